@@ -1,0 +1,15 @@
+#include "zu_winbox.h"
+
+#include "zu_driver.h"
+
+void zu_winbox_printdirectconsol(const char* text, uint16_t)
+{
+    zu_driver_printconsol(text ? text : "");
+    zu_driver_printconsol("\n");
+}
+
+void zu_winbox_printconsol(const char* text) { zu_winbox_printdirectconsol(text, 0); }
+
+void zu_winbox_printcolorconsol(const char* text, uint16_t color) { zu_winbox_printdirectconsol(text, color); }
+
+void zu_winbox_reset() {}

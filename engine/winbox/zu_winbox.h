@@ -1,0 +1,12 @@
+// Window toolkit: the console log (the rest of the toolkit follows).
+#pragma once
+#include <cstdint>
+
+// Prints the text as one console line (attribute 0).
+void zu_winbox_printconsol(const char* text);
+// The same, the line shown in an RGB565 colour.
+void zu_winbox_printcolorconsol(const char* text, uint16_t color);
+// Sends the text to the driver's console output (and the history once active).
+void zu_winbox_printdirectconsol(const char* text, uint16_t attribute);
+
+void zu_winbox_reset();

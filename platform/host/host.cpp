@@ -1,0 +1,7 @@
+#include "host/host.h"
+
+namespace host {
+
+void resetAll() {}
+
+}  // namespace host
