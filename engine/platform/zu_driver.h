@@ -11,6 +11,15 @@ void* zu_driver_memrealloc(void* address, uint32_t size);
 // Debug output. The text is printed as it stands, never used as a format.
 void zu_driver_printconsol(const char* text);
 
+void zu_driver_messagebox(const char* text);
+int32_t zu_driver_isconsolemode();
+[[noreturn]] void zu_driver_exit();
+[[noreturn]] void zu_driver_exception();
+
+// Save data (until flash storage exists, an in-memory store).
+int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length);
+int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length);
+
 // Duration of the last frame in milliseconds.
 int32_t zu_driver_gettimer();
 

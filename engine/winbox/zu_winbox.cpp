@@ -12,4 +12,7 @@ void zu_winbox_printconsol(const char* text) { zu_winbox_printdirectconsol(text,
 
 void zu_winbox_printcolorconsol(const char* text, uint16_t color) { zu_winbox_printdirectconsol(text, color); }
 
+// STAND-IN: headless, there is nothing to show and the press is taken at once.
+void zu_winbox_directconsol() {}
+
 void zu_winbox_reset() {}

@@ -9,4 +9,7 @@ void zu_winbox_printcolorconsol(const char* text, uint16_t color);
 // Sends the text to the driver's console output (and the history once active).
 void zu_winbox_printdirectconsol(const char* text, uint16_t attribute);
 
+// Shows the last console lines and waits for a press of pointer device 0.
+void zu_winbox_directconsol();
+
 void zu_winbox_reset();

@@ -1,6 +1,8 @@
 #include "zu_testfixture.h"
 
 #include "host/host.h"
+#include "host/host_os.h"
+#include "zu_mouse.h"
 #include "zu_driver.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
@@ -8,8 +10,10 @@
 void zu_test_resetall()
 {
     host::resetAll();
+    host::setHaltThrows(true);
     // Engine modules, upper layers first.
     zu_winbox_reset();
     zu_sys_reset();
+    zu_mouse_reset();
     zu_driver_reset();
 }
