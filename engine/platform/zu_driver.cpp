@@ -2,6 +2,7 @@
 // interface. Replaced by the driver over the host layer.
 #include "zu_driver.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,15 @@ int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t l
     s_memorycard[name] = std::vector<uint8_t>(b, b + length);
     return 0;
 }
+
+float zu_driver_sqrt(float x)
+{
+    if (!(x > 0.0f)) return 0.0f;
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(x) >> 1) + 0x1FC00000u);
+}
+
+int32_t zu_driver_dspfill(void*, int32_t, int32_t) { return 0; }
+int32_t zu_driver_dspmove(const void*, void*, int32_t) { return 0; }
 
 int32_t zu_driver_gettimer() { return 16; }
 

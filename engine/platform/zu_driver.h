@@ -20,6 +20,14 @@ int32_t zu_driver_isconsolemode();
 int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length);
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length);
 
+// Approximate square root from the float's bit pattern; 0 for x <= 0.
+float zu_driver_sqrt(float x);
+
+// Block primitives of the platform: 0 means the driver did nothing and the
+// portable loop must run.
+int32_t zu_driver_dspfill(void* block, int32_t value, int32_t size);
+int32_t zu_driver_dspmove(const void* source, void* destination, int32_t size);
+
 // Duration of the last frame in milliseconds.
 int32_t zu_driver_gettimer();
 
