@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_mem.h"
 
@@ -32,7 +33,8 @@ void* zu_driver_memrealloc(void* address, uint32_t size)
 
 void zu_driver_printconsol(const char* text)
 {
-    if (text) std::fputs(text, stderr);
+    host::debugWrite(text ? text : "");
+    host::debugWrite("\n");
 }
 
 void zu_driver_messagebox(const char* text) { zu_driver_printconsol(text); }

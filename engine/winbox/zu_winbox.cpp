@@ -5,7 +5,6 @@
 void zu_winbox_printdirectconsol(const char* text, uint16_t)
 {
     zu_driver_printconsol(text ? text : "");
-    zu_driver_printconsol("\n");
 }
 
 void zu_winbox_printconsol(const char* text) { zu_winbox_printdirectconsol(text, 0); }

@@ -1,6 +1,7 @@
 #include "zu_testfixture.h"
 
 #include "host/host.h"
+#include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_mouse.h"
 #include "zu_driver.h"
@@ -11,6 +12,7 @@ void zu_test_resetall()
 {
     host::resetAll();
     host::setHaltThrows(true);
+    host::setDebugEcho(false);
     // Engine modules, upper layers first.
     zu_winbox_reset();
     zu_sys_reset();

@@ -1,3 +1,5 @@
+#include "host/host_debug.h"
+#include "zu_driver.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 
@@ -25,4 +27,12 @@ TEST_F(SysTest, SegmentRandomStaysInRange)
     EXPECT_EQ(zu_sys_getsegmentrandom(5, 5), 5);
     // The full range does not trap.
     (void)zu_sys_getsegmentrandom(INT32_MIN, INT32_MAX);
+}
+
+TEST_F(SysTest, ConsoleLinesReachTheDebugRing)
+{
+    zu_driver_printconsol("100% %s done");
+    auto lines = host::debugLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "100% %s done");
 }
