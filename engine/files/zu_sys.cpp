@@ -2,9 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "zu_driver.h"
+#include "zu_mouse.h"
 #include "zu_numeric.h"
+#include "zu_winbox.h"
 
 namespace {
 
@@ -273,3 +278,88 @@ int32_t zu_sys_fixed32add(int32_t a, int32_t b) { return zu_wrapadd(a, b); }
 int32_t zu_sys_fixed32sub(int32_t a, int32_t b) { return zu_wrapsub(a, b); }
 int32_t zu_sys_fixed32mul(int32_t a, int32_t b) { return zu_wrapmul(zu_sar(a, 6), zu_sar(b, 6)); }
 int32_t zu_sys_fixed32div(int32_t a, int32_t b) { return zu_shl(zu_div(a, b), 12); }
+
+// --- assertions ---
+
+namespace {
+
+// An engine text buffer: at most 511 characters and the terminating zero.
+// Appends cut at the buffer's end.
+struct zu_tasserttext {
+    static constexpr size_t kSize = 512;
+    char text[kSize];
+    size_t length = 0;
+
+    zu_tasserttext() { text[0] = 0; }
+    void add(const char* s, size_t n)
+    {
+        size_t room = kSize - 1 - length;
+        if (n > room) n = room;
+        std::memcpy(text + length, s, n);
+        length += n;
+        text[length] = 0;
+    }
+    void add(const char* s) { add(s, std::strlen(s)); }
+};
+
+}  // namespace
+
+void zu_sys_assert(const char* message, const char* file, int32_t line)
+{
+    if (!message) message = "";
+    if (!file) file = "";
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(line));
+    const size_t messagelength = std::strlen(message);
+    const size_t filelength = std::strlen(file);
+    const size_t numberlength = std::strlen(number);
+
+    // The box text holds both names besides its fixed words and the number.
+    // When they do not fit, the file name keeps up to half the room and the
+    // message takes the rest, so neither disappears and the number stays.
+    static const char kBoxHead[] = "Assertion error: Message: ";
+    static const char kFileHead[] = "File: ";
+    static const char kLineHead[] = ", line ";
+    const size_t boxroom = zu_tasserttext::kSize - 1 - (sizeof kBoxHead - 1) - 1 - (sizeof kFileHead - 1) -
+                           (sizeof kLineHead - 1) - numberlength;
+    size_t boxfile = filelength;
+    size_t boxmessage = messagelength;
+    if (boxfile + boxmessage > boxroom) {
+        boxfile = std::min(filelength, std::max(boxroom / 2, boxroom - std::min(messagelength, boxroom)));
+        boxmessage = std::min(messagelength, boxroom - boxfile);
+    }
+    zu_tasserttext box;
+    box.add(kBoxHead);
+    box.add(message, boxmessage);
+    box.add(" ");
+    box.add(kFileHead);
+    box.add(file, boxfile);
+    box.add(kLineHead);
+    box.add(number);
+
+    zu_tasserttext messageline;
+    messageline.add("Message: ");
+    messageline.add(message);
+
+    const size_t fileroom =
+        zu_tasserttext::kSize - 1 - (sizeof kFileHead - 1) - (sizeof kLineHead - 1) - numberlength;
+    zu_tasserttext fileline;
+    fileline.add(kFileHead);
+    fileline.add(file, std::min(filelength, fileroom));
+    fileline.add(kLineHead);
+    fileline.add(number);
+
+    zu_winbox_printdirectconsol("Assertion error", 0);
+    zu_winbox_printdirectconsol("---------------", 0);
+    zu_winbox_printdirectconsol(messageline.text, 0);
+    zu_winbox_printdirectconsol(fileline.text, 0);
+
+    if (zu_sys_getdebugmode() == 0) return;
+    zu_driver_messagebox(box.text);
+    if (zu_driver_isconsolemode()) return;
+    zu_winbox_printdirectconsol("Right click to continue or left click to exit program...", 0);
+    zu_winbox_directconsol();
+    if (zu_mouse_getrightbutton(0)) return;
+    zu_driver_exception();
+    zu_driver_exit();
+}

@@ -104,5 +104,14 @@ int32_t zu_sys_fixed32sub(int32_t a, int32_t b);
 int32_t zu_sys_fixed32mul(int32_t a, int32_t b);
 int32_t zu_sys_fixed32div(int32_t a, int32_t b);
 
+// --- assertions ---
+// Reports a failed assertion: four console lines always; with the debug mode
+// on, also a message box and a wait for a pointer button, where the right
+// button lets the program go on and any other stops it through the driver.
+// Returns only when the program goes on. Each text is built in a 512-byte
+// buffer; a message or file name too long for it is cut, so that the line
+// number always shows.
+void zu_sys_assert(const char* message, const char* file, int32_t line);
+
 // Returns the module to its program-start state (tests and shutdown).
 void zu_sys_reset();
