@@ -2,6 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "zu_driver.h"
+#include "zu_mouse.h"
+#include "zu_numeric.h"
+#include "zu_winbox.h"
 
 namespace {
 
@@ -35,6 +43,14 @@ constexpr std::array<uint32_t, 256> make_random_table(uint32_t seed)
 // not reset it.
 struct zu_tsys {
     int32_t debugmode;
+    // The one bit stream: bytes completed, the current byte, the write
+    // accumulator, the bit of the current byte read next (7 down to 0) and
+    // the number of bits waiting in the accumulator (0 to 7).
+    int32_t bitbytecount;
+    uint8_t* bitaddress;
+    uint32_t bitaccumulator;
+    int32_t bitreadindex = 7;
+    int32_t bitwritecount;
 };
 
 zu_tsys ptr_tsys{};
@@ -101,4 +117,249 @@ void zu_sys_reset()
 {
     ptr_tsys = zu_tsys{};
     s_randomstate = 0;
+}
+
+// --- raw memory access ---
+
+namespace {
+
+template <typename T>
+T rawget(const void* address, int32_t offset)
+{
+    T v{};
+    if (!address) return v;
+    std::memcpy(&v, static_cast<const uint8_t*>(address) + offset, sizeof v);
+    return v;
+}
+
+template <typename T>
+void rawset(void* address, int32_t offset, T v)
+{
+    if (!address) return;
+    std::memcpy(static_cast<uint8_t*>(address) + offset, &v, sizeof v);
+}
+
+}  // namespace
+
+int32_t zu_sys_getint8(const void* a, int32_t o) { return rawget<int8_t>(a, o); }
+void zu_sys_setint8(void* a, int32_t o, int32_t v) { rawset(a, o, static_cast<uint8_t>(v)); }
+int32_t zu_sys_getuint8(const void* a, int32_t o) { return rawget<uint8_t>(a, o); }
+int32_t zu_sys_getint16(const void* a, int32_t o) { return rawget<int16_t>(a, o); }
+void zu_sys_setint16(void* a, int32_t o, int32_t v) { rawset(a, o, static_cast<uint16_t>(v)); }
+int32_t zu_sys_getuint16(const void* a, int32_t o) { return rawget<uint16_t>(a, o); }
+int32_t zu_sys_getint32(const void* a, int32_t o) { return rawget<int32_t>(a, o); }
+void zu_sys_setint32(void* a, int32_t o, int32_t v) { rawset(a, o, v); }
+uint32_t zu_sys_getuint32(const void* a, int32_t o) { return rawget<uint32_t>(a, o); }
+int32_t zu_sys_getint64(const void* a, int32_t o) { return rawget<int32_t>(a, o); }
+void zu_sys_setint64(void* a, int32_t o, int32_t v) { rawset(a, o, v); }
+uint32_t zu_sys_getuint64(const void* a, int32_t o) { return rawget<uint32_t>(a, o); }
+float zu_sys_getfloat32(const void* a, int32_t o) { return rawget<float>(a, o); }
+void zu_sys_setfloat32(void* a, int32_t o, float v) { rawset(a, o, v); }
+float zu_sys_getfloat64(const void* a, int32_t o) { return static_cast<float>(rawget<double>(a, o)); }
+void zu_sys_setfloat64(void* a, int32_t o, float v) { rawset(a, o, static_cast<double>(v)); }
+int32_t zu_sys_getint(const void* a, int32_t o) { return rawget<int32_t>(a, o); }
+void zu_sys_setint(void* a, int32_t o, int32_t v) { rawset(a, o, v); }
+float zu_sys_getfloat(const void* a, int32_t o) { return rawget<float>(a, o); }
+void zu_sys_setfloat(void* a, int32_t o, float v) { rawset(a, o, v); }
+int32_t zu_sys_getlong(const void* a, int32_t o) { return rawget<int32_t>(a, o); }
+void zu_sys_setlong(void* a, int32_t o, int32_t v) { rawset(a, o, v); }
+void* zu_sys_getvoid(const void* a, int32_t o) { return rawget<void*>(a, o); }
+void zu_sys_setvoid(void* a, int32_t o, void* v) { rawset(a, o, v); }
+
+void* zu_sys_getaddress(void* address, int32_t offset)
+{
+    if (!address) return nullptr;
+    return static_cast<uint8_t*>(address) + offset;
+}
+
+// --- bit streams ---
+
+void zu_sys_bitstreamstart(void* address)
+{
+    ptr_tsys.bitbytecount = 0;
+    ptr_tsys.bitaddress = static_cast<uint8_t*>(address);
+    ptr_tsys.bitaccumulator = 0;
+    ptr_tsys.bitreadindex = 7;
+    ptr_tsys.bitwritecount = 0;
+}
+
+namespace {
+
+int32_t bitstreamread(int32_t n, bool fromlow)
+{
+    zu_tsys& s = ptr_tsys;
+    if (n < 1 || !s.bitaddress) return 0;
+    uint32_t r = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t bit = fromlow ? 7 - s.bitreadindex : s.bitreadindex;
+        r = (r << 1) | ((static_cast<uint32_t>(*s.bitaddress) >> bit) & 1u);
+        if (--s.bitreadindex < 0) {
+            s.bitreadindex = 7;
+            ++s.bitaddress;
+            ++s.bitbytecount;
+        }
+    }
+    return static_cast<int32_t>(r);
+}
+
+void bitstreamwrite(int32_t n, int32_t value, bool lowfirst)
+{
+    zu_tsys& s = ptr_tsys;
+    if (n < 1 || !s.bitaddress) return;
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t bitno = lowfirst ? i : n - 1 - i;
+        uint32_t bit = (v >> (bitno >= 32 ? 31 : bitno)) & 1u;
+        s.bitaccumulator = (s.bitaccumulator << 1) | bit;
+        if (++s.bitwritecount == 8) {
+            *s.bitaddress++ = static_cast<uint8_t>(s.bitaccumulator);
+            ++s.bitbytecount;
+            s.bitaccumulator = 0;
+            s.bitwritecount = 0;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t zu_sys_bitstreamread(int32_t n) { return bitstreamread(n, false); }
+int32_t zu_sys_bitstreamreadinver(int32_t n) { return bitstreamread(n, true); }
+void zu_sys_bitstreamwrite(int32_t n, int32_t value) { bitstreamwrite(n, value, false); }
+void zu_sys_bitstreamwriteinvert(int32_t n, int32_t value) { bitstreamwrite(n, value, true); }
+
+int32_t zu_sys_bitstreamstop()
+{
+    zu_tsys& s = ptr_tsys;
+    int32_t count = 0;
+    if (s.bitaddress) {
+        if (s.bitwritecount != 0) {
+            *s.bitaddress = static_cast<uint8_t>(s.bitaccumulator << (8 - s.bitwritecount));
+            ++s.bitbytecount;
+        }
+        if (s.bitreadindex != 7) ++s.bitbytecount;
+        count = s.bitbytecount;
+    }
+    s.bitbytecount = 0;
+    s.bitaddress = nullptr;
+    s.bitaccumulator = 0;
+    s.bitreadindex = 7;
+    s.bitwritecount = 0;
+    return count;
+}
+
+// --- fixed point ---
+
+namespace {
+
+// Keeps the low 16 bits; the upper half repeats the sign of the 32-bit result.
+constexpr int32_t wrap16(int32_t r)
+{
+    uint32_t u = static_cast<uint32_t>(r);
+    return static_cast<int32_t>(r < 0 ? (u | 0xFFFF0000u) : (u & 0xFFFFu));
+}
+
+}  // namespace
+
+int32_t zu_sys_fixed16tofixed32(int32_t a) { return zu_shl(a, 2); }
+int32_t zu_sys_fixed32tofixed16(int32_t a) { return wrap16(zu_sar(a, 2)); }
+int32_t zu_sys_floattofixed16(float f) { return wrap16(zu_ftoi(f * 1024.0f)); }
+float zu_sys_fixed16tofloat(int32_t a) { return static_cast<float>(a) * (1.0f / 1024.0f); }
+int32_t zu_sys_inttofixed16(int32_t i) { return wrap16(zu_shl(i, 10)); }
+int32_t zu_sys_fixed16toint(int32_t a) { return zu_sar(a, 10); }
+int32_t zu_sys_fixed16add(int32_t a, int32_t b) { return wrap16(zu_wrapadd(a, b)); }
+int32_t zu_sys_fixed16sub(int32_t a, int32_t b) { return wrap16(zu_wrapsub(a, b)); }
+int32_t zu_sys_fixed16mul(int32_t a, int32_t b) { return wrap16(zu_wrapmul(zu_sar(a, 5), zu_sar(b, 5))); }
+int32_t zu_sys_fixed16div(int32_t a, int32_t b) { return wrap16(zu_shl(zu_div(a, b), 10)); }
+int32_t zu_sys_floattofixed32(float f) { return zu_ftoi(f * 4096.0f); }
+float zu_sys_fixed32tofloat(int32_t a) { return static_cast<float>(a) / 4096.0f; }
+int32_t zu_sys_inttofixed32(int32_t i) { return zu_shl(i, 12); }
+int32_t zu_sys_fixed32toint(int32_t a) { return zu_sar(a, 12); }
+int32_t zu_sys_fixed32add(int32_t a, int32_t b) { return zu_wrapadd(a, b); }
+int32_t zu_sys_fixed32sub(int32_t a, int32_t b) { return zu_wrapsub(a, b); }
+int32_t zu_sys_fixed32mul(int32_t a, int32_t b) { return zu_wrapmul(zu_sar(a, 6), zu_sar(b, 6)); }
+int32_t zu_sys_fixed32div(int32_t a, int32_t b) { return zu_shl(zu_div(a, b), 12); }
+
+// --- assertions ---
+
+namespace {
+
+// An engine text buffer: at most 511 characters and the terminating zero.
+// Appends cut at the buffer's end.
+struct zu_tasserttext {
+    static constexpr size_t kSize = 512;
+    char text[kSize];
+    size_t length = 0;
+
+    zu_tasserttext() { text[0] = 0; }
+    void add(const char* s, size_t n)
+    {
+        size_t room = kSize - 1 - length;
+        if (n > room) n = room;
+        std::memcpy(text + length, s, n);
+        length += n;
+        text[length] = 0;
+    }
+    void add(const char* s) { add(s, std::strlen(s)); }
+};
+
+}  // namespace
+
+void zu_sys_assert(const char* message, const char* file, int32_t line)
+{
+    if (!message) message = "";
+    if (!file) file = "";
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(line));
+    const size_t messagelength = std::strlen(message);
+    const size_t filelength = std::strlen(file);
+    const size_t numberlength = std::strlen(number);
+
+    // The box text holds both names besides its fixed words and the number.
+    // When they do not fit, the file name keeps up to half the room and the
+    // message takes the rest, so neither disappears and the number stays.
+    static const char kBoxHead[] = "Assertion error: Message: ";
+    static const char kFileHead[] = "File: ";
+    static const char kLineHead[] = ", line ";
+    const size_t boxroom = zu_tasserttext::kSize - 1 - (sizeof kBoxHead - 1) - 1 - (sizeof kFileHead - 1) -
+                           (sizeof kLineHead - 1) - numberlength;
+    size_t boxfile = filelength;
+    size_t boxmessage = messagelength;
+    if (boxfile + boxmessage > boxroom) {
+        boxfile = std::min(filelength, std::max(boxroom / 2, boxroom - std::min(messagelength, boxroom)));
+        boxmessage = std::min(messagelength, boxroom - boxfile);
+    }
+    zu_tasserttext box;
+    box.add(kBoxHead);
+    box.add(message, boxmessage);
+    box.add(" ");
+    box.add(kFileHead);
+    box.add(file, boxfile);
+    box.add(kLineHead);
+    box.add(number);
+
+    zu_tasserttext messageline;
+    messageline.add("Message: ");
+    messageline.add(message);
+
+    const size_t fileroom =
+        zu_tasserttext::kSize - 1 - (sizeof kFileHead - 1) - (sizeof kLineHead - 1) - numberlength;
+    zu_tasserttext fileline;
+    fileline.add(kFileHead);
+    fileline.add(file, std::min(filelength, fileroom));
+    fileline.add(kLineHead);
+    fileline.add(number);
+
+    zu_winbox_printdirectconsol("Assertion error", 0);
+    zu_winbox_printdirectconsol("---------------", 0);
+    zu_winbox_printdirectconsol(messageline.text, 0);
+    zu_winbox_printdirectconsol(fileline.text, 0);
+
+    if (zu_sys_getdebugmode() == 0) return;
+    zu_driver_messagebox(box.text);
+    if (zu_driver_isconsolemode()) return;
+    zu_winbox_printdirectconsol("Right click to continue or left click to exit program...", 0);
+    zu_winbox_directconsol();
+    if (zu_mouse_getrightbutton(0)) return;
+    zu_driver_exception();
+    zu_driver_exit();
 }

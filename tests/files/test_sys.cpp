@@ -3,6 +3,9 @@
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 
+#include <string>
+#include <vector>
+
 class SysTest : public ZuTest {};
 
 TEST_F(SysTest, CrcOfAbcWithUninvertedRegister)
@@ -35,4 +38,50 @@ TEST_F(SysTest, ConsoleLinesReachTheDebugRing)
     auto lines = host::debugLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "100% %s done");
+}
+
+TEST_F(SysTest, ByteOrderConversion)
+{
+    struct C {
+        std::vector<uint8_t> in, forced;
+    };
+    const C cases[] = {
+        {{1, 2, 3, 4}, {4, 3, 2, 1}},
+        {{1, 2, 3}, {3, 2, 1}},
+        {{1, 2}, {2, 1}},
+        {{9}, {9}},
+    };
+    for (const auto& c : cases) {
+        // Data files are little-endian like this host: the conversion keeps the bytes.
+        std::vector<uint8_t> v = c.in;
+        zu_sys_invertdata(v.data(), static_cast<int32_t>(v.size()));
+        EXPECT_EQ(v, c.in);
+        zu_sys_forceinvertdata(v.data(), static_cast<int32_t>(v.size()));
+        EXPECT_EQ(v, c.forced);
+    }
+    uint8_t b[2] = {1, 2};
+    zu_sys_forceinvertdata(b, 0);
+    zu_sys_forceinvertdata(b, -4);
+    zu_sys_forceinvertdata(nullptr, 4);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[1], 2);
+}
+
+TEST_F(SysTest, CrcTableIsTheReflectedIeeeTable)
+{
+    EXPECT_EQ(zu_sys_crctable[0], 0u);
+    EXPECT_EQ(zu_sys_crctable[1], 0x77073096u);
+    EXPECT_EQ(zu_sys_crctable[128], 0xEDB88320u);
+    EXPECT_EQ(zu_sys_crctable[255], 0x2D02EF8Du);
+    // One step from 0 over a byte is that byte's entry.
+    EXPECT_EQ(zu_sys_getcrc(0, 0x80), 0xEDB88320u);
+}
+
+TEST_F(SysTest, DebugModeStartsOffAndIsReset)
+{
+    EXPECT_EQ(zu_sys_getdebugmode(), 0);
+    zu_sys_setdebugmode(2);
+    EXPECT_EQ(zu_sys_getdebugmode(), 2);
+    zu_sys_reset();
+    EXPECT_EQ(zu_sys_getdebugmode(), 0);
 }

@@ -1,0 +1,525 @@
+#include "zu_dsp.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include "zu_driver.h"
+#include "zu_numeric.h"
+#include "zu_sys.h"
+
+// The module has no state. Units are moved through memcpy of their width,
+// which compiles to single loads and stores and is defined at any alignment.
+
+namespace {
+
+template <typename U>
+inline U load(const uint8_t* p)
+{
+    U v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename U>
+inline void store(uint8_t* p, U v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline uint16_t ld16(const uint8_t* base, size_t index) { return load<uint16_t>(base + 2 * index); }
+inline void st16(uint8_t* base, size_t index, uint16_t v) { store(base + 2 * index, v); }
+inline uint16_t swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
+// Average of two RGB565 values with the low bit of red and green cleared
+// first, so that no carry crosses into the next channel.
+inline uint16_t blur(uint16_t a, uint16_t b) { return static_cast<uint16_t>(((a & 0xF7DFu) + (b & 0xF7DFu)) >> 1); }
+
+inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// True when the destination starts inside the source: an ascending copy
+// would overwrite source bytes before reading them.
+inline bool mustdescend(const uint8_t* s, const uint8_t* d, size_t n) { return addr(d) > addr(s) && addr(d) - addr(s) < n; }
+
+// --- copies ---
+
+void bytesup(const uint8_t* s, uint8_t* d, size_t n)
+{
+    for (size_t r = n >> 3; r; --r, s += 8, d += 8) {
+        d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = s[3];
+        d[4] = s[4]; d[5] = s[5]; d[6] = s[6]; d[7] = s[7];
+    }
+    for (n &= 7; n; --n) *d++ = *s++;
+}
+
+// s and d point one past the ends.
+void bytesdown(const uint8_t* s, uint8_t* d, size_t n)
+{
+    for (size_t r = n >> 3; r; --r) {
+        s -= 8;
+        d -= 8;
+        d[7] = s[7]; d[6] = s[6]; d[5] = s[5]; d[4] = s[4];
+        d[3] = s[3]; d[2] = s[2]; d[1] = s[1]; d[0] = s[0];
+    }
+    for (n &= 7; n; --n) *--d = *--s;
+}
+
+// Copies by units of U; the addresses agree modulo sizeof(U) and n >= sizeof(U).
+// Single bytes reach the alignment, the bulk runs by eight units.
+template <typename U>
+void unitsup(const uint8_t* s, uint8_t* d, size_t n)
+{
+    constexpr size_t W = sizeof(U);
+    while (addr(s) & (W - 1)) {
+        *d++ = *s++;
+        --n;
+    }
+    for (size_t r = n / (8 * W); r; --r, s += 8 * W, d += 8 * W) {
+        U a0 = load<U>(s), a1 = load<U>(s + W), a2 = load<U>(s + 2 * W), a3 = load<U>(s + 3 * W);
+        store(d, a0), store(d + W, a1), store(d + 2 * W, a2), store(d + 3 * W, a3);
+        U a4 = load<U>(s + 4 * W), a5 = load<U>(s + 5 * W), a6 = load<U>(s + 6 * W), a7 = load<U>(s + 7 * W);
+        store(d + 4 * W, a4), store(d + 5 * W, a5), store(d + 6 * W, a6), store(d + 7 * W, a7);
+    }
+    for (size_t u = (n % (8 * W)) / W; u; --u, s += W, d += W) store(d, load<U>(s));
+    for (n %= W; n; --n) *d++ = *s++;
+}
+
+// The descending twin of unitsup; s and d point one past the ends. Since the
+// addresses agree modulo W and differ, they are at least W apart, so a unit
+// is always read whole before any of its bytes is written.
+template <typename U>
+void unitsdown(const uint8_t* s, uint8_t* d, size_t n)
+{
+    constexpr size_t W = sizeof(U);
+    while (addr(s) & (W - 1)) {
+        *--d = *--s;
+        --n;
+    }
+    for (size_t r = n / (8 * W); r; --r) {
+        s -= 8 * W;
+        d -= 8 * W;
+        U a7 = load<U>(s + 7 * W), a6 = load<U>(s + 6 * W), a5 = load<U>(s + 5 * W), a4 = load<U>(s + 4 * W);
+        store(d + 7 * W, a7), store(d + 6 * W, a6), store(d + 5 * W, a5), store(d + 4 * W, a4);
+        U a3 = load<U>(s + 3 * W), a2 = load<U>(s + 2 * W), a1 = load<U>(s + W), a0 = load<U>(s);
+        store(d + 3 * W, a3), store(d + 2 * W, a2), store(d + W, a1), store(d, a0);
+    }
+    for (size_t u = (n % (8 * W)) / W; u; --u) {
+        s -= W;
+        d -= W;
+        store(d, load<U>(s));
+    }
+    for (n %= W; n; --n) *--d = *--s;
+}
+
+template <typename U>
+void unitcopy(const void* source, void* destination, int32_t size)
+{
+    if (size <= 0) return;
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    const size_t n = static_cast<size_t>(size);
+    constexpr size_t W = sizeof(U);
+    if (W > 1 && (((addr(s) ^ addr(d)) & (W - 1)) != 0 || n < W)) {
+        // Unit alignment cannot be shared: fall back to the next narrower unit.
+        if constexpr (W == 4) unitcopy<uint16_t>(source, destination, size);
+        if constexpr (W == 2) unitcopy<uint8_t>(source, destination, size);
+        return;
+    }
+    if (s == d) return;
+    if constexpr (W == 1) {
+        if (mustdescend(s, d, n)) bytesdown(s + n, d + n, n);
+        else bytesup(s, d, n);
+    } else {
+        if (mustdescend(s, d, n)) unitsdown<U>(s + n, d + n, n);
+        else unitsup<U>(s, d, n);
+    }
+}
+
+}  // namespace
+
+void zu_dsp_fill(void* destination, int32_t value, int32_t size)
+{
+    if (zu_driver_dspfill(destination, value, size) != 0) return;
+    if (size <= 0) return;
+    auto* d = static_cast<uint8_t*>(destination);
+    const uint8_t b = static_cast<uint8_t>(value);
+    size_t n = static_cast<size_t>(size);
+    if (n < 4) {
+        while (n--) *d++ = b;
+        return;
+    }
+    while (addr(d) & 3u) {
+        *d++ = b;
+        --n;
+    }
+    const uint32_t w = 0x01010101u * b;
+    for (size_t r = n >> 5; r; --r, d += 32) {
+        store(d, w), store(d + 4, w), store(d + 8, w), store(d + 12, w);
+        store(d + 16, w), store(d + 20, w), store(d + 24, w), store(d + 28, w);
+    }
+    for (size_t u = (n & 31) >> 2; u; --u, d += 4) store(d, w);
+    for (n &= 3; n; --n) *d++ = b;
+}
+
+void zu_dsp_fill64(void* destination, int32_t value, int32_t size)
+{
+    if (size <= 0) return;
+    auto* d = static_cast<uint8_t*>(destination);
+    const uint8_t b = static_cast<uint8_t>(value);
+    size_t n = static_cast<size_t>(size);
+    if (n < 8) {
+        while (n--) *d++ = b;
+        return;
+    }
+    while (addr(d) & 7u) {
+        *d++ = b;
+        --n;
+    }
+    const uint64_t w = 0x0101010101010101ull * b;
+    for (size_t r = n >> 6; r; --r, d += 64) {
+        store(d, w), store(d + 8, w), store(d + 16, w), store(d + 24, w);
+        store(d + 32, w), store(d + 40, w), store(d + 48, w), store(d + 56, w);
+    }
+    for (size_t u = (n & 63) >> 3; u; --u, d += 8) store(d, w);
+    for (n &= 7; n; --n) *d++ = b;
+}
+
+void zu_dsp_move(const void* source, void* destination, int32_t size)
+{
+    if (zu_driver_dspmove(source, destination, size) != 0) return;
+    unitcopy<uint32_t>(source, destination, size);
+}
+
+void zu_dsp_move8(const void* source, void* destination, int32_t size) { unitcopy<uint8_t>(source, destination, size); }
+void zu_dsp_move16(const void* source, void* destination, int32_t size) { unitcopy<uint16_t>(source, destination, size); }
+void zu_dsp_move32(const void* source, void* destination, int32_t size) { unitcopy<uint32_t>(source, destination, size); }
+
+uint32_t zu_dsp_getcrc(const void* buffer, int32_t size)
+{
+    // The system's CRC step (zu_sys_getcrc), written out here so that the
+    // loop runs without a call per byte.
+    const auto& t = zu_sys_crctable;
+    uint32_t crc = 0;
+    if (size <= 0) return crc;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    size_t n = static_cast<size_t>(size);
+    for (size_t r = n >> 3; r; --r, p += 8) {
+        crc = (crc >> 8) ^ t[(crc ^ p[0]) & 0xFFu];
+        crc = (crc >> 8) ^ t[(crc ^ p[1]) & 0xFFu];
+        crc = (crc >> 8) ^ t[(crc ^ p[2]) & 0xFFu];
+        crc = (crc >> 8) ^ t[(crc ^ p[3]) & 0xFFu];
+        crc = (crc >> 8) ^ t[(crc ^ p[4]) & 0xFFu];
+        crc = (crc >> 8) ^ t[(crc ^ p[5]) & 0xFFu];
+        crc = (crc >> 8) ^ t[(crc ^ p[6]) & 0xFFu];
+        crc = (crc >> 8) ^ t[(crc ^ p[7]) & 0xFFu];
+    }
+    for (n &= 7; n; --n) crc = (crc >> 8) ^ t[(crc ^ *p++) & 0xFFu];
+    return crc;
+}
+
+// --- line conversions ---
+
+namespace {
+
+inline uint32_t entry32(const void* table, uint16_t index) { return load<uint32_t>(static_cast<const uint8_t*>(table) + 4u * index); }
+
+}  // namespace
+
+void zu_dsp_flush8to16(const void* source, void* destination, const void* table16, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    const auto* t = static_cast<const uint8_t*>(table16);
+    for (int32_t i = 0; i < count; ++i) st16(d, i, ld16(t, s[i]));
+}
+
+void zu_dsp_flushdouble16(const void* source, void* destination, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i) {
+        uint16_t v = ld16(s, i);
+        st16(d, 2 * size_t(i), v);
+        st16(d, 2 * size_t(i) + 1, v);
+    }
+}
+
+void zu_dsp_flush16to8(const void* source, void* destination, const void* table8, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    const auto* t = static_cast<const uint8_t*>(table8);
+    for (int32_t i = 0; i < count; ++i) d[i] = t[ld16(s, i)];
+}
+
+void zu_dsp_flushdouble16to8(const void* source, void* destination, const void* table8, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    const auto* t = static_cast<const uint8_t*>(table8);
+    for (int32_t i = 0; i < count; ++i) d[2 * size_t(i)] = d[2 * size_t(i) + 1] = t[ld16(s, i)];
+}
+
+void zu_dsp_flush16to15(const void* source, void* destination, const void* table32, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i) st16(d, i, static_cast<uint16_t>(entry32(table32, ld16(s, i))));
+}
+
+void zu_dsp_flushdouble16to15(const void* source, void* destination, const void* table32, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i) {
+        auto v = static_cast<uint16_t>(entry32(table32, ld16(s, i)));
+        st16(d, 2 * size_t(i), v);
+        st16(d, 2 * size_t(i) + 1, v);
+    }
+}
+
+void zu_dsp_flush16to24(const void* source, void* destination, const void* table32, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i, d += 3) {
+        uint32_t e = entry32(table32, ld16(s, i));
+        d[0] = static_cast<uint8_t>(e >> 16);
+        d[1] = static_cast<uint8_t>(e >> 8);
+        d[2] = static_cast<uint8_t>(e);
+    }
+}
+
+void zu_dsp_flushdouble16to24(const void* source, void* destination, const void* table32, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i, d += 6) {
+        uint32_t e = entry32(table32, ld16(s, i));
+        d[0] = d[3] = static_cast<uint8_t>(e);
+        d[1] = d[4] = static_cast<uint8_t>(e >> 8);
+        d[2] = d[5] = static_cast<uint8_t>(e >> 16);
+    }
+}
+
+void zu_dsp_flush16to32(const void* source, void* destination, const void* table32, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i) store(d + 4 * size_t(i), entry32(table32, ld16(s, i)));
+}
+
+void zu_dsp_flushdouble16to32(const void* source, void* destination, const void* table32, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t e = entry32(table32, ld16(s, i));
+        store(d + 8 * size_t(i), e);
+        store(d + 8 * size_t(i) + 4, e);
+    }
+}
+
+void zu_dsp_flushblur16(const void* source, void* destination, int32_t count)
+{
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    for (int32_t i = 0; i < count; ++i) st16(d, i, blur(ld16(s, i), ld16(d, i)));
+}
+
+// --- boxes ---
+
+void zu_dsp_boxdouble16(const void* source, void* destination, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0) return;
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    const size_t dw = 2 * w;  // destination stride in pixels
+    // Even rows: the source pixels with the average of each pair between.
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* sr = s + 2 * w * y;
+        uint8_t* dr = d + 2 * dw * (2 * y);
+        for (size_t x = 0; x + 1 < w; ++x) {
+            uint16_t p = ld16(sr, x);
+            st16(dr, 2 * x, p);
+            st16(dr, 2 * x + 1, blur(ld16(sr, x + 1), p));
+        }
+        uint16_t last = ld16(sr, w - 1);
+        st16(dr, dw - 2, last);
+        st16(dr, dw - 1, last);
+    }
+    // Odd rows but the last: the average of the row above and the row below,
+    // the latter taken one pixel to the right except in the final column.
+    for (size_t y = 1; y + 2 < 2 * h; y += 2) {
+        const uint8_t* above = d + 2 * dw * (y - 1);
+        const uint8_t* below = d + 2 * dw * (y + 1);
+        uint8_t* dr = d + 2 * dw * y;
+        for (size_t x = 0; x + 1 < dw; ++x) st16(dr, x, blur(ld16(above, x), ld16(below, x + 1)));
+        st16(dr, dw - 1, blur(ld16(above, dw - 1), ld16(below, dw - 1)));
+    }
+    // The last row repeats the one above it.
+    zu_dsp_move(d + 2 * dw * (2 * h - 2), d + 2 * dw * (2 * h - 1), static_cast<int32_t>(2 * dw));
+}
+
+void zu_dsp_boxdoubleinvert16(const void* source, void* destination, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0) return;
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    const size_t dw = 2 * w;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* sr = s + 2 * w * y;
+        uint8_t* dr = d + 2 * dw * (2 * y);
+        for (size_t x = 0; x < w; ++x) {
+            uint16_t p = swap16(ld16(sr, x));
+            st16(dr, 2 * x, p);
+            st16(dr, 2 * x + 1, p);
+        }
+        if (2 * y + 1 < 2 * h - 1) {
+            uint8_t* next = dr + 2 * dw;
+            for (size_t x = 0; x < dw; ++x) st16(next, x, ld16(dr, x));
+        }
+    }
+    zu_dsp_move(d + 2 * dw * (2 * h - 2), d + 2 * dw * (2 * h - 1), static_cast<int32_t>(2 * dw));
+}
+
+namespace {
+
+template <bool Invert>
+void boxzoom(const void* source, int32_t sw, int32_t sh, void* destination, int32_t dw, int32_t dh)
+{
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    // 16.16 steps; held in 64 bits so that very wide boxes cannot overflow.
+    const int64_t xstep = (int64_t(sw) << 16) / dw;
+    const int64_t ystep = (int64_t(sh) << 16) / dh;
+    size_t out = 0;
+    int64_t yacc = 0;
+    for (int32_t y = 0; y < dh; ++y, yacc += ystep) {
+        const uint8_t* row = s + 2 * size_t(yacc >> 16) * size_t(sw);
+        int64_t xacc = 0;
+        for (int32_t x = 0; x < dw; ++x, xacc += xstep) {
+            uint16_t p = ld16(row, size_t(xacc >> 16));
+            st16(d, out++, Invert ? swap16(p) : p);
+        }
+    }
+}
+
+}  // namespace
+
+void zu_dsp_boxzoom16(const void* source, int32_t sw, int32_t sh, void* destination, int32_t dw, int32_t dh)
+{
+    boxzoom<false>(source, sw, sh, destination, dw, dh);
+}
+
+void zu_dsp_boxzoominvert16(const void* source, int32_t sw, int32_t sh, void* destination, int32_t dw, int32_t dh)
+{
+    boxzoom<true>(source, sw, sh, destination, dw, dh);
+}
+
+void zu_dsp_invert16(const void* source, void* destination, int32_t size)
+{
+    if (size <= 1) return;
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    const size_t units = static_cast<size_t>(size) >> 1;
+    for (size_t i = 0; i < units; ++i) st16(d, i, swap16(ld16(s, i)));
+}
+
+// --- bilinear resize along one axis ---
+
+namespace {
+
+struct Rgb {
+    int32_t r, g, b;
+};
+
+// Channels widened to 8 bits with their low bits zero.
+inline Rgb unpack(const uint8_t* p)
+{
+    return {p[1] & 0xF8, ((p[1] & 7) << 5) | ((p[0] & 0xE0) >> 3), (p[0] & 0x1F) << 3};
+}
+
+inline void pack(uint8_t* p, Rgb c)
+{
+    p[0] = static_cast<uint8_t>(((c.g & 0x1C) << 3) | ((c.b & 0xFF) >> 3));
+    p[1] = static_cast<uint8_t>((c.r & 0xF8) | ((c.g & 0xFF) >> 5));
+}
+
+inline int32_t lerp(int32_t a, int32_t b, float f)
+{
+    return zu_ftoi(static_cast<float>(a) + f * static_cast<float>(b - a));
+}
+
+// Resizes `lines` lines of S pixels into lines of D pixels. Pixel k of line l
+// is at byte (l * linestep + k * pixelstep) * 2 in the source, and the
+// destination is written pixel after pixel in the order given by dstindex.
+template <typename DstIndex>
+void bilinear(const uint8_t* s, int32_t S, int32_t D, int32_t lines, size_t linestep, size_t pixelstep, float threshold,
+              uint8_t* d, DstIndex dstindex)
+{
+    const float r = static_cast<float>(S) / static_cast<float>(D);
+    for (int32_t l = 0; l < lines; ++l) {
+        const uint8_t* line = s + 2 * linestep * size_t(l);
+        for (int32_t k = 0; k < D; ++k) {
+            uint8_t* out = d + 2 * dstindex(l, k);
+            if (D < S) {
+                int32_t start = zu_ftoi(static_cast<float>(k) * r);
+                int32_t n = zu_ftoi(static_cast<float>(k + 1) * r) - start;
+                if (start > S - 1) start = S - 1;
+                if (n < 1) n = 1;
+                if (n > S - start) n = S - start;
+                Rgb sum{0, 0, 0};
+                for (int32_t i = 0; i < n; ++i) {
+                    Rgb c = unpack(line + 2 * pixelstep * size_t(start + i));
+                    sum.r += c.r, sum.g += c.g, sum.b += c.b;
+                }
+                if (n > 1) sum = {sum.r / n, sum.g / n, sum.b / n};
+                pack(out, sum);
+            } else {
+                float p = static_cast<float>(k) * r;
+                int32_t i = zu_ftoi(p);
+                if (i > S - 1) i = S - 1;
+                float f = p - static_cast<float>(i);
+                Rgb a = unpack(line + 2 * pixelstep * size_t(i));
+                if (f >= threshold && i + 1 < S) {
+                    Rgb b = unpack(line + 2 * pixelstep * size_t(i + 1));
+                    a = {lerp(a.r, b.r, f), lerp(a.g, b.g, f), lerp(a.b, b.b, f)};
+                }
+                pack(out, a);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void zu_dsp_bilinearzoomx16(const void* source, int32_t sourcewidth, int32_t height, void* destination,
+                            int32_t destinationwidth)
+{
+    if (sourcewidth <= 0 || height <= 0 || destinationwidth <= 0) return;
+    if (sourcewidth == destinationwidth) {
+        zu_dsp_move(source, destination, zu_wrapmul(zu_wrapmul(sourcewidth, height), 2));
+        return;
+    }
+    const size_t dw = static_cast<size_t>(destinationwidth);
+    bilinear(static_cast<const uint8_t*>(source), sourcewidth, destinationwidth, height, size_t(sourcewidth), 1,
+             std::bit_cast<float>(0x3B820821u), static_cast<uint8_t*>(destination),
+             [dw](int32_t line, int32_t k) { return size_t(line) * dw + size_t(k); });
+}
+
+void zu_dsp_bilinearzoomy16(const void* source, int32_t width, int32_t sourceheight, void* destination,
+                            int32_t destinationheight)
+{
+    if (width <= 0 || sourceheight <= 0 || destinationheight <= 0) return;
+    if (sourceheight == destinationheight) {
+        zu_dsp_move(source, destination, zu_wrapmul(zu_wrapmul(width, sourceheight), 2));
+        return;
+    }
+    // Each column is a line of the resize; rows stay contiguous in the destination.
+    const size_t w = static_cast<size_t>(width);
+    bilinear(static_cast<const uint8_t*>(source), sourceheight, destinationheight, width, 1, w, 1.0f / 256.0f,
+             static_cast<uint8_t*>(destination), [w](int32_t column, int32_t k) { return size_t(k) * w + size_t(column); });
+}
