@@ -534,13 +534,17 @@ template <class U> void getfilename(U* b, const U* path)
             break;
         }
     }
-    for (int32_t j = 0; j < kSize - start; ++j) {
+    // At most kSize - start units are read from the path (its first kSize);
+    // a name that runs to that end is terminated right behind what was
+    // copied, so nothing of the buffer's old text shows behind it.
+    int32_t j = 0;
+    for (; j < kSize - start; ++j) {
         U c = path[start + j];
         if (c == U('.')) c = 0;
         b[j] = c;
-        if (c == 0) break;
+        if (c == 0) return;
     }
-    b[kMaxLen] = 0;
+    b[j < kMaxLen ? j : kMaxLen] = 0;
 }
 
 template <class U> void getfileextension(U* b, const U* path)
