@@ -149,14 +149,15 @@ TEST_F(Driver, FrameTimerOnTheVirtualClock)
     zu_driver_screenflush2d();
     EXPECT_EQ(zu_driver_gettimer(), 2000);
     // A counter that wraps between two frames gives the previous delta.
+    host::clockSetMs(0x1'0000'0000ull - 100);
+    zu_driver_readinput();  // a long stall again: 2000
     host::clockAdvance(30);
     zu_driver_readinput();
     EXPECT_EQ(zu_driver_gettimer(), 30);
-    host::clockSetMs(0x1'0000'0000ull - 5);
-    zu_driver_readinput();  // a long stall again: 2000
-    host::clockAdvance(20);  // the 32-bit count wraps in here
+    host::clockAdvance(90);  // the 32-bit count wraps in here
+    EXPECT_LT(host::clockMs(), 100u);
     zu_driver_readinput();
-    EXPECT_EQ(zu_driver_gettimer(), 2000);
+    EXPECT_EQ(zu_driver_gettimer(), 30);
 }
 
 TEST_F(Driver, FastTimerAndSleepFollowTheClock)

@@ -181,7 +181,9 @@ TEST_F(DriverFiles, DirectoryChangesStayInsideTheRoots)
     EXPECT_EQ(zu_driver_setcurrentdirectory("nothere"), -1);
     EXPECT_EQ(zu_driver_setcurrentdirectory("c:"), -1);
     EXPECT_EQ(zu_driver_setcurrentdirectory("data\\sub"), 0);
-    EXPECT_NE(zu_driver_fileopen("x.txt", 1, nullptr), nullptr);
+    zu_tdriverfile* x = zu_driver_fileopen("x.txt", 1, nullptr);
+    EXPECT_NE(x, nullptr);
+    zu_driver_fileclose(x);
     EXPECT_EQ(zu_driver_setcurrentdirectory("../.."), 0);
     EXPECT_EQ(zu_driver_setcurrentdirectory("data/sub/../../.."), -1);
     EXPECT_EQ(zu_driver_setcurrentdirectory("/data/sub"), 0);  // from the top of the roots
