@@ -5,6 +5,8 @@
 #include "host/host_os.h"
 #include "zu_mouse.h"
 #include "zu_driver.h"
+#include "zu_eng3d.h"
+#include "zu_math.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
 
@@ -14,8 +16,10 @@ void zu_test_resetall()
     host::setHaltThrows(true);
     host::setDebugEcho(false);
     // Engine modules, upper layers first.
+    zu_eng3d_reset();
     zu_winbox_reset();
     zu_sys_reset();
+    zu_math_reset();
     zu_mouse_reset();
     zu_driver_reset();
 }
