@@ -374,11 +374,14 @@ void toanglexzy(const Block& m, int32_t* ax, int32_t* ay, int32_t* az)
 {
     int32_t z = zu_math_getarcsin(m.c(1));
     int32_t x, y;
+    // Locked (z a quarter turn either way): only x - y or x + y is known; y
+    // is set to 0 and x takes the whole angle, read from cells 6 and 8 which
+    // hold -sin and -cos of x - y (z up) or sin and -cos of x + y (z down).
     if (z >= 2048) {
-        x = -zu_math_getarctan2(-m.c(6), m.c(8));
+        x = zu_math_getarctan2(-m.c(6), -m.c(8));
         y = 0;
     } else if (z <= -2048) {
-        x = zu_math_getarctan2(-m.c(6), m.c(8));
+        x = zu_math_getarctan2(m.c(6), -m.c(8));
         y = 0;
     } else {
         x = -zu_math_getarctan2(m.c(7), m.c(4));
@@ -395,8 +398,9 @@ void toangleyzx(const Block& m, int32_t* ax, int32_t* ay, int32_t* az)
         x = -zu_math_getarctan2(m.c(7), m.c(8));
         y = 0;
     } else if (z <= -2048) {
+        // Cells 7 and 8 hold -sin and cos of x + y; x is set to 0.
         x = 0;
-        y = zu_math_getarctan2(m.c(7), m.c(8));
+        y = -zu_math_getarctan2(m.c(7), m.c(8));
     } else {
         x = -zu_math_getarctan2(-m.c(5), m.c(4));
         y = -zu_math_getarctan2(-m.c(6), m.c(0));
