@@ -138,6 +138,14 @@ TEST_F(MatrixTest, AngleReadersRebuildTheMatrix)
     EXPECT_EQ(ax, 0);
     EXPECT_EQ(ay, 4096);
     EXPECT_EQ(az, 0);
+    // The half turn that the x-z-y builder puts in front reads back as a
+    // whole turn of y, which rebuilds the same matrix.
+    zu_tmatrix flip;
+    zu_math_angletomatrixxzy(&flip, 0, 0, 0);
+    zu_math_matrixtoanglexzy(&flip, &ax, &ay, &az);
+    EXPECT_EQ(ax, 0);
+    EXPECT_EQ(ay, 8192);
+    EXPECT_EQ(az, 0);
     zu_math_matrixtoangleyzx(&id, &ax, &ay, &az);
     EXPECT_EQ(ax, 0);
     EXPECT_EQ(ay, 0);
