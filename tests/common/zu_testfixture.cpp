@@ -3,10 +3,12 @@
 #include "host/host.h"
 #include "host/host_debug.h"
 #include "host/host_os.h"
+#include "zu_bitmap.h"
 #include "zu_mouse.h"
 #include "zu_driver.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
+#include "zu_winboxfont.h"
 
 void zu_test_resetall()
 {
@@ -14,7 +16,9 @@ void zu_test_resetall()
     host::setHaltThrows(true);
     host::setDebugEcho(false);
     // Engine modules, upper layers first.
+    zu_winbox_freefont();
     zu_winbox_reset();
+    zu_bitmap_reset();
     zu_sys_reset();
     zu_mouse_reset();
     zu_driver_reset();
