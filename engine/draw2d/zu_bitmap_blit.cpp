@@ -12,24 +12,11 @@
 #include "zu_driver.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
+#include "zu_math.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
 
 namespace {
-
-// Private helpers standing in for the math module's table cosine and sine of
-// an angle in 8192ths of a turn (entry i = cos/sin of 2 pi i / 8192, rounded to
-// single precision), until that module is built.
-float tablecos(int32_t angle)
-{
-    const int32_t i = angle & 8191;
-    return static_cast<float>(std::cos(6.283185307179586476925 * i / 8192.0));
-}
-float tablesin(int32_t angle)
-{
-    const int32_t i = angle & 8191;
-    return static_cast<float>(std::sin(6.283185307179586476925 * i / 8192.0));
-}
 
 using spanfn = void (*)(uint8_t*, const zu_tdrawcolor*, int32_t, const uint8_t*, int32_t, const zu_tdrawcolor&,
                         const uint8_t*);
@@ -277,7 +264,7 @@ void zu_bitmap_drawbitmaprotozoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32
     const int64_t scx = sx + (sw >> 1), scy = sy + (sh >> 1);
     const int64_t hx = dw >> 1, hy = dh >> 1, cdx = int64_t(dx) + hx, cdy = int64_t(dy) + hy;
     const int32_t a = zu_wrapadd(angle, 2048);
-    const float cosv = tablecos(a), sinv = tablesin(a);
+    const float cosv = zu_math_getfcos(a), sinv = zu_math_getfsin(a);
     const float kx = static_cast<float>(sw) / static_cast<float>(dw);
     const float ky = static_cast<float>(sh) / static_cast<float>(dh);
     const int64_t fa = zu_ftoi(4096.0f * (kx * cosv)), fb = zu_ftoi(4096.0f * (kx * sinv));
