@@ -1,34 +1,254 @@
-// The driver interface: the engine's whole platform boundary.
-// (Only the families needed so far are declared; the full set follows.)
+// The driver interface: the engine's whole platform boundary. Every engine
+// module reaches the screen, input, files, save data, sound voices, memory,
+// the 3D back end and the numeric extension options through these operations.
+//
+// On this host the driver runs over the host layer (platform/host). Operations
+// that have no meaning here are stubs with fixed results (0, null, -1 or an
+// empty text) that report nothing, so portable engine code takes its own
+// fall-back.
+//
+// Text buffers that operations fill (names, serials, prompts) are engine text
+// buffers of ZU_DRIVER_TEXTSIZE bytes: at most 511 characters and a zero.
 #pragma once
 #include <cstdint>
 
-// Memory blocks of the platform's main memory.
+struct zu_tsound;
+struct zu_tscn3d;
+struct zu_tmaterial3d;
+
+constexpr int32_t ZU_DRIVER_TEXTSIZE = 512;
+
+// Service table handed to external plug-ins: the library handle (null for
+// the program's own table), then the 24 entry points of the script machine's
+// argument readers and writers and of the native callback registry.
+struct zu_texternplugin {
+    void* library;
+    void* entry[24];
+};
+
+// An open driver file: the host file, the read position and the size.
+struct zu_tdriverfile;
+
+// ---- life cycle and identity ----
+
+// Starts the driver: resets its state, keeps the command line (null: empty)
+// and gives the heap manager its first heap of firstheapsize bytes; returns
+// the plug-in service table, which the caller hands back to zu_driver_stop.
+zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter);
+// Stops the driver and ends the program; never returns.
+[[noreturn]] void zu_driver_stop(zu_texternplugin* table);
+zu_texternplugin* zu_driver_getexternplugin();
+void zu_driver_setexternplugin(zu_texternplugin* table);
+int32_t zu_driver_getmachinetype();       // 10
+const char* zu_driver_getmachinename();   // "ppc_wii_revolution"
+void zu_driver_gethardwareserial(char* buffer);         // empty text
+void zu_driver_getdate(int32_t* date, int32_t* time);   // both 0
+int32_t zu_driver_isconsolemode();                       // 0
+void zu_driver_getexecutablefilename(char* buffer);     // empty text
+float zu_driver_getznearlimit();  // 16.0
+float zu_driver_getzfarlimit();   // 8388607.0
+
+// ---- screen, input and console ----
+
+void zu_driver_screensetmode(int32_t mode);
+void zu_driver_screensetdefaultmode();
+int32_t zu_driver_screengetsizex();
+int32_t zu_driver_screengetsizey();
+void zu_driver_screenflush2d();
+void zu_driver_screenflush3d();
+// Input step without presenting a frame: advances the frame timer.
+void zu_driver_readinput();
+void zu_driver_installkeyboard();
+void zu_driver_uninstallkeyboard();
+// Debug output. The text is printed as it stands (never used as a format),
+// then a line feed.
+void zu_driver_printconsol(const char* text);
+void zu_driver_inputconsol(const char* prompt, char* buffer);  // writes an empty text
+void zu_driver_messagebox(const char* text);                    // same as printconsol
+int32_t zu_driver_inkey();                                      // 0: no key
+
+// ---- time, arithmetic and memory ----
+
+// Fast tick counter with its top bit cleared (a 31-bit count that wraps).
+int32_t zu_driver_getfasttimer();
+// Duration of the last frame in milliseconds.
+int32_t zu_driver_gettimer();
+void zu_driver_sleep(int32_t ms);
+// Approximate square root from the float's bit pattern; 0 for x <= 0.
+float zu_driver_sqrt(float x);
+// Blocks of the driver's heap (the host's first arena, or the C heap as the
+// host configuration says); null for size 0 or when no block can be had.
 void* zu_driver_memalloc(uint32_t size);
 void zu_driver_memdealloc(void* address);
+// Size 0 frees the block and returns null; a null block just allocates.
+// When the new size cannot be had, the old block stays as it was and the
+// result is null.
 void* zu_driver_memrealloc(void* address, uint32_t size);
 
-// Debug output. The text is printed as it stands, never used as a format.
-void zu_driver_printconsol(const char* text);
+// ---- files, directories, volumes and save data ----
 
-void zu_driver_messagebox(const char* text);
-int32_t zu_driver_isconsolemode();
-[[noreturn]] void zu_driver_exit();
-[[noreturn]] void zu_driver_exception();
-
+// Turns backslashes into slashes in place (at most 511 characters kept).
+void zu_driver_convertnametofilesystem(char* name);
+void zu_driver_convertnamefromfilesystem(char* name);
+// Opens a file for reading (names relative to the current directory, the
+// work root before the disc root); writes its size to *size. Null when it is
+// missing or its name is refused (*size untouched).
+zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size);
+// Reads up to count bytes at the position, cut at the size, and advances the
+// position by the bytes read; answers count.
+int32_t zu_driver_fileread(zu_tdriverfile* file, void* buffer, int32_t count);
+// 1 when no asynchronous read is pending or the pending one has just been
+// delivered; 0 while it runs.
+int32_t zu_driver_fileisasyncready();
+// Starts an asynchronous read (waiting for any pending one first); its bytes
+// arrive and the position moves when zu_driver_fileisasyncready reports it.
+void zu_driver_filereadasync(zu_tdriverfile* file, void* buffer, int32_t count);
+int32_t zu_driver_fileasyncstop();
+int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count);  // 0
+// whence 0: offset; 1: position + offset; 2: size + offset (offset 0 or
+// below); the result is clamped to 0..size. Answers 0.
+int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence);
+int32_t zu_driver_filetell(zu_tdriverfile* file);
+void zu_driver_fileclose(zu_tdriverfile* file);
+int32_t zu_driver_filekill(const char* name);  // 0
+// Listings of the current directory, sorted by name; an empty text at the end.
+void zu_driver_getfirstfile(char* name);
+void zu_driver_getnextfile(char* name);
+void zu_driver_closegetfile();
+void zu_driver_getfirstdirectory(char* name);
+void zu_driver_getnextdirectory(char* name);
+void zu_driver_closegetdirectory();
+void zu_driver_getfirstvolume(char* name);  // empty text
+void zu_driver_getnextvolume(char* name);   // empty text
+void zu_driver_closegetvolume();
+void zu_driver_getcurrentdirectory(char* name);  // always "/"
+// Directory changes: 0 when done, -1 when the directory is refused or missing
+// (the current directory then stays as it was).
+int32_t zu_driver_setcurrentdirectory(const char* name);
+int32_t zu_driver_setrootdirectory();
+int32_t zu_driver_setparentdirectory();
+void zu_driver_createdirectory(const char* name);
+void zu_driver_deletedirectory(const char* name);
+void zu_driver_getcurrentvolume(char* name);          // empty text
+int32_t zu_driver_setcurrentvolume(const char* name); // 0
 // Save data (until flash storage exists, an in-memory store).
 int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length);
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length);
 
-// Approximate square root from the float's bit pattern; 0 for x <= 0.
-float zu_driver_sqrt(float x);
+// ---- libraries, processes and threads ----
 
-// Block primitives of the platform: 0 means the driver did nothing and the
-// portable loop must run.
+void* zu_driver_openlibrary(const char* name);                   // null
+void* zu_driver_getlibrary(void* library, const char* name);     // null
+void zu_driver_closelibrary(void* library);
+int32_t zu_driver_execute(const char* program, const char* arguments);  // 0
+int32_t zu_driver_run(const char* program, const char* arguments);      // 0
+[[noreturn]] void zu_driver_exception();
+[[noreturn]] void zu_driver_exit();
+// Calls function(argument) at once on the calling thread; returns 0.
+int32_t zu_driver_threadcreate(void (*function)(void*), void* argument);
+
+// ---- sound voices ----
+
+int32_t zu_driver_issoundenabled();
+int32_t zu_driver_soundinit();
+void zu_driver_soundreset();
+int32_t zu_driver_soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags);
+void zu_driver_soundstop(int32_t voice);
+void zu_driver_soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning);
+void zu_driver_soundpause(int32_t voice);
+void zu_driver_soundresume(int32_t voice);
+void zu_driver_soundmixer();
+int32_t zu_driver_soundgetstate(int32_t voice);
+int32_t zu_driver_soundgetpos(int32_t voice);
+int32_t zu_driver_soundgetvolume(int32_t voice);
+int32_t zu_driver_soundgetpitch(int32_t voice);
+int32_t zu_driver_soundgetpanning(int32_t voice);
+int32_t zu_driver_soundinitdoublebuffer(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
+                                        int32_t last);  // -1
+int32_t zu_driver_soundwritedoublebuffer(void* samples, int32_t volume, int32_t last);  // -1
+void zu_driver_soundresetdoublebuffer();
+
+// ---- network (no network on this system) ----
+
+void zu_driver_networkinstall();
+void zu_driver_networkuninstall();
+int32_t zu_driver_networkisenabled();                        // 0
+void* zu_driver_networkserverconnect(const char* name);      // null
+void* zu_driver_networkclientconnect(const char* name);      // null
+void zu_driver_networkdisconnect(void* connection);
+int32_t zu_driver_networkread(void* connection, void* buffer, int32_t size);         // 0
+int32_t zu_driver_networkwrite(void* connection, const void* buffer, int32_t size);  // 0
+int32_t zu_driver_networkgetstatus(void* connection);                               // 0
+
+// ---- block primitives ----
+// 0 means the driver did nothing and the portable loop must run.
 int32_t zu_driver_dspfill(void* block, int32_t value, int32_t size);
 int32_t zu_driver_dspmove(const void* source, void* destination, int32_t size);
 
-// Duration of the last frame in milliseconds.
-int32_t zu_driver_gettimer();
+// ---- 3D back end ----
 
+void zu_driver_render3dinstall();
+void zu_driver_render3duninstall();
+int32_t zu_driver_render3dstart();
+void zu_driver_render3dstop();
+void zu_driver_render3dshader(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t unused);
+void zu_driver_render3dbegin(int32_t count);
+void zu_driver_render3dvertex(float x, float y, float z, float red, float green, float blue, float u, float v);
+void zu_driver_render3dend();
+void zu_driver_render3dclearscreen();
+// Angles in 8192 units per turn, then the position.
+void zu_driver_render3dsetstaticcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z);
+void zu_driver_render3daddstaticlight(int32_t red, int32_t green, int32_t blue, float x, float y, float z,
+                                      float radius);
+void* zu_driver_render3dloadstaticgeom(zu_tscn3d* scene);
+void zu_driver_render3dunloadstaticgeom(void* handle);
+void zu_driver_render3ddrawstaticgeom(void* handle);
+void* zu_driver_render3dloaddynamicgeom(zu_tscn3d* scene);
+void zu_driver_render3dunloaddynamicgeom(void* handle);
+void zu_driver_render3ddrawdynamicgeom(void* handle);
+void zu_driver_render3dloadmaterial(int32_t count, zu_tmaterial3d* materials);
+void zu_driver_render3dunloadmaterial(int32_t count, zu_tmaterial3d* materials);
+int32_t zu_driver_render3dgettexturesize(zu_tmaterial3d* material);
+void zu_driver_render3dscreencapture(uint16_t* buffer, int32_t width, int32_t height);
+int32_t zu_driver_render3dupdatematerial(zu_tmaterial3d* material, const uint16_t* pixels, int32_t width,
+                                         int32_t height);
+void zu_driver_render3dscreentomaterial(zu_tmaterial3d* material);
+
+// ---- extension options ----
+// An id that an entry point does not know is harmless: getters give 0, 0.0 or
+// null, setters and actions do nothing.
+
+void zu_driver_extrun(int32_t id);
+int32_t zu_driver_extgetint(int32_t id);
+float zu_driver_extgetfloat(int32_t id);  // 0.0
+void* zu_driver_extgetvoid(int32_t id);
+void zu_driver_extsetint(int32_t id, int32_t value);
+void zu_driver_extsetfloat(int32_t id, float value);  // nothing
+void zu_driver_extsetvoid(int32_t id, void* pointer);
+
+// Returns the driver to its program-start state (open listings closed, the
+// pending read dropped, save store emptied, timer and current directory reset).
 void zu_driver_reset();
+
+// Class facade.
+class zu_driver {
+public:
+    static zu_texternplugin* start(const char* commandline, uint32_t firstheapsize, void* backendparameter)
+    {
+        return zu_driver_start(commandline, firstheapsize, backendparameter);
+    }
+    [[noreturn]] static void stop(zu_texternplugin* table) { zu_driver_stop(table); }
+    static zu_texternplugin* getexternplugin() { return zu_driver_getexternplugin(); }
+    static void setexternplugin(zu_texternplugin* table) { zu_driver_setexternplugin(table); }
+    static float getznearlimit() { return zu_driver_getznearlimit(); }
+    static void printconsol(const char* text) { zu_driver_printconsol(text); }
+    static void messagebox(const char* text) { zu_driver_messagebox(text); }
+    static int32_t inkey() { return zu_driver_inkey(); }
+    static int32_t getfasttimer() { return zu_driver_getfasttimer(); }
+    static float sqrt(float x) { return zu_driver_sqrt(x); }
+    static void extrun(int32_t id) { zu_driver_extrun(id); }
+    static int32_t extgetint(int32_t id) { return zu_driver_extgetint(id); }
+    static void* extgetvoid(int32_t id) { return zu_driver_extgetvoid(id); }
+    static void extsetint(int32_t id, int32_t value) { zu_driver_extsetint(id, value); }
+    static void extsetvoid(int32_t id, void* pointer) { zu_driver_extsetvoid(id, pointer); }
+};

@@ -4,6 +4,7 @@
 
 void zu_winbox_printdirectconsol(const char* text, uint16_t)
 {
+    // The debug output gets the text whether or not the toolkit is installed.
     zu_driver_printconsol(text ? text : "");
 }
 

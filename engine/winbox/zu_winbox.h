@@ -1,4 +1,8 @@
 // Window toolkit: the console log (the rest of the toolkit follows).
+//
+// Every module prints its notes and errors through these. A printed text goes
+// to the driver's debug output as one line, unchanged (never used as a
+// format); the console history and the log file follow with the toolkit.
 #pragma once
 #include <cstdint>
 
@@ -13,3 +17,9 @@ void zu_winbox_printdirectconsol(const char* text, uint16_t attribute);
 void zu_winbox_directconsol();
 
 void zu_winbox_reset();
+
+// Class facade.
+class zu_winbox {
+public:
+    static void printconsol(const char* text) { zu_winbox_printconsol(text); }
+};

@@ -1,6 +1,9 @@
 #include "host/host.h"
 
+#include "host/host_clock.h"
+#include "host/host_config.h"
 #include "host/host_debug.h"
+#include "host/host_disc.h"
 #include "host/host_os.h"
 
 namespace host {
@@ -8,7 +11,21 @@ namespace host {
 void resetAll()
 {
     debugReset();
-    setHaltThrows(false);
+    osReset();
+    configReset();  // applies the clock, the echo switch and the roots
+}
+
+std::vector<std::string> start(int argc, const char* const* argv)
+{
+    ParseResult parsed = parseConfig(argc, argv);
+    resetAll();
+    setConfig(parsed.config);
+    for (const auto& e : parsed.errors) {
+        debugWrite("host: ");
+        debugWrite(e.c_str());
+        debugWrite("\n");
+    }
+    return parsed.rest;
 }
 
 }  // namespace host

@@ -1,11 +1,27 @@
 // The host layer: our own stand-in for the console's platform services.
 // Headless and deterministic by default; every service has a test-control side
 // and a reset().
+//
+//   host_config.h  configuration from options and environment
+//   host_os.h      halt hook, memory arenas and heaps
+//   host_debug.h   debug output (stderr echo and an in-memory line ring)
+//   host_clock.h   real and virtual time
+//   host_disc.h    the disc, work and flash roots and their files
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace host {
 
-// Returns every host service to its start state.
+// Returns every host service to its start state: the built-in configuration
+// (roots, arena sizes, real clock), arenas unmapped, debug ring empty with
+// echo on, halt hook exiting.
 void resetAll();
+
+// Program start: reads the configuration from the environment and argv,
+// resets every service under it and reports rejected values on the debug
+// output. Returns the arguments that are not host options.
+std::vector<std::string> start(int argc, const char* const* argv);
 
 }  // namespace host

@@ -1,9 +1,15 @@
 #include "host/host_os.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/host_config.h"
+
 namespace host {
+
+// ---- halt hook ----
 
 namespace {
 bool s_haltThrows = false;
@@ -15,9 +21,194 @@ bool haltThrows() { return s_haltThrows; }
 void halt(int code, const char* reason)
 {
     if (s_haltThrows) throw HaltError(code, reason ? reason : "");
-    std::fprintf(stderr, "halt %d: %s\n", code, reason ? reason : "");
+    if (code != kHaltStop) std::fprintf(stderr, "halt %d: %s\n", code, reason ? reason : "");
+    std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);
+}
+
+// ---- heaps ----
+
+namespace {
+uint64_t roundUp(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
+}  // namespace
+
+Heap::Heap(uint8_t* base, uint64_t size) : m_base(base), m_size(size)
+{
+    // The usable range starts and ends on the grain.
+    uint64_t lead = roundUp(reinterpret_cast<uintptr_t>(base), kHeapGrain) - reinterpret_cast<uintptr_t>(base);
+    if (base && size > lead) {
+        uint64_t len = (size - lead) & ~(kHeapGrain - 1);
+        if (len > 0) m_free[lead] = len;
+    }
+}
+
+void* Heap::alloc(uint64_t size, uint64_t align)
+{
+    if (size == 0 || size > m_size) return nullptr;
+    if (align < kHeapGrain) align = kHeapGrain;
+    if (align & (align - 1)) return nullptr;
+    uint64_t need = roundUp(size, kHeapGrain);
+    uintptr_t base = reinterpret_cast<uintptr_t>(m_base);
+    for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+        uint64_t off = it->first, len = it->second;
+        uint64_t start = roundUp(base + off, align) - base;
+        uint64_t pad = start - off;
+        if (pad > len || len - pad < need) continue;
+        m_free.erase(it);
+        if (pad) m_free[off] = pad;
+        uint64_t tail = len - pad - need;
+        if (tail) m_free[start + need] = tail;
+        m_used[start] = need;
+        return m_base + start;
+    }
+    return nullptr;
+}
+
+void Heap::insertFree(uint64_t off, uint64_t len)
+{
+    auto next = m_free.lower_bound(off);
+    if (next != m_free.end() && off + len == next->first) {
+        len += next->second;
+        next = m_free.erase(next);
+    }
+    if (next != m_free.begin()) {
+        auto prev = std::prev(next);
+        if (prev->first + prev->second == off) {
+            prev->second += len;
+            return;
+        }
+    }
+    m_free[off] = len;
+}
+
+bool Heap::free(void* p)
+{
+    if (!contains(p)) return false;
+    auto it = m_used.find(static_cast<uint64_t>(static_cast<uint8_t*>(p) - m_base));
+    if (it == m_used.end()) return false;
+    uint64_t off = it->first, len = it->second;
+    m_used.erase(it);
+    insertFree(off, len);
+    return true;
+}
+
+bool Heap::resizeInPlace(void* p, uint64_t size)
+{
+    if (!contains(p) || size == 0) return false;
+    auto it = m_used.find(static_cast<uint64_t>(static_cast<uint8_t*>(p) - m_base));
+    if (it == m_used.end()) return false;
+    if (size > m_size) return false;
+    uint64_t need = roundUp(size, kHeapGrain);
+    uint64_t off = it->first, len = it->second;
+    if (need == len) return true;
+    if (need < len) {
+        it->second = need;
+        insertFree(off + need, len - need);
+        return true;
+    }
+    auto next = m_free.find(off + len);
+    if (next == m_free.end() || len + next->second < need) return false;
+    uint64_t rest = len + next->second - need;
+    m_free.erase(next);
+    if (rest) m_free[off + need] = rest;
+    it->second = need;
+    return true;
+}
+
+uint64_t Heap::blockSize(const void* p) const
+{
+    if (!contains(p)) return 0;
+    auto it = m_used.find(static_cast<uint64_t>(static_cast<const uint8_t*>(p) - m_base));
+    return it == m_used.end() ? 0 : it->second;
+}
+
+uint64_t Heap::largestFree(uint64_t align) const
+{
+    if (align < kHeapGrain) align = kHeapGrain;
+    uintptr_t base = reinterpret_cast<uintptr_t>(m_base);
+    uint64_t best = 0;
+    for (const auto& [off, len] : m_free) {
+        uint64_t pad = roundUp(base + off, align) - (base + off);
+        if (pad < len && len - pad > best) best = len - pad;
+    }
+    return best;
+}
+
+uint64_t Heap::freeBytes() const
+{
+    uint64_t sum = 0;
+    for (const auto& [off, len] : m_free) sum += len;
+    return sum;
+}
+
+bool Heap::contains(const void* p) const
+{
+    auto* b = static_cast<const uint8_t*>(p);
+    return m_base && b >= m_base && b < m_base + m_size;
+}
+
+// ---- memory arenas ----
+
+namespace {
+struct ArenaState {
+    Arena arena;
+    Heap* heap = nullptr;
+    bool tried = false;
+};
+ArenaState s_arenas[2];
+
+uint64_t configuredSize(int index)
+{
+    return index == kArena1 ? config().arena1Size : config().arena2Size;
+}
+
+ArenaState* arenaState(int index, bool map)
+{
+    if (index != kArena1 && index != kArena2) return nullptr;
+    ArenaState& s = s_arenas[index];
+    if (!s.tried && map) {
+        s.tried = true;
+        uint64_t size = configuredSize(index);
+        if (size > 0 && size <= kMaxArenaSize) {
+            void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p != MAP_FAILED) {
+                s.arena.base = static_cast<uint8_t*>(p);
+                s.arena.size = size;
+                s.heap = new Heap(s.arena.base, size);
+            }
+        }
+    }
+    return &s;
+}
+}  // namespace
+
+Arena arena(int index)
+{
+    ArenaState* s = arenaState(index, true);
+    return s ? s->arena : Arena{};
+}
+
+Heap* arenaHeap(int index)
+{
+    ArenaState* s = arenaState(index, true);
+    return s ? s->heap : nullptr;
+}
+
+bool arenaContains(int index, const void* p)
+{
+    ArenaState* s = arenaState(index, false);
+    return s && s->heap && s->heap->contains(p);
+}
+
+void osReset()
+{
+    for (auto& s : s_arenas) {
+        delete s.heap;
+        if (s.arena.base) munmap(s.arena.base, s.arena.size);
+        s = ArenaState{};
+    }
+    s_haltThrows = false;
 }
 
 }  // namespace host

@@ -1,9 +1,14 @@
-// Host operating-system services: the halt hook (more services follow).
+// Host operating-system services: the halt hook, the memory arenas and the
+// heaps over them. (The debug-output sink is in host_debug.h.)
 #pragma once
+#include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 
 namespace host {
+
+// ---- halt hook ----
 
 // Thrown by the halt hook in test mode, so a test can assert a platform stop
 // that never returns instead of hanging or exiting.
@@ -14,6 +19,7 @@ struct HaltError : std::runtime_error {
 
 // Distinct exit codes of the platform stops.
 enum HaltCode : int {
+    kHaltStop = 0,        // orderly end of the program (the driver's stop)
     kHaltExit = 90,       // the program asked to end (never returns on the console)
     kHaltException = 91,  // forced stop after a failed assertion
     kHaltPanic = 92,      // fatal platform stop
@@ -27,5 +33,66 @@ enum HaltCode : int {
 // Test mode switch (the test fixture turns it on).
 void setHaltThrows(bool on);
 bool haltThrows();
+
+// ---- heaps ----
+
+// A heap over one range of memory: first fit in address order, blocks aligned
+// to kHeapGrain and rounded up to it, free neighbours merged. The bookkeeping
+// lives outside the range, so a block overrun cannot damage it.
+class Heap {
+public:
+    static constexpr uint64_t kHeapGrain = 16;
+
+    Heap(uint8_t* base, uint64_t size);
+
+    // A block of at least size bytes aligned to align (a power of two, at
+    // least the grain); null for size 0 or when no free range fits.
+    void* alloc(uint64_t size, uint64_t align = kHeapGrain);
+    // Gives a block back; null and addresses that are not blocks are ignored
+    // (the result says whether a block was freed).
+    bool free(void* p);
+    // Grows or shrinks a block where it stands; false (block unchanged) when
+    // the space after it is not free.
+    bool resizeInPlace(void* p, uint64_t size);
+    // Usable size of a block (the rounded size); 0 for anything else.
+    uint64_t blockSize(const void* p) const;
+    // The largest block that alloc could give now with this alignment.
+    uint64_t largestFree(uint64_t align = kHeapGrain) const;
+    uint64_t freeBytes() const;
+    size_t usedCount() const { return m_used.size(); }
+    bool contains(const void* p) const;
+    uint8_t* base() const { return m_base; }
+    uint64_t size() const { return m_size; }
+
+private:
+    void insertFree(uint64_t off, uint64_t len);
+    uint8_t* m_base;
+    uint64_t m_size;
+    std::map<uint64_t, uint64_t> m_free;  // offset -> length
+    std::map<uint64_t, uint64_t> m_used;  // offset -> length
+};
+
+// ---- memory arenas ----
+
+// The console's two main memory ranges. Each is mapped on first use with the
+// size the configuration gives (0: the arena does not exist) and carries one
+// heap over its whole range.
+enum ArenaIndex : int { kArena1 = 0, kArena2 = 1 };
+
+struct Arena {
+    uint8_t* base = nullptr;
+    uint64_t size = 0;
+};
+
+// The arena (mapping it if needed); an empty arena when its size is 0 or
+// the mapping failed.
+Arena arena(int index);
+// The heap over the whole arena; null when the arena does not exist.
+Heap* arenaHeap(int index);
+// True when p lies in an arena that is mapped now (it never maps one).
+bool arenaContains(int index, const void* p);
+
+// Unmaps both arenas (every block in them is gone) and restores the halt mode.
+void osReset();
 
 }  // namespace host

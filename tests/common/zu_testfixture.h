@@ -1,11 +1,20 @@
-// Shared test fixture: every test starts with the host layer and every engine
-// module reset to its program-start state, in a fixed order.
+// Shared test fixture: every test starts with every engine module reset to its
+// program-start state, in a fixed order, and the host layer reset under a test
+// configuration: a fresh temporary folder holding the disc, work and flash
+// roots, the virtual clock, small memory arenas, quiet debug output and a halt
+// hook that throws.
 #pragma once
 #include <gtest/gtest.h>
 
-// Resets the host layer, then every engine module (lowest layer last, so that
-// upper modules release what they hold before the allocator is reset).
+#include <filesystem>
+
+// Resets every engine module (upper layers first), then the host layer, then
+// applies the test configuration of the host.
 void zu_test_resetall();
+
+// The temporary folder of the running test (its roots are disc/, work/ and
+// flash/ inside it); a new one is made by every zu_test_resetall.
+const std::filesystem::path& zu_test_tmpdir();
 
 class ZuTest : public ::testing::Test {
 protected:

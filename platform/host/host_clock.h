@@ -1,0 +1,37 @@
+// Host clock: milliseconds and a fast tick counter, real or virtual.
+//
+// The real clock follows the machine's monotonic clock from the last reset.
+// The virtual clock starts at 0 and moves only when told (clockAdvance, or a
+// sleep, which advances it instead of waiting); tests run on it, so nothing
+// depends on wall time.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+// Fast ticks per millisecond (one tick is one microsecond).
+constexpr uint64_t kTicksPerMs = 1000;
+
+// Milliseconds since the clock's start, modulo 2^32.
+uint32_t clockMs();
+// Fast ticks since the clock's start (64-bit, does not wrap in practice).
+uint64_t clockTicks();
+
+// Virtual clock: moves the time forward (ignored by the real clock).
+void clockAdvance(uint32_t ms);
+void clockAdvanceTicks(uint64_t ticks);
+// Virtual clock: sets the time (ignored by the real clock); lets a test put
+// the millisecond counter just before its wrap.
+void clockSetMs(uint64_t ms);
+
+// Waits ms milliseconds: the real clock sleeps, the virtual clock advances.
+void sleepMs(uint32_t ms);
+
+// Chooses the clock; either choice restarts the time at 0.
+void setClockVirtual(bool on);
+bool clockIsVirtual();
+
+// Restarts the time at 0 on the clock chosen by the configuration.
+void clockReset();
+
+}  // namespace host

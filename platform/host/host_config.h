@@ -1,0 +1,63 @@
+// Host configuration: where the three file roots are, how big the memory
+// arenas are, which clock runs and where the driver takes its blocks.
+//
+// Values come from built-in defaults, then environment variables, then
+// command-line options (each later source wins):
+//
+//   option                 environment       default
+//   --disc-root=PATH       ZU_DISC_ROOT      "data"    read-only game data
+//   --work-root=PATH       ZU_WORK_ROOT      "work"    files the engine writes
+//   --flash-root=PATH      ZU_FLASH_ROOT     "flash"   save data
+//   --arena1=BYTES         ZU_ARENA1         24 MiB    first memory arena
+//   --arena2=BYTES         ZU_ARENA2         64 MiB    second memory arena (0: none)
+//   --clock=real|virtual   ZU_CLOCK          real
+//   --driver-heap=arena|c  ZU_DRIVER_HEAP    arena     where driver blocks come from
+//   --quiet                ZU_QUIET=1        off       no stderr echo of debug output
+//
+// Byte counts accept a K or M suffix. Arguments that are not host options are
+// kept, in order, for the engine's own command line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Config {
+    std::string discRoot = "data";
+    std::string workRoot = "work";
+    std::string flashRoot = "flash";
+    uint64_t arena1Size = 24ull << 20;
+    uint64_t arena2Size = 64ull << 20;
+    bool virtualClock = false;
+    bool driverHeapFromArena = true;
+    bool quiet = false;
+};
+
+// Largest arena the configuration accepts (the driver counts sizes in 32 bits).
+constexpr uint64_t kMaxArenaSize = 0xFFFF0000ull;
+
+// The configuration in force.
+const Config& config();
+
+// Replaces the configuration and applies it to every service it concerns
+// (roots, clock, echo). Arenas already mapped keep their size until the next
+// reset of the memory service.
+void setConfig(const Config& c);
+
+struct ParseResult {
+    Config config;
+    std::vector<std::string> rest;    // arguments left for the engine
+    std::vector<std::string> errors;  // one message per rejected value
+};
+
+// Builds a configuration from the defaults, the given environment lookup
+// (nullptr: the process environment) and the arguments argv[1..argc-1].
+// A rejected value keeps the previous one and adds an error message.
+ParseResult parseConfig(int argc, const char* const* argv,
+                        const char* (*getEnv)(const char*) = nullptr);
+
+// Back to the built-in defaults.
+void configReset();
+
+}  // namespace host

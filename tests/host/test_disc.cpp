@@ -1,0 +1,152 @@
+#include <unistd.h>
+
+#include <fstream>
+
+#include "host/host_disc.h"
+#include "zu_testfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostDisc : public ZuTest {
+protected:
+    fs::path disc() const { return zu_test_tmpdir() / "disc"; }
+    fs::path work() const { return zu_test_tmpdir() / "work"; }
+    static void write(const fs::path& p, const std::string& text)
+    {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    static std::string readAll(std::string_view name)
+    {
+        int64_t size = -1;
+        host::DiscFile* f = host::discOpenRead(name, &size);
+        if (!f) return "<none>";
+        std::string s(static_cast<size_t>(size), '\0');
+        int64_t got = host::discRead(f, 0, s.data(), size);
+        host::discClose(f);
+        s.resize(static_cast<size_t>(got < 0 ? 0 : got));
+        return s;
+    }
+};
+
+TEST_F(HostDisc, RefusesNamesThatLeaveTheRoot)
+{
+    write(disc() / "data" / "a.txt", "a");
+    write(zu_test_tmpdir() / "secret.txt", "secret");
+    fs::create_directory_symlink(zu_test_tmpdir(), disc() / "up");
+    fs::create_symlink(zu_test_tmpdir() / "secret.txt", disc() / "data" / "link.txt");
+    fs::create_symlink(zu_test_tmpdir() / "missing.txt", disc() / "dangling.txt");
+
+    struct Case {
+        const char* name;
+        bool safeForm;
+    } cases[] = {
+        {"../secret.txt", false},
+        {"data/../../secret.txt", false},
+        {"data\\..\\..\\secret.txt", false},
+        {"..", false},
+        {"/etc/passwd", false},
+        {"\\etc\\passwd", false},
+        {"c:secret.txt", false},
+        {"C:\\secret.txt", false},
+        {"up/secret.txt", true},        // a directory link out of the root
+        {"data/link.txt", true},        // a file link out of the root
+        {"dangling.txt", true},         // a link that cannot be checked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(host::discNameIsSafe(c.name), c.safeForm);
+        fs::path p;
+        EXPECT_FALSE(host::discResolve(host::kDiscRoot, c.name, &p));
+        EXPECT_EQ(readAll(c.name), "<none>");
+        EXPECT_FALSE(host::discReplaceFile(host::kDiscRoot, c.name, "x", 1));
+    }
+    EXPECT_EQ(readAll("data/a.txt"), "a");
+    EXPECT_EQ(readAll("./data//a.txt"), "a");
+    std::ifstream check(zu_test_tmpdir() / "secret.txt");
+    std::string s;
+    check >> s;
+    EXPECT_EQ(s, "secret");
+}
+
+TEST_F(HostDisc, LinksThatStayInsideTheRootAreFollowed)
+{
+    write(disc() / "real" / "f.bin", "inside");
+    fs::create_directory_symlink(disc() / "real", disc() / "alias");
+    EXPECT_EQ(readAll("alias/f.bin"), "inside");
+}
+
+TEST_F(HostDisc, NamesMatchWithoutRegardToCase)
+{
+    write(disc() / "Levels" / "Room1.LVL", "room");
+    EXPECT_EQ(readAll("levels/room1.lvl"), "room");
+    EXPECT_EQ(readAll("LEVELS\\ROOM1.lvl"), "room");
+    EXPECT_EQ(readAll("levels/room2.lvl"), "<none>");
+    // An exact match wins over a case-insensitive one.
+    write(disc() / "levels" / "room1.lvl", "exact");
+    EXPECT_EQ(readAll("levels/room1.lvl"), "exact");
+}
+
+TEST_F(HostDisc, WorkRootIsReadBeforeDiscRoot)
+{
+    write(disc() / "cfg" / "game.fld", "from disc");
+    write(disc() / "cfg" / "only_disc.fld", "disc only");
+    write(work() / "CFG" / "GAME.FLD", "from work");
+    EXPECT_EQ(readAll("cfg/game.fld"), "from work");
+    EXPECT_EQ(readAll("cfg/only_disc.fld"), "disc only");
+}
+
+TEST_F(HostDisc, ListingMergesBothRootsSortedByName)
+{
+    write(disc() / "d" / "beta.txt", "");
+    write(disc() / "d" / "Alpha.txt", "");
+    write(disc() / "d" / "gamma.txt", "");
+    write(work() / "d" / "ALPHA.TXT", "");  // the same name: listed once
+    write(work() / "d" / "delta.txt", "");
+    fs::create_directories(disc() / "d" / "zsub");
+    fs::create_directories(work() / "d" / "Asub");
+    EXPECT_EQ(host::discList("d", host::EntryKind::kFile),
+              (std::vector<std::string>{"ALPHA.TXT", "beta.txt", "delta.txt", "gamma.txt"}));
+    EXPECT_EQ(host::discList("D", host::EntryKind::kDirectory), (std::vector<std::string>{"Asub", "zsub"}));
+    EXPECT_EQ(host::discList("", host::EntryKind::kDirectory), (std::vector<std::string>{"d"}));
+    EXPECT_TRUE(host::discList("../", host::EntryKind::kDirectory).empty());
+    EXPECT_TRUE(host::discList("nothere", host::EntryKind::kFile).empty());
+}
+
+TEST_F(HostDisc, ReadStopsAtTheEnd)
+{
+    write(disc() / "f.bin", "0123456789");
+    int64_t size = 0;
+    host::DiscFile* f = host::discOpenRead("f.bin", &size);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(size, 10);
+    char buf[8] = {};
+    EXPECT_EQ(host::discRead(f, 7, buf, 8), 3);
+    EXPECT_EQ(std::string(buf, 3), "789");
+    EXPECT_EQ(host::discRead(f, 10, buf, 8), 0);
+    host::discClose(f);
+    // A directory is not a file.
+    fs::create_directories(disc() / "dir");
+    EXPECT_EQ(host::discOpenRead("dir", &size), nullptr);
+}
+
+TEST_F(HostDisc, ReplaceWritesThroughATemporaryName)
+{
+    ASSERT_TRUE(host::discReplaceFile(host::kFlashRoot, "save/prof.sav", "first", 5));
+    fs::path target = zu_test_tmpdir() / "flash" / "save" / "prof.sav";
+    ASSERT_TRUE(host::discReplaceFile(host::kFlashRoot, "save/prof.sav", "second!", 7));
+    std::ifstream in(target, std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(s, "second!");
+    // Nothing but the file is left in its folder.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(target.parent_path())) ++entries;
+    EXPECT_EQ(entries, 1);
+    // A name that is a folder cannot be replaced, and the folder stays.
+    EXPECT_FALSE(host::discReplaceFile(host::kFlashRoot, "save", "x", 1));
+    EXPECT_TRUE(fs::is_directory(target.parent_path()));
+}
+
+}  // namespace
