@@ -31,11 +31,14 @@ struct zu_tdriverfile;
 
 // ---- life cycle and identity ----
 
-// Starts the driver: resets its state, keeps the command line (null: empty)
-// and gives the heap manager its first heap of firstheapsize bytes; returns
-// the plug-in service table, which the caller hands back to zu_driver_stop.
+// Starts the driver and returns the plug-in service table, which the caller
+// hands back to zu_driver_stop. For now (early form) it resets the driver
+// state and makes the table; handing the command line (null: empty) and a
+// first heap of firstheapsize bytes to the engine follows with the modules
+// that take them.
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter);
-// Stops the driver and ends the program; never returns.
+// Stops the driver, frees the table and ends the program through the host's
+// halt hook (exit code 0); never returns.
 [[noreturn]] void zu_driver_stop(zu_texternplugin* table);
 zu_texternplugin* zu_driver_getexternplugin();
 void zu_driver_setexternplugin(zu_texternplugin* table);

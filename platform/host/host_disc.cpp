@@ -154,7 +154,8 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size)
     for (Root root : {kWorkRoot, kDiscRoot}) {
         fs::path p;
         if (!discResolve(root, name, &p)) continue;
-        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a pipe or device in a root cannot stall the open.
+        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -104,17 +104,16 @@ TEST_F(Driver, PrintedTextIsVerbatim)
 
 TEST_F(Driver, ExitAndExceptionHaltThroughTheHook)
 {
-    try {
-        zu_driver_exit();
-    } catch (const host::HaltError& e) {
-        EXPECT_EQ(e.code, host::kHaltExit);
-    }
-    try {
-        zu_driver_exception();
-    } catch (const host::HaltError& e) {
-        EXPECT_EQ(e.code, host::kHaltException);
-    }
-    EXPECT_THROW(zu_driver_exit(), host::HaltError);
+    auto haltCode = [](void (*stop)()) {
+        try {
+            stop();
+        } catch (const host::HaltError& e) {
+            return e.code;
+        }
+        return -1;
+    };
+    EXPECT_EQ(haltCode(zu_driver_exit), host::kHaltExit);
+    EXPECT_EQ(haltCode(zu_driver_exception), host::kHaltException);
 }
 
 TEST_F(Driver, StartAndStop)

@@ -1,0 +1,158 @@
+// 8-bit strings: the plain operations over the shared string core.
+#include "zu_str.h"
+
+#include "zu_strcore.h"
+
+namespace core = zu_strcore;
+
+namespace {
+
+using u8 = uint8_t;
+
+inline u8* B(char* p) { return reinterpret_cast<u8*>(p); }
+inline const u8* T(const char* p) { return reinterpret_cast<const u8*>(p); }
+
+// 8-bit text ranks bytes as signed values: 128-255 sort before ASCII.
+inline int32_t signedrank(u8 c) { return int32_t(int8_t(c)); }
+
+// Thresholds of the float writer: the single-precision value of d * 10^9.
+const float kStep[11] = {
+    0.0f,          1000000000.0f, 2000000000.0f, 3000000000.0f, 4000000000.0f, 5000000000.0f,
+    6000000000.0f, 7000000000.0f, 8000000000.0f, 9000000000.0f, 10000000000.0f,
+};
+
+// The digit d (9 down to 1) with kStep[d] <= x <= kStep[d + 1], or 0.
+int32_t stepdigit(float x)
+{
+    for (int32_t d = 9; d >= 1; --d)
+        if (kStep[d] <= x && x <= kStep[d + 1]) return d;
+    return 0;
+}
+
+void inttodec8(u8* b, int32_t v) { core::inttodec(b, v); }
+void inttohex8(u8* b, int32_t v) { core::inttohex(b, v); }
+void inttobin8(u8* b, int32_t v) { core::inttobin(b, v); }
+void floattodec8(u8* b, float v) { zu_str_floattodec(reinterpret_cast<char*>(b), v); }
+
+}  // namespace
+
+int32_t zu_str_getchar(const char* text, uint32_t index) { return core::getchar(T(text), index); }
+void zu_str_setchar(char* buffer, uint32_t index, int32_t character) { core::setchar(B(buffer), index, character); }
+void zu_str_clear(char* buffer) { core::clear(B(buffer)); }
+void zu_str_copy(char* buffer, const char* text) { core::copy(B(buffer), T(text), true); }
+int32_t zu_str_getsize(const char* text) { return core::getsize(T(text)); }
+uint32_t zu_str_getcrc(const char* text) { return core::getcrc(T(text), false); }
+uint32_t zu_str_getcrccase(const char* text) { return core::getcrc(T(text), true); }
+
+void zu_str_append(char* buffer, const char* text) { core::append(B(buffer), T(text)); }
+void zu_str_appendcr(char* buffer) { core::appendchar(B(buffer), u8(10)); }
+void zu_str_appendtab(char* buffer) { core::appendchar(B(buffer), u8(9)); }
+void zu_str_appendchar(char* buffer, int32_t character) { core::appendchar(B(buffer), u8(uint32_t(character))); }
+void zu_str_appenddirseparator(char* buffer) { core::appenddirseparator(B(buffer)); }
+
+int32_t zu_str_cmp(const char* a, const char* b) { return core::cmp(T(a), T(b)); }
+int32_t zu_str_cmpcase(const char* a, const char* b) { return core::cmpcase(T(a), T(b), signedrank); }
+int32_t zu_str_find(const char* text, const char* pattern) { return core::find(T(text), T(pattern), false, false); }
+int32_t zu_str_findcase(const char* text, const char* pattern) { return core::find(T(text), T(pattern), true, false); }
+int32_t zu_str_findwordonly(const char* text, const char* pattern) { return core::find(T(text), T(pattern), false, true); }
+int32_t zu_str_findcasewordonly(const char* text, const char* pattern) { return core::find(T(text), T(pattern), true, true); }
+
+int32_t zu_str_replace(char* buffer, const char* pattern, const char* replacement)
+{
+    return core::replace(B(buffer), T(pattern), T(replacement), false, false);
+}
+int32_t zu_str_replacecase(char* buffer, const char* pattern, const char* replacement)
+{
+    return core::replace(B(buffer), T(pattern), T(replacement), true, false);
+}
+int32_t zu_str_replacewordonly(char* buffer, const char* pattern, const char* replacement)
+{
+    return core::replace(B(buffer), T(pattern), T(replacement), false, true);
+}
+int32_t zu_str_replacecasewordonly(char* buffer, const char* pattern, const char* replacement)
+{
+    return core::replace(B(buffer), T(pattern), T(replacement), true, true);
+}
+
+int32_t zu_str_middle(char* buffer, const char* text, int32_t start, int32_t count)
+{
+    return core::middle(B(buffer), T(text), start, count);
+}
+void zu_str_ucase(char* buffer) { core::ucase(B(buffer)); }
+void zu_str_lcase(char* buffer) { core::lcase(B(buffer)); }
+void zu_str_ltrim(char* buffer) { core::ltrim(B(buffer)); }
+void zu_str_rtrim(char* buffer) { core::rtrim(B(buffer)); }
+
+int32_t zu_str_dectoint(const char* text) { return core::dectoint(T(text)); }
+int32_t zu_str_dectolong(const char* text) { return core::dectoint(T(text)); }
+float zu_str_dectofloat(const char* text) { return core::dectofloat(T(text)); }
+
+void zu_str_inttodec(char* buffer, int32_t value) { core::inttodec(B(buffer), value); }
+void zu_str_inttohex(char* buffer, int32_t value) { core::inttohex(B(buffer), value); }
+void zu_str_inttobin(char* buffer, int32_t value) { core::inttobin(B(buffer), value); }
+void zu_str_longtodec(char* buffer, int32_t value) { core::inttodec(B(buffer), value); }
+void zu_str_longtohex(char* buffer, int32_t value) { core::inttohex(B(buffer), value); }
+void zu_str_longtobin(char* buffer, int32_t value) { core::inttobin(B(buffer), value); }
+
+// The float is written with up to ten integer digits and exactly five
+// decimals, each digit found by comparing with the thresholds kStep and never
+// rounded; every step is rounded to single precision, so digits beyond about
+// seven significant figures show that rounding.
+void zu_str_floattodec(char* buffer, float value)
+{
+    if (!buffer) return;
+    u8* b = B(buffer);
+    int32_t k = 0;
+    bool digits = false;
+    float x = value;
+    if (value < 0.0f) {
+        b[k++] = u8('-');
+        x = -value;
+    }
+    if (x >= kStep[10]) {
+        b[k] = 0;
+        core::append(b, T("10000000000.0"));
+        return;
+    }
+    for (int32_t step = 0; step < 10; ++step) {
+        int32_t d = stepdigit(x);
+        if (d > 0) {
+            b[k++] = u8('0' + d);
+            digits = true;
+            float rest = x - kStep[d];
+            x = rest * 10.0f;
+        } else {
+            // 0 <= x <= kStep[1] gives a 0 digit (dropped while leading); a
+            // value above every range (rounding) gives no digit at all.
+            if (0.0f <= x && x <= kStep[1] && digits) b[k++] = u8('0');
+            x = x * 10.0f;
+        }
+    }
+    if (!digits) b[k++] = u8('0');
+    b[k++] = u8('.');
+    for (int32_t step = 0; step < 5; ++step) {
+        int32_t d = stepdigit(x);
+        if (d > 0) {
+            b[k++] = u8('0' + d);
+            x = x - kStep[d];
+        } else {
+            b[k++] = u8('0');
+        }
+        if (step < 4) x = x * 10.0f;
+    }
+    b[k] = 0;
+}
+
+void zu_str_appenddec(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttodec8); }
+void zu_str_appendhex(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttohex8); }
+void zu_str_appendbin(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttobin8); }
+void zu_str_appendlongdec(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttodec8); }
+void zu_str_appendlonghex(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttohex8); }
+void zu_str_appendlongbin(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttobin8); }
+void zu_str_appendfloat(char* buffer, float value) { core::appendnumber(B(buffer), value, floattodec8); }
+
+void zu_str_convertunicode(char16_t* buffer, const char* text) { core::convert(buffer, T(text)); }
+
+void zu_str_getfiledirectory(char* buffer, const char* path) { core::getfiledirectory(B(buffer), T(path), true); }
+void zu_str_getfilename(char* buffer, const char* path) { core::getfilename(B(buffer), T(path)); }
+void zu_str_getfileextension(char* buffer, const char* path) { core::getfileextension(B(buffer), T(path)); }

@@ -1,0 +1,572 @@
+// Shared core of the two string modules: zu_str (8-bit text) and zu_unicode
+// (16-bit text). Private to zu_str.cpp and zu_unicode.cpp; nobody else
+// includes it.
+//
+// Every operation is written once over the unit type U (uint8_t for 8-bit
+// text, char16_t for 16-bit text), so the two modules cannot drift apart.
+// Where they differ (ordering of units above 127 in the case-free compare,
+// what a null copy source means) the caller passes the choice in.
+//
+// Buffers hold kSize units: at most kMaxLen characters and a terminating 0.
+// Measuring stops at kMaxLen units; appending measures up to kSize units and
+// repairs a buffer that holds no terminator. No function here writes outside
+// the kSize units of its destination, and none reads further than kSize units
+// into a source, except the case changes and CRCs, which run to the
+// terminator of the caller's text.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#include "zu_numeric.h"
+#include "zu_sys.h"
+
+namespace zu_strcore {
+
+constexpr int32_t kSize = 512;
+constexpr int32_t kMaxLen = kSize - 1;
+
+// --- unit classes (ASCII only; a unit is tested on its whole value) ---
+
+template <class U> inline bool isupper(U c) { return c >= U('A') && c <= U('Z'); }
+template <class U> inline bool islower(U c) { return c >= U('a') && c <= U('z'); }
+template <class U> inline bool isdigit(U c) { return c >= U('0') && c <= U('9'); }
+template <class U> inline bool isblank(U c) { return c == U(9) || c == U(32); }
+template <class U> inline bool isword(U c) { return isdigit(c) || isupper(c) || islower(c) || c == U('_'); }
+template <class U> inline bool issep(U c) { return c == U(92) || c == U('/') || c == U(':'); }
+template <class U> inline U fold(U c) { return isupper(c) ? U(c + 32) : c; }
+
+// True when p points into the kSize units of buffer b.
+template <class U> inline bool inside(const U* p, const U* b)
+{
+    std::less_equal<const U*> le;
+    std::less<const U*> lt;
+    return le(b, p) && lt(p, b + kSize);
+}
+
+// --- measuring ---
+
+template <class U> int32_t getsize(const U* t)
+{
+    if (!t) return 0;
+    int32_t n = 0;
+    while (n < kMaxLen && t[n] != 0) ++n;
+    return n;
+}
+
+// Length for appending: up to kSize (a buffer without terminator).
+template <class U> int32_t appendsize(const U* t)
+{
+    int32_t n = 0;
+    while (n < kSize && t[n] != 0) ++n;
+    return n;
+}
+
+// Measures a destination for appending; repairs an unterminated buffer. Gives
+// the length, or -1 when nothing may be appended.
+template <class U> int32_t appendstart(U* d)
+{
+    int32_t n = appendsize(d);
+    if (n == kSize) {
+        d[kMaxLen] = 0;
+        return -1;
+    }
+    if (n == kMaxLen) return -1;
+    return n;
+}
+
+template <class U> int32_t getchar(const U* t, uint32_t index)
+{
+    if (!t || index > uint32_t(kMaxLen)) return 0;
+    return int32_t(t[index]);
+}
+
+template <class U> void setchar(U* b, uint32_t index, int32_t c)
+{
+    if (!b || index > uint32_t(kMaxLen)) return;
+    b[index] = U(uint32_t(c));
+}
+
+template <class U> void clear(U* b)
+{
+    if (b) b[0] = 0;
+}
+
+// Copies at most kSize units, terminator included; a source longer than
+// kMaxLen keeps its first kMaxLen units. The source may be the destination.
+// nullempty: a null source empties the destination; otherwise it is ignored.
+template <class U> void copy(U* d, const U* s, bool nullempty)
+{
+    if (!d) return;
+    if (!s) {
+        if (nullempty) d[0] = 0;
+        return;
+    }
+    for (int32_t i = 0; i < kSize; ++i) {
+        d[i] = s[i];
+        if (s[i] == 0) return;
+    }
+    d[kMaxLen] = 0;
+}
+
+template <class U> void append(U* d, const U* s)
+{
+    if (!d || !s) return;
+    int32_t n = appendstart(d);
+    if (n < 0) return;
+    // A source inside the destination (appending a text to itself) is read
+    // from a copy, or the first units written would be read back.
+    U tmp[kSize];
+    if (inside(s, d)) {
+        int32_t avail = int32_t(d + kSize - s);
+        int32_t i = 0;
+        for (; i < avail && s[i] != 0; ++i) tmp[i] = s[i];
+        tmp[i < kSize ? i : kMaxLen] = 0;
+        s = tmp;
+    }
+    for (int32_t i = 0; n < kSize; ++i, ++n) {
+        d[n] = s[i];
+        if (s[i] == 0) return;
+    }
+    d[kMaxLen] = 0;
+}
+
+template <class U> void appendchar(U* d, U c)
+{
+    if (!d) return;
+    int32_t n = appendstart(d);
+    if (n < 0) return;
+    d[n] = c;
+    d[n + 1] = 0;
+}
+
+template <class U> void appenddirseparator(U* d)
+{
+    if (!d || d[0] == 0) return;
+    int32_t n = appendstart(d);
+    if (n < 0) return;
+    if (d[n - 1] == U('/')) return;
+    d[n] = U('/');
+    d[n + 1] = 0;
+}
+
+// --- comparing ---
+
+template <class U> int32_t cmp(const U* a, const U* b)
+{
+    if (!a || !b) return -1;
+    for (int32_t i = 0; i < kSize; ++i) {
+        if (b[i] == 0) return a[i] == 0 ? 0 : -1;
+        if (a[i] != b[i]) return -1;
+    }
+    return -1;
+}
+
+// order(u) gives the rank of a folded unit: 8-bit text ranks bytes as signed
+// values, 16-bit text ranks units as unsigned values.
+template <class U, class Order> int32_t cmpcase(const U* a, const U* b, Order order)
+{
+    if (!b) return a ? -1 : 0;
+    if (!a) return -1;
+    for (int32_t i = 0; i < kSize; ++i) {
+        if (b[i] == 0) return a[i] != 0 ? 1 : 0;
+        if (a[i] == 0) return -1;
+        if (a[i] != b[i]) {
+            int32_t ra = order(fold(a[i]));
+            int32_t rb = order(fold(b[i]));
+            if (rb < ra) return 1;
+            if (rb > ra) return -1;
+        }
+    }
+    return -1;
+}
+
+// --- searching ---
+
+// First position of the pattern in the text (exact or without case), that
+// also stands as a whole word when word is set; -1 when there is none. An
+// empty pattern is found at 0 in any non-empty text.
+template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
+{
+    if (!t || !p) return -1;
+    int32_t m = getsize(t);
+    int32_t n = getsize(p);
+    if (m == 0 || m < n) return -1;
+    if (p[n] != 0) return -1;  // a pattern longer than any text
+    for (int32_t i = 0; i + n <= m && i < m; ++i) {
+        int32_t j = 0;
+        if (nocase) {
+            while (j < n && fold(t[i + j]) == fold(p[j])) ++j;
+        } else {
+            while (j < n && t[i + j] == p[j]) ++j;
+        }
+        if (j < n) continue;
+        if (word && ((i > 0 && isword(t[i - 1])) || isword(t[i + n]))) continue;
+        return i;
+    }
+    return -1;
+}
+
+// --- editing ---
+
+template <class U> int32_t replace(U* b, const U* p, const U* r, bool nocase, bool word)
+{
+    if (!b) return -1;
+    int32_t idx = find(b, p, nocase, word);
+    if (idx < 0) return -1;
+    int32_t n = getsize(p);
+    U src[kSize];
+    copy(src, static_cast<const U*>(b), true);
+    U tmp[kSize];
+    copy(tmp, static_cast<const U*>(src), true);
+    tmp[idx] = 0;
+    if (r) {
+        // The replacement may lie inside the buffer: it is still unchanged here.
+        append(tmp, r);
+    }
+    append(tmp, static_cast<const U*>(src + idx + n));
+    copy(b, static_cast<const U*>(tmp), true);
+    return idx;
+}
+
+// Copies count characters of the text from start; gives the number of units
+// copied minus one (so 0 both for one character and for a failure).
+template <class U> int32_t middle(U* d, const U* s, int32_t start, int32_t count)
+{
+    if (!d) return 0;
+    // A piece of the destination itself is taken from a copy.
+    U tmp[kSize];
+    if (s && inside(s, d)) {
+        int32_t avail = int32_t(d + kSize - s);
+        int32_t i = 0;
+        for (; i < avail && s[i] != 0; ++i) tmp[i] = s[i];
+        tmp[i < kSize ? i : kMaxLen] = 0;
+        s = tmp;
+    }
+    d[0] = 0;
+    if (!s || start < 0 || count < 1) return 0;
+    int32_t len = getsize(s);
+    if (start >= len) return 0;
+    int32_t take = (int64_t(start) + count >= len) ? len - start : count;
+    int32_t copied = 0;
+    while (copied < take) {
+        U c = s[start + copied];
+        d[copied++] = c;
+        if (c == 0) break;
+    }
+    d[copied] = 0;
+    return copied - 1;
+}
+
+template <class U> void ucase(U* b)
+{
+    if (!b) return;
+    for (; *b != 0; ++b)
+        if (islower(*b)) *b = U(*b - 32);
+}
+
+template <class U> void lcase(U* b)
+{
+    if (!b) return;
+    for (; *b != 0; ++b)
+        if (isupper(*b)) *b = U(*b + 32);
+}
+
+template <class U> void ltrim(U* b)
+{
+    if (!b) return;
+    int32_t n = getsize(b);
+    int32_t k = 0;
+    while (k < n && isblank(b[k])) ++k;
+    if (k == 0) return;
+    for (int32_t i = 0; i < n - k; ++i) b[i] = b[i + k];
+    b[n - k] = 0;
+}
+
+template <class U> void rtrim(U* b)
+{
+    if (!b) return;
+    int32_t n = getsize(b);
+    while (n > 0 && isblank(b[n - 1])) b[--n] = 0;
+}
+
+// CRC-32 step of the system services over the low 8 bits of each unit, the
+// register starting at 0 and not inverted at the end.
+template <class U> uint32_t getcrc(const U* t, bool casefold)
+{
+    if (!t) return 0;
+    uint32_t crc = 0;
+    for (; *t != 0; ++t) {
+        U c = casefold ? fold(*t) : *t;
+        crc = zu_sys_getcrc(crc, uint8_t(uint32_t(c) & 0xFFu));
+    }
+    return crc;
+}
+
+// --- reading numbers ---
+// These work on a terminated text (the public entry points copy the caller's
+// text into a buffer first), so every read stays inside that buffer.
+
+template <class U> bool issign(U c) { return c == U('-') || c == U('+') || c == U('~'); }
+
+template <class U> bool ishexform(const U* s, int32_t n)
+{
+    return (n > 2 && s[0] == U('0') && s[1] == U('x')) || (n > 3 && s[1] == U('0') && s[2] == U('x'));
+}
+
+template <class U> bool isbinform(const U* s, int32_t n)
+{
+    return (n > 2 && s[0] == U('0') && s[1] == U('b')) ||
+           (n > 3 && s[0] == U('-') && s[1] == U('0') && s[2] == U('b'));
+}
+
+template <class U> int32_t hexdigit(U c)
+{
+    if (isdigit(c)) return int32_t(c - U('0'));
+    if (c >= U('a') && c <= U('f')) return int32_t(c - U('a')) + 10;
+    if (c >= U('A') && c <= U('F')) return int32_t(c - U('A')) + 10;
+    return -1;
+}
+
+// Reads the digits of a hexadecimal or base-2 text (the forms above); the
+// value wraps modulo 2^32. *stop receives the index where the digits ended.
+template <class U> uint32_t readprefixed(const U* s, int32_t n, bool hex, int32_t* stop)
+{
+    uint32_t v = 0;
+    int32_t i;
+    if (hex) {
+        i = issign(s[0]) ? 3 : 2;
+        for (; i < n; ++i) {
+            int32_t d = hexdigit(s[i]);
+            if (d < 0) break;
+            v = v * 16u + uint32_t(d);
+        }
+    } else {
+        i = s[0] == U('-') ? 3 : 2;
+        for (; i < n && (s[i] == U('0') || s[i] == U('1')); ++i) v = v * 2u + uint32_t(s[i] - U('0'));
+    }
+    *stop = i;
+    return v;
+}
+
+template <class U> int32_t applysign(uint32_t v, U s0)
+{
+    if (s0 == U('-')) return int32_t(0u - v);
+    if (s0 == U('~')) return int32_t(~v);
+    return int32_t(v);
+}
+
+template <class U> float readfloat(const U* s);
+
+template <class U> int32_t readint(const U* s)
+{
+    int32_t n = getsize(s);
+    for (int32_t i = 0; i < n; ++i)
+        if (s[i] == U('.')) return zu_ftoi(readfloat(s));
+    U s0 = s[0];
+    uint32_t v = 0;
+    bool hex = ishexform(s, n);
+    if (hex || isbinform(s, n)) {
+        int32_t stop;
+        v = readprefixed(s, n, hex, &stop);
+    } else {
+        for (int32_t i = issign(s0) ? 1 : 0; i < n && isdigit(s[i]); ++i) v = v * 10u + uint32_t(s[i] - U('0'));
+    }
+    return applysign(v, s0);
+}
+
+template <class U> float readfloat(const U* s)
+{
+    int32_t n = getsize(s);
+    U s0 = s[0];
+    bool hex = ishexform(s, n);
+    if (hex || isbinform(s, n)) {
+        int32_t i;
+        int32_t v = int32_t(readprefixed(s, n, hex, &i));
+        if (i < n && (s[i] == U('e') || s[i] == U('E'))) {
+            int64_t k = readint(s + i + 1);
+            // Once the value is 0 further steps change nothing; a nonzero
+            // value wraps to 0 within 32 multiplications and reaches 0 within
+            // 10 divisions, so these loops are short whatever k is.
+            for (; k > 0 && v != 0; --k) v = zu_wrapmul(v, 10);
+            for (; k < 0 && v != 0; ++k) v = zu_div(v, 10);
+        }
+        return float(applysign(uint32_t(v), s0));
+    }
+    int32_t i = issign(s0) ? 1 : 0;
+    float v = 0.0f;
+    for (; i < n && isdigit(s[i]); ++i) v = v * 10.0f + float(int32_t(s[i] - U('0')));
+    if (i < n && s[i] == U('.')) {
+        ++i;
+        float place = 10.0f;
+        for (; i < n && isdigit(s[i]); ++i) {
+            v = v + float(int32_t(s[i] - U('0'))) / place;
+            place = place * 10.0f;
+            if (place >= 10000000.0f) break;  // six fraction digits at most
+        }
+    }
+    if (i < n && (s[i] == U('e') || s[i] == U('E'))) {
+        int64_t k = readint(s + i + 1);
+        // The steps stop once the value no longer changes (0 or infinity),
+        // which keeps a huge exponent from spinning.
+        for (; k > 0; --k) {
+            float nv = v * 10.0f;
+            if (nv == v || nv != nv) break;
+            v = nv;
+        }
+        for (; k < 0; ++k) {
+            float nv = v / 10.0f;
+            if (nv == v || nv != nv) break;
+            v = nv;
+        }
+    }
+    if (s0 == U('-')) return -v;
+    if (s0 == U('~')) return float(~zu_ftoi(v));
+    return v;
+}
+
+template <class U> int32_t dectoint(const U* text)
+{
+    if (!text) return 0;
+    U buf[kSize];
+    copy(buf, text, true);
+    return readint(static_cast<const U*>(buf));
+}
+
+template <class U> float dectofloat(const U* text)
+{
+    if (!text) return 0.0f;
+    U buf[kSize];
+    copy(buf, text, true);
+    return readfloat(static_cast<const U*>(buf));
+}
+
+// --- writing numbers ---
+
+template <class U> void inttodec(U* b, int32_t value)
+{
+    if (!b) return;
+    int32_t k = 0;
+    uint32_t mag = uint32_t(value);
+    if (value < 0) {
+        b[k++] = U('-');
+        mag = 0u - mag;  // the magnitude of the most negative int fits unsigned
+    }
+    U digits[12];
+    int32_t nd = 0;
+    do {
+        digits[nd++] = U('0' + mag % 10u);
+        mag /= 10u;
+    } while (mag != 0);
+    while (nd > 0) b[k++] = digits[--nd];
+    b[k] = 0;
+}
+
+template <class U> void inttohex(U* b, int32_t value)
+{
+    if (!b) return;
+    static const char kHex[] = "0123456789abcdef";
+    uint32_t v = uint32_t(value);
+    b[0] = U('0');
+    b[1] = U('x');
+    for (int32_t i = 0; i < 8; ++i) b[2 + i] = U(kHex[(v >> (28 - 4 * i)) & 15u]);
+    b[10] = 0;
+}
+
+template <class U> void inttobin(U* b, int32_t value)
+{
+    if (!b) return;
+    uint32_t v = uint32_t(value);
+    b[0] = U('0');
+    b[1] = U('b');
+    for (int32_t i = 0; i < 32; ++i) b[2 + i] = U((v >> (31 - i)) & 1u ? '1' : '0');
+    b[34] = 0;
+}
+
+// Writes the number into a temporary buffer with the writer and appends it.
+template <class U, class Writer, class V> void appendnumber(U* b, V value, Writer write)
+{
+    if (!b) return;
+    U tmp[kSize];
+    write(tmp, value);
+    append(b, static_cast<const U*>(tmp));
+}
+
+// --- widening and narrowing ---
+
+// Each source unit becomes a destination unit of its low bits (8 when
+// narrowing); the copy ends after the first 0 stored. A source without such a
+// unit in its first kSize units is cut at kMaxLen, like copy.
+template <class D, class S> void convert(D* d, const S* s)
+{
+    if (!d || !s) return;
+    for (int32_t i = 0; i < kSize; ++i) {
+        D c = D(s[i]);
+        d[i] = c;
+        if (c == 0) return;
+    }
+    d[kMaxLen] = 0;
+}
+
+// --- file-name parts ---
+
+template <class U> void getfiledirectory(U* b, const U* path, bool nullempty)
+{
+    if (!b) return;
+    if (!path && !nullempty) return;
+    copy(b, path, true);
+    for (int32_t i = getsize(static_cast<const U*>(b)) - 1; i >= 0; --i) {
+        if (issep(b[i])) {
+            b[i + 1] = 0;
+            return;
+        }
+    }
+    b[0] = 0;
+}
+
+template <class U> void getfilename(U* b, const U* path)
+{
+    if (!b || !path) return;
+    int32_t start = 0;
+    for (int32_t i = getsize(path) - 1; i >= 0; --i) {
+        if (issep(path[i])) {
+            start = i + 1;
+            break;
+        }
+    }
+    // At most kSize - start units are read from the path (its first kSize);
+    // a name that runs to that end is terminated right behind what was
+    // copied, so nothing of the buffer's old text shows behind it.
+    int32_t j = 0;
+    for (; j < kSize - start; ++j) {
+        U c = path[start + j];
+        if (c == U('.')) c = 0;
+        b[j] = c;
+        if (c == 0) return;
+    }
+    b[j < kMaxLen ? j : kMaxLen] = 0;
+}
+
+template <class U> void getfileextension(U* b, const U* path)
+{
+    if (!b || !path) return;
+    int32_t dot = -1;
+    for (int32_t i = getsize(path) - 1; i >= 0; --i) {
+        if (path[i] == U('.')) {
+            dot = i;
+            break;
+        }
+    }
+    if (dot < 0) {
+        b[0] = 0;
+        return;
+    }
+    // The extension runs to the path's terminator but never past the
+    // destination's last character.
+    const U* s = path + dot + 1;
+    int32_t j = 0;
+    for (; j < kMaxLen && s[j] != 0; ++j) b[j] = s[j];
+    b[j] = 0;
+}
+
+}  // namespace zu_strcore
