@@ -12,6 +12,9 @@
 // which slides forward by a quarter or a half once half or three quarters of
 // it are consumed; longer reads go straight to the driver.
 //
+// Every driver write goes to a temporary file in the work root that replaces
+// the target when the handle is closed.
+//
 // Every file-order value is little-endian; the typed reads and writes convert.
 // zu_file_error is 0 after a good handle operation and -1 after a failed one.
 //
@@ -97,8 +100,11 @@ constexpr int32_t ZU_FILE_COPYBLOCK = 65536;
 void zu_file_setcachesize(int32_t size);  // rounded down to a multiple of 4
 int32_t zu_file_getcachesize();
 
-// mode 0 write (memory file or driver file, existing contents kept), 1 read.
-// Answers the handle (also stored through handle when not null) or -1.
+// mode 0 write (memory file or driver file, existing contents kept), 1 read,
+// 2 replace: write a file that starts empty (a driver file replaces the old
+// one only when it is closed, so a crash never loses the old file; a memory
+// file is emptied). Answers the handle (also stored through handle when not
+// null) or -1.
 int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode);
 int32_t zu_file_read(int32_t handle, void* buffer, int32_t n);
 int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n);

@@ -11,6 +11,8 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_driver.h"
+#include "zu_file.h"
+#include "zu_filevirtual.h"
 #include "zu_mouse.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
@@ -54,6 +56,8 @@ const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
 void zu_test_resetall()
 {
     // Engine modules, upper layers first.
+    zu_filevirtual_reset();
+    zu_file_reset();
     zu_winbox_reset();
     zu_sys_reset();
     zu_mouse_reset();
