@@ -363,3 +363,30 @@ void zu_sys_assert(const char* message, const char* file, int32_t line)
     zu_driver_exception();
     zu_driver_exit();
 }
+
+// ---- system field and default pack method ----
+
+#include "zu_field.h"
+
+namespace {
+
+// The system field pointer (not owned).
+struct zu_tsysfield {
+    zu_tfield* field;
+};
+
+zu_tsysfield ptr_tsysfield{};
+
+constexpr const char* kPackKey = "kestrune_pack";
+
+}  // namespace
+
+zu_tfield* zu_sys_getfield() { return ptr_tsysfield.field; }
+
+void zu_sys_setfield(zu_tfield* field) { ptr_tsysfield.field = field; }
+
+int32_t zu_sys_getpack() { return zu_field_getnamedkeyint(ptr_tsysfield.field, kPackKey, -1); }
+
+void zu_sys_setpack(int32_t method) { zu_field_setnamedkeyint(ptr_tsysfield.field, kPackKey, method); }
+
+void zu_sys_resetfield() { ptr_tsysfield = zu_tsysfield{}; }

@@ -66,6 +66,7 @@ void zu_test_resetall()
     zu_file_reset();
     zu_winbox_reset();
     zu_bitmap_reset();
+    zu_sys_resetfield();
     zu_sys_reset();
     zu_math_reset();
     zu_mouse_reset();
