@@ -5,6 +5,7 @@
 #include "host/host_os.h"
 #include "zu_mouse.h"
 #include "zu_crunch.h"
+#include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
@@ -16,6 +17,7 @@ void zu_test_resetall()
     host::setDebugEcho(false);
     // Engine modules, upper layers first.
     zu_winbox_reset();
+    zu_crypt_reset();
     zu_crunch_reset();
     zu_sys_reset();
     zu_mouse_reset();
