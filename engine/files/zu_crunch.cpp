@@ -913,3 +913,527 @@ int32_t zu_crunch_pack4_buildtree(zu_tcrunchunpack4* st)
 }
 
 void zu_crunch_reset() {}
+
+// ---------------------------------------------------------------------------
+// The lossy block codec (methods 10 and 11): RGB565 pictures cut into 8x8
+// blocks, each a copy of the previous frame at a small offset or one of nine
+// colour layouts.
+//
+// The packer's intra candidates that need the bitmap module's resampling and
+// colour reduction (the 2-colour cell kinds 4x2, 2x4 and 2x2 and the 4-colour
+// kinds 2x1 and 1x2) are not tried yet. The last resort, one palette index per
+// pixel, reduces the block to four colours with a small private stand-in (the
+// lightest and darkest pixel and two blends between them) until the bitmap
+// module's colour reduction is available.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Rgb {
+    int32_t r, g, b;
+};
+
+Rgb expand(uint16_t v) { return Rgb{(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v << 3) & 0xF8}; }
+
+uint16_t reduce(const Rgb& c)
+{
+    return static_cast<uint16_t>(((c.r & 0xF8) << 8) | ((c.g & 0xFC) << 3) | ((c.b & 0xFF) >> 3));
+}
+
+// Mode-2 palette from two colours, per expanded component.
+void palette2(uint16_t e0, uint16_t e1, uint16_t pal[4])
+{
+    const Rgb a = expand(e0);
+    const Rgb b = expand(e1);
+    pal[0] = e0;
+    pal[1] = reduce(Rgb{(2 * a.r + b.r + 1) / 3, (2 * a.g + b.g + 1) / 3, (2 * a.b + b.b + 1) / 3});
+    pal[2] = reduce(Rgb{(a.r + 2 * b.r + 1) / 3, (a.g + 2 * b.g + 1) / 3, (a.b + 2 * b.b + 1) / 3});
+    pal[3] = e1;
+}
+
+uint16_t blend7(uint16_t p, uint16_t q, int32_t s)
+{
+    const Rgb a = expand(p);
+    const Rgb b = expand(q);
+    return reduce(Rgb{((7 - s) * a.r + s * b.r) / 7, ((7 - s) * a.g + s * b.g) / 7, ((7 - s) * a.b + s * b.b) / 7});
+}
+
+// Gradient block between four corner colours.
+void gradient(const uint16_t c[4], uint16_t out[64])
+{
+    for (int32_t y = 0; y < 8; ++y) {
+        out[y * 8] = blend7(c[0], c[2], y);
+        out[y * 8 + 7] = blend7(c[1], c[3], y);
+    }
+    out[0] = c[0];
+    out[7] = c[1];
+    out[56] = c[2];
+    out[63] = c[3];
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 1; x < 7; ++x) out[y * 8 + x] = blend7(out[y * 8], out[y * 8 + 7], x);
+}
+
+// Layouts of the palette indices: the place k of pixel (x, y) in the index
+// stream (byte k / 4, the first index in the top bits).
+enum Layout { kM2S0, kM2S1, kM2S2, kM2S3, kM3S1, kM3S2, kM3S3 };
+constexpr int32_t kIndexBytes[] = {1, 2, 2, 4, 8, 8, 16};
+
+int32_t indexplace(int32_t layout, int32_t x, int32_t y)
+{
+    switch (layout) {
+    case kM2S0: return (y / 4) * 2 + x / 4;
+    case kM2S1: return (y / 4) * 4 + x / 4 + 2 * ((y % 4) / 2);
+    case kM2S2: return (y / 4) * 4 + x / 2;
+    case kM2S3: return (y / 2) * 4 + x / 2;
+    case kM3S1: return y * 4 + x / 2;
+    case kM3S2: return ((y / 2) * 2 + x / 4) * 4 + x % 4;
+    default: return (y * 2 + x / 4) * 4 + x % 4;
+    }
+}
+
+struct Reader {
+    const uint8_t* p;
+    const uint8_t* end;
+    uint8_t modebyte;
+    int32_t used;
+    bool ok;
+
+    int32_t byte()
+    {
+        if (p >= end) {
+            ok = false;
+            return 0;
+        }
+        return *p++;
+    }
+    uint16_t colour()
+    {
+        const int32_t hi = byte();
+        return static_cast<uint16_t>((hi << 8) | byte());
+    }
+    int32_t field()
+    {
+        if (used == 4) {
+            modebyte = static_cast<uint8_t>(byte());
+            used = 0;
+        }
+        return (modebyte >> (6 - 2 * used++)) & 3;
+    }
+};
+
+bool decode10(const uint8_t*& src, const uint8_t* end, const uint16_t* previous, uint16_t* dst, int32_t w, int32_t h)
+{
+    Reader r{src, end, 0, 0, true};
+    r.modebyte = static_cast<uint8_t>(r.byte());
+    uint16_t block[64];
+    for (int32_t by = 0; by + 8 <= h && r.ok; by += 8) {
+        for (int32_t bx = 0; bx + 8 <= w && r.ok; bx += 8) {
+            const int32_t mode = r.field();
+            if (mode == 0) {
+                const int32_t b = r.byte();
+                const int32_t sx = bx + (b & 15) - 8;
+                const int32_t sy = by + (b >> 4) - 8;
+                if (!r.ok || !previous || sx < 0 || sy < 0 || sx > w - 8 || sy > h - 8) return false;
+                for (int32_t y = 0; y < 8; ++y)
+                    std::memcpy(block + y * 8, previous + size_t(sy + y) * size_t(w) + size_t(sx), 16);
+            } else if (mode == 1) {
+                const uint16_t c = r.colour();
+                for (auto& v : block) v = c;
+            } else {
+                const int32_t sub = r.field();
+                uint16_t pal[4];
+                int32_t layout = -1;
+                if (mode == 3 && sub == 0) {
+                    for (auto& c : pal) c = r.colour();
+                    gradient(pal, block);
+                } else if (mode == 2) {
+                    const uint16_t e0 = r.colour();
+                    const uint16_t e1 = r.colour();
+                    palette2(e0, e1, pal);
+                    layout = kM2S0 + sub;
+                } else {
+                    for (auto& c : pal) c = r.colour();
+                    layout = kM3S1 + sub - 1;
+                }
+                if (layout >= 0) {
+                    uint8_t idx[16];
+                    for (int32_t i = 0; i < kIndexBytes[layout]; ++i) idx[i] = static_cast<uint8_t>(r.byte());
+                    for (int32_t y = 0; y < 8; ++y)
+                        for (int32_t x = 0; x < 8; ++x) {
+                            const int32_t k = indexplace(layout, x, y);
+                            block[y * 8 + x] = pal[(idx[k >> 2] >> (6 - 2 * (k & 3))) & 3];
+                        }
+                }
+            }
+            if (!r.ok) return false;
+            for (int32_t y = 0; y < 8; ++y) std::memcpy(dst + size_t(by + y) * size_t(w) + size_t(bx), block + y * 8, 16);
+        }
+    }
+    if (!r.ok) return false;
+    src = r.p;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kTooFar = 0x7FFFFFFF;
+
+// Filtered Y, Cb, Cr sums of one 8x8 block of 24-bit pixels.
+struct Filtered {
+    int32_t y[64], cb[64], cr[64];
+};
+
+void filterblock(const uint8_t* blk, int32_t t, Filtered& f)
+{
+    int32_t Y[64], Cb[64], Cr[64];
+    for (int32_t i = 0; i < 64; ++i) {
+        const int32_t r = blk[i * 3], g = blk[i * 3 + 1], b = blk[i * 3 + 2];
+        Y[i] = zu_sar(66 * r + 129 * g + 25 * b + 128, 8) + 16;
+        Cb[i] = zu_sar(-38 * r - 74 * g + 112 * b + 128, 8) + 128;
+        Cr[i] = zu_sar(112 * r - 94 * g - 18 * b + 128, 8) + 128;
+    }
+    static const int32_t dx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+    static const int32_t dy[8] = {0, 0, 1, -1, 1, 1, -1, -1};
+    const int32_t ty = t >> 1;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const int32_t i = y * 8 + x;
+            int32_t ay = 4 * Y[i], acb = 4 * Cb[i], acr = 4 * Cr[i];
+            for (int32_t k = 0; k < 8; ++k) {
+                const int32_t nx = std::clamp(x + dx[k], 0, 7), ny = std::clamp(y + dy[k], 0, 7);
+                const int32_t j = ny * 8 + nx;
+                const bool near = std::abs(ay - Y[j]) <= ty && std::abs(acb - Cb[j]) <= t && std::abs(acr - Cr[j]) <= t;
+                const int32_t s = near ? j : i;
+                ay += Y[s];
+                acb += Cb[s];
+                acr += Cr[s];
+            }
+            f.y[i] = ay;
+            f.cb[i] = acb;
+            f.cr[i] = acr;
+        }
+}
+
+int32_t blockerror(const Filtered& a, const Filtered& b, int32_t t)
+{
+    int32_t total = 0;
+    for (int32_t y = 0; y < 8; ++y) {
+        int32_t sy = 0, scb = 0, scr = 0;
+        for (int32_t x = 0; x < 8; ++x) {
+            const int32_t i = y * 8 + x;
+            sy += 2 * (zu_sar(b.y[i], 4) - zu_sar(a.y[i], 4));
+            scb += zu_sar(b.cb[i], 4) - zu_sar(a.cb[i], 4);
+            scr += zu_sar(b.cr[i], 4) - zu_sar(a.cr[i], 4);
+            if (std::abs(sy) > t || std::abs(scb) > t || std::abs(scr) > t) return kTooFar;
+        }
+        total += std::abs(sy) + std::abs(scb) + std::abs(scr);
+    }
+    return total;
+}
+
+int32_t error24(const uint8_t* a, const uint8_t* b, int32_t t)
+{
+    Filtered fa, fb;
+    filterblock(a, t, fa);
+    filterblock(b, t, fb);
+    return blockerror(fa, fb, t);
+}
+
+void put565(uint8_t* blk, int32_t i, uint16_t c)
+{
+    const Rgb e = expand(c);
+    blk[i * 3] = static_cast<uint8_t>(e.r);
+    blk[i * 3 + 1] = static_cast<uint8_t>(e.g);
+    blk[i * 3 + 2] = static_cast<uint8_t>(e.b);
+}
+
+int32_t nearest(const Rgb* pal, int32_t r, int32_t g, int32_t b)
+{
+    int32_t best = 0, bestd = kTooFar;
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t d = (r - pal[k].r) * (r - pal[k].r) + (g - pal[k].g) * (g - pal[k].g) + (b - pal[k].b) * (b - pal[k].b);
+        if (d < bestd) {
+            bestd = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+struct Writer {
+    uint8_t* d;
+    int32_t o;
+    int32_t modepos;
+    int32_t used;
+    void byte(int32_t v) { d[o++] = static_cast<uint8_t>(v); }
+    void colour(uint16_t c)
+    {
+        byte(c >> 8);
+        byte(c & 0xFF);
+    }
+    void field(int32_t f)
+    {
+        if (used == 4) {
+            modepos = o++;
+            d[modepos] = 0;
+            used = 0;
+        }
+        d[modepos] = static_cast<uint8_t>(d[modepos] | (f << (6 - 2 * used++)));
+    }
+    void indices(int32_t layout, const uint8_t* idx64)
+    {
+        uint8_t idx[16] = {};
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const int32_t k = indexplace(layout, x, y);
+                const int32_t sh = 6 - 2 * (k & 3);
+                idx[k >> 2] = static_cast<uint8_t>((idx[k >> 2] & ~(3 << sh)) | ((idx64[y * 8 + x] & 3) << sh));
+            }
+        for (int32_t i = 0; i < kIndexBytes[layout]; ++i) byte(idx[i]);
+    }
+};
+
+enum Kind { kCl11, kCp88, kCl22, kCl24, kCl42, kCl44, kGrd, kCl48, kCl84, kCl88, kKinds };
+
+int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_t w, int32_t h, int32_t t)
+{
+    Writer wr{dst, 1, 0, 0};
+    dst[0] = 0;
+    int32_t stats[kKinds] = {};
+    uint8_t work[192], cand[192], other[192];
+    for (int32_t by = 0; by + 8 <= h; by += 8) {
+        for (int32_t bx = 0; bx + 8 <= w; bx += 8) {
+            for (int32_t i = 0; i < 64; ++i) put565(work, i, cur[size_t(by + i / 8) * size_t(w) + size_t(bx + i % 8)]);
+            auto passes = [&](int32_t thr) {
+                Filtered fwt, fc;
+                filterblock(work, thr, fwt);
+                filterblock(cand, thr, fc);
+                return blockerror(fwt, fc, thr) != kTooFar;
+            };
+            // Intra candidates, cheapest first.
+            int32_t kind;
+            uint16_t colours[4] = {};
+            uint8_t idx64[64] = {};
+            int32_t sum[3] = {};
+            for (int32_t i = 0; i < 64; ++i)
+                for (int32_t c = 0; c < 3; ++c) sum[c] += work[i * 3 + c];
+            colours[0] = reduce(Rgb{sum[0] >> 6, sum[1] >> 6, sum[2] >> 6});
+            for (int32_t i = 0; i < 64; ++i) put565(cand, i, colours[0]);
+            if (passes(t)) {
+                kind = kCl11;
+            } else {
+                // Quadrant means, then the nearest of the 2-colour palette.
+                Rgb q[4];
+                for (int32_t k = 0; k < 4; ++k) {
+                    int32_t s[3] = {};
+                    for (int32_t y = 0; y < 4; ++y)
+                        for (int32_t x = 0; x < 4; ++x)
+                            for (int32_t c = 0; c < 3; ++c) s[c] += work[((k / 2 * 4 + y) * 8 + k % 2 * 4 + x) * 3 + c];
+                    q[k] = Rgb{s[0] >> 4, s[1] >> 4, s[2] >> 4};
+                }
+                int32_t light = 0, dark = 0;
+                for (int32_t k = 1; k < 4; ++k) {
+                    const int32_t v = q[k].r + q[k].g + q[k].b;
+                    if (v > q[light].r + q[light].g + q[light].b) light = k;
+                    if (v < q[dark].r + q[dark].g + q[dark].b) dark = k;
+                }
+                const Rgb e0 = q[light], e1 = q[dark];
+                const Rgb pal[4] = {e0,
+                                    {(2 * e0.r + e1.r + 1) / 3, (2 * e0.g + e1.g + 1) / 3, (2 * e0.b + e1.b + 1) / 3},
+                                    {(e0.r + 2 * e1.r + 1) / 3, (e0.g + 2 * e1.g + 1) / 3, (e0.b + 2 * e1.b + 1) / 3},
+                                    e1};
+                for (int32_t i = 0; i < 64; ++i) {
+                    const Rgb& c = q[(i / 32) * 2 + (i % 8) / 4];
+                    idx64[i] = static_cast<uint8_t>(nearest(pal, c.r, c.g, c.b));
+                    const Rgb& p = pal[idx64[i]];
+                    cand[i * 3] = static_cast<uint8_t>(p.r);
+                    cand[i * 3 + 1] = static_cast<uint8_t>(p.g);
+                    cand[i * 3 + 2] = static_cast<uint8_t>(p.b);
+                }
+                colours[0] = reduce(e0);
+                colours[1] = reduce(e1);
+                if (passes(t)) {
+                    kind = kCl22;
+                } else {
+                    uint16_t g[64];
+                    for (int32_t k = 0; k < 4; ++k) {
+                        const int32_t i = (k / 2) * 56 + (k % 2) * 7;
+                        colours[k] = reduce(Rgb{work[i * 3], work[i * 3 + 1], work[i * 3 + 2]});
+                    }
+                    gradient(colours, g);
+                    for (int32_t i = 0; i < 64; ++i) put565(cand, i, g[i]);
+                    if (passes(4 * t)) {
+                        kind = kGrd;
+                    } else {
+                        // STAND-IN for the bitmap module's 4-colour reduction:
+                        // the lightest and darkest pixel and two blends.
+                        int32_t li = 0, di = 0;
+                        for (int32_t i = 1; i < 64; ++i) {
+                            const int32_t v = work[i * 3] + work[i * 3 + 1] + work[i * 3 + 2];
+                            if (v > work[li * 3] + work[li * 3 + 1] + work[li * 3 + 2]) li = i;
+                            if (v < work[di * 3] + work[di * 3 + 1] + work[di * 3 + 2]) di = i;
+                        }
+                        palette2(reduce(Rgb{work[li * 3], work[li * 3 + 1], work[li * 3 + 2]}),
+                                 reduce(Rgb{work[di * 3], work[di * 3 + 1], work[di * 3 + 2]}), colours);
+                        const Rgb p4[4] = {expand(colours[0]), expand(colours[1]), expand(colours[2]), expand(colours[3])};
+                        for (int32_t i = 0; i < 64; ++i) {
+                            idx64[i] = static_cast<uint8_t>(nearest(p4, work[i * 3], work[i * 3 + 1], work[i * 3 + 2]));
+                            put565(cand, i, colours[idx64[i]]);
+                        }
+                        kind = kCl88;
+                    }
+                }
+            }
+            std::memcpy(work, cand, sizeof work);
+
+            // Copy from the previous frame.
+            int32_t copy = -1;
+            if (prev && !(kind == kCl11 && t < 6)) {
+                Filtered fa, fb;
+                filterblock(work, 4 * t, fa);
+                auto prevblock = [&](int32_t sx, int32_t sy) {
+                    for (int32_t i = 0; i < 64; ++i)
+                        put565(other, i, prev[size_t(sy + i / 8) * size_t(w) + size_t(sx + i % 8)]);
+                    filterblock(other, 4 * t, fb);
+                    return blockerror(fa, fb, 4 * t);
+                };
+                if (prevblock(bx, by) != kTooFar) {
+                    copy = 0x88;
+                } else {
+                    int32_t best = kTooFar;
+                    for (int32_t b = 0; b < 256 && best != 0; ++b) {
+                        const int32_t sx = bx + (b & 15) - 8, sy = by + (b >> 4) - 8;
+                        if (b == 0x88 || sx < 0 || sy < 0 || sx > w - 8 || sy > h - 8) continue;
+                        const int32_t e = prevblock(sx, sy);
+                        if (e < best) {
+                            best = e;
+                            copy = b;
+                        }
+                    }
+                }
+            }
+
+            if (copy >= 0) {
+                ++stats[kCp88];
+                wr.field(0);
+                wr.byte(copy);
+                continue;
+            }
+            ++stats[kind];
+            switch (kind) {
+            case kCl11:
+                wr.field(1);
+                wr.colour(colours[0]);
+                break;
+            case kCl22:
+                wr.field(2);
+                wr.field(0);
+                wr.colour(colours[0]);
+                wr.colour(colours[1]);
+                wr.indices(kM2S0, idx64);
+                break;
+            case kGrd:
+                wr.field(3);
+                wr.field(0);
+                for (uint16_t c : colours) wr.colour(c);
+                break;
+            default:
+                wr.field(3);
+                wr.field(3);
+                for (uint16_t c : colours) wr.colour(c);
+                wr.indices(kM3S3, idx64);
+                break;
+            }
+        }
+    }
+    if (zu_sys_getdebugmode() != 0) {
+        char line[200];
+        std::snprintf(line, sizeof line, "cl11:%d,cp88:%d,cl22:%d,cl24:%d,cl42:%d,cl44:%d,grd:%d,cl48:%d,cl84:%d,cl88:%d",
+                      stats[kCl11], stats[kCp88], stats[kCl22], stats[kCl24], stats[kCl42], stats[kCl44], stats[kGrd],
+                      stats[kCl48], stats[kCl84], stats[kCl88]);
+        zu_winbox_printconsol(line);
+    }
+    return wr.o;
+}
+
+bool picture_ok(int32_t w, int32_t h) { return w > 0 && h > 0 && int64_t(w) * h <= 0x1FFFFFFF / 4; }
+
+}  // namespace
+
+int32_t zu_crunch_packgetblock10error(const uint8_t* a, const uint8_t* b, int32_t t)
+{
+    if (!a || !b) return kTooFar;
+    return error24(a, b, t);
+}
+
+int32_t zu_crunch_pack10(const uint16_t* current, const uint16_t* previous, void* destination, int32_t w, int32_t h,
+                         int32_t* size, int32_t t)
+{
+    if (!size || *size <= 0) return 0;
+    if (!current || !destination || !picture_ok(w, h)) return -1;
+    *size = encode10(current, previous, static_cast<uint8_t*>(destination), w, h, t);
+    return 0;
+}
+
+int32_t zu_crunch_pack11(const uint16_t* current, const uint16_t* previous, void* destination, int32_t w, int32_t h,
+                         int32_t* size, int32_t t)
+{
+    if (!size || *size <= 0) return 0;
+    if (!current || !destination || !picture_ok(w, h)) return -1;
+    auto* tmp = static_cast<uint8_t*>(cr_alloc(capacity(2 * w * h), __LINE__));
+    if (!tmp) return -1;
+    const int32_t s = encode10(current, previous, tmp, w, h, t);
+    auto* d = static_cast<uint8_t*>(destination);
+    write_le32(d, s);
+    int32_t packed = s;
+    const int32_t r = pack_front(6, tmp, d + 4, 0, &packed);
+    cr_free(tmp, __LINE__);
+    if (r != 0) return -1;
+    *size = 4 + packed;
+    return 0;
+}
+
+int32_t zu_crunch_unpack10(const uint8_t** source, const uint16_t* previous, uint16_t** destination, int32_t w, int32_t h,
+                           int32_t n)
+{
+    if (n <= 0) return 0;
+    if (!source || !*source || !destination || !*destination || !picture_ok(w, h)) return damaged(10);
+    const uint8_t* p = *source;
+    if (!decode10(p, p + n, previous, *destination, w, h)) return damaged(10);
+    *source = p;
+    *destination += size_t(w) * size_t(h);
+    return 0;
+}
+
+int32_t zu_crunch_fastunpack11(zu_tcrunchunpack4* state, void* temporary, const uint8_t** source, const uint16_t* previous,
+                               uint16_t** destination, int32_t w, int32_t h, int32_t n)
+{
+    if (n <= 0) return 0;
+    if (!state || !source || !*source || !destination || !*destination || !picture_ok(w, h) || n < 5) return damaged(11);
+    const int64_t room = 4 * int64_t(w) * h + 65536;
+    const int32_t s = read_le32(*source);
+    if (s < 1 || s > room) return damaged(11);
+    auto* tmp = static_cast<uint8_t*>(temporary ? temporary : cr_alloc(room, __LINE__));
+    if (!tmp) return damaged(11);
+    int32_t r = -1;
+    const int32_t used = unpack_at(6, state, *source + 4, n - 4, tmp, s, 0);
+    const uint8_t* p = tmp;
+    if (used >= 0 && decode10(p, tmp + s, previous, *destination, w, h)) r = 0;
+    if (tmp != temporary) cr_free(tmp, __LINE__);
+    if (r != 0) return damaged(11);
+    *source += 4 + used;
+    *destination += size_t(w) * size_t(h);
+    return 0;
+}
+
+int32_t zu_crunch_unpack11(const uint8_t** source, const uint16_t* previous, uint16_t** destination, int32_t w, int32_t h,
+                           int32_t n)
+{
+    if (n <= 0) return 0;
+    zu_tcrunchunpack4* st = zu_crunch_startunpack4();
+    const int32_t r = zu_crunch_fastunpack11(st, nullptr, source, previous, destination, w, h, n);
+    zu_crunch_endunpack4(st);
+    return r;
+}
