@@ -1056,8 +1056,9 @@ bool decode10(const uint8_t*& src, const uint8_t* end, const uint16_t* previous,
                     layout = kM3S1 + sub - 1;
                 }
                 if (layout >= 0) {
-                    uint8_t idx[16];
-                    for (int32_t i = 0; i < kIndexBytes[layout]; ++i) idx[i] = static_cast<uint8_t>(r.byte());
+                    uint8_t idx[16] = {};
+                    const int32_t count = kIndexBytes[std::clamp(layout, 0, 6)];
+                    for (int32_t i = 0; i < count && i < 16; ++i) idx[i] = static_cast<uint8_t>(r.byte());
                     for (int32_t y = 0; y < 8; ++y)
                         for (int32_t x = 0; x < 8; ++x) {
                             const int32_t k = indexplace(layout, x, y);
