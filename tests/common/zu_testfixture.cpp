@@ -10,12 +10,18 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_os.h"
+#include "zu_bitmap.h"
+#include "zu_crunch.h"
+#include "zu_crypt.h"
 #include "zu_driver.h"
+#include "zu_eng3d.h"
 #include "zu_file.h"
 #include "zu_filevirtual.h"
+#include "zu_math.h"
 #include "zu_mouse.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
+#include "zu_winboxfont.h"
 
 namespace {
 
@@ -56,10 +62,16 @@ const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
 void zu_test_resetall()
 {
     // Engine modules, upper layers first.
+    zu_eng3d_reset();
+    zu_winbox_freefont();
     zu_filevirtual_reset();
     zu_file_reset();
     zu_winbox_reset();
+    zu_bitmap_reset();
+    zu_crypt_reset();
+    zu_crunch_reset();
     zu_sys_reset();
+    zu_math_reset();
     zu_mouse_reset();
     zu_driver_reset();
 
