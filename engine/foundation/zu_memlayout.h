@@ -46,6 +46,25 @@ inline constexpr uint32_t kMemClassStep = 128;  // class k has cells of (k + 1) 
 inline constexpr uint32_t kMemMaxClassRequest = kMemClassCount * kMemClassStep - kMemPrefixSize;
 
 // --- growable arrays (zu_xarray) ---
-// (the growable-array constants go in this section)
+
+// Free-list cells and slot prefixes are multiples of this; cells stay aligned.
+inline constexpr int32_t kXarrayCellAlign = 16;
+// Slot prefix in front of each free-list cell: block address, reference count
+// (and padding), list node of three addresses; rounded up to the alignment.
+inline constexpr int32_t kXarrayCellPrefix = 48;
+// Bytes of cells per free-list block: cells per block = this / cell size ...
+inline constexpr int32_t kXarrayBlockBytes = 65536;
+// ... for cells of at most this size; larger cells get kXarrayLargeBlockCells.
+inline constexpr int32_t kXarrayLargeCell = 2048;
+inline constexpr int32_t kXarrayLargeBlockCells = 32;
+// Cells per block of a dynamic free list (the general allocator's size classes).
+inline constexpr int32_t kXarrayDynamicBlockCells = 16;
+// Array slack: cells in use >> shift, capped for kind 0 at 32 cells, or 256
+// when the general allocator's free lists are off; kind 1 is uncapped.
+inline constexpr int32_t kXarraySlackShift = 4;
+inline constexpr int32_t kXarraySlackCap = 32;
+inline constexpr int32_t kXarraySlackCapNoFreeList = 256;
+// Byte held by spare array cells and, in debug mode, by deleted free-list cells.
+inline constexpr uint8_t kXarrayFill = 0x88;
 
 }  // namespace zu_memlayout
