@@ -144,17 +144,17 @@ int32_t zu_xarray_getcelluint16(zu_txarray* x, int32_t index, int32_t offset);
 int32_t zu_xarray_getcellint32(zu_txarray* x, int32_t index, int32_t offset);
 void zu_xarray_setcellint32(zu_txarray* x, int32_t index, int32_t offset, int32_t value);
 uint32_t zu_xarray_getcelluint32(zu_txarray* x, int32_t index, int32_t offset);
-int64_t zu_xarray_getcellint64(zu_txarray* x, int32_t index, int32_t offset);
-void zu_xarray_setcellint64(zu_txarray* x, int32_t index, int32_t offset, int64_t value);
-uint64_t zu_xarray_getcelluint64(zu_txarray* x, int32_t index, int32_t offset);
+int32_t zu_xarray_getcellint64(zu_txarray* x, int32_t index, int32_t offset);
+void zu_xarray_setcellint64(zu_txarray* x, int32_t index, int32_t offset, int32_t value);
+uint32_t zu_xarray_getcelluint64(zu_txarray* x, int32_t index, int32_t offset);
 float zu_xarray_getcellfloat32(zu_txarray* x, int32_t index, int32_t offset);
 void zu_xarray_setcellfloat32(zu_txarray* x, int32_t index, int32_t offset, float value);
-double zu_xarray_getcellfloat64(zu_txarray* x, int32_t index, int32_t offset);
-void zu_xarray_setcellfloat64(zu_txarray* x, int32_t index, int32_t offset, double value);
+float zu_xarray_getcellfloat64(zu_txarray* x, int32_t index, int32_t offset);
+void zu_xarray_setcellfloat64(zu_txarray* x, int32_t index, int32_t offset, float value);
 float zu_xarray_getcellfloat(zu_txarray* x, int32_t index, int32_t offset);
 void zu_xarray_setcellfloat(zu_txarray* x, int32_t index, int32_t offset, float value);
-int64_t zu_xarray_getcelllong(zu_txarray* x, int32_t index, int32_t offset);
-void zu_xarray_setcelllong(zu_txarray* x, int32_t index, int32_t offset, int64_t value);
+int32_t zu_xarray_getcelllong(zu_txarray* x, int32_t index, int32_t offset);
+void zu_xarray_setcelllong(zu_txarray* x, int32_t index, int32_t offset, int32_t value);
 
 // --- sorting -------------------------------------------------------------------
 // buffer: caller storage of one cell. Insertion sort (stable for strict
