@@ -65,7 +65,9 @@ inline void expect_heaps_sound()
         for (zu_tlowmemblock* f = h->freelist; f; f = f->listnext) {
             ASSERT_EQ(f->used, 0u);
             ASSERT_EQ(f->listprev, last);
-            if (last) ASSERT_LT(last, f);
+            if (last) {
+                ASSERT_LT(last, f);
+            }
             freesum += f->size;
             if (f->size > largest) largest = f->size;
             last = f;
