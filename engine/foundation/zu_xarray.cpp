@@ -4,7 +4,7 @@
 
 #include "zu_array.h"
 #include "zu_mem.h"
-#include "zu_driver.h"
+#include "zu_lowmem.h"
 #include "zu_sys.h"
 
 using namespace zu_memlayout;
@@ -15,23 +15,16 @@ const char* const kSource = "zu_xarray";
 
 // --- services of other modules ------------------------------------------------------
 
-// STAND-IN for the heap manager's zero-filled, plain and release calls, which
-// free-list storage and records come from (never the general allocator, whose
-// size classes are free lists themselves). Replaced by the zu_lowmem calls.
-void* xarray_heapclearalloc(uint32_t size, const char*, int32_t)
+// Free-list storage and records come from the heap manager, never from the
+// general allocator, whose size classes are free lists themselves.
+void* xarray_heapclearalloc(uint32_t size, const char* file, int32_t line)
 {
-    void* p = zu_driver_memalloc(size);
-    if (p) std::memset(p, 0, size);
-    return p;
+    return zu_lowmem_clearallocdebug(size, file, line);
 }
 
-void* xarray_heapalloc(uint32_t size, const char*, int32_t) { return zu_driver_memalloc(size); }
+void* xarray_heapalloc(uint32_t size, const char* file, int32_t line) { return zu_lowmem_allocdebug(size, file, line); }
 
-void xarray_heapdealloc(void* p, const char*, int32_t) { zu_driver_memdealloc(p); }
-
-// STAND-IN for the general allocator's free-list switch (bit 0 of its option
-// word): on until the allocator exposes it.
-int32_t xarray_freelistused() { return 1; }
+void xarray_heapdealloc(void* p, const char* file, int32_t line) { zu_lowmem_deallocdebug(p, file, line); }
 
 // STAND-IN for the system module's raw memory accessors: one value at
 // address + offset in host order; 0 and no write for a null address.
@@ -216,7 +209,7 @@ void array_zero(zu_txarray* x, int32_t from, int32_t n)
 }
 
 // Spare cells a kind-0 array may keep before it shrinks.
-int32_t array_sparecap() { return xarray_freelistused() ? kXarraySlackCap : kXarraySlackCapNoFreeList; }
+int32_t array_sparecap() { return zu_mem_isfreelistused() ? kXarraySlackCap : kXarraySlackCapNoFreeList; }
 
 // Spare cells reserved when growing to m cells in use by an insertion of n.
 int32_t array_slack(zu_txarray* x, int32_t m, int32_t n)

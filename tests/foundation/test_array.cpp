@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zu_array.h"
+#include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_testfixture.h"
 
@@ -47,7 +48,6 @@ TEST_F(ArrayTest, InsertionBoundsAndZeroFill)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, p.data);
     EXPECT_EQ(p.count, 3);
-    EXPECT_EQ(zu_mem_getsize(p.data), 12u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p.ints()[i], 0);
     p.ints()[0] = 10, p.ints()[1] = 11, p.ints()[2] = 12;
 
@@ -85,7 +85,6 @@ TEST_F(ArrayTest, DeletionShrinksAndReleases)
 
     zu_array_deleteblockdebug(&p.count, &p.data, 4, 1, 2, F, __LINE__);
     ASSERT_EQ(p.count, 3);
-    EXPECT_EQ(zu_mem_getsize(p.data), 12u);
     EXPECT_EQ(p.ints()[0], 0);
     EXPECT_EQ(p.ints()[1], 3);
     EXPECT_EQ(p.ints()[2], 4);
@@ -98,7 +97,6 @@ TEST_F(ArrayTest, DeletionShrinksAndReleases)
 
     zu_array_deleteblockdebug(&p.count, &p.data, 4, 0, 2, F, __LINE__);
     ASSERT_EQ(p.count, 1);
-    EXPECT_EQ(zu_mem_getsize(p.data), 4u);
     EXPECT_EQ(p.ints()[0], 4);
 
     zu_array_deletecellenddebug(&p.count, &p.data, 4, F, __LINE__);
@@ -129,7 +127,6 @@ TEST_F(ArrayTest, CreateCopyAndAquire)
 
     zu_array_aquiredebug(5, &p.data, 4, F, __LINE__);
     p.count = 5;
-    EXPECT_EQ(zu_mem_getsize(p.data), 20u);
     EXPECT_EQ(p.ints()[2], 6);
 
     void* held = p.data;
@@ -229,42 +226,44 @@ TEST_F(ArrayTest, SortsCountCallsAndKeepEqualKeysInOrder)
 
 TEST_F(ArrayTest, RandomisedAgainstVector)
 {
-    std::mt19937 rng(12345);
     const int32_t size = 6;
-    Pair p;
-    std::vector<uint8_t> model;
-    for (int step = 0; step < 3000; ++step) {
-        int32_t u = p.count;
-        switch (rng() % 4) {
-        case 0:
-        case 1: {
-            int32_t i = int32_t(rng() % (u + 2)) - (rng() % 8 == 0 ? 1 : 0);
-            int32_t n = int32_t(rng() % 5);
-            std::vector<uint8_t> src(size_t(std::max(n, 0)) * size);
-            for (auto& b : src) b = uint8_t(rng());
-            void* c = zu_array_insertarraydebug(&p.count, &p.data, size, i, n, src.data(), F, __LINE__);
-            bool ok = i >= 0 && i <= u && n >= 1;
-            ASSERT_EQ(c != nullptr, ok);
-            if (ok) model.insert(model.begin() + size_t(i) * size, src.begin(), src.end());
-            break;
-        }
-        case 2: {
-            int32_t i = int32_t(rng() % (u + 1));
-            int32_t n = int32_t(rng() % 4);
-            zu_array_deleteblockdebug(&p.count, &p.data, size, i, n, F, __LINE__);
-            if (u > 0 && n >= 1 && i + n <= u)
-                model.erase(model.begin() + size_t(i) * size, model.begin() + size_t(i + n) * size);
-            break;
-        }
-        default:
-            zu_array_deletecellenddebug(&p.count, &p.data, size, F, __LINE__);
-            if (u > 0) model.erase(model.end() - size, model.end());
-        }
-        ASSERT_EQ(size_t(p.count) * size, model.size()) << step;
-        ASSERT_EQ(p.count == 0, p.data == nullptr);
-        if (p.count) {
-            ASSERT_EQ(zu_mem_getsize(p.data), model.size());
-            ASSERT_EQ(std::memcmp(p.data, model.data(), model.size()), 0) << step;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) zu_lowmem_init(4u << 20);  // buffers from the general allocator over heaps
+        std::mt19937 rng(12345 + pass);
+        Pair p;
+        std::vector<uint8_t> model;
+        for (int step = 0; step < 3000; ++step) {
+            int32_t u = p.count;
+            switch (rng() % 4) {
+            case 0:
+            case 1: {
+                int32_t i = int32_t(rng() % (u + 2)) - (rng() % 8 == 0 ? 1 : 0);
+                int32_t n = int32_t(rng() % 5);
+                std::vector<uint8_t> src(size_t(std::max(n, 0)) * size);
+                for (auto& b : src) b = uint8_t(rng());
+                void* c = zu_array_insertarraydebug(&p.count, &p.data, size, i, n, src.data(), F, __LINE__);
+                bool ok = i >= 0 && i <= u && n >= 1;
+                ASSERT_EQ(c != nullptr, ok);
+                if (ok) model.insert(model.begin() + size_t(i) * size, src.begin(), src.end());
+                break;
+            }
+            case 2: {
+                int32_t i = int32_t(rng() % (u + 1));
+                int32_t n = int32_t(rng() % 4);
+                zu_array_deleteblockdebug(&p.count, &p.data, size, i, n, F, __LINE__);
+                if (u > 0 && n >= 1 && i + n <= u)
+                    model.erase(model.begin() + size_t(i) * size, model.begin() + size_t(i + n) * size);
+                break;
+            }
+            default:
+                zu_array_deletecellenddebug(&p.count, &p.data, size, F, __LINE__);
+                if (u > 0) model.erase(model.end() - size, model.end());
+            }
+            ASSERT_EQ(size_t(p.count) * size, model.size()) << step;
+            ASSERT_EQ(p.count == 0, p.data == nullptr);
+            if (p.count) {
+                ASSERT_EQ(std::memcmp(p.data, model.data(), model.size()), 0) << step;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
@@ -123,6 +124,17 @@ TEST_F(XarrayTest, ArraySlackRule)
     for (size_t i = 0; i < caps.size(); ++i) maxspare = std::max(maxspare, caps[i] - int32_t(i + 1));
     EXPECT_EQ(maxspare, kXarraySlackCap);
     EXPECT_TRUE(all_fill(zu_xarray_getcell(a, 1999, 4), size_t(a->nbcellmax - 2000) * 4));
+
+    // With the allocator's free lists off, kind 0 keeps up to 256 spare cells.
+    zu_mem_nofreelist();
+    Rec n(zu_xarray_newarraydebug(4, F, __LINE__));
+    caps = append_caps(n, 6000);
+    maxspare = 0;
+    for (size_t i = 0; i < caps.size(); ++i) maxspare = std::max(maxspare, caps[i] - int32_t(i + 1));
+    EXPECT_EQ(maxspare, kXarraySlackCapNoFreeList);
+    zu_xarray_deleteblockdebug(n, 0, 5000, F, __LINE__);
+    EXPECT_EQ(n->nbcellmax, 1000);  // more than 256 spare: shrunk
+    zu_mem_usefreelist();
 
     // Fast array: uncapped slack; 1599 in one go reserves nothing, the next
     // append brings the count to 1600 and reserves 100.
@@ -487,11 +499,15 @@ TEST_F(XarrayTest, SortsOnEveryKind)
 // Every kind against a model: a std::vector of cell values for the arrays, a
 // std::list of (value, address) for free lists, whose cell addresses must not
 // change while the cell lives.
+// Runs once on driver memory and once over an initialised heap manager, where
+// array buffers come from the allocator's size classes (free lists themselves).
 TEST_F(XarrayTest, RandomisedAgainstModel)
 {
     const int32_t size = 12;
-    for (uint32_t kind : {0u, 1u, 2u}) {
-        std::mt19937 rng(1000 + kind);
+    for (int pass = 0; pass < 6; ++pass) {
+        uint32_t kind = uint32_t(pass % 3);
+        if (pass == 3) zu_lowmem_init(8u << 20);
+        std::mt19937 rng(1000 + pass);
         Rec x(kind == 0   ? zu_xarray_newarraydebug(size, F, __LINE__)
               : kind == 1 ? zu_xarray_newfastarraydebug(size, F, __LINE__)
                           : zu_xarray_newdynamicfreelistdebug(size, F, __LINE__));
