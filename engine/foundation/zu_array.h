@@ -40,7 +40,9 @@ void zu_array_sort(int32_t count, void* data, int32_t size, zu_tarraycompare com
 void zu_array_bubblesort(int32_t count, void* data, int32_t size, zu_tarraycompare compare, void* buffer, void* user);
 
 // Typed cell access at byte offset index * size + offset; getters give 0 and
-// setters write nothing out of range.
+// setters write nothing out of range. The int64/uint64 and long forms move one
+// 32-bit word (the script long type); float64 cells hold a double read back as
+// a float.
 int32_t zu_array_getcellint8(int32_t count, void* data, int32_t size, int32_t index, int32_t offset);
 void zu_array_setcellint8(int32_t count, void* data, int32_t size, int32_t index, int32_t offset, int32_t value);
 int32_t zu_array_getcelluint8(int32_t count, void* data, int32_t size, int32_t index, int32_t offset);

@@ -296,7 +296,9 @@ int32_t freelist_cellsize(int32_t size)
 void* snapshot(zu_txarray* source, const char* file, int32_t line)
 {
     int32_t n = source->nbcell;
-    auto* buf = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size_t(n) * size_t(source->size)), file, line));
+    int64_t bytes = int64_t(n) * source->size;
+    if (bytes > INT32_MAX) return nullptr;
+    auto* buf = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(bytes), file, line));
     if (!buf) return nullptr;
     int32_t k = 0;
     for (void* c = zu_xarray_getcellfirst(source, 0); c && k < n; c = zu_xarray_getnextcell(source, c), ++k)

@@ -131,6 +131,8 @@ void* zu_xarray_getnextcell(zu_txarray* x, void* cell);
 
 // Typed cell access: the value at a byte offset in cell index; getters give 0
 // and setters write nothing when the record is null or the index out of range.
+// As in the script language, the int64/uint64 and long forms move one 32-bit
+// word, and the float64 forms store a double that is read back as a float.
 int32_t zu_xarray_getcellint(zu_txarray* x, int32_t index, int32_t offset);
 void zu_xarray_setcellint(zu_txarray* x, int32_t index, int32_t offset, int32_t value);
 void* zu_xarray_getcellvoid(zu_txarray* x, int32_t index, int32_t offset);
