@@ -575,6 +575,17 @@ TEST_F(XarrayTest, RandomisedAgainstModel)
                 }
                 if (rng() % 10 == 0) zu_xarray_purgedebug(x, F, __LINE__);
             }
+            if (step % 250 == 249) {
+                // A copy holds the same cells; a sort orders values, moving
+                // contents only (free-list addresses stay with their positions).
+                zu_txarray* c = zu_xarray_copydebug(x, F, __LINE__);
+                ASSERT_EQ(zu_xarray_getnbcell(c), int32_t(model.size()));
+                for (int32_t i = 0; i < int32_t(model.size()); ++i) ASSERT_EQ(zu_xarray_getcellint(c, i, 0), model[i]);
+                zu_xarray_freedebug(c, F, __LINE__);
+                std::vector<uint8_t> buf(size_t(zu_xarray_getsize(x)));
+                zu_xarray_sort(x, greater_first_int, buf.data(), nullptr);
+                std::sort(model.begin(), model.end());
+            }
             // Check the whole record against the model.
             ASSERT_EQ(zu_xarray_getnbcell(x), int32_t(model.size())) << kind << " step " << step;
             int32_t k = 0;
@@ -597,6 +608,13 @@ TEST_F(XarrayTest, RandomisedAgainstModel)
                 ASSERT_EQ(zu_xarray_getref(x), int32_t(model.size()));
             }
         }
+        // The owner's delete callback runs once when the record goes.
+        int owner = 0;
+        zu_xarray_setparentclass(x, &owner, on_delete);
+        g_deleted = 0;
+        zu_xarray_freedebug(x, F, __LINE__);
+        x.x = nullptr;
+        EXPECT_EQ(g_deleted, 1);
     }
 }
 
