@@ -10,10 +10,21 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_lowmem.h"
+#include "zu_sys.h"
 
 namespace memtest {
 
 inline zu_tlowmemblock* header(void* data) { return static_cast<zu_tlowmemblock*>(data) - 1; }
+
+// The header CRC as the engine's block checksum defines it: the CRC step
+// over every byte before the CRC field, from 0, no final complement.
+inline uint32_t reference_crc(const zu_tlowmemblock* b)
+{
+    uint32_t crc = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(b);
+    for (uint32_t i = 0; i < zu_memlayout::kBlockCrcBytes; ++i) crc = zu_sys_getcrc(crc, p[i]);
+    return crc;
+}
 
 inline zu_tlowmemheap* heap(int32_t i)
 {
@@ -50,6 +61,8 @@ inline void expect_heaps_sound()
                 ASSERT_EQ(reinterpret_cast<uint8_t*>(b) + b->size, reinterpret_cast<uint8_t*>(b->memnext));
             }
             ASSERT_TRUE(b->used == 0 || b->used == 1);
+            ASSERT_EQ(b->crc, reference_crc(b));
+            for (uint8_t pad : b->pad) ASSERT_EQ(pad, 0);
             if (!b->used) {
                 ASSERT_FALSE(prev && !prev->used) << "two free neighbours";
                 walkfree++;
