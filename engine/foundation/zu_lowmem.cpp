@@ -741,7 +741,10 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
         b->memnext = moved;
         zu_lowmem_blockseal(b);
         free_relink_moved(heap, moved);
-        std::memset(moved + 1, kFillByte, moved->size - kBlockHeaderSize);
+        // Only the bytes that joined the free block are filled: the rest of
+        // its data is as freeing left it (a whole-block fill would cost the
+        // size of the free neighbour on every shrink).
+        std::memset(moved + 1, kFillByte, diff);
         return data;
     }
 

@@ -314,12 +314,16 @@ TEST_F(LowmemTest, ShrinkingInPlace)
     expect_heaps_sound();
     dealloc(guard);
 
-    // Free block above: its header moves down.
+    // Free block above: its header moves down; the bytes it gained (the old
+    // tail and the old header's place) hold the fill byte.
     void* q = alloc(1000);
+    std::memset(q, 0x11, 1000);
     uint32_t freeabove = header(q)->memnext->size;
     EXPECT_EQ(resize(q, 200), q);
     EXPECT_EQ(header(q)->size, block_of(200));
     EXPECT_EQ(header(q)->memnext->size, freeabove + block_of(1000) - block_of(200));
+    auto* gained = reinterpret_cast<uint8_t*>(header(q)->memnext + 1);
+    for (uint32_t i = 0; i < block_of(1000) - block_of(200); ++i) ASSERT_EQ(gained[i], kFillByte) << i;
     expect_heaps_sound();
     for (int i = 0; i < 400 - int(kMinBlockSize); ++i) ASSERT_EQ(p[i], uint8_t(i));
 }
