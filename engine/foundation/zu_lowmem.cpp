@@ -56,6 +56,9 @@ uint32_t s_driverlimit = 0;
 
 void* drv_alloc(uint32_t size)
 {
+    // The driver rounds requests up to its granule: one that would wrap is
+    // refused here.
+    if (size > 0xFFFFFFFFu - (kGranule - 1)) return nullptr;
     if (s_driverlimit && size > s_driverlimit) return nullptr;
     return zu_driver_memalloc(size);
 }

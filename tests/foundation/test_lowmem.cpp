@@ -71,6 +71,8 @@ TEST_F(LowmemTest, BeforeInitPassesToTheDriver)
     EXPECT_EQ(zu_lowmem_getfile(buf, 0), -1);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(zu_lowmem_getsize(p), 0u);
+    EXPECT_EQ(fatal_message([] { zu_lowmem_allocdebug(0xFFFFFFFFu, kFile, 3); }),
+              "Not enough memory, file:test_lowmem, line:3, needed:4294967295");
     zu_lowmem_init(0);
     EXPECT_EQ(zu_lowmem_getnbheap(), 0);
 }

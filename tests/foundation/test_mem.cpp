@@ -213,6 +213,22 @@ TEST_F(MemTest, BadFreesAndHugeRequestsAreFatal)
     dealloc(b);
 }
 
+// What the driver's stop prints before it resets the heap manager: every block
+// still allocated, naming the caller's file and line (heap blocks keep them;
+// size-class cells show the allocator's own lists instead).
+TEST_F(MemTest, LeakListingNamesFileAndLine)
+{
+    zu_mem_allocdebug(1000, "zu_forgetful_module", 77);
+    host::debugClear();
+    zu_lowmem_printblock(0, 0);
+    auto lines = host::debugLines();
+    ASSERT_EQ(lines.size(), 3u);
+    // The last 15 characters of the name.
+    EXPECT_NE(lines[2].find(" size:" + std::to_string(zu_lowmem_getblocksize(0)) + " file:orgetful_module line:77"),
+              std::string::npos)
+        << lines[2];
+}
+
 // Random allocations, frees and resizes through the general allocator,
 // checked after every step against a model of the live blocks: contents,
 // alignment, usable size, the header check and the statistics.
