@@ -11,12 +11,18 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_bitmap.h"
+#include "zu_crunch.h"
+#include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_file.h"
 #include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
+#include "zu_lowmem.h"
+#include "zu_memsecure.h"
+#include "zu_scratchbuffer.h"
+#include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
@@ -66,6 +72,12 @@ void zu_test_resetall()
     zu_file_reset();
     zu_winbox_reset();
     zu_bitmap_reset();
+    zu_crypt_reset();
+    zu_crunch_reset();
+    zu_screen_reset();
+    zu_scratchbuffer_reset();
+    zu_memsecure_reset();
+    zu_lowmem_reset();  // gives the heaps back; the allocator passes to the driver again
     zu_sys_resetfield();
     zu_sys_reset();
     zu_math_reset();
