@@ -670,11 +670,4 @@ void zu_field::operator delete(void* p) { zu_mem_deallocdebug(p, "zu_field_hpp",
 
 void zu_field::deleteclass(zu_field* handle) { delete handle; }
 
-zu_field* zu_field::load(const char* name)
-{
-    zu_tfield* f = zu_field_load(name);
-    if (f == nullptr) return nullptr;
-    return new zu_field(f);
-}
-
 void zu_field::free() { zu_field_free(field); }

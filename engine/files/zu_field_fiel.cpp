@@ -287,3 +287,10 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
     zu_grapheditor_savechunck(field->grapheditor, handle);
     return zu_filechunck_close(handle);
 }
+
+zu_field* zu_field::load(const char* name)
+{
+    zu_tfield* f = zu_field_load(name);
+    if (f == nullptr) return nullptr;
+    return new zu_field(f);
+}
