@@ -128,10 +128,13 @@ int32_t readfile(int32_t handle, int32_t end, C* buffer, int32_t* position, zu_t
     zu_tkosline<C> line(buffer, mode);
     for (;;) {
         int32_t c = 0;
-        if constexpr (unit == 1) zu_file_readuint8(handle, &c);
-        else zu_file_readuint16(handle, &c);
+        int32_t got = 0;
+        if constexpr (unit == 1) got = zu_file_readuint8(handle, &c);
+        else got = zu_file_readuint16(handle, &c);
         pos += unit;
-        if (zu_file_error != 0) {
+        // A read that delivers less than a whole character fails like one
+        // that sets the error status (the file layer clamps reads at the end).
+        if (zu_file_error != 0 || got != unit) {
             *position = pos;
             buffer[0] = 0;
             return -1;
