@@ -16,6 +16,9 @@
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_file.h"
+#include "zu_filechunck.h"
+#include "zu_packfile.h"
+#include "zu_stringarray.h"
 #include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
@@ -69,6 +72,9 @@ void zu_test_resetall()
     zu_eng3d_reset();
     zu_winbox_freefont();
     zu_filevirtual_reset();
+    zu_packfile_reset();
+    zu_stringarray_reset();
+    zu_filechunck_reset();
     zu_file_reset();
     zu_winbox_reset();
     zu_bitmap_reset();
