@@ -10,10 +10,14 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_os.h"
+#include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_eng3d.h"
+#include "zu_math.h"
 #include "zu_mouse.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
+#include "zu_winboxfont.h"
 
 namespace {
 
@@ -54,8 +58,12 @@ const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
 void zu_test_resetall()
 {
     // Engine modules, upper layers first.
+    zu_eng3d_reset();
+    zu_winbox_freefont();
     zu_winbox_reset();
+    zu_bitmap_reset();
     zu_sys_reset();
+    zu_math_reset();
     zu_mouse_reset();
     zu_driver_reset();
 

@@ -1,0 +1,217 @@
+// Bitmap module: the engine's picture object.
+//
+// A zu_tbitmap is a named picture of 8 (paletted), 12 (ARGB4444), 15 (ARGB1555),
+// 16 (RGB565), 24 (R, G, B bytes) or 32 (A, R, G, B bytes) bits per pixel, with a
+// 256-entry palette and a picture that may be held packed. Rows run top to bottom
+// without padding; multi-byte pixels are stored low byte first and are always
+// accessed byte by byte, whatever the host's byte order.
+//
+// The module is split over several implementation files sharing this header:
+//   zu_bitmap.cpp          record, lifecycle, names, single pixels, palettes, facade
+//   zu_bitmap_convert.cpp  alpha tests, depth conversion, reduction, dithering,
+//                          colour count and the single-pixel converters
+//   zu_bitmap_vq.cpp       colour tables of the vector quantiser (stand-in)
+//   zu_bitmap_draw.cpp     pixel, line and box drawing in the twelve draw modes
+//   zu_bitmap_blit.cpp     block, zoom, rotozoom, brush line and text blits
+//   zu_bitmap_resize.cpp   canvas change and the two resamplers
+//
+// Decisions of this module:
+// - zu_bitmap_reset() brings the module state to what zu_bitmap_install() sets
+//   (write mask 15), because the kernel installs the module before anything can
+//   draw; tests therefore start with every channel writable.
+// - The line and the box take their colour unclamped from the caller; channels
+//   are clamped to 0..255 before the mode so that no arithmetic can overflow
+//   and no stored field can spill into its neighbour.
+// - The zoom and the rotozoom copy the source for a mode number outside 0..11,
+//   like the block; zoom samples that would fall outside the source bitmap are
+//   not drawn.
+#pragma once
+#include <cstdint>
+
+using zu_tbitmapdeletecallback = void (*)(void* owner);
+
+struct zu_tbitmap {
+    char name[512];
+    void* owner;                            // facade that owns the record, or null
+    zu_tbitmapdeletecallback deletecallback;  // called with the owner on destruction
+    int32_t refcount;                       // 0 on creation; destroyed below 0
+    int32_t sizex;
+    int32_t sizey;
+    int32_t bitpixel;                       // 8, 12, 15, 16, 24 or 32
+    int32_t crunch;                         // pack kind, 0 = raw
+    int32_t size;                           // byte size of the picture as held
+    uint8_t* palette;                       // 256 x ARGB bytes, then 256 RGB565 copies
+    uint8_t* picture;
+};
+
+// Byte size of the palette block and offset of its 16-bit copies.
+constexpr int32_t ZU_BITMAP_PALETTESIZE = 1536;
+constexpr int32_t ZU_BITMAP_PALETTE16 = 1024;
+
+// Module state: the channel write mask (bit 1 alpha, 2 red, 4 green, 8 blue)
+// and the work block of the DCT codec.
+struct zu_tglobalbitmap {
+    int32_t flag;
+    int32_t dctwork[64];
+};
+extern zu_tglobalbitmap* ptr_tglobalbitmap;
+
+// --- module ---
+void zu_bitmap_install();
+void zu_bitmap_uninstall();
+void zu_bitmap_reset();
+int32_t zu_bitmap_getglobalflag();
+void zu_bitmap_setglobalflag(int32_t mask);
+
+// --- record and lifecycle ---
+void* zu_bitmap_getparentclass(zu_tbitmap* b);
+void zu_bitmap_setparentclass(zu_tbitmap* b, void* owner, zu_tbitmapdeletecallback callback);
+zu_tbitmap* zu_bitmap_create(const char* name, int32_t width, int32_t height, int32_t depth);
+zu_tbitmap* zu_bitmap_copy(zu_tbitmap* b);
+zu_tbitmap* zu_bitmap_merge(zu_tbitmap* dst, zu_tbitmap* src);
+void zu_bitmap_free(zu_tbitmap* b);
+char* zu_bitmap_getname(zu_tbitmap* b);
+void zu_bitmap_setname(zu_tbitmap* b, const char* text);
+int32_t zu_bitmap_getsizex(zu_tbitmap* b);
+int32_t zu_bitmap_getsizey(zu_tbitmap* b);
+int32_t zu_bitmap_getsize(zu_tbitmap* b);
+int32_t zu_bitmap_getbitpixel(zu_tbitmap* b);
+int32_t zu_bitmap_getcrunch(zu_tbitmap* b);
+uint8_t* zu_bitmap_getpicture(zu_tbitmap* b);
+uint8_t* zu_bitmap_getptrpalette(zu_tbitmap* b);
+int32_t zu_bitmap_calculatepixelsize(int32_t width, int32_t height, int32_t depth);
+int32_t zu_bitmap_getrawpixel(zu_tbitmap* b, int32_t x, int32_t y);
+void zu_bitmap_setrawpixel(zu_tbitmap* b, int32_t x, int32_t y, int32_t value);
+void zu_bitmap_getpixel(zu_tbitmap* b, int32_t x, int32_t y, int32_t* alpha, int32_t* red, int32_t* green,
+                        int32_t* blue);
+
+// STUB: loading (bitmap chunk files and the foreign formats) is not built yet;
+// returns null with a console line.
+zu_tbitmap* zu_bitmap_load(const char* name);
+// STUB: packing kinds are not built yet. Kind 0 on a raw picture does nothing;
+// any other request leaves the picture as it is and reports it.
+void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind);
+
+// --- palette ---
+void zu_bitmap_getpalette(zu_tbitmap* b, int32_t i, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
+void zu_bitmap_setpalette(zu_tbitmap* b, int32_t i, int32_t alpha, int32_t red, int32_t green, int32_t blue);
+void zu_bitmap_setallpalette(zu_tbitmap* b, const uint8_t* table);
+void zu_bitmap_updatepalette(zu_tbitmap* b);
+void zu_bitmap_changepalette(zu_tbitmap* b, int32_t i, int32_t alpha, int32_t red, int32_t green, int32_t blue);
+void zu_bitmap_changeallpalette(zu_tbitmap* b, const uint8_t* table);
+
+// --- alpha tests and conversion ---
+int32_t zu_bitmap_isalphapresent(zu_tbitmap* b);
+int32_t zu_bitmap_isalphapresentfast(zu_tbitmap* b);
+void zu_bitmap_convert(zu_tbitmap* b, int32_t depth);
+void zu_bitmap_convert8(zu_tbitmap* b);
+void zu_bitmap_convert12(zu_tbitmap* b);
+void zu_bitmap_convert15(zu_tbitmap* b);
+void zu_bitmap_convert16(zu_tbitmap* b);
+void zu_bitmap_convert24(zu_tbitmap* b);
+void zu_bitmap_convert32(zu_tbitmap* b);
+void zu_bitmap_fastconvert8(zu_tbitmap* b);
+void zu_bitmap_limitcolor(zu_tbitmap* b, int32_t n);
+void zu_bitmap_dither(zu_tbitmap* b, zu_tbitmap* reference);
+int32_t zu_bitmap_getnbcolor(zu_tbitmap* b);
+
+// --- single-pixel converters (plain 16-bit forms are the stored little-endian
+// words; the "cpu" forms are the same two bytes swapped) ---
+int32_t zu_bitmap_pixelconvert24to8(int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert8to24(int32_t v, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvert24to16(int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert16to24(int32_t v, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvert24to15(int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert15to24(int32_t v, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvert16to15(int32_t v);
+int32_t zu_bitmap_pixelconvert15to16(int32_t v);
+int32_t zu_bitmap_pixelconvert32to12(int32_t a, int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert12to32(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvert32to15(int32_t a, int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert15to32(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b);
+void zu_bitmap_pixelconvertrgbtoyuv(int32_t r, int32_t g, int32_t b, int32_t* y, int32_t* u, int32_t* v);
+void zu_bitmap_pixelconvertyuvtorgb(int32_t y, int32_t u, int32_t v, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvertyuv24to8(int32_t y, int32_t u, int32_t v);
+void zu_bitmap_pixelconvertyuv8to24(int32_t c, int32_t* y, int32_t* u, int32_t* v);
+int32_t zu_bitmap_pixelconvertyuv24to16(int32_t y, int32_t u, int32_t v);
+void zu_bitmap_pixelconvertyuv16to24(int32_t c, int32_t* y, int32_t* u, int32_t* v);
+int32_t zu_bitmap_pixelconvert24to16cpu(int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert16to24cpu(int32_t v, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvert24to15cpu(int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert15to24cpu(int32_t v, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvert32to12cpu(int32_t a, int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert12to32cpu(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvert32to15cpu(int32_t a, int32_t r, int32_t g, int32_t b);
+void zu_bitmap_pixelconvert15to32cpu(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b);
+int32_t zu_bitmap_pixelconvertyuv24to16cpu(int32_t y, int32_t u, int32_t v);
+void zu_bitmap_pixelconvertyuv16to24cpu(int32_t c, int32_t* y, int32_t* u, int32_t* v);
+
+// --- colour tables of the vector quantiser (STAND-IN until the picture codecs
+// exist: a deterministic median cut with the final interface) ---
+struct zu_tvqtable;
+zu_tvqtable* zu_bitmap_newvqtable(int32_t n);
+void zu_bitmap_freevqtable(zu_tvqtable* table);
+void zu_bitmap_addvqblock(zu_tvqtable* table, int32_t count);
+void zu_bitmap_setvqcolor(zu_tvqtable* table, int32_t i, int32_t, int32_t, int32_t alpha, int32_t red, int32_t green,
+                          int32_t blue);
+void zu_bitmap_getvqcolor(zu_tvqtable* table, int32_t i, int32_t, int32_t, int32_t* alpha, int32_t* red,
+                          int32_t* green, int32_t* blue);
+void zu_bitmap_generatevq(zu_tvqtable* table, zu_tvqtable* result, int32_t n);
+int32_t zu_bitmap_getvqindex(zu_tvqtable* table, int32_t i);
+
+// --- resizing ---
+void zu_bitmap_setsize(zu_tbitmap* b, int32_t width, int32_t height);
+void zu_bitmap_fastchangesize(zu_tbitmap* b, int32_t width, int32_t height);
+void zu_bitmap_changesize(zu_tbitmap* b, int32_t width, int32_t height);
+
+// --- drawing (draw modes 0..11, see zu_drawmode.h) ---
+void zu_bitmap_drawpixel(zu_tbitmap* b, int32_t x, int32_t y, int32_t alpha, int32_t red, int32_t green, int32_t blue,
+                         int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue);
+void zu_bitmap_drawline(zu_tbitmap* b, float x1, float y1, float x2, float y2, int32_t alpha, int32_t red,
+                        int32_t green, int32_t blue, int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen,
+                        int32_t mblue);
+void zu_bitmap_drawbox(zu_tbitmap* b, int32_t x, int32_t y, int32_t width, int32_t height, int32_t alpha, int32_t red,
+                       int32_t green, int32_t blue, int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen,
+                       int32_t mblue);
+
+// --- blits ---
+void zu_bitmap_drawbitmap(zu_tbitmap* dst, int32_t x, int32_t y, zu_tbitmap* src, int32_t mode, int32_t malpha,
+                          int32_t mred, int32_t mgreen, int32_t mblue);
+void zu_bitmap_drawbitmapblock(zu_tbitmap* dst, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t width,
+                               int32_t height, zu_tbitmap* src, int32_t mode, int32_t malpha, int32_t mred,
+                               int32_t mgreen, int32_t mblue);
+void zu_bitmap_drawbitmapzoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
+                              int32_t sw, int32_t sh, zu_tbitmap* src, int32_t mode, int32_t malpha, int32_t mred,
+                              int32_t mgreen, int32_t mblue);
+void zu_bitmap_drawbitmaprotozoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
+                                  int32_t sy, int32_t sw, int32_t sh, int32_t angle, zu_tbitmap* src, int32_t mode,
+                                  int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue);
+void zu_bitmap_drawbitmapline(zu_tbitmap* dst, float x1, float y1, float x2, float y2, zu_tbitmap* brush,
+                              int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue);
+void zu_bitmap_drawtext(zu_tbitmap* dst, int32_t x, int32_t y, const char* text, int32_t font, int32_t mode,
+                        int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue);
+
+// Handle class over one record. The handle is the record's owner and is freed
+// by the record's delete callback when the record dies; nobody deletes it.
+class zu_bitmap {
+public:
+    explicit zu_bitmap(zu_tbitmap* record);
+    static void deleteclass(void* handle);
+    zu_tbitmap* getbaseclass() { return bitmap; }
+    static zu_bitmap* load(const char* name);
+    static zu_bitmap* create(const char* name, int32_t width, int32_t height, int32_t bitpixel);
+    zu_bitmap* copy();
+    void free() { zu_bitmap_free(bitmap); }
+    void crunch(int32_t kind) { zu_bitmap_crunch(bitmap, kind); }
+    int32_t getsizex() { return zu_bitmap_getsizex(bitmap); }
+    int32_t getsizey() { return zu_bitmap_getsizey(bitmap); }
+    int32_t getsize() { return zu_bitmap_getsize(bitmap); }
+    void setsize(int32_t width, int32_t height) { zu_bitmap_setsize(bitmap, width, height); }
+    void changesize(int32_t width, int32_t height) { zu_bitmap_changesize(bitmap, width, height); }
+    uint8_t* getpicture() { return zu_bitmap_getpicture(bitmap); }
+    void convert(int32_t bitpixel) { zu_bitmap_convert(bitmap, bitpixel); }
+
+private:
+    static zu_bitmap* wrap(zu_tbitmap* record);
+    zu_tbitmap* bitmap;
+};

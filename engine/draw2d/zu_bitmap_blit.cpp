@@ -1,0 +1,341 @@
+// Blits of one bitmap into another: block, zoom, rotozoom, brush line and text.
+//
+// Each blit decodes the source pixels it needs into a row of channels, then
+// combines that row with the destination through one span routine, which is
+// instantiated per draw mode and destination depth; source decoding is
+// instantiated per source depth.
+#include <cmath>
+#include <cstring>
+
+#include "zu_bitmap.h"
+#include "zu_bitmap_pixel.h"
+#include "zu_driver.h"
+#include "zu_mem.h"
+#include "zu_numeric.h"
+#include "zu_math.h"
+#include "zu_winbox.h"
+#include "zu_winboxfont.h"
+
+namespace {
+
+using spanfn = void (*)(uint8_t*, const zu_tdrawcolor*, int32_t, const uint8_t*, int32_t, const zu_tdrawcolor&,
+                        const uint8_t*);
+
+// Set-up shared by the blits: modulators in blit form, reduced mode; a mode
+// number outside 0..11 copies. The span routine is chosen once per call.
+struct blitsetup {
+    int32_t mode;
+    zu_tdrawcolor m;
+    spanfn span;
+};
+
+bool prepare(zu_tbitmap* dst, zu_tbitmap* src, int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen,
+             int32_t mblue, blitsetup& out)
+{
+    if (!dst || !src) return false;
+    zu_bitmap_crunch(dst, 0);
+    zu_bitmap_crunch(src, 0);
+    if (!zu_bitmap_bytesperpixel(dst->bitpixel) || !zu_bitmap_bytesperpixel(src->bitpixel)) return false;
+    if (!dst->picture || !src->picture || !dst->palette || !src->palette) return false;
+    out.m = zu_drawmode_normalise({malpha, mred, mgreen, mblue}, ZU_DRAW_BLIT);
+    if (mode < 0 || mode >= ZU_DRAWMODE_COUNT) mode = 0;
+    out.mode = zu_drawmode_reduce(mode, out.m);
+    if (out.mode < 0) return false;
+    out.span = nullptr;
+    zu_drawmode_dispatch(out.mode, [&]<int M>() {
+        zu_bitmap_depthdispatch(dst->bitpixel, [&]<int D>() { out.span = &zu_bitmap_span<M, ZU_DRAW_BLIT, D>; });
+    });
+    return out.span != nullptr;
+}
+
+// Decodes n consecutive source pixels.
+template <int SD>
+void decoderow(const uint8_t* s, int32_t n, const uint8_t* pal, zu_tdrawcolor* out)
+{
+    for (int32_t i = 0; i < n; i++, s += zu_bitmap_bytesperpixel(SD)) out[i] = zu_bitmap_decode<SD, true>(s, pal);
+}
+void decoderowany(int32_t depth, const uint8_t* s, int32_t n, const uint8_t* pal, zu_tdrawcolor* out)
+{
+    zu_bitmap_depthdispatch(depth, [&]<int SD>() { decoderow<SD>(s, n, pal, out); });
+}
+
+// Decodes the source pixels of a row at the given columns.
+template <int SD>
+void gatherrow(const uint8_t* row, const int32_t* columns, int32_t n, const uint8_t* pal, zu_tdrawcolor* out)
+{
+    for (int32_t i = 0; i < n; i++)
+        out[i] = zu_bitmap_decode<SD, true>(row + static_cast<int64_t>(columns[i]) * zu_bitmap_bytesperpixel(SD), pal);
+}
+
+// A scratch row of channels (and of flags), allocated through the engine.
+struct scratch {
+    zu_tdrawcolor* colors = nullptr;
+    uint8_t* flags = nullptr;
+    int32_t* columns = nullptr;
+    explicit scratch(int64_t n, bool withflags, bool withcolumns)
+    {
+        colors = static_cast<zu_tdrawcolor*>(
+            zu_mem_allocdebug(static_cast<uint32_t>(n * sizeof(zu_tdrawcolor)), ZU_BITMAP_SRC, __LINE__));
+        if (withflags) flags = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
+        if (withcolumns)
+            columns = static_cast<int32_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n * 4), ZU_BITMAP_SRC, __LINE__));
+    }
+    bool ok(bool withflags, bool withcolumns) const
+    {
+        return colors && (!withflags || flags) && (!withcolumns || columns);
+    }
+    ~scratch()
+    {
+        zu_mem_deallocdebug(colors, ZU_BITMAP_SRC, __LINE__);
+        zu_mem_deallocdebug(flags, ZU_BITMAP_SRC, __LINE__);
+        zu_mem_deallocdebug(columns, ZU_BITMAP_SRC, __LINE__);
+    }
+    scratch(const scratch&) = delete;
+    scratch& operator=(const scratch&) = delete;
+};
+
+void outofmemory(const char* who)
+{
+    zu_winbox_printcolorconsol(who, 0xF800);
+}
+
+}  // namespace
+
+void zu_bitmap_drawbitmap(zu_tbitmap* dst, int32_t x, int32_t y, zu_tbitmap* src, int32_t mode, int32_t malpha,
+                          int32_t mred, int32_t mgreen, int32_t mblue)
+{
+    if (!src) return;
+    zu_bitmap_drawbitmapblock(dst, x, y, 0, 0, src->sizex, src->sizey, src, mode, malpha, mred, mgreen, mblue);
+}
+
+void zu_bitmap_drawbitmapblock(zu_tbitmap* dst, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t width,
+                               int32_t height, zu_tbitmap* src, int32_t mode, int32_t malpha, int32_t mred,
+                               int32_t mgreen, int32_t mblue)
+{
+    blitsetup set;
+    if (!prepare(dst, src, mode, malpha, mred, mgreen, mblue, set)) return;
+    // Clipping in 64 bits: the caller's sums cannot overflow.
+    int64_t dx = x, dy = y, ssx = sx, ssy = sy, w = width, h = height;
+    int64_t x2 = dx + w, y2 = dy + h;
+    const int64_t dw = dst->sizex, dh = dst->sizey, sw = src->sizex, sh = src->sizey;
+    if (dx < 0) {
+        ssx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (x2 > dw) {
+        w -= x2 - dw;
+        x2 = dw;
+    }
+    if (dy < 0) {
+        ssy -= dy;
+        h += dy;
+        dy = 0;
+    }
+    if (y2 > dh) {
+        h -= y2 - dh;
+        y2 = dh;
+    }
+    if (ssx >= sw || ssy >= sh) return;
+    if (ssx < 0) {
+        dx -= ssx;
+        ssx = 0;
+    }
+    if (ssx + w > sw && dx + (sw - ssx) < x2) x2 = dx + (sw - ssx);
+    if (ssy < 0) {
+        dy -= ssy;
+        ssy = 0;
+    }
+    if (ssy + h > sh && dy + (sh - ssy) < y2) y2 = dy + (sh - ssy);
+    // The source run never reaches past the source's edge.
+    if (x2 - dx > sw - ssx) x2 = dx + (sw - ssx);
+    if (y2 - dy > sh - ssy) y2 = dy + (sh - ssy);
+    if (dx >= x2 || dy >= y2) return;
+
+    const int32_t n = static_cast<int32_t>(x2 - dx);
+    const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);
+    // Same depth, plain copy: the stored bytes are the result (paletted
+    // pictures excepted, which go through colours).
+    const bool bytecopy = set.mode == 0 && dst->bitpixel == src->bitpixel && dst->bitpixel != 8;
+    scratch row(bytecopy ? 1 : n, false, false);
+    if (!row.ok(false, false)) return outofmemory("zu_bitmap_drawbitmapblock: out of memory");
+    for (int64_t j = dy; j < y2; j++) {
+        uint8_t* d = dst->picture + (j * dst->sizex + dx) * dbpp;
+        const uint8_t* s = src->picture + ((ssy + (j - dy)) * src->sizex + ssx) * sbpp;
+        if (bytecopy) {
+            std::memmove(d, s, static_cast<size_t>(n) * static_cast<size_t>(dbpp));
+            continue;
+        }
+        decoderowany(src->bitpixel, s, n, src->palette, row.colors);
+        set.span(d, row.colors, 1, nullptr, n, set.m, dst->palette);
+    }
+}
+
+void zu_bitmap_drawbitmapzoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
+                              int32_t sw, int32_t sh, zu_tbitmap* src, int32_t mode, int32_t malpha, int32_t mred,
+                              int32_t mgreen, int32_t mblue)
+{
+    if (dw == sw && dh == sh) {
+        zu_bitmap_drawbitmapblock(dst, dx, dy, sx, sy, sw, sh, src, mode, malpha, mred, mgreen, mblue);
+        return;
+    }
+    if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
+        if (dst) zu_bitmap_crunch(dst, 0);
+        if (src) zu_bitmap_crunch(src, 0);
+        return;
+    }
+    blitsetup set;
+    if (!prepare(dst, src, mode, malpha, mred, mgreen, mblue, set)) return;
+    // 20.12 fixed point, evaluated in 64 bits.
+    const int64_t stepx = (int64_t(sw) << 12) / dw, stepy = (int64_t(sh) << 12) / dh;
+    int64_t x = dx, y = dy, w = dw, h = dh, ssx = sx, ssy = sy, ssw = sw, ssh = sh;
+    if (x < 0) {
+        const int64_t k = ((-x) * stepx) >> 12;
+        ssx += k;
+        ssw -= k;
+        w -= -x;
+        x = 0;
+    }
+    if (x + w > dst->sizex) {
+        const int64_t e = x + w - dst->sizex;
+        w -= e;
+        ssw -= (stepx * e) >> 12;
+    }
+    if (y < 0) {
+        const int64_t k = ((-y) * stepy) >> 12;
+        ssy += k;
+        ssh -= k;
+        h -= -y;
+        y = 0;
+    }
+    if (y + h > dst->sizey) {
+        const int64_t e = y + h - dst->sizey;
+        h -= e;
+        ssh -= (stepy * e) >> 12;
+    }
+    if (ssx >= src->sizex || ssy >= src->sizey || w <= 0 || h <= 0) return;
+
+    const int32_t n = static_cast<int32_t>(w);
+    const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);
+    scratch row(n, true, true);
+    if (!row.ok(true, true)) return outofmemory("zu_bitmap_drawbitmapzoom: out of memory");
+    // Source columns of the destination run; samples outside the source are not drawn.
+    bool allinside = true;
+    for (int32_t i = 0; i < n; i++) {
+        const int64_t c = ssx + ((int64_t(i) * stepx) >> 12);
+        const bool in = c >= 0 && c < src->sizex;
+        row.flags[i] = in ? 1 : 0;
+        row.columns[i] = in ? static_cast<int32_t>(c) : 0;
+        allinside = allinside && in;
+    }
+    for (int64_t j = 0; j < h; j++) {
+        const int64_t srow = ssy + ((j * stepy) >> 12);
+        if (srow < 0 || srow >= src->sizey) continue;
+        const uint8_t* s = src->picture + srow * src->sizex * sbpp;
+        uint8_t* d = dst->picture + ((y + j) * dst->sizex + x) * dbpp;
+        zu_bitmap_depthdispatch(src->bitpixel,
+                                [&]<int SD>() { gatherrow<SD>(s, row.columns, n, src->palette, row.colors); });
+        set.span(d, row.colors, 1, allinside ? nullptr : row.flags, n, set.m, dst->palette);
+    }
+}
+
+void zu_bitmap_drawbitmaprotozoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
+                                  int32_t sy, int32_t sw, int32_t sh, int32_t angle, zu_tbitmap* src, int32_t mode,
+                                  int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue)
+{
+    if (angle == 0) {
+        zu_bitmap_drawbitmapzoom(dst, dx, dy, dw, dh, sx, sy, sw, sh, src, mode, malpha, mred, mgreen, mblue);
+        return;
+    }
+    if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
+        if (dst) zu_bitmap_crunch(dst, 0);
+        if (src) zu_bitmap_crunch(src, 0);
+        return;
+    }
+    blitsetup set;
+    if (!prepare(dst, src, mode, malpha, mred, mgreen, mblue, set)) return;
+    // The source rectangle is fitted to the source bitmap.
+    if (sx < 0) sx = 0;
+    if (sw > src->sizex - sx) sw = src->sizex - sx;
+    if (sy < 0) sy = 0;
+    if (sh > src->sizey - sy) sh = src->sizey - sy;
+    if (sw <= 0 || sh <= 0) return;
+
+    const int64_t scx = sx + (sw >> 1), scy = sy + (sh >> 1);
+    const int64_t hx = dw >> 1, hy = dh >> 1, cdx = int64_t(dx) + hx, cdy = int64_t(dy) + hy;
+    const int32_t a = zu_wrapadd(angle, 2048);
+    const float cosv = zu_math_getfcos(a), sinv = zu_math_getfsin(a);
+    const float kx = static_cast<float>(sw) / static_cast<float>(dw);
+    const float ky = static_cast<float>(sh) / static_cast<float>(dh);
+    const int64_t fa = zu_ftoi(4096.0f * (kx * cosv)), fb = zu_ftoi(4096.0f * (kx * sinv));
+    const int64_t fc = zu_ftoi(4096.0f * (ky * cosv)), fd = zu_ftoi(4096.0f * (ky * sinv));
+    const int64_t r = zu_ftoi(zu_driver_sqrt(static_cast<float>(hx * hx + hy * hy)));
+    auto clampto = [](int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    const int64_t x0 = clampto(cdx - r, 0, dst->sizex - 1), x1 = clampto(cdx + r, 0, dst->sizex);
+    const int64_t y0 = clampto(cdy - r, 0, dst->sizey - 1), y1 = clampto(cdy + r, 0, dst->sizey);
+    if (dx >= x1 || dy >= y1 || x0 >= x1 || y0 >= y1) return;
+
+    const int32_t n = static_cast<int32_t>(x1 - x0);
+    const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);
+    scratch row(n, true, false);
+    if (!row.ok(true, false)) return outofmemory("zu_bitmap_drawbitmaprotozoom: out of memory");
+    int64_t rowa = fa * (y0 - cdy), rowd = fd * (y0 - cdy);
+    for (int64_t y = y0; y < y1; y++, rowa += fa, rowd += fd) {
+        bool any = false;
+        for (int64_t x = x0; x < x1; x++) {
+            const int32_t i = static_cast<int32_t>(x - x0);
+            row.flags[i] = 0;
+            const int64_t u = scx + ((rowa + fb * (x - cdx)) >> 12);
+            if (u < sx || u >= int64_t(sx) + sw) continue;
+            const int64_t v = scy - ((fc * (x - cdx) - rowd) >> 12);
+            if (v < sy || v >= int64_t(sy) + sh) continue;
+            row.colors[i] = zu_bitmap_decodeany(src->bitpixel, src->picture + (v * src->sizex + u) * sbpp, src->palette);
+            if (src->bitpixel == 12) {
+                // The blits read a 12-bit alpha nibble above 8 with its low bits filled.
+                const int32_t an = row.colors[i].a >> 4;
+                if (an > 8) row.colors[i].a |= 15;
+            }
+            row.flags[i] = 1;
+            any = true;
+        }
+        if (any) set.span(dst->picture + (y * dst->sizex + x0) * dbpp, row.colors, 1, row.flags, n, set.m, dst->palette);
+    }
+}
+
+void zu_bitmap_drawbitmapline(zu_tbitmap* dst, float x1, float y1, float x2, float y2, zu_tbitmap* brush,
+                              int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue)
+{
+    if (!dst || !brush) return;
+    if (!zu_bitmap_clipline(x1, y1, x2, y2, dst->sizex, dst->sizey)) return;
+    const float dx = x2 - x1, dy = y2 - y1;
+    const int32_t length = zu_ftoi(zu_driver_sqrt(dx * dx + dy * dy));
+    const int32_t bw = brush->sizex, bh = brush->sizey;
+    const int32_t q = bw < bh ? (bw >> 2) + 1 : (bh >> 2) + 1;
+    const int32_t count = zu_div(length, q) + 1;
+    const float stepx = dx / static_cast<float>(count), stepy = dy / static_cast<float>(count);
+    float px = x1, py = y1;
+    for (int32_t i = 0; i < count; i++) {
+        zu_bitmap_drawbitmapblock(dst, zu_ftoi(px) - (bw >> 1), zu_ftoi(py) - (bh >> 1), 0, 0, bw, bh, brush, mode,
+                                  malpha, mred, mgreen, mblue);
+        px += stepx;
+        py += stepy;
+    }
+}
+
+void zu_bitmap_drawtext(zu_tbitmap* dst, int32_t x, int32_t y, const char* text, int32_t font, int32_t mode,
+                        int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue)
+{
+    zu_twinboxfont* f = zu_winbox_getfontentry(font);
+    if (!dst || !text || !f || !f->bitmap || f->sizex <= 0) return;
+    const int32_t perrow = zu_div(zu_bitmap_getsizex(f->bitmap), f->sizex);
+    if (perrow <= 0) return;
+    for (const char* p = text; *p; p++) {
+        int32_t ch = static_cast<int8_t>(*p);
+        if (ch < 32) ch = '.';
+        const int32_t index = ch - 32;
+        const int32_t column = index % perrow, row = index / perrow;
+        zu_bitmap_drawbitmapblock(dst, x, y, column * f->sizex, row * f->sizey, f->sizex, f->sizey, f->bitmap, mode,
+                                  malpha, mred, mgreen, mblue);
+        x = zu_wrapadd(x, f->widths[ch]);
+    }
+}

@@ -1,0 +1,538 @@
+// Alpha tests, depth conversion, colour reduction, dithering, colour count and
+// the single-pixel converters.
+#include <algorithm>
+#include <cstring>
+
+#include "zu_bitmap.h"
+#include "zu_bitmap_pixel.h"
+#include "zu_mem.h"
+#include "zu_numeric.h"
+#include "zu_winbox.h"
+
+namespace {
+
+int64_t pixelcount(const zu_tbitmap* b) { return static_cast<int64_t>(b->sizex) * b->sizey; }
+
+// STAND-IN: the engine option "kestrune_dithering" lives in the system field,
+// which is not built yet; until then it reads as absent (0), so the 8-bit
+// conversion takes the fast clustering method.
+int32_t getditheringoption() { return 0; }
+
+// Replaces the picture by a new raw one of the given depth, converting every
+// pixel from the channels of the present depth.
+template <int TD>
+void converttodepth(zu_tbitmap* b)
+{
+    zu_bitmap_crunch(b, 0);
+    const int32_t sd = b->bitpixel;
+    const int32_t sbpp = zu_bitmap_bytesperpixel(sd);
+    if (!sbpp || !b->picture) return;
+    const int64_t n = pixelcount(b);
+    const int32_t size = zu_bitmap_calculatepixelsize(b->sizex, b->sizey, TD);
+    auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(size), ZU_BITMAP_SRC, __LINE__));
+    if (!out) {
+        zu_winbox_printcolorconsol("zu_bitmap_convert: out of memory", 0xF800);
+        return;
+    }
+    zu_bitmap_depthdispatch(sd, [&]<int SD>() {
+        const uint8_t* s = b->picture;
+        uint8_t* d = out;
+        for (int64_t i = 0; i < n; i++, s += zu_bitmap_bytesperpixel(SD), d += zu_bitmap_bytesperpixel(TD)) {
+            zu_tdrawcolor c = zu_bitmap_decode<SD>(s, b->palette);
+            if constexpr (TD == 12) {
+                if constexpr (SD == 15 || SD == 16 || SD == 24) c.a = 0xF0;
+            } else if constexpr (TD == 15) {
+                if constexpr (SD == 16 || SD == 24) c.a = 255;
+            }
+            zu_bitmap_encode<TD>(d, c, b->palette);
+        }
+    });
+    zu_mem_deallocdebug(b->picture, ZU_BITMAP_SRC, __LINE__);
+    b->picture = out;
+    b->bitpixel = TD;
+    b->size = size;
+}
+
+// 8-bit conversion through the vector quantiser: n representative colours.
+void quantise(zu_tbitmap* b, int32_t n)
+{
+    zu_bitmap_crunch(b, 0);
+    const int64_t count = pixelcount(b);
+    zu_tvqtable* first = zu_bitmap_newvqtable(1);
+    zu_tvqtable* second = zu_bitmap_newvqtable(1);
+    auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(count), ZU_BITMAP_SRC, __LINE__));
+    if (!first || !second || !out) {
+        zu_winbox_printcolorconsol("zu_bitmap_limitcolor: out of memory", 0xF800);
+        zu_bitmap_freevqtable(first);
+        zu_bitmap_freevqtable(second);
+        zu_mem_deallocdebug(out, ZU_BITMAP_SRC, __LINE__);
+        return;
+    }
+    zu_bitmap_addvqblock(first, static_cast<int32_t>(count));
+    int32_t i = 0;
+    for (int32_t y = 0; y < b->sizey; y++)
+        for (int32_t x = 0; x < b->sizex; x++, i++) {
+            int32_t a = 0, r = 0, g = 0, bl = 0;
+            zu_bitmap_getpixel(b, x, y, &a, &r, &g, &bl);
+            zu_bitmap_setvqcolor(first, i, 0, 0, a, r, g, bl);
+        }
+    zu_bitmap_generatevq(first, second, n);
+    for (int32_t k = 0; k < n; k++) {
+        int32_t a = 0, r = 0, g = 0, bl = 0;
+        zu_bitmap_getvqcolor(second, k, 0, 0, &a, &r, &g, &bl);
+        uint8_t* e = b->palette + k * 4;
+        e[0] = static_cast<uint8_t>(a);
+        e[1] = static_cast<uint8_t>(r);
+        e[2] = static_cast<uint8_t>(g);
+        e[3] = static_cast<uint8_t>(bl);
+    }
+    for (int64_t k = 0; k < count; k++) out[k] = static_cast<uint8_t>(zu_bitmap_getvqindex(first, static_cast<int32_t>(k)));
+    zu_bitmap_freevqtable(first);
+    zu_bitmap_freevqtable(second);
+    zu_mem_deallocdebug(b->picture, ZU_BITMAP_SRC, __LINE__);
+    b->picture = out;
+    b->bitpixel = 8;
+    b->size = static_cast<int32_t>(count);
+    zu_bitmap_updatepalette(b);
+}
+
+// Cluster of the fast 8-bit conversion.
+struct cluster {
+    int32_t count;
+    int32_t suma, sumy, sumu, sumv;
+    int32_t meana, meany, meanu, meanv;
+};
+
+struct ayuv {
+    int32_t a, y, u, v;
+};
+
+ayuv toayuv(const uint8_t* p)
+{
+    ayuv c;
+    c.a = p[0];
+    zu_bitmap_pixelconvertrgbtoyuv(p[1], p[2], p[3], &c.y, &c.u, &c.v);
+    return c;
+}
+
+bool maskedequal(const cluster& k, const ayuv& c)
+{
+    return (k.meana & 0xF8) == (c.a & 0xF8) && (k.meany & 0xFC) == (c.y & 0xFC) && (k.meanu & 0xF8) == (c.u & 0xF8) &&
+           (k.meanv & 0xF8) == (c.v & 0xF8);
+}
+
+bool maskedequal(const cluster& k, const cluster& l)
+{
+    return maskedequal(k, ayuv{l.meana, l.meany, l.meanu, l.meanv});
+}
+
+int32_t distance(const cluster& k, const ayuv& c)
+{
+    const int32_t da = k.meana - c.a, dy = k.meany - c.y, du = k.meanu - c.u, dv = k.meanv - c.v;
+    return da * da + dy * dy + du * du + dv * dv;
+}
+
+void remean(cluster& k)
+{
+    k.meana = zu_div(k.suma, k.count);
+    k.meany = zu_div(k.sumy, k.count);
+    k.meanu = zu_div(k.sumu, k.count);
+    k.meanv = zu_div(k.sumv, k.count);
+}
+
+void addto(cluster& k, const ayuv& c)
+{
+    k.count++;
+    k.suma += c.a;
+    k.sumy += c.y;
+    k.sumu += c.u;
+    k.sumv += c.v;
+    remean(k);
+}
+
+}  // namespace
+
+// --- alpha tests ---
+
+int32_t zu_bitmap_isalphapresent(zu_tbitmap* b)
+{
+    if (!b) return 0;
+    if (b->crunch == 6 || b->crunch == 7) return b->bitpixel == 32 ? 1 : 0;
+    bool none = false, full = false;
+    auto see = [&](int32_t v, int32_t max) {
+        if (v > 0 && v < max) return true;
+        if (v == 0) none = true;
+        if (v == max) full = true;
+        return none && full;
+    };
+    if (b->bitpixel == 8) {
+        if (!b->palette) return 0;
+        for (int32_t i = 0; i < 256; i++)
+            if (see(b->palette[i * 4], 255)) return 1;
+        return 0;
+    }
+    if (b->bitpixel != 12 && b->bitpixel != 15 && b->bitpixel != 32) return 0;
+    zu_bitmap_crunch(b, 0);
+    if (!b->picture) return 0;
+    const int64_t n = pixelcount(b);
+    for (int64_t i = 0; i < n; i++) {
+        bool hit = false;
+        if (b->bitpixel == 12) hit = see(b->picture[i * 2 + 1] >> 4, 15);
+        else if (b->bitpixel == 15) hit = see((b->picture[i * 2 + 1] & 0x80) ? 1 : 0, 1);
+        else hit = see(b->picture[i * 4], 255);
+        if (hit) return 1;
+    }
+    return 0;
+}
+
+int32_t zu_bitmap_isalphapresentfast(zu_tbitmap* b)
+{
+    if (!b) return 0;
+    if (b->crunch == 6 || b->crunch == 7) return b->bitpixel == 32 ? 1 : 0;
+    if (b->bitpixel == 12 || b->bitpixel == 15 || b->bitpixel == 32) return 1;
+    if (b->bitpixel == 8) return zu_bitmap_isalphapresent(b);
+    return 0;
+}
+
+// --- conversion ---
+
+void zu_bitmap_convert(zu_tbitmap* b, int32_t depth)
+{
+    if (!b || depth == b->bitpixel) return;
+    switch (depth) {
+    case 8: zu_bitmap_convert8(b); break;
+    case 12: zu_bitmap_convert12(b); break;
+    case 15: zu_bitmap_convert15(b); break;
+    case 16: zu_bitmap_convert16(b); break;
+    case 24: zu_bitmap_convert24(b); break;
+    case 32: zu_bitmap_convert32(b); break;
+    default: break;
+    }
+}
+
+void zu_bitmap_convert12(zu_tbitmap* b)
+{
+    if (b && b->bitpixel != 12) converttodepth<12>(b);
+}
+void zu_bitmap_convert15(zu_tbitmap* b)
+{
+    if (b && b->bitpixel != 15) converttodepth<15>(b);
+}
+void zu_bitmap_convert16(zu_tbitmap* b)
+{
+    if (b && b->bitpixel != 16) converttodepth<16>(b);
+}
+void zu_bitmap_convert24(zu_tbitmap* b)
+{
+    if (b && b->bitpixel != 24) converttodepth<24>(b);
+}
+void zu_bitmap_convert32(zu_tbitmap* b)
+{
+    if (b && b->bitpixel != 32) converttodepth<32>(b);
+}
+
+void zu_bitmap_convert8(zu_tbitmap* b)
+{
+    if (!b || b->bitpixel == 8) return;
+    if (getditheringoption() != 0) {
+        if (b->palette) quantise(b, 256);
+    } else {
+        zu_bitmap_fastconvert8(b);
+    }
+}
+
+void zu_bitmap_fastconvert8(zu_tbitmap* b)
+{
+    if (!b || b->bitpixel == 8 || !b->palette) return;
+    if (b->bitpixel != 32) zu_bitmap_convert32(b);
+    zu_bitmap_crunch(b, 0);
+    if (b->bitpixel != 32 || !b->picture) return;
+    const int32_t w = b->sizex, h = b->sizey;
+    const int64_t n = pixelcount(b);
+    auto* k = static_cast<cluster*>(zu_mem_clearallocdebug(256 * sizeof(cluster), ZU_BITMAP_SRC, __LINE__));
+    auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
+    if (!k || !out) {
+        zu_winbox_printcolorconsol("zu_bitmap_fastconvert8: out of memory", 0xF800);
+        zu_mem_deallocdebug(k, ZU_BITMAP_SRC, __LINE__);
+        zu_mem_deallocdebug(out, ZU_BITMAP_SRC, __LINE__);
+        return;
+    }
+    int32_t stepx = 1, stepy = 1;
+    if (n >= 0x800000) {
+        stepx = (w >> 11) + 1;
+        stepy = (h >> 11) + 1;
+    }
+    // Clustering pass over the sampled pixels, bottom row first.
+    for (int32_t y = h - 1; y >= 0; y -= stepy) {
+        int32_t x = 0;
+        for (int32_t d = w - 1; d >= 0; d -= stepx, x += stepx) {
+            const ayuv c = toayuv(b->picture + (static_cast<int64_t>(y) * w + x) * 4);
+            bool placed = false;
+            int32_t nearest = 0, best = 0x7FFFFFFF;
+            for (int32_t i = 0; i < 256; i++) {
+                cluster& q = k[i];
+                if (q.count == 0) {
+                    q = {1, c.a, c.y, c.u, c.v, c.a, c.y, c.u, c.v};
+                    placed = true;
+                    break;
+                }
+                if (maskedequal(q, c)) {
+                    addto(q, c);
+                    placed = true;
+                    break;
+                }
+                const int32_t dist = distance(q, c);
+                if (dist < best) {
+                    best = dist;
+                    nearest = i;
+                }
+            }
+            if (placed) continue;
+            addto(k[nearest], c);
+            if ((d & 15) == 0) {
+                cluster& m = k[nearest];
+                for (int32_t i = 0; i < 256; i++) {
+                    if (i == nearest || k[i].count == 0 || !maskedequal(k[i], m)) continue;
+                    m.count += k[i].count;
+                    m.suma += k[i].suma;
+                    m.sumy += k[i].sumy;
+                    m.sumu += k[i].sumu;
+                    m.sumv += k[i].sumv;
+                    remean(m);
+                    k[i].count = k[i].suma = k[i].sumy = k[i].sumu = k[i].sumv = 0;
+                }
+            }
+        }
+    }
+    // Palette from the cluster means.
+    for (int32_t i = 0; i < 256; i++) {
+        int32_t r = 0, g = 0, bl = 0;
+        zu_bitmap_pixelconvertyuvtorgb(k[i].meany, k[i].meanu, k[i].meanv, &r, &g, &bl);
+        uint8_t* e = b->palette + i * 4;
+        e[0] = static_cast<uint8_t>(k[i].meana);
+        e[1] = static_cast<uint8_t>(r);
+        e[2] = static_cast<uint8_t>(g);
+        e[3] = static_cast<uint8_t>(bl);
+    }
+    // Mapping pass, last pixel first.
+    for (int64_t p = n - 1; p >= 0; p--) {
+        const ayuv c = toayuv(b->picture + p * 4);
+        int32_t index = -1, nearest = 0, best = 0x7FFFFFFF;
+        for (int32_t i = 0; i < 256; i++) {
+            if (k[i].count == 0) continue;
+            if (maskedequal(k[i], c)) {
+                index = i;
+                break;
+            }
+            const int32_t dist = distance(k[i], c);
+            if (dist < best) {
+                best = dist;
+                nearest = i;
+            }
+        }
+        out[p] = static_cast<uint8_t>(index >= 0 ? index : nearest);
+    }
+    zu_mem_deallocdebug(k, ZU_BITMAP_SRC, __LINE__);
+    zu_mem_deallocdebug(b->picture, ZU_BITMAP_SRC, __LINE__);
+    b->picture = out;
+    b->bitpixel = 8;
+    b->size = static_cast<int32_t>(n);
+    zu_bitmap_updatepalette(b);
+}
+
+void zu_bitmap_limitcolor(zu_tbitmap* b, int32_t n)
+{
+    if (!b) return;
+    if (n < 2) n = 2;
+    if (n > 256) return;
+    if (n == 256) {
+        zu_bitmap_convert8(b);
+        return;
+    }
+    if (b->palette) quantise(b, n);
+}
+
+void zu_bitmap_dither(zu_tbitmap* b, zu_tbitmap* reference)
+{
+    if (!b || !reference) return;
+    zu_bitmap_crunch(b, 0);
+    for (int32_t y = 0; y < b->sizey; y++) {
+        int32_t e[4] = {0, 0, 0, 0};
+        for (int32_t x = 0; x < b->sizex; x++) {
+            int32_t c[4] = {0, 0, 0, 0}, r[4] = {0, 0, 0, 0}, s[4] = {0, 0, 0, 0};
+            zu_bitmap_getpixel(b, x, y, &c[0], &c[1], &c[2], &c[3]);
+            zu_bitmap_getpixel(reference, x, y, &r[0], &r[1], &r[2], &r[3]);
+            int32_t v[4];
+            for (int32_t i = 0; i < 4; i++) v[i] = zu_drawmode_clamp255(c[i] + e[i]);
+            zu_bitmap_drawpixel(b, x, y, v[0], v[1], v[2], v[3], 0, 255, 255, 255, 255);
+            zu_bitmap_getpixel(b, x, y, &s[0], &s[1], &s[2], &s[3]);
+            for (int32_t i = 0; i < 4; i++) {
+                const int32_t diff = r[i] - s[i];
+                if ((y & 1) && !(x & 1)) e[i] += diff + (diff >> 1);
+                else if (!(y & 1) && (x & 1)) e[i] += diff + (diff >> 2);
+                else e[i] += diff;
+                e[i] = e[i] < -16 ? -16 : (e[i] > 16 ? 16 : e[i]);
+            }
+        }
+    }
+}
+
+int32_t zu_bitmap_getnbcolor(zu_tbitmap* b)
+{
+    if (!b) return 0;
+    if (b->bitpixel == 8) {
+        if (!b->palette) return 0;
+        int32_t count = 0;
+        for (int32_t i = 0; i < 256; i++) {
+            bool seen = false;
+            for (int32_t j = 0; j < i && !seen; j++) seen = std::memcmp(b->palette + i * 4, b->palette + j * 4, 4) == 0;
+            if (!seen) count++;
+        }
+        return count;
+    }
+    zu_bitmap_crunch(b, 0);
+    const int32_t bpp = zu_bitmap_bytesperpixel(b->bitpixel);
+    if (!bpp || !b->picture) return 0;
+    // Distinct colours as packed ARGB words, counted after sorting.
+    const int64_t n = pixelcount(b);
+    auto* words = static_cast<uint32_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n * 4), ZU_BITMAP_SRC, __LINE__));
+    if (!words) return 0;
+    for (int64_t i = 0; i < n; i++) {
+        const zu_tdrawcolor c = zu_bitmap_decodeany(b->bitpixel, b->picture + i * bpp, b->palette);
+        words[i] = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+    }
+    std::sort(words, words + n);
+    const int32_t count = static_cast<int32_t>(std::unique(words, words + n) - words);
+    zu_mem_deallocdebug(words, ZU_BITMAP_SRC, __LINE__);
+    return count;
+}
+
+// --- single-pixel converters ---
+
+int32_t zu_bitmap_pixelconvert24to8(int32_t r, int32_t g, int32_t b) { return (r & 0xE0) | ((g & 0xE0) >> 3) | (b >> 6); }
+void zu_bitmap_pixelconvert8to24(int32_t v, int32_t* r, int32_t* g, int32_t* b)
+{
+    *r = v & 0xE0;
+    *g = (v & 0x1C) << 3;
+    *b = (v & 3) << 6;
+}
+int32_t zu_bitmap_pixelconvert24to16(int32_t r, int32_t g, int32_t b) { return ((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3); }
+void zu_bitmap_pixelconvert16to24(int32_t v, int32_t* r, int32_t* g, int32_t* b)
+{
+    *r = (v >> 8) & 0xF8;
+    *g = (v >> 3) & 0xFC;
+    *b = (v << 3) & 0xF8;
+}
+int32_t zu_bitmap_pixelconvert24to15(int32_t r, int32_t g, int32_t b)
+{
+    return 0x8000 | ((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3);
+}
+void zu_bitmap_pixelconvert15to24(int32_t v, int32_t* r, int32_t* g, int32_t* b)
+{
+    *r = (v >> 7) & 0xF8;
+    *g = (v >> 2) & 0xF8;
+    *b = (v << 3) & 0xF8;
+}
+int32_t zu_bitmap_pixelconvert16to15(int32_t v) { return ((v & 0xFFC0) >> 1) | (v & 31) | 0x8000; }
+int32_t zu_bitmap_pixelconvert15to16(int32_t v) { return ((v & 0x7FE0) << 1) | (v & 31); }
+int32_t zu_bitmap_pixelconvert32to12(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    return ((a & 0xF0) << 8) | ((r & 0xF0) << 4) | (g & 0xF0) | (b >> 4);
+}
+void zu_bitmap_pixelconvert12to32(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b)
+{
+    *a = (v >> 8) & 0xF0;
+    if (*a > 128) *a |= 15;
+    *r = (v >> 4) & 0xF0;
+    *g = v & 0xF0;
+    *b = (v << 4) & 0xF0;
+}
+int32_t zu_bitmap_pixelconvert32to15(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    return ((a & 0x80) << 8) | ((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3);
+}
+void zu_bitmap_pixelconvert15to32(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b)
+{
+    *a = (v & 0x8000) ? 255 : 0;
+    zu_bitmap_pixelconvert15to24(v, r, g, b);
+}
+// Script callers may pass any int: the products wrap instead of overflowing.
+void zu_bitmap_pixelconvertrgbtoyuv(int32_t r, int32_t g, int32_t b, int32_t* y, int32_t* u, int32_t* v)
+{
+    auto lin = [](int32_t kr, int32_t r, int32_t kg, int32_t g, int32_t kb, int32_t b) {
+        return zu_wrapadd(zu_wrapadd(zu_wrapadd(zu_wrapmul(kr, r), zu_wrapmul(kg, g)), zu_wrapmul(kb, b)), 128);
+    };
+    *y = zu_wrapadd(lin(66, r, 129, g, 25, b) >> 8, 16);
+    *u = zu_wrapadd(lin(-38, r, -74, g, 112, b) >> 8, 128);
+    *v = zu_wrapadd(lin(112, r, -94, g, -18, b) >> 8, 128);
+}
+void zu_bitmap_pixelconvertyuvtorgb(int32_t y, int32_t u, int32_t v, int32_t* r, int32_t* g, int32_t* b)
+{
+    const int32_t c = zu_wrapmul(298, zu_wrapsub(y, 16));
+    const int32_t du = zu_wrapsub(u, 128), dv = zu_wrapsub(v, 128);
+    *r = zu_drawmode_clamp255(zu_wrapadd(zu_wrapadd(c, zu_wrapmul(409, dv)), 128) >> 8);
+    *g = zu_drawmode_clamp255(zu_wrapadd(zu_wrapsub(zu_wrapsub(c, zu_wrapmul(100, du)), zu_wrapmul(208, dv)), 128) >> 8);
+    *b = zu_drawmode_clamp255(zu_wrapadd(zu_wrapadd(c, zu_wrapmul(516, du)), 128) >> 8);
+}
+int32_t zu_bitmap_pixelconvertyuv24to8(int32_t y, int32_t u, int32_t v) { return (y & 0xF0) | ((u & 0xC0) >> 4) | (v >> 6); }
+void zu_bitmap_pixelconvertyuv8to24(int32_t c, int32_t* y, int32_t* u, int32_t* v)
+{
+    *y = c & 0xF0;
+    *u = (c & 0x0C) << 4;
+    *v = (c & 3) << 6;
+}
+int32_t zu_bitmap_pixelconvertyuv24to16(int32_t y, int32_t u, int32_t v) { return (y << 8) | (u & 0xF0) | ((v & 0xF0) >> 4); }
+void zu_bitmap_pixelconvertyuv16to24(int32_t c, int32_t* y, int32_t* u, int32_t* v)
+{
+    *y = (c >> 8) & 255;
+    *u = c & 0xF0;
+    *v = (c & 15) << 4;
+}
+int32_t zu_bitmap_pixelconvert24to16cpu(int32_t r, int32_t g, int32_t b)
+{
+    return ((b & 0xF8) << 5) | ((g & 0x1C) << 11) | (r & 0xF8) | (g >> 5);
+}
+void zu_bitmap_pixelconvert16to24cpu(int32_t v, int32_t* r, int32_t* g, int32_t* b)
+{
+    *r = v & 0xF8;
+    *g = ((v & 7) << 5) | (((v >> 8) & 0xE0) >> 3);
+    *b = ((v >> 8) & 31) << 3;
+}
+int32_t zu_bitmap_pixelconvert24to15cpu(int32_t r, int32_t g, int32_t b)
+{
+    return ((b & 0xF8) << 5) | ((g & 0x38) << 10) | ((r & 0xF8) >> 1) | (g >> 6) | 0x80;
+}
+void zu_bitmap_pixelconvert15to24cpu(int32_t v, int32_t* r, int32_t* g, int32_t* b)
+{
+    *r = (v & 0x7C) << 1;
+    *g = ((v & 3) << 6) | (((v >> 8) & 0xE0) >> 2);
+    *b = ((v >> 8) & 31) << 3;
+}
+int32_t zu_bitmap_pixelconvert32to12cpu(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    return ((g & 0xF0) << 8) | ((b & 0xF0) << 4) | (a & 0xF0) | (r >> 4);
+}
+void zu_bitmap_pixelconvert12to32cpu(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b)
+{
+    *a = v & 0xF0;
+    if (*a > 128) *a |= 15;
+    *r = (v << 4) & 0xF0;
+    *g = (v >> 8) & 0xF0;
+    *b = (v >> 4) & 0xF0;
+}
+int32_t zu_bitmap_pixelconvert32to15cpu(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    return ((b & 0xF8) << 5) | ((g & 0x38) << 10) | ((g & 0xC0) >> 6) | (a & 0x80) | ((r & 0xF8) >> 1);
+}
+void zu_bitmap_pixelconvert15to32cpu(int32_t v, int32_t* a, int32_t* r, int32_t* g, int32_t* b)
+{
+    *a = (v & 0x80) ? 255 : 0;
+    zu_bitmap_pixelconvert15to24cpu(v, r, g, b);
+}
+int32_t zu_bitmap_pixelconvertyuv24to16cpu(int32_t y, int32_t u, int32_t v) { return y | ((u & 0xF0) << 8) | ((v & 0xF0) << 4); }
+void zu_bitmap_pixelconvertyuv16to24cpu(int32_t c, int32_t* y, int32_t* u, int32_t* v)
+{
+    *y = c & 255;
+    *u = (c >> 8) & 0xF0;
+    *v = (c >> 4) & 0xF0;
+}
