@@ -1,0 +1,2 @@
+#include "zu_help.h"
+void zu_help_reset() {}

@@ -1,0 +1,2 @@
+#pragma once
+void zu_help_reset();

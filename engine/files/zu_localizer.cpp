@@ -1,0 +1,322 @@
+#include "zu_localizer.h"
+
+#include <cstring>
+
+#include "zu_actor.h"
+#include "zu_automat.h"
+#include "zu_base.h"
+#include "zu_font.h"
+#include "zu_mem.h"
+#include "zu_numeric.h"
+#include "zu_sound.h"
+#include "zu_str.h"
+#include "zu_sys.h"
+#include "zu_unicode.h"
+
+zu_tlocalizer ptr_tlocalizer;
+
+namespace {
+
+constexpr const char* kSource = "zu_localizer";
+
+zu_tlocalizerentry* entry(int32_t index)
+{
+    if (index < 0 || index >= ptr_tlocalizer.nbentry || !ptr_tlocalizer.table) return nullptr;
+    return &ptr_tlocalizer.table[index];
+}
+
+// Copies at most n - 1 characters and the terminator.
+void copycut(char* dst, const char* src, int32_t n)
+{
+    int32_t i = 0;
+    if (src)
+        for (; i < n - 1 && src[i]; ++i) dst[i] = src[i];
+    dst[i] = 0;
+}
+
+// A heap copy of a 16-bit text of exactly length + 1 units (511 units at most).
+char16_t* newtext(const char16_t* text)
+{
+    const int32_t n = text ? zu_unicode_getsize(text) : 0;
+    auto* t = static_cast<char16_t*>(
+        zu_mem_allocdebug(static_cast<uint32_t>(n + 1) * sizeof(char16_t), kSource, __LINE__));
+    if (!t) return nullptr;
+    for (int32_t i = 0; i < n; ++i) t[i] = text[i];
+    t[n] = 0;
+    return t;
+}
+
+// Appends a zeroed entry; null when no memory is left.
+zu_tlocalizerentry* appendentry()
+{
+    if (ptr_tlocalizer.nbentry == ptr_tlocalizer.nbentrymax) {
+        const int32_t grown = ptr_tlocalizer.nbentrymax ? ptr_tlocalizer.nbentrymax * 2 : 64;
+        void* p = zu_mem_reallocdebug(ptr_tlocalizer.table,
+                                      static_cast<uint32_t>(grown) * sizeof(zu_tlocalizerentry), kSource, __LINE__);
+        if (!p) return nullptr;
+        ptr_tlocalizer.table = static_cast<zu_tlocalizerentry*>(p);
+        ptr_tlocalizer.nbentrymax = grown;
+    }
+    zu_tlocalizerentry* e = &ptr_tlocalizer.table[ptr_tlocalizer.nbentry];
+    std::memset(e, 0, sizeof(*e));
+    e->index = ptr_tlocalizer.nbentry++;
+    return e;
+}
+
+int32_t nextslot(int32_t i) { return i + 1 >= ZU_LOCALIZER_NBSLOT ? 0 : i + 1; }
+
+bool ringempty() { return ptr_tlocalizer.head == ptr_tlocalizer.tail; }
+
+void startvoice(const zu_tlocalizerentry& slot)
+{
+    if (!ptr_tlocalizer.level) return;  // no speaking level: no voice
+    zu_tautomat* automat = zu_actor_getptrautomat(slot.actor);
+    const float distance = automat ? zu_automat_getsounddistance(automat) : 2000.0f;
+    zu_actor_playsound(ptr_tlocalizer.level, slot.actor, slot.sound, 255, 256, 2, distance);
+}
+
+void printsubtitle(const zu_tlocalizerentry& slot)
+{
+    const zu_tlocalizer& s = ptr_tlocalizer;
+    // A width of 0 or less asks for the font's default width: the wrapping
+    // print compares widths signed and would break before every word.
+    const int32_t width = s.maxwidth > 0 ? s.maxwidth : 0;
+    zu_font_unicodeprintwrap(s.font, slot.text, static_cast<float>(s.color[0]), static_cast<float>(s.color[1]),
+                             static_cast<float>(s.color[2]), static_cast<float>(s.color[3]),
+                             static_cast<float>(width), static_cast<float>(s.align), s.posx, s.posy);
+}
+
+void emptyring()
+{
+    ptr_tlocalizer.head = 0;
+    ptr_tlocalizer.tail = 0;
+    ptr_tlocalizer.elapsed = 0;
+}
+
+}  // namespace
+
+void zu_localizer_install()
+{
+    if (ptr_tlocalizer.slots) zu_localizer_uninstall();
+    zu_tlocalizer& s = ptr_tlocalizer;
+    s.table = nullptr;
+    s.nbentry = 0;
+    s.nbentrymax = 0;
+    s.slots = static_cast<zu_tlocalizerentry*>(
+        zu_mem_clearallocdebug(ZU_LOCALIZER_NBSLOT * sizeof(zu_tlocalizerentry), kSource, __LINE__));
+    if (s.slots)
+        for (int32_t i = 0; i < ZU_LOCALIZER_NBSLOT; ++i)
+            s.slots[i].text = static_cast<char16_t*>(
+                zu_mem_clearallocdebug(ZU_LOCALIZER_TEXTSIZE * sizeof(char16_t), kSource, __LINE__));
+    s.flags = 3;
+    s.posx = 128.0f;
+    s.posy = 221.0f;
+    for (int32_t& c : s.color) c = 255;
+    s.align = 1;
+    s.maxwidth = -1;
+    // A ring left over from before an uninstall would point at unfilled slots.
+    emptyring();
+}
+
+void zu_localizer_uninstall()
+{
+    zu_localizer_free();
+    zu_tlocalizer& s = ptr_tlocalizer;
+    if (s.table) zu_mem_deallocdebug(s.table, kSource, __LINE__);
+    s.table = nullptr;
+    s.nbentrymax = 0;
+    if (s.slots) {
+        for (int32_t i = 0; i < ZU_LOCALIZER_NBSLOT; ++i)
+            if (s.slots[i].text) zu_mem_deallocdebug(s.slots[i].text, kSource, __LINE__);
+        zu_mem_deallocdebug(s.slots, kSource, __LINE__);
+    }
+    s.slots = nullptr;
+}
+
+void zu_localizer_reset()
+{
+    zu_localizer_uninstall();
+    ptr_tlocalizer = zu_tlocalizer{};
+}
+
+void zu_localizer_free()
+{
+    for (int32_t i = 0; i < ptr_tlocalizer.nbentry; ++i)
+        if (ptr_tlocalizer.table[i].text) zu_mem_deallocdebug(ptr_tlocalizer.table[i].text, kSource, __LINE__);
+    ptr_tlocalizer.nbentry = 0;
+}
+
+int32_t zu_localizer_getnamedid(const char* id)
+{
+    if (!id) return -1;
+    for (int32_t i = 0; i < ptr_tlocalizer.nbentry; ++i)
+        if (zu_str_cmpcase(ptr_tlocalizer.table[i].id, id) == 0) return i;
+    return -1;
+}
+
+char* zu_localizer_getsound(int32_t index)
+{
+    zu_tlocalizerentry* e = entry(index);
+    return e ? e->sound : nullptr;
+}
+
+char16_t* zu_localizer_getunicode(int32_t index)
+{
+    zu_tlocalizerentry* e = entry(index);
+    return e ? e->text : nullptr;
+}
+
+void zu_localizer_newsubtitle(zu_tactor* actor, int32_t index, int32_t time)
+{
+    zu_tlocalizer& s = ptr_tlocalizer;
+    const zu_tlocalizerentry* e = entry(index);
+    if (!e || !s.slots) return;
+    const int32_t next = nextslot(s.tail);
+    if (next == s.head) return;  // full: 15 queued
+    zu_tlocalizerentry& slot = s.slots[s.tail];
+    const bool current = s.tail == s.head;
+    s.tail = next;
+    if (slot.text) {
+        if (e->text) zu_unicode_copy(slot.text, e->text);
+        else slot.text[0] = 0;
+    }
+    std::memcpy(slot.sound, e->sound, sizeof(slot.sound));
+    slot.index = e->index;
+    slot.time = time != 0 ? time : e->time;
+    slot.actor = actor;
+    if (current && slot.sound[0]) {
+        startvoice(slot);
+        zu_sound_uncache(slot.sound);
+    }
+}
+
+void zu_localizer_displaysubtitle()
+{
+    zu_tlocalizer& s = ptr_tlocalizer;
+    if (!s.font || !s.slots || ringempty()) return;
+    const zu_tlocalizerentry* cur = &s.slots[s.head];
+    if (s.elapsed > cur->time) {
+        s.head = nextslot(s.head);
+        s.elapsed = 0;
+        if (ringempty()) return;
+        cur = &s.slots[s.head];
+        if (s.flags & 1) printsubtitle(*cur);
+        if (cur->sound[0] && (s.flags & 2)) startvoice(*cur);
+    } else if (s.flags & 1) {
+        printsubtitle(*cur);
+    }
+    s.elapsed = zu_wrapadd(s.elapsed, zu_sys_gettimer());
+}
+
+void zu_localizer_setlevel(zu_tbase* level) { ptr_tlocalizer.level = level; }
+zu_tbase* zu_localizer_getlevel() { return ptr_tlocalizer.level; }
+
+char* zu_localizer_getprefix() { return ptr_tlocalizer.prefix; }
+void zu_localizer_setprefix(const char* text) { zu_str_copy(ptr_tlocalizer.prefix, text); }
+int32_t zu_localizer_getflag() { return ptr_tlocalizer.flags; }
+void zu_localizer_setflag(int32_t flags) { ptr_tlocalizer.flags = flags; }
+int32_t zu_localizer_getnbid() { return ptr_tlocalizer.nbentry; }
+
+char* zu_localizer_getidname(int32_t index)
+{
+    zu_tlocalizerentry* e = entry(index);
+    return e ? e->id : nullptr;
+}
+
+void zu_localizer_setidname(int32_t index, const char* text)
+{
+    if (zu_tlocalizerentry* e = entry(index)) copycut(e->id, text, ZU_LOCALIZER_IDSIZE);
+}
+
+void zu_localizer_setsound(int32_t index, const char* text)
+{
+    if (zu_tlocalizerentry* e = entry(index)) copycut(e->sound, text, ZU_LOCALIZER_SOUNDSIZE);
+}
+
+void zu_localizer_setunicode(int32_t index, const char16_t* text)
+{
+    zu_tlocalizerentry* e = entry(index);
+    if (!e) return;
+    char16_t* t = newtext(text);
+    if (!t) return;
+    if (e->text) zu_mem_deallocdebug(e->text, kSource, __LINE__);
+    e->text = t;
+}
+
+int32_t zu_localizer_gettime(int32_t index)
+{
+    const zu_tlocalizerentry* e = entry(index);
+    return e ? e->time : 0;
+}
+
+void zu_localizer_settime(int32_t index, int32_t time)
+{
+    if (zu_tlocalizerentry* e = entry(index)) e->time = time;
+}
+
+zu_tfont* zu_localizer_getsubtitlefont() { return ptr_tlocalizer.font; }
+void zu_localizer_setsubtitlefont(zu_tfont* font) { ptr_tlocalizer.font = font; }
+
+void zu_localizer_getsubtitlepos(float* x, float* y)
+{
+    if (x) *x = ptr_tlocalizer.posx;
+    if (y) *y = ptr_tlocalizer.posy;
+}
+
+void zu_localizer_setsubtitlepos(float x, float y)
+{
+    ptr_tlocalizer.posx = x;
+    ptr_tlocalizer.posy = y;
+}
+
+void zu_localizer_getsubtitlecolor(int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue)
+{
+    if (alpha) *alpha = ptr_tlocalizer.color[0];
+    if (red) *red = ptr_tlocalizer.color[1];
+    if (green) *green = ptr_tlocalizer.color[2];
+    if (blue) *blue = ptr_tlocalizer.color[3];
+}
+
+void zu_localizer_setsubtitlecolor(int32_t alpha, int32_t red, int32_t green, int32_t blue)
+{
+    ptr_tlocalizer.color[0] = alpha;
+    ptr_tlocalizer.color[1] = red;
+    ptr_tlocalizer.color[2] = green;
+    ptr_tlocalizer.color[3] = blue;
+}
+
+int32_t zu_localizer_getsubtitlealign() { return ptr_tlocalizer.align; }
+void zu_localizer_setsubtitlealign(int32_t align) { ptr_tlocalizer.align = align; }
+int32_t zu_localizer_getsubtitlemaxsize() { return ptr_tlocalizer.maxwidth; }
+void zu_localizer_setsubtitlemaxsize(int32_t width) { ptr_tlocalizer.maxwidth = width; }
+
+int32_t zu_localizer_getcurrentsubtitle()
+{
+    if (!ptr_tlocalizer.slots || ringempty()) return -1;
+    return ptr_tlocalizer.slots[ptr_tlocalizer.head].index;
+}
+
+void zu_localizer_deletecurrentsubtitle()
+{
+    if (ringempty()) return;
+    ptr_tlocalizer.head = nextslot(ptr_tlocalizer.head);
+    ptr_tlocalizer.elapsed = 0;
+}
+
+void zu_localizer_deleteallactivesubtitle()
+{
+    // The next subtitle starts afresh instead of inheriting the dropped one's time.
+    emptyring();
+    zu_tbase* level = ptr_tlocalizer.level;
+    if (!level) return;
+    const int32_t n = zu_base_getnbactor(level);
+    for (int32_t i = 0; i < n; ++i) {
+        zu_tactor* actor = zu_base_getindexedactor(level, i);
+        if (zu_actor_getptrautomat(actor)) zu_actor_stopsound(actor);
+    }
+}
+
+void zu_localizer_load(const char*)
+{
+    // Filled in with the file layer and the line readers.
+}
