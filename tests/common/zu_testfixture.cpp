@@ -11,6 +11,8 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_bitmap.h"
+#include "zu_crunch.h"
+#include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_math.h"
@@ -62,6 +64,8 @@ void zu_test_resetall()
     zu_winbox_freefont();
     zu_winbox_reset();
     zu_bitmap_reset();
+    zu_crypt_reset();
+    zu_crunch_reset();
     zu_sys_reset();
     zu_math_reset();
     zu_mouse_reset();

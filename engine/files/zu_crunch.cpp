@@ -1,0 +1,1440 @@
+// Compression front end and the lossless methods 0 to 6.
+//
+// Decisions of this module (see also the header):
+// - The decoders take the packed size and bound every read by it; they
+//   answer -1 on damaged input instead of trusting it.
+// - The LZ match search gives the result of an exhaustive walk over every
+//   earlier position with the same two leading bytes: the longest match (at
+//   most 64), the nearest one among equal lengths, except that among
+//   64-byte matches the oldest in the window wins. A 64-byte match is found
+//   in constant time through classes of equal 64-byte strings; shorter
+//   matches are searched from the nearest position backwards over at most
+//   ZU_CRUNCH_LZCANDIDATES positions, so that data with very many equal
+//   prefixes cannot make packing quadratic. Where the window holds fewer
+//   candidates the result is the exhaustive one.
+// - The comparison of a candidate never runs past the end of the input;
+//   among candidates that reach the end the nearest wins.
+// - Huffman codes of any length are written (in pieces of 32 branches).
+#include "zu_crunch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "zu_mem.h"
+#include "zu_numeric.h"
+#include "zu_sys.h"
+#include "zu_winbox.h"
+
+namespace {
+
+constexpr const char* kSource = "zu_crunch";
+constexpr int32_t kWindow = 65536;
+constexpr int32_t kMatchMax = 64;
+// Longest walk of the short-match search (positions with the same two bytes).
+constexpr int32_t ZU_CRUNCH_LZCANDIDATES = 4096;
+
+void* cr_alloc(int64_t size, int32_t line)
+{
+    if (size < 1 || size > 0x7FFFFFFF) return nullptr;
+    return zu_mem_allocdebug(static_cast<uint32_t>(size), kSource, line);
+}
+
+void cr_free(void* p, int32_t line)
+{
+    if (p) zu_mem_deallocdebug(p, kSource, line);
+}
+
+int32_t damaged(int32_t method)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "zu_crunch: damaged packed data (method %d)", static_cast<int>(method));
+    zu_winbox_printconsol(line);
+    return -1;
+}
+
+int64_t capacity(int32_t n) { return 2 * static_cast<int64_t>(n) + 65536; }
+
+// --- bounded reading over the system bit stream ---
+
+struct BitIn {
+    int64_t bitsleft;
+    int64_t bitsread;
+    bool ok;
+};
+
+void bin_start(BitIn& b, const uint8_t* p, int64_t bytes)
+{
+    zu_sys_bitstreamstart(const_cast<uint8_t*>(p));
+    b.bitsleft = bytes * 8;
+    b.bitsread = 0;
+    b.ok = true;
+}
+
+inline int32_t bin_read(BitIn& b, int32_t n)
+{
+    if (b.bitsleft < n) {
+        b.ok = false;
+        b.bitsleft = 0;
+        return 0;
+    }
+    b.bitsleft -= n;
+    b.bitsread += n;
+    return zu_sys_bitstreamread(n);
+}
+
+// Ends the stream; answers the bytes touched (a partial byte counts).
+int32_t bin_stop(BitIn& b)
+{
+    zu_sys_bitstreamstop();
+    return static_cast<int32_t>((b.bitsread + 7) / 8);
+}
+
+// --- run-length (method 1) ---
+
+int32_t rle_pack(const uint8_t* s, uint8_t* d, int32_t n)
+{
+    int32_t o = 0;
+    int32_t i = 0;
+    while (i < n) {
+        int32_t lit = 0;
+        int32_t run = 0;
+        for (int32_t p = i; p < n; ++p) {
+            if (p > 0) {
+                const int32_t lim = std::min(128, n - p);
+                int32_t k = 1;
+                while (k < lim && s[p + k] == s[p]) ++k;
+                if (k > 2 || (k > 1 && lit >= 125)) {
+                    run = k;
+                    break;
+                }
+            }
+            if (++lit == 128) break;
+        }
+        if (lit > 0) {
+            d[o++] = static_cast<uint8_t>((lit - 1) | 0x80);
+            std::memcpy(d + o, s + i, static_cast<size_t>(lit));
+            o += lit;
+            i += lit;
+        }
+        if (run > 0) {
+            d[o++] = static_cast<uint8_t>(run - 1);
+            d[o++] = s[i];
+            i += run;
+        }
+    }
+    return o;
+}
+
+// Expands run-length tokens from [*p, end) until n bytes exist.
+bool rle_unpack(const uint8_t*& p, const uint8_t* end, uint8_t* d, int32_t n)
+{
+    int32_t pos = 0;
+    while (pos < n) {
+        if (p >= end) return false;
+        const uint8_t k = *p++;
+        if (k & 0x80) {
+            const int32_t c = (k & 0x7F) + 1;
+            if (c > n - pos || c > end - p) return false;
+            std::memcpy(d + pos, p, static_cast<size_t>(c));
+            p += c;
+            pos += c;
+        } else {
+            const int32_t c = k + 1;
+            if (c > n - pos || p >= end) return false;
+            std::memset(d + pos, *p++, static_cast<size_t>(c));
+            pos += c;
+        }
+    }
+    return true;
+}
+
+// --- LZ (method 3) ---
+
+// Oldest earlier position within the window whose next 64 bytes equal those
+// at q (q itself when there is none), for every q with q + 64 <= end.
+int32_t* lz_oldest64(const uint8_t* s, int32_t end)
+{
+    const int32_t count = end - kMatchMax + 1;
+    if (count < 1) return nullptr;
+    int32_t* oldest = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
+    int32_t* next = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
+    int32_t* chain = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
+    int32_t bits = 10;
+    while (bits < 18 && (1 << bits) < count * 2) ++bits;
+    int32_t* bucket = static_cast<int32_t*>(cr_alloc(int64_t(4) << bits, __LINE__));
+    if (!oldest || !next || !chain || !bucket) {
+        cr_free(oldest, __LINE__);
+        oldest = nullptr;
+    } else {
+        std::fill(bucket, bucket + (size_t(1) << bits), -1);
+        constexpr uint64_t base = 0x100000001B3ull;
+        uint64_t top = 1;  // base^63
+        for (int i = 0; i < kMatchMax - 1; ++i) top *= base;
+        uint64_t hash = 0;
+        for (int i = 0; i < kMatchMax; ++i) hash = hash * base + s[i];
+        for (int32_t q = 0; q < count; ++q) {
+            if (q > 0) hash = (hash - s[q - 1] * top) * base + s[q + kMatchMax - 1];
+            const uint32_t b = static_cast<uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+            int32_t found = -1;
+            for (int32_t c = bucket[b]; c >= 0 && c >= q - kWindow; c = chain[c]) {
+                if (std::memcmp(s + c, s + q, kMatchMax) == 0) {
+                    found = c;
+                    break;
+                }
+            }
+            chain[q] = bucket[b];
+            bucket[b] = q;
+            next[q] = -1;
+            if (found < 0) {
+                oldest[q] = q;
+            } else {
+                next[found] = q;
+                int32_t o = oldest[found];
+                while (o < q - kWindow) o = next[o];
+                oldest[q] = o;
+            }
+        }
+    }
+    cr_free(next, __LINE__);
+    cr_free(chain, __LINE__);
+    cr_free(bucket, __LINE__);
+    return oldest;
+}
+
+// Packs s[h .. end) as LZ tokens into d; answers the size or -1 (no memory).
+int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
+{
+    const int32_t end = h + n;
+    int32_t* prev = static_cast<int32_t*>(cr_alloc(int64_t(end) * 4, __LINE__));
+    int32_t* last = static_cast<int32_t*>(cr_alloc(int64_t(65536) * 4, __LINE__));
+    int32_t* oldest = lz_oldest64(s, end);
+    if (!prev || !last || (!oldest && end >= kMatchMax)) {
+        cr_free(prev, __LINE__);
+        cr_free(last, __LINE__);
+        cr_free(oldest, __LINE__);
+        return -1;
+    }
+    std::fill(last, last + 65536, -1);
+    for (int32_t p = 0; p + 1 < end; ++p) {
+        const int32_t key = (s[p] << 8) | s[p + 1];
+        prev[p] = last[key];
+        last[key] = p;
+    }
+    cr_free(last, __LINE__);
+
+    // Best match at p: its length in m, its position in q.
+    auto search = [&](int32_t p, int32_t& m, int32_t& q) {
+        m = 0;
+        q = -1;
+        if (p + 1 >= end) return;
+        const int32_t lo = std::max(0, p - kWindow);
+        const int32_t cap = std::min(kMatchMax, end - p);
+        if (cap == kMatchMax && oldest[p] < p) {
+            m = kMatchMax;
+            q = oldest[p];
+            return;
+        }
+        const int32_t stop = cap == kMatchMax ? kMatchMax - 1 : cap;
+        int32_t steps = 0;
+        for (int32_t c = prev[p]; c >= lo && steps < ZU_CRUNCH_LZCANDIDATES; c = prev[c], ++steps) {
+            if (m > 0 && s[c + m] != s[p + m]) continue;
+            int32_t len = 2;
+            while (len < cap && s[c + len] == s[p + len]) ++len;
+            if (len > m) {
+                m = len;
+                q = c;
+                if (m >= stop) break;
+            }
+        }
+    };
+
+    int32_t o = 0;
+    int32_t i = h;
+    while (i < end) {
+        int32_t lit = 0;
+        int32_t m = 0;
+        int32_t dist = 0;
+        for (int32_t p = i; p < end; ++p) {
+            int32_t len;
+            int32_t q;
+            search(p, len, q);
+            if (len > 0) {
+                const int32_t dd = p - q;
+                const bool take = dd <= 256 ? (len > 2 || (len > 1 && lit >= 124)) : (len > 3 || (len > 2 && lit >= 125));
+                if (take) {
+                    m = len;
+                    dist = dd;
+                    break;
+                }
+            }
+            if (++lit == 128) break;
+        }
+        if (lit > 0) {
+            d[o++] = static_cast<uint8_t>(lit - 1);
+            std::memcpy(d + o, s + i, static_cast<size_t>(lit));
+            o += lit;
+            i += lit;
+        }
+        if (m > 0) {
+            if (dist <= 256) {
+                d[o++] = static_cast<uint8_t>((m - 1) | 0xC0);
+                d[o++] = static_cast<uint8_t>(dist - 1);
+            } else {
+                d[o++] = static_cast<uint8_t>((m - 1) | 0x80);
+                d[o++] = static_cast<uint8_t>((dist - 1) >> 8);
+                d[o++] = static_cast<uint8_t>((dist - 1) & 0xFF);
+            }
+            i += m;
+        }
+    }
+    cr_free(prev, __LINE__);
+    cr_free(oldest, __LINE__);
+    return o;
+}
+
+// Copies a match of len bytes from distance dist; the caller checked bounds.
+inline void lz_copy(uint8_t* d, int32_t pos, int32_t dist, int32_t len)
+{
+    if (dist >= len) {
+        std::memcpy(d + pos, d + pos - dist, static_cast<size_t>(len));
+    } else {
+        for (int32_t k = 0; k < len; ++k) d[pos + k] = d[pos + k - dist];
+    }
+}
+
+bool lz_unpack(const uint8_t*& p, const uint8_t* end, uint8_t* d, int32_t n, int32_t history)
+{
+    int32_t pos = 0;
+    while (pos < n) {
+        if (p >= end) return false;
+        const uint8_t t = *p++;
+        if (t < 0x80) {
+            const int32_t c = t + 1;
+            if (c > n - pos || c > end - p) return false;
+            std::memcpy(d + pos, p, static_cast<size_t>(c));
+            p += c;
+            pos += c;
+            continue;
+        }
+        const int32_t len = (t & 0x3F) + 1;
+        int32_t dist;
+        if (t < 0xC0) {
+            if (end - p < 2) return false;
+            dist = ((p[0] << 8) | p[1]) + 1;
+            p += 2;
+        } else {
+            if (p >= end) return false;
+            dist = *p++ + 1;
+        }
+        if (len > n - pos || dist > pos + history) return false;
+        lz_copy(d, pos, dist, len);
+        pos += len;
+    }
+    return true;
+}
+
+// --- Huffman trees ---
+
+void tree_clear(zu_tcrunchunpack4* st)
+{
+    for (int32_t i = 0; i < ZU_CRUNCH_NODES; ++i) {
+        zu_tcrunchnode& nd = st->nodes[i];
+        nd = zu_tcrunchnode{};
+        nd.value = i < 256 ? i : -1;
+        nd.child0 = nd.child1 = nd.parent = nd.prev = nd.next = -1;
+    }
+    st->nodecount = 256;
+}
+
+// Reads the tree form (after the marker); answers the root or -1.
+int32_t tree_read(BitIn& b, zu_tcrunchunpack4* st)
+{
+    for (int32_t i = 0; i < ZU_CRUNCH_NODES; ++i) st->nodes[i].value = i < 256 ? i : -1;
+    const int32_t root = bin_read(b, 9);
+    const int32_t count = 256 + bin_read(b, 8);
+    st->nodecount = count;
+    for (int32_t i = 256; i < count; ++i) {
+        st->nodes[i].child0 = bin_read(b, 9);
+        st->nodes[i].child1 = bin_read(b, 9);
+        if (st->nodes[i].child0 >= count || st->nodes[i].child1 >= count) return -1;
+    }
+    if (!b.ok || root >= count) return -1;
+    return root;
+}
+
+// Reads the 256 counts of the frequency form and builds the tree.
+int32_t tree_readcounts(BitIn& b, zu_tcrunchunpack4* st)
+{
+    tree_clear(st);
+    for (int32_t v = 0; v < 256; ++v) {
+        if (bin_read(b, 1)) {
+            const int32_t width = 8 * (bin_read(b, 2) + 1);
+            st->nodes[v].weight = bin_read(b, width);
+        }
+    }
+    if (!b.ok) return -1;
+    st->nodecount = 256;
+    return zu_crunch_pack4_buildtree(st);
+}
+
+// Decodes one symbol; -1 when the bits run out or the tree loops.
+inline int32_t tree_symbol(BitIn& b, const zu_tcrunchunpack4* st, int32_t root)
+{
+    int32_t node = root;
+    int32_t steps = st->nodecount - 256;
+    while (st->nodes[node].value < 0) {
+        if (--steps < 0) return -1;  // deeper than the tree has nodes: a cycle
+        const int32_t bit = bin_read(b, 1);
+        if (!b.ok) return -1;
+        node = bit ? st->nodes[node].child1 : st->nodes[node].child0;
+    }
+    return st->nodes[node].value;
+}
+
+// Packs n bytes as a tree-form Huffman stream into d, at most cap bytes.
+// Answers the size, or -1 when the stream would not fit (or no memory).
+int32_t huff_pack(const uint8_t* s, int32_t n, uint8_t* d, int64_t cap)
+{
+    zu_tcrunchunpack4* st = zu_crunch_startunpack4();
+    uint32_t* codes = static_cast<uint32_t*>(cr_alloc(256 * 8 * 4, __LINE__));
+    if (!st || !codes) {
+        zu_crunch_endunpack4(st);
+        cr_free(codes, __LINE__);
+        return -1;
+    }
+    int64_t counts[256] = {};
+    for (int32_t i = 0; i < n; ++i) ++counts[s[i]];
+    for (int32_t v = 0; v < 256; ++v) st->nodes[v].weight = static_cast<int32_t>(counts[v]);
+    const int32_t root = zu_crunch_pack4_buildtree(st);
+
+    // Codes, root branch first: branch k of leaf v is bit (k & 31) of word
+    // codes[v * 8 + k / 32]. A code is at most 255 branches long.
+    int64_t bits = 17 + int64_t(st->nodecount - 256) * 18;
+    std::memset(codes, 0, 256 * 8 * 4);
+    for (int32_t v = 0; v < 256; ++v) {
+        int32_t len = 0;
+        for (int32_t nd = v; st->nodes[nd].parent >= 0; nd = st->nodes[nd].parent) ++len;
+        int32_t k = len;
+        for (int32_t nd = v; st->nodes[nd].parent >= 0; nd = st->nodes[nd].parent) {
+            --k;
+            if (st->nodes[st->nodes[nd].parent].child1 == nd) codes[v * 8 + k / 32] |= 1u << (k & 31);
+        }
+        st->nodes[v].codelength = len;
+        st->nodes[v].codebits = codes[v * 8];
+        bits += counts[v] * len;
+    }
+    const int64_t bytes = (bits + 7) / 8 + 1;
+    int32_t result = -1;
+    if (bytes <= cap) {
+        d[0] = 0xFF;
+        zu_sys_bitstreamstart(d + 1);
+        zu_sys_bitstreamwrite(9, root);
+        zu_sys_bitstreamwrite(8, st->nodecount - 256);
+        for (int32_t i = 256; i < st->nodecount; ++i) {
+            zu_sys_bitstreamwrite(9, st->nodes[i].child0);
+            zu_sys_bitstreamwrite(9, st->nodes[i].child1);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t v = s[i];
+            const int32_t len = st->nodes[v].codelength;
+            if (len <= 32) {
+                zu_sys_bitstreamwriteinvert(len, static_cast<int32_t>(st->nodes[v].codebits));
+            } else {
+                for (int32_t k = 0; k < len; k += 32)
+                    zu_sys_bitstreamwriteinvert(std::min(32, len - k), static_cast<int32_t>(codes[v * 8 + k / 32]));
+            }
+        }
+        result = zu_sys_bitstreamstop() + 1;
+    }
+    zu_crunch_endunpack4(st);
+    cr_free(codes, __LINE__);
+    return result;
+}
+
+// Opens a Huffman stream of either form at p (bytes available): reads the
+// tree and leaves the bit stream at the first code. Answers the root or -1.
+int32_t huff_open(BitIn& b, zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, bool& marker)
+{
+    if (avail < 1) return -1;
+    marker = p[0] == 0xFF;
+    if (marker) {
+        bin_start(b, p + 1, avail - 1);
+        return tree_read(b, st);
+    }
+    bin_start(b, p, avail);
+    return tree_readcounts(b, st);
+}
+
+// Decodes n LZ bytes from Huffman-coded tokens.
+bool lz_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n, int32_t history)
+{
+    int32_t pos = 0;
+    while (pos < n) {
+        const int32_t t = tree_symbol(b, st, root);
+        if (t < 0) return false;
+        if (t < 0x80) {
+            const int32_t c = t + 1;
+            if (c > n - pos) return false;
+            for (int32_t k = 0; k < c; ++k) {
+                const int32_t v = tree_symbol(b, st, root);
+                if (v < 0) return false;
+                d[pos++] = static_cast<uint8_t>(v);
+            }
+            continue;
+        }
+        const int32_t len = (t & 0x3F) + 1;
+        int32_t dist;
+        if (t < 0xC0) {
+            const int32_t hi = tree_symbol(b, st, root);
+            const int32_t lo = tree_symbol(b, st, root);
+            if (hi < 0 || lo < 0) return false;
+            dist = ((hi << 8) | lo) + 1;
+        } else {
+            const int32_t v = tree_symbol(b, st, root);
+            if (v < 0) return false;
+            dist = v + 1;
+        }
+        if (len > n - pos || dist > pos + history) return false;
+        lz_copy(d, pos, dist, len);
+        pos += len;
+    }
+    return true;
+}
+
+// Decodes n symbols straight into d.
+bool huff_symbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t v = tree_symbol(b, st, root);
+        if (v < 0) return false;
+        d[i] = static_cast<uint8_t>(v);
+    }
+    return true;
+}
+
+// Decodes n bytes from Huffman-coded run-length tokens.
+bool rle_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n)
+{
+    int32_t pos = 0;
+    while (pos < n) {
+        const int32_t k = tree_symbol(b, st, root);
+        if (k < 0) return false;
+        if (k & 0x80) {
+            const int32_t c = (k & 0x7F) + 1;
+            if (c > n - pos || !huff_symbols(b, st, root, d + pos, c)) return false;
+            pos += c;
+        } else {
+            const int32_t c = k + 1;
+            const int32_t v = tree_symbol(b, st, root);
+            if (v < 0 || c > n - pos) return false;
+            std::memset(d + pos, v, static_cast<size_t>(c));
+            pos += c;
+        }
+    }
+    return true;
+}
+
+int32_t read_le32(const uint8_t* p)
+{
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+void write_le32(uint8_t* p, int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    p[0] = static_cast<uint8_t>(u);
+    p[1] = static_cast<uint8_t>(u >> 8);
+    p[2] = static_cast<uint8_t>(u >> 16);
+    p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+// Packers sharing one shape: size of the packed data, or -1 when refused.
+int32_t pack_method(int32_t method, const uint8_t* s, int32_t h, int32_t n, uint8_t* d, int64_t cap)
+{
+    switch (method) {
+    case 0:
+        std::memcpy(d, s, static_cast<size_t>(n));
+        return n;
+    case 1:
+        return rle_pack(s, d, n);
+    case 2: {
+        uint8_t* tmp = static_cast<uint8_t*>(cr_alloc(capacity(n), __LINE__));
+        if (!tmp) return -1;
+        const int32_t t = rle_pack(s, tmp, n);
+        write_le32(d, t);
+        const int32_t r = huff_pack(tmp, t, d + 4, cap - 4);
+        cr_free(tmp, __LINE__);
+        return r < 0 ? -1 : r + 4;
+    }
+    case 3:
+        return lz_pack(s, h, n, d);
+    case 4:
+        return huff_pack(s, n, d, cap);
+    case 5: {
+        uint8_t* tmp = static_cast<uint8_t*>(cr_alloc(capacity(n), __LINE__));
+        if (!tmp) return -1;
+        const int32_t t = lz_pack(s, h, n, tmp);
+        const int32_t r = t < 0 ? -1 : huff_pack(tmp, t, d, cap);
+        cr_free(tmp, __LINE__);
+        return r;
+    }
+    default:
+        return -1;
+    }
+}
+
+// Best of methods 1 to 5. Every trial packs the n bytes after the history.
+int32_t pack6(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
+{
+    const int64_t cap = capacity(n);
+    int32_t best = -1;
+    int32_t bestsize = 0;
+    for (int32_t m = 1; m <= 5; ++m) {
+        const bool lz = m == 3 || m == 5;
+        const int32_t r = pack_method(m, lz ? s : s + h, lz ? h : 0, n, d, cap);
+        if (r >= 0 && (best < 0 || r < bestsize)) {
+            best = m;
+            bestsize = r;
+        }
+    }
+    if (best < 0 || bestsize > n) best = 0;
+    d[0] = static_cast<uint8_t>(best);
+    const bool lz = best == 3 || best == 5;
+    const int32_t r = pack_method(best, lz ? s : s + h, lz ? h : 0, n, d + 1, cap - 1);
+    return r < 0 ? -1 : r + 1;
+}
+
+// --- decoders on a bounded source ---
+
+int32_t finish(const uint8_t** source, uint8_t** destination, int32_t consumed, int32_t n)
+{
+    *source += consumed;
+    *destination += n;
+    return 0;
+}
+
+bool valid_args(const uint8_t** source, uint8_t** destination, int32_t packedsize)
+{
+    return source && destination && *destination && packedsize >= 0 && (*source || packedsize == 0);
+}
+
+// Method 2 body at p: answers the bytes consumed or -1.
+int32_t unpack2_at(zu_tcrunchunpack4* st, uint8_t* temporary, const uint8_t* p, int32_t avail, uint8_t* d, int32_t n)
+{
+    if (avail < 5) return -1;
+    const int32_t tokens = read_le32(p);
+    BitIn b;
+    bool marker = false;
+    const int32_t root = huff_open(b, st, p + 4, avail - 4, marker);
+    if (root < 0) {
+        bin_stop(b);
+        return -1;
+    }
+    bool ok;
+    if (marker) {
+        ok = rle_fromsymbols(b, st, root, d, n);
+    } else {
+        // The older form decodes the tokens first.
+        if (tokens < 1 || tokens > capacity(n)) {
+            bin_stop(b);
+            return -1;
+        }
+        uint8_t* tmp = temporary ? temporary : static_cast<uint8_t*>(cr_alloc(capacity(n), __LINE__));
+        ok = tmp && huff_symbols(b, st, root, tmp, tokens);
+        if (ok) {
+            const uint8_t* tp = tmp;
+            ok = rle_unpack(tp, tmp + tokens, d, n);
+        }
+        if (tmp != temporary) cr_free(tmp, __LINE__);
+    }
+    const int32_t used = bin_stop(b);
+    return ok ? 4 + (marker ? 1 : 0) + used : -1;
+}
+
+int32_t unpack4_at(zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, uint8_t* d, int32_t n)
+{
+    BitIn b;
+    bool marker = false;
+    const int32_t root = huff_open(b, st, p, avail, marker);
+    const bool ok = root >= 0 && huff_symbols(b, st, root, d, n);
+    const int32_t used = bin_stop(b);
+    return ok ? used + (marker ? 1 : 0) : -1;
+}
+
+int32_t unpack5_at(zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, uint8_t* d, int32_t n, int32_t history)
+{
+    BitIn b;
+    bool marker = false;
+    const int32_t root = huff_open(b, st, p, avail, marker);
+    const bool ok = root >= 0 && lz_fromsymbols(b, st, root, d, n, history);
+    const int32_t used = bin_stop(b);
+    return ok ? used + (marker ? 1 : 0) : -1;
+}
+
+// Any lossless method at p: answers the bytes consumed or -1.
+int32_t unpack_at(int32_t method, zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, uint8_t* d, int32_t n,
+                  int32_t history)
+{
+    switch (method) {
+    case 0:
+        if (n > avail) return -1;
+        std::memcpy(d, p, static_cast<size_t>(n));
+        return n;
+    case 1: {
+        const uint8_t* q = p;
+        return rle_unpack(q, p + avail, d, n) ? static_cast<int32_t>(q - p) : -1;
+    }
+    case 3: {
+        const uint8_t* q = p;
+        return lz_unpack(q, p + avail, d, n, history) ? static_cast<int32_t>(q - p) : -1;
+    }
+    case 2:
+    case 4:
+    case 5: {
+        zu_tcrunchunpack4* own = st ? nullptr : zu_crunch_startunpack4();
+        zu_tcrunchunpack4* use = st ? st : own;
+        int32_t r = -1;
+        if (use) {
+            if (method == 2) r = unpack2_at(use, nullptr, p, avail, d, n);
+            else if (method == 4) r = unpack4_at(use, p, avail, d, n);
+            else r = unpack5_at(use, p, avail, d, n, history);
+        }
+        zu_crunch_endunpack4(own);
+        return r;
+    }
+    case 6: {
+        if (avail < 1) return -1;
+        const int32_t m = static_cast<int8_t>(p[0]);
+        if (m < 0 || m > 5) return -1;
+        const int32_t r = unpack_at(m, st, p + 1, avail - 1, d, n, history);
+        return r < 0 ? -1 : r + 1;
+    }
+    default:
+        return -1;
+    }
+}
+
+// Shared front of every decoder.
+int32_t unpack_front(int32_t method, zu_tcrunchunpack4* st, const uint8_t** source, uint8_t** destination, int32_t n,
+                     int32_t packedsize, int32_t history)
+{
+    if (n < 1) return 0;
+    if (!valid_args(source, destination, packedsize) || history < 0) return damaged(method);
+    const int32_t used = unpack_at(method, st, *source, packedsize, *destination, n, history);
+    if (used < 0) return damaged(method);
+    return finish(source, destination, used, n);
+}
+
+int32_t pack_front(int32_t method, const void* source, void* destination, int32_t history, int32_t* size)
+{
+    if (!size || !source || !destination) return -1;
+    const int32_t n = *size;
+    if (method == 0) {
+        if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n));
+        return 0;
+    }
+    if (n < 1) return 0;
+    if (history < 0) return -1;
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto* d = static_cast<uint8_t*>(destination);
+    int32_t r;
+    if (method == 6) r = pack6(s, history, n, d);
+    else r = pack_method(method, s, method == 3 || method == 5 ? history : 0, n, d, capacity(n));
+    if (r < 0) return -1;
+    *size = r;
+    return 0;
+}
+
+}  // namespace
+
+int32_t zu_crunch_getsize(int32_t n)
+{
+    const int64_t r = capacity(n);
+    return r > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(r);
+}
+
+int32_t zu_crunch_pack(const void* source, void*, void* destination, int32_t history, int32_t* size, int32_t method)
+{
+    if (method < 0 || method > 6) return -1;
+    return pack_front(method, source, destination, history, size);
+}
+
+int32_t zu_crunch_unpack(const uint8_t** source, uint8_t** destination, int32_t n, int32_t method, int32_t packedsize,
+                         int32_t history)
+{
+    if (method < 0 || method > 6) return -1;
+    return unpack_front(method, nullptr, source, destination, n, packedsize, history);
+}
+
+int32_t zu_crunch_pack1(const void* s, void* d, int32_t* size) { return pack_front(1, s, d, 0, size); }
+int32_t zu_crunch_pack2(const void* s, void* d, int32_t* size) { return pack_front(2, s, d, 0, size); }
+int32_t zu_crunch_pack3(const void* s, void* d, int32_t h, int32_t* size) { return pack_front(3, s, d, h, size); }
+int32_t zu_crunch_pack4(const void* s, void* d, int32_t* size) { return pack_front(4, s, d, 0, size); }
+int32_t zu_crunch_pack5(const void* s, void* d, int32_t h, int32_t* size) { return pack_front(5, s, d, h, size); }
+int32_t zu_crunch_pack6(const void* s, void* d, int32_t h, int32_t* size) { return pack_front(6, s, d, h, size); }
+
+int32_t zu_crunch_unpack1(const uint8_t** s, uint8_t** d, int32_t n, int32_t ps) { return unpack_front(1, nullptr, s, d, n, ps, 0); }
+int32_t zu_crunch_unpack2(const uint8_t** s, uint8_t** d, int32_t n, int32_t ps) { return unpack_front(2, nullptr, s, d, n, ps, 0); }
+int32_t zu_crunch_unpack3(const uint8_t** s, uint8_t** d, int32_t n, int32_t ps, int32_t h)
+{
+    return unpack_front(3, nullptr, s, d, n, ps, h);
+}
+int32_t zu_crunch_unpack4(const uint8_t** s, uint8_t** d, int32_t n, int32_t ps) { return unpack_front(4, nullptr, s, d, n, ps, 0); }
+int32_t zu_crunch_unpack5(const uint8_t** s, uint8_t** d, int32_t n, int32_t ps, int32_t h)
+{
+    return unpack_front(5, nullptr, s, d, n, ps, h);
+}
+int32_t zu_crunch_unpack6(const uint8_t** s, uint8_t** d, int32_t n, int32_t ps, int32_t h)
+{
+    return unpack_front(6, nullptr, s, d, n, ps, h);
+}
+
+int32_t zu_crunch_fastunpack2(zu_tcrunchunpack4* st, uint8_t* temporary, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps)
+{
+    if (n < 1) return 0;
+    if (!st || !valid_args(s, d, ps)) return damaged(2);
+    const int32_t used = unpack2_at(st, temporary, *s, ps, *d, n);
+    if (used < 0) return damaged(2);
+    return finish(s, d, used, n);
+}
+
+int32_t zu_crunch_fastunpack4(zu_tcrunchunpack4* st, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps)
+{
+    if (!st) return damaged(4);
+    return unpack_front(4, st, s, d, n, ps, 0);
+}
+
+int32_t zu_crunch_fastunpack5(zu_tcrunchunpack4* st, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps, int32_t h)
+{
+    if (!st) return damaged(5);
+    return unpack_front(5, st, s, d, n, ps, h);
+}
+
+int32_t zu_crunch_fastunpack6(zu_tcrunchunpack4* st, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps, int32_t h)
+{
+    if (!st) return damaged(6);
+    return unpack_front(6, st, s, d, n, ps, h);
+}
+
+int32_t zu_crunch_fastunpack4v1(zu_tcrunchunpack4* st, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps)
+{
+    if (n < 1) return 0;
+    if (!st || !valid_args(s, d, ps)) return damaged(4);
+    BitIn b;
+    bin_start(b, *s, ps);
+    const int32_t root = tree_readcounts(b, st);
+    const bool ok = root >= 0 && huff_symbols(b, st, root, *d, n);
+    const int32_t used = bin_stop(b);
+    if (!ok) return damaged(4);
+    return finish(s, d, used, n);
+}
+
+int32_t zu_crunch_fastunpack5v1(zu_tcrunchunpack4* st, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps, int32_t h)
+{
+    if (n < 1) return 0;
+    if (!st || !valid_args(s, d, ps) || h < 0) return damaged(5);
+    BitIn b;
+    bin_start(b, *s, ps);
+    const int32_t root = tree_readcounts(b, st);
+    const bool ok = root >= 0 && lz_fromsymbols(b, st, root, *d, n, h);
+    const int32_t used = bin_stop(b);
+    if (!ok) return damaged(5);
+    return finish(s, d, used, n);
+}
+
+int32_t zu_crunch_fastunpack2v2(zu_tcrunchunpack4* st, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps)
+{
+    if (n < 1) return 0;
+    if (!st || !valid_args(s, d, ps) || ps < 1 || (*s)[0] != 0xFF) return damaged(2);
+    BitIn b;
+    bin_start(b, *s + 1, ps - 1);
+    const int32_t root = tree_read(b, st);
+    const bool ok = root >= 0 && rle_fromsymbols(b, st, root, *d, n);
+    const int32_t used = bin_stop(b);
+    if (!ok) return damaged(2);
+    return finish(s, d, used + 1, n);
+}
+
+zu_tcrunchunpack4* zu_crunch_startunpack4()
+{
+    auto* st = static_cast<zu_tcrunchunpack4*>(cr_alloc(sizeof(zu_tcrunchunpack4), __LINE__));
+    if (st) tree_clear(st);
+    return st;
+}
+
+void zu_crunch_endunpack4(zu_tcrunchunpack4* state) { cr_free(state, __LINE__); }
+
+int32_t zu_crunch_pack4_buildtree(zu_tcrunchunpack4* st)
+{
+    if (!st) return -1;
+    zu_tcrunchnode* nd = st->nodes;
+    // The construction list: the 256 leaves in value order.
+    for (int32_t i = 0; i < 256; ++i) {
+        nd[i].value = i;
+        nd[i].parent = -1;
+        nd[i].prev = i - 1;
+        nd[i].next = i < 255 ? i + 1 : -1;
+    }
+    int32_t first = 0;
+    int32_t count = 256;
+    int32_t next = st->nodecount < 256 ? 256 : st->nodecount;
+    while (count > 1 && next < ZU_CRUNCH_NODES) {
+        const int32_t second = nd[first].next;
+        bool lighter = false;
+        for (int32_t k = nd[first].next; k >= 0 && !lighter; k = nd[k].next) lighter = nd[k].weight < nd[first].weight;
+        const int32_t b = lighter ? first : second;
+        int32_t a = -1;
+        for (int32_t k = first; k >= 0; k = nd[k].next)
+            if (nd[k].weight < nd[b].weight) a = k;
+        if (a < 0) a = first;
+        // The new node takes A's place; B leaves the list.
+        zu_tcrunchnode& n = nd[next];
+        n.value = -1;
+        n.weight = zu_wrapadd(nd[a].weight, nd[b].weight);
+        n.child0 = a;
+        n.child1 = b;
+        n.parent = -1;
+        n.prev = nd[a].prev;
+        n.next = nd[a].next;
+        if (n.prev >= 0) nd[n.prev].next = next;
+        else first = next;
+        if (n.next >= 0) nd[n.next].prev = next;
+        nd[a].parent = next;
+        nd[b].parent = next;
+        if (nd[b].prev >= 0) nd[nd[b].prev].next = nd[b].next;
+        else first = nd[b].next;
+        if (nd[b].next >= 0) nd[nd[b].next].prev = nd[b].prev;
+        ++next;
+        --count;
+    }
+    st->nodecount = next;
+    return first;
+}
+
+void zu_crunch_reset() {}
+
+// ---------------------------------------------------------------------------
+// The lossy block codec (methods 10 and 11): RGB565 pictures cut into 8x8
+// blocks, each a copy of the previous frame at a small offset or one of nine
+// colour layouts.
+//
+// The packer's intra candidates that need the bitmap module's resampling and
+// colour reduction (the 2-colour cell kinds 4x2, 2x4 and 2x2 and the 4-colour
+// kinds 2x1 and 1x2) are not tried yet. The last resort, one palette index per
+// pixel, reduces the block to four colours with a small private stand-in (the
+// lightest and darkest pixel and two blends between them) until the bitmap
+// module's colour reduction is available.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Rgb {
+    int32_t r, g, b;
+};
+
+Rgb expand(uint16_t v) { return Rgb{(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v << 3) & 0xF8}; }
+
+uint16_t reduce(const Rgb& c)
+{
+    return static_cast<uint16_t>(((c.r & 0xF8) << 8) | ((c.g & 0xFC) << 3) | ((c.b & 0xFF) >> 3));
+}
+
+// Mode-2 palette from two colours, per expanded component.
+void palette2(uint16_t e0, uint16_t e1, uint16_t pal[4])
+{
+    const Rgb a = expand(e0);
+    const Rgb b = expand(e1);
+    pal[0] = e0;
+    pal[1] = reduce(Rgb{(2 * a.r + b.r + 1) / 3, (2 * a.g + b.g + 1) / 3, (2 * a.b + b.b + 1) / 3});
+    pal[2] = reduce(Rgb{(a.r + 2 * b.r + 1) / 3, (a.g + 2 * b.g + 1) / 3, (a.b + 2 * b.b + 1) / 3});
+    pal[3] = e1;
+}
+
+uint16_t blend7(uint16_t p, uint16_t q, int32_t s)
+{
+    const Rgb a = expand(p);
+    const Rgb b = expand(q);
+    return reduce(Rgb{((7 - s) * a.r + s * b.r) / 7, ((7 - s) * a.g + s * b.g) / 7, ((7 - s) * a.b + s * b.b) / 7});
+}
+
+// Gradient block between four corner colours.
+void gradient(const uint16_t c[4], uint16_t out[64])
+{
+    for (int32_t y = 0; y < 8; ++y) {
+        out[y * 8] = blend7(c[0], c[2], y);
+        out[y * 8 + 7] = blend7(c[1], c[3], y);
+    }
+    out[0] = c[0];
+    out[7] = c[1];
+    out[56] = c[2];
+    out[63] = c[3];
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 1; x < 7; ++x) out[y * 8 + x] = blend7(out[y * 8], out[y * 8 + 7], x);
+}
+
+// Layouts of the palette indices: the place k of pixel (x, y) in the index
+// stream (byte k / 4, the first index in the top bits).
+enum Layout { kM2S0, kM2S1, kM2S2, kM2S3, kM3S1, kM3S2, kM3S3 };
+constexpr int32_t kIndexBytes[] = {1, 2, 2, 4, 8, 8, 16};
+
+int32_t indexplace(int32_t layout, int32_t x, int32_t y)
+{
+    switch (layout) {
+    case kM2S0: return (y / 4) * 2 + x / 4;
+    case kM2S1: return (y / 4) * 4 + x / 4 + 2 * ((y % 4) / 2);
+    case kM2S2: return (y / 4) * 4 + x / 2;
+    case kM2S3: return (y / 2) * 4 + x / 2;
+    case kM3S1: return y * 4 + x / 2;
+    case kM3S2: return ((y / 2) * 2 + x / 4) * 4 + x % 4;
+    default: return (y * 2 + x / 4) * 4 + x % 4;
+    }
+}
+
+struct Reader {
+    const uint8_t* p;
+    const uint8_t* end;
+    uint8_t modebyte;
+    int32_t used;
+    bool ok;
+
+    int32_t byte()
+    {
+        if (p >= end) {
+            ok = false;
+            return 0;
+        }
+        return *p++;
+    }
+    uint16_t colour()
+    {
+        const int32_t hi = byte();
+        return static_cast<uint16_t>((hi << 8) | byte());
+    }
+    int32_t field()
+    {
+        if (used == 4) {
+            modebyte = static_cast<uint8_t>(byte());
+            used = 0;
+        }
+        return (modebyte >> (6 - 2 * used++)) & 3;
+    }
+};
+
+bool decode10(const uint8_t*& src, const uint8_t* end, const uint16_t* previous, uint16_t* dst, int32_t w, int32_t h)
+{
+    Reader r{src, end, 0, 0, true};
+    r.modebyte = static_cast<uint8_t>(r.byte());
+    uint16_t block[64];
+    for (int32_t by = 0; by + 8 <= h && r.ok; by += 8) {
+        for (int32_t bx = 0; bx + 8 <= w && r.ok; bx += 8) {
+            const int32_t mode = r.field();
+            if (mode == 0) {
+                const int32_t b = r.byte();
+                const int32_t sx = bx + (b & 15) - 8;
+                const int32_t sy = by + (b >> 4) - 8;
+                if (!r.ok || !previous || sx < 0 || sy < 0 || sx > w - 8 || sy > h - 8) return false;
+                for (int32_t y = 0; y < 8; ++y)
+                    std::memcpy(block + y * 8, previous + size_t(sy + y) * size_t(w) + size_t(sx), 16);
+            } else if (mode == 1) {
+                const uint16_t c = r.colour();
+                for (auto& v : block) v = c;
+            } else {
+                const int32_t sub = r.field();
+                uint16_t pal[4];
+                int32_t layout = -1;
+                if (mode == 3 && sub == 0) {
+                    for (auto& c : pal) c = r.colour();
+                    gradient(pal, block);
+                } else if (mode == 2) {
+                    const uint16_t e0 = r.colour();
+                    const uint16_t e1 = r.colour();
+                    palette2(e0, e1, pal);
+                    layout = kM2S0 + sub;
+                } else {
+                    for (auto& c : pal) c = r.colour();
+                    layout = kM3S1 + sub - 1;
+                }
+                if (layout >= 0) {
+                    uint8_t idx[16] = {};
+                    const int32_t count = kIndexBytes[std::clamp(layout, 0, 6)];
+                    for (int32_t i = 0; i < count && i < 16; ++i) idx[i] = static_cast<uint8_t>(r.byte());
+                    for (int32_t y = 0; y < 8; ++y)
+                        for (int32_t x = 0; x < 8; ++x) {
+                            const int32_t k = indexplace(layout, x, y);
+                            block[y * 8 + x] = pal[(idx[k >> 2] >> (6 - 2 * (k & 3))) & 3];
+                        }
+                }
+            }
+            if (!r.ok) return false;
+            for (int32_t y = 0; y < 8; ++y) std::memcpy(dst + size_t(by + y) * size_t(w) + size_t(bx), block + y * 8, 16);
+        }
+    }
+    if (!r.ok) return false;
+    src = r.p;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kTooFar = 0x7FFFFFFF;
+
+// Filtered Y, Cb, Cr sums of one 8x8 block of 24-bit pixels.
+struct Filtered {
+    int32_t y[64], cb[64], cr[64];
+};
+
+void filterblock(const uint8_t* blk, int32_t t, Filtered& f)
+{
+    int32_t Y[64], Cb[64], Cr[64];
+    for (int32_t i = 0; i < 64; ++i) {
+        const int32_t r = blk[i * 3], g = blk[i * 3 + 1], b = blk[i * 3 + 2];
+        Y[i] = zu_sar(66 * r + 129 * g + 25 * b + 128, 8) + 16;
+        Cb[i] = zu_sar(-38 * r - 74 * g + 112 * b + 128, 8) + 128;
+        Cr[i] = zu_sar(112 * r - 94 * g - 18 * b + 128, 8) + 128;
+    }
+    static const int32_t dx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+    static const int32_t dy[8] = {0, 0, 1, -1, 1, 1, -1, -1};
+    const int32_t ty = t >> 1;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const int32_t i = y * 8 + x;
+            int32_t ay = 4 * Y[i], acb = 4 * Cb[i], acr = 4 * Cr[i];
+            for (int32_t k = 0; k < 8; ++k) {
+                const int32_t nx = std::clamp(x + dx[k], 0, 7), ny = std::clamp(y + dy[k], 0, 7);
+                const int32_t j = ny * 8 + nx;
+                const bool near = std::abs(ay - Y[j]) <= ty && std::abs(acb - Cb[j]) <= t && std::abs(acr - Cr[j]) <= t;
+                const int32_t s = near ? j : i;
+                ay += Y[s];
+                acb += Cb[s];
+                acr += Cr[s];
+            }
+            f.y[i] = ay;
+            f.cb[i] = acb;
+            f.cr[i] = acr;
+        }
+}
+
+int32_t blockerror(const Filtered& a, const Filtered& b, int32_t t)
+{
+    int32_t total = 0;
+    for (int32_t y = 0; y < 8; ++y) {
+        int32_t sy = 0, scb = 0, scr = 0;
+        for (int32_t x = 0; x < 8; ++x) {
+            const int32_t i = y * 8 + x;
+            sy += 2 * (zu_sar(b.y[i], 4) - zu_sar(a.y[i], 4));
+            scb += zu_sar(b.cb[i], 4) - zu_sar(a.cb[i], 4);
+            scr += zu_sar(b.cr[i], 4) - zu_sar(a.cr[i], 4);
+            if (std::abs(sy) > t || std::abs(scb) > t || std::abs(scr) > t) return kTooFar;
+        }
+        total += std::abs(sy) + std::abs(scb) + std::abs(scr);
+    }
+    return total;
+}
+
+int32_t error24(const uint8_t* a, const uint8_t* b, int32_t t)
+{
+    Filtered fa, fb;
+    filterblock(a, t, fa);
+    filterblock(b, t, fb);
+    return blockerror(fa, fb, t);
+}
+
+void put565(uint8_t* blk, int32_t i, uint16_t c)
+{
+    const Rgb e = expand(c);
+    blk[i * 3] = static_cast<uint8_t>(e.r);
+    blk[i * 3 + 1] = static_cast<uint8_t>(e.g);
+    blk[i * 3 + 2] = static_cast<uint8_t>(e.b);
+}
+
+int32_t nearest(const Rgb* pal, int32_t r, int32_t g, int32_t b)
+{
+    int32_t best = 0, bestd = kTooFar;
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t d = (r - pal[k].r) * (r - pal[k].r) + (g - pal[k].g) * (g - pal[k].g) + (b - pal[k].b) * (b - pal[k].b);
+        if (d < bestd) {
+            bestd = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+struct Writer {
+    uint8_t* d;
+    int32_t o;
+    int32_t modepos;
+    int32_t used;
+    void byte(int32_t v) { d[o++] = static_cast<uint8_t>(v); }
+    void colour(uint16_t c)
+    {
+        byte(c >> 8);
+        byte(c & 0xFF);
+    }
+    void field(int32_t f)
+    {
+        if (used == 4) {
+            modepos = o++;
+            d[modepos] = 0;
+            used = 0;
+        }
+        d[modepos] = static_cast<uint8_t>(d[modepos] | (f << (6 - 2 * used++)));
+    }
+    void indices(int32_t layout, const uint8_t* idx64)
+    {
+        uint8_t idx[16] = {};
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const int32_t k = indexplace(layout, x, y);
+                const int32_t sh = 6 - 2 * (k & 3);
+                idx[k >> 2] = static_cast<uint8_t>((idx[k >> 2] & ~(3 << sh)) | ((idx64[y * 8 + x] & 3) << sh));
+            }
+        for (int32_t i = 0; i < kIndexBytes[layout]; ++i) byte(idx[i]);
+    }
+};
+
+enum Kind { kCl11, kCp88, kCl22, kCl24, kCl42, kCl44, kGrd, kCl48, kCl84, kCl88, kKinds };
+
+int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_t w, int32_t h, int32_t t)
+{
+    Writer wr{dst, 1, 0, 0};
+    dst[0] = 0;
+    int32_t stats[kKinds] = {};
+    uint8_t work[192], cand[192], other[192];
+    for (int32_t by = 0; by + 8 <= h; by += 8) {
+        for (int32_t bx = 0; bx + 8 <= w; bx += 8) {
+            for (int32_t i = 0; i < 64; ++i) put565(work, i, cur[size_t(by + i / 8) * size_t(w) + size_t(bx + i % 8)]);
+            auto passes = [&](int32_t thr) {
+                Filtered fwt, fc;
+                filterblock(work, thr, fwt);
+                filterblock(cand, thr, fc);
+                return blockerror(fwt, fc, thr) != kTooFar;
+            };
+            // Intra candidates, cheapest first.
+            int32_t kind;
+            uint16_t colours[4] = {};
+            uint8_t idx64[64] = {};
+            int32_t sum[3] = {};
+            for (int32_t i = 0; i < 64; ++i)
+                for (int32_t c = 0; c < 3; ++c) sum[c] += work[i * 3 + c];
+            colours[0] = reduce(Rgb{sum[0] >> 6, sum[1] >> 6, sum[2] >> 6});
+            for (int32_t i = 0; i < 64; ++i) put565(cand, i, colours[0]);
+            if (passes(t)) {
+                kind = kCl11;
+            } else {
+                // Quadrant means, then the nearest of the 2-colour palette.
+                Rgb q[4];
+                for (int32_t k = 0; k < 4; ++k) {
+                    int32_t s[3] = {};
+                    for (int32_t y = 0; y < 4; ++y)
+                        for (int32_t x = 0; x < 4; ++x)
+                            for (int32_t c = 0; c < 3; ++c) s[c] += work[((k / 2 * 4 + y) * 8 + k % 2 * 4 + x) * 3 + c];
+                    q[k] = Rgb{s[0] >> 4, s[1] >> 4, s[2] >> 4};
+                }
+                int32_t light = 0, dark = 0;
+                for (int32_t k = 1; k < 4; ++k) {
+                    const int32_t v = q[k].r + q[k].g + q[k].b;
+                    if (v > q[light].r + q[light].g + q[light].b) light = k;
+                    if (v < q[dark].r + q[dark].g + q[dark].b) dark = k;
+                }
+                const Rgb e0 = q[light], e1 = q[dark];
+                const Rgb pal[4] = {e0,
+                                    {(2 * e0.r + e1.r + 1) / 3, (2 * e0.g + e1.g + 1) / 3, (2 * e0.b + e1.b + 1) / 3},
+                                    {(e0.r + 2 * e1.r + 1) / 3, (e0.g + 2 * e1.g + 1) / 3, (e0.b + 2 * e1.b + 1) / 3},
+                                    e1};
+                for (int32_t i = 0; i < 64; ++i) {
+                    const Rgb& c = q[(i / 32) * 2 + (i % 8) / 4];
+                    idx64[i] = static_cast<uint8_t>(nearest(pal, c.r, c.g, c.b));
+                    const Rgb& p = pal[idx64[i]];
+                    cand[i * 3] = static_cast<uint8_t>(p.r);
+                    cand[i * 3 + 1] = static_cast<uint8_t>(p.g);
+                    cand[i * 3 + 2] = static_cast<uint8_t>(p.b);
+                }
+                colours[0] = reduce(e0);
+                colours[1] = reduce(e1);
+                if (passes(t)) {
+                    kind = kCl22;
+                } else {
+                    uint16_t g[64];
+                    for (int32_t k = 0; k < 4; ++k) {
+                        const int32_t i = (k / 2) * 56 + (k % 2) * 7;
+                        colours[k] = reduce(Rgb{work[i * 3], work[i * 3 + 1], work[i * 3 + 2]});
+                    }
+                    gradient(colours, g);
+                    for (int32_t i = 0; i < 64; ++i) put565(cand, i, g[i]);
+                    if (passes(4 * t)) {
+                        kind = kGrd;
+                    } else {
+                        // STAND-IN for the bitmap module's 4-colour reduction:
+                        // the lightest and darkest pixel and two blends.
+                        int32_t li = 0, di = 0;
+                        for (int32_t i = 1; i < 64; ++i) {
+                            const int32_t v = work[i * 3] + work[i * 3 + 1] + work[i * 3 + 2];
+                            if (v > work[li * 3] + work[li * 3 + 1] + work[li * 3 + 2]) li = i;
+                            if (v < work[di * 3] + work[di * 3 + 1] + work[di * 3 + 2]) di = i;
+                        }
+                        palette2(reduce(Rgb{work[li * 3], work[li * 3 + 1], work[li * 3 + 2]}),
+                                 reduce(Rgb{work[di * 3], work[di * 3 + 1], work[di * 3 + 2]}), colours);
+                        const Rgb p4[4] = {expand(colours[0]), expand(colours[1]), expand(colours[2]), expand(colours[3])};
+                        for (int32_t i = 0; i < 64; ++i) {
+                            idx64[i] = static_cast<uint8_t>(nearest(p4, work[i * 3], work[i * 3 + 1], work[i * 3 + 2]));
+                            put565(cand, i, colours[idx64[i]]);
+                        }
+                        kind = kCl88;
+                    }
+                }
+            }
+            std::memcpy(work, cand, sizeof work);
+
+            // Copy from the previous frame.
+            int32_t copy = -1;
+            if (prev && !(kind == kCl11 && t < 6)) {
+                Filtered fa, fb;
+                filterblock(work, 4 * t, fa);
+                auto prevblock = [&](int32_t sx, int32_t sy) {
+                    for (int32_t i = 0; i < 64; ++i)
+                        put565(other, i, prev[size_t(sy + i / 8) * size_t(w) + size_t(sx + i % 8)]);
+                    filterblock(other, 4 * t, fb);
+                    return blockerror(fa, fb, 4 * t);
+                };
+                if (prevblock(bx, by) != kTooFar) {
+                    copy = 0x88;
+                } else {
+                    int32_t best = kTooFar;
+                    for (int32_t b = 0; b < 256 && best != 0; ++b) {
+                        const int32_t sx = bx + (b & 15) - 8, sy = by + (b >> 4) - 8;
+                        if (b == 0x88 || sx < 0 || sy < 0 || sx > w - 8 || sy > h - 8) continue;
+                        const int32_t e = prevblock(sx, sy);
+                        if (e < best) {
+                            best = e;
+                            copy = b;
+                        }
+                    }
+                }
+            }
+
+            if (copy >= 0) {
+                ++stats[kCp88];
+                wr.field(0);
+                wr.byte(copy);
+                continue;
+            }
+            ++stats[kind];
+            switch (kind) {
+            case kCl11:
+                wr.field(1);
+                wr.colour(colours[0]);
+                break;
+            case kCl22:
+                wr.field(2);
+                wr.field(0);
+                wr.colour(colours[0]);
+                wr.colour(colours[1]);
+                wr.indices(kM2S0, idx64);
+                break;
+            case kGrd:
+                wr.field(3);
+                wr.field(0);
+                for (uint16_t c : colours) wr.colour(c);
+                break;
+            default:
+                wr.field(3);
+                wr.field(3);
+                for (uint16_t c : colours) wr.colour(c);
+                wr.indices(kM3S3, idx64);
+                break;
+            }
+        }
+    }
+    if (zu_sys_getdebugmode() != 0) {
+        char line[200];
+        std::snprintf(line, sizeof line, "cl11:%d,cp88:%d,cl22:%d,cl24:%d,cl42:%d,cl44:%d,grd:%d,cl48:%d,cl84:%d,cl88:%d",
+                      stats[kCl11], stats[kCp88], stats[kCl22], stats[kCl24], stats[kCl42], stats[kCl44], stats[kGrd],
+                      stats[kCl48], stats[kCl84], stats[kCl88]);
+        zu_winbox_printconsol(line);
+    }
+    return wr.o;
+}
+
+bool picture_ok(int32_t w, int32_t h) { return w > 0 && h > 0 && int64_t(w) * h <= 0x1FFFFFFF / 4; }
+
+}  // namespace
+
+int32_t zu_crunch_packgetblock10error(const uint8_t* a, const uint8_t* b, int32_t t)
+{
+    if (!a || !b) return kTooFar;
+    return error24(a, b, t);
+}
+
+int32_t zu_crunch_pack10(const uint16_t* current, const uint16_t* previous, void* destination, int32_t w, int32_t h,
+                         int32_t* size, int32_t t)
+{
+    if (!size || *size <= 0) return 0;
+    if (!current || !destination || !picture_ok(w, h)) return -1;
+    *size = encode10(current, previous, static_cast<uint8_t*>(destination), w, h, t);
+    return 0;
+}
+
+int32_t zu_crunch_pack11(const uint16_t* current, const uint16_t* previous, void* destination, int32_t w, int32_t h,
+                         int32_t* size, int32_t t)
+{
+    if (!size || *size <= 0) return 0;
+    if (!current || !destination || !picture_ok(w, h)) return -1;
+    auto* tmp = static_cast<uint8_t*>(cr_alloc(capacity(2 * w * h), __LINE__));
+    if (!tmp) return -1;
+    const int32_t s = encode10(current, previous, tmp, w, h, t);
+    auto* d = static_cast<uint8_t*>(destination);
+    write_le32(d, s);
+    int32_t packed = s;
+    const int32_t r = pack_front(6, tmp, d + 4, 0, &packed);
+    cr_free(tmp, __LINE__);
+    if (r != 0) return -1;
+    *size = 4 + packed;
+    return 0;
+}
+
+int32_t zu_crunch_unpack10(const uint8_t** source, const uint16_t* previous, uint16_t** destination, int32_t w, int32_t h,
+                           int32_t n)
+{
+    if (n <= 0) return 0;
+    if (!source || !*source || !destination || !*destination || !picture_ok(w, h)) return damaged(10);
+    const uint8_t* p = *source;
+    if (!decode10(p, p + n, previous, *destination, w, h)) return damaged(10);
+    *source = p;
+    *destination += size_t(w) * size_t(h);
+    return 0;
+}
+
+int32_t zu_crunch_fastunpack11(zu_tcrunchunpack4* state, void* temporary, const uint8_t** source, const uint16_t* previous,
+                               uint16_t** destination, int32_t w, int32_t h, int32_t n)
+{
+    if (n <= 0) return 0;
+    if (!state || !source || !*source || !destination || !*destination || !picture_ok(w, h) || n < 5) return damaged(11);
+    const int64_t room = 4 * int64_t(w) * h + 65536;
+    const int32_t s = read_le32(*source);
+    if (s < 1 || s > room) return damaged(11);
+    auto* tmp = static_cast<uint8_t*>(temporary ? temporary : cr_alloc(room, __LINE__));
+    if (!tmp) return damaged(11);
+    int32_t r = -1;
+    const int32_t used = unpack_at(6, state, *source + 4, n - 4, tmp, s, 0);
+    const uint8_t* p = tmp;
+    if (used >= 0 && decode10(p, tmp + s, previous, *destination, w, h)) r = 0;
+    if (tmp != temporary) cr_free(tmp, __LINE__);
+    if (r != 0) return damaged(11);
+    *source += 4 + used;
+    *destination += size_t(w) * size_t(h);
+    return 0;
+}
+
+int32_t zu_crunch_unpack11(const uint8_t** source, const uint16_t* previous, uint16_t** destination, int32_t w, int32_t h,
+                           int32_t n)
+{
+    if (n <= 0) return 0;
+    zu_tcrunchunpack4* st = zu_crunch_startunpack4();
+    const int32_t r = zu_crunch_fastunpack11(st, nullptr, source, previous, destination, w, h, n);
+    zu_crunch_endunpack4(st);
+    return r;
+}

@@ -1,0 +1,462 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host_debug.h"
+#include "zu_crunch.h"
+#include "zu_testfixture.h"
+
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes random_bytes(size_t n, uint32_t seed)
+{
+    Bytes b(n);
+    uint32_t x = seed * 2654435761u + 1;
+    for (auto& v : b) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        v = static_cast<uint8_t>(x >> 7);
+    }
+    return b;
+}
+
+Bytes text_bytes(size_t n)
+{
+    static const char* words[] = {"the ", "engine ", "packs ", "data ", "and ", "unpacks ", "it ", "again, ",
+                                  "level ", "actor ", "sound\n", "of ", "a ", "frame "};
+    Bytes b;
+    uint32_t x = 7;
+    while (b.size() < n) {
+        x = x * 1103515245u + 12345u;
+        const char* w = words[(x >> 16) % 14];
+        b.insert(b.end(), w, w + std::strlen(w));
+    }
+    b.resize(n);
+    return b;
+}
+
+Bytes run_bytes(size_t n)
+{
+    Bytes b;
+    uint32_t x = 3;
+    while (b.size() < n) {
+        x = x * 1103515245u + 12345u;
+        b.insert(b.end(), 1 + (x >> 16) % 300, static_cast<uint8_t>(x >> 24));
+    }
+    b.resize(n);
+    return b;
+}
+
+Bytes pack(const Bytes& in, int32_t method, int32_t history = 0)
+{
+    Bytes out(static_cast<size_t>(zu_crunch_getsize(static_cast<int32_t>(in.size()))));
+    int32_t size = static_cast<int32_t>(in.size()) - history;
+    EXPECT_EQ(zu_crunch_pack(in.data(), nullptr, out.data(), history, &size, method), 0);
+    out.resize(static_cast<size_t>(size));
+    return out;
+}
+
+// Unpacks into a buffer of exactly n bytes (after the history); answers the
+// decoder's result and the bytes it consumed.
+int32_t unpack(const Bytes& packed, int32_t method, Bytes& out, int32_t n, int32_t* consumed = nullptr,
+               const Bytes& history = {})
+{
+    out = history;
+    out.resize(history.size() + static_cast<size_t>(n));
+    const uint8_t* s = packed.data();
+    uint8_t* d = out.data() + history.size();
+    const int32_t r = zu_crunch_unpack(&s, &d, n, method, static_cast<int32_t>(packed.size()),
+                                       static_cast<int32_t>(history.size()));
+    if (consumed) *consumed = static_cast<int32_t>(s - packed.data());
+    if (r == 0) {
+        EXPECT_EQ(d, out.data() + out.size());
+    } else {
+        EXPECT_EQ(s, packed.data());
+    }
+    return r;
+}
+
+}  // namespace
+
+class CrunchTest : public ZuTest {};
+
+TEST_F(CrunchTest, GetSize) { EXPECT_EQ(zu_crunch_getsize(100), 65736); }
+
+TEST_F(CrunchTest, EveryMethodRoundTripsEveryKindOfInput)
+{
+    const std::vector<std::pair<const char*, Bytes>> inputs = {
+        {"one byte", Bytes{0x5A}},
+        {"two bytes", Bytes{0x5A, 0x5A}},
+        {"random", random_bytes(5000, 1)},
+        {"text", text_bytes(20000)},
+        {"runs", run_bytes(20000)},
+        {"zeros", Bytes(70000, 0)},
+        {"all values", [] {
+             Bytes b;
+             for (int i = 0; i < 512; ++i) b.push_back(static_cast<uint8_t>(i * 7));
+             return b;
+         }()},
+    };
+    for (const auto& [name, in] : inputs) {
+        for (int32_t m = 0; m <= 6; ++m) {
+            SCOPED_TRACE(std::string(name) + " method " + std::to_string(m));
+            const Bytes packed = pack(in, m);
+            Bytes out;
+            int32_t used = 0;
+            ASSERT_EQ(unpack(packed, m, out, static_cast<int32_t>(in.size()), &used), 0);
+            EXPECT_EQ(used, static_cast<int32_t>(packed.size()));
+            EXPECT_EQ(out, in);
+        }
+    }
+}
+
+TEST_F(CrunchTest, EmptyInputPacksToNothing)
+{
+    uint8_t src = 1;
+    uint8_t dst[8] = {};
+    for (int32_t m = 1; m <= 6; ++m) {
+        int32_t size = 0;
+        EXPECT_EQ(zu_crunch_pack(&src, nullptr, dst, 0, &size, m), 0);
+        EXPECT_EQ(size, 0);
+        const uint8_t* s = &src;
+        uint8_t* d = dst;
+        EXPECT_EQ(zu_crunch_unpack(&s, &d, 0, m, 0), 0);
+        EXPECT_EQ(s, &src);
+        EXPECT_EQ(d, dst);
+    }
+}
+
+TEST_F(CrunchTest, RunLengthTokens)
+{
+    EXPECT_EQ(pack(Bytes(4, 0x41), 1), (Bytes{0x80, 0x41, 0x02, 0x41}));
+    EXPECT_EQ(pack(Bytes(300, 0x07), 1), (Bytes{0x80, 0x07, 0x7F, 0x07, 0x7F, 0x07, 0x2A, 0x07}));
+    // 128 bytes without equal neighbours: one literal run; the 129th byte starts a new token.
+    Bytes alt;
+    for (int i = 0; i < 129; ++i) alt.push_back(static_cast<uint8_t>(i & 1 ? 0xAA : 0x55));
+    const Bytes p = pack(alt, 1);
+    ASSERT_EQ(p.size(), 131u);
+    EXPECT_EQ(p[0], 0xFF);
+    EXPECT_EQ(p[129], 0x80);
+    EXPECT_EQ(p[130], 0x55);
+}
+
+TEST_F(CrunchTest, LzMatchForms)
+{
+    // A repeat at distance 256 takes the two-byte form with distance byte FF.
+    Bytes in;
+    for (int i = 0; i < 256; ++i) in.push_back(static_cast<uint8_t>(i));
+    Bytes twice = in;
+    twice.insert(twice.end(), in.begin(), in.end());
+    Bytes expect{0x7F};
+    expect.insert(expect.end(), in.begin(), in.begin() + 128);
+    expect.push_back(0x7F);
+    expect.insert(expect.end(), in.begin() + 128, in.end());
+    for (int i = 0; i < 4; ++i) expect.insert(expect.end(), {0xFF, 0xFF});
+    EXPECT_EQ(pack(twice, 3), expect);
+
+    // At distance 257 the three-byte form with the bytes 01 00.
+    Bytes s257 = in;
+    s257.push_back(0);
+    Bytes rep = s257;
+    rep.insert(rep.end(), s257.begin(), s257.end());
+    const Bytes p = pack(rep, 3);
+    ASSERT_GE(p.size(), 264u);
+    EXPECT_EQ(Bytes(p.begin() + 258, p.begin() + 264), (Bytes{0x00, 0x00, 0xBF, 0x01, 0x00, 0xBF}));
+}
+
+TEST_F(CrunchTest, LzLongRepeatUsesThreeByteMatchesOfAtMost64)
+{
+    Bytes half = random_bytes(1000, 9);
+    Bytes in = half;
+    in.insert(in.end(), half.begin(), half.end());
+    const Bytes p = pack(in, 3);
+    // Walk the tokens: after the literals of the first half only matches at 1000.
+    size_t i = 0;
+    int32_t out = 0;
+    int32_t matches = 0;
+    while (i < p.size()) {
+        const uint8_t t = p[i];
+        if (t < 0x80) {
+            i += 1 + t + 1u;
+            out += t + 1;
+            continue;
+        }
+        ASSERT_GE(out, 1000);
+        ASSERT_LT(t, 0xC0);
+        EXPECT_EQ(p[i + 1], 0x03);
+        EXPECT_EQ(p[i + 2], 0xE7);
+        out += (t & 0x3F) + 1;
+        ++matches;
+        i += 3;
+    }
+    EXPECT_EQ(out, 2000);
+    EXPECT_GE(matches, 16);
+}
+
+TEST_F(CrunchTest, LzShortMatchAfter124Literals)
+{
+    // Distinct bytes, then the first two again: a two-byte match at a short
+    // distance is taken only once 124 literals are pending.
+    for (int k : {123, 124}) {
+        Bytes in;
+        for (int i = 0; i < k; ++i) in.push_back(static_cast<uint8_t>(i));
+        in.insert(in.end(), {0, 1, 200});
+        const Bytes p = pack(in, 3);
+        if (k == 124) {
+            ASSERT_EQ(p.size(), 1u + 124 + 2 + 2);
+            EXPECT_EQ(p[0], 123);
+            EXPECT_EQ(p[125], 0xC1);
+            EXPECT_EQ(p[126], 123);
+            EXPECT_EQ(p[127], 0x00);
+        } else {
+            ASSERT_EQ(p.size(), 1u + 126);
+            EXPECT_EQ(p[0], 125);
+        }
+    }
+}
+
+TEST_F(CrunchTest, LzAmongFullLengthMatchesTheOldestWins)
+{
+    // All zeros: every 64-byte match reaches back to the oldest position.
+    const Bytes p = pack(Bytes(1000, 0), 3);
+    // 00 00, then C0|63 00 (distance 1), then C0|63 40 (distance 65) ...
+    ASSERT_GE(p.size(), 8u);
+    EXPECT_EQ(Bytes(p.begin(), p.begin() + 8), (Bytes{0x00, 0x00, 0xFF, 0x00, 0xFF, 0x40, 0xFF, 0x80}));
+}
+
+TEST_F(CrunchTest, HuffmanTreeIsTheEnginesOwnConstruction)
+{
+    // A A A B: the zero leaves chain up, then B and A pair with the last
+    // lighter leaves (not the classic pairing of the two lightest).
+    zu_tcrunchunpack4* st = zu_crunch_startunpack4();
+    ASSERT_NE(st, nullptr);
+    st->nodes[0x41].weight = 3;
+    st->nodes[0x42].weight = 1;
+    EXPECT_EQ(zu_crunch_pack4_buildtree(st), 510);
+    EXPECT_EQ(st->nodecount, 511);
+    auto children = [&](int n) { return std::make_pair(st->nodes[n].child0, st->nodes[n].child1); };
+    EXPECT_EQ(children(256), std::make_pair(0, 1));
+    EXPECT_EQ(children(320), std::make_pair(0xFF, 0x41));
+    EXPECT_EQ(children(321), std::make_pair(0xFE, 0x42));
+    EXPECT_EQ(children(509), std::make_pair(508, 321));
+    EXPECT_EQ(children(510), std::make_pair(509, 320));
+    zu_crunch_endunpack4(st);
+
+    // The stream: marker, tree of 17 + 255 * 18 bits, then 11 11 11 011.
+    const Bytes p = pack(Bytes{0x41, 0x41, 0x41, 0x42}, 4);
+    ASSERT_EQ(p.size(), 578u);
+    EXPECT_EQ(Bytes(p.begin(), p.begin() + 3), (Bytes{0xFF, 0xFF, 0x7F}));
+    EXPECT_EQ(p[577], 0xFB);
+    EXPECT_EQ(p[576] & 1, 1);
+}
+
+TEST_F(CrunchTest, HuffmanOfOneRepeatedValueSendsTheWholeTree)
+{
+    const Bytes p = pack(Bytes(800, 0x41), 4);
+    // 0x41 has the two-branch code 11: 4607 + 1600 bits.
+    EXPECT_EQ(p.size(), 1u + (4607 + 1600 + 7) / 8);
+    EXPECT_EQ(Bytes(p.begin(), p.begin() + 3), (Bytes{0xFF, 0xFF, 0x7F}));
+}
+
+TEST_F(CrunchTest, FrequencyFormIsRead)
+{
+    // Counts: value 0x41 three times (8-bit width), 0x42 once; everything
+    // else absent. The tree is rebuilt with the construction, so the codes
+    // are those of the tree-form test: 11 11 11 011.
+    std::vector<int> bits;
+    auto put = [&](int n, uint32_t v) {
+        for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
+    };
+    for (int v = 0; v < 256; ++v) {
+        if (v == 0x41 || v == 0x42) {
+            put(1, 1);
+            put(2, 0);
+            put(8, v == 0x41 ? 3 : 1);
+        } else {
+            put(1, 0);
+        }
+    }
+    put(9, 0x1FB);  // 11 11 11 011
+    Bytes stream((bits.size() + 7) / 8, 0);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i]) stream[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+    ASSERT_NE(stream[0], 0xFF);
+    Bytes out;
+    int32_t used = 0;
+    ASSERT_EQ(unpack(stream, 4, out, 4, &used), 0);
+    EXPECT_EQ(out, (Bytes{0x41, 0x41, 0x41, 0x42}));
+    EXPECT_EQ(used, static_cast<int32_t>(stream.size()));
+}
+
+TEST_F(CrunchTest, BestOfPicksSmallestAndFallsBackToCopy)
+{
+    const Bytes rnd = random_bytes(3000, 5);
+    const Bytes p = pack(rnd, 6);
+    ASSERT_EQ(p.size(), rnd.size() + 1);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(Bytes(p.begin() + 1, p.end()), rnd);
+    // 41 41 41 41: methods 1 and 3 both give 4 bytes; the lower number stays.
+    EXPECT_EQ(pack(Bytes(4, 0x41), 6), (Bytes{0x01, 0x80, 0x41, 0x02, 0x41}));
+    // Text goes to a Huffman or LZ method.
+    const Bytes t = pack(text_bytes(8000), 6);
+    EXPECT_GE(t[0], 2);
+    EXPECT_LT(t.size(), 4000u);
+}
+
+TEST_F(CrunchTest, HistoryLetsMatchesReachBack)
+{
+    const Bytes hist = text_bytes(3000);
+    Bytes in = hist;
+    in.insert(in.end(), hist.begin() + 100, hist.begin() + 2100);
+    for (int32_t m : {3, 5, 6, 1, 4}) {
+        SCOPED_TRACE(m);
+        const Bytes p = pack(in, m, 3000);
+        Bytes out;
+        const bool lz = m == 3 || m == 5 || m == 6;
+        if (!lz) {
+            // The other methods ignore the history and pack the first bytes.
+            ASSERT_EQ(unpack(p, m, out, 2000), 0);
+            EXPECT_EQ(out, Bytes(in.begin(), in.begin() + 2000));
+            continue;
+        }
+        ASSERT_EQ(unpack(p, m, out, 2000, nullptr, hist), 0);
+        EXPECT_EQ(Bytes(out.begin() + 3000, out.end()), Bytes(in.begin() + 3000, in.end()));
+        // Without the history the matches reach before the output: refused.
+        if (m != 6 || p[0] == 3 || p[0] == 5) {
+            EXPECT_EQ(unpack(p, m, out, 2000), -1);
+        }
+    }
+}
+
+TEST_F(CrunchTest, BestOfWithHistoryPacksTheBytesAfterIt)
+{
+    // Runs after a history of random bytes: method 1 wins the trials and must
+    // pack the bytes after the history.
+    Bytes in = random_bytes(500, 3);
+    const Bytes runs(4000, 0x33);
+    in.insert(in.end(), runs.begin(), runs.end());
+    const Bytes p = pack(in, 6, 500);
+    Bytes out;
+    ASSERT_EQ(unpack(p, 6, out, 4000, nullptr, Bytes(in.begin(), in.begin() + 500)), 0);
+    EXPECT_EQ(Bytes(out.begin() + 500, out.end()), runs);
+}
+
+TEST_F(CrunchTest, ChainedBlocksUnpackBackToBack)
+{
+    const Bytes a = run_bytes(700);
+    const Bytes b = text_bytes(900);
+    Bytes both = pack(a, 1);
+    const size_t first = both.size();
+    const Bytes pb = pack(b, 1);
+    both.insert(both.end(), pb.begin(), pb.end());
+    Bytes out(1600);
+    const uint8_t* s = both.data();
+    uint8_t* d = out.data();
+    ASSERT_EQ(zu_crunch_unpack(&s, &d, 700, 1, static_cast<int32_t>(both.size())), 0);
+    EXPECT_EQ(s, both.data() + first);
+    ASSERT_EQ(zu_crunch_unpack(&s, &d, 900, 1, static_cast<int32_t>(both.data() + both.size() - s)), 0);
+    EXPECT_EQ(s, both.data() + both.size());
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 700), a);
+    EXPECT_EQ(Bytes(out.begin() + 700, out.end()), b);
+}
+
+TEST_F(CrunchTest, UnknownMethodDoesNothing)
+{
+    Bytes in{1, 2, 3};
+    Bytes out(3, 9);
+    const uint8_t* s = in.data();
+    uint8_t* d = out.data();
+    EXPECT_EQ(zu_crunch_unpack(&s, &d, 3, 7, 3), -1);
+    EXPECT_EQ(s, in.data());
+    EXPECT_EQ(d, out.data());
+    EXPECT_EQ(out, Bytes(3, 9));
+    int32_t size = 3;
+    EXPECT_EQ(zu_crunch_pack(in.data(), nullptr, out.data(), 0, &size, -1), -1);
+    EXPECT_EQ(size, 3);
+}
+
+TEST_F(CrunchTest, KeptDecodingStateServesManyBuffers)
+{
+    zu_tcrunchunpack4* st = zu_crunch_startunpack4();
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->nodecount, 256);
+    for (uint32_t seed = 0; seed < 3; ++seed) {
+        const Bytes in = seed == 1 ? run_bytes(3000) : text_bytes(3000 + seed);
+        for (int32_t m : {2, 4, 5, 6}) {
+            const Bytes p = pack(in, m);
+            Bytes out(in.size());
+            const uint8_t* s = p.data();
+            uint8_t* d = out.data();
+            const int32_t n = static_cast<int32_t>(in.size());
+            const int32_t ps = static_cast<int32_t>(p.size());
+            int32_t r = -1;
+            if (m == 2) r = zu_crunch_fastunpack2(st, nullptr, &s, &d, n, ps);
+            if (m == 4) r = zu_crunch_fastunpack4(st, &s, &d, n, ps);
+            if (m == 5) r = zu_crunch_fastunpack5(st, &s, &d, n, ps);
+            if (m == 6) r = zu_crunch_fastunpack6(st, &s, &d, n, ps);
+            ASSERT_EQ(r, 0);
+            EXPECT_EQ(out, in);
+        }
+    }
+    zu_crunch_endunpack4(st);
+    zu_crunch_endunpack4(nullptr);
+}
+
+TEST_F(CrunchTest, DamagedStreamsAreRefused)
+{
+    const Bytes in = text_bytes(4000);
+    for (int32_t m = 1; m <= 6; ++m) {
+        SCOPED_TRACE(m);
+        const Bytes p = pack(in, m);
+        Bytes out;
+        // Truncated anywhere: refused (or, for a cut in trailing padding, complete).
+        for (size_t cut : {size_t(0), size_t(1), p.size() / 2, p.size() - 1}) {
+            Bytes t(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(cut));
+            EXPECT_EQ(unpack(t, m, out, 4000), -1) << cut;
+        }
+        // An output larger than the tokens describe runs out of input (the
+        // Huffman methods may find a symbol in the padding bits).
+        if (m == 1 || m == 3) {
+            EXPECT_EQ(unpack(p, m, out, 4001), -1);
+        }
+        // Flipped bytes never crash; whatever decodes has the right size.
+        for (size_t i = 0; i < p.size(); i += 1 + p.size() / 40) {
+            Bytes f = p;
+            f[i] ^= 0x5A;
+            (void)unpack(f, m, out, 4000);
+        }
+    }
+    host::debugClear();
+    Bytes out;
+    EXPECT_EQ(unpack(Bytes{0x09, 0x80, 0x00}, 6, out, 2), -1);  // method byte 9
+    EXPECT_FALSE(host::debugLines().empty());
+    EXPECT_EQ(unpack(Bytes{0x00, 0x41, 0xC5, 0x01}, 3, out, 8), -1);  // distance 2 at position 1
+    EXPECT_EQ(unpack(Bytes{0x05, 0x41}, 1, out, 3), -1);  // run of 6 into 3 bytes
+}
+
+TEST_F(CrunchTest, HuffmanTreeDamageIsCaught)
+{
+    const Bytes p = pack(text_bytes(500), 4);
+    // A child number past the node count (the count is 255 internal nodes:
+    // 511 is out of range) and a tree whose root is its own child.
+    auto setbits = [](Bytes& b, size_t bitpos, int n, uint32_t v) {
+        for (int i = 0; i < n; ++i) {
+            const size_t at = bitpos + static_cast<size_t>(i);
+            const uint8_t mask = static_cast<uint8_t>(0x80 >> (at % 8));
+            if ((v >> (n - 1 - i)) & 1) b[at / 8] |= mask;
+            else b[at / 8] &= static_cast<uint8_t>(~mask);
+        }
+    };
+    Bytes out;
+    Bytes bad = p;
+    setbits(bad, 8 + 17, 9, 511);  // child 0 of node 256
+    EXPECT_EQ(unpack(bad, 4, out, 500), -1);
+    Bytes loop = p;
+    const size_t root_node = 8 + 17 + (510 - 256) * 18;
+    setbits(loop, root_node, 9, 510);  // child 0 of the root is the root
+    setbits(loop, root_node + 9, 9, 510);
+    EXPECT_EQ(unpack(loop, 4, out, 500), -1);
+}
