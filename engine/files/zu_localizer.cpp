@@ -12,6 +12,7 @@
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_unicode.h"
+#include "zu_xarray.h"
 
 zu_tlocalizer ptr_tlocalizer;
 
@@ -21,8 +22,14 @@ constexpr const char* kSource = "zu_localizer";
 
 zu_tlocalizerentry* entry(int32_t index)
 {
-    if (index < 0 || index >= ptr_tlocalizer.nbentry || !ptr_tlocalizer.table) return nullptr;
-    return &ptr_tlocalizer.table[index];
+    return static_cast<zu_tlocalizerentry*>(zu_xarray_getcell(ptr_tlocalizer.table, index, 0));
+}
+
+int32_t nbentry() { return zu_xarray_getnbcell(ptr_tlocalizer.table); }
+
+zu_tlocalizerentry* slot(int32_t index)
+{
+    return static_cast<zu_tlocalizerentry*>(zu_xarray_getcell(ptr_tlocalizer.slots, index, 0));
 }
 
 // Copies at most n - 1 characters and the terminator.
@@ -49,17 +56,8 @@ char16_t* newtext(const char16_t* text)
 // Appends a zeroed entry; null when no memory is left.
 zu_tlocalizerentry* appendentry()
 {
-    if (ptr_tlocalizer.nbentry == ptr_tlocalizer.nbentrymax) {
-        const int32_t grown = ptr_tlocalizer.nbentrymax ? ptr_tlocalizer.nbentrymax * 2 : 64;
-        void* p = zu_mem_reallocdebug(ptr_tlocalizer.table,
-                                      static_cast<uint32_t>(grown) * sizeof(zu_tlocalizerentry), kSource, __LINE__);
-        if (!p) return nullptr;
-        ptr_tlocalizer.table = static_cast<zu_tlocalizerentry*>(p);
-        ptr_tlocalizer.nbentrymax = grown;
-    }
-    zu_tlocalizerentry* e = &ptr_tlocalizer.table[ptr_tlocalizer.nbentry];
-    std::memset(e, 0, sizeof(*e));
-    e->index = ptr_tlocalizer.nbentry++;
+    auto* e = static_cast<zu_tlocalizerentry*>(zu_xarray_insertcellenddebug(ptr_tlocalizer.table, kSource, __LINE__));
+    if (e) e->index = nbentry() - 1;
     return e;
 }
 
@@ -97,16 +95,14 @@ void emptyring()
 
 void zu_localizer_install()
 {
-    if (ptr_tlocalizer.slots) zu_localizer_uninstall();
+    if (ptr_tlocalizer.table || ptr_tlocalizer.slots) zu_localizer_uninstall();
     zu_tlocalizer& s = ptr_tlocalizer;
-    s.table = nullptr;
-    s.nbentry = 0;
-    s.nbentrymax = 0;
-    s.slots = static_cast<zu_tlocalizerentry*>(
-        zu_mem_clearallocdebug(ZU_LOCALIZER_NBSLOT * sizeof(zu_tlocalizerentry), kSource, __LINE__));
-    if (s.slots)
-        for (int32_t i = 0; i < ZU_LOCALIZER_NBSLOT; ++i)
-            s.slots[i].text = static_cast<char16_t*>(
+    s.table = zu_xarray_newarraydebug(sizeof(zu_tlocalizerentry), kSource, __LINE__);
+    s.slots = zu_xarray_newarraydebug(sizeof(zu_tlocalizerentry), kSource, __LINE__);
+    zu_xarray_insertblockdebug(s.slots, 0, ZU_LOCALIZER_NBSLOT, kSource, __LINE__);
+    for (int32_t i = 0; i < ZU_LOCALIZER_NBSLOT; ++i)
+        if (zu_tlocalizerentry* sl = slot(i))
+            sl->text = static_cast<char16_t*>(
                 zu_mem_clearallocdebug(ZU_LOCALIZER_TEXTSIZE * sizeof(char16_t), kSource, __LINE__));
     s.flags = 3;
     s.posx = 128.0f;
@@ -122,13 +118,12 @@ void zu_localizer_uninstall()
 {
     zu_localizer_free();
     zu_tlocalizer& s = ptr_tlocalizer;
-    if (s.table) zu_mem_deallocdebug(s.table, kSource, __LINE__);
+    if (s.table) zu_xarray_freedebug(s.table, kSource, __LINE__);
     s.table = nullptr;
-    s.nbentrymax = 0;
     if (s.slots) {
-        for (int32_t i = 0; i < ZU_LOCALIZER_NBSLOT; ++i)
-            if (s.slots[i].text) zu_mem_deallocdebug(s.slots[i].text, kSource, __LINE__);
-        zu_mem_deallocdebug(s.slots, kSource, __LINE__);
+        for (int32_t i = 0; i < zu_xarray_getnbcell(s.slots); ++i)
+            if (zu_tlocalizerentry* sl = slot(i); sl && sl->text) zu_mem_deallocdebug(sl->text, kSource, __LINE__);
+        zu_xarray_freedebug(s.slots, kSource, __LINE__);
     }
     s.slots = nullptr;
 }
@@ -141,16 +136,16 @@ void zu_localizer_reset()
 
 void zu_localizer_free()
 {
-    for (int32_t i = 0; i < ptr_tlocalizer.nbentry; ++i)
-        if (ptr_tlocalizer.table[i].text) zu_mem_deallocdebug(ptr_tlocalizer.table[i].text, kSource, __LINE__);
-    ptr_tlocalizer.nbentry = 0;
+    for (int32_t i = 0; i < nbentry(); ++i)
+        if (zu_tlocalizerentry* e = entry(i); e->text) zu_mem_deallocdebug(e->text, kSource, __LINE__);
+    zu_xarray_deletealldebug(ptr_tlocalizer.table, kSource, __LINE__);
 }
 
 int32_t zu_localizer_getnamedid(const char* id)
 {
     if (!id) return -1;
-    for (int32_t i = 0; i < ptr_tlocalizer.nbentry; ++i)
-        if (zu_str_cmpcase(ptr_tlocalizer.table[i].id, id) == 0) return i;
+    for (int32_t i = 0; i < nbentry(); ++i)
+        if (zu_str_cmpcase(entry(i)->id, id) == 0) return i;
     return -1;
 }
 
@@ -170,10 +165,11 @@ void zu_localizer_newsubtitle(zu_tactor* actor, int32_t index, int32_t time)
 {
     zu_tlocalizer& s = ptr_tlocalizer;
     const zu_tlocalizerentry* e = entry(index);
-    if (!e || !s.slots) return;
+    zu_tlocalizerentry* sl = slot(s.tail);
+    if (!e || !sl) return;
     const int32_t next = nextslot(s.tail);
     if (next == s.head) return;  // full: 15 queued
-    zu_tlocalizerentry& slot = s.slots[s.tail];
+    zu_tlocalizerentry& slot = *sl;
     const bool current = s.tail == s.head;
     s.tail = next;
     if (slot.text) {
@@ -193,13 +189,13 @@ void zu_localizer_newsubtitle(zu_tactor* actor, int32_t index, int32_t time)
 void zu_localizer_displaysubtitle()
 {
     zu_tlocalizer& s = ptr_tlocalizer;
-    if (!s.font || !s.slots || ringempty()) return;
-    const zu_tlocalizerentry* cur = &s.slots[s.head];
+    if (!s.font || !slot(s.head) || ringempty()) return;
+    const zu_tlocalizerentry* cur = slot(s.head);
     if (s.elapsed > cur->time) {
         s.head = nextslot(s.head);
         s.elapsed = 0;
         if (ringempty()) return;
-        cur = &s.slots[s.head];
+        cur = slot(s.head);
         if (s.flags & 1) printsubtitle(*cur);
         if (cur->sound[0] && (s.flags & 2)) startvoice(*cur);
     } else if (s.flags & 1) {
@@ -215,7 +211,7 @@ char* zu_localizer_getprefix() { return ptr_tlocalizer.prefix; }
 void zu_localizer_setprefix(const char* text) { zu_str_copy(ptr_tlocalizer.prefix, text); }
 int32_t zu_localizer_getflag() { return ptr_tlocalizer.flags; }
 void zu_localizer_setflag(int32_t flags) { ptr_tlocalizer.flags = flags; }
-int32_t zu_localizer_getnbid() { return ptr_tlocalizer.nbentry; }
+int32_t zu_localizer_getnbid() { return nbentry(); }
 
 char* zu_localizer_getidname(int32_t index)
 {
@@ -292,8 +288,9 @@ void zu_localizer_setsubtitlemaxsize(int32_t width) { ptr_tlocalizer.maxwidth = 
 
 int32_t zu_localizer_getcurrentsubtitle()
 {
-    if (!ptr_tlocalizer.slots || ringempty()) return -1;
-    return ptr_tlocalizer.slots[ptr_tlocalizer.head].index;
+    const zu_tlocalizerentry* cur = slot(ptr_tlocalizer.head);
+    if (!cur || ringempty()) return -1;
+    return cur->index;
 }
 
 void zu_localizer_deletecurrentsubtitle()

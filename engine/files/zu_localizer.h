@@ -26,6 +26,7 @@
 struct zu_tfont;
 struct zu_tactor;
 struct zu_tbase;
+struct zu_txarray;
 
 constexpr int32_t ZU_LOCALIZER_IDSIZE = 16;     // 15 characters and the terminator
 constexpr int32_t ZU_LOCALIZER_SOUNDSIZE = 32;  // 31 characters and the terminator
@@ -53,10 +54,8 @@ struct zu_tlocalizer {
     int32_t tail;           // slot the next queued subtitle takes; empty when head == tail
     int32_t elapsed;        // ms the current subtitle has been shown
     zu_tbase* level;        // speaking level, or null
-    zu_tlocalizerentry* table;  // the text table, in file order
-    int32_t nbentry;
-    int32_t nbentrymax;
-    zu_tlocalizerentry* slots;  // ZU_LOCALIZER_NBSLOT slots, null when not installed
+    zu_txarray* table;      // growable array of zu_tlocalizerentry: the text table, in file order
+    zu_txarray* slots;      // growable array of ZU_LOCALIZER_NBSLOT slots; null when not installed
 };
 extern zu_tlocalizer ptr_tlocalizer;
 

@@ -5,20 +5,15 @@
 
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_lowmem.h"
 #include "zu_font.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
 #include "zu_render.h"
+#include "zu_screen.h"
 #include "zu_str.h"
 #include "zu_sys.h"
-#if __has_include("zu_screen.h")
-#include "zu_screen.h"
-#define ZU_PROFILE_HAS_SCREEN 1
-#endif
-#if __has_include("zu_lowmem.h")
-#include "zu_lowmem.h"
-#define ZU_PROFILE_HAS_LOWMEM 1
-#endif
+#include "zu_xarray.h"
 
 zu_tprofile ptr_tprofile;
 
@@ -39,40 +34,20 @@ void profile_resetnbexecutedinstruction() {}
 void profile_printfont(const char*, int32_t, int32_t, int32_t, int32_t) {}
 int32_t profile_getcolor4() { return 0xFFFF; }
 
+// Bars blend over the picture: draw mode 10 with its mode values at 255.
 void profile_drawbox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t r, int32_t g, int32_t b)
 {
-#ifdef ZU_PROFILE_HAS_SCREEN
     zu_screen_drawbox(x, y, w, h, a, r, g, b, 10, 255, 255, 255, 255);
-#else
-    (void)x, (void)y, (void)w, (void)h, (void)a, (void)r, (void)g, (void)b;
-#endif
-}
-
-int32_t profile_screenwidth()
-{
-#ifdef ZU_PROFILE_HAS_SCREEN
-    return zu_screen_getsizex();
-#else
-    return zu_driver_screengetsizex();
-#endif
-}
-
-int32_t profile_memoryused()
-{
-#ifdef ZU_PROFILE_HAS_LOWMEM
-    return static_cast<int32_t>(zu_lowmem_getused());
-#else
-    return 0;
-#endif
 }
 
 // ---- element table ---------------------------------------------------------------
 
 zu_tprofileelement* element(int32_t index)
 {
-    if (index < 0 || index >= ptr_tprofile.nbelement || !ptr_tprofile.elements) return nullptr;
-    return &ptr_tprofile.elements[index];
+    return static_cast<zu_tprofileelement*>(zu_xarray_getcell(ptr_tprofile.elements, index, 0));
 }
+
+int32_t nbelement() { return zu_xarray_getnbcell(ptr_tprofile.elements); }
 
 bool ison() { return (ptr_tprofile.flags & 1) != 0; }
 bool islocked() { return ptr_tprofile.lock > 0; }
@@ -119,7 +94,7 @@ void setvalue(int32_t index, int32_t value)
 // debug mode is 0.
 int32_t displaycount()
 {
-    int32_t n = ptr_tprofile.nbelement;
+    int32_t n = nbelement();
     if (zu_sys_getdebugmode() == 0 && n > 3) n = 3;
     return n;
 }
@@ -128,24 +103,17 @@ int32_t displaycount()
 
 void zu_profile_insertelement(const char* name, int32_t kind)
 {
-    if (ptr_tprofile.nbelement == ptr_tprofile.nbelementmax) {
-        const int32_t grown = ptr_tprofile.nbelementmax ? ptr_tprofile.nbelementmax * 2 : 32;
-        void* p = zu_mem_reallocdebug(ptr_tprofile.elements, static_cast<uint32_t>(grown) * sizeof(zu_tprofileelement),
-                                      kSource, __LINE__);
-        if (!p) return;
-        ptr_tprofile.elements = static_cast<zu_tprofileelement*>(p);
-        ptr_tprofile.nbelementmax = grown;
-    }
-    zu_tprofileelement* e = &ptr_tprofile.elements[ptr_tprofile.nbelement++];
-    std::memset(e, 0, sizeof(*e));
+    auto* e = static_cast<zu_tprofileelement*>(zu_xarray_insertcellenddebug(ptr_tprofile.elements, kSource, __LINE__));
+    if (!e) return;
     copyname(e->name, name);
     e->kind = kind;
 }
 
 void zu_profile_install()
 {
-    if (ptr_tprofile.elements) zu_mem_deallocdebug(ptr_tprofile.elements, kSource, __LINE__);
+    zu_profile_uninstall();
     ptr_tprofile = zu_tprofile{};
+    ptr_tprofile.elements = zu_xarray_newarraydebug(sizeof(zu_tprofileelement), kSource, __LINE__);
     static const struct {
         const char* name;
         int32_t kind;
@@ -163,10 +131,8 @@ void zu_profile_install()
 
 void zu_profile_uninstall()
 {
-    if (ptr_tprofile.elements) zu_mem_deallocdebug(ptr_tprofile.elements, kSource, __LINE__);
+    if (ptr_tprofile.elements) zu_xarray_freedebug(ptr_tprofile.elements, kSource, __LINE__);
     ptr_tprofile.elements = nullptr;
-    ptr_tprofile.nbelement = 0;
-    ptr_tprofile.nbelementmax = 0;
 }
 
 void zu_profile_reset()
@@ -190,14 +156,14 @@ void zu_profile_clear()
 
     setvalue(ZU_PROFILE_OTHER, 0);
     int32_t other = frame;
-    for (int32_t i = 0; i < ptr_tprofile.nbelement; ++i)
-        if (ptr_tprofile.elements[i].kind == ZU_PROFILE_TIME) other = zu_wrapsub(other, ptr_tprofile.elements[i].value);
+    for (int32_t i = 0; i < nbelement(); ++i)
+        if (element(i)->kind == ZU_PROFILE_TIME) other = zu_wrapsub(other, element(i)->value);
     setvalue(ZU_PROFILE_OTHER, other);
 
     ptr_tprofile.refreshtime = zu_wrapadd(ptr_tprofile.refreshtime, zu_sys_gettimer());
     if (ptr_tprofile.refreshtime < 256) {
-        for (int32_t i = 0; i < ptr_tprofile.nbelement; ++i)
-            if (i != ZU_PROFILE_MEMORY) ptr_tprofile.elements[i].value = 0;
+        for (int32_t i = 0; i < nbelement(); ++i)
+            if (i != ZU_PROFILE_MEMORY) element(i)->value = 0;
     } else {
         ptr_tprofile.refreshtime = 0;
         int32_t voices = 0;
@@ -205,9 +171,9 @@ void zu_profile_clear()
             if (zu_driver_soundgetstate(v) != 0) ++voices;
         setvalue(ZU_PROFILE_SOUNDVOICES, voices);
         ptr_tprofile.refreshcount = (ptr_tprofile.refreshcount + 1) % 16;
-        if (ptr_tprofile.refreshcount == 0) setvalue(ZU_PROFILE_MEMORY, profile_memoryused());
-        for (int32_t i = 0; i < ptr_tprofile.nbelement; ++i) {
-            zu_tprofileelement& e = ptr_tprofile.elements[i];
+        if (ptr_tprofile.refreshcount == 0) setvalue(ZU_PROFILE_MEMORY, static_cast<int32_t>(zu_lowmem_getused()));
+        for (int32_t i = 0; i < nbelement(); ++i) {
+            zu_tprofileelement& e = *element(i);
             if (e.kind == ZU_PROFILE_TEXT) {
                 std::memcpy(e.showntext, e.text, sizeof(e.showntext));
             } else {
@@ -225,13 +191,13 @@ void zu_profile_clear()
 int32_t zu_profile_getnamedelement(const char* name)
 {
     if (!name) return -1;
-    for (int32_t i = 0; i < ptr_tprofile.nbelement; ++i)
-        if (zu_str_cmpcase(ptr_tprofile.elements[i].name, name) == 0) return i;
+    for (int32_t i = 0; i < nbelement(); ++i)
+        if (zu_str_cmpcase(element(i)->name, name) == 0) return i;
     return -1;
 }
 
 int32_t zu_profile_getelementvalue(int32_t index) { return shownvalue(index); }
-int32_t zu_profile_getnbelement() { return ptr_tprofile.nbelement; }
+int32_t zu_profile_getnbelement() { return nbelement(); }
 
 const char* zu_profile_getelementname(int32_t index)
 {
@@ -261,8 +227,8 @@ void zu_profile_endelementtime(int32_t index)
     if (islocked() || !ison()) return;
     e->value = zu_wrapadd(e->value, ticksince(e->start));
     // Move every open outer measurement forward by this one's duration.
-    for (int32_t i = 0; i < ptr_tprofile.nbelement; ++i) {
-        zu_tprofileelement& o = ptr_tprofile.elements[i];
+    for (int32_t i = 0; i < nbelement(); ++i) {
+        zu_tprofileelement& o = *element(i);
         if (o.kind == ZU_PROFILE_TIME && (o.flags & 1))
             o.start = (o.start + static_cast<uint32_t>(ticksince(e->start))) & 0x7FFFFFFFu;
     }
@@ -349,7 +315,7 @@ void zu_profile_display2d()
     ++ptr_tprofile.lock;
     updateframeticks();
     const int32_t frame = shownframe();
-    const int32_t w = profile_screenwidth();
+    const int32_t w = zu_screen_getsizex();
     int32_t y = 2;
     const int32_t n = displaycount();
     char line[ZU_STR_SIZE];

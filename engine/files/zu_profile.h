@@ -70,9 +70,7 @@ struct zu_tprofile {
     int32_t lock;          // never below 0
     int32_t refreshtime;   // ms of frame time gathered since the last latch
     int32_t refreshcount;  // latchings modulo 16; memory is sampled at 0
-    zu_tprofileelement* elements;  // the element table, in index order
-    int32_t nbelement;
-    int32_t nbelementmax;
+    zu_txarray* elements;  // growable array of zu_tprofileelement, in index order
 };
 extern zu_tprofile ptr_tprofile;
 
