@@ -23,6 +23,8 @@
 #include "zu_sound.h"
 #include "zu_base.h"
 #include "zu_actor.h"
+#include "zu_file.h"
+#include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
 #include "zu_lowmem.h"
@@ -82,6 +84,8 @@ void zu_test_resetall()
     zu_profile_reset();
     zu_eng3d_reset();
     zu_winbox_freefont();
+    zu_filevirtual_reset();
+    zu_file_reset();
     zu_winbox_reset();
     zu_bitmap_reset();
     zu_crypt_reset();
