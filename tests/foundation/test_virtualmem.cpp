@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "zu_memarray.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_virtualmem.h"
@@ -36,7 +37,9 @@ protected:
         ASSERT_EQ(nused, zu_virtualmem_getnbusedblock(v));
         for (zu_tvirtualmemblock* b = v->freeblocks; b; b = b->next) {
             ASSERT_EQ(b->used, 0);
-            if (b->next) ASSERT_LT(b->address, b->next->address);
+            if (b->next) {
+                ASSERT_LT(b->address, b->next->address);
+            }
         }
     }
 };
@@ -152,7 +155,7 @@ TEST_F(VirtualMemTest, RandomRunAgainstAModel)
                 ASSERT_EQ(reinterpret_cast<uintptr_t>(p), bestat);
                 live.push_back({b, rounded});
             } else {
-                ASSERT_TRUE(best == 0 || (best > rounded && v->pool->nbfree == 0));
+                ASSERT_TRUE(best == 0 || (best > rounded && zu_memarray_getnbfreecell(v->pool) == 0));
             }
         } else {
             const size_t i = size_t(zu_sys_getsegmentrandom(0, int32_t(live.size()) - 1));
