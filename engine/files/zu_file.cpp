@@ -772,6 +772,75 @@ int32_t zu_file_writestring(int32_t handle, const char* text)
     return zu_file_write(handle, field, ZU_FILE_STRINGSIZE);
 }
 
+// ---- packed strings and data blocks ----
+
+int32_t zu_file_writepackedstring(int32_t handle, const char* text)
+{
+    char field[ZU_FILE_STRINGSIZE] = {};
+    if (text) {
+        size_t n = std::strlen(text);
+        if (n > size_t(ZU_FILE_STRINGSIZE - 1)) n = ZU_FILE_STRINGSIZE - 1;
+        std::memcpy(field, text, n);
+    }
+    const int32_t unpacked = int32_t(std::strlen(field)) + 1;
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(unpacked)), kSource, __LINE__));
+    int32_t packed = unpacked;
+    if (zu_crunch_pack(field, nullptr, block, 0, &packed, 3) != 0) packed = 0;
+    int32_t written = zu_file_writeint16(handle, unpacked);
+    written += zu_file_writeint16(handle, packed);
+    written += zu_file_write(handle, block, packed);
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return written;
+}
+
+int32_t zu_file_readpackedstring(int32_t handle, char* buffer)
+{
+    if (buffer) buffer[0] = '\0';
+    int32_t unpacked = 0, packed = 0;
+    if (zu_file_readuint16(handle, &unpacked) != 2 || zu_file_readuint16(handle, &packed) != 2) return 0;
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packed > 0 ? packed : 1), kSource, __LINE__));
+    int32_t got = zu_file_read(handle, block, packed);
+    // The caller's buffer holds one 512-byte string: a longer one is refused.
+    if (buffer && got == packed && unpacked > 0 && unpacked <= ZU_FILE_STRINGSIZE) {
+        const uint8_t* src = block;
+        auto* dst = reinterpret_cast<uint8_t*>(buffer);
+        if (zu_crunch_unpack(&src, &dst, unpacked, 3, packed) != 0) buffer[0] = '\0';
+        buffer[unpacked - 1] = '\0';
+    }
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return 4 + packed;
+}
+
+int32_t zu_file_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method)
+{
+    if (!buffer || packedsize < 0 || unpackedsize < 0) return 0;
+    if (method == 0) {
+        zu_file_read(handle, buffer, packedsize);
+        return 0;
+    }
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize > 0 ? packedsize : 1), kSource, __LINE__));
+    int32_t got = zu_file_read(handle, block, packedsize);
+    if (got == packedsize) {
+        const uint8_t* src = block;
+        auto* dst = static_cast<uint8_t*>(buffer);
+        zu_crunch_unpack(&src, &dst, unpackedsize, method, packedsize);
+    }
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return 0;
+}
+
+int32_t zu_file_writedata(int32_t handle, int32_t size, const void* buffer, int32_t method)
+{
+    if (!buffer || size <= 0) return 0;
+    if (method == 0) return zu_file_write(handle, buffer, size);
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kSource, __LINE__));
+    int32_t packed = size;
+    int32_t written = 0;
+    if (zu_crunch_pack(buffer, nullptr, block, 0, &packed, method) == 0) written = zu_file_write(handle, block, packed);
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return written;
+}
+
 // ---- whole files by name ----
 
 void zu_file_kill(const char* name)

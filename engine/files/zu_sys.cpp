@@ -516,3 +516,30 @@ void zu_sys_extsetvarvoid(int32_t index, void* value)
 {
     if (uint64_t* p = extslot(index)) *p = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value));
 }
+
+// ---- system field and default pack method ----
+
+#include "zu_field.h"
+
+namespace {
+
+// The system field pointer (not owned).
+struct zu_tsysfield {
+    zu_tfield* field;
+};
+
+zu_tsysfield ptr_tsysfield{};
+
+constexpr const char* kPackKey = "kestrune_pack";
+
+}  // namespace
+
+zu_tfield* zu_sys_getfield() { return ptr_tsysfield.field; }
+
+void zu_sys_setfield(zu_tfield* field) { ptr_tsysfield.field = field; }
+
+int32_t zu_sys_getpack() { return zu_field_getnamedkeyint(ptr_tsysfield.field, kPackKey, -1); }
+
+void zu_sys_setpack(int32_t method) { zu_field_setnamedkeyint(ptr_tsysfield.field, kPackKey, method); }
+
+void zu_sys_resetfield() { ptr_tsysfield = zu_tsysfield{}; }
