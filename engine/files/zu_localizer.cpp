@@ -5,7 +5,9 @@
 #include "zu_actor.h"
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_file.h"
 #include "zu_font.h"
+#include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
 #include "zu_sound.h"
@@ -313,7 +315,40 @@ void zu_localizer_deleteallactivesubtitle()
     }
 }
 
-void zu_localizer_load(const char*)
+namespace {
+
+// Keeps the low byte of each unit, at most n - 1 characters.
+void narrow(char* dst, const char16_t* src, int32_t n)
 {
-    // Filled in with the file layer and the line readers.
+    int32_t i = 0;
+    for (; i < n - 1 && src[i]; ++i) dst[i] = static_cast<char>(src[i] & 0xFF);
+    dst[i] = 0;
+}
+
+}  // namespace
+
+void zu_localizer_load(const char* name)
+{
+    if (!name || !ptr_tlocalizer.table) return;
+    const int32_t size = zu_file_getsize(name);
+    if (size <= 0) return;
+    const int32_t handle = zu_file_open(name, nullptr, 1);
+    if (handle < 0) return;
+    char16_t line[ZU_LOCALIZER_TEXTSIZE];
+    char16_t field[ZU_LOCALIZER_TEXTSIZE];
+    int32_t position = 2;  // the byte-order mark is skipped
+    while (zu_kos_unicodereadline(handle, size, line, &position) == 0) {
+        if (zu_kos_unicodegetfield(field, line, 0) < 0) continue;
+        zu_tlocalizerentry* e = appendentry();
+        if (!e) break;
+        narrow(e->id, field, ZU_LOCALIZER_IDSIZE);
+        // The later fields' results are not looked at: a missing field is empty.
+        zu_kos_unicodegetfield(field, line, 1);
+        narrow(e->sound, field, ZU_LOCALIZER_SOUNDSIZE);
+        zu_kos_unicodegetfield(field, line, 2);
+        e->text = newtext(field);
+        zu_kos_unicodegetfield(field, line, 3);
+        e->time = zu_unicode_dectoint(field);
+    }
+    zu_file_close(handle);
 }

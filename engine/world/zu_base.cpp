@@ -5,6 +5,7 @@
 
 #include "zu_actor.h"
 #include "zu_automat.h"
+#include "zu_localizer.h"
 
 namespace {
 struct zu_tbaseglobal {
@@ -48,3 +49,6 @@ zu_tactor* zu_base_standinaddactor(zu_tbase* level, int32_t hasautomat, float so
     if (level) level->actors.push_back(a);
     return a;
 }
+
+void zu_base_standininstall(zu_tbase* level) { zu_localizer_setlevel(level); }
+void zu_base_standinuninstall() { zu_localizer_setlevel(nullptr); }

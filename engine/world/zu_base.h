@@ -21,6 +21,11 @@ zu_tactor* zu_base_getindexedactor(zu_tbase* level, int32_t index);
 
 void zu_base_reset();
 
+// Makes the level the current one (the localizer's speaking level among it);
+// uninstall drops it. STAND-IN for the level module's level installation.
+void zu_base_standininstall(zu_tbase* level);
+void zu_base_standinuninstall();
+
 // ---- stand-in levels and actors (tests) ----
 zu_tbase* zu_base_standinnew();
 // Adds an actor (with a new automaton of that sound distance when
