@@ -5,6 +5,7 @@
 
 #include "zu_array.h"
 #include "zu_file.h"
+#include "zu_kosline.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
 
@@ -305,40 +306,16 @@ void textline(linestyle kind, const char* text, int32_t a, int32_t r, int32_t g,
 
 // ---- included files -----------------------------------------------------------------
 
-// Calls line(text) for each line of the file, read from its start.
+// Calls line(text) for each line of the file, read from its start with the
+// raw 8-bit line reader.
 template <class F>
 void eachline(const char* name, int32_t size, F line)
 {
     const int32_t h = zu_file_open(name, nullptr, 1);
     if (h < 0) return;
-    // STAND-IN for the engine's raw 8-bit line reader: lines end at a line
-    // feed, carriage returns are dropped, tabs read as spaces, and a line
-    // longer than 511 characters comes back in pieces.
-    std::string current;
-    int32_t taken = 0;
-    bool pending = false;
-    for (int32_t pos = 0; pos < size; ++pos) {
-        uint8_t c = 0;
-        if (zu_file_read(h, &c, 1) != 1) break;
-        pending = true;
-        ++taken;
-        if (c == 10) {
-            line(current);
-            current.clear();
-            taken = 0;
-            pending = false;
-            continue;
-        }
-        if (c == 9) c = ' ';
-        if (c != 13 && c != 0) current += static_cast<char>(c);
-        if (taken >= 511) {
-            line(current);
-            current.clear();
-            taken = 0;
-            pending = false;
-        }
-    }
-    if (pending) line(current);
+    char buffer[ZU_HELP_TEXTSIZE];
+    int32_t position = 0;
+    while (zu_kos_readrawline(h, size, buffer, &position) == 0) line(std::string(buffer));
     zu_file_close(h);
 }
 
