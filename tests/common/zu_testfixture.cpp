@@ -15,6 +15,8 @@
 #include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_file.h"
+#include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
 #include "zu_lowmem.h"
@@ -66,6 +68,8 @@ void zu_test_resetall()
     // Engine modules, upper layers first.
     zu_eng3d_reset();
     zu_winbox_freefont();
+    zu_filevirtual_reset();
+    zu_file_reset();
     zu_winbox_reset();
     zu_bitmap_reset();
     zu_crypt_reset();
