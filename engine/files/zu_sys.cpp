@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_file.h"
 #include "zu_mouse.h"
 #include "zu_numeric.h"
 #include "zu_winbox.h"
@@ -441,6 +442,7 @@ void zu_sys_getnametmp(char* buffer) { maketmpname(buffer, "n", ""); }
 void zu_sys_enablelog() { ptr_tsys.flags |= 2u; }
 void zu_sys_disablelog() { ptr_tsys.flags &= ~2u; }
 int32_t zu_sys_islogenabled() { return (ptr_tsys.flags & 2u) ? 1 : 0; }
+void zu_sys_clearlog() { zu_file_kill("console.log"); }
 
 // --- loading progress ---
 
