@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_field.h"
 #include "zu_file.h"
 #include "zu_mouse.h"
 #include "zu_numeric.h"
@@ -390,6 +391,7 @@ void zu_sys_install()
     ptr_tsys = zu_tsys{};
     std::memcpy(ptr_tsys.commandline, commandline, sizeof commandline);
     ptr_tsys.debugmode = 1;
+    zu_sys_resetfield();
 }
 
 void zu_sys_uninstall() {}
@@ -439,8 +441,17 @@ void zu_sys_getnametmp(char* buffer) { maketmpname(buffer, "n", ""); }
 
 // --- console log switch ---
 
-void zu_sys_enablelog() { ptr_tsys.flags |= 2u; }
-void zu_sys_disablelog() { ptr_tsys.flags &= ~2u; }
+void zu_sys_enablelog()
+{
+    ptr_tsys.flags |= 2u;
+    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "1");
+}
+
+void zu_sys_disablelog()
+{
+    ptr_tsys.flags &= ~2u;
+    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "0");
+}
 int32_t zu_sys_islogenabled() { return (ptr_tsys.flags & 2u) ? 1 : 0; }
 void zu_sys_clearlog() { zu_file_kill("console.log"); }
 
@@ -518,3 +529,30 @@ void zu_sys_extsetvarvoid(int32_t index, void* value)
 {
     if (uint64_t* p = extslot(index)) *p = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value));
 }
+
+// ---- system field and default pack method ----
+
+#include "zu_field.h"
+
+namespace {
+
+// The system field pointer (not owned).
+struct zu_tsysfield {
+    zu_tfield* field;
+};
+
+zu_tsysfield ptr_tsysfield{};
+
+constexpr const char* kPackKey = "kestrune_pack";
+
+}  // namespace
+
+zu_tfield* zu_sys_getfield() { return ptr_tsysfield.field; }
+
+void zu_sys_setfield(zu_tfield* field) { ptr_tsysfield.field = field; }
+
+int32_t zu_sys_getpack() { return zu_field_getnamedkeyint(ptr_tsysfield.field, kPackKey, -1); }
+
+void zu_sys_setpack(int32_t method) { zu_field_setnamedkeyint(ptr_tsysfield.field, kPackKey, method); }
+
+void zu_sys_resetfield() { ptr_tsysfield = zu_tsysfield{}; }

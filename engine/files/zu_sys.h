@@ -183,6 +183,22 @@ void zu_sys_extsetvarvoid(int32_t index, void* value);
 // Returns the module to its program-start state (tests and shutdown).
 void zu_sys_reset();
 
+// --- system field and default pack method ---
+// The system field holds the engine's option keys. This module keeps the
+// pointer only: the kernel creates, replaces and frees the field. The pointer
+// is null at program start and after zu_sys_resetfield.
+struct zu_tfield;
+zu_tfield* zu_sys_getfield();
+void zu_sys_setfield(zu_tfield* field);  // the previous field is not released
+// The default compression method: the whole value of the key "kestrune_pack"
+// read as an int; 0 without a system field or without that key.
+int32_t zu_sys_getpack();
+// Stores the decimal method as the value of "kestrune_pack" (its control
+// applied); nothing without a system field or without that key.
+void zu_sys_setpack(int32_t method);
+// Clears the system field pointer (installation, tests).
+void zu_sys_resetfield();
+
 // Class facade: static members only.
 class zu_sys {
 public:
