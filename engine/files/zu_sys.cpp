@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_field.h"
+#include "zu_file.h"
 #include "zu_mouse.h"
 #include "zu_numeric.h"
 #include "zu_winbox.h"
@@ -389,6 +391,7 @@ void zu_sys_install()
     ptr_tsys = zu_tsys{};
     std::memcpy(ptr_tsys.commandline, commandline, sizeof commandline);
     ptr_tsys.debugmode = 1;
+    zu_sys_resetfield();
 }
 
 void zu_sys_uninstall() {}
@@ -438,9 +441,19 @@ void zu_sys_getnametmp(char* buffer) { maketmpname(buffer, "n", ""); }
 
 // --- console log switch ---
 
-void zu_sys_enablelog() { ptr_tsys.flags |= 2u; }
-void zu_sys_disablelog() { ptr_tsys.flags &= ~2u; }
+void zu_sys_enablelog()
+{
+    ptr_tsys.flags |= 2u;
+    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "1");
+}
+
+void zu_sys_disablelog()
+{
+    ptr_tsys.flags &= ~2u;
+    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "0");
+}
 int32_t zu_sys_islogenabled() { return (ptr_tsys.flags & 2u) ? 1 : 0; }
+void zu_sys_clearlog() { zu_file_kill("console.log"); }
 
 // --- loading progress ---
 

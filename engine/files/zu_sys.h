@@ -183,20 +183,6 @@ void zu_sys_extsetvarvoid(int32_t index, void* value);
 // Returns the module to its program-start state (tests and shutdown).
 void zu_sys_reset();
 
-// Class facade: static members only.
-class zu_sys {
-public:
-    static void initrandom(int32_t seed) { zu_sys_initrandom(seed); }
-    static int32_t getsegmentrandom(int32_t a, int32_t b) { return zu_sys_getsegmentrandom(a, b); }
-    static void forcetimer(float ms) { zu_sys_forcetimer(ms); }
-    static int32_t gettimer() { return zu_sys_gettimer(); }
-    static void setdebugmode(int32_t mode) { zu_sys_setdebugmode(mode); }
-    static void launchprogressbar(const char* text) { zu_sys_launchprogressbar(text); }
-    static int32_t extgetvarint(int32_t index) { return zu_sys_extgetvarint(index); }
-    static void extsetvarint(int32_t index, int32_t value) { zu_sys_extsetvarint(index, value); }
-    static void* extgetvarvoid(int32_t index) { return zu_sys_extgetvarvoid(index); }
-};
-
 // --- system field and default pack method ---
 // The system field holds the engine's option keys. This module keeps the
 // pointer only: the kernel creates, replaces and frees the field. The pointer
@@ -212,3 +198,17 @@ int32_t zu_sys_getpack();
 void zu_sys_setpack(int32_t method);
 // Clears the system field pointer (installation, tests).
 void zu_sys_resetfield();
+
+// Class facade: static members only.
+class zu_sys {
+public:
+    static void initrandom(int32_t seed) { zu_sys_initrandom(seed); }
+    static int32_t getsegmentrandom(int32_t a, int32_t b) { return zu_sys_getsegmentrandom(a, b); }
+    static void forcetimer(float ms) { zu_sys_forcetimer(ms); }
+    static int32_t gettimer() { return zu_sys_gettimer(); }
+    static void setdebugmode(int32_t mode) { zu_sys_setdebugmode(mode); }
+    static void launchprogressbar(const char* text) { zu_sys_launchprogressbar(text); }
+    static int32_t extgetvarint(int32_t index) { return zu_sys_extgetvarint(index); }
+    static void extsetvarint(int32_t index, int32_t value) { zu_sys_extsetvarint(index, value); }
+    static void* extgetvarvoid(int32_t index) { return zu_sys_extgetvarvoid(index); }
+};

@@ -4,6 +4,7 @@
 
 #include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_file.h"
 #include "zu_dsp.h"
 #include "zu_mem.h"
 #include "zu_str.h"
@@ -66,7 +67,18 @@ void tolog(const char* text)
 {
     if (!zu_sys_islogenabled() || s_inlog) return;
     s_inlog = true;
-    (void)text;
+    // Opened and closed for every text, so the log is whole up to the last
+    // line even when the engine stops abruptly. A log that cannot be opened
+    // is skipped (the file layer ignores the invalid handle).
+    // The caller's file error state is left as it was.
+    const int32_t error = zu_file_error;
+    int32_t handle = -1;
+    zu_file_open("console.log", &handle, 0);
+    zu_file_seek(handle, 0, 2);
+    zu_file_write(handle, text, zu_str_getsize(text));
+    zu_file_write(handle, "\n", 1);
+    zu_file_close(handle);
+    zu_file_error = error;
     s_inlog = false;
 }
 

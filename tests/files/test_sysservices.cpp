@@ -6,6 +6,7 @@
 
 #include "host/host_clock.h"
 #include "zu_driver.h"
+#include "zu_field.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 
@@ -208,4 +209,17 @@ TEST_F(SysServicesTest, LogSwitch)
     EXPECT_EQ(zu_sys_islogenabled(), 1);
     zu_sys_disablelog();
     EXPECT_EQ(zu_sys_islogenabled(), 0);
+
+    // With the key, the switch is kept in the system field too.
+    zu_tfield* field = zu_field_new();
+    zu_field_insertkey(field, "kestrune_logfile", "0", "");
+    zu_sys_setfield(field);
+    zu_sys_enablelog();
+    EXPECT_STREQ(zu_field_getnamedkeyvalue(field, "kestrune_logfile"), "1");
+    zu_sys_disablelog();
+    EXPECT_STREQ(zu_field_getnamedkeyvalue(field, "kestrune_logfile"), "0");
+    // Installation starts without a system field.
+    zu_sys_install();
+    EXPECT_EQ(zu_sys_getfield(), nullptr);
+    zu_field_free(field);
 }

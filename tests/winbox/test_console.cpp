@@ -171,3 +171,68 @@ TEST_F(ConsoleTest, LineReadsAreBounded)
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "zu_file.h"
+#include "zu_sys.h"
+
+namespace {
+
+std::string readlog()
+{
+    std::ifstream in(zu_test_tmpdir() / "work" / "console.log", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using ConsoleLogTest = ConsoleTest;
+
+TEST_F(ConsoleLogTest, LinesAreAppendedWhileLoggingIsOn)
+{
+    install();
+    zu_winbox_printconsol("not logged");
+    EXPECT_FALSE(std::filesystem::exists(zu_test_tmpdir() / "work" / "console.log"));
+    zu_sys_enablelog();
+    zu_winbox_printconsol("x\ny");
+    // On disc after every call: an abrupt stop loses nothing printed so far.
+    EXPECT_EQ(readlog(), "x\ny\n");
+    zu_winbox_printcolorconsol(std::string(100, 'w').c_str(), 0xF800);  // unwrapped
+    zu_winbox_printdirectconsol("direct only", 0);
+    zu_winbox_printconsol("");
+    EXPECT_EQ(readlog(), "x\ny\n" + std::string(100, 'w') + "\n\n");
+    EXPECT_EQ(tail(3), (std::vector<std::string>{std::string(30, 'w'), "direct only", ""}));
+    zu_sys_disablelog();
+    zu_winbox_printconsol("off again");
+    EXPECT_EQ(readlog(), "x\ny\n" + std::string(100, 'w') + "\n\n");
+
+    // Logging does not need the toolkit, and the log is cleared on request.
+    zu_winbox_uninstall();
+    zu_sys_enablelog();
+    zu_winbox_printconsol("after removal");
+    EXPECT_EQ(readlog().substr(readlog().size() - 14), "after removal\n");
+    zu_sys_clearlog();
+    EXPECT_FALSE(std::filesystem::exists(zu_test_tmpdir() / "work" / "console.log"));
+    zu_winbox_printconsol("fresh");
+    EXPECT_EQ(readlog(), "fresh\n");
+}
+
+TEST_F(ConsoleLogTest, AnUnwritableLogIsSkippedAndLeavesTheFileStateAlone)
+{
+    std::filesystem::create_directories(zu_test_tmpdir() / "work" / "console.log");
+    zu_sys_enablelog();
+    zu_file_error = -1;  // a caller's failed file operation
+    zu_winbox_printconsol("still printed");
+    EXPECT_EQ(zu_file_error, -1);
+    const auto lines = host::debugLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "still printed");
+    // Whatever the file layer reports about the log is printed once, not
+    // logged again in a loop.
+    EXPECT_LE(lines.size(), 4u);
+}
+
+}  // namespace
