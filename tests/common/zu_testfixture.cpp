@@ -84,6 +84,7 @@ void zu_test_resetall()
     zu_scratchbuffer_reset();
     zu_memsecure_reset();
     zu_lowmem_reset();  // gives the heaps back; the allocator passes to the driver again
+    zu_sys_resetfield();
     zu_sys_reset();
     zu_math_reset();
     zu_mouse_reset();
