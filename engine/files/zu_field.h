@@ -66,7 +66,6 @@ constexpr int32_t ZU_FIELD_CONTROLSIZE = 64;
 // The field name buffer.
 constexpr int32_t ZU_FIELD_FIELDNAMESIZE = 512;
 // Version written into VERS.
-constexpr int32_t ZU_FIELD_VERSION = 8194;
 // Deepest nesting of FIEL chunks read (the outermost field is depth 1).
 constexpr int32_t ZU_FIELD_MAXDEPTH = 64;
 

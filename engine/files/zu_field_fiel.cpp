@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "zu_array.h"
+#include "zu_kestrune.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -268,7 +269,7 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
 {
     zu_filechunck_openwrite(handle, "FIEL");
     if (field == nullptr) return zu_filechunck_close(handle);
-    writeint(handle, "VERS", ZU_FIELD_VERSION);
+    writeint(handle, "VERS", zu_kestrune_getversion());
     writeint(handle, "PACK", zu_sys_getpack());
     zu_filechunck_openwrite(handle, "NAME");
     zu_filechunck_writepackedstring(handle, field->name);

@@ -1,5 +1,6 @@
 // Virtual archives and the mounted archive table. See zu_filevirtual.h.
 #include "zu_filevirtual.h"
+#include "zu_kestrune.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -122,7 +123,6 @@ int32_t zu_filevirtual_getnamedfile(zu_tfilevirtual* record, const char* name)
 namespace {
 
 // Engine version written into the VERS chunk of a new archive.
-constexpr int32_t kEngineVersion = 8194;
 // Bytes before the old form's table, and its longest name.
 constexpr int32_t kOldHeader = 80;
 constexpr int32_t kOldNameMax = 510;
@@ -405,7 +405,7 @@ int32_t zu_filevirtual_createopen(const char* name)
     b.list = zu_stringarray_new();
     zu_filechunck_openwrite(handle, "FVRT");
     zu_filechunck_openwrite(handle, "VERS");
-    zu_filechunck_writeint(handle, kEngineVersion);
+    zu_filechunck_writeint(handle, zu_kestrune_getversion());
     zu_filechunck_close(handle);
     zu_filechunck_openwrite(handle, "FILE");
     b.next = 28;

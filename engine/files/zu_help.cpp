@@ -5,6 +5,7 @@
 
 #include "zu_array.h"
 #include "zu_file.h"
+#include "zu_kestrune.h"
 #include "zu_kosline.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
@@ -20,9 +21,6 @@ constexpr int32_t kCreateIndex = 8;
 const char* const kIndent8 = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
 
 // ---- services of upper layers not built yet -----------------------------------
-// STAND-IN: the kernel's engine name text (zu_kestrune_getname), written as
-// the document's generator.
-const char* help_getenginename() { return "Kestrune engine 8194"; }
 // STAND-IN: the toolkit's one-shot console window (zu_winbox_showconsol with
 // -1, -1); headless, the printed line is already on the console output.
 void help_showconsol() {}
@@ -380,7 +378,7 @@ void zu_help_htmlopen(const char* name, const char* title)
     h += "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n";
     h += "<head>\n";
     h += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n";
-    h += "<meta name=\"GENERATOR\" content=\"" + escapename(help_getenginename()) + "\">\n";
+    h += "<meta name=\"GENERATOR\" content=\"" + escapename(zu_kestrune_getname()) + "\">\n";
     h += "<title>" + t + "</title>\n";
     h += "<style type=\"text/css\">\n";
     h += std::string("body,p{") + plain + "text-align:left;" + rest + margins;

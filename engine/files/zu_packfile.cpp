@@ -1,4 +1,5 @@
 #include "zu_packfile.h"
+#include "zu_kestrune.h"
 
 #include <cstring>
 
@@ -202,7 +203,7 @@ int32_t zu_packfile_save(const char* file, const char* name, const void* data, i
     if (good) {
         zu_filechunck_openwrite(handle, "PAKF");
         zu_filechunck_openwrite(handle, "VERS");
-        zu_filechunck_writeint(handle, ZU_PACKFILE_VERSION);
+        zu_filechunck_writeint(handle, zu_kestrune_getversion());
         zu_filechunck_close(handle);
         zu_filechunck_openwrite(handle, "PACK");
         zu_filechunck_writeint(handle, method);

@@ -20,7 +20,6 @@
 #include <cstdint>
 
 // Version written into VERS.
-constexpr int32_t ZU_PACKFILE_VERSION = 8194;
 // Largest block a packed file may hold (the save-data frame has the same
 // limit): a larger claim is taken as damage, not asked of the allocator,
 // whose failure is fatal.

@@ -1,4 +1,5 @@
 #include "zu_stringarray.h"
+#include "zu_kestrune.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -627,7 +628,7 @@ int32_t zu_stringarray_savechunck(zu_tstringarray* array, int32_t handle)
     }
     zu_filechunck_openwrite(handle, "SARR");
     zu_filechunck_openwrite(handle, "VERS");
-    zu_filechunck_writeint(handle, ZU_STRINGARRAY_VERSION);
+    zu_filechunck_writeint(handle, zu_kestrune_getversion());
     zu_filechunck_close(handle);
     zu_filechunck_openwrite(handle, "NAME");
     zu_filechunck_writepackedstring(handle, array->name);

@@ -32,7 +32,6 @@ typedef void (*zu_tstringarraydeletecallback)(void* owner);
 constexpr int32_t ZU_STRINGARRAY_PLAIN = 1;
 constexpr int32_t ZU_STRINGARRAY_NBHEAD = 1024;
 // Version written into SARR chunks and the layouts the reader gates on.
-constexpr int32_t ZU_STRINGARRAY_VERSION = 8194;
 constexpr int32_t ZU_STRINGARRAY_VERSION_PACKEDNAME = 6227;  // below: fixed 512-byte NAME
 constexpr int32_t ZU_STRINGARRAY_VERSION_HLST = 6481;        // below: entry list tagged TEXT
 constexpr int32_t ZU_STRINGARRAY_VERSION_CRC = 5974;         // below: 5-int entries, packed TBUF

@@ -93,9 +93,11 @@ void* zu_driver_memrealloc(void* address, uint32_t size);
 // Turns backslashes into slashes in place (at most 511 characters kept).
 void zu_driver_convertnametofilesystem(char* name);
 void zu_driver_convertnamefromfilesystem(char* name);
-// Opens a file for reading (names relative to the current directory, the
-// work root before the disc root); writes its size to *size. Null when it is
-// missing or its name is refused (*size untouched).
+// Opens a file (names relative to the current directory, the work root before
+// the disc root); writes its size to *size. Mode 1 reads; mode 0 writes into
+// the work root keeping existing contents; mode 2 starts empty and replaces
+// the old file only when closed. Null when it is missing or its name is
+// refused (*size untouched).
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size);
 // Reads up to count bytes at the position, cut at the size, and advances the
 // position by the bytes read; answers count.
@@ -107,13 +109,15 @@ int32_t zu_driver_fileisasyncready();
 // arrive and the position moves when zu_driver_fileisasyncready reports it.
 void zu_driver_filereadasync(zu_tdriverfile* file, void* buffer, int32_t count);
 int32_t zu_driver_fileasyncstop();
-int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count);  // 0
+// Writes count bytes at the position (work root only); answers the bytes written.
+int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count);
 // whence 0: offset; 1: position + offset; 2: size + offset (offset 0 or
 // below); the result is clamped to 0..size. Answers 0.
 int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence);
 int32_t zu_driver_filetell(zu_tdriverfile* file);
 void zu_driver_fileclose(zu_tdriverfile* file);
-int32_t zu_driver_filekill(const char* name);  // 0
+// Deletes the named file of the work root; answers 0.
+int32_t zu_driver_filekill(const char* name);
 // Listings of the current directory, sorted by name; an empty text at the end.
 void zu_driver_getfirstfile(char* name);
 void zu_driver_getnextfile(char* name);
