@@ -9,34 +9,12 @@
 #include "zu_driver.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> pattern(size_t n, uint32_t seed)
-{
-    std::vector<uint8_t> v(n);
-    uint32_t x = seed;
-    for (auto& b : v) {
-        x = x * 1664525u + 1013904223u;
-        b = uint8_t(x >> 24);
-    }
-    return v;
-}
-
-void writeHostFile(const fs::path& p, const std::vector<uint8_t>& bytes)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> readHostFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 class FileTest : public ZuTest {
 protected:
@@ -55,7 +33,7 @@ TEST_F(FileTest, OpenFailsCleanlyAndHandlesAreReused)
     EXPECT_EQ(zu_file_error, -1);
     EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
 
-    writeHostFile(disc("a.bin"), pattern(10, 1));
+    zu_test_writehostfile(disc("a.bin"), zu_test_pattern(10, 1));
     int32_t hs[4];
     for (int i = 0; i < 4; ++i) ASSERT_EQ(zu_file_open("A.BIN", &hs[i], 1), i);
     zu_file_close(2);
@@ -80,8 +58,8 @@ TEST_F(FileTest, CacheSizeIsRoundedAndZeroBypassesTheCache)
     zu_file_setcachesize(8191);
     EXPECT_EQ(zu_file_getcachesize(), 8188);
     zu_file_setcachesize(0);
-    auto bytes = pattern(5000, 2);
-    writeHostFile(disc("f.bin"), bytes);
+    auto bytes = zu_test_pattern(5000, 2);
+    zu_test_writehostfile(disc("f.bin"), bytes);
     int32_t h = zu_file_open("f.bin", nullptr, 1);
     uint8_t b[3];
     EXPECT_EQ(zu_file_read(h, b, 3), 3);
@@ -94,8 +72,8 @@ TEST_F(FileTest, CacheSizeIsRoundedAndZeroBypassesTheCache)
 TEST_F(FileTest, WindowIsCreatedOnlyByShortReads)
 {
     zu_file_setcachesize(8192);
-    auto bytes = pattern(20000, 3);
-    writeHostFile(disc("f.bin"), bytes);
+    auto bytes = zu_test_pattern(20000, 3);
+    zu_test_writehostfile(disc("f.bin"), bytes);
     std::vector<uint8_t> b(4096);
     int32_t h = zu_file_open("f.bin", nullptr, 1);
     EXPECT_EQ(zu_file_read(h, b.data(), 2048), 2048);
@@ -110,8 +88,8 @@ TEST_F(FileTest, WindowIsCreatedOnlyByShortReads)
 TEST_F(FileTest, WindowSlidesByAQuarterThenByAHalf)
 {
     zu_file_setcachesize(8192);
-    auto bytes = pattern(40000, 4);
-    writeHostFile(disc("f.bin"), bytes);
+    auto bytes = zu_test_pattern(40000, 4);
+    zu_test_writehostfile(disc("f.bin"), bytes);
     int32_t h = zu_file_open("f.bin", nullptr, 1);
     uint8_t c = 0;
     // Byte by byte: at 4,096 consumed the window slides by 2,048.
@@ -141,8 +119,8 @@ TEST_F(FileTest, WindowSlidesByAQuarterThenByAHalf)
 TEST_F(FileTest, ReadEndingAtTheWindowEndDropsIt)
 {
     zu_file_setcachesize(8192);
-    auto bytes = pattern(30000, 5);
-    writeHostFile(disc("f.bin"), bytes);
+    auto bytes = zu_test_pattern(30000, 5);
+    zu_test_writehostfile(disc("f.bin"), bytes);
     int32_t h = zu_file_open("f.bin", nullptr, 1);
     uint8_t c;
     ASSERT_EQ(zu_file_read(h, &c, 1), 1);
@@ -162,8 +140,8 @@ TEST_F(FileTest, ReadEndingAtTheWindowEndDropsIt)
 // Mixed reads and seeks against the file's bytes, for several cache sizes.
 TEST_F(FileTest, CachedReadsMatchTheFileUnderMixedSeeks)
 {
-    auto bytes = pattern(70001, 6);
-    writeHostFile(disc("f.bin"), bytes);
+    auto bytes = zu_test_pattern(70001, 6);
+    zu_test_writehostfile(disc("f.bin"), bytes);
     for (int32_t cache : {0, 64, 8192, 8188}) {
         zu_file_setcachesize(cache);
         int32_t h = zu_file_open("f.bin", nullptr, 1);
@@ -199,8 +177,8 @@ TEST_F(FileTest, CachedReadsMatchTheFileUnderMixedSeeks)
 
 TEST_F(FileTest, SeekFromTheEndReadsTheLastBytes)
 {
-    auto bytes = pattern(10000, 7);
-    writeHostFile(disc("f.bin"), bytes);
+    auto bytes = zu_test_pattern(10000, 7);
+    zu_test_writehostfile(disc("f.bin"), bytes);
     for (bool window : {false, true}) {
         zu_file_setcachesize(8192);
         int32_t h = zu_file_open("f.bin", nullptr, 1);
@@ -228,7 +206,7 @@ TEST_F(FileTest, SeekFromTheEndReadsTheLastBytes)
 TEST_F(FileTest, SeekToTheWindowStartDropsItAndBackInsideKeepsIt)
 {
     zu_file_setcachesize(8192);
-    writeHostFile(disc("f.bin"), pattern(20000, 8));
+    zu_test_writehostfile(disc("f.bin"), zu_test_pattern(20000, 8));
     int32_t h = zu_file_open("f.bin", nullptr, 1);
     uint8_t b[100];
     zu_file_seek(h, 1000, 0);
@@ -292,7 +270,7 @@ TEST_F(FileTest, TypedValuesAreLittleEndian)
 
 TEST_F(FileTest, DriverWritesGoToTheWorkRootAndReplaceOnClose)
 {
-    writeHostFile(disc("save/old.bin"), {1, 2, 3, 4, 5});
+    zu_test_writehostfile(disc("save/old.bin"), {1, 2, 3, 4, 5});
     int32_t h = zu_file_open("save/old.bin", nullptr, 0);
     ASSERT_GE(h, 0);
     EXPECT_EQ(row(h).size, 5);  // existing contents are kept
@@ -303,8 +281,8 @@ TEST_F(FileTest, DriverWritesGoToTheWorkRootAndReplaceOnClose)
     // Nothing replaces the work-root file before the close.
     EXPECT_FALSE(fs::exists(work("save/old.bin")));
     zu_file_close(h);
-    EXPECT_EQ(readHostFile(work("save/old.bin")), (std::vector<uint8_t>{1, 9, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(readHostFile(disc("save/old.bin")), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(zu_test_readhostfile(work("save/old.bin")), (std::vector<uint8_t>{1, 9, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(zu_test_readhostfile(disc("save/old.bin")), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(zu_file_getsize("save/old.bin"), 7);
 
     // A killed name reads as gone (the read-only disc copy stays hidden).
@@ -313,15 +291,15 @@ TEST_F(FileTest, DriverWritesGoToTheWorkRootAndReplaceOnClose)
     h = zu_file_open("save/old.bin", nullptr, 0);
     EXPECT_EQ(zu_file_write(h, "ab", 2), 2);
     zu_file_close(h);
-    EXPECT_EQ(readHostFile(work("save/old.bin")), (std::vector<uint8_t>{'a', 'b'}));
+    EXPECT_EQ(zu_test_readhostfile(work("save/old.bin")), (std::vector<uint8_t>{'a', 'b'}));
 
     // A replacing open starts empty; the old file stays until the close.
     h = zu_file_open("save/old.bin", nullptr, 2);
     EXPECT_EQ(row(h).size, 0);
     EXPECT_EQ(zu_file_write(h, "z", 1), 1);
-    EXPECT_EQ(readHostFile(work("save/old.bin")), (std::vector<uint8_t>{'a', 'b'}));
+    EXPECT_EQ(zu_test_readhostfile(work("save/old.bin")), (std::vector<uint8_t>{'a', 'b'}));
     zu_file_close(h);
-    EXPECT_EQ(readHostFile(work("save/old.bin")), (std::vector<uint8_t>{'z'}));
+    EXPECT_EQ(zu_test_readhostfile(work("save/old.bin")), (std::vector<uint8_t>{'z'}));
 
     // Names outside the work root are refused.
     EXPECT_EQ(zu_file_open("../escape.bin", nullptr, 0), -1);
@@ -331,8 +309,8 @@ TEST_F(FileTest, DriverWritesGoToTheWorkRootAndReplaceOnClose)
 TEST_F(FileTest, WriteAfterCachedReadsLandsAtTheLogicalPosition)
 {
     zu_file_setcachesize(8192);
-    auto bytes = pattern(20000, 9);
-    writeHostFile(work("w.bin"), bytes);
+    auto bytes = zu_test_pattern(20000, 9);
+    zu_test_writehostfile(work("w.bin"), bytes);
     int32_t h = zu_file_open("w.bin", nullptr, 0);
     uint8_t b[10];
     ASSERT_EQ(zu_file_read(h, b, 10), 10);
@@ -342,7 +320,7 @@ TEST_F(FileTest, WriteAfterCachedReadsLandsAtTheLogicalPosition)
     EXPECT_EQ(zu_file_getpos(h), 13);
     zu_file_close(h);
     bytes[10] = 'X', bytes[11] = 'Y', bytes[12] = 'Z';
-    EXPECT_EQ(readHostFile(work("w.bin")), bytes);
+    EXPECT_EQ(zu_test_readhostfile(work("w.bin")), bytes);
 }
 
 TEST_F(FileTest, MemoryFileWritesOverwriteAndGrow)
@@ -366,32 +344,32 @@ TEST_F(FileTest, MemoryFileWritesOverwriteAndGrow)
 
 TEST_F(FileTest, WholeFileOperations)
 {
-    auto bytes = pattern(200000, 10);  // more than three copy blocks
-    writeHostFile(disc("src.bin"), bytes);
+    auto bytes = zu_test_pattern(200000, 10);  // more than three copy blocks
+    zu_test_writehostfile(disc("src.bin"), bytes);
 
     zu_file_copy("src.bin", "dst/copy.bin");
-    EXPECT_EQ(readHostFile(work("dst/copy.bin")), bytes);
+    EXPECT_EQ(zu_test_readhostfile(work("dst/copy.bin")), bytes);
 
     zu_file_append("src.bin", "dst/copy.bin");
     auto twice = bytes;
     twice.insert(twice.end(), bytes.begin(), bytes.end());
-    EXPECT_EQ(readHostFile(work("dst/copy.bin")), twice);
+    EXPECT_EQ(zu_test_readhostfile(work("dst/copy.bin")), twice);
 
     // Middle: a tail that ends at the size works, one byte more does nothing.
     zu_file_middle("src.bin", "tail.bin", 199000, 1000);
-    EXPECT_EQ(readHostFile(work("tail.bin")), std::vector<uint8_t>(bytes.end() - 1000, bytes.end()));
+    EXPECT_EQ(zu_test_readhostfile(work("tail.bin")), std::vector<uint8_t>(bytes.end() - 1000, bytes.end()));
     zu_file_middle("src.bin", "tail2.bin", 199000, 1001);
     EXPECT_FALSE(fs::exists(work("tail2.bin")));
 
     zu_file_backup("tail.bin");
-    EXPECT_EQ(readHostFile(work("tail.bin.bak")).size(), 1000u);
+    EXPECT_EQ(zu_test_readhostfile(work("tail.bin.bak")).size(), 1000u);
 
     // Copying or cutting a file onto itself would delete it first: refused.
-    writeHostFile(work("self.bin"), {1, 2, 3});
+    zu_test_writehostfile(work("self.bin"), {1, 2, 3});
     zu_file_copy("self.bin", "SELF.bin");
     zu_file_copy("self.bin", "./self.bin");
     zu_file_middle("self.bin", "self.bin", 0, 2);
-    EXPECT_EQ(readHostFile(work("self.bin")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(zu_test_readhostfile(work("self.bin")), (std::vector<uint8_t>{1, 2, 3}));
     zu_filememory_directinstall("mem.bin", "xyz", 3);
     zu_file_copy("mem.bin", "mem.bin");
     EXPECT_EQ(zu_file_getsize("mem.bin"), 3);
@@ -404,8 +382,8 @@ TEST_F(FileTest, WholeFileOperations)
 
 TEST_F(FileTest, AsyncBlockReadsDeliverTheBytes)
 {
-    auto bytes = pattern(50000, 11);
-    writeHostFile(disc("a.bin"), bytes);
+    auto bytes = zu_test_pattern(50000, 11);
+    zu_test_writehostfile(disc("a.bin"), bytes);
     zu_filememory_directinstall("m.bin", bytes.data(), 50000);
     zu_file_setcachesize(8192);
     for (const char* name : {"a.bin", "m.bin"}) {

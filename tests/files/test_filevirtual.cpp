@@ -13,34 +13,12 @@
 #include "zu_filevirtual.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
+#include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> pattern(size_t n, uint32_t seed)
-{
-    std::vector<uint8_t> v(n);
-    uint32_t x = seed;
-    for (auto& b : v) {
-        x = x * 1664525u + 1013904223u;
-        b = uint8_t(x >> 24);
-    }
-    return v;
-}
-
-void writeHostFile(const fs::path& p, const std::vector<uint8_t>& bytes)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> readHostFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 int32_t le32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -78,13 +56,13 @@ protected:
 
 TEST_F(FileVirtual, OneFileArchiveLayout)
 {
-    auto data = pattern(100, 1);
-    writeHostFile(disc("one.bin"), data);
+    auto data = zu_test_pattern(100, 1);
+    zu_test_writehostfile(disc("one.bin"), data);
     ASSERT_EQ(zu_filevirtual_createopen("one.fvr"), 0);
     ASSERT_EQ(zu_filevirtual_createaddfile("one.bin", "inside/one.bin"), 0);
     zu_filevirtual_createclose();
 
-    auto a = readHostFile(work("one.fvr"));
+    auto a = zu_test_readhostfile(work("one.fvr"));
     ASSERT_GT(a.size(), 136u);
     EXPECT_EQ(0, std::memcmp(a.data(), "FVRT", 4));
     EXPECT_EQ(0, std::memcmp(a.data() + 8, "VERS", 4));
@@ -130,14 +108,14 @@ TEST_F(FileVirtual, BuildAttachMountAndReadBackATree)
 {
     std::vector<std::vector<uint8_t>> plain, packed;
     for (int i = 0; i < 4; ++i) {
-        plain.push_back(pattern(size_t(100 + i * 30000), uint32_t(10 + i)));
-        writeHostFile(disc("tree/plain/f" + std::to_string(i) + ".bin"), plain.back());
+        plain.push_back(zu_test_pattern(size_t(100 + i * 30000), uint32_t(10 + i)));
+        zu_test_writehostfile(disc("tree/plain/f" + std::to_string(i) + ".bin"), plain.back());
     }
     for (int i = 0; i < 3; ++i) {
         std::vector<uint8_t> text;
         for (int k = 0; k < 2000 * (i + 1); ++k) text.push_back(uint8_t("engine files "[k % 13]));
         packed.push_back(text);
-        writeHostFile(disc("tree/packed/p" + std::to_string(i) + ".txt"), text);
+        zu_test_writehostfile(disc("tree/packed/p" + std::to_string(i) + ".txt"), text);
     }
     ASSERT_EQ(zu_filevirtual_createopen("game.fvr"), 0);
     ASSERT_EQ(zu_filevirtual_createadddirectory("tree/plain/", "data", 0, 0), 0);
@@ -145,11 +123,11 @@ TEST_F(FileVirtual, BuildAttachMountAndReadBackATree)
     zu_filevirtual_createclose();
     EXPECT_EQ(zu_file_getsize("compressed.dat"), 0);
 
-    auto head = pattern(1000, 99);
-    writeHostFile(disc("game.bin"), head);
+    auto head = zu_test_pattern(1000, 99);
+    zu_test_writehostfile(disc("game.bin"), head);
     zu_filevirtual_attach("game.fvr", "game.bin");
-    auto combined = readHostFile(work("game.bin"));
-    const auto archive = readHostFile(work("game.fvr"));
+    auto combined = zu_test_readhostfile(work("game.bin"));
+    const auto archive = zu_test_readhostfile(work("game.fvr"));
     ASSERT_EQ(combined.size(), 1000 + archive.size() + 4);
     EXPECT_EQ(le32(combined, combined.size() - 4), 1000);
     EXPECT_EQ(0, std::memcmp(combined.data(), head.data(), 1000));
@@ -207,12 +185,12 @@ TEST_F(FileVirtual, BuildAttachMountAndReadBackATree)
 
 TEST_F(FileVirtual, ClaimsOutsideTheFileFailTheMount)
 {
-    auto data = pattern(100, 2);
-    writeHostFile(disc("one.bin"), data);
+    auto data = zu_test_pattern(100, 2);
+    zu_test_writehostfile(disc("one.bin"), data);
     zu_filevirtual_createopen("good.fvr");
     zu_filevirtual_createaddfile("one.bin", "one.bin");
     zu_filevirtual_createclose();
-    const auto good = readHostFile(work("good.fvr"));
+    const auto good = zu_test_readhostfile(work("good.fvr"));
 
     struct Case {
         const char* what;
@@ -284,11 +262,11 @@ std::vector<uint8_t> oldArchive(const std::vector<std::pair<std::string, std::ve
 TEST_F(FileVirtual, OldHeaderlessForm)
 {
     std::string longName(510, 'n');
-    auto a = pattern(50, 3), b = pattern(70, 4);
+    auto a = zu_test_pattern(50, 3), b = zu_test_pattern(70, 4);
     auto bytes = oldArchive({{"a.bin", a}, {longName, b}});
     // The 0 byte after an entry ends the table; any other byte starts the next
     // name: our writer puts the next name right behind the offset.
-    writeHostFile(disc("old.dat"), bytes);
+    zu_test_writehostfile(disc("old.dat"), bytes);
     zu_tfilevirtual* r = zu_filevirtual_insert("old.dat", 0);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(readAll("a.bin"), a);
@@ -297,7 +275,7 @@ TEST_F(FileVirtual, OldHeaderlessForm)
 
     // A name of 511 characters without its zero.
     auto bad = oldArchive({{std::string(600, 'x'), a}});
-    writeHostFile(disc("bad.dat"), bad);
+    zu_test_writehostfile(disc("bad.dat"), bad);
     host::debugClear();
     EXPECT_EQ(zu_filevirtual_insert("bad.dat", 0), nullptr);
     const auto& lines = host::debugLines();
@@ -308,7 +286,7 @@ TEST_F(FileVirtual, OldHeaderlessForm)
     // A table that runs past the end of the file ends the mount.
     auto open = oldArchive({{"a.bin", {}}}, false);
     open.resize(80 + 6 + 8);
-    writeHostFile(disc("open.dat"), open);
+    zu_test_writehostfile(disc("open.dat"), open);
     EXPECT_EQ(zu_filevirtual_insert("open.dat", 0), nullptr);
     EXPECT_EQ(zu_filevirtual_getnbfilevirtual(), 0);
     EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
@@ -316,8 +294,8 @@ TEST_F(FileVirtual, OldHeaderlessForm)
 
 TEST_F(FileVirtual, TableLookupsFollowMountOrder)
 {
-    writeHostFile(disc("x.bin"), {1});
-    writeHostFile(disc("y.bin"), {2, 2});
+    zu_test_writehostfile(disc("x.bin"), {1});
+    zu_test_writehostfile(disc("y.bin"), {2, 2});
     zu_filevirtual_createopen("X.fvr");
     zu_filevirtual_createaddfile("x.bin", "same.bin");
     zu_filevirtual_createclose();
@@ -351,7 +329,7 @@ TEST_F(FileVirtual, TableLookupsFollowMountOrder)
 
 TEST_F(FileVirtual, DirectoryAddsTakeASortedRange)
 {
-    for (int i = 9; i >= 0; --i) writeHostFile(disc("ten/F" + std::to_string(i) + ".bin"), {uint8_t(i)});
+    for (int i = 9; i >= 0; --i) zu_test_writehostfile(disc("ten/F" + std::to_string(i) + ".bin"), {uint8_t(i)});
     zu_filevirtual_createopen("range.fvr");
     EXPECT_EQ(zu_filevirtual_createadddirectory("ten/", "", 2, 3), 0);
     EXPECT_EQ(zu_filevirtual_createadddirectory("ten/", "", 10, 0), -1);
@@ -374,8 +352,8 @@ TEST_F(FileVirtual, DirectoryAddsTakeASortedRange)
 
 TEST_F(FileVirtual, ExtractWritesOnlyNamesInsideTheWorkRoot)
 {
-    writeHostFile(disc("a.bin"), pattern(70000, 5));
-    writeHostFile(disc("b.bin"), {7, 7});
+    zu_test_writehostfile(disc("a.bin"), zu_test_pattern(70000, 5));
+    zu_test_writehostfile(disc("b.bin"), {7, 7});
     zu_filevirtual_createopen("pack.DAT");
     zu_filevirtual_createaddfile("a.bin", "out/a.bin");
     zu_filevirtual_createaddfile("b.bin", "../escape.bin");
@@ -384,7 +362,7 @@ TEST_F(FileVirtual, ExtractWritesOnlyNamesInsideTheWorkRoot)
     zu_filevirtual_createclose();
 
     zu_filevirtual_extract("pack.DAT");  // a dat name mounts at offset 0
-    EXPECT_EQ(readHostFile(work("out/a.bin")), pattern(70000, 5));
+    EXPECT_EQ(zu_test_readhostfile(work("out/a.bin")), zu_test_pattern(70000, 5));
     EXPECT_FALSE(fs::exists(zu_test_tmpdir() / "escape.bin"));
     EXPECT_FALSE(fs::exists(zu_test_tmpdir() / "up.bin"));
     EXPECT_FALSE(fs::exists("/abs.bin"));
