@@ -137,19 +137,22 @@ uint32_t need_of(uint32_t size) { return (size + kBlockHeaderSize + kGranule - 1
 // Largest request whose block size still fits 32 bits.
 constexpr uint32_t kMaxRequest = 0xFFFFFFFFu - kBlockHeaderSize - (kGranule - 1);
 
-void free_unlink(zu_tlowmemheap* heap, zu_tlowmemblock* b)
+// Takes a header off a heap's free or used list, resealing its neighbours.
+void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* b)
 {
     if (b->listprev) {
         b->listprev->listnext = b->listnext;
         zu_lowmem_blockseal(b->listprev);
     } else {
-        heap->freelist = b->listnext;
+        *head = b->listnext;
     }
     if (b->listnext) {
         b->listnext->listprev = b->listprev;
         zu_lowmem_blockseal(b->listnext);
     }
 }
+
+void free_unlink(zu_tlowmemheap* heap, zu_tlowmemblock* b) { list_unlink(&heap->freelist, b); }
 
 // Re-points the neighbours of a free header that was moved to a new address.
 void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved)
@@ -573,16 +576,7 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
     if (debugcheck()) std::memset(data, kFillByte, b->size - kBlockHeaderSize);
 
     // Off the used list.
-    if (b->listprev) {
-        b->listprev->listnext = b->listnext;
-        zu_lowmem_blockseal(b->listprev);
-    } else {
-        heap->usedlist = b->listnext;
-    }
-    if (b->listnext) {
-        b->listnext->listprev = b->listprev;
-        zu_lowmem_blockseal(b->listnext);
-    }
+    list_unlink(&heap->usedlist, b);
     b->used = 0;
 
     // Onto the free list in address order, merged with free neighbours.
