@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zu_mem.h"
+#include "zu_sys.h"
 
 namespace {
 
@@ -24,23 +25,6 @@ uint8_t* cell_at(void* data, int32_t size, int64_t index)
 void array_move(const void* source, void* destination, size_t n)
 {
     if (n) std::memmove(destination, source, n);
-}
-
-// STAND-IN for the raw memory accessors of the system module (read or write
-// one value at address + offset in host order, nothing for a null address),
-// until they are on this branch.
-template <class V>
-V raw_get(void* address, int32_t offset)
-{
-    V v{};
-    if (address) std::memcpy(&v, static_cast<uint8_t*>(address) + offset, sizeof v);
-    return v;
-}
-
-template <class V>
-void raw_set(void* address, int32_t offset, V v)
-{
-    if (address) std::memcpy(static_cast<uint8_t*>(address) + offset, &v, sizeof v);
 }
 
 // Address of cell index for the typed accessors; null when out of range.
@@ -215,38 +199,40 @@ void zu_array_bubblesort(int32_t count, void* data, int32_t size, zu_tarraycompa
 
 // --- typed cell access ---
 
-#define ZU_ARRAY_GET(name, R, V)                                                              \
-    R zu_array_##name(int32_t count, void* data, int32_t size, int32_t index, int32_t offset) \
-    {                                                                                         \
-        return static_cast<R>(raw_get<V>(typed_base(count, data, size, index), offset));                    \
+// Each typed accessor reads or writes through the system module's raw access of
+// the same kind (0 and no write for an index out of range).
+#define ZU_ARRAY_GET(kind, R)                                                                   \
+    R zu_array_getcell##kind(int32_t count, void* data, int32_t size, int32_t index, int32_t offset) \
+    {                                                                                            \
+        return zu_sys_get##kind(typed_base(count, data, size, index), offset);                   \
     }
-#define ZU_ARRAY_SET(name, A, V)                                                                       \
-    void zu_array_##name(int32_t count, void* data, int32_t size, int32_t index, int32_t offset, A value) \
-    {                                                                                                  \
-        raw_set<V>(typed_base(count, data, size, index), offset, static_cast<V>(value));                            \
+#define ZU_ARRAY_SET(kind, A)                                                                             \
+    void zu_array_setcell##kind(int32_t count, void* data, int32_t size, int32_t index, int32_t offset, A value) \
+    {                                                                                                      \
+        zu_sys_set##kind(typed_base(count, data, size, index), offset, value);                             \
     }
 
-ZU_ARRAY_GET(getcellint8, int32_t, int8_t)
-ZU_ARRAY_SET(setcellint8, int32_t, int8_t)
-ZU_ARRAY_GET(getcelluint8, int32_t, uint8_t)
-ZU_ARRAY_GET(getcellint16, int32_t, int16_t)
-ZU_ARRAY_SET(setcellint16, int32_t, int16_t)
-ZU_ARRAY_GET(getcelluint16, int32_t, uint16_t)
-ZU_ARRAY_GET(getcellint32, int32_t, int32_t)
-ZU_ARRAY_SET(setcellint32, int32_t, int32_t)
-ZU_ARRAY_GET(getcelluint32, uint32_t, uint32_t)
-ZU_ARRAY_GET(getcellint64, int32_t, int32_t)
-ZU_ARRAY_SET(setcellint64, int32_t, int32_t)
-ZU_ARRAY_GET(getcelluint64, uint32_t, uint32_t)
-ZU_ARRAY_GET(getcellfloat32, float, float)
-ZU_ARRAY_SET(setcellfloat32, float, float)
-ZU_ARRAY_GET(getcellfloat64, float, double)
-ZU_ARRAY_SET(setcellfloat64, float, double)
-ZU_ARRAY_GET(getcellint, int32_t, int32_t)
-ZU_ARRAY_SET(setcellint, int32_t, int32_t)
-ZU_ARRAY_GET(getcellfloat, float, float)
-ZU_ARRAY_SET(setcellfloat, float, float)
-ZU_ARRAY_GET(getcelllong, int32_t, int32_t)
-ZU_ARRAY_SET(setcelllong, int32_t, int32_t)
-ZU_ARRAY_GET(getcellvoid, void*, void*)
-ZU_ARRAY_SET(setcellvoid, void*, void*)
+ZU_ARRAY_GET(int8, int32_t)
+ZU_ARRAY_SET(int8, int32_t)
+ZU_ARRAY_GET(uint8, int32_t)
+ZU_ARRAY_GET(int16, int32_t)
+ZU_ARRAY_SET(int16, int32_t)
+ZU_ARRAY_GET(uint16, int32_t)
+ZU_ARRAY_GET(int32, int32_t)
+ZU_ARRAY_SET(int32, int32_t)
+ZU_ARRAY_GET(uint32, uint32_t)
+ZU_ARRAY_GET(int64, int32_t)
+ZU_ARRAY_SET(int64, int32_t)
+ZU_ARRAY_GET(uint64, uint32_t)
+ZU_ARRAY_GET(float32, float)
+ZU_ARRAY_SET(float32, float)
+ZU_ARRAY_GET(float64, float)
+ZU_ARRAY_SET(float64, float)
+ZU_ARRAY_GET(int, int32_t)
+ZU_ARRAY_SET(int, int32_t)
+ZU_ARRAY_GET(float, float)
+ZU_ARRAY_SET(float, float)
+ZU_ARRAY_GET(long, int32_t)
+ZU_ARRAY_SET(long, int32_t)
+ZU_ARRAY_GET(void, void*)
+ZU_ARRAY_SET(void, void*)

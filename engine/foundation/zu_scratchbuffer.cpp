@@ -1,12 +1,9 @@
 // Scratch buffers: slots of a 16-cell pool, locked and unlocked in LIFO order.
 #include "zu_scratchbuffer.h"
 
-#include <string>
 
-#include "zu_driver.h"
 #include "zu_mem.h"
 #include "zu_memarray.h"
-#include "zu_mouse.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
 
@@ -26,24 +23,6 @@ struct zu_tglobalscratchbuffer {
 };
 
 zu_tglobalscratchbuffer ptr_tglobalscratchbuffer{};
-
-// STAND-IN for the system module's assertion report (same texts and
-// behaviour), until it is in this tree.
-void report_assert(const char* message, int32_t line)
-{
-    std::string where = std::string("File: ") + kSource + ", line " + std::to_string(line);
-    zu_winbox_printdirectconsol("Assertion error", 0);
-    zu_winbox_printdirectconsol("---------------", 0);
-    zu_winbox_printdirectconsol((std::string("Message: ") + message).c_str(), 0);
-    zu_winbox_printdirectconsol(where.c_str(), 0);
-    if (zu_sys_getdebugmode() == 0) return;
-    zu_driver_messagebox((std::string("Assertion error: Message: ") + message + " " + where).c_str());
-    if (zu_driver_isconsolemode()) return;
-    zu_winbox_printdirectconsol("Right click to continue or left click to exit program...", 0);
-    zu_winbox_directconsol();
-    if (zu_mouse_getrightbutton(0)) return;
-    zu_driver_exception();
-}
 
 int32_t in_use()
 {
@@ -66,7 +45,7 @@ void* zu_scratchbuffer_lock(int32_t size)
     }
     auto* slot = static_cast<zu_tscratchslot*>(zu_memarray_alloc(s.pool));
     if (!slot) {
-        report_assert("Warning, no more buffer available!", __LINE__);
+        zu_sys_assert("Warning, no more buffer available!", kSource, __LINE__);
         return nullptr;
     }
     if (slot->capacity < size) {
@@ -83,7 +62,7 @@ void zu_scratchbuffer_unlock(int32_t n)
     auto& s = ptr_tglobalscratchbuffer;
     int32_t u = in_use();
     if (n < 0 || n > u) {
-        report_assert("Warning, invalid number of buffer to unlock!", __LINE__);
+        zu_sys_assert("Warning, invalid number of buffer to unlock!", kSource, __LINE__);
         n = u;
     }
     for (int32_t i = 0; i < n; ++i) zu_memarray_dealloc(s.pool, s.locked[u - 1 - i]);

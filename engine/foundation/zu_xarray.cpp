@@ -4,6 +4,7 @@
 
 #include "zu_array.h"
 #include "zu_mem.h"
+#include "zu_list.h"
 #include "zu_lowmem.h"
 #include "zu_sys.h"
 
@@ -25,63 +26,6 @@ void* xarray_heapclearalloc(uint32_t size, const char* file, int32_t line)
 void* xarray_heapalloc(uint32_t size, const char* file, int32_t line) { return zu_lowmem_allocdebug(size, file, line); }
 
 void xarray_heapdealloc(void* p, const char* file, int32_t line) { zu_lowmem_deallocdebug(p, file, line); }
-
-// STAND-IN for the system module's raw memory accessors: one value at
-// address + offset in host order; 0 and no write for a null address.
-template <class V>
-V xarray_rawget(void* address, int32_t offset)
-{
-    V v{};
-    if (address) std::memcpy(&v, static_cast<uint8_t*>(address) + offset, sizeof v);
-    return v;
-}
-
-template <class V>
-void xarray_rawset(void* address, int32_t offset, V v)
-{
-    if (address) std::memcpy(static_cast<uint8_t*>(address) + offset, &v, sizeof v);
-}
-
-// --- list links (same behaviour as the engine's intrusive lists) ----------------
-
-void list_add(zu_txarraynode** head, zu_txarraynode* node)
-{
-    node->last = nullptr;
-    node->next = *head;
-    if (*head) (*head)->last = node;
-    *head = node;
-}
-
-void list_addlast(zu_txarraynode** head, zu_txarraynode* node, zu_txarraynode* newnode)
-{
-    if (!node->last) {
-        list_add(head, newnode);
-        return;
-    }
-    newnode->last = node->last;
-    newnode->next = node;
-    node->last->next = newnode;
-    node->last = newnode;
-}
-
-void list_addnext(zu_txarraynode* node, zu_txarraynode* newnode)
-{
-    newnode->last = node;
-    newnode->next = node->next;
-    if (node->next) node->next->last = newnode;
-    node->next = newnode;
-}
-
-void list_delete(zu_txarraynode** head, zu_txarraynode* node)
-{
-    if (node->last) {
-        node->last->next = node->next;
-        if (node->next) node->next->last = node->last;
-    } else {
-        *head = node->next;
-        if (*head) (*head)->last = nullptr;
-    }
-}
 
 // --- free-list slots --------------------------------------------------------------
 
@@ -128,13 +72,13 @@ bool freelist_newblock(zu_txarray* x, const char* file, int32_t line)
         return false;
     }
     block->node.pointer = block;
-    list_add(&x->emptyblocks, &block->node);
+    zu_list_add(&x->emptyblocks, &block->node);
     for (int32_t i = 0; i < x->nbcellperblock; ++i) {
         auto* slot = reinterpret_cast<zu_txarraycell*>(block->slots + stride * i);
         slot->block = block;
         slot->ref = -1;  // free
         slot->node.pointer = slot;
-        list_add(&x->freecells, &slot->node);
+        zu_list_add(&x->freecells, &slot->node);
     }
     return true;
 }
@@ -153,17 +97,17 @@ void* freelist_insert(zu_txarray* x, void* current, bool after, const char* file
     x->nbcellmax = x->nbcell;
     x->ref++;
     if (++block->nbused == 1) {
-        list_delete(&x->emptyblocks, &block->node);
-        list_add(&x->usedblocks, &block->node);
+        zu_list_delete(&x->emptyblocks, &block->node);
+        zu_list_add(&x->usedblocks, &block->node);
     }
-    list_delete(&x->freecells, node);
+    zu_list_delete(&x->freecells, node);
     if (!current) {
         node->last = node->next = nullptr;
         x->usedcells = node;
     } else if (after) {
-        list_addnext(&slot_of(current)->node, node);
+        zu_list_addnext(&slot_of(current)->node, node);
     } else {
-        list_addlast(&x->usedcells, &slot_of(current)->node, node);
+        zu_list_addlast(&x->usedcells, &slot_of(current)->node, node);
     }
     uint8_t* cell = cell_of(slot);
     std::memset(cell, 0, size_t(x->size));
@@ -184,11 +128,11 @@ void freelist_delete(zu_txarray* x, void* cell)
     x->nbcellmax = x->nbcell;
     zu_txarrayblock* block = slot->block;
     if (--block->nbused == 0) {
-        list_delete(&x->usedblocks, &block->node);
-        list_add(&x->emptyblocks, &block->node);
+        zu_list_delete(&x->usedblocks, &block->node);
+        zu_list_add(&x->emptyblocks, &block->node);
     }
-    list_delete(&x->usedcells, &slot->node);
-    list_add(&x->freecells, &slot->node);
+    zu_list_delete(&x->usedcells, &slot->node);
+    zu_list_add(&x->freecells, &slot->node);
 }
 
 // --- array kinds ------------------------------------------------------------------------
@@ -368,8 +312,8 @@ void zu_xarray_purgedebug(zu_txarray* x, const char* file, int32_t line)
     while (zu_txarraynode* node = x->emptyblocks) {
         auto* block = static_cast<zu_txarrayblock*>(node->pointer);
         for (int32_t i = 0; i < x->nbcellperblock; ++i)
-            list_delete(&x->freecells, &reinterpret_cast<zu_txarraycell*>(block->slots + stride * i)->node);
-        list_delete(&x->emptyblocks, node);
+            zu_list_delete(&x->freecells, &reinterpret_cast<zu_txarraycell*>(block->slots + stride * i)->node);
+        zu_list_delete(&x->emptyblocks, node);
         xarray_heapdealloc(block->slots, file, line);
         xarray_heapdealloc(block, file, line);
     }
@@ -638,41 +582,41 @@ void* zu_xarray_getnextcell(zu_txarray* x, void* cell)
 // The cell is found by index; the raw accessors answer a null address with 0
 // and no write.
 
-#define ZU_XARRAY_GET(name, R, V)                                    \
-    R zu_xarray_##name(zu_txarray* x, int32_t index, int32_t offset) \
-    {                                                                \
-        return static_cast<R>(xarray_rawget<V>(zu_xarray_getcell(x, index, 0), offset)); \
+#define ZU_XARRAY_GET(kind, R)                                         \
+    R zu_xarray_getcell##kind(zu_txarray* x, int32_t index, int32_t offset) \
+    {                                                                   \
+        return zu_sys_get##kind(zu_xarray_getcell(x, index, 0), offset);  \
     }
-#define ZU_XARRAY_SET(name, A, V)                                                     \
-    void zu_xarray_##name(zu_txarray* x, int32_t index, int32_t offset, A value)      \
-    {                                                                                 \
-        xarray_rawset<V>(zu_xarray_getcell(x, index, 0), offset, static_cast<V>(value));           \
+#define ZU_XARRAY_SET(kind, A)                                                       \
+    void zu_xarray_setcell##kind(zu_txarray* x, int32_t index, int32_t offset, A value) \
+    {                                                                                \
+        zu_sys_set##kind(zu_xarray_getcell(x, index, 0), offset, value);             \
     }
 
-ZU_XARRAY_GET(getcellint, int32_t, int32_t)
-ZU_XARRAY_SET(setcellint, int32_t, int32_t)
-ZU_XARRAY_GET(getcellvoid, void*, void*)
-ZU_XARRAY_SET(setcellvoid, void*, void*)
-ZU_XARRAY_GET(getcellint8, int32_t, int8_t)
-ZU_XARRAY_SET(setcellint8, int32_t, int8_t)
-ZU_XARRAY_GET(getcelluint8, int32_t, uint8_t)
-ZU_XARRAY_GET(getcellint16, int32_t, int16_t)
-ZU_XARRAY_SET(setcellint16, int32_t, int16_t)
-ZU_XARRAY_GET(getcelluint16, int32_t, uint16_t)
-ZU_XARRAY_GET(getcellint32, int32_t, int32_t)
-ZU_XARRAY_SET(setcellint32, int32_t, int32_t)
-ZU_XARRAY_GET(getcelluint32, uint32_t, uint32_t)
-ZU_XARRAY_GET(getcellint64, int32_t, int32_t)
-ZU_XARRAY_SET(setcellint64, int32_t, int32_t)
-ZU_XARRAY_GET(getcelluint64, uint32_t, uint32_t)
-ZU_XARRAY_GET(getcellfloat32, float, float)
-ZU_XARRAY_SET(setcellfloat32, float, float)
-ZU_XARRAY_GET(getcellfloat64, float, double)
-ZU_XARRAY_SET(setcellfloat64, float, double)
-ZU_XARRAY_GET(getcellfloat, float, float)
-ZU_XARRAY_SET(setcellfloat, float, float)
-ZU_XARRAY_GET(getcelllong, int32_t, int32_t)
-ZU_XARRAY_SET(setcelllong, int32_t, int32_t)
+ZU_XARRAY_GET(int, int32_t)
+ZU_XARRAY_SET(int, int32_t)
+ZU_XARRAY_GET(void, void*)
+ZU_XARRAY_SET(void, void*)
+ZU_XARRAY_GET(int8, int32_t)
+ZU_XARRAY_SET(int8, int32_t)
+ZU_XARRAY_GET(uint8, int32_t)
+ZU_XARRAY_GET(int16, int32_t)
+ZU_XARRAY_SET(int16, int32_t)
+ZU_XARRAY_GET(uint16, int32_t)
+ZU_XARRAY_GET(int32, int32_t)
+ZU_XARRAY_SET(int32, int32_t)
+ZU_XARRAY_GET(uint32, uint32_t)
+ZU_XARRAY_GET(int64, int32_t)
+ZU_XARRAY_SET(int64, int32_t)
+ZU_XARRAY_GET(uint64, uint32_t)
+ZU_XARRAY_GET(float32, float)
+ZU_XARRAY_SET(float32, float)
+ZU_XARRAY_GET(float64, float)
+ZU_XARRAY_SET(float64, float)
+ZU_XARRAY_GET(float, float)
+ZU_XARRAY_SET(float, float)
+ZU_XARRAY_GET(long, int32_t)
+ZU_XARRAY_SET(long, int32_t)
 
 // --- sorting ------------------------------------------------------------------------------
 

@@ -30,17 +30,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zu_list.h"
+
 #include "zu_memlayout.h"
 
 // Layout constants: zu_memlayout.h, growable-array section.
 // --- records -----------------------------------------------------------------
 // List node of the free-list kinds: same layout as the engine's intrusive list
 // node (user pointer, previous, next).
-struct zu_txarraynode {
-    void* pointer;
-    zu_txarraynode* last;
-    zu_txarraynode* next;
-};
+// Free-list links are the engine's intrusive list nodes.
+using zu_txarraynode = zu_tlist;
 
 typedef void (*zu_txarraydeletecallback)(void* owner);
 
