@@ -20,11 +20,15 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_discwrite.h"
 #include "host/host_os.h"
 #include "zu_mem.h"
 
+// A file opened for reading stands on a host disc file; one opened for
+// writing on a host write file (the work root, replaced at close).
 struct zu_tdriverfile {
     host::DiscFile* file;
+    host::DiscWriteFile* writefile;
     int32_t position;
     int32_t size;
 };
@@ -142,7 +146,8 @@ int32_t clampCount(const zu_tdriverfile* f, int32_t count)
 void readAtPosition(zu_tdriverfile* f, void* buffer, int32_t n)
 {
     if (n <= 0) return;
-    int64_t got = host::discRead(f->file, f->position, buffer, n);
+    int64_t got = f->writefile ? host::discWriteFileRead(f->writefile, f->position, buffer, n)
+                               : host::discRead(f->file, f->position, buffer, n);
     if (got > 0) f->position += static_cast<int32_t>(got);
 }
 
@@ -294,22 +299,32 @@ void zu_driver_convertnamefromfilesystem(char* name) { convertName(name, true); 
 
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size)
 {
-    (void)mode;  // reading is the only mode of the disc
+    // Mode 0 opens for writing in the work root, keeping the existing
+    // contents; mode 2 opens for writing a file that starts empty and
+    // replaces the old one at close; any other mode opens for reading.
     std::string path;
     if (!hostName(name, &path)) return nullptr;
     int64_t length = 0;
-    host::DiscFile* file = host::discOpenRead(path, &length);
-    if (!file) return nullptr;
+    host::DiscFile* file = nullptr;
+    host::DiscWriteFile* writefile = nullptr;
+    if (mode == 0 || mode == 2) writefile = host::discOpenWrite(path, &length, mode == 2);
+    else file = host::discOpenRead(path, &length);
+    if (!file && !writefile) return nullptr;
+    auto drop = [&]() {
+        if (file) host::discClose(file);
+        if (writefile) host::discWriteClose(writefile);
+    };
     if (length > INT32_MAX) {  // beyond what a driver file can address
-        host::discClose(file);
+        drop();
         return nullptr;
     }
     auto* f = static_cast<zu_tdriverfile*>(zu_mem_clearallocdebug(sizeof(zu_tdriverfile), "zu_driver", __LINE__));
     if (!f) {
-        host::discClose(file);
+        drop();
         return nullptr;
     }
     f->file = file;
+    f->writefile = writefile;
     f->position = 0;
     f->size = static_cast<int32_t>(length);
     if (size) *size = f->size;
@@ -355,7 +370,17 @@ int32_t zu_driver_fileasyncstop()
     return ready;
 }
 
-int32_t zu_driver_filewrite(zu_tdriverfile*, const void*, int32_t) { return 0; }
+int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count)
+{
+    if (!file || !file->writefile || !buffer || count <= 0) return 0;
+    zu_driver_fileasyncstop();
+    if (int64_t(file->position) + count > INT32_MAX) return 0;
+    int64_t done = host::discWriteAt(file->writefile, file->position, buffer, count);
+    if (done <= 0) return 0;
+    file->position += static_cast<int32_t>(done);
+    if (file->position > file->size) file->size = file->position;
+    return static_cast<int32_t>(done);
+}
 
 int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence)
 {
@@ -379,11 +404,19 @@ void zu_driver_fileclose(zu_tdriverfile* file)
 {
     if (!file) return;
     if (ptr_tdriver.asyncfile == file) zu_driver_fileasyncstop();
-    host::discClose(file->file);
+    if (file->file) host::discClose(file->file);
+    // A written file replaces the old one only now, in one rename.
+    if (file->writefile) host::discWriteClose(file->writefile);
     zu_mem_deallocdebug(file, "zu_driver", __LINE__);
 }
 
-int32_t zu_driver_filekill(const char*) { return 0; }
+int32_t zu_driver_filekill(const char* name)
+{
+    std::string path;
+    if (!hostName(name, &path) || path.empty()) return -1;
+    zu_driver_fileasyncstop();
+    return host::discDelete(path) ? 0 : -1;
+}
 
 void zu_driver_getfirstfile(char* name)
 {

@@ -15,6 +15,11 @@
 #include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_file.h"
+#include "zu_filechunck.h"
+#include "zu_packfile.h"
+#include "zu_stringarray.h"
+#include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
 #include "zu_lowmem.h"
@@ -66,6 +71,11 @@ void zu_test_resetall()
     // Engine modules, upper layers first.
     zu_eng3d_reset();
     zu_winbox_freefont();
+    zu_filevirtual_reset();
+    zu_packfile_reset();
+    zu_stringarray_reset();
+    zu_filechunck_reset();
+    zu_file_reset();
     zu_winbox_reset();
     zu_bitmap_reset();
     zu_crypt_reset();
@@ -74,6 +84,7 @@ void zu_test_resetall()
     zu_scratchbuffer_reset();
     zu_memsecure_reset();
     zu_lowmem_reset();  // gives the heaps back; the allocator passes to the driver again
+    zu_sys_resetfield();
     zu_sys_reset();
     zu_math_reset();
     zu_mouse_reset();
