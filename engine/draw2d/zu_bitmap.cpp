@@ -247,13 +247,6 @@ void zu_bitmap_getpixel(zu_tbitmap* b, int32_t x, int32_t y, int32_t* alpha, int
     if (blue) *blue = c.b;
 }
 
-zu_tbitmap* zu_bitmap_load(const char* name)
-{
-    // STUB: replaced by the bitmap chunk reader.
-    (void)name;
-    return nullptr;
-}
-
 // --- palette ---
 
 void zu_bitmap_getpalette(zu_tbitmap* b, int32_t i, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue)
