@@ -2,6 +2,7 @@
 // older layouts, damaged chunks, and loading and saving by extension.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ Bytes packed(const Bytes& data, int32_t method)
 Bytes fixedname(const char* name, size_t n)
 {
     Bytes out(n, 0);
-    std::memcpy(out.data(), name, std::strlen(name));
+    std::memcpy(out.data(), name, std::min(n, std::strlen(name)));  // cut to the field
     return out;
 }
 
