@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "zu_array.h"
 #include "zu_grapheditor.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
@@ -53,34 +54,23 @@ int32_t namedindex(zu_tfield* field, const char* name)
     return k ? int32_t(k - field->key) : -1;
 }
 
-int32_t capacity(zu_tfield* field)
-{
-    return field->key ? int32_t(zu_mem_getsize(field->key) / sizeof(zu_tfieldkey)) : 0;
-}
+// The key rows are a raw array (count, data) of whole zu_tfieldkey records.
+constexpr int32_t kRowSize = int32_t(sizeof(zu_tfieldkey));
 
 // Opens a cleared row at index (0..count), moving the later rows up.
 zu_tfieldkey* openrow(zu_tfield* field, int32_t index)
 {
-    if (field->nbkey >= capacity(field)) {
-        int32_t grown = field->nbkey + field->nbkey / 2 + 4;
-        auto* rows = static_cast<zu_tfieldkey*>(
-            zu_mem_clearallocdebug(uint32_t(grown) * uint32_t(sizeof(zu_tfieldkey)), kSource, __LINE__));
-        if (field->key) {
-            std::memcpy(rows, field->key, size_t(field->nbkey) * sizeof(zu_tfieldkey));
-            zu_mem_deallocdebug(field->key, kSource, __LINE__);
-        }
-        field->key = rows;
-    }
-    std::memmove(field->key + index + 1, field->key + index, size_t(field->nbkey - index) * sizeof(zu_tfieldkey));
-    std::memset(&field->key[index], 0, sizeof(zu_tfieldkey));
-    ++field->nbkey;
-    return &field->key[index];
+    void* data = field->key;
+    void* cell = zu_array_insertcelldebug(&field->nbkey, &data, kRowSize, index, kSource, __LINE__);
+    field->key = static_cast<zu_tfieldkey*>(data);
+    return static_cast<zu_tfieldkey*>(cell);
 }
 
 void freekeys(zu_tfield* field)
 {
     for (int32_t i = 0; i < field->nbkey; ++i) zu_field_free(field->key[i].field);
-    if (field->key) zu_mem_deallocdebug(field->key, kSource, __LINE__);
+    void* data = field->key;
+    zu_array_freedebug(&field->nbkey, &data, kSource, __LINE__);
     field->key = nullptr;
     field->nbkey = 0;
 }
@@ -328,10 +318,9 @@ zu_tfield* zu_field_copy(zu_tfield* field)
     if (field == nullptr) return nullptr;
     zu_tfield* copy = zu_field_new();
     if (field->nbkey > 0) {
-        copy->key = static_cast<zu_tfieldkey*>(zu_mem_allocdebug(
-            uint32_t(field->nbkey) * uint32_t(sizeof(zu_tfieldkey)), kSource, __LINE__));
-        std::memcpy(copy->key, field->key, size_t(field->nbkey) * sizeof(zu_tfieldkey));
-        copy->nbkey = field->nbkey;
+        void* data = nullptr;
+        zu_array_copydebug(&copy->nbkey, &data, kRowSize, field->nbkey, field->key, kSource, __LINE__);
+        copy->key = static_cast<zu_tfieldkey*>(data);
         for (int32_t i = 0; i < copy->nbkey; ++i) copy->key[i].field = zu_field_copy(field->key[i].field);
     }
     copy->texteditor = zu_winbox_texteditorcopy(field->texteditor);
@@ -417,12 +406,9 @@ void zu_field_deletekey(zu_tfield* field, int32_t index)
     zu_tfieldkey* key = row(field, index);
     if (key == nullptr) return;
     zu_tfield* nested = key->field;
-    std::memmove(key, key + 1, size_t(field->nbkey - index - 1) * sizeof(zu_tfieldkey));
-    --field->nbkey;
-    if (field->nbkey == 0) {
-        zu_mem_deallocdebug(field->key, kSource, __LINE__);
-        field->key = nullptr;
-    }
+    void* data = field->key;
+    zu_array_deletecelldebug(&field->nbkey, &data, kRowSize, index, kSource, __LINE__);
+    field->key = static_cast<zu_tfieldkey*>(data);
     zu_field_free(nested);
 }
 

@@ -1,6 +1,7 @@
 // Field trees on disc: the FIEL chunk reader and writer (layout in zu_field.h).
 #include <cstring>
 
+#include "zu_array.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -95,12 +96,13 @@ void freeimage(uint8_t* image)
     if (image) zu_mem_deallocdebug(image, kSource, __LINE__);
 }
 
+// count cleared key rows (a raw array of whole records).
 void makerows(zu_tfield* field, int32_t count)
 {
     if (count <= 0) return;
-    field->key = static_cast<zu_tfieldkey*>(
-        zu_mem_clearallocdebug(uint32_t(count) * uint32_t(sizeof(zu_tfieldkey)), kSource, __LINE__));
-    field->nbkey = count;
+    void* data = nullptr;
+    zu_array_createdebug(&field->nbkey, &data, int32_t(sizeof(zu_tfieldkey)), count, kSource, __LINE__);
+    field->key = static_cast<zu_tfieldkey*>(data);
 }
 
 bool readolder(zu_tfield* field, int32_t handle, int32_t limit, int32_t method)

@@ -1,87 +1,14 @@
 #include "zu_filechunck.h"
 
-#include <climits>
 #include <cstring>
 
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_mem.h"
 #include "zu_str.h"
+#include "zu_xarray.h"
 
 zu_tfilechunckglobal ptr_tfilechunck;
-
-#if !__has_include("zu_xarray.h")
-// STAND-IN for the growable arrays (see zu_filechunck.h): cells back to back
-// in one block from the general allocator, new cells zero-filled.
-namespace {
-zu_txarray* standin_new(int32_t size, int32_t type, const char* file, int32_t line)
-{
-    if (size < 1) return nullptr;
-    auto* x = static_cast<zu_txarray*>(zu_mem_clearallocdebug(sizeof(zu_txarray), file, line));
-    if (x) {
-        x->type = type;
-        x->size = size;
-    }
-    return x;
-}
-}  // namespace
-
-zu_txarray* zu_xarray_newarraydebug(int32_t size, const char* file, int32_t line) { return standin_new(size, 0, file, line); }
-zu_txarray* zu_xarray_newfastarraydebug(int32_t size, const char* file, int32_t line)
-{
-    return standin_new(size, 1, file, line);
-}
-void zu_xarray_freedebug(zu_txarray* x, const char* file, int32_t line)
-{
-    if (!x) return;
-    if (x->data) zu_mem_deallocdebug(x->data, file, line);
-    zu_mem_deallocdebug(x, file, line);
-}
-int32_t zu_xarray_getnbcell(zu_txarray* x) { return x ? x->nbcell : 0; }
-void* zu_xarray_getcell(zu_txarray* x, int32_t index, int32_t offset)
-{
-    if (!x || index < 0 || index >= x->nbcell) return nullptr;
-    return static_cast<uint8_t*>(x->data) + size_t(index) * size_t(x->size) + offset;
-}
-void* zu_xarray_insertblockdebug(zu_txarray* x, int32_t index, int32_t n, const char* file, int32_t line)
-{
-    if (!x || index < 0 || index > x->nbcell || n < 1 || n > INT32_MAX - x->nbcell) return nullptr;
-    const int64_t need = int64_t(x->nbcell) + n;
-    if (need > x->nbcellmax) {
-        int64_t capacity = need + need / 2 + 8;
-        if (capacity * x->size > int64_t(UINT32_MAX)) capacity = need;
-        if (need * x->size > int64_t(UINT32_MAX)) return nullptr;
-        void* data = zu_mem_reallocdebug(x->data, uint32_t(capacity * x->size), file, line);
-        if (!data) return nullptr;
-        x->data = data;
-        x->nbcellmax = int32_t(capacity);
-    }
-    auto* base = static_cast<uint8_t*>(x->data);
-    const size_t cell = size_t(x->size);
-    std::memmove(base + (size_t(index) + size_t(n)) * cell, base + size_t(index) * cell,
-                 size_t(x->nbcell - index) * cell);
-    std::memset(base + size_t(index) * cell, 0, size_t(n) * cell);
-    x->nbcell += n;
-    return base + size_t(index) * cell;
-}
-void* zu_xarray_insertcellenddebug(zu_txarray* x, const char* file, int32_t line)
-{
-    return x ? zu_xarray_insertblockdebug(x, x->nbcell, 1, file, line) : nullptr;
-}
-void zu_xarray_deleteblockdebug(zu_txarray* x, int32_t index, int32_t n, const char*, int32_t)
-{
-    if (!x || index < 0 || n < 1 || index >= x->nbcell || n > x->nbcell - index) return;
-    auto* base = static_cast<uint8_t*>(x->data);
-    const size_t cell = size_t(x->size);
-    std::memmove(base + size_t(index) * cell, base + (size_t(index) + size_t(n)) * cell,
-                 size_t(x->nbcell - index - n) * cell);
-    x->nbcell -= n;
-}
-void zu_xarray_deletecelldebug(zu_txarray* x, int32_t index, const char* file, int32_t line)
-{
-    zu_xarray_deleteblockdebug(x, index, 1, file, line);
-}
-#endif
 
 namespace {
 

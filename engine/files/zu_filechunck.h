@@ -34,30 +34,7 @@
 #pragma once
 #include <cstdint>
 
-#if __has_include("zu_xarray.h")
-#include "zu_xarray.h"
-#else
-// STAND-IN until the growable arrays join this tree: the few operations of
-// zu_xarray that the chunk stack, the string arrays and the packed files use,
-// with their final signatures (array and fast-array kinds only). Compiled
-// only while zu_xarray.h is absent; removed once it is here.
-struct zu_txarray {
-    int32_t type;
-    int32_t nbcell;
-    int32_t nbcellmax;
-    int32_t size;
-    void* data;
-};
-zu_txarray* zu_xarray_newarraydebug(int32_t size, const char* file, int32_t line);
-zu_txarray* zu_xarray_newfastarraydebug(int32_t size, const char* file, int32_t line);
-void zu_xarray_freedebug(zu_txarray* x, const char* file, int32_t line);
-int32_t zu_xarray_getnbcell(zu_txarray* x);
-void* zu_xarray_getcell(zu_txarray* x, int32_t index, int32_t offset);
-void* zu_xarray_insertblockdebug(zu_txarray* x, int32_t index, int32_t n, const char* file, int32_t line);
-void* zu_xarray_insertcellenddebug(zu_txarray* x, const char* file, int32_t line);
-void zu_xarray_deleteblockdebug(zu_txarray* x, int32_t index, int32_t n, const char* file, int32_t line);
-void zu_xarray_deletecelldebug(zu_txarray* x, int32_t index, const char* file, int32_t line);
-#endif
+struct zu_txarray;
 
 // Cell flags.
 constexpr int32_t ZU_FILECHUNCK_READ = 1;

@@ -8,6 +8,7 @@
 #include "zu_filechunck.h"
 #include "zu_mem.h"
 #include "zu_str.h"
+#include "zu_xarray.h"
 
 namespace {
 

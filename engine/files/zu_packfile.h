@@ -21,8 +21,10 @@
 
 // Version written into VERS.
 constexpr int32_t ZU_PACKFILE_VERSION = 8194;
-// Largest block a packed file may claim to unpack to.
-constexpr int32_t ZU_PACKFILE_MAXSIZE = 64 << 20;
+// Largest block a packed file may hold (the save-data frame has the same
+// limit): a larger claim is taken as damage, not asked of the allocator,
+// whose failure is fatal.
+constexpr int32_t ZU_PACKFILE_MAXSIZE = 16 << 20;
 
 // Fills the outputs that are not null (each cleared first): the block's name
 // (a buffer of at least 512 characters), packing method, cipher method and

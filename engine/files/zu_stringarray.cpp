@@ -9,6 +9,7 @@
 #include "zu_mem.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
+#include "zu_xarray.h"
 
 namespace {
 

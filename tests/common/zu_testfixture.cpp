@@ -15,6 +15,14 @@
 #include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_font.h"
+#include "zu_help.h"
+#include "zu_localizer.h"
+#include "zu_profile.h"
+#include "zu_render.h"
+#include "zu_sound.h"
+#include "zu_base.h"
+#include "zu_actor.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_packfile.h"
@@ -69,6 +77,14 @@ const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
 void zu_test_resetall()
 {
     // Engine modules, upper layers first.
+    zu_base_reset();
+    zu_actor_reset();
+    zu_sound_reset();
+    zu_render_reset();
+    zu_font_reset();
+    zu_help_reset();
+    zu_localizer_reset();
+    zu_profile_reset();
     zu_eng3d_reset();
     zu_winbox_freefont();
     zu_filevirtual_reset();

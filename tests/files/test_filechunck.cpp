@@ -10,6 +10,7 @@
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_testfixture.h"
+#include "zu_xarray.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "zu_stringarray.h"
 #include "zu_filechunck.h"
 #include "zu_testfixture.h"
+#include "zu_xarray.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "zu_str.h"
 #include "zu_stringarray.h"
 #include "zu_testfixture.h"
+#include "zu_xarray.h"
 
 namespace {
 
