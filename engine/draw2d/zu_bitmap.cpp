@@ -247,22 +247,6 @@ void zu_bitmap_getpixel(zu_tbitmap* b, int32_t x, int32_t y, int32_t* alpha, int
     if (blue) *blue = c.b;
 }
 
-zu_tbitmap* zu_bitmap_load(const char* name)
-{
-    // STUB: replaced by the bitmap file reader and the foreign format readers.
-    zu_winbox_printcolorconsol("zu_bitmap_load: bitmap files are not supported yet", 0xF800);
-    (void)name;
-    return nullptr;
-}
-
-void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind)
-{
-    // STUB: replaced by the packing kinds. Pictures are only ever raw so far.
-    if (!b || kind < 0 || kind > 11) return;
-    if (kind == b->crunch) return;
-    zu_winbox_printcolorconsol("zu_bitmap_crunch: packing kinds are not supported yet", 0xF800);
-}
-
 // --- palette ---
 
 void zu_bitmap_getpalette(zu_tbitmap* b, int32_t i, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue)

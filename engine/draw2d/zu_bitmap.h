@@ -14,6 +14,8 @@
 //   zu_bitmap_draw.cpp     pixel, line and box drawing in the twelve draw modes
 //   zu_bitmap_blit.cpp     block, zoom, rotozoom, brush line and text blits
 //   zu_bitmap_resize.cpp   canvas change and the two resamplers
+//   zu_bitmap_pack.cpp     packing kinds 0 to 11 and lazy unpacking
+//   zu_bitmap_bpk.cpp      the BMPK chunk format, load and save by extension
 //
 // Decisions of this module:
 // - zu_bitmap_reset() brings the module state to what zu_bitmap_install() sets
@@ -85,12 +87,44 @@ void zu_bitmap_setrawpixel(zu_tbitmap* b, int32_t x, int32_t y, int32_t value);
 void zu_bitmap_getpixel(zu_tbitmap* b, int32_t x, int32_t y, int32_t* alpha, int32_t* red, int32_t* green,
                         int32_t* blue);
 
-// STUB: loading (bitmap chunk files and the foreign formats) is not built yet;
-// returns null with a console line.
+// --- bitmap chunk files (zu_bitmap_bpk.cpp) ---
+// The reader takes the BMPK chunk found at or after offset start inside the
+// chunk open in the file (or the file's top level up to end); null, with a
+// console line, for a missing or damaged chunk. The writer writes the picture
+// as held (packed or not); a null bitmap writes an empty BMPK chunk.
+zu_tbitmap* zu_bitmap_loadchunck(int32_t file, int32_t end, int32_t start);
+void zu_bitmap_savechunck(zu_tbitmap* b, int32_t file);
 zu_tbitmap* zu_bitmap_load(const char* name);
-// STUB: packing kinds are not built yet. Kind 0 on a raw picture does nothing;
-// any other request leaves the picture as it is and reports it.
+void zu_bitmap_save(zu_tbitmap* b, const char* name);
+// Load and save by the name's extension.
+zu_tbitmap* zu_bitmap_loadall(const char* name);
+void zu_bitmap_saveall(zu_tbitmap* b, const char* name);
+
+// --- packing kinds (zu_bitmap_pack.cpp) ---
+// Converts the picture to the kind (0 unpacks); nothing for a kind outside
+// 0..11 or the kind already held. A packing that cannot be done leaves the
+// picture raw.
 void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind);
+// Unpack kinds 1..11 (decrunchv1: the old numbering 1..10); nothing for other
+// kinds. Answer 0, or -1 when the picture could not be unpacked: it is then a
+// zero-filled raw picture (or none, when even that could not be allocated).
+int32_t zu_bitmap_decrunch(zu_tbitmap* b);
+int32_t zu_bitmap_decrunchv1(zu_tbitmap* b);
+
+// --- picture codecs used by packing kinds 7 to 9 (STAND-IN in
+// zu_bitmap_pack.cpp until the codecs are built: sizes answer 0 and the
+// coders -1, "not available"). Sizes in bytes; the coders answer the block
+// kind used (zutc) or 1 when they coded alpha (DCT, VQ), -1 on failure; the
+// decoders write the raw picture of the bitmap's depth and answer 0, or -1.
+int32_t zu_bitmap_getzutcsize(zu_tbitmap* b, int32_t kind);
+int32_t zu_bitmap_converttozutc(zu_tbitmap* b, uint8_t* buffer, int32_t kind);
+int32_t zu_bitmap_convertfromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind);
+int32_t zu_bitmap_getdctsize(zu_tbitmap* b);
+int32_t zu_bitmap_converttodct(zu_tbitmap* b, uint8_t* buffer);
+int32_t zu_bitmap_convertfromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t alpha);
+int32_t zu_bitmap_getvqsize(zu_tbitmap* b, int32_t kind);
+int32_t zu_bitmap_converttovq(zu_tbitmap* b, int32_t kind, uint8_t* buffer);
+int32_t zu_bitmap_convertfromvq(zu_tbitmap* b, const uint8_t* buffer);
 
 // --- palette ---
 void zu_bitmap_getpalette(zu_tbitmap* b, int32_t i, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);

@@ -1,0 +1,130 @@
+// The bitmap chunk reader on arbitrary files. Each input is a whole .bpk file;
+// a bitmap that loads is then unpacked and read, so the packing kinds'
+// decoders see the loaded data too.
+//
+// A file may declare a picture of up to 2 GB behind a few packed bytes, and
+// unpacking it asks the allocator for all of it: running out of memory stops
+// the engine by design. Inputs that declare a side above kSideLimit anywhere
+// (SIZX, SIZY or the early head) are therefore skipped.
+#include <cstring>
+#include <vector>
+
+#include "zu_bitmap.h"
+#include "zu_file.h"
+#include "zu_filechunck.h"
+#include "zu_filememory.h"
+#include "zu_fuzzseeds.h"
+
+namespace {
+
+constexpr const char* kName = "fuzz.bpk";
+constexpr int32_t kSideLimit = 2048;
+
+int32_t rd32(const uint8_t* p)
+{
+    return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+}
+
+bool istag(const uint8_t* p, const char* tag)
+{
+    for (int i = 0; i < 4; i++)
+        if ((p[i] | 0x20) != (tag[i] | 0x20)) return false;
+    return true;
+}
+
+// True when some width or height field of the input (wherever it may lie)
+// is above the limit.
+bool declareslarge(const uint8_t* data, size_t size)
+{
+    auto large = [](int32_t v) { return v > kSideLimit || v < -kSideLimit; };
+    for (size_t i = 0; i + 12 <= size; i++) {
+        if ((istag(data + i, "SIZX") || istag(data + i, "SIZY")) && large(rd32(data + i + 8))) return true;
+        if (istag(data + i, "HEAD") && i + 36 <= size && (large(rd32(data + i + 28)) || large(rd32(data + i + 32))))
+            return true;
+    }
+    return false;
+}
+
+std::vector<uint8_t> le32(int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    return {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+}
+
+std::vector<uint8_t> chunk(const char* tag, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> out(tag, tag + 4);
+    const std::vector<uint8_t> size = le32(static_cast<int32_t>(payload.size()) + 8);
+    out.insert(out.end(), size.begin(), size.end());
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+void add(std::vector<uint8_t>& to, const std::vector<uint8_t>& part) { to.insert(to.end(), part.begin(), part.end()); }
+
+// The file the saver writes for the bitmap.
+std::vector<uint8_t> saved(zu_tbitmap* b)
+{
+    zu_filememory_directcreate(kName);
+    int32_t h = -1;
+    zu_file_open(kName, &h, 2);
+    zu_bitmap_savechunck(b, h);
+    zu_file_close(h);
+    void* data = nullptr;
+    int32_t size = 0;
+    zu_filememory_getbuffer(kName, &data, &size);
+    std::vector<uint8_t> out(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    zu_filememory_uninstall(kName);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 24) || declareslarge(data, size)) return 0;
+    zu_filememory_directinstall(kName, data, static_cast<int32_t>(size));
+    zu_tbitmap* b = zu_bitmap_load(kName);
+    zu_filememory_uninstall(kName);
+    if (b) {
+        int32_t a = 0, r = 0, g = 0, bl = 0;
+        zu_bitmap_getpixel(b, b->sizex - 1, b->sizey - 1, &a, &r, &g, &bl);
+        zu_bitmap_free(b);
+    }
+    return 0;
+}
+
+void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
+{
+    // The saver's files: every depth, raw and in each packing kind.
+    const int32_t depths[] = {8, 12, 15, 16, 24, 32};
+    const int32_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
+    for (int32_t depth : depths)
+        for (int32_t kind : kinds) {
+            zu_tbitmap* b = zu_bitmap_create("seed", 11, 9, depth);
+            for (int32_t y = 0; y < 9; y++)
+                for (int32_t x = 0; x < 11; x++) zu_bitmap_setrawpixel(b, x, y, static_cast<int32_t>(0x01010101u * uint32_t(x / 3 + y * 40)));
+            zu_bitmap_crunch(b, kind);
+            seeds.push_back(saved(b));
+            zu_bitmap_free(b);
+        }
+    // Early layouts: the 40-byte head with a 3-byte palette, and the fixed
+    // name field with the raw palette block.
+    std::vector<uint8_t> head(16, 'h');
+    for (int32_t v : {77, 2, 2, 8, 0, 4}) add(head, le32(v));
+    std::vector<uint8_t> first = chunk("HEAD", head);
+    add(first, chunk("PALE", std::vector<uint8_t>(768, 3)));
+    add(first, chunk("PICT", {1, 2, 3, 4}));
+    seeds.push_back(chunk("BMPK", first));
+
+    std::vector<uint8_t> second = chunk("VERS", le32(4000));
+    add(second, chunk("NAME", std::vector<uint8_t>(512, 'n')));
+    const struct {
+        const char* tag;
+        int32_t v;
+    } ints[] = {{"SIZX", 2}, {"SIZY", 1}, {"BITP", 8}, {"PACK", 0}, {"SIZE", 2}};
+    for (const auto& i : ints) add(second, chunk(i.tag, le32(i.v)));
+    add(second, chunk("PALE", std::vector<uint8_t>(1536, 5)));
+    add(second, chunk("PICT", {7, 8}));
+    seeds.push_back(chunk("BMPK", second));
+}
