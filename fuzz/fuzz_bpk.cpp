@@ -18,32 +18,6 @@
 namespace {
 
 constexpr const char* kName = "fuzz.bpk";
-constexpr int32_t kSideLimit = 2048;
-
-int32_t rd32(const uint8_t* p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-
-bool istag(const uint8_t* p, const char* tag)
-{
-    for (int i = 0; i < 4; i++)
-        if ((p[i] | 0x20) != (tag[i] | 0x20)) return false;
-    return true;
-}
-
-// True when some width or height field of the input (wherever it may lie)
-// is above the limit.
-bool declareslarge(const uint8_t* data, size_t size)
-{
-    auto large = [](int32_t v) { return v > kSideLimit || v < -kSideLimit; };
-    for (size_t i = 0; i + 12 <= size; i++) {
-        if ((istag(data + i, "SIZX") || istag(data + i, "SIZY")) && large(rd32(data + i + 8))) return true;
-        if (istag(data + i, "HEAD") && i + 36 <= size && (large(rd32(data + i + 28)) || large(rd32(data + i + 32))))
-            return true;
-    }
-    return false;
-}
 
 std::vector<uint8_t> le32(int32_t v)
 {
@@ -82,7 +56,7 @@ std::vector<uint8_t> saved(zu_tbitmap* b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 24) || declareslarge(data, size)) return 0;
+    if (size > (1u << 24)) return 0;
     zu_filememory_directinstall(kName, data, static_cast<int32_t>(size));
     zu_tbitmap* b = zu_bitmap_load(kName);
     zu_filememory_uninstall(kName);

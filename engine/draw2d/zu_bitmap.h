@@ -32,6 +32,9 @@
 
 using zu_tbitmapdeletecallback = void (*)(void* owner);
 
+// Largest picture (raw bytes) a bitmap file may declare: 4096 x 4096 at 32 bits.
+constexpr int64_t ZU_BITMAP_MAXPICTURE = int64_t(64) << 20;
+
 struct zu_tbitmap {
     char name[512];
     void* owner;                            // facade that owns the record, or null

@@ -38,6 +38,7 @@
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
+#include "zu_kestrune.h"
 #include "zu_mem.h"
 #include "zu_winbox.h"
 
@@ -46,7 +47,6 @@ namespace {
 constexpr uint16_t kErrorColor = 0xF800;
 // Engine version written into VERS.
 // STAND-IN: the engine kernel's version query is not built yet; it answers this.
-constexpr int32_t kVersion = 8194;
 constexpr int32_t kNameSize = 512;
 constexpr int32_t kHeadSize = 40;
 constexpr int32_t kEntries = 1024;  // 256 entries of alpha, red, green, blue
@@ -247,7 +247,9 @@ zu_tbitmap* readbitmap(Reader& r)
     // The fields must describe a picture this module can hold.
     const int32_t bpp = zu_bitmap_bytesperpixel(f.bitpixel);
     const int64_t raw = int64_t(f.sizex) * f.sizey * bpp;
-    if (f.sizex < 1 || f.sizey < 1 || !bpp || raw > 0x7FFFFFFF) {
+    // A packed picture can claim any size; one beyond the cap is damage, not an
+    // allocation (running out of memory stops the engine).
+    if (f.sizex < 1 || f.sizey < 1 || !bpp || raw > ZU_BITMAP_MAXPICTURE) {
         saydamaged("picture size or depth");
         return nullptr;
     }
@@ -377,7 +379,7 @@ void zu_bitmap_savechunck(zu_tbitmap* b, int32_t file)
             zu_filechunck_writeint(file, value);
             zu_filechunck_close(file);
         };
-        writeint("VERS", kVersion);
+        writeint("VERS", zu_kestrune_getversion());
         zu_filechunck_openwrite(file, "NAME");
         zu_filechunck_writepackedstring(file, b->name);
         zu_filechunck_close(file);

@@ -356,6 +356,14 @@ TEST_F(Bpk, MissingAndDamagedChunks)
         l.crunch = 3;
         l.pale.clear();
     });
+    add("packed picture above the cap", "picture size or depth", [](Layout& l) {
+        l.sizex = 8192;
+        l.sizey = 4096;
+        l.bitpixel = 16;  // 64 MiB + 1 row too many
+        l.sizey += 1;
+        l.crunch = 3;
+        l.pale.clear();
+    });
     add("pack kind 12", "damaged", [](Layout& l) { l.crunch = 12; });
     add("pack kind -1", "damaged", [](Layout& l) { l.crunch = -1; });
     add("raw SIZE is not the raw size", "damaged", [](Layout& l) { l.size = 5; });
