@@ -17,6 +17,7 @@
 #include "zu_eng3d.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
+#include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
@@ -63,6 +64,7 @@ void zu_test_resetall()
     zu_eng3d_reset();
     zu_winbox_freefont();
     zu_winbox_reset();
+    zu_screen_reset();
     zu_bitmap_reset();
     zu_crypt_reset();
     zu_crunch_reset();
