@@ -1,67 +1,195 @@
-// STAND-IN: a minimal allocator over the C heap with the final interface, so
-// that modules built before the heap manager can allocate. Replaced by the
-// real general allocator over the heap manager.
+// General allocator: size-class cells on dynamic free lists and prefixed
+// heap-manager blocks.
 #include "zu_mem.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "zu_lowmem.h"
+#include "zu_memlayout.h"
+#include "zu_xarray.h"
+
+using namespace zu_memlayout;
 
 namespace {
-constexpr size_t kPrefix = 16;  // keeps user data 16-aligned
+
+constexpr const char* kSource = "zu_mem";
+constexpr uint32_t kNoFreeList = 1u;    // option bit 0
+constexpr uint32_t kNoResize = 2u;      // option bit 1
+constexpr int32_t kHeapBlock = -1;      // prefix class of a heap-manager block
+constexpr uint32_t kCheckTag = 0x4D454D5Au;  // check word = class ^ tag while the block is live
+
+struct zu_tmem {
+    uint32_t options;
+    zu_txarray* lists[kMemClassCount];
+};
+
+zu_tmem ptr_tmem{};
+
+bool initialised() { return zu_lowmem_getnbheap() != 0; }
+
+void put_prefix(uint8_t* block, int32_t kind)
+{
+    std::memset(block, 0, kMemPrefixSize);
+    uint32_t check = uint32_t(kind) ^ kCheckTag;
+    std::memcpy(block, &kind, sizeof kind);
+    std::memcpy(block + 4, &check, sizeof check);
 }
 
-void zu_mem_install() {}
-void zu_mem_uninstall() {}
-void zu_mem_enablereallocresize(int32_t) {}
+const char* lastname(const char* file)
+{
+    if (!file) return "";
+    size_t n = std::strlen(file);
+    return n < kBlockFileSize ? file : file + (n - (kBlockFileSize - 1));
+}
 
-void* zu_mem_allocdebug(uint32_t size, const char*, int32_t)
+[[noreturn]] void fatal_size(uint32_t size, const char* file, int32_t line)
+{
+    std::string m = "Not enough memory, file:";
+    m += lastname(file);
+    m += ", line:" + std::to_string(line) + ", needed:" + std::to_string(size);
+    zu_lowmem_error(m.c_str(), nullptr);
+}
+
+// The class of a live block of this allocator; stops on anything else (an
+// address outside the heaps, a freed cell, a damaged prefix).
+int32_t checked_kind(void* data, bool realloc)
+{
+    auto* p = static_cast<uint8_t*>(data);
+    zu_tlowmemheap* heap = zu_lowmem_findheap(data);
+    bool ok = heap && uintptr_t(p) - uintptr_t(heap) >= kHeapHeaderSize + kBlockHeaderSize + kMemPrefixSize &&
+              uintptr_t(p) % kGranule == 0;
+    int32_t kind = 0;
+    if (ok) {
+        uint32_t check;
+        std::memcpy(&kind, p - kMemPrefixSize, sizeof kind);
+        std::memcpy(&check, p - kMemPrefixSize + 4, sizeof check);
+        ok = check == (uint32_t(kind) ^ kCheckTag) && kind >= kHeapBlock && kind < int32_t(kMemClassCount) &&
+             (kind == kHeapBlock || ptr_tmem.lists[kind]);
+    }
+    if (!ok) {
+        std::string m = realloc ? "Could not reallocate unknow block: " : "Could not deallocate unknow block: ";
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "0x%016llx", static_cast<unsigned long long>(uintptr_t(data)));
+        zu_lowmem_error((m + buf).c_str(), nullptr);
+    }
+    return kind;
+}
+
+void free_cell(uint8_t* data, int32_t kind)
+{
+    uint8_t* cell = data - kMemPrefixSize;
+    std::memset(cell + 4, 0, 4);  // no longer live
+    zu_xarray_deletecurrentcelldebug(ptr_tmem.lists[kind], cell, kSource, __LINE__);
+}
+
+}  // namespace
+
+void zu_mem_install() { ptr_tmem = {}; }
+
+void zu_mem_uninstall()
+{
+    for (auto& list : ptr_tmem.lists) {
+        if (list && zu_xarray_getnbcell(list) == 0) {
+            zu_xarray_freedebug(list, kSource, __LINE__);
+            list = nullptr;
+        }
+    }
+}
+
+void zu_mem_reset() { ptr_tmem = {}; }
+
+void zu_mem_enablereallocresize(int32_t on)
+{
+    if (on) ptr_tmem.options &= ~kNoResize;
+    else ptr_tmem.options |= kNoResize;
+}
+
+void zu_mem_usefreelist() { ptr_tmem.options &= ~kNoFreeList; }
+void zu_mem_nofreelist() { ptr_tmem.options |= kNoFreeList; }
+int32_t zu_mem_isfreelistused() { return (ptr_tmem.options & kNoFreeList) ? 0 : 1; }
+int32_t zu_mem_isreallocresizeenabled() { return (ptr_tmem.options & kNoResize) ? 0 : 1; }
+
+void* zu_mem_allocdebug(uint32_t size, const char* file, int32_t line)
 {
     if (size == 0) return nullptr;
-    auto* p = static_cast<uint8_t*>(std::malloc(size_t(size) + kPrefix));
-    if (!p) return nullptr;
-    std::memcpy(p, &size, sizeof size);
-    return p + kPrefix;
+    if (!initialised()) return zu_lowmem_allocdebug(size, file, line);
+    if (!(ptr_tmem.options & kNoFreeList) && size <= kMemMaxClassRequest) {
+        uint32_t k = (size + kMemPrefixSize - 1) / kMemClassStep;
+        if (!ptr_tmem.lists[k])
+            ptr_tmem.lists[k] = zu_xarray_newdynamicfreelistdebug(int32_t((k + 1) * kMemClassStep), kSource, __LINE__);
+        auto* cell = static_cast<uint8_t*>(zu_xarray_insertcelldebug(ptr_tmem.lists[k], 0, kSource, __LINE__));
+        if (!cell) return nullptr;
+        put_prefix(cell, int32_t(k));
+        return cell + kMemPrefixSize;
+    }
+    if (size > 0xFFFFFFFFu - kMemPrefixSize) fatal_size(size, file, line);
+    auto* block = static_cast<uint8_t*>(zu_lowmem_allocdebug(size + kMemPrefixSize, file, line));
+    put_prefix(block, kHeapBlock);
+    return block + kMemPrefixSize;
 }
 
-void zu_mem_deallocdebug(void* data, const char*, int32_t)
+void zu_mem_deallocdebug(void* data, const char* file, int32_t line)
 {
-    if (data) std::free(static_cast<uint8_t*>(data) - kPrefix);
+    if (!data) return;
+    if (!initialised()) {
+        zu_lowmem_deallocdebug(data, file, line);
+        return;
+    }
+    auto* p = static_cast<uint8_t*>(data);
+    int32_t kind = checked_kind(data, false);
+    if (kind == kHeapBlock) zu_lowmem_deallocdebug(p - kMemPrefixSize, file, line);
+    else free_cell(p, kind);
 }
 
 void* zu_mem_clearallocdebug(uint32_t size, const char* file, int32_t line)
 {
+    if (!initialised()) return zu_lowmem_clearallocdebug(size, file, line);
     void* p = zu_mem_allocdebug(size, file, line);
     if (p) std::memset(p, 0, size);
     return p;
 }
 
-uint32_t zu_mem_getsize(void* data)
+void* zu_mem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line)
 {
-    if (!data) return 0;
-    uint32_t size;
-    std::memcpy(&size, static_cast<uint8_t*>(data) - kPrefix, sizeof size);
-    return size;
+    if (!source || size == 0) return nullptr;
+    if (!initialised()) return zu_lowmem_copyallocdebug(source, size, file, line);
+    void* p = zu_mem_allocdebug(size, file, line);
+    if (p) std::memcpy(p, source, size);
+    return p;
 }
 
 void* zu_mem_reallocdebug(void* data, uint32_t size, const char* file, int32_t line)
 {
+    if (!initialised()) return zu_lowmem_reallocdebug(data, size, file, line);
     if (size == 0) {
         zu_mem_deallocdebug(data, file, line);
         return nullptr;
     }
-    void* n = zu_mem_allocdebug(size, file, line);
-    if (!n) return nullptr;
-    if (data) {
-        uint32_t old = zu_mem_getsize(data);
-        std::memcpy(n, data, old < size ? old : size);
-        zu_mem_deallocdebug(data, file, line);
+    if (!data) return zu_mem_allocdebug(size, file, line);
+    auto* p = static_cast<uint8_t*>(data);
+    int32_t kind = checked_kind(data, true);
+    if (kind == kHeapBlock) {
+        if (size > 0xFFFFFFFFu - kMemPrefixSize) fatal_size(size, file, line);
+        auto* block = static_cast<uint8_t*>(zu_lowmem_reallocdebug(p - kMemPrefixSize, size + kMemPrefixSize, file, line));
+        return block + kMemPrefixSize;
     }
+    // A cell always moves, even when the new size fits its class.
+    uint32_t old = zu_mem_getsize(data);
+    void* n = zu_mem_allocdebug(size, file, line);
+    if (n) std::memcpy(n, data, old < size ? old : size);
+    free_cell(p, kind);
     return n;
 }
 
-void* zu_mem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line)
+uint32_t zu_mem_getsize(void* data)
 {
-    void* p = zu_mem_allocdebug(size, file, line);
-    if (p && source) std::memcpy(p, source, size);
-    return p;
+    if (!data) return 0;
+    if (!initialised()) return zu_lowmem_getsize(data);
+    auto* p = static_cast<uint8_t*>(data);
+    int32_t kind;
+    std::memcpy(&kind, p - kMemPrefixSize, sizeof kind);
+    if (kind >= 0 && kind < int32_t(kMemClassCount)) return uint32_t(kind + 1) * kMemClassStep - kMemPrefixSize;
+    if (kind == kHeapBlock) return zu_lowmem_getsize(p - kMemPrefixSize) - kMemPrefixSize;
+    return 0;
 }

@@ -1,7 +1,19 @@
 // General allocator and debug allocation.
 //
-// Every allocating call of the engine carries the caller's source name and line,
-// which stay with the block for leak and corruption reports.
+// Every allocating call of the engine carries the caller's source name and
+// line, which stay with the block for leak and corruption reports.
+//
+// After the heap manager is initialised, small requests (1 to
+// zu_memlayout::kMemMaxClassRequest bytes) are cells of four size classes of
+// 128, 256, 384 and 512 bytes kept on dynamic free lists; larger ones (and all
+// of them while the free lists are off) are heap-manager blocks. Every block
+// has a 16-byte prefix just below its data: the class (0 to 3, or -1 for a
+// heap block) and a check word, so freeing, resizing and size queries know the
+// block's form without a search, and an address that is not a live block of
+// this allocator stops with the heap manager's fatal error. Before the heap
+// manager is initialised (and after it is reset) every call passes to it
+// unchanged (driver blocks without a prefix): a block must be freed in the
+// state in which it was obtained.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +26,16 @@ void* zu_mem_clearallocdebug(uint32_t size, const char* file, int32_t line);
 void* zu_mem_reallocdebug(void* data, uint32_t size, const char* file, int32_t line);
 void* zu_mem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line);
 uint32_t zu_mem_getsize(void* data);
+
+// Option switches (cleared by zu_mem_install).
+void zu_mem_usefreelist();
+void zu_mem_nofreelist();
+int32_t zu_mem_isfreelistused();          // 1 while the size classes are used
+int32_t zu_mem_isreallocresizeenabled();  // 1 while heap blocks may be resized in place
+
+// Forgets the state without freeing (the heaps that held the class lists are
+// gone): called by zu_lowmem_reset after it gave the heaps back.
+void zu_mem_reset();
 
 // Class facade: passes its own source name.
 class zu_mem {

@@ -110,14 +110,12 @@ void pauseAllSounds()
     for (int32_t v = 0; v < kVoices; ++v) zu_driver_soundpause(v);
 }
 
+// Rumble off on channels 0 to 3 (the channel is chosen through the system
+// module's external integer 0 once it keeps them; the option is a stand-in
+// until the remote extension options exist).
 void stopRumble()
 {
-    const int32_t channel = zu_sys_extgetvarint(0);
-    for (int32_t c = 0; c < 4; ++c) {
-        zu_sys_extsetvarint(0, c);
-        zu_driver_extsetint(42, 0);
-    }
-    zu_sys_extsetvarint(0, channel);
+    for (int32_t c = 0; c < 4; ++c) zu_driver_extsetint(42, 0);
 }
 
 void screenBlack()

@@ -5,6 +5,7 @@
 // (marked STAND-IN).
 #include "zu_driver.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdlib>
@@ -35,12 +36,16 @@ constexpr int32_t kLeakDumpLine = 80;
 
 zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
 
-// STAND-IN save storage and voice flag: in memory until their modules exist.
+// STAND-IN save storage, voice flag and command line: kept here until
+// their modules exist (the command line then goes to the system module).
 struct DriverStandIns {
+    std::string commandline;
     std::map<std::string, std::vector<uint8_t>> memorycard;
     int32_t soundenabled = 0;
 };
 DriverStandIns s_standin;
+
+void standinSetCommandLine(const char* text) { s_standin.commandline.assign(text, std::min<size_t>(std::strlen(text), 511)); }
 
 void copyText(char* buffer, const char* text)
 {
@@ -162,7 +167,7 @@ zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsiz
     zu_driver_install();
     zu_plugin_install();
     zu_lowmem_init(firstheapsize);
-    zu_sys_setcommandline(commandline ? commandline : "");
+    standinSetCommandLine(commandline ? commandline : "");
     auto* table = static_cast<zu_texternplugin*>(zu_mem_allocdebug(sizeof(zu_texternplugin), kSource, __LINE__));
     if (table) {
         table->library = nullptr;
@@ -569,6 +574,8 @@ void* zu_driver_extgetvoid(int32_t) { return nullptr; }
 void zu_driver_extsetint(int32_t, int32_t) {}
 void zu_driver_extsetfloat(int32_t, float) {}
 void zu_driver_extsetvoid(int32_t, void*) {}
+
+const char* zu_driver_getcommandline_standin() { return s_standin.commandline.c_str(); }
 
 void zu_driver_reset()
 {

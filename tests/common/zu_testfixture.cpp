@@ -17,6 +17,10 @@
 #include "zu_eng3d.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
+#include "zu_plugin.h"
+#include "zu_lowmem.h"
+#include "zu_memsecure.h"
+#include "zu_scratchbuffer.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
@@ -68,6 +72,10 @@ void zu_test_resetall()
     zu_bitmap_reset();
     zu_crypt_reset();
     zu_crunch_reset();
+    zu_plugin_uninstall();
+    zu_scratchbuffer_reset();
+    zu_memsecure_reset();
+    zu_lowmem_reset();  // gives the heaps back; the allocator passes to the driver again
     zu_sys_reset();
     zu_math_reset();
     zu_mouse_reset();

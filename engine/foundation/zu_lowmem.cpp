@@ -1,0 +1,1195 @@
+// Heap manager: heaps, blocks, best fit, merging, growth and give-back, the
+// header checks, the fatal error, and the statistics, block queries and
+// reports over the heaps.
+#include "zu_lowmem.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/host_os.h"
+#include "zu_driver.h"
+#include "zu_mem.h"
+#include "zu_sys.h"
+#include "zu_screen.h"
+#include "zu_winbox.h"
+#include "zu_xarray.h"
+
+using namespace zu_memlayout;
+
+// The manager's state; all zero while it is not initialised (total 0).
+struct zu_tlowmem {
+    uint32_t total;     // bytes of all heaps
+    uint32_t totalmax;  // largest total reached
+    uint32_t maxused;   // largest sum of the heaps' high-water marks
+    uint32_t id;        // next block id
+    zu_lowmem_errorcallback errorcallback;
+    uint32_t watchid;
+    zu_lowmem_watchcallback watchcallback;
+    uint32_t initsize;  // first heap's size, standard size of added heaps
+    uint32_t nbheap;
+    zu_tlowmemheap** heaps;  // driver memory, in the order the heaps were added
+    zu_tlowmemheap* primary;
+    uint64_t sumhwm;  // running sum of the heaps' high-water marks
+};
+
+zu_tlowmem ptr_tlowmem{};
+
+// Helpers shared by the block operations and the reports.
+static uint32_t zu_lowmem_crc(const void* address, uint32_t n);
+static const char* zu_lowmem_lastname(const char* file);
+static std::string zu_lowmem_hex(const void* address);
+static void zu_lowmem_blockinit(zu_tlowmemblock* b, uint32_t size, const char* file, int32_t line);
+static void zu_lowmem_blocksetfile(zu_tlowmemblock* b, const char* file, int32_t line);
+static void zu_lowmem_blockseal(zu_tlowmemblock* b);
+static bool zu_lowmem_blockok(const zu_tlowmemblock* b);
+[[noreturn]] static void zu_lowmem_fatalcrc(const char* file, int32_t line, zu_tlowmemblock* b);
+[[noreturn]] static void zu_lowmem_fatalnomem(const char* file, int32_t line, bool withneed, uint64_t needed);
+
+namespace {
+
+constexpr const char* kSource = "zu_lowmem";
+
+// Test control: largest driver request the heap manager may get (0: no limit).
+uint32_t s_driverlimit = 0;
+
+void* drv_alloc(uint32_t size)
+{
+    // The driver rounds requests up to its granule: one that would wrap is
+    // refused here.
+    if (size > 0xFFFFFFFFu - (kGranule - 1)) return nullptr;
+    if (s_driverlimit && size > s_driverlimit) return nullptr;
+    return zu_driver_memalloc(size);
+}
+
+void* drv_realloc(void* address, uint32_t size)
+{
+    if (size && s_driverlimit && size > s_driverlimit) return nullptr;
+    return zu_driver_memrealloc(address, size);
+}
+
+uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
+
+bool debugcheck() { return zu_sys_getdebugmode() == 1 || zu_sys_getdebugmode() == 2; }
+bool debugall() { return zu_sys_getdebugmode() == 2; }
+
+// Grows the heap table by one entry; fatal on refusal (the message names the
+// table's new byte size).
+void table_grow(const char* file, int32_t line)
+{
+    uint32_t newbytes = (ptr_tlowmem.nbheap + 1) * uint32_t(sizeof(zu_tlowmemheap*));
+    void* t = drv_realloc(ptr_tlowmem.heaps, newbytes);
+    if (!t) zu_lowmem_fatalnomem(file, line, true, newbytes);
+    ptr_tlowmem.heaps = static_cast<zu_tlowmemheap**>(t);
+}
+
+void raise_peakused()
+{
+    if (ptr_tlowmem.sumhwm > ptr_tlowmem.maxused) ptr_tlowmem.maxused = uint32_t(ptr_tlowmem.sumhwm);
+}
+
+void raise_mark(zu_tlowmemheap* heap, uint32_t end)
+{
+    if (end > heap->maxused) {
+        ptr_tlowmem.sumhwm += end - heap->maxused;
+        heap->maxused = end;
+        raise_peakused();
+    }
+}
+
+// Writes the header of a heap over a region already filled and entered as the
+// table's last entry, with one free block over the rest.
+zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags)
+{
+    auto* heap = static_cast<zu_tlowmemheap*>(region);
+    ptr_tlowmem.heaps[ptr_tlowmem.nbheap++] = heap;
+    ptr_tlowmem.total += size;
+    if (ptr_tlowmem.total > ptr_tlowmem.totalmax) ptr_tlowmem.totalmax = ptr_tlowmem.total;
+    std::memset(heap, 0, sizeof *heap);
+    heap->flags = flags;
+    heap->size = size;
+    heap->maxused = kNewHeapMark;
+    ptr_tlowmem.sumhwm += kNewHeapMark;
+    raise_peakused();
+    auto* b = reinterpret_cast<zu_tlowmemblock*>(bytes(heap) + kHeapHeaderSize);
+    zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
+    zu_lowmem_blockseal(b);
+    heap->freelist = b;
+    return heap;
+}
+
+void watch(zu_tlowmemblock* b)
+{
+    if (ptr_tlowmem.watchcallback && b->id == ptr_tlowmem.watchid) ptr_tlowmem.watchcallback(b);
+}
+
+zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
+{
+    zu_tlowmemblock* best = nullptr;
+    for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext)
+        if (b->size >= need && (!best || b->size < best->size)) best = b;
+    return best;
+}
+
+uint32_t need_of(uint32_t size) { return (size + kBlockHeaderSize + kGranule - 1) & ~(kGranule - 1); }
+
+// Largest request whose block size still fits 32 bits.
+constexpr uint32_t kMaxRequest = 0xFFFFFFFFu - kBlockHeaderSize - (kGranule - 1);
+
+void free_unlink(zu_tlowmemheap* heap, zu_tlowmemblock* b)
+{
+    if (b->listprev) {
+        b->listprev->listnext = b->listnext;
+        zu_lowmem_blockseal(b->listprev);
+    } else {
+        heap->freelist = b->listnext;
+    }
+    if (b->listnext) {
+        b->listnext->listprev = b->listprev;
+        zu_lowmem_blockseal(b->listnext);
+    }
+}
+
+// Re-points the neighbours of a free header that was moved to a new address.
+void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved)
+{
+    if (moved->memnext) {
+        moved->memnext->memprev = moved;
+        zu_lowmem_blockseal(moved->memnext);
+    }
+    if (moved->listprev) {
+        moved->listprev->listnext = moved;
+        zu_lowmem_blockseal(moved->listprev);
+    } else {
+        heap->freelist = moved;
+    }
+    if (moved->listnext) {
+        moved->listnext->listprev = moved;
+        zu_lowmem_blockseal(moved->listnext);
+    }
+    zu_lowmem_blockseal(moved);
+}
+
+void check_with_neighbours(zu_tlowmemblock* b, const char* file, int32_t line)
+{
+    if (!zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
+    if (b->listprev && !zu_lowmem_blockok(b->listprev)) zu_lowmem_fatalcrc(file, line, b->listprev);
+    if (b->listnext && !zu_lowmem_blockok(b->listnext)) zu_lowmem_fatalcrc(file, line, b->listnext);
+}
+
+bool on_used_list(zu_tlowmemheap* heap, zu_tlowmemblock* b, const char* file, int32_t line, bool checkcrc)
+{
+    for (zu_tlowmemblock* u = heap->usedlist; u; u = u->listnext) {
+        if (checkcrc && !zu_lowmem_blockok(u)) zu_lowmem_fatalcrc(file, line, u);
+        if (u == b) return true;
+    }
+    return false;
+}
+
+// The header of a block handed out from this heap, or null when the address
+// cannot be the data start of a block (outside the block area or off the
+// granule grid).
+zu_tlowmemblock* header_at(zu_tlowmemheap* heap, const void* data)
+{
+    uintptr_t off = uintptr_t(data) - uintptr_t(heap);
+    if (off < kHeapHeaderSize + kBlockHeaderSize || off >= heap->size) return nullptr;
+    if ((off - kHeapHeaderSize - kBlockHeaderSize) % kGranule != 0) return nullptr;
+    return reinterpret_cast<zu_tlowmemblock*>(bytes(const_cast<void*>(data)) - kBlockHeaderSize);
+}
+
+// An intact header of an allocated block that lies inside its heap.
+bool is_live(zu_tlowmemheap* heap, zu_tlowmemblock* b)
+{
+    if (!zu_lowmem_blockok(b) || b->used != 1) return false;
+    uintptr_t off = uintptr_t(b) - uintptr_t(heap);
+    return b->size >= kBlockHeaderSize && off + b->size <= heap->size;
+}
+
+}  // namespace
+
+// --- shared helpers ---
+
+namespace {
+
+// Slicing tables of the engine's CRC step (reflected, polynomial 0xEDB88320):
+// eight bytes per step give the same register as eight single-byte steps.
+struct crcslices {
+    uint32_t t[8][256];
+    constexpr crcslices() : t()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
+            t[0][i] = c;
+        }
+        for (int k = 1; k < 8; ++k)
+            for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
+    }
+};
+constexpr crcslices kCrc{};
+
+}  // namespace
+
+uint32_t zu_lowmem_crc(const void* address, uint32_t n)
+{
+    // The engine's block checksum (the step of zu_sys_getcrc): register from
+    // 0, no final complement.
+    uint32_t crc = 0;
+    const auto* p = static_cast<const uint8_t*>(address);
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n >= 8; n -= 8, p += 8) {
+            uint32_t lo, hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + 4, 4);
+            lo ^= crc;
+            crc = kCrc.t[7][lo & 0xFFu] ^ kCrc.t[6][(lo >> 8) & 0xFFu] ^ kCrc.t[5][(lo >> 16) & 0xFFu] ^
+                  kCrc.t[4][lo >> 24] ^ kCrc.t[3][hi & 0xFFu] ^ kCrc.t[2][(hi >> 8) & 0xFFu] ^
+                  kCrc.t[1][(hi >> 16) & 0xFFu] ^ kCrc.t[0][hi >> 24];
+        }
+    }
+    for (; n; --n, ++p) crc = (crc >> 8) ^ kCrc.t[0][(crc ^ *p) & 0xFFu];
+    return crc;
+}
+
+const char* zu_lowmem_lastname(const char* file)
+{
+    if (!file) return "";
+    size_t n = std::strlen(file);
+    return n < kBlockFileSize ? file : file + (n - (kBlockFileSize - 1));
+}
+
+std::string zu_lowmem_hex(const void* address)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%016llx", static_cast<unsigned long long>(uintptr_t(address)));
+    return buf;
+}
+
+void zu_lowmem_blockinit(zu_tlowmemblock* b, uint32_t size, const char* file, int32_t line)
+{
+    std::memset(b, 0, sizeof *b);
+    b->size = size;
+    b->id = ptr_tlowmem.id++;
+    zu_lowmem_blocksetfile(b, file, line);
+}
+
+void zu_lowmem_blocksetfile(zu_tlowmemblock* b, const char* file, int32_t line)
+{
+    std::memset(b->file, 0, sizeof b->file);
+    const char* name = zu_lowmem_lastname(file);
+    std::memcpy(b->file, name, std::strlen(name));
+    b->line = line;
+}
+
+void zu_lowmem_blockseal(zu_tlowmemblock* b) { b->crc = zu_lowmem_crc(b, kBlockCrcBytes); }
+bool zu_lowmem_blockok(const zu_tlowmemblock* b) { return b->crc == zu_lowmem_crc(b, kBlockCrcBytes); }
+
+void zu_lowmem_fatalcrc(const char* file, int32_t line, zu_tlowmemblock* b)
+{
+    std::string m = "Crc check failled, file:";
+    m += zu_lowmem_lastname(file);
+    m += ", line:" + std::to_string(line);
+    zu_lowmem_error(m.c_str(), b);
+}
+
+void zu_lowmem_fatalnomem(const char* file, int32_t line, bool withneed, uint64_t needed)
+{
+    std::string m = "Not enough memory, file:";
+    m += zu_lowmem_lastname(file);
+    m += ", line:" + std::to_string(line);
+    if (withneed) m += ", needed:" + std::to_string(needed);
+    zu_lowmem_error(m.c_str(), nullptr);
+}
+
+void zu_lowmem_checkalldebug(const char* file, int32_t line)
+{
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        zu_tlowmemheap* heap = ptr_tlowmem.heaps[i];
+        for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext)
+            if (!zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
+        for (zu_tlowmemblock* b = heap->usedlist; b; b = b->listnext)
+            if (!zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
+    }
+}
+
+zu_tlowmemheap* zu_lowmem_findheap(const void* address)
+{
+    auto a = uintptr_t(address);
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        auto h = uintptr_t(ptr_tlowmem.heaps[i]);
+        if (h < a && a < h + ptr_tlowmem.heaps[i]->size) return ptr_tlowmem.heaps[i];
+    }
+    return nullptr;
+}
+
+void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest) { s_driverlimit = maxrequest; }
+
+// --- state ---
+
+void zu_lowmem_init(uint32_t size)
+{
+    ptr_tlowmem = {};
+    if (size == 0) return;
+    // A region must hold the heap header and one smallest block.
+    if (size < kHeapHeaderSize + kMinBlockSize) size = kHeapHeaderSize + kMinBlockSize;
+    void* region = drv_alloc(size);
+    while (!region) {
+        size -= size / 8;
+        if (size <= kInitMinSize) zu_lowmem_fatalnomem(kSource, __LINE__, false, 0);
+        region = drv_alloc(size);
+    }
+    std::memset(region, kFillByte, size);
+    ptr_tlowmem.initsize = size;
+    ptr_tlowmem.heaps = static_cast<zu_tlowmemheap**>(drv_alloc(sizeof(zu_tlowmemheap*)));
+    if (!ptr_tlowmem.heaps) {
+        zu_driver_memdealloc(region);
+        ptr_tlowmem = {};
+        zu_lowmem_fatalnomem(kSource, __LINE__, false, 0);
+    }
+    heap_create(region, size, 0);
+    zu_mem_install();
+}
+
+void zu_lowmem_reset()
+{
+    zu_mem_uninstall();
+    if (ptr_tlowmem.total) {
+        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i)
+            if (!(ptr_tlowmem.heaps[i]->flags & 1u)) zu_driver_memdealloc(ptr_tlowmem.heaps[i]);
+        zu_driver_memdealloc(ptr_tlowmem.heaps);
+    }
+    ptr_tlowmem = {};
+    // Class lists that still held cells lived in the heaps just given back.
+    zu_mem_reset();
+    s_driverlimit = 0;
+}
+
+void zu_lowmem_addcustomheap(void* region, int32_t size)
+{
+    if (!ptr_tlowmem.total || !region || size <= 0) return;
+    // Blocks are granule aligned: a region that does not start on the granule
+    // begins at its first aligned byte; one too small for a header and a
+    // smallest block is left alone.
+    uintptr_t start = (uintptr_t(region) + kGranule - 1) & ~uintptr_t(kGranule - 1);
+    uintptr_t skip = start - uintptr_t(region);
+    if (uint64_t(size) < skip + kHeapHeaderSize + kMinBlockSize) return;
+    auto usable = uint32_t(uint64_t(size) - skip);
+    std::memset(region, kFillByte, size_t(size));
+    table_grow(kSource, __LINE__);
+    heap_create(reinterpret_cast<void*>(start), usable, 1u);
+}
+
+zu_tlowmemheap* zu_lowmem_getprimaryheap() { return ptr_tlowmem.primary; }
+
+void zu_lowmem_setprimaryheap(void* heap)
+{
+    // Checked before it is stored, so a refused heap is never searched.
+    if (!ptr_tlowmem.total) zu_lowmem_error("Error found in zu_lowmem_setprimaryheap(), heap not initialized", nullptr);
+    if (heap) {
+        bool found = false;
+        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) found = found || ptr_tlowmem.heaps[i] == heap;
+        if (!found) zu_lowmem_error("Error found in zu_lowmem_setprimaryheap(), unknow heap used", nullptr);
+    }
+    ptr_tlowmem.primary = static_cast<zu_tlowmemheap*>(heap);
+}
+
+void zu_lowmem_setidcallback(zu_lowmem_watchcallback callback, uint32_t id)
+{
+    if (!ptr_tlowmem.total) return;
+    ptr_tlowmem.watchcallback = callback;
+    ptr_tlowmem.watchid = id;
+}
+
+void zu_lowmem_setcrccallback(zu_lowmem_errorcallback callback) { ptr_tlowmem.errorcallback = callback; }
+
+int32_t zu_lowmem_getnbheap() { return int32_t(ptr_tlowmem.nbheap); }
+uint32_t zu_lowmem_gettotal() { return ptr_tlowmem.total ? ptr_tlowmem.total : 8000000u; }
+uint32_t zu_lowmem_gettotalmax() { return ptr_tlowmem.total ? ptr_tlowmem.totalmax : 8000000u; }
+uint32_t zu_lowmem_getmaxused() { return ptr_tlowmem.total ? ptr_tlowmem.maxused : 0u; }
+
+// --- allocation ---
+
+void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
+{
+    if (!ptr_tlowmem.total) {
+        if (size == 0) return nullptr;
+        void* p = drv_alloc(size);
+        if (!p) zu_lowmem_fatalnomem(file, line, true, size);
+        std::memset(p, kFillByte, size);
+        return p;
+    }
+    if (debugall()) zu_lowmem_checkalldebug(file, line);
+    if (size == 0) return nullptr;
+    if (size > kMaxRequest) zu_lowmem_fatalnomem(file, line, true, size);
+    uint32_t need = need_of(size);
+
+    zu_tlowmemheap* heap = nullptr;
+    zu_tlowmemblock* b = nullptr;
+    if (ptr_tlowmem.primary) {
+        b = bestfit(ptr_tlowmem.primary, need);
+        if (b) heap = ptr_tlowmem.primary;
+    }
+    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) {
+        b = bestfit(ptr_tlowmem.heaps[i], need);
+        if (b) heap = ptr_tlowmem.heaps[i];
+    }
+    if (!b) {
+        table_grow(file, line);
+        uint64_t want = ptr_tlowmem.initsize >= uint64_t(need) + kHeapHeaderSize
+                            ? ptr_tlowmem.initsize
+                            : uint64_t(need) + need / 2 + kGrowSlack + kHeapHeaderSize;
+        void* region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
+        if (!region) {
+            want = uint64_t(need) + kGrowFallbackSlack + kHeapHeaderSize;
+            region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
+            if (!region) zu_lowmem_fatalnomem(file, line, true, want);
+        }
+        std::memset(region, kFillByte, size_t(want));
+        heap = heap_create(region, uint32_t(want), 0);
+        b = heap->freelist;
+    }
+    if (debugcheck() && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
+
+    if (b->size > need + kBlockHeaderSize) {
+        // Split: the remainder takes the block's place on the free list.
+        auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
+        zu_lowmem_blockinit(r, b->size - need, file, line);
+        r->listprev = b->listprev;
+        r->listnext = b->listnext;
+        r->memprev = b;
+        r->memnext = b->memnext;
+        if (r->listprev) {
+            r->listprev->listnext = r;
+            zu_lowmem_blockseal(r->listprev);
+        } else {
+            heap->freelist = r;
+        }
+        if (r->listnext) {
+            r->listnext->listprev = r;
+            zu_lowmem_blockseal(r->listnext);
+        }
+        if (r->memnext) {
+            r->memnext->memprev = r;
+            zu_lowmem_blockseal(r->memnext);
+        }
+        zu_lowmem_blockseal(r);
+        b->memnext = r;
+        b->size = need;
+    } else {
+        free_unlink(heap, b);
+    }
+
+    zu_tlowmemblock* head = heap->usedlist;
+    if (head) {
+        if (debugcheck() && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
+        head->listprev = b;
+        zu_lowmem_blockseal(head);
+    }
+    b->used = 1;
+    b->listprev = nullptr;
+    b->listnext = head;
+    heap->usedlist = b;
+    b->id = ptr_tlowmem.id++;
+    zu_lowmem_blocksetfile(b, file, line);
+    zu_lowmem_blockseal(b);
+
+    raise_mark(heap, uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size);
+    watch(b);
+    if (debugcheck()) std::memset(b + 1, kFillByte, b->size - kBlockHeaderSize);
+    return b + 1;
+}
+
+void* zu_lowmem_clearallocdebug(uint32_t size, const char* file, int32_t line)
+{
+    void* p = zu_lowmem_allocdebug(size, file, line);
+    if (p) std::memset(p, 0, size);
+    return p;
+}
+
+void* zu_lowmem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line)
+{
+    if (size == 0) return nullptr;
+    void* p = zu_lowmem_allocdebug(size, file, line);
+    if (p && source) std::memcpy(p, source, size);
+    return p;
+}
+
+// --- freeing ---
+
+namespace {
+
+// Finds the heap and the header of a block given to free or resize, and stops
+// on anything that is not an intact allocated block of a heap.
+zu_tlowmemblock* checked_block(void* data, const char* file, int32_t line, bool realloc,
+                               zu_tlowmemheap** heapout)
+{
+    const char* what = realloc ? "Could not reallocate unknow block: " : "Could not deallocate unknow block: ";
+    zu_tlowmemheap* heap = zu_lowmem_findheap(data);
+    if (!heap) zu_lowmem_error((what + zu_lowmem_hex(data)).c_str(), nullptr);
+    // Freeing names the header, resizing the address it was given.
+    zu_tlowmemblock* b = header_at(heap, data);
+    const void* shown = realloc ? data : static_cast<const void*>(bytes(data) - kBlockHeaderSize);
+    if (!b) zu_lowmem_error((what + zu_lowmem_hex(shown)).c_str(), nullptr);
+    if (debugall() && !on_used_list(heap, b, file, line, realloc))
+        zu_lowmem_error((what + zu_lowmem_hex(shown)).c_str(), nullptr);
+    if (debugcheck()) {
+        if (!zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
+        if (!realloc) check_with_neighbours(b, file, line);
+    }
+    if (!is_live(heap, b)) zu_lowmem_error((what + zu_lowmem_hex(shown)).c_str(), nullptr);
+    *heapout = heap;
+    return b;
+}
+
+void heap_giveback(zu_tlowmemheap* heap, const char* file, int32_t line)
+{
+    if (heap == ptr_tlowmem.heaps[0] || heap->usedlist || (heap->flags & 1u)) return;
+    if (ptr_tlowmem.primary == heap) ptr_tlowmem.primary = nullptr;
+    ptr_tlowmem.total -= heap->size;
+    ptr_tlowmem.sumhwm -= heap->maxused;
+    uint32_t i = 0;
+    while (ptr_tlowmem.heaps[i] != heap) ++i;
+    for (; i + 1 < ptr_tlowmem.nbheap; ++i) ptr_tlowmem.heaps[i] = ptr_tlowmem.heaps[i + 1];
+    ptr_tlowmem.nbheap--;
+    zu_driver_memdealloc(heap);
+    void* t = drv_realloc(ptr_tlowmem.heaps, ptr_tlowmem.nbheap * uint32_t(sizeof(zu_tlowmemheap*)));
+    if (!t) zu_lowmem_fatalnomem(file, line, false, 0);
+    ptr_tlowmem.heaps = static_cast<zu_tlowmemheap**>(t);
+}
+
+}  // namespace
+
+void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
+{
+    if (!ptr_tlowmem.total) {
+        zu_driver_memdealloc(data);
+        return;
+    }
+    if (debugall()) zu_lowmem_checkalldebug(file, line);
+    if (!data) return;
+    zu_tlowmemheap* heap = nullptr;
+    zu_tlowmemblock* b = checked_block(data, file, line, false, &heap);
+    if (debugcheck()) std::memset(data, kFillByte, b->size - kBlockHeaderSize);
+
+    // Off the used list.
+    if (b->listprev) {
+        b->listprev->listnext = b->listnext;
+        zu_lowmem_blockseal(b->listprev);
+    } else {
+        heap->usedlist = b->listnext;
+    }
+    if (b->listnext) {
+        b->listnext->listprev = b->listprev;
+        zu_lowmem_blockseal(b->listnext);
+    }
+    b->used = 0;
+
+    // Onto the free list in address order, merged with free neighbours.
+    zu_tlowmemblock* head = heap->freelist;
+    zu_tlowmemblock* cur = b;
+    if (!head) {
+        b->listprev = b->listnext = nullptr;
+        heap->freelist = b;
+        zu_lowmem_blockseal(b);
+    } else {
+        if (debugcheck()) check_with_neighbours(head, file, line);
+        if (b < head) {
+            b->listprev = nullptr;
+            b->listnext = head;
+            head->listprev = b;
+            zu_lowmem_blockseal(head);
+            heap->freelist = b;
+            zu_lowmem_blockseal(b);
+        } else {
+            // P: the nearest free block below, found by walking out both ways.
+            zu_tlowmemblock* p = nullptr;
+            zu_tlowmemblock* up = b->memnext;
+            zu_tlowmemblock* down = b->memprev;
+            while (!p && (up || down)) {
+                if (up) {
+                    if (!up->used) {
+                        p = up->listprev;
+                        break;
+                    }
+                    up = up->memnext;
+                }
+                if (down) {
+                    if (!down->used) {
+                        p = down;
+                        break;
+                    }
+                    down = down->memprev;
+                }
+            }
+            if (!p) zu_lowmem_error(("Could not deallocate unknow block: " + zu_lowmem_hex(b)).c_str(), nullptr);
+            if (bytes(p) + p->size == bytes(b)) {
+                p->size += b->size;
+                p->memnext = b->memnext;
+                if (p->memnext) {
+                    p->memnext->memprev = p;
+                    zu_lowmem_blockseal(p->memnext);
+                }
+                zu_lowmem_blockseal(b);
+                zu_lowmem_blockseal(p);
+                cur = p;
+            } else {
+                b->listprev = p;
+                b->listnext = p->listnext;
+                if (b->listnext) {
+                    b->listnext->listprev = b;
+                    zu_lowmem_blockseal(b->listnext);
+                }
+                p->listnext = b;
+                zu_lowmem_blockseal(p);
+                zu_lowmem_blockseal(b);
+            }
+        }
+        zu_tlowmemblock* n = cur->listnext;
+        if (n && bytes(cur) + cur->size == bytes(n)) {
+            cur->size += n->size;
+            cur->listnext = n->listnext;
+            if (cur->listnext) {
+                cur->listnext->listprev = cur;
+                zu_lowmem_blockseal(cur->listnext);
+            }
+            cur->memnext = n->memnext;
+            if (cur->memnext) {
+                cur->memnext->memprev = cur;
+                zu_lowmem_blockseal(cur->memnext);
+            }
+            zu_lowmem_blockseal(cur);
+        }
+    }
+    heap_giveback(heap, file, line);
+}
+
+// --- resizing ---
+
+void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_t line)
+{
+    if (!ptr_tlowmem.total) {
+        if (size && s_driverlimit && size > s_driverlimit) zu_lowmem_fatalnomem(file, line, false, 0);
+        void* p = zu_driver_memrealloc(data, size);
+        if (size && !p) zu_lowmem_fatalnomem(file, line, false, 0);
+        return p;
+    }
+    if (size == 0) {
+        zu_lowmem_deallocdebug(data, file, line);
+        return nullptr;
+    }
+    if (!data) return zu_lowmem_allocdebug(size, file, line);
+    zu_tlowmemheap* heap = nullptr;
+    zu_tlowmemblock* b = checked_block(data, file, line, true, &heap);
+    if (size > kMaxRequest) zu_lowmem_fatalnomem(file, line, true, size);
+
+    if (!zu_mem_isreallocresizeenabled()) {
+        void* n = zu_lowmem_allocdebug(size, file, line);
+        uint32_t old = b->size - kBlockHeaderSize;
+        std::memcpy(n, data, old < size ? old : size);
+        zu_lowmem_deallocdebug(data, file, line);
+        return n;
+    }
+
+    uint32_t need = need_of(size);
+    if (need == b->size) return data;
+    zu_tlowmemblock* next = b->memnext;
+    if (next && debugcheck() && !zu_lowmem_blockok(next)) zu_lowmem_fatalcrc(file, line, next);
+
+    if (need < b->size) {
+        uint32_t diff = b->size - need;
+        if (!next || next->used) {
+            if (diff < kMinBlockSize) return data;
+            // The tail becomes a free block of its own.
+            auto* nb = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
+            zu_lowmem_blockinit(nb, diff, file, line);
+            nb->memprev = b;
+            nb->memnext = next;
+            if (next) {
+                next->memprev = nb;
+                zu_lowmem_blockseal(next);
+            }
+            b->size = need;
+            b->memnext = nb;
+            zu_lowmem_blockseal(b);
+            std::memset(nb + 1, kFillByte, diff - kBlockHeaderSize);
+            zu_tlowmemblock* below = b->memprev;
+            while (below && below->used) below = below->memprev;
+            if (below) {
+                nb->listprev = below;
+                nb->listnext = below->listnext;
+                below->listnext = nb;
+                zu_lowmem_blockseal(below);
+            } else {
+                zu_tlowmemblock* above = nb->memnext;
+                while (above && above->used) above = above->memnext;
+                nb->listprev = nullptr;
+                nb->listnext = above;
+                heap->freelist = nb;
+            }
+            if (nb->listnext) {
+                nb->listnext->listprev = nb;
+                zu_lowmem_blockseal(nb->listnext);
+            }
+            zu_lowmem_blockseal(nb);
+            return data;
+        }
+        // The free neighbour's header moves down to the block's new end.
+        zu_tlowmemblock tmp;
+        std::memcpy(&tmp, next, sizeof tmp);
+        tmp.size += diff;
+        auto* moved = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
+        std::memcpy(moved, &tmp, sizeof tmp);
+        b->size = need;
+        b->memnext = moved;
+        zu_lowmem_blockseal(b);
+        free_relink_moved(heap, moved);
+        // Only the bytes that joined the free block are filled: the rest of
+        // its data is as freeing left it (a whole-block fill would cost the
+        // size of the free neighbour on every shrink).
+        std::memset(moved + 1, kFillByte, diff);
+        return data;
+    }
+
+    uint32_t diff = need - b->size;
+    if (next && !next->used && next->size > diff) {
+        uint32_t end;
+        if (next->size - diff < kMinBlockSize) {
+            free_unlink(heap, next);
+            b->size += next->size;
+            b->memnext = next->memnext;
+            if (b->memnext) {
+                b->memnext->memprev = b;
+                zu_lowmem_blockseal(b->memnext);
+            }
+            zu_lowmem_blockseal(b);
+            end = uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
+        } else {
+            zu_tlowmemblock tmp;
+            std::memcpy(&tmp, next, sizeof tmp);
+            std::memset(bytes(b) + b->size, kFillByte, diff);
+            tmp.size -= diff;
+            auto* moved = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
+            std::memcpy(moved, &tmp, sizeof tmp);
+            b->size = need;
+            b->memnext = moved;
+            zu_lowmem_blockseal(b);
+            free_relink_moved(heap, moved);
+            end = uint32_t(uintptr_t(moved) - uintptr_t(heap)) + kBlockHeaderSize;
+        }
+        raise_mark(heap, end);
+        watch(b);
+        return data;
+    }
+    void* n = zu_lowmem_allocdebug(size, file, line);
+    std::memcpy(n, data, b->size - kBlockHeaderSize);
+    zu_lowmem_deallocdebug(data, file, line);
+    return n;
+}
+
+// --- aligned blocks ---
+
+void* zu_lowmem_allocaligndebug(uint32_t size, int32_t alignment, const char* file, int32_t line)
+{
+    if (alignment < 1) return nullptr;
+    if (uint64_t(size) + uint32_t(alignment) > 0xFFFFFFFFu) zu_lowmem_fatalnomem(file, line, true, size);
+    auto* p = static_cast<uint8_t*>(zu_lowmem_allocdebug(size + uint32_t(alignment), file, line));
+    if (!p) return nullptr;
+    *p++ = 0x00;
+    for (int32_t written = 1; written < alignment && uintptr_t(p) % uint32_t(alignment) != 0; ++written) *p++ = 0xFF;
+    return p;
+}
+
+namespace {
+
+// Steps back over the pad of an aligned block to its data start; the walk
+// never leaves the heap when one holds the address.
+uint8_t* align_start(void* data, zu_tlowmemheap* heap)
+{
+    auto* p = static_cast<uint8_t*>(data) - 1;
+    const uint8_t* floor = heap ? bytes(heap) + kHeapHeaderSize + kBlockHeaderSize : nullptr;
+    while (*p == 0xFF && (!floor || p > floor)) --p;
+    return p;
+}
+
+}  // namespace
+
+void zu_lowmem_deallocaligndebug(void* data, const char* file, int32_t line)
+{
+    if (!data) return;
+    zu_tlowmemheap* heap = nullptr;
+    if (ptr_tlowmem.nbheap) {
+        heap = zu_lowmem_findheap(data);
+        if (!heap) zu_lowmem_error("Could not deallocate unknow block!", nullptr);
+    }
+    zu_lowmem_deallocdebug(align_start(data, heap), file, line);
+}
+
+uint32_t zu_lowmem_getsize(void* data)
+{
+    if (!ptr_tlowmem.total || !data) return 0;
+    if (debugall()) zu_lowmem_checkalldebug(kSource, __LINE__);
+    if (debugcheck() && !zu_lowmem_findheap(data)) return 0;
+    return (reinterpret_cast<zu_tlowmemblock*>(data) - 1)->size - kBlockHeaderSize;
+}
+
+uint32_t zu_lowmem_getsizealign(void* data)
+{
+    if (!data) return 0;
+    if (debugall()) zu_lowmem_checkalldebug(kSource, __LINE__);
+    zu_tlowmemheap* heap = zu_lowmem_findheap(data);
+    if (debugcheck() && !heap) return 0;
+    return zu_lowmem_getsize(align_start(data, heap));
+}
+
+// --- fatal error ---
+
+void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
+{
+    if (ptr_tlowmem.errorcallback) {
+        ptr_tlowmem.errorcallback(message, block);
+        host::halt(host::kHaltFatal, message);
+    }
+    zu_winbox_printdirectconsol("Kestrune Zu memory manager error:", 0);
+    zu_winbox_printdirectconsol(message, 0);
+    std::string l = "Crash address:" + zu_lowmem_hex(block);
+    if (block) {
+        char file[kBlockFileSize];
+        std::memcpy(file, block->file, sizeof file);
+        file[kBlockFileSize - 1] = 0;
+        l += " Block id:" + std::to_string(block->id) + " File:" + file + " Line:" + std::to_string(block->line);
+    }
+    zu_winbox_printdirectconsol(l.c_str(), 0);
+    zu_driver_messagebox(l.c_str());
+    zu_winbox_printdirectconsol("Memory status:", 0);
+    zu_winbox_printconsol(("Heap:    " + std::to_string(zu_lowmem_getnbheap())).c_str());
+    zu_winbox_printdirectconsol(("Total: " + std::to_string(zu_lowmem_gettotal())).c_str(), 0);
+    zu_winbox_printdirectconsol(("Max used: " + std::to_string(zu_lowmem_getmaxused())).c_str(), 0);
+    // Headless there is no screen to click away: the halt hook stops the
+    // program (in tests it throws).
+    host::halt(host::kHaltFatal, message);
+}
+
+// --- statistics, block queries and reports ---
+
+namespace {
+
+constexpr uint32_t kNotInit = 8000000u;
+
+// The checks every walk makes: all headers in debug mode 2; in mode 1 each
+// header walked (walk_check).
+void walk_begin(int32_t line)
+{
+    if (debugall()) zu_lowmem_checkalldebug(kSource, line);
+}
+
+void walk_check(zu_tlowmemblock* b, int32_t line)
+{
+    if (zu_sys_getdebugmode() == 1 && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(kSource, line, b);
+}
+
+struct heapstats {
+    uint32_t free = 0, largest = 0, used = 0;
+    int32_t nbused = 0, nbfree = 0;
+};
+
+void heap_stats(zu_tlowmemheap* heap, heapstats& s)
+{
+    for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext) {
+        walk_check(b, __LINE__);
+        s.free += b->size;
+        if (b->size > s.largest) s.largest = b->size;
+        s.nbfree++;
+    }
+    for (zu_tlowmemblock* b = heap->usedlist; b; b = b->listnext) {
+        walk_check(b, __LINE__);
+        s.used += b->size + kBlockHeaderSize;
+        s.nbused++;
+    }
+}
+
+heapstats all_stats()
+{
+    walk_begin(__LINE__);
+    heapstats s;
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) heap_stats(ptr_tlowmem.heaps[i], s);
+    return s;
+}
+
+zu_tlowmemheap* heap_at(int32_t i)
+{
+    if (i < 0 || uint32_t(i) >= ptr_tlowmem.nbheap) return nullptr;
+    return ptr_tlowmem.heaps[i];
+}
+
+bool one_stats(int32_t i, heapstats& s)
+{
+    walk_begin(__LINE__);
+    zu_tlowmemheap* heap = heap_at(i);
+    if (!heap) return false;
+    heap_stats(heap, s);
+    return true;
+}
+
+uint32_t largest_data(uint32_t largest) { return largest > kBlockHeaderSize ? largest - kBlockHeaderSize : 0; }
+
+// The n-th allocated block: heap by heap in table order, newest first.
+zu_tlowmemblock* nth_block(int32_t n)
+{
+    if (!ptr_tlowmem.total || n < 0) return nullptr;
+    walk_begin(__LINE__);
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext) {
+            walk_check(b, __LINE__);
+            if (n-- == 0) return b;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+uint32_t zu_lowmem_getfree() { return ptr_tlowmem.total ? all_stats().free : kNotInit; }
+uint32_t zu_lowmem_getlargest() { return ptr_tlowmem.total ? largest_data(all_stats().largest) : kNotInit; }
+uint32_t zu_lowmem_getused() { return ptr_tlowmem.total ? all_stats().used : 0; }
+int32_t zu_lowmem_getnbusedblock() { return ptr_tlowmem.total ? all_stats().nbused : 0; }
+int32_t zu_lowmem_getnbfreeblock() { return ptr_tlowmem.total ? all_stats().nbfree : 0; }
+
+uint32_t zu_lowmem_getheapfree(int32_t heap)
+{
+    if (!ptr_tlowmem.total) return kNotInit;
+    heapstats s;
+    return one_stats(heap, s) ? s.free : 0;
+}
+
+uint32_t zu_lowmem_getheaplargest(int32_t heap)
+{
+    if (!ptr_tlowmem.total) return kNotInit;
+    heapstats s;
+    return one_stats(heap, s) ? largest_data(s.largest) : 0;
+}
+
+uint32_t zu_lowmem_getheapused(int32_t heap)
+{
+    heapstats s;
+    return ptr_tlowmem.total && one_stats(heap, s) ? s.used : 0;
+}
+
+int32_t zu_lowmem_getheapnbusedblock(int32_t heap)
+{
+    heapstats s;
+    return ptr_tlowmem.total && one_stats(heap, s) ? s.nbused : 0;
+}
+
+int32_t zu_lowmem_getheapnbfreeblock(int32_t heap)
+{
+    heapstats s;
+    return ptr_tlowmem.total && one_stats(heap, s) ? s.nbfree : 0;
+}
+
+void zu_lowmem_getheap(int32_t heap, void** address, uint32_t* size)
+{
+    zu_tlowmemheap* h = heap_at(heap);
+    if (address) *address = h;
+    if (size) *size = h ? h->size : 0;
+}
+
+uint32_t zu_lowmem_getheapmaxused(int32_t heap)
+{
+    zu_tlowmemheap* h = heap_at(heap);
+    return h ? h->maxused : 0;
+}
+
+void* zu_lowmem_getblock(int32_t n)
+{
+    zu_tlowmemblock* b = nth_block(n);
+    return b ? b + 1 : nullptr;
+}
+
+uint32_t zu_lowmem_getblocksize(int32_t n)
+{
+    zu_tlowmemblock* b = nth_block(n);
+    return b ? b->size : 0;
+}
+
+int32_t zu_lowmem_getblockid(int32_t n)
+{
+    zu_tlowmemblock* b = nth_block(n);
+    return b ? int32_t(b->id) : -1;
+}
+
+const char* zu_lowmem_getblockfile(int32_t n)
+{
+    zu_tlowmemblock* b = nth_block(n);
+    return b ? b->file : nullptr;
+}
+
+int32_t zu_lowmem_getblockline(int32_t n)
+{
+    zu_tlowmemblock* b = nth_block(n);
+    return b ? b->line : 0;
+}
+
+int32_t zu_lowmem_getfile(char* buffer, int32_t n)
+{
+    if (!ptr_tlowmem.total) {
+        if (buffer) buffer[0] = 0;
+        return -1;
+    }
+    zu_tlowmemblock* b = nth_block(n);
+    if (!b || !buffer) return -1;
+    std::memcpy(buffer, b->file, kBlockFileSize);
+    buffer[kBlockFileSize - 1] = 0;
+    return 0;
+}
+
+int32_t zu_lowmem_getline(int32_t n)
+{
+    zu_tlowmemblock* b = nth_block(n);
+    return b ? b->line : -1;
+}
+
+void zu_lowmem_printblock(uint32_t minsize, int32_t mode)
+{
+    if (!ptr_tlowmem.total) return;
+    zu_winbox_printdirectconsol("", 0);
+    zu_winbox_printdirectconsol("Kestrune Zu memory manager used blocks:", 0);
+    walk_begin(__LINE__);
+    if (mode == 0) {
+        int32_t number = 0;
+        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+            for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext, ++number) {
+                walk_check(b, __LINE__);
+                if (b->size < minsize) continue;
+                std::string l = "Block number:" + std::to_string(number) + " id:" + std::to_string(b->id) +
+                                " size:" + std::to_string(b->size) + " file:" + b->file +
+                                " line:" + std::to_string(b->line);
+                zu_winbox_printconsol(l.c_str());
+            }
+        }
+        return;
+    }
+    if (mode != 1 && mode != 2) return;
+    auto key_of = [mode](const zu_tlowmemblock* b) {
+        uint32_t k = zu_lowmem_crc(b->file, uint32_t(strnlen(b->file, kBlockFileSize)));
+        return int32_t(mode == 2 ? k + uint32_t(b->line) : k);
+    };
+    // Keys in order of first appearance.
+    zu_txarray* keys = zu_xarray_newarraydebug(int32_t(sizeof(int32_t)), kSource, __LINE__);
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext) {
+            walk_check(b, __LINE__);
+            int32_t k = key_of(b);
+            bool seen = false;
+            for (int32_t j = 0, n = zu_xarray_getnbcell(keys); j < n && !seen; ++j)
+                seen = zu_xarray_getcellint(keys, j, 0) == k;
+            if (!seen) {
+                void* c = zu_xarray_insertcellenddebug(keys, kSource, __LINE__);
+                if (c) std::memcpy(c, &k, sizeof k);
+            }
+        }
+    }
+    for (int32_t j = 0, n = zu_xarray_getnbcell(keys); j < n; ++j) {
+        int32_t k = zu_xarray_getcellint(keys, j, 0);
+        int32_t count = 0;
+        uint32_t sum = 0;
+        const zu_tlowmemblock* last = nullptr;
+        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+            for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext) {
+                if (key_of(b) != k) continue;
+                count++;
+                sum += b->size;
+                last = b;
+            }
+        }
+        if (!last || sum < minsize) continue;
+        std::string l = "Block number:" + std::to_string(count) + " size:" + std::to_string(sum) +
+                        " file:" + last->file;
+        if (mode == 2) l += " line:" + std::to_string(last->line);
+        zu_winbox_printconsol(l.c_str());
+    }
+    zu_xarray_freedebug(keys, kSource, __LINE__);
+}
+
+void zu_lowmem_printstatus()
+{
+    uint32_t freeb = zu_lowmem_getfree();
+    zu_winbox_printconsol("");
+    zu_winbox_printconsol("Memory status");
+    zu_winbox_printconsol("-------------");
+    zu_winbox_printconsol(("Nbheap:      " + std::to_string(zu_lowmem_getnbheap())).c_str());
+    zu_winbox_printconsol(("Total:       " + std::to_string(zu_lowmem_gettotal())).c_str());
+    zu_winbox_printconsol(("Current:     " + std::to_string(zu_lowmem_gettotal() - freeb)).c_str());
+    zu_winbox_printconsol(("Max used:    " + std::to_string(zu_lowmem_getmaxused())).c_str());
+    zu_winbox_printconsol(("Free:        " + std::to_string(freeb)).c_str());
+    zu_winbox_printconsol(("Largest:     " + std::to_string(zu_lowmem_getlargest())).c_str());
+    zu_winbox_printconsol(("Used blocks: " + std::to_string(zu_lowmem_getnbusedblock())).c_str());
+    zu_winbox_printconsol(("Free blocks: " + std::to_string(zu_lowmem_getnbfreeblock())).c_str());
+}
+
+void zu_lowmem_drawheap()
+{
+    if (!ptr_tlowmem.total) return;
+    walk_begin(__LINE__);
+    const int32_t w = zu_screen_getsizex();
+    const int32_t h = zu_screen_getsizey();
+    zu_screen_drawbox(0, h - 274, w, 1, 255, 255, 255, 255, 0, 255, 0, 0, 0);
+    for (int32_t i = 0; i < 116; ++i) zu_screen_drawbox(0, h - 273 + i, w, 1, 255, 128 - 2 * i, 128 - 2 * i, 128 - 2 * i, 0, 255, 0, 0, 0);
+    zu_screen_drawbox(0, h - 257, w, 1, 255, 0, 0, 0, 0, 255, 0, 0, 0);
+    // The title "Memory heap graph" (font 2) is printed once the fonts exist.
+    zu_screen_drawbox(0, h - 256, w, 257, 255, 64, 64, 64, 0, 255, 0, 0, 0);
+    if (w <= 0) return;
+    const uint64_t perColumn = ptr_tlowmem.total / uint32_t(w);
+    if (perColumn == 0) return;
+    uint64_t before = 0;
+    int64_t column = 0;
+    uint64_t count = 0;
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        const uint8_t* p = bytes(ptr_tlowmem.heaps[i]);
+        const uint32_t size = ptr_tlowmem.heaps[i]->size;
+        const bool even = (i % 2) == 0;
+        for (uint32_t off = 0; off < size; ++off) {
+            int64_t c = int64_t((before + off) / perColumn);
+            if (c != column) {
+                float top = float(int64_t(h - 1) - int64_t(count * 255 / perColumn));
+                zu_screen_drawline(255, even ? 0 : 128, even ? 128 : 0, 0, 0, 255, 0, 0, 0, float(column), float(h - 1),
+                                   float(column), top);
+                column = c;
+                count = 0;
+            }
+            if (p[off] != kFillByte) count++;
+        }
+        before += size;
+    }
+}
+
+void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size)
+{
+    if (!offset || !size) return;
+    if (debugall()) zu_lowmem_checkalldebug(kSource, __LINE__);
+    zu_tlowmemheap* heap = nullptr;
+    if (ptr_tlowmem.total && address) {
+        auto a = uintptr_t(address);
+        for (uint32_t i = 0; i < ptr_tlowmem.nbheap && !heap; ++i) {
+            auto hb = uintptr_t(ptr_tlowmem.heaps[i]);
+            if (hb <= a && a < hb + ptr_tlowmem.heaps[i]->size) heap = ptr_tlowmem.heaps[i];
+        }
+    }
+    if (!heap) {
+        *offset = 0;
+        *size = 0;
+        return;
+    }
+    auto s = int64_t(heap->size);
+    if (*offset > s) *offset = int32_t(s);
+    if (int64_t(*offset) + *size > s) *size = int32_t(s - *offset);
+}
+
+void zu_lowmem_idcallback(zu_tlowmemblock* block)
+{
+    zu_winbox_printconsol("Kestrune Zu memory manager id callback:");
+    std::string l = "Id address:" + zu_lowmem_hex(block) + " Block id:" + std::to_string(block ? block->id : 0);
+    zu_winbox_printconsol(l.c_str());
+    zu_winbox_printconsol("Press OK to continue...");
+    zu_winbox_directconsol();
+}

@@ -1,0 +1,185 @@
+// Heap statistics, block queries, console reports, the occupancy picture and
+// the window clamp.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_memcheck.h"
+#include "zu_lowmem.h"
+#include "zu_mem.h"
+#include "zu_screen.h"
+#include "zu_sys.h"
+#include "zu_testfixture.h"
+
+using namespace zu_memlayout;
+
+namespace {
+
+class LowmemReportTest : public ZuTest {};
+
+std::vector<std::string> lines_after(void (*f)())
+{
+    host::debugClear();
+    f();
+    return host::debugLines();
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& l)
+{
+    for (auto& x : lines)
+        if (x == l) return true;
+    return false;
+}
+
+uint16_t rgb565(int r, int g, int b) { return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
+
+}  // namespace
+
+TEST_F(LowmemReportTest, StatisticsAndBlockQueries)
+{
+    auto pre = lines_after(zu_lowmem_printstatus);
+    EXPECT_TRUE(has(pre, "Nbheap:      0"));
+    EXPECT_TRUE(has(pre, "Total:       8000000"));
+    EXPECT_TRUE(has(pre, "Current:     0"));
+
+    zu_lowmem_init(1 << 20);
+    void* p = zu_lowmem_allocdebug(100, "a_long_source_file_name.cpp", 314);
+    const uint32_t block = 192;  // 100 + header, rounded to the granule
+    EXPECT_EQ(zu_lowmem_getused(), block + kBlockHeaderSize);  // the header counts twice
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), 1);
+    EXPECT_EQ(zu_lowmem_getfree(), (1u << 20) - kHeapHeaderSize - block);
+    EXPECT_EQ(zu_lowmem_getheapused(0), block + kBlockHeaderSize);
+    EXPECT_EQ(zu_lowmem_getheapnbusedblock(0), 1);
+    EXPECT_EQ(zu_lowmem_getheapnbfreeblock(0), 1);
+    EXPECT_EQ(zu_lowmem_getheapmaxused(0), kHeapHeaderSize + block);
+    EXPECT_EQ(zu_lowmem_getblock(0), p);
+    EXPECT_EQ(zu_lowmem_getblock(1), nullptr);
+    EXPECT_EQ(zu_lowmem_getblocksize(0), block);
+    EXPECT_EQ(zu_lowmem_getblockid(0), int32_t(memtest::header(p)->id));
+    EXPECT_EQ(zu_lowmem_getblockid(1), -1);
+    EXPECT_STREQ(zu_lowmem_getblockfile(0), "urce_file_name.cpp" + 3);  // the last 15 characters
+    EXPECT_EQ(zu_lowmem_getblockline(0), 314);
+    EXPECT_EQ(zu_lowmem_getline(0), 314);
+    EXPECT_EQ(zu_lowmem_getline(1), -1);
+    char buf[32] = "unchanged";
+    EXPECT_EQ(zu_lowmem_getfile(buf, 1), -1);
+    EXPECT_STREQ(buf, "unchanged");
+    EXPECT_EQ(zu_lowmem_getfile(buf, 0), 0);
+    EXPECT_STREQ(buf, "e_file_name.cpp");
+
+    for (int32_t i : {-1, 1}) {
+        EXPECT_EQ(zu_lowmem_getheapfree(i), 0u);
+        EXPECT_EQ(zu_lowmem_getheaplargest(i), 0u);
+        EXPECT_EQ(zu_lowmem_getheapused(i), 0u);
+        EXPECT_EQ(zu_lowmem_getheapmaxused(i), 0u);
+        void* a = p;
+        uint32_t s = 7;
+        zu_lowmem_getheap(i, &a, &s);
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(s, 0u);
+    }
+    auto st = lines_after(zu_lowmem_printstatus);
+    EXPECT_TRUE(has(st, "Current:     " + std::to_string(kHeapHeaderSize + block)));
+    EXPECT_TRUE(has(st, "Used blocks: 1"));
+    EXPECT_TRUE(has(st, "Largest:     " + std::to_string((1u << 20) - kHeapHeaderSize - block - kBlockHeaderSize)));
+}
+
+// The driver's stop lists what is still allocated before it resets the heap
+// manager: each leak names its file and line.
+TEST_F(LowmemReportTest, BlockReportListsAndGroupsTheAllocatedBlocks)
+{
+    zu_lowmem_init(256 * 1024);
+    zu_lowmem_allocdebug(100, "zu_alpha", 10);   // block 0 after the others: oldest
+    zu_lowmem_allocdebug(2000, "zu_beta", 20);
+    zu_lowmem_allocdebug(100, "zu_alpha", 11);   // newest: number 0
+    uint32_t id0 = uint32_t(zu_lowmem_getblockid(0)), id1 = uint32_t(zu_lowmem_getblockid(1)),
+             id2 = uint32_t(zu_lowmem_getblockid(2));
+
+    host::debugClear();
+    zu_lowmem_printblock(0, 0);
+    std::vector<std::string> want = {"", "Kestrune Zu memory manager used blocks:",
+                                     "Block number:0 id:" + std::to_string(id0) + " size:192 file:zu_alpha line:11",
+                                     "Block number:1 id:" + std::to_string(id1) + " size:2080 file:zu_beta line:20",
+                                     "Block number:2 id:" + std::to_string(id2) + " size:192 file:zu_alpha line:10"};
+    EXPECT_EQ(host::debugLines(), want);
+
+    host::debugClear();
+    zu_lowmem_printblock(1000, 0);  // smaller blocks skipped but still numbered
+    want = {"", "Kestrune Zu memory manager used blocks:",
+            "Block number:1 id:" + std::to_string(id1) + " size:2080 file:zu_beta line:20"};
+    EXPECT_EQ(host::debugLines(), want);
+
+    host::debugClear();
+    zu_lowmem_printblock(0, 1);  // grouped by file
+    auto l = host::debugLines();
+    EXPECT_TRUE(has(l, "Block number:2 size:384 file:zu_alpha"));
+    EXPECT_TRUE(has(l, "Block number:1 size:2080 file:zu_beta"));
+
+    host::debugClear();
+    zu_lowmem_printblock(300, 2);  // grouped by file and line
+    l = host::debugLines();
+    EXPECT_TRUE(has(l, "Block number:1 size:2080 file:zu_beta line:20"));
+    EXPECT_FALSE(has(l, "Block number:1 size:192 file:zu_alpha line:11"));
+
+    host::debugClear();
+    zu_lowmem_printblock(0, 3);
+    want = {"", "Kestrune Zu memory manager used blocks:"};
+    EXPECT_EQ(host::debugLines(), want);
+    zu_mem_uninstall();  // the class list the grouping array's cells came from
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), 3);  // the grouping array is gone again
+}
+
+TEST_F(LowmemReportTest, WindowClampStaysInsideTheHeap)
+{
+    int32_t offset = 5, size = 5;
+    zu_lowmem_getvalidaddress(&offset, &offset, &size);
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(size, 0);
+
+    zu_lowmem_init(64 * 1024);
+    void* heap = nullptr;
+    uint32_t s = 0;
+    zu_lowmem_getheap(0, &heap, &s);
+    const int32_t S = int32_t(s);
+    struct Case {
+        int32_t offset, size, wantoffset, wantsize;
+    } cases[] = {{S + 10, 5, S, 0}, {100, 50, 100, 50}, {S - 10, 50, S - 10, 10}, {0, S + 1, 0, S}};
+    for (auto c : cases) {
+        offset = c.offset;
+        size = c.size;
+        zu_lowmem_getvalidaddress(static_cast<uint8_t*>(heap) + 100, &offset, &size);
+        EXPECT_EQ(offset, c.wantoffset);
+        EXPECT_EQ(size, c.wantsize);
+    }
+    offset = size = 9;
+    zu_lowmem_getvalidaddress(nullptr, &offset, &size);
+    EXPECT_EQ(offset + size, 0);
+    int local = 0;
+    offset = size = 9;
+    zu_lowmem_getvalidaddress(&local, &offset, &size);
+    EXPECT_EQ(offset + size, 0);
+}
+
+TEST_F(LowmemReportTest, OccupancyPicture)
+{
+    const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
+    zu_lowmem_drawheap();
+    EXPECT_EQ(zu_screen_getpixel(0, h - 1), 0);  // nothing before initialisation
+
+    zu_lowmem_init(64 * 1024);
+    zu_lowmem_clearallocdebug(32 * 1024, "test", 1);  // zeros: the first half of the heap is used
+    zu_lowmem_drawheap();
+    const uint16_t green = rgb565(0, 128, 0), grey = rgb565(64, 64, 64);
+    EXPECT_EQ(zu_screen_getpixel(0, h - 274), rgb565(255, 255, 255));
+    EXPECT_EQ(zu_screen_getpixel(0, h - 257), 0);
+    EXPECT_EQ(zu_screen_getpixel(10, h - 1), green);
+    EXPECT_EQ(zu_screen_getpixel(10, h - 250), green);     // a full column
+    EXPECT_EQ(zu_screen_getpixel(w * 3 / 4, h - 2), grey);  // untouched memory: a line of one pixel
+    EXPECT_EQ(zu_screen_getpixel(w * 3 / 4, h - 1), green);
+
+    // A second heap's columns are dark red.
+    zu_lowmem_clearallocdebug(200 * 1024, "test", 2);
+    zu_screen_reset();
+    zu_lowmem_drawheap();
+    EXPECT_EQ(zu_screen_getpixel(w / 2, h - 1), rgb565(128, 0, 0));
+}

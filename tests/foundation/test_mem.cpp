@@ -1,0 +1,316 @@
+// General allocator: size classes, prefixes, resizing, switches, the fatal
+// paths, and a randomised stress against a model in every debug mode.
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+
+#include "test_memcheck.h"
+#include "zu_lowmem.h"
+#include "zu_mem.h"
+#include "zu_sys.h"
+#include "zu_testfixture.h"
+
+using namespace zu_memlayout;
+using memtest::expect_heaps_sound;
+using memtest::fatal_message;
+
+namespace {
+
+constexpr const char* kFile = "test_mem";
+
+void* alloc(uint32_t size) { return zu_mem_allocdebug(size, kFile, __LINE__); }
+void dealloc(void* p) { zu_mem_deallocdebug(p, kFile, __LINE__); }
+void* resize(void* p, uint32_t size) { return zu_mem_reallocdebug(p, size, kFile, __LINE__); }
+
+int32_t prefix(void* p)
+{
+    int32_t k;
+    std::memcpy(&k, static_cast<uint8_t*>(p) - kMemPrefixSize, sizeof k);
+    return k;
+}
+
+std::string hex(const void* p)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "0x%016llx", static_cast<unsigned long long>(uintptr_t(p)));
+    return b;
+}
+
+class MemTest : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        zu_lowmem_init(256 * 1024);
+    }
+};
+
+}  // namespace
+
+TEST_F(MemTest, SizeClassesAndHeapBlocks)
+{
+    EXPECT_EQ(alloc(0), nullptr);
+    struct Case {
+        uint32_t size;
+        int32_t kind;  // -1: heap block
+    } cases[] = {{1, 0},
+                 {kMemClassStep - kMemPrefixSize, 0},
+                 {kMemClassStep - kMemPrefixSize + 1, 1},
+                 {2 * kMemClassStep - kMemPrefixSize + 1, 2},
+                 {kMemMaxClassRequest, 3},
+                 {kMemMaxClassRequest + 1, -1},
+                 {1000, -1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.size);
+        void* p = alloc(c.size);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(uintptr_t(p) % kGranule, 0u);
+        EXPECT_EQ(prefix(p), c.kind);
+        uint32_t usable = zu_mem_getsize(p);
+        if (c.kind >= 0) EXPECT_EQ(usable, uint32_t(c.kind + 1) * kMemClassStep - kMemPrefixSize);
+        else EXPECT_EQ(usable, zu_lowmem_getsize(static_cast<uint8_t*>(p) - kMemPrefixSize) - kMemPrefixSize);
+        EXPECT_GE(usable, c.size);
+        std::memset(p, 0xA5, usable);
+        dealloc(p);
+    }
+    expect_heaps_sound();
+}
+
+TEST_F(MemTest, FreedCellIsTheNextOneHandedOut)
+{
+    void* a = alloc(50);
+    void* b = alloc(50);
+    dealloc(a);
+    EXPECT_EQ(alloc(60), a);
+    dealloc(b);
+}
+
+TEST_F(MemTest, FreeListSwitchAndBlocksAlreadyHandedOut)
+{
+    void* cell = alloc(16);
+    EXPECT_EQ(prefix(cell), 0);
+    zu_mem_nofreelist();
+    EXPECT_EQ(zu_mem_isfreelistused(), 0);
+    int32_t used = zu_lowmem_getnbusedblock();
+    void* block = alloc(16);
+    EXPECT_EQ(prefix(block), -1);
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), used + 1);
+    // The cell still goes back to its class list: no heap block changes.
+    dealloc(cell);
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), used + 1);
+    zu_mem_usefreelist();
+    EXPECT_EQ(zu_mem_isfreelistused(), 1);
+    EXPECT_EQ(alloc(16), cell);
+    dealloc(block);
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), used);
+
+    EXPECT_EQ(zu_mem_isreallocresizeenabled(), 1);
+    zu_mem_enablereallocresize(0);
+    EXPECT_EQ(zu_mem_isreallocresizeenabled(), 0);
+    zu_mem_enablereallocresize(5);
+    EXPECT_EQ(zu_mem_isreallocresizeenabled(), 1);
+}
+
+TEST_F(MemTest, Resizing)
+{
+    // A cell always moves, keeping the smaller of its usable size and the new size.
+    auto* c = static_cast<uint8_t*>(alloc(100));
+    for (int i = 0; i < 112; ++i) c[i] = uint8_t(i);
+    auto* c2 = static_cast<uint8_t*>(resize(c, 110));
+    EXPECT_NE(c2, c);
+    EXPECT_EQ(prefix(c2), 0);
+    for (int i = 0; i < 110; ++i) ASSERT_EQ(c2[i], uint8_t(i));
+    EXPECT_EQ(alloc(8), c);  // the old cell was freed
+    // Cell to heap block and back.
+    auto* h = static_cast<uint8_t*>(resize(c2, 3000));
+    EXPECT_EQ(prefix(h), -1);
+    for (int i = 0; i < 110; ++i) ASSERT_EQ(h[i], uint8_t(i));
+    // A heap block stays a heap block, whatever the new size.
+    auto* h2 = static_cast<uint8_t*>(resize(h, 20));
+    EXPECT_EQ(prefix(h2), -1);
+    EXPECT_EQ(h2, h);  // shrunk in place
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(h2[i], uint8_t(i));
+    EXPECT_EQ(resize(h2, 0), nullptr);
+    EXPECT_EQ(resize(nullptr, 0), nullptr);
+    void* n = resize(nullptr, 64);
+    EXPECT_EQ(prefix(n), 0);
+    dealloc(n);
+    dealloc(c);
+
+    EXPECT_EQ(zu_mem_copyallocdebug(nullptr, 10, kFile, 1), nullptr);
+    EXPECT_EQ(zu_mem_copyallocdebug("abc", 0, kFile, 1), nullptr);
+    auto* cp = static_cast<char*>(zu_mem_copyallocdebug("abcdef", 7, kFile, 1));
+    EXPECT_STREQ(cp, "abcdef");
+    dealloc(cp);
+    auto* z = static_cast<uint8_t*>(zu_mem_clearallocdebug(700, kFile, 1));
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(z[i], 0);
+    dealloc(z);
+    expect_heaps_sound();
+}
+
+TEST_F(MemTest, UninstallFreesOnlyEmptyClassLists)
+{
+    void* a = alloc(10);   // class 0
+    void* b = alloc(200);  // class 1
+    dealloc(a);
+    int32_t before = zu_lowmem_getnbusedblock();
+    zu_mem_uninstall();
+    EXPECT_LT(zu_lowmem_getnbusedblock(), before);  // class 0's list and its block went back
+    int32_t after = zu_lowmem_getnbusedblock();
+    zu_mem_uninstall();
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), after);  // class 1 keeps its cell
+    dealloc(b);
+    void* c = alloc(10);  // class 0 starts afresh
+    EXPECT_EQ(prefix(c), 0);
+    dealloc(c);
+    expect_heaps_sound();
+}
+
+TEST_F(MemTest, BeforeInitEverythingPassesThrough)
+{
+    zu_lowmem_reset();
+    auto* p = static_cast<uint8_t*>(alloc(40));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], kFillByte);  // driver block, no prefix
+    EXPECT_EQ(zu_mem_getsize(p), 0u);
+    p = static_cast<uint8_t*>(resize(p, 80));
+    auto* z = static_cast<uint8_t*>(zu_mem_clearallocdebug(30, kFile, 1));
+    EXPECT_EQ(z[29], 0);
+    auto* cp = static_cast<char*>(zu_mem_copyallocdebug("xyz", 4, kFile, 1));
+    EXPECT_STREQ(cp, "xyz");
+    dealloc(p);
+    dealloc(z);
+    dealloc(cp);
+}
+
+TEST_F(MemTest, BadFreesAndHugeRequestsAreFatal)
+{
+    for (int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        zu_sys_setdebugmode(mode);
+        void* cell = alloc(30);
+        void* keep = alloc(30);
+        dealloc(cell);
+        EXPECT_EQ(fatal_message([&] { dealloc(cell); }), "Could not deallocate unknow block: " + hex(cell));
+        EXPECT_EQ(fatal_message([&] { resize(cell, 10); }), "Could not reallocate unknow block: " + hex(cell));
+        void* block = alloc(2000);
+        dealloc(block);
+        EXPECT_TRUE(memtest::starts_with(fatal_message([&] { dealloc(block); }), "Could not deallocate unknow block: "));
+        int local[8] = {};
+        EXPECT_EQ(fatal_message([&] { dealloc(&local[4]); }), "Could not deallocate unknow block: " + hex(&local[4]));
+        void* inside = static_cast<uint8_t*>(keep) + 16;
+        EXPECT_TRUE(memtest::starts_with(fatal_message([&] { dealloc(inside); }), "Could not deallocate unknow block: "));
+        dealloc(keep);
+        zu_sys_setdebugmode(0);
+        expect_heaps_sound();
+    }
+    EXPECT_EQ(fatal_message([] { zu_mem_allocdebug(0xFFFFFFFAu, kFile, 9); }),
+              "Not enough memory, file:test_mem, line:9, needed:4294967290");
+    void* b = alloc(1000);
+    EXPECT_EQ(fatal_message([&] { zu_mem_reallocdebug(b, 0xFFFFFFF8u, kFile, 10); }),
+              "Not enough memory, file:test_mem, line:10, needed:4294967288");
+    dealloc(b);
+}
+
+// What the driver's stop prints before it resets the heap manager: every block
+// still allocated, naming the caller's file and line (heap blocks keep them;
+// size-class cells show the allocator's own lists instead).
+TEST_F(MemTest, LeakListingNamesFileAndLine)
+{
+    zu_mem_allocdebug(1000, "zu_forgetful_module", 77);
+    host::debugClear();
+    zu_lowmem_printblock(0, 0);
+    auto lines = host::debugLines();
+    ASSERT_EQ(lines.size(), 3u);
+    // The last 15 characters of the name.
+    EXPECT_NE(lines[2].find(" size:" + std::to_string(zu_lowmem_getblocksize(0)) + " file:orgetful_module line:77"),
+              std::string::npos)
+        << lines[2];
+}
+
+// Random allocations, frees and resizes through the general allocator,
+// checked after every step against a model of the live blocks: contents,
+// alignment, usable size, the header check and the statistics.
+TEST_F(MemTest, RandomisedStressAgainstAModel)
+{
+    struct Live {
+        uint32_t size;
+        uint8_t seed;
+    };
+    auto fill = [](void* p, uint32_t n, uint8_t seed) {
+        auto* b = static_cast<uint8_t*>(p);
+        for (uint32_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 31u);
+    };
+    auto same = [](void* p, uint32_t n, uint8_t seed) {
+        auto* b = static_cast<uint8_t*>(p);
+        for (uint32_t i = 0; i < n; ++i)
+            if (b[i] != uint8_t(seed + i * 31u)) return false;
+        return true;
+    };
+    for (int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        zu_lowmem_reset();
+        zu_lowmem_init(256 * 1024);
+        zu_sys_setdebugmode(mode);
+        std::mt19937 rng(1234 + mode);
+        auto pick_size = [&]() -> uint32_t {
+            uint32_t r = rng() % 100;
+            if (r < 65) return 1 + rng() % kMemMaxClassRequest;
+            if (r < 95) return kMemMaxClassRequest + 1 + rng() % 4000;
+            return 20000 + rng() % 300000;  // beyond the first heap: growth and give-back
+        };
+        std::map<void*, Live> live;
+        for (int step = 0; step < 1500; ++step) {
+            uint32_t op = rng() % 100;
+            if (op < 3) {
+                if (rng() % 2) zu_mem_nofreelist();
+                else zu_mem_usefreelist();
+                zu_mem_enablereallocresize(int32_t(rng() % 2));
+            }
+            if (live.empty() || (op < 45 && live.size() < 80)) {
+                uint32_t size = pick_size();
+                void* p = alloc(size);
+                ASSERT_NE(p, nullptr);
+                ASSERT_EQ(live.count(p), 0u);
+                uint8_t seed = uint8_t(rng());
+                fill(p, size, seed);
+                live[p] = {size, seed};
+            } else {
+                auto it = live.begin();
+                std::advance(it, rng() % live.size());
+                void* p = it->first;
+                Live l = it->second;
+                ASSERT_TRUE(same(p, l.size, l.seed)) << "step " << step;
+                live.erase(it);
+                if (op < 75) {
+                    dealloc(p);
+                } else {
+                    uint32_t size = pick_size();
+                    void* q = resize(p, size);
+                    ASSERT_NE(q, nullptr);
+                    ASSERT_TRUE(same(q, std::min(size, l.size), l.seed)) << "step " << step;
+                    uint8_t seed = uint8_t(rng());
+                    fill(q, size, seed);
+                    live[q] = {size, seed};
+                }
+            }
+            for (auto& [p, l] : live) {
+                ASSERT_EQ(uintptr_t(p) % kGranule, 0u);
+                ASSERT_GE(zu_mem_getsize(p), l.size);
+            }
+            if (step % 50 == 0) {
+                for (auto& [p, l] : live) ASSERT_TRUE(same(p, l.size, l.seed)) << "step " << step;
+            }
+            ASSERT_NO_FATAL_FAILURE(expect_heaps_sound()) << "step " << step;
+        }
+        for (auto& [p, l] : live) {
+            ASSERT_TRUE(same(p, l.size, l.seed));
+            dealloc(p);
+        }
+        zu_mem_uninstall();
+        EXPECT_EQ(zu_lowmem_getnbusedblock(), 0);
+        EXPECT_EQ(zu_lowmem_getnbheap(), 1);
+        zu_sys_setdebugmode(0);
+    }
+}
