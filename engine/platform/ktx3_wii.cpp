@@ -166,10 +166,10 @@ uint32_t timeMs() { return host::clockMs(); }
 // Delta against the previous stamp with the wrap and stall corrections.
 int32_t correctedDelta()
 {
-    int32_t delta = static_cast<int32_t>(g().timethis - g().timeprevious);
-    if (delta < 0) delta = g().framedelta;
-    if (delta > kMaxFrameMs) delta = kMaxFrameMs;
-    return delta;
+    const int64_t delta = int64_t(g().timethis) - int64_t(g().timeprevious);
+    if (delta < 0) return g().framedelta;  // the millisecond counter wrapped
+    if (delta > kMaxFrameMs) return kMaxFrameMs;
+    return static_cast<int32_t>(delta);
 }
 
 // Presents the EFB into the next display buffer and times the frame.
@@ -610,13 +610,17 @@ uint32_t zu_cppdriver::getflags() { return g().flags; }
 void zu_cppdriver::reset()
 {
     zu_tcppdriverglobal& d = g();
-    if (d.asyncfile && d.asyncbuffer) {
-        // The transfer may still be pending in the drive: let it land first.
+    if (d.asyncbuffer) {
+        // A read that never completed: the drive forgets it, its buffer goes.
         host::discAsyncReset();
+        zu_lowmem::deallocalign(d.asyncbuffer);
     }
-    // The MEM1 block is the back end's own driver block; the rest lived in
-    // heaps that the heap manager's reset has given back already.
-    if (d.mem1block) memdealloc(d.mem1block);
+    // The heap manager lives on driver memory: it goes first. The MEM1 block
+    // is the back end's own driver block.
+    if (d.mem1block) {
+        if (zu_lowmem_getnbheap() > 0) zu_lowmem_reset();
+        memdealloc(d.mem1block);
+    }
     d = zu_tcppdriverglobal{};
     d.framedelta = kRunFrameMs;
     d.timethis = timeMs();
