@@ -335,6 +335,7 @@ zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size
 
 int32_t zu_driver_fileread(zu_tdriverfile* file, void* buffer, int32_t count)
 {
+    if (!file || !buffer) return 0;
     zu_cppdriver::filereadasync(file, buffer, count);
     zu_driver_fileasyncstop();
     return count;
