@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "zu_array.h"
 #include "zu_bitmap.h"
 #include "zu_bitmap_pixel.h"
 #include "zu_drawmode.h"
@@ -229,8 +230,8 @@ bool blitsource(zu_tbitmap* b)
 
 void zu_screen_reset()
 {
-    zu_mem_deallocdebug(s_screen.modes, ZU_SCREEN_SRC, __LINE__);
-    zu_driver_memdealloc(s_screen.buffer);
+    zu_screen_freemode();
+    zu_mem_deallocdebug(s_screen.buffer, ZU_SCREEN_SRC, __LINE__);
     std::memset(&s_screen, 0, sizeof s_screen);
 }
 
@@ -246,12 +247,15 @@ void zu_screen_insertmode(int32_t width, int32_t height, int32_t bitpixel, int32
             m.buffer1 == buffer1 && m.buffer2 == buffer2 && zu_str_cmpcase(m.drivername, name) == 0)
             return;
     }
-    const uint32_t bytes = static_cast<uint32_t>(sizeof(zu_tscreenmode)) * static_cast<uint32_t>(s_screen.nbmode + 1);
-    auto* list = static_cast<zu_tscreenmode*>(zu_mem_reallocdebug(s_screen.modes, bytes, ZU_SCREEN_SRC, __LINE__));
-    if (!list) return;
-    s_screen.modes = list;
-    zu_tscreenmode& m = list[s_screen.nbmode];
-    std::memset(&m, 0, sizeof m);
+    // The list grows one zeroed cell at a time.
+    void* list = s_screen.modes;
+    int32_t count = s_screen.nbmode;
+    auto* cell = static_cast<zu_tscreenmode*>(zu_array_insertcelldebug(
+        &count, &list, static_cast<int32_t>(sizeof(zu_tscreenmode)), count, ZU_SCREEN_SRC, __LINE__));
+    if (!cell) return;
+    s_screen.modes = static_cast<zu_tscreenmode*>(list);
+    s_screen.nbmode = count;
+    zu_tscreenmode& m = *cell;
     zu_str_copy(m.drivername, name);
     m.sizex = width;
     m.sizey = height;
@@ -259,12 +263,12 @@ void zu_screen_insertmode(int32_t width, int32_t height, int32_t bitpixel, int32
     m.driverid = driverid;
     m.buffer1 = buffer1;
     m.buffer2 = buffer2;
-    s_screen.nbmode++;
 }
 
 void zu_screen_freemode()
 {
-    zu_mem_deallocdebug(s_screen.modes, ZU_SCREEN_SRC, __LINE__);
+    void* list = s_screen.modes;
+    zu_array_freedebug(&s_screen.nbmode, &list, ZU_SCREEN_SRC, __LINE__);
     s_screen.modes = nullptr;
     s_screen.nbmode = 0;
 }
@@ -341,22 +345,21 @@ void zu_screen_setbuffer(void* buffer)
 
 void zu_screen_allocbuffer()
 {
-    // The buffer belongs to the driver's heap, whoever made it.
-    zu_driver_memdealloc(s_screen.buffer);
+    // The driver's mode switch allocates through the same allocator.
+    zu_mem_deallocdebug(s_screen.buffer, ZU_SCREEN_SRC, __LINE__);
     s_screen.buffer = nullptr;
     const int64_t bytes = int64_t(s_screen.current.sizex) * s_screen.current.sizey * 2;
     void* block = nullptr;
-    if (bytes > 0 && bytes <= 0xFFFFFFFFll) {
-        block = zu_driver_memalloc(static_cast<uint32_t>(bytes));
-        if (block) std::memset(block, 0, static_cast<size_t>(bytes));
-    }
+    if (bytes > 0 && bytes <= 0xFFFFFFFFll)
+        block = zu_mem_clearallocdebug(static_cast<uint32_t>(bytes), ZU_SCREEN_SRC, __LINE__);
     s_screen.buffer = block;
     callhooks();
 }
 
 void zu_screen_deallocbuffer()
 {
-    zu_driver_memdealloc(s_screen.buffer);
+    if (!s_screen.buffer) return;
+    zu_mem_deallocdebug(s_screen.buffer, ZU_SCREEN_SRC, __LINE__);
     s_screen.buffer = nullptr;
     callhooks();
 }

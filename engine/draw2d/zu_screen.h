@@ -10,11 +10,12 @@
 // drops the low bits of each channel.
 //
 // Decisions of this module:
-// - The frame buffer is always a block of the driver's heap
-//   (zu_driver_memalloc) or null. The driver's mode switch allocates it; the
-//   script operations zu_screen_allocbuffer / zu_screen_deallocbuffer allocate
-//   and free it through the same heap, so whoever replaces the buffer frees the
-//   old one with the allocator that made it. zu_screen_reset frees it too.
+// - The frame buffer is always a block of the general allocator
+//   (zu_mem_clearallocdebug) or null, on every side: the driver's mode switch
+//   allocates and frees it so, and so do the script operations
+//   zu_screen_allocbuffer / zu_screen_deallocbuffer and zu_screen_reset. A
+//   buffer is therefore never freed by an allocator that did not make it. The
+//   display buffers of the modes belong to the driver and are never freed here.
 // - Modules that keep the frame buffer pointer or the screen size (the 3D
 //   renderer) register a change hook: it is called after the buffer pointer
 //   changes (zu_screen_setbuffer with another pointer, allocbuffer,
@@ -57,7 +58,7 @@ struct zu_tscreenbase {
     zu_tscreenmode current;  // copy of that mode, taken when it was set
     int32_t nbmode;
     zu_tscreenmode* modes;   // nbmode contiguous cells
-    void* buffer;            // the 2D frame buffer (driver heap block) or null
+    void* buffer;            // the 2D frame buffer (general allocator) or null
     zu_tscreenhook hooks[ZU_SCREEN_MAXHOOK];
 };
 
@@ -114,10 +115,9 @@ void* zu_screen_getbuffer();
 // Only stores the pointer (the caller frees the old one); calls the change
 // hooks when the pointer differs.
 void zu_screen_setbuffer(void* buffer);
-// Frees the current buffer and allocates a zeroed one of the current size, in
-// the driver's heap.
+// Frees the current buffer and allocates a zeroed one of the current size.
 void zu_screen_allocbuffer();
-// Frees the current buffer (driver's heap) and sets the pointer to null.
+// Frees the current buffer and sets the pointer to null.
 void zu_screen_deallocbuffer();
 // Change hooks: 1 when registered (or already there), 0 when the table is full
 // or the hook is null.
