@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zu_bitmap.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
 #include "zu_sys.h"
@@ -919,12 +920,10 @@ void zu_crunch_reset() {}
 // blocks, each a copy of the previous frame at a small offset or one of nine
 // colour layouts.
 //
-// The packer's intra candidates that need the bitmap module's resampling and
-// colour reduction (the 2-colour cell kinds 4x2, 2x4 and 2x2 and the 4-colour
-// kinds 2x1 and 1x2) are not tried yet. The last resort, one palette index per
-// pixel, reduces the block to four colours with a small private stand-in (the
-// lightest and darkest pixel and two blends between them) until the bitmap
-// module's colour reduction is available.
+// The packer's cell candidates resample and reduce the block with the bitmap
+// module (averaging shrink, nearest-pixel growth, vector-quantised colour
+// reduction, nearest-palette drawing); their exact colours follow from those
+// services.
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -1163,6 +1162,104 @@ int32_t nearest(const Rgb* pal, int32_t r, int32_t g, int32_t b)
     return best;
 }
 
+// Working bitmaps of one packing call: the 24-bit working block, and an 8-bit
+// block whose 256 palette entries repeat the 4-entry mode-2 palette, so that
+// drawing a picture into it picks the nearest entry with an index of 0 to 3.
+struct Tools {
+    zu_tbitmap* block = nullptr;
+    zu_tbitmap* nearest = nullptr;
+};
+
+constexpr const char* kWorkName = "Crunch10";
+
+void loadblock(zu_tbitmap* b, const uint8_t* work) { std::memcpy(zu_bitmap_getpicture(b), work, 192); }
+
+// A copy of the working block shrunk by averaging to cw x ch cells, or null.
+zu_tbitmap* cellcopy(const Tools& tl, int32_t cw, int32_t ch)
+{
+    zu_tbitmap* b = zu_bitmap_copy(tl.block);
+    if (!b) return nullptr;
+    zu_bitmap_changesize(b, cw, ch);
+    if (zu_bitmap_getsizex(b) != cw || zu_bitmap_getsizey(b) != ch || zu_bitmap_getbitpixel(b) != 24) {
+        zu_bitmap_free(b);
+        return nullptr;
+    }
+    return b;
+}
+
+Rgb paletteentry(zu_tbitmap* b, int32_t i)
+{
+    int32_t a = 0, r = 0, g = 0, bl = 0;
+    zu_bitmap_getpalette(b, i, &a, &r, &g, &bl);
+    return Rgb{r, g, bl};
+}
+
+// Mode-2 palette of e0 and e1 in 8-bit components.
+void palette2rgb(const Rgb& e0, const Rgb& e1, Rgb pal[4])
+{
+    pal[0] = e0;
+    pal[1] = Rgb{(2 * e0.r + e1.r + 1) / 3, (2 * e0.g + e1.g + 1) / 3, (2 * e0.b + e1.b + 1) / 3};
+    pal[2] = Rgb{(e0.r + 2 * e1.r + 1) / 3, (e0.g + 2 * e1.g + 1) / 3, (e0.b + 2 * e1.b + 1) / 3};
+    pal[3] = e1;
+}
+
+// Two-colour cell candidate on a grid of cw x ch cells: e0 and e1 come from
+// the cells reduced to two colours; the cells grown back to 8x8 take the
+// nearest entry of their mode-2 palette. False when a bitmap could not be made.
+bool twocolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* idx64, uint16_t* colours)
+{
+    zu_tbitmap* b = cellcopy(tl, cw, ch);
+    if (!b) return false;
+    zu_bitmap_limitcolor(b, 2);
+    const bool reduced = zu_bitmap_getbitpixel(b) == 8;
+    const Rgb e0 = paletteentry(b, 0), e1 = paletteentry(b, 1);
+    zu_bitmap_free(b);
+    if (!reduced) return false;
+    Rgb pal[4];
+    palette2rgb(e0, e1, pal);
+    for (int32_t i = 0; i < 256; ++i) zu_bitmap_setpalette(tl.nearest, i, 255, pal[i & 3].r, pal[i & 3].g, pal[i & 3].b);
+    b = cellcopy(tl, cw, ch);
+    if (!b) return false;
+    zu_bitmap_fastchangesize(b, 8, 8);
+    const bool grown = zu_bitmap_getsizex(b) == 8 && zu_bitmap_getsizey(b) == 8;
+    if (grown) zu_bitmap_drawbitmap(tl.nearest, 0, 0, b, 0, 255, 255, 255, 255);
+    zu_bitmap_free(b);
+    if (!grown) return false;
+    const uint8_t* pic = zu_bitmap_getpicture(tl.nearest);
+    for (int32_t i = 0; i < 64; ++i) {
+        idx64[i] = static_cast<uint8_t>(pic[i] & 3);
+        const Rgb& c = pal[idx64[i]];
+        cand[i * 3] = static_cast<uint8_t>(c.r);
+        cand[i * 3 + 1] = static_cast<uint8_t>(c.g);
+        cand[i * 3 + 2] = static_cast<uint8_t>(c.b);
+    }
+    colours[0] = reduce(e0);
+    colours[1] = reduce(e1);
+    return true;
+}
+
+// Four-colour candidate on a grid of cw x ch cells (8 x 8: one per pixel):
+// the cells reduced to four colours and grown back to 8x8. The rendering
+// shows the colours as the stream carries them (RGB565).
+bool fourcolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* idx64, uint16_t* colours)
+{
+    zu_tbitmap* b = cw == 8 && ch == 8 ? zu_bitmap_copy(tl.block) : cellcopy(tl, cw, ch);
+    if (!b) return false;
+    zu_bitmap_limitcolor(b, 4);
+    zu_bitmap_fastchangesize(b, 8, 8);
+    const bool ok = zu_bitmap_getbitpixel(b) == 8 && zu_bitmap_getsizex(b) == 8 && zu_bitmap_getsizey(b) == 8;
+    if (ok) {
+        for (int32_t k = 0; k < 4; ++k) colours[k] = reduce(paletteentry(b, k));
+        const uint8_t* pic = zu_bitmap_getpicture(b);
+        for (int32_t i = 0; i < 64; ++i) {
+            idx64[i] = static_cast<uint8_t>(pic[i] & 3);
+            put565(cand, i, colours[idx64[i]]);
+        }
+    }
+    zu_bitmap_free(b);
+    return ok;
+}
+
 struct Writer {
     uint8_t* d;
     int32_t o;
@@ -1198,33 +1295,44 @@ struct Writer {
 
 enum Kind { kCl11, kCp88, kCl22, kCl24, kCl42, kCl44, kGrd, kCl48, kCl84, kCl88, kKinds };
 
+// Packs the picture; answers the stream size, or -1 when the working bitmaps
+// could not be made.
 int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_t w, int32_t h, int32_t t)
 {
+    Tools tl;
+    tl.block = zu_bitmap_create(kWorkName, 8, 8, 24);
+    tl.nearest = zu_bitmap_create(kWorkName, 8, 8, 8);
+    // The resampling draws through the bitmap module's channel write mask: all
+    // four channels are written for the duration of the call.
+    const int32_t mask = zu_bitmap_getglobalflag();
+    zu_bitmap_setglobalflag(15);
+    bool failed = !tl.block || !tl.nearest;
     Writer wr{dst, 1, 0, 0};
     dst[0] = 0;
     int32_t stats[kKinds] = {};
     uint8_t work[192], cand[192], other[192];
-    for (int32_t by = 0; by + 8 <= h; by += 8) {
-        for (int32_t bx = 0; bx + 8 <= w; bx += 8) {
+    for (int32_t by = 0; by + 8 <= h && !failed; by += 8) {
+        for (int32_t bx = 0; bx + 8 <= w && !failed; bx += 8) {
             for (int32_t i = 0; i < 64; ++i) put565(work, i, cur[size_t(by + i / 8) * size_t(w) + size_t(bx + i % 8)]);
+            loadblock(tl.block, work);
             auto passes = [&](int32_t thr) {
                 Filtered fwt, fc;
                 filterblock(work, thr, fwt);
                 filterblock(cand, thr, fc);
                 return blockerror(fwt, fc, thr) != kTooFar;
             };
-            // Intra candidates, cheapest first.
-            int32_t kind;
+            // Intra candidates, cheapest first; the first that passes is taken.
             uint16_t colours[4] = {};
             uint8_t idx64[64] = {};
-            int32_t sum[3] = {};
-            for (int32_t i = 0; i < 64; ++i)
-                for (int32_t c = 0; c < 3; ++c) sum[c] += work[i * 3 + c];
-            colours[0] = reduce(Rgb{sum[0] >> 6, sum[1] >> 6, sum[2] >> 6});
-            for (int32_t i = 0; i < 64; ++i) put565(cand, i, colours[0]);
-            if (passes(t)) {
-                kind = kCl11;
-            } else {
+            auto cl11 = [&] {
+                int32_t sum[3] = {};
+                for (int32_t i = 0; i < 64; ++i)
+                    for (int32_t c = 0; c < 3; ++c) sum[c] += work[i * 3 + c];
+                colours[0] = reduce(Rgb{sum[0] >> 6, sum[1] >> 6, sum[2] >> 6});
+                for (int32_t i = 0; i < 64; ++i) put565(cand, i, colours[0]);
+                return passes(t);
+            };
+            auto cl22 = [&] {
                 // Quadrant means, then the nearest of the 2-colour palette.
                 Rgb q[4];
                 for (int32_t k = 0; k < 4; ++k) {
@@ -1240,11 +1348,8 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
                     if (v > q[light].r + q[light].g + q[light].b) light = k;
                     if (v < q[dark].r + q[dark].g + q[dark].b) dark = k;
                 }
-                const Rgb e0 = q[light], e1 = q[dark];
-                const Rgb pal[4] = {e0,
-                                    {(2 * e0.r + e1.r + 1) / 3, (2 * e0.g + e1.g + 1) / 3, (2 * e0.b + e1.b + 1) / 3},
-                                    {(e0.r + 2 * e1.r + 1) / 3, (e0.g + 2 * e1.g + 1) / 3, (e0.b + 2 * e1.b + 1) / 3},
-                                    e1};
+                Rgb pal[4];
+                palette2rgb(q[light], q[dark], pal);
                 for (int32_t i = 0; i < 64; ++i) {
                     const Rgb& c = q[(i / 32) * 2 + (i % 8) / 4];
                     idx64[i] = static_cast<uint8_t>(nearest(pal, c.r, c.g, c.b));
@@ -1253,40 +1358,45 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
                     cand[i * 3 + 1] = static_cast<uint8_t>(p.g);
                     cand[i * 3 + 2] = static_cast<uint8_t>(p.b);
                 }
-                colours[0] = reduce(e0);
-                colours[1] = reduce(e1);
-                if (passes(t)) {
-                    kind = kCl22;
-                } else {
-                    uint16_t g[64];
-                    for (int32_t k = 0; k < 4; ++k) {
-                        const int32_t i = (k / 2) * 56 + (k % 2) * 7;
-                        colours[k] = reduce(Rgb{work[i * 3], work[i * 3 + 1], work[i * 3 + 2]});
-                    }
-                    gradient(colours, g);
-                    for (int32_t i = 0; i < 64; ++i) put565(cand, i, g[i]);
-                    if (passes(4 * t)) {
-                        kind = kGrd;
-                    } else {
-                        // STAND-IN for the bitmap module's 4-colour reduction:
-                        // the lightest and darkest pixel and two blends.
-                        int32_t li = 0, di = 0;
-                        for (int32_t i = 1; i < 64; ++i) {
-                            const int32_t v = work[i * 3] + work[i * 3 + 1] + work[i * 3 + 2];
-                            if (v > work[li * 3] + work[li * 3 + 1] + work[li * 3 + 2]) li = i;
-                            if (v < work[di * 3] + work[di * 3 + 1] + work[di * 3 + 2]) di = i;
-                        }
-                        palette2(reduce(Rgb{work[li * 3], work[li * 3 + 1], work[li * 3 + 2]}),
-                                 reduce(Rgb{work[di * 3], work[di * 3 + 1], work[di * 3 + 2]}), colours);
-                        const Rgb p4[4] = {expand(colours[0]), expand(colours[1]), expand(colours[2]), expand(colours[3])};
-                        for (int32_t i = 0; i < 64; ++i) {
-                            idx64[i] = static_cast<uint8_t>(nearest(p4, work[i * 3], work[i * 3 + 1], work[i * 3 + 2]));
-                            put565(cand, i, colours[idx64[i]]);
-                        }
-                        kind = kCl88;
-                    }
+                colours[0] = reduce(pal[0]);
+                colours[1] = reduce(pal[3]);
+                return passes(t);
+            };
+            auto cells2 = [&](int32_t cw, int32_t ch, int32_t thr) {
+                if (!twocolour(tl, cw, ch, cand, idx64, colours)) {
+                    failed = true;
+                    return false;
                 }
-            }
+                return passes(thr);
+            };
+            auto grd = [&] {
+                uint16_t g[64];
+                for (int32_t k = 0; k < 4; ++k) {
+                    const int32_t i = (k / 2) * 56 + (k % 2) * 7;
+                    colours[k] = reduce(Rgb{work[i * 3], work[i * 3 + 1], work[i * 3 + 2]});
+                }
+                gradient(colours, g);
+                for (int32_t i = 0; i < 64; ++i) put565(cand, i, g[i]);
+                return passes(4 * t);
+            };
+            auto cells4 = [&](int32_t cw, int32_t ch, int32_t thr) {
+                if (!fourcolour(tl, cw, ch, cand, idx64, colours)) {
+                    failed = true;
+                    return false;
+                }
+                return thr < 0 || passes(thr);
+            };
+            int32_t kind = kCl88;
+            if (cl11()) kind = kCl11;
+            else if (cl22()) kind = kCl22;
+            else if (cells2(2, 4, t)) kind = kCl24;
+            else if (!failed && cells2(4, 2, t)) kind = kCl42;
+            else if (!failed && cells2(4, 4, 4 * t)) kind = kCl44;
+            else if (!failed && grd()) kind = kGrd;
+            else if (cells4(4, 8, 8 * t)) kind = kCl48;
+            else if (!failed && cells4(8, 4, 8 * t)) kind = kCl84;
+            else if (!failed) cells4(8, 8, -1);
+            if (failed) break;
             std::memcpy(work, cand, sizeof work);
 
             // Copy from the previous frame.
@@ -1323,31 +1433,30 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
                 continue;
             }
             ++stats[kind];
-            switch (kind) {
-            case kCl11:
-                wr.field(1);
+            // Mode, sub-mode and index layout of each intra kind.
+            static const int32_t kModes[kKinds][3] = {
+                {1, -1, -1},   {0, -1, -1},   {2, 0, kM2S0}, {2, 1, kM2S1}, {2, 2, kM2S2},
+                {2, 3, kM2S3}, {3, 0, -1},    {3, 1, kM3S1}, {3, 2, kM3S2}, {3, 3, kM3S3}};
+            const int32_t* m = kModes[kind];
+            wr.field(m[0]);
+            if (m[1] >= 0) wr.field(m[1]);
+            if (m[0] == 1) {
                 wr.colour(colours[0]);
-                break;
-            case kCl22:
-                wr.field(2);
-                wr.field(0);
+            } else if (m[0] == 2) {
                 wr.colour(colours[0]);
                 wr.colour(colours[1]);
-                wr.indices(kM2S0, idx64);
-                break;
-            case kGrd:
-                wr.field(3);
-                wr.field(0);
+            } else {
                 for (uint16_t c : colours) wr.colour(c);
-                break;
-            default:
-                wr.field(3);
-                wr.field(3);
-                for (uint16_t c : colours) wr.colour(c);
-                wr.indices(kM3S3, idx64);
-                break;
             }
+            if (m[2] >= 0) wr.indices(m[2], idx64);
         }
+    }
+    zu_bitmap_setglobalflag(mask);
+    zu_bitmap_free(tl.block);
+    zu_bitmap_free(tl.nearest);
+    if (failed) {
+        zu_winbox_printconsol("zu_crunch_pack10: out of memory");
+        return -1;
     }
     if (zu_sys_getdebugmode() != 0) {
         char line[200];
@@ -1374,7 +1483,9 @@ int32_t zu_crunch_pack10(const uint16_t* current, const uint16_t* previous, void
 {
     if (!size || *size <= 0) return 0;
     if (!current || !destination || !picture_ok(w, h)) return -1;
-    *size = encode10(current, previous, static_cast<uint8_t*>(destination), w, h, t);
+    const int32_t s = encode10(current, previous, static_cast<uint8_t*>(destination), w, h, t);
+    if (s < 0) return -1;
+    *size = s;
     return 0;
 }
 
@@ -1386,6 +1497,10 @@ int32_t zu_crunch_pack11(const uint16_t* current, const uint16_t* previous, void
     auto* tmp = static_cast<uint8_t*>(cr_alloc(capacity(2 * w * h), __LINE__));
     if (!tmp) return -1;
     const int32_t s = encode10(current, previous, tmp, w, h, t);
+    if (s < 0) {
+        cr_free(tmp, __LINE__);
+        return -1;
+    }
     auto* d = static_cast<uint8_t*>(destination);
     write_le32(d, s);
     int32_t packed = s;

@@ -108,7 +108,9 @@ int32_t zu_crunch_pack4_buildtree(zu_tcrunchunpack4* state);
 
 // Packs current against previous (same size) with the error threshold t.
 // Nothing happens when *size <= 0; otherwise *size receives the stream size.
-// The destination holds zu_crunch_getsize(2wh) bytes.
+// The destination holds zu_crunch_getsize(2wh) bytes. Answers 0, or -1 (size
+// untouched) for bad arguments or when the packer's working bitmaps (made with
+// the bitmap module) could not be allocated.
 int32_t zu_crunch_pack10(const uint16_t* current, const uint16_t* previous, void* destination, int32_t w, int32_t h,
                          int32_t* size, int32_t t);
 int32_t zu_crunch_pack11(const uint16_t* current, const uint16_t* previous, void* destination, int32_t w, int32_t h,

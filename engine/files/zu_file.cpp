@@ -1,9 +1,13 @@
+// File layer: handles over memory files, archive entries and driver files,
+// with the sliding read cache of driver files; and the save-data frame.
+// See zu_file.h.
 #include "zu_file.h"
 
 #include <cstring>
 
 #include "zu_crunch.h"
 #include "zu_driver.h"
+#include "zu_filevirtual.h"
 #include "zu_mem.h"
 #include "zu_sys.h"
 
@@ -102,4 +106,972 @@ int32_t zu_file_memorycardload(const char* name, void** data, int32_t* size)
     *data = out;
     *size = unpacked;
     return answer(0);
+}
+
+// ---------------------------------------------------------------------------
+// File layer.
+// ---------------------------------------------------------------------------
+
+zu_tfileglobal ptr_tfileglobal;
+int32_t zu_file_error = 0;
+
+namespace {
+
+constexpr const char* kSource = "zu_file";
+
+char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool sameName(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        if (foldCase(*a) != foldCase(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+// Two names lead to the same file: equal without regard to case, with '\'
+// and '/' alike and "./" parts skipped.
+bool sameFile(const char* a, const char* b)
+{
+    auto next = [](const char*& p) -> char {
+        for (;;) {
+            while (p[0] == '.' && (p[1] == '/' || p[1] == '\\')) p += 2;
+            char c = *p;
+            if (c == '\0') return c;
+            ++p;
+            if (c == '\\') c = '/';
+            if (c == '/') {
+                while (*p == '/' || *p == '\\') ++p;
+            }
+            return foldCase(c);
+        }
+    };
+    for (;;) {
+        char x = next(a), y = next(b);
+        if (x != y) return false;
+        if (x == '\0') return true;
+    }
+}
+
+bool emptyName(const char* name) { return !name || name[0] == '\0'; }
+
+zu_tfilehandle* row(int32_t handle) { return &ptr_tfileglobal.handle[handle]; }
+
+// The row of a usable handle, or null with the error status -1.
+zu_tfilehandle* checkHandle(int32_t handle)
+{
+    zu_file_error = 0;
+    if (handle < 0 || handle >= ptr_tfileglobal.nbhandle || ptr_tfileglobal.handle[handle].state != 0) {
+        zu_file_error = -1;
+        return nullptr;
+    }
+    return row(handle);
+}
+
+void failHandle(zu_tfilehandle* h)
+{
+    h->state = -1;
+    zu_file_error = -1;
+}
+
+zu_tfilememorydata* memoryData(const zu_tfilehandle* h)
+{
+    if (h->index < 0 || h->index >= ptr_tfileglobal.nbmemory) return nullptr;
+    return ptr_tfileglobal.memory[h->index].data;
+}
+
+// Memory files from the newest to the oldest; -1 when none has the name.
+int32_t findMemoryNewest(const char* name)
+{
+    for (int32_t i = ptr_tfileglobal.nbmemory - 1; i >= 0; --i)
+        if (sameName(ptr_tfileglobal.memory[i].name, name)) return i;
+    return -1;
+}
+
+int32_t findMemoryOldest(const char* name)
+{
+    for (int32_t i = 0; i < ptr_tfileglobal.nbmemory; ++i)
+        if (sameName(ptr_tfileglobal.memory[i].name, name)) return i;
+    return -1;
+}
+
+// Makes room for length bytes; false when the allocator refuses.
+bool memoryReserve(zu_tfilememorydata* d, int64_t length)
+{
+    if (length > INT32_MAX) return false;
+    if (length <= d->capacity) return true;
+    int64_t capacity = d->capacity < 64 ? 64 : d->capacity;
+    while (capacity < length) capacity += capacity / 2;
+    if (capacity > INT32_MAX) capacity = INT32_MAX;
+    auto* p = static_cast<uint8_t*>(zu_mem_reallocdebug(d->data, static_cast<uint32_t>(capacity), kSource, __LINE__));
+    if (!p) return false;
+    d->data = p;
+    d->capacity = static_cast<int32_t>(capacity);
+    return true;
+}
+
+void waitAsync() { zu_driver_fileasyncstop(); }
+
+void dropWindow(zu_tfilehandle* h) { h->cachecursor = -1; }
+
+int32_t appendRow()
+{
+    auto& g = ptr_tfileglobal;
+    auto* rows = static_cast<zu_tfilehandle*>(
+        zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * (g.nbhandle + 1)), kSource, __LINE__));
+    g.handle = rows;
+    std::memset(&rows[g.nbhandle], 0, sizeof(zu_tfilehandle));
+    return g.nbhandle++;
+}
+
+void removeLastRows()
+{
+    auto& g = ptr_tfileglobal;
+    int32_t n = g.nbhandle;
+    while (n > 0 && (g.handle[n - 1].kind == ZU_FILE_KIND_CLOSED || g.handle[n - 1].kind == ZU_FILE_KIND_OPENING)) --n;
+    if (n == g.nbhandle) return;
+    g.nbhandle = n;
+    if (n == 0) {
+        zu_mem_deallocdebug(g.handle, kSource, __LINE__);
+        g.handle = nullptr;
+    } else {
+        g.handle = static_cast<zu_tfilehandle*>(
+            zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * n), kSource, __LINE__));
+    }
+}
+
+// ---- driver file reads through the cache ----
+
+int32_t driverRead(zu_tfilehandle* h, uint8_t* out, int32_t count)
+{
+    waitAsync();
+    const int32_t s = h->cachesize;
+    if (h->cachecursor < 0) {
+        if (s == 0 || count >= s / 4) {
+            int32_t got = zu_driver_fileread(h->driverfile, out, count);
+            h->position += count;
+            return got;
+        }
+        if (!h->cachebuffer) h->cachebuffer = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(s), kSource, __LINE__));
+        const int32_t w = h->position;
+        if (w >= h->size) return 0;
+        if (count > h->size - w) count = h->size - w;
+        h->cachestart = w;
+        h->cachecursor = w + count;
+        int32_t fill = h->size - w < s ? h->size - w : s;
+        zu_driver_fileread(h->driverfile, h->cachebuffer, fill);
+        std::memcpy(out, h->cachebuffer, size_t(count));
+        h->position += count;
+        return count;
+    }
+    int32_t k = h->cachecursor;
+    const int32_t w = h->cachestart;
+    if (count > h->size - k) count = h->size - k;
+    if (count <= 0) return 0;
+    uint8_t* b = h->cachebuffer;
+    if (int64_t(k) + count < int64_t(w) + s) {
+        std::memcpy(out, b + (k - w), size_t(count));
+        k += count;
+        h->cachecursor = k;
+        const int32_t consumed = k - w;
+        if (consumed >= 3 * (s / 4)) {
+            std::memmove(b, b + s / 2, size_t(s / 2));
+            zu_driver_fileread(h->driverfile, b + s / 2, s / 2);
+            h->cachestart = w + s / 2;
+        } else if (consumed >= s / 2) {
+            std::memmove(b, b + s / 4, size_t(3 * (s / 4)));
+            zu_driver_fileread(h->driverfile, b + 3 * (s / 4), s / 4);
+            h->cachestart = w + s / 4;
+        }
+    } else {
+        const int32_t left = w + s - k;
+        std::memcpy(out, b + (k - w), size_t(left));
+        if (count > left) zu_driver_fileread(h->driverfile, out + left, count - left);
+        dropWindow(h);
+    }
+    h->position += count;
+    return count;
+}
+
+// Asynchronous start of a driver-file read: like driverRead, but the bytes
+// that come straight from the driver arrive later.
+void driverReadAsync(zu_tfilehandle* h, uint8_t* out, int32_t count)
+{
+    waitAsync();
+    const int32_t s = h->cachesize;
+    if (h->cachecursor < 0) {
+        // A short read would fill the window asynchronously and owe the caller
+        // a copy out of it afterwards; read it at once instead (the window is
+        // then ready for the reads that follow).
+        if (s != 0 && count < s / 4) {
+            driverRead(h, out, count);
+            return;
+        }
+        zu_driver_filereadasync(h->driverfile, out, count);
+        h->position += count;
+        return;
+    }
+    int32_t k = h->cachecursor;
+    const int32_t w = h->cachestart;
+    if (count > h->size - k) count = h->size - k;
+    if (count <= 0) return;
+    if (int64_t(k) + count < int64_t(w) + s) {
+        driverRead(h, out, count);
+        return;
+    }
+    const int32_t left = w + s - k;
+    std::memcpy(out, h->cachebuffer + (k - w), size_t(left));
+    if (count > left) zu_driver_filereadasync(h->driverfile, out + left, count - left);
+    dropWindow(h);
+    h->position += count;
+}
+
+}  // namespace
+
+// ---- cache size ----
+
+void zu_file_setcachesize(int32_t size) { ptr_tfileglobal.cachesize = size < 0 ? 0 : size & ~3; }
+int32_t zu_file_getcachesize() { return ptr_tfileglobal.cachesize; }
+
+// ---- open ----
+
+int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
+{
+    if (emptyName(name)) {
+        zu_file_error = -1;
+        if (handle) *handle = -1;
+        return -1;
+    }
+    const int32_t index = appendRow();
+    zu_tfilehandle* h = row(index);
+    h->cachesize = ptr_tfileglobal.cachesize;
+    h->cachecursor = -1;
+    zu_file_error = 0;
+    if (handle) *handle = index;
+
+    bool ok = false;
+    int32_t memory = findMemoryNewest(name);
+    if (memory >= 0) {
+        if (mode == 2) ptr_tfileglobal.memory[memory].data->length = 0;
+        h->kind = ZU_FILE_KIND_MEMORY;
+        h->index = memory;
+        h->size = ptr_tfileglobal.memory[memory].data->length;
+        ok = true;
+    } else {
+        int32_t entry = 0;
+        zu_tfilevirtual* archive = mode == 1 ? zu_filevirtual_findfile(name, &entry) : nullptr;
+        if (archive) {
+            int32_t ah = zu_filevirtual_gethandle(archive);
+            if (ah >= 0 && ah < ptr_tfileglobal.nbhandle && ptr_tfileglobal.handle[ah].kind != ZU_FILE_KIND_CLOSED &&
+                ptr_tfileglobal.handle[ah].kind != ZU_FILE_KIND_OPENING) {
+                h = row(index);
+                h->kind = ZU_FILE_KIND_VIRTUAL;
+                h->archivehandle = ah;
+                h->index = entry;
+                h->size = zu_filevirtual_getfilesize(archive, entry);
+                h->entryoffset = zu_filevirtual_getfileoffset(archive, entry);
+                ok = true;
+                zu_file_seek(index, 0, 0);
+            }
+        } else {
+            waitAsync();
+            int32_t size = 0;
+            zu_tdriverfile* file = zu_driver_fileopen(name, mode, &size);
+            if (file) {
+                h->kind = ZU_FILE_KIND_DRIVER;
+                h->driverfile = file;
+                h->size = size;
+                ok = true;
+            }
+        }
+    }
+    if (!ok) {
+        row(index)->kind = ZU_FILE_KIND_CLOSED;
+        removeLastRows();
+        zu_file_error = -1;
+        if (handle) *handle = -1;
+        return -1;
+    }
+    zu_file_error = 0;
+    return index;
+}
+
+// ---- read ----
+
+int32_t zu_file_read(int32_t handle, void* buffer, int32_t n)
+{
+    if (n == 0) return 0;
+    zu_tfilehandle* h = checkHandle(handle);
+    if (!h) return 0;
+    if (!buffer) return 0;
+    if (n < 0) n = 0;
+    if (n > h->size - h->position) n = h->size - h->position;
+    if (n < 0) n = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    switch (h->kind) {
+        case ZU_FILE_KIND_MEMORY: {
+            zu_tfilememorydata* d = memoryData(h);
+            if (!d) return 0;
+            if (n > d->length - h->position) n = d->length - h->position;
+            if (n <= 0) return 0;
+            std::memcpy(out, d->data + h->position, size_t(n));
+            h->position += n;
+            return n;
+        }
+        case ZU_FILE_KIND_VIRTUAL: {
+            // The archive's handle is shared: place it on this entry's position.
+            const int32_t ah = h->archivehandle;
+            const int32_t pos = h->position;
+            const int32_t at = h->entryoffset + pos;
+            int32_t got = 0;
+            if (n > 0) {
+                zu_file_seek(ah, at, 0);
+                if (zu_file_error == 0 && zu_file_getpos(ah) == at) got = zu_file_read(ah, out, n);
+            }
+            h = row(handle);
+            if (got <= 0) {
+                failHandle(h);
+                return 0;
+            }
+            zu_file_error = 0;
+            h->position = pos + got;
+            return got;
+        }
+        case ZU_FILE_KIND_DRIVER:
+            if (n <= 0) return 0;
+            return driverRead(h, out, n);
+        default:
+            return 0;
+    }
+}
+
+int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n)
+{
+    // Files hold little-endian values, as does this processor.
+    return zu_file_read(handle, buffer, n);
+}
+
+// ---- write ----
+
+int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n)
+{
+    if (n == 0) return 0;
+    zu_tfilehandle* h = checkHandle(handle);
+    if (!h) return 0;
+    if (!buffer || n < 0) return 0;
+    int32_t written = 0;
+    switch (h->kind) {
+        case ZU_FILE_KIND_DRIVER:
+            waitAsync();
+            if (h->cachecursor >= 0) {
+                if (zu_driver_fileseek(h->driverfile, h->cachecursor, 0) != 0) {
+                    failHandle(h);
+                    return 0;
+                }
+                dropWindow(h);
+            }
+            written = zu_driver_filewrite(h->driverfile, buffer, n);
+            if (written < 0) written = 0;
+            h->position += written;
+            if (written < n) failHandle(h);
+            break;
+        case ZU_FILE_KIND_VIRTUAL:
+            zu_file_error = -1;
+            return 0;
+        case ZU_FILE_KIND_MEMORY: {
+            zu_tfilememorydata* d = memoryData(h);
+            if (!d) return 0;
+            int64_t end = int64_t(h->position) + n;
+            if (h->position > d->length) end = int64_t(d->length) + (h->position - d->length) + n;
+            if (!memoryReserve(d, end)) {
+                failHandle(h);
+                return 0;
+            }
+            if (h->position > d->length) std::memset(d->data + d->length, 0, size_t(h->position - d->length));
+            std::memcpy(d->data + h->position, buffer, size_t(n));
+            h->position += n;
+            if (h->position > d->length) d->length = h->position;
+            written = n;
+            break;
+        }
+        default:
+            return 0;
+    }
+    if (h->position > h->size) h->size = h->position;
+    return written;
+}
+
+int32_t zu_file_writecpu(int32_t handle, const void* buffer, int32_t n) { return zu_file_write(handle, buffer, n); }
+
+// ---- seek, position, cache ----
+
+void zu_file_seek(int32_t handle, int32_t offset, int32_t whence)
+{
+    zu_tfilehandle* h = checkHandle(handle);
+    if (!h) return;
+    int32_t size = h->size;
+    if (h->kind == ZU_FILE_KIND_MEMORY) {
+        zu_tfilememorydata* d = memoryData(h);
+        if (whence == 2) size = d ? d->length : 0;
+    }
+    int64_t target;
+    switch (whence) {
+        case 0:
+            if (offset < 0) offset = 0;
+            if (offset > size) offset = size;
+            target = offset;
+            break;
+        case 1: {
+            int64_t t = int64_t(h->position) + offset;
+            if (t < 0) t = 0;
+            if (t > size) t = size;
+            offset = int32_t(t - h->position);
+            target = t;
+            break;
+        }
+        case 2:
+            if (offset > 0) offset = 0;
+            if (offset < -size) offset = -size;
+            target = int64_t(size) + offset;
+            break;
+        default:
+            return;
+    }
+    switch (h->kind) {
+        case ZU_FILE_KIND_DRIVER: {
+            waitAsync();
+            h->position = int32_t(target);
+            if (h->cachecursor < 0) {
+                if (zu_driver_fileseek(h->driverfile, offset, whence) != 0) failHandle(h);
+                return;
+            }
+            const int32_t k = h->cachecursor;
+            const int32_t w = h->cachestart;
+            const int32_t s = h->cachesize;
+            int64_t d = whence == 1 ? int64_t(offset) : target - k;
+            if (d == 0) return;
+            if (target <= w) {
+                dropWindow(h);
+                if (zu_driver_fileseek(h->driverfile, int32_t(target), 0) != 0) failHandle(h);
+            } else if (d < 0) {
+                h->cachecursor = int32_t(k + d);
+            } else {
+                if (k + d > h->size) d = h->size - k;
+                if (k + d < int64_t(w) + s) {
+                    h->cachecursor = int32_t(k + d);
+                } else {
+                    dropWindow(h);
+                    if (zu_driver_fileseek(h->driverfile, int32_t(d - (int64_t(w) + s - k)), 1) != 0) failHandle(h);
+                }
+            }
+            return;
+        }
+        case ZU_FILE_KIND_VIRTUAL: {
+            h->position = int32_t(target);
+            const int32_t ah = h->archivehandle;
+            const int32_t at = h->entryoffset + h->position;
+            zu_file_seek(ah, at, 0);
+            zu_file_error = 0;
+            return;
+        }
+        case ZU_FILE_KIND_MEMORY:
+            h->position = int32_t(target);
+            return;
+        default:
+            return;
+    }
+}
+
+int32_t zu_file_getpos(int32_t handle)
+{
+    zu_tfilehandle* h = checkHandle(handle);
+    return h ? h->position : 0;
+}
+
+void zu_file_resetcache(int32_t handle)
+{
+    if (handle < 0 || handle >= ptr_tfileglobal.nbhandle || row(handle)->state != 0) {
+        zu_file_error = -1;
+        return;
+    }
+    zu_tfilehandle* h = row(handle);
+    if (h->kind != ZU_FILE_KIND_DRIVER || h->cachecursor < 0) return;
+    waitAsync();
+    if (zu_driver_fileseek(h->driverfile, h->cachecursor, 0) != 0) {
+        failHandle(h);
+        return;
+    }
+    dropWindow(h);
+}
+
+// ---- close ----
+
+void zu_file_close(int32_t handle)
+{
+    if (handle < 0) return;
+    zu_file_error = 0;
+    if (handle >= ptr_tfileglobal.nbhandle) return;
+    zu_tfilehandle* h = row(handle);
+    if (h->state != 0) zu_file_error = -1;
+    if (h->kind == ZU_FILE_KIND_DRIVER) {
+        waitAsync();
+        zu_driver_fileclose(h->driverfile);
+        h->driverfile = nullptr;
+    }
+    if (h->cachebuffer) {
+        zu_mem_deallocdebug(h->cachebuffer, kSource, __LINE__);
+        h->cachebuffer = nullptr;
+    }
+    h->kind = ZU_FILE_KIND_CLOSED;
+    h->cachecursor = -1;
+    removeLastRows();
+}
+
+// ---- typed values ----
+
+namespace {
+
+int32_t writeLE(int32_t handle, uint64_t value, int32_t n)
+{
+    uint8_t b[8];
+    for (int32_t i = 0; i < n; ++i) b[i] = uint8_t(value >> (8 * i));
+    return zu_file_write(handle, b, n);
+}
+
+int32_t readLE(int32_t handle, uint64_t* value, int32_t n)
+{
+    uint8_t b[8] = {};
+    int32_t got = zu_file_read(handle, b, n);
+    uint64_t v = 0;
+    for (int32_t i = 0; i < n; ++i) v |= uint64_t(b[i]) << (8 * i);
+    *value = v;
+    return got;
+}
+
+}  // namespace
+
+int32_t zu_file_writeint8(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 1); }
+
+int32_t zu_file_readint8(int32_t handle, int32_t* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 1);
+    if (value) *value = int8_t(uint8_t(v));
+    return got;
+}
+
+int32_t zu_file_readuint8(int32_t handle, int32_t* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 1);
+    if (value) *value = int32_t(uint8_t(v));
+    return got;
+}
+
+int32_t zu_file_readint16(int32_t handle, int32_t* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 2);
+    if (value) *value = int16_t(uint16_t(v));
+    return got;
+}
+
+int32_t zu_file_readuint16(int32_t handle, int32_t* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 2);
+    if (value) *value = int32_t(uint16_t(v));
+    return got;
+}
+
+int32_t zu_file_writeint16(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 2); }
+
+int32_t zu_file_readint32(int32_t handle, int32_t* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 4);
+    if (value) *value = int32_t(uint32_t(v));
+    return got;
+}
+
+int32_t zu_file_readuint32(int32_t handle, uint32_t* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 4);
+    if (value) *value = uint32_t(v);
+    return got;
+}
+
+int32_t zu_file_writeint32(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 4); }
+
+int32_t zu_file_readint(int32_t handle, void* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 4);
+    if (value) {
+        uint32_t u = uint32_t(v);
+        std::memcpy(value, &u, 4);
+    }
+    return got;
+}
+
+int32_t zu_file_writeint(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 4); }
+
+int32_t zu_file_readfloat32(int32_t handle, float* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 4);
+    if (value) {
+        uint32_t u = uint32_t(v);
+        std::memcpy(value, &u, 4);
+    }
+    return got;
+}
+
+int32_t zu_file_writefloat32(int32_t handle, float value)
+{
+    uint32_t u;
+    std::memcpy(&u, &value, 4);
+    return writeLE(handle, u, 4);
+}
+
+int32_t zu_file_readfloat64(int32_t handle, double* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, 8);
+    if (value) std::memcpy(value, &v, 8);
+    return got;
+}
+
+int32_t zu_file_writefloat64(int32_t handle, double value)
+{
+    uint64_t u;
+    std::memcpy(&u, &value, 8);
+    return writeLE(handle, u, 8);
+}
+
+// ---- fixed string field ----
+
+int32_t zu_file_readstring(int32_t handle, char* buffer)
+{
+    if (!buffer) return 0;
+    int32_t got = zu_file_read(handle, buffer, ZU_FILE_STRINGSIZE);
+    if (got < ZU_FILE_STRINGSIZE) std::memset(buffer + (got > 0 ? got : 0), 0, size_t(ZU_FILE_STRINGSIZE - (got > 0 ? got : 0)));
+    buffer[ZU_FILE_STRINGSIZE - 1] = '\0';
+    return got;
+}
+
+int32_t zu_file_writestring(int32_t handle, const char* text)
+{
+    char field[ZU_FILE_STRINGSIZE] = {};
+    if (text) {
+        size_t n = std::strlen(text);
+        if (n > size_t(ZU_FILE_STRINGSIZE - 1)) n = ZU_FILE_STRINGSIZE - 1;
+        std::memcpy(field, text, n);
+    }
+    return zu_file_write(handle, field, ZU_FILE_STRINGSIZE);
+}
+
+// ---- packed strings and data blocks ----
+
+int32_t zu_file_writepackedstring(int32_t handle, const char* text)
+{
+    char field[ZU_FILE_STRINGSIZE] = {};
+    if (text) {
+        size_t n = std::strlen(text);
+        if (n > size_t(ZU_FILE_STRINGSIZE - 1)) n = ZU_FILE_STRINGSIZE - 1;
+        std::memcpy(field, text, n);
+    }
+    const int32_t unpacked = int32_t(std::strlen(field)) + 1;
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(unpacked)), kSource, __LINE__));
+    int32_t packed = unpacked;
+    if (zu_crunch_pack(field, nullptr, block, 0, &packed, 3) != 0) packed = 0;
+    int32_t written = zu_file_writeint16(handle, unpacked);
+    written += zu_file_writeint16(handle, packed);
+    written += zu_file_write(handle, block, packed);
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return written;
+}
+
+int32_t zu_file_readpackedstring(int32_t handle, char* buffer)
+{
+    if (buffer) buffer[0] = '\0';
+    int32_t unpacked = 0, packed = 0;
+    if (zu_file_readuint16(handle, &unpacked) != 2 || zu_file_readuint16(handle, &packed) != 2) return 0;
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packed > 0 ? packed : 1), kSource, __LINE__));
+    int32_t got = zu_file_read(handle, block, packed);
+    // The caller's buffer holds one 512-byte string: a longer one is refused.
+    if (buffer && got == packed && unpacked > 0 && unpacked <= ZU_FILE_STRINGSIZE) {
+        const uint8_t* src = block;
+        auto* dst = reinterpret_cast<uint8_t*>(buffer);
+        if (zu_crunch_unpack(&src, &dst, unpacked, 3, packed) != 0) buffer[0] = '\0';
+        buffer[unpacked - 1] = '\0';
+    }
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return 4 + packed;
+}
+
+int32_t zu_file_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method)
+{
+    if (!buffer || packedsize < 0 || unpackedsize < 0) return 0;
+    if (method == 0) {
+        zu_file_read(handle, buffer, packedsize);
+        return 0;
+    }
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize > 0 ? packedsize : 1), kSource, __LINE__));
+    int32_t got = zu_file_read(handle, block, packedsize);
+    if (got == packedsize) {
+        const uint8_t* src = block;
+        auto* dst = static_cast<uint8_t*>(buffer);
+        zu_crunch_unpack(&src, &dst, unpackedsize, method, packedsize);
+    }
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return 0;
+}
+
+int32_t zu_file_writedata(int32_t handle, int32_t size, const void* buffer, int32_t method)
+{
+    if (!buffer || size <= 0) return 0;
+    if (method == 0) return zu_file_write(handle, buffer, size);
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kSource, __LINE__));
+    int32_t packed = size;
+    int32_t written = 0;
+    if (zu_crunch_pack(buffer, nullptr, block, 0, &packed, method) == 0) written = zu_file_write(handle, block, packed);
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+    return written;
+}
+
+// ---- whole files by name ----
+
+void zu_file_kill(const char* name)
+{
+    if (emptyName(name)) return;
+    int32_t memory = findMemoryNewest(name);
+    if (memory >= 0) {
+        ptr_tfileglobal.memory[memory].data->length = 0;
+        return;
+    }
+    waitAsync();
+    zu_driver_filekill(name);
+}
+
+int32_t zu_file_getsize(const char* name)
+{
+    if (emptyName(name)) return 0;
+    int32_t memory = findMemoryOldest(name);
+    if (memory >= 0) return ptr_tfileglobal.memory[memory].data->length;
+    int32_t entry = 0;
+    if (zu_tfilevirtual* archive = zu_filevirtual_findfile(name, &entry)) return zu_filevirtual_getfilesize(archive, entry);
+    int32_t handle = zu_file_open(name, nullptr, 1);
+    if (handle < 0) return 0;
+    zu_file_seek(handle, 0, 2);
+    int32_t size = zu_file_getpos(handle);
+    zu_file_close(handle);
+    return size;
+}
+
+namespace {
+
+// Copies size bytes from the source handle to the destination handle in
+// 65,536-byte blocks, then closes the source before the destination.
+void copyBytes(int32_t source, int32_t destination, int32_t size)
+{
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kSource, __LINE__));
+    for (int32_t i = 0; i < size / ZU_FILE_COPYBLOCK; ++i) {
+        zu_file_read(source, block, ZU_FILE_COPYBLOCK);
+        zu_file_write(destination, block, ZU_FILE_COPYBLOCK);
+    }
+    if (size % ZU_FILE_COPYBLOCK) {
+        zu_file_read(source, block, size % ZU_FILE_COPYBLOCK);
+        zu_file_write(destination, block, size % ZU_FILE_COPYBLOCK);
+    }
+    zu_file_close(source);
+    zu_file_close(destination);
+    zu_mem_deallocdebug(block, kSource, __LINE__);
+}
+
+}  // namespace
+
+void zu_file_append(const char* source, const char* destination)
+{
+    if (emptyName(source) || emptyName(destination)) return;
+    int32_t size = zu_file_getsize(source);
+    if (size == 0) return;
+    int32_t out = zu_file_open(destination, nullptr, 0);
+    zu_file_seek(out, 0, 2);
+    int32_t in = zu_file_open(source, nullptr, 1);
+    copyBytes(in, out, size);
+}
+
+void zu_file_copy(const char* source, const char* destination)
+{
+    if (emptyName(source) || emptyName(destination)) return;
+    // Deleting the destination first would delete the source itself.
+    if (sameFile(source, destination)) return;
+    int32_t size = zu_file_getsize(source);
+    if (size == 0) return;
+    // Written as a replacement: the old destination goes only at the close.
+    int32_t out = zu_file_open(destination, nullptr, 2);
+    int32_t in = zu_file_open(source, nullptr, 1);
+    copyBytes(in, out, size);
+}
+
+void zu_file_middle(const char* source, const char* destination, int32_t offset, int32_t length)
+{
+    if (emptyName(source) || emptyName(destination)) return;
+    if (sameFile(source, destination)) return;
+    int32_t size = zu_file_getsize(source);
+    if (size == 0 || offset < 0 || length < 0 || int64_t(offset) + length > size) return;
+    int32_t out = zu_file_open(destination, nullptr, 2);
+    int32_t in = zu_file_open(source, nullptr, 1);
+    zu_file_seek(in, offset, 0);
+    copyBytes(in, out, length);
+}
+
+void zu_file_backup(const char* name)
+{
+    if (emptyName(name) || zu_file_getsize(name) == 0) return;
+    size_t n = std::strlen(name);
+    if (n > size_t(ZU_FILE_STRINGSIZE - 5)) return;
+    char backup[ZU_FILE_STRINGSIZE];
+    std::memcpy(backup, name, n);
+    std::memcpy(backup + n, ".bak", 5);
+    zu_file_copy(name, backup);
+}
+
+// ---- asynchronous block reads ----
+
+zu_tfileasync* zu_file_asyncstart(int32_t handle, int32_t n, void* buffer, int32_t blocksize)
+{
+    auto* a = static_cast<zu_tfileasync*>(zu_mem_clearallocdebug(sizeof(zu_tfileasync), kSource, __LINE__));
+    a->handle = handle;
+    a->total = n;
+    a->done = 0;
+    a->buffer = static_cast<uint8_t*>(buffer);
+    a->blocksize = blocksize;
+    if (zu_driver_fileisasyncready() == -1 || n == 0) return a;
+    zu_tfilehandle* h = checkHandle(handle);
+    if (!h || !buffer) return a;
+    if (n < 0) n = 0;
+    if (n > h->size - h->position) n = h->size - h->position;
+    if (n <= 0) return a;
+    switch (h->kind) {
+        case ZU_FILE_KIND_MEMORY:
+            zu_file_read(handle, buffer, n);
+            break;
+        case ZU_FILE_KIND_VIRTUAL: {
+            // Started on the archive's own handle, placed on this entry.
+            const int32_t ah = h->archivehandle;
+            const int32_t pos = h->position;
+            zu_file_seek(ah, h->entryoffset + pos, 0);
+            zu_mem_deallocdebug(a, kSource, __LINE__);
+            a = zu_file_asyncstart(ah, n, buffer, blocksize);
+            row(handle)->position = pos + n;
+            break;
+        }
+        case ZU_FILE_KIND_DRIVER:
+            driverReadAsync(h, static_cast<uint8_t*>(buffer), n);
+            break;
+        default:
+            break;
+    }
+    return a;
+}
+
+int32_t zu_file_asyncread(zu_tfileasync* async)
+{
+    if (!async) return 0;
+    int32_t ready = zu_driver_fileisasyncready();
+    if (ready == -1) {
+        if (async->done < async->total) {
+            int32_t step = async->blocksize > 0 ? async->blocksize : async->total - async->done;
+            int32_t end = async->total - async->done < step ? async->total : async->done + step;
+            zu_file_read(async->handle, async->buffer + async->done, end - async->done);
+            async->done = end;
+        }
+        return async->done >= async->total ? 0 : 1;
+    }
+    if (ready == 0) return 1;
+    if (ready == 1) return 0;
+    return 1;
+}
+
+void zu_file_asyncstop(zu_tfileasync* async)
+{
+    if (!async) return;
+    while (zu_file_asyncread(async) != 0) {
+    }
+    zu_mem_deallocdebug(async, kSource, __LINE__);
+}
+
+// ---- directories and volumes ----
+
+void zu_file_getfirstfile(char* name) { zu_driver_getfirstfile(name); }
+void zu_file_getnextfile(char* name) { zu_driver_getnextfile(name); }
+void zu_file_closegetfile() { zu_driver_closegetfile(); }
+void zu_file_getfirstdirectory(char* name) { zu_driver_getfirstdirectory(name); }
+void zu_file_getnextdirectory(char* name) { zu_driver_getnextdirectory(name); }
+void zu_file_closegetdirectory() { zu_driver_closegetdirectory(); }
+void zu_file_getfirstvolume(char* name) { zu_driver_getfirstvolume(name); }
+void zu_file_getnextvolume(char* name) { zu_driver_getnextvolume(name); }
+void zu_file_closegetvolume() { zu_driver_closegetvolume(); }
+void zu_file_getcurrentdirectory(char* name) { zu_driver_getcurrentdirectory(name); }
+int32_t zu_file_setcurrentdirectory(const char* name) { return zu_driver_setcurrentdirectory(name); }
+int32_t zu_file_setrootdirectory() { return zu_driver_setrootdirectory(); }
+int32_t zu_file_setparentdirectory() { return zu_driver_setparentdirectory(); }
+void zu_file_createdirectory(const char* path) { zu_driver_createdirectory(path); }
+void zu_file_deletedirectory(const char* path) { zu_driver_deletedirectory(path); }
+void zu_file_getcurrentvolume(char* name) { zu_driver_getcurrentvolume(name); }
+int32_t zu_file_setcurrentvolume(const char* name) { return zu_driver_setcurrentvolume(name); }
+
+void zu_file_createdirectoryrecursive(const char* path)
+{
+    if (!path) return;
+    size_t n = std::strlen(path);
+    if (n >= size_t(ZU_FILE_STRINGSIZE)) return;
+    char prefix[ZU_FILE_STRINGSIZE];
+    for (size_t i = 0; i < n; ++i) {
+        if (path[i] != '/') continue;
+        std::memcpy(prefix, path, i + 1);
+        prefix[i + 1] = '\0';
+        zu_driver_createdirectory(prefix);
+    }
+}
+
+void zu_file_deletedirectoryrecursive(const char* path)
+{
+    if (!path) return;
+    size_t n = std::strlen(path);
+    if (n >= size_t(ZU_FILE_STRINGSIZE)) return;
+    char prefix[ZU_FILE_STRINGSIZE];
+    for (size_t i = n; i-- > 0;) {
+        if (path[i] != '/') continue;
+        std::memcpy(prefix, path, i + 1);
+        prefix[i + 1] = '\0';
+        zu_driver_deletedirectory(prefix);
+    }
+}
+
+// ---- reset ----
+
+void zu_file_reset()
+{
+    auto& g = ptr_tfileglobal;
+    for (int32_t i = 0; i < g.nbhandle; ++i) {
+        zu_tfilehandle* h = &g.handle[i];
+        if (h->kind == ZU_FILE_KIND_DRIVER && h->driverfile) zu_driver_fileclose(h->driverfile);
+        if (h->cachebuffer) zu_mem_deallocdebug(h->cachebuffer, kSource, __LINE__);
+    }
+    if (g.handle) zu_mem_deallocdebug(g.handle, kSource, __LINE__);
+    for (int32_t i = 0; i < g.nbmemory; ++i) {
+        zu_tfilememory* m = &g.memory[i];
+        if (m->data) {
+            if (m->data->data) zu_mem_deallocdebug(m->data->data, kSource, __LINE__);
+            zu_mem_deallocdebug(m->data, kSource, __LINE__);
+        }
+        if (m->name) zu_mem_deallocdebug(m->name, kSource, __LINE__);
+    }
+    if (g.memory) zu_mem_deallocdebug(g.memory, kSource, __LINE__);
+    g = zu_tfileglobal{};
+    zu_file_error = 0;
 }

@@ -1,6 +1,198 @@
-// File layer.
+// File layer: the one door through which the engine reads and writes files.
+//
+// A caller opens a name and gets an int32 handle (the index of a row in the
+// handle table, -1 when the open failed). Behind a handle stands, chosen at
+// open time in a fixed order:
+//   3 a named memory file (zu_filememory), newest first, both modes;
+//   2 an entry of a mounted virtual archive (zu_filevirtual), read mode only;
+//   1 a file of the platform driver (host work root first, then disc root).
+// Driver files are read through a per-handle cache window of S bytes (the
+// module's cache size at open time; 0 until zu_file_setcachesize, which the
+// kernel calls with 8192). Reads shorter than S/4 are served from the window,
+// which slides forward by a quarter or a half once half or three quarters of
+// it are consumed; longer reads go straight to the driver.
+//
+// Every driver write goes to a temporary file in the work root that replaces
+// the target when the handle is closed.
+//
+// Every file-order value is little-endian; the typed reads and writes convert.
+// zu_file_error is 0 after a good handle operation and -1 after a failed one.
+//
+// Each archive-entry handle keeps its own logical position; every read of an
+// entry places the archive's shared handle at entry offset + position first,
+// so entries of one archive can be read alternately.
+//
+// Seeking from the end (whence 2) places the position at size + offset, the
+// offset clamped to -size..0, for driver files, entries and memory files.
 #pragma once
 #include <cstdint>
+
+struct zu_tdriverfile;
+
+// ---- records ----------------------------------------------------------------
+
+// Handle kinds.
+enum : int32_t {
+    ZU_FILE_KIND_OPENING = 0,
+    ZU_FILE_KIND_DRIVER = 1,
+    ZU_FILE_KIND_VIRTUAL = 2,
+    ZU_FILE_KIND_MEMORY = 3,
+    ZU_FILE_KIND_CLOSED = 4,
+};
+
+struct zu_tfilehandle {
+    int32_t kind;                 // ZU_FILE_KIND_*
+    int32_t state;                // 0 usable, -1 failed
+    zu_tdriverfile* driverfile;   // kind 1, owned by the handle
+    int32_t archivehandle;        // kind 2: the archive's own handle (owned by the archive)
+    int32_t index;                // kind 3: memory-file index; kind 2: entry index
+    int32_t position;             // logical position, 0..size
+    int32_t size;                 // size in bytes
+    int32_t entryoffset;          // kind 2: absolute offset of the entry in the archive file
+    int32_t cachesize;            // the module's cache size at open time
+    int32_t cachecursor;          // file position of the next cached byte, -1 without a window
+    int32_t cachestart;           // file position of the first byte in the cache buffer
+    uint8_t* cachebuffer;         // cachesize bytes, allocated at the first cached read
+};
+
+// A named memory file's data: a growable run of bytes in one block.
+struct zu_tfilememorydata {
+    uint8_t* data;
+    int32_t length;               // the memory file's length
+    int32_t capacity;             // bytes allocated
+};
+
+// One cell of the memory-file table.
+struct zu_tfilememory {
+    char* name;                   // heap copy, owned by the cell
+    zu_tfilememorydata* data;     // owned by the cell
+};
+
+// Module state.
+struct zu_tfileglobal {
+    int32_t nbhandle;
+    zu_tfilehandle* handle;       // nbhandle rows
+    int32_t nbmemory;
+    zu_tfilememory* memory;       // nbmemory cells, oldest first
+    int32_t cachesize;            // bytes, a multiple of 4
+};
+extern zu_tfileglobal ptr_tfileglobal;
+
+// 0 after a good file operation, -1 after a failed one.
+extern int32_t zu_file_error;
+
+// Asynchronous block read record (from the general allocator, cleared).
+struct zu_tfileasync {
+    int32_t handle;
+    int32_t total;
+    int32_t done;
+    uint8_t* buffer;
+    int32_t blocksize;
+};
+
+// Size of the fixed string field moved by readstring / writestring.
+constexpr int32_t ZU_FILE_STRINGSIZE = 512;
+// Block size of the whole-file copies.
+constexpr int32_t ZU_FILE_COPYBLOCK = 65536;
+
+// ---- cache, open, read, write, seek, close ------------------------------------
+
+void zu_file_setcachesize(int32_t size);  // rounded down to a multiple of 4
+int32_t zu_file_getcachesize();
+
+// mode 0 write (memory file or driver file, existing contents kept), 1 read,
+// 2 replace: write a file that starts empty (a driver file replaces the old
+// one only when it is closed, so a crash never loses the old file; a memory
+// file is emptied). Answers the handle (also stored through handle when not
+// null) or -1.
+int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode);
+int32_t zu_file_read(int32_t handle, void* buffer, int32_t n);
+int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n);
+int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n);
+int32_t zu_file_writecpu(int32_t handle, const void* buffer, int32_t n);
+// whence 0 from the start, 1 from the position, 2 from the end (size + offset).
+void zu_file_seek(int32_t handle, int32_t offset, int32_t whence);
+int32_t zu_file_getpos(int32_t handle);
+void zu_file_resetcache(int32_t handle);
+void zu_file_close(int32_t handle);
+
+// ---- typed values (little-endian in the file) ----------------------------------
+// Each answers the byte count of the underlying read or write; a short read
+// leaves the value undefined.
+int32_t zu_file_writeint8(int32_t handle, int32_t value);
+int32_t zu_file_readint8(int32_t handle, int32_t* value);    // sign-extended
+int32_t zu_file_readuint8(int32_t handle, int32_t* value);   // zero-extended
+int32_t zu_file_readint16(int32_t handle, int32_t* value);   // sign-extended
+int32_t zu_file_readuint16(int32_t handle, int32_t* value);  // zero-extended
+int32_t zu_file_writeint16(int32_t handle, int32_t value);
+int32_t zu_file_readint32(int32_t handle, int32_t* value);
+int32_t zu_file_readuint32(int32_t handle, uint32_t* value);
+int32_t zu_file_writeint32(int32_t handle, int32_t value);
+int32_t zu_file_readint(int32_t handle, void* value);        // 4 bytes stored at the pointer
+int32_t zu_file_writeint(int32_t handle, int32_t value);
+int32_t zu_file_readfloat32(int32_t handle, float* value);
+int32_t zu_file_writefloat32(int32_t handle, float value);
+int32_t zu_file_readfloat64(int32_t handle, double* value);  // 8-byte IEEE double
+int32_t zu_file_writefloat64(int32_t handle, double value);
+
+// ---- strings and data blocks ----------------------------------------------------
+
+// A fixed 512-byte string field (the bytes behind the terminating zero are
+// written as zeros). Answer the byte count.
+int32_t zu_file_readstring(int32_t handle, char* buffer);
+int32_t zu_file_writestring(int32_t handle, const char* text);
+// Packed string: u16 unpacked size (length + 1), u16 packed size, the bytes
+// packed with the LZ method 3. Reading answers 4 + packed size and needs a
+// buffer of 512 bytes; writing answers the bytes written.
+int32_t zu_file_readpackedstring(int32_t handle, char* buffer);
+int32_t zu_file_writepackedstring(int32_t handle, const char* text);
+// Data block: method 0 moves the bytes as they are; any other method unpacks
+// unpackedsize bytes from packedsize packed bytes (read) or packs size bytes
+// (write, answers the packed size written).
+int32_t zu_file_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method);
+int32_t zu_file_writedata(int32_t handle, int32_t size, const void* buffer, int32_t method);
+
+// ---- whole files by name ------------------------------------------------------------
+
+void zu_file_kill(const char* name);        // empties a memory file, else deletes the driver file
+int32_t zu_file_getsize(const char* name);  // 0 when missing or empty
+void zu_file_append(const char* source, const char* destination);
+void zu_file_copy(const char* source, const char* destination);
+void zu_file_middle(const char* source, const char* destination, int32_t offset, int32_t length);
+void zu_file_backup(const char* name);      // copies to name + ".bak"
+
+// ---- asynchronous block reads -----------------------------------------------------
+
+zu_tfileasync* zu_file_asyncstart(int32_t handle, int32_t n, void* buffer, int32_t blocksize);
+int32_t zu_file_asyncread(zu_tfileasync* async);  // 1 while going on, 0 when finished
+void zu_file_asyncstop(zu_tfileasync* async);     // finishes and frees the record
+
+// ---- directories and volumes (forwarded to the driver) --------------------------------
+
+void zu_file_getfirstfile(char* name);
+void zu_file_getnextfile(char* name);
+void zu_file_closegetfile();
+void zu_file_getfirstdirectory(char* name);
+void zu_file_getnextdirectory(char* name);
+void zu_file_closegetdirectory();
+void zu_file_getfirstvolume(char* name);
+void zu_file_getnextvolume(char* name);
+void zu_file_closegetvolume();
+void zu_file_getcurrentdirectory(char* name);
+int32_t zu_file_setcurrentdirectory(const char* name);
+int32_t zu_file_setrootdirectory();
+int32_t zu_file_setparentdirectory();
+void zu_file_createdirectory(const char* path);
+void zu_file_deletedirectory(const char* path);
+// Creates (deletes, deepest first) every prefix of path up to a '/'.
+void zu_file_createdirectoryrecursive(const char* path);
+void zu_file_deletedirectoryrecursive(const char* path);
+void zu_file_getcurrentvolume(char* name);
+int32_t zu_file_setcurrentvolume(const char* name);
+
+// Closes every handle, frees the memory files and the caches, and returns the
+// module to its program-start state (cache size 0).
+void zu_file_reset();
 
 // ---------------------------------------------------------------------------
 // Save data framing.
@@ -24,9 +216,20 @@ int32_t zu_file_memorycardsave(const char* name, const void* data, int32_t size,
 // any answer but 0 leaves *data null and *size 0.
 int32_t zu_file_memorycardload(const char* name, void** data, int32_t* size);
 
-// Class facade (the save-data members).
+// ---- class facade -----------------------------------------------------------------------
+
 class zu_file {
 public:
+    static int32_t open(const char* name, int32_t* handle, int32_t mode) { return zu_file_open(name, handle, mode); }
+    static int32_t read(int32_t handle, void* buffer, int32_t n) { return zu_file_read(handle, buffer, n); }
+    static zu_tfileasync* asyncstart(int32_t handle, int32_t n, void* buffer, int32_t blocksize)
+    {
+        return zu_file_asyncstart(handle, n, buffer, blocksize);
+    }
+    static int32_t asyncread(zu_tfileasync* async) { return zu_file_asyncread(async); }
+    static void asyncstop(zu_tfileasync* async) { zu_file_asyncstop(async); }
+    static void close(int32_t handle) { zu_file_close(handle); }
+    static int32_t getsize(const char* name) { return zu_file_getsize(name); }
     static int32_t memorycardsave(const char* name, const void* data, int32_t size, int32_t method)
     {
         return zu_file_memorycardsave(name, data, size, method);

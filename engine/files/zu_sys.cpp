@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_field.h"
+#include "zu_file.h"
 #include "zu_mouse.h"
 #include "zu_numeric.h"
 #include "zu_winbox.h"
@@ -42,7 +44,11 @@ constexpr std::array<uint32_t, 256> make_random_table(uint32_t seed)
 // The system state record. Random state lives outside it: installation does
 // not reset it.
 struct zu_tsys {
+    uint32_t flags;  // bit 1: the console log file is on
     int32_t debugmode;
+    char commandline[512];
+    int32_t forcedtimer;  // forced frame duration in ms, 0 when not forced
+    float forcedtimerf;
     // The one bit stream: bytes completed, the current byte, the write
     // accumulator, the bit of the current byte read next (7 down to 0) and
     // the number of bits waiting in the accumulator (0 to 7).
@@ -51,10 +57,20 @@ struct zu_tsys {
     uint32_t bitaccumulator;
     int32_t bitreadindex = 7;
     int32_t bitwritecount;
+    // Loading progress: the phase number and the three report targets.
+    int32_t progresssequence;
+    void* progressclass;
+    int32_t progresslabel;
+    zu_tsysprogresscallback progresscallback;
+    // External variables, pointer-wide so that an address fits.
+    uint64_t extvar[16];
 };
 
 zu_tsys ptr_tsys{};
 uint32_t s_randomstate = 0;
+int32_t s_tmpcounter = 0;
+// Runs a progress script handler; registered by the script machine.
+zu_tsysprogressrunner s_progressrunner = nullptr;
 
 }  // namespace
 
@@ -117,6 +133,8 @@ void zu_sys_reset()
 {
     ptr_tsys = zu_tsys{};
     s_randomstate = 0;
+    s_tmpcounter = 0;
+    s_progressrunner = nullptr;
 }
 
 // --- raw memory access ---
@@ -363,3 +381,178 @@ void zu_sys_assert(const char* message, const char* file, int32_t line)
     zu_driver_exception();
     zu_driver_exit();
 }
+
+// --- installation and command line ---
+
+void zu_sys_install()
+{
+    char commandline[sizeof ptr_tsys.commandline];
+    std::memcpy(commandline, ptr_tsys.commandline, sizeof commandline);
+    ptr_tsys = zu_tsys{};
+    std::memcpy(ptr_tsys.commandline, commandline, sizeof commandline);
+    ptr_tsys.debugmode = 1;
+    zu_sys_resetfield();
+}
+
+void zu_sys_uninstall() {}
+
+void zu_sys_setcommandline(const char* text)
+{
+    char* d = ptr_tsys.commandline;
+    size_t n = 0;
+    if (text)
+        while (n < sizeof ptr_tsys.commandline - 1 && text[n]) ++n;
+    std::memcpy(d, text ? text : "", n);
+    d[n] = 0;
+}
+
+const char* zu_sys_getcommandline() { return ptr_tsys.commandline; }
+
+// --- frame timer ---
+
+void zu_sys_forcetimer(float ms)
+{
+    const int32_t t = zu_ftoi(ms);
+    ptr_tsys.forcedtimer = t;
+    ptr_tsys.forcedtimerf = t != 0 ? ms : 0.0f;
+}
+
+int32_t zu_sys_gettimer()
+{
+    if (ptr_tsys.forcedtimer != 0) return ptr_tsys.forcedtimer;
+    return zu_driver_gettimer();
+}
+
+// --- temporary names ---
+
+namespace {
+
+void maketmpname(char* buffer, const char* head, const char* tail)
+{
+    if (!buffer) return;
+    std::snprintf(buffer, 512, "%s%d%s", head, static_cast<int>(s_tmpcounter), tail);
+    s_tmpcounter = zu_wrapadd(s_tmpcounter, 1);
+}
+
+}  // namespace
+
+void zu_sys_getfiletmp(char* buffer) { maketmpname(buffer, "f", ".tmp"); }
+void zu_sys_getnametmp(char* buffer) { maketmpname(buffer, "n", ""); }
+
+// --- console log switch ---
+
+void zu_sys_enablelog()
+{
+    ptr_tsys.flags |= 2u;
+    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "1");
+}
+
+void zu_sys_disablelog()
+{
+    ptr_tsys.flags &= ~2u;
+    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "0");
+}
+int32_t zu_sys_islogenabled() { return (ptr_tsys.flags & 2u) ? 1 : 0; }
+void zu_sys_clearlog() { zu_file_kill("console.log"); }
+
+// --- loading progress ---
+
+void zu_sys_setprogressrunner(zu_tsysprogressrunner runner) { s_progressrunner = runner; }
+void zu_sys_setprogressbarsequence(int32_t phase) { ptr_tsys.progresssequence = phase; }
+int32_t zu_sys_getprogressbarsequence() { return ptr_tsys.progresssequence; }
+
+void zu_sys_setprogressbar(void* kosclass, int32_t label, zu_tsysprogresscallback callback)
+{
+    ptr_tsys.progressclass = kosclass;
+    ptr_tsys.progresslabel = label;
+    ptr_tsys.progresscallback = callback;
+}
+
+void zu_sys_launchprogressbar(const char* text)
+{
+    if (ptr_tsys.progressclass && s_progressrunner)
+        s_progressrunner(ptr_tsys.progressclass, ptr_tsys.progresslabel, text);
+    if (ptr_tsys.progresscallback) ptr_tsys.progresscallback(text);
+}
+
+// --- external variables ---
+
+namespace {
+
+uint64_t* extslot(int32_t index)
+{
+    if (index < 0 || index > 15) return nullptr;
+    return &ptr_tsys.extvar[index];
+}
+
+uint32_t extget32(int32_t index)
+{
+    const uint64_t* p = extslot(index);
+    return p ? static_cast<uint32_t>(*p) : 0u;
+}
+
+void extset32(int32_t index, uint32_t bits)
+{
+    if (uint64_t* p = extslot(index)) *p = bits;
+}
+
+}  // namespace
+
+int32_t zu_sys_extgetvarint(int32_t index) { return static_cast<int32_t>(extget32(index)); }
+void zu_sys_extsetvarint(int32_t index, int32_t value) { extset32(index, static_cast<uint32_t>(value)); }
+
+float zu_sys_extgetvarfloat(int32_t index)
+{
+    const uint32_t bits = extget32(index);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void zu_sys_extsetvarfloat(int32_t index, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    extset32(index, bits);
+}
+
+int32_t zu_sys_extgetvarlong(int32_t index) { return static_cast<int32_t>(extget32(index)); }
+void zu_sys_extsetvarlong(int32_t index, int32_t value) { extset32(index, static_cast<uint32_t>(value)); }
+
+void* zu_sys_extgetvarvoid(int32_t index)
+{
+    const uint64_t* p = extslot(index);
+    return p ? reinterpret_cast<void*>(static_cast<uintptr_t>(*p)) : nullptr;
+}
+
+void zu_sys_extsetvarvoid(int32_t index, void* value)
+{
+    if (uint64_t* p = extslot(index)) *p = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value));
+}
+
+// ---- system field and default pack method ----
+
+#include "zu_field.h"
+
+namespace {
+
+// The system field pointer (not owned).
+struct zu_tsysfield {
+    zu_tfield* field;
+};
+
+zu_tsysfield ptr_tsysfield{};
+
+constexpr const char* kPackKey = "kestrune_pack";
+
+}  // namespace
+
+zu_tfield* zu_sys_getfield() { return ptr_tsysfield.field; }
+
+void zu_sys_setfield(zu_tfield* field) { ptr_tsysfield.field = field; }
+
+int32_t zu_sys_getpack() { return zu_field_getnamedkeyint(ptr_tsysfield.field, kPackKey, -1); }
+
+void zu_sys_setpack(int32_t method) { zu_field_setnamedkeyint(ptr_tsysfield.field, kPackKey, method); }
+
+void zu_sys_resetfield() { ptr_tsysfield = zu_tsysfield{}; }

@@ -113,5 +113,102 @@ int32_t zu_sys_fixed32div(int32_t a, int32_t b);
 // number always shows.
 void zu_sys_assert(const char* message, const char* file, int32_t line);
 
+// --- installation and command line ---
+// Clears the whole state record but keeps the command line, and sets the
+// debug mode to 1. The random state and the temporary name counter live
+// outside the record and are untouched.
+void zu_sys_install();
+void zu_sys_uninstall();  // nothing to undo
+// Stores the program's command line (at most 511 characters; null stores an
+// empty line).
+void zu_sys_setcommandline(const char* text);
+// The stored command line (never null).
+const char* zu_sys_getcommandline();
+
+// --- frame timer ---
+// Forces the frame duration that zu_sys_gettimer reports: the value truncated
+// toward zero, in milliseconds. A value whose truncation is 0 ends forcing.
+void zu_sys_forcetimer(float ms);
+// The forced duration when set, otherwise the driver's last frame duration.
+// It may be 0: callers that divide by it guard the division.
+int32_t zu_sys_gettimer();
+
+// --- temporary names ---
+// Both write into an engine text buffer (512 bytes) and share one counter,
+// which starts at 0 with the program: "f<n>.tmp" and "n<n>". A null buffer is
+// not written and does not step the counter.
+void zu_sys_getfiletmp(char* buffer);
+void zu_sys_getnametmp(char* buffer);
+
+// --- console log switch ---
+// The console appends every printed line to "console.log" while the switch is
+// on. Switching also stores "1" or "0" under the system field's key
+// kestrune_logfile when the system field has that key.
+void zu_sys_enablelog();
+void zu_sys_disablelog();
+int32_t zu_sys_islogenabled();
+// Deletes "console.log" in the file layer's current directory.
+void zu_sys_clearlog();
+
+// --- loading progress ---
+typedef void (*zu_tsysprogresscallback)(const char* text);
+// Runs the script handler of a progress report: pushes the text's address on
+// the script data stack and runs the class from the label. The script machine
+// registers it when it installs (null: script handlers are not run).
+typedef void (*zu_tsysprogressrunner)(void* kosclass, int32_t label, const char* text);
+void zu_sys_setprogressrunner(zu_tsysprogressrunner runner);
+void zu_sys_setprogressbarsequence(int32_t phase);
+int32_t zu_sys_getprogressbarsequence();
+// Stores the three report targets; any may be null or 0.
+void zu_sys_setprogressbar(void* kosclass, int32_t label, zu_tsysprogresscallback callback);
+// Reports one loading step: the script handler first (when a class is set),
+// then the native callback (when set), both with the same text.
+void zu_sys_launchprogressbar(const char* text);
+
+// --- external variables ---
+// Sixteen slots shared by the application, the scripts and the driver (slot 0
+// selects the controller channel of the driver's extension queries). Each
+// slot is pointer-wide: the int, float and long views store their 32 bits
+// zero-extended and read the low 32 bits, the pointer view the whole slot.
+// Indexes outside 0 to 15 are ignored by setters and read as 0, 0.0 or null.
+int32_t zu_sys_extgetvarint(int32_t index);
+void zu_sys_extsetvarint(int32_t index, int32_t value);
+float zu_sys_extgetvarfloat(int32_t index);
+void zu_sys_extsetvarfloat(int32_t index, float value);
+int32_t zu_sys_extgetvarlong(int32_t index);
+void zu_sys_extsetvarlong(int32_t index, int32_t value);
+void* zu_sys_extgetvarvoid(int32_t index);
+void zu_sys_extsetvarvoid(int32_t index, void* value);
+
 // Returns the module to its program-start state (tests and shutdown).
 void zu_sys_reset();
+
+// --- system field and default pack method ---
+// The system field holds the engine's option keys. This module keeps the
+// pointer only: the kernel creates, replaces and frees the field. The pointer
+// is null at program start and after zu_sys_resetfield.
+struct zu_tfield;
+zu_tfield* zu_sys_getfield();
+void zu_sys_setfield(zu_tfield* field);  // the previous field is not released
+// The default compression method: the whole value of the key "kestrune_pack"
+// read as an int; 0 without a system field or without that key.
+int32_t zu_sys_getpack();
+// Stores the decimal method as the value of "kestrune_pack" (its control
+// applied); nothing without a system field or without that key.
+void zu_sys_setpack(int32_t method);
+// Clears the system field pointer (installation, tests).
+void zu_sys_resetfield();
+
+// Class facade: static members only.
+class zu_sys {
+public:
+    static void initrandom(int32_t seed) { zu_sys_initrandom(seed); }
+    static int32_t getsegmentrandom(int32_t a, int32_t b) { return zu_sys_getsegmentrandom(a, b); }
+    static void forcetimer(float ms) { zu_sys_forcetimer(ms); }
+    static int32_t gettimer() { return zu_sys_gettimer(); }
+    static void setdebugmode(int32_t mode) { zu_sys_setdebugmode(mode); }
+    static void launchprogressbar(const char* text) { zu_sys_launchprogressbar(text); }
+    static int32_t extgetvarint(int32_t index) { return zu_sys_extgetvarint(index); }
+    static void extsetvarint(int32_t index, int32_t value) { zu_sys_extsetvarint(index, value); }
+    static void* extgetvarvoid(int32_t index) { return zu_sys_extgetvarvoid(index); }
+};

@@ -9,6 +9,7 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_discwrite.h"
 #include "host/host_os.h"
 #include "host/host_system.h"
 #include "host/host_video.h"
@@ -110,12 +111,16 @@ void pauseAllSounds()
     for (int32_t v = 0; v < kVoices; ++v) zu_driver_soundpause(v);
 }
 
-// Rumble off on channels 0 to 3 (the channel is chosen through the system
-// module's external integer 0 once it keeps them; the option is a stand-in
-// until the remote extension options exist).
+// Rumble off on channels 0 to 3: the channel-indexed option reads its
+// channel from the system module's external integer 0, kept as it was.
 void stopRumble()
 {
-    for (int32_t c = 0; c < 4; ++c) zu_driver_extsetint(42, 0);
+    const int32_t channel = zu_sys_extgetvarint(0);
+    for (int32_t c = 0; c < 4; ++c) {
+        zu_sys_extsetvarint(0, c);
+        zu_driver_extsetint(42, 0);
+    }
+    zu_sys_extsetvarint(0, channel);
 }
 
 void screenBlack()
@@ -500,6 +505,12 @@ void zu_cppdriver::filereadasync(zu_tdriverfile* file, void* buffer, int32_t cou
     }
     if (int64_t(file->position) + count > file->size) count = file->size - file->position;
     if (count <= 0) return;
+    if (file->writefile) {
+        // A file being written lives on the host, not on the disc: read at once.
+        const int64_t got = host::discWriteFileRead(file->writefile, file->position, buffer, count);
+        if (got > 0) file->position += static_cast<int32_t>(got);
+        return;
+    }
     zu_tcppdriverglobal& d = g();
     const int32_t start = file->position & ~3;
     const int64_t length = (int64_t(count) + (file->position - start) + 31) & ~int64_t(31);

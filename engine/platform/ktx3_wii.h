@@ -24,6 +24,7 @@
 namespace host {
 class Heap;
 struct DiscFile;
+struct DiscWriteFile;
 }  // namespace host
 
 // The render mode the video output is set up with.
@@ -44,8 +45,11 @@ struct zu_trendermode {
 using zu_tdiscerrorcallback = void (*)(int32_t code);
 using zu_tdiscclearedcallback = void (*)();
 
+// A driver file: a host disc file when opened for reading, a host write file
+// (work root, replaced at close) when opened for writing.
 struct zu_tdriverfile {
     host::DiscFile* file;
+    host::DiscWriteFile* writefile;
     int32_t position;
     int32_t size;
 };

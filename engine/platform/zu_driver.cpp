@@ -18,6 +18,7 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_discwrite.h"
 #include "host/host_os.h"
 #include "ktx3_wii.h"
 #include "zu_lowmem.h"
@@ -36,16 +37,12 @@ constexpr int32_t kLeakDumpLine = 80;
 
 zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
 
-// STAND-IN save storage, voice flag and command line: kept here until
-// their modules exist (the command line then goes to the system module).
+// STAND-IN save storage and voice flag: in memory until their modules exist.
 struct DriverStandIns {
-    std::string commandline;
     std::map<std::string, std::vector<uint8_t>> memorycard;
     int32_t soundenabled = 0;
 };
 DriverStandIns s_standin;
-
-void standinSetCommandLine(const char* text) { s_standin.commandline.assign(text, std::min<size_t>(std::strlen(text), 511)); }
 
 void copyText(char* buffer, const char* text)
 {
@@ -167,7 +164,7 @@ zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsiz
     zu_driver_install();
     zu_plugin_install();
     zu_lowmem_init(firstheapsize);
-    standinSetCommandLine(commandline ? commandline : "");
+    zu_sys_setcommandline(commandline ? commandline : "");
     auto* table = static_cast<zu_texternplugin*>(zu_mem_allocdebug(sizeof(zu_texternplugin), kSource, __LINE__));
     if (table) {
         table->library = nullptr;
@@ -309,24 +306,34 @@ void zu_driver_convertnamefromfilesystem(char* name) { zu_cppdriver::convertname
 
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size)
 {
-    (void)mode;  // reading is the only mode of the disc
+    // Mode 0 opens for writing in the work root, keeping the existing
+    // contents; mode 2 opens for writing a file that starts empty and
+    // replaces the old one at close; any other mode opens for reading.
     zu_cppdriver::checkresetshutdown();
     zu_cppdriver::checkdvderror();
     std::string path;
     if (!hostName(name, &path)) return nullptr;
     int64_t length = 0;
-    host::DiscFile* file = host::discOpenRead(path, &length);
-    if (!file) return nullptr;
+    host::DiscFile* file = nullptr;
+    host::DiscWriteFile* writefile = nullptr;
+    if (mode == 0 || mode == 2) writefile = host::discOpenWrite(path, &length, mode == 2);
+    else file = host::discOpenRead(path, &length);
+    if (!file && !writefile) return nullptr;
+    auto drop = [&]() {
+        if (file) host::discClose(file);
+        if (writefile) host::discWriteClose(writefile);
+    };
     if (length > INT32_MAX) {  // beyond what a driver file can address
-        host::discClose(file);
+        drop();
         return nullptr;
     }
     auto* f = static_cast<zu_tdriverfile*>(zu_mem_clearallocdebug(sizeof(zu_tdriverfile), kSource, __LINE__));
     if (!f) {
-        host::discClose(file);
+        drop();
         return nullptr;
     }
     f->file = file;
+    f->writefile = writefile;
     f->position = 0;
     f->size = static_cast<int32_t>(length);
     if (size) *size = f->size;
@@ -356,7 +363,17 @@ int32_t zu_driver_fileasyncstop()
     return ready;
 }
 
-int32_t zu_driver_filewrite(zu_tdriverfile*, const void*, int32_t) { return 0; }
+int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count)
+{
+    if (!file || !file->writefile || !buffer || count <= 0) return 0;
+    zu_driver_fileasyncstop();
+    if (int64_t(file->position) + count > INT32_MAX) return 0;
+    int64_t done = host::discWriteAt(file->writefile, file->position, buffer, count);
+    if (done <= 0) return 0;
+    file->position += static_cast<int32_t>(done);
+    if (file->position > file->size) file->size = file->position;
+    return static_cast<int32_t>(done);
+}
 
 int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence)
 {
@@ -381,11 +398,19 @@ void zu_driver_fileclose(zu_tdriverfile* file)
     if (!file) return;
     // A transfer into this file's destination must land before the handle goes.
     if (g().asyncfile == file) zu_driver_fileasyncstop();
-    host::discClose(file->file);
+    if (file->file) host::discClose(file->file);
+    // A written file replaces the old one only now, in one rename.
+    if (file->writefile) host::discWriteClose(file->writefile);
     zu_mem_deallocdebug(file, kSource, __LINE__);
 }
 
-int32_t zu_driver_filekill(const char*) { return 0; }
+int32_t zu_driver_filekill(const char* name)
+{
+    std::string path;
+    if (!hostName(name, &path) || path.empty()) return -1;
+    zu_driver_fileasyncstop();
+    return host::discDelete(path) ? 0 : -1;
+}
 
 void zu_driver_getfirstfile(char* name)
 {
@@ -575,8 +600,6 @@ void* zu_driver_extgetvoid(int32_t) { return nullptr; }
 void zu_driver_extsetint(int32_t, int32_t) {}
 void zu_driver_extsetfloat(int32_t, float) {}
 void zu_driver_extsetvoid(int32_t, void*) {}
-
-const char* zu_driver_getcommandline_standin() { return s_standin.commandline.c_str(); }
 
 void zu_driver_reset()
 {

@@ -235,9 +235,6 @@ void zu_driver_extsetint(int32_t id, int32_t value);
 void zu_driver_extsetfloat(int32_t id, float value);  // nothing
 void zu_driver_extsetvoid(int32_t id, void* pointer);
 
-// STAND-IN until the system module keeps it: the command line given to start.
-const char* zu_driver_getcommandline_standin();
-
 // Returns the driver to its program-start state (open listings closed, the
 // pending read dropped, save store emptied, timer and current directory reset).
 void zu_driver_reset();

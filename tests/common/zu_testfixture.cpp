@@ -15,6 +15,19 @@
 #include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_font.h"
+#include "zu_help.h"
+#include "zu_localizer.h"
+#include "zu_profile.h"
+#include "zu_render.h"
+#include "zu_sound.h"
+#include "zu_base.h"
+#include "zu_actor.h"
+#include "zu_file.h"
+#include "zu_filechunck.h"
+#include "zu_packfile.h"
+#include "zu_stringarray.h"
+#include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
 #include "zu_plugin.h"
@@ -65,8 +78,21 @@ const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
 void zu_test_resetall()
 {
     // Engine modules, upper layers first.
+    zu_base_reset();
+    zu_actor_reset();
+    zu_sound_reset();
+    zu_render_reset();
+    zu_font_reset();
+    zu_help_reset();
+    zu_localizer_reset();
+    zu_profile_reset();
     zu_eng3d_reset();
     zu_winbox_freefont();
+    zu_filevirtual_reset();
+    zu_packfile_reset();
+    zu_stringarray_reset();
+    zu_filechunck_reset();
+    zu_file_reset();
     zu_winbox_reset();
     zu_screen_reset();
     zu_bitmap_reset();
@@ -76,6 +102,7 @@ void zu_test_resetall()
     zu_scratchbuffer_reset();
     zu_memsecure_reset();
     zu_lowmem_reset();  // gives the heaps back; the allocator passes to the driver again
+    zu_sys_resetfield();
     zu_sys_reset();
     zu_math_reset();
     zu_mouse_reset();

@@ -205,7 +205,7 @@ TEST_F(Backend, PalBootDrawFlushAndStop)
 TEST_F(Backend, StartAndStopWithoutLeaksPrintsNoReport)
 {
     boot();
-    EXPECT_STREQ(zu_driver_getcommandline_standin(), "");  // a null command line is empty
+    EXPECT_STREQ(zu_sys_getcommandline(), "");  // a null command line is empty
     host::debugClear();
     stopExpecting(host::kHaltStop);
     EXPECT_EQ(countLines("Memory block still allocated found"), 0u);

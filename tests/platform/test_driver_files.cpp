@@ -231,12 +231,13 @@ TEST_F(DriverFiles, NameConversions)
     EXPECT_EQ(std::strlen(longName.data()), 511u);
 }
 
-TEST_F(DriverFiles, WritingAndDeletingDoNothing)
+TEST_F(DriverFiles, WritingGoesToTheWorkRootAndLeavesTheDiscAlone)
 {
     zu_tdriverfile* f = zu_driver_fileopen("data/hundred.bin", 0, nullptr);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(zu_driver_filewrite(f, "abc", 3), 0);
+    EXPECT_EQ(zu_driver_filewrite(f, "abc", 3), 3);
     zu_driver_fileclose(f);
+    EXPECT_TRUE(fs::exists(zu_test_tmpdir() / "work" / "data" / "hundred.bin"));
     EXPECT_EQ(zu_driver_filekill("data/hundred.bin"), 0);
     EXPECT_TRUE(fs::exists(zu_test_tmpdir() / "disc" / "Data" / "hundred.bin"));
 }

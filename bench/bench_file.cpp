@@ -1,0 +1,140 @@
+// Reading a 16 MiB file through the file layer (8,192-byte read cache) in
+// reads of 1, 4, 64 and 4,096 bytes and as typed 32-bit values, beside
+// fread and std::ifstream doing the same reads in the same run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/host_config.h"
+#include "zu_file.h"
+
+namespace {
+
+constexpr int64_t kFileSize = 16 << 20;
+const char* kName = "bench16.bin";
+
+// A disc root in a temporary folder holding the 16 MiB file, made once.
+const std::filesystem::path& discRoot()
+{
+    static std::filesystem::path root = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("zu_bench_file_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "disc");
+        std::filesystem::create_directories(dir / "work");
+        std::vector<char> bytes(static_cast<size_t>(kFileSize));
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 2654435761u >> 13);
+        std::ofstream(dir / "disc" / kName, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        host::Config c;
+        c.discRoot = (dir / "disc").string();
+        c.workRoot = (dir / "work").string();
+        c.flashRoot = (dir / "work").string();
+        c.quiet = true;
+        host::setConfig(c);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                            ("zu_bench_file_" + std::to_string(::getpid())),
+                                        ec);
+        });
+        return dir;
+    }();
+    return root;
+}
+
+std::string hostPath() { return (discRoot() / "disc" / kName).string(); }
+
+void BM_zu_file_read(benchmark::State& state)
+{
+    discRoot();
+    zu_file_setcachesize(8192);
+    const int32_t n = int32_t(state.range(0));
+    std::vector<uint8_t> buf(static_cast<size_t>(n));
+    for (auto _ : state) {
+        int32_t h = zu_file_open(kName, nullptr, 1);
+        int64_t total = 0;
+        while (total < kFileSize) total += zu_file_read(h, buf.data(), n);
+        zu_file_close(h);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+}
+
+void BM_zu_file_readint32(benchmark::State& state)
+{
+    discRoot();
+    zu_file_setcachesize(8192);
+    for (auto _ : state) {
+        int32_t h = zu_file_open(kName, nullptr, 1);
+        int32_t v = 0;
+        uint32_t sum = 0;
+        for (int64_t i = 0; i < kFileSize / 4; ++i) {
+            zu_file_readint32(h, &v);
+            sum += uint32_t(v);
+        }
+        zu_file_close(h);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+}
+
+void BM_fread(benchmark::State& state)
+{
+    const std::string path = hostPath();
+    const size_t n = size_t(state.range(0));
+    std::vector<uint8_t> buf(n);
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        int64_t total = 0;
+        while (total < kFileSize) total += int64_t(std::fread(buf.data(), 1, n, f));
+        std::fclose(f);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+}
+
+void BM_fread_int32(benchmark::State& state)
+{
+    const std::string path = hostPath();
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        uint32_t sum = 0;
+        uint8_t b[4];
+        for (int64_t i = 0; i < kFileSize / 4; ++i) {
+            std::fread(b, 1, 4, f);
+            sum += uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+}
+
+void BM_ifstream(benchmark::State& state)
+{
+    const std::string path = hostPath();
+    const std::streamsize n = state.range(0);
+    std::vector<char> buf(static_cast<size_t>(n));
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        int64_t total = 0;
+        while (total < kFileSize) {
+            in.read(buf.data(), n);
+            total += in.gcount();
+        }
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+}
+
+}  // namespace
+
+BENCHMARK(BM_zu_file_read)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fread)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ifstream)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zu_file_readint32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fread_int32)->Unit(benchmark::kMillisecond);

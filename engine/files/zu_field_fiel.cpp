@@ -1,0 +1,298 @@
+// Field trees on disc: the FIEL chunk reader and writer (layout in zu_field.h).
+#include <cstring>
+
+#include "zu_array.h"
+#include "zu_field.h"
+#include "zu_file.h"
+#include "zu_filechunck.h"
+#include "zu_grapheditor.h"
+#include "zu_mem.h"
+#include "zu_sys.h"
+#include "zu_wbtexteditor.h"
+#include "zu_winbox.h"
+
+namespace {
+
+constexpr const char* kSource = "zu_field";
+constexpr uint16_t kErrorColor = 0x8000;
+// Versions: below the first nothing is read; below the second the older
+// packed layout is read.
+constexpr int32_t kFirstVersion = 256;
+constexpr int32_t kNodeVersion = 2067;
+// The greatest size ratio of unpacked to packed bytes that the lossless
+// methods reach (run-length tokens then one-bit Huffman codes); an older
+// image claiming more keys than this cannot come from a writer.
+constexpr int64_t kMaxPackRatio = 512;
+
+void error(const char* text) { zu_winbox_printcolorconsol(text, kErrorColor); }
+
+// Opens the child chunk with the tag searched from offset (in the innermost
+// open chunk) and leaves the file on its body; *body receives the body size.
+// -1 when there is none.
+int32_t openchild(int32_t handle, int32_t limit, const char* tag, int32_t offset, int32_t* body)
+{
+    const int32_t start = zu_filechunck_openread(handle, limit, tag, offset);
+    if (start < 0) return -1;
+    zu_filechunck_seek(handle, start + 4, 0);
+    int32_t size = 0;
+    zu_filechunck_readint(handle, &size);
+    *body = size < ZU_FILECHUNCK_HEADER ? 0 : size - ZU_FILECHUNCK_HEADER;
+    return start;
+}
+
+// Reads an int32 body; 0 when the chunk is too short for one.
+int32_t readint(int32_t handle, int32_t body)
+{
+    int32_t value = 0;
+    if (body >= 4) zu_filechunck_readint(handle, &value);
+    return value;
+}
+
+// Reads a text buffer of width bytes from a body of body bytes: what the
+// chunk holds of it, the rest zero, the last byte always the terminator.
+void readtext(int32_t handle, char* buffer, int32_t width, int32_t body)
+{
+    std::memset(buffer, 0, size_t(width));
+    const int32_t n = body < width ? body : width;
+    if (n > 0) zu_filechunck_read(handle, buffer, n);
+    buffer[width - 1] = 0;
+}
+
+// Older layout: reads a chunk holding an int32 count and the packed image of
+// count buffers of width bytes. False when the chunk is missing or its count
+// does not fit its image; otherwise *image (null for 0) and *count are set.
+bool readimage(int32_t handle, int32_t limit, const char* tag, int32_t width, int32_t method, uint8_t** image,
+               int32_t* count)
+{
+    *image = nullptr;
+    *count = 0;
+    int32_t body = 0;
+    if (openchild(handle, limit, tag, 0, &body) < 0) return false;
+    if (body < 4) {
+        zu_filechunck_close(handle);
+        return false;
+    }
+    const int32_t n = readint(handle, body);
+    const int64_t packed = body - 4;
+    const int64_t bytes = int64_t(n) * width;
+    const int64_t room = method == 0 ? packed : packed * kMaxPackRatio;
+    if (n < 0 || bytes > room || bytes > INT32_MAX) {
+        error("zu_field_loadchunck() error: key count does not fit its chunk!");
+        zu_filechunck_close(handle);
+        return false;
+    }
+    if (n > 0) {
+        *image = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(bytes), kSource, __LINE__));
+        zu_filechunck_readdata(handle, method == 0 ? int32_t(bytes) : int32_t(packed), int32_t(bytes), *image,
+                               method);
+    }
+    *count = n;
+    zu_filechunck_close(handle);
+    return true;
+}
+
+void freeimage(uint8_t* image)
+{
+    if (image) zu_mem_deallocdebug(image, kSource, __LINE__);
+}
+
+// count cleared key rows (a raw array of whole records).
+void makerows(zu_tfield* field, int32_t count)
+{
+    if (count <= 0) return;
+    void* data = nullptr;
+    zu_array_createdebug(&field->nbkey, &data, int32_t(sizeof(zu_tfieldkey)), count, kSource, __LINE__);
+    field->key = static_cast<zu_tfieldkey*>(data);
+}
+
+bool readolder(zu_tfield* field, int32_t handle, int32_t limit, int32_t method)
+{
+    uint8_t* names = nullptr;
+    uint8_t* values = nullptr;
+    int32_t nbname = 0, nbvalue = 0;
+    if (!readimage(handle, limit, "KEY_", ZU_FIELD_NAMESIZE, method, &names, &nbname)) return false;
+    makerows(field, nbname);
+    for (int32_t i = 0; i < nbname; ++i) {
+        std::memcpy(field->key[i].name, names + size_t(i) * ZU_FIELD_NAMESIZE, ZU_FIELD_NAMESIZE);
+        field->key[i].name[ZU_FIELD_NAMESIZE - 1] = 0;
+    }
+    freeimage(names);
+    if (!readimage(handle, limit, "VALU", ZU_FIELD_VALUESIZE, method, &values, &nbvalue)) return false;
+    // Values beyond the key count have no row to go to.
+    const int32_t n = nbvalue < nbname ? nbvalue : nbname;
+    for (int32_t i = 0; i < n; ++i) {
+        std::memcpy(field->key[i].value, values + size_t(i) * ZU_FIELD_VALUESIZE, ZU_FIELD_VALUESIZE);
+        field->key[i].value[ZU_FIELD_VALUESIZE - 1] = 0;
+    }
+    freeimage(values);
+    return true;
+}
+
+zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth);
+
+bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
+{
+    int32_t body = 0;
+    if (openchild(handle, limit, "NODE", 0, &body) < 0) return false;
+    const int32_t count = readint(handle, body);
+    // Every key takes at least one chunk header of the node chunk.
+    if (body < 4 || count < 0 || int64_t(count) * ZU_FILECHUNCK_HEADER > int64_t(body) - 4) {
+        error("zu_field_loadchunck() error: [NODE] key count does not fit its chunk!");
+        zu_filechunck_close(handle);
+        return false;
+    }
+    makerows(field, count);
+    int32_t scan = 4;
+    for (int32_t i = 0; i < count; ++i) {
+        zu_tfieldkey& key = field->key[i];
+        int32_t size = 0;
+        if (openchild(handle, limit, "KEY_", scan, &size) >= 0) {
+            readtext(handle, key.name, ZU_FIELD_NAMESIZE, size);
+            scan = zu_filechunck_close(handle);
+        }
+        if (openchild(handle, limit, "VALU", scan, &size) >= 0) {
+            readtext(handle, key.value, ZU_FIELD_VALUESIZE, size);
+            scan = zu_filechunck_close(handle);
+        }
+        if (openchild(handle, limit, "CTRL", scan, &size) >= 0) {
+            readtext(handle, key.control, ZU_FIELD_CONTROLSIZE, size);
+            scan = zu_filechunck_close(handle);
+        }
+        if (openchild(handle, limit, "IDEN", scan, &size) >= 0) {
+            key.id = readint(handle, size);
+            scan = zu_filechunck_close(handle);
+        }
+        if (openchild(handle, limit, "COLO", scan, &size) >= 0) {
+            key.color = uint32_t(readint(handle, size));
+            scan = zu_filechunck_close(handle);
+        }
+        if (zu_filechunck_openread(handle, limit, "FIEL", scan) >= 0) {
+            key.field = readbody(handle, limit, depth + 1);
+            scan = zu_filechunck_close(handle);
+        }
+    }
+    const int32_t after = zu_filechunck_close(handle);
+    if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
+        zu_filechunck_close(handle);
+        field->texteditor = zu_winbox_texteditorloadchunck(handle, limit, after);
+    }
+    if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
+        zu_filechunck_close(handle);
+        field->grapheditor = zu_grapheditor_loadchunck(handle, limit, after);
+    }
+    return true;
+}
+
+// Reads the field of the FIEL (or KINF) chunk open for reading; the caller
+// closes it. Null when the chunk holds no readable field.
+zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth)
+{
+    if (depth > ZU_FIELD_MAXDEPTH) {
+        error("zu_field_loadchunck() error: [FIEL] nested too deep!");
+        return nullptr;
+    }
+    int32_t body = 0;
+    if (openchild(handle, limit, "VERS", 0, &body) < 0) return nullptr;
+    const int32_t version = readint(handle, body);
+    zu_filechunck_close(handle);
+    if (version < kFirstVersion) return nullptr;
+    if (openchild(handle, limit, "PACK", 0, &body) < 0) return nullptr;
+    const int32_t method = readint(handle, body);
+    zu_filechunck_close(handle);
+
+    zu_tfield* field = zu_field_new();
+    if (openchild(handle, limit, "NAME", 0, &body) >= 0) {
+        zu_filechunck_readpackedstring(handle, field->name);
+        field->name[ZU_FIELD_FIELDNAMESIZE - 1] = 0;
+        zu_filechunck_close(handle);
+    }
+    const bool ok = version < kNodeVersion ? readolder(field, handle, limit, method)
+                                           : readnodes(field, handle, limit, depth);
+    if (!ok) {
+        zu_field_free(field);
+        return nullptr;
+    }
+    return field;
+}
+
+void writeblock(int32_t handle, const char* tag, const void* data, int32_t n)
+{
+    zu_filechunck_openwrite(handle, tag);
+    zu_filechunck_write(handle, data, n);
+    zu_filechunck_close(handle);
+}
+
+void writeint(int32_t handle, const char* tag, int32_t value)
+{
+    zu_filechunck_openwrite(handle, tag);
+    zu_filechunck_writeint(handle, value);
+    zu_filechunck_close(handle);
+}
+
+}  // namespace
+
+zu_tfield* zu_field_load(const char* name)
+{
+    const int32_t size = zu_file_getsize(name);
+    if (size <= 0) return nullptr;
+    const int32_t handle = zu_file_open(name, nullptr, 1);
+    if (handle < 0) return nullptr;
+    zu_tfield* field = zu_field_loadchunck(handle, size, 0);
+    zu_file_close(handle);
+    return field;
+}
+
+zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
+{
+    if (zu_filechunck_openread(handle, limit, "FIEL", offset) < 0 &&
+        zu_filechunck_openread(handle, limit, "KINF", offset) < 0) {
+        error("zu_field_loadchunck() error: [FIEL] not found!");
+        return nullptr;
+    }
+    zu_tfield* field = readbody(handle, limit, 1);
+    zu_filechunck_close(handle);
+    return field;
+}
+
+void zu_field_save(zu_tfield* field, const char* name)
+{
+    if (field == nullptr) return;
+    zu_file_kill(name);
+    const int32_t handle = zu_file_open(name, nullptr, 0);
+    if (handle < 0) return;
+    zu_field_savechunck(field, handle);
+    zu_file_close(handle);
+}
+
+int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
+{
+    zu_filechunck_openwrite(handle, "FIEL");
+    if (field == nullptr) return zu_filechunck_close(handle);
+    writeint(handle, "VERS", ZU_FIELD_VERSION);
+    writeint(handle, "PACK", zu_sys_getpack());
+    zu_filechunck_openwrite(handle, "NAME");
+    zu_filechunck_writepackedstring(handle, field->name);
+    zu_filechunck_close(handle);
+    zu_filechunck_openwrite(handle, "NODE");
+    zu_filechunck_writeint(handle, field->nbkey);
+    for (int32_t i = 0; i < field->nbkey; ++i) {
+        const zu_tfieldkey& key = field->key[i];
+        writeblock(handle, "KEY_", key.name, ZU_FIELD_NAMESIZE);
+        writeblock(handle, "VALU", key.value, ZU_FIELD_VALUESIZE);
+        writeblock(handle, "CTRL", key.control, ZU_FIELD_CONTROLSIZE);
+        writeint(handle, "IDEN", key.id);
+        writeint(handle, "COLO", int32_t(key.color));
+        zu_field_savechunck(key.field, handle);
+    }
+    zu_filechunck_close(handle);
+    zu_winbox_texteditorsavechunck(field->texteditor, handle);
+    zu_grapheditor_savechunck(field->grapheditor, handle);
+    return zu_filechunck_close(handle);
+}
+
+zu_field* zu_field::load(const char* name)
+{
+    zu_tfield* f = zu_field_load(name);
+    if (f == nullptr) return nullptr;
+    return new zu_field(f);
+}

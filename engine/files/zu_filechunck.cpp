@@ -1,0 +1,324 @@
+#include "zu_filechunck.h"
+
+#include <cstring>
+
+#include "zu_crunch.h"
+#include "zu_file.h"
+#include "zu_mem.h"
+#include "zu_str.h"
+#include "zu_xarray.h"
+
+zu_tfilechunckglobal ptr_tfilechunck;
+
+namespace {
+
+constexpr const char* kSource = "zu_filechunck";
+
+zu_tfilechunck* cell(int32_t index)
+{
+    return static_cast<zu_tfilechunck*>(zu_xarray_getcell(ptr_tfilechunck.stack, index, 0));
+}
+
+int32_t nbcell() { return zu_xarray_getnbcell(ptr_tfilechunck.stack); }
+
+// Index of the innermost cell of the file below index `below`, or -1.
+int32_t innermost(int32_t handle, int32_t below)
+{
+    for (int32_t i = below - 1; i >= 0; --i)
+        if (cell(i)->handle == handle) return i;
+    return -1;
+}
+
+// True when some chunk of the file is open with the flag.
+bool isopen(int32_t handle, int32_t flag)
+{
+    for (int32_t i = nbcell() - 1; i >= 0; --i) {
+        const zu_tfilechunck* c = cell(i);
+        if (c->handle == handle && (c->flags & flag)) return true;
+    }
+    return false;
+}
+
+void push(int32_t flags, int32_t start, int32_t end, int32_t handle)
+{
+    if (!ptr_tfilechunck.stack)
+        ptr_tfilechunck.stack = zu_xarray_newfastarraydebug(int32_t(sizeof(zu_tfilechunck)), kSource, __LINE__);
+    auto* c = static_cast<zu_tfilechunck*>(zu_xarray_insertcellenddebug(ptr_tfilechunck.stack, kSource, __LINE__));
+    if (!c) return;
+    c->flags = flags;
+    c->start = start;
+    c->end = end;
+    c->written = 0;
+    c->handle = handle;
+}
+
+void pop(int32_t index)
+{
+    zu_xarray_deletecelldebug(ptr_tfilechunck.stack, index, kSource, __LINE__);
+    if (nbcell() == 0) {
+        zu_xarray_freedebug(ptr_tfilechunck.stack, kSource, __LINE__);
+        ptr_tfilechunck.stack = nullptr;
+    }
+}
+
+// Tags compare as texts of at most 4 characters, ASCII case folded.
+bool sametag(const uint8_t* candidate, const char* tag)
+{
+    for (int i = 0; i < 4; ++i) {
+        int32_t a = candidate[i];
+        int32_t b = static_cast<uint8_t>(tag[i]);
+        if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
+        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
+    return true;
+}
+
+// Writes counted bytes of a write operation.
+int32_t writecounted(int32_t handle, const void* buffer, int32_t n)
+{
+    zu_file_write(handle, buffer, n);
+    zu_filechunck_update(handle, n);
+    return n;
+}
+
+// Reads a data block; false when nothing usable was read (no chunk open for
+// reading, packed bytes beyond the innermost such chunk, a damaged stream).
+bool readblock(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_READ) || !buffer || packedsize <= 0) return false;
+    if (method == 0) {
+        zu_file_read(handle, buffer, packedsize);
+        return true;
+    }
+    if (unpackedsize <= 0) return false;
+    // The packed bytes must lie inside the innermost chunk open for reading.
+    for (int32_t i = nbcell() - 1; i >= 0; --i) {
+        const zu_tfilechunck* c = cell(i);
+        if (c->handle != handle || !(c->flags & ZU_FILECHUNCK_READ)) continue;
+        if (int64_t(zu_file_getpos(handle)) + packedsize > c->end) return false;
+        break;
+    }
+    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize), kSource, __LINE__));
+    if (!packed) return false;
+    const bool whole = zu_file_read(handle, packed, packedsize) == packedsize;
+    const uint8_t* source = packed;
+    auto* destination = static_cast<uint8_t*>(buffer);
+    const bool good = whole && zu_crunch_unpack(&source, &destination, unpackedsize, method, packedsize) == 0;
+    zu_mem_deallocdebug(packed, kSource, __LINE__);
+    return good;
+}
+
+}  // namespace
+
+int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, int32_t offset)
+{
+    if (!tag || offset < 0) return -1;
+    int64_t start = offset;
+    int64_t end = limit;
+    const int32_t parent = innermost(handle, nbcell());
+    if (parent >= 0) {
+        start = int64_t(cell(parent)->start) + ZU_FILECHUNCK_HEADER + offset;
+        end = cell(parent)->end;
+    }
+    if (start >= end || end > limit) return -1;
+    zu_file_seek(handle, int32_t(start), 0);
+    int64_t position = start;
+    // A header is read only when all of it lies inside the range.
+    while (position + ZU_FILECHUNCK_HEADER <= end) {
+        uint8_t candidate[4];
+        int32_t size = 0;
+        if (zu_file_read(handle, candidate, 4) != 4) return -1;
+        if (zu_file_readint32(handle, &size) != 4) return -1;
+        if (sametag(candidate, tag)) {
+            // A chunk larger than the bytes around it, or smaller than its
+            // own header, is not handed to a loader.
+            if (size < ZU_FILECHUNCK_HEADER || position + size > end) return -1;
+            push(ZU_FILECHUNCK_READ, int32_t(position), int32_t(position + size), handle);
+            return int32_t(position);
+        }
+        if (size <= 0) return -1;
+        position += size;
+        if (position + ZU_FILECHUNCK_HEADER > end) return -1;
+        zu_file_seek(handle, size - ZU_FILECHUNCK_HEADER, 1);
+    }
+    return -1;
+}
+
+void zu_filechunck_openwrite(int32_t handle, const char* tag)
+{
+    uint8_t header[4] = {0, 0, 0, 0};
+    for (int i = 0; tag && i < 4 && tag[i]; ++i) header[i] = static_cast<uint8_t>(tag[i]);
+    push(ZU_FILECHUNCK_WRITE, zu_file_getpos(handle), 0, handle);
+    zu_file_write(handle, header, 4);
+    zu_file_write(handle, header, 4);  // placeholder for the size
+    for (int32_t i = 0; i < nbcell(); ++i)
+        if (cell(i)->handle == handle) cell(i)->written += ZU_FILECHUNCK_HEADER;
+}
+
+int32_t zu_filechunck_close(int32_t handle)
+{
+    const int32_t index = innermost(handle, nbcell());
+    if (index < 0) return 0;
+    const zu_tfilechunck c = *cell(index);
+    if (c.flags & ZU_FILECHUNCK_WRITE) {
+        const int32_t position = zu_file_getpos(handle);
+        zu_file_seek(handle, c.start + 4, 0);
+        zu_file_writeint32(handle, c.written);
+        zu_file_seek(handle, position, 0);
+        pop(index);
+        return c.written;
+    }
+    pop(index);
+    int32_t result = c.end;
+    const int32_t parent = innermost(handle, nbcell());
+    if (parent >= 0) result = c.end - (cell(parent)->start + ZU_FILECHUNCK_HEADER);
+    return result < 0 ? 0 : result;
+}
+
+void zu_filechunck_seek(int32_t handle, int32_t offset, int32_t whence)
+{
+    if (isopen(handle, ZU_FILECHUNCK_READ)) zu_file_seek(handle, offset, whence);
+}
+
+int32_t zu_filechunck_read(int32_t handle, void* buffer, int32_t n)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_READ)) return 0;
+    zu_file_read(handle, buffer, n);
+    return n;
+}
+
+void zu_filechunck_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method)
+{
+    readblock(handle, packedsize, unpackedsize, buffer, method);
+}
+
+int32_t zu_filechunck_write(int32_t handle, const void* buffer, int32_t n)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    return writecounted(handle, buffer, n);
+}
+
+int32_t zu_filechunck_writedata(int32_t handle, int32_t size, const void* buffer, int32_t method)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE) || !buffer || size <= 0) return 0;
+    if (method == 0) return writecounted(handle, buffer, size);
+    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kSource, __LINE__));
+    if (!packed) return 0;
+    int32_t n = size;
+    int32_t result = 0;
+    if (zu_crunch_pack(buffer, nullptr, packed, 0, &n, method) == 0) result = writecounted(handle, packed, n);
+    zu_mem_deallocdebug(packed, kSource, __LINE__);
+    return result;
+}
+
+int32_t zu_filechunck_writeint8(int32_t handle, int32_t value)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    const uint8_t b = static_cast<uint8_t>(value);
+    return writecounted(handle, &b, 1);
+}
+
+int32_t zu_filechunck_readint(int32_t handle, void* value)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_READ) || !value) return 0;
+    int32_t v = 0;
+    zu_file_readint32(handle, &v);
+    std::memcpy(value, &v, 4);
+    return 4;
+}
+
+int32_t zu_filechunck_readfloat(int32_t handle, void* value)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_READ) || !value) return 0;
+    float v = 0.0f;
+    zu_file_readfloat32(handle, &v);
+    std::memcpy(value, &v, 4);
+    return 4;
+}
+
+int32_t zu_filechunck_writeint(int32_t handle, int32_t value)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    zu_file_writeint32(handle, value);
+    zu_filechunck_update(handle, 4);
+    return 4;
+}
+
+int32_t zu_filechunck_writefloat(int32_t handle, float value)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    zu_file_writefloat32(handle, value);
+    zu_filechunck_update(handle, 4);
+    return 4;
+}
+
+int32_t zu_filechunck_readstring(int32_t handle, char* buffer)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_READ) || !buffer) return 0;
+    zu_file_read(handle, buffer, ZU_FILECHUNCK_STRINGSIZE);
+    return ZU_FILECHUNCK_STRINGSIZE;
+}
+
+int32_t zu_filechunck_writestring(int32_t handle, const char* buffer)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    // The field is the buffer's 512 bytes; the bytes behind the text are zeros.
+    char field[ZU_FILECHUNCK_STRINGSIZE] = {};
+    zu_str_copy(field, buffer);
+    return writecounted(handle, field, ZU_FILECHUNCK_STRINGSIZE);
+}
+
+int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_READ) || !buffer) return 0;
+    buffer[0] = 0;
+    int32_t unpacked = 0;
+    int32_t packed = 0;
+    zu_file_readuint16(handle, &unpacked);
+    zu_file_readuint16(handle, &packed);
+    if (unpacked < 1 || unpacked > ZU_FILECHUNCK_STRINGSIZE) {
+        // Longer than the buffer it goes into: skipped, the buffer left empty.
+        zu_file_seek(handle, packed, 1);
+        return 4 + packed;
+    }
+    if (readblock(handle, packed, unpacked, buffer, 3)) buffer[unpacked - 1] = 0;
+    else buffer[0] = 0;
+    return 4 + packed;
+}
+
+int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    char string[ZU_FILECHUNCK_STRINGSIZE];
+    zu_str_copy(string, text);
+    const int32_t n = zu_str_getsize(string) + 1;
+    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(n)), kSource, __LINE__));
+    if (!packed) return 0;
+    int32_t p = n;
+    if (zu_crunch_pack(string, nullptr, packed, 0, &p, 3) != 0) {
+        zu_mem_deallocdebug(packed, kSource, __LINE__);
+        return 0;
+    }
+    uint8_t sizes[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(p), uint8_t(p >> 8)};
+    writecounted(handle, sizes, 2);
+    writecounted(handle, sizes + 2, 2);
+    writecounted(handle, packed, p);
+    zu_mem_deallocdebug(packed, kSource, __LINE__);
+    return 4 + p;
+}
+
+void zu_filechunck_update(int32_t handle, int32_t n)
+{
+    for (int32_t i = 0; i < nbcell(); ++i) {
+        zu_tfilechunck* c = cell(i);
+        if (c->handle == handle && (c->flags & ZU_FILECHUNCK_WRITE)) c->written += n;
+    }
+}
+
+void zu_filechunck_reset()
+{
+    if (ptr_tfilechunck.stack) zu_xarray_freedebug(ptr_tfilechunck.stack, kSource, __LINE__);
+    ptr_tfilechunck.stack = nullptr;
+}

@@ -1,0 +1,103 @@
+// Tagged chunk files: the container every stored object of the engine uses.
+//
+// A chunk is a 4-character tag, an int32 little-endian size that counts the
+// whole chunk including its 8-byte header, and a body of data bytes and child
+// chunks. Siblings follow one another without gaps. Tags compare without
+// regard to ASCII case.
+//
+// Readers find a chunk by its tag among the siblings inside the innermost
+// chunk of the file they have open (or, with none open, between the given
+// offset and limit), read its body and close it; the close answers the offset
+// just past it, which continues the search behind it. Writers open a chunk,
+// write the body (children included) and close it; the close writes the size.
+//
+// One stack of open chunks is shared by every file: the cells of different
+// handles interleave, and each operation looks only at the cells of its own
+// handle. The stack exists while some chunk is open.
+//
+// Read operations act only while some chunk of the file is open for reading,
+// write operations only while one is open for writing; otherwise they do
+// nothing and answer 0. Every write adds the bytes it wrote to each chunk of
+// the file open for writing (zu_filechunck_update); bytes written past this
+// layer must be added by the caller with zu_filechunck_update.
+//
+// Checks on what a file holds:
+// - a chunk found whose size is below 8 or whose end passes the end of the
+//   range searched (its parent's end, or the limit) is refused (-1): a loader
+//   never sees a chunk larger than the bytes that hold it;
+// - the search reads a header only when all 8 of its bytes fit before the end
+//   of the range, and a header that ends exactly at the range's end is found;
+// - a packed string whose unpacked size passes ZU_FILECHUNCK_STRINGSIZE is
+//   refused: the buffer is left empty and the string's bytes are skipped;
+// - the packed bytes of a data block are read only when they lie inside the
+//   innermost chunk open for reading.
+#pragma once
+#include <cstdint>
+
+struct zu_txarray;
+
+// Cell flags.
+constexpr int32_t ZU_FILECHUNCK_READ = 1;
+constexpr int32_t ZU_FILECHUNCK_WRITE = 2;
+// Header bytes of every chunk: tag and size.
+constexpr int32_t ZU_FILECHUNCK_HEADER = 8;
+// Buffer of a packed or fixed string (511 characters and the terminator).
+constexpr int32_t ZU_FILECHUNCK_STRINGSIZE = 512;
+
+// One open chunk.
+struct zu_tfilechunck {
+    int32_t flags;    // ZU_FILECHUNCK_READ or ZU_FILECHUNCK_WRITE
+    int32_t start;    // absolute file offset of the tag
+    int32_t end;      // start + size (read); 0 (write)
+    int32_t written;  // bytes written so far, header included (write)
+    int32_t handle;   // file handle
+};
+
+// Module state: the stack of open chunks (a fast array of zu_tfilechunck
+// cells), null while no chunk is open.
+struct zu_tfilechunckglobal {
+    zu_txarray* stack;
+};
+extern zu_tfilechunckglobal ptr_tfilechunck;
+
+// Opens the chunk with the tag. With a chunk of the file open, the search
+// runs from its body start + offset to its end; otherwise from offset to
+// limit. Answers the chunk's absolute offset (the file then stands on its
+// body) or -1 (nothing pushed).
+int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, int32_t offset);
+// Opens a chunk for writing at the file's position: writes the tag and a
+// placeholder size.
+void zu_filechunck_openwrite(int32_t handle, const char* tag);
+// Closes the innermost chunk of the file. Reading: the offset just past it,
+// relative to the parent's body start (absolute with no parent left).
+// Writing: its size, which is written into its header. 0 with none open.
+int32_t zu_filechunck_close(int32_t handle);
+// A plain zu_file_seek with absolute file offsets.
+void zu_filechunck_seek(int32_t handle, int32_t offset, int32_t whence);
+
+int32_t zu_filechunck_read(int32_t handle, void* buffer, int32_t n);  // n
+// Method 0 reads packedsize bytes; any other unpacks unpackedsize bytes of that
+// method from packedsize packed bytes into the buffer, which must hold them.
+void zu_filechunck_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method);
+int32_t zu_filechunck_write(int32_t handle, const void* buffer, int32_t n);  // n
+// Method 0 writes the bytes as they are (answers size); any other packs them
+// (answers the packed size written; 0 when the packer refuses them).
+int32_t zu_filechunck_writedata(int32_t handle, int32_t size, const void* buffer, int32_t method);
+int32_t zu_filechunck_writeint8(int32_t handle, int32_t value);  // 1
+int32_t zu_filechunck_readint(int32_t handle, void* value);      // 4 bytes at value; 4
+int32_t zu_filechunck_readfloat(int32_t handle, void* value);    // a float at value; 4
+int32_t zu_filechunck_writeint(int32_t handle, int32_t value);   // 4
+int32_t zu_filechunck_writefloat(int32_t handle, float value);   // 4
+// The fixed 512-byte string field; 512.
+int32_t zu_filechunck_readstring(int32_t handle, char* buffer);
+int32_t zu_filechunck_writestring(int32_t handle, const char* buffer);
+// Packed string: u16 length + 1, u16 packed size, the text and its 0 packed
+// with method 3. Both answer 4 + packed size (0 with no suitable chunk open).
+// The reading buffer holds ZU_FILECHUNCK_STRINGSIZE bytes.
+int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer);
+int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text);
+// Adds n to the written size of every chunk of the file open for writing.
+void zu_filechunck_update(int32_t handle, int32_t n);
+
+// Frees the stack: the module's program-start state.
+void zu_filechunck_reset();

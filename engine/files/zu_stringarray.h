@@ -1,0 +1,93 @@
+// String arrays: an indexed list of texts with a case-insensitive lookup from
+// text to index and two 32-bit user words per entry.
+//
+// Hashed form (the default): one entry record per index, chained by bucket
+// (CRC of the case-folded text AND 1023) and by duplicates (all entries that
+// hold the same text, compared without ASCII case, share one stored copy; the
+// chain's first entry is the one the lookup answers). Plain form: one int32
+// text offset per index, searched linearly, no user words.
+//
+// Texts are stored once each in a byte buffer, each followed by its 0; a text
+// is cut out of the buffer when its last entry goes away, and every larger
+// offset is lowered. Deleting an entry moves every later entry down by one.
+// Texts longer than 511 characters are stored cut to 511.
+//
+// Arrays are saved and loaded as SARR chunks (zu_filechunck). The module sits
+// on the chunk layer, so it lives with the file modules.
+//
+// Loading checks what the file holds before the array is used: counts against
+// the sub-chunk sizes, text offsets at the start of a text inside the text
+// buffer, a terminated text buffer, every link and bucket head in range, and
+// chains that are consistent (no loops, each entry in its own bucket, one text
+// per duplicate chain). A chunk that fails is refused with a console line. A
+// hashed array without bucket heads has them rebuilt from its texts.
+#pragma once
+#include <cstdint>
+
+struct zu_txarray;
+
+typedef void (*zu_tstringarraydeletecallback)(void* owner);
+
+// Flag bit 0: plain form.
+constexpr int32_t ZU_STRINGARRAY_PLAIN = 1;
+constexpr int32_t ZU_STRINGARRAY_NBHEAD = 1024;
+// Version written into SARR chunks and the layouts the reader gates on.
+constexpr int32_t ZU_STRINGARRAY_VERSION = 8194;
+constexpr int32_t ZU_STRINGARRAY_VERSION_PACKEDNAME = 6227;  // below: fixed 512-byte NAME
+constexpr int32_t ZU_STRINGARRAY_VERSION_HLST = 6481;        // below: entry list tagged TEXT
+constexpr int32_t ZU_STRINGARRAY_VERSION_CRC = 5974;         // below: 5-int entries, packed TBUF
+// Largest text buffer an old packed TBUF may claim.
+constexpr int32_t ZU_STRINGARRAY_MAXTEXT = 16 << 20;
+
+// Hashed-form entry record (the cells of the entry list).
+struct zu_tstringarrayentry {
+    int32_t textoffset;
+    int32_t prevdup;     // previous entry holding the same text, -1 for the chain's first
+    int32_t nextdup;     // next one, -1 for the last
+    int32_t crc;         // zu_str_getcrccase of the text
+    int32_t prevbucket;  // previous entry of the bucket chain, -1 for the bucket's first
+    int32_t nextbucket;  // next one, -1 for the last
+    int32_t uservalue;
+    int32_t userid;
+};
+
+struct zu_tstringarray {
+    char name[512];
+    void* owner;                                  // set by the owner; null by default
+    zu_tstringarraydeletecallback deletecallback; // called with owner on release
+    int32_t ref;                                  // 0 at creation; destroyed below 0
+    int32_t flags;                                // ZU_STRINGARRAY_PLAIN
+    zu_txarray* entries;  // fast array: zu_tstringarrayentry (hashed) or int32 offsets (plain)
+    zu_txarray* text;     // array of bytes
+    int32_t* heads;       // ZU_STRINGARRAY_NBHEAD bucket heads (hashed), null (plain)
+};
+
+zu_tstringarray* zu_stringarray_new();
+void zu_stringarray_free(zu_tstringarray* array);
+void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use);
+
+int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text);
+void zu_stringarray_replacestring(zu_tstringarray* array, int32_t index, const char* text);
+void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index);
+
+int32_t zu_stringarray_getnbstring(zu_tstringarray* array);
+int32_t zu_stringarray_getstringindex(zu_tstringarray* array, const char* text);
+int32_t zu_stringarray_getnextstringindex(zu_tstringarray* array, int32_t index);
+// A pointer into the text buffer, valid until the array changes; null for a
+// null array or an index out of range.
+const char* zu_stringarray_getstring(zu_tstringarray* array, int32_t index);
+
+int32_t zu_stringarray_getuservalue(zu_tstringarray* array, int32_t index);
+int32_t zu_stringarray_getuserid(zu_tstringarray* array, int32_t index);
+void zu_stringarray_setuservalue(zu_tstringarray* array, int32_t index, int32_t value);
+void zu_stringarray_setuserid(zu_tstringarray* array, int32_t index, int32_t value);
+
+// Reads a SARR chunk (file, limit and offset as for zu_filechunck_openread);
+// the new array, or null.
+zu_tstringarray* zu_stringarray_loadchunck(int32_t handle, int32_t limit, int32_t offset);
+// Writes the array as a SARR chunk (a null array as an empty OBJE chunk);
+// answers the chunk's size.
+int32_t zu_stringarray_savechunck(zu_tstringarray* array, int32_t handle);
+
+// The module keeps no state; the reset exists for the test fixture.
+void zu_stringarray_reset();

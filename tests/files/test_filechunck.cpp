@@ -1,0 +1,345 @@
+// Chunk layer: nested writes with back-patched sizes, the search and its
+// refusals, close offsets, the direction guards and packed strings and blocks.
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zu_crunch.h"
+#include "zu_file.h"
+#include "zu_filechunck.h"
+#include "zu_filememory.h"
+#include "zu_testfixture.h"
+#include "zu_xarray.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put32(Bytes& b, int32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+}
+
+int32_t get32(const Bytes& b, size_t at)
+{
+    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+constexpr int32_t kTrueSize = INT32_MIN;
+
+// A chunk with a stored size (by default the true one).
+Bytes chunk(const char* tag, const Bytes& body, int32_t size = kTrueSize)
+{
+    Bytes b(tag, tag + 4);
+    put32(b, size != kTrueSize ? size : int32_t(body.size() + 8));
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts)
+{
+    Bytes b;
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
+class FileChunck : public ZuTest {
+protected:
+    // Installs the bytes as a memory file and opens it for reading.
+    int32_t openbytes(const Bytes& b, const char* name = "in.bin")
+    {
+        zu_filememory_directinstall(name, b.data(), int32_t(b.size()));
+        return zu_file_open(name, nullptr, 1);
+    }
+    // A new empty memory file opened for writing.
+    int32_t openwrite(const char* name = "out.bin")
+    {
+        zu_filememory_directcreate(name);
+        return zu_file_open(name, nullptr, 0);
+    }
+    Bytes contents(const char* name = "out.bin")
+    {
+        void* data = nullptr;
+        int32_t size = 0;
+        zu_filememory_getbuffer(name, &data, &size);
+        auto* p = static_cast<uint8_t*>(data);
+        return p ? Bytes(p, p + size) : Bytes();
+    }
+};
+
+TEST_F(FileChunck, NestedWritesBackPatchTheirSizes)
+{
+    const int32_t h = openwrite();
+    zu_filechunck_openwrite(h, "FVRT");
+    zu_filechunck_openwrite(h, "VERS");
+    EXPECT_EQ(zu_filechunck_writeint(h, 8194), 4);
+    EXPECT_EQ(zu_filechunck_close(h), 12);
+    EXPECT_EQ(zu_filechunck_close(h), 20);
+    EXPECT_EQ(ptr_tfilechunck.stack, nullptr);  // freed by the close that empties it
+    zu_file_close(h);
+    const Bytes b = contents();
+    ASSERT_EQ(b.size(), 20u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "FVRT");
+    EXPECT_EQ(get32(b, 4), 20);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "VERS");
+    EXPECT_EQ(get32(b, 12), 12);
+    EXPECT_EQ(get32(b, 16), 8194);
+}
+
+TEST_F(FileChunck, DeepNestingCountsEveryByteInEachParent)
+{
+    // AAAA { BBBB { CCCC { 3 bytes } float } DDDD { int8 } EEEE { } }
+    const int32_t h = openwrite();
+    zu_filechunck_openwrite(h, "AAAA");
+    zu_filechunck_openwrite(h, "BBBB");
+    zu_filechunck_openwrite(h, "CCCC");
+    const uint8_t three[3] = {1, 2, 3};
+    zu_filechunck_write(h, three, 3);
+    EXPECT_EQ(zu_filechunck_close(h), 11);
+    zu_filechunck_writefloat(h, 1.5f);
+    EXPECT_EQ(zu_filechunck_close(h), 8 + 11 + 4);
+    zu_filechunck_openwrite(h, "DDDD");
+    EXPECT_EQ(zu_filechunck_writeint8(h, 0x17F), 1);
+    EXPECT_EQ(zu_filechunck_close(h), 9);
+    zu_filechunck_openwrite(h, "EEEE");
+    EXPECT_EQ(zu_filechunck_close(h), 8);
+    EXPECT_EQ(zu_filechunck_close(h), 8 + 23 + 9 + 8);
+    zu_file_close(h);
+    const Bytes b = contents();
+    ASSERT_EQ(b.size(), 48u);
+    EXPECT_EQ(b[39], 0x7F);
+
+    // Read back: children by tag in any order.
+    const int32_t r = openbytes(b);
+    ASSERT_EQ(zu_filechunck_openread(r, 48, "aaaa", 0), 0);
+    // An empty chunk that ends the parent, found behind two skipped siblings.
+    EXPECT_EQ(zu_filechunck_openread(r, 48, "EEEE", 0), 40);
+    EXPECT_EQ(zu_filechunck_close(r), 40);  // relative to the parent's body
+    ASSERT_EQ(zu_filechunck_openread(r, 48, "DdDd", 0), 31);
+    uint8_t one = 0;
+    EXPECT_EQ(zu_filechunck_read(r, &one, 1), 1);
+    EXPECT_EQ(one, 0x7F);
+    EXPECT_EQ(zu_filechunck_close(r), 32);
+    ASSERT_EQ(zu_filechunck_openread(r, 48, "BBBB", 0), 8);
+    ASSERT_EQ(zu_filechunck_openread(r, 48, "CCCC", 0), 16);
+    uint8_t got[3] = {};
+    EXPECT_EQ(zu_filechunck_read(r, got, 3), 3);
+    EXPECT_EQ(std::memcmp(got, three, 3), 0);
+    EXPECT_EQ(zu_filechunck_close(r), 11);  // a child at body offset 0 of size 11
+    float f = 0;
+    EXPECT_EQ(zu_filechunck_readfloat(r, &f), 4);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(zu_filechunck_close(r), 23);
+    EXPECT_EQ(zu_filechunck_close(r), 48);  // no parent: the absolute end
+    EXPECT_EQ(zu_filechunck_close(r), 0);   // nothing open
+}
+
+TEST_F(FileChunck, ClosingAChildGivesTheOffsetOfTheNextSearch)
+{
+    const Bytes b = chunk("LIST", cat({chunk("ITEM", {1, 0, 0, 0}), chunk("SKIP", {}), chunk("item", {2, 0, 0, 0}),
+                                       chunk("ITEM", {3, 0, 0, 0})}));
+    const int32_t h = openbytes(b);
+    const int32_t limit = int32_t(b.size());
+    ASSERT_EQ(zu_filechunck_openread(h, limit, "LIST", 0), 0);
+    std::vector<int32_t> values;
+    int32_t offset = 0;
+    for (int32_t start; (start = zu_filechunck_openread(h, limit, "ITEM", offset)) >= 0;) {
+        int32_t v = 0;
+        zu_filechunck_seek(h, start + 8, 0);
+        zu_filechunck_readint(h, &v);
+        values.push_back(v);
+        offset = zu_filechunck_close(h);
+    }
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(offset, limit - 8);  // behind the last child: the parent's body size
+    zu_filechunck_close(h);
+}
+
+// Searches inside a parent "PRNT" at offset 0 that end in -1 and push nothing.
+TEST_F(FileChunck, SearchesThatFindNothing)
+{
+    struct Case {
+        const char* what;
+        Bytes body;
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {"absent tag", cat({chunk("ONE_", {}), chunk("TWO_", {})}), 0},
+        {"fewer than 8 bytes after a skipped child", cat({chunk("ONE_", {}), Bytes{'W', 'A', 'N', 'T', 8}}), 0},
+        {"a skipped size of 0", cat({chunk("ONE_", {}, 0), chunk("WANT", {})}), 0},
+        {"a negative skipped size", cat({chunk("ONE_", {}, -16), chunk("WANT", {})}), 0},
+        {"offset at the parent's end", chunk("WANT", {}), 8},
+        {"offset beyond the parent's end", chunk("WANT", {}), 100},
+        {"negative offset", chunk("WANT", {}), -8},
+        {"found size below 8", chunk("WANT", {0, 0, 0, 0}, 4), 0},
+        {"found end past the parent's end", chunk("WANT", {0, 0, 0, 0}, 40), 0},
+        {"a header that does not fit", Bytes{'W', 'A', 'N', 'T', 8, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zu_test_resetall();
+        const Bytes b = cat({chunk("PRNT", c.body), chunk("WANT", {})});  // a sibling behind the parent
+        const int32_t h = openbytes(b);
+        ASSERT_EQ(zu_filechunck_openread(h, int32_t(b.size()), "PRNT", 0), 0);
+        EXPECT_EQ(zu_filechunck_openread(h, int32_t(b.size()), "WANT", c.offset), -1);
+        EXPECT_EQ(zu_xarray_getnbcell(ptr_tfilechunck.stack), 1);
+        zu_filechunck_close(h);
+    }
+}
+
+TEST_F(FileChunck, TopLevelSearchStaysInsideTheLimit)
+{
+    const Bytes b = cat({chunk("ONE_", {1, 2, 3, 4}), chunk("TWO_", {5, 6, 7, 8})});
+    const int32_t h = openbytes(b);
+    EXPECT_EQ(zu_filechunck_openread(h, 24, "TWO_", 0), 12);
+    zu_filechunck_close(h);
+    EXPECT_EQ(zu_filechunck_openread(h, 23, "TWO_", 0), -1);  // its end passes the limit
+    EXPECT_EQ(zu_filechunck_openread(h, 24, "TWO_", 12), 12);
+    zu_filechunck_close(h);
+    // A limit beyond the file: the header reads come up short, nothing is found.
+    EXPECT_EQ(zu_filechunck_openread(h, 1000, "NONE", 0), -1);
+    EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
+}
+
+TEST_F(FileChunck, OperationsNeedAChunkOfTheirDirection)
+{
+    const Bytes b = chunk("DATA", {1, 0, 0, 0});
+    const int32_t r = openbytes(b);
+    const int32_t w = openwrite();
+    int32_t v = 99;
+    char s[512] = "x";
+    EXPECT_EQ(zu_filechunck_readint(r, &v), 0);  // nothing open
+    EXPECT_EQ(zu_filechunck_readpackedstring(r, s), 0);
+    EXPECT_EQ(zu_filechunck_writeint(w, 1), 0);
+    EXPECT_EQ(zu_filechunck_writepackedstring(w, "abc"), 0);
+
+    zu_filechunck_openwrite(w, "OUT_");
+    ASSERT_EQ(zu_filechunck_openread(r, 12, "DATA", 0), 0);
+    // Cells of two files interleave; each handle sees only its own direction.
+    EXPECT_EQ(zu_filechunck_readint(w, &v), 0);
+    EXPECT_EQ(zu_filechunck_writeint(r, 5), 0);
+    EXPECT_EQ(zu_filechunck_openread(w, 100, "OUT_", 0), -1);  // inside a chunk open for writing
+    EXPECT_EQ(zu_filechunck_readint(r, &v), 4);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(zu_filechunck_writeint(w, 2), 4);
+    EXPECT_EQ(zu_filechunck_close(w), 12);  // the write file's cell, under the read file's
+    EXPECT_EQ(zu_filechunck_close(r), 12);
+    zu_file_close(w);
+    EXPECT_EQ(contents().size(), 12u);
+}
+
+TEST_F(FileChunck, PackedStringsRoundTrip)
+{
+    const std::string longest(511, 'q');
+    const std::string toolong = std::string(600, 'z');
+    const int32_t w = openwrite();
+    zu_filechunck_openwrite(w, "STRS");
+    const int32_t n0 = zu_filechunck_writepackedstring(w, "");
+    const int32_t n1 = zu_filechunck_writepackedstring(w, "Hello, chunk");
+    const int32_t n2 = zu_filechunck_writepackedstring(w, longest.c_str());
+    const int32_t n3 = zu_filechunck_writepackedstring(w, toolong.c_str());  // cut to 511
+    EXPECT_EQ(zu_filechunck_close(w), 8 + n0 + n1 + n2 + n3);
+    zu_file_close(w);
+    const Bytes b = contents();
+    EXPECT_EQ(b[8] | b[9] << 8, 1);  // unpacked size counts the terminator
+    EXPECT_EQ(n0, 4 + (b[10] | b[11] << 8));
+
+    const int32_t r = openbytes(b);
+    ASSERT_EQ(zu_filechunck_openread(r, int32_t(b.size()), "STRS", 0), 0);
+    char s[512];
+    EXPECT_EQ(zu_filechunck_readpackedstring(r, s), n0);
+    EXPECT_STREQ(s, "");
+    EXPECT_EQ(zu_filechunck_readpackedstring(r, s), n1);
+    EXPECT_STREQ(s, "Hello, chunk");
+    EXPECT_EQ(zu_filechunck_readpackedstring(r, s), n2);
+    EXPECT_EQ(std::string(s), longest);
+    EXPECT_EQ(zu_filechunck_readpackedstring(r, s), n3);
+    EXPECT_EQ(std::string(s), std::string(511, 'z'));
+    zu_filechunck_close(r);
+}
+
+TEST_F(FileChunck, PackedStringLongerThanTheBufferIsSkipped)
+{
+    // A string claiming 600 bytes (its sizes allow up to 65,535), then a good one.
+    std::string big(599, 'b');
+    Bytes packed(size_t(zu_crunch_getsize(600)));
+    int32_t p = 600;
+    ASSERT_EQ(zu_crunch_pack(big.c_str(), nullptr, packed.data(), 0, &p, 3), 0);
+    Bytes body{uint8_t(600 & 0xFF), uint8_t(600 >> 8), uint8_t(p), uint8_t(p >> 8)};
+    body.insert(body.end(), packed.begin(), packed.begin() + p);
+    Bytes okpacked(size_t(zu_crunch_getsize(3)));
+    int32_t q = 3;
+    ASSERT_EQ(zu_crunch_pack("ok", nullptr, okpacked.data(), 0, &q, 3), 0);
+    body.insert(body.end(), {3, 0, uint8_t(q), 0});
+    body.insert(body.end(), okpacked.begin(), okpacked.begin() + q);
+    const Bytes b = chunk("STRS", body);
+
+    const int32_t r = openbytes(b);
+    ASSERT_EQ(zu_filechunck_openread(r, int32_t(b.size()), "STRS", 0), 0);
+    std::vector<char> s(512, 'x');
+    EXPECT_EQ(zu_filechunck_readpackedstring(r, s.data()), 4 + p);
+    EXPECT_STREQ(s.data(), "");
+    EXPECT_EQ(zu_filechunck_readpackedstring(r, s.data()), 4 + q);
+    EXPECT_STREQ(s.data(), "ok");
+    zu_filechunck_close(r);
+}
+
+TEST_F(FileChunck, DataBlocksRoundTripWithEachMethod)
+{
+    Bytes data(3000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i * 7) % 13 + (i / 100));
+    for (int32_t method = 0; method <= 6; ++method) {
+        SCOPED_TRACE(method);
+        zu_test_resetall();
+        const int32_t w = openwrite();
+        zu_filechunck_openwrite(w, "BLOK");
+        const int32_t packed = zu_filechunck_writedata(w, int32_t(data.size()), data.data(), method);
+        ASSERT_GT(packed, 0);
+        if (method == 0) {
+            EXPECT_EQ(packed, int32_t(data.size()));
+        }
+        EXPECT_EQ(zu_filechunck_close(w), 8 + packed);
+        zu_file_close(w);
+        const Bytes b = contents();
+        const int32_t r = openbytes(b);
+        ASSERT_EQ(zu_filechunck_openread(r, int32_t(b.size()), "BLOK", 0), 0);
+        Bytes back(data.size());
+        zu_filechunck_readdata(r, packed, int32_t(back.size()), back.data(), method);
+        EXPECT_EQ(back, data);
+        zu_filechunck_close(r);
+    }
+}
+
+TEST_F(FileChunck, PackedBytesBeyondTheChunkAreNotRead)
+{
+    const Bytes b = cat({chunk("BLOK", {1, 2, 3, 4}), chunk("NEXT", Bytes(64, 9))});
+    const int32_t r = openbytes(b);
+    ASSERT_EQ(zu_filechunck_openread(r, int32_t(b.size()), "BLOK", 0), 0);
+    Bytes out(16, 0xAA);
+    zu_filechunck_readdata(r, 40, 16, out.data(), 3);  // 40 packed bytes claimed, 4 held
+    EXPECT_EQ(out, Bytes(16, 0xAA));
+    EXPECT_EQ(zu_file_getpos(r), 8);
+    zu_filechunck_close(r);
+}
+
+TEST_F(FileChunck, FixedStringFieldAndResetFreesTheStack)
+{
+    const int32_t w = openwrite();
+    zu_filechunck_openwrite(w, "NAME");
+    EXPECT_EQ(zu_filechunck_writestring(w, "fixed"), 512);
+    EXPECT_EQ(zu_filechunck_close(w), 520);
+    zu_file_close(w);
+    const Bytes b = contents();
+    const int32_t r = openbytes(b);
+    ASSERT_EQ(zu_filechunck_openread(r, 520, "name", 0), 0);
+    char s[512];
+    EXPECT_EQ(zu_filechunck_readstring(r, s), 512);
+    EXPECT_STREQ(s, "fixed");
+    EXPECT_EQ(b[8 + 511], 0);
+    EXPECT_NE(ptr_tfilechunck.stack, nullptr);
+    zu_filechunck_reset();  // a chunk left open
+    EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+#include <string>
+#include <vector>
+
+#include "zu_actor.h"
+#include "zu_base.h"
+#include "zu_filememory.h"
+#include "zu_font.h"
+#include "zu_localizer.h"
+#include "zu_sound.h"
+#include "zu_sys.h"
+#include "zu_testfixture.h"
+#include "zu_unicode.h"
+
+namespace {
+
+// A localisation table file: two arbitrary leading bytes, then the lines as
+// 16-bit little-endian units.
+std::vector<uint8_t> tablefile(const std::u16string& text, uint8_t b0 = 0xFF, uint8_t b1 = 0xFE)
+{
+    std::vector<uint8_t> bytes{b0, b1};
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+void install(const char* name, const std::u16string& text, uint8_t b0 = 0xFF, uint8_t b1 = 0xFE)
+{
+    const std::vector<uint8_t> bytes = tablefile(text, b0, b1);
+    zu_filememory_directinstall(name, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+std::u16string u(const char16_t* t) { return t ? std::u16string(t) : std::u16string(u"<null>"); }
+
+class LocalizerTest : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        zu_localizer_install();
+    }
+    // Entries 0 "a" (100 ms, voice "va"), 1 "b" (0 ms), 2 "c" (50 ms, voice "vc").
+    static void loadabc()
+    {
+        install("abc.loc", u"a, va, \"Alpha\", 100\nb, \"\", Beta, 0\nc, vc, Gamma, 50\n");
+        zu_localizer_load("abc.loc");
+        ASSERT_EQ(zu_localizer_getnbid(), 3);
+    }
+    // The texts printed so far, one per call.
+    static std::vector<std::u16string> printed()
+    {
+        std::vector<std::u16string> out;
+        for (const auto& c : zu_font_standincalls()) out.push_back(c.text);
+        return out;
+    }
+};
+
+TEST_F(LocalizerTest, LoadsA16BitTableAndLooksItUp)
+{
+    install("en.loc",
+            u"greet, \"hello.snd\", \"Hello, world\", 1500\r\n"
+            u"Intro(\"intro\", 'It''s ; here', 20)\n"
+            u"; a comment line\n"
+            u"\n"
+            u"onlyid\n"
+            u"AVeryLongIdentifierXYZ, s, t, 5\n"
+            u"GREET, other, dup, 1\n"
+            u"uni, \"\", \"\u00dcn\u00efc\u00f6d\u00e9 \u20ac\", 7 // trailing comment\n"
+            u"last, x, \"no line feed\", 3",
+            'z', 'z');
+    zu_localizer_load("EN.LOC");  // names match without regard to case
+    ASSERT_EQ(zu_localizer_getnbid(), 7);
+
+    EXPECT_EQ(zu_localizer_getnamedid("greet"), 0);
+    EXPECT_STREQ(zu_localizer_getsound(0), "hello.snd");
+    EXPECT_EQ(u(zu_localizer_getunicode(0)), u"Hello, world");
+    EXPECT_EQ(zu_localizer_gettime(0), 1500);
+
+    EXPECT_EQ(zu_localizer_getnamedid("INTRO"), 1);
+    EXPECT_STREQ(zu_localizer_getsound(1), "intro");
+    EXPECT_EQ(u(zu_localizer_getunicode(1)), u"It's ; here");
+    EXPECT_EQ(zu_localizer_gettime(1), 20);
+
+    EXPECT_EQ(zu_localizer_getnamedid("onlyid"), 2);
+    EXPECT_STREQ(zu_localizer_getsound(2), "");
+    EXPECT_EQ(u(zu_localizer_getunicode(2)), u"");
+    EXPECT_EQ(zu_localizer_gettime(2), 0);
+
+    EXPECT_STREQ(zu_localizer_getidname(3), "AVeryLongIdenti");
+    EXPECT_EQ(zu_localizer_getnamedid("AVeryLongIdentifierXYZ"), -1);
+    EXPECT_EQ(zu_localizer_getnamedid("averylongidenti"), 3);
+
+    EXPECT_EQ(zu_localizer_getnamedid("Greet"), 0);  // the earlier of two ids that differ in case
+    EXPECT_EQ(u(zu_localizer_getunicode(4)), u"dup");
+    EXPECT_EQ(u(zu_localizer_getunicode(5)), u"\u00dcn\u00efc\u00f6d\u00e9 \u20ac");
+    EXPECT_EQ(zu_localizer_gettime(5), 7);
+    EXPECT_EQ(u(zu_localizer_getunicode(6)), u"no line feed");
+
+    for (int32_t bad : {-1, 7, 1000}) {
+        EXPECT_EQ(zu_localizer_getsound(bad), nullptr);
+        EXPECT_EQ(zu_localizer_getunicode(bad), nullptr);
+        EXPECT_EQ(zu_localizer_getidname(bad), nullptr);
+        EXPECT_EQ(zu_localizer_gettime(bad), 0);
+    }
+    EXPECT_EQ(zu_localizer_getnamedid("missing"), -1);
+    EXPECT_EQ(zu_localizer::getnamedid(const_cast<char*>("uni")), 5);
+}
+
+TEST_F(LocalizerTest, LoadAppendsFreeEmptiesMissingChangesNothing)
+{
+    loadabc();
+    install("more.loc", u"d, , Delta, 1\n");
+    zu_localizer_load("more.loc");
+    ASSERT_EQ(zu_localizer_getnbid(), 4);
+    EXPECT_EQ(zu_localizer_getnamedid("d"), 3);
+    zu_localizer_load("nothing.loc");
+    install("empty.loc", u"");
+    zu_localizer_load("empty.loc");
+    EXPECT_EQ(zu_localizer_getnbid(), 4);
+    zu_localizer_free();
+    EXPECT_EQ(zu_localizer_getnbid(), 0);
+    EXPECT_EQ(zu_localizer_getnamedid("a"), -1);
+    loadabc();
+    EXPECT_EQ(zu_localizer_getnamedid("c"), 2);
+}
+
+TEST_F(LocalizerTest, EntrySetters)
+{
+    loadabc();
+    zu_localizer_setidname(0, "a-much-longer-identifier");
+    EXPECT_STREQ(zu_localizer_getidname(0), "a-much-longer-i");
+    const std::string longsound(40, 's');
+    zu_localizer_setsound(1, longsound.c_str());
+    EXPECT_EQ(std::string(zu_localizer_getsound(1)), longsound.substr(0, 31));
+    zu_localizer_setunicode(2, u"Replaced");
+    EXPECT_EQ(u(zu_localizer_getunicode(2)), u"Replaced");
+    zu_localizer_settime(2, 77);
+    EXPECT_EQ(zu_localizer_gettime(2), 77);
+    zu_localizer_settime(9, 1);
+    zu_localizer_setunicode(9, u"x");
+    zu_localizer_setprefix("en/");
+    EXPECT_STREQ(zu_localizer_getprefix(), "en/");
+}
+
+TEST_F(LocalizerTest, SubtitlesFrameByFrameOnTheVirtualClock)
+{
+    loadabc();
+    zu_tfont* font = zu_font_standinnew(0, 8.0f, 12.0f);
+    zu_localizer_setsubtitlefont(font);
+    zu_sys_forcetimer(40.0f);
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
+    zu_localizer_newsubtitle(nullptr, 0, 0);   // "Alpha" for its own 100 ms
+    zu_localizer_newsubtitle(nullptr, 1, 0);   // "Beta": 0 ms in both, one frame
+    zu_localizer_newsubtitle(nullptr, 2, 30);  // "Gamma" for 30 ms
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 0);
+
+    const std::vector<std::u16string> expected = {u"Alpha", u"Alpha", u"Alpha", u"Beta", u"Gamma"};
+    const std::vector<int32_t> current = {0, 0, 0, 1, 2, -1, -1};
+    for (size_t frame = 0; frame < current.size(); ++frame) {
+        zu_localizer_displaysubtitle();
+        EXPECT_EQ(zu_localizer_getcurrentsubtitle(), current[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(printed(), expected);
+
+    // What the print is given: the state's colour, position, alignment, and a
+    // width of 0 (the font's default) for the default width of -1.
+    const zu_tfontstandincall& c = zu_font_standincalls().front();
+    EXPECT_EQ(c.kind, zu_tfontstandincall::UNICODEPRINTWRAP);
+    EXPECT_EQ(c.font, font);
+    EXPECT_FLOAT_EQ(c.x, 128.0f);
+    EXPECT_FLOAT_EQ(c.y, 221.0f);
+    EXPECT_FLOAT_EQ(c.align, 1.0f);
+    EXPECT_FLOAT_EQ(c.width, 0.0f);
+    EXPECT_EQ(zu_localizer_getsubtitlemaxsize(), -1);
+    for (float v : c.color) EXPECT_FLOAT_EQ(v, 255.0f);
+
+    zu_font_standinclear();
+    zu_localizer_setsubtitlemaxsize(300);
+    zu_localizer_setsubtitlepos(10.0f, 20.0f);
+    zu_localizer_setsubtitlecolor(128, 1, 2, 3);
+    zu_localizer_setsubtitlealign(3);
+    zu_localizer_newsubtitle(nullptr, 0, 0);
+    zu_localizer_displaysubtitle();
+    const zu_tfontstandincall& d = zu_font_standincalls().front();
+    EXPECT_FLOAT_EQ(d.width, 300.0f);
+    EXPECT_FLOAT_EQ(d.x, 10.0f);
+    EXPECT_FLOAT_EQ(d.align, 3.0f);
+    EXPECT_FLOAT_EQ(d.color[0], 128.0f);
+    EXPECT_FLOAT_EQ(d.color[3], 3.0f);
+    float x = 0, y = 0;
+    int32_t a = 0, r = 0, g = 0, b = 0;
+    zu_localizer_getsubtitlepos(&x, &y);
+    zu_localizer_getsubtitlecolor(&a, &r, &g, &b);
+    EXPECT_EQ(y, 20.0f);
+    EXPECT_EQ(g, 2);
+}
+
+TEST_F(LocalizerTest, NoFontFreezesTheQueueFlagsZeroStillExpires)
+{
+    loadabc();
+    zu_sys_forcetimer(60.0f);
+    zu_localizer_newsubtitle(nullptr, 2, 0);  // 50 ms
+    for (int32_t i = 0; i < 5; ++i) zu_localizer_displaysubtitle();
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 2);
+    EXPECT_EQ(ptr_tlocalizer.elapsed, 0);
+
+    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_localizer_setflag(0);
+    zu_localizer_displaysubtitle();  // 0 -> 60
+    zu_localizer_displaysubtitle();  // expires
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
+    EXPECT_TRUE(zu_font_standincalls().empty());
+    EXPECT_EQ(zu_localizer_getflag(), 0);
+}
+
+TEST_F(LocalizerTest, RingHoldsFifteen)
+{
+    loadabc();
+    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_sys_forcetimer(10.0f);
+    for (int32_t i = 0; i < 15; ++i) zu_localizer_newsubtitle(nullptr, i % 3, 5);
+    zu_localizer_newsubtitle(nullptr, 2, 5);  // dropped: full
+    EXPECT_EQ(ptr_tlocalizer.tail, 15);
+    zu_localizer_newsubtitle(nullptr, 99, 5);  // no such entry
+    zu_localizer_displaysubtitle();  // 0 -> 10
+    zu_localizer_displaysubtitle();  // the first expires
+    zu_localizer_newsubtitle(nullptr, 1, 5);  // fits now, wraps to slot 0
+    EXPECT_EQ(ptr_tlocalizer.tail, 0);
+    int32_t shown = 0;
+    while (zu_localizer_getcurrentsubtitle() >= 0 && shown < 100) {
+        zu_localizer_displaysubtitle();
+        ++shown;
+    }
+    EXPECT_EQ(printed().size(), 16u);  // each for one frame: 5 ms against frames of 10
+    EXPECT_EQ(printed().back(), u"Beta");
+}
+
+TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
+{
+    loadabc();
+    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_sys_forcetimer(200.0f);
+    zu_tbase* level = zu_base_standinnew();
+    zu_tactor* speaker = zu_base_standinaddactor(level, 1, 500.0f);
+    zu_tactor* noautomat = zu_base_standinaddactor(level, 0, 0.0f);
+    zu_tactor* listener = zu_base_standinaddactor(level, 1, 10.0f);
+
+    // No speaking level yet: no voice, the sound is still released from the cache.
+    zu_localizer_newsubtitle(speaker, 0, 0);
+    EXPECT_TRUE(zu_actor_standincalls().empty());
+    EXPECT_EQ(zu_sound_standinuncached(), std::vector<std::string>{"va"});
+    zu_localizer_deleteallactivesubtitle();
+
+    zu_base_standininstall(level);
+    EXPECT_EQ(zu_localizer_getlevel(), level);
+    zu_localizer_newsubtitle(speaker, 0, 0);  // current at once: voice at 500
+    zu_localizer_newsubtitle(noautomat, 2, 0);  // queued: voice when it becomes current, at 2000
+    zu_localizer_newsubtitle(listener, 1, 0);  // no voice name
+    const auto& calls = zu_actor_standincalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, zu_tactorstandincall::PLAY);
+    EXPECT_EQ(calls[0].level, level);
+    EXPECT_EQ(calls[0].actor, speaker);
+    EXPECT_EQ(calls[0].name, "va");
+    EXPECT_EQ(calls[0].volume, 255);
+    EXPECT_EQ(calls[0].rate, 256);
+    EXPECT_EQ(calls[0].mode, 2);
+    EXPECT_FLOAT_EQ(calls[0].distance, 500.0f);
+
+    zu_localizer_displaysubtitle();  // "Alpha", 0 -> 200
+    zu_localizer_displaysubtitle();  // moves on to "Gamma" and starts its voice
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].actor, noautomat);
+    EXPECT_EQ(calls[1].name, "vc");
+    EXPECT_FLOAT_EQ(calls[1].distance, 2000.0f);
+    EXPECT_EQ(zu_sound_standinuncached().size(), 2u);  // display releases nothing
+
+    // Flags bit 1 off: moving on starts no voice.
+    zu_localizer_setflag(1);
+    zu_localizer_newsubtitle(speaker, 2, 0);
+    zu_localizer_displaysubtitle();
+    zu_localizer_displaysubtitle();
+    zu_localizer_displaysubtitle();
+    EXPECT_EQ(calls.size(), 2u);
+
+    // Silencing: every actor with an automaton, in index order.
+    zu_localizer_setflag(3);
+    zu_localizer_deleteallactivesubtitle();
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[2].kind, zu_tactorstandincall::STOP);
+    EXPECT_EQ(calls[2].actor, speaker);
+    EXPECT_EQ(calls[3].kind, zu_tactorstandincall::STOP);
+    EXPECT_EQ(calls[3].actor, listener);
+
+    // Dropping the current subtitle does not start the next one's voice.
+    zu_localizer_newsubtitle(listener, 1, 0);
+    zu_localizer_newsubtitle(speaker, 2, 0);
+    zu_localizer_deletecurrentsubtitle();
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 2);
+    zu_localizer_displaysubtitle();
+    EXPECT_EQ(calls.size(), 4u);
+
+    zu_base_standinuninstall();
+    EXPECT_EQ(zu_localizer_getlevel(), nullptr);
+}
+
+TEST_F(LocalizerTest, DroppingAllRestartsTheClockAndInstallEmptiesTheRing)
+{
+    loadabc();
+    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_sys_forcetimer(90.0f);
+    zu_localizer_newsubtitle(nullptr, 0, 0);  // 100 ms
+    zu_localizer_displaysubtitle();
+    zu_localizer_displaysubtitle();  // elapsed 180
+    zu_localizer_deleteallactivesubtitle();
+    zu_localizer_newsubtitle(nullptr, 0, 0);
+    zu_localizer_displaysubtitle();  // a fresh 100 ms: still shown
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 0);
+    EXPECT_EQ(printed().size(), 3u);
+
+    zu_localizer_newsubtitle(nullptr, 1, 0);
+    zu_localizer_uninstall();
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
+    zu_localizer_newsubtitle(nullptr, 0, 0);  // nothing installed: ignored
+    zu_localizer_displaysubtitle();
+    zu_localizer_install();
+    EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
+    EXPECT_EQ(ptr_tlocalizer.head, ptr_tlocalizer.tail);
+    EXPECT_EQ(ptr_tlocalizer.elapsed, 0);
+    EXPECT_EQ(zu_localizer_getnbid(), 0);
+    zu_localizer_install();  // a second install does not leak the first
+}
+
+}  // namespace

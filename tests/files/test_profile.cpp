@@ -1,0 +1,264 @@
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "host/host_clock.h"
+#include "zu_driver.h"
+#include "zu_eng3d.h"
+#include "zu_font.h"
+#include "zu_profile.h"
+#include "zu_render.h"
+#include "zu_str.h"
+#include "zu_sys.h"
+#include "zu_testfixture.h"
+
+namespace {
+
+class ProfileTest : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        zu_profile_install();
+    }
+    // Closes a frame with a latch (every frame counts as 300 ms of frame time).
+    static void latch()
+    {
+        zu_sys_forcetimer(300.0f);
+        zu_profile_clear();
+    }
+    static std::string line(int32_t index)
+    {
+        char buffer[ZU_STR_SIZE];
+        return zu_profile_generatedisplaystring(index, buffer);
+    }
+};
+
+TEST_F(ProfileTest, StandardTableNamesAndLookups)
+{
+    ASSERT_EQ(zu_profile_getnbelement(), ZU_PROFILE_NBSTANDARD);
+    const struct {
+        int32_t index;
+        const char* name;
+        int32_t kind;
+    } cases[] = {
+        {0, "Fasttimer", 0}, {2, "Fps", 0},     {5, "Transform", 1},      {9, "Flush", 1},
+        {15, "Shadow primitive", 0}, {16, "Other", 1}, {18, "Kos instructions", 0}, {21, "Campos", 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(zu_profile_getelementname(c.index), c.name);
+        EXPECT_EQ(zu_profile_getelementtype(c.index), c.kind) << c.name;
+    }
+    EXPECT_EQ(zu_profile_getnamedelement("FPS"), 2);
+    EXPECT_EQ(zu_profile_getnamedelement("shadow PRIMITIVE"), 15);
+    EXPECT_EQ(zu_profile_getnamedelement("nothing"), -1);
+    EXPECT_EQ(zu_profile_getnamedelement(nullptr), -1);
+
+    const std::string longname(80, 'n');
+    zu_profile_insertelement(longname.c_str(), ZU_PROFILE_COUNT);
+    ASSERT_EQ(zu_profile_getnbelement(), 23);
+    EXPECT_EQ(std::string(zu_profile_getelementname(22)), longname.substr(0, 63));
+    EXPECT_EQ(zu_profile_getnamedelement(longname.substr(0, 63).c_str()), 22);
+}
+
+TEST_F(ProfileTest, IndexesOutsideTheTableAreHarmless)
+{
+    zu_profile_enable();
+    for (int32_t index : {-1, 22, 1000, INT_MIN}) {
+        zu_profile_beginelementtime(index);
+        zu_profile_endelementtime(index);
+        zu_profile_addelementcount(index, 3);
+        zu_profile_setelementcount(index, 3);
+        zu_profile_setelementstring(index, "x");
+        EXPECT_EQ(zu_profile_getelementvalue(index), 0);
+        EXPECT_EQ(zu_profile_getelementname(index), nullptr);
+        EXPECT_EQ(zu_profile_getelementtype(index), 0);
+        EXPECT_EQ(line(index), "");
+    }
+    // After uninstall every operation sees an empty table.
+    zu_profile_uninstall();
+    zu_profile_clear();
+    zu_profile_addelementcount(3, 1);
+    EXPECT_EQ(zu_profile_getnbelement(), 0);
+    EXPECT_EQ(line(0), "");
+}
+
+TEST_F(ProfileTest, NestedMeasurementsAreExclusive)
+{
+    zu_profile_enable();
+    latch();  // the frame starts here
+    zu_profile_beginelementtime(ZU_PROFILE_RENDER);
+    host::clockAdvanceTicks(100);
+    zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
+    host::clockAdvanceTicks(30);
+    zu_profile_beginelementtime(ZU_PROFILE_COLLISION);
+    host::clockAdvanceTicks(20);
+    zu_profile_endelementtime(ZU_PROFILE_COLLISION);
+    host::clockAdvanceTicks(10);
+    zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
+    host::clockAdvanceTicks(40);
+    zu_profile_endelementtime(ZU_PROFILE_RENDER);
+    // A second measurement of the same element gathers into it.
+    host::clockAdvanceTicks(50);
+    zu_profile_beginelementtime(ZU_PROFILE_COLLISION);
+    host::clockAdvanceTicks(5);
+    zu_profile_endelementtime(ZU_PROFILE_COLLISION);
+    host::clockAdvanceTicks(45);
+    latch();
+
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_FASTTIMER), 300);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_RENDER), 140);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_TRANSFORM), 40);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_COLLISION), 25);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_OTHER), 95);
+    EXPECT_EQ(line(ZU_PROFILE_RENDER), "Render: 140 (46.66667%)");
+    EXPECT_EQ(line(ZU_PROFILE_OTHER), "Other: 95 (31.66666%)");
+    EXPECT_EQ(line(ZU_PROFILE_FASTTIMER), "Fasttimer: 300");
+
+    // The next latched frame starts from zero.
+    host::clockAdvanceTicks(10);
+    latch();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_RENDER), 0);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_FASTTIMER), 10);
+}
+
+TEST_F(ProfileTest, MeasurementAcrossTheFastTimerWrap)
+{
+    zu_profile_enable();
+    host::clockAdvanceTicks(0x7FFFFFFFull - 20);
+    latch();
+    zu_profile_beginelementtime(ZU_PROFILE_LIGHT);
+    host::clockAdvanceTicks(50);  // the 31-bit counter wraps inside
+    zu_profile_endelementtime(ZU_PROFILE_LIGHT);
+    latch();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_LIGHT), 50);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_FASTTIMER), 50);
+}
+
+TEST_F(ProfileTest, LatchEvery256MsOfFrameTime)
+{
+    zu_profile_enable();
+    zu_sys_forcetimer(100.0f);
+    zu_profile_clear();  // 100 ms: no latch, values cleared
+    zu_profile_addelementcount(ZU_PROFILE_NBTRIANGLE, 7);
+    zu_profile_clear();  // 200 ms: cleared again
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_NBTRIANGLE), 0);
+    zu_profile_addelementcount(ZU_PROFILE_NBTRIANGLE, 7);
+    zu_profile_addelementcount(ZU_PROFILE_NBTRIANGLE, 2);
+    zu_profile_addelementcount(ZU_PROFILE_NBTRIANGLE, -5);  // ignored
+    zu_profile_setelementstring(ZU_PROFILE_CAMPOS, "1.0 2.0 3.0");
+    zu_profile_clear();  // 300 ms: latch of this frame only
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_NBTRIANGLE), 9);
+    EXPECT_EQ(line(ZU_PROFILE_CAMPOS), "Campos: 1.0 2.0 3.0");
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_TIMER), zu_driver_gettimer());
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_FPS), 1000 / zu_driver_gettimer());
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_SOUNDVOICES), 0);
+}
+
+TEST_F(ProfileTest, OffLockedAndUnlock)
+{
+    // Off: closing does nothing, counts are still recorded.
+    zu_profile_addelementcount(ZU_PROFILE_NBFACEFAN, 4);
+    latch();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_NBFACEFAN), 0);
+    EXPECT_EQ(line(ZU_PROFILE_NBFACEFAN), "");
+    EXPECT_EQ(zu_profile_isenabled(), 0);
+    zu_profile_enable();
+    EXPECT_EQ(zu_profile_isenabled(), 1);
+    latch();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_NBFACEFAN), 4);
+
+    // Locked: updates ignored and frames not closed; two locks need two unlocks.
+    zu_profile_lock();
+    zu_profile_lock();
+    zu_profile_addelementcount(ZU_PROFILE_NBFACEFAN, 5);
+    zu_profile_setelementcount(ZU_PROFILE_NBCOLLISION, 5);
+    zu_profile_unlock();
+    latch();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_NBFACEFAN), 4);
+    zu_profile_unlock();
+    zu_profile_unlock();  // stays at 0
+    zu_profile_setelementcount(ZU_PROFILE_NBCOLLISION, 6);
+    latch();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_NBCOLLISION), 6);
+    EXPECT_EQ(ptr_tprofile.lock, 0);
+}
+
+TEST_F(ProfileTest, TimeLineWithoutAFrameShowsZeroPercent)
+{
+    zu_profile_enable();
+    EXPECT_EQ(line(ZU_PROFILE_SHADOW), "Shadow: 0 (0%)");
+    EXPECT_EQ(line(ZU_PROFILE_SECTOR), "Sector: 0");
+}
+
+TEST_F(ProfileTest, DisplaysShowThreeLinesOutsideDebugMode)
+{
+    zu_tfont* bitmapfont = zu_font_standinnew(0, 8.0f, 8.0f);
+    zu_tfont* font3d = zu_font_standinnew(2, 10.0f, 16.0f);
+    (void)bitmapfont;
+    zu_profile_enable();
+    zu_sys_setdebugmode(0);
+    latch();
+    zu_profile_fastdisplay3d();
+    const auto& r = zu_render_standincalls();
+    ASSERT_EQ(r.size(), 3u);  // the bars go to the 2D screen
+    EXPECT_EQ(r[0].text.rfind("Fasttimer: ", 0), 0u);
+    EXPECT_EQ(r[1].text.rfind("Timer: ", 0), 0u);
+    EXPECT_EQ(r[2].text.rfind("Fps: ", 0), 0u);
+    EXPECT_EQ(r[0].i[0], 65535);
+    EXPECT_EQ(r[2].i[1], 24);
+    EXPECT_EQ(ptr_tprofile.lock, 0);
+
+    zu_render_standinclear();
+    zu_profile_display3d();
+    const auto& f = zu_font_standincalls();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[2].font, font3d);
+    EXPECT_FLOAT_EQ(f[2].y, 32.0f);
+    // One yellow sprite for the timer line: width 256 * t / 40.
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].kind, zu_trenderstandincall::SHADER);
+    EXPECT_EQ(r[0].i[2], 128);
+    EXPECT_EQ(r[0].i[5], 0);
+    const float t = static_cast<float>(zu_driver_gettimer());
+    EXPECT_FLOAT_EQ(r[1].f[3], 256.0f * t / 40.0f);
+    EXPECT_FLOAT_EQ(r[1].f[1], 7.5f + 2.0f * 16.0f);
+    EXPECT_FLOAT_EQ(r[1].f[4], 15.0f);
+}
+
+TEST_F(ProfileTest, DebugModeDisplaysEveryElementWithTimeBars)
+{
+    zu_font_standinnew(3, 10.0f, 10.0f);
+    zu_profile_enable();
+    zu_sys_setdebugmode(1);
+    latch();
+    zu_profile_beginelementtime(ZU_PROFILE_BASE);
+    host::clockAdvanceTicks(100);
+    zu_profile_endelementtime(ZU_PROFILE_BASE);
+    host::clockAdvanceTicks(100);
+    latch();
+    zu_profile_display3d();
+    EXPECT_EQ(zu_font_standincalls().size(), size_t(ZU_PROFILE_NBSTANDARD));
+    // Time bars: green, half the frame for "Base", full width 256.
+    int32_t green = 0;
+    float basewidth = -1.0f;
+    const auto& r = zu_render_standincalls();
+    for (size_t k = 0; k + 1 < r.size(); ++k)
+        if (r[k].kind == zu_trenderstandincall::SHADER && r[k].i[4] == 255 && r[k].i[3] == 0) {
+            ++green;
+            if (r[k + 1].f[1] == 4.5f + 8.0f * 10.0f) basewidth = r[k + 1].f[3];
+        }
+    EXPECT_EQ(green, 8);  // the eight time elements
+    EXPECT_FLOAT_EQ(basewidth, 128.0f);
+}
+
+TEST_F(ProfileTest, Display3dNeedsAMaterialFont)
+{
+    zu_font_standinnew(1, 8.0f, 8.0f);
+    zu_profile_enable();
+    zu_profile_display3d();
+    EXPECT_TRUE(zu_font_standincalls().empty());
+    EXPECT_TRUE(zu_render_standincalls().empty());
+}
+
+}  // namespace
