@@ -20,6 +20,7 @@
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
+#include "zu_profile.h"
 #include "zu_str.h"
 
 namespace {
@@ -219,11 +220,15 @@ void blitdispatch(int32_t mode, int32_t depth, F&& f)
     });
 }
 
+// Unpacks the source; false when it cannot be read as width x height raw
+// pixels of one of the six depths.
 bool blitsource(zu_tbitmap* b)
 {
     if (!b) return false;
     zu_bitmap_crunch(b, 0);
-    return b->picture && b->palette && b->sizex > 0 && b->sizey > 0 && zu_bitmap_bytesperpixel(b->bitpixel);
+    const int32_t bpp = zu_bitmap_bytesperpixel(b->bitpixel);
+    return b->crunch == 0 && b->picture && b->palette && b->sizex > 0 && b->sizey > 0 && bpp &&
+           int64_t(b->sizex) * b->sizey * bpp <= b->size;
 }
 
 }  // namespace
@@ -401,9 +406,14 @@ void zu_screen_clear()
 
 void zu_screen_flush()
 {
-    // The flush is the profiler's frame boundary; the profiler marks join
-    // here once the profiler module exists.
+    // The flush closes the profiler's frame and times itself as "Flush";
+    // nothing inside the driver's flush updates other elements.
+    zu_profile_clear();
+    zu_profile_beginelementtime(ZU_PROFILE_FLUSH);
+    zu_profile_lock();
     zu_driver_screenflush2d();
+    zu_profile_unlock();
+    zu_profile_endelementtime(ZU_PROFILE_FLUSH);
 }
 
 void zu_screen_getpixel(int32_t x, int32_t y, int32_t* red, int32_t* green, int32_t* blue)
@@ -426,7 +436,7 @@ void zu_screen_capturebitmap(int32_t x, int32_t y, zu_tbitmap* bitmap)
     if (!bitmap || bitmap->bitpixel != 16 || !target(buffer, width, height)) return;
     if (x >= width || y >= height) return;
     zu_bitmap_crunch(bitmap, 0);
-    if (!bitmap->picture || bitmap->crunch != 0) return;
+    if (!bitmap->picture || bitmap->crunch != 0 || int64_t(bitmap->sizex) * bitmap->sizey * 2 > bitmap->size) return;
     int64_t w = bitmap->sizex, h = bitmap->sizey, bx = 0, by = 0, sx = x, sy = y;
     if (sx < 0) {
         bx = -sx;

@@ -166,6 +166,12 @@ TEST_F(ScreenBlitTest, BlendCoverage)
     zu_screen_drawbitmap(1, 0, b32, 10, 128, 255, 255, 255);
     EXPECT_EQ(rgb(0, 0), (Rgb{8, 0, 0}));
     EXPECT_EQ(rgb(1, 0), (Rgb{0, 0, 0}));
+    // Alpha modulator 200 adjusts to 201, used as it is (not raised again):
+    // red 61 gives (201 * 61) >> 8 = 47.
+    b24->picture[0] = 61;
+    fillraw(0);
+    zu_screen_drawbitmap(0, 0, b24, 10, 200, 255, 255, 255);
+    EXPECT_EQ(rgb(0, 0), (Rgb{40, 0, 0}));
 
     // Nothing drawn: mode out of range, mode 11 without alpha modulator,
     // mode 3 without colour modulators.
@@ -376,6 +382,29 @@ TEST_F(ScreenBlitTest, BlitsNeverLeaveTheScreenOrTheBitmap)
             return inside ? raw(px, py) : uint16_t(0);
         })) << "case " << i;
     }
+}
+
+TEST_F(ScreenBlitTest, UnreadableSourcesDrawNothing)
+{
+    // A picture still packed, a picture shorter than its size claims, and a
+    // depth outside the six: nothing is read and nothing drawn.
+    zu_tbitmap* packed = numbered(4, 4);
+    packed->crunch = 3;
+    zu_tbitmap* shortpic = numbered(4, 4);
+    shortpic->sizey = 5;
+    zu_tbitmap* odd = numbered(4, 4);
+    odd->bitpixel = 7;
+    fillraw(0);
+    for (zu_tbitmap* b : {packed, shortpic, odd}) {
+        zu_screen_drawbitmap(0, 0, b, 0, 255, 255, 255, 255);
+        zu_screen_drawbitmap(0, 0, b, 10, 255, 255, 255, 255);
+        zu_screen_drawbitmapzoom(0, 0, 8, 8, 0, 0, 4, 4, b, 0, 255, 255, 255, 255);
+        zu_screen_drawbitmaprotozoom(0, 0, 8, 8, 0, 0, 4, 4, 100, b, 0, 255, 255, 255, 255);
+    }
+    EXPECT_TRUE(screenis([](int32_t, int32_t) { return uint16_t(0); }));
+    packed->crunch = 0;
+    shortpic->sizey = 4;
+    odd->bitpixel = 16;
 }
 
 TEST_F(ScreenBlitTest, FacadeDrawsTheWrappedBitmap)

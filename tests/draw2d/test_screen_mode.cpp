@@ -103,6 +103,8 @@ TEST_F(ScreenModeTest, SetModeChoosesTheClosestMode)
         {"closest fitting", three, 1000, 700, 32, -1, "", 1},
         {"exact", three, 1024, 768, 16, -1, "DRV", 2},
         {"larger than all", three, 4000, 4000, 16, -1, "", 2},
+        {"too tall does not fit", {{640, 600, 16, "d"}, {600, 400, 16, "d"}}, 700, 500, 16, -1, "", 1},
+        {"too wide does not fit", {{800, 400, 16, "d"}, {600, 400, 16, "d"}}, 700, 500, 16, -1, "", 1},
         // Equal distances decided by depth.
         {"16 after 15", {{640, 480, 15, "d"}, {640, 480, 16, "d"}}, 800, 600, 8, -1, "", 1},
         {"16 before 15", {{640, 480, 16, "d"}, {640, 480, 15, "d"}}, 800, 600, 8, -1, "", 0},
@@ -324,6 +326,15 @@ TEST_F(ScreenBufferTest, CaptureClipsToTheScreen)
     zu_screen_capturebitmap(0, 0, b24);
     for (int32_t i = 0; i < 4 * 4 * 3; i++) EXPECT_EQ(b24->picture[i], 0);
     zu_screen_capturebitmap(0, 0, nullptr);
+    // A picture shorter than the size claims, or still packed, is not written.
+    zu_tbitmap* b16 = make(4, 4, 16);
+    b16->sizey = 5;
+    zu_screen_capturebitmap(0, 0, b16);
+    b16->sizey = 4;
+    b16->crunch = 2;
+    zu_screen_capturebitmap(0, 0, b16);
+    b16->crunch = 0;
+    for (int32_t i = 0; i < 4 * 4 * 2; i++) EXPECT_EQ(b16->picture[i], 0);
 }
 
 }  // namespace
