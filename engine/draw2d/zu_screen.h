@@ -91,10 +91,12 @@ char* zu_screen_getmodedrivername(int32_t i);
 // Chooses a mode: the index when it is valid, else the exact match of size,
 // depth and driver name, else the mode of that driver that fits inside the
 // request with the least squared distance, else the nearest mode of that
-// driver (equal distances prefer 16 bits, then 15, then 32 over 24). A null or
-// empty name means the driver of the first mode; a name no mode carries picks
-// mode 0. Then the driver's zu_driver_screensetmode allocates the buffer.
-// Nothing happens while no mode is registered.
+// driver. At an equal distance a later mode takes the place of an earlier one
+// only as 16 bits over 15, 15 or 16 over 32, and 15, 16 or 32 over 24. A null
+// or empty name means the driver of the first mode; a name no mode carries
+// picks mode 0. The chosen mode is copied into the current mode, then the
+// driver's zu_driver_screensetmode replaces the frame buffer and the change
+// hooks are called. Nothing happens while no mode is registered.
 void zu_screen_setmode(int32_t width, int32_t height, int32_t bitpixel, int32_t index, const char* drivername);
 int32_t zu_screen_getcurrentmode();
 int32_t zu_screen_getsizex();
