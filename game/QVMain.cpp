@@ -1,12 +1,52 @@
 // The program's entry point. Until the game exists it starts the host layer
-// and the driver, reports on the engine console what the engine can do so far
-// and stops the driver, which ends the program with exit code 0.
+// and the driver, draws a test picture into the screen, presents a few frames,
+// writes a screenshot of the last one into the work folder and stops the
+// driver, which ends the program with exit code 0.
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/host_config.h"
+#include "host/host_video.h"
+#include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_screen.h"
 #include "zu_winbox.h"
+
+namespace {
+
+constexpr int kFrames = 8;
+
+void drawPicture(zu_tbitmap* tile, int frame)
+{
+    zu_screen_clear();
+    const int w = zu_screen_getsizex(), h = zu_screen_getsizey();
+    for (int y = 0; y < h; y += 8)
+        zu_screen_drawbox(0, y, w, 8, 255, 0, y * 96 / h, 64 + y * 128 / h, 0, 255, 255, 255, 255);
+    zu_screen_drawbox(40, 40, 220, 140, 255, 230, 40, 40, 0, 255, 255, 255, 255);
+    zu_screen_drawbox(160, 110, 220, 140, 255, 40, 200, 40, 2, 255, 255, 255, 255);
+    zu_screen_drawbox(280, 70, 180, 180, 128, 60, 90, 255, 10, 255, 255, 255, 255);
+    for (int i = 0; i < 16; ++i)
+        zu_screen_drawline(float(20 + i * 38), float(h - 20), float(w / 2), float(h / 2 + 10), 255, 255, 255,
+                           i * 16, 0, 255, 255, 255, 255);
+    zu_screen_drawbitmap(40 + frame * 8, 300, tile, 0, 255, 255, 255, 255);
+    zu_screen_drawbitmap(470, 300, tile, 10, 160, 255, 255, 255);
+    zu_screen_drawbitmap(300, 330, tile, 1, 255, 255, 160, 60);
+}
+
+zu_tbitmap* makeTile()
+{
+    zu_tbitmap* b = zu_bitmap_create("tile", 128, 128, 32);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool check = ((x / 16) + (y / 16)) % 2 == 0;
+            zu_bitmap_drawbox(b, x, y, 1, 1, 255, check ? x * 2 : 255 - y, check ? y * 2 : 40, check ? 200 : x,
+                              0, 255, 255, 255, 255);
+        }
+    return b;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,20 +59,31 @@ int main(int argc, char** argv)
 
     zu_texternplugin* table = zu_driver_start(commandline.c_str(), 1048576, nullptr);
     zu_driver_setexternplugin(table);
+    zu_winbox_printconsol("kestrune engine: driver started");
+    std::string line = std::string("kestrune engine: machine ") + zu_driver_getmachinename();
+    zu_winbox_printconsol(line.c_str());
 
-    const host::Config& c = host::config();
-    std::string line;
-    zu_winbox_printconsol("kestrune engine: host layer started");
-    line = std::string("kestrune engine: machine ") + zu_driver_getmachinename();
+    zu_screen_setmode(640, 528, 16, -1, "");
+    line = "kestrune engine: screen " + std::to_string(zu_screen_getsizex()) + " x " +
+           std::to_string(zu_screen_getsizey());
     zu_winbox_printconsol(line.c_str());
-    line = "kestrune engine: disc root \"" + c.discRoot + "\", work root \"" + c.workRoot + "\", flash root \"" +
-           c.flashRoot + "\"";
+
+    zu_tbitmap* tile = makeTile();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        drawPicture(tile, frame);
+        zu_screen_flush();
+    }
+    zu_bitmap_free(tile);
+
+    const host::PictureFormat format = host::config().dumpFormat;
+    const char* shot = format == host::PictureFormat::kPng ? "screenshot.png" : "screenshot.ppm";
+    if (host::sinkWritePicture(shot, format))
+        line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + shot;
+    else
+        line = "kestrune engine: the screenshot could not be written";
     zu_winbox_printconsol(line.c_str());
-    line = "kestrune engine: arenas " + std::to_string(c.arena1Size) + " and " + std::to_string(c.arena2Size) +
-           " bytes, " + (c.virtualClock ? "virtual" : "real") + " clock";
+    line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
-    zu_winbox_printconsol("kestrune engine: driver memory, disc files, listings, timer and debug output ready");
-    zu_winbox_printconsol("kestrune engine: foundation modules ready");
 
     zu_driver_stop(zu_driver_getexternplugin());
 }

@@ -1146,8 +1146,8 @@ void zu_lowmem_drawheap()
             int64_t c = int64_t((before + off) / perColumn);
             if (c != column) {
                 float top = float(int64_t(h - 1) - int64_t(count * 255 / perColumn));
-                zu_screen_drawline(255, even ? 0 : 128, even ? 128 : 0, 0, 0, 255, 0, 0, 0, float(column), float(h - 1),
-                                   float(column), top);
+                zu_screen_drawline(float(column), float(h - 1), float(column), top, 255, even ? 0 : 128,
+                                   even ? 128 : 0, 0, 0, 255, 0, 0, 0);
                 column = c;
                 count = 0;
             }

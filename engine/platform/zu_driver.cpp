@@ -1,15 +1,13 @@
-// The driver over the host layer.
-//
-// Memory comes from the heap over the host's first arena (or the C heap, as
-// the host configuration says); files and listings from the host disc (work
-// root before disc root); time from the host clock; debug output goes to the
-// host debug sink. Video, audio, remotes, the 3D back end, flash storage and
-// the extension options arrive with the console back end: until then their
-// operations below are stand-ins with the final interface and the results of
-// a console that has nothing to offer (marked STAND-IN).
+// The driver interface. Most operations forward to the console back end
+// (ktx3_wii); the rest are the fixed results of a console that does not offer
+// them. Audio voices, the 3D back end, flash storage and the extension
+// options are stand-ins with the final interface until their modules exist
+// (marked STAND-IN).
 #include "zu_driver.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -22,45 +20,29 @@
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
 #include "host/host_os.h"
+#include "ktx3_wii.h"
+#include "zu_lowmem.h"
 #include "zu_mem.h"
-
-// A file opened for reading stands on a host disc file; one opened for
-// writing on a host write file (the work root, replaced at close).
-struct zu_tdriverfile {
-    host::DiscFile* file;
-    host::DiscWriteFile* writefile;
-    int32_t position;
-    int32_t size;
-};
+#include "zu_plugin.h"
+#include "zu_screen.h"
+#include "zu_sys.h"
+#include "zu_winbox.h"
 
 namespace {
 
-constexpr int32_t kMinFrameMs = 7;
-constexpr int32_t kMaxFrameMs = 2000;
-constexpr int32_t kStartFrameMs = 14;
+constexpr const char* kSource = "zu_driver";
+constexpr int32_t kLeakDumpBlocks = 32;
+constexpr uint32_t kLeakDumpBytes = 1024;
+constexpr int32_t kLeakDumpLine = 80;
 
-// The driver's one global record.
-struct zu_tcppdriverglobal {
-    zu_texternplugin* externplugin = nullptr;
-    // Frame timer: stamps of this and the previous frame, and the delta.
-    uint32_t stampthis = 0;
-    uint32_t stampprevious = 0;
-    int32_t framedelta = kStartFrameMs;
-    int32_t keyboard = 0;
-    // The one pending asynchronous read.
-    zu_tdriverfile* asyncfile = nullptr;
-    void* asyncdestination = nullptr;
-    int32_t asynccount = 0;
-    // Current directory below the roots, one entry per part.
-    std::vector<std::string> currentdirectory;
-    // The one open listing (files or directories) and the next entry.
-    std::vector<std::string> listing;
-    size_t listingnext = 0;
-    int32_t soundenabled = 0;
-    // STAND-IN save storage: in memory, until the flash service exists.
+zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+
+// STAND-IN save storage and voice flag: in memory until their modules exist.
+struct DriverStandIns {
     std::map<std::string, std::vector<uint8_t>> memorycard;
+    int32_t soundenabled = 0;
 };
-zu_tcppdriverglobal ptr_tdriver;
+DriverStandIns s_standin;
 
 void copyText(char* buffer, const char* text)
 {
@@ -69,29 +51,6 @@ void copyText(char* buffer, const char* text)
     if (n > size_t(ZU_DRIVER_TEXTSIZE - 1)) n = ZU_DRIVER_TEXTSIZE - 1;
     std::memcpy(buffer, text, n);
     buffer[n] = '\0';
-}
-
-// Frame delta against the previous stamp, with the wrap and stall corrections.
-int32_t frameDelta(uint32_t now)
-{
-    int64_t delta = int64_t(now) - int64_t(ptr_tdriver.stampprevious);
-    if (delta < 0) return ptr_tdriver.framedelta;
-    if (delta > kMaxFrameMs) return kMaxFrameMs;
-    return static_cast<int32_t>(delta);
-}
-
-// Advances the frame timer and stretches a short frame to the minimum period.
-void updateTimer()
-{
-    ptr_tdriver.stampprevious = ptr_tdriver.stampthis;
-    ptr_tdriver.stampthis = host::clockMs();
-    int32_t delta = frameDelta(ptr_tdriver.stampthis);
-    while (delta < kMinFrameMs) {
-        host::sleepMs(1);
-        ptr_tdriver.stampthis = host::clockMs();
-        delta = frameDelta(ptr_tdriver.stampthis);
-    }
-    ptr_tdriver.framedelta = delta;
 }
 
 std::string joinParts(const std::vector<std::string>& parts)
@@ -109,83 +68,147 @@ std::string joinParts(const std::vector<std::string>& parts)
 bool hostName(const char* name, std::string* out)
 {
     if (!name || !host::discNameIsSafe(name)) return false;
-    std::string dir = joinParts(ptr_tdriver.currentdirectory);
+    std::string dir = joinParts(g().currentdirectory);
     *out = dir.empty() ? std::string(name) : dir + "/" + name;
     return true;
 }
 
 void startListing(host::EntryKind kind)
 {
-    ptr_tdriver.listing = host::discList(joinParts(ptr_tdriver.currentdirectory), kind);
-    ptr_tdriver.listingnext = 0;
+    g().listing = host::discList(joinParts(g().currentdirectory), kind);
+    g().listingnext = 0;
 }
 
 void nextListing(char* name)
 {
-    if (ptr_tdriver.listingnext < ptr_tdriver.listing.size())
-        copyText(name, ptr_tdriver.listing[ptr_tdriver.listingnext++].c_str());
+    if (g().listingnext < g().listing.size())
+        copyText(name, g().listing[g().listingnext++].c_str());
     else
         copyText(name, "");
 }
 
 void closeListing()
 {
-    ptr_tdriver.listing.clear();
-    ptr_tdriver.listingnext = 0;
+    g().listing.clear();
+    g().listingnext = 0;
 }
 
-// Bytes of the file's remaining size that a read of count may take.
-int32_t clampCount(const zu_tdriverfile* f, int32_t count)
+// The first bytes of a leaked block: 80 bytes per pair of lines, the hex
+// digits, then the characters (printable ASCII as it is, anything else '?').
+void dumpBlock(const uint8_t* data, uint32_t size)
 {
-    int64_t left = int64_t(f->size) - f->position;
-    if (left < 0) left = 0;
-    return count > left ? static_cast<int32_t>(left) : count;
-}
-
-// Reads n bytes at the position and advances it by what arrived.
-void readAtPosition(zu_tdriverfile* f, void* buffer, int32_t n)
-{
-    if (n <= 0) return;
-    int64_t got = f->writefile ? host::discWriteFileRead(f->writefile, f->position, buffer, n)
-                               : host::discRead(f->file, f->position, buffer, n);
-    if (got > 0) f->position += static_cast<int32_t>(got);
-}
-
-void* heapAlloc(uint32_t size)
-{
-    if (host::config().driverHeapFromArena) {
-        if (host::Heap* heap = host::arenaHeap(host::kArena1)) return heap->alloc(size);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex, text;
+    for (uint32_t i = 0; i < size; ++i) {
+        const uint8_t b = data[i];
+        hex += kHex[b >> 4];
+        hex += kHex[b & 15];
+        hex += ' ';
+        text += ' ';
+        text += (b >= 0x20 && b <= 0x7E) ? char(b) : '?';
+        text += ' ';
+        if ((i + 1) % kLeakDumpLine == 0) {
+            zu_driver_printconsol(hex.c_str());
+            zu_driver_printconsol(text.c_str());
+            hex.clear();
+            text.clear();
+        }
     }
-    return std::malloc(size);
+    if (!hex.empty()) {
+        zu_driver_printconsol(hex.c_str());
+        zu_driver_printconsol(text.c_str());
+    }
+}
+
+std::string blockFile(int32_t n)
+{
+    char file[ZU_DRIVER_TEXTSIZE] = {};
+    if (zu_lowmem_getfile(file, n) != 0) file[0] = '\0';
+    return file;
+}
+
+// Lists the blocks that are still allocated.
+void leakReport()
+{
+    const int32_t count = zu_lowmem_getnbusedblock();
+    if (count <= 0) return;
+    zu_driver_printconsol(("Memory block still allocated found: " + std::to_string(count)).c_str());
+    const int32_t shown = count < kLeakDumpBlocks ? count : kLeakDumpBlocks;
+    zu_driver_printconsol("Dumping blocks...");
+    for (int32_t n = 0; n < shown; ++n) {
+        const uint32_t size = zu_lowmem_getblocksize(n);
+        zu_driver_printconsol(("Id:" + std::to_string(zu_lowmem_getblockid(n)) + " File:" + blockFile(n) +
+                               " Line:" + std::to_string(zu_lowmem_getline(n)))
+                                  .c_str());
+        zu_driver_printconsol(("Size:" + std::to_string(size)).c_str());
+        zu_driver_printconsol("Binary dump:");
+        // The data part only, and never more than the first kilobyte of it.
+        uint32_t data = size > zu_memlayout::kBlockHeaderSize ? size - zu_memlayout::kBlockHeaderSize : 0;
+        if (data > kLeakDumpBytes) data = kLeakDumpBytes;
+        const auto* p = static_cast<const uint8_t*>(zu_lowmem_getblock(n));
+        if (p) dumpBlock(p, data);
+    }
+    const std::string summary = "Memory block still allocated found: " + std::to_string(count) +
+                                " id:" + std::to_string(zu_lowmem_getblockid(0)) + " File:" + blockFile(0) +
+                                " Line:" + std::to_string(zu_lowmem_getline(0));
+    if (zu_sys_getdebugmode() != 0) zu_driver_messagebox(summary.c_str());
+    else zu_winbox_printconsol(summary.c_str());
 }
 
 }  // namespace
 
 // ---- life cycle and identity ----
 
-// EARLY FORM until the console back end exists: resets the driver state and
-// makes the plug-in table (its entry points are filled once the script
-// machine exists). The heap manager and the command line are not handed over
-// yet.
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter)
 {
-    (void)commandline;
-    (void)firstheapsize;
-    (void)backendparameter;
-    zu_driver_reset();
-    return static_cast<zu_texternplugin*>(zu_mem_clearallocdebug(sizeof(zu_texternplugin), "zu_driver", __LINE__));
+    zu_driver_install();
+    zu_plugin_install();
+    zu_lowmem_init(firstheapsize);
+    zu_sys_setcommandline(commandline ? commandline : "");
+    auto* table = static_cast<zu_texternplugin*>(zu_mem_allocdebug(sizeof(zu_texternplugin), kSource, __LINE__));
+    if (table) {
+        table->library = nullptr;
+        // Words 1 to 8, the script machine's argument readers and writers,
+        // are filled once the script machine exists (STAND-IN: null).
+        for (int i = 0; i < 8; ++i) table->entry[i] = nullptr;
+        void* const plugin[16] = {
+            reinterpret_cast<void*>(&zu_plugin_callbackgetintparameter),
+            reinterpret_cast<void*>(&zu_plugin_callbacksetintparameter),
+            reinterpret_cast<void*>(&zu_plugin_callbackgetfloatparameter),
+            reinterpret_cast<void*>(&zu_plugin_callbacksetfloatparameter),
+            reinterpret_cast<void*>(&zu_plugin_callbackgetvoidparameter),
+            reinterpret_cast<void*>(&zu_plugin_callbacksetvoidparameter),
+            reinterpret_cast<void*>(&zu_plugin_callbackinsert),
+            reinterpret_cast<void*>(&zu_plugin_callbackdelete),
+            reinterpret_cast<void*>(&zu_plugin_callbackfree),
+            reinterpret_cast<void*>(&zu_plugin_callbackgetindexedfunction),
+            reinterpret_cast<void*>(&zu_plugin_callbackgetlastfunction),
+            reinterpret_cast<void*>(&zu_plugin_callbackgetnextfunction),
+            reinterpret_cast<void*>(&zu_plugin_callbackgetnamedfunction),
+            reinterpret_cast<void*>(&zu_plugin_callbackrunintfunction),
+            reinterpret_cast<void*>(&zu_plugin_callbackrunfloatfunction),
+            reinterpret_cast<void*>(&zu_plugin_callbackrunvoidfunction),
+        };
+        for (int i = 0; i < 16; ++i) table->entry[8 + i] = plugin[i];
+    }
+    zu_driver_startdriver(backendparameter);
+    return table;
 }
 
-// EARLY FORM: frees the table and ends the program through the halt hook.
 void zu_driver_stop(zu_texternplugin* table)
 {
-    if (table) zu_mem_deallocdebug(table, "zu_driver", __LINE__);
-    if (ptr_tdriver.externplugin == table) ptr_tdriver.externplugin = nullptr;
-    host::halt(host::kHaltStop, "zu_cppdriver");
+    zu_driver_stopdriver();
+    if (table) zu_mem_deallocdebug(table, kSource, __LINE__);
+    if (g().externplugin == table) g().externplugin = nullptr;
+    zu_plugin_uninstall();
+    zu_mem_uninstall();
+    leakReport();
+    zu_lowmem_reset();
+    zu_driver_uninstall();
 }
 
-zu_texternplugin* zu_driver_getexternplugin() { return ptr_tdriver.externplugin; }
-void zu_driver_setexternplugin(zu_texternplugin* table) { ptr_tdriver.externplugin = table; }
+zu_texternplugin* zu_driver_getexternplugin() { return g().externplugin; }
+void zu_driver_setexternplugin(zu_texternplugin* table) { g().externplugin = table; }
 int32_t zu_driver_getmachinetype() { return 10; }
 const char* zu_driver_getmachinename() { return "ppc_wii_revolution"; }
 void zu_driver_gethardwareserial(char* buffer) { copyText(buffer, ""); }
@@ -203,19 +226,32 @@ float zu_driver_getzfarlimit() { return 8388607.0f; }
 
 // ---- screen, input and console ----
 
-// STAND-IN until video output exists: no screen; a flush only times the frame.
-void zu_driver_screensetmode(int32_t) {}
-void zu_driver_screensetdefaultmode() {}
-int32_t zu_driver_screengetsizex() { return 0; }
-int32_t zu_driver_screengetsizey() { return 0; }
-void zu_driver_screenflush2d() { updateTimer(); }
-void zu_driver_screenflush3d() { updateTimer(); }
+// The engine's 16-bit screen buffer for the current mode, from the MEM1
+// engine heap (the argument is not read).
+void zu_driver_screensetmode(int32_t)
+{
+    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
+    if (void* mem1 = zu_cppdriver::getmem1heap()) zu_lowmem_setprimaryheap(mem1);
+    if (void* old = zu_screen_getbuffer()) {
+        zu_mem::dealloc(old);
+        zu_screen_setbuffer(nullptr);
+    }
+    const int64_t bytes = int64_t(zu_screen_getsizex()) * zu_screen_getsizey() * 2;
+    if (bytes > 0 && bytes <= INT32_MAX) zu_screen_setbuffer(zu_mem::clearalloc(static_cast<uint32_t>(bytes)));
+    if (previous) zu_lowmem_setprimaryheap(previous);
+}
+
+void zu_driver_screensetdefaultmode() { zu_screen_setmode(800, 600, 16, -1, ""); }
+int32_t zu_driver_screengetsizex() { return zu_screen_getsizex(); }
+int32_t zu_driver_screengetsizey() { return zu_screen_getsizey(); }
+void zu_driver_screenflush2d() { zu_cppdriver::screenflush2d(); }
+void zu_driver_screenflush3d() { zu_cppdriver::screenflush3d(); }
 
 // The pointer buttons are cleared here once the pointer module exists.
-void zu_driver_readinput() { updateTimer(); }
+void zu_driver_readinput() { zu_cppdriver::updatetimer(); }
 
-void zu_driver_installkeyboard() { ptr_tdriver.keyboard = 1; }
-void zu_driver_uninstallkeyboard() { ptr_tdriver.keyboard = 0; }
+void zu_driver_installkeyboard() { g().keyboard = 1; }
+void zu_driver_uninstallkeyboard() { g().keyboard = 0; }
 
 void zu_driver_printconsol(const char* text)
 {
@@ -230,7 +266,7 @@ int32_t zu_driver_inkey() { return 0; }
 // ---- time, arithmetic and memory ----
 
 int32_t zu_driver_getfasttimer() { return static_cast<int32_t>(host::clockTicks() & 0x7FFFFFFFu); }
-int32_t zu_driver_gettimer() { return ptr_tdriver.framedelta; }
+int32_t zu_driver_gettimer() { return g().framedelta; }
 
 void zu_driver_sleep(int32_t ms)
 {
@@ -243,38 +279,9 @@ float zu_driver_sqrt(float x)
     return std::bit_cast<float>((std::bit_cast<uint32_t>(x) >> 1) + 0x1FC00000u);
 }
 
-void* zu_driver_memalloc(uint32_t size)
-{
-    if (size == 0) return nullptr;
-    return heapAlloc(size);
-}
-
-void zu_driver_memdealloc(void* address)
-{
-    if (!address) return;
-    if (host::arenaContains(host::kArena1, address))
-        host::arenaHeap(host::kArena1)->free(address);
-    else
-        std::free(address);
-}
-
-void* zu_driver_memrealloc(void* address, uint32_t size)
-{
-    if (size == 0) {
-        zu_driver_memdealloc(address);
-        return nullptr;
-    }
-    if (!address) return zu_driver_memalloc(size);
-    if (!host::arenaContains(host::kArena1, address)) return std::realloc(address, size);
-    host::Heap* heap = host::arenaHeap(host::kArena1);
-    if (heap->resizeInPlace(address, size)) return address;
-    void* block = heapAlloc(size);
-    if (!block) return nullptr;  // the old block stays as it was
-    uint64_t old = heap->blockSize(address);
-    std::memcpy(block, address, old < size ? old : size);
-    heap->free(address);
-    return block;
-}
+void* zu_driver_memalloc(uint32_t size) { return zu_cppdriver::memalloc(size); }
+void zu_driver_memdealloc(void* address) { zu_cppdriver::memdealloc(address); }
+void* zu_driver_memrealloc(void* address, uint32_t size) { return zu_cppdriver::memrealloc(address, size); }
 
 // ---- files, directories, volumes and save data ----
 
@@ -295,13 +302,15 @@ void convertName(char* name, bool dropDoubledSlashes)
 }  // namespace
 
 void zu_driver_convertnametofilesystem(char* name) { convertName(name, false); }
-void zu_driver_convertnamefromfilesystem(char* name) { convertName(name, true); }
+void zu_driver_convertnamefromfilesystem(char* name) { zu_cppdriver::convertnamefromfilesystem(name); }
 
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size)
 {
     // Mode 0 opens for writing in the work root, keeping the existing
     // contents; mode 2 opens for writing a file that starts empty and
     // replaces the old one at close; any other mode opens for reading.
+    zu_cppdriver::checkresetshutdown();
+    zu_cppdriver::checkdvderror();
     std::string path;
     if (!hostName(name, &path)) return nullptr;
     int64_t length = 0;
@@ -318,7 +327,7 @@ zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size
         drop();
         return nullptr;
     }
-    auto* f = static_cast<zu_tdriverfile*>(zu_mem_clearallocdebug(sizeof(zu_tdriverfile), "zu_driver", __LINE__));
+    auto* f = static_cast<zu_tdriverfile*>(zu_mem_clearallocdebug(sizeof(zu_tdriverfile), kSource, __LINE__));
     if (!f) {
         drop();
         return nullptr;
@@ -333,33 +342,17 @@ zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size
 
 int32_t zu_driver_fileread(zu_tdriverfile* file, void* buffer, int32_t count)
 {
-    if (!file || !buffer || count <= 0) return 0;
+    if (!file || !buffer) return 0;
+    zu_cppdriver::filereadasync(file, buffer, count);
     zu_driver_fileasyncstop();
-    readAtPosition(file, buffer, clampCount(file, count));
     return count;
 }
 
-int32_t zu_driver_fileisasyncready()
-{
-    zu_tdriverfile* f = ptr_tdriver.asyncfile;
-    if (!f) return 1;
-    // The host completes the transfer here, at the first poll.
-    readAtPosition(f, ptr_tdriver.asyncdestination, ptr_tdriver.asynccount);
-    ptr_tdriver.asyncfile = nullptr;
-    ptr_tdriver.asyncdestination = nullptr;
-    ptr_tdriver.asynccount = 0;
-    return 1;
-}
+int32_t zu_driver_fileisasyncready() { return zu_cppdriver::fileisasyncready(); }
 
 void zu_driver_filereadasync(zu_tdriverfile* file, void* buffer, int32_t count)
 {
-    if (!file || !buffer || count <= 0) return;
-    zu_driver_fileasyncstop();
-    int32_t n = clampCount(file, count);
-    if (n <= 0) return;
-    ptr_tdriver.asyncfile = file;
-    ptr_tdriver.asyncdestination = buffer;
-    ptr_tdriver.asynccount = n;
+    zu_cppdriver::filereadasync(file, buffer, count);
 }
 
 int32_t zu_driver_fileasyncstop()
@@ -403,11 +396,12 @@ int32_t zu_driver_filetell(zu_tdriverfile* file) { return file ? file->position 
 void zu_driver_fileclose(zu_tdriverfile* file)
 {
     if (!file) return;
-    if (ptr_tdriver.asyncfile == file) zu_driver_fileasyncstop();
+    // A transfer into this file's destination must land before the handle goes.
+    if (g().asyncfile == file) zu_driver_fileasyncstop();
     if (file->file) host::discClose(file->file);
     // A written file replaces the old one only now, in one rename.
     if (file->writefile) host::discWriteClose(file->writefile);
-    zu_mem_deallocdebug(file, "zu_driver", __LINE__);
+    zu_mem_deallocdebug(file, kSource, __LINE__);
 }
 
 int32_t zu_driver_filekill(const char* name)
@@ -450,7 +444,7 @@ int32_t zu_driver_setcurrentdirectory(const char* name)
     if (*p == '/' || *p == '\\') {
         while (*p == '/' || *p == '\\') ++p;
     } else {
-        parts = ptr_tdriver.currentdirectory;
+        parts = g().currentdirectory;
     }
     std::string rest = p;
     size_t i = 0;
@@ -469,7 +463,7 @@ int32_t zu_driver_setcurrentdirectory(const char* name)
     }
     std::string joined = joinParts(parts);
     if (!joined.empty() && (!host::discNameIsSafe(joined) || !host::discIsDirectory(joined))) return -1;
-    ptr_tdriver.currentdirectory = std::move(parts);
+    g().currentdirectory = std::move(parts);
     return 0;
 }
 
@@ -485,9 +479,9 @@ int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* lengt
     if (buffer) *buffer = nullptr;
     if (length) *length = 0;
     if (!name || !buffer || !length) return 2;
-    auto it = ptr_tdriver.memorycard.find(name);
-    if (it == ptr_tdriver.memorycard.end() || it->second.empty()) return 1;
-    void* p = zu_mem_allocdebug(static_cast<uint32_t>(it->second.size()), "zu_driver", __LINE__);
+    auto it = s_standin.memorycard.find(name);
+    if (it == s_standin.memorycard.end() || it->second.empty()) return 1;
+    void* p = zu_mem_allocdebug(static_cast<uint32_t>(it->second.size()), kSource, __LINE__);
     if (!p) return 2;
     std::memcpy(p, it->second.data(), it->second.size());
     *buffer = p;
@@ -500,7 +494,7 @@ int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t l
     if (!buffer || length < 1) return 1;
     if (!name) return 5;
     auto* b = static_cast<const uint8_t*>(buffer);
-    ptr_tdriver.memorycard[name] = std::vector<uint8_t>(b, b + length);
+    s_standin.memorycard[name] = std::vector<uint8_t>(b, b + length);
     return 0;
 }
 
@@ -525,16 +519,16 @@ int32_t zu_driver_threadcreate(void (*function)(void*), void* argument)
 // STAND-IN until host audio exists: the voice table can be started and reset,
 // but no voice can be had, so every voice stays free.
 
-int32_t zu_driver_issoundenabled() { return ptr_tdriver.soundenabled; }
+int32_t zu_driver_issoundenabled() { return s_standin.soundenabled; }
 
 int32_t zu_driver_soundinit()
 {
-    if (ptr_tdriver.soundenabled) return -1;
-    ptr_tdriver.soundenabled = 1;
+    if (s_standin.soundenabled) return -1;
+    s_standin.soundenabled = 1;
     return 0;
 }
 
-void zu_driver_soundreset() { ptr_tdriver.soundenabled = 0; }
+void zu_driver_soundreset() { s_standin.soundenabled = 0; }
 int32_t zu_driver_soundplay(zu_tsound*, int32_t, int32_t, int32_t, int32_t) { return -1; }
 void zu_driver_soundstop(int32_t) {}
 void zu_driver_soundupdate(int32_t, int32_t, int32_t, int32_t) {}
@@ -609,7 +603,6 @@ void zu_driver_extsetvoid(int32_t, void*) {}
 
 void zu_driver_reset()
 {
-    ptr_tdriver = zu_tcppdriverglobal{};
-    ptr_tdriver.stampthis = host::clockMs();
-    ptr_tdriver.stampprevious = ptr_tdriver.stampthis;
+    zu_cppdriver::reset();
+    s_standin = DriverStandIns{};
 }

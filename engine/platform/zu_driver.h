@@ -32,13 +32,17 @@ struct zu_tdriverfile;
 // ---- life cycle and identity ----
 
 // Starts the driver and returns the plug-in service table, which the caller
-// hands back to zu_driver_stop. For now (early form) it resets the driver
-// state and makes the table; handing the command line (null: empty) and a
-// first heap of firstheapsize bytes to the engine follows with the modules
-// that take them.
+// hands back to zu_driver_stop: installs the back end (driver heap over the
+// first arena), the native callback registry, the heap manager with a first
+// heap of firstheapsize bytes, keeps the command line (null: empty), makes the
+// table and runs the back end's start (engine heaps, video, the console's
+// screen mode, audio, remotes).
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter);
-// Stops the driver, frees the table and ends the program through the host's
-// halt hook (exit code 0); never returns.
+// Stops the back end, frees the table, uninstalls the callback registry and
+// the allocator, lists the blocks still allocated (at most 32, each with its
+// first bytes, at most 1024 and never past the block), resets the heap
+// manager and ends the program through the host's halt hook (exit code 0);
+// never returns.
 [[noreturn]] void zu_driver_stop(zu_texternplugin* table);
 zu_texternplugin* zu_driver_getexternplugin();
 void zu_driver_setexternplugin(zu_texternplugin* table);
@@ -100,7 +104,9 @@ void zu_driver_convertnamefromfilesystem(char* name);
 // refused (*size untouched).
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size);
 // Reads up to count bytes at the position, cut at the size, and advances the
-// position by the bytes read; answers count.
+// position by the bytes read; answers count (0 for a null file or buffer).
+// Every transfer goes through a 32-byte aligned bounce buffer (start rounded
+// down to 4 bytes, length up to 32) and waits for the drive.
 int32_t zu_driver_fileread(zu_tdriverfile* file, void* buffer, int32_t count);
 // 1 when no asynchronous read is pending or the pending one has just been
 // delivered; 0 while it runs.

@@ -5,12 +5,17 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_os.h"
+#include "host/host_system.h"
+#include "host/host_video.h"
 
 namespace host {
 
 void resetAll()
 {
     debugReset();
+    discAsyncReset();
+    videoReset();
+    systemReset();
     osReset();
     configReset();  // applies the clock, the echo switch and the roots
 }

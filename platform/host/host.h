@@ -6,7 +6,9 @@
 //   host_os.h      halt hook, memory arenas and heaps
 //   host_debug.h   debug output (stderr echo and an in-memory line ring)
 //   host_clock.h   real and virtual time
-//   host_disc.h    the disc, work and flash roots and their files
+//   host_disc.h    the disc, work and flash roots, their files, the drive
+//   host_video.h   video output, embedded frame buffer, frame sink
+//   host_system.h  settings, audio, remotes, reset and power, processor
 #pragma once
 
 #include <string>

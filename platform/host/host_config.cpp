@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/host_clock.h"
 #include "host/host_debug.h"
@@ -39,6 +40,33 @@ bool parseBytes(const std::string& text, uint64_t* out)
     return true;
 }
 
+// A plain decimal count within [low, high].
+bool parseCount(const std::string& text, uint32_t low, uint32_t high, uint32_t* out)
+{
+    if (text.empty() || text.size() > 9) return false;
+    uint32_t v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + uint32_t(ch - '0');
+    }
+    if (v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+// One of a fixed set of names.
+template <typename T, size_t N>
+bool pick(const std::pair<const char*, T> (&table)[N], const std::string& value, T* out)
+{
+    for (const auto& [name, v] : table) {
+        if (value == name) {
+            *out = v;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Applies one setting by key; false when the value is rejected.
 bool applySetting(Config& c, const std::string& key, const std::string& value)
 {
@@ -67,6 +95,32 @@ bool applySetting(Config& c, const std::string& key, const std::string& value)
         if (value == "1" || value.empty()) c.quiet = true;
         else if (value == "0") c.quiet = false;
         else return false;
+    } else if (key == "tv") {
+        static const std::pair<const char*, TvFormat> kTv[] = {
+            {"ntsc", TvFormat::kNtsc}, {"pal", TvFormat::kPal}, {"eurgb60", TvFormat::kEuRgb60}, {"mpal", TvFormat::kMpal}};
+        return pick(kTv, value, &c.tvFormat);
+    } else if (key == "scan") {
+        static const std::pair<const char*, ScanMode> kScan[] = {{"interlaced", ScanMode::kInterlaced},
+                                                                 {"progressive", ScanMode::kProgressive}};
+        return pick(kScan, value, &c.scanMode);
+    } else if (key == "language") {
+        static const std::pair<const char*, Language> kLang[] = {
+            {"japanese", Language::kJapanese}, {"english", Language::kEnglish}, {"german", Language::kGerman},
+            {"french", Language::kFrench},     {"spanish", Language::kSpanish}, {"italian", Language::kItalian},
+            {"dutch", Language::kDutch}};
+        return pick(kLang, value, &c.language);
+    } else if (key == "sound") {
+        static const std::pair<const char*, SoundMode> kSound[] = {
+            {"mono", SoundMode::kMono}, {"stereo", SoundMode::kStereo}, {"surround", SoundMode::kSurround}};
+        return pick(kSound, value, &c.soundMode);
+    } else if (key == "disc-polls") {
+        return parseCount(value, 1, 1000, &c.discPolls);
+    } else if (key == "dump-every") {
+        return parseCount(value, 0, 1000000, &c.dumpEvery);
+    } else if (key == "dump-format") {
+        static const std::pair<const char*, PictureFormat> kFormat[] = {{"png", PictureFormat::kPng},
+                                                                        {"ppm", PictureFormat::kPpm}};
+        return pick(kFormat, value, &c.dumpFormat);
     } else {
         return false;
     }
@@ -81,6 +135,9 @@ constexpr EnvKey kEnvKeys[] = {
     {"ZU_DISC_ROOT", "disc-root"}, {"ZU_WORK_ROOT", "work-root"}, {"ZU_FLASH_ROOT", "flash-root"},
     {"ZU_ARENA1", "arena1"},       {"ZU_ARENA2", "arena2"},       {"ZU_CLOCK", "clock"},
     {"ZU_DRIVER_HEAP", "driver-heap"}, {"ZU_QUIET", "quiet"},
+    {"ZU_TV", "tv"},               {"ZU_SCAN", "scan"},           {"ZU_LANGUAGE", "language"},
+    {"ZU_SOUND", "sound"},         {"ZU_DISC_POLLS", "disc-polls"}, {"ZU_DUMP_EVERY", "dump-every"},
+    {"ZU_DUMP_FORMAT", "dump-format"},
 };
 
 bool isHostKey(const std::string& key)

@@ -13,6 +13,14 @@
 //   --clock=real|virtual   ZU_CLOCK          real
 //   --driver-heap=arena|c  ZU_DRIVER_HEAP    arena     where driver blocks come from
 //   --quiet                ZU_QUIET=1        off       no stderr echo of debug output
+//   --tv=FORMAT            ZU_TV             pal       ntsc, pal, eurgb60 or mpal
+//   --scan=MODE            ZU_SCAN           interlaced  interlaced or progressive
+//   --language=NAME        ZU_LANGUAGE       english   japanese, english, german, french,
+//                                                      spanish, italian or dutch
+//   --sound=MODE           ZU_SOUND          stereo    mono, stereo or surround
+//   --disc-polls=N         ZU_DISC_POLLS     1         polls until a disc transfer completes (1..1000)
+//   --dump-every=N         ZU_DUMP_EVERY     0         dump every Nth presented frame (0: never)
+//   --dump-format=png|ppm  ZU_DUMP_FORMAT    png       picture format of the frame dumps
 //
 // Byte counts accept a K or M suffix. Arguments that are not host options are
 // kept, in order, for the engine's own command line.
@@ -23,6 +31,14 @@
 
 namespace host {
 
+// The television standard the console is set to, and how it scans.
+enum class TvFormat { kNtsc, kPal, kEuRgb60, kMpal, kUnsupported };
+enum class ScanMode { kInterlaced, kProgressive };
+// System settings the engine reads.
+enum class Language { kJapanese, kEnglish, kGerman, kFrench, kSpanish, kItalian, kDutch };
+enum class SoundMode { kMono, kStereo, kSurround };
+enum class PictureFormat { kPng, kPpm };
+
 struct Config {
     std::string discRoot = "data";
     std::string workRoot = "work";
@@ -32,6 +48,13 @@ struct Config {
     bool virtualClock = false;
     bool driverHeapFromArena = true;
     bool quiet = false;
+    TvFormat tvFormat = TvFormat::kPal;
+    ScanMode scanMode = ScanMode::kInterlaced;
+    Language language = Language::kEnglish;
+    SoundMode soundMode = SoundMode::kStereo;
+    uint32_t discPolls = 1;
+    uint32_t dumpEvery = 0;
+    PictureFormat dumpFormat = PictureFormat::kPng;
 };
 
 // Largest arena the configuration accepts (the driver counts sizes in 32 bits).

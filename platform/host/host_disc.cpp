@@ -253,6 +253,95 @@ bool discReplaceFile(Root root, std::string_view name, const void* data, size_t 
     return ok;
 }
 
+// ---- asynchronous transfers ----
+
+namespace {
+struct Transfer {
+    DiscFile* file;
+    int64_t offset;
+    uint8_t* buffer;
+    int64_t length;
+    DiscCallback callback;
+    void* user;
+    uint32_t pollsLeft;
+    bool fail;
+};
+struct AsyncState {
+    std::vector<Transfer> pending;
+    uint32_t failNext = 0;
+    uint64_t started = 0;
+    std::vector<DriveState> script;
+    size_t scriptNext = 0;
+    uint64_t queries = 0;
+};
+AsyncState s_async;
+
+int64_t performTransfer(const Transfer& t)
+{
+    if (t.fail) return -1;
+    if (t.offset < 0 || (t.offset & 3) != 0 || t.length <= 0 || (t.length & 31) != 0 ||
+        (reinterpret_cast<uintptr_t>(t.buffer) & 31) != 0)
+        return -1;
+    int64_t got = discRead(t.file, t.offset, t.buffer, t.length);
+    if (got < 0) return -1;
+    std::fill(t.buffer + got, t.buffer + t.length, uint8_t(0));
+    return t.length;
+}
+}  // namespace
+
+bool discReadAsync(DiscFile* file, int64_t offset, void* buffer, int64_t length, DiscCallback callback, void* user)
+{
+    if (!file || !buffer) return false;
+    ++s_async.started;
+    bool fail = false;
+    if (s_async.failNext > 0) {
+        --s_async.failNext;
+        fail = true;
+    }
+    uint32_t polls = config().discPolls < 1 ? 1 : config().discPolls;
+    s_async.pending.push_back(Transfer{file, offset, static_cast<uint8_t*>(buffer), length, callback, user, polls, fail});
+    return true;
+}
+
+void discPoll()
+{
+    // Callbacks may start new transfers: complete from a snapshot.
+    std::vector<Transfer> due;
+    for (auto it = s_async.pending.begin(); it != s_async.pending.end();) {
+        if (--it->pollsLeft == 0) {
+            due.push_back(*it);
+            it = s_async.pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& t : due) {
+        int64_t result = performTransfer(t);
+        if (t.callback) t.callback(result, t.user);
+    }
+}
+
+size_t discPendingTransfers() { return s_async.pending.size(); }
+void discFailTransfers(uint32_t n) { s_async.failNext = n; }
+uint64_t discTransferCount() { return s_async.started; }
+
+DriveState discDriveStatus()
+{
+    ++s_async.queries;
+    if (s_async.scriptNext < s_async.script.size()) return s_async.script[s_async.scriptNext++];
+    return DriveState::kReady;
+}
+
+void discScriptDriveStates(const std::vector<DriveState>& states)
+{
+    s_async.script = states;
+    s_async.scriptNext = 0;
+}
+
+uint64_t discDriveQueries() { return s_async.queries; }
+
+void discAsyncReset() { s_async = AsyncState{}; }
+
 void discReset()
 {
     s_roots[kDiscRoot] = config().discRoot;

@@ -45,6 +45,41 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size);
 int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n);
 void discClose(DiscFile* file);
 
+// ---- asynchronous transfers (the disc drive's DMA) ----
+//
+// A transfer moves length bytes from offset into buffer: the offset must be a
+// multiple of 4, the length a positive multiple of 32 and the buffer 32-byte
+// aligned, as the drive's DMA requires (a transfer that breaks this fails).
+// The whole length always arrives: bytes past the end of the file are zero.
+// It completes at the configured number of discPoll calls after its start
+// (the configuration's disc-polls); then its callback runs with the result
+// (the length, or -1 when it failed).
+
+using DiscCallback = void (*)(int64_t result, void* user);
+// False (and no callback) when the file or buffer is null.
+bool discReadAsync(DiscFile* file, int64_t offset, void* buffer, int64_t length, DiscCallback callback,
+                   void* user);
+// One poll of the drive: every pending transfer moves one step; those that
+// are due complete and their callbacks run.
+void discPoll();
+size_t discPendingTransfers();
+// Test control: the next n transfers fail (result -1).
+void discFailTransfers(uint32_t n);
+// Transfers started since the last reset.
+uint64_t discTransferCount();
+
+// ---- drive status ----
+
+enum class DriveState { kReady, kBusy, kNoDisc, kWrongDisc, kRetry, kFatal };
+// The drive's state: the next state of the script, else ready.
+DriveState discDriveStatus();
+// Test control: the states that the next status queries answer, in order.
+void discScriptDriveStates(const std::vector<DriveState>& states);
+uint64_t discDriveQueries();
+
+// Drops pending transfers, the drive script and the counters.
+void discAsyncReset();
+
 // ---- listing ----
 
 enum class EntryKind { kFile, kDirectory };

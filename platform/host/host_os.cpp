@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/host_config.h"
+#include "host/host_debug.h"
 
 namespace host {
 
@@ -25,6 +26,12 @@ void halt(int code, const char* reason)
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);
+}
+
+void panic(const char* message)
+{
+    debugWrite(message ? message : "");
+    halt(kHaltPanic, message);
 }
 
 // ---- heaps ----

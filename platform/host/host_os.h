@@ -24,11 +24,17 @@ enum HaltCode : int {
     kHaltException = 91,  // forced stop after a failed assertion
     kHaltPanic = 92,      // fatal platform stop
     kHaltFatal = 93,      // fatal engine error (memory)
+    kHaltRestart = 94,    // the console restarts the program (reset button)
+    kHaltShutdown = 95,   // the console switches off (power button)
 };
 
 // Every platform stop that never returns goes through here: the program exits
 // with the code; in test mode the hook throws HaltError instead.
 [[noreturn]] void halt(int code, const char* reason);
+
+// Fatal platform stop: prints the message on the debug output as it stands,
+// then halts with kHaltPanic.
+[[noreturn]] void panic(const char* message);
 
 // Test mode switch (the test fixture turns it on).
 void setHaltThrows(bool on);

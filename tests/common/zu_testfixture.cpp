@@ -30,6 +30,7 @@
 #include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
+#include "zu_plugin.h"
 #include "zu_lowmem.h"
 #include "zu_memsecure.h"
 #include "zu_scratchbuffer.h"
@@ -93,10 +94,11 @@ void zu_test_resetall()
     zu_filechunck_reset();
     zu_file_reset();
     zu_winbox_reset();
+    zu_screen_reset();
     zu_bitmap_reset();
     zu_crypt_reset();
     zu_crunch_reset();
-    zu_screen_reset();
+    zu_plugin_uninstall();
     zu_scratchbuffer_reset();
     zu_memsecure_reset();
     zu_lowmem_reset();  // gives the heaps back; the allocator passes to the driver again

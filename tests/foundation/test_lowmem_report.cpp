@@ -162,24 +162,41 @@ TEST_F(LowmemReportTest, WindowClampStaysInsideTheHeap)
 
 TEST_F(LowmemReportTest, OccupancyPicture)
 {
+    // A 640 x 480 screen to draw into, with pixels of the test's own. The
+    // mode list and any buffer of the driver are given back before the heaps
+    // exist (the current mode stays set).
+    zu_screen_insertmode(640, 480, 16, 0, nullptr, nullptr, "wii");
+    zu_screen_setmode(640, 480, 16, -1, "");
+    zu_screen_freemode();
+    zu_screen_deallocbuffer();
+    std::vector<uint8_t> frame(640 * 480 * 2, 0);
+    zu_screen_setbuffer(frame.data());
+    auto pixel = [](int32_t x, int32_t y) {
+        int32_t r = 0, g = 0, b = 0;
+        zu_screen_getpixel(x, y, &r, &g, &b);
+        return rgb565(r, g, b);
+    };
     const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
     zu_lowmem_drawheap();
-    EXPECT_EQ(zu_screen_getpixel(0, h - 1), 0);  // nothing before initialisation
+    EXPECT_EQ(pixel(0, h - 1), 0);  // nothing before initialisation
 
     zu_lowmem_init(64 * 1024);
     zu_lowmem_clearallocdebug(32 * 1024, "test", 1);  // zeros: the first half of the heap is used
     zu_lowmem_drawheap();
     const uint16_t green = rgb565(0, 128, 0), grey = rgb565(64, 64, 64);
-    EXPECT_EQ(zu_screen_getpixel(0, h - 274), rgb565(255, 255, 255));
-    EXPECT_EQ(zu_screen_getpixel(0, h - 257), 0);
-    EXPECT_EQ(zu_screen_getpixel(10, h - 1), green);
-    EXPECT_EQ(zu_screen_getpixel(10, h - 250), green);     // a full column
-    EXPECT_EQ(zu_screen_getpixel(w * 3 / 4, h - 2), grey);  // untouched memory: a line of one pixel
-    EXPECT_EQ(zu_screen_getpixel(w * 3 / 4, h - 1), green);
+    EXPECT_EQ(pixel(0, h - 274), rgb565(255, 255, 255));
+    EXPECT_EQ(pixel(0, h - 257), 0);
+    // A column runs from its top down to the last row, which the screen's
+    // line leaves out unless the column is a single pixel.
+    EXPECT_EQ(pixel(10, h - 2), green);
+    EXPECT_EQ(pixel(10, h - 250), green);     // a full column
+    EXPECT_EQ(pixel(w * 3 / 4, h - 2), grey);  // untouched memory: a line of one pixel
+    EXPECT_EQ(pixel(w * 3 / 4, h - 1), green);
 
     // A second heap's columns are dark red.
     zu_lowmem_clearallocdebug(200 * 1024, "test", 2);
-    zu_screen_reset();
+    zu_screen_clear();
     zu_lowmem_drawheap();
-    EXPECT_EQ(zu_screen_getpixel(w / 2, h - 1), rgb565(128, 0, 0));
+    EXPECT_EQ(pixel(w / 2, h - 2), rgb565(128, 0, 0));
+    zu_screen_setbuffer(nullptr);
 }

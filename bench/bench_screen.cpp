@@ -1,0 +1,139 @@
+// Screen drawing on a 640 x 528 frame buffer in pixels per second: blits by
+// source depth and mode, glyph-sized blits, zoom, rotation and boxes, beside
+// a memcpy of the same bytes as the ceiling.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "zu_bitmap.h"
+#include "zu_screen.h"
+
+namespace {
+
+constexpr int32_t kW = 640, kH = 528;
+
+void screen()
+{
+    if (zu_screen_getbuffer()) return;
+    zu_bitmap_install();
+    zu_screen_insertmode(kW, kH, 16, 0, nullptr, nullptr, "wii");
+    zu_screen_setmode(kW, kH, 16, -1, "");
+    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
+}
+
+zu_tbitmap* picture(int32_t w, int32_t h, int32_t depth)
+{
+    zu_tbitmap* b = zu_bitmap_create("bench", w, h, 32);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            zu_bitmap_drawpixel(b, x, y, (x * 7 + y) & 255, x & 255, y & 255, (x ^ y) & 255, 0, 255, 255, 255, 255);
+    zu_bitmap_convert(b, depth);
+    return b;
+}
+
+void setrate(benchmark::State& state, int64_t pixels)
+{
+    state.counters["pixels/s"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(state.iterations() * pixels * 2);
+}
+
+// 256 x 256 source onto the screen; arguments: source depth, mode.
+void BM_Block(benchmark::State& state)
+{
+    screen();
+    zu_tbitmap* src = picture(256, 256, static_cast<int32_t>(state.range(0)));
+    const int32_t mode = static_cast<int32_t>(state.range(1));
+    for (auto _ : state) {
+        zu_screen_drawbitmap(10, 10, src, mode, 200, 255, 200, 255);
+        benchmark::DoNotOptimize(zu_screen_getbuffer());
+    }
+    setrate(state, 256 * 256);
+    zu_bitmap_free(src);
+}
+BENCHMARK(BM_Block)
+    ->Args({16, 0})->Args({24, 0})->Args({8, 0})->Args({32, 8})->Args({32, 10})->Args({32, 11})
+    ->Args({16, 2})->Args({16, 7})->ArgNames({"depth", "mode"});
+
+void BM_Memcpy256x256x16(benchmark::State& state)
+{
+    std::vector<uint8_t> a(256 * 256 * 2, 1), b(256 * 256 * 2);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    setrate(state, 256 * 256);
+}
+BENCHMARK(BM_Memcpy256x256x16);
+
+// Glyph-sized blits (8 x 12 cells of a 32-bit font sheet, mode 11), as text prints them.
+void BM_Glyphs(benchmark::State& state)
+{
+    screen();
+    zu_tbitmap* sheet = picture(128, 96, 32);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 80; i++)
+            zu_screen_drawbitmapblock(8 * i, 100, (i % 16) * 8, (i / 16) * 12, 8, 12, sheet, 11, 255, 255, 255, 0);
+        benchmark::DoNotOptimize(zu_screen_getbuffer());
+    }
+    setrate(state, 80 * 8 * 12);
+    zu_bitmap_free(sheet);
+}
+BENCHMARK(BM_Glyphs);
+
+// A 160 x 132 picture stretched over the whole screen; argument: mode.
+void BM_ZoomFullScreen(benchmark::State& state)
+{
+    screen();
+    zu_tbitmap* src = picture(160, 132, 16);
+    const int32_t mode = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        zu_screen_drawbitmapzoom(0, 0, kW, kH, 0, 0, 160, 132, src, mode, 200, 255, 255, 255);
+        benchmark::DoNotOptimize(zu_screen_getbuffer());
+    }
+    setrate(state, int64_t(kW) * kH);
+    zu_bitmap_free(src);
+}
+BENCHMARK(BM_ZoomFullScreen)->Arg(0)->Arg(10)->ArgName("mode");
+
+void BM_Rotozoom(benchmark::State& state)
+{
+    screen();
+    zu_tbitmap* src = picture(256, 256, 32);
+    for (auto _ : state) {
+        zu_screen_drawbitmaprotozoom(64, 8, 512, 512, 0, 0, 256, 256, 1000, src, 10, 255, 255, 255, 255);
+        benchmark::DoNotOptimize(zu_screen_getbuffer());
+    }
+    setrate(state, 512 * 512);
+    zu_bitmap_free(src);
+}
+BENCHMARK(BM_Rotozoom);
+
+// A full-screen box; argument: mode.
+void BM_Box(benchmark::State& state)
+{
+    screen();
+    const int32_t mode = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        zu_screen_drawbox(0, 0, kW, kH, 128, 40, 80, 120, mode, 200, 255, 128, 255);
+        benchmark::DoNotOptimize(zu_screen_getbuffer());
+    }
+    setrate(state, int64_t(kW) * kH);
+}
+BENCHMARK(BM_Box)->Arg(0)->Arg(2)->Arg(10)->ArgName("mode");
+
+void BM_MemcpyFullScreen(benchmark::State& state)
+{
+    std::vector<uint8_t> a(size_t(kW) * kH * 2, 1), b(size_t(kW) * kH * 2);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    setrate(state, int64_t(kW) * kH);
+}
+BENCHMARK(BM_MemcpyFullScreen);
+
+}  // namespace

@@ -1,0 +1,644 @@
+// The console back end over the host layer.
+#include "ktx3_wii.h"
+
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+
+#include "host/host_clock.h"
+#include "host/host_config.h"
+#include "host/host_debug.h"
+#include "host/host_disc.h"
+#include "host/host_discwrite.h"
+#include "host/host_os.h"
+#include "host/host_system.h"
+#include "host/host_video.h"
+#include "zu_dsp.h"
+#include "zu_lowmem.h"
+#include "zu_mem.h"
+#include "zu_screen.h"
+#include "zu_sys.h"
+
+zu_tcppdriverglobal ptr_tcppdriverglobal;
+
+namespace {
+
+constexpr int32_t kMinFrameMs = 7;
+constexpr int32_t kMaxFrameMs = 2000;
+constexpr int32_t kStartFrameMs = 30;
+constexpr int32_t kRunFrameMs = 14;
+constexpr int32_t kVoices = 16;
+
+// Drive states as the disc error loop sees them.
+constexpr int32_t kDriveFatal = -1;
+constexpr int32_t kDriveNoDisc = 4;
+constexpr int32_t kDriveWrongDisc = 6;
+constexpr int32_t kDriveRetry = 11;
+constexpr int32_t kDiscMessageNoDisc = 2;
+
+zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+
+// ---- driver heap over the C heap ----
+// When the configuration puts driver blocks on the C heap (so the sanitizers
+// see each one), the first arena's size is their budget and the sizes are
+// kept here for the allocatable-size query.
+struct CHeap {
+    std::unordered_map<void*, uint64_t> blocks;
+    uint64_t used = 0;
+};
+CHeap s_cheap;
+
+bool arenaMode() { return host::config().driverHeapFromArena && host::arenaHeap(host::kArena1); }
+
+uint64_t cBudget() { return host::config().arena1Size; }
+
+void* cAlloc(uint64_t size)
+{
+    if (size > cBudget() - s_cheap.used) return nullptr;
+    void* p = std::malloc(size);
+    if (!p) return nullptr;
+    s_cheap.blocks[p] = size;
+    s_cheap.used += size;
+    return p;
+}
+
+bool cFree(void* p)
+{
+    auto it = s_cheap.blocks.find(p);
+    if (it == s_cheap.blocks.end()) return false;
+    s_cheap.used -= it->second;
+    s_cheap.blocks.erase(it);
+    std::free(p);
+    return true;
+}
+
+// ---- render modes ----
+
+zu_trendermode renderMode(int32_t tv, int32_t width, int32_t height, bool progressive)
+{
+    zu_trendermode m{};
+    m.tvmode = tv;
+    m.fbwidth = width;
+    m.efbheight = height;
+    m.xfbheight = height;
+    m.xorigin = (720 - width) / 2;
+    m.yorigin = 0;
+    m.xsize = width;
+    m.ysize = height;
+    m.fieldmode = progressive ? 0 : 1;
+    m.antialias = 0;
+    m.progressive = progressive ? 1 : 0;
+    return m;
+}
+
+int32_t tvFormat()
+{
+    switch (host::videoTvFormat()) {
+        case host::TvFormat::kNtsc: return zu_cppdriver::tvNtsc;
+        case host::TvFormat::kPal: return zu_cppdriver::tvPal;
+        case host::TvFormat::kEuRgb60: return zu_cppdriver::tvEuRgb60;
+        case host::TvFormat::kMpal: return zu_cppdriver::tvMpal;
+        default: return zu_cppdriver::tvUnknown;
+    }
+}
+
+// ---- sound and rumble around platform screens ----
+// The sound module pauses and resumes through the driver's voices; until it
+// exists these go to the voice operations directly.
+
+void pauseAllSounds()
+{
+    for (int32_t v = 0; v < kVoices; ++v) zu_driver_soundpause(v);
+}
+
+// Rumble off on channels 0 to 3: the channel-indexed option reads its
+// channel from the system module's external integer 0, kept as it was.
+void stopRumble()
+{
+    const int32_t channel = zu_sys_extgetvarint(0);
+    for (int32_t c = 0; c < 4; ++c) {
+        zu_sys_extsetvarint(0, c);
+        zu_driver_extsetint(42, 0);
+    }
+    zu_sys_extsetvarint(0, channel);
+}
+
+void screenBlack()
+{
+    host::videoSetBlack(true);
+    host::videoFlush();
+    host::videoWaitRetrace();
+}
+
+// ---- remote library allocator ----
+
+void* wpadalloc(uint32_t size)
+{
+    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
+    if (g().mem2heap) zu_lowmem_setprimaryheap(g().mem2heap);
+    void* p = zu_lowmem::alloc(size);
+    zu_lowmem_setprimaryheap(previous);
+    return p;
+}
+
+int32_t wpadfree(void* block)
+{
+    zu_lowmem::dealloc(block);
+    return 1;
+}
+
+void onReset() { g().flags = g().flags | zu_cppdriver::flagReset; }
+void onPower() { g().flags = g().flags | zu_cppdriver::flagPower; }
+
+// The heap manager's handle of the heap it made last.
+void* lastHeap()
+{
+    void* address = nullptr;
+    uint32_t size = 0;
+    zu_lowmem_getheap(zu_lowmem_getnbheap() - 1, &address, &size);
+    return address;
+}
+
+void* allocDisplayBuffer(uint32_t bytes)
+{
+    void* p = zu_lowmem::allocalign(bytes, 32);
+    if (p) std::memset(p, 0, bytes);
+    return p;
+}
+
+uint32_t timeMs() { return host::clockMs(); }
+
+// Delta against the previous stamp with the wrap and stall corrections.
+int32_t correctedDelta()
+{
+    const int64_t delta = int64_t(g().timethis) - int64_t(g().timeprevious);
+    if (delta < 0) return g().framedelta;  // the millisecond counter wrapped
+    if (delta > kMaxFrameMs) return kMaxFrameMs;
+    return static_cast<int32_t>(delta);
+}
+
+// Presents the EFB into the next display buffer and times the frame.
+void present()
+{
+    host::gfxSetCopyClear(0, 0xFFFFFF);
+    // Toggle 0 fills the first allocation (mode buffer 2), toggle 1 the second.
+    auto* target = static_cast<uint16_t*>(g().displaybuffer[g().displaytoggle ? 1 : 0]);
+    host::gfxCopyDisplay(target, true);
+    host::gfxDrawDone();
+    host::videoSetNextBuffer(target);
+    host::videoFlush();
+    if (g().flags & zu_cppdriver::flagWaitRetrace) host::videoWaitRetrace();
+    g().displaytoggle = 1 - g().displaytoggle;
+    zu_cppdriver::updatetimer();
+    // Remote input and the pointer emulation join here with the input modules.
+}
+
+// Fatal state: the platform's own error display takes over for good.
+[[noreturn]] void discFatal()
+{
+    if (g().discerrorcallback) g().discerrorcallback(kDriveFatal);
+    host::halt(host::kHaltPanic, "fatal disc error");
+}
+
+int32_t driveState()
+{
+    int32_t state;
+    switch (host::discDriveStatus()) {
+        case host::DriveState::kReady: state = 0; break;
+        case host::DriveState::kBusy: state = 1; break;
+        case host::DriveState::kNoDisc: state = kDriveNoDisc; break;
+        case host::DriveState::kWrongDisc: state = kDriveWrongDisc; break;
+        case host::DriveState::kRetry: state = kDriveRetry; break;
+        default: state = kDriveFatal; break;
+    }
+    switch (g().simulatederror) {
+        case 1: state = kDriveFatal; break;
+        case 2: state = kDriveNoDisc; break;
+        case 3: state = kDriveWrongDisc; break;
+        case 4: state = kDriveRetry; break;
+        default: break;
+    }
+    return state;
+}
+
+}  // namespace
+
+// ---- install, start, stop ----
+
+void zu_cppdriver::install()
+{
+    reset();
+    host::videoInit();
+    host::Heap* heap = host::arenaHeap(host::kArena1);
+    if (!heap) host::panic("MEM1 heap allocation error.\n");
+    g().driverheap = heap;
+}
+
+void zu_cppdriver::start(void*)
+{
+    zu_tcppdriverglobal& d = g();
+    d.framedelta = kStartFrameMs;
+    // The keyboard module takes its identity translation table from here once it exists.
+    d.resetpowerswitch = 1;
+    d.nbbannericon = 8;
+
+    d.fifo = zu_lowmem::allocalign(fifoSize, 32);
+    if (d.fifo) std::memset(d.fifo, 0, fifoSize);
+
+    // Engine MEM1 heap: what the driver heap can still give, less a reserve.
+    uint32_t allocatable = getallocatablesize(4);
+    if (allocatable > mem1Reserve) {
+        uint32_t size = allocatable - mem1Reserve;
+        if (size > uint32_t(INT32_MAX)) size = uint32_t(INT32_MAX) & ~uint32_t(15);
+        d.mem1block = memalloc(size);
+        if (d.mem1block) {
+            int32_t before = zu_lowmem_getnbheap();
+            zu_lowmem_addcustomheap(d.mem1block, static_cast<int32_t>(size));
+            if (zu_lowmem_getnbheap() > before) d.mem1heap = lastHeap();
+        }
+    }
+    // Engine MEM2 heap: the whole second arena, when there is one.
+    host::Arena arena2 = host::arena(host::kArena2);
+    if (arena2.base && arena2.size > 0) {
+        uint64_t size = arena2.size > uint64_t(INT32_MAX) ? uint64_t(INT32_MAX) & ~uint64_t(15) : arena2.size;
+        int32_t before = zu_lowmem_getnbheap();
+        zu_lowmem_addcustomheap(arena2.base, static_cast<int32_t>(size));
+        if (zu_lowmem_getnbheap() > before) {
+            d.mem2base = arena2.base;
+            d.mem2heap = lastHeap();
+        }
+    }
+
+    host::remoteSetAllocator(wpadalloc, wpadfree);
+    host::remoteInit();
+
+    // Render mode from the TV format and the scan mode.
+    const bool progressive = host::videoScanMode() == host::ScanMode::kProgressive;
+    bool settle = false;
+    switch (tvFormat()) {
+        case tvNtsc: d.rendermode = renderMode(tvNtsc, 640, 480, progressive); break;
+        case tvPal:
+            d.rendermode = renderMode(tvPal, 640, 528, false);
+            settle = progressive;
+            break;
+        case tvEuRgb60:
+            d.rendermode = renderMode(tvEuRgb60, 640, 528, false);
+            settle = true;
+            break;
+        case tvMpal: d.rendermode = renderMode(tvMpal, 640, 480, progressive); break;
+        default: host::panic("Invalid monitor format.\n");
+    }
+    const zu_trendermode& m = d.rendermode;
+
+    // Two display buffers; mode buffer 1 is the second allocation.
+    const uint32_t bytes = uint32_t(host::displayStride(m.fbwidth)) * uint32_t(m.xfbheight) * 2;
+    d.displaybuffer[0] = allocDisplayBuffer(bytes);
+    d.displaybuffer[1] = allocDisplayBuffer(bytes);
+    zu_screen_insertmode(m.fbwidth, m.xfbheight, 16, 0, d.displaybuffer[1], d.displaybuffer[0], "wii");
+
+    // Graphics processor: the EFB, the display copy and a first clearing copy.
+    host::gfxInit(d.fifo, fifoSize);
+    host::gfxSetEfbSize(m.fbwidth, m.efbheight);
+    host::gfxSetDisplayCopy(m.fbwidth, m.efbheight, m.xfbheight);
+    host::gfxCopyDisplay(static_cast<uint16_t*>(d.displaybuffer[0]), true);
+
+    host::cpuSetQuantizer(2, host::QuantType::kUnsigned8, host::QuantType::kUnsigned8, 0);
+    host::cpuSetQuantizer(3, host::QuantType::kUnsigned16, host::QuantType::kUnsigned16, 0);
+    host::cpuSetQuantizer(4, host::QuantType::kSigned8, host::QuantType::kSigned8, 0);
+    host::cpuSetQuantizer(5, host::QuantType::kSigned16, host::QuantType::kSigned16, 0);
+
+    host::setResetCallback(onReset);
+    host::setPowerCallback(onPower);
+
+    host::videoWaitRetrace();
+    host::videoConfigure(m.fbwidth, m.xfbheight);
+    host::videoSetNextBuffer(static_cast<uint16_t*>(d.displaybuffer[1]));
+    host::videoFlush();
+    host::videoWaitRetrace();
+    host::videoWaitRetrace();
+    if (settle) {
+        for (int32_t i = 0; i < settleRetraces; ++i) {
+            checkresetshutdown();
+            host::videoWaitRetrace();
+        }
+    }
+    host::videoSetBlack(false);
+
+    // Audio with the MEM1 heap primary.
+    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
+    if (d.mem1heap) zu_lowmem_setprimaryheap(d.mem1heap);
+    host::audioInit();
+    d.audiowork = zu_lowmem::allocalign(audioWorkSize, 32);
+    host::audioInitVoices(kVoices, d.audiowork, audioWorkSize);
+    // Every sound mode the settings know plays in stereo.
+    host::SoundMode sound = host::settingsSoundMode();
+    if (sound == host::SoundMode::kMono || sound == host::SoundMode::kStereo || sound == host::SoundMode::kSurround)
+        host::audioSetOutput(host::AudioOutput::kStereo);
+    zu_lowmem_setprimaryheap(d.mem2heap ? d.mem2heap : previous);
+
+    d.framedelta = kRunFrameMs;
+    d.timethis = timeMs();
+    d.timeprevious = d.timethis;
+}
+
+void zu_cppdriver::stop()
+{
+    zu_tcppdriverglobal& d = g();
+    zu_driver_extsetint(69, 0);  // HOME menu resources
+    host::audioQuit();
+    host::remoteReset();
+    if (d.motionpluswork) {
+        zu_lowmem::dealloc(d.motionpluswork);
+        d.motionpluswork = nullptr;
+    }
+    if (d.audiowork) {
+        zu_lowmem::deallocalign(d.audiowork);
+        d.audiowork = nullptr;
+    }
+    for (void*& b : d.displaybuffer) {
+        if (b) zu_lowmem::deallocalign(b);
+        b = nullptr;
+    }
+    host::videoSetNextBuffer(nullptr);
+    zu_screen_freemode();
+    if (void* screen = zu_screen_getbuffer()) {
+        zu_mem::dealloc(screen);
+        zu_screen_setbuffer(nullptr);
+    }
+    if (d.fifo) {
+        zu_lowmem::deallocalign(d.fifo);
+        d.fifo = nullptr;
+    }
+}
+
+void zu_cppdriver::uninstall() { host::halt(host::kHaltStop, "zu_cppdriver"); }
+
+// ---- frames ----
+
+void zu_cppdriver::screenflush2d()
+{
+    checkresetshutdown();
+    host::gfxInvalidateCaches();
+    const auto* screen = static_cast<const uint8_t*>(zu_screen_getbuffer());
+    if (screen) {
+        const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t v = uint32_t(screen[0]) | (uint32_t(screen[1]) << 8);
+                screen += 2;
+                const uint32_t argb = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) |
+                                      ((v << 3) & 0xF8);
+                host::gfxPokeArgb(x, y, argb);
+            }
+        }
+    }
+    present();
+}
+
+void zu_cppdriver::screenflush3d()
+{
+    checkresetshutdown();
+    host::gfxInvalidateCaches();
+    present();
+}
+
+void zu_cppdriver::updatetimer()
+{
+    zu_tcppdriverglobal& d = g();
+    d.timeprevious = d.timethis;
+    d.timethis = timeMs();
+    int32_t delta = correctedDelta();
+    while (delta < kMinFrameMs) {
+        host::sleepMs(1);
+        d.timethis = timeMs();
+        delta = correctedDelta();
+    }
+    d.framedelta = delta;
+}
+
+void zu_cppdriver::checkresetshutdown()
+{
+    zu_tcppdriverglobal& d = g();
+    if (!d.resetpowerswitch) return;
+    if (d.flags & flagReset) {
+        if (d.homemenustate < 2) {
+            pauseAllSounds();
+            stopRumble();
+            screenBlack();
+            host::osRestart();
+        }
+        // The HOME menu is up: its own black-out takes over.
+        d.flags = d.flags & ~flagReset;
+    }
+    if (d.flags & flagPower) {
+        pauseAllSounds();
+        stopRumble();
+        screenBlack();
+        host::osShutdown();
+    }
+}
+
+// ---- memory ----
+
+void* zu_cppdriver::memalloc(uint32_t size)
+{
+    if (size == 0) return nullptr;
+    if (arenaMode()) return host::arenaHeap(host::kArena1)->alloc(size);
+    return cAlloc(size);
+}
+
+void zu_cppdriver::memdealloc(void* block)
+{
+    if (!block) return;
+    if (host::arenaContains(host::kArena1, block)) host::arenaHeap(host::kArena1)->free(block);
+    else cFree(block);
+}
+
+uint32_t zu_cppdriver::getallocatablesize(uint32_t alignment)
+{
+    uint64_t n;
+    if (arenaMode()) n = host::arenaHeap(host::kArena1)->largestFree(alignment);
+    else n = cBudget() - s_cheap.used;
+    return n > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(n);
+}
+
+// A block that cannot be resized or moved stays as it was: its owner still
+// holds it, so the result is null and nothing is freed.
+void* zu_cppdriver::memrealloc(void* block, uint32_t size)
+{
+    if (size == 0) {
+        memdealloc(block);
+        return nullptr;
+    }
+    if (!block) return memalloc(size);
+    uint64_t oldsize;
+    if (host::arenaContains(host::kArena1, block)) {
+        host::Heap* heap = host::arenaHeap(host::kArena1);
+        if (heap->resizeInPlace(block, size)) return block;
+        oldsize = heap->blockSize(block);
+    } else {
+        auto it = s_cheap.blocks.find(block);
+        if (it == s_cheap.blocks.end()) return nullptr;
+        oldsize = it->second;
+    }
+    void* moved = memalloc(size);
+    if (!moved) return nullptr;
+    zu_dsp_move(block, moved, static_cast<int32_t>(oldsize < size ? oldsize : size));
+    memdealloc(block);
+    return moved;
+}
+
+// ---- disc ----
+
+void zu_driver_filereadcallback(int64_t result, void*)
+{
+    g().asyncresult = result < 0 ? -1 : static_cast<int32_t>(result);
+    g().asyncdone = 1;
+}
+
+void zu_cppdriver::filereadasync(zu_tdriverfile* file, void* buffer, int32_t count)
+{
+    checkresetshutdown();
+    checkdvderror();
+    if (count == 0 || !file || !buffer) return;
+    while (!fileisasyncready()) {
+    }
+    if (int64_t(file->position) + count > file->size) count = file->size - file->position;
+    if (count <= 0) return;
+    if (file->writefile) {
+        // A file being written lives on the host, not on the disc: read at once.
+        const int64_t got = host::discWriteFileRead(file->writefile, file->position, buffer, count);
+        if (got > 0) file->position += static_cast<int32_t>(got);
+        return;
+    }
+    zu_tcppdriverglobal& d = g();
+    const int32_t start = file->position & ~3;
+    const int64_t length = (int64_t(count) + (file->position - start) + 31) & ~int64_t(31);
+    if (length > INT32_MAX) return;
+    auto* bounce = static_cast<uint8_t*>(zu_lowmem::allocalign(static_cast<uint32_t>(length), 32));
+    if (!bounce) return;
+    d.asyncdone = 0;
+    d.asyncresult = 0;
+    d.asyncfile = file;
+    d.asyncbuffer = bounce;
+    d.asyncdestination = buffer;
+    d.asynccount = count;
+    d.asynclength = static_cast<int32_t>(length);
+    d.asyncstart = start;
+    host::discReadAsync(file->file, start, bounce, length, zu_driver_filereadcallback, nullptr);
+}
+
+int32_t zu_cppdriver::fileisasyncready()
+{
+    checkresetshutdown();
+    checkdvderror();
+    zu_tcppdriverglobal& d = g();
+    if (!d.asyncfile) return 1;
+    host::discPoll();  // lets the drive deliver a due transfer
+    if (!d.asyncdone) return 0;
+    if (d.asyncresult > 0 && d.asyncresult == d.asynclength) {
+        zu_tdriverfile* f = d.asyncfile;
+        zu_dsp_move(d.asyncbuffer + (f->position - d.asyncstart), d.asyncdestination, d.asynccount);
+        f->position += d.asynccount;
+        zu_lowmem::deallocalign(d.asyncbuffer);
+        d.asyncbuffer = nullptr;
+        d.asyncfile = nullptr;
+        d.asyncdestination = nullptr;
+        return 1;
+    }
+    discFatal();
+}
+
+void zu_cppdriver::checkdvderror()
+{
+    zu_tcppdriverglobal& d = g();
+    if (d.discerrorguard) return;
+    d.discerrorguard = 1;
+    int32_t last = 1;
+    int32_t phase = 0;
+    int32_t saved[kVoices] = {};
+    for (;;) {
+        if (phase == 1) phase = 2;
+        const int32_t state = driveState();
+        if (state == kDriveFatal) {
+            if (phase == 0) {
+                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_driver_soundgetstate(v);
+                pauseAllSounds();
+                stopRumble();
+                zu_driver_extsetint(47, -1);  // every remote disconnected
+            }
+            d.discerrorguard = 0;
+            discFatal();
+        }
+        if (state == kDriveNoDisc || state == kDriveWrongDisc || state == kDriveRetry) {
+            if (phase == 0) {
+                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_driver_soundgetstate(v);
+                pauseAllSounds();
+                stopRumble();
+            }
+            if (d.discerrorcallback) d.discerrorcallback(state);
+            last = state;
+            phase = 1;
+            continue;
+        }
+        break;
+    }
+    if (last == kDriveNoDisc && d.discerrorcallback) {
+        int32_t elapsed = 0;
+        while (elapsed < noDiscFrameMs) {
+            d.discerrorcallback(kDiscMessageNoDisc);
+            elapsed += zu_driver_gettimer();
+        }
+    }
+    if (phase == 2) {
+        for (int32_t v = 0; v < kVoices; ++v)
+            if (saved[v] == 1) zu_driver_soundresume(v);
+    }
+    if (last != 1 && d.disccleared) d.disccleared();
+    d.discerrorguard = 0;
+}
+
+void zu_cppdriver::convertnamefromfilesystem(char* name)
+{
+    if (!name) return;
+    size_t out = 0;
+    for (size_t in = 0; name[in] != '\0' && in < size_t(ZU_DRIVER_TEXTSIZE - 1); ++in) {
+        char c = name[in] == '\\' ? '/' : name[in];
+        if (c == '/' && out > 0 && name[out - 1] == '/') continue;
+        name[out++] = c;
+    }
+    name[out] = '\0';
+}
+
+// ---- settings and reset ----
+
+void zu_cppdriver::setdiscerrorcallback(zu_tdiscerrorcallback callback) { g().discerrorcallback = callback; }
+void zu_cppdriver::setdisccleared(zu_tdiscclearedcallback callback) { g().disccleared = callback; }
+void zu_cppdriver::setsimulatederror(int32_t code) { g().simulatederror = code; }
+void zu_cppdriver::setflags(uint32_t flags) { g().flags = flags; }
+uint32_t zu_cppdriver::getflags() { return g().flags; }
+
+void zu_cppdriver::reset()
+{
+    zu_tcppdriverglobal& d = g();
+    if (d.asyncbuffer) {
+        // A read that never completed: the drive forgets it, its buffer goes.
+        host::discAsyncReset();
+        zu_lowmem::deallocalign(d.asyncbuffer);
+    }
+    // The heap manager lives on driver memory: it goes first. The MEM1 block
+    // is the back end's own driver block.
+    if (d.mem1block) {
+        if (zu_lowmem_getnbheap() > 0) zu_lowmem_reset();
+        memdealloc(d.mem1block);
+    }
+    d = zu_tcppdriverglobal{};
+    d.framedelta = kRunFrameMs;
+    d.timethis = timeMs();
+    d.timeprevious = d.timethis;
+}
+
+void zu_driver_install() { zu_cppdriver::install(); }
+void zu_driver_startdriver(void* parameter) { zu_cppdriver::start(parameter); }
+void zu_driver_stopdriver() { zu_cppdriver::stop(); }
+void zu_driver_uninstall() { zu_cppdriver::uninstall(); }

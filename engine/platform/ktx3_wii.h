@@ -1,0 +1,171 @@
+// The console back end: brings the console up for the engine, presents every
+// frame, paces frames, turns the reset and power buttons into a restart or a
+// shutdown, and implements the driver's memory, timer, console and disc file
+// operations. Its platform calls go to the host layer (platform/host).
+//
+// Memory:
+//   driver heap      the whole first arena (or, as the host configuration
+//                    says, the C heap with the arena's size as its budget);
+//                    zu_driver_memalloc; the heap manager's first heap
+//   engine MEM1 heap all that is still allocatable in the driver heap at
+//                    start, less 64 KB; a custom heap of the heap manager
+//   engine MEM2 heap the whole second arena when there is one; a custom heap,
+//                    primary from the end of start on
+//
+// Stops that never return (panic, restart, shutdown, a fatal disc error, the
+// end of zu_driver_stop) go through the host halt hook.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zu_driver.h"
+
+namespace host {
+class Heap;
+struct DiscFile;
+struct DiscWriteFile;
+}  // namespace host
+
+// The render mode the video output is set up with.
+struct zu_trendermode {
+    int32_t tvmode;      // zu_cppdriver::tv* value
+    int32_t fbwidth;     // frame-buffer width in pixels
+    int32_t efbheight;   // embedded frame-buffer height
+    int32_t xfbheight;   // display-buffer height
+    int32_t xorigin;
+    int32_t yorigin;
+    int32_t xsize;
+    int32_t ysize;
+    int32_t fieldmode;   // 0 single field, 1 double field
+    int32_t antialias;
+    int32_t progressive;
+};
+
+using zu_tdiscerrorcallback = void (*)(int32_t code);
+using zu_tdiscclearedcallback = void (*)();
+
+// A driver file: a host disc file when opened for reading, a host write file
+// (work root, replaced at close) when opened for writing.
+struct zu_tdriverfile {
+    host::DiscFile* file;
+    host::DiscWriteFile* writefile;
+    int32_t position;
+    int32_t size;
+};
+
+// The back end's single global record, cleared by the back-end install.
+struct zu_tcppdriverglobal {
+    zu_texternplugin* externplugin = nullptr;
+    char executablefilename[ZU_DRIVER_TEXTSIZE] = {};
+    // Frame timer.
+    uint32_t timethis = 0;
+    uint32_t timeprevious = 0;
+    int32_t framedelta = 0;
+    int32_t keyboard = 0;
+    // Sound voices (the voice module fills these).
+    int32_t soundinit = 0;
+    void* voices = nullptr;
+    int64_t voicestart[16] = {};
+    int64_t voicepause[16] = {};
+    int32_t displaytoggle = 0;
+    // Heaps.
+    host::Heap* driverheap = nullptr;
+    void* mem1block = nullptr;
+    void* mem1heap = nullptr;
+    void* mem2base = nullptr;
+    void* mem2heap = nullptr;
+    void* fifo = nullptr;
+    zu_trendermode rendermode = {};
+    void* displaybuffer[2] = {};  // first and second allocation
+    // Disc: listing, current directory, the pending asynchronous read.
+    std::vector<std::string> listing;
+    size_t listingnext = 0;
+    std::vector<std::string> currentdirectory;
+    zu_tdriverfile* asyncfile = nullptr;
+    uint8_t* asyncbuffer = nullptr;
+    void* asyncdestination = nullptr;
+    int32_t asynccount = 0;
+    int32_t asynclength = 0;
+    int32_t asyncstart = 0;
+    volatile int32_t asyncdone = 0;
+    volatile int32_t asyncresult = 0;
+    void* audiowork = nullptr;
+    int32_t homemenustate = 0;
+    zu_tdiscerrorcallback discerrorcallback = nullptr;
+    zu_tdiscclearedcallback disccleared = nullptr;
+    int32_t discerrorguard = 0;
+    int32_t resetpowerswitch = 0;
+    int32_t nbbannericon = 0;
+    int32_t simulatederror = 0;
+    volatile uint32_t flags = 0;  // bit 0 reset, bit 1 power, bit 3 wait for retrace after a flush
+    int32_t extparameter[2] = {};
+    void* motionpluswork = nullptr;
+};
+
+extern zu_tcppdriverglobal ptr_tcppdriverglobal;
+
+class zu_cppdriver {
+public:
+    // TV formats.
+    static constexpr int32_t tvNtsc = 0;
+    static constexpr int32_t tvPal = 1;
+    static constexpr int32_t tvMpal = 2;
+    static constexpr int32_t tvEuRgb60 = 5;
+    static constexpr int32_t tvUnknown = -1;
+
+    // Flag word bits.
+    static constexpr uint32_t flagReset = 1u << 0;
+    static constexpr uint32_t flagPower = 1u << 1;
+    static constexpr uint32_t flagWaitRetrace = 1u << 3;
+
+    static constexpr uint32_t fifoSize = 262144;
+    static constexpr uint32_t audioWorkSize = 11904;
+    static constexpr uint32_t mem1Reserve = 65536;
+    static constexpr int32_t settleRetraces = 98;
+    static constexpr int32_t noDiscFrameMs = 8000;
+
+    static void install();
+    static void start(void* parameter);
+    static void stop();
+    [[noreturn]] static void uninstall();
+
+    static void screenflush2d();
+    static void screenflush3d();
+    static void updatetimer();
+    static void checkresetshutdown();
+
+    static void* memalloc(uint32_t size);
+    static void memdealloc(void* block);
+    static void* memrealloc(void* block, uint32_t size);
+    // What the driver heap could still give in one block of this alignment.
+    static uint32_t getallocatablesize(uint32_t alignment);
+
+    static void filereadasync(zu_tdriverfile* file, void* buffer, int32_t count);
+    static int32_t fileisasyncready();
+    static void checkdvderror();
+    static void convertnamefromfilesystem(char* name);
+
+    // The two engine heaps (handles of the heap manager) and the display buffers.
+    static void* getmem1heap() { return ptr_tcppdriverglobal.mem1heap; }
+    static void* getmem2heap() { return ptr_tcppdriverglobal.mem2heap; }
+    static const zu_trendermode& getrendermode() { return ptr_tcppdriverglobal.rendermode; }
+
+    // Disc error reporting (the extension options set these).
+    static void setdiscerrorcallback(zu_tdiscerrorcallback callback);
+    static void setdisccleared(zu_tdiscclearedcallback callback);
+    static void setsimulatederror(int32_t code);
+    static void setflags(uint32_t flags);
+    static uint32_t getflags();
+
+    // Back to program start: gives back what the back end holds, clears the record.
+    static void reset();
+};
+
+// Start and stop hooks of the driver, and the back end's install and uninstall.
+void zu_driver_install();
+void zu_driver_startdriver(void* parameter);
+void zu_driver_stopdriver();
+[[noreturn]] void zu_driver_uninstall();
+// Completion of a disc transfer (run by the platform).
+void zu_driver_filereadcallback(int64_t result, void* user);

@@ -1,0 +1,236 @@
+// Native callback registry.
+//
+// The callback list is a doubly linked list of cells from the engine
+// allocator (the growable free-list array takes it over once it exists; the
+// handles stay cell addresses either way).
+#include "zu_plugin.h"
+
+#include <bit>
+#include <cstring>
+
+#include "zu_driver.h"
+#include "zu_mem.h"
+
+namespace {
+
+constexpr const char* kSource = "zu_plugin";
+constexpr int32_t kSlots = 16;
+
+struct zu_tplugin {
+    // 8 bytes per slot: integers and floats use the low 32 bits (the rest
+    // cleared), a pointer the whole slot on this 64-bit host.
+    uint64_t parameters[kSlots];
+    zu_tplugincallback* first;
+    zu_tplugincallback* last;
+    int32_t count;
+    int32_t haslist;
+    void* libraries;  // never set: no library can be opened here
+    // STAND-IN: the script machine's plug-in argument flag.
+    int32_t argumentmode;
+};
+zu_tplugin ptr_tplugin;
+
+bool badIndex(int32_t index) { return uint32_t(index) >= uint32_t(kSlots); }
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool namesMatch(const char* stored, const char* name)
+{
+    if (!stored || !name || stored[0] != name[0]) return false;
+    size_t i = 0;
+    for (; stored[i] && name[i]; ++i)
+        if (lowerAscii(stored[i]) != lowerAscii(name[i])) return false;
+    return stored[i] == name[i];
+}
+
+void copyName(char* out, const char* name)
+{
+    if (!out) return;
+    out[0] = '\0';
+    if (!name) return;
+    size_t n = std::strlen(name);
+    if (n > size_t(ZU_DRIVER_TEXTSIZE - 1)) n = ZU_DRIVER_TEXTSIZE - 1;
+    std::memcpy(out, name, n);
+    out[n] = '\0';
+}
+
+zu_tplugincallback* report(zu_tplugincallback* cell, char* name, void** function)
+{
+    if (cell) {
+        copyName(name, cell->name);
+        if (function) *function = cell->function;
+    }
+    return cell;
+}
+
+template <typename R, typename F>
+R run(zu_tplugincallback* handle)
+{
+    if (!ptr_tplugin.haslist || !handle || !handle->function) return R{};
+    const int32_t wason = ptr_tplugin.argumentmode;
+    ptr_tplugin.argumentmode = 1;
+    R result = reinterpret_cast<F>(handle->function)();
+    if (!wason) ptr_tplugin.argumentmode = 0;
+    return result;
+}
+
+}  // namespace
+
+void zu_plugin_install() { ptr_tplugin = zu_tplugin{}; }
+
+void zu_plugin_uninstall()
+{
+    // No extern library is ever listed here; only the callbacks go.
+    zu_plugin_callbackfree();
+    ptr_tplugin = zu_tplugin{};
+}
+
+int32_t zu_plugin_callbackgetintparameter(int32_t index)
+{
+    return badIndex(index) ? 0 : static_cast<int32_t>(static_cast<uint32_t>(ptr_tplugin.parameters[index]));
+}
+
+void zu_plugin_callbacksetintparameter(int32_t index, int32_t value)
+{
+    if (!badIndex(index)) ptr_tplugin.parameters[index] = static_cast<uint32_t>(value);
+}
+
+float zu_plugin_callbackgetfloatparameter(int32_t index)
+{
+    return badIndex(index) ? 0.0f : std::bit_cast<float>(static_cast<uint32_t>(ptr_tplugin.parameters[index]));
+}
+
+void zu_plugin_callbacksetfloatparameter(int32_t index, float value)
+{
+    if (!badIndex(index)) ptr_tplugin.parameters[index] = std::bit_cast<uint32_t>(value);
+}
+
+int32_t zu_plugin_callbackgetlongparameter(int32_t index) { return zu_plugin_callbackgetintparameter(index); }
+void zu_plugin_callbacksetlongparameter(int32_t index, int32_t value) { zu_plugin_callbacksetintparameter(index, value); }
+
+void* zu_plugin_callbackgetvoidparameter(int32_t index)
+{
+    return badIndex(index) ? nullptr : reinterpret_cast<void*>(static_cast<uintptr_t>(ptr_tplugin.parameters[index]));
+}
+
+void zu_plugin_callbacksetvoidparameter(int32_t index, void* value)
+{
+    if (!badIndex(index)) ptr_tplugin.parameters[index] = reinterpret_cast<uintptr_t>(value);
+}
+
+zu_tplugincallback* zu_plugin_callbackinsert(const char* name, void* function, int32_t alwaysnew)
+{
+    if (!function) return nullptr;
+    ptr_tplugin.haslist = 1;
+    if (!alwaysnew) {
+        for (zu_tplugincallback* c = ptr_tplugin.first; c; c = c->next) {
+            if (namesMatch(c->name, name)) {
+                c->function = function;
+                return c;
+            }
+        }
+    }
+    auto* cell = static_cast<zu_tplugincallback*>(
+        zu_mem_clearallocdebug(sizeof(zu_tplugincallback), kSource, __LINE__));
+    if (!cell) return nullptr;
+    if (name) {
+        const uint32_t n = static_cast<uint32_t>(std::strlen(name)) + 1;
+        cell->name = static_cast<char*>(zu_mem_allocdebug(n, kSource, __LINE__));
+        if (cell->name) std::memcpy(cell->name, name, n);
+    }
+    cell->function = function;
+    cell->previous = ptr_tplugin.last;
+    if (ptr_tplugin.last) ptr_tplugin.last->next = cell;
+    else ptr_tplugin.first = cell;
+    ptr_tplugin.last = cell;
+    ++ptr_tplugin.count;
+    return cell;
+}
+
+void zu_plugin_callbackdelete(zu_tplugincallback* handle)
+{
+    if (!ptr_tplugin.haslist || !handle) return;
+    bool listed = false;
+    for (zu_tplugincallback* c = ptr_tplugin.first; c; c = c->next) listed |= c == handle;
+    if (!listed) return;
+    if (handle->previous) handle->previous->next = handle->next;
+    else ptr_tplugin.first = handle->next;
+    if (handle->next) handle->next->previous = handle->previous;
+    else ptr_tplugin.last = handle->previous;
+    --ptr_tplugin.count;
+    if (handle->name) zu_mem_deallocdebug(handle->name, kSource, __LINE__);
+    zu_mem_deallocdebug(handle, kSource, __LINE__);
+}
+
+void zu_plugin_callbackfree()
+{
+    if (!ptr_tplugin.haslist) return;
+    for (zu_tplugincallback* c = ptr_tplugin.first; c;) {
+        zu_tplugincallback* next = c->next;
+        if (c->name) zu_mem_deallocdebug(c->name, kSource, __LINE__);
+        zu_mem_deallocdebug(c, kSource, __LINE__);
+        c = next;
+    }
+    ptr_tplugin = zu_tplugin{};
+}
+
+int32_t zu_plugin_callbackgetnbfunction() { return ptr_tplugin.count; }
+
+zu_tplugincallback* zu_plugin_callbackgetindexedfunction(int32_t index, char* name, void** function)
+{
+    copyName(name, nullptr);
+    if (function) *function = nullptr;
+    if (index < 0) return nullptr;
+    zu_tplugincallback* c = ptr_tplugin.first;
+    for (int32_t i = 0; c && i < index; ++i) c = c->next;
+    return report(c, name, function);
+}
+
+zu_tplugincallback* zu_plugin_callbackgetnextfunction(zu_tplugincallback* handle, char* name, void** function)
+{
+    copyName(name, nullptr);
+    if (function) *function = nullptr;
+    return handle ? report(handle->next, name, function) : nullptr;
+}
+
+zu_tplugincallback* zu_plugin_callbackgetlastfunction(zu_tplugincallback* handle, char* name, void** function)
+{
+    copyName(name, nullptr);
+    if (function) *function = nullptr;
+    return handle ? report(handle->previous, name, function) : nullptr;
+}
+
+zu_tplugincallback* zu_plugin_callbackgetnamedfunction(const char* name)
+{
+    for (zu_tplugincallback* c = ptr_tplugin.first; c; c = c->next)
+        if (namesMatch(c->name, name)) return c;
+    return nullptr;
+}
+
+int32_t zu_plugin_callbackrunintfunction(zu_tplugincallback* handle)
+{
+    return run<int32_t, zu_tpluginintfunction>(handle);
+}
+
+float zu_plugin_callbackrunfloatfunction(zu_tplugincallback* handle)
+{
+    return run<float, zu_tpluginfloatfunction>(handle);
+}
+
+void* zu_plugin_callbackrunvoidfunction(zu_tplugincallback* handle)
+{
+    return run<void*, zu_tpluginvoidfunction>(handle);
+}
+
+void* zu_plugin_installlibrary(const char* filename)
+{
+    void* library = zu_driver_openlibrary(filename);
+    if (!library) return nullptr;
+    // Never reached on this system: the driver opens no library.
+    zu_driver_closelibrary(library);
+    return nullptr;
+}
+
+void* zu_plugin_uninstalllibrary(void* handle) { return handle; }
+
+int32_t zu_plugin_isargumentmode() { return ptr_tplugin.argumentmode; }

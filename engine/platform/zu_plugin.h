@@ -1,0 +1,58 @@
+// Native callbacks and extern plug-ins.
+//
+// The registry keeps named native functions (a function with no arguments
+// and a typed result) and the sixteen shared parameter slots through which
+// engine code hands them their arguments. A callback's handle is the address
+// of its cell; it stays valid until the cell is deleted or the list freed.
+//
+// Names match when their first characters are identical and the whole names
+// are equal with A-Z folded to lower case.
+//
+// Extern libraries are opened through the driver's library operations, which
+// open nothing on this system: no library is ever listed.
+#pragma once
+#include <cstdint>
+
+struct zu_tplugincallback {
+    char* name;            // heap copy owned by the cell; may be null
+    void* function;        // int32_t (*)(), float (*)() or void* (*)()
+    zu_tplugincallback* next;
+    zu_tplugincallback* previous;
+};
+
+using zu_tpluginintfunction = int32_t (*)();
+using zu_tpluginfloatfunction = float (*)();
+using zu_tpluginvoidfunction = void* (*)();
+
+void zu_plugin_install();
+void zu_plugin_uninstall();
+
+// Parameter slots 0 to 15; other indexes are ignored (getters give 0).
+int32_t zu_plugin_callbackgetintparameter(int32_t index);
+void zu_plugin_callbacksetintparameter(int32_t index, int32_t value);
+float zu_plugin_callbackgetfloatparameter(int32_t index);
+void zu_plugin_callbacksetfloatparameter(int32_t index, float value);
+int32_t zu_plugin_callbackgetlongparameter(int32_t index);
+void zu_plugin_callbacksetlongparameter(int32_t index, int32_t value);
+void* zu_plugin_callbackgetvoidparameter(int32_t index);
+void zu_plugin_callbacksetvoidparameter(int32_t index, void* value);
+
+zu_tplugincallback* zu_plugin_callbackinsert(const char* name, void* function, int32_t alwaysnew);
+void zu_plugin_callbackdelete(zu_tplugincallback* handle);
+void zu_plugin_callbackfree();
+int32_t zu_plugin_callbackgetnbfunction();
+// name out: an engine text buffer (512 bytes); function out may be null.
+zu_tplugincallback* zu_plugin_callbackgetindexedfunction(int32_t index, char* name, void** function);
+zu_tplugincallback* zu_plugin_callbackgetnextfunction(zu_tplugincallback* handle, char* name, void** function);
+zu_tplugincallback* zu_plugin_callbackgetlastfunction(zu_tplugincallback* handle, char* name, void** function);
+zu_tplugincallback* zu_plugin_callbackgetnamedfunction(const char* name);
+int32_t zu_plugin_callbackrunintfunction(zu_tplugincallback* handle);
+float zu_plugin_callbackrunfloatfunction(zu_tplugincallback* handle);
+void* zu_plugin_callbackrunvoidfunction(zu_tplugincallback* handle);
+
+// 0: no extern library can be opened here.
+void* zu_plugin_installlibrary(const char* filename);
+void* zu_plugin_uninstalllibrary(void* handle);
+
+// STAND-IN for the script machine's plug-in argument mode until it exists.
+int32_t zu_plugin_isargumentmode();

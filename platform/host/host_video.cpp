@@ -1,0 +1,320 @@
+#include "host/host_video.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <thread>
+
+#include "host/host_clock.h"
+#include "host/host_disc.h"
+
+namespace host {
+
+namespace {
+
+constexpr int32_t kMaxEfb = 1024;
+constexpr size_t kKeptHashes = 4096;
+
+struct VideoState {
+    bool formatOverride = false;
+    TvFormat format = TvFormat::kPal;
+    bool scanOverride = false;
+    ScanMode scan = ScanMode::kInterlaced;
+    bool initialised = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint16_t* next = nullptr;
+    const uint16_t* shown = nullptr;
+    bool black = true;
+    uint64_t retraces = 0;
+    // Graphics processor.
+    std::vector<uint32_t> efb;
+    int32_t efbWidth = 0;
+    int32_t efbHeight = 0;
+    uint32_t clearArgb = 0;
+    uint32_t clearDepth = 0xFFFFFF;
+    int32_t copyWidth = 0;
+    int32_t copySrcHeight = 0;
+    int32_t copyDstHeight = 0;
+    uint64_t copies = 0;
+    // Sink.
+    uint64_t frames = 0;
+    std::deque<uint64_t> hashes;
+    std::vector<uint8_t> last;
+    int32_t lastWidth = 0;
+    int32_t lastHeight = 0;
+};
+VideoState s_video;
+
+uint16_t argbTo565(uint32_t argb)
+{
+    uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// Hands the frame now on screen to the sink.
+void recordFrame()
+{
+    const int32_t w = s_video.width, h = s_video.height;
+    if (!s_video.shown || w <= 0 || h <= 0) return;
+    const int32_t stride = displayStride(w);
+    s_video.last.resize(size_t(w) * size_t(h) * 3);
+    uint8_t* out = s_video.last.data();
+    for (int32_t y = 0; y < h; ++y) {
+        const uint16_t* row = s_video.shown + size_t(y) * size_t(stride);
+        for (int32_t x = 0; x < w; ++x) {
+            uint16_t v = s_video.black ? 0 : row[x];
+            *out++ = static_cast<uint8_t>((v >> 8) & 0xF8);
+            *out++ = static_cast<uint8_t>((v >> 3) & 0xFC);
+            *out++ = static_cast<uint8_t>((v << 3) & 0xF8);
+        }
+    }
+    s_video.lastWidth = w;
+    s_video.lastHeight = h;
+    ++s_video.frames;
+    s_video.hashes.push_back(frameHash(s_video.last.data(), s_video.last.size()));
+    if (s_video.hashes.size() > kKeptHashes) s_video.hashes.pop_front();
+    const uint32_t every = config().dumpEvery;
+    if (every > 0 && s_video.frames % every == 0) {
+        char name[48];
+        const bool png = config().dumpFormat == PictureFormat::kPng;
+        std::snprintf(name, sizeof name, "frame_%06llu.%s", static_cast<unsigned long long>(s_video.frames),
+                      png ? "png" : "ppm");
+        sinkWritePicture(name, config().dumpFormat);
+    }
+}
+
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0)
+{
+    static uint32_t table[256];
+    static bool made = false;
+    if (!made) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        made = true;
+    }
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void put32be(std::vector<uint8_t>& v, uint32_t x)
+{
+    v.push_back(uint8_t(x >> 24));
+    v.push_back(uint8_t(x >> 16));
+    v.push_back(uint8_t(x >> 8));
+    v.push_back(uint8_t(x));
+}
+
+void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    put32be(out, static_cast<uint32_t>(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32be(out, crc32(out.data() + start, out.size() - start));
+}
+
+}  // namespace
+
+// ---- video output ----
+
+TvFormat videoTvFormat() { return s_video.formatOverride ? s_video.format : config().tvFormat; }
+ScanMode videoScanMode() { return s_video.scanOverride ? s_video.scan : config().scanMode; }
+
+void videoSetTvFormat(TvFormat format)
+{
+    s_video.formatOverride = true;
+    s_video.format = format;
+}
+
+void videoSetScanMode(ScanMode mode)
+{
+    s_video.scanOverride = true;
+    s_video.scan = mode;
+}
+
+uint64_t videoFieldPeriodUs()
+{
+    const TvFormat f = videoTvFormat();
+    return (f == TvFormat::kPal) ? 20000 : 16683;
+}
+
+void videoInit() { s_video.initialised = true; }
+
+void videoConfigure(int32_t width, int32_t height)
+{
+    s_video.width = std::clamp(width, 0, kMaxEfb);
+    s_video.height = std::clamp(height, 0, kMaxEfb);
+}
+
+void videoSetNextBuffer(const uint16_t* buffer) { s_video.next = buffer; }
+
+void videoFlush()
+{
+    if (!s_video.next) return;
+    s_video.shown = s_video.next;
+    s_video.next = nullptr;
+    recordFrame();
+}
+
+void videoWaitRetrace()
+{
+    ++s_video.retraces;
+    const uint64_t us = videoFieldPeriodUs();
+    if (clockIsVirtual()) clockAdvanceTicks(us * kTicksPerMs / 1000);
+    else std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+void videoSetBlack(bool black) { s_video.black = black; }
+bool videoIsBlack() { return s_video.black; }
+uint64_t videoRetraceCount() { return s_video.retraces; }
+const uint16_t* videoShownBuffer() { return s_video.shown; }
+
+// ---- graphics processor ----
+
+void gfxInit(void*, uint32_t) { s_video.copies = 0; }
+
+void gfxSetEfbSize(int32_t width, int32_t height)
+{
+    s_video.efbWidth = std::clamp(width, 0, kMaxEfb);
+    s_video.efbHeight = std::clamp(height, 0, kMaxEfb);
+    s_video.efb.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0);
+}
+
+int32_t gfxEfbWidth() { return s_video.efbWidth; }
+int32_t gfxEfbHeight() { return s_video.efbHeight; }
+
+void gfxPokeArgb(int32_t x, int32_t y, uint32_t argb)
+{
+    if (uint32_t(x) >= uint32_t(s_video.efbWidth) || uint32_t(y) >= uint32_t(s_video.efbHeight)) return;
+    s_video.efb[size_t(y) * size_t(s_video.efbWidth) + size_t(x)] = argb;
+}
+
+uint32_t gfxPeekArgb(int32_t x, int32_t y)
+{
+    if (uint32_t(x) >= uint32_t(s_video.efbWidth) || uint32_t(y) >= uint32_t(s_video.efbHeight)) return 0;
+    return s_video.efb[size_t(y) * size_t(s_video.efbWidth) + size_t(x)];
+}
+
+void gfxSetCopyClear(uint32_t argb, uint32_t depth)
+{
+    s_video.clearArgb = argb;
+    s_video.clearDepth = depth;
+}
+
+void gfxSetDisplayCopy(int32_t width, int32_t srcHeight, int32_t dstHeight)
+{
+    s_video.copyWidth = std::clamp(width, 0, kMaxEfb);
+    s_video.copySrcHeight = std::clamp(srcHeight, 0, kMaxEfb);
+    s_video.copyDstHeight = std::clamp(dstHeight, 0, kMaxEfb);
+}
+
+void gfxCopyDisplay(uint16_t* destination, bool clear)
+{
+    ++s_video.copies;
+    const int32_t w = std::min(s_video.copyWidth, s_video.efbWidth);
+    const int32_t sh = std::min(s_video.copySrcHeight, s_video.efbHeight);
+    const int32_t dh = s_video.copyDstHeight;
+    if (destination && w > 0 && sh > 0) {
+        const int32_t stride = displayStride(s_video.copyWidth);
+        for (int32_t y = 0; y < dh; ++y) {
+            const int32_t sy = static_cast<int32_t>(int64_t(y) * sh / dh);
+            const uint32_t* src = s_video.efb.data() + size_t(sy) * size_t(s_video.efbWidth);
+            uint16_t* dst = destination + size_t(y) * size_t(stride);
+            for (int32_t x = 0; x < w; ++x) dst[x] = argbTo565(src[x]);
+        }
+    }
+    if (clear) std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.clearArgb);
+}
+
+void gfxDrawDone() {}
+void gfxInvalidateCaches() {}
+uint64_t gfxCopyCount() { return s_video.copies; }
+
+// ---- frame sink ----
+
+uint64_t sinkFrameCount() { return s_video.frames; }
+std::vector<uint64_t> sinkHashes() { return {s_video.hashes.begin(), s_video.hashes.end()}; }
+uint64_t sinkLastHash() { return s_video.hashes.empty() ? 0 : s_video.hashes.back(); }
+const std::vector<uint8_t>& sinkLastFrame() { return s_video.last; }
+int32_t sinkWidth() { return s_video.lastWidth; }
+int32_t sinkHeight() { return s_video.lastHeight; }
+
+uint64_t frameHash(const uint8_t* rgb, size_t size)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= rgb[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+bool sinkWritePicture(const std::string& name, PictureFormat format)
+{
+    if (s_video.last.empty()) return false;
+    std::vector<uint8_t> data = format == PictureFormat::kPng
+                                    ? encodePng(s_video.lastWidth, s_video.lastHeight, s_video.last.data())
+                                    : encodePpm(s_video.lastWidth, s_video.lastHeight, s_video.last.data());
+    return discReplaceFile(kWorkRoot, name, data.data(), data.size());
+}
+
+std::vector<uint8_t> encodePpm(int32_t width, int32_t height, const uint8_t* rgb)
+{
+    std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    std::vector<uint8_t> out(head.begin(), head.end());
+    if (width > 0 && height > 0) out.insert(out.end(), rgb, rgb + size_t(width) * size_t(height) * 3);
+    return out;
+}
+
+std::vector<uint8_t> encodePng(int32_t width, int32_t height, const uint8_t* rgb)
+{
+    if (width <= 0 || height <= 0) return {};
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> out(kSignature, kSignature + 8);
+    std::vector<uint8_t> ihdr;
+    put32be(ihdr, uint32_t(width));
+    put32be(ihdr, uint32_t(height));
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    pngChunk(out, "IHDR", ihdr);
+
+    // The filtered rows (filter 0), kept in stored deflate blocks of at most 65535 bytes.
+    const size_t rowBytes = size_t(width) * 3;
+    std::vector<uint8_t> raw;
+    raw.reserve((rowBytes + 1) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), rgb + size_t(y) * rowBytes, rgb + size_t(y + 1) * rowBytes);
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    size_t pos = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, raw.size() - pos);
+        const bool final = pos + n == raw.size();
+        z.push_back(final ? 1 : 0);
+        z.push_back(uint8_t(n));
+        z.push_back(uint8_t(n >> 8));
+        z.push_back(uint8_t(~n));
+        z.push_back(uint8_t(~n >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(pos), raw.begin() + static_cast<ptrdiff_t>(pos + n));
+        pos += n;
+    } while (pos < raw.size());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32be(z, (b << 16) | a);
+    pngChunk(out, "IDAT", z);
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+void videoReset() { s_video = VideoState{}; }
+
+}  // namespace host

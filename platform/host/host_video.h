@@ -1,0 +1,95 @@
+// Host video: the video output, the graphics processor's embedded frame
+// buffer and the frame sink that stands in for the television.
+//
+// Display buffers belong to the caller. A display buffer holds 16-bit
+// RGB565 pixels in host byte order, row after row, each row
+// displayStride(width) pixels long. The embedded frame buffer (EFB) holds
+// 32-bit ARGB pixels; a display copy turns it into a display buffer.
+//
+// Headless and deterministic: a retrace wait advances the virtual clock by
+// one field period (the real clock sleeps it); every flush that brings a new
+// display buffer on screen is one presented frame: the sink keeps the last
+// frame, the frame count and a hash per frame, and dumps every Nth frame as a
+// picture into the work root when the configuration asks for it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_config.h"
+
+namespace host {
+
+// ---- video output ----
+
+// Pixels per display-buffer row for a width: rounded down to 16 after adding 15.
+constexpr int32_t displayStride(int32_t width) { return (width + 15) & ~15; }
+
+// The TV format and scan mode of the configuration (a test may override them).
+TvFormat videoTvFormat();
+ScanMode videoScanMode();
+void videoSetTvFormat(TvFormat format);
+void videoSetScanMode(ScanMode mode);
+
+// Field period of the current TV format in microseconds.
+uint64_t videoFieldPeriodUs();
+
+void videoInit();
+// Size of the display buffers from now on (width in pixels, height in rows).
+void videoConfigure(int32_t width, int32_t height);
+// The display buffer to show after the next flush.
+void videoSetNextBuffer(const uint16_t* buffer);
+// Makes the pending buffer the one on screen: the sink records a frame.
+void videoFlush();
+// Waits for the next vertical retrace (one field).
+void videoWaitRetrace();
+void videoSetBlack(bool black);
+bool videoIsBlack();
+uint64_t videoRetraceCount();
+const uint16_t* videoShownBuffer();
+
+// ---- graphics processor ----
+
+void gfxInit(void* fifo, uint32_t size);
+// Size of the embedded frame buffer (clipped to 1024 x 1024).
+void gfxSetEfbSize(int32_t width, int32_t height);
+int32_t gfxEfbWidth();
+int32_t gfxEfbHeight();
+// Writes one ARGB pixel into the EFB; outside is ignored.
+void gfxPokeArgb(int32_t x, int32_t y, uint32_t argb);
+uint32_t gfxPeekArgb(int32_t x, int32_t y);
+// Colour and depth that a clearing copy leaves in the EFB.
+void gfxSetCopyClear(uint32_t argb, uint32_t depth);
+// Source rows of the EFB copied into a display buffer of dstHeight rows.
+void gfxSetDisplayCopy(int32_t width, int32_t srcHeight, int32_t dstHeight);
+// Copies the EFB into a display buffer (rows scaled to the copy's height);
+// with clear, the EFB is then filled with the clear colour.
+void gfxCopyDisplay(uint16_t* destination, bool clear);
+// Waits until the copies issued so far are done (immediate here).
+void gfxDrawDone();
+void gfxInvalidateCaches();
+uint64_t gfxCopyCount();
+
+// ---- frame sink ----
+
+uint64_t sinkFrameCount();
+// Hashes of the last frames (at most 4096, oldest first).
+std::vector<uint64_t> sinkHashes();
+uint64_t sinkLastHash();
+// The last presented frame as RGB bytes (width x height x 3); empty before one.
+const std::vector<uint8_t>& sinkLastFrame();
+int32_t sinkWidth();
+int32_t sinkHeight();
+// FNV-1a (64 bit) over RGB bytes: the hash the sink gives a frame.
+uint64_t frameHash(const uint8_t* rgb, size_t size);
+// Writes the last frame into the work root as a picture; false on failure
+// (no frame yet, refused name, write error).
+bool sinkWritePicture(const std::string& name, PictureFormat format);
+
+// Picture encoders over RGB bytes (PNG with stored deflate blocks, binary PPM).
+std::vector<uint8_t> encodePng(int32_t width, int32_t height, const uint8_t* rgb);
+std::vector<uint8_t> encodePpm(int32_t width, int32_t height, const uint8_t* rgb);
+
+void videoReset();
+
+}  // namespace host

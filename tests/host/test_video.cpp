@@ -1,0 +1,174 @@
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/host_clock.h"
+#include "host/host_config.h"
+#include "host/host_video.h"
+#include "zu_testfixture.h"
+
+namespace {
+
+using HostVideo = ZuTest;
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Reads back a PNG of stored deflate blocks: the raw filtered rows.
+bool readStoredPng(const std::vector<uint8_t>& png, int32_t* w, int32_t* h, std::vector<uint8_t>* raw,
+                   uint32_t* iendCrc)
+{
+    if (png.size() < 8 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return false;
+    size_t pos = 8;
+    std::vector<uint8_t> z;
+    while (pos + 12 <= png.size()) {
+        const uint32_t len = be32(&png[pos]);
+        const std::string type(png.begin() + long(pos + 4), png.begin() + long(pos + 8));
+        const uint8_t* data = &png[pos + 8];
+        if (type == "IHDR") {
+            *w = int32_t(be32(data));
+            *h = int32_t(be32(data + 4));
+            if (data[8] != 8 || data[9] != 2) return false;
+        } else if (type == "IDAT") {
+            z.insert(z.end(), data, data + len);
+        } else if (type == "IEND") {
+            *iendCrc = be32(data + len);
+        }
+        pos += 12 + len;
+    }
+    if (z.size() < 6 || z[0] != 0x78) return false;
+    size_t i = 2;
+    for (;;) {
+        const uint8_t head = z[i];
+        const uint32_t n = z[i + 1] | uint32_t(z[i + 2]) << 8;
+        const uint32_t nn = z[i + 3] | uint32_t(z[i + 4]) << 8;
+        if ((head & 6) != 0 || (n ^ 0xFFFF) != nn) return false;
+        raw->insert(raw->end(), z.begin() + long(i + 5), z.begin() + long(i + 5 + n));
+        i += 5 + n;
+        if (head & 1) break;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : *raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    return be32(&z[i]) == ((b << 16) | a);
+}
+
+TEST_F(HostVideo, PngAndPpmHoldThePicture)
+{
+    // Wide enough that the rows need more than one stored block.
+    const int32_t w = 200, h = 120;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 + (i >> 9));
+    int32_t rw = 0, rh = 0;
+    std::vector<uint8_t> raw;
+    uint32_t iend = 0;
+    ASSERT_TRUE(readStoredPng(host::encodePng(w, h, rgb.data()), &rw, &rh, &raw, &iend));
+    EXPECT_EQ(rw, w);
+    EXPECT_EQ(rh, h);
+    EXPECT_EQ(iend, 0xAE426082u);  // the CRC every IEND chunk carries
+    ASSERT_EQ(raw.size(), size_t(w * 3 + 1) * h);
+    for (int32_t y = 0; y < h; ++y) {
+        ASSERT_EQ(raw[size_t(y) * (w * 3 + 1)], 0);  // filter: none
+        ASSERT_EQ(std::memcmp(&raw[size_t(y) * (w * 3 + 1) + 1], &rgb[size_t(y) * w * 3], size_t(w) * 3), 0);
+    }
+    std::vector<uint8_t> ppm = host::encodePpm(2, 1, rgb.data());
+    EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + 11), "P6\n2 1\n255\n");
+    EXPECT_EQ(ppm.size(), 17u);
+    EXPECT_TRUE(host::encodePng(0, 5, rgb.data()).empty());
+}
+
+TEST_F(HostVideo, SinkRecordsFramesAndDumpsEveryNth)
+{
+    host::Config c = host::config();
+    c.dumpEvery = 2;
+    c.dumpFormat = host::PictureFormat::kPpm;
+    host::setConfig(c);
+    const int32_t w = 20, h = 4, stride = host::displayStride(w);
+    EXPECT_EQ(stride, 32);
+    std::vector<uint16_t> a(size_t(stride) * h, 0xF800), b(size_t(stride) * h, 0x001F);
+    host::videoConfigure(w, h);
+    host::videoSetBlack(false);
+    host::videoFlush();  // nothing pending: no frame
+    EXPECT_EQ(host::sinkFrameCount(), 0u);
+    EXPECT_FALSE(host::sinkWritePicture("none.ppm", host::PictureFormat::kPpm));
+    for (int i = 0; i < 4; ++i) {
+        host::videoSetNextBuffer(i % 2 ? b.data() : a.data());
+        host::videoFlush();
+    }
+    EXPECT_EQ(host::sinkFrameCount(), 4u);
+    std::vector<uint64_t> hashes = host::sinkHashes();
+    ASSERT_EQ(hashes.size(), 4u);
+    EXPECT_EQ(hashes[0], hashes[2]);
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_EQ(host::sinkLastFrame()[2], 0xF8);  // blue
+    for (const char* name : {"frame_000002.ppm", "frame_000004.ppm"}) {
+        std::ifstream in(zu_test_tmpdir() / "work" / name, std::ios::binary);
+        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(bytes.size(), 12u + size_t(w) * h * 3) << name;  // "P6\n20 4\n255\n"
+    }
+    EXPECT_FALSE(std::filesystem::exists(zu_test_tmpdir() / "work" / "frame_000001.ppm"));
+    // The black state shows black whatever the buffer holds.
+    host::videoSetBlack(true);
+    host::videoSetNextBuffer(a.data());
+    host::videoFlush();
+    EXPECT_EQ(host::sinkLastFrame()[0], 0);
+}
+
+TEST_F(HostVideo, RetraceAdvancesTheVirtualClockByOneField)
+{
+    host::videoWaitRetrace();
+    EXPECT_EQ(host::clockTicks(), 20000u * host::kTicksPerMs / 1000);  // PAL: 50 fields a second
+    host::videoSetTvFormat(host::TvFormat::kNtsc);
+    host::videoWaitRetrace();
+    EXPECT_EQ(host::clockTicks(), (20000u + 16683u) * host::kTicksPerMs / 1000);
+    EXPECT_EQ(host::videoRetraceCount(), 2u);
+}
+
+TEST_F(HostVideo, DisplayCopyScalesRowsAndClears)
+{
+    host::gfxSetEfbSize(4, 2);
+    host::gfxSetDisplayCopy(4, 2, 4);
+    host::gfxPokeArgb(0, 0, 0xFFF80000);
+    host::gfxPokeArgb(0, 1, 0xFF0000F8);
+    host::gfxPokeArgb(9, 9, 0xFFFFFFFF);  // outside: ignored
+    host::gfxSetCopyClear(0xFF00FC00, 0xFFFFFF);
+    std::vector<uint16_t> out(16 * 4, 0x1234);
+    host::gfxCopyDisplay(out.data(), true);
+    EXPECT_EQ(out[0], 0xF800);
+    EXPECT_EQ(out[16], 0xF800);
+    EXPECT_EQ(out[32], 0x001F);
+    EXPECT_EQ(out[48], 0x001F);
+    EXPECT_EQ(out[4], 0x1234);  // past the width: untouched
+    EXPECT_EQ(host::gfxPeekArgb(0, 0), 0xFF00FC00u);
+}
+
+TEST_F(HostVideo, ConfigurationKeys)
+{
+    struct Case {
+        const char* arg;
+        bool ok;
+    } cases[] = {{"--tv=ntsc", true},        {"--tv=secam", false},     {"--scan=progressive", true},
+                 {"--scan=fast", false},     {"--language=german", true}, {"--language=klingon", false},
+                 {"--sound=surround", true}, {"--sound=5.1", false},    {"--disc-polls=4", true},
+                 {"--disc-polls=0", false},  {"--disc-polls=x", false}, {"--dump-every=10", true},
+                 {"--dump-format=ppm", true}, {"--dump-format=gif", false}};
+    for (const auto& c : cases) {
+        const char* argv[] = {"prog", c.arg};
+        host::ParseResult r = host::parseConfig(2, argv, [](const char*) -> const char* { return nullptr; });
+        EXPECT_EQ(r.errors.empty(), c.ok) << c.arg;
+    }
+    const char* argv[] = {"prog", "--tv=eurgb60", "--scan=progressive", "--disc-polls=7", "--sound=mono"};
+    host::ParseResult r = host::parseConfig(5, argv, [](const char*) -> const char* { return nullptr; });
+    EXPECT_EQ(r.config.tvFormat, host::TvFormat::kEuRgb60);
+    EXPECT_EQ(r.config.scanMode, host::ScanMode::kProgressive);
+    EXPECT_EQ(r.config.discPolls, 7u);
+    EXPECT_EQ(r.config.soundMode, host::SoundMode::kMono);
+    host::Config d;
+    EXPECT_EQ(d.tvFormat, host::TvFormat::kPal);
+    EXPECT_EQ(d.scanMode, host::ScanMode::kInterlaced);
+}
+
+}  // namespace
