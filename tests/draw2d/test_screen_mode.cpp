@@ -326,15 +326,18 @@ TEST_F(ScreenBufferTest, CaptureClipsToTheScreen)
     zu_screen_capturebitmap(0, 0, b24);
     for (int32_t i = 0; i < 4 * 4 * 3; i++) EXPECT_EQ(b24->picture[i], 0);
     zu_screen_capturebitmap(0, 0, nullptr);
-    // A picture shorter than the size claims, or still packed, is not written.
+    // A picture shorter than the size claims is not written.
     zu_tbitmap* b16 = make(4, 4, 16);
     b16->sizey = 5;
     zu_screen_capturebitmap(0, 0, b16);
     b16->sizey = 4;
+    for (int32_t i = 0; i < 4 * 4 * 2; i++) EXPECT_EQ(b16->picture[i], 0);
+    // A packed picture is unpacked first (bytes that do not unpack leave a
+    // blank raw picture), then captured.
     b16->crunch = 2;
     zu_screen_capturebitmap(0, 0, b16);
-    b16->crunch = 0;
-    for (int32_t i = 0; i < 4 * 4 * 2; i++) EXPECT_EQ(b16->picture[i], 0);
+    EXPECT_EQ(b16->crunch, 0);
+    EXPECT_EQ(wordat(b16, 1, 1), pattern(1, 1));
 }
 
 }  // namespace
