@@ -188,31 +188,21 @@ void zu_bitmap_drawbitmapzoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t d
     if (!prepare(dst, src, mode, malpha, mred, mgreen, mblue, set)) return;
     // 20.12 fixed point, evaluated in 64 bits.
     const int64_t stepx = (int64_t(sw) << 12) / dw, stepy = (int64_t(sh) << 12) / dh;
-    int64_t x = dx, y = dy, w = dw, h = dh, ssx = sx, ssy = sy, ssw = sw, ssh = sh;
+    int64_t x = dx, y = dy, w = dw, h = dh, ssx = sx, ssy = sy;
     if (x < 0) {
         const int64_t k = ((-x) * stepx) >> 12;
         ssx += k;
-        ssw -= k;
         w -= -x;
         x = 0;
     }
-    if (x + w > dst->sizex) {
-        const int64_t e = x + w - dst->sizex;
-        w -= e;
-        ssw -= (stepx * e) >> 12;
-    }
+    if (x + w > dst->sizex) w = dst->sizex - x;
     if (y < 0) {
         const int64_t k = ((-y) * stepy) >> 12;
         ssy += k;
-        ssh -= k;
         h -= -y;
         y = 0;
     }
-    if (y + h > dst->sizey) {
-        const int64_t e = y + h - dst->sizey;
-        h -= e;
-        ssh -= (stepy * e) >> 12;
-    }
+    if (y + h > dst->sizey) h = dst->sizey - y;
     if (ssx >= src->sizex || ssy >= src->sizey || w <= 0 || h <= 0) return;
 
     const int32_t n = static_cast<int32_t>(w);
