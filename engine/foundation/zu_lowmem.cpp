@@ -462,21 +462,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         r->listnext = b->listnext;
         r->memprev = b;
         r->memnext = b->memnext;
-        if (r->listprev) {
-            r->listprev->listnext = r;
-            zu_lowmem_blockseal(r->listprev);
-        } else {
-            heap->freelist = r;
-        }
-        if (r->listnext) {
-            r->listnext->listprev = r;
-            zu_lowmem_blockseal(r->listnext);
-        }
-        if (r->memnext) {
-            r->memnext->memprev = r;
-            zu_lowmem_blockseal(r->memnext);
-        }
-        zu_lowmem_blockseal(r);
+        free_relink_moved(heap, r);
         b->memnext = r;
         b->size = need;
     } else {
