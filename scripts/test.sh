@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the sanitizer preset from scratch and runs every test through CTest.
+# Builds the sanitizer preset and runs every test through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
