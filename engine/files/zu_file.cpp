@@ -4,6 +4,7 @@
 #include "zu_file.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "zu_crunch.h"
 #include "zu_driver.h"
@@ -648,59 +649,44 @@ int32_t readLE(int32_t handle, uint64_t* value, int32_t n)
     return got;
 }
 
+// Reads sizeof(S) little-endian bytes as an S and hands it over as the
+// caller's type; the value is left alone when value is null.
+template <class S, class O>
+int32_t readAs(int32_t handle, O* value)
+{
+    uint64_t v;
+    int32_t got = readLE(handle, &v, int32_t(sizeof(S)));
+    if (value) {
+        S s;
+        if constexpr (std::is_integral_v<S>) {
+            s = S(v);
+        } else {
+            uint8_t b[sizeof(S)];
+            for (size_t i = 0; i < sizeof(S); ++i) b[i] = uint8_t(v >> (8 * i));
+            std::memcpy(&s, b, sizeof(S));
+        }
+        *value = O(s);
+    }
+    return got;
+}
+
 }  // namespace
 
 int32_t zu_file_writeint8(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 1); }
 
-int32_t zu_file_readint8(int32_t handle, int32_t* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 1);
-    if (value) *value = int8_t(uint8_t(v));
-    return got;
-}
+int32_t zu_file_readint8(int32_t handle, int32_t* value) { return readAs<int8_t>(handle, value); }
 
-int32_t zu_file_readuint8(int32_t handle, int32_t* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 1);
-    if (value) *value = int32_t(uint8_t(v));
-    return got;
-}
+int32_t zu_file_readuint8(int32_t handle, int32_t* value) { return readAs<uint8_t>(handle, value); }
 
-int32_t zu_file_readint16(int32_t handle, int32_t* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 2);
-    if (value) *value = int16_t(uint16_t(v));
-    return got;
-}
+int32_t zu_file_readint16(int32_t handle, int32_t* value) { return readAs<int16_t>(handle, value); }
 
-int32_t zu_file_readuint16(int32_t handle, int32_t* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 2);
-    if (value) *value = int32_t(uint16_t(v));
-    return got;
-}
+int32_t zu_file_readuint16(int32_t handle, int32_t* value) { return readAs<uint16_t>(handle, value); }
 
 int32_t zu_file_writeint16(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 2); }
 
-int32_t zu_file_readint32(int32_t handle, int32_t* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 4);
-    if (value) *value = int32_t(uint32_t(v));
-    return got;
-}
+int32_t zu_file_readint32(int32_t handle, int32_t* value) { return readAs<int32_t>(handle, value); }
 
-int32_t zu_file_readuint32(int32_t handle, uint32_t* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 4);
-    if (value) *value = uint32_t(v);
-    return got;
-}
+int32_t zu_file_readuint32(int32_t handle, uint32_t* value) { return readAs<uint32_t>(handle, value); }
 
 int32_t zu_file_writeint32(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 4); }
 
@@ -717,16 +703,7 @@ int32_t zu_file_readint(int32_t handle, void* value)
 
 int32_t zu_file_writeint(int32_t handle, int32_t value) { return writeLE(handle, uint32_t(value), 4); }
 
-int32_t zu_file_readfloat32(int32_t handle, float* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 4);
-    if (value) {
-        uint32_t u = uint32_t(v);
-        std::memcpy(value, &u, 4);
-    }
-    return got;
-}
+int32_t zu_file_readfloat32(int32_t handle, float* value) { return readAs<float>(handle, value); }
 
 int32_t zu_file_writefloat32(int32_t handle, float value)
 {
@@ -735,13 +712,7 @@ int32_t zu_file_writefloat32(int32_t handle, float value)
     return writeLE(handle, u, 4);
 }
 
-int32_t zu_file_readfloat64(int32_t handle, double* value)
-{
-    uint64_t v;
-    int32_t got = readLE(handle, &v, 8);
-    if (value) std::memcpy(value, &v, 8);
-    return got;
-}
+int32_t zu_file_readfloat64(int32_t handle, double* value) { return readAs<double>(handle, value); }
 
 int32_t zu_file_writefloat64(int32_t handle, double value)
 {
