@@ -99,6 +99,16 @@ void outofmemory(const char* who)
     zu_winbox_printcolorconsol(who, 0xF800);
 }
 
+// A scaled blit with no bitmap or an empty rectangle draws nothing; the
+// bitmaps it has are still unpacked, as every blit leaves them.
+bool emptyscaledblit(zu_tbitmap* dst, zu_tbitmap* src, int32_t dw, int32_t dh, int32_t sw, int32_t sh)
+{
+    if (dst && src && dw > 0 && dh > 0 && sw > 0 && sh > 0) return false;
+    if (dst) zu_bitmap_crunch(dst, 0);
+    if (src) zu_bitmap_crunch(src, 0);
+    return true;
+}
+
 }  // namespace
 
 void zu_bitmap_drawbitmap(zu_tbitmap* dst, int32_t x, int32_t y, zu_tbitmap* src, int32_t mode, int32_t malpha,
@@ -179,11 +189,7 @@ void zu_bitmap_drawbitmapzoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t d
         zu_bitmap_drawbitmapblock(dst, dx, dy, sx, sy, sw, sh, src, mode, malpha, mred, mgreen, mblue);
         return;
     }
-    if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
-        if (dst) zu_bitmap_crunch(dst, 0);
-        if (src) zu_bitmap_crunch(src, 0);
-        return;
-    }
+    if (emptyscaledblit(dst, src, dw, dh, sw, sh)) return;
     blitsetup set;
     if (!prepare(dst, src, mode, malpha, mred, mgreen, mblue, set)) return;
     // 20.12 fixed point, evaluated in 64 bits.
@@ -237,11 +243,7 @@ void zu_bitmap_drawbitmaprotozoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32
         zu_bitmap_drawbitmapzoom(dst, dx, dy, dw, dh, sx, sy, sw, sh, src, mode, malpha, mred, mgreen, mblue);
         return;
     }
-    if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
-        if (dst) zu_bitmap_crunch(dst, 0);
-        if (src) zu_bitmap_crunch(src, 0);
-        return;
-    }
+    if (emptyscaledblit(dst, src, dw, dh, sw, sh)) return;
     blitsetup set;
     if (!prepare(dst, src, mode, malpha, mred, mgreen, mblue, set)) return;
     // The source rectangle is fitted to the source bitmap.
