@@ -10,6 +10,7 @@
 #include "host/host_video.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_modules.h"
 #include "zu_screen.h"
 #include "zu_winbox.h"
 
@@ -85,5 +86,7 @@ int main(int argc, char** argv)
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
 
+    // The modules go down before the driver gives its heaps back.
+    zu_modules_uninstall();
     zu_driver_stop(zu_driver_getexternplugin());
 }

@@ -4,9 +4,10 @@
 
 #include "zu_bitmap.h"
 #include "zu_bitmap_pixel.h"
+#include "zu_crunch.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
-#include "zu_winbox.h"
+#include "zu_report.h"
 
 namespace {
 zu_tglobalbitmap s_globalbitmap;
@@ -55,6 +56,16 @@ zu_tglobalbitmap* ptr_tglobalbitmap = &s_globalbitmap;
 void zu_bitmap_install() { ptr_tglobalbitmap->flag = 15; }
 
 void zu_bitmap_uninstall() {}
+
+namespace {
+constexpr zu_tcrunchbitmap kPackerBitmaps = {
+    zu_bitmap_create,      zu_bitmap_copy,       zu_bitmap_free,       zu_bitmap_getsizex,
+    zu_bitmap_getsizey,    zu_bitmap_getbitpixel, zu_bitmap_getpicture, zu_bitmap_getpalette,
+    zu_bitmap_setpalette,  zu_bitmap_limitcolor,  zu_bitmap_changesize, zu_bitmap_fastchangesize,
+    zu_bitmap_drawbitmap,  zu_bitmap_getglobalflag, zu_bitmap_setglobalflag};
+}  // namespace
+
+void zu_bitmap_link() { zu_crunch_setbitmap(&kPackerBitmaps); }
 
 void zu_bitmap_reset()
 {
@@ -105,7 +116,7 @@ zu_tbitmap* zu_bitmap_create(const char* name, int32_t width, int32_t height, in
     b->palette = static_cast<uint8_t*>(zu_mem_clearallocdebug(ZU_BITMAP_PALETTESIZE, ZU_BITMAP_SRC, __LINE__));
     b->picture = static_cast<uint8_t*>(zu_mem_clearallocdebug(static_cast<uint32_t>(b->size), ZU_BITMAP_SRC, __LINE__));
     if (!b->palette || !b->picture) {
-        zu_winbox_printcolorconsol("zu_bitmap_create: out of memory", 0xF800);
+        zu_report_outofmemory("zu_bitmap_create");
         zu_mem_deallocdebug(b->picture, ZU_BITMAP_SRC, __LINE__);
         zu_mem_deallocdebug(b->palette, ZU_BITMAP_SRC, __LINE__);
         zu_mem_deallocdebug(b, ZU_BITMAP_SRC, __LINE__);
@@ -133,7 +144,7 @@ zu_tbitmap* zu_bitmap_copy(zu_tbitmap* b)
         c->picture = static_cast<uint8_t*>(zu_mem_copyallocdebug(b->picture, static_cast<uint32_t>(b->size), ZU_BITMAP_SRC, __LINE__));
     }
     if ((b->palette && !c->palette) || (b->picture && b->size > 0 && !c->picture)) {
-        zu_winbox_printcolorconsol("zu_bitmap_copy: out of memory", 0xF800);
+        zu_report_outofmemory("zu_bitmap_copy");
         zu_mem_deallocdebug(c->picture, ZU_BITMAP_SRC, __LINE__);
         zu_mem_deallocdebug(c->palette, ZU_BITMAP_SRC, __LINE__);
         zu_mem_deallocdebug(c, ZU_BITMAP_SRC, __LINE__);

@@ -228,6 +228,22 @@ void zu_bitmap_drawbitmapline(zu_tbitmap* dst, float x1, float y1, float x2, flo
 void zu_bitmap_drawtext(zu_tbitmap* dst, int32_t x, int32_t y, const char* text, int32_t font, int32_t mode,
                         int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue);
 
+// A font as the text drawing reads it: the glyph picture (characters 32 and
+// up in rows of cells), the cell size and the advance width of each of the
+// 128 character codes. The toolkit's font registry answers the query; without
+// it (or for a font it does not know) no text is drawn.
+struct zu_tbitmapfont {
+    zu_tbitmap* bitmap;
+    int32_t sizex;
+    int32_t sizey;
+    const uint8_t* widths;
+};
+using zu_tbitmapfontquery = bool (*)(int32_t font, zu_tbitmapfont* out);
+void zu_bitmap_setfontquery(zu_tbitmapfontquery query);  // null removes it; the reset keeps it
+
+// Registers the bitmaps with the block packer of the compression module.
+void zu_bitmap_link();
+
 // Handle class over one record. The handle is the record's owner and is freed
 // by the record's delete callback when the record dies; nobody deletes it.
 class zu_bitmap {

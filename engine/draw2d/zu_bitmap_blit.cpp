@@ -13,8 +13,7 @@
 #include "zu_mem.h"
 #include "zu_numeric.h"
 #include "zu_math.h"
-#include "zu_winbox.h"
-#include "zu_winboxfont.h"
+#include "zu_report.h"
 
 namespace {
 
@@ -94,11 +93,6 @@ struct scratch {
     scratch& operator=(const scratch&) = delete;
 };
 
-void outofmemory(const char* who)
-{
-    zu_winbox_printcolorconsol(who, 0xF800);
-}
-
 // A scaled blit with no bitmap or an empty rectangle draws nothing; the
 // bitmaps it has are still unpacked, as every blit leaves them.
 bool emptyscaledblit(zu_tbitmap* dst, zu_tbitmap* src, int32_t dw, int32_t dh, int32_t sw, int32_t sh)
@@ -168,7 +162,7 @@ void zu_bitmap_drawbitmapblock(zu_tbitmap* dst, int32_t x, int32_t y, int32_t sx
     // pictures excepted, which go through colours).
     const bool bytecopy = set.mode == 0 && dst->bitpixel == src->bitpixel && dst->bitpixel != 8;
     scratch row(bytecopy ? 1 : n, false, false);
-    if (!row.ok(false, false)) return outofmemory("zu_bitmap_drawbitmapblock: out of memory");
+    if (!row.ok(false, false)) return zu_report_outofmemory("zu_bitmap_drawbitmapblock");
     for (int64_t j = dy; j < y2; j++) {
         uint8_t* d = dst->picture + (j * dst->sizex + dx) * dbpp;
         const uint8_t* s = src->picture + ((ssy + (j - dy)) * src->sizex + ssx) * sbpp;
@@ -214,7 +208,7 @@ void zu_bitmap_drawbitmapzoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t d
     const int32_t n = static_cast<int32_t>(w);
     const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);
     scratch row(n, true, true);
-    if (!row.ok(true, true)) return outofmemory("zu_bitmap_drawbitmapzoom: out of memory");
+    if (!row.ok(true, true)) return zu_report_outofmemory("zu_bitmap_drawbitmapzoom");
     // Source columns of the destination run; samples outside the source are not drawn.
     bool allinside = true;
     for (int32_t i = 0; i < n; i++) {
@@ -270,7 +264,7 @@ void zu_bitmap_drawbitmaprotozoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32
     const int32_t n = static_cast<int32_t>(x1 - x0);
     const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);
     scratch row(n, true, false);
-    if (!row.ok(true, false)) return outofmemory("zu_bitmap_drawbitmaprotozoom: out of memory");
+    if (!row.ok(true, false)) return zu_report_outofmemory("zu_bitmap_drawbitmaprotozoom");
     int64_t rowa = fa * (y0 - cdy), rowd = fd * (y0 - cdy);
     for (int64_t y = y0; y < y1; y++, rowa += fa, rowd += fd) {
         bool any = false;
@@ -314,10 +308,17 @@ void zu_bitmap_drawbitmapline(zu_tbitmap* dst, float x1, float y1, float x2, flo
     }
 }
 
+namespace {
+zu_tbitmapfontquery s_fontquery = nullptr;
+}  // namespace
+
+void zu_bitmap_setfontquery(zu_tbitmapfontquery query) { s_fontquery = query; }
+
 void zu_bitmap_drawtext(zu_tbitmap* dst, int32_t x, int32_t y, const char* text, int32_t font, int32_t mode,
                         int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue)
 {
-    zu_twinboxfont* f = zu_winbox_getfontentry(font);
+    zu_tbitmapfont entry{};
+    const zu_tbitmapfont* f = s_fontquery && s_fontquery(font, &entry) ? &entry : nullptr;
     if (!dst || !text || !f || !f->bitmap || f->sizex <= 0) return;
     const int32_t perrow = zu_div(zu_bitmap_getsizex(f->bitmap), f->sizex);
     if (perrow <= 0) return;

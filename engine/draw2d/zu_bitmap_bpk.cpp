@@ -38,15 +38,13 @@
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
-#include "zu_kestrune.h"
 #include "zu_mem.h"
-#include "zu_winbox.h"
+#include "zu_report.h"
+#include "zu_version.h"
 
 namespace {
 
-constexpr uint16_t kErrorColor = 0xF800;
-// Engine version written into VERS.
-// STAND-IN: the engine kernel's version query is not built yet; it answers this.
+constexpr uint16_t kErrorColor = zu_color::kRed;
 constexpr int32_t kNameSize = 512;
 constexpr int32_t kHeadSize = 40;
 constexpr int32_t kEntries = 1024;  // 256 entries of alpha, red, green, blue
@@ -61,7 +59,7 @@ void saydamaged(const char* what)
 {
     char line[128];
     std::snprintf(line, sizeof line, "zu_bitmap_loadchunck() error: damaged bitmap chunk (%s)", what);
-    zu_winbox_printcolorconsol(line, kErrorColor);
+    zu_report_printcolor(line, kErrorColor);
 }
 
 // The sub-chunks of one open BMPK chunk.
@@ -237,7 +235,7 @@ zu_tbitmap* readbitmap(Reader& r)
         } const ints[] = {{"SIZX", &f.sizex}, {"SIZY", &f.sizey}, {"BITP", &f.bitpixel}, {"PACK", &f.crunch}, {"SIZE", &f.size}};
         for (const auto& i : ints) {
             if (r.readint(i.tag, i.value)) continue;
-            if (std::strcmp(i.tag, "PACK") == 0 && !r.has("PACK")) zu_winbox_printcolorconsol(kObsolete, kErrorColor);
+            if (std::strcmp(i.tag, "PACK") == 0 && !r.has("PACK")) zu_report_printcolor(kObsolete, kErrorColor);
             else saydamaged(i.tag);
             return nullptr;
         }
@@ -288,7 +286,7 @@ zu_tbitmap* readbitmap(Reader& r)
         if (version < 6485 && b->crunch > 5 && zu_bitmap_decrunchv1(b) != 0) fault = "picture data";
     }
     if (!fault && version < 6487 && b->crunch >= 10) {
-        zu_winbox_printcolorconsol(kObsolete, kErrorColor);
+        zu_report_printcolor(kObsolete, kErrorColor);
         zu_bitmap_free(b);
         return nullptr;
     }
@@ -344,7 +342,7 @@ void foreignsave(zu_tbitmap*, const char* ext, const char*)
 {
     char line[96];
     std::snprintf(line, sizeof line, "zu_bitmap_saveall() error: the %s writer is not available", ext);
-    zu_winbox_printcolorconsol(line, kErrorColor);
+    zu_report_printcolor(line, kErrorColor);
 }
 
 // STAND-IN: the native callback registry is not built yet, so no plug-in
@@ -379,7 +377,7 @@ void zu_bitmap_savechunck(zu_tbitmap* b, int32_t file)
             zu_filechunck_writeint(file, value);
             zu_filechunck_close(file);
         };
-        writeint("VERS", zu_kestrune_getversion());
+        writeint("VERS", zu_version::kNumber);
         zu_filechunck_openwrite(file, "NAME");
         zu_filechunck_writepackedstring(file, b->name);
         zu_filechunck_close(file);

@@ -7,7 +7,7 @@
 #include "zu_bitmap_pixel.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
-#include "zu_winbox.h"
+#include "zu_report.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void converttodepth(zu_tbitmap* b)
     const int32_t size = zu_bitmap_calculatepixelsize(b->sizex, b->sizey, TD);
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(size), ZU_BITMAP_SRC, __LINE__));
     if (!out) {
-        zu_winbox_printcolorconsol("zu_bitmap_convert: out of memory", 0xF800);
+        zu_report_outofmemory("zu_bitmap_convert");
         return;
     }
     zu_bitmap_depthdispatch(sd, [&]<int SD>() {
@@ -62,7 +62,7 @@ void quantise(zu_tbitmap* b, int32_t n)
     zu_tvqtable* second = zu_bitmap_newvqtable(1);
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(count), ZU_BITMAP_SRC, __LINE__));
     if (!first || !second || !out) {
-        zu_winbox_printcolorconsol("zu_bitmap_limitcolor: out of memory", 0xF800);
+        zu_report_outofmemory("zu_bitmap_limitcolor");
         zu_bitmap_freevqtable(first);
         zu_bitmap_freevqtable(second);
         zu_mem_deallocdebug(out, ZU_BITMAP_SRC, __LINE__);
@@ -252,7 +252,7 @@ void zu_bitmap_fastconvert8(zu_tbitmap* b)
     auto* k = static_cast<cluster*>(zu_mem_clearallocdebug(256 * sizeof(cluster), ZU_BITMAP_SRC, __LINE__));
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
     if (!k || !out) {
-        zu_winbox_printcolorconsol("zu_bitmap_fastconvert8: out of memory", 0xF800);
+        zu_report_outofmemory("zu_bitmap_fastconvert8");
         zu_mem_deallocdebug(k, ZU_BITMAP_SRC, __LINE__);
         zu_mem_deallocdebug(out, ZU_BITMAP_SRC, __LINE__);
         return;

@@ -34,11 +34,11 @@
 #include "zu_bitmap_pixel.h"
 #include "zu_crunch.h"
 #include "zu_mem.h"
-#include "zu_winbox.h"
+#include "zu_report.h"
 
 namespace {
 
-constexpr uint16_t kErrorColor = 0xF800;
+constexpr uint16_t kErrorColor = zu_color::kRed;
 
 // Which packing a kind stands for.
 enum class Scheme { none, method, zutc, dct, vq, codec10, codec11 };
@@ -105,7 +105,7 @@ void sayerror(const char* what, int32_t kind)
 {
     char line[96];
     std::snprintf(line, sizeof line, "zu_bitmap_crunch() error: %s (pack kind %d)", what, kind);
-    zu_winbox_printcolorconsol(line, kErrorColor);
+    zu_report_printcolor(line, kErrorColor);
 }
 
 // Puts a new raw picture in place of the held one.

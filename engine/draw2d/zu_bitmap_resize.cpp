@@ -5,7 +5,7 @@
 #include "zu_bitmap_pixel.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
-#include "zu_winbox.h"
+#include "zu_report.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ uint8_t* newpicture(zu_tbitmap* b, int32_t width, int32_t height, const char* wh
     const int32_t size = zu_bitmap_calculatepixelsize(width, height, b->bitpixel);
     auto* p = size > 0 ? static_cast<uint8_t*>(zu_mem_clearallocdebug(static_cast<uint32_t>(size), ZU_BITMAP_SRC, __LINE__))
                        : nullptr;
-    if (!p) zu_winbox_printcolorconsol(who, 0xF800);
+    if (!p) zu_report_outofmemory(who);
     return p;
 }
 
@@ -85,7 +85,7 @@ void zu_bitmap_setsize(zu_tbitmap* b, int32_t width, int32_t height)
     zu_bitmap_crunch(b, 0);
     const int32_t bpp = zu_bitmap_bytesperpixel(b->bitpixel);
     if (!bpp || !b->picture) return;
-    uint8_t* p = newpicture(b, width, height, "zu_bitmap_setsize: out of memory");
+    uint8_t* p = newpicture(b, width, height, "zu_bitmap_setsize");
     if (!p) return;
     const int32_t cw = width < b->sizex ? width : b->sizex, ch = height < b->sizey ? height : b->sizey;
     for (int32_t y = 0; y < ch; y++)
@@ -100,7 +100,7 @@ void zu_bitmap_fastchangesize(zu_tbitmap* b, int32_t width, int32_t height)
     zu_bitmap_crunch(b, 0);
     const int32_t bpp = zu_bitmap_bytesperpixel(b->bitpixel);
     if (!bpp || !b->picture) return;
-    uint8_t* p = newpicture(b, width, height, "zu_bitmap_fastchangesize: out of memory");
+    uint8_t* p = newpicture(b, width, height, "zu_bitmap_fastchangesize");
     if (!p) return;
     // 8.8 fixed point steps, in 64 bits so that wide pictures cannot overflow.
     const int64_t stepx = (int64_t(b->sizex) * 256) / width, stepy = (int64_t(b->sizey) * 256) / height;

@@ -1,6 +1,9 @@
 // STAND-IN of the font module: see zu_font.h.
 #include "zu_font.h"
 
+#include "zu_localizer.h"
+#include "zu_profile.h"
+
 namespace {
 
 struct zu_tfontglobal {
@@ -85,3 +88,14 @@ zu_tfont* zu_font_standinnew(int32_t type, float sizex, float sizey)
 
 const std::vector<zu_tfontstandincall>& zu_font_standincalls() { return ptr_tfont.calls; }
 void zu_font_standinclear() { ptr_tfont.calls.clear(); }
+
+namespace {
+constexpr zu_tprofilefont kProfileFont = {zu_font_getindexedfont, zu_font_getnextfont, zu_font_gettype,
+                                          zu_font_getscreensizey, zu_font_strprint};
+}  // namespace
+
+void zu_font_link()
+{
+    zu_profile_setfont(&kProfileFont);
+    zu_localizer_setprint(zu_font_unicodeprintwrap);
+}

@@ -36,6 +36,10 @@ void zu_font_unicodeprintwrap(zu_tfont* font, const char16_t* text, float alpha,
 
 void zu_font_reset();
 
+// Registers the font list and the printers with the modules below that print
+// (the profiler's 3D display, the localizer's subtitles).
+void zu_font_link();
+
 // ---- stand-in fonts and call record (tests) ----
 // Appends a font to the end of the font list (freed by zu_font_reset).
 zu_tfont* zu_font_standinnew(int32_t type, float sizex, float sizey);

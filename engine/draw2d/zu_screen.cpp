@@ -17,6 +17,7 @@
 #include "zu_drawmode.h"
 #include "zu_driver.h"
 #include "zu_dsp.h"
+#include "zu_lowmem.h"
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
@@ -238,6 +239,16 @@ void zu_screen_reset()
     zu_screen_freemode();
     zu_mem_deallocdebug(s_screen.buffer, ZU_SCREEN_SRC, __LINE__);
     std::memset(&s_screen, 0, sizeof s_screen);
+}
+
+namespace {
+constexpr zu_tscreendraw kDraw = {zu_screen_getsizex, zu_screen_getsizey, zu_screen_drawbox, zu_screen_drawline};
+}  // namespace
+
+void zu_screen_link()
+{
+    zu_lowmem_setscreen(&kDraw);
+    zu_profile_setscreen(&kDraw);
 }
 
 // ---- mode list ----

@@ -66,6 +66,10 @@ extern zu_tscreenbase* ptr_tscreenbase;
 
 void zu_screen_reset();
 
+// Registers the screen with the lower modules that draw on it (the heap
+// picture, the profiler's 2D display).
+void zu_screen_link();
+
 // ---- mode list (filled by the driver) ----
 
 // Appends a mode unless one with the same seven values (name without regard to

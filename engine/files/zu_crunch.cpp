@@ -21,11 +21,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "zu_bitmap.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
+#include "zu_report.h"
 #include "zu_sys.h"
-#include "zu_winbox.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ int32_t damaged(int32_t method)
 {
     char line[64];
     std::snprintf(line, sizeof line, "zu_crunch: damaged packed data (method %d)", static_cast<int>(method));
-    zu_winbox_printconsol(line);
+    zu_report_print(line);
     return -1;
 }
 
@@ -1162,6 +1161,9 @@ int32_t nearest(const Rgb* pal, int32_t r, int32_t g, int32_t b)
     return best;
 }
 
+// The bitmap module's operations (registered; see zu_crunch_setbitmap).
+const zu_tcrunchbitmap* s_bitmap = nullptr;
+
 // Working bitmaps of one packing call: the 24-bit working block, and an 8-bit
 // block whose 256 palette entries repeat the 4-entry mode-2 palette, so that
 // drawing a picture into it picks the nearest entry with an index of 0 to 3.
@@ -1172,16 +1174,16 @@ struct Tools {
 
 constexpr const char* kWorkName = "Crunch10";
 
-void loadblock(zu_tbitmap* b, const uint8_t* work) { std::memcpy(zu_bitmap_getpicture(b), work, 192); }
+void loadblock(zu_tbitmap* b, const uint8_t* work) { std::memcpy(s_bitmap->getpicture(b), work, 192); }
 
 // A copy of the working block shrunk by averaging to cw x ch cells, or null.
 zu_tbitmap* cellcopy(const Tools& tl, int32_t cw, int32_t ch)
 {
-    zu_tbitmap* b = zu_bitmap_copy(tl.block);
+    zu_tbitmap* b = s_bitmap->copy(tl.block);
     if (!b) return nullptr;
-    zu_bitmap_changesize(b, cw, ch);
-    if (zu_bitmap_getsizex(b) != cw || zu_bitmap_getsizey(b) != ch || zu_bitmap_getbitpixel(b) != 24) {
-        zu_bitmap_free(b);
+    s_bitmap->changesize(b, cw, ch);
+    if (s_bitmap->getsizex(b) != cw || s_bitmap->getsizey(b) != ch || s_bitmap->getbitpixel(b) != 24) {
+        s_bitmap->free(b);
         return nullptr;
     }
     return b;
@@ -1190,7 +1192,7 @@ zu_tbitmap* cellcopy(const Tools& tl, int32_t cw, int32_t ch)
 Rgb paletteentry(zu_tbitmap* b, int32_t i)
 {
     int32_t a = 0, r = 0, g = 0, bl = 0;
-    zu_bitmap_getpalette(b, i, &a, &r, &g, &bl);
+    s_bitmap->getpalette(b, i, &a, &r, &g, &bl);
     return Rgb{r, g, bl};
 }
 
@@ -1210,22 +1212,22 @@ bool twocolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* 
 {
     zu_tbitmap* b = cellcopy(tl, cw, ch);
     if (!b) return false;
-    zu_bitmap_limitcolor(b, 2);
-    const bool reduced = zu_bitmap_getbitpixel(b) == 8;
+    s_bitmap->limitcolor(b, 2);
+    const bool reduced = s_bitmap->getbitpixel(b) == 8;
     const Rgb e0 = paletteentry(b, 0), e1 = paletteentry(b, 1);
-    zu_bitmap_free(b);
+    s_bitmap->free(b);
     if (!reduced) return false;
     Rgb pal[4];
     palette2rgb(e0, e1, pal);
-    for (int32_t i = 0; i < 256; ++i) zu_bitmap_setpalette(tl.nearest, i, 255, pal[i & 3].r, pal[i & 3].g, pal[i & 3].b);
+    for (int32_t i = 0; i < 256; ++i) s_bitmap->setpalette(tl.nearest, i, 255, pal[i & 3].r, pal[i & 3].g, pal[i & 3].b);
     b = cellcopy(tl, cw, ch);
     if (!b) return false;
-    zu_bitmap_fastchangesize(b, 8, 8);
-    const bool grown = zu_bitmap_getsizex(b) == 8 && zu_bitmap_getsizey(b) == 8;
-    if (grown) zu_bitmap_drawbitmap(tl.nearest, 0, 0, b, 0, 255, 255, 255, 255);
-    zu_bitmap_free(b);
+    s_bitmap->fastchangesize(b, 8, 8);
+    const bool grown = s_bitmap->getsizex(b) == 8 && s_bitmap->getsizey(b) == 8;
+    if (grown) s_bitmap->drawbitmap(tl.nearest, 0, 0, b, 0, 255, 255, 255, 255);
+    s_bitmap->free(b);
     if (!grown) return false;
-    const uint8_t* pic = zu_bitmap_getpicture(tl.nearest);
+    const uint8_t* pic = s_bitmap->getpicture(tl.nearest);
     for (int32_t i = 0; i < 64; ++i) {
         idx64[i] = static_cast<uint8_t>(pic[i] & 3);
         const Rgb& c = pal[idx64[i]];
@@ -1243,20 +1245,20 @@ bool twocolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* 
 // shows the colours as the stream carries them (RGB565).
 bool fourcolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* idx64, uint16_t* colours)
 {
-    zu_tbitmap* b = cw == 8 && ch == 8 ? zu_bitmap_copy(tl.block) : cellcopy(tl, cw, ch);
+    zu_tbitmap* b = cw == 8 && ch == 8 ? s_bitmap->copy(tl.block) : cellcopy(tl, cw, ch);
     if (!b) return false;
-    zu_bitmap_limitcolor(b, 4);
-    zu_bitmap_fastchangesize(b, 8, 8);
-    const bool ok = zu_bitmap_getbitpixel(b) == 8 && zu_bitmap_getsizex(b) == 8 && zu_bitmap_getsizey(b) == 8;
+    s_bitmap->limitcolor(b, 4);
+    s_bitmap->fastchangesize(b, 8, 8);
+    const bool ok = s_bitmap->getbitpixel(b) == 8 && s_bitmap->getsizex(b) == 8 && s_bitmap->getsizey(b) == 8;
     if (ok) {
         for (int32_t k = 0; k < 4; ++k) colours[k] = reduce(paletteentry(b, k));
-        const uint8_t* pic = zu_bitmap_getpicture(b);
+        const uint8_t* pic = s_bitmap->getpicture(b);
         for (int32_t i = 0; i < 64; ++i) {
             idx64[i] = static_cast<uint8_t>(pic[i] & 3);
             put565(cand, i, colours[idx64[i]]);
         }
     }
-    zu_bitmap_free(b);
+    s_bitmap->free(b);
     return ok;
 }
 
@@ -1299,13 +1301,14 @@ enum Kind { kCl11, kCp88, kCl22, kCl24, kCl42, kCl44, kGrd, kCl48, kCl84, kCl88,
 // could not be made.
 int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_t w, int32_t h, int32_t t)
 {
+    if (!s_bitmap) return -1;
     Tools tl;
-    tl.block = zu_bitmap_create(kWorkName, 8, 8, 24);
-    tl.nearest = zu_bitmap_create(kWorkName, 8, 8, 8);
+    tl.block = s_bitmap->create(kWorkName, 8, 8, 24);
+    tl.nearest = s_bitmap->create(kWorkName, 8, 8, 8);
     // The resampling draws through the bitmap module's channel write mask: all
     // four channels are written for the duration of the call.
-    const int32_t mask = zu_bitmap_getglobalflag();
-    zu_bitmap_setglobalflag(15);
+    const int32_t mask = s_bitmap->getglobalflag();
+    s_bitmap->setglobalflag(15);
     bool failed = !tl.block || !tl.nearest;
     Writer wr{dst, 1, 0, 0};
     dst[0] = 0;
@@ -1451,11 +1454,11 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
             if (m[2] >= 0) wr.indices(m[2], idx64);
         }
     }
-    zu_bitmap_setglobalflag(mask);
-    zu_bitmap_free(tl.block);
-    zu_bitmap_free(tl.nearest);
+    s_bitmap->setglobalflag(mask);
+    s_bitmap->free(tl.block);
+    s_bitmap->free(tl.nearest);
     if (failed) {
-        zu_winbox_printconsol("zu_crunch_pack10: out of memory");
+        zu_report_outofmemory("zu_crunch_pack10", zu_color::kBlack);
         return -1;
     }
     if (zu_sys_getdebugmode() != 0) {
@@ -1463,7 +1466,7 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
         std::snprintf(line, sizeof line, "cl11:%d,cp88:%d,cl22:%d,cl24:%d,cl42:%d,cl44:%d,grd:%d,cl48:%d,cl84:%d,cl88:%d",
                       stats[kCl11], stats[kCp88], stats[kCl22], stats[kCl24], stats[kCl42], stats[kCl44], stats[kGrd],
                       stats[kCl48], stats[kCl84], stats[kCl88]);
-        zu_winbox_printconsol(line);
+        zu_report_print(line);
     }
     return wr.o;
 }
@@ -1471,6 +1474,8 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
 bool picture_ok(int32_t w, int32_t h) { return w > 0 && h > 0 && int64_t(w) * h <= 0x1FFFFFFF / 4; }
 
 }  // namespace
+
+void zu_crunch_setbitmap(const zu_tcrunchbitmap* bitmap) { s_bitmap = bitmap; }
 
 int32_t zu_crunch_packgetblock10error(const uint8_t* a, const uint8_t* b, int32_t t)
 {

@@ -129,5 +129,31 @@ int32_t zu_crunch_fastunpack11(zu_tcrunchunpack4* state, void* temporary, const 
 // 0x7FFFFFFF when they differ too much at threshold t.
 int32_t zu_crunch_packgetblock10error(const uint8_t* a, const uint8_t* b, int32_t t);
 
-// The module keeps no state; the reset exists for the test fixture.
+// The bitmaps the block packer works with: the bitmap module's operations,
+// with its own arguments (zu_bitmap.h). The bitmap module registers them;
+// without them the block packers answer -1.
+struct zu_tbitmap;
+struct zu_tcrunchbitmap {
+    zu_tbitmap* (*create)(const char* name, int32_t width, int32_t height, int32_t depth);
+    zu_tbitmap* (*copy)(zu_tbitmap* b);
+    void (*free)(zu_tbitmap* b);
+    int32_t (*getsizex)(zu_tbitmap* b);
+    int32_t (*getsizey)(zu_tbitmap* b);
+    int32_t (*getbitpixel)(zu_tbitmap* b);
+    uint8_t* (*getpicture)(zu_tbitmap* b);
+    void (*getpalette)(zu_tbitmap* b, int32_t i, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
+    void (*setpalette)(zu_tbitmap* b, int32_t i, int32_t alpha, int32_t red, int32_t green, int32_t blue);
+    void (*limitcolor)(zu_tbitmap* b, int32_t n);
+    void (*changesize)(zu_tbitmap* b, int32_t width, int32_t height);
+    void (*fastchangesize)(zu_tbitmap* b, int32_t width, int32_t height);
+    void (*drawbitmap)(zu_tbitmap* dst, int32_t x, int32_t y, zu_tbitmap* src, int32_t mode, int32_t malpha,
+                       int32_t mred, int32_t mgreen, int32_t mblue);
+    int32_t (*getglobalflag)();
+    void (*setglobalflag)(int32_t mask);
+};
+// Null removes the registration; the reset keeps it.
+void zu_crunch_setbitmap(const zu_tcrunchbitmap* bitmap);
+
+// The module keeps no state but that registration; the reset exists for the
+// test fixture.
 void zu_crunch_reset();

@@ -5,15 +5,26 @@
 #include <cstring>
 
 #include "zu_array.h"
-#include "zu_grapheditor.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_str.h"
-#include "zu_wbtexteditor.h"
 
 namespace {
 
 constexpr const char* kSource = "zu_field";
+
+// The nested documents' owners (registered; outside any field).
+const zu_tfieldtext* s_text = nullptr;
+const zu_tfieldgraph* s_graph = nullptr;
+
+// Frees both nested documents of the field.
+void freedocuments(zu_tfield* field)
+{
+    if (s_text) s_text->free(field->texteditor);
+    field->texteditor = nullptr;
+    if (s_graph) s_graph->free(field->grapheditor);
+    field->grapheditor = nullptr;
+}
 
 // ---- texts ----
 
@@ -272,10 +283,7 @@ void zu_field_free(zu_tfield* field)
     if (field == nullptr) return;
     if (--field->refcount >= 0) return;
     freekeys(field);
-    zu_winbox_texteditorfree(field->texteditor);
-    field->texteditor = nullptr;
-    zu_grapheditor_free(field->grapheditor);
-    field->grapheditor = nullptr;
+    freedocuments(field);
     if (field->owner != nullptr && field->release != nullptr) field->release(field->owner);
     zu_mem_deallocdebug(field, kSource, __LINE__);
 }
@@ -307,10 +315,7 @@ void zu_field_deleteall(zu_tfield* field)
 {
     if (field == nullptr) return;
     freekeys(field);
-    zu_winbox_texteditorfree(field->texteditor);
-    field->texteditor = nullptr;
-    zu_grapheditor_free(field->grapheditor);
-    field->grapheditor = nullptr;
+    freedocuments(field);
 }
 
 zu_tfield* zu_field_copy(zu_tfield* field)
@@ -323,20 +328,20 @@ zu_tfield* zu_field_copy(zu_tfield* field)
         copy->key = static_cast<zu_tfieldkey*>(data);
         for (int32_t i = 0; i < copy->nbkey; ++i) copy->key[i].field = zu_field_copy(field->key[i].field);
     }
-    copy->texteditor = zu_winbox_texteditorcopy(field->texteditor);
-    copy->grapheditor = zu_grapheditor_copy(field->grapheditor);
+    if (s_text) copy->texteditor = s_text->copy(field->texteditor);
+    if (s_graph) copy->grapheditor = s_graph->copy(field->grapheditor);
     return copy;
 }
 
 void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
 {
-    if (field == nullptr || document == nullptr) return;
+    if (field == nullptr || document == nullptr || s_text == nullptr) return;
     zu_field_deleteall(field);
-    const int32_t count = zu_winbox_texteditorgetnbline(document);
+    const int32_t count = s_text->getnbline(document);
     char name[ZU_STR_SIZE], value[ZU_STR_SIZE], ctrl[ZU_STR_SIZE];
     for (int32_t i = 0; i < count; ++i) {
         char* text = nullptr;
-        zu_winbox_texteditorgetline(document, &text, nullptr, nullptr, i);
+        s_text->getline(document, &text, nullptr, nullptr, i);
         if (text == nullptr || zu_kos_getfield(name, text, 0) == -1) continue;
         textfield(value, text, 1);
         textfield(ctrl, text, 2);
@@ -346,8 +351,8 @@ void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
 
 zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
 {
-    if (field == nullptr) return nullptr;
-    zu_ttexteditor* document = zu_winbox_texteditornew();
+    if (field == nullptr || s_text == nullptr) return nullptr;
+    zu_ttexteditor* document = s_text->create();
     char line[ZU_STR_SIZE];
     for (int32_t i = 0; i < field->nbkey; ++i) {
         const zu_tfieldkey& k = field->key[i];
@@ -357,10 +362,15 @@ zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
         zu_str_appendchar(line, ',');
         appendquoted(line, k.control);
         zu_str_appendchar(line, ')');
-        zu_winbox_texteditorinsertline(document, line, -1, -1, zu_winbox_texteditorgetnbline(document));
+        s_text->insertline(document, line, -1, -1, s_text->getnbline(document));
     }
     return document;
 }
+
+void zu_field_settext(const zu_tfieldtext* text) { s_text = text; }
+void zu_field_setgraph(const zu_tfieldgraph* graph) { s_graph = graph; }
+const zu_tfieldtext* zu_field_gettext() { return s_text; }
+const zu_tfieldgraph* zu_field_getgraph() { return s_graph; }
 
 zu_ttexteditor* zu_field_gettexteditor(zu_tfield* field) { return field ? field->texteditor : nullptr; }
 

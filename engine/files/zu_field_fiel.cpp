@@ -2,20 +2,18 @@
 #include <cstring>
 
 #include "zu_array.h"
-#include "zu_kestrune.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
-#include "zu_grapheditor.h"
 #include "zu_mem.h"
+#include "zu_report.h"
 #include "zu_sys.h"
-#include "zu_wbtexteditor.h"
-#include "zu_winbox.h"
+#include "zu_syslog.h"
+#include "zu_version.h"
 
 namespace {
 
 constexpr const char* kSource = "zu_field";
-constexpr uint16_t kErrorColor = 0x8000;
 // Versions: below the first nothing is read; below the second the older
 // packed layout is read.
 constexpr int32_t kFirstVersion = 256;
@@ -25,7 +23,13 @@ constexpr int32_t kNodeVersion = 2067;
 // image claiming more keys than this cannot come from a writer.
 constexpr int64_t kMaxPackRatio = 512;
 
-void error(const char* text) { zu_winbox_printcolorconsol(text, kErrorColor); }
+void error(const char* text) { zu_report_printcolor(text, zu_color::kDarkRed); }
+
+void writeempty(int32_t handle, const char* tag)
+{
+    zu_filechunck_openwrite(handle, tag);
+    zu_filechunck_close(handle);
+}
 
 // Opens the child chunk with the tag searched from offset (in the innermost
 // open chunk) and leaves the file on its body; *body receives the body size.
@@ -173,13 +177,15 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
         }
     }
     const int32_t after = zu_filechunck_close(handle);
+    const zu_tfieldtext* text = zu_field_gettext();
+    const zu_tfieldgraph* graph = zu_field_getgraph();
     if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
         zu_filechunck_close(handle);
-        field->texteditor = zu_winbox_texteditorloadchunck(handle, limit, after);
+        if (text) field->texteditor = text->loadchunck(handle, limit, after);
     }
     if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
         zu_filechunck_close(handle);
-        field->grapheditor = zu_grapheditor_loadchunck(handle, limit, after);
+        if (graph) field->grapheditor = graph->loadchunck(handle, limit, after);
     }
     return true;
 }
@@ -247,7 +253,7 @@ zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
     if (zu_filechunck_openread(handle, limit, "FIEL", offset) < 0 &&
         zu_filechunck_openread(handle, limit, "KINF", offset) < 0) {
-        error("zu_field_loadchunck() error: [FIEL] not found!");
+        zu_report_chunknotfound("zu_field_loadchunck", "FIEL");
         return nullptr;
     }
     zu_tfield* field = readbody(handle, limit, 1);
@@ -269,7 +275,7 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
 {
     zu_filechunck_openwrite(handle, "FIEL");
     if (field == nullptr) return zu_filechunck_close(handle);
-    writeint(handle, "VERS", zu_kestrune_getversion());
+    writeint(handle, "VERS", zu_version::kNumber);
     writeint(handle, "PACK", zu_sys_getpack());
     zu_filechunck_openwrite(handle, "NAME");
     zu_filechunck_writepackedstring(handle, field->name);
@@ -286,8 +292,13 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
         zu_field_savechunck(key.field, handle);
     }
     zu_filechunck_close(handle);
-    zu_winbox_texteditorsavechunck(field->texteditor, handle);
-    zu_grapheditor_savechunck(field->grapheditor, handle);
+    // Without the documents' owners, their empty chunks: the form of "none".
+    const zu_tfieldtext* text = zu_field_gettext();
+    const zu_tfieldgraph* graph = zu_field_getgraph();
+    if (text) text->savechunck(field->texteditor, handle);
+    else writeempty(handle, "ETXT");
+    if (graph) graph->savechunck(field->grapheditor, handle);
+    else writeempty(handle, "GRPH");
     return zu_filechunck_close(handle);
 }
 

@@ -1,6 +1,5 @@
 // Virtual archives and the mounted archive table. See zu_filevirtual.h.
 #include "zu_filevirtual.h"
-#include "zu_kestrune.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +12,9 @@
 #include "zu_filememory.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
+#include "zu_report.h"
 #include "zu_stringarray.h"
-#include "zu_winbox.h"
+#include "zu_version.h"
 
 namespace {
 
@@ -126,7 +126,6 @@ namespace {
 // Bytes before the old form's table, and its longest name.
 constexpr int32_t kOldHeader = 80;
 constexpr int32_t kOldNameMax = 510;
-constexpr uint16_t kErrorColor = 32768;
 
 zu_tfilevirtual* appendRecord(const char* name, int32_t handle)
 {
@@ -191,16 +190,16 @@ bool loadOldTable(zu_tfilevirtual* r, int32_t base, int32_t filesize)
         int32_t len = 0;
         while (c != 0) {
             if (len == kOldNameMax + 1) {
-                zu_winbox_printconsol("zu_filevirtual_insert() error: Terminal character not found:");
-                zu_winbox_printconsol(r->name);
+                zu_report_print("zu_filevirtual_insert() error: Terminal character not found:");
+                zu_report_print(r->name);
                 return false;
             }
             name[len++] = char(c);
             if (zu_file_readuint8(h, &c) != 1) return false;
         }
         if (len == kOldNameMax + 1) {
-            zu_winbox_printconsol("zu_filevirtual_insert() error: Terminal character not found:");
-            zu_winbox_printconsol(r->name);
+            zu_report_print("zu_filevirtual_insert() error: Terminal character not found:");
+            zu_report_print(r->name);
             return false;
         }
         name[len] = '\0';
@@ -290,13 +289,13 @@ zu_tfilevirtualmake ptr_tfilevirtualmake = {nullptr, -1, 0};
 void printPair(const char* a, const char* b)
 {
     std::string line = std::string(a) + (b ? b : "");
-    zu_winbox_printconsol(line.c_str());
+    zu_report_print(line.c_str());
 }
 
 void printError(const char* a, const char* b)
 {
-    zu_winbox_printcolorconsol(a, kErrorColor);
-    zu_winbox_printcolorconsol(b ? b : "", kErrorColor);
+    zu_report_printcolor(a, zu_color::kDarkRed);
+    zu_report_printcolor(b ? b : "", zu_color::kDarkRed);
 }
 
 // Copies size bytes of the open source into the builder's FILE chunk.
@@ -405,7 +404,7 @@ int32_t zu_filevirtual_createopen(const char* name)
     b.list = zu_stringarray_new();
     zu_filechunck_openwrite(handle, "FVRT");
     zu_filechunck_openwrite(handle, "VERS");
-    zu_filechunck_writeint(handle, zu_kestrune_getversion());
+    zu_filechunck_writeint(handle, zu_version::kNumber);
     zu_filechunck_close(handle);
     zu_filechunck_openwrite(handle, "FILE");
     b.next = 28;
@@ -465,7 +464,7 @@ int32_t zu_filevirtual_createaddpackfile(const char* source, const char* name, i
     std::snprintf(percent, sizeof percent, "%f", double(100.0f * float(packed) / float(size)));
     std::string line = std::string("Adding file ") + source + " - Compression: " + std::to_string(packed) + " / " +
                        std::to_string(size) + " - " + percent + " per cent";
-    zu_winbox_printconsol(line.c_str());
+    zu_report_print(line.c_str());
     const int32_t r = packed > 0 ? zu_filevirtual_createaddfile(kPacked, name) : -1;
     zu_filememory_uninstall(kPacked);
     return r;
@@ -489,7 +488,7 @@ void zu_filevirtual_createclose()
     zu_file_close(b.handle);
     zu_stringarray_free(b.list);
     b = zu_tfilevirtualmake{nullptr, -1, 0};
-    zu_winbox_printconsol("Filevirtual builder terminated.");
+    zu_report_print("Filevirtual builder terminated.");
 }
 
 // ---- extract and attach ----

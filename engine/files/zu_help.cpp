@@ -5,10 +5,10 @@
 
 #include "zu_array.h"
 #include "zu_file.h"
-#include "zu_kestrune.h"
 #include "zu_kosline.h"
+#include "zu_report.h"
 #include "zu_str.h"
-#include "zu_winbox.h"
+#include "zu_version.h"
 
 zu_thelp ptr_thelp;
 
@@ -200,7 +200,7 @@ void startdocument(zu_thelpdocument& d, int32_t bit, const char* kind, const std
 {
     if (isopen(bit)) dropdocument(d);
     const std::string note = std::string("Creating ") + kind + " document:\"" + name + "\"...";
-    zu_winbox_printconsol(note.c_str());
+    zu_report_print(note.c_str());
     help_showconsol();
     zu_file_kill(name.c_str());
     d = zu_thelpdocument{};
@@ -378,7 +378,7 @@ void zu_help_htmlopen(const char* name, const char* title)
     h += "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n";
     h += "<head>\n";
     h += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n";
-    h += "<meta name=\"GENERATOR\" content=\"" + escapename(zu_kestrune_getname()) + "\">\n";
+    h += "<meta name=\"GENERATOR\" content=\"" + escapename(zu_version::kName) + "\">\n";
     h += "<title>" + t + "</title>\n";
     h += "<style type=\"text/css\">\n";
     h += std::string("body,p{") + plain + "text-align:left;" + rest + margins;

@@ -2,15 +2,10 @@
 
 #include <cstring>
 
-#include "zu_actor.h"
-#include "zu_automat.h"
-#include "zu_base.h"
 #include "zu_file.h"
-#include "zu_font.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
-#include "zu_sound.h"
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_unicode.h"
@@ -21,6 +16,11 @@ zu_tlocalizer ptr_tlocalizer;
 namespace {
 
 constexpr const char* kSource = "zu_localizer";
+
+// Partners on upper floors (registered; outside the state).
+const zu_tlocalizervoice* s_voice = nullptr;
+zu_tlocalizeruncache s_uncache = nullptr;
+zu_tlocalizerprint s_print = nullptr;
 
 zu_tlocalizerentry* entry(int32_t index)
 {
@@ -69,10 +69,8 @@ bool ringempty() { return ptr_tlocalizer.head == ptr_tlocalizer.tail; }
 
 void startvoice(const zu_tlocalizerentry& slot)
 {
-    if (!ptr_tlocalizer.level) return;  // no speaking level: no voice
-    zu_tautomat* automat = zu_actor_getptrautomat(slot.actor);
-    const float distance = automat ? zu_automat_getsounddistance(automat) : 2000.0f;
-    zu_actor_playsound(ptr_tlocalizer.level, slot.actor, slot.sound, 255, 256, 2, distance);
+    if (!ptr_tlocalizer.level || !s_voice) return;  // no speaking level: no voice
+    s_voice->play(ptr_tlocalizer.level, slot.actor, slot.sound);
 }
 
 void printsubtitle(const zu_tlocalizerentry& slot)
@@ -81,9 +79,10 @@ void printsubtitle(const zu_tlocalizerentry& slot)
     // A width of 0 or less asks for the font's default width: the wrapping
     // print compares widths signed and would break before every word.
     const int32_t width = s.maxwidth > 0 ? s.maxwidth : 0;
-    zu_font_unicodeprintwrap(s.font, slot.text, static_cast<float>(s.color[0]), static_cast<float>(s.color[1]),
-                             static_cast<float>(s.color[2]), static_cast<float>(s.color[3]),
-                             static_cast<float>(width), static_cast<float>(s.align), s.posx, s.posy);
+    if (!s_print) return;
+    s_print(s.font, slot.text, static_cast<float>(s.color[0]), static_cast<float>(s.color[1]),
+            static_cast<float>(s.color[2]), static_cast<float>(s.color[3]),
+            static_cast<float>(width), static_cast<float>(s.align), s.posx, s.posy);
 }
 
 void emptyring()
@@ -184,7 +183,7 @@ void zu_localizer_newsubtitle(zu_tactor* actor, int32_t index, int32_t time)
     slot.actor = actor;
     if (current && slot.sound[0]) {
         startvoice(slot);
-        zu_sound_uncache(slot.sound);
+        if (s_uncache) s_uncache(slot.sound);
     }
 }
 
@@ -307,13 +306,13 @@ void zu_localizer_deleteallactivesubtitle()
     // The next subtitle starts afresh instead of inheriting the dropped one's time.
     emptyring();
     zu_tbase* level = ptr_tlocalizer.level;
-    if (!level) return;
-    const int32_t n = zu_base_getnbactor(level);
-    for (int32_t i = 0; i < n; ++i) {
-        zu_tactor* actor = zu_base_getindexedactor(level, i);
-        if (zu_actor_getptrautomat(actor)) zu_actor_stopsound(actor);
-    }
+    if (!level || !s_voice) return;
+    s_voice->stopall(level);
 }
+
+void zu_localizer_setvoice(const zu_tlocalizervoice* voice) { s_voice = voice; }
+void zu_localizer_setuncache(zu_tlocalizeruncache uncache) { s_uncache = uncache; }
+void zu_localizer_setprint(zu_tlocalizerprint print) { s_print = print; }
 
 namespace {
 

@@ -20,6 +20,10 @@
 // Voices play at the speaking actor in the speaking level. The level module
 // sets the speaking level when it installs a level (zu_localizer_setlevel)
 // and clears it when the level goes; while there is none, no voice plays.
+//
+// Voices, the sound cache and the subtitle print belong to upper floors: the
+// level module, the sound module and the font module register them. What is
+// not registered is skipped (no voice, nothing released, nothing printed).
 #pragma once
 #include <cstdint>
 
@@ -116,6 +120,25 @@ void zu_localizer_deleteallactivesubtitle();
 
 // Returns the module to its program-start state.
 void zu_localizer_reset();
+
+// ---- registration (upper floors) ----
+// The level module's voices: play starts the actor's voice of the sound name
+// in the level (volume 255, rate 256, mode 2, the distance of the actor's
+// automaton or 2000 without one); stopall stops the voice of every actor of
+// the level that has an automaton.
+struct zu_tlocalizervoice {
+    void (*play)(zu_tbase* level, zu_tactor* actor, const char* sound);
+    void (*stopall)(zu_tbase* level);
+};
+// The sound module's cache release of a name.
+using zu_tlocalizeruncache = void (*)(const char* name);
+// The font module's wrapping print of a 16-bit text.
+using zu_tlocalizerprint = void (*)(zu_tfont* font, const char16_t* text, float alpha, float red, float green,
+                                    float blue, float width, float align, float x, float y);
+// Null removes a registration; the reset keeps them.
+void zu_localizer_setvoice(const zu_tlocalizervoice* voice);
+void zu_localizer_setuncache(zu_tlocalizeruncache uncache);
+void zu_localizer_setprint(zu_tlocalizerprint print);
 
 // Class facade.
 class zu_localizer {

@@ -1,5 +1,4 @@
 #include "zu_packfile.h"
-#include "zu_kestrune.h"
 
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "zu_filechunck.h"
 #include "zu_mem.h"
 #include "zu_str.h"
+#include "zu_version.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -203,7 +203,7 @@ int32_t zu_packfile_save(const char* file, const char* name, const void* data, i
     if (good) {
         zu_filechunck_openwrite(handle, "PAKF");
         zu_filechunck_openwrite(handle, "VERS");
-        zu_filechunck_writeint(handle, zu_kestrune_getversion());
+        zu_filechunck_writeint(handle, zu_version::kNumber);
         zu_filechunck_close(handle);
         zu_filechunck_openwrite(handle, "PACK");
         zu_filechunck_writeint(handle, method);

@@ -4,13 +4,10 @@
 #include <cstring>
 
 #include "zu_driver.h"
-#include "zu_eng3d.h"
 #include "zu_lowmem.h"
-#include "zu_font.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
-#include "zu_render.h"
-#include "zu_screen.h"
+#include "zu_report.h"
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_xarray.h"
@@ -32,12 +29,17 @@ void profile_resetnbexecutedinstruction() {}
 // colour 4. Until the toolkit's printers exist, the 2D display draws only its
 // bars.
 void profile_printfont(const char*, int32_t, int32_t, int32_t, int32_t) {}
-int32_t profile_getcolor4() { return 0xFFFF; }
+int32_t profile_getcolor4() { return zu_color::kWhite; }
+
+// ---- partners on upper floors (registered; outside the state) --------------------
+const zu_tscreendraw* s_screen = nullptr;
+const zu_tprofilerender* s_render = nullptr;
+const zu_tprofilefont* s_font = nullptr;
 
 // Bars blend over the picture: draw mode 10 with its mode values at 255.
 void profile_drawbox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t r, int32_t g, int32_t b)
 {
-    zu_screen_drawbox(x, y, w, h, a, r, g, b, 10, 255, 255, 255, 255);
+    if (s_screen) s_screen->drawbox(x, y, w, h, a, r, g, b, 10, 255, 255, 255, 255);
 }
 
 // ---- element table ---------------------------------------------------------------
@@ -315,7 +317,7 @@ void zu_profile_display2d()
     ++ptr_tprofile.lock;
     updateframeticks();
     const int32_t frame = shownframe();
-    const int32_t w = zu_screen_getsizex();
+    const int32_t w = s_screen ? s_screen->getsizex() : 0;
     int32_t y = 2;
     const int32_t n = displaycount();
     char line[ZU_STR_SIZE];
@@ -329,17 +331,18 @@ void zu_profile_display2d()
 
 void zu_profile_fastdisplay3d()
 {
-    if (!ison()) return;
+    if (!ison() || !s_render) return;
+    const zu_tprofilerender& render = *s_render;
     ++ptr_tprofile.lock;
     updateframeticks();
     const int32_t frame = shownframe();
-    const int32_t x0 = zu_eng3d_getclippingxmin();
-    const int32_t w = zu_eng3d_getclippingxmax() - x0 + 1;
+    const int32_t x0 = render.getclippingxmin();
+    const int32_t w = render.getclippingxmax() - x0 + 1;
     const int32_t n = displaycount();
     char line[ZU_STR_SIZE];
     for (int32_t i = 0; i < n; ++i) {
-        drawbars2d(i, x0, zu_eng3d_getclippingymin() + zu_render_getfastprinty() + 2, w, 128, frame);
-        zu_render_fastprint(zu_profile_generatedisplaystring(i, line), 65535);
+        drawbars2d(i, x0, render.getclippingymin() + render.getfastprinty() + 2, w, 128, frame);
+        render.fastprint(zu_profile_generatedisplaystring(i, line), zu_color::kWhite);
     }
     --ptr_tprofile.lock;
 }
@@ -348,8 +351,9 @@ namespace {
 
 void sprite3d(int32_t i, float h, float w, int32_t r, int32_t g, int32_t b)
 {
-    zu_render_shader(0, 0, 128, r, g, b, 3);
-    zu_render_sprite(0, w * 0.5f, (h - 1.0f) * 0.5f + static_cast<float>(i) * h, zu_driver_getznearlimit(), w,
+    if (!s_render) return;
+    s_render->shader(0, 0, 128, r, g, b, 3);
+    s_render->sprite(0, w * 0.5f, (h - 1.0f) * 0.5f + static_cast<float>(i) * h, zu_driver_getznearlimit(), w,
                      h - 1.0f);
 }
 
@@ -357,9 +361,10 @@ void sprite3d(int32_t i, float h, float w, int32_t r, int32_t g, int32_t b)
 
 void zu_profile_display3d()
 {
-    if (!ison()) return;
-    zu_tfont* font = zu_font_getindexedfont(0);
-    while (font && zu_font_gettype(font) != 2 && zu_font_gettype(font) != 3) font = zu_font_getnextfont(font);
+    if (!ison() || !s_font) return;
+    const zu_tprofilefont& fonts = *s_font;
+    zu_tfont* font = fonts.getindexedfont(0);
+    while (font && fonts.gettype(font) != 2 && fonts.gettype(font) != 3) font = fonts.getnextfont(font);
     if (!font) return;
     updateframeticks();
     const int32_t frame = shownframe();
@@ -367,8 +372,8 @@ void zu_profile_display3d()
     const int32_t n = displaycount();
     char line[ZU_STR_SIZE];
     for (int32_t i = 0; i < n; ++i) {
-        const float h = zu_font_getscreensizey(font);
-        zu_font_strprint(font, zu_profile_generatedisplaystring(i, line), 255.0f, 255.0f, 255.0f, 255.0f, 0.0f,
+        const float h = fonts.getscreensizey(font);
+        fonts.strprint(font, zu_profile_generatedisplaystring(i, line), 255.0f, 255.0f, 255.0f, 255.0f, 0.0f,
                          static_cast<float>(i) * h);
         if (i == ZU_PROFILE_FPS) {
             const int32_t t = shownvalue(ZU_PROFILE_TIMER);
@@ -385,6 +390,10 @@ void zu_profile_display3d()
     }
     --ptr_tprofile.lock;
 }
+
+void zu_profile_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
+void zu_profile_setrender(const zu_tprofilerender* render) { s_render = render; }
+void zu_profile_setfont(const zu_tprofilefont* font) { s_font = font; }
 
 void zu_profile_enable() { ptr_tprofile.flags |= 1; }
 void zu_profile_disable() { ptr_tprofile.flags &= ~1; }

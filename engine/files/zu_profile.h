@@ -17,10 +17,18 @@
 // not closed. While the profiler is off (its start state) closing, display
 // lines and displays do nothing and measurements only mark their running bit;
 // counts and texts are still recorded.
+//
+// The displays draw on upper floors through what those floors register: the
+// screen (2D bars), the renderer (its clip rectangle, debug print and
+// immediate polygons) and the font list (3D text). A display whose partner is
+// not registered draws nothing of it.
 #pragma once
 #include <cstdint>
 
+#include "zu_screendraw.h"
+
 struct zu_txarray;
+struct zu_tfont;
 
 // Standard elements (the index is the element's identity).
 enum : int32_t {
@@ -107,7 +115,34 @@ void zu_profile_lock();
 void zu_profile_unlock();
 
 // Returns the module to its program-start state (table freed, state zero).
+// The registrations below stay.
 void zu_profile_reset();
+
+// ---- registration (upper floors) ----
+// The renderer's part of the 3D displays, with the renderer's own arguments.
+struct zu_tprofilerender {
+    int32_t (*getclippingxmin)();
+    int32_t (*getclippingxmax)();
+    int32_t (*getclippingymin)();
+    int32_t (*getfastprinty)();
+    void (*fastprint)(const char* text, int32_t color);
+    void (*shader)(int32_t channel, int32_t material, int32_t alpha, int32_t red, int32_t green, int32_t blue,
+                   int32_t mode);
+    void (*sprite)(int32_t unused, float x, float y, float z, float width, float height);
+};
+// The font list that the 3D display prints with, with the font module's arguments.
+struct zu_tprofilefont {
+    zu_tfont* (*getindexedfont)(int32_t position);
+    zu_tfont* (*getnextfont)(zu_tfont* font);
+    int32_t (*gettype)(zu_tfont* font);
+    float (*getscreensizey)(zu_tfont* font);
+    void (*strprint)(zu_tfont* font, const char* text, float alpha, float red, float green, float blue, float x,
+                     float y);
+};
+// Null removes a registration.
+void zu_profile_setscreen(const zu_tscreendraw* screen);
+void zu_profile_setrender(const zu_tprofilerender* render);
+void zu_profile_setfont(const zu_tprofilefont* font);
 
 // Class facade.
 class zu_profile {

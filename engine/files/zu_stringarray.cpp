@@ -1,5 +1,4 @@
 #include "zu_stringarray.h"
-#include "zu_kestrune.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -8,8 +7,9 @@
 #include "zu_crunch.h"
 #include "zu_filechunck.h"
 #include "zu_mem.h"
+#include "zu_report.h"
 #include "zu_str.h"
-#include "zu_winbox.h"
+#include "zu_version.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -387,7 +387,6 @@ namespace {
 
 // Colour of the loader's error lines: dark red (128, 0, 0) in RGB565, as the
 // bitmap module's 24-to-16 conversion gives it.
-constexpr uint16_t kDarkRed = uint16_t(((128 & 0xF8) << 8) | ((0 & 0xFC) << 3) | (0 >> 3));
 
 int32_t get32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
@@ -572,14 +571,12 @@ bool checkarray(const zu_tstringarray* a, bool headsread)
     return good;
 }
 
-void report(const char* text) { zu_winbox_printcolorconsol(text, kDarkRed); }
-
 }  // namespace
 
 zu_tstringarray* zu_stringarray_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
     if (zu_filechunck_openread(handle, limit, "SARR", offset) < 0) {
-        report("zu_stringarray_loadchunck() error: [SARR] not found!");
+        zu_report_chunknotfound("zu_stringarray_loadchunck", "SARR");
         return nullptr;
     }
     int32_t body = 0;
@@ -612,7 +609,7 @@ zu_tstringarray* zu_stringarray_loadchunck(int32_t handle, int32_t limit, int32_
     const bool rebuild = a && !plain(a) && (version < ZU_STRINGARRAY_VERSION_CRC || !headsfound);
     if (good) good = checkarray(a, !rebuild);
     if (!good) {
-        report("zu_stringarray_loadchunck() error: [SARR] damaged!");
+        zu_report_chunkdamaged("zu_stringarray_loadchunck", "SARR");
         if (a) destroy(a);
         return nullptr;
     }
@@ -628,7 +625,7 @@ int32_t zu_stringarray_savechunck(zu_tstringarray* array, int32_t handle)
     }
     zu_filechunck_openwrite(handle, "SARR");
     zu_filechunck_openwrite(handle, "VERS");
-    zu_filechunck_writeint(handle, zu_kestrune_getversion());
+    zu_filechunck_writeint(handle, zu_version::kNumber);
     zu_filechunck_close(handle);
     zu_filechunck_openwrite(handle, "NAME");
     zu_filechunck_writepackedstring(handle, array->name);

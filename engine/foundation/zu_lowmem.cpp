@@ -11,9 +11,8 @@
 #include "host/host_os.h"
 #include "zu_driver.h"
 #include "zu_mem.h"
+#include "zu_report.h"
 #include "zu_sys.h"
-#include "zu_screen.h"
-#include "zu_winbox.h"
 #include "zu_xarray.h"
 
 using namespace zu_memlayout;
@@ -35,6 +34,8 @@ struct zu_tlowmem {
 };
 
 zu_tlowmem ptr_tlowmem{};
+// The screen of the heap picture (outside the state: resets keep it).
+const zu_tscreendraw* s_screen = nullptr;
 
 // Helpers shared by the block operations and the reports.
 static uint32_t zu_lowmem_crc(const void* address, uint32_t n);
@@ -830,8 +831,8 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
         ptr_tlowmem.errorcallback(message, block);
         host::halt(host::kHaltFatal, message);
     }
-    zu_winbox_printdirectconsol("Kestrune Zu memory manager error:", 0);
-    zu_winbox_printdirectconsol(message, 0);
+    zu_report_printdirect("Kestrune Zu memory manager error:", 0);
+    zu_report_printdirect(message, 0);
     std::string l = "Crash address:" + zu_lowmem_hex(block);
     if (block) {
         char file[kBlockFileSize];
@@ -839,12 +840,12 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
         file[kBlockFileSize - 1] = 0;
         l += " Block id:" + std::to_string(block->id) + " File:" + file + " Line:" + std::to_string(block->line);
     }
-    zu_winbox_printdirectconsol(l.c_str(), 0);
+    zu_report_printdirect(l.c_str(), 0);
     zu_driver_messagebox(l.c_str());
-    zu_winbox_printdirectconsol("Memory status:", 0);
-    zu_winbox_printconsol(("Heap:    " + std::to_string(zu_lowmem_getnbheap())).c_str());
-    zu_winbox_printdirectconsol(("Total: " + std::to_string(zu_lowmem_gettotal())).c_str(), 0);
-    zu_winbox_printdirectconsol(("Max used: " + std::to_string(zu_lowmem_getmaxused())).c_str(), 0);
+    zu_report_printdirect("Memory status:", 0);
+    zu_report_print(("Heap:    " + std::to_string(zu_lowmem_getnbheap())).c_str());
+    zu_report_printdirect(("Total: " + std::to_string(zu_lowmem_gettotal())).c_str(), 0);
+    zu_report_printdirect(("Max used: " + std::to_string(zu_lowmem_getmaxused())).c_str(), 0);
     // Headless there is no screen to click away: the halt hook stops the
     // program (in tests it throws).
     host::halt(host::kHaltFatal, message);
@@ -1032,8 +1033,8 @@ int32_t zu_lowmem_getline(int32_t n)
 void zu_lowmem_printblock(uint32_t minsize, int32_t mode)
 {
     if (!ptr_tlowmem.total) return;
-    zu_winbox_printdirectconsol("", 0);
-    zu_winbox_printdirectconsol("Kestrune Zu memory manager used blocks:", 0);
+    zu_report_printdirect("", 0);
+    zu_report_printdirect("Kestrune Zu memory manager used blocks:", 0);
     walk_begin(__LINE__);
     if (mode == 0) {
         int32_t number = 0;
@@ -1044,7 +1045,7 @@ void zu_lowmem_printblock(uint32_t minsize, int32_t mode)
                 std::string l = "Block number:" + std::to_string(number) + " id:" + std::to_string(b->id) +
                                 " size:" + std::to_string(b->size) + " file:" + b->file +
                                 " line:" + std::to_string(b->line);
-                zu_winbox_printconsol(l.c_str());
+                zu_report_print(l.c_str());
             }
         }
         return;
@@ -1086,7 +1087,7 @@ void zu_lowmem_printblock(uint32_t minsize, int32_t mode)
         std::string l = "Block number:" + std::to_string(count) + " size:" + std::to_string(sum) +
                         " file:" + last->file;
         if (mode == 2) l += " line:" + std::to_string(last->line);
-        zu_winbox_printconsol(l.c_str());
+        zu_report_print(l.c_str());
     }
     zu_xarray_freedebug(keys, kSource, __LINE__);
 }
@@ -1094,30 +1095,33 @@ void zu_lowmem_printblock(uint32_t minsize, int32_t mode)
 void zu_lowmem_printstatus()
 {
     uint32_t freeb = zu_lowmem_getfree();
-    zu_winbox_printconsol("");
-    zu_winbox_printconsol("Memory status");
-    zu_winbox_printconsol("-------------");
-    zu_winbox_printconsol(("Nbheap:      " + std::to_string(zu_lowmem_getnbheap())).c_str());
-    zu_winbox_printconsol(("Total:       " + std::to_string(zu_lowmem_gettotal())).c_str());
-    zu_winbox_printconsol(("Current:     " + std::to_string(zu_lowmem_gettotal() - freeb)).c_str());
-    zu_winbox_printconsol(("Max used:    " + std::to_string(zu_lowmem_getmaxused())).c_str());
-    zu_winbox_printconsol(("Free:        " + std::to_string(freeb)).c_str());
-    zu_winbox_printconsol(("Largest:     " + std::to_string(zu_lowmem_getlargest())).c_str());
-    zu_winbox_printconsol(("Used blocks: " + std::to_string(zu_lowmem_getnbusedblock())).c_str());
-    zu_winbox_printconsol(("Free blocks: " + std::to_string(zu_lowmem_getnbfreeblock())).c_str());
+    zu_report_print("");
+    zu_report_print("Memory status");
+    zu_report_print("-------------");
+    zu_report_print(("Nbheap:      " + std::to_string(zu_lowmem_getnbheap())).c_str());
+    zu_report_print(("Total:       " + std::to_string(zu_lowmem_gettotal())).c_str());
+    zu_report_print(("Current:     " + std::to_string(zu_lowmem_gettotal() - freeb)).c_str());
+    zu_report_print(("Max used:    " + std::to_string(zu_lowmem_getmaxused())).c_str());
+    zu_report_print(("Free:        " + std::to_string(freeb)).c_str());
+    zu_report_print(("Largest:     " + std::to_string(zu_lowmem_getlargest())).c_str());
+    zu_report_print(("Used blocks: " + std::to_string(zu_lowmem_getnbusedblock())).c_str());
+    zu_report_print(("Free blocks: " + std::to_string(zu_lowmem_getnbfreeblock())).c_str());
 }
+
+void zu_lowmem_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
 
 void zu_lowmem_drawheap()
 {
-    if (!ptr_tlowmem.total) return;
+    if (!ptr_tlowmem.total || !s_screen) return;
     walk_begin(__LINE__);
-    const int32_t w = zu_screen_getsizex();
-    const int32_t h = zu_screen_getsizey();
-    zu_screen_drawbox(0, h - 274, w, 1, 255, 255, 255, 255, 0, 255, 0, 0, 0);
-    for (int32_t i = 0; i < 116; ++i) zu_screen_drawbox(0, h - 273 + i, w, 1, 255, 128 - 2 * i, 128 - 2 * i, 128 - 2 * i, 0, 255, 0, 0, 0);
-    zu_screen_drawbox(0, h - 257, w, 1, 255, 0, 0, 0, 0, 255, 0, 0, 0);
+    const zu_tscreendraw& screen = *s_screen;
+    const int32_t w = screen.getsizex();
+    const int32_t h = screen.getsizey();
+    screen.drawbox(0, h - 274, w, 1, 255, 255, 255, 255, 0, 255, 0, 0, 0);
+    for (int32_t i = 0; i < 116; ++i) screen.drawbox(0, h - 273 + i, w, 1, 255, 128 - 2 * i, 128 - 2 * i, 128 - 2 * i, 0, 255, 0, 0, 0);
+    screen.drawbox(0, h - 257, w, 1, 255, 0, 0, 0, 0, 255, 0, 0, 0);
     // The title "Memory heap graph" (font 2) is printed once the fonts exist.
-    zu_screen_drawbox(0, h - 256, w, 257, 255, 64, 64, 64, 0, 255, 0, 0, 0);
+    screen.drawbox(0, h - 256, w, 257, 255, 64, 64, 64, 0, 255, 0, 0, 0);
     if (w <= 0) return;
     const uint64_t perColumn = ptr_tlowmem.total / uint32_t(w);
     if (perColumn == 0) return;
@@ -1132,8 +1136,8 @@ void zu_lowmem_drawheap()
             int64_t c = int64_t((before + off) / perColumn);
             if (c != column) {
                 float top = float(int64_t(h - 1) - int64_t(count * 255 / perColumn));
-                zu_screen_drawline(float(column), float(h - 1), float(column), top, 255, even ? 0 : 128,
-                                   even ? 128 : 0, 0, 0, 255, 0, 0, 0);
+                screen.drawline(float(column), float(h - 1), float(column), top, 255, even ? 0 : 128,
+                                even ? 128 : 0, 0, 0, 255, 0, 0, 0);
                 column = c;
                 count = 0;
             }
@@ -1167,9 +1171,9 @@ void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* si
 
 void zu_lowmem_idcallback(zu_tlowmemblock* block)
 {
-    zu_winbox_printconsol("Kestrune Zu memory manager id callback:");
+    zu_report_print("Kestrune Zu memory manager id callback:");
     std::string l = "Id address:" + zu_lowmem_hex(block) + " Block id:" + std::to_string(block ? block->id : 0);
-    zu_winbox_printconsol(l.c_str());
-    zu_winbox_printconsol("Press OK to continue...");
-    zu_winbox_directconsol();
+    zu_report_print(l.c_str());
+    zu_report_print("Press OK to continue...");
+    zu_report_showconsole();
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "zu_memlayout.h"
+#include "zu_screendraw.h"
 
 struct zu_tlowmemblock {
     zu_tlowmemblock* listprev;  // previous block on the used or free list
@@ -49,6 +50,11 @@ struct zu_tlowmemheap {
 static_assert(sizeof(zu_tlowmemheap) == zu_memlayout::kHeapHeaderSize);
 
 using zu_lowmem_errorcallback = void (*)(const char* message, zu_tlowmemblock* block);
+
+// The screen the heap picture is drawn on (null: no picture). The screen
+// registers it when it is linked; the registration survives zu_lowmem_reset
+// (also the driver's shut-down step).
+void zu_lowmem_setscreen(const zu_tscreendraw* screen);
 using zu_lowmem_watchcallback = void (*)(zu_tlowmemblock* block);
 
 // --- state ---
@@ -106,6 +112,8 @@ int32_t zu_lowmem_getline(int32_t n);
 // --- reports ---
 void zu_lowmem_printblock(uint32_t minsize, int32_t mode);
 void zu_lowmem_printstatus();
+// Draws the heap picture at the bottom of the screen (nothing until the
+// screen registers itself with zu_lowmem_setscreen).
 void zu_lowmem_drawheap();
 void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size);
 // Watch callback suited to zu_lowmem_setidcallback: prints the block and waits.

@@ -5,7 +5,6 @@
 #include "zu_mem.h"
 #include "zu_memarray.h"
 #include "zu_sys.h"
-#include "zu_winbox.h"
 
 namespace {
 

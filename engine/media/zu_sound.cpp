@@ -1,6 +1,8 @@
 // STAND-IN of the sound module: see zu_sound.h.
 #include "zu_sound.h"
 
+#include "zu_localizer.h"
+
 namespace {
 struct zu_tsoundglobal {
     std::vector<std::string> uncached;
@@ -21,3 +23,5 @@ void zu_sound_reset()
 }
 
 const std::vector<std::string>& zu_sound_standinuncached() { return ptr_tsound.uncached; }
+
+void zu_sound_link() { zu_localizer_setuncache(zu_sound_uncache); }

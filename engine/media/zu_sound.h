@@ -13,5 +13,8 @@ void zu_sound_uncache(const char* name);
 
 void zu_sound_reset();
 
+// Registers the cache release with the localizer's subtitle voices.
+void zu_sound_link();
+
 // ---- stand-in call record (tests) ----
 const std::vector<std::string>& zu_sound_standinuncached();

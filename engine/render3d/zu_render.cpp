@@ -1,6 +1,9 @@
 // STAND-IN of the render module: see zu_render.h.
 #include "zu_render.h"
 
+#include "zu_eng3d.h"
+#include "zu_profile.h"
+
 namespace {
 
 struct zu_trender {
@@ -62,3 +65,12 @@ void zu_render_reset()
 
 const std::vector<zu_trenderstandincall>& zu_render_standincalls() { return ptr_trender.calls; }
 void zu_render_standinclear() { ptr_trender.calls.clear(); }
+
+namespace {
+constexpr zu_tprofilerender kProfileRender = {zu_eng3d_getclippingxmin, zu_eng3d_getclippingxmax,
+                                              zu_eng3d_getclippingymin, zu_render_getfastprinty,
+                                              zu_render_fastprint,      zu_render_shader,
+                                              zu_render_sprite};
+}  // namespace
+
+void zu_render_link() { zu_profile_setrender(&kProfileRender); }

@@ -26,6 +26,10 @@ void zu_render_sprite(int32_t unused, float x, float y, float z, float width, fl
 
 void zu_render_reset();
 
+// Registers the renderer's part of the profiler's 3D displays (with the clip
+// rectangle of zu_eng3d).
+void zu_render_link();
+
 // ---- stand-in call record (tests) ----
 struct zu_trenderstandincall {
     enum Kind { FASTPRINT, SHADER, SPRITE } kind;

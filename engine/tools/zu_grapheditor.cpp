@@ -1,6 +1,7 @@
 // STAND-IN node graphs (see the header).
 #include "zu_grapheditor.h"
 
+#include "zu_field.h"
 #include "zu_mem.h"
 
 namespace {
@@ -24,3 +25,10 @@ void zu_grapheditor_free(zu_tgrapheditor* graph)
 {
     if (graph) zu_mem_deallocdebug(graph, kSource, __LINE__);
 }
+
+namespace {
+constexpr zu_tfieldgraph kGraphs = {zu_grapheditor_free, zu_grapheditor_copy, zu_grapheditor_loadchunck,
+                                    zu_grapheditor_savechunck};
+}  // namespace
+
+void zu_grapheditor_link() { zu_field_setgraph(&kGraphs); }

@@ -25,3 +25,6 @@ zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph);
 void zu_grapheditor_free(zu_tgrapheditor* graph);
 // A new empty graph.
 zu_tgrapheditor* zu_grapheditor_new();
+
+// Registers the graphs with the field trees that carry them.
+void zu_grapheditor_link();

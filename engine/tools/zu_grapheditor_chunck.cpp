@@ -1,12 +1,12 @@
 // STAND-IN: the GRPH chunk operations of the node graphs (see zu_grapheditor.h).
 #include "zu_filechunck.h"
 #include "zu_grapheditor.h"
-#include "zu_winbox.h"
+#include "zu_report.h"
 
 zu_tgrapheditor* zu_grapheditor_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
     if (zu_filechunck_openread(handle, limit, "GRPH", offset) < 0) {
-        zu_winbox_printcolorconsol("zu_grapheditor_loadchunck() error: [GRPH] not found!", 0x8000);
+        zu_report_chunknotfound("zu_grapheditor_loadchunck", "GRPH");
         return nullptr;
     }
     zu_filechunck_close(handle);

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "zu_bitmap.h"
-#include "zu_driver.h"
-#include "zu_file.h"
 #include "zu_dsp.h"
+#include "zu_field.h"
 #include "zu_mem.h"
+#include "zu_report.h"
 #include "zu_str.h"
-#include "zu_sys.h"
+#include "zu_wbtexteditor.h"
+#include "zu_winboxfont.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ constexpr int32_t kLines = zu_winboxlayout::kConsoleLines;
 constexpr int32_t kColumns = zu_winboxlayout::kConsoleColumns;
 
 zu_twinbox ptr_twinbox{};
-// Set while a text is being appended to the log file: a line printed from
-// inside the file layer (its own error report) must not reopen the log.
-bool s_inlog = false;
-
 bool isinstalled() { return ptr_twinbox.skins[0] != nullptr; }
 
 void freeconsole()
@@ -63,25 +60,6 @@ void tohistory(const char* text, uint16_t color)
     }
 }
 
-void tolog(const char* text)
-{
-    if (!zu_sys_islogenabled() || s_inlog) return;
-    s_inlog = true;
-    // Opened and closed for every text, so the log is whole up to the last
-    // line even when the engine stops abruptly. A log that cannot be opened
-    // is skipped (the file layer ignores the invalid handle).
-    // The caller's file error state is left as it was.
-    const int32_t error = zu_file_error;
-    int32_t handle = -1;
-    zu_file_open("console.log", &handle, 0);
-    zu_file_seek(handle, 0, 2);
-    zu_file_write(handle, text, zu_str_getsize(text));
-    zu_file_write(handle, "\n", 1);
-    zu_file_close(handle);
-    zu_file_error = error;
-    s_inlog = false;
-}
-
 }  // namespace
 
 int32_t zu_winbox_install()
@@ -89,6 +67,8 @@ int32_t zu_winbox_install()
     // A failed earlier installation left its console buffers behind.
     freeconsole();
     ptr_twinbox = zu_twinbox{};
+    // The history is kept while the toolkit is installed (see tohistory).
+    zu_report_sethistory(tohistory);
     ptr_twinbox.consoletext =
         static_cast<char*>(zu_mem_clearallocdebug(kLines * kColumns, kSource, __LINE__));
     ptr_twinbox.consolecolors =
@@ -107,29 +87,15 @@ void zu_winbox_uninstall()
         skin = nullptr;
     }
     freeconsole();
+    zu_report_sethistory(nullptr);
 }
 
 int32_t zu_winbox_isinstalled() { return isinstalled() ? 1 : 0; }
 
-void zu_winbox_printdirectconsol(const char* text, uint16_t color)
-{
-    if (!text) text = "";
-    // The debug output gets the whole text whether or not the toolkit is installed.
-    zu_driver_printconsol(text);
-    tohistory(text, color);
-}
-
-void zu_winbox_printconsol(const char* text)
-{
-    zu_winbox_printdirectconsol(text, 0);
-    tolog(text ? text : "");
-}
-
-void zu_winbox_printcolorconsol(const char* text, uint16_t color)
-{
-    zu_winbox_printdirectconsol(text, color);
-    tolog(text ? text : "");
-}
+// The console printers are the report sink's, under the names scripts know.
+void zu_winbox_printdirectconsol(const char* text, uint16_t color) { zu_report_printdirect(text, color); }
+void zu_winbox_printconsol(const char* text) { zu_report_print(text); }
+void zu_winbox_printcolorconsol(const char* text, uint16_t color) { zu_report_printcolor(text, color); }
 
 int32_t zu_winbox_getconsolnbline() { return kLines; }
 
@@ -158,5 +124,19 @@ void zu_winbox_reset()
     zu_winbox_uninstall();
     freeconsole();
     ptr_twinbox = zu_twinbox{};
-    s_inlog = false;
+    zu_report_sethistory(nullptr);
+}
+
+namespace {
+constexpr zu_tfieldtext kDocuments = {zu_winbox_texteditornew,        zu_winbox_texteditorfree,
+                                      zu_winbox_texteditorcopy,       zu_winbox_texteditorgetnbline,
+                                      zu_winbox_texteditorgetline,    zu_winbox_texteditorinsertline,
+                                      zu_winbox_texteditorloadchunck, zu_winbox_texteditorsavechunck};
+}  // namespace
+
+void zu_winbox_link()
+{
+    zu_report_setconsoleview(zu_winbox_directconsol);
+    zu_field_settext(&kDocuments);
+    zu_winbox_linkfonts();
 }

@@ -1,15 +1,18 @@
-// Window toolkit: its state record, installation, and the console log.
+// Window toolkit: its state record, installation, and the console.
 //
-// Every module prints its notes and errors through the console printers. A
+// Every module prints its notes and errors through the report sink
+// (zu_report.h); the console printers below are its script-visible names. A
 // printed text goes three ways:
 //   1. always to the driver's debug output as one line, unchanged (never used
 //      as a format);
 //   2. while the toolkit is installed, into the console history: the last 500
-//      lines of at most 70 characters, each with its own RGB565 colour;
+//      lines of at most 70 characters, each with its own RGB565 colour (the
+//      toolkit registers the history with the sink at installation);
 //   3. while the system's log switch is on (zu_sys_islogenabled), appended
 //      with a line feed to "console.log" in the file layer's current
-//      directory; the file is opened and closed for every call, so the log is
-//      complete up to the last line even when the engine stops abruptly.
+//      directory (the system services register the log file with the sink);
+//      the file is opened and closed for every call, so the log is complete
+//      up to the last line even when the engine stops abruptly.
 //
 // The history is a shifting buffer: line 0 is the oldest, line 499 the
 // newest; a new line moves lines 1 to 499 one step towards 0 and clears line
@@ -70,6 +73,11 @@ void zu_winbox_setlogo_for_test(zu_tbitmap* logo);
 
 // Removes the toolkit and frees whatever a failed installation left behind.
 void zu_winbox_reset();
+
+// Registers what lower floors reach of the toolkit: the console view of the
+// report sink, the font registry of the bitmaps' text drawing and the text
+// documents of the field trees.
+void zu_winbox_link();
 
 // Class facade.
 class zu_winbox {

@@ -75,3 +75,15 @@ zu_twinboxfont* zu_winbox_getfontentry(int32_t font)
 {
     return (font < 0 || font >= s_fontcount) ? nullptr : &s_fonts[font];
 }
+
+namespace {
+bool fontquery(int32_t font, zu_tbitmapfont* out)
+{
+    const zu_twinboxfont* f = zu_winbox_getfontentry(font);
+    if (!f) return false;
+    *out = zu_tbitmapfont{f->bitmap, f->sizex, f->sizey, f->widths};
+    return true;
+}
+}  // namespace
+
+void zu_winbox_linkfonts() { zu_bitmap_setfontquery(fontquery); }

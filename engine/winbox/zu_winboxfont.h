@@ -28,3 +28,6 @@ int32_t zu_winbox_getfontsizey(int32_t font);
 // Direct access to the font table, for the drawing code that reads it.
 int32_t zu_winbox_getfontcount();
 zu_twinboxfont* zu_winbox_getfontentry(int32_t font);
+
+// Registers the registry with the bitmaps' text drawing (part of zu_winbox_link).
+void zu_winbox_linkfonts();

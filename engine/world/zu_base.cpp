@@ -50,5 +50,29 @@ zu_tactor* zu_base_standinaddactor(zu_tbase* level, int32_t hasautomat, float so
     return a;
 }
 
+namespace {
+
+void playvoice(zu_tbase* level, zu_tactor* actor, const char* sound)
+{
+    zu_tautomat* automat = zu_actor_getptrautomat(actor);
+    const float distance = automat ? zu_automat_getsounddistance(automat) : 2000.0f;
+    zu_actor_playsound(level, actor, sound, 255, 256, 2, distance);
+}
+
+void stopvoices(zu_tbase* level)
+{
+    const int32_t n = zu_base_getnbactor(level);
+    for (int32_t i = 0; i < n; ++i) {
+        zu_tactor* actor = zu_base_getindexedactor(level, i);
+        if (zu_actor_getptrautomat(actor)) zu_actor_stopsound(actor);
+    }
+}
+
+constexpr zu_tlocalizervoice kVoice = {playvoice, stopvoices};
+
+}  // namespace
+
+void zu_base_link() { zu_localizer_setvoice(&kVoice); }
+
 void zu_base_standininstall(zu_tbase* level) { zu_localizer_setlevel(level); }
 void zu_base_standinuninstall() { zu_localizer_setlevel(nullptr); }

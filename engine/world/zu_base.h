@@ -21,6 +21,9 @@ zu_tactor* zu_base_getindexedactor(zu_tbase* level, int32_t index);
 
 void zu_base_reset();
 
+// Registers the level's voices with the localizer.
+void zu_base_link();
+
 // Makes the level the current one (the localizer's speaking level among it);
 // uninstall drops it. STAND-IN for the level module's level installation.
 void zu_base_standininstall(zu_tbase* level);

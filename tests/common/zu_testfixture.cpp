@@ -10,34 +10,8 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_os.h"
-#include "zu_bitmap.h"
-#include "zu_crunch.h"
-#include "zu_crypt.h"
 #include "zu_driver.h"
-#include "zu_eng3d.h"
-#include "zu_font.h"
-#include "zu_help.h"
-#include "zu_localizer.h"
-#include "zu_profile.h"
-#include "zu_render.h"
-#include "zu_sound.h"
-#include "zu_base.h"
-#include "zu_actor.h"
-#include "zu_file.h"
-#include "zu_filechunck.h"
-#include "zu_packfile.h"
-#include "zu_stringarray.h"
-#include "zu_filevirtual.h"
-#include "zu_math.h"
-#include "zu_mouse.h"
-#include "zu_plugin.h"
-#include "zu_lowmem.h"
-#include "zu_memsecure.h"
-#include "zu_scratchbuffer.h"
-#include "zu_screen.h"
-#include "zu_sys.h"
-#include "zu_winbox.h"
-#include "zu_winboxfont.h"
+#include "zu_modules.h"
 
 namespace {
 
@@ -77,36 +51,10 @@ const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
 
 void zu_test_resetall()
 {
-    // Engine modules, upper layers first.
-    zu_base_reset();
-    zu_actor_reset();
-    zu_sound_reset();
-    zu_render_reset();
-    zu_font_reset();
-    zu_help_reset();
-    zu_localizer_reset();
-    zu_profile_reset();
-    zu_eng3d_reset();
-    zu_winbox_freefont();
-    zu_filevirtual_reset();
-    zu_packfile_reset();
-    zu_stringarray_reset();
-    zu_filechunck_reset();
-    zu_file_reset();
-    zu_winbox_reset();
-    zu_screen_reset();
-    zu_bitmap_reset();
-    zu_crypt_reset();
-    zu_crunch_reset();
-    zu_plugin_uninstall();
-    zu_scratchbuffer_reset();
-    zu_memsecure_reset();
-    zu_lowmem_reset();  // gives the heaps back; the allocator passes to the driver again
-    zu_sys_resetfield();
-    zu_sys_reset();
-    zu_math_reset();
-    zu_mouse_reset();
-    zu_driver_reset();
+    // Engine modules through the module table, the last row first: upper
+    // floors before the ones they stand on, the heap manager and the driver
+    // last of all.
+    zu_modules_reset();
 
     // The host last: the modules above may still hand blocks back to it.
     host::resetAll();
@@ -124,4 +72,6 @@ void zu_test_resetall()
     host::setHaltThrows(true);
     // The driver's timer stamps follow the restarted clock.
     zu_driver_reset();
+    // Every floor's hooks, as the program has them from its start.
+    zu_modules_link();
 }

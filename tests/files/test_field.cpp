@@ -8,6 +8,7 @@
 #include "zu_field.h"
 #include "zu_grapheditor.h"
 #include "zu_sys.h"
+#include "zu_syslog.h"
 #include "zu_testfixture.h"
 #include "zu_wbtexteditor.h"
 

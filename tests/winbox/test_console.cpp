@@ -178,6 +178,7 @@ TEST_F(ConsoleTest, LineReadsAreBounded)
 
 #include "zu_file.h"
 #include "zu_sys.h"
+#include "zu_syslog.h"
 
 namespace {
 

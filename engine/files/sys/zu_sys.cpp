@@ -7,11 +7,8 @@
 #include <cstring>
 
 #include "zu_driver.h"
-#include "zu_field.h"
-#include "zu_file.h"
-#include "zu_mouse.h"
 #include "zu_numeric.h"
-#include "zu_winbox.h"
+#include "zu_report.h"
 
 namespace {
 
@@ -71,6 +68,8 @@ uint32_t s_randomstate = 0;
 int32_t s_tmpcounter = 0;
 // Runs a progress script handler; registered by the script machine.
 zu_tsysprogressrunner s_progressrunner = nullptr;
+// Keeps the log switch in the system field; registered by the file half.
+zu_tsyslogswitch s_logswitch = nullptr;
 
 }  // namespace
 
@@ -367,17 +366,17 @@ void zu_sys_assert(const char* message, const char* file, int32_t line)
     fileline.add(kLineHead);
     fileline.add(number);
 
-    zu_winbox_printdirectconsol("Assertion error", 0);
-    zu_winbox_printdirectconsol("---------------", 0);
-    zu_winbox_printdirectconsol(messageline.text, 0);
-    zu_winbox_printdirectconsol(fileline.text, 0);
+    zu_report_printdirect("Assertion error", zu_color::kBlack);
+    zu_report_printdirect("---------------", zu_color::kBlack);
+    zu_report_printdirect(messageline.text, zu_color::kBlack);
+    zu_report_printdirect(fileline.text, zu_color::kBlack);
 
     if (zu_sys_getdebugmode() == 0) return;
-    zu_driver_messagebox(box.text);
+    zu_report_message(box.text);
     if (zu_driver_isconsolemode()) return;
-    zu_winbox_printdirectconsol("Right click to continue or left click to exit program...", 0);
-    zu_winbox_directconsol();
-    if (zu_mouse_getrightbutton(0)) return;
+    zu_report_printdirect("Right click to continue or left click to exit program...", zu_color::kBlack);
+    zu_report_showconsole();
+    if (zu_report_askcontinue()) return;
     zu_driver_exception();
     zu_driver_exit();
 }
@@ -444,16 +443,16 @@ void zu_sys_getnametmp(char* buffer) { maketmpname(buffer, "n", ""); }
 void zu_sys_enablelog()
 {
     ptr_tsys.flags |= 2u;
-    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "1");
+    if (s_logswitch) s_logswitch(1);
 }
 
 void zu_sys_disablelog()
 {
     ptr_tsys.flags &= ~2u;
-    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_logfile", "0");
+    if (s_logswitch) s_logswitch(0);
 }
 int32_t zu_sys_islogenabled() { return (ptr_tsys.flags & 2u) ? 1 : 0; }
-void zu_sys_clearlog() { zu_file_kill("console.log"); }
+void zu_sys_setlogswitchhook(zu_tsyslogswitch hook) { s_logswitch = hook; }
 
 // --- loading progress ---
 
@@ -530,9 +529,7 @@ void zu_sys_extsetvarvoid(int32_t index, void* value)
     if (uint64_t* p = extslot(index)) *p = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value));
 }
 
-// ---- system field and default pack method ----
-
-#include "zu_field.h"
+// ---- system field ----
 
 namespace {
 
@@ -543,16 +540,10 @@ struct zu_tsysfield {
 
 zu_tsysfield ptr_tsysfield{};
 
-constexpr const char* kPackKey = "kestrune_pack";
-
 }  // namespace
 
 zu_tfield* zu_sys_getfield() { return ptr_tsysfield.field; }
 
 void zu_sys_setfield(zu_tfield* field) { ptr_tsysfield.field = field; }
-
-int32_t zu_sys_getpack() { return zu_field_getnamedkeyint(ptr_tsysfield.field, kPackKey, -1); }
-
-void zu_sys_setpack(int32_t method) { zu_field_setnamedkeyint(ptr_tsysfield.field, kPackKey, method); }
 
 void zu_sys_resetfield() { ptr_tsysfield = zu_tsysfield{}; }

@@ -105,9 +105,10 @@ int32_t zu_sys_fixed32mul(int32_t a, int32_t b);
 int32_t zu_sys_fixed32div(int32_t a, int32_t b);
 
 // --- assertions ---
-// Reports a failed assertion: four console lines always; with the debug mode
-// on, also a message box and a wait for a pointer button, where the right
-// button lets the program go on and any other stops it through the driver.
+// Reports a failed assertion through the report sink: four console lines
+// always; with the debug mode on, also a message box and a wait for a pointer
+// button, where the right button lets the program go on and any other (or no
+// pointer) stops it through the driver.
 // Returns only when the program goes on. Each text is built in a 512-byte
 // buffer; a message or file name too long for it is cut, so that the line
 // number always shows.
@@ -143,12 +144,13 @@ void zu_sys_getnametmp(char* buffer);
 // --- console log switch ---
 // The console appends every printed line to "console.log" while the switch is
 // on. Switching also stores "1" or "0" under the system field's key
-// kestrune_logfile when the system field has that key.
+// kestrune_logfile when the system field has that key (through the hook that
+// the file half of the system services registers, zu_syslog.h).
 void zu_sys_enablelog();
 void zu_sys_disablelog();
 int32_t zu_sys_islogenabled();
-// Deletes "console.log" in the file layer's current directory.
-void zu_sys_clearlog();
+typedef void (*zu_tsyslogswitch)(int32_t on);
+void zu_sys_setlogswitchhook(zu_tsyslogswitch hook);  // null removes it; resets keep it
 
 // --- loading progress ---
 typedef void (*zu_tsysprogresscallback)(const char* text);
@@ -183,19 +185,14 @@ void zu_sys_extsetvarvoid(int32_t index, void* value);
 // Returns the module to its program-start state (tests and shutdown).
 void zu_sys_reset();
 
-// --- system field and default pack method ---
+// --- system field ---
 // The system field holds the engine's option keys. This module keeps the
 // pointer only: the kernel creates, replaces and frees the field. The pointer
-// is null at program start and after zu_sys_resetfield.
+// is null at program start and after zu_sys_resetfield. Its keys are read and
+// written by the file half (zu_syslog.h).
 struct zu_tfield;
 zu_tfield* zu_sys_getfield();
 void zu_sys_setfield(zu_tfield* field);  // the previous field is not released
-// The default compression method: the whole value of the key "kestrune_pack"
-// read as an int; 0 without a system field or without that key.
-int32_t zu_sys_getpack();
-// Stores the decimal method as the value of "kestrune_pack" (its control
-// applied); nothing without a system field or without that key.
-void zu_sys_setpack(int32_t method);
 // Clears the system field pointer (installation, tests).
 void zu_sys_resetfield();
 

@@ -3,7 +3,9 @@
 
 #include <climits>
 #include <cstring>
-#include <unordered_map>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "host/host_clock.h"
 #include "host/host_config.h"
@@ -38,39 +40,12 @@ constexpr int32_t kDiscMessageNoDisc = 2;
 
 zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
 
-// ---- driver heap over the C heap ----
-// When the configuration puts driver blocks on the C heap (so the sanitizers
-// see each one), the first arena's size is their budget and the sizes are
-// kept here for the allocatable-size query.
-struct CHeap {
-    std::unordered_map<void*, uint64_t> blocks;
-    uint64_t used = 0;
+// STAND-IN save storage and voice flag: in memory until their modules exist.
+struct DriverStandIns {
+    std::map<std::string, std::vector<uint8_t>> memorycard;
+    int32_t soundenabled = 0;
 };
-CHeap s_cheap;
-
-bool arenaMode() { return host::config().driverHeapFromArena && host::arenaHeap(host::kArena1); }
-
-uint64_t cBudget() { return host::config().arena1Size; }
-
-void* cAlloc(uint64_t size)
-{
-    if (size > cBudget() - s_cheap.used) return nullptr;
-    void* p = std::malloc(size);
-    if (!p) return nullptr;
-    s_cheap.blocks[p] = size;
-    s_cheap.used += size;
-    return p;
-}
-
-bool cFree(void* p)
-{
-    auto it = s_cheap.blocks.find(p);
-    if (it == s_cheap.blocks.end()) return false;
-    s_cheap.used -= it->second;
-    s_cheap.blocks.erase(it);
-    std::free(p);
-    return true;
-}
+DriverStandIns s_standin;
 
 // ---- render modes ----
 
@@ -229,9 +204,6 @@ void zu_cppdriver::install()
 {
     reset();
     host::videoInit();
-    host::Heap* heap = host::arenaHeap(host::kArena1);
-    if (!heap) host::panic("MEM1 heap allocation error.\n");
-    g().driverheap = heap;
 }
 
 void zu_cppdriver::start(void*)
@@ -250,7 +222,7 @@ void zu_cppdriver::start(void*)
     if (allocatable > mem1Reserve) {
         uint32_t size = allocatable - mem1Reserve;
         if (size > uint32_t(INT32_MAX)) size = uint32_t(INT32_MAX) & ~uint32_t(15);
-        d.mem1block = memalloc(size);
+        d.mem1block = zu_driver_memalloc(size);
         if (d.mem1block) {
             int32_t before = zu_lowmem_getnbheap();
             zu_lowmem_addcustomheap(d.mem1block, static_cast<int32_t>(size));
@@ -438,56 +410,6 @@ void zu_cppdriver::checkresetshutdown()
     }
 }
 
-// ---- memory ----
-
-void* zu_cppdriver::memalloc(uint32_t size)
-{
-    if (size == 0) return nullptr;
-    if (arenaMode()) return host::arenaHeap(host::kArena1)->alloc(size);
-    return cAlloc(size);
-}
-
-void zu_cppdriver::memdealloc(void* block)
-{
-    if (!block) return;
-    if (host::arenaContains(host::kArena1, block)) host::arenaHeap(host::kArena1)->free(block);
-    else cFree(block);
-}
-
-uint32_t zu_cppdriver::getallocatablesize(uint32_t alignment)
-{
-    uint64_t n;
-    if (arenaMode()) n = host::arenaHeap(host::kArena1)->largestFree(alignment);
-    else n = cBudget() - s_cheap.used;
-    return n > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(n);
-}
-
-// A block that cannot be resized or moved stays as it was: its owner still
-// holds it, so the result is null and nothing is freed.
-void* zu_cppdriver::memrealloc(void* block, uint32_t size)
-{
-    if (size == 0) {
-        memdealloc(block);
-        return nullptr;
-    }
-    if (!block) return memalloc(size);
-    uint64_t oldsize;
-    if (host::arenaContains(host::kArena1, block)) {
-        host::Heap* heap = host::arenaHeap(host::kArena1);
-        if (heap->resizeInPlace(block, size)) return block;
-        oldsize = heap->blockSize(block);
-    } else {
-        auto it = s_cheap.blocks.find(block);
-        if (it == s_cheap.blocks.end()) return nullptr;
-        oldsize = it->second;
-    }
-    void* moved = memalloc(size);
-    if (!moved) return nullptr;
-    zu_dsp_move(block, moved, static_cast<int32_t>(oldsize < size ? oldsize : size));
-    memdealloc(block);
-    return moved;
-}
-
 // ---- disc ----
 
 void zu_driver_filereadcallback(int64_t result, void*)
@@ -598,18 +520,6 @@ void zu_cppdriver::checkdvderror()
     d.discerrorguard = 0;
 }
 
-void zu_cppdriver::convertnamefromfilesystem(char* name)
-{
-    if (!name) return;
-    size_t out = 0;
-    for (size_t in = 0; name[in] != '\0' && in < size_t(ZU_DRIVER_TEXTSIZE - 1); ++in) {
-        char c = name[in] == '\\' ? '/' : name[in];
-        if (c == '/' && out > 0 && name[out - 1] == '/') continue;
-        name[out++] = c;
-    }
-    name[out] = '\0';
-}
-
 // ---- settings and reset ----
 
 void zu_cppdriver::setdiscerrorcallback(zu_tdiscerrorcallback callback) { g().discerrorcallback = callback; }
@@ -626,19 +536,121 @@ void zu_cppdriver::reset()
         host::discAsyncReset();
         zu_lowmem::deallocalign(d.asyncbuffer);
     }
-    // The heap manager lives on driver memory: it goes first. The MEM1 block
-    // is the back end's own driver block.
-    if (d.mem1block) {
-        if (zu_lowmem_getnbheap() > 0) zu_lowmem_reset();
-        memdealloc(d.mem1block);
-    }
+    // A heap of the heap manager lives on the MEM1 block: the driver port
+    // gives the block back once the heap manager is reset.
+    if (d.mem1block) zu_driver_memdeallocafterheaps(d.mem1block);
     d = zu_tcppdriverglobal{};
     d.framedelta = kRunFrameMs;
     d.timethis = timeMs();
     d.timeprevious = d.timethis;
+    s_standin = DriverStandIns{};
 }
 
-void zu_driver_install() { zu_cppdriver::install(); }
-void zu_driver_startdriver(void* parameter) { zu_cppdriver::start(parameter); }
-void zu_driver_stopdriver() { zu_cppdriver::stop(); }
-void zu_driver_uninstall() { zu_cppdriver::uninstall(); }
+// ---- the driver operations of this console ----
+
+namespace {
+
+// The engine's 16-bit screen buffer for the current mode, from the MEM1
+// engine heap (the argument is not read).
+void screensetmode(int32_t)
+{
+    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
+    if (void* mem1 = zu_cppdriver::getmem1heap()) zu_lowmem_setprimaryheap(mem1);
+    if (void* old = zu_screen_getbuffer()) {
+        zu_mem::dealloc(old);
+        zu_screen_setbuffer(nullptr);
+    }
+    const int64_t bytes = int64_t(zu_screen_getsizex()) * zu_screen_getsizey() * 2;
+    if (bytes > 0 && bytes <= INT32_MAX) zu_screen_setbuffer(zu_mem::clearalloc(static_cast<uint32_t>(bytes)));
+    if (previous) zu_lowmem_setprimaryheap(previous);
+}
+
+void screensetdefaultmode() { zu_screen_setmode(800, 600, 16, -1, ""); }
+int32_t gettimer() { return g().framedelta; }
+// The pointer buttons are cleared here once the pointer module exists.
+void readinput() { zu_cppdriver::updatetimer(); }
+void installkeyboard() { g().keyboard = 1; }
+void uninstallkeyboard() { g().keyboard = 0; }
+int32_t fileispending(zu_tdriverfile* file) { return g().asyncfile == file ? 1 : 0; }
+
+// STAND-IN save data, in memory until flash storage exists: 0 done; loading
+// 1 no such save, 2 bad arguments or no memory; saving 1 nothing to save, 5
+// no name.
+int32_t memorycardload(const char* name, void** buffer, int32_t* length)
+{
+    if (buffer) *buffer = nullptr;
+    if (length) *length = 0;
+    if (!name || !buffer || !length) return 2;
+    auto it = s_standin.memorycard.find(name);
+    if (it == s_standin.memorycard.end() || it->second.empty()) return 1;
+    void* p = zu_mem_allocdebug(static_cast<uint32_t>(it->second.size()), "zu_driver", __LINE__);
+    if (!p) return 2;
+    std::memcpy(p, it->second.data(), it->second.size());
+    *buffer = p;
+    *length = static_cast<int32_t>(it->second.size());
+    return 0;
+}
+
+int32_t memorycardsave(const char* name, const void* buffer, int32_t length)
+{
+    if (!buffer || length < 1) return 1;
+    if (!name) return 5;
+    auto* b = static_cast<const uint8_t*>(buffer);
+    s_standin.memorycard[name] = std::vector<uint8_t>(b, b + length);
+    return 0;
+}
+
+// STAND-IN until host audio exists: the voice table can be started and reset,
+// but no voice can be had, so every voice stays free (the port's failure
+// values answer the rest).
+int32_t issoundenabled() { return s_standin.soundenabled; }
+
+int32_t soundinit()
+{
+    if (s_standin.soundenabled) return -1;
+    s_standin.soundenabled = 1;
+    return 0;
+}
+
+void soundreset() { s_standin.soundenabled = 0; }
+
+// STAND-IN until the console's options are built: the capability ids 1 to 10
+// answer 1; every other id is unknown.
+int32_t extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
+
+// The 3D back end is a STAND-IN until the host graphics processor exists:
+// its rows stay empty, so nothing is drawn and nothing is kept.
+constexpr zu_tdriverbackend kBackend = [] {
+    zu_tdriverbackend b{};
+    b.install = zu_cppdriver::install;
+    b.start = zu_cppdriver::start;
+    b.stop = zu_cppdriver::stop;
+    b.uninstall = zu_cppdriver::uninstall;
+    b.reset = zu_cppdriver::reset;
+    b.checkresetshutdown = zu_cppdriver::checkresetshutdown;
+    b.checkdvderror = zu_cppdriver::checkdvderror;
+    b.filereadasync = zu_cppdriver::filereadasync;
+    b.fileisasyncready = zu_cppdriver::fileisasyncready;
+    b.fileispending = fileispending;
+    b.screensetmode = screensetmode;
+    b.screensetdefaultmode = screensetdefaultmode;
+    b.screengetsizex = zu_screen_getsizex;
+    b.screengetsizey = zu_screen_getsizey;
+    b.screenflush2d = zu_cppdriver::screenflush2d;
+    b.screenflush3d = zu_cppdriver::screenflush3d;
+    b.gettimer = gettimer;
+    b.readinput = readinput;
+    b.installkeyboard = installkeyboard;
+    b.uninstallkeyboard = uninstallkeyboard;
+    b.memorycardload = memorycardload;
+    b.memorycardsave = memorycardsave;
+    b.issoundenabled = issoundenabled;
+    b.soundinit = soundinit;
+    b.soundreset = soundreset;
+    b.extgetint = extgetint;
+    return b;
+}();
+
+}  // namespace
+
+void zu_cppdriver::link() { zu_driver_setbackend(&kBackend); }

@@ -1,12 +1,15 @@
 // The console back end: brings the console up for the engine, presents every
 // frame, paces frames, turns the reset and power buttons into a restart or a
-// shutdown, and implements the driver's memory, timer, console and disc file
-// operations. Its platform calls go to the host layer (platform/host).
+// shutdown, runs the disc's transfers and error states, and implements the
+// console's screen, input, save data, sound voice, 3D and extension option
+// operations of the driver. It registers its table with the driver port
+// (zu_driverbackend.h) when it is linked. Its platform calls go to the host
+// layer (platform/host).
 //
 // Memory:
-//   driver heap      the whole first arena (or, as the host configuration
-//                    says, the C heap with the arena's size as its budget);
-//                    zu_driver_memalloc; the heap manager's first heap
+//   driver heap      the port's (zu_driver_memalloc): the whole first arena,
+//                    or the C heap with the arena's size as its budget; the
+//                    heap manager's first heap
 //   engine MEM1 heap all that is still allocatable in the driver heap at
 //                    start, less 64 KB; a custom heap of the heap manager
 //   engine MEM2 heap the whole second arena when there is one; a custom heap,
@@ -19,13 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "zu_driver.h"
-
-namespace host {
-class Heap;
-struct DiscFile;
-struct DiscWriteFile;
-}  // namespace host
+#include "zu_driverbackend.h"
 
 // The render mode the video output is set up with.
 struct zu_trendermode {
@@ -45,19 +42,8 @@ struct zu_trendermode {
 using zu_tdiscerrorcallback = void (*)(int32_t code);
 using zu_tdiscclearedcallback = void (*)();
 
-// A driver file: a host disc file when opened for reading, a host write file
-// (work root, replaced at close) when opened for writing.
-struct zu_tdriverfile {
-    host::DiscFile* file;
-    host::DiscWriteFile* writefile;
-    int32_t position;
-    int32_t size;
-};
-
 // The back end's single global record, cleared by the back-end install.
 struct zu_tcppdriverglobal {
-    zu_texternplugin* externplugin = nullptr;
-    char executablefilename[ZU_DRIVER_TEXTSIZE] = {};
     // Frame timer.
     uint32_t timethis = 0;
     uint32_t timeprevious = 0;
@@ -70,7 +56,6 @@ struct zu_tcppdriverglobal {
     int64_t voicepause[16] = {};
     int32_t displaytoggle = 0;
     // Heaps.
-    host::Heap* driverheap = nullptr;
     void* mem1block = nullptr;
     void* mem1heap = nullptr;
     void* mem2base = nullptr;
@@ -78,10 +63,7 @@ struct zu_tcppdriverglobal {
     void* fifo = nullptr;
     zu_trendermode rendermode = {};
     void* displaybuffer[2] = {};  // first and second allocation
-    // Disc: listing, current directory, the pending asynchronous read.
-    std::vector<std::string> listing;
-    size_t listingnext = 0;
-    std::vector<std::string> currentdirectory;
+    // Disc: the pending asynchronous read.
     zu_tdriverfile* asyncfile = nullptr;
     uint8_t* asyncbuffer = nullptr;
     void* asyncdestination = nullptr;
@@ -125,6 +107,9 @@ public:
     static constexpr int32_t settleRetraces = 98;
     static constexpr int32_t noDiscFrameMs = 8000;
 
+    // Registers the back end's table with the driver port.
+    static void link();
+
     static void install();
     static void start(void* parameter);
     static void stop();
@@ -135,16 +120,12 @@ public:
     static void updatetimer();
     static void checkresetshutdown();
 
-    static void* memalloc(uint32_t size);
-    static void memdealloc(void* block);
-    static void* memrealloc(void* block, uint32_t size);
     // What the driver heap could still give in one block of this alignment.
-    static uint32_t getallocatablesize(uint32_t alignment);
+    static uint32_t getallocatablesize(uint32_t alignment) { return zu_driver_memgetallocatable(alignment); }
 
     static void filereadasync(zu_tdriverfile* file, void* buffer, int32_t count);
     static int32_t fileisasyncready();
     static void checkdvderror();
-    static void convertnamefromfilesystem(char* name);
 
     // The two engine heaps (handles of the heap manager) and the display buffers.
     static void* getmem1heap() { return ptr_tcppdriverglobal.mem1heap; }
@@ -158,14 +139,11 @@ public:
     static void setflags(uint32_t flags);
     static uint32_t getflags();
 
-    // Back to program start: gives back what the back end holds, clears the record.
+    // Back to program start: drops the pending read, hands the MEM1 block back
+    // to the driver port (given back after the heap manager) and clears the
+    // record.
     static void reset();
 };
 
-// Start and stop hooks of the driver, and the back end's install and uninstall.
-void zu_driver_install();
-void zu_driver_startdriver(void* parameter);
-void zu_driver_stopdriver();
-[[noreturn]] void zu_driver_uninstall();
 // Completion of a disc transfer (run by the platform).
 void zu_driver_filereadcallback(int64_t result, void* user);

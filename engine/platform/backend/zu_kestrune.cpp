@@ -1,7 +1,9 @@
-// STAND-IN for the kernel: only the identity queries that the file formats and
-// the help writer need. The module installation and option field replace it.
+// STAND-IN for the kernel: only the identity queries (zu_version.h). The
+// module installation and option field replace it.
 #include "zu_kestrune.h"
 
-int32_t zu_kestrune_getversion() { return 8194; }
+#include "zu_version.h"
 
-const char* zu_kestrune_getname() { return "Kestrune engine 8194"; }
+int32_t zu_kestrune_getversion() { return zu_version::kNumber; }
+
+const char* zu_kestrune_getname() { return zu_version::kName; }

@@ -1,8 +1,7 @@
-// The driver interface. Most operations forward to the console back end
-// (ktx3_wii); the rest are the fixed results of a console that does not offer
-// them. Audio voices, the 3D back end, flash storage and the extension
-// options are stand-ins with the final interface until their modules exist
-// (marked STAND-IN).
+// The driver port: the operations that are the same on every back end run
+// here over the host layer; the console's own go to the back end through its
+// table (zu_driverbackend.h); the rest are the fixed results of a console that
+// does not offer them.
 #include "zu_driver.h"
 
 #include <algorithm>
@@ -10,8 +9,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "host/host_clock.h"
@@ -20,13 +20,14 @@
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
 #include "host/host_os.h"
-#include "ktx3_wii.h"
+#include "zu_driverbackend.h"
+#include "zu_dsp.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
+#include "zu_memlayout.h"
 #include "zu_plugin.h"
-#include "zu_screen.h"
+#include "zu_report.h"
 #include "zu_sys.h"
-#include "zu_winbox.h"
 
 namespace {
 
@@ -35,14 +36,80 @@ constexpr int32_t kLeakDumpBlocks = 32;
 constexpr uint32_t kLeakDumpBytes = 1024;
 constexpr int32_t kLeakDumpLine = 80;
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
-
-// STAND-IN save storage and voice flag: in memory until their modules exist.
-struct DriverStandIns {
-    std::map<std::string, std::vector<uint8_t>> memorycard;
-    int32_t soundenabled = 0;
+// The port's record: the plug-in table, the listing and current directory of
+// the files, and the driver blocks to give back after the heap manager.
+struct zu_tdriverglobal {
+    zu_texternplugin* externplugin = nullptr;
+    std::vector<std::string> listing;
+    size_t listingnext = 0;
+    std::vector<std::string> currentdirectory;
+    std::vector<void*> afterheaps;
 };
-DriverStandIns s_standin;
+zu_tdriverglobal ptr_tdriverglobal;
+
+zu_tdriverglobal& g() { return ptr_tdriverglobal; }
+
+// The back end (outside the record: resets keep it).
+const zu_tdriverbackend* s_backend = nullptr;
+
+using B = zu_tdriverbackend;
+
+// Calls a row of the back end's table; without it, does nothing.
+template <class... P, class... A>
+void tell(void (*B::*row)(P...), A... args)
+{
+    if (s_backend && s_backend->*row) (s_backend->*row)(args...);
+}
+
+// Calls a row of the back end's table; without it, answers the failure value.
+template <class R, class... P, class... A>
+R ask(R (*B::*row)(P...), std::type_identity_t<R> failure, A... args)
+{
+    return s_backend && s_backend->*row ? (s_backend->*row)(args...) : failure;
+}
+
+// ---- driver heap ----
+// The whole first arena, or, as the host configuration says, the C heap with
+// the arena's size as its budget (so that the sanitizers see each block); the
+// sizes of C-heap blocks are kept for the allocatable-size query.
+struct CHeap {
+    std::unordered_map<void*, uint64_t> blocks;
+    uint64_t used = 0;
+};
+CHeap s_cheap;
+
+bool arenaMode() { return host::config().driverHeapFromArena && host::arenaHeap(host::kArena1); }
+
+uint64_t cBudget() { return host::config().arena1Size; }
+
+void* cAlloc(uint64_t size)
+{
+    if (size > cBudget() - s_cheap.used) return nullptr;
+    void* p = std::malloc(size);
+    if (!p) return nullptr;
+    s_cheap.blocks[p] = size;
+    s_cheap.used += size;
+    return p;
+}
+
+bool cFree(void* p)
+{
+    auto it = s_cheap.blocks.find(p);
+    if (it == s_cheap.blocks.end()) return false;
+    s_cheap.used -= it->second;
+    s_cheap.blocks.erase(it);
+    std::free(p);
+    return true;
+}
+
+// The blocks that heaps of the heap manager lived on go back once it is reset.
+void givebackafterheaps()
+{
+    if (g().afterheaps.empty()) return;
+    if (zu_lowmem_getnbheap() > 0) zu_lowmem_reset();
+    for (void* block : g().afterheaps) zu_driver_memdealloc(block);
+    g().afterheaps.clear();
+}
 
 void copyText(char* buffer, const char* text)
 {
@@ -152,7 +219,7 @@ void leakReport()
                                 " id:" + std::to_string(zu_lowmem_getblockid(0)) + " File:" + blockFile(0) +
                                 " Line:" + std::to_string(zu_lowmem_getline(0));
     if (zu_sys_getdebugmode() != 0) zu_driver_messagebox(summary.c_str());
-    else zu_winbox_printconsol(summary.c_str());
+    else zu_report_print(summary.c_str());
 }
 
 }  // namespace
@@ -161,7 +228,12 @@ void leakReport()
 
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter)
 {
-    zu_driver_install();
+    std::vector<void*> afterheaps = std::move(g().afterheaps);
+    g() = zu_tdriverglobal{};
+    g().afterheaps = std::move(afterheaps);
+    tell(&B::install);
+    givebackafterheaps();
+    if (!host::arenaHeap(host::kArena1)) host::panic("MEM1 heap allocation error.\n");
     zu_plugin_install();
     zu_lowmem_init(firstheapsize);
     zu_sys_setcommandline(commandline ? commandline : "");
@@ -191,20 +263,21 @@ zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsiz
         };
         for (int i = 0; i < 16; ++i) table->entry[8 + i] = plugin[i];
     }
-    zu_driver_startdriver(backendparameter);
+    tell(&B::start, backendparameter);
     return table;
 }
 
 void zu_driver_stop(zu_texternplugin* table)
 {
-    zu_driver_stopdriver();
+    tell(&B::stop);
     if (table) zu_mem_deallocdebug(table, kSource, __LINE__);
     if (g().externplugin == table) g().externplugin = nullptr;
     zu_plugin_uninstall();
     zu_mem_uninstall();
     leakReport();
     zu_lowmem_reset();
-    zu_driver_uninstall();
+    tell(&B::uninstall);
+    host::halt(host::kHaltStop, "zu_driver_stop");
 }
 
 zu_texternplugin* zu_driver_getexternplugin() { return g().externplugin; }
@@ -226,32 +299,15 @@ float zu_driver_getzfarlimit() { return 8388607.0f; }
 
 // ---- screen, input and console ----
 
-// The engine's 16-bit screen buffer for the current mode, from the MEM1
-// engine heap (the argument is not read).
-void zu_driver_screensetmode(int32_t)
-{
-    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
-    if (void* mem1 = zu_cppdriver::getmem1heap()) zu_lowmem_setprimaryheap(mem1);
-    if (void* old = zu_screen_getbuffer()) {
-        zu_mem::dealloc(old);
-        zu_screen_setbuffer(nullptr);
-    }
-    const int64_t bytes = int64_t(zu_screen_getsizex()) * zu_screen_getsizey() * 2;
-    if (bytes > 0 && bytes <= INT32_MAX) zu_screen_setbuffer(zu_mem::clearalloc(static_cast<uint32_t>(bytes)));
-    if (previous) zu_lowmem_setprimaryheap(previous);
-}
-
-void zu_driver_screensetdefaultmode() { zu_screen_setmode(800, 600, 16, -1, ""); }
-int32_t zu_driver_screengetsizex() { return zu_screen_getsizex(); }
-int32_t zu_driver_screengetsizey() { return zu_screen_getsizey(); }
-void zu_driver_screenflush2d() { zu_cppdriver::screenflush2d(); }
-void zu_driver_screenflush3d() { zu_cppdriver::screenflush3d(); }
-
-// The pointer buttons are cleared here once the pointer module exists.
-void zu_driver_readinput() { zu_cppdriver::updatetimer(); }
-
-void zu_driver_installkeyboard() { g().keyboard = 1; }
-void zu_driver_uninstallkeyboard() { g().keyboard = 0; }
+void zu_driver_screensetmode(int32_t mode) { tell(&B::screensetmode, mode); }
+void zu_driver_screensetdefaultmode() { tell(&B::screensetdefaultmode); }
+int32_t zu_driver_screengetsizex() { return ask(&B::screengetsizex, 0); }
+int32_t zu_driver_screengetsizey() { return ask(&B::screengetsizey, 0); }
+void zu_driver_screenflush2d() { tell(&B::screenflush2d); }
+void zu_driver_screenflush3d() { tell(&B::screenflush3d); }
+void zu_driver_readinput() { tell(&B::readinput); }
+void zu_driver_installkeyboard() { tell(&B::installkeyboard); }
+void zu_driver_uninstallkeyboard() { tell(&B::uninstallkeyboard); }
 
 void zu_driver_printconsol(const char* text)
 {
@@ -266,7 +322,7 @@ int32_t zu_driver_inkey() { return 0; }
 // ---- time, arithmetic and memory ----
 
 int32_t zu_driver_getfasttimer() { return static_cast<int32_t>(host::clockTicks() & 0x7FFFFFFFu); }
-int32_t zu_driver_gettimer() { return g().framedelta; }
+int32_t zu_driver_gettimer() { return ask(&B::gettimer, 0); }
 
 void zu_driver_sleep(int32_t ms)
 {
@@ -279,9 +335,58 @@ float zu_driver_sqrt(float x)
     return std::bit_cast<float>((std::bit_cast<uint32_t>(x) >> 1) + 0x1FC00000u);
 }
 
-void* zu_driver_memalloc(uint32_t size) { return zu_cppdriver::memalloc(size); }
-void zu_driver_memdealloc(void* address) { zu_cppdriver::memdealloc(address); }
-void* zu_driver_memrealloc(void* address, uint32_t size) { return zu_cppdriver::memrealloc(address, size); }
+void* zu_driver_memalloc(uint32_t size)
+{
+    if (size == 0) return nullptr;
+    if (arenaMode()) return host::arenaHeap(host::kArena1)->alloc(size);
+    return cAlloc(size);
+}
+
+void zu_driver_memdealloc(void* address)
+{
+    if (!address) return;
+    if (host::arenaContains(host::kArena1, address)) host::arenaHeap(host::kArena1)->free(address);
+    else cFree(address);
+}
+
+// A block that cannot be resized or moved stays as it was: its owner still
+// holds it, so the result is null and nothing is freed.
+void* zu_driver_memrealloc(void* address, uint32_t size)
+{
+    if (size == 0) {
+        zu_driver_memdealloc(address);
+        return nullptr;
+    }
+    if (!address) return zu_driver_memalloc(size);
+    uint64_t oldsize;
+    if (host::arenaContains(host::kArena1, address)) {
+        host::Heap* heap = host::arenaHeap(host::kArena1);
+        if (heap->resizeInPlace(address, size)) return address;
+        oldsize = heap->blockSize(address);
+    } else {
+        auto it = s_cheap.blocks.find(address);
+        if (it == s_cheap.blocks.end()) return nullptr;
+        oldsize = it->second;
+    }
+    void* moved = zu_driver_memalloc(size);
+    if (!moved) return nullptr;
+    zu_dsp_move(address, moved, static_cast<int32_t>(oldsize < size ? oldsize : size));
+    zu_driver_memdealloc(address);
+    return moved;
+}
+
+uint32_t zu_driver_memgetallocatable(uint32_t alignment)
+{
+    uint64_t n;
+    if (arenaMode()) n = host::arenaHeap(host::kArena1)->largestFree(alignment);
+    else n = cBudget() - s_cheap.used;
+    return n > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(n);
+}
+
+void zu_driver_memdeallocafterheaps(void* block)
+{
+    if (block) g().afterheaps.push_back(block);
+}
 
 // ---- files, directories, volumes and save data ----
 
@@ -302,15 +407,15 @@ void convertName(char* name, bool dropDoubledSlashes)
 }  // namespace
 
 void zu_driver_convertnametofilesystem(char* name) { convertName(name, false); }
-void zu_driver_convertnamefromfilesystem(char* name) { zu_cppdriver::convertnamefromfilesystem(name); }
+void zu_driver_convertnamefromfilesystem(char* name) { convertName(name, true); }
 
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size)
 {
     // Mode 0 opens for writing in the work root, keeping the existing
     // contents; mode 2 opens for writing a file that starts empty and
     // replaces the old one at close; any other mode opens for reading.
-    zu_cppdriver::checkresetshutdown();
-    zu_cppdriver::checkdvderror();
+    tell(&B::checkresetshutdown);
+    tell(&B::checkdvderror);
     std::string path;
     if (!hostName(name, &path)) return nullptr;
     int64_t length = 0;
@@ -343,16 +448,16 @@ zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size
 int32_t zu_driver_fileread(zu_tdriverfile* file, void* buffer, int32_t count)
 {
     if (!file || !buffer) return 0;
-    zu_cppdriver::filereadasync(file, buffer, count);
+    tell(&B::filereadasync, file, buffer, count);
     zu_driver_fileasyncstop();
     return count;
 }
 
-int32_t zu_driver_fileisasyncready() { return zu_cppdriver::fileisasyncready(); }
+int32_t zu_driver_fileisasyncready() { return ask(&B::fileisasyncready, 1); }
 
 void zu_driver_filereadasync(zu_tdriverfile* file, void* buffer, int32_t count)
 {
-    zu_cppdriver::filereadasync(file, buffer, count);
+    tell(&B::filereadasync, file, buffer, count);
 }
 
 int32_t zu_driver_fileasyncstop()
@@ -397,7 +502,7 @@ void zu_driver_fileclose(zu_tdriverfile* file)
 {
     if (!file) return;
     // A transfer into this file's destination must land before the handle goes.
-    if (g().asyncfile == file) zu_driver_fileasyncstop();
+    if (ask(&B::fileispending, 0, file)) zu_driver_fileasyncstop();
     if (file->file) host::discClose(file->file);
     // A written file replaces the old one only now, in one rename.
     if (file->writefile) host::discWriteClose(file->writefile);
@@ -476,26 +581,12 @@ int32_t zu_driver_setcurrentvolume(const char*) { return 0; }
 
 int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length)
 {
-    if (buffer) *buffer = nullptr;
-    if (length) *length = 0;
-    if (!name || !buffer || !length) return 2;
-    auto it = s_standin.memorycard.find(name);
-    if (it == s_standin.memorycard.end() || it->second.empty()) return 1;
-    void* p = zu_mem_allocdebug(static_cast<uint32_t>(it->second.size()), kSource, __LINE__);
-    if (!p) return 2;
-    std::memcpy(p, it->second.data(), it->second.size());
-    *buffer = p;
-    *length = static_cast<int32_t>(it->second.size());
-    return 0;
+    return ask(&B::memorycardload, 2, name, buffer, length);
 }
 
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length)
 {
-    if (!buffer || length < 1) return 1;
-    if (!name) return 5;
-    auto* b = static_cast<const uint8_t*>(buffer);
-    s_standin.memorycard[name] = std::vector<uint8_t>(b, b + length);
-    return 0;
+    return ask(&B::memorycardsave, 5, name, buffer, length);
 }
 
 // ---- libraries, processes and threads ----
@@ -516,33 +607,37 @@ int32_t zu_driver_threadcreate(void (*function)(void*), void* argument)
 }
 
 // ---- sound voices ----
-// STAND-IN until host audio exists: the voice table can be started and reset,
-// but no voice can be had, so every voice stays free.
 
-int32_t zu_driver_issoundenabled() { return s_standin.soundenabled; }
-
-int32_t zu_driver_soundinit()
+int32_t zu_driver_issoundenabled() { return ask(&B::issoundenabled, 0); }
+int32_t zu_driver_soundinit() { return ask(&B::soundinit, -1); }
+void zu_driver_soundreset() { tell(&B::soundreset); }
+int32_t zu_driver_soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
-    if (s_standin.soundenabled) return -1;
-    s_standin.soundenabled = 1;
-    return 0;
+    return ask(&B::soundplay, -1, sample, volume, pitch, panning, flags);
 }
-
-void zu_driver_soundreset() { s_standin.soundenabled = 0; }
-int32_t zu_driver_soundplay(zu_tsound*, int32_t, int32_t, int32_t, int32_t) { return -1; }
-void zu_driver_soundstop(int32_t) {}
-void zu_driver_soundupdate(int32_t, int32_t, int32_t, int32_t) {}
-void zu_driver_soundpause(int32_t) {}
-void zu_driver_soundresume(int32_t) {}
-void zu_driver_soundmixer() {}
-int32_t zu_driver_soundgetstate(int32_t) { return 0; }
-int32_t zu_driver_soundgetpos(int32_t) { return 0; }
-int32_t zu_driver_soundgetvolume(int32_t) { return 0; }
-int32_t zu_driver_soundgetpitch(int32_t) { return 0; }
-int32_t zu_driver_soundgetpanning(int32_t) { return 0; }
-int32_t zu_driver_soundinitdoublebuffer(void*, int32_t, int32_t, int32_t, int32_t, int32_t) { return -1; }
-int32_t zu_driver_soundwritedoublebuffer(void*, int32_t, int32_t) { return -1; }
-void zu_driver_soundresetdoublebuffer() {}
+void zu_driver_soundstop(int32_t voice) { tell(&B::soundstop, voice); }
+void zu_driver_soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning)
+{
+    tell(&B::soundupdate, voice, volume, pitch, panning);
+}
+void zu_driver_soundpause(int32_t voice) { tell(&B::soundpause, voice); }
+void zu_driver_soundresume(int32_t voice) { tell(&B::soundresume, voice); }
+void zu_driver_soundmixer() { tell(&B::soundmixer); }
+int32_t zu_driver_soundgetstate(int32_t voice) { return ask(&B::soundgetstate, 0, voice); }
+int32_t zu_driver_soundgetpos(int32_t voice) { return ask(&B::soundgetpos, 0, voice); }
+int32_t zu_driver_soundgetvolume(int32_t voice) { return ask(&B::soundgetvolume, 0, voice); }
+int32_t zu_driver_soundgetpitch(int32_t voice) { return ask(&B::soundgetpitch, 0, voice); }
+int32_t zu_driver_soundgetpanning(int32_t voice) { return ask(&B::soundgetpanning, 0, voice); }
+int32_t zu_driver_soundinitdoublebuffer(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
+                                        int32_t last)
+{
+    return ask(&B::soundinitdoublebuffer, -1, samples, rate, stereo, size, volume, last);
+}
+int32_t zu_driver_soundwritedoublebuffer(void* samples, int32_t volume, int32_t last)
+{
+    return ask(&B::soundwritedoublebuffer, -1, samples, volume, last);
+}
+void zu_driver_soundresetdoublebuffer() { tell(&B::soundresetdoublebuffer); }
 
 // ---- network ----
 
@@ -562,47 +657,74 @@ int32_t zu_driver_dspfill(void*, int32_t, int32_t) { return 0; }
 int32_t zu_driver_dspmove(const void*, void*, int32_t) { return 0; }
 
 // ---- 3D back end ----
-// STAND-IN until the host graphics processor exists: nothing is drawn,
-// nothing is kept.
 
-void zu_driver_render3dinstall() {}
-void zu_driver_render3duninstall() {}
-int32_t zu_driver_render3dstart() { return 0; }
-void zu_driver_render3dstop() {}
-void zu_driver_render3dshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
-void zu_driver_render3dbegin(int32_t) {}
-void zu_driver_render3dvertex(float, float, float, float, float, float, float, float) {}
-void zu_driver_render3dend() {}
-void zu_driver_render3dclearscreen() {}
-void zu_driver_render3dsetstaticcamera(int32_t, int32_t, int32_t, float, float, float) {}
-void zu_driver_render3daddstaticlight(int32_t, int32_t, int32_t, float, float, float, float) {}
-void* zu_driver_render3dloadstaticgeom(zu_tscn3d*) { return nullptr; }
-void zu_driver_render3dunloadstaticgeom(void*) {}
-void zu_driver_render3ddrawstaticgeom(void*) {}
-void* zu_driver_render3dloaddynamicgeom(zu_tscn3d*) { return nullptr; }
-void zu_driver_render3dunloaddynamicgeom(void*) {}
-void zu_driver_render3ddrawdynamicgeom(void*) {}
-void zu_driver_render3dloadmaterial(int32_t, zu_tmaterial3d*) {}
-void zu_driver_render3dunloadmaterial(int32_t, zu_tmaterial3d*) {}
-int32_t zu_driver_render3dgettexturesize(zu_tmaterial3d*) { return 0; }
-void zu_driver_render3dscreencapture(uint16_t*, int32_t, int32_t) {}
-int32_t zu_driver_render3dupdatematerial(zu_tmaterial3d*, const uint16_t*, int32_t, int32_t) { return 0; }
-void zu_driver_render3dscreentomaterial(zu_tmaterial3d*) {}
+void zu_driver_render3dinstall() { tell(&B::render3dinstall); }
+void zu_driver_render3duninstall() { tell(&B::render3duninstall); }
+int32_t zu_driver_render3dstart() { return ask(&B::render3dstart, 0); }
+void zu_driver_render3dstop() { tell(&B::render3dstop); }
+void zu_driver_render3dshader(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t unused)
+{
+    tell(&B::render3dshader, material, alpha, mode, unused);
+}
+void zu_driver_render3dbegin(int32_t count) { tell(&B::render3dbegin, count); }
+void zu_driver_render3dvertex(float x, float y, float z, float red, float green, float blue, float u, float v)
+{
+    tell(&B::render3dvertex, x, y, z, red, green, blue, u, v);
+}
+void zu_driver_render3dend() { tell(&B::render3dend); }
+void zu_driver_render3dclearscreen() { tell(&B::render3dclearscreen); }
+void zu_driver_render3dsetstaticcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z)
+{
+    tell(&B::render3dsetstaticcamera, ax, ay, az, x, y, z);
+}
+void zu_driver_render3daddstaticlight(int32_t red, int32_t green, int32_t blue, float x, float y, float z,
+                                      float radius)
+{
+    tell(&B::render3daddstaticlight, red, green, blue, x, y, z, radius);
+}
+void* zu_driver_render3dloadstaticgeom(zu_tscn3d* scene) { return ask(&B::render3dloadstaticgeom, nullptr, scene); }
+void zu_driver_render3dunloadstaticgeom(void* handle) { tell(&B::render3dunloadstaticgeom, handle); }
+void zu_driver_render3ddrawstaticgeom(void* handle) { tell(&B::render3ddrawstaticgeom, handle); }
+void* zu_driver_render3dloaddynamicgeom(zu_tscn3d* scene) { return ask(&B::render3dloaddynamicgeom, nullptr, scene); }
+void zu_driver_render3dunloaddynamicgeom(void* handle) { tell(&B::render3dunloaddynamicgeom, handle); }
+void zu_driver_render3ddrawdynamicgeom(void* handle) { tell(&B::render3ddrawdynamicgeom, handle); }
+void zu_driver_render3dloadmaterial(int32_t count, zu_tmaterial3d* materials)
+{
+    tell(&B::render3dloadmaterial, count, materials);
+}
+void zu_driver_render3dunloadmaterial(int32_t count, zu_tmaterial3d* materials)
+{
+    tell(&B::render3dunloadmaterial, count, materials);
+}
+int32_t zu_driver_render3dgettexturesize(zu_tmaterial3d* material) { return ask(&B::render3dgettexturesize, 0, material); }
+void zu_driver_render3dscreencapture(uint16_t* buffer, int32_t width, int32_t height)
+{
+    tell(&B::render3dscreencapture, buffer, width, height);
+}
+int32_t zu_driver_render3dupdatematerial(zu_tmaterial3d* material, const uint16_t* pixels, int32_t width,
+                                         int32_t height)
+{
+    return ask(&B::render3dupdatematerial, 0, material, pixels, width, height);
+}
+void zu_driver_render3dscreentomaterial(zu_tmaterial3d* material) { tell(&B::render3dscreentomaterial, material); }
 
 // ---- extension options ----
-// STAND-IN until the console back end exists: the capability ids 1 to 10
-// answer 1; every other id is unknown.
 
-void zu_driver_extrun(int32_t) {}
-int32_t zu_driver_extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
-float zu_driver_extgetfloat(int32_t) { return 0.0f; }
-void* zu_driver_extgetvoid(int32_t) { return nullptr; }
-void zu_driver_extsetint(int32_t, int32_t) {}
-void zu_driver_extsetfloat(int32_t, float) {}
-void zu_driver_extsetvoid(int32_t, void*) {}
+void zu_driver_extrun(int32_t id) { tell(&B::extrun, id); }
+int32_t zu_driver_extgetint(int32_t id) { return ask(&B::extgetint, 0, id); }
+float zu_driver_extgetfloat(int32_t id) { return ask(&B::extgetfloat, 0.0f, id); }
+void* zu_driver_extgetvoid(int32_t id) { return ask(&B::extgetvoid, nullptr, id); }
+void zu_driver_extsetint(int32_t id, int32_t value) { tell(&B::extsetint, id, value); }
+void zu_driver_extsetfloat(int32_t id, float value) { tell(&B::extsetfloat, id, value); }
+void zu_driver_extsetvoid(int32_t id, void* pointer) { tell(&B::extsetvoid, id, pointer); }
+
+// ---- back end ----
+
+void zu_driver_setbackend(const zu_tdriverbackend* backend) { s_backend = backend; }
 
 void zu_driver_reset()
 {
-    zu_cppdriver::reset();
-    s_standin = DriverStandIns{};
+    tell(&B::reset);
+    givebackafterheaps();
+    g() = zu_tdriverglobal{};
 }

@@ -1,0 +1,26 @@
+# The engine's floors, bottom to top, and the folders of each (relative to the
+# source root). This table is the one source of truth: the build makes one
+# library per floor from it (engine/CMakeLists.txt), the include check of the
+# test run reads it (cmake/ZuCheckFloors.cmake), and the module table's floor
+# numbers are generated from it (zu_floors.h).
+#
+# A floor links only the floors below it and sees only their headers, so an
+# include of a higher floor's header does not compile. A folder belongs to one
+# floor; a subfolder is its own folder (engine/files/sys is not engine/files).
+set(ZU_FLOORS host ground files script draw2d input winbox render3d scene3d media world tools backend framework game)
+
+set(ZU_FLOOR_host platform/host)
+set(ZU_FLOOR_ground engine/foundation engine/files/sys engine/platform/port)
+set(ZU_FLOOR_files engine/files)
+set(ZU_FLOOR_script engine/script)
+set(ZU_FLOOR_draw2d engine/draw2d)
+set(ZU_FLOOR_input engine/platform/input)
+set(ZU_FLOOR_winbox engine/winbox)
+set(ZU_FLOOR_render3d engine/render3d)
+set(ZU_FLOOR_scene3d engine/scene3d)
+set(ZU_FLOOR_media engine/media)
+set(ZU_FLOOR_world engine/world)
+set(ZU_FLOOR_tools engine/tools)
+set(ZU_FLOOR_backend engine/platform/backend)
+set(ZU_FLOOR_framework framework)
+set(ZU_FLOOR_game game)

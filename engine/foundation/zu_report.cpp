@@ -1,0 +1,67 @@
+#include "zu_report.h"
+
+#include <string>
+
+#include "zu_driver.h"
+
+namespace {
+
+// The registrations; plain pointers, so that they are in place before any
+// constructor of the program runs.
+struct zu_treport {
+    zu_treporthistory history;
+    zu_treportlog log;
+    zu_treportview view;
+    zu_treportanswer answer;
+};
+zu_treport ptr_treport;
+
+}  // namespace
+
+void zu_report_printdirect(const char* text, uint16_t color)
+{
+    if (!text) text = "";
+    // The debug output gets the whole text whatever is registered.
+    zu_driver_printconsol(text);
+    if (ptr_treport.history) ptr_treport.history(text, color);
+}
+
+void zu_report_print(const char* text) { zu_report_printcolor(text, zu_color::kBlack); }
+
+void zu_report_printcolor(const char* text, uint16_t color)
+{
+    zu_report_printdirect(text, color);
+    if (ptr_treport.log) ptr_treport.log(text ? text : "");
+}
+
+void zu_report_message(const char* text) { zu_driver_messagebox(text); }
+
+void zu_report_showconsole()
+{
+    if (ptr_treport.view) ptr_treport.view();
+}
+
+int32_t zu_report_askcontinue() { return ptr_treport.answer ? ptr_treport.answer() : 0; }
+
+void zu_report_chunknotfound(const char* function, const char* tag)
+{
+    const std::string line = std::string(function) + "() error: [" + tag + "] not found!";
+    zu_report_printcolor(line.c_str(), zu_color::kDarkRed);
+}
+
+void zu_report_chunkdamaged(const char* function, const char* tag)
+{
+    const std::string line = std::string(function) + "() error: [" + tag + "] damaged!";
+    zu_report_printcolor(line.c_str(), zu_color::kDarkRed);
+}
+
+void zu_report_outofmemory(const char* function, uint16_t color)
+{
+    const std::string line = std::string(function) + ": out of memory";
+    zu_report_printcolor(line.c_str(), color);
+}
+
+void zu_report_sethistory(zu_treporthistory history) { ptr_treport.history = history; }
+void zu_report_setlog(zu_treportlog log) { ptr_treport.log = log; }
+void zu_report_setconsoleview(zu_treportview view) { ptr_treport.view = view; }
+void zu_report_setanswer(zu_treportanswer answer) { ptr_treport.answer = answer; }

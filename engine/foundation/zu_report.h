@@ -1,0 +1,62 @@
+// The report sink: where every module's notes and errors go.
+//
+// It lives on the ground floor so that every module reports downward. A
+// printed text goes three ways:
+//   1. always to the driver's debug output as one line, unchanged (never used
+//      as a format);
+//   2. to the console history, when one is registered: the console registers
+//      it while the toolkit is installed;
+//   3. for the logged printers, to the log file, when one is registered: the
+//      system services register "console.log" (written while the log switch
+//      is on).
+// Direct printing skips the log file. A null text prints as an empty line.
+//
+// The assertion path, the memory manager's fatal report and its id callback
+// also show the console and wait for the user: the console registers its
+// direct view, the pointer module the answer (go on or stop). Without them
+// the view shows nothing and the answer is "stop".
+//
+// The texts of the repeated messages are written once here, each by its own
+// helper; the console colours have their names here.
+#pragma once
+#include <cstdint>
+
+// Console colours (RGB565).
+namespace zu_color {
+constexpr uint16_t kBlack = 0x0000;    // plain notes
+constexpr uint16_t kDarkRed = 0x8000;  // loader errors of the chunk formats and archives
+constexpr uint16_t kRed = 0xF800;      // bitmap errors
+constexpr uint16_t kWhite = 0xFFFF;    // profiler lines
+}  // namespace zu_color
+
+// One console line in black, then the log file.
+void zu_report_print(const char* text);
+// The same in an RGB565 colour.
+void zu_report_printcolor(const char* text, uint16_t color);
+// Debug output and history only (no log file).
+void zu_report_printdirect(const char* text, uint16_t color);
+// The modal message box (headless: the driver's debug output).
+void zu_report_message(const char* text);
+// Shows the last console lines and waits for a press of pointer device 0.
+void zu_report_showconsole();
+// After the console view: 1 when the user asked to go on, 0 to stop.
+int32_t zu_report_askcontinue();
+
+// ---- repeated messages ----
+// "<function>() error: [<tag>] not found!" in dark red.
+void zu_report_chunknotfound(const char* function, const char* tag);
+// "<function>() error: [<tag>] damaged!" in dark red.
+void zu_report_chunkdamaged(const char* function, const char* tag);
+// "<function>: out of memory" in the colour (red unless said otherwise).
+void zu_report_outofmemory(const char* function, uint16_t color = zu_color::kRed);
+
+// ---- registration (upper floors) ----
+using zu_treporthistory = void (*)(const char* text, uint16_t color);
+using zu_treportlog = void (*)(const char* text);
+using zu_treportview = void (*)();
+using zu_treportanswer = int32_t (*)();
+// Null removes the registration. The sink keeps no other state.
+void zu_report_sethistory(zu_treporthistory history);
+void zu_report_setlog(zu_treportlog log);
+void zu_report_setconsoleview(zu_treportview view);
+void zu_report_setanswer(zu_treportanswer answer);

@@ -1,0 +1,156 @@
+#include "zu_modules.h"
+
+#include <cstring>
+
+#include "ktx3_wii.h"
+#include "zu_actor.h"
+#include "zu_base.h"
+#include "zu_bitmap.h"
+#include "zu_crunch.h"
+#include "zu_crypt.h"
+#include "zu_driver.h"
+#include "zu_eng3d.h"
+#include "zu_file.h"
+#include "zu_filechunck.h"
+#include "zu_filevirtual.h"
+#include "zu_font.h"
+#include "zu_grapheditor.h"
+#include "zu_help.h"
+#include "zu_localizer.h"
+#include "zu_lowmem.h"
+#include "zu_math.h"
+#include "zu_mem.h"
+#include "zu_memsecure.h"
+#include "zu_mouse.h"
+#include "zu_packfile.h"
+#include "zu_plugin.h"
+#include "zu_profile.h"
+#include "zu_render.h"
+#include "zu_scratchbuffer.h"
+#include "zu_screen.h"
+#include "zu_sound.h"
+#include "zu_stringarray.h"
+#include "zu_sys.h"
+#include "zu_syslog.h"
+#include "zu_winbox.h"
+#include "zu_winboxfont.h"
+
+namespace {
+
+// The reset of a module that keeps no state of its own (or whose state lives
+// in another module's record, reset there).
+void nostate() {}
+
+void sysreset()
+{
+    zu_sys_resetfield();
+    zu_sys_reset();
+}
+
+void memsecurereset() { zu_memsecure_reset(); }
+void winboxinstall() { zu_winbox_install(); }
+
+using namespace zu_floor;
+
+// name, floor, link, install, uninstall, reset, ginstall
+constexpr zu_tmodule kModules[] = {
+    // ---- ground ----
+    {"zu_report", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_driver", kGround, nullptr, nullptr, nullptr, zu_driver_reset, nullptr},
+    {"zu_dsp", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_sys", kGround, nullptr, zu_sys_install, zu_sys_uninstall, sysreset, nullptr},
+    {"zu_math", kGround, nullptr, nullptr, nullptr, zu_math_reset, nullptr},
+    {"zu_lowmem", kGround, nullptr, nullptr, nullptr, zu_lowmem_reset, nullptr},
+    {"zu_mem", kGround, nullptr, nullptr, nullptr, zu_mem_reset, nullptr},
+    {"zu_memarray", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_memsecure", kGround, nullptr, nullptr, nullptr, memsecurereset, nullptr},
+    {"zu_scratchbuffer", kGround, nullptr, zu_scratchbuffer_install, zu_scratchbuffer_uninstall,
+     zu_scratchbuffer_reset, nullptr},
+    {"zu_list", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_array", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_xarray", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_fifo", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_hashtable", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_treenode", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_virtualmem", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_str", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_unicode", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_string", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_plugin", kGround, nullptr, nullptr, nullptr, zu_plugin_uninstall, nullptr},
+    // ---- files ----
+    {"zu_file", kFiles, nullptr, nullptr, nullptr, zu_file_reset, nullptr},
+    {"zu_filememory", kFiles, nullptr, nullptr, nullptr, nostate, nullptr},  // in the file layer's record
+    {"zu_filechunck", kFiles, nullptr, nullptr, nullptr, zu_filechunck_reset, nullptr},
+    {"zu_crunch", kFiles, nullptr, nullptr, nullptr, zu_crunch_reset, nullptr},
+    {"zu_crypt", kFiles, nullptr, nullptr, nullptr, zu_crypt_reset, nullptr},
+    {"zu_stringarray", kFiles, nullptr, nullptr, nullptr, zu_stringarray_reset, nullptr},
+    {"zu_packfile", kFiles, nullptr, nullptr, nullptr, zu_packfile_reset, nullptr},
+    {"zu_filevirtual", kFiles, nullptr, zu_filevirtual_install, zu_filevirtual_uninstall, zu_filevirtual_reset,
+     nullptr},
+    {"zu_kosline", kFiles, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_field", kFiles, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_syslog", kFiles, zu_syslog_link, nullptr, nullptr, zu_syslog_reset, nullptr},
+    {"zu_localizer", kFiles, nullptr, zu_localizer_install, zu_localizer_uninstall, zu_localizer_reset, nullptr},
+    {"zu_profile", kFiles, nullptr, zu_profile_install, zu_profile_uninstall, zu_profile_reset, nullptr},
+    {"zu_help", kFiles, nullptr, nullptr, nullptr, zu_help_reset, nullptr},
+    // ---- draw2d ----
+    {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset, nullptr},
+    {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, nullptr},
+    {"zu_font", kDraw2d, zu_font_link, nullptr, nullptr, zu_font_reset, nullptr},
+    // ---- input devices ----
+    {"zu_mouse", kInput, zu_mouse_link, nullptr, nullptr, zu_mouse_reset, nullptr},
+    // ---- winbox ----
+    {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, nullptr},
+    {"zu_winboxfont", kWinbox, nullptr, nullptr, nullptr, zu_winbox_freefont, nullptr},
+    {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},
+    // ---- render3d ----
+    {"zu_eng3d", kRender3d, nullptr, nullptr, nullptr, zu_eng3d_reset, nullptr},
+    {"zu_render", kRender3d, zu_render_link, nullptr, nullptr, zu_render_reset, nullptr},
+    // ---- media ----
+    {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
+    // ---- world ----
+    {"zu_actor", kWorld, nullptr, nullptr, nullptr, zu_actor_reset, nullptr},
+    {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
+    // ---- tools ----
+    {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, nostate, nullptr},
+    // ---- console back end and kernel ----
+    {"ktx3_wii", kBackend, zu_cppdriver::link, nullptr, nullptr, zu_cppdriver::reset, nullptr},
+    {"zu_kestrune", kBackend, nullptr, nullptr, nullptr, nostate, nullptr},
+};
+
+constexpr int32_t kNbModule = static_cast<int32_t>(sizeof kModules / sizeof kModules[0]);
+
+}  // namespace
+
+int32_t zu_modules_getnbmodule() { return kNbModule; }
+
+const zu_tmodule* zu_modules_getmodule(int32_t index)
+{
+    return index >= 0 && index < kNbModule ? &kModules[index] : nullptr;
+}
+
+const zu_tmodule* zu_modules_findmodule(const char* name)
+{
+    if (!name) return nullptr;
+    for (const zu_tmodule& m : kModules)
+        if (std::strcmp(m.name, name) == 0) return &m;
+    return nullptr;
+}
+
+void zu_modules_link()
+{
+    for (const zu_tmodule& m : kModules)
+        if (m.link) m.link();
+}
+
+void zu_modules_uninstall()
+{
+    for (int32_t i = kNbModule - 1; i >= 0; --i)
+        if (kModules[i].uninstall) kModules[i].uninstall();
+}
+
+void zu_modules_reset()
+{
+    for (int32_t i = kNbModule - 1; i >= 0; --i) kModules[i].reset();
+}

@@ -1,0 +1,47 @@
+// The module table: every engine module, in floor order (zu_floors.h), with
+// what the kernel, the tool chain, the program and the test fixture do to it.
+//
+// For each module:
+//   link       registers what lower floors reach of it (hooks, the back end's
+//              table); run once for every module before anything else, in
+//              floor order. Registrations outlive the modules' resets.
+//   install    brings it up; null where the driver's start does it (the heap
+//              manager, the allocator, the callback registry, the back end)
+//              or where the module has nothing to bring up.
+//   uninstall  takes it down; null likewise (the driver's stop does those).
+//   reset      back to its program-start state (tests, shut-down); every
+//              module has one, a module without state of its own has the
+//              table's no-op.
+//   ginstall   registers its script twins; null until the script machine.
+//
+// Adding a module: one row, at its floor. Within a floor a module comes after
+// the modules it uses, so that the resets, which run from the last row to the
+// first, take each module down before what it stands on.
+#pragma once
+#include <cstdint>
+
+#include "zu_floors.h"
+
+struct zu_tmodule {
+    const char* name;
+    int32_t floor;  // zu_floor::k...
+    void (*link)();
+    void (*install)();
+    void (*uninstall)();
+    void (*reset)();
+    void (*ginstall)();
+};
+
+int32_t zu_modules_getnbmodule();
+// The row at that index, null outside the table.
+const zu_tmodule* zu_modules_getmodule(int32_t index);
+// The row of that module name ("zu_bitmap"), null when there is none.
+const zu_tmodule* zu_modules_findmodule(const char* name);
+
+// Every row's link, first row to last.
+void zu_modules_link();
+// Every row's uninstall, last row to first (the program's shut-down, before
+// the driver stops and gives its heaps back).
+void zu_modules_uninstall();
+// Every row's reset, last row to first.
+void zu_modules_reset();

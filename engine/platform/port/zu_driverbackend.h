@@ -1,0 +1,130 @@
+// The driver port and its console back end: the table through which the
+// port calls the back end, and the port's services the back end uses.
+//
+// The port (zu_driver.cpp) implements over the host layer what is the same
+// on every back end: the driver heap, the debug output, file names, files and
+// listings, the clocks and the fixed results of what this system never
+// offers (libraries, processes, network). Everything that is the console's
+// own (start and stop, the screen and its flush, the frame timer, input, the
+// disc's transfers and error states, save data, sound voices, the 3D back end
+// and the extension options) goes through the table below, which the back
+// end registers when it is linked. While no back end is registered, or for a
+// row it leaves null, the operation does nothing and answers the failure
+// value written in zu_driver.h beside it (0, 0.0, null or -1).
+//
+// Adding a driver operation of the back end: a row here, its forwarder in
+// zu_driver.cpp (one line) and its entry in the back end's table.
+#pragma once
+#include <cstdint>
+
+#include "zu_driver.h"
+
+namespace host {
+struct DiscFile;
+struct DiscWriteFile;
+}  // namespace host
+
+// A driver file: a host disc file when opened for reading, a host write file
+// (work root, replaced at close) when opened for writing.
+struct zu_tdriverfile {
+    host::DiscFile* file;
+    host::DiscWriteFile* writefile;
+    int32_t position;
+    int32_t size;
+};
+
+struct zu_tdriverbackend {
+    // ---- life cycle ----
+    void (*install)();             // the back end's record cleared, video output up
+    void (*start)(void* parameter);
+    void (*stop)();
+    void (*uninstall)();           // ends the program through the host halt hook
+    void (*reset)();               // back to program start (see zu_driver_reset)
+    // ---- polls before every disc access ----
+    void (*checkresetshutdown)();
+    void (*checkdvderror)();
+    // ---- disc transfers ----
+    void (*filereadasync)(zu_tdriverfile* file, void* buffer, int32_t count);
+    int32_t (*fileisasyncready)();
+    int32_t (*fileispending)(zu_tdriverfile* file);  // 1 while a transfer into this file runs
+    // ---- screen ----
+    void (*screensetmode)(int32_t mode);
+    void (*screensetdefaultmode)();
+    int32_t (*screengetsizex)();
+    int32_t (*screengetsizey)();
+    void (*screenflush2d)();
+    void (*screenflush3d)();
+    // ---- frame timer and input ----
+    int32_t (*gettimer)();
+    void (*readinput)();
+    void (*installkeyboard)();
+    void (*uninstallkeyboard)();
+    // ---- save data ----
+    int32_t (*memorycardload)(const char* name, void** buffer, int32_t* length);
+    int32_t (*memorycardsave)(const char* name, const void* buffer, int32_t length);
+    // ---- sound voices ----
+    int32_t (*issoundenabled)();
+    int32_t (*soundinit)();
+    void (*soundreset)();
+    int32_t (*soundplay)(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags);
+    void (*soundstop)(int32_t voice);
+    void (*soundupdate)(int32_t voice, int32_t volume, int32_t pitch, int32_t panning);
+    void (*soundpause)(int32_t voice);
+    void (*soundresume)(int32_t voice);
+    void (*soundmixer)();
+    int32_t (*soundgetstate)(int32_t voice);
+    int32_t (*soundgetpos)(int32_t voice);
+    int32_t (*soundgetvolume)(int32_t voice);
+    int32_t (*soundgetpitch)(int32_t voice);
+    int32_t (*soundgetpanning)(int32_t voice);
+    int32_t (*soundinitdoublebuffer)(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
+                                     int32_t last);
+    int32_t (*soundwritedoublebuffer)(void* samples, int32_t volume, int32_t last);
+    void (*soundresetdoublebuffer)();
+    // ---- 3D back end ----
+    void (*render3dinstall)();
+    void (*render3duninstall)();
+    int32_t (*render3dstart)();
+    void (*render3dstop)();
+    void (*render3dshader)(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t unused);
+    void (*render3dbegin)(int32_t count);
+    void (*render3dvertex)(float x, float y, float z, float red, float green, float blue, float u, float v);
+    void (*render3dend)();
+    void (*render3dclearscreen)();
+    void (*render3dsetstaticcamera)(int32_t ax, int32_t ay, int32_t az, float x, float y, float z);
+    void (*render3daddstaticlight)(int32_t red, int32_t green, int32_t blue, float x, float y, float z,
+                                   float radius);
+    void* (*render3dloadstaticgeom)(zu_tscn3d* scene);
+    void (*render3dunloadstaticgeom)(void* handle);
+    void (*render3ddrawstaticgeom)(void* handle);
+    void* (*render3dloaddynamicgeom)(zu_tscn3d* scene);
+    void (*render3dunloaddynamicgeom)(void* handle);
+    void (*render3ddrawdynamicgeom)(void* handle);
+    void (*render3dloadmaterial)(int32_t count, zu_tmaterial3d* materials);
+    void (*render3dunloadmaterial)(int32_t count, zu_tmaterial3d* materials);
+    int32_t (*render3dgettexturesize)(zu_tmaterial3d* material);
+    void (*render3dscreencapture)(uint16_t* buffer, int32_t width, int32_t height);
+    int32_t (*render3dupdatematerial)(zu_tmaterial3d* material, const uint16_t* pixels, int32_t width,
+                                      int32_t height);
+    void (*render3dscreentomaterial)(zu_tmaterial3d* material);
+    // ---- extension options ----
+    void (*extrun)(int32_t id);
+    int32_t (*extgetint)(int32_t id);
+    float (*extgetfloat)(int32_t id);
+    void* (*extgetvoid)(int32_t id);
+    void (*extsetint)(int32_t id, int32_t value);
+    void (*extsetfloat)(int32_t id, float value);
+    void (*extsetvoid)(int32_t id, void* pointer);
+};
+
+// Registers the back end (null removes it). The registration survives
+// zu_driver_reset.
+void zu_driver_setbackend(const zu_tdriverbackend* backend);
+
+// ---- the port's services for the back end ----
+// What the driver heap could still give in one block of this alignment.
+uint32_t zu_driver_memgetallocatable(uint32_t alignment);
+// A driver block that a heap of the heap manager lives on: given back by the
+// next zu_driver_reset or zu_driver_start, once the heap manager has been
+// reset (the heap manager goes first when it still holds heaps).
+void zu_driver_memdeallocafterheaps(void* block);

@@ -1,0 +1,8 @@
+// Part of every program that links the whole engine (zu_engine): the module
+// table's link step runs before main, so that each floor's hooks and the back
+// end's table are in place from the start, whatever the program does first.
+#include "zu_modules.h"
+
+namespace {
+const bool s_linked = (zu_modules_link(), true);
+}  // namespace
