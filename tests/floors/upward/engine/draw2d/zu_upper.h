@@ -1,0 +1,2 @@
+// Check fixture: a header of the draw2d floor.
+#pragma once

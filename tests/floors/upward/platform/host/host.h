@@ -1,0 +1,2 @@
+// Check fixture: a host header (a lower floor: allowed).
+#pragma once

@@ -1,0 +1,131 @@
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zu_crunch.h"
+#include "zu_driver.h"
+#include "zu_driverbackend.h"
+#include "zu_field.h"
+#include "zu_floors.h"
+#include "zu_lowmem.h"
+#include "zu_modules.h"
+#include "zu_profile.h"
+#include "zu_report.h"
+#include "zu_testfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The engine's modules as the source folders show them: every source file
+// named after a module, at the floor of its folder. A file whose name
+// continues another module's name after an underscore (zu_bitmap_blit.cpp)
+// is a part of that module; the module table's own file is no module.
+std::map<std::string, int32_t> modulesOnDisc()
+{
+    std::map<std::string, int32_t> stems;
+    for (int32_t floor = zu_floor::kGround; floor <= zu_floor::kBackend; ++floor) {
+        std::stringstream folders(zu_floor::kTable[floor].folders);
+        std::string folder;
+        while (std::getline(folders, folder, ';')) {
+            const fs::path dir = fs::path(ZU_SOURCE_DIR) / folder;
+            if (!fs::is_directory(dir)) continue;
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().extension() == ".cpp") stems[e.path().stem().string()] = floor;
+        }
+    }
+    std::map<std::string, int32_t> modules;
+    for (const auto& [stem, floor] : stems) {
+        bool part = false;
+        for (const auto& other : stems)
+            part |= other.first != stem && stem.rfind(other.first + "_", 0) == 0;
+        if (!part && stem != "zu_modules") modules[stem] = floor;
+    }
+    return modules;
+}
+
+TEST(ModuleTable, ListsEveryModuleInFloorOrderWithAReset)
+{
+    const std::map<std::string, int32_t> disc = modulesOnDisc();
+    ASSERT_GT(disc.size(), 40u);
+    std::map<std::string, int32_t> table;
+    int32_t previous = zu_floor::kGround;
+    for (int32_t i = 0; i < zu_modules_getnbmodule(); ++i) {
+        const zu_tmodule* m = zu_modules_getmodule(i);
+        ASSERT_NE(m, nullptr);
+        SCOPED_TRACE(m->name);
+        EXPECT_NE(m->reset, nullptr);
+        EXPECT_GE(m->floor, previous) << "rows out of floor order";
+        previous = m->floor;
+        EXPECT_TRUE(table.emplace(m->name, m->floor).second) << "listed twice";
+        EXPECT_EQ(zu_modules_findmodule(m->name), m);
+    }
+    EXPECT_EQ(table, disc);
+    EXPECT_EQ(zu_modules_getmodule(-1), nullptr);
+    EXPECT_EQ(zu_modules_getmodule(zu_modules_getnbmodule()), nullptr);
+    EXPECT_EQ(zu_modules_findmodule("zu_nosuchmodule"), nullptr);
+    EXPECT_EQ(zu_modules_findmodule(nullptr), nullptr);
+}
+
+class Floors : public ZuTest {};
+
+// A lower module whose upper partner is not registered does nothing and
+// answers its failure value.
+TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
+{
+    zu_driver_setbackend(nullptr);
+    EXPECT_EQ(zu_driver_gettimer(), 0);
+    EXPECT_EQ(zu_driver_screengetsizex(), 0);
+    EXPECT_EQ(zu_driver_soundinit(), -1);
+    EXPECT_EQ(zu_driver_soundplay(nullptr, 255, 256, 0, 0), -1);
+    EXPECT_EQ(zu_driver_extgetint(1), 0);
+    EXPECT_EQ(zu_driver_extgetvoid(1), nullptr);
+    EXPECT_EQ(zu_driver_fileisasyncready(), 1);
+    void* data = &data;
+    int32_t length = 7;
+    EXPECT_EQ(zu_driver_memorycardload("save", &data, &length), 2);
+    EXPECT_EQ(zu_driver_memorycardsave("save", "x", 1), 5);
+    zu_driver_screenflush2d();
+    zu_driver_readinput();
+
+    zu_crunch_setbitmap(nullptr);
+    uint16_t picture[64] = {};
+    uint8_t packed[4096];
+    int32_t size = 1;
+    EXPECT_EQ(zu_crunch_pack10(picture, nullptr, packed, 8, 8, &size, 0), -1);
+    EXPECT_EQ(size, 1);
+
+    zu_field_settext(nullptr);
+    zu_tfield* field = zu_field_new();
+    zu_field_insertkey(field, "key", "value", "");
+    EXPECT_EQ(zu_field_exporttotexteditor(field), nullptr);
+    zu_field_free(field);
+
+    zu_profile_setscreen(nullptr);
+    zu_profile_setrender(nullptr);
+    zu_profile_setfont(nullptr);
+    zu_profile_install();
+    zu_profile_enable();
+    zu_profile_display2d();
+    zu_profile_fastdisplay3d();
+    zu_profile_display3d();
+
+    zu_lowmem_setscreen(nullptr);
+    zu_lowmem_drawheap();
+
+    // Without the pointer the assertion path's answer is "stop".
+    zu_report_setanswer(nullptr);
+    EXPECT_EQ(zu_report_askcontinue(), 0);
+    zu_report_showconsole();
+
+    // The link step puts every partner back.
+    zu_modules_link();
+    EXPECT_EQ(zu_driver_soundinit(), 0);
+}
+
+}  // namespace
