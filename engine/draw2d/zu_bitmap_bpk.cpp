@@ -75,9 +75,9 @@ public:
         if (at < 0) return -1;
         // The chunk layer stands on the payload; its size is in the header.
         uint8_t header[4] = {};
-        zu_file_seek(file_, at + 4, 0);
+        zu_file_seek(file_, at + 4, ZU_FILE_SEEK_START);
         const int32_t got = zu_file_read(file_, header, 4);
-        zu_file_seek(file_, at + ZU_FILECHUNCK_HEADER, 0);
+        zu_file_seek(file_, at + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
         const int32_t size = le32(header);
         if (got != 4 || size < ZU_FILECHUNCK_HEADER) {
             zu_filechunck_close(file_);
@@ -404,10 +404,10 @@ zu_tbitmap* zu_bitmap_load(const char* name)
 {
     if (!name) return nullptr;
     int32_t file = -1;
-    if (zu_file_open(name, &file, 1) < 0 || file < 0) return nullptr;
-    zu_file_seek(file, 0, 2);
+    if (zu_file_open(name, &file, ZU_FILE_READ) < 0 || file < 0) return nullptr;
+    zu_file_seek(file, 0, ZU_FILE_SEEK_END);
     const int32_t size = zu_file_getpos(file);
-    zu_file_seek(file, 0, 0);
+    zu_file_seek(file, 0, ZU_FILE_SEEK_START);
     zu_tbitmap* b = zu_bitmap_loadchunck(file, size, 0);
     zu_file_close(file);
     return b;
@@ -417,7 +417,7 @@ void zu_bitmap_save(zu_tbitmap* b, const char* name)
 {
     if (!b || !name) return;
     int32_t file = -1;
-    if (zu_file_open(name, &file, 2) < 0 || file < 0) return;
+    if (zu_file_open(name, &file, ZU_FILE_REPLACE) < 0 || file < 0) return;
     zu_bitmap_savechunck(b, file);
     zu_file_close(file);
 }

@@ -38,7 +38,7 @@ int32_t openchild(int32_t handle, int32_t limit, const char* tag, int32_t offset
 {
     const int32_t start = zu_filechunck_openread(handle, limit, tag, offset);
     if (start < 0) return -1;
-    zu_filechunck_seek(handle, start + 4, 0);
+    zu_filechunck_seek(handle, start + 4, ZU_FILE_SEEK_START);
     int32_t size = 0;
     zu_filechunck_readint(handle, &size);
     *body = size < ZU_FILECHUNCK_HEADER ? 0 : size - ZU_FILECHUNCK_HEADER;
@@ -242,7 +242,7 @@ zu_tfield* zu_field_load(const char* name)
 {
     const int32_t size = zu_file_getsize(name);
     if (size <= 0) return nullptr;
-    const int32_t handle = zu_file_open(name, nullptr, 1);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
     if (handle < 0) return nullptr;
     zu_tfield* field = zu_field_loadchunck(handle, size, 0);
     zu_file_close(handle);
@@ -265,7 +265,7 @@ void zu_field_save(zu_tfield* field, const char* name)
 {
     if (field == nullptr) return;
     zu_file_kill(name);
-    const int32_t handle = zu_file_open(name, nullptr, 0);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
     if (handle < 0) return;
     zu_field_savechunck(field, handle);
     zu_file_close(handle);

@@ -45,13 +45,13 @@ uint32_t save_get32(const uint8_t* p)
 int32_t zu_file_memorycardsave(const char* name, const void* data, int32_t size, int32_t method)
 {
     // Nothing to pack: the frame would be unreadable.
-    if (!data || size < 1) return 1;
-    if (size > ZU_FILE_SAVEMAXSIZE) return 4;
+    if (!data || size < 1) return ZU_SAVE_NONE;
+    if (size > ZU_FILE_SAVEMAXSIZE) return ZU_SAVE_NOROOM;
     if (method < 0) method = 0;
     if (method > 5) method = 5;
     const int32_t room = zu_crunch_getsize(size) + ZU_FILE_SAVEHEADER;
     auto* frame = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(room), kSaveSource, __LINE__));
-    if (!frame) return 4;
+    if (!frame) return ZU_SAVE_NOROOM;
     int32_t packed = size;
     if (zu_crunch_pack(data, nullptr, frame + ZU_FILE_SAVEHEADER, 0, &packed, method) != 0) {
         // A packer that refuses the data: store it as it is.
@@ -73,7 +73,7 @@ int32_t zu_file_memorycardload(const char* name, void** data, int32_t* size)
 {
     if (data) *data = nullptr;
     if (size) *size = 0;
-    if (!data || !size) return 2;
+    if (!data || !size) return ZU_SAVE_READERROR;
     void* buffer = nullptr;
     int32_t length = 0;
     const int32_t r = zu_driver_memorycardload(name, &buffer, &length);
@@ -81,32 +81,32 @@ int32_t zu_file_memorycardload(const char* name, void** data, int32_t* size)
         if (buffer) zu_mem_deallocdebug(buffer, kSaveSource, __LINE__);
         return a;
     };
-    if (r == 2) return answer(2);
-    if (r == 1 || !buffer || length == 0) return answer(1);
-    if (r != 0) return answer(2);
-    if (length <= ZU_FILE_SAVEHEADER) return answer(3);
+    if (r == ZU_SAVE_READERROR) return answer(ZU_SAVE_READERROR);
+    if (r == ZU_SAVE_NONE || !buffer || length == 0) return answer(ZU_SAVE_NONE);
+    if (r != ZU_SAVE_DONE) return answer(ZU_SAVE_READERROR);
+    if (length <= ZU_FILE_SAVEHEADER) return answer(ZU_SAVE_DAMAGED);
     const auto* f = static_cast<const uint8_t*>(buffer);
-    if (std::memcmp(f, "SAVE", 4) != 0) return answer(1);
+    if (std::memcmp(f, "SAVE", 4) != 0) return answer(ZU_SAVE_NONE);
     const uint32_t method = save_get32(f + 12);
-    if (method > 6) return answer(3);
+    if (method > 6) return answer(ZU_SAVE_DAMAGED);
     const auto packed = static_cast<int32_t>(save_get32(f + 16));
-    if (packed <= 0 || packed > length - ZU_FILE_SAVEHEADER) return answer(3);
-    if (save_crc(f + 8, packed + 12) != save_get32(f + 4)) return answer(3);
+    if (packed <= 0 || packed > length - ZU_FILE_SAVEHEADER) return answer(ZU_SAVE_DAMAGED);
+    if (save_crc(f + 8, packed + 12) != save_get32(f + 4)) return answer(ZU_SAVE_DAMAGED);
     // The checksum only proves the frame is intact: the sizes must also make sense.
     const auto unpacked = static_cast<int32_t>(save_get32(f + 8));
-    if (unpacked <= 0 || unpacked > ZU_FILE_SAVEMAXSIZE) return answer(3);
-    if (method == 0 && packed != unpacked) return answer(3);
+    if (unpacked <= 0 || unpacked > ZU_FILE_SAVEMAXSIZE) return answer(ZU_SAVE_DAMAGED);
+    if (method == 0 && packed != unpacked) return answer(ZU_SAVE_DAMAGED);
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(unpacked), kSaveSource, __LINE__));
-    if (!out) return answer(2);
+    if (!out) return answer(ZU_SAVE_READERROR);
     const uint8_t* s = f + ZU_FILE_SAVEHEADER;
     uint8_t* d = out;
     if (zu_crunch_unpack(&s, &d, unpacked, static_cast<int32_t>(method), packed) != 0) {
         zu_mem_deallocdebug(out, kSaveSource, __LINE__);
-        return answer(3);
+        return answer(ZU_SAVE_DAMAGED);
     }
     *data = out;
     *size = unpacked;
-    return answer(0);
+    return answer(ZU_SAVE_DONE);
 }
 
 // ---------------------------------------------------------------------------
@@ -353,14 +353,14 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
     bool ok = false;
     int32_t memory = findMemoryNewest(name);
     if (memory >= 0) {
-        if (mode == 2) ptr_tfileglobal.memory[memory].data->length = 0;
+        if (mode == ZU_FILE_REPLACE) ptr_tfileglobal.memory[memory].data->length = 0;
         h->kind = ZU_FILE_KIND_MEMORY;
         h->index = memory;
         h->size = ptr_tfileglobal.memory[memory].data->length;
         ok = true;
     } else {
         int32_t entry = 0;
-        zu_tfilevirtual* archive = mode == 1 ? zu_filevirtual_findfile(name, &entry) : nullptr;
+        zu_tfilevirtual* archive = mode == ZU_FILE_READ ? zu_filevirtual_findfile(name, &entry) : nullptr;
         if (archive) {
             int32_t ah = zu_filevirtual_gethandle(archive);
             if (ah >= 0 && ah < ptr_tfileglobal.nbhandle && ptr_tfileglobal.handle[ah].kind != ZU_FILE_KIND_CLOSED &&
@@ -372,7 +372,7 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
                 h->size = zu_filevirtual_getfilesize(archive, entry);
                 h->entryoffset = zu_filevirtual_getfileoffset(archive, entry);
                 ok = true;
-                zu_file_seek(index, 0, 0);
+                zu_file_seek(index, 0, ZU_FILE_SEEK_START);
             }
         } else {
             waitAsync();
@@ -426,7 +426,7 @@ int32_t zu_file_read(int32_t handle, void* buffer, int32_t n)
             const int32_t at = h->entryoffset + pos;
             int32_t got = 0;
             if (n > 0) {
-                zu_file_seek(ah, at, 0);
+                zu_file_seek(ah, at, ZU_FILE_SEEK_START);
                 if (zu_file_error == 0 && zu_file_getpos(ah) == at) got = zu_file_read(ah, out, n);
             }
             h = row(handle);
@@ -465,7 +465,7 @@ int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n)
         case ZU_FILE_KIND_DRIVER:
             waitAsync();
             if (h->cachecursor >= 0) {
-                if (zu_driver_fileseek(h->driverfile, h->cachecursor, 0) != 0) {
+                if (zu_driver_fileseek(h->driverfile, h->cachecursor, ZU_FILE_SEEK_START) != 0) {
                     failHandle(h);
                     return 0;
                 }
@@ -513,16 +513,16 @@ void zu_file_seek(int32_t handle, int32_t offset, int32_t whence)
     int32_t size = h->size;
     if (h->kind == ZU_FILE_KIND_MEMORY) {
         zu_tfilememorydata* d = memoryData(h);
-        if (whence == 2) size = d ? d->length : 0;
+        if (whence == ZU_FILE_SEEK_END) size = d ? d->length : 0;
     }
     int64_t target;
     switch (whence) {
-        case 0:
+        case ZU_FILE_SEEK_START:
             if (offset < 0) offset = 0;
             if (offset > size) offset = size;
             target = offset;
             break;
-        case 1: {
+        case ZU_FILE_SEEK_CURRENT: {
             int64_t t = int64_t(h->position) + offset;
             if (t < 0) t = 0;
             if (t > size) t = size;
@@ -530,7 +530,7 @@ void zu_file_seek(int32_t handle, int32_t offset, int32_t whence)
             target = t;
             break;
         }
-        case 2:
+        case ZU_FILE_SEEK_END:
             if (offset > 0) offset = 0;
             if (offset < -size) offset = -size;
             target = int64_t(size) + offset;
@@ -549,11 +549,11 @@ void zu_file_seek(int32_t handle, int32_t offset, int32_t whence)
             const int32_t k = h->cachecursor;
             const int32_t w = h->cachestart;
             const int32_t s = h->cachesize;
-            int64_t d = whence == 1 ? int64_t(offset) : target - k;
+            int64_t d = whence == ZU_FILE_SEEK_CURRENT ? int64_t(offset) : target - k;
             if (d == 0) return;
             if (target <= w) {
                 dropWindow(h);
-                if (zu_driver_fileseek(h->driverfile, int32_t(target), 0) != 0) failHandle(h);
+                if (zu_driver_fileseek(h->driverfile, int32_t(target), ZU_FILE_SEEK_START) != 0) failHandle(h);
             } else if (d < 0) {
                 h->cachecursor = int32_t(k + d);
             } else {
@@ -562,7 +562,8 @@ void zu_file_seek(int32_t handle, int32_t offset, int32_t whence)
                     h->cachecursor = int32_t(k + d);
                 } else {
                     dropWindow(h);
-                    if (zu_driver_fileseek(h->driverfile, int32_t(d - (int64_t(w) + s - k)), 1) != 0) failHandle(h);
+                    if (zu_driver_fileseek(h->driverfile, int32_t(d - (int64_t(w) + s - k)), ZU_FILE_SEEK_CURRENT) != 0)
+                        failHandle(h);
                 }
             }
             return;
@@ -571,7 +572,7 @@ void zu_file_seek(int32_t handle, int32_t offset, int32_t whence)
             h->position = int32_t(target);
             const int32_t ah = h->archivehandle;
             const int32_t at = h->entryoffset + h->position;
-            zu_file_seek(ah, at, 0);
+            zu_file_seek(ah, at, ZU_FILE_SEEK_START);
             zu_file_error = 0;
             return;
         }
@@ -598,7 +599,7 @@ void zu_file_resetcache(int32_t handle)
     zu_tfilehandle* h = row(handle);
     if (h->kind != ZU_FILE_KIND_DRIVER || h->cachecursor < 0) return;
     waitAsync();
-    if (zu_driver_fileseek(h->driverfile, h->cachecursor, 0) != 0) {
+    if (zu_driver_fileseek(h->driverfile, h->cachecursor, ZU_FILE_SEEK_START) != 0) {
         failHandle(h);
         return;
     }
@@ -833,9 +834,9 @@ int32_t zu_file_getsize(const char* name)
     if (memory >= 0) return ptr_tfileglobal.memory[memory].data->length;
     int32_t entry = 0;
     if (zu_tfilevirtual* archive = zu_filevirtual_findfile(name, &entry)) return zu_filevirtual_getfilesize(archive, entry);
-    int32_t handle = zu_file_open(name, nullptr, 1);
+    int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
     if (handle < 0) return 0;
-    zu_file_seek(handle, 0, 2);
+    zu_file_seek(handle, 0, ZU_FILE_SEEK_END);
     int32_t size = zu_file_getpos(handle);
     zu_file_close(handle);
     return size;
@@ -868,9 +869,9 @@ void zu_file_append(const char* source, const char* destination)
     if (emptyName(source) || emptyName(destination)) return;
     int32_t size = zu_file_getsize(source);
     if (size == 0) return;
-    int32_t out = zu_file_open(destination, nullptr, 0);
-    zu_file_seek(out, 0, 2);
-    int32_t in = zu_file_open(source, nullptr, 1);
+    int32_t out = zu_file_open(destination, nullptr, ZU_FILE_WRITE);
+    zu_file_seek(out, 0, ZU_FILE_SEEK_END);
+    int32_t in = zu_file_open(source, nullptr, ZU_FILE_READ);
     copyBytes(in, out, size);
 }
 
@@ -882,8 +883,8 @@ void zu_file_copy(const char* source, const char* destination)
     int32_t size = zu_file_getsize(source);
     if (size == 0) return;
     // Written as a replacement: the old destination goes only at the close.
-    int32_t out = zu_file_open(destination, nullptr, 2);
-    int32_t in = zu_file_open(source, nullptr, 1);
+    int32_t out = zu_file_open(destination, nullptr, ZU_FILE_REPLACE);
+    int32_t in = zu_file_open(source, nullptr, ZU_FILE_READ);
     copyBytes(in, out, size);
 }
 
@@ -893,9 +894,9 @@ void zu_file_middle(const char* source, const char* destination, int32_t offset,
     if (sameFile(source, destination)) return;
     int32_t size = zu_file_getsize(source);
     if (size == 0 || offset < 0 || length < 0 || int64_t(offset) + length > size) return;
-    int32_t out = zu_file_open(destination, nullptr, 2);
-    int32_t in = zu_file_open(source, nullptr, 1);
-    zu_file_seek(in, offset, 0);
+    int32_t out = zu_file_open(destination, nullptr, ZU_FILE_REPLACE);
+    int32_t in = zu_file_open(source, nullptr, ZU_FILE_READ);
+    zu_file_seek(in, offset, ZU_FILE_SEEK_START);
     copyBytes(in, out, length);
 }
 
@@ -934,7 +935,7 @@ zu_tfileasync* zu_file_asyncstart(int32_t handle, int32_t n, void* buffer, int32
             // Started on the archive's own handle, placed on this entry.
             const int32_t ah = h->archivehandle;
             const int32_t pos = h->position;
-            zu_file_seek(ah, h->entryoffset + pos, 0);
+            zu_file_seek(ah, h->entryoffset + pos, ZU_FILE_SEEK_START);
             zu_mem_deallocdebug(a, kSource, __LINE__);
             a = zu_file_asyncstart(ah, n, buffer, blocksize);
             row(handle)->position = pos + n;

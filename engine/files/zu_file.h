@@ -27,7 +27,7 @@
 #pragma once
 #include <cstdint>
 
-struct zu_tdriverfile;
+#include "zu_driver.h"  // the open modes, seek origins and save results
 
 // ---- records ----------------------------------------------------------------
 
@@ -100,17 +100,17 @@ constexpr int32_t ZU_FILE_COPYBLOCK = 65536;
 void zu_file_setcachesize(int32_t size);  // rounded down to a multiple of 4
 int32_t zu_file_getcachesize();
 
-// mode 0 write (memory file or driver file, existing contents kept), 1 read,
-// 2 replace: write a file that starts empty (a driver file replaces the old
-// one only when it is closed, so a crash never loses the old file; a memory
-// file is emptied). Answers the handle (also stored through handle when not
-// null) or -1.
+// ZU_FILE_WRITE (memory file or driver file, existing contents kept),
+// ZU_FILE_READ, ZU_FILE_REPLACE: write a file that starts empty (a driver file
+// replaces the old one only when it is closed, so a crash never loses the old
+// file; a memory file is emptied). Answers the handle (also stored through
+// handle when not null) or -1.
 int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode);
 int32_t zu_file_read(int32_t handle, void* buffer, int32_t n);
 int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n);
 int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n);
 int32_t zu_file_writecpu(int32_t handle, const void* buffer, int32_t n);
-// whence 0 from the start, 1 from the position, 2 from the end (size + offset).
+// whence ZU_FILE_SEEK_START, _CURRENT (from the position) or _END (size + offset).
 void zu_file_seek(int32_t handle, int32_t offset, int32_t whence);
 int32_t zu_file_getpos(int32_t handle);
 void zu_file_resetcache(int32_t handle);
@@ -208,13 +208,13 @@ void zu_file_reset();
 constexpr int32_t ZU_FILE_SAVEHEADER = 20;
 constexpr int32_t ZU_FILE_SAVEMAXSIZE = 16 * 1024 * 1024;
 
-// Answers the driver's save result: 0 saved, 1 nothing to save, 4 not
-// enough room, 5 storage error.
+// Answers the driver's save result: ZU_SAVE_DONE, ZU_SAVE_NONE (nothing to
+// save), ZU_SAVE_NOROOM, ZU_SAVE_WRITEERROR.
 int32_t zu_file_memorycardsave(const char* name, const void* data, int32_t size, int32_t method);
-// Answers 0 loaded (*data is a new block of *size bytes from the general
-// allocator, which the caller frees), 1 no save, 2 storage error, 3 damaged;
-// any answer but 0 leaves *data null and *size 0.
-int32_t zu_file_memorycardload(const char* name, void** data, int32_t* size);
+// Answers ZU_SAVE_DONE (*data is a new block of *size bytes from the general
+// allocator, which the caller frees), ZU_SAVE_NONE, ZU_SAVE_READERROR or
+// ZU_SAVE_DAMAGED; any answer but ZU_SAVE_DONE leaves *data null and *size 0.
+[[nodiscard]] int32_t zu_file_memorycardload(const char* name, void** data, int32_t* size);
 
 // ---- class facade -----------------------------------------------------------------------
 

@@ -123,7 +123,7 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         end = cell(parent)->end;
     }
     if (start >= end || end > limit) return -1;
-    zu_file_seek(handle, int32_t(start), 0);
+    zu_file_seek(handle, int32_t(start), ZU_FILE_SEEK_START);
     int64_t position = start;
     // A header is read only when all of it lies inside the range.
     while (position + ZU_FILECHUNCK_HEADER <= end) {
@@ -141,7 +141,7 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         if (size <= 0) return -1;
         position += size;
         if (position + ZU_FILECHUNCK_HEADER > end) return -1;
-        zu_file_seek(handle, size - ZU_FILECHUNCK_HEADER, 1);
+        zu_file_seek(handle, size - ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_CURRENT);
     }
     return -1;
 }
@@ -164,9 +164,9 @@ int32_t zu_filechunck_close(int32_t handle)
     const zu_tfilechunck c = *cell(index);
     if (c.flags & ZU_FILECHUNCK_WRITE) {
         const int32_t position = zu_file_getpos(handle);
-        zu_file_seek(handle, c.start + 4, 0);
+        zu_file_seek(handle, c.start + 4, ZU_FILE_SEEK_START);
         zu_file_writeint32(handle, c.written);
-        zu_file_seek(handle, position, 0);
+        zu_file_seek(handle, position, ZU_FILE_SEEK_START);
         pop(index);
         return c.written;
     }
@@ -280,7 +280,7 @@ int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer)
     zu_file_readuint16(handle, &packed);
     if (unpacked < 1 || unpacked > ZU_FILECHUNCK_STRINGSIZE) {
         // Longer than the buffer it goes into: skipped, the buffer left empty.
-        zu_file_seek(handle, packed, 1);
+        zu_file_seek(handle, packed, ZU_FILE_SEEK_CURRENT);
         return 4 + packed;
     }
     if (readblock(handle, packed, unpacked, buffer, 3)) buffer[unpacked - 1] = 0;

@@ -182,7 +182,7 @@ bool loadOldTable(zu_tfilevirtual* r, int32_t base, int32_t filesize)
     const int32_t h = r->handle;
     r->list = zu_stringarray_new();
     if (int64_t(base) + kOldHeader >= filesize) return false;
-    zu_file_seek(h, base + kOldHeader, 0);
+    zu_file_seek(h, base + kOldHeader, ZU_FILE_SEEK_START);
     char name[kOldNameMax + 2];
     int32_t c = 0;
     if (zu_file_readuint8(h, &c) != 1) return false;
@@ -223,7 +223,7 @@ zu_tfilevirtual* zu_filevirtual_insert(const char* name, int32_t offset)
     if (!name || !name[0]) return nullptr;
     const int32_t size = zu_file_getsize(name);
     if (size <= 0) return nullptr;
-    int32_t handle = zu_file_open(name, nullptr, 1);
+    int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
     if (zu_file_error != 0 || handle < 0) return nullptr;
     zu_tfilevirtual* r = appendRecord(name, handle);
     int32_t limit = size;
@@ -231,9 +231,9 @@ zu_tfilevirtual* zu_filevirtual_insert(const char* name, int32_t offset)
         // The trailer: the archive's start, in the file's last 4 bytes.
         offset = -1;
         if (size >= 4) {
-            zu_file_seek(handle, -4, 2);
+            zu_file_seek(handle, -4, ZU_FILE_SEEK_END);
             if (zu_file_readint32(handle, &offset) != 4) offset = -1;
-            zu_file_seek(handle, 0, 0);
+            zu_file_seek(handle, 0, ZU_FILE_SEEK_START);
         }
         limit = size - 4;
     }
@@ -398,7 +398,7 @@ int32_t zu_filevirtual_createopen(const char* name)
     if (!name || !name[0]) return -1;
     // Written as a replacement: the old archive goes only when the new one is
     // complete and closed.
-    int32_t handle = zu_file_open(name, nullptr, 2);
+    int32_t handle = zu_file_open(name, nullptr, ZU_FILE_REPLACE);
     if (handle < 0) return -1;
     b.handle = handle;
     b.list = zu_stringarray_new();
@@ -422,7 +422,7 @@ int32_t zu_filevirtual_createaddfile(const char* source, const char* name)
     }
     if (b.handle < 0 || !b.list || !name) return -1;
     if (int64_t(b.next) + size > INT32_MAX) return -1;
-    int32_t in = zu_file_open(source, nullptr, 1);
+    int32_t in = zu_file_open(source, nullptr, ZU_FILE_READ);
     if (in < 0) return -1;
     int32_t index = zu_stringarray_insertstring(b.list, name);
     zu_stringarray_setuservalue(b.list, index, size);
@@ -448,7 +448,7 @@ int32_t zu_filevirtual_createaddpackfile(const char* source, const char* name, i
         return -1;
     }
     auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
-    int32_t in = zu_file_open(source, nullptr, 1);
+    int32_t in = zu_file_open(source, nullptr, ZU_FILE_READ);
     int32_t got = zu_file_read(in, data, size);
     zu_file_close(in);
     if (got != size) {
@@ -545,8 +545,8 @@ void zu_filevirtual_extract(const char* name)
         if (!safeOutputName(entry)) continue;
         std::string entryname = entry;  // the list may not change, but keep a copy
         const int32_t size = zu_file_getsize(entryname.c_str());
-        int32_t in = zu_file_open(entryname.c_str(), nullptr, 1);
-        int32_t out = zu_file_open(entryname.c_str(), nullptr, 2);
+        int32_t in = zu_file_open(entryname.c_str(), nullptr, ZU_FILE_READ);
+        int32_t out = zu_file_open(entryname.c_str(), nullptr, ZU_FILE_REPLACE);
         printPair("Extracting ", entryname.c_str());
         copyHandles(in, out, size);
         zu_file_close(in);
@@ -562,14 +562,14 @@ void zu_filevirtual_attach(const char* archive, const char* target)
     const int32_t oldsize = zu_file_getsize(target);
     if (archivesize == 0 || oldsize == 0) return;
     if (int64_t(oldsize) + archivesize + 4 > INT32_MAX) return;
-    int32_t in = zu_file_open(archive, nullptr, 1);
-    int32_t out = zu_file_open(target, nullptr, 0);
+    int32_t in = zu_file_open(archive, nullptr, ZU_FILE_READ);
+    int32_t out = zu_file_open(target, nullptr, ZU_FILE_WRITE);
     if (in < 0 || out < 0) {
         zu_file_close(out);
         zu_file_close(in);
         return;
     }
-    zu_file_seek(out, oldsize, 0);
+    zu_file_seek(out, oldsize, ZU_FILE_SEEK_START);
     copyHandles(in, out, archivesize);
     zu_file_writeint32(out, oldsize);
     zu_file_close(out);

@@ -204,7 +204,7 @@ void startdocument(zu_thelpdocument& d, int32_t bit, const char* kind, const std
     help_showconsol();
     zu_file_kill(name.c_str());
     d = zu_thelpdocument{};
-    d.handle = zu_file_open(name.c_str(), nullptr, 0);
+    d.handle = zu_file_open(name.c_str(), nullptr, ZU_FILE_WRITE);
     d.line = 1;
     d.page = 1;
     ptr_thelp.flags |= bit;
@@ -309,7 +309,7 @@ void textline(linestyle kind, const char* text, int32_t a, int32_t r, int32_t g,
 template <class F>
 void eachline(const char* name, int32_t size, F line)
 {
-    const int32_t h = zu_file_open(name, nullptr, 1);
+    const int32_t h = zu_file_open(name, nullptr, ZU_FILE_READ);
     if (h < 0) return;
     char buffer[ZU_HELP_TEXTSIZE];
     int32_t position = 0;
@@ -398,9 +398,9 @@ void zu_help_htmlclose()
     if (!isopen(kHtmlOpen)) return;
     zu_thelpdocument& d = ptr_thelp.html;
     if (ptr_thelp.content[0]) {
-        const int32_t h = zu_file_open(ptr_thelp.content, nullptr, 0);
+        const int32_t h = zu_file_open(ptr_thelp.content, nullptr, ZU_FILE_WRITE);
         if (h >= 0) {
-            zu_file_seek(h, 0, 2);
+            zu_file_seek(h, 0, ZU_FILE_SEEK_END);
             for (int32_t i = 0; i < d.nbindex; ++i) {
                 const std::string e = indexentry(d, i);
                 // The title ends at the space in front of the dot run that

@@ -124,7 +124,7 @@ int32_t readfile(int32_t handle, int32_t end, C* buffer, int32_t* position, zu_t
     constexpr int32_t unit = int32_t(sizeof(C));
     // A unit must fit whole before the end: a lone byte there is no character.
     if (pos < 0 || pos > end - unit) return -1;
-    zu_file_seek(handle, pos, 0);
+    zu_file_seek(handle, pos, ZU_FILE_SEEK_START);
     zu_tkosline<C> line(buffer, mode);
     for (;;) {
         int32_t c = 0;

@@ -331,7 +331,7 @@ void zu_localizer_load(const char* name)
     if (!name || !ptr_tlocalizer.table) return;
     const int32_t size = zu_file_getsize(name);
     if (size <= 0) return;
-    const int32_t handle = zu_file_open(name, nullptr, 1);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
     if (handle < 0) return;
     char16_t line[ZU_LOCALIZER_TEXTSIZE];
     char16_t field[ZU_LOCALIZER_TEXTSIZE];

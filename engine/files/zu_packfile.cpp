@@ -32,7 +32,7 @@ int32_t openchild(int32_t handle, int32_t limit, const char* tag)
 {
     const int32_t start = zu_filechunck_openread(handle, limit, tag, 0);
     if (start < 0) return -1;
-    zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, 0);
+    zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
     return currentend() - start - ZU_FILECHUNCK_HEADER;
 }
 
@@ -67,7 +67,7 @@ bool readinfo(int32_t handle, int32_t limit, info* in)
         zu_filechunck_close(handle);
         in->old = true;
         if (kOldDataOffset > pakfend) return true;
-        zu_file_seek(handle, kOldNameOffset, 0);
+        zu_file_seek(handle, kOldNameOffset, ZU_FILE_SEEK_START);
         zu_file_read(handle, in->name, kOldNameSize);
         in->name[kOldNameSize - 1] = 0;
         zu_file_readint32(handle, &in->method);
@@ -119,7 +119,7 @@ void zu_packfile_getinfo(const char* file, char* name, int* method, int* cipher,
     if (size) *size = 0;
     if (!file) return;
     const int32_t limit = zu_file_getsize(file);
-    const int32_t handle = zu_file_open(file, nullptr, 1);
+    const int32_t handle = zu_file_open(file, nullptr, ZU_FILE_READ);
     if (handle < 0) return;
     info in;
     if (readinfo(handle, limit, &in)) {
@@ -138,7 +138,7 @@ void zu_packfile_load(const char* file, char* name, void** data, int* size, cons
     if (size) *size = 0;
     if (!file || !data || !size) return;
     const int32_t limit = zu_file_getsize(file);
-    const int32_t handle = zu_file_open(file, nullptr, 1);
+    const int32_t handle = zu_file_open(file, nullptr, ZU_FILE_READ);
     if (handle < 0) return;
     info in;
     const bool found = readinfo(handle, limit, &in);
@@ -154,7 +154,7 @@ void zu_packfile_load(const char* file, char* name, void** data, int* size, cons
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(in.unpackedsize > 0 ? in.unpackedsize : 1), kSource, __LINE__));
     bool good = packed && out;
     if (good && in.packedsize > 0) {
-        zu_file_seek(handle, in.dataoffset, 0);
+        zu_file_seek(handle, in.dataoffset, ZU_FILE_SEEK_START);
         good = zu_file_read(handle, packed, in.packedsize) == in.packedsize;
     }
     zu_file_close(handle);
@@ -197,7 +197,7 @@ int32_t zu_packfile_save(const char* file, const char* name, const void* data, i
         // Opened to replace: the new contents go to a temporary that takes
         // the old file's place only at the close, so an interrupted save
         // leaves the old file as it was.
-        handle = zu_file_open(file, nullptr, 2);
+        handle = zu_file_open(file, nullptr, ZU_FILE_REPLACE);
         good = handle >= 0;
     }
     if (good) {

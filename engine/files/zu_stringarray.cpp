@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "zu_crunch.h"
+#include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_mem.h"
 #include "zu_report.h"
@@ -398,7 +399,7 @@ int32_t openchild(int32_t handle, int32_t limit, const char* tag, int32_t* body)
     const auto* top = static_cast<const zu_tfilechunck*>(
         zu_xarray_getcell(ptr_tfilechunck.stack, zu_xarray_getnbcell(ptr_tfilechunck.stack) - 1, 0));
     *body = top->end - start - ZU_FILECHUNCK_HEADER;
-    zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, 0);
+    zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
     return start;
 }
 

@@ -24,8 +24,8 @@ void tolog(const char* text)
     // The caller's file error state is left as it was.
     const int32_t error = zu_file_error;
     int32_t handle = -1;
-    zu_file_open("console.log", &handle, 0);
-    zu_file_seek(handle, 0, 2);
+    zu_file_open("console.log", &handle, ZU_FILE_WRITE);
+    zu_file_seek(handle, 0, ZU_FILE_SEEK_END);
     zu_file_write(handle, text, zu_str_getsize(text));
     zu_file_write(handle, "\n", 1);
     zu_file_close(handle);

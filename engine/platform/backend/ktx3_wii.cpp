@@ -573,31 +573,29 @@ void installkeyboard() { g().keyboard = 1; }
 void uninstallkeyboard() { g().keyboard = 0; }
 int32_t fileispending(zu_tdriverfile* file) { return g().asyncfile == file ? 1 : 0; }
 
-// STAND-IN save data, in memory until flash storage exists: 0 done; loading
-// 1 no such save, 2 bad arguments or no memory; saving 1 nothing to save, 5
-// no name.
+// STAND-IN save data, in memory until flash storage exists.
 int32_t memorycardload(const char* name, void** buffer, int32_t* length)
 {
     if (buffer) *buffer = nullptr;
     if (length) *length = 0;
-    if (!name || !buffer || !length) return 2;
+    if (!name || !buffer || !length) return ZU_SAVE_READERROR;
     auto it = s_standin.memorycard.find(name);
-    if (it == s_standin.memorycard.end() || it->second.empty()) return 1;
+    if (it == s_standin.memorycard.end() || it->second.empty()) return ZU_SAVE_NONE;
     void* p = zu_mem_allocdebug(static_cast<uint32_t>(it->second.size()), "zu_driver", __LINE__);
-    if (!p) return 2;
+    if (!p) return ZU_SAVE_READERROR;
     std::memcpy(p, it->second.data(), it->second.size());
     *buffer = p;
     *length = static_cast<int32_t>(it->second.size());
-    return 0;
+    return ZU_SAVE_DONE;
 }
 
 int32_t memorycardsave(const char* name, const void* buffer, int32_t length)
 {
-    if (!buffer || length < 1) return 1;
-    if (!name) return 5;
+    if (!buffer || length < 1) return ZU_SAVE_NONE;
+    if (!name) return ZU_SAVE_WRITEERROR;
     auto* b = static_cast<const uint8_t*>(buffer);
     s_standin.memorycard[name] = std::vector<uint8_t>(b, b + length);
-    return 0;
+    return ZU_SAVE_DONE;
 }
 
 // STAND-IN until host audio exists: the voice table can be started and reset,

@@ -411,9 +411,6 @@ void zu_driver_convertnamefromfilesystem(char* name) { convertName(name, true); 
 
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size)
 {
-    // Mode 0 opens for writing in the work root, keeping the existing
-    // contents; mode 2 opens for writing a file that starts empty and
-    // replaces the old one at close; any other mode opens for reading.
     tell(&B::checkresetshutdown);
     tell(&B::checkdvderror);
     std::string path;
@@ -421,7 +418,8 @@ zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size
     int64_t length = 0;
     host::DiscFile* file = nullptr;
     host::DiscWriteFile* writefile = nullptr;
-    if (mode == 0 || mode == 2) writefile = host::discOpenWrite(path, &length, mode == 2);
+    if (mode == ZU_FILE_WRITE || mode == ZU_FILE_REPLACE)
+        writefile = host::discOpenWrite(path, &length, mode == ZU_FILE_REPLACE);
     else file = host::discOpenRead(path, &length);
     if (!file && !writefile) return nullptr;
     auto drop = [&]() {
@@ -485,9 +483,9 @@ int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence)
     if (!file) return -1;
     int64_t pos;
     switch (whence) {
-        case 0: pos = offset; break;
-        case 1: pos = int64_t(file->position) + offset; break;
-        case 2: pos = int64_t(file->size) + offset; break;
+        case ZU_FILE_SEEK_START: pos = offset; break;
+        case ZU_FILE_SEEK_CURRENT: pos = int64_t(file->position) + offset; break;
+        case ZU_FILE_SEEK_END: pos = int64_t(file->size) + offset; break;
         default: return -1;
     }
     if (pos < 0) pos = 0;
@@ -581,12 +579,12 @@ int32_t zu_driver_setcurrentvolume(const char*) { return 0; }
 
 int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length)
 {
-    return ask(&B::memorycardload, 2, name, buffer, length);
+    return ask(&B::memorycardload, ZU_SAVE_READERROR, name, buffer, length);
 }
 
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length)
 {
-    return ask(&B::memorycardsave, 5, name, buffer, length);
+    return ask(&B::memorycardsave, ZU_SAVE_WRITEERROR, name, buffer, length);
 }
 
 // ---- libraries, processes and threads ----

@@ -18,6 +18,29 @@ struct zu_tmaterial3d;
 
 constexpr int32_t ZU_DRIVER_TEXTSIZE = 512;
 
+// File open modes, of the driver's files and of the file layer (zu_file_open).
+enum : int32_t {
+    ZU_FILE_WRITE = 0,    // write, keeping what the file holds
+    ZU_FILE_READ = 1,
+    ZU_FILE_REPLACE = 2,  // write a file that starts empty and replaces the old one at close
+};
+// Seek origins, of the driver's files and of the file layer (zu_file_seek).
+enum : int32_t {
+    ZU_FILE_SEEK_START = 0,
+    ZU_FILE_SEEK_CURRENT = 1,
+    ZU_FILE_SEEK_END = 2,
+};
+// Save-data results, of the driver's save operations and of the save frames
+// (zu_file_memorycardload / zu_file_memorycardsave).
+enum : int32_t {
+    ZU_SAVE_DONE = 0,
+    ZU_SAVE_NONE = 1,        // loading: no such save; saving: nothing to save
+    ZU_SAVE_READERROR = 2,   // loading: bad arguments, storage error or no memory
+    ZU_SAVE_DAMAGED = 3,     // loading: the frame is damaged
+    ZU_SAVE_NOROOM = 4,      // saving: not enough room
+    ZU_SAVE_WRITEERROR = 5,  // saving: storage error (or no name)
+};
+
 // Service table handed to external plug-ins: the library handle (null for
 // the program's own table), then the 24 entry points of the script machine's
 // argument readers and writers and of the native callback registry.
@@ -85,12 +108,12 @@ void zu_driver_sleep(int32_t ms);
 float zu_driver_sqrt(float x);
 // Blocks of the driver's heap (the host's first arena, or the C heap as the
 // host configuration says); null for size 0 or when no block can be had.
-void* zu_driver_memalloc(uint32_t size);
+[[nodiscard]] void* zu_driver_memalloc(uint32_t size);
 void zu_driver_memdealloc(void* address);
 // Size 0 frees the block and returns null; a null block just allocates.
 // When the new size cannot be had, the old block stays as it was and the
 // result is null.
-void* zu_driver_memrealloc(void* address, uint32_t size);
+[[nodiscard]] void* zu_driver_memrealloc(void* address, uint32_t size);
 
 // ---- files, directories, volumes and save data ----
 
@@ -98,11 +121,11 @@ void* zu_driver_memrealloc(void* address, uint32_t size);
 void zu_driver_convertnametofilesystem(char* name);
 void zu_driver_convertnamefromfilesystem(char* name);
 // Opens a file (names relative to the current directory, the work root before
-// the disc root); writes its size to *size. Mode 1 reads; mode 0 writes into
-// the work root keeping existing contents; mode 2 starts empty and replaces
-// the old file only when closed. Null when it is missing or its name is
-// refused (*size untouched).
-zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size);
+// the disc root); writes its size to *size. ZU_FILE_READ reads; ZU_FILE_WRITE
+// writes into the work root keeping existing contents; ZU_FILE_REPLACE starts
+// empty and replaces the old file only when closed (any other mode reads).
+// Null when it is missing or its name is refused (*size untouched).
+[[nodiscard]] zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size);
 // Reads up to count bytes at the position, cut at the size, and advances the
 // position by the bytes read; answers count (0 for a null file or buffer).
 // Every transfer goes through a 32-byte aligned bounce buffer (start rounded
@@ -117,8 +140,9 @@ void zu_driver_filereadasync(zu_tdriverfile* file, void* buffer, int32_t count);
 int32_t zu_driver_fileasyncstop();
 // Writes count bytes at the position (work root only); answers the bytes written.
 int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count);
-// whence 0: offset; 1: position + offset; 2: size + offset (offset 0 or
-// below); the result is clamped to 0..size. Answers 0.
+// ZU_FILE_SEEK_START: offset; _CURRENT: position + offset; _END: size +
+// offset (offset 0 or below); the result is clamped to 0..size. Answers 0
+// (-1 for a null file or another origin).
 int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence);
 int32_t zu_driver_filetell(zu_tdriverfile* file);
 void zu_driver_fileclose(zu_tdriverfile* file);
@@ -144,8 +168,11 @@ void zu_driver_createdirectory(const char* name);
 void zu_driver_deletedirectory(const char* name);
 void zu_driver_getcurrentvolume(char* name);          // empty text
 int32_t zu_driver_setcurrentvolume(const char* name); // 0
-// Save data (until flash storage exists, an in-memory store).
-int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length);
+// Save data (until flash storage exists, an in-memory store). Loading answers
+// ZU_SAVE_DONE (*buffer a new block of the general allocator, *length bytes),
+// ZU_SAVE_NONE or ZU_SAVE_READERROR; saving ZU_SAVE_DONE, ZU_SAVE_NONE or
+// ZU_SAVE_WRITEERROR.
+[[nodiscard]] int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length);
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length);
 
 // ---- libraries, processes and threads ----
