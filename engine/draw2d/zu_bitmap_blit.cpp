@@ -118,43 +118,10 @@ void zu_bitmap_drawbitmapblock(zu_tbitmap* dst, int32_t x, int32_t y, int32_t sx
 {
     blitsetup set;
     if (!prepare(dst, src, mode, malpha, mred, mgreen, mblue, set)) return;
-    // Clipping in 64 bits: the caller's sums cannot overflow.
-    int64_t dx = x, dy = y, ssx = sx, ssy = sy, w = width, h = height;
-    int64_t x2 = dx + w, y2 = dy + h;
-    const int64_t dw = dst->sizex, dh = dst->sizey, sw = src->sizex, sh = src->sizey;
-    if (dx < 0) {
-        ssx -= dx;
-        w += dx;
-        dx = 0;
-    }
-    if (x2 > dw) {
-        w -= x2 - dw;
-        x2 = dw;
-    }
-    if (dy < 0) {
-        ssy -= dy;
-        h += dy;
-        dy = 0;
-    }
-    if (y2 > dh) {
-        h -= y2 - dh;
-        y2 = dh;
-    }
-    if (ssx >= sw || ssy >= sh) return;
-    if (ssx < 0) {
-        dx -= ssx;
-        ssx = 0;
-    }
-    if (ssx + w > sw && dx + (sw - ssx) < x2) x2 = dx + (sw - ssx);
-    if (ssy < 0) {
-        dy -= ssy;
-        ssy = 0;
-    }
-    if (ssy + h > sh && dy + (sh - ssy) < y2) y2 = dy + (sh - ssy);
-    // The source run never reaches past the source's edge.
-    if (x2 - dx > sw - ssx) x2 = dx + (sw - ssx);
-    if (y2 - dy > sh - ssy) y2 = dy + (sh - ssy);
-    if (dx >= x2 || dy >= y2) return;
+    zu_tblitclip clip;
+    if (!zu_bitmap_clipblock(x, y, sx, sy, width, height, dst->sizex, dst->sizey, src->sizex, src->sizey, clip))
+        return;
+    const int64_t dx = clip.dx, dy = clip.dy, ssx = clip.sx, ssy = clip.sy, x2 = clip.x2, y2 = clip.y2;
 
     const int32_t n = static_cast<int32_t>(x2 - dx);
     const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);

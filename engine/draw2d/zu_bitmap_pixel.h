@@ -198,4 +198,56 @@ inline bool zu_bitmap_clipline(float& x1, float& y1, float& x2, float& y2, int32
 }
 
 // Source name passed to the allocator by every file of the module.
+// The rectangle of a block blit clipped to the destination (dw x dh) and to
+// the source (sw x sh), in 64 bits so that the caller's sums cannot
+// overflow: destination columns dx to x2 - 1 and rows dy to y2 - 1 take the
+// source from sx, sy. False when nothing is left to draw.
+struct zu_tblitclip {
+    int64_t dx, dy, sx, sy, x2, y2;
+};
+
+// One axis of the clipping: destination start and end, source start, length.
+struct zu_tblitaxis {
+    int64_t d, end, s, length;
+    // Cut to the destination's 0..limit.
+    void clipdestination(int64_t limit)
+    {
+        if (d < 0) {
+            s -= d;
+            length += d;
+            d = 0;
+        }
+        if (end > limit) {
+            length -= end - limit;
+            end = limit;
+        }
+    }
+    // Cut to the source's 0..size (the source start is below size).
+    void clipsource(int64_t size)
+    {
+        if (s < 0) {
+            d -= s;
+            s = 0;
+        }
+        if (s + length > size && d + (size - s) < end) end = d + (size - s);
+        // The source run never reaches past the source's edge.
+        if (end - d > size - s) end = d + (size - s);
+    }
+};
+
+inline bool zu_bitmap_clipblock(int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                                int64_t dw, int64_t dh, int64_t sw, int64_t sh, zu_tblitclip& c)
+{
+    zu_tblitaxis h{x, int64_t(x) + width, sx, width};
+    zu_tblitaxis v{y, int64_t(y) + height, sy, height};
+    h.clipdestination(dw);
+    v.clipdestination(dh);
+    if (h.s >= sw || v.s >= sh) return false;
+    h.clipsource(sw);
+    v.clipsource(sh);
+    if (h.d >= h.end || v.d >= v.end) return false;
+    c = {h.d, v.d, h.s, v.s, h.end, v.end};
+    return true;
+}
+
 constexpr const char* ZU_BITMAP_SRC = "zu_bitmap";

@@ -575,43 +575,10 @@ void zu_screen_drawbitmapblock(int32_t x, int32_t y, int32_t sx, int32_t sy, int
     int32_t sw, sh;
     if (!target(buffer, sw, sh)) return;
 
-    // Clipping in 64 bits: the caller's sums cannot overflow.
-    int64_t dx = x, dy = y, ssx = sx, ssy = sy, w = width, h = height;
-    int64_t x2 = dx + w, y2 = dy + h;
-    const int64_t bw = bitmap->sizex, bh = bitmap->sizey;
-    if (dx < 0) {
-        ssx -= dx;
-        w += dx;
-        dx = 0;
-    }
-    if (x2 > sw) {
-        w -= x2 - sw;
-        x2 = sw;
-    }
-    if (dy < 0) {
-        ssy -= dy;
-        h += dy;
-        dy = 0;
-    }
-    if (y2 > sh) {
-        h -= y2 - sh;
-        y2 = sh;
-    }
-    if (ssx >= bw || ssy >= bh) return;
-    if (ssx < 0) {
-        dx -= ssx;
-        ssx = 0;
-    }
-    if (ssx + w > bw && dx + (bw - ssx) < x2) x2 = dx + (bw - ssx);
-    if (ssy < 0) {
-        dy -= ssy;
-        ssy = 0;
-    }
-    if (ssy + h > bh && dy + (bh - ssy) < y2) y2 = dy + (bh - ssy);
-    // The source run never reaches past the bitmap's edge.
-    if (x2 - dx > bw - ssx) x2 = dx + (bw - ssx);
-    if (y2 - dy > bh - ssy) y2 = dy + (bh - ssy);
-    if (dx >= x2 || dy >= y2) return;
+    zu_tblitclip clip;
+    if (!zu_bitmap_clipblock(x, y, sx, sy, width, height, sw, sh, bitmap->sizex, bitmap->sizey, clip)) return;
+    const int64_t dx = clip.dx, dy = clip.dy, ssx = clip.sx, ssy = clip.sy, x2 = clip.x2, y2 = clip.y2;
+    const int64_t bw = bitmap->sizex;
 
     const int64_t n = x2 - dx;
     const uint8_t* palette = bitmap->palette;

@@ -10,6 +10,7 @@
 #include "zu_driver.h"
 #include "zu_filevirtual.h"
 #include "zu_mem.h"
+#include "zu_str.h"
 #include "zu_sys.h"
 
 // ---------------------------------------------------------------------------
@@ -120,16 +121,6 @@ namespace {
 
 constexpr const char* kSource = "zu_file";
 
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool sameName(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (foldCase(*a) != foldCase(*b)) return false;
-        if (*a == '\0') return true;
-    }
-}
-
 // Two names lead to the same file: equal without regard to case, with '\'
 // and '/' alike and "./" parts skipped.
 bool sameFile(const char* a, const char* b)
@@ -144,7 +135,7 @@ bool sameFile(const char* a, const char* b)
             if (c == '/') {
                 while (*p == '/' || *p == '\\') ++p;
             }
-            return foldCase(c);
+            return zu_str_foldname(c);
         }
     };
     for (;;) {
@@ -185,14 +176,14 @@ zu_tfilememorydata* memoryData(const zu_tfilehandle* h)
 int32_t findMemoryNewest(const char* name)
 {
     for (int32_t i = ptr_tfileglobal.nbmemory - 1; i >= 0; --i)
-        if (sameName(ptr_tfileglobal.memory[i].name, name)) return i;
+        if (zu_str_samename(ptr_tfileglobal.memory[i].name, name)) return i;
     return -1;
 }
 
 int32_t findMemoryOldest(const char* name)
 {
     for (int32_t i = 0; i < ptr_tfileglobal.nbmemory; ++i)
-        if (sameName(ptr_tfileglobal.memory[i].name, name)) return i;
+        if (zu_str_samename(ptr_tfileglobal.memory[i].name, name)) return i;
     return -1;
 }
 

@@ -157,6 +157,15 @@ void zu_filechunck_openwrite(int32_t handle, const char* tag)
         if (cell(i)->handle == handle) cell(i)->written += ZU_FILECHUNCK_HEADER;
 }
 
+int32_t zu_filechunck_getend(int32_t handle)
+{
+    for (int32_t i = nbcell() - 1; i >= 0; --i) {
+        const zu_tfilechunck* c = cell(i);
+        if (c->handle == handle && (c->flags & ZU_FILECHUNCK_READ)) return c->end;
+    }
+    return 0;
+}
+
 int32_t zu_filechunck_close(int32_t handle)
 {
     const int32_t index = innermost(handle, nbcell());

@@ -72,6 +72,9 @@ void zu_filechunck_openwrite(int32_t handle, const char* tag);
 // relative to the parent's body start (absolute with no parent left).
 // Writing: its size, which is written into its header. 0 with none open.
 int32_t zu_filechunck_close(int32_t handle);
+// The absolute end offset of the innermost chunk of the file open for
+// reading (the one just opened, for a loader reading its body); 0 with none.
+int32_t zu_filechunck_getend(int32_t handle);
 // A plain zu_file_seek with absolute file offsets.
 void zu_filechunck_seek(int32_t handle, int32_t offset, int32_t whence);
 

@@ -3,26 +3,17 @@
 #include <cstring>
 
 #include "zu_mem.h"
+#include "zu_str.h"
 
 namespace {
 
 constexpr const char* kSource = "zu_filememory";
 
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool sameName(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (foldCase(*a) != foldCase(*b)) return false;
-        if (*a == '\0') return true;
-    }
-}
-
 int32_t findOldest(const char* name)
 {
     if (!name) return -1;
     for (int32_t i = 0; i < ptr_tfileglobal.nbmemory; ++i)
-        if (sameName(ptr_tfileglobal.memory[i].name, name)) return i;
+        if (zu_str_samename(ptr_tfileglobal.memory[i].name, name)) return i;
     return -1;
 }
 

@@ -11,6 +11,7 @@
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_mem.h"
+#include "zu_str.h"
 #include "zu_packfile.h"
 #include "zu_report.h"
 #include "zu_stringarray.h"
@@ -27,16 +28,6 @@ struct zu_tfilevirtualglobal {
     zu_tfilevirtual** archive;
 };
 zu_tfilevirtualglobal ptr_tfilevirtualglobal;
-
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool sameName(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (foldCase(*a) != foldCase(*b)) return false;
-        if (*a == '\0') return true;
-    }
-}
 
 // ---- name list access ----
 int32_t listFind(zu_tstringarray* l, const char* name) { return l ? zu_stringarray_getstringindex(l, name) : -1; }
@@ -76,7 +67,7 @@ zu_tfilevirtual* zu_filevirtual_getnamedfilevirtual(const char* name)
     if (!name) return nullptr;
     auto& g = ptr_tfilevirtualglobal;
     for (int32_t i = 0; i < g.nbarchive; ++i)
-        if (sameName(g.archive[i]->name, name)) return g.archive[i];
+        if (zu_str_samename(g.archive[i]->name, name)) return g.archive[i];
     return nullptr;
 }
 
@@ -116,7 +107,6 @@ int32_t zu_filevirtual_getnamedfile(zu_tfilevirtual* record, const char* name)
 {
     return record && name ? listFind(record->list, name) : -1;
 }
-
 
 // ---- mounting ----
 
@@ -317,7 +307,7 @@ bool lessNoCase(const std::string& a, const std::string& b)
 {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        char x = foldCase(a[i]), y = foldCase(b[i]);
+        char x = zu_str_foldname(a[i]), y = zu_str_foldname(b[i]);
         if (x != y) return uint8_t(x) < uint8_t(y);
     }
     return a.size() < b.size();
@@ -516,7 +506,7 @@ bool hasDatExtension(const char* name)
     const char* dot = std::strrchr(name, '.');
     const char* slash = std::strrchr(name, '/');
     if (!dot || (slash && slash > dot)) return false;
-    return sameName(dot + 1, "dat");
+    return zu_str_samename(dot + 1, "dat");
 }
 
 void copyHandles(int32_t in, int32_t out, int32_t size)

@@ -9,7 +9,6 @@
 #include "zu_mem.h"
 #include "zu_str.h"
 #include "zu_version.h"
-#include "zu_xarray.h"
 
 namespace {
 
@@ -18,14 +17,6 @@ constexpr int32_t kOldNameOffset = 8;
 constexpr int32_t kOldNameSize = 16;
 constexpr int32_t kOldDataOffset = 36;
 
-// End of the innermost open chunk (the one just opened).
-int32_t currentend()
-{
-    const int32_t n = zu_xarray_getnbcell(ptr_tfilechunck.stack);
-    const auto* c = static_cast<const zu_tfilechunck*>(zu_xarray_getcell(ptr_tfilechunck.stack, n - 1, 0));
-    return c ? c->end : 0;
-}
-
 // Opens a child of PAKF and stands on its body; the body size, or -1 when
 // the chunk is absent.
 int32_t openchild(int32_t handle, int32_t limit, const char* tag)
@@ -33,7 +24,7 @@ int32_t openchild(int32_t handle, int32_t limit, const char* tag)
     const int32_t start = zu_filechunck_openread(handle, limit, tag, 0);
     if (start < 0) return -1;
     zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
-    return currentend() - start - ZU_FILECHUNCK_HEADER;
+    return zu_filechunck_getend(handle) - start - ZU_FILECHUNCK_HEADER;
 }
 
 // Reads the int32 body of a child; false when it is absent or too short.
@@ -60,7 +51,7 @@ struct info {
 bool readinfo(int32_t handle, int32_t limit, info* in)
 {
     if (zu_filechunck_openread(handle, limit, "PAKF", 0) < 0) return false;
-    const int32_t pakfend = currentend();
+    const int32_t pakfend = zu_filechunck_getend(handle);
     const int32_t versionbody = openchild(handle, limit, "VERS");
     if (versionbody < 0) {
         // Older form: fixed offsets from the file's start.

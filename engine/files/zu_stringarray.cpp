@@ -396,9 +396,7 @@ int32_t openchild(int32_t handle, int32_t limit, const char* tag, int32_t* body)
 {
     const int32_t start = zu_filechunck_openread(handle, limit, tag, 0);
     if (start < 0) return -1;
-    const auto* top = static_cast<const zu_tfilechunck*>(
-        zu_xarray_getcell(ptr_tfilechunck.stack, zu_xarray_getnbcell(ptr_tfilechunck.stack) - 1, 0));
-    *body = top->end - start - ZU_FILECHUNCK_HEADER;
+    *body = zu_filechunck_getend(handle) - start - ZU_FILECHUNCK_HEADER;
     zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
     return start;
 }

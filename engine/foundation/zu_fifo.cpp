@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zu_mem.h"
+#include "zu_owner.h"
 #include "zu_sys.h"
 
 namespace {
@@ -63,29 +64,14 @@ zu_tfifo* zu_fifo_new(int32_t capacity)
 
 void zu_fifo_free(zu_tfifo* f)
 {
-    if (!f) return;
-    if (--f->ref >= 0) return;
-    if (f->deletecallback && f->owner) f->deletecallback(f->owner);
+    if (!zu_owner_release(f)) return;
+    zu_owner_notify(f);
     zu_mem_deallocdebug(f->slots, kSource, __LINE__);
     zu_mem_deallocdebug(f, kSource, __LINE__);
 }
 
-void* zu_fifo_getparentclass(zu_tfifo* f) { return f ? f->owner : nullptr; }
-
-void zu_fifo_setparentclass(zu_tfifo* f, void* owner, zu_tfifodeletecallback callback)
-{
-    if (!f) return;
-    f->owner = owner;
-    f->deletecallback = callback;
-}
-
-int32_t zu_fifo_addref(zu_tfifo* f)
-{
-    if (f) ++f->ref;
-    return 0;
-}
-
-int32_t zu_fifo_getref(zu_tfifo* f) { return f ? f->ref : 0; }
+// zu_fifo_getparentclass, _setparentclass, _addref and _getref.
+ZU_OWNER_OPERATIONS(zu_fifo, zu_tfifo, zu_tfifodeletecallback)
 
 int32_t zu_fifo_getnbcell(zu_tfifo* f) { return f ? f->nbcell : 0; }
 

@@ -17,6 +17,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 namespace zu_fifolayout {
 constexpr int32_t kSlotSize = sizeof(void*);  // bytes per slot
 }
@@ -37,10 +39,8 @@ zu_tfifo* zu_fifo_new(int32_t capacity);
 // Takes one reference off; below 0 the delete callback runs (owner set) and
 // the fifo is released.
 void zu_fifo_free(zu_tfifo* fifo);
-void* zu_fifo_getparentclass(zu_tfifo* fifo);
-void zu_fifo_setparentclass(zu_tfifo* fifo, void* owner, zu_tfifodeletecallback callback);
-int32_t zu_fifo_addref(zu_tfifo* fifo);  // returns 0
-int32_t zu_fifo_getref(zu_tfifo* fifo);
+// zu_fifo_getparentclass, _setparentclass, _addref (answers 0) and _getref.
+ZU_OWNER_DECLARATIONS(zu_fifo, zu_tfifo, zu_tfifodeletecallback)
 
 int32_t zu_fifo_getnbcell(zu_tfifo* fifo);      // the capacity
 int32_t zu_fifo_getnbusedcell(zu_tfifo* fifo);  // values held

@@ -1,6 +1,7 @@
 #include "zu_hashtable.h"
 
 #include "zu_mem.h"
+#include "zu_owner.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -57,32 +58,17 @@ zu_thashtable* zu_hashtable_new16() { return newtable(1); }
 
 void zu_hashtable_free(zu_thashtable* t)
 {
-    if (!t) return;
-    if (--t->ref >= 0) return;
+    if (!zu_owner_release(t)) return;
     const int32_t n = bucketcount(t);
     for (int32_t k = 0; k < n; ++k)
         if (t->buckets[k]) releasebucket(&t->buckets[k]);
     zu_mem_deallocdebug(t->buckets, kSource, __LINE__);
-    if (t->deletecallback && t->owner) t->deletecallback(t->owner);
+    zu_owner_notify(t);
     zu_mem_deallocdebug(t, kSource, __LINE__);
 }
 
-void* zu_hashtable_getparentclass(zu_thashtable* t) { return t ? t->owner : nullptr; }
-
-void zu_hashtable_setparentclass(zu_thashtable* t, void* owner, zu_thashtabledeletecallback callback)
-{
-    if (!t) return;
-    t->owner = owner;
-    t->deletecallback = callback;
-}
-
-int32_t zu_hashtable_addref(zu_thashtable* t)
-{
-    if (t) ++t->ref;
-    return 0;
-}
-
-int32_t zu_hashtable_getref(zu_thashtable* t) { return t ? t->ref : 0; }
+// zu_hashtable_getparentclass, _setparentclass, _addref and _getref.
+ZU_OWNER_OPERATIONS(zu_hashtable, zu_thashtable, zu_thashtabledeletecallback)
 
 int32_t zu_hashtable_getnbcell(zu_thashtable* t, int32_t key)
 {

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_txarray;
 
 namespace zu_hashtablelayout {
@@ -33,10 +35,8 @@ zu_thashtable* zu_hashtable_new16();
 // each), the buckets and the table are released and the delete callback runs
 // (owner set).
 void zu_hashtable_free(zu_thashtable* table);
-void* zu_hashtable_getparentclass(zu_thashtable* table);
-void zu_hashtable_setparentclass(zu_thashtable* table, void* owner, zu_thashtabledeletecallback callback);
-int32_t zu_hashtable_addref(zu_thashtable* table);  // returns 0
-int32_t zu_hashtable_getref(zu_thashtable* table);
+// zu_hashtable_getparentclass, _setparentclass, _addref (answers 0) and _getref.
+ZU_OWNER_DECLARATIONS(zu_hashtable, zu_thashtable, zu_thashtabledeletecallback)
 
 int32_t zu_hashtable_getnbcell(zu_thashtable* table, int32_t key);
 // Appends an entry (value, no nested table) to the key's bucket.

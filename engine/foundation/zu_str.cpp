@@ -156,3 +156,12 @@ void zu_str_convertunicode(char16_t* buffer, const char* text) { core::convert(b
 void zu_str_getfiledirectory(char* buffer, const char* path) { core::getfiledirectory(B(buffer), T(path), true); }
 void zu_str_getfilename(char* buffer, const char* path) { core::getfilename(B(buffer), T(path)); }
 void zu_str_getfileextension(char* buffer, const char* path) { core::getfileextension(B(buffer), T(path)); }
+
+bool zu_str_samename(const char* a, const char* b)
+{
+    if (!a || !b) return false;
+    for (;; ++a, ++b) {
+        if (zu_str_foldname(*a) != zu_str_foldname(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}

@@ -55,6 +55,12 @@ int32_t zu_str_find(const char* text, const char* pattern);  // index or -1
 int32_t zu_str_findcase(const char* text, const char* pattern);
 int32_t zu_str_findwordonly(const char* text, const char* pattern);
 int32_t zu_str_findcasewordonly(const char* text, const char* pattern);
+// The engine's comparison of names (files, memory files, archives, callbacks):
+// A-Z folded to a-z, every other byte as it is.
+constexpr char zu_str_foldname(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+// True when both names are equal after folding, over their whole length;
+// a null name equals nothing.
+bool zu_str_samename(const char* a, const char* b);
 
 // --- editing ---
 // Replace the first occurrence; give its index, or -1 leaving the buffer as it was.

@@ -1,6 +1,7 @@
 #include "zu_treenode.h"
 
 #include "zu_mem.h"
+#include "zu_owner.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -74,7 +75,7 @@ void destroyroot(zu_ttreenode* root)
         root->nodes = nullptr;
     }
     if (root->children) zu_xarray_freedebug(root->children, kSource, __LINE__);
-    if (root->deletecallback && root->owner) root->deletecallback(root->owner);
+    zu_owner_notify(root);
     zu_mem_deallocdebug(root, kSource, __LINE__);
 }
 
@@ -87,28 +88,13 @@ zu_ttreenode* zu_treenode_new()
 
 void zu_treenode_free(zu_ttreenode* node)
 {
-    if (!node) return;
-    if (--node->ref >= 0) return;
+    if (!zu_owner_release(node)) return;
     if (node->root) destroynode(node);
     else destroyroot(node);
 }
 
-void* zu_treenode_getparentclass(zu_ttreenode* n) { return n ? n->owner : nullptr; }
-
-void zu_treenode_setparentclass(zu_ttreenode* n, void* owner, zu_ttreenodedeletecallback callback)
-{
-    if (!n) return;
-    n->owner = owner;
-    n->deletecallback = callback;
-}
-
-int32_t zu_treenode_addref(zu_ttreenode* n)
-{
-    if (n) ++n->ref;
-    return 0;
-}
-
-int32_t zu_treenode_getref(zu_ttreenode* n) { return n ? n->ref : 0; }
+// zu_treenode_getparentclass, _setparentclass, _addref and _getref.
+ZU_OWNER_OPERATIONS(zu_treenode, zu_ttreenode, zu_ttreenodedeletecallback)
 int32_t zu_treenode_gettype(zu_ttreenode* n) { return n ? n->type : 0; }
 
 void zu_treenode_settype(zu_ttreenode* n, int32_t type)

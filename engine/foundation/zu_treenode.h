@@ -16,6 +16,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_txarray;
 
 typedef void (*zu_ttreenodedeletecallback)(void* owner);
@@ -38,10 +40,8 @@ zu_ttreenode* zu_treenode_new();
 // (no delete callback); a root frees its whole pool, runs the delete callback
 // (owner set) and is released.
 void zu_treenode_free(zu_ttreenode* node);
-void* zu_treenode_getparentclass(zu_ttreenode* node);
-void zu_treenode_setparentclass(zu_ttreenode* node, void* owner, zu_ttreenodedeletecallback callback);
-int32_t zu_treenode_addref(zu_ttreenode* node);  // returns 0
-int32_t zu_treenode_getref(zu_ttreenode* node);
+// zu_treenode_getparentclass, _setparentclass, _addref (answers 0) and _getref.
+ZU_OWNER_DECLARATIONS(zu_treenode, zu_ttreenode, zu_ttreenodedeletecallback)
 
 int32_t zu_treenode_gettype(zu_ttreenode* node);
 void zu_treenode_settype(zu_ttreenode* node, int32_t type);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zu_mem.h"
+#include "zu_owner.h"
 #include "zu_memarray.h"
 
 namespace {
@@ -72,29 +73,14 @@ zu_tvirtualmem* zu_virtualmem_new(void* base, uint32_t size, int32_t maxblocks)
 
 void zu_virtualmem_free(zu_tvirtualmem* v)
 {
-    if (!v) return;
-    if (--v->ref >= 0) return;
-    if (v->deletecallback && v->owner) v->deletecallback(v->owner);
+    if (!zu_owner_release(v)) return;
+    zu_owner_notify(v);
     zu_memarray_free(v->pool);
     zu_mem_deallocdebug(v, kSource, __LINE__);
 }
 
-void* zu_virtualmem_getparentclass(zu_tvirtualmem* v) { return v ? v->owner : nullptr; }
-
-void zu_virtualmem_setparentclass(zu_tvirtualmem* v, void* owner, zu_tvirtualmemdeletecallback callback)
-{
-    if (!v) return;
-    v->owner = owner;
-    v->deletecallback = callback;
-}
-
-int32_t zu_virtualmem_addref(zu_tvirtualmem* v)
-{
-    if (v) ++v->ref;
-    return 0;
-}
-
-int32_t zu_virtualmem_getref(zu_tvirtualmem* v) { return v ? v->ref : 0; }
+// zu_virtualmem_getparentclass, _setparentclass, _addref and _getref.
+ZU_OWNER_OPERATIONS(zu_virtualmem, zu_tvirtualmem, zu_tvirtualmemdeletecallback)
 
 void* zu_virtualmem_allocdebug(zu_tvirtualmem* v, zu_tvirtualmemblock** block, uint32_t size, const char* file,
                                int32_t line)

@@ -19,6 +19,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tmemarray;
 
 typedef void (*zu_tvirtualmemdeletecallback)(void* owner);
@@ -55,10 +57,8 @@ zu_tvirtualmem* zu_virtualmem_new(void* base, uint32_t size, int32_t maxblocks);
 // Takes one reference off; below 0 the delete callback runs (owner set) and
 // the books are released. The range itself is never touched.
 void zu_virtualmem_free(zu_tvirtualmem* v);
-void* zu_virtualmem_getparentclass(zu_tvirtualmem* v);
-void zu_virtualmem_setparentclass(zu_tvirtualmem* v, void* owner, zu_tvirtualmemdeletecallback callback);
-int32_t zu_virtualmem_addref(zu_tvirtualmem* v);  // returns 0
-int32_t zu_virtualmem_getref(zu_tvirtualmem* v);
+// zu_virtualmem_getparentclass, _setparentclass, _addref (answers 0) and _getref.
+ZU_OWNER_DECLARATIONS(zu_virtualmem, zu_tvirtualmem, zu_tvirtualmemdeletecallback)
 
 // Best-fit allocation: the address of the new block, its record stored in
 // *block; 0 and null for a size of 0, no free block large enough or no

@@ -171,10 +171,15 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size)
 int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n)
 {
     if (!file || file->fd < 0 || !buffer || offset < 0 || n <= 0) return 0;
+    return discReadFd(file->fd, offset, buffer, n);
+}
+
+int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n)
+{
     int64_t done = 0;
     auto* out = static_cast<uint8_t*>(buffer);
     while (done < n) {
-        ssize_t r = ::pread(file->fd, out + done, static_cast<size_t>(n - done), offset + done);
+        ssize_t r = ::pread(fd, out + done, static_cast<size_t>(n - done), offset + done);
         if (r < 0) {
             if (errno == EINTR) continue;
             return done > 0 ? done : -1;

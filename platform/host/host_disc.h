@@ -43,6 +43,10 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size);
 // Reads up to n bytes at offset; the bytes read (0 at or past the end, -1 on
 // an error of the host).
 int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n);
+// The read loop of every host file (the disc's and the written ones): up to n
+// bytes at offset from the descriptor, interrupted calls retried; the bytes
+// read (fewer at the end of the file), or -1 when nothing could be read.
+int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n);
 void discClose(DiscFile* file);
 
 // ---- asynchronous transfers (the disc drive's DMA) ----

@@ -95,16 +95,7 @@ int64_t discWriteAt(DiscWriteFile* file, int64_t offset, const void* buffer, int
 int64_t discWriteFileRead(DiscWriteFile* file, int64_t offset, void* buffer, int64_t n)
 {
     if (!file || file->fd < 0 || !buffer || offset < 0 || n <= 0) return 0;
-    int64_t done = 0;
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (done < n) {
-        ssize_t r = ::pread(file->fd, out + done, static_cast<size_t>(n - done), offset + done);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return done > 0 ? done : -1;
-        if (r == 0) break;
-        done += r;
-    }
-    return done;
+    return discReadFd(file->fd, offset, buffer, n);
 }
 
 bool discWriteClose(DiscWriteFile* file)

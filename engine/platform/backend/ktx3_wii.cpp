@@ -618,36 +618,42 @@ int32_t extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
 
 // The 3D back end is a STAND-IN until the host graphics processor exists:
 // its rows stay empty, so nothing is drawn and nothing is kept.
-constexpr zu_tdriverbackend kBackend = [] {
-    zu_tdriverbackend b{};
-    b.install = zu_cppdriver::install;
-    b.start = zu_cppdriver::start;
-    b.stop = zu_cppdriver::stop;
-    b.uninstall = zu_cppdriver::uninstall;
-    b.reset = zu_cppdriver::reset;
-    b.checkresetshutdown = zu_cppdriver::checkresetshutdown;
-    b.checkdvderror = zu_cppdriver::checkdvderror;
-    b.filereadasync = zu_cppdriver::filereadasync;
-    b.fileisasyncready = zu_cppdriver::fileisasyncready;
-    b.fileispending = fileispending;
-    b.screensetmode = screensetmode;
-    b.screensetdefaultmode = screensetdefaultmode;
-    b.screengetsizex = zu_screen_getsizex;
-    b.screengetsizey = zu_screen_getsizey;
-    b.screenflush2d = zu_cppdriver::screenflush2d;
-    b.screenflush3d = zu_cppdriver::screenflush3d;
-    b.gettimer = gettimer;
-    b.readinput = readinput;
-    b.installkeyboard = installkeyboard;
-    b.uninstallkeyboard = uninstallkeyboard;
-    b.memorycardload = memorycardload;
-    b.memorycardsave = memorycardsave;
-    b.issoundenabled = issoundenabled;
-    b.soundinit = soundinit;
-    b.soundreset = soundreset;
-    b.extgetint = extgetint;
-    return b;
-}();
+constexpr zu_tdriverbackend kBackend = {
+    // life cycle
+    .install = zu_cppdriver::install,
+    .start = zu_cppdriver::start,
+    .stop = zu_cppdriver::stop,
+    .uninstall = zu_cppdriver::uninstall,
+    .reset = zu_cppdriver::reset,
+    // polls before every disc access
+    .checkresetshutdown = zu_cppdriver::checkresetshutdown,
+    .checkdvderror = zu_cppdriver::checkdvderror,
+    // disc transfers
+    .filereadasync = zu_cppdriver::filereadasync,
+    .fileisasyncready = zu_cppdriver::fileisasyncready,
+    .fileispending = fileispending,
+    // screen
+    .screensetmode = screensetmode,
+    .screensetdefaultmode = screensetdefaultmode,
+    .screengetsizex = zu_screen_getsizex,
+    .screengetsizey = zu_screen_getsizey,
+    .screenflush2d = zu_cppdriver::screenflush2d,
+    .screenflush3d = zu_cppdriver::screenflush3d,
+    // frame timer and input
+    .gettimer = gettimer,
+    .readinput = readinput,
+    .installkeyboard = installkeyboard,
+    .uninstallkeyboard = uninstallkeyboard,
+    // save data
+    .memorycardload = memorycardload,
+    .memorycardsave = memorycardsave,
+    // sound voices
+    .issoundenabled = issoundenabled,
+    .soundinit = soundinit,
+    .soundreset = soundreset,
+    // extension options
+    .extgetint = extgetint,
+};
 
 }  // namespace
 

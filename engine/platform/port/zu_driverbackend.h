@@ -33,88 +33,89 @@ struct zu_tdriverfile {
     int32_t size;
 };
 
+// Every row is null unless the back end fills it.
 struct zu_tdriverbackend {
     // ---- life cycle ----
-    void (*install)();             // the back end's record cleared, video output up
-    void (*start)(void* parameter);
-    void (*stop)();
-    void (*uninstall)();           // ends the program through the host halt hook
-    void (*reset)();               // back to program start (see zu_driver_reset)
+    void (*install)() = nullptr;  // the back end's record cleared, video output up
+    void (*start)(void* parameter) = nullptr;
+    void (*stop)() = nullptr;
+    void (*uninstall)() = nullptr;  // ends the program through the host halt hook
+    void (*reset)() = nullptr;  // back to program start (see zu_driver_reset)
     // ---- polls before every disc access ----
-    void (*checkresetshutdown)();
-    void (*checkdvderror)();
+    void (*checkresetshutdown)() = nullptr;
+    void (*checkdvderror)() = nullptr;
     // ---- disc transfers ----
-    void (*filereadasync)(zu_tdriverfile* file, void* buffer, int32_t count);
-    int32_t (*fileisasyncready)();
-    int32_t (*fileispending)(zu_tdriverfile* file);  // 1 while a transfer into this file runs
+    void (*filereadasync)(zu_tdriverfile* file, void* buffer, int32_t count) = nullptr;
+    int32_t (*fileisasyncready)() = nullptr;
+    int32_t (*fileispending)(zu_tdriverfile* file) = nullptr;  // 1 while a transfer into this file runs
     // ---- screen ----
-    void (*screensetmode)(int32_t mode);
-    void (*screensetdefaultmode)();
-    int32_t (*screengetsizex)();
-    int32_t (*screengetsizey)();
-    void (*screenflush2d)();
-    void (*screenflush3d)();
+    void (*screensetmode)(int32_t mode) = nullptr;
+    void (*screensetdefaultmode)() = nullptr;
+    int32_t (*screengetsizex)() = nullptr;
+    int32_t (*screengetsizey)() = nullptr;
+    void (*screenflush2d)() = nullptr;
+    void (*screenflush3d)() = nullptr;
     // ---- frame timer and input ----
-    int32_t (*gettimer)();
-    void (*readinput)();
-    void (*installkeyboard)();
-    void (*uninstallkeyboard)();
+    int32_t (*gettimer)() = nullptr;
+    void (*readinput)() = nullptr;
+    void (*installkeyboard)() = nullptr;
+    void (*uninstallkeyboard)() = nullptr;
     // ---- save data ----
-    int32_t (*memorycardload)(const char* name, void** buffer, int32_t* length);
-    int32_t (*memorycardsave)(const char* name, const void* buffer, int32_t length);
+    int32_t (*memorycardload)(const char* name, void** buffer, int32_t* length) = nullptr;
+    int32_t (*memorycardsave)(const char* name, const void* buffer, int32_t length) = nullptr;
     // ---- sound voices ----
-    int32_t (*issoundenabled)();
-    int32_t (*soundinit)();
-    void (*soundreset)();
-    int32_t (*soundplay)(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags);
-    void (*soundstop)(int32_t voice);
-    void (*soundupdate)(int32_t voice, int32_t volume, int32_t pitch, int32_t panning);
-    void (*soundpause)(int32_t voice);
-    void (*soundresume)(int32_t voice);
-    void (*soundmixer)();
-    int32_t (*soundgetstate)(int32_t voice);
-    int32_t (*soundgetpos)(int32_t voice);
-    int32_t (*soundgetvolume)(int32_t voice);
-    int32_t (*soundgetpitch)(int32_t voice);
-    int32_t (*soundgetpanning)(int32_t voice);
+    int32_t (*issoundenabled)() = nullptr;
+    int32_t (*soundinit)() = nullptr;
+    void (*soundreset)() = nullptr;
+    int32_t (*soundplay)(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags) = nullptr;
+    void (*soundstop)(int32_t voice) = nullptr;
+    void (*soundupdate)(int32_t voice, int32_t volume, int32_t pitch, int32_t panning) = nullptr;
+    void (*soundpause)(int32_t voice) = nullptr;
+    void (*soundresume)(int32_t voice) = nullptr;
+    void (*soundmixer)() = nullptr;
+    int32_t (*soundgetstate)(int32_t voice) = nullptr;
+    int32_t (*soundgetpos)(int32_t voice) = nullptr;
+    int32_t (*soundgetvolume)(int32_t voice) = nullptr;
+    int32_t (*soundgetpitch)(int32_t voice) = nullptr;
+    int32_t (*soundgetpanning)(int32_t voice) = nullptr;
     int32_t (*soundinitdoublebuffer)(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
-                                     int32_t last);
-    int32_t (*soundwritedoublebuffer)(void* samples, int32_t volume, int32_t last);
-    void (*soundresetdoublebuffer)();
+                                     int32_t last) = nullptr;
+    int32_t (*soundwritedoublebuffer)(void* samples, int32_t volume, int32_t last) = nullptr;
+    void (*soundresetdoublebuffer)() = nullptr;
     // ---- 3D back end ----
-    void (*render3dinstall)();
-    void (*render3duninstall)();
-    int32_t (*render3dstart)();
-    void (*render3dstop)();
-    void (*render3dshader)(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t unused);
-    void (*render3dbegin)(int32_t count);
-    void (*render3dvertex)(float x, float y, float z, float red, float green, float blue, float u, float v);
-    void (*render3dend)();
-    void (*render3dclearscreen)();
-    void (*render3dsetstaticcamera)(int32_t ax, int32_t ay, int32_t az, float x, float y, float z);
+    void (*render3dinstall)() = nullptr;
+    void (*render3duninstall)() = nullptr;
+    int32_t (*render3dstart)() = nullptr;
+    void (*render3dstop)() = nullptr;
+    void (*render3dshader)(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t unused) = nullptr;
+    void (*render3dbegin)(int32_t count) = nullptr;
+    void (*render3dvertex)(float x, float y, float z, float red, float green, float blue, float u, float v) = nullptr;
+    void (*render3dend)() = nullptr;
+    void (*render3dclearscreen)() = nullptr;
+    void (*render3dsetstaticcamera)(int32_t ax, int32_t ay, int32_t az, float x, float y, float z) = nullptr;
     void (*render3daddstaticlight)(int32_t red, int32_t green, int32_t blue, float x, float y, float z,
-                                   float radius);
-    void* (*render3dloadstaticgeom)(zu_tscn3d* scene);
-    void (*render3dunloadstaticgeom)(void* handle);
-    void (*render3ddrawstaticgeom)(void* handle);
-    void* (*render3dloaddynamicgeom)(zu_tscn3d* scene);
-    void (*render3dunloaddynamicgeom)(void* handle);
-    void (*render3ddrawdynamicgeom)(void* handle);
-    void (*render3dloadmaterial)(int32_t count, zu_tmaterial3d* materials);
-    void (*render3dunloadmaterial)(int32_t count, zu_tmaterial3d* materials);
-    int32_t (*render3dgettexturesize)(zu_tmaterial3d* material);
-    void (*render3dscreencapture)(uint16_t* buffer, int32_t width, int32_t height);
+                                   float radius) = nullptr;
+    void* (*render3dloadstaticgeom)(zu_tscn3d* scene) = nullptr;
+    void (*render3dunloadstaticgeom)(void* handle) = nullptr;
+    void (*render3ddrawstaticgeom)(void* handle) = nullptr;
+    void* (*render3dloaddynamicgeom)(zu_tscn3d* scene) = nullptr;
+    void (*render3dunloaddynamicgeom)(void* handle) = nullptr;
+    void (*render3ddrawdynamicgeom)(void* handle) = nullptr;
+    void (*render3dloadmaterial)(int32_t count, zu_tmaterial3d* materials) = nullptr;
+    void (*render3dunloadmaterial)(int32_t count, zu_tmaterial3d* materials) = nullptr;
+    int32_t (*render3dgettexturesize)(zu_tmaterial3d* material) = nullptr;
+    void (*render3dscreencapture)(uint16_t* buffer, int32_t width, int32_t height) = nullptr;
     int32_t (*render3dupdatematerial)(zu_tmaterial3d* material, const uint16_t* pixels, int32_t width,
-                                      int32_t height);
-    void (*render3dscreentomaterial)(zu_tmaterial3d* material);
+                                      int32_t height) = nullptr;
+    void (*render3dscreentomaterial)(zu_tmaterial3d* material) = nullptr;
     // ---- extension options ----
-    void (*extrun)(int32_t id);
-    int32_t (*extgetint)(int32_t id);
-    float (*extgetfloat)(int32_t id);
-    void* (*extgetvoid)(int32_t id);
-    void (*extsetint)(int32_t id, int32_t value);
-    void (*extsetfloat)(int32_t id, float value);
-    void (*extsetvoid)(int32_t id, void* pointer);
+    void (*extrun)(int32_t id) = nullptr;
+    int32_t (*extgetint)(int32_t id) = nullptr;
+    float (*extgetfloat)(int32_t id) = nullptr;
+    void* (*extgetvoid)(int32_t id) = nullptr;
+    void (*extsetint)(int32_t id, int32_t value) = nullptr;
+    void (*extsetfloat)(int32_t id, float value) = nullptr;
+    void (*extsetvoid)(int32_t id, void* pointer) = nullptr;
 };
 
 // Registers the back end (null removes it). The registration survives

@@ -10,6 +10,7 @@
 
 #include "zu_driver.h"
 #include "zu_mem.h"
+#include "zu_str.h"
 
 namespace {
 
@@ -32,15 +33,10 @@ zu_tplugin ptr_tplugin;
 
 bool badIndex(int32_t index) { return uint32_t(index) >= uint32_t(kSlots); }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
+// The first characters must be identical, the rest equal without case.
 bool namesMatch(const char* stored, const char* name)
 {
-    if (!stored || !name || stored[0] != name[0]) return false;
-    size_t i = 0;
-    for (; stored[i] && name[i]; ++i)
-        if (lowerAscii(stored[i]) != lowerAscii(name[i])) return false;
-    return stored[i] == name[i];
+    return stored && name && stored[0] == name[0] && zu_str_samename(stored, name);
 }
 
 void copyName(char* out, const char* name)
