@@ -2,7 +2,11 @@
 // module reaches the screen, input, files, save data, sound voices, memory,
 // the 3D back end and the numeric extension options through these operations.
 //
-// On this host the driver runs over the host layer (platform/host). Operations
+// The driver is a port on the ground floor: what is the same on every console
+// (memory, files, clocks, debug output) runs here over the host layer
+// (platform/host); the console's own operations go to the console back end
+// through the table it registers (zu_driverbackend.h). While no back end is
+// registered those answer the fixed results written beside them. Operations
 // that have no meaning here are stubs with fixed results (0, null, -1 or an
 // empty text) that report nothing, so portable engine code takes its own
 // fall-back.
@@ -55,17 +59,18 @@ struct zu_tdriverfile;
 // ---- life cycle and identity ----
 
 // Starts the driver and returns the plug-in service table, which the caller
-// hands back to zu_driver_stop: installs the back end (driver heap over the
-// first arena), the native callback registry, the heap manager with a first
-// heap of firstheapsize bytes, keeps the command line (null: empty), makes the
-// table and runs the back end's start (engine heaps, video, the console's
-// screen mode, audio, remotes).
+// hands back to zu_driver_stop: installs the back end (video; the driver heap
+// is the first arena), the native callback registry, the heap manager with a
+// first heap of firstheapsize bytes, keeps the command line (null: empty),
+// makes the table and runs the back end's start (engine heaps, video, the
+// console's screen mode, audio, remotes).
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter);
 // Stops the back end, frees the table, uninstalls the callback registry and
 // the allocator, lists the blocks still allocated (at most 32, each with its
 // first bytes, at most 1024 and never past the block), resets the heap
-// manager and ends the program through the host's halt hook (exit code 0);
-// never returns.
+// manager and ends the program through the host's halt hook (exit code 0;
+// the back end's uninstall, or the port's own without a back end); never
+// returns.
 [[noreturn]] void zu_driver_stop(zu_texternplugin* table);
 zu_texternplugin* zu_driver_getexternplugin();
 void zu_driver_setexternplugin(zu_texternplugin* table);
@@ -266,8 +271,11 @@ void zu_driver_extsetint(int32_t id, int32_t value);
 void zu_driver_extsetfloat(int32_t id, float value);  // nothing
 void zu_driver_extsetvoid(int32_t id, void* pointer);
 
-// Returns the driver to its program-start state (open listings closed, the
-// pending read dropped, save store emptied, timer and current directory reset).
+// Returns the driver to its program-start state: the back end's reset (the
+// pending read dropped, save store emptied, timer restarted), then the driver
+// blocks that heaps of the heap manager lived on given back (the heap manager
+// reset first when it still holds heaps), open listings closed and the
+// current directory reset. The back end stays registered.
 void zu_driver_reset();
 
 // Class facade.
