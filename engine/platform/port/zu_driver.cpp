@@ -37,13 +37,12 @@ constexpr uint32_t kLeakDumpBytes = 1024;
 constexpr int32_t kLeakDumpLine = 80;
 
 // The port's record: the plug-in table, the listing and current directory of
-// the files, and the driver blocks to give back after the heap manager.
+// the files.
 struct zu_tdriverglobal {
     zu_texternplugin* externplugin = nullptr;
     std::vector<std::string> listing;
     size_t listingnext = 0;
     std::vector<std::string> currentdirectory;
-    std::vector<void*> afterheaps;
 };
 zu_tdriverglobal ptr_tdriverglobal;
 
@@ -51,6 +50,8 @@ zu_tdriverglobal& g() { return ptr_tdriverglobal; }
 
 // The back end (outside the record: resets keep it).
 const zu_tdriverbackend* s_backend = nullptr;
+// Driver blocks that heaps of the heap manager live on, to give back after it.
+std::vector<void*> s_afterheaps;
 
 using B = zu_tdriverbackend;
 
@@ -105,10 +106,10 @@ bool cFree(void* p)
 // The blocks that heaps of the heap manager lived on go back once it is reset.
 void givebackafterheaps()
 {
-    if (g().afterheaps.empty()) return;
+    if (s_afterheaps.empty()) return;
     if (zu_lowmem_getnbheap() > 0) zu_lowmem_reset();
-    for (void* block : g().afterheaps) zu_driver_memdealloc(block);
-    g().afterheaps.clear();
+    for (void* block : s_afterheaps) zu_driver_memdealloc(block);
+    s_afterheaps.clear();
 }
 
 void copyText(char* buffer, const char* text)
@@ -228,9 +229,7 @@ void leakReport()
 
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter)
 {
-    std::vector<void*> afterheaps = std::move(g().afterheaps);
     g() = zu_tdriverglobal{};
-    g().afterheaps = std::move(afterheaps);
     tell(&B::install);
     givebackafterheaps();
     if (!host::arenaHeap(host::kArena1)) host::panic("MEM1 heap allocation error.\n");
@@ -385,7 +384,7 @@ uint32_t zu_driver_memgetallocatable(uint32_t alignment)
 
 void zu_driver_memdeallocafterheaps(void* block)
 {
-    if (block) g().afterheaps.push_back(block);
+    if (block) s_afterheaps.push_back(block);
 }
 
 // ---- files, directories, volumes and save data ----
