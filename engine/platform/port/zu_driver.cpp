@@ -219,7 +219,7 @@ void leakReport()
     const std::string summary = "Memory block still allocated found: " + std::to_string(count) +
                                 " id:" + std::to_string(zu_lowmem_getblockid(0)) + " File:" + blockFile(0) +
                                 " Line:" + std::to_string(zu_lowmem_getline(0));
-    if (zu_sys_getdebugmode() != 0) zu_driver_messagebox(summary.c_str());
+    if (zu_sys_getdebugmode() != 0) zu_report_message(summary.c_str());
     else zu_report_print(summary.c_str());
 }
 
