@@ -1,8 +1,7 @@
 // The driver interface. Most operations forward to the console back end
 // (ktx3_wii); the rest are the fixed results of a console that does not offer
-// them. Audio voices, the 3D back end, flash storage and the extension
-// options are stand-ins with the final interface until their modules exist
-// (marked STAND-IN).
+// them. The 3D back end is a stand-in with the final interface until its
+// module exists (marked STAND-IN).
 #include "zu_driver.h"
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -36,13 +34,6 @@ constexpr uint32_t kLeakDumpBytes = 1024;
 constexpr int32_t kLeakDumpLine = 80;
 
 zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
-
-// STAND-IN save storage and voice flag: in memory until their modules exist.
-struct DriverStandIns {
-    std::map<std::string, std::vector<uint8_t>> memorycard;
-    int32_t soundenabled = 0;
-};
-DriverStandIns s_standin;
 
 void copyText(char* buffer, const char* text)
 {
@@ -476,26 +467,12 @@ int32_t zu_driver_setcurrentvolume(const char*) { return 0; }
 
 int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length)
 {
-    if (buffer) *buffer = nullptr;
-    if (length) *length = 0;
-    if (!name || !buffer || !length) return 2;
-    auto it = s_standin.memorycard.find(name);
-    if (it == s_standin.memorycard.end() || it->second.empty()) return 1;
-    void* p = zu_mem_allocdebug(static_cast<uint32_t>(it->second.size()), kSource, __LINE__);
-    if (!p) return 2;
-    std::memcpy(p, it->second.data(), it->second.size());
-    *buffer = p;
-    *length = static_cast<int32_t>(it->second.size());
-    return 0;
+    return zu_cppdriver::memorycardload(name, buffer, length);
 }
 
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length)
 {
-    if (!buffer || length < 1) return 1;
-    if (!name) return 5;
-    auto* b = static_cast<const uint8_t*>(buffer);
-    s_standin.memorycard[name] = std::vector<uint8_t>(b, b + length);
-    return 0;
+    return zu_cppdriver::memorycardsave(name, buffer, length);
 }
 
 // ---- libraries, processes and threads ----
@@ -516,30 +493,32 @@ int32_t zu_driver_threadcreate(void (*function)(void*), void* argument)
 }
 
 // ---- sound voices ----
-// STAND-IN until host audio exists: the voice table can be started and reset,
-// but no voice can be had, so every voice stays free.
 
-int32_t zu_driver_issoundenabled() { return s_standin.soundenabled; }
+int32_t zu_driver_issoundenabled() { return zu_cppdriver::issoundenabled(); }
+int32_t zu_driver_soundinit() { return zu_cppdriver::soundinit(); }
+void zu_driver_soundreset() { zu_cppdriver::soundreset(); }
 
-int32_t zu_driver_soundinit()
+int32_t zu_driver_soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
-    if (s_standin.soundenabled) return -1;
-    s_standin.soundenabled = 1;
-    return 0;
+    return zu_cppdriver::soundplay(sample, volume, pitch, panning, flags);
 }
 
-void zu_driver_soundreset() { s_standin.soundenabled = 0; }
-int32_t zu_driver_soundplay(zu_tsound*, int32_t, int32_t, int32_t, int32_t) { return -1; }
-void zu_driver_soundstop(int32_t) {}
-void zu_driver_soundupdate(int32_t, int32_t, int32_t, int32_t) {}
-void zu_driver_soundpause(int32_t) {}
-void zu_driver_soundresume(int32_t) {}
-void zu_driver_soundmixer() {}
-int32_t zu_driver_soundgetstate(int32_t) { return 0; }
-int32_t zu_driver_soundgetpos(int32_t) { return 0; }
-int32_t zu_driver_soundgetvolume(int32_t) { return 0; }
-int32_t zu_driver_soundgetpitch(int32_t) { return 0; }
-int32_t zu_driver_soundgetpanning(int32_t) { return 0; }
+void zu_driver_soundstop(int32_t voice) { zu_cppdriver::soundstop(voice); }
+
+void zu_driver_soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning)
+{
+    zu_cppdriver::soundupdate(voice, volume, pitch, panning);
+}
+
+void zu_driver_soundpause(int32_t voice) { zu_cppdriver::soundpause(voice); }
+void zu_driver_soundresume(int32_t voice) { zu_cppdriver::soundresume(voice); }
+void zu_driver_soundmixer() { zu_cppdriver::soundmixer(); }
+int32_t zu_driver_soundgetstate(int32_t voice) { return zu_cppdriver::soundgetstate(voice); }
+int32_t zu_driver_soundgetpos(int32_t voice) { return zu_cppdriver::soundgetpos(voice); }
+int32_t zu_driver_soundgetvolume(int32_t voice) { return zu_cppdriver::soundgetvolume(voice); }
+int32_t zu_driver_soundgetpitch(int32_t voice) { return zu_cppdriver::soundgetpitch(voice); }
+int32_t zu_driver_soundgetpanning(int32_t voice) { return zu_cppdriver::soundgetpanning(voice); }
+// No double-buffered stream on this console.
 int32_t zu_driver_soundinitdoublebuffer(void*, int32_t, int32_t, int32_t, int32_t, int32_t) { return -1; }
 int32_t zu_driver_soundwritedoublebuffer(void*, int32_t, int32_t) { return -1; }
 void zu_driver_soundresetdoublebuffer() {}
@@ -590,19 +569,13 @@ int32_t zu_driver_render3dupdatematerial(zu_tmaterial3d*, const uint16_t*, int32
 void zu_driver_render3dscreentomaterial(zu_tmaterial3d*) {}
 
 // ---- extension options ----
-// STAND-IN until the console back end exists: the capability ids 1 to 10
-// answer 1; every other id is unknown.
 
-void zu_driver_extrun(int32_t) {}
-int32_t zu_driver_extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
+void zu_driver_extrun(int32_t id) { zu_cppdriver::extrun(id); }
+int32_t zu_driver_extgetint(int32_t id) { return zu_cppdriver::extgetint(id); }
 float zu_driver_extgetfloat(int32_t) { return 0.0f; }
-void* zu_driver_extgetvoid(int32_t) { return nullptr; }
-void zu_driver_extsetint(int32_t, int32_t) {}
+void* zu_driver_extgetvoid(int32_t id) { return zu_cppdriver::extgetvoid(id); }
+void zu_driver_extsetint(int32_t id, int32_t value) { zu_cppdriver::extsetint(id, value); }
 void zu_driver_extsetfloat(int32_t, float) {}
-void zu_driver_extsetvoid(int32_t, void*) {}
+void zu_driver_extsetvoid(int32_t id, void* pointer) { zu_cppdriver::extsetvoid(id, pointer); }
 
-void zu_driver_reset()
-{
-    zu_cppdriver::reset();
-    s_standin = DriverStandIns{};
-}
+void zu_driver_reset() { zu_cppdriver::reset(); }

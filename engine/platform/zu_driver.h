@@ -144,7 +144,10 @@ void zu_driver_createdirectory(const char* name);
 void zu_driver_deletedirectory(const char* name);
 void zu_driver_getcurrentvolume(char* name);          // empty text
 int32_t zu_driver_setcurrentvolume(const char* name); // 0
-// Save data (until flash storage exists, an in-memory store).
+// Save data on the flash store (ktx3_wii_save.cpp). Load: 0 loaded (*buffer
+// is a new engine block of *length bytes that the caller frees), 1 no save,
+// 2 error (buffer null, length 0). Save: 0 written, 1 nothing to write, 4 not
+// enough room, 5 error.
 int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length);
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length);
 
@@ -161,6 +164,8 @@ int32_t zu_driver_run(const char* program, const char* arguments);      // 0
 int32_t zu_driver_threadcreate(void (*function)(void*), void* argument);
 
 // ---- sound voices ----
+// 16 voices (ktx3_wii_voice.cpp). Every operation does nothing (queries
+// answer 0) before zu_driver_soundinit and for voice numbers outside 0..15.
 
 int32_t zu_driver_issoundenabled();
 int32_t zu_driver_soundinit();
@@ -240,7 +245,8 @@ void zu_driver_extsetfloat(int32_t id, float value);  // nothing
 void zu_driver_extsetvoid(int32_t id, void* pointer);
 
 // Returns the driver to its program-start state (open listings closed, the
-// pending read dropped, save store emptied, timer and current directory reset).
+// pending read dropped, voices and save-data state forgotten, timer and
+// current directory reset).
 void zu_driver_reset();
 
 // Class facade.
