@@ -116,9 +116,12 @@ struct zu_tcppdriverglobal {
     int32_t simulatederror = 0;
     volatile uint32_t flags = 0;  // bit 0 reset, bit 1 power, bit 3 wait for retrace after a flush
     // Parameter words A and B of the extension options: each holds the last
-    // value written, an int or a pointer (the other half is then 0 / null).
+    // value written, an int or a pointer (the other half is then 0 / null),
+    // with the id of the option that wrote a pointer, so that a text is
+    // only ever read as the kind of text its option takes.
     int32_t extparameter[2] = {};
     const void* extpointer[2] = {};
+    int32_t extpointerid[2] = {};
     // Save data: the kind of the last error, the last flash result, the error
     // callback and the prepared banner record.
     int32_t saveerrorkind = 0;

@@ -12,12 +12,14 @@ void setParameter(int32_t word, int32_t value)
 {
     g().extparameter[word] = value;
     g().extpointer[word] = nullptr;
+    g().extpointerid[word] = 0;
 }
 
-void setParameter(int32_t word, const void* pointer)
+void setParameter(int32_t word, const void* pointer, int32_t id)
 {
     g().extparameter[word] = 0;
     g().extpointer[word] = pointer;
+    g().extpointerid[word] = id;
 }
 
 constexpr int32_t kParameterA = 0;
@@ -59,9 +61,9 @@ void zu_cppdriver::extsetvoid(int32_t id, void* pointer)
         case ZU_OPTION_SAVEERRORCALLBACK:
             g().saveerrorcallback = reinterpret_cast<zu_tsaveerrorcallback>(pointer);
             break;
-        case ZU_OPTION_BANNERTITLE: setParameter(kParameterA, pointer); break;
-        case ZU_OPTION_BANNERSUBTITLE: setParameter(kParameterB, pointer); break;
-        case ZU_OPTION_DELETESAVE: setParameter(kParameterA, pointer); break;
+        case ZU_OPTION_BANNERTITLE: setParameter(kParameterA, pointer, id); break;
+        case ZU_OPTION_BANNERSUBTITLE: setParameter(kParameterB, pointer, id); break;
+        case ZU_OPTION_DELETESAVE: setParameter(kParameterA, pointer, id); break;
         default: break;
     }
 }
@@ -72,8 +74,10 @@ void zu_cppdriver::extrun(int32_t id)
         case ZU_OPTION_SAVEBANNER: memorycardsavebanner(0); break;
         case ZU_OPTION_CHECKBANNER: memorycardchecksavebanner(); break;
         case ZU_OPTION_DELETESAVE:
-            // The name must have been given as a text: a number in A names nothing.
-            if (g().extpointer[kParameterA]) memorycarddeletesave(static_cast<const char*>(g().extpointer[kParameterA]));
+            // The name must have been given through this option: a number or
+            // a banner title in A names nothing.
+            if (g().extpointerid[kParameterA] == ZU_OPTION_DELETESAVE)
+                memorycarddeletesave(static_cast<const char*>(g().extpointer[kParameterA]));
             break;
         case ZU_OPTION_DATAMANAGER: returntodatamanager();
         default: break;

@@ -161,8 +161,13 @@ void prepareBanner()
     auto* record = static_cast<uint8_t*>(zu_lowmem::allocalign(full, 32));
     if (!record) return;
     std::memset(record, 0, full);
-    host::flashInitBanner(record, zu_cppdriver::bannerFlags, static_cast<const char16_t*>(g().extpointer[0]),
-                          static_cast<const char16_t*>(g().extpointer[1]));
+    // Only texts given as the title and subtitle are read as such.
+    const auto* title = g().extpointerid[0] == ZU_OPTION_BANNERTITLE ? static_cast<const char16_t*>(g().extpointer[0])
+                                                                      : nullptr;
+    const auto* subtitle = g().extpointerid[1] == ZU_OPTION_BANNERSUBTITLE
+                               ? static_cast<const char16_t*>(g().extpointer[1])
+                               : nullptr;
+    host::flashInitBanner(record, zu_cppdriver::bannerFlags, title, subtitle);
     readDisc(kBannerPicture, record + host::kFlashBannerHeaderSize, zu_cppdriver::bannerPictureSize);
     for (int32_t i = 0; i < zu_cppdriver::bannerMaxIcons; ++i) {
         const std::string icon = kBannerIcon + std::to_string(i) + ".raw";
