@@ -90,6 +90,15 @@ void usage(uint64_t* blocks, uint64_t* entries)
     }
 }
 
+// kFlashOk when p is a stored file, else what an operation on it answers.
+int32_t storedFile(const fs::path& p)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::none) return kFlashNoExists;
+    return fs::is_regular_file(st) ? kFlashOk : kFlashAccess;
+}
+
 uint64_t fileSize(int fd)
 {
     struct stat st {};
@@ -242,10 +251,7 @@ int32_t flashDelete(FlashDir dir, std::string_view name)
     if (injected(FlashOp::kDelete, &r)) return r;
     fs::path p;
     if (!resolve(dir, name, &p)) return kFlashInvalid;
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(p, ec);
-    if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::none) return kFlashNoExists;
-    if (!fs::is_regular_file(st)) return kFlashAccess;
+    if ((r = storedFile(p)) != kFlashOk) return r;
     return ::unlink(p.c_str()) == 0 ? kFlashOk : kFlashAccess;
 }
 
@@ -255,11 +261,9 @@ int32_t flashMove(FlashDir from, std::string_view name, FlashDir to)
     if (injected(FlashOp::kMove, &r)) return r;
     fs::path src, dst;
     if (!resolve(from, name, &src) || !resolve(to, name, &dst)) return kFlashInvalid;
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(src, ec);
-    if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::none) return kFlashNoExists;
-    if (!fs::is_regular_file(st)) return kFlashAccess;
+    if ((r = storedFile(src)) != kFlashOk) return r;
     if (src == dst) return kFlashOk;
+    std::error_code ec;
     fs::create_directories(dst.parent_path(), ec);
     return ::rename(src.c_str(), dst.c_str()) == 0 ? kFlashOk : kFlashAccess;
 }
