@@ -4,9 +4,11 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_flash.h"
 #include "host/host_os.h"
 #include "host/host_system.h"
 #include "host/host_video.h"
+#include "host/host_voice.h"
 
 namespace host {
 
@@ -14,6 +16,8 @@ void resetAll()
 {
     debugReset();
     discAsyncReset();
+    flashReset();
+    voiceReset();
     videoReset();
     systemReset();
     osReset();

@@ -7,8 +7,12 @@
 //   host_debug.h   debug output (stderr echo and an in-memory line ring)
 //   host_clock.h   real and virtual time
 //   host_disc.h    the disc, work and flash roots, their files, the drive
+//   host_flash.h   the flash store of the save data, the save banner header
 //   host_video.h   video output, embedded frame buffer, frame sink
 //   host_system.h  settings, audio, remotes, reset and power, processor
+//   host_voice.h   the 16 sample voices, the mixer and its WAV output
+//   host_adpcm.h   the DSP-ADPCM sample format and its decoder
+//   host_wav.h     WAV files: reader and stream writer
 #pragma once
 
 #include <string>

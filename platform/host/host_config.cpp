@@ -121,6 +121,10 @@ bool applySetting(Config& c, const std::string& key, const std::string& value)
         static const std::pair<const char*, PictureFormat> kFormat[] = {{"png", PictureFormat::kPng},
                                                                         {"ppm", PictureFormat::kPpm}};
         return pick(kFormat, value, &c.dumpFormat);
+    } else if (key == "wav") {
+        // A name inside the work root; refused forms are refused here already.
+        if (value.empty() || !discNameIsSafe(value)) return false;
+        c.wavPath = value;
     } else {
         return false;
     }
@@ -137,7 +141,7 @@ constexpr EnvKey kEnvKeys[] = {
     {"ZU_DRIVER_HEAP", "driver-heap"}, {"ZU_QUIET", "quiet"},
     {"ZU_TV", "tv"},               {"ZU_SCAN", "scan"},           {"ZU_LANGUAGE", "language"},
     {"ZU_SOUND", "sound"},         {"ZU_DISC_POLLS", "disc-polls"}, {"ZU_DUMP_EVERY", "dump-every"},
-    {"ZU_DUMP_FORMAT", "dump-format"},
+    {"ZU_DUMP_FORMAT", "dump-format"}, {"ZU_WAV", "wav"},
 };
 
 bool isHostKey(const std::string& key)

@@ -21,6 +21,7 @@
 //   --disc-polls=N         ZU_DISC_POLLS     1         polls until a disc transfer completes (1..1000)
 //   --dump-every=N         ZU_DUMP_EVERY     0         dump every Nth presented frame (0: never)
 //   --dump-format=png|ppm  ZU_DUMP_FORMAT    png       picture format of the frame dumps
+//   --wav=FILE             ZU_WAV            (none)    write the mixed sound into FILE in the work root
 //
 // Byte counts accept a K or M suffix. Arguments that are not host options are
 // kept, in order, for the engine's own command line.
@@ -55,6 +56,7 @@ struct Config {
     uint32_t discPolls = 1;
     uint32_t dumpEvery = 0;
     PictureFormat dumpFormat = PictureFormat::kPng;
+    std::string wavPath;
 };
 
 // Largest arena the configuration accepts (the driver counts sizes in 32 bits).

@@ -26,6 +26,7 @@ enum HaltCode : int {
     kHaltFatal = 93,      // fatal engine error (memory)
     kHaltRestart = 94,    // the console restarts the program (reset button)
     kHaltShutdown = 95,   // the console switches off (power button)
+    kHaltDataManager = 96,  // the program leaves for the console's save-data manager
 };
 
 // Every platform stop that never returns goes through here: the program exits

@@ -1,6 +1,7 @@
 #include "host/host_system.h"
 
 #include "host/host_os.h"
+#include "host/host_voice.h"
 
 namespace host {
 
@@ -50,6 +51,7 @@ void audioSetOutput(AudioOutput output) { s_system.output = output; }
 
 void audioQuit()
 {
+    mixCloseOutput();
     s_system.audioUp = false;
     s_system.voices = 0;
 }

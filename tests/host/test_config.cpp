@@ -73,3 +73,25 @@ TEST_F(HostConfig, StartReportsRejectedValuesOnTheDebugOutput)
 }
 
 }  // namespace
+
+namespace {
+
+// The WAV output names a file inside the work root: the option beats the
+// environment, and a name that leaves the root is refused.
+TEST_F(HostConfig, WavOutputName)
+{
+    g_env = {{"ZU_WAV", "env.wav"}};
+    const char* args[] = {"prog", "--wav=sound/mix.wav"};
+    EXPECT_EQ(host::parseConfig(2, args, fakeEnv).config.wavPath, "sound/mix.wav");
+    EXPECT_EQ(host::parseConfig(1, args, fakeEnv).config.wavPath, "env.wav");
+    g_env.clear();
+    for (const char* bad : {"--wav=../mix.wav", "--wav=/tmp/mix.wav", "--wav=", "--wav"}) {
+        SCOPED_TRACE(bad);
+        const char* a[] = {"prog", bad};
+        host::ParseResult r = host::parseConfig(2, a, fakeEnv);
+        EXPECT_EQ(r.config.wavPath, "");
+        EXPECT_EQ(r.errors.size(), 1u);
+    }
+}
+
+}  // namespace

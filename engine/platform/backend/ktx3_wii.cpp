@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,13 +38,6 @@ constexpr int32_t kDriveRetry = 11;
 constexpr int32_t kDiscMessageNoDisc = 2;
 
 zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
-
-// STAND-IN save storage and voice flag: in memory until their modules exist.
-struct DriverStandIns {
-    std::map<std::string, std::vector<uint8_t>> memorycard;
-    int32_t soundenabled = 0;
-};
-DriverStandIns s_standin;
 
 // ---- render modes ----
 
@@ -120,6 +112,16 @@ int32_t wpadfree(void* block)
 {
     zu_lowmem::dealloc(block);
     return 1;
+}
+
+// The voice table with the voices' sample copies and a prepared save banner
+// go back to the heap manager (the stop, and a reset before the heap
+// manager's own).
+void releaseVoicesAndBanner()
+{
+    zu_cppdriver::soundreset();
+    if (g().banner) zu_lowmem::deallocalign(g().banner);
+    g().banner = nullptr;
 }
 
 void onReset() { g().flags = g().flags | zu_cppdriver::flagReset; }
@@ -317,6 +319,7 @@ void zu_cppdriver::stop()
 {
     zu_tcppdriverglobal& d = g();
     zu_driver_extsetint(69, 0);  // HOME menu resources
+    releaseVoicesAndBanner();
     host::audioQuit();
     host::remoteReset();
     if (d.motionpluswork) {
@@ -536,6 +539,7 @@ void zu_cppdriver::reset()
         host::discAsyncReset();
         zu_lowmem::deallocalign(d.asyncbuffer);
     }
+    releaseVoicesAndBanner();
     // A heap of the heap manager lives on the MEM1 block: the driver port
     // gives the block back once the heap manager is reset.
     if (d.mem1block) zu_driver_memdeallocafterheaps(d.mem1block);
@@ -543,7 +547,6 @@ void zu_cppdriver::reset()
     d.framedelta = kRunFrameMs;
     d.timethis = timeMs();
     d.timeprevious = d.timethis;
-    s_standin = DriverStandIns{};
 }
 
 // ---- the driver operations of this console ----
@@ -573,49 +576,6 @@ void installkeyboard() { g().keyboard = 1; }
 void uninstallkeyboard() { g().keyboard = 0; }
 int32_t fileispending(zu_tdriverfile* file) { return g().asyncfile == file ? 1 : 0; }
 
-// STAND-IN save data, in memory until flash storage exists.
-int32_t memorycardload(const char* name, void** buffer, int32_t* length)
-{
-    if (buffer) *buffer = nullptr;
-    if (length) *length = 0;
-    if (!name || !buffer || !length) return ZU_SAVE_READERROR;
-    auto it = s_standin.memorycard.find(name);
-    if (it == s_standin.memorycard.end() || it->second.empty()) return ZU_SAVE_NONE;
-    void* p = zu_mem_allocdebug(static_cast<uint32_t>(it->second.size()), "zu_driver", __LINE__);
-    if (!p) return ZU_SAVE_READERROR;
-    std::memcpy(p, it->second.data(), it->second.size());
-    *buffer = p;
-    *length = static_cast<int32_t>(it->second.size());
-    return ZU_SAVE_DONE;
-}
-
-int32_t memorycardsave(const char* name, const void* buffer, int32_t length)
-{
-    if (!buffer || length < 1) return ZU_SAVE_NONE;
-    if (!name) return ZU_SAVE_WRITEERROR;
-    auto* b = static_cast<const uint8_t*>(buffer);
-    s_standin.memorycard[name] = std::vector<uint8_t>(b, b + length);
-    return ZU_SAVE_DONE;
-}
-
-// STAND-IN until host audio exists: the voice table can be started and reset,
-// but no voice can be had, so every voice stays free (the port's failure
-// values answer the rest).
-int32_t issoundenabled() { return s_standin.soundenabled; }
-
-int32_t soundinit()
-{
-    if (s_standin.soundenabled) return -1;
-    s_standin.soundenabled = 1;
-    return 0;
-}
-
-void soundreset() { s_standin.soundenabled = 0; }
-
-// STAND-IN until the console's options are built: the capability ids 1 to 10
-// answer 1; every other id is unknown.
-int32_t extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
-
 // The 3D back end is a STAND-IN until the host graphics processor exists:
 // its rows stay empty, so nothing is drawn and nothing is kept.
 constexpr zu_tdriverbackend kBackend = {
@@ -644,15 +604,30 @@ constexpr zu_tdriverbackend kBackend = {
     .readinput = readinput,
     .installkeyboard = installkeyboard,
     .uninstallkeyboard = uninstallkeyboard,
-    // save data
-    .memorycardload = memorycardload,
-    .memorycardsave = memorycardsave,
-    // sound voices
-    .issoundenabled = issoundenabled,
-    .soundinit = soundinit,
-    .soundreset = soundreset,
-    // extension options
-    .extgetint = extgetint,
+    // save data (ktx3_wii_save.cpp)
+    .memorycardload = zu_cppdriver::memorycardload,
+    .memorycardsave = zu_cppdriver::memorycardsave,
+    // sound voices (ktx3_wii_voice.cpp); no double-buffered stream on this console
+    .issoundenabled = zu_cppdriver::issoundenabled,
+    .soundinit = zu_cppdriver::soundinit,
+    .soundreset = zu_cppdriver::soundreset,
+    .soundplay = zu_cppdriver::soundplay,
+    .soundstop = zu_cppdriver::soundstop,
+    .soundupdate = zu_cppdriver::soundupdate,
+    .soundpause = zu_cppdriver::soundpause,
+    .soundresume = zu_cppdriver::soundresume,
+    .soundmixer = zu_cppdriver::soundmixer,
+    .soundgetstate = zu_cppdriver::soundgetstate,
+    .soundgetpos = zu_cppdriver::soundgetpos,
+    .soundgetvolume = zu_cppdriver::soundgetvolume,
+    .soundgetpitch = zu_cppdriver::soundgetpitch,
+    .soundgetpanning = zu_cppdriver::soundgetpanning,
+    // extension options (ktx3_wii_option.cpp)
+    .extrun = zu_cppdriver::extrun,
+    .extgetint = zu_cppdriver::extgetint,
+    .extgetvoid = zu_cppdriver::extgetvoid,
+    .extsetint = zu_cppdriver::extsetint,
+    .extsetvoid = zu_cppdriver::extsetvoid,
 };
 
 }  // namespace

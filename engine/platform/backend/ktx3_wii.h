@@ -17,6 +17,13 @@
 //
 // Stops that never return (panic, restart, shutdown, a fatal disc error, the
 // end of zu_driver_stop) go through the host halt hook.
+//
+// The back end's pieces:
+//   ktx3_wii.cpp         start and stop, frames and timing, disc transfers,
+//                        the screen, the table registered with the port
+//   ktx3_wii_save.cpp    save data and the save banner on the flash store
+//   ktx3_wii_voice.cpp   the 16 sound voices on the host mixer
+//   ktx3_wii_option.cpp  the numeric extension options
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,6 +48,22 @@ struct zu_trendermode {
 
 using zu_tdiscerrorcallback = void (*)(int32_t code);
 using zu_tdiscclearedcallback = void (*)();
+// Called when a save-data operation fails; it reads the kind and the flash
+// result through extension options 53 and 54.
+using zu_tsaveerrorcallback = void (*)();
+
+// One of the 16 voice records.
+struct zu_tdrivervoice {
+    int32_t flags;      // zu_cppdriver::voice* bits
+    int32_t frequency;  // of the sample, in Hz
+    int32_t volume;     // 0..255
+    int32_t pitch;      // 0..8192, 256 = the sample's own speed
+    int32_t panning;    // -255..255, recorded only: every voice plays in the centre
+    int32_t size;       // of the sample data in bytes, header included
+    int32_t unused;
+    uint8_t* copy;      // the voice's own copy of the sample data (32-byte aligned)
+    int32_t hostvoice;  // the host voice playing it
+};
 
 // The back end's single global record, cleared by the back-end install.
 struct zu_tcppdriverglobal {
@@ -81,7 +104,19 @@ struct zu_tcppdriverglobal {
     int32_t nbbannericon = 0;
     int32_t simulatederror = 0;
     volatile uint32_t flags = 0;  // bit 0 reset, bit 1 power, bit 3 wait for retrace after a flush
+    // Parameter words A and B of the extension options: each holds the last
+    // value written, an int or a pointer (the other half is then 0 / null),
+    // with the id of the option that wrote a pointer, so that a text is
+    // only ever read as the kind of text its option takes.
     int32_t extparameter[2] = {};
+    const void* extpointer[2] = {};
+    int32_t extpointerid[2] = {};
+    // Save data: the kind of the last error, the last flash result, the error
+    // callback and the prepared banner record.
+    int32_t saveerrorkind = 0;
+    int32_t saveresult = 0;
+    zu_tsaveerrorcallback saveerrorcallback = nullptr;
+    uint8_t* banner = nullptr;
     void* motionpluswork = nullptr;
 };
 
@@ -143,6 +178,59 @@ public:
     // to the driver port (given back after the heap manager) and clears the
     // record.
     static void reset();
+
+    // ---- save data on flash (ktx3_wii_save.cpp) ----
+    // Save error kinds.
+    static constexpr int32_t saveErrorNone = 0;
+    static constexpr int32_t saveErrorMissing = 1;  // no such file, or a short read
+    static constexpr int32_t saveErrorFlash = 2;    // a flash call failed
+    static constexpr int32_t saveErrorBlocks = 3;   // not enough free blocks, or a short write
+    static constexpr int32_t saveErrorFiles = 4;    // not enough free files
+    static constexpr int32_t bannerPictureSize = 24576;
+    static constexpr int32_t bannerIconSize = 4608;
+    static constexpr int32_t bannerHeadSize = 160 + bannerPictureSize;  // header and picture
+    static constexpr int32_t bannerMaxIcons = 8;
+    static constexpr int32_t bannerFlags = 16;
+
+    static int32_t memorycardload(const char* name, void** buffer, int32_t* length);
+    static int32_t memorycardsave(const char* name, const void* data, int32_t size);
+    static int32_t memorycardchecksize(int32_t bytes, int32_t files);
+    static void memorycardsavebanner(int32_t force);
+    static void memorycardchecksavebanner();
+    static void memorycarddeletesave(const char* name);
+    [[noreturn]] static void returntodatamanager();
+    static int32_t bannersize();
+
+    // ---- sound voices (ktx3_wii_voice.cpp) ----
+    static constexpr uint32_t voiceInUse = 1u << 0;
+    static constexpr uint32_t voiceKept = 1u << 1;
+    static constexpr uint32_t voiceLoop = 1u << 2;  // also kept
+    static constexpr uint32_t voiceNoSteal = 1u << 3;
+    static constexpr uint32_t voicePaused = 1u << 4;
+
+    static int32_t issoundenabled();
+    static int32_t soundinit();
+    static void soundreset();
+    static int32_t soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags);
+    static void soundstop(int32_t voice);
+    static void soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning);
+    static void soundpause(int32_t voice);
+    static void soundresume(int32_t voice);
+    static void soundmixer();
+    static int32_t soundgetstate(int32_t voice);
+    static int32_t soundgetpos(int32_t voice);
+    static int32_t soundgetvolume(int32_t voice);
+    static int32_t soundgetpitch(int32_t voice);
+    static int32_t soundgetpanning(int32_t voice);
+    // The sample-rate converter's ratio (16.16) for a pitch and a sample rate.
+    static uint32_t soundratio(int32_t pitch, int32_t frequency);
+
+    // ---- extension options (ktx3_wii_option.cpp) ----
+    static int32_t extgetint(int32_t id);
+    static void* extgetvoid(int32_t id);
+    static void extsetint(int32_t id, int32_t value);
+    static void extsetvoid(int32_t id, void* pointer);
+    static void extrun(int32_t id);
 };
 
 // Completion of a disc transfer (run by the platform).

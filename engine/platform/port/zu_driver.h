@@ -173,10 +173,11 @@ void zu_driver_createdirectory(const char* name);
 void zu_driver_deletedirectory(const char* name);
 void zu_driver_getcurrentvolume(char* name);          // empty text
 int32_t zu_driver_setcurrentvolume(const char* name); // 0
-// Save data (until flash storage exists, an in-memory store). Loading answers
-// ZU_SAVE_DONE (*buffer a new block of the general allocator, *length bytes),
-// ZU_SAVE_NONE or ZU_SAVE_READERROR; saving ZU_SAVE_DONE, ZU_SAVE_NONE or
-// ZU_SAVE_WRITEERROR.
+// Save data on the console's flash store (the back end's ktx3_wii_save.cpp).
+// Loading answers ZU_SAVE_DONE (*buffer a new block of the general allocator
+// that the caller frees, *length bytes), ZU_SAVE_NONE or ZU_SAVE_READERROR
+// (*buffer null, *length 0); saving ZU_SAVE_DONE, ZU_SAVE_NONE,
+// ZU_SAVE_NOROOM or ZU_SAVE_WRITEERROR.
 [[nodiscard]] int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length);
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length);
 
@@ -193,6 +194,8 @@ int32_t zu_driver_run(const char* program, const char* arguments);      // 0
 int32_t zu_driver_threadcreate(void (*function)(void*), void* argument);
 
 // ---- sound voices ----
+// 16 voices (ktx3_wii_voice.cpp). Every operation does nothing (queries
+// answer 0) before zu_driver_soundinit and for voice numbers outside 0..15.
 
 int32_t zu_driver_issoundenabled();
 int32_t zu_driver_soundinit();
@@ -272,10 +275,11 @@ void zu_driver_extsetfloat(int32_t id, float value);  // nothing
 void zu_driver_extsetvoid(int32_t id, void* pointer);
 
 // Returns the driver to its program-start state: the back end's reset (the
-// pending read dropped, save store emptied, timer restarted), then the driver
-// blocks that heaps of the heap manager lived on given back (the heap manager
-// reset first when it still holds heaps), open listings closed and the
-// current directory reset. The back end stays registered.
+// pending read dropped, voices and save-data state forgotten, timer
+// restarted), then the driver blocks that heaps of the heap manager lived on
+// given back (the heap manager reset first when it still holds heaps), open
+// listings closed and the current directory reset. The back end stays
+// registered.
 void zu_driver_reset();
 
 // Class facade.

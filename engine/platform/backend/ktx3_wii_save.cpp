@@ -1,0 +1,439 @@
+// Save data on the console's flash memory: the save files and the banner
+// that the console's data manager shows, both in the title's home directory.
+//
+// A save named N is the file of the first 8 characters of N followed by
+// ".sav"; the name "banner.bin" (in any case) is used as it is. A name that
+// does not make one strict flash file name (separators, "..", characters
+// outside printable ASCII) is refused as an invalid flash call.
+//
+// Every file reaches the home directory complete: it is written under the
+// same name in the flash's temporary directory and then moved into the home
+// directory, replacing the old file in one step. A failure on the way leaves
+// the old file as it was.
+//
+// Every failure sets the error kind and the flash result and goes through
+// the error report: the save-data error callback (after disconnecting every
+// remote when the result is fatal, -4 or -64; a fatal result that is still
+// there after the callback stops the program through the halt hook), then
+// the error-cleared callback.
+#include <cstring>
+#include <string>
+
+#include "host/host_flash.h"
+#include "host/host_os.h"
+#include "host/host_video.h"
+#include "ktx3_wii.h"
+#include "ktx3_wii_option.h"
+#include "zu_dsp.h"
+#include "zu_file.h"
+#include "zu_lowmem.h"
+#include "zu_mem.h"
+#include "zu_sound.h"
+
+namespace {
+
+constexpr const char* kBannerName = "banner.bin";
+constexpr const char* kBannerPicture = "wii/savebanner.raw";
+constexpr const char* kBannerIcon = "wii/saveicon";
+constexpr int32_t kSaveNameChars = 8;
+constexpr int32_t kBlock = static_cast<int32_t>(host::kFlashBlockSize);
+constexpr int32_t kIconSpeed = 2;
+
+// Load, save and check answers.
+constexpr int32_t kLoaded = 0;
+constexpr int32_t kNoSave = 1;
+constexpr int32_t kLoadError = 2;
+constexpr int32_t kSaved = 0;
+constexpr int32_t kNothingToSave = 1;
+constexpr int32_t kNoRoom = 4;
+constexpr int32_t kSaveError = 5;
+
+zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+
+bool fatal(int32_t result) { return result == host::kFlashCorrupt || result == host::kFlashUnknown; }
+
+void report()
+{
+    zu_tcppdriverglobal& d = g();
+    if (d.saveerrorcallback) {
+        if (fatal(d.saveresult)) zu_driver_extsetint(ZU_OPTION_REMOTECOUNT, -1);
+        d.saveerrorcallback();
+        // The callback has shown the final message: the program does not go on.
+        if (fatal(d.saveresult)) host::halt(host::kHaltPanic, "fatal flash error");
+    }
+    if (d.disccleared) d.disccleared();
+}
+
+// Sets the kind and the result, then reports.
+void fail(int32_t kind, int32_t result)
+{
+    g().saveerrorkind = kind;
+    g().saveresult = result;
+    report();
+}
+
+void clearError()
+{
+    g().saveerrorkind = zu_cppdriver::saveErrorNone;
+    g().saveresult = 0;
+}
+
+// The simulated flash failures that load and save look at first; true when
+// one applies (it is already reported).
+bool simulatedFailure()
+{
+    int32_t result;
+    switch (g().simulatederror) {
+        case ZU_SIMULATE_FLASHCORRUPT: result = host::kFlashCorrupt; break;
+        case ZU_SIMULATE_FLASHUNKNOWN: result = host::kFlashUnknown; break;
+        case ZU_SIMULATE_FLASHAUTH: result = host::kFlashAuthentication; break;
+        case ZU_SIMULATE_FLASHECC: result = host::kFlashEccCrit; break;
+        case ZU_SIMULATE_FLASHALLOC: result = host::kFlashAllocFailed; break;
+        default: return false;
+    }
+    fail(zu_cppdriver::saveErrorFlash, result);
+    return true;
+}
+
+bool isBanner(const char* name)
+{
+    if (!name || std::strlen(name) != std::strlen(kBannerName)) return false;
+    for (size_t i = 0; kBannerName[i]; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != kBannerName[i]) return false;
+    }
+    return true;
+}
+
+// The flash file name of a save name; false (reported as an invalid call)
+// when it does not make a strict file name.
+bool saveFile(const char* name, std::string* file)
+{
+    if (name && isBanner(name)) {
+        *file = name;
+    } else {
+        *file = name ? std::string(name, strnlen(name, kSaveNameChars)) : std::string();
+        *file += ".sav";
+    }
+    if (name && host::flashNameIsValid(*file)) return true;
+    fail(zu_cppdriver::saveErrorFlash, host::kFlashInvalid);
+    return false;
+}
+
+bool enterHome()
+{
+    const int32_t r = host::flashHome();
+    if (r >= 0) return true;
+    fail(zu_cppdriver::saveErrorFlash, r);
+    return false;
+}
+
+// Room for a save file and the banner beside it, in whole blocks.
+int32_t roomForSave(int32_t size)
+{
+    const int64_t dataBlocks = (int64_t(size) + kBlock - 1) / kBlock;
+    const int64_t bannerBlocks = (int64_t(zu_cppdriver::bannersize()) + kBlock - 1) / kBlock;
+    const int64_t bytes = (dataBlocks + bannerBlocks) * kBlock;
+    return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+}
+
+void freeBanner()
+{
+    if (g().banner) zu_lowmem::deallocalign(g().banner);
+    g().banner = nullptr;
+}
+
+// Reads a disc file into place; what is missing stays zero.
+void readDisc(const char* name, uint8_t* destination, int32_t size)
+{
+    int32_t handle = -1;
+    if (zu_file_open(name, &handle, 1) < 0) return;
+    zu_file_read(handle, destination, size);
+    zu_file_close(handle);
+}
+
+// The banner record: header, picture and the 8 icons.
+void prepareBanner()
+{
+    if (g().banner) return;
+    const int32_t full = zu_cppdriver::bannerHeadSize + zu_cppdriver::bannerMaxIcons * zu_cppdriver::bannerIconSize;
+    auto* record = static_cast<uint8_t*>(zu_lowmem::allocalign(full, 32));
+    if (!record) return;
+    std::memset(record, 0, full);
+    // Only texts given as the title and subtitle are read as such.
+    const auto* title = g().extpointerid[0] == ZU_OPTION_BANNERTITLE ? static_cast<const char16_t*>(g().extpointer[0])
+                                                                      : nullptr;
+    const auto* subtitle = g().extpointerid[1] == ZU_OPTION_BANNERSUBTITLE
+                               ? static_cast<const char16_t*>(g().extpointer[1])
+                               : nullptr;
+    host::flashInitBanner(record, zu_cppdriver::bannerFlags, title, subtitle);
+    readDisc(kBannerPicture, record + host::kFlashBannerHeaderSize, zu_cppdriver::bannerPictureSize);
+    for (int32_t i = 0; i < zu_cppdriver::bannerMaxIcons; ++i) {
+        const std::string icon = kBannerIcon + std::to_string(i) + ".raw";
+        readDisc(icon.c_str(), record + zu_cppdriver::bannerHeadSize + i * zu_cppdriver::bannerIconSize,
+                 zu_cppdriver::bannerIconSize);
+    }
+    uint32_t speeds = 0;
+    for (int32_t i = 0; i < g().nbbannericon && i < zu_cppdriver::bannerMaxIcons; ++i)
+        speeds |= uint32_t(kIconSpeed) << (2 * i);
+    record[host::kFlashBannerSpeedOffset] = static_cast<uint8_t>(speeds);
+    record[host::kFlashBannerSpeedOffset + 1] = static_cast<uint8_t>(speeds >> 8);
+    g().banner = record;
+}
+
+// Writes the file into the temporary directory and moves it home.
+int32_t writeThroughTemp(const std::string& file, const void* data, int32_t size)
+{
+    int32_t r = host::flashDelete(host::FlashDir::kTemp, file);
+    if (r < 0 && r != host::kFlashNoExists) {
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return kSaveError;
+    }
+    host::FlashFile* f = nullptr;
+    r = host::flashCreate(host::FlashDir::kTemp, file);
+    if (r >= 0) r = host::flashOpen(host::FlashDir::kTemp, file, host::kFlashReadWrite, &f);
+    if (r < 0) {
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return kSaveError;
+    }
+    auto* buffer = static_cast<uint8_t*>(zu_lowmem::allocalign(static_cast<uint32_t>(size), 32));
+    const int32_t written = buffer ? (std::memcpy(buffer, data, size), host::flashWrite(f, buffer, size))
+                                   : int32_t(host::kFlashAllocFailed);
+    if (buffer) zu_lowmem::deallocalign(buffer);
+    if (written < size) {
+        const int32_t closed = host::flashClose(f);
+        // The unfinished copy goes, so that it does not hold room.
+        host::flashDelete(host::FlashDir::kTemp, file);
+        fail(zu_cppdriver::saveErrorBlocks, written < 0 ? written : closed);
+        return kSaveError;
+    }
+    r = host::flashClose(f);
+    if (r >= 0) r = host::flashMove(host::FlashDir::kTemp, file, host::FlashDir::kHome);
+    if (r < 0) {
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return kSaveError;
+    }
+    clearError();
+    return kSaved;
+}
+
+}  // namespace
+
+int32_t zu_cppdriver::bannersize() { return bannerHeadSize + g().nbbannericon * bannerIconSize; }
+
+int32_t zu_cppdriver::memorycardload(const char* name, void** buffer, int32_t* length)
+{
+    if (buffer) *buffer = nullptr;
+    if (length) *length = 0;
+    if (!buffer || !length) return kLoadError;
+    clearError();
+    if (simulatedFailure()) return kLoadError;
+    if (g().simulatederror == ZU_SIMULATE_NOSAVE) return kNoSave;
+    if (g().simulatederror == ZU_SIMULATE_EMPTYSAVE) {
+        *buffer = zu_mem::clearalloc(4);
+        if (*buffer) *length = 4;
+        return *buffer ? kLoaded : kLoadError;
+    }
+    std::string file;
+    if (!enterHome() || !saveFile(name, &file)) return kLoadError;
+    host::FlashFile* f = nullptr;
+    int32_t r = host::flashOpen(host::FlashDir::kHome, file, host::kFlashRead, &f);
+    if (r == host::kFlashNoExists) {
+        fail(saveErrorMissing, r);
+        return kNoSave;
+    }
+    if (r < 0) {
+        fail(saveErrorFlash, r);
+        return kLoadError;
+    }
+    uint32_t size = 0;
+    r = host::flashLength(f, &size);
+    if (r < 0) {
+        host::flashClose(f);
+        fail(saveErrorFlash, r);
+        return kLoadError;
+    }
+    if (size == 0) {
+        g().saveerrorkind = saveErrorFlash;
+        g().saveresult = host::flashClose(f);
+        if (g().saveresult < 0) report();
+        return kNoSave;
+    }
+    // The transfer moves whole 32-byte units.
+    if (size > uint32_t(INT32_MAX) - 31) {
+        host::flashClose(f);
+        fail(saveErrorFlash, host::kFlashAllocFailed);
+        return kLoadError;
+    }
+    const uint32_t rounded = (size + 31) & ~uint32_t(31);
+    auto* transfer = static_cast<uint8_t*>(zu_lowmem::allocalign(rounded, 32));
+    if (!transfer) {
+        host::flashClose(f);
+        fail(saveErrorFlash, host::kFlashAllocFailed);
+        return kLoadError;
+    }
+    const int32_t got = host::flashRead(f, transfer, rounded);
+    if (got < int64_t(size)) {
+        zu_lowmem::deallocalign(transfer);
+        const int32_t closed = host::flashClose(f);
+        fail(saveErrorMissing, got < 0 ? got : closed);
+        return kLoadError;
+    }
+    r = host::flashClose(f);
+    if (r < 0) {
+        zu_lowmem::deallocalign(transfer);
+        fail(saveErrorFlash, r);
+        return kLoadError;
+    }
+    void* out = zu_mem::alloc(size);
+    if (!out) {
+        zu_lowmem::deallocalign(transfer);
+        fail(saveErrorFlash, host::kFlashAllocFailed);
+        return kLoadError;
+    }
+    zu_dsp_move(transfer, out, static_cast<int32_t>(size));
+    zu_lowmem::deallocalign(transfer);
+    *buffer = out;
+    *length = static_cast<int32_t>(size);
+    clearError();
+    return kLoaded;
+}
+
+int32_t zu_cppdriver::memorycardsave(const char* name, const void* data, int32_t size)
+{
+    if (size < 1 || !data) return kNothingToSave;
+    clearError();
+    if (simulatedFailure()) return kSaveError;
+    std::string file;
+    if (!enterHome() || !saveFile(name, &file)) return kSaveError;
+    const bool banner = isBanner(name);
+    bool sameSize = false;
+    if (banner) {
+        const int32_t r = host::flashDelete(host::FlashDir::kHome, file);
+        if (r < 0 && r != host::kFlashNoExists) {
+            fail(saveErrorFlash, r);
+            return kSaveError;
+        }
+    } else {
+        host::FlashFile* f = nullptr;
+        int32_t r = host::flashOpen(host::FlashDir::kHome, file, host::kFlashRead, &f);
+        if (r >= 0) {
+            uint32_t length = 0;
+            r = host::flashLength(f, &length);
+            if (r < 0) {
+                host::flashClose(f);
+                fail(saveErrorFlash, r);
+                return kSaveError;
+            }
+            sameSize = length == uint32_t(size);
+            r = host::flashClose(f);
+            if (r < 0) {
+                fail(saveErrorFlash, r);
+                return kSaveError;
+            }
+        } else if (r != host::kFlashNoExists) {
+            fail(saveErrorFlash, r);
+            return kSaveError;
+        }
+    }
+    // A file of the same size is replaced without a space check; any other
+    // needs room for itself and, beside a save, for the banner.
+    if (!sameSize) {
+        extsetint(ZU_OPTION_PARAMETERB, banner ? 1 : 2);
+        extsetint(ZU_OPTION_PARAMETERA, banner ? size : roomForSave(size));
+        if (extgetint(ZU_OPTION_PARAMETERA) == 0) return kNoRoom;
+    }
+    return writeThroughTemp(file, data, size);
+}
+
+int32_t zu_cppdriver::memorycardchecksize(int32_t bytes, int32_t files)
+{
+    clearError();
+    const int64_t blocks = bytes > 0 ? (int64_t(bytes) + kBlock - 1) / kBlock : 0;
+    uint32_t answer = 0;
+    const int32_t r = host::flashCheck(static_cast<uint32_t>(blocks), files > 0 ? uint32_t(files) : 0u, &answer);
+    switch (g().simulatederror) {
+        case ZU_SIMULATE_NOFREEBLOCKS: answer |= host::kFlashShortBlocks | host::kFlashShortSystemBlocks; break;
+        case ZU_SIMULATE_NOFREEFILES: answer |= host::kFlashShortFiles | host::kFlashShortSystemFiles; break;
+        case ZU_SIMULATE_NOFREESPACE: answer |= 15; break;
+        default: break;
+    }
+    if (r < 0) {
+        fail(saveErrorFlash, r);
+        return 0;
+    }
+    if (answer & (host::kFlashShortBlocks | host::kFlashShortSystemBlocks)) {
+        fail(saveErrorBlocks, r);
+        return 0;
+    }
+    if (answer & (host::kFlashShortFiles | host::kFlashShortSystemFiles)) {
+        fail(saveErrorFiles, r);
+        return 0;
+    }
+    return 1;
+}
+
+void zu_cppdriver::memorycardsavebanner(int32_t force)
+{
+    if (!force) {
+        void* old = nullptr;
+        int32_t size = 0;
+        memorycardload(kBannerName, &old, &size);
+        if (old) zu_mem::dealloc(old);
+        const bool none = size == 0 && (g().saveresult == 0 || g().saveresult == host::kFlashNoExists);
+        if (!none) {
+            freeBanner();
+            return;
+        }
+    }
+    prepareBanner();
+    if (g().banner) memorycardsave(kBannerName, g().banner, bannersize());
+    freeBanner();
+}
+
+void zu_cppdriver::memorycardchecksavebanner()
+{
+    prepareBanner();
+    void* stored = nullptr;
+    int32_t size = 0;
+    const int32_t r = memorycardload(kBannerName, &stored, &size);
+    if (r == kNoSave) {
+        if (stored) zu_mem::dealloc(stored);
+        return;  // the prepared record waits for a later write
+    }
+    if (r != kLoaded) {
+        memorycardsavebanner(1);
+        return;
+    }
+    const int32_t expected = bannersize();
+    if (g().simulatederror == ZU_SIMULATE_SHORTBANNER && size == expected) size = expected - 1;
+    if (size == 0) {
+        zu_mem::dealloc(stored);
+        return;
+    }
+    const bool same = size == expected && g().banner &&
+                      zu_dsp_getcrc(stored, expected) == zu_dsp_getcrc(g().banner, expected);
+    zu_mem::dealloc(stored);
+    if (same) freeBanner();
+    else memorycardsavebanner(1);
+}
+
+void zu_cppdriver::memorycarddeletesave(const char* name)
+{
+    clearError();
+    std::string file;
+    if (!enterHome() || !saveFile(name, &file)) return;
+    const int32_t r = host::flashDelete(host::FlashDir::kHome, file);
+    if (r < 0 && r != host::kFlashNoExists) fail(saveErrorFlash, r);
+}
+
+void zu_cppdriver::returntodatamanager()
+{
+    zu_sound_pauseall();
+    for (int32_t channel = 0; channel < 4; ++channel) zu_driver_extsetint(ZU_OPTION_RUMBLEOFF, channel);
+    host::videoSetBlack(true);
+    host::videoFlush();
+    host::videoWaitRetrace();
+    host::flashReturnToDataManager();
+}

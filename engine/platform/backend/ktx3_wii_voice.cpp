@@ -1,0 +1,289 @@
+// Sound voices: the engine's samples play on the 16 voices of the console's
+// voice mixer, tracked in a table of 16 voice records.
+//
+// A voice plays from its own aligned copy of the sample (a 96-byte DSP-ADPCM
+// header, then the data), always in the centre; the recorded panning is only
+// answered back. A caller that keeps the voice (flag 2 or 4, 4 looping) gets
+// its number; any other voice plays on, may be stolen by a later play when
+// all 16 are in use (unless flag 8 forbids it) and is released by the
+// per-frame mixer call once it has ended. Voice ends are found by polling.
+//
+// Positions are counted from the start time on the clock (a pause is left
+// out, and a paused voice's position stands still) in units of half a sample.
+#include <climits>
+#include <cstring>
+
+#include "host/host_adpcm.h"
+#include "host/host_clock.h"
+#include "host/host_system.h"
+#include "host/host_voice.h"
+#include "ktx3_wii.h"
+#include "zu_lowmem.h"
+#include "zu_mem.h"
+#include "zu_report.h"
+#include "zu_sound.h"
+
+namespace {
+
+constexpr int32_t kVoices = 16;
+constexpr int32_t kMaxVolume = 255;
+constexpr int32_t kMaxPitch = 8192;
+constexpr int32_t kMaxPanning = 255;
+constexpr uint32_t kOutputRate = 32000;
+constexpr uint32_t kStealable = zu_cppdriver::voiceKept | zu_cppdriver::voiceLoop | zu_cppdriver::voiceNoSteal;
+constexpr uint32_t kKept = zu_cppdriver::voiceKept | zu_cppdriver::voiceLoop;
+constexpr int32_t kVolumeScale = 128;
+constexpr const char* kSoundError = "Sound error detected!";
+
+zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+
+zu_tdrivervoice* voices() { return static_cast<zu_tdrivervoice*>(g().voices); }
+
+// The record of a voice number, or null when the voices are not initialised
+// or the number is outside 0..15.
+zu_tdrivervoice* record(int32_t voice)
+{
+    if (!g().soundinit || !g().voices || voice < 0 || voice >= kVoices) return nullptr;
+    return &voices()[voice];
+}
+
+bool kept(const zu_tdrivervoice& r) { return (uint32_t(r.flags) & kKept) != 0; }
+
+int32_t clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
+
+bool mono() { return host::settingsSoundMode() == host::SoundMode::kMono; }
+
+// The sample copies come from the engine's MEM1 heap: it is the primary
+// heap for as long as this lives.
+class Mem1Primary {
+public:
+    Mem1Primary() : m_previous(zu_lowmem_getprimaryheap())
+    {
+        if (void* mem1 = zu_cppdriver::getmem1heap()) zu_lowmem_setprimaryheap(mem1);
+    }
+    ~Mem1Primary()
+    {
+        if (m_previous) zu_lowmem_setprimaryheap(m_previous);
+    }
+    Mem1Primary(const Mem1Primary&) = delete;
+    Mem1Primary& operator=(const Mem1Primary&) = delete;
+
+private:
+    zu_tlowmemheap* m_previous;
+};
+
+void release(int32_t voice)
+{
+    zu_tdrivervoice& r = voices()[voice];
+    if (r.flags == 0) return;
+    host::voiceSetRunning(r.hostvoice, false);
+    host::voiceFree(r.hostvoice);
+    if (r.copy) zu_lowmem::deallocalign(r.copy);
+    r = zu_tdrivervoice{};
+    g().voicestart[voice] = 0;
+    g().voicepause[voice] = 0;
+}
+
+// Starts the host voice over the copy in the record.
+void setUpVoice(const zu_tdrivervoice& r)
+{
+    host::AdpcmHeader h;
+    host::adpcmReadHeader(r.copy, static_cast<size_t>(r.size), &h);
+    if (h.format != 0) zu_report_print(kSoundError);
+    const int32_t v = r.hostvoice;
+    host::voiceSetData(v, r.copy + host::kAdpcmHeaderSize, static_cast<uint32_t>(r.size) - uint32_t(host::kAdpcmHeaderSize));
+    host::VoiceAdpcm adpcm;
+    std::memcpy(adpcm.coefficients, h.coefficients, sizeof adpcm.coefficients);
+    adpcm.gain = h.gain;
+    adpcm.predictorScale = h.predictorScale;
+    adpcm.history1 = h.history1;
+    adpcm.history2 = h.history2;
+    host::voiceSetAdpcm(v, adpcm);
+    host::voiceSetAddresses(v, host::VoiceAddresses{(uint32_t(r.flags) & zu_cppdriver::voiceLoop) != 0, h.format,
+                                                   h.loopStart, h.end, h.current});
+    host::voiceSetLoopContext(v, host::VoiceLoopContext{h.loopPredictorScale, h.loopHistory1, h.loopHistory2});
+    host::voiceSetMix(v, host::kVoiceFullScale, host::kVoiceFullScale);
+    host::voiceSetVolume(v, static_cast<uint16_t>(r.volume * kVolumeScale));
+    host::voiceSetRatio(v, zu_cppdriver::soundratio(r.pitch, r.frequency));
+    host::voiceSetRunning(v, true);
+}
+
+}  // namespace
+
+uint32_t zu_cppdriver::soundratio(int32_t pitch, int32_t frequency)
+{
+    // Pitch 256 plays the sample at its own rate on the 32 kHz output.
+    const int64_t rate = (int64_t(pitch) * frequency) >> 8;
+    if (rate <= 0) return 0;
+    const uint64_t ratio = (uint64_t(rate) << 16) / kOutputRate;
+    return ratio > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(ratio);
+}
+
+int32_t zu_cppdriver::issoundenabled() { return g().soundinit; }
+
+int32_t zu_cppdriver::soundinit()
+{
+    if (g().soundinit) return -1;
+    void* table = zu_mem::clearalloc(sizeof(zu_tdrivervoice) * kVoices);
+    if (!table) return -1;
+    g().voices = table;
+    g().soundinit = 1;
+    return 0;
+}
+
+void zu_cppdriver::soundreset()
+{
+    if (!g().soundinit) return;
+    for (int32_t v = 0; v < kVoices; ++v) release(v);
+    zu_mem::dealloc(g().voices);
+    g().voices = nullptr;
+    g().soundinit = 0;
+}
+
+int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
+{
+    if (!g().soundinit || !sample) return -1;
+    Mem1Primary heap;
+    volume = clamp(volume, 0, kMaxVolume);
+    pitch = clamp(pitch, 0, kMaxPitch);
+    panning = mono() ? 0 : clamp(panning, -kMaxPanning, kMaxPanning);
+
+    // A sample too short to hold its header plays nowhere.
+    const void* data = zu_sound_getbuffer(sample);
+    const int32_t size = zu_sound_getsize(sample);
+    if (!data || size < int32_t(host::kAdpcmHeaderSize) || size > INT32_MAX - 32) {
+        zu_report_print(kSoundError);
+        return -1;
+    }
+
+    int32_t chosen = -1;
+    for (int32_t v = 0; v < kVoices && chosen < 0; ++v)
+        if (voices()[v].flags == 0) chosen = v;
+    for (int32_t v = 0; v < kVoices && chosen < 0; ++v) {
+        if ((uint32_t(voices()[v].flags) & kStealable) == 0) {
+            release(v);
+            chosen = v;
+        }
+    }
+    if (chosen < 0) return -1;
+
+    auto* copy = static_cast<uint8_t*>(zu_lowmem::allocalign(uint32_t(size) + 32, 32));
+    if (!copy) return -1;
+    std::memcpy(copy, data, static_cast<size_t>(size));
+    const int32_t hostvoice = host::voiceAcquire();
+    if (hostvoice < 0) {
+        zu_lowmem::deallocalign(copy);
+        return -1;
+    }
+    zu_tdrivervoice& r = voices()[chosen];
+    r = zu_tdrivervoice{};
+    r.flags = int32_t((uint32_t(flags) & kStealable) | voiceInUse);
+    r.frequency = zu_sound_getfreq(sample);
+    r.volume = volume;
+    r.pitch = pitch;
+    r.panning = panning;
+    r.size = size;
+    r.copy = copy;
+    r.hostvoice = hostvoice;
+    setUpVoice(r);
+    g().voicestart[chosen] = static_cast<int64_t>(host::clockTicks());
+    g().voicepause[chosen] = 0;
+    return kept(r) ? chosen : -1;
+}
+
+void zu_cppdriver::soundstop(int32_t voice)
+{
+    if (record(voice)) release(voice);
+}
+
+void zu_cppdriver::soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning)
+{
+    zu_tdrivervoice* r = record(voice);
+    if (!r || r->flags == 0) return;
+    volume = clamp(volume, 0, kMaxVolume);
+    pitch = clamp(pitch, 0, kMaxPitch);
+    panning = mono() ? 0 : clamp(panning, -kMaxPanning, kMaxPanning);
+    if (soundgetstate(voice) == 0) {
+        if (!kept(*r)) release(voice);
+        return;
+    }
+    if (volume == r->volume && pitch == r->pitch && panning == r->panning) return;
+    host::voiceSetRatio(r->hostvoice, soundratio(pitch, r->frequency));
+    host::voiceSetVolume(r->hostvoice, static_cast<uint16_t>(volume * kVolumeScale));
+    r->volume = volume;
+    r->pitch = pitch;
+    r->panning = panning;
+}
+
+void zu_cppdriver::soundpause(int32_t voice)
+{
+    zu_tdrivervoice* r = record(voice);
+    if (!r || r->flags == 0 || (uint32_t(r->flags) & voicePaused)) return;
+    if (!kept(*r)) {
+        release(voice);
+        return;
+    }
+    host::voiceSetRunning(r->hostvoice, false);
+    g().voicepause[voice] = static_cast<int64_t>(host::clockTicks());
+    r->flags = int32_t(uint32_t(r->flags) | voicePaused);
+}
+
+void zu_cppdriver::soundresume(int32_t voice)
+{
+    zu_tdrivervoice* r = record(voice);
+    if (!r || !(uint32_t(r->flags) & voicePaused)) return;
+    host::voiceSetRunning(r->hostvoice, true);
+    g().voicestart[voice] += static_cast<int64_t>(host::clockTicks()) - g().voicepause[voice];
+    r->flags = int32_t(uint32_t(r->flags) & ~voicePaused);
+}
+
+void zu_cppdriver::soundmixer()
+{
+    if (!g().soundinit) return;
+    for (int32_t v = 0; v < kVoices; ++v) {
+        const zu_tdrivervoice& r = voices()[v];
+        if (r.flags != 0 && !kept(r) && soundgetstate(v) == 0) release(v);
+    }
+    host::mixEndFrame();
+}
+
+int32_t zu_cppdriver::soundgetstate(int32_t voice)
+{
+    const zu_tdrivervoice* r = record(voice);
+    if (!r || r->flags == 0) return 0;
+    if (uint32_t(r->flags) & voicePaused) return 2;
+    return host::voiceIsRunning(r->hostvoice) ? 1 : 0;
+}
+
+int32_t zu_cppdriver::soundgetpos(int32_t voice)
+{
+    const zu_tdrivervoice* r = record(voice);
+    if (!r || r->flags == 0) return 0;
+    const int64_t until = (uint32_t(r->flags) & voicePaused) ? g().voicepause[voice]
+                                                            : static_cast<int64_t>(host::clockTicks());
+    const int64_t elapsedMs = (until - g().voicestart[voice]) / int64_t(host::kTicksPerMs);
+    __int128 position = (__int128)elapsedMs * (r->frequency / 500);
+    if (uint32_t(r->flags) & voiceLoop) {
+        const int64_t span = int64_t(r->size) * 16;
+        position = span > 0 ? position % span : 0;
+    }
+    return static_cast<int32_t>(position > INT32_MAX ? INT32_MAX : position < INT32_MIN ? INT32_MIN : position);
+}
+
+int32_t zu_cppdriver::soundgetvolume(int32_t voice)
+{
+    const zu_tdrivervoice* r = record(voice);
+    return r && r->flags ? r->volume : 0;
+}
+
+int32_t zu_cppdriver::soundgetpitch(int32_t voice)
+{
+    const zu_tdrivervoice* r = record(voice);
+    return r && r->flags ? r->pitch : 0;
+}
+
+int32_t zu_cppdriver::soundgetpanning(int32_t voice)
+{
+    const zu_tdrivervoice* r = record(voice);
+    return r && r->flags ? r->panning : 0;
+}
