@@ -11,12 +11,15 @@
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
 #include "host/host_os.h"
+#include "host/host_remote.h"
 #include "host/host_system.h"
 #include "host/host_video.h"
 #include "zu_dsp.h"
+#include "zu_keyboard.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_screen.h"
+#include "zu_sound.h"
 #include "zu_sys.h"
 
 zu_tcppdriverglobal ptr_tcppdriverglobal;
@@ -103,25 +106,8 @@ int32_t tvFormat()
 }
 
 // ---- sound and rumble around platform screens ----
-// The sound module pauses and resumes through the driver's voices; until it
-// exists these go to the voice operations directly.
 
-void pauseAllSounds()
-{
-    for (int32_t v = 0; v < kVoices; ++v) zu_driver_soundpause(v);
-}
-
-// Rumble off on channels 0 to 3: the channel-indexed option reads its
-// channel from the system module's external integer 0, kept as it was.
-void stopRumble()
-{
-    const int32_t channel = zu_sys_extgetvarint(0);
-    for (int32_t c = 0; c < 4; ++c) {
-        zu_sys_extsetvarint(0, c);
-        zu_driver_extsetint(42, 0);
-    }
-    zu_sys_extsetvarint(0, channel);
-}
+void pauseAllSounds() { zu_sound_pauseall(); }
 
 void screenBlack()
 {
@@ -190,7 +176,8 @@ void present()
     if (g().flags & zu_cppdriver::flagWaitRetrace) host::videoWaitRetrace();
     g().displaytoggle = 1 - g().displaytoggle;
     zu_cppdriver::updatetimer();
-    // Remote input and the pointer emulation join here with the input modules.
+    zu_cppdriver::readjoystick();
+    zu_cppdriver::pointerstep();
 }
 
 // Fatal state: the platform's own error display takes over for good.
@@ -232,13 +219,14 @@ void zu_cppdriver::install()
     host::Heap* heap = host::arenaHeap(host::kArena1);
     if (!heap) host::panic("MEM1 heap allocation error.\n");
     g().driverheap = heap;
+    host::remoteEnableMotor(true);
 }
 
 void zu_cppdriver::start(void*)
 {
     zu_tcppdriverglobal& d = g();
     d.framedelta = kStartFrameMs;
-    // The keyboard module takes its identity translation table from here once it exists.
+    for (int32_t key = 0; key < ZU_KEYBOARD_KEYS; ++key) zu_keyboard_settranslation(key, key);
     d.resetpowerswitch = 1;
     d.nbbannericon = 8;
 
@@ -348,7 +336,8 @@ void zu_cppdriver::stop()
     host::audioQuit();
     host::remoteReset();
     if (d.motionpluswork) {
-        zu_lowmem::dealloc(d.motionpluswork);
+        host::remoteSetMotionPlusWork(nullptr);
+        zu_mem_deallocdebug(d.motionpluswork, "ktx3_wii", __LINE__);
         d.motionpluswork = nullptr;
     }
     if (d.audiowork) {
@@ -423,7 +412,7 @@ void zu_cppdriver::checkresetshutdown()
     if (d.flags & flagReset) {
         if (d.homemenustate < 2) {
             pauseAllSounds();
-            stopRumble();
+            zu_cppdriver::stoprumble();
             screenBlack();
             host::osRestart();
         }
@@ -432,7 +421,7 @@ void zu_cppdriver::checkresetshutdown()
     }
     if (d.flags & flagPower) {
         pauseAllSounds();
-        stopRumble();
+        zu_cppdriver::stoprumble();
         screenBlack();
         host::osShutdown();
     }
@@ -562,9 +551,9 @@ void zu_cppdriver::checkdvderror()
         const int32_t state = driveState();
         if (state == kDriveFatal) {
             if (phase == 0) {
-                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_driver_soundgetstate(v);
+                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_sound_getstate(v);
                 pauseAllSounds();
-                stopRumble();
+                stoprumble();
                 zu_driver_extsetint(47, -1);  // every remote disconnected
             }
             d.discerrorguard = 0;
@@ -572,9 +561,9 @@ void zu_cppdriver::checkdvderror()
         }
         if (state == kDriveNoDisc || state == kDriveWrongDisc || state == kDriveRetry) {
             if (phase == 0) {
-                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_driver_soundgetstate(v);
+                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_sound_getstate(v);
                 pauseAllSounds();
-                stopRumble();
+                stoprumble();
             }
             if (d.discerrorcallback) d.discerrorcallback(state);
             last = state;
@@ -592,7 +581,7 @@ void zu_cppdriver::checkdvderror()
     }
     if (phase == 2) {
         for (int32_t v = 0; v < kVoices; ++v)
-            if (saved[v] == 1) zu_driver_soundresume(v);
+            if (saved[v] == ZU_SOUND_PLAYING) zu_sound_resume(v);
     }
     if (last != 1 && d.disccleared) d.disccleared();
     d.discerrorguard = 0;

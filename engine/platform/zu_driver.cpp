@@ -1,8 +1,7 @@
 // The driver interface. Most operations forward to the console back end
 // (ktx3_wii); the rest are the fixed results of a console that does not offer
-// them. Audio voices, the 3D back end, flash storage and the extension
-// options are stand-ins with the final interface until their modules exist
-// (marked STAND-IN).
+// them. Audio voices, the 3D back end and flash storage are stand-ins with
+// the final interface until their modules exist (marked STAND-IN).
 #include "zu_driver.h"
 
 #include <algorithm>
@@ -247,11 +246,9 @@ int32_t zu_driver_screengetsizey() { return zu_screen_getsizey(); }
 void zu_driver_screenflush2d() { zu_cppdriver::screenflush2d(); }
 void zu_driver_screenflush3d() { zu_cppdriver::screenflush3d(); }
 
-// The pointer buttons are cleared here once the pointer module exists.
-void zu_driver_readinput() { zu_cppdriver::updatetimer(); }
-
-void zu_driver_installkeyboard() { g().keyboard = 1; }
-void zu_driver_uninstallkeyboard() { g().keyboard = 0; }
+void zu_driver_readinput() { zu_cppdriver::readinput(); }
+void zu_driver_installkeyboard() { zu_cppdriver::installkeyboard(); }
+void zu_driver_uninstallkeyboard() { zu_cppdriver::uninstallkeyboard(); }
 
 void zu_driver_printconsol(const char* text)
 {
@@ -590,16 +587,14 @@ int32_t zu_driver_render3dupdatematerial(zu_tmaterial3d*, const uint16_t*, int32
 void zu_driver_render3dscreentomaterial(zu_tmaterial3d*) {}
 
 // ---- extension options ----
-// STAND-IN until the console back end exists: the capability ids 1 to 10
-// answer 1; every other id is unknown.
 
-void zu_driver_extrun(int32_t) {}
-int32_t zu_driver_extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
-float zu_driver_extgetfloat(int32_t) { return 0.0f; }
-void* zu_driver_extgetvoid(int32_t) { return nullptr; }
-void zu_driver_extsetint(int32_t, int32_t) {}
-void zu_driver_extsetfloat(int32_t, float) {}
-void zu_driver_extsetvoid(int32_t, void*) {}
+void zu_driver_extrun(int32_t id) { zu_cppdriver::extrun(id); }
+int32_t zu_driver_extgetint(int32_t id) { return zu_cppdriver::extgetint(id); }
+float zu_driver_extgetfloat(int32_t id) { return zu_cppdriver::extgetfloat(id); }
+void* zu_driver_extgetvoid(int32_t id) { return zu_cppdriver::extgetvoid(id); }
+void zu_driver_extsetint(int32_t id, int32_t value) { zu_cppdriver::extsetint(id, value); }
+void zu_driver_extsetfloat(int32_t id, float value) { zu_cppdriver::extsetfloat(id, value); }
+void zu_driver_extsetvoid(int32_t id, void* pointer) { zu_cppdriver::extsetvoid(id, pointer); }
 
 void zu_driver_reset()
 {

@@ -4,8 +4,11 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_home.h"
 #include "host/host_os.h"
+#include "host/host_remote.h"
 #include "host/host_system.h"
+#include "host/host_timeline.h"
 #include "host/host_video.h"
 
 namespace host {
@@ -16,6 +19,9 @@ void resetAll()
     discAsyncReset();
     videoReset();
     systemReset();
+    remoteStateReset();
+    timelineReset();
+    homeReset();
     osReset();
     configReset();  // applies the clock, the echo switch and the roots
 }
@@ -29,6 +35,14 @@ std::vector<std::string> start(int argc, const char* const* argv)
         debugWrite("host: ");
         debugWrite(e.c_str());
         debugWrite("\n");
+    }
+    if (!config().inputFile.empty()) {
+        std::string error;
+        if (!timelineLoadFile(config().inputFile, &error)) {
+            debugWrite("host: input timeline: ");
+            debugWrite(error.c_str());
+            debugWrite("\n");
+        }
     }
     return parsed.rest;
 }

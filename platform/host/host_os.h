@@ -26,6 +26,8 @@ enum HaltCode : int {
     kHaltFatal = 93,      // fatal engine error (memory)
     kHaltRestart = 94,    // the console restarts the program (reset button)
     kHaltShutdown = 95,   // the console switches off (power button)
+    kHaltMenu = 96,       // back to the console's system menu (HOME menu choice)
+    kHaltWatchdog = 97,   // a modal loop waited for input that never came (headless run)
 };
 
 // Every platform stop that never returns goes through here: the program exits

@@ -28,6 +28,8 @@
 #include "zu_packfile.h"
 #include "zu_stringarray.h"
 #include "zu_filevirtual.h"
+#include "zu_joystick.h"
+#include "zu_keyboard.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
 #include "zu_plugin.h"
@@ -94,6 +96,9 @@ void zu_test_resetall()
     zu_filechunck_reset();
     zu_file_reset();
     zu_winbox_reset();
+    zu_mouse_reset();
+    zu_keyboard_reset();
+    zu_joystick_reset();
     zu_screen_reset();
     zu_bitmap_reset();
     zu_crypt_reset();
@@ -105,7 +110,6 @@ void zu_test_resetall()
     zu_sys_resetfield();
     zu_sys_reset();
     zu_math_reset();
-    zu_mouse_reset();
     zu_driver_reset();
 
     // The host last: the modules above may still hand blocks back to it.
