@@ -437,7 +437,8 @@ bool traceParse(std::string_view csv, RemoteTrace* out, std::string* error)
                              parseFloat(f[2], -kMaxValue, kMaxValue, &v[1]) &&
                              parseFloat(f[3], -kMaxValue, kMaxValue, &v[2]);
         if (!numeric) {
-            if (first && f.size() == 4) {  // column names
+            const bool names = !f[0].empty() && ((f[0][0] >= 'a' && f[0][0] <= 'z') || (f[0][0] >= 'A' && f[0][0] <= 'Z'));
+            if (first && f.size() == 4 && names) {  // column names
                 first = false;
                 if (end == csv.size()) break;
                 continue;
