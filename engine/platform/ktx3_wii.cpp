@@ -10,6 +10,7 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
+#include "host/host_home.h"
 #include "host/host_os.h"
 #include "host/host_remote.h"
 #include "host/host_system.h"
@@ -417,6 +418,7 @@ void zu_cppdriver::checkresetshutdown()
             host::osRestart();
         }
         // The HOME menu is up: its own black-out takes over.
+        host::homeStartBlackOut();
         d.flags = d.flags & ~flagReset;
     }
     if (d.flags & flagPower) {

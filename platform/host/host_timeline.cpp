@@ -15,6 +15,7 @@
 #include "host/host_home.h"
 #include "host/host_os.h"
 #include "host/host_system.h"
+#include "host/host_video.h"
 
 namespace host {
 
@@ -551,8 +552,13 @@ size_t timelinePendingCount()
 
 void timelineReset() { s_timeline = TimelineState{}; }
 
+ModalWatchdog::ModalWatchdog(const char* loop) : m_loop(loop), m_frames(sinkFrameCount()) {}
+
 void ModalWatchdog::round()
 {
+    // A round that presented no frame spins: time passes while it waits.
+    if (m_rounds > 0 && sinkFrameCount() == m_frames) sleepMs(1);
+    m_frames = sinkFrameCount();
     if (++m_rounds <= config().watchdogRounds) return;
     const std::string why = std::string(m_loop ? m_loop : "modal loop") + ": no input ended it after " +
                             std::to_string(config().watchdogRounds) + " rounds";

@@ -82,18 +82,22 @@ size_t timelinePendingCount();
 
 void timelineReset();
 
-// Modal loops that wait for input count their rounds here. Headless, input
-// that is not in the timeline never comes: past the configured number of
-// rounds (watchdog, 20000 by default) the run ends through the halt hook
-// (kHaltWatchdog) with a message naming the loop, instead of hanging.
+// Modal loops that wait for input count their rounds here. A round after the
+// first that presented no frame since the one before lets a millisecond pass (the
+// virtual clock moves, the real one sleeps), as a loop spinning on the
+// console waits in time. Headless, input that is not in the timeline never
+// comes: past the configured number of rounds (watchdog, 20000 by default)
+// the run ends through the halt hook (kHaltWatchdog) with a message naming
+// the loop, instead of hanging.
 class ModalWatchdog {
 public:
-    explicit ModalWatchdog(const char* loop) : m_loop(loop) {}
+    explicit ModalWatchdog(const char* loop);
     void round();
     uint64_t rounds() const { return m_rounds; }
 
 private:
     const char* m_loop;
+    uint64_t m_frames;
     uint64_t m_rounds = 0;
 };
 
