@@ -107,8 +107,12 @@ TEST_F(HomeMenu, TheMenuIsDrawnOverTheGame)
 {
     boot();
     zu_driver_extsetvoid(51, reinterpret_cast<void*>(&watchMenu));
+    host::homeChoose(host::kHomeBackToGame);
     zu_driver_homemenu();
-    EXPECT_EQ(g_menuFrames, 119);  // the 120th step ends it before a draw
+    EXPECT_EQ(g_menuFrames, 0);  // a choice waiting: the first step ends it before a draw
+    timeline("t" + std::to_string(host::clockMs() + 200) + " home game\n");
+    zu_driver_homemenu();
+    EXPECT_EQ(g_menuFrames, 10);  // 20 ms frames until the choice at 200 ms
     EXPECT_EQ(g_panel, 0xC8C8D8u);  // the overlay's panel
 }
 

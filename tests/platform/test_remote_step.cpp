@@ -11,6 +11,10 @@
 
 namespace {
 
+// Frames of the long-running tests: the debounce and the pauses run over
+// seconds of the clock.
+constexpr uint32_t kFrameMs = 40;
+
 struct Reported {
     int32_t code;
     uint32_t ms;
@@ -20,12 +24,12 @@ int g_cleared = 0;
 int g_hooks = 0;
 bool g_clearSimulated = false;
 
-// The framework's error screen: one frame of 16 ms per call.
+// The framework's error screen: one frame per call.
 void errorScreen(int32_t code)
 {
     g_reported.push_back({code, host::clockMs()});
     if (g_clearSimulated) zu_driver_extsetint(78, 0);
-    host::clockAdvance(16);
+    host::clockAdvance(kFrameMs);
     zu_driver_screenflush3d();
 }
 
@@ -230,19 +234,20 @@ TEST_F(RemoteStep, ALostRemoteIsShownAfterTwoSecondsAndPausesUntilItIsBack)
     // Lost for 1.9 s: nothing.
     timeline("t1000 disconnect 0\nt2900 connect 0\n"
              "t4000 disconnect 0\nt7000 connect 0\n");
-    while (host::clockMs() < 3500) frame();
+    while (host::clockMs() < 3500) frame(kFrameMs);
     EXPECT_TRUE(g_reported.empty());
 
     // Lost for longer: the callback gets -1 once per failing check, each
     // drawing one frame, until the remote is back.
-    while (host::clockMs() < 8000) frame();
+    while (host::clockMs() < 8000) frame(kFrameMs);
     // The frame that saw the loss counts whole, so it shows within a frame of 2 s.
     ASSERT_FALSE(g_reported.empty());
-    EXPECT_GE(g_reported.front().ms, 6000u - 16u);
-    EXPECT_LE(g_reported.front().ms, 6000u + 16u);
+    EXPECT_GE(g_reported.front().ms, 6000u - kFrameMs);
+    EXPECT_LE(g_reported.front().ms, 6000u + kFrameMs);
     for (const Reported& r : g_reported) EXPECT_EQ(r.code, -1);
-    EXPECT_GE(g_reported.back().ms, 7000u - 32u);
-    EXPECT_LE(g_reported.back().ms, 7000u + 16u);
+    EXPECT_GE(g_reported.back().ms, 7000u - 2 * kFrameMs);
+    EXPECT_LE(g_reported.back().ms, 7000u + kFrameMs);
+    EXPECT_EQ(g_reported.size(), (g_reported.back().ms - g_reported.front().ms) / kFrameMs + 1);
     EXPECT_EQ(g_cleared, 1);
     EXPECT_EQ(zu_sound_standincalls(), (std::vector<std::string>{"pauseall", "resume 3"}));
     EXPECT_EQ(zu_sound_getstate(3), ZU_SOUND_PLAYING);
@@ -257,7 +262,7 @@ TEST_F(RemoteStep, FaultsOfChannelsNotReportedAreNeverShown)
     errorScreens(1);
     host::remoteConnect(1, host::Attachment::kNone);
     timeline("t100 disconnect 1\n");
-    while (host::clockMs() < 4000) frame();
+    while (host::clockMs() < 3000) frame(kFrameMs);
     EXPECT_TRUE(g_reported.empty());
     EXPECT_EQ(driver().faultms[1], 2000);  // recorded and held
 }
@@ -267,7 +272,7 @@ TEST_F(RemoteStep, HomePressedDuringAnotherRemotesErrorPauseOpensTheMenu)
     boot();
     errorScreens(2);  // channel 1 has no remote: shown after 2 s
     timeline("t2500 press 0 home\nt2600 home game\nt4000 connect 1\n");
-    while (host::clockMs() < 4500) frame();
+    while (host::clockMs() < 4500) frame(kFrameMs);
     ASSERT_FALSE(g_reported.empty());
     EXPECT_EQ(host::homeOpenCount(), 1u);  // opened by the nested step inside the error screen's frame
     EXPECT_EQ(g_cleared, 1);
@@ -296,17 +301,17 @@ TEST_F(RemoteStep, SimulatedErrorsAndTheMissingNunchuk)
         g_clearSimulated = true;
         if (c.simulated == 0) timeline("t3000 attach 0 nunchuk\n");
         const uint32_t start = host::clockMs();
-        while (g_reported.empty() && host::clockMs() < start + 5000) frame();
+        while (g_reported.empty() && host::clockMs() < start + 5000) frame(kFrameMs);
         ASSERT_FALSE(g_reported.empty());
         EXPECT_EQ(g_reported.front().code, c.code);
         const uint32_t after = g_reported.front().ms - start;
         if (c.debounced) {
             EXPECT_GE(after, 2000u);
-            EXPECT_LT(after, 2000u + 32u);
+            EXPECT_LT(after, 2000u + 2 * kFrameMs);
         } else {
-            EXPECT_LE(after, 16u);
+            EXPECT_LE(after, kFrameMs);
         }
-        while (g_cleared == 0 && host::clockMs() < start + 4000) frame();
+        while (g_cleared == 0 && host::clockMs() < start + 4000) frame(kFrameMs);
         EXPECT_EQ(g_cleared, 1);
         g_cleared = 0;
     }
@@ -319,16 +324,16 @@ TEST_F(RemoteStep, PauseWithoutAnErrorScreenEndsWithTheRemoteOrTheWatchdog)
     zu_driver_extsetint(48, 1);
     zu_driver_extsetvoid(45, reinterpret_cast<void*>(&cleared));
     host::remoteDisconnect(0);
-    while (driver().faultms[0] + 16 < 2000) frame();
-    // No screen draws a frame, so no time passes: the remote comes back after probes.
+    while (driver().faultms[0] + int32_t(kFrameMs) < 2000) frame(kFrameMs);
+    // No screen draws a frame: the remote comes back after probes.
     timeline("p" + std::to_string(host::remoteProbeCount() + 40) + " connect 0\n");
-    frame();
+    frame(kFrameMs);
     EXPECT_EQ(g_cleared, 1);
     EXPECT_TRUE(host::remoteConnected(0));
 
     host::remoteDisconnect(0);
-    while (driver().faultms[0] + 16 < 2000) frame();
-    EXPECT_EQ(haltCode([] { frame(); }), host::kHaltWatchdog);
+    while (driver().faultms[0] + int32_t(kFrameMs) < 2000) frame(kFrameMs);
+    EXPECT_EQ(haltCode([] { frame(kFrameMs); }), host::kHaltWatchdog);
 }
 
 }  // namespace

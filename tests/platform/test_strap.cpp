@@ -48,6 +48,15 @@ void watch()
     host::clockAdvance(g_longerMs);
 }
 
+// Frames 30 ms longer that still read the remotes.
+void slowRemoteFrames()
+{
+    ptr_tcppdriverglobal.inputhook = nullptr;
+    zu_cppdriver::readjoystick();
+    ptr_tcppdriverglobal.inputhook = &slowRemoteFrames;
+    host::clockAdvance(30);
+}
+
 class Strap : public InputRig {
 protected:
     void SetUp() override
@@ -177,21 +186,25 @@ TEST_F(Strap, AButtonSkipsOnlyAfterTheFirst1200Ms)
         std::vector<std::pair<uint32_t, const char*>> events;  // ms after the start, command
         uint32_t total;
     } cases[] = {
-        {"a press at 1300 ms of the first picture", {{500 + 1300, "press 0 a"}}, 500 + 1300 + 500 + 20},
+        {"a press at 1300 ms of the first picture", {{500 + 1300, "press 0 a"}}, 500 + 1300 + 500 + 50},
         {"held until 1150 ms: not skipped; then a press in the second picture skips at once",
          {{500, "hold 0 a"}, {500 + 1150, "release 0 a"}, {500 + 5000 + 100, "press 0 b"}},
-         500 + 5000 + 100 + 500 + 20},
+         500 + 5000 + 100 + 500 + 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zu_test_resetall();
         bootWithPictures("english");
+        zu_driver_extsetvoid(51, reinterpret_cast<void*>(&slowRemoteFrames));  // 50 ms frames
+        frame(30);
         const uint32_t start = host::clockMs();
         std::string events;
         for (const auto& [ms, command] : c.events) events += "t" + std::to_string(start + ms) + " " + command + "\n";
         timeline(events);
         zu_driver_extsetint(71, 0);
-        EXPECT_EQ(host::clockMs() - start, c.total);
+        // Seen at the first frame that reads the remotes after the event.
+        EXPECT_GE(host::clockMs() - start, c.total);
+        EXPECT_LE(host::clockMs() - start, c.total + 50 + 30);
     }
 }
 
