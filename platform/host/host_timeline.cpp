@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kMaxValue = 1000.0f;         // largest acceleration, aim or stick value
 constexpr float kMaxMs = 3600000.0f;         // one hour: longest glide, period or ramp
+constexpr uint64_t kMaxIndex = 1000000000000000ull;  // largest frame, time or probe index
 
 enum class When { kFrame, kTime, kProbe };
 
@@ -493,7 +494,7 @@ bool timelineLoad(std::string_view text, const std::filesystem::path& folder, st
         const std::string where = "line " + std::to_string(lineNo) + ": ";
         Event e;
         const char k = w[0][0];
-        if ((k != 'f' && k != 't' && k != 'p') || !parseUnsigned(w[0].substr(1), UINT64_MAX / kTicksPerMs, &e.at)) {
+        if ((k != 'f' && k != 't' && k != 'p') || !parseUnsigned(w[0].substr(1), kMaxIndex, &e.at)) {
             *error = where + "fN, tN or pN expected, not \"" + std::string(w[0]) + "\"";
             return false;
         }

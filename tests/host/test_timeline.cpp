@@ -75,6 +75,7 @@ TEST_F(HostTimeline, MalformedTimelinesAreRefusedWhole)
         {"x5 reset", "line 1: fN, tN or pN expected"},
         {"f reset", "line 1: fN, tN or pN expected"},
         {"t99999999999999999999 reset", "line 1: fN, tN or pN expected"},
+        {"t1000000000000001 reset", "line 1: fN, tN or pN expected"},
         {"f1", "line 1: no command"},
         {"f1 fly", "line 1: unknown command"},
         {"f1 hold 4 a", "line 1: bad channel"},
