@@ -52,6 +52,18 @@ zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
 // The change of an acceleration since the last frame as a stick value.
 int32_t accelstick(float now, float before) { return zu_ftoi(127.5f * (now - before)); }
 
+// The change of a 3-axis acceleration into a stick, x and y crossed; the
+// acceleration is kept for the next frame.
+void accelsticks(int32_t ch, int32_t stick, float x, float y, float z, float* previous)
+{
+    zu_joystick_setdeltax(ch, stick, accelstick(y, previous[1]));
+    zu_joystick_setdeltay(ch, stick, accelstick(x, previous[0]));
+    zu_joystick_setdeltaz(ch, stick, accelstick(z, previous[2]));
+    previous[0] = x;
+    previous[1] = y;
+    previous[2] = z;
+}
+
 // The pointer's aim (-1..1) on a screen axis of size pixels, smoothed
 // against the current position.
 int32_t pointeraxis(float aim, int32_t size, int32_t current)
@@ -97,25 +109,14 @@ void channelstep(int32_t ch, const host::RemoteSample& s)
     const int32_t dy = (s.hold & host::kButtonUp) ? -ZU_JOYSTICK_RANGE : (s.hold & host::kButtonDown) ? ZU_JOYSTICK_RANGE : 0;
     zu_joystick_setdeltax(ch, 0, dx);
     zu_joystick_setdeltay(ch, 0, dy);
-    // Stick 1: the change of the remote's acceleration, x and y crossed.
-    float* acc = d.previousacc[ch][0];
-    zu_joystick_setdeltax(ch, 1, accelstick(s.accY, acc[1]));
-    zu_joystick_setdeltay(ch, 1, accelstick(s.accX, acc[0]));
-    zu_joystick_setdeltaz(ch, 1, accelstick(s.accZ, acc[2]));
-    acc[0] = s.accX;
-    acc[1] = s.accY;
-    acc[2] = s.accZ;
+    // Stick 1: the change of the remote's acceleration.
+    accelsticks(ch, 1, s.accX, s.accY, s.accZ, d.previousacc[ch][0]);
     // Sticks 2 and 3: the Nunchuk's stick and the change of its acceleration.
     float* nun = d.previousacc[ch][1];
     if (s.devType == host::kDeviceNunchuk) {
         zu_joystick_setdeltax(ch, 2, zu_ftoi(255.0f * s.stickX));
         zu_joystick_setdeltay(ch, 2, zu_ftoi(255.0f * -s.stickY));
-        zu_joystick_setdeltax(ch, 3, accelstick(s.nunAccY, nun[1]));
-        zu_joystick_setdeltay(ch, 3, accelstick(s.nunAccX, nun[0]));
-        zu_joystick_setdeltaz(ch, 3, accelstick(s.nunAccZ, nun[2]));
-        nun[0] = s.nunAccX;
-        nun[1] = s.nunAccY;
-        nun[2] = s.nunAccZ;
+        accelsticks(ch, 3, s.nunAccX, s.nunAccY, s.nunAccZ, nun);
     } else {
         zu_joystick_setdeltax(ch, 2, 0);
         zu_joystick_setdeltay(ch, 2, 0);

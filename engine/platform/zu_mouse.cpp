@@ -32,6 +32,14 @@ int32_t answer(int32_t value)
     return value;
 }
 
+// A field of a pointer device; 0 (read) or nothing (write) out of range.
+int32_t field(int32_t d, int32_t zu_tmouse::*member) { return device(d) ? device(d)->*member : 0; }
+
+void store(int32_t d, int32_t zu_tmouse::*member, int32_t value)
+{
+    if (zu_tmouse* m = device(d)) m->*member = value;
+}
+
 int32_t clampto(int32_t v, int32_t low, int32_t high)
 {
     if (v < low) v = low;
@@ -76,6 +84,17 @@ void drawword(int32_t x, int32_t y, uint32_t w)
 {
     zu_screen_drawpixel(x, y, 255, int32_t((w >> 8) & 0xF8), int32_t((w >> 3) & 0xFC), int32_t((w << 3) & 0xF8), 0,
                         255, 255, 255, 255);
+}
+
+// A stick pushed at least halfway moves the pointer a pixel on that axis.
+void emulateaxis(int32_t d, int32_t stick, int32_t zu_tmouse::*pos, int32_t zu_tmouse::*delta,
+                 void (*setpos)(int32_t, int32_t))
+{
+    if (stick > -128 && stick < 128) return;
+    const int32_t step = stick >= 128 ? 1 : -1;
+    zu_tmouse& m = ptr_tmouse.devices[d];
+    setpos(d, zu_wrapadd(m.*pos, step));
+    m.*delta = zu_wrapadd(m.*delta, step);
 }
 
 bool anybutton(const zu_tmouse& m) { return m.left != 0 || m.middle != 0 || m.right != 0; }
@@ -160,62 +179,24 @@ int32_t zu_mouse_getclippingzmax() { return g().zmax; }
 
 // ---- positions, movements, buttons ----
 
-int32_t zu_mouse_getposx(int32_t d) { return device(d) ? device(d)->posx : 0; }
-int32_t zu_mouse_getposy(int32_t d) { return device(d) ? device(d)->posy : 0; }
-int32_t zu_mouse_getposz(int32_t d) { return device(d) ? device(d)->posz : 0; }
-
-void zu_mouse_setposx(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->posx = clampto(value, g().xmin, g().xmax);
-}
-
-void zu_mouse_setposy(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->posy = clampto(value, g().ymin, g().ymax);
-}
-
-void zu_mouse_setposz(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->posz = clampto(value, g().zmin, g().zmax);
-}
-
-int32_t zu_mouse_getdeltax(int32_t d) { return device(d) ? answer(device(d)->deltax) : 0; }
-int32_t zu_mouse_getdeltay(int32_t d) { return device(d) ? answer(device(d)->deltay) : 0; }
-int32_t zu_mouse_getdeltaz(int32_t d) { return device(d) ? answer(device(d)->deltaz) : 0; }
-
-void zu_mouse_setdeltax(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->deltax = value;
-}
-
-void zu_mouse_setdeltay(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->deltay = value;
-}
-
-void zu_mouse_setdeltaz(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->deltaz = value;
-}
-
-int32_t zu_mouse_getleftbutton(int32_t d) { return device(d) ? answer(device(d)->left) : 0; }
-int32_t zu_mouse_getmiddlebutton(int32_t d) { return device(d) ? answer(device(d)->middle) : 0; }
-int32_t zu_mouse_getrightbutton(int32_t d) { return device(d) ? answer(device(d)->right) : 0; }
-
-void zu_mouse_setleftbutton(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->left = value;
-}
-
-void zu_mouse_setmiddlebutton(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->middle = value;
-}
-
-void zu_mouse_setrightbutton(int32_t d, int32_t value)
-{
-    if (zu_tmouse* m = device(d)) m->right = value;
-}
+int32_t zu_mouse_getposx(int32_t d) { return field(d, &zu_tmouse::posx); }
+int32_t zu_mouse_getposy(int32_t d) { return field(d, &zu_tmouse::posy); }
+int32_t zu_mouse_getposz(int32_t d) { return field(d, &zu_tmouse::posz); }
+void zu_mouse_setposx(int32_t d, int32_t value) { store(d, &zu_tmouse::posx, clampto(value, g().xmin, g().xmax)); }
+void zu_mouse_setposy(int32_t d, int32_t value) { store(d, &zu_tmouse::posy, clampto(value, g().ymin, g().ymax)); }
+void zu_mouse_setposz(int32_t d, int32_t value) { store(d, &zu_tmouse::posz, clampto(value, g().zmin, g().zmax)); }
+int32_t zu_mouse_getdeltax(int32_t d) { return answer(field(d, &zu_tmouse::deltax)); }
+int32_t zu_mouse_getdeltay(int32_t d) { return answer(field(d, &zu_tmouse::deltay)); }
+int32_t zu_mouse_getdeltaz(int32_t d) { return answer(field(d, &zu_tmouse::deltaz)); }
+void zu_mouse_setdeltax(int32_t d, int32_t value) { store(d, &zu_tmouse::deltax, value); }
+void zu_mouse_setdeltay(int32_t d, int32_t value) { store(d, &zu_tmouse::deltay, value); }
+void zu_mouse_setdeltaz(int32_t d, int32_t value) { store(d, &zu_tmouse::deltaz, value); }
+int32_t zu_mouse_getleftbutton(int32_t d) { return answer(field(d, &zu_tmouse::left)); }
+int32_t zu_mouse_getmiddlebutton(int32_t d) { return answer(field(d, &zu_tmouse::middle)); }
+int32_t zu_mouse_getrightbutton(int32_t d) { return answer(field(d, &zu_tmouse::right)); }
+void zu_mouse_setleftbutton(int32_t d, int32_t value) { store(d, &zu_tmouse::left, value); }
+void zu_mouse_setmiddlebutton(int32_t d, int32_t value) { store(d, &zu_tmouse::middle, value); }
+void zu_mouse_setrightbutton(int32_t d, int32_t value) { store(d, &zu_tmouse::right, value); }
 
 int32_t zu_mouse_getbutton(int32_t d, int32_t id)
 {
@@ -365,22 +346,8 @@ void zu_mouse_deviceemulation()
 {
     for (int32_t d = 0; d < ZU_MOUSE_DEVICES; ++d) {
         zu_tmouse& m = ptr_tmouse.devices[d];
-        const int32_t sx = zu_joystick_getdeltax(d, 0);
-        if (sx >= 128) {
-            zu_mouse_setposx(d, zu_wrapadd(m.posx, 1));
-            m.deltax = zu_wrapadd(m.deltax, 1);
-        } else if (sx <= -128) {
-            zu_mouse_setposx(d, zu_wrapsub(m.posx, 1));
-            m.deltax = zu_wrapsub(m.deltax, 1);
-        }
-        const int32_t sy = zu_joystick_getdeltay(d, 0);
-        if (sy >= 128) {
-            zu_mouse_setposy(d, zu_wrapadd(m.posy, 1));
-            m.deltay = zu_wrapadd(m.deltay, 1);
-        } else if (sy <= -128) {
-            zu_mouse_setposy(d, zu_wrapsub(m.posy, 1));
-            m.deltay = zu_wrapsub(m.deltay, 1);
-        }
+        emulateaxis(d, zu_joystick_getdeltax(d, 0), &zu_tmouse::posx, &zu_tmouse::deltax, zu_mouse_setposx);
+        emulateaxis(d, zu_joystick_getdeltay(d, 0), &zu_tmouse::posy, &zu_tmouse::deltay, zu_mouse_setposy);
         m.deltaz = zu_joystick_getdeltaz(d, 0);
         if (zu_joystick_getbutton(d, 0) != 0) m.left = pressed(m.left);
         if (zu_joystick_getbutton(d, 1) != 0) m.right = pressed(m.right);

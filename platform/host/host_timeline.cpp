@@ -72,7 +72,34 @@ struct TimelineState {
 };
 TimelineState s_timeline;
 
-// ---- words ----
+// ---- lines and words ----
+
+// The lines of a text, without their '#' comments and the blanks around them.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : m_text(text) {}
+    bool next(std::string_view* line)
+    {
+        if (m_pos >= m_text.size()) return false;
+        size_t end = m_text.find('\n', m_pos);
+        if (end == std::string_view::npos) end = m_text.size();
+        std::string_view l = m_text.substr(m_pos, end - m_pos);
+        m_pos = end + 1;
+        ++m_number;
+        if (const size_t hash = l.find('#'); hash != std::string_view::npos) l = l.substr(0, hash);
+        while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
+        while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
+        *line = l;
+        return true;
+    }
+    // "line N: " of the line read last.
+    std::string where() const { return "line " + std::to_string(m_number) + ": "; }
+
+private:
+    std::string_view m_text;
+    size_t m_pos = 0;
+    size_t m_number = 0;
+};
 
 std::vector<std::string_view> words(std::string_view line)
 {
@@ -405,26 +432,14 @@ void applyList(int kind, uint64_t upTo)
 bool traceParse(std::string_view csv, RemoteTrace* out, std::string* error)
 {
     RemoteTrace t;
-    size_t lineNo = 0;
     bool first = true;
-    size_t pos = 0;
-    while (pos <= csv.size()) {
-        size_t end = csv.find('\n', pos);
-        if (end == std::string_view::npos) end = csv.size();
-        std::string_view line = csv.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        if (line.empty()) {
-            if (end == csv.size()) break;
-            continue;
-        }
+    Lines lines(csv);
+    std::string_view line;
+    while (lines.next(&line)) {
+        if (line.empty()) continue;
         std::vector<std::string_view> f;
-        size_t i = 0;
-        while (true) {
-            size_t comma = line.find(',', i);
+        for (size_t i = 0;;) {
+            const size_t comma = line.find(',', i);
             std::string_view field = line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
             while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
             while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
@@ -442,15 +457,14 @@ bool traceParse(std::string_view csv, RemoteTrace* out, std::string* error)
             const bool names = !f[0].empty() && ((f[0][0] >= 'a' && f[0][0] <= 'z') || (f[0][0] >= 'A' && f[0][0] <= 'Z'));
             if (first && f.size() == 4 && names) {  // column names
                 first = false;
-                if (end == csv.size()) break;
                 continue;
             }
-            *error = "line " + std::to_string(lineNo) + ": MS,X,Y,Z expected";
+            *error = lines.where() + "MS,X,Y,Z expected";
             return false;
         }
         first = false;
         if (!t.ms.empty() && uint32_t(ms) < t.ms.back()) {
-            *error = "line " + std::to_string(lineNo) + ": times must not go back";
+            *error = lines.where() + "times must not go back";
             return false;
         }
         if (t.ms.size() >= kTraceMaxRows) {
@@ -459,7 +473,6 @@ bool traceParse(std::string_view csv, RemoteTrace* out, std::string* error)
         }
         t.ms.push_back(uint32_t(ms));
         t.values.push_back(v);
-        if (end == csv.size()) break;
     }
     if (t.ms.empty()) {
         *error = "no rows";
@@ -478,20 +491,13 @@ bool timelineLoad(std::string_view text, const std::filesystem::path& folder, st
         return false;
     }
     TimelineState t;
-    size_t lineNo = 0;
-    size_t pos = 0;
     size_t events = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    Lines lines(text);
+    std::string_view line;
+    while (lines.next(&line)) {
         const std::vector<std::string_view> w = words(line);
         if (w.empty()) continue;
-        const std::string where = "line " + std::to_string(lineNo) + ": ";
+        const std::string where = lines.where();
         Event e;
         const char k = w[0][0];
         if ((k != 'f' && k != 't' && k != 'p') || !parseUnsigned(w[0].substr(1), kMaxIndex, &e.at)) {

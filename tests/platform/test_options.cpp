@@ -36,7 +36,9 @@ TEST_F(Options, FlagWordBits)
         zu_driver_extsetint(c.id, c.value);
         EXPECT_EQ((driver().flags & c.bit) != 0, c.set) << c.id << " " << c.value;
         EXPECT_EQ(driver().flags & ~c.bit, others) << c.id << " " << c.value;
-        if (c.id == 73) EXPECT_EQ(zu_driver_extgetint(73), c.set ? 1 : 0);
+        if (c.id == 73) {
+            EXPECT_EQ(zu_driver_extgetint(73), c.set ? 1 : 0);
+        }
     }
 }
 
