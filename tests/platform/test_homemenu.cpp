@@ -214,6 +214,14 @@ TEST_F(HomeMenu, FilesArePreloadedOnceOrReadAtEachOpening)
     EXPECT_EQ(host::homeData().region, 0);
 }
 
+TEST_F(HomeMenu, CountsItsFramesOnTheWatchdog)
+{
+    setWatchdog(30);  // fewer rounds than the overlay's own 120-frame way out
+    boot();
+    EXPECT_EQ(haltCode([] { zu_driver_homemenu(); }), host::kHaltWatchdog);
+    EXPECT_EQ(host::homeSteps(), 30u);
+}
+
 TEST_F(HomeMenu, ResetWhileTheMenuIsShownBlacksItOutIntoARestart)
 {
     boot();

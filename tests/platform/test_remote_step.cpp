@@ -209,6 +209,10 @@ TEST_F(RemoteStep, WhichChannelsAreRead)
     ASSERT_NE(samples, nullptr);
     for (size_t i = 0; i < sizeof(host::RemoteSample) * ZU_REMOTE_SAMPLES; ++i) ASSERT_EQ(samples[i], 0) << i;
 
+    // A channel out of range is never read.
+    EXPECT_EQ(zu_driver_checkpaderror(4, driver().samples[0]), 0);
+    EXPECT_EQ(zu_driver_checkpaderror(-1, driver().samples[0]), 0);
+
     // No remote at all: nothing is probed.
     zu_driver_extsetint(47, -1);
     const uint64_t probes = host::remoteProbeCount();
