@@ -1,7 +1,10 @@
 // The program's entry point. Until the game exists it starts the host layer
-// and the driver, draws a test picture into the screen, presents a few frames,
-// writes a screenshot of the last one into the work folder and stops the
-// driver, which ends the program with exit code 0.
+// and the driver, installs the pointer module (the kernel's first input
+// step), draws a test picture into the screen with the pointer's cursor on
+// it, presents a few dozen frames (each reads the remotes: an input timeline
+// given with --input moves the pointer, presses buttons or opens the HOME
+// menu), writes a screenshot of the last one into the work folder and stops
+// the driver, which ends the program with exit code 0.
 #include <string>
 #include <vector>
 
@@ -11,12 +14,13 @@
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_modules.h"
+#include "zu_mouse.h"
 #include "zu_screen.h"
 #include "zu_winbox.h"
 
 namespace {
 
-constexpr int kFrames = 8;
+constexpr int kFrames = 48;
 
 void drawPicture(zu_tbitmap* tile, int frame)
 {
@@ -64,15 +68,27 @@ int main(int argc, char** argv)
     std::string line = std::string("kestrune engine: machine ") + zu_driver_getmachinename();
     zu_winbox_printconsol(line.c_str());
 
+    zu_mouse_install();
     zu_screen_setmode(640, 528, 16, -1, "");
     line = "kestrune engine: screen " + std::to_string(zu_screen_getsizex()) + " x " +
            std::to_string(zu_screen_getsizey());
     zu_winbox_printconsol(line.c_str());
 
     zu_tbitmap* tile = makeTile();
+    int32_t lastx = -1, lasty = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
         drawPicture(tile, frame);
+        const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
+        zu_mouse_setarrow(x, y);
         zu_screen_flush();
+        zu_mouse_resetarrow(x, y);
+        if (zu_mouse_getposx(0) != lastx || zu_mouse_getposy(0) != lasty) {
+            lastx = zu_mouse_getposx(0);
+            lasty = zu_mouse_getposy(0);
+            line = "kestrune engine: frame " + std::to_string(frame + 1) + ": pointer at " + std::to_string(lastx) +
+                   ", " + std::to_string(lasty);
+            zu_winbox_printconsol(line.c_str());
+        }
     }
     zu_bitmap_free(tile);
 
@@ -86,7 +102,8 @@ int main(int argc, char** argv)
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
 
-    // The modules go down before the driver gives its heaps back.
+    // The modules (the pointer among them) go down before the driver gives
+    // its heaps back.
     zu_modules_uninstall();
     zu_driver_stop(zu_driver_getexternplugin());
 }

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target kestrune_game
-exec ./build/release/game/kestrune_game "$@"
+exec ./build/release/game/kestrune_game --disc-root=build/release/data "$@"

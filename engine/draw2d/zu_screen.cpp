@@ -330,9 +330,9 @@ void zu_screen_setmode(int32_t width, int32_t height, int32_t bitpixel, int32_t 
     s_screen.current = s_screen.modes[choice];
     zu_driver_screensetmode(choice);
     s_screen.currentmode = choice;
-    // The pointer's clip box follows the new size once the pointer module
-    // offers zu_mouse_resetclipping.
     callhooks();
+    const zu_tscreenhook mode = s_screen.modehook;
+    if (mode.hook) mode.hook(mode.user);
 }
 
 int32_t zu_screen_getcurrentmode() { return s_screen.currentmode; }
@@ -399,6 +399,8 @@ void zu_screen_removechangehook(zu_tscreenchangehook hook, void* user)
     for (zu_tscreenhook& h : s_screen.hooks)
         if (h.hook == hook && h.user == user) h = {nullptr, nullptr};
 }
+
+void zu_screen_setmodehook(zu_tscreenchangehook hook, void* user) { s_screen.modehook = {hook, user}; }
 
 void zu_screen_clear()
 {

@@ -21,6 +21,9 @@
 //   changes (zu_screen_setbuffer with another pointer, allocbuffer,
 //   deallocbuffer) and after every zu_screen_setmode that sets a mode, so that
 //   nobody goes on writing into a freed buffer.
+// - One mode hook is called after every zu_screen_setmode that sets a mode,
+//   and only then: the pointer module resets its clip box to the new screen
+//   there.
 // - zu_screen_reset returns the module to its program-start state: mode list
 //   freed, current mode zeroed, frame buffer freed, hooks dropped.
 #pragma once
@@ -60,6 +63,7 @@ struct zu_tscreenbase {
     zu_tscreenmode* modes;   // nbmode contiguous cells
     void* buffer;            // the 2D frame buffer (general allocator) or null
     zu_tscreenhook hooks[ZU_SCREEN_MAXHOOK];
+    zu_tscreenhook modehook;
 };
 
 extern zu_tscreenbase* ptr_tscreenbase;
@@ -129,6 +133,8 @@ void zu_screen_deallocbuffer();
 // or the hook is null.
 int32_t zu_screen_addchangehook(zu_tscreenchangehook hook, void* user);
 void zu_screen_removechangehook(zu_tscreenchangehook hook, void* user);
+// The mode hook (null: none); it replaces the one registered before.
+void zu_screen_setmodehook(zu_tscreenchangehook hook, void* user);
 
 // Fills the whole frame buffer with black.
 void zu_screen_clear();

@@ -5,8 +5,11 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_flash.h"
+#include "host/host_home.h"
 #include "host/host_os.h"
+#include "host/host_remote.h"
 #include "host/host_system.h"
+#include "host/host_timeline.h"
 #include "host/host_video.h"
 #include "host/host_voice.h"
 
@@ -20,6 +23,9 @@ void resetAll()
     voiceReset();
     videoReset();
     systemReset();
+    remoteStateReset();
+    timelineReset();
+    homeReset();
     osReset();
     configReset();  // applies the clock, the echo switch and the roots
 }
@@ -33,6 +39,14 @@ std::vector<std::string> start(int argc, const char* const* argv)
         debugWrite("host: ");
         debugWrite(e.c_str());
         debugWrite("\n");
+    }
+    if (!config().inputFile.empty()) {
+        std::string error;
+        if (!timelineLoadFile(config().inputFile, &error)) {
+            debugWrite("host: input timeline: ");
+            debugWrite(error.c_str());
+            debugWrite("\n");
+        }
     }
     return parsed.rest;
 }

@@ -9,7 +9,11 @@
 //   host_disc.h    the disc, work and flash roots, their files, the drive
 //   host_flash.h   the flash store of the save data, the save banner header
 //   host_video.h   video output, embedded frame buffer, frame sink
-//   host_system.h  settings, audio, remotes, reset and power, processor
+//   host_system.h  settings, audio, remote start and stop, reset and power,
+//                  system menu, program launch, processor
+//   host_remote.h  the four remote channels and their samples
+//   host_timeline.h the input timeline and the modal-loop watchdog
+//   host_home.h    the HOME overlay
 //   host_voice.h   the 16 sample voices, the mixer and its WAV output
 //   host_adpcm.h   the DSP-ADPCM sample format and its decoder
 //   host_wav.h     WAV files: reader and stream writer
@@ -26,8 +30,9 @@ namespace host {
 void resetAll();
 
 // Program start: reads the configuration from the environment and argv,
-// resets every service under it and reports rejected values on the debug
-// output. Returns the arguments that are not host options.
+// resets every service under it, loads the input timeline it names and
+// reports rejected values and a refused timeline on the debug output.
+// Returns the arguments that are not host options.
 std::vector<std::string> start(int argc, const char* const* argv);
 
 }  // namespace host

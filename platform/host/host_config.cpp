@@ -107,7 +107,8 @@ bool applySetting(Config& c, const std::string& key, const std::string& value)
         static const std::pair<const char*, Language> kLang[] = {
             {"japanese", Language::kJapanese}, {"english", Language::kEnglish}, {"german", Language::kGerman},
             {"french", Language::kFrench},     {"spanish", Language::kSpanish}, {"italian", Language::kItalian},
-            {"dutch", Language::kDutch}};
+            {"dutch", Language::kDutch},       {"schinese", Language::kSimplifiedChinese},
+            {"tchinese", Language::kTraditionalChinese}, {"korean", Language::kKorean}};
         return pick(kLang, value, &c.language);
     } else if (key == "sound") {
         static const std::pair<const char*, SoundMode> kSound[] = {
@@ -125,6 +126,17 @@ bool applySetting(Config& c, const std::string& key, const std::string& value)
         // A name inside the work root; refused forms are refused here already.
         if (value.empty() || !discNameIsSafe(value)) return false;
         c.wavPath = value;
+    } else if (key == "input") {
+        if (value.empty()) return false;
+        c.inputFile = value;
+    } else if (key == "remote-rate") {
+        return parseCount(value, 1, 1000, &c.remoteRate);
+    } else if (key == "watchdog") {
+        return parseCount(value, 1, 100000000, &c.watchdogRounds);
+    } else if (key == "mpls-played") {
+        if (value == "1") c.motionPlusMoviePlayed = true;
+        else if (value == "0") c.motionPlusMoviePlayed = false;
+        else return false;
     } else {
         return false;
     }
@@ -141,7 +153,8 @@ constexpr EnvKey kEnvKeys[] = {
     {"ZU_DRIVER_HEAP", "driver-heap"}, {"ZU_QUIET", "quiet"},
     {"ZU_TV", "tv"},               {"ZU_SCAN", "scan"},           {"ZU_LANGUAGE", "language"},
     {"ZU_SOUND", "sound"},         {"ZU_DISC_POLLS", "disc-polls"}, {"ZU_DUMP_EVERY", "dump-every"},
-    {"ZU_DUMP_FORMAT", "dump-format"}, {"ZU_WAV", "wav"},
+    {"ZU_DUMP_FORMAT", "dump-format"}, {"ZU_WAV", "wav"},       {"ZU_INPUT", "input"},
+    {"ZU_REMOTE_RATE", "remote-rate"}, {"ZU_WATCHDOG", "watchdog"}, {"ZU_MPLS_PLAYED", "mpls-played"},
 };
 
 bool isHostKey(const std::string& key)
@@ -182,10 +195,16 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
             std::string key = body.substr(0, eq);
             std::string value = eq == std::string::npos ? std::string() : body.substr(eq + 1);
             if (isHostKey(key)) {
-                if (eq == std::string::npos && key != "quiet")
+                // The value may come as the next argument, unless that is an option.
+                if (eq == std::string::npos && key != "quiet" && i + 1 < argc && argv[i + 1] &&
+                    std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                    value = argv[++i];
+                    arg += " " + value;
+                } else if (eq == std::string::npos && key != "quiet") {
                     r.errors.push_back("option " + arg + " needs a value");
-                else if (!applySetting(r.config, key, value))
-                    r.errors.push_back("bad value in option " + arg);
+                    continue;
+                }
+                if (!applySetting(r.config, key, value)) r.errors.push_back("bad value in option " + arg);
                 continue;
             }
         }

@@ -16,15 +16,24 @@
 //   --tv=FORMAT            ZU_TV             pal       ntsc, pal, eurgb60 or mpal
 //   --scan=MODE            ZU_SCAN           interlaced  interlaced or progressive
 //   --language=NAME        ZU_LANGUAGE       english   japanese, english, german, french,
-//                                                      spanish, italian or dutch
+//                                                      spanish, italian, dutch, schinese,
+//                                                      tchinese or korean
 //   --sound=MODE           ZU_SOUND          stereo    mono, stereo or surround
 //   --disc-polls=N         ZU_DISC_POLLS     1         polls until a disc transfer completes (1..1000)
 //   --dump-every=N         ZU_DUMP_EVERY     0         dump every Nth presented frame (0: never)
 //   --dump-format=png|ppm  ZU_DUMP_FORMAT    png       picture format of the frame dumps
 //   --wav=FILE             ZU_WAV            (none)    write the mixed sound into FILE in the work root
+//   --input=FILE           ZU_INPUT          none      input timeline replayed by the remotes,
+//                                                      the HOME overlay and the drive (host_timeline.h)
+//   --remote-rate=HZ       ZU_REMOTE_RATE    200       remote samples per second (1..1000)
+//   --watchdog=N           ZU_WATCHDOG       20000     rounds a modal loop may wait for input
+//                                                      before the run ends (1..100000000)
+//   --mpls-played=0|1      ZU_MPLS_PLAYED    0         the MotionPlus video was shown once already
 //
-// Byte counts accept a K or M suffix. Arguments that are not host options are
-// kept, in order, for the engine's own command line.
+// Byte counts accept a K or M suffix. An option's value follows '=' or, when
+// it does not begin with "--", comes as the next argument ("--input FILE").
+// Arguments that are not host options are kept, in order, for the engine's
+// own command line.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,7 +45,19 @@ namespace host {
 enum class TvFormat { kNtsc, kPal, kEuRgb60, kMpal, kUnsupported };
 enum class ScanMode { kInterlaced, kProgressive };
 // System settings the engine reads.
-enum class Language { kJapanese, kEnglish, kGerman, kFrench, kSpanish, kItalian, kDutch };
+// The language values are the console's setting codes 0 to 9.
+enum class Language {
+    kJapanese,
+    kEnglish,
+    kGerman,
+    kFrench,
+    kSpanish,
+    kItalian,
+    kDutch,
+    kSimplifiedChinese,
+    kTraditionalChinese,
+    kKorean
+};
 enum class SoundMode { kMono, kStereo, kSurround };
 enum class PictureFormat { kPng, kPpm };
 
@@ -57,6 +78,10 @@ struct Config {
     uint32_t dumpEvery = 0;
     PictureFormat dumpFormat = PictureFormat::kPng;
     std::string wavPath;
+    std::string inputFile;  // empty: no timeline
+    uint32_t remoteRate = 200;
+    uint32_t watchdogRounds = 20000;
+    bool motionPlusMoviePlayed = false;
 };
 
 // Largest arena the configuration accepts (the driver counts sizes in 32 bits).

@@ -26,7 +26,9 @@ enum HaltCode : int {
     kHaltFatal = 93,      // fatal engine error (memory)
     kHaltRestart = 94,    // the console restarts the program (reset button)
     kHaltShutdown = 95,   // the console switches off (power button)
-    kHaltDataManager = 96,  // the program leaves for the console's save-data manager
+    kHaltMenu = 96,       // back to the console's system menu (HOME menu choice)
+    kHaltWatchdog = 97,   // a modal loop waited for input that never came (headless run)
+    kHaltDataManager = 98,  // the program leaves for the console's save-data manager
 };
 
 // Every platform stop that never returns goes through here: the program exits

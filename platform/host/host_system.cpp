@@ -1,5 +1,8 @@
 #include "host/host_system.h"
 
+#include <string>
+
+#include "host/host_debug.h"
 #include "host/host_os.h"
 #include "host/host_voice.h"
 
@@ -11,6 +14,9 @@ struct SystemState {
     Language language = Language::kEnglish;
     bool soundOverride = false;
     SoundMode sound = SoundMode::kStereo;
+    bool moviePlayedOverride = false;
+    bool moviePlayed = false;
+    uint64_t launches = 0;
     bool audioUp = false;
     int32_t voices = 0;
     AudioOutput output = AudioOutput::kStereo;
@@ -38,6 +44,17 @@ void settingsSetSoundMode(SoundMode mode)
 {
     s_system.soundOverride = true;
     s_system.sound = mode;
+}
+
+bool settingsMotionPlusMoviePlayed()
+{
+    return s_system.moviePlayedOverride ? s_system.moviePlayed : config().motionPlusMoviePlayed;
+}
+
+void settingsSetMotionPlusMoviePlayed(bool played)
+{
+    s_system.moviePlayedOverride = true;
+    s_system.moviePlayed = played;
 }
 
 void audioInit() { s_system.audioUp = true; }
@@ -97,6 +114,24 @@ void pressPower()
 
 void osRestart() { halt(kHaltRestart, "restart"); }
 void osShutdown() { halt(kHaltShutdown, "shutdown"); }
+void osReturnToMenu() { halt(kHaltMenu, "return to the system menu"); }
+
+void osLaunch(const char* program, const char* const* arguments, int32_t count)
+{
+    std::string line = "host: launch \"";
+    line += program ? program : "";
+    line += '"';
+    for (int32_t i = 0; arguments && i < count; ++i) {
+        line += " \"";
+        line += arguments[i] ? arguments[i] : "";
+        line += '"';
+    }
+    line += '\n';
+    debugWrite(line.c_str());
+    ++s_system.launches;
+}
+
+uint64_t osLaunchCount() { return s_system.launches; }
 
 void cpuSetQuantizer(int32_t index, QuantType load, QuantType store, int32_t scale)
 {

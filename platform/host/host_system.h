@@ -1,7 +1,8 @@
-// Host system services: the system settings, the audio and remote services
-// (start and stop only for now), the reset and power buttons with the
-// restart and shutdown they lead to, and the processor's quantisation
-// registers.
+// Host system services: the system settings, the audio service (start and
+// stop only for now), the start and stop of the remote service (its channels
+// are in host_remote.h), the reset and power buttons with the restart and
+// shutdown they lead to, the return to the system menu, the launch of the
+// MotionPlus video, and the processor's quantisation registers.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +16,9 @@ Language settingsLanguage();
 SoundMode settingsSoundMode();
 void settingsSetLanguage(Language language);
 void settingsSetSoundMode(SoundMode mode);
+// Whether the console has shown its MotionPlus video once already.
+bool settingsMotionPlusMoviePlayed();
+void settingsSetMotionPlusMoviePlayed(bool played);
 
 // ---- audio ----
 
@@ -57,6 +61,14 @@ void pressPower();
 // hook, with their own codes.
 [[noreturn]] void osRestart();
 [[noreturn]] void osShutdown();
+// Back to the console's system menu: through the halt hook (kHaltMenu).
+[[noreturn]] void osReturnToMenu();
+
+// Launching another program: no program is ever run here. The request is
+// written on the debug output with its arguments, each quoted ("host: launch
+// \"program\" \"argument\" ..."), counted, and the call returns.
+void osLaunch(const char* program, const char* const* arguments, int32_t count);
+uint64_t osLaunchCount();
 
 // ---- processor ----
 

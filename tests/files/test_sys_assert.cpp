@@ -26,7 +26,7 @@ TEST_F(SysAssertTest, DebugModeOffPrintsFourLinesAndGoesOn)
 TEST_F(SysAssertTest, RightButtonLetsTheProgramGoOn)
 {
     zu_sys_setdebugmode(1);
-    zu_mouse_setrightbutton_for_test(0, 1);
+    zu_mouse_setrightbutton(0, 1);
     zu_sys_assert("count > 0", "zu_base", 120);
     std::vector<std::string> want = kReport;
     want.push_back(kBox);
@@ -38,7 +38,7 @@ TEST_F(SysAssertTest, AnyOtherButtonStopsTheProgram)
 {
     zu_sys_setdebugmode(1);
     // The right button of another device does not count.
-    zu_mouse_setrightbutton_for_test(1, 1);
+    zu_mouse_setrightbutton(1, 1);
     try {
         zu_sys_assert("count > 0", "zu_base", 120);
         FAIL() << "the assertion returned";
@@ -54,7 +54,7 @@ TEST_F(SysAssertTest, AnyOtherButtonStopsTheProgram)
 TEST_F(SysAssertTest, OverlongTextsAreCutAndKeepTheLineNumber)
 {
     zu_sys_setdebugmode(1);
-    zu_mouse_setrightbutton_for_test(0, 1);
+    zu_mouse_setrightbutton(0, 1);
     const std::string message(700, 'm');
     const std::string file(900, 'f');
     zu_sys_assert(message.c_str(), file.c_str(), -7);

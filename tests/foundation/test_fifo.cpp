@@ -84,7 +84,7 @@ TEST_F(FifoTest, FullAndEmptyAreRefusedWithoutDamage)
     // Debug mode on: the assertion names the operation; going on (right
     // button) leaves the fifo as it was.
     zu_sys_setdebugmode(1);
-    zu_mouse_setrightbutton_for_test(0, 1);
+    zu_mouse_setrightbutton(0, 1);
     zu_fifo_pushfloat(f, 9.0f);
     auto lines = host::debugLines();
     ASSERT_GE(lines.size(), 4u);

@@ -127,9 +127,9 @@ TEST_F(MemarrayTest, SixteenLocksAndBadUnlocksAreReported)
     // In a debug mode the report waits for a button: the right one goes on,
     // any other stops the program.
     zu_sys_setdebugmode(1);
-    zu_mouse_setrightbutton_for_test(0, 1);
+    zu_mouse_setrightbutton(0, 1);
     zu_scratchbuffer_unlock(-1);
-    zu_mouse_setrightbutton_for_test(0, 0);
+    zu_mouse_setrightbutton(0, 0);
     try {
         zu_scratchbuffer_unlock(-1);
         ADD_FAILURE() << "the program went on";

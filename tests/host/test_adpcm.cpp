@@ -11,7 +11,7 @@ namespace {
 
 class HostAdpcm : public ZuTest {};
 
-std::vector<uint8_t> sample(const char* name) { return zu_test_readhostfile(std::string(ZU_SAMPLE_DIR) + "/sounds/" + name); }
+std::vector<uint8_t> sample(const char* name) { return zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/" + name); }
 
 TEST_F(HostAdpcm, HeaderRoundTripsBigEndian)
 {

@@ -21,7 +21,7 @@ protected:
 
     void load(const char* name)
     {
-        image = zu_test_readhostfile(std::string(ZU_SAMPLE_DIR) + "/sounds/" + name);
+        image = zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/" + name);
         ASSERT_TRUE(host::adpcmReadHeader(image.data(), image.size(), &header));
     }
 

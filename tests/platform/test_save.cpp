@@ -43,7 +43,7 @@ protected:
         zu_driver_extsetvoid(55, reinterpret_cast<void*>(&onSaveError));
         zu_driver_extsetvoid(45, reinterpret_cast<void*>(&onCleared));
         // The banner picture and icons on the disc.
-        const fs::path samples = fs::path(ZU_SAMPLE_DIR) / "wii";
+        const fs::path samples = fs::path(ZU_SAMPLE_DATA_DIR) / "wii";
         fs::create_directories(zu_test_tmpdir() / "disc" / "wii");
         for (const auto& e : fs::directory_iterator(samples))
             fs::copy_file(e.path(), zu_test_tmpdir() / "disc" / "wii" / e.path().filename());
@@ -319,8 +319,8 @@ TEST_F(Save, BannerWrittenCheckedAndRewritten)
     EXPECT_EQ(banner[9], 0xAA);
     EXPECT_EQ(banner[32], 'V');
     EXPECT_EQ(banner[96], 'P');
-    const std::vector<uint8_t> picture = zu_test_readhostfile(fs::path(ZU_SAMPLE_DIR) / "wii" / "savebanner.raw");
-    const std::vector<uint8_t> icon7 = zu_test_readhostfile(fs::path(ZU_SAMPLE_DIR) / "wii" / "saveicon7.raw");
+    const std::vector<uint8_t> picture = zu_test_readhostfile(fs::path(ZU_SAMPLE_DATA_DIR) / "wii" / "savebanner.raw");
+    const std::vector<uint8_t> icon7 = zu_test_readhostfile(fs::path(ZU_SAMPLE_DATA_DIR) / "wii" / "saveicon7.raw");
     EXPECT_TRUE(std::equal(picture.begin(), picture.end(), banner.begin() + 160));
     EXPECT_TRUE(std::equal(icon7.begin(), icon7.end(), banner.begin() + 24736 + 7 * 4608));
 

@@ -29,7 +29,7 @@ protected:
         ZuTest::SetUp();
         zu_driver_start(nullptr, 1048576, nullptr);
         ASSERT_EQ(zu_driver_soundinit(), 0);
-        image = zu_test_readhostfile(std::string(ZU_SAMPLE_DIR) + "/sounds/sine440.dsp");
+        image = zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/sine440.dsp");
         sine = zu_sound_standinnew(32000, image.data(), static_cast<int32_t>(image.size()));
     }
     void TearDown() override

@@ -11,13 +11,18 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
+#include "host/host_home.h"
 #include "host/host_os.h"
+#include "host/host_remote.h"
 #include "host/host_system.h"
 #include "host/host_video.h"
+#include "ktx3_wii_option.h"
 #include "zu_dsp.h"
+#include "zu_keyboard.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_screen.h"
+#include "zu_sound.h"
 #include "zu_sys.h"
 
 zu_tcppdriverglobal ptr_tcppdriverglobal;
@@ -70,25 +75,8 @@ int32_t tvFormat()
 }
 
 // ---- sound and rumble around platform screens ----
-// The sound module pauses and resumes through the driver's voices; until it
-// exists these go to the voice operations directly.
 
-void pauseAllSounds()
-{
-    for (int32_t v = 0; v < kVoices; ++v) zu_driver_soundpause(v);
-}
-
-// Rumble off on channels 0 to 3: the channel-indexed option reads its
-// channel from the system module's external integer 0, kept as it was.
-void stopRumble()
-{
-    const int32_t channel = zu_sys_extgetvarint(0);
-    for (int32_t c = 0; c < 4; ++c) {
-        zu_sys_extsetvarint(0, c);
-        zu_driver_extsetint(42, 0);
-    }
-    zu_sys_extsetvarint(0, channel);
-}
+void pauseAllSounds() { zu_sound_pauseall(); }
 
 void screenBlack()
 {
@@ -167,7 +155,8 @@ void present()
     if (g().flags & zu_cppdriver::flagWaitRetrace) host::videoWaitRetrace();
     g().displaytoggle = 1 - g().displaytoggle;
     zu_cppdriver::updatetimer();
-    // Remote input and the pointer emulation join here with the input modules.
+    zu_cppdriver::readjoystick();
+    zu_cppdriver::pointerstep();
 }
 
 // Fatal state: the platform's own error display takes over for good.
@@ -206,13 +195,14 @@ void zu_cppdriver::install()
 {
     reset();
     host::videoInit();
+    host::remoteEnableMotor(true);
 }
 
 void zu_cppdriver::start(void*)
 {
     zu_tcppdriverglobal& d = g();
     d.framedelta = kStartFrameMs;
-    // The keyboard module takes its identity translation table from here once it exists.
+    for (int32_t key = 0; key < ZU_KEYBOARD_KEYS; ++key) zu_keyboard_settranslation(key, key);
     d.resetpowerswitch = 1;
     d.nbbannericon = 8;
 
@@ -318,12 +308,13 @@ void zu_cppdriver::start(void*)
 void zu_cppdriver::stop()
 {
     zu_tcppdriverglobal& d = g();
-    zu_driver_extsetint(69, 0);  // HOME menu resources
+    zu_driver_extsetint(ZU_OPTION_HOMEPRELOAD, 0);  // HOME menu resources
     releaseVoicesAndBanner();
     host::audioQuit();
     host::remoteReset();
     if (d.motionpluswork) {
-        zu_lowmem::dealloc(d.motionpluswork);
+        host::remoteSetMotionPlusWork(nullptr);
+        zu_mem_deallocdebug(d.motionpluswork, "ktx3_wii", __LINE__);
         d.motionpluswork = nullptr;
     }
     if (d.audiowork) {
@@ -398,16 +389,17 @@ void zu_cppdriver::checkresetshutdown()
     if (d.flags & flagReset) {
         if (d.homemenustate < 2) {
             pauseAllSounds();
-            stopRumble();
+            zu_cppdriver::stoprumble();
             screenBlack();
             host::osRestart();
         }
         // The HOME menu is up: its own black-out takes over.
+        host::homeStartBlackOut();
         d.flags = d.flags & ~flagReset;
     }
     if (d.flags & flagPower) {
         pauseAllSounds();
-        stopRumble();
+        zu_cppdriver::stoprumble();
         screenBlack();
         host::osShutdown();
     }
@@ -487,19 +479,19 @@ void zu_cppdriver::checkdvderror()
         const int32_t state = driveState();
         if (state == kDriveFatal) {
             if (phase == 0) {
-                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_driver_soundgetstate(v);
+                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_sound_getstate(v);
                 pauseAllSounds();
-                stopRumble();
-                zu_driver_extsetint(47, -1);  // every remote disconnected
+                stoprumble();
+                zu_driver_extsetint(ZU_OPTION_REMOTECOUNT, -1);  // every remote disconnected
             }
             d.discerrorguard = 0;
             discFatal();
         }
         if (state == kDriveNoDisc || state == kDriveWrongDisc || state == kDriveRetry) {
             if (phase == 0) {
-                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_driver_soundgetstate(v);
+                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_sound_getstate(v);
                 pauseAllSounds();
-                stopRumble();
+                stoprumble();
             }
             if (d.discerrorcallback) d.discerrorcallback(state);
             last = state;
@@ -517,7 +509,7 @@ void zu_cppdriver::checkdvderror()
     }
     if (phase == 2) {
         for (int32_t v = 0; v < kVoices; ++v)
-            if (saved[v] == 1) zu_driver_soundresume(v);
+            if (saved[v] == ZU_SOUND_PLAYING) zu_sound_resume(v);
     }
     if (last != 1 && d.disccleared) d.disccleared();
     d.discerrorguard = 0;
@@ -570,10 +562,6 @@ void screensetmode(int32_t)
 
 void screensetdefaultmode() { zu_screen_setmode(800, 600, 16, -1, ""); }
 int32_t gettimer() { return g().framedelta; }
-// The pointer buttons are cleared here once the pointer module exists.
-void readinput() { zu_cppdriver::updatetimer(); }
-void installkeyboard() { g().keyboard = 1; }
-void uninstallkeyboard() { g().keyboard = 0; }
 int32_t fileispending(zu_tdriverfile* file) { return g().asyncfile == file ? 1 : 0; }
 
 // The 3D back end is a STAND-IN until the host graphics processor exists:
@@ -601,9 +589,9 @@ constexpr zu_tdriverbackend kBackend = {
     .screenflush3d = zu_cppdriver::screenflush3d,
     // frame timer and input
     .gettimer = gettimer,
-    .readinput = readinput,
-    .installkeyboard = installkeyboard,
-    .uninstallkeyboard = uninstallkeyboard,
+    .readinput = zu_cppdriver::readinput,
+    .installkeyboard = zu_cppdriver::installkeyboard,
+    .uninstallkeyboard = zu_cppdriver::uninstallkeyboard,
     // save data (ktx3_wii_save.cpp)
     .memorycardload = zu_cppdriver::memorycardload,
     .memorycardsave = zu_cppdriver::memorycardsave,
@@ -625,8 +613,10 @@ constexpr zu_tdriverbackend kBackend = {
     // extension options (ktx3_wii_option.cpp)
     .extrun = zu_cppdriver::extrun,
     .extgetint = zu_cppdriver::extgetint,
+    .extgetfloat = zu_cppdriver::extgetfloat,
     .extgetvoid = zu_cppdriver::extgetvoid,
     .extsetint = zu_cppdriver::extsetint,
+    .extsetfloat = zu_cppdriver::extsetfloat,
     .extsetvoid = zu_cppdriver::extsetvoid,
 };
 

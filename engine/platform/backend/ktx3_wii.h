@@ -21,6 +21,10 @@
 // The back end's pieces:
 //   ktx3_wii.cpp         start and stop, frames and timing, disc transfers,
 //                        the screen, the table registered with the port
+//   ktx3_wii_remote.cpp  the remotes: the per-frame remote step, the
+//                        connection check and its error pause, the input step
+//                        without a frame, MotionPlus calibration
+//   ktx3_wii_home.cpp    the HOME menu, its files, the start-up strap screens
 //   ktx3_wii_save.cpp    save data and the save banner on the flash store
 //   ktx3_wii_voice.cpp   the 16 sound voices on the host mixer
 //   ktx3_wii_option.cpp  the numeric extension options
@@ -29,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_home.h"
+#include "host/host_remote.h"
 #include "zu_driverbackend.h"
 
 // The render mode the video output is set up with.
@@ -51,6 +57,13 @@ using zu_tdiscclearedcallback = void (*)();
 // Called when a save-data operation fails; it reads the kind and the flash
 // result through extension options 53 and 54.
 using zu_tsaveerrorcallback = void (*)();
+// Remote error screen (error code) and the input hook that replaces the
+// remote step of each frame.
+using zu_tremoteerrorcallback = void (*)(int32_t code);
+using zu_tinputhook = void (*)();
+
+constexpr int32_t ZU_REMOTE_CHANNELS = 4;
+constexpr int32_t ZU_REMOTE_SAMPLES = 16;
 
 // One of the 16 voice records.
 struct zu_tdrivervoice {
@@ -103,13 +116,13 @@ struct zu_tcppdriverglobal {
     int32_t resetpowerswitch = 0;
     int32_t nbbannericon = 0;
     int32_t simulatederror = 0;
-    volatile uint32_t flags = 0;  // bit 0 reset, bit 1 power, bit 3 wait for retrace after a flush
-    // Parameter words A and B of the extension options: each holds the last
-    // value written, an int or a pointer (the other half is then 0 / null),
-    // with the id of the option that wrote a pointer, so that a text is
-    // only ever read as the kind of text its option takes.
-    int32_t extparameter[2] = {};
-    const void* extpointer[2] = {};
+    volatile uint32_t flags = 0;  // zu_cppdriver::flag* bits
+    // Parameter words A and B of the extension options: a size or a text
+    // pointer, so pointer-wide on this host. Each holds the last value
+    // written; beside it the id of the option that wrote a pointer (0 after
+    // a number), so that a text is only ever read as the kind of text its
+    // option takes.
+    intptr_t extparameter[2] = {};
     int32_t extpointerid[2] = {};
     // Save data: the kind of the last error, the last flash result, the error
     // callback and the prepared banner record.
@@ -118,6 +131,29 @@ struct zu_tcppdriverglobal {
     zu_tsaveerrorcallback saveerrorcallback = nullptr;
     uint8_t* banner = nullptr;
     void* motionpluswork = nullptr;
+    // Remotes: the samples of each channel's last successful read (newest
+    // first) and how many the last check read.
+    host::RemoteSample samples[ZU_REMOTE_CHANNELS][ZU_REMOTE_SAMPLES] = {};
+    int32_t samplecount[ZU_REMOTE_CHANNELS] = {};
+    // Accelerations of the previous frame: the remote's x, y, z, then the Nunchuk's.
+    float previousacc[ZU_REMOTE_CHANNELS][2][3] = {};
+    int32_t activeremotes = 0;    // -1: no remote is read
+    int32_t reportedremotes = 0;  // faults of channels at or above it are not shown
+    int32_t nunchukremotes = 0;   // channels below it need a Nunchuk
+    int32_t errornesting = 0;     // 1 while a connection check runs
+    zu_tinputhook inputhook = nullptr;
+    zu_tremoteerrorcallback remoteerror = nullptr;
+    // The connection check's counters: milliseconds a transient fault has
+    // lasted, and a required Nunchuk has been missing, per channel.
+    int32_t faultms[ZU_REMOTE_CHANNELS] = {};
+    int32_t nunchukms[ZU_REMOTE_CHANNELS] = {};
+    int32_t pointermask = 0;     // pointer cameras on (bit per channel)
+    int32_t motionplusmask = 0;  // MotionPlus on (bit per channel)
+    int32_t motionplusvideo = 0;
+    // HOME menu: the data record with its files, and its sound blocks.
+    host::HomeData homedata = {};
+    void* homesoundarchive = nullptr;
+    void* homesoundwork = nullptr;
 };
 
 extern zu_tcppdriverglobal ptr_tcppdriverglobal;
@@ -134,7 +170,13 @@ public:
     // Flag word bits.
     static constexpr uint32_t flagReset = 1u << 0;
     static constexpr uint32_t flagPower = 1u << 1;
+    static constexpr uint32_t flagHomeForbidden = 1u << 2;
     static constexpr uint32_t flagWaitRetrace = 1u << 3;
+    static constexpr uint32_t flagRemotesOff = 1u << 4;
+    static constexpr uint32_t flagActiveRemotesOnly = 1u << 5;
+    static constexpr uint32_t flagHomePreloaded = 1u << 6;
+    static constexpr uint32_t flagHomeSaveEntry = 1u << 7;
+    static constexpr uint32_t flagWideVideo = 1u << 8;
 
     static constexpr uint32_t fifoSize = 262144;
     static constexpr uint32_t audioWorkSize = 11904;
@@ -154,9 +196,31 @@ public:
     static void screenflush3d();
     static void updatetimer();
     static void checkresetshutdown();
+    // Rumble off on channels 0 to 3 (extension option 42 for each).
+    static void stoprumble();
 
     // What the driver heap could still give in one block of this alignment.
     static uint32_t getallocatablesize(uint32_t alignment) { return zu_driver_memgetallocatable(alignment); }
+
+    // ---- remotes (ktx3_wii_remote.cpp) ----
+    static void readjoystick();
+    static void readinput();
+    static void installkeyboard();
+    static void uninstallkeyboard();
+    static void calibratemotionplus(int32_t step);
+    // MotionPlus work memory (allocated once, freed by the stop), the
+    // MotionPlus and pointer camera masks, and the MotionPlus status of the
+    // channel in the system's external int 0 (extension options 70, 75, 76).
+    static void allocmotionpluswork();
+    static void setmotionplusmask(int32_t mask);
+    static void setpointermask(int32_t mask);
+    static int32_t motionplusstatus();
+    // The pointer and keyboard steps that follow the remote step of a frame.
+    static void pointerstep();
+
+    // ---- HOME menu and strap screens (ktx3_wii_home.cpp) ----
+    static void preloadhomemenu(int32_t value);
+    static void displaysplashscreen(int32_t mode);
 
     static void filereadasync(zu_tdriverfile* file, void* buffer, int32_t count);
     static int32_t fileisasyncready();
@@ -227,11 +291,24 @@ public:
 
     // ---- extension options (ktx3_wii_option.cpp) ----
     static int32_t extgetint(int32_t id);
+    static float extgetfloat(int32_t id);
     static void* extgetvoid(int32_t id);
     static void extsetint(int32_t id, int32_t value);
+    static void extsetfloat(int32_t id, float value);
     static void extsetvoid(int32_t id, void* pointer);
     static void extrun(int32_t id);
+    // The pointer in parameter word A (0) or B (1) when option id wrote it
+    // there, else null.
+    static const void* extpointer(int32_t word, int32_t id);
 };
 
 // Completion of a disc transfer (run by the platform).
 void zu_driver_filereadcallback(int64_t result, void* user);
+
+// The connection check of one remote channel: 1 when it may be used, 0 when
+// it has a fault that is not shown now, -1 when the fault was just shown
+// through the remote error callback (ktx3_wii_remote.cpp).
+int32_t zu_driver_checkpaderror(int32_t channel, host::RemoteSample* buffer);
+// Opens the HOME menu and returns when the player goes back to the game
+// (ktx3_wii_home.cpp).
+void zu_driver_homemenu();

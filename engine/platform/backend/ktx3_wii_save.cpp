@@ -162,11 +162,8 @@ void prepareBanner()
     if (!record) return;
     std::memset(record, 0, full);
     // Only texts given as the title and subtitle are read as such.
-    const auto* title = g().extpointerid[0] == ZU_OPTION_BANNERTITLE ? static_cast<const char16_t*>(g().extpointer[0])
-                                                                      : nullptr;
-    const auto* subtitle = g().extpointerid[1] == ZU_OPTION_BANNERSUBTITLE
-                               ? static_cast<const char16_t*>(g().extpointer[1])
-                               : nullptr;
+    const auto* title = static_cast<const char16_t*>(zu_cppdriver::extpointer(0, ZU_OPTION_BANNERTITLE));
+    const auto* subtitle = static_cast<const char16_t*>(zu_cppdriver::extpointer(1, ZU_OPTION_BANNERSUBTITLE));
     host::flashInitBanner(record, zu_cppdriver::bannerFlags, title, subtitle);
     readDisc(kBannerPicture, record + host::kFlashBannerHeaderSize, zu_cppdriver::bannerPictureSize);
     for (int32_t i = 0; i < zu_cppdriver::bannerMaxIcons; ++i) {

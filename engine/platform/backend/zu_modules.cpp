@@ -16,6 +16,8 @@
 #include "zu_font.h"
 #include "zu_grapheditor.h"
 #include "zu_help.h"
+#include "zu_joystick.h"
+#include "zu_keyboard.h"
 #include "zu_localizer.h"
 #include "zu_lowmem.h"
 #include "zu_math.h"
@@ -98,7 +100,9 @@ constexpr zu_tmodule kModules[] = {
     {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, nullptr},
     {"zu_font", kDraw2d, zu_font_link, nullptr, nullptr, zu_font_reset, nullptr},
     // ---- input devices ----
-    {"zu_mouse", kInput, zu_mouse_link, nullptr, nullptr, zu_mouse_reset, nullptr},
+    {"zu_joystick", kInput, nullptr, nullptr, nullptr, zu_joystick_reset, nullptr},
+    {"zu_keyboard", kInput, nullptr, zu_keyboard_install, zu_keyboard_uninstall, zu_keyboard_reset, nullptr},
+    {"zu_mouse", kInput, zu_mouse_link, zu_mouse_install, zu_mouse_uninstall, zu_mouse_reset, nullptr},
     // ---- winbox ----
     {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, nullptr},
     {"zu_winboxfont", kWinbox, nullptr, nullptr, nullptr, zu_winbox_freefont, nullptr},

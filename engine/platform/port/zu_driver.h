@@ -91,8 +91,11 @@ int32_t zu_driver_screengetsizex();
 int32_t zu_driver_screengetsizey();
 void zu_driver_screenflush2d();
 void zu_driver_screenflush3d();
-// Input step without presenting a frame: advances the frame timer.
+// Input step without presenting a frame: advances the frame timer, reads the
+// remotes as a frame does, clears the pointer buttons and, unless a keyboard
+// is installed, emulates the pointers from the joysticks.
 void zu_driver_readinput();
+// Keyboard in use (its key state table cleared; no pointer emulation) or not.
 void zu_driver_installkeyboard();
 void zu_driver_uninstallkeyboard();
 // Debug output. The text is printed as it stands (never used as a format),
@@ -263,6 +266,7 @@ int32_t zu_driver_render3dupdatematerial(zu_tmaterial3d* material, const uint16_
 void zu_driver_render3dscreentomaterial(zu_tmaterial3d* material);
 
 // ---- extension options ----
+// Numeric options and actions of the console back end (ktx3_wii_option.cpp).
 // An id that an entry point does not know is harmless: getters give 0, 0.0 or
 // null, setters and actions do nothing.
 

@@ -1,0 +1,147 @@
+// Authors the console back end's sample data through the engine's own
+// writers: the HOME menu's files (read and handed over whole; the overlay
+// does not interpret them) and the start-up strap pictures as .bpk files for
+// English and US English, plain and MotionPlus.
+//
+//   zu_platformdata OUTDIR
+//
+// OUTDIR becomes the work root of a headless run of the driver; the files
+// land under OUTDIR/hbm and OUTDIR/wii. The run ends through the driver's
+// stop (exit code 0); any other code means a file could not be written.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+#include "host/host_os.h"
+#include "zu_bitmap.h"
+#include "zu_driver.h"
+#include "zu_file.h"
+
+namespace {
+
+constexpr int kWriteFailed = 2;
+constexpr int32_t kStrapWidth = 160;
+constexpr int32_t kStrapHeight = 132;
+constexpr int32_t kStrapPacking = 6;
+
+void writeFile(const char* name, const std::string& content)
+{
+    int32_t handle = -1;
+    if (zu_file_open(name, &handle, 2) < 0 ||
+        zu_file_write(handle, content.data(), int32_t(content.size())) != int32_t(content.size())) {
+        std::fprintf(stderr, "zu_platformdata: cannot write %s\n", name);
+        std::_Exit(kWriteFailed);
+    }
+    zu_file_close(handle);
+}
+
+// A small archive image: a tag, the archive's name and its language, padded
+// to a multiple of 32 bytes.
+std::string archive(const std::string& name, const std::string& language)
+{
+    std::string s = "ZARC";
+    s += name;
+    s += '\0';
+    s += language;
+    s += '\0';
+    while (s.size() % 32 != 0) s += '\0';
+    return s;
+}
+
+void writeHomeFiles()
+{
+    static const char* const kLayouts[][2] = {{"hbm/homeBtn.arc", "JPN"},     {"hbm/homeBtn_ENG.arc", "ENG"},
+                                              {"hbm/homeBtn_GER.arc", "GER"}, {"hbm/homeBtn_FRA.arc", "FRA"},
+                                              {"hbm/homeBtn_SPA.arc", "SPA"}, {"hbm/homeBtn_ITA.arc", "ITA"},
+                                              {"hbm/homeBtn_NED.arc", "NED"}};
+    for (const auto& layout : kLayouts) writeFile(layout[0], archive("homeBtn", layout[1]));
+    writeFile("hbm/SpeakerSe.arc", archive("SpeakerSe", "ALL"));
+    writeFile("hbm/HomeButtonSe.arc", archive("HomeButtonSe", "ALL"));
+    writeFile("hbm/home.csv",
+              "id,text\n"
+              "title,HOME Menu\n"
+              "back,Back to the game\n"
+              "menu,System menu\n"
+              "reset,Reset\n"
+              "save,Progress not saved will be lost.\n");
+    writeFile("hbm/home_nosave.csv",
+              "id,text\n"
+              "title,HOME Menu\n"
+              "back,Back to the game\n"
+              "menu,System menu\n"
+              "reset,Reset\n");
+    writeFile("hbm/config.txt",
+              "# HOME menu configuration\n"
+              "remotes=4\n"
+              "pointer=on\n"
+              "sound=on\n");
+}
+
+// A strap notice: a remote with its strap round a wrist (picture a) or the
+// strap being pulled tight (picture b), on a background of the cell's tint.
+zu_tbitmap* strapPicture(const char* name, bool second, int32_t red, int32_t green, int32_t blue)
+{
+    zu_tbitmap* b = zu_bitmap_create(name, kStrapWidth, kStrapHeight, 16);
+    if (!b) return nullptr;
+    zu_bitmap_drawbox(b, 0, 0, kStrapWidth, kStrapHeight, 255, red, green, blue, 0, 255, 255, 255, 255);
+    zu_bitmap_drawbox(b, 8, 8, kStrapWidth - 16, 14, 255, 250, 250, 250, 0, 255, 255, 255, 255);  // title bar
+    zu_bitmap_drawbox(b, 62, 34, 28, 78, 255, 236, 236, 240, 0, 255, 255, 255, 255);              // remote
+    zu_bitmap_drawbox(b, 70, 42, 12, 10, 255, 60, 60, 72, 0, 255, 255, 255, 255);                  // D-pad
+    zu_bitmap_drawbox(b, 72, 60, 8, 8, 255, 60, 60, 72, 0, 255, 255, 255, 255);                    // A
+    const float cx = 76.0f, cy = 112.0f;
+    const float reach = second ? 14.0f : 26.0f;
+    for (int i = 0; i < 3; ++i) {  // the strap loop
+        const float d = float(i);
+        zu_bitmap_drawline(b, cx - 1 + d, cy, cx - reach + d, cy + 14, 255, 40, 40, 40, 0, 255, 255, 255, 255);
+        zu_bitmap_drawline(b, cx + 1 + d, cy, cx + reach + d, cy + 14, 255, 40, 40, 40, 0, 255, 255, 255, 255);
+        zu_bitmap_drawline(b, cx - reach + d, cy + 14, cx + reach + d, cy + 14, 255, 40, 40, 40, 0, 255, 255, 255,
+                           255);
+    }
+    if (!second) zu_bitmap_drawbox(b, 40, 118, 72, 10, 255, 214, 170, 140, 0, 255, 255, 255, 255);  // wrist
+    else zu_bitmap_drawbox(b, 100, 100, 20, 8, 255, 214, 170, 140, 0, 255, 255, 255, 255);          // hand pulling
+    return b;
+}
+
+void writeStrapPictures()
+{
+    struct Cell {
+        const char* name;
+        int32_t red, green, blue;
+    };
+    static const Cell kCells[] = {{"english", 40, 90, 170},
+                                  {"usenglish", 170, 50, 50},
+                                  {"mp_english", 40, 140, 90},
+                                  {"mp_usenglish", 150, 110, 30}};
+    for (const Cell& cell : kCells) {
+        for (int picture = 0; picture < 2; ++picture) {
+            const std::string name = std::string("wii/strap") + (picture == 0 ? "a_" : "b_") + cell.name + ".bpk";
+            zu_tbitmap* b = strapPicture(name.c_str(), picture == 1, cell.red, cell.green, cell.blue);
+            zu_bitmap_crunch(b, kStrapPacking);
+            zu_bitmap_save(b, name.c_str());
+            zu_bitmap_free(b);
+            if (zu_file_getsize(name.c_str()) <= 0) {
+                std::fprintf(stderr, "zu_platformdata: cannot write %s\n", name.c_str());
+                std::_Exit(kWriteFailed);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || !argv[1][0]) {
+        std::fprintf(stderr, "usage: zu_platformdata OUTDIR\n");
+        return 1;
+    }
+    const std::string work = std::string("--work-root=") + argv[1];
+    const std::string disc = std::string("--disc-root=") + argv[1];
+    const char* args[] = {argv[0], work.c_str(), disc.c_str(), "--clock=virtual", "--quiet"};
+    host::start(5, args);
+    zu_driver_start(nullptr, 1048576, nullptr);
+    writeHomeFiles();
+    writeStrapPictures();
+    zu_driver_stop(nullptr);
+}
