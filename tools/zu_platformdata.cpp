@@ -28,7 +28,7 @@ constexpr int32_t kStrapPacking = 6;
 void writeFile(const char* name, const std::string& content)
 {
     int32_t handle = -1;
-    if (zu_file_open(name, &handle, 2) < 0 ||
+    if (zu_file_open(name, &handle, ZU_FILE_REPLACE) < 0 ||
         zu_file_write(handle, content.data(), int32_t(content.size())) != int32_t(content.size())) {
         std::fprintf(stderr, "zu_platformdata: cannot write %s\n", name);
         std::_Exit(kWriteFailed);

@@ -3,8 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "host/host_clock.h"
 #include "host/host_config.h"
@@ -23,7 +21,6 @@
 #include "zu_mem.h"
 #include "zu_screen.h"
 #include "zu_sound.h"
-#include "zu_sys.h"
 
 zu_tcppdriverglobal ptr_tcppdriverglobal;
 
@@ -33,7 +30,6 @@ constexpr int32_t kMinFrameMs = 7;
 constexpr int32_t kMaxFrameMs = 2000;
 constexpr int32_t kStartFrameMs = 30;
 constexpr int32_t kRunFrameMs = 14;
-constexpr int32_t kVoices = 16;
 
 // Drive states as the disc error loop sees them.
 constexpr int32_t kDriveFatal = -1;
@@ -74,26 +70,12 @@ int32_t tvFormat()
     }
 }
 
-// ---- sound and rumble around platform screens ----
-
-void pauseAllSounds() { zu_sound_pauseall(); }
-
-void screenBlack()
-{
-    host::videoSetBlack(true);
-    host::videoFlush();
-    host::videoWaitRetrace();
-}
-
 // ---- remote library allocator ----
 
 void* wpadalloc(uint32_t size)
 {
-    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
-    if (g().mem2heap) zu_lowmem_setprimaryheap(g().mem2heap);
-    void* p = zu_lowmem::alloc(size);
-    zu_lowmem_setprimaryheap(previous);
-    return p;
+    zu_tprimaryheap mem2(g().mem2heap);
+    return zu_lowmem::alloc(size);
 }
 
 int32_t wpadfree(void* block)
@@ -188,6 +170,16 @@ int32_t driveState()
 }
 
 }  // namespace
+
+zu_tprimaryheap::zu_tprimaryheap(void* heap) : m_previous(zu_lowmem_getprimaryheap())
+{
+    if (heap) zu_lowmem_setprimaryheap(heap);
+}
+
+zu_tprimaryheap::~zu_tprimaryheap()
+{
+    if (m_previous) zu_lowmem_setprimaryheap(m_previous);
+}
 
 // ---- install, start, stop ----
 
@@ -288,17 +280,19 @@ void zu_cppdriver::start(void*)
     }
     host::videoSetBlack(false);
 
-    // Audio with the MEM1 heap primary.
-    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
-    if (d.mem1heap) zu_lowmem_setprimaryheap(d.mem1heap);
-    host::audioInit();
-    d.audiowork = zu_lowmem::allocalign(audioWorkSize, 32);
-    host::audioInitVoices(kVoices, d.audiowork, audioWorkSize);
-    // Every sound mode the settings know plays in stereo.
-    host::SoundMode sound = host::settingsSoundMode();
-    if (sound == host::SoundMode::kMono || sound == host::SoundMode::kStereo || sound == host::SoundMode::kSurround)
-        host::audioSetOutput(host::AudioOutput::kStereo);
-    zu_lowmem_setprimaryheap(d.mem2heap ? d.mem2heap : previous);
+    // Audio with the MEM1 heap primary; from then on the MEM2 heap is.
+    {
+        zu_tprimaryheap mem1(d.mem1heap);
+        host::audioInit();
+        d.audiowork = zu_lowmem::allocalign(audioWorkSize, 32);
+        host::audioInitVoices(ZU_DRIVER_VOICES, d.audiowork, audioWorkSize);
+        // Every sound mode the settings know plays in stereo.
+        host::SoundMode sound = host::settingsSoundMode();
+        if (sound == host::SoundMode::kMono || sound == host::SoundMode::kStereo ||
+            sound == host::SoundMode::kSurround)
+            host::audioSetOutput(host::AudioOutput::kStereo);
+    }
+    if (d.mem2heap) zu_lowmem_setprimaryheap(d.mem2heap);
 
     d.framedelta = kRunFrameMs;
     d.timethis = timeMs();
@@ -388,9 +382,7 @@ void zu_cppdriver::checkresetshutdown()
     if (!d.resetpowerswitch) return;
     if (d.flags & flagReset) {
         if (d.homemenustate < 2) {
-            pauseAllSounds();
-            zu_cppdriver::stoprumble();
-            screenBlack();
+            blackout();
             host::osRestart();
         }
         // The HOME menu is up: its own black-out takes over.
@@ -398,11 +390,31 @@ void zu_cppdriver::checkresetshutdown()
         d.flags = d.flags & ~flagReset;
     }
     if (d.flags & flagPower) {
-        pauseAllSounds();
-        zu_cppdriver::stoprumble();
-        screenBlack();
+        blackout();
         host::osShutdown();
     }
+}
+
+void zu_cppdriver::pausesounds(int32_t (&states)[ZU_SOUND_VOICES])
+{
+    for (int32_t v = 0; v < ZU_SOUND_VOICES; ++v) states[v] = zu_sound_getstate(v);
+    zu_sound_pauseall();
+    stoprumble();
+}
+
+void zu_cppdriver::resumesounds(const int32_t (&states)[ZU_SOUND_VOICES])
+{
+    for (int32_t v = 0; v < ZU_SOUND_VOICES; ++v)
+        if (states[v] == ZU_SOUND_PLAYING) zu_sound_resume(v);
+}
+
+void zu_cppdriver::blackout()
+{
+    zu_sound_pauseall();
+    stoprumble();
+    host::videoSetBlack(true);
+    host::videoFlush();
+    host::videoWaitRetrace();
 }
 
 // ---- disc ----
@@ -473,26 +485,20 @@ void zu_cppdriver::checkdvderror()
     d.discerrorguard = 1;
     int32_t last = 1;
     int32_t phase = 0;
-    int32_t saved[kVoices] = {};
+    int32_t saved[ZU_SOUND_VOICES] = {};
     for (;;) {
         if (phase == 1) phase = 2;
         const int32_t state = driveState();
         if (state == kDriveFatal) {
             if (phase == 0) {
-                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_sound_getstate(v);
-                pauseAllSounds();
-                stoprumble();
+                pausesounds(saved);
                 zu_driver_extsetint(ZU_OPTION_REMOTECOUNT, -1);  // every remote disconnected
             }
             d.discerrorguard = 0;
             discFatal();
         }
         if (state == kDriveNoDisc || state == kDriveWrongDisc || state == kDriveRetry) {
-            if (phase == 0) {
-                for (int32_t v = 0; v < kVoices; ++v) saved[v] = zu_sound_getstate(v);
-                pauseAllSounds();
-                stoprumble();
-            }
+            if (phase == 0) pausesounds(saved);
             if (d.discerrorcallback) d.discerrorcallback(state);
             last = state;
             phase = 1;
@@ -507,10 +513,7 @@ void zu_cppdriver::checkdvderror()
             elapsed += zu_driver_gettimer();
         }
     }
-    if (phase == 2) {
-        for (int32_t v = 0; v < kVoices; ++v)
-            if (saved[v] == ZU_SOUND_PLAYING) zu_sound_resume(v);
-    }
+    if (phase == 2) resumesounds(saved);
     if (last != 1 && d.disccleared) d.disccleared();
     d.discerrorguard = 0;
 }
@@ -549,15 +552,13 @@ namespace {
 // engine heap (the argument is not read).
 void screensetmode(int32_t)
 {
-    zu_tlowmemheap* previous = zu_lowmem_getprimaryheap();
-    if (void* mem1 = zu_cppdriver::getmem1heap()) zu_lowmem_setprimaryheap(mem1);
+    zu_tprimaryheap mem1(zu_cppdriver::getmem1heap());
     if (void* old = zu_screen_getbuffer()) {
         zu_mem::dealloc(old);
         zu_screen_setbuffer(nullptr);
     }
     const int64_t bytes = int64_t(zu_screen_getsizex()) * zu_screen_getsizey() * 2;
     if (bytes > 0 && bytes <= INT32_MAX) zu_screen_setbuffer(zu_mem::clearalloc(static_cast<uint32_t>(bytes)));
-    if (previous) zu_lowmem_setprimaryheap(previous);
 }
 
 void screensetdefaultmode() { zu_screen_setmode(800, 600, 16, -1, ""); }

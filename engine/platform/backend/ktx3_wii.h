@@ -36,6 +36,7 @@
 #include "host/host_home.h"
 #include "host/host_remote.h"
 #include "zu_driverbackend.h"
+#include "zu_sound.h"
 
 // The render mode the video output is set up with.
 struct zu_trendermode {
@@ -64,6 +65,7 @@ using zu_tinputhook = void (*)();
 
 constexpr int32_t ZU_REMOTE_CHANNELS = 4;
 constexpr int32_t ZU_REMOTE_SAMPLES = 16;
+constexpr int32_t ZU_DRIVER_VOICES = 16;
 
 // One of the 16 voice records.
 struct zu_tdrivervoice {
@@ -88,8 +90,8 @@ struct zu_tcppdriverglobal {
     // Sound voices (the voice module fills these).
     int32_t soundinit = 0;
     void* voices = nullptr;
-    int64_t voicestart[16] = {};
-    int64_t voicepause[16] = {};
+    int64_t voicestart[ZU_DRIVER_VOICES] = {};
+    int64_t voicepause[ZU_DRIVER_VOICES] = {};
     int32_t displaytoggle = 0;
     // Heaps.
     void* mem1block = nullptr;
@@ -198,6 +200,14 @@ public:
     static void checkresetshutdown();
     // Rumble off on channels 0 to 3 (extension option 42 for each).
     static void stoprumble();
+    // Before the program leaves (restart, shutdown, the data manager): every
+    // sound paused, rumble off, the screen black.
+    static void blackout();
+    // Around a platform screen (disc or remote error): which voices play is
+    // kept in states, every sound paused and rumble off; afterwards the
+    // voices that played resume.
+    static void pausesounds(int32_t (&states)[ZU_SOUND_VOICES]);
+    static void resumesounds(const int32_t (&states)[ZU_SOUND_VOICES]);
 
     // What the driver heap could still give in one block of this alignment.
     static uint32_t getallocatablesize(uint32_t alignment) { return zu_driver_memgetallocatable(alignment); }
@@ -300,6 +310,20 @@ public:
     // The pointer in parameter word A (0) or B (1) when option id wrote it
     // there, else null.
     static const void* extpointer(int32_t word, int32_t id);
+};
+
+// The heap manager's primary heap switched to another for a scope (nothing
+// when that heap does not exist: the engine heaps are made at start), the
+// previous one back at the end of the scope.
+class zu_tprimaryheap {
+public:
+    explicit zu_tprimaryheap(void* heap);
+    ~zu_tprimaryheap();
+    zu_tprimaryheap(const zu_tprimaryheap&) = delete;
+    zu_tprimaryheap& operator=(const zu_tprimaryheap&) = delete;
+
+private:
+    void* m_previous;
 };
 
 // Completion of a disc transfer (run by the platform).

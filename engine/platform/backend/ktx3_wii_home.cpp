@@ -59,25 +59,6 @@ zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
 
 int32_t language() { return static_cast<int32_t>(host::settingsLanguage()); }
 
-// The heap manager's primary heap switched for a scope (nothing when the
-// heap does not exist).
-class PrimaryHeap {
-public:
-    explicit PrimaryHeap(void* heap) : m_previous(zu_lowmem_getprimaryheap())
-    {
-        if (heap) zu_lowmem_setprimaryheap(heap);
-    }
-    ~PrimaryHeap()
-    {
-        if (m_previous) zu_lowmem_setprimaryheap(m_previous);
-    }
-    PrimaryHeap(const PrimaryHeap&) = delete;
-    PrimaryHeap& operator=(const PrimaryHeap&) = delete;
-
-private:
-    zu_tlowmemheap* m_previous;
-};
-
 // A whole file into a 32-byte aligned block of the primary heap.
 void* readfile(const std::string& name, uint32_t* size)
 {
@@ -87,7 +68,7 @@ void* readfile(const std::string& name, uint32_t* size)
     void* block = zu_lowmem::allocalign(uint32_t(bytes), 32);
     if (!block) return nullptr;
     int32_t handle = -1;
-    if (zu_file_open(name.c_str(), &handle, 1) >= 0) {
+    if (zu_file_open(name.c_str(), &handle, ZU_FILE_READ) >= 0) {
         zu_file_read(handle, block, bytes);
         zu_file_close(handle);
     }
@@ -191,7 +172,7 @@ void zu_cppdriver::preloadhomemenu(int32_t value)
         if (d.flags & flagHomePreloaded) return;
         loadhomefiles((d.flags & flagHomeSaveEntry) ? "hbm/home.csv" : "hbm/home_nosave.csv");
         {
-            PrimaryHeap mem1(d.mem1heap);
+            zu_tprimaryheap mem1(d.mem1heap);
             d.homesoundarchive = readfile("hbm/HomeButtonSe.arc", nullptr);
         }
         d.flags = d.flags | flagHomePreloaded;
@@ -226,14 +207,14 @@ void zu_driver_homemenu()
     h.adjustY = 1.0f;
     h.workSize = kHomeWorkSize;
     {
-        PrimaryHeap mem2(d.mem2heap);
+        zu_tprimaryheap mem2(d.mem2heap);
         h.work = zu_lowmem::allocalign(kHomeWorkSize, 32);
     }
     host::homeCreate(h);
     host::homeInit();
     host::homeSetAdjust(true);
     {
-        PrimaryHeap mem1(d.mem1heap);
+        zu_tprimaryheap mem1(d.mem1heap);
         if (!preloaded) d.homesoundarchive = readfile("hbm/HomeButtonSe.arc", nullptr);
         d.homesoundwork = zu_lowmem::allocalign(kHomeSoundWorkSize, 32);
         host::homeCreateSound(d.homesoundarchive, d.homesoundwork, kHomeSoundWorkSize);
@@ -312,7 +293,7 @@ void zu_cppdriver::displaysplashscreen(int32_t mode)
     zu_tbitmap* a = nullptr;
     zu_tbitmap* b = nullptr;
     {
-        PrimaryHeap mem1(d.mem1heap);
+        zu_tprimaryheap mem1(d.mem1heap);
         const int32_t lang = language();
         const std::string cell = kStrapCells[mode][(lang >= 0 && lang <= 9) ? lang : 10];
         a = zu_bitmap_load(("wii/strapa_" + cell + ".bpk").c_str());

@@ -30,13 +30,14 @@ namespace {
 
 // A transient fault or a missing Nunchuk is shown once it has lasted this long.
 constexpr int32_t kFaultShownMs = 2000;
-constexpr int8_t kErrorNoController = -1;
-constexpr int8_t kErrorBusy = -2;
-constexpr int8_t kErrorTransfer = -3;
-constexpr int8_t kErrorInvalid = -4;
-constexpr int8_t kErrorCorrupted = -7;
+// A sample's error: the probe's result, or the missing Nunchuk of the check.
+constexpr int8_t kErrorNoController = host::kProbeNoController;
+constexpr int8_t kErrorBusy = host::kProbeBusy;
+constexpr int8_t kErrorTransfer = host::kProbeTransfer;
+constexpr int8_t kErrorInvalid = host::kProbeInvalid;
+constexpr int8_t kErrorCorrupted = host::kProbeCorrupted;
 constexpr int8_t kErrorNoNunchuk = -16;
-constexpr uint8_t kNoNunchukType = 0xFD;
+constexpr uint8_t kNoNunchukType = host::kDeviceNone;
 // Pointer smoothing: a move shorter than this is blended a quarter new,
 // three quarters old.
 constexpr int32_t kSmoothingReach = 64;
@@ -91,13 +92,10 @@ void errorpause(int32_t ch, host::RemoteSample* buffer)
 {
     zu_tcppdriverglobal& d = g();
     int32_t saved[ZU_SOUND_VOICES];
-    for (int32_t v = 0; v < ZU_SOUND_VOICES; ++v) saved[v] = zu_sound_getstate(v);
-    zu_sound_pauseall();
-    zu_cppdriver::stoprumble();
+    zu_cppdriver::pausesounds(saved);
     host::ModalWatchdog watchdog("remote error pause");
     while (zu_driver_checkpaderror(ch, buffer) < 0) watchdog.round();
-    for (int32_t v = 0; v < ZU_SOUND_VOICES; ++v)
-        if (saved[v] == ZU_SOUND_PLAYING) zu_sound_resume(v);
+    zu_cppdriver::resumesounds(saved);
     if (d.errornesting == 0 && d.disccleared) d.disccleared();
 }
 

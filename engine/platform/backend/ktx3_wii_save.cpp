@@ -21,14 +21,13 @@
 
 #include "host/host_flash.h"
 #include "host/host_os.h"
-#include "host/host_video.h"
 #include "ktx3_wii.h"
 #include "ktx3_wii_option.h"
 #include "zu_dsp.h"
 #include "zu_file.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
-#include "zu_sound.h"
+#include "zu_str.h"
 
 namespace {
 
@@ -95,16 +94,7 @@ bool simulatedFailure()
     return true;
 }
 
-bool isBanner(const char* name)
-{
-    if (!name || std::strlen(name) != std::strlen(kBannerName)) return false;
-    for (size_t i = 0; kBannerName[i]; ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != kBannerName[i]) return false;
-    }
-    return true;
-}
+bool isBanner(const char* name) { return zu_str_samename(name, kBannerName); }
 
 // The flash file name of a save name; false (reported as an invalid call)
 // when it does not make a strict file name.
@@ -148,7 +138,7 @@ void freeBanner()
 void readDisc(const char* name, uint8_t* destination, int32_t size)
 {
     int32_t handle = -1;
-    if (zu_file_open(name, &handle, 1) < 0) return;
+    if (zu_file_open(name, &handle, ZU_FILE_READ) < 0) return;
     zu_file_read(handle, destination, size);
     zu_file_close(handle);
 }
@@ -427,10 +417,6 @@ void zu_cppdriver::memorycarddeletesave(const char* name)
 
 void zu_cppdriver::returntodatamanager()
 {
-    zu_sound_pauseall();
-    for (int32_t channel = 0; channel < 4; ++channel) zu_driver_extsetint(ZU_OPTION_RUMBLEOFF, channel);
-    host::videoSetBlack(true);
-    host::videoFlush();
-    host::videoWaitRetrace();
+    blackout();
     host::flashReturnToDataManager();
 }

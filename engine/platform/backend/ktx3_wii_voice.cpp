@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kVoices = 16;
 constexpr int32_t kMaxVolume = 255;
 constexpr int32_t kMaxPitch = 8192;
 constexpr int32_t kMaxPanning = 255;
@@ -43,7 +42,7 @@ zu_tdrivervoice* voices() { return static_cast<zu_tdrivervoice*>(g().voices); }
 // or the number is outside 0..15.
 zu_tdrivervoice* record(int32_t voice)
 {
-    if (!g().soundinit || !g().voices || voice < 0 || voice >= kVoices) return nullptr;
+    if (!g().soundinit || !g().voices || voice < 0 || voice >= ZU_DRIVER_VOICES) return nullptr;
     return &voices()[voice];
 }
 
@@ -52,25 +51,6 @@ bool kept(const zu_tdrivervoice& r) { return (uint32_t(r.flags) & kKept) != 0; }
 int32_t clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
 
 bool mono() { return host::settingsSoundMode() == host::SoundMode::kMono; }
-
-// The sample copies come from the engine's MEM1 heap: it is the primary
-// heap for as long as this lives.
-class Mem1Primary {
-public:
-    Mem1Primary() : m_previous(zu_lowmem_getprimaryheap())
-    {
-        if (void* mem1 = zu_cppdriver::getmem1heap()) zu_lowmem_setprimaryheap(mem1);
-    }
-    ~Mem1Primary()
-    {
-        if (m_previous) zu_lowmem_setprimaryheap(m_previous);
-    }
-    Mem1Primary(const Mem1Primary&) = delete;
-    Mem1Primary& operator=(const Mem1Primary&) = delete;
-
-private:
-    zu_tlowmemheap* m_previous;
-};
 
 void release(int32_t voice)
 {
@@ -124,7 +104,7 @@ int32_t zu_cppdriver::issoundenabled() { return g().soundinit; }
 int32_t zu_cppdriver::soundinit()
 {
     if (g().soundinit) return -1;
-    void* table = zu_mem::clearalloc(sizeof(zu_tdrivervoice) * kVoices);
+    void* table = zu_mem::clearalloc(sizeof(zu_tdrivervoice) * ZU_DRIVER_VOICES);
     if (!table) return -1;
     g().voices = table;
     g().soundinit = 1;
@@ -134,7 +114,7 @@ int32_t zu_cppdriver::soundinit()
 void zu_cppdriver::soundreset()
 {
     if (!g().soundinit) return;
-    for (int32_t v = 0; v < kVoices; ++v) release(v);
+    for (int32_t v = 0; v < ZU_DRIVER_VOICES; ++v) release(v);
     zu_mem::dealloc(g().voices);
     g().voices = nullptr;
     g().soundinit = 0;
@@ -143,7 +123,8 @@ void zu_cppdriver::soundreset()
 int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
     if (!g().soundinit || !sample) return -1;
-    Mem1Primary heap;
+    // The sample copies come from the engine's MEM1 heap.
+    zu_tprimaryheap mem1(zu_cppdriver::getmem1heap());
     volume = clamp(volume, 0, kMaxVolume);
     pitch = clamp(pitch, 0, kMaxPitch);
     panning = mono() ? 0 : clamp(panning, -kMaxPanning, kMaxPanning);
@@ -157,9 +138,9 @@ int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch
     }
 
     int32_t chosen = -1;
-    for (int32_t v = 0; v < kVoices && chosen < 0; ++v)
+    for (int32_t v = 0; v < ZU_DRIVER_VOICES && chosen < 0; ++v)
         if (voices()[v].flags == 0) chosen = v;
-    for (int32_t v = 0; v < kVoices && chosen < 0; ++v) {
+    for (int32_t v = 0; v < ZU_DRIVER_VOICES && chosen < 0; ++v) {
         if ((uint32_t(voices()[v].flags) & kStealable) == 0) {
             release(v);
             chosen = v;
@@ -240,7 +221,7 @@ void zu_cppdriver::soundresume(int32_t voice)
 void zu_cppdriver::soundmixer()
 {
     if (!g().soundinit) return;
-    for (int32_t v = 0; v < kVoices; ++v) {
+    for (int32_t v = 0; v < ZU_DRIVER_VOICES; ++v) {
         const zu_tdrivervoice& r = voices()[v];
         if (r.flags != 0 && !kept(r) && soundgetstate(v) == 0) release(v);
     }
