@@ -116,7 +116,8 @@ int32_t zu_bitmap_tgadecrunch(const uint8_t** source, uint8_t** destination, int
                 result = -1;
                 break;
             }
-            for (int64_t i = 0; i < n; i++) d[i] = s[i % pixelsize];
+            for (int64_t i = 0; i < n; i += pixelsize)
+                for (int32_t k = 0; k < pixelsize && i + k < n; k++) d[i + k] = s[k];
             s += pixelsize;
             in -= pixelsize;
         } else {

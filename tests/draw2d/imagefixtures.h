@@ -35,7 +35,10 @@ inline void putbe32(Bytes& b, int64_t v)
     putbe16(b, static_cast<int32_t>((v >> 16) & 0xFFFF));
     putbe16(b, static_cast<int32_t>(v & 0xFFFF));
 }
-inline void puttext(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text)); }
+inline void puttext(Bytes& b, const char* text)
+{
+    for (const char* p = text; *p; p++) b.push_back(static_cast<uint8_t>(*p));
+}
 inline void putbytes(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 inline Bytes cat(Bytes a, const Bytes& b)
 {
