@@ -125,12 +125,7 @@ zu_tbitmap* zu_bitmap_loadbpq(const char* name)
 
 void zu_bitmap_savebpq(zu_tbitmap* b, const char* name)
 {
-    if (!b || !name) return;
-    if (b->sizex > 65536 || b->sizey > 65536) {
-        zu_bitmap_formaterror(kSaveBpq, "a side above 65536 pixels", name);
-        return;
-    }
-    zu_tbitmap* c = zu_bitmap_formatworkcopy(b, 8, kSaveBpq);
+    zu_tbitmap* c = zu_bitmap_formatworkcopy(b, name, 8, 65536, kSaveBpq);
     if (!c) return;
     const int64_t raw = int64_t(c->sizex) * c->sizey;
     if (c->size < raw) {
@@ -147,11 +142,7 @@ void zu_bitmap_savebpq(zu_tbitmap* b, const char* name)
     out.bytes(c->picture, raw);
     out.bytes(kTrailer, kTrailerSize);
     zu_bitmap_free(c);
-    if (!out.ok()) {
-        zu_bitmap_formaterror(kSaveBpq, "out of memory", name);
-        return;
-    }
-    zu_bitmap_formatwrite(name, out.data(), out.size(), kSaveBpq);
+    out.writefile(name, kSaveBpq);
 }
 
 // --- texture cache ---

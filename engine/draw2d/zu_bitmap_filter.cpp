@@ -110,10 +110,10 @@ int32_t heightof(const zu_tdrawcolor& c)
     return zu_ftoi(zu_driver_sqrt(static_cast<float>(c.r * c.r + c.g * c.g + c.b * c.b)));
 }
 
-// Rewrites every pixel as the grey (255, g, g, g) of the old pixel, at 24 bits,
-// then converts back to the old depth.
+// Rewrites every pixel at 24 bits with colour (old picture, x, y), then
+// converts back to the old depth.
 template <typename F>
-void greyfilter(zu_tbitmap* b, F grey)
+void repaint24(zu_tbitmap* b, F colour)
 {
     if (!b) return;
     const int32_t depth = b->bitpixel;
@@ -121,11 +121,18 @@ void greyfilter(zu_tbitmap* b, F grey)
     if (!old.ok()) return;
     zu_bitmap_convert(b, 24);
     for (int32_t y = 0; y < b->sizey; y++)
-        for (int32_t x = 0; x < b->sizex; x++) {
-            const int32_t g = grey(old.at(x, y));
-            draw(b, x, y, {255, g, g, g});
-        }
+        for (int32_t x = 0; x < b->sizex; x++) draw(b, x, y, colour(old, x, y));
     zu_bitmap_convert(b, depth);
+}
+
+// Every pixel becomes the grey (255, g, g, g), g = grey (old pixel).
+template <typename F>
+void greyfilter(zu_tbitmap* b, F grey)
+{
+    repaint24(b, [&](const oldpicture& old, int32_t x, int32_t y) {
+        const int32_t g = grey(old.at(x, y));
+        return zu_tdrawcolor{255, g, g, g};
+    });
 }
 
 // One pass of the cyclic shift: columns (horizontal) or rows by k, 0 < |k| < size.
@@ -177,19 +184,12 @@ void zu_bitmap_smoothmore(zu_tbitmap* b)
 
 void zu_bitmap_heighttonormalmap(zu_tbitmap* b)
 {
-    if (!b) return;
-    const int32_t depth = b->bitpixel;
-    const oldpicture old(b);
-    if (!old.ok()) return;
-    zu_bitmap_convert(b, 24);
-    for (int32_t y = 0; y < b->sizey; y++)
-        for (int32_t x = 0; x < b->sizex; x++) {
-            const int32_t h = heightof(old.at(x, y));
-            const int32_t dx = heightof(old.at(x + 1, y)) - h, dy = heightof(old.at(x, y + 1)) - h;
-            const int32_t len = zu_ftoi(zu_driver_sqrt(static_cast<float>(dx * dx + dy * dy)) / 1.42f);
-            draw(b, x, y, {255, dx + 127, dy + 127, 255 - len});
-        }
-    zu_bitmap_convert(b, depth);
+    repaint24(b, [](const oldpicture& old, int32_t x, int32_t y) {
+        const int32_t h = heightof(old.at(x, y));
+        const int32_t dx = heightof(old.at(x + 1, y)) - h, dy = heightof(old.at(x, y + 1)) - h;
+        const int32_t len = zu_ftoi(zu_driver_sqrt(static_cast<float>(dx * dx + dy * dy)) / 1.42f);
+        return zu_tdrawcolor{255, dx + 127, dy + 127, 255 - len};
+    });
 }
 
 void zu_bitmap_normaltoheightmap(zu_tbitmap* b)

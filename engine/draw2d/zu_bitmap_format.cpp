@@ -71,35 +71,41 @@ zu_tbitmap* zu_bitmap_formatcreate(const char* name, int32_t width, int32_t heig
     return b;
 }
 
-bool zu_bitmap_formatwrite(const char* name, const uint8_t* data, int32_t size, const char* writer)
+zu_tbitmap* zu_bitmap_formatworkcopy(zu_tbitmap* b, const char* name, int32_t depth, int32_t maxside,
+                                     const char* writer)
 {
-    int32_t file = -1;
-    if (zu_file_open(name, &file, 2) < 0 || file < 0) {
-        zu_bitmap_formaterror(writer, "cannot write the file", name);
-        return false;
+    if (!b || !name) return nullptr;
+    if (b->sizex > maxside || b->sizey > maxside) {
+        zu_bitmap_formaterror(writer, "a side too large for the format", name);
+        return nullptr;
     }
-    const int32_t put = zu_file_write(file, data, size);
-    zu_file_close(file);
-    if (put != size || zu_file_error != 0) {
-        zu_bitmap_formaterror(writer, "write error", name);
-        return false;
-    }
-    return true;
-}
-
-zu_tbitmap* zu_bitmap_formatworkcopy(zu_tbitmap* b, int32_t depth, const char* writer)
-{
     zu_tbitmap* c = zu_bitmap_copy(b);
     if (c) {
         zu_bitmap_crunch(c, 0);
         zu_bitmap_convert(c, depth);
     }
     if (!c || !c->picture || !c->palette || c->bitpixel != depth) {
-        zu_bitmap_formaterror(writer, "cannot prepare the picture", b->name);
+        zu_bitmap_formaterror(writer, "cannot prepare the picture", name);
         zu_bitmap_free(c);
         return nullptr;
     }
     return c;
+}
+
+void zu_tbitmapbytewriter::writefile(const char* name, const char* writer) const
+{
+    if (!ok_) {
+        zu_bitmap_formaterror(writer, "out of memory", name);
+        return;
+    }
+    int32_t file = -1;
+    if (zu_file_open(name, &file, 2) < 0 || file < 0) {
+        zu_bitmap_formaterror(writer, "cannot write the file", name);
+        return;
+    }
+    const int32_t put = zu_file_write(file, data_, size_);
+    zu_file_close(file);
+    if (put != size_ || zu_file_error != 0) zu_bitmap_formaterror(writer, "write error", name);
 }
 
 zu_tbitmapbytewriter::~zu_tbitmapbytewriter() { zu_mem_deallocdebug(data_, ZU_BITMAP_SRC, __LINE__); }

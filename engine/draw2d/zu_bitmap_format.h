@@ -18,6 +18,7 @@
 //   naming the reader, the reason and the file.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "zu_bitmap.h"
 
@@ -143,13 +144,11 @@ inline int32_t zu_bitmap_format555to565(int32_t w)
 int64_t zu_bitmap_formatblockbytes(int32_t width, int32_t height, int32_t kind);
 void zu_bitmap_formatdecodeblocks(zu_tbitmap* b, const uint8_t* blocks, int32_t kind);
 
-// Writes the bytes as the named file, replacing an existing one once the
-// whole file is written; false (with a console line for writer) on failure.
-bool zu_bitmap_formatwrite(const char* name, const uint8_t* data, int32_t size, const char* writer);
-
-// A copy of the bitmap, unpacked and converted to the depth, for a writer;
-// null (with a console line for writer) when there is no memory.
-zu_tbitmap* zu_bitmap_formatworkcopy(zu_tbitmap* b, int32_t depth, const char* writer);
+// A copy of the bitmap, unpacked and converted to the depth, for the writer
+// of the named file; null for a null bitmap or name, and (with a console line
+// for writer) for a side above maxside or when there is no memory.
+zu_tbitmap* zu_bitmap_formatworkcopy(zu_tbitmap* b, const char* name, int32_t depth, int32_t maxside,
+                                     const char* writer);
 
 // Growable byte buffer of the writers, in engine memory.
 class zu_tbitmapbytewriter {
@@ -170,6 +169,10 @@ public:
     bool ok() const { return ok_; }
     const uint8_t* data() const { return data_; }
     int32_t size() const { return size_; }
+    // Writes the bytes as the named file, replacing an existing one once the
+    // whole file is written; a console line for writer when that fails or an
+    // allocation failed before.
+    void writefile(const char* name, const char* writer) const;
 
 private:
     bool grow(int64_t need);
@@ -178,3 +181,59 @@ private:
     int32_t capacity_ = 0;
     bool ok_ = true;
 };
+
+// Run-length decoding shared by the IFF, PCX and TGA decoders. Units are
+// unit bytes (one pixel). For each control byte, packet (control) answers
+// what follows: a run of count copies of the next unit, count units to copy,
+// or (self) the control byte itself as one unit. Reads at most insize bytes
+// and writes exactly outsize bytes (a multiple of unit), cutting the last
+// packet at the end of the output; answers 0, or -1 when the input ends first.
+struct zu_tbitmaprunpacket {
+    enum kind { run, copy, self } what;
+    int32_t count;
+};
+template <typename PACKET>
+int32_t zu_bitmap_formatrundecode(const uint8_t** source, uint8_t** destination, int64_t outsize, int32_t unit,
+                                  int64_t insize, PACKET packet)
+{
+    const uint8_t* s = *source;
+    uint8_t* d = *destination;
+    int64_t in = insize < 0 ? 0 : insize, out = outsize < 0 ? 0 : outsize;
+    int32_t result = 0;
+    while (out > 0) {
+        if (in < 1) {
+            result = -1;
+            break;
+        }
+        const int32_t control = *s++;
+        in--;
+        const zu_tbitmaprunpacket p = packet(control);
+        if (p.what == zu_tbitmaprunpacket::self) {
+            *d++ = static_cast<uint8_t>(control);
+            out--;
+            continue;
+        }
+        int64_t n = int64_t(p.count) * unit;
+        if (n > out) n = out;
+        const int64_t need = p.what == zu_tbitmaprunpacket::run ? unit : n;
+        if (need > in) {
+            result = -1;
+            break;
+        }
+        if (p.what == zu_tbitmaprunpacket::copy) {
+            std::memcpy(d, s, static_cast<size_t>(n));
+        } else if (unit == 1) {
+            std::memset(d, *s, static_cast<size_t>(n));
+        } else {
+            for (int64_t i = 0; i < n; i += unit)
+                for (int32_t k = 0; k < unit && i + k < n; k++) d[i + k] = s[k];
+        }
+        s += need;
+        in -= need;
+        d += n;
+        out -= n;
+    }
+    *source = s;
+    *destination = d;
+    return result;
+}

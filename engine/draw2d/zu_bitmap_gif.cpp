@@ -391,12 +391,7 @@ zu_tbitmap* zu_bitmap_loadgif(const char* name)
 
 void zu_bitmap_savegif(zu_tbitmap* b, const char* name)
 {
-    if (!b || !name) return;
-    if (b->sizex > 65535 || b->sizey > 65535) {
-        zu_bitmap_formaterror(kSaveGif, "a side above 65535 pixels", name);
-        return;
-    }
-    zu_tbitmap* c = zu_bitmap_formatworkcopy(b, 8, kSaveGif);
+    zu_tbitmap* c = zu_bitmap_formatworkcopy(b, name, 8, 65535, kSaveGif);
     if (!c) return;
     zu_tbitmapbytewriter out;
     out.bytes("GIF87a", 6);
@@ -422,9 +417,9 @@ void zu_bitmap_savegif(zu_tbitmap* b, const char* name)
     out.u8(0);
     out.u8(59);
     zu_bitmap_free(c);
-    if (!ok || !out.ok()) {
+    if (!ok) {
         zu_bitmap_formaterror(kSaveGif, "out of memory", name);
         return;
     }
-    zu_bitmap_formatwrite(name, out.data(), out.size(), kSaveGif);
+    out.writefile(name, kSaveGif);
 }

@@ -101,79 +101,18 @@ bool fillpicture(zu_tbitmap* b, const uint8_t* data, int32_t size, int32_t rowby
 
 int32_t zu_bitmap_iffdecrunch(const uint8_t** source, uint8_t** destination, int32_t outsize, int32_t insize)
 {
-    const uint8_t* s = *source;
-    uint8_t* d = *destination;
-    int32_t in = insize < 0 ? 0 : insize, out = outsize < 0 ? 0 : outsize;
-    int32_t result = 0;
-    while (out > 0) {
-        if (in < 1) {
-            result = -1;
-            break;
-        }
-        const int32_t n = *s++;
-        in--;
-        if (n > 128) {
-            if (in < 1) {
-                result = -1;
-                break;
-            }
-            int32_t count = 257 - n;
-            if (count > out) count = out;
-            std::memset(d, *s++, static_cast<size_t>(count));
-            in--;
-            d += count;
-            out -= count;
-        } else {
-            int32_t count = n + 1;
-            if (count > out) count = out;
-            if (count > in) {
-                result = -1;
-                break;
-            }
-            std::memcpy(d, s, static_cast<size_t>(count));
-            s += count;
-            in -= count;
-            d += count;
-            out -= count;
-        }
-    }
-    *source = s;
-    *destination = d;
-    return result;
+    return zu_bitmap_formatrundecode(source, destination, outsize, 1, insize, [](int32_t n) {
+        return n > 128 ? zu_tbitmaprunpacket{zu_tbitmaprunpacket::run, 257 - n}
+                       : zu_tbitmaprunpacket{zu_tbitmaprunpacket::copy, n + 1};
+    });
 }
 
 int32_t zu_bitmap_pcxdecrunch(const uint8_t** source, uint8_t** destination, int32_t outsize, int32_t insize)
 {
-    const uint8_t* s = *source;
-    uint8_t* d = *destination;
-    int32_t in = insize < 0 ? 0 : insize, out = outsize < 0 ? 0 : outsize;
-    int32_t result = 0;
-    while (out > 0) {
-        if (in < 1) {
-            result = -1;
-            break;
-        }
-        const int32_t c = *s++;
-        in--;
-        if (c > 192) {
-            if (in < 1) {
-                result = -1;
-                break;
-            }
-            int32_t count = c - 192;
-            if (count > out) count = out;
-            std::memset(d, *s++, static_cast<size_t>(count));
-            in--;
-            d += count;
-            out -= count;
-        } else {
-            *d++ = static_cast<uint8_t>(c);
-            out--;
-        }
-    }
-    *source = s;
-    *destination = d;
-    return result;
+    return zu_bitmap_formatrundecode(source, destination, outsize, 1, insize, [](int32_t c) {
+        return c > 192 ? zu_tbitmaprunpacket{zu_tbitmaprunpacket::run, c - 192}
+                       : zu_tbitmaprunpacket{zu_tbitmaprunpacket::self, 1};
+    });
 }
 
 int32_t zu_bitmap_findchunkiff(const char* name, const char* tag, int32_t* start, int32_t* end)

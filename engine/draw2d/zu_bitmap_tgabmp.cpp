@@ -98,43 +98,9 @@ int32_t zu_bitmap_tgadecrunch(const uint8_t** source, uint8_t** destination, int
                               int32_t insize)
 {
     if (pixelsize < 1 || pixelsize > 4) return -1;
-    const uint8_t* s = *source;
-    uint8_t* d = *destination;
-    int64_t in = insize < 0 ? 0 : insize, out = outsize < 0 ? 0 : outsize;
-    int32_t result = 0;
-    while (out > 0) {
-        if (in < 1) {
-            result = -1;
-            break;
-        }
-        const int32_t h = *s++;
-        in--;
-        int64_t n = int64_t((h & 127) + 1) * pixelsize;
-        if (n > out) n = out;
-        if (h >= 128) {
-            if (in < pixelsize) {
-                result = -1;
-                break;
-            }
-            for (int64_t i = 0; i < n; i += pixelsize)
-                for (int32_t k = 0; k < pixelsize && i + k < n; k++) d[i + k] = s[k];
-            s += pixelsize;
-            in -= pixelsize;
-        } else {
-            if (in < n) {
-                result = -1;
-                break;
-            }
-            std::memcpy(d, s, static_cast<size_t>(n));
-            s += n;
-            in -= n;
-        }
-        d += n;
-        out -= n;
-    }
-    *source = s;
-    *destination = d;
-    return result;
+    return zu_bitmap_formatrundecode(source, destination, outsize, pixelsize, insize, [](int32_t h) {
+        return zu_tbitmaprunpacket{h >= 128 ? zu_tbitmaprunpacket::run : zu_tbitmaprunpacket::copy, (h & 127) + 1};
+    });
 }
 
 zu_tbitmap* zu_bitmap_loadtga(const char* name)
@@ -201,12 +167,7 @@ zu_tbitmap* zu_bitmap_loadtga(const char* name)
 
 void zu_bitmap_savetga(zu_tbitmap* b, const char* name)
 {
-    if (!b || !name) return;
-    if (b->sizex > 65535 || b->sizey > 65535) {
-        zu_bitmap_formaterror(kSaveTga, "a side above 65535 pixels", name);
-        return;
-    }
-    zu_tbitmap* c = zu_bitmap_formatworkcopy(b, 32, kSaveTga);
+    zu_tbitmap* c = zu_bitmap_formatworkcopy(b, name, 32, 65535, kSaveTga);
     if (!c) return;
     const uint8_t header[kTgaHeader] = {0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0,
                                         static_cast<uint8_t>(c->sizex), static_cast<uint8_t>(c->sizex >> 8),
@@ -220,11 +181,7 @@ void zu_bitmap_savetga(zu_tbitmap* b, const char* name)
         out.bytes(bgra, 4);
     }
     zu_bitmap_free(c);
-    if (!out.ok()) {
-        zu_bitmap_formaterror(kSaveTga, "out of memory", name);
-        return;
-    }
-    zu_bitmap_formatwrite(name, out.data(), out.size(), kSaveTga);
+    out.writefile(name, kSaveTga);
 }
 
 zu_tbitmap* zu_bitmap_loadbmp(const char* name)
