@@ -132,6 +132,10 @@ Bytes written(void (*save)(zu_tbitmap*, const char*), zu_tbitmap* b, const char*
     return out;
 }
 
+// The format argument of BM_Decode: 0 .bpq, 1 IFF raw, 2 IFF ByteRun1, 3 PCX
+// raw, 4 PCX run-length, 5 GIF, 6 TGA 24 bits raw, 7 TGA 24 bits run-length,
+// 8 TGA 32 bits raw (the writer's file), 9 BMP 8 bits, 10 BMP 24 bits, 11 DDS
+// DXT1, 12 DDS DXT5.
 enum Format { kBpq, kIffRaw, kIffRun, kPcxRaw, kPcxRle, kGif, kTgaRaw, kTgaRle, kTga32, kBmp8, kBmp24, kDxt1, kDxt5 };
 
 struct Built {
@@ -275,6 +279,8 @@ void BM_MemcpyDecoded(benchmark::State& state)
 BENCHMARK(BM_MemcpyDecoded)->ArgName("bytes per pixel")->Arg(1)->Arg(3)->Arg(4);
 
 // Filters, flips, turns and shifts of a 640 x 480 picture.
+// The filter argument of BM_Filter: 0 smooth, 1 smoothmore, 2 height to
+// normal map, 3 emboss bump map, 4 hflip, 5 vflip, 6 rotateleft, 7 two-way shift.
 enum Filter { kSmooth, kSmoothMore, kNormalMap, kEmboss, kHflip, kVflip, kRotate, kShift };
 
 void BM_Filter(benchmark::State& state)
