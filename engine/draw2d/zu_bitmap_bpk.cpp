@@ -31,7 +31,6 @@
 // - A missing BMPK chunk gives null silently: callers probe for it.
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "zu_bitmap.h"
 #include "zu_bitmap_pixel.h"
