@@ -349,7 +349,7 @@ namespace {
 void sprite3d(int32_t i, float h, float w, int32_t r, int32_t g, int32_t b)
 {
     zu_render_shader(0, 0, 128, r, g, b, 3);
-    zu_render_sprite(0, w * 0.5f, (h - 1.0f) * 0.5f + static_cast<float>(i) * h, zu_driver_getznearlimit(), w,
+    zu_render_sprite(w * 0.5f, (h - 1.0f) * 0.5f + static_cast<float>(i) * h, zu_driver_getznearlimit(), w,
                      h - 1.0f);
 }
 

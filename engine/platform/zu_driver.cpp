@@ -41,6 +41,8 @@ zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
 struct DriverStandIns {
     std::map<std::string, std::vector<uint8_t>> memorycard;
     int32_t soundenabled = 0;
+    // Capability ids 1 to 10: 1 unless a test said otherwise.
+    int32_t capability[11] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 DriverStandIns s_standin;
 
@@ -591,10 +593,15 @@ void zu_driver_render3dscreentomaterial(zu_tmaterial3d*) {}
 
 // ---- extension options ----
 // STAND-IN until the console back end exists: the capability ids 1 to 10
-// answer 1; every other id is unknown.
+// answer 1 (tests may change them); every other id is unknown.
 
 void zu_driver_extrun(int32_t) {}
-int32_t zu_driver_extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
+int32_t zu_driver_extgetint(int32_t id) { return (id >= 1 && id <= 10) ? s_standin.capability[id] : 0; }
+
+void zu_driver_setcapability_for_test(int32_t id, int32_t value)
+{
+    if (id >= 1 && id <= 10) s_standin.capability[id] = value;
+}
 float zu_driver_extgetfloat(int32_t) { return 0.0f; }
 void* zu_driver_extgetvoid(int32_t) { return nullptr; }
 void zu_driver_extsetint(int32_t, int32_t) {}

@@ -238,6 +238,9 @@ void* zu_driver_extgetvoid(int32_t id);
 void zu_driver_extsetint(int32_t id, int32_t value);
 void zu_driver_extsetfloat(int32_t id, float value);  // nothing
 void zu_driver_extsetvoid(int32_t id, void* pointer);
+// Test control of the stand-in: the answer of capability id 1 to 10 (all 1
+// after zu_driver_reset).
+void zu_driver_setcapability_for_test(int32_t id, int32_t value);
 
 // Returns the driver to its program-start state (open listings closed, the
 // pending read dropped, save store emptied, timer and current directory reset).

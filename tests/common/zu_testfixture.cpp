@@ -36,6 +36,7 @@
 #include "zu_scratchbuffer.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
+#include "zu_testrecord3d.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
 
@@ -81,6 +82,7 @@ void zu_test_resetall()
     zu_base_reset();
     zu_actor_reset();
     zu_sound_reset();
+    zu_testrecord3d_clear();
     zu_render_reset();
     zu_font_reset();
     zu_help_reset();

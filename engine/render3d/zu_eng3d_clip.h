@@ -1,0 +1,108 @@
+// Polygon clipping shared by the renderer's face submission and the render
+// module's immediate polygons (private to the render3d folder).
+//
+// Every clip stage follows one rule. Each vertex lies on side -1 (before the
+// low plane), 0 (inside) or +1 (beyond the high plane). For each edge P -> Q
+// of the closed polygon: an inside P is emitted; an outside P emits the
+// crossing of its own plane unless Q lies beyond the same plane; then, when Q
+// is outside and not beyond P's plane, the crossing of Q's plane follows.
+// A convex polygon gains at most two vertices per stage.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "zu_eng3d.h"
+
+namespace zu_eng3d_clip {
+
+// Side of a value against [low, high].
+inline int32_t side(float value, float low, float high) { return value < low ? -1 : (value > high ? 1 : 0); }
+
+// Runs the rule over n vertices. sideof(i) gives the side of vertex i;
+// emit(i) outputs vertex i; cut(a, b, s) outputs the crossing of the edge
+// from vertex a towards vertex b with the plane of side s. The crossing of
+// Q's plane is computed from P towards Q, or from Q towards P when fromsecond
+// is set. Every output callback returns false when there is no room left; the
+// walk then stops and returns false.
+template <class SideOf, class Emit, class Cut>
+inline bool clipring(int32_t n, SideOf sideof, Emit emit, Cut cut, bool fromsecond)
+{
+    if (n <= 0) return true;
+    int32_t s0 = sideof(0);
+    int32_t sp = s0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t j = i + 1 < n ? i + 1 : 0;
+        const int32_t sq = j == 0 ? s0 : sideof(j);
+        if (sp == 0) {
+            if (!emit(i)) return false;
+        } else if (sp != sq) {
+            if (!cut(i, j, sp)) return false;
+        }
+        if (sq != 0 && sq != sp) {
+            if (!(fromsecond ? cut(j, i, sq) : cut(i, j, sq))) return false;
+        }
+        sp = sq;
+    }
+    return true;
+}
+
+// Interpolates every field of two cells (position, 1 / depth, colours and the
+// texture coordinates of the first nbchannel channels).
+inline void lerp(const zu_teng3dpoint& a, const zu_teng3dpoint& b, float t, int32_t nbchannel, zu_teng3dpoint& out)
+{
+    out.x = a.x + t * (b.x - a.x);
+    out.y = a.y + t * (b.y - a.y);
+    out.z = a.z + t * (b.z - a.z);
+    out.red = a.red + t * (b.red - a.red);
+    out.green = a.green + t * (b.green - a.green);
+    out.blue = a.blue + t * (b.blue - a.blue);
+    for (int32_t c = 0; c < nbchannel; ++c) {
+        out.u[c] = a.u[c] + t * (b.u[c] - a.u[c]);
+        out.v[c] = a.v[c] + t * (b.v[c] - a.v[c]);
+    }
+}
+
+// Clips the polygon src[0 .. n) to the strip low <= x <= high (axis 0) or
+// low <= y <= high (axis 1) into dst, interpolating every field linearly.
+// Returns the new count, or -1 when it would pass ZU_ENG3D_NBVERTEX cells.
+inline int32_t clipstrip(const zu_teng3dpoint* src, int32_t n, zu_teng3dpoint* dst, int32_t axis, float low,
+                         float high, int32_t nbchannel)
+{
+    int32_t m = 0;
+    auto coord = [&](int32_t i) { return axis == 0 ? src[i].x : src[i].y; };
+    auto emit = [&](int32_t i) {
+        if (m >= ZU_ENG3D_NBVERTEX) return false;
+        dst[m++] = src[i];
+        return true;
+    };
+    auto cut = [&](int32_t a, int32_t b, int32_t s) {
+        if (m >= ZU_ENG3D_NBVERTEX) return false;
+        const float edge = s < 0 ? low : high;
+        const float ca = coord(a), cb = coord(b);
+        const float t = (edge - ca) / (cb - ca);
+        lerp(src[a], src[b], t, nbchannel, dst[m]);
+        if (axis == 0) dst[m].x = edge;
+        else dst[m].y = edge;
+        ++m;
+        return true;
+    };
+    if (!clipring(n, [&](int32_t i) { return side(coord(i), low, high); }, emit, cut, false)) return -1;
+    return m;
+}
+
+// 1 when some fan triangle (p0, pj+1, pj+2) of the m points runs
+// counter-clockwise on the screen (y downwards): the polygon faces the viewer.
+inline int32_t facing(const zu_teng3dpoint* p, int32_t m)
+{
+    for (int32_t j = 0; j + 2 < m; ++j) {
+        const float cross =
+            (p[j + 1].x - p[0].x) * (p[j + 2].y - p[0].y) - (p[j + 2].x - p[0].x) * (p[j + 1].y - p[0].y);
+        if (cross < 0.0f) return 1;
+    }
+    return 0;
+}
+
+// 1 when every value is finite.
+inline bool finite3(float a, float b, float c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+
+}  // namespace zu_eng3d_clip
