@@ -92,14 +92,21 @@ inline int32_t clipstrip(const zu_teng3dpoint* src, int32_t n, zu_teng3dpoint* d
 
 // 1 when some fan triangle (p0, pj+1, pj+2) of the m points runs
 // counter-clockwise on the screen (y downwards): the polygon faces the viewer.
-inline int32_t facing(const zu_teng3dpoint* p, int32_t m)
+// x(i) and y(i) give the screen position of point i.
+template <class X, class Y>
+inline bool facingby(int32_t m, X x, Y y)
 {
+    const float x0 = x(0), y0 = y(0);
     for (int32_t j = 0; j + 2 < m; ++j) {
-        const float cross =
-            (p[j + 1].x - p[0].x) * (p[j + 2].y - p[0].y) - (p[j + 2].x - p[0].x) * (p[j + 1].y - p[0].y);
-        if (cross < 0.0f) return 1;
+        const float cross = (x(j + 1) - x0) * (y(j + 2) - y0) - (x(j + 2) - x0) * (y(j + 1) - y0);
+        if (cross < 0.0f) return true;
     }
-    return 0;
+    return false;
+}
+
+inline bool facing(const zu_teng3dpoint* p, int32_t m)
+{
+    return facingby(m, [&](int32_t i) { return p[i].x; }, [&](int32_t i) { return p[i].y; });
 }
 
 // 1 when every value is finite.

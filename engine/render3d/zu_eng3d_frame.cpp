@@ -4,6 +4,7 @@
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_memarray.h"
+#include "zu_numeric.h"
 #include "zu_profile.h"
 #include "zu_render.h"
 #include "zu_sys.h"
@@ -39,10 +40,9 @@ void count(const zu_teng3dface* face)
 void drawall(zu_teng3dface* face)
 {
     const int32_t n = channels(face);
-    for (int32_t ch = 0; ch < n; ++ch) {
-        zu_eng3d_draw3d(face, ch);
-        zu_profile_addelementcount(ZU_ENG3D_PROFILETRIANGLE, face->nbpoint - 2);
-    }
+    for (int32_t ch = 0; ch < n; ++ch) zu_eng3d_draw3d(face, ch);
+    // point count - 2 triangles for each channel
+    zu_profile_addelementcount(ZU_ENG3D_PROFILETRIANGLE, zu_wrapmul(face->nbpoint - 2, n));
     zu_profile_addelementcount(ZU_ENG3D_PROFILEFACEFAN, 1);
     freeface(face);
 }

@@ -108,7 +108,6 @@ void endcamera(int32_t n)
     }
     k = depthkey(k, zmin);
     if (!k) return;
-    const int32_t nbch = ptr_trenderdirect.nbchannel;
     zu_teng3dpoint* first = takechain(n, [&](int32_t i, zu_teng3dpoint& p) {
         const zu_teng3dpoint& v = b[i];
         p.x = v.z * (v.x - 128.0f) * sx;
@@ -117,7 +116,7 @@ void endcamera(int32_t n)
         p.red = v.red;
         p.green = v.green;
         p.blue = v.blue;
-        for (int32_t ch = 0; ch < nbch; ++ch) {
+        for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
             p.u[ch] = v.u[ch];
             p.v[ch] = v.v[ch];
         }
@@ -215,13 +214,18 @@ void zu_render_end()
         endcamera(n);
         return;
     }
+    // Road 2 needs only the positions of the clipped polygon, to test it.
     const bool road2 = (e.flag & ZU_ENG3D_CAMERA) != 0;
 
     // Depth and screen position of every vertex.
     Seen seen[ZU_ENG3D_MAXVERTEX];
     const zu_teng3dpoint* b = e.vertexb;
     const float* m = d.cameramatrix.m;
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7], m8 = m[8];
     float zmin = 0.0f, zmax = 0.0f;
+    // Each value times zero adds 0, or NaN for a value that is not finite
+    // (the camera-space x and y show in the screen position).
+    float nonfinite = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
         Seen& s = seen[i];
         const zu_teng3dpoint& v = b[i];
@@ -233,61 +237,70 @@ void zu_render_end()
         } else {
             if (type == ZU_RENDER_CAMERA) {
                 const float px = -d.camx, py = -d.camy, pz = -d.camz;
-                s.x = v.x + (m[0] * px + m[1] * py + m[2] * pz);
-                s.y = v.y + (m[3] * px + m[4] * py + m[5] * pz);
-                s.z = v.z + (m[6] * px + m[7] * py + m[8] * pz);
+                s.x = v.x + (m0 * px + m1 * py + m2 * pz);
+                s.y = v.y + (m3 * px + m4 * py + m5 * pz);
+                s.z = v.z + (m6 * px + m7 * py + m8 * pz);
             } else {
                 const float dx = v.x - d.camx, dy = v.y - d.camy, dz = v.z - d.camz;
-                s.x = m[0] * dx + m[1] * dy + m[2] * dz;
-                s.y = m[3] * dx + m[4] * dy + m[5] * dz;
-                s.z = m[6] * dx + m[7] * dy + m[8] * dz;
+                s.x = m0 * dx + m1 * dy + m2 * dz;
+                s.y = m3 * dx + m4 * dy + m5 * dz;
+                s.z = m6 * dx + m7 * dy + m8 * dz;
             }
             const float k = 1.0f / ((s.z < 1.0f ? 1.0f : s.z) * e.factor);
             s.sx = e.centrex + s.x * k;
             s.sy = e.centrey + s.y * k;
         }
-        if (!finite3(s.z, s.sx, s.sy) || !finite3(s.x, s.y, 0.0f)) return;
+        nonfinite += s.z * 0.0f + s.sx * 0.0f + s.sy * 0.0f;
         if (i == 0 || s.z < zmin) zmin = s.z;
         if (i == 0 || s.z > zmax) zmax = s.z;
     }
+    if (nonfinite != 0.0f) return;
 
     // Depth clip into array A: screen position, 1 / depth, and every
-    // attribute on the 65536 scale divided by the depth.
+    // attribute on the 65536 scale divided by the depth. A polygon wholly
+    // between the planes keeps its vertices.
     zu_teng3dpoint* a = e.vertexa;
     int32_t count = 0;
     float minx = e.fxmax1 + 1.0f, maxx = e.fxmin - 1.0f;
     float miny = e.fymax1 + 1.0f, maxy = e.fymin - 1.0f;
-    auto put = [&](float sx, float sy, float depth, const float* attr) {
-        zu_teng3dpoint& o = a[count++];
-        const float k = 65536.0f / depth;
-        o.x = sx;
-        o.y = sy;
-        o.z = 1.0f / depth;
-        o.red = attr[0] * k;
-        o.green = attr[1] * k;
-        o.blue = attr[2] * k;
-        for (int32_t ch = 0; ch < nbch; ++ch) {
-            o.u[ch] = attr[3 + ch] * k;
-            o.v[ch] = attr[7 + ch] * k;
-        }
+    const bool inside = zmin >= 1.0f && zmax <= e.ffar;
+    auto bound = [&](float sx, float sy) {
         if (sx < minx) minx = sx;
         if (sx > maxx) maxx = sx;
         if (sy < miny) miny = sy;
         if (sy > maxy) maxy = sy;
     };
+    // Writes the emitted point; attr holds red, green, blue, u[4], v[4] before the division.
+    auto put = [&](float sx, float sy, float depth, const float* attr) {
+        zu_teng3dpoint& o = a[count++];
+        o.x = sx;
+        o.y = sy;
+        bound(sx, sy);
+        if (road2) return;
+        const float inv = 1.0f / depth;
+        const float k = 65536.0f * inv;
+        o.z = inv;
+        o.red = attr[0] * k;
+        o.green = attr[1] * k;
+        o.blue = attr[2] * k;
+        for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
+            o.u[ch] = attr[3 + ch] * k;
+            o.v[ch] = attr[7 + ch] * k;
+        }
+    };
     auto attributes = [&](const zu_teng3dpoint& v, float* attr) {
         attr[0] = v.red;
         attr[1] = v.green;
         attr[2] = v.blue;
-        for (int32_t ch = 0; ch < nbch; ++ch) {
+        for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
             attr[3 + ch] = v.u[ch];
             attr[7 + ch] = v.v[ch];
         }
     };
     auto emit = [&](int32_t i) {
         if (count >= ZU_ENG3D_NBVERTEX) return false;
-        float attr[11];
-        attributes(b[i], attr);
+        float attr[11] = {};
+        if (!road2) attributes(b[i], attr);
         put(seen[i].sx, seen[i].sy, seen[i].z, attr);
         return true;
     };
@@ -297,13 +310,12 @@ void zu_render_end()
         const Seen& p = seen[i];
         const Seen& q = seen[j];
         const float t = (plane - p.z) / (q.z - p.z);
-        float ap[11], aq[11];
-        attributes(b[i], ap);
-        attributes(b[j], aq);
-        for (int32_t k = 0; k < 3; ++k) ap[k] += t * (aq[k] - ap[k]);
-        for (int32_t ch = 0; ch < nbch; ++ch) {
-            ap[3 + ch] += t * (aq[3 + ch] - ap[3 + ch]);
-            ap[7 + ch] += t * (aq[7 + ch] - ap[7 + ch]);
+        float ap[11] = {};
+        if (!road2) {
+            float aq[11];
+            attributes(b[i], ap);
+            attributes(b[j], aq);
+            for (int32_t k = 0; k < 11; ++k) ap[k] += t * (aq[k] - ap[k]);
         }
         float sx, sy;
         if (type == ZU_RENDER_SCREEN) {
@@ -317,12 +329,25 @@ void zu_render_end()
         put(sx, sy, plane, ap);
         return true;
     };
-    if (!clipring(n, [&](int32_t i) { return side(seen[i].z, 1.0f, e.ffar); }, emit, cut, false)) return;
-    if (count == 0) return;
+    if (inside && road2) {
+        count = n;
+        for (int32_t i = 0; i < n; ++i) bound(seen[i].sx, seen[i].sy);
+    } else if (inside) {
+        for (int32_t i = 0; i < n; ++i) emit(i);
+    } else {
+        if (!clipring(n, [&](int32_t i) { return side(seen[i].z, 1.0f, e.ffar); }, emit, cut, false)) return;
+        if (count == 0) return;
+    }
 
     const int32_t key = depthkey(zu_ftoi(zmax), zmin);
     if (!key) return;
-    if (type == ZU_RENDER_WORLDCULL && !facing(a, count)) return;
+    if (type == ZU_RENDER_WORLDCULL) {
+        const bool front = (inside && road2)
+                               ? zu_eng3d_clip::facingby(count, [&](int32_t i) { return seen[i].sx; },
+                                                         [&](int32_t i) { return seen[i].sy; })
+                               : facing(a, count);
+        if (!front) return;
+    }
     if (maxx < e.fxmin || minx > e.fxmax1 || maxy < e.fymin || miny > e.fymax1) return;
 
     if (road2) {
@@ -334,7 +359,7 @@ void zu_render_end()
             p.red = v.red;
             p.green = v.green;
             p.blue = v.blue;
-            for (int32_t ch = 0; ch < nbch; ++ch) {
+            for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
                 p.u[ch] = v.u[ch];
                 p.v[ch] = v.v[ch];
             }
@@ -361,7 +386,17 @@ void zu_render_end()
     }
     const bool back = (e.flag & ZU_ENG3D_CAMERACLIPPED) != 0;
     zu_teng3dpoint* first = takechain(count, [&](int32_t i, zu_teng3dpoint& p) {
-        p = cur[i];
+        const zu_teng3dpoint& c = cur[i];
+        p.x = c.x;
+        p.y = c.y;
+        p.z = c.z;
+        p.red = c.red;
+        p.green = c.green;
+        p.blue = c.blue;
+        for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
+            p.u[ch] = c.u[ch];
+            p.v[ch] = c.v[ch];
+        }
         if (back) {
             const float depth = 1.0f / p.z;
             p.x = (p.x - e.centrex) * depth * e.factor;
