@@ -1,9 +1,7 @@
 // Submission of scene faces: the four roads from a mesh object's face to face
 // cells, and the texture animation of a material (see zu_eng3d.h).
-#include <utility>
-
 #include "zu_eng3d.h"
-#include "zu_eng3d_clip.h"
+#include "zu_eng3d_poly.h"
 #include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_memarray.h"
@@ -15,10 +13,12 @@
 
 namespace {
 
-using zu_eng3d_clip::clipring;
-using zu_eng3d_clip::clipstrip;
-using zu_eng3d_clip::facing;
-using zu_eng3d_clip::side;
+using zu_eng3d_poly::backtocamera;
+using zu_eng3d_poly::clipring;
+using zu_eng3d_poly::cliprect;
+using zu_eng3d_poly::takechain;
+using zu_eng3d_poly::facing;
+using zu_eng3d_poly::side;
 
 bool cameraroad() { return (ptr_teng3d.flag & (ZU_ENG3D_CAMERACLIPPED | ZU_ENG3D_CAMERA)) != 0; }
 
@@ -212,26 +212,19 @@ void zu_eng3d_render4dnoclip(zu_tobj3d* object, zu_tobj3dface* face)
     if (!room(1, n + 6)) return;
     const int32_t nbch = channels(face);
     const zu_tobj3dpointface* c = object->corner + face->firstcorner;
-    zu_teng3dpoint* first = nullptr;
-    zu_teng3dpoint* prev = nullptr;
-    for (int32_t i = 0; i < n; ++i) {
-        auto* p = static_cast<zu_teng3dpoint*>(zu_memarray_alloc(ptr_teng3d.pointpool));
+    zu_teng3dpoint* first = takechain(n, [&](int32_t i, zu_teng3dpoint& p) {
         const float* q = camerapoint(object, c[i]);
-        p->x = q[0];
-        p->y = q[1];
-        p->z = q[2];
-        p->red = c[i].lit[1];
-        p->green = c[i].lit[2];
-        p->blue = c[i].lit[3];
+        p.x = q[0];
+        p.y = q[1];
+        p.z = q[2];
+        p.red = c[i].lit[1];
+        p.green = c[i].lit[2];
+        p.blue = c[i].lit[3];
         for (int32_t ch = 0; ch < nbch; ++ch) {
-            p->u[ch] = c[i].u[ch];
-            p->v[ch] = c[i].v[ch];
+            p.u[ch] = c[i].u[ch];
+            p.v[ch] = c[i].v[ch];
         }
-        p->next = nullptr;
-        if (prev) prev->next = p;
-        else first = p;
-        prev = p;
-    }
+    });
     queueface(object, face, newcell(face, n, first));
 }
 
@@ -250,16 +243,8 @@ void zu_eng3d_render3dnoclip(zu_tobj3d* object, zu_tobj3dface* face)
     if (!room(1, n + 6)) return;
     const int32_t nbch = channels(face);
     const zu_tobj3dpointface* c = object->corner + face->firstcorner;
-    zu_teng3dpoint* first = nullptr;
-    zu_teng3dpoint* prev = nullptr;
-    for (int32_t i = 0; i < n; ++i) {
-        auto* p = static_cast<zu_teng3dpoint*>(zu_memarray_alloc(ptr_teng3d.pointpool));
-        screencell(object, c[i], nbch, *p);
-        p->next = nullptr;
-        if (prev) prev->next = p;
-        else first = p;
-        prev = p;
-    }
+    zu_teng3dpoint* first =
+        takechain(n, [&](int32_t i, zu_teng3dpoint& p) { screencell(object, c[i], nbch, p); });
     queueface(object, face, newcell(face, n, first));
 }
 
@@ -324,41 +309,15 @@ void zu_eng3d_render3d(zu_tobj3d* object, zu_tobj3dface* face)
         }
         // Screen stage.
         if (maxx < e.fxmin || minx > e.fxmax1 || maxy < e.fymin || miny > e.fymax1) continue;
-        zu_teng3dpoint* cur = a;
-        zu_teng3dpoint* other = b;
-        if (minx < e.fxmin || maxx > e.fxmax1) {
-            m = clipstrip(cur, m, other, 0, e.fxmin, e.fxmax1, nbch);
-            std::swap(cur, other);
-        }
-        if (m >= 3 && (miny < e.fymin || maxy > e.fymax1)) {
-            m = clipstrip(cur, m, other, 1, e.fymin, e.fymax1, nbch);
-            std::swap(cur, other);
-        }
+        const zu_teng3dpoint* cur =
+            cliprect(a, b, m, minx < e.fxmin || maxx > e.fxmax1, miny < e.fymin || maxy > e.fymax1, nbch);
         if (m < 3) continue;
-        zu_teng3dpoint* first = nullptr;
-        zu_teng3dpoint* prev = nullptr;
-        for (int32_t i = 0; i < m; ++i) {
-            auto* p = static_cast<zu_teng3dpoint*>(zu_memarray_alloc(e.pointpool));
-            *p = cur[i];
-            if (e.flag & ZU_ENG3D_CAMERACLIPPED) {
-                const float depth = 1.0f / p->z;
-                const float back = depth / 65536.0f;
-                p->x = (p->x - e.centrex) * depth * e.factor;
-                p->y = (p->y - e.centrey) * depth * e.factor;
-                p->z = depth;
-                p->red *= back;
-                p->green *= back;
-                p->blue *= back;
-                for (int32_t ch = 0; ch < nbch; ++ch) {
-                    p->u[ch] *= back;
-                    p->v[ch] *= back;
-                }
-            }
-            p->next = nullptr;
-            if (prev) prev->next = p;
-            else first = p;
-            prev = p;
-        }
+        const bool back = (e.flag & ZU_ENG3D_CAMERACLIPPED) != 0;
+        zu_teng3dpoint* first = takechain(m, [&](int32_t i, zu_teng3dpoint& p) {
+            p = cur[i];
+            // Camera space takes the attributes back to the 0-255 scale.
+            if (back) backtocamera(p, nbch, 1.0f / 65536.0f);
+        });
         queueface(object, face, newcell(face, m, first));
     }
 }

@@ -47,6 +47,24 @@ void drawall(zu_teng3dface* face)
     freeface(face);
 }
 
+// Empties a list and gives its first face.
+zu_teng3dface* take(zu_teng3dface*& list)
+{
+    zu_teng3dface* f = list;
+    list = nullptr;
+    return f;
+}
+
+// Draws and frees every face of a list, from the front.
+void drawlist(zu_teng3dface* list)
+{
+    while (list) {
+        zu_teng3dface* next = list->next;
+        drawall(list);
+        list = next;
+    }
+}
+
 void queued()
 {
     if (++ptr_teng3d.nbqueued >= ptr_teng3d.facebudget) {
@@ -74,6 +92,24 @@ void grow(zu_tmemarray*& pool, int32_t& overflow, int32_t cellsize)
     if (cells > INT32_MAX) cells = INT32_MAX;
     pool = zu_memarray_new(cellsize, static_cast<int32_t>(cells));
     overflow = 0;
+}
+
+// Draws channel ch of every face of the list; faces with a further channel go
+// onto the front of the next list, the others are freed.
+void passover(zu_teng3dface* list, int32_t ch, zu_teng3dface** next)
+{
+    while (list) {
+        zu_teng3dface* f = list;
+        list = f->next;
+        zu_eng3d_draw3d(f, ch);
+        if (ch == 0) count(f);
+        if (next && f->nbchannel > ch + 1) {
+            f->next = *next;
+            *next = f;
+        } else {
+            freeface(f);
+        }
+    }
 }
 
 // The whole-view sprite of the brightness and contrast overlay.
@@ -167,65 +203,20 @@ void zu_eng3d_draw3d(zu_teng3dface* face, int32_t channel)
 void zu_eng3d_update3d()
 {
     zu_teng3d& e = ptr_teng3d;
-    zu_teng3dface* list = e.pass[0];
-    e.pass[0] = nullptr;
+    zu_teng3dface* list = take(e.pass[0]);
     if (!list) return;
     if (!(e.flag & ZU_ENG3D_HARDWARE)) {
-        while (list) {
-            zu_teng3dface* next = list->next;
-            drawall(list);
-            list = next;
-        }
+        drawlist(list);
         return;
     }
     // Pass k draws channel k of every face still held; each pass walks its
     // list from the front, so it draws in the reverse order of the one before.
-    for (zu_teng3dface* f = list; f;) {
-        zu_teng3dface* next = f->next;
-        zu_eng3d_draw3d(f, 0);
-        count(f);
-        if (f->nbchannel > 1) {
-            f->next = e.pass[1];
-            e.pass[1] = f;
-        } else {
-            freeface(f);
-        }
-        f = next;
-    }
-    list = e.pass[1];
-    e.pass[1] = nullptr;
-    for (zu_teng3dface* f = list; f;) {
-        zu_teng3dface* next = f->next;
-        zu_eng3d_draw3d(f, 1);
-        if (f->nbchannel > 2) {
-            f->next = e.pass[2];
-            e.pass[2] = f;
-        } else {
-            freeface(f);
-        }
-        f = next;
-    }
-    list = e.pass[2];
-    e.pass[2] = nullptr;
-    for (zu_teng3dface* f = list; f;) {
-        zu_teng3dface* next = f->next;
-        zu_eng3d_draw3d(f, 2);
-        if (f->nbchannel > 3) {
-            f->next = e.pass[1];
-            e.pass[1] = f;
-        } else {
-            freeface(f);
-        }
-        f = next;
-    }
-    list = e.pass[1];
-    e.pass[1] = nullptr;
-    for (zu_teng3dface* f = list; f;) {
-        zu_teng3dface* next = f->next;
-        zu_eng3d_draw3d(f, 3);
-        freeface(f);
-        f = next;
-    }
+    // Faces with more channels move on to the next pass's list; the fourth
+    // channels wait in list 1 again.
+    passover(list, 0, &e.pass[1]);
+    passover(take(e.pass[1]), 1, &e.pass[2]);
+    passover(take(e.pass[2]), 2, &e.pass[1]);
+    passover(take(e.pass[1]), 3, nullptr);
 }
 
 void zu_eng3d_end3d()
@@ -239,15 +230,7 @@ void zu_eng3d_end3d()
     if (e.depth > 0 || !e.installed) return;
     zu_eng3d_update3d();
     // Farther buckets first; each bucket empties as it is drawn.
-    for (int32_t b = e.buckethigh; b >= e.bucketlow; --b) {
-        zu_teng3dface* f = e.bucket[b];
-        e.bucket[b] = nullptr;
-        while (f) {
-            zu_teng3dface* next = f->next;
-            drawall(f);
-            f = next;
-        }
-    }
+    for (int32_t b = e.buckethigh; b >= e.bucketlow; --b) drawlist(take(e.bucket[b]));
     e.bucketlow = ZU_ENG3D_NOBUCKETLOW;
     e.buckethigh = ZU_ENG3D_NOBUCKETHIGH;
     e.backend.stop();

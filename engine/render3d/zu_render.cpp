@@ -3,11 +3,9 @@
 // back end's entries in zu_render_soft.cpp.
 #include "zu_render.h"
 
-#include <utility>
-
 #include "zu_dsp.h"
 #include "zu_eng3d.h"
-#include "zu_eng3d_clip.h"
+#include "zu_eng3d_poly.h"
 #include "zu_material3d.h"
 #include "zu_memarray.h"
 #include "zu_numeric.h"
@@ -26,11 +24,13 @@ namespace {
 
 constexpr const char* kSource = "zu_render";
 
-using zu_eng3d_clip::clipring;
-using zu_eng3d_clip::clipstrip;
-using zu_eng3d_clip::facing;
-using zu_eng3d_clip::finite3;
-using zu_eng3d_clip::side;
+using zu_eng3d_poly::clipring;
+using zu_eng3d_poly::cliprect;
+using zu_eng3d_poly::copyattributes;
+using zu_eng3d_poly::takechain;
+using zu_eng3d_poly::facing;
+using zu_eng3d_poly::finite3;
+using zu_eng3d_poly::side;
 
 int32_t freecells(zu_tmemarray* pool) { return pool ? zu_memarray_getnbfreecell(pool) : 0; }
 
@@ -40,23 +40,6 @@ struct Seen {
     float x, y, z;
     float sx, sy;
 };
-
-// Takes m point cells chained in order, filled by fill(i, cell).
-template <class Fill>
-zu_teng3dpoint* takechain(int32_t m, Fill fill)
-{
-    zu_teng3dpoint* first = nullptr;
-    zu_teng3dpoint* prev = nullptr;
-    for (int32_t i = 0; i < m; ++i) {
-        auto* p = static_cast<zu_teng3dpoint*>(zu_memarray_alloc(ptr_teng3d.pointpool));
-        fill(i, *p);
-        p->next = nullptr;
-        if (prev) prev->next = p;
-        else first = p;
-        prev = p;
-    }
-    return first;
-}
 
 // Builds the face cell of the polygon and queues it.
 void queue(zu_teng3dpoint* first, int32_t nbpoint, int32_t key)
@@ -113,13 +96,7 @@ void endcamera(int32_t n)
         p.x = v.z * (v.x - 128.0f) * sx;
         p.y = v.z * (v.y - 128.0f) * sy;
         p.z = v.z;
-        p.red = v.red;
-        p.green = v.green;
-        p.blue = v.blue;
-        for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
-            p.u[ch] = v.u[ch];
-            p.v[ch] = v.v[ch];
-        }
+        copyattributes(v, p);
     });
     queue(first, n, k);
 }
@@ -343,7 +320,7 @@ void zu_render_end()
     if (!key) return;
     if (type == ZU_RENDER_WORLDCULL) {
         const bool front = (inside && road2)
-                               ? zu_eng3d_clip::facingby(count, [&](int32_t i) { return seen[i].sx; },
+                               ? zu_eng3d_poly::facingby(count, [&](int32_t i) { return seen[i].sx; },
                                                          [&](int32_t i) { return seen[i].sy; })
                                : facing(a, count);
         if (!front) return;
@@ -352,33 +329,18 @@ void zu_render_end()
 
     if (road2) {
         zu_teng3dpoint* first = takechain(n, [&](int32_t i, zu_teng3dpoint& p) {
-            const zu_teng3dpoint& v = b[i];
             p.x = seen[i].x;
             p.y = seen[i].y;
             p.z = seen[i].z;
-            p.red = v.red;
-            p.green = v.green;
-            p.blue = v.blue;
-            for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
-                p.u[ch] = v.u[ch];
-                p.v[ch] = v.v[ch];
-            }
+            copyattributes(b[i], p);
         });
         queue(first, n, key);
         return;
     }
 
     // Road 1: clip to the rectangle, the first pass into the immediate array.
-    zu_teng3dpoint* cur = a;
-    zu_teng3dpoint* other = e.vertexb;
-    if (minx < e.fxmin || maxx > e.fxmax1) {
-        count = clipstrip(cur, count, other, 0, e.fxmin, e.fxmax1, nbch);
-        std::swap(cur, other);
-    }
-    if (count >= 3 && (miny < e.fymin || maxy > e.fymax1)) {
-        count = clipstrip(cur, count, other, 1, e.fymin, e.fymax1, nbch);
-        std::swap(cur, other);
-    }
+    const zu_teng3dpoint* cur =
+        cliprect(a, e.vertexb, count, minx < e.fxmin || maxx > e.fxmax1, miny < e.fymin || maxy > e.fymax1, nbch);
     if (count < 3) return;
     if (count > freecells(e.pointpool)) {
         e.pointoverflow = 1;
@@ -390,26 +352,9 @@ void zu_render_end()
         p.x = c.x;
         p.y = c.y;
         p.z = c.z;
-        p.red = c.red;
-        p.green = c.green;
-        p.blue = c.blue;
-        for (int32_t ch = 0; ch < ZU_RENDER_NBCHANNEL; ++ch) {
-            p.u[ch] = c.u[ch];
-            p.v[ch] = c.v[ch];
-        }
-        if (back) {
-            const float depth = 1.0f / p.z;
-            p.x = (p.x - e.centrex) * depth * e.factor;
-            p.y = (p.y - e.centrey) * depth * e.factor;
-            p.z = depth;
-            p.red *= depth;
-            p.green *= depth;
-            p.blue *= depth;
-            for (int32_t ch = 0; ch < nbch; ++ch) {
-                p.u[ch] *= depth;
-                p.v[ch] *= depth;
-            }
-        }
+        copyattributes(c, p);
+        // Camera space keeps the attributes on the 65536 scale.
+        if (back) zu_eng3d_poly::backtocamera(p, nbch, 1.0f);
     });
     queue(first, count, key);
 }

@@ -19,6 +19,13 @@ struct Object {
     std::vector<zu_tmaterial3d> materials = std::vector<zu_tmaterial3d>(2);
 
     void point(float x, float y, float z) { source.insert(source.end(), {x, y, z}); }
+    // Three points facing the viewer at depth z.
+    void triangle(float z)
+    {
+        point(0, 0, z);
+        point(0, 1, z);
+        point(1, 0, z);
+    }
     // A face on the given points with per-corner u = 10 + corner, v = 20.
     zu_tobj3dface& face(const std::vector<uint32_t>& points, int32_t nbchannel = 1, int32_t mode = ZU_RENDER_FLAT)
     {
@@ -98,9 +105,7 @@ TEST_F(Eng3dFaceTest, DepthLimits)
         zu_test_resetall();
         setup(r.flags);
         Object o;
-        o.point(0, 0, 10);
-        o.point(0, 1, 10);
-        o.point(1, 0, 10);
+        o.triangle(10);
         o.face({0, 1, 2});
         o.bind();
         for (int32_t depth : {32767, 40000, 0, -3}) {
@@ -205,9 +210,7 @@ TEST_F(Eng3dFaceTest, TextureAnimation)
             zu_test_resetall();
             setup(road.flags);
             Object o;
-            o.point(0, 0, 4);
-            o.point(0, 1, 4);
-            o.point(1, 0, 4);
+            o.triangle(4);
             o.face({0, 1, 2}, 1, ZU_RENDER_MAP).material[0] = 1;
             o.materials[1].animtype = c.type;
             o.materials[1].animspeed = c.speed;
@@ -232,9 +235,7 @@ TEST_F(Eng3dFaceTest, BlockAnimationMovesBetweenBlocks)
 {
     setup(kHardware);
     Object o;
-    o.point(0, 0, 4);
-    o.point(0, 1, 4);
-    o.point(1, 0, 4);
+    o.triangle(4);
     o.face({0, 1, 2}, 1, ZU_RENDER_MAP).material[0] = 0;
     o.corners[0].u[0] = 70.5f;
     o.materials[0].animtype = ZU_MATERIAL3D_ANIMBLOCK;
@@ -252,9 +253,7 @@ TEST_F(Eng3dFaceTest, AnimatedLastChannelKeepsItsCoordinates)
 {
     setup(kHardware);
     Object o;
-    o.point(0, 0, 4);
-    o.point(0, 1, 4);
-    o.point(1, 0, 4);
+    o.triangle(4);
     zu_tobj3dface& f = o.face({0, 1, 2}, 2, ZU_RENDER_MAP);
     f.material[0] = f.material[1] = 0;
     o.materials[0].animtype = ZU_MATERIAL3D_ANIMSCROLL;
@@ -272,9 +271,7 @@ TEST_F(Eng3dFaceTest, BrokenFacesAreDroppedOrMadeSafe)
 {
     setup(kHardware);
     Object o;
-    o.point(0, 0, 4);
-    o.point(0, 1, 4);
-    o.point(1, 0, 4);
+    o.triangle(4);
     o.face({0, 1, 2});
     o.face({0, 1, 3});  // a corner beyond the points
     o.face({0, 1, 2}, 9, 200).material[0] = 7;
@@ -301,9 +298,7 @@ TEST_F(Eng3dFaceTest, ObjectsDrawnAtOnceBypassThePools)
         zu_test_resetall();
         setup(road.flags);
         Object o;
-        o.point(0, 0, 4);
-        o.point(0, 1, 4);
-        o.point(1, 0, 4);
+        o.triangle(4);
         o.face({0, 1, 2}, 1, ZU_RENDER_GOUR).flag = ZU_OBJ3DFACE_TWOSIDED;
         o.bind();
         o.obj.flag = ZU_OBJ3D_FASTGEOM;

@@ -47,6 +47,17 @@ protected:
         zu_eng3d_end3d();
         return zu_testrecord3d_polygons();
     }
+    // A screen triangle whose first vertex has two channels, the second one.
+    static void twochannels()
+    {
+        zu_render_begin(ZU_RENDER_SCREEN);
+        zu_render_vertex(0, 0, 5, 0, 0, 0);
+        zu_render_mapchannel(1, 2);
+        zu_render_mapchannel(3, 4);
+        zu_render_vertex(100, 0, 5, 0, 0, 0);
+        zu_render_mapchannel(5, 6);
+        zu_render_vertex(0, 100, 5, 0, 0, 0);
+    }
     static std::vector<float> column(const zu_trecord3dpoly& p, int32_t k)
     {
         std::vector<float> out;
@@ -167,13 +178,7 @@ TEST_F(RenderImmediateTest, VerticesAndChannels)
     EXPECT_EQ(ptr_trenderdirect.nbchannel, 0);
     for (int32_t i = 0; i < 300; ++i) zu_render_vertex(static_cast<float>(i), 0, 5, 0, 0, 0);
     EXPECT_EQ(ptr_teng3d.nbvertex, 256);
-    zu_render_begin(ZU_RENDER_SCREEN);
-    zu_render_vertex(0, 0, 5, 0, 0, 0);
-    zu_render_mapchannel(1, 2);
-    zu_render_mapchannel(3, 4);
-    zu_render_vertex(100, 0, 5, 0, 0, 0);
-    zu_render_mapchannel(5, 6);
-    zu_render_vertex(0, 100, 5, 0, 0, 0);
+    twochannels();
     for (int32_t i = 0; i < 6; ++i) zu_render_mapchannel(7, 8);  // a fifth and sixth: nothing
     EXPECT_EQ(ptr_trenderdirect.nbchannel, 4);
     EXPECT_EQ(ptr_trenderdirect.currentchannel, 4);
@@ -188,13 +193,7 @@ TEST_F(RenderImmediateTest, VerticesAndChannels)
     zu_render_shader(1, 0, 255, 2, 0, 0, ZU_RENDER_MAPADD);
     zu_testrecord3d_clear();
     zu_eng3d_begin3d();
-    zu_render_begin(ZU_RENDER_SCREEN);
-    zu_render_vertex(0, 0, 5, 0, 0, 0);
-    zu_render_mapchannel(1, 2);
-    zu_render_mapchannel(3, 4);
-    zu_render_vertex(100, 0, 5, 0, 0, 0);
-    zu_render_mapchannel(5, 6);
-    zu_render_vertex(0, 100, 5, 0, 0, 0);
+    twochannels();
     zu_render_end();
     // Two vertices queue nothing; no texture coordinates make one channel.
     zu_render_begin(ZU_RENDER_SCREEN);

@@ -1,5 +1,6 @@
-// Polygon clipping shared by the renderer's face submission and the render
-// module's immediate polygons (private to the render3d folder).
+// Polygon helpers shared by the renderer's face submission and the render
+// module's immediate polygons (private to the render3d folder): clipping,
+// the facing test and chains of point cells.
 //
 // Every clip stage follows one rule. Each vertex lies on side -1 (before the
 // low plane), 0 (inside) or +1 (beyond the high plane). For each edge P -> Q
@@ -10,10 +11,12 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "zu_eng3d.h"
+#include "zu_memarray.h"
 
-namespace zu_eng3d_clip {
+namespace zu_eng3d_poly {
 
 // Side of a value against [low, high].
 inline int32_t side(float value, float low, float high) { return value < low ? -1 : (value > high ? 1 : 0); }
@@ -90,6 +93,25 @@ inline int32_t clipstrip(const zu_teng3dpoint* src, int32_t n, zu_teng3dpoint* d
     return m;
 }
 
+// Clips the polygon a[0 .. m) to the clip rectangle: against both vertical
+// edges when it crosses one of them, then against both horizontal edges,
+// each pass from one array into the other. Returns the array holding the
+// result and leaves its count in m (below 3: nothing worth drawing).
+inline zu_teng3dpoint* cliprect(zu_teng3dpoint* a, zu_teng3dpoint* b, int32_t& m, bool crossx, bool crossy,
+                                int32_t nbchannel)
+{
+    const zu_teng3d& e = ptr_teng3d;
+    if (crossx) {
+        m = clipstrip(a, m, b, 0, e.fxmin, e.fxmax1, nbchannel);
+        std::swap(a, b);
+    }
+    if (m >= 3 && crossy) {
+        m = clipstrip(a, m, b, 1, e.fymin, e.fymax1, nbchannel);
+        std::swap(a, b);
+    }
+    return a;
+}
+
 // 1 when some fan triangle (p0, pj+1, pj+2) of the m points runs
 // counter-clockwise on the screen (y downwards): the polygon faces the viewer.
 // x(i) and y(i) give the screen position of point i.
@@ -109,7 +131,58 @@ inline bool facing(const zu_teng3dpoint* p, int32_t m)
     return facingby(m, [&](int32_t i) { return p[i].x; }, [&](int32_t i) { return p[i].y; });
 }
 
+// Takes m point cells from the renderer's point pool, chained in order, each
+// filled by fill(i, cell); the caller made sure the pool holds them.
+template <class Fill>
+inline zu_teng3dpoint* takechain(int32_t m, Fill fill)
+{
+    zu_teng3dpoint* first = nullptr;
+    zu_teng3dpoint* prev = nullptr;
+    for (int32_t i = 0; i < m; ++i) {
+        auto* p = static_cast<zu_teng3dpoint*>(zu_memarray_alloc(ptr_teng3d.pointpool));
+        fill(i, *p);
+        p->next = nullptr;
+        if (prev) prev->next = p;
+        else first = p;
+        prev = p;
+    }
+    return first;
+}
+
+// Copies the colours and the texture coordinates of every channel (all four:
+// fixed-size copies stay inline).
+inline void copyattributes(const zu_teng3dpoint& from, zu_teng3dpoint& to)
+{
+    to.red = from.red;
+    to.green = from.green;
+    to.blue = from.blue;
+    for (int32_t ch = 0; ch < 4; ++ch) {
+        to.u[ch] = from.u[ch];
+        to.v[ch] = from.v[ch];
+    }
+}
+
+// Turns a screen-space cell (z = 1 / depth) back into camera space for a back
+// end that takes clipped camera-space vertices; the attributes are multiplied
+// by depth x scale.
+inline void backtocamera(zu_teng3dpoint& p, int32_t nbchannel, float scale)
+{
+    const zu_teng3d& e = ptr_teng3d;
+    const float depth = 1.0f / p.z;
+    const float k = depth * scale;
+    p.x = (p.x - e.centrex) * depth * e.factor;
+    p.y = (p.y - e.centrey) * depth * e.factor;
+    p.z = depth;
+    p.red *= k;
+    p.green *= k;
+    p.blue *= k;
+    for (int32_t ch = 0; ch < nbchannel; ++ch) {
+        p.u[ch] *= k;
+        p.v[ch] *= k;
+    }
+}
+
 // 1 when every value is finite.
 inline bool finite3(float a, float b, float c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 
-}  // namespace zu_eng3d_clip
+}  // namespace zu_eng3d_poly
