@@ -40,10 +40,13 @@ constexpr int32_t kDiscMessageNoDisc = 2;
 
 zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
 
-// STAND-IN save storage and voice flag: in memory until their modules exist.
+// STAND-IN save storage, voice flag and extension options: in memory until
+// their modules exist.
 struct DriverStandIns {
     std::map<std::string, std::vector<uint8_t>> memorycard;
     int32_t soundenabled = 0;
+    // Capability ids 1 to 10: 1 unless a test said otherwise.
+    int32_t capability[11] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 DriverStandIns s_standin;
 
@@ -613,8 +616,8 @@ int32_t soundinit()
 void soundreset() { s_standin.soundenabled = 0; }
 
 // STAND-IN until the console's options are built: the capability ids 1 to 10
-// answer 1; every other id is unknown.
-int32_t extgetint(int32_t id) { return (id >= 1 && id <= 10) ? 1 : 0; }
+// answer 1 (tests may change them); every other id is unknown.
+int32_t extgetint(int32_t id) { return (id >= 1 && id <= 10) ? s_standin.capability[id] : 0; }
 
 // The 3D back end is a STAND-IN until the host graphics processor exists:
 // its rows stay empty, so nothing is drawn and nothing is kept.
@@ -658,3 +661,8 @@ constexpr zu_tdriverbackend kBackend = {
 }  // namespace
 
 void zu_cppdriver::link() { zu_driver_setbackend(&kBackend); }
+
+void zu_cppdriver::setcapability_for_test(int32_t id, int32_t value)
+{
+    if (id >= 1 && id <= 10) s_standin.capability[id] = value;
+}

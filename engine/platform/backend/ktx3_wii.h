@@ -139,6 +139,10 @@ public:
     static void setflags(uint32_t flags);
     static uint32_t getflags();
 
+    // Test control of the stand-in extension options: the answer of
+    // capability id 1 to 10 (all 1 after the reset).
+    static void setcapability_for_test(int32_t id, int32_t value);
+
     // Back to program start: drops the pending read, hands the MEM1 block back
     // to the driver port (given back after the heap manager) and clears the
     // record.
