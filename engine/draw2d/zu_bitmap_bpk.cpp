@@ -33,6 +33,7 @@
 #include <cstring>
 
 #include "zu_bitmap.h"
+#include "zu_bitmap_format.h"
 #include "zu_bitmap_pixel.h"
 #include "zu_crunch.h"
 #include "zu_file.h"
@@ -402,12 +403,9 @@ void zu_bitmap_savechunck(zu_tbitmap* b, int32_t file)
 
 zu_tbitmap* zu_bitmap_load(const char* name)
 {
-    if (!name) return nullptr;
     int32_t file = -1;
-    if (zu_file_open(name, &file, ZU_FILE_READ) < 0 || file < 0) return nullptr;
-    zu_file_seek(file, 0, ZU_FILE_SEEK_END);
-    const int32_t size = zu_file_getpos(file);
-    zu_file_seek(file, 0, ZU_FILE_SEEK_START);
+    const int32_t size = zu_bitmap_formatopen(name, &file);
+    if (file < 0) return nullptr;
     zu_tbitmap* b = zu_bitmap_loadchunck(file, size, 0);
     zu_file_close(file);
     return b;

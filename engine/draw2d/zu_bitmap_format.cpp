@@ -18,14 +18,24 @@ void zu_bitmap_formaterror(const char* reader, const char* what, const char* nam
 
 zu_tbitmapfilebytes::~zu_tbitmapfilebytes() { zu_mem_deallocdebug(data_, ZU_BITMAP_SRC, __LINE__); }
 
+int32_t zu_bitmap_formatopen(const char* name, int32_t* file)
+{
+    *file = -1;
+    if (!name || zu_file_open(name, file, ZU_FILE_READ) < 0 || *file < 0) {
+        *file = -1;
+        return -1;
+    }
+    zu_file_seek(*file, 0, ZU_FILE_SEEK_END);
+    const int32_t size = zu_file_getpos(*file);
+    zu_file_seek(*file, 0, ZU_FILE_SEEK_START);
+    return size;
+}
+
 bool zu_tbitmapfilebytes::read(const char* name, const char* reader)
 {
-    if (!name) return false;
     int32_t file = -1;
-    if (zu_file_open(name, &file, ZU_FILE_READ) < 0 || file < 0) return false;
-    zu_file_seek(file, 0, ZU_FILE_SEEK_END);
-    const int32_t size = zu_file_getpos(file);
-    zu_file_seek(file, 0, ZU_FILE_SEEK_START);
+    const int32_t size = zu_bitmap_formatopen(name, &file);
+    if (file < 0) return false;
     if (size <= 0) {
         zu_file_close(file);
         zu_bitmap_formaterror(reader, "empty file", name);

@@ -22,6 +22,10 @@
 
 #include "zu_bitmap.h"
 
+// Opens the named file for reading at its start and gives its size, or -1
+// (nothing open, *file -1) when it cannot be opened.
+int32_t zu_bitmap_formatopen(const char* name, int32_t* file);
+
 // A whole file read into engine memory.
 class zu_tbitmapfilebytes {
 public:
