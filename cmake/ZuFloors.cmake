@@ -7,7 +7,10 @@
 # A floor links only the floors below it and sees only their headers, so an
 # include of a higher floor's header does not compile. A folder belongs to one
 # floor; a subfolder is its own folder (engine/files/sys is not engine/files).
-set(ZU_FLOORS host ground files script draw2d input winbox render3d scene3d media world tools backend framework game)
+#
+# The renderer and the scenes share one floor: the renderer's face submission
+# reads the scene records and the scene modules call the renderer.
+set(ZU_FLOORS host ground files script draw2d input winbox render3d media world tools backend framework game)
 
 set(ZU_FLOOR_host platform/host)
 set(ZU_FLOOR_ground engine/foundation engine/files/sys engine/platform/port)
@@ -16,8 +19,7 @@ set(ZU_FLOOR_script engine/script)
 set(ZU_FLOOR_draw2d engine/draw2d)
 set(ZU_FLOOR_input engine/platform/input)
 set(ZU_FLOOR_winbox engine/winbox)
-set(ZU_FLOOR_render3d engine/render3d)
-set(ZU_FLOOR_scene3d engine/scene3d)
+set(ZU_FLOOR_render3d engine/render3d engine/scene3d)
 set(ZU_FLOOR_media engine/media)
 set(ZU_FLOOR_world engine/world)
 set(ZU_FLOOR_tools engine/tools)

@@ -16,6 +16,15 @@
 //   zu_bitmap_resize.cpp   canvas change and the two resamplers
 //   zu_bitmap_pack.cpp     packing kinds 0 to 11 and lazy unpacking
 //   zu_bitmap_bpk.cpp      the BMPK chunk format, load and save by extension
+//   zu_bitmap_format.cpp   what the foreign-format readers share (whole-file
+//                          reads, checks, console lines)
+//   zu_bitmap_bpq.cpp      the older paint format .bpq and the texture cache .txc
+//   zu_bitmap_iffpcx.cpp   IFF (PBM) and PCX pictures
+//   zu_bitmap_gif.cpp      GIF pictures and the LZW coder
+//   zu_bitmap_tgabmp.cpp   TGA and BMP pictures
+//   zu_bitmap_dds.cpp      DDS surfaces of DXT1, DXT3 and DXT5 blocks
+//   zu_bitmap_filter.cpp   smoothing, height and normal maps, shifts, flips and
+//                          quarter turns
 //
 // Decisions of this module:
 // - zu_bitmap_reset() brings the module state to what zu_bitmap_install() sets
@@ -243,6 +252,88 @@ void zu_bitmap_setfontquery(zu_tbitmapfontquery query);  // null removes it; the
 
 // Registers the bitmaps with the block packer of the compression module.
 void zu_bitmap_link();
+
+// --- foreign image formats ---
+// Readers take a file name and answer a new record named after the file (its
+// name part without the extension), or null: silently when the file cannot be
+// opened, with a console line when it exists but is refused (a variant the
+// reader does not take, or damaged data). Every size, count, offset and run
+// is checked against the bytes the file really holds; no reader ever reads
+// past the file or writes past the picture.
+zu_tbitmap* zu_bitmap_loadbpq(const char* name);
+zu_tbitmap* zu_bitmap_loadtxc(const char* name);
+zu_tbitmap* zu_bitmap_loadiff(const char* name);  // ".iff" and ".lbm", form type PBM
+zu_tbitmap* zu_bitmap_loadpcx(const char* name);
+zu_tbitmap* zu_bitmap_loadgif(const char* name);
+zu_tbitmap* zu_bitmap_loadtga(const char* name);
+zu_tbitmap* zu_bitmap_loadbmp(const char* name);
+zu_tbitmap* zu_bitmap_loaddds(const char* name);
+// Writers work on a copy of the bitmap (the caller's is left as it was) and
+// replace the file only once it is written; nothing for a null bitmap.
+void zu_bitmap_savebpq(zu_tbitmap* b, const char* name);
+void zu_bitmap_savetxc(zu_tbitmap* b, const char* name);
+void zu_bitmap_savegif(zu_tbitmap* b, const char* name);
+void zu_bitmap_savetga(zu_tbitmap* b, const char* name);
+
+// Run-length decoders: read at most insize bytes at *source, write exactly
+// outsize bytes at *destination, advance both pointers past what they used.
+// Answer 0, or -1 when the input ends (or a run would not fit) before the
+// output is full; what was decoded stays written.
+// IFF ByteRun1: n above 128 repeats the next byte 257 - n times, else copies n + 1 bytes.
+int32_t zu_bitmap_iffdecrunch(const uint8_t** source, uint8_t** destination, int32_t outsize, int32_t insize);
+// PCX: a byte above 192 repeats the next byte (byte - 192) times, else is a pixel.
+int32_t zu_bitmap_pcxdecrunch(const uint8_t** source, uint8_t** destination, int32_t outsize, int32_t insize);
+// TGA packets of pixelsize-byte pixels: h of 128 or more repeats one pixel
+// (h & 127) + 1 times, else h + 1 pixels follow.
+int32_t zu_bitmap_tgadecrunch(const uint8_t** source, uint8_t** destination, int32_t outsize, int32_t pixelsize,
+                              int32_t insize);
+// GIF LZW image data (minimum code size byte, then sub-blocks) into a
+// width x height 8-bit picture, interlaced when flags has bit 0x40. Answers
+// the number of rows completed; rows never reached are left as they were.
+int32_t zu_bitmap_gifdecrunch(const uint8_t* data, int32_t size, uint8_t* picture, int32_t width, int32_t height,
+                              int32_t flags);
+// Finds the IFF chunk with the tag (any case) by scanning the file byte by
+// byte from *start while below *end. Answers 0 with *start at the tag and *end
+// past the chunk, or -1 (not found, a range outside the file, or a chunk that
+// runs past the file's end).
+int32_t zu_bitmap_findchunkiff(const char* name, const char* tag, int32_t* start, int32_t* end);
+
+// Texture-cache services of the 3D layer, which registers them at its link
+// (null removes them; the reset keeps them). Without them .txc files neither
+// load nor save.
+struct zu_tbitmaptexturecache {
+    // Alpha flag and first stored size of a .txc file; answers 1, or 0.
+    int32_t (*getinfotxc)(const char* name, int32_t* alpha, int32_t* size);
+    // New unpacked bitmap of texture kind 0..7 at that size, or null.
+    zu_tbitmap* (*loadtxc)(const char* name, int32_t kind, int32_t size);
+    int32_t (*getcachedtexturedirectorymask)(int32_t kind);
+    void (*setcachedtexturedirectorymask)(int32_t kind, int32_t on);
+    void (*setcachedtexturedirectorymipmap)(int32_t on);
+    void (*checkbitmap)(zu_tbitmap* b, int32_t flag);
+    void (*generatetxc)(zu_tbitmap* b, const char* name);
+};
+void zu_bitmap_settexturecache(const zu_tbitmaptexturecache* cache);
+
+// --- filters, flips and rotations (zu_bitmap_filter.cpp) ---
+// Each works in place and does nothing for a null bitmap (the fast variants:
+// for a null destination or source). The fast variants read from a source the
+// caller holds; given the destination itself as source they work from a
+// private copy, like their in-place twins.
+void zu_bitmap_smooth(zu_tbitmap* b);
+void zu_bitmap_smoothmore(zu_tbitmap* b);
+void zu_bitmap_heighttonormalmap(zu_tbitmap* b);
+void zu_bitmap_normaltoheightmap(zu_tbitmap* b);
+void zu_bitmap_heighttoembossbumpmap1(zu_tbitmap* b);
+void zu_bitmap_heighttoembossbumpmap2(zu_tbitmap* b);
+// dst(x, y) = src((x - dx) mod W, (y - dy) mod H), W x H the destination's size.
+void zu_bitmap_fastshift(zu_tbitmap* dst, zu_tbitmap* src, int32_t dx, int32_t dy);
+void zu_bitmap_shift(zu_tbitmap* b, int32_t dx, int32_t dy);
+void zu_bitmap_fasthflip(zu_tbitmap* dst, zu_tbitmap* src);  // upside down
+void zu_bitmap_hflip(zu_tbitmap* b);
+void zu_bitmap_fastvflip(zu_tbitmap* dst, zu_tbitmap* src);  // mirrored left to right
+void zu_bitmap_vflip(zu_tbitmap* b);
+void zu_bitmap_rotateleft(zu_tbitmap* b);   // a quarter turn counter-clockwise
+void zu_bitmap_rotateright(zu_tbitmap* b);  // a quarter turn clockwise
 
 // Handle class over one record. The handle is the record's owner and is freed
 // by the record's delete callback when the record dies; nobody deletes it.

@@ -31,9 +31,9 @@
 // - A missing BMPK chunk gives null silently: callers probe for it.
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "zu_bitmap.h"
+#include "zu_bitmap_format.h"
 #include "zu_bitmap_pixel.h"
 #include "zu_crunch.h"
 #include "zu_file.h"
@@ -332,30 +332,31 @@ bool sameext(const char* a, const char* b)
     return *a == *b;
 }
 
-// STAND-IN: the foreign picture formats (.bpq, .txc, IFF, PCX, TGA, GIF, BMP,
-// DDS) are not built yet; their readers find nothing and their writers write
-// nothing.
-constexpr const char* kForeignLoad[] = {"bpq", "txc", "iff", "lbm", "pcx", "tga", "gif", "bmp", "dds"};
-constexpr const char* kForeignSave[] = {"tga", "gif", "bpq", "txc"};
-zu_tbitmap* foreignload(const char*, const char*) { return nullptr; }
-void foreignsave(zu_tbitmap*, const char* ext, const char*)
+// The foreign picture formats, in the order the fallback tries them.
+struct foreignformat {
+    const char* ext;
+    zu_tbitmap* (*load)(const char*);
+    void (*save)(zu_tbitmap*, const char*);  // null: no writer
+};
+constexpr foreignformat kForeign[] = {
+    {"bpq", zu_bitmap_loadbpq, zu_bitmap_savebpq}, {"txc", zu_bitmap_loadtxc, zu_bitmap_savetxc},
+    {"iff", zu_bitmap_loadiff, nullptr},           {"lbm", zu_bitmap_loadiff, nullptr},
+    {"pcx", zu_bitmap_loadpcx, nullptr},           {"tga", zu_bitmap_loadtga, zu_bitmap_savetga},
+    {"gif", zu_bitmap_loadgif, zu_bitmap_savegif}, {"bmp", zu_bitmap_loadbmp, nullptr},
+    {"dds", zu_bitmap_loaddds, nullptr},
+};
+
+const foreignformat* foreignof(const char* ext)
 {
-    char line[96];
-    std::snprintf(line, sizeof line, "zu_bitmap_saveall() error: the %s writer is not available", ext);
-    zu_report_printcolor(line, kErrorColor);
+    for (const foreignformat& f : kForeign)
+        if (sameext(ext, f.ext)) return &f;
+    return nullptr;
 }
 
 // STAND-IN: the native callback registry is not built yet, so no plug-in
 // ("zu_bitmap_extensionload" / "zu_bitmap_extensionsave") claims an extension.
 zu_tbitmap* pluginload(const char*, const char*) { return nullptr; }
 bool pluginsave(zu_tbitmap*, const char*, const char*) { return false; }
-
-bool inlist(const char* ext, const char* const* list, size_t n)
-{
-    for (size_t i = 0; i < n; i++)
-        if (sameext(ext, list[i])) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -402,12 +403,9 @@ void zu_bitmap_savechunck(zu_tbitmap* b, int32_t file)
 
 zu_tbitmap* zu_bitmap_load(const char* name)
 {
-    if (!name) return nullptr;
     int32_t file = -1;
-    if (zu_file_open(name, &file, ZU_FILE_READ) < 0 || file < 0) return nullptr;
-    zu_file_seek(file, 0, ZU_FILE_SEEK_END);
-    const int32_t size = zu_file_getpos(file);
-    zu_file_seek(file, 0, ZU_FILE_SEEK_START);
+    const int32_t size = zu_bitmap_formatopen(name, &file);
+    if (file < 0) return nullptr;
     zu_tbitmap* b = zu_bitmap_loadchunck(file, size, 0);
     zu_file_close(file);
     return b;
@@ -427,8 +425,9 @@ zu_tbitmap* zu_bitmap_loadall(const char* name)
     if (!name) return nullptr;
     const char* ext = extensionof(name);
     zu_tbitmap* b = nullptr;
+    const foreignformat* format = foreignof(ext);
     if (sameext(ext, "bpk")) b = zu_bitmap_load(name);
-    else if (inlist(ext, kForeignLoad, std::size(kForeignLoad))) b = foreignload(ext, name);
+    else if (format) b = format->load(name);
     else b = pluginload(ext, name);
     if (b) return b;
 
@@ -441,9 +440,9 @@ zu_tbitmap* zu_bitmap_loadall(const char* name)
     char path[kNameSize];
     std::snprintf(path, sizeof path, "%s.bpk", base);
     if (zu_file_getsize(path) > 0 && (b = zu_bitmap_load(path))) return b;
-    for (const char* other : kForeignLoad) {
-        std::snprintf(path, sizeof path, "%s.%s", base, other);
-        if ((b = foreignload(other, path))) {
+    for (const foreignformat& other : kForeign) {
+        std::snprintf(path, sizeof path, "%s.%s", base, other.ext);
+        if ((b = other.load(path))) {
             zu_bitmap_setname(b, filepart(base));
             return b;
         }
@@ -455,8 +454,9 @@ void zu_bitmap_saveall(zu_tbitmap* b, const char* name)
 {
     if (!b || !name) return;
     const char* ext = extensionof(name);
-    if (inlist(ext, kForeignSave, std::size(kForeignSave))) {
-        foreignsave(b, ext, name);
+    const foreignformat* format = foreignof(ext);
+    if (format && format->save) {
+        format->save(b, name);
         return;
     }
     if (!sameext(ext, "bpk") && pluginsave(b, ext, name)) return;

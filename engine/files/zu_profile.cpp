@@ -353,8 +353,7 @@ void sprite3d(int32_t i, float h, float w, int32_t r, int32_t g, int32_t b)
 {
     if (!s_render) return;
     s_render->shader(0, 0, 128, r, g, b, 3);
-    s_render->sprite(0, w * 0.5f, (h - 1.0f) * 0.5f + static_cast<float>(i) * h, zu_driver_getznearlimit(), w,
-                     h - 1.0f);
+    s_render->sprite(w * 0.5f, (h - 1.0f) * 0.5f + static_cast<float>(i) * h, zu_driver_getznearlimit(), w, h - 1.0f);
 }
 
 }  // namespace

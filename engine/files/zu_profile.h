@@ -126,9 +126,9 @@ struct zu_tprofilerender {
     int32_t (*getclippingymin)();
     int32_t (*getfastprinty)();
     void (*fastprint)(const char* text, int32_t color);
-    void (*shader)(int32_t channel, int32_t material, int32_t alpha, int32_t red, int32_t green, int32_t blue,
-                   int32_t mode);
-    void (*sprite)(int32_t unused, float x, float y, float z, float width, float height);
+    int32_t (*shader)(int32_t channel, int32_t material, int32_t alpha, int32_t red, int32_t green, int32_t blue,
+                      int32_t render);
+    void (*sprite)(float x, float y, float z, float width, float height);
 };
 // The font list that the 3D display prints with, with the font module's arguments.
 struct zu_tprofilefont {

@@ -12,6 +12,7 @@
 #include "host/host_os.h"
 #include "zu_driver.h"
 #include "zu_modules.h"
+#include "zu_testrecord3d.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void zu_test_resetall()
     // floors before the ones they stand on, the heap manager and the driver
     // last of all.
     zu_modules_reset();
+    zu_testrecord3d_clear();
 
     // The host last: the modules above may still hand blocks back to it.
     host::resetAll();

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <climits>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_testrecord3d.h"
 
 namespace {
 
@@ -191,7 +194,44 @@ TEST_F(ProfileTest, TimeLineWithoutAFrameShowsZeroPercent)
     EXPECT_EQ(line(ZU_PROFILE_SECTOR), "Sector: 0");
 }
 
-TEST_F(ProfileTest, DisplaysShowThreeLinesOutsideDebugMode)
+// The profiler's 3D displays draw through the renderer: a 256 x 256 screen
+// (render units are pixels) and the software road into the recording back
+// end. Each sprite comes back as one polygon; its colour is read back from
+// the screen-space vertex colours (value x 65536 / depth).
+struct Bar {
+    int32_t alpha, mode;
+    float red, green, blue;
+    float centrey, width, height;
+};
+
+class ProfileDisplayTest : public ProfileTest {
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        zu_testrecord3d_setup(256, 256, 0, 90);
+    }
+    static std::vector<Bar> display3d()
+    {
+        zu_eng3d_begin3d();
+        zu_profile_display3d();
+        zu_eng3d_end3d();
+        std::vector<Bar> out;
+        for (const zu_trecord3dpoly& p : zu_testrecord3d_polygons()) {
+            float x0 = p.v[0][0], x1 = x0, y0 = p.v[0][1], y1 = y0;
+            for (const auto& v : p.v) {
+                x0 = std::min(x0, v[0]), x1 = std::max(x1, v[0]);
+                y0 = std::min(y0, v[1]), y1 = std::max(y1, v[1]);
+            }
+            const float k = p.v[0][2] * 65536.0f;
+            out.push_back({p.alpha, p.mode, p.v[0][3] / k, p.v[0][4] / k, p.v[0][5] / k, (y0 + y1) * 0.5f, x1 - x0,
+                           y1 - y0});
+        }
+        return out;
+    }
+};
+
+TEST_F(ProfileDisplayTest, DisplaysShowThreeLinesOutsideDebugMode)
 {
     zu_tfont* bitmapfont = zu_font_standinnew(0, 8.0f, 8.0f);
     zu_tfont* font3d = zu_font_standinnew(2, 10.0f, 16.0f);
@@ -200,33 +240,28 @@ TEST_F(ProfileTest, DisplaysShowThreeLinesOutsideDebugMode)
     zu_sys_setdebugmode(0);
     latch();
     zu_profile_fastdisplay3d();
-    const auto& r = zu_render_standincalls();
-    ASSERT_EQ(r.size(), 3u);  // the bars go to the 2D screen
-    EXPECT_EQ(r[0].text.rfind("Fasttimer: ", 0), 0u);
-    EXPECT_EQ(r[1].text.rfind("Timer: ", 0), 0u);
-    EXPECT_EQ(r[2].text.rfind("Fps: ", 0), 0u);
-    EXPECT_EQ(r[0].i[0], 65535);
-    EXPECT_EQ(r[2].i[1], 24);
+    EXPECT_EQ(zu_render_getfastprinty(), 36);  // three debug lines
     EXPECT_EQ(ptr_tprofile.lock, 0);
 
-    zu_render_standinclear();
-    zu_profile_display3d();
+    const std::vector<Bar> bars = display3d();
     const auto& f = zu_font_standincalls();
     ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[2].font, font3d);
     EXPECT_FLOAT_EQ(f[2].y, 32.0f);
     // One yellow sprite for the timer line: width 256 * t / 40.
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].kind, zu_trenderstandincall::SHADER);
-    EXPECT_EQ(r[0].i[2], 128);
-    EXPECT_EQ(r[0].i[5], 0);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].alpha, 128);
+    EXPECT_EQ(bars[0].mode, ZU_RENDER_FLATTRANS);
+    EXPECT_FLOAT_EQ(bars[0].red, 255.0f);
+    EXPECT_FLOAT_EQ(bars[0].green, 255.0f);
+    EXPECT_FLOAT_EQ(bars[0].blue, 0.0f);
     const float t = static_cast<float>(zu_driver_gettimer());
-    EXPECT_FLOAT_EQ(r[1].f[3], 256.0f * t / 40.0f);
-    EXPECT_FLOAT_EQ(r[1].f[1], 7.5f + 2.0f * 16.0f);
-    EXPECT_FLOAT_EQ(r[1].f[4], 15.0f);
+    EXPECT_FLOAT_EQ(bars[0].width, 256.0f * t / 40.0f);
+    EXPECT_FLOAT_EQ(bars[0].centrey, 7.5f + 2.0f * 16.0f);
+    EXPECT_FLOAT_EQ(bars[0].height, 15.0f);
 }
 
-TEST_F(ProfileTest, DebugModeDisplaysEveryElementWithTimeBars)
+TEST_F(ProfileDisplayTest, DebugModeDisplaysEveryElementWithTimeBars)
 {
     zu_font_standinnew(3, 10.0f, 10.0f);
     zu_profile_enable();
@@ -237,28 +272,26 @@ TEST_F(ProfileTest, DebugModeDisplaysEveryElementWithTimeBars)
     zu_profile_endelementtime(ZU_PROFILE_BASE);
     host::clockAdvanceTicks(100);
     latch();
-    zu_profile_display3d();
+    const std::vector<Bar> bars = display3d();
     EXPECT_EQ(zu_font_standincalls().size(), size_t(ZU_PROFILE_NBSTANDARD));
     // Time bars: green, half the frame for "Base", full width 256.
     int32_t green = 0;
     float basewidth = -1.0f;
-    const auto& r = zu_render_standincalls();
-    for (size_t k = 0; k + 1 < r.size(); ++k)
-        if (r[k].kind == zu_trenderstandincall::SHADER && r[k].i[4] == 255 && r[k].i[3] == 0) {
+    for (const Bar& b : bars)
+        if (b.green == 255.0f && b.red == 0.0f) {
             ++green;
-            if (r[k + 1].f[1] == 4.5f + 8.0f * 10.0f) basewidth = r[k + 1].f[3];
+            if (b.centrey == 4.5f + 8.0f * 10.0f) basewidth = b.width;
         }
     EXPECT_EQ(green, 8);  // the eight time elements
     EXPECT_FLOAT_EQ(basewidth, 128.0f);
 }
 
-TEST_F(ProfileTest, Display3dNeedsAMaterialFont)
+TEST_F(ProfileDisplayTest, Display3dNeedsAMaterialFont)
 {
     zu_font_standinnew(1, 8.0f, 8.0f);
     zu_profile_enable();
-    zu_profile_display3d();
+    EXPECT_TRUE(display3d().empty());
     EXPECT_TRUE(zu_font_standincalls().empty());
-    EXPECT_TRUE(zu_render_standincalls().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "zu_eng3d.h"
 #include "zu_math.h"
 #include "zu_testfixture.h"
+#include "zu_testrecord3d.h"
 
 class GeometryTest : public ZuTest {};
 
@@ -217,6 +218,7 @@ TEST_F(GeometryTest, Projections)
 
 TEST_F(GeometryTest, CameraProjections)
 {
+    zu_testrecord3d_setup(650, 528, 0, 90);
     zu_eng3d_setclipping(0, 639, 0, 3, 32767);  // factor 0.5, centre (319, 1)
     zu_eng3d_setfov(2048);
     zu_tmatrix m;

@@ -6,6 +6,7 @@
 #include "zu_eng3d.h"
 #include "zu_math.h"
 #include "zu_testfixture.h"
+#include "zu_testrecord3d.h"
 
 class MathTest : public ZuTest {};
 
@@ -178,6 +179,7 @@ protected:
     void SetUp() override
     {
         ZuTest::SetUp();
+        zu_testrecord3d_setup(650, 528, 0, 90);
         zu_eng3d_setclipping(0, 639, 0, 3, 32767);
         zu_eng3d_setfov(2048);
     }

@@ -7,6 +7,7 @@
 #include "zu_eng3d.h"
 #include "zu_math.h"
 #include "zu_testfixture.h"
+#include "zu_testrecord3d.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ TEST_F(MatrixTest, InvertNormalizeInterpolate)
 
 TEST_F(MatrixTest, TransformsAndScreenProjection)
 {
+    zu_testrecord3d_setup(650, 528, 0, 90);
     zu_eng3d_setclipping(10, 649, 20, 23, 32767);  // factor 0.5, half size 319.5 x 1.5
     zu_eng3d_setfov(2048);
     zu_tmatrix m = rows(1, 0, 0, 0, 1, 0, 0, 0, 2);
@@ -507,6 +509,7 @@ TEST_F(Matrix4Test, QuaternionsAndTransforms)
     EXPECT_EQ(back.posz, 3.0f);
     EXPECT_NEAR(back.angz, -0.70710678f, 0.06f);  // read as untransposed: the conjugate
 
+    zu_testrecord3d_setup(650, 528, 0, 90);
     zu_eng3d_setclipping(0, 639, 0, 3, 32767);
     zu_eng3d_setfov(2048);  // factor 0.5
     float d[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 5, 1};

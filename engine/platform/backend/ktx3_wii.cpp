@@ -624,3 +624,4 @@ constexpr zu_tdriverbackend kBackend = {
 }  // namespace
 
 void zu_cppdriver::link() { zu_driver_setbackend(&kBackend); }
+

@@ -125,6 +125,8 @@ struct zu_tcppdriverglobal {
     // a number), so that a text is only ever read as the kind of text its
     // option takes.
     intptr_t extparameter[2] = {};
+    // Capability ids 1 to 10 a test turned off (bit id): they answer 0.
+    uint32_t capabilityoff = 0;
     int32_t extpointerid[2] = {};
     // Save data: the kind of the last error, the last flash result, the error
     // callback and the prepared banner record.
@@ -247,6 +249,10 @@ public:
     static void setsimulatederror(int32_t code);
     static void setflags(uint32_t flags);
     static uint32_t getflags();
+
+    // Test control of the capability options: the answer of capability id 1
+    // to 10, 0 or 1 (all 1 after the reset).
+    static void setcapability_for_test(int32_t id, int32_t value);
 
     // Back to program start: drops the pending read, hands the MEM1 block back
     // to the driver port (given back after the heap manager) and clears the

@@ -96,10 +96,17 @@ const void* zu_cppdriver::extpointer(int32_t word, int32_t id)
     return reinterpret_cast<const void*>(g().extparameter[word]);
 }
 
+void zu_cppdriver::setcapability_for_test(int32_t id, int32_t value)
+{
+    if (id < ZU_OPTION_FIRSTCAPABILITY || id > ZU_OPTION_LASTCAPABILITY) return;
+    if (value) g().capabilityoff &= ~(1u << id);
+    else g().capabilityoff |= 1u << id;
+}
+
 int32_t zu_cppdriver::extgetint(int32_t id)
 {
     const zu_tcppdriverglobal& d = g();
-    if (id >= ZU_OPTION_FIRSTCAPABILITY && id <= ZU_OPTION_LASTCAPABILITY) return 1;
+    if (id >= ZU_OPTION_FIRSTCAPABILITY && id <= ZU_OPTION_LASTCAPABILITY) return (d.capabilityoff >> id) & 1 ? 0 : 1;
     switch (id) {
         case ZU_OPTION_REMOTESAMPLES: {
             const int32_t ch = optionchannel();

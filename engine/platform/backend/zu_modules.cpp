@@ -20,6 +20,7 @@
 #include "zu_keyboard.h"
 #include "zu_localizer.h"
 #include "zu_lowmem.h"
+#include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_memsecure.h"
@@ -51,6 +52,12 @@ void sysreset()
 
 void memsecurereset() { zu_memsecure_reset(); }
 void winboxinstall() { zu_winbox_install(); }
+// The renderer is installed with the kernel's flags and face budget; at the
+// shut-down it is taken down only when it was installed.
+void eng3duninstall()
+{
+    if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+}
 
 using namespace zu_floor;
 
@@ -107,9 +114,10 @@ constexpr zu_tmodule kModules[] = {
     {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, nullptr},
     {"zu_winboxfont", kWinbox, nullptr, nullptr, nullptr, zu_winbox_freefont, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},
-    // ---- render3d ----
-    {"zu_eng3d", kRender3d, nullptr, nullptr, nullptr, zu_eng3d_reset, nullptr},
-    {"zu_render", kRender3d, zu_render_link, nullptr, nullptr, zu_render_reset, nullptr},
+    // ---- render3d (renderer and scenes) ----
+    {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
+    {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset, nullptr},
+    {"zu_material3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
