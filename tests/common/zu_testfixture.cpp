@@ -24,6 +24,8 @@
 #include "zu_base.h"
 #include "zu_actor.h"
 #include "zu_file.h"
+#include "zu_kos.h"
+#include "zu_kostools.h"
 #include "zu_filechunck.h"
 #include "zu_packfile.h"
 #include "zu_stringarray.h"
@@ -88,6 +90,8 @@ void zu_test_resetall()
     zu_profile_reset();
     zu_eng3d_reset();
     zu_winbox_freefont();
+    zu_kostools_reset();
+    zu_kos_reset();
     zu_filevirtual_reset();
     zu_packfile_reset();
     zu_stringarray_reset();

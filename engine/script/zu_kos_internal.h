@@ -1,0 +1,195 @@
+// The script machine's private state and the helpers its source files share.
+// Nothing outside engine/script (and the test class builder) includes this.
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "zu_kos.h"
+#include "zu_numeric.h"
+
+// Colours of the machine's console lines.
+constexpr uint16_t ZU_KOS_COLOR_ERROR = 0xF800;
+constexpr uint16_t ZU_KOS_COLOR_TEXT = 0x0000;
+constexpr uint16_t ZU_KOS_COLOR_CURRENT = 0xC400;
+
+// The running thread.
+struct zu_tkosthread {
+    zu_tkos* klass;                     // null while nothing runs
+    int32_t index;                      // current instruction index
+    zu_tkosinstruction* instruction;    // klass->instruction + index
+    zu_txarray* strings;                // pushstring buffers (cell 0 the newest), or null
+};
+
+// The machine: the container and the thread.
+struct zu_tkosmachine {
+    int32_t breakmode;
+    zu_tkos* breakclass;
+    int32_t breakaddress;
+    uint32_t nbexecuted;
+    int32_t nbclass;
+    int32_t capclass;
+    zu_tkos** klass;
+    int32_t nblink;
+    zu_tkoslink* link;
+    int32_t nbvariable;
+    int32_t capvariable;
+    zu_tkosvariable* variable;
+    zu_tstringarray* variablename;
+    int8_t pluginargument;
+    int32_t stackcap;
+    int32_t* stack;
+    int32_t stackdepth;
+    int32_t datacap;
+    zu_tkosdata* data;
+    int32_t datadepth;
+    zu_tkosthread thread;
+    const zu_tkosdocumenthooks* documenthooks;
+    char password[ZU_KOS_TEXTSIZE];     // empty: the built-in default
+};
+extern zu_tkosmachine ptr_tkos;
+
+constexpr const char* ZU_KOS_SOURCE = "zu_kos";
+
+// The one place the machine prints a console line.
+void kosreport(const char* text, uint16_t color);
+// Three red lines: message, "Line:" and the line, then the class name (or none).
+void kosreportline(const char* message, int32_t line, const char* classname);
+// The message with the current instruction's source line and class name.
+void kosreportcurrent(const char* message);
+// The same, debug mode only (warnings).
+void koswarncurrent(const char* message);
+void koswarn(const char* message);
+
+// ---- value conversions --------------------------------------------------------
+
+inline uint64_t kosfromint(int32_t v) { return static_cast<uint64_t>(static_cast<uint32_t>(v)); }
+inline uint64_t kosfromfloat(float f) { return static_cast<uint64_t>(std::bit_cast<uint32_t>(f)); }
+inline int32_t kosslotint(uint64_t slot) { return static_cast<int32_t>(static_cast<uint32_t>(slot)); }
+inline float kosslotfloat(uint64_t slot) { return std::bit_cast<float>(static_cast<uint32_t>(slot)); }
+// Address from int: sign-extended.
+inline uintptr_t kosaddressofint(int32_t v) { return static_cast<uintptr_t>(static_cast<intptr_t>(v)); }
+// Int from address: the low 32 bits.
+inline int32_t kosintofaddress(uintptr_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a)); }
+inline float kosfloatofaddress(uintptr_t a) { return static_cast<float>(kosintofaddress(a)); }
+
+// A slot of type t read as int, float or address (another type reads as 0).
+inline int32_t kostypedint(int32_t t, uint64_t slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: return kosslotint(slot);
+    case ZU_KOS_TYPE_FLOAT: return zu_ftoi(kosslotfloat(slot));
+    case ZU_KOS_TYPE_ADDRESS: return kosintofaddress(uintptr_t(slot));
+    default: return 0;
+    }
+}
+inline float kostypedfloat(int32_t t, uint64_t slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: return static_cast<float>(kosslotint(slot));
+    case ZU_KOS_TYPE_FLOAT: return kosslotfloat(slot);
+    case ZU_KOS_TYPE_ADDRESS: return kosfloatofaddress(uintptr_t(slot));
+    default: return 0.0f;
+    }
+}
+inline uintptr_t kostypedaddress(int32_t t, uint64_t slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: return kosaddressofint(kosslotint(slot));
+    case ZU_KOS_TYPE_FLOAT: return kosaddressofint(zu_ftoi(kosslotfloat(slot)));
+    case ZU_KOS_TYPE_ADDRESS: return uintptr_t(slot);
+    default: return 0;
+    }
+}
+// Values stored into a slot of type t; false (nothing stored) for another type.
+inline bool kosslotofint(int32_t t, int32_t v, uint64_t* slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: *slot = kosfromint(v); return true;
+    case ZU_KOS_TYPE_FLOAT: *slot = kosfromfloat(static_cast<float>(v)); return true;
+    case ZU_KOS_TYPE_ADDRESS: *slot = kosaddressofint(v); return true;
+    default: return false;
+    }
+}
+inline bool kosslotoffloat(int32_t t, float f, uint64_t* slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: *slot = kosfromint(zu_ftoi(f)); return true;
+    case ZU_KOS_TYPE_FLOAT: *slot = kosfromfloat(f); return true;
+    case ZU_KOS_TYPE_ADDRESS: *slot = kosaddressofint(zu_ftoi(f)); return true;
+    default: return false;
+    }
+}
+inline bool kosslotofaddress(int32_t t, uintptr_t a, uint64_t* slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: *slot = kosfromint(kosintofaddress(a)); return true;
+    case ZU_KOS_TYPE_FLOAT: *slot = kosfromfloat(kosfloatofaddress(a)); return true;
+    case ZU_KOS_TYPE_ADDRESS: *slot = uint64_t(a); return true;
+    default: return false;
+    }
+}
+
+// ---- machine helpers -------------------------------------------------------------
+
+// Grows a stack so that need more entries fit: capacity + capacity / 4, at
+// least depth + need.
+void kosgrowstack(int32_t need);
+// Enlarges a stack to exactly that capacity (never shrinks it).
+void kossetstackcap(int32_t cap);
+void kossetdatacap(int32_t cap);
+void kosgrowdata(int32_t need);
+// Appends to the call stack (growing it; the warning names the instruction).
+void kospushstack(int32_t value, const char* warning);
+// Creates the 384 register variables when the table is empty.
+void koscreateregisters();
+// Appends a global variable; its index.
+int32_t kosaddvariable(const char* name, int32_t type, uint64_t slot);
+// Releases the variable table and its names.
+void kosfreevariables();
+// Appends the class to the loaded-class list.
+void kosappendclass(zu_tkos* klass);
+// Releases everything the record holds and the record (no list work).
+void kosdestroyclass(zu_tkos* klass);
+// Binds every loaded class again, in list order.
+void kosrebindall();
+// Resets every operand of the other loaded classes that points into the class.
+void kosunbindfrom(zu_tkos* dead);
+// The symbol text of an operand ("" when it has none).
+const char* kossymbol(const zu_tkos* klass, const zu_tkosparam* param);
+// Loads the result registers from an int, a float or an address.
+void kosloadresultint(int32_t v);
+void kosloadresultfloat(float f);
+void kosloadresultaddress(uintptr_t a);
+
+// Advances the thread to the next instruction.
+inline void kosadvance()
+{
+    ++ptr_tkos.thread.index;
+    ++ptr_tkos.thread.instruction;
+}
+
+// The opcode table.
+struct zu_tkoscompiler {
+    const char* keyword;
+    int32_t id;
+    zu_tkosexecute execute;  // null for rem and every directive
+    int16_t minparam;        // operand slots the instruction record must hold
+    int16_t maxparam;
+};
+constexpr int32_t ZU_KOS_NBOPCODE = 175;
+constexpr int32_t ZU_KOS_NBINSTRUCTIONOPCODE = 78;
+extern const zu_tkoscompiler ptr_tkoscompiler[ZU_KOS_NBOPCODE];
+// The routine of records whose opcode or operand count the table refuses:
+// reports and ends the run.
+int32_t kosexecbad(zu_tkosinstruction* instruction);
+// The routine of the closing record behind the last instruction.
+int32_t kosexecclose(zu_tkosinstruction* instruction);
+// True when the opcode row is an instruction that accepts that operand count.
+bool kosvalidinstruction(int32_t opcode, int32_t nbparam);
+
+// Jump targets lie from 0 to the instruction count (the closing record).
+// The check reports a target outside them ("Error: '<keyword>' pointer to an
+// invalid address") and sets break mode 1; the jump moves the thread there.
+bool kosvalidtarget(int32_t target, const char* keyword);
+bool kosjump(int32_t target, const char* keyword);
