@@ -144,7 +144,7 @@ void pushoperands(zu_tkosinstruction* ins, int32_t first, const char* warning)
     zu_tkosmachine& m = ptr_tkos;
     if (m.datadepth + ins->nbparam >= m.datacap) {
         koswarn(warning);
-        kosgrowdata(ins->nbparam);
+        kossetdatacap(m.datacap + m.datacap / 4 + ins->nbparam);
     }
     for (int32_t i = first; i < ins->nbparam; ++i) {
         zu_tkosdata* entry = m.data + m.datadepth;
@@ -482,7 +482,7 @@ int32_t zu_kos_execpushreg(zu_tkosinstruction* ins)
     zu_tkosmachine& m = ptr_tkos;
     if (m.datadepth + 3 > m.datacap) {
         koswarn("Warning: 'pushreg' stackdata overflow");
-        kosgrowdata(3);
+        kossetdatacap(m.datacap + m.datacap / 4 + 3);
     }
     const int32_t n = registernumber(ins, "Error: 'pushreg' register index not valid");
     if (n < 0) return -1;
