@@ -683,13 +683,12 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
             zu_filechunck_close(handle);
             break;
         }
-        bool named = true;
-        if (version <= ZU_KOS_VERSION_MIN) {
-            named = openbodysize(at) >= ZU_KOS_TEXTSIZE;
-            if (named) zu_filechunck_readstring(handle, k->name);
-        } else {
-            zu_filechunck_readpackedstring(handle, k->name);
-        }
+        // The oldest form keeps the name in a fixed field; a refused older
+        // class may hold either, and only names itself in the report.
+        const bool fixed = version <= ZU_KOS_VERSION_MIN && openbodysize(at) >= ZU_KOS_TEXTSIZE;
+        const bool named = fixed || version != ZU_KOS_VERSION_MIN;
+        if (fixed) zu_filechunck_readstring(handle, k->name);
+        else if (named) zu_filechunck_readpackedstring(handle, k->name);
         k->name[ZU_KOS_TEXTSIZE - 1] = 0;
         zu_filechunck_close(handle);
         if (!named) {
