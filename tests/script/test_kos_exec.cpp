@@ -423,3 +423,53 @@ TEST_F(KosDebug, AnErrorStopsAtTheFailingInstruction)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KosExec, DisplayStatus)
+{
+    zu_kosbuilder b("Shown");
+    b.dimint("x", 5).op("end", {"0"});
+    zu_tkos* k = b.load();
+    zu_kos_pushfloat(1.5f);
+    host::debugClear();
+    zu_kos_displaystatus();
+    for (const char* line : {"Kos state informations", "----------------------", "Stack state", "(Empty)",
+                             "Stackdata state", "Index:(0)=(float)1.50000", "Variables state", "$d0=(int)0",
+                             "$f0=(float)0.00000", "$a0=(void)0x00000000", "Shown::x=(int)5", "Adress:line:0:0"})
+        EXPECT_TRUE(kos_printed(line)) << line;
+    bool named = false;
+    for (const std::string& l : kos_lines()) named |= l.rfind("Loaded class: 0x", 0) == 0 && l.find("\"Shown\"") != std::string::npos;
+    EXPECT_TRUE(named);
+    ptr_tkos.datadepth = 0;
+    zu_kos_free(k);
+}
+
+TEST_F(KosExec, TheFacadeGoesWithItsRecord)
+{
+    zu_tkos* k = zu_kosbuilder("Faced").load();
+    auto* facade = new zu_kos(k);
+    EXPECT_EQ(facade->getbaseclass(), k);
+    EXPECT_EQ(zu_kos_getparentclass(k), facade);
+    char field[ZU_KOS_TEXTSIZE];
+    EXPECT_EQ(zu_kos::getfield(field, "word(a, b)", 2), 44);
+    EXPECT_STREQ(field, "b");
+    zu_kos_free(k);  // releases the facade too (the sanitizer sees a leak otherwise)
+}
+
+TEST_F(KosExec, LoadingReportsRunAScriptHandler)
+{
+    zu_kosbuilder b("Progress");
+    b.dimvoid("text").label("report").op("pop", {"text"}).op("add", {"$d9", "1"}).op("ret");
+    zu_tkos* p = b.load();
+    zu_sys_setprogressbar(p, zu_kos_getlabeladress(p, "report"), nullptr);
+    zu_tkos* k = zu_kosbuilder("Loaded").load();
+    // One report per pass: the class, and the pass that finds no more.
+    EXPECT_EQ(zu_kos_getvariableint(27), 2);
+    EXPECT_STREQ(static_cast<const char*>(kos_void(p, "text")), "Loading kos classes...");
+    zu_sys_setprogressbar(nullptr, 0, nullptr);
+    zu_kos_free(k);
+    zu_kos_free(p);
+}
+
+}  // namespace
