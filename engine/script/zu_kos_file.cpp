@@ -248,6 +248,12 @@ bool readinstructions(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
                 (next->kind == ZU_KOS_KIND_INT || next->kind == ZU_KOS_KIND_FLOAT) ? kosaddressofint(word) : 0;
             next->access = c.i32();
             next->offset = c.i32();
+            // A variable is found again by name: a stored index means nothing here.
+            if (next->kind >= 0) {
+                next->kind = ZU_KOS_KIND_INT;
+                next->intvalue = 0;
+                next->floatvalue = 0.0f;
+            }
         }
     }
     // Labels point at an instruction or at the end of the code.

@@ -315,6 +315,25 @@ TEST_F(KosFile, DamagedChunksAreRefused)
     EXPECT_EQ(loadbytes({}), nullptr);
 }
 
+TEST_F(KosFile, AStoredVariableIndexIsNeverTrusted)
+{
+    // A number whose operand claims to be variable 5: the stored index means
+    // nothing in this run; the operand falls back to the constant 0 and the
+    // run reads no slot through it.
+    zu_kosbuilder b("Idx");
+    b.op("iflow", {"3", "4", "yes"}).op("end", {"0"}).label("yes").op("end", {"1"});
+    std::vector<uint8_t> bytes = b.kosx();
+    std::vector<uint8_t> kywd = zu_kos_child(bytes, "KYWD");
+    const std::vector<uint8_t> five = zu_kos_le32(5);
+    std::copy(five.begin(), five.end(), kywd.begin() + 16 + 4);  // operand 0's kind
+    zu_tkos* k = loadbytes(zu_kos_replacechild(bytes, "KYWD", kywd));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->instruction[0].param[0].kind, ZU_KOS_KIND_INT);
+    EXPECT_EQ(kos_run(k), 0);
+    EXPECT_EQ(zu_kos_getvariabledresult(), 1);  // 0 < 4
+    zu_kos_free(k);
+}
+
 TEST_F(KosFile, PlainAndEncipheredPacks)
 {
     const std::vector<uint8_t> bytes = fullclass("Packed").kosx();
