@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/host_config.h"
 #include "host/host_debug.h"
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
@@ -47,9 +48,24 @@ bool runnable(const zu_tkos* k)
     return true;
 }
 
+// Packs may declare up to 16 MiB, which their unpacking allocates twice over:
+// the driver takes its blocks from the C heap here rather than from an arena
+// the size of the console's.
+void hostsetup()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    host::Config c = host::config();
+    c.driverHeapFromArena = false;
+    c.quiet = true;
+    host::setConfig(c);
+    host::setDebugEcho(false);
+}
+
 void setup()
 {
-    host::setDebugEcho(false);
+    hostsetup();
     zu_kos_reset();
     zu_kos_install();
     zu_kostools_setdebugger(&steplimit);
@@ -92,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    host::setDebugEcho(false);
+    hostsetup();
     zu_kos_install();
     zu_kosbuilder loop("Loop");
     loop.dimint("i").dimint("sum").dimfloat("f", 0.5f);

@@ -173,6 +173,7 @@ struct zu_tkosinstruction {
     int32_t opcode;            // row of the opcode table
     int32_t nbparam;
     zu_tkosparam* param;
+    int32_t form;              // the interpreter's shortcut for the bound operands (0: none), never stored
 };
 
 struct zu_tkoslabel {

@@ -339,6 +339,7 @@ int32_t registerfunction(zu_tkos* klass, const char* name, void* function, int32
         p.address = reinterpret_cast<uintptr_t>(function);
         result = 0;
     }
+    if (result == 0) kosselectforms(klass);
     return result;
 }
 
@@ -359,8 +360,12 @@ void zu_kos_compilesetreference(zu_tkos* klass)
             ins->execute = &kosexecbad;
             if (!pass.bound) zu_kos_error("Internal error", "In function zu_kos_compilesetreference(), error #0", 0);
         }
+        kosselectform(ins);
     }
-    if (klass->instruction) klass->instruction[klass->nbinstruction].execute = &kosexecclose;
+    if (klass->instruction) {
+        klass->instruction[klass->nbinstruction].execute = &kosexecclose;
+        klass->instruction[klass->nbinstruction].form = ZU_KOS_FORM_NONE;
+    }
     klass->flags |= ZU_KOS_FLAG_RESOLVED | ZU_KOS_FLAG_BOUND;
 }
 

@@ -65,14 +65,205 @@ bool wantstop()
     }
 }
 
+// The shortcuts' operand reads and writes (see kosselectform): int and float
+// variables of the plain kind and constants.
+// Operand 0 of every shortcut is a variable.
+inline int32_t varint(const zu_tkosparam* p) { return kosslotint(*kosslot(p)); }
+inline float varfloat(const zu_tkosparam* p) { return kosslotfloat(*kosslot(p)); }
+inline void writeint(const zu_tkosparam* p, int32_t v) { *kosslot(p) = kosfromint(v); }
+inline void writefloat(const zu_tkosparam* p, float f) { *kosslot(p) = kosfromfloat(f); }
+
+// The plain loop keeps the current instruction and the count of executed
+// instructions in locals while shortcuts run, and hands both to the thread
+// record and the counter before any routine runs (a routine, a native function
+// or a nested run may read them) and when the run ends. Each shortcut ends
+// with its own dispatch of the next one (labels as values, a GCC and Clang
+// extension), so the processor predicts each instruction's successor; GCC is
+// kept from merging those dispatches back into one.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 void runplain()
 {
     zu_tkosmachine& m = ptr_tkos;
-    for (;;) {
-        ++m.nbexecuted;
-        zu_tkosinstruction* ins = m.thread.instruction;
-        if (ins->execute(ins) != 0) return;
+    zu_tkosthread& t = m.thread;
+    static const void* const shortcut[] = {
+        &&routine,
+        &&moviv,
+        &&movic,
+        &&addiv,
+        &&addic,
+        &&subiv,
+        &&subic,
+        &&muliv,
+        &&mulic,
+        &&andiv,
+        &&andic,
+        &&oriv,
+        &&oric,
+        &&xoriv,
+        &&xoric,
+        &&movfv,
+        &&movfc,
+        &&addfv,
+        &&addfc,
+        &&subfv,
+        &&subfc,
+        &&mulfv,
+        &&mulfc,
+        &&ifequiv,
+        &&ifequic,
+        &&ifnotequiv,
+        &&ifnotequic,
+        &&ifgreativ,
+        &&ifgreatic,
+        &&ifgreatequiv,
+        &&ifgreatequic,
+        &&iflowiv,
+        &&iflowic,
+        &&iflowequiv,
+        &&iflowequic,
+        &&jumpto,
+        &&nop,
+    };
+    static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_FORM_NOP + 1);
+    zu_tkosinstruction* ins = t.instruction;
+    zu_tkosinstruction* code = t.klass->instruction;
+    uint32_t limit = static_cast<uint32_t>(t.klass->nbinstruction);
+    uint32_t count = 1;
+    const zu_tkosparam* p = ins->param;
+    int32_t target = 0;
+
+#define ZU_KOS_NEXT()                    \
+    do {                                 \
+        ++ins;                           \
+        ++count;                         \
+        p = ins->param;                  \
+        goto *shortcut[ins->form];       \
+    } while (0)
+#define ZU_KOS_IF(condition)             \
+    do {                                 \
+        if (!(condition)) ZU_KOS_NEXT(); \
+        target = p[2].intvalue;          \
+        goto branch;                     \
+    } while (0)
+
+    goto *shortcut[ins->form];
+moviv:
+    writeint(p, varint(p + 1));
+    ZU_KOS_NEXT();
+movic:
+    writeint(p, p[1].intvalue);
+    ZU_KOS_NEXT();
+addiv:
+    writeint(p, zu_wrapadd(varint(p), varint(p + 1)));
+    ZU_KOS_NEXT();
+addic:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_NEXT();
+subiv:
+    writeint(p, zu_wrapsub(varint(p), varint(p + 1)));
+    ZU_KOS_NEXT();
+subic:
+    writeint(p, zu_wrapsub(varint(p), p[1].intvalue));
+    ZU_KOS_NEXT();
+muliv:
+    writeint(p, zu_wrapmul(varint(p), varint(p + 1)));
+    ZU_KOS_NEXT();
+mulic:
+    writeint(p, zu_wrapmul(varint(p), p[1].intvalue));
+    ZU_KOS_NEXT();
+andiv:
+    writeint(p, varint(p) & varint(p + 1));
+    ZU_KOS_NEXT();
+andic:
+    writeint(p, varint(p) & p[1].intvalue);
+    ZU_KOS_NEXT();
+oriv:
+    writeint(p, varint(p) | varint(p + 1));
+    ZU_KOS_NEXT();
+oric:
+    writeint(p, varint(p) | p[1].intvalue);
+    ZU_KOS_NEXT();
+xoriv:
+    writeint(p, varint(p) ^ varint(p + 1));
+    ZU_KOS_NEXT();
+xoric:
+    writeint(p, varint(p) ^ p[1].intvalue);
+    ZU_KOS_NEXT();
+movfv:
+    writefloat(p, varfloat(p + 1));
+    ZU_KOS_NEXT();
+movfc:
+    writefloat(p, p[1].floatvalue);
+    ZU_KOS_NEXT();
+addfv:
+    writefloat(p, varfloat(p) + varfloat(p + 1));
+    ZU_KOS_NEXT();
+addfc:
+    writefloat(p, varfloat(p) + p[1].floatvalue);
+    ZU_KOS_NEXT();
+subfv:
+    writefloat(p, varfloat(p) - varfloat(p + 1));
+    ZU_KOS_NEXT();
+subfc:
+    writefloat(p, varfloat(p) - p[1].floatvalue);
+    ZU_KOS_NEXT();
+mulfv:
+    writefloat(p, varfloat(p) * varfloat(p + 1));
+    ZU_KOS_NEXT();
+mulfc:
+    writefloat(p, varfloat(p) * p[1].floatvalue);
+    ZU_KOS_NEXT();
+ifequiv:
+    ZU_KOS_IF(varint(p) == varint(p + 1));
+ifequic:
+    ZU_KOS_IF(varint(p) == p[1].intvalue);
+ifnotequiv:
+    ZU_KOS_IF(varint(p) != varint(p + 1));
+ifnotequic:
+    ZU_KOS_IF(varint(p) != p[1].intvalue);
+ifgreativ:
+    ZU_KOS_IF(varint(p) > varint(p + 1));
+ifgreatic:
+    ZU_KOS_IF(varint(p) > p[1].intvalue);
+ifgreatequiv:
+    ZU_KOS_IF(varint(p) >= varint(p + 1));
+ifgreatequic:
+    ZU_KOS_IF(varint(p) >= p[1].intvalue);
+iflowiv:
+    ZU_KOS_IF(varint(p) < varint(p + 1));
+iflowic:
+    ZU_KOS_IF(varint(p) < p[1].intvalue);
+iflowequiv:
+    ZU_KOS_IF(varint(p) <= varint(p + 1));
+iflowequic:
+    ZU_KOS_IF(varint(p) <= p[1].intvalue);
+nop:
+    ZU_KOS_NEXT();
+jumpto:
+    target = p[0].intvalue;
+branch:
+    if (static_cast<uint32_t>(target) <= limit) {
+        ins = code + target;
+        ++count;
+        p = ins->param;
+        goto *shortcut[ins->form];
     }
+    // A target outside the code: the routine reports it.
+routine:
+    t.instruction = ins;
+    t.index = static_cast<int32_t>(ins - code);
+    m.nbexecuted += count;
+    if (ins->execute(ins) != 0) return;
+    ins = t.instruction;
+    code = t.klass->instruction;
+    limit = static_cast<uint32_t>(t.klass->nbinstruction);
+    count = 1;
+    p = ins->param;
+    goto *shortcut[ins->form];
+#undef ZU_KOS_IF
+#undef ZU_KOS_NEXT
 }
 
 void rundebug()

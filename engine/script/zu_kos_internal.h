@@ -188,6 +188,55 @@ int32_t kosexecclose(zu_tkosinstruction* instruction);
 // True when the opcode row is an instruction that accepts that operand count.
 bool kosvalidinstruction(int32_t opcode, int32_t nbparam);
 
+// Shortcuts of the interpreter's plain loop: instructions whose operands are
+// bound to int (or float) variables and constants without memory access run
+// inline there, with the same result as their execute routine. The last
+// letter says whether operand 1 is a variable (V) or a constant (C); jumps
+// take their target from a constant. Chosen when
+// a class is bound and again when registrations or constant patches change
+// operand values.
+enum : int32_t {
+    ZU_KOS_FORM_NONE = 0,
+    ZU_KOS_FORM_MOVIV,
+    ZU_KOS_FORM_MOVIC,
+    ZU_KOS_FORM_ADDIV,
+    ZU_KOS_FORM_ADDIC,
+    ZU_KOS_FORM_SUBIV,
+    ZU_KOS_FORM_SUBIC,
+    ZU_KOS_FORM_MULIV,
+    ZU_KOS_FORM_MULIC,
+    ZU_KOS_FORM_ANDIV,
+    ZU_KOS_FORM_ANDIC,
+    ZU_KOS_FORM_ORIV,
+    ZU_KOS_FORM_ORIC,
+    ZU_KOS_FORM_XORIV,
+    ZU_KOS_FORM_XORIC,
+    ZU_KOS_FORM_MOVFV,
+    ZU_KOS_FORM_MOVFC,
+    ZU_KOS_FORM_ADDFV,
+    ZU_KOS_FORM_ADDFC,
+    ZU_KOS_FORM_SUBFV,
+    ZU_KOS_FORM_SUBFC,
+    ZU_KOS_FORM_MULFV,
+    ZU_KOS_FORM_MULFC,
+    ZU_KOS_FORM_IFEQUIV,
+    ZU_KOS_FORM_IFEQUIC,
+    ZU_KOS_FORM_IFNOTEQUIV,
+    ZU_KOS_FORM_IFNOTEQUIC,
+    ZU_KOS_FORM_IFGREATIV,
+    ZU_KOS_FORM_IFGREATIC,
+    ZU_KOS_FORM_IFGREATEQUIV,
+    ZU_KOS_FORM_IFGREATEQUIC,
+    ZU_KOS_FORM_IFLOWIV,
+    ZU_KOS_FORM_IFLOWIC,
+    ZU_KOS_FORM_IFLOWEQUIV,
+    ZU_KOS_FORM_IFLOWEQUIC,
+    ZU_KOS_FORM_GOTO,
+    ZU_KOS_FORM_NOP,
+};
+void kosselectform(zu_tkosinstruction* ins);
+void kosselectforms(zu_tkos* klass);
+
 // Jump targets lie from 0 to the instruction count (the closing record).
 // The check reports a target outside them ("Error: '<keyword>' pointer to an
 // invalid address") and sets break mode 1; the jump moves the thread there.

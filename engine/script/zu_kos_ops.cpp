@@ -749,3 +749,84 @@ bool kosvalidinstruction(int32_t opcode, int32_t nbparam)
     const zu_tkoscompiler& row = ptr_tkoscompiler[opcode];
     return row.execute && nbparam >= row.minparam && nbparam <= row.maxparam;
 }
+
+// ---- interpreter shortcuts --------------------------------------------------------------------
+
+namespace {
+
+bool plain(const zu_tkosparam& p) { return !kosmemory(&p); }
+bool intvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_INT; }
+bool floatvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_FLOAT; }
+bool constant(const zu_tkosparam& p) { return plain(p) && p.kind < 0; }
+// Operands whose int (float) read is their slot's int (float) or the constant's int (float) value.
+bool intsource(const zu_tkosparam& p) { return intvariable(p) || constant(p); }
+bool floatsource(const zu_tkosparam& p) { return floatvariable(p) || constant(p); }
+
+}  // namespace
+
+void kosselectform(zu_tkosinstruction* ins)
+{
+    ins->form = ZU_KOS_FORM_NONE;
+    const int32_t op = ins->opcode;
+    if (!kosvalidinstruction(op, ins->nbparam) || ins->execute != ptr_tkoscompiler[op].execute) return;
+    const zu_tkosparam* p = ins->param;
+    // Operand 1 a variable: the first form of a pair; a constant: the second.
+    // (Read only by instructions that have an operand 1.)
+    auto second = [p] { return constant(p[1]) ? 1 : 0; };
+    switch (op) {
+    case 0x01: ins->form = ZU_KOS_FORM_NOP; return;
+    case 0x02:
+        if (constant(p[0])) ins->form = ZU_KOS_FORM_GOTO;
+        return;
+    case 0x14:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_MOVIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_MOVFV + second();
+        return;
+    case 0x17:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ORIV + second();
+        return;
+    case 0x18:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ANDIV + second();
+        return;
+    case 0x19:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_XORIV + second();
+        return;
+    case 0x1b:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ADDIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_ADDFV + second();
+        return;
+    case 0x1c:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_SUBIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_SUBFV + second();
+        return;
+    case 0x1d:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_MULIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_MULFV + second();
+        return;
+    case 0x24:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFEQUIV + second();
+        return;
+    case 0x25:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFNOTEQUIV + second();
+        return;
+    case 0x26:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATIV + second();
+        return;
+    case 0x27:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATEQUIV + second();
+        return;
+    case 0x28:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWIV + second();
+        return;
+    case 0x29:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWEQUIV + second();
+        return;
+    default: return;
+    }
+}
+
+void kosselectforms(zu_tkos* klass)
+{
+    if (!klass) return;
+    for (int32_t i = 0; i < klass->nbinstruction; ++i) kosselectform(klass->instruction + i);
+}

@@ -162,6 +162,7 @@ int32_t modifyconst(zu_tkos* klass, const char* name, int32_t i, float f, uintpt
         p.address = a;
         result = 0;
     }
+    if (result == 0) kosselectforms(klass);
     return result;
 }
 

@@ -473,3 +473,40 @@ TEST_F(KosExec, LoadingReportsRunAScriptHandler)
 }
 
 }  // namespace
+
+namespace {
+
+int32_t s_countinside = 0;
+int32_t countinside()
+{
+    s_countinside = int32_t(zu_kos_getnbexecutedinstruction());
+    int32_t index = -1;
+    zu_kos_getcurrentclass(nullptr, nullptr, &index, nullptr);
+    return index;
+}
+
+TEST_F(KosExec, EveryInstructionStartedIsCounted)
+{
+    // A loop of shortcuts (int variables and constants) around a native call.
+    zu_kosbuilder b("Count");
+    b.dimint("i").dimint("sum").dimfloat("f");
+    b.label("loop").op("add", {"sum", "i"}).op("add", {"f", "0.5"}).op("add", {"i", "1"});
+    b.op("iflow", {"i", "10", "loop"}).op("callcfunction", {"countinside"}).op("end", {"sum"});
+    zu_tkos* k = b.load();
+    zu_kos_registerintfunction(k, "countinside", &countinside);
+    for (int32_t debug : {0, 1}) {
+        zu_sys_setdebugmode(debug);
+        ptr_tkos.variable[kos_var(k, "i")].slot = 0;
+        ptr_tkos.variable[kos_var(k, "sum")].slot = 0;
+        zu_kos_resetnbexecutedinstruction();
+        EXPECT_EQ(kos_run(k, "loop"), 0);
+        EXPECT_EQ(zu_kos_getvariabledresult(), 45);
+        EXPECT_EQ(kos_float(k, "f"), 5.0f * float(debug + 1));
+        EXPECT_EQ(s_countinside, 41) << debug;  // the call itself counted
+        EXPECT_EQ(zu_kos_getvariabledresult(), 45);
+        EXPECT_EQ(zu_kos_getnbexecutedinstruction(), 42u) << debug;
+    }
+    zu_kos_free(k);
+}
+
+}  // namespace
