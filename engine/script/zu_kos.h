@@ -30,7 +30,11 @@
 //   | void in memory: peekvoid, pokevoid,     | 4 bytes         | ZU_KOS_VOIDSIZE (8) bytes              |
 //   |   access code 3, sizeof::void           |                 |                                        |
 //   | long and int64 in memory, sizeof::long  | 4 bytes         | 4 bytes (unchanged)                    |
+//   | casttolong, the long accessors          | the word        | the low 32 bits (sign-extended in $a0) |
 //   | peekvoid, addressof, casttovoid results | $a0 = the word  | $a0 the whole address, $d0 low 32 bits |
+//   | address arithmetic, shifts (counts      | 32-bit word     | the whole address (shifts by 0 to 63)  |
+//   |   modulo 64) and comparisons (signed)   |                 |                                        |
+//   | base address of every peek and poke     | void or long    | always the whole address               |
 //   | callcfunction of a long native          | return type 2   | return type 3 (a 32-bit result,         |
 //   |                                         |                 |   sign-extended into $a0)              |
 //   | KOSX operand address values             | as in memory    | 0, except numeric constants (their long |

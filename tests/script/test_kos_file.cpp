@@ -447,3 +447,22 @@ TEST_F(KosFile, OptimisedClassesKeepLabelsStringsAndNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KosFile, TheLastClassTakesTheStacksWithIt)
+{
+    zu_tkos* k = zu_kosbuilder("Last").load();
+    EXPECT_EQ(ptr_tkos.datacap, 256);
+    zu_kos_pushint(3);
+    host::debugClear();
+    zu_kos_free(k);
+    EXPECT_TRUE(kos_printed("Error: zu_kos_deletecontainer() stackdata not empty"));
+    EXPECT_TRUE(kos_printed("No classes"));
+    EXPECT_EQ(ptr_tkos.datacap, 0);
+    EXPECT_EQ(ptr_tkos.datadepth, 0);
+    EXPECT_EQ(ptr_tkos.data, nullptr);
+    EXPECT_EQ(ptr_tkos.stack, nullptr);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uintptr_t k4GiB = uintptr_t(1) << 32;
+static_assert(ZU_KOS_DATAENTRYSIZE == 16 && ZU_KOS_VOIDSIZE == 8 && ZU_KOS_SLOTSIZE == 8);
 
 class KosHost64 : public KosTest {
 protected:
