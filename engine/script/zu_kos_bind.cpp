@@ -323,24 +323,7 @@ int32_t registerfunction(zu_tkos* klass, const char* name, void* function, int32
         zu_plugin_callbackinsert(name, function, 0);
         return -1;
     }
-    zu_tstringarray* symbols = klass->symbol;
-    if (!symbols || !name || (symbols->flags & ZU_STRINGARRAY_PLAIN)) return -1;
-    int32_t result = -1;
-    const int32_t n = zu_stringarray_getnbstring(symbols);
-    int32_t e = zu_stringarray_getstringindex(symbols, name);
-    for (int32_t guard = 0; e >= 0 && guard < n; ++guard, e = zu_stringarray_getnextstringindex(symbols, e)) {
-        const int32_t i = zu_stringarray_getuservalue(symbols, e);
-        const int32_t o = zu_stringarray_getuserid(symbols, e);
-        if (i < 0 || i >= klass->nbinstruction || o < 0 || o >= klass->instruction[i].nbparam) continue;
-        zu_tkosparam& p = klass->instruction[i].param[o];
-        if (p.symbol != e) continue;
-        p.intvalue = type;
-        p.floatvalue = 0.0f;
-        p.address = reinterpret_cast<uintptr_t>(function);
-        result = 0;
-    }
-    if (result == 0) kosselectforms(klass);
-    return result;
+    return kospatchnamed(klass, name, type, 0.0f, reinterpret_cast<uintptr_t>(function));
 }
 
 }  // namespace
@@ -388,6 +371,29 @@ zu_tkos* zu_kos_compilestockparam(zu_tkos* klass)
     }
     klass->paramblock = block;
     return klass;
+}
+
+int32_t kospatchnamed(zu_tkos* klass, const char* name, int32_t i, float f, uintptr_t a)
+{
+    zu_tstringarray* symbols = klass ? klass->symbol : nullptr;
+    // The plain form keeps no instruction and operand numbers.
+    if (!symbols || !name || (symbols->flags & ZU_STRINGARRAY_PLAIN)) return -1;
+    int32_t result = -1;
+    const int32_t n = zu_stringarray_getnbstring(symbols);
+    int32_t e = zu_stringarray_getstringindex(symbols, name);
+    for (int32_t guard = 0; e >= 0 && guard < n; ++guard, e = zu_stringarray_getnextstringindex(symbols, e)) {
+        const int32_t ins = zu_stringarray_getuservalue(symbols, e);
+        const int32_t op = zu_stringarray_getuserid(symbols, e);
+        if (ins < 0 || ins >= klass->nbinstruction || op < 0 || op >= klass->instruction[ins].nbparam) continue;
+        zu_tkosparam& p = klass->instruction[ins].param[op];
+        if (p.symbol != e) continue;
+        p.intvalue = i;
+        p.floatvalue = f;
+        p.address = a;
+        result = 0;
+    }
+    if (result == 0) kosselectforms(klass);
+    return result;
 }
 
 void kosunbindfrom(zu_tkos* dead)

@@ -648,14 +648,30 @@ int32_t zu_kos_execcallkosfunction(zu_tkosinstruction* ins)
         return 0;
     }
     zu_tkos* kept = t.klass;
+    const int32_t position = kosenter("Warning: 'callkosfunction' stack overflow");
+    pushoperands(ins, 2, "Warning: callkosfunction() stackdata overflow");
+    zu_kos_execute(klass, kosgetint(ins->param + 1), 0, nullptr, 0.0f);
+    kosreturnto(kept, position);
+    kosadvance();
+    return 0;
+}
+
+int32_t kosenter(const char* warning)
+{
+    zu_tkosmachine& m = ptr_tkos;
     if (m.stackdepth >= m.stackcap) {
-        koswarncurrent("Warning: 'callkosfunction' stack overflow");
+        koswarncurrent(warning);
         kosgrowstack(1);
     }
     const int32_t position = m.stackdepth;
-    kospushstack(t.index, nullptr);
-    pushoperands(ins, 2, "Warning: callkosfunction() stackdata overflow");
-    zu_kos_execute(klass, kosgetint(ins->param + 1), 0, nullptr, 0.0f);
+    m.stack[m.stackdepth++] = m.thread.index;
+    return position;
+}
+
+void kosreturnto(zu_tkos* kept, int32_t position)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    zu_tkosthread& t = m.thread;
     t.klass = kept;
     int32_t index = t.index;
     if (m.stackdepth > position) {
@@ -664,8 +680,6 @@ int32_t zu_kos_execcallkosfunction(zu_tkosinstruction* ins)
     }
     t.index = index;
     t.instruction = kept->instruction + index;
-    kosadvance();
-    return 0;
 }
 
 int32_t zu_kos_execpushreg(zu_tkosinstruction* ins)

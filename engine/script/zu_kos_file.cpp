@@ -184,13 +184,22 @@ bool readcount(int32_t handle, int32_t limit, const char* tag, int32_t* count, F
     return true;
 }
 
+// A count chunk and the chunk of its entries, each entry at least minbytes
+// long: false when either is missing or the entries cannot all be there.
+bool readlist(int32_t handle, int32_t limit, const char* counttag, const char* tag, int32_t minbytes, int32_t* n,
+              Body* body, Failure* f)
+{
+    if (!readcount(handle, limit, counttag, n, f)) return false;
+    *body = readchild(handle, limit, tag);
+    if (!body->found) return fail(f, tag, true);
+    return *n <= int32_t(body->bytes.size()) / minbytes || fail(f, tag, false);
+}
+
 bool readlabels(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
 {
     int32_t n = 0;
-    if (!readcount(handle, limit, "NLAB", &n, f)) return false;
-    Body body = readchild(handle, limit, "LABE");
-    if (!body.found) return fail(f, "LABE", true);
-    if (n > int32_t(body.bytes.size()) / kLabelBytes) return fail(f, "LABE", false);
+    Body body;
+    if (!readlist(handle, limit, "NLAB", "LABE", kLabelBytes, &n, &body, f)) return false;
     k->labelname = zu_stringarray_new();
     k->label = static_cast<zu_tkoslabel*>(allocate(size_t(n) * sizeof(zu_tkoslabel)));
     k->nblabel = n;
@@ -208,10 +217,8 @@ bool readlabels(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
 bool readinstructions(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
 {
     int32_t n = 0;
-    if (!readcount(handle, limit, "NKWD", &n, f)) return false;
-    Body body = readchild(handle, limit, "KYWD");
-    if (!body.found) return fail(f, "KYWD", true);
-    if (n > int32_t(body.bytes.size()) / kInstructionBytes) return fail(f, "KYWD", false);
+    Body body;
+    if (!readlist(handle, limit, "NKWD", "KYWD", kInstructionBytes, &n, &body, f)) return false;
     // First pass: the records and their operand counts must fit the body and
     // the opcode table.
     Cursor c = body.cursor();
@@ -276,10 +283,8 @@ bool readtable(int32_t handle, int32_t limit, const char* counttag, const char* 
                int32_t** values, zu_tstringarray** names, Failure* f)
 {
     int32_t n = 0;
-    if (!readcount(handle, limit, counttag, &n, f)) return false;
-    Body body = readchild(handle, limit, tag);
-    if (!body.found) return fail(f, tag, true);
-    if (n > int32_t(body.bytes.size()) / kEntryBytes) return fail(f, tag, false);
+    Body body;
+    if (!readlist(handle, limit, counttag, tag, kEntryBytes, &n, &body, f)) return false;
     *names = zu_stringarray_new();
     *values = static_cast<int32_t*>(allocate(size_t(n) * 4u));
     *count = n;
@@ -298,10 +303,8 @@ bool readdata(int32_t handle, int32_t limit, const char* counttag, const char* t
               int32_t* count, std::vector<uint8_t>* bytes, Failure* f)
 {
     int32_t n = 0;
-    if (!readcount(handle, limit, counttag, &n, f)) return false;
-    Body body = readchild(handle, limit, tag);
-    if (!body.found) return fail(f, tag, true);
-    if (n > int32_t(body.bytes.size()) / cellbytes) return fail(f, tag, false);
+    Body body;
+    if (!readlist(handle, limit, counttag, tag, cellbytes, &n, &body, f)) return false;
     *count = n;
     body.bytes.resize(size_t(n) * size_t(cellbytes));
     *bytes = std::move(body.bytes);
@@ -344,10 +347,8 @@ bool readareas(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
 bool readvariables(int32_t handle, int32_t limit, Pending* pending, Failure* f)
 {
     int32_t n = 0;
-    if (!readcount(handle, limit, "NVAR", &n, f)) return false;
-    Body body = readchild(handle, limit, "VARB");
-    if (!body.found) return fail(f, "VARB", true);
-    if (n > int32_t(body.bytes.size()) / kVariableBytes) return fail(f, "VARB", false);
+    Body body;
+    if (!readlist(handle, limit, "NVAR", "VARB", kVariableBytes, &n, &body, f)) return false;
     Cursor c = body.cursor();
     pending->variables.resize(size_t(n));
     for (Pending::Variable& v : pending->variables) {

@@ -153,6 +153,10 @@ void kosappendclass(zu_tkos* klass);
 void kosdestroyclass(zu_tkos* klass);
 // Binds every loaded class again, in list order.
 void kosrebindall();
+// Sets the int, float and address values of every operand of the class whose
+// source text is the name (found through the symbol names' instruction and
+// operand numbers): 0 when one was set, -1 when none was.
+int32_t kospatchnamed(zu_tkos* klass, const char* name, int32_t i, float f, uintptr_t a);
 // Resets every operand of the other loaded classes that points into the class.
 void kosunbindfrom(zu_tkos* dead);
 // The symbol text of an operand ("" when it has none).
@@ -161,6 +165,13 @@ const char* kossymbol(const zu_tkos* klass, const zu_tkosparam* param);
 void kosloadresultint(int32_t v);
 void kosloadresultfloat(float f);
 void kosloadresultaddress(uintptr_t a);
+
+// A call out of the running instruction (a native function or a nested run):
+// kosenter pushes the instruction's index and answers its stack position;
+// kosreturnto gives the thread back the class and that instruction, whatever
+// the call left above the position.
+int32_t kosenter(const char* warning);
+void kosreturnto(zu_tkos* kept, int32_t position);
 
 // Advances the thread to the next instruction.
 inline void kosadvance()

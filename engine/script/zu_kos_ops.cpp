@@ -524,18 +524,11 @@ int32_t zu_kos_execcasttovoid(zu_tkosinstruction* ins)
 
 int32_t zu_kos_execcallcfunction(zu_tkosinstruction* ins)
 {
-    zu_tkosmachine& m = ptr_tkos;
-    zu_tkosthread& t = m.thread;
     const uintptr_t function = ins->param->address;
     const int32_t type = ins->param->intvalue;
     if (!function) return next();
-    if (m.stackdepth >= m.stackcap) {
-        koswarncurrent("Warning: 'callcfunction' stack overflow");
-        kosgrowstack(1);
-    }
-    const int32_t position = m.stackdepth;
-    m.stack[m.stackdepth++] = t.index;
-    zu_tkos* kept = t.klass;
+    zu_tkos* kept = ptr_tkos.thread.klass;
+    const int32_t position = kosenter("Warning: 'callcfunction' stack overflow");
     switch (type) {
     case ZU_KOS_RETURN_FLOAT: kosloadresultfloat(reinterpret_cast<zu_tkosfloatfunction>(function)()); break;
     case ZU_KOS_RETURN_VOID:
@@ -543,14 +536,7 @@ int32_t zu_kos_execcallcfunction(zu_tkosinstruction* ins)
         break;
     default: kosloadresultint(reinterpret_cast<zu_tkosintfunction>(function)()); break;
     }
-    t.klass = kept;
-    int32_t index = t.index;
-    if (m.stackdepth > position) {
-        index = m.stack[position];
-        m.stackdepth = position;
-    }
-    t.index = index;
-    t.instruction = kept->instruction + index;
+    kosreturnto(kept, position);
     return next();
 }
 

@@ -143,29 +143,6 @@ int32_t gregister()
     }
 }
 
-// Sets the three values of every operand whose text is the name.
-int32_t modifyconst(zu_tkos* klass, const char* name, int32_t i, float f, uintptr_t a)
-{
-    zu_tstringarray* symbols = klass->symbol;
-    if (!symbols || (symbols->flags & ZU_STRINGARRAY_PLAIN)) return -1;
-    int32_t result = -1;
-    const int32_t n = zu_stringarray_getnbstring(symbols);
-    int32_t e = zu_stringarray_getstringindex(symbols, name);
-    for (int32_t guard = 0; e >= 0 && guard < n; ++guard, e = zu_stringarray_getnextstringindex(symbols, e)) {
-        const int32_t ins = zu_stringarray_getuservalue(symbols, e);
-        const int32_t op = zu_stringarray_getuserid(symbols, e);
-        if (ins < 0 || ins >= klass->nbinstruction || op < 0 || op >= klass->instruction[ins].nbparam) continue;
-        zu_tkosparam& p = klass->instruction[ins].param[op];
-        if (p.symbol != e) continue;
-        p.intvalue = i;
-        p.floatvalue = f;
-        p.address = a;
-        result = 0;
-    }
-    if (result == 0) kosselectforms(klass);
-    return result;
-}
-
 template <int32_t Type>
 int32_t gmodifyconst()
 {
@@ -177,19 +154,19 @@ int32_t gmodifyconst()
     case ZU_KOS_RETURN_FLOAT: {
         const float f = argfloat(2);
         const int32_t v = zu_ftoi(f);
-        return modifyconst(klass, name, v, f, kosaddressofint(v));
+        return kospatchnamed(klass, name, v, f, kosaddressofint(v));
     }
     case ZU_KOS_RETURN_VOID: {
         const auto a = reinterpret_cast<uintptr_t>(argvoid(2));
-        return modifyconst(klass, name, kosintofaddress(a), kosfloatofaddress(a), a);
+        return kospatchnamed(klass, name, kosintofaddress(a), kosfloatofaddress(a), a);
     }
     case ZU_KOS_RETURN_LONG: {
         const int32_t v = arglong(2);
-        return modifyconst(klass, name, v, float(v), kosaddressofint(v));
+        return kospatchnamed(klass, name, v, float(v), kosaddressofint(v));
     }
     default: {
         const int32_t v = argint(2);
-        return modifyconst(klass, name, v, float(v), kosaddressofint(v));
+        return kospatchnamed(klass, name, v, float(v), kosaddressofint(v));
     }
     }
 }

@@ -148,15 +148,32 @@ int32_t zu_kos_getargumentvoid(int32_t i, void** out)
                        [](const zu_tkosparam* p) { return reinterpret_cast<void*>(kosgetaddress(p)); });
 }
 
+namespace {
+
+// The string readers' shared part. Null when the reader is done, with its
+// status: in plug-in mode that of the slot's copy; with no run -1; with a bad
+// index -1 and an empty buffer. Otherwise the argument's operand (status 0).
+const zu_tkosparam* stringargument(int32_t i, char* buffer, int32_t* status)
+{
+    if (pluginmode()) {
+        *status = pluginstring(i, buffer);
+        return nullptr;
+    }
+    *status = -1;
+    if (!running()) return nullptr;
+    const zu_tkosparam* p = argument(i);
+    if (!p) copytext(buffer, "");
+    else *status = 0;
+    return p;
+}
+
+}  // namespace
+
 int32_t zu_kos_getargumentstring(int32_t i, char* buffer)
 {
-    if (pluginmode()) return pluginstring(i, buffer);
-    if (!running()) return -1;
-    const zu_tkosparam* p = argument(i);
-    if (!p) {
-        copytext(buffer, "");
-        return -1;
-    }
+    int32_t status = 0;
+    const zu_tkosparam* p = stringargument(i, buffer, &status);
+    if (!p) return status;
     const auto* text = reinterpret_cast<const char*>(kosgetaddress(p));
     copytext(buffer, text ? text : kossymbol(ptr_tkos.thread.klass, p));
     return 0;
@@ -164,13 +181,9 @@ int32_t zu_kos_getargumentstring(int32_t i, char* buffer)
 
 int32_t zu_kos_getargumentstringonly(int32_t i, char* buffer)
 {
-    if (pluginmode()) return pluginstring(i, buffer);
-    if (!running()) return -1;
-    const zu_tkosparam* p = argument(i);
-    if (!p) {
-        copytext(buffer, "");
-        return -1;
-    }
+    int32_t status = 0;
+    const zu_tkosparam* p = stringargument(i, buffer, &status);
+    if (!p) return status;
     const char* t = kossymbol(ptr_tkos.thread.klass, p);
     if (zu_str_getsize(t) >= 8 && zu_str_findcase(t, "string::") == 0) t += 8;
     copytext(buffer, t);

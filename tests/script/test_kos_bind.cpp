@@ -71,7 +71,9 @@ TEST_F(KosBind, OperandKindsByName)
         const zu_tkosparam& q = p[i + 1];
         const Rule& r = rules[i];
         EXPECT_EQ(q.kind, r.kind) << r.text;
-        if (r.intvalue != -1) EXPECT_EQ(q.intvalue, r.intvalue) << r.text;
+        if (r.intvalue != -1) {
+            EXPECT_EQ(q.intvalue, r.intvalue) << r.text;
+        }
     }
     // Addresses.
     EXPECT_STREQ(reinterpret_cast<const char*>(p[4].address), "hello");

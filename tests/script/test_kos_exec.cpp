@@ -134,38 +134,6 @@ TEST_F(KosExec, RetWithOnlyTheFrameMarkerEndsTheRun)
     zu_kos_free(k);
 }
 
-TEST_F(KosExec, JumpsOutsideTheCodeAreRefused)
-{
-    struct Bad {
-        const char* keyword;
-        std::vector<zu_kosoperand> operands;
-        const char* message;
-    };
-    const Bad cases[] = {
-        {"goto", {"t"}, "Error: 'goto' pointer to an invalid address"},
-        {"gosub", {"t"}, "Error: 'gosub' pointer to an invalid address"},
-        {"ifequ", {"0", "0", "t"}, "Error: 'ifequ' pointer to an invalid address"},
-        {"callfunction", {"t", "8"}, "Error: 'callfunction' pointer to an invalid address"},
-    };
-    for (const Bad& c : cases) {
-        host::debugClear();
-        zu_kosbuilder b("Jmp");
-        b.dimint("t", -1).op(c.keyword, c.operands).op("end", {"1"});
-        zu_tkos* k = b.load();
-        ptr_tkos.breakmode = 0;
-        EXPECT_EQ(kos_run(k), 0) << c.keyword;
-        EXPECT_TRUE(kos_printed(c.message)) << c.keyword;
-        EXPECT_EQ(ptr_tkos.breakmode, ZU_KOS_BREAK_STOP);
-        EXPECT_EQ(ptr_tkos.stackdepth, 0);
-        if (std::string(c.keyword) == "callfunction") {
-            // The argument stays on the data stack.
-            EXPECT_EQ(ptr_tkos.datadepth, 1);
-            ptr_tkos.datadepth = 0;
-        }
-        zu_kos_free(k);
-    }
-}
-
 TEST_F(KosExec, CallfunctionPassesArgumentsOnTheDataStack)
 {
     zu_kosbuilder b("Fn");

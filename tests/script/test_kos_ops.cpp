@@ -366,23 +366,28 @@ TEST_F(KosOps, DataStackPushPopGetPut)
     zu_kos_free(k);
 }
 
-TEST_F(KosOps, StackErrorsEndTheRun)
+TEST_F(KosOps, RuntimeErrorsEndTheRun)
 {
     struct Err {
         const char* keyword;
         std::vector<zu_kosoperand> operands;
         const char* message;
+        int32_t leftover;  // data-stack entries the instruction leaves
     };
     const Err cases[] = {
-        {"pop", {"x"}, "Error: 'pop' stackdata empty"},
-        {"get", {"x", "0"}, "Error: 'get' index out of range"},
-        {"get", {"x", "-1"}, "Error: 'get' index out of range"},
-        {"put", {"x", "0"}, "Error: 'put' index out of range"},
+        {"pop", {"x"}, "Error: 'pop' stackdata empty", 0},
+        {"get", {"x", "0"}, "Error: 'get' index out of range", 0},
+        {"get", {"x", "-1"}, "Error: 'get' index out of range", 0},
+        {"put", {"x", "0"}, "Error: 'put' index out of range", 0},
+        {"goto", {"t"}, "Error: 'goto' pointer to an invalid address", 0},
+        {"gosub", {"t"}, "Error: 'gosub' pointer to an invalid address", 0},
+        {"ifequ", {"0", "0", "t"}, "Error: 'ifequ' pointer to an invalid address", 0},
+        {"callfunction", {"t", "8"}, "Error: 'callfunction' pointer to an invalid address", 1},
     };
     for (const Err& c : cases) {
         host::debugClear();
         zu_kosbuilder b("Err");
-        b.dimint("x", 9).op(c.keyword, c.operands).line(12).op("mov", {"x", "1"}).op("end", {"0"});
+        b.dimint("x", 9).dimint("t", -1).op(c.keyword, c.operands).line(12).op("mov", {"x", "1"}).op("end", {"0"});
         zu_tkos* k = b.load();
         ptr_tkos.breakmode = ZU_KOS_BREAK_NONE;
         EXPECT_EQ(kos_run(k), 0) << c.message;
@@ -391,8 +396,9 @@ TEST_F(KosOps, StackErrorsEndTheRun)
         EXPECT_TRUE(kos_printed("Err")) << c.message;
         EXPECT_EQ(kos_int(k, "x"), 9) << c.message;  // the run ended there
         EXPECT_EQ(ptr_tkos.breakmode, ZU_KOS_BREAK_STOP) << c.message;
-        EXPECT_EQ(ptr_tkos.datadepth, 0) << c.message;
+        EXPECT_EQ(ptr_tkos.datadepth, c.leftover) << c.message;
         EXPECT_EQ(ptr_tkos.stackdepth, 0) << c.message;
+        ptr_tkos.datadepth = 0;
         zu_kos_free(k);
     }
 }
