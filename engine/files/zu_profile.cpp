@@ -22,11 +22,16 @@ namespace {
 constexpr const char* kSource = "zu_profile";
 
 // ---- services of upper layers not built yet -----------------------------------
-// STAND-IN: the script machine's executed-instruction counter (read and reset
-// at each closing). Until the script machine exists no instruction runs, so
-// the count is 0.
-int32_t profile_getnbexecutedinstruction() { return 0; }
-void profile_resetnbexecutedinstruction() {}
+// The script machine's executed-instruction counter (read and reset at each
+// closing), registered by the script machine at its install; 0 without it.
+zu_tprofilecounterget s_counterget = nullptr;
+zu_tprofilecounterreset s_counterreset = nullptr;
+
+int32_t profile_getnbexecutedinstruction() { return s_counterget ? static_cast<int32_t>(s_counterget()) : 0; }
+void profile_resetnbexecutedinstruction()
+{
+    if (s_counterreset) s_counterreset();
+}
 
 // STAND-IN: the toolkit's 2D text print with one of its fonts and its theme
 // colour 4. Until the toolkit's printers exist, the 2D display draws only its
@@ -139,6 +144,13 @@ void zu_profile_reset()
 {
     zu_profile_uninstall();
     ptr_tprofile = zu_tprofile{};
+    zu_profile_setscriptcounter(nullptr, nullptr);
+}
+
+void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset)
+{
+    s_counterget = get;
+    s_counterreset = reset;
 }
 
 void zu_profile_clear()

@@ -109,6 +109,13 @@ void zu_profile_unlock();
 // Returns the module to its program-start state (table freed, state zero).
 void zu_profile_reset();
 
+// The script machine's executed-instruction counter, which the script machine
+// (a module above this one) registers at its install: its read and its reset.
+// While none is registered the count shown is 0.
+typedef uint32_t (*zu_tprofilecounterget)();
+typedef void (*zu_tprofilecounterreset)();
+void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset);
+
 // Class facade.
 class zu_profile {
 public:

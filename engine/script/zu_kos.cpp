@@ -9,6 +9,7 @@
 #include "zu_kostools.h"
 #include "zu_mem.h"
 #include "zu_plugin.h"
+#include "zu_profile.h"
 #include "zu_str.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
@@ -57,6 +58,7 @@ void unregister()
 {
     zu_plugin_setscript(nullptr);
     zu_sys_setprogressrunner(nullptr);
+    zu_profile_setscriptcounter(nullptr, nullptr);
 }
 
 // ---- link groups ---------------------------------------------------------------------
@@ -391,6 +393,7 @@ void zu_kos_install()
     zu_kos_reset();
     zu_plugin_setscript(&kPluginScript);
     zu_sys_setprogressrunner(&progressrunner);
+    zu_profile_setscriptcounter(&zu_kos_getnbexecutedinstruction, &zu_kos_resetnbexecutedinstruction);
 }
 
 void zu_kos_uninstall() { unregister(); }

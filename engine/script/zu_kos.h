@@ -248,8 +248,9 @@ struct zu_tkoslink {
 // ---- module --------------------------------------------------------------------
 
 // Clears the whole machine state and registers the machine with the native
-// callback registry (argument mode, the plug-in table's argument readers) and
-// with the system's loading report.
+// callback registry (argument mode, the plug-in table's argument readers),
+// with the system's loading report and with the frame profiler (its
+// executed-instruction count).
 void zu_kos_install();
 // Unregisters the machine from those services; the classes stay.
 void zu_kos_uninstall();

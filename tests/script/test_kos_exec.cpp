@@ -3,6 +3,7 @@
 #include "kos_testutil.h"
 #include "zu_kos_internal.h"
 #include "zu_kostools.h"
+#include "zu_profile.h"
 #include "zu_sys.h"
 
 namespace {
@@ -474,6 +475,27 @@ TEST_F(KosExec, EveryInstructionStartedIsCounted)
         EXPECT_EQ(zu_kos_getvariabledresult(), 45);
         EXPECT_EQ(zu_kos_getnbexecutedinstruction(), 42u) << debug;
     }
+    zu_kos_free(k);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KosExec, TheProfilerShowsTheInstructionCount)
+{
+    zu_kosbuilder b("Prof");
+    b.op("nop").op("nop").op("nop").op("nop").op("end", {"0"});
+    zu_tkos* k = b.load();
+    zu_profile_install();
+    zu_profile_enable();
+    zu_sys_forcetimer(300.0f);  // a frame long enough to refresh the shown values
+    zu_kos_resetnbexecutedinstruction();
+    kos_run(k);
+    zu_profile_clear();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_KOSINSTRUCTIONS), 5);
+    EXPECT_EQ(zu_kos_getnbexecutedinstruction(), 0u);
+    zu_profile_uninstall();
     zu_kos_free(k);
 }
 
