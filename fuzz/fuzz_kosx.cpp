@@ -48,9 +48,9 @@ bool runnable(const zu_tkos* k)
     return true;
 }
 
-// Packs may declare up to 16 MiB, which their unpacking allocates twice over:
-// the driver takes its blocks from the C heap here rather than from an arena
-// the size of the console's.
+// Packs may declare up to 16 MiB, which their unpacking (and a pack inside a
+// pack) allocates several times over: the driver takes its blocks from the C
+// heap here, with a budget well above the console's arena.
 void hostsetup()
 {
     static bool done = false;
@@ -58,6 +58,7 @@ void hostsetup()
     done = true;
     host::Config c = host::config();
     c.driverHeapFromArena = false;
+    c.arena1Size = 512ull << 20;
     c.quiet = true;
     host::setConfig(c);
     host::setDebugEcho(false);
