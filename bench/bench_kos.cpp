@@ -17,33 +17,22 @@
 //                four arguments), beside a call with four arguments
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
+#include "zu_benchcompare.h"
 #include "zu_kos.h"
 #include "zu_kosbuilder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int32_t kSteps = 100000;
 
+// The script's time against the C++ loop's ("vs_cpp"), and the instructions
+// run per second ("ips").
 template <class S, class C>
 void compare(benchmark::State& state, int32_t instructions, S script_work, C cpp_work)
 {
-    double stotal = 0, ctotal = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        script_work();
-        auto t1 = Clock::now();
-        cpp_work();
-        auto t2 = Clock::now();
-        const double s = std::chrono::duration<double>(t1 - t0).count();
-        stotal += s;
-        ctotal += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(s);
-    }
-    state.counters["vs_cpp"] = ctotal > 0 ? stotal / ctotal : 0;
+    zu_bench_compare(state, "vs_cpp", script_work, cpp_work);
     state.counters["ips"] = benchmark::Counter(double(instructions) * double(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
