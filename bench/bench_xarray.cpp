@@ -6,42 +6,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "zu_benchcompare.h"
 #include "zu_lowmem.h"
 #include "zu_xarray.h"
 
 namespace {
 
 const char* const F = "bench_xarray";
-using Clock = std::chrono::steady_clock;
 
 struct Cell {
     int32_t v[4];
 };
-
-// Runs the pair of workloads once per iteration; xarray time is the manual time.
-template <class X, class V>
-void compare(benchmark::State& state, X xarray_work, V vector_work)
-{
-    double xtotal = 0, vtotal = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        xarray_work();
-        auto t1 = Clock::now();
-        vector_work();
-        auto t2 = Clock::now();
-        double x = std::chrono::duration<double>(t1 - t0).count();
-        xtotal += x;
-        vtotal += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(x);
-    }
-    state.counters["vs_vector"] = vtotal > 0 ? xtotal / vtotal : 0;
-}
 
 // Memory: arg 0 runs on driver memory (the heap manager not initialised,
 // like the vector's C heap), arg 1 over an initialised heap manager and the
@@ -62,8 +42,8 @@ void BM_AppendArray(benchmark::State& state, uint32_t kind)
 {
     Heap heap(state);
     int32_t n = int32_t(state.range(0));
-    compare(
-        state,
+    zu_bench_compare(
+        state, "vs_vector",
         [&] {
             zu_txarray* x = kind == 0 ? zu_xarray_newarraydebug(sizeof(Cell), F, __LINE__)
                                       : zu_xarray_newfastarraydebug(sizeof(Cell), F, __LINE__);
@@ -82,8 +62,8 @@ void BM_InsertFront(benchmark::State& state)
 {
     Heap heap(state);
     int32_t n = int32_t(state.range(0));
-    compare(
-        state,
+    zu_bench_compare(
+        state, "vs_vector",
         [&] {
             zu_txarray* x = zu_xarray_newarraydebug(sizeof(Cell), F, __LINE__);
             for (int32_t i = 0; i < n; ++i) static_cast<Cell*>(zu_xarray_insertcellfirstdebug(x, F, __LINE__))->v[0] = i;
@@ -105,8 +85,8 @@ void BM_RandomInsertDelete(benchmark::State& state)
     std::mt19937 rng(1);
     std::vector<int32_t> at(size_t(n) * 4);
     for (auto& a : at) a = int32_t(rng() % uint32_t(n));
-    compare(
-        state,
+    zu_bench_compare(
+        state, "vs_vector",
         [&] {
             zu_txarray* x = zu_xarray_newarraydebug(sizeof(Cell), F, __LINE__);
             zu_xarray_insertblockdebug(x, 0, n, F, __LINE__);
@@ -137,8 +117,8 @@ void BM_FreeListTakeGive(benchmark::State& state)
     for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(2));
     zu_txarray* x = zu_xarray_newdynamicfreelistdebug(128, F, __LINE__);
-    compare(
-        state,
+    zu_bench_compare(
+        state, "vs_vector",
         [&] {
             for (int32_t i = 0; i < n; ++i) cells[size_t(i)] = zu_xarray_insertcelldebug(x, 0, F, __LINE__);
             for (int32_t i : order) zu_xarray_deletecurrentcelldebug(x, cells[size_t(i)], F, __LINE__);

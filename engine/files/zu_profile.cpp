@@ -19,12 +19,6 @@ namespace {
 constexpr const char* kSource = "zu_profile";
 
 // ---- services of upper layers not built yet -----------------------------------
-// STAND-IN: the script machine's executed-instruction counter (read and reset
-// at each closing). Until the script machine exists no instruction runs, so
-// the count is 0.
-int32_t profile_getnbexecutedinstruction() { return 0; }
-void profile_resetnbexecutedinstruction() {}
-
 // STAND-IN: the toolkit's 2D text print with one of its fonts and its theme
 // colour 4. Until the toolkit's printers exist, the 2D display draws only its
 // bars.
@@ -35,6 +29,16 @@ int32_t profile_getcolor4() { return zu_color::kWhite; }
 const zu_tscreendraw* s_screen = nullptr;
 const zu_tprofilerender* s_render = nullptr;
 const zu_tprofilefont* s_font = nullptr;
+zu_tprofilecounterget s_counterget = nullptr;
+zu_tprofilecounterreset s_counterreset = nullptr;
+
+// The script machine's executed-instruction counter, read and reset at each
+// closing; 0 without the script machine.
+int32_t profile_getnbexecutedinstruction() { return s_counterget ? static_cast<int32_t>(s_counterget()) : 0; }
+void profile_resetnbexecutedinstruction()
+{
+    if (s_counterreset) s_counterreset();
+}
 
 // Bars blend over the picture: draw mode 10 with its mode values at 255.
 void profile_drawbox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t r, int32_t g, int32_t b)
@@ -393,6 +397,11 @@ void zu_profile_display3d()
 void zu_profile_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
 void zu_profile_setrender(const zu_tprofilerender* render) { s_render = render; }
 void zu_profile_setfont(const zu_tprofilefont* font) { s_font = font; }
+void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset)
+{
+    s_counterget = get;
+    s_counterreset = reset;
+}
 
 void zu_profile_enable() { ptr_tprofile.flags |= 1; }
 void zu_profile_disable() { ptr_tprofile.flags &= ~1; }

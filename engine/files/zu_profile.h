@@ -21,7 +21,8 @@
 // The displays draw on upper floors through what those floors register: the
 // screen (2D bars), the renderer (its clip rectangle, debug print and
 // immediate polygons) and the font list (3D text). A display whose partner is
-// not registered draws nothing of it.
+// not registered draws nothing of it. The script machine registers its
+// executed-instruction counter the same way.
 #pragma once
 #include <cstdint>
 
@@ -139,10 +140,15 @@ struct zu_tprofilefont {
     void (*strprint)(zu_tfont* font, const char* text, float alpha, float red, float green, float blue, float x,
                      float y);
 };
+// The script machine's executed-instruction counter: its read and its reset
+// (each closing reads it, then resets it). Without it the count shown is 0.
+using zu_tprofilecounterget = uint32_t (*)();
+using zu_tprofilecounterreset = void (*)();
 // Null removes a registration.
 void zu_profile_setscreen(const zu_tscreendraw* screen);
 void zu_profile_setrender(const zu_tprofilerender* render);
 void zu_profile_setfont(const zu_tprofilefont* font);
+void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset);
 
 // Class facade.
 class zu_profile {

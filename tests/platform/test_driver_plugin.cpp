@@ -14,7 +14,13 @@ using Plugin = ZuTest;
 int32_t one() { return 1; }
 int32_t two() { return 2; }
 float half() { return 0.5f; }
-int32_t modeInside() { return zu_plugin_isargumentmode(); }
+// A stand-in script machine: its argument mode is a flag here.
+int32_t s_mode = 0;
+int32_t isMode() { return s_mode; }
+void beginMode() { s_mode = 1; }
+void endMode() { s_mode = 0; }
+int32_t modeInside() { return s_mode; }
+const zu_tpluginscript kScript = {&isMode, &beginMode, &endMode, {}};
 
 TEST_F(Plugin, InsertReplaceAndLookUp)
 {
@@ -68,10 +74,12 @@ TEST_F(Plugin, ParameterSlots)
 
 TEST_F(Plugin, RunsSwitchArgumentModeAndKeepItWhenNested)
 {
+    s_mode = 0;
+    zu_plugin_setscript(&kScript);
     zu_tplugincallback* m = zu_plugin_callbackinsert("mode", reinterpret_cast<void*>(&modeInside), 0);
     zu_tplugincallback* f = zu_plugin_callbackinsert("half", reinterpret_cast<void*>(&half), 0);
     EXPECT_EQ(zu_plugin_callbackrunintfunction(m), 1);
-    EXPECT_EQ(zu_plugin_isargumentmode(), 0);
+    EXPECT_EQ(s_mode, 0);
     EXPECT_EQ(zu_plugin_callbackrunfloatfunction(f), 0.5f);
     // A callback that runs another keeps the mode on for the rest of its work.
     static zu_tplugincallback* inner;
@@ -79,11 +87,19 @@ TEST_F(Plugin, RunsSwitchArgumentModeAndKeepItWhenNested)
     zu_tplugincallback* outer = zu_plugin_callbackinsert(
         "outer", reinterpret_cast<void*>(+[]() -> int32_t {
             zu_plugin_callbackrunintfunction(inner);
-            return zu_plugin_isargumentmode();
+            return s_mode;
         }),
         0);
     EXPECT_EQ(zu_plugin_callbackrunintfunction(outer), 1);
-    EXPECT_EQ(zu_plugin_isargumentmode(), 0);
+    EXPECT_EQ(s_mode, 0);
+    // A mode already on stays on.
+    s_mode = 1;
+    EXPECT_EQ(zu_plugin_callbackrunintfunction(m), 1);
+    EXPECT_EQ(s_mode, 1);
+    // Without a script machine the callbacks still run.
+    zu_plugin_setscript(nullptr);
+    s_mode = 0;
+    EXPECT_EQ(zu_plugin_callbackrunintfunction(m), 0);
     EXPECT_EQ(zu_plugin_installlibrary("anything.so"), nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include "zu_modules.h"
 #include "zu_profile.h"
 #include "zu_report.h"
+#include "zu_sys.h"
 #include "zu_testfixture.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +110,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_profile_setscreen(nullptr);
     zu_profile_setrender(nullptr);
     zu_profile_setfont(nullptr);
+    zu_profile_setscriptcounter(nullptr, nullptr);
     zu_profile_install();
     zu_profile_enable();
     zu_profile_display2d();
@@ -117,6 +119,12 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
 
     zu_lowmem_setscreen(nullptr);
     zu_lowmem_drawheap();
+
+    // A progress report with a script target runs no script without the machine.
+    zu_sys_setprogressrunner(nullptr);
+    int32_t scriptclass = 0;
+    zu_sys_setprogressbar(&scriptclass, 1, nullptr);
+    zu_sys_launchprogressbar("Loading...");
 
     // Without the pointer the assertion path's answer is "stop".
     zu_report_setanswer(nullptr);

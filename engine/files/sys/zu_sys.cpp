@@ -133,7 +133,6 @@ void zu_sys_reset()
     ptr_tsys = zu_tsys{};
     s_randomstate = 0;
     s_tmpcounter = 0;
-    s_progressrunner = nullptr;
 }
 
 // --- raw memory access ---

@@ -18,6 +18,8 @@
 #include "zu_help.h"
 #include "zu_joystick.h"
 #include "zu_keyboard.h"
+#include "zu_kos.h"
+#include "zu_kostools.h"
 #include "zu_localizer.h"
 #include "zu_lowmem.h"
 #include "zu_material3d.h"
@@ -102,6 +104,9 @@ constexpr zu_tmodule kModules[] = {
     {"zu_localizer", kFiles, nullptr, zu_localizer_install, zu_localizer_uninstall, zu_localizer_reset, nullptr},
     {"zu_profile", kFiles, nullptr, zu_profile_install, zu_profile_uninstall, zu_profile_reset, nullptr},
     {"zu_help", kFiles, nullptr, nullptr, nullptr, zu_help_reset, nullptr},
+    // ---- script ----
+    {"zu_kos", kScript, zu_kos_link, zu_kos_install, zu_kos_uninstall, zu_kos_reset, zu_kos_ginstall},
+    {"zu_kostools", kScript, nullptr, nullptr, nullptr, nostate, nullptr},
     // ---- draw2d ----
     {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset, nullptr},
     {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, nullptr},

@@ -12,7 +12,13 @@
 //   reset      back to its program-start state (tests, shut-down); every
 //              module has one, a module without state of its own has the
 //              table's no-op.
-//   ginstall   registers its script twins; null until the script machine.
+//   ginstall   registers its script twins in a script class (null: the native
+//              callback list), from the module's one table of binder rows
+//              (zu_kosbinder.h); null while the module has none. A module of
+//              the ground or files floors cannot see the binder: its twins
+//              live on the script floor, in engine/script/zu_<module>_twins.cpp
+//              with the declaration in zu_<module>_twins.h beside it, and its
+//              row names that function (zu_math_ginstall).
 //
 // Adding a module: one row, at its floor. Within a floor a module comes after
 // the modules it uses, so that the resets, which run from the last row to the
@@ -22,6 +28,8 @@
 
 #include "zu_floors.h"
 
+struct zu_tkos;
+
 struct zu_tmodule {
     const char* name;
     int32_t floor;  // zu_floor::k...
@@ -29,7 +37,7 @@ struct zu_tmodule {
     void (*install)();
     void (*uninstall)();
     void (*reset)();
-    void (*ginstall)();
+    void (*ginstall)(zu_tkos* klass);
 };
 
 int32_t zu_modules_getnbmodule();

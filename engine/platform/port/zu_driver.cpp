@@ -237,31 +237,7 @@ zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsiz
     zu_lowmem_init(firstheapsize);
     zu_sys_setcommandline(commandline ? commandline : "");
     auto* table = static_cast<zu_texternplugin*>(zu_mem_allocdebug(sizeof(zu_texternplugin), kSource, __LINE__));
-    if (table) {
-        table->library = nullptr;
-        // Words 1 to 8, the script machine's argument readers and writers,
-        // are filled once the script machine exists (STAND-IN: null).
-        for (int i = 0; i < 8; ++i) table->entry[i] = nullptr;
-        void* const plugin[16] = {
-            reinterpret_cast<void*>(&zu_plugin_callbackgetintparameter),
-            reinterpret_cast<void*>(&zu_plugin_callbacksetintparameter),
-            reinterpret_cast<void*>(&zu_plugin_callbackgetfloatparameter),
-            reinterpret_cast<void*>(&zu_plugin_callbacksetfloatparameter),
-            reinterpret_cast<void*>(&zu_plugin_callbackgetvoidparameter),
-            reinterpret_cast<void*>(&zu_plugin_callbacksetvoidparameter),
-            reinterpret_cast<void*>(&zu_plugin_callbackinsert),
-            reinterpret_cast<void*>(&zu_plugin_callbackdelete),
-            reinterpret_cast<void*>(&zu_plugin_callbackfree),
-            reinterpret_cast<void*>(&zu_plugin_callbackgetindexedfunction),
-            reinterpret_cast<void*>(&zu_plugin_callbackgetlastfunction),
-            reinterpret_cast<void*>(&zu_plugin_callbackgetnextfunction),
-            reinterpret_cast<void*>(&zu_plugin_callbackgetnamedfunction),
-            reinterpret_cast<void*>(&zu_plugin_callbackrunintfunction),
-            reinterpret_cast<void*>(&zu_plugin_callbackrunfloatfunction),
-            reinterpret_cast<void*>(&zu_plugin_callbackrunvoidfunction),
-        };
-        for (int i = 0; i < 16; ++i) table->entry[8 + i] = plugin[i];
-    }
+    zu_plugin_filltable(table, nullptr);
     tell(&B::start, backendparameter);
     return table;
 }

@@ -26,10 +26,11 @@ struct zu_tplugin {
     int32_t count;
     int32_t haslist;
     void* libraries;  // never set: no library can be opened here
-    // STAND-IN: the script machine's plug-in argument flag.
-    int32_t argumentmode;
 };
 zu_tplugin ptr_tplugin;
+
+// The script machine, registered by its link step; it outlives the registry's clearing.
+const zu_tpluginscript* s_script = nullptr;
 
 bool badIndex(int32_t index) { return uint32_t(index) >= uint32_t(kSlots); }
 
@@ -63,10 +64,11 @@ template <typename R, typename F>
 R run(zu_tplugincallback* handle)
 {
     if (!ptr_tplugin.haslist || !handle || !handle->function) return R{};
-    const int32_t wason = ptr_tplugin.argumentmode;
-    ptr_tplugin.argumentmode = 1;
+    const zu_tpluginscript* script = s_script;
+    const int32_t wason = script ? script->ispluginargument() : 1;
+    if (script) script->pluginargumentbegin();
     R result = reinterpret_cast<F>(handle->function)();
-    if (!wason) ptr_tplugin.argumentmode = 0;
+    if (!wason) script->pluginargumentend();
     return result;
 }
 
@@ -229,4 +231,35 @@ void* zu_plugin_installlibrary(const char* filename)
 
 void* zu_plugin_uninstalllibrary(void* handle) { return handle; }
 
-int32_t zu_plugin_isargumentmode() { return ptr_tplugin.argumentmode; }
+void zu_plugin_setscript(const zu_tpluginscript* script)
+{
+    s_script = script;
+    if (zu_texternplugin* table = zu_driver_getexternplugin())
+        for (int i = 0; i < 8; ++i) table->entry[i] = script ? script->readers[i] : nullptr;
+}
+
+void zu_plugin_filltable(zu_texternplugin* table, void* library)
+{
+    if (!table) return;
+    table->library = library;
+    for (int i = 0; i < 8; ++i) table->entry[i] = s_script ? s_script->readers[i] : nullptr;
+    void* const registry[16] = {
+        reinterpret_cast<void*>(&zu_plugin_callbackgetintparameter),
+        reinterpret_cast<void*>(&zu_plugin_callbacksetintparameter),
+        reinterpret_cast<void*>(&zu_plugin_callbackgetfloatparameter),
+        reinterpret_cast<void*>(&zu_plugin_callbacksetfloatparameter),
+        reinterpret_cast<void*>(&zu_plugin_callbackgetvoidparameter),
+        reinterpret_cast<void*>(&zu_plugin_callbacksetvoidparameter),
+        reinterpret_cast<void*>(&zu_plugin_callbackinsert),
+        reinterpret_cast<void*>(&zu_plugin_callbackdelete),
+        reinterpret_cast<void*>(&zu_plugin_callbackfree),
+        reinterpret_cast<void*>(&zu_plugin_callbackgetindexedfunction),
+        reinterpret_cast<void*>(&zu_plugin_callbackgetlastfunction),
+        reinterpret_cast<void*>(&zu_plugin_callbackgetnextfunction),
+        reinterpret_cast<void*>(&zu_plugin_callbackgetnamedfunction),
+        reinterpret_cast<void*>(&zu_plugin_callbackrunintfunction),
+        reinterpret_cast<void*>(&zu_plugin_callbackrunfloatfunction),
+        reinterpret_cast<void*>(&zu_plugin_callbackrunvoidfunction),
+    };
+    for (int i = 0; i < 16; ++i) table->entry[8 + i] = registry[i];
+}

@@ -8,10 +8,19 @@
 // Names match when their first characters are identical and the whole names
 // are equal with A-Z folded to lower case.
 //
+// While a callback runs, the script machine reads call arguments from the
+// parameter slots (plug-in argument mode). The script machine sits above this
+// module: its link step registers its argument mode and its argument readers
+// here (zu_plugin_setscript); the registration outlives the registry's
+// uninstall. While none is registered a run switches no mode and the service
+// tables carry null readers.
+//
 // Extern libraries are opened through the driver's library operations, which
 // open nothing on this system: no library is ever listed.
 #pragma once
 #include <cstdint>
+
+struct zu_texternplugin;
 
 struct zu_tplugincallback {
     char* name;            // heap copy owned by the cell; may be null
@@ -54,5 +63,19 @@ void* zu_plugin_callbackrunvoidfunction(zu_tplugincallback* handle);
 void* zu_plugin_installlibrary(const char* filename);
 void* zu_plugin_uninstalllibrary(void* handle);
 
-// STAND-IN for the script machine's plug-in argument mode until it exists.
-int32_t zu_plugin_isargumentmode();
+// The script machine's side of the registry: its plug-in argument mode and
+// the eight argument readers and writers that fill words 1 to 8 of every
+// service table (getargumentstringonly, getargumentstring, getargumentint,
+// getargumentfloat, getargumentvoid, setargumentint, setargumentfloat,
+// setargumentvoid).
+struct zu_tpluginscript {
+    int32_t (*ispluginargument)();
+    void (*pluginargumentbegin)();
+    void (*pluginargumentend)();
+    void* readers[8];
+};
+// Registers the script machine (null: none). The record must outlive the
+// registration. The driver's current service table gets the new readers.
+void zu_plugin_setscript(const zu_tpluginscript* script);
+// Fills a service table: the library handle, then the 24 entry points.
+void zu_plugin_filltable(zu_texternplugin* table, void* library);

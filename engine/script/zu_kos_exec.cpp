@@ -1,0 +1,824 @@
+// The interpreter: runs, nested runs, the debug loop, the end of a run,
+// operand access, the control instructions and the state dump.
+//
+// Every instruction record holds its execute routine (set at binding); the
+// loop calls the current record's routine until it answers non-zero. The
+// stacks are addressed by index: a native function or a nested run may grow
+// (and so move) them at any call.
+#include <cstring>
+
+#include "zu_kos_access.h"
+#include "zu_kos_internal.h"
+#include "zu_kostools.h"
+#include "zu_report.h"
+#include "zu_str.h"
+#include "zu_stringarray.h"
+#include "zu_sys.h"
+#include "zu_xarray.h"
+
+namespace {
+
+constexpr const char* kSource = ZU_KOS_SOURCE;
+
+zu_tkosvariable* registers() { return ptr_tkos.nbvariable >= 3 ? ptr_tkos.variable : nullptr; }
+
+// The debugger's answer turned into the break state; true to terminate.
+bool stop()
+{
+    zu_tkosthread& t = ptr_tkos.thread;
+    uint64_t saved[3] = {};
+    if (zu_tkosvariable* r = registers())
+        for (int i = 0; i < 3; ++i) saved[i] = r[i].slot;
+    const int32_t answer = zu_kostools_debugger(t.klass, t.index);
+    if (zu_tkosvariable* r = registers())
+        for (int i = 0; i < 3; ++i) r[i].slot = saved[i];
+    switch (answer) {
+    case ZU_KOS_DEBUG_TRACEINTO: ptr_tkos.breakmode = ZU_KOS_BREAK_STOP; return false;
+    case ZU_KOS_DEBUG_TRACEOVER:
+        ptr_tkos.breakmode = ZU_KOS_BREAK_OVER;
+        ptr_tkos.breakaddress = ptr_tkos.stackdepth;
+        return false;
+    case ZU_KOS_DEBUG_RUN: ptr_tkos.breakmode = ZU_KOS_BREAK_NONE; return false;
+    case ZU_KOS_DEBUG_TERMINATE: ptr_tkos.breakmode = ZU_KOS_BREAK_NONE; return true;
+    default:
+        ptr_tkos.breakmode = ZU_KOS_BREAK_POINT;
+        ptr_tkos.breakclass = t.klass;
+        ptr_tkos.breakaddress = answer;
+        return false;
+    }
+}
+
+// Whether the break state asks for a stop here (modes 2 and 3 turn into 1).
+bool wantstop()
+{
+    zu_tkosmachine& m = ptr_tkos;
+    switch (m.breakmode) {
+    case ZU_KOS_BREAK_STOP: return true;
+    case ZU_KOS_BREAK_OVER:
+        if (m.stackdepth > m.breakaddress) return false;
+        m.breakmode = ZU_KOS_BREAK_STOP;
+        return true;
+    case ZU_KOS_BREAK_POINT:
+        if (m.thread.klass != m.breakclass || m.thread.index != m.breakaddress) return false;
+        m.breakmode = ZU_KOS_BREAK_STOP;
+        return true;
+    default: return false;
+    }
+}
+
+// The shortcuts' operand reads and writes (see kosselectform): int and float
+// variables of the plain kind and constants.
+// Operand 0 of every shortcut is a variable.
+inline int32_t varint(const zu_tkosparam* p) { return kosslotint(*kosslot(p)); }
+inline float varfloat(const zu_tkosparam* p) { return kosslotfloat(*kosslot(p)); }
+inline void writeint(const zu_tkosparam* p, int32_t v) { *kosslot(p) = kosfromint(v); }
+inline void writefloat(const zu_tkosparam* p, float f) { *kosslot(p) = kosfromfloat(f); }
+
+// The plain loop keeps the current instruction and the count of executed
+// instructions in locals while shortcuts run, and hands both to the thread
+// record and the counter before any routine runs (a routine, a native function
+// or a nested run may read them) and when the run ends. Each shortcut ends
+// with its own dispatch of the next one (labels as values, a GCC and Clang
+// extension), so the processor predicts each instruction's successor; GCC is
+// kept from merging those dispatches back into one.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
+void runplain()
+{
+    zu_tkosmachine& m = ptr_tkos;
+    zu_tkosthread& t = m.thread;
+    static const void* const shortcut[] = {
+        &&routine,
+        &&moviv,
+        &&movic,
+        &&addiv,
+        &&addic,
+        &&subiv,
+        &&subic,
+        &&muliv,
+        &&mulic,
+        &&andiv,
+        &&andic,
+        &&oriv,
+        &&oric,
+        &&xoriv,
+        &&xoric,
+        &&movfv,
+        &&movfc,
+        &&addfv,
+        &&addfc,
+        &&subfv,
+        &&subfc,
+        &&mulfv,
+        &&mulfc,
+        &&ifequiv,
+        &&ifequic,
+        &&ifnotequiv,
+        &&ifnotequic,
+        &&ifgreativ,
+        &&ifgreatic,
+        &&ifgreatequiv,
+        &&ifgreatequic,
+        &&iflowiv,
+        &&iflowic,
+        &&iflowequiv,
+        &&iflowequic,
+        &&jumpto,
+        &&nop,
+    };
+    static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_FORM_NOP + 1);
+    zu_tkosinstruction* ins = t.instruction;
+    zu_tkosinstruction* code = t.klass->instruction;
+    uint32_t limit = static_cast<uint32_t>(t.klass->nbinstruction);
+    uint32_t count = 1;
+    const zu_tkosparam* p = ins->param;
+    int32_t target = 0;
+
+#define ZU_KOS_NEXT()                    \
+    do {                                 \
+        ++ins;                           \
+        ++count;                         \
+        p = ins->param;                  \
+        goto *shortcut[ins->form];       \
+    } while (0)
+#define ZU_KOS_IF(condition)             \
+    do {                                 \
+        if (!(condition)) ZU_KOS_NEXT(); \
+        target = p[2].intvalue;          \
+        goto branch;                     \
+    } while (0)
+
+    goto *shortcut[ins->form];
+moviv:
+    writeint(p, varint(p + 1));
+    ZU_KOS_NEXT();
+movic:
+    writeint(p, p[1].intvalue);
+    ZU_KOS_NEXT();
+addiv:
+    writeint(p, zu_wrapadd(varint(p), varint(p + 1)));
+    ZU_KOS_NEXT();
+addic:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_NEXT();
+subiv:
+    writeint(p, zu_wrapsub(varint(p), varint(p + 1)));
+    ZU_KOS_NEXT();
+subic:
+    writeint(p, zu_wrapsub(varint(p), p[1].intvalue));
+    ZU_KOS_NEXT();
+muliv:
+    writeint(p, zu_wrapmul(varint(p), varint(p + 1)));
+    ZU_KOS_NEXT();
+mulic:
+    writeint(p, zu_wrapmul(varint(p), p[1].intvalue));
+    ZU_KOS_NEXT();
+andiv:
+    writeint(p, varint(p) & varint(p + 1));
+    ZU_KOS_NEXT();
+andic:
+    writeint(p, varint(p) & p[1].intvalue);
+    ZU_KOS_NEXT();
+oriv:
+    writeint(p, varint(p) | varint(p + 1));
+    ZU_KOS_NEXT();
+oric:
+    writeint(p, varint(p) | p[1].intvalue);
+    ZU_KOS_NEXT();
+xoriv:
+    writeint(p, varint(p) ^ varint(p + 1));
+    ZU_KOS_NEXT();
+xoric:
+    writeint(p, varint(p) ^ p[1].intvalue);
+    ZU_KOS_NEXT();
+movfv:
+    writefloat(p, varfloat(p + 1));
+    ZU_KOS_NEXT();
+movfc:
+    writefloat(p, p[1].floatvalue);
+    ZU_KOS_NEXT();
+addfv:
+    writefloat(p, varfloat(p) + varfloat(p + 1));
+    ZU_KOS_NEXT();
+addfc:
+    writefloat(p, varfloat(p) + p[1].floatvalue);
+    ZU_KOS_NEXT();
+subfv:
+    writefloat(p, varfloat(p) - varfloat(p + 1));
+    ZU_KOS_NEXT();
+subfc:
+    writefloat(p, varfloat(p) - p[1].floatvalue);
+    ZU_KOS_NEXT();
+mulfv:
+    writefloat(p, varfloat(p) * varfloat(p + 1));
+    ZU_KOS_NEXT();
+mulfc:
+    writefloat(p, varfloat(p) * p[1].floatvalue);
+    ZU_KOS_NEXT();
+ifequiv:
+    ZU_KOS_IF(varint(p) == varint(p + 1));
+ifequic:
+    ZU_KOS_IF(varint(p) == p[1].intvalue);
+ifnotequiv:
+    ZU_KOS_IF(varint(p) != varint(p + 1));
+ifnotequic:
+    ZU_KOS_IF(varint(p) != p[1].intvalue);
+ifgreativ:
+    ZU_KOS_IF(varint(p) > varint(p + 1));
+ifgreatic:
+    ZU_KOS_IF(varint(p) > p[1].intvalue);
+ifgreatequiv:
+    ZU_KOS_IF(varint(p) >= varint(p + 1));
+ifgreatequic:
+    ZU_KOS_IF(varint(p) >= p[1].intvalue);
+iflowiv:
+    ZU_KOS_IF(varint(p) < varint(p + 1));
+iflowic:
+    ZU_KOS_IF(varint(p) < p[1].intvalue);
+iflowequiv:
+    ZU_KOS_IF(varint(p) <= varint(p + 1));
+iflowequic:
+    ZU_KOS_IF(varint(p) <= p[1].intvalue);
+nop:
+    ZU_KOS_NEXT();
+jumpto:
+    target = p[0].intvalue;
+branch:
+    if (static_cast<uint32_t>(target) <= limit) {
+        ins = code + target;
+        ++count;
+        p = ins->param;
+        goto *shortcut[ins->form];
+    }
+    // A target outside the code: the routine reports it.
+routine:
+    t.instruction = ins;
+    t.index = static_cast<int32_t>(ins - code);
+    m.nbexecuted += count;
+    if (ins->execute(ins) != 0) return;
+    ins = t.instruction;
+    code = t.klass->instruction;
+    limit = static_cast<uint32_t>(t.klass->nbinstruction);
+    count = 1;
+    p = ins->param;
+    goto *shortcut[ins->form];
+#undef ZU_KOS_IF
+#undef ZU_KOS_NEXT
+}
+
+void rundebug()
+{
+    zu_tkosmachine& m = ptr_tkos;
+    for (;;) {
+        if (wantstop() && stop()) return;
+        ++m.nbexecuted;
+        zu_tkosinstruction* ins = m.thread.instruction;
+        if (ins->execute(ins) == 0) continue;
+        const int32_t mode = m.breakmode;
+        if (!wantstop()) return;
+        // A point reached at the end: stop there, then run that instruction again.
+        if (mode == ZU_KOS_BREAK_POINT) continue;
+        stop();
+        return;
+    }
+}
+
+void reportempty(bool nested)
+{
+    kosreportcurrent("Error: zu_kos_execute() stackdata empty");
+    if (nested) kosreportcurrent("Error: zu_kos_execute() stackdata empty");
+}
+
+int32_t endrun(zu_tkos* kept)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    zu_tkosthread& t = m.thread;
+    // Pop down to and including the run's frame marker.
+    bool found = false;
+    while (m.stackdepth > 0) {
+        const int32_t top = m.stack[--m.stackdepth];
+        if (top == -1) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        reportempty(kept != nullptr);
+        t.klass = kept;
+        return -1;
+    }
+    t.klass = kept;
+    if (kept) {
+        if (m.stackdepth == 0) {
+            kosreportcurrent("Error: zu_kos_execute() stackdata empty");
+            return -1;
+        }
+        int32_t index = m.stack[--m.stackdepth];
+        if (index < 0 || index > kept->nbinstruction) index = kept->nbinstruction;
+        t.index = index;
+        t.instruction = kept->instruction + index;
+        return 0;
+    }
+    if (t.strings) {
+        const bool left = zu_xarray_getnbcell(t.strings) > 0;
+        if (left) kosreportcurrent("Error: zu_kos_execute() stringstack not empty");
+        zu_xarray_freedebug(t.strings, kSource, __LINE__);
+        t.strings = nullptr;
+        if (left) return -1;
+    }
+    return 0;
+}
+
+// Pushes the arguments operands first to count - 1 as data-stack entries.
+void pushoperands(zu_tkosinstruction* ins, int32_t first, const char* warning)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.datadepth + ins->nbparam >= m.datacap) {
+        koswarn(warning);
+        kossetdatacap(m.datacap + m.datacap / 4 + ins->nbparam);
+    }
+    for (int32_t i = first; i < ins->nbparam; ++i) {
+        zu_tkosdata* entry = m.data + m.datadepth;
+        *entry = zu_tkosdata{};
+        kosputstack(entry, ins->param + i);
+        ++m.datadepth;
+    }
+}
+
+void loadresult(const zu_tkosparam* p)
+{
+    switch (kostype(p)) {
+    case ZU_KOS_TYPE_INT: kosloadresultint(kosgetint(p)); break;
+    case ZU_KOS_TYPE_FLOAT: kosloadresultfloat(kosgetfloat(p)); break;
+    case ZU_KOS_TYPE_ADDRESS: kosloadresultaddress(kosgetaddress(p)); break;
+    default: break;
+    }
+}
+
+// The register number of pushreg, popreg and setreg, or -1 (reported).
+int32_t registernumber(zu_tkosinstruction* ins, const char* message)
+{
+    const uint32_t n = static_cast<uint32_t>(kosgetint(ins->param));
+    if (n < uint32_t(ZU_KOS_NBREGISTER) && ptr_tkos.nbvariable >= ZU_KOS_NBREGISTERVARIABLE) return int32_t(n);
+    kosreportcurrent(message);
+    zu_kos_setbreakpoint();
+    return -1;
+}
+
+void appendvalue(char* line, int32_t type, uint64_t slot)
+{
+    switch (type) {
+    case ZU_KOS_TYPE_INT:
+        zu_str_append(line, "(int)");
+        zu_str_appenddec(line, kosslotint(slot));
+        break;
+    case ZU_KOS_TYPE_FLOAT: {
+        char f[ZU_KOS_TEXTSIZE];
+        zu_str_floattodec(f, kosslotfloat(slot));
+        zu_str_append(line, "(float)");
+        zu_str_append(line, f);
+        break;
+    }
+    case ZU_KOS_TYPE_ADDRESS: {
+        char h[ZU_KOS_TEXTSIZE];
+        zu_str_longtohex(h, kosintofaddress(uintptr_t(slot)));
+        zu_str_append(line, "(void)");
+        zu_str_append(line, h);
+        break;
+    }
+    default: break;
+    }
+}
+
+// An address in the state dump: "0x" and the whole address in lower-case hexadecimal.
+void appendaddress(char* line, const void* p)
+{
+    static const char digits[] = "0123456789abcdef";
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    char h[2 + 2 * sizeof(uintptr_t) + 1] = "0x";
+    for (size_t i = 0; i < 2 * sizeof(uintptr_t); ++i) h[2 + i] = digits[(a >> (4 * (2 * sizeof(uintptr_t) - 1 - i))) & 15];
+    h[sizeof h - 1] = 0;
+    zu_str_append(line, h);
+}
+
+}  // namespace
+
+// ---- tables -------------------------------------------------------------------------
+
+const int8_t kosconstanttype[18] = {
+    ZU_KOS_TYPE_INT,                                               // 0 (unused)
+    ZU_KOS_TYPE_INT,     ZU_KOS_TYPE_FLOAT,   ZU_KOS_TYPE_ADDRESS, // -1 .. -3
+    ZU_KOS_TYPE_INT,     ZU_KOS_TYPE_ADDRESS, ZU_KOS_TYPE_ADDRESS, // -4 .. -6
+    ZU_KOS_TYPE_ADDRESS, ZU_KOS_TYPE_ADDRESS, ZU_KOS_TYPE_ADDRESS, // -7 .. -9
+    ZU_KOS_TYPE_ADDRESS, ZU_KOS_TYPE_INT,     ZU_KOS_TYPE_ADDRESS, // -10 .. -12
+    ZU_KOS_TYPE_ADDRESS, ZU_KOS_TYPE_ADDRESS, ZU_KOS_TYPE_ADDRESS, // -13 .. -15
+    ZU_KOS_TYPE_ADDRESS, ZU_KOS_TYPE_INT,                          // -16, -17
+};
+
+const int8_t kosaccesstype[14] = {
+    ZU_KOS_TYPE_INT,                                                                    // 0 (unused)
+    ZU_KOS_TYPE_INT,   ZU_KOS_TYPE_FLOAT, ZU_KOS_TYPE_ADDRESS,                          // 1 .. 3
+    ZU_KOS_TYPE_INT,   ZU_KOS_TYPE_INT,   ZU_KOS_TYPE_INT,   ZU_KOS_TYPE_INT,           // 4 .. 7
+    ZU_KOS_TYPE_INT,   ZU_KOS_TYPE_INT,   ZU_KOS_TYPE_INT,   ZU_KOS_TYPE_INT,           // 8 .. 11
+    ZU_KOS_TYPE_FLOAT, ZU_KOS_TYPE_FLOAT,                                               // 12, 13
+};
+
+zu_tkosvalue kosmemread(const zu_tkosparam* p, bool longread)
+{
+    const void* b = kosbase(p);
+    const int32_t o = p->offset;
+    switch (p->access) {
+    case ZU_KOS_ACCESS_INT: return {ZU_KOS_TYPE_INT, kosfromint(zu_sys_getint(b, o))};
+    case ZU_KOS_ACCESS_FLOAT: return {ZU_KOS_TYPE_FLOAT, kosfromfloat(zu_sys_getfloat(b, o))};
+    case ZU_KOS_ACCESS_VOID:
+        if (longread) return {ZU_KOS_TYPE_ADDRESS, kosaddressofint(zu_sys_getlong(b, o))};
+        return {ZU_KOS_TYPE_ADDRESS, reinterpret_cast<uintptr_t>(zu_sys_getvoid(b, o))};
+    case ZU_KOS_ACCESS_INT8: return {ZU_KOS_TYPE_INT, kosfromint(zu_sys_getint8(b, o))};
+    case ZU_KOS_ACCESS_UINT8: return {ZU_KOS_TYPE_INT, kosfromint(zu_sys_getuint8(b, o))};
+    case ZU_KOS_ACCESS_INT16: return {ZU_KOS_TYPE_INT, kosfromint(zu_sys_getint16(b, o))};
+    case ZU_KOS_ACCESS_UINT16: return {ZU_KOS_TYPE_INT, kosfromint(zu_sys_getuint16(b, o))};
+    case ZU_KOS_ACCESS_INT32: return {ZU_KOS_TYPE_INT, kosfromint(zu_sys_getint32(b, o))};
+    case ZU_KOS_ACCESS_UINT32: return {ZU_KOS_TYPE_INT, uint64_t(zu_sys_getuint32(b, o))};
+    case ZU_KOS_ACCESS_INT64: return {ZU_KOS_TYPE_INT, kosfromint(zu_sys_getint64(b, o))};
+    case ZU_KOS_ACCESS_UINT64: return {ZU_KOS_TYPE_INT, uint64_t(zu_sys_getuint64(b, o))};
+    case ZU_KOS_ACCESS_FLOAT32: return {ZU_KOS_TYPE_FLOAT, kosfromfloat(zu_sys_getfloat32(b, o))};
+    case ZU_KOS_ACCESS_FLOAT64: return {ZU_KOS_TYPE_FLOAT, kosfromfloat(zu_sys_getfloat64(b, o))};
+    default: return {ZU_KOS_TYPE_INT, 0};
+    }
+}
+
+void kosmemwrite(const zu_tkosparam* p, zu_tkosvalue v, bool longwrite)
+{
+    void* b = kosbase(p);
+    const int32_t o = p->offset;
+    switch (p->access) {
+    case ZU_KOS_ACCESS_INT: zu_sys_setint(b, o, kostypedint(v.type, v.slot)); break;
+    case ZU_KOS_ACCESS_FLOAT: zu_sys_setfloat(b, o, kostypedfloat(v.type, v.slot)); break;
+    case ZU_KOS_ACCESS_VOID:
+        if (longwrite) zu_sys_setlong(b, o, kosintofaddress(kostypedaddress(v.type, v.slot)));
+        else zu_sys_setvoid(b, o, reinterpret_cast<void*>(kostypedaddress(v.type, v.slot)));
+        break;
+    case ZU_KOS_ACCESS_INT8:
+    case ZU_KOS_ACCESS_UINT8: zu_sys_setint8(b, o, kostypedint(v.type, v.slot)); break;
+    case ZU_KOS_ACCESS_INT16:
+    case ZU_KOS_ACCESS_UINT16: zu_sys_setint16(b, o, kostypedint(v.type, v.slot)); break;
+    case ZU_KOS_ACCESS_INT32:
+    case ZU_KOS_ACCESS_UINT32: zu_sys_setint32(b, o, kostypedint(v.type, v.slot)); break;
+    case ZU_KOS_ACCESS_INT64:
+    case ZU_KOS_ACCESS_UINT64: zu_sys_setint64(b, o, kostypedint(v.type, v.slot)); break;
+    case ZU_KOS_ACCESS_FLOAT32: zu_sys_setfloat32(b, o, kostypedfloat(v.type, v.slot)); break;
+    case ZU_KOS_ACCESS_FLOAT64: zu_sys_setfloat64(b, o, kostypedfloat(v.type, v.slot)); break;
+    default: break;
+    }
+}
+
+void kosloadresultint(int32_t v)
+{
+    if (zu_tkosvariable* r = registers()) {
+        r[0].slot = kosfromint(v);
+        r[1].slot = kosfromfloat(static_cast<float>(v));
+        r[2].slot = kosaddressofint(v);
+    }
+}
+
+void kosloadresultfloat(float f)
+{
+    const int32_t v = zu_ftoi(f);
+    if (zu_tkosvariable* r = registers()) {
+        r[0].slot = kosfromint(v);
+        r[1].slot = kosfromfloat(f);
+        r[2].slot = kosaddressofint(v);
+    }
+}
+
+void kosloadresultaddress(uintptr_t a)
+{
+    if (zu_tkosvariable* r = registers()) {
+        r[0].slot = kosfromint(kosintofaddress(a));
+        r[1].slot = kosfromfloat(kosfloatofaddress(a));
+        r[2].slot = uint64_t(a);
+    }
+}
+
+bool kosvalidtarget(int32_t target, const char* keyword)
+{
+    // The end of the code is a target too: the closing record ends the run.
+    if (target >= 0 && target <= ptr_tkos.thread.klass->nbinstruction) return true;
+    char message[ZU_KOS_TEXTSIZE];
+    zu_str_copy(message, "Error: '");
+    zu_str_append(message, keyword);
+    zu_str_append(message, "' pointer to an invalid address");
+    kosreportcurrent(message);
+    zu_kos_setbreakpoint();
+    return false;
+}
+
+bool kosjump(int32_t target, const char* keyword)
+{
+    if (!kosvalidtarget(target, keyword)) return false;
+    zu_tkosthread& t = ptr_tkos.thread;
+    t.index = target;
+    t.instruction = t.klass->instruction + target;
+    return true;
+}
+
+int32_t kosexecbad(zu_tkosinstruction*)
+{
+    kosreportcurrent("Internal error");
+    zu_kos_setbreakpoint();
+    return -1;
+}
+
+int32_t kosexecclose(zu_tkosinstruction*) { return -1; }
+
+// ---- running ------------------------------------------------------------------------------
+
+int32_t zu_kos_execute(zu_tkos* klass, int32_t index, int32_t d, void* a, float f)
+{
+    if (!klass || index < 0 || index >= klass->nbinstruction || !klass->instruction) return -1;
+    zu_tkosmachine& m = ptr_tkos;
+    zu_tkosthread& t = m.thread;
+    if (m.datadepth >= m.datacap) {
+        koswarn("Warning: zu_kos_pushexecute() stackdata overflow");
+        kosgrowdata(1);
+    }
+    if (t.klass) {
+        if (m.stackdepth >= m.stackcap && zu_sys_getdebugmode() != 0) {
+            char line[ZU_KOS_TEXTSIZE];
+            zu_str_copy(line, "Line:");
+            zu_str_appenddec(line, t.instruction ? t.instruction->line : 0);
+            zu_report_printcolor("Warning: zu_kos_execute() stack overflow", zu_color::kRed);
+            zu_report_printcolor(line, zu_color::kRed);
+            zu_report_printcolor(klass->name, zu_color::kRed);
+        }
+        kospushstack(t.index, nullptr);
+    }
+    zu_tkos* kept = t.klass;
+    const int8_t flag = m.pluginargument;
+    m.pluginargument = 0;
+    t.klass = klass;
+    kospushstack(-1, nullptr);
+    if (zu_tkosvariable* r = registers()) {
+        r[0].slot = kosfromint(d);
+        r[1].slot = kosfromfloat(f);
+        r[2].slot = reinterpret_cast<uintptr_t>(a);
+    }
+    t.index = index;
+    t.instruction = klass->instruction + index;
+    if (zu_sys_getdebugmode() == 0) runplain();
+    else rundebug();
+    const int32_t result = endrun(kept);
+    m.pluginargument = flag;
+    return result;
+}
+
+// ---- operand access ---------------------------------------------------------------------
+
+int32_t zu_kos_execgetparamtype(const zu_tkosparam* param) { return param ? kostype(param) : 0; }
+int32_t zu_kos_execgetparamint(const zu_tkosparam* param) { return param ? kosgetint(param) : 0; }
+float zu_kos_execgetparamfloat(const zu_tkosparam* param) { return param ? kosgetfloat(param) : 0.0f; }
+int32_t zu_kos_execgetparamlong(const zu_tkosparam* param) { return param ? kosgetlong(param) : 0; }
+void* zu_kos_execgetparamvoid(const zu_tkosparam* param)
+{
+    return param ? reinterpret_cast<void*>(kosgetaddress(param)) : nullptr;
+}
+void zu_kos_execsetparamint(zu_tkosparam* param, int32_t value)
+{
+    if (param) kossetint(param, value);
+}
+void zu_kos_execsetparamfloat(zu_tkosparam* param, float value)
+{
+    if (param) kossetfloat(param, value);
+}
+void zu_kos_execsetparamlong(zu_tkosparam* param, int32_t value)
+{
+    if (param) kossetlong(param, value);
+}
+void zu_kos_execsetparamvoid(zu_tkosparam* param, void* value)
+{
+    if (param) kossetaddress(param, reinterpret_cast<uintptr_t>(value));
+}
+void zu_kos_execputstack(zu_tkosdata* entry, const zu_tkosparam* param)
+{
+    if (entry && param) kosputstack(entry, param);
+}
+
+// ---- control instructions ------------------------------------------------------------------
+
+int32_t zu_kos_execnop(zu_tkosinstruction*)
+{
+    kosadvance();
+    return 0;
+}
+
+int32_t zu_kos_execgoto(zu_tkosinstruction* ins) { return kosjump(kosgetint(ins->param), "goto") ? 0 : -1; }
+
+int32_t zu_kos_execgosub(zu_tkosinstruction* ins)
+{
+    const int32_t target = kosgetint(ins->param);
+    if (!kosvalidtarget(target, "gosub")) return -1;
+    kospushstack(ptr_tkos.thread.index + 1, "Warning: 'gosub' stack overflow");
+    return kosjump(target, "gosub") ? 0 : -1;
+}
+
+int32_t zu_kos_execcallfunction(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.stackdepth >= m.stackcap) {
+        koswarncurrent("Warning: 'callfunction' stack overflow");
+        kosgrowstack(1);
+    }
+    pushoperands(ins, 1, "Warning: callfunction() stackdata overflow");
+    const int32_t back = m.thread.index + 1;
+    int32_t target = kosgetint(ins->param);
+    // A function starts at an instruction, never at the end of the code.
+    if (target >= m.thread.klass->nbinstruction) target = -1;
+    if (!kosjump(target, "callfunction")) return -1;
+    kospushstack(back, nullptr);
+    return 0;
+}
+
+int32_t zu_kos_execcallkosfunction(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    zu_tkosthread& t = m.thread;
+    auto* klass = reinterpret_cast<zu_tkos*>(kosgetaddress(ins->param));
+    if (!klass) {
+        kosadvance();
+        return 0;
+    }
+    zu_tkos* kept = t.klass;
+    const int32_t position = kosenter("Warning: 'callkosfunction' stack overflow");
+    pushoperands(ins, 2, "Warning: callkosfunction() stackdata overflow");
+    zu_kos_execute(klass, kosgetint(ins->param + 1), 0, nullptr, 0.0f);
+    kosreturnto(kept, position);
+    kosadvance();
+    return 0;
+}
+
+int32_t kosenter(const char* warning)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.stackdepth >= m.stackcap) {
+        koswarncurrent(warning);
+        kosgrowstack(1);
+    }
+    const int32_t position = m.stackdepth;
+    m.stack[m.stackdepth++] = m.thread.index;
+    return position;
+}
+
+void kosreturnto(zu_tkos* kept, int32_t position)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    zu_tkosthread& t = m.thread;
+    t.klass = kept;
+    int32_t index = t.index;
+    if (m.stackdepth > position) {
+        index = m.stack[position];
+        m.stackdepth = position;
+    }
+    t.index = index;
+    t.instruction = kept->instruction + index;
+}
+
+int32_t zu_kos_execpushreg(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.datadepth + 3 > m.datacap) {
+        koswarn("Warning: 'pushreg' stackdata overflow");
+        kossetdatacap(m.datacap + m.datacap / 4 + 3);
+    }
+    const int32_t n = registernumber(ins, "Error: 'pushreg' register index not valid");
+    if (n < 0) return -1;
+    for (int32_t i = 0; i < 3; ++i) {
+        const zu_tkosvariable& v = m.variable[3 * n + i];
+        m.data[m.datadepth++] = zu_tkosdata{i, 0, v.slot};
+    }
+    kosadvance();
+    return 0;
+}
+
+int32_t zu_kos_execpopreg(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.datadepth < 3) {
+        kosreportcurrent("Error: 'popreg' stackdata empty");
+        zu_kos_setbreakpoint();
+        return -1;
+    }
+    const int32_t n = registernumber(ins, "Error: 'popreg' register index not valid");
+    if (n < 0) return -1;
+    for (int32_t i = 2; i >= 0; --i) {
+        const zu_tkosdata e = m.data[--m.datadepth];
+        zu_tkosvariable& v = m.variable[3 * n + i];
+        uint64_t slot = v.slot;
+        bool ok = false;
+        switch (e.type) {
+        case ZU_KOS_TYPE_INT: ok = kosslotofint(v.type, kosslotint(e.value), &slot); break;
+        case ZU_KOS_TYPE_FLOAT: ok = kosslotoffloat(v.type, kosslotfloat(e.value), &slot); break;
+        case ZU_KOS_TYPE_ADDRESS: ok = kosslotofaddress(v.type, uintptr_t(e.value), &slot); break;
+        default: break;
+        }
+        if (ok) v.slot = slot;
+    }
+    kosadvance();
+    return 0;
+}
+
+int32_t zu_kos_execsetreg(zu_tkosinstruction* ins)
+{
+    const int32_t n = registernumber(ins, "Error: 'setreg' register index not valid");
+    if (n < 0) return -1;
+    const zu_tkosparam* value = ins->param + 1;
+    const int32_t d = kosgetint(value);
+    const float f = kosgetfloat(value);
+    const int32_t l = kosgetlong(value);
+    zu_tkosvariable* v = ptr_tkos.variable + 3 * n;
+    kosslotofint(v[0].type, d, &v[0].slot);
+    kosslotoffloat(v[1].type, f, &v[1].slot);
+    kosslotofaddress(v[2].type, kosaddressofint(l), &v[2].slot);
+    kosadvance();
+    return 0;
+}
+
+int32_t zu_kos_execret(zu_tkosinstruction*)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.stackdepth == 0 || m.stack[m.stackdepth - 1] == -1) return -1;
+    const int32_t target = m.stack[--m.stackdepth];
+    return kosjump(target, "ret") ? 0 : -1;
+}
+
+int32_t zu_kos_execreturn(zu_tkosinstruction* ins)
+{
+    loadresult(ins->param);
+    return zu_kos_execret(ins);
+}
+
+int32_t zu_kos_execend(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    loadresult(ins->param);
+    if (m.stackdepth > 0 && m.stack[m.stackdepth - 1] != -1) --m.stackdepth;
+    return -1;
+}
+
+// ---- state dump -------------------------------------------------------------------------------
+
+void zu_kos_displaystatus()
+{
+    zu_tkosmachine& m = ptr_tkos;
+    char line[ZU_KOS_TEXTSIZE];
+    zu_report_print("Kos state informations");
+    zu_report_print("----------------------");
+    for (int32_t c = 0; c < m.nbclass; ++c) {
+        zu_str_copy(line, "Loaded class: ");
+        appendaddress(line, m.klass[c]);
+        zu_str_append(line, " \"");
+        zu_str_append(line, m.klass[c]->name);
+        zu_str_append(line, "\"");
+        zu_report_print(line);
+    }
+    zu_str_copy(line, "Current class: ");
+    appendaddress(line, m.thread.klass);
+    zu_str_append(line, " \"");
+    zu_str_append(line, m.thread.klass ? m.thread.klass->name : "");
+    zu_str_append(line, "\"");
+    zu_report_print(line);
+    zu_str_copy(line, "Adress:line:");
+    zu_str_appenddec(line, m.thread.klass ? m.thread.index : 0);
+    zu_str_append(line, ":");
+    zu_str_appenddec(line, m.thread.klass && m.thread.instruction ? m.thread.instruction->line : 0);
+    zu_report_print(line);
+    zu_report_print("Stack state");
+    zu_report_print("-----------");
+    if (m.stackdepth == 0) zu_report_print("(Empty)");
+    for (int32_t i = m.stackdepth - 1; i >= 0; --i) {
+        zu_str_copy(line, "Index:(");
+        zu_str_appenddec(line, i);
+        zu_str_append(line, ")=");
+        zu_str_appenddec(line, m.stack[i]);
+        zu_report_print(line);
+    }
+    zu_report_print("Stackdata state");
+    zu_report_print("---------------");
+    if (m.datadepth == 0) zu_report_print("(Empty)");
+    for (int32_t i = m.datadepth - 1; i >= 0; --i) {
+        zu_str_copy(line, "Index:(");
+        zu_str_appenddec(line, i);
+        zu_str_append(line, ")=");
+        appendvalue(line, m.data[i].type, m.data[i].value);
+        zu_report_print(line);
+    }
+    zu_report_print("Variables state");
+    zu_report_print("---------------");
+    for (int32_t i = 0; i < m.nbvariable; ++i) {
+        const char* name = zu_stringarray_getstring(m.variablename, i);
+        zu_str_copy(line, name ? name : "");
+        zu_str_append(line, "=");
+        appendvalue(line, m.variable[i].type, m.variable[i].slot);
+        zu_report_print(line);
+    }
+}

@@ -1,0 +1,247 @@
+// The script machine's private state and the helpers its source files share.
+// Nothing outside engine/script (and the test class builder) includes this.
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "zu_kos.h"
+#include "zu_numeric.h"
+
+// The running thread.
+struct zu_tkosthread {
+    zu_tkos* klass;                     // null while nothing runs
+    int32_t index;                      // current instruction index
+    zu_tkosinstruction* instruction;    // klass->instruction + index
+    zu_txarray* strings;                // pushstring buffers (cell 0 the newest), or null
+};
+
+// The machine: the container and the thread.
+struct zu_tkosmachine {
+    int32_t breakmode;
+    zu_tkos* breakclass;
+    int32_t breakaddress;
+    uint32_t nbexecuted;
+    int32_t nbclass;
+    int32_t capclass;
+    zu_tkos** klass;
+    int32_t nblink;
+    zu_tkoslink* link;
+    int32_t nbvariable;
+    int32_t capvariable;
+    zu_tkosvariable* variable;
+    zu_tstringarray* variablename;
+    int8_t pluginargument;
+    int32_t stackcap;
+    int32_t* stack;
+    int32_t stackdepth;
+    int32_t datacap;
+    zu_tkosdata* data;
+    int32_t datadepth;
+    zu_tkosthread thread;
+    char password[ZU_KOS_TEXTSIZE];     // empty: the built-in default
+};
+extern zu_tkosmachine ptr_tkos;
+
+constexpr const char* ZU_KOS_SOURCE = "zu_kos";
+
+// Three red lines: message, "Line:" and the line, then the class name (or none).
+void kosreportline(const char* message, int32_t line, const char* classname);
+// The message with the current instruction's source line and class name.
+void kosreportcurrent(const char* message);
+// The same, debug mode only (warnings).
+void koswarncurrent(const char* message);
+void koswarn(const char* message);
+
+// ---- value conversions --------------------------------------------------------
+
+inline uint64_t kosfromint(int32_t v) { return static_cast<uint64_t>(static_cast<uint32_t>(v)); }
+inline uint64_t kosfromfloat(float f) { return static_cast<uint64_t>(std::bit_cast<uint32_t>(f)); }
+inline int32_t kosslotint(uint64_t slot) { return static_cast<int32_t>(static_cast<uint32_t>(slot)); }
+inline float kosslotfloat(uint64_t slot) { return std::bit_cast<float>(static_cast<uint32_t>(slot)); }
+// Address from int: sign-extended.
+inline uintptr_t kosaddressofint(int32_t v) { return static_cast<uintptr_t>(static_cast<intptr_t>(v)); }
+// Int from address: the low 32 bits.
+inline int32_t kosintofaddress(uintptr_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a)); }
+inline float kosfloatofaddress(uintptr_t a) { return static_cast<float>(kosintofaddress(a)); }
+
+// A slot of type t read as int, float or address (another type reads as 0).
+inline int32_t kostypedint(int32_t t, uint64_t slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: return kosslotint(slot);
+    case ZU_KOS_TYPE_FLOAT: return zu_ftoi(kosslotfloat(slot));
+    case ZU_KOS_TYPE_ADDRESS: return kosintofaddress(uintptr_t(slot));
+    default: return 0;
+    }
+}
+inline float kostypedfloat(int32_t t, uint64_t slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: return static_cast<float>(kosslotint(slot));
+    case ZU_KOS_TYPE_FLOAT: return kosslotfloat(slot);
+    case ZU_KOS_TYPE_ADDRESS: return kosfloatofaddress(uintptr_t(slot));
+    default: return 0.0f;
+    }
+}
+inline uintptr_t kostypedaddress(int32_t t, uint64_t slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: return kosaddressofint(kosslotint(slot));
+    case ZU_KOS_TYPE_FLOAT: return kosaddressofint(zu_ftoi(kosslotfloat(slot)));
+    case ZU_KOS_TYPE_ADDRESS: return uintptr_t(slot);
+    default: return 0;
+    }
+}
+// Values stored into a slot of type t; false (nothing stored) for another type.
+inline bool kosslotofint(int32_t t, int32_t v, uint64_t* slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: *slot = kosfromint(v); return true;
+    case ZU_KOS_TYPE_FLOAT: *slot = kosfromfloat(static_cast<float>(v)); return true;
+    case ZU_KOS_TYPE_ADDRESS: *slot = kosaddressofint(v); return true;
+    default: return false;
+    }
+}
+inline bool kosslotoffloat(int32_t t, float f, uint64_t* slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: *slot = kosfromint(zu_ftoi(f)); return true;
+    case ZU_KOS_TYPE_FLOAT: *slot = kosfromfloat(f); return true;
+    case ZU_KOS_TYPE_ADDRESS: *slot = kosaddressofint(zu_ftoi(f)); return true;
+    default: return false;
+    }
+}
+inline bool kosslotofaddress(int32_t t, uintptr_t a, uint64_t* slot)
+{
+    switch (t) {
+    case ZU_KOS_TYPE_INT: *slot = kosfromint(kosintofaddress(a)); return true;
+    case ZU_KOS_TYPE_FLOAT: *slot = kosfromfloat(kosfloatofaddress(a)); return true;
+    case ZU_KOS_TYPE_ADDRESS: *slot = uint64_t(a); return true;
+    default: return false;
+    }
+}
+
+// ---- machine helpers -------------------------------------------------------------
+
+// Grows a stack so that need more entries fit: capacity + capacity / 4, at
+// least depth + need.
+void kosgrowstack(int32_t need);
+// Enlarges a stack to exactly that capacity (never shrinks it).
+void kossetstackcap(int32_t cap);
+void kossetdatacap(int32_t cap);
+void kosgrowdata(int32_t need);
+// Appends to the call stack (growing it; the warning names the instruction).
+void kospushstack(int32_t value, const char* warning);
+// Creates the 384 register variables when the table is empty.
+void koscreateregisters();
+// Appends a global variable; its index.
+int32_t kosaddvariable(const char* name, int32_t type, uint64_t slot);
+// Releases the variable table and its names.
+void kosfreevariables();
+// Appends the class to the loaded-class list.
+void kosappendclass(zu_tkos* klass);
+// Releases everything the record holds and the record (no list work).
+void kosdestroyclass(zu_tkos* klass);
+// Binds every loaded class again, in list order.
+void kosrebindall();
+// Sets the int, float and address values of every operand of the class whose
+// source text is the name (found through the symbol names' instruction and
+// operand numbers): 0 when one was set, -1 when none was.
+int32_t kospatchnamed(zu_tkos* klass, const char* name, int32_t i, float f, uintptr_t a);
+// Resets every operand of the other loaded classes that points into the class.
+void kosunbindfrom(zu_tkos* dead);
+// The symbol text of an operand ("" when it has none).
+const char* kossymbol(const zu_tkos* klass, const zu_tkosparam* param);
+// Loads the result registers from an int, a float or an address.
+void kosloadresultint(int32_t v);
+void kosloadresultfloat(float f);
+void kosloadresultaddress(uintptr_t a);
+
+// A call out of the running instruction (a native function or a nested run):
+// kosenter pushes the instruction's index and answers its stack position;
+// kosreturnto gives the thread back the class and that instruction, whatever
+// the call left above the position.
+int32_t kosenter(const char* warning);
+void kosreturnto(zu_tkos* kept, int32_t position);
+
+// Advances the thread to the next instruction.
+inline void kosadvance()
+{
+    ++ptr_tkos.thread.index;
+    ++ptr_tkos.thread.instruction;
+}
+
+// The opcode table.
+struct zu_tkoscompiler {
+    const char* keyword;
+    int32_t id;
+    zu_tkosexecute execute;  // null for rem and every directive
+    int16_t minparam;        // operand slots the instruction record must hold
+    int16_t maxparam;
+};
+constexpr int32_t ZU_KOS_NBOPCODE = 175;
+constexpr int32_t ZU_KOS_NBINSTRUCTIONOPCODE = 78;
+extern const zu_tkoscompiler ptr_tkoscompiler[ZU_KOS_NBOPCODE];
+// The routine of records whose opcode or operand count the table refuses:
+// reports and ends the run.
+int32_t kosexecbad(zu_tkosinstruction* instruction);
+// The routine of the closing record behind the last instruction.
+int32_t kosexecclose(zu_tkosinstruction* instruction);
+// True when the opcode row is an instruction that accepts that operand count.
+bool kosvalidinstruction(int32_t opcode, int32_t nbparam);
+
+// Shortcuts of the interpreter's plain loop: instructions whose operands are
+// bound to int (or float) variables and constants without memory access run
+// inline there, with the same result as their execute routine. The last
+// letter says whether operand 1 is a variable (V) or a constant (C); jumps
+// take their target from a constant. Chosen when
+// a class is bound and again when registrations or constant patches change
+// operand values.
+enum : int32_t {
+    ZU_KOS_FORM_NONE = 0,
+    ZU_KOS_FORM_MOVIV,
+    ZU_KOS_FORM_MOVIC,
+    ZU_KOS_FORM_ADDIV,
+    ZU_KOS_FORM_ADDIC,
+    ZU_KOS_FORM_SUBIV,
+    ZU_KOS_FORM_SUBIC,
+    ZU_KOS_FORM_MULIV,
+    ZU_KOS_FORM_MULIC,
+    ZU_KOS_FORM_ANDIV,
+    ZU_KOS_FORM_ANDIC,
+    ZU_KOS_FORM_ORIV,
+    ZU_KOS_FORM_ORIC,
+    ZU_KOS_FORM_XORIV,
+    ZU_KOS_FORM_XORIC,
+    ZU_KOS_FORM_MOVFV,
+    ZU_KOS_FORM_MOVFC,
+    ZU_KOS_FORM_ADDFV,
+    ZU_KOS_FORM_ADDFC,
+    ZU_KOS_FORM_SUBFV,
+    ZU_KOS_FORM_SUBFC,
+    ZU_KOS_FORM_MULFV,
+    ZU_KOS_FORM_MULFC,
+    ZU_KOS_FORM_IFEQUIV,
+    ZU_KOS_FORM_IFEQUIC,
+    ZU_KOS_FORM_IFNOTEQUIV,
+    ZU_KOS_FORM_IFNOTEQUIC,
+    ZU_KOS_FORM_IFGREATIV,
+    ZU_KOS_FORM_IFGREATIC,
+    ZU_KOS_FORM_IFGREATEQUIV,
+    ZU_KOS_FORM_IFGREATEQUIC,
+    ZU_KOS_FORM_IFLOWIV,
+    ZU_KOS_FORM_IFLOWIC,
+    ZU_KOS_FORM_IFLOWEQUIV,
+    ZU_KOS_FORM_IFLOWEQUIC,
+    ZU_KOS_FORM_GOTO,
+    ZU_KOS_FORM_NOP,
+};
+void kosselectform(zu_tkosinstruction* ins);
+void kosselectforms(zu_tkos* klass);
+
+// Jump targets lie from 0 to the instruction count (the closing record).
+// The check reports a target outside them ("Error: '<keyword>' pointer to an
+// invalid address") and sets break mode 1; the jump moves the thread there.
+bool kosvalidtarget(int32_t target, const char* keyword);
+bool kosjump(int32_t target, const char* keyword);

@@ -1,0 +1,818 @@
+// The instruction set: the opcode table and the execute routines of the
+// data-stack, string, logic, arithmetic, comparison, memory, cast and native
+// call instructions (the control instructions are in zu_kos_exec.cpp).
+//
+// An operation takes its type from operand 0; operand 1 is converted by the
+// accessor of that type. Integer arithmetic wraps around in unsigned
+// arithmetic; divisions by 0 give 0 and the most negative value divided by -1
+// does not trap. Address arithmetic works on the whole pointer width.
+#include <cmath>
+
+#include "zu_driver.h"
+#include "zu_kos_access.h"
+#include "zu_kos_internal.h"
+#include "zu_str.h"
+#include "zu_sys.h"
+#include "zu_xarray.h"
+
+// Control instructions (zu_kos_exec.cpp).
+int32_t zu_kos_execnop(zu_tkosinstruction* ins);
+int32_t zu_kos_execgoto(zu_tkosinstruction* ins);
+int32_t zu_kos_execgosub(zu_tkosinstruction* ins);
+int32_t zu_kos_execcallfunction(zu_tkosinstruction* ins);
+int32_t zu_kos_execcallkosfunction(zu_tkosinstruction* ins);
+int32_t zu_kos_execpushreg(zu_tkosinstruction* ins);
+int32_t zu_kos_execpopreg(zu_tkosinstruction* ins);
+int32_t zu_kos_execsetreg(zu_tkosinstruction* ins);
+int32_t zu_kos_execreturn(zu_tkosinstruction* ins);
+int32_t zu_kos_execret(zu_tkosinstruction* ins);
+int32_t zu_kos_execend(zu_tkosinstruction* ins);
+
+namespace {
+
+constexpr const char* kSource = ZU_KOS_SOURCE;
+
+using u64 = uint64_t;
+using i64 = int64_t;
+
+int32_t next()
+{
+    kosadvance();
+    return 0;
+}
+
+int32_t runtimeerror(const char* message)
+{
+    kosreportcurrent(message);
+    zu_kos_setbreakpoint();
+    return -1;
+}
+
+uintptr_t addr(i64 v) { return static_cast<uintptr_t>(v); }
+i64 sgn(uintptr_t a) { return static_cast<i64>(a); }
+
+// Signed division and remainder on the pointer width, guarded like zu_div.
+uintptr_t addrdiv(uintptr_t a, uintptr_t b)
+{
+    if (b == 0) return 0;
+    if (sgn(b) == -1) return 0 - a;
+    return addr(sgn(a) / sgn(b));
+}
+uintptr_t addrmod(uintptr_t a, uintptr_t b)
+{
+    if (b == 0 || sgn(b) == -1) return 0;
+    return addr(sgn(a) % sgn(b));
+}
+
+// Shift counts are taken modulo 64; 32-bit values lose every bit from 32 on.
+int32_t shiftcount(int32_t n) { return int32_t(uint32_t(n) & 63u); }
+uintptr_t addrsal(uintptr_t a, uintptr_t n) { return a << (n & 63u); }
+uintptr_t addrsar(uintptr_t a, uintptr_t n) { return addr(sgn(a) >> (n & 63u)); }
+
+// ---- two-operand operations by the type of operand 0 -----------------------------
+
+template <class IntOp, class FloatOp, class AddrOp>
+int32_t arith(zu_tkosinstruction* ins, IntOp iop, FloatOp fop, AddrOp aop)
+{
+    zu_tkosparam* a = ins->param;
+    const zu_tkosparam* b = ins->param + 1;
+    switch (kostype(a)) {
+    case ZU_KOS_TYPE_INT: kossetint(a, iop(kosgetint(a), kosgetint(b))); break;
+    case ZU_KOS_TYPE_FLOAT: fop(a, b); break;
+    case ZU_KOS_TYPE_ADDRESS: kossetaddress(a, aop(kosgetaddress(a), kosgetaddress(b))); break;
+    default: break;
+    }
+    return next();
+}
+
+// The float form of the bitwise operations and of mod and the shifts: both
+// read as int, the result written as int.
+template <class IntOp>
+auto asint(IntOp iop)
+{
+    return [iop](zu_tkosparam* a, const zu_tkosparam* b) { kossetint(a, iop(kosgetint(a), kosgetint(b))); };
+}
+
+template <class FloatOp>
+auto asfloat(FloatOp fop)
+{
+    return [fop](zu_tkosparam* a, const zu_tkosparam* b) { kossetfloat(a, fop(kosgetfloat(a), kosgetfloat(b))); };
+}
+
+// ---- conditions ---------------------------------------------------------------------
+
+template <class Cmp>
+int32_t compare(zu_tkosinstruction* ins, Cmp cmp, const char* keyword)
+{
+    const zu_tkosparam* a = ins->param;
+    const zu_tkosparam* b = ins->param + 1;
+    bool jump = false;
+    switch (kostype(a)) {
+    case ZU_KOS_TYPE_INT: jump = cmp(kosgetint(a), kosgetint(b)); break;
+    case ZU_KOS_TYPE_FLOAT: jump = cmp(kosgetfloat(a), kosgetfloat(b)); break;
+    case ZU_KOS_TYPE_ADDRESS: jump = cmp(sgn(kosgetaddress(a)), sgn(kosgetaddress(b))); break;
+    default: break;
+    }
+    if (!jump) return next();
+    return kosjump(kosgetint(ins->param + 2), keyword) ? 0 : -1;
+}
+
+template <class Op>
+int32_t bittest(zu_tkosinstruction* ins, Op op, bool whennonzero, const char* keyword)
+{
+    const zu_tkosparam* a = ins->param;
+    const zu_tkosparam* b = ins->param + 1;
+    u64 v = 0;
+    if (kostype(a) == ZU_KOS_TYPE_ADDRESS) v = op(u64(kosgetaddress(a)), u64(kosgetaddress(b)));
+    else v = op(u64(uint32_t(kosgetint(a))), u64(uint32_t(kosgetint(b))));
+    if ((v != 0) != whennonzero) return next();
+    return kosjump(kosgetint(ins->param + 2), keyword) ? 0 : -1;
+}
+
+// ---- memory ------------------------------------------------------------------------
+
+void* peekaddress(zu_tkosinstruction* ins) { return reinterpret_cast<void*>(kosgetaddress(ins->param)); }
+int32_t peekoffset(zu_tkosinstruction* ins) { return kosgetint(ins->param + 1); }
+
+template <int32_t (*Get)(const void*, int32_t)>
+int32_t peekint(zu_tkosinstruction* ins)
+{
+    kosloadresultint(Get(peekaddress(ins), peekoffset(ins)));
+    return next();
+}
+
+template <float (*Get)(const void*, int32_t)>
+int32_t peekfloat(zu_tkosinstruction* ins)
+{
+    kosloadresultfloat(Get(peekaddress(ins), peekoffset(ins)));
+    return next();
+}
+
+int32_t getuint32(const void* a, int32_t o) { return int32_t(zu_sys_getuint32(a, o)); }
+int32_t getuint64(const void* a, int32_t o) { return int32_t(zu_sys_getuint64(a, o)); }
+
+template <void (*Set)(void*, int32_t, int32_t)>
+int32_t pokeint(zu_tkosinstruction* ins)
+{
+    Set(peekaddress(ins), peekoffset(ins), kosgetint(ins->param + 2));
+    return next();
+}
+
+template <void (*Set)(void*, int32_t, int32_t)>
+int32_t pokelong(zu_tkosinstruction* ins)
+{
+    Set(peekaddress(ins), peekoffset(ins), kosintofaddress(kosgetaddress(ins->param + 2)));
+    return next();
+}
+
+template <void (*Set)(void*, int32_t, float)>
+int32_t pokefloat(zu_tkosinstruction* ins)
+{
+    Set(peekaddress(ins), peekoffset(ins), kosgetfloat(ins->param + 2));
+    return next();
+}
+
+}  // namespace
+
+// ---- data stack and strings ----------------------------------------------------------
+
+int32_t zu_kos_execbreakpoint(zu_tkosinstruction*)
+{
+    zu_kos_setbreakpoint();
+    return next();
+}
+
+int32_t zu_kos_execgetstackpointer(zu_tkosinstruction* ins)
+{
+    kossetint(ins->param, ptr_tkos.datadepth);
+    return next();
+}
+
+int32_t zu_kos_execpush(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.datadepth >= m.datacap) {
+        koswarn("Warning: 'push' stackdata overflow");
+        kosgrowdata(1);
+    }
+    zu_tkosdata* entry = m.data + m.datadepth;
+    *entry = zu_tkosdata{};
+    kosputstack(entry, ins->param);
+    ++m.datadepth;
+    return next();
+}
+
+int32_t zu_kos_execpop(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.datadepth == 0) return runtimeerror("Error: 'pop' stackdata empty");
+    const zu_tkosdata e = m.data[--m.datadepth];
+    kossetvalue(ins->param, e.type, e.value);
+    return next();
+}
+
+int32_t zu_kos_execget(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    const int32_t n = kosgetint(ins->param + 1);
+    if (n < 0 || n >= m.datadepth) return runtimeerror("Error: 'get' index out of range");
+    const zu_tkosdata e = m.data[m.datadepth - 1 - n];
+    kossetvalue(ins->param, e.type, e.value);
+    return next();
+}
+
+int32_t zu_kos_execput(zu_tkosinstruction* ins)
+{
+    zu_tkosmachine& m = ptr_tkos;
+    const int32_t n = kosgetint(ins->param + 1);
+    if (n < 0 || n >= m.datadepth) return runtimeerror("Error: 'put' index out of range");
+    kosputstack(m.data + (m.datadepth - 1 - n), ins->param);
+    return next();
+}
+
+int32_t zu_kos_execpushstring(zu_tkosinstruction* ins)
+{
+    zu_tkosthread& t = ptr_tkos.thread;
+    if (!t.strings) t.strings = zu_xarray_newfreelistdebug(ZU_KOS_STRINGBUFFER, kSource, __LINE__);
+    void* cell = zu_xarray_insertcelldebug(t.strings, 0, kSource, __LINE__);
+    kossetaddress(ins->param, reinterpret_cast<uintptr_t>(cell));
+    return next();
+}
+
+int32_t zu_kos_execpopstring(zu_tkosinstruction*)
+{
+    zu_tkosthread& t = ptr_tkos.thread;
+    if (t.strings && zu_xarray_getnbcell(t.strings) > 0) zu_xarray_deletecelldebug(t.strings, 0, kSource, __LINE__);
+    return next();
+}
+
+// ---- moves, logic and arithmetic ---------------------------------------------------------
+
+int32_t zu_kos_execmov(zu_tkosinstruction* ins)
+{
+    return arith(
+        ins, [](int32_t, int32_t b) { return b; }, asfloat([](float, float b) { return b; }),
+        [](uintptr_t, uintptr_t b) { return b; });
+}
+
+int32_t zu_kos_execxchg(zu_tkosinstruction* ins)
+{
+    zu_tkosparam* a = ins->param;
+    zu_tkosparam* b = ins->param + 1;
+    switch (kostype(a)) {
+    case ZU_KOS_TYPE_INT: {
+        const int32_t va = kosgetint(a);
+        kossetint(a, kosgetint(b));
+        kossetint(b, va);
+        break;
+    }
+    case ZU_KOS_TYPE_FLOAT: {
+        const float va = kosgetfloat(a);
+        kossetfloat(a, kosgetfloat(b));
+        kossetfloat(b, va);
+        break;
+    }
+    case ZU_KOS_TYPE_ADDRESS: {
+        const uintptr_t va = kosgetaddress(a);
+        kossetaddress(a, kosgetaddress(b));
+        kossetaddress(b, va);
+        break;
+    }
+    default: break;
+    }
+    return next();
+}
+
+int32_t zu_kos_execnot(zu_tkosinstruction* ins)
+{
+    zu_tkosparam* a = ins->param;
+    switch (kostype(a)) {
+    case ZU_KOS_TYPE_INT:
+    case ZU_KOS_TYPE_FLOAT: kossetint(a, ~kosgetint(a)); break;
+    case ZU_KOS_TYPE_ADDRESS: kossetaddress(a, ~kosgetaddress(a)); break;
+    default: break;
+    }
+    return next();
+}
+
+int32_t zu_kos_execor(zu_tkosinstruction* ins)
+{
+    auto op = [](int32_t a, int32_t b) { return a | b; };
+    return arith(ins, op, asint(op), [](uintptr_t a, uintptr_t b) { return a | b; });
+}
+
+int32_t zu_kos_execand(zu_tkosinstruction* ins)
+{
+    auto op = [](int32_t a, int32_t b) { return a & b; };
+    return arith(ins, op, asint(op), [](uintptr_t a, uintptr_t b) { return a & b; });
+}
+
+int32_t zu_kos_execxor(zu_tkosinstruction* ins)
+{
+    auto op = [](int32_t a, int32_t b) { return a ^ b; };
+    return arith(ins, op, asint(op), [](uintptr_t a, uintptr_t b) { return a ^ b; });
+}
+
+int32_t zu_kos_execneg(zu_tkosinstruction* ins)
+{
+    zu_tkosparam* a = ins->param;
+    switch (kostype(a)) {
+    case ZU_KOS_TYPE_INT: kossetint(a, zu_wrapsub(0, kosgetint(a))); break;
+    case ZU_KOS_TYPE_FLOAT: kossetfloat(a, -kosgetfloat(a)); break;
+    case ZU_KOS_TYPE_ADDRESS: kossetaddress(a, uintptr_t(0) - kosgetaddress(a)); break;
+    default: break;
+    }
+    return next();
+}
+
+int32_t zu_kos_execadd(zu_tkosinstruction* ins)
+{
+    return arith(ins, &zu_wrapadd, asfloat([](float a, float b) { return a + b; }),
+                 [](uintptr_t a, uintptr_t b) { return a + b; });
+}
+
+int32_t zu_kos_execsub(zu_tkosinstruction* ins)
+{
+    return arith(ins, &zu_wrapsub, asfloat([](float a, float b) { return a - b; }),
+                 [](uintptr_t a, uintptr_t b) { return a - b; });
+}
+
+int32_t zu_kos_execmul(zu_tkosinstruction* ins)
+{
+    return arith(ins, &zu_wrapmul, asfloat([](float a, float b) { return a * b; }),
+                 [](uintptr_t a, uintptr_t b) { return a * b; });
+}
+
+int32_t zu_kos_execdiv(zu_tkosinstruction* ins)
+{
+    // A zero float divisor, -0.0 included, gives 0.0.
+    return arith(ins, &zu_div, asfloat([](float a, float b) { return b == 0.0f ? 0.0f : a / b; }), &addrdiv);
+}
+
+int32_t zu_kos_execmod(zu_tkosinstruction* ins) { return arith(ins, &zu_mod, asint(&zu_mod), &addrmod); }
+
+int32_t zu_kos_execabs(zu_tkosinstruction* ins)
+{
+    zu_tkosparam* a = ins->param;
+    switch (kostype(a)) {
+    case ZU_KOS_TYPE_INT: {
+        const int32_t v = kosgetint(a);
+        if (v < 0) kossetint(a, zu_wrapsub(0, v));
+        break;
+    }
+    case ZU_KOS_TYPE_FLOAT: {
+        const float v = kosgetfloat(a);
+        if (v < 0.0f) kossetfloat(a, -v);
+        break;
+    }
+    case ZU_KOS_TYPE_ADDRESS: {
+        const uintptr_t v = kosgetaddress(a);
+        if (sgn(v) < 0) kossetaddress(a, uintptr_t(0) - v);
+        break;
+    }
+    default: break;
+    }
+    return next();
+}
+
+int32_t zu_kos_execsqrt(zu_tkosinstruction* ins)
+{
+    const float v = kosgetfloat(ins->param);
+    kossetfloat(ins->param, v <= 0.0f ? 0.0f : zu_driver_sqrt(v));
+    return next();
+}
+
+int32_t zu_kos_execsal(zu_tkosinstruction* ins)
+{
+    auto op = [](int32_t a, int32_t b) { return zu_shl(a, shiftcount(b)); };
+    return arith(ins, op, asint(op), &addrsal);
+}
+
+int32_t zu_kos_execsar(zu_tkosinstruction* ins)
+{
+    auto op = [](int32_t a, int32_t b) { return zu_sar(a, shiftcount(b)); };
+    return arith(ins, op, asint(op), &addrsar);
+}
+
+// ---- conditional jumps ----------------------------------------------------------------
+
+int32_t zu_kos_execifequ(zu_tkosinstruction* ins)
+{
+    return compare(ins, [](auto a, auto b) { return a == b; }, "ifequ");
+}
+int32_t zu_kos_execifnotequ(zu_tkosinstruction* ins)
+{
+    return compare(ins, [](auto a, auto b) { return a != b; }, "ifnotequ");
+}
+int32_t zu_kos_execifgreat(zu_tkosinstruction* ins)
+{
+    return compare(ins, [](auto a, auto b) { return a > b; }, "ifgreat");
+}
+int32_t zu_kos_execifgreatequ(zu_tkosinstruction* ins)
+{
+    return compare(ins, [](auto a, auto b) { return a >= b; }, "ifgreatequ");
+}
+int32_t zu_kos_execiflow(zu_tkosinstruction* ins)
+{
+    return compare(ins, [](auto a, auto b) { return a < b; }, "iflow");
+}
+int32_t zu_kos_execiflowequ(zu_tkosinstruction* ins)
+{
+    return compare(ins, [](auto a, auto b) { return a <= b; }, "iflowequ");
+}
+
+int32_t zu_kos_execifor(zu_tkosinstruction* ins)
+{
+    return bittest(ins, [](u64 a, u64 b) { return a | b; }, true, "ifor");
+}
+int32_t zu_kos_execifnotor(zu_tkosinstruction* ins)
+{
+    return bittest(ins, [](u64 a, u64 b) { return a | b; }, false, "ifnotor");
+}
+int32_t zu_kos_execifand(zu_tkosinstruction* ins)
+{
+    return bittest(ins, [](u64 a, u64 b) { return a & b; }, true, "ifand");
+}
+int32_t zu_kos_execifnotand(zu_tkosinstruction* ins)
+{
+    return bittest(ins, [](u64 a, u64 b) { return a & b; }, false, "ifnotand");
+}
+int32_t zu_kos_execifxor(zu_tkosinstruction* ins)
+{
+    return bittest(ins, [](u64 a, u64 b) { return a ^ b; }, true, "ifxor");
+}
+int32_t zu_kos_execifnotxor(zu_tkosinstruction* ins)
+{
+    return bittest(ins, [](u64 a, u64 b) { return a ^ b; }, false, "ifnotxor");
+}
+
+// ---- memory reads and writes -------------------------------------------------------------
+
+int32_t zu_kos_execpeekint8(zu_tkosinstruction* ins) { return peekint<&zu_sys_getint8>(ins); }
+int32_t zu_kos_execpeekuint8(zu_tkosinstruction* ins) { return peekint<&zu_sys_getuint8>(ins); }
+int32_t zu_kos_execpeekint16(zu_tkosinstruction* ins) { return peekint<&zu_sys_getint16>(ins); }
+int32_t zu_kos_execpeekuint16(zu_tkosinstruction* ins) { return peekint<&zu_sys_getuint16>(ins); }
+int32_t zu_kos_execpeekint32(zu_tkosinstruction* ins) { return peekint<&zu_sys_getint32>(ins); }
+int32_t zu_kos_execpeekuint32(zu_tkosinstruction* ins) { return peekint<&getuint32>(ins); }
+int32_t zu_kos_execpeekint64(zu_tkosinstruction* ins) { return peekint<&zu_sys_getint64>(ins); }
+int32_t zu_kos_execpeekuint64(zu_tkosinstruction* ins) { return peekint<&getuint64>(ins); }
+int32_t zu_kos_execpeekfloat32(zu_tkosinstruction* ins) { return peekfloat<&zu_sys_getfloat32>(ins); }
+int32_t zu_kos_execpeekfloat64(zu_tkosinstruction* ins) { return peekfloat<&zu_sys_getfloat64>(ins); }
+int32_t zu_kos_execpeekint(zu_tkosinstruction* ins) { return peekint<&zu_sys_getint>(ins); }
+int32_t zu_kos_execpeekfloat(zu_tkosinstruction* ins) { return peekfloat<&zu_sys_getfloat>(ins); }
+int32_t zu_kos_execpeeklong(zu_tkosinstruction* ins) { return peekint<&zu_sys_getlong>(ins); }
+
+int32_t zu_kos_execpeekvoid(zu_tkosinstruction* ins)
+{
+    kosloadresultaddress(reinterpret_cast<uintptr_t>(zu_sys_getvoid(peekaddress(ins), peekoffset(ins))));
+    return next();
+}
+
+int32_t zu_kos_execpokeint8(zu_tkosinstruction* ins) { return pokeint<&zu_sys_setint8>(ins); }
+int32_t zu_kos_execpokeint16(zu_tkosinstruction* ins) { return pokeint<&zu_sys_setint16>(ins); }
+int32_t zu_kos_execpokeint32(zu_tkosinstruction* ins) { return pokeint<&zu_sys_setint32>(ins); }
+int32_t zu_kos_execpokeint64(zu_tkosinstruction* ins) { return pokelong<&zu_sys_setint64>(ins); }
+int32_t zu_kos_execpokefloat32(zu_tkosinstruction* ins) { return pokefloat<&zu_sys_setfloat32>(ins); }
+int32_t zu_kos_execpokefloat64(zu_tkosinstruction* ins) { return pokefloat<&zu_sys_setfloat64>(ins); }
+int32_t zu_kos_execpokeint(zu_tkosinstruction* ins) { return pokeint<&zu_sys_setint>(ins); }
+int32_t zu_kos_execpokefloat(zu_tkosinstruction* ins) { return pokefloat<&zu_sys_setfloat>(ins); }
+int32_t zu_kos_execpokelong(zu_tkosinstruction* ins) { return pokelong<&zu_sys_setlong>(ins); }
+
+int32_t zu_kos_execpokevoid(zu_tkosinstruction* ins)
+{
+    zu_sys_setvoid(peekaddress(ins), peekoffset(ins), reinterpret_cast<void*>(kosgetaddress(ins->param + 2)));
+    return next();
+}
+
+int32_t zu_kos_execaddressof(zu_tkosinstruction* ins)
+{
+    const zu_tkosparam* a = ins->param;
+    uintptr_t address = a->address;
+    if (kosmemory(a)) address = reinterpret_cast<uintptr_t>(kosbase(a)) + uintptr_t(kosaddressofint(a->offset));
+    kosloadresultaddress(address);
+    return next();
+}
+
+// ---- casts --------------------------------------------------------------------------------
+
+int32_t zu_kos_execcasttoint(zu_tkosinstruction* ins)
+{
+    kosloadresultint(kosgetint(ins->param));
+    return next();
+}
+
+int32_t zu_kos_execcasttofloat(zu_tkosinstruction* ins)
+{
+    kosloadresultfloat(kosgetfloat(ins->param));
+    return next();
+}
+
+// The language's long is 32 bits wide: the address cut to its low word.
+int32_t zu_kos_execcasttolong(zu_tkosinstruction* ins)
+{
+    kosloadresultint(kosgetlong(ins->param));
+    return next();
+}
+
+int32_t zu_kos_execcasttovoid(zu_tkosinstruction* ins)
+{
+    kosloadresultaddress(kosgetaddress(ins->param));
+    return next();
+}
+
+// ---- native calls ----------------------------------------------------------------------------
+
+int32_t zu_kos_execcallcfunction(zu_tkosinstruction* ins)
+{
+    const uintptr_t function = ins->param->address;
+    const int32_t type = ins->param->intvalue;
+    if (!function) return next();
+    zu_tkos* kept = ptr_tkos.thread.klass;
+    const int32_t position = kosenter("Warning: 'callcfunction' stack overflow");
+    switch (type) {
+    case ZU_KOS_RETURN_FLOAT: kosloadresultfloat(reinterpret_cast<zu_tkosfloatfunction>(function)()); break;
+    case ZU_KOS_RETURN_VOID:
+        kosloadresultaddress(reinterpret_cast<uintptr_t>(reinterpret_cast<zu_tkosvoidfunction>(function)()));
+        break;
+    default: kosloadresultint(reinterpret_cast<zu_tkosintfunction>(function)()); break;
+    }
+    kosreturnto(kept, position);
+    return next();
+}
+
+// ---- the opcode table --------------------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kAny = ZU_KOS_MAXPARAM;
+
+#define ZU_KOSOP(keyword, id, minparam, maxparam) {#keyword, id, &zu_kos_exec##keyword, minparam, maxparam}
+#define ZU_KOSDIRECTIVE(keyword, id) {keyword, id, nullptr, 0, 0}
+
+}  // namespace
+
+const zu_tkoscompiler ptr_tkoscompiler[ZU_KOS_NBOPCODE] = {
+    {"rem", 0x00, nullptr, 0, 0},
+    ZU_KOSOP(nop, 0x01, 0, 0),
+    ZU_KOSOP(goto, 0x02, 1, 1),
+    ZU_KOSOP(gosub, 0x03, 1, 1),
+    ZU_KOSOP(callfunction, 0x04, 1, kAny),
+    ZU_KOSOP(callkosfunction, 0x05, 2, kAny),
+    ZU_KOSOP(pushreg, 0x06, 1, 1),
+    ZU_KOSOP(popreg, 0x07, 1, 1),
+    ZU_KOSOP(setreg, 0x08, 2, 2),
+    ZU_KOSOP(return, 0x09, 1, 1),
+    ZU_KOSOP(ret, 0x0a, 0, 0),
+    ZU_KOSOP(end, 0x0b, 1, 1),
+    ZU_KOSOP(breakpoint, 0x0c, 0, 0),
+    ZU_KOSOP(getstackpointer, 0x0d, 1, 1),
+    ZU_KOSOP(push, 0x0e, 1, 1),
+    ZU_KOSOP(pop, 0x0f, 1, 1),
+    ZU_KOSOP(pushstring, 0x10, 1, 1),
+    ZU_KOSOP(popstring, 0x11, 0, 0),
+    ZU_KOSOP(get, 0x12, 2, 2),
+    ZU_KOSOP(put, 0x13, 2, 2),
+    ZU_KOSOP(mov, 0x14, 2, 2),
+    ZU_KOSOP(xchg, 0x15, 2, 2),
+    {"not", 0x16, &zu_kos_execnot, 1, 1},
+    {"or", 0x17, &zu_kos_execor, 2, 2},
+    {"and", 0x18, &zu_kos_execand, 2, 2},
+    {"xor", 0x19, &zu_kos_execxor, 2, 2},
+    ZU_KOSOP(neg, 0x1a, 1, 1),
+    ZU_KOSOP(add, 0x1b, 2, 2),
+    ZU_KOSOP(sub, 0x1c, 2, 2),
+    ZU_KOSOP(mul, 0x1d, 2, 2),
+    ZU_KOSOP(div, 0x1e, 2, 2),
+    ZU_KOSOP(mod, 0x1f, 2, 2),
+    ZU_KOSOP(abs, 0x20, 2, 2),
+    ZU_KOSOP(sqrt, 0x21, 2, 2),
+    ZU_KOSOP(sal, 0x22, 2, 2),
+    ZU_KOSOP(sar, 0x23, 2, 2),
+    ZU_KOSOP(ifequ, 0x24, 3, 3),
+    ZU_KOSOP(ifnotequ, 0x25, 3, 3),
+    ZU_KOSOP(ifgreat, 0x26, 3, 3),
+    ZU_KOSOP(ifgreatequ, 0x27, 3, 3),
+    ZU_KOSOP(iflow, 0x28, 3, 3),
+    ZU_KOSOP(iflowequ, 0x29, 3, 3),
+    ZU_KOSOP(ifor, 0x2a, 3, 3),
+    ZU_KOSOP(ifnotor, 0x2b, 3, 3),
+    ZU_KOSOP(ifand, 0x2c, 3, 3),
+    ZU_KOSOP(ifnotand, 0x2d, 3, 3),
+    ZU_KOSOP(ifxor, 0x2e, 3, 3),
+    ZU_KOSOP(ifnotxor, 0x2f, 3, 3),
+    ZU_KOSOP(peekint8, 0x30, 2, 2),
+    ZU_KOSOP(peekuint8, 0x31, 2, 2),
+    ZU_KOSOP(peekint16, 0x32, 2, 2),
+    ZU_KOSOP(peekuint16, 0x33, 2, 2),
+    ZU_KOSOP(peekint32, 0x34, 2, 2),
+    ZU_KOSOP(peekuint32, 0x35, 2, 2),
+    ZU_KOSOP(peekint64, 0x36, 2, 2),
+    ZU_KOSOP(peekuint64, 0x37, 2, 2),
+    ZU_KOSOP(peekfloat32, 0x38, 2, 2),
+    ZU_KOSOP(peekfloat64, 0x39, 2, 2),
+    ZU_KOSOP(peekint, 0x3a, 2, 2),
+    ZU_KOSOP(peekfloat, 0x3b, 2, 2),
+    ZU_KOSOP(peeklong, 0x3c, 2, 2),
+    ZU_KOSOP(peekvoid, 0x3d, 2, 2),
+    ZU_KOSOP(pokeint8, 0x3e, 3, 3),
+    ZU_KOSOP(pokeint16, 0x3f, 3, 3),
+    ZU_KOSOP(pokeint32, 0x40, 3, 3),
+    ZU_KOSOP(pokeint64, 0x41, 3, 3),
+    ZU_KOSOP(pokefloat32, 0x42, 3, 3),
+    ZU_KOSOP(pokefloat64, 0x43, 3, 3),
+    ZU_KOSOP(pokeint, 0x44, 3, 3),
+    ZU_KOSOP(pokefloat, 0x45, 3, 3),
+    ZU_KOSOP(pokelong, 0x46, 3, 3),
+    ZU_KOSOP(pokevoid, 0x47, 3, 3),
+    ZU_KOSOP(addressof, 0x48, 1, 1),
+    ZU_KOSOP(casttoint, 0x49, 1, 1),
+    ZU_KOSOP(casttofloat, 0x4a, 1, 1),
+    ZU_KOSOP(casttolong, 0x4b, 1, 1),
+    ZU_KOSOP(casttovoid, 0x4c, 1, 1),
+    ZU_KOSOP(callcfunction, 0x4d, 1, kAny),
+    ZU_KOSDIRECTIVE("resetlinecounter", 0x50),
+    ZU_KOSDIRECTIVE("group", 0x4e),
+    ZU_KOSDIRECTIVE("endgroup", 0x4f),
+    ZU_KOSDIRECTIVE("declarefunction", 0x51),
+    ZU_KOSDIRECTIVE("function", 0x52),
+    ZU_KOSDIRECTIVE("endfunction", 0x53),
+    ZU_KOSDIRECTIVE("dim", 0x54),
+    ZU_KOSDIRECTIVE("declarekosfunction", 0x55),
+    ZU_KOSDIRECTIVE("label", 0x56),
+    ZU_KOSDIRECTIVE("declareexternfunction", 0x57),
+    ZU_KOSDIRECTIVE("declarekosexternfunction", 0x58),
+    ZU_KOSDIRECTIVE("conststring", 0x59),
+    ZU_KOSDIRECTIVE("labeldata", 0x5a),
+    ZU_KOSDIRECTIVE("dataint", 0x5b),
+    ZU_KOSDIRECTIVE("datafloat", 0x5c),
+    ZU_KOSDIRECTIVE("datalong", 0x5d),
+    ZU_KOSDIRECTIVE("datavoid", 0x5e),
+    ZU_KOSDIRECTIVE("labeldatabyte", 0x5f),
+    ZU_KOSDIRECTIVE("databyte", 0x60),
+    ZU_KOSDIRECTIVE("datastring", 0x61),
+    ZU_KOSDIRECTIVE("stringblock", 0x62),
+    ZU_KOSDIRECTIVE("endstringblock", 0x63),
+    ZU_KOSDIRECTIVE("define", 0x64),
+    ZU_KOSDIRECTIVE("undefine", 0x65),
+    ZU_KOSDIRECTIVE("const", 0x66),
+    ZU_KOSDIRECTIVE("enum", 0x67),
+    ZU_KOSDIRECTIVE("endenum", 0x68),
+    ZU_KOSDIRECTIVE("typedef", 0x69),
+    ZU_KOSDIRECTIVE("type", 0x6a),
+    ZU_KOSDIRECTIVE("endtype", 0x6b),
+    ZU_KOSDIRECTIVE("template", 0x6c),
+    ZU_KOSDIRECTIVE("endtemplate", 0x6d),
+    ZU_KOSDIRECTIVE("ifdef", 0x6e),
+    ZU_KOSDIRECTIVE("ifndef", 0x6f),
+    ZU_KOSDIRECTIVE("elsedef", 0x70),
+    ZU_KOSDIRECTIVE("enddef", 0x71),
+    ZU_KOSDIRECTIVE("class", 0x72),
+    ZU_KOSDIRECTIVE("include", 0x73),
+    ZU_KOSDIRECTIVE("import", 0x74),
+    ZU_KOSDIRECTIVE("if", 0x75),
+    ZU_KOSDIRECTIVE("if2", 0x76),
+    ZU_KOSDIRECTIVE("if3", 0x77),
+    ZU_KOSDIRECTIVE("if4", 0x78),
+    ZU_KOSDIRECTIVE("if5", 0x79),
+    ZU_KOSDIRECTIVE("if6", 0x7a),
+    ZU_KOSDIRECTIVE("if7", 0x7b),
+    ZU_KOSDIRECTIVE("if8", 0x7c),
+    ZU_KOSDIRECTIVE("ifequ_then", 0x7d),
+    ZU_KOSDIRECTIVE("ifnotequ_then", 0x7e),
+    ZU_KOSDIRECTIVE("ifgreat_then", 0x7f),
+    ZU_KOSDIRECTIVE("ifgreatequ_then", 0x80),
+    ZU_KOSDIRECTIVE("iflow_then", 0x81),
+    ZU_KOSDIRECTIVE("iflowequ_then", 0x82),
+    ZU_KOSDIRECTIVE("ifor_then", 0x83),
+    ZU_KOSDIRECTIVE("ifnotor_then", 0x84),
+    ZU_KOSDIRECTIVE("ifand_then", 0x85),
+    ZU_KOSDIRECTIVE("ifnotand_then", 0x86),
+    ZU_KOSDIRECTIVE("ifxor_then", 0x87),
+    ZU_KOSDIRECTIVE("ifnotxor_then", 0x88),
+    ZU_KOSDIRECTIVE("elseif", 0x89),
+    ZU_KOSDIRECTIVE("elseif2", 0x8a),
+    ZU_KOSDIRECTIVE("elseif3", 0x8b),
+    ZU_KOSDIRECTIVE("elseif4", 0x8c),
+    ZU_KOSDIRECTIVE("elseif5", 0x8d),
+    ZU_KOSDIRECTIVE("elseif6", 0x8e),
+    ZU_KOSDIRECTIVE("elseif7", 0x8f),
+    ZU_KOSDIRECTIVE("elseif8", 0x90),
+    ZU_KOSDIRECTIVE("elseifequ_then", 0x91),
+    ZU_KOSDIRECTIVE("elseifnotequ_then", 0x92),
+    ZU_KOSDIRECTIVE("elseifgreat_then", 0x93),
+    ZU_KOSDIRECTIVE("elseifgreatequ_then", 0x94),
+    ZU_KOSDIRECTIVE("elseiflow_then", 0x95),
+    ZU_KOSDIRECTIVE("elseiflowequ_then", 0x96),
+    ZU_KOSDIRECTIVE("elseifor_then", 0x97),
+    ZU_KOSDIRECTIVE("elseifnotor_then", 0x98),
+    ZU_KOSDIRECTIVE("elseifand_then", 0x99),
+    ZU_KOSDIRECTIVE("elseifnotand_then", 0x9a),
+    ZU_KOSDIRECTIVE("elseifxor_then", 0x9b),
+    ZU_KOSDIRECTIVE("elseifnotxor_then", 0x9c),
+    ZU_KOSDIRECTIVE("else", 0x9d),
+    ZU_KOSDIRECTIVE("endif", 0x9e),
+    ZU_KOSDIRECTIVE("select", 0x9f),
+    ZU_KOSDIRECTIVE("case", 0xa0),
+    ZU_KOSDIRECTIVE("default", 0xa1),
+    ZU_KOSDIRECTIVE("endselect", 0xa2),
+    ZU_KOSDIRECTIVE("for", 0xa3),
+    ZU_KOSDIRECTIVE("next", 0xa4),
+    ZU_KOSDIRECTIVE("while", 0xa5),
+    ZU_KOSDIRECTIVE("wend", 0xa6),
+    ZU_KOSDIRECTIVE("do", 0xa7),
+    ZU_KOSDIRECTIVE("loopwhile", 0xa8),
+    ZU_KOSDIRECTIVE("break", 0xa9),
+    ZU_KOSDIRECTIVE("continue", 0xaa),
+    ZU_KOSDIRECTIVE("classtype", 0xab),
+    ZU_KOSDIRECTIVE("useclass", 0xac),
+    ZU_KOSDIRECTIVE("{", 0xad),
+    ZU_KOSDIRECTIVE("}", 0xae),
+};
+
+bool kosvalidinstruction(int32_t opcode, int32_t nbparam)
+{
+    if (opcode < 0 || opcode >= ZU_KOS_NBINSTRUCTIONOPCODE) return false;
+    const zu_tkoscompiler& row = ptr_tkoscompiler[opcode];
+    return row.execute && nbparam >= row.minparam && nbparam <= row.maxparam;
+}
+
+// ---- interpreter shortcuts --------------------------------------------------------------------
+
+namespace {
+
+bool plain(const zu_tkosparam& p) { return !kosmemory(&p); }
+bool intvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_INT; }
+bool floatvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_FLOAT; }
+bool constant(const zu_tkosparam& p) { return plain(p) && p.kind < 0; }
+// Operands whose int (float) read is their slot's int (float) or the constant's int (float) value.
+bool intsource(const zu_tkosparam& p) { return intvariable(p) || constant(p); }
+bool floatsource(const zu_tkosparam& p) { return floatvariable(p) || constant(p); }
+
+}  // namespace
+
+void kosselectform(zu_tkosinstruction* ins)
+{
+    ins->form = ZU_KOS_FORM_NONE;
+    const int32_t op = ins->opcode;
+    if (!kosvalidinstruction(op, ins->nbparam) || ins->execute != ptr_tkoscompiler[op].execute) return;
+    const zu_tkosparam* p = ins->param;
+    // Operand 1 a variable: the first form of a pair; a constant: the second.
+    // (Read only by instructions that have an operand 1.)
+    auto second = [p] { return constant(p[1]) ? 1 : 0; };
+    switch (op) {
+    case 0x01: ins->form = ZU_KOS_FORM_NOP; return;
+    case 0x02:
+        if (constant(p[0])) ins->form = ZU_KOS_FORM_GOTO;
+        return;
+    case 0x14:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_MOVIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_MOVFV + second();
+        return;
+    case 0x17:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ORIV + second();
+        return;
+    case 0x18:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ANDIV + second();
+        return;
+    case 0x19:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_XORIV + second();
+        return;
+    case 0x1b:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ADDIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_ADDFV + second();
+        return;
+    case 0x1c:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_SUBIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_SUBFV + second();
+        return;
+    case 0x1d:
+        if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_MULIV + second();
+        else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_MULFV + second();
+        return;
+    case 0x24:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFEQUIV + second();
+        return;
+    case 0x25:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFNOTEQUIV + second();
+        return;
+    case 0x26:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATIV + second();
+        return;
+    case 0x27:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATEQUIV + second();
+        return;
+    case 0x28:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWIV + second();
+        return;
+    case 0x29:
+        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWEQUIV + second();
+        return;
+    default: return;
+    }
+}
+
+void kosselectforms(zu_tkos* klass)
+{
+    if (!klass) return;
+    for (int32_t i = 0; i < klass->nbinstruction; ++i) kosselectform(klass->instruction + i);
+}
