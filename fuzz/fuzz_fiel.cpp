@@ -11,6 +11,17 @@
 
 namespace {
 
+constexpr int64_t kMaxExercised = 4096;
+
+// Keys of the field and of every field nested in it.
+int64_t allkeys(zu_tfield* f)
+{
+    int64_t n = zu_field_getnbkey(f);
+    for (int32_t i = 0; i < zu_field_getnbkey(f); ++i)
+        if (zu_tfield* nested = zu_field_getindexedkeyfield(f, i)) n += allkeys(nested);
+    return n;
+}
+
 void exercise(zu_tfield* f)
 {
     zu_filememory_directcreate("fuzz.out");
@@ -34,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zu_filememory_directinstall("fuzz.fiel", data, int32_t(size));
     zu_tfield* f = zu_field_load("fuzz.fiel");
+    // A node may declare keys without chunks, as many as the heap holds; the
+    // copies of such a field would fill the heap, which stops the engine by
+    // design, so only fields of a few thousand keys are exercised.
     if (f != nullptr) {
-        exercise(f);
+        if (allkeys(f) <= kMaxExercised) exercise(f);
         zu_field_free(f);
     }
     zu_filememory_uninstall("fuzz.fiel");

@@ -4,12 +4,15 @@
 // it, presents a few dozen frames (each reads the remotes: an input timeline
 // given with --input moves the pointer, presses buttons or opens the HOME
 // menu), writes a screenshot of the last one into the work folder and stops
-// the driver, which ends the program with exit code 0.
+// the driver, which ends the program with exit code 0 (89 when the screenshot
+// or a frame dump could not be written).
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_config.h"
+#include "host/host_debug.h"
+#include "host/host_os.h"
 #include "host/host_video.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
@@ -94,16 +97,20 @@ int main(int argc, char** argv)
 
     const host::PictureFormat format = host::config().dumpFormat;
     const char* shot = format == host::PictureFormat::kPng ? "screenshot.png" : "screenshot.ppm";
-    if (host::sinkWritePicture(shot, format))
+    std::string error;
+    if (host::sinkWritePicture(shot, format, &error)) {
         line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + shot;
-    else
-        line = "kestrune engine: the screenshot could not be written";
-    zu_winbox_printconsol(line.c_str());
+        zu_winbox_printconsol(line.c_str());
+    } else {
+        // Said whatever --quiet asks; the stop then exits with kHaltOutput.
+        line = std::string("kestrune engine: the screenshot could not be written: ") + error;
+        host::debugError(line.c_str());
+        host::noteOutputFailure();
+    }
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
 
-    // The modules (the pointer among them) go down before the driver gives
-    // its heaps back.
-    zu_modules_uninstall();
+    // The stop uninstalls the modules (the pointer among them) through the
+    // module table before it gives the heaps back.
     zu_driver_stop(zu_driver_getexternplugin());
 }

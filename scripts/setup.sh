@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Installs the packages the build needs when they are missing (Debian).
+# Installs the packages the build needs when they are missing (Debian): the
+# compiler and build tools, GoogleTest, Google Benchmark, zlib (the host
+# layer's PNG pictures and the compression benchmark), and Clang with its
+# libFuzzer runtime for the fuzz preset.
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
+command -v flock >/dev/null || need+=(util-linux)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
+command -v clang++ >/dev/null || need+=(clang)
+# The libFuzzer runtime of the installed Clang.
+if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  need+=(libclang-rt-dev)
+fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   sudo=""

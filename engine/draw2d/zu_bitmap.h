@@ -108,7 +108,13 @@ zu_tbitmap* zu_bitmap_loadchunck(int32_t file, int32_t end, int32_t start);
 void zu_bitmap_savechunck(zu_tbitmap* b, int32_t file);
 zu_tbitmap* zu_bitmap_load(const char* name);
 void zu_bitmap_save(zu_tbitmap* b, const char* name);
-// Load and save by the name's extension.
+// Load and save by the name's extension. An extension the engine does not read
+// or write is offered to the native callbacks named "zu_bitmap_extensionload"
+// and "zu_bitmap_extensionsave" (zu_plugin.h): asked with parameter 1 (load)
+// or 2 (save) a text buffer, a callback writes its extension there; the one
+// that names the file's extension runs with parameter 0 the file name (load,
+// its pointer result is the bitmap) or parameters 0 and 1 the bitmap and the
+// file name (save).
 zu_tbitmap* zu_bitmap_loadall(const char* name);
 void zu_bitmap_saveall(zu_tbitmap* b, const char* name);
 

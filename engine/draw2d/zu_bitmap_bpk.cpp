@@ -38,6 +38,7 @@
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
+#include "zu_plugin.h"
 #include "zu_mem.h"
 #include "zu_report.h"
 #include "zu_version.h"
@@ -245,14 +246,21 @@ zu_tbitmap* readbitmap(Reader& r)
     // The fields must describe a picture this module can hold.
     const int32_t bpp = zu_bitmap_bytesperpixel(f.bitpixel);
     const int64_t raw = int64_t(f.sizex) * f.sizey * bpp;
-    // A packed picture can claim any size; one beyond the cap is damage, not an
-    // allocation (running out of memory stops the engine).
+    // A packed picture can claim any size; one beyond the cap is damage.
     if (f.sizex < 1 || f.sizey < 1 || !bpp || raw > ZU_BITMAP_MAXPICTURE) {
         saydamaged("picture size or depth");
         return nullptr;
     }
     if (f.crunch < 0 || f.crunch > 11 || f.size < 1 || (f.crunch == 0 && f.size != raw)) {
         saydamaged("pack kind or picture size");
+        return nullptr;
+    }
+    // A packed picture unpacks at its first use into its raw size (the codec
+    // kinds into twice their 16-bit size): a size the heap cannot hold is
+    // damage, refused now rather than stopping the program then.
+    const int64_t unpacked = f.crunch >= 10 ? 2 * int64_t(f.sizex) * f.sizey * 2 : raw;
+    if (!zu_mem_canalloc(uint32_t(f.size)) || unpacked > INT32_MAX || !zu_mem_canalloc(uint32_t(unpacked))) {
+        zu_report_toolarge("zu_bitmap_loadchunck", unpacked > f.size ? unpacked : f.size);
         return nullptr;
     }
 
@@ -353,10 +361,49 @@ const foreignformat* foreignof(const char* ext)
     return nullptr;
 }
 
-// STAND-IN: the native callback registry is not built yet, so no plug-in
-// ("zu_bitmap_extensionload" / "zu_bitmap_extensionsave") claims an extension.
-zu_tbitmap* pluginload(const char*, const char*) { return nullptr; }
-bool pluginsave(zu_tbitmap*, const char*, const char*) { return false; }
+// The plug-ins' picture formats: every native callback registered under the
+// name is asked, in list order, for its extension (written into a text
+// buffer), and the first whose extension is the file's runs on it.
+constexpr int32_t kPluginText = 512;
+
+zu_tplugincallback* pluginclaiming(const char* callback, const char* ext, int32_t textslot,
+                                   zu_tplugincallback* from)
+{
+    char name[kPluginText];
+    zu_tplugincallback* c = from ? zu_plugin_callbackgetnextfunction(from, name, nullptr)
+                                 : zu_plugin_callbackgetindexedfunction(0, name, nullptr);
+    for (; c; c = zu_plugin_callbackgetnextfunction(c, name, nullptr)) {
+        if (!sameext(name, callback)) continue;
+        char claimed[kPluginText] = {};
+        for (int32_t slot = 0; slot < textslot; slot++) zu_plugin_callbacksetvoidparameter(slot, nullptr);
+        zu_plugin_callbacksetvoidparameter(textslot, claimed);
+        zu_plugin_callbackrunvoidfunction(c);
+        claimed[kPluginText - 1] = 0;
+        if (sameext(claimed, ext)) return c;
+    }
+    return nullptr;
+}
+
+zu_tbitmap* pluginload(const char* ext, const char* name)
+{
+    for (zu_tplugincallback* c = nullptr; (c = pluginclaiming("zu_bitmap_extensionload", ext, 1, c));) {
+        zu_plugin_callbacksetvoidparameter(0, const_cast<char*>(name));
+        zu_plugin_callbacksetvoidparameter(1, nullptr);
+        if (auto* b = static_cast<zu_tbitmap*>(zu_plugin_callbackrunvoidfunction(c))) return b;
+    }
+    return nullptr;
+}
+
+bool pluginsave(zu_tbitmap* b, const char* ext, const char* name)
+{
+    zu_tplugincallback* c = pluginclaiming("zu_bitmap_extensionsave", ext, 2, nullptr);
+    if (!c) return false;
+    zu_plugin_callbacksetvoidparameter(0, b);
+    zu_plugin_callbacksetvoidparameter(1, const_cast<char*>(name));
+    zu_plugin_callbacksetvoidparameter(2, nullptr);
+    zu_plugin_callbackrunvoidfunction(c);
+    return true;
+}
 
 }  // namespace
 

@@ -5,18 +5,23 @@
 
 #include "zu_bitmap.h"
 #include "zu_bitmap_pixel.h"
+#include "zu_field.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
 #include "zu_report.h"
+#include "zu_sys.h"
 
 namespace {
 
 int64_t pixelcount(const zu_tbitmap* b) { return static_cast<int64_t>(b->sizex) * b->sizey; }
 
-// STAND-IN: the engine option "kestrune_dithering" lives in the system field,
-// which is not built yet; until then it reads as absent (0), so the 8-bit
-// conversion takes the fast clustering method.
-int32_t getditheringoption() { return 0; }
+// The engine option "kestrune_dithering" of the system field (0 when there is
+// no field or no such key): non-zero asks for the vector-quantised palette.
+int32_t getditheringoption()
+{
+    zu_tfield* field = zu_sys_getfield();
+    return field ? zu_field_getnamedkeyint(field, "kestrune_dithering", -1) : 0;
+}
 
 // Replaces the picture by a new raw one of the given depth, converting every
 // pixel from the channels of the present depth.
@@ -38,6 +43,14 @@ void converttodepth(zu_tbitmap* b)
         const uint8_t* s = b->picture;
         uint8_t* d = out;
         for (int64_t i = 0; i < n; i++, s += zu_bitmap_bytesperpixel(SD), d += zu_bitmap_bytesperpixel(TD)) {
+            if constexpr (SD == 8 && TD == 16) {
+                // An 8-bit picture takes the palette's 16-bit copies, as the
+                // screen blit does.
+                const uint8_t* w = b->palette + ZU_BITMAP_PALETTE16 + s[0] * 2;
+                d[0] = w[0];
+                d[1] = w[1];
+                continue;
+            }
             zu_tdrawcolor c = zu_bitmap_decode<SD>(s, b->palette);
             if constexpr (TD == 12) {
                 if constexpr (SD == 15 || SD == 16 || SD == 24) c.a = 0xF0;

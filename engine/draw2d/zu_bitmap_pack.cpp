@@ -27,6 +27,7 @@
 // - A packing that cannot be done (a packer that refuses the data, a codec
 //   that is not available, no memory) leaves the picture raw, PACK 0, with a
 //   console line.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -70,9 +71,17 @@ Packing packingof(int32_t kind, bool oldnumbering)
     }
 }
 
-uint8_t* alloc(int64_t n) { return static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__)); }
+// Work and picture blocks: null, never the fatal stop, when the heap cannot
+// hold one (the picture then stays raw or empty, see above).
+bool allocatable(int64_t n) { return n > 0 && n <= INT32_MAX && zu_mem_canalloc(static_cast<uint32_t>(n)); }
+uint8_t* alloc(int64_t n)
+{
+    if (!allocatable(n)) return nullptr;
+    return static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
+}
 uint8_t* clearalloc(int64_t n)
 {
+    if (!allocatable(n)) return nullptr;
     return static_cast<uint8_t*>(zu_mem_clearallocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
 }
 void release(void* p) { zu_mem_deallocdebug(p, ZU_BITMAP_SRC, __LINE__); }

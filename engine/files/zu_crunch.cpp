@@ -34,9 +34,11 @@ constexpr int32_t kMatchMax = 64;
 // Longest walk of the short-match search (positions with the same two bytes).
 constexpr int32_t ZU_CRUNCH_LZCANDIDATES = 4096;
 
+// Work blocks: null, never the fatal stop, when the heap cannot hold one (a
+// stream that declares more than the engine can hold is damage).
 void* cr_alloc(int64_t size, int32_t line)
 {
-    if (size < 1 || size > 0x7FFFFFFF) return nullptr;
+    if (size < 1 || size > 0x7FFFFFFF || !zu_mem_canalloc(static_cast<uint32_t>(size))) return nullptr;
     return zu_mem_allocdebug(static_cast<uint32_t>(size), kSource, line);
 }
 
@@ -535,6 +537,38 @@ bool rle_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_
     return true;
 }
 
+// The older form of method 2: n bytes from exactly tokens Huffman-coded
+// run-length tokens. Decoded as they come, so nothing but the output is held
+// however many tokens the stream declares; the tokens after the last one the
+// output needs are read and dropped.
+bool rle_fromtokens(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n, int32_t tokens)
+{
+    int32_t left = tokens;
+    auto next = [&]() { return left-- > 0 ? tree_symbol(b, st, root) : -1; };
+    int32_t pos = 0;
+    while (pos < n) {
+        const int32_t k = next();
+        if (k < 0) return false;
+        const int32_t c = (k & 0x7F) + 1;
+        if (c > n - pos) return false;
+        if (k & 0x80) {
+            for (int32_t i = 0; i < c; ++i) {
+                const int32_t v = next();
+                if (v < 0) return false;
+                d[pos++] = static_cast<uint8_t>(v);
+            }
+        } else {
+            const int32_t v = next();
+            if (v < 0) return false;
+            std::memset(d + pos, v, static_cast<size_t>(c));
+            pos += c;
+        }
+    }
+    while (left > 0)
+        if (next() < 0) return false;
+    return true;
+}
+
 int32_t read_le32(const uint8_t* p)
 {
     return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
@@ -620,7 +654,7 @@ bool valid_args(const uint8_t** source, uint8_t** destination, int32_t packedsiz
 }
 
 // Method 2 body at p: answers the bytes consumed or -1.
-int32_t unpack2_at(zu_tcrunchunpack4* st, uint8_t* temporary, const uint8_t* p, int32_t avail, uint8_t* d, int32_t n)
+int32_t unpack2_at(zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, uint8_t* d, int32_t n)
 {
     if (avail < 5) return -1;
     const int32_t tokens = read_le32(p);
@@ -635,18 +669,12 @@ int32_t unpack2_at(zu_tcrunchunpack4* st, uint8_t* temporary, const uint8_t* p, 
     if (marker) {
         ok = rle_fromsymbols(b, st, root, d, n);
     } else {
-        // The older form decodes the tokens first.
+        // The older form: a count of tokens, then the tokens.
         if (tokens < 1 || tokens > capacity(n)) {
             bin_stop(b);
             return -1;
         }
-        uint8_t* tmp = temporary ? temporary : static_cast<uint8_t*>(cr_alloc(capacity(n), __LINE__));
-        ok = tmp && huff_symbols(b, st, root, tmp, tokens);
-        if (ok) {
-            const uint8_t* tp = tmp;
-            ok = rle_unpack(tp, tmp + tokens, d, n);
-        }
-        if (tmp != temporary) cr_free(tmp, __LINE__);
+        ok = rle_fromtokens(b, st, root, d, n, tokens);
     }
     const int32_t used = bin_stop(b);
     return ok ? 4 + (marker ? 1 : 0) + used : -1;
@@ -696,7 +724,7 @@ int32_t unpack_at(int32_t method, zu_tcrunchunpack4* st, const uint8_t* p, int32
         zu_tcrunchunpack4* use = st ? st : own;
         int32_t r = -1;
         if (use) {
-            if (method == 2) r = unpack2_at(use, nullptr, p, avail, d, n);
+            if (method == 2) r = unpack2_at(use, p, avail, d, n);
             else if (method == 4) r = unpack4_at(use, p, avail, d, n);
             else r = unpack5_at(use, p, avail, d, n, history);
         }
@@ -790,11 +818,11 @@ int32_t zu_crunch_unpack6(const uint8_t** s, uint8_t** d, int32_t n, int32_t ps,
     return unpack_front(6, nullptr, s, d, n, ps, h);
 }
 
-int32_t zu_crunch_fastunpack2(zu_tcrunchunpack4* st, uint8_t* temporary, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps)
+int32_t zu_crunch_fastunpack2(zu_tcrunchunpack4* st, uint8_t*, const uint8_t** s, uint8_t** d, int32_t n, int32_t ps)
 {
     if (n < 1) return 0;
     if (!st || !valid_args(s, d, ps)) return damaged(2);
-    const int32_t used = unpack2_at(st, temporary, *s, ps, *d, n);
+    const int32_t used = unpack2_at(st, *s, ps, *d, n);
     if (used < 0) return damaged(2);
     return finish(s, d, used, n);
 }
@@ -1536,7 +1564,8 @@ int32_t zu_crunch_fastunpack11(zu_tcrunchunpack4* state, void* temporary, const 
     const int64_t room = 4 * int64_t(w) * h + 65536;
     const int32_t s = read_le32(*source);
     if (s < 1 || s > room) return damaged(11);
-    auto* tmp = static_cast<uint8_t*>(temporary ? temporary : cr_alloc(room, __LINE__));
+    // The method 6 stage's output: s bytes, as the stream says.
+    auto* tmp = static_cast<uint8_t*>(temporary ? temporary : cr_alloc(s, __LINE__));
     if (!tmp) return damaged(11);
     int32_t r = -1;
     const int32_t used = unpack_at(6, state, *source + 4, n - 4, tmp, s, 0);

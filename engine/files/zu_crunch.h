@@ -76,9 +76,9 @@ int32_t zu_crunch_unpack4(const uint8_t** source, uint8_t** destination, int32_t
 int32_t zu_crunch_unpack5(const uint8_t** source, uint8_t** destination, int32_t n, int32_t packedsize, int32_t history = 0);
 int32_t zu_crunch_unpack6(const uint8_t** source, uint8_t** destination, int32_t n, int32_t packedsize, int32_t history = 0);
 
-// Decoders with a caller-kept state. temporary (method 2) is used only for the
-// older frequency form and must hold zu_crunch_getsize(n) bytes; null makes
-// the decoder allocate it.
+// Decoders with a caller-kept state. The temporary buffer of method 2 is not
+// needed (the older frequency form is decoded as it comes, holding nothing
+// but the output); callers may pass one or null.
 int32_t zu_crunch_fastunpack2(zu_tcrunchunpack4* state, uint8_t* temporary, const uint8_t** source, uint8_t** destination,
                               int32_t n, int32_t packedsize);
 int32_t zu_crunch_fastunpack4(zu_tcrunchunpack4* state, const uint8_t** source, uint8_t** destination, int32_t n,

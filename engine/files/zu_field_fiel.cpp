@@ -81,13 +81,17 @@ bool readimage(int32_t handle, int32_t limit, const char* tag, int32_t width, in
     const int64_t packed = body - 4;
     const int64_t bytes = int64_t(n) * width;
     const int64_t room = method == 0 ? packed : packed * kMaxPackRatio;
-    if (n < 0 || bytes > room || bytes > INT32_MAX) {
+    if (n < 0 || bytes > room || bytes > INT32_MAX || !zu_mem_canalloc(uint32_t(bytes))) {
         error("zu_field_loadchunck() error: key count does not fit its chunk!");
         zu_filechunck_close(handle);
         return false;
     }
     if (n > 0) {
         *image = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(bytes), kSource, __LINE__));
+        if (!*image) {
+            zu_filechunck_close(handle);
+            return false;
+        }
         zu_filechunck_readdata(handle, method == 0 ? int32_t(bytes) : int32_t(packed), int32_t(bytes), *image,
                                method);
     }
@@ -117,6 +121,10 @@ bool readolder(zu_tfield* field, int32_t handle, int32_t limit, int32_t method)
     int32_t nbname = 0, nbvalue = 0;
     if (!readimage(handle, limit, "KEY_", ZU_FIELD_NAMESIZE, method, &names, &nbname)) return false;
     makerows(field, nbname);
+    if (nbname > 0 && !field->key) {
+        freeimage(names);
+        return false;
+    }
     for (int32_t i = 0; i < nbname; ++i) {
         std::memcpy(field->key[i].name, names + size_t(i) * ZU_FIELD_NAMESIZE, ZU_FIELD_NAMESIZE);
         field->key[i].name[ZU_FIELD_NAMESIZE - 1] = 0;
@@ -140,13 +148,24 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     int32_t body = 0;
     if (openchild(handle, limit, "NODE", 0, &body) < 0) return false;
     const int32_t count = readint(handle, body);
-    // Every key takes at least one chunk header of the node chunk.
-    if (body < 4 || count < 0 || int64_t(count) * ZU_FILECHUNCK_HEADER > int64_t(body) - 4) {
+    // A key may have no chunk at all (a cleared row), so the count is bounded
+    // by the rows the heap can hold, not by the chunk's bytes.
+    const int64_t rowbytes = int64_t(count) * int64_t(sizeof(zu_tfieldkey));
+    if (body < 4 || count < 0) {
         error("zu_field_loadchunck() error: [NODE] key count does not fit its chunk!");
         zu_filechunck_close(handle);
         return false;
     }
+    if (rowbytes > INT32_MAX || !zu_mem_canalloc(uint32_t(rowbytes))) {
+        error("zu_field_loadchunck() error: [NODE] key count too large for the memory!");
+        zu_filechunck_close(handle);
+        return false;
+    }
     makerows(field, count);
+    if (count > 0 && !field->key) {
+        zu_filechunck_close(handle);
+        return false;
+    }
     int32_t scan = 4;
     for (int32_t i = 0; i < count; ++i) {
         zu_tfieldkey& key = field->key[i];

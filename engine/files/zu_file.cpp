@@ -10,6 +10,7 @@
 #include "zu_driver.h"
 #include "zu_filevirtual.h"
 #include "zu_mem.h"
+#include "zu_report.h"
 #include "zu_str.h"
 #include "zu_sys.h"
 
@@ -97,6 +98,10 @@ int32_t zu_file_memorycardload(const char* name, void** data, int32_t* size)
     const auto unpacked = static_cast<int32_t>(save_get32(f + 8));
     if (unpacked <= 0 || unpacked > ZU_FILE_SAVEMAXSIZE) return answer(ZU_SAVE_DAMAGED);
     if (method == 0 && packed != unpacked) return answer(ZU_SAVE_DAMAGED);
+    if (!zu_mem_canalloc(static_cast<uint32_t>(unpacked))) {
+        zu_report_toolarge("zu_file_memorycardload", unpacked);
+        return answer(ZU_SAVE_DAMAGED);
+    }
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(unpacked), kSaveSource, __LINE__));
     if (!out) return answer(ZU_SAVE_READERROR);
     const uint8_t* s = f + ZU_FILE_SAVEHEADER;
@@ -195,6 +200,8 @@ bool memoryReserve(zu_tfilememorydata* d, int64_t length)
     int64_t capacity = d->capacity < 64 ? 64 : d->capacity;
     while (capacity < length) capacity += capacity / 2;
     if (capacity > INT32_MAX) capacity = INT32_MAX;
+    // A memory file the heap cannot grow takes a short write, never the stop.
+    if (!zu_mem_canalloc(static_cast<uint32_t>(capacity))) return false;
     auto* p = static_cast<uint8_t*>(zu_mem_reallocdebug(d->data, static_cast<uint32_t>(capacity), kSource, __LINE__));
     if (!p) return false;
     d->data = p;
@@ -206,11 +213,14 @@ void waitAsync() { zu_driver_fileasyncstop(); }
 
 void dropWindow(zu_tfilehandle* h) { h->cachecursor = -1; }
 
+// A new cleared row at the end of the handle table; -1 when the table cannot
+// grow (the table stays as it was).
 int32_t appendRow()
 {
     auto& g = ptr_tfileglobal;
     auto* rows = static_cast<zu_tfilehandle*>(
         zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * (g.nbhandle + 1)), kSource, __LINE__));
+    if (!rows) return -1;
     g.handle = rows;
     std::memset(&rows[g.nbhandle], 0, sizeof(zu_tfilehandle));
     return g.nbhandle++;
@@ -226,9 +236,9 @@ void removeLastRows()
     if (n == 0) {
         zu_mem_deallocdebug(g.handle, kSource, __LINE__);
         g.handle = nullptr;
-    } else {
-        g.handle = static_cast<zu_tfilehandle*>(
-            zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * n), kSource, __LINE__));
+    } else if (void* rows = zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * n), kSource, __LINE__)) {
+        // A shrink the allocator cannot serve keeps the larger table.
+        g.handle = static_cast<zu_tfilehandle*>(rows);
     }
 }
 
@@ -239,12 +249,15 @@ int32_t driverRead(zu_tfilehandle* h, uint8_t* out, int32_t count)
     waitAsync();
     const int32_t s = h->cachesize;
     if (h->cachecursor < 0) {
-        if (s == 0 || count >= s / 4) {
+        // Without its window buffer (the allocator refused it) the handle
+        // reads straight from the driver.
+        if (s != 0 && count < s / 4 && !h->cachebuffer)
+            h->cachebuffer = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(s), kSource, __LINE__));
+        if (s == 0 || count >= s / 4 || !h->cachebuffer) {
             int32_t got = zu_driver_fileread(h->driverfile, out, count);
             h->position += count;
             return got;
         }
-        if (!h->cachebuffer) h->cachebuffer = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(s), kSource, __LINE__));
         const int32_t w = h->position;
         if (w >= h->size) return 0;
         if (count > h->size - w) count = h->size - w;
@@ -335,6 +348,11 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
         return -1;
     }
     const int32_t index = appendRow();
+    if (index < 0) {
+        zu_file_error = -1;
+        if (handle) *handle = -1;
+        return -1;
+    }
     zu_tfilehandle* h = row(index);
     h->cachesize = ptr_tfileglobal.cachesize;
     h->cachecursor = -1;
@@ -781,8 +799,14 @@ int32_t zu_file_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsiz
         zu_file_read(handle, buffer, packedsize);
         return 0;
     }
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize > 0 ? packedsize : 1), kSource, __LINE__));
-    int32_t got = zu_file_read(handle, block, packedsize);
+    // Only what the file still holds is read (and held): a packed size beyond
+    // it cannot be unpacked.
+    const zu_tfilehandle* h = checkHandle(handle);
+    const int32_t left = h && h->size > h->position ? h->size - h->position : 0;
+    const int32_t n = packedsize < left ? packedsize : left;
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n > 0 ? n : 1), kSource, __LINE__));
+    if (!block) return 0;
+    int32_t got = zu_file_read(handle, block, n);
     if (got == packedsize) {
         const uint8_t* src = block;
         auto* dst = static_cast<uint8_t*>(buffer);
@@ -907,6 +931,12 @@ void zu_file_backup(const char* name)
 zu_tfileasync* zu_file_asyncstart(int32_t handle, int32_t n, void* buffer, int32_t blocksize)
 {
     auto* a = static_cast<zu_tfileasync*>(zu_mem_clearallocdebug(sizeof(zu_tfileasync), kSource, __LINE__));
+    if (!a) {
+        // No record to follow the transfer with: the bytes are read at once
+        // and the null record reads as finished.
+        if (buffer && n > 0) zu_file_read(handle, buffer, n);
+        return nullptr;
+    }
     a->handle = handle;
     a->total = n;
     a->done = 0;

@@ -162,6 +162,8 @@ void zu_file_middle(const char* source, const char* destination, int32_t offset,
 void zu_file_backup(const char* name);      // copies to name + ".bak"
 
 // ---- asynchronous block reads -----------------------------------------------------
+// When the record cannot be allocated the bytes are read at once and the
+// result is null, which reads as a finished transfer.
 
 zu_tfileasync* zu_file_asyncstart(int32_t handle, int32_t n, void* buffer, int32_t blocksize);
 int32_t zu_file_asyncread(zu_tfileasync* async);  // 1 while going on, 0 when finished

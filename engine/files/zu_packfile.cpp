@@ -1,12 +1,14 @@
 #include "zu_packfile.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "zu_crunch.h"
 #include "zu_crypt.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_mem.h"
+#include "zu_report.h"
 #include "zu_str.h"
 #include "zu_version.h"
 
@@ -140,6 +142,13 @@ void zu_packfile_load(const char* file, char* name, void** data, int* size, cons
     if (!usable) {
         zu_file_close(handle);
         return;
+    }
+    for (int32_t bytes : {in.packedsize, in.unpackedsize}) {
+        if (!zu_mem_canalloc(uint32_t(bytes > 0 ? bytes : 1))) {
+            zu_report_toolarge("zu_packfile_load", bytes);
+            zu_file_close(handle);
+            return;
+        }
     }
     auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(in.packedsize > 0 ? in.packedsize : 1), kSource, __LINE__));
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(in.unpackedsize > 0 ? in.unpackedsize : 1), kSource, __LINE__));

@@ -514,7 +514,14 @@ bool checkarray(const zu_tstringarray* a, bool headsread)
         const int32_t o = offsetof_entry(a, i);
         if (o < 0 || o >= size || (o > 0 && text[o - 1] != 0)) return false;
     }
-    if (plain(a) || n == 0) return true;
+    if (plain(a)) return true;
+    if (n == 0) {
+        // No entry for any bucket head to name.
+        if (headsread)
+            for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b)
+                if (a->heads[b] != -1) return false;
+        return true;
+    }
 
     for (int32_t i = 0; i < n; ++i) {
         const zu_tstringarrayentry* e = entry(a, i);

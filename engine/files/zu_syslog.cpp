@@ -37,6 +37,14 @@ void logswitch(int32_t on) { zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestr
 
 }  // namespace
 
+zu_field* zu_sys::getfield()
+{
+    zu_tfield* field = zu_sys_getfield();
+    if (!field) return nullptr;
+    if (void* owner = zu_field_getparentclass(field)) return static_cast<zu_field*>(owner);
+    return new zu_field(field);
+}
+
 int32_t zu_sys_getpack() { return zu_field_getnamedkeyint(zu_sys_getfield(), kPackKey, -1); }
 
 void zu_sys_setpack(int32_t method) { zu_field_setnamedkeyint(zu_sys_getfield(), kPackKey, method); }

@@ -9,6 +9,7 @@
 //   caller's zu_file_error is left as it was.
 // - The log switch kept in the system field under kestrune_logfile.
 // - The default pack method in the system field under kestrune_pack.
+// - The class facade's zu_sys::getfield (zu_sys.h): the system field's handle.
 #pragma once
 #include <cstdint>
 

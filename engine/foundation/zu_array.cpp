@@ -85,9 +85,19 @@ void* zu_array_insertcelldebug(int32_t* count, void** data, int32_t size, int32_
 void* zu_array_insertarraydebug(int32_t* count, void** data, int32_t size, int32_t index, int32_t n, const void* source,
                                 const char* file, int32_t line)
 {
-    if (!source) return nullptr;
+    if (!source || !count || !data || size < 1 || n < 1) return nullptr;
+    // Cells taken from the array itself are copied first: growing the buffer
+    // may move it (and free the old one) before they are read.
+    const int64_t bytes = array_bytes(size, n);
+    if (bytes < 0) return nullptr;
+    const auto* from = static_cast<const uint8_t*>(source);
+    const auto* start = static_cast<const uint8_t*>(*data);
+    const bool inside = start && from < start + size_t(*count) * size_t(size) && from + bytes > start;
+    void* copy = inside ? zu_mem_copyallocdebug(source, uint32_t(bytes), file, line) : nullptr;
+    if (inside && !copy) return nullptr;
     void* cell = zu_array_insertblockdebug(count, data, size, index, n, file, line);
-    if (cell) array_move(source, cell, size_t(n) * size_t(size));
+    if (cell) array_move(copy ? copy : source, cell, size_t(bytes));
+    if (copy) zu_mem_deallocdebug(copy, file, line);
     return cell;
 }
 

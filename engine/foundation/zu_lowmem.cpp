@@ -10,6 +10,7 @@
 
 #include "host/host_os.h"
 #include "zu_driver.h"
+#include "zu_driverbackend.h"
 #include "zu_mem.h"
 #include "zu_report.h"
 #include "zu_sys.h"
@@ -36,6 +37,8 @@ struct zu_tlowmem {
 zu_tlowmem ptr_tlowmem{};
 // The screen of the heap picture (outside the state: resets keep it).
 const zu_tscreendraw* s_screen = nullptr;
+zu_tlowmemprint s_print = nullptr;
+zu_tlowmemcolor s_printcolor = nullptr;
 
 // Helpers shared by the block operations and the reports.
 static uint32_t zu_lowmem_crc(const void* address, uint32_t n);
@@ -490,6 +493,22 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     return b + 1;
 }
 
+int32_t zu_lowmem_canalloc(uint32_t size)
+{
+    if (size == 0) return 1;
+    const uint32_t driver = zu_driver_memgetallocatable(kGranule);
+    auto driverhas = [driver](uint64_t bytes) {
+        return bytes <= driver && (!s_driverlimit || bytes <= s_driverlimit);
+    };
+    if (!ptr_tlowmem.total) return driverhas(size) ? 1 : 0;
+    if (size > kMaxRequest) return 0;
+    const uint32_t need = need_of(size);
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i)
+        if (bestfit(ptr_tlowmem.heaps[i], need)) return 1;
+    // A new heap: the smallest region the allocation's growth asks for.
+    return driverhas(uint64_t(need) + kGrowFallbackSlack + kHeapHeaderSize) ? 1 : 0;
+}
+
 void* zu_lowmem_clearallocdebug(uint32_t size, const char* file, int32_t line)
 {
     void* p = zu_lowmem_allocdebug(size, file, line);
@@ -846,8 +865,11 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
     zu_report_print(("Heap:    " + std::to_string(zu_lowmem_getnbheap())).c_str());
     zu_report_printdirect(("Total: " + std::to_string(zu_lowmem_gettotal())).c_str(), 0);
     zu_report_printdirect(("Max used: " + std::to_string(zu_lowmem_getmaxused())).c_str(), 0);
-    // Headless there is no screen to click away: the halt hook stops the
-    // program (in tests it throws).
+    if (!zu_driver_isconsolemode()) {
+        zu_report_printdirect("Click to quit program...", 0);
+        // Headless the view is taken away at once.
+        zu_report_showconsole();
+    }
     host::halt(host::kHaltFatal, message);
 }
 
@@ -1110,6 +1132,12 @@ void zu_lowmem_printstatus()
 
 void zu_lowmem_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
 
+void zu_lowmem_setprint(zu_tlowmemprint print, zu_tlowmemcolor color)
+{
+    s_print = print;
+    s_printcolor = color;
+}
+
 void zu_lowmem_drawheap()
 {
     if (!ptr_tlowmem.total || !s_screen) return;
@@ -1120,7 +1148,7 @@ void zu_lowmem_drawheap()
     screen.drawbox(0, h - 274, w, 1, 255, 255, 255, 255, 0, 255, 0, 0, 0);
     for (int32_t i = 0; i < 116; ++i) screen.drawbox(0, h - 273 + i, w, 1, 255, 128 - 2 * i, 128 - 2 * i, 128 - 2 * i, 0, 255, 0, 0, 0);
     screen.drawbox(0, h - 257, w, 1, 255, 0, 0, 0, 0, 255, 0, 0, 0);
-    // The title "Memory heap graph" (font 2) is printed once the fonts exist.
+    if (s_print) s_print("Memory heap graph", 4, h - 270, 2, s_printcolor ? s_printcolor() : 0);
     screen.drawbox(0, h - 256, w, 257, 255, 64, 64, 64, 0, 255, 0, 0, 0);
     if (w <= 0) return;
     const uint64_t perColumn = ptr_tlowmem.total / uint32_t(w);

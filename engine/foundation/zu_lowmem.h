@@ -14,7 +14,12 @@
 //
 // Every failure is fatal: zu_lowmem_error prints the report and stops through
 // the host halt hook (code host::kHaltFatal), or calls the error callback first
-// when one is set. Freeing or resizing checks, in every debug mode, that the
+// when one is set. zu_lowmem_canalloc answers without stopping whether a block
+// could be had now, so that loaders can refuse a size they cannot hold.
+//
+// Differences from the console: addresses in the reports ("Crash address:",
+// "Id address:", the unknown-block messages) print as 0x and 16 hexadecimal
+// digits, the full width of a host address, where the console printed 8. Freeing or resizing checks, in every debug mode, that the
 // address lies on a block boundary of a heap and that the block's header is an
 // intact allocated header, so double and foreign frees stop instead of
 // corrupting a heap.
@@ -55,6 +60,13 @@ using zu_lowmem_errorcallback = void (*)(const char* message, zu_tlowmemblock* b
 // registers it when it is linked; the registration survives zu_lowmem_reset
 // (also the driver's shut-down step).
 void zu_lowmem_setscreen(const zu_tscreendraw* screen);
+// The window toolkit's printer (text, x, y, toolkit font, RGB565 colour) and
+// its text colour, with which the heap picture prints its title; the toolkit
+// registers them (null: the picture has no title). The registration survives
+// zu_lowmem_reset.
+using zu_tlowmemprint = void (*)(const char* text, int32_t x, int32_t y, int32_t font, int32_t color);
+using zu_tlowmemcolor = int32_t (*)();
+void zu_lowmem_setprint(zu_tlowmemprint print, zu_tlowmemcolor color);
 using zu_lowmem_watchcallback = void (*)(zu_tlowmemblock* block);
 
 // --- state ---
@@ -74,6 +86,9 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line);
 void zu_lowmem_deallocaligndebug(void* data, const char* file, int32_t line);
 void* zu_lowmem_clearallocdebug(uint32_t size, const char* file, int32_t line);
 void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_t line);
+// 1 when a block of size bytes could be allocated now (from a heap or from a
+// new heap the driver can give), 0 when the allocation would stop the program.
+int32_t zu_lowmem_canalloc(uint32_t size);
 void* zu_lowmem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line);
 uint32_t zu_lowmem_getsize(void* data);
 uint32_t zu_lowmem_getsizealign(void* data);

@@ -26,6 +26,19 @@ struct zu_tmem {
 
 zu_tmem ptr_tmem{};
 
+// Test control: allocations still to answer before the refusals start (-1:
+// none refused). Outside the state: the module's install and reset clear it.
+int32_t s_refuseafter = -1;
+
+// True when this allocation is to be refused (test control).
+bool refused()
+{
+    if (s_refuseafter < 0) return false;
+    if (s_refuseafter == 0) return true;
+    --s_refuseafter;
+    return false;
+}
+
 bool initialised() { return zu_lowmem_getnbheap() != 0; }
 
 void put_prefix(uint8_t* block, int32_t kind)
@@ -85,7 +98,11 @@ void free_cell(uint8_t* data, int32_t kind)
 
 }  // namespace
 
-void zu_mem_install() { ptr_tmem = {}; }
+void zu_mem_install()
+{
+    ptr_tmem = {};
+    s_refuseafter = -1;
+}
 
 void zu_mem_uninstall()
 {
@@ -97,7 +114,20 @@ void zu_mem_uninstall()
     }
 }
 
-void zu_mem_reset() { ptr_tmem = {}; }
+void zu_mem_reset()
+{
+    ptr_tmem = {};
+    s_refuseafter = -1;
+}
+
+void zu_mem_refuseafter_for_test(int32_t count) { s_refuseafter = count; }
+
+int32_t zu_mem_canalloc(uint32_t size)
+{
+    if (!initialised()) return zu_lowmem_canalloc(size);
+    if (size == 0 || (!(ptr_tmem.options & kNoFreeList) && size <= kMemMaxClassRequest)) return 1;
+    return size <= 0xFFFFFFFFu - kMemPrefixSize ? zu_lowmem_canalloc(size + kMemPrefixSize) : 0;
+}
 
 void zu_mem_enablereallocresize(int32_t on)
 {
@@ -112,7 +142,7 @@ int32_t zu_mem_isreallocresizeenabled() { return (ptr_tmem.options & kNoResize) 
 
 void* zu_mem_allocdebug(uint32_t size, const char* file, int32_t line)
 {
-    if (size == 0) return nullptr;
+    if (size == 0 || refused()) return nullptr;
     if (!initialised()) return zu_lowmem_allocdebug(size, file, line);
     if (!(ptr_tmem.options & kNoFreeList) && size <= kMemMaxClassRequest) {
         uint32_t k = (size + kMemPrefixSize - 1) / kMemClassStep;
@@ -144,7 +174,7 @@ void zu_mem_deallocdebug(void* data, const char* file, int32_t line)
 
 void* zu_mem_clearallocdebug(uint32_t size, const char* file, int32_t line)
 {
-    if (!initialised()) return zu_lowmem_clearallocdebug(size, file, line);
+    if (!initialised()) return refused() ? nullptr : zu_lowmem_clearallocdebug(size, file, line);
     void* p = zu_mem_allocdebug(size, file, line);
     if (p) std::memset(p, 0, size);
     return p;
@@ -153,7 +183,7 @@ void* zu_mem_clearallocdebug(uint32_t size, const char* file, int32_t line)
 void* zu_mem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line)
 {
     if (!source || size == 0) return nullptr;
-    if (!initialised()) return zu_lowmem_copyallocdebug(source, size, file, line);
+    if (!initialised()) return refused() ? nullptr : zu_lowmem_copyallocdebug(source, size, file, line);
     void* p = zu_mem_allocdebug(size, file, line);
     if (p) std::memcpy(p, source, size);
     return p;
@@ -161,7 +191,12 @@ void* zu_mem_copyallocdebug(const void* source, uint32_t size, const char* file,
 
 void* zu_mem_reallocdebug(void* data, uint32_t size, const char* file, int32_t line)
 {
-    if (!initialised()) return zu_lowmem_reallocdebug(data, size, file, line);
+    // A block that cannot be had leaves the old one as it was: the result is
+    // null and the caller still owns the old block.
+    if (!initialised()) {
+        if (size != 0 && refused()) return nullptr;
+        return zu_lowmem_reallocdebug(data, size, file, line);
+    }
     if (size == 0) {
         zu_mem_deallocdebug(data, file, line);
         return nullptr;
@@ -171,13 +206,15 @@ void* zu_mem_reallocdebug(void* data, uint32_t size, const char* file, int32_t l
     int32_t kind = checked_kind(data, true);
     if (kind == kHeapBlock) {
         if (size > 0xFFFFFFFFu - kMemPrefixSize) fatal_size(size, file, line);
+        if (refused()) return nullptr;
         auto* block = static_cast<uint8_t*>(zu_lowmem_reallocdebug(p - kMemPrefixSize, size + kMemPrefixSize, file, line));
-        return block + kMemPrefixSize;
+        return block ? block + kMemPrefixSize : nullptr;
     }
     // A cell always moves, even when the new size fits its class.
     uint32_t old = zu_mem_getsize(data);
     void* n = zu_mem_allocdebug(size, file, line);
-    if (n) std::memcpy(n, data, old < size ? old : size);
+    if (!n) return nullptr;
+    std::memcpy(n, data, old < size ? old : size);
     free_cell(p, kind);
     return n;
 }

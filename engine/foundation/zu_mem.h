@@ -23,9 +23,18 @@ void zu_mem_enablereallocresize(int32_t on);
 void* zu_mem_allocdebug(uint32_t size, const char* file, int32_t line);
 void zu_mem_deallocdebug(void* data, const char* file, int32_t line);
 void* zu_mem_clearallocdebug(uint32_t size, const char* file, int32_t line);
+// A new size that cannot be had answers null and leaves the block as it was.
 void* zu_mem_reallocdebug(void* data, uint32_t size, const char* file, int32_t line);
 void* zu_mem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line);
 uint32_t zu_mem_getsize(void* data);
+// 1 when a block of size bytes could be allocated now, 0 when asking for it
+// would stop the program (zu_lowmem_canalloc): loaders ask before they
+// allocate what a file declares.
+int32_t zu_mem_canalloc(uint32_t size);
+// Test control: the next count allocations, reallocations included, are
+// served and every one after them answers null, as an allocator that has run
+// dry would (-1: none refused). Cleared by zu_mem_install and zu_mem_reset.
+void zu_mem_refuseafter_for_test(int32_t count);
 
 // Option switches (cleared by zu_mem_install).
 void zu_mem_usefreelist();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/host_config.h"
 #include "zu_driver.h"
 
 namespace {
@@ -41,7 +42,14 @@ void zu_report_showconsole()
     if (ptr_treport.view) ptr_treport.view();
 }
 
-int32_t zu_report_askcontinue() { return ptr_treport.answer ? ptr_treport.answer() : 0; }
+int32_t zu_report_askcontinue()
+{
+    // Headless nobody can answer the view: the run goes on, as a user
+    // choosing to go on would, unless the host is told to halt instead; then
+    // the pointer answers (and, never pressed, stops the program).
+    if (!host::config().assertHalt) return 1;
+    return ptr_treport.answer ? ptr_treport.answer() : 0;
+}
 
 void zu_report_chunknotfound(const char* function, const char* tag)
 {
@@ -59,6 +67,13 @@ void zu_report_outofmemory(const char* function, uint16_t color)
 {
     const std::string line = std::string(function) + ": out of memory";
     zu_report_printcolor(line.c_str(), color);
+}
+
+void zu_report_toolarge(const char* function, int64_t bytes)
+{
+    const std::string line =
+        std::string(function) + "() error: a size of " + std::to_string(bytes) + " bytes is more than the memory holds!";
+    zu_report_printcolor(line.c_str(), zu_color::kDarkRed);
 }
 
 void zu_report_sethistory(zu_treporthistory history) { ptr_treport.history = history; }

@@ -13,8 +13,10 @@
 //
 // The assertion path, the memory manager's fatal report and its id callback
 // also show the console and wait for the user: the console registers its
-// direct view, the pointer module the answer (go on or stop). Without them
-// the view shows nothing and the answer is "stop".
+// direct view, the pointer module the answer (go on or stop). Headless nobody
+// can answer: the answer is "go on" unless the host configuration asks to
+// halt (--assert=halt, which the tests set); then the pointer answers, and
+// without it the answer is "stop".
 //
 // The texts of the repeated messages are written once here, each by its own
 // helper; the console colours have their names here.
@@ -39,7 +41,7 @@ void zu_report_printdirect(const char* text, uint16_t color);
 void zu_report_message(const char* text);
 // Shows the last console lines and waits for a press of pointer device 0.
 void zu_report_showconsole();
-// After the console view: 1 when the user asked to go on, 0 to stop.
+// After the console view: 1 to go on, 0 to stop (see above).
 int32_t zu_report_askcontinue();
 
 // ---- repeated messages ----
@@ -47,6 +49,10 @@ int32_t zu_report_askcontinue();
 void zu_report_chunknotfound(const char* function, const char* tag);
 // "<function>() error: [<tag>] damaged!" in dark red.
 void zu_report_chunkdamaged(const char* function, const char* tag);
+// "<function>() error: a size of <bytes> bytes is more than the memory
+// holds!" in dark red: a file declares a size the heap cannot hold, which the
+// loaders treat as damage.
+void zu_report_toolarge(const char* function, int64_t bytes);
 // "<function>: out of memory" in the colour (red unless said otherwise).
 void zu_report_outofmemory(const char* function, uint16_t color = zu_color::kRed);
 

@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include <cstdio>
+
 #include "host/host_clock.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
@@ -33,20 +35,22 @@ void resetAll()
 std::vector<std::string> start(int argc, const char* const* argv)
 {
     ParseResult parsed = parseConfig(argc, argv);
+    const bool throws = haltThrows();  // a test's halt mode outlives the reset
     resetAll();
+    setHaltThrows(throws);
     setConfig(parsed.config);
-    for (const auto& e : parsed.errors) {
-        debugWrite("host: ");
-        debugWrite(e.c_str());
-        debugWrite("\n");
+    if (parsed.help) {
+        std::fputs(helpText(argc > 0 && argv[0] ? argv[0] : nullptr).c_str(), stdout);
+        std::fflush(stdout);
+        halt(kHaltStop, "help");
     }
-    if (!config().inputFile.empty()) {
-        std::string error;
-        if (!timelineLoadFile(config().inputFile, &error)) {
-            debugWrite("host: input timeline: ");
-            debugWrite(error.c_str());
-            debugWrite("\n");
-        }
+    std::string error;
+    if (parsed.errors.empty() && !config().inputFile.empty() && !timelineLoadFile(config().inputFile, &error))
+        parsed.errors.push_back("input timeline " + config().inputFile + ": " + error);
+    if (!parsed.errors.empty()) {
+        for (const auto& e : parsed.errors) debugError(("host: " + e).c_str());
+        debugError("host: the run did not start; --help lists the options");
+        halt(kHaltUsage, "bad command line or environment");
     }
     return parsed.rest;
 }

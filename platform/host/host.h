@@ -30,9 +30,11 @@ namespace host {
 void resetAll();
 
 // Program start: reads the configuration from the environment and argv,
-// resets every service under it, loads the input timeline it names and
-// reports rejected values and a refused timeline on the debug output.
-// Returns the arguments that are not host options.
+// resets every service under it and loads the input timeline it names.
+// Returns the arguments that are not host options. --help prints the options
+// and stops (code 0); a refused option or value, or a refused timeline, is
+// reported on stderr whatever --quiet says and stops the program with
+// kHaltUsage.
 std::vector<std::string> start(int argc, const char* const* argv);
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/host_config.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -137,31 +138,96 @@ bool applySetting(Config& c, const std::string& key, const std::string& value)
         if (value == "1") c.motionPlusMoviePlayed = true;
         else if (value == "0") c.motionPlusMoviePlayed = false;
         else return false;
+    } else if (key == "assert") {
+        if (value == "continue") c.assertHalt = false;
+        else if (value == "halt") c.assertHalt = true;
+        else return false;
     } else {
         return false;
     }
     return true;
 }
 
-struct EnvKey {
-    const char* env;
+// Every option: its key, environment variable, values, default and meaning.
+// The parser, the environment reader and --help all read this one table.
+struct Option {
     const char* key;
+    const char* env;
+    const char* values;    // what the value may be (for --help and the errors)
+    const char* fallback;  // the default as --help shows it
+    const char* what;
 };
-constexpr EnvKey kEnvKeys[] = {
-    {"ZU_DISC_ROOT", "disc-root"}, {"ZU_WORK_ROOT", "work-root"}, {"ZU_FLASH_ROOT", "flash-root"},
-    {"ZU_ARENA1", "arena1"},       {"ZU_ARENA2", "arena2"},       {"ZU_CLOCK", "clock"},
-    {"ZU_DRIVER_HEAP", "driver-heap"}, {"ZU_QUIET", "quiet"},
-    {"ZU_TV", "tv"},               {"ZU_SCAN", "scan"},           {"ZU_LANGUAGE", "language"},
-    {"ZU_SOUND", "sound"},         {"ZU_DISC_POLLS", "disc-polls"}, {"ZU_DUMP_EVERY", "dump-every"},
-    {"ZU_DUMP_FORMAT", "dump-format"}, {"ZU_WAV", "wav"},       {"ZU_INPUT", "input"},
-    {"ZU_REMOTE_RATE", "remote-rate"}, {"ZU_WATCHDOG", "watchdog"}, {"ZU_MPLS_PLAYED", "mpls-played"},
+constexpr Option kOptions[] = {
+    {"disc-root", "ZU_DISC_ROOT", "PATH", "data", "read-only game data"},
+    {"work-root", "ZU_WORK_ROOT", "PATH", "work", "files the engine writes (read first)"},
+    {"flash-root", "ZU_FLASH_ROOT", "PATH", "flash", "save data"},
+    {"arena1", "ZU_ARENA1", "BYTES (K or M suffix, at most 4095M)", "24M", "first memory arena"},
+    {"arena2", "ZU_ARENA2", "BYTES (K or M suffix, at most 4095M)", "64M", "second memory arena (0: none)"},
+    {"clock", "ZU_CLOCK", "real or virtual", "real", "which clock runs"},
+    {"driver-heap", "ZU_DRIVER_HEAP", "arena or c", "arena", "where the driver's blocks come from"},
+    {"quiet", "ZU_QUIET", "no value, 0 or 1", "off", "no echo of the debug output on stderr (errors still show)"},
+    {"tv", "ZU_TV", "ntsc, pal, eurgb60 or mpal", "pal", "television standard"},
+    {"scan", "ZU_SCAN", "interlaced or progressive", "interlaced", "how the television scans"},
+    {"language", "ZU_LANGUAGE",
+     "japanese, english, german, french, spanish, italian, dutch, schinese, tchinese or korean", "english",
+     "system language"},
+    {"sound", "ZU_SOUND", "mono, stereo or surround", "stereo", "system sound mode"},
+    {"disc-polls", "ZU_DISC_POLLS", "1 to 1000", "1", "polls until a disc transfer completes"},
+    {"dump-every", "ZU_DUMP_EVERY", "0 to 1000000", "0", "dump every Nth presented frame into the work root (0: never)"},
+    {"dump-format", "ZU_DUMP_FORMAT", "png or ppm", "png", "picture format of the frame dumps and the screenshot"},
+    {"wav", "ZU_WAV", "FILE (inside the work root)", "none", "write the mixed sound (32 kHz stereo) into FILE"},
+    {"input", "ZU_INPUT", "FILE", "none", "input timeline replayed by the remotes, the HOME overlay and the drive"},
+    {"remote-rate", "ZU_REMOTE_RATE", "1 to 1000", "200", "remote samples per second"},
+    {"watchdog", "ZU_WATCHDOG", "1 to 100000000", "20000",
+     "rounds a modal loop may wait for input before the run ends"},
+    {"mpls-played", "ZU_MPLS_PLAYED", "0 or 1", "0", "the console has shown its MotionPlus video once already"},
+    {"assert", "ZU_ASSERT", "continue or halt", "continue",
+     "a failed assertion goes on, or waits for a pointer press (headless: the run stops)"},
 };
 
-bool isHostKey(const std::string& key)
+const Option* findOption(const std::string& key)
 {
-    for (const auto& k : kEnvKeys)
-        if (key == k.key) return true;
-    return false;
+    for (const auto& o : kOptions)
+        if (key == o.key) return &o;
+    return nullptr;
+}
+
+// Edit distance of two short keys, for the suggestion after a typo.
+size_t distance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string unknownOption(const std::string& arg, const std::string& key)
+{
+    std::string m = "unknown option " + arg;
+    const Option* best = nullptr;
+    size_t bestDistance = 3;
+    for (const auto& o : kOptions) {
+        const size_t d = distance(key, o.key);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &o;
+        }
+    }
+    if (best) m += std::string(" (did you mean --") + best->key + "?)";
+    return m;
+}
+
+std::string badValue(const std::string& what, const std::string& value, const Option& o)
+{
+    return "bad value for " + what + ": \"" + value + "\" (expected " + o.values + ")";
 }
 
 }  // namespace
@@ -180,37 +246,67 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
 {
     ParseResult r;
     if (!getEnv) getEnv = processEnv;
-    for (const auto& k : kEnvKeys) {
-        const char* v = getEnv(k.env);
+    for (const auto& o : kOptions) {
+        const char* v = getEnv(o.env);
         if (!v) continue;
-        if (!applySetting(r.config, k.key, v))
-            r.errors.push_back(std::string("bad value for ") + k.env + ": " + v);
+        if (!applySetting(r.config, o.key, v)) r.errors.push_back(badValue(o.env, v, o));
     }
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
-        std::string arg = argv[i];
-        if (arg.rfind("--", 0) == 0) {
-            std::string body = arg.substr(2);
-            size_t eq = body.find('=');
-            std::string key = body.substr(0, eq);
-            std::string value = eq == std::string::npos ? std::string() : body.substr(eq + 1);
-            if (isHostKey(key)) {
-                // The value may come as the next argument, unless that is an option.
-                if (eq == std::string::npos && key != "quiet" && i + 1 < argc && argv[i + 1] &&
-                    std::string(argv[i + 1]).rfind("--", 0) != 0) {
-                    value = argv[++i];
-                    arg += " " + value;
-                } else if (eq == std::string::npos && key != "quiet") {
-                    r.errors.push_back("option " + arg + " needs a value");
-                    continue;
-                }
-                if (!applySetting(r.config, key, value)) r.errors.push_back("bad value in option " + arg);
-                continue;
-            }
+        const std::string arg = argv[i];
+        if (!options || arg.rfind("--", 0) != 0) {
+            if (options && arg == "-h") r.help = true;
+            else r.rest.push_back(arg);
+            continue;
         }
-        r.rest.push_back(arg);
+        if (arg == "--") {
+            options = false;
+            continue;
+        }
+        const std::string body = arg.substr(2);
+        const size_t eq = body.find('=');
+        const std::string key = body.substr(0, eq);
+        if (key == "help" && eq == std::string::npos) {
+            r.help = true;
+            continue;
+        }
+        const Option* o = findOption(key);
+        if (!o) {
+            r.errors.push_back(unknownOption(arg, key));
+            continue;
+        }
+        std::string value;
+        if (eq != std::string::npos) {
+            value = body.substr(eq + 1);
+        } else if (key == "quiet") {
+            value = "1";
+        } else if (i + 1 < argc && argv[i + 1] && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+            value = argv[++i];
+        } else {
+            r.errors.push_back("option --" + key + " needs a value (" + o->values + ")");
+            continue;
+        }
+        if (!applySetting(r.config, key, value)) r.errors.push_back(badValue("--" + key, value, *o));
     }
     return r;
+}
+
+std::string helpText(const char* program)
+{
+    std::string t = std::string("Usage: ") + (program && *program ? program : "kestrune_game") +
+                    " [OPTION]... [ENGINE ARGUMENT]...\n"
+                    "Runs the engine headless on the host. Options are written --key=VALUE or --key VALUE;\n"
+                    "each has an environment variable, and the command line wins over the environment.\n"
+                    "\"--\" ends the options. An unknown option or a bad value stops the program (exit code 2).\n\n";
+    for (const auto& o : kOptions) {
+        std::string left = std::string("  --") + o.key;
+        if (std::string(o.key) != "quiet") left += "=VALUE";
+        t += left + "\n      " + o.what + "\n      values: " + o.values + "; default: " + o.fallback +
+             "; environment: " + o.env + "\n";
+    }
+    t += "  --help, -h\n      this text\n";
+    return t;
 }
 
 void configReset() { setConfig(Config{}); }

@@ -1,39 +1,18 @@
 // Host configuration: where the three file roots are, how big the memory
-// arenas are, which clock runs and where the driver takes its blocks.
+// arenas are, which clock runs, where the driver takes its blocks and how a
+// headless run answers what it cannot ask anybody.
 //
 // Values come from built-in defaults, then environment variables, then
-// command-line options (each later source wins):
+// command-line options (each later source wins). One table in host_config.cpp
+// lists every option with its environment variable, its values and its
+// default; --help prints it (helpText) and the README repeats it.
 //
-//   option                 environment       default
-//   --disc-root=PATH       ZU_DISC_ROOT      "data"    read-only game data
-//   --work-root=PATH       ZU_WORK_ROOT      "work"    files the engine writes
-//   --flash-root=PATH      ZU_FLASH_ROOT     "flash"   save data
-//   --arena1=BYTES         ZU_ARENA1         24 MiB    first memory arena
-//   --arena2=BYTES         ZU_ARENA2         64 MiB    second memory arena (0: none)
-//   --clock=real|virtual   ZU_CLOCK          real
-//   --driver-heap=arena|c  ZU_DRIVER_HEAP    arena     where driver blocks come from
-//   --quiet                ZU_QUIET=1        off       no stderr echo of debug output
-//   --tv=FORMAT            ZU_TV             pal       ntsc, pal, eurgb60 or mpal
-//   --scan=MODE            ZU_SCAN           interlaced  interlaced or progressive
-//   --language=NAME        ZU_LANGUAGE       english   japanese, english, german, french,
-//                                                      spanish, italian, dutch, schinese,
-//                                                      tchinese or korean
-//   --sound=MODE           ZU_SOUND          stereo    mono, stereo or surround
-//   --disc-polls=N         ZU_DISC_POLLS     1         polls until a disc transfer completes (1..1000)
-//   --dump-every=N         ZU_DUMP_EVERY     0         dump every Nth presented frame (0: never)
-//   --dump-format=png|ppm  ZU_DUMP_FORMAT    png       picture format of the frame dumps
-//   --wav=FILE             ZU_WAV            (none)    write the mixed sound into FILE in the work root
-//   --input=FILE           ZU_INPUT          none      input timeline replayed by the remotes,
-//                                                      the HOME overlay and the drive (host_timeline.h)
-//   --remote-rate=HZ       ZU_REMOTE_RATE    200       remote samples per second (1..1000)
-//   --watchdog=N           ZU_WATCHDOG       20000     rounds a modal loop may wait for input
-//                                                      before the run ends (1..100000000)
-//   --mpls-played=0|1      ZU_MPLS_PLAYED    0         the MotionPlus video was shown once already
-//
-// Byte counts accept a K or M suffix. An option's value follows '=' or, when
-// it does not begin with "--", comes as the next argument ("--input FILE").
-// Arguments that are not host options are kept, in order, for the engine's
-// own command line.
+// An option is written --key=VALUE or --key VALUE (the next argument, unless
+// it begins with "--"); --quiet takes no value (or =0 / =1). Byte counts
+// accept a K or M suffix. "--" ends the host options. Arguments that do not
+// begin with "--" are kept, in order, for the engine's own command line. An
+// unknown option, a missing value or a value outside the option's range is an
+// error: the program refuses to start (host::start).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -82,6 +61,9 @@ struct Config {
     uint32_t remoteRate = 200;
     uint32_t watchdogRounds = 20000;
     bool motionPlusMoviePlayed = false;
+    // A failed assertion headless: false goes on (as a user choosing to go
+    // on would), true asks the pointer, which nobody presses: the run stops.
+    bool assertHalt = false;
 };
 
 // Largest arena the configuration accepts (the driver counts sizes in 32 bits).
@@ -98,14 +80,20 @@ void setConfig(const Config& c);
 struct ParseResult {
     Config config;
     std::vector<std::string> rest;    // arguments left for the engine
-    std::vector<std::string> errors;  // one message per rejected value
+    std::vector<std::string> errors;  // one message per refused option or value
+    bool help = false;                // --help (or -h) was given
 };
 
 // Builds a configuration from the defaults, the given environment lookup
 // (nullptr: the process environment) and the arguments argv[1..argc-1].
-// A rejected value keeps the previous one and adds an error message.
+// A rejected value keeps the previous one and adds an error message; so do an
+// unknown option and an option without its value.
 ParseResult parseConfig(int argc, const char* const* argv,
                         const char* (*getEnv)(const char*) = nullptr);
+
+// The usage text of --help: every option with its values or range, its
+// default and its environment variable.
+std::string helpText(const char* program);
 
 // Back to the built-in defaults.
 void configReset();

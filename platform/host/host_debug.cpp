@@ -29,6 +29,18 @@ void debugWrite(const char* text)
     }
 }
 
+void debugError(const char* text)
+{
+    if (!text) text = "";
+    const bool echo = s_debug.echo;
+    s_debug.echo = false;
+    debugWrite(text);
+    debugWrite("\n");
+    s_debug.echo = echo;
+    std::fputs(text, stderr);
+    std::fputs("\n", stderr);
+}
+
 std::vector<std::string> debugLines() { return {s_debug.lines.begin(), s_debug.lines.end()}; }
 
 void debugClear()

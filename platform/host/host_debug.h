@@ -11,6 +11,9 @@ namespace host {
 void debugWrite(const char* text);
 // The completed lines still in the ring, oldest first.
 std::vector<std::string> debugLines();
+// An error the user must see: one line into the ring and onto stderr even
+// while the echo is off (--quiet never hides an error).
+void debugError(const char* text);
 // Empties the ring (and the pending partial line).
 void debugClear();
 // Echo to stderr (on by default in the program, off in tests).

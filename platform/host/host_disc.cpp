@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "host/host_config.h"
@@ -228,34 +230,51 @@ bool discIsDirectory(std::string_view name)
     return false;
 }
 
-bool discReplaceFile(Root root, std::string_view name, const void* data, size_t size)
+bool discReplaceFile(Root root, std::string_view name, const void* data, size_t size, std::string* error)
 {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    auto failErrno = [&](const std::string& what, int code) {
+        return fail(what + ": " + std::strerror(code));
+    };
     fs::path target;
-    if (name.empty() || !discResolve(root, name, &target)) return false;
-    if (size > 0 && !data) return false;
+    if (name.empty() || !discResolve(root, name, &target))
+        return fail("the name \"" + std::string(name) + "\" does not lie inside its root");
+    if (size > 0 && !data) return fail("no data");
     std::error_code ec;
     fs::path folder = target.parent_path();
     fs::create_directories(folder, ec);
-    if (ec) return false;
+    if (ec) return fail("cannot make the folder " + folder.string() + ": " + ec.message());
     // Creating folders may have changed what the name leads to: check again.
-    if (!discResolve(root, name, &target)) return false;
+    if (!discResolve(root, name, &target))
+        return fail("the name \"" + std::string(name) + "\" does not lie inside its root");
     fs::path temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
+    if (fd < 0) return failErrno("cannot create " + temp.string(), errno);
+    int code = 0;
     auto* in = static_cast<const uint8_t*>(data);
     size_t done = 0;
-    while (ok && done < size) {
+    while (code == 0 && done < size) {
         ssize_t w = ::write(fd, in + done, size - done);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ok = false;
+        if (w < 0) code = errno;
+        else if (w == 0) code = EIO;
         else done += static_cast<size_t>(w);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (code == 0 && ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code != 0) {
+        ::unlink(temp.c_str());
+        return failErrno("cannot write " + temp.string(), code);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        code = errno;
+        ::unlink(temp.c_str());
+        return failErrno("cannot rename the new file to " + target.string(), code);
+    }
+    return true;
 }
 
 // ---- asynchronous transfers ----

@@ -102,8 +102,9 @@ bool discIsDirectory(std::string_view name);
 // Writes a whole file so that it replaces any previous one atomically: the
 // data goes to a temporary name in the same folder, is flushed, and is renamed
 // into place. Missing folders below the root are created. False (and the old
-// file untouched) on any failure.
-bool discReplaceFile(Root root, std::string_view name, const void* data, size_t size);
+// file untouched) on any failure, with the reason in *error when given.
+bool discReplaceFile(Root root, std::string_view name, const void* data, size_t size,
+                     std::string* error = nullptr);
 
 // Back to the roots of the configuration.
 void discReset();

@@ -14,15 +14,22 @@ namespace host {
 
 namespace {
 bool s_haltThrows = false;
+bool s_haltAborts = false;
+bool s_outputFailed = false;
 }
 
 void setHaltThrows(bool on) { s_haltThrows = on; }
 bool haltThrows() { return s_haltThrows; }
+void setHaltAborts(bool on) { s_haltAborts = on; }
+void noteOutputFailure() { s_outputFailed = true; }
+bool outputFailed() { return s_outputFailed; }
 
 void halt(int code, const char* reason)
 {
+    if (code == kHaltStop && s_outputFailed) code = kHaltOutput;
     if (s_haltThrows) throw HaltError(code, reason ? reason : "");
     if (code != kHaltStop) std::fprintf(stderr, "halt %d: %s\n", code, reason ? reason : "");
+    if (s_haltAborts && code != kHaltStop) std::abort();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);
@@ -216,6 +223,8 @@ void osReset()
         s = ArenaState{};
     }
     s_haltThrows = false;
+    s_haltAborts = false;
+    s_outputFailed = false;
 }
 
 }  // namespace host

@@ -20,6 +20,8 @@ struct HaltError : std::runtime_error {
 // Distinct exit codes of the platform stops.
 enum HaltCode : int {
     kHaltStop = 0,        // orderly end of the program (the driver's stop)
+    kHaltUsage = 2,       // the command line or the environment was refused
+    kHaltOutput = 89,     // an orderly end, but an output the run was asked for was not written
     kHaltExit = 90,       // the program asked to end (never returns on the console)
     kHaltException = 91,  // forced stop after a failed assertion
     kHaltPanic = 92,      // fatal platform stop
@@ -35,6 +37,12 @@ enum HaltCode : int {
 // with the code; in test mode the hook throws HaltError instead.
 [[noreturn]] void halt(int code, const char* reason);
 
+// The orderly stop (kHaltStop) ends the program with kHaltOutput instead of 0
+// once an output the run was asked for (screenshot, frame dump) could not be
+// written; the reason has been reported where it happened.
+void noteOutputFailure();
+bool outputFailed();
+
 // Fatal platform stop: prints the message on the debug output as it stands,
 // then halts with kHaltPanic.
 [[noreturn]] void panic(const char* message);
@@ -42,6 +50,10 @@ enum HaltCode : int {
 // Test mode switch (the test fixture turns it on).
 void setHaltThrows(bool on);
 bool haltThrows();
+// Fuzzing switch: every stop other than the orderly one aborts the process
+// after printing its reason, so that the fuzzer keeps the input that led
+// there. Test mode wins over it.
+void setHaltAborts(bool on);
 
 // ---- heaps ----
 

@@ -6,8 +6,12 @@
 #include <deque>
 #include <thread>
 
+#include <zlib.h>
+
 #include "host/host_clock.h"
+#include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_os.h"
 
 namespace host {
 
@@ -28,6 +32,7 @@ struct VideoState {
     const uint16_t* shown = nullptr;
     bool black = true;
     uint64_t retraces = 0;
+    bool dumpFailed = false;  // a frame dump could not be written (reported once)
     // Graphics processor.
     std::vector<uint32_t> efb;
     int32_t efbWidth = 0;
@@ -81,25 +86,14 @@ void recordFrame()
         const bool png = config().dumpFormat == PictureFormat::kPng;
         std::snprintf(name, sizeof name, "frame_%06llu.%s", static_cast<unsigned long long>(s_video.frames),
                       png ? "png" : "ppm");
-        sinkWritePicture(name, config().dumpFormat);
-    }
-}
-
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0)
-{
-    static uint32_t table[256];
-    static bool made = false;
-    if (!made) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
+        std::string error;
+        if (!sinkWritePicture(name, config().dumpFormat, &error) && !s_video.dumpFailed) {
+            // Reported once; the run goes on and ends with kHaltOutput.
+            s_video.dumpFailed = true;
+            noteOutputFailure();
+            debugError(("host: the frame dump " + std::string(name) + " could not be written: " + error).c_str());
         }
-        made = true;
     }
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
 }
 
 void put32be(std::vector<uint8_t>& v, uint32_t x)
@@ -116,7 +110,7 @@ void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    put32be(out, crc32(out.data() + start, out.size() - start));
+    put32be(out, static_cast<uint32_t>(::crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 }  // namespace
@@ -255,13 +249,20 @@ uint64_t frameHash(const uint8_t* rgb, size_t size)
     return h;
 }
 
-bool sinkWritePicture(const std::string& name, PictureFormat format)
+bool sinkWritePicture(const std::string& name, PictureFormat format, std::string* error)
 {
-    if (s_video.last.empty()) return false;
+    if (s_video.last.empty()) {
+        if (error) *error = "no frame has been presented";
+        return false;
+    }
     std::vector<uint8_t> data = format == PictureFormat::kPng
                                     ? encodePng(s_video.lastWidth, s_video.lastHeight, s_video.last.data())
                                     : encodePpm(s_video.lastWidth, s_video.lastHeight, s_video.last.data());
-    return discReplaceFile(kWorkRoot, name, data.data(), data.size());
+    if (data.empty()) {
+        if (error) *error = "the picture could not be encoded";
+        return false;
+    }
+    return discReplaceFile(kWorkRoot, name, data.data(), data.size(), error);
 }
 
 std::vector<uint8_t> encodePpm(int32_t width, int32_t height, const uint8_t* rgb)
@@ -283,7 +284,7 @@ std::vector<uint8_t> encodePng(int32_t width, int32_t height, const uint8_t* rgb
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
     pngChunk(out, "IHDR", ihdr);
 
-    // The filtered rows (filter 0), kept in stored deflate blocks of at most 65535 bytes.
+    // The filtered rows (filter 0), compressed by zlib.
     const size_t rowBytes = size_t(width) * 3;
     std::vector<uint8_t> raw;
     raw.reserve((rowBytes + 1) * size_t(height));
@@ -291,25 +292,11 @@ std::vector<uint8_t> encodePng(int32_t width, int32_t height, const uint8_t* rgb
         raw.push_back(0);
         raw.insert(raw.end(), rgb + size_t(y) * rowBytes, rgb + size_t(y + 1) * rowBytes);
     }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(65535, raw.size() - pos);
-        const bool final = pos + n == raw.size();
-        z.push_back(final ? 1 : 0);
-        z.push_back(uint8_t(n));
-        z.push_back(uint8_t(n >> 8));
-        z.push_back(uint8_t(~n));
-        z.push_back(uint8_t(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(pos), raw.begin() + static_cast<ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32be(z, (b << 16) | a);
+    uLongf zsize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(zsize);
+    if (compress2(z.data(), &zsize, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    z.resize(zsize);
     pngChunk(out, "IDAT", z);
     pngChunk(out, "IEND", {});
     return out;

@@ -83,10 +83,12 @@ int32_t sinkHeight();
 // FNV-1a (64 bit) over RGB bytes: the hash the sink gives a frame.
 uint64_t frameHash(const uint8_t* rgb, size_t size);
 // Writes the last frame into the work root as a picture; false on failure
-// (no frame yet, refused name, write error).
-bool sinkWritePicture(const std::string& name, PictureFormat format);
+// (no frame yet, refused name, write error), with the reason in *error when
+// given. A frame dump that fails is reported once on stderr and makes the
+// orderly stop exit with host::kHaltOutput.
+bool sinkWritePicture(const std::string& name, PictureFormat format, std::string* error = nullptr);
 
-// Picture encoders over RGB bytes (PNG with stored deflate blocks, binary PPM).
+// Picture encoders over RGB bytes (PNG compressed with zlib, binary PPM).
 std::vector<uint8_t> encodePng(int32_t width, int32_t height, const uint8_t* rgb);
 std::vector<uint8_t> encodePpm(int32_t width, int32_t height, const uint8_t* rgb);
 

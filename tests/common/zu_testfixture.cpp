@@ -70,6 +70,7 @@ void zu_test_resetall()
     c.virtualClock = true;
     c.driverHeapFromArena = false;  // C heap: the sanitizers see every block
     c.quiet = true;
+    c.assertHalt = true;  // an assertion asks the pointer, as on the console
     host::setConfig(c);
     host::setHaltThrows(true);
     // The driver's timer stamps follow the restarted clock.

@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "bitmap_testutil.h"
+#include "zu_field.h"
+#include "zu_sys.h"
 
 using BitmapConvert = BitmapTest;
 
@@ -42,6 +44,44 @@ TEST_F(BitmapConvert, EveryConverterBetweenTheDepths)
         zu_bitmap_convert(b, c.to);
         EXPECT_EQ(static_cast<uint32_t>(zu_bitmap_getrawpixel(b, 0, 0)), c.expect) << "8->" << c.to;
         EXPECT_EQ(b->palette[7 * 4 + 1], 0xDE);  // the palette block stays
+    }
+}
+
+// From 8 bits to 16 the palette's 16-bit copy is the pixel, as in the screen
+// blit: a copy that differs from its entry (a stored palette block carries its
+// own copies) wins.
+TEST_F(BitmapConvert, SixteenBitsFromTheSixteenBitCopy)
+{
+    zu_tbitmap* b = make(1, 1, 8);
+    zu_bitmap_setpalette(b, 7, 0xFF, 0xAB, 0x5E, 0x37);
+    b->palette[ZU_BITMAP_PALETTE16 + 7 * 2] = 0x21;
+    b->palette[ZU_BITMAP_PALETTE16 + 7 * 2 + 1] = 0x43;
+    b->picture[0] = 7;
+    zu_bitmap_convert(b, 16);
+    ASSERT_EQ(b->bitpixel, 16);
+    EXPECT_EQ(static_cast<uint32_t>(zu_bitmap_getrawpixel(b, 0, 0)), 0x4321u);
+}
+
+// "kestrune_dithering" in the system field chooses the vector-quantised
+// palette, which keeps a picture of few colours exactly; without it the fast
+// clustering rounds through YUV.
+TEST_F(BitmapConvert, DitheringOptionChoosesTheQuantisedPalette)
+{
+    const Argb c{255, 200, 10, 10};
+    for (const char* option : {"0", "1"}) {
+        SCOPED_TRACE(option);
+        zu_tfield* field = zu_field_new();
+        zu_field_insertkey(field, "kestrune_dithering", option, "");
+        zu_sys_setfield(field);
+        zu_tbitmap* b = make(2, 1, 32);
+        fill(b, c);
+        zu_bitmap_convert(b, 8);
+        ASSERT_EQ(b->bitpixel, 8);
+        const Argb e = get(b, 0, 0);
+        if (option[0] == '1') EXPECT_EQ(e, c);
+        else EXPECT_EQ(e, (Argb{255, 200, 11, 11}));
+        zu_sys_setfield(nullptr);
+        zu_field_free(field);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
+#include "zu_plugin.h"
 
 namespace {
 
@@ -513,6 +514,89 @@ TEST_F(Bpk, LoadAndSaveByExtension)
     EXPECT_NE(zu_file_getsize("again.BPK"), 0);
     zu_bitmap_saveall(nullptr, "none.bpk");
     EXPECT_EQ(zu_file_getsize("none.bpk"), 0);
+}
+
+// A plug-in's picture format: the native callbacks named
+// "zu_bitmap_extensionload" and "zu_bitmap_extensionsave" are asked for their
+// extension and the one that names the file's runs on it.
+zu_tbitmap* s_pluginmade = nullptr;
+std::vector<std::string> s_plugincalls;
+
+void* pluginload()
+{
+    if (auto* buffer = static_cast<char*>(zu_plugin_callbackgetvoidparameter(1))) {
+        std::strcpy(buffer, "XYZ");
+        s_plugincalls.push_back("ext");
+        return nullptr;
+    }
+    const auto* name = static_cast<const char*>(zu_plugin_callbackgetvoidparameter(0));
+    s_plugincalls.push_back(std::string("load ") + (name ? name : ""));
+    return s_pluginmade;
+}
+
+void* otherload()
+{
+    if (auto* buffer = static_cast<char*>(zu_plugin_callbackgetvoidparameter(1))) std::strcpy(buffer, "abc");
+    else s_plugincalls.push_back("other ran");
+    return nullptr;
+}
+
+void* pluginsave()
+{
+    if (auto* buffer = static_cast<char*>(zu_plugin_callbackgetvoidparameter(2))) {
+        std::strcpy(buffer, "xyz");
+        return nullptr;
+    }
+    const auto* b = static_cast<zu_tbitmap*>(zu_plugin_callbackgetvoidparameter(0));
+    const auto* name = static_cast<const char*>(zu_plugin_callbackgetvoidparameter(1));
+    s_plugincalls.push_back(std::string("save ") + (b ? b->name : "") + " " + (name ? name : ""));
+    return nullptr;
+}
+
+TEST_F(Bpk, PluginFormatsThroughTheNativeCallbacks)
+{
+    s_plugincalls.clear();
+    s_pluginmade = make(2, 2, 32, "plugged");
+    zu_plugin_callbackinsert("zu_bitmap_extensionload", reinterpret_cast<void*>(&otherload), 1);
+    zu_plugin_callbackinsert("ZU_BITMAP_EXTENSIONLOAD", reinterpret_cast<void*>(&pluginload), 1);
+    zu_plugin_callbackinsert("zu_bitmap_extensionsave", reinterpret_cast<void*>(&pluginsave), 1);
+    EXPECT_EQ(zu_bitmap_loadall("pic.xyz"), s_pluginmade);
+    EXPECT_EQ(s_plugincalls, (std::vector<std::string>{"ext", "load pic.xyz"}));
+    // The engine's own formats never reach the plug-ins.
+    s_plugincalls.clear();
+    EXPECT_EQ(zu_bitmap_loadall("missing.bpk"), nullptr);
+    EXPECT_TRUE(s_plugincalls.empty());
+
+    zu_bitmap_saveall(s_pluginmade, "out.xyz");
+    EXPECT_EQ(s_plugincalls, (std::vector<std::string>{"save plugged out.xyz"}));
+    EXPECT_EQ(zu_file_getsize("out.xyz"), 0);  // the plug-in wrote it, not the engine
+    zu_bitmap_saveall(s_pluginmade, "out.abc");  // no saver claims it: a bitmap chunk file
+    EXPECT_NE(zu_file_getsize("out.abc"), 0);
+    zu_plugin_callbackfree();
+}
+
+// A file of a few hundred bytes that declares a picture the heap cannot hold
+// is refused when it loads, not at its first pixel.
+TEST_F(Bpk, DeclaredSizesBeyondTheHeapAreRefused)
+{
+    Layout l;
+    l.sizex = 11;
+    l.sizey = 917513;  // 40 MB at 32 bits; the tests' heap holds 16 MiB
+    l.bitpixel = 32;
+    l.crunch = 3;
+    l.pale.clear();
+    l.pict = packed(Bytes(700, 9), 3);
+    l.size = static_cast<int32_t>(l.pict.size());
+    host::debugClear();
+    EXPECT_EQ(loadbytes(l.build()), nullptr);
+    EXPECT_TRUE(consolesaid("zu_bitmap_loadchunck() error: a size of 40370572 bytes is more than the memory holds!"));
+    // One that fits loads, and its damaged data gives a blank picture at first use.
+    l.sizey = 1000;
+    zu_tbitmap* b = loadbytes(l.build());
+    ASSERT_NE(b, nullptr);
+    int32_t a = 0, r = 0, g = 0, bl = 0;
+    zu_bitmap_getpixel(b, 10, 999, &a, &r, &g, &bl);
+    EXPECT_EQ(b->crunch, 0);
 }
 
 }  // namespace

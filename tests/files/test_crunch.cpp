@@ -4,6 +4,7 @@
 
 #include "host/host_debug.h"
 #include "zu_crunch.h"
+#include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -289,6 +290,23 @@ TEST_F(CrunchTest, FrequencyFormIsRead)
     ASSERT_EQ(unpack(stream, 4, out, 4, &used), 0);
     EXPECT_EQ(out, (Bytes{0x41, 0x41, 0x41, 0x42}));
     EXPECT_EQ(used, static_cast<int32_t>(stream.size()));
+}
+
+// The older form of method 2: a token count, then the run-length tokens in the
+// frequency form. The tokens are decoded as they come, so a count far beyond
+// what the bits hold needs no block of its size: the stream is refused.
+TEST_F(CrunchTest, OlderMethod2FormHoldsNothingButItsOutput)
+{
+    // Tokens 0x41 0x42: a run of 66 bytes 0x42 (codes 11 011).
+    Bytes out;
+    ASSERT_EQ(unpack(zu_test_oldmethod2(2, {1, 1, 0, 1, 1}), 2, out, 66), 0);
+    EXPECT_EQ(out, Bytes(66, 0x42));
+    // The two tokens cannot make one byte more.
+    EXPECT_EQ(unpack(zu_test_oldmethod2(2, {1, 1, 0, 1, 1}), 2, out, 67), -1);
+    // 8 MB declared with 16 million tokens behind a few bytes: refused, and
+    // no work block of twice the output was asked for (the tests' heap holds
+    // 16 MiB; that block alone would have stopped the program).
+    EXPECT_EQ(unpack(zu_test_oldmethod2(16000000, {1, 1, 0, 1, 1}), 2, out, 8000000), -1);
 }
 
 TEST_F(CrunchTest, BestOfPicksSmallestAndFallsBackToCopy)

@@ -322,6 +322,25 @@ TEST_F(FielTest, ScanToleratesMissingAndForeignChunks)
 
 // ---- what a stored file may hold ----
 
+// A key needs no chunk of its own: keys beyond the chunks the node holds are
+// cleared rows.
+TEST_F(FielTest, KeysWithoutChunksAreClearedRows)
+{
+    for (const auto& keys : {std::vector<Bytes>{}, std::vector<Bytes>{key("a", "1", "", 4, 0)}}) {
+        zu_tfield* f = loadBytes(current(keys, 8194, 3));
+        ASSERT_NE(f, nullptr) << keys.size();
+        ASSERT_EQ(zu_field_getnbkey(f), 3);
+        EXPECT_STREQ(zu_field_getindexedkeyname(f, 0), keys.empty() ? "" : "a");
+        for (int32_t i = int32_t(keys.size()); i < 3; ++i) {
+            EXPECT_STREQ(zu_field_getindexedkeyname(f, i), "");
+            EXPECT_STREQ(zu_field_getindexedkeyvalue(f, i), "");
+            EXPECT_EQ(zu_field_getindexedkeyid(f, i), 0);
+            EXPECT_EQ(zu_field_getindexedkeyfield(f, i), nullptr);
+        }
+        zu_field_free(f);
+    }
+}
+
 TEST_F(FielTest, UnterminatedAndShortTextChunks)
 {
     Bytes k = cat({chunk("KEY_", Bytes(200, 'n')), chunk("VALU", Bytes(4, 'v')), chunk("CTRL", Bytes(64, 'c')),
@@ -349,8 +368,9 @@ TEST_F(FielTest, UnterminatedAndShortTextChunks)
 TEST_F(FielTest, CountsMustFitTheirChunks)
 {
     host::debugClear();
-    // a node count far beyond the bytes of NODE
+    // a node count of more rows than the heap can hold, and a negative one
     EXPECT_EQ(loadBytes(current({key("a", "", "", 0, 0)}, 8194, 0x7fffffff)), nullptr);
+    EXPECT_TRUE(consoleHas("[NODE] key count too large for the memory"));
     EXPECT_EQ(loadBytes(current({}, 8194, -2)), nullptr);
     EXPECT_TRUE(consoleHas("[NODE] key count does not fit its chunk"));
     // older layout: a count beyond the unpacked image, plain and packed

@@ -9,6 +9,7 @@
 #include "zu_driver.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_mem.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
@@ -408,6 +409,43 @@ TEST_F(FileTest, AsyncBlockReadsDeliverTheBytes)
     }
     EXPECT_EQ(zu_file_asyncread(nullptr), 0);
     zu_file_asyncstop(nullptr);
+}
+
+// When the allocator answers null the file layer goes on without the block:
+// an open that cannot grow the handle table fails, a handle without its
+// window reads straight from the driver, and an asynchronous read without its
+// record reads at once.
+TEST_F(FileTest, AllocationFailuresAreHandled)
+{
+    auto bytes = zu_test_pattern(20000, 5);
+    zu_test_writehostfile(disc("f.bin"), bytes);
+    zu_file_setcachesize(8192);
+
+    zu_mem_refuseafter_for_test(0);
+    int32_t h = 7;
+    EXPECT_EQ(zu_file_open("f.bin", &h, 1), -1);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(zu_file_error, -1);
+    zu_mem_refuseafter_for_test(-1);
+
+    h = zu_file_open("f.bin", nullptr, 1);
+    ASSERT_GE(h, 0);
+    zu_mem_refuseafter_for_test(0);
+    std::vector<uint8_t> b(3000, 0);
+    EXPECT_EQ(zu_file_read(h, b.data(), 100), 100);  // short: would make the window
+    EXPECT_EQ(0, std::memcmp(b.data(), bytes.data(), 100));
+    EXPECT_EQ(row(h).cachebuffer, nullptr);
+    EXPECT_EQ(zu_file_read(h, b.data(), 50), 50);
+    EXPECT_EQ(0, std::memcmp(b.data(), bytes.data() + 100, 50));
+
+    zu_tfileasync* a = zu_file_asyncstart(h, 3000, b.data(), 1024);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(zu_file_asyncread(a), 0);
+    zu_file_asyncstop(a);
+    EXPECT_EQ(0, std::memcmp(b.data(), bytes.data() + 150, 3000));
+    EXPECT_EQ(zu_file_getpos(h), 3150);
+    zu_mem_refuseafter_for_test(-1);
+    zu_file_close(h);
 }
 
 TEST_F(FileTest, StringFieldsAndRecursiveDirectoryNames)

@@ -11,6 +11,7 @@
 #include "zu_filememory.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
+#include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
 namespace {
@@ -182,6 +183,31 @@ TEST_F(PackFile, OlderFormIsRead)
     EXPECT_EQ(m, 3);
     EXPECT_EQ(c, 0);
     EXPECT_EQ(s, 500);
+}
+
+// A file of a few dozen bytes that declares 8 MB in the older method 2 form
+// is refused by its decoder; it never asks for a work block of twice that.
+TEST_F(PackFile, DeclaredSizeBeyondTheStreamIsRefusedWithoutTheStop)
+{
+    const Bytes stream = zu_test_oldmethod2(16000000, {1, 1, 0, 1, 1});
+    Bytes b(36, 0);
+    std::memcpy(b.data(), "PAKF", 4);
+    set32(b, 4, int32_t(36 + stream.size()));
+    set32(b, 24, 2);
+    set32(b, 28, int32_t(stream.size()));
+    set32(b, 32, 8000000);
+    b.insert(b.end(), stream.begin(), stream.end());
+    zu_filememory_directinstall("big.pak", b.data(), int32_t(b.size()));
+    EXPECT_TRUE(load("big.pak", "").null);
+    // A size the heap cannot hold at all (the tests' heap is 16 MiB) is
+    // refused before anything is read.
+    set32(b, 32, ZU_PACKFILE_MAXSIZE);
+    zu_filememory_uninstall("big.pak");
+    zu_filememory_directinstall("big.pak", b.data(), int32_t(b.size()));
+    host::debugClear();
+    EXPECT_TRUE(load("big.pak", "").null);
+    EXPECT_EQ(host::debugLines(), (std::vector<std::string>{
+                                      "zu_packfile_load() error: a size of 16777216 bytes is more than the memory holds!"}));
 }
 
 TEST_F(PackFile, FilesThatGiveNoData)

@@ -5,6 +5,7 @@
 #include "zu_file.h"
 #include "zu_mem.h"
 #include "zu_sys.h"
+#include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -189,6 +190,23 @@ TEST_F(SaveFileTest, SealedFramesWithImpossibleSizesAreDamaged)
     f.resize(22);
     put32(f, 16, 2);
     reseal(f);
+    store("s", f);
+    EXPECT_EQ(load("s"), 3);
+}
+
+// A frame of some sixty bytes declaring 16,000,000 bytes in the older
+// method 2 form: damaged, and no work block of twice the size was asked for.
+TEST_F(SaveFileTest, SmallFrameDeclaringMillionsIsDamaged)
+{
+    const Bytes stream = zu_test_oldmethod2(32000000, {1, 1, 0, 1, 1});
+    Bytes f(20, 0);
+    std::memcpy(f.data(), "SAVE", 4);
+    put32(f, 8, 16000000);
+    put32(f, 12, 2);
+    put32(f, 16, static_cast<uint32_t>(stream.size()));
+    f.insert(f.end(), stream.begin(), stream.end());
+    reseal(f);
+    ASSERT_LT(f.size(), 64u);
     store("s", f);
     EXPECT_EQ(load("s"), 3);
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_mouse.h"
@@ -77,4 +78,19 @@ TEST_F(SysAssertTest, OverlongTextsAreCutAndKeepTheLineNumber)
     zu_sys_assert(nullptr, nullptr, 3);
     EXPECT_EQ(host::debugLines(), (std::vector<std::string>{"Assertion error", "---------------", "Message: ",
                                                             "File: , line 3"}));
+}
+
+// Headless nobody can answer the view: unless the host is told to halt (as
+// the tests' configuration does), an assertion reports and goes on.
+TEST_F(SysAssertTest, HeadlessAssertionGoesOnUnlessTheHostSaysHalt)
+{
+    host::Config c = host::config();
+    c.assertHalt = false;
+    host::setConfig(c);
+    zu_sys_setdebugmode(1);
+    zu_sys_assert("count > 0", "zu_base", 120);  // no button pressed: returns
+    std::vector<std::string> want = kReport;
+    want.push_back(kBox);
+    want.push_back(kWait);
+    EXPECT_EQ(host::debugLines(), want);
 }

@@ -223,3 +223,21 @@ TEST_F(SysServicesTest, LogSwitch)
     EXPECT_EQ(zu_sys_getfield(), nullptr);
     zu_field_free(field);
 }
+
+// The class facade's getfield: the system field's owner object, made once as
+// a zu_field handle, which goes with the field.
+TEST_F(SysServicesTest, FacadeGetfieldWrapsTheSystemFieldOnce)
+{
+    EXPECT_EQ(zu_sys::getfield(), nullptr);
+    zu_tfield* field = zu_field_new();
+    zu_field_insertkey(field, "kestrune_pack", "3", "");
+    zu_sys_setfield(field);
+    zu_field* handle = zu_sys::getfield();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->field, field);
+    EXPECT_EQ(zu_field_getparentclass(field), handle);
+    EXPECT_EQ(zu_sys::getfield(), handle);
+    EXPECT_EQ(handle->getnamedkeyint("kestrune_pack", -1), 3);
+    zu_sys_setfield(nullptr);
+    zu_field_free(field);  // the handle goes with it
+}

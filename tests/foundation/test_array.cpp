@@ -7,6 +7,7 @@
 #include "zu_array.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
+#include "zu_sys.h"
 #include "zu_testfixture.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST_F(ArrayTest, InsertionBoundsAndZeroFill)
     std::vector<int32_t> got(p.ints(), p.ints() + p.count);
     EXPECT_EQ(got, (std::vector<int32_t>{10, 7, 8, 11, 12, 0}));
     EXPECT_EQ(zu_array_insertarraydebug(&p.count, &p.data, 4, 0, 1, nullptr, F, __LINE__), nullptr);
+}
+
+// Cells inserted from the array itself are read before the buffer grows (and
+// moves): in debug mode 1 a freed block reads as 0x88 bytes.
+TEST_F(ArrayTest, InsertingPartOfTheArrayIntoItself)
+{
+    zu_lowmem_init(256 * 1024);
+    zu_sys_setdebugmode(1);
+    Pair p;
+    for (int32_t v : {1, 2, 3, 4}) *static_cast<int32_t*>(zu_array_insertcelldebug(&p.count, &p.data, 4, p.count, F, __LINE__)) = v;
+    ASSERT_NE(zu_array_insertarraydebug(&p.count, &p.data, 4, 4, 2, p.ints() + 1, F, __LINE__), nullptr);
+    EXPECT_EQ(std::vector<int32_t>(p.ints(), p.ints() + p.count), (std::vector<int32_t>{1, 2, 3, 4, 2, 3}));
+    ASSERT_NE(zu_array_insertarraydebug(&p.count, &p.data, 4, 0, 3, p.ints() + 3, F, __LINE__), nullptr);
+    EXPECT_EQ(std::vector<int32_t>(p.ints(), p.ints() + p.count), (std::vector<int32_t>{4, 2, 3, 1, 2, 3, 4, 2, 3}));
 }
 
 TEST_F(ArrayTest, DeletionShrinksAndReleases)

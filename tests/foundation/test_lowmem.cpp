@@ -556,6 +556,7 @@ TEST_F(LowmemTest, FatalReportLines)
                                      "Memory status:",
                                      "Heap:    1",
                                      "Total: 65536",
-                                     "Max used: " + std::to_string(kNewHeapMark)};
+                                     "Max used: " + std::to_string(kNewHeapMark),
+                                     "Click to quit program..."};  // headless the halt follows
     EXPECT_EQ(lines, want);
 }

@@ -198,5 +198,19 @@ TEST_F(LowmemReportTest, OccupancyPicture)
     zu_screen_clear();
     zu_lowmem_drawheap();
     EXPECT_EQ(pixel(w / 2, h - 2), rgb565(128, 0, 0));
+
+    // The title goes through the toolkit's printer, in font 2 and its text
+    // colour, when one is registered.
+    static std::vector<std::string> printed;
+    printed.clear();
+    zu_lowmem_setprint(
+        [](const char* text, int32_t x, int32_t y, int32_t font, int32_t color) {
+            printed.push_back(std::string(text) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                              std::to_string(font) + " " + std::to_string(color));
+        },
+        [] { return int32_t(0x1234); });
+    zu_lowmem_drawheap();
+    zu_lowmem_setprint(nullptr, nullptr);
+    EXPECT_EQ(printed, (std::vector<std::string>{"Memory heap graph 4 " + std::to_string(h - 270) + " 2 4660"}));
     zu_screen_setbuffer(nullptr);
 }

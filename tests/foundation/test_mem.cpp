@@ -149,6 +149,30 @@ TEST_F(MemTest, Resizing)
     expect_heaps_sound();
 }
 
+// A new size that cannot be had leaves the block as it was, cell or heap
+// block, and answers null; the question before asking never stops.
+TEST_F(MemTest, RefusedResizeKeepsTheOldBlock)
+{
+    for (uint32_t size : {100u, 3000u}) {
+        SCOPED_TRACE(size);
+        auto* p = static_cast<uint8_t*>(alloc(size));
+        for (uint32_t i = 0; i < size; ++i) p[i] = uint8_t(i * 7);
+        zu_mem_refuseafter_for_test(0);
+        EXPECT_EQ(resize(p, 6000), nullptr);
+        EXPECT_EQ(alloc(10), nullptr);
+        zu_mem_refuseafter_for_test(-1);
+        for (uint32_t i = 0; i < size; ++i) ASSERT_EQ(p[i], uint8_t(i * 7));
+        EXPECT_EQ(prefix(p), size == 100 ? 0 : -1);
+        dealloc(p);
+    }
+    expect_heaps_sound();
+
+    EXPECT_EQ(zu_mem_canalloc(100), 1);
+    EXPECT_EQ(zu_mem_canalloc(200000), 1);  // a new heap from the driver
+    EXPECT_EQ(zu_mem_canalloc(0xF0000000u), 0);
+    EXPECT_EQ(zu_lowmem_canalloc(0xFFFFFFF0u), 0);
+}
+
 TEST_F(MemTest, UninstallFreesOnlyEmptyClassLists)
 {
     void* a = alloc(10);   // class 0

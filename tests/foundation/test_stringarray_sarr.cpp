@@ -355,4 +355,29 @@ TEST_F(Sarr, DamagedChunksAreRefused)
     zu_stringarray_free(s);
 }
 
+// An empty hashed array has no entry for a bucket head to name: a head other
+// than -1 is damage, with or without the entry list.
+TEST_F(Sarr, EmptyHashedArrayWithHeadsIsRefused)
+{
+    zu_tstringarray* e = zu_stringarray_new();
+    const Bytes good = save(e);
+    zu_stringarray_free(e);
+    zu_tstringarray* ok = load(good);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(zu_stringarray_getstringindex(ok, "any"), -1);
+    zu_stringarray_free(ok);
+
+    const size_t hcrc = find(good, "HCRC") + 8;
+    Bytes bad = good;
+    set32(bad, hcrc + 4 * 17, 0);
+    host::debugClear();
+    EXPECT_EQ(load(bad), nullptr);
+    EXPECT_TRUE(printed(kDamaged));
+    // The same without the entry list at all (renamed out of the way).
+    const size_t hlst = find(bad, "HLST");
+    ASSERT_LT(hlst, bad.size());
+    std::memcpy(bad.data() + hlst, "XLST", 4);
+    EXPECT_EQ(load(bad), nullptr);
+}
+
 }  // namespace

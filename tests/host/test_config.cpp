@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
+#include "host/host_os.h"
 #include "zu_testfixture.h"
 
 namespace {
@@ -51,25 +52,95 @@ TEST_F(HostConfig, RejectedValuesKeepThePreviousOne)
 {
     g_env = {{"ZU_ARENA1", "lots"}, {"ZU_CLOCK", "fast"}};
     const char* args[] = {"prog", "--arena2=99999999999", "--arena1=-4", "--work-root=", "--disc-root",
-                          "--other=1"};
-    host::ParseResult r = host::parseConfig(6, args, fakeEnv);
+                          "--other=1", "engine-arg"};
+    host::ParseResult r = host::parseConfig(7, args, fakeEnv);
     host::Config d;
     EXPECT_EQ(r.config.arena1Size, d.arena1Size);
     EXPECT_EQ(r.config.arena2Size, d.arena2Size);
     EXPECT_EQ(r.config.workRoot, d.workRoot);
     EXPECT_EQ(r.config.discRoot, d.discRoot);
     EXPECT_FALSE(r.config.virtualClock);
-    EXPECT_EQ(r.errors.size(), 6u);
-    EXPECT_EQ(r.rest, (std::vector<std::string>{"--other=1"}));
+    // Two environment values, four option values and the unknown option.
+    EXPECT_EQ(r.errors.size(), 7u);
+    EXPECT_EQ(r.rest, (std::vector<std::string>{"engine-arg"}));
 }
 
-TEST_F(HostConfig, StartReportsRejectedValuesOnTheDebugOutput)
+// Both spellings of a value, "--" ending the options, --help, and what each
+// refusal says.
+TEST_F(HostConfig, OptionFormsAndTheirMessages)
+{
+    struct Case {
+        std::vector<const char*> args;
+        std::vector<std::string> errors;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{"--dump-every", "4", "--tv", "ntsc"}, {}, {}},
+        {{"--dump-every=4", "--tv=ntsc"}, {}, {}},
+        {{"--quiet", "level"}, {}, {"level"}},
+        {{"--dump-evry=4"}, {"unknown option --dump-evry=4 (did you mean --dump-every?)"}, {}},
+        {{"--frobnicate"}, {"unknown option --frobnicate"}, {}},
+        {{"--tv", "secam"}, {"bad value for --tv: \"secam\" (expected ntsc, pal, eurgb60 or mpal)"}, {}},
+        {{"--scan=fast"}, {"bad value for --scan: \"fast\" (expected interlaced or progressive)"}, {}},
+        {{"--dump-every", "--quiet"}, {"option --dump-every needs a value (0 to 1000000)"}, {}},
+        {{"--assert=maybe"}, {"bad value for --assert: \"maybe\" (expected continue or halt)"}, {}},
+        {{"--tv=pal", "--", "--tv=x", "file"}, {}, {"--tv=x", "file"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"prog"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args[0]);
+        host::ParseResult r = host::parseConfig(int(argv.size()), argv.data(), fakeEnv);
+        EXPECT_EQ(r.errors, c.errors);
+        EXPECT_EQ(r.rest, c.rest);
+        EXPECT_FALSE(r.help);
+    }
+    const char* a[] = {"prog", "--dump-every", "4", "--tv", "ntsc"};
+    const host::ParseResult r = host::parseConfig(5, a, fakeEnv);
+    EXPECT_EQ(r.config.dumpEvery, 4u);
+    EXPECT_EQ(r.config.tvFormat, host::TvFormat::kNtsc);
+
+    g_env = {{"ZU_TV", "secam"}, {"ZU_ASSERT", "halt"}};
+    const char* help[] = {"prog", "--help"};
+    const host::ParseResult h = host::parseConfig(2, help, fakeEnv);
+    EXPECT_TRUE(h.help);
+    EXPECT_TRUE(h.config.assertHalt);
+    EXPECT_EQ(h.errors, (std::vector<std::string>{"bad value for ZU_TV: \"secam\" (expected ntsc, pal, eurgb60 or mpal)"}));
+}
+
+// --help names every option with its values, its default and its variable.
+TEST_F(HostConfig, HelpListsEveryOption)
+{
+    const std::string text = host::helpText("kestrune_game");
+    for (const char* needle :
+         {"--disc-root=VALUE", "ZU_DISC_ROOT", "--arena1=VALUE", "ZU_ARENA2", "--quiet\n", "ZU_QUIET",
+          "ntsc, pal, eurgb60 or mpal", "interlaced or progressive", "--dump-every=VALUE", "0 to 1000000",
+          "--remote-rate=VALUE", "1 to 1000", "--watchdog=VALUE", "1 to 100000000", "ZU_MPLS_PLAYED",
+          "--assert=VALUE", "continue or halt", "--help", "default: english"})
+        EXPECT_NE(text.find(needle), std::string::npos) << needle;
+}
+
+// A refused value stops the program before anything runs, and --quiet does
+// not hide why.
+TEST_F(HostConfig, StartRefusesBadOptionsWhateverQuietSays)
 {
     const char* args[] = {"prog", "--clock=sundial", "--quiet", "keep"};
-    std::vector<std::string> rest = host::start(4, args);
-    EXPECT_EQ(rest, (std::vector<std::string>{"keep"}));
-    ASSERT_EQ(host::debugLines().size(), 1u);
-    EXPECT_EQ(host::debugLines()[0], "host: bad value in option --clock=sundial");
+    try {
+        host::start(4, args);
+        FAIL() << "start accepted a bad value";
+    } catch (const host::HaltError& e) {
+        EXPECT_EQ(e.code, host::kHaltUsage);
+    }
+    EXPECT_EQ(host::debugLines(),
+              (std::vector<std::string>{"host: bad value for --clock: \"sundial\" (expected real or virtual)",
+                                        "host: the run did not start; --help lists the options"}));
+
+    const char* help[] = {"prog", "--help"};
+    try {
+        host::start(2, help);
+        FAIL() << "--help went on";
+    } catch (const host::HaltError& e) {
+        EXPECT_EQ(e.code, host::kHaltStop);
+    }
 }
 
 }  // namespace

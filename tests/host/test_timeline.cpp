@@ -250,11 +250,17 @@ TEST_F(HostTimeline, ProgramReadsTheInputOption)
     EXPECT_EQ(host::timelineEventCount(), 2u);
     EXPECT_TRUE(host::debugLines().empty());
 
+    // A refused timeline is a refused value: the run does not start.
     write(file, "f3 press 9 a\n");
-    EXPECT_EQ(host::start(5, args), (std::vector<std::string>{"level"}));
+    try {
+        host::start(5, args);
+        FAIL() << "start accepted a bad timeline";
+    } catch (const host::HaltError& e) {
+        EXPECT_EQ(e.code, host::kHaltUsage);
+    }
     EXPECT_EQ(host::timelineEventCount(), 0u);
-    ASSERT_EQ(host::debugLines().size(), 1u);
-    EXPECT_EQ(host::debugLines()[0], "host: input timeline: line 1: bad channel");
+    ASSERT_EQ(host::debugLines().size(), 2u);
+    EXPECT_EQ(host::debugLines()[0], "host: input timeline " + path + ": line 1: bad channel");
 }
 
 TEST_F(HostTimeline, WatchdogEndsALoopThatNeverEnds)

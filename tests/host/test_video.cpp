@@ -1,10 +1,15 @@
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "host/host_clock.h"
+#include "host/host_debug.h"
+#include "host/host_os.h"
 #include "host/host_config.h"
 #include "host/host_video.h"
 #include "zu_testfixture.h"
@@ -15,9 +20,8 @@ using HostVideo = ZuTest;
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-// Reads back a PNG of stored deflate blocks: the raw filtered rows.
-bool readStoredPng(const std::vector<uint8_t>& png, int32_t* w, int32_t* h, std::vector<uint8_t>* raw,
-                   uint32_t* iendCrc)
+// Reads back a PNG: the raw filtered rows, inflated by zlib.
+bool readPng(const std::vector<uint8_t>& png, int32_t* w, int32_t* h, std::vector<uint8_t>* raw, uint32_t* iendCrc)
 {
     if (png.size() < 8 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return false;
     size_t pos = 8;
@@ -26,6 +30,7 @@ bool readStoredPng(const std::vector<uint8_t>& png, int32_t* w, int32_t* h, std:
         const uint32_t len = be32(&png[pos]);
         const std::string type(png.begin() + long(pos + 4), png.begin() + long(pos + 8));
         const uint8_t* data = &png[pos + 8];
+        if (be32(data + len) != uint32_t(::crc32(0, &png[pos + 4], uInt(len + 4)))) return false;
         if (type == "IHDR") {
             *w = int32_t(be32(data));
             *h = int32_t(be32(data + 4));
@@ -37,35 +42,20 @@ bool readStoredPng(const std::vector<uint8_t>& png, int32_t* w, int32_t* h, std:
         }
         pos += 12 + len;
     }
-    if (z.size() < 6 || z[0] != 0x78) return false;
-    size_t i = 2;
-    for (;;) {
-        const uint8_t head = z[i];
-        const uint32_t n = z[i + 1] | uint32_t(z[i + 2]) << 8;
-        const uint32_t nn = z[i + 3] | uint32_t(z[i + 4]) << 8;
-        if ((head & 6) != 0 || (n ^ 0xFFFF) != nn) return false;
-        raw->insert(raw->end(), z.begin() + long(i + 5), z.begin() + long(i + 5 + n));
-        i += 5 + n;
-        if (head & 1) break;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : *raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return be32(&z[i]) == ((b << 16) | a);
+    uLongf size = uLongf(size_t(*w) * 3 + 1) * uLongf(*h);
+    raw->resize(size);
+    return uncompress(raw->data(), &size, z.data(), uLong(z.size())) == Z_OK && size == raw->size();
 }
 
 TEST_F(HostVideo, PngAndPpmHoldThePicture)
 {
-    // Wide enough that the rows need more than one stored block.
     const int32_t w = 200, h = 120;
     std::vector<uint8_t> rgb(size_t(w) * h * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 + (i >> 9));
     int32_t rw = 0, rh = 0;
     std::vector<uint8_t> raw;
     uint32_t iend = 0;
-    ASSERT_TRUE(readStoredPng(host::encodePng(w, h, rgb.data()), &rw, &rh, &raw, &iend));
+    ASSERT_TRUE(readPng(host::encodePng(w, h, rgb.data()), &rw, &rh, &raw, &iend));
     EXPECT_EQ(rw, w);
     EXPECT_EQ(rh, h);
     EXPECT_EQ(iend, 0xAE426082u);  // the CRC every IEND chunk carries
@@ -78,6 +68,52 @@ TEST_F(HostVideo, PngAndPpmHoldThePicture)
     EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + 11), "P6\n2 1\n255\n");
     EXPECT_EQ(ppm.size(), 17u);
     EXPECT_TRUE(host::encodePng(0, 5, rgb.data()).empty());
+
+    // A plain screen compresses to a small fraction of its raw rows.
+    const std::vector<uint8_t> flat(size_t(640) * 528 * 3, 0x40);
+    EXPECT_LT(host::encodePng(640, 528, flat.data()).size(), flat.size() / 50);
+}
+
+// A picture that cannot be written says why, and a failed frame dump makes the
+// orderly stop exit with its own code.
+TEST_F(HostVideo, WriteFailuresSayWhy)
+{
+    const int32_t w = 4, h = 2, stride = host::displayStride(w);
+    std::vector<uint16_t> a(size_t(stride) * h, 0xF800);
+    host::videoConfigure(w, h);
+    host::videoSetBlack(false);
+    std::string error;
+    EXPECT_FALSE(host::sinkWritePicture("shot.png", host::PictureFormat::kPng, &error));
+    EXPECT_EQ(error, "no frame has been presented");
+    host::videoSetNextBuffer(a.data());
+    host::videoFlush();
+    EXPECT_FALSE(host::sinkWritePicture("../shot.png", host::PictureFormat::kPng, &error));
+    EXPECT_EQ(error, "the name \"../shot.png\" does not lie inside its root");
+
+    // The work root is a file: nothing can be made inside it.
+    const std::filesystem::path work = zu_test_tmpdir() / "work";
+    std::filesystem::remove_all(work);
+    std::ofstream(work) << "not a folder";
+    EXPECT_FALSE(host::sinkWritePicture("shot.png", host::PictureFormat::kPng, &error));
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+
+    host::Config c = host::config();
+    c.dumpEvery = 1;
+    host::setConfig(c);
+    EXPECT_FALSE(host::outputFailed());
+    for (int i = 0; i < 2; ++i) {
+        host::videoSetNextBuffer(a.data());
+        host::videoFlush();
+    }
+    EXPECT_TRUE(host::outputFailed());
+    ASSERT_EQ(host::debugLines().size(), 1u);  // reported once
+    EXPECT_EQ(host::debugLines()[0].rfind("host: the frame dump frame_000002.png could not be written: ", 0), 0u);
+    try {
+        host::halt(host::kHaltStop, "stop");
+        FAIL();
+    } catch (const host::HaltError& e) {
+        EXPECT_EQ(e.code, host::kHaltOutput);
+    }
 }
 
 TEST_F(HostVideo, SinkRecordsFramesAndDumpsEveryNth)

@@ -370,4 +370,21 @@ TEST_F(Backend, ScreenBufferComesFromTheMem1Heap)
     stopExpecting(host::kHaltStop);
 }
 
+// Without a second arena there is no MEM2 heap: the start and every screen
+// mode change give the heap manager back the primary heap it had before (none).
+TEST_F(Backend, WithoutMem2ThePreviousPrimaryHeapComesBack)
+{
+    host::Config c = host::config();
+    c.arena2Size = 0;
+    host::setConfig(c);
+    boot();
+    ASSERT_EQ(zu_cppdriver::getmem2heap(), nullptr);
+    EXPECT_EQ(zu_lowmem_getprimaryheap(), nullptr);
+    zu_screen_setmode(640, 528, 16, -1, "");
+    ASSERT_NE(zu_screen_getbuffer(), nullptr);
+    EXPECT_EQ(static_cast<void*>(zu_lowmem_findheap(zu_screen_getbuffer())), zu_cppdriver::getmem1heap());
+    EXPECT_EQ(zu_lowmem_getprimaryheap(), nullptr);
+    stopExpecting(host::kHaltStop);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_os.h"
+#include "zu_bitmap.h"
 #include "zu_crunch.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
@@ -14,10 +16,12 @@
 #include "zu_floors.h"
 #include "zu_lowmem.h"
 #include "zu_modules.h"
+#include "zu_mouse.h"
 #include "zu_profile.h"
 #include "zu_report.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_winboxfont.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +138,28 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     // The link step puts every partner back.
     zu_modules_link();
     EXPECT_EQ(zu_driver_soundinit(), 0);
+}
+
+// Stopping the driver uninstalls every module through the table before the
+// heaps go: nothing is left pointing into them (the toolkit's font table was,
+// and the next reset walked it).
+TEST_F(Floors, StoppingTheDriverUninstallsTheModulesFirst)
+{
+    zu_texternplugin* table = zu_driver_start(nullptr, 1048576, nullptr);
+    ASSERT_NE(table, nullptr);
+    zu_mouse_install();
+    EXPECT_EQ(zu_winbox_insertfont(zu_bitmap_create("font", 16, 16, 8), 8, 8, 0), 0);
+    ASSERT_EQ(zu_winbox_getfontcount(), 1);
+    try {
+        zu_driver_stop(table);
+        FAIL() << "the stop returned";
+    } catch (const host::HaltError& e) {
+        EXPECT_EQ(e.code, host::kHaltStop);
+    }
+    EXPECT_EQ(zu_winbox_getfontcount(), 0);
+    EXPECT_EQ(zu_winbox_getfontentry(0), nullptr);
+    // Uninstalling a second time finds nothing to take down.
+    zu_modules_uninstall();
 }
 
 }  // namespace

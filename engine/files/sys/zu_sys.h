@@ -196,7 +196,11 @@ void zu_sys_setfield(zu_tfield* field);  // the previous field is not released
 // Clears the system field pointer (installation, tests).
 void zu_sys_resetfield();
 
-// Class facade: static members only.
+class zu_field;
+
+// Class facade: static members only. getfield, which needs the field trees of
+// the floor above, is defined with the system services' file half
+// (zu_syslog.cpp).
 class zu_sys {
 public:
     static void initrandom(int32_t seed) { zu_sys_initrandom(seed); }
@@ -208,4 +212,8 @@ public:
     static int32_t extgetvarint(int32_t index) { return zu_sys_extgetvarint(index); }
     static void extsetvarint(int32_t index, int32_t value) { zu_sys_extsetvarint(index, value); }
     static void* extgetvarvoid(int32_t index) { return zu_sys_extgetvarvoid(index); }
+    // The system field's owner object, or a new zu_field handle for it (which
+    // becomes its owner, so later calls return the same handle); null without
+    // a system field.
+    static zu_field* getfield();
 };

@@ -171,14 +171,16 @@ int32_t driveState()
 
 }  // namespace
 
-zu_tprimaryheap::zu_tprimaryheap(void* heap) : m_previous(zu_lowmem_getprimaryheap())
+zu_tprimaryheap::zu_tprimaryheap(void* heap) : m_previous(zu_lowmem_getprimaryheap()), m_switched(heap != nullptr)
 {
     if (heap) zu_lowmem_setprimaryheap(heap);
 }
 
 zu_tprimaryheap::~zu_tprimaryheap()
 {
-    if (m_previous) zu_lowmem_setprimaryheap(m_previous);
+    // The previous primary heap comes back even when it was none (null: every
+    // heap is searched alike).
+    if (m_switched) zu_lowmem_setprimaryheap(m_previous);
 }
 
 // ---- install, start, stop ----

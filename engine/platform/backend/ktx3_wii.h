@@ -330,6 +330,7 @@ public:
 
 private:
     void* m_previous;
+    bool m_switched;
 };
 
 // Completion of a disc transfer (run by the platform).

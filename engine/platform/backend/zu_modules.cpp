@@ -7,8 +7,10 @@
 #include "zu_base.h"
 #include "zu_bitmap.h"
 #include "zu_crunch.h"
+#include "zu_crunch_twins.h"
 #include "zu_crypt.h"
 #include "zu_driver.h"
+#include "zu_driverbackend.h"
 #include "zu_eng3d.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -92,7 +94,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_file", kFiles, nullptr, nullptr, nullptr, zu_file_reset, nullptr},
     {"zu_filememory", kFiles, nullptr, nullptr, nullptr, nostate, nullptr},  // in the file layer's record
     {"zu_filechunck", kFiles, nullptr, nullptr, nullptr, zu_filechunck_reset, nullptr},
-    {"zu_crunch", kFiles, nullptr, nullptr, nullptr, zu_crunch_reset, nullptr},
+    {"zu_crunch", kFiles, nullptr, nullptr, nullptr, zu_crunch_reset, zu_crunch_ginstall},
     {"zu_crypt", kFiles, nullptr, nullptr, nullptr, zu_crypt_reset, nullptr},
     {"zu_stringarray", kFiles, nullptr, nullptr, nullptr, zu_stringarray_reset, nullptr},
     {"zu_packfile", kFiles, nullptr, nullptr, nullptr, zu_packfile_reset, nullptr},
@@ -117,7 +119,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_mouse", kInput, zu_mouse_link, zu_mouse_install, zu_mouse_uninstall, zu_mouse_reset, nullptr},
     // ---- winbox ----
     {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, nullptr},
-    {"zu_winboxfont", kWinbox, nullptr, nullptr, nullptr, zu_winbox_freefont, nullptr},
+    {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, zu_winbox_freefont, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},
     // ---- render3d (renderer and scenes) ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
@@ -157,6 +159,7 @@ const zu_tmodule* zu_modules_findmodule(const char* name)
 
 void zu_modules_link()
 {
+    zu_driver_setmodulesuninstall(zu_modules_uninstall);
     for (const zu_tmodule& m : kModules)
         if (m.link) m.link();
 }

@@ -46,10 +46,12 @@ const zu_tmodule* zu_modules_getmodule(int32_t index);
 // The row of that module name ("zu_bitmap"), null when there is none.
 const zu_tmodule* zu_modules_findmodule(const char* name);
 
-// Every row's link, first row to last.
+// Every row's link, first row to last; also registers zu_modules_uninstall
+// with the driver, whose stop runs it first.
 void zu_modules_link();
-// Every row's uninstall, last row to first (the program's shut-down, before
-// the driver stops and gives its heaps back).
+// Every row's uninstall, last row to first: the shut-down, run by the
+// driver's stop before it gives its heaps back (in the program and in every
+// test that stops the driver). A second run finds nothing to take down.
 void zu_modules_uninstall();
 // Every row's reset, last row to first.
 void zu_modules_reset();

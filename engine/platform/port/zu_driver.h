@@ -65,7 +65,9 @@ struct zu_tdriverfile;
 // makes the table and runs the back end's start (engine heaps, video, the
 // console's screen mode, audio, remotes).
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter);
-// Stops the back end, frees the table, uninstalls the callback registry and
+// Uninstalls the engine modules (through the module table's registration,
+// zu_driver_setmodulesuninstall), stops the back end, frees the table,
+// uninstalls the callback registry and
 // the allocator, lists the blocks still allocated (at most 32, each with its
 // first bytes, at most 1024 and never past the block), resets the heap
 // manager and ends the program through the host's halt hook (exit code 0;
