@@ -8,7 +8,7 @@
 #include "host/host_voice.h"
 #include "zu_fuzzseeds.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     host::setClockVirtual(true);
     host::voiceReset();

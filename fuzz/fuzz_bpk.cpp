@@ -2,18 +2,20 @@
 // a bitmap that loads is then unpacked and read, so the packing kinds'
 // decoders see the loaded data too.
 //
-// A file may declare a picture of up to 2 GB behind a few packed bytes, and
-// unpacking it asks the allocator for all of it: running out of memory stops
-// the engine by design. Inputs that declare a side above kSideLimit anywhere
-// (SIZX, SIZY or the early head) are therefore skipped.
+// A file may declare a picture of up to 64 MiB behind a few packed bytes: the
+// reader refuses one that the heap cannot hold when it loads, and unpacking
+// one that fits allocates its raw size only.
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "zu_bitmap.h"
+#include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_fuzzseeds.h"
+#include "zu_testfiles.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ std::vector<uint8_t> saved(zu_tbitmap* b)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 24)) return 0;
     zu_filememory_directinstall(kName, data, static_cast<int32_t>(size));
@@ -101,4 +103,24 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     add(second, chunk("PALE", std::vector<uint8_t>(1536, 5)));
     add(second, chunk("PICT", {7, 8}));
     seeds.push_back(chunk("BMPK", second));
+
+    // Found by fuzzing: small files declaring pictures the heap cannot hold,
+    // an 11 x 917,513 picture of 32 bits behind a method 3 stream and a
+    // 3000 x 2000 one behind an older method 2 stream.
+    std::vector<uint8_t> pict(700, 9), packed(size_t(zu_crunch_getsize(700)));
+    int32_t n = 700;
+    zu_crunch_pack(pict.data(), nullptr, packed.data(), 0, &n, 3);
+    packed.resize(size_t(n));
+    const std::vector<uint8_t> older = zu_test_oldmethod2(48000000, {1, 1, 0, 1, 1});
+    for (const auto& [w, h, kind, data] : {std::tuple{11, 917513, 3, packed}, std::tuple{3000, 2000, 2, older}}) {
+        std::vector<uint8_t> big = chunk("VERS", le32(8194));
+        add(big, chunk("NAME", {2, 0, 1, 0, 0}));
+        const struct {
+            const char* tag;
+            int32_t v;
+        } fields[] = {{"SIZX", w}, {"SIZY", h}, {"BITP", 32}, {"PACK", kind}, {"SIZE", int32_t(data.size())}};
+        for (const auto& f : fields) add(big, chunk(f.tag, le32(f.v)));
+        add(big, chunk("PICT", data));
+        seeds.push_back(chunk("BMPK", big));
+    }
 }

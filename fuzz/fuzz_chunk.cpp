@@ -46,7 +46,7 @@ void walk(int32_t h, int32_t limit, int32_t start, int depth)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     zu_filememory_directinstall("fuzz.chunk", data, int32_t(size));

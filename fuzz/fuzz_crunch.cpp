@@ -24,7 +24,7 @@ std::vector<uint8_t> sample(size_t n, int kind)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size < 3) return 0;
     const int32_t method = data[0];

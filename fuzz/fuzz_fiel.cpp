@@ -41,7 +41,7 @@ void exercise(zu_tfield* f)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     zu_filememory_directinstall("fuzz.fiel", data, int32_t(size));
     zu_tfield* f = zu_field_load("fuzz.fiel");
@@ -106,5 +106,25 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     for (const auto& c : {chunk("VERS", vers), chunk("PACK", pack), chunk("KEY_", keys), chunk("VALU", values)})
         body.insert(body.end(), c.begin(), c.end());
     seeds.push_back(chunk("KINF", body));
+
+    // Keys without chunks of their own: three cleared rows behind one key,
+    // and 60,000 with no chunk at all.
+    for (int32_t count : {3, 60000}) {
+        std::vector<uint8_t> node, count32, version, method;
+        put(count32, uint32_t(count));
+        node = count32;
+        if (count == 3) {
+            std::vector<uint8_t> name(64, 0);
+            std::memcpy(name.data(), "only", 4);
+            const auto k = chunk("KEY_", name);
+            node.insert(node.end(), k.begin(), k.end());
+        }
+        put(version, 8194);
+        put(method, 0);
+        std::vector<uint8_t> field;
+        for (const auto& c : {chunk("VERS", version), chunk("PACK", method), chunk("NODE", node)})
+            field.insert(field.end(), c.begin(), c.end());
+        seeds.push_back(chunk("FIEL", field));
+    }
     zu_file_reset();
 }

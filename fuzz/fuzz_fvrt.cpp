@@ -1,5 +1,6 @@
 // Virtual archive mounting (current form, trailer and old headerless form) on
 // arbitrary archive bytes, then every entry read back through the file layer.
+#include <algorithm>
 #include <vector>
 
 #include "zu_file.h"
@@ -51,7 +52,7 @@ void put32(std::vector<uint8_t>& b, int32_t v)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     resetAll();
     if (size > 0 && size < (1u << 24)) mountAll(data, size);
@@ -96,5 +97,21 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     old.push_back(0);
     for (int i = 0; i < 8; ++i) old.push_back(static_cast<uint8_t>(i));
     seeds.push_back(old);
+
+    // Found by fuzzing: an archive without entries whose name list, hashed
+    // and empty, has a bucket head that names an entry.
+    zu_filememory_directcreate("seed.fvr");
+    zu_filevirtual_createopen("seed.fvr");
+    zu_filevirtual_createclose();
+    p = nullptr;
+    n = 0;
+    zu_filememory_getbuffer("seed.fvr", &p, &n);
+    std::vector<uint8_t> empty(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    const char* tag = "HCRC";
+    const size_t hcrc = size_t(std::search(empty.begin(), empty.end(), tag, tag + 4) - empty.begin());
+    if (hcrc + 8 + 4 <= empty.size()) {
+        for (size_t k = 0; k < 4; ++k) empty[hcrc + 8 + k] = 0;
+        seeds.push_back(empty);
+    }
     resetAll();
 }

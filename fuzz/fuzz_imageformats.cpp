@@ -4,9 +4,8 @@
 // smaller than its size claims would be caught.
 //
 // A reader makes the picture its header declares (up to 64 MiB) before it
-// knows whether run-length or LZW data fill it, and running out of memory
-// stops the engine by design; inputs whose headers declare more than
-// kPixelLimit pixels anywhere a reader could take them from are skipped.
+// knows whether run-length or LZW data fill it: one that the heap cannot hold
+// is refused with a console line.
 //
 // Seeds: the writers' files (TGA, GIF, .bpq) and the reader tests' fixtures
 // of every format.
@@ -35,46 +34,6 @@ constexpr uint8_t kCount = sizeof kReaders / sizeof kReaders[0];
 
 enum : uint8_t { kSearch, kBpq, kIff, kPcx, kGif, kTga, kBmp, kDds };
 
-constexpr int64_t kPixelLimit = int64_t(1) << 19;
-
-int32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-int32_t be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
-int32_t hexdigit(uint8_t c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<uint8_t>(c | 0x20);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
-}
-int32_t hex4(const uint8_t* p) { return (hexdigit(p[0]) << 12) | (hexdigit(p[1]) << 8) | (hexdigit(p[2]) << 4) | hexdigit(p[3]); }
-
-// The largest picture (in pixels) the file's header may declare to the reader.
-int64_t declaredpixels(uint8_t reader, const uint8_t* d, size_t n)
-{
-    int64_t most = 0;
-    switch (reader) {
-    case kBpq:
-        if (n >= 15) most = int64_t(hex4(d + 6) + 1) * (hex4(d + 11) + 1);
-        break;
-    case kIff:  // every BMHD tag the chunk search could find
-        for (size_t i = 0; i + 12 <= n; i++)
-            if ((d[i] | 0x20) == 'b' && (d[i + 1] | 0x20) == 'm' && (d[i + 2] | 0x20) == 'h' && (d[i + 3] | 0x20) == 'd')
-                most = std::max<int64_t>(most, int64_t(be16(d + i + 8)) * be16(d + i + 10));
-        break;
-    case kPcx:
-        if (n >= 12) most = int64_t(le16(d + 8) - le16(d + 4) + 1) * (le16(d + 10) - le16(d + 6) + 1);
-        break;
-    case kGif:  // every byte 44 the search for the image could stop at
-        for (size_t i = 0; i + 9 <= n; i++)
-            if (d[i] == 44) most = std::max<int64_t>(most, int64_t(le16(d + i + 5)) * le16(d + i + 7));
-        break;
-    case kTga:
-        if (n >= 16) most = int64_t(le16(d + 12)) * le16(d + 14);
-        break;
-    default: break;  // the BMP and DDS readers check their data before they allocate
-    }
-    return most;
-}
-
 std::vector<uint8_t> with(uint8_t reader, std::vector<uint8_t> file)
 {
     file.insert(file.begin(), reader);
@@ -96,11 +55,10 @@ std::vector<uint8_t> written(void (*save)(zu_tbitmap*, const char*), zu_tbitmap*
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 24)) return 0;
     const uint8_t selector = data[0] % kCount;
-    if (declaredpixels(selector, data + 1, size - 1) > kPixelLimit) return 0;
     const Reader& r = kReaders[selector];
     zu_filememory_directinstall(r.name, data + 1, static_cast<int32_t>(size - 1));
     if (!r.load) {

@@ -49,19 +49,16 @@ bool runnable(const zu_tkos* k)
 }
 
 // Packs may declare up to 16 MiB, which their unpacking (and a pack inside a
-// pack) allocates several times over: the driver takes its blocks from the C
-// heap here, with a budget well above the console's arena.
+// pack) allocates several times over: the driver's C heap (the harness's) has
+// a budget well above the console's arena here.
 void hostsetup()
 {
     static bool done = false;
     if (done) return;
     done = true;
     host::Config c = host::config();
-    c.driverHeapFromArena = false;
     c.arena1Size = 512ull << 20;
-    c.quiet = true;
     host::setConfig(c);
-    host::setDebugEcho(false);
 }
 
 void setup()
@@ -84,7 +81,7 @@ void teardown()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     setup();

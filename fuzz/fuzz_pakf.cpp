@@ -6,10 +6,11 @@
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_fuzzseeds.h"
+#include "zu_testfiles.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     zu_filememory_directinstall("fuzz.pak", data, int32_t(size));
@@ -57,5 +58,16 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     std::memcpy(old.data() + 8, "old seed", 8);
     old.insert(old.end(), block.begin(), block.end());
     seeds.push_back(old);
+
+    // Found by fuzzing: the older form declaring 8 MB behind an older method 2
+    // stream of 16 million tokens.
+    const std::vector<uint8_t> stream = zu_test_oldmethod2(16000000, {1, 1, 0, 1, 1});
+    std::vector<uint8_t> big(old.begin(), old.begin() + 36);
+    const int32_t bigfields[] = {int32_t(36 + stream.size()), 0, 0, 0, 0, 2, int32_t(stream.size()), 8000000};
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 4; ++k) big[size_t(4 + 4 * i + k)] = uint8_t(uint32_t(bigfields[i]) >> (8 * k));
+    std::memcpy(big.data() + 8, "big", 4);
+    big.insert(big.end(), stream.begin(), stream.end());
+    seeds.push_back(big);
     zu_filechunck_reset();
 }

@@ -297,7 +297,7 @@ void run(Reader& r)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 16)) return 0;
     host::setDebugEcho(false);

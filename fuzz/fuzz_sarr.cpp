@@ -1,6 +1,7 @@
 // The SARR reader on arbitrary chunks; an array that loads must then stand
 // every operation: lookups and duplicate walks of all its texts, edits in
 // both forms and a save that loads back.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,7 +50,7 @@ void exercise(zu_tstringarray* a)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     zu_filememory_directinstall("fuzz.sarr", data, int32_t(size));
@@ -81,6 +82,30 @@ std::vector<uint8_t> take(const char* name)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
+    // Found by fuzzing: a hashed array without entries whose bucket heads are
+    // not all -1, with its entry list and without it.
+    {
+        zu_tstringarray* e = zu_stringarray_new();
+        zu_filememory_directcreate("seed.sarr");
+        const int32_t h = zu_file_open("seed.sarr", nullptr, 0);
+        zu_stringarray_savechunck(e, h);
+        zu_file_close(h);
+        zu_stringarray_free(e);
+        std::vector<uint8_t> bad = take("seed.sarr");
+        const auto at = [&](const char* tag) {
+            return size_t(std::search(bad.begin(), bad.end(), tag, tag + 4) - bad.begin());
+        };
+        const size_t hcrc = at("HCRC");
+        if (hcrc + 8 + 64 < bad.size()) {
+            for (size_t k = 0; k < 4; ++k) bad[hcrc + 8 + 60 + k] = 0;  // head 15 names entry 0
+            seeds.push_back(bad);
+            const size_t hlst = at("HLST");
+            if (hlst < bad.size()) {
+                std::memcpy(bad.data() + hlst, "XLST", 4);
+                seeds.push_back(bad);
+            }
+        }
+    }
     for (int32_t form : {1, 0}) {
         zu_tstringarray* a = zu_stringarray_new();
         zu_str_copy(a->name, "seed names");

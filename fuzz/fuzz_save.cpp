@@ -1,9 +1,4 @@
-// The save-data loader on arbitrary stored files.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+// The save-data loader on arbitrary stored files, in a flash root of its own.
 #include <vector>
 
 #include "host/host_disc.h"
@@ -11,33 +6,12 @@
 #include "zu_file.h"
 #include "zu_fuzzseeds.h"
 #include "zu_mem.h"
+#include "zu_sys.h"
+#include "zu_testfiles.h"
 
-namespace {
-
-// The saves go to a flash root of their own, removed at exit.
-std::filesystem::path s_flash;
-
-void removeFlash()
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
-    std::error_code ec;
-    std::filesystem::remove_all(s_flash, ec);
-}
-
-void useOwnFlash()
-{
-    if (!s_flash.empty()) return;
-    std::error_code ec;
-    s_flash = std::filesystem::temp_directory_path(ec) / ("zu_fuzz_save_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(s_flash, ec);
-    host::setRootPath(host::kFlashRoot, s_flash.string());
-    std::atexit(removeFlash);
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    useOwnFlash();
+    zu_fuzz_ownroot(host::kFlashRoot);
     zu_driver_reset();
     if (size > 0) zu_driver_memorycardsave("fuzz", data, static_cast<int32_t>(size));
     void* out = nullptr;
@@ -49,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    useOwnFlash();
+    zu_fuzz_ownroot(host::kFlashRoot);
     std::vector<uint8_t> profile(400);
     for (size_t i = 0; i < profile.size(); ++i) profile[i] = static_cast<uint8_t>(i / 9 + (i % 5 == 0 ? i : 0));
     for (int32_t m = 0; m <= 5; ++m) {
@@ -63,5 +37,16 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
             zu_mem_deallocdebug(p, "seed", __LINE__);
         }
     }
+    // Found by fuzzing: a frame of some sixty bytes declaring 16,000,000
+    // bytes behind an older method 2 stream (its checksum sealed).
+    const std::vector<uint8_t> stream = zu_test_oldmethod2(32000000, {1, 1, 0, 1, 1});
+    std::vector<uint8_t> frame = {'S', 'A', 'V', 'E', 0, 0, 0, 0};
+    for (uint32_t v : {16000000u, 2u, uint32_t(stream.size())})
+        for (int k = 0; k < 4; ++k) frame.push_back(uint8_t(v >> (8 * k)));
+    frame.insert(frame.end(), stream.begin(), stream.end());
+    uint32_t crc = 0;
+    for (size_t i = 8; i < frame.size(); ++i) crc = zu_sys_getcrc(crc, frame[i]);
+    for (int k = 0; k < 4; ++k) frame[size_t(4 + k)] = uint8_t(crc >> (8 * k));
+    seeds.push_back(frame);
     zu_driver_reset();
 }

@@ -43,7 +43,7 @@ template <class U> std::unique_ptr<U[]> buffer(const U* t)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     // The input is split at its first 0 byte into a text and a pattern.
     size_t cut = 0;

@@ -13,7 +13,7 @@
 #include "host/host_timeline.h"
 #include "zu_fuzzseeds.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -39,7 +39,7 @@ void readall(const uint8_t* data, int32_t end)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const int32_t n = int32_t(data[0] % 12) - 1;

@@ -5,7 +5,7 @@
 #include "host/host_wav.h"
 #include "zu_fuzzseeds.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     host::WavData wav;
     std::string error;

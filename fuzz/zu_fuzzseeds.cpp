@@ -1,3 +1,89 @@
 #include "zu_fuzzseeds.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "host/host_config.h"
+#include "host/host_debug.h"
+#include "host/host_disc.h"
+#include "host/host_os.h"
+#include "zu_driverbackend.h"
+#include "zu_lowmem.h"
+
 __attribute__((weak)) void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>&) {}
+
+namespace {
+
+void setup()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    host::Config c = host::config();
+    c.driverHeapFromArena = false;
+    c.virtualClock = true;
+    c.quiet = true;
+    host::setConfig(c);
+    host::setHaltAborts(true);
+}
+
+// Bytes the engine holds: the driver's blocks (the C heap's budget less what
+// it could still give) and the heap manager's, when it runs.
+uint64_t held()
+{
+    uint64_t n = host::config().arena1Size - zu_driver_memgetallocatable(16);
+    if (zu_lowmem_getnbheap() > 0) n += zu_lowmem_getused();
+    return n;
+}
+
+std::filesystem::path s_roots[3];
+
+void removeroots()
+{
+    std::error_code ec;
+    for (const auto& p : s_roots)
+        if (!p.empty()) std::filesystem::remove_all(p, ec);
+}
+
+}  // namespace
+
+std::filesystem::path zu_fuzz_ownroot(int root)
+{
+    if (root < 0 || root > 2) return {};
+    std::filesystem::path& p = s_roots[root];
+    if (p.empty()) {
+        static bool registered = false;
+        if (!registered) std::atexit(removeroots);
+        registered = true;
+        std::error_code ec;
+        p = std::filesystem::temp_directory_path(ec) /
+            ("zu_fuzz_" + std::to_string(::getpid()) + "_" + std::to_string(root));
+        std::filesystem::create_directories(p, ec);
+    }
+    host::setRootPath(static_cast<host::Root>(root), p.string());
+    return p;
+}
+
+void zu_fuzz_workfile(const char* name, const uint8_t* data, size_t size)
+{
+    std::ofstream(zu_fuzz_ownroot(host::kWorkRoot) / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    setup();
+    const uint64_t before = held();
+    zu_fuzz_target(data, size);
+    const uint64_t after = held();
+    if (after != before) {
+        std::fprintf(stderr, "fuzz: the engine held %llu bytes before the input and %llu after it\n",
+                     static_cast<unsigned long long>(before), static_cast<unsigned long long>(after));
+        std::abort();
+    }
+    return 0;
+}

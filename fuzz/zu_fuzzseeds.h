@@ -1,8 +1,32 @@
-// Seed corpus hook shared by the fuzz targets and their regression runner.
+// The fuzz targets' shared harness.
+//
+// Every fuzz_<name>.cpp defines zu_fuzz_target, which runs one input, and may
+// define zu_fuzz_seeds, which builds its seed corpus in memory with the
+// engine's own writers. The harness (zu_fuzzseeds.cpp) is libFuzzer's entry
+// point around zu_fuzz_target, in the fuzz binaries and in the regression
+// runners alike:
+//   - the host runs headless and quiet on the virtual clock, and the driver
+//     takes its blocks from the C heap, so the sanitizers see every block;
+//   - a platform stop (the halt hook) aborts the process after printing its
+//     reason, so that the fuzzer keeps the input that led there;
+//   - after every input the blocks the engine holds (the driver's, and the
+//     heap manager's when it runs) must be what they were before the input:
+//     otherwise the harness prints both figures and aborts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
+
+// One input; answers 0 (libFuzzer's convention).
+int zu_fuzz_target(const uint8_t* data, size_t size);
+
+// A folder of this process for one of the host's roots (host::Root), made on
+// the first call and removed at exit; the root is set to it.
+std::filesystem::path zu_fuzz_ownroot(int root);
+// Writes the bytes as the host file of that name in this process's work root
+// (above), which the file layer then reads as a driver file.
+void zu_fuzz_workfile(const char* name, const uint8_t* data, size_t size);
 
 // A target may define this (strong symbol) to build its seeds in memory with
 // the engine's own writers; the default defines no seeds.

@@ -259,7 +259,7 @@ zu_tbitmap* readbitmap(Reader& r)
     // kinds into twice their 16-bit size): a size the heap cannot hold is
     // damage, refused now rather than stopping the program then.
     const int64_t unpacked = f.crunch >= 10 ? 2 * int64_t(f.sizex) * f.sizey * 2 : raw;
-    if (!zu_mem_canalloc(uint32_t(f.size)) || unpacked > INT32_MAX || !zu_mem_canalloc(uint32_t(unpacked))) {
+    if (!zu_bitmap_formatcanhold(f.size) || unpacked > INT32_MAX || !zu_mem_canalloc(uint32_t(unpacked))) {
         zu_report_toolarge("zu_bitmap_loadchunck", unpacked > f.size ? unpacked : f.size);
         return nullptr;
     }

@@ -105,7 +105,7 @@ zu_tbitmap* zu_bitmap_loadbpq(const char* name)
     }
     zu_tbitmap* b = zu_bitmap_formatcreate(name, width, height, 8, kLoadBpq);
     if (!b) return nullptr;
-    auto* picture = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(held), ZU_BITMAP_SRC, __LINE__));
+    auto* picture = static_cast<uint8_t*>(zu_bitmap_formatalloc(held));
     if (!picture) {
         zu_bitmap_formaterror(kLoadBpq, "out of memory", name);
         zu_bitmap_free(b);

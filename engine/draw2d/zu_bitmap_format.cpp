@@ -65,8 +65,26 @@ int64_t zu_bitmap_formatpicturesize(int64_t width, int64_t height, int32_t depth
     return n > ZU_BITMAP_MAXPICTURE ? -1 : n;
 }
 
+void* zu_bitmap_formatalloc(int64_t bytes)
+{
+    if (bytes < 1 || bytes > INT32_MAX || !zu_mem_canalloc(static_cast<uint32_t>(bytes))) return nullptr;
+    return zu_mem_allocdebug(static_cast<uint32_t>(bytes), ZU_BITMAP_SRC, __LINE__);
+}
+
+bool zu_bitmap_formatcanhold(int64_t picturebytes)
+{
+    const int64_t room = picturebytes + ZU_BITMAP_PALETTESIZE + int64_t(sizeof(zu_tbitmap)) + 4096;
+    return picturebytes >= 0 && room <= INT32_MAX && zu_mem_canalloc(static_cast<uint32_t>(room));
+}
+
 zu_tbitmap* zu_bitmap_formatcreate(const char* name, int32_t width, int32_t height, int32_t depth, const char* reader)
 {
+    // A picture the heap cannot hold is damage, refused without the stop.
+    const int64_t bytes = zu_bitmap_formatpicturesize(width, height, depth);
+    if (bytes < 0 || !zu_bitmap_formatcanhold(bytes)) {
+        zu_report_toolarge(reader, bytes);
+        return nullptr;
+    }
     zu_tbitmap* b = zu_bitmap_create(name, width, height, depth);
     if (!b) {
         zu_bitmap_formaterror(reader, "out of memory", name);

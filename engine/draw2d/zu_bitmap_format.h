@@ -126,10 +126,17 @@ int64_t zu_bitmap_formatpicturesize(int64_t width, int64_t height, int32_t depth
 
 // New record of a size already checked with zu_bitmap_formatpicturesize: an
 // 8-bit one with every palette entry opaque black, a deeper one with the
-// default palette; null (with a console line for reader) when there is no
-// memory.
+// default palette; null (with a console line for reader) when the heap cannot
+// hold the picture.
 zu_tbitmap* zu_bitmap_formatcreate(const char* name, int32_t width, int32_t height, int32_t depth,
                                    const char* reader);
+
+// A work block of the readers: null, never the fatal stop, when the heap
+// cannot hold it (or bytes is outside 1 to INT32_MAX).
+void* zu_bitmap_formatalloc(int64_t bytes);
+// Whether the heap can hold a new bitmap whose picture takes that many bytes:
+// the record and its palette block are made first, so they are counted too.
+bool zu_bitmap_formatcanhold(int64_t picturebytes);
 
 // The engine's RGB565 word of a little-endian X1R5G5B5 word (TGA and BMP):
 // red and blue copied, green's five bits at the top of its six, the top bit

@@ -135,7 +135,7 @@ private:
 template <typename T>
 T* allocarray(int32_t n)
 {
-    return static_cast<T*>(zu_mem_allocdebug(static_cast<uint32_t>(n * int32_t(sizeof(T))), ZU_BITMAP_SRC, __LINE__));
+    return static_cast<T*>(zu_bitmap_formatalloc(int64_t(n) * int64_t(sizeof(T))));
 }
 void release(void* p) { zu_mem_deallocdebug(p, ZU_BITMAP_SRC, __LINE__); }
 

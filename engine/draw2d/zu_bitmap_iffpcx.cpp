@@ -84,7 +84,7 @@ bool fillpicture(zu_tbitmap* b, const uint8_t* data, int32_t size, int32_t rowby
     if (n > ZU_BITMAP_MAXPICTURE + int64_t(b->sizey)) return false;
     uint8_t* rows = b->picture;
     if (rowbytes != b->sizex) {
-        rows = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
+        rows = static_cast<uint8_t*>(zu_bitmap_formatalloc(n));
         if (!rows) return false;
     }
     const uint8_t* s = data;

@@ -147,7 +147,7 @@ zu_tbitmap* zu_bitmap_loadtga(const char* name)
     const uint8_t* pixels = nullptr;
     uint8_t* decoded = nullptr;
     if (type >= 9) {
-        decoded = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(raw), ZU_BITMAP_SRC, __LINE__));
+        decoded = static_cast<uint8_t*>(zu_bitmap_formatalloc(raw));
         const uint8_t* s = file.data() + c.pos();
         uint8_t* d = decoded;
         if (decoded && zu_bitmap_tgadecrunch(&s, &d, static_cast<int32_t>(raw), bpp, c.left()) == 0) pixels = decoded;

@@ -21,19 +21,8 @@ namespace {
 
 constexpr char kSource[] = "zu_crunch";
 
-int32_t argint(int32_t i)
-{
-    int32_t v = 0;
-    zu_kos_getargumentint(i, &v);
-    return v;
-}
-
-void* argvoid(int32_t i)
-{
-    void* v = nullptr;
-    zu_kos_getargumentvoid(i, &v);
-    return v;
-}
+int32_t argint(int32_t i) { return zu_kosbinding::read<int32_t>(i); }
+void* argvoid(int32_t i) { return zu_kosbinding::read<void*>(i); }
 
 int32_t gpack()
 {

@@ -294,7 +294,9 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
 
 std::string helpText(const char* program)
 {
-    std::string t = std::string("Usage: ") + (program && *program ? program : "kestrune_game") +
+    std::string name = program && *program ? program : "kestrune_game";
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    std::string t = "Usage: " + name +
                     " [OPTION]... [ENGINE ARGUMENT]...\n"
                     "Runs the engine headless on the host. Options are written --key=VALUE or --key VALUE;\n"
                     "each has an environment variable, and the command line wins over the environment.\n"

@@ -266,24 +266,10 @@ TEST_F(CrunchTest, FrequencyFormIsRead)
 {
     // Counts: value 0x41 three times (8-bit width), 0x42 once; everything
     // else absent. The tree is rebuilt with the construction, so the codes
-    // are those of the tree-form test: 11 11 11 011.
-    std::vector<int> bits;
-    auto put = [&](int n, uint32_t v) {
-        for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
-    };
-    for (int v = 0; v < 256; ++v) {
-        if (v == 0x41 || v == 0x42) {
-            put(1, 1);
-            put(2, 0);
-            put(8, v == 0x41 ? 3 : 1);
-        } else {
-            put(1, 0);
-        }
-    }
-    put(9, 0x1FB);  // 11 11 11 011
-    Bytes stream((bits.size() + 7) / 8, 0);
-    for (size_t i = 0; i < bits.size(); ++i)
-        if (bits[i]) stream[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+    // are those of the tree-form test: 11 11 11 011. (The helper writes the
+    // older method 2 form: a token count, dropped here, before the counts.)
+    Bytes stream = zu_test_oldmethod2(0, {1, 1, 1, 1, 1, 1, 0, 1, 1});
+    stream.erase(stream.begin(), stream.begin() + 4);
     ASSERT_NE(stream[0], 0xFF);
     Bytes out;
     int32_t used = 0;
