@@ -289,10 +289,10 @@ TEST_F(CrunchTest, OlderMethod2FormHoldsNothingButItsOutput)
     EXPECT_EQ(out, Bytes(66, 0x42));
     // The two tokens cannot make one byte more.
     EXPECT_EQ(unpack(zu_test_oldmethod2(2, {1, 1, 0, 1, 1}), 2, out, 67), -1);
-    // 8 MB declared with 16 million tokens behind a few bytes: refused, and
+    // 8 MiB declared with 16 million tokens behind a few bytes: refused, and
     // no work block of twice the output was asked for (the tests' heap holds
     // 16 MiB; that block alone would have stopped the program).
-    EXPECT_EQ(unpack(zu_test_oldmethod2(16000000, {1, 1, 0, 1, 1}), 2, out, 8000000), -1);
+    EXPECT_EQ(unpack(zu_test_oldmethod2(16000000, {1, 1, 0, 1, 1}), 2, out, 8 << 20), -1);
 }
 
 TEST_F(CrunchTest, BestOfPicksSmallestAndFallsBackToCopy)
