@@ -32,6 +32,7 @@ void exercise(zu_tfield* f)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    zu_winbox_texteditorregister();
     zu_filememory_directinstall("fuzz.fiel", data, int32_t(size));
     zu_tfield* f = zu_field_load("fuzz.fiel");
     if (f != nullptr) {
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
+    zu_winbox_texteditorregister();
     // Fields written by the engine's own writer: empty, flat, nested.
     zu_tfield* flat = zu_field_new();
     zu_field_setname(flat, "seed");

@@ -9,7 +9,7 @@
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_str.h"
-#include "zu_wbtexteditor.h"
+#include "zu_texthook.h"
 
 namespace {
 
@@ -272,7 +272,7 @@ void zu_field_free(zu_tfield* field)
     if (field == nullptr) return;
     if (--field->refcount >= 0) return;
     freekeys(field);
-    zu_winbox_texteditorfree(field->texteditor);
+    zu_texthook_free(field->texteditor);
     field->texteditor = nullptr;
     zu_grapheditor_free(field->grapheditor);
     field->grapheditor = nullptr;
@@ -307,7 +307,7 @@ void zu_field_deleteall(zu_tfield* field)
 {
     if (field == nullptr) return;
     freekeys(field);
-    zu_winbox_texteditorfree(field->texteditor);
+    zu_texthook_free(field->texteditor);
     field->texteditor = nullptr;
     zu_grapheditor_free(field->grapheditor);
     field->grapheditor = nullptr;
@@ -323,7 +323,7 @@ zu_tfield* zu_field_copy(zu_tfield* field)
         copy->key = static_cast<zu_tfieldkey*>(data);
         for (int32_t i = 0; i < copy->nbkey; ++i) copy->key[i].field = zu_field_copy(field->key[i].field);
     }
-    copy->texteditor = zu_winbox_texteditorcopy(field->texteditor);
+    copy->texteditor = zu_texthook_copy(field->texteditor);
     copy->grapheditor = zu_grapheditor_copy(field->grapheditor);
     return copy;
 }
@@ -332,11 +332,11 @@ void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
 {
     if (field == nullptr || document == nullptr) return;
     zu_field_deleteall(field);
-    const int32_t count = zu_winbox_texteditorgetnbline(document);
+    const int32_t count = zu_texthook_getnbline(document);
     char name[ZU_STR_SIZE], value[ZU_STR_SIZE], ctrl[ZU_STR_SIZE];
     for (int32_t i = 0; i < count; ++i) {
         char* text = nullptr;
-        zu_winbox_texteditorgetline(document, &text, nullptr, nullptr, i);
+        zu_texthook_getline(document, &text, nullptr, nullptr, i);
         if (text == nullptr || zu_kos_getfield(name, text, 0) == -1) continue;
         textfield(value, text, 1);
         textfield(ctrl, text, 2);
@@ -347,7 +347,7 @@ void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
 zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
 {
     if (field == nullptr) return nullptr;
-    zu_ttexteditor* document = zu_winbox_texteditornew();
+    zu_ttexteditor* document = zu_texthook_new();
     char line[ZU_STR_SIZE];
     for (int32_t i = 0; i < field->nbkey; ++i) {
         const zu_tfieldkey& k = field->key[i];
@@ -357,7 +357,7 @@ zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
         zu_str_appendchar(line, ',');
         appendquoted(line, k.control);
         zu_str_appendchar(line, ')');
-        zu_winbox_texteditorinsertline(document, line, -1, -1, zu_winbox_texteditorgetnbline(document));
+        zu_texthook_insertline(document, line, -1, -1, zu_texthook_getnbline(document));
     }
     return document;
 }

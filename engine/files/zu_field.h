@@ -4,6 +4,9 @@
 // characters), a value held as text (127), a control (63) that says what the
 // value may be, an integer id, a colour word and an optional nested field.
 // A field may also carry a text document and a node graph, which it owns.
+// The text document belongs to the window toolkit: the field reaches it
+// through the text hooks the toolkit registers (zu_texthook.h); without them
+// a nested document is neither read nor made.
 //
 // Ownership: a field is destroyed when a release (zu_field_free) takes its
 // reference count below 0; a new field holds 0, meaning one holder. It then

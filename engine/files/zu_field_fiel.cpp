@@ -9,7 +9,7 @@
 #include "zu_grapheditor.h"
 #include "zu_mem.h"
 #include "zu_sys.h"
-#include "zu_wbtexteditor.h"
+#include "zu_texthook.h"
 #include "zu_winbox.h"
 
 namespace {
@@ -175,7 +175,7 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     const int32_t after = zu_filechunck_close(handle);
     if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
         zu_filechunck_close(handle);
-        field->texteditor = zu_winbox_texteditorloadchunck(handle, limit, after);
+        field->texteditor = zu_texthook_loadchunck(handle, limit, after);
     }
     if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
         zu_filechunck_close(handle);
@@ -286,7 +286,7 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
         zu_field_savechunck(key.field, handle);
     }
     zu_filechunck_close(handle);
-    zu_winbox_texteditorsavechunck(field->texteditor, handle);
+    zu_texthook_savechunck(field->texteditor, handle);
     zu_grapheditor_savechunck(field->grapheditor, handle);
     return zu_filechunck_close(handle);
 }

@@ -1,7 +1,7 @@
 #include "zu_kosline.h"
 
 #include "zu_file.h"
-#include "zu_wbtexteditor.h"
+#include "zu_texthook.h"
 
 namespace {
 
@@ -359,9 +359,9 @@ int32_t zu_kos_readwbtexteditorline(zu_ttexteditor* document, char* buffer, int3
     buffer[0] = 0;
     if (document == nullptr || lineindex == nullptr) return -1;
     int32_t index = *lineindex;
-    if (index < 0 || index >= zu_winbox_texteditorgetnbline(document)) return -1;
+    if (index < 0 || index >= zu_texthook_getnbline(document)) return -1;
     char* text = nullptr;
-    zu_winbox_texteditorgetline(document, &text, nullptr, nullptr, index);
+    zu_texthook_getline(document, &text, nullptr, nullptr, index);
     *lineindex = index + 1;
     if (text == nullptr) return 0;
     zu_tkosline<char> line(buffer, zu_tkoscomment::full);

@@ -28,11 +28,12 @@ constexpr const char* kSource = "zu_profile";
 int32_t profile_getnbexecutedinstruction() { return 0; }
 void profile_resetnbexecutedinstruction() {}
 
-// STAND-IN: the toolkit's 2D text print with one of its fonts and its theme
-// colour 4. Until the toolkit's printers exist, the 2D display draws only its
-// bars.
-void profile_printfont(const char*, int32_t, int32_t, int32_t, int32_t) {}
-int32_t profile_getcolor4() { return 0xFFFF; }
+// The toolkit's printer and theme colour 4, through the hooks it registers.
+void profile_printfont(const char* text, int32_t x, int32_t y, int32_t font, int32_t color)
+{
+    if (ptr_tprofile.print) ptr_tprofile.print(text, x, y, font, color);
+}
+int32_t profile_getcolor4() { return ptr_tprofile.color ? ptr_tprofile.color() : 0xFFFF; }
 
 // Bars blend over the picture: draw mode 10 with its mode values at 255.
 void profile_drawbox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t r, int32_t g, int32_t b)
@@ -109,10 +110,19 @@ void zu_profile_insertelement(const char* name, int32_t kind)
     e->kind = kind;
 }
 
+void zu_profile_setprinthook(zu_tprofileprinthook print, zu_tprofilecolorhook color)
+{
+    ptr_tprofile.print = print;
+    ptr_tprofile.color = color;
+}
+
 void zu_profile_install()
 {
     zu_profile_uninstall();
+    const zu_tprofileprinthook print = ptr_tprofile.print;
+    const zu_tprofilecolorhook color = ptr_tprofile.color;
     ptr_tprofile = zu_tprofile{};
+    zu_profile_setprinthook(print, color);
     ptr_tprofile.elements = zu_xarray_newarraydebug(sizeof(zu_tprofileelement), kSource, __LINE__);
     static const struct {
         const char* name;

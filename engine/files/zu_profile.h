@@ -65,16 +65,27 @@ struct zu_tprofileelement {
     char showntext[ZU_PROFILE_NAMESIZE]; // text element: latched at the last refresh
 };
 
+// The 2D display prints its lines with the window toolkit's font printer and
+// theme colour 4; the toolkit sits above this floor and registers both when it
+// installs. Without them the display draws only its bars.
+using zu_tprofileprinthook = void (*)(const char* text, int32_t x, int32_t y, int32_t font, int32_t color);
+using zu_tprofilecolorhook = int32_t (*)();
+
 struct zu_tprofile {
     int32_t flags;         // bit 0: on
     int32_t lock;          // never below 0
     int32_t refreshtime;   // ms of frame time gathered since the last latch
     int32_t refreshcount;  // latchings modulo 16; memory is sampled at 0
     zu_txarray* elements;  // growable array of zu_tprofileelement, in index order
+    zu_tprofileprinthook print;  // kept by install; null when not registered
+    zu_tprofilecolorhook color;  // theme colour 4, likewise
 };
 extern zu_tprofile ptr_tprofile;
 
-// Clears the state (off, unlocked), makes the 22 standard elements and closes
+// Registers (or, with nulls, removes) the toolkit's printer and colour.
+void zu_profile_setprinthook(zu_tprofileprinthook print, zu_tprofilecolorhook color);
+
+// Clears the state (off, unlocked) but for the registered hooks, makes the 22 standard elements and closes
 // a frame (which does nothing while off).
 void zu_profile_install();
 // Frees the element table.

@@ -2,34 +2,20 @@
 
 #include <cstring>
 
-#include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_file.h"
 #include "zu_dsp.h"
-#include "zu_mem.h"
 #include "zu_str.h"
 #include "zu_sys.h"
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox";
 constexpr int32_t kLines = zu_winboxlayout::kConsoleLines;
 constexpr int32_t kColumns = zu_winboxlayout::kConsoleColumns;
 
-zu_twinbox ptr_twinbox{};
 // Set while a text is being appended to the log file: a line printed from
 // inside the file layer (its own error report) must not reopen the log.
 bool s_inlog = false;
-
-bool isinstalled() { return ptr_twinbox.skins[0] != nullptr; }
-
-void freeconsole()
-{
-    zu_mem_deallocdebug(ptr_twinbox.consoletext, kSource, __LINE__);
-    zu_mem_deallocdebug(ptr_twinbox.consolecolors, kSource, __LINE__);
-    ptr_twinbox.consoletext = nullptr;
-    ptr_twinbox.consolecolors = nullptr;
-}
 
 // Starts a new history line in the given colour.
 void newline(uint16_t color)
@@ -44,7 +30,7 @@ void newline(uint16_t color)
 
 void tohistory(const char* text, uint16_t color)
 {
-    if (!isinstalled() || !ptr_twinbox.consoletext || !ptr_twinbox.consolecolors) return;
+    if (!zu_winbox_isinstalled() || !ptr_twinbox.consoletext || !ptr_twinbox.consolecolors) return;
     const int32_t n = zu_str_getsize(text);
     if (n == 0) {
         newline(color);
@@ -84,33 +70,6 @@ void tolog(const char* text)
 
 }  // namespace
 
-int32_t zu_winbox_install()
-{
-    // A failed earlier installation left its console buffers behind.
-    freeconsole();
-    ptr_twinbox = zu_twinbox{};
-    ptr_twinbox.consoletext =
-        static_cast<char*>(zu_mem_clearallocdebug(kLines * kColumns, kSource, __LINE__));
-    ptr_twinbox.consolecolors =
-        static_cast<uint16_t*>(zu_mem_clearallocdebug(kLines * sizeof(uint16_t), kSource, __LINE__));
-    ptr_twinbox.skins[0] = zu_bitmap_load("winbox/logokestrune.bpk");
-    if (!ptr_twinbox.skins[0]) return -1;
-    zu_bitmap_crunch(ptr_twinbox.skins[0], 0);
-    return 0;
-}
-
-void zu_winbox_uninstall()
-{
-    if (!isinstalled()) return;
-    for (zu_tbitmap*& skin : ptr_twinbox.skins) {
-        zu_bitmap_free(skin);
-        skin = nullptr;
-    }
-    freeconsole();
-}
-
-int32_t zu_winbox_isinstalled() { return isinstalled() ? 1 : 0; }
-
 void zu_winbox_printdirectconsol(const char* text, uint16_t color)
 {
     if (!text) text = "";
@@ -147,16 +106,4 @@ void zu_winbox_getconsolline(int32_t index, char* buffer, int32_t* color)
 // STAND-IN: headless, there is nothing to show and the press is taken at once.
 void zu_winbox_directconsol() {}
 
-void zu_winbox_setlogo_for_test(zu_tbitmap* logo)
-{
-    zu_bitmap_free(ptr_twinbox.skins[0]);
-    ptr_twinbox.skins[0] = logo;
-}
-
-void zu_winbox_reset()
-{
-    zu_winbox_uninstall();
-    freeconsole();
-    ptr_twinbox = zu_twinbox{};
-    s_inlog = false;
-}
+void zu_winbox_resetconsole() { s_inlog = false; }

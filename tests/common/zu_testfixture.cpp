@@ -17,6 +17,7 @@
 #include "zu_eng3d.h"
 #include "zu_font.h"
 #include "zu_help.h"
+#include "zu_keyboard_standin.h"
 #include "zu_localizer.h"
 #include "zu_profile.h"
 #include "zu_render.h"
@@ -30,12 +31,14 @@
 #include "zu_filevirtual.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
+#include "zu_mouse_standin.h"
 #include "zu_plugin.h"
 #include "zu_lowmem.h"
 #include "zu_memsecure.h"
 #include "zu_scratchbuffer.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
+#include "zu_texthook.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
 
@@ -87,13 +90,15 @@ void zu_test_resetall()
     zu_localizer_reset();
     zu_profile_reset();
     zu_eng3d_reset();
-    zu_winbox_freefont();
+    zu_winbox_reset();
+    zu_mouse_resetstandin();
+    zu_keyboard_reset();
+    zu_texthook_reset();
     zu_filevirtual_reset();
     zu_packfile_reset();
     zu_stringarray_reset();
     zu_filechunck_reset();
     zu_file_reset();
-    zu_winbox_reset();
     zu_screen_reset();
     zu_bitmap_reset();
     zu_crypt_reset();

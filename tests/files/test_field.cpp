@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         ZuTest::SetUp();
+        zu_winbox_texteditorregister();  // nested documents reach the field through the toolkit's hooks
         f = zu_field_new();
     }
     void TearDown() override

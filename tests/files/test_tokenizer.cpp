@@ -11,7 +11,14 @@
 
 namespace {
 
-class TokenizerTest : public ZuTest {};
+class TokenizerTest : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        zu_winbox_texteditorregister();  // the line reader reaches documents through the toolkit's hooks
+    }
+};
 
 struct FieldCase {
     const char* line;
