@@ -22,7 +22,9 @@ constexpr int32_t kExtra = ZU_TEXTEDITOR_EXTRASIZE;
 // Version gates of the stored layout.
 constexpr int32_t kNameVersion = 258;          // NAME present
 constexpr int32_t kReadableVersion = 2052;     // older files are not readable
-constexpr int32_t kKeptPackedVersion = 4437;   // packed lines are kept packed
+// From 4437 packed lines were meant to stay packed, but until 5457 their
+// extras were stored plain; such lines are unpacked when read, so packed
+// documents are kept packed from 5457 on.
 constexpr int32_t kPackedExtrasVersion = 5457; // XLIN with its stored size; packed extras
 constexpr int32_t kPackedNameVersion = 6227;   // NAME as a packed string
 // The most bytes the compressor makes out of one packed byte.

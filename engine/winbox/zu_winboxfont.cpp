@@ -10,12 +10,14 @@
 #include "zu_screen.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
+#include "zu_winbox_internal.h"
 
 namespace {
 
 constexpr const char* kSource = "zu_winbox";
 constexpr int32_t kFirst = 32;
 constexpr int32_t kLast = 127;
+constexpr int32_t kStar = '*';
 constexpr int32_t kIconSize = 24;
 constexpr int32_t kIconsPerRow = 20;
 // Syntax colours.
@@ -74,11 +76,6 @@ void store(zu_twinboxfont& f, zu_tbitmap* bitmap, int32_t sizex, int32_t sizey, 
     fillwidths(f);
 }
 
-// Red, green and blue of an RGB565 value as the drawing operations take them.
-struct Rgb {
-    int32_t r, g, b;
-};
-Rgb components(int32_t v) { return {(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v << 3) & 0xF8}; }
 
 // Where a character's cell lies in the font picture; false when the picture
 // holds no cell row.
@@ -95,7 +92,7 @@ Glyphs glyphsof(const zu_twinboxfont* f)
 void drawglyph(const Glyphs& g, int32_t ch, int32_t x, int32_t y, int32_t color)
 {
     const int32_t cell = ch - kFirst;
-    const Rgb c = components(color);
+    const zu_twinboxrgb c = zu_winbox_rgb(color);
     zu_screen_drawbitmapblock(x, y, (cell % g.columns) * g.f->sizex, (cell / g.columns) * g.f->sizey, g.f->sizex,
                               g.f->sizey, g.f->bitmap, 11, 255, c.r, c.g, c.b);
 }
@@ -282,7 +279,7 @@ void zu_winbox_printfontextended(const char* text, int32_t x, int32_t y, int32_t
     if (!(style & ZU_WINBOX_STYLEUNDERLINE)) return;
     const int32_t length = zu_str_getsize(text);
     const int32_t w = zu_winbox_getfontsizex(font), h = zu_winbox_getfontsizey(font);
-    const Rgb c = components(color);
+    const zu_twinboxrgb c = zu_winbox_rgb(color);
     zu_screen_drawbox(x, zu_wrapadd(zu_wrapadd(y, h), effect ? 2 : 1), zu_wrapmul(length, w), 1, 255, c.r, c.g, c.b, 0,
                       255, 255, 255, 255);
 }
@@ -293,7 +290,7 @@ void zu_winbox_printpasswordfont(const char* text, int32_t x, int32_t y, int32_t
     if (g.columns <= 0 || !text) return;
     if (color >= ZU_WINBOX_SYNTAXCHARACTER && color <= ZU_WINBOX_SYNTAXPLAIN) color = 0;
     for (const char* p = text; *p; p++) {
-        drawglyph(g, '*', x, y, color);
-        x = zu_wrapadd(x, g.f->widths['*']);
+        drawglyph(g, kStar, x, y, color);
+        x = zu_wrapadd(x, g.f->widths[kStar]);
     }
 }

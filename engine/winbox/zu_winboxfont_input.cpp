@@ -7,6 +7,7 @@
 #include "zu_screen.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
+#include "zu_winbox_internal.h"
 #include "zu_winboxfont.h"
 
 namespace {
@@ -28,10 +29,6 @@ enum : int32_t {
     kKeyEscape = 27,
 };
 
-struct Rgb {
-    int32_t r, g, b;
-};
-Rgb components(int32_t v) { return {(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v << 3) & 0xF8}; }
 
 // One line input field: what it draws with.
 struct Field {
@@ -50,7 +47,7 @@ int32_t length(const char* text) { return zu_str_getsize(text); }
 // The field's box, the visible text from first, and (when shown) the cursor.
 void draw(const Field& f, int32_t first, int32_t cursor, bool showcursor)
 {
-    const Rgb bg = components(f.background);
+    const zu_twinboxrgb bg = zu_winbox_rgb(f.background);
     zu_screen_drawbox(f.x, f.y, zu_wrapmul(f.w, zu_wrapadd(f.width, 2)), f.h, 255, bg.r, bg.g, bg.b, 0, 255, 255, 255,
                       255);
     char visible[zu_winboxlayout::kTextSize];
@@ -66,7 +63,7 @@ void draw(const Field& f, int32_t first, int32_t cursor, bool showcursor)
     // The cursor cell steps by the cell width, also for a proportional font.
     const int32_t cx = zu_wrapadd(f.x, zu_wrapmul(f.w, cursor - first));
     if (cursor == n) zu_winbox_printfont(" ", cx, f.y, f.font, f.color);
-    const Rgb c = components(f.color);
+    const zu_twinboxrgb c = zu_winbox_rgb(f.color);
     const float x1 = float(cx), x2 = float(zu_wrapadd(cx, f.w));
     if (f.h > 6) {
         const float row = float(zu_wrapadd(f.y, f.h - 2));
