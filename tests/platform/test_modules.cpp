@@ -110,6 +110,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_profile_setscreen(nullptr);
     zu_profile_setrender(nullptr);
     zu_profile_setfont(nullptr);
+    zu_profile_settoolkit(nullptr);
     zu_profile_setscriptcounter(nullptr, nullptr);
     zu_profile_install();
     zu_profile_enable();

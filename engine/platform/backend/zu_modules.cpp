@@ -38,7 +38,6 @@
 #include "zu_sys.h"
 #include "zu_syslog.h"
 #include "zu_winbox.h"
-#include "zu_winboxfont.h"
 
 namespace {
 
@@ -117,8 +116,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_mouse", kInput, zu_mouse_link, zu_mouse_install, zu_mouse_uninstall, zu_mouse_reset, nullptr},
     // ---- winbox ----
     {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, nullptr},
-    {"zu_winboxfont", kWinbox, nullptr, nullptr, nullptr, zu_winbox_freefont, nullptr},
-    {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_winboxfont", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},    // in the toolkit's record
+    {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record
     // ---- render3d (renderer and scenes) ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
     {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset, nullptr},
