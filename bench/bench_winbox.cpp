@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "zu_benchscreen.h"
 #include "zu_bitmap.h"
 #include "zu_filememory.h"
 #include "zu_filevirtual.h"
@@ -24,10 +25,7 @@ constexpr int32_t kW = 640, kH = 528, kColumns = 70, kLines = 40, kCellW = 8, kC
 void setup()
 {
     if (zu_winbox_isinstalled()) return;
-    zu_bitmap_install();
-    zu_screen_insertmode(kW, kH, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(kW, kH, 16, -1, "");
-    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
+    zu_bench_screen(kW, kH);
     zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
     zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
     zu_winbox_install();

@@ -31,23 +31,10 @@ constexpr int64_t kMaxPackRatio = 512;
 
 enum class Read { ok, missing, damaged };
 
-// Opens the sub-chunk with the tag, searched from the start of the ETXT
-// payload, and leaves the file on its body; *body receives the body size.
-bool opensub(int32_t handle, int32_t limit, const char* tag, int32_t* body)
-{
-    const int32_t start = zu_filechunck_openread(handle, limit, tag, 0);
-    if (start < 0) return false;
-    zu_filechunck_seek(handle, start + 4, 0);
-    int32_t size = 0;
-    zu_filechunck_readint(handle, &size);
-    *body = size - ZU_FILECHUNCK_HEADER;
-    return true;
-}
-
 Read readint(int32_t handle, int32_t limit, const char* tag, int32_t* value)
 {
     int32_t body = 0;
-    if (!opensub(handle, limit, tag, &body)) return Read::missing;
+    if (zu_filechunck_openbody(handle, limit, tag, 0, &body) < 0) return Read::missing;
     const bool whole = body >= 4;
     if (whole) zu_filechunck_readint(handle, value);
     zu_filechunck_close(handle);
@@ -77,7 +64,7 @@ Read readname(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
 {
     if (version < kNameVersion) return Read::ok;
     int32_t body = 0;
-    if (!opensub(handle, limit, "NAME", &body)) return Read::missing;
+    if (zu_filechunck_openbody(handle, limit, "NAME", 0, &body) < 0) return Read::missing;
     if (version >= kPackedNameVersion) {
         zu_filechunck_readpackedstring(handle, d->name);
     } else {
@@ -92,7 +79,7 @@ Read readname(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
 Read readtext(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
 {
     int32_t body = 0;
-    if (!opensub(handle, limit, "TEXT", &body)) return Read::missing;
+    if (zu_filechunck_openbody(handle, limit, "TEXT", 0, &body) < 0) return Read::missing;
     Read r = Read::damaged;
     int32_t count = 0;
     const int32_t stored = body - 4;
@@ -135,7 +122,7 @@ Read readtext(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
 Read readextras(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
 {
     int32_t body = 0;
-    if (!opensub(handle, limit, "XLIN", &body)) return Read::missing;
+    if (zu_filechunck_openbody(handle, limit, "XLIN", 0, &body) < 0) return Read::missing;
     Read r = Read::damaged;
     int32_t count = -1;
     uint32_t stored = 0;
@@ -174,7 +161,7 @@ Read readextras(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t versio
 Read readbitmaps(zu_ttexteditor* d, int32_t handle, int32_t limit)
 {
     int32_t body = 0;
-    if (!opensub(handle, limit, "BITM", &body)) return Read::missing;
+    if (zu_filechunck_openbody(handle, limit, "BITM", 0, &body) < 0) return Read::missing;
     int32_t count = -1;
     if (body >= 4) zu_filechunck_readint(handle, &count);
     // Each announced bitmap takes at least a chunk header.
@@ -232,7 +219,7 @@ void writeint(int32_t handle, const char* tag, int32_t value)
 void writefile(const char* name, const void* data, int32_t size)
 {
     zu_file_kill(name);
-    const int32_t handle = zu_file_open(name, nullptr, 0);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
     if (handle < 0) return;
     if (size > 0) zu_file_write(handle, data, size);
     zu_file_close(handle);
@@ -302,7 +289,7 @@ zu_ttexteditor* zu_winbox_texteditorload(const char* name)
 {
     const int32_t size = zu_file_getsize(name);
     if (size <= 0) return zu_winbox_texteditornew();
-    const int32_t handle = zu_file_open(name, nullptr, 1);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
     if (handle < 0) return nullptr;
     zu_ttexteditor* d = zu_winbox_texteditorloadchunck(handle, size, 0);
     zu_file_close(handle);
@@ -313,7 +300,7 @@ void zu_winbox_texteditorsave(zu_ttexteditor* document, const char* name)
 {
     if (!document) return;
     zu_file_kill(name);
-    const int32_t handle = zu_file_open(name, nullptr, 0);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
     if (handle < 0) return;
     zu_winbox_texteditorsavechunck(document, handle);
     zu_file_close(handle);
@@ -325,7 +312,7 @@ zu_ttexteditor* zu_winbox_texteditorloadtxt(const char* name)
     const int32_t size = zu_file_getsize(name);
     if (size <= 0) return b.finish();
     auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
-    const int32_t handle = data ? zu_file_open(name, nullptr, 1) : -1;
+    const int32_t handle = data ? zu_file_open(name, nullptr, ZU_FILE_READ) : -1;
     const int32_t got = handle >= 0 ? zu_file_read(handle, data, size) : 0;
     zu_file_close(handle);
     if (got > 0) b.newline();

@@ -10,6 +10,7 @@
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_testscreen.h"
 
 using namespace zu_memlayout;
 
@@ -30,8 +31,6 @@ bool has(const std::vector<std::string>& lines, const std::string& l)
         if (x == l) return true;
     return false;
 }
-
-uint16_t rgb565(int r, int g, int b) { return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
 
 }  // namespace
 
@@ -174,7 +173,7 @@ TEST_F(LowmemReportTest, OccupancyPicture)
     auto pixel = [](int32_t x, int32_t y) {
         int32_t r = 0, g = 0, b = 0;
         zu_screen_getpixel(x, y, &r, &g, &b);
-        return rgb565(r, g, b);
+        return zu_test_rgb565(r, g, b);
     };
     const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
     zu_lowmem_drawheap();
@@ -183,8 +182,8 @@ TEST_F(LowmemReportTest, OccupancyPicture)
     zu_lowmem_init(64 * 1024);
     zu_lowmem_clearallocdebug(32 * 1024, "test", 1);  // zeros: the first half of the heap is used
     zu_lowmem_drawheap();
-    const uint16_t green = rgb565(0, 128, 0), grey = rgb565(64, 64, 64);
-    EXPECT_EQ(pixel(0, h - 274), rgb565(255, 255, 255));
+    const uint16_t green = zu_test_rgb565(0, 128, 0), grey = zu_test_rgb565(64, 64, 64);
+    EXPECT_EQ(pixel(0, h - 274), zu_test_rgb565(255, 255, 255));
     EXPECT_EQ(pixel(0, h - 257), 0);
     // A column runs from its top down to the last row, which the screen's
     // line leaves out unless the column is a single pixel.
@@ -197,6 +196,6 @@ TEST_F(LowmemReportTest, OccupancyPicture)
     zu_lowmem_clearallocdebug(200 * 1024, "test", 2);
     zu_screen_clear();
     zu_lowmem_drawheap();
-    EXPECT_EQ(pixel(w / 2, h - 2), rgb565(128, 0, 0));
+    EXPECT_EQ(pixel(w / 2, h - 2), zu_test_rgb565(128, 0, 0));
     zu_screen_setbuffer(nullptr);
 }
