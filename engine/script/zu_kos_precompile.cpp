@@ -464,8 +464,12 @@ void kosnotesourceline(const char* line)
     zu_tkoscompilerstate& c = state();
     const zu_tkosdocumenthooks* hooks = ptr_tkos.documenthooks;
     zu_tkos* klass = c.compiledclass;
-    if (klass && klass->source && hooks && hooks->insertline && hooks->getnbline)
-        hooks->insertline(klass->source, line, 0, -1, hooks->getnbline(klass->source));
+    if (klass && klass->source && hooks && hooks->insertline && hooks->getnbline) {
+        // The copy keeps the line as written, before comments and colons.
+        char* written = nullptr;
+        if (hooks->getline && c.sourcetext) hooks->getline(c.sourcetext, &written, nullptr, nullptr, c.sourceposition - 1);
+        hooks->insertline(klass->source, written ? written : line, 0, -1, hooks->getnbline(klass->source));
+    }
     ++c.sourceline;
     ++c.linecounter;
 }
