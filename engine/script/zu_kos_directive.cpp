@@ -57,9 +57,15 @@ int32_t addtype(const char* name, int32_t size, const char* line, int32_t linenu
 {
     zu_tkoscompilerstate& c = state();
     char sizename[kLine];
-    if (!kosjoin(sizename, "sizeof::", name)) return koscompiletoolong(line, linenumber) - 1;
+    if (!kosjoin(sizename, "sizeof::", name)) {
+        koscompiletoolong(line, linenumber);
+        return -1;
+    }
     auto* type = static_cast<zu_tkostype*>(zu_xarray_insertcellenddebug(cells(c.types, sizeof(zu_tkostype)), kSource, __LINE__));
-    if (!type) return koscompileerror("Error: Out of memory", line, linenumber) - 1;
+    if (!type) {
+        koscompileerror("Error: Out of memory", line, linenumber);
+        return -1;
+    }
     type->size = size;
     type->field = zu_xarray_newfastarraydebug(sizeof(zu_tkosfield), kSource, __LINE__);
     zu_stringarray_insertstring(names(c.typenames), name);
@@ -74,9 +80,15 @@ bool addfield(int32_t typeindex, const char* name, int32_t access, int32_t size,
     zu_tkostype* type = kostype(typeindex);
     char sizename[kLine];
     char value[kLine];
-    if (!type || !kosjoin(sizename, "sizeof::", name)) return koscompiletoolong(line, linenumber) != 0;
+    if (!type || !kosjoin(sizename, "sizeof::", name)) {
+        koscompiletoolong(line, linenumber);
+        return false;
+    }
     auto* field = static_cast<zu_tkosfield*>(zu_xarray_insertcellenddebug(type->field, kSource, __LINE__));
-    if (!field) return koscompileerror("Error: Out of memory", line, linenumber) != 0;
+    if (!field) {
+        koscompileerror("Error: Out of memory", line, linenumber);
+        return false;
+    }
     const int32_t index = zu_xarray_getnbcell(type->field) - 1;
     zu_tstringarray* fields = names(c.fieldnames);
     const int32_t entry = zu_stringarray_insertstring(fields, name);
@@ -125,11 +137,6 @@ bool fieldtype(const char* text, int32_t* access, int32_t* size)
     return true;
 }
 
-int32_t dimerror(const char* message, const char* line, int32_t linenumber)
-{
-    return koscompileerror(message, line, linenumber);
-}
-
 constexpr const char* kDimType = "Error: 'dim', invalid argument 2, must be a valid type.";
 
 int32_t dimenum(zu_tkos* klass, const char* line, int32_t linenumber)
@@ -138,14 +145,14 @@ int32_t dimenum(zu_tkos* klass, const char* line, int32_t linenumber)
     char field[kLine];
     char name[kLine];
     kosfield(field, line, 1);
-    if (!kosnewname(klass, field, name)) return dimerror("Error: 'dim', name error", line, linenumber);
-    if (koslookup(c.definenames, name) >= 0) return dimerror("Error: 'dim' name allready defined", line, linenumber);
+    if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'dim', name error", line, linenumber);
+    if (koslookup(c.definenames, name) >= 0) return koscompileerror("Error: 'dim' name allready defined", line, linenumber);
     char value[kLine];
     zu_str_inttodec(value, c.enumvalue);
     kosadddefine(name, value);
     char size[kLine];
     fullfield(klass, size, line, 2);
-    if (!isdigit(size[0])) return dimerror(kDimType, line, linenumber);
+    if (!isdigit(size[0])) return koscompileerror(kDimType, line, linenumber);
     c.enumvalue = zu_wrapadd(c.enumvalue, zu_str_dectoint(size));
     return 1;
 }
@@ -156,12 +163,12 @@ int32_t dimfield(zu_tkos* klass, const char* line, int32_t linenumber)
     char field[kLine];
     char name[kLine];
     kosfield(field, line, 1);
-    if (!kosnewname(klass, field, name)) return dimerror("Error: 'dim', name error.", line, linenumber);
+    if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'dim', name error.", line, linenumber);
     char type[kLine];
     narrowfield(klass, type, line, 2);
     int32_t access = 0;
     int32_t size = 0;
-    if (!fieldtype(type, &access, &size)) return dimerror(kDimType, line, linenumber);
+    if (!fieldtype(type, &access, &size)) return koscompileerror(kDimType, line, linenumber);
     if (!addfield(c.currenttype, name, access, size, line, linenumber)) return 0;
     if (const int32_t k = koslookup(c.classtypeclasses, type); k >= 0) addclassvariable(name, k);
     return 1;
@@ -177,19 +184,19 @@ int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
     if (kossamecase(kind, "int")) type = ZU_KOS_TYPE_INT;
     else if (kossamecase(kind, "float")) type = ZU_KOS_TYPE_FLOAT;
     else if (kossamecase(kind, "long") || kossamecase(kind, "void")) type = ZU_KOS_TYPE_ADDRESS;
-    else if (!isstring) return dimerror(kDimType, line, linenumber);
+    else if (!isstring) return koscompileerror(kDimType, line, linenumber);
     // STAND-IN: the locals of a function being defined arrive with the
     // function definitions.
-    if (c.currentfunction != -1) return dimerror("Error: 'dim', locals are not supported yet", line, linenumber);
+    if (c.currentfunction != -1) return koscompileerror("Error: 'dim', locals are not supported yet", line, linenumber);
 
     char field[kLine];
     char name[kLine];
     kosfield(field, line, 1);
     if (isstring) {
-        if (!kosnewname(klass, field, name)) return dimerror("Error: 'dim', name error.", line, linenumber);
+        if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'dim', name error.", line, linenumber);
         if (!kosgrow(klass->stringtable, c.capstringtable, klass->nbstringtable + 1) ||
             !kosgrow(klass->stringdata, c.capstringdata, klass->nbstringdata + ZU_KOS_STRINGBUFFER))
-            return dimerror("Error: Out of memory, class too large", line, linenumber);
+            return koscompileerror("Error: Out of memory, class too large", line, linenumber);
         klass->stringtable[klass->nbstringtable++] = klass->nbstringdata;
         zu_stringarray_insertstring(names(klass->stringtablename), name);
         std::memset(klass->stringdata + klass->nbstringdata, 0, ZU_KOS_STRINGBUFFER);
@@ -200,14 +207,14 @@ int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
         zu_str_copy(own, field);
         zu_kos_compilecheckalldefine(klass, own);
         if (!kosjoin(full, klass->name, "::", own)) return koscompiletoolong(line, linenumber);
-        if (!kosnewname(klass, full, name)) return dimerror("Error: 'dim', name error.", line, linenumber);
+        if (!kosnewname(klass, full, name)) return koscompileerror("Error: 'dim', name error.", line, linenumber);
         char declared[kLine];
         narrowfield(klass, declared, line, 2);
         if (const int32_t t = koslookup(c.typenames, declared); t >= 0) type = 3 + t;
         if (!kosgrow(klass->variable, c.capvariable, klass->nbvariable + 1))
-            return dimerror("Error: Out of memory, class too large", line, linenumber);
+            return koscompileerror("Error: Out of memory, class too large", line, linenumber);
         const int32_t v = kosaddvariable(name, type, 0);
-        if (v < 0) return dimerror("Error: Out of memory", line, linenumber);
+        if (v < 0) return koscompileerror("Error: Out of memory", line, linenumber);
         klass->variable[klass->nbvariable++] = v;
     }
     char declared[kLine];
