@@ -199,6 +199,9 @@ constexpr int32_t ZU_KOS_REF_TYPE = 4;  // 4 + type index
 int32_t koscompileerror(const char* message, const char* line, int32_t linenumber);
 // "Error: '" + keyword + "'" + tail, reported as above; answers 0.
 int32_t koscompilefail(const char* keyword, const char* tail, const char* line, int32_t linenumber);
+// True when the line has exactly n operands; otherwise reports
+// "Error: '" + keyword + "', invalid argument" and answers false.
+bool koscount(const char* line, int32_t n, const char* keyword, int32_t linenumber);
 // The report of a line that would not fit in 511 characters; answers 0.
 int32_t koscompiletoolong(const char* line, int32_t linenumber);
 // Joins the parts into a 512-byte buffer; false (the buffer cut) when they do

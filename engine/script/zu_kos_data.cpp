@@ -54,34 +54,54 @@ bool addbytes(uint8_t*& data, int32_t& size, int32_t& cap, const void* bytes, in
 int32_t named(zu_tkos* klass, const char* line, int32_t linenumber, const char* keyword, const char* nameerror,
               char* name)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompilefail(keyword, ", invalid argument", line, linenumber);
+    if (!koscount(line, 1, keyword, linenumber)) return 0;
     if (!newname(klass, line, name)) return koscompilefail(keyword, nameerror, line, linenumber);
     return 1;
 }
 
-// The data-cell family: one 8-byte cell per value, the value in its first
-// four bytes. 
-int32_t datacells(zu_tkos* klass, const char* line, int32_t linenumber, const char* keyword, uint32_t (*parse)(const char*))
+// A label of the data or byte table: its name and the current size of the
+// data it names.
+int32_t tablelabel(zu_tkos* klass, const char* line, int32_t linenumber, const char* keyword, int32_t*& values,
+                   int32_t& count, int32_t& cap, zu_tstringarray*& names, int32_t value)
 {
-    zu_tkoscompilerstate& c = state();
+    char name[kLine];
+    if (!named(klass, line, linenumber, keyword, ", data_name error", name)) return 0;
+    if (!addentry(values, count, cap, names, name, value)) return outofmemory(line, linenumber);
+    return 1;
+}
+
+// The data families: every value of the line, substituted, stored by store
+// (false when out of room); then the separators are checked.
+int32_t datavalues(zu_tkos* klass, const char* line, int32_t linenumber, const char* keyword,
+                   bool (*store)(zu_tkos* klass, const char* text))
+{
     int32_t n = 0;
     for (int32_t f = 1; f <= ZU_KOS_MAXFIELD; ++f) {
         char text[kLine];
         if (zu_kos_getfield(text, line, f) < 0) break;
         zu_kos_compilecheckalldefine(klass, text);
-        if (!kosgrow(klass->worddata, c.capworddata, klass->nbworddata + 1)) return outofmemory(line, linenumber);
-        klass->worddata[klass->nbworddata++] = uint64_t(parse(text));
+        if (!store(klass, text)) return outofmemory(line, linenumber);
         ++n;
     }
-    if (zu_kos_compilecheckinstruction(line, n) != 0)
-        return koscompilefail(keyword, ", invalid argument", line, linenumber);
-    return 1;
+    return koscount(line, n, keyword, linenumber) ? 1 : 0;
 }
 
-uint32_t parseint(const char* text) { return uint32_t(zu_str_dectoint(text)); }
-uint32_t parsefloat(const char* text) { return std::bit_cast<uint32_t>(zu_str_dectofloat(text)); }
-uint32_t parselong(const char* text) { return uint32_t(zu_str_dectolong(text)); }
+// One 8-byte data cell holding the value in its first four bytes.
+bool storecell(zu_tkos* klass, uint32_t value)
+{
+    if (!kosgrow(klass->worddata, state().capworddata, klass->nbworddata + 1)) return false;
+    klass->worddata[klass->nbworddata++] = uint64_t(value);
+    return true;
+}
+
+bool storeint(zu_tkos* klass, const char* text) { return storecell(klass, uint32_t(zu_str_dectoint(text))); }
+bool storefloat(zu_tkos* klass, const char* text) { return storecell(klass, std::bit_cast<uint32_t>(zu_str_dectofloat(text))); }
+bool storelong(zu_tkos* klass, const char* text) { return storecell(klass, uint32_t(zu_str_dectolong(text))); }
+bool storebyte(zu_tkos* klass, const char* text)
+{
+    const auto byte = uint8_t(zu_str_dectoint(text));
+    return addbytes(klass->bytedata, klass->nbbytedata, state().capbytedata, &byte, 1);
+}
 
 }  // namespace
 
@@ -99,8 +119,7 @@ int32_t zu_kos_compilelabel(zu_tkos* klass, const char* line, int32_t linenumber
 
 int32_t zu_kos_compileconststring(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 2) != 0)
-        return koscompileerror("Error: 'conststring', invalid argument", line, linenumber);
+    if (!koscount(line, 2, "conststring", linenumber)) return 0;
     char name[kLine];
     if (!newname(klass, line, name)) return koscompileerror("Error: 'conststring', string_name error", line, linenumber);
     zu_tkoscompilerstate& c = state();
@@ -116,65 +135,44 @@ int32_t zu_kos_compileconststring(zu_tkos* klass, const char* line, int32_t line
 
 int32_t zu_kos_compilelabeldata(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    char name[kLine];
-    if (!named(klass, line, linenumber, "labeldata", ", data_name error", name)) return 0;
-    zu_tkoscompilerstate& c = state();
-    if (!addentry(klass->wordtable, klass->nbwordtable, c.capwordtable, klass->wordtablename, name, klass->nbworddata))
-        return outofmemory(line, linenumber);
-    return 1;
+    return tablelabel(klass, line, linenumber, "labeldata", klass->wordtable, klass->nbwordtable,
+                      state().capwordtable, klass->wordtablename, klass->nbworddata);
 }
 
 int32_t zu_kos_compilelabeldatabyte(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    char name[kLine];
-    if (!named(klass, line, linenumber, "labeldatabyte", ", data_name error", name)) return 0;
-    zu_tkoscompilerstate& c = state();
-    if (!addentry(klass->bytetable, klass->nbbytetable, c.capbytetable, klass->bytetablename, name, klass->nbbytedata))
-        return outofmemory(line, linenumber);
-    return 1;
+    return tablelabel(klass, line, linenumber, "labeldatabyte", klass->bytetable, klass->nbbytetable,
+                      state().capbytetable, klass->bytetablename, klass->nbbytedata);
 }
 
 int32_t zu_kos_compiledataint(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return datacells(klass, line, linenumber, "dataint", &parseint);
+    return datavalues(klass, line, linenumber, "dataint", &storeint);
 }
 
 int32_t zu_kos_compiledatafloat(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return datacells(klass, line, linenumber, "datafloat", &parsefloat);
+    return datavalues(klass, line, linenumber, "datafloat", &storefloat);
 }
 
 int32_t zu_kos_compiledatalong(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return datacells(klass, line, linenumber, "datalong", &parselong);
+    return datavalues(klass, line, linenumber, "datalong", &storelong);
 }
 
 int32_t zu_kos_compiledatavoid(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return datacells(klass, line, linenumber, "datavoid", &parselong);
+    return datavalues(klass, line, linenumber, "datavoid", &storelong);
 }
 
 int32_t zu_kos_compiledatabyte(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
-    int32_t n = 0;
-    for (int32_t f = 1; f <= ZU_KOS_MAXFIELD; ++f) {
-        char text[kLine];
-        if (zu_kos_getfield(text, line, f) < 0) break;
-        zu_kos_compilecheckalldefine(klass, text);
-        const auto byte = uint8_t(zu_str_dectoint(text));
-        if (!addbytes(klass->bytedata, klass->nbbytedata, c.capbytedata, &byte, 1)) return outofmemory(line, linenumber);
-        ++n;
-    }
-    if (zu_kos_compilecheckinstruction(line, n) != 0)
-        return koscompileerror("Error: 'databyte', invalid argument", line, linenumber);
-    return 1;
+    return datavalues(klass, line, linenumber, "databyte", &storebyte);
 }
 
 int32_t zu_kos_compiledatastring(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'datastring', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "datastring", linenumber)) return 0;
     char text[kLine];
     kosfield(text, line, 1);
     zu_kos_compilecheckalldefine(klass, text);
@@ -199,8 +197,7 @@ int32_t zu_kos_compileendstringblock(zu_tkos*, const char* line, int32_t linenum
 
 int32_t zu_kos_compileresetlinecounter(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'resetlinecounter', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "resetlinecounter", linenumber)) return 0;
     char text[kLine];
     kosfield(text, line, 1);
     zu_kos_compilecheckalldefine(klass, text);
@@ -210,8 +207,7 @@ int32_t zu_kos_compileresetlinecounter(zu_tkos* klass, const char* line, int32_t
 
 int32_t zu_kos_compilegroup(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'group', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "group", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     char name[kLine];
     kosfield(name, line, 1);
@@ -224,8 +220,7 @@ int32_t zu_kos_compilegroup(zu_tkos* klass, const char* line, int32_t linenumber
 
 int32_t zu_kos_compileendgroup(zu_tkos*, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 0) != 0)
-        return koscompileerror("Error: 'endgroup', invalid argument", line, linenumber);
+    if (!koscount(line, 0, "endgroup", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     const int32_t n = zu_xarray_getnbcell(c.groupstack);
     if (n == 0) return koscompileerror("Error: 'endgroup', without 'group'", line, linenumber);

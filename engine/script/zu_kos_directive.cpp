@@ -239,8 +239,7 @@ int32_t guard(const char* line, int32_t linenumber, const char* keyword)
 
 int32_t zu_kos_compiledefine(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 2) != 0)
-        return koscompileerror("Error: 'define', invalid argument", line, linenumber);
+    if (!koscount(line, 2, "define", linenumber)) return 0;
     char field[kLine];
     char name[kLine];
     kosfield(field, line, 1);
@@ -255,8 +254,7 @@ int32_t zu_kos_compiledefine(zu_tkos* klass, const char* line, int32_t linenumbe
 
 int32_t zu_kos_compileundefine(zu_tkos*, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'undefine', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "undefine", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     char name[kLine];
     kosfield(name, line, 1);
@@ -269,8 +267,7 @@ int32_t zu_kos_compileundefine(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compileconst(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 2) != 0)
-        return koscompileerror("Error: 'const', invalid argument", line, linenumber);
+    if (!koscount(line, 2, "const", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     char written[kLine];
     char name[kLine];
@@ -308,8 +305,7 @@ int32_t zu_kos_compileconst(zu_tkos* klass, const char* line, int32_t linenumber
 
 int32_t zu_kos_compileenum(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'enum', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "enum", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     if (c.enumopen) return koscompileerror("Error: 'enum', can not be used in an 'enum'", line, linenumber);
     char value[kLine];
@@ -321,8 +317,7 @@ int32_t zu_kos_compileenum(zu_tkos* klass, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compileendenum(zu_tkos*, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 0) != 0)
-        return koscompileerror("Error: 'endenum', invalid argument", line, linenumber);
+    if (!koscount(line, 0, "endenum", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     if (!c.enumopen) return koscompileerror("Error: 'endenum', used without 'enum'", line, linenumber);
     c.enumopen = 0;
@@ -331,8 +326,7 @@ int32_t zu_kos_compileendenum(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compiletypedef(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'typedef', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "typedef", linenumber)) return 0;
     if (state().currenttype != -1)
         return koscompileerror("Error: 'typedef', can not be used in an other 'type'.", line, linenumber);
     char field[kLine];
@@ -344,8 +338,7 @@ int32_t zu_kos_compiletypedef(zu_tkos* klass, const char* line, int32_t linenumb
 
 int32_t zu_kos_compiletype(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 2) != 0)
-        return koscompileerror("Error: 'type', invalid argument", line, linenumber);
+    if (!koscount(line, 2, "type", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     if (c.currenttype != -1)
         return koscompileerror("Error: 'type', can not be used in an other 'type'.", line, linenumber);
@@ -369,8 +362,7 @@ int32_t zu_kos_compiletype(zu_tkos* klass, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compileendtype(zu_tkos*, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 0) != 0)
-        return koscompileerror("Error: 'endtype', invalid argument", line, linenumber);
+    if (!koscount(line, 0, "endtype", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     if (c.currenttype == -1) return koscompileerror("Error: 'endtype', used without 'type'.", line, linenumber);
     if (zu_tkostype* type = kostype(c.currenttype); type && type->size == 0) type->size = 8;
@@ -444,15 +436,13 @@ int32_t zu_kos_compileenddef(zu_tkos*, const char* line, int32_t linenumber) { r
 
 int32_t zu_kos_compileinclude(zu_tkos*, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'include', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "include", linenumber)) return 0;
     return 1;
 }
 
 int32_t zu_kos_compileimport(zu_tkos*, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'import', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "import", linenumber)) return 0;
     return 1;
 }
 
@@ -460,8 +450,7 @@ int32_t zu_kos_compileimport(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compileclass(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'class', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "class", linenumber)) return 0;
     char name[kLine];
     kosfield(name, line, 1);
     if (zu_kos_getnamedclass(name))
@@ -479,8 +468,7 @@ int32_t zu_kos_compileclass(zu_tkos* klass, const char* line, int32_t linenumber
 
 int32_t zu_kos_compileclasstype(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 2) != 0)
-        return koscompileerror("Error: 'classtype', invalid argument", line, linenumber);
+    if (!koscount(line, 2, "classtype", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     char name[kLine];
     char type[kLine];
@@ -493,8 +481,7 @@ int32_t zu_kos_compileclasstype(zu_tkos* klass, const char* line, int32_t linenu
 
 int32_t zu_kos_compileuseclass(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 2) != 0)
-        return koscompileerror("Error: 'useclass', invalid argument", line, linenumber);
+    if (!koscount(line, 2, "useclass", linenumber)) return 0;
     zu_tkoscompilerstate& c = state();
     char type[kLine];
     narrowfield(klass, type, line, 2);
@@ -509,8 +496,7 @@ int32_t zu_kos_compileuseclass(zu_tkos* klass, const char* line, int32_t linenum
 
 int32_t zu_kos_compilesymbol_openbracket(zu_tkos*, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 0) != 0)
-        return koscompileerror("Error: '{', invalid argument", line, linenumber);
+    if (!koscount(line, 0, "{", linenumber)) return 0;
     ++state().bracedepth;
     return 1;
 }

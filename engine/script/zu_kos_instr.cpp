@@ -29,9 +29,15 @@ const char* keyword(int32_t id) { return ptr_tkoscompiler[id].keyword; }
 // The instruction with exactly n operands.
 int32_t plain(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id, int32_t n)
 {
-    if (zu_kos_compilecheckinstruction(line, n) != 0)
-        return koscompilefail(keyword(id), ", invalid argument", line, linenumber);
+    if (!koscount(line, n, keyword(id), linenumber)) return 0;
     return zu_kos_compileaddinstruction(klass, line, id, n, linenumber);
+}
+
+// One operand written, two operand slots emitted (the second empty).
+int32_t oneoftwo(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
+{
+    if (!koscount(line, 1, keyword(id), linenumber)) return 0;
+    return zu_kos_compileaddinstruction(klass, line, id, 2, linenumber);
 }
 
 // A call: the callee and its arguments, one operand each.
@@ -191,8 +197,7 @@ int32_t zu_kos_compilegosub(zu_tkos* klass, const char* line, int32_t linenumber
 
 int32_t zu_kos_compilereturn(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'return', invalid argument", line, linenumber);
+    if (!koscount(line, 1, "return", linenumber)) return 0;
     zu_tkoscompilerstate& c = ptr_tkos.compiler;
     c.returnflags |= 1;
     if (zu_xarray_getnbcell(c.locals) == 0) return zu_kos_compileaddinstruction(klass, line, kOpReturn, 1, linenumber);
@@ -208,17 +213,12 @@ int32_t zu_kos_compilereturn(zu_tkos* klass, const char* line, int32_t linenumbe
 
 int32_t zu_kos_compileabs(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    // One operand written, two operand slots emitted (the second empty).
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'abs', invalid argument", line, linenumber);
-    return zu_kos_compileaddinstruction(klass, line, kOpAbs, 2, linenumber);
+    return oneoftwo(klass, line, linenumber, kOpAbs);
 }
 
 int32_t zu_kos_compilesqrt(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    if (zu_kos_compilecheckinstruction(line, 1) != 0)
-        return koscompileerror("Error: 'sqrt', invalid argument", line, linenumber);
-    return zu_kos_compileaddinstruction(klass, line, kOpSqrt, 2, linenumber);
+    return oneoftwo(klass, line, linenumber, kOpSqrt);
 }
 
 int32_t zu_kos_compilecallfunction(zu_tkos* klass, const char* line, int32_t linenumber)

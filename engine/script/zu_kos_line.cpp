@@ -265,6 +265,13 @@ int32_t koscompilefail(const char* keyword, const char* tail, const char* line, 
     return koscompileerror(message, line, linenumber);
 }
 
+bool koscount(const char* line, int32_t n, const char* keyword, int32_t linenumber)
+{
+    if (zu_kos_compilecheckinstruction(line, n) == 0) return true;
+    koscompilefail(keyword, ", invalid argument", line, linenumber);
+    return false;
+}
+
 int32_t koscompiletoolong(const char* line, int32_t linenumber)
 {
     return koscompileerror("Error: Line too long, more than 511 characters", line, linenumber);
