@@ -17,6 +17,18 @@
 // answer 1 when the line is accepted and 0 after reporting an error as three
 // red console lines: the message, "Line:" and the number, the line.
 //
+// Checks this compiler makes so that nothing is compiled silently wrong:
+//   - an operand that is still an expression after expansion (an operator
+//     character in it, and not a number, a "string::" text or a "const::"
+//     name) is reported as undefined instead of binding as the constant 0;
+//   - a line built from parts that would pass 511 characters is reported;
+//     expanding one name stops after 65536 substitutions with a report;
+//   - at finishing, an operand naming a generated label ("label@" and a
+//     number) that no line defined is reported instead of jumping to 0;
+//   - a source pass that adds class variables binds the loaded classes
+//     again, since the variable table may have moved under them; a pass
+//     that follows an unfinished one frees the earlier document.
+//
 // In memory the tables are the engine's own containers: string arrays for
 // every name table (lookups ignore case; the user value and id carry what the
 // table says), growable arrays of fixed cells for the records, the stacks and

@@ -333,6 +333,7 @@ TEST_F(KosCompilerTest, CompilingAFile)
     zu_filememory_directinstall("prog.kos", source, int32_t(std::strlen(source)));
     zu_tkos* k = zu_kos_compile("prog.kos");
     ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(kos_lines().empty()) << ::testing::PrintToString(kos_lines());
     EXPECT_STREQ(k->name, "fromfile");
     EXPECT_EQ(kos_run(k, "start"), 0);
     EXPECT_EQ(kos_int(k, "n"), 42);
