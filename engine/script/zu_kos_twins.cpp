@@ -542,6 +542,9 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_optimizememory),
     ZU_KOSBIND(kSource, zu_kos_optimizememorylink),
     ZU_KOSBIND(kSource, zu_kos_optimizememoryall),
+    // compiler
+    ZU_KOSBIND(kSource, zu_kos_precompile),
+    ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class registry, breakpoints, labels
     ZU_KOSBIND(kSource, zu_kos_getnbclass),
     ZU_KOSBIND(kSource, zu_kos_getindexedclass),
