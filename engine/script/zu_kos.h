@@ -316,6 +316,20 @@ void zu_kos_setbreakpoint();
 void zu_kos_resetnbexecutedinstruction();
 uint32_t zu_kos_getnbexecutedinstruction();
 
+// ---- listings ----------------------------------------------------------------------------
+
+// One instruction as four texts of ZU_KOS_TEXTSIZE bytes (a null buffer is
+// skipped): "index:line" and the first label pointing there; the keyword, or
+// the callee with its bound return type for the three calls; the operands
+// with their values; the source line where a new one starts. 0, or -1 when
+// the index lies outside the class.
+int32_t zu_kos_disassemble(zu_tkos* klass, int32_t index, char* address, char* instruction, char* operand,
+                           char* source);
+// Replaces the file (in the work root) by a listing of the whole class:
+// "class", the variables as "dim", labels and instructions; nothing for a
+// null class.
+void zu_kos_disassembletofile(zu_tkos* klass, const char* name);
+
 // ---- binding ----------------------------------------------------------------------------
 
 // Binds every operand and every instruction's execute routine; sets both flags.

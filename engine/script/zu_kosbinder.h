@@ -78,7 +78,7 @@ constexpr zu_tkosbinding zu_kosbindinglongrow(const char* name, zu_tkoslongfunct
 struct zu_kosbindoptions {
     int32_t fail = 0;          // the int result of a refused call (address twins give null, float twins 0)
     uint32_t byref = 0;        // T* parameters the script passes by reference
-    uint32_t check = 0;        // further pointers refused when null (text buffers)
+    uint32_t check = 0;        // further pointers refused when null (text buffers, by-reference handles)
     uint32_t open = 0;         // handles that may be null (passed on unchecked)
     uint32_t address = 0;      // const char* parameters read as an address, not as a text
     bool sourced = false;      // the last two parameters are the caller's source name and line
@@ -92,6 +92,38 @@ struct zu_kossourceplace {
     int32_t line;
 };
 void zu_kos_getsourceplace(zu_kossourceplace* place);
+
+// Argument readers of hand-written twins: argument i as an int, a float, the
+// language's long or an address (0 when it cannot be read).
+inline int32_t zu_kosargint(int32_t i)
+{
+    int32_t v = 0;
+    zu_kos_getargumentint(i, &v);
+    return v;
+}
+inline float zu_kosargfloat(int32_t i)
+{
+    float v = 0.0f;
+    zu_kos_getargumentfloat(i, &v);
+    return v;
+}
+inline int32_t zu_kosarglong(int32_t i)
+{
+    int32_t v = 0;
+    zu_kos_getargumentlong(i, &v);
+    return v;
+}
+inline void* zu_kosargvoid(int32_t i)
+{
+    void* v = nullptr;
+    zu_kos_getargumentvoid(i, &v);
+    return v;
+}
+template <class T>
+T* zu_kosarg(int32_t i)
+{
+    return static_cast<T*>(zu_kosargvoid(i));
+}
 
 namespace zu_kosbinding {
 
@@ -180,6 +212,9 @@ bool present(const storage<T, I, O>& value)
     if constexpr (formof<T, I, O>() == form::value && std::is_pointer_v<T>) {
         const bool checked = (ishandle<T> && !bit(O.open, I)) || bit(O.check, I);
         return !checked || value != nullptr;
+    } else if constexpr (formof<T, I, O>() == form::byref && std::is_pointer_v<storage<T, I, O>>) {
+        // A by-reference pointer is checked only when asked (an empty list head may be null).
+        return !bit(O.check, I) || value != nullptr;
     } else {
         return true;
     }
