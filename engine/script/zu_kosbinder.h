@@ -34,6 +34,7 @@
 //   zu_kos_registerbindings(klass, kBindings, std::size(kBindings));
 #pragma once
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
@@ -75,9 +76,13 @@ constexpr zu_tkosbinding zu_kosbindinglongrow(const char* name, zu_tkoslongfunct
 }
 
 // What a twin does beyond its signature. Bit i of a mask stands for parameter i.
+constexpr int32_t ZU_KOSBIND_SAMEFAIL = INT32_MIN;
 struct zu_kosbindoptions {
-    int32_t fail = 0;          // the int result of a refused call (address twins give null, float twins 0)
+    int32_t fail = 0;          // the int result of a refused call (address twins give null)
+    int32_t faillater = ZU_KOSBIND_SAMEFAIL;  // the same when a parameter after the first is refused
+    float failfloat = 0.0f;    // the float result of a refused call
     uint32_t byref = 0;        // T* parameters the script passes by reference
+    uint32_t keep = 0;         // by-reference parameters only read, never written back
     uint32_t check = 0;        // further pointers refused when null (text buffers, by-reference handles)
     uint32_t open = 0;         // handles that may be null (passed on unchecked)
     uint32_t address = 0;      // const char* parameters read as an address, not as a text
@@ -231,7 +236,8 @@ T pass(storage<T, I, O>& value)
 template <class T, size_t I, zu_kosbindoptions O>
 void writeback(const storage<T, I, O>& value)
 {
-    if constexpr (formof<T, I, O>() == form::byref) writevalue(int32_t(I), value);
+    if constexpr (formof<T, I, O>() == form::byref)
+        if (!bit(O.keep, I)) writevalue(int32_t(I), value);
 }
 
 template <class R>
@@ -278,9 +284,12 @@ private:
     template <size_t I>
     using stored = zu_kosbinding::storage<std::remove_cv_t<param<I>>, I, O>;
 
-    static result refused()
+    // The failure value when parameter index was refused.
+    static result refused(size_t index)
     {
-        if constexpr (kind == ZU_KOS_RETURN_INT) return result(O.fail);
+        if constexpr (kind == ZU_KOS_RETURN_INT)
+            return result(index > 0 && O.faillater != ZU_KOSBIND_SAMEFAIL ? O.faillater : O.fail);
+        else if constexpr (kind == ZU_KOS_RETURN_FLOAT) return O.failfloat;
         else return result{};
     }
 
@@ -290,9 +299,12 @@ private:
         using namespace zu_kosbinding;
         // Braced initialisation reads the arguments in order.
         std::tuple<stored<I>...> args{read<std::remove_cv_t<param<I>>, I, O>()...};
-        if (!(present<std::remove_cv_t<param<I>>, I, O>(std::get<I>(args)) && ...)) {
+        const bool ok[] = {present<std::remove_cv_t<param<I>>, I, O>(std::get<I>(args))..., true};
+        size_t bad = 0;
+        while (bad < sizeof...(I) && ok[bad]) ++bad;
+        if (bad < sizeof...(I)) {
             zu_kostools_error(Source, Line);
-            return refused();
+            return refused(bad);
         }
         result r{};
         if constexpr (O.sourced) {
