@@ -146,11 +146,11 @@ int32_t zu_network_readdata(void* connection, int32_t size, int32_t unpackedsize
     if (!packed) return 0;
     int32_t result = 0;
     if (receive(connection, packed, size, wait) == size && up(connection)) {
-        // The unpacker writes at most unpackedsize bytes and reads at most size.
+        // The unpacker writes at most unpackedsize bytes and reads at most
+        // size; a block that unpacks into more than that is damaged.
         const uint8_t* from = packed;
         auto* to = static_cast<uint8_t*>(destination);
-        zu_crunch_unpack(&from, &to, unpackedsize, method, size);
-        result = size;
+        if (zu_crunch_unpack(&from, &to, unpackedsize, method, size) == 0) result = size;
     }
     zu_mem_deallocdebug(packed, kSource, __LINE__);
     return result;

@@ -67,8 +67,9 @@ int32_t zu_network_getstatus(void* connection);
 int32_t zu_network_read(void* connection, void* buffer, int32_t size, int32_t wait);
 int32_t zu_network_write(void* connection, const void* buffer, int32_t size, int32_t wait);
 // size bytes; with a method other than 0 they are packed and unpack into
-// unpackedsize bytes of the destination. size, or 0 when the connection is
-// down after the read.
+// unpackedsize bytes of the destination. size, or 0 when they did not all
+// arrive, the connection is down after the read or the block does not unpack
+// into the destination.
 int32_t zu_network_readdata(void* connection, int32_t size, int32_t unpackedsize, void* destination, int32_t method,
                             int32_t wait);
 // size bytes of the source, packed first with a method other than 0.
