@@ -32,11 +32,10 @@ int32_t readle(int32_t handle, T* value)
         else *value = std::bit_cast<float>(static_cast<uint32_t>(word));
     } else if constexpr (std::is_pointer_v<T>) {
         *value = reinterpret_cast<T>(static_cast<intptr_t>(static_cast<int32_t>(word)));
-    } else if constexpr (std::is_signed_v<T> && N < 4) {
-        // sign-extended from the value's width
-        const uint32_t sign = 1u << (8 * N - 1);
-        const auto w = static_cast<uint32_t>(word);
-        *value = static_cast<T>(static_cast<int32_t>((w ^ sign) - sign));
+    } else if constexpr (std::is_signed_v<T> && N == 1) {
+        *value = static_cast<int8_t>(word);
+    } else if constexpr (std::is_signed_v<T> && N == 2) {
+        *value = static_cast<int16_t>(word);
     } else {
         *value = static_cast<T>(word);
     }

@@ -43,6 +43,7 @@
 //   |   (-3, -5, -6, -10, -16)                |                 |                                        |
 //   | KOSX address variables and word cells   | the word        | the low word when the value fits in 32 |
 //   |                                         |                 |   bits (sign- or zero-extended), else 0 |
+//   | an address in a listing (disassemble)   | 8 hex digits    | 8 hex digits of its low 32 bits        |
 //
 // Files therefore hold no host address and are the same on every run.
 //

@@ -80,7 +80,7 @@ constexpr int32_t ZU_KOSBIND_SAMEFAIL = INT32_MIN;
 struct zu_kosbindoptions {
     int32_t fail = 0;          // the int result of a refused call (address twins give null)
     int32_t faillater = ZU_KOSBIND_SAMEFAIL;  // the same when a parameter after the first is refused
-    float failfloat = 0.0f;    // the float result of a refused call
+    int32_t failfloat = 0;     // the float result of a refused call (a whole number)
     uint32_t byref = 0;        // T* parameters the script passes by reference
     uint32_t keep = 0;         // by-reference parameters only read, never written back
     uint32_t check = 0;        // further pointers refused when null (text buffers, by-reference handles)
@@ -289,7 +289,7 @@ private:
     {
         if constexpr (kind == ZU_KOS_RETURN_INT)
             return result(index > 0 && O.faillater != ZU_KOSBIND_SAMEFAIL ? O.faillater : O.fail);
-        else if constexpr (kind == ZU_KOS_RETURN_FLOAT) return O.failfloat;
+        else if constexpr (kind == ZU_KOS_RETURN_FLOAT) return static_cast<float>(O.failfloat);
         else return result{};
     }
 

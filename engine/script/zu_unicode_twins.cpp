@@ -47,7 +47,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBINDWITH(kSource, zu_unicode_rtrim, .check = kOne),
     ZU_KOSBINDWITH(kSource, zu_unicode_dectoint, .fail = -1, .check = kOne),
     ZU_KOSBINDWITH(kSource, zu_unicode_dectolong, .fail = -1, .check = kOne, .result = ZU_KOS_RETURN_LONG),
-    ZU_KOSBINDWITH(kSource, zu_unicode_dectofloat, .failfloat = -1.0f, .check = kOne),
+    ZU_KOSBINDWITH(kSource, zu_unicode_dectofloat, .failfloat = -1, .check = kOne),
     ZU_KOSBINDWITH(kSource, zu_unicode_inttodec, .check = kOne),
     ZU_KOSBINDWITH(kSource, zu_unicode_inttohex, .check = kOne),
     ZU_KOSBINDWITH(kSource, zu_unicode_inttobin, .check = kOne),

@@ -131,7 +131,9 @@ TEST_F(Audit, EveryModuleRegistersItsListInOrder)
     // No module registers twins that the audit does not know.
     for (int32_t i = 0; i < zu_modules_getnbmodule(); ++i) {
         const zu_tmodule* row = zu_modules_getmodule(i);
-        if (row->ginstall) EXPECT_TRUE(audited.count(row->name)) << row->name;
+        if (row->ginstall) {
+            EXPECT_TRUE(audited.count(row->name)) << row->name;
+        }
     }
 }
 

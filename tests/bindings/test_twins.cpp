@@ -391,6 +391,21 @@ TEST_F(Twins, PluginBindingHooksRunWithTheClass)
     zu_kos_free(k);
 }
 
+TEST_F(Twins, TheExternPluginTableCarriesTheArgumentReaders)
+{
+    zu_texternplugin table{};
+    zu_plugin_filltable(&table, nullptr);
+    const void* readers[] = {
+        reinterpret_cast<void*>(&zu_kos_getargumentstringonly), reinterpret_cast<void*>(&zu_kos_getargumentstring),
+        reinterpret_cast<void*>(&zu_kos_getargumentint),        reinterpret_cast<void*>(&zu_kos_getargumentfloat),
+        reinterpret_cast<void*>(&zu_kos_getargumentvoid),       reinterpret_cast<void*>(&zu_kos_setargumentint),
+        reinterpret_cast<void*>(&zu_kos_setargumentfloat),      reinterpret_cast<void*>(&zu_kos_setargumentvoid),
+    };
+    EXPECT_EQ(table.library, nullptr);
+    for (size_t i = 0; i < std::size(readers); ++i) EXPECT_EQ(table.entry[i], readers[i]) << i;
+    for (void* entry : table.entry) EXPECT_NE(entry, nullptr);
+}
+
 TEST_F(Twins, TheConsole)
 {
     // The toolkit comes up once it has its logo (bitmap files do not load here).

@@ -78,11 +78,17 @@ int32_t writeword(void* connection, int32_t n, uint32_t word, int32_t wait)
     return send(connection, bytes, n, wait);
 }
 
-// Sign extension from the value's width.
-int32_t signedof(uint32_t word, int32_t bytes)
+// A typed integer of n bytes, sign-extended or not, into *value (0 when it
+// did not arrive); the byte count or 0.
+template <int32_t N, bool Signed>
+int32_t readinteger(void* connection, int32_t* value, int32_t wait)
 {
-    const uint32_t sign = 1u << (8 * bytes - 1);
-    return static_cast<int32_t>((word ^ sign) - sign);
+    uint32_t word = 0;
+    const int32_t n = readword(connection, N, &word, wait);
+    if constexpr (Signed && N == 1) *value = static_cast<int8_t>(word);
+    else if constexpr (Signed && N == 2) *value = static_cast<int16_t>(word);
+    else *value = static_cast<int32_t>(word);
+    return n;
 }
 
 }  // namespace
@@ -174,48 +180,33 @@ int32_t zu_network_writedata(void* connection, int32_t size, const void* source,
 
 int32_t zu_network_readint8(void* connection, int32_t* value, int32_t wait)
 {
-    uint32_t word = 0;
-    const int32_t n = readword(connection, 1, &word, wait);
-    *value = signedof(word, 1);
-    return n;
+    return readinteger<1, true>(connection, value, wait);
 }
 
 int32_t zu_network_readuint8(void* connection, int32_t* value, int32_t wait)
 {
-    uint32_t word = 0;
-    const int32_t n = readword(connection, 1, &word, wait);
-    *value = static_cast<int32_t>(word);
-    return n;
+    return readinteger<1, false>(connection, value, wait);
 }
 
 int32_t zu_network_readint16(void* connection, int32_t* value, int32_t wait)
 {
-    uint32_t word = 0;
-    const int32_t n = readword(connection, 2, &word, wait);
-    *value = signedof(word, 2);
-    return n;
+    return readinteger<2, true>(connection, value, wait);
 }
 
 int32_t zu_network_readuint16(void* connection, int32_t* value, int32_t wait)
 {
-    uint32_t word = 0;
-    const int32_t n = readword(connection, 2, &word, wait);
-    *value = static_cast<int32_t>(word);
-    return n;
+    return readinteger<2, false>(connection, value, wait);
 }
 
 int32_t zu_network_readint(void* connection, int32_t* value, int32_t wait)
 {
-    uint32_t word = 0;
-    const int32_t n = readword(connection, 4, &word, wait);
-    *value = static_cast<int32_t>(word);
-    return n;
+    return readinteger<4, true>(connection, value, wait);
 }
 
 int32_t zu_network_readfloat(void* connection, float* value, int32_t wait)
 {
-    uint32_t word = 0;
-    const int32_t n = readword(connection, 4, &word, wait);
+    int32_t word = 0;
+    const int32_t n = readinteger<4, true>(connection, &word, wait);
     *value = std::bit_cast<float>(word);
     return n;
 }
@@ -227,9 +218,9 @@ int32_t zu_network_readlong(void* connection, int32_t* value, int32_t wait)
 
 int32_t zu_network_readvoid(void* connection, void** value, int32_t wait)
 {
-    uint32_t word = 0;
-    const int32_t n = readword(connection, 4, &word, wait);
-    *value = reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int32_t>(word)));
+    int32_t word = 0;
+    const int32_t n = readinteger<4, true>(connection, &word, wait);
+    *value = reinterpret_cast<void*>(static_cast<intptr_t>(word));
     return n;
 }
 
