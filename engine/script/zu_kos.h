@@ -43,6 +43,7 @@
 //   |   (-3, -5, -6, -10, -16)                |                 |                                        |
 //   | KOSX address variables and word cells   | the word        | the low word when the value fits in 32 |
 //   |                                         |                 |   bits (sign- or zero-extended), else 0 |
+//   | an address in a listing (disassemble)   | 8 hex digits    | 8 hex digits of its low 32 bits        |
 //
 // Files therefore hold no host address and are the same on every run.
 //
@@ -334,6 +335,20 @@ zu_tkos* zu_kos_finishprecompilation();
 // Label folding: drops generated labels ("label@" names) that no operand
 // names and folds generated labels of one instruction into the first.
 void zu_kos_optimize(zu_tkos* klass);
+
+// ---- listings ----------------------------------------------------------------------------
+
+// One instruction as four texts of ZU_KOS_TEXTSIZE bytes (a null buffer is
+// skipped): "index:line" and the first label pointing there; the keyword, or
+// the callee with its bound return type for the three calls; the operands
+// with their values; the source line where a new one starts. 0, or -1 when
+// the index lies outside the class.
+int32_t zu_kos_disassemble(zu_tkos* klass, int32_t index, char* address, char* instruction, char* operand,
+                           char* source);
+// Replaces the file (in the work root) by a listing of the whole class:
+// "class", the variables as "dim", labels and instructions; nothing for a
+// null class.
+void zu_kos_disassembletofile(zu_tkos* klass, const char* name);
 
 // ---- binding ----------------------------------------------------------------------------
 
