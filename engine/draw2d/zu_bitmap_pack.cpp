@@ -19,13 +19,12 @@
 //   The depth of a codec kind is made consistent before the raw picture is
 //   sized (10 and 11 always give 16 bits, 7 to 9 give 24 or 32), so a record
 //   whose fields disagree can never make a decoder write past the picture.
-// - A picture that cannot be unpacked (damaged data, a codec that is not
-//   available, no memory) is replaced by a zero-filled raw picture of its
+// - A picture that cannot be unpacked (damaged data, no memory) is replaced by a zero-filled raw picture of its
 //   size (or none at all when even that cannot be allocated) and the console
 //   says so: after any unpack the picture is raw, so no pixel reader ever
 //   walks a packed buffer as if it were pixels.
-// - A packing that cannot be done (a packer that refuses the data, a codec
-//   that is not available, no memory) leaves the picture raw, PACK 0, with a
+// - A packing that cannot be done (a packer that refuses the data, a picture
+//   too large for a 32-bit size, no memory) leaves the picture raw, PACK 0, with a
 //   console line.
 #include <cstdio>
 #include <cstring>
@@ -198,9 +197,9 @@ bool unpackpicturecodec(zu_tbitmap* b, Scheme scheme, int32_t method)
     setraw(b, picture, raw);
     int32_t r = -1;
     switch (scheme) {
-    case Scheme::zutc: r = zu_bitmap_convertfromzutc(b, coded, blockkind); break;
-    case Scheme::dct: r = zu_bitmap_convertfromdct(b, coded, alpha ? 1 : 0); break;
-    case Scheme::vq: r = zu_bitmap_convertfromvq(b, coded); break;
+    case Scheme::zutc: r = zu_bitmap_convertfromzutc(b, coded, blockkind, n); break;
+    case Scheme::dct: r = zu_bitmap_convertfromdct(b, coded, alpha ? 1 : 0, n); break;
+    case Scheme::vq: r = zu_bitmap_convertfromvq(b, coded, n); break;
     default: break;
     }
     release(coded);
@@ -301,7 +300,7 @@ void packpicturecodec(zu_tbitmap* b, int32_t kind, Scheme scheme)
     case Scheme::vq: n = zu_bitmap_getvqsize(b, 2); break;
     default: break;
     }
-    uint8_t* coded = n > 0 ? alloc(n) : nullptr;
+    uint8_t* coded = n > 0 && n <= 0x7FFFFFFF ? alloc(n) : nullptr;
     int32_t used = -1;
     if (coded) {
         switch (scheme) {
@@ -315,7 +314,7 @@ void packpicturecodec(zu_tbitmap* b, int32_t kind, Scheme scheme)
     uint8_t* out = used >= 0 ? packbytes(coded, n, 6, &size) : nullptr;
     release(coded);
     if (!out) {
-        sayerror("the picture codec is not available or refused the picture", kind);
+        sayerror("the picture codec could not code the picture", kind);
         return;
     }
     if (scheme == Scheme::zutc) b->bitpixel = (used == 0 || used == 3) ? 24 : 32;
@@ -385,21 +384,3 @@ void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind)
 int32_t zu_bitmap_decrunch(zu_tbitmap* b) { return decrunchwith(b, false); }
 
 int32_t zu_bitmap_decrunchv1(zu_tbitmap* b) { return decrunchwith(b, true); }
-
-// ---------------------------------------------------------------------------
-// STAND-IN: the picture codecs (zutc blocks, DCT blocks, vector quantisation)
-// are not built yet. These keep their final interface and answer "not
-// available" (size 0, result -1), so packing as kind 7, 8 or 9 leaves the
-// picture raw and a picture held in one of those kinds cannot be unpacked.
-// They move to the codecs' own files when those are built.
-// ---------------------------------------------------------------------------
-
-int32_t zu_bitmap_getzutcsize(zu_tbitmap*, int32_t) { return 0; }
-int32_t zu_bitmap_converttozutc(zu_tbitmap*, uint8_t*, int32_t) { return -1; }
-int32_t zu_bitmap_convertfromzutc(zu_tbitmap*, const uint8_t*, int32_t) { return -1; }
-int32_t zu_bitmap_getdctsize(zu_tbitmap*) { return 0; }
-int32_t zu_bitmap_converttodct(zu_tbitmap*, uint8_t*) { return -1; }
-int32_t zu_bitmap_convertfromdct(zu_tbitmap*, const uint8_t*, int32_t) { return -1; }
-int32_t zu_bitmap_getvqsize(zu_tbitmap*, int32_t) { return 0; }
-int32_t zu_bitmap_converttovq(zu_tbitmap*, int32_t, uint8_t*) { return -1; }
-int32_t zu_bitmap_convertfromvq(zu_tbitmap*, const uint8_t*) { return -1; }
