@@ -56,6 +56,8 @@ void zu_bitmap_install() { ptr_tglobalbitmap->flag = 15; }
 
 void zu_bitmap_uninstall() {}
 
+void zu_bitmap_link() { zu_bitmap_registercrunch(true); }
+
 void zu_bitmap_reset()
 {
     std::memset(ptr_tglobalbitmap, 0, sizeof(zu_tglobalbitmap));

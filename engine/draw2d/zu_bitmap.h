@@ -81,6 +81,9 @@ extern zu_tglobalbitmap* ptr_tglobalbitmap;
 void zu_bitmap_install();
 void zu_bitmap_uninstall();
 void zu_bitmap_reset();
+// Lends the compression module its methods 7 to 9 (the picture codecs); the
+// registration outlives the module's resets.
+void zu_bitmap_link();
 int32_t zu_bitmap_getglobalflag();
 void zu_bitmap_setglobalflag(int32_t mask);
 
@@ -129,6 +132,9 @@ void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind);
 // zero-filled raw picture (or none, when even that could not be allocated).
 int32_t zu_bitmap_decrunch(zu_tbitmap* b);
 int32_t zu_bitmap_decrunchv1(zu_tbitmap* b);
+// Registers (or removes) the coders of compression methods 7 to 9 with the
+// compression module.
+void zu_bitmap_registercrunch(bool on);
 
 // --- picture codecs (zu_bitmap_zutc.cpp, zu_bitmap_dct.cpp, zu_bitmap_vq.cpp) ---
 // None of the streams carries a header: the caller keeps width, height, the

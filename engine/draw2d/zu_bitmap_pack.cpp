@@ -8,6 +8,8 @@
 //   kind 8        DCT blocks (96 bytes per 8 x 8 block, 128 with alpha), then method 6
 //   kind 9        vector-quantised data of VQ kind 2, then method 6
 //   kinds 10, 11  the picture as 16 bits, coded with the block codec 10 or 11
+// The compression module's methods 7 to 9 are these kinds applied to a 16-bit
+// picture; this file lends it the two coders (registered at install).
 // Kinds 7 to 9 leave the picture 24 bits deep (32 with alpha), kinds 10 and 11
 // 16 bits deep. The old numbering of early bitmap files differs from kind 7
 // on: 7 DCT then method 5, 8 VQ then method 5, 9 codec 10, 10 codec 11.
@@ -384,3 +386,65 @@ void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind)
 int32_t zu_bitmap_decrunch(zu_tbitmap* b) { return decrunchwith(b, false); }
 
 int32_t zu_bitmap_decrunchv1(zu_tbitmap* b) { return decrunchwith(b, true); }
+
+// --- compression methods 7 to 9 ---
+
+namespace {
+
+const char* crunchname(int32_t kind) { return kind == 7 ? "Crunch7" : kind == 8 ? "Crunch8" : "Crunch9"; }
+
+int32_t packmethodpicture(int32_t kind, const uint16_t* picture, int32_t w, int32_t h, uint8_t* destination,
+                          int32_t room)
+{
+    if (kind < 7 || kind > 9 || !picture || !destination) return -1;
+    zu_tbitmap* b = zu_bitmap_create(crunchname(kind), w, h, 16);
+    if (!b) return -1;
+    if (b->sizex != w || b->sizey != h || b->size != 2 * w * h) {
+        zu_bitmap_free(b);
+        return -1;
+    }
+    for (int64_t i = 0; i < int64_t(w) * h; i++) {
+        b->picture[2 * i] = static_cast<uint8_t>(picture[i]);
+        b->picture[2 * i + 1] = static_cast<uint8_t>(picture[i] >> 8);
+    }
+    zu_bitmap_crunch(b, kind);
+    int32_t size = -1;
+    if (b->crunch == kind && b->picture && b->size > 0 && b->size <= room) {
+        std::memcpy(destination, b->picture, static_cast<size_t>(b->size));
+        size = b->size;
+    }
+    zu_bitmap_free(b);
+    return size;
+}
+
+int32_t unpackmethodpicture(int32_t kind, const uint8_t* source, int32_t n, uint16_t* destination, int32_t w,
+                            int32_t h)
+{
+    if (kind < 7 || kind > 9 || !source || n < 1 || !destination) return -1;
+    zu_tbitmap* b = zu_bitmap_create(crunchname(kind), w, h, 24);
+    if (!b) return -1;
+    uint8_t* packed = alloc(n);
+    int32_t r = -1;
+    if (packed && b->sizex == w && b->sizey == h) {
+        std::memcpy(packed, source, static_cast<size_t>(n));
+        setpacked(b, packed, n, kind);
+        packed = nullptr;
+        if (zu_bitmap_decrunch(b) == 0) {
+            zu_bitmap_convert16(b);
+            if (b->bitpixel == 16 && b->crunch == 0 && b->picture && b->size == 2 * w * h) {
+                for (int64_t i = 0; i < int64_t(w) * h; i++)
+                    destination[i] = static_cast<uint16_t>(b->picture[2 * i] | (b->picture[2 * i + 1] << 8));
+                r = 0;
+            }
+        }
+    }
+    release(packed);
+    zu_bitmap_free(b);
+    return r;
+}
+
+constexpr zu_tcrunchpicture kMethodPictures = {packmethodpicture, unpackmethodpicture};
+
+}  // namespace
+
+void zu_bitmap_registercrunch(bool on) { zu_crunch_setpicture(on ? &kMethodPictures : nullptr); }

@@ -38,6 +38,8 @@
 #include "zu_sys.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
+#include "zu_material3d.h"
+#include "zu_world3d.h"
 
 namespace {
 
@@ -77,8 +79,15 @@ const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
 
 void zu_test_resetall()
 {
+    // What upper floors lend lower ones (registered once in the program).
+    zu_bitmap_link();
+    zu_render_link();
+    zu_material3d_link();
+    zu_world3d_link();
+
     // Engine modules, upper layers first.
     zu_base_reset();
+    zu_world3d_reset();
     zu_actor_reset();
     zu_sound_reset();
     zu_render_reset();

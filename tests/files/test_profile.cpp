@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/host_clock.h"
+#include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_font.h"
@@ -11,6 +14,7 @@
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_testfont.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ protected:
     {
         ZuTest::SetUp();
         zu_profile_install();
+        zu_font_install();
     }
     // Closes a frame with a latch (every frame counts as 300 ms of frame time).
     static void latch()
@@ -31,6 +36,27 @@ protected:
     {
         char buffer[ZU_STR_SIZE];
         return zu_profile_generatedisplaystring(index, buffer);
+    }
+    // The sprites of the render record, each with the shader set before it.
+    struct Sprite {
+        zu_trenderstandincall shader;
+        zu_trenderstandincall sprite;
+    };
+    static std::vector<Sprite> sprites()
+    {
+        std::vector<Sprite> out;
+        zu_trenderstandincall shader{};
+        for (const auto& c : zu_render_standincalls()) {
+            if (c.kind == zu_trenderstandincall::SHADER) shader = c;
+            if (c.kind == zu_trenderstandincall::SPRITE) out.push_back({shader, c});
+        }
+        return out;
+    }
+    // Lines of the material font's quads.
+    static size_t nblines(zu_tfont* font)
+    {
+        const std::u16string text = zu_test_quadtext(font);
+        return text.empty() ? 0 : 1 + static_cast<size_t>(std::count(text.begin(), text.end(), u'\n'));
     }
 };
 
@@ -193,9 +219,11 @@ TEST_F(ProfileTest, TimeLineWithoutAFrameShowsZeroPercent)
 
 TEST_F(ProfileTest, DisplaysShowThreeLinesOutsideDebugMode)
 {
-    zu_tfont* bitmapfont = zu_font_standinnew(0, 8.0f, 8.0f);
-    zu_tfont* font3d = zu_font_standinnew(2, 10.0f, 16.0f);
-    (void)bitmapfont;
+    zu_tbitmap* glyphs = zu_bitmap_create("glyphs", 64, 64, 32);
+    zu_tfont* bitmapfont = zu_font_new("bitmap", glyphs, nullptr, nullptr, 32, 64, 8, 8, 0.0f, 0.0f, 8, 0);
+    ASSERT_NE(bitmapfont, nullptr);
+    zu_tfont* font3d = zu_test_newquadfont(2, 32, 96, 8, 8, 16, 10.0f, 16.0f);
+    ASSERT_NE(font3d, nullptr);
     zu_profile_enable();
     zu_sys_setdebugmode(0);
     latch();
@@ -209,26 +237,32 @@ TEST_F(ProfileTest, DisplaysShowThreeLinesOutsideDebugMode)
     EXPECT_EQ(r[2].i[1], 24);
     EXPECT_EQ(ptr_tprofile.lock, 0);
 
+    // The 3D display prints with the first material font, a line every 16
+    // units, in white.
     zu_render_standinclear();
     zu_profile_display3d();
-    const auto& f = zu_font_standincalls();
-    ASSERT_EQ(f.size(), 3u);
-    EXPECT_EQ(f[2].font, font3d);
-    EXPECT_FLOAT_EQ(f[2].y, 32.0f);
+    EXPECT_EQ(nblines(font3d), 3u);
+    const std::vector<zu_ttestquad> q = zu_test_quads(font3d);
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q[0].ch, u'F');
+    EXPECT_FLOAT_EQ(q[0].x[0], 0.0f);
+    EXPECT_FLOAT_EQ(q.back().y[0], 32.0f);
+    EXPECT_EQ(q.back().red, 255);
     // One yellow sprite for the timer line: width 256 * t / 40.
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].kind, zu_trenderstandincall::SHADER);
-    EXPECT_EQ(r[0].i[2], 128);
-    EXPECT_EQ(r[0].i[5], 0);
+    const std::vector<Sprite> s = sprites();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].shader.i[2], 128);
+    EXPECT_EQ(s[0].shader.i[5], 0);
     const float t = static_cast<float>(zu_driver_gettimer());
-    EXPECT_FLOAT_EQ(r[1].f[3], 256.0f * t / 40.0f);
-    EXPECT_FLOAT_EQ(r[1].f[1], 7.5f + 2.0f * 16.0f);
-    EXPECT_FLOAT_EQ(r[1].f[4], 15.0f);
+    EXPECT_FLOAT_EQ(s[0].sprite.f[3], 256.0f * t / 40.0f);
+    EXPECT_FLOAT_EQ(s[0].sprite.f[1], 7.5f + 2.0f * 16.0f);
+    EXPECT_FLOAT_EQ(s[0].sprite.f[4], 15.0f);
 }
 
 TEST_F(ProfileTest, DebugModeDisplaysEveryElementWithTimeBars)
 {
-    zu_font_standinnew(3, 10.0f, 10.0f);
+    zu_tfont* font = zu_test_newquadfont(3, 32, 96, 8, 8, 16, 10.0f, 10.0f);
+    ASSERT_NE(font, nullptr);
     zu_profile_enable();
     zu_sys_setdebugmode(1);
     latch();
@@ -238,15 +272,14 @@ TEST_F(ProfileTest, DebugModeDisplaysEveryElementWithTimeBars)
     host::clockAdvanceTicks(100);
     latch();
     zu_profile_display3d();
-    EXPECT_EQ(zu_font_standincalls().size(), size_t(ZU_PROFILE_NBSTANDARD));
+    EXPECT_EQ(nblines(font), size_t(ZU_PROFILE_NBSTANDARD));
     // Time bars: green, half the frame for "Base", full width 256.
     int32_t green = 0;
     float basewidth = -1.0f;
-    const auto& r = zu_render_standincalls();
-    for (size_t k = 0; k + 1 < r.size(); ++k)
-        if (r[k].kind == zu_trenderstandincall::SHADER && r[k].i[4] == 255 && r[k].i[3] == 0) {
+    for (const Sprite& sp : sprites())
+        if (sp.shader.i[4] == 255 && sp.shader.i[3] == 0) {
             ++green;
-            if (r[k + 1].f[1] == 4.5f + 8.0f * 10.0f) basewidth = r[k + 1].f[3];
+            if (sp.sprite.f[1] == 4.5f + 8.0f * 10.0f) basewidth = sp.sprite.f[3];
         }
     EXPECT_EQ(green, 8);  // the eight time elements
     EXPECT_FLOAT_EQ(basewidth, 128.0f);
@@ -254,10 +287,10 @@ TEST_F(ProfileTest, DebugModeDisplaysEveryElementWithTimeBars)
 
 TEST_F(ProfileTest, Display3dNeedsAMaterialFont)
 {
-    zu_font_standinnew(1, 8.0f, 8.0f);
+    zu_tbitmap* glyphs = zu_bitmap_create("glyphs", 64, 64, 32);
+    ASSERT_NE(zu_font_new("bitmap", glyphs, nullptr, nullptr, 32, 64, 8, 8, 0.0f, 0.0f, 8, 1), nullptr);
     zu_profile_enable();
     zu_profile_display3d();
-    EXPECT_TRUE(zu_font_standincalls().empty());
     EXPECT_TRUE(zu_render_standincalls().empty());
 }
 
