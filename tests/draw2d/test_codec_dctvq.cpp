@@ -5,30 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_testutil.h"
-#include "host/host_debug.h"
+#include "codec_testutil.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool consolesaid(const char* text)
-{
-    for (const auto& l : host::debugLines())
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
-
-class Codec : public BitmapTest {
+class Codec : public CodecTest {
 protected:
-    template <typename F>
-    zu_tbitmap* picture(int32_t w, int32_t h, int32_t depth, F colour)
-    {
-        zu_tbitmap* b = make(w, h, depth);
-        for (int32_t y = 0; y < h; y++)
-            for (int32_t x = 0; x < w; x++) put(b, x, y, colour(x, y));
-        return b;
-    }
     static int32_t worst(zu_tbitmap* a, zu_tbitmap* b)
     {
         int32_t e = 0;
