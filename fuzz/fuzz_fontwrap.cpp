@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     zu_tfont* f = nullptr;
     if (type <= 1) {
-        f = zu_font_new("fuzz", sheet(ink, 3, "fuzzsheet"), nullptr, nullptr, first, count, cx, cy, 0.0f, 0.0f, perrow,
-                        type);
+        zu_tbitmap* glyphs = sheet(ink, 3, "fuzzsheet");
+        f = zu_font_new("fuzz", glyphs, nullptr, nullptr, first, count, cx, cy, 0.0f, 0.0f, perrow, type);
+        if (!f) zu_bitmap_free(glyphs);  // a refused font leaves the sheet to its caller
     } else {
         zu_tworld3d* world = zu_world3d_standinnew("fuzz", 1);
         world->material[0].bitmap = sheet(ink, 16, "fuzztexture");
