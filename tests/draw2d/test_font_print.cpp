@@ -96,6 +96,11 @@ TEST_F(FontPrint, WrappedLineCounts)
     };
     for (const auto& c : cases) EXPECT_EQ(zu_font_strgetwrapnbline(f, c.text, c.width), c.lines) << c.what;
     EXPECT_EQ(zu_font_unicodegetwrapnbline(f, u"aa bb cc", 48), 2);
+    // Words are measured with the linked fonts: three 16-pixel characters do
+    // not fit after "a " in 40 pixels, three missing ones (spaces) would.
+    EXPECT_EQ(zu_font_unicodegetwrapnbline(f, u"a \u0100\u0100\u0100", 40), 1);
+    zu_font_linkfont(f, bitmapfont(0, full, 256, 16, 16));
+    EXPECT_EQ(zu_font_unicodegetwrapnbline(f, u"a \u0100\u0100\u0100", 40), 2);
     zu_font_setseparator(f, '|');
     EXPECT_EQ(zu_font_strgetwrapnbline(f, "a|b", 0), 2);
     EXPECT_EQ(zu_font_strgetwrapnbline(f, "a\\b", 0), 1);
@@ -227,6 +232,13 @@ TEST_F(FontPrint, EffectTableOverridesPerCharacter)
             EXPECT_FLOAT_EQ(q[size_t(k)].x[3] - q[size_t(k)].x[0], 4.0f);
         }
     }
+    // Each wrapped line is a print of its own: the table starts again.
+    zu_render_standinclear();
+    zu_font_strprintwrap(f, "AB\\CD", 0.0f, 0.0f, 255, 255, 255, 255, 0, 0);
+    const std::vector<zu_ttestquad> w = zu_test_quads(f);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[1].alpha, 50);
+    EXPECT_EQ(w[2].alpha, 10);
     zu_font_disableeffecttable();
     zu_render_standinclear();
     zu_font_strprint(f, "A", 0.0f, 0.0f, 7, 255, 255, 255);
