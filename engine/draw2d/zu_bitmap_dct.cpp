@@ -5,8 +5,8 @@
 // each 96 bytes (red, green, blue: 32 coefficients each in zigzag order) or
 // 128 with alpha (then the alpha channel's 32).
 //
-// The transforms are the float factorisations of Arai, Agui and Nakajima in
-// single precision, applied without a level shift; the forward one leaves its
+// The transforms are the usual scaled float factorisations of the 8-point
+// cosine transform in single precision, applied without a level shift; the forward one leaves its
 // scale factors in (its output is 8 s(u) s(v) F(u, v)), the quantiser is eight
 // times the usual luminance table, and the inverse takes those scale factors
 // back out with its 1/64, so that the two are exact inverses before
