@@ -2,9 +2,14 @@
 // and the hints a back end reads when it uploads it.
 //
 // STAND-IN: the record with its final layout, the two operations that hand a
-// contiguous material array to the renderer's back end, and a minimal class
-// facade. The record operations, the MATE chunk, the texture cache and the
-// script bindings come with the materials module.
+// contiguous material array to the renderer's back end, the texture-cache
+// lookups that the fonts of types 2 and 3 use, with their final interface,
+// and a minimal class facade. Without a cache (no directory, no memory cache,
+// as after the renderer's install) the lookups answer what the cache would:
+// the bitmap's own alpha and width, and a texture generated from the bitmap;
+// only texture kind 7 (32 bits) is generated here. The record operations, the
+// MATE chunk, the other texture kinds, the caches and the script bindings
+// come with the materials module.
 #pragma once
 #include <cstdint>
 
@@ -46,12 +51,27 @@ struct zu_tmaterial3d {
     int32_t blocksizey;    // 0 to 7
 };
 
+// Texture kind 7: 32 bits per pixel.
+constexpr int32_t ZU_MATERIAL3D_KIND32 = 7;
+
+// Whether the material's texture has alpha (the bitmap's quick answer) and
+// its full size (the bitmap's width); nothing for a null material or one
+// without a bitmap.
+void zu_material3d_getcachedtextureinfo(zu_tmaterial3d* material, int32_t* alpha, int32_t* size);
+// A new bitmap of the texture kind at size x size, owned by the caller; null
+// for a null material, one without a bitmap, a size below 1 or (here) a kind
+// other than 7.
+zu_tbitmap* zu_material3d_getcachedtexture(zu_tmaterial3d* material, int32_t kind, int32_t size);
+
 // Records the array as the renderer's loaded materials (the rows the faces
 // index), then hands it to the back end of the renderer (the driver with the
 // hardware flag, else the software rasteriser) and returns what it answers.
 int32_t zu_material3d_render3dloadmaterial(int32_t count, zu_tmaterial3d* materials);
 // Releases the array in the back end with the same choice, then forgets it.
 int32_t zu_material3d_render3dunloadmaterial(int32_t count, zu_tmaterial3d* materials);
+
+// Lends the fonts the texture lookups.
+void zu_material3d_link();
 
 // Class facade: a handle on one record.
 class zu_material3d {

@@ -39,6 +39,7 @@
 #include "zu_syslog.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
+#include "zu_world3d.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ constexpr zu_tmodule kModules[] = {
     // ---- draw2d ----
     {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset, nullptr},
     {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, nullptr},
-    {"zu_font", kDraw2d, zu_font_link, nullptr, nullptr, zu_font_reset, nullptr},
+    {"zu_font", kDraw2d, zu_font_link, zu_font_install, zu_font_uninstall, zu_font_reset, nullptr},
     // ---- input devices ----
     {"zu_joystick", kInput, nullptr, nullptr, nullptr, zu_joystick_reset, nullptr},
     {"zu_keyboard", kInput, nullptr, zu_keyboard_install, zu_keyboard_uninstall, zu_keyboard_reset, nullptr},
@@ -122,7 +123,8 @@ constexpr zu_tmodule kModules[] = {
     // ---- render3d (renderer and scenes) ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
     {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset, nullptr},
-    {"zu_material3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_material3d", kRender3d, zu_material3d_link, nullptr, nullptr, nostate, nullptr},
+    {"zu_world3d", kRender3d, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
