@@ -20,6 +20,7 @@
 #include "zu_localizer.h"
 #include "zu_profile.h"
 #include "zu_render.h"
+#include "zu_shadow3d.h"
 #include "zu_sound.h"
 #include "zu_base.h"
 #include "zu_actor.h"
@@ -83,6 +84,7 @@ void zu_test_resetall()
     zu_actor_reset();
     zu_sound_reset();
     zu_testrecord3d_clear();
+    zu_shadow3d_reset();
     zu_render_reset();
     zu_font_reset();
     zu_help_reset();
