@@ -47,8 +47,11 @@
 //   lookup before any file is touched.
 // - A bitmap made by zu_material3d_arrayinsertreference refers to a picture
 //   its caller owns: it is never resampled, converted or packed (it is not
-//   prepared), and zu_material3d_arrayfreereference frees the referring
-//   bitmap records and their palettes, never the pictures.
+//   prepared, and a bitmap of 0 x 0 pixels, which such a bitmap is, is left
+//   alone by zu_material3d_checkbitmap and makes no texture), and
+//   zu_material3d_arrayfreereference frees the referring bitmap records and
+//   their palettes, never the pictures.
+// - Textures are generated at sides up to 4096 (a 64 MiB working picture).
 // - A packed bitmap given to zu_material3d_checkbitmap is resized when it is
 //   not a square power of two (which leaves it unpacked) but is neither
 //   converted nor packed again.

@@ -86,7 +86,8 @@ zu_tbitmap* zutcrow(zu_tbitmap* work, const char* name, int32_t blockkind)
 
 void zu_material3d_checkbitmap(zu_tbitmap* bitmap, int32_t compression)
 {
-    if (!bitmap) return;
+    // A bitmap without pixels (one that refers to a caller's picture) is left alone.
+    if (!bitmap || bitmap->sizex < 1 || bitmap->sizey < 1) return;
     const int32_t packed = bitmap->crunch;
     if (bitmap->sizex != bitmap->sizey) {
         const int32_t side = bitmap->sizex < bitmap->sizey ? bitmap->sizex : bitmap->sizey;
@@ -125,7 +126,9 @@ void zu_material3d_checkbitmap(zu_tbitmap* bitmap, int32_t compression)
 zu_tbitmap* zu_material3d_generatetexture(zu_tmaterial3d* material, zu_tbitmap* bitmap, int32_t kind, int32_t size)
 {
     zu_tbitmap* source = bitmap ? bitmap : (material ? material->bitmap : nullptr);
-    if (!source || size < 1 || size > kMaxGeneratedSide || kind < 0 || kind >= ZU_MATERIAL3D_NBKIND) return nullptr;
+    if (!source || source->sizex < 1 || source->sizey < 1 || size < 1 || size > kMaxGeneratedSide || kind < 0 ||
+        kind >= ZU_MATERIAL3D_NBKIND)
+        return nullptr;
 
     zu_tbitmap* work = zu_bitmap_copy(source);
     if (!work) return nullptr;

@@ -9,7 +9,9 @@
 #include "zu_kestrune.h"
 #include "zu_material3d.h"
 #include "zu_mem.h"
+#include "zu_eng3d.h"
 #include "zu_testfixture.h"
+#include "zu_testrecord3d.h"
 
 namespace {
 
@@ -380,10 +382,30 @@ TEST_F(MaterialTest, ReferringBitmapsLeaveTheCallersPictureAlone)
     EXPECT_EQ(b->crunch, 0);
     EXPECT_EQ(b->size, 65536);
     EXPECT_EQ(std::memcmp(b->palette, palette, 1024), 0);
+    // Nothing prepares or resamples it later either.
+    zu_material3d_check(&array[0]);
+    EXPECT_EQ(b->picture, picture.data());
+    EXPECT_EQ(b->sizex, 0);
+    EXPECT_EQ(zu_material3d_generatetexture(&array[0], nullptr, 3, 8), nullptr);
     zu_material3d_arrayfreereference(&count, &array);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(array, nullptr);
     EXPECT_EQ(picture[100], 0x5A);  // still the caller's
+}
+
+TEST_F(MaterialTest, LoadedArraysGoToTheBackEndOfTheRoad)
+{
+    zu_tmaterial3d rows[3] = {};
+    for (const int32_t flags : {0x751, 0x751 & ~0x40}) {
+        zu_testrecord3d_setup(64, 64, flags, 90);
+        EXPECT_EQ(zu_material3d_render3dloadmaterial(3, rows), 0);
+        EXPECT_EQ(ptr_teng3d.nbmaterial, 3);
+        EXPECT_EQ(ptr_teng3d.material, rows);
+        EXPECT_EQ(zu_material3d_render3dunloadmaterial(3, rows), 0);
+        EXPECT_EQ(ptr_teng3d.nbmaterial, 0);
+        EXPECT_EQ(ptr_teng3d.material, nullptr);
+        zu_eng3d_uninstall();
+    }
 }
 
 TEST_F(MaterialTest, FacadeDiesWithItsRecord)
