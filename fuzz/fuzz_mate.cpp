@@ -5,6 +5,7 @@
 #include "zu_bitmap.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_material3d.h"
 
@@ -15,21 +16,9 @@ constexpr const char* kOut = "fuzz.out";
 // Preparing a texture resamples it; larger pictures only cost time.
 constexpr int32_t kPrepareLimit = 256;
 
-std::vector<uint8_t> saved(zu_tmaterial3d* m)
+std::vector<uint8_t> saved(zu_tmaterial3d* object)
 {
-    zu_filememory_directcreate(kOut);
-    const int32_t h = zu_file_open(kOut, nullptr, 0);
-    if (h >= 0) {
-        zu_material3d_savechunck(m, h);
-        zu_file_close(h);
-    }
-    void* p = nullptr;
-    int32_t n = 0;
-    zu_filememory_getbuffer(kOut, &p, &n);
-    const auto* d = static_cast<const uint8_t*>(p);
-    std::vector<uint8_t> out = d ? std::vector<uint8_t>(d, d + n) : std::vector<uint8_t>{};
-    zu_filememory_uninstall(kOut);
-    return out;
+    return zu_fuzz_written(kOut, [&](int32_t h) { zu_material3d_savechunck(object, h); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "zu_eng3d.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_material3d.h"
 
@@ -22,15 +23,6 @@ zu_tmaterial3d* seedmaterial()
     m->bitmap = zu_bitmap_create("seed", kSide, kSide, 32);
     for (int32_t i = 0; i < m->bitmap->size; ++i) m->bitmap->picture[i] = static_cast<uint8_t>(i * 13);
     return m;
-}
-
-std::vector<uint8_t> filebytes(const char* name)
-{
-    void* p = nullptr;
-    int32_t n = 0;
-    zu_filememory_getbuffer(name, &p, &n);
-    const auto* d = static_cast<const uint8_t*>(p);
-    return d ? std::vector<uint8_t>(d, d + n) : std::vector<uint8_t>{};
 }
 
 }  // namespace
@@ -69,7 +61,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
                 for (int32_t i = 0; i < m->bitmap->size; i += 4) m->bitmap->picture[i] = 255;
             zu_filememory_directcreate(kName);
             zu_material3d_generatetxc(m->bitmap, kName);
-            seeds.push_back(filebytes(kName));
+            seeds.push_back(zu_fuzz_filebytes(kName));
             zu_filememory_uninstall(kName);
             zu_material3d_free(m);
         }

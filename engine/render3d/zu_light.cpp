@@ -497,26 +497,9 @@ int32_t zu_light_savechunck(zu_tlight* light, int32_t file)
     return zu_filechunck_close(file);
 }
 
-zu_tlight* zu_light_load(const char* path)
-{
-    if (!path) return nullptr;
-    const int32_t size = zu_file_getsize(path);
-    if (size <= 0) return nullptr;
-    const int32_t file = zu_file_open(path, nullptr, 1);
-    if (file < 0) return nullptr;
-    zu_tlight* light = zu_light_loadchunck(file, size, 0);
-    zu_file_close(file);
-    return light;
-}
+zu_tlight* zu_light_load(const char* path) { return chunk::loadfile(path, zu_light_loadchunck); }
 
-void zu_light_save(zu_tlight* light, const char* path)
-{
-    if (!light || !path) return;
-    const int32_t file = zu_file_open(path, nullptr, 2);
-    if (file < 0) return;
-    zu_light_savechunck(light, file);
-    zu_file_close(file);
-}
+void zu_light_save(zu_tlight* light, const char* path) { chunk::savefile(light, path, zu_light_savechunck); }
 
 // ---------------------------------------------------------------- facade
 

@@ -350,25 +350,11 @@ int32_t zu_material3d_savechunck(zu_tmaterial3d* material, int32_t file)
     return zu_filechunck_close(file);
 }
 
-zu_tmaterial3d* zu_material3d_load(const char* name)
-{
-    if (!name) return nullptr;
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return nullptr;
-    const int32_t file = zu_file_open(name, nullptr, 1);
-    if (file < 0) return nullptr;
-    zu_tmaterial3d* material = zu_material3d_loadchunck(file, size, 0);
-    zu_file_close(file);
-    return material;
-}
+zu_tmaterial3d* zu_material3d_load(const char* name) { return chunk::loadfile(name, zu_material3d_loadchunck); }
 
 void zu_material3d_save(zu_tmaterial3d* material, const char* name)
 {
-    if (!material || !name) return;
-    const int32_t file = zu_file_open(name, nullptr, 2);
-    if (file < 0) return;
-    zu_material3d_savechunck(material, file);
-    zu_file_close(file);
+    chunk::savefile(material, name, zu_material3d_savechunck);
 }
 
 zu_tmaterial3d* zu_material3d_create(const char* bitmapname)

@@ -1,10 +1,12 @@
 // Chunk helpers shared by the stored formats of the 3D layer (materials,
 // texture-cache files, lights): a child chunk opened together with the size
-// of its body, so that every reader takes no more than a chunk holds, and the
-// small chunks of one int32 written and read in one step.
+// of its body, so that every reader takes no more than a chunk holds, the
+// small chunks of one int32 written and read in one step, and whole files
+// read and written through a chunk reader or writer.
 #pragma once
 #include <cstdint>
 
+#include "zu_file.h"
 #include "zu_filechunck.h"
 
 namespace zu_render3dchunk {
@@ -55,6 +57,33 @@ inline void writeint(int32_t file, const char* tag, int32_t value)
 inline void closeall(int32_t file, int32_t opened)
 {
     for (int32_t i = 0; i < opened; ++i) zu_filechunck_close(file);
+}
+
+// Reads an object from the file of that name with loader (file, size,
+// offset); null when the file is empty or absent.
+template <class T>
+T* loadfile(const char* name, T* (*loader)(int32_t, int32_t, int32_t))
+{
+    if (!name) return nullptr;
+    const int32_t size = zu_file_getsize(name);
+    if (size <= 0) return nullptr;
+    const int32_t file = zu_file_open(name, nullptr, 1);
+    if (file < 0) return nullptr;
+    T* object = loader(file, size, 0);
+    zu_file_close(file);
+    return object;
+}
+
+// Writes an object with saver (object, file) into a file that replaces the
+// one of that name when it is complete; nothing for a null object.
+template <class T>
+void savefile(T* object, const char* name, int32_t (*saver)(T*, int32_t))
+{
+    if (!object || !name) return;
+    const int32_t file = zu_file_open(name, nullptr, 2);
+    if (file < 0) return;
+    saver(object, file);
+    zu_file_close(file);
 }
 
 }  // namespace zu_render3dchunk

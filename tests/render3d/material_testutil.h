@@ -162,3 +162,13 @@ inline zu_tbitmap* noise32(const char* name, int32_t w, int32_t h, bool alpha)
     }
     return bm;
 }
+
+// The zutc codec answers "not available" until it is built; the cases that
+// need its output skip while it does.
+inline bool zutcavailable()
+{
+    zu_tbitmap* b = flat32("probe", 4, 4, 255, 1, 2, 3);
+    const int32_t n = zu_bitmap_getzutcsize(b, 0);
+    zu_bitmap_free(b);
+    return n > 0;
+}

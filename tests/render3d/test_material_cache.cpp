@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool zutcavailable()
-{
-    zu_tbitmap* b = flat32("probe", 4, 4, 255, 1, 2, 3);
-    const int32_t n = zu_bitmap_getzutcsize(b, 0);
-    zu_bitmap_free(b);
-    return n > 0;
-}
 
 // The (TYPE, SIZE) of every BTCH of a .txc image, in file order.
 std::vector<std::pair<int32_t, int32_t>> btchlist(const Bytes& f)
@@ -173,7 +166,7 @@ TEST_F(MaterialCacheTest, StoredTexturesReadBackByKindAndSize)
         EXPECT_EQ(t->sizex, c.size);
         EXPECT_EQ(t->crunch, 0);
         zu_tbitmap* g = zu_material3d_generatetexture(nullptr, src, c.kind, c.size);
-        if (c.kind != 0) EXPECT_EQ(std::memcmp(t->picture, g->picture, size_t(g->size)), 0) << c.kind;
+        EXPECT_EQ(std::memcmp(t->picture, g->picture, size_t(g->size)), 0) << c.kind;
         zu_bitmap_free(g);
         zu_bitmap_free(t);
     }

@@ -11,16 +11,8 @@
 
 namespace {
 
-// Picture codecs (zutc, DCT, VQ) answer "not available" until they are built;
-// the cases that need their output skip while they do.
-bool zutcavailable()
-{
-    zu_tbitmap* b = flat32("probe", 4, 4, 255, 1, 2, 3);
-    const int32_t n = zu_bitmap_getzutcsize(b, 0);
-    zu_bitmap_free(b);
-    return n > 0;
-}
-
+// The picture codecs (zutc, DCT, VQ) of pack kinds 7 to 9 answer "not
+// available" until they are built; the cases that need them skip while they do.
 bool codecavailable(int32_t kind)
 {
     zu_tbitmap* b = flat32("probe", 8, 8, 255, 1, 2, 3);
@@ -112,7 +104,6 @@ TEST_F(MaterialTextureTest, CompressedSettingsPackWithTheCodecs)
     }
 }
 
-uint16_t word(const zu_tbitmap* b) { return static_cast<uint16_t>(b->picture[0] | (b->picture[1] << 8)); }
 uint16_t swapped(int32_t w) { return static_cast<uint16_t>(((w & 0xFF) << 8) | ((w >> 8) & 0xFF)); }
 
 TEST_F(MaterialTextureTest, KindsMakeTheirDepthsAndByteOrders)
