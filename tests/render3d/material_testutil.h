@@ -15,6 +15,7 @@
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_sys.h"
+#include "zu_testfixture.h"
 #include "zu_xarray.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -129,6 +130,21 @@ inline void dropsysfield()
     zu_field_free(zu_sys_getfield());
     zu_sys_setfield(nullptr);
 }
+
+// Tests that read the system field's keys.
+class SysFieldTest : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        sysfield();
+    }
+    void TearDown() override
+    {
+        dropsysfield();
+        ZuTest::TearDown();
+    }
+};
 
 inline void syskey(const char* key, const char* value)
 {

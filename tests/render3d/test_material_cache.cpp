@@ -69,18 +69,8 @@ Bytes txc(int32_t version, const Bytes& btchs, int32_t alpha = 0)
     return chunk("TXCH", cat({intchunk("VERS", version), intchunk("ALPH", alpha), btchs}));
 }
 
-class MaterialCacheTest : public ZuTest {
+class MaterialCacheTest : public SysFieldTest {
 protected:
-    void SetUp() override
-    {
-        ZuTest::SetUp();
-        sysfield();
-    }
-    void TearDown() override
-    {
-        dropsysfield();
-        ZuTest::TearDown();
-    }
     static fs::path work() { return zu_test_tmpdir() / "work"; }
     static zu_tmaterial3d* material(zu_tbitmap* b)
     {

@@ -21,19 +21,7 @@ bool codecavailable(int32_t kind)
     return n > 0;
 }
 
-class MaterialTextureTest : public ZuTest {
-protected:
-    void SetUp() override
-    {
-        ZuTest::SetUp();
-        sysfield();
-    }
-    void TearDown() override
-    {
-        dropsysfield();
-        ZuTest::TearDown();
-    }
-};
+class MaterialTextureTest : public SysFieldTest {};
 
 TEST_F(MaterialTextureTest, CheckBitmapNormalisesSizeDepthAndPacking)
 {
