@@ -438,11 +438,15 @@ zu_tlight* zu_light_loadchunck(int32_t file, int32_t size, int32_t offset)
         light->lensflareangle2 = r.readint();
         r.close();
     }
+    // A light without a field tree writes an empty FIEL chunk.
     bool damaged = r.damaged();
-    if (!damaged && zu_filechunck_openread(file, size, "FIEL", 0) >= 0) {
+    int32_t fieldbody = 0;
+    if (!damaged && chunk::open(file, size, "FIEL", 0, &fieldbody) >= 0) {
         zu_filechunck_close(file);
-        light->field = zu_field_loadchunck(file, size, 0);
-        damaged = light->field == nullptr;
+        if (fieldbody > 0) {
+            light->field = zu_field_loadchunck(file, size, 0);
+            damaged = light->field == nullptr;
+        }
     }
     zu_filechunck_close(file);
     if (damaged) {

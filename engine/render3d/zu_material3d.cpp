@@ -298,8 +298,9 @@ zu_tmaterial3d* zu_material3d_loadchunck(int32_t file, int32_t size, int32_t off
         return nullptr;
     }
     const int32_t behind = zu_filechunck_close(file);
-    zu_tbitmap* bitmap = zu_bitmap_loadchunck(file, size, 0);
-    if (!bitmap) {
+    // A material without a bitmap writes an empty bitmap chunk.
+    zu_tbitmap* bitmap = body > 0 ? zu_bitmap_loadchunck(file, size, 0) : nullptr;
+    if (body > 0 && !bitmap) {
         say("zu_material3d_loadchunck() error: [BMPK] not loaded in [MATE]!", kMessageColor);
         zu_filechunck_close(file);
         return nullptr;

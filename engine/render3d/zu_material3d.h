@@ -28,9 +28,11 @@
 // Decisions of this module:
 // - PMAT values are clamped on load as the setters clamp them (speed 0-65535,
 //   block sizes 0-7); texture animation divides by the block size.
-// - A MATE chunk whose bitmap chunk is there but does not load, or whose
-//   PMAT is too short for its five values, is damaged: the reader answers
-//   null with a console line and leaves no chunk open.
+// - A MATE chunk whose bitmap chunk holds a bitmap that does not load, or
+//   whose PMAT is too short for its five values, is damaged: the reader
+//   answers null with a console line and leaves no chunk open. An empty
+//   bitmap chunk (what a material without a bitmap writes) gives a material
+//   without a bitmap.
 // - MATE and .txc files are written beside the old file and renamed into
 //   place (the file layer's replace mode), never deleted first.
 // - The cache lookup reduces a bitmap's name to a plain file name (whatever

@@ -163,6 +163,15 @@ TEST_F(LightTest, RoundTripAndSavingResetsThePosition)
     zu_light_free(r);
     zu_light_free(l);
 
+    // A light without a field tree comes back without one.
+    zu_tlight* bare = zu_light_new();
+    zu_tlight* back = loadchunk(savechunk(bare));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->field, nullptr);
+    EXPECT_EQ(back->radius, 1000.0f);
+    zu_light_free(back);
+    zu_light_free(bare);
+
     // A null light writes an empty LIGH chunk.
     EXPECT_EQ(savechunk(nullptr), (Bytes{'L', 'I', 'G', 'H', 8, 0, 0, 0}));
 }

@@ -223,6 +223,16 @@ TEST_F(MaterialTest, SavingPreparesTheTextureInPlace)
     zu_material3d_free(r);
     zu_material3d_free(m);
 
+    // A material without a bitmap comes back without one.
+    zu_tmaterial3d* bare = zu_material3d_new();
+    zu_material3d_setanimationspeed(bare, 3);
+    zu_tmaterial3d* back = loadchunk(savechunk(bare));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->bitmap, nullptr);
+    EXPECT_EQ(back->animspeed, 3);
+    zu_material3d_free(back);
+    zu_material3d_free(bare);
+
     // A null material writes the 8 bytes of an empty MATE chunk.
     EXPECT_EQ(savechunk(nullptr), (Bytes{'M', 'A', 'T', 'E', 8, 0, 0, 0}));
 }
