@@ -33,6 +33,7 @@
 #include "zu_render.h"
 #include "zu_scratchbuffer.h"
 #include "zu_screen.h"
+#include "zu_shadow3d.h"
 #include "zu_sound.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
@@ -123,7 +124,10 @@ constexpr zu_tmodule kModules[] = {
     // ---- render3d (renderer and scenes) ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
     {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset, nullptr},
-    {"zu_material3d", kRender3d, zu_material3d_link, nullptr, nullptr, nostate, nullptr},
+    {"zu_material3d", kRender3d, zu_material3d_link, nullptr, nullptr, nostate, nullptr},  // cache in zu_eng3d's record
+    {"zu_light", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, nullptr},
     {"zu_world3d", kRender3d, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
