@@ -1,6 +1,8 @@
 // Fog volumes (see zu_fog.h).
 #include "zu_fog.h"
 
+#include <initializer_list>
+
 #include "zu_numeric.h"
 #include "zu_render.h"
 
@@ -19,12 +21,15 @@ struct Corner {
 };
 
 // One polygon of the given type, every vertex white (the colour is the shader's).
-template <int N>
-void polygon(int32_t type, const Corner (&corners)[N], int32_t n = N)
+void polygon(int32_t type, const Corner* corners, int32_t n)
 {
     zu_render_begin(type);
     for (int32_t i = 0; i < n; ++i) zu_render_vertex(corners[i].x, corners[i].y, corners[i].z, 255.0f, 255.0f, 255.0f);
     zu_render_end();
+}
+void polygon(int32_t type, std::initializer_list<Corner> corners)
+{
+    polygon(type, corners.begin(), static_cast<int32_t>(corners.size()));
 }
 
 enum Axis { X, Y, Z };
