@@ -378,8 +378,8 @@ void zu_profile_display3d()
     char line[ZU_STR_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         const float h = fonts.getscreensizey(font);
-        fonts.strprint(font, zu_profile_generatedisplaystring(i, line), 255.0f, 255.0f, 255.0f, 255.0f, 0.0f,
-                         static_cast<float>(i) * h);
+        fonts.strprint(font, zu_profile_generatedisplaystring(i, line), 0.0f, static_cast<float>(i) * h, 255, 255, 255,
+                       255);
         if (i == ZU_PROFILE_FPS) {
             const int32_t t = shownvalue(ZU_PROFILE_TIMER);
             if (t <= 40) {

@@ -137,8 +137,8 @@ struct zu_tprofilefont {
     zu_tfont* (*getnextfont)(zu_tfont* font);
     int32_t (*gettype)(zu_tfont* font);
     float (*getscreensizey)(zu_tfont* font);
-    void (*strprint)(zu_tfont* font, const char* text, float alpha, float red, float green, float blue, float x,
-                     float y);
+    void (*strprint)(zu_tfont* font, const char* text, float x, float y, int32_t alpha, int32_t red, int32_t green,
+                     int32_t blue);
 };
 // The window toolkit's printer and theme colour that the 2D display prints
 // its lines with, with the toolkit's arguments.

@@ -530,6 +530,9 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_unicodereadvirtualline),
     ZU_KOSBIND(kSource, zu_kos_getfield),
     ZU_KOSBIND(kSource, zu_kos_unicodegetfield),
+    // compiler (the expression and header operations come with the rest of it)
+    ZU_KOSBIND(kSource, zu_kos_precompile),
+    ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class files
     ZU_KOSBIND(kSource, zu_kos_load),
     ZU_KOSBIND(kSource, zu_kos_loadchunck),
@@ -544,9 +547,6 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_optimizememory),
     ZU_KOSBIND(kSource, zu_kos_optimizememorylink),
     ZU_KOSBIND(kSource, zu_kos_optimizememoryall),
-    // compiler
-    ZU_KOSBIND(kSource, zu_kos_precompile),
-    ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class registry, breakpoints, labels
     ZU_KOSBIND(kSource, zu_kos_getnbclass),
     ZU_KOSBIND(kSource, zu_kos_getindexedclass),

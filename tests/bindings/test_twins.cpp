@@ -9,6 +9,9 @@
 #include "zu_driver.h"
 #include "zu_driver_twins.h"
 #include "zu_field.h"
+#include "zu_filememory.h"
+#include "zu_filevirtual.h"
+#include "zu_kestrune_filebuffer.h"
 #include "zu_keyboard.h"
 #include "zu_kosbinder.h"
 #include "zu_kostools.h"
@@ -408,9 +411,12 @@ TEST_F(Twins, TheExternPluginTableCarriesTheArgumentReaders)
 
 TEST_F(Twins, TheConsole)
 {
-    // The toolkit comes up once it has its logo (bitmap files do not load here).
+    // The toolkit comes up from the built-in pack, as the kernel installs it.
+    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
+    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
     zu_winbox_install();
-    zu_winbox_setlogo_for_test(zu_bitmap_create("logo", 4, 4, 16));
+    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
+    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
     ASSERT_EQ(zu_winbox_isinstalled(), 1);
     zu_kosbuilder b("Console");
     b.labeldatabyte("line");

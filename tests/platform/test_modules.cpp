@@ -99,6 +99,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     uint8_t packed[4096];
     int32_t size = 1;
     EXPECT_EQ(zu_crunch_pack10(picture, nullptr, packed, 8, 8, &size, 0), -1);
+    EXPECT_EQ(zu_crunch_pack7(picture, packed, 8, 8, &size), -1);
     EXPECT_EQ(size, 1);
 
     zu_field_settext(nullptr);

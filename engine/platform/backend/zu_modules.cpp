@@ -34,6 +34,7 @@
 #include "zu_render.h"
 #include "zu_scratchbuffer.h"
 #include "zu_screen.h"
+#include "zu_shadow3d.h"
 #include "zu_sound.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
@@ -76,6 +77,7 @@
 #include "zu_unicode_twins.h"
 #include "zu_virtualmem_twins.h"
 #include "zu_xarray_twins.h"
+#include "zu_world3d.h"
 
 namespace {
 
@@ -154,7 +156,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset,
      zu_bitmap_ginstall},
     {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, zu_screen_ginstall},
-    {"zu_font", kDraw2d, zu_font_link, nullptr, nullptr, zu_font_reset, nullptr},
+    {"zu_font", kDraw2d, zu_font_link, zu_font_install, zu_font_uninstall, zu_font_reset, nullptr},
     // ---- input devices ----
     {"zu_joystick", kInput, nullptr, nullptr, nullptr, zu_joystick_reset, zu_joystick_ginstall},
     {"zu_keyboard", kInput, nullptr, zu_keyboard_install, zu_keyboard_uninstall, zu_keyboard_reset,
@@ -167,7 +169,11 @@ constexpr zu_tmodule kModules[] = {
     // ---- render3d (renderer and scenes) ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
     {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset, nullptr},
-    {"zu_material3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_material3d", kRender3d, zu_material3d_link, nullptr, nullptr, nostate, nullptr},  // cache in zu_eng3d's record
+    {"zu_light", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, nullptr},
+    {"zu_world3d", kRender3d, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
