@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "zu_benchscreen.h"
 #include "zu_bitmap.h"
 #include "zu_screen.h"
 
@@ -13,14 +14,7 @@ namespace {
 
 constexpr int32_t kW = 640, kH = 528;
 
-void screen()
-{
-    if (zu_screen_getbuffer()) return;
-    zu_bitmap_install();
-    zu_screen_insertmode(kW, kH, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(kW, kH, 16, -1, "");
-    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
-}
+void screen() { zu_bench_screen(kW, kH); }
 
 zu_tbitmap* picture(int32_t w, int32_t h, int32_t depth)
 {

@@ -74,7 +74,8 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
     // The saver's files: every depth, raw and in each packing kind.
     const int32_t depths[] = {8, 12, 15, 16, 24, 32};
-    const int32_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
+    zu_bitmap_install();
+    const int32_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     for (int32_t depth : depths)
         for (int32_t kind : kinds) {
             zu_tbitmap* b = zu_bitmap_create("seed", 11, 9, depth);

@@ -1,11 +1,13 @@
 // The program's entry point. Until the game exists it starts the host layer
 // and the driver, installs the pointer module (the kernel's first input
-// step), draws a test picture into the screen with the pointer's cursor on
-// it, presents a few dozen frames (each reads the remotes: an input timeline
-// given with --input moves the pointer, presses buttons or opens the HOME
-// menu), writes a screenshot of the last one into the work folder and stops
-// the driver, which ends the program with exit code 0 (89 when the screenshot
-// or a frame dump could not be written).
+// step) and the window toolkit from the engine's built-in pack (mounted while
+// it installs, as the kernel will), draws a test picture into the screen with
+// a line in each toolkit font and the pointer's cursor on it, presents a few
+// dozen frames (each reads the remotes: an input timeline given with --input
+// moves the pointer, presses buttons or opens the HOME menu), writes a
+// screenshot of the last one into the work folder and stops the driver, which
+// ends the program with exit code 0 (89 when the screenshot or a frame dump
+// could not be written).
 #include <string>
 #include <vector>
 
@@ -16,10 +18,15 @@
 #include "host/host_video.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_filememory.h"
+#include "zu_filevirtual.h"
+#include "zu_kestrune_filebuffer.h"
 #include "zu_modules.h"
 #include "zu_mouse.h"
+#include "zu_report.h"
 #include "zu_screen.h"
 #include "zu_winbox.h"
+#include "zu_winboxfont.h"
 
 namespace {
 
@@ -40,6 +47,28 @@ void drawPicture(zu_tbitmap* tile, int frame)
     zu_screen_drawbitmap(40 + frame * 8, 300, tile, 0, 255, 255, 255, 255);
     zu_screen_drawbitmap(470, 300, tile, 10, 160, 255, 255, 255);
     zu_screen_drawbitmap(300, 330, tile, 1, 255, 255, 160, 60);
+    // One line in each toolkit font, on a plate.
+    zu_screen_drawbox(16, 440, 608, 76, 255, 255, 255, 255, 0, 255, 255, 255, 255);
+    const char* names[] = {"small 4 x 6", "monospaced 8 x 12", "proportional 8 x 12", "bold 8 x 12"};
+    int y = 446;
+    for (int font = 0; font < zu_winbox_getfontcount(); ++font) {
+        const std::string text = std::string("Toolkit font ") + std::to_string(font) + " (" + names[font % 4] +
+                                 "): the quick brown fox 0123456789";
+        zu_winbox_printfont(text.c_str(), 24, y, font, zu_winbox_getcolor0());
+        y += zu_winbox_getfontsizey(font) + 4;
+    }
+    zu_winbox_printfont("x = \"syntax\" + 42; // colours", 24, y, 1, -1);
+}
+
+// Installs the toolkit with the built-in pack mounted, then unmounts it.
+void installToolkit()
+{
+    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
+    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
+    if (zu_winbox_install() != 0)
+        zu_winbox_printcolorconsol("kestrune engine: the window toolkit could not be installed", zu_color::kRed);
+    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
+    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
 }
 
 zu_tbitmap* makeTile()
@@ -76,6 +105,7 @@ int main(int argc, char** argv)
     line = "kestrune engine: screen " + std::to_string(zu_screen_getsizex()) + " x " +
            std::to_string(zu_screen_getsizey());
     zu_winbox_printconsol(line.c_str());
+    installToolkit();
 
     zu_tbitmap* tile = makeTile();
     int32_t lastx = -1, lasty = -1;
@@ -110,7 +140,7 @@ int main(int argc, char** argv)
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
 
-    // The stop uninstalls the modules (the pointer among them) through the
-    // module table before it gives the heaps back.
+    // The stop uninstalls the modules (the toolkit and the pointer among them)
+    // through the module table before it gives the heaps back.
     zu_driver_stop(zu_driver_getexternplugin());
 }

@@ -62,7 +62,8 @@ constexpr zu_tcrunchbitmap kPackerBitmaps = {
     zu_bitmap_create,      zu_bitmap_copy,       zu_bitmap_free,       zu_bitmap_getsizex,
     zu_bitmap_getsizey,    zu_bitmap_getbitpixel, zu_bitmap_getpicture, zu_bitmap_getpalette,
     zu_bitmap_setpalette,  zu_bitmap_limitcolor,  zu_bitmap_changesize, zu_bitmap_fastchangesize,
-    zu_bitmap_drawbitmap,  zu_bitmap_getglobalflag, zu_bitmap_setglobalflag};
+    zu_bitmap_drawbitmap,  zu_bitmap_getglobalflag, zu_bitmap_setglobalflag, zu_bitmap_packmethodpicture,
+    zu_bitmap_unpackmethodpicture};
 }  // namespace
 
 void zu_bitmap_link() { zu_crunch_setbitmap(&kPackerBitmaps); }

@@ -10,7 +10,10 @@
 //   zu_bitmap.cpp          record, lifecycle, names, single pixels, palettes, facade
 //   zu_bitmap_convert.cpp  alpha tests, depth conversion, reduction, dithering,
 //                          colour count and the single-pixel converters
-//   zu_bitmap_vq.cpp       colour tables of the vector quantiser (stand-in)
+//   zu_bitmap_zutc.cpp     the zutc texture block codec
+//   zu_bitmap_dct.cpp      the DCT picture codec
+//   zu_bitmap_vq.cpp       block tables, the codebook generator and the vector
+//                          quantisation codec
 //   zu_bitmap_draw.cpp     pixel, line and box drawing in the twelve draw modes
 //   zu_bitmap_blit.cpp     block, zoom, rotozoom, brush line and text blits
 //   zu_bitmap_resize.cpp   canvas change and the two resamplers
@@ -74,6 +77,10 @@ extern zu_tglobalbitmap* ptr_tglobalbitmap;
 void zu_bitmap_install();
 void zu_bitmap_uninstall();
 void zu_bitmap_reset();
+// Lends the compression module the bitmaps of its block packer and the
+// coders of its methods 7 to 9 (the picture codecs); the registration
+// outlives the module's resets.
+void zu_bitmap_link();
 int32_t zu_bitmap_getglobalflag();
 void zu_bitmap_setglobalflag(int32_t mask);
 
@@ -128,21 +135,86 @@ void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind);
 // zero-filled raw picture (or none, when even that could not be allocated).
 int32_t zu_bitmap_decrunch(zu_tbitmap* b);
 int32_t zu_bitmap_decrunchv1(zu_tbitmap* b);
+// The coders of compression methods 7 to 9 (zu_crunch.h), which the bitmap
+// module lends the compression module with its bitmaps (zu_bitmap_link): the
+// w x h host-order RGB565 picture packed as packing kind 7, 8 or 9 into at
+// most room bytes (the packed size, or -1), and n such bytes unpacked again (0,
+// or -1 for damaged data).
+int32_t zu_bitmap_packmethodpicture(int32_t kind, const uint16_t* picture, int32_t w, int32_t h, uint8_t* destination,
+                                    int32_t room);
+int32_t zu_bitmap_unpackmethodpicture(int32_t kind, const uint8_t* source, int32_t n, uint16_t* destination,
+                                      int32_t w, int32_t h);
 
-// --- picture codecs used by packing kinds 7 to 9 (STAND-IN in
-// zu_bitmap_pack.cpp until the codecs are built: sizes answer 0 and the
-// coders -1, "not available"). Sizes in bytes; the coders answer the block
-// kind used (zutc) or 1 when they coded alpha (DCT, VQ), -1 on failure; the
-// decoders write the raw picture of the bitmap's depth and answer 0, or -1.
-int32_t zu_bitmap_getzutcsize(zu_tbitmap* b, int32_t kind);
+// --- picture codecs (zu_bitmap_zutc.cpp, zu_bitmap_dct.cpp, zu_bitmap_vq.cpp) ---
+// None of the streams carries a header: the caller keeps width, height, the
+// block kind or size and whether alpha was coded. Sizes are in bytes, 0 for a
+// null bitmap or a kind the codec does not have. Encoders read the picture
+// (unpacking it first) and write exactly the size's bytes into the caller's
+// buffer. Decoders take the length of the stream they are given; they set the
+// bitmap's depth (24 bits, or 32 with alpha), then refuse a stream shorter
+// than the picture needs with a console line, leaving the picture
+// zero-filled. They answer 0, or -1 when they decoded nothing.
+
+// zutc blocks: kinds 0 (4x4, 8 bytes), 1 and 2 (4x4 with alpha, 16 bytes), 3
+// (8x8, 24 bytes) and 4 (8x8 with alpha, 28 bytes); -1 chooses 2 or 0 and -2
+// chooses 4 or 3 by zu_bitmap_isalphapresent. The encoder answers the kind it
+// used (a kind outside -2..4 is answered unchanged and nothing is written);
+// the decoder takes kinds 0 to 4 only.
+int64_t zu_bitmap_getzutcsize(zu_tbitmap* b, int32_t kind);
 int32_t zu_bitmap_converttozutc(zu_tbitmap* b, uint8_t* buffer, int32_t kind);
-int32_t zu_bitmap_convertfromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind);
-int32_t zu_bitmap_getdctsize(zu_tbitmap* b);
+int32_t zu_bitmap_convertfromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind, int64_t length);
+
+// DCT blocks: 8x8 pixels, 32 coefficients per channel as signed bytes (96
+// bytes a block, 128 with alpha). The encoder answers 1 when it coded alpha.
+// The block transforms work in place on the module's one work buffer of 64
+// integers (samples in natural order, coefficients in zigzag order).
+extern const int32_t zu_bitmap_dctsort[64];                // natural index of the k-th zigzag entry
+extern const float zu_bitmap_dctluminancequantizer[64];    // natural order
+void zu_bitmap_blockconverttodct();
+void zu_bitmap_blockconvertfromdct();
+int32_t zu_bitmap_readdctblock(int32_t x, int32_t y);      // entry 8y + x, 0 outside 0..7
+void zu_bitmap_writedctblock(int32_t x, int32_t y, int32_t value);
+int32_t* zu_bitmap_getdctbuffer();
+int64_t zu_bitmap_getdctsize(zu_tbitmap* b);
 int32_t zu_bitmap_converttodct(zu_tbitmap* b, uint8_t* buffer);
-int32_t zu_bitmap_convertfromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t alpha);
-int32_t zu_bitmap_getvqsize(zu_tbitmap* b, int32_t kind);
-int32_t zu_bitmap_converttovq(zu_tbitmap* b, int32_t kind, uint8_t* buffer);
-int32_t zu_bitmap_convertfromvq(zu_tbitmap* b, const uint8_t* buffer);
+int32_t zu_bitmap_convertfromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t alpha, int64_t length);
+
+// Vector quantisation with block size n (1, 2 or 4): a codebook of 256
+// blocks of 16-bit colours (RGB565, or ARGB4444 with alpha; high byte first)
+// and one codeword number per picture block. The encoder answers 1 when it
+// coded alpha (-1 when it ran out of memory and wrote nothing); the decoder
+// reads block size 2 into a 24-bit (no alpha) or 32-bit (alpha) bitmap and
+// refuses any other depth.
+int64_t zu_bitmap_getvqsize(zu_tbitmap* b, int32_t n);
+int32_t zu_bitmap_converttovq(zu_tbitmap* b, int32_t n, uint8_t* buffer);
+int32_t zu_bitmap_convertfromvq(zu_tbitmap* b, const uint8_t* buffer, int64_t length);
+
+// Block tables of the vector quantiser: block size n and a growable array of
+// cells, each 16 pixels of alpha, red, green and blue bytes (pixel x, y at
+// x + y n, the first n x n used) followed by a 32-bit codeword index.
+constexpr int32_t ZU_BITMAP_VQCELL = 68;
+constexpr int32_t ZU_BITMAP_VQINDEX = 64;
+struct zu_txarray;
+struct zu_tvqtable {
+    int32_t n;
+    zu_txarray* blocks;
+};
+zu_tvqtable* zu_bitmap_newvqtable(int32_t n);  // a size other than 1, 2 or 4 becomes 2
+void zu_bitmap_freevqtable(zu_tvqtable* table);
+void zu_bitmap_addvqblock(zu_tvqtable* table, int32_t count);  // zeroed blocks at the end
+int32_t zu_bitmap_getvqnbblock(zu_tvqtable* table);
+// One pixel of a block; all four 0 for a null table, x or y outside 0..n-1 or
+// a block past the end (set: nothing then; each value cut to 8 bits).
+void zu_bitmap_getvqcolor(zu_tvqtable* table, int32_t block, int32_t x, int32_t y, int32_t* alpha, int32_t* red,
+                          int32_t* green, int32_t* blue);
+void zu_bitmap_setvqcolor(zu_tvqtable* table, int32_t block, int32_t x, int32_t y, int32_t alpha, int32_t red,
+                          int32_t green, int32_t blue);
+int32_t zu_bitmap_getvqindex(zu_tvqtable* table, int32_t block);
+// Error between two cells' pixels for block size n (1 to 4; 0 for another).
+int32_t zu_bitmap_generatevqgeterror(const uint8_t* a, const uint8_t* b, int32_t n);
+// Fills the codebook with count codewords (farthest-point seeding, one
+// averaging pass) and gives every block its nearest codeword's index.
+void zu_bitmap_generatevq(zu_tvqtable* blocks, zu_tvqtable* codebook, int32_t count);
 
 // --- palette ---
 void zu_bitmap_getpalette(zu_tbitmap* b, int32_t i, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
@@ -198,19 +270,6 @@ void zu_bitmap_pixelconvert15to32cpu(int32_t v, int32_t* a, int32_t* r, int32_t*
 int32_t zu_bitmap_pixelconvertyuv24to16cpu(int32_t y, int32_t u, int32_t v);
 void zu_bitmap_pixelconvertyuv16to24cpu(int32_t c, int32_t* y, int32_t* u, int32_t* v);
 
-// --- colour tables of the vector quantiser (STAND-IN until the picture codecs
-// exist: a deterministic median cut with the final interface) ---
-struct zu_tvqtable;
-zu_tvqtable* zu_bitmap_newvqtable(int32_t n);
-void zu_bitmap_freevqtable(zu_tvqtable* table);
-void zu_bitmap_addvqblock(zu_tvqtable* table, int32_t count);
-void zu_bitmap_setvqcolor(zu_tvqtable* table, int32_t i, int32_t, int32_t, int32_t alpha, int32_t red, int32_t green,
-                          int32_t blue);
-void zu_bitmap_getvqcolor(zu_tvqtable* table, int32_t i, int32_t, int32_t, int32_t* alpha, int32_t* red,
-                          int32_t* green, int32_t* blue);
-void zu_bitmap_generatevq(zu_tvqtable* table, zu_tvqtable* result, int32_t n);
-int32_t zu_bitmap_getvqindex(zu_tvqtable* table, int32_t i);
-
 // --- resizing ---
 void zu_bitmap_setsize(zu_tbitmap* b, int32_t width, int32_t height);
 void zu_bitmap_fastchangesize(zu_tbitmap* b, int32_t width, int32_t height);
@@ -255,9 +314,6 @@ struct zu_tbitmapfont {
 };
 using zu_tbitmapfontquery = bool (*)(int32_t font, zu_tbitmapfont* out);
 void zu_bitmap_setfontquery(zu_tbitmapfontquery query);  // null removes it; the reset keeps it
-
-// Registers the bitmaps with the block packer of the compression module.
-void zu_bitmap_link();
 
 // --- foreign image formats ---
 // Readers take a file name and answer a new record named after the file (its

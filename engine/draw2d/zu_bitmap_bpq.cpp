@@ -18,8 +18,8 @@
 //   four digits cannot hold.
 // - .txc files belong to the 3D layer, which lends its texture-cache services
 //   through zu_bitmap_settexturecache; without them nothing loads or saves.
-//   The block kinds 1 and 2 of the cache are decoded by the block decoder of
-//   the DDS reader (zu_bitmap_dds.cpp).
+//   The block kinds 1 and 2 of the cache hold zutc blocks of kinds 0 and 2 in
+//   an 8-bit row and are decoded by the zutc codec.
 #include <cstdio>
 #include <cstring>
 
@@ -186,7 +186,7 @@ zu_tbitmap* zu_bitmap_loadtxc(const char* name)
         if (zu_bitmap_formatpicturesize(size, size, depth) < 0 || need < 0 || !t->picture || t->size < need) {
             zu_bitmap_formaterror(kLoadTxc, "texture blocks damaged", name);
         } else if ((out = zu_bitmap_formatcreate(t->name, size, size, depth, kLoadTxc))) {
-            zu_bitmap_formatdecodeblocks(out, t->picture, blockkind);
+            zu_bitmap_convertfromzutc(out, t->picture, blockkind, t->size);
         }
         zu_bitmap_free(t);
         return out;

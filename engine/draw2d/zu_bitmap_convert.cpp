@@ -1,9 +1,11 @@
 // Alpha tests, depth conversion, colour reduction, dithering, colour count and
 // the single-pixel converters.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "zu_bitmap.h"
+#include "zu_bitmap_codec.h"
 #include "zu_bitmap_pixel.h"
 #include "zu_field.h"
 #include "zu_mem.h"
@@ -66,42 +68,47 @@ void converttodepth(zu_tbitmap* b)
     b->size = size;
 }
 
-// 8-bit conversion through the vector quantiser: n representative colours.
+// Colour limiting: a codebook of n single pixels from the codebook
+// generator (every pixel a block, rows from the top) becomes palette entries
+// 0 to n - 1 and the picture the pixels' codeword indices.
 void quantise(zu_tbitmap* b, int32_t n)
 {
     zu_bitmap_crunch(b, 0);
+    const int32_t bpp = zu_bitmap_bytesperpixel(b->bitpixel);
+    if (!bpp || !b->picture) return;
     const int64_t count = pixelcount(b);
-    zu_tvqtable* first = zu_bitmap_newvqtable(1);
-    zu_tvqtable* second = zu_bitmap_newvqtable(1);
-    auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(count), ZU_BITMAP_SRC, __LINE__));
-    if (!first || !second || !out) {
+    struct cell {
+        uint8_t p[4];
+        int32_t slot;
+    };
+    auto alloc = [](int64_t bytes) {
+        return bytes > 0x7FFFFFFF ? nullptr : zu_mem_allocdebug(static_cast<uint32_t>(bytes), ZU_BITMAP_SRC, __LINE__);
+    };
+    auto* cells = static_cast<cell*>(alloc(count * int64_t(sizeof(cell))));
+    cell words[256];
+    int64_t sums[256 * 4];
+    int32_t counts[256];
+    auto* out = static_cast<uint8_t*>(alloc(count));
+    if (!cells || !out) {
         zu_report_outofmemory("zu_bitmap_limitcolor");
-        zu_bitmap_freevqtable(first);
-        zu_bitmap_freevqtable(second);
+        zu_mem_deallocdebug(cells, ZU_BITMAP_SRC, __LINE__);
         zu_mem_deallocdebug(out, ZU_BITMAP_SRC, __LINE__);
         return;
     }
-    zu_bitmap_addvqblock(first, static_cast<int32_t>(count));
-    int32_t i = 0;
-    for (int32_t y = 0; y < b->sizey; y++)
-        for (int32_t x = 0; x < b->sizex; x++, i++) {
-            int32_t a = 0, r = 0, g = 0, bl = 0;
-            zu_bitmap_getpixel(b, x, y, &a, &r, &g, &bl);
-            zu_bitmap_setvqcolor(first, i, 0, 0, a, r, g, bl);
-        }
-    zu_bitmap_generatevq(first, second, n);
-    for (int32_t k = 0; k < n; k++) {
-        int32_t a = 0, r = 0, g = 0, bl = 0;
-        zu_bitmap_getvqcolor(second, k, 0, 0, &a, &r, &g, &bl);
-        uint8_t* e = b->palette + k * 4;
-        e[0] = static_cast<uint8_t>(a);
-        e[1] = static_cast<uint8_t>(r);
-        e[2] = static_cast<uint8_t>(g);
-        e[3] = static_cast<uint8_t>(bl);
+    for (int64_t i = 0; i < count; i++) {
+        const zu_tdrawcolor c = zu_bitmap_decodeany(b->bitpixel, b->picture + i * bpp, b->palette);
+        cells[i].p[0] = static_cast<uint8_t>(c.a);
+        cells[i].p[1] = static_cast<uint8_t>(c.r);
+        cells[i].p[2] = static_cast<uint8_t>(c.g);
+        cells[i].p[3] = static_cast<uint8_t>(c.b);
     }
-    for (int64_t k = 0; k < count; k++) out[k] = static_cast<uint8_t>(zu_bitmap_getvqindex(first, static_cast<int32_t>(k)));
-    zu_bitmap_freevqtable(first);
-    zu_bitmap_freevqtable(second);
+    const zu_tvqblocks view{reinterpret_cast<uint8_t*>(cells), static_cast<int32_t>(sizeof(cell)),
+                            static_cast<int32_t>(offsetof(cell, slot)), static_cast<int32_t>(count)};
+    zu_bitmap_vqgenerate<1>(view, reinterpret_cast<uint8_t*>(words), static_cast<int32_t>(sizeof(cell)), n, sums,
+                            counts);
+    for (int32_t k = 0; k < n; k++) std::memcpy(b->palette + k * 4, words[k].p, 4);
+    for (int64_t i = 0; i < count; i++) out[i] = static_cast<uint8_t>(cells[i].slot);
+    zu_mem_deallocdebug(cells, ZU_BITMAP_SRC, __LINE__);
     zu_mem_deallocdebug(b->picture, ZU_BITMAP_SRC, __LINE__);
     b->picture = out;
     b->bitpixel = 8;

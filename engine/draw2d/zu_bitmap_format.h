@@ -146,14 +146,10 @@ inline int32_t zu_bitmap_format555to565(int32_t w)
     return ((w & 0x7C00) << 1) | ((w & 0x03E0) << 1) | (w & 0x001F);
 }
 
-// Colour blocks of 4 x 4 pixels in the DXT1, DXT3 and DXT5 layouts (block
-// kinds 0, 1 and 2 of the engine's texture block codec): the byte size of a
-// width x height picture's blocks (-1 for another kind or a size beyond the
-// picture limit), and their decoding into a raw picture of that size (24 bits
-// for kind 0, 32 bits for kinds 1 and 2; nothing when the record does not
-// match). The decoder is the DDS reader's own (zu_bitmap_dds.cpp).
+// Colour blocks of 4 x 4 pixels in the DXT1, DXT3 and DXT5 layouts (zutc
+// kinds 0, 1 and 2): the byte size of a width x height picture's blocks (-1
+// for another kind or a size beyond the picture limit).
 int64_t zu_bitmap_formatblockbytes(int32_t width, int32_t height, int32_t kind);
-void zu_bitmap_formatdecodeblocks(zu_tbitmap* b, const uint8_t* blocks, int32_t kind);
 
 // A copy of the bitmap, unpacked and converted to the depth, for the writer
 // of the named file; null for a null bitmap or name, and (with a console line

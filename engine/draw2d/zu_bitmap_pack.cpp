@@ -8,6 +8,9 @@
 //   kind 8        DCT blocks (96 bytes per 8 x 8 block, 128 with alpha), then method 6
 //   kind 9        vector-quantised data of VQ kind 2, then method 6
 //   kinds 10, 11  the picture as 16 bits, coded with the block codec 10 or 11
+// The compression module's methods 7 to 9 are these kinds applied to a 16-bit
+// picture; this file holds the two coders the bitmap module lends it with its
+// bitmaps (zu_bitmap_link).
 // Kinds 7 to 9 leave the picture 24 bits deep (32 with alpha), kinds 10 and 11
 // 16 bits deep. The old numbering of early bitmap files differs from kind 7
 // on: 7 DCT then method 5, 8 VQ then method 5, 9 codec 10, 10 codec 11.
@@ -19,13 +22,12 @@
 //   The depth of a codec kind is made consistent before the raw picture is
 //   sized (10 and 11 always give 16 bits, 7 to 9 give 24 or 32), so a record
 //   whose fields disagree can never make a decoder write past the picture.
-// - A picture that cannot be unpacked (damaged data, a codec that is not
-//   available, no memory) is replaced by a zero-filled raw picture of its
+// - A picture that cannot be unpacked (damaged data, no memory) is replaced by a zero-filled raw picture of its
 //   size (or none at all when even that cannot be allocated) and the console
 //   says so: after any unpack the picture is raw, so no pixel reader ever
 //   walks a packed buffer as if it were pixels.
-// - A packing that cannot be done (a packer that refuses the data, a codec
-//   that is not available, no memory) leaves the picture raw, PACK 0, with a
+// - A packing that cannot be done (a packer that refuses the data, a picture
+//   too large for a 32-bit size, no memory) leaves the picture raw, PACK 0, with a
 //   console line.
 #include <climits>
 #include <cstdio>
@@ -207,9 +209,9 @@ bool unpackpicturecodec(zu_tbitmap* b, Scheme scheme, int32_t method)
     setraw(b, picture, raw);
     int32_t r = -1;
     switch (scheme) {
-    case Scheme::zutc: r = zu_bitmap_convertfromzutc(b, coded, blockkind); break;
-    case Scheme::dct: r = zu_bitmap_convertfromdct(b, coded, alpha ? 1 : 0); break;
-    case Scheme::vq: r = zu_bitmap_convertfromvq(b, coded); break;
+    case Scheme::zutc: r = zu_bitmap_convertfromzutc(b, coded, blockkind, n); break;
+    case Scheme::dct: r = zu_bitmap_convertfromdct(b, coded, alpha ? 1 : 0, n); break;
+    case Scheme::vq: r = zu_bitmap_convertfromvq(b, coded, n); break;
     default: break;
     }
     release(coded);
@@ -310,7 +312,7 @@ void packpicturecodec(zu_tbitmap* b, int32_t kind, Scheme scheme)
     case Scheme::vq: n = zu_bitmap_getvqsize(b, 2); break;
     default: break;
     }
-    uint8_t* coded = n > 0 ? alloc(n) : nullptr;
+    uint8_t* coded = n > 0 && n <= 0x7FFFFFFF ? alloc(n) : nullptr;
     int32_t used = -1;
     if (coded) {
         switch (scheme) {
@@ -324,7 +326,7 @@ void packpicturecodec(zu_tbitmap* b, int32_t kind, Scheme scheme)
     uint8_t* out = used >= 0 ? packbytes(coded, n, 6, &size) : nullptr;
     release(coded);
     if (!out) {
-        sayerror("the picture codec is not available or refused the picture", kind);
+        sayerror("the picture codec could not code the picture", kind);
         return;
     }
     if (scheme == Scheme::zutc) b->bitpixel = (used == 0 || used == 3) ? 24 : 32;
@@ -395,20 +397,60 @@ int32_t zu_bitmap_decrunch(zu_tbitmap* b) { return decrunchwith(b, false); }
 
 int32_t zu_bitmap_decrunchv1(zu_tbitmap* b) { return decrunchwith(b, true); }
 
-// ---------------------------------------------------------------------------
-// STAND-IN: the picture codecs (zutc blocks, DCT blocks, vector quantisation)
-// are not built yet. These keep their final interface and answer "not
-// available" (size 0, result -1), so packing as kind 7, 8 or 9 leaves the
-// picture raw and a picture held in one of those kinds cannot be unpacked.
-// They move to the codecs' own files when those are built.
-// ---------------------------------------------------------------------------
+// --- compression methods 7 to 9 ---
 
-int32_t zu_bitmap_getzutcsize(zu_tbitmap*, int32_t) { return 0; }
-int32_t zu_bitmap_converttozutc(zu_tbitmap*, uint8_t*, int32_t) { return -1; }
-int32_t zu_bitmap_convertfromzutc(zu_tbitmap*, const uint8_t*, int32_t) { return -1; }
-int32_t zu_bitmap_getdctsize(zu_tbitmap*) { return 0; }
-int32_t zu_bitmap_converttodct(zu_tbitmap*, uint8_t*) { return -1; }
-int32_t zu_bitmap_convertfromdct(zu_tbitmap*, const uint8_t*, int32_t) { return -1; }
-int32_t zu_bitmap_getvqsize(zu_tbitmap*, int32_t) { return 0; }
-int32_t zu_bitmap_converttovq(zu_tbitmap*, int32_t, uint8_t*) { return -1; }
-int32_t zu_bitmap_convertfromvq(zu_tbitmap*, const uint8_t*) { return -1; }
+namespace {
+
+const char* crunchname(int32_t kind) { return kind == 7 ? "Crunch7" : kind == 8 ? "Crunch8" : "Crunch9"; }
+
+}  // namespace
+
+int32_t zu_bitmap_packmethodpicture(int32_t kind, const uint16_t* picture, int32_t w, int32_t h, uint8_t* destination,
+                                    int32_t room)
+{
+    if (kind < 7 || kind > 9 || !picture || !destination) return -1;
+    zu_tbitmap* b = zu_bitmap_create(crunchname(kind), w, h, 16);
+    if (!b) return -1;
+    if (b->sizex != w || b->sizey != h || b->size != 2 * w * h) {
+        zu_bitmap_free(b);
+        return -1;
+    }
+    for (int64_t i = 0; i < int64_t(w) * h; i++) {
+        b->picture[2 * i] = static_cast<uint8_t>(picture[i]);
+        b->picture[2 * i + 1] = static_cast<uint8_t>(picture[i] >> 8);
+    }
+    zu_bitmap_crunch(b, kind);
+    int32_t size = -1;
+    if (b->crunch == kind && b->picture && b->size > 0 && b->size <= room) {
+        std::memcpy(destination, b->picture, static_cast<size_t>(b->size));
+        size = b->size;
+    }
+    zu_bitmap_free(b);
+    return size;
+}
+
+int32_t zu_bitmap_unpackmethodpicture(int32_t kind, const uint8_t* source, int32_t n, uint16_t* destination,
+                                      int32_t w, int32_t h)
+{
+    if (kind < 7 || kind > 9 || !source || n < 1 || !destination) return -1;
+    zu_tbitmap* b = zu_bitmap_create(crunchname(kind), w, h, 24);
+    if (!b) return -1;
+    uint8_t* packed = alloc(n);
+    int32_t r = -1;
+    if (packed && b->sizex == w && b->sizey == h) {
+        std::memcpy(packed, source, static_cast<size_t>(n));
+        setpacked(b, packed, n, kind);
+        packed = nullptr;
+        if (zu_bitmap_decrunch(b) == 0) {
+            zu_bitmap_convert16(b);
+            if (b->bitpixel == 16 && b->crunch == 0 && b->picture && b->size == 2 * w * h) {
+                for (int64_t i = 0; i < int64_t(w) * h; i++)
+                    destination[i] = static_cast<uint16_t>(b->picture[2 * i] | (b->picture[2 * i + 1] << 8));
+                r = 0;
+            }
+        }
+    }
+    release(packed);
+    zu_bitmap_free(b);
+    return r;
+}

@@ -1,5 +1,6 @@
-// Compression: the lossless methods 0 to 6 and the engine's lossy 8x8 block
-// codec (methods 10 and 11) for RGB565 pictures and video frames.
+// Compression: the lossless methods 0 to 6, the bitmap module's picture
+// codecs (methods 7 to 9) and the engine's lossy 8x8 block codec (methods 10
+// and 11) for RGB565 pictures and video frames.
 //
 // Packed data carries no description of itself: whoever stores packed bytes
 // stores the method number and the unpacked size beside them, and sizes every
@@ -129,9 +130,28 @@ int32_t zu_crunch_fastunpack11(zu_tcrunchunpack4* state, void* temporary, const 
 // 0x7FFFFFFF when they differ too much at threshold t.
 int32_t zu_crunch_packgetblock10error(const uint8_t* a, const uint8_t* b, int32_t t);
 
-// The bitmaps the block packer works with: the bitmap module's operations,
-// with its own arguments (zu_bitmap.h). The bitmap module registers them;
-// without them the block packers answer -1.
+// --- methods 7 to 9: the bitmap module's picture codecs ---
+// Method 7, 8 or 9 data is a 16-bit picture packed as the bitmap module's
+// packing kind 7 (zutc blocks), 8 (DCT blocks) or 9 (vector quantisation),
+// exactly as a bitmap of that kind holds it; the caller records its size.
+// Packers: nothing happens when *size <= 0; otherwise the picture is packed
+// into the destination, which holds zu_crunch_getsize(2wh) bytes, and *size
+// receives the packed size. Answer 0, or -1 (size untouched) for bad
+// arguments, a packed picture larger than the destination or no coder.
+int32_t zu_crunch_pack7(const uint16_t* picture, void* destination, int32_t w, int32_t h, int32_t* size);
+int32_t zu_crunch_pack8(const uint16_t* picture, void* destination, int32_t w, int32_t h, int32_t* size);
+int32_t zu_crunch_pack9(const uint16_t* picture, void* destination, int32_t w, int32_t h, int32_t* size);
+// Decoders: n is the packed size; nothing happens when n <= 0. *source
+// advances by n and *destination by w x h words. Answer 0, or -1 (pointers
+// left alone, with a console line) for damaged data or no coder.
+int32_t zu_crunch_unpack7(const uint8_t** source, uint16_t** destination, int32_t w, int32_t h, int32_t n);
+int32_t zu_crunch_unpack8(const uint8_t** source, uint16_t** destination, int32_t w, int32_t h, int32_t n);
+int32_t zu_crunch_unpack9(const uint8_t** source, uint16_t** destination, int32_t w, int32_t h, int32_t n);
+
+// The bitmap module, which lies above this one: the bitmaps the block packer
+// works with (its operations, with its own arguments, zu_bitmap.h) and the
+// picture coders of methods 7 to 9. The bitmap module registers them; without
+// them the block packers and methods 7 to 9 answer -1.
 struct zu_tbitmap;
 struct zu_tcrunchbitmap {
     zu_tbitmap* (*create)(const char* name, int32_t width, int32_t height, int32_t depth);
@@ -150,6 +170,14 @@ struct zu_tcrunchbitmap {
                        int32_t mred, int32_t mgreen, int32_t mblue);
     int32_t (*getglobalflag)();
     void (*setglobalflag)(int32_t mask);
+    // Packs the w x h picture (host-order RGB565 words) as bitmap packing kind
+    // 7, 8 or 9 into at most room bytes; answers the packed size, or -1.
+    int32_t (*packpicture)(int32_t kind, const uint16_t* picture, int32_t w, int32_t h, uint8_t* destination,
+                           int32_t room);
+    // Unpacks n packed bytes of that kind into w x h host-order RGB565 words;
+    // answers 0, or -1 for damaged data.
+    int32_t (*unpackpicture)(int32_t kind, const uint8_t* source, int32_t n, uint16_t* destination, int32_t w,
+                             int32_t h);
 };
 // Null removes the registration; the reset keeps it.
 void zu_crunch_setbitmap(const zu_tcrunchbitmap* bitmap);

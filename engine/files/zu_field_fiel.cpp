@@ -31,20 +31,6 @@ void writeempty(int32_t handle, const char* tag)
     zu_filechunck_close(handle);
 }
 
-// Opens the child chunk with the tag searched from offset (in the innermost
-// open chunk) and leaves the file on its body; *body receives the body size.
-// -1 when there is none.
-int32_t openchild(int32_t handle, int32_t limit, const char* tag, int32_t offset, int32_t* body)
-{
-    const int32_t start = zu_filechunck_openread(handle, limit, tag, offset);
-    if (start < 0) return -1;
-    zu_filechunck_seek(handle, start + 4, ZU_FILE_SEEK_START);
-    int32_t size = 0;
-    zu_filechunck_readint(handle, &size);
-    *body = size < ZU_FILECHUNCK_HEADER ? 0 : size - ZU_FILECHUNCK_HEADER;
-    return start;
-}
-
 // Reads an int32 body; 0 when the chunk is too short for one.
 int32_t readint(int32_t handle, int32_t body)
 {
@@ -72,7 +58,7 @@ bool readimage(int32_t handle, int32_t limit, const char* tag, int32_t width, in
     *image = nullptr;
     *count = 0;
     int32_t body = 0;
-    if (openchild(handle, limit, tag, 0, &body) < 0) return false;
+    if (zu_filechunck_openbody(handle, limit, tag, 0, &body) < 0) return false;
     if (body < 4) {
         zu_filechunck_close(handle);
         return false;
@@ -146,7 +132,7 @@ zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth);
 bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
 {
     int32_t body = 0;
-    if (openchild(handle, limit, "NODE", 0, &body) < 0) return false;
+    if (zu_filechunck_openbody(handle, limit, "NODE", 0, &body) < 0) return false;
     const int32_t count = readint(handle, body);
     // A key may have no chunk at all (a cleared row), so the count is bounded
     // by the rows the heap can hold, not by the chunk's bytes.
@@ -170,23 +156,23 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     for (int32_t i = 0; i < count; ++i) {
         zu_tfieldkey& key = field->key[i];
         int32_t size = 0;
-        if (openchild(handle, limit, "KEY_", scan, &size) >= 0) {
+        if (zu_filechunck_openbody(handle, limit, "KEY_", scan, &size) >= 0) {
             readtext(handle, key.name, ZU_FIELD_NAMESIZE, size);
             scan = zu_filechunck_close(handle);
         }
-        if (openchild(handle, limit, "VALU", scan, &size) >= 0) {
+        if (zu_filechunck_openbody(handle, limit, "VALU", scan, &size) >= 0) {
             readtext(handle, key.value, ZU_FIELD_VALUESIZE, size);
             scan = zu_filechunck_close(handle);
         }
-        if (openchild(handle, limit, "CTRL", scan, &size) >= 0) {
+        if (zu_filechunck_openbody(handle, limit, "CTRL", scan, &size) >= 0) {
             readtext(handle, key.control, ZU_FIELD_CONTROLSIZE, size);
             scan = zu_filechunck_close(handle);
         }
-        if (openchild(handle, limit, "IDEN", scan, &size) >= 0) {
+        if (zu_filechunck_openbody(handle, limit, "IDEN", scan, &size) >= 0) {
             key.id = readint(handle, size);
             scan = zu_filechunck_close(handle);
         }
-        if (openchild(handle, limit, "COLO", scan, &size) >= 0) {
+        if (zu_filechunck_openbody(handle, limit, "COLO", scan, &size) >= 0) {
             key.color = uint32_t(readint(handle, size));
             scan = zu_filechunck_close(handle);
         }
@@ -218,16 +204,16 @@ zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth)
         return nullptr;
     }
     int32_t body = 0;
-    if (openchild(handle, limit, "VERS", 0, &body) < 0) return nullptr;
+    if (zu_filechunck_openbody(handle, limit, "VERS", 0, &body) < 0) return nullptr;
     const int32_t version = readint(handle, body);
     zu_filechunck_close(handle);
     if (version < kFirstVersion) return nullptr;
-    if (openchild(handle, limit, "PACK", 0, &body) < 0) return nullptr;
+    if (zu_filechunck_openbody(handle, limit, "PACK", 0, &body) < 0) return nullptr;
     const int32_t method = readint(handle, body);
     zu_filechunck_close(handle);
 
     zu_tfield* field = zu_field_new();
-    if (openchild(handle, limit, "NAME", 0, &body) >= 0) {
+    if (zu_filechunck_openbody(handle, limit, "NAME", 0, &body) >= 0) {
         zu_filechunck_readpackedstring(handle, field->name);
         field->name[ZU_FIELD_FIELDNAMESIZE - 1] = 0;
         zu_filechunck_close(handle);

@@ -166,6 +166,13 @@ int32_t zu_filechunck_getend(int32_t handle)
     return 0;
 }
 
+int32_t zu_filechunck_openbody(int32_t handle, int32_t limit, const char* tag, int32_t offset, int32_t* body)
+{
+    const int32_t start = zu_filechunck_openread(handle, limit, tag, offset);
+    if (start >= 0 && body) *body = zu_filechunck_getend(handle) - start - ZU_FILECHUNCK_HEADER;
+    return start;
+}
+
 int32_t zu_filechunck_close(int32_t handle)
 {
     const int32_t index = innermost(handle, nbcell());

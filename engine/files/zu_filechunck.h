@@ -75,6 +75,9 @@ int32_t zu_filechunck_close(int32_t handle);
 // The absolute end offset of the innermost chunk of the file open for
 // reading (the one just opened, for a loader reading its body); 0 with none.
 int32_t zu_filechunck_getend(int32_t handle);
+// zu_filechunck_openread that also gives the chunk's body size in *body
+// (when not null; untouched when the chunk is absent): the start or -1.
+int32_t zu_filechunck_openbody(int32_t handle, int32_t limit, const char* tag, int32_t offset, int32_t* body);
 // A plain zu_file_seek with absolute file offsets.
 void zu_filechunck_seek(int32_t handle, int32_t offset, int32_t whence);
 

@@ -80,9 +80,7 @@ void printsubtitle(const zu_tlocalizerentry& slot)
     // print compares widths signed and would break before every word.
     const int32_t width = s.maxwidth > 0 ? s.maxwidth : 0;
     if (!s_print) return;
-    s_print(s.font, slot.text, static_cast<float>(s.color[0]), static_cast<float>(s.color[1]),
-            static_cast<float>(s.color[2]), static_cast<float>(s.color[3]),
-            static_cast<float>(width), static_cast<float>(s.align), s.posx, s.posy);
+    s_print(s.font, slot.text, s.posx, s.posy, s.color[0], s.color[1], s.color[2], s.color[3], width, s.align);
 }
 
 void emptyring()

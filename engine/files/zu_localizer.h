@@ -132,9 +132,10 @@ struct zu_tlocalizervoice {
 };
 // The sound module's cache release of a name.
 using zu_tlocalizeruncache = void (*)(const char* name);
-// The font module's wrapping print of a 16-bit text.
-using zu_tlocalizerprint = void (*)(zu_tfont* font, const char16_t* text, float alpha, float red, float green,
-                                    float blue, float width, float align, float x, float y);
+// The font module's wrapping print of a 16-bit text at x, y in the colour,
+// wrapped to the width (0: the font's default) with the alignment.
+using zu_tlocalizerprint = void (*)(zu_tfont* font, const char16_t* text, float x, float y, int32_t alpha,
+                                    int32_t red, int32_t green, int32_t blue, int32_t width, int32_t align);
 // Null removes a registration; the reset keeps them.
 void zu_localizer_setvoice(const zu_tlocalizervoice* voice);
 void zu_localizer_setuncache(zu_tlocalizeruncache uncache);

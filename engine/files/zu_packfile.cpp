@@ -23,10 +23,8 @@ constexpr int32_t kOldDataOffset = 36;
 // the chunk is absent.
 int32_t openchild(int32_t handle, int32_t limit, const char* tag)
 {
-    const int32_t start = zu_filechunck_openread(handle, limit, tag, 0);
-    if (start < 0) return -1;
-    zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
-    return zu_filechunck_getend(handle) - start - ZU_FILECHUNCK_HEADER;
+    int32_t body = 0;
+    return zu_filechunck_openbody(handle, limit, tag, 0, &body) < 0 ? -1 : body;
 }
 
 // Reads the int32 body of a child; false when it is absent or too short.

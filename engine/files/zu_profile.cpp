@@ -18,17 +18,11 @@ namespace {
 
 constexpr const char* kSource = "zu_profile";
 
-// ---- services of upper layers not built yet -----------------------------------
-// STAND-IN: the toolkit's 2D text print with one of its fonts and its theme
-// colour 4. Until the toolkit's printers exist, the 2D display draws only its
-// bars.
-void profile_printfont(const char*, int32_t, int32_t, int32_t, int32_t) {}
-int32_t profile_getcolor4() { return zu_color::kWhite; }
-
 // ---- partners on upper floors (registered; outside the state) --------------------
 const zu_tscreendraw* s_screen = nullptr;
 const zu_tprofilerender* s_render = nullptr;
 const zu_tprofilefont* s_font = nullptr;
+const zu_tprofiletoolkit* s_toolkit = nullptr;
 zu_tprofilecounterget s_counterget = nullptr;
 zu_tprofilecounterreset s_counterreset = nullptr;
 
@@ -39,6 +33,14 @@ void profile_resetnbexecutedinstruction()
 {
     if (s_counterreset) s_counterreset();
 }
+
+// The toolkit's 2D text print with one of its fonts and its theme colour 4;
+// without the toolkit the 2D display draws only its bars.
+void profile_printfont(const char* text, int32_t x, int32_t y, int32_t font, int32_t color)
+{
+    if (s_toolkit) s_toolkit->printfont(text, x, y, font, color);
+}
+int32_t profile_getcolor4() { return s_toolkit ? s_toolkit->getcolor4() : zu_color::kWhite; }
 
 // Bars blend over the picture: draw mode 10 with its mode values at 255.
 void profile_drawbox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t r, int32_t g, int32_t b)
@@ -376,8 +378,8 @@ void zu_profile_display3d()
     char line[ZU_STR_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         const float h = fonts.getscreensizey(font);
-        fonts.strprint(font, zu_profile_generatedisplaystring(i, line), 255.0f, 255.0f, 255.0f, 255.0f, 0.0f,
-                         static_cast<float>(i) * h);
+        fonts.strprint(font, zu_profile_generatedisplaystring(i, line), 0.0f, static_cast<float>(i) * h, 255, 255, 255,
+                       255);
         if (i == ZU_PROFILE_FPS) {
             const int32_t t = shownvalue(ZU_PROFILE_TIMER);
             if (t <= 40) {
@@ -397,6 +399,7 @@ void zu_profile_display3d()
 void zu_profile_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
 void zu_profile_setrender(const zu_tprofilerender* render) { s_render = render; }
 void zu_profile_setfont(const zu_tprofilefont* font) { s_font = font; }
+void zu_profile_settoolkit(const zu_tprofiletoolkit* toolkit) { s_toolkit = toolkit; }
 void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset)
 {
     s_counterget = get;

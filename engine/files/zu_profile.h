@@ -19,10 +19,10 @@
 // counts and texts are still recorded.
 //
 // The displays draw on upper floors through what those floors register: the
-// screen (2D bars), the renderer (its clip rectangle, debug print and
-// immediate polygons) and the font list (3D text). A display whose partner is
-// not registered draws nothing of it. The script machine registers its
-// executed-instruction counter the same way.
+// screen (2D bars), the window toolkit (2D text), the renderer (its clip
+// rectangle, debug print and immediate polygons) and the font list (3D
+// text). A display whose partner is not registered draws nothing of it.
+// The script machine registers its executed-instruction counter the same way.
 #pragma once
 #include <cstdint>
 
@@ -137,8 +137,14 @@ struct zu_tprofilefont {
     zu_tfont* (*getnextfont)(zu_tfont* font);
     int32_t (*gettype)(zu_tfont* font);
     float (*getscreensizey)(zu_tfont* font);
-    void (*strprint)(zu_tfont* font, const char* text, float alpha, float red, float green, float blue, float x,
-                     float y);
+    void (*strprint)(zu_tfont* font, const char* text, float x, float y, int32_t alpha, int32_t red, int32_t green,
+                     int32_t blue);
+};
+// The window toolkit's printer and theme colour that the 2D display prints
+// its lines with, with the toolkit's arguments.
+struct zu_tprofiletoolkit {
+    void (*printfont)(const char* text, int32_t x, int32_t y, int32_t font, int32_t color);
+    int32_t (*getcolor4)();
 };
 // The script machine's executed-instruction counter: its read and its reset
 // (each closing reads it, then resets it). Without it the count shown is 0.
@@ -148,6 +154,7 @@ using zu_tprofilecounterreset = void (*)();
 void zu_profile_setscreen(const zu_tscreendraw* screen);
 void zu_profile_setrender(const zu_tprofilerender* render);
 void zu_profile_setfont(const zu_tprofilefont* font);
+void zu_profile_settoolkit(const zu_tprofiletoolkit* toolkit);
 void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset);
 
 // Class facade.

@@ -391,16 +391,6 @@ namespace {
 
 int32_t get32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
-// Opens a sub-chunk of the SARR chunk; its body size in *body, or -1.
-int32_t openchild(int32_t handle, int32_t limit, const char* tag, int32_t* body)
-{
-    const int32_t start = zu_filechunck_openread(handle, limit, tag, 0);
-    if (start < 0) return -1;
-    *body = zu_filechunck_getend(handle) - start - ZU_FILECHUNCK_HEADER;
-    zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
-    return start;
-}
-
 // Reads n bytes of the open sub-chunk into a new block (null for n = 0).
 uint8_t* readbytes(int32_t handle, int32_t n)
 {
@@ -414,7 +404,7 @@ bool readentries(zu_tstringarray* a, int32_t handle, int32_t limit, int32_t vers
 {
     int32_t body = 0;
     const char* tag = version < ZU_STRINGARRAY_VERSION_HLST ? "TEXT" : "HLST";
-    if (openchild(handle, limit, tag, &body) < 0) return true;
+    if (zu_filechunck_openbody(handle, limit, tag, 0, &body) < 0) return true;
     bool good = false;
     int32_t n = 0;
     const int32_t cellsize = plain(a) ? 4 : (version < ZU_STRINGARRAY_VERSION_CRC ? 20 : 32);
@@ -457,7 +447,7 @@ bool readentries(zu_tstringarray* a, int32_t handle, int32_t limit, int32_t vers
 bool readtext(zu_tstringarray* a, int32_t handle, int32_t limit, int32_t version)
 {
     int32_t body = 0;
-    if (openchild(handle, limit, "TBUF", &body) < 0) return true;
+    if (zu_filechunck_openbody(handle, limit, "TBUF", 0, &body) < 0) return true;
     bool good = true;
     if (version >= ZU_STRINGARRAY_VERSION_CRC) {
         if (body > 0) {
@@ -490,7 +480,7 @@ bool readheads(zu_tstringarray* a, int32_t handle, int32_t limit, bool* found)
 {
     int32_t body = 0;
     *found = false;
-    if (openchild(handle, limit, "HCRC", &body) < 0) return true;
+    if (zu_filechunck_openbody(handle, limit, "HCRC", 0, &body) < 0) return true;
     *found = true;
     const int32_t bytes = ZU_STRINGARRAY_NBHEAD * 4;
     uint8_t* p = body >= bytes ? readbytes(handle, bytes) : nullptr;
@@ -587,19 +577,19 @@ zu_tstringarray* zu_stringarray_loadchunck(int32_t handle, int32_t limit, int32_
     }
     int32_t body = 0;
     int32_t version = 0;
-    if (openchild(handle, limit, "VERS", &body) >= 0) {
+    if (zu_filechunck_openbody(handle, limit, "VERS", 0, &body) >= 0) {
         if (body >= 4) zu_filechunck_readint(handle, &version);
         zu_filechunck_close(handle);
     }
     // Flags first: they choose the entry layout.
     int32_t flags = 0;
-    if (openchild(handle, limit, "FLAG", &body) >= 0) {
+    if (zu_filechunck_openbody(handle, limit, "FLAG", 0, &body) >= 0) {
         if (body >= 4) zu_filechunck_readint(handle, &flags);
         zu_filechunck_close(handle);
     }
     zu_tstringarray* a = newrecord(flags);
     bool good = a && a->entries && a->text && (plain(a) || a->heads);
-    if (good && openchild(handle, limit, "NAME", &body) >= 0) {
+    if (good && zu_filechunck_openbody(handle, limit, "NAME", 0, &body) >= 0) {
         if (version < ZU_STRINGARRAY_VERSION_PACKEDNAME) zu_filechunck_readstring(handle, a->name);
         else zu_filechunck_readpackedstring(handle, a->name);
         a->name[511] = 0;

@@ -213,6 +213,7 @@ void zu_eng3d_uninstall()
     freespan();
     freepool(e.pointpool);
     freepool(e.facepool);
+    zu_material3d_freecachedtexturememory();
     e.pointoverflow = e.faceoverflow = 0;
     e.installed = 0;
     e.flag = 0;
@@ -226,6 +227,7 @@ void zu_eng3d_reset()
     freepool(ptr_teng3d.facepool);
     zu_screen_removechangehook(screenchanged, nullptr);
     zu_math_setviewhook(nullptr);
+    zu_material3d_freecachedtexturememory();
     ptr_teng3d = zu_teng3d{};
     ptr_teng3d.weldingsize = 1.0f;
     s_col3d = zu_teng3dcol3dinfo{};

@@ -6,6 +6,7 @@
 #include "zu_dsp.h"
 #include "zu_eng3d.h"
 #include "zu_eng3d_poly.h"
+#include "zu_font.h"
 #include "zu_material3d.h"
 #include "zu_memarray.h"
 #include "zu_numeric.h"
@@ -120,9 +121,15 @@ constexpr zu_tprofilerender kProfileRender = {zu_eng3d_getclippingxmin, zu_eng3d
                                               zu_eng3d_getclippingymin, zu_render_getfastprinty,
                                               zu_render_fastprint,      zu_render_shader,
                                               zu_render_sprite};
+constexpr zu_tfontrender kFontRender = {zu_render_shader,     zu_render_begin, zu_render_vertex,
+                                        zu_render_mapchannel, zu_render_end,   zu_render_point};
 }  // namespace
 
-void zu_render_link() { zu_profile_setrender(&kProfileRender); }
+void zu_render_link()
+{
+    zu_profile_setrender(&kProfileRender);
+    zu_font_setrender(&kFontRender);
+}
 
 void zu_render_camera(float x, float y, float z, const zu_tmatrix* matrix)
 {

@@ -1,15 +1,16 @@
-// The compression module's script twins.
+// Script twins of the compression front end. pack writes the packed size
+// back into argument 4, unpack the advanced source and destination addresses
+// into arguments 0 and 1; both answer 0, or -1 when the front end refused
+// (bad arguments, a damaged stream).
 //
-// zu_crunch_pack (source, reserved, destination, history, size, method)
-// writes the packed size back into argument 4. zu_crunch_unpack (source,
-// destination, n, method[, packed size[, history]]) writes the advanced
-// source and destination back into arguments 0 and 1. The two trailing
-// arguments are this engine's: a script only holds addresses, so the decoder
-// would not know how far it may read or how much history lies before the
-// destination. Left out (or 0), the packed size is zu_crunch_getsize(n), the
-// size of every buffer that receives packed data, and the history is none;
-// data packed with a history (methods 3, 5 and 6) unpacks when the script
-// passes the history's size, which the decoder never reaches beyond.
+// zu_crunch_unpack (source, destination, n, method[, packed size[, history]]):
+// the two trailing arguments are this engine's. A script only holds
+// addresses, so the decoder would not know how far it may read or how much
+// history lies before the destination. Left out (or 0), the packed size is
+// zu_crunch_getsize(n), the size of every buffer that receives packed data,
+// and there is no history; data packed with a history (methods 3, 5 and 6)
+// unpacks when the script passes the history's size, which the decoder never
+// reaches beyond.
 #include "zu_crunch_twins.h"
 
 #include <iterator>
@@ -21,37 +22,23 @@ namespace {
 
 constexpr char kSource[] = "zu_crunch";
 
-int32_t argint(int32_t i) { return zu_kosbinding::read<int32_t>(i); }
-void* argvoid(int32_t i) { return zu_kosbinding::read<void*>(i); }
-
-int32_t gpack()
+int32_t pack(const void* source, void* reserved, void* destination, int32_t history, int32_t* size, int32_t method)
 {
-    int32_t size = argint(4);
-    const int32_t r = zu_crunch_pack(argvoid(0), argvoid(1), argvoid(2), argint(3), &size, argint(5));
-    zu_kos_setargumentint(4, size);
-    return r;
+    return zu_crunch_pack(source, reserved, destination, history, size, method);
 }
 
-int32_t gunpack()
+int32_t unpack(const uint8_t** source, uint8_t** destination, int32_t n, int32_t method, int32_t packedsize,
+               int32_t history)
 {
-    const auto* source = static_cast<const uint8_t*>(argvoid(0));
-    auto* destination = static_cast<uint8_t*>(argvoid(1));
-    const int32_t n = argint(2);
-    const int32_t method = argint(3);
-    int32_t packedsize = argint(4);
     if (packedsize <= 0) packedsize = zu_crunch_getsize(n);
-    const int32_t history = argint(5);
-    const int32_t r = zu_crunch_unpack(&source, &destination, n, method, packedsize, history > 0 ? history : 0);
-    zu_kos_setargumentvoid(0, const_cast<uint8_t*>(source));
-    zu_kos_setargumentvoid(1, destination);
-    return r;
+    return zu_crunch_unpack(source, destination, n, method, packedsize, history > 0 ? history : 0);
 }
 
 const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_crunch_ginstall),
     ZU_KOSBIND(kSource, zu_crunch_getsize),
-    zu_kosbindingrow("zu_crunch_pack", &gpack),
-    zu_kosbindingrow("zu_crunch_unpack", &gunpack),
+    ZU_KOSBINDAS(kSource, "zu_crunch_pack", pack, .byref = 0b10000),
+    ZU_KOSBINDAS(kSource, "zu_crunch_unpack", unpack, .byref = 0b11),
 };
 
 }  // namespace

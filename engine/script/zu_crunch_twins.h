@@ -1,9 +1,8 @@
-// The compression module's script twins (a part of zu_crunch by name, on the
-// script floor where the binder lives).
+// Script registration of the compression front end. The module sits below the script
+// machine, so its twins live here, on the script floor.
 #pragma once
 
 struct zu_tkos;
 
-// Registers zu_crunch_ginstall, zu_crunch_getsize, zu_crunch_pack and
-// zu_crunch_unpack in the class (null: the native callback list).
+// Registers the module's twins in the class (null: the native callback list).
 void zu_crunch_ginstall(zu_tkos* klass);

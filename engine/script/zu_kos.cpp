@@ -400,6 +400,7 @@ void zu_kos_uninstall() {}
 
 void zu_kos_reset()
 {
+    koscompilerreset();
     zu_tkosmachine& m = ptr_tkos;
     for (int32_t c = 0; c < m.nbclass; ++c) kosdestroyclass(m.klass[c]);
     if (m.klass) zu_mem_deallocdebug(m.klass, kSource, __LINE__);

@@ -43,6 +43,7 @@
 //   |   (-3, -5, -6, -10, -16)                |                 |                                        |
 //   | KOSX address variables and word cells   | the word        | the low word when the value fits in 32 |
 //   |                                         |                 |   bits (sign- or zero-extended), else 0 |
+//   | an address in a listing (disassemble)   | 8 hex digits    | 8 hex digits of its low 32 bits        |
 //
 // Files therefore hold no host address and are the same on every run.
 //
@@ -57,8 +58,9 @@
 //
 // A class's source text is a text document of the toolkit, read and written
 // through the documents the toolkit registers with the field trees
-// (zu_field_gettext). While none are registered the source is not read and
-// GSRC holds an empty ETXT chunk.
+// (zu_field_gettext). While none are registered the source is not read,
+// GSRC holds an empty ETXT chunk, the compiler keeps no source copy and frees
+// no document, and zu_kos_compile compiles no source file.
 #pragma once
 #include <cstdint>
 
@@ -282,7 +284,9 @@ int32_t zu_kos_savechunck(zu_tkos* klass, int32_t handle);
 // Replaces the file by the KOSX chunks of every loaded class.
 void zu_kos_saveall(const char* name);
 void zu_kos_saveallchunck(int32_t handle);
-// zu_kos_load; compiling a source text arrives with the compiler.
+// A compiled file (zu_kos_load) or, when the file is not one, a source text
+// compiled into a class (zu_kos_precompile, zu_kos_finishprecompilation); null
+// when neither gives a class. Compiling needs the registered text documents.
 zu_tkos* zu_kos_compile(const char* name);
 // Drops one reference; frees the class when none is left.
 void zu_kos_free(zu_tkos* klass);
@@ -315,6 +319,36 @@ int32_t zu_kos_getlabeladress(zu_tkos* klass, const char* name);
 void zu_kos_setbreakpoint();
 void zu_kos_resetnbexecutedinstruction();
 uint32_t zu_kos_getnbexecutedinstruction();
+
+// ---- compiler ---------------------------------------------------------------------------
+
+// The source pass over a text document: every statement becomes instructions,
+// labels or data of the class under compilation (a new one unless a pass
+// left one unfinished). 1 when the whole source compiled without error, else
+// 0 (at once for a null document). The compiler takes the document over:
+// finishing frees it through the registered text documents.
+int32_t zu_kos_precompile(zu_ttexteditor* document);
+// Folds the class's labels, appends it to the loaded classes in a new link
+// group, binds every class and frees the compiler's tables: the class, or
+// null when there was none or an error was reported (the class is freed).
+zu_tkos* zu_kos_finishprecompilation();
+// Label folding: drops generated labels ("label@" names) that no operand
+// names and folds generated labels of one instruction into the first.
+void zu_kos_optimize(zu_tkos* klass);
+
+// ---- listings ----------------------------------------------------------------------------
+
+// One instruction as four texts of ZU_KOS_TEXTSIZE bytes (a null buffer is
+// skipped): "index:line" and the first label pointing there; the keyword, or
+// the callee with its bound return type for the three calls; the operands
+// with their values; the source line where a new one starts. 0, or -1 when
+// the index lies outside the class.
+int32_t zu_kos_disassemble(zu_tkos* klass, int32_t index, char* address, char* instruction, char* operand,
+                           char* source);
+// Replaces the file (in the work root) by a listing of the whole class:
+// "class", the variables as "dim", labels and instructions; nothing for a
+// null class.
+void zu_kos_disassembletofile(zu_tkos* klass, const char* name);
 
 // ---- binding ----------------------------------------------------------------------------
 

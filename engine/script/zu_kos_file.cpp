@@ -20,6 +20,7 @@
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_kos_internal.h"
+#include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
 #include "zu_report.h"
@@ -659,9 +660,29 @@ zu_tkos* zu_kos_load(const char* name) { return name ? loadfile(name, 0) : nullp
 
 zu_tkos* zu_kos_compile(const char* name)
 {
-    // STAND-IN: compiling a source text arrives with the compiler; until then
-    // only compiled files load.
-    return zu_kos_load(name);
+    if (!name) return nullptr;
+    if (zu_tkos* klass = zu_kos_load(name)) return klass;
+    // Not a compiled file: the source text, line by line, into a document.
+    const zu_tfieldtext* documents = zu_field_gettext();
+    if (!documents) return nullptr;
+    const int32_t size = zu_file_getsize(name);
+    int32_t handle = -1;
+    if (size <= 0 || zu_file_open(name, &handle, 1) < 0 || handle < 0) return nullptr;
+    zu_ttexteditor* document = documents->create();
+    char line[ZU_KOS_TEXTSIZE];
+    int32_t position = 0;
+    while (document && zu_kos_readrawline(handle, size, line, &position) == 0)
+        documents->insertline(document, line, 0, -1, documents->getnbline(document));
+    zu_file_close(handle);
+    if (!document) return nullptr;
+    zu_kos_precompile(document);
+    return zu_kos_finishprecompilation();
+}
+
+void kosaddlinkgroup(zu_tkos* klass)
+{
+    const int32_t g = newgroup();
+    if (g >= 0) appendtogroup(&ptr_tkos.link[g], klass);
 }
 
 zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)

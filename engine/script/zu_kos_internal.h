@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "zu_kos.h"
+#include "zu_kos_compiler.h"
 #include "zu_numeric.h"
 
 // The running thread.
@@ -40,6 +41,7 @@ struct zu_tkosmachine {
     int32_t datadepth;
     zu_tkosthread thread;
     char password[ZU_KOS_TEXTSIZE];     // empty: the built-in default
+    zu_tkoscompilerstate compiler;
 };
 extern zu_tkosmachine ptr_tkos;
 
@@ -141,6 +143,8 @@ int32_t kosaddvariable(const char* name, int32_t type, uint64_t slot);
 void kosfreevariables();
 // Appends the class to the loaded-class list.
 void kosappendclass(zu_tkos* klass);
+// Adds a link group holding only the class.
+void kosaddlinkgroup(zu_tkos* klass);
 // Releases everything the record holds and the record (no list work).
 void kosdestroyclass(zu_tkos* klass);
 // Binds every loaded class again, in list order.
@@ -176,6 +180,7 @@ inline void kosadvance()
 struct zu_tkoscompiler {
     const char* keyword;
     int32_t id;
+    zu_tkoscompile compile;  // the compiler's routine of the row
     zu_tkosexecute execute;  // null for rem and every directive
     int16_t minparam;        // operand slots the instruction record must hold
     int16_t maxparam;

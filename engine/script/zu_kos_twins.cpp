@@ -110,8 +110,10 @@ int32_t gsetuserbreakpoint()
     const int32_t index = argint(1);
     if (!klass) ZU_KOSERROR();
     if (index < 0 || index >= klass->nbinstruction) return 0;
+    // The break belongs to the class the script names, not to the one that
+    // happens to run the call.
     ptr_tkos.breakmode = ZU_KOS_BREAK_POINT;
-    ptr_tkos.breakclass = ptr_tkos.thread.klass;
+    ptr_tkos.breakclass = klass;
     ptr_tkos.breakaddress = index;
     return 0;
 }
@@ -528,6 +530,9 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_unicodereadvirtualline),
     ZU_KOSBIND(kSource, zu_kos_getfield),
     ZU_KOSBIND(kSource, zu_kos_unicodegetfield),
+    // compiler (the expression and header operations come with the rest of it)
+    ZU_KOSBIND(kSource, zu_kos_precompile),
+    ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class files
     ZU_KOSBIND(kSource, zu_kos_load),
     ZU_KOSBIND(kSource, zu_kos_loadchunck),
@@ -555,6 +560,8 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_setbreakpoint),
     ZU_KOSBIND(kSource, zu_kos_resetnbexecutedinstruction),
     ZU_KOSBIND(kSource, zu_kos_getnbexecutedinstruction),
+    ZU_KOSBIND(kSource, zu_kos_disassemble),
+    ZU_KOSBIND(kSource, zu_kos_disassembletofile),
     zu_kosbindingrow("zu_kos_getlabeladress", &ggetlabeladress),
     // binding
     zu_kosbindingrow("zu_kos_registerintfunction", &gregister<ZU_KOS_RETURN_INT>),

@@ -1,32 +1,23 @@
+// Window toolkit: the console history and printers, and the link step (see
+// zu_winbox.h). The state record and installation are in zu_winbox_state.cpp.
 #include "zu_winbox.h"
 
 #include <cstring>
 
-#include "zu_bitmap.h"
 #include "zu_dsp.h"
 #include "zu_field.h"
-#include "zu_mem.h"
+#include "zu_lowmem.h"
+#include "zu_profile.h"
 #include "zu_report.h"
 #include "zu_str.h"
 #include "zu_wbtexteditor.h"
+#include "zu_winbox_internal.h"
 #include "zu_winboxfont.h"
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox";
 constexpr int32_t kLines = zu_winboxlayout::kConsoleLines;
 constexpr int32_t kColumns = zu_winboxlayout::kConsoleColumns;
-
-zu_twinbox ptr_twinbox{};
-bool isinstalled() { return ptr_twinbox.skins[0] != nullptr; }
-
-void freeconsole()
-{
-    zu_mem_deallocdebug(ptr_twinbox.consoletext, kSource, __LINE__);
-    zu_mem_deallocdebug(ptr_twinbox.consolecolors, kSource, __LINE__);
-    ptr_twinbox.consoletext = nullptr;
-    ptr_twinbox.consolecolors = nullptr;
-}
 
 // Starts a new history line in the given colour.
 void newline(uint16_t color)
@@ -39,9 +30,11 @@ void newline(uint16_t color)
     colors[kLines - 1] = color;
 }
 
-void tohistory(const char* text, uint16_t color)
+}  // namespace
+
+void zu_winbox_tohistory(const char* text, uint16_t color)
 {
-    if (!isinstalled() || !ptr_twinbox.consoletext || !ptr_twinbox.consolecolors) return;
+    if (!zu_winbox_isinstalled() || !ptr_twinbox.consoletext || !ptr_twinbox.consolecolors) return;
     const int32_t n = zu_str_getsize(text);
     if (n == 0) {
         newline(color);
@@ -59,38 +52,6 @@ void tohistory(const char* text, uint16_t color)
         else if (c != '\r') last[column++] = c;
     }
 }
-
-}  // namespace
-
-int32_t zu_winbox_install()
-{
-    // A failed earlier installation left its console buffers behind.
-    freeconsole();
-    ptr_twinbox = zu_twinbox{};
-    // The history is kept while the toolkit is installed (see tohistory).
-    zu_report_sethistory(tohistory);
-    ptr_twinbox.consoletext =
-        static_cast<char*>(zu_mem_clearallocdebug(kLines * kColumns, kSource, __LINE__));
-    ptr_twinbox.consolecolors =
-        static_cast<uint16_t*>(zu_mem_clearallocdebug(kLines * sizeof(uint16_t), kSource, __LINE__));
-    ptr_twinbox.skins[0] = zu_bitmap_load("winbox/logokestrune.bpk");
-    if (!ptr_twinbox.skins[0]) return -1;
-    zu_bitmap_crunch(ptr_twinbox.skins[0], 0);
-    return 0;
-}
-
-void zu_winbox_uninstall()
-{
-    if (!isinstalled()) return;
-    for (zu_tbitmap*& skin : ptr_twinbox.skins) {
-        zu_bitmap_free(skin);
-        skin = nullptr;
-    }
-    freeconsole();
-    zu_report_sethistory(nullptr);
-}
-
-int32_t zu_winbox_isinstalled() { return isinstalled() ? 1 : 0; }
 
 // The console printers are the report sink's, under the names scripts know.
 void zu_winbox_printdirectconsol(const char* text, uint16_t color) { zu_report_printdirect(text, color); }
@@ -113,30 +74,19 @@ void zu_winbox_getconsolline(int32_t index, char* buffer, int32_t* color)
 // STAND-IN: headless, there is nothing to show and the press is taken at once.
 void zu_winbox_directconsol() {}
 
-void zu_winbox_setlogo_for_test(zu_tbitmap* logo)
-{
-    zu_bitmap_free(ptr_twinbox.skins[0]);
-    ptr_twinbox.skins[0] = logo;
-}
-
-void zu_winbox_reset()
-{
-    zu_winbox_uninstall();
-    freeconsole();
-    ptr_twinbox = zu_twinbox{};
-    zu_report_sethistory(nullptr);
-}
-
 namespace {
 constexpr zu_tfieldtext kDocuments = {zu_winbox_texteditornew,        zu_winbox_texteditorfree,
                                       zu_winbox_texteditorcopy,       zu_winbox_texteditorgetnbline,
                                       zu_winbox_texteditorgetline,    zu_winbox_texteditorinsertline,
                                       zu_winbox_texteditorloadchunck, zu_winbox_texteditorsavechunck};
+constexpr zu_tprofiletoolkit kProfile = {zu_winbox_printfont, zu_winbox_getcolor4};
 }  // namespace
 
 void zu_winbox_link()
 {
     zu_report_setconsoleview(zu_winbox_directconsol);
     zu_field_settext(&kDocuments);
+    zu_profile_settoolkit(&kProfile);
+    zu_lowmem_setprint(zu_winbox_printfont, zu_winbox_getcolor4);
     zu_winbox_linkfonts();
 }

@@ -2,6 +2,7 @@
 // unpacking by the pixel operations, the old numbering and damaged pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,20 +138,36 @@ TEST_F(BitmapPack, BlockCodecKindsGiveSixteenBits)
         }
 }
 
-TEST_F(BitmapPack, PictureCodecKindsLeaveThePictureRawWhileNoCodecIsThere)
+// Kinds 7 to 9 code the picture with a picture codec: the depth becomes 24,
+// or 32 when the alpha is not uniform, and unpacking gives the codec's
+// picture back, close to the original.
+TEST_F(BitmapPack, PictureCodecKindsInEveryDepth)
 {
-    for (int32_t kind : {7, 8, 9}) {
-        SCOPED_TRACE(kind);
-        host::debugClear();
-        zu_tbitmap* b = make(16, 8, 16);
-        pattern(b);
-        const std::vector<uint8_t> raw = bytes(b);
-        zu_bitmap_crunch(b, kind);
-        EXPECT_EQ(b->crunch, 0);
-        EXPECT_EQ(b->bitpixel, 16);
-        EXPECT_EQ(bytes(b), raw);
-        EXPECT_TRUE(consolesaid("zu_bitmap_crunch() error"));
-    }
+    for (int32_t kind : {7, 8, 9})
+        for (int32_t depth : kDepths) {
+            SCOPED_TRACE("depth " + std::to_string(depth) + " kind " + std::to_string(kind));
+            zu_tbitmap* b = make(21, 13, depth);
+            // Flat 8 x 8 areas of RGB565-exact colours, opaque or, on the
+            // right, transparent where the depth has alpha.
+            for (int32_t y = 0; y < 13; y++)
+                for (int32_t x = 0; x < 21; x++) put(b, x, y, {x < 16 ? 255 : 0, 16 * ((x / 8 + y / 8) % 3) + 32, 64, 128});
+            if (depth == 8)
+                for (int32_t i = 0; i < 256; i++) zu_bitmap_setpalette(b, i, 255, 16 * (i % 3) + 32, 64, 128);
+            const int32_t alpha = zu_bitmap_isalphapresent(b);
+            zu_tbitmap* original = keep(zu_bitmap_copy(b));
+            zu_bitmap_crunch(b, kind);
+            ASSERT_EQ(b->crunch, kind);
+            EXPECT_EQ(b->bitpixel, alpha ? 32 : 24);
+            EXPECT_LT(b->size, zu_bitmap_calculatepixelsize(21, 13, b->bitpixel));
+            ASSERT_EQ(zu_bitmap_decrunch(b), 0);
+            EXPECT_EQ(b->size, zu_bitmap_calculatepixelsize(21, 13, b->bitpixel));
+            for (int32_t y = 0; y < 13; y++)
+                for (int32_t x = 0; x < 21; x++) {
+                    const Argb p = get(b, x, y), q = get(original, x, y);
+                    ASSERT_LE(std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b), 3) << x << "," << y;
+                    ASSERT_LE(std::abs(p.a - q.a), 15) << x << "," << y;
+                }
+        }
 }
 
 // A picture whose packed data cannot be unpacked becomes a blank raw picture
@@ -204,7 +221,7 @@ TEST_F(BitmapPack, CodecKindsFixTheDepthBeforeSizingThePicture)
     // Kind 7 on an 8-bit record is held as 32 bits.
     zu_tbitmap* z = make(8, 8, 8);
     z->crunch = 7;
-    EXPECT_EQ(zu_bitmap_decrunch(z), -1);  // no codec yet
+    zu_bitmap_decrunch(z);
     EXPECT_EQ(z->bitpixel, 32);
     EXPECT_EQ(z->size, 8 * 8 * 4);
 }
@@ -226,7 +243,8 @@ TEST_F(BitmapPack, OldNumbering)
         EXPECT_EQ(b->crunch, 0);
         EXPECT_EQ(bytes(b), raw);
     }
-    // Old 7 (DCT) and 8 (VQ) need the picture codecs; old 11 does not exist.
+    // Old 7 (DCT) and 8 (VQ) of bytes that are no method-5 data are refused;
+    // old 11 does not exist.
     for (int32_t kind : {7, 8}) {
         zu_tbitmap* b = make(8, 8, 24);
         b->crunch = kind;

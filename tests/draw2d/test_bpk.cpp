@@ -141,7 +141,7 @@ protected:
 TEST_F(Bpk, RoundTripInEveryDepthAndPackingKind)
 {
     for (int32_t depth : {8, 12, 15, 16, 24, 32})
-        for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 10, 11}) {
+        for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
             SCOPED_TRACE("depth " + std::to_string(depth) + " kind " + std::to_string(kind));
             zu_tbitmap* b = make(29, 19, depth, "some/dir/round.tga");
             pattern(b);
@@ -159,7 +159,7 @@ TEST_F(Bpk, RoundTripInEveryDepthAndPackingKind)
             EXPECT_EQ(c->crunch, kind);
             EXPECT_EQ(picture(c), picture(b));
             // 8-bit pictures carry their palette; the others load a blank one.
-            // (kinds 10 and 11 leave every picture 16 bits deep).
+            // (kinds 7 to 11 leave no picture 8 bits deep).
             if (b->bitpixel == 8) {
                 EXPECT_EQ(0, std::memcmp(c->palette, b->palette, ZU_BITMAP_PALETTESIZE));
             } else {
@@ -295,7 +295,7 @@ TEST_F(Bpk, VersionGatesOfThePackingKinds)
         {6300, 11, eleven, false, 0, {}, "obsolete file found!"},
         {6486, 11, eleven, false, 0, {}, "obsolete file found!"},
         {6486, 10, ten, false, 0, {}, "obsolete file found!"},
-        {6400, 7, six, false, 0, {}, "cannot be unpacked"},  // old 7 is DCT, no codec yet
+        {6400, 7, six, false, 0, {}, "cannot be unpacked"},  // old 7 is DCT data, not method 6
         {6485, 6, six, true, 6, raw, nullptr},         // stays packed
         {6487, 11, eleven, true, 11, lossy, nullptr},  // stays packed
     };
@@ -327,6 +327,45 @@ TEST_F(Bpk, VersionGatesOfThePackingKinds)
         }
         zu_bitmap_crunch(b, 0);
         EXPECT_EQ(picture(b), c.picture);
+    }
+}
+
+// Files of the old numbering hold DCT (old 7) and VQ (old 8) data packed
+// with method 5; they are unpacked while being loaded.
+TEST_F(Bpk, OldNumberingPictureCodecsLoad)
+{
+    zu_tbitmap* src = make(16, 8, 24);
+    for (int32_t y = 0; y < 8; y++)
+        for (int32_t x = 0; x < 16; x++)
+            zu_bitmap_drawpixel(src, x, y, 255, 8 * x, 16 * y, 100, 0, 255, 255, 255, 255);
+    Bytes dct(static_cast<size_t>(zu_bitmap_getdctsize(src)));
+    ASSERT_EQ(zu_bitmap_converttodct(src, dct.data()), 0);
+    Bytes vq(static_cast<size_t>(zu_bitmap_getvqsize(src, 2)));
+    ASSERT_EQ(zu_bitmap_converttovq(src, 2, vq.data()), 0);
+    const struct {
+        int32_t kind;
+        const Bytes& stream;
+        bool isdct;
+    } cases[] = {{7, dct, true}, {8, vq, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        zu_tbitmap* expect = make(16, 8, 24);
+        if (c.isdct) ASSERT_EQ(zu_bitmap_convertfromdct(expect, c.stream.data(), 0, int64_t(c.stream.size())), 0);
+        else ASSERT_EQ(zu_bitmap_convertfromvq(expect, c.stream.data(), int64_t(c.stream.size())), 0);
+        Layout l;
+        l.version = 6300;
+        l.sizex = 16;
+        l.sizey = 8;
+        l.bitpixel = 24;
+        l.crunch = c.kind;
+        l.pict = packed(c.stream, 5);
+        l.size = static_cast<int32_t>(l.pict.size());
+        l.pale.clear();
+        zu_tbitmap* b = loadbytes(l.build());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->crunch, 0);
+        EXPECT_EQ(b->bitpixel, 24);
+        EXPECT_EQ(picture(b), picture(expect));
     }
 }
 

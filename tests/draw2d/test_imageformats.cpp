@@ -1117,6 +1117,7 @@ TEST_F(Formats, TextureCacheTriesTheKindsInOrder)
     zu_filememory_directinstall(name, "TXCH", 4);
 
     // Without the 3D layer's services nothing loads, aloud.
+    zu_bitmap_settexturecache(nullptr);
     host::debugClear();
     EXPECT_EQ(zu_bitmap_loadtxc(name), nullptr);
     EXPECT_TRUE(consolesaid("the texture cache is not available"));
@@ -1183,6 +1184,7 @@ TEST_F(Formats, TextureCacheWriterEnablesEveryKindOnlyWhenNoneIs)
     fill(b, {255, 1, 2, 3});
     const Bytes before = rawpicture(b);
 
+    zu_bitmap_settexturecache(nullptr);
     host::debugClear();
     zu_bitmap_savetxc(b, "pic.txc");
     EXPECT_TRUE(consolesaid("zu_bitmap_savetxc() error: the texture cache is not available"));

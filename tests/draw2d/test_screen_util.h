@@ -7,6 +7,7 @@
 
 #include "bitmap_testutil.h"
 #include "zu_screen.h"
+#include "zu_testscreen.h"
 
 struct Rgb {
     int32_t r, g, b;
@@ -18,11 +19,7 @@ inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
     return os << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
-// The stored word of three channels (low bits dropped).
-constexpr uint16_t rgb565(int32_t r, int32_t g, int32_t b)
-{
-    return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
-}
+constexpr uint16_t rgb565(int32_t r, int32_t g, int32_t b) { return zu_test_rgb565(r, g, b); }
 
 class ScreenTest : public BitmapTest {
 protected:
@@ -35,35 +32,11 @@ protected:
         setscreen(W, H);
     }
 
-    // Registers one mode of that size, sets it and makes sure a buffer exists.
-    static void setscreen(int32_t w, int32_t h)
-    {
-        zu_screen_insertmode(w, h, 16, 0, nullptr, nullptr, "wii");
-        zu_screen_setmode(w, h, 16, -1, "");
-        if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
-        ASSERT_NE(zu_screen_getbuffer(), nullptr);
-        ASSERT_EQ(zu_screen_getsizex(), w);
-        ASSERT_EQ(zu_screen_getsizey(), h);
-    }
-
+    static void setscreen(int32_t w, int32_t h) { zu_test_setscreen(w, h); }
     static uint8_t* bytes() { return static_cast<uint8_t*>(zu_screen_getbuffer()); }
-    // The stored word of pixel (x, y): first byte low.
-    static uint16_t raw(int32_t x, int32_t y)
-    {
-        const uint8_t* p = bytes() + (y * zu_screen_getsizex() + x) * 2;
-        return static_cast<uint16_t>(p[0] | (p[1] << 8));
-    }
-    static void setraw(int32_t x, int32_t y, uint16_t w)
-    {
-        uint8_t* p = bytes() + (y * zu_screen_getsizex() + x) * 2;
-        p[0] = static_cast<uint8_t>(w);
-        p[1] = static_cast<uint8_t>(w >> 8);
-    }
-    static void fillraw(uint16_t w)
-    {
-        for (int32_t y = 0; y < zu_screen_getsizey(); y++)
-            for (int32_t x = 0; x < zu_screen_getsizex(); x++) setraw(x, y, w);
-    }
+    static uint16_t raw(int32_t x, int32_t y) { return zu_test_screenword(x, y); }
+    static void setraw(int32_t x, int32_t y, uint16_t w) { zu_test_setscreenword(x, y, w); }
+    static void fillraw(uint16_t w) { zu_test_fillscreen(w); }
     static Rgb rgb(int32_t x, int32_t y)
     {
         Rgb c{-1, -1, -1};

@@ -227,12 +227,13 @@ TEST_F(FielTest, WrittenLayout)
         at += size_t(size);
     }
     EXPECT_EQ(at, node + size_t(le32(b, node + 4)));
-    // the stand-in document writer and the absent graph: empty chunks
+    // the document's ETXT chunk, then the absent graph's empty chunk
     EXPECT_EQ(std::string(b.begin() + long(at), b.begin() + long(at) + 4), "ETXT");
+    at += size_t(le32(b, at + 4));
+    ASSERT_LE(at + 8, b.size());
+    EXPECT_EQ(std::string(b.begin() + long(at), b.begin() + long(at) + 4), "GRPH");
     EXPECT_EQ(le32(b, at + 4), 8);
-    EXPECT_EQ(std::string(b.begin() + long(at) + 8, b.begin() + long(at) + 12), "GRPH");
-    EXPECT_EQ(le32(b, at + 12), 8);
-    EXPECT_EQ(at + 16, b.size());
+    EXPECT_EQ(at + 8, b.size());
     zu_field_free(f);
     zu_sys_setfield(nullptr);
     zu_field_free(sys);

@@ -9,6 +9,7 @@
 #include "zu_sound.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_testfont.h"
 #include "zu_unicode.h"
 
 namespace {
@@ -39,6 +40,8 @@ protected:
     {
         ZuTest::SetUp();
         zu_localizer_install();
+        zu_font_install();
+        zu_test_fontrenderer();
     }
     // Entries 0 "a" (100 ms, voice "va"), 1 "b" (0 ms), 2 "c" (50 ms, voice "vc").
     static void loadabc()
@@ -47,13 +50,27 @@ protected:
         zu_localizer_load("abc.loc");
         ASSERT_EQ(zu_localizer_getnbid(), 3);
     }
-    // The texts printed so far, one per call.
-    static std::vector<std::u16string> printed()
+    // A material font of 8 x 8 cells printed 8 x 12 units, from character 32.
+    static zu_tfont* font()
     {
-        std::vector<std::u16string> out;
-        for (const auto& c : zu_font_standincalls()) out.push_back(c.text);
-        return out;
+        if (!s_font) s_font = zu_test_newquadfont(2, 32, 96, 8, 8, 16, 8.0f, 12.0f);
+        return s_font;
     }
+    // Displays a frame; what it printed is added to printed().
+    void display()
+    {
+        zu_test_printquads(s_font, zu_localizer_displaysubtitle);
+        const std::u16string text = zu_test_quadtext(s_font);
+        if (!text.empty()) shown.push_back(text);
+    }
+    const std::vector<std::u16string>& printed() const { return shown; }
+    void TearDown() override
+    {
+        s_font = nullptr;
+        ZuTest::TearDown();
+    }
+    static inline zu_tfont* s_font = nullptr;
+    std::vector<std::u16string> shown;
 };
 
 TEST_F(LocalizerTest, LoadsA16BitTableAndLooksItUp)
@@ -146,8 +163,7 @@ TEST_F(LocalizerTest, EntrySetters)
 TEST_F(LocalizerTest, SubtitlesFrameByFrameOnTheVirtualClock)
 {
     loadabc();
-    zu_tfont* font = zu_font_standinnew(0, 8.0f, 12.0f);
-    zu_localizer_setsubtitlefont(font);
+    zu_localizer_setsubtitlefont(font());
     zu_sys_forcetimer(40.0f);
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
     zu_localizer_newsubtitle(nullptr, 0, 0);   // "Alpha" for its own 100 ms
@@ -158,36 +174,37 @@ TEST_F(LocalizerTest, SubtitlesFrameByFrameOnTheVirtualClock)
     const std::vector<std::u16string> expected = {u"Alpha", u"Alpha", u"Alpha", u"Beta", u"Gamma"};
     const std::vector<int32_t> current = {0, 0, 0, 1, 2, -1, -1};
     for (size_t frame = 0; frame < current.size(); ++frame) {
-        zu_localizer_displaysubtitle();
+        display();
         EXPECT_EQ(zu_localizer_getcurrentsubtitle(), current[frame]) << "frame " << frame;
     }
     EXPECT_EQ(printed(), expected);
 
-    // What the print is given: the state's colour, position, alignment, and a
-    // width of 0 (the font's default) for the default width of -1.
-    const zu_tfontstandincall& c = zu_font_standincalls().front();
-    EXPECT_EQ(c.kind, zu_tfontstandincall::UNICODEPRINTWRAP);
-    EXPECT_EQ(c.font, font);
-    EXPECT_FLOAT_EQ(c.x, 128.0f);
-    EXPECT_FLOAT_EQ(c.y, 221.0f);
-    EXPECT_FLOAT_EQ(c.align, 1.0f);
-    EXPECT_FLOAT_EQ(c.width, 0.0f);
+    // The state's colour, position and alignment reach the print: "Gamma" (40
+    // pixels, 40 units) centred on 128 at 221, in white.
+    zu_localizer_newsubtitle(nullptr, 2, 0);
+    display();
+    std::vector<zu_ttestquad> q = zu_test_quads(s_font);
+    ASSERT_EQ(q.size(), 5u);
+    EXPECT_FLOAT_EQ(q[0].x[0], 108.0f);
+    EXPECT_FLOAT_EQ(q[0].y[0], 221.0f);
+    EXPECT_EQ(q[0].alpha, 255);
+    EXPECT_EQ(q[0].blue, 255);
     EXPECT_EQ(zu_localizer_getsubtitlemaxsize(), -1);
-    for (float v : c.color) EXPECT_FLOAT_EQ(v, 255.0f);
 
-    zu_font_standinclear();
     zu_localizer_setsubtitlemaxsize(300);
-    zu_localizer_setsubtitlepos(10.0f, 20.0f);
+    zu_localizer_setsubtitlepos(250.0f, 20.0f);
     zu_localizer_setsubtitlecolor(128, 1, 2, 3);
-    zu_localizer_setsubtitlealign(3);
+    zu_localizer_setsubtitlealign(2);
+    zu_localizer_deleteallactivesubtitle();
     zu_localizer_newsubtitle(nullptr, 0, 0);
-    zu_localizer_displaysubtitle();
-    const zu_tfontstandincall& d = zu_font_standincalls().front();
-    EXPECT_FLOAT_EQ(d.width, 300.0f);
-    EXPECT_FLOAT_EQ(d.x, 10.0f);
-    EXPECT_FLOAT_EQ(d.align, 3.0f);
-    EXPECT_FLOAT_EQ(d.color[0], 128.0f);
-    EXPECT_FLOAT_EQ(d.color[3], 3.0f);
+    display();
+    q = zu_test_quads(s_font);
+    ASSERT_EQ(q.size(), 5u);
+    EXPECT_FLOAT_EQ(q[4].x[1], 250.0f);  // "Alpha" ends at x
+    EXPECT_FLOAT_EQ(q[0].y[0], 20.0f);
+    EXPECT_EQ(q[0].alpha, 128);
+    EXPECT_EQ(q[0].red, 1);
+    EXPECT_EQ(q[0].blue, 3);
     float x = 0, y = 0;
     int32_t a = 0, r = 0, g = 0, b = 0;
     zu_localizer_getsubtitlepos(&x, &y);
@@ -196,40 +213,55 @@ TEST_F(LocalizerTest, SubtitlesFrameByFrameOnTheVirtualClock)
     EXPECT_EQ(g, 2);
 }
 
+// The subtitle width reaches the wrapping print: a width of 0 or less prints
+// on one line, a narrow one breaks between words.
+TEST_F(LocalizerTest, SubtitleWidthWrapsTheText)
+{
+    install("two.loc", u"t, \"\", \"one two\", 100\n");
+    zu_localizer_load("two.loc");
+    zu_localizer_setsubtitlefont(font());
+    zu_sys_forcetimer(10.0f);
+    zu_localizer_newsubtitle(nullptr, 0, 0);
+    display();
+    zu_localizer_setsubtitlemaxsize(40);
+    display();
+    EXPECT_EQ(printed(), (std::vector<std::u16string>{u"onetwo", u"one\ntwo"}));
+}
+
 TEST_F(LocalizerTest, NoFontFreezesTheQueueFlagsZeroStillExpires)
 {
     loadabc();
     zu_sys_forcetimer(60.0f);
     zu_localizer_newsubtitle(nullptr, 2, 0);  // 50 ms
-    for (int32_t i = 0; i < 5; ++i) zu_localizer_displaysubtitle();
+    for (int32_t i = 0; i < 5; ++i) display();
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 2);
     EXPECT_EQ(ptr_tlocalizer.elapsed, 0);
 
-    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_localizer_setsubtitlefont(font());
     zu_localizer_setflag(0);
-    zu_localizer_displaysubtitle();  // 0 -> 60
-    zu_localizer_displaysubtitle();  // expires
+    display();  // 0 -> 60
+    display();  // expires
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
-    EXPECT_TRUE(zu_font_standincalls().empty());
+    EXPECT_TRUE(printed().empty());
     EXPECT_EQ(zu_localizer_getflag(), 0);
 }
 
 TEST_F(LocalizerTest, RingHoldsFifteen)
 {
     loadabc();
-    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_localizer_setsubtitlefont(font());
     zu_sys_forcetimer(10.0f);
     for (int32_t i = 0; i < 15; ++i) zu_localizer_newsubtitle(nullptr, i % 3, 5);
     zu_localizer_newsubtitle(nullptr, 2, 5);  // dropped: full
     EXPECT_EQ(ptr_tlocalizer.tail, 15);
     zu_localizer_newsubtitle(nullptr, 99, 5);  // no such entry
-    zu_localizer_displaysubtitle();  // 0 -> 10
-    zu_localizer_displaysubtitle();  // the first expires
+    display();  // 0 -> 10
+    display();  // the first expires
     zu_localizer_newsubtitle(nullptr, 1, 5);  // fits now, wraps to slot 0
     EXPECT_EQ(ptr_tlocalizer.tail, 0);
     int32_t shown = 0;
     while (zu_localizer_getcurrentsubtitle() >= 0 && shown < 100) {
-        zu_localizer_displaysubtitle();
+        display();
         ++shown;
     }
     EXPECT_EQ(printed().size(), 16u);  // each for one frame: 5 ms against frames of 10
@@ -239,7 +271,7 @@ TEST_F(LocalizerTest, RingHoldsFifteen)
 TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
 {
     loadabc();
-    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_localizer_setsubtitlefont(font());
     zu_sys_forcetimer(200.0f);
     zu_tbase* level = zu_base_standinnew();
     zu_tactor* speaker = zu_base_standinaddactor(level, 1, 500.0f);
@@ -268,8 +300,8 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     EXPECT_EQ(calls[0].mode, 2);
     EXPECT_FLOAT_EQ(calls[0].distance, 500.0f);
 
-    zu_localizer_displaysubtitle();  // "Alpha", 0 -> 200
-    zu_localizer_displaysubtitle();  // moves on to "Gamma" and starts its voice
+    display();  // "Alpha", 0 -> 200
+    display();  // moves on to "Gamma" and starts its voice
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].actor, noautomat);
     EXPECT_EQ(calls[1].name, "vc");
@@ -279,9 +311,9 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     // Flags bit 1 off: moving on starts no voice.
     zu_localizer_setflag(1);
     zu_localizer_newsubtitle(speaker, 2, 0);
-    zu_localizer_displaysubtitle();
-    zu_localizer_displaysubtitle();
-    zu_localizer_displaysubtitle();
+    display();
+    display();
+    display();
     EXPECT_EQ(calls.size(), 2u);
 
     // Silencing: every actor with an automaton, in index order.
@@ -299,7 +331,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_localizer_newsubtitle(speaker, 2, 0);
     zu_localizer_deletecurrentsubtitle();
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 2);
-    zu_localizer_displaysubtitle();
+    display();
     EXPECT_EQ(calls.size(), 4u);
 
     zu_base_standinuninstall();
@@ -309,14 +341,14 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
 TEST_F(LocalizerTest, DroppingAllRestartsTheClockAndInstallEmptiesTheRing)
 {
     loadabc();
-    zu_localizer_setsubtitlefont(zu_font_standinnew(0, 8.0f, 8.0f));
+    zu_localizer_setsubtitlefont(font());
     zu_sys_forcetimer(90.0f);
     zu_localizer_newsubtitle(nullptr, 0, 0);  // 100 ms
-    zu_localizer_displaysubtitle();
-    zu_localizer_displaysubtitle();  // elapsed 180
+    display();
+    display();  // elapsed 180
     zu_localizer_deleteallactivesubtitle();
     zu_localizer_newsubtitle(nullptr, 0, 0);
-    zu_localizer_displaysubtitle();  // a fresh 100 ms: still shown
+    display();  // a fresh 100 ms: still shown
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 0);
     EXPECT_EQ(printed().size(), 3u);
 
@@ -324,7 +356,7 @@ TEST_F(LocalizerTest, DroppingAllRestartsTheClockAndInstallEmptiesTheRing)
     zu_localizer_uninstall();
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
     zu_localizer_newsubtitle(nullptr, 0, 0);  // nothing installed: ignored
-    zu_localizer_displaysubtitle();
+    display();
     zu_localizer_install();
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
     EXPECT_EQ(ptr_tlocalizer.head, ptr_tlocalizer.tail);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_clock.h"
+#include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_font.h"
@@ -13,6 +14,7 @@
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_testfont.h"
 #include "zu_testrecord3d.h"
 
 namespace {
@@ -23,6 +25,7 @@ protected:
     {
         ZuTest::SetUp();
         zu_profile_install();
+        zu_font_install();
     }
     // Closes a frame with a latch (every frame counts as 300 ms of frame time).
     static void latch()
@@ -197,7 +200,8 @@ TEST_F(ProfileTest, TimeLineWithoutAFrameShowsZeroPercent)
 // The profiler's 3D displays draw through the renderer: a 256 x 256 screen
 // (render units are pixels) and the software road into the recording back
 // end. Each sprite comes back as one polygon; its colour is read back from
-// the screen-space vertex colours (value x 65536 / depth).
+// the screen-space vertex colours (value x 65536 / depth). The text comes
+// back as the glyph quads of the material font.
 struct Bar {
     int32_t alpha, mode;
     float red, green, blue;
@@ -209,7 +213,7 @@ protected:
     void SetUp() override
     {
         ProfileTest::SetUp();
-        zu_testrecord3d_setup(256, 256, 0, 90);
+        zu_test_fontrenderer();
     }
     static std::vector<Bar> display3d()
     {
@@ -218,6 +222,7 @@ protected:
         zu_eng3d_end3d();
         std::vector<Bar> out;
         for (const zu_trecord3dpoly& p : zu_testrecord3d_polygons()) {
+            if (p.mode == ZU_RENDER_GOURMAPALPHA) continue;  // a glyph
             float x0 = p.v[0][0], x1 = x0, y0 = p.v[0][1], y1 = y0;
             for (const auto& v : p.v) {
                 x0 = std::min(x0, v[0]), x1 = std::max(x1, v[0]);
@@ -229,13 +234,25 @@ protected:
         }
         return out;
     }
+    // Lines of the material font's quads.
+    static size_t nblines(zu_tfont* font)
+    {
+        const std::u16string text = zu_test_quadtext(font);
+        return text.empty() ? 0 : 1 + static_cast<size_t>(std::count(text.begin(), text.end(), u'\n'));
+    }
+    // A bitmap font (type 0 or 1) over a 64 x 64 sheet.
+    static zu_tfont* bitmapfont(int32_t type)
+    {
+        return zu_font_new("bitmap", zu_bitmap_create("glyphs", 64, 64, 32), nullptr, nullptr, 32, 64, 8, 8, 0.0f,
+                           0.0f, 8, type);
+    }
 };
 
 TEST_F(ProfileDisplayTest, DisplaysShowThreeLinesOutsideDebugMode)
 {
-    zu_tfont* bitmapfont = zu_font_standinnew(0, 8.0f, 8.0f);
-    zu_tfont* font3d = zu_font_standinnew(2, 10.0f, 16.0f);
-    (void)bitmapfont;
+    ASSERT_NE(bitmapfont(0), nullptr);
+    zu_tfont* font3d = zu_test_newquadfont(2, 32, 96, 8, 8, 16, 10.0f, 16.0f);
+    ASSERT_NE(font3d, nullptr);
     zu_profile_enable();
     zu_sys_setdebugmode(0);
     latch();
@@ -243,11 +260,16 @@ TEST_F(ProfileDisplayTest, DisplaysShowThreeLinesOutsideDebugMode)
     EXPECT_EQ(zu_render_getfastprinty(), 36);  // three debug lines
     EXPECT_EQ(ptr_tprofile.lock, 0);
 
+    // The 3D display prints with the first material font, a line every 16
+    // units, in white.
     const std::vector<Bar> bars = display3d();
-    const auto& f = zu_font_standincalls();
-    ASSERT_EQ(f.size(), 3u);
-    EXPECT_EQ(f[2].font, font3d);
-    EXPECT_FLOAT_EQ(f[2].y, 32.0f);
+    EXPECT_EQ(nblines(font3d), 3u);
+    const std::vector<zu_ttestquad> q = zu_test_quads(font3d);
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q[0].ch, u'F');
+    EXPECT_FLOAT_EQ(q[0].x[0], 0.0f);
+    EXPECT_FLOAT_EQ(q.back().y[0], 32.0f);
+    EXPECT_EQ(q.back().red, 255);
     // One yellow sprite for the timer line: width 256 * t / 40.
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0].alpha, 128);
@@ -263,7 +285,8 @@ TEST_F(ProfileDisplayTest, DisplaysShowThreeLinesOutsideDebugMode)
 
 TEST_F(ProfileDisplayTest, DebugModeDisplaysEveryElementWithTimeBars)
 {
-    zu_font_standinnew(3, 10.0f, 10.0f);
+    zu_tfont* font = zu_test_newquadfont(3, 32, 96, 8, 8, 16, 10.0f, 10.0f);
+    ASSERT_NE(font, nullptr);
     zu_profile_enable();
     zu_sys_setdebugmode(1);
     latch();
@@ -273,7 +296,7 @@ TEST_F(ProfileDisplayTest, DebugModeDisplaysEveryElementWithTimeBars)
     host::clockAdvanceTicks(100);
     latch();
     const std::vector<Bar> bars = display3d();
-    EXPECT_EQ(zu_font_standincalls().size(), size_t(ZU_PROFILE_NBSTANDARD));
+    EXPECT_EQ(nblines(font), size_t(ZU_PROFILE_NBSTANDARD));
     // Time bars: green, half the frame for "Base", full width 256.
     int32_t green = 0;
     float basewidth = -1.0f;
@@ -288,10 +311,10 @@ TEST_F(ProfileDisplayTest, DebugModeDisplaysEveryElementWithTimeBars)
 
 TEST_F(ProfileDisplayTest, Display3dNeedsAMaterialFont)
 {
-    zu_font_standinnew(1, 8.0f, 8.0f);
+    ASSERT_NE(bitmapfont(1), nullptr);
     zu_profile_enable();
     EXPECT_TRUE(display3d().empty());
-    EXPECT_TRUE(zu_font_standincalls().empty());
+    EXPECT_TRUE(zu_testrecord3d_polygons().empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_testscreen.h"
 
 using namespace zu_memlayout;
 
@@ -30,8 +31,6 @@ bool has(const std::vector<std::string>& lines, const std::string& l)
         if (x == l) return true;
     return false;
 }
-
-uint16_t rgb565(int r, int g, int b) { return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
 
 }  // namespace
 
@@ -162,19 +161,13 @@ TEST_F(LowmemReportTest, WindowClampStaysInsideTheHeap)
 
 TEST_F(LowmemReportTest, OccupancyPicture)
 {
-    // A 640 x 480 screen to draw into, with pixels of the test's own. The
-    // mode list and any buffer of the driver are given back before the heaps
-    // exist (the current mode stays set).
-    zu_screen_insertmode(640, 480, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(640, 480, 16, -1, "");
-    zu_screen_freemode();
-    zu_screen_deallocbuffer();
-    std::vector<uint8_t> frame(640 * 480 * 2, 0);
-    zu_screen_setbuffer(frame.data());
+    // A 640 x 480 screen to draw into, with pixels of the test's own.
+    std::vector<uint8_t> frame;
+    zu_test_ownscreen(frame, 640, 480);
     auto pixel = [](int32_t x, int32_t y) {
         int32_t r = 0, g = 0, b = 0;
         zu_screen_getpixel(x, y, &r, &g, &b);
-        return rgb565(r, g, b);
+        return zu_test_rgb565(r, g, b);
     };
     const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
     zu_lowmem_drawheap();
@@ -183,8 +176,8 @@ TEST_F(LowmemReportTest, OccupancyPicture)
     zu_lowmem_init(64 * 1024);
     zu_lowmem_clearallocdebug(32 * 1024, "test", 1);  // zeros: the first half of the heap is used
     zu_lowmem_drawheap();
-    const uint16_t green = rgb565(0, 128, 0), grey = rgb565(64, 64, 64);
-    EXPECT_EQ(pixel(0, h - 274), rgb565(255, 255, 255));
+    const uint16_t green = zu_test_rgb565(0, 128, 0), grey = zu_test_rgb565(64, 64, 64);
+    EXPECT_EQ(pixel(0, h - 274), zu_test_rgb565(255, 255, 255));
     EXPECT_EQ(pixel(0, h - 257), 0);
     // A column runs from its top down to the last row, which the screen's
     // line leaves out unless the column is a single pixel.
@@ -197,7 +190,7 @@ TEST_F(LowmemReportTest, OccupancyPicture)
     zu_lowmem_clearallocdebug(200 * 1024, "test", 2);
     zu_screen_clear();
     zu_lowmem_drawheap();
-    EXPECT_EQ(pixel(w / 2, h - 2), rgb565(128, 0, 0));
+    EXPECT_EQ(pixel(w / 2, h - 2), zu_test_rgb565(128, 0, 0));
 
     // The title goes through the toolkit's printer, in font 2 and its text
     // colour, when one is registered.

@@ -103,6 +103,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     uint8_t packed[4096];
     int32_t size = 1;
     EXPECT_EQ(zu_crunch_pack10(picture, nullptr, packed, 8, 8, &size, 0), -1);
+    EXPECT_EQ(zu_crunch_pack7(picture, packed, 8, 8, &size), -1);
     EXPECT_EQ(size, 1);
 
     zu_field_settext(nullptr);
@@ -114,6 +115,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_profile_setscreen(nullptr);
     zu_profile_setrender(nullptr);
     zu_profile_setfont(nullptr);
+    zu_profile_settoolkit(nullptr);
     zu_profile_setscriptcounter(nullptr, nullptr);
     zu_profile_install();
     zu_profile_enable();

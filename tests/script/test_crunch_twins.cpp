@@ -1,5 +1,5 @@
 // The compression module's script twins: the packed size and the history a
-// script passes after the Part's four arguments.
+// script passes after the four usual arguments.
 #include <cstring>
 #include <vector>
 
@@ -57,7 +57,7 @@ TEST_F(CrunchTwins, UnpackTakesThePackedSizeAndTheHistory)
         EXPECT_EQ(zu_plugin_callbackgetvoidparameter(1), out.data() + 5000);
     }
 
-    // The Part's four arguments: the packed size is the buffer size every
+    // The four usual arguments: the packed size is the buffer size every
     // packed buffer has (zu_crunch_getsize) and there is no history.
     Bytes plain(3000);
     int32_t n = 3000;

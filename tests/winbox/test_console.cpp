@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "host/host_debug.h"
-#include "zu_bitmap.h"
-#include "zu_testfixture.h"
+#include "winbox_testutil.h"
 #include "zu_winbox.h"
 
 namespace {
@@ -33,13 +32,12 @@ std::vector<std::string> tail(int n)
 
 class ConsoleTest : public ZuTest {
 protected:
-    // Installs the toolkit with a small stand-in logo (bitmap files do not
-    // load yet, so the logo file cannot be read).
+    // Installs the toolkit from the built-in pack.
     void install()
     {
-        EXPECT_EQ(zu_winbox_install(), -1);
-        EXPECT_EQ(zu_winbox_isinstalled(), 0);
-        zu_winbox_setlogo_for_test(zu_bitmap_create("logo", 4, 4, 16));
+        ASSERT_NE(zu_test_mountpack(), nullptr);
+        ASSERT_EQ(zu_winbox_install(), 0);
+        zu_test_unmountpack();
         ASSERT_EQ(zu_winbox_isinstalled(), 1);
         host::debugClear();
     }

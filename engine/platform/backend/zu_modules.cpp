@@ -7,7 +7,6 @@
 #include "zu_base.h"
 #include "zu_bitmap.h"
 #include "zu_crunch.h"
-#include "zu_crunch_twins.h"
 #include "zu_crypt.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
@@ -29,18 +28,57 @@
 #include "zu_mem.h"
 #include "zu_memsecure.h"
 #include "zu_mouse.h"
+#include "zu_network.h"
 #include "zu_packfile.h"
 #include "zu_plugin.h"
 #include "zu_profile.h"
 #include "zu_render.h"
 #include "zu_scratchbuffer.h"
 #include "zu_screen.h"
+#include "zu_shadow3d.h"
 #include "zu_sound.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
 #include "zu_syslog.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
+#include "zu_array_twins.h"
+#include "zu_bitmap_twins.h"
+#include "zu_crunch_twins.h"
+#include "zu_crypt_twins.h"
+#include "zu_driver_twins.h"
+#include "zu_dsp_twins.h"
+#include "zu_field_twins.h"
+#include "zu_fifo_twins.h"
+#include "zu_file_twins.h"
+#include "zu_filechunck_twins.h"
+#include "zu_filememory_twins.h"
+#include "zu_filevirtual_twins.h"
+#include "zu_hashtable_twins.h"
+#include "zu_help_twins.h"
+#include "zu_joystick_twins.h"
+#include "zu_keyboard_twins.h"
+#include "zu_list_twins.h"
+#include "zu_localizer_twins.h"
+#include "zu_lowmem_twins.h"
+#include "zu_math_twins.h"
+#include "zu_mem_twins.h"
+#include "zu_memarray_twins.h"
+#include "zu_memsecure_twins.h"
+#include "zu_mouse_twins.h"
+#include "zu_network_twins.h"
+#include "zu_packfile_twins.h"
+#include "zu_plugin_twins.h"
+#include "zu_profile_twins.h"
+#include "zu_scratchbuffer_twins.h"
+#include "zu_screen_twins.h"
+#include "zu_str_twins.h"
+#include "zu_sys_twins.h"
+#include "zu_treenode_twins.h"
+#include "zu_unicode_twins.h"
+#include "zu_virtualmem_twins.h"
+#include "zu_xarray_twins.h"
+#include "zu_world3d.h"
 
 namespace {
 
@@ -58,6 +96,9 @@ void memsecurereset() { zu_memsecure_reset(); }
 void winboxinstall() { zu_winbox_install(); }
 // The renderer is installed with the kernel's flags and face budget; at the
 // shut-down it is taken down only when it was installed.
+// The driver's registration answers the class's facade object.
+void driverginstall(zu_tkos* klass) { zu_driver_ginstall(klass); }
+
 void eng3duninstall()
 {
     if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
@@ -69,62 +110,72 @@ using namespace zu_floor;
 constexpr zu_tmodule kModules[] = {
     // ---- ground ----
     {"zu_report", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_driver", kGround, nullptr, nullptr, nullptr, zu_driver_reset, nullptr},
-    {"zu_dsp", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_sys", kGround, nullptr, zu_sys_install, zu_sys_uninstall, sysreset, nullptr},
-    {"zu_math", kGround, nullptr, nullptr, nullptr, zu_math_reset, nullptr},
-    {"zu_lowmem", kGround, nullptr, nullptr, nullptr, zu_lowmem_reset, nullptr},
-    {"zu_mem", kGround, nullptr, nullptr, nullptr, zu_mem_reset, nullptr},
-    {"zu_memarray", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_memsecure", kGround, nullptr, nullptr, nullptr, memsecurereset, nullptr},
+    {"zu_driver", kGround, nullptr, nullptr, nullptr, zu_driver_reset, driverginstall},
+    {"zu_dsp", kGround, nullptr, nullptr, nullptr, nostate, zu_dsp_ginstall},
+    {"zu_sys", kGround, nullptr, zu_sys_install, zu_sys_uninstall, sysreset, zu_sys_ginstall},
+    {"zu_math", kGround, nullptr, nullptr, nullptr, zu_math_reset, zu_math_ginstall},
+    {"zu_lowmem", kGround, nullptr, nullptr, nullptr, zu_lowmem_reset, zu_lowmem_ginstall},
+    {"zu_mem", kGround, nullptr, nullptr, nullptr, zu_mem_reset, zu_mem_ginstall},
+    {"zu_memarray", kGround, nullptr, nullptr, nullptr, nostate, zu_memarray_ginstall},
+    {"zu_memsecure", kGround, nullptr, nullptr, nullptr, memsecurereset, zu_memsecure_ginstall},
     {"zu_scratchbuffer", kGround, nullptr, zu_scratchbuffer_install, zu_scratchbuffer_uninstall,
-     zu_scratchbuffer_reset, nullptr},
-    {"zu_list", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_array", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_xarray", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_fifo", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_hashtable", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_treenode", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_virtualmem", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_str", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_unicode", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
+     zu_scratchbuffer_reset, zu_scratchbuffer_ginstall},
+    {"zu_list", kGround, nullptr, nullptr, nullptr, nostate, zu_list_ginstall},
+    {"zu_array", kGround, nullptr, nullptr, nullptr, nostate, zu_array_ginstall},
+    {"zu_xarray", kGround, nullptr, nullptr, nullptr, nostate, zu_xarray_ginstall},
+    {"zu_fifo", kGround, nullptr, nullptr, nullptr, nostate, zu_fifo_ginstall},
+    {"zu_hashtable", kGround, nullptr, nullptr, nullptr, nostate, zu_hashtable_ginstall},
+    {"zu_treenode", kGround, nullptr, nullptr, nullptr, nostate, zu_treenode_ginstall},
+    {"zu_virtualmem", kGround, nullptr, nullptr, nullptr, nostate, zu_virtualmem_ginstall},
+    {"zu_str", kGround, nullptr, nullptr, nullptr, nostate, zu_str_ginstall},
+    {"zu_unicode", kGround, nullptr, nullptr, nullptr, nostate, zu_unicode_ginstall},
     {"zu_string", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_plugin", kGround, nullptr, nullptr, nullptr, zu_plugin_uninstall, nullptr},
+    {"zu_plugin", kGround, nullptr, nullptr, nullptr, zu_plugin_uninstall, zu_plugin_ginstall},
     // ---- files ----
-    {"zu_file", kFiles, nullptr, nullptr, nullptr, zu_file_reset, nullptr},
-    {"zu_filememory", kFiles, nullptr, nullptr, nullptr, nostate, nullptr},  // in the file layer's record
-    {"zu_filechunck", kFiles, nullptr, nullptr, nullptr, zu_filechunck_reset, nullptr},
+    {"zu_file", kFiles, nullptr, nullptr, nullptr, zu_file_reset, zu_file_ginstall},
+    // the memory files live in the file layer's record
+    {"zu_filememory", kFiles, nullptr, nullptr, nullptr, nostate, zu_filememory_ginstall},
+    {"zu_filechunck", kFiles, nullptr, nullptr, nullptr, zu_filechunck_reset, zu_filechunck_ginstall},
     {"zu_crunch", kFiles, nullptr, nullptr, nullptr, zu_crunch_reset, zu_crunch_ginstall},
-    {"zu_crypt", kFiles, nullptr, nullptr, nullptr, zu_crypt_reset, nullptr},
+    {"zu_crypt", kFiles, nullptr, nullptr, nullptr, zu_crypt_reset, zu_crypt_ginstall},
     {"zu_stringarray", kFiles, nullptr, nullptr, nullptr, zu_stringarray_reset, nullptr},
-    {"zu_packfile", kFiles, nullptr, nullptr, nullptr, zu_packfile_reset, nullptr},
+    {"zu_packfile", kFiles, nullptr, nullptr, nullptr, zu_packfile_reset, zu_packfile_ginstall},
     {"zu_filevirtual", kFiles, nullptr, zu_filevirtual_install, zu_filevirtual_uninstall, zu_filevirtual_reset,
-     nullptr},
+     zu_filevirtual_ginstall},
     {"zu_kosline", kFiles, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_field", kFiles, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_field", kFiles, nullptr, nullptr, nullptr, nostate, zu_field_ginstall},
     {"zu_syslog", kFiles, zu_syslog_link, nullptr, nullptr, zu_syslog_reset, nullptr},
-    {"zu_localizer", kFiles, nullptr, zu_localizer_install, zu_localizer_uninstall, zu_localizer_reset, nullptr},
-    {"zu_profile", kFiles, nullptr, zu_profile_install, zu_profile_uninstall, zu_profile_reset, nullptr},
-    {"zu_help", kFiles, nullptr, nullptr, nullptr, zu_help_reset, nullptr},
+    {"zu_localizer", kFiles, nullptr, zu_localizer_install, zu_localizer_uninstall, zu_localizer_reset,
+     zu_localizer_ginstall},
+    {"zu_profile", kFiles, nullptr, zu_profile_install, zu_profile_uninstall, zu_profile_reset,
+     zu_profile_ginstall},
+    {"zu_help", kFiles, nullptr, nullptr, nullptr, zu_help_reset, zu_help_ginstall},
     // ---- script ----
     {"zu_kos", kScript, zu_kos_link, zu_kos_install, zu_kos_uninstall, zu_kos_reset, zu_kos_ginstall},
     {"zu_kostools", kScript, nullptr, nullptr, nullptr, nostate, nullptr},
     // ---- draw2d ----
-    {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset, nullptr},
-    {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, nullptr},
-    {"zu_font", kDraw2d, zu_font_link, nullptr, nullptr, zu_font_reset, nullptr},
+    {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset,
+     zu_bitmap_ginstall},
+    {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, zu_screen_ginstall},
+    {"zu_font", kDraw2d, zu_font_link, zu_font_install, zu_font_uninstall, zu_font_reset, nullptr},
     // ---- input devices ----
-    {"zu_joystick", kInput, nullptr, nullptr, nullptr, zu_joystick_reset, nullptr},
-    {"zu_keyboard", kInput, nullptr, zu_keyboard_install, zu_keyboard_uninstall, zu_keyboard_reset, nullptr},
-    {"zu_mouse", kInput, zu_mouse_link, zu_mouse_install, zu_mouse_uninstall, zu_mouse_reset, nullptr},
+    {"zu_joystick", kInput, nullptr, nullptr, nullptr, zu_joystick_reset, zu_joystick_ginstall},
+    {"zu_keyboard", kInput, nullptr, zu_keyboard_install, zu_keyboard_uninstall, zu_keyboard_reset,
+     zu_keyboard_ginstall},
+    {"zu_mouse", kInput, zu_mouse_link, zu_mouse_install, zu_mouse_uninstall, zu_mouse_reset, zu_mouse_ginstall},
     // ---- winbox ----
     {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, nullptr},
-    {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, zu_winbox_freefont, nullptr},
-    {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},
+    // in the toolkit's record; fonts may be inserted without the toolkit installed
+    {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, nostate, nullptr},
+    {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record
     // ---- render3d (renderer and scenes) ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
     {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset, nullptr},
-    {"zu_material3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_material3d", kRender3d, zu_material3d_link, nullptr, nullptr, nostate, nullptr},  // cache in zu_eng3d's record
+    {"zu_light", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, nullptr},
+    {"zu_world3d", kRender3d, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
@@ -134,6 +185,7 @@ constexpr zu_tmodule kModules[] = {
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, nostate, nullptr},
     // ---- console back end and kernel ----
+    {"zu_network", kBackend, nullptr, nullptr, nullptr, zu_network_reset, zu_network_ginstall},
     {"ktx3_wii", kBackend, zu_cppdriver::link, nullptr, nullptr, zu_cppdriver::reset, nullptr},
     {"zu_kestrune", kBackend, nullptr, nullptr, nullptr, nostate, nullptr},
 };

@@ -1,8 +1,7 @@
 // Native callback registry.
 //
 // The callback list is a doubly linked list of cells from the engine
-// allocator (the growable free-list array takes it over once it exists; the
-// handles stay cell addresses either way).
+// allocator; a callback's handle is its cell's address.
 #include "zu_plugin.h"
 
 #include <bit>

@@ -1,0 +1,113 @@
+// The script compiler on a generated 10,000-line plain-form source, beside
+// reading and tokenising the same text with the line readers alone, in one
+// run. Both report source lines per second ("lines").
+//
+//   compile    the source pass and finishing over a text document of the
+//              source (building the document is not timed: it is the text
+//              document module's work)
+//   tokenise   the same source as a file: every line read by the comment-
+//              removing line reader and every field of it taken by the field
+//              tokenizer, which is the least any compiler of the language does
+//
+// The source mixes what plain-form programs hold: class variables, labels,
+// moves and arithmetic on registers and variables, conditional jumps to
+// labels above and below, defines and their uses, data and string tables,
+// comments and colon-separated statements.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "zu_file.h"
+#include "zu_filememory.h"
+#include "zu_kos.h"
+#include "zu_kosline.h"
+#include "zu_kossource.h"
+
+namespace {
+
+constexpr int32_t kLines = 10000;
+constexpr const char* kFile = "bench_compiler.kos";
+
+std::string source()
+{
+    std::string s = "class bench\n";
+    int32_t lines = 1;
+    auto add = [&](const std::string& line) {
+        s += line + "\n";
+        ++lines;
+    };
+    for (int32_t v = 0; v < 50; ++v) add("dim v" + std::to_string(v) + ",int");
+    int32_t block = 0;
+    for (; lines < kLines - 2; ++block) {
+        const std::string b = std::to_string(block);
+        add("label l" + b);
+        add("define k" + b + "," + std::to_string(block * 3));
+        add("mov $d1,k" + b + "          ; the block's constant");
+        add("add v" + std::to_string(block % 50) + ",$d1");
+        add("mul $d2,3 : sub $d2,$d1");
+        add("ifgreat $d1,v" + std::to_string((block + 7) % 50) + ",const::l" + std::to_string(block + 1));
+        add("iflow $d2,100,l" + b);
+        add("labeldata t" + b);
+        add("dataint " + b + ",2,3,-4");
+        add("conststring s" + b + ",\"text of block " + b + "\"");
+    }
+    add("label l" + std::to_string(block));
+    add("end 0");
+    return s;
+}
+
+// The installed machine and the source as a memory file.
+struct Machine {
+    std::string text = source();
+    Machine()
+    {
+        zu_kos_install();
+        zu_filememory_directinstall(kFile, text.data(), int32_t(text.size()));
+    }
+    ~Machine()
+    {
+        zu_filememory_uninstall(kFile);
+        zu_kos_reset();
+    }
+};
+
+void BM_Compile(benchmark::State& state)
+{
+    Machine m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zu_ttexteditor* document = zu_kos_document(m.text);
+        state.ResumeTiming();
+        zu_kos_precompile(document);
+        zu_tkos* k = zu_kos_finishprecompilation();
+        if (!k) state.SkipWithError("the source did not compile");
+        benchmark::DoNotOptimize(k);
+        state.PauseTiming();
+        zu_kos_free(k);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Tokenise(benchmark::State& state)
+{
+    Machine m;
+    const int32_t size = zu_file_getsize(kFile);
+    int64_t fields = 0;
+    for (auto _ : state) {
+        int32_t handle = -1;
+        zu_file_open(kFile, &handle, 1);
+        char line[ZU_KOS_LINEMAX + 1];
+        char field[ZU_KOS_LINEMAX + 1];
+        int32_t position = 0;
+        while (zu_kos_readline(handle, size, line, &position) == 0)
+            for (int32_t n = 0; zu_kos_getfield(field, line, n) >= 0; ++n) ++fields;
+        zu_file_close(handle);
+    }
+    benchmark::DoNotOptimize(fields);
+    state.counters["lines"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Tokenise)->Unit(benchmark::kMillisecond);
+
+}  // namespace

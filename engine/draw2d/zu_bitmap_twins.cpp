@@ -1,0 +1,158 @@
+// Script twins of the bitmap module and of bitmap drawing. A null bitmap is
+// reported with the failure value of its operation (-1 for the queries and
+// setters of the record, the savers, the pixel primitive and the filters, 0
+// for the others, null for copy); free and saveall pass a null bitmap on, as
+// do the zoom, the rotozoom and the brush line for their source. Outputs
+// (getpixel, getpalette, the multi-channel pixel converters) come back
+// through by-reference arguments. Written here: addref and getref, which
+// have no plain operation. The twins of the picture codecs (zutc, DCT, VQ)
+// come with the codecs.
+#include "zu_bitmap_twins.h"
+
+#include <iterator>
+
+#include "zu_bitmap.h"
+#include "zu_kosbinder.h"
+
+namespace {
+
+constexpr char kSource[] = "zu_bitmap";
+constexpr uint32_t kAll = ~0u;
+
+int32_t gaddref()
+{
+    auto* b = zu_kosarg<zu_tbitmap>(0);
+    if (!b) {
+        zu_kostools_error(kSource, __LINE__);
+        return 0;
+    }
+    ++b->refcount;
+    return 0;
+}
+
+int32_t ggetref()
+{
+    auto* b = zu_kosarg<zu_tbitmap>(0);
+    if (!b) {
+        zu_kostools_error(kSource, __LINE__);
+        return 0;
+    }
+    return b->refcount;
+}
+
+const zu_tkosbinding kBindings[] = {
+    ZU_KOSBIND(kSource, zu_bitmap_install),
+    ZU_KOSBIND(kSource, zu_bitmap_ginstall),
+    ZU_KOSBIND(kSource, zu_bitmap_getparentclass),
+    ZU_KOSBIND(kSource, zu_bitmap_setparentclass),
+    ZU_KOSBIND(kSource, zu_bitmap_getglobalflag),
+    ZU_KOSBIND(kSource, zu_bitmap_setglobalflag),
+    ZU_KOSBIND(kSource, zu_bitmap_load),
+    ZU_KOSBIND(kSource, zu_bitmap_loadchunck),
+    ZU_KOSBIND(kSource, zu_bitmap_loadall),
+    ZU_KOSBIND(kSource, zu_bitmap_loadbpq),
+    ZU_KOSBIND(kSource, zu_bitmap_loadtxc),
+    ZU_KOSBIND(kSource, zu_bitmap_loadiff),
+    ZU_KOSBIND(kSource, zu_bitmap_loadpcx),
+    ZU_KOSBIND(kSource, zu_bitmap_loadgif),
+    ZU_KOSBIND(kSource, zu_bitmap_loadtga),
+    ZU_KOSBIND(kSource, zu_bitmap_loadbmp),
+    ZU_KOSBIND(kSource, zu_bitmap_loaddds),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_save, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_savechunck, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_saveall, .open = kAll),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_savebpq, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_savetxc, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_savegif, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_savetga, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_free, .open = kAll),
+    zu_kosbindingrow("zu_bitmap_addref", &gaddref),
+    zu_kosbindingrow("zu_bitmap_getref", &ggetref),
+    ZU_KOSBIND(kSource, zu_bitmap_create),
+    ZU_KOSBIND(kSource, zu_bitmap_copy),
+    ZU_KOSBIND(kSource, zu_bitmap_merge),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_crunch, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getcrunch, .fail = -1),
+    ZU_KOSBIND(kSource, zu_bitmap_getname),
+    ZU_KOSBIND(kSource, zu_bitmap_setname),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getsizex, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getsizey, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getsize, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_setsize, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_changesize, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_fastchangesize, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getrawpixel, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_setrawpixel, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getpixel, .fail = -1, .byref = 0b1111000),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_drawpixel, .fail = -1),
+    ZU_KOSBIND(kSource, zu_bitmap_drawline),
+    ZU_KOSBIND(kSource, zu_bitmap_drawbox),
+    ZU_KOSBIND(kSource, zu_bitmap_drawbitmap),
+    ZU_KOSBIND(kSource, zu_bitmap_drawbitmapblock),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_drawbitmapzoom, .open = 1u << 9),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_drawbitmaprotozoom, .open = 1u << 10),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_drawbitmapline, .open = 1u << 5),
+    ZU_KOSBIND(kSource, zu_bitmap_drawtext),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_smooth, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_smoothmore, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_heighttonormalmap, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_normaltoheightmap, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_heighttoembossbumpmap1, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_heighttoembossbumpmap2, .fail = -1),
+    ZU_KOSBIND(kSource, zu_bitmap_fastshift),
+    ZU_KOSBIND(kSource, zu_bitmap_shift),
+    ZU_KOSBIND(kSource, zu_bitmap_fasthflip),
+    ZU_KOSBIND(kSource, zu_bitmap_hflip),
+    ZU_KOSBIND(kSource, zu_bitmap_fastvflip),
+    ZU_KOSBIND(kSource, zu_bitmap_vflip),
+    ZU_KOSBIND(kSource, zu_bitmap_rotateleft),
+    ZU_KOSBIND(kSource, zu_bitmap_rotateright),
+    ZU_KOSBIND(kSource, zu_bitmap_getpicture),
+    ZU_KOSBIND(kSource, zu_bitmap_getptrpalette),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getpalette, .fail = -1, .byref = 0b111100),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_updatepalette, .fail = -1),
+    ZU_KOSBIND(kSource, zu_bitmap_setpalette),
+    ZU_KOSBIND(kSource, zu_bitmap_setallpalette),
+    ZU_KOSBIND(kSource, zu_bitmap_changepalette),
+    ZU_KOSBIND(kSource, zu_bitmap_changeallpalette),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_isalphapresent, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_isalphapresentfast, .fail = -1),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getbitpixel, .fail = -1),
+    ZU_KOSBIND(kSource, zu_bitmap_convert),
+    ZU_KOSBIND(kSource, zu_bitmap_limitcolor),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_dither, .open = 0b10),
+    ZU_KOSBIND(kSource, zu_bitmap_getnbcolor),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert24to8),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert8to24, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert24to16),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert16to24, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert24to15),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert15to24, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert16to15),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert15to16),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert32to12),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert12to32, .byref = 0b11110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert32to15),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert15to32, .byref = 0b11110),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvertrgbtoyuv, .byref = 0b111000),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvertyuvtorgb, .byref = 0b111000),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvertyuv24to8),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvertyuv8to24, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvertyuv24to16),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvertyuv16to24, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert24to16cpu),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert16to24cpu, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert24to15cpu),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert15to24cpu, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert32to12cpu),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert12to32cpu, .byref = 0b11110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvert32to15cpu),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvert15to32cpu, .byref = 0b11110),
+    ZU_KOSBIND(kSource, zu_bitmap_pixelconvertyuv24to16cpu),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvertyuv16to24cpu, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_bitmap_calculatepixelsize),
+};
+
+}  // namespace
+
+void zu_bitmap_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }

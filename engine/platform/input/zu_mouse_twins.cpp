@@ -1,0 +1,60 @@
+// Script twins of the pointer module.
+// The cursor offset comes back through the by-reference arguments 0 and 1;
+// a null cursor bitmap passes on (the arrow comes back).
+#include "zu_mouse_twins.h"
+
+#include <iterator>
+
+#include "zu_kosbinder.h"
+#include "zu_mouse.h"
+
+namespace {
+
+constexpr char kSource[] = "zu_mouse";
+
+const zu_tkosbinding kBindings[] = {
+    ZU_KOSBIND(kSource, zu_mouse_ginstall),
+    ZU_KOSBIND(kSource, zu_mouse_install),
+    ZU_KOSBIND(kSource, zu_mouse_uninstall),
+    ZU_KOSBIND(kSource, zu_mouse_setclipping),
+    ZU_KOSBIND(kSource, zu_mouse_resetclipping),
+    ZU_KOSBIND(kSource, zu_mouse_getclippingxmin),
+    ZU_KOSBIND(kSource, zu_mouse_getclippingxmax),
+    ZU_KOSBIND(kSource, zu_mouse_getclippingymin),
+    ZU_KOSBIND(kSource, zu_mouse_getclippingymax),
+    ZU_KOSBIND(kSource, zu_mouse_getclippingzmin),
+    ZU_KOSBIND(kSource, zu_mouse_getclippingzmax),
+    ZU_KOSBIND(kSource, zu_mouse_getposx),
+    ZU_KOSBIND(kSource, zu_mouse_getposy),
+    ZU_KOSBIND(kSource, zu_mouse_setposx),
+    ZU_KOSBIND(kSource, zu_mouse_setposy),
+    ZU_KOSBIND(kSource, zu_mouse_getposz),
+    ZU_KOSBIND(kSource, zu_mouse_setposz),
+    ZU_KOSBIND(kSource, zu_mouse_getdeltax),
+    ZU_KOSBIND(kSource, zu_mouse_getdeltay),
+    ZU_KOSBIND(kSource, zu_mouse_getdeltaz),
+    ZU_KOSBIND(kSource, zu_mouse_setdeltax),
+    ZU_KOSBIND(kSource, zu_mouse_setdeltay),
+    ZU_KOSBIND(kSource, zu_mouse_setdeltaz),
+    ZU_KOSBIND(kSource, zu_mouse_getleftbutton),
+    ZU_KOSBIND(kSource, zu_mouse_getmiddlebutton),
+    ZU_KOSBIND(kSource, zu_mouse_getrightbutton),
+    ZU_KOSBIND(kSource, zu_mouse_setleftbutton),
+    ZU_KOSBIND(kSource, zu_mouse_setmiddlebutton),
+    ZU_KOSBIND(kSource, zu_mouse_setrightbutton),
+    ZU_KOSBIND(kSource, zu_mouse_getbutton),
+    ZU_KOSBIND(kSource, zu_mouse_setbutton),
+    ZU_KOSBIND(kSource, zu_mouse_display),
+    ZU_KOSBIND(kSource, zu_mouse_displaydynamic),
+    ZU_KOSBIND(kSource, zu_mouse_resetpower),
+    ZU_KOSBINDWITH(kSource, zu_mouse_setcursorbitmap, .open = 0b1),
+    ZU_KOSBIND(kSource, zu_mouse_getcursorbitmap),
+    ZU_KOSBIND(kSource, zu_mouse_getcursordrawtype),
+    ZU_KOSBINDWITH(kSource, zu_mouse_getcursoroffset, .byref = 0b11),
+    ZU_KOSBIND(kSource, zu_mouse_setcursoroffset),
+    ZU_KOSBIND(kSource, zu_mouse_deviceemulation),
+};
+
+}  // namespace
+
+void zu_mouse_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }

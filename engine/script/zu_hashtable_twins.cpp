@@ -1,0 +1,37 @@
+// Script twins of the hash tables; a null table is reported.
+#include "zu_hashtable_twins.h"
+
+#include <iterator>
+
+#include "zu_hashtable.h"
+#include "zu_kosbinder.h"
+
+namespace {
+
+constexpr char kSource[] = "zu_hashtable";
+
+const zu_tkosbinding kBindings[] = {
+    // int results
+    ZU_KOSBIND(kSource, zu_hashtable_ginstall),
+    ZU_KOSBIND(kSource, zu_hashtable_setparentclass),
+    ZU_KOSBIND(kSource, zu_hashtable_free),
+    ZU_KOSBIND(kSource, zu_hashtable_addref),
+    ZU_KOSBIND(kSource, zu_hashtable_getref),
+    ZU_KOSBIND(kSource, zu_hashtable_getnbcell),
+    ZU_KOSBIND(kSource, zu_hashtable_insertcell),
+    ZU_KOSBIND(kSource, zu_hashtable_deletecell),
+    ZU_KOSBIND(kSource, zu_hashtable_deleteallcell),
+    ZU_KOSBIND(kSource, zu_hashtable_setpointer),
+    ZU_KOSBIND(kSource, zu_hashtable_deletehashtable),
+    // address results
+    ZU_KOSBIND(kSource, zu_hashtable_getparentclass),
+    ZU_KOSBIND(kSource, zu_hashtable_new8),
+    ZU_KOSBIND(kSource, zu_hashtable_new16),
+    ZU_KOSBIND(kSource, zu_hashtable_getpointer),
+    ZU_KOSBIND(kSource, zu_hashtable_inserthashtable),
+    ZU_KOSBIND(kSource, zu_hashtable_gethashtable),
+};
+
+}  // namespace
+
+void zu_hashtable_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }

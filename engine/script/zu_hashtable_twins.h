@@ -1,0 +1,8 @@
+// Script registration of the script hash tables. The module sits below the script
+// machine, so its twins live here, on the script floor.
+#pragma once
+
+struct zu_tkos;
+
+// Registers the module's twins in the class (null: the native callback list).
+void zu_hashtable_ginstall(zu_tkos* klass);

@@ -1,0 +1,611 @@
+// The compiler's shared routines: virtual lines, operand counts, name
+// expansion, operand classification and appending instructions.
+#include <cstring>
+#include <initializer_list>
+
+#include "zu_field.h"
+#include "zu_kos_internal.h"
+#include "zu_kosline.h"
+#include "zu_mem.h"
+#include "zu_str.h"
+#include "zu_stringarray.h"
+#include "zu_xarray.h"
+
+namespace {
+
+constexpr const char* kSource = "zu_kos_compile";
+constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+
+zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+
+bool isdigit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters that make an operand an expression.
+bool isoperator(char c) { return c != 0 && std::strchr("!%&()*+-/<=>[]^{|}~", c) != nullptr; }
+
+bool hasoperator(const char* text)
+{
+    for (; *text; ++text)
+        if (isoperator(*text)) return true;
+    return false;
+}
+
+// A numeric literal: an optional minus, then a digit (or a point and a digit),
+// and no operator character after it.
+bool isnumber(const char* text)
+{
+    const char* t = text[0] == '-' ? text + 1 : text;
+    if (!isdigit(t[0]) && !(t[0] == '.' && isdigit(t[1]))) return false;
+    return !hasoperator(t);
+}
+
+// ---- name expansion ----------------------------------------------------------------------
+
+enum class Expansion { full, narrow, local };
+
+bool isfunction(const char* name) { return koslookup(state().functionnames, name) >= 0; }
+
+// A local whose name differs from its register: its record, or null.
+zu_tkoslocal* findlocal(const char* name)
+{
+    zu_txarray* locals = state().locals;
+    const int32_t n = zu_xarray_getnbcell(locals);
+    for (int32_t i = 0; i < n; ++i) {
+        auto* l = static_cast<zu_tkoslocal*>(zu_xarray_getcell(locals, i, 0));
+        if (kossamecase(l->name, name) && !kossamecase(l->name, l->reg)) return l;
+    }
+    return nullptr;
+}
+
+// The pointer and by-reference spellings of the value types.
+bool respell(char* text)
+{
+    static const char* const kTable[][2] = {
+        {"rint", "int"},   {"rfloat", "float"}, {"rlong", "long"}, {"rvoid", "void"}, {"rstring", "string"},
+        {"pint", "void"},  {"pfloat", "void"},  {"plong", "void"}, {"pvoid", "void"}, {"pstring", "void"},
+    };
+    for (const auto& row : kTable) {
+        if (!kossamecase(text, row[0])) continue;
+        zu_str_copy(text, row[1]);
+        return true;
+    }
+    return false;
+}
+
+// K::member on a class type K becomes K_member.
+bool classprefix(char* text)
+{
+    const char* colons = std::strstr(text, "::");
+    if (!colons || colons == text) return false;
+    char prefix[kLine];
+    zu_str_copy(prefix, text);
+    prefix[colons - text] = 0;
+    if (koslookup(state().classtypenames, prefix) < 0) return false;
+    char joined[kLine];
+    kosjoin(joined, prefix, "_", colons + 2);
+    zu_str_copy(text, joined);
+    return true;
+}
+
+void reportlimit(const char* name)
+{
+    char message[kLine];
+    kosjoin(message, "Error: Too many substitutions, name expansion stopped: ", name);
+    zu_tkoscompilerstate& c = state();
+    zu_kos_error(message, c.currentline ? c.currentline : name, c.sourceline);
+    c.errorflag = 1;
+}
+
+// Resolves one part of a name in place; true when anything changed it.
+bool resolvepart(zu_tkos* klass, char* text, bool first, Expansion mode)
+{
+    zu_tkoscompilerstate& c = state();
+    char original[kLine];
+    zu_str_copy(original, text);
+    bool changed = false;
+    for (int32_t count = 0;; ++count) {
+        if (count >= ZU_KOS_MAXSUBSTITUTION) {
+            reportlimit(original);
+            break;
+        }
+        if (mode == Expansion::local) {
+            zu_tkoslocal* l = findlocal(text);
+            if (!l) break;
+            zu_str_copy(text, l->reg);
+            ++l->use;
+            changed = true;
+            continue;
+        }
+        if (mode == Expansion::narrow && isfunction(text)) break;
+        if (const char* value = kosdefinevalue(text)) {
+            zu_str_copy(text, value);
+            changed = true;
+            continue;
+        }
+        if (!isfunction(text) && classprefix(text)) {
+            changed = true;
+            continue;
+        }
+        if (mode == Expansion::narrow) break;
+        if (respell(text)) return true;
+        if (koslookup(c.typenames, text) >= 0) {
+            zu_str_copy(text, "void");
+            return true;
+        }
+        if (const int32_t t = koslookup(c.typesizenames, text); t >= 0) {
+            const zu_tkostype* type = kostype(t);
+            zu_str_inttodec(text, type ? type->size : 0);
+            return true;
+        }
+        if (first) {
+            if (const int32_t f = koslookup(c.fieldnames, text); f >= 0) {
+                const zu_tkosfield* field = kosfieldof(f);
+                zu_str_inttodec(text, field ? field->offset : 0);
+                return true;
+            }
+        }
+        if (zu_tkoslocal* l = findlocal(text)) {
+            zu_str_copy(text, l->reg);
+            ++l->use;
+            changed = true;
+            continue;
+        }
+        if (kossamecase(text, "classname") && klass) {
+            zu_str_copy(text, klass->name);
+            changed = true;
+            continue;
+        }
+        break;
+    }
+    if (mode == Expansion::narrow && respell(text)) changed = true;
+    return changed;
+}
+
+int32_t expand(zu_tkos* klass, char* name, Expansion mode)
+{
+    if (!name) return 0;
+    char* dot = nullptr;
+    if (mode != Expansion::local && !isdigit(name[0]) && !kosstartscase(name, "string::"))
+        dot = std::strchr(name, '.');
+    if (!dot) return resolvepart(klass, name, true, mode) ? 1 : 0;
+    char first[kLine];
+    char second[kLine];
+    zu_str_copy(first, name);
+    first[dot - name] = 0;
+    zu_str_copy(second, dot + 1);
+    const bool a = resolvepart(klass, first, true, mode);
+    const bool b = resolvepart(klass, second, false, mode);
+    if (!kosjoin(name, first, ".", second)) {
+        zu_tkoscompilerstate& c = state();
+        koscompiletoolong(c.currentline ? c.currentline : name, c.sourceline);
+        c.errorflag = 1;
+    }
+    return (a || b) ? 1 : 0;
+}
+
+// ---- virtual lines ---------------------------------------------------------------------
+
+// Cuts a line at its first single colon (the rest becomes a macro line),
+// drops a leading or trailing single colon, comments and tabs.
+void splitline(const char* raw, char* out)
+{
+    char s[kLine];
+    zu_str_copy(s, raw);
+    const char* p = s;
+    if (p[0] == ':' && p[1] != ':') ++p;
+    char t[kLine];
+    zu_str_copy(t, p);
+    int32_t n = zu_str_getsize(t);
+    if (n >= 2 && t[n - 1] == ':' && t[n - 2] != ':') t[--n] = 0;
+
+    int32_t length = 0;
+    int32_t split = -1;
+    char quote = 0;
+    bool comment = false;
+    for (int32_t i = 0; i < n && i < ZU_KOS_LINEMAX; ++i) {
+        char ch = t[i] == '\t' ? ' ' : t[i];
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (comment) {
+            if (ch == '*' && t[i + 1] == '/') {
+                comment = false;
+                ++i;
+            }
+            continue;
+        } else if (ch == '"' || ch == '\'') {
+            quote = ch;
+        } else if (ch == ';' || (ch == '/' && (t[i + 1] == '/' || t[i + 1] == '*'))) {
+            comment = true;
+            continue;
+        } else if (ch == ':' && split < 0 && t[i + 1] != ':' && (i == 0 || t[i - 1] != ':')) {
+            split = length;
+        }
+        out[length++] = ch;
+    }
+    out[length] = 0;
+    if (split < 0) return;
+    zu_kos_compilepushmacroinstruction(out + split + 1);
+    out[split] = 0;
+}
+
+// A document line as stored, for string blocks.
+int32_t rawline(zu_ttexteditor* document, char* line, int32_t* position)
+{
+    const zu_tfieldtext* documents = zu_field_gettext();
+    line[0] = 0;
+    if (!documents || !document || *position < 0 || *position >= documents->getnbline(document)) return -1;
+    char* text = nullptr;
+    documents->getline(document, &text, nullptr, nullptr, *position);
+    ++*position;
+    zu_str_copy(line, text);
+    return 0;
+}
+
+// ---- operands ----------------------------------------------------------------------------
+
+// Removes a leading "const::".
+void dropconst(char* text)
+{
+    if (kosstartscase(text, "const::")) std::memmove(text, text + 7, std::strlen(text + 7) + 1);
+}
+
+}  // namespace
+
+// ---- helpers ------------------------------------------------------------------------------
+
+int32_t koscompileerror(const char* message, const char* line, int32_t linenumber)
+{
+    zu_kos_error(message, line, linenumber);
+    return 0;
+}
+
+int32_t koscompilefail(const char* keyword, const char* tail, const char* line, int32_t linenumber)
+{
+    char message[kLine];
+    kosjoin(message, "Error: '", keyword, "'", tail);
+    return koscompileerror(message, line, linenumber);
+}
+
+bool koscount(const char* line, int32_t n, const char* keyword, int32_t linenumber)
+{
+    if (zu_kos_compilecheckinstruction(line, n) == 0) return true;
+    koscompilefail(keyword, ", invalid argument", line, linenumber);
+    return false;
+}
+
+int32_t koscompiletoolong(const char* line, int32_t linenumber)
+{
+    return koscompileerror("Error: Line too long, more than 511 characters", line, linenumber);
+}
+
+bool kosjoin(char* buffer, const char* a, const char* b, const char* c, const char* d, const char* e)
+{
+    int32_t n = 0;
+    bool fits = true;
+    for (const char* part : {a, b, c, d, e}) {
+        if (!part) continue;
+        for (; *part; ++part) {
+            if (n >= ZU_KOS_LINEMAX) {
+                fits = false;
+                break;
+            }
+            buffer[n++] = *part;
+        }
+    }
+    buffer[n] = 0;
+    return fits;
+}
+
+int32_t kosfield(char* buffer, const char* line, int32_t n)
+{
+    const int32_t code = zu_kos_getfield(buffer, line, n);
+    if (code < 0) buffer[0] = 0;
+    return code;
+}
+
+bool kosstartscase(const char* text, const char* prefix)
+{
+    for (; *prefix; ++text, ++prefix) {
+        char a = *text, b = *prefix;
+        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+        if (!a || a != b) return false;
+    }
+    return true;
+}
+
+bool kossamecase(const char* a, const char* b) { return zu_str_cmpcase(a, b) == 0; }
+
+int32_t koslookup(zu_tstringarray* names, const char* name)
+{
+    return names && name ? zu_stringarray_getstringindex(names, name) : -1;
+}
+
+const char* kosdefinevalue(const char* name)
+{
+    zu_tkoscompilerstate& c = state();
+    const int32_t i = koslookup(c.definenames, name);
+    if (i < 0) return nullptr;
+    return static_cast<const char*>(zu_xarray_getcell(c.definevalues, i, 0));
+}
+
+void kosadddefine(const char* name, const char* value)
+{
+    zu_tkoscompilerstate& c = state();
+    if (!c.definenames) c.definenames = zu_stringarray_new();
+    if (!c.definevalues) c.definevalues = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
+    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.definevalues, kSource, __LINE__));
+    if (!cell) return;
+    zu_str_copy(cell, value);
+    zu_stringarray_insertstring(c.definenames, name);
+}
+
+zu_tkostype* kostype(int32_t index) { return static_cast<zu_tkostype*>(zu_xarray_getcell(state().types, index, 0)); }
+
+zu_tkosfield* kosfieldof(int32_t fieldname)
+{
+    zu_tkoscompilerstate& c = state();
+    const zu_tkostype* type = kostype(zu_stringarray_getuservalue(c.fieldnames, fieldname));
+    if (!type) return nullptr;
+    return static_cast<zu_tkosfield*>(zu_xarray_getcell(type->field, zu_stringarray_getuserid(c.fieldnames, fieldname), 0));
+}
+
+bool kospushmacro(const char* line, int32_t linenumber, const char* a, const char* b, const char* c, const char* d)
+{
+    char text[kLine];
+    if (!kosjoin(text, a, b, c, d)) {
+        koscompiletoolong(line, linenumber);
+        return false;
+    }
+    zu_kos_compilepushmacroinstruction(text);
+    return true;
+}
+
+bool kosgrowblock(void** block, int32_t* cap, int32_t need, int32_t cellsize)
+{
+    if (need <= *cap) return true;
+    // A class never grows past a quarter of the address range of its counts.
+    constexpr int64_t kLimit = int64_t(1) << 28;
+    int64_t room = int64_t(*cap) * 2;
+    if (room < 16) room = 16;
+    if (room < need) room = need;
+    if (room * cellsize > kLimit) room = kLimit / cellsize;
+    if (room < need) return false;
+    void* grown = zu_mem_reallocdebug(*block, uint32_t(room * cellsize), kSource, __LINE__);
+    if (!grown) return false;
+    std::memset(static_cast<uint8_t*>(grown) + int64_t(*cap) * cellsize, 0, size_t((room - *cap) * cellsize));
+    *block = grown;
+    *cap = int32_t(room);
+    return true;
+}
+
+bool kosnewname(zu_tkos* klass, const char* field, char* name)
+{
+    char narrow[kLine];
+    zu_str_copy(narrow, field);
+    zu_kos_compilecheckdefine(klass, narrow);
+    if (zu_kos_compilecheckreference(klass, narrow, 0) != ZU_KOS_REF_UNDEFINED) return false;
+    zu_str_copy(name, field);
+    zu_kos_compilecheckalldefine(klass, name);
+    return kossamecase(name, narrow);
+}
+
+// ---- virtual lines and operand counts -------------------------------------------------------
+
+int32_t zu_kos_compilereadvirtualline(zu_ttexteditor* document, char* line, int32_t* position)
+{
+    if (!line) return -1;
+    line[0] = 0;
+    zu_tkoscompilerstate& c = state();
+    char raw[kLine];
+    int32_t result = 0;
+    if (const int32_t n = zu_xarray_getnbcell(c.macrolines); n > 0) {
+        zu_str_copy(raw, static_cast<const char*>(zu_xarray_getcell(c.macrolines, n - 1, 0)));
+        zu_xarray_deletecelldebug(c.macrolines, n - 1, kSource, __LINE__);
+        result = 1;
+    } else {
+        if (!position) return -1;
+        if (c.stringblockdepth > 0) return rawline(document, line, position);
+        if (zu_kos_readwbtexteditorline(document, raw, position) < 0) return -1;
+    }
+    splitline(raw, line);
+    return result;
+}
+
+void zu_kos_compilepushmacroinstruction(const char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    if (!c.macrolines) c.macrolines = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
+    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.macrolines, kSource, __LINE__));
+    if (cell) zu_str_copy(cell, line);
+}
+
+int32_t zu_kos_compilegetnbparaminstruction(const char* line)
+{
+    char field[kLine];
+    if (zu_kos_getfield(field, line, 0) < 0) return 0;
+    int32_t n = 0;
+    for (int32_t i = 1; i <= ZU_KOS_MAXFIELD; ++i) {
+        const int32_t code = zu_kos_getfield(field, line, i);
+        if (code < 0) break;
+        if ((code & 127) != (i == 1 ? 32 : 44)) return -1;
+        ++n;
+    }
+    return n;
+}
+
+int32_t zu_kos_compilecheckinstruction(const char* line, int32_t n)
+{
+    char field[kLine];
+    if (zu_kos_getfield(field, line, 0) < 0) return -1;
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t code = zu_kos_getfield(field, line, i);
+        if (code < 0 || (code & 127) != (i == 1 ? 32 : 44)) return -1;
+    }
+    return zu_kos_getfield(field, line, n + 1) < 0 ? 0 : -1;
+}
+
+// ---- name expansion and classification ----------------------------------------------------
+
+int32_t zu_kos_compilecheckalldefine(zu_tkos* klass, char* name) { return expand(klass, name, Expansion::full); }
+
+int32_t zu_kos_compilecheckdefine(zu_tkos* klass, char* name) { return expand(klass, name, Expansion::narrow); }
+
+int32_t zu_kos_compilechecklocal(zu_tkos* klass, char* name) { return expand(klass, name, Expansion::local); }
+
+int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t mode)
+{
+    if (!text || !text[0]) return ZU_KOS_REF_OTHER;
+    if (isdigit(text[0])) return std::strchr(text, '.') ? ZU_KOS_REF_FLOAT : ZU_KOS_REF_INT;
+    if (hasoperator(text)) return ZU_KOS_REF_OTHER;
+    zu_tkoscompilerstate& c = state();
+    char name[kLine];
+    zu_str_copy(name, text);
+    if (char* dot = std::strchr(name, '.')) *dot = 0;
+
+    auto decide = [&]() -> int32_t {
+        if (klass) {
+            const int32_t l = koslookup(klass->labelname, name);
+            if (l >= 0 && l < klass->nblabel) return ZU_KOS_REF_INT;
+        }
+        if (const int32_t f = koslookup(c.functionnames, name); f >= 0) {
+            const auto* record = static_cast<const zu_tkosfunction*>(zu_xarray_getcell(c.functions, f, 0));
+            if (record && record->kind != ZU_KOS_FUNCTION_SCRIPT) return ZU_KOS_REF_ADDRESS;
+        }
+        if (klass && (koslookup(klass->stringtablename, name) >= 0 || koslookup(klass->wordtablename, name) >= 0 ||
+                      koslookup(klass->bytetablename, name) >= 0))
+            return ZU_KOS_REF_ADDRESS;
+        if (koslookup(c.keywords, name) >= 0) return ZU_KOS_REF_OTHER;
+        const int32_t nlocal = zu_xarray_getnbcell(c.locals);
+        for (int32_t i = 0; i < nlocal; ++i) {
+            const auto* l = static_cast<const zu_tkoslocal*>(zu_xarray_getcell(c.locals, i, 0));
+            if (!kossamecase(l->name, name)) continue;
+            if (const int32_t t = koslookup(c.typenames, l->type); t >= 0) return ZU_KOS_REF_TYPE + t;
+            if (kossamecase(l->type, "int")) return ZU_KOS_REF_INT;
+            if (kossamecase(l->type, "float")) return ZU_KOS_REF_FLOAT;
+            if (kossamecase(l->type, "long") || kossamecase(l->type, "void") || kossamecase(l->type, "string"))
+                return ZU_KOS_REF_ADDRESS;
+        }
+        int32_t v = koslookup(ptr_tkos.variablename, name);
+        if (v < 0 && mode == 1 && klass) {
+            char full[kLine];
+            if (kosjoin(full, klass->name, "::", name)) v = koslookup(ptr_tkos.variablename, full);
+        }
+        if (v >= 0 && v < ptr_tkos.nbvariable) {
+            const int32_t t = ptr_tkos.variable[v].type;
+            return t == ZU_KOS_TYPE_INT ? ZU_KOS_REF_INT
+                 : t == ZU_KOS_TYPE_FLOAT ? ZU_KOS_REF_FLOAT
+                 : t == ZU_KOS_TYPE_ADDRESS ? ZU_KOS_REF_ADDRESS
+                                            : t + 1;
+        }
+        if (kosstartscase(name, "const::")) return ZU_KOS_REF_OTHER;
+        if (mode == 1) {
+            if (const int32_t k = koslookup(c.constnames, name); k >= 0) {
+                const int32_t t = zu_stringarray_getuservalue(c.constnames, k);
+                return t == 0 ? ZU_KOS_REF_INT : t == 1 ? ZU_KOS_REF_FLOAT : t == 2 ? ZU_KOS_REF_ADDRESS : t + 1;
+            }
+        }
+        if (kosstartscase(text, "string::")) return ZU_KOS_REF_ADDRESS;
+        if (kossamecase(name, "this")) return ZU_KOS_REF_ADDRESS;
+        if (koslookup(c.typenames, name) >= 0) return ZU_KOS_REF_ADDRESS;
+        if (koslookup(c.typesizenames, name) >= 0 || koslookup(c.fieldnames, name) >= 0) return ZU_KOS_REF_INT;
+        return ZU_KOS_REF_UNDEFINED;
+    };
+    const int32_t kind = decide();
+    if (kind == ZU_KOS_REF_UNDEFINED || kosstartscase(text, "string::")) return kind;
+    const char* dot = std::strchr(text, '.');
+    if (!dot) return kind;
+    const int32_t f = koslookup(c.fieldnames, dot + 1);
+    if (f < 0) return ZU_KOS_REF_UNDEFINED;
+    const zu_tkosfield* field = kosfieldof(f);
+    const int32_t access = field ? field->access : 0;
+    if (access == 2 || access == 12 || access == 13) return ZU_KOS_REF_FLOAT;
+    if (access == 3) return ZU_KOS_REF_ADDRESS;
+    if (access >= ZU_KOS_ACCESS_EMBEDDED) return access - 10;
+    return ZU_KOS_REF_INT;
+}
+
+// ---- appending instructions ------------------------------------------------------------------
+
+bool kosexpandoperand(zu_tkos* klass, const char* written, char* text)
+{
+    zu_str_copy(text, written);
+    const int32_t substituted = zu_kos_compilecheckalldefine(klass, text);
+    const int32_t kind = zu_kos_compilecheckreference(klass, text, 1);
+    if (!substituted && kind == ZU_KOS_REF_UNDEFINED) return false;
+    // An expression left in a plain operand would bind as the constant 0.
+    if (hasoperator(text) && !isnumber(text) && !kosstartscase(text, "string::") && !kosstartscase(text, "const::"))
+        return false;
+    return true;
+}
+
+void kosrecordoperand(zu_tkos* klass, int32_t instruction, int32_t index, char* text, zu_tkosparam* param)
+{
+    dropconst(text);
+    int32_t access = 0;
+    int32_t offset = 0;
+    if (!isdigit(text[0]) && !kosstartscase(text, "string::")) {
+        if (char* dot = std::strchr(text, '.')) {
+            if (const int32_t f = koslookup(state().fieldnames, dot + 1); f >= 0) {
+                if (const zu_tkosfield* field = kosfieldof(f)) {
+                    access = field->access >= ZU_KOS_ACCESS_EMBEDDED ? ZU_KOS_ACCESS_VOID : field->access;
+                    offset = field->offset;
+                }
+                *dot = 0;
+            }
+        }
+    }
+    if (!klass->symbol) klass->symbol = zu_stringarray_new();
+    const int32_t s = zu_stringarray_insertstring(klass->symbol, text);
+    zu_stringarray_setuservalue(klass->symbol, s, instruction);
+    zu_stringarray_setuserid(klass->symbol, s, index);
+    *param = zu_tkosparam{s, ZU_KOS_KIND_INT, 0, 0.0f, 0, access, offset};
+}
+
+zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber)
+{
+    zu_tkoscompilerstate& c = state();
+    void* block = klass->instruction;
+    if (!kosgrowblock(&block, &c.capinstruction, klass->nbinstruction + 2, int32_t(sizeof(zu_tkosinstruction)))) {
+        koscompileerror("Error: Out of memory, too many instructions", line, linenumber);
+        return nullptr;
+    }
+    klass->instruction = static_cast<zu_tkosinstruction*>(block);
+    zu_tkosinstruction* ins = klass->instruction + klass->nbinstruction++;
+    *ins = zu_tkosinstruction{};
+    ins->line = c.sourceline;
+    ins->documentline = c.linecounter;
+    ins->opcode = id;
+    klass->instruction[klass->nbinstruction] = zu_tkosinstruction{};
+    return ins;
+}
+
+int32_t zu_kos_compileaddinstruction(zu_tkos* klass, const char* line, int32_t id, int32_t n, int32_t linenumber)
+{
+    if (!klass || !line) return 0;
+    if (n < 0) n = 0;
+    if (n > ZU_KOS_MAXFIELD) n = ZU_KOS_MAXFIELD;
+    zu_tkosinstruction* ins = kosappendinstruction(klass, id, line, linenumber);
+    if (!ins) return 0;
+    if (n == 0) return 1;
+    auto* params = static_cast<zu_tkosparam*>(
+        zu_mem_clearallocdebug(uint32_t(n) * uint32_t(sizeof(zu_tkosparam)), kSource, __LINE__));
+    if (!params) return koscompileerror("Error: Out of memory", line, linenumber);
+    ins->param = params;
+    ins->nbparam = n;
+    const int32_t index = klass->nbinstruction - 1;
+    int32_t result = 1;
+    for (int32_t i = 0; i < n; ++i) {
+        char written[kLine];
+        char text[kLine];
+        kosfield(written, line, i + 1);
+        if (!kosexpandoperand(klass, written, text)) {
+            char message[kLine];
+            kosjoin(message, "Error: Argument undefined: ", written);
+            koscompileerror(message, line, linenumber);
+            result = 0;
+        }
+        kosrecordoperand(klass, index, i, text, params + i);
+    }
+    return result;
+}

@@ -1,0 +1,650 @@
+// The compiler driver: the source pass over a text document (conditional
+// compilation, string blocks, dispatch of every statement to its compile
+// routine, the checks at the end of the source), finishing (label folding,
+// binding, freeing the declaration tables) and the compiler's reset.
+//
+// Two choices of this implementation:
+//   - "sizeof::void" is the machine's address size (8 on this host), like
+//     the machine's own void accessors; "sizeof::long" stays 4;
+//   - a three-operand "ifdef a,operator,b" opens a block like the one-operand
+//     form: the block is compiled exactly when the comparison holds.
+#include <cstring>
+
+#include "zu_field.h"
+#include "zu_kos_internal.h"
+#include "zu_kosline.h"
+#include "zu_mem.h"
+#include "zu_str.h"
+#include "zu_stringarray.h"
+#include "zu_sys.h"
+#include "zu_xarray.h"
+
+namespace {
+
+constexpr const char* kSource = "zu_kos_compile";
+constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr int32_t kOpEnd = 0x0b;
+// The machine's call stack and data stack hold at least this many entries
+// while a class compiles.
+constexpr int32_t kCompilerStack = 256;
+
+zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+
+// ---- tables ----------------------------------------------------------------------------------
+
+void freenames(zu_tstringarray*& names)
+{
+    if (names) zu_stringarray_free(names);
+    names = nullptr;
+}
+
+void freecells(zu_txarray*& cells)
+{
+    if (cells) zu_xarray_freedebug(cells, kSource, __LINE__);
+    cells = nullptr;
+}
+
+void freetext(char*& text)
+{
+    if (text) zu_mem_deallocdebug(text, kSource, __LINE__);
+    text = nullptr;
+}
+
+void freetemplates()
+{
+    zu_tkoscompilerstate& c = state();
+    for (int32_t i = 0; i < zu_xarray_getnbcell(c.templates); ++i) {
+        auto* t = static_cast<zu_tkostemplate*>(zu_xarray_getcell(c.templates, i, 0));
+        freetext(t->declaration);
+        freecells(t->body);
+    }
+    freecells(c.templates);
+    freenames(c.templatenames);
+}
+
+void freefunctions()
+{
+    zu_tkoscompilerstate& c = state();
+    for (int32_t i = 0; i < zu_xarray_getnbcell(c.functions); ++i) {
+        auto* f = static_cast<zu_tkosfunction*>(zu_xarray_getcell(c.functions, i, 0));
+        freetext(f->declaration);
+        if (f->param) zu_mem_deallocdebug(f->param, kSource, __LINE__);
+        f->param = nullptr;
+    }
+    freecells(c.functions);
+    freenames(c.functionnames);
+}
+
+void freetypes()
+{
+    zu_tkoscompilerstate& c = state();
+    for (int32_t i = 0; i < zu_xarray_getnbcell(c.types); ++i) freecells(kostype(i)->field);
+    freecells(c.types);
+    freenames(c.typenames);
+    freenames(c.typesizenames);
+    freenames(c.fieldnames);
+}
+
+void freedocument(zu_ttexteditor*& document)
+{
+    const zu_tfieldtext* documents = zu_field_gettext();
+    if (document && documents) documents->free(document);
+    document = nullptr;
+}
+
+// Everything the state holds except the class under compilation.
+void freetables()
+{
+    zu_tkoscompilerstate& c = state();
+    freetemplates();
+    freefunctions();
+    freenames(c.constnames);
+    freenames(c.definenames);
+    freecells(c.definevalues);
+    freetypes();
+    freenames(c.classtypenames);
+    freenames(c.classtypeclasses);
+    freenames(c.classvariables);
+    freedocument(c.sourcetext);
+    freecells(c.macrolines);
+    freecells(c.locals);
+    freecells(c.forstack);
+    freecells(c.ifstack);
+    freecells(c.selectstack);
+    freecells(c.whilestack);
+    freecells(c.dostack);
+    freecells(c.groupstack);
+    freenames(c.keywords);
+}
+
+zu_tstringarray* ensure(zu_tstringarray*& names)
+{
+    if (!names) names = zu_stringarray_new();
+    return names;
+}
+
+void ensurecells(zu_txarray*& cells, int32_t size)
+{
+    if (!cells) cells = zu_xarray_newfastarraydebug(size, kSource, __LINE__);
+}
+
+// The defines every source starts with.
+void builtindefines()
+{
+    char voidsize[16];
+    zu_str_inttodec(voidsize, ZU_KOS_VOIDSIZE);
+    const char* const table[][2] = {
+        {"sizeof::var", "8"},     {"sizeof::int8", "1"},    {"sizeof::uint8", "1"},   {"sizeof::int16", "2"},
+        {"sizeof::uint16", "2"},  {"sizeof::int32", "4"},   {"sizeof::uint32", "4"},  {"sizeof::int64", "4"},
+        {"sizeof::uint64", "4"},  {"sizeof::float32", "4"}, {"sizeof::float64", "8"}, {"sizeof::int", "4"},
+        {"sizeof::float", "4"},   {"sizeof::long", "4"},    {"sizeof::void", voidsize}, {"sizeof::string", "512"},
+        {"sizeof::unicode", "1024"}, {"bool", "int"},       {"false", "0"},           {"true", "1"},
+        {"null", "0"},
+    };
+    for (const auto& row : table) kosadddefine(row[0], row[1]);
+}
+
+// ---- reading -------------------------------------------------------------------------------
+
+int32_t readline(char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    const int32_t read = zu_kos_compilereadvirtualline(c.sourcetext, line, &c.sourceposition);
+    if (read == 0) kosnotesourceline(line);
+    return read;
+}
+
+void report(const char* message, const char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    zu_kos_error(message, line, c.sourceline);
+    c.errorflag = 1;
+}
+
+// ---- conditional compilation -------------------------------------------------------------------
+
+// The comparison of a three-operand ifdef; false with *known false for an
+// operator it does not know.
+bool compare(const char* a, const char* op, const char* b, bool* known)
+{
+    const int32_t x = zu_str_dectoint(a);
+    const int32_t y = zu_str_dectoint(b);
+    *known = true;
+    if (zu_str_cmp(op, "==") == 0) return kossamecase(a, b);
+    if (zu_str_cmp(op, "!=") == 0 || zu_str_cmp(op, "<>") == 0) return !kossamecase(a, b);
+    if (zu_str_cmp(op, "<") == 0) return x < y;
+    if (zu_str_cmp(op, "<=") == 0) return x <= y;
+    if (zu_str_cmp(op, ">") == 0) return x > y;
+    if (zu_str_cmp(op, ">=") == 0) return x >= y;
+    if (zu_str_cmp(op, "||") == 0) return (x | y) != 0;
+    if (zu_str_cmp(op, "!|") == 0) return (x | y) == 0;
+    if (zu_str_cmp(op, "&&") == 0) return (x & y) != 0;
+    if (zu_str_cmp(op, "!&") == 0) return (x & y) == 0;
+    if (zu_str_cmp(op, "^^") == 0) return (x ^ y) != 0;
+    if (zu_str_cmp(op, "!^") == 0) return (x ^ y) == 0;
+    *known = false;
+    return false;
+}
+
+// Opens a conditional block that is compiled exactly when compiled is true.
+void openblock(bool compiled)
+{
+    zu_tkoscompilerstate& c = state();
+    if (!c.skipping && !compiled) {
+        c.skipping = 1;
+        c.skipdepth = c.conditionaldepth + 1;
+    }
+    ++c.conditionaldepth;
+}
+
+void ifdef(zu_tkos* klass, const char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    const int32_t n = zu_kos_compilegetnbparaminstruction(line);
+    char a[kLine];
+    kosfield(a, line, 1);
+    if (n == 1) {
+        openblock(koslookup(c.definenames, a) >= 0);
+        return;
+    }
+    if (n != 3) return report("Error: 'ifdef', invalid argument", line);
+    char op[kLine];
+    char b[kLine];
+    kosfield(op, line, 2);
+    kosfield(b, line, 3);
+    zu_kos_compilecheckalldefine(klass, a);
+    zu_kos_compilecheckalldefine(klass, b);
+    bool known = false;
+    const bool holds = compare(a, op, b, &known);
+    if (!known) return report("Error: 'ifdef', invalid argument", line);
+    openblock(holds);
+}
+
+// Conditional-compilation lines; false for any other keyword.
+bool conditional(zu_tkos* klass, const char* keyword, const char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    if (kossamecase(keyword, "ifdef")) {
+        ifdef(klass, line);
+    } else if (kossamecase(keyword, "ifndef")) {
+        if (zu_kos_compilecheckinstruction(line, 1) != 0) {
+            report("Error: 'ifndef', invalid argument", line);
+            return true;
+        }
+        char name[kLine];
+        kosfield(name, line, 1);
+        openblock(koslookup(c.definenames, name) < 0);
+    } else if (kossamecase(keyword, "elsedef")) {
+        if (zu_kos_compilecheckinstruction(line, 0) != 0) {
+            report("Error: 'elsedef', invalid argument", line);
+        } else if (c.conditionaldepth == 0) {
+            report("Error: elsedef without ifdef / ifndef", line);
+        } else if (!c.skipping) {
+            c.skipping = 1;
+            c.skipdepth = c.conditionaldepth;
+        } else if (c.skipdepth == c.conditionaldepth) {
+            c.skipping = 0;
+            c.skipdepth = 0;
+        }
+    } else if (kossamecase(keyword, "enddef")) {
+        if (zu_kos_compilecheckinstruction(line, 0) != 0) {
+            report("Error: 'enddef', invalid argument", line);
+        } else if (c.conditionaldepth == 0) {
+            report("Error: enddef without ifdef / ifndef", line);
+        } else {
+            if (c.skipping && c.skipdepth == c.conditionaldepth) {
+                c.skipping = 0;
+                c.skipdepth = 0;
+            }
+            --c.conditionaldepth;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---- string blocks -------------------------------------------------------------------------------
+
+// A line of a string block as the data string that stores it.
+bool datastring(char* line)
+{
+    char text[kLine];
+    zu_str_copy(text, line);
+    char out[2 * kLine + 16];
+    int32_t n = 0;
+    for (const char* p = "datastring \""; *p; ++p) out[n++] = *p;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') out[n++] = '"';
+        out[n++] = *p;
+    }
+    out[n++] = '"';
+    out[n] = 0;
+    if (n > ZU_KOS_LINEMAX) return false;
+    zu_str_copy(line, out);
+    return true;
+}
+
+enum class Block { pass, drop, stop };
+
+// Rewrites the lines of string blocks: the opening line into a byte-table
+// label, the lines inside into data strings; drops the closing line.
+Block stringblock(const char* keyword, char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    bool data = false;
+    if (kossamecase(keyword, "stringblock")) {
+        if (zu_kos_compilecheckinstruction(line, 1) != 0) {
+            report("Error: 'stringblock', invalid argument", line);
+            return Block::stop;
+        }
+        if (++c.stringblockdepth == 1) {
+            char name[kLine];
+            char label[kLine];
+            kosfield(name, line, 1);
+            if (!kosjoin(label, "labeldatabyte ", name)) {
+                koscompiletoolong(line, c.sourceline);
+                c.errorflag = 1;
+                return Block::stop;
+            }
+            zu_str_copy(line, label);
+            return Block::pass;
+        }
+        data = true;
+    } else if (kossamecase(keyword, "endstringblock")) {
+        if (zu_kos_compilecheckinstruction(line, 0) != 0) {
+            report("Error: 'endstringblock', invalid argument", line);
+            return Block::stop;
+        }
+        if (c.stringblockdepth == 0) {
+            report("Error: 'endstringblock', used without stringblock", line);
+            return Block::stop;
+        }
+        if (--c.stringblockdepth == 0) return Block::drop;
+        data = true;
+    } else {
+        data = c.stringblockdepth > 0;
+    }
+    if (data && !datastring(line)) {
+        koscompiletoolong(line, c.sourceline);
+        c.errorflag = 1;
+        return Block::stop;
+    }
+    return Block::pass;
+}
+
+// ---- statements ----------------------------------------------------------------------------------
+
+// Compiles one virtual line; false when the pass must end at once.
+bool statement(zu_tkos* klass, char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    char keyword[kLine];
+    kosfield(keyword, line, 0);
+    zu_kos_compilecheckalldefine(klass, keyword);
+    if (c.errorflag) return true;
+    if (c.stringblockdepth == 0 && conditional(klass, keyword, line)) return true;
+    if (!c.skipping) {
+        const Block b = stringblock(keyword, line);
+        if (b != Block::pass) return true;
+        kosfield(keyword, line, 0);
+        zu_kos_compilecheckalldefine(klass, keyword);
+    }
+    if (c.skipping || !keyword[0]) return true;
+
+    const int32_t analysed = zu_kos_lexical(klass, line);
+    if (c.errorflag) zu_kos_error("Error: Lexical expression error found", line, c.sourceline);
+    if (analysed != 0) return true;
+    const int32_t row = koslookup(c.keywords, keyword);
+    if (row >= 0 && row < ZU_KOS_NBOPCODE) {
+        if (!ptr_tkoscompiler[row].compile(klass, line, c.sourceline)) c.errorflag = 1;
+        return true;
+    }
+    if (!zu_kos_compileautofunction(klass, line, c.sourceline)) {
+        c.errorflag = 1;
+        return false;
+    }
+    return true;
+}
+
+// Reports the blocks still open at the end of the source.
+void endchecks(const char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    if (c.bracedepth != 0) {
+        report("Error: '{' used without '}'", line);
+        c.bracedepth = 0;
+    }
+    if (c.currentfunction != -1) {
+        report("Error: 'function' used without 'endfunction'", line);
+        freecells(c.locals);
+    }
+    if (zu_xarray_getnbcell(c.ifstack) > 0) {
+        report("Error: 'if_then' used without 'endif'", line);
+        freecells(c.ifstack);
+    }
+    if (c.selectstack) {
+        report("Error: 'select' used without 'endselect'", line);
+        freecells(c.selectstack);
+    }
+    if (zu_xarray_getnbcell(c.forstack) > 0) {
+        report("Error: 'for' used without 'next'", line);
+        freecells(c.forstack);
+    }
+    if (zu_xarray_getnbcell(c.whilestack) > 0) {
+        report("Error: 'while' used without 'wend'", line);
+        freecells(c.whilestack);
+    }
+    if (zu_xarray_getnbcell(c.dostack) > 0) {
+        report("Error: 'do' used without 'loopwhile'", line);
+        freecells(c.dostack);
+    }
+    if (zu_xarray_getnbcell(c.groupstack) > 0) report("Error: 'group' used without 'endgroup'", line);
+    if (c.enumopen) report("Error: 'enum' used without 'endenum'", line);
+    freecells(c.groupstack);
+}
+
+// ---- finishing -------------------------------------------------------------------------------
+
+bool generated(const char* name) { return kosstartscase(name, "label@"); }
+
+void removelabel(zu_tkos* klass, int32_t i)
+{
+    for (int32_t j = i + 1; j < klass->nblabel; ++j) klass->label[j - 1] = klass->label[j];
+    --klass->nblabel;
+    zu_stringarray_deletestring(klass->labelname, i);
+}
+
+// Rewrites every operand text equal to from into to; the entries keep their
+// index and their instruction and operand numbers.
+void renameoperands(zu_tkos* klass, const char* from, const char* to)
+{
+    zu_tstringarray* symbols = klass->symbol;
+    const int32_t n = zu_stringarray_getnbstring(symbols);
+    for (int32_t guard = 0; guard < n; ++guard) {
+        const int32_t e = koslookup(symbols, from);
+        if (e < 0) return;
+        const int32_t value = zu_stringarray_getuservalue(symbols, e);
+        const int32_t id = zu_stringarray_getuserid(symbols, e);
+        zu_stringarray_replacestring(symbols, e, to);
+        zu_stringarray_setuservalue(symbols, e, value);
+        zu_stringarray_setuserid(symbols, e, id);
+    }
+}
+
+// A generated label number that an operand names and no line defines would
+// bind as a jump to instruction 0: each is reported.
+void checkgeneratedlabels(zu_tkos* klass)
+{
+    zu_tkoscompilerstate& c = state();
+    zu_tstringarray* symbols = klass->symbol;
+    const int32_t n = zu_stringarray_getnbstring(symbols);
+    char qualified[kLine];
+    kosjoin(qualified, klass->name, "::label@");
+    const int32_t prefix = zu_str_getsize(qualified) - 6;
+    for (int32_t e = 0; e < n; ++e) {
+        const char* text = zu_stringarray_getstring(symbols, e);
+        if (!text || koslookup(symbols, text) != e) continue;
+        const char* label = generated(text) ? text : kosstartscase(text, qualified) ? text + prefix : nullptr;
+        if (!label || !label[6]) continue;
+        bool number = true;
+        for (const char* p = label + 6; *p; ++p) number = number && *p >= '0' && *p <= '9';
+        if (!number || koslookup(klass->labelname, label) >= 0) continue;
+        const int32_t i = zu_stringarray_getuservalue(symbols, e);
+        char message[kLine];
+        kosjoin(message, "Error: Label undefined: ", text);
+        zu_kos_error(message, nullptr, i >= 0 && i < klass->nbinstruction ? klass->instruction[i].line : c.sourceline);
+        c.errorflag = 1;
+    }
+}
+
+}  // namespace
+
+void kosnotesourceline(const char* line)
+{
+    zu_tkoscompilerstate& c = state();
+    const zu_tfieldtext* documents = zu_field_gettext();
+    zu_tkos* klass = c.compiledclass;
+    if (klass && klass->source && documents) {
+        // The copy keeps the line as written, before comments and colons.
+        char* written = nullptr;
+        if (c.sourcetext) documents->getline(c.sourcetext, &written, nullptr, nullptr, c.sourceposition - 1);
+        documents->insertline(klass->source, written ? written : line, 0, -1, documents->getnbline(klass->source));
+    }
+    ++c.sourceline;
+    ++c.linecounter;
+}
+
+void koscompilerreset()
+{
+    zu_tkoscompilerstate& c = state();
+    freetables();
+    if (c.compiledclass) kosdestroyclass(c.compiledclass);
+    c = zu_tkoscompilerstate{};
+}
+
+int32_t zu_kos_precompile(zu_ttexteditor* document)
+{
+    zu_tkoscompilerstate& c = state();
+    const zu_tfieldtext* documents = zu_field_gettext();
+
+    freenames(c.keywords);
+    c.keywords = zu_stringarray_new();
+    for (int32_t row = 0; row < ZU_KOS_NBOPCODE; ++row) zu_stringarray_insertstring(c.keywords, ptr_tkoscompiler[row].keyword);
+
+    ensure(ptr_tkos.variablename);
+    // A pass that was not finished leaves its document: it is freed here.
+    if (c.sourcetext != document) freedocument(c.sourcetext);
+    c.sourcetext = nullptr;
+    c.sourceposition = c.sourceline = c.linecounter = 0;
+    c.skipping = c.skipdepth = c.conditionaldepth = c.stringblockdepth = 0;
+    ensure(c.definenames);
+    ensurecells(c.definevalues, kLine);
+    ensure(c.constnames);
+    ensure(c.functionnames);
+    ensure(c.templatenames);
+    c.enumopen = c.enumvalue = c.returnflags = 0;
+    freecells(c.locals);
+    c.localstrings = 0;
+    c.errorflag = c.labelcounter = c.bracedepth = 0;
+    freecells(c.forstack);
+    freecells(c.ifstack);
+    freecells(c.whilestack);
+    freecells(c.dostack);
+    freecells(c.groupstack);
+    c.currentfunction = c.currenttype = -1;
+    c.nextlocalint = c.nextlocalfloat = c.nextlocaladdress = ZU_KOS_FIRSTLOCALREGISTER;
+    ensurecells(c.types, sizeof(zu_tkostype));
+    ensure(c.typenames);
+    ensure(c.typesizenames);
+    ensure(c.fieldnames);
+    ensure(c.classtypenames);
+    ensure(c.classtypeclasses);
+    ensure(c.classvariables);
+
+    c.definemark = zu_stringarray_getnbstring(c.definenames);
+    c.templatemark = zu_xarray_getnbcell(c.templates);
+    c.constmark = zu_stringarray_getnbstring(c.constnames);
+    c.functionmark = zu_xarray_getnbcell(c.functions);
+    c.typemark = zu_xarray_getnbcell(c.types);
+    c.classtypemark = zu_stringarray_getnbstring(c.classtypenames);
+    c.classvariablemark = zu_stringarray_getnbstring(c.classvariables);
+
+    if (!document) return 0;
+    c.sourcetext = document;
+
+    if (!c.compiledclass) {
+        auto* klass = static_cast<zu_tkos*>(zu_mem_clearallocdebug(sizeof(zu_tkos), kSource, __LINE__));
+        if (!klass) return 0;
+        zu_sys_getnametmp(klass->name);
+        c.compiledclass = klass;
+        c.capinstruction = c.caplabel = c.capvariable = 0;
+        c.capstringtable = c.capstringdata = c.capwordtable = c.capworddata = c.capbytetable = c.capbytedata = 0;
+        kossetstackcap(kCompilerStack);
+        kossetdatacap(kCompilerStack);
+    }
+    zu_tkos* klass = c.compiledclass;
+    ensure(klass->labelname);
+    ensure(klass->symbol);
+    ensure(klass->stringtablename);
+    ensure(klass->wordtablename);
+    ensure(klass->bytetablename);
+
+    if (!kosdefinevalue("sizeof::var")) builtindefines();
+    koscreateregisters();
+    const zu_tkosvariable* variables = ptr_tkos.variable;
+
+    c.conditionaldepth = 0;
+    if (zu_sys_getdebugmode() != 0 && documents) {
+        freedocument(klass->source);
+        klass->source = documents->create();
+    }
+
+    char line[kLine];
+    int32_t read = readline(line);
+    c.errorflag = 0;
+    while (read != -1 && c.errorflag == 0) {
+        c.currentline = line;
+        if (!statement(klass, line)) break;
+        read = readline(line);
+    }
+    c.currentline = nullptr;
+
+    // Every class ends with "end" returning 0.
+    zu_kos_compileaddinstruction(klass, "end(0)", kOpEnd, 1, c.sourceline);
+    ++c.sourceline;
+    ++c.linecounter;
+    endchecks(line);
+    // New class variables may have moved the variable table: the loaded
+    // classes bind to it again.
+    if (ptr_tkos.variable != variables) kosrebindall();
+    return c.errorflag == 0 ? 1 : 0;
+}
+
+zu_tkos* zu_kos_finishprecompilation()
+{
+    zu_tkoscompilerstate& c = state();
+    zu_tkos* klass = c.compiledclass;
+    if (klass) {
+        zu_kos_optimize(klass);
+        checkgeneratedlabels(klass);
+        kosappendclass(klass);
+        zu_kos_compilestockparam(klass);
+        if (!c.errorflag) kosrebindall();
+    }
+    freetemplates();
+    freefunctions();
+    freenames(c.constnames);
+    freenames(c.definenames);
+    freecells(c.definevalues);
+    if (c.currenttype != -1) {
+        zu_kos_error("Error: 'type' used without 'endtype'", nullptr, c.sourceline);
+        c.currenttype = -1;
+        c.errorflag = 1;
+    }
+    freetypes();
+    freenames(c.classtypenames);
+    freenames(c.classtypeclasses);
+    freenames(c.classvariables);
+    freedocument(c.sourcetext);
+    if (klass) {
+        kosaddlinkgroup(klass);
+        if (c.errorflag) {
+            freecells(c.macrolines);
+            zu_kos_free(klass);
+            klass = nullptr;
+        }
+    }
+    c.compiledclass = nullptr;
+    koscompilerreset();
+    return klass;
+}
+
+void zu_kos_optimize(zu_tkos* klass)
+{
+    if (!klass || !klass->labelname) return;
+    for (int32_t i = klass->nblabel - 1; i >= 0; --i) {
+        const char* name = zu_stringarray_getstring(klass->labelname, i);
+        if (name && generated(name) && koslookup(klass->symbol, name) < 0) removelabel(klass, i);
+    }
+    for (int32_t i = 0; i < klass->nblabel; ++i) {
+        char kept[kLine];
+        zu_str_copy(kept, zu_stringarray_getstring(klass->labelname, i));
+        if (!generated(kept)) continue;
+        char keptqualified[kLine];
+        kosjoin(keptqualified, klass->name, "::", kept);
+        for (int32_t j = i + 1; j < klass->nblabel;) {
+            char folded[kLine];
+            zu_str_copy(folded, zu_stringarray_getstring(klass->labelname, j));
+            if (!generated(folded) || klass->label[j].index != klass->label[i].index) {
+                ++j;
+                continue;
+            }
+            char foldedqualified[kLine];
+            kosjoin(foldedqualified, klass->name, "::", folded);
+            renameoperands(klass, folded, kept);
+            renameoperands(klass, foldedqualified, keptqualified);
+            removelabel(klass, j);
+        }
+    }
+}
