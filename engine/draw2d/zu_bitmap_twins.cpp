@@ -5,8 +5,14 @@
 // do the zoom, the rotozoom and the brush line for their source. Outputs
 // (getpixel, getpalette, the multi-channel pixel converters) come back
 // through by-reference arguments. Written here: addref and getref, which
-// have no plain operation. The twins of the picture codecs (zutc, DCT, VQ)
-// come with the codecs.
+// have no plain operation.
+//
+// The picture codecs: getvqcolor writes alpha, red, green and blue into its
+// by-reference arguments 4 to 7. A script holds only addresses, so each
+// decoder twin takes the stream's length as one more, trailing argument (the
+// engine's); left out (or 0 or less) it is the size the encoder writes for
+// the bitmap's size: getzutcsize of the kind, the DCT blocks of the alpha
+// flag, getvqsize with block size 2.
 #include "zu_bitmap_twins.h"
 
 #include <iterator>
@@ -28,6 +34,22 @@ int32_t gaddref()
     }
     ++b->refcount;
     return 0;
+}
+
+int32_t fromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind, int32_t length)
+{
+    return zu_bitmap_convertfromzutc(b, buffer, kind, length > 0 ? length : zu_bitmap_getzutcsize(b, kind));
+}
+
+int32_t fromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t alpha, int32_t length)
+{
+    const int64_t blocks = ((int64_t(b->sizex) + 7) / 8) * ((int64_t(b->sizey) + 7) / 8);
+    return zu_bitmap_convertfromdct(b, buffer, alpha, length > 0 ? length : blocks * (alpha ? 128 : 96));
+}
+
+int32_t fromvq(zu_tbitmap* b, const uint8_t* buffer, int32_t length)
+{
+    return zu_bitmap_convertfromvq(b, buffer, length > 0 ? length : zu_bitmap_getvqsize(b, 2));
 }
 
 int32_t ggetref()
@@ -151,6 +173,28 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_bitmap_pixelconvertyuv24to16cpu),
     ZU_KOSBINDWITH(kSource, zu_bitmap_pixelconvertyuv16to24cpu, .byref = 0b1110),
     ZU_KOSBIND(kSource, zu_bitmap_calculatepixelsize),
+    ZU_KOSBIND(kSource, zu_bitmap_getzutcsize),
+    ZU_KOSBIND(kSource, zu_bitmap_converttozutc),
+    ZU_KOSBINDAS(kSource, "zu_bitmap_convertfromzutc", fromzutc),
+    ZU_KOSBIND(kSource, zu_bitmap_readdctblock),
+    ZU_KOSBIND(kSource, zu_bitmap_writedctblock),
+    ZU_KOSBIND(kSource, zu_bitmap_getdctbuffer),
+    ZU_KOSBIND(kSource, zu_bitmap_blockconverttodct),
+    ZU_KOSBIND(kSource, zu_bitmap_blockconvertfromdct),
+    ZU_KOSBIND(kSource, zu_bitmap_getdctsize),
+    ZU_KOSBIND(kSource, zu_bitmap_converttodct),
+    ZU_KOSBINDAS(kSource, "zu_bitmap_convertfromdct", fromdct),
+    ZU_KOSBIND(kSource, zu_bitmap_getvqsize),
+    ZU_KOSBIND(kSource, zu_bitmap_converttovq),
+    ZU_KOSBINDAS(kSource, "zu_bitmap_convertfromvq", fromvq),
+    ZU_KOSBIND(kSource, zu_bitmap_newvqtable),
+    ZU_KOSBIND(kSource, zu_bitmap_freevqtable),
+    ZU_KOSBIND(kSource, zu_bitmap_addvqblock),
+    ZU_KOSBIND(kSource, zu_bitmap_getvqnbblock),
+    ZU_KOSBINDWITH(kSource, zu_bitmap_getvqcolor, .byref = 0xf0),
+    ZU_KOSBIND(kSource, zu_bitmap_setvqcolor),
+    ZU_KOSBIND(kSource, zu_bitmap_getvqindex),
+    ZU_KOSBIND(kSource, zu_bitmap_generatevq),
 };
 
 }  // namespace

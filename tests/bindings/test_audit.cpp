@@ -22,13 +22,8 @@ const std::set<std::string> kPending = {
     // The rest of the script compiler brings the rest of its twins.
     "zu_kos_lexicalgetsymbol", "zu_kos_lexicalgetexpression", "zu_kos_loadprecompiledheader",
     "zu_kos_saveprecompiledheader", "zu_kos_compile",
-    // The picture codecs bring the twins of their operations.
-    "zu_bitmap_getzutcsize", "zu_bitmap_converttozutc", "zu_bitmap_convertfromzutc", "zu_bitmap_readdctblock",
-    "zu_bitmap_writedctblock", "zu_bitmap_getdctbuffer", "zu_bitmap_blockconverttodct",
-    "zu_bitmap_blockconvertfromdct", "zu_bitmap_getdctsize", "zu_bitmap_converttodct", "zu_bitmap_convertfromdct",
-    "zu_bitmap_getvqsize", "zu_bitmap_converttovq", "zu_bitmap_convertfromvq", "zu_bitmap_newvqtable",
-    "zu_bitmap_freevqtable", "zu_bitmap_addvqblock", "zu_bitmap_getvqnbblock", "zu_bitmap_getvqcolor",
-    "zu_bitmap_setvqcolor", "zu_bitmap_getvqindex", "zu_bitmap_generatevq",
+    // The material property dialog brings its twin.
+    "zu_material3d_edit",
 };
 
 // Listed with an int result, but the operation answers a pointer: a pointer

@@ -48,19 +48,24 @@
 #include "zu_crypt_twins.h"
 #include "zu_driver_twins.h"
 #include "zu_dsp_twins.h"
+#include "zu_eng3d_twins.h"
 #include "zu_field_twins.h"
 #include "zu_fifo_twins.h"
 #include "zu_file_twins.h"
 #include "zu_filechunck_twins.h"
 #include "zu_filememory_twins.h"
 #include "zu_filevirtual_twins.h"
+#include "zu_fog_twins.h"
+#include "zu_font_twins.h"
 #include "zu_hashtable_twins.h"
 #include "zu_help_twins.h"
 #include "zu_joystick_twins.h"
 #include "zu_keyboard_twins.h"
+#include "zu_light_twins.h"
 #include "zu_list_twins.h"
 #include "zu_localizer_twins.h"
 #include "zu_lowmem_twins.h"
+#include "zu_material3d_twins.h"
 #include "zu_math_twins.h"
 #include "zu_mem_twins.h"
 #include "zu_memarray_twins.h"
@@ -70,8 +75,10 @@
 #include "zu_packfile_twins.h"
 #include "zu_plugin_twins.h"
 #include "zu_profile_twins.h"
+#include "zu_render_twins.h"
 #include "zu_scratchbuffer_twins.h"
 #include "zu_screen_twins.h"
+#include "zu_shadow3d_twins.h"
 #include "zu_str_twins.h"
 #include "zu_sys_twins.h"
 #include "zu_treenode_twins.h"
@@ -157,7 +164,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset,
      zu_bitmap_ginstall},
     {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, zu_screen_ginstall},
-    {"zu_font", kDraw2d, zu_font_link, zu_font_install, zu_font_uninstall, zu_font_reset, nullptr},
+    {"zu_font", kDraw2d, zu_font_link, zu_font_install, zu_font_uninstall, zu_font_reset, zu_font_ginstall},
     // ---- input devices ----
     {"zu_joystick", kInput, nullptr, nullptr, nullptr, zu_joystick_reset, zu_joystick_ginstall},
     {"zu_keyboard", kInput, nullptr, zu_keyboard_install, zu_keyboard_uninstall, zu_keyboard_reset,
@@ -169,12 +176,14 @@ constexpr zu_tmodule kModules[] = {
     {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, nostate, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record
     // ---- render3d (renderer and scenes) ----
-    {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, nullptr},
-    {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset, nullptr},
-    {"zu_material3d", kRender3d, zu_material3d_link, nullptr, nullptr, nostate, nullptr},  // cache in zu_eng3d's record
-    {"zu_light", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, nullptr},
+    {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, zu_eng3d_ginstall},
+    {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset,
+     zu_render_ginstall},
+    {"zu_material3d", kRender3d, zu_material3d_link, nullptr, nullptr, nostate,
+     zu_material3d_ginstall},  // cache in zu_eng3d's record
+    {"zu_light", kRender3d, nullptr, nullptr, nullptr, nostate, zu_light_ginstall},
+    {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, zu_fog_ginstall},
+    {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, zu_shadow3d_ginstall},
     {"zu_world3d", kRender3d, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
