@@ -2,6 +2,7 @@
 // material fonts, bitmap fonts on the screen, into bitmaps and as points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -161,6 +162,62 @@ TEST_F(FontPrint, QuadGlyphsCornersAndTexels)
     EXPECT_FLOAT_EQ(q[1].x[0], 10.0f + 10.0f + 10.0f);
     // The polygons are screen polygons.
     EXPECT_EQ(ptr_trenderdirect.type, ZU_RENDER_SCREEN);
+}
+
+// The game's road (camera-space back end) gets the same glyph quads as
+// screen polygons turned to camera space: z (x - 128) x factor x W / 256 on
+// a 256 x 256 screen, the depth as it is, the texels and the shader as on
+// the screen-space road; centred wrapped text moves the same way.
+TEST_F(FontPrint, QuadGlyphsOnBothRoads)
+{
+    const auto printall = [](zu_tfont* f) {
+        zu_testrecord3d_clear();
+        zu_eng3d_begin3d();
+        zu_font_strprint(f, "A B", 10.0f, 20.0f, 200, 1, 2, 3);
+        zu_font_strprintwrap(f, "AB", 100.0f, 60.0f, 255, 255, 255, 255, 0, 1);
+        zu_eng3d_end3d();
+    };
+    const auto prepare = [](int32_t flags) {
+        zu_test_resetall();
+        zu_font_install();
+        zu_testrecord3d_setup(256, 256, flags, 2048);
+        zu_tfont* f = zu_test_newquadfont(2, 32, 96, 16, 16, 16, 8.0f, 12.0f);
+        zu_font_setdepth(50.0f);
+        zu_font_setitalicoffset(3.0f);
+        zu_font_setsymbolspacing(f, 4);
+        return f;
+    };
+    zu_tfont* f = prepare(0x751 & ~0x40);
+    printall(f);
+    const std::vector<zu_ttestquad> screen = zu_test_quads(f);
+    ASSERT_EQ(screen.size(), 4u);
+
+    f = prepare(0x751);
+    printall(f);
+    std::vector<zu_trecord3dpoly> polys = zu_testrecord3d_polygons();
+    std::reverse(polys.begin(), polys.end());
+    ASSERT_EQ(polys.size(), screen.size());
+    for (size_t i = 0; i < polys.size(); ++i) {
+        SCOPED_TRACE(i);
+        const zu_trecord3dpoly& p = polys[i];
+        const zu_ttestquad& q = screen[i];
+        EXPECT_EQ(p.mode, 25);
+        EXPECT_EQ(p.alpha, q.alpha);
+        EXPECT_EQ(p.material, ptr_teng3d.material);  // the first of the loaded array
+        ASSERT_EQ(p.v.size(), 4u);
+        for (int32_t k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(p.v[k][0], 50.0f * (q.x[k] - 128.0f) / 128.0f) << k;
+            EXPECT_FLOAT_EQ(p.v[k][1], 50.0f * (q.y[k] - 128.0f) / 128.0f) << k;
+            EXPECT_FLOAT_EQ(p.v[k][2], 50.0f) << k;
+            EXPECT_FLOAT_EQ(p.v[k][6], q.u[k]) << k;
+            EXPECT_FLOAT_EQ(p.v[k][7], q.v[k]) << k;
+        }
+    }
+    // The italic offset: the bottom edge sits 3 units right of the top one.
+    EXPECT_FLOAT_EQ(screen[0].x[0] - screen[0].x[3], -3.0f);
+    // Centred: the wrapped line starts half its printed width left of x (two
+    // glyphs of 16 + 4 pixels, half scale).
+    EXPECT_FLOAT_EQ(screen[2].x[0], 100.0f - 40.0f / 4.0f);
 }
 
 TEST_F(FontPrint, ProportionalQuadsAdvanceByTheirGlyph)

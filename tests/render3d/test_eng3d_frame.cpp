@@ -49,20 +49,24 @@ TEST_F(Eng3dFrameTest, OpaqueFacesDrawAtOnceSortedOnesBackToFront)
 
 TEST_F(Eng3dFrameTest, DepthsChooseTheirBucket)
 {
-    setup(kHardware);
     const struct {
         int32_t far, depth, bucket;
     } cases[] = {
         {32767, 0, 1},  {32767, -7, 1}, {65534, 0, 0},          {65534, 1000, 500},
         {32767, 32766, 32766}, {32767, 1 << 30, 32766}, {8388352, 8388351, 32766},
     };
-    for (const auto& c : cases) {
-        zu_eng3d_setclipping(0, 255, 0, 255, c.far);
-        zu_eng3d_begin3d();
-        zu_eng3d_addfacetowzlist(face(1, ZU_RENDER_FLATADD), c.depth);
-        EXPECT_EQ(ptr_teng3d.bucketlow, c.bucket) << c.far << " " << c.depth;
-        EXPECT_EQ(ptr_teng3d.buckethigh, c.bucket);
-        zu_eng3d_end3d();
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        zu_test_resetall();
+        setup(road.flags);
+        for (const auto& c : cases) {
+            zu_eng3d_setclipping(0, 255, 0, 255, c.far);
+            zu_eng3d_begin3d();
+            zu_eng3d_addfacetowzlist(face(1, ZU_RENDER_FLATADD), c.depth);
+            EXPECT_EQ(ptr_teng3d.bucketlow, c.bucket) << c.far << " " << c.depth;
+            EXPECT_EQ(ptr_teng3d.buckethigh, c.bucket);
+            zu_eng3d_end3d();
+        }
     }
 }
 
@@ -117,38 +121,42 @@ TEST_F(Eng3dFrameTest, FaceBudgetFlushesPassesNotBuckets)
 
 TEST_F(Eng3dFrameTest, PoolsGrowByAQuarterAfterAnOverflow)
 {
-    setup(kSoftware);
-    zu_eng3d_begin3d();
-    // The face pool runs dry while a polygon ends.
-    std::vector<void*> cells;
-    while (void* c = zu_memarray_alloc(ptr_teng3d.facepool)) cells.push_back(c);
-    EXPECT_EQ(cells.size(), 90u);
-    zu_render_begin(ZU_RENDER_SCREEN);
-    for (int32_t i = 0; i < 3; ++i) zu_render_vertex(10.0f * i, 10.0f * (i & 1), 5, 0, 0, 0);
-    zu_render_end();
-    EXPECT_EQ(ptr_teng3d.faceoverflow, 1);
-    for (void* c : cells) zu_memarray_dealloc(ptr_teng3d.facepool, c);
-    zu_eng3d_end3d();
-    zu_eng3d_begin3d();
-    EXPECT_EQ(zu_memarray_getnbtotalcell(ptr_teng3d.facepool), 112);
-    EXPECT_EQ(zu_memarray_getnbtotalcell(ptr_teng3d.pointpool), 270);
-    EXPECT_EQ(ptr_teng3d.faceoverflow, 0);
-    // Then the point pool: with n + 5 free cells nothing is queued.
-    cells.clear();
-    for (int32_t i = 0; i < 270 - 8; ++i) cells.push_back(zu_memarray_alloc(ptr_teng3d.pointpool));
-    zu_render_begin(ZU_RENDER_SCREEN);
-    for (int32_t i = 0; i < 3; ++i) zu_render_vertex(10.0f * i, 10.0f * (i & 1), 5, 0, 0, 0);
-    zu_render_end();
-    EXPECT_EQ(ptr_teng3d.pointoverflow, 1);
-    EXPECT_EQ(zu_memarray_getnbusedcell(ptr_teng3d.facepool), 0);
-    // Cells left in use are taken back, with a report, at the next frame.
-    zu_eng3d_end3d();
-    zu_eng3d_begin3d();
-    EXPECT_TRUE(logged("Error detected, eng3d pointglobal not empty!"));
-    EXPECT_FALSE(logged("faceglobal"));
-    EXPECT_EQ(zu_memarray_getnbtotalcell(ptr_teng3d.pointpool), 337);
-    EXPECT_EQ(zu_memarray_getnbusedcell(ptr_teng3d.pointpool), 0);
-    zu_eng3d_end3d();
+    for (const Road& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        zu_test_resetall();
+        setup(road.flags);
+        zu_eng3d_begin3d();
+        // The face pool runs dry while a polygon ends.
+        std::vector<void*> cells;
+        while (void* c = zu_memarray_alloc(ptr_teng3d.facepool)) cells.push_back(c);
+        EXPECT_EQ(cells.size(), 90u);
+        zu_render_begin(ZU_RENDER_SCREEN);
+        for (int32_t i = 0; i < 3; ++i) zu_render_vertex(10.0f * i, 10.0f * (i & 1), 5, 0, 0, 0);
+        zu_render_end();
+        EXPECT_EQ(ptr_teng3d.faceoverflow, 1);
+        for (void* c : cells) zu_memarray_dealloc(ptr_teng3d.facepool, c);
+        zu_eng3d_end3d();
+        zu_eng3d_begin3d();
+        EXPECT_EQ(zu_memarray_getnbtotalcell(ptr_teng3d.facepool), 112);
+        EXPECT_EQ(zu_memarray_getnbtotalcell(ptr_teng3d.pointpool), 270);
+        EXPECT_EQ(ptr_teng3d.faceoverflow, 0);
+        // Then the point pool: with n + 5 free cells nothing is queued.
+        cells.clear();
+        for (int32_t i = 0; i < 270 - 8; ++i) cells.push_back(zu_memarray_alloc(ptr_teng3d.pointpool));
+        zu_render_begin(ZU_RENDER_SCREEN);
+        for (int32_t i = 0; i < 3; ++i) zu_render_vertex(10.0f * i, 10.0f * (i & 1), 5, 0, 0, 0);
+        zu_render_end();
+        EXPECT_EQ(ptr_teng3d.pointoverflow, 1);
+        EXPECT_EQ(zu_memarray_getnbusedcell(ptr_teng3d.facepool), 0);
+        // Cells left in use are taken back, with a report, at the next frame.
+        zu_eng3d_end3d();
+        zu_eng3d_begin3d();
+        EXPECT_TRUE(logged("Error detected, eng3d pointglobal not empty!"));
+        EXPECT_FALSE(logged("faceglobal"));
+        EXPECT_EQ(zu_memarray_getnbtotalcell(ptr_teng3d.pointpool), 337);
+        EXPECT_EQ(zu_memarray_getnbusedcell(ptr_teng3d.pointpool), 0);
+        zu_eng3d_end3d();
+    }
 }
 
 TEST_F(Eng3dFrameTest, BrightnessAndContrastSprites)
