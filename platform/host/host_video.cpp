@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -46,7 +47,12 @@ struct VideoState {
     // Sink.
     uint64_t frames = 0;
     std::deque<uint64_t> hashes;
-    std::vector<uint8_t> last;
+    bool keepHashes = false;     // hash every frame into the history
+    std::vector<uint16_t> shot;  // the last frame's pixels, rows packed
+    std::vector<uint8_t> last;   // the same as RGB bytes, made when asked
+    bool expanded = false;
+    uint64_t lastHash = 0;
+    bool hashed = false;
     int32_t lastWidth = 0;
     int32_t lastHeight = 0;
 };
@@ -58,28 +64,61 @@ uint16_t argbTo565(uint32_t argb)
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// Hands the frame now on screen to the sink.
+// The last frame's RGB bytes, expanded from its pixels on first demand.
+void expandLast()
+{
+    if (s_video.expanded) return;
+    s_video.expanded = true;
+    const size_t n = s_video.shot.size();
+    s_video.last.resize(n * 3);
+    uint8_t* out = s_video.last.data();
+    const uint16_t* in = s_video.shot.data();
+    for (size_t i = 0; i < n; ++i, out += 3) {
+        const uint16_t v = in[i];
+        out[0] = static_cast<uint8_t>((v >> 8) & 0xF8);
+        out[1] = static_cast<uint8_t>((v >> 3) & 0xFC);
+        out[2] = static_cast<uint8_t>((v << 3) & 0xF8);
+    }
+}
+
+uint64_t lastFrameHash()
+{
+    if (!s_video.hashed) {
+        expandLast();
+        s_video.lastHash = frameHash(s_video.last.data(), s_video.last.size());
+        s_video.hashed = true;
+    }
+    return s_video.lastHash;
+}
+
+// Hands the frame now on screen to the sink: its rows are kept as they are
+// (the display buffer may change after the flush); the RGB bytes and the
+// hash are made when a dump, the history or a caller asks for them.
 void recordFrame()
 {
     const int32_t w = s_video.width, h = s_video.height;
     if (!s_video.shown || w <= 0 || h <= 0) return;
     const int32_t stride = displayStride(w);
-    s_video.last.resize(size_t(w) * size_t(h) * 3);
-    uint8_t* out = s_video.last.data();
-    for (int32_t y = 0; y < h; ++y) {
-        const uint16_t* row = s_video.shown + size_t(y) * size_t(stride);
-        for (int32_t x = 0; x < w; ++x) {
-            uint16_t v = s_video.black ? 0 : row[x];
-            *out++ = static_cast<uint8_t>((v >> 8) & 0xF8);
-            *out++ = static_cast<uint8_t>((v >> 3) & 0xFC);
-            *out++ = static_cast<uint8_t>((v << 3) & 0xF8);
-        }
+    const size_t rowPixels = size_t(w);
+    s_video.shot.resize(rowPixels * size_t(h));
+    if (s_video.black) {
+        std::fill(s_video.shot.begin(), s_video.shot.end(), uint16_t(0));
+    } else if (stride == w) {
+        std::memcpy(s_video.shot.data(), s_video.shown, s_video.shot.size() * sizeof(uint16_t));
+    } else {
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(s_video.shot.data() + size_t(y) * rowPixels, s_video.shown + size_t(y) * size_t(stride),
+                        rowPixels * sizeof(uint16_t));
     }
+    s_video.expanded = false;
+    s_video.hashed = false;
     s_video.lastWidth = w;
     s_video.lastHeight = h;
     ++s_video.frames;
-    s_video.hashes.push_back(frameHash(s_video.last.data(), s_video.last.size()));
-    if (s_video.hashes.size() > kKeptHashes) s_video.hashes.pop_front();
+    if (s_video.keepHashes) {
+        s_video.hashes.push_back(lastFrameHash());
+        if (s_video.hashes.size() > kKeptHashes) s_video.hashes.pop_front();
+    }
     const uint32_t every = config().dumpEvery;
     if (every > 0 && s_video.frames % every == 0) {
         char name[48];
@@ -189,6 +228,17 @@ void gfxPokeArgb(int32_t x, int32_t y, uint32_t argb)
     s_video.efb[size_t(y) * size_t(s_video.efbWidth) + size_t(x)] = argb;
 }
 
+void gfxPokeRow565(int32_t y, const uint8_t* pixels, int32_t count)
+{
+    if (!pixels || uint32_t(y) >= uint32_t(s_video.efbHeight)) return;
+    const int32_t n = std::min(count, s_video.efbWidth);
+    uint32_t* row = s_video.efb.data() + size_t(y) * size_t(s_video.efbWidth);
+    for (int32_t x = 0; x < n; ++x) {
+        const uint32_t v = uint32_t(pixels[2 * x]) | (uint32_t(pixels[2 * x + 1]) << 8);
+        row[x] = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) | ((v << 3) & 0xF8);
+    }
+}
+
 uint32_t gfxPeekArgb(int32_t x, int32_t y)
 {
     if (uint32_t(x) >= uint32_t(s_video.efbWidth) || uint32_t(y) >= uint32_t(s_video.efbHeight)) return 0;
@@ -233,9 +283,14 @@ uint64_t gfxCopyCount() { return s_video.copies; }
 // ---- frame sink ----
 
 uint64_t sinkFrameCount() { return s_video.frames; }
+void sinkKeepHashes(bool on) { s_video.keepHashes = on; }
 std::vector<uint64_t> sinkHashes() { return {s_video.hashes.begin(), s_video.hashes.end()}; }
-uint64_t sinkLastHash() { return s_video.hashes.empty() ? 0 : s_video.hashes.back(); }
-const std::vector<uint8_t>& sinkLastFrame() { return s_video.last; }
+uint64_t sinkLastHash() { return s_video.frames == 0 ? 0 : lastFrameHash(); }
+const std::vector<uint8_t>& sinkLastFrame()
+{
+    if (s_video.frames > 0) expandLast();
+    return s_video.last;
+}
 int32_t sinkWidth() { return s_video.lastWidth; }
 int32_t sinkHeight() { return s_video.lastHeight; }
 
@@ -251,10 +306,11 @@ uint64_t frameHash(const uint8_t* rgb, size_t size)
 
 bool sinkWritePicture(const std::string& name, PictureFormat format, std::string* error)
 {
-    if (s_video.last.empty()) {
+    if (s_video.frames == 0) {
         if (error) *error = "no frame has been presented";
         return false;
     }
+    expandLast();
     std::vector<uint8_t> data = format == PictureFormat::kPng
                                     ? encodePng(s_video.lastWidth, s_video.lastHeight, s_video.last.data())
                                     : encodePpm(s_video.lastWidth, s_video.lastHeight, s_video.last.data());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,7 @@ TEST_F(HostVideo, SinkRecordsFramesAndDumpsEveryNth)
     std::vector<uint16_t> a(size_t(stride) * h, 0xF800), b(size_t(stride) * h, 0x001F);
     host::videoConfigure(w, h);
     host::videoSetBlack(false);
+    host::sinkKeepHashes(true);
     host::videoFlush();  // nothing pending: no frame
     EXPECT_EQ(host::sinkFrameCount(), 0u);
     EXPECT_FALSE(host::sinkWritePicture("none.ppm", host::PictureFormat::kPpm));
@@ -151,6 +153,55 @@ TEST_F(HostVideo, SinkRecordsFramesAndDumpsEveryNth)
     host::videoSetNextBuffer(a.data());
     host::videoFlush();
     EXPECT_EQ(host::sinkLastFrame()[0], 0);
+}
+
+// Without the history the sink keeps the frame as it was at the flush and
+// makes its RGB bytes and hash when asked: the same as hashing every frame.
+TEST_F(HostVideo, SinkHashesTheLastFrameWhenAsked)
+{
+    const int32_t w = 20, h = 3, stride = host::displayStride(w);
+    std::vector<uint16_t> a(size_t(stride) * h);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint16_t>(i * 2654435761u >> 13);
+    host::videoConfigure(w, h);
+    host::videoSetBlack(false);
+    EXPECT_EQ(host::sinkLastHash(), 0u);
+    host::videoSetNextBuffer(a.data());
+    host::videoFlush();
+    const std::vector<uint16_t> shown = a;
+    std::fill(a.begin(), a.end(), uint16_t(0x1234));  // changed after the flush: the frame stays
+    EXPECT_TRUE(host::sinkHashes().empty());
+    std::vector<uint8_t> rgb;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint16_t v = shown[size_t(y) * size_t(stride) + size_t(x)];
+            rgb.push_back(uint8_t((v >> 8) & 0xF8));
+            rgb.push_back(uint8_t((v >> 3) & 0xFC));
+            rgb.push_back(uint8_t((v << 3) & 0xF8));
+        }
+    EXPECT_EQ(host::sinkLastHash(), host::frameHash(rgb.data(), rgb.size()));
+    EXPECT_EQ(host::sinkLastFrame(), rgb);
+    host::sinkKeepHashes(true);
+    host::videoSetNextBuffer(shown.data());
+    host::videoFlush();
+    ASSERT_EQ(host::sinkHashes().size(), 1u);
+    EXPECT_EQ(host::sinkHashes()[0], host::frameHash(rgb.data(), rgb.size()));
+}
+
+// A row of 16-bit pixels lands as the pixel-by-pixel pokes would put it.
+TEST_F(HostVideo, RowPokesMatchPixelPokes)
+{
+    host::gfxSetEfbSize(37, 3);
+    std::vector<uint8_t> row(2 * 40);
+    uint32_t seed = 99;
+    for (uint8_t& b : row) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    host::gfxPokeRow565(1, row.data(), 40);  // three pixels beyond the width: dropped
+    host::gfxPokeRow565(3, row.data(), 40);  // below the EFB: ignored
+    for (int32_t x = 0; x < 37; ++x) {
+        const uint32_t v = uint32_t(row[size_t(2 * x)]) | (uint32_t(row[size_t(2 * x + 1)]) << 8);
+        const uint32_t want = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) | ((v << 3) & 0xF8);
+        ASSERT_EQ(host::gfxPeekArgb(x, 1), want) << x;
+        ASSERT_EQ(host::gfxPeekArgb(x, 0), 0u) << x;
+    }
 }
 
 TEST_F(HostVideo, RetraceAdvancesTheVirtualClockByOneField)

@@ -344,15 +344,8 @@ void zu_cppdriver::screenflush2d()
     const auto* screen = static_cast<const uint8_t*>(zu_screen_getbuffer());
     if (screen) {
         const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const uint32_t v = uint32_t(screen[0]) | (uint32_t(screen[1]) << 8);
-                screen += 2;
-                const uint32_t argb = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) |
-                                      ((v << 3) & 0xF8);
-                host::gfxPokeArgb(x, y, argb);
-            }
-        }
+        // Row by row into the EFB (what falls outside it is dropped).
+        for (int32_t y = 0; y < h; ++y, screen += 2 * size_t(w > 0 ? w : 0)) host::gfxPokeRow565(y, screen, w);
     }
     present();
 }
