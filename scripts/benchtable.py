@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the benchmarks' JSON results (one file per program) and prints one
 table: benchmark, case, ours, reference, ratio (ours / reference, above 1
-slower); writes the same rows as JSON.
+slower), in CPU time (wall time for manual timings); writes the same rows as
+JSON.
 
 A row's reference is, in this order: the ratio counter the benchmark computed
 in its own run (a workload and its reference timed side by side), or the
@@ -50,7 +51,11 @@ def split(name):
 
 
 def ns(b):
-    return float(b["real_time"]) * UNIT.get(b.get("time_unit", "ns"), 1.0)
+    # CPU time: on a shared machine the wall time also counts the time other
+    # processes held the processor. Manual timings (the workload timed by the
+    # benchmark itself) are wall times.
+    key = "real_time" if b["name"].endswith("/manual_time") else "cpu_time"
+    return float(b[key]) * UNIT.get(b.get("time_unit", "ns"), 1.0)
 
 
 def fmt(v):

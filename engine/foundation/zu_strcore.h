@@ -15,7 +15,7 @@
 // terminator of the caller's text.
 //
 // 8-bit text measures, copies and searches through the C library's bounded
-// primitives (strnlen, memchr, memmem, memcpy); each of those paths gives the
+// primitives (strnlen, strstr, memchr, memcmp, memmove); each of those paths gives the
 // result of its plain loop (the *_plain templates, which 16-bit text uses and
 // the string tests compare against on random texts).
 #pragma once
@@ -249,9 +249,9 @@ template <class U> int32_t find_plain(const U* t, const U* p, bool nocase, bool 
     return -1;
 }
 
-// The 8-bit search: candidates by memmem (exact) or by the first unit in
-// either case through memchr (without case), each confirmed as find_plain
-// would; the same first match.
+// The 8-bit search: candidates by strstr in a terminated text, else by the
+// first unit through memchr (in either case without case), each confirmed
+// as find_plain would; the same first match.
 template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
 {
     if constexpr (sizeof(U) != 1) {
@@ -265,12 +265,25 @@ template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
         if (n == 0) return find_plain(t, p, nocase, word);
         const auto* text = reinterpret_cast<const char*>(t);
         const auto accept = [&](int32_t i) { return !word || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])); };
+        if (!nocase && t[m] == 0) {
+            // A text ended by its terminator: strstr reads no further.
+            for (const char* at = text;;) {
+                const char* hit = std::strstr(at, reinterpret_cast<const char*>(p));
+                if (!hit) return -1;
+                const int32_t i = int32_t(hit - text);
+                if (accept(i)) return i;
+                at = hit + 1;
+            }
+        }
         if (!nocase) {
-            for (int32_t i = 0; i + n <= m;) {
-                const void* hit = ::memmem(text + i, size_t(m - i), p, size_t(n));
+            // A text cut at kMaxLen units: the first unit by memchr, the rest
+            // by memcmp.
+            const int32_t last = m - n;  // the last place a match can start
+            for (int32_t i = 0; i <= last;) {
+                const void* hit = std::memchr(text + i, p[0], size_t(last - i + 1));
                 if (!hit) return -1;
                 i = int32_t(static_cast<const char*>(hit) - text);
-                if (accept(i)) return i;
+                if (std::memcmp(text + i + 1, p + 1, size_t(n - 1)) == 0 && accept(i)) return i;
                 ++i;
             }
             return -1;
