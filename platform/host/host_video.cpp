@@ -1,6 +1,7 @@
 #include "host/host_video.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,10 @@ struct VideoState {
     int32_t efbWidth = 0;
     int32_t efbHeight = 0;
     uint32_t clearArgb = 0;
+    // Every EFB pixel is efbFlatArgb and the vector is not filled yet: a
+    // clearing copy leaves the EFB so, and the first poke fills it.
+    bool efbFlat = false;
+    uint32_t efbFlatArgb = 0;
     uint32_t clearDepth = 0xFFFFFF;
     int32_t copyWidth = 0;
     int32_t copySrcHeight = 0;
@@ -62,6 +67,25 @@ uint16_t argbTo565(uint32_t argb)
 {
     uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// Fills an EFB left flat by a clearing copy.
+void efbMaterialize()
+{
+    if (!s_video.efbFlat) return;
+    s_video.efbFlat = false;
+    std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.efbFlatArgb);
+}
+
+// Display row y of a copy: source row sy of the EFB from column x0 to w.
+void copyEfbRow(uint16_t* __restrict dst, int32_t sy, int32_t x0, int32_t w)
+{
+    if (s_video.efbFlat) {
+        std::fill(dst + x0, dst + w, argbTo565(s_video.efbFlatArgb));
+        return;
+    }
+    const uint32_t* __restrict src = s_video.efb.data() + size_t(sy) * size_t(s_video.efbWidth);
+    for (int32_t x = x0; x < w; ++x) dst[x] = argbTo565(src[x]);
 }
 
 // The last frame's RGB bytes, expanded from its pixels on first demand.
@@ -217,6 +241,7 @@ void gfxSetEfbSize(int32_t width, int32_t height)
     s_video.efbWidth = std::clamp(width, 0, kMaxEfb);
     s_video.efbHeight = std::clamp(height, 0, kMaxEfb);
     s_video.efb.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0);
+    s_video.efbFlat = false;
 }
 
 int32_t gfxEfbWidth() { return s_video.efbWidth; }
@@ -225,23 +250,35 @@ int32_t gfxEfbHeight() { return s_video.efbHeight; }
 void gfxPokeArgb(int32_t x, int32_t y, uint32_t argb)
 {
     if (uint32_t(x) >= uint32_t(s_video.efbWidth) || uint32_t(y) >= uint32_t(s_video.efbHeight)) return;
+    efbMaterialize();
     s_video.efb[size_t(y) * size_t(s_video.efbWidth) + size_t(x)] = argb;
 }
 
 void gfxPokeRow565(int32_t y, const uint8_t* pixels, int32_t count)
 {
     if (!pixels || uint32_t(y) >= uint32_t(s_video.efbHeight)) return;
+    efbMaterialize();
     const int32_t n = std::min(count, s_video.efbWidth);
-    uint32_t* row = s_video.efb.data() + size_t(y) * size_t(s_video.efbWidth);
-    for (int32_t x = 0; x < n; ++x) {
-        const uint32_t v = uint32_t(pixels[2 * x]) | (uint32_t(pixels[2 * x + 1]) << 8);
-        row[x] = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) | ((v << 3) & 0xF8);
+    uint32_t* __restrict row = s_video.efb.data() + size_t(y) * size_t(s_video.efbWidth);
+    const uint8_t* __restrict in = pixels;
+    // The pixels a block at a time as 16-bit units in the host's order (low
+    // byte first here), so that the loop runs on vectors.
+    static_assert(std::endian::native == std::endian::little);
+    uint16_t units[256];
+    for (int32_t x0 = 0; x0 < n; x0 += 256) {
+        const int32_t m = std::min(256, n - x0);
+        std::memcpy(units, in + 2 * size_t(x0), size_t(m) * 2);
+        for (int32_t x = 0; x < m; ++x) {
+            const uint32_t v = units[x];
+            row[x0 + x] = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) | ((v << 3) & 0xF8);
+        }
     }
 }
 
 uint32_t gfxPeekArgb(int32_t x, int32_t y)
 {
     if (uint32_t(x) >= uint32_t(s_video.efbWidth) || uint32_t(y) >= uint32_t(s_video.efbHeight)) return 0;
+    if (s_video.efbFlat) return s_video.efbFlatArgb;
     return s_video.efb[size_t(y) * size_t(s_video.efbWidth) + size_t(x)];
 }
 
@@ -258,8 +295,19 @@ void gfxSetDisplayCopy(int32_t width, int32_t srcHeight, int32_t dstHeight)
     s_video.copyDstHeight = std::clamp(dstHeight, 0, kMaxEfb);
 }
 
-void gfxCopyDisplay(uint16_t* destination, bool clear)
+void gfxCopyDisplay(uint16_t* destination, bool clear) { gfxFlush565(nullptr, 0, 0, destination, clear); }
+
+void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t* destination, bool clear)
 {
+    // The screen's pixels that land in the EFB: rows below ph, columns below pw.
+    const int32_t pw = screen ? std::clamp(width, 0, s_video.efbWidth) : 0;
+    const int32_t ph = screen && width > 0 ? std::clamp(height, 0, s_video.efbHeight) : 0;
+    if (!clear && pw > 0) {
+        // The EFB keeps the screen: write it there and copy as usual.
+        for (int32_t y = 0; y < ph; ++y) gfxPokeRow565(y, screen + 2 * size_t(width) * size_t(y), width);
+        gfxFlush565(nullptr, 0, 0, destination, false);
+        return;
+    }
     ++s_video.copies;
     const int32_t w = std::min(s_video.copyWidth, s_video.efbWidth);
     const int32_t sh = std::min(s_video.copySrcHeight, s_video.efbHeight);
@@ -268,12 +316,23 @@ void gfxCopyDisplay(uint16_t* destination, bool clear)
         const int32_t stride = displayStride(s_video.copyWidth);
         for (int32_t y = 0; y < dh; ++y) {
             const int32_t sy = static_cast<int32_t>(int64_t(y) * sh / dh);
-            const uint32_t* src = s_video.efb.data() + size_t(sy) * size_t(s_video.efbWidth);
-            uint16_t* dst = destination + size_t(y) * size_t(stride);
-            for (int32_t x = 0; x < w; ++x) dst[x] = argbTo565(src[x]);
+            uint16_t* __restrict dst = destination + size_t(y) * size_t(stride);
+            int32_t x0 = 0;
+            if (sy < ph) {
+                // A pixel written from the screen comes back as the same
+                // 16-bit value (the 8-bit channels keep the 5 and 6 bits).
+                static_assert(std::endian::native == std::endian::little);
+                x0 = std::min(w, pw);
+                std::memcpy(dst, screen + 2 * size_t(width) * size_t(sy), size_t(x0) * 2);
+            }
+            copyEfbRow(dst, sy, x0, w);
         }
     }
-    if (clear) std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.clearArgb);
+    if (clear) {
+        // Left flat: filled when next poked.
+        s_video.efbFlat = true;
+        s_video.efbFlatArgb = s_video.clearArgb;
+    }
 }
 
 void gfxDrawDone() {}

@@ -72,6 +72,10 @@ void gfxSetDisplayCopy(int32_t width, int32_t srcHeight, int32_t dstHeight);
 // Copies the EFB into a display buffer (rows scaled to the copy's height);
 // with clear, the EFB is then filled with the clear colour.
 void gfxCopyDisplay(uint16_t* destination, bool clear);
+// The same as writing height rows of width 16-bit RGB565 pixels (low byte
+// first) with gfxPokeRow565 and then gfxCopyDisplay, in one pass: the
+// screen's pixels go straight into the display buffer.
+void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t* destination, bool clear);
 // Waits until the copies issued so far are done (immediate here).
 void gfxDrawDone();
 void gfxInvalidateCaches();

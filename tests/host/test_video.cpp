@@ -204,6 +204,55 @@ TEST_F(HostVideo, RowPokesMatchPixelPokes)
     }
 }
 
+// The one-pass flush against the row pokes and the copy on random sizes
+// (screen, EFB, copy and scaling), with and without the clear, over an EFB
+// holding earlier pixels or left flat by an earlier clear: the same display
+// buffer and the same EFB after.
+TEST_F(HostVideo, OnePassFlushMatchesPokesAndCopy)
+{
+    uint32_t seed = 5;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 60; ++round) {
+        const int32_t ew = 1 + int32_t(next() % 40), eh = 1 + int32_t(next() % 30);
+        const int32_t sw = int32_t(next() % 48) - 2, sh = int32_t(next() % 36) - 2;
+        const int32_t cw = int32_t(next() % 44), csh = int32_t(next() % 34), cdh = int32_t(next() % 50);
+        const bool clear = next() % 2 != 0, flat = next() % 3 == 0;
+        std::vector<uint8_t> screen(size_t(std::max(sw, 0)) * size_t(std::max(sh, 0)) * 2 + 2);
+        for (uint8_t& b : screen) b = uint8_t(next());
+        const std::vector<uint32_t> earlier = [&] {
+            std::vector<uint32_t> e(size_t(ew) * size_t(eh));
+            for (uint32_t& v : e) v = next() | 0xFF000000u;
+            return e;
+        }();
+        std::vector<uint16_t> out[2];
+        std::vector<uint32_t> efb[2];
+        for (int way = 0; way < 2; ++way) {
+            host::gfxSetEfbSize(ew, eh);
+            for (int32_t y = 0; y < eh; ++y)
+                for (int32_t x = 0; x < ew; ++x) host::gfxPokeArgb(x, y, earlier[size_t(y) * size_t(ew) + size_t(x)]);
+            host::gfxSetCopyClear(0xFF102030u, 0xFFFFFF);
+            if (flat) {
+                host::gfxSetDisplayCopy(0, 0, 0);
+                host::gfxCopyDisplay(nullptr, true);
+            }
+            host::gfxSetCopyClear(0xFF405060u + uint32_t(round), 0xFFFFFF);
+            host::gfxSetDisplayCopy(cw, csh, cdh);
+            out[way].assign(size_t(host::displayStride(cw)) * size_t(cdh) + 1, 0x7777);
+            if (way == 0) {
+                for (int32_t y = 0; sw > 0 && y < sh; ++y)
+                    host::gfxPokeRow565(y, screen.data() + 2 * size_t(sw) * size_t(y), sw);
+                host::gfxCopyDisplay(out[way].data(), clear);
+            } else {
+                host::gfxFlush565(screen.data(), sw, sh, out[way].data(), clear);
+            }
+            for (int32_t y = 0; y < eh; ++y)
+                for (int32_t x = 0; x < ew; ++x) efb[way].push_back(host::gfxPeekArgb(x, y));
+        }
+        ASSERT_EQ(out[0], out[1]) << "round " << round;
+        ASSERT_EQ(efb[0], efb[1]) << "round " << round;
+    }
+}
+
 TEST_F(HostVideo, RetraceAdvancesTheVirtualClockByOneField)
 {
     host::videoWaitRetrace();
