@@ -21,7 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 // The host configuration, applied once before the first block is taken: the
 // packers' work blocks (some 16 bytes a byte of input for the LZ packer)
-// come from the arenas, so 8 MiB of input needs more than the default.
+// come from the driver's memory (the first arena's budget: no heap manager
+// runs here), so 8 MiB of input needs more than the default.
 void configureOnce()
 {
     static bool done = false;
@@ -30,8 +31,7 @@ void configureOnce()
     host::Config c;
     c.quiet = true;
     c.virtualClock = true;
-    c.arena1Size = 64ull << 20;
-    c.arena2Size = 512ull << 20;
+    c.arena1Size = 768ull << 20;  // the driver's blocks (no heap manager here)
     host::setConfig(c);
 }
 
