@@ -1,32 +1,87 @@
 // Pack and unpack speed and ratio of the lossless methods on 1 MiB and 8 MiB
-// of text-like and binary data, side by side with zlib levels 1 and 6.
+// of text (a generated mixed corpus) and binary data, side by side with zlib
+// levels 1 and 6; every result is checked by a round trip. Methods 3 and 5
+// are also measured with a history window.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <map>
 #include <vector>
 
+#include "host/host.h"
+#include "host/host_config.h"
 #include "zu_crunch.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The host configuration, applied once before the first block is taken: the
+// packers' work blocks (some 16 bytes a byte of input for the LZ packer)
+// come from the driver's memory (the first arena's budget: no heap manager
+// runs here), so 8 MiB of input needs more than the default.
+void configureOnce()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    host::Config c;
+    c.quiet = true;
+    c.virtualClock = true;
+    c.arena1Size = 768ull << 20;  // the driver's blocks (no heap manager here)
+    host::setConfig(c);
+}
+
 const Bytes& data(int kind, size_t n)
 {
     static std::map<std::pair<int, size_t>, Bytes> cache;
     auto& b = cache[{kind, n}];
     if (!b.empty()) return b;
-    static const char* words[] = {"the ", "engine ", "packs ", "level ", "data ", "and ", "actor ", "sound\n",
-                                  "frame ", "of ", "a ", "texture ", "script ", "file ", "archive ", "node "};
+    // Text: a vocabulary of 2,000 words made of syllables, drawn with a
+    // falling (roughly Zipf) frequency, with numbers, punctuation, capitals
+    // and lines of varying length, like a script or a localisation table.
+    static const char* syllables[] = {"ka", "to", "re", "mi", "sun", "el", "or", "an", "is", "ter",
+                                      "ing", "de", "vo", "lu", "pra", "st", "qu", "ne", "ba", "x"};
+    static std::vector<std::string> vocabulary = [] {
+        std::vector<std::string> v;
+        uint32_t y = 777;
+        for (int i = 0; i < 2000; ++i) {
+            std::string w;
+            const int parts = 1 + int((y >> 20) % 4);
+            for (int k = 0; k < parts; ++k) {
+                y = y * 1103515245u + 12345u;
+                w += syllables[(y >> 16) % 20];
+            }
+            v.push_back(w);
+        }
+        return v;
+    }();
     uint32_t x = 12345;
     b.reserve(n);
+    int column = 0;
     while (b.size() < n) {
         x = x * 1103515245u + 12345u;
         if (kind == 0) {
-            const char* w = words[(x >> 16) & 15];
-            b.insert(b.end(), w, w + std::strlen(w));
+            // Rank ~ 2000^u^2: a few words very often, most of them rarely.
+            const double u = double((x >> 8) & 0xFFFF) / 65536.0;
+            const size_t rank = size_t(std::pow(2000.0, u * u)) - 1;
+            std::string w = vocabulary[rank % vocabulary.size()];
+            const uint32_t r = (x >> 24);
+            if (r < 12) w[0] = char(w[0] - 32);
+            if (r >= 12 && r < 20) w = std::to_string((x >> 4) % 10000);
+            if (r >= 20 && r < 40) w += ",";
+            if (r >= 40 && r < 48) w += ".";
+            b.insert(b.end(), w.begin(), w.end());
+            column += int(w.size()) + 1;
+            if (column > 40 + int((x >> 3) % 60)) {
+                b.push_back('\n');
+                column = 0;
+            } else {
+                b.push_back(' ');
+            }
         } else {
             // Binary: records of small integers, floats and runs.
             const uint32_t v = (x >> 8) & 0x3FF;
@@ -50,25 +105,41 @@ void report(benchmark::State& st, size_t in, size_t out)
 
 void BM_Pack(benchmark::State& st)
 {
+    configureOnce();
     const int32_t method = static_cast<int32_t>(st.range(0));
     const Bytes& in = data(static_cast<int>(st.range(1)), static_cast<size_t>(st.range(2)));
     Bytes out(static_cast<size_t>(zu_crunch_getsize(static_cast<int32_t>(in.size()))));
     int32_t size = 0;
     for (auto _ : st) {
         size = static_cast<int32_t>(in.size());
-        zu_crunch_pack(in.data(), nullptr, out.data(), 0, &size, method);
+        if (zu_crunch_pack(in.data(), nullptr, out.data(), 0, &size, method) != 0) {
+            st.SkipWithError("pack failed");
+            return;
+        }
         benchmark::DoNotOptimize(out.data());
+    }
+    // The packed bytes unpack to the input.
+    Bytes back(in.size());
+    const uint8_t* s = out.data();
+    uint8_t* d = back.data();
+    if (zu_crunch_unpack(&s, &d, static_cast<int32_t>(in.size()), method, size) != 0 || back != in) {
+        st.SkipWithError("the packed bytes do not unpack to the input");
+        return;
     }
     report(st, in.size(), static_cast<size_t>(size));
 }
 
 void BM_Unpack(benchmark::State& st)
 {
+    configureOnce();
     const int32_t method = static_cast<int32_t>(st.range(0));
     const Bytes& in = data(static_cast<int>(st.range(1)), static_cast<size_t>(st.range(2)));
     Bytes packed(static_cast<size_t>(zu_crunch_getsize(static_cast<int32_t>(in.size()))));
     int32_t size = static_cast<int32_t>(in.size());
-    zu_crunch_pack(in.data(), nullptr, packed.data(), 0, &size, method);
+    if (zu_crunch_pack(in.data(), nullptr, packed.data(), 0, &size, method) != 0) {
+        st.SkipWithError("pack failed");
+        return;
+    }
     Bytes out(in.size());
     for (auto _ : st) {
         const uint8_t* s = packed.data();
@@ -88,8 +159,17 @@ void BM_ZlibPack(benchmark::State& st)
     uLongf size = 0;
     for (auto _ : st) {
         size = out.size();
-        compress2(out.data(), &size, in.data(), in.size(), level);
+        if (compress2(out.data(), &size, in.data(), in.size(), level) != Z_OK) {
+            st.SkipWithError("compress2 failed");
+            return;
+        }
         benchmark::DoNotOptimize(out.data());
+    }
+    Bytes back(in.size());
+    uLongf n = back.size();
+    if (uncompress(back.data(), &n, out.data(), size) != Z_OK || back != in) {
+        st.SkipWithError("zlib's round trip differs");
+        return;
     }
     report(st, in.size(), size);
 }
@@ -100,15 +180,54 @@ void BM_ZlibUnpack(benchmark::State& st)
     const Bytes& in = data(static_cast<int>(st.range(1)), static_cast<size_t>(st.range(2)));
     Bytes packed(compressBound(in.size()));
     uLongf size = packed.size();
-    compress2(packed.data(), &size, in.data(), in.size(), level);
+    if (compress2(packed.data(), &size, in.data(), in.size(), level) != Z_OK) {
+        st.SkipWithError("compress2 failed");
+        return;
+    }
     Bytes out(in.size());
     for (auto _ : st) {
         uLongf n = out.size();
-        uncompress(out.data(), &n, packed.data(), size);
+        if (uncompress(out.data(), &n, packed.data(), size) != Z_OK || n != in.size()) {
+            st.SkipWithError("uncompress failed");
+            return;
+        }
         benchmark::DoNotOptimize(out.data());
     }
+    if (out != in) st.SkipWithError("zlib's round trip differs");
     report(st, in.size(), size);
 }
+
+// The LZ methods with a history window: the first 64 KiB of the 1 MiB text
+// lie before the source (and before the destination when unpacking), the
+// rest is packed against them.
+void BM_PackHistory(benchmark::State& st)
+{
+    configureOnce();
+    const int32_t method = static_cast<int32_t>(st.range(0));
+    constexpr int32_t kHistory = 64 << 10;
+    const Bytes& in = data(0, size_t(1) << 20);
+    const int32_t n = static_cast<int32_t>(in.size()) - kHistory;
+    Bytes out(static_cast<size_t>(zu_crunch_getsize(n)));
+    int32_t size = 0;
+    for (auto _ : st) {
+        size = n;
+        if (zu_crunch_pack(in.data() + kHistory, nullptr, out.data(), kHistory, &size, method) != 0) {
+            st.SkipWithError("pack failed");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    Bytes back(in.size());
+    std::memcpy(back.data(), in.data(), size_t(kHistory));
+    const uint8_t* s = out.data();
+    uint8_t* d = back.data() + kHistory;
+    if (zu_crunch_unpack(&s, &d, n, method, size, kHistory) != 0 || back != in) {
+        st.SkipWithError("the packed bytes do not unpack to the input");
+        return;
+    }
+    report(st, size_t(n), static_cast<size_t>(size));
+}
+BENCHMARK(BM_PackHistory)->Arg(3)->Arg(5)->ArgName("method")->Unit(benchmark::kMillisecond);
 
 // Arguments: method (or zlib level), data kind (0 text, 1 binary), size.
 void methods(benchmark::internal::Benchmark* b)
@@ -116,7 +235,7 @@ void methods(benchmark::internal::Benchmark* b)
     for (int64_t n : {int64_t(1) << 20, int64_t(8) << 20})
         for (int64_t kind : {0, 1})
             for (int64_t m = 1; m <= 6; ++m) b->Args({m, kind, n});
-    b->ArgNames({"method", "kind", "bytes"})->Unit(benchmark::kMillisecond)->Iterations(1);
+    b->ArgNames({"method", "kind", "bytes"})->Unit(benchmark::kMillisecond);
 }
 
 void levels(benchmark::internal::Benchmark* b)

@@ -1,6 +1,7 @@
 // Block primitives against their references, side by side in one run:
-// zu_dsp_fill / zu_dsp_fill64 against memset, zu_dsp_move against memcpy, and
-// the block CRC over 1 MiB against a plain byte-table loop.
+// zu_dsp_fill / zu_dsp_fill64 against memset, zu_dsp_move against memmove
+// (apart, overlapping, misaligned), and the block CRC over 1 MiB against a
+// slicing-by-8 loop of the same polynomial and register.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -74,12 +75,45 @@ void BM_move_zu_dsp_move_misaligned(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
-void BM_move_memcpy(benchmark::State& state)
+void BM_move_memmove(benchmark::State& state)
 {
     const std::vector<uint8_t> src = sourcebytes(size_t(state.range(0)));
     std::vector<uint8_t> dst(src.size());
     for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
+        std::memmove(dst.data(), src.data(), src.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_move_memmove_misaligned(benchmark::State& state)
+{
+    const std::vector<uint8_t> src = sourcebytes(size_t(state.range(0)) + 1);
+    std::vector<uint8_t> dst(src.size());
+    for (auto _ : state) {
+        std::memmove(dst.data(), src.data() + 1, size_t(state.range(0)));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+// Overlapping: the destination 8 bytes above the source, so the copy runs
+// from the top down.
+void BM_move_zu_dsp_move_overlapping(benchmark::State& state)
+{
+    std::vector<uint8_t> buf = sourcebytes(size_t(state.range(0)) + 8);
+    for (auto _ : state) {
+        zu_dsp_move(buf.data(), buf.data() + 8, int32_t(state.range(0)));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_move_memmove_overlapping(benchmark::State& state)
+{
+    std::vector<uint8_t> buf = sourcebytes(size_t(state.range(0)) + 8);
+    for (auto _ : state) {
+        std::memmove(buf.data() + 8, buf.data(), size_t(state.range(0)));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -92,16 +126,43 @@ void BM_crc_zu_dsp_getcrc(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kMiB);
 }
 
-// The reference: the textbook one-byte-at-a-time table loop.
-void BM_crc_plain_table_loop(benchmark::State& state)
+// The reference: the well-known slicing-by-8 loop, eight tables, eight bytes
+// a step, same register (from 0, no final complement).
+struct Slices8 {
+    uint32_t t[8][256];
+    Slices8()
+    {
+        for (int i = 0; i < 256; ++i) t[0][i] = zu_sys_crctable[size_t(i)];
+        for (int k = 1; k < 8; ++k)
+            for (int i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
+    }
+};
+
+uint32_t slicing8(const uint8_t* p, size_t n)
+{
+    static const Slices8 s;
+    const auto& t = s.t;
+    uint32_t crc = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + 4, 4);
+        a ^= crc;
+        crc = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^ t[3][b & 0xFF] ^
+              t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
+    }
+    for (; n; --n) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFFu];
+    return crc;
+}
+
+void BM_crc_slicing_by_8(benchmark::State& state)
 {
     const std::vector<uint8_t> data = sourcebytes(kMiB);
-    const uint32_t* table = zu_sys_crctable.data();
-    for (auto _ : state) {
-        uint32_t crc = 0;
-        for (uint8_t b : data) crc = (crc >> 8) ^ table[(crc ^ b) & 0xFFu];
-        benchmark::DoNotOptimize(crc);
+    if (slicing8(data.data(), data.size()) != zu_dsp_getcrc(data.data(), int32_t(data.size()))) {
+        state.SkipWithError("the reference disagrees with zu_dsp_getcrc");
+        return;
     }
+    for (auto _ : state) benchmark::DoNotOptimize(slicing8(data.data(), data.size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * kMiB);
 }
 
@@ -111,7 +172,10 @@ BENCHMARK(BM_fill_zu_dsp_fill)->Arg(64)->Arg(4096)->Arg(kMiB);
 BENCHMARK(BM_fill_zu_dsp_fill64)->Arg(64)->Arg(4096)->Arg(kMiB);
 BENCHMARK(BM_fill_memset)->Arg(64)->Arg(4096)->Arg(kMiB);
 BENCHMARK(BM_move_zu_dsp_move)->Arg(64)->Arg(4096)->Arg(kMiB);
+BENCHMARK(BM_move_memmove)->Arg(64)->Arg(4096)->Arg(kMiB);
+BENCHMARK(BM_move_zu_dsp_move_overlapping)->Arg(64)->Arg(4096)->Arg(kMiB);
+BENCHMARK(BM_move_memmove_overlapping)->Arg(64)->Arg(4096)->Arg(kMiB);
 BENCHMARK(BM_move_zu_dsp_move_misaligned)->Arg(4096);
-BENCHMARK(BM_move_memcpy)->Arg(64)->Arg(4096)->Arg(kMiB);
+BENCHMARK(BM_move_memmove_misaligned)->Arg(4096);
 BENCHMARK(BM_crc_zu_dsp_getcrc);
-BENCHMARK(BM_crc_plain_table_loop);
+BENCHMARK(BM_crc_slicing_by_8);

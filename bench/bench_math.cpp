@@ -1,4 +1,5 @@
-// Table trigonometry and the fast square root against the C library.
+// Table trigonometry and the fast square root against the C library. The
+// sine's angle stays within one turn on both sides.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,7 +11,7 @@ static void BM_TableSine(benchmark::State& state)
     int32_t a = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(zu_math_getfsin(a));
-        a += 37;
+        a = (a + 37) & 8191;  // within one turn
     }
 }
 BENCHMARK(BM_TableSine);
@@ -20,7 +21,7 @@ static void BM_LibcSine(benchmark::State& state)
     int32_t a = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(std::sin(static_cast<float>(a) * (6.2831855f / 8192.0f)));
-        a += 37;
+        a = (a + 37) & 8191;  // within one turn
     }
 }
 BENCHMARK(BM_LibcSine);

@@ -2,17 +2,21 @@
 // realistic mix of block sizes from 8 bytes to 64 KiB, freed in random order,
 // through zu_mem in debug modes 0, 1 and 2. Each zu_mem run also times the
 // glibc run of the same trace and reports the ratio (counter "x_glibc": zu_mem
-// time over glibc time; below 1 is faster).
+// time over glibc time; below 1 is faster). glibc keeps its memory (trim and
+// mmap thresholds set high) and runs the trace once before the timing, so
+// that it starts in the same state whatever ran before it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <random>
 #include <vector>
 
 #include "host/host_os.h"
+#include "zu_benchcompare.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_sys.h"
@@ -74,8 +78,14 @@ void run(Alloc a, Free f)
     benchmark::ClobberMemory();
 }
 
+// glibc keeps its freed memory as our heaps keep theirs: no trimming of the
+// top and no mapping of big blocks, so that the reference measures the
+// allocator and not brk and mmap. Set once, before the first block.
+void keepglibcmemory() { zu_bench_keepcmemory(); }
+
 void run_glibc()
 {
+    keepglibcmemory();
     run([](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
 
@@ -87,6 +97,7 @@ void run_zumem()
 
 void BM_glibc(benchmark::State& state)
 {
+    run_glibc();  // warm: the heap holds the trace's memory
     for (auto _ : state) run_glibc();
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(trace().size()));
 }
@@ -95,6 +106,9 @@ void BM_zu_mem(benchmark::State& state)
 {
     zu_lowmem_init(1 << 20);  // what the game asks for; further heaps are added as needed
     zu_sys_setdebugmode(int32_t(state.range(0)));
+    // Both warm before the timing: the heaps hold the trace's memory.
+    run_zumem();
+    run_glibc();
     double zu = 0, glibc = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

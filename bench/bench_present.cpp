@@ -1,6 +1,7 @@
 // The full 2D present of a 640 x 528 frame (the screen's 16-bit pixels into
 // the embedded frame buffer, the display copy into a display buffer and the
-// frame sink) beside a memcpy of the same bytes.
+// frame sink) beside a memcpy of the same bytes; once as a run without frame
+// hashes has it, once with the sink hashing every frame (as the tests ask).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "host/host.h"
 #include "host/host_config.h"
 #include "host/host_os.h"
+#include "host/host_video.h"
 #include "zu_driver.h"
 #include "zu_screen.h"
 
@@ -37,11 +39,23 @@ void bootOnce()
 void BM_Present2D(benchmark::State& state)
 {
     bootOnce();
+    host::sinkKeepHashes(false);
     for (auto _ : state) zu_driver_screenflush2d();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 528 * 2);
 }
 BENCHMARK(BM_Present2D)->Unit(benchmark::kMillisecond);
+
+void BM_Present2DHashed(benchmark::State& state)
+{
+    bootOnce();
+    host::sinkKeepHashes(true);
+    for (auto _ : state) zu_driver_screenflush2d();
+    host::sinkKeepHashes(false);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 528 * 2);
+}
+BENCHMARK(BM_Present2DHashed)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyFrame(benchmark::State& state)
 {

@@ -59,19 +59,42 @@ int64_t capacity(int32_t n) { return 2 * static_cast<int64_t>(n) + 65536; }
 
 // --- bounded reading over the system bit stream ---
 
+// The decoders' bit stream: the system bit stream's order (each byte from its
+// top bit down), read here over the bounded bytes without the shared state.
+// A Huffman symbol is decoded through a table of kLutBits bits made from the
+// tree on first use (see tree_symbol); the table and the plain walk bit by
+// bit give the same symbols and consume the same bits.
+constexpr int32_t kLutBits = 10;
+constexpr uint32_t kLutLeaf = 1u << 24;  // the entry holds a symbol
+constexpr uint32_t kLutSlow = 1u << 25;  // walk from the root bit by bit
+
+// Test control: every symbol walks the tree bit by bit.
+bool s_plainhuffman = false;
+
 struct BitIn {
+    const uint8_t* p;
+    int64_t bytes;
     int64_t bitsleft;
     int64_t bitsread;
     bool ok;
+    // The symbol table of the tree last used (st and root).
+    const zu_tcrunchunpack4* lutstate;
+    int32_t lutroot;
+    uint32_t lut[1 << kLutBits];
 };
 
 void bin_start(BitIn& b, const uint8_t* p, int64_t bytes)
 {
-    zu_sys_bitstreamstart(const_cast<uint8_t*>(p));
+    b.p = p;
+    b.bytes = bytes;
     b.bitsleft = bytes * 8;
     b.bitsread = 0;
     b.ok = true;
+    b.lutstate = nullptr;
+    b.lutroot = -1;
 }
+
+inline uint32_t bin_bit(const BitIn& b, int64_t at) { return (uint32_t(b.p[at >> 3]) >> (7 - (at & 7))) & 1u; }
 
 inline int32_t bin_read(BitIn& b, int32_t n)
 {
@@ -80,17 +103,25 @@ inline int32_t bin_read(BitIn& b, int32_t n)
         b.bitsleft = 0;
         return 0;
     }
+    uint32_t r = 0;
+    for (int32_t i = 0; i < n; ++i) r = (r << 1) | bin_bit(b, b.bitsread + i);
     b.bitsleft -= n;
     b.bitsread += n;
-    return zu_sys_bitstreamread(n);
+    return static_cast<int32_t>(r);
+}
+
+// The next kLutBits bits without consuming them; at least kLutBits are left.
+inline uint32_t bin_peek(const BitIn& b)
+{
+    const int64_t at = b.bitsread;
+    const int64_t byte = at >> 3;
+    uint32_t w = 0;
+    for (int64_t k = 0; k < 3; ++k) w = (w << 8) | (byte + k < b.bytes ? b.p[byte + k] : 0u);
+    return (w >> (24 - kLutBits - (at & 7))) & ((1u << kLutBits) - 1);
 }
 
 // Ends the stream; answers the bytes touched (a partial byte counts).
-int32_t bin_stop(BitIn& b)
-{
-    zu_sys_bitstreamstop();
-    return static_cast<int32_t>((b.bitsread + 7) / 8);
-}
+int32_t bin_stop(BitIn& b) { return static_cast<int32_t>((b.bitsread + 7) / 8); }
 
 // --- run-length (method 1) ---
 
@@ -380,11 +411,10 @@ int32_t tree_readcounts(BitIn& b, zu_tcrunchunpack4* st)
     return zu_crunch_pack4_buildtree(st);
 }
 
-// Decodes one symbol; -1 when the bits run out or the tree loops.
-inline int32_t tree_symbol(BitIn& b, const zu_tcrunchunpack4* st, int32_t root)
+// Decodes one symbol from node with steps branches allowed; -1 when the
+// bits run out or the tree loops.
+int32_t tree_walk(BitIn& b, const zu_tcrunchunpack4* st, int32_t node, int32_t steps)
 {
-    int32_t node = root;
-    int32_t steps = st->nodecount - 256;
     while (st->nodes[node].value < 0) {
         if (--steps < 0) return -1;  // deeper than the tree has nodes: a cycle
         const int32_t bit = bin_read(b, 1);
@@ -392,6 +422,53 @@ inline int32_t tree_symbol(BitIn& b, const zu_tcrunchunpack4* st, int32_t root)
         node = bit ? st->nodes[node].child1 : st->nodes[node].child0;
     }
     return st->nodes[node].value;
+}
+
+// The table of a tree: for every kLutBits-bit prefix, the symbol and the
+// branches it takes, or the node the prefix leads to; prefixes whose walk
+// loops go bit by bit (kLutSlow) so that the loop is found as the walk finds it.
+void tree_table(BitIn& b, const zu_tcrunchunpack4* st, int32_t root)
+{
+    b.lutstate = st;
+    b.lutroot = root;
+    const int32_t steps = st->nodecount - 256;
+    for (uint32_t v = 0; v < (1u << kLutBits); ++v) {
+        int32_t node = root;
+        int32_t len = 0;
+        uint32_t e = 0;
+        for (;;) {
+            if (st->nodes[node].value >= 0) {
+                e = kLutLeaf | (uint32_t(len) << 16) | uint32_t(st->nodes[node].value & 0xFFFF);
+                break;
+            }
+            if (len == kLutBits) {
+                e = (uint32_t(len) << 16) | uint32_t(node);
+                break;
+            }
+            if (len + 1 > steps) {
+                e = kLutSlow;
+                break;
+            }
+            const uint32_t bit = (v >> (kLutBits - 1 - len)) & 1u;
+            node = bit ? st->nodes[node].child1 : st->nodes[node].child0;
+            ++len;
+        }
+        b.lut[v] = e;
+    }
+}
+
+inline int32_t tree_symbol(BitIn& b, const zu_tcrunchunpack4* st, int32_t root)
+{
+    const int32_t steps = st->nodecount - 256;
+    if (s_plainhuffman || b.bitsleft < kLutBits) return tree_walk(b, st, root, steps);
+    if (b.lutstate != st || b.lutroot != root) tree_table(b, st, root);
+    const uint32_t e = b.lut[bin_peek(b)];
+    if (e & kLutSlow) return tree_walk(b, st, root, steps);
+    const int32_t len = int32_t((e >> 16) & 0xFF);
+    b.bitsleft -= len;
+    b.bitsread += len;
+    if (e & kLutLeaf) return int32_t(e & 0xFFFF);
+    return tree_walk(b, st, int32_t(e & 0xFFFF), steps - len);
 }
 
 // Packs n bytes as a tree-form Huffman stream into d, at most cap bytes.
@@ -940,7 +1017,7 @@ int32_t zu_crunch_pack4_buildtree(zu_tcrunchunpack4* st)
     return first;
 }
 
-void zu_crunch_reset() {}
+void zu_crunch_reset() { s_plainhuffman = false; }
 
 // ---------------------------------------------------------------------------
 // The lossy block codec (methods 10 and 11): RGB565 pictures cut into 8x8
@@ -1643,3 +1720,5 @@ int32_t zu_crunch_unpack9(const uint8_t** source, uint16_t** destination, int32_
 {
     return unpackpicture(9, source, destination, w, h, n);
 }
+
+void zu_crunch_plainhuffman_for_test(int32_t on) { s_plainhuffman = on != 0; }

@@ -69,6 +69,10 @@ int32_t zu_crunch_pack4(const void* source, void* destination, int32_t* size);
 int32_t zu_crunch_pack5(const void* source, void* destination, int32_t history, int32_t* size);
 int32_t zu_crunch_pack6(const void* source, void* destination, int32_t history, int32_t* size);
 
+// Test control: the Huffman decoders walk the tree bit by bit instead of
+// through their symbol tables (the same results); off after the module's reset.
+void zu_crunch_plainhuffman_for_test(int32_t on);
+
 // Per-method decoders (2, 4, 5 and 6 make their own decoding state).
 int32_t zu_crunch_unpack1(const uint8_t** source, uint8_t** destination, int32_t n, int32_t packedsize);
 int32_t zu_crunch_unpack2(const uint8_t** source, uint8_t** destination, int32_t n, int32_t packedsize);

@@ -13,6 +13,11 @@
 // the kSize units of its destination, and none reads further than kSize units
 // into a source, except the case changes and CRCs, which run to the
 // terminator of the caller's text.
+//
+// 8-bit text measures, copies and searches through the C library's bounded
+// primitives (strnlen, strstr, memchr, memcmp, memmove); each of those paths gives the
+// result of its plain loop (the *_plain templates, which 16-bit text uses and
+// the string tests compare against on random texts).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -46,20 +51,65 @@ template <class U> inline bool inside(const U* p, const U* b)
 
 // --- measuring ---
 
-template <class U> int32_t getsize(const U* t)
+// Units before the terminator, at most limit.
+template <class U> int32_t measure_plain(const U* t, int32_t limit)
 {
-    if (!t) return 0;
     int32_t n = 0;
-    while (n < kMaxLen && t[n] != 0) ++n;
+    while (n < limit && t[n] != 0) ++n;
     return n;
 }
 
-// Length for appending: up to kSize (a buffer without terminator).
-template <class U> int32_t appendsize(const U* t)
+template <class U> int32_t measure(const U* t, int32_t limit)
 {
-    int32_t n = 0;
-    while (n < kSize && t[n] != 0) ++n;
-    return n;
+    if constexpr (sizeof(U) == 1) {
+        return int32_t(::strnlen(reinterpret_cast<const char*>(t), size_t(limit)));
+    } else {
+        return measure_plain(t, limit);
+    }
+}
+
+template <class U> int32_t getsize(const U* t)
+{
+    if (!t) return 0;
+    return measure(t, kMaxLen);
+}
+
+// Length for appending: up to kSize (a buffer without terminator).
+template <class U> int32_t appendsize(const U* t) { return measure(t, kSize); }
+
+// True when the n units from a and the m units from b share an address.
+template <class U> inline bool overlaps(const U* a, size_t n, const U* b, size_t m)
+{
+    const auto pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
+    return pa < pb + m * sizeof(U) && pb < pa + n * sizeof(U);
+}
+
+// Copies units from s to d until a terminator (copied) or room units; gives
+// true when the terminator was copied. The plain loop reads each unit before
+// it writes it, in ascending order.
+template <class U> bool copyunits_plain(U* d, const U* s, int32_t room)
+{
+    for (int32_t i = 0; i < room; ++i) {
+        d[i] = s[i];
+        if (s[i] == 0) return true;
+    }
+    return false;
+}
+
+template <class U> bool copyunits(U* d, const U* s, int32_t room)
+{
+    if constexpr (sizeof(U) == 1) {
+        // The bytes the plain loop reads: the text and its terminator, or room.
+        const int32_t len = measure(s, room);
+        const size_t take = size_t(len < room ? len + 1 : room);
+        // A destination above the source inside the bytes read would see
+        // bytes it wrote itself: the plain loop keeps that result.
+        if (d > s && overlaps(d, take, s, take)) return copyunits_plain(d, s, room);
+        std::memmove(d, s, take);
+        return len < room;
+    } else {
+        return copyunits_plain(d, s, room);
+    }
 }
 
 // Measures a destination for appending; repairs an unterminated buffer. Gives
@@ -102,11 +152,7 @@ template <class U> void copy(U* d, const U* s, bool nullempty)
         if (nullempty) d[0] = 0;
         return;
     }
-    for (int32_t i = 0; i < kSize; ++i) {
-        d[i] = s[i];
-        if (s[i] == 0) return;
-    }
-    d[kMaxLen] = 0;
+    if (!copyunits(d, s, kSize)) d[kMaxLen] = 0;
 }
 
 template <class U> void append(U* d, const U* s)
@@ -124,11 +170,7 @@ template <class U> void append(U* d, const U* s)
         tmp[i < kSize ? i : kMaxLen] = 0;
         s = tmp;
     }
-    for (int32_t i = 0; n < kSize; ++i, ++n) {
-        d[n] = s[i];
-        if (s[i] == 0) return;
-    }
-    d[kMaxLen] = 0;
+    if (!copyunits(d + n, s, kSize - n)) d[kMaxLen] = 0;
 }
 
 template <class U> void appendchar(U* d, U c)
@@ -186,7 +228,7 @@ template <class U, class Order> int32_t cmpcase(const U* a, const U* b, Order or
 // First position of the pattern in the text (exact or without case), that
 // also stands as a whole word when word is set; -1 when there is none. An
 // empty pattern is found at 0 in any non-empty text.
-template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
+template <class U> int32_t find_plain(const U* t, const U* p, bool nocase, bool word)
 {
     if (!t || !p) return -1;
     int32_t m = getsize(t);
@@ -205,6 +247,65 @@ template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
         return i;
     }
     return -1;
+}
+
+// The 8-bit search: candidates by strstr in a terminated text, else by the
+// first unit through memchr (in either case without case), each confirmed
+// as find_plain would; the same first match.
+template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
+{
+    if constexpr (sizeof(U) != 1) {
+        return find_plain(t, p, nocase, word);
+    } else {
+        if (!t || !p) return -1;
+        const int32_t m = getsize(t);
+        const int32_t n = getsize(p);
+        if (m == 0 || m < n) return -1;
+        if (p[n] != 0) return -1;
+        if (n == 0) return find_plain(t, p, nocase, word);
+        const auto* text = reinterpret_cast<const char*>(t);
+        const auto accept = [&](int32_t i) { return !word || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])); };
+        if (!nocase && t[m] == 0) {
+            // A text ended by its terminator: strstr reads no further.
+            for (const char* at = text;;) {
+                const char* hit = std::strstr(at, reinterpret_cast<const char*>(p));
+                if (!hit) return -1;
+                const int32_t i = int32_t(hit - text);
+                if (accept(i)) return i;
+                at = hit + 1;
+            }
+        }
+        if (!nocase) {
+            // A text cut at kMaxLen units: the first unit by memchr, the rest
+            // by memcmp.
+            const int32_t last = m - n;  // the last place a match can start
+            for (int32_t i = 0; i <= last;) {
+                const void* hit = std::memchr(text + i, p[0], size_t(last - i + 1));
+                if (!hit) return -1;
+                i = int32_t(static_cast<const char*>(hit) - text);
+                if (std::memcmp(text + i + 1, p + 1, size_t(n - 1)) == 0 && accept(i)) return i;
+                ++i;
+            }
+            return -1;
+        }
+        const U lo = fold(p[0]);
+        const U up = islower(lo) ? U(lo - 32) : lo;
+        // The next place of each form of the first unit at or after i.
+        auto next = [&](U c, int32_t from) {
+            const void* hit = from < m ? std::memchr(text + from, c, size_t(m - from)) : nullptr;
+            return hit ? int32_t(static_cast<const char*>(hit) - text) : m;
+        };
+        int32_t nlo = next(lo, 0), nup = up != lo ? next(up, 0) : m;
+        for (;;) {
+            const int32_t i = nlo < nup ? nlo : nup;
+            if (i + n > m) return -1;
+            int32_t j = 1;
+            while (j < n && fold(t[i + j]) == fold(p[j])) ++j;
+            if (j == n && accept(i)) return i;
+            if (nlo == i) nlo = next(lo, i + 1);
+            if (nup == i) nup = up != lo ? next(up, i + 1) : m;
+        }
+    }
 }
 
 // --- editing ---

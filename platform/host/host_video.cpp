@@ -1,8 +1,10 @@
 #include "host/host_video.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -38,6 +40,10 @@ struct VideoState {
     int32_t efbWidth = 0;
     int32_t efbHeight = 0;
     uint32_t clearArgb = 0;
+    // Every EFB pixel is efbFlatArgb and the vector is not filled yet: a
+    // clearing copy leaves the EFB so, and the first poke fills it.
+    bool efbFlat = false;
+    uint32_t efbFlatArgb = 0;
     uint32_t clearDepth = 0xFFFFFF;
     int32_t copyWidth = 0;
     int32_t copySrcHeight = 0;
@@ -46,7 +52,12 @@ struct VideoState {
     // Sink.
     uint64_t frames = 0;
     std::deque<uint64_t> hashes;
-    std::vector<uint8_t> last;
+    bool keepHashes = false;     // hash every frame into the history
+    std::vector<uint16_t> shot;  // the last frame's pixels, rows packed
+    std::vector<uint8_t> last;   // the same as RGB bytes, made when asked
+    bool expanded = false;
+    uint64_t lastHash = 0;
+    bool hashed = false;
     int32_t lastWidth = 0;
     int32_t lastHeight = 0;
 };
@@ -58,28 +69,80 @@ uint16_t argbTo565(uint32_t argb)
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// Hands the frame now on screen to the sink.
+// Fills an EFB left flat by a clearing copy.
+void efbMaterialize()
+{
+    if (!s_video.efbFlat) return;
+    s_video.efbFlat = false;
+    std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.efbFlatArgb);
+}
+
+// Display row y of a copy: source row sy of the EFB from column x0 to w.
+void copyEfbRow(uint16_t* __restrict dst, int32_t sy, int32_t x0, int32_t w)
+{
+    if (s_video.efbFlat) {
+        std::fill(dst + x0, dst + w, argbTo565(s_video.efbFlatArgb));
+        return;
+    }
+    const uint32_t* __restrict src = s_video.efb.data() + size_t(sy) * size_t(s_video.efbWidth);
+    for (int32_t x = x0; x < w; ++x) dst[x] = argbTo565(src[x]);
+}
+
+// The last frame's RGB bytes, expanded from its pixels on first demand.
+void expandLast()
+{
+    if (s_video.expanded) return;
+    s_video.expanded = true;
+    const size_t n = s_video.shot.size();
+    s_video.last.resize(n * 3);
+    uint8_t* out = s_video.last.data();
+    const uint16_t* in = s_video.shot.data();
+    for (size_t i = 0; i < n; ++i, out += 3) {
+        const uint16_t v = in[i];
+        out[0] = static_cast<uint8_t>((v >> 8) & 0xF8);
+        out[1] = static_cast<uint8_t>((v >> 3) & 0xFC);
+        out[2] = static_cast<uint8_t>((v << 3) & 0xF8);
+    }
+}
+
+uint64_t lastFrameHash()
+{
+    if (!s_video.hashed) {
+        expandLast();
+        s_video.lastHash = frameHash(s_video.last.data(), s_video.last.size());
+        s_video.hashed = true;
+    }
+    return s_video.lastHash;
+}
+
+// Hands the frame now on screen to the sink: its rows are kept as they are
+// (the display buffer may change after the flush); the RGB bytes and the
+// hash are made when a dump, the history or a caller asks for them.
 void recordFrame()
 {
     const int32_t w = s_video.width, h = s_video.height;
     if (!s_video.shown || w <= 0 || h <= 0) return;
     const int32_t stride = displayStride(w);
-    s_video.last.resize(size_t(w) * size_t(h) * 3);
-    uint8_t* out = s_video.last.data();
-    for (int32_t y = 0; y < h; ++y) {
-        const uint16_t* row = s_video.shown + size_t(y) * size_t(stride);
-        for (int32_t x = 0; x < w; ++x) {
-            uint16_t v = s_video.black ? 0 : row[x];
-            *out++ = static_cast<uint8_t>((v >> 8) & 0xF8);
-            *out++ = static_cast<uint8_t>((v >> 3) & 0xFC);
-            *out++ = static_cast<uint8_t>((v << 3) & 0xF8);
-        }
+    const size_t rowPixels = size_t(w);
+    s_video.shot.resize(rowPixels * size_t(h));
+    if (s_video.black) {
+        std::fill(s_video.shot.begin(), s_video.shot.end(), uint16_t(0));
+    } else if (stride == w) {
+        std::memcpy(s_video.shot.data(), s_video.shown, s_video.shot.size() * sizeof(uint16_t));
+    } else {
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(s_video.shot.data() + size_t(y) * rowPixels, s_video.shown + size_t(y) * size_t(stride),
+                        rowPixels * sizeof(uint16_t));
     }
+    s_video.expanded = false;
+    s_video.hashed = false;
     s_video.lastWidth = w;
     s_video.lastHeight = h;
     ++s_video.frames;
-    s_video.hashes.push_back(frameHash(s_video.last.data(), s_video.last.size()));
-    if (s_video.hashes.size() > kKeptHashes) s_video.hashes.pop_front();
+    if (s_video.keepHashes) {
+        s_video.hashes.push_back(lastFrameHash());
+        if (s_video.hashes.size() > kKeptHashes) s_video.hashes.pop_front();
+    }
     const uint32_t every = config().dumpEvery;
     if (every > 0 && s_video.frames % every == 0) {
         char name[48];
@@ -178,6 +241,7 @@ void gfxSetEfbSize(int32_t width, int32_t height)
     s_video.efbWidth = std::clamp(width, 0, kMaxEfb);
     s_video.efbHeight = std::clamp(height, 0, kMaxEfb);
     s_video.efb.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0);
+    s_video.efbFlat = false;
 }
 
 int32_t gfxEfbWidth() { return s_video.efbWidth; }
@@ -186,12 +250,35 @@ int32_t gfxEfbHeight() { return s_video.efbHeight; }
 void gfxPokeArgb(int32_t x, int32_t y, uint32_t argb)
 {
     if (uint32_t(x) >= uint32_t(s_video.efbWidth) || uint32_t(y) >= uint32_t(s_video.efbHeight)) return;
+    efbMaterialize();
     s_video.efb[size_t(y) * size_t(s_video.efbWidth) + size_t(x)] = argb;
+}
+
+void gfxPokeRow565(int32_t y, const uint8_t* pixels, int32_t count)
+{
+    if (!pixels || uint32_t(y) >= uint32_t(s_video.efbHeight)) return;
+    efbMaterialize();
+    const int32_t n = std::min(count, s_video.efbWidth);
+    uint32_t* __restrict row = s_video.efb.data() + size_t(y) * size_t(s_video.efbWidth);
+    const uint8_t* __restrict in = pixels;
+    // The pixels a block at a time as 16-bit units in the host's order (low
+    // byte first here), so that the loop runs on vectors.
+    static_assert(std::endian::native == std::endian::little);
+    uint16_t units[256];
+    for (int32_t x0 = 0; x0 < n; x0 += 256) {
+        const int32_t m = std::min(256, n - x0);
+        std::memcpy(units, in + 2 * size_t(x0), size_t(m) * 2);
+        for (int32_t x = 0; x < m; ++x) {
+            const uint32_t v = units[x];
+            row[x0 + x] = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) | ((v << 3) & 0xF8);
+        }
+    }
 }
 
 uint32_t gfxPeekArgb(int32_t x, int32_t y)
 {
     if (uint32_t(x) >= uint32_t(s_video.efbWidth) || uint32_t(y) >= uint32_t(s_video.efbHeight)) return 0;
+    if (s_video.efbFlat) return s_video.efbFlatArgb;
     return s_video.efb[size_t(y) * size_t(s_video.efbWidth) + size_t(x)];
 }
 
@@ -208,8 +295,19 @@ void gfxSetDisplayCopy(int32_t width, int32_t srcHeight, int32_t dstHeight)
     s_video.copyDstHeight = std::clamp(dstHeight, 0, kMaxEfb);
 }
 
-void gfxCopyDisplay(uint16_t* destination, bool clear)
+void gfxCopyDisplay(uint16_t* destination, bool clear) { gfxFlush565(nullptr, 0, 0, destination, clear); }
+
+void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t* destination, bool clear)
 {
+    // The screen's pixels that land in the EFB: rows below ph, columns below pw.
+    const int32_t pw = screen ? std::clamp(width, 0, s_video.efbWidth) : 0;
+    const int32_t ph = screen && width > 0 ? std::clamp(height, 0, s_video.efbHeight) : 0;
+    if (!clear && pw > 0) {
+        // The EFB keeps the screen: write it there and copy as usual.
+        for (int32_t y = 0; y < ph; ++y) gfxPokeRow565(y, screen + 2 * size_t(width) * size_t(y), width);
+        gfxFlush565(nullptr, 0, 0, destination, false);
+        return;
+    }
     ++s_video.copies;
     const int32_t w = std::min(s_video.copyWidth, s_video.efbWidth);
     const int32_t sh = std::min(s_video.copySrcHeight, s_video.efbHeight);
@@ -218,12 +316,23 @@ void gfxCopyDisplay(uint16_t* destination, bool clear)
         const int32_t stride = displayStride(s_video.copyWidth);
         for (int32_t y = 0; y < dh; ++y) {
             const int32_t sy = static_cast<int32_t>(int64_t(y) * sh / dh);
-            const uint32_t* src = s_video.efb.data() + size_t(sy) * size_t(s_video.efbWidth);
-            uint16_t* dst = destination + size_t(y) * size_t(stride);
-            for (int32_t x = 0; x < w; ++x) dst[x] = argbTo565(src[x]);
+            uint16_t* __restrict dst = destination + size_t(y) * size_t(stride);
+            int32_t x0 = 0;
+            if (sy < ph) {
+                // A pixel written from the screen comes back as the same
+                // 16-bit value (the 8-bit channels keep the 5 and 6 bits).
+                static_assert(std::endian::native == std::endian::little);
+                x0 = std::min(w, pw);
+                std::memcpy(dst, screen + 2 * size_t(width) * size_t(sy), size_t(x0) * 2);
+            }
+            copyEfbRow(dst, sy, x0, w);
         }
     }
-    if (clear) std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.clearArgb);
+    if (clear) {
+        // Left flat: filled when next poked.
+        s_video.efbFlat = true;
+        s_video.efbFlatArgb = s_video.clearArgb;
+    }
 }
 
 void gfxDrawDone() {}
@@ -233,9 +342,14 @@ uint64_t gfxCopyCount() { return s_video.copies; }
 // ---- frame sink ----
 
 uint64_t sinkFrameCount() { return s_video.frames; }
+void sinkKeepHashes(bool on) { s_video.keepHashes = on; }
 std::vector<uint64_t> sinkHashes() { return {s_video.hashes.begin(), s_video.hashes.end()}; }
-uint64_t sinkLastHash() { return s_video.hashes.empty() ? 0 : s_video.hashes.back(); }
-const std::vector<uint8_t>& sinkLastFrame() { return s_video.last; }
+uint64_t sinkLastHash() { return s_video.frames == 0 ? 0 : lastFrameHash(); }
+const std::vector<uint8_t>& sinkLastFrame()
+{
+    if (s_video.frames > 0) expandLast();
+    return s_video.last;
+}
 int32_t sinkWidth() { return s_video.lastWidth; }
 int32_t sinkHeight() { return s_video.lastHeight; }
 
@@ -251,10 +365,11 @@ uint64_t frameHash(const uint8_t* rgb, size_t size)
 
 bool sinkWritePicture(const std::string& name, PictureFormat format, std::string* error)
 {
-    if (s_video.last.empty()) {
+    if (s_video.frames == 0) {
         if (error) *error = "no frame has been presented";
         return false;
     }
+    expandLast();
     std::vector<uint8_t> data = format == PictureFormat::kPng
                                     ? encodePng(s_video.lastWidth, s_video.lastHeight, s_video.last.data())
                                     : encodePpm(s_video.lastWidth, s_video.lastHeight, s_video.last.data());

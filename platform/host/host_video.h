@@ -9,8 +9,11 @@
 // Headless and deterministic: a retrace wait advances the virtual clock by
 // one field period (the real clock sleeps it); every flush that brings a new
 // display buffer on screen is one presented frame: the sink keeps the last
-// frame, the frame count and a hash per frame, and dumps every Nth frame as a
-// picture into the work root when the configuration asks for it.
+// frame, the frame count, and dumps every Nth frame as a picture into the
+// work root when the configuration asks for it. The frame's RGB bytes and
+// hash are made only when asked for (a dump, sinkLastFrame, sinkLastHash);
+// the history of hashes is kept while sinkKeepHashes is on (off after a
+// reset), which hashes every frame as it comes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -57,6 +60,10 @@ int32_t gfxEfbWidth();
 int32_t gfxEfbHeight();
 // Writes one ARGB pixel into the EFB; outside is ignored.
 void gfxPokeArgb(int32_t x, int32_t y, uint32_t argb);
+// Writes the first count pixels of row y from 16-bit RGB565 pixels stored
+// low byte first, each as the opaque ARGB pixel gfxPokeArgb would be given
+// (red 8 bits from the top 5, ...); what falls outside is ignored.
+void gfxPokeRow565(int32_t y, const uint8_t* pixels, int32_t count);
 uint32_t gfxPeekArgb(int32_t x, int32_t y);
 // Colour and depth that a clearing copy leaves in the EFB.
 void gfxSetCopyClear(uint32_t argb, uint32_t depth);
@@ -65,6 +72,10 @@ void gfxSetDisplayCopy(int32_t width, int32_t srcHeight, int32_t dstHeight);
 // Copies the EFB into a display buffer (rows scaled to the copy's height);
 // with clear, the EFB is then filled with the clear colour.
 void gfxCopyDisplay(uint16_t* destination, bool clear);
+// The same as writing height rows of width 16-bit RGB565 pixels (low byte
+// first) with gfxPokeRow565 and then gfxCopyDisplay, in one pass: the
+// screen's pixels go straight into the display buffer.
+void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t* destination, bool clear);
 // Waits until the copies issued so far are done (immediate here).
 void gfxDrawDone();
 void gfxInvalidateCaches();
@@ -73,7 +84,9 @@ uint64_t gfxCopyCount();
 // ---- frame sink ----
 
 uint64_t sinkFrameCount();
-// Hashes of the last frames (at most 4096, oldest first).
+// Keeps a hash of every frame from now on (off after videoReset).
+void sinkKeepHashes(bool on);
+// Hashes of the last frames while keeping was on (at most 4096, oldest first).
 std::vector<uint64_t> sinkHashes();
 uint64_t sinkLastHash();
 // The last presented frame as RGB bytes (width x height x 3); empty before one.

@@ -464,3 +464,56 @@ TEST_F(CrunchTest, HuffmanTreeDamageIsCaught)
     setbits(loop, root_node + 9, 9, 510);
     EXPECT_EQ(unpack(loop, 4, out, 500), -1);
 }
+
+// The Huffman decoders' symbol tables against the walk bit by bit: on random
+// inputs of every kind (skewed, flat, deep trees) packed by methods 2, 4, 5
+// and 6, and on the same streams damaged, both give the same answer, the same
+// bytes and the same bytes consumed.
+TEST_F(CrunchTest, HuffmanTablesMatchTheBitByBitWalk)
+{
+    uint32_t x = 4242;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    for (int round = 0; round < 120; ++round) {
+        const size_t n = 1 + next() % 6000;
+        Bytes in(n);
+        const uint32_t kind = next() % 4;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t r = next();
+            if (kind == 0) in[i] = uint8_t(r);                                 // flat
+            else if (kind == 1) in[i] = uint8_t(r % 5 == 0 ? r >> 8 : r % 3);  // skewed
+            else if (kind == 2) in[i] = uint8_t(__builtin_ctz(r | 0x80000));   // deep tree
+            else in[i] = i > 8 && r % 4 ? in[i - 1 - r % 8] : uint8_t(r >> 5);  // repeats
+        }
+        const int32_t method = int32_t((Bytes{2, 4, 5, 6})[next() % 4]);
+        Bytes packed(size_t(zu_crunch_getsize(int32_t(n))) + 16);
+        int32_t size = int32_t(n);
+        ASSERT_EQ(zu_crunch_pack(in.data(), nullptr, packed.data(), 0, &size, method), 0);
+        for (int damage = 0; damage < 4; ++damage) {
+            Bytes stream(packed.begin(), packed.begin() + size);
+            int32_t avail = size;
+            if (damage == 1) stream[next() % stream.size()] ^= uint8_t(1u << (next() % 8));
+            if (damage == 2) avail = int32_t(next() % uint32_t(size));
+            if (damage == 3)
+                for (int k = 0; k < 8; ++k) stream[next() % stream.size()] = uint8_t(next());
+            int32_t answer[2];
+            Bytes out[2];
+            ptrdiff_t consumed[2];
+            for (int plain = 0; plain < 2; ++plain) {
+                zu_crunch_plainhuffman_for_test(plain);
+                out[plain].assign(n, 0xA5);
+                const uint8_t* s = stream.data();
+                uint8_t* d = out[plain].data();
+                answer[plain] = zu_crunch_unpack(&s, &d, int32_t(n), method, avail);
+                consumed[plain] = s - stream.data();
+            }
+            zu_crunch_plainhuffman_for_test(0);
+            ASSERT_EQ(answer[0], answer[1]) << "round " << round << " method " << method << " damage " << damage;
+            ASSERT_EQ(consumed[0], consumed[1]) << "round " << round << " method " << method << " damage " << damage;
+            ASSERT_EQ(out[0], out[1]) << "round " << round << " method " << method << " damage " << damage;
+            if (damage == 0) {
+                ASSERT_EQ(answer[0], 0);
+                ASSERT_EQ(out[0], in);
+            }
+        }
+    }
+}

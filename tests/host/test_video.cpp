@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,7 @@ TEST_F(HostVideo, SinkRecordsFramesAndDumpsEveryNth)
     std::vector<uint16_t> a(size_t(stride) * h, 0xF800), b(size_t(stride) * h, 0x001F);
     host::videoConfigure(w, h);
     host::videoSetBlack(false);
+    host::sinkKeepHashes(true);
     host::videoFlush();  // nothing pending: no frame
     EXPECT_EQ(host::sinkFrameCount(), 0u);
     EXPECT_FALSE(host::sinkWritePicture("none.ppm", host::PictureFormat::kPpm));
@@ -151,6 +153,104 @@ TEST_F(HostVideo, SinkRecordsFramesAndDumpsEveryNth)
     host::videoSetNextBuffer(a.data());
     host::videoFlush();
     EXPECT_EQ(host::sinkLastFrame()[0], 0);
+}
+
+// Without the history the sink keeps the frame as it was at the flush and
+// makes its RGB bytes and hash when asked: the same as hashing every frame.
+TEST_F(HostVideo, SinkHashesTheLastFrameWhenAsked)
+{
+    const int32_t w = 20, h = 3, stride = host::displayStride(w);
+    std::vector<uint16_t> a(size_t(stride) * h);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint16_t>(i * 2654435761u >> 13);
+    host::videoConfigure(w, h);
+    host::videoSetBlack(false);
+    EXPECT_EQ(host::sinkLastHash(), 0u);
+    host::videoSetNextBuffer(a.data());
+    host::videoFlush();
+    const std::vector<uint16_t> shown = a;
+    std::fill(a.begin(), a.end(), uint16_t(0x1234));  // changed after the flush: the frame stays
+    EXPECT_TRUE(host::sinkHashes().empty());
+    std::vector<uint8_t> rgb;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint16_t v = shown[size_t(y) * size_t(stride) + size_t(x)];
+            rgb.push_back(uint8_t((v >> 8) & 0xF8));
+            rgb.push_back(uint8_t((v >> 3) & 0xFC));
+            rgb.push_back(uint8_t((v << 3) & 0xF8));
+        }
+    EXPECT_EQ(host::sinkLastHash(), host::frameHash(rgb.data(), rgb.size()));
+    EXPECT_EQ(host::sinkLastFrame(), rgb);
+    host::sinkKeepHashes(true);
+    host::videoSetNextBuffer(shown.data());
+    host::videoFlush();
+    ASSERT_EQ(host::sinkHashes().size(), 1u);
+    EXPECT_EQ(host::sinkHashes()[0], host::frameHash(rgb.data(), rgb.size()));
+}
+
+// A row of 16-bit pixels lands as the pixel-by-pixel pokes would put it.
+TEST_F(HostVideo, RowPokesMatchPixelPokes)
+{
+    host::gfxSetEfbSize(37, 3);
+    std::vector<uint8_t> row(2 * 40);
+    uint32_t seed = 99;
+    for (uint8_t& b : row) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    host::gfxPokeRow565(1, row.data(), 40);  // three pixels beyond the width: dropped
+    host::gfxPokeRow565(3, row.data(), 40);  // below the EFB: ignored
+    for (int32_t x = 0; x < 37; ++x) {
+        const uint32_t v = uint32_t(row[size_t(2 * x)]) | (uint32_t(row[size_t(2 * x + 1)]) << 8);
+        const uint32_t want = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) | ((v << 3) & 0xF8);
+        ASSERT_EQ(host::gfxPeekArgb(x, 1), want) << x;
+        ASSERT_EQ(host::gfxPeekArgb(x, 0), 0u) << x;
+    }
+}
+
+// The one-pass flush against the row pokes and the copy on random sizes
+// (screen, EFB, copy and scaling), with and without the clear, over an EFB
+// holding earlier pixels or left flat by an earlier clear: the same display
+// buffer and the same EFB after.
+TEST_F(HostVideo, OnePassFlushMatchesPokesAndCopy)
+{
+    uint32_t seed = 5;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 60; ++round) {
+        const int32_t ew = 1 + int32_t(next() % 40), eh = 1 + int32_t(next() % 30);
+        const int32_t sw = int32_t(next() % 48) - 2, sh = int32_t(next() % 36) - 2;
+        const int32_t cw = int32_t(next() % 44), csh = int32_t(next() % 34), cdh = int32_t(next() % 50);
+        const bool clear = next() % 2 != 0, flat = next() % 3 == 0;
+        std::vector<uint8_t> screen(size_t(std::max(sw, 0)) * size_t(std::max(sh, 0)) * 2 + 2);
+        for (uint8_t& b : screen) b = uint8_t(next());
+        const std::vector<uint32_t> earlier = [&] {
+            std::vector<uint32_t> e(size_t(ew) * size_t(eh));
+            for (uint32_t& v : e) v = next() | 0xFF000000u;
+            return e;
+        }();
+        std::vector<uint16_t> out[2];
+        std::vector<uint32_t> efb[2];
+        for (int way = 0; way < 2; ++way) {
+            host::gfxSetEfbSize(ew, eh);
+            for (int32_t y = 0; y < eh; ++y)
+                for (int32_t x = 0; x < ew; ++x) host::gfxPokeArgb(x, y, earlier[size_t(y) * size_t(ew) + size_t(x)]);
+            host::gfxSetCopyClear(0xFF102030u, 0xFFFFFF);
+            if (flat) {
+                host::gfxSetDisplayCopy(0, 0, 0);
+                host::gfxCopyDisplay(nullptr, true);
+            }
+            host::gfxSetCopyClear(0xFF405060u + uint32_t(round), 0xFFFFFF);
+            host::gfxSetDisplayCopy(cw, csh, cdh);
+            out[way].assign(size_t(host::displayStride(cw)) * size_t(cdh) + 1, 0x7777);
+            if (way == 0) {
+                for (int32_t y = 0; sw > 0 && y < sh; ++y)
+                    host::gfxPokeRow565(y, screen.data() + 2 * size_t(sw) * size_t(y), sw);
+                host::gfxCopyDisplay(out[way].data(), clear);
+            } else {
+                host::gfxFlush565(screen.data(), sw, sh, out[way].data(), clear);
+            }
+            for (int32_t y = 0; y < eh; ++y)
+                for (int32_t x = 0; x < ew; ++x) efb[way].push_back(host::gfxPeekArgb(x, y));
+        }
+        ASSERT_EQ(out[0], out[1]) << "round " << round;
+        ASSERT_EQ(efb[0], efb[1]) << "round " << round;
+    }
 }
 
 TEST_F(HostVideo, RetraceAdvancesTheVirtualClockByOneField)

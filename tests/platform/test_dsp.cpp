@@ -1,6 +1,7 @@
 // Memory and pixel block primitives.
 #include <array>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,20 @@ TEST_F(DspTest, CrcIsTheSystemStepFromZero)
             ASSERT_EQ(zu_dsp_getcrc(data.data(), n), step) << n;
         }
         if (n < 1000) step = zu_sys_getcrc(step, data[size_t(n)]);
+    }
+}
+
+// The sliced CRC against the byte step on random bytes, lengths and starts.
+TEST_F(DspTest, CrcMatchesTheByteStepOnRandomInput)
+{
+    std::mt19937 rng(1234);
+    std::vector<uint8_t> data(9000);
+    for (uint8_t& b : data) b = static_cast<uint8_t>(rng());
+    for (int round = 0; round < 200; ++round) {
+        const size_t start = rng() % 16, n = rng() % (data.size() - 16);
+        uint32_t step = 0;
+        for (size_t i = 0; i < n; ++i) step = zu_sys_getcrc(step, data[start + i]);
+        ASSERT_EQ(zu_dsp_getcrc(data.data() + start, int32_t(n)), step) << "start " << start << " length " << n;
     }
 }
 

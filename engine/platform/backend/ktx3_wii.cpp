@@ -124,13 +124,15 @@ int32_t correctedDelta()
     return static_cast<int32_t>(delta);
 }
 
-// Presents the EFB into the next display buffer and times the frame.
-void present()
+// Presents the EFB into the next display buffer and times the frame; with a
+// screen (w x h 16-bit pixels), the screen is first written into the EFB
+// (in the same pass as the copy).
+void present(const uint8_t* screen = nullptr, int32_t w = 0, int32_t h = 0)
 {
     host::gfxSetCopyClear(0, 0xFFFFFF);
     // Toggle 0 fills the first allocation (mode buffer 2), toggle 1 the second.
     auto* target = static_cast<uint16_t*>(g().displaybuffer[g().displaytoggle ? 1 : 0]);
-    host::gfxCopyDisplay(target, true);
+    host::gfxFlush565(screen, w, h, target, true);
     host::gfxDrawDone();
     host::videoSetNextBuffer(target);
     host::videoFlush();
@@ -341,20 +343,11 @@ void zu_cppdriver::screenflush2d()
 {
     checkresetshutdown();
     host::gfxInvalidateCaches();
+    // The screen's 16-bit pixels go into the EFB (what falls outside it is
+    // dropped), which is then copied out.
     const auto* screen = static_cast<const uint8_t*>(zu_screen_getbuffer());
-    if (screen) {
-        const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const uint32_t v = uint32_t(screen[0]) | (uint32_t(screen[1]) << 8);
-                screen += 2;
-                const uint32_t argb = 0xFF000000u | (((v >> 8) & 0xF8) << 16) | (((v >> 3) & 0xFC) << 8) |
-                                      ((v << 3) & 0xF8);
-                host::gfxPokeArgb(x, y, argb);
-            }
-        }
-    }
-    present();
+    if (screen) present(screen, zu_screen_getsizex(), zu_screen_getsizey());
+    else present();
 }
 
 void zu_cppdriver::screenflush3d()

@@ -34,185 +34,88 @@ inline uint16_t swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v 
 // first, so that no carry crosses into the next channel.
 inline uint16_t blur(uint16_t a, uint16_t b) { return static_cast<uint16_t>(((a & 0xF7DFu) + (b & 0xF7DFu)) >> 1); }
 
-inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-// True when the destination starts inside the source: an ascending copy
-// would overwrite source bytes before reading them.
-inline bool mustdescend(const uint8_t* s, const uint8_t* d, size_t n) { return addr(d) > addr(s) && addr(d) - addr(s) < n; }
-
-// --- copies ---
-
-void bytesup(const uint8_t* s, uint8_t* d, size_t n)
-{
-    for (size_t r = n >> 3; r; --r, s += 8, d += 8) {
-        d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = s[3];
-        d[4] = s[4]; d[5] = s[5]; d[6] = s[6]; d[7] = s[7];
-    }
-    for (n &= 7; n; --n) *d++ = *s++;
-}
-
-// s and d point one past the ends.
-void bytesdown(const uint8_t* s, uint8_t* d, size_t n)
-{
-    for (size_t r = n >> 3; r; --r) {
-        s -= 8;
-        d -= 8;
-        d[7] = s[7]; d[6] = s[6]; d[5] = s[5]; d[4] = s[4];
-        d[3] = s[3]; d[2] = s[2]; d[1] = s[1]; d[0] = s[0];
-    }
-    for (n &= 7; n; --n) *--d = *--s;
-}
-
-// Copies by units of U; the addresses agree modulo sizeof(U) and n >= sizeof(U).
-// Single bytes reach the alignment, the bulk runs by eight units.
-template <typename U>
-void unitsup(const uint8_t* s, uint8_t* d, size_t n)
-{
-    constexpr size_t W = sizeof(U);
-    while (addr(s) & (W - 1)) {
-        *d++ = *s++;
-        --n;
-    }
-    for (size_t r = n / (8 * W); r; --r, s += 8 * W, d += 8 * W) {
-        U a0 = load<U>(s), a1 = load<U>(s + W), a2 = load<U>(s + 2 * W), a3 = load<U>(s + 3 * W);
-        store(d, a0), store(d + W, a1), store(d + 2 * W, a2), store(d + 3 * W, a3);
-        U a4 = load<U>(s + 4 * W), a5 = load<U>(s + 5 * W), a6 = load<U>(s + 6 * W), a7 = load<U>(s + 7 * W);
-        store(d + 4 * W, a4), store(d + 5 * W, a5), store(d + 6 * W, a6), store(d + 7 * W, a7);
-    }
-    for (size_t u = (n % (8 * W)) / W; u; --u, s += W, d += W) store(d, load<U>(s));
-    for (n %= W; n; --n) *d++ = *s++;
-}
-
-// The descending twin of unitsup; s and d point one past the ends. Since the
-// addresses agree modulo W and differ, they are at least W apart, so a unit
-// is always read whole before any of its bytes is written.
-template <typename U>
-void unitsdown(const uint8_t* s, uint8_t* d, size_t n)
-{
-    constexpr size_t W = sizeof(U);
-    while (addr(s) & (W - 1)) {
-        *--d = *--s;
-        --n;
-    }
-    for (size_t r = n / (8 * W); r; --r) {
-        s -= 8 * W;
-        d -= 8 * W;
-        U a7 = load<U>(s + 7 * W), a6 = load<U>(s + 6 * W), a5 = load<U>(s + 5 * W), a4 = load<U>(s + 4 * W);
-        store(d + 7 * W, a7), store(d + 6 * W, a6), store(d + 5 * W, a5), store(d + 4 * W, a4);
-        U a3 = load<U>(s + 3 * W), a2 = load<U>(s + 2 * W), a1 = load<U>(s + W), a0 = load<U>(s);
-        store(d + 3 * W, a3), store(d + 2 * W, a2), store(d + W, a1), store(d, a0);
-    }
-    for (size_t u = (n % (8 * W)) / W; u; --u) {
-        s -= W;
-        d -= W;
-        store(d, load<U>(s));
-    }
-    for (n %= W; n; --n) *--d = *--s;
-}
-
-template <typename U>
-void unitcopy(const void* source, void* destination, int32_t size)
-{
-    if (size <= 0) return;
-    const auto* s = static_cast<const uint8_t*>(source);
-    auto* d = static_cast<uint8_t*>(destination);
-    const size_t n = static_cast<size_t>(size);
-    constexpr size_t W = sizeof(U);
-    if (W > 1 && (((addr(s) ^ addr(d)) & (W - 1)) != 0 || n < W)) {
-        // Unit alignment cannot be shared: fall back to the next narrower unit.
-        if constexpr (W == 4) unitcopy<uint16_t>(source, destination, size);
-        if constexpr (W == 2) unitcopy<uint8_t>(source, destination, size);
-        return;
-    }
-    if (s == d) return;
-    if constexpr (W == 1) {
-        if (mustdescend(s, d, n)) bytesdown(s + n, d + n, n);
-        else bytesup(s, d, n);
-    } else {
-        if (mustdescend(s, d, n)) unitsdown<U>(s + n, d + n, n);
-        else unitsup<U>(s, d, n);
-    }
-}
-
 }  // namespace
 
+// The fill and the copies give the C library's memset and memmove results
+// (a copy between overlapping areas reads every byte before it is
+// overwritten, whatever the units), so they run through them; the unit and
+// alignment rules above stay the copies' contract.
 void zu_dsp_fill(void* destination, int32_t value, int32_t size)
 {
     if (zu_driver_dspfill(destination, value, size) != 0) return;
     if (size <= 0) return;
-    auto* d = static_cast<uint8_t*>(destination);
-    const uint8_t b = static_cast<uint8_t>(value);
-    size_t n = static_cast<size_t>(size);
-    if (n < 4) {
-        while (n--) *d++ = b;
-        return;
-    }
-    while (addr(d) & 3u) {
-        *d++ = b;
-        --n;
-    }
-    const uint32_t w = 0x01010101u * b;
-    for (size_t r = n >> 5; r; --r, d += 32) {
-        store(d, w), store(d + 4, w), store(d + 8, w), store(d + 12, w);
-        store(d + 16, w), store(d + 20, w), store(d + 24, w), store(d + 28, w);
-    }
-    for (size_t u = (n & 31) >> 2; u; --u, d += 4) store(d, w);
-    for (n &= 3; n; --n) *d++ = b;
+    std::memset(destination, static_cast<uint8_t>(value), static_cast<size_t>(size));
 }
 
 void zu_dsp_fill64(void* destination, int32_t value, int32_t size)
 {
     if (size <= 0) return;
-    auto* d = static_cast<uint8_t*>(destination);
-    const uint8_t b = static_cast<uint8_t>(value);
-    size_t n = static_cast<size_t>(size);
-    if (n < 8) {
-        while (n--) *d++ = b;
-        return;
-    }
-    while (addr(d) & 7u) {
-        *d++ = b;
-        --n;
-    }
-    const uint64_t w = 0x0101010101010101ull * b;
-    for (size_t r = n >> 6; r; --r, d += 64) {
-        store(d, w), store(d + 8, w), store(d + 16, w), store(d + 24, w);
-        store(d + 32, w), store(d + 40, w), store(d + 48, w), store(d + 56, w);
-    }
-    for (size_t u = (n & 63) >> 3; u; --u, d += 8) store(d, w);
-    for (n &= 7; n; --n) *d++ = b;
+    std::memset(destination, static_cast<uint8_t>(value), static_cast<size_t>(size));
 }
+
+namespace {
+
+inline void blockmove(const void* source, void* destination, int32_t size)
+{
+    if (size <= 0 || source == destination) return;
+    std::memmove(destination, source, static_cast<size_t>(size));
+}
+
+// CRC tables for sixteen bytes a step: table k advances a byte's remainder
+// through k further zero bytes. Table 0 is the system's table.
+struct CrcSlices {
+    uint32_t t[16][256];
+};
+
+constexpr CrcSlices makecrcslices()
+{
+    CrcSlices c{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t r = i;
+        for (int b = 0; b < 8; ++b) r = (r & 1u) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
+        c.t[0][i] = r;
+    }
+    for (int k = 1; k < 16; ++k)
+        for (uint32_t i = 0; i < 256; ++i) c.t[k][i] = (c.t[k - 1][i] >> 8) ^ c.t[0][c.t[k - 1][i] & 0xFFu];
+    return c;
+}
+
+constexpr CrcSlices kCrc = makecrcslices();
+
+inline uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+}  // namespace
 
 void zu_dsp_move(const void* source, void* destination, int32_t size)
 {
     if (zu_driver_dspmove(source, destination, size) != 0) return;
-    unitcopy<uint32_t>(source, destination, size);
+    blockmove(source, destination, size);
 }
 
-void zu_dsp_move8(const void* source, void* destination, int32_t size) { unitcopy<uint8_t>(source, destination, size); }
-void zu_dsp_move16(const void* source, void* destination, int32_t size) { unitcopy<uint16_t>(source, destination, size); }
-void zu_dsp_move32(const void* source, void* destination, int32_t size) { unitcopy<uint32_t>(source, destination, size); }
+void zu_dsp_move8(const void* source, void* destination, int32_t size) { blockmove(source, destination, size); }
+void zu_dsp_move16(const void* source, void* destination, int32_t size) { blockmove(source, destination, size); }
+void zu_dsp_move32(const void* source, void* destination, int32_t size) { blockmove(source, destination, size); }
 
 uint32_t zu_dsp_getcrc(const void* buffer, int32_t size)
 {
-    // The system's CRC step (zu_sys_getcrc), written out here so that the
-    // loop runs without a call per byte.
-    const auto& t = zu_sys_crctable;
+    // The system's CRC step (zu_sys_getcrc), sixteen bytes a step through the
+    // sliced tables, the tail byte by byte.
+    const auto& t = kCrc.t;
     uint32_t crc = 0;
     if (size <= 0) return crc;
     const auto* p = static_cast<const uint8_t*>(buffer);
     size_t n = static_cast<size_t>(size);
-    for (size_t r = n >> 3; r; --r, p += 8) {
-        crc = (crc >> 8) ^ t[(crc ^ p[0]) & 0xFFu];
-        crc = (crc >> 8) ^ t[(crc ^ p[1]) & 0xFFu];
-        crc = (crc >> 8) ^ t[(crc ^ p[2]) & 0xFFu];
-        crc = (crc >> 8) ^ t[(crc ^ p[3]) & 0xFFu];
-        crc = (crc >> 8) ^ t[(crc ^ p[4]) & 0xFFu];
-        crc = (crc >> 8) ^ t[(crc ^ p[5]) & 0xFFu];
-        crc = (crc >> 8) ^ t[(crc ^ p[6]) & 0xFFu];
-        crc = (crc >> 8) ^ t[(crc ^ p[7]) & 0xFFu];
+    for (; n >= 16; n -= 16, p += 16) {
+        const uint32_t a = le32(p) ^ crc, b = le32(p + 4), c = le32(p + 8), d = le32(p + 12);
+        crc = t[15][a & 0xFFu] ^ t[14][(a >> 8) & 0xFFu] ^ t[13][(a >> 16) & 0xFFu] ^ t[12][a >> 24] ^
+              t[11][b & 0xFFu] ^ t[10][(b >> 8) & 0xFFu] ^ t[9][(b >> 16) & 0xFFu] ^ t[8][b >> 24] ^
+              t[7][c & 0xFFu] ^ t[6][(c >> 8) & 0xFFu] ^ t[5][(c >> 16) & 0xFFu] ^ t[4][c >> 24] ^
+              t[3][d & 0xFFu] ^ t[2][(d >> 8) & 0xFFu] ^ t[1][(d >> 16) & 0xFFu] ^ t[0][d >> 24];
     }
-    for (n &= 7; n; --n) crc = (crc >> 8) ^ t[(crc ^ *p++) & 0xFFu];
+    for (; n; --n) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFFu];
     return crc;
 }
 

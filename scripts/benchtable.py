@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Reads the benchmarks' JSON results (one file per program) and prints one
+table: benchmark, case, ours, reference, ratio (ours / reference, above 1
+slower), in CPU time (wall time for manual timings); writes the same rows as
+JSON.
+
+A row's reference is, in this order: the ratio counter the benchmark computed
+in its own run (a workload and its reference timed side by side), or the
+reference benchmark named in PAIRS below, with the same arguments when it has
+them, else its only case (or the case named after a '@')."""
+import json
+import re
+import sys
+from pathlib import Path
+
+# Counters that hold ours / reference, measured in one run.
+RATIO_COUNTERS = ("ratio_ref", "x_glibc", "vs_cpp")
+
+# program: [(our benchmark, its reference)]
+PAIRS = {
+    "bitmap": [("BM_Blit16", "BM_Memcpy256x256x16"), ("BM_Blit32Alpha", "BM_Memcpy256x256x16"),
+               ("BM_Zoom", "BM_Memcpy512x512x16"), ("BM_Rotozoom", "BM_Memcpy512x512x16"),
+               ("BM_Convert", "BM_Memcpy640x528x32")],
+    "dsp": [("BM_fill_zu_dsp_fill", "BM_fill_memset"), ("BM_fill_zu_dsp_fill64", "BM_fill_memset"),
+            ("BM_move_zu_dsp_move", "BM_move_memmove"),
+            ("BM_move_zu_dsp_move_overlapping", "BM_move_memmove_overlapping"),
+            ("BM_move_zu_dsp_move_misaligned", "BM_move_memmove_misaligned"),
+            ("BM_crc_zu_dsp_getcrc", "BM_crc_slicing_by_8")],
+    "eng3d": [("BM_Rotatepts2d", "BM_Rotatepts2dPlainLoop"),
+              ("BM_ImmediateTriangles", "BM_ImmediateTrianglesPlainLoop")],
+    "file": [("BM_zu_file_read", "BM_fread"), ("BM_zu_file_readint32", "BM_fread_int32")],
+    "math": [("BM_TableSine", "BM_LibcSine"), ("BM_TableArctan2", "BM_LibcArctan2"),
+             ("BM_FastSqrt", "BM_LibcSqrt")],
+    "mem": [("BM_zu_mem", "BM_glibc")],
+    "mix": [("BM_mix_16_adpcm_voices", "BM_sum_16_pcm_streams")],
+    "present": [("BM_Present2D", "BM_MemcpyFrame"), ("BM_Present2DHashed", "BM_MemcpyFrame")],
+    "screen": [("BM_Block", "BM_Memcpy256x256x16"), ("BM_ZoomFullScreen", "BM_MemcpyFullScreen"),
+               ("BM_Rotozoom", "BM_MemcpyFullScreen"), ("BM_Box", "BM_MemcpyFullScreen")],
+    "str": [("BM_StrCopyAppend", "BM_LibcCopyAppend"), ("BM_StrFind", "BM_LibcStrstr"),
+            ("BM_StrFindCaseWordOnly", "BM_LibcStrstr"), ("BM_StrNumbers", "BM_LibcNumbers")],
+    "winbox": [("BM_PrintFontPage", "BM_MemcpyGlyphPage")],
+    "crunch": [("BM_Pack", "BM_ZlibPack@level:6"), ("BM_Unpack", "BM_ZlibUnpack@level:6")],
+}
+
+UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def split(name):
+    base, _, args = name.partition("/")
+    return base, args
+
+
+def ns(b):
+    # CPU time: on a shared machine the wall time also counts the time other
+    # processes held the processor. Manual timings (the workload timed by the
+    # benchmark itself) are wall times.
+    key = "real_time" if b["name"].endswith("/manual_time") else "cpu_time"
+    return float(b[key]) * UNIT.get(b.get("time_unit", "ns"), 1.0)
+
+
+def fmt(v):
+    if v is None:
+        return "-"
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if v >= scale:
+            return f"{v / scale:.3g} {unit}"
+    return f"{v:.3g} ns"
+
+
+def matchcase(refs, args, hint):
+    if args in refs:
+        return refs[args]
+    if len(refs) == 1:
+        return next(iter(refs.values()))
+    if hint:
+        # The named argument's value replaces ours in the same position.
+        key, _, value = hint.partition(":")
+        ours = args.split("/")
+        for refargs, b in refs.items():
+            parts = refargs.split("/")
+            if len(parts) == len(ours) and any(p == f"{key}:{value}" for p in parts):
+                rest = [p for p in parts if not p.startswith(key + ":")]
+                mine = [p for p in ours if not p.split(":")[0] in ("method",)]
+                if rest == mine[-len(rest):] if rest else True:
+                    return b
+    return None
+
+
+def rows_of(program, data):
+    runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
+    bybase = {}
+    for b in runs:
+        base, args = split(b["name"])
+        bybase.setdefault(base, {})[args] = b
+    pairs = PAIRS.get(program, [])
+    refbases = {r.split("@")[0] for _, r in pairs}
+    rows = []
+    for b in runs:
+        base, args = split(b["name"])
+        if base in refbases:
+            continue
+        ours = ns(b)
+        ratio = next((float(b[c]) for c in RATIO_COUNTERS if c in b), None)
+        ref = ours / ratio if ratio else None
+        if ratio is None:
+            for o, r in pairs:
+                if o != base:
+                    continue
+                rbase, _, hint = r.partition("@")
+                rb = matchcase(bybase.get(rbase, {}), args, hint)
+                if rb is not None:
+                    ref = ns(rb)
+                    ratio = ours / ref if ref > 0 else None
+        if "error_occurred" in b and b["error_occurred"]:
+            ours, ref, ratio = None, None, None
+        rows.append({"benchmark": program, "case": b["name"], "ours_ns": ours, "reference_ns": ref,
+                     "ratio": ratio, "error": b.get("error_message")})
+    return rows
+
+
+def main():
+    folder = Path(sys.argv[1])
+    out = Path(sys.argv[2])
+    rows = []
+    for f in sorted(folder.glob("bench_*.json")):
+        program = f.stem[len("bench_"):]
+        try:
+            data = json.loads(f.read_text())
+        except (OSError, ValueError) as e:
+            rows.append({"benchmark": program, "case": "(no result)", "ours_ns": None, "reference_ns": None,
+                         "ratio": None, "error": str(e)})
+            continue
+        rows.extend(rows_of(program, data))
+    out.write_text(json.dumps({"context": "ratio = ours / reference", "rows": rows}, indent=1))
+    w = max([len(r["case"]) for r in rows] + [4])
+    print(f"{'benchmark':<12} {'case':<{w}} {'ours':>10} {'reference':>10} {'ratio':>7}")
+    for r in rows:
+        ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}"
+        case = r["case"] + (f"  ({r['error']})" if r.get("error") else "")
+        print(f"{r['benchmark']:<12} {case:<{w}} {fmt(r['ours_ns']):>10} {fmt(r['reference_ns']):>10} {ratio:>7}")
+    print(f"(written to {out})")
+
+
+if __name__ == "__main__":
+    main()
