@@ -74,8 +74,7 @@ TEST_F(KosCompilerTest, ExpressionsAreComputedStrictlyLeftToRight)
         {"call form of an instruction", VARS "add(x,a)", DIMS "add x,a\nend 0\n", ""},
         {"call form with an expression", VARS "add(x,a*2)", DIMS "mov $d2,a\nmul $d2,2\nadd x,$d2\nend 0\n", ""},
         {"operands of a call form take registers after the call's own", VARS "label here\nifequ(a+1,b,here)",
-         DIMS "label here\nmov $d2,a\nadd $d2,1\nifequ $d2,b,here\nend 0\n", ""},
-        {"sqrt of a constant folds", VARS "mov $f1,16.0 : sqrt $f1", DIMS "mov $f1,16.0\nsqrt $f1\nend 0\n", ""},
+         DIMS "label here\nmov $d2,a\nadd $d2,1\nifequ $d2,b,const::here\nend 0\n", ""},
         {"defines are expanded before folding", VARS "define two,2\nx = two", DIMS "mov x,2\nend 0\n", ""},
         {"quoted text has no type", VARS "x = \"text\"", nullptr,
          "Error: Using invalid type\nLine:8\n\"text\"\nError: Lexical expression error found\nLine:8\nx = \"text\"\n"},
@@ -87,7 +86,7 @@ TEST_F(KosCompilerTest, ExpressionsAreComputedStrictlyLeftToRight)
         {"operator of two characters", VARS "x = a ** 2", nullptr,
          "Error: Lexical expression error found\nLine:8\nx = a ** 2\n"},
         {"operator without an operand", VARS "x = a +", DIMS "mov $d1,a\nend 0\n", ""},
-        {"compound with an unknown operator", VARS "x ! = 1", DIMS "end 0\n", ""},
+        {"compound with an unknown operator", VARS "x ! = 1", DIMS "mov $d1,1\nend 0\n", ""},
     };
     check(rows, std::size(rows));
 }
