@@ -1,5 +1,8 @@
 // Statement analysis and expressions: source to exact listing or report.
 #include "kos_compilerutil.h"
+#include "zu_field.h"
+#include "zu_str.h"
+#include "zu_xarray.h"
 
 namespace {
 
@@ -158,4 +161,169 @@ TEST_F(KosCompilerTest, ReadersCutSymbolsAndElements)
         EXPECT_EQ(kos_compiler().errorflag, e.error);
     }
     kos_compiler().errorflag = 0;
+}
+
+namespace {
+
+// A source pass left open on a few declarations, so that single statements
+// can be analysed against the compiler's state; the lines the analysis
+// pushed are read back in the order the driver reads them.
+class KosStatementTest : public KosCompilerTest {
+protected:
+    void SetUp() override
+    {
+        KosCompilerTest::SetUp();
+        document = zu_kos_document("class t\ndim a,int\ndim b,int\ndim n,int\nclasstype player,playerobj\nuseclass pl,player");
+        ASSERT_EQ(zu_kos_precompile(document), 1);
+        host::debugClear();
+    }
+    void TearDown() override
+    {
+        // The compiler owns the document of its pass.
+        koscompilerreset();
+        KosCompilerTest::TearDown();
+    }
+    std::vector<std::string> readback()
+    {
+        std::vector<std::string> out;
+        char line[ZU_KOS_TEXTSIZE];
+        while (zu_kos_compilereadvirtualline(nullptr, line, nullptr) == 1) out.push_back(line);
+        return out;
+    }
+    int32_t analyse(const char* text, std::vector<std::string>* lines)
+    {
+        char line[ZU_KOS_TEXTSIZE];
+        zu_str_copy(line, text);
+        const int32_t r = zu_kos_lexical(kos_compiler().compiledclass, line);
+        *lines = readback();
+        return r;
+    }
+    zu_ttexteditor* document = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(KosStatementTest, ParenthesisedForExpandsCompletely)
+{
+    zu_tkoscompilerstate& c = kos_compiler();
+    c.labelcounter = 0;
+    Lines lines;
+    EXPECT_EQ(analyse("for(i,0,<,10,1)", &lines), -1);
+    EXPECT_EQ(lines, (Lines{"i=0", "goto const::label@1", "label label@0", "i+=1", "label label@1", "if(i,<,10)",
+                            "else", "goto const::label@2", "endif"}));
+    EXPECT_EQ(c.labelcounter, 4);
+    ASSERT_EQ(zu_xarray_getnbcell(c.forstack), 1);
+    EXPECT_EQ(*static_cast<int32_t*>(zu_xarray_getcell(c.forstack, 0, 0)), 0);
+    // Not exactly five arguments: reported, handed to the driver.
+    for (const char* bad : {"for(i,0,<,10)", "for(i,0,<,10,1,2)"}) {
+        host::debugClear();
+        EXPECT_EQ(analyse(bad, &lines), 0);
+        EXPECT_TRUE(lines.empty());
+        EXPECT_EQ(kos_lines(), (Lines{"Error: 'for', invalid argument", "Line:7", bad}));
+    }
+    EXPECT_EQ(c.labelcounter, 4);
+    EXPECT_EQ(c.errorflag, 0);
+}
+
+TEST_F(KosStatementTest, ParenthesisedCaseTestsTheSelectRegister)
+{
+    zu_tkoscompilerstate& c = kos_compiler();
+    Lines lines;
+    EXPECT_EQ(analyse("case(3)", &lines), 0);
+    EXPECT_EQ(kos_lines(), (Lines{"Error: 'case', without select", "Line:7", "case(3)"}));
+    c.selectstack = zu_xarray_newfastarraydebug(sizeof(zu_tkosselect), "test", __LINE__);
+    auto* top = static_cast<zu_tkosselect*>(zu_xarray_insertcellenddebug(c.selectstack, "test", __LINE__));
+    *top = zu_tkosselect{0, 0, 7};
+    EXPECT_EQ(analyse("case(3)", &lines), -1);
+    EXPECT_EQ(lines, (Lines{"goto const::label@7", "endif", "if($d127,==,3)"}));
+    EXPECT_EQ(top->nbcase, 1);
+    top->type = 1;
+    EXPECT_EQ(analyse("case(2.5)", &lines), -1);
+    EXPECT_EQ(lines, (Lines{"goto const::label@7", "endif", "if($f127,==,2.5)"}));
+    top->type = 2;
+    EXPECT_EQ(analyse("case(p)", &lines), -1);
+    EXPECT_EQ(lines.back(), "if($a127,==,p)");
+    host::debugClear();
+    EXPECT_EQ(analyse("case(1,2)", &lines), 0);
+    EXPECT_EQ(kos_lines(), (Lines{"Error: 'case', invalid argument", "Line:7", "case(1,2)"}));
+    top->nbcase = -1;
+    host::debugClear();
+    EXPECT_EQ(analyse("case(4)", &lines), 0);
+    EXPECT_EQ(kos_lines(), (Lines{"Error: 'case', used after default", "Line:7", "case(4)"}));
+}
+
+TEST_F(KosStatementTest, WhileHeadLabelAndElseifBranchClose)
+{
+    zu_tkoscompilerstate& c = kos_compiler();
+    c.labelcounter = 5;
+    Lines lines;
+    EXPECT_EQ(analyse("while(a,<,b)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"label label@5", "while a,<,b"}));
+    EXPECT_EQ(c.labelcounter, 5);
+
+    c.ifstack = zu_xarray_newfastarraydebug(sizeof(zu_tkosifblock), "test", __LINE__);
+    *static_cast<zu_tkosifblock*>(zu_xarray_insertcellenddebug(c.ifstack, "test", __LINE__)) = zu_tkosifblock{0, 1};
+    EXPECT_EQ(analyse("elseif(a,==,2)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"goto const::label@1", "label label@0", "elseif a,==,2"}));
+    EXPECT_EQ(analyse("elseif3(a+1,==,2)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"goto const::label@1", "label label@0", "mov $d2,a", "add $d2,1", "elseif3 $d2,==,2"}));
+    // Once an else defined the false label, nothing closes the branch.
+    ASSERT_EQ(zu_kos_compilelabel(c.compiledclass, "label label@0", 6), 1);
+    EXPECT_EQ(analyse("elseif(a,==,2)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"elseif a,==,2"}));
+
+    // Plain forms pass unchanged and change nothing.
+    for (const char* plain : {"if a,==,b", "label label@3", "mov x,y", "while a,<,b", "elseif a,==,b", ""}) {
+        const int32_t r = analyse(plain, &lines);
+        EXPECT_EQ(r, plain[0] ? 0 : -1) << plain;
+        EXPECT_TRUE(lines.empty()) << plain;
+    }
+    EXPECT_EQ(c.labelcounter, 5);
+}
+
+TEST_F(KosStatementTest, CallsInExpressionsSaveTheirTemporaries)
+{
+    zu_tkos* k = kos_compiler().compiledclass;
+    ASSERT_EQ(zu_kos_compiledeclarefunction(k, "declarefunction int,f,int,v", 6), 1);
+    ASSERT_EQ(zu_kos_compiledeclareexternfunction(k, "declareexternfunction float,g,float,v", 6), 1);
+    ASSERT_EQ(zu_kos_compiledeclarekosexternfunction(k, "declarekosexternfunction void,h,int,v", 6), 1);
+    Lines lines;
+    EXPECT_EQ(analyse("n = f(a+1)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"mov $d3,a", "add $d3,1", "pushreg 1", "f $d3", "popreg 1", "mov n,$d0"}));
+    EXPECT_EQ(analyse("n = a + g(b)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"mov $d1,a", "g b", "add $d1,$f0", "mov n,$d1"}));
+    EXPECT_EQ(analyse("n = a * h(b - 1)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"mov $d1,a", "mov $d3,b", "sub $d3,1", "pushreg 1", "h $d3", "popreg 1", "mul $d1,$a0",
+                            "mov n,$d1"}));
+    // Two calls: the second saves the first one's temporary too.
+    EXPECT_EQ(analyse("n = f(a) + f(b)", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"pushreg 1", "f a", "popreg 1", "mov $d1,$d0", "pushreg 1", "pushreg 2", "f b", "popreg 2",
+                            "popreg 1", "add $d1,$d0", "mov n,$d1"}));
+    // A name that is no declared function: the call line and no result.
+    EXPECT_EQ(analyse("print(a*2, \"text\")", &lines), 1);
+    EXPECT_EQ(lines, (Lines{"mov $d2,a", "mul $d2,2", "print $d2,\"text\""}));
+}
+
+TEST_F(KosStatementTest, MemberCallsAreRewritten)
+{
+    struct {
+        const char* line;
+        const char* rewritten;
+    } cases[] = {
+        {"n = pl->move(1,2)", "n =player_move(pl,1,2)"},
+        {"pl->stop()", "player_stop(pl)"},
+        {"  pl->stop( )", "  player_stop(pl )"},
+        {"n = pl->speed", "n =player_speed"},
+        {"print \"pl->stop()\"", "print \"pl->stop()\""},
+        {"n = other->stop()", "n = other->stop()"},
+        {"pl->a(pl->b())", "player_a(pl,player_b(pl))"},
+    };
+    for (const auto& c : cases) {
+        char line[ZU_KOS_TEXTSIZE];
+        zu_str_copy(line, c.line);
+        zu_kos_precompileclasstype(line);
+        EXPECT_STREQ(line, c.rewritten) << c.line;
+    }
 }
