@@ -544,7 +544,9 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_unicodereadvirtualline),
     ZU_KOSBIND(kSource, zu_kos_getfield),
     ZU_KOSBIND(kSource, zu_kos_unicodegetfield),
-    // compiler (the expression and header operations come with the rest of it)
+    zu_kosbindingrow("zu_kos_lexicalgetsymbol", &greader<zu_kos_lexicalgetsymbol>),
+    zu_kosbindingrow("zu_kos_lexicalgetexpression", &greader<zu_kos_lexicalgetexpression>),
+    // compiler (the header operations come with the rest of it)
     ZU_KOSBIND(kSource, zu_kos_precompile),
     ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class files
@@ -648,9 +650,6 @@ const zu_tkosbinding kBindings[] = {
     // status and run
     ZU_KOSBIND(kSource, zu_kos_displaystatus),
     zu_kosbindingrow("zu_kos_execute", &gexecute),
-    // the compiler's readers
-    zu_kosbindingrow("zu_kos_lexicalgetsymbol", &greader<zu_kos_lexicalgetsymbol>),
-    zu_kosbindingrow("zu_kos_lexicalgetexpression", &greader<zu_kos_lexicalgetexpression>),
 };
 
 }  // namespace

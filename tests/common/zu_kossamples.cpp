@@ -102,6 +102,18 @@ const zu_kossample zu_kossamples[] = {
      "addressof $d1\ncasttoint $f1\ncasttofloat $d1\ncasttolong $d1\ncasttovoid $d1\nend $d1\nend 0\n",
      ""},
     {"parenthesised instruction", "mov($d1,2)", "mov $d1,2\nend 0\n", ""},
+    {"expression with a group", "class t\ndim x,int\ndim a,int\nx = a + (a * 2) - 1",
+     "dim t::x,int\ndim t::a,int\nmov $d1,a\nmov $d2,a\nmul $d2,2\nadd $d1,$d2\nsub $d1,1\nmov x,$d1\nend 0\n", ""},
+    {"function frame", "declarefunction int,f,int,a,int,b\nfunction f,a,b\nadd a,b\nreturn a\nendfunction",
+     "label f\npush $d65\npush $d64\nget $d65,2\nget $d64,3\nadd $d64,$d65\nsetreg 0,$d64\ngoto const::f@end\n"
+     "label f@end\npop $d64\npop $d65\npop 0\npop 0\nret\nend 0\n",
+     ""},
+    {"call of a declared function", "declarefunction int,f,int,a\nfunction f,a\nreturn a\nendfunction\n$d1 = f(2) + 1",
+     "label f\npush $d64\nget $d64,1\nsetreg 0,$d64\ngoto const::f@end\nlabel f@end\npop $d64\npop 0\nret\n"
+     "pushreg 1\ncallfunction f,2\npopreg 1\nmov $d1,$d0\nadd $d1,1\nmov $d1,$d1\nend 0\n",
+     ""},
+    {"template using itself", "template t,a\nt a\nendtemplate\nt 1", nullptr,
+     "Error: 'autofunction_name', template used by itself without end\nLine:4\nt 1\n"},
     {"rem ignores its line", "rem anything, at all\nrem", "end 0\n", ""},
     {"nop drops its operands", "nop $d1,$d2", "nop\nend 0\n", ""},
     {"ret", "ret", "ret\nend 0\n", ""},

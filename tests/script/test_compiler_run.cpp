@@ -265,3 +265,36 @@ TEST_F(KosCompilerTest, UnusedLocalIsAWarningOnly)
               "Warning: 'endfunction', local variable not used: spare.\nLine:5\nendfunction\n");
     zu_kos_free(k);
 }
+
+TEST_F(KosCompilerTest, ScriptsReadSymbolsThroughTheTwins)
+{
+    const char* source =
+        "class reader\n"
+        "declareexternfunction int,zu_kos_lexicalgetsymbol,void,out,string,line,int,n\n"
+        "declareexternfunction int,zu_kos_lexicalgetexpression,void,out,string,line,int,n\n"
+        "dim buf,string\n"
+        "dim buf2,string\n"
+        "dim r,int\n"
+        "dim r2,int\n"
+        "dim c1,int\n"
+        "dim c2,int\n"
+        "conststring src,\"x = a + (b*2)\"\n"
+        "label start\n"
+        "    r = zu_kos_lexicalgetsymbol(buf, src, 2)\n"
+        "    r2 = zu_kos_lexicalgetexpression(buf2, src, 4)\n"
+        "    peekuint8 buf,0\n"
+        "    mov c1,$d0\n"
+        "    peekuint8 buf2,1\n"
+        "    mov c2,$d0\n"
+        "    end r\n";
+    zu_tkos* k = zu_kos_compiletext(source);
+    ASSERT_NE(k, nullptr) << joined(kos_lines());
+    // The script module's twins are registered with the class.
+    zu_kos_ginstall(k);
+    kos_run(k, "start", 99);
+    EXPECT_EQ(kos_int(k, "r"), 0);
+    EXPECT_EQ(kos_int(k, "r2"), 0);
+    EXPECT_EQ(kos_int(k, "c1"), 'a');
+    EXPECT_EQ(kos_int(k, "c2"), '*');
+    zu_kos_free(k);
+}
