@@ -9,7 +9,12 @@
 //              removing line reader and every field of it taken by the field
 //              tokenizer, which is the least any compiler of the language does
 //
-// The source mixes what plain-form programs hold: class variables, labels,
+//   expressions  a generated 10,000-line source of functions whose bodies
+//              are expression statements with nested parentheses and calls
+//   factorial  the compiled recursive factorial through function frames,
+//              beside the same recursion in C++ ("ratio")
+//
+// The plain source mixes what plain-form programs hold: class variables, labels,
 // moves and arithmetic on registers and variables, conditional jumps to
 // labels above and below, defines and their uses, data and string tables,
 // comments and colon-separated statements.
@@ -22,6 +27,7 @@
 #include "zu_kos.h"
 #include "zu_kosline.h"
 #include "zu_kossource.h"
+#include "zu_benchcompare.h"
 
 namespace {
 
@@ -109,5 +115,87 @@ void BM_Tokenise(benchmark::State& state)
     state.counters["lines"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Tokenise)->Unit(benchmark::kMillisecond);
+
+// Functions of a few parameters whose bodies are expression statements.
+std::string expressions()
+{
+    std::string s = "class exprbench\n";
+    int32_t lines = 1;
+    auto add = [&](const std::string& line) {
+        s += line + "\n";
+        ++lines;
+    };
+    for (int32_t v = 0; v < 20; ++v) add("dim g" + std::to_string(v) + ",int");
+    add("dim h,float");
+    for (int32_t f = 0; lines < kLines - 12; ++f) {
+        const std::string n = "f" + std::to_string(f);
+        add("declarefunction int," + n + ",int,a,int,b");
+        add("function " + n + ",a,b");
+        add("    dim t,int");
+        add("    dim u,float");
+        add("    t = a + b * 3 - (a - " + std::to_string(f) + ") / 2");
+        add("    u = t * 0.5 + (g" + std::to_string(f % 20) + " + 1) * 2.25");
+        add("    g" + std::to_string((f + 3) % 20) + " += (t % 7) * (b + (a - 1) * (t + 2))");
+        add("    h = u - t");
+        if (f > 0) add("    t = t + f" + std::to_string(f - 1) + "(a + 1, b - t) * 2");
+        else add("    t = t + 1");
+        add("    return t");
+        add("endfunction");
+    }
+    add("end 0");
+    return s;
+}
+
+void BM_CompileExpressions(benchmark::State& state)
+{
+    zu_kos_install();
+    const std::string text = expressions();
+    for (auto _ : state) {
+        state.PauseTiming();
+        zu_ttexteditor* document = zu_kos_document(text);
+        state.ResumeTiming();
+        zu_kos_precompile(document);
+        zu_tkos* k = zu_kos_finishprecompilation();
+        if (!k) state.SkipWithError("the source did not compile");
+        benchmark::DoNotOptimize(k);
+        state.PauseTiming();
+        zu_kos_free(k);
+        state.ResumeTiming();
+    }
+    zu_kos_reset();
+    state.counters["lines"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CompileExpressions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int32_t cfactorial(int32_t n) { return n > 1 ? n * cfactorial(n - 1) : 1; }
+
+void BM_RunFactorial(benchmark::State& state)
+{
+    zu_kos_install();
+    zu_tkos* k = zu_kos_compiletext(
+        "class fact\ndeclarefunction int,factorial,int,n\ndim result,int\nlabel start\n"
+        "    mov result,0\n    result = factorial($d0)\n    end result\n"
+        "function factorial,n\n    dim r,int\n    ifgreat n,1,const::more\n    return 1\nlabel more\n"
+        "    r = factorial(n - 1)\n    mul r,n\n    return r\nendfunction\n");
+    if (!k) {
+        state.SkipWithError("the factorial did not compile");
+        return;
+    }
+    const int32_t start = zu_kos_getlabeladress(k, "start");
+    volatile int32_t n = 12;
+    int32_t sink = 0;
+    zu_bench_compare(
+        state, "ratio",
+        [&] {
+            for (int32_t i = 0; i < 100; ++i) sink += zu_kos_execute(k, start, n, nullptr, 0.0f);
+        },
+        [&] {
+            for (int32_t i = 0; i < 100; ++i) sink += cfactorial(n);
+        });
+    benchmark::DoNotOptimize(sink);
+    zu_kos_free(k);
+    zu_kos_reset();
+}
+BENCHMARK(BM_RunFactorial)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

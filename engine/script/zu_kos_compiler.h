@@ -168,6 +168,9 @@ struct zu_tkoscompilerstate {
     // This implementation's own: the line being compiled (for the reports of
     // the name expansion), and the room of the class's growing blocks.
     const char* currentline = nullptr;
+    // Template expansions made for the source line templateline.
+    int32_t templateline = -1;
+    int32_t templateuses = 0;
     int32_t capinstruction = 0;
     int32_t caplabel = 0;
     int32_t capvariable = 0;
@@ -389,7 +392,7 @@ ZU_KOSCOMPILEDECL(useclass)
 int32_t zu_kos_compilesymbol_openbracket(zu_tkos* klass, const char* line, int32_t linenumber);
 int32_t zu_kos_compilesymbol_closebracket(zu_tkos* klass, const char* line, int32_t linenumber);
 
-// Function declarations and definitions, conditional statements, select and
+// Function declarations and definitions; conditional statements, select and
 // loops (zu_kos_compilestandin.cpp until they are built).
 ZU_KOSCOMPILEDECL(declarefunction)
 ZU_KOSCOMPILEDECL(function)
@@ -453,9 +456,24 @@ ZU_KOSCOMPILEDECL(break)
 ZU_KOSCOMPILEDECL(continue)
 #undef ZU_KOSCOMPILEDECL
 
-// The statement analysis and the calls of declared functions and templates
-// (zu_kos_compilestandin.cpp until they are built).
+// The statement analysis and the uses of templates and declared functions.
 int32_t zu_kos_lexical(zu_tkos* klass, char* line);
 int32_t zu_kos_compileautofunction(zu_tkos* klass, const char* line, int32_t linenumber);
 // Symbol n of a statement (0), or -1 when the line has no symbol n.
 int32_t zu_kos_lexicalgetsymbol(char* output, const char* line, int32_t n);
+// Element n of a statement (0), or -1; a text that ends inside a group sets
+// the error flag.
+int32_t zu_kos_lexicalgetexpression(char* output, const char* line, int32_t n);
+// Member calls on class variables rewritten in place.
+void zu_kos_precompileclasstype(char* line);
+// Compiles an expression of value type type: the lines computing it are
+// appended to lines (512-byte cells), the operand holding it goes to result.
+void zu_kos_lexicalprocess(zu_tkos* klass, char* result, const char* expression, int32_t type, zu_txarray* lines);
+// Value types (0 int, 1 float, 2 address) of a name, of a function's result
+// and of a function's parameter; -1 when there is none.
+int32_t zu_kos_gettype(zu_tkos* klass, const char* name);
+int32_t zu_kos_getfunctiontype(zu_tkos* klass, const char* name);
+int32_t zu_kos_getfunctionparamtype(zu_tkos* klass, const char* name, int32_t index);
+// "dim" of a local of the function being defined (type 0 int, 1 float,
+// 2 address; isstring for a string local).
+int32_t kosdimlocal(zu_tkos* klass, const char* line, int32_t linenumber, int32_t type, bool isstring);

@@ -185,9 +185,7 @@ int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
     else if (kossamecase(kind, "float")) type = ZU_KOS_TYPE_FLOAT;
     else if (kossamecase(kind, "long") || kossamecase(kind, "void")) type = ZU_KOS_TYPE_ADDRESS;
     else if (!isstring) return koscompileerror(kDimType, line, linenumber);
-    // STAND-IN: the locals of a function being defined arrive with the
-    // function definitions.
-    if (c.currentfunction != -1) return koscompileerror("Error: 'dim', locals are not supported yet", line, linenumber);
+    if (c.currentfunction != -1) return kosdimlocal(klass, line, linenumber, isstring ? ZU_KOS_TYPE_ADDRESS : type, isstring);
 
     char field[kLine];
     char name[kLine];

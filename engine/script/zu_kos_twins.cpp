@@ -498,6 +498,20 @@ int32_t gpopvoid()
     });
 }
 
+// ---- the compiler's readers ------------------------------------------------------------------------
+
+// Argument 0: the output buffer (512 bytes); 1: the line; 2: n.
+template <int32_t (*Reader)(char*, const char*, int32_t)>
+int32_t greader()
+{
+    auto* output = static_cast<char*>(argvoid(0));
+    char line[ZU_KOS_TEXTSIZE] = {};
+    zu_kos_getargumentstring(1, line);
+    line[ZU_KOS_TEXTSIZE - 1] = 0;
+    if (!output) ZU_KOSERROR();
+    return Reader(output, line, argint(2));
+}
+
 // ---- run ---------------------------------------------------------------------------------------
 
 int32_t gexecute()
@@ -530,7 +544,9 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_unicodereadvirtualline),
     ZU_KOSBIND(kSource, zu_kos_getfield),
     ZU_KOSBIND(kSource, zu_kos_unicodegetfield),
-    // compiler (the expression and header operations come with the rest of it)
+    zu_kosbindingrow("zu_kos_lexicalgetsymbol", &greader<zu_kos_lexicalgetsymbol>),
+    zu_kosbindingrow("zu_kos_lexicalgetexpression", &greader<zu_kos_lexicalgetexpression>),
+    // compiler (the header operations come with the rest of it)
     ZU_KOSBIND(kSource, zu_kos_precompile),
     ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class files

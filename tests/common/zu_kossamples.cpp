@@ -21,9 +21,7 @@ const zu_kossample zu_kossamples[] = {
     {"keyword through a define", "define move,mov\nmove $d1,$d2", "mov $d1,$d2\nend 0\n", ""},
     {"unknown keyword", "mov $d1,1\nfrobnicate $d1", nullptr,
      "Error: Syntax error\nLine:2\nfrobnicate $d1\n"},
-    {"expression statements wait for the statement analysis", "x = 5", nullptr,
-     "Error: Expressions and call forms are not supported yet\nLine:1\nx = 5\n"
-     "Error: Lexical expression error found\nLine:1\nx = 5\n"},
+    {"expression statement on an undeclared name", "x = 5", nullptr, "Error: Argument undefined: x\nLine:1\nmov x,5\n"},
 
     // ---- conditional compilation ---------------------------------------------------------------
     {"ifdef of a defined name", "define dbg,1\nifdef dbg\nmov $d1,1\nelsedef\nmov $d1,2\nenddef",
@@ -103,9 +101,19 @@ const zu_kossample zu_kossamples[] = {
      "pokefloat64 $a1,0,$f1\npokeint $a1,0,$d1\npokefloat $a1,0,$f1\npokelong $a1,0,$a2\npokevoid $a1,0,$a2\n"
      "addressof $d1\ncasttoint $f1\ncasttofloat $d1\ncasttolong $d1\ncasttovoid $d1\nend $d1\nend 0\n",
      ""},
-    {"parenthesised instruction waits for the statement analysis", "mov($d1,2)", nullptr,
-     "Error: Expressions and call forms are not supported yet\nLine:1\nmov($d1,2)\n"
-     "Error: Lexical expression error found\nLine:1\nmov($d1,2)\n"},
+    {"parenthesised instruction", "mov($d1,2)", "mov $d1,2\nend 0\n", ""},
+    {"expression with a group", "class t\ndim x,int\ndim a,int\nx = a + (a * 2) - 1",
+     "dim t::x,int\ndim t::a,int\nmov $d1,a\nmov $d2,a\nmul $d2,2\nadd $d1,$d2\nsub $d1,1\nmov x,$d1\nend 0\n", ""},
+    {"function frame", "declarefunction int,f,int,a,int,b\nfunction f,a,b\nadd a,b\nreturn a\nendfunction",
+     "label f\npush $d65\npush $d64\nget $d65,2\nget $d64,3\nadd $d64,$d65\nsetreg 0,$d64\ngoto const::f@end\n"
+     "label f@end\npop $d64\npop $d65\npop 0\npop 0\nret\nend 0\n",
+     ""},
+    {"call of a declared function", "declarefunction int,f,int,a\nfunction f,a\nreturn a\nendfunction\n$d1 = f(2) + 1",
+     "label f\npush $d64\nget $d64,1\nsetreg 0,$d64\ngoto const::f@end\nlabel f@end\npop $d64\npop 0\nret\n"
+     "pushreg 1\ncallfunction f,2\npopreg 1\nmov $d1,$d0\nadd $d1,1\nmov $d1,$d1\nend 0\n",
+     ""},
+    {"template using itself", "template t,a\nt a\nendtemplate\nt 1", nullptr,
+     "Error: 'autofunction_name', template used by itself without end\nLine:4\nt 1\n"},
     {"rem ignores its line", "rem anything, at all\nrem", "end 0\n", ""},
     {"nop drops its operands", "nop $d1,$d2", "nop\nend 0\n", ""},
     {"ret", "ret", "ret\nend 0\n", ""},
@@ -245,8 +253,7 @@ const zu_kossample zu_kossamples[] = {
      "Error: 'endtemplate', invalid argument\nLine:2\nendtemplate x\n"},
     {"endtemplate without template", "endtemplate", nullptr,
      "Error: 'endtemplate', 'template' instruction missing\nLine:1\nendtemplate\n"},
-    {"use of a template waits for the calls", "template t,x\nadd x,x\nendtemplate\nt $d1", nullptr,
-     "Error: 't', calls of templates and declared functions are not supported yet\nLine:4\nt $d1\n"},
+    {"use of a template", "template t,x\nadd x,x\nendtemplate\nt $d1", "add $d1,$d1\nend 0\n", ""},
     {"class", "class enemy\nmov $a1,enemy::self\nmov $a2,classname", "mov $a1,this\nmov $a2,enemy\nend 0\n", ""},
     {"class twice", "class enemy\nclass enemy", nullptr, "Error: 'class', class allready defined.\nLine:2\nclass enemy\n"},
     {"class without a name", "class", nullptr, "Error: 'class', invalid argument\nLine:1\nclass\n"},
