@@ -79,6 +79,19 @@ public:
         if (mode_ == 1 && n_ >= 2) wire(prev_, first_, first_);
     }
 
+    // One filler call on the rows already in the target's edge table.
+    void fillrows(const Poly* poly, int32_t alpha, int32_t mode, const float* first, int32_t firsty, int32_t endy,
+                  int32_t level)
+    {
+        poly_ = poly;
+        alpha_ = alpha;
+        std::memcpy(first_, first, sizeof first_);
+        fy_ = firsty;
+        ey_ = endy;
+        level_ = level;
+        fill(mode);
+    }
+
 private:
     Target& t_;
     const Poly* poly_ = nullptr;
