@@ -390,3 +390,43 @@ TEST_F(RasterSetupTest, GouraudStepsByTheFloatQuotient)
 }
 
 }  // namespace
+
+namespace {
+
+// Vertices that rounding or broken data put off the clip box, or that are not
+// finite, never write outside the frame, depth buffer or edge table (the
+// sanitizers watch), and nothing outside the clip box changes.
+TEST_F(RasterSetupTest, VerticesOffTheBoxStayInside)
+{
+    install(48, 40);
+    zu_eng3d_setclipping(8, 39, 4, 35, 32767);
+    RasterTexture tex(ZU_RENDER_FORMAT8, {16, 8, 4, 2, 1}, [](int32_t, int32_t i) { return i; });
+    const float bad[] = {-1e9f, -50.0f, -0.5f, 0.0f, 7.99f, 39.99f, 40.0f, 41.0f, 1e9f, NAN, INFINITY, -INFINITY};
+    const int32_t nbad = int32_t(sizeof bad / sizeof bad[0]);
+    uint32_t s = 1;
+    auto pick = [&]() {
+        s = s * 1103515245u + 12345u;
+        return bad[(s >> 16) % uint32_t(nbad)];
+    };
+    for (int32_t mode = 1; mode <= 25; ++mode) {
+        for (int32_t i = 0; i < 30; ++i) {
+            zu_render_zbufferreset();
+            fillframe(0x2222);
+            zu_render_polygonshader(&tex.material, 128, mode, 1);
+            zu_render_polygonbegin(4);
+            for (int32_t k = 0; k < 4; ++k) {
+                const float q = (i % 3 == 0) ? pick() : 0.5f;
+                zu_render_polygonvertex(pick(), pick(), q, 200 * 65536.0f * q, pick(), 7e6f, pick(), 1e7f);
+            }
+            zu_render_polygonend();
+            for (int32_t y = 0; y < h_; ++y)
+                for (int32_t x = 0; x < w_; ++x)
+                    if (x < 8 || x > 39 || y < 4 || y > 35) {
+                        ASSERT_EQ(pix(x, y), 0x2222) << mode << " " << i << " at " << x << "," << y;
+                        ASSERT_EQ(zword(x, y), 0xFFFFFFFFu) << mode;
+                    }
+        }
+    }
+}
+
+}  // namespace
