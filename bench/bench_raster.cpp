@@ -258,7 +258,7 @@ void BM_scene(benchmark::State& state)
         const bool blended = (i % 10) < 3;
         const int32_t opaque[3] = {12, 19, 7}, blend[3] = {13, 14, 18};
         const int32_t mode = blended ? blend[i % 3] : opaque[i % 3];
-        const float cx = r.range(0, kW - 40), cy = r.range(0, kH - 40), w = r.range(20, 44), h = r.range(20, 44);
+        const float cx = r.range(0, kW - 54), cy = r.range(0, kH - 54), w = r.range(20, 44), h = r.range(20, 44);
         Poly p{mode, blended ? 160 : 255, texs[i % 3], {}};
         const float q = r.range(0.05f, 1.0f);
         p.v.push_back(vtx(cx, cy, q, 255, 200, 150, 0, 0));
