@@ -97,7 +97,10 @@ struct pixelstate {
     int32_t mr, mg, mb;          // flat colour or multipliers
     int32_t cr, cg, cb;          // Gouraud interpolants (16.16)
     int32_t sr, sg, sb;          // their steps
-    const zu_trendermiplevel* level;
+    // The level's fields, copied so that the pixel stores (bytes, which may
+    // alias anything) do not make the loops reload them.
+    int32_t ushift, umask, vshift, vmask;
+    int32_t dither[16];
     const uint8_t* pic;
     const uint8_t* pal;
     float z, dz;                 // binary members
@@ -123,18 +126,17 @@ inline void pixel(pixelstate& s, uint8_t* p, int32_t ui, int32_t vi)
             mb = s.cb >> 16;
         }
     } else {
-        const zu_trendermiplevel& L = *s.level;
         if constexpr (B == BINARY && T != 16) {
-            const int32_t i0 = (L.umask & (ui >> L.ushift)) + (L.vmask & (vi >> L.vshift));
+            const int32_t i0 = (s.umask & (ui >> s.ushift)) + (s.vmask & (vi >> s.vshift));
             if (!passes<T>(s.pic, s.pal, i0)) return;
             *s.zword = zu_render_depthword(s.z);
         }
         if constexpr (B == ALPHA && T != 16) {
-            const int32_t i0 = (L.umask & (ui >> L.ushift)) + (L.vmask & (vi >> L.vshift));
+            const int32_t i0 = (s.umask & (ui >> s.ushift)) + (s.vmask & (vi >> s.vshift));
             a = wrap(int64_t(fetchalpha<T>(s.pic, s.pal, i0)) * s.alpha) >> 8;
         }
-        const int32_t D = L.dither[s.dy * 4 + s.col];
-        const int32_t i = (L.umask & (wrap(int64_t(ui) + D) >> L.ushift)) + (L.vmask & (wrap(int64_t(vi) + D) >> L.vshift));
+        const int32_t D = s.dither[s.dy * 4 + s.col];
+        const int32_t i = (s.umask & (wrap(int64_t(ui) + D) >> s.ushift)) + (s.vmask & (wrap(int64_t(vi) + D) >> s.vshift));
         const texel t = fetch<T>(s.pic, s.pal, i);
         int32_t kr, kg, kb;
         if constexpr (C == FLAT) {
@@ -203,10 +205,15 @@ void fill()
         const auto* tex = static_cast<const zu_trendertexture*>(p.material->handle3d);
         const int32_t li = ptr_trenderdeltamipmap.level;
         if (!tex || !tex->firstlevel || li < 0 || li >= tex->nblevel) return;
-        s.level = tex->firstlevel + li;
-        if (!s.level->bitmap || !s.level->bitmap->picture) return;
-        s.pic = s.level->bitmap->picture;
-        s.pal = s.level->bitmap->palette;
+        const zu_trendermiplevel& L = tex->firstlevel[li];
+        if (!L.bitmap || !L.bitmap->picture || !L.dither) return;
+        s.ushift = L.ushift;
+        s.umask = L.umask;
+        s.vshift = L.vshift;
+        s.vmask = L.vmask;
+        for (int32_t i = 0; i < 16; ++i) s.dither[i] = L.dither[i];
+        s.pic = L.bitmap->picture;
+        s.pal = L.bitmap->palette;
         if (T == 8 && !s.pal) return;
     }
     const int32_t zwidth = zu_render_zbufferwidth();
@@ -287,7 +294,23 @@ void fill()
                 }
             }
             uint8_t* px = rowp + int64_t(sx) * 2;
-            if constexpr (T == 0) {
+            if constexpr (T == 0 && C == FLAT && B == OPAQUE) {
+                // One colour: the four dithered pixels of the row, repeated.
+                uint8_t lo[4], hi[4];
+                for (int32_t c = 0; c < 4; ++c) {
+                    const int32_t dr = zu_render_ditheringmatrix[0][s.dy][c];
+                    const int32_t dg = zu_render_ditheringmatrix[1][s.dy][c];
+                    const uint16_t v = pack(blend<B>(0, s.mr, dr, 0), blend<B>(0, s.mg, dg, 0), blend<B>(0, s.mb, dr, 0));
+                    lo[c] = static_cast<uint8_t>(v);
+                    hi[c] = static_cast<uint8_t>(v >> 8);
+                }
+                int32_t col = s.col;
+                for (int32_t x = sx; x <= ex; ++x, px += 2) {
+                    px[0] = lo[col];
+                    px[1] = hi[col];
+                    col = (col + 1) & 3;
+                }
+            } else if constexpr (T == 0) {
                 for (int32_t x = sx; x <= ex; ++x, px += 2) {
                     pixel<T, C, B>(s, px, 0, 0);
                     stepcolour<T, C>(s);
