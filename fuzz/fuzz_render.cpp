@@ -1,20 +1,24 @@
 // The 3D frame pipeline driven by arbitrary bytes: immediate polygons (up to
 // and past 256 vertices, concave ones too), shapes, submissions of a
 // generated scene object, visibility and intersection tests, debug drawing,
-// clipping and mode changes, on both roads, into the recording back end.
-// Floats include NaN, infinities and huge values.
+// clipping and mode changes, on both roads, into the recording back end or
+// (software road) into the software rasteriser itself, with materials of
+// random sizes, depths and flags under random texture limits. Floats include
+// NaN, infinities and huge values.
 #include <cstring>
 #include <vector>
 
 #include "host/host_debug.h"
 #include "zu_bitmap.h"
 #include "zu_eng3d.h"
+#include "zu_field.h"
 #include "zu_fuzzseeds.h"
 #include "zu_material3d.h"
 #include "zu_obj3d.h"
 #include "zu_render.h"
 #include "zu_scn3d.h"
 #include "zu_screen.h"
+#include "zu_sys.h"
 #include "zu_testrecord3d.h"
 #include "zu_winboxfont.h"
 
@@ -71,6 +75,40 @@ struct Reader {
 };
 
 zu_tmaterial3d s_materials[2];
+bool s_loaded;  // the software textures of s_materials are live
+
+bool software() { return !(ptr_teng3d.flag & ZU_ENG3D_HARDWARE); }
+
+void unloadsoftware()
+{
+    if (s_loaded && software()) zu_material3d_render3dunloadmaterial(2, s_materials);
+    s_loaded = false;
+}
+
+// A material picture of random size and depth (square or not).
+void randombitmap(Reader& r, zu_tmaterial3d& m)
+{
+    if (m.bitmap) zu_bitmap_free(m.bitmap);
+    m.bitmap = nullptr;
+    const int32_t w = 1 + r.byte() % 70, h = (r.byte() & 1) ? w : 1 + r.byte() % 70;
+    static const int32_t kDepths[3] = {8, 24, 32};
+    const int32_t depth = kDepths[r.byte() % 3];
+    if (r.byte() & 1) return;  // no picture at all
+    m.bitmap = zu_bitmap_create("fuzz", w, h, depth);
+    if (!m.bitmap) return;
+    const uint8_t seed = r.byte();
+    for (int32_t i = 0; i < m.bitmap->size; ++i) m.bitmap->picture[i] = uint8_t(seed + i * 37);
+}
+
+void texturelimit(Reader& r)
+{
+    static const char* kLimits[] = {"0", "1", "64", "100", "2048", "-8", "4096"};
+    zu_tfield* f = zu_sys_getfield();
+    if (!f) return;
+    const char* v = kLimits[r.byte() % 7];
+    if (zu_field_getkeyindex(f, "render_texturelimit") < 0) zu_field_insertkey(f, "render_texturelimit", v, "");
+    else zu_field_setnamedkeyvalue(f, "render_texturelimit", v);
+}
 
 void fonts()
 {
@@ -279,15 +317,24 @@ void run(Reader& r)
         case VISIBILITY: visibility(r); break;
         case DEBUG: debug(r); break;
         case MATERIALS:
+            // Loads follow an unload, as a caller's run does.
+            unloadsoftware();
             for (zu_tmaterial3d& m : s_materials) {
                 m.animtype = r.byte() % 6;
                 m.animspeed = r.i32();
                 m.blocksizex = static_cast<int8_t>(r.byte());
                 m.blocksizey = static_cast<int8_t>(r.byte());
                 m.flags = r.byte();
+                const bool picture = r.byte() & 1;
+                if (picture && software()) randombitmap(r, m);
             }
-            if (r.byte() & 1) zu_material3d_render3dloadmaterial(2, s_materials);
-            else zu_material3d_render3dunloadmaterial(2, s_materials);
+            texturelimit(r);
+            if (r.byte() & 1) {
+                zu_material3d_render3dloadmaterial(2, s_materials);
+                s_loaded = true;
+            } else {
+                zu_material3d_render3dunloadmaterial(2, s_materials);
+            }
             break;
         case MODE: zu_screen_setmode(0, 0, 16, r.byte() % 3, ""); break;
         default: break;
@@ -307,10 +354,26 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     for (const auto& s : kSizes) zu_screen_insertmode(s[0], s[1], 16, 0, nullptr, nullptr, "wii");
     const int32_t* s = kSizes[(setup >> 1) & 3];
     zu_testrecord3d_setup(s[0], s[1], (setup & 1) ? 0x751 : 0x711, 90 + (setup >> 3));
+    // Bit 6: the software road draws with the rasteriser, not the recorder.
+    static const zu_teng3dbackend kSoft = {
+        zu_render_start,         zu_render_stop,       zu_render_polygonshader, zu_render_polygonbegin,
+        zu_render_polygonvertex, zu_render_polygonend, zu_render_flush,         zu_render_clearscreen,
+    };
+    if ((setup & 0x40) && software()) zu_eng3d_setbackendtable(&kSoft);
+    const bool field = zu_sys_getfield() == nullptr;
+    if (field) zu_sys_setfield(zu_field_new());
     if (setup & 0x80) fonts();
     for (zu_tmaterial3d& m : s_materials) m = zu_tmaterial3d{};
+    s_loaded = false;
     run(r);
     while (ptr_teng3d.depth > 0) zu_eng3d_end3d();
+    unloadsoftware();
+    for (zu_tmaterial3d& m : s_materials)
+        if (m.bitmap) zu_bitmap_free(m.bitmap);
+    if (field) {
+        zu_field_free(zu_sys_getfield());
+        zu_sys_setfield(nullptr);
+    }
     zu_eng3d_uninstall();
     zu_eng3d_reset();
     zu_render_reset();
@@ -396,8 +459,8 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         // A scene object with an animated material on each road.
         Writer o;
         o.b(road).op(MATERIALS);
-        for (int32_t m = 0; m < 2; ++m) o.b(ZU_MATERIAL3D_ANIMSCROLL + m).i32(2).b(6).b(1).b(0);
-        o.b(1).op(BEGIN3D);
+        for (int32_t m = 0; m < 2; ++m) o.b(ZU_MATERIAL3D_ANIMSCROLL + m).i32(2).b(6).b(1).b(0).b(0);
+        o.b(4).b(1).op(BEGIN3D);
         for (uint8_t submit = 0; submit < 4; ++submit) {
             o.op(OBJECT).b(2).f(-100).f(0).f(0.5f).f(100).f(0).f(1.5f).f(0).f(100).f(1.5f).b(0).f(0).b(0);
             for (int32_t c = 0; c < 3; ++c) {
@@ -423,5 +486,23 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         v.op(CLIPPING).i16(-10).i16(10000).i16(-10).i16(10000).i32(9000000).i16(100).camera().op(BEGIN3D);
         v.shader(0, ZU_RENDER_GOURTRANS).tri(ZU_RENDER_WORLD, 10, 20, 30).op(END3D);
         seeds.push_back(v.out);
+    }
+    // The software rasteriser itself: pictures of 8, 24 and 32 bits under two
+    // texture limits, every render mode on boxes, spheres and sprites.
+    for (uint8_t limit : {4, 3}) {
+        Writer t;
+        t.b(0x40).op(MATERIALS);
+        // flags: 0 (paletted, mipmapped), 4 (no compression); sizes 32 and 37 x 20
+        t.b(0).i32(0).b(0).b(0).b(0).b(1).b(32).b(1).b(1).b(0).b(7);
+        t.b(0).i32(0).b(0).b(0).b(4).b(1).b(37).b(0).b(20).b(2).b(0).b(9);
+        t.b(limit).b(1).camera().op(BEGIN3D);
+        for (int32_t mode = 1; mode < 26; ++mode) {
+            t.op(SHADER).b(0).b(uint8_t(mode & 1)).b(uint8_t(mode * 10)).b(200).b(150).b(100).b(uint8_t(mode));
+            t.op(BOX).f(float(mode % 5) - 2).f(float(mode / 5) - 2).f(8).f(0.5f).f(0.5f).f(0.5f);
+            t.op(SPHERE).f(float(mode % 5) - 2).f(float(mode / 5) - 2).f(6).f(0.4f).b(5);
+        }
+        t.op(SPRITE).f(128).f(128).f(4).f(300).f(300).op(END3D).op(FLUSH).op(MODE).b(2).op(BEGIN3D);
+        t.op(BOX).f(0).f(0).f(5).f(1).f(1).f(1).op(END3D).op(CLEARSCREEN);
+        seeds.push_back(t.out);
     }
 }

@@ -65,20 +65,23 @@ void freepool(zu_tmemarray*& pool)
     pool = nullptr;
 }
 
-// The span table: one entry per pixel of the larger screen side.
+// The per-row edge table: one entry per pixel of the larger screen side.
 void allocspan()
 {
     const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
     const int32_t n = w > h ? w : h;
-    if (n > 0)
-        ptr_teng3d.span = static_cast<zu_trenderspan*>(
-            zu_mem_clearallocdebug(uint32_t(n) * uint32_t(sizeof(zu_trenderspan)), kSource, __LINE__));
+    if (n > 0 && uint64_t(n) * sizeof(zu_trenderedge) <= 0xFFFFFFFFu) {
+        ptr_teng3d.span = static_cast<zu_trenderedge*>(
+            zu_mem_clearallocdebug(uint32_t(uint64_t(n) * sizeof(zu_trenderedge)), kSource, __LINE__));
+        ptr_teng3d.nbspan = ptr_teng3d.span ? n : 0;
+    }
 }
 
 void freespan()
 {
     if (ptr_teng3d.span) zu_mem_deallocdebug(ptr_teng3d.span, kSource, __LINE__);
     ptr_teng3d.span = nullptr;
+    ptr_teng3d.nbspan = 0;
 }
 
 int32_t cliparea()

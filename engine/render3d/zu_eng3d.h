@@ -48,7 +48,7 @@ struct zu_tmaterial3d;
 struct zu_tmemarray;
 struct zu_tobj3d;
 struct zu_tobj3dface;
-struct zu_trenderspan;
+struct zu_trenderedge;
 class zu_material3d;
 
 // ---- fixed numbers ----
@@ -173,7 +173,8 @@ struct zu_teng3d {
     int32_t bucketlow;
     int32_t buckethigh;
     zu_teng3dface** bucket;    // ZU_ENG3D_NBBUCKET lists
-    zu_trenderspan* span;      // software back end only
+    zu_trenderedge* span;      // per-row edge table, software back end only
+    int32_t nbspan;            // its entries
     int32_t red, green, blue;  // background
     int32_t brightness;        // -255 to 255
     int32_t contrast;          // -255 to 255

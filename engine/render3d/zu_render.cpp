@@ -114,6 +114,9 @@ void zu_render_reset()
 {
     zu_render_zbufferuninstall();
     ptr_trenderdirect = zu_trenderdirect{};
+    ptr_trenderpolygon = zu_trenderpolygon{};
+    ptr_trenderdeltamipmap = zu_trenderdeltamipmap{};
+    zu_render_eng3dflag = 0;
 }
 
 namespace {

@@ -40,6 +40,7 @@
 #include <cstdint>
 
 #include "zu_math.h"
+#include "zu_render_soft.h"
 
 struct zu_tmaterial3d;
 
@@ -173,20 +174,9 @@ void zu_render_fastprint3d(float camx, float camy, float camz, const zu_tmatrix*
 // (0 after every zu_eng3d_flush).
 int32_t zu_render_getfastprinty();
 
-// ---- software back end ----
-// STAND-IN: the polygon entries, material loading and the screen-to-material
-// copy draw and keep nothing until the software rasteriser is built; the
-// clear, flush, capture, start, stop, material update and the depth-buffer
-// allocation are the real ones.
-
-// One entry of the rasteriser's span tables. STAND-IN layout.
-struct zu_trenderspan {
-    int32_t left;
-    int32_t right;
-};
-
-extern int32_t* zu_render_zbuffer;            // 32-bit depth buffer, screen size
-extern zu_trenderspan* ptr_trenderzbufscan;   // one entry per screen row
+// ---- software back end (zu_render_soft.h holds the rasteriser's records) ----
+// The renderer's eight entries, the material load and unload, the capture
+// and the depth buffer's install, uninstall and reset.
 
 void zu_render_start();
 void zu_render_stop();

@@ -1,0 +1,131 @@
+// The software rasteriser against its plain model: seeded random polygons in
+// every render mode and texel depth, with the alphas at the ends and middle of
+// the range, mipmaps on and off and overlapping depths; frame and depth
+// buffers must agree bit for bit.
+#include <cstdio>
+#include <random>
+
+#include "raster_testutil.h"
+
+namespace {
+
+class RasterDiffTest : public RasterTest {};
+
+struct Vertex {
+    float v[8];
+};
+
+std::vector<Vertex> randompolygon(std::mt19937& rng, int32_t w, int32_t h, float qlo, float qhi)
+{
+    std::uniform_real_distribution<float> fx(0.0f, float(w) - 0.01f), fy(0.0f, float(h) - 0.01f), fq(qlo, qhi),
+        fc(0.0f, 255.0f), fu(-600.0f, 600.0f);
+    const int32_t n = 3 + int32_t(rng() % 3);
+    std::vector<Vertex> out;
+    for (int32_t i = 0; i < n; ++i) {
+        Vertex p{};
+        const float q = fq(rng);
+        p.v[0] = fx(rng);
+        p.v[1] = fy(rng);
+        p.v[2] = q;
+        for (int c = 3; c < 6; ++c) p.v[c] = fc(rng) * 65536.0f * q;
+        p.v[6] = fu(rng) * 65536.0f * q;
+        p.v[7] = fu(rng) * 65536.0f * q;
+        out.push_back(p);
+    }
+    return out;
+}
+
+int32_t randomtexel(std::mt19937& rng, int32_t format)
+{
+    const uint32_t r = rng();
+    if (format == ZU_RENDER_FORMAT8) return int32_t(r & 255);
+    // Alpha bits spread over both halves so binary and alpha members see both.
+    return int32_t(r & 0xFFFF);
+}
+
+void randompalette(std::mt19937& rng, std::vector<uint8_t>& pal)
+{
+    static const uint8_t alphas[] = {0, 1, 127, 128, 200, 255};
+    for (int32_t i = 0; i < 256; ++i) {
+        pal[size_t(i) * 4] = alphas[rng() % 6];
+        for (int c = 1; c < 4; ++c) pal[size_t(i) * 4 + c] = uint8_t(rng());
+    }
+}
+
+// Draws the same polygons through the engine's entries and through the model.
+void drawboth(rasterref::Model& model, const rasterref::Poly* refpoly, zu_tmaterial3d* material, int32_t mode,
+              int32_t alpha, const std::vector<Vertex>& poly)
+{
+    zu_render_polygonshader(material, alpha, mode, 1);
+    zu_render_polygonbegin(int32_t(poly.size()));
+    model.shader(refpoly, alpha, mode);
+    model.begin();
+    for (const Vertex& p : poly) {
+        zu_render_polygonvertex(p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.v[5], p.v[6], p.v[7]);
+        model.vertex(p.v);
+    }
+    zu_render_polygonend();
+    model.end();
+}
+
+size_t firstdiff(const uint8_t* a, const uint8_t* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return i;
+    return n;
+}
+
+TEST_F(RasterDiffTest, EveryModeAndDepthAgreesWithTheModel)
+{
+    static const int32_t kFormats[] = {ZU_RENDER_FORMAT8, ZU_RENDER_FORMAT12, ZU_RENDER_FORMAT15, ZU_RENDER_FORMAT16};
+    static const int32_t kAlphas[] = {0, 1, 128, 254, 255};
+    static const int32_t kDither[16] = {0,        0x188800, 0x88800, 0x288800, 0x388800, 0xC8800, 0x3C8800, 0x188800,
+                                        0x48800,  0x2C8800, 0x1C8800, 0x98800, 0x3F8800, 0x78800, 0x358800, 0x58800};
+    install(96, 80);
+    int32_t checked = 0;
+    for (int32_t mode = 1; mode <= 25; ++mode) {
+        const int32_t nformat = mode >= 12 ? 4 : 1;
+        for (int32_t f = 0; f < nformat; ++f) {
+            for (int32_t mip = 0; mip < 2; ++mip) {
+                if (mode < 12 && mip) continue;
+                const int32_t format = kFormats[f];
+                std::mt19937 rng(uint32_t(mode * 131 + f * 17 + mip * 7 + 1));
+                std::vector<int32_t> sizes = mip ? std::vector<int32_t>{64, 32, 16, 8, 4, 2, 1} : std::vector<int32_t>{32};
+                RasterTexture tex(format, sizes, [&](int32_t, int32_t) { return randomtexel(rng, format); },
+                                  mip ? kDither : nullptr);
+                randompalette(rng, tex.palette);
+                for (int32_t alpha : kAlphas) {
+                    zu_render_zbufferreset();
+                    // A background with both channels set, so blends show.
+                    for (int32_t y = 0; y < h_; ++y)
+                        for (int32_t x = 0; x < w_; ++x) setpix(x, y, uint16_t(rng()));
+                    rasterref::Target target = reftarget();
+                    const std::vector<uint8_t> background = target.frame;
+                    rasterref::Model model(target);
+                    const rasterref::Poly ref = tex.refpoly(mode, alpha);
+                    // An opaque layer first, then overlapping polygons of the mode.
+                    const rasterref::Poly flat{2, 255, 0, {}};
+                    drawboth(model, &flat, nullptr, 7, 255, randompolygon(rng, w_, h_, 0.02f, 0.05f));
+                    for (int32_t i = 0; i < 6; ++i)
+                        drawboth(model, &ref, &tex.material, mode, alpha, randompolygon(rng, w_, h_, 0.01f, 1.0f));
+                    const size_t fb = size_t(w_) * h_ * 2;
+                    const size_t at = firstdiff(frame(), target.frame.data(), fb);
+                    EXPECT_EQ(at, fb) << "mode " << mode << " format " << format << " mip " << mip << " alpha " << alpha
+                                      << " pixel " << (at / 2) % w_ << "," << (at / 2) / w_;
+                    const size_t zat = firstdiff(reinterpret_cast<const uint8_t*>(zu_render_zbuffer),
+                                                 reinterpret_cast<const uint8_t*>(target.z.data()), fb * 2);
+                    EXPECT_EQ(zat, fb * 2) << "depth, mode " << mode << " format " << format << " mip " << mip
+                                           << " alpha " << alpha;
+                    // The layer and the polygons changed the frame: the comparison is not empty.
+                    size_t changed = 0;
+                    for (size_t i = 0; i < fb; i += 2) changed += std::memcmp(&background[i], frame() + i, 2) != 0;
+                    EXPECT_GT(changed, 0u) << "mode " << mode;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, (1 + 10 + 14 * 4 * 2) * 5);
+}
+
+}  // namespace
