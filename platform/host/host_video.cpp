@@ -11,6 +11,7 @@
 #include "host/host_clock.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_gpu.h"
 #include "host/host_os.h"
 
 namespace host {
@@ -35,6 +36,7 @@ struct VideoState {
     bool dumpFailed = false;  // a frame dump could not be written (reported once)
     // Graphics processor.
     std::vector<uint32_t> efb;
+    std::vector<uint32_t> depth;  // 24-bit values, one per EFB pixel
     int32_t efbWidth = 0;
     int32_t efbHeight = 0;
     uint32_t clearArgb = 0;
@@ -178,7 +180,11 @@ void gfxSetEfbSize(int32_t width, int32_t height)
     s_video.efbWidth = std::clamp(width, 0, kMaxEfb);
     s_video.efbHeight = std::clamp(height, 0, kMaxEfb);
     s_video.efb.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0);
+    s_video.depth.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0xFFFFFF);
 }
+
+uint32_t* gfxEfbPixels() { return s_video.efb.data(); }
+uint32_t* gfxEfbDepth() { return s_video.depth.data(); }
 
 int32_t gfxEfbWidth() { return s_video.efbWidth; }
 int32_t gfxEfbHeight() { return s_video.efbHeight; }
@@ -223,7 +229,11 @@ void gfxCopyDisplay(uint16_t* destination, bool clear)
             for (int32_t x = 0; x < w; ++x) dst[x] = argbTo565(src[x]);
         }
     }
-    if (clear) std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.clearArgb);
+    if (clear) {
+        std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.clearArgb);
+        std::fill(s_video.depth.begin(), s_video.depth.end(), s_video.clearDepth & 0xFFFFFF);
+        gpuFrameCleared();
+    }
 }
 
 void gfxDrawDone() {}
@@ -302,6 +312,10 @@ std::vector<uint8_t> encodePng(int32_t width, int32_t height, const uint8_t* rgb
     return out;
 }
 
-void videoReset() { s_video = VideoState{}; }
+void videoReset()
+{
+    s_video = VideoState{};
+    gpuReset();
+}
 
 }  // namespace host
