@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host_config.h"
+#include "host/host_os.h"
 #include "host/host_gpu.h"
 #include "host/host_video.h"
 #include "ktx3_wii.h"
@@ -315,6 +316,42 @@ TEST_F(Render3d, QuadAtDepth16IsDrawnAndScissorClips)
     EXPECT_EQ(host::gfxPeekArgb(320, 119) & 0xFFFFFF, 0u);
     EXPECT_EQ(host::gfxPeekArgb(320, 360) & 0xFFFFFF, 0u);
     EXPECT_EQ(host::gfxPeekArgb(320, 359) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(Render3d, LongRunsSplitWithoutWrappingAndLongFansAreRefused)
+{
+    boot();
+    zu_driver_render3dstart();
+    auto small = [](void*, int64_t i) {
+        // Tiny triangles along the top row, each covering no pixel centre.
+        const float x = float(i % 3) * 0.01f + float(i / 3) * 0.001f;
+        host::gpuVertex({x, float(i % 3 == 2) * 0.01f, 100.0f, 255, 255, 255, 255, 0, 0});
+    };
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(host::gpuListBegin(&list));
+    EXPECT_TRUE(zu_cppdriver::render3dsendrun(zu_cppdriver::runTriangles, 70001, small, nullptr));
+    host::gpuListEnd();
+    // Two primitives, 65,535 and 4,464 vertices (whole triangles only).
+    std::vector<int32_t> counts;
+    for (size_t at = 0; at + 4 <= list.size();) {
+        const int32_t n = list[at + 2] | (list[at + 3] << 8);
+        counts.push_back(n);
+        at += 4 + size_t(n) * 24;
+    }
+    EXPECT_EQ(counts, (std::vector<int32_t>{65535, 4464}));
+    ASSERT_TRUE(host::gpuListCall(list.data(), list.size()));
+    int64_t drawn = 0;
+    for (const host::GpuTraceEntry& e : host::gpuTrace()) drawn += e.vertices;
+    EXPECT_EQ(drawn, 69999);
+    // A single fan beyond the limit raises the assertion and draws nothing.
+    const size_t before = host::gpuTrace().size();
+    try {
+        EXPECT_FALSE(zu_cppdriver::render3dsendrun(zu_cppdriver::runFan, 65536, small, nullptr));
+    } catch (const host::HaltError&) {
+    }
+    EXPECT_EQ(host::gpuTrace().size(), before);
+    EXPECT_TRUE(zu_cppdriver::render3dsendrun(zu_cppdriver::runStrip, 65535, small, nullptr));
+    EXPECT_EQ(host::gpuTrace().size(), before + 1);
 }
 
 // ---- textures ----

@@ -350,6 +350,15 @@ public:
     static void render3dsetstaticcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z);
     // The state of a render mode's table row (0 to 25; others: none).
     static void render3dsetmodestate(int32_t mode);
+    // Sends one run of count vertices as triangles (kind 0), a fan (1) or a
+    // strip (2), vertex i through vertex (user, i). A triangle run is split
+    // into primitives of at most 65,535 vertices, each a multiple of 3, so
+    // that no index wraps; a fan or strip beyond 65,535 raises the geometry
+    // assertion and is dropped (false).
+    static constexpr int32_t runTriangles = 0;
+    static constexpr int32_t runFan = 1;
+    static constexpr int32_t runStrip = 2;
+    static bool render3dsendrun(int32_t kind, int64_t count, void (*vertex)(void* user, int64_t index), void* user);
     // The frame set-up's position matrix: the identity with the y and z rows negated.
     static void render3dsetcameramatrix();
     static void render3dloadmaterial(int32_t count, zu_tmaterial3d* materials);

@@ -21,6 +21,7 @@
 #include "zu_numeric.h"
 #include "zu_render.h"
 #include "zu_screen.h"
+#include "zu_sys.h"
 
 namespace {
 
@@ -230,4 +231,26 @@ void zu_cppdriver::render3dsetstaticcamera(int32_t ax, int32_t ay, int32_t az, f
     d.staticposition[0] = x;
     d.staticposition[1] = y;
     d.staticposition[2] = z;
+}
+
+bool zu_cppdriver::render3dsendrun(int32_t kind, int64_t count, void (*vertex)(void* user, int64_t index), void* user)
+{
+    if (count <= 0 || !vertex) return true;
+    if (kind == runTriangles) {
+        constexpr int64_t kChunk = host::kGpuMaxVertices - host::kGpuMaxVertices % 3;
+        count -= count % 3;
+        for (int64_t start = 0; start < count; start += kChunk) {
+            const int64_t n = count - start < kChunk ? count - start : kChunk;
+            host::gpuBegin(host::GpuPrimitive::kTriangles, static_cast<int32_t>(n));
+            for (int64_t i = 0; i < n; ++i) vertex(user, start + i);
+        }
+        return true;
+    }
+    if (count > host::kGpuMaxVertices) {
+        zu_sys_assert("zu_driver_render3dloaddynamicgeom() error, too mutch vertex in dynamic geom.", __FILE__, __LINE__);
+        return false;
+    }
+    host::gpuBegin(kind == runFan ? host::GpuPrimitive::kFan : host::GpuPrimitive::kStrip, static_cast<int32_t>(count));
+    for (int64_t i = 0; i < count; ++i) vertex(user, i);
+    return true;
 }
