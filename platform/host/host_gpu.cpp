@@ -314,14 +314,22 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     const int64_t bias2 = topLeft(x1 - x0, y1 - y0) ? 0 : 1;  // edge 0-1, weight of v2
     const float inv = 1.0f / float(area);
     Fragment f;
+    // Edge values step by a constant along a row; the pixels inside a row
+    // form one span (the triangle is convex), so the row ends after it.
+    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
     for (int64_t py = miny; py <= maxy; ++py) {
         const int64_t cy = py * 16 + 8;
-        for (int64_t px = minx; px <= maxx; ++px) {
-            const int64_t cx = px * 16 + 8;
-            const int64_t e0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx - x1);
-            const int64_t e1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx - x2);
-            const int64_t e2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx - x0);
-            if (e0 - bias0 < 0 || e1 - bias1 < 0 || e2 - bias2 < 0) continue;
+        const int64_t cx0 = minx * 16 + 8;
+        int64_t e0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        int64_t e1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        int64_t e2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        bool entered = false;
+        for (int64_t px = minx; px <= maxx; ++px, e0 += step0, e1 += step1, e2 += step2) {
+            if (e0 - bias0 < 0 || e1 - bias1 < 0 || e2 - bias2 < 0) {
+                if (entered) break;
+                continue;
+            }
+            entered = true;
             const float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = float(e2) * inv;
             const float iw = l0 * v0.iw + l1 * v1.iw + l2 * v2.iw;
             const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
