@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "zu_lowmem.h"
 #include "zu_material3d.h"
 #include "zu_mem.h"
+#include "zu_profile.h"
 #include "zu_render.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
@@ -749,6 +751,253 @@ TEST_F(Render3d, ProbesThroughTheRendererFollowTheModeFormulas)
             EXPECT_EQ(ch(16 - 8 * k), e) << "channel " << k;
         }
         zu_eng3d_flush();
+    }
+}
+
+}  // namespace
+
+#include "zu_geom.h"
+#include "zu_obj3d.h"
+#include "zu_scn3d.h"
+
+namespace {
+
+// ---- scene geometry ----
+
+// A scene of one object built by hand: a textured floor and back wall in mode
+// 12 and a cube in mode 7, every face a fan, with its render batch.
+struct HandScene {
+    std::unique_ptr<zu_tscn3d> scene = std::make_unique<zu_tscn3d>();
+    std::unique_ptr<zu_tobj3d> object = std::make_unique<zu_tobj3d>();
+    std::vector<float> points, dest;
+    std::vector<zu_tobj3dface> faces;
+    std::vector<zu_tobj3dpointface> corners;
+    std::vector<std::vector<int32_t>> polygons;
+    std::vector<int32_t> modes;
+    zu_tmaterial3d* texture = nullptr;
+
+    explicit HandScene(zu_tmaterial3d* material, uint32_t flag) : texture(material)
+    {
+        std::memset(scene.get(), 0, sizeof(zu_tscn3d));
+        std::memset(object.get(), 0, sizeof(zu_tobj3d));
+        auto point = [&](float x, float y, float z) {
+            points.insert(points.end(), {x, y, z});
+            return int32_t(points.size() / 3 - 1);
+        };
+        // Room: floor and back wall, camera space (y down, z forward).
+        const int32_t f0 = point(-300, 150, 120), f1 = point(300, 150, 120), f2 = point(300, 150, 900),
+                      f3 = point(-300, 150, 900);
+        const int32_t w0 = point(-300, -250, 900), w1 = point(300, -250, 900);
+        addFace({f0, f1, f2, f3}, ZU_RENDER_MAP);
+        addFace({w0, f3, f2, w1}, ZU_RENDER_MAP);
+        // Cube.
+        int32_t c[8];
+        const float cx = 70, cy = 40, cz = 380, h = 50;
+        for (int32_t i = 0; i < 8; ++i)
+            c[i] = point(cx + ((i & 1) ? h : -h), cy + ((i & 2) ? h : -h), cz + ((i & 4) ? h : -h));
+        const int32_t cube[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& q : cube) addFace({c[q[0]], c[q[1]], c[q[2]], c[q[3]]}, ZU_RENDER_GOUR);
+        dest = points;
+        object->flag = flag | ZU_OBJ3D_DISPLAYED;
+        object->nbpoint = int32_t(points.size() / 3);
+        object->point = points.data();
+        object->destpoint = dest.data();
+        object->nbface = int32_t(faces.size());
+        object->face = faces.data();
+        object->nbcorner = int32_t(corners.size());
+        object->corner = corners.data();
+        object->matrix = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        scene->nbobj3d = 1;
+        scene->obj3d = object.get();
+        zu_tgeom* batch = zu_geom_create(scene.get());
+        zu_tgeommesh* mesh = zu_geom_addmesh(batch, object.get(), 0);
+        for (size_t f = 0; f < polygons.size(); ++f) {
+            zu_tgeomfacelist* list = zu_geom_meshaddfacelist(mesh, modes[f], modes[f] == ZU_RENDER_MAP ? texture : nullptr, 255);
+            for (size_t k = 0; k < polygons[f].size(); ++k) {
+                zu_tgeomvertex v{};
+                v.flag = k ? 1 : 0;
+                v.faceindex = int32_t(f);
+                v.pointfaceindex = int32_t(k);
+                v.pointindex = polygons[f][k];
+                std::memcpy(v.pos, &points[size_t(v.pointindex) * 3], sizeof v.pos);
+                const zu_tobj3dpointface& corner = corners[faces[f].firstcorner + k];
+                for (int32_t i = 0; i < 3; ++i) v.color[i] = float(corner.lit[i + 1]);
+                v.coordmap[0] = corner.u[0];
+                v.coordmap[1] = corner.v[0];
+                zu_geom_facelistaddvertex(list, 1, v);
+            }
+        }
+        mesh->nbtriangle = 16;
+        scene->geom = batch;
+    }
+
+    void addFace(std::vector<int32_t> corner, int32_t mode)
+    {
+        zu_tobj3dface face{};
+        face.nbcorner = uint16_t(corner.size());
+        face.nbchannel = 1;
+        face.render[0] = uint8_t(mode);
+        face.color[0][0] = 255;
+        face.color[0][1] = 128;
+        face.color[0][2] = 200;
+        face.color[0][3] = 64;
+        face.firstcorner = uint32_t(corners.size());
+        for (size_t k = 0; k < corner.size(); ++k) {
+            zu_tobj3dpointface c{};
+            c.point = uint32_t(corner[k]);
+            c.lit[1] = uint8_t(40 + 50 * k + 7 * faces.size());
+            c.lit[2] = uint8_t(200 - 30 * k);
+            c.lit[3] = uint8_t(90 + 13 * faces.size());
+            c.u[0] = (k == 1 || k == 2) ? 8192.0f : 0.0f;
+            c.v[0] = (k >= 2) ? 8192.0f : 0.0f;
+            corners.push_back(c);
+        }
+        faces.push_back(face);
+        polygons.push_back(corner);
+        modes.push_back(mode);
+    }
+
+    // The renderer's back-face test on the projected corners: kept when some
+    // fan triangle runs counter-clockwise on screen.
+    bool facing(size_t f) const
+    {
+        const auto& p = polygons[f];
+        auto sx = [&](size_t k) { return dest[size_t(p[k]) * 3] / dest[size_t(p[k]) * 3 + 2]; };
+        auto sy = [&](size_t k) { return dest[size_t(p[k]) * 3 + 1] / dest[size_t(p[k]) * 3 + 2]; };
+        for (size_t j = 0; j + 2 < p.size(); ++j)
+            if ((sx(j + 1) - sx(0)) * (sy(j + 2) - sy(0)) - (sx(j + 2) - sx(0)) * (sy(j + 1) - sy(0)) < 0) return true;
+        return false;
+    }
+
+    // The same faces as immediate fans through the back end (kept faces only),
+    // with the corners' current colours.
+    void immediate(bool lit) const
+    {
+        for (size_t f = 0; f < polygons.size(); ++f) {
+            if (!facing(f)) continue;
+            zu_driver_render3dshader(modes[f] == ZU_RENDER_MAP ? texture : nullptr, 255, modes[f], 0);
+            zu_driver_render3dbegin(int32_t(polygons[f].size()));
+            for (size_t k = 0; k < polygons[f].size(); ++k) {
+                const float* p = &dest[size_t(polygons[f][k]) * 3];
+                const zu_tobj3dpointface& c = corners[faces[f].firstcorner + k];
+                float rgb[3];
+                for (int32_t i = 0; i < 3; ++i)
+                    rgb[i] = lit && modes[f] == ZU_RENDER_GOUR ? float((uint32_t(faces[f].color[0][i + 1]) * c.lit[i + 1]) >> 8)
+                                                                : float(c.lit[i + 1]);
+                zu_driver_render3dvertex(p[0], p[1], p[2], rgb[0], rgb[1], rgb[2], c.u[0], c.v[0]);
+            }
+            zu_driver_render3dend();
+        }
+    }
+};
+
+uint64_t efbHash()
+{
+    const size_t n = size_t(host::gfxEfbWidth()) * size_t(host::gfxEfbHeight()) * 4;
+    return host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbPixels()), n);
+}
+
+template <typename F>
+uint64_t drawn(F&& draw)
+{
+    host::gfxSetCopyClear(0xFF203040, 0xFFFFFF);
+    host::gfxCopyDisplay(nullptr, true);
+    zu_driver_render3dstart();
+    draw();
+    zu_driver_render3dstop();
+    return efbHash();
+}
+
+TEST_F(Render3d, SceneGeometryAsListsEqualsImmediateFaces)
+{
+    boot();
+    zu_tmaterial3d* m = material(picture("room", 32, false), true, false);
+    zu_driver_render3dloadmaterial(1, m);
+    HandScene stat(m, ZU_OBJ3D_STATICGEOM), dyn(m, ZU_OBJ3D_DYNAMICGEOM);
+    size_t kept = 0;
+    for (size_t f = 0; f < stat.polygons.size(); ++f) kept += stat.facing(f);
+    const uint64_t immediate = drawn([&] { stat.immediate(false); });
+    void* s = zu_driver_render3dloadstaticgeom(stat.scene.get());
+    void* d = zu_driver_render3dloaddynamicgeom(dyn.scene.get());
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(stat.scene->geom, nullptr);  // the scene no longer holds its batch
+    EXPECT_EQ(zu_geom_facelistgetnbfan(zu_geom_meshgetindexedfacelist(zu_geom_getindexedmesh(static_cast<zu_tgeom*>(s), 0), 0)), 0);
+    EXPECT_EQ(drawn([&] { zu_driver_render3ddrawstaticgeom(s); }), immediate);
+    EXPECT_EQ(drawn([&] { zu_driver_render3ddrawdynamicgeom(d); }), immediate);
+    // A static draw of the dynamic batch (and the reverse) draws nothing of it.
+    const uint64_t empty = drawn([] {});
+    EXPECT_EQ(drawn([&] { zu_driver_render3ddrawstaticgeom(d); }), empty);
+    // Dynamic lists follow moved vertices; colours only with the dynamic light.
+    for (size_t i = 0; i < dyn.dest.size(); i += 3) dyn.dest[i] += 25.0f;
+    for (auto& c : dyn.corners) c.lit[1] ^= 0x55;
+    const uint64_t moved = drawn([&] { zu_driver_render3ddrawdynamicgeom(d); });
+    EXPECT_NE(moved, immediate);
+    for (auto& c : dyn.corners) c.lit[1] ^= 0x55;
+    EXPECT_EQ(moved, drawn([&] { dyn.immediate(false); }));
+    dyn.object->flag |= ZU_OBJ3D_DYNLIGHTSET;
+    EXPECT_EQ(drawn([&] { zu_driver_render3ddrawdynamicgeom(d); }), drawn([&] { dyn.immediate(true); }));
+    // A hidden object is not drawn.
+    dyn.object->flag |= ZU_OBJ3D_HIDDEN;
+    EXPECT_EQ(drawn([&] { zu_driver_render3ddrawdynamicgeom(d); }), empty);
+    zu_driver_render3dunloadstaticgeom(s);
+    zu_driver_render3dunloaddynamicgeom(d);
+    // A second round of the same scenes ends where the first did: the loads
+    // leave nothing behind.
+    const int32_t blocks = zu_lowmem_getnbusedblock();
+    for (uint32_t kind : {uint32_t(ZU_OBJ3D_STATICGEOM), uint32_t(ZU_OBJ3D_DYNAMICGEOM)}) {
+        HandScene again(m, kind);
+        void* h = kind == ZU_OBJ3D_STATICGEOM ? zu_driver_render3dloadstaticgeom(again.scene.get())
+                                               : zu_driver_render3dloaddynamicgeom(again.scene.get());
+        drawn([&] {
+            if (kind == ZU_OBJ3D_STATICGEOM) zu_driver_render3ddrawstaticgeom(h);
+            else zu_driver_render3ddrawdynamicgeom(h);
+        });
+        if (kind == ZU_OBJ3D_STATICGEOM) zu_driver_render3dunloadstaticgeom(h);
+        else zu_driver_render3dunloaddynamicgeom(h);
+    }
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), blocks);
+    zu_driver_render3dunloadmaterial(1, m);
+    zu_material3d_free(m);
+}
+
+TEST_F(Render3d, LongFaceListsDrawWholeInBothGeometries)
+{
+    boot();
+    for (uint32_t kind : {uint32_t(ZU_OBJ3D_STATICGEOM), uint32_t(ZU_OBJ3D_DYNAMICGEOM)}) {
+        SCOPED_TRACE(kind);
+        auto scene = std::make_unique<zu_tscn3d>();
+        auto object = std::make_unique<zu_tobj3d>();
+        std::memset(scene.get(), 0, sizeof(zu_tscn3d));
+        std::memset(object.get(), 0, sizeof(zu_tobj3d));
+        object->flag = kind | ZU_OBJ3D_DISPLAYED;
+        object->matrix = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        zu_tgeom* batch = zu_geom_create(scene.get());
+        zu_tgeomfacelist* list = zu_geom_meshaddfacelist(zu_geom_addmesh(batch, object.get(), 0), ZU_RENDER_FLAT, nullptr, 255);
+        for (int32_t i = 0; i < 70002; ++i) {
+            zu_tgeomvertex v{};
+            v.flag = i % 3 ? 1 : 0;
+            v.pos[0] = float(i % 300) * 0.01f;
+            v.pos[1] = float(i % 3 == 2);
+            v.pos[2] = 100.0f;
+            zu_geom_facelistaddvertex(list, 0, v);
+        }
+        scene->geom = batch;
+        void* h = kind == ZU_OBJ3D_STATICGEOM ? zu_driver_render3dloadstaticgeom(scene.get())
+                                               : zu_driver_render3dloaddynamicgeom(scene.get());
+        ASSERT_NE(h, nullptr);
+        host::gfxCopyDisplay(nullptr, true);
+        zu_driver_render3dstart();
+        if (kind == ZU_OBJ3D_STATICGEOM) zu_driver_render3ddrawstaticgeom(h);
+        else zu_driver_render3ddrawdynamicgeom(h);
+        int64_t vertices = 0;
+        for (const host::GpuTraceEntry& e : host::gpuTrace()) {
+            EXPECT_LE(e.vertices, 65535);
+            vertices += e.vertices;
+        }
+        EXPECT_EQ(vertices, 70002);
+        if (kind == ZU_OBJ3D_STATICGEOM) zu_driver_render3dunloadstaticgeom(h);
+        else zu_driver_render3dunloaddynamicgeom(h);
     }
 }
 

@@ -611,7 +611,7 @@ constexpr zu_tdriverbackend kBackend = {
     .soundgetvolume = zu_cppdriver::soundgetvolume,
     .soundgetpitch = zu_cppdriver::soundgetpitch,
     .soundgetpanning = zu_cppdriver::soundgetpanning,
-    // hardware 3D (ktx3_wii_render.cpp, ktx3_wii_texture.cpp)
+    // hardware 3D (ktx3_wii_render.cpp, ktx3_wii_geom.cpp, ktx3_wii_texture.cpp)
     .render3dinstall = zu_cppdriver::render3dinstall,
     .render3duninstall = zu_cppdriver::render3duninstall,
     .render3dstart = zu_cppdriver::render3dstart,
@@ -622,6 +622,12 @@ constexpr zu_tdriverbackend kBackend = {
     .render3dend = zu_cppdriver::render3dend,
     .render3dclearscreen = zu_cppdriver::render3dclearscreen,
     .render3dsetstaticcamera = zu_cppdriver::render3dsetstaticcamera,
+    .render3dloadstaticgeom = zu_cppdriver::render3dloadstaticgeom,
+    .render3dunloadstaticgeom = zu_cppdriver::render3dunloadstaticgeom,
+    .render3ddrawstaticgeom = zu_cppdriver::render3ddrawstaticgeom,
+    .render3dloaddynamicgeom = zu_cppdriver::render3dloaddynamicgeom,
+    .render3dunloaddynamicgeom = zu_cppdriver::render3dunloaddynamicgeom,
+    .render3ddrawdynamicgeom = zu_cppdriver::render3ddrawdynamicgeom,
     .render3dloadmaterial = zu_cppdriver::render3dloadmaterial,
     .render3dunloadmaterial = zu_cppdriver::render3dunloadmaterial,
     .render3dgettexturesize = zu_cppdriver::render3dgettexturesize,

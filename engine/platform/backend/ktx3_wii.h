@@ -30,6 +30,7 @@
 //   ktx3_wii_option.cpp  the numeric extension options
 //   ktx3_wii_render.cpp  the hardware 3D back end: frame set-up, the 26
 //                        render modes, immediate faces
+//   ktx3_wii_geom.cpp    scene geometry as static and dynamic display lists
 //   ktx3_wii_texture.cpp textures: upload in the tiled layouts, dynamic
 //                        refresh, frame to texture, frame read-back
 #pragma once
@@ -361,6 +362,14 @@ public:
     static bool render3dsendrun(int32_t kind, int64_t count, void (*vertex)(void* user, int64_t index), void* user);
     // The frame set-up's position matrix: the identity with the y and z rows negated.
     static void render3dsetcameramatrix();
+    // Scene geometry (ktx3_wii_geom.cpp): the handle is the scene's render
+    // batch set, which the scene no longer holds.
+    static void* render3dloadstaticgeom(zu_tscn3d* scene);
+    static void render3dunloadstaticgeom(void* handle);
+    static void render3ddrawstaticgeom(void* handle);
+    static void* render3dloaddynamicgeom(zu_tscn3d* scene);
+    static void render3dunloaddynamicgeom(void* handle);
+    static void render3ddrawdynamicgeom(void* handle);
     static void render3dloadmaterial(int32_t count, zu_tmaterial3d* materials);
     static void render3dunloadmaterial(int32_t count, zu_tmaterial3d* materials);
     static int32_t render3dgettexturesize(zu_tmaterial3d* material);
