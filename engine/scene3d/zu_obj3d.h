@@ -122,3 +122,16 @@ struct zu_tobj3d {
     float* morphnormal;
     zu_toctree octree;
 };
+
+// STAND-IN: the object flag readers and the pose the display driver's
+// geometry code reads (zu_obj3d.cpp); the rest comes with the scene module.
+int32_t zu_obj3d_isstaticgeom(zu_tobj3d* object);
+int32_t zu_obj3d_isdynamicgeom(zu_tobj3d* object);
+int32_t zu_obj3d_ishided(zu_tobj3d* object);
+int32_t zu_obj3d_isdisplay(zu_tobj3d* object);
+int32_t zu_obj3d_isdynamiclightset(zu_tobj3d* object);
+int32_t zu_obj3d_isresetdynamiclightset(zu_tobj3d* object);
+int32_t zu_obj3d_isdynamicuvset(zu_tobj3d* object);
+// The object-to-camera rotation (row order) and the position in camera space.
+const zu_tmatrix* zu_obj3d_getmatrix(zu_tobj3d* object);
+void zu_obj3d_getposdst(zu_tobj3d* object, float* x, float* y, float* z);

@@ -62,3 +62,8 @@ struct zu_tscn3d {
     uint32_t staticgeom;
     uint32_t dynamicgeom;
 };
+
+// STAND-IN: the scene's render batch set (zu_scn3d.cpp); the rest comes with
+// the scene module.
+zu_tgeom* zu_scn3d_getgeom(zu_tscn3d* scene);
+void zu_scn3d_setgeom(zu_tscn3d* scene, zu_tgeom* geom);

@@ -13,6 +13,7 @@
 #include "host/host_clock.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_gpu.h"
 #include "host/host_os.h"
 
 namespace host {
@@ -37,6 +38,7 @@ struct VideoState {
     bool dumpFailed = false;  // a frame dump could not be written (reported once)
     // Graphics processor.
     std::vector<uint32_t> efb;
+    std::vector<uint32_t> depth;  // 24-bit values, one per EFB pixel
     int32_t efbWidth = 0;
     int32_t efbHeight = 0;
     uint32_t clearArgb = 0;
@@ -242,7 +244,15 @@ void gfxSetEfbSize(int32_t width, int32_t height)
     s_video.efbHeight = std::clamp(height, 0, kMaxEfb);
     s_video.efb.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0);
     s_video.efbFlat = false;
+    s_video.depth.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0xFFFFFF);
 }
+
+uint32_t* gfxEfbPixels()
+{
+    efbMaterialize();
+    return s_video.efb.data();
+}
+uint32_t* gfxEfbDepth() { return s_video.depth.data(); }
 
 int32_t gfxEfbWidth() { return s_video.efbWidth; }
 int32_t gfxEfbHeight() { return s_video.efbHeight; }
@@ -329,9 +339,11 @@ void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t*
         }
     }
     if (clear) {
-        // Left flat: filled when next poked.
+        // The colours are left flat: filled when next poked or drawn into.
         s_video.efbFlat = true;
         s_video.efbFlatArgb = s_video.clearArgb;
+        std::fill(s_video.depth.begin(), s_video.depth.end(), s_video.clearDepth & 0xFFFFFF);
+        gpuFrameCleared();
     }
 }
 
@@ -417,6 +429,10 @@ std::vector<uint8_t> encodePng(int32_t width, int32_t height, const uint8_t* rgb
     return out;
 }
 
-void videoReset() { s_video = VideoState{}; }
+void videoReset()
+{
+    s_video = VideoState{};
+    gpuReset();
+}
 
 }  // namespace host

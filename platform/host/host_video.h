@@ -65,12 +65,18 @@ void gfxPokeArgb(int32_t x, int32_t y, uint32_t argb);
 // (red 8 bits from the top 5, ...); what falls outside is ignored.
 void gfxPokeRow565(int32_t y, const uint8_t* pixels, int32_t count);
 uint32_t gfxPeekArgb(int32_t x, int32_t y);
+// The EFB's pixels (ARGB) and its 24-bit depth buffer, row after row,
+// gfxEfbWidth() per row; null before a size was set. The 3D service
+// (host_gpu.h) draws into them.
+uint32_t* gfxEfbPixels();
+uint32_t* gfxEfbDepth();
 // Colour and depth that a clearing copy leaves in the EFB.
 void gfxSetCopyClear(uint32_t argb, uint32_t depth);
 // Source rows of the EFB copied into a display buffer of dstHeight rows.
 void gfxSetDisplayCopy(int32_t width, int32_t srcHeight, int32_t dstHeight);
 // Copies the EFB into a display buffer (rows scaled to the copy's height);
-// with clear, the EFB is then filled with the clear colour.
+// with clear, the EFB is then filled with the clear colour, the depth buffer
+// with the clear depth, and the 3D service's frame trace starts anew.
 void gfxCopyDisplay(uint16_t* destination, bool clear);
 // The same as writing height rows of width 16-bit RGB565 pixels (low byte
 // first) with gfxPokeRow565 and then gfxCopyDisplay, in one pass: the

@@ -560,8 +560,6 @@ void screensetdefaultmode() { zu_screen_setmode(800, 600, 16, -1, ""); }
 int32_t gettimer() { return g().framedelta; }
 int32_t fileispending(zu_tdriverfile* file) { return g().asyncfile == file ? 1 : 0; }
 
-// The 3D back end is a STAND-IN until the host graphics processor exists:
-// its rows stay empty, so nothing is drawn and nothing is kept.
 constexpr zu_tdriverbackend kBackend = {
     // life cycle
     .install = zu_cppdriver::install,
@@ -606,6 +604,29 @@ constexpr zu_tdriverbackend kBackend = {
     .soundgetvolume = zu_cppdriver::soundgetvolume,
     .soundgetpitch = zu_cppdriver::soundgetpitch,
     .soundgetpanning = zu_cppdriver::soundgetpanning,
+    // hardware 3D (ktx3_wii_render.cpp, ktx3_wii_geom.cpp, ktx3_wii_texture.cpp)
+    .render3dinstall = zu_cppdriver::render3dinstall,
+    .render3duninstall = zu_cppdriver::render3duninstall,
+    .render3dstart = zu_cppdriver::render3dstart,
+    .render3dstop = zu_cppdriver::render3dstop,
+    .render3dshader = zu_cppdriver::render3dshader,
+    .render3dbegin = zu_cppdriver::render3dbegin,
+    .render3dvertex = zu_cppdriver::render3dvertex,
+    .render3dend = zu_cppdriver::render3dend,
+    .render3dclearscreen = zu_cppdriver::render3dclearscreen,
+    .render3dsetstaticcamera = zu_cppdriver::render3dsetstaticcamera,
+    .render3dloadstaticgeom = zu_cppdriver::render3dloadstaticgeom,
+    .render3dunloadstaticgeom = zu_cppdriver::render3dunloadstaticgeom,
+    .render3ddrawstaticgeom = zu_cppdriver::render3ddrawstaticgeom,
+    .render3dloaddynamicgeom = zu_cppdriver::render3dloaddynamicgeom,
+    .render3dunloaddynamicgeom = zu_cppdriver::render3dunloaddynamicgeom,
+    .render3ddrawdynamicgeom = zu_cppdriver::render3ddrawdynamicgeom,
+    .render3dloadmaterial = zu_cppdriver::render3dloadmaterial,
+    .render3dunloadmaterial = zu_cppdriver::render3dunloadmaterial,
+    .render3dgettexturesize = zu_cppdriver::render3dgettexturesize,
+    .render3dscreencapture = zu_cppdriver::render3dscreencapture,
+    .render3dupdatematerial = zu_cppdriver::render3dupdatematerial,
+    .render3dscreentomaterial = zu_cppdriver::render3dscreentomaterial,
     // extension options (ktx3_wii_option.cpp)
     .extrun = zu_cppdriver::extrun,
     .extgetint = zu_cppdriver::extgetint,

@@ -28,11 +28,17 @@
 //   ktx3_wii_save.cpp    save data and the save banner on the flash store
 //   ktx3_wii_voice.cpp   the 16 sound voices on the host mixer
 //   ktx3_wii_option.cpp  the numeric extension options
+//   ktx3_wii_render.cpp  the hardware 3D back end: frame set-up, the 26
+//                        render modes, immediate faces
+//   ktx3_wii_geom.cpp    scene geometry as static and dynamic display lists
+//   ktx3_wii_texture.cpp textures: upload in the tiled layouts, dynamic
+//                        refresh, frame to texture, frame read-back
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/host_gpu.h"
 #include "host/host_home.h"
 #include "host/host_remote.h"
 #include "zu_driverbackend.h"
@@ -78,6 +84,17 @@ struct zu_tdrivervoice {
     int32_t unused;
     uint8_t* copy;      // the voice's own copy of the sample data (32-byte aligned)
     int32_t hostvoice;  // the host voice playing it
+};
+
+// A material's uploaded texture (its back-end handle points here). Each
+// upload makes one record per material; unloading a material frees its own.
+struct zu_tbackendtexture {
+    uint32_t magic;        // zu_cppdriver::textureMagic while the record lives
+    int32_t kind;          // 1, 9, 10 or 11 (the choice table)
+    int32_t size;          // edge in texels, 0: no texture
+    host::GpuTexture object;
+    uint8_t* image;        // the tiled texels, 32-byte aligned, engine MEM2 heap
+    size_t imagebytes;
 };
 
 // The back end's single global record, cleared by the back-end install.
@@ -158,6 +175,19 @@ struct zu_tcppdriverglobal {
     host::HomeData homedata = {};
     void* homesoundarchive = nullptr;
     void* homesoundwork = nullptr;
+    // Hardware 3D: the shader caches (-1: not set), the vertex alpha, the
+    // wire outline's count and first vertex (x, y, z, red, green, blue), the
+    // static camera (recorded only), the last uploaded material list.
+    int32_t currentmode = -1;
+    intptr_t currentmaterial = -1;
+    intptr_t cacheword = -1;
+    int32_t vertexalpha = 0;
+    int32_t wirecount = 0;
+    float wirefirst[6] = {};
+    int32_t staticangle[3] = {};
+    float staticposition[3] = {};
+    int32_t texturecount = 0;
+    zu_tmaterial3d* texturematerials = nullptr;
 };
 
 extern zu_tcppdriverglobal ptr_tcppdriverglobal;
@@ -304,6 +334,57 @@ public:
     static int32_t soundgetpanning(int32_t voice);
     // The sample-rate converter's ratio (16.16) for a pitch and a sample rate.
     static uint32_t soundratio(int32_t pitch, int32_t frequency);
+
+    // ---- hardware 3D (ktx3_wii_render.cpp, ktx3_wii_texture.cpp) ----
+    static constexpr uint32_t textureMagic = 0x4B545833;  // "KTX3"
+    static constexpr float nearPlane = 16.0f;
+    static constexpr int32_t maxTextureLimit = 1024;
+    static void render3dinstall();
+    static void render3duninstall();
+    static int32_t render3dstart();
+    static void render3dstop();
+    static void render3dshader(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t unused);
+    static void render3dbegin(int32_t count);
+    static void render3dvertex(float x, float y, float z, float red, float green, float blue, float u, float v);
+    static void render3dend();
+    static void render3dclearscreen();
+    static void render3dsetstaticcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z);
+    // The state of a render mode's table row (0 to 25; others: none).
+    static void render3dsetmodestate(int32_t mode);
+    // Sends one run of count vertices as triangles (kind 0), a fan (1) or a
+    // strip (2), vertex i through vertex (user, i). A triangle run is split
+    // into primitives of at most 65,535 vertices, each a multiple of 3, so
+    // that no index wraps; a fan or strip beyond 65,535 raises the geometry
+    // assertion and is dropped (false).
+    static constexpr int32_t runTriangles = 0;
+    static constexpr int32_t runFan = 1;
+    static constexpr int32_t runStrip = 2;
+    static bool render3dsendrun(int32_t kind, int64_t count, void (*vertex)(void* user, int64_t index), void* user);
+    // The frame set-up's position matrix: the identity with the y and z rows negated.
+    static void render3dsetcameramatrix();
+    // Scene geometry (ktx3_wii_geom.cpp): the handle is the scene's render
+    // batch set, which the scene no longer holds.
+    static void* render3dloadstaticgeom(zu_tscn3d* scene);
+    static void render3dunloadstaticgeom(void* handle);
+    static void render3ddrawstaticgeom(void* handle);
+    static void* render3dloaddynamicgeom(zu_tscn3d* scene);
+    static void render3dunloaddynamicgeom(void* handle);
+    static void render3ddrawdynamicgeom(void* handle);
+    static void render3dloadmaterial(int32_t count, zu_tmaterial3d* materials);
+    static void render3dunloadmaterial(int32_t count, zu_tmaterial3d* materials);
+    static int32_t render3dgettexturesize(zu_tmaterial3d* material);
+    static int32_t render3dupdatematerial(zu_tmaterial3d* material, const uint16_t* pixels, int32_t width,
+                                          int32_t height);
+    static void render3dscreentomaterial(zu_tmaterial3d* material);
+    static void render3dscreencapture(uint16_t* buffer, int32_t width, int32_t height);
+    // The record behind a material's handle, null when it has none of ours.
+    static zu_tbackendtexture* texturerecord(zu_tmaterial3d* material);
+    // The texel conversions into the tiled layouts (size x size texels of the
+    // picture kind's layout in, whole tiles out); false when the sizes do not fit.
+    static bool tilergb565(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes);
+    static bool tilergb5a3(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes);
+    static bool tilergba8(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes);
+    static bool tilecmpr(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes);
 
     // ---- extension options (ktx3_wii_option.cpp) ----
     static int32_t extgetint(int32_t id);

@@ -185,6 +185,9 @@ constexpr zu_tmodule kModules[] = {
     {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, zu_fog_ginstall},
     {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, zu_shadow3d_ginstall},
     {"zu_world3d", kRender3d, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
+    {"zu_scn3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},  // records only so far
+    {"zu_obj3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_geom", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----

@@ -1,0 +1,852 @@
+#include "host/host_gpu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/host_video.h"
+
+namespace host {
+
+namespace {
+
+constexpr float kGuard = 1048576.0f;  // screen coordinates are bounded to +-2^20 pixels
+constexpr size_t kMaxTrace = 65536;
+constexpr size_t kDirectBytes = 24;   // a direct vertex in a list
+constexpr size_t kIndexBytes = 6;     // an indexed vertex in a list
+constexpr uint8_t kListFlagIndexed = 1;
+
+struct ClipVertex {
+    float x, y, z, w;
+    float r, g, b, a;
+    float s, t;
+};
+
+struct Pending {
+    bool open = false;
+    bool bad = false;
+    GpuPrimitive primitive = GpuPrimitive::kTriangles;
+    int32_t count = 0;
+    size_t listStart = 0;  // where the primitive's header sits in the list
+    std::vector<GpuVertex> vertices;
+};
+
+struct GpuService {
+    GpuState state;
+    float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    float position[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    float vx = 0, vy = 0, vw = 0, vh = 0;
+    int32_t sx = 0, sy = 0, sw = 1024, sh = 1024;
+    // Map 0: the decoded texels (ARGB) of the loaded texture.
+    bool textured = false;
+    int32_t texWidth = 0, texHeight = 0;
+    std::vector<uint32_t> texels;
+    bool indexed = false;
+    const float* positions = nullptr;
+    const uint8_t* colours = nullptr;
+    const float* coords = nullptr;
+    int32_t arrayCount = 0;
+    Pending pending;
+    std::vector<uint8_t>* list = nullptr;
+    bool replaying = false;
+    std::vector<GpuTraceEntry> trace;
+    uint64_t refusals = 0;
+    uint64_t pixels = 0;
+    uint64_t loads = 0;
+};
+GpuService s_gpu;
+
+// ---- arithmetic defined once ----
+
+inline uint32_t mul8(uint32_t a, uint32_t b)
+{
+    const uint32_t x = a * b + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline int64_t toFixed(float f)
+{
+    // 1/16 pixel, rounded to nearest; f is already inside the guard band.
+    return static_cast<int64_t>(std::floor(f * 16.0f + 0.5f));
+}
+
+inline int32_t toByte(float f)
+{
+    if (!(f > 0.0f)) return 0;
+    if (f >= 255.0f) return 255;
+    return static_cast<int32_t>(f + 0.5f);
+}
+
+inline int64_t floorToInt(float f)
+{
+    if (!(f == f)) return 0;
+    if (f > 4.0e18f) return INT64_C(4000000000000000000);
+    if (f < -4.0e18f) return -INT64_C(4000000000000000000);
+    return static_cast<int64_t>(std::floor(f));
+}
+
+inline float bounded(float f)
+{
+    if (!(f == f)) return 0.0f;
+    return std::clamp(f, -kGuard, kGuard);
+}
+
+inline bool isPow2(int32_t v) { return v >= 1 && v <= kGpuMaxTextureSide && (v & (v - 1)) == 0; }
+
+// ---- textures ----
+
+int32_t tileWidth(GpuFormat f) { return f == GpuFormat::kCmpr ? 8 : 4; }
+int32_t tileHeight(GpuFormat f) { return f == GpuFormat::kCmpr ? 8 : 4; }
+size_t tileBytes(GpuFormat f) { return f == GpuFormat::kRgba8 ? 64 : 32; }
+
+inline uint32_t expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+inline uint32_t expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+inline uint32_t expand4(uint32_t v) { return (v << 4) | v; }
+inline uint32_t expand3(uint32_t v) { return (v << 5) | (v << 2) | (v >> 1); }
+
+uint32_t from565(uint32_t v)
+{
+    return 0xFF000000u | (expand5(v >> 11) << 16) | (expand6((v >> 5) & 63) << 8) | expand5(v & 31);
+}
+
+uint32_t decodeTexel(const GpuTexture& t, int32_t x, int32_t y)
+{
+    const GpuFormat f = t.format;
+    const int32_t tw = tileWidth(f), th = tileHeight(f);
+    const int32_t tilesPerRow = (t.width + tw - 1) / tw;
+    const size_t tile = size_t(y / th) * size_t(tilesPerRow) + size_t(x / tw);
+    const uint8_t* p = t.image + tile * tileBytes(f);
+    const int32_t ix = x % tw, iy = y % th;
+    switch (f) {
+        case GpuFormat::kRgb565: {
+            const uint8_t* q = p + size_t(iy * 4 + ix) * 2;
+            return from565((uint32_t(q[0]) << 8) | q[1]);
+        }
+        case GpuFormat::kRgb5a3: {
+            const uint8_t* q = p + size_t(iy * 4 + ix) * 2;
+            const uint32_t v = (uint32_t(q[0]) << 8) | q[1];
+            if (v & 0x8000)
+                return 0xFF000000u | (expand5((v >> 10) & 31) << 16) | (expand5((v >> 5) & 31) << 8) |
+                       expand5(v & 31);
+            return (expand3((v >> 12) & 7) << 24) | (expand4((v >> 8) & 15) << 16) | (expand4((v >> 4) & 15) << 8) |
+                   expand4(v & 15);
+        }
+        case GpuFormat::kRgba8: {
+            const size_t i = size_t(iy * 4 + ix) * 2;
+            return (uint32_t(p[i]) << 24) | (uint32_t(p[i + 1]) << 16) | (uint32_t(p[32 + i]) << 8) | p[33 + i];
+        }
+        case GpuFormat::kCmpr: {
+            const uint8_t* b = p + size_t((iy / 4) * 2 + (ix / 4)) * 8;
+            const uint32_t c0 = (uint32_t(b[0]) << 8) | b[1];
+            const uint32_t c1 = (uint32_t(b[2]) << 8) | b[3];
+            const uint32_t index = (b[4 + (iy & 3)] >> (6 - 2 * (ix & 3))) & 3;
+            const uint32_t a = from565(c0), z = from565(c1);
+            auto mix = [&](uint32_t wa, uint32_t wz, uint32_t d) {
+                uint32_t out = 0xFF000000u;
+                for (int32_t sh = 0; sh < 24; sh += 8)
+                    out |= (((((a >> sh) & 255) * wa + ((z >> sh) & 255) * wz)) / d) << sh;
+                return out;
+            };
+            if (index == 0) return a;
+            if (index == 1) return z;
+            if (c0 > c1) return index == 2 ? mix(2, 1, 3) : mix(1, 2, 3);
+            if (index == 2) return mix(1, 1, 2);
+            return 0;  // transparent black
+        }
+    }
+    return 0;
+}
+
+// ---- the pixel path ----
+
+struct Fragment {
+    int32_t x, y;
+    uint32_t depth;
+    uint32_t r, g, b, a;
+    float s, t;
+};
+
+uint32_t sample(float s, float t)
+{
+    const GpuService& g = s_gpu;
+    const float u = s * float(g.texWidth) - 0.5f;
+    const float v = t * float(g.texHeight) - 0.5f;
+    const int64_t iu = floorToInt(u), iv = floorToInt(v);
+    const float fu = u - std::floor(u), fv = v - std::floor(v);
+    const uint32_t wu = (fu == fu) ? uint32_t(std::clamp(static_cast<int32_t>(fu * 256.0f), 0, 256)) : 0;
+    const uint32_t wv = (fv == fv) ? uint32_t(std::clamp(static_cast<int32_t>(fv * 256.0f), 0, 256)) : 0;
+    const int64_t mw = g.texWidth - 1, mh = g.texHeight - 1;
+    const size_t x0 = size_t(iu & mw), x1 = size_t((iu + 1) & mw);
+    const size_t y0 = size_t(iv & mh), y1 = size_t((iv + 1) & mh);
+    const size_t w = size_t(g.texWidth);
+    const uint32_t t00 = g.texels[y0 * w + x0], t10 = g.texels[y0 * w + x1];
+    const uint32_t t01 = g.texels[y1 * w + x0], t11 = g.texels[y1 * w + x1];
+    uint32_t out = 0;
+    for (int32_t sh = 0; sh < 32; sh += 8) {
+        const uint32_t top = ((t00 >> sh) & 255) * (256 - wu) + ((t10 >> sh) & 255) * wu;
+        const uint32_t bottom = ((t01 >> sh) & 255) * (256 - wu) + ((t11 >> sh) & 255) * wu;
+        out |= ((top * (256 - wv) + bottom * wv + 32768) >> 16) << sh;
+    }
+    return out;
+}
+
+inline uint32_t blendChannel(GpuBlend blend, uint32_t s, uint32_t d, uint32_t sa)
+{
+    switch (blend) {
+        case GpuBlend::kNone: return s;
+        case GpuBlend::kAlpha: return mul8(s, sa) + mul8(d, 255 - sa);
+        case GpuBlend::kAdd: return std::min<uint32_t>(255, s + d);
+        case GpuBlend::kSubtract: return d > s ? d - s : 0;
+        case GpuBlend::kMultiply: return std::min<uint32_t>(255, 2 * mul8(s, d));
+    }
+    return s;
+}
+
+void shade(const Fragment& f)
+{
+    GpuService& g = s_gpu;
+    const size_t at = size_t(f.y) * size_t(gfxEfbWidth()) + size_t(f.x);
+    uint32_t* depth = gfxEfbDepth() + at;
+    uint32_t r = f.r, gr = f.g, b = f.b, a = f.a;
+    const GpuState& st = g.state;
+    if (st.depthEarly) {
+        if (f.depth > *depth) return;
+        if (st.depthWrite) *depth = f.depth;
+    }
+    if (st.modulate && g.textured) {
+        const uint32_t t = sample(f.s, f.t);
+        a = mul8(a, t >> 24);
+        r = mul8(r, (t >> 16) & 255);
+        gr = mul8(gr, (t >> 8) & 255);
+        b = mul8(b, t & 255);
+    }
+    if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) return;
+    if (!st.depthEarly) {
+        if (f.depth > *depth) return;
+        if (st.depthWrite) *depth = f.depth;
+    }
+    if (!st.colorWrite) return;
+    uint32_t* pixel = gfxEfbPixels() + at;
+    const uint32_t d = *pixel;
+    const uint32_t out = (blendChannel(st.blend, a, d >> 24, a) << 24) |
+                         (blendChannel(st.blend, r, (d >> 16) & 255, a) << 16) |
+                         (blendChannel(st.blend, gr, (d >> 8) & 255, a) << 8) | blendChannel(st.blend, b, d & 255, a);
+    *pixel = out;
+    ++g.pixels;
+}
+
+// The drawable rectangle: scissor, viewport and EFB together (inclusive-exclusive).
+struct Box {
+    int32_t x0, y0, x1, y1;
+};
+
+Box drawBox()
+{
+    const GpuService& g = s_gpu;
+    Box b{std::max(0, g.sx), std::max(0, g.sy), std::min(gfxEfbWidth(), int32_t(std::min<int64_t>(INT32_MAX, int64_t(g.sx) + g.sw))),
+          std::min(gfxEfbHeight(), int32_t(std::min<int64_t>(INT32_MAX, int64_t(g.sy) + g.sh)))};
+    const int64_t vx0 = floorToInt(g.vx), vy0 = floorToInt(g.vy);
+    const int64_t vx1 = floorToInt(g.vx + g.vw + 0.5f), vy1 = floorToInt(g.vy + g.vh + 0.5f);
+    b.x0 = int32_t(std::max<int64_t>(b.x0, vx0));
+    b.y0 = int32_t(std::max<int64_t>(b.y0, vy0));
+    b.x1 = int32_t(std::min<int64_t>(b.x1, vx1));
+    b.y1 = int32_t(std::min<int64_t>(b.y1, vy1));
+    return b;
+}
+
+struct ScreenVertex {
+    float x, y;        // pixels
+    float z;           // 0..1
+    float iw;          // 1 / w
+    float r, g, b, a;  // divided by w
+    float s, t;        // divided by w
+};
+
+ScreenVertex toScreen(const ClipVertex& c)
+{
+    const GpuService& g = s_gpu;
+    const float iw = 1.0f / c.w;
+    ScreenVertex v;
+    v.x = bounded(g.vx + (c.x * iw + 1.0f) * 0.5f * g.vw);
+    v.y = bounded(g.vy + (1.0f - c.y * iw) * 0.5f * g.vh);
+    v.z = std::clamp(c.z * iw, 0.0f, 1.0f);
+    v.iw = iw;
+    v.r = c.r * iw;
+    v.g = c.g * iw;
+    v.b = c.b * iw;
+    v.a = c.a * iw;
+    v.s = c.s * iw;
+    v.t = c.t * iw;
+    return v;
+}
+
+inline uint32_t toDepth(float z)
+{
+    if (!(z > 0.0f)) return 0;
+    if (z >= 1.0f) return 0xFFFFFF;
+    return static_cast<uint32_t>(z * 16777215.0f + 0.5f);
+}
+
+void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
+{
+    int64_t x0 = toFixed(v0.x), y0 = toFixed(v0.y);
+    int64_t x1 = toFixed(v1.x), y1 = toFixed(v1.y);
+    int64_t x2 = toFixed(v2.x), y2 = toFixed(v2.y);
+    int64_t area = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
+    if (area == 0) return;
+    // Positive area runs clockwise on screen: the front faces that culling drops.
+    if (area > 0 && s_gpu.state.cull == GpuCull::kFront) return;
+    if (area < 0) {
+        std::swap(v1, v2);
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        area = -area;
+    }
+    const Box box = drawBox();
+    const int64_t minx = std::max<int64_t>(box.x0, (std::min({x0, x1, x2}) >> 4));
+    const int64_t maxx = std::min<int64_t>(box.x1 - 1, (std::max({x0, x1, x2}) >> 4));
+    const int64_t miny = std::max<int64_t>(box.y0, (std::min({y0, y1, y2}) >> 4));
+    const int64_t maxy = std::min<int64_t>(box.y1 - 1, (std::max({y0, y1, y2}) >> 4));
+    if (minx > maxx || miny > maxy) return;
+    auto topLeft = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx > 0); };
+    const int64_t bias0 = topLeft(x2 - x1, y2 - y1) ? 0 : 1;  // edge 1-2, weight of v0
+    const int64_t bias1 = topLeft(x0 - x2, y0 - y2) ? 0 : 1;  // edge 2-0, weight of v1
+    const int64_t bias2 = topLeft(x1 - x0, y1 - y0) ? 0 : 1;  // edge 0-1, weight of v2
+    const float inv = 1.0f / float(area);
+    Fragment f;
+    // Edge values step by a constant along a row; the pixels inside a row
+    // form one span (the triangle is convex), so the row ends after it.
+    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
+    for (int64_t py = miny; py <= maxy; ++py) {
+        const int64_t cy = py * 16 + 8;
+        const int64_t cx0 = minx * 16 + 8;
+        int64_t e0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        int64_t e1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        int64_t e2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        bool entered = false;
+        for (int64_t px = minx; px <= maxx; ++px, e0 += step0, e1 += step1, e2 += step2) {
+            if (e0 - bias0 < 0 || e1 - bias1 < 0 || e2 - bias2 < 0) {
+                if (entered) break;
+                continue;
+            }
+            entered = true;
+            const float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = float(e2) * inv;
+            const float iw = l0 * v0.iw + l1 * v1.iw + l2 * v2.iw;
+            const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
+            f.x = int32_t(px);
+            f.y = int32_t(py);
+            f.depth = toDepth(l0 * v0.z + l1 * v1.z + l2 * v2.z);
+            f.r = uint32_t(toByte((l0 * v0.r + l1 * v1.r + l2 * v2.r) * w));
+            f.g = uint32_t(toByte((l0 * v0.g + l1 * v1.g + l2 * v2.g) * w));
+            f.b = uint32_t(toByte((l0 * v0.b + l1 * v1.b + l2 * v2.b) * w));
+            f.a = uint32_t(toByte((l0 * v0.a + l1 * v1.a + l2 * v2.a) * w));
+            f.s = (l0 * v0.s + l1 * v1.s + l2 * v2.s) * w;
+            f.t = (l0 * v0.t + l1 * v1.t + l2 * v2.t) * w;
+            shade(f);
+        }
+    }
+}
+
+ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float t)
+{
+    auto l = [t](float p, float q) { return p + (q - p) * t; };
+    return {l(a.x, b.x), l(a.y, b.y), l(a.z, b.z), l(a.w, b.w), l(a.r, b.r),
+            l(a.g, b.g), l(a.b, b.b), l(a.a, b.a), l(a.s, b.s), l(a.t, b.t)};
+}
+
+// Distances to the near (z >= 0) and far (z <= w) planes.
+inline float nearDistance(const ClipVertex& v) { return v.z; }
+inline float farDistance(const ClipVertex& v) { return v.w - v.z; }
+
+bool finite(const ClipVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) &&
+           std::isfinite(v.s) && std::isfinite(v.t);
+}
+
+void clipPlane(std::vector<ClipVertex>& in, std::vector<ClipVertex>& out, float (*dist)(const ClipVertex&))
+{
+    out.clear();
+    const size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ClipVertex& p = in[i];
+        const ClipVertex& q = in[(i + 1) % n];
+        const float dp = dist(p), dq = dist(q);
+        if (dp >= 0.0f) out.push_back(p);
+        if ((dp >= 0.0f) != (dq >= 0.0f)) out.push_back(lerp(p, q, dp / (dp - dq)));
+    }
+}
+
+void drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
+{
+    if (!finite(a) || !finite(b) || !finite(c)) return;
+    static thread_local std::vector<ClipVertex> p, q;
+    p.assign({a, b, c});
+    clipPlane(p, q, nearDistance);
+    if (q.size() < 3) return;
+    clipPlane(q, p, farDistance);
+    if (p.size() < 3) return;
+    for (const ClipVertex& v : p)
+        if (!(v.w > 0.0f)) return;
+    const ScreenVertex s0 = toScreen(p[0]);
+    for (size_t i = 2; i < p.size(); ++i) rasterTriangle(s0, toScreen(p[i - 1]), toScreen(p[i]));
+}
+
+void drawLine(ClipVertex a, ClipVertex b)
+{
+    if (!finite(a) || !finite(b)) return;
+    for (auto dist : {nearDistance, farDistance}) {
+        const float da = dist(a), db = dist(b);
+        if (da < 0.0f && db < 0.0f) return;
+        if (da < 0.0f) a = lerp(a, b, da / (da - db));
+        else if (db < 0.0f) b = lerp(b, a, db / (db - da));
+    }
+    if (!(a.w > 0.0f) || !(b.w > 0.0f)) return;
+    const ScreenVertex p = toScreen(a), q = toScreen(b);
+    const Box box = drawBox();
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    // The part of the segment inside the box (parametric).
+    float t0 = 0.0f, t1 = 1.0f;
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    auto edge = [&](float num, float den) {
+        if (den == 0.0f) return num <= 0.0f;  // parallel: inside when the start is
+        const float t = num / den;
+        if (den > 0.0f) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!edge(float(box.x0) - p.x, dx) || !edge(p.x - float(box.x1), -dx) || !edge(float(box.y0) - p.y, dy) ||
+        !edge(p.y - float(box.y1), -dy))
+        return;
+    const float span = std::max(std::fabs(dx), std::fabs(dy)) * (t1 - t0);
+    const int64_t steps = std::max<int64_t>(1, floorToInt(span + 0.5f));
+    Fragment f;
+    for (int64_t i = 0; i <= steps; ++i) {
+        const float t = t0 + (t1 - t0) * (float(i) / float(steps));
+        const float x = p.x + dx * t, y = p.y + dy * t;
+        const int64_t px = floorToInt(x), py = floorToInt(y);
+        if (px < box.x0 || px >= box.x1 || py < box.y0 || py >= box.y1) continue;
+        auto l = [t](float u, float v) { return u + (v - u) * t; };
+        const float iw = l(p.iw, q.iw);
+        const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
+        f.x = int32_t(px);
+        f.y = int32_t(py);
+        f.depth = toDepth(l(p.z, q.z));
+        f.r = uint32_t(toByte(l(p.r, q.r) * w));
+        f.g = uint32_t(toByte(l(p.g, q.g) * w));
+        f.b = uint32_t(toByte(l(p.b, q.b) * w));
+        f.a = uint32_t(toByte(l(p.a, q.a) * w));
+        f.s = l(p.s, q.s) * w;
+        f.t = l(p.t, q.t) * w;
+        shade(f);
+    }
+}
+
+ClipVertex transform(const GpuVertex& v)
+{
+    const GpuService& g = s_gpu;
+    const auto& m = g.position;
+    const float ex = m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z + m[0][3];
+    const float ey = m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z + m[1][3];
+    const float ez = m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z + m[2][3];
+    const auto& p = g.projection;
+    ClipVertex c;
+    c.x = p[0][0] * ex + p[0][1] * ey + p[0][2] * ez + p[0][3];
+    c.y = p[1][0] * ex + p[1][1] * ey + p[1][2] * ez + p[1][3];
+    c.z = p[2][0] * ex + p[2][1] * ey + p[2][2] * ez + p[2][3];
+    c.w = p[3][0] * ex + p[3][1] * ey + p[3][2] * ez + p[3][3];
+    c.r = v.r;
+    c.g = v.g;
+    c.b = v.b;
+    c.a = v.a;
+    c.s = v.s;
+    c.t = v.t;
+    return c;
+}
+
+void drawPrimitive(GpuPrimitive primitive, const std::vector<GpuVertex>& vertices, bool fromList, bool indexed)
+{
+    GpuService& g = s_gpu;
+    if (gfxEfbWidth() <= 0 || gfxEfbHeight() <= 0) return;
+    if (g.trace.size() < kMaxTrace)
+        g.trace.push_back({primitive, int32_t(vertices.size()), g.state, g.textured && g.state.modulate, fromList, indexed});
+    static thread_local std::vector<ClipVertex> c;
+    c.clear();
+    for (const GpuVertex& v : vertices) c.push_back(transform(v));
+    const size_t n = c.size();
+    switch (primitive) {
+        case GpuPrimitive::kTriangles:
+            for (size_t i = 0; i + 2 < n; i += 3) drawTriangle(c[i], c[i + 1], c[i + 2]);
+            break;
+        case GpuPrimitive::kFan:
+            for (size_t i = 2; i < n; ++i) drawTriangle(c[0], c[i - 1], c[i]);
+            break;
+        case GpuPrimitive::kStrip:
+            for (size_t i = 2; i < n; ++i) {
+                if (i & 1) drawTriangle(c[i - 1], c[i - 2], c[i]);
+                else drawTriangle(c[i - 2], c[i - 1], c[i]);
+            }
+            break;
+        case GpuPrimitive::kLineStrip:
+            for (size_t i = 1; i < n; ++i) drawLine(c[i - 1], c[i]);
+            break;
+    }
+}
+
+// ---- list bytes (little-endian) ----
+
+void put16(std::vector<uint8_t>& o, uint16_t v)
+{
+    o.push_back(uint8_t(v));
+    o.push_back(uint8_t(v >> 8));
+}
+
+void putFloat(std::vector<uint8_t>& o, float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    for (int32_t i = 0; i < 4; ++i) o.push_back(uint8_t(u >> (8 * i)));
+}
+
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+float getFloat(const uint8_t* p)
+{
+    const uint32_t u = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+bool fetch(uint16_t pi, uint16_t ci, uint16_t ti, GpuVertex* out)
+{
+    const GpuService& g = s_gpu;
+    if (!g.positions || !g.colours || !g.coords || pi >= g.arrayCount || ci >= g.arrayCount || ti >= g.arrayCount)
+        return false;
+    out->x = g.positions[size_t(pi) * 3];
+    out->y = g.positions[size_t(pi) * 3 + 1];
+    out->z = g.positions[size_t(pi) * 3 + 2];
+    out->r = g.colours[size_t(ci) * 4];
+    out->g = g.colours[size_t(ci) * 4 + 1];
+    out->b = g.colours[size_t(ci) * 4 + 2];
+    out->a = g.colours[size_t(ci) * 4 + 3];
+    out->s = g.coords[size_t(ti) * 2];
+    out->t = g.coords[size_t(ti) * 2 + 1];
+    return true;
+}
+
+void completeIfFull()
+{
+    GpuService& g = s_gpu;
+    Pending& p = g.pending;
+    if (!p.open || int32_t(p.vertices.size()) < p.count) return;
+    p.open = false;
+    if (g.list) {
+        if (p.bad) {
+            g.list->resize(p.listStart);
+            ++g.refusals;
+        }
+        return;
+    }
+    if (p.bad) {
+        ++g.refusals;
+        return;
+    }
+    drawPrimitive(p.primitive, p.vertices, false, g.indexed);
+}
+
+}  // namespace
+
+// ---- state ----
+
+void gpuSetState(const GpuState& state) { s_gpu.state = state; }
+const GpuState& gpuState() { return s_gpu.state; }
+
+void gpuSetProjection(const float m[4][4]) { std::memcpy(s_gpu.projection, m, sizeof s_gpu.projection); }
+
+void gpuPerspective(float fovyDegrees, float aspect, float znear, float zfar, float out[4][4])
+{
+    const float f = 1.0f / std::tan(fovyDegrees * 0.5f * 3.14159265358979f / 180.0f);
+    std::memset(out, 0, sizeof(float) * 16);
+    out[0][0] = aspect != 0.0f ? f / aspect : f;
+    out[1][1] = f;
+    out[2][2] = zfar != znear ? -zfar / (zfar - znear) : -1.0f;
+    // Times the near distance, so that a point on the near plane lands on 0 exactly.
+    out[2][3] = out[2][2] * znear;
+    out[3][2] = -1.0f;
+}
+
+void gpuSetPositionMatrix(const float m[3][4]) { std::memcpy(s_gpu.position, m, sizeof s_gpu.position); }
+
+void gpuSetViewport(float x, float y, float width, float height)
+{
+    s_gpu.vx = bounded(x);
+    s_gpu.vy = bounded(y);
+    s_gpu.vw = bounded(width);
+    s_gpu.vh = bounded(height);
+}
+
+void gpuSetScissor(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    s_gpu.sx = x;
+    s_gpu.sy = y;
+    s_gpu.sw = std::max(0, width);
+    s_gpu.sh = std::max(0, height);
+}
+
+size_t gpuTextureBytes(GpuFormat format, int32_t width, int32_t height)
+{
+    if (!isPow2(width) || !isPow2(height)) return 0;
+    const size_t tw = size_t((width + tileWidth(format) - 1) / tileWidth(format));
+    const size_t th = size_t((height + tileHeight(format) - 1) / tileHeight(format));
+    return tw * th * tileBytes(format);
+}
+
+uint32_t gpuTexel(const GpuTexture& texture, int32_t x, int32_t y)
+{
+    const size_t need = gpuTextureBytes(texture.format, texture.width, texture.height);
+    if (!need || !texture.image || texture.bytes < need) return 0;
+    if (x < 0 || y < 0 || x >= texture.width || y >= texture.height) return 0;
+    return decodeTexel(texture, x, y);
+}
+
+bool gpuLoadTexture(const GpuTexture* texture)
+{
+    GpuService& g = s_gpu;
+    if (!texture) {
+        g.textured = false;
+        return true;
+    }
+    const size_t need = gpuTextureBytes(texture->format, texture->width, texture->height);
+    if (!need || !texture->image || texture->bytes < need) {
+        ++g.refusals;
+        g.textured = false;
+        return false;
+    }
+    ++g.loads;
+    g.texWidth = texture->width;
+    g.texHeight = texture->height;
+    g.texels.resize(size_t(texture->width) * size_t(texture->height));
+    for (int32_t y = 0; y < texture->height; ++y)
+        for (int32_t x = 0; x < texture->width; ++x)
+            g.texels[size_t(y) * size_t(texture->width) + size_t(x)] = decodeTexel(*texture, x, y);
+    g.textured = true;
+    return true;
+}
+
+void gpuSetIndexed(bool indexed) { s_gpu.indexed = indexed; }
+
+void gpuSetArrays(const float* positions, const uint8_t* colours, const float* coords, int32_t count)
+{
+    s_gpu.positions = positions;
+    s_gpu.colours = colours;
+    s_gpu.coords = coords;
+    s_gpu.arrayCount = std::max(0, count);
+}
+
+void gpuBegin(GpuPrimitive primitive, int32_t count)
+{
+    GpuService& g = s_gpu;
+    Pending& p = g.pending;
+    if (p.open) {
+        // The previous primitive never got all its vertices: it is dropped.
+        ++g.refusals;
+        if (g.list) g.list->resize(p.listStart);
+        p.open = false;
+    }
+    if (count <= 0 || count > kGpuMaxVertices) {
+        ++g.refusals;
+        return;
+    }
+    p.open = true;
+    p.bad = false;
+    p.primitive = primitive;
+    p.count = count;
+    p.vertices.clear();
+    if (g.list) {
+        p.listStart = g.list->size();
+        g.list->push_back(uint8_t(uint8_t(primitive) + 1));
+        g.list->push_back(g.indexed ? kListFlagIndexed : 0);
+        put16(*g.list, uint16_t(count));
+    }
+}
+
+void gpuVertex(const GpuVertex& vertex)
+{
+    GpuService& g = s_gpu;
+    Pending& p = g.pending;
+    if (!p.open) {
+        ++g.refusals;
+        return;
+    }
+    if (g.indexed) p.bad = true;
+    p.vertices.push_back(vertex);
+    if (g.list) {
+        putFloat(*g.list, vertex.x);
+        putFloat(*g.list, vertex.y);
+        putFloat(*g.list, vertex.z);
+        g.list->insert(g.list->end(), {vertex.r, vertex.g, vertex.b, vertex.a});
+        putFloat(*g.list, vertex.s);
+        putFloat(*g.list, vertex.t);
+    }
+    completeIfFull();
+}
+
+void gpuIndex(uint16_t position, uint16_t colour, uint16_t coord)
+{
+    GpuService& g = s_gpu;
+    Pending& p = g.pending;
+    if (!p.open) {
+        ++g.refusals;
+        return;
+    }
+    if (!g.indexed) p.bad = true;
+    GpuVertex v{};
+    if (g.list) {
+        // Indices are resolved when the list is called.
+        put16(*g.list, position);
+        put16(*g.list, colour);
+        put16(*g.list, coord);
+    } else if (!fetch(position, colour, coord, &v)) {
+        p.bad = true;
+    }
+    p.vertices.push_back(v);
+    completeIfFull();
+}
+
+bool gpuListBegin(std::vector<uint8_t>* out)
+{
+    GpuService& g = s_gpu;
+    if (g.list || !out || g.pending.open) {
+        ++g.refusals;
+        return false;
+    }
+    out->clear();
+    g.list = out;
+    return true;
+}
+
+size_t gpuListEnd()
+{
+    GpuService& g = s_gpu;
+    if (!g.list) return 0;
+    if (g.pending.open) {
+        ++g.refusals;
+        g.list->resize(g.pending.listStart);
+        g.pending.open = false;
+    }
+    const size_t size = g.list->size();
+    g.list = nullptr;
+    return size;
+}
+
+bool gpuListCall(const uint8_t* list, size_t size)
+{
+    GpuService& g = s_gpu;
+    if (g.list || g.replaying || (size && !list)) {
+        ++g.refusals;
+        return false;
+    }
+    g.replaying = true;
+    static thread_local std::vector<GpuVertex> vertices;
+    size_t at = 0;
+    bool ok = true;
+    while (at < size) {
+        if (size - at < 4) {
+            ok = false;
+            break;
+        }
+        const uint8_t kind = list[at];
+        const uint8_t flags = list[at + 1];
+        const uint16_t count = get16(list + at + 2);
+        at += 4;
+        const bool indexed = (flags & kListFlagIndexed) != 0;
+        const size_t bytes = size_t(count) * (indexed ? kIndexBytes : kDirectBytes);
+        if (kind < 1 || kind > 4 || (flags & ~kListFlagIndexed) || count == 0 || size - at < bytes) {
+            ok = false;
+            break;
+        }
+        vertices.resize(count);
+        bool good = true;
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* q = list + at + i * (indexed ? kIndexBytes : kDirectBytes);
+            GpuVertex& v = vertices[i];
+            if (indexed) {
+                good = good && fetch(get16(q), get16(q + 2), get16(q + 4), &v);
+            } else {
+                v.x = getFloat(q);
+                v.y = getFloat(q + 4);
+                v.z = getFloat(q + 8);
+                v.r = q[12];
+                v.g = q[13];
+                v.b = q[14];
+                v.a = q[15];
+                v.s = getFloat(q + 16);
+                v.t = getFloat(q + 20);
+            }
+        }
+        at += bytes;
+        if (!good) {
+            ++g.refusals;
+            continue;
+        }
+        drawPrimitive(GpuPrimitive(kind - 1), vertices, true, indexed);
+    }
+    g.replaying = false;
+    if (!ok) ++g.refusals;
+    return ok;
+}
+
+bool gpuCopyToTexture(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* image, size_t bytes, int32_t side)
+{
+    GpuService& g = s_gpu;
+    const size_t need = gpuTextureBytes(GpuFormat::kRgb565, side, side);
+    if (!need || !image || bytes < need || w <= 0 || h <= 0) {
+        ++g.refusals;
+        return false;
+    }
+    for (int32_t ty = 0; ty < side; ++ty) {
+        for (int32_t tx = 0; tx < side; ++tx) {
+            // The pixel nearest to the texel's centre.
+            const int64_t sx = int64_t(x) + (int64_t(2 * tx + 1) * w) / (2 * int64_t(side));
+            const int64_t sy = int64_t(y) + (int64_t(2 * ty + 1) * h) / (2 * int64_t(side));
+            const uint32_t argb = gfxPeekArgb(int32_t(std::clamp<int64_t>(sx, INT32_MIN, INT32_MAX)),
+                                              int32_t(std::clamp<int64_t>(sy, INT32_MIN, INT32_MAX)));
+            const uint32_t v = (((argb >> 19) & 31) << 11) | (((argb >> 10) & 63) << 5) | ((argb >> 3) & 31);
+            const size_t tile = size_t(ty / 4) * size_t((side + 3) / 4) + size_t(tx / 4);
+            uint8_t* q = image + tile * 32 + size_t((ty % 4) * 4 + (tx % 4)) * 2;
+            q[0] = uint8_t(v >> 8);
+            q[1] = uint8_t(v);
+        }
+    }
+    return true;
+}
+
+const std::vector<GpuTraceEntry>& gpuTrace() { return s_gpu.trace; }
+uint64_t gpuRefusals() { return s_gpu.refusals; }
+uint64_t gpuPixelsWritten() { return s_gpu.pixels; }
+uint64_t gpuTextureLoads() { return s_gpu.loads; }
+
+void gpuViewport(float out[4])
+{
+    out[0] = s_gpu.vx;
+    out[1] = s_gpu.vy;
+    out[2] = s_gpu.vw;
+    out[3] = s_gpu.vh;
+}
+
+void gpuScissor(int32_t out[4])
+{
+    out[0] = s_gpu.sx;
+    out[1] = s_gpu.sy;
+    out[2] = s_gpu.sw;
+    out[3] = s_gpu.sh;
+}
+
+void gpuProjection(float out[4][4]) { std::memcpy(out, s_gpu.projection, sizeof s_gpu.projection); }
+void gpuPositionMatrix(float out[3][4]) { std::memcpy(out, s_gpu.position, sizeof s_gpu.position); }
+void gpuFrameCleared() { s_gpu.trace.clear(); }
+
+void gpuReset() { s_gpu = GpuService{}; }
+
+}  // namespace host

@@ -1,0 +1,481 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "host/host_gpu.h"
+#include "host/host_video.h"
+#include "zu_testfixture.h"
+
+namespace {
+
+constexpr int32_t kSide = 64;
+
+class HostGpu : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        host::gfxSetEfbSize(kSide, kSide);
+        const float identity4[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        host::gpuSetProjection(identity4);
+        host::gpuSetPositionMatrix(identity3);
+        host::gpuSetViewport(0, 0, kSide, kSide);
+        host::gpuSetScissor(0, 0, kSide, kSide);
+        clear(0xFF000000u);
+    }
+
+    static void clear(uint32_t argb, uint32_t depth = 0xFFFFFF)
+    {
+        host::gfxSetCopyClear(argb, depth);
+        host::gfxCopyDisplay(nullptr, true);
+    }
+
+    static host::GpuVertex vertex(float x, float y, float z, uint32_t argb, float s = 0, float t = 0)
+    {
+        return {x,
+                y,
+                z,
+                uint8_t(argb >> 16),
+                uint8_t(argb >> 8),
+                uint8_t(argb),
+                uint8_t(argb >> 24),
+                s,
+                t};
+    }
+
+    // The whole viewport at clip depth z (w = 1) in one colour, counter-clockwise on screen.
+    static void quad(float z, uint32_t argb, float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1)
+    {
+        host::gpuBegin(host::GpuPrimitive::kFan, 4);
+        host::gpuVertex(vertex(x0, y0, z, argb, 0, 1));
+        host::gpuVertex(vertex(x1, y0, z, argb, 1, 1));
+        host::gpuVertex(vertex(x1, y1, z, argb, 1, 0));
+        host::gpuVertex(vertex(x0, y1, z, argb, 0, 0));
+    }
+
+    static uint32_t pixel(int32_t x = kSide / 2, int32_t y = kSide / 2) { return host::gfxPeekArgb(x, y); }
+
+    static uint64_t efbHash()
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(host::gfxEfbPixels());
+        const auto* d = reinterpret_cast<const uint8_t*>(host::gfxEfbDepth());
+        const size_t n = size_t(kSide) * kSide * 4;
+        return host::frameHash(p, n) ^ (host::frameHash(d, n) * 3);
+    }
+};
+
+uint32_t mul8(uint32_t a, uint32_t b) { return (a * b * 2 + 255) / 510; }  // a x b / 255 rounded
+
+// ---- the pixel path by formula ----
+
+TEST_F(HostGpu, BlendAlphaTestAndDepthWriteFollowTheirFormulas)
+{
+    struct Case {
+        const char* name;
+        host::GpuBlend blend;
+        uint32_t dst;  // background ARGB
+        uint32_t src;  // quad ARGB
+        uint32_t expect;
+    } cases[] = {
+        {"none", host::GpuBlend::kNone, 0xFF102030, 0x80C0B0A0, 0x80C0B0A0},
+        {"alpha", host::GpuBlend::kAlpha, 0xFF000000 | 0x204060, 0x60FF8010,
+         (mul8(0x60, 0x60) + mul8(0xFF, 0x9F)) << 24 | (mul8(0xFF, 0x60) + mul8(0x20, 0x9F)) << 16 |
+             (mul8(0x80, 0x60) + mul8(0x40, 0x9F)) << 8 | (mul8(0x10, 0x60) + mul8(0x60, 0x9F))},
+        {"add saturates", host::GpuBlend::kAdd, 0xFF90A0B0, 0x40807060, 0xFFFFFFFF & 0xFFFFFFFF},
+        {"add", host::GpuBlend::kAdd, 0x10102030, 0x10010203, 0x20112233},
+        {"subtract floors at 0", host::GpuBlend::kSubtract, 0xFF806040, 0x10407080, 0xEF400000},
+        {"multiply", host::GpuBlend::kMultiply, 0xFF804020, 0xFF80FF40,
+         0xFF000000 | std::min(255u, 2 * mul8(0x80, 0x80)) << 16 | std::min(255u, 2 * mul8(0xFF, 0x40)) << 8 |
+             std::min(255u, 2 * mul8(0x40, 0x20))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear(c.dst);
+        host::GpuState s;
+        s.blend = c.blend;
+        s.depthWrite = false;
+        host::gpuSetState(s);
+        quad(0.5f, c.src);
+        EXPECT_EQ(pixel(), c.expect) << std::hex << pixel();
+        EXPECT_EQ(host::gfxEfbDepth()[kSide * kSide / 2 + kSide / 2], 0xFFFFFFu);  // no depth write
+    }
+    // "add saturates": the first row above; every channel of 0x90+0x40.. clamps at 255 except as computed.
+}
+
+TEST_F(HostGpu, AlphaTestDropsBelow128AndDepthCompareOrder)
+{
+    host::GpuState s;
+    s.alphaRef = 128;
+    s.depthEarly = false;
+    host::gpuSetState(s);
+    quad(0.5f, 0x7F00FF00);
+    EXPECT_EQ(pixel(), 0xFF000000u);
+    EXPECT_EQ(host::gfxEfbDepth()[0], 0xFFFFFFu);  // a dropped pixel writes no depth
+    quad(0.5f, 0x8000FF00);
+    EXPECT_EQ(pixel(), 0x8000FF00u);
+    EXPECT_EQ(host::gfxEfbDepth()[0], 0x800000u);
+    // Less or equal: the same depth draws again, a farther one does not.
+    quad(0.5f, 0xFF0000FF);
+    EXPECT_EQ(pixel(), 0xFF0000FFu);
+    quad(0.6f, 0xFFFF0000);
+    EXPECT_EQ(pixel(), 0xFF0000FFu);
+    // Colour write off keeps the colour but still tests and writes depth.
+    s.colorWrite = false;
+    s.alphaRef = -1;
+    host::gpuSetState(s);
+    quad(0.25f, 0xFFFFFFFF);
+    EXPECT_EQ(pixel(), 0xFF0000FFu);
+    EXPECT_EQ(host::gfxEfbDepth()[0], 0x400000u);
+}
+
+TEST_F(HostGpu, SharedEdgesCoverEveryPixelOnce)
+{
+    // Additive blend of value 1: a pixel covered twice shows 2.
+    host::GpuState s;
+    s.blend = host::GpuBlend::kAdd;
+    s.depthWrite = false;
+    host::gpuSetState(s);
+    clear(0);
+    const host::GpuVertex v[] = {vertex(-0.9f, -0.7f, 0.5f, 0x01010101), vertex(0.3f, -0.95f, 0.5f, 0x01010101),
+                                 vertex(0.8f, 0.6f, 0.5f, 0x01010101), vertex(-0.5f, 0.9f, 0.5f, 0x01010101),
+                                 vertex(0.05f, 0.1f, 0.5f, 0x01010101)};
+    // A fan round an inner point: five triangles sharing edges.
+    host::gpuBegin(host::GpuPrimitive::kFan, 6);
+    host::gpuVertex(v[4]);
+    for (int32_t i = 0; i < 4; ++i) host::gpuVertex(v[i]);
+    host::gpuVertex(v[0]);
+    int32_t covered = 0;
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const uint32_t p = pixel(x, y);
+            ASSERT_TRUE(p == 0 || p == 0x01010101u) << x << "," << y << " " << std::hex << p;
+            covered += p != 0;
+        }
+    EXPECT_GT(covered, 1000);
+}
+
+TEST_F(HostGpu, CullingDropsClockwiseFacesOnly)
+{
+    host::GpuState s;
+    s.cull = host::GpuCull::kFront;
+    host::gpuSetState(s);
+    quad(0.5f, 0xFF00FF00);  // counter-clockwise on screen
+    EXPECT_EQ(pixel(), 0xFF00FF00u);
+    clear(0xFF000000);
+    host::gpuBegin(host::GpuPrimitive::kFan, 4);  // the same quad the other way round
+    host::gpuVertex(vertex(-1, 1, 0.5f, 0xFFFF0000));
+    host::gpuVertex(vertex(1, 1, 0.5f, 0xFFFF0000));
+    host::gpuVertex(vertex(1, -1, 0.5f, 0xFFFF0000));
+    host::gpuVertex(vertex(-1, -1, 0.5f, 0xFFFF0000));
+    EXPECT_EQ(pixel(), 0xFF000000u);
+}
+
+TEST_F(HostGpu, NearPlanePointIsInsideAndClippingKeepsTheRest)
+{
+    // Camera space as the back end sets it up: y and z rows negated, near 16.
+    float p[4][4];
+    host::gpuPerspective(60.0f, 1.0f, 16.0f, 32767.0f, p);
+    host::gpuSetProjection(p);
+    const float flip[3][4] = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
+    host::gpuSetPositionMatrix(flip);
+    // A quad exactly at depth 16: drawn, at depth 0.
+    host::gpuBegin(host::GpuPrimitive::kFan, 4);
+    for (auto [x, y] : {std::pair{-4.f, 4.f}, {4.f, 4.f}, {4.f, -4.f}, {-4.f, -4.f}})
+        host::gpuVertex(vertex(x, y, 16.0f, 0xFFFFFFFF));
+    EXPECT_EQ(pixel(), 0xFFFFFFFFu);
+    EXPECT_EQ(host::gfxEfbDepth()[size_t(kSide / 2) * kSide + kSide / 2], 0u);
+    // Just in front of the near plane: nothing.
+    clear(0xFF000000);
+    host::gpuBegin(host::GpuPrimitive::kFan, 4);
+    for (auto [x, y] : {std::pair{-4.f, 4.f}, {4.f, 4.f}, {4.f, -4.f}, {-4.f, -4.f}})
+        host::gpuVertex(vertex(x, y, 15.99f, 0xFFFFFFFF));
+    EXPECT_EQ(pixel(), 0xFF000000u);
+    // A face crossing the near plane keeps its far part.
+    host::gpuBegin(host::GpuPrimitive::kFan, 4);
+    host::gpuVertex(vertex(-50, 20, 8.0f, 0xFF00FF00));
+    host::gpuVertex(vertex(50, 20, 8.0f, 0xFF00FF00));
+    host::gpuVertex(vertex(50, 20, 200.0f, 0xFF00FF00));
+    host::gpuVertex(vertex(-50, 20, 200.0f, 0xFF00FF00));
+    int32_t green = 0;
+    for (int32_t y = 0; y < kSide; ++y) green += pixel(kSide / 2, y) == 0xFF00FF00u;
+    EXPECT_GT(green, 5);
+}
+
+TEST_F(HostGpu, NonFiniteAndHugeCoordinatesAreSafe)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf, 1e30f, -1e30f}) {
+        SCOPED_TRACE(bad);
+        clear(0xFF000000);
+        host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+        host::gpuVertex(vertex(bad, -1, 0.5f, 0xFFFFFFFF));
+        host::gpuVertex(vertex(1, -1, 0.5f, 0xFFFFFFFF, bad, bad));
+        host::gpuVertex(vertex(1, bad, 0.5f, 0xFFFFFFFF));
+        host::gpuBegin(host::GpuPrimitive::kLineStrip, 2);
+        host::gpuVertex(vertex(bad, bad, 0.5f, 0xFFFFFFFF));
+        host::gpuVertex(vertex(1, 1, 0.5f, 0xFFFFFFFF));
+    }
+    // A huge triangle still fills the screen within its bounds.
+    clear(0xFF000000);
+    host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+    host::gpuVertex(vertex(-1e7f, -1e7f, 0.5f, 0xFF123456));
+    host::gpuVertex(vertex(1e7f, -1e7f, 0.5f, 0xFF123456));
+    host::gpuVertex(vertex(0, 1e7f, 0.5f, 0xFF123456));
+    EXPECT_EQ(pixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(pixel(kSide - 1, kSide - 1), 0xFF123456u);
+}
+
+TEST_F(HostGpu, ScissorAndViewportBoundTheWrites)
+{
+    host::gpuSetScissor(8, 16, 10, 4);
+    quad(0.5f, 0xFFFFFFFF);
+    int32_t lit = 0;
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const bool inside = x >= 8 && x < 18 && y >= 16 && y < 20;
+            EXPECT_EQ(pixel(x, y) == 0xFFFFFFFFu, inside) << x << "," << y;
+            lit += inside;
+        }
+    EXPECT_EQ(lit, 40);
+}
+
+// ---- textures ----
+
+TEST_F(HostGpu, LayoutsDecodeBytewiseWithReplicatedFields)
+{
+    // One 4 x 4 tile (8 x 8 for CMPR); texel (1, 0) of each.
+    std::vector<uint8_t> t565(32, 0), t5a3(32, 0), t8(64, 0), cmpr(32, 0);
+    t565[2] = 0xF8;  // texel 1: 0xF81F, red and blue full
+    t565[3] = 0x1F;
+    t5a3[0] = 0x80 | 0x7C;  // texel 0: opaque RGB555, red full
+    t5a3[2] = 0x31;  // texel 1: alpha 3 (of 7), red 1, green 2, blue 3 (of 15)
+    t5a3[3] = 0x23;
+    t8[2] = 0x12;  // texel 1: A, R
+    t8[3] = 0x34;
+    t8[34] = 0x56;  // G, B
+    t8[35] = 0x78;
+    // CMPR block 0: colours 0xF800 (red) and 0x001F (blue), c0 > c1: four colours.
+    cmpr[0] = 0xF8;
+    cmpr[1] = 0x00;
+    cmpr[2] = 0x00;
+    cmpr[3] = 0x1F;
+    cmpr[4] = 0x1B;  // row 0: indices 0, 1, 2, 3 from the left
+    // Block 1 (texels 4..7 of the top rows): c0 <= c1, index 3 transparent.
+    cmpr[8] = 0x00;
+    cmpr[9] = 0x1F;
+    cmpr[10] = 0xF8;
+    cmpr[11] = 0x00;
+    cmpr[12] = 0x2F;  // 0, 2, 3, 3
+    struct Case {
+        const char* name;
+        host::GpuFormat format;
+        std::vector<uint8_t>* bytes;
+        int32_t side;
+        int32_t x, y;
+        uint32_t expect;
+    } cases[] = {
+        {"rgb565", host::GpuFormat::kRgb565, &t565, 4, 1, 0, 0xFFFF00FF},
+        {"rgb5a3 opaque", host::GpuFormat::kRgb5a3, &t5a3, 4, 0, 0, 0xFFFF0000},
+        {"rgb5a3 alpha", host::GpuFormat::kRgb5a3, &t5a3, 4, 1, 0, 0x6D112233},
+        {"rgba8", host::GpuFormat::kRgba8, &t8, 4, 1, 0, 0x12345678},
+        {"cmpr index 0", host::GpuFormat::kCmpr, &cmpr, 8, 0, 0, 0xFFFF0000},
+        {"cmpr index 1", host::GpuFormat::kCmpr, &cmpr, 8, 1, 0, 0xFF0000FF},
+        {"cmpr index 2", host::GpuFormat::kCmpr, &cmpr, 8, 2, 0, 0xFFAA0055},
+        {"cmpr index 3", host::GpuFormat::kCmpr, &cmpr, 8, 3, 0, 0xFF5500AA},
+        {"cmpr half", host::GpuFormat::kCmpr, &cmpr, 8, 5, 0, 0xFF7F007F},
+        {"cmpr transparent", host::GpuFormat::kCmpr, &cmpr, 8, 6, 0, 0x00000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const host::GpuTexture t{c.bytes->data(), c.bytes->size(), c.side, c.side, c.format};
+        EXPECT_EQ(host::gpuTexel(t, c.x, c.y), c.expect) << std::hex << host::gpuTexel(t, c.x, c.y);
+    }
+}
+
+TEST_F(HostGpu, TexturesAreRefusedUnlessWholeTilesOfPowerOfTwoSides)
+{
+    std::vector<uint8_t> bytes(32, 0xFF);
+    struct Case {
+        host::GpuFormat format;
+        int32_t w, h;
+        size_t held;
+        size_t need;  // 0: refused
+    } cases[] = {
+        {host::GpuFormat::kRgb565, 4, 4, 32, 32},    {host::GpuFormat::kRgb565, 2, 2, 32, 32},
+        {host::GpuFormat::kRgb565, 3, 4, 32, 0},     {host::GpuFormat::kRgb565, 0, 4, 32, 0},
+        {host::GpuFormat::kRgb565, 2048, 4, 32, 0},  {host::GpuFormat::kRgba8, 4, 4, 32, 64},
+        {host::GpuFormat::kCmpr, 4, 4, 32, 32},      {host::GpuFormat::kCmpr, 16, 8, 32, 64},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::gpuTextureBytes(c.format, c.w, c.h), c.need);
+        const host::GpuTexture t{bytes.data(), c.held, c.w, c.h, c.format};
+        EXPECT_EQ(host::gpuLoadTexture(&t), c.need != 0 && c.held >= c.need);
+    }
+    // A 2 x 2 texture reads only its corner of the padded tile.
+    std::vector<uint8_t> tile(32, 0);
+    tile[0] = 0xFF;
+    tile[1] = 0xFF;
+    const host::GpuTexture small{tile.data(), tile.size(), 2, 2, host::GpuFormat::kRgb565};
+    EXPECT_EQ(host::gpuTexel(small, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(host::gpuTexel(small, 2, 0), 0u);
+}
+
+TEST_F(HostGpu, ModulateSamplesBilinearWithRepeat)
+{
+    // A 4 x 4 RGBA8 texture, white but texel (0, 0) black.
+    std::vector<uint8_t> t(64, 0xFF);
+    t[1] = 0;
+    t[32] = 0;
+    t[33] = 0;
+    const host::GpuTexture tex{t.data(), t.size(), 4, 4, host::GpuFormat::kRgba8};
+    ASSERT_TRUE(host::gpuLoadTexture(&tex));
+    host::GpuState s;
+    s.modulate = true;
+    host::gpuSetState(s);
+    // Coordinates 0..1 over 64 pixels: pixel centres between texels blend.
+    quad(0.5f, 0xFF808080);
+    EXPECT_EQ(pixel(40, 40), 0xFF808080u);  // white x grey
+    // The corner pixel blends the black texel with its white neighbours (repeat wraps to them).
+    const uint32_t corner = pixel(0, 0);
+    EXPECT_EQ(corner >> 24, 0xFFu);
+    EXPECT_GT(corner & 0xFF, 0x10u);
+    EXPECT_LT(corner & 0xFF, 0x70u);
+    EXPECT_EQ(corner & 0xFF, (corner >> 8) & 0xFF);
+}
+
+// ---- display lists ----
+
+void scene()
+{
+    host::GpuState s;
+    s.cull = host::GpuCull::kFront;
+    host::gpuSetState(s);
+    host::gpuBegin(host::GpuPrimitive::kTriangles, 6);
+    const float zs[] = {0.3f, 0.6f};
+    for (int32_t k = 0; k < 2; ++k) {
+        host::gpuVertex({-0.8f + k * 0.3f, -0.8f, zs[k], uint8_t(200 * k), 50, 90, 255, 0, 0});
+        host::gpuVertex({0.7f, -0.6f + k * 0.2f, zs[k], 10, uint8_t(100 + k), 30, 255, 1, 0});
+        host::gpuVertex({0.1f, 0.9f, zs[k], 70, 80, uint8_t(250 - k), 255, 0, 1});
+    }
+    host::gpuBegin(host::GpuPrimitive::kStrip, 5);
+    for (int32_t i = 0; i < 5; ++i)
+        host::gpuVertex({-1.0f + i * 0.4f, (i & 1) ? 0.2f : -0.3f, 0.45f, 255, uint8_t(i * 40), 0, 255, 0, 0});
+    host::gpuBegin(host::GpuPrimitive::kLineStrip, 3);
+    host::gpuVertex({-1, 1, 0.1f, 255, 255, 255, 255, 0, 0});
+    host::gpuVertex({1, -1, 0.1f, 255, 255, 255, 255, 0, 0});
+    host::gpuVertex({1, 1, 0.1f, 255, 255, 255, 255, 0, 0});
+}
+
+TEST_F(HostGpu, DisplayListReplayEqualsImmediateDrawing)
+{
+    scene();
+    const uint64_t immediate = efbHash();
+    const size_t drawn = host::gpuTrace().size();
+    clear(0xFF000000);
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(host::gpuListBegin(&list));
+    scene();
+    EXPECT_GT(host::gpuListEnd(), 0u);
+    EXPECT_EQ(host::gpuTrace().size(), 0u);  // recording draws nothing
+    EXPECT_EQ(efbHash() == immediate, false);
+    ASSERT_TRUE(host::gpuListCall(list.data(), list.size()));
+    EXPECT_EQ(efbHash(), immediate);
+    EXPECT_EQ(host::gpuTrace().size(), drawn);
+    EXPECT_TRUE(host::gpuTrace()[0].fromList);
+
+    // Indexed: the same triangles through arrays.
+    clear(0xFF000000);
+    const float pos[] = {-0.8f, -0.8f, 0.3f, 0.7f, -0.6f, 0.3f, 0.1f, 0.9f, 0.3f};
+    const uint8_t col[] = {0, 50, 90, 255, 10, 100, 30, 255, 70, 80, 250, 255};
+    const float uv[] = {0, 0, 1, 0, 0, 1};
+    host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        host::gpuVertex({pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2], col[i * 4], col[i * 4 + 1], col[i * 4 + 2],
+                         col[i * 4 + 3], uv[i * 2], uv[i * 2 + 1]});
+    const uint64_t direct = efbHash();
+    clear(0xFF000000);
+    host::gpuSetArrays(pos, col, uv, 3);
+    host::gpuSetIndexed(true);
+    ASSERT_TRUE(host::gpuListBegin(&list));
+    host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+    for (uint16_t i = 0; i < 3; ++i) host::gpuIndex(i, i, i);
+    host::gpuListEnd();
+    ASSERT_TRUE(host::gpuListCall(list.data(), list.size()));
+    EXPECT_EQ(efbHash(), direct);
+    EXPECT_TRUE(host::gpuTrace().back().indexed);
+}
+
+TEST_F(HostGpu, RefusalsAreCountedAndDrawNothing)
+{
+    std::vector<uint8_t> list;
+    struct Case {
+        const char* name;
+        void (*run)(std::vector<uint8_t>& list);
+    } cases[] = {
+        {"no vertices", [](std::vector<uint8_t>&) { host::gpuBegin(host::GpuPrimitive::kFan, 0); }},
+        {"too many", [](std::vector<uint8_t>&) { host::gpuBegin(host::GpuPrimitive::kFan, 65536); }},
+        {"vertex outside", [](std::vector<uint8_t>&) { host::gpuVertex({}); }},
+        {"index past the arrays",
+         [](std::vector<uint8_t>&) {
+             static const float p[3] = {};
+             static const uint8_t c[4] = {};
+             static const float t[2] = {};
+             host::gpuSetArrays(p, c, t, 1);
+             host::gpuSetIndexed(true);
+             host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+             host::gpuIndex(0, 0, 0);
+             host::gpuIndex(0, 0, 0);
+             host::gpuIndex(1, 0, 0);
+             host::gpuSetIndexed(false);
+         }},
+        {"truncated list",
+         [](std::vector<uint8_t>& l) {
+             l = {1, 0, 3, 0, 1, 2};
+             EXPECT_FALSE(host::gpuListCall(l.data(), l.size()));
+         }},
+        {"unknown primitive",
+         [](std::vector<uint8_t>& l) {
+             l = {9, 0, 1, 0};
+             EXPECT_FALSE(host::gpuListCall(l.data(), l.size()));
+         }},
+        {"unfinished primitive at the list's end",
+         [](std::vector<uint8_t>& l) {
+             host::gpuListBegin(&l);
+             host::gpuBegin(host::GpuPrimitive::kFan, 3);
+             host::gpuVertex({});
+             EXPECT_EQ(host::gpuListEnd(), 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = host::gpuRefusals();
+        c.run(list);
+        EXPECT_GT(host::gpuRefusals(), before);
+        EXPECT_EQ(host::gpuTrace().size(), 0u);
+    }
+}
+
+TEST_F(HostGpu, CopyToTextureTakesTheNearestPixelAndResetClearsEverything)
+{
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) host::gfxPokeArgb(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4));
+    std::vector<uint8_t> image(host::gpuTextureBytes(host::GpuFormat::kRgb565, 8, 8));
+    ASSERT_TRUE(host::gpuCopyToTexture(0, 0, kSide, kSide, image.data(), image.size(), 8));
+    const host::GpuTexture t{image.data(), image.size(), 8, 8, host::GpuFormat::kRgb565};
+    for (int32_t i = 0; i < 8; ++i) {
+        // Texel i covers pixels 8i..8i+7: its centre pixel is 8i + 4.
+        const uint32_t texel = host::gpuTexel(t, i, 7 - i);
+        EXPECT_EQ((texel >> 16) & 0xF8, uint32_t((8 * i + 4) * 4) & 0xF8);
+        EXPECT_EQ(texel & 0xF8, uint32_t((8 * (7 - i) + 4) * 4) & 0xF8);
+    }
+    EXPECT_FALSE(host::gpuCopyToTexture(0, 0, kSide, kSide, image.data(), image.size() - 1, 8));
+    quad(0.5f, 0xFFFFFFFF);
+    host::gpuReset();
+    EXPECT_EQ(host::gpuTrace().size(), 0u);
+    EXPECT_EQ(host::gpuRefusals(), 0u);
+    EXPECT_EQ(host::gpuPixelsWritten(), 0u);
+}
+
+}  // namespace
