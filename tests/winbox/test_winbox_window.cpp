@@ -500,9 +500,9 @@ TEST_F(Windows, GoldenFrames)
         bool menu;
         uint64_t hash;
     } cases[] = {
-        {"framed", 0, false, 0x0ull},
-        {"noheader", zu_wbwindow_flagnoheader, false, 0x0ull},
-        {"menubar", 0, true, 0x0ull},
+        {"framed", 0, false, 0x7b070bcb00c7dfa5ull},
+        {"noheader", zu_wbwindow_flagnoheader, false, 0xf6fbed63ef99d9f6ull},
+        {"menubar", 0, true, 0x6fa33b99c4615a26ull},
     };
     int32_t check = 4, inv = 0, toggle = 1, inttoggle = 0, number = 1234, spin = 2, slide = 30;
     int32_t lo = 0, hi = 20, shown = 5, pos = 5, a = 255, r = 200, g = 40, b = 90;

@@ -138,6 +138,7 @@ protected:
         zu_driver_setexternplugin(table);
         zu_driver_extsetvoid(ZU_OPTION_INPUTHOOK, reinterpret_cast<void*>(&InputScript::hook));
         zu_test_setscreen(SW, SH);
+        zu_mouse_resetclipping();
         ASSERT_NE(zu_test_mountpack(), nullptr);
         ASSERT_EQ(zu_winbox_install(), 0);
         zu_test_unmountpack();
