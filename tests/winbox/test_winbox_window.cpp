@@ -372,6 +372,20 @@ TEST_F(Resources, ChecksAndTogglesFlip)
     EXPECT_EQ(zu_winbox_windowgetrealposxressource(w, "inv"), ox + px("inv"));
 }
 
+TEST_F(Resources, TheBlockingStepWaitsThroughOtherInput)
+{
+    // A move, a middle press and a right press outside the client area do
+    // not end the step; the left click on the check box does.
+    InputScript s;
+    s.at(300, 400, 3).other(400, 400, true).other(500, 450, false).click(ox + px("check") + 2, oy + py("check") + 2);
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(run(s, [&] { return zu_winbox_windowtest(w, &x, &y); }), 0);
+    EXPECT_EQ(x, px("check") + 2);
+    EXPECT_EQ(y, py("check") + 2);
+    EXPECT_EQ(check, 2);
+    EXPECT_EQ(zu_winbox_windowgetposx(w), 20);
+}
+
 TEST_F(Resources, PushButtonHoldsUntilReleased)
 {
     InputScript s;

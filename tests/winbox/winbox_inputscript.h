@@ -31,6 +31,7 @@ public:
         int32_t x, y;
         bool left, right;
         int32_t key;
+        bool middle = false;
     };
 
     // The pointer rests at (x, y) for n reads.
@@ -56,6 +57,13 @@ public:
         for (int32_t i = 0; i <= n; i++)
             m_steps.push_back({x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n, !right, right, 0});
         return at(x1, y1);
+    }
+    // A press of the middle button, or of the right one, at (x, y), let go.
+    InputScript& other(int32_t x, int32_t y, bool middle)
+    {
+        at(x, y);
+        m_steps.push_back({x, y, false, !middle, 0, middle});
+        return at(x, y);
     }
     // Holds the left button at (x, y) for n reads (no release).
     InputScript& hold(int32_t x, int32_t y, int32_t n)
@@ -100,6 +108,7 @@ public:
         zu_mouse_setposy(0, s.y);
         zu_joystick_setbutton(0, 0, s.left ? 1 : 0);
         zu_joystick_setbutton(0, 1, s.right ? 1 : 0);
+        zu_joystick_setbutton(0, 2, s.middle ? 1 : 0);
         if (s.key) zu_keyboard_outkey(s.key);
     }
 
