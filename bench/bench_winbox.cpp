@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "zu_benchcompare.h"
 #include "zu_benchscreen.h"
+#include "zu_mouse.h"
 #include "zu_bitmap.h"
 #include "zu_filememory.h"
 #include "zu_filevirtual.h"
@@ -97,5 +99,52 @@ void BM_MemcpyGlyphPage(benchmark::State& state)
     setrate(state);
 }
 BENCHMARK(BM_MemcpyGlyphPage);
+
+// Windows: one full polling event step plus a redraw of a window holding 40
+// resources (a press on a check box each step, so a resource reacts), in
+// steps per second, beside one plain copy of the 640 x 528 frame: the least a
+// redraw that puts back the area under the window could cost.
+void BM_WindowStepAndRedraw(benchmark::State& state)
+{
+    setup();
+    static int32_t values[40];
+    static int32_t lo = 0, hi = 100, shown = 0, pos = 50;
+    zu_tbitmap* back = zu_winbox_windowcreatebitmap("back", 300, 240, nullptr, zu_winbox_getcolor1(),
+                                                    zu_winbox_getcolor2(), zu_winbox_getcolor3());
+    zu_twbwindow* w = zu_winbox_windowcreate("Benchmark", back, nullptr, 0, -1, -1);
+    for (int32_t i = 0; i < 40; i++) {
+        const int32_t x = 4 + (i % 4) * 70, y = 4 + (i / 4) * 22;
+        const std::string name = "r" + std::to_string(i);
+        switch (i % 5) {
+        case 0: zu_winbox_windowcreatecheckboxressource(w, name.c_str(), "Check", x, y, 1, 0, &values[i], 0); break;
+        case 1: zu_winbox_windowcreatetogglebuttonressource(w, name.c_str(), "Tog", x, y, 0, 1, &values[i], 0); break;
+        case 2: zu_winbox_windowcreateintinputressource(w, name.c_str(), "", x, y, 4, 0, 9999, &values[i], 0); break;
+        case 3: zu_winbox_windowcreatehscrollerressource(w, name.c_str(), "", x, y, &lo, &hi, 10, &shown, &pos, 0); break;
+        default: zu_winbox_windowcreatesliderressource(w, name.c_str(), "Slide", x, y, 0, 100, &values[i], 0); break;
+        }
+    }
+    const int32_t cx = zu_winbox_windowgetrealposxressource(w, "r0") + 3;
+    const int32_t cy = zu_winbox_windowgetrealposyressource(w, "r0") + 3;
+    std::vector<uint8_t> frame(size_t(kW) * kH * 2, 0x5A);
+    zu_bench_compare(
+        state, "step/copy",
+        [&] {
+            zu_mouse_setposx(0, cx);
+            zu_mouse_setposy(0, cy);
+            zu_mouse_setleftbutton(0, 1);
+            int32_t x, y;
+            zu_winbox_windowtestdynamic(w, &x, &y);
+            zu_winbox_windowdisplay(w);
+            benchmark::DoNotOptimize(zu_screen_getbuffer());
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memcpy(zu_screen_getbuffer(), frame.data(), frame.size());
+            benchmark::ClobberMemory();
+        });
+    state.counters["steps/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    zu_winbox_windowkill(w);
+}
+BENCHMARK(BM_WindowStepAndRedraw)->UseManualTime();
 
 }  // namespace

@@ -165,6 +165,291 @@ void zu_winbox_reset();
 // documents of the field trees.
 void zu_winbox_link();
 
+// ---------------------------------------------------------------------------
+// Menus (zu_winbox_menu.cpp).
+//
+// A menu is a list of titles, each with a list of item texts. Item i of
+// title t has the code t * 256 + i + 1, the title itself t * 256, none -1; a
+// pop-up list answers an item's number i + 1 (0 for none). The item
+// "--------------" (compared without regard to case) is a separator; an item
+// ending in '>' shows a sub-menu mark. Titles are cut to 14 characters; every
+// text is at most 511 characters. All drawing is in toolkit font 2; W and H
+// below are its character width and height (0 with fewer than three fonts).
+// Decisions:
+// - The script-only zu_winbox_rollchildmenu refuses a code whose title is not
+//   one of the menu's (or a null menu): it answers 0 and draws nothing.
+// - An empty item text is drawn as an empty row (never read before its start).
+// ---------------------------------------------------------------------------
+
+constexpr int32_t ZU_WINBOX_MENUNAME = 14;  // characters kept of a title
+constexpr const char* ZU_WINBOX_MENUSEPARATOR = "--------------";
+
+struct zu_twinboxmenutitle {
+    char name[zu_winboxlayout::kTextSize];  // cut to 14 characters
+    int32_t nbitem;
+    char** item;                            // nbitem texts, each its own allocation
+};
+
+struct zu_twinboxmenu {
+    int32_t nbtitle;
+    zu_twinboxmenutitle* title;             // in the order the titles were added
+};
+
+zu_twinboxmenu* zu_winbox_createmenu();
+// Frees the texts, item arrays, titles and the record; nothing for null.
+void zu_winbox_freemenu(zu_twinboxmenu* menu);
+// Adds the item under the title, creating the title when new; an item equal
+// to one of the title's (other than the separator) is not added again.
+void zu_winbox_addmenu(zu_twinboxmenu* menu, const char* title, const char* item);
+// The item's code, the title's code for an empty item, or -1.
+int32_t zu_winbox_getmenu(zu_twinboxmenu* menu, const char* title, const char* item);
+// Draws the screen menu bar (with its paging) at the top of the screen.
+void zu_winbox_drawmenu(zu_twinboxmenu* menu);
+// Draws a title's drop-down list at (x, y).
+void zu_winbox_drawsubmenu(zu_twinboxmenutitle* title, int32_t x, int32_t y);
+// Modal pop-up list of the title at (x, y): the chosen row (1 to n) or 0.
+int32_t zu_winbox_rollsubmenu(zu_twinboxmenutitle* title, int32_t x, int32_t y);
+// The pop-up list of title code / 256; 0 for a null menu or a bad code.
+int32_t zu_winbox_rollmenu(zu_twinboxmenu* menu, int32_t code, int32_t x, int32_t y);
+// Waits for a press, then one menu pass: an item code or -1.
+int32_t zu_winbox_menu(zu_twinboxmenu* menu);
+// One menu pass inside the caller's frame loop: an item code or -1.
+int32_t zu_winbox_menudynamic(zu_twinboxmenu* menu);
+// The child menu's pop-up beside title code / 256 of the bar, that title's
+// list shown under the bar as context; the pop-up's result, 0 when refused.
+int32_t zu_winbox_rollchildmenu(zu_twinboxmenu* menu, int32_t code, zu_twinboxmenu* child, int32_t childcode);
+
+// ---------------------------------------------------------------------------
+// Windows (zu_winbox_window.cpp), their event step (zu_winbox_event.cpp) and
+// resources (zu_winbox_resource.cpp, zu_winbox_input.cpp).
+//
+// A window is drawn by software into the screen: an optional skinned title
+// bar, side and bottom borders, the client area showing the background bitmap
+// with its menu bar and resources. It keeps a copy of the screen area under
+// it (only the part on the screen, stored from the first saved pixel), taken
+// at creation and at every move; every display first puts it back, and
+// killing the window puts it back for good. Positions and sizes given to
+// creators are in units of 2 pixels; (-1, -1) centres a window.
+// Decisions:
+// - A killed window is taken off a list of live windows; a window handle that
+//   is null or not live is refused by every operation (nothing drawn, 0 or
+//   the failure value answered), and so by the resource creators and queries.
+// - Window and resource names and texts are bounded by their 512-byte
+//   buffers.
+// - The screen area saved under a window is allocated with 64-bit sizes; an
+//   allocation that fails leaves the window without a saved area (nothing is
+//   saved or restored).
+// ---------------------------------------------------------------------------
+
+enum : uint32_t {
+    zu_wbwindow_flagnone = 0,
+    zu_wbwindow_flagnoheader = 1,
+    zu_wbwindow_flaglockposx = 2,
+    zu_wbwindow_flaglockposy = 4,
+};
+
+// Resource kinds (the type field).
+enum : int32_t {
+    ZU_WBRES_TEXT = 0,
+    ZU_WBRES_CHECKBOX,
+    ZU_WBRES_INVCHECKBOX,
+    ZU_WBRES_BUTTON,
+    ZU_WBRES_INVISIBLEBUTTON,
+    ZU_WBRES_INTINPUT,
+    ZU_WBRES_CHARINPUT,
+    ZU_WBRES_LINE,
+    ZU_WBRES_COLOR,
+    ZU_WBRES_BOX,
+    ZU_WBRES_BLACKBOX,
+    ZU_WBRES_WHITEBOX,
+    ZU_WBRES_GROUPBOX,
+    ZU_WBRES_HSCROLLER,
+    ZU_WBRES_VSCROLLER,
+    ZU_WBRES_SIMPLEBUTTON,
+    ZU_WBRES_CHARPASSWORDINPUT,
+    ZU_WBRES_TOGGLEBUTTON,
+    ZU_WBRES_INVTOGGLEBUTTON,
+    ZU_WBRES_SLIDER,
+    ZU_WBRES_SPINNER,
+    ZU_WBRES_DROPLIST,
+    ZU_WBRES_CUSTOMBUTTON,
+    ZU_WBRES_KINDS
+};
+
+struct zu_twbressource {
+    int32_t type;
+    int32_t triggered;
+    char name[zu_winboxlayout::kTextSize];
+    char text[zu_winboxlayout::kTextSize];
+    zu_tbitmap* bitmap;  // not owned
+    int32_t posx, posy;
+    int32_t sizex, sizey;
+    int32_t min, max;
+    int32_t* ptrmin;
+    int32_t* ptrmax;
+    uint32_t mask;
+    int32_t comp;
+    int32_t* long_;      // the owner's integer ("long")
+    char* char_;         // the owner's 512-byte text ("char")
+    int32_t* inertia;
+    int32_t* alpha;
+    int32_t* red;
+    int32_t* green;
+    int32_t* blue;
+    int32_t shortcut;
+};
+
+struct zu_twbwindow {
+    char name[zu_winboxlayout::kTextSize];
+    uint32_t flags;
+    int32_t x, y;
+    int32_t bordersizex;  // border width
+    int32_t headsizey;    // title height
+    int32_t sizex, sizey; // client size (the background bitmap's)
+    zu_twinboxmenu* menu; // owned
+    int32_t nbressource;
+    zu_twbressource* ressource;  // owned
+    zu_tbitmap* bitmap;          // owned, unpacked
+    uint16_t* saved;             // outer width x outer height, owned
+};
+
+// A packed 16-bit background of (2w + 2) x (2h + 2) pixels (18 more rows
+// with a menu), framed in the three RGB565 colours.
+zu_tbitmap* zu_winbox_windowcreatebitmap(const char* name, int32_t w, int32_t h, zu_twinboxmenu* menu, int32_t color1,
+                                         int32_t color2, int32_t color3);
+// A new window taking over the bitmap and the menu; null when not installed
+// or without a bitmap. Saves the screen under it.
+zu_twbwindow* zu_winbox_windowcreate(const char* name, zu_tbitmap* bitmap, zu_twinboxmenu* menu, uint32_t flags,
+                                     int32_t x, int32_t y);
+void zu_winbox_windowdisplay(zu_twbwindow* w);
+void zu_winbox_windowrefresh(zu_twbwindow* w);
+void zu_winbox_windowsetpos(zu_twbwindow* w, int32_t x, int32_t y);
+void zu_winbox_windowkill(zu_twbwindow* w);
+// 1 while the window is live (created and not killed).
+int32_t zu_winbox_windowislive(const zu_twbwindow* w);
+int32_t zu_winbox_windowgetsizex(zu_twbwindow* w);
+int32_t zu_winbox_windowgetsizey(zu_twbwindow* w);
+int32_t zu_winbox_windowgetposx(zu_twbwindow* w);
+int32_t zu_winbox_windowgetposy(zu_twbwindow* w);
+int32_t zu_winbox_windowgetheadsizex(zu_twbwindow* w);
+int32_t zu_winbox_windowgetheadsizey(zu_twbwindow* w);
+zu_tbitmap* zu_winbox_windowgetbitmap(zu_twbwindow* w);
+int32_t zu_winbox_windowgetuserposx(zu_twbwindow* w);
+int32_t zu_winbox_windowgetuserposy(zu_twbwindow* w);
+void zu_winbox_windowgetpixel(zu_twbwindow* w, int32_t x, int32_t y, int32_t* red, int32_t* green, int32_t* blue);
+void zu_winbox_windowdrawpixel(zu_twbwindow* w, int32_t x, int32_t y, int32_t alpha, int32_t red, int32_t green,
+                               int32_t blue, int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue);
+void zu_winbox_windowdrawline(zu_twbwindow* w, float x1, float y1, float x2, float y2, int32_t alpha, int32_t red,
+                              int32_t green, int32_t blue, int32_t mode, int32_t malpha, int32_t mred, int32_t mgreen,
+                              int32_t mblue);
+void zu_winbox_windowdrawbox(zu_twbwindow* w, int32_t x, int32_t y, int32_t width, int32_t height, int32_t alpha,
+                             int32_t red, int32_t green, int32_t blue, int32_t mode, int32_t malpha, int32_t mred,
+                             int32_t mgreen, int32_t mblue);
+void zu_winbox_windowdrawbitmap(zu_twbwindow* w, int32_t x, int32_t y, zu_tbitmap* bitmap, int32_t mode,
+                                int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue);
+void zu_winbox_windowdrawbitmapblock(zu_twbwindow* w, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t width,
+                                     int32_t height, zu_tbitmap* bitmap, int32_t mode);
+void zu_winbox_windowdrawbitmapzoom(zu_twbwindow* w, int32_t x, int32_t y, int32_t dw, int32_t dh, int32_t sx,
+                                    int32_t sy, int32_t sw, int32_t sh, zu_tbitmap* bitmap, int32_t mode);
+void zu_winbox_windowdrawbitmaprotozoom(zu_twbwindow* w, int32_t x, int32_t y, int32_t dw, int32_t dh, int32_t sx,
+                                        int32_t sy, int32_t sw, int32_t sh, int32_t angle, zu_tbitmap* bitmap,
+                                        int32_t mode);
+void zu_winbox_windowprint(zu_twbwindow* w, const char* text, int32_t x, int32_t y, int32_t font, int32_t color);
+void zu_winbox_windowprintpassword(zu_twbwindow* w, const char* text, int32_t x, int32_t y, int32_t font,
+                                   int32_t color);
+void zu_winbox_windowinput(zu_twbwindow* w, char* text, int32_t width, int32_t x, int32_t y, int32_t background,
+                           int32_t font, int32_t color);
+void zu_winbox_windowinputpassword(zu_twbwindow* w, char* text, int32_t width, int32_t x, int32_t y,
+                                   int32_t background, int32_t font, int32_t color);
+
+// The event steps: -1 when the window was closed (or not installed, or the
+// window is not live), a menu code when a menu bar item was chosen, else 0.
+// *x, *y: -2, -2 after a drag; -1, -1 outside the client area or in the menu
+// bar; else the press's client position. Null outputs are skipped.
+int32_t zu_winbox_windowtest(zu_twbwindow* w, int32_t* x, int32_t* y);
+int32_t zu_winbox_windowtestdynamic(zu_twbwindow* w, int32_t* x, int32_t* y);
+// The triggered flag of the first resource so named (case ignored), cleared.
+int32_t zu_winbox_windowtestressource(zu_twbwindow* w, const char* name);
+
+// Resource creators: window, name, text, then x, y in units of 2 pixels
+// (buttons take their bitmap first), the kind's arguments, and shortcut.
+void zu_winbox_windowcreatetextressource(zu_twbwindow* w, const char* name, const char* text, int32_t x, int32_t y,
+                                         int32_t shortcut);
+void zu_winbox_windowcreatecheckboxressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                             int32_t y, uint32_t mask, int32_t comp, int32_t* value, int32_t shortcut);
+void zu_winbox_windowcreateinvcheckboxressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                                int32_t y, uint32_t mask, int32_t comp, int32_t* value,
+                                                int32_t shortcut);
+void zu_winbox_windowcreatebuttonressource(zu_twbwindow* w, const char* name, const char* text, zu_tbitmap* bitmap,
+                                           int32_t x, int32_t y, int32_t bw, int32_t bh, int32_t shortcut);
+void zu_winbox_windowcreateinvisiblebuttonressource(zu_twbwindow* w, const char* name, const char* text,
+                                                    zu_tbitmap* bitmap, int32_t x, int32_t y, int32_t bw, int32_t bh,
+                                                    int32_t shortcut);
+void zu_winbox_windowcreatelineressource(zu_twbwindow* w, const char* name, const char* text, int32_t x, int32_t y,
+                                         int32_t length, int32_t shortcut);
+void zu_winbox_windowcreateboxressource(zu_twbwindow* w, const char* name, const char* text, int32_t x, int32_t y,
+                                        int32_t bw, int32_t bh, int32_t shortcut);
+void zu_winbox_windowcreateblackboxressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                             int32_t y, int32_t bw, int32_t bh, int32_t shortcut);
+void zu_winbox_windowcreatewhiteboxressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                             int32_t y, int32_t bw, int32_t bh, int32_t shortcut);
+void zu_winbox_windowcreategroupboxressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                             int32_t y, int32_t bw, int32_t bh, int32_t shortcut);
+void zu_winbox_windowcreatesimplebuttonressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                                 int32_t y, int32_t bw, int32_t bh, int32_t shortcut);
+void zu_winbox_windowcreatetogglebuttonressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                                 int32_t y, uint32_t mask, int32_t comp, int32_t* value,
+                                                 int32_t shortcut);
+void zu_winbox_windowcreateinvtogglebuttonressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                                    int32_t y, uint32_t mask, int32_t comp, int32_t* value,
+                                                    int32_t shortcut);
+void zu_winbox_windowcreatecustombuttonressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                                 int32_t y, int32_t arrow, int32_t shortcut);
+void zu_winbox_windowcreateintinputressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                             int32_t y, int32_t digits, int32_t min, int32_t max, int32_t* value,
+                                             int32_t shortcut);
+void zu_winbox_windowcreatecharinputressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                              int32_t y, int32_t characters, char* buffer, int32_t shortcut);
+void zu_winbox_windowcreatecharpasswordinputressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                                      int32_t y, int32_t characters, char* buffer, int32_t shortcut);
+void zu_winbox_windowcreatecolorressource(zu_twbwindow* w, const char* name, const char* text, int32_t x, int32_t y,
+                                          int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue,
+                                          int32_t shortcut);
+void zu_winbox_windowcreatehscrollerressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                              int32_t y, int32_t* ptrmin, int32_t* ptrmax, int32_t page,
+                                              int32_t* value, int32_t* inertia, int32_t shortcut);
+void zu_winbox_windowcreatevscrollerressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                              int32_t y, int32_t* ptrmin, int32_t* ptrmax, int32_t page,
+                                              int32_t* value, int32_t* inertia, int32_t shortcut);
+void zu_winbox_windowcreatesliderressource(zu_twbwindow* w, const char* name, const char* text, int32_t x, int32_t y,
+                                           int32_t min, int32_t max, int32_t* value, int32_t shortcut);
+void zu_winbox_windowcreatespinnerressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                            int32_t y, int32_t min, int32_t max, int32_t* value, int32_t shortcut);
+void zu_winbox_windowcreatedroplistressource(zu_twbwindow* w, const char* name, const char* text, int32_t x,
+                                             int32_t y, char* buffer, int32_t shortcut);
+// Geometry of the first resource so named; 0 when none.
+int32_t zu_winbox_windowgetposxressource(zu_twbwindow* w, const char* name);
+int32_t zu_winbox_windowgetposyressource(zu_twbwindow* w, const char* name);
+int32_t zu_winbox_windowgetsizexressource(zu_twbwindow* w, const char* name);
+int32_t zu_winbox_windowgetsizeyressource(zu_twbwindow* w, const char* name);
+int32_t zu_winbox_windowgetrealposxressource(zu_twbwindow* w, const char* name);
+int32_t zu_winbox_windowgetrealposyressource(zu_twbwindow* w, const char* name);
+
+// Dialogs of the toolkit that windows and menus open (zu_winbox_dialogs.cpp).
+// The system window.
+void zu_winbox_system();
+// The interactive console window at (x, y).
+void zu_winbox_consol(int32_t x, int32_t y);
+// The colour picker: edits the four components (0-255); 0.
+int32_t zu_winbox_selectcolor(int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
+// The engine option editor the system menu's "Options" runs: registered by
+// the kernel (an upper floor); without it the choice does nothing.
+void zu_winbox_setoptioneditor(void (*editor)());
+
+// Registers the toolkit's script twins (those built so far) in the class.
+struct zu_tkos;
+void zu_winbox_ginstall(zu_tkos* klass);
+
 // Class facade.
 class zu_winbox {
 public:

@@ -156,4 +156,6 @@ void zu_winbox_reset()
     freeconsole();
     ptr_twinbox = zu_twinbox{};
     zu_report_sethistory(nullptr);
+    zu_winbox_windowforgetall();
+    zu_winbox_standinreset();
 }

@@ -437,4 +437,54 @@ TEST_F(Twins, TheConsole)
     zu_kos_free(k);
 }
 
+TEST_F(Twins, MenusAndWindows)
+{
+    zu_screen_insertmode(320, 240, 16, 0, nullptr, nullptr, "wii");
+    zu_screen_setmode(320, 240, 16, -1, "");
+    zu_screen_allocbuffer();
+    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
+    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
+    zu_winbox_install();
+    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
+    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    ASSERT_EQ(zu_winbox_isinstalled(), 1);
+    zu_kosbuilder b("Windows");
+    b.dimvoid("m").dimvoid("bm").dimvoid("w").dimint("code").dimint("sx").dimint("r").dimint("g").dimint("bl");
+    b.dimint("x").dimint("y").dimint("sizer");
+    b.label("go");
+    b.op("callcfunction", {"zu_winbox_createmenu"}).op("mov", {"m", "$a0"});
+    b.op("callcfunction", {"zu_winbox_addmenu", "m", "string::File", "string::Open"});
+    b.op("callcfunction", {"zu_winbox_addmenu", "m", "string::Edit", "string::Undo"});
+    b.op("callcfunction", {"zu_winbox_getmenu", "m", "string::edit", "string::undo"}).op("mov", {"code", "$d0"});
+    b.op("callcfunction", {"zu_winbox_windowcreatebitmap", "string::back", "20", "10", "m", "16904", "33808",
+                           "50712"});
+    b.op("mov", {"bm", "$a0"});
+    b.op("callcfunction", {"zu_winbox_windowcreate", "string::Script", "bm", "m", "0", "10", "10"});
+    b.op("mov", {"w", "$a0"});
+    b.op("callcfunction", {"zu_winbox_windowcreateboxressource", "w", "string::box", "string::", "2", "12", "5", "5",
+                           "0"});
+    b.op("callcfunction", {"zu_winbox_windowgetsizexressource", "w", "string::BOX"}).op("mov", {"sizer", "$d0"});
+    b.op("callcfunction", {"zu_winbox_windowdisplay", "w"});
+    b.op("callcfunction", {"zu_winbox_windowgetsizex", "w"}).op("mov", {"sx", "$d0"});
+    b.op("callcfunction", {"zu_winbox_windowgetpixel", "w", "0", "30", "r", "g", "bl"});
+    b.op("callcfunction", {"zu_winbox_windowkill", "w"}).op("end", {"0"});
+    b.label("nulltest").op("callcfunction", {"zu_winbox_windowtest", "0", "x", "y"}).op("end", {"$d0"});
+    b.label("nullmenu").op("callcfunction", {"zu_winbox_getmenu", "0", "string::a", "string::b"}).op("end", {"$d0"});
+    zu_tkos* k = bind(b);
+    ASSERT_NE(k, nullptr);
+    run(k, "go");
+    EXPECT_EQ(intof(k, "code"), 257);
+    EXPECT_EQ(intof(k, "sx"), 42 + 2 * 4);
+    EXPECT_EQ(intof(k, "sizer"), 14);
+    // Client pixel (0, 30) is the background's left edge, colour 3 (light grey).
+    EXPECT_EQ(intof(k, "r"), 192);
+    EXPECT_EQ(intof(k, "bl"), 192);
+    EXPECT_FALSE(refused("zu_winbox"));
+    EXPECT_EQ(run(k, "nulltest"), -1);
+    EXPECT_TRUE(refused("zu_winbox"));
+    EXPECT_EQ(run(k, "nullmenu"), 0);
+    EXPECT_TRUE(refused("zu_winbox"));
+    zu_kos_free(k);
+}
+
 }  // namespace

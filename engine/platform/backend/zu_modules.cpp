@@ -171,7 +171,7 @@ constexpr zu_tmodule kModules[] = {
      zu_keyboard_ginstall},
     {"zu_mouse", kInput, zu_mouse_link, zu_mouse_install, zu_mouse_uninstall, zu_mouse_reset, zu_mouse_ginstall},
     // ---- winbox ----
-    {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, nullptr},
+    {"zu_winbox", kWinbox, zu_winbox_link, winboxinstall, zu_winbox_uninstall, zu_winbox_reset, zu_winbox_ginstall},
     // in the toolkit's record; fonts may be inserted without the toolkit installed
     {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, nostate, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record

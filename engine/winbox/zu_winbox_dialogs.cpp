@@ -1,0 +1,50 @@
+// Window toolkit: the dialogs that menus and windows open.
+//
+// STAND-INS: the system window, the console window and the colour picker are
+// not built yet. Each is here under its final name and interface; it records
+// the call (zu_winbox_standincalls) and returns at once, leaving the values
+// it would edit unchanged.
+#include "zu_winbox.h"
+#include "zu_winbox_internal.h"
+
+namespace {
+
+int32_t g_calls[ZU_WINBOX_STANDINS];
+void (*g_optioneditor)() = nullptr;
+
+void record(int32_t which) { g_calls[which]++; }
+
+}  // namespace
+
+// STAND-IN: the system information window.
+void zu_winbox_system() { record(ZU_WINBOX_STANDIN_SYSTEM); }
+
+// STAND-IN: the interactive console window.
+void zu_winbox_consol(int32_t, int32_t) { record(ZU_WINBOX_STANDIN_CONSOL); }
+
+// STAND-IN: the colour picker; the four values stay as they are.
+int32_t zu_winbox_selectcolor(int32_t*, int32_t*, int32_t*, int32_t*)
+{
+    record(ZU_WINBOX_STANDIN_SELECTCOLOR);
+    return 0;
+}
+
+// The option editor belongs to the kernel, which registers it; the
+// registration outlives the toolkit's resets.
+void zu_winbox_setoptioneditor(void (*editor)()) { g_optioneditor = editor; }
+
+void zu_winbox_runoptioneditor()
+{
+    record(ZU_WINBOX_STANDIN_OPTION);
+    if (g_optioneditor) g_optioneditor();
+}
+
+int32_t zu_winbox_standincalls(int32_t which)
+{
+    return which >= 0 && which < ZU_WINBOX_STANDINS ? g_calls[which] : 0;
+}
+
+void zu_winbox_standinreset()
+{
+    for (int32_t& c : g_calls) c = 0;
+}

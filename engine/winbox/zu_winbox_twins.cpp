@@ -1,0 +1,117 @@
+// The toolkit's script twins: one registration table in the order of the
+// toolkit's list. Linked variables of resources (ints, text buffers, colour
+// components, scroller ranges) are addresses of the script's own variables,
+// so that a resource keeps pointing at them for the window's life; the event
+// steps write their client position into by-reference arguments 1 and 2, and
+// the pixel reader its components into 3, 4 and 5. A null window or menu is
+// reported with the script's place and answers 0 (the event steps -1).
+// Operations of the toolkit that are not built yet have no twin yet.
+#include <iterator>
+#include <vector>
+
+#include "zu_kosbinder.h"
+#include "zu_winbox.h"
+#include "zu_winbox_consoletwins.h"
+#include "zu_winboxfont.h"
+
+namespace {
+
+constexpr char kSource[] = "zu_winbox";
+
+// The console's rows are copied from its own table (zu_winbox_consoletwins.cpp)
+// when the table is first used.
+std::vector<zu_tkosbinding> table()
+{
+    return {
+        ZU_KOSBIND(kSource, zu_winbox_ginstall),
+        ZU_KOSBIND(kSource, zu_winbox_install),
+        ZU_KOSBIND(kSource, zu_winbox_uninstall),
+        ZU_KOSBIND(kSource, zu_winbox_getcolor0),
+        ZU_KOSBIND(kSource, zu_winbox_getcolor1),
+        ZU_KOSBIND(kSource, zu_winbox_getcolor2),
+        ZU_KOSBIND(kSource, zu_winbox_getcolor3),
+        ZU_KOSBIND(kSource, zu_winbox_getcolor4),
+        ZU_KOSBIND(kSource, zu_winbox_createmenu),
+        ZU_KOSBIND(kSource, zu_winbox_freemenu),
+        ZU_KOSBIND(kSource, zu_winbox_addmenu),
+        ZU_KOSBIND(kSource, zu_winbox_getmenu),
+        ZU_KOSBIND(kSource, zu_winbox_drawmenu),
+        ZU_KOSBIND(kSource, zu_winbox_rollchildmenu),
+        ZU_KOSBIND(kSource, zu_winbox_rollmenu),
+        ZU_KOSBIND(kSource, zu_winbox_menu),
+        ZU_KOSBIND(kSource, zu_winbox_menudynamic),
+        // the console's rows
+        zu_winbox_consolebindings[0],
+        zu_winbox_consolebindings[1],
+        zu_winbox_consolebindings[2],
+        zu_winbox_consolebindings[3],
+        zu_winbox_consolebindings[4],
+        ZU_KOSBINDWITH(kSource, zu_winbox_windowcreate, .open = 0b100),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetbitmap),
+        ZU_KOSBIND(kSource, zu_winbox_windowdisplay),
+        ZU_KOSBIND(kSource, zu_winbox_windowrefresh),
+        ZU_KOSBINDWITH(kSource, zu_winbox_windowtest, .fail = -1, .byref = 0b110),
+        ZU_KOSBINDWITH(kSource, zu_winbox_windowtestdynamic, .fail = -1, .byref = 0b110),
+        ZU_KOSBINDWITH(kSource, zu_winbox_windowgetpixel, .byref = 0b111000),
+        ZU_KOSBIND(kSource, zu_winbox_windowdrawpixel),
+        ZU_KOSBIND(kSource, zu_winbox_windowdrawline),
+        ZU_KOSBIND(kSource, zu_winbox_windowdrawbox),
+        ZU_KOSBIND(kSource, zu_winbox_windowdrawbitmap),
+        ZU_KOSBIND(kSource, zu_winbox_windowdrawbitmapblock),
+        ZU_KOSBIND(kSource, zu_winbox_windowdrawbitmapzoom),
+        ZU_KOSBIND(kSource, zu_winbox_windowdrawbitmaprotozoom),
+        ZU_KOSBIND(kSource, zu_winbox_windowprint),
+        ZU_KOSBIND(kSource, zu_winbox_windowinput),
+        ZU_KOSBIND(kSource, zu_winbox_windowprintpassword),
+        ZU_KOSBIND(kSource, zu_winbox_windowinputpassword),
+        ZU_KOSBIND(kSource, zu_winbox_windowkill),
+        ZU_KOSBINDWITH(kSource, zu_winbox_windowcreatebitmap, .open = 0b1000),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatetextressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatecheckboxressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreateinvcheckboxressource),
+        ZU_KOSBINDWITH(kSource, zu_winbox_windowcreatebuttonressource, .open = 0b1000),
+        ZU_KOSBINDWITH(kSource, zu_winbox_windowcreateinvisiblebuttonressource, .open = 0b1000),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreateintinputressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatecharinputressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatelineressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatecolorressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreateboxressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreateblackboxressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatewhiteboxressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreategroupboxressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatehscrollerressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatevscrollerressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatesimplebuttonressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatecharpasswordinputressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatetogglebuttonressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreateinvtogglebuttonressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatesliderressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatespinnerressource),
+        ZU_KOSBINDAS(kSource, "zu_winbox_windowcreatedroplistrressource", zu_winbox_windowcreatedroplistressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowcreatecustombuttonressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetposxressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetposyressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetsizexressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetsizeyressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetrealposxressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetrealposyressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowtestressource),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetsizex),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetsizey),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetposx),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetposy),
+        ZU_KOSBIND(kSource, zu_winbox_windowsetpos),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetheadsizex),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetheadsizey),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetuserposx),
+        ZU_KOSBIND(kSource, zu_winbox_windowgetuserposy),
+    };
+}
+
+}  // namespace
+
+void zu_winbox_ginstall(zu_tkos* klass)
+{
+    static const std::vector<zu_tkosbinding> bindings = table();
+    zu_kos_registerbindings(klass, bindings.data(), bindings.size());
+}
