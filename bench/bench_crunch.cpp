@@ -198,8 +198,8 @@ void BM_ZlibUnpack(benchmark::State& st)
 }
 
 // The LZ methods with a history window: the first 64 KiB of the 1 MiB text
-// lie before the source (and before the destination when unpacking), the
-// rest is packed against them.
+// open the source (and lie before the destination when unpacking), the rest
+// is packed against them.
 void BM_PackHistory(benchmark::State& st)
 {
     configureOnce();
@@ -211,7 +211,7 @@ void BM_PackHistory(benchmark::State& st)
     int32_t size = 0;
     for (auto _ : st) {
         size = n;
-        if (zu_crunch_pack(in.data() + kHistory, nullptr, out.data(), kHistory, &size, method) != 0) {
+        if (zu_crunch_pack(in.data(), nullptr, out.data(), kHistory, &size, method) != 0) {
             st.SkipWithError("pack failed");
             return;
         }
