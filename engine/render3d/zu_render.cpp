@@ -114,6 +114,7 @@ void zu_render_reset()
 {
     zu_render_zbufferuninstall();
     ptr_trenderdirect = zu_trenderdirect{};
+    zu_render_freesofttextures();
     ptr_trenderpolygon = zu_trenderpolygon{};
     ptr_trenderdeltamipmap = zu_trenderdeltamipmap{};
     zu_render_eng3dflag = 0;

@@ -119,6 +119,9 @@ int32_t zu_render_zbufferspanreadonly(int32_t x0, int32_t x1, int32_t y, float q
 // Row length of the depth buffer (0 while none is installed).
 int32_t zu_render_zbufferwidth();
 
+// Frees every software texture still loaded (the module's reset).
+void zu_render_freesofttextures();
+
 // ---- set-up ----
 
 void zu_render_polygonline(int32_t y0, int32_t y1, int32_t side, const float* start, const float* end);

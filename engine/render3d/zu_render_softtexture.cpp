@@ -1,6 +1,8 @@
 // Software textures and their mip levels, the material update, the screen
 // capture and render to texture (see zu_render_soft.h).
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "zu_bitmap.h"
 #include "zu_eng3d.h"
@@ -38,6 +40,11 @@ constexpr bilinear makebilinear()
 }
 
 constexpr bilinear kBilinear = makebilinear();
+
+// Every live software texture: an unload frees only these (a handle the
+// hardware back end set is never taken for one), and the module's reset
+// frees what callers never unloaded.
+std::vector<zu_trendertexture*> s_live;
 
 int32_t log2of(int32_t size)
 {
@@ -133,6 +140,7 @@ void load(zu_tmaterial3d* m, int32_t limit)
     t->nblevel = t->levels ? zu_xarray_getnbcell(t->levels) : 0;
     t->firstlevel = t->nblevel > 0 ? static_cast<zu_trendermiplevel*>(zu_xarray_getcell(t->levels, 0, 0)) : nullptr;
     m->handle3d = t;
+    s_live.push_back(t);
     if ((flag & ZU_ENG3D_RELEASEPICTURE) && m->bitmap) zu_bitmap_setsize(m->bitmap, 1, 1);
 }
 
@@ -164,10 +172,21 @@ int32_t zu_render_unloadmaterial(int32_t count, zu_tmaterial3d* materials)
 {
     if (!materials || count <= 0 || (zu_render_eng3dflag & ZU_ENG3D_WIREFRAME)) return 0;
     for (int32_t i = 0; i < count; ++i) {
-        freetexture(static_cast<zu_trendertexture*>(materials[i].handle3d));
+        auto* t = static_cast<zu_trendertexture*>(materials[i].handle3d);
+        const auto at = std::find(s_live.begin(), s_live.end(), t);
+        if (!t || at == s_live.end()) continue;
+        s_live.erase(at);
+        freetexture(t);
         materials[i].handle3d = nullptr;
     }
     return 0;
+}
+
+void zu_render_freesofttextures()
+{
+    for (zu_trendertexture* t : s_live) freetexture(t);
+    s_live.clear();
+    s_live.shrink_to_fit();
 }
 
 int32_t zu_render_updatematerial(zu_tmaterial3d* material)
