@@ -367,6 +367,9 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     s_loaded = false;
     run(r);
     while (ptr_teng3d.depth > 0) zu_eng3d_end3d();
+    // The textures a load left in the back end go with the materials, as a
+    // level's uninstall releases them.
+    zu_material3d_render3dunloadmaterial(2, s_materials);
     unloadsoftware();
     for (zu_tmaterial3d& m : s_materials)
         if (m.bitmap) zu_bitmap_free(m.bitmap);
