@@ -11,6 +11,17 @@
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
 
+namespace {
+zu_tworld3d* s_loadedworld = nullptr;
+}
+
+void zu_test_unloadquadfont()
+{
+    if (s_loadedworld && zu_eng3d_isinstalled())
+        zu_material3d_render3dunloadmaterial(s_loadedworld->nbmaterial, s_loadedworld->material);
+    s_loadedworld = nullptr;
+}
+
 void zu_test_fontrenderer() { zu_testrecord3d_setup(256, 256, 0, 2048); }
 
 zu_tfont* zu_test_newquadfont(int32_t type, int32_t startchar, int32_t nbchar, int32_t cellx, int32_t celly,
@@ -22,7 +33,10 @@ zu_tfont* zu_test_newquadfont(int32_t type, int32_t startchar, int32_t nbchar, i
     }
     zu_tworld3d* world = zu_world3d_standinnew("testworld", 1);
     world->material[0].bitmap = sheet;
-    if (zu_eng3d_isinstalled()) zu_material3d_render3dloadmaterial(world->nbmaterial, world->material);
+    if (zu_eng3d_isinstalled()) {
+        zu_material3d_render3dloadmaterial(world->nbmaterial, world->material);
+        s_loadedworld = world;
+    }
     return zu_font_new("quadfont", nullptr, world, zu_bitmap_getname(sheet), startchar, nbchar, cellx, celly, printedx,
                        printedy, nbcharx, type);
 }

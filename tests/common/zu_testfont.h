@@ -23,6 +23,11 @@ void zu_test_fontrenderer();
 zu_tfont* zu_test_newquadfont(int32_t type, int32_t startchar, int32_t nbchar, int32_t cellx, int32_t celly,
                               int32_t nbcharx, float printedx, float printedy, zu_tbitmap* sheet = nullptr);
 
+// Unloads from the renderer's back end the materials of the last quad font
+// made while it was installed (the hardware road keeps their textures until
+// then); call it in the same test, before the renderer goes.
+void zu_test_unloadquadfont();
+
 // One printed quad: the shader's colour, mode and material (its index in the
 // loaded array, -1 for none), the four corners (top-left, top-right,
 // bottom-right, bottom-left) in render units with their depth and texture

@@ -190,6 +190,7 @@ TEST_F(FontPrint, QuadGlyphsOnBothRoads)
     zu_tfont* f = prepare(0x751 & ~0x40);
     printall(f);
     const std::vector<zu_ttestquad> screen = zu_test_quads(f);
+    zu_test_unloadquadfont();
     ASSERT_EQ(screen.size(), 4u);
 
     f = prepare(0x751);
@@ -218,6 +219,7 @@ TEST_F(FontPrint, QuadGlyphsOnBothRoads)
     // Centred: the wrapped line starts half its printed width left of x (two
     // glyphs of 16 + 4 pixels, half scale).
     EXPECT_FLOAT_EQ(screen[2].x[0], 100.0f - 40.0f / 4.0f);
+    zu_test_unloadquadfont();
 }
 
 TEST_F(FontPrint, ProportionalQuadsAdvanceByTheirGlyph)
