@@ -435,6 +435,40 @@ int32_t zu_winbox_windowgetsizeyressource(zu_twbwindow* w, const char* name);
 int32_t zu_winbox_windowgetrealposxressource(zu_twbwindow* w, const char* name);
 int32_t zu_winbox_windowgetrealposyressource(zu_twbwindow* w, const char* name);
 
+// The modal responder (zu_winbox_responder.cpp): answers queued per dialog
+// for headless runs. A dialog with an answer queued returns it at once;
+// without one it runs its real loop.
+enum : int32_t {
+    ZU_WINBOX_DIALOG_REQUEST = 0,
+    ZU_WINBOX_DIALOG_SCREENSELECT,
+    ZU_WINBOX_DIALOG_SELECT,
+    ZU_WINBOX_DIALOG_MODIFY,
+    ZU_WINBOX_DIALOG_FILE,
+    ZU_WINBOX_DIALOG_FIELDEDITOR,
+    ZU_WINBOX_DIALOG_COLOR,
+    ZU_WINBOX_DIALOGS
+};
+// Queues an answer (a result and a text, cut at 511 characters): 0, or -1
+// for an unknown dialog or a full queue (16 answers).
+int32_t zu_winbox_answerqueue(int32_t dialog, int32_t result, const char* text);
+// Takes the oldest answer queued for the dialog: 1, or 0 when none is. The
+// text is copied into text (size bytes, terminated) when both are given.
+int32_t zu_winbox_answertake(int32_t dialog, int32_t* result, char* text, int32_t size);
+int32_t zu_winbox_answercount(int32_t dialog);
+void zu_winbox_answerclear();
+
+// The boxes (zu_winbox_boxes.cpp).
+// Prints the message on the console and asks Ok / Cancel at (x, y) (-1, -1
+// centres): 0 for Ok, -1 for Cancel. Ok at once in console-only mode;
+// Cancel at once while the toolkit is not installed.
+int32_t zu_winbox_request(const char* message, int32_t x, int32_t y);
+// The progress window at (x, y), not drawn; null when not installed.
+zu_twbwindow* zu_winbox_installprogress(int32_t x, int32_t y);
+// Redraws the progress window with the text and a value of 0 to 256 (the
+// flag is not used) and presents the screen.
+void zu_winbox_progress(zu_twbwindow* w, const char* text, int32_t flag, int32_t value);
+void zu_winbox_uninstallprogress(zu_twbwindow* w);
+
 // Dialogs of the toolkit that windows and menus open (zu_winbox_dialogs.cpp).
 // The system window.
 void zu_winbox_system();

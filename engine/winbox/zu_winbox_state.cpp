@@ -158,4 +158,5 @@ void zu_winbox_reset()
     zu_report_sethistory(nullptr);
     zu_winbox_windowforgetall();
     zu_winbox_standinreset();
+    zu_winbox_answerclear();
 }

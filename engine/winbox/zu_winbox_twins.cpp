@@ -40,6 +40,10 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBIND(kSource, zu_winbox_rollmenu),
         ZU_KOSBIND(kSource, zu_winbox_menu),
         ZU_KOSBIND(kSource, zu_winbox_menudynamic),
+        ZU_KOSBIND(kSource, zu_winbox_request),
+        ZU_KOSBIND(kSource, zu_winbox_installprogress),
+        ZU_KOSBIND(kSource, zu_winbox_progress),
+        ZU_KOSBIND(kSource, zu_winbox_uninstallprogress),
         // the console's rows
         zu_winbox_consolebindings[0],
         zu_winbox_consolebindings[1],

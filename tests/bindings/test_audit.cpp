@@ -30,7 +30,6 @@ const std::set<std::string> kPending = {
     "zu_winbox_getfontcellsize", "zu_winbox_getfonttextsize", "zu_winbox_createicon", "zu_winbox_getsyntaxcolorfont",
     "zu_winbox_printfont", "zu_winbox_printfontextended", "zu_winbox_inputfont", "zu_winbox_inputfontdynamic",
     "zu_winbox_printpasswordfont", "zu_winbox_inputpasswordfont", "zu_winbox_fileselect", "zu_winbox_system",
-    "zu_winbox_request", "zu_winbox_installprogress", "zu_winbox_progress", "zu_winbox_uninstallprogress",
     "zu_winbox_screenselect", "zu_winbox_consol", "zu_winbox_showconsol", "zu_winbox_showdirectconsol",
     "zu_winbox_directconsol", "zu_winbox_addselect", "zu_winbox_getnbselect", "zu_winbox_getselect",
     "zu_winbox_select", "zu_winbox_listselect", "zu_winbox_freeselect", "zu_winbox_createtreeselect",

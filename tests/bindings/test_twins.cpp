@@ -487,4 +487,36 @@ TEST_F(Twins, MenusAndWindows)
     zu_kos_free(k);
 }
 
+TEST_F(Twins, RequestAndProgress)
+{
+    zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
+    zu_screen_setmode(640, 528, 16, -1, "");
+    zu_screen_allocbuffer();
+    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
+    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
+    zu_winbox_install();
+    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
+    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    ASSERT_EQ(zu_winbox_isinstalled(), 1);
+    zu_kosbuilder b("Boxes");
+    b.dimvoid("w").dimint("answer");
+    b.label("go");
+    b.op("callcfunction", {"zu_winbox_request", "string::Sure?", "-1", "-1"}).op("mov", {"answer", "$d0"});
+    b.op("callcfunction", {"zu_winbox_installprogress", "10", "10"}).op("mov", {"w", "$a0"});
+    b.op("callcfunction", {"zu_winbox_progress", "w", "string::Working", "0", "128"});
+    b.op("callcfunction", {"zu_winbox_uninstallprogress", "w"}).op("end", {"0"});
+    b.label("nullprogress").op("callcfunction", {"zu_winbox_progress", "0", "string::x", "0", "1"}).op("end", {"$d0"});
+    zu_tkos* k = bind(b);
+    ASSERT_NE(k, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, -1, nullptr);
+    run(k, "go");
+    EXPECT_EQ(intof(k, "answer"), -1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
+    EXPECT_NE(voidof(k, "w"), nullptr);
+    EXPECT_FALSE(refused("zu_winbox"));
+    EXPECT_EQ(run(k, "nullprogress"), 0);
+    EXPECT_TRUE(refused("zu_winbox"));
+    zu_kos_free(k);
+}
+
 }  // namespace
