@@ -95,10 +95,10 @@ struct Body {
 
 // The body of the sub-chunk with the tag inside the open GPCH: false when it
 // is missing; a chunk that cannot be read whole marks the body bad.
-bool readchunk(int32_t handle, const char* tag, Body& body)
+bool readchunk(int32_t handle, int32_t limit, const char* tag, Body& body)
 {
     int32_t size = 0;
-    if (zu_filechunck_openbody(handle, 0, tag, 0, &size) < 0) return false;
+    if (zu_filechunck_openbody(handle, limit, tag, 0, &size) < 0) return false;
     body.bytes.assign(size > 0 ? size_t(size) : 0, 0);
     body.at = 0;
     if (size > 0 && zu_filechunck_read(handle, body.bytes.data(), size) != size) body.bad = true;
@@ -140,11 +140,11 @@ struct Header {
 };
 
 // Reads the sub-chunks of the open GPCH: false when one is damaged.
-bool readheader(int32_t handle, Header& h)
+bool readheader(int32_t handle, int32_t limit, Header& h)
 {
     const zu_tkoscompilerstate& c = state();
     Body b;
-    if (readchunk(handle, "DEFI", b)) {
+    if (readchunk(handle, limit, "DEFI", b)) {
         const int32_t n = b.readcount(10);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Named d;
@@ -154,7 +154,7 @@ bool readheader(int32_t handle, Header& h)
         }
         if (b.bad) return false;
     }
-    if (readchunk(handle, "TMPL", b = Body{})) {
+    if (readchunk(handle, limit, "TMPL", b = Body{})) {
         const int32_t n = b.readcount(18);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Template t;
@@ -170,7 +170,7 @@ bool readheader(int32_t handle, Header& h)
     }
     // Types first counted, so the indices the other chunks store can be checked.
     const int32_t oldtypes = count(c.types);
-    if (readchunk(handle, "TYPE", b = Body{})) {
+    if (readchunk(handle, limit, "TYPE", b = Body{})) {
         const int32_t n = b.readcount(13);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Type t;
@@ -196,7 +196,7 @@ bool readheader(int32_t handle, Header& h)
         for (const Field& f : t.fields)
             if (f.access < 0 || (f.access >= ZU_KOS_ACCESS_EMBEDDED && f.access - ZU_KOS_ACCESS_EMBEDDED >= types))
                 return false;
-    if (readchunk(handle, "CONS", b = Body{})) {
+    if (readchunk(handle, limit, "CONS", b = Body{})) {
         const int32_t n = b.readcount(9);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Named k;
@@ -207,7 +207,7 @@ bool readheader(int32_t handle, Header& h)
         }
         if (b.bad) return false;
     }
-    if (readchunk(handle, "FUNC", b = Body{})) {
+    if (readchunk(handle, limit, "FUNC", b = Body{})) {
         const int32_t n = b.readcount(18);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Function f;
@@ -228,7 +228,7 @@ bool readheader(int32_t handle, Header& h)
         if (b.bad) return false;
     }
     int64_t classtypes = count(c.classtypenames);
-    if (h.version >= kClassTypes && readchunk(handle, "CLST", b = Body{})) {
+    if (h.version >= kClassTypes && readchunk(handle, limit, "CLST", b = Body{})) {
         const int32_t n = b.readcount(10);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Named k;
@@ -239,7 +239,7 @@ bool readheader(int32_t handle, Header& h)
         if (b.bad) return false;
         classtypes += int64_t(h.classtypes.size());
     }
-    if (readchunk(handle, "CLSL", b = Body{})) {
+    if (readchunk(handle, limit, "CLSL", b = Body{})) {
         const int32_t n = b.readcount(9);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Named k;
@@ -485,14 +485,20 @@ int32_t zu_kos_loadprecompiledheader(const char* name)
     int32_t handle = -1;
     if (zu_file_open(name, &handle, 1) < 0 || handle < 0) return 0;
     if (zu_filechunck_openread(handle, size, "GPCH", 0) < 0) {
+        // A header whose chunk runs past the end of the file was cut short.
+        char tag[4] = {};
+        zu_file_seek(handle, 0, ZU_FILE_SEEK_START);
+        const bool cut = size >= 4 && zu_file_read(handle, tag, 4) == 4 && (tag[0] | 32) == 'g' &&
+                         (tag[1] | 32) == 'p' && (tag[2] | 32) == 'c' && (tag[3] | 32) == 'h';
         zu_file_close(handle);
-        return 0;
+        return cut ? refuse("damaged header") : 0;
     }
     Header h;
     Body vers;
-    if (readchunk(handle, "VERS", vers)) h.version = vers.readint();
+    const int32_t limit = size;
+    if (readchunk(handle, limit, "VERS", vers)) h.version = vers.readint();
     bool good = !vers.bad;
-    if (good && h.version >= kOldest && h.version <= zu_version::kNumber) good = readheader(handle, h);
+    if (good && h.version >= kOldest && h.version <= zu_version::kNumber) good = readheader(handle, limit, h);
     zu_filechunck_close(handle);
     zu_file_close(handle);
     if (!vers.bad && (h.version < kOldest || h.version > zu_version::kNumber)) return refuse("wrong version found");
