@@ -1,13 +1,13 @@
 // STAND-IN: the statement analysis (expressions and the call forms), the
 // calls of declared functions and templates and the function declarations
 // and definitions arrive with the rest of the compiler. Until then each of
-// their compile routines reports that the statement is not supported yet,
+// their compile routines reports that the statement is not supported yet;
 // the statement analysis lets every plain statement through, expands the
 // control-flow forms (zu_kos_flow.cpp), reduces call forms and assignments
-// whose operands are all plain to their plain form and reports the others, and a line whose
-// first word is no keyword is a syntax error unless it names a template or a
-// declared function, which are not supported yet either. The interfaces are
-// final; the symbol reader is complete.
+// whose operands are all plain to their plain form and reports the others;
+// and a line whose first word is no keyword is a syntax error unless it
+// names a template or a declared function, which are not supported yet
+// either. The interfaces are final; the symbol reader is complete.
 #include "zu_kos_internal.h"
 #include "zu_kosline.h"
 #include "zu_str.h"

@@ -351,6 +351,27 @@ zu_tkos* compiled(const std::string& source)
 
 }  // namespace
 
+// The skip instruction of every comparator, in if and in elseif: the
+// opposite comparison, jumping to the branch's false label.
+TEST_F(KosCompilerTest, FlowComparatorSkips)
+{
+    const std::pair<const char*, const char*> table[] = {
+        {"==", "ifnotequ"}, {"!=", "ifequ"},   {"<>", "ifequ"},   {"<", "ifgreatequ"}, {"<=", "ifgreat"},
+        {">", "iflowequ"},  {">=", "iflow"},   {"||", "ifnotor"}, {"!|", "ifor"},      {"&&", "ifnotand"},
+        {"!&", "ifand"},    {"^^", "ifnotxor"}, {"!^", "ifxor"},
+    };
+    for (const auto& [symbol, skip] : table) {
+        SCOPED_TRACE(symbol);
+        zu_tkos* k = zu_kos_compiletext(std::string("if $d1,") + symbol + ",$d2\nmov $d3,1\nelseif $d1," + symbol +
+                                        ",$d2\nmov $d3,2\nendif");
+        ASSERT_NE(k, nullptr) << joined(kos_lines());
+        EXPECT_EQ(zu_kos_listingtext(k), std::string(skip) + " $d1,$d2,const::label@0\nmov $d3,1\ngoto const::label@1\n" +
+                                             "label label@0\n" + skip + " $d1,$d2,const::label@1\nmov $d3,2\n" +
+                                             "label label@1\nend 0\n");
+        zu_kos_free(k);
+    }
+}
+
 // Every comparator of if and of elseif, run on pairs below, equal and above:
 // the branch taken is the one the comparison names.
 TEST_F(KosCompilerTest, EveryComparatorRuns)
@@ -480,7 +501,7 @@ TEST_F(KosCompilerTest, MultiConditionIfRuns)
         v &= b > 0;
         v ^= c == 0;
         v |= a < 0;
-        v &= b != b;
+        v &= 0;  // b != b never holds
         return v;
     };
     auto chain = [](int32_t a, int32_t b, int32_t c) {
