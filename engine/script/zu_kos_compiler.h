@@ -392,8 +392,8 @@ ZU_KOSCOMPILEDECL(useclass)
 int32_t zu_kos_compilesymbol_openbracket(zu_tkos* klass, const char* line, int32_t linenumber);
 int32_t zu_kos_compilesymbol_closebracket(zu_tkos* klass, const char* line, int32_t linenumber);
 
-// Function declarations and definitions; conditional statements, select and
-// loops (zu_kos_compilestandin.cpp until they are built).
+// Function declarations and definitions (zu_kos_function.cpp); conditional
+// statements, select and loops (zu_kos_flow.cpp).
 ZU_KOSCOMPILEDECL(declarefunction)
 ZU_KOSCOMPILEDECL(function)
 ZU_KOSCOMPILEDECL(endfunction)
@@ -477,3 +477,12 @@ int32_t zu_kos_getfunctionparamtype(zu_tkos* klass, const char* name, int32_t in
 // "dim" of a local of the function being defined (type 0 int, 1 float,
 // 2 address; isstring for a string local).
 int32_t kosdimlocal(zu_tkos* klass, const char* line, int32_t linenumber, int32_t type, bool isstring);
+
+// The control-flow side of the statement analysis (zu_kos_flow.cpp). A
+// parenthesised for or case, expanded completely onto the macro lines: -1,
+// or 0 after a report that leaves the error flag alone. The lines that go in
+// front of an analysed while (its head label) or elseif (the close of the
+// previous branch) are written to out (room for two): their count.
+int32_t zu_kos_lexicalfor(zu_tkos* klass, const char* line);
+int32_t zu_kos_lexicalcase(zu_tkos* klass, const char* line);
+int32_t zu_kos_lexicalhead(zu_tkos* klass, const char* keyword, char (*out)[ZU_KOS_TEXTSIZE]);

@@ -1,6 +1,7 @@
 // Statement analysis: the symbol and element readers, member calls on class
 // variables, the entry test, the call forms of for and case, the head label
-// of while, the close of the branch before an elseif, and the expression path
+// of while and the close of the branch before an elseif (their lines come
+// from the block statements, zu_kos_flow.cpp), and the expression path
 // with its folding pass. Every analysed statement becomes a short list of
 // plain lines pushed onto the macro lines.
 #include <cstring>
@@ -221,96 +222,6 @@ bool append(zu_txarray* lines, const char* a, const char* b = nullptr, const cha
     return line != nullptr;
 }
 
-void decimal(char* out, int32_t value) { zu_str_inttodec(out, value); }
-
-// ---- for and case in call form ------------------------------------------------------------------
-
-int32_t parenthesisedfor(zu_tkos*, const char* line)
-{
-    zu_tkoscompilerstate& c = state();
-    char a[kLine], b[kLine], arg[5][kLine], probe[kLine];
-    const bool shape = zu_kos_lexicalgetexpression(a, line, 0) == 0 && zu_kos_lexicalgetexpression(b, a, 1) == 0 &&
-                       zu_kos_lexicalgetexpression(probe, b, 8) == 0 && zu_kos_lexicalgetexpression(probe, b, 10) != 0;
-    if (!shape) {
-        zu_kos_error("Error: 'for', invalid argument", line, c.sourceline);
-        return 0;
-    }
-    for (int32_t i = 0; i < 5; ++i) zu_kos_lexicalgetexpression(arg[i], b, 2 * i);
-    const int32_t n = c.labelcounter;
-    char l0[16], l1[16], l2[16];
-    decimal(l0, n);
-    decimal(l1, n + 1);
-    decimal(l2, n + 2);
-    const char* v = arg[0];
-    bool ok = kospushmacro(line, c.sourceline, "endif") && kospushmacro(line, c.sourceline, "goto const::label@", l2) &&
-              kospushmacro(line, c.sourceline, "else");
-    char head[kLine], test[kLine];
-    if (ok && (!kosjoin(head, "if(", v, ",", arg[2], ",") || !kosjoin(test, head, arg[3], ")"))) {
-        koscompiletoolong(line, c.sourceline);
-        ok = false;
-    }
-    ok = ok && kospushmacro(line, c.sourceline, test) && kospushmacro(line, c.sourceline, "label label@", l1) &&
-         kospushmacro(line, c.sourceline, v, "+=", arg[4]) && kospushmacro(line, c.sourceline, "label label@", l0) &&
-         kospushmacro(line, c.sourceline, "goto const::label@", l1) && kospushmacro(line, c.sourceline, v, "=", arg[1]);
-    if (!ok) {
-        c.errorflag = 1;
-        return -1;
-    }
-    if (!c.forstack) c.forstack = zu_xarray_newfastarraydebug(sizeof(int32_t), kSource, __LINE__);
-    if (auto* top = static_cast<int32_t*>(zu_xarray_insertcellenddebug(c.forstack, kSource, __LINE__))) *top = n;
-    c.labelcounter = n + 4;
-    return -1;
-}
-
-int32_t parenthesisedcase(zu_tkos*, const char* line)
-{
-    zu_tkoscompilerstate& c = state();
-    char a[kLine], b[kLine], x[kLine], probe[kLine];
-    if (zu_kos_lexicalgetexpression(a, line, 0) != 0 || zu_kos_lexicalgetexpression(b, a, 1) != 0 ||
-        zu_kos_lexicalgetexpression(x, b, 0) != 0 || zu_kos_lexicalgetexpression(probe, b, 1) == 0) {
-        zu_kos_error("Error: 'case', invalid argument", line, c.sourceline);
-        return 0;
-    }
-    if (!c.selectstack) {
-        zu_kos_error("Error: 'case', without select", line, c.sourceline);
-        return 0;
-    }
-    const int32_t n = zu_xarray_getnbcell(c.selectstack);
-    auto* top = n > 0 ? static_cast<zu_tkosselect*>(zu_xarray_getcell(c.selectstack, n - 1, 0)) : nullptr;
-    if (!top || top->nbcase == -1) {
-        zu_kos_error(top ? "Error: 'case', used after default" : "Error: 'case', without select", line, c.sourceline);
-        return 0;
-    }
-    const char* bank = top->type == 1 ? "if($f127" : top->type == 2 ? "if($a127" : "if($d127";
-    char test[kLine];
-    char end[16];
-    decimal(end, top->endlabel);
-    ++top->nbcase;
-    if (!kosjoin(test, bank, ",==,", x, ")")) {
-        koscompiletoolong(line, c.sourceline);
-        c.errorflag = 1;
-    } else if (!kospushmacro(line, c.sourceline, test) || !kospushmacro(line, c.sourceline, "endif") ||
-               !kospushmacro(line, c.sourceline, "goto const::label@", end)) {
-        c.errorflag = 1;
-    }
-    return -1;
-}
-
-// The lines that close the previous branch before an elseif in call form.
-void branchclose(zu_tkos* klass, zu_txarray* lines)
-{
-    zu_tkoscompilerstate& c = state();
-    const int32_t n = zu_xarray_getnbcell(c.ifstack);
-    if (n < 1) return;
-    const auto* top = static_cast<const zu_tkosifblock*>(zu_xarray_getcell(c.ifstack, n - 1, 0));
-    char f[16], e[16], name[kLine];
-    decimal(f, top->falselabel);
-    decimal(e, top->endlabel);
-    kosjoin(name, "label@", f);
-    const int32_t l = koslookup(klass->labelname, name);
-    if (l >= 0 && l < klass->nblabel) return;
-    if (append(lines, "goto const::label@", e)) append(lines, "label label@", f);
-}
 
 // ---- member calls --------------------------------------------------------------------------------
 
@@ -458,19 +369,17 @@ int32_t zu_kos_lexical(zu_tkos* klass, char* line)
 
     char keyword[kLine];
     if (zu_kos_getfield(keyword, line, 0) < 0) keyword[0] = 0;
-    if (kossamecase(keyword, "for")) return parenthesisedfor(klass, line);
-    if (kossamecase(keyword, "case")) return parenthesisedcase(klass, line);
+    // for and case in call form expand whole; a while gets its head label
+    // and an elseif the close of the previous branch in front of the lines
+    // that compute its condition (the block statements' side, zu_kos_flow.cpp).
+    if (kossamecase(keyword, "for")) return zu_kos_lexicalfor(klass, line);
+    if (kossamecase(keyword, "case")) return zu_kos_lexicalcase(klass, line);
 
     zu_txarray* lines = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
     if (!lines) return 0;
-    const bool elseif = kossamecase(keyword, "elseif") ||
-                        (kosstartscase(keyword, "elseif") && keyword[6] >= '2' && keyword[6] <= '8' && !keyword[7]);
-    if (elseif) branchclose(klass, lines);
-    if (kossamecase(keyword, "while")) {
-        char n[16];
-        decimal(n, c.labelcounter);
-        append(lines, "label label@", n);
-    }
+    char head[2][kLine];
+    const int32_t nhead = zu_kos_lexicalhead(klass, keyword, head);
+    for (int32_t i = 0; i < nhead; ++i) append(lines, head[i]);
 
     char first[kLine];
     zu_kos_lexicalgetsymbol(first, line, 0);

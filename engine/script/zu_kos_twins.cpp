@@ -546,8 +546,10 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_unicodegetfield),
     zu_kosbindingrow("zu_kos_lexicalgetsymbol", &greader<zu_kos_lexicalgetsymbol>),
     zu_kosbindingrow("zu_kos_lexicalgetexpression", &greader<zu_kos_lexicalgetexpression>),
-    // compiler (the header operations come with the rest of it)
+    // compiler and precompiled headers
     ZU_KOSBIND(kSource, zu_kos_precompile),
+    ZU_KOSBIND(kSource, zu_kos_loadprecompiledheader),
+    ZU_KOSBIND(kSource, zu_kos_saveprecompiledheader),
     ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class files
     ZU_KOSBIND(kSource, zu_kos_load),

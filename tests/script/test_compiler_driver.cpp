@@ -315,15 +315,17 @@ TEST_F(KosCompilerTest, EveryPlainInstructionChecksItsOperandCount)
         EXPECT_NE(ptr_tkoscompiler[row].compile, nullptr) << ptr_tkoscompiler[row].keyword;
 }
 
-TEST_F(KosCompilerTest, StatementsOfTheNextStageAreRefusedByName)
+TEST_F(KosCompilerTest, BlockStatementsAndFunctionsCompileThroughTheDriver)
 {
-    for (const char* line : {"if $d1,==,1", "for i,0,<,10,1", "select $d1", "while $d1,<,2"}) {
+    // The statements the first stage refused by name now compile whole.
+    for (const char* source :
+         {"if $d1,==,1\nmov $d2,1\nendif", "class t\ndim i,int\nfor i,0,<,10,1\nnext", "select $d1\ncase 1\nendselect",
+          "while $d1,<,2\nadd $d1,1\nwend", "declarefunction int,f,nothing\nfunction f\nreturn 1\nendfunction"}) {
         host::debugClear();
-        EXPECT_EQ(zu_kos_compiletext(line), nullptr);
-        char keyword[ZU_KOS_TEXTSIZE];
-        zu_kos_getfield(keyword, line, 0);
-        EXPECT_EQ(kos_lines(), (std::vector<std::string>{std::string("Error: '") + keyword + "', not supported yet",
-                                                         "Line:1", line}));
+        zu_tkos* k = zu_kos_compiletext(source);
+        ASSERT_NE(k, nullptr) << source << "\n" << ::testing::PrintToString(kos_lines());
+        EXPECT_TRUE(kos_lines().empty()) << source << "\n" << ::testing::PrintToString(kos_lines());
+        zu_kos_free(k);
     }
 }
 
