@@ -328,6 +328,13 @@ uint32_t zu_kos_getnbexecutedinstruction();
 // 0 (at once for a null document). The compiler takes the document over:
 // finishing frees it through the registered text documents.
 int32_t zu_kos_precompile(zu_ttexteditor* document);
+// Precompiled headers: loading appends a header's declarations to the
+// compiler's tables (1, or 0 when the file holds no header, has a refused
+// version or is damaged; the tables are then untouched); saving writes the
+// declarations made since the source pass began (1, or 0 when the file could
+// not be written whole). Saving belongs between a source pass and finishing.
+int32_t zu_kos_loadprecompiledheader(const char* name);
+int32_t zu_kos_saveprecompiledheader(const char* name);
 // Folds the class's labels, appends it to the loaded classes in a new link
 // group, binds every class and frees the compiler's tables: the class, or
 // null when there was none or an error was reported (the class is freed).

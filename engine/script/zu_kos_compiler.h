@@ -389,8 +389,8 @@ ZU_KOSCOMPILEDECL(useclass)
 int32_t zu_kos_compilesymbol_openbracket(zu_tkos* klass, const char* line, int32_t linenumber);
 int32_t zu_kos_compilesymbol_closebracket(zu_tkos* klass, const char* line, int32_t linenumber);
 
-// Function declarations and definitions, conditional statements, select and
-// loops (zu_kos_compilestandin.cpp until they are built).
+// Function declarations and definitions (zu_kos_compilestandin.cpp until they
+// are built); conditional statements, select and loops (zu_kos_flow.cpp).
 ZU_KOSCOMPILEDECL(declarefunction)
 ZU_KOSCOMPILEDECL(function)
 ZU_KOSCOMPILEDECL(endfunction)
@@ -459,3 +459,12 @@ int32_t zu_kos_lexical(zu_tkos* klass, char* line);
 int32_t zu_kos_compileautofunction(zu_tkos* klass, const char* line, int32_t linenumber);
 // Symbol n of a statement (0), or -1 when the line has no symbol n.
 int32_t zu_kos_lexicalgetsymbol(char* output, const char* line, int32_t n);
+
+// The control-flow side of the statement analysis (zu_kos_flow.cpp). A
+// parenthesised for or case, expanded completely onto the macro lines: -1,
+// or 0 after a report that leaves the error flag alone. The lines that go in
+// front of an analysed while (its head label) or elseif (the close of the
+// previous branch) are written to out (room for two): their count.
+int32_t zu_kos_lexicalfor(zu_tkos* klass, const char* line);
+int32_t zu_kos_lexicalcase(zu_tkos* klass, const char* line);
+int32_t zu_kos_lexicalhead(zu_tkos* klass, const char* keyword, char (*out)[ZU_KOS_TEXTSIZE]);

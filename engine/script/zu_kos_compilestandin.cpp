@@ -1,15 +1,18 @@
 // STAND-IN: the statement analysis (expressions and the call forms), the
-// calls of declared functions and templates, the function declarations and
-// definitions, the conditional statements, select and the loops arrive with
-// the rest of the compiler. Until then each of their compile routines
-// reports that the statement is not supported yet, the statement analysis
-// lets every plain statement through and reports the others, and a line whose
+// calls of declared functions and templates and the function declarations
+// and definitions arrive with the rest of the compiler. Until then each of
+// their compile routines reports that the statement is not supported yet,
+// the statement analysis lets every plain statement through, expands the
+// control-flow forms (zu_kos_flow.cpp), reduces call forms and assignments
+// whose operands are all plain to their plain form and reports the others, and a line whose
 // first word is no keyword is a syntax error unless it names a template or a
 // declared function, which are not supported yet either. The interfaces are
 // final; the symbol reader is complete.
 #include "zu_kos_internal.h"
 #include "zu_kosline.h"
 #include "zu_str.h"
+
+#include <cstring>
 
 namespace {
 
@@ -25,6 +28,65 @@ bool wordcharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '$' || c == '@' || c == ':' || c == '"' || c == '\'';
+}
+
+const char* trimmed(char* text)
+{
+    while (*text == ' ' || *text == '\t') ++text;
+    size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
+    return text;
+}
+
+bool plainoperand(const char* text)
+{
+    if (!text[0]) return false;
+    for (const char* p = text; *p; ++p)
+        if (!wordcharacter(*p) && !(p == text && *p == '-')) return false;
+    return true;
+}
+
+// Until the expression compiler arrives, the statements whose operands are
+// all plain take their plain form: a call form "keyword(a,b)" without inner
+// parentheses becomes "keyword a,b", and an assignment of one operand
+// ("x=y", "x+=y" and the other compound forms) the instruction it names.
+// False for anything that needs the expression compiler.
+bool plainform(const char* line, char* out)
+{
+    char text[kLine];
+    zu_str_copy(text, line);
+    if (char* open = std::strchr(text, '(')) {
+        char* close = std::strrchr(text, ')');
+        if (!close || close < open) return false;
+        for (const char* p = close + 1; *p; ++p)
+            if (*p != ' ' && *p != '\t') return false;
+        *close = 0;
+        *open = 0;
+        for (const char* p = open + 1; *p; ++p)
+            if (*p == '(' || *p == ')' || *p == '"' || *p == '\'') return false;
+        const char* keyword = trimmed(text);
+        if (!keyword[0] || std::strpbrk(keyword, " \t=")) return false;
+        return kosjoin(out, keyword, " ", open + 1);
+    }
+    char* equal = std::strchr(text, '=');
+    if (!equal) return false;
+    static const struct {
+        char symbol;
+        const char* opcode;
+    } compound[] = {{'+', "add"}, {'-', "sub"}, {'*', "mul"}, {'/', "div"}, {'%', "mod"},
+                    {'|', "or"},  {'&', "and"}, {'^', "xor"}};
+    const char* opcode = "mov";
+    if (equal > text)
+        for (const auto& k : compound)
+            if (equal[-1] == k.symbol) {
+                opcode = k.opcode;
+                equal[-1] = ' ';
+            }
+    *equal = 0;
+    const char* target = trimmed(text);
+    const char* value = trimmed(equal + 1);
+    if (!plainoperand(target) || !plainoperand(value)) return false;
+    return kosjoin(out, opcode, " ", target, ",", value);
 }
 
 }  // namespace
@@ -67,7 +129,7 @@ int32_t zu_kos_lexicalgetsymbol(char* output, const char* line, int32_t n)
     }
 }
 
-int32_t zu_kos_lexical(zu_tkos*, char* line)
+int32_t zu_kos_lexical(zu_tkos* klass, char* line)
 {
     if (!line || !line[0]) return -1;
     // Only statements holding a parenthesis, or "=" as their second or third
@@ -80,9 +142,20 @@ int32_t zu_kos_lexical(zu_tkos*, char* line)
     }
     if (count == 0) return 0;
     zu_tkoscompilerstate& c = ptr_tkos.compiler;
-    zu_kos_error("Error: Expressions and call forms are not supported yet", line, c.sourceline);
-    c.errorflag = 1;
-    return -1;
+    char keyword[kLine];
+    kosfield(keyword, line, 0);
+    zu_kos_compilecheckalldefine(klass, keyword);
+    if (kossamecase(keyword, "for")) return zu_kos_lexicalfor(klass, line);
+    if (kossamecase(keyword, "case")) return zu_kos_lexicalcase(klass, line);
+    char lines[3][kLine];
+    int32_t n = zu_kos_lexicalhead(klass, keyword, lines);
+    if (!plainform(line, lines[n])) {
+        zu_kos_error("Error: Expressions and call forms are not supported yet", line, c.sourceline);
+        c.errorflag = 1;
+        return -1;
+    }
+    for (++n; n > 0; --n) zu_kos_compilepushmacroinstruction(lines[n - 1]);
+    return 1;
 }
 
 int32_t zu_kos_compileautofunction(zu_tkos* klass, const char* line, int32_t linenumber)
@@ -105,58 +178,4 @@ ZU_KOSNOTYET(endfunction)
 ZU_KOSNOTYET(declarekosfunction)
 ZU_KOSNOTYET(declareexternfunction)
 ZU_KOSNOTYET(declarekosexternfunction)
-ZU_KOSNOTYET(if)
-ZU_KOSNOTYET(if2)
-ZU_KOSNOTYET(if3)
-ZU_KOSNOTYET(if4)
-ZU_KOSNOTYET(if5)
-ZU_KOSNOTYET(if6)
-ZU_KOSNOTYET(if7)
-ZU_KOSNOTYET(if8)
-ZU_KOSNOTYET(ifequ_then)
-ZU_KOSNOTYET(ifnotequ_then)
-ZU_KOSNOTYET(ifgreat_then)
-ZU_KOSNOTYET(ifgreatequ_then)
-ZU_KOSNOTYET(iflow_then)
-ZU_KOSNOTYET(iflowequ_then)
-ZU_KOSNOTYET(ifor_then)
-ZU_KOSNOTYET(ifnotor_then)
-ZU_KOSNOTYET(ifand_then)
-ZU_KOSNOTYET(ifnotand_then)
-ZU_KOSNOTYET(ifxor_then)
-ZU_KOSNOTYET(ifnotxor_then)
-ZU_KOSNOTYET(elseif)
-ZU_KOSNOTYET(elseif2)
-ZU_KOSNOTYET(elseif3)
-ZU_KOSNOTYET(elseif4)
-ZU_KOSNOTYET(elseif5)
-ZU_KOSNOTYET(elseif6)
-ZU_KOSNOTYET(elseif7)
-ZU_KOSNOTYET(elseif8)
-ZU_KOSNOTYET(elseifequ_then)
-ZU_KOSNOTYET(elseifnotequ_then)
-ZU_KOSNOTYET(elseifgreat_then)
-ZU_KOSNOTYET(elseifgreatequ_then)
-ZU_KOSNOTYET(elseiflow_then)
-ZU_KOSNOTYET(elseiflowequ_then)
-ZU_KOSNOTYET(elseifor_then)
-ZU_KOSNOTYET(elseifnotor_then)
-ZU_KOSNOTYET(elseifand_then)
-ZU_KOSNOTYET(elseifnotand_then)
-ZU_KOSNOTYET(elseifxor_then)
-ZU_KOSNOTYET(elseifnotxor_then)
-ZU_KOSNOTYET(else)
-ZU_KOSNOTYET(endif)
-ZU_KOSNOTYET(select)
-ZU_KOSNOTYET(case)
-ZU_KOSNOTYET(default)
-ZU_KOSNOTYET(endselect)
-ZU_KOSNOTYET(for)
-ZU_KOSNOTYET(next)
-ZU_KOSNOTYET(while)
-ZU_KOSNOTYET(wend)
-ZU_KOSNOTYET(do)
-ZU_KOSNOTYET(loopwhile)
-ZU_KOSNOTYET(break)
-ZU_KOSNOTYET(continue)
 #undef ZU_KOSNOTYET

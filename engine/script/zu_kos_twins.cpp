@@ -530,8 +530,10 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kos_unicodereadvirtualline),
     ZU_KOSBIND(kSource, zu_kos_getfield),
     ZU_KOSBIND(kSource, zu_kos_unicodegetfield),
-    // compiler (the expression and header operations come with the rest of it)
+    // compiler and precompiled headers (the expression operations come with the rest of it)
     ZU_KOSBIND(kSource, zu_kos_precompile),
+    ZU_KOSBIND(kSource, zu_kos_loadprecompiledheader),
+    ZU_KOSBIND(kSource, zu_kos_saveprecompiledheader),
     ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
     // class files
     ZU_KOSBIND(kSource, zu_kos_load),

@@ -20,8 +20,7 @@ namespace {
 // Names of the lists that no module registers yet.
 const std::set<std::string> kPending = {
     // The rest of the script compiler brings the rest of its twins.
-    "zu_kos_lexicalgetsymbol", "zu_kos_lexicalgetexpression", "zu_kos_loadprecompiledheader",
-    "zu_kos_saveprecompiledheader", "zu_kos_compile",
+    "zu_kos_lexicalgetsymbol", "zu_kos_lexicalgetexpression", "zu_kos_compile",
     // The picture codecs bring the twins of their operations.
     "zu_bitmap_getzutcsize", "zu_bitmap_converttozutc", "zu_bitmap_convertfromzutc", "zu_bitmap_readdctblock",
     "zu_bitmap_writedctblock", "zu_bitmap_getdctbuffer", "zu_bitmap_blockconverttodct",

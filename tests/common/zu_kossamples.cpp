@@ -21,9 +21,9 @@ const zu_kossample zu_kossamples[] = {
     {"keyword through a define", "define move,mov\nmove $d1,$d2", "mov $d1,$d2\nend 0\n", ""},
     {"unknown keyword", "mov $d1,1\nfrobnicate $d1", nullptr,
      "Error: Syntax error\nLine:2\nfrobnicate $d1\n"},
-    {"expression statements wait for the statement analysis", "x = 5", nullptr,
-     "Error: Expressions and call forms are not supported yet\nLine:1\nx = 5\n"
-     "Error: Lexical expression error found\nLine:1\nx = 5\n"},
+    {"expression statements wait for the statement analysis", "x = 5 * y", nullptr,
+     "Error: Expressions and call forms are not supported yet\nLine:1\nx = 5 * y\n"
+     "Error: Lexical expression error found\nLine:1\nx = 5 * y\n"},
 
     // ---- conditional compilation ---------------------------------------------------------------
     {"ifdef of a defined name", "define dbg,1\nifdef dbg\nmov $d1,1\nelsedef\nmov $d1,2\nenddef",
@@ -103,9 +103,9 @@ const zu_kossample zu_kossamples[] = {
      "pokefloat64 $a1,0,$f1\npokeint $a1,0,$d1\npokefloat $a1,0,$f1\npokelong $a1,0,$a2\npokevoid $a1,0,$a2\n"
      "addressof $d1\ncasttoint $f1\ncasttofloat $d1\ncasttolong $d1\ncasttovoid $d1\nend $d1\nend 0\n",
      ""},
-    {"parenthesised instruction waits for the statement analysis", "mov($d1,2)", nullptr,
-     "Error: Expressions and call forms are not supported yet\nLine:1\nmov($d1,2)\n"
-     "Error: Lexical expression error found\nLine:1\nmov($d1,2)\n"},
+    {"parenthesised instruction waits for the statement analysis", "mov($d1,(2))", nullptr,
+     "Error: Expressions and call forms are not supported yet\nLine:1\nmov($d1,(2))\n"
+     "Error: Lexical expression error found\nLine:1\nmov($d1,(2))\n"},
     {"rem ignores its line", "rem anything, at all\nrem", "end 0\n", ""},
     {"nop drops its operands", "nop $d1,$d2", "nop\nend 0\n", ""},
     {"ret", "ret", "ret\nend 0\n", ""},

@@ -317,7 +317,7 @@ TEST_F(KosCompilerTest, EveryPlainInstructionChecksItsOperandCount)
 
 TEST_F(KosCompilerTest, StatementsOfTheNextStageAreRefusedByName)
 {
-    for (const char* line : {"if $d1,==,1", "for i,0,<,10,1", "select $d1", "while $d1,<,2", "declarefunction int,f,nothing"}) {
+    for (const char* line : {"declarefunction int,f,nothing"}) {
         host::debugClear();
         EXPECT_EQ(zu_kos_compiletext(line), nullptr);
         char keyword[ZU_KOS_TEXTSIZE];
