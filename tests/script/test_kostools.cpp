@@ -57,9 +57,9 @@ constexpr const char* kMain =
     "include \"lib.kos\"\n"
     "import tools.util\n"
     "label start\n"
-    "    callcfunction zu_str_getsize,string::hello\n"
+    "    callcfunction const::zu_str_getsize,string::hello\n"
     "    mov n,$d0\n"
-    "    callcfunction zu_file_getsize,string::data.bin\n"
+    "    callcfunction const::zu_file_getsize,string::data.bin\n"
     "    mov size,$d0\n"
     "    add n,extra\n"
     "    add n,more\n"
@@ -174,7 +174,9 @@ TEST_F(KosTools, GatheringIsBoundedAndStaysInsideTheRoots)
     for (int i = 0; i < 40; ++i) disc("d" + std::to_string(i) + ".kos", "include \"d" + std::to_string(i + 1) + ".kos\"\n");
     zu_kostools_readkos("d0.kos", &size, &text);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(size, 32 * int32_t(std::string("include \"d0.kos\"\n").size()));
+    size_t gathered = 0;
+    for (int i = 0; i < 32; ++i) gathered += ("include \"d" + std::to_string(i + 1) + ".kos\"\n").size();
+    EXPECT_EQ(size, int32_t(gathered));
     zu_mem_deallocdebug(text, "test", __LINE__);
     EXPECT_TRUE(kos_printed("Error: includes nested too deep: \"d32.kos\""));
     // A name leaving the roots is not opened.
@@ -287,7 +289,7 @@ TEST_F(KosTools, DataListings)
         kos += std::string("0x") + digits[b >> 4] + digits[b & 15] + ((i % 32 == 31 || i == 64) ? "\n" : ",");
     }
     EXPECT_EQ(workfile("blob.kos"), kos);
-    EXPECT_EQ(workfile("blob.kos").substr(0, 45), "labeldatabyte blob\ndatabyte 0x00,0x07,0x0e,0x1");
+    EXPECT_EQ(workfile("blob.kos").substr(0, 47), "labeldatabyte blob\ndatabyte 0x00,0x07,0x0e,0x15");
     // The Kos listing compiles back to the same bytes.
     zu_filememory_install("blob.kos");
     zu_tkos* k = zu_kostools_compile("blob.kos");
@@ -375,8 +377,8 @@ TEST_F(KosTools, ShellFilesAndDirectories)
 
 TEST_F(KosTools, ShellRunsOtherLinesAsKos)
 {
-    zu_kostools_command("callcfunction zu_kostools_print,string::from a line");
-    EXPECT_TRUE(kos_printed("from a line")) << ::testing::PrintToString(kos_lines());
+    zu_kostools_command("callcfunction const::zu_kostools_print,string::fromaline");
+    EXPECT_TRUE(kos_printed("fromaline")) << ::testing::PrintToString(kos_lines());
     EXPECT_EQ(zu_kos_getnbclass(), 0);
     // Interactive mode without a text console shows the console and ends.
     zu_kostools_command("");
@@ -432,7 +434,7 @@ int32_t listandrun(zu_tkos* klass, int32_t index)
 TEST_F(KosTools, ErrorReportStopsBeforeTheNextInstruction)
 {
     disc("err.kos",
-         "class err\ndim x,int\nlabel start\n    mov x,1\n    callcfunction zu_fifo_getnbcell,0\n    add x,2\n"
+         "class err\ndim x,int\nlabel start\n    mov x,1\n    callcfunction const::zu_fifo_getnbcell,0\n    add x,2\n"
          "    end x\n");
     zu_tkos* k = zu_kostools_loadkos("err.kos");
     ASSERT_NE(k, nullptr);
