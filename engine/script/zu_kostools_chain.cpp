@@ -207,36 +207,36 @@ bool gather(const char* name, std::string& text)
     std::string file;
     if (!readfile(name, file)) return false;
     r.gathering.push_back(key);
-    int32_t handle = -1;
-    const int32_t end = int32_t(file.size());
-    int32_t position = 0;
+    // The lines come from the copy in memory, read with the line rules of
+    // zu_kostools_readline (LF ends a line, CR is dropped, 511 bytes at most).
+    const size_t end = file.size();
+    size_t position = 0;
     char line[ZU_KOS_TEXTSIZE];
     char field[ZU_KOS_TEXTSIZE];
     char argument[ZU_KOS_TEXTSIZE];
-    // The lines come from the copy in memory, read with the line rules.
-    zu_filememory_directinstall(name, file.data(), end);
-    if (zu_file_open(name, &handle, ZU_FILE_READ) >= 0 && handle >= 0) {
-        while (zu_kostools_readline(handle, end, line, &position) == 0) {
-            text += line;
-            text += '\n';
-            field[0] = 0;
-            zu_kos_getfield(field, line, 0);
-            const bool include = same(field, "include");
-            const bool import = same(field, "import");
-            if (!include && !import) continue;
-            argument[0] = 0;
-            zu_kos_getfield(argument, line, 1);
-            zu_file_close(handle);
-            handle = -1;
-            if (include)
-                gatherinclude(argument, text);
-            else
-                gatherimport(argument, text);
-            if (zu_file_open(name, &handle, ZU_FILE_READ) < 0 || handle < 0) break;
+    while (position < end) {
+        int32_t length = 0;
+        for (int32_t read = 0; read < kLineBytes && position < end; ++read) {
+            const char byte = file[position++];
+            if (byte == '\n') break;
+            if (byte == '\r') continue;
+            line[length++] = byte;
         }
-        if (handle >= 0) zu_file_close(handle);
+        line[length] = 0;
+        text += line;
+        text += '\n';
+        field[0] = 0;
+        zu_kos_getfield(field, line, 0);
+        const bool include = same(field, "include");
+        const bool import = same(field, "import");
+        if (!include && !import) continue;
+        argument[0] = 0;
+        zu_kos_getfield(argument, line, 1);
+        if (include)
+            gatherinclude(argument, text);
+        else
+            gatherimport(argument, text);
     }
-    zu_filememory_uninstall(name);
     r.gathering.pop_back();
     return !text.empty();
 }
