@@ -20,10 +20,10 @@
 // The ".koc" pack password of the loader is the script machine's setting
 // (zu_kos_setpackpassword); nothing here prints a password.
 //
-// STAND-IN: the compiler does not read precompiled headers yet. Every header
-// load goes through one function (zu_kostools_loadheader), which answers 0
-// until it does; the standard header's embedded pack is empty until then, so
-// loading it does nothing.
+// STAND-IN: every header load goes through one function
+// (zu_kostools_loadheader, the compiler's header reader). The standard
+// header's embedded pack is empty until its declaration source can be
+// compiled (the compiler's function declarations), so loading it does nothing.
 //
 // Upward calls are hooks: the module table installs every module's bindings
 // (zu_kostools_setmodules, registered by the module table's link), the kernel

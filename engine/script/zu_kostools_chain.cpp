@@ -430,12 +430,11 @@ void zu_kostools_includekos(const char* name)
 
 // ---- headers -----------------------------------------------------------------------------
 
-// STAND-IN until the compiler reads and writes precompiled headers: nothing
-// is loaded and nothing is written.
-int32_t zu_kostools_loadheader(const char*) { return 0; }
+// Every header load of the tool chain goes through here.
+int32_t zu_kostools_loadheader(const char* name) { return name ? zu_kos_loadprecompiledheader(name) : 0; }
 
 namespace {
-int32_t saveheader(const char*) { return 0; }
+int32_t saveheader(const char* name) { return zu_kos_saveprecompiledheader(name); }
 // The standard header's pack, embedded in the program (empty until the
 // compiler writes headers).
 const uint8_t* const zu_kostools_ghz = nullptr;
