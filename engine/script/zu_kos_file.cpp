@@ -679,6 +679,8 @@ zu_tkos* zu_kos_compile(const char* name)
     return zu_kos_finishprecompilation();
 }
 
+const char* kospackpassword() { return password(); }
+
 void kosaddlinkgroup(zu_tkos* klass)
 {
     const int32_t g = newgroup();

@@ -145,6 +145,8 @@ void kosfreevariables();
 void kosappendclass(zu_tkos* klass);
 // Adds a link group holding only the class.
 void kosaddlinkgroup(zu_tkos* klass);
+// The password of ".koc" packs in force (the setting, else the built-in one).
+const char* kospackpassword();
 // Releases everything the record holds and the record (no list work).
 void kosdestroyclass(zu_tkos* klass);
 // Binds every loaded class again, in list order.

@@ -230,6 +230,22 @@ bool discIsDirectory(std::string_view name)
     return false;
 }
 
+bool discMakeDirectory(Root root, std::string_view name)
+{
+    fs::path p;
+    std::error_code ec;
+    if (name.empty() || !discResolve(root, name, &p)) return false;
+    return fs::create_directory(p, ec) && !ec;
+}
+
+bool discRemoveDirectory(Root root, std::string_view name)
+{
+    fs::path p;
+    std::error_code ec;
+    if (name.empty() || !discResolve(root, name, &p) || !fs::is_directory(p, ec)) return false;
+    return fs::remove(p, ec) && !ec;
+}
+
 bool discReplaceFile(Root root, std::string_view name, const void* data, size_t size, std::string* error)
 {
     auto fail = [&](const std::string& why) {

@@ -106,6 +106,12 @@ bool discIsDirectory(std::string_view name);
 bool discReplaceFile(Root root, std::string_view name, const void* data, size_t size,
                      std::string* error = nullptr);
 
+// Creates one directory (its parent must exist) or removes one empty
+// directory of the root. False when the name is refused or the file system
+// says no.
+bool discMakeDirectory(Root root, std::string_view name);
+bool discRemoveDirectory(Root root, std::string_view name);
+
 // Back to the roots of the configuration.
 void discReset();
 

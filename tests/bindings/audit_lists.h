@@ -524,6 +524,9 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_help_codes", 'i'}, {"zu_help_warng", 'i'}, {"zu_help_hline", 'i'}, {"zu_help_ifile", 'i'},
             {"zu_help_phtml", 'i'},
         }},
+        {"zu_kostools", false, {
+            {"zu_kostools_install", 'i'}, {"zu_kostools_uninstall", 'i'}, {"zu_kostools_ginstall", 'i'}, {"zu_kostools_command", 'i'}, {"zu_kostools_registerplugincallback", 'i'}, {"zu_kostools_readline", 'i'}, {"zu_kostools_readkos", 'i'}, {"zu_kostools_compile", 'a'}, {"zu_kostools_loadkos", 'a'}, {"zu_kostools_setflag", 'i'}, {"zu_kostools_getnberrorfound", 'i'}, {"zu_kostools_print", 'i'}, {"zu_kostools_printint", 'i'}, {"zu_kostools_printfloat", 'i'}, {"zu_kostools_printvoid", 'i'}, {"zu_kostools_includekos", 'i'}, {"zu_kostools_includegph", 'i'}, {"zu_kostools_loadstandardprecompiledheader", 'i'}, {"zu_kostools_precompilegph", 'i'}, {"zu_kostools_compilekos", 'i'}, {"zu_kostools_linkkox", 'i'}, {"zu_kostools_printkoxmemory", 'i'}, {"zu_kostools_packkoz", 'i'}, {"zu_kostools_packkoc", 'i'}, {"zu_kostools_killfile", 'i'}, {"zu_kostools_convertbintoc", 'i'}, {"zu_kostools_convertbintokos", 'i'}, {"zu_kostools_debugger", 'a'},
+        }},
         {"zu_kos", false, {
             {"zu_kos_ginstall", 'i'}, {"zu_kos_install", 'i'}, {"zu_kos_uninstall", 'i'},
             {"zu_kos_getparentclass", 'a'}, {"zu_kos_setparentclass", 'i'}, {"zu_kos_readrawline", 'i'},

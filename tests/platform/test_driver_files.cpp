@@ -243,3 +243,26 @@ TEST_F(DriverFiles, WritingGoesToTheWorkRootAndLeavesTheDiscAlone)
 }
 
 }  // namespace
+
+TEST_F(DriverFiles, DirectoriesAreMadeAndRemovedInTheWorkRootOnly)
+{
+    const fs::path work = zu_test_tmpdir() / "work";
+    zu_driver_createdirectory("made");
+    EXPECT_TRUE(fs::is_directory(work / "made"));
+    EXPECT_EQ(zu_driver_setcurrentdirectory("made"), 0);
+    zu_driver_createdirectory("inner");
+    EXPECT_TRUE(fs::is_directory(work / "made" / "inner"));
+    EXPECT_EQ(zu_driver_setcurrentdirectory(".."), 0);
+    // A directory that still holds something stays.
+    zu_driver_deletedirectory("made");
+    EXPECT_TRUE(fs::is_directory(work / "made"));
+    zu_driver_deletedirectory("made/inner");
+    zu_driver_deletedirectory("made");
+    EXPECT_FALSE(fs::exists(work / "made"));
+    // Refused names change nothing, and the disc root is never written.
+    put("disc", "ro/x.txt", "x");
+    for (const char* name : {"../escaped", "/../escaped", "c:/escaped", "ro"}) zu_driver_deletedirectory(name);
+    zu_driver_createdirectory("../escaped");
+    EXPECT_FALSE(fs::exists(zu_test_tmpdir() / "escaped"));
+    EXPECT_TRUE(fs::is_directory(zu_test_tmpdir() / "disc" / "ro"));
+}

@@ -159,7 +159,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_help", kFiles, nullptr, nullptr, nullptr, zu_help_reset, zu_help_ginstall},
     // ---- script ----
     {"zu_kos", kScript, zu_kos_link, zu_kos_install, zu_kos_uninstall, zu_kos_reset, zu_kos_ginstall},
-    {"zu_kostools", kScript, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_kostools", kScript, nullptr, zu_kostools_install, zu_kostools_uninstall, zu_kostools_reset,
+     zu_kostools_ginstallown},
     // ---- draw2d ----
     {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset,
      zu_bitmap_ginstall},
@@ -221,9 +222,19 @@ const zu_tmodule* zu_modules_findmodule(const char* name)
     return nullptr;
 }
 
+// The tool chain installs every module's bindings by name through the table.
+static int32_t toolsginstall(const char* module, zu_tkos* klass)
+{
+    const zu_tmodule* m = zu_modules_findmodule(module);
+    if (!m || !m->ginstall) return 0;
+    m->ginstall(klass);
+    return 1;
+}
+
 void zu_modules_link()
 {
     zu_driver_setmodulesuninstall(zu_modules_uninstall);
+    zu_kostools_setmodules(toolsginstall);
     for (const zu_tmodule& m : kModules)
         if (m.link) m.link();
 }

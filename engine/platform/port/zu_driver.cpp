@@ -549,8 +549,18 @@ int32_t zu_driver_setcurrentdirectory(const char* name)
 
 int32_t zu_driver_setrootdirectory() { return zu_driver_setcurrentdirectory("/"); }
 int32_t zu_driver_setparentdirectory() { return zu_driver_setcurrentdirectory(".."); }
-void zu_driver_createdirectory(const char*) {}
-void zu_driver_deletedirectory(const char*) {}
+// Directories are made and removed in the work root only.
+void zu_driver_createdirectory(const char* name)
+{
+    std::string path;
+    if (hostName(name, &path)) host::discMakeDirectory(host::kWorkRoot, path);
+}
+
+void zu_driver_deletedirectory(const char* name)
+{
+    std::string path;
+    if (hostName(name, &path)) host::discRemoveDirectory(host::kWorkRoot, path);
+}
 void zu_driver_getcurrentvolume(char* name) { copyText(name, ""); }
 int32_t zu_driver_setcurrentvolume(const char*) { return 0; }
 

@@ -174,6 +174,8 @@ void zu_driver_getcurrentdirectory(char* name);  // always "/"
 int32_t zu_driver_setcurrentdirectory(const char* name);
 int32_t zu_driver_setrootdirectory();
 int32_t zu_driver_setparentdirectory();
+// One directory of the work root (its parent must exist), made or removed
+// when empty; a refused name changes nothing.
 void zu_driver_createdirectory(const char* name);
 void zu_driver_deletedirectory(const char* name);
 void zu_driver_getcurrentvolume(char* name);          // empty text

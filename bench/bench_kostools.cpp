@@ -1,0 +1,97 @@
+// The tool chain on one program of 5,000 instructions, in one run:
+//
+//   loadbind   a compiled class (".kox" in a memory file) loaded by name and
+//              given every module's bindings (zu_kostools_loadkos)
+//   compile    the same program compiled by name from its source with the
+//              standard header and given the bindings (zu_kostools_compile)
+//   header     loading the standard header alone
+//
+// Each reports instructions per second ("instructions").
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "zu_filememory.h"
+#include "zu_kos.h"
+#include "zu_kostools.h"
+
+namespace {
+
+constexpr int32_t kInstructions = 5000;
+constexpr const char* kSource = "bench_kostools.kos";
+constexpr const char* kCompiled = "bench_kostools.kox";
+
+std::string source()
+{
+    std::string s = "class bench\ndim a,int\ndim b,int\nlabel start\n";
+    for (int32_t i = 0; i < kInstructions - 1; ++i) {
+        switch (i % 4) {
+        case 0: s += "    add a," + std::to_string(i) + "\n"; break;
+        case 1: s += "    mov b,a\n"; break;
+        case 2: s += "    callcfunction const::zu_str_getsize,string::text\n"; break;
+        default: s += "    iflow a,b,start\n"; break;
+        }
+    }
+    s += "    end a\n";
+    return s;
+}
+
+struct Machine {
+    std::string text = source();
+    Machine()
+    {
+        zu_kos_install();
+        zu_kostools_install();
+        zu_filememory_directinstall(kSource, text.data(), int32_t(text.size()));
+        zu_tkos* k = zu_kostools_compile(kSource);
+        if (k) zu_kos_save(k, kCompiled);
+        zu_kos_freelink(k);
+    }
+    ~Machine()
+    {
+        zu_filememory_uninstall(kSource);
+        zu_kos_reset();
+        zu_kostools_reset();
+    }
+};
+
+void rate(benchmark::State& state)
+{
+    state.counters["instructions"] =
+        benchmark::Counter(double(kInstructions) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_LoadAndBind(benchmark::State& state)
+{
+    Machine m;
+    for (auto _ : state) {
+        zu_tkos* k = zu_kostools_loadkos(kCompiled);
+        if (!k) state.SkipWithError("the compiled class did not load");
+        benchmark::DoNotOptimize(k);
+        zu_kos_freelink(k);
+    }
+    rate(state);
+}
+BENCHMARK(BM_LoadAndBind)->Unit(benchmark::kMillisecond);
+
+void BM_CompileWithHeader(benchmark::State& state)
+{
+    Machine m;
+    for (auto _ : state) {
+        zu_tkos* k = zu_kostools_compile(kSource);
+        if (!k) state.SkipWithError("the source did not compile");
+        benchmark::DoNotOptimize(k);
+        zu_kos_freelink(k);
+    }
+    rate(state);
+}
+BENCHMARK(BM_CompileWithHeader)->Unit(benchmark::kMillisecond);
+
+void BM_StandardHeader(benchmark::State& state)
+{
+    Machine m;
+    for (auto _ : state) zu_kostools_loadstandardprecompiledheader();
+}
+BENCHMARK(BM_StandardHeader)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
