@@ -64,6 +64,9 @@ bool respell(char* text)
         {"rint", "int"},   {"rfloat", "float"}, {"rlong", "long"}, {"rvoid", "void"}, {"rstring", "string"},
         {"pint", "void"},  {"pfloat", "void"},  {"plong", "void"}, {"pvoid", "void"}, {"pstring", "void"},
     };
+    // Every spelling starts with r or p: most names are through at once.
+    const char lead = char(text[0] | 0x20);
+    if (lead != 'r' && lead != 'p') return false;
     for (const auto& row : kTable) {
         if (!kossamecase(text, row[0])) continue;
         zu_str_copy(text, row[1]);
