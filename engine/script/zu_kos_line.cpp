@@ -125,7 +125,7 @@ bool resolvepart(zu_tkos* klass, char* text, bool first, Expansion mode)
             changed = true;
             continue;
         }
-        if (!isfunction(text) && classprefix(text)) {
+        if (std::strstr(text, "::") && !isfunction(text) && classprefix(text)) {
             changed = true;
             continue;
         }
