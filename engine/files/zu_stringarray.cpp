@@ -342,7 +342,7 @@ int32_t zu_stringarray_getnbstring(zu_tstringarray* array) { return array ? coun
 
 int32_t zu_stringarray_getstringindex(zu_tstringarray* array, const char* text)
 {
-    if (!array || !text) return -1;
+    if (!array || !text || count(array) == 0) return -1;
     if (plain(array)) return plainlookup(array, text, 0, -1);
     return hashedlookup(array, text, int32_t(zu_str_getcrccase(text)));
 }
