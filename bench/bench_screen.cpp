@@ -3,6 +3,7 @@
 // a memcpy of the same bytes as the ceiling.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -92,15 +93,37 @@ void BM_ZoomFullScreen(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomFullScreen)->Arg(0)->Arg(10)->ArgName("mode");
 
+// Pixels a drawing writes: drawn once over a screen of 0x0000 and once over
+// one of 0xFFFF, a pixel counts when it differs from the background in either.
+template <class Draw>
+int64_t drawnpixels(Draw draw)
+{
+    auto* px = static_cast<uint16_t*>(zu_screen_getbuffer());
+    const size_t n = size_t(kW) * kH;
+    std::vector<bool> hit(n, false);
+    for (uint16_t background : {uint16_t(0x0000), uint16_t(0xFFFF)}) {
+        std::fill(px, px + n, background);
+        draw();
+        for (size_t i = 0; i < n; i++)
+            if (px[i] != background) hit[i] = true;
+    }
+    return std::count(hit.begin(), hit.end(), true);
+}
+
 void BM_Rotozoom(benchmark::State& state)
 {
     screen();
     zu_tbitmap* src = picture(256, 256, 32);
+    auto draw = [src] { zu_screen_drawbitmaprotozoom(64, 8, 512, 512, 0, 0, 256, 256, 1000, src, 10, 255, 255, 255, 255); };
+    // The rotated square is clipped by the screen: the rate counts the pixels
+    // really written, not the 512 x 512 asked for.
+    const int64_t drawn = drawnpixels(draw);
     for (auto _ : state) {
-        zu_screen_drawbitmaprotozoom(64, 8, 512, 512, 0, 0, 256, 256, 1000, src, 10, 255, 255, 255, 255);
+        draw();
         benchmark::DoNotOptimize(zu_screen_getbuffer());
     }
-    setrate(state, 512 * 512);
+    state.counters["drawn"] = double(drawn);
+    setrate(state, drawn);
     zu_bitmap_free(src);
 }
 BENCHMARK(BM_Rotozoom);

@@ -244,6 +244,32 @@ void removeLastRows()
 
 // ---- driver file reads through the cache ----
 
+// The window is a ring: sliding it on refills the half or quarter it no longer
+// needs in place, where the bytes it keeps lie, instead of moving them down.
+// Copies count bytes of the window from file position k.
+void windowCopy(const zu_tfilehandle* h, uint8_t* out, int32_t k, int32_t count)
+{
+    const int32_t s = h->cachesize;
+    int32_t at = h->cachehead + (k - h->cachestart);
+    if (at >= s) at -= s;
+    const int32_t first = count < s - at ? count : s - at;
+    std::memcpy(out, h->cachebuffer + at, size_t(first));
+    if (count > first) std::memcpy(out + first, h->cachebuffer, size_t(count - first));
+}
+
+// Slides the window up by step bytes (a half or a quarter): the next step
+// bytes of the file go where its first step bytes were.
+void windowSlide(zu_tfilehandle* h, int32_t step)
+{
+    const int32_t s = h->cachesize;
+    const int32_t at = h->cachehead;
+    const int32_t first = step < s - at ? step : s - at;
+    zu_driver_fileread(h->driverfile, h->cachebuffer + at, first);
+    if (step > first) zu_driver_fileread(h->driverfile, h->cachebuffer, step - first);
+    h->cachehead = at + step >= s ? at + step - s : at + step;
+    h->cachestart += step;
+}
+
 int32_t driverRead(zu_tfilehandle* h, uint8_t* out, int32_t count)
 {
     waitAsync();
@@ -262,6 +288,7 @@ int32_t driverRead(zu_tfilehandle* h, uint8_t* out, int32_t count)
         if (w >= h->size) return 0;
         if (count > h->size - w) count = h->size - w;
         h->cachestart = w;
+        h->cachehead = 0;
         h->cachecursor = w + count;
         int32_t fill = h->size - w < s ? h->size - w : s;
         zu_driver_fileread(h->driverfile, h->cachebuffer, fill);
@@ -273,24 +300,18 @@ int32_t driverRead(zu_tfilehandle* h, uint8_t* out, int32_t count)
     const int32_t w = h->cachestart;
     if (count > h->size - k) count = h->size - k;
     if (count <= 0) return 0;
-    uint8_t* b = h->cachebuffer;
     if (int64_t(k) + count < int64_t(w) + s) {
-        std::memcpy(out, b + (k - w), size_t(count));
+        windowCopy(h, out, k, count);
         k += count;
         h->cachecursor = k;
         const int32_t consumed = k - w;
-        if (consumed >= 3 * (s / 4)) {
-            std::memmove(b, b + s / 2, size_t(s / 2));
-            zu_driver_fileread(h->driverfile, b + s / 2, s / 2);
-            h->cachestart = w + s / 2;
-        } else if (consumed >= s / 2) {
-            std::memmove(b, b + s / 4, size_t(3 * (s / 4)));
-            zu_driver_fileread(h->driverfile, b + 3 * (s / 4), s / 4);
-            h->cachestart = w + s / 4;
-        }
+        if (consumed >= 3 * (s / 4))
+            windowSlide(h, s / 2);
+        else if (consumed >= s / 2)
+            windowSlide(h, s / 4);
     } else {
         const int32_t left = w + s - k;
-        std::memcpy(out, b + (k - w), size_t(left));
+        windowCopy(h, out, k, left);
         if (count > left) zu_driver_fileread(h->driverfile, out + left, count - left);
         dropWindow(h);
     }
@@ -325,7 +346,7 @@ void driverReadAsync(zu_tfilehandle* h, uint8_t* out, int32_t count)
         return;
     }
     const int32_t left = w + s - k;
-    std::memcpy(out, h->cachebuffer + (k - w), size_t(left));
+    windowCopy(h, out, k, left);
     if (count > left) zu_driver_filereadasync(h->driverfile, out + left, count - left);
     dropWindow(h);
     h->position += count;

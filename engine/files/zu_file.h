@@ -52,6 +52,7 @@ struct zu_tfilehandle {
     int32_t cachesize;            // the module's cache size at open time
     int32_t cachecursor;          // file position of the next cached byte, -1 without a window
     int32_t cachestart;           // file position of the first byte in the cache buffer
+    int32_t cachehead;            // where in the cache buffer the byte at cachestart lies (a ring)
     uint8_t* cachebuffer;         // cachesize bytes, allocated at the first cached read
 };
 

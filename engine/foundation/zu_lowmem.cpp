@@ -4,6 +4,7 @@
 #include "zu_lowmem.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,6 +49,9 @@ static void zu_lowmem_blockinit(zu_tlowmemblock* b, uint32_t size, const char* f
 static void zu_lowmem_blocksetfile(zu_tlowmemblock* b, const char* file, int32_t line);
 static void zu_lowmem_blockseal(zu_tlowmemblock* b);
 static bool zu_lowmem_blockok(const zu_tlowmemblock* b);
+static void zu_lowmem_blockset(zu_tlowmemblock* b, zu_tlowmemblock* zu_tlowmemblock::*field, zu_tlowmemblock* value);
+static void zu_lowmem_blocksetsize(zu_tlowmemblock* b, uint32_t size);
+static void zu_lowmem_blocksetused(zu_tlowmemblock* b, uint32_t used);
 [[noreturn]] static void zu_lowmem_fatalcrc(const char* file, int32_t line, zu_tlowmemblock* b);
 [[noreturn]] static void zu_lowmem_fatalnomem(const char* file, int32_t line, bool withneed, uint64_t needed);
 
@@ -145,14 +149,12 @@ constexpr uint32_t kMaxRequest = 0xFFFFFFFFu - kBlockHeaderSize - (kGranule - 1)
 void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* b)
 {
     if (b->listprev) {
-        b->listprev->listnext = b->listnext;
-        zu_lowmem_blockseal(b->listprev);
+        zu_lowmem_blockset(b->listprev, &zu_tlowmemblock::listnext, b->listnext);
     } else {
         *head = b->listnext;
     }
     if (b->listnext) {
-        b->listnext->listprev = b->listprev;
-        zu_lowmem_blockseal(b->listnext);
+        zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b->listprev);
     }
 }
 
@@ -162,18 +164,15 @@ void free_unlink(zu_tlowmemheap* heap, zu_tlowmemblock* b) { list_unlink(&heap->
 void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved)
 {
     if (moved->memnext) {
-        moved->memnext->memprev = moved;
-        zu_lowmem_blockseal(moved->memnext);
+        zu_lowmem_blockset(moved->memnext, &zu_tlowmemblock::memprev, moved);
     }
     if (moved->listprev) {
-        moved->listprev->listnext = moved;
-        zu_lowmem_blockseal(moved->listprev);
+        zu_lowmem_blockset(moved->listprev, &zu_tlowmemblock::listnext, moved);
     } else {
         heap->freelist = moved;
     }
     if (moved->listnext) {
-        moved->listnext->listprev = moved;
-        zu_lowmem_blockseal(moved->listnext);
+        zu_lowmem_blockset(moved->listnext, &zu_tlowmemblock::listprev, moved);
     }
     zu_lowmem_blockseal(moved);
 }
@@ -236,6 +235,62 @@ struct crcslices {
 };
 constexpr crcslices kCrc{};
 
+// The checksum starts from 0 and has no final complement, so it is linear in
+// the header's bytes: changing one 8-byte word moves it by the checksum of the
+// change alone, followed by the zero bytes up to the end of the checked area.
+// One table per word of the links and sizes carries a word's checksum over
+// those zero bytes, a byte of the register at a time.
+constexpr uint32_t kPatchWords = 5;  // the four links, then size and used
+struct crcadvance {
+    uint32_t t[kPatchWords][4][256];
+    constexpr crcadvance() : t()
+    {
+        for (uint32_t w = 0; w < kPatchWords; ++w) {
+            uint32_t zeros = kBlockCrcBytes - 8 * (w + 1);
+            uint32_t basis[32] = {};
+            for (uint32_t i = 0; i < 32; ++i) {
+                uint32_t c = 1u << i;
+                for (uint32_t k = 0; k < zeros; ++k) c = (c >> 8) ^ kCrc.t[0][c & 0xFFu];
+                basis[i] = c;
+            }
+            for (uint32_t k = 0; k < 4; ++k)
+                for (uint32_t v = 0; v < 256; ++v) {
+                    uint32_t c = 0;
+                    for (uint32_t j = 0; j < 8; ++j)
+                        if (v & (1u << j)) c ^= basis[8 * k + j];
+                    t[w][k][v] = c;
+                }
+        }
+    }
+};
+constexpr crcadvance kCrcAdvance{};
+
+// Rewrites the header word at the given offset (a multiple of 8 among the
+// first kPatchWords words) and moves the header's checksum by the change: an
+// intact header stays intact, a damaged one stays damaged.
+void zu_lowmem_blockpatch(zu_tlowmemblock* b, uint32_t offset, const void* value, uint32_t n)
+{
+    uint8_t* word = reinterpret_cast<uint8_t*>(b) + (offset & ~7u);
+    uint64_t before, after;
+    std::memcpy(&before, word, 8);
+    std::memcpy(reinterpret_cast<uint8_t*>(b) + offset, value, n);
+    std::memcpy(&after, word, 8);
+    uint64_t d = before ^ after;
+    if (!d) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        auto lo = uint32_t(d), hi = uint32_t(d >> 32);
+        uint32_t c = kCrc.t[7][lo & 0xFFu] ^ kCrc.t[6][(lo >> 8) & 0xFFu] ^ kCrc.t[5][(lo >> 16) & 0xFFu] ^
+                     kCrc.t[4][lo >> 24] ^ kCrc.t[3][hi & 0xFFu] ^ kCrc.t[2][(hi >> 8) & 0xFFu] ^
+                     kCrc.t[1][(hi >> 16) & 0xFFu] ^ kCrc.t[0][hi >> 24];
+        const auto& a = kCrcAdvance.t[offset / 8];
+        b->crc ^= a[0][c & 0xFFu] ^ a[1][(c >> 8) & 0xFFu] ^ a[2][(c >> 16) & 0xFFu] ^ a[3][c >> 24];
+    } else {
+        uint8_t change[kBlockCrcBytes] = {};
+        std::memcpy(change + (offset & ~7u), &d, 8);
+        b->crc ^= zu_lowmem_crc(change, kBlockCrcBytes);
+    }
+}
+
 }  // namespace
 
 uint32_t zu_lowmem_crc(const void* address, uint32_t n)
@@ -291,6 +346,22 @@ void zu_lowmem_blocksetfile(zu_tlowmemblock* b, const char* file, int32_t line)
 
 void zu_lowmem_blockseal(zu_tlowmemblock* b) { b->crc = zu_lowmem_crc(b, kBlockCrcBytes); }
 bool zu_lowmem_blockok(const zu_tlowmemblock* b) { return b->crc == zu_lowmem_crc(b, kBlockCrcBytes); }
+
+void zu_lowmem_blockset(zu_tlowmemblock* b, zu_tlowmemblock* zu_tlowmemblock::*field, zu_tlowmemblock* value)
+{
+    auto offset = uint32_t(reinterpret_cast<uint8_t*>(&(b->*field)) - reinterpret_cast<uint8_t*>(b));
+    zu_lowmem_blockpatch(b, offset, &value, sizeof value);
+}
+
+void zu_lowmem_blocksetsize(zu_tlowmemblock* b, uint32_t size)
+{
+    zu_lowmem_blockpatch(b, uint32_t(offsetof(zu_tlowmemblock, size)), &size, sizeof size);
+}
+
+void zu_lowmem_blocksetused(zu_tlowmemblock* b, uint32_t used)
+{
+    zu_lowmem_blockpatch(b, uint32_t(offsetof(zu_tlowmemblock, used)), &used, sizeof used);
+}
 
 void zu_lowmem_fatalcrc(const char* file, int32_t line, zu_tlowmemblock* b)
 {
@@ -476,8 +547,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     zu_tlowmemblock* head = heap->usedlist;
     if (head) {
         if (debugcheck() && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
-        head->listprev = b;
-        zu_lowmem_blockseal(head);
+        zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
     }
     b->used = 1;
     b->listprev = nullptr;
@@ -583,24 +653,23 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
 
     // Off the used list.
     list_unlink(&heap->usedlist, b);
-    b->used = 0;
+    // The header was found intact above: it changes by patches from here on.
+    zu_lowmem_blocksetused(b, 0);
 
     // Onto the free list in address order, merged with free neighbours.
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
     if (!head) {
-        b->listprev = b->listnext = nullptr;
+        zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
+        zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, nullptr);
         heap->freelist = b;
-        zu_lowmem_blockseal(b);
     } else {
         if (debugcheck()) check_with_neighbours(head, file, line);
         if (b < head) {
-            b->listprev = nullptr;
-            b->listnext = head;
-            head->listprev = b;
-            zu_lowmem_blockseal(head);
+            zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
+            zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, head);
+            zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
             heap->freelist = b;
-            zu_lowmem_blockseal(b);
         } else {
             // P: the nearest free block below, found by walking out both ways.
             zu_tlowmemblock* p = nullptr;
@@ -624,41 +693,24 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             }
             if (!p) zu_lowmem_error(("Could not deallocate unknow block: " + zu_lowmem_hex(b)).c_str(), nullptr);
             if (bytes(p) + p->size == bytes(b)) {
-                p->size += b->size;
-                p->memnext = b->memnext;
-                if (p->memnext) {
-                    p->memnext->memprev = p;
-                    zu_lowmem_blockseal(p->memnext);
-                }
-                zu_lowmem_blockseal(b);
-                zu_lowmem_blockseal(p);
+                zu_lowmem_blocksetsize(p, p->size + b->size);
+                zu_lowmem_blockset(p, &zu_tlowmemblock::memnext, b->memnext);
+                if (p->memnext) zu_lowmem_blockset(p->memnext, &zu_tlowmemblock::memprev, p);
                 cur = p;
             } else {
-                b->listprev = p;
-                b->listnext = p->listnext;
-                if (b->listnext) {
-                    b->listnext->listprev = b;
-                    zu_lowmem_blockseal(b->listnext);
-                }
-                p->listnext = b;
-                zu_lowmem_blockseal(p);
-                zu_lowmem_blockseal(b);
+                zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, p);
+                zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, p->listnext);
+                if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
+                zu_lowmem_blockset(p, &zu_tlowmemblock::listnext, b);
             }
         }
         zu_tlowmemblock* n = cur->listnext;
         if (n && bytes(cur) + cur->size == bytes(n)) {
-            cur->size += n->size;
-            cur->listnext = n->listnext;
-            if (cur->listnext) {
-                cur->listnext->listprev = cur;
-                zu_lowmem_blockseal(cur->listnext);
-            }
-            cur->memnext = n->memnext;
-            if (cur->memnext) {
-                cur->memnext->memprev = cur;
-                zu_lowmem_blockseal(cur->memnext);
-            }
-            zu_lowmem_blockseal(cur);
+            zu_lowmem_blocksetsize(cur, cur->size + n->size);
+            zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
+            if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
+            zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
+            if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
         }
     }
     heap_giveback(heap, file, line);
@@ -705,10 +757,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             zu_lowmem_blockinit(nb, diff, file, line);
             nb->memprev = b;
             nb->memnext = next;
-            if (next) {
-                next->memprev = nb;
-                zu_lowmem_blockseal(next);
-            }
+            if (next) zu_lowmem_blockset(next, &zu_tlowmemblock::memprev, nb);
             b->size = need;
             b->memnext = nb;
             zu_lowmem_blockseal(b);
@@ -718,8 +767,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             if (below) {
                 nb->listprev = below;
                 nb->listnext = below->listnext;
-                below->listnext = nb;
-                zu_lowmem_blockseal(below);
+                zu_lowmem_blockset(below, &zu_tlowmemblock::listnext, nb);
             } else {
                 zu_tlowmemblock* above = nb->memnext;
                 while (above && above->used) above = above->memnext;
@@ -727,10 +775,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
                 nb->listnext = above;
                 heap->freelist = nb;
             }
-            if (nb->listnext) {
-                nb->listnext->listprev = nb;
-                zu_lowmem_blockseal(nb->listnext);
-            }
+            if (nb->listnext) zu_lowmem_blockset(nb->listnext, &zu_tlowmemblock::listprev, nb);
             zu_lowmem_blockseal(nb);
             return data;
         }
@@ -758,10 +803,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             free_unlink(heap, next);
             b->size += next->size;
             b->memnext = next->memnext;
-            if (b->memnext) {
-                b->memnext->memprev = b;
-                zu_lowmem_blockseal(b->memnext);
-            }
+            if (b->memnext) zu_lowmem_blockset(b->memnext, &zu_tlowmemblock::memprev, b);
             zu_lowmem_blockseal(b);
             end = uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
         } else {

@@ -176,6 +176,33 @@ TEST_F(FileTest, CachedReadsMatchTheFileUnderMixedSeeks)
     }
 }
 
+// Long runs of short reads slide the window many times by quarters and
+// halves, so that its refills wrap round the buffer's end.
+TEST_F(FileTest, SequentialShortReadsMatchTheFileAcrossManySlides)
+{
+    auto bytes = zu_test_pattern(100003, 8);
+    zu_test_writehostfile(disc("f.bin"), bytes);
+    for (int32_t cache : {8192, 8188, 64}) {
+        for (int32_t pattern : {0, 1}) {
+            zu_file_setcachesize(cache);
+            int32_t h = zu_file_open("f.bin", nullptr, 1);
+            ASSERT_GE(h, 0);
+            std::vector<uint8_t> got;
+            std::vector<uint8_t> b(4096);
+            uint32_t x = 7u + uint32_t(pattern);
+            for (;;) {
+                x = x * 1103515245u + 12345u;
+                int32_t n = pattern == 0 ? 64 : 1 + int32_t((x >> 8) % (cache / 4 > 1 ? cache / 4 - 1 : 1));
+                int32_t r = zu_file_read(h, b.data(), n);
+                if (r <= 0) break;
+                got.insert(got.end(), b.begin(), b.begin() + r);
+            }
+            EXPECT_EQ(got, bytes) << "cache " << cache << " pattern " << pattern;
+            zu_file_close(h);
+        }
+    }
+}
+
 TEST_F(FileTest, SeekFromTheEndReadsTheLastBytes)
 {
     auto bytes = zu_test_pattern(10000, 7);

@@ -446,6 +446,44 @@ TEST_F(LowmemTest, StatisticsFindADamagedHeaderInDebugModes)
 
 // Double, foreign and interior frees stop in every debug mode instead of
 // corrupting the heap.
+// Links and sizes change by patching the header checksum: after every step
+// of a random mix of allocations, frees and resizes in every mode, each
+// header's checksum still equals the one computed over its bytes.
+TEST_F(LowmemTest, HeaderChecksumsStayExactThroughARandomMix)
+{
+    for (int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        zu_lowmem_reset();
+        zu_lowmem_init(96 * 1024);
+        zu_sys_setdebugmode(mode);
+        std::vector<void*> live;
+        uint32_t state = 12345u + uint32_t(mode);
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        for (int step = 0; step < 1500; ++step) {
+            const uint32_t r = next() % 10;
+            if (live.empty() || r < 4) {
+                live.push_back(alloc(1 + next() % (next() % 4 == 0 ? 20000 : 600)));
+            } else if (r < 8) {
+                size_t k = next() % live.size();
+                dealloc(live[k]);
+                live[k] = live.back();
+                live.pop_back();
+            } else {
+                size_t k = next() % live.size();
+                live[k] = resize(live[k], 1 + next() % 3000);
+            }
+            expect_heaps_sound();
+            if (HasFatalFailure()) return;
+        }
+        for (void* p : live) dealloc(p);
+        expect_heaps_sound();
+        zu_sys_setdebugmode(0);
+    }
+}
+
 TEST_F(LowmemTest, BadFreesAreFatalInEveryMode)
 {
     for (int32_t mode : {0, 1, 2}) {

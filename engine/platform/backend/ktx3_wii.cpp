@@ -414,6 +414,19 @@ void zu_cppdriver::blackout()
 
 // ---- disc ----
 
+namespace {
+// The drive delivers into 32-byte aligned memory. Reads up to this length
+// (every read through the file cache and most direct ones) share one kept
+// buffer instead of a heap block each; longer ones take a block as before.
+constexpr int64_t kKeptBounce = 64 * 1024;
+alignas(32) uint8_t s_keptbounce[kKeptBounce];
+
+void releasebounce(uint8_t* bounce)
+{
+    if (bounce != s_keptbounce) zu_lowmem::deallocalign(bounce);
+}
+}  // namespace
+
 void zu_driver_filereadcallback(int64_t result, void*)
 {
     g().asyncresult = result < 0 ? -1 : static_cast<int32_t>(result);
@@ -439,7 +452,8 @@ void zu_cppdriver::filereadasync(zu_tdriverfile* file, void* buffer, int32_t cou
     const int32_t start = file->position & ~3;
     const int64_t length = (int64_t(count) + (file->position - start) + 31) & ~int64_t(31);
     if (length > INT32_MAX) return;
-    auto* bounce = static_cast<uint8_t*>(zu_lowmem::allocalign(static_cast<uint32_t>(length), 32));
+    auto* bounce = length <= kKeptBounce ? s_keptbounce
+                                         : static_cast<uint8_t*>(zu_lowmem::allocalign(static_cast<uint32_t>(length), 32));
     if (!bounce) return;
     d.asyncdone = 0;
     d.asyncresult = 0;
@@ -464,7 +478,7 @@ int32_t zu_cppdriver::fileisasyncready()
         zu_tdriverfile* f = d.asyncfile;
         zu_dsp_move(d.asyncbuffer + (f->position - d.asyncstart), d.asyncdestination, d.asynccount);
         f->position += d.asynccount;
-        zu_lowmem::deallocalign(d.asyncbuffer);
+        releasebounce(d.asyncbuffer);
         d.asyncbuffer = nullptr;
         d.asyncfile = nullptr;
         d.asyncdestination = nullptr;
@@ -527,7 +541,7 @@ void zu_cppdriver::reset()
     if (d.asyncbuffer) {
         // A read that never completed: the drive forgets it, its buffer goes.
         host::discAsyncReset();
-        zu_lowmem::deallocalign(d.asyncbuffer);
+        releasebounce(d.asyncbuffer);
     }
     releaseVoicesAndBanner();
     // A heap of the heap manager lives on the MEM1 block: the driver port
