@@ -254,3 +254,46 @@ TEST_F(KosCompilerTest, SavingAHeaderThatCannotBeWritten)
     EXPECT_GT(zu_file_getsize("fine.gph"), 0);
     zu_kos_free(zu_kos_finishprecompilation());
 }
+
+namespace {
+
+int32_t quadruple()
+{
+    int32_t v = 0;
+    zu_kos_getargumentint(0, &v);
+    return 4 * v;
+}
+
+}  // namespace
+
+// A native binding declared only in a header is called, type-checked, from a
+// source compiled with that header, and runs.
+TEST_F(KosCompilerTest, ANativeBindingDeclaredInAHeader)
+{
+    ASSERT_EQ(zu_kos_precompile(zu_kos_document("declareexternfunction int,quadruple,int,v\n")), 1)
+        << joined(kos_lines());
+    ASSERT_EQ(zu_kos_saveprecompiledheader("native.gph"), 1);
+    zu_kos_free(zu_kos_finishprecompilation());
+
+    ASSERT_EQ(zu_kos_loadprecompiledheader("native.gph"), 1);
+    ASSERT_EQ(zu_kos_precompile(zu_kos_document("class usesnative\n"
+                                                "dim out,int\n"
+                                                "dim a,int\n"
+                                                "label start\n"
+                                                "    mov a,2\n"
+                                                "    out = quadruple(a + 1) + 1\n"
+                                                "    end out\n")),
+              1)
+        << joined(kos_lines());
+    zu_tkos* k = zu_kos_finishprecompilation();
+    ASSERT_NE(k, nullptr) << joined(kos_lines());
+    ASSERT_EQ(zu_kos_registerintfunction(k, "quadruple", &quadruple), 0);
+    kos_run(k, "start");
+    EXPECT_EQ(kos_int(k, "out"), 13);
+    zu_kos_free(k);
+
+    // Without the header the same call is an unknown name.
+    zu_tkos* none = zu_kos_compiletext("class nonative\ndim out,int\nlabel start\n    out = quadruple(3)\n");
+    EXPECT_EQ(none, nullptr);
+    if (none) zu_kos_free(none);
+}
