@@ -28,6 +28,7 @@
 #include "zu_kosline.h"
 #include "zu_kossource.h"
 #include "zu_benchcompare.h"
+#include "zu_benchcompile.h"
 
 namespace {
 
@@ -80,19 +81,7 @@ struct Machine {
 void BM_Compile(benchmark::State& state)
 {
     Machine m;
-    for (auto _ : state) {
-        state.PauseTiming();
-        zu_ttexteditor* document = zu_kos_document(m.text);
-        state.ResumeTiming();
-        zu_kos_precompile(document);
-        zu_tkos* k = zu_kos_finishprecompilation();
-        if (!k) state.SkipWithError("the source did not compile");
-        benchmark::DoNotOptimize(k);
-        state.PauseTiming();
-        zu_kos_free(k);
-        state.ResumeTiming();
-    }
-    state.counters["lines"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    zu_bench_compile(state, m.text, kLines);
 }
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -150,20 +139,8 @@ void BM_CompileExpressions(benchmark::State& state)
 {
     zu_kos_install();
     const std::string text = expressions();
-    for (auto _ : state) {
-        state.PauseTiming();
-        zu_ttexteditor* document = zu_kos_document(text);
-        state.ResumeTiming();
-        zu_kos_precompile(document);
-        zu_tkos* k = zu_kos_finishprecompilation();
-        if (!k) state.SkipWithError("the source did not compile");
-        benchmark::DoNotOptimize(k);
-        state.PauseTiming();
-        zu_kos_free(k);
-        state.ResumeTiming();
-    }
+    zu_bench_compile(state, text, kLines);
     zu_kos_reset();
-    state.counters["lines"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CompileExpressions)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "zu_benchcompare.h"
+#include "zu_benchcompile.h"
 #include "zu_kos.h"
 #include "zu_kossource.h"
 
@@ -62,19 +63,7 @@ void BM_CompileFlow(benchmark::State& state)
 {
     zu_kos_install();
     const std::string text = source();
-    for (auto _ : state) {
-        state.PauseTiming();
-        zu_ttexteditor* document = zu_kos_document(text);
-        state.ResumeTiming();
-        zu_kos_precompile(document);
-        zu_tkos* k = zu_kos_finishprecompilation();
-        if (!k) state.SkipWithError("the source did not compile");
-        benchmark::DoNotOptimize(k);
-        state.PauseTiming();
-        zu_kos_free(k);
-        state.ResumeTiming();
-    }
-    state.counters["lines"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    zu_bench_compile(state, text, kLines);
     zu_kos_reset();
 }
 BENCHMARK(BM_CompileFlow)->Unit(benchmark::kMillisecond)->Iterations(3);
