@@ -446,6 +446,7 @@ enum : int32_t {
     ZU_WINBOX_DIALOG_FILE,
     ZU_WINBOX_DIALOG_FIELDEDITOR,
     ZU_WINBOX_DIALOG_COLOR,
+    ZU_WINBOX_DIALOG_SYSTEM,
     ZU_WINBOX_DIALOGS
 };
 // Queues an answer (a result and a text, cut at 511 characters): 0, or -1
@@ -469,9 +470,135 @@ zu_twbwindow* zu_winbox_installprogress(int32_t x, int32_t y);
 void zu_winbox_progress(zu_twbwindow* w, const char* text, int32_t flag, int32_t value);
 void zu_winbox_uninstallprogress(zu_twbwindow* w);
 
-// Dialogs of the toolkit that windows and menus open (zu_winbox_dialogs.cpp).
-// The system window.
+// The system information window with its heap gauges, until Ok or its close
+// box. A queued answer (ZU_WINBOX_DIALOG_SYSTEM) closes it at once as Ok;
+// nothing while the toolkit is not installed.
 void zu_winbox_system();
+// Lets the user choose a registered screen mode through the selector at
+// (x, y): the mode's index, or -1. A queued answer (ZU_WINBOX_DIALOG_SCREENSELECT)
+// is taken as the chosen index (-1 for one that names no mode).
+int32_t zu_winbox_screenselect(int32_t x, int32_t y);
+
+// ---------------------------------------------------------------------------
+// Selection lists and selectors (zu_winbox_select.cpp).
+//
+// The shared selection list (in the record) is filled by zu_winbox_addselect
+// and consumed by zu_winbox_select or zu_winbox_listselect, which empty it
+// when they return; a tree list (zu_twinboxtreeselect) belongs to its caller
+// from zu_winbox_createtreeselect to zu_winbox_closetreeselect. The choosers
+// return the chosen entry's index (its position when it was added), or -1.
+// Each asks the modal responder first (ZU_WINBOX_DIALOG_SELECT): a queued
+// result that is an index of the list chooses that entry (its id and text are
+// handed back as for a click); any other result gives -1 with id 0 and the
+// answer's text, as the Select button does.
+// Decisions:
+// - Texts are cut at 511 characters; the rows show at most 70 (40) characters
+//   from the horizontal scroller's offset, never read past a text's end.
+// - A tree entry added under a parent id is appended once for every entry
+//   that held that id before the call; the entries appended by the call are
+//   not scanned again, so an id equal to its own parent id adds one entry per
+//   parent instead of growing the list without end.
+// - The script reader zu_winbox_getselect does not change the entry it
+//   reads (its index stays the entry's position); the readers' text
+//   arguments are values of the script, which get no copy.
+// - Removal and reset of the toolkit empty the shared list.
+// ---------------------------------------------------------------------------
+
+struct zu_ttexteditor;
+
+// One entry of the shared list or of a tree list.
+struct zu_twinboxselect {
+    int32_t index;  // position in its list when added
+    int32_t id;     // the caller's value
+    int32_t depth;  // tree lists: 0 at the top, parent depth + 1 below
+    int32_t open;   // tree lists: 1 while the children are shown
+    int32_t color;  // shared list: RGB565 colour of the text
+    char text[zu_winboxlayout::kTextSize];
+};
+
+struct zu_twinboxtreeselect {
+    int32_t nbentry;
+    zu_twinboxselect* entry;  // owned; a child follows its parent
+};
+
+// Flags of the list selectors.
+constexpr int32_t ZU_WINBOX_SELECTSORTED = 1;  // sorted by text, case ignored
+
+void zu_winbox_addselect(int32_t id, const char* text, int32_t color);
+int32_t zu_winbox_getnbselect();
+// Entry index's id and colour (0 and 0 outside the list); its text into text
+// (512 bytes) when one is passed. Null outputs are skipped.
+void zu_winbox_getselect(int32_t index, int32_t* id, char* text, int32_t* color);
+void zu_winbox_freeselect();
+// The sort's compare: 1 when a's text does not sort before b's (case ignored).
+int32_t zu_winbox_sortselect(zu_twinboxselect* a, zu_twinboxselect* b);
+// The selector: title, id out, text in/out (512 bytes; its starting text goes
+// into the input field), position, flags.
+int32_t zu_winbox_select(const char* title, int32_t* id, char* text, int32_t x, int32_t y, int32_t flags);
+// The smaller list selector, without input field or title.
+int32_t zu_winbox_listselect(int32_t* id, char* text, int32_t x, int32_t y, int32_t flags);
+
+// A new empty tree list; null while the toolkit is not installed.
+zu_twinboxtreeselect* zu_winbox_createtreeselect();
+// Appends (id, text) at the top (parent id -1) or under every entry holding
+// the parent id; the id, or -1 while not installed or for a null list.
+int32_t zu_winbox_addtreeselect(zu_twinboxtreeselect* list, int32_t id, const char* text, int32_t parent);
+int32_t zu_winbox_getnbtreeselect(zu_twinboxtreeselect* list);
+// Entry index's id and depth (0 and 0 outside the list); its text into text
+// (512 bytes) when one is passed.
+void zu_winbox_gettreeselect(zu_twinboxtreeselect* list, int32_t index, int32_t* id, char* text, int32_t* depth);
+// The tree selector through the source editor (chooser mode): id out, text
+// out (512 bytes).
+int32_t zu_winbox_treeselect(zu_twinboxtreeselect* list, const char* title, int32_t* id, char* text, int32_t x,
+                             int32_t y);
+void zu_winbox_closetreeselect(zu_twinboxtreeselect* list);
+// The names a script author can insert: the document's constants, variables
+// and functions, the level editor's project sources and its level's names.
+zu_twinboxtreeselect* zu_winbox_texteditorcreatetreeselect(zu_ttexteditor* document);
+
+// What the function tree reads of the level editor, an upper floor, which
+// registers it; without it the tree has an empty "Project basic" group and no
+// level groups.
+struct zu_twinboxleveleditor {
+    int32_t (*getnbbasic)();
+    const char* (*getindexedbasic)(int32_t index);
+    // Adds the groups of the level the editor holds (nothing without one),
+    // their ids counted on from *counter.
+    void (*addlevelgroups)(zu_twinboxtreeselect* list, int32_t* counter);
+};
+void zu_winbox_setleveleditor(const zu_twinboxleveleditor* editor);
+
+// The source editor (zu_winbox_editors.cpp): runs on the document in the slot
+// at (x, y), width in characters (-1: from the screen; clamped to 48 ... 510),
+// height in lines (-1: from the screen), from the start-up cursor, which it
+// leaves at its last position. Flags 2 (chooser): 1 when the user picked a
+// position, another value when the user left without picking.
+int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x, int32_t y, int32_t width,
+                             int32_t height, int32_t flags);
+
+// ---------------------------------------------------------------------------
+// Value-modify dialogs (zu_winbox_modify.cpp). Each edits a local copy and
+// writes it back once, when it ends (closing the window keeps the edit; the
+// integer and float dialogs' Cancel ends with the value they opened with, the
+// text, password and mask dialogs' Cancel reverts the edit and stays open).
+// A queued answer (ZU_WINBOX_DIALOG_MODIFY) ends the dialog at once: result
+// 0 is Ok with the answer's text as the new value (a decimal integer, a
+// float, the text, or the mask in decimal or 0x hexadecimal), any other
+// result is Cancel. The password dialog never prints, logs or echoes its
+// text: its field shows masking characters, and its local copy is wiped.
+// A null value does nothing; while the toolkit is not installed the value is
+// written back unchanged.
+// ---------------------------------------------------------------------------
+
+void zu_winbox_modify(const char* title, int32_t* value, int32_t min, int32_t max, int32_t x, int32_t y);
+// The title is not used: the window is always "Float modifier".
+void zu_winbox_floatmodify(const char* title, float* value, int32_t x, int32_t y, float min, float max);
+// text: a 512-byte buffer.
+void zu_winbox_stringmodify(const char* title, char* text, int32_t x, int32_t y);
+void zu_winbox_passwordmodify(const char* title, char* text, int32_t x, int32_t y);
+void zu_winbox_idmodify(const char* title, uint32_t* mask, int32_t x, int32_t y);
+
+// Dialogs of the toolkit that windows and menus open (zu_winbox_dialogs.cpp).
 // The interactive console window at (x, y).
 void zu_winbox_consol(int32_t x, int32_t y);
 // The colour picker: edits the four components (0-255); 0.

@@ -1,9 +1,9 @@
 // Window toolkit: the dialogs that menus and windows open.
 //
-// STAND-INS: the system window, the console window and the colour picker are
-// not built yet. Each is here under its final name and interface; it records
-// the call (zu_winbox_standincalls) and returns at once, leaving the values
-// it would edit unchanged.
+// STAND-INS: the console window and the colour picker are not built yet.
+// Each is here under its final name and interface; it records the call
+// (zu_winbox_standincalls) and returns at once, leaving the values it would
+// edit unchanged.
 #include "zu_winbox.h"
 #include "zu_winbox_internal.h"
 
@@ -15,9 +15,6 @@ void (*g_optioneditor)() = nullptr;
 void record(int32_t which) { g_calls[which]++; }
 
 }  // namespace
-
-// STAND-IN: the system information window.
-void zu_winbox_system() { record(ZU_WINBOX_STANDIN_SYSTEM); }
 
 // STAND-IN: the interactive console window.
 void zu_winbox_consol(int32_t, int32_t) { record(ZU_WINBOX_STANDIN_CONSOL); }

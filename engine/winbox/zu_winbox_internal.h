@@ -1,6 +1,8 @@
 // Functions shared by the toolkit's own files; other modules do not use them.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The console history the report sink writes into while the toolkit is
 // installed (zu_winbox.cpp; registered by installation).
@@ -49,8 +51,8 @@ int32_t zu_winbox_scrollerindrag(const zu_twbressource* r, int32_t cx, int32_t c
 
 // Calls made to the dialogs that are still stand-ins (zu_winbox_dialogs.cpp),
 // for the toolkit's tests.
-enum : int32_t { ZU_WINBOX_STANDIN_SYSTEM = 0, ZU_WINBOX_STANDIN_CONSOL, ZU_WINBOX_STANDIN_SELECTCOLOR,
-                 ZU_WINBOX_STANDIN_OPTION, ZU_WINBOX_STANDINS };
+enum : int32_t { ZU_WINBOX_STANDIN_CONSOL = 0, ZU_WINBOX_STANDIN_SELECTCOLOR, ZU_WINBOX_STANDIN_OPTION,
+                 ZU_WINBOX_STANDINS };
 int32_t zu_winbox_standincalls(int32_t which);
 void zu_winbox_standinreset();
 // The registered option editor (the system menu's "Options"), or null.
@@ -72,3 +74,14 @@ void zu_winbox_paintskin(zu_tbitmap* b, int32_t slot, int32_t x, int32_t y);
 // The kinds of zu_winbox_input.cpp: live part and reaction.
 void zu_winbox_inputlive(zu_twbwindow* w, zu_twbressource* r);
 void zu_winbox_inputreact(zu_twbwindow* w, int32_t index, int32_t cx, int32_t cy, bool blocking);
+
+// The source editor's stand-in (zu_winbox_editors.cpp): its calls, the picks
+// it answers with (result, column, line; first in first out) and its reset.
+struct zu_twinboxeditorcall {
+    std::string title;
+    std::vector<std::string> lines;  // the document's lines when it was called
+    int32_t x, y, width, height, flags;
+};
+const std::vector<zu_twinboxeditorcall>& zu_winbox_texteditorstandincalls();
+void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t line);
+void zu_winbox_texteditorstandinreset();

@@ -95,6 +95,7 @@ void release()
     }
     freeconsole();
     zu_report_sethistory(nullptr);
+    zu_winbox_freeselect();
 }
 
 }  // namespace
@@ -105,6 +106,7 @@ int32_t zu_winbox_install()
     // released rather than lost.
     if (zu_winbox_isinstalled()) release();
     freeconsole();
+    zu_winbox_freeselect();
     ptr_twinbox = zu_twinbox{};
     zu_file_getcurrentvolume(ptr_twinbox.savedvolume);
     zu_file_getcurrentdirectory(ptr_twinbox.saveddirectory);
@@ -158,5 +160,6 @@ void zu_winbox_reset()
     zu_report_sethistory(nullptr);
     zu_winbox_windowforgetall();
     zu_winbox_standinreset();
+    zu_winbox_texteditorstandinreset();
     zu_winbox_answerclear();
 }

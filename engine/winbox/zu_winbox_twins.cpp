@@ -18,6 +18,17 @@ namespace {
 
 constexpr char kSource[] = "zu_winbox";
 
+// The selection lists' readers take the script's text argument as a value:
+// the script gets no copy of the entry's text.
+void getselect(int32_t index, int32_t* id, const char*, int32_t* color)
+{
+    zu_winbox_getselect(index, id, nullptr, color);
+}
+void gettreeselect(zu_twinboxtreeselect* list, int32_t index, int32_t* id, const char*, int32_t* depth)
+{
+    zu_winbox_gettreeselect(list, index, id, nullptr, depth);
+}
+
 // The console's rows are copied from its own table (zu_winbox_consoletwins.cpp)
 // when the table is first used.
 std::vector<zu_tkosbinding> table()
@@ -40,16 +51,30 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBIND(kSource, zu_winbox_rollmenu),
         ZU_KOSBIND(kSource, zu_winbox_menu),
         ZU_KOSBIND(kSource, zu_winbox_menudynamic),
+        ZU_KOSBIND(kSource, zu_winbox_system),
         ZU_KOSBIND(kSource, zu_winbox_request),
         ZU_KOSBIND(kSource, zu_winbox_installprogress),
         ZU_KOSBIND(kSource, zu_winbox_progress),
         ZU_KOSBIND(kSource, zu_winbox_uninstallprogress),
+        ZU_KOSBIND(kSource, zu_winbox_screenselect),
         // the console's rows
         zu_winbox_consolebindings[0],
         zu_winbox_consolebindings[1],
         zu_winbox_consolebindings[2],
         zu_winbox_consolebindings[3],
         zu_winbox_consolebindings[4],
+        ZU_KOSBIND(kSource, zu_winbox_addselect),
+        ZU_KOSBIND(kSource, zu_winbox_getnbselect),
+        ZU_KOSBINDAS(kSource, "zu_winbox_getselect", getselect, .byref = 0b1010),
+        ZU_KOSBINDWITH(kSource, zu_winbox_select, .byref = 0b10),
+        ZU_KOSBINDWITH(kSource, zu_winbox_listselect, .byref = 0b1),
+        ZU_KOSBIND(kSource, zu_winbox_freeselect),
+        ZU_KOSBIND(kSource, zu_winbox_createtreeselect),
+        ZU_KOSBIND(kSource, zu_winbox_addtreeselect),
+        ZU_KOSBIND(kSource, zu_winbox_getnbtreeselect),
+        ZU_KOSBINDAS(kSource, "zu_winbox_gettreeselect", gettreeselect, .byref = 0b10100),
+        ZU_KOSBINDWITH(kSource, zu_winbox_treeselect, .byref = 0b100),
+        ZU_KOSBIND(kSource, zu_winbox_closetreeselect),
         ZU_KOSBINDWITH(kSource, zu_winbox_windowcreate, .open = 0b100),
         ZU_KOSBIND(kSource, zu_winbox_windowgetbitmap),
         ZU_KOSBIND(kSource, zu_winbox_windowdisplay),
@@ -109,6 +134,11 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBIND(kSource, zu_winbox_windowgetheadsizey),
         ZU_KOSBIND(kSource, zu_winbox_windowgetuserposx),
         ZU_KOSBIND(kSource, zu_winbox_windowgetuserposy),
+        ZU_KOSBINDWITH(kSource, zu_winbox_modify, .byref = 0b10),
+        ZU_KOSBINDWITH(kSource, zu_winbox_stringmodify, .check = 0b10),
+        ZU_KOSBINDWITH(kSource, zu_winbox_idmodify, .byref = 0b10),
+        ZU_KOSBINDWITH(kSource, zu_winbox_passwordmodify, .check = 0b10),
+        ZU_KOSBINDWITH(kSource, zu_winbox_texteditorcreatetreeselect, .open = 0b1),
     };
 }
 

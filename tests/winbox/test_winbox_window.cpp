@@ -84,11 +84,12 @@ TEST_F(Menus, BarPagesAndIsChosenByPointer)
     zu_mouse_setleftbutton(0, 1);
     EXPECT_EQ(zu_winbox_menudynamic(m), -1);
     EXPECT_EQ(ptr_twinbox.menupage, 1);
-    // The system box runs the system window.
+    // The system box runs the system window (answered at once).
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SYSTEM, 0, nullptr);
     InputScript s3;
     s3.click(5, 5);
     EXPECT_EQ(run(s3, [&] { return zu_winbox_menu(m); }), -1);
-    EXPECT_EQ(zu_winbox_standincalls(ZU_WINBOX_STANDIN_SYSTEM), 1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SYSTEM), 0);
 }
 
 TEST_F(Menus, PopUpClampsRestoresAndRollsAChildMenu)
@@ -265,11 +266,12 @@ TEST_F(Windows, DraggedByTheTitleBarAndClosedFromTheSystemMenu)
     // "System" runs the system window and the step waits for the next press;
     // "Close" (the fifth row) returns -1 and leaves the outputs alone.
     x = y = 5;
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SYSTEM, 0, nullptr);
     InputScript s3;
     s3.click(275, 250).click(300, 250 + 10 + 0 * 12 + 2);  // system box, then "System"
     s3.click(275, 250).click(300, 250 + 10 + 4 * 12 + 2);  // system box, then "Close"
     EXPECT_EQ(run(s3, [&] { return zu_winbox_windowtest(w, &x, &y); }), -1);
-    EXPECT_EQ(zu_winbox_standincalls(ZU_WINBOX_STANDIN_SYSTEM), 1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SYSTEM), 0);
     EXPECT_EQ(x, 5);
     EXPECT_EQ(zu_mouse_getleftbutton(0), 2);
     zu_winbox_windowkill(w);

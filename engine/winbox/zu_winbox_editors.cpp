@@ -1,0 +1,57 @@
+// Window toolkit: the built-in editors.
+//
+// STAND-IN: the source editor (zu_winbox_texteditor) is not built yet. It
+// keeps its final interface; each call is recorded (title, the document's
+// lines, position, size, flags; zu_winbox_texteditorstandincalls) and
+// answered from the picks queued with zu_winbox_texteditorstandinpick: a pick
+// leaves its column and line in the start-up cursor and gives its result.
+// With no pick queued it answers 0 (left without picking) and leaves the
+// cursor where it started. The document in the slot is never changed.
+#include <deque>
+
+#include "zu_wbtexteditor.h"
+#include "zu_winbox.h"
+#include "zu_winbox_internal.h"
+
+namespace {
+
+struct Pick {
+    int32_t result, column, line;
+};
+
+std::vector<zu_twinboxeditorcall> g_calls;
+std::deque<Pick> g_picks;
+
+}  // namespace
+
+// STAND-IN: the source editor.
+int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x, int32_t y, int32_t width,
+                             int32_t height, int32_t flags)
+{
+    zu_twinboxeditorcall call{title ? title : "", {}, x, y, width, height, flags};
+    zu_ttexteditor* document = slot ? *slot : nullptr;
+    for (int32_t i = 0; i < zu_winbox_texteditorgetnbline(document); i++) {
+        char* text = nullptr;
+        zu_winbox_texteditorgetline(document, &text, nullptr, nullptr, i);
+        call.lines.emplace_back(text ? text : "");
+    }
+    g_calls.push_back(std::move(call));
+    if (g_picks.empty()) return 0;
+    const Pick p = g_picks.front();
+    g_picks.pop_front();
+    zu_winbox_texteditorsetstartupcursor(p.column, p.line);
+    return p.result;
+}
+
+const std::vector<zu_twinboxeditorcall>& zu_winbox_texteditorstandincalls() { return g_calls; }
+
+void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t line)
+{
+    g_picks.push_back({result, column, line});
+}
+
+void zu_winbox_texteditorstandinreset()
+{
+    g_calls.clear();
+    g_picks.clear();
+}
