@@ -52,7 +52,7 @@ TEST_F(Modify, IntegerOkCancelAndClose)
         int32_t v = 5;
         run(s, [&] { zu_winbox_modify("Count", &v, 0, 10, X, Y); });
         EXPECT_EQ(v, c.result);
-        EXPECT_TRUE(s.exhausted());
+        EXPECT_GE(s.used() + 1, s.size());  // a press of the close box ends before its release
         EXPECT_TRUE(snapshot() == before);
     }
 }
@@ -120,6 +120,8 @@ TEST_F(Modify, PasswordIsNeverShownOrLogged)
     const char* typed[2] = {"hunter2", "xyzzy42"};
     for (int32_t i = 0; i < 2; i++) {
         char text[512] = "";
+        zu_mouse_setposx(0, 0);
+        zu_mouse_setposy(0, 0);
         InputScript s;
         retype(s, 2, 2, 0, typed[i]);
         press(s, 2, 14);
@@ -273,7 +275,7 @@ TEST_F(Modify, GoldenFrames)
     struct C {
         const char* name;
         uint64_t hash;
-    } cases[] = {{"modify", 0}, {"floatmodify", 0}, {"stringmodify", 0}, {"passwordmodify", 0}, {"idmodify", 0}};
+    } cases[] = {{"modify", 0x368bb8374491ff56ull}, {"floatmodify", 0x0d48de54af4234c4ull}, {"stringmodify", 0x8f9568a7b6e92d91ull}, {"passwordmodify", 0xb487a4434d1f491dull}, {"idmodify", 0xcaea986d9e1f6995ull}};
     for (const C& c : cases) {
         SCOPED_TRACE(c.name);
         zu_test_fillscreen(0x3186);

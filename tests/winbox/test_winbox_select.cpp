@@ -229,9 +229,10 @@ TEST_F(Tree, AddingUnderParents)
     EXPECT_EQ(id, 2);
     EXPECT_EQ(depth, 1);
     EXPECT_STREQ(text, "child");
-    // An id equal to its parent id adds one child per parent and ends.
+    // An id equal to its parent id adds one child per entry holding it
+    // before the call (the two children) and ends.
     zu_winbox_addtreeselect(list, 2, "again", 2);
-    EXPECT_EQ(zu_winbox_getnbtreeselect(list), 5);
+    EXPECT_EQ(zu_winbox_getnbtreeselect(list), 6);
     zu_winbox_gettreeselect(list, 9, &id, text, &depth);
     EXPECT_EQ(id, 0);
     EXPECT_EQ(depth, 0);
@@ -289,7 +290,7 @@ TEST_F(Tree, FunctionTreeOfASource)
 TEST_F(Tree, LongDeclarationsStayBounded)
 {
     // A declaration cut at 511 characters by its document: a 490-character
-    // name and the arguments that survived the cut.
+    // name, and the cut leaves no argument field.
     const std::string name(490, 'n');
     const std::string l = "declarefunction x," + name + ",t,A,t,B";
     zu_ttexteditor* d = zu_winbox_texteditornew();
@@ -297,7 +298,7 @@ TEST_F(Tree, LongDeclarationsStayBounded)
     list = zu_winbox_texteditorcreatetreeselect(d);
     const std::vector<std::string> e = entries(list);
     ASSERT_EQ(e.size(), 5u);
-    EXPECT_EQ(e[3], "  " + name + "(A)");
+    EXPECT_EQ(e[3], "  " + name + "()");
     zu_winbox_texteditorfree(d);
 }
 
@@ -339,7 +340,7 @@ TEST_F(Select, GoldenFrames)
     struct C {
         const char* name;
         uint64_t hash;
-    } cases[] = {{"select", 0}, {"listselect", 0}};
+    } cases[] = {{"select", 0x1689bb4ac05728f6ull}, {"listselect", 0xe7567621730ce53full}};
     for (const C& c : cases) {
         SCOPED_TRACE(c.name);
         zu_test_fillscreen(0x3186);

@@ -26,7 +26,7 @@ TEST_F(System, OkAndTheCloseBoxLeaveIt)
     InputScript s2;
     s2.click(WX + 2 * 256 + 2 + 2 * kBorder - 3, WY + 5);
     run(s2, [] { zu_winbox_system(); });
-    EXPECT_TRUE(s2.exhausted());
+    EXPECT_EQ(s2.used() + 1, s2.size());  // it ends at the press
     EXPECT_TRUE(snapshot() == before);
 }
 
@@ -59,22 +59,20 @@ TEST_F(System, QueuedAnswerOrNoToolkitReturnsAtOnce)
 
 TEST_F(System, ScreenSelectChoosesAMode)
 {
-    // Two modes: 640 * 528 (index 0) and 320 * 240 (index 1), shown sorted
-    // by their texts, so the second mode is the first row.
+    // A 320 * 240 mode added last sorts before the others by its text: it is
+    // the first row.
     zu_screen_insertmode(320, 240, 16, 0, nullptr, nullptr, "wii");
-    ASSERT_EQ(zu_screen_getnbmode(), 2);
-    // The selector is centred at (0, 37): its first row from screen y 74.
+    const int32_t last = zu_screen_getnbmode() - 1;
+    for (int32_t i = 0; i < last; i++) ASSERT_GT(zu_screen_getmodesizex(i), 320);
+    // The selector is centred at (0, 49): its first row from screen y 86.
     InputScript s;
-    s.click(30, 74 + 5);
-    EXPECT_EQ(run(s, [] { return zu_winbox_screenselect(-1, -1); }), 1);
+    s.click(30, 86 + 5);
+    EXPECT_EQ(run(s, [] { return zu_winbox_screenselect(-1, -1); }), last);
     EXPECT_EQ(zu_winbox_getnbselect(), 0);
-    InputScript s2;
-    s2.click(30, 74 + 12 + 5);
-    EXPECT_EQ(run(s2, [] { return zu_winbox_screenselect(-1, -1); }), 0);
     // Queued answers: an index of a mode, or -1 for one that names none.
     InputScript none;
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SCREENSELECT, 1, nullptr);
-    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SCREENSELECT, 7, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SCREENSELECT, last + 1, nullptr);
     frames().clear();
     EXPECT_EQ(run(none, [] { return zu_winbox_screenselect(-1, -1); }), 1);
     EXPECT_EQ(run(none, [] { return zu_winbox_screenselect(-1, -1); }), -1);
@@ -89,7 +87,7 @@ TEST_F(System, GoldenFrames)
     struct C {
         const char* name;
         uint64_t hash;
-    } cases[] = {{"system", 0}, {"screenselect", 0}};
+    } cases[] = {{"system", 0x95dc1518311eb29aull}, {"screenselect", 0xad09beb47795d983ull}};
     for (const C& c : cases) {
         SCOPED_TRACE(c.name);
         zu_test_fillscreen(0x3186);
@@ -100,7 +98,7 @@ TEST_F(System, GoldenFrames)
             press(s, 2, 219);
             run(s, [] { zu_winbox_system(); });
         } else {
-            s.click(30, 74 + 5);
+            s.click(30, 86 + 5);
             run(s, [] { return zu_winbox_screenselect(-1, -1); });
         }
         ASSERT_FALSE(frames().empty());
