@@ -1,9 +1,8 @@
 // Window toolkit: the dialogs that menus and windows open.
 //
-// STAND-INS: the system window, the console window and the colour picker are
-// not built yet. Each is here under its final name and interface; it records
-// the call (zu_winbox_standincalls) and returns at once, leaving the values
-// it would edit unchanged.
+// STAND-IN: the system window is not built yet. It is here under its final
+// name and interface; it records the call (zu_winbox_standincalls) and
+// returns at once.
 #include "zu_winbox.h"
 #include "zu_winbox_internal.h"
 
@@ -18,16 +17,6 @@ void record(int32_t which) { g_calls[which]++; }
 
 // STAND-IN: the system information window.
 void zu_winbox_system() { record(ZU_WINBOX_STANDIN_SYSTEM); }
-
-// STAND-IN: the interactive console window.
-void zu_winbox_consol(int32_t, int32_t) { record(ZU_WINBOX_STANDIN_CONSOL); }
-
-// STAND-IN: the colour picker; the four values stay as they are.
-int32_t zu_winbox_selectcolor(int32_t*, int32_t*, int32_t*, int32_t*)
-{
-    record(ZU_WINBOX_STANDIN_SELECTCOLOR);
-    return 0;
-}
 
 // The option editor belongs to the kernel, which registers it; the
 // registration outlives the toolkit's resets.
