@@ -71,9 +71,6 @@ void zu_winbox_getconsolline(int32_t index, char* buffer, int32_t* color)
     if (color) *color = there ? ptr_twinbox.consolecolors[index] : 0;
 }
 
-// STAND-IN: headless, there is nothing to show and the press is taken at once.
-void zu_winbox_directconsol() {}
-
 namespace {
 constexpr zu_tfieldtext kDocuments = {zu_winbox_texteditornew,        zu_winbox_texteditorfree,
                                       zu_winbox_texteditorcopy,       zu_winbox_texteditorgetnbline,
@@ -84,7 +81,7 @@ constexpr zu_tprofiletoolkit kProfile = {zu_winbox_printfont, zu_winbox_getcolor
 
 void zu_winbox_link()
 {
-    zu_report_setconsoleview(zu_winbox_directconsol);
+    zu_report_setconsoleview(zu_winbox_reportview);
     zu_field_settext(&kDocuments);
     zu_profile_settoolkit(&kProfile);
     zu_lowmem_setprint(zu_winbox_printfont, zu_winbox_getcolor4);

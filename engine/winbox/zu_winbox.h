@@ -153,9 +153,6 @@ int32_t zu_winbox_getconsolnbline();
 // empty text and colour 0. Null outputs are skipped.
 void zu_winbox_getconsolline(int32_t index, char* buffer, int32_t* color);
 
-// Shows the last console lines and waits for a press of pointer device 0.
-void zu_winbox_directconsol();
-
 // Removes the toolkit and frees whatever a failed installation left behind:
 // the program-start state.
 void zu_winbox_reset();
@@ -447,6 +444,7 @@ enum : int32_t {
     ZU_WINBOX_DIALOG_FIELDEDITOR,
     ZU_WINBOX_DIALOG_COLOR,
     ZU_WINBOX_DIALOG_SYSTEM,
+    ZU_WINBOX_DIALOG_CONSOL,
     ZU_WINBOX_DIALOGS
 };
 // Queues an answer (a result and a text, cut at 511 characters): 0, or -1
@@ -598,14 +596,89 @@ void zu_winbox_stringmodify(const char* title, char* text, int32_t x, int32_t y)
 void zu_winbox_passwordmodify(const char* title, char* text, int32_t x, int32_t y);
 void zu_winbox_idmodify(const char* title, uint32_t* mask, int32_t x, int32_t y);
 
-// Dialogs of the toolkit that windows and menus open (zu_winbox_dialogs.cpp).
-// The interactive console window at (x, y).
-void zu_winbox_consol(int32_t x, int32_t y);
-// The colour picker: edits the four components (0-255); 0.
-int32_t zu_winbox_selectcolor(int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
 // The engine option editor the system menu's "Options" runs: registered by
 // the kernel (an upper floor); without it the choice does nothing.
 void zu_winbox_setoptioneditor(void (*editor)());
+
+// ---------------------------------------------------------------------------
+// Console views (zu_winbox_consol.cpp).
+//
+// The interactive window runs each line typed into its command line through
+// the tool chain's shell (zu_kostools_command), which prints its own output
+// on the console, so the output shows in the window at the next pass. With a
+// console answer queued (ZU_WINBOX_DIALOG_CONSOL) the window is not opened:
+// the answer's text, when not empty, is run as one typed command.
+// Decisions:
+// - The console window's scroller starts at the newest lines (first line
+//   473) and stays there until the user moves it.
+// - The full-screen view draws an empty block while no history exists.
+// - The report sink's console view (zu_report_showconsole: assertions, the
+//   memory manager's reports, the tool chain's progress) is the full-screen
+//   view drawn and presented, without a wait: the wait for the user is the
+//   sink's answer (the pointer module's). It draws only while the toolkit is
+//   installed and a frame buffer exists.
+// ---------------------------------------------------------------------------
+
+// Runs the interactive console window at (x, y) (-1, -1 centres) until Close
+// or its close box; nothing while the toolkit is not installed or the driver
+// runs in console-only text mode.
+void zu_winbox_consol(int32_t x, int32_t y);
+// Shows the console window once at (x, y), presents it and removes it.
+void zu_winbox_showconsol(int32_t x, int32_t y);
+// Draws the last 27 history lines full screen and presents the frame.
+void zu_winbox_showdirectconsol();
+// The same, then waits for the pointer (zu_mouse_display).
+void zu_winbox_directconsol();
+
+// ---------------------------------------------------------------------------
+// File selector (zu_winbox_fileselect.cpp).
+//
+// Lists the file layer's current directory (subdirectories, files that pass
+// the extension filter, volumes), walks between directories and volumes, and
+// creates and deletes directories and files. Every name goes through the file
+// layer, which keeps it inside the disc and work roots; besides, the selector
+// itself refuses a name typed or chosen that is absolute, holds a drive
+// prefix or a ".." part, or names no entry (only "." parts): it prints
+// "zu_winbox_fileselect() error: name refused!" in red and does nothing
+// with it, and a refused path is returned empty. Directories and files are
+// made and removed in the work root only; the disc root is never written.
+// Display rows (name, blanks to column 51, then the kind or size) are cut at
+// 511 characters. With a file answer queued (ZU_WINBOX_DIALOG_FILE) no
+// window opens: a negative result cancels (empty path), any other result
+// takes the answer's text as the typed path.
+// ---------------------------------------------------------------------------
+
+// Runs the selector; the chosen path is left in path (a 512-byte buffer;
+// empty when cancelled or refused). x and y are not used: it is centred.
+void zu_winbox_fileselect(const char* title, const char* extensions, char* path, int32_t x, int32_t y);
+// New sorted arrays (cells of 512-byte names) of the current directory's
+// files passing the filter ("*": all; else the extension, case ignored), of
+// its subdirectories and of the volumes; null when the listing is empty or
+// the toolkit is not installed.
+struct zu_txarray;
+zu_txarray* zu_winbox_getfile(const char* filter);
+zu_txarray* zu_winbox_getdir();
+zu_txarray* zu_winbox_getvol();
+// Compare callback of those sorts: 1 when name a does not sort before name b
+// without regard to case, else 0.
+int32_t zu_winbox_sortfileselect(void* a, void* b, void* user);
+
+// ---------------------------------------------------------------------------
+// Colour picker (zu_winbox_color.cpp).
+//
+// Alpha, red, green and blue scrollers with number fields, over the doubled
+// colour-picker skin; a click outside the controls picks the screen pixel
+// under the pointer. There is no cancel: closing the window returns the
+// colour. With a colour answer queued (ZU_WINBOX_DIALOG_COLOR) no window
+// opens: the answer's result is the colour as 0xAARRGGBB.
+// Decisions: closing returns the positions the user chose, not the shown
+// values that are still easing toward them; a click on the window's title bar
+// or borders (its close box among them) picks no pixel.
+// ---------------------------------------------------------------------------
+
+// Edits the four components (0-255; a null pointer stands for a component of
+// 0 that is not returned); 0.
+int32_t zu_winbox_selectcolor(int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
 
 // Registers the toolkit's script twins (those built so far) in the class.
 struct zu_tkos;

@@ -1,9 +1,7 @@
 // Window toolkit: the dialogs that menus and windows open.
 //
-// STAND-INS: the console window and the colour picker are not built yet.
-// Each is here under its final name and interface; it records the call
-// (zu_winbox_standincalls) and returns at once, leaving the values it would
-// edit unchanged.
+// The dialogs themselves live in their own files; what remains here is the
+// option editor the system menu runs, which the kernel registers.
 #include "zu_winbox.h"
 #include "zu_winbox_internal.h"
 
@@ -15,16 +13,6 @@ void (*g_optioneditor)() = nullptr;
 void record(int32_t which) { g_calls[which]++; }
 
 }  // namespace
-
-// STAND-IN: the interactive console window.
-void zu_winbox_consol(int32_t, int32_t) { record(ZU_WINBOX_STANDIN_CONSOL); }
-
-// STAND-IN: the colour picker; the four values stay as they are.
-int32_t zu_winbox_selectcolor(int32_t*, int32_t*, int32_t*, int32_t*)
-{
-    record(ZU_WINBOX_STANDIN_SELECTCOLOR);
-    return 0;
-}
 
 // The option editor belongs to the kernel, which registers it; the
 // registration outlives the toolkit's resets.

@@ -51,10 +51,13 @@ int32_t zu_winbox_scrollerindrag(const zu_twbressource* r, int32_t cx, int32_t c
 
 // Calls made to the dialogs that are still stand-ins (zu_winbox_dialogs.cpp),
 // for the toolkit's tests.
-enum : int32_t { ZU_WINBOX_STANDIN_CONSOL = 0, ZU_WINBOX_STANDIN_SELECTCOLOR, ZU_WINBOX_STANDIN_OPTION,
-                 ZU_WINBOX_STANDINS };
+enum : int32_t { ZU_WINBOX_STANDIN_OPTION = 0, ZU_WINBOX_STANDINS };
 int32_t zu_winbox_standincalls(int32_t which);
 void zu_winbox_standinreset();
+// The report sink's console view (zu_winbox_consol.cpp): the full-screen
+// console drawn and presented while the toolkit is installed and a frame
+// buffer exists.
+void zu_winbox_reportview();
 // The registered option editor (the system menu's "Options"), or null.
 void zu_winbox_runoptioneditor();
 

@@ -476,10 +476,15 @@ TEST_F(Resources, SliderSpinnerDropListAndColour)
     EXPECT_EQ(spin, 5);
     press(px("drop") + 3, py("drop") + 3);
     EXPECT_EQ(zu_winbox_windowtestressource(w, "drop"), 1);
+    // The swatch runs the colour picker on its four variables.
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_COLOR, int32_t(0x80405060u), nullptr);
     press(px("color") + 3, py("color") + 3);
-    EXPECT_EQ(zu_winbox_standincalls(ZU_WINBOX_STANDIN_SELECTCOLOR), 1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_COLOR), 0);
     EXPECT_EQ(zu_winbox_windowtestressource(w, "color"), 1);
-    EXPECT_EQ(r, 10);
+    EXPECT_EQ(a, 0x80);
+    EXPECT_EQ(r, 0x40);
+    EXPECT_EQ(g, 0x50);
+    EXPECT_EQ(b, 0x60);
 }
 
 TEST_F(Resources, GuardsAndSizes)
