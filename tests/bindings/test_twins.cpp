@@ -519,4 +519,46 @@ TEST_F(Twins, RequestAndProgress)
     zu_kos_free(k);
 }
 
+
+TEST_F(Twins, FileSelectorColourPickerAndConsoleViews)
+{
+    zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
+    zu_screen_setmode(640, 528, 16, -1, "");
+    zu_screen_allocbuffer();
+    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
+    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
+    zu_winbox_install();
+    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
+    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    ASSERT_EQ(zu_winbox_isinstalled(), 1);
+    zu_kosbuilder b("Dialogs");
+    b.labeldatabyte("path");
+    for (int i = 0; i < 512; ++i) b.databyte(0);
+    b.dimint("a").dimint("r").dimint("g").dimint("bl");
+    b.label("go");
+    b.op("callcfunction", {"zu_winbox_fileselect", "string::Pick", "string::bpk,*", "path", "-1", "-1"});
+    b.op("callcfunction", {"zu_winbox_selectcolor", "a", "r", "g", "bl"});
+    b.op("callcfunction", {"zu_winbox_consol", "-1", "-1"}).op("end", {"$d0"});
+    b.label("nullpath").op("callcfunction", {"zu_winbox_fileselect", "string::Pick", "string::*", "0", "0", "0"});
+    b.op("end", {"$d0"});
+    zu_tkos* k = bind(b);
+    ASSERT_NE(k, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "logo");
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_COLOR, 0x01020304, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "echo \"from the window\"");
+    EXPECT_EQ(run(k, "go"), 0);
+    // The path is edited in the script's buffer, the components written back
+    // into arguments 0 to 3.
+    EXPECT_STREQ(reinterpret_cast<const char*>(k->bytedata), "logo.bpk");
+    EXPECT_EQ(intof(k, "a"), 1);
+    EXPECT_EQ(intof(k, "r"), 2);
+    EXPECT_EQ(intof(k, "g"), 3);
+    EXPECT_EQ(intof(k, "bl"), 4);
+    EXPECT_TRUE(printed("from the window"));
+    EXPECT_FALSE(refused("zu_winbox"));
+    EXPECT_EQ(run(k, "nullpath"), 0);
+    EXPECT_TRUE(refused("zu_winbox"));
+    zu_kos_free(k);
+}
+
 }  // namespace
