@@ -474,6 +474,12 @@ void zu_winbox_uninstallprogress(zu_twbwindow* w);
 void zu_winbox_system();
 // The interactive console window at (x, y).
 void zu_winbox_consol(int32_t x, int32_t y);
+
+struct zu_tkos;
+// The script debugger's window (zu_winbox_kosdebugger.cpp), opened by the
+// tool chain at a stop outside text-console mode: the answer to the
+// interpreter, ZU_KOS_DEBUG_* (closing the window answers "Run", -2).
+int32_t zu_winbox_kosdebugger(zu_tkos* klass, int32_t index);
 // The colour picker: edits the four components (0-255); 0.
 int32_t zu_winbox_selectcolor(int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
 // The engine option editor the system menu's "Options" runs: registered by
