@@ -117,7 +117,11 @@ int main(int argc, char** argv)
     int32_t lastx = -1, lasty = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
         drawPicture(tile, frame);
-        QVRunStartupScript(script, frame);
+        const int boxes = QVRunStartupScript(script, frame);
+        if (frame == 0 && script) {
+            line = "kestrune engine: the start-up script drew " + std::to_string(boxes) + " bars";
+            zu_winbox_printconsol(line.c_str());
+        }
         const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
         zu_mouse_setarrow(x, y);
         zu_screen_flush();
