@@ -6,7 +6,9 @@
 //              standard header and given the bindings (zu_kostools_compile)
 //   header     loading the standard header alone
 //
-// Each reports instructions per second ("instructions").
+// with their references: the class loaded without bindings (zu_kos_load),
+// and the program compiled without a header (zu_kos_compile). Each reports
+// instructions per second ("instructions").
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -73,6 +75,32 @@ void BM_LoadAndBind(benchmark::State& state)
     rate(state);
 }
 BENCHMARK(BM_LoadAndBind)->Unit(benchmark::kMillisecond);
+
+void BM_LoadOnly(benchmark::State& state)
+{
+    Machine m;
+    for (auto _ : state) {
+        zu_tkos* k = zu_kos_load(kCompiled);
+        if (!k) state.SkipWithError("the compiled class did not load");
+        benchmark::DoNotOptimize(k);
+        zu_kos_freelink(k);
+    }
+    rate(state);
+}
+BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond);
+
+void BM_CompileWithoutHeader(benchmark::State& state)
+{
+    Machine m;
+    for (auto _ : state) {
+        zu_tkos* k = zu_kos_compile(kSource);
+        if (!k) state.SkipWithError("the source did not compile");
+        benchmark::DoNotOptimize(k);
+        zu_kos_freelink(k);
+    }
+    rate(state);
+}
+BENCHMARK(BM_CompileWithoutHeader)->Unit(benchmark::kMillisecond);
 
 void BM_CompileWithHeader(benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 // The program's entry point. Until the game exists it starts the host layer
 // and the driver, installs the pointer module (the kernel's first input
 // step) and the window toolkit from the engine's built-in pack (mounted while
-// it installs, as the kernel will), draws a test picture into the screen with
-// a line in each toolkit font and the pointer's cursor on it, presents a few
+// it installs, as the kernel will), compiles the start-up script from its
+// source with the tool chain's standard header, draws a test picture into the
+// screen with a line in each toolkit font, the start-up script's panel (drawn
+// through script calls) and the pointer's cursor on it, presents a few
 // dozen frames (each reads the remotes: an input timeline given with --input
 // moves the pointer, presses buttons or opens the HOME menu), writes a
 // screenshot of the last one into the work folder and stops the driver, which
@@ -27,6 +29,7 @@
 #include "zu_screen.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
+#include "QVStartupScript.h"
 
 namespace {
 
@@ -108,9 +111,17 @@ int main(int argc, char** argv)
     installToolkit();
 
     zu_tbitmap* tile = makeTile();
+    zu_tkos* script = QVCompileStartupScript();
+    zu_winbox_printconsol(script ? "kestrune engine: start-up script compiled"
+                                 : "kestrune engine: the start-up script did not compile");
     int32_t lastx = -1, lasty = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
         drawPicture(tile, frame);
+        const int boxes = QVRunStartupScript(script, frame);
+        if (frame == 0 && script) {
+            line = "kestrune engine: the start-up script drew " + std::to_string(boxes) + " bars";
+            zu_winbox_printconsol(line.c_str());
+        }
         const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
         zu_mouse_setarrow(x, y);
         zu_screen_flush();
@@ -123,6 +134,7 @@ int main(int argc, char** argv)
             zu_winbox_printconsol(line.c_str());
         }
     }
+    QVFreeStartupScript(script);
     zu_bitmap_free(tile);
 
     const host::PictureFormat format = host::config().dumpFormat;

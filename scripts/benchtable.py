@@ -31,6 +31,7 @@ PAIRS = {
     "file": [("BM_zu_file_read", "BM_fread"), ("BM_zu_file_readint32", "BM_fread_int32")],
     "math": [("BM_TableSine", "BM_LibcSine"), ("BM_TableArctan2", "BM_LibcArctan2"),
              ("BM_FastSqrt", "BM_LibcSqrt")],
+    "kostools": [("BM_LoadAndBind", "BM_LoadOnly"), ("BM_CompileWithHeader", "BM_CompileWithoutHeader")],
     "mem": [("BM_zu_mem", "BM_glibc")],
     "mix": [("BM_mix_16_adpcm_voices", "BM_sum_16_pcm_streams")],
     "present": [("BM_Present2D", "BM_MemcpyFrame"), ("BM_Present2DHashed", "BM_MemcpyFrame")],

@@ -78,7 +78,7 @@ int32_t gsort()
 const zu_tkosbinding kBindings[] = {
     // int results
     ZU_KOSBIND(kSource, zu_array_ginstall),
-    zu_kosbindingrow("zu_array_create", &gcreate),
+    zu_kosbindingrow("zu_array_create", &gcreate, "iaii"),
     ZU_KOSBINDAS(kSource, "zu_array_aquire", zu_array_aquiredebug, .byref = 0b10, .sourced = true),
     ZU_KOSBINDAS(kSource, "zu_array_deletecell", zu_array_deletecelldebug, .byref = kPair, .sourced = true),
     ZU_KOSBINDAS(kSource, "zu_array_deletecellfirst", deletecellfirst, .byref = kPair, .sourced = true),
@@ -86,8 +86,8 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBINDAS(kSource, "zu_array_deleteblock", zu_array_deleteblockdebug, .byref = kPair, .sourced = true),
     // The copy answers the new data address: registered as an address.
     ZU_KOSBINDAS(kSource, "zu_array_copy", zu_array_copydebug, .byref = kPair, .sourced = true),
-    zu_kosbindingrow("zu_array_sort", &gsort<zu_array_sort>),
-    zu_kosbindingrow("zu_array_bubblesort", &gsort<zu_array_bubblesort>),
+    zu_kosbindingrow("zu_array_sort", &gsort<zu_array_sort>, "iaiaiaa"),
+    zu_kosbindingrow("zu_array_bubblesort", &gsort<zu_array_bubblesort>, "iaiaiaa"),
     ZU_KOSBINDAS(kSource, "zu_array_free", zu_array_freedebug, .byref = kPair, .sourced = true),
     ZU_KOSBIND(kSource, zu_array_getcellindex),
     ZU_KOSBIND(kSource, zu_array_getcellint8),

@@ -456,10 +456,17 @@ int32_t zu_kos_registervoidfunction(zu_tkos* klass, const char* name, zu_tkosvoi
     return registerfunction(klass, name, reinterpret_cast<void*>(function), ZU_KOS_RETURN_VOID);
 }
 
+namespace {
+zu_tkosbindingobserver s_bindingobserver = nullptr;
+}  // namespace
+
+void zu_kos_setbindingobserver(zu_tkosbindingobserver observer) { s_bindingobserver = observer; }
+
 void zu_kos_registerbindings(zu_tkos* klass, const zu_tkosbinding* table, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
         const zu_tkosbinding& row = table[i];
+        if (s_bindingobserver) s_bindingobserver(&row);
         switch (row.result) {
         case ZU_KOS_RETURN_FLOAT: zu_kos_registerfloatfunction(klass, row.name, row.floatfunction); break;
         case ZU_KOS_RETURN_VOID: zu_kos_registervoidfunction(klass, row.name, row.voidfunction); break;

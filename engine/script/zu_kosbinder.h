@@ -44,35 +44,44 @@
 #include "zu_kostools.h"
 
 // One row of a registration table: the name scripts call and the twin, of
-// the kind that result says (ZU_KOS_RETURN_*).
+// the kind that result says (ZU_KOS_RETURN_*), and the script types of its
+// arguments, one letter each: 'i' int, 'f' float, 's' a text, 'a' an address
+// (the standard header declares the binding with them).
 struct zu_tkosbinding {
     const char* name;
     int32_t result;
     zu_tkosintfunction intfunction;
     zu_tkosfloatfunction floatfunction;
     zu_tkosvoidfunction voidfunction;
+    const char* params = "";
 };
 
 // Registers every row in the class (null: the native callback list).
 void zu_kos_registerbindings(zu_tkos* klass, const zu_tkosbinding* table, size_t n);
 
-// Rows for hand-written twins, by the twin's own type.
-constexpr zu_tkosbinding zu_kosbindingrow(const char* name, zu_tkosintfunction f)
+// Sees every row registered from now on (null: none); the standard header's
+// builder and the tests walk the registered bindings with it.
+using zu_tkosbindingobserver = void (*)(const zu_tkosbinding* row);
+void zu_kos_setbindingobserver(zu_tkosbindingobserver observer);
+
+// Rows for hand-written twins, by the twin's own type, with the script types
+// of the arguments the twin reads.
+constexpr zu_tkosbinding zu_kosbindingrow(const char* name, zu_tkosintfunction f, const char* params = "")
 {
-    return {name, ZU_KOS_RETURN_INT, f, nullptr, nullptr};
+    return {name, ZU_KOS_RETURN_INT, f, nullptr, nullptr, params};
 }
-constexpr zu_tkosbinding zu_kosbindingrow(const char* name, zu_tkosfloatfunction f)
+constexpr zu_tkosbinding zu_kosbindingrow(const char* name, zu_tkosfloatfunction f, const char* params = "")
 {
-    return {name, ZU_KOS_RETURN_FLOAT, nullptr, f, nullptr};
+    return {name, ZU_KOS_RETURN_FLOAT, nullptr, f, nullptr, params};
 }
-constexpr zu_tkosbinding zu_kosbindingrow(const char* name, zu_tkosvoidfunction f)
+constexpr zu_tkosbinding zu_kosbindingrow(const char* name, zu_tkosvoidfunction f, const char* params = "")
 {
-    return {name, ZU_KOS_RETURN_VOID, nullptr, nullptr, f};
+    return {name, ZU_KOS_RETURN_VOID, nullptr, nullptr, f, params};
 }
 // A twin whose int result is the language's long.
-constexpr zu_tkosbinding zu_kosbindinglongrow(const char* name, zu_tkoslongfunction f)
+constexpr zu_tkosbinding zu_kosbindinglongrow(const char* name, zu_tkoslongfunction f, const char* params = "")
 {
-    return {name, ZU_KOS_RETURN_LONG, f, nullptr, nullptr};
+    return {name, ZU_KOS_RETURN_LONG, f, nullptr, nullptr, params};
 }
 
 // What a twin does beyond its signature. Bit i of a mask stands for parameter i.
@@ -240,6 +249,31 @@ void writeback(const storage<T, I, O>& value)
         if (!bit(O.keep, I)) writevalue(int32_t(I), value);
 }
 
+// The script type of parameter I, one letter (see zu_tkosbinding).
+template <class T, size_t I, zu_kosbindoptions O>
+constexpr char letterof()
+{
+    if constexpr (formof<T, I, O>() == form::text) {
+        return 's';
+    } else {
+        using V = std::conditional_t<formof<T, I, O>() == form::byref, std::remove_cv_t<std::remove_pointer_t<T>>, T>;
+        if constexpr (std::is_floating_point_v<V>) return 'f';
+        else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) return 'i';
+        else return 'a';
+    }
+}
+
+template <size_t N>
+struct letters {
+    char text[N + 1];
+};
+// The letters of the parameters I of the tuple's types.
+template <zu_kosbindoptions O, class Tuple, size_t... I>
+constexpr letters<sizeof...(I)> spell(std::index_sequence<I...>)
+{
+    return {{letterof<std::remove_cv_t<std::tuple_element_t<I, Tuple>>, I, O>()..., 0}};
+}
+
 template <class R>
 using twinresult = std::conditional_t<std::is_floating_point_v<R>, float,
                                       std::conditional_t<std::is_pointer_v<R>, void*, int32_t>>;
@@ -273,14 +307,19 @@ struct zu_kosbinder<Source, Line, F, O> {
 
     static constexpr zu_tkosbinding row(const char* name)
     {
-        if constexpr (kind == ZU_KOS_RETURN_FLOAT) return {name, kind, nullptr, &twin, nullptr};
-        else if constexpr (kind == ZU_KOS_RETURN_VOID) return {name, kind, nullptr, nullptr, &twin};
-        else return {name, O.result < 0 ? kind : O.result, &twin, nullptr, nullptr};
+        if constexpr (kind == ZU_KOS_RETURN_FLOAT) return {name, kind, nullptr, &twin, nullptr, params.text};
+        else if constexpr (kind == ZU_KOS_RETURN_VOID) return {name, kind, nullptr, nullptr, &twin, params.text};
+        else return {name, O.result < 0 ? kind : O.result, &twin, nullptr, nullptr, params.text};
     }
 
 private:
     template <size_t I>
     using param = std::tuple_element_t<I, std::tuple<P...>>;
+
+    // The arguments a script passes: a sourced function's last two are the twin's.
+    static constexpr size_t kArguments = O.sourced ? sizeof...(P) - 2 : sizeof...(P);
+    static constexpr zu_kosbinding::letters<kArguments> params =
+        zu_kosbinding::spell<O, std::tuple<P...>>(std::make_index_sequence<kArguments>{});
     template <size_t I>
     using stored = zu_kosbinding::storage<std::remove_cv_t<param<I>>, I, O>;
 

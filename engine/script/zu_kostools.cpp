@@ -2,10 +2,10 @@
 // zu_kostools.h.
 //
 // The debugger answers the interpreter at a stop. A registered interface
-// answers first (the toolkit's window, or a test's scripted answers); on a
-// text console the listing around the instruction is printed and the answer
-// is "Run". STAND-IN: the debugger window needs the toolkit's windows; until
-// the toolkit registers it, a stop outside text-console mode prints the
+// answers first (a test's scripted answers); on a text console the listing
+// around the instruction is printed and the answer is "Run"; otherwise the
+// toolkit's debugger window answers (registered by the toolkit's link,
+// zu_kostools_setdebuggerwindow). Without the window a stop prints the
 // window's first console line and answers "Run", as closing the window does.
 #include "zu_kostools.h"
 
@@ -21,6 +21,8 @@ namespace {
 
 // The interface that answers for the debugger (registrations outlive the resets).
 zu_tkostoolsdebugger s_debugger = nullptr;
+// The toolkit's debugger window.
+zu_tkostoolsdebugger s_debuggerwindow = nullptr;
 
 constexpr uint16_t kCurrentColor = 0xC400;
 
@@ -102,8 +104,11 @@ int32_t zu_kostools_debugger(zu_tkos* klass, int32_t index)
 {
     if (s_debugger) return s_debugger(klass, index);
     if (zu_driver_isconsolemode()) return zu_kostools_debuggertext(klass, index);
+    if (s_debuggerwindow) return s_debuggerwindow(klass, index);
     zu_report_printcolor("Breakpoint detected, calling debugger.", zu_color::kRed);
     return ZU_KOS_DEBUG_RUN;
 }
 
 void zu_kostools_setdebugger(zu_tkostoolsdebugger debugger) { s_debugger = debugger; }
+
+void zu_kostools_setdebuggerwindow(zu_tkostoolsdebugger window) { s_debuggerwindow = window; }

@@ -20,17 +20,17 @@
 // The ".koc" pack password of the loader is the script machine's setting
 // (zu_kos_setpackpassword); nothing here prints a password.
 //
-// STAND-IN: every header load goes through one function
-// (zu_kostools_loadheader, the compiler's header reader). The standard
-// header's embedded pack is empty until its declaration source can be
-// compiled (the compiler's function declarations), so loading it does nothing.
+// Every header load goes through one function (zu_kostools_loadheader, the
+// compiler's header reader). The standard header is embedded in the program
+// (zu_kostools_ghz.h), made at build time from every binding registered.
 //
 // Upward calls are hooks: the module table installs every module's bindings
 // (zu_kostools_setmodules, registered by the module table's link), the kernel
 // opens a file by its extension for the shell's "open"
-// (zu_kostools_setopener), and an interface may answer for the debugger
-// (zu_kostools_setdebugger: the toolkit's window, or a test's scripted
-// answers). Registrations outlive the resets.
+// (zu_kostools_setopener), the toolkit's window answers for the debugger
+// (zu_kostools_setdebuggerwindow) and an interface may answer before it
+// (zu_kostools_setdebugger: a test's scripted answers). Registrations outlive
+// the resets.
 #pragma once
 #include <cstdint>
 
@@ -106,7 +106,7 @@ void zu_kostools_error(const char* file, int32_t line);
 // The debugger's answer to a stop at the instruction of the class:
 // ZU_KOS_DEBUG_TRACEINTO, _TRACEOVER, _RUN or _TERMINATE. A registered
 // interface answers first; else on a text console the listing is printed and
-// the answer is "Run"; else the window debugger (see zu_kostools_debug.cpp).
+// the answer is "Run"; else the toolkit's debugger window.
 int32_t zu_kostools_debugger(zu_tkos* klass, int32_t index);
 // The text-mode debugger: the red title, the machine status and the listing
 // of instructions index - 20 to index + 19; answers "Run".
@@ -116,8 +116,11 @@ bool zu_kostools_debuggerline(zu_tkos* klass, int32_t index, char* line);
 
 // ---- registration (upper floors) ----
 using zu_tkostoolsdebugger = int32_t (*)(zu_tkos* klass, int32_t index);
-// The interface that answers for the debugger (null: none).
+// The interface that answers for the debugger before anything else (null:
+// none): a test's scripted answers.
 void zu_kostools_setdebugger(zu_tkostoolsdebugger debugger);
+// The debugger window, outside text-console mode (the toolkit's).
+void zu_kostools_setdebuggerwindow(zu_tkostoolsdebugger window);
 // Installs the bindings of the named module into the class (null: the native
 // callback list): 1 when the module is present with bindings, 0 when absent.
 using zu_tkostoolsmodules = int32_t (*)(const char* module, zu_tkos* klass);

@@ -13,6 +13,7 @@
 #include "zu_kos_internal.h"
 #include "zu_kosline.h"
 #include "zu_kostools.h"
+#include "zu_kostools_ghz.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
@@ -435,10 +436,6 @@ int32_t zu_kostools_loadheader(const char* name) { return name ? zu_kos_loadprec
 
 namespace {
 int32_t saveheader(const char* name) { return zu_kos_saveprecompiledheader(name); }
-// The standard header's pack, embedded in the program (empty until the
-// compiler writes headers).
-const uint8_t* const zu_kostools_ghz = nullptr;
-constexpr int32_t zu_kostools_ghzsize = 0;
 }  // namespace
 
 void zu_kostools_loadstandardprecompiledheader()

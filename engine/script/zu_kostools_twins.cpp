@@ -46,7 +46,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_kostools_command),
     ZU_KOSBIND(kSource, zu_kostools_registerplugincallback),
     ZU_KOSBINDWITH(kSource, zu_kostools_readline, .fail = -1, .byref = 1u << 3, .check = 1u << 2),
-    zu_kosbindingrow("zu_kostools_readkos", &readkostwin),
+    zu_kosbindingrow("zu_kostools_readkos", &readkostwin, "sia"),
     ZU_KOSBIND(kSource, zu_kostools_compile),
     ZU_KOSBIND(kSource, zu_kostools_loadkos),
     ZU_KOSBIND(kSource, zu_kostools_setflag),

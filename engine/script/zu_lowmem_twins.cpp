@@ -37,7 +37,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBINDAS(kSource, "zu_lowmem_dealloc", zu_lowmem_deallocdebug, .sourced = true),
     ZU_KOSBINDAS(kSource, "zu_lowmem_deallocalign", zu_lowmem_deallocaligndebug, .sourced = true),
     ZU_KOSBINDAS(kSource, "zu_lowmem_clearalloc", zu_lowmem_clearallocdebug, .sourced = true),
-    zu_kosbindingrow("zu_lowmem_clearallocalign", &gclearallocalign),
+    zu_kosbindingrow("zu_lowmem_clearallocalign", &gclearallocalign, "ii"),
     ZU_KOSBINDAS(kSource, "zu_lowmem_realloc", zu_lowmem_reallocdebug, .sourced = true),
     ZU_KOSBINDAS(kSource, "zu_lowmem_copyalloc", zu_lowmem_copyallocdebug, .sourced = true),
     ZU_KOSBIND(kSource, zu_lowmem_getsize),

@@ -61,13 +61,13 @@ int32_t galloc()
 
 const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_memarray_ginstall),
-    zu_kosbindingrow("zu_memarray_getparentclass", &ggetparentclass),
-    zu_kosbindingrow("zu_memarray_setparentclass", &gsetparentclass),
-    zu_kosbindingrow("zu_memarray_new", &gnew),
+    zu_kosbindingrow("zu_memarray_getparentclass", &ggetparentclass, "a"),
+    zu_kosbindingrow("zu_memarray_setparentclass", &gsetparentclass, "aaa"),
+    zu_kosbindingrow("zu_memarray_new", &gnew, "aii"),
     ZU_KOSBINDWITH(kSource, zu_memarray_reinit, .fail = -1),
     ZU_KOSBINDWITH(kSource, zu_memarray_free, .fail = -1),
-    zu_kosbindingrow("zu_memarray_alloc", &galloc<zu_memarray_alloc>),
-    zu_kosbindingrow("zu_memarray_clearalloc", &galloc<zu_memarray_clearalloc>),
+    zu_kosbindingrow("zu_memarray_alloc", &galloc<zu_memarray_alloc>, "aa"),
+    zu_kosbindingrow("zu_memarray_clearalloc", &galloc<zu_memarray_clearalloc>, "aa"),
     ZU_KOSBINDWITH(kSource, zu_memarray_dealloc, .fail = -1, .check = 0b10),
     ZU_KOSBIND(kSource, zu_memarray_getnbtotalcell),
     ZU_KOSBIND(kSource, zu_memarray_getnbusedcell),

@@ -53,7 +53,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBINDAS(kSource, "zu_virtualmem_deallocalign", zu_virtualmem_deallocdebug, .sourced = true),
     ZU_KOSBIND(kSource, zu_virtualmem_getsize),
     ZU_KOSBIND(kSource, zu_virtualmem_gettotal),
-    zu_kosbindingrow("zu_virtualmem_getmaxused", &ggetmaxused),
+    zu_kosbindingrow("zu_virtualmem_getmaxused", &ggetmaxused, "a"),
     ZU_KOSBIND(kSource, zu_virtualmem_getfree),
     ZU_KOSBIND(kSource, zu_virtualmem_getlargest),
     ZU_KOSBIND(kSource, zu_virtualmem_getused),
@@ -66,7 +66,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_virtualmem_getparentclass),
     ZU_KOSBIND(kSource, zu_virtualmem_new),
     ZU_KOSBINDAS(kSource, "zu_virtualmem_alloc", zu_virtualmem_allocdebug, .byref = 0b10, .sourced = true),
-    zu_kosbindingrow("zu_virtualmem_allocalign", &gallocalign),
+    zu_kosbindingrow("zu_virtualmem_allocalign", &gallocalign, "aaii"),
 };
 
 }  // namespace

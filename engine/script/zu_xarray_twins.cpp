@@ -64,7 +64,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBINDWITH(kSource, zu_xarray_getparentclass, .open = kAll),
     ZU_KOSBINDAS(kSource, "zu_xarray_newarray", zu_xarray_newarraydebug, .sourced = true),
     ZU_KOSBINDAS(kSource, "zu_xarray_newfreelist", zu_xarray_newfreelistdebug, .sourced = true),
-    zu_kosbindingrow("zu_xarray_newdynamicfreelist", &gnewdynamicfreelist),
+    zu_kosbindingrow("zu_xarray_newdynamicfreelist", &gnewdynamicfreelist, "i"),
     ZU_KOSBINDWITH(kSource, zu_xarray_getptrcell, .open = kAll),
     ZU_KOSBINDAS(kSource, "zu_xarray_insertblock", zu_xarray_insertblockdebug, .open = kAll, .sourced = true),
     ZU_KOSBINDAS(kSource, "zu_xarray_insertcell", zu_xarray_insertcelldebug, .open = kAll, .sourced = true),

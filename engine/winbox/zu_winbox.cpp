@@ -6,6 +6,7 @@
 
 #include "zu_dsp.h"
 #include "zu_field.h"
+#include "zu_kostools.h"
 #include "zu_lowmem.h"
 #include "zu_profile.h"
 #include "zu_report.h"
@@ -86,4 +87,5 @@ void zu_winbox_link()
     zu_profile_settoolkit(&kProfile);
     zu_lowmem_setprint(zu_winbox_printfont, zu_winbox_getcolor4);
     zu_winbox_linkfonts();
+    zu_kostools_setdebuggerwindow(zu_winbox_kosdebugger);
 }

@@ -596,6 +596,12 @@ void zu_winbox_stringmodify(const char* title, char* text, int32_t x, int32_t y)
 void zu_winbox_passwordmodify(const char* title, char* text, int32_t x, int32_t y);
 void zu_winbox_idmodify(const char* title, uint32_t* mask, int32_t x, int32_t y);
 
+
+struct zu_tkos;
+// The script debugger's window (zu_winbox_kosdebugger.cpp), opened by the
+// tool chain at a stop outside text-console mode: the answer to the
+// interpreter, ZU_KOS_DEBUG_* (closing the window answers "Run", -2).
+int32_t zu_winbox_kosdebugger(zu_tkos* klass, int32_t index);
 // The engine option editor the system menu's "Options" runs: registered by
 // the kernel (an upper floor); without it the choice does nothing.
 void zu_winbox_setoptioneditor(void (*editor)());

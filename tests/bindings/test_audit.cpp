@@ -19,8 +19,6 @@ namespace {
 
 // Names of the lists that no module registers yet.
 const std::set<std::string> kPending = {
-    // The rest of the script compiler brings the rest of its twins.
-    "zu_kos_compile",
     // The material property dialog brings its twin.
     "zu_material3d_edit",
     // The toolkit's fonts, dialogs, selectors, field editor and text documents bring their twins.

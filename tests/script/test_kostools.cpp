@@ -12,6 +12,7 @@
 #include "zu_kostools.h"
 #include "zu_mem.h"
 #include "zu_modules.h"
+#include "zu_screen.h"
 #include "zu_sys.h"
 
 namespace {
@@ -49,11 +50,15 @@ protected:
 };
 
 // A program by name: an include, an import whose dots become folders, and
-// calls of string and file bindings.
+// calls of string, file, bitmap and screen bindings, by the standard
+// header's declarations and as plain native calls.
 constexpr const char* kMain =
     "class prog\n"
     "dim n,int\n"
     "dim size,int\n"
+    "dim pic,void\n"
+    "dim width,int\n"
+    "dim screen,int\n"
     "include \"lib.kos\"\n"
     "import tools.util\n"
     "label start\n"
@@ -64,7 +69,17 @@ constexpr const char* kMain =
     "    add n,extra\n"
     "    add n,more\n"
     "    add n,size\n"
+    "    pic = zu_bitmap_create(string::pic,24,16,16)\n"
+    "    zu_bitmap_drawbox pic,0,0,24,16,255,255,0,0,0,255,255,255,255\n"
+    "    width = zu_bitmap_getsizex(pic)\n"
+    "    zu_bitmap_free pic\n"
+    "    add n,width\n"
+    "    screen = zu_screen_getsizex()\n"
+    "    add n,screen\n"
     "    end n\n";
+
+// What the program answers: 5 + 100 + 1000 + 20, the bitmap's width, the screen's.
+int32_t programresult() { return 5 + 100 + 1000 + 20 + 24 + zu_screen_getsizex(); }
 
 void writeprogram()
 {
@@ -109,7 +124,7 @@ TEST_F(KosTools, ScriptByNameWithIncludeAndImport)
     writeprogram();
     zu_tkos* k = zu_kostools_loadkos("main.kos");
     ASSERT_NE(k, nullptr) << ::testing::PrintToString(kos_lines());
-    EXPECT_EQ(runprogram(k), 5 + 100 + 1000 + 20);
+    EXPECT_EQ(runprogram(k), programresult());
     EXPECT_TRUE(kos_printed("Including:\"lib.kos\"..."));
     EXPECT_TRUE(kos_printed("Importing: tools.util"));
     EXPECT_EQ(zu_kostools_getnberrorfound(), 0);
@@ -139,7 +154,7 @@ TEST_F(KosTools, CompiledPackedAndEncipheredGiveTheSameResult)
         SCOPED_TRACE(name);
         zu_tkos* k = zu_kostools_loadkos(name);
         ASSERT_NE(k, nullptr) << ::testing::PrintToString(kos_lines());
-        EXPECT_EQ(runprogram(k), 1125);
+        EXPECT_EQ(runprogram(k), programresult());
         zu_kos_freelink(k);
     }
     for (const std::string& l : kos_lines()) EXPECT_EQ(l.find("a setting"), std::string::npos) << l;
