@@ -197,7 +197,10 @@ void zu_kestrune_extractfilevirtual()
     char source[512] = {};
     if (!zu_kestrunedialog::file("Select resource", "dsk,dat,*", source)) return;
     if (zu_file_getsize(source) == 0) return;
-    zu_tfilevirtual* archive = zu_filevirtual_insert(source, hasextension(source, "dat") ? 0 : -1);
+    // An archive attached to another file is found from its trailer; a plain
+    // one starts at 0.
+    zu_tfilevirtual* archive = hasextension(source, "dat") ? nullptr : zu_filevirtual_insert(source, -1);
+    if (!archive) archive = zu_filevirtual_insert(source, 0);
     if (!archive) return;
     // Copies of the names: writing files does not change the list, but the
     // archive is unmounted at the end.
