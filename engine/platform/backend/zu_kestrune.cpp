@@ -430,6 +430,7 @@ void zu_kestrune_reset()
     g_kernel.plugins = nullptr;
     g_kernel.tree = zu_tkestrunetree{};
     g_kernel.treelines.clear();
+    g_kernel.benchreport.clear();
     g_kernel.configarchive = nullptr;
     g_kernel.installed = 0;
     g_kernel.name[0] = 0;
