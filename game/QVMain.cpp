@@ -1,15 +1,16 @@
 // The program's entry point. Until the game exists it starts the host layer
-// and the driver, installs the pointer module (the kernel's first input
-// step) and the window toolkit from the engine's built-in pack (mounted while
-// it installs, as the kernel will), compiles the start-up script from its
-// source with the tool chain's standard header, draws a test picture into the
-// screen with a line in each toolkit font, the start-up script's panel (drawn
-// through script calls) and the pointer's cursor on it, presents a few
+// and the driver, starts the engine kernel embedded (it installs every
+// module, the pointer and the window toolkit among them, from the engine's
+// built-in pack, and prints its banner on the console), compiles the start-up
+// script from its source with the tool chain's standard header, draws a test
+// picture into the screen with a line in each toolkit font, the start-up
+// script's panel (drawn through script calls), the console's last lines and
+// the pointer's cursor on it, presents a few
 // dozen frames (each reads the remotes: an input timeline given with --input
 // moves the pointer, presses buttons or opens the HOME menu), writes a
 // screenshot of the last one into the work folder and stops the driver, which
 // ends the program with exit code 0 (89 when the screenshot or a frame dump
-// could not be written).
+// could not be written). The kernel takes the modules down before the stop.
 #include <string>
 #include <vector>
 
@@ -20,9 +21,7 @@
 #include "host/host_video.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
-#include "zu_filememory.h"
-#include "zu_filevirtual.h"
-#include "zu_kestrune_filebuffer.h"
+#include "zu_kestrune.h"
 #include "zu_modules.h"
 #include "zu_mouse.h"
 #include "zu_report.h"
@@ -63,15 +62,18 @@ void drawPicture(zu_tbitmap* tile, int frame)
     zu_winbox_printfont("x = \"syntax\" + 42; // colours", 24, y, 1, -1);
 }
 
-// Installs the toolkit with the built-in pack mounted, then unmounts it.
-void installToolkit()
+// The console's last lines (the kernel's banner among them) at the top of
+// the screen, on a plate.
+void drawConsoleTail()
 {
-    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
-    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
-    if (zu_winbox_install() != 0)
-        zu_winbox_printcolorconsol("kestrune engine: the window toolkit could not be installed", zu_color::kRed);
-    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
-    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    constexpr int kLines = 8;
+    zu_screen_drawbox(8, 4, 624, kLines * 12 + 4, 255, 235, 235, 235, 0, 255, 255, 255, 255);
+    for (int i = 0; i < kLines; ++i) {
+        char text[80] = {};
+        int32_t color = 0;
+        zu_winbox_getconsolline(zu_winbox_getconsolnbline() - kLines + i, text, &color);
+        zu_winbox_printfont(text, 12, 6 + i * 12, 1, color);
+    }
 }
 
 zu_tbitmap* makeTile()
@@ -103,12 +105,14 @@ int main(int argc, char** argv)
     std::string line = std::string("kestrune engine: machine ") + zu_driver_getmachinename();
     zu_winbox_printconsol(line.c_str());
 
-    zu_mouse_install();
+    if (zu_kestrune_install(ZU_KESTRUNE_EMBEDDED) != 1) {
+        zu_kestrune_uninstall();
+        zu_driver_stop(zu_driver_getexternplugin());
+    }
     zu_screen_setmode(640, 528, 16, -1, "");
     line = "kestrune engine: screen " + std::to_string(zu_screen_getsizex()) + " x " +
            std::to_string(zu_screen_getsizey());
     zu_winbox_printconsol(line.c_str());
-    installToolkit();
 
     zu_tbitmap* tile = makeTile();
     zu_tkos* script = QVCompileStartupScript();
@@ -122,6 +126,7 @@ int main(int argc, char** argv)
             line = "kestrune engine: the start-up script drew " + std::to_string(boxes) + " bars";
             zu_winbox_printconsol(line.c_str());
         }
+        drawConsoleTail();
         const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
         zu_mouse_setarrow(x, y);
         zu_screen_flush();
@@ -152,7 +157,8 @@ int main(int argc, char** argv)
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
 
-    // The stop uninstalls the modules (the toolkit and the pointer among them)
-    // through the module table before it gives the heaps back.
+    // The kernel takes the modules down; the stop then runs the module
+    // table's uninstall (finding nothing left) before it gives the heaps back.
+    zu_kestrune_uninstall();
     zu_driver_stop(zu_driver_getexternplugin());
 }

@@ -5,6 +5,7 @@
 #include "ktx3_wii.h"
 #include "zu_actor.h"
 #include "zu_base.h"
+#include "zu_baseed.h"
 #include "zu_bitmap.h"
 #include "zu_crunch.h"
 #include "zu_crypt.h"
@@ -18,6 +19,7 @@
 #include "zu_grapheditor.h"
 #include "zu_help.h"
 #include "zu_joystick.h"
+#include "zu_kestrune.h"
 #include "zu_keyboard.h"
 #include "zu_kos.h"
 #include "zu_kostools.h"
@@ -197,10 +199,12 @@ constexpr zu_tmodule kModules[] = {
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, nostate, nullptr},
+    {"zu_baseed", kTools, nullptr, nullptr, nullptr, zu_baseed_reset, nullptr},  // what the kernel reads so far
     // ---- console back end and kernel ----
     {"zu_network", kBackend, nullptr, nullptr, nullptr, zu_network_reset, zu_network_ginstall},
     {"ktx3_wii", kBackend, zu_cppdriver::link, nullptr, nullptr, zu_cppdriver::reset, nullptr},
-    {"zu_kestrune", kBackend, nullptr, nullptr, nullptr, nostate, nullptr},
+    // installed by the program (zu_kestrune_install), which installs the others
+    {"zu_kestrune", kBackend, zu_kestrune_link, nullptr, nullptr, zu_kestrune_reset, zu_kestrune_ginstall},
 };
 
 constexpr int32_t kNbModule = static_cast<int32_t>(sizeof kModules / sizeof kModules[0]);

@@ -1,0 +1,144 @@
+// Authors the standalone engine's sample files with the engine's own
+// compiler and archive builder:
+//   kestrunezu.dsk  the configuration archive: "kestrune.fld" (a few options
+//                   away from their defaults, out of their order) and the
+//                   start-up script compiled as "init.kox"
+//   plugin.kox      the sample plug-in script, compiled
+//   init.kos        the start-up script's source, as it is
+// The sources are the .kos files beside this tool.
+//
+//   zu_kerneldata SOURCE_FOLDER OUTPUT_FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/host.h"
+#include "host/host_config.h"
+#include "zu_driver.h"
+#include "zu_field.h"
+#include "zu_file.h"
+#include "zu_filememory.h"
+#include "zu_filevirtual.h"
+#include "zu_kos.h"
+#include "zu_modules.h"
+
+namespace {
+
+bool readtext(const std::filesystem::path& path, std::string* text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+// Writes a file beside its final name, then renames it into place.
+bool writereplacing(const std::filesystem::path& path, const std::string& bytes)
+{
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
+}
+
+// The bytes of a memory file.
+std::string memorybytes(const char* name)
+{
+    void* data = nullptr;
+    int32_t size = 0;
+    zu_filememory_getbuffer(name, &data, &size);
+    return data && size > 0 ? std::string(static_cast<const char*>(data), size_t(size)) : std::string();
+}
+
+void memorywrite(const char* name, const std::string& bytes)
+{
+    zu_filememory_directcreate(name);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
+    if (handle < 0) return;
+    zu_file_write(handle, bytes.data(), int32_t(bytes.size()));
+    zu_file_close(handle);
+}
+
+// Compiles the source into a compiled class file in memory.
+bool compile(const std::string& source, const char* sourcename, const char* classname)
+{
+    memorywrite(sourcename, source);
+    zu_tkos* k = zu_kos_compile(sourcename);
+    if (!k) return false;
+    zu_filememory_directcreate(classname);
+    zu_kos_save(k, classname);
+    zu_kos_freelink(k);
+    return !memorybytes(classname).empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zu_kerneldata SOURCE_FOLDER OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path sources = argv[1], folder = argv[2];
+    std::string init, plugin;
+    if (!readtext(sources / "init.kos", &init) || !readtext(sources / "plugin.kos", &plugin)) {
+        std::fprintf(stderr, "zu_kerneldata: the script sources could not be read\n");
+        return 1;
+    }
+
+    host::resetAll();
+    host::Config config;
+    config.virtualClock = true;
+    config.driverHeapFromArena = false;
+    config.quiet = true;
+    host::setConfig(config);
+    zu_driver_reset();
+    zu_modules_reset();
+    zu_modules_link();
+
+    bool good = compile(init, "init.kos", "init.kox") && compile(plugin, "plugin.kos", "plugin.kox");
+
+    // The options: a start-up screen, the field of view moved to the front,
+    // the log file off.
+    zu_tfield* field = zu_field_new();
+    zu_field_insertkey(field, "render_fov", "1024", "int1limit(256,3000)");
+    zu_field_insertkey(field, "kestrune_startupscreen", "640,480,16,\"\"", "string");
+    zu_field_insertkey(field, "kestrune_logfile", "0", "bool");
+    zu_filememory_directcreate("kestrune.fld");
+    zu_field_save(field, "kestrune.fld");
+    zu_field_free(field);
+    good = good && !memorybytes("kestrune.fld").empty();
+
+    zu_filememory_directcreate("kestrunezu.dsk");
+    good = good && zu_filevirtual_createopen("kestrunezu.dsk") == 0;
+    good = good && zu_filevirtual_createaddfile("kestrune.fld", "kestrune.fld") == 0;
+    good = good && zu_filevirtual_createaddfile("init.kox", "init.kox") == 0;
+    zu_filevirtual_createclose();
+    const std::string archive = memorybytes("kestrunezu.dsk");
+    const std::string compiledplugin = memorybytes("plugin.kox");
+    good = good && !archive.empty();
+
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (good) {
+        good = writereplacing(folder / "kestrunezu.dsk", archive) &&
+               writereplacing(folder / "plugin.kox", compiledplugin) && writereplacing(folder / "init.kos", init);
+    }
+    zu_modules_reset();
+    if (!good) {
+        std::fprintf(stderr, "zu_kerneldata: the standalone files could not be made\n");
+        return 1;
+    }
+    std::printf("zu_kerneldata: kestrunezu.dsk, %zu bytes; plugin.kox, %zu bytes\n", archive.size(),
+                compiledplugin.size());
+    return 0;
+}
