@@ -517,3 +517,85 @@ TEST_F(CrunchTest, HuffmanTablesMatchTheBitByBitWalk)
         }
     }
 }
+
+namespace {
+
+// Words, numbers and punctuation of uneven frequency, like a script or a
+// localisation table.
+Bytes mixed_bytes(size_t n)
+{
+    static const char* words[] = {"the ",     "engine ", "packs ",  "data ",   "and ",    "unpacks ",
+                                  "it ",      "again, ", "level ",  "actor ",  "sound\n", "of ",
+                                  "a ",       "frame ",  "Kestrel ", "timeline ", "0.25 ", "{\n"};
+    Bytes b;
+    uint32_t x = 99;
+    while (b.size() < n) {
+        x = x * 1103515245u + 12345u;
+        const uint32_t r = (x >> 16) & 1023;
+        if (r < 40) {
+            const std::string num = std::to_string((x >> 4) % 100000) + " ";
+            b.insert(b.end(), num.begin(), num.end());
+        } else {
+            // Squared: the first words far more often than the last.
+            const uint32_t k = (r * r) >> 16;
+            const char* w = words[k % 18];
+            b.insert(b.end(), w, w + std::strlen(w));
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
+// Three bytes a period, the first two always the same: more earlier
+// positions share the leading pair than the match search walks.
+Bytes pairs_bytes(size_t n)
+{
+    Bytes b(n);
+    uint32_t x = 5;
+    for (size_t i = 0; i < n; i++) {
+        x = x * 1103515245u + 12345u;
+        b[i] = i % 3 == 0 ? 'a' : i % 3 == 1 ? 'b' : static_cast<uint8_t>('0' + ((x >> 16) % 10));
+    }
+    return b;
+}
+
+uint64_t fnv64(const Bytes& b)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t v : b) h = (h ^ v) * 0x100000001B3ull;
+    return h;
+}
+
+}  // namespace
+
+// The LZ packer's output is part of the stored files: the same input packs to
+// the same bytes, whatever the match finder does inside.
+TEST_F(CrunchTest, LzPackedBytesStayTheSame)
+{
+    struct Case {
+        const char* name;
+        Bytes in;
+        int32_t method, history;
+        size_t size;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"text", text_bytes(200000), 3, 0, 35533, 0x62679D88ECD127B9ull},
+        {"mixed", mixed_bytes(250000), 3, 0, 52927, 0x9875522F0B5A9FF8ull},
+        {"random", random_bytes(100000, 11), 3, 0, 100780, 0x47DDB2E846E76F40ull},
+        {"runs", run_bytes(200000), 3, 0, 10332, 0x2F2C8105E13B1E7Eull},
+        {"pairs", pairs_bytes(150000), 3, 0, 38283, 0xA4F7883644BA49E0ull},
+        {"mixed after history", mixed_bytes(200000), 3, 65536, 27796, 0x394AE106F736B79Bull},
+        {"mixed, LZ and Huffman", mixed_bytes(150000), 5, 0, 31359, 0x94334A67130C5098ull},
+    };
+    for (const Case& c : cases) {
+        const Bytes packed = pack(c.in, c.method, c.history);
+        EXPECT_EQ(packed.size(), c.size) << c.name;
+        EXPECT_EQ(fnv64(packed), c.hash) << c.name;
+        Bytes back;
+        const Bytes history(c.in.begin(), c.in.begin() + c.history);
+        ASSERT_EQ(unpack(packed, c.method, back, static_cast<int32_t>(c.in.size()) - c.history, nullptr, history), 0)
+            << c.name;
+        EXPECT_EQ(back, c.in) << c.name;
+    }
+}
