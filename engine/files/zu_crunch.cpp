@@ -116,6 +116,12 @@ inline uint32_t bin_peek(const BitIn& b)
 {
     const int64_t at = b.bitsread;
     const int64_t byte = at >> 3;
+    if (byte + 4 <= b.bytes) {
+        uint32_t w;
+        std::memcpy(&w, b.p + byte, 4);
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+        return (w >> (32 - kLutBits - (at & 7))) & ((1u << kLutBits) - 1);
+    }
     uint32_t w = 0;
     for (int64_t k = 0; k < 3; ++k) w = (w << 8) | (byte + k < b.bytes ? b.p[byte + k] : 0u);
     return (w >> (24 - kLutBits - (at & 7))) & ((1u << kLutBits) - 1);
@@ -739,7 +745,34 @@ bool lz_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t
 // Decodes n symbols straight into d.
 bool huff_symbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+    // While eight bytes are left to read: the table's symbols several at a
+    // time out of one 64-bit load; a longer code goes through tree_symbol.
+    if (!s_plainhuffman && n > 0) {
+        if (b.lutstate != st || b.lutroot != root) tree_table(b, st, root);
+        while (i < n && b.bitsleft >= 64 && (b.bitsread >> 3) + 8 <= b.bytes) {
+            uint64_t w;
+            std::memcpy(&w, b.p + (b.bitsread >> 3), 8);
+            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+            w <<= b.bitsread & 7;
+            int32_t avail = 64 - int32_t(b.bitsread & 7);
+            int32_t used = 0;
+            while (avail - used >= kLutBits && i < n) {
+                const uint32_t e = b.lut[(w << used) >> (64 - kLutBits)];
+                if (!(e & kLutLeaf)) break;
+                used += int32_t((e >> 16) & 0xFF);
+                d[i++] = static_cast<uint8_t>(e);
+            }
+            b.bitsleft -= used;
+            b.bitsread += used;
+            if (i < n && avail - used >= kLutBits) {
+                const int32_t v = tree_symbol(b, st, root);
+                if (v < 0) return false;
+                d[i++] = static_cast<uint8_t>(v);
+            }
+        }
+    }
+    for (; i < n; ++i) {
         const int32_t v = tree_symbol(b, st, root);
         if (v < 0) return false;
         d[i] = static_cast<uint8_t>(v);
