@@ -1,11 +1,17 @@
 // Bitmap blits, zoom, rotozoom and depth conversion in pixels per second, each
-// beside a memcpy of the same number of bytes as the ceiling.
+// beside a memcpy of the same number of bytes as the ceiling; the alpha
+// blits, the zoom and the fast 8-bit conversion also beside the
+// straightforward loop of the same formula (the conversion: the clustering as
+// first written), timed in the same run (ratio_ref), whose result is checked
+// against ours.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "zu_benchcompare.h"
 #include "zu_bitmap.h"
+#include "zu_plaindraw.h"
 
 namespace {
 
@@ -36,7 +42,7 @@ void memcpyceiling(benchmark::State& state, int64_t bytes, int64_t pixels)
     setrate(state, pixels, bytes);
 }
 
-// 16-bit into 16-bit, 256 x 256.
+// The copy blit, 16-bit into 16-bit, 256 x 256.
 void BM_Blit16(benchmark::State& state)
 {
     const int32_t mode = static_cast<int32_t>(state.range(0));
@@ -51,42 +57,62 @@ void BM_Blit16(benchmark::State& state)
     zu_bitmap_free(src);
     zu_bitmap_free(dst);
 }
-BENCHMARK(BM_Blit16)->Arg(0)->Arg(10)->Arg(11)->ArgName("mode");
+BENCHMARK(BM_Blit16)->Arg(0)->ArgName("mode");
 
-void BM_Blit32Alpha(benchmark::State& state)
+// The alpha blits of a 256 x 256 picture into a 16-bit one beside the plain
+// loop; arguments: source depth, mode.
+void BM_BlitAlpha(benchmark::State& state)
 {
+    const int32_t depth = static_cast<int32_t>(state.range(0)), mode = static_cast<int32_t>(state.range(1));
     zu_bitmap_install();
-    zu_tbitmap* src = picture(256, 256, 32);
+    zu_tbitmap* src = picture(256, 256, depth);
     zu_tbitmap* dst = picture(256, 256, 16);
-    for (auto _ : state) {
-        zu_bitmap_drawbitmap(dst, 0, 0, src, 10, 255, 255, 255, 255);
-        benchmark::DoNotOptimize(dst->picture);
-    }
+    std::vector<uint8_t> plainpicture(dst->picture, dst->picture + 256 * 256 * 2);
+    const zu_plain::argb m{zu_plain::normblit(200), 255, zu_plain::normblit(200), 255};
+    auto ours = [&] { zu_bitmap_drawbitmap(dst, 0, 0, src, mode, 200, 255, 200, 255); };
+    auto plain = [&] {
+        zu_plain::alphablit(plainpicture.data(), 256, 16, 0, 0, src->picture, 256, depth, 0, 0, 256, 256, mode, m, false);
+    };
+    ours();
+    plain();
+    if (std::memcmp(dst->picture, plainpicture.data(), plainpicture.size()) != 0)
+        state.SkipWithError("the blit differs from the plain loop");
+    zu_bench_compare(state, "ratio_ref", ours, plain);
     setrate(state, 256 * 256, 256 * 256 * 2);
     zu_bitmap_free(src);
     zu_bitmap_free(dst);
 }
-BENCHMARK(BM_Blit32Alpha);
+BENCHMARK(BM_BlitAlpha)
+    ->Args({16, 10})->Args({16, 11})->Args({32, 10})->Args({32, 11})->ArgNames({"depth", "mode"})->UseManualTime();
 
 void BM_Memcpy256x256x16(benchmark::State& state) { memcpyceiling(state, 256 * 256 * 2, 256 * 256); }
 BENCHMARK(BM_Memcpy256x256x16);
 
-// Zoom of a 256 x 256 picture to 512 x 512 (pixels counted at the destination).
+// Zoom of a 256 x 256 picture to 512 x 512 (pixels counted at the
+// destination) beside the plain loop; argument: mode.
 void BM_Zoom(benchmark::State& state)
 {
     const int32_t mode = static_cast<int32_t>(state.range(0));
     zu_bitmap_install();
     zu_tbitmap* src = picture(256, 256, 16);
     zu_tbitmap* dst = picture(512, 512, 16);
-    for (auto _ : state) {
-        zu_bitmap_drawbitmapzoom(dst, 0, 0, 512, 512, 0, 0, 256, 256, src, mode, 200, 255, 255, 255);
-        benchmark::DoNotOptimize(dst->picture);
-    }
+    std::vector<uint8_t> plainpicture(dst->picture, dst->picture + 512 * 512 * 2);
+    // A source without alpha blends by alpha 255 under the alpha modulator.
+    const int32_t t = (zu_plain::normblit(200) * 255) >> 8;
+    auto ours = [&] { zu_bitmap_drawbitmapzoom(dst, 0, 0, 512, 512, 0, 0, 256, 256, src, mode, 200, 255, 255, 255); };
+    auto plain = [&] {
+        zu_plain::zoom16(plainpicture.data(), 512, 512, 512, src->picture, 256, 256, 256, mode, t > 192 ? t + 1 : t);
+    };
+    ours();
+    plain();
+    if (std::memcmp(dst->picture, plainpicture.data(), plainpicture.size()) != 0)
+        state.SkipWithError("the zoom differs from the plain loop");
+    zu_bench_compare(state, "ratio_ref", ours, plain);
     setrate(state, 512 * 512, 512 * 512 * 2);
     zu_bitmap_free(src);
     zu_bitmap_free(dst);
 }
-BENCHMARK(BM_Zoom)->Arg(0)->Arg(10)->ArgName("mode");
+BENCHMARK(BM_Zoom)->Arg(0)->Arg(10)->ArgName("mode")->UseManualTime();
 
 // Rotozoom of a 256 x 256 picture by 30 degrees into a 512 x 512 destination
 // (pixels counted over the square the rotozoom visits).
@@ -129,6 +155,36 @@ void BM_Convert(benchmark::State& state)
     zu_bitmap_free(master);
 }
 BENCHMARK(BM_Convert)->Arg(8)->Arg(12)->Arg(15)->Arg(16)->Arg(24)->ArgName("to");
+
+// The fast 8-bit conversion of the same picture beside the clustering as
+// first written (the plain loop), both from a fresh copy of the picture.
+void BM_Convert8Plain(benchmark::State& state)
+{
+    zu_bitmap_install();
+    zu_tbitmap* master = picture(640, 528, 32);
+    const size_t n = 640 * 528;
+    std::vector<uint8_t> copy(n * 4), palette(1024), out(n);
+    zu_tbitmap* b = nullptr;
+    auto ours = [&] {
+        zu_bitmap_free(b);
+        b = zu_bitmap_copy(master);
+        zu_bitmap_fastconvert8(b);
+    };
+    auto plain = [&] {
+        std::memcpy(copy.data(), master->picture, copy.size());
+        zu_plain::fastconvert8(copy.data(), 640, 528, palette.data(), out.data());
+    };
+    ours();
+    plain();
+    if (!b || b->bitpixel != 8 || std::memcmp(b->picture, out.data(), n) != 0 ||
+        std::memcmp(b->palette, palette.data(), palette.size()) != 0)
+        state.SkipWithError("the conversion differs from the plain loop");
+    zu_bench_compare(state, "ratio_ref", ours, plain);
+    setrate(state, 640 * 528, 640 * 528 * 4);
+    zu_bitmap_free(b);
+    zu_bitmap_free(master);
+}
+BENCHMARK(BM_Convert8Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy640x528x32(benchmark::State& state) { memcpyceiling(state, 640 * 528 * 4, 640 * 528); }
 BENCHMARK(BM_Memcpy640x528x32);

@@ -1,14 +1,18 @@
 // Screen drawing on a 640 x 528 frame buffer in pixels per second: blits by
 // source depth and mode, glyph-sized blits, zoom, rotation and boxes, beside
-// a memcpy of the same bytes as the ceiling.
+// a memcpy of the same bytes as the ceiling; the alpha blits, the glyphs and
+// the zoom also beside the straightforward loop of the same formula, timed
+// in the same run (ratio_ref), whose result is checked against ours.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "zu_benchcompare.h"
 #include "zu_benchscreen.h"
 #include "zu_bitmap.h"
+#include "zu_plaindraw.h"
 #include "zu_screen.h"
 
 namespace {
@@ -51,6 +55,48 @@ BENCHMARK(BM_Block)
     ->Args({16, 0})->Args({24, 0})->Args({8, 0})->Args({32, 8})->Args({32, 10})->Args({32, 11})
     ->Args({16, 2})->Args({16, 7})->ArgNames({"depth", "mode"});
 
+// A frame of the screen's size the plain loops draw into.
+std::vector<uint8_t>& plainframe()
+{
+    static std::vector<uint8_t> f(size_t(kW) * kH * 2);
+    return f;
+}
+
+// True when the screen holds the plain loop's frame.
+bool sameframe()
+{
+    return std::memcmp(zu_screen_getbuffer(), plainframe().data(), plainframe().size()) == 0;
+}
+
+// Starts the screen and the plain frame from the same bytes.
+void sameground()
+{
+    auto* px = static_cast<uint8_t*>(zu_screen_getbuffer());
+    for (size_t i = 0; i < plainframe().size(); i++) px[i] = plainframe()[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+}
+
+// The alpha blits beside the plain loop; arguments: source depth, mode.
+void BM_BlockAlpha(benchmark::State& state)
+{
+    screen();
+    const int32_t depth = static_cast<int32_t>(state.range(0)), mode = static_cast<int32_t>(state.range(1));
+    zu_tbitmap* src = picture(256, 256, depth);
+    const zu_plain::argb m{zu_plain::normblit(200), 255, zu_plain::normblit(200), 255};
+    auto ours = [&] { zu_screen_drawbitmap(10, 10, src, mode, 200, 255, 200, 255); };
+    auto plain = [&] {
+        zu_plain::alphablit(plainframe().data(), kW, 16, 10, 10, src->picture, 256, depth, 0, 0, 256, 256, mode, m, true);
+    };
+    sameground();
+    ours();
+    plain();
+    if (!sameframe()) state.SkipWithError("the blit differs from the plain loop");
+    zu_bench_compare(state, "ratio_ref", ours, plain);
+    setrate(state, 256 * 256);
+    zu_bitmap_free(src);
+}
+BENCHMARK(BM_BlockAlpha)
+    ->Args({16, 10})->Args({16, 11})->Args({32, 10})->Args({32, 11})->ArgNames({"depth", "mode"})->UseManualTime();
+
 void BM_Memcpy256x256x16(benchmark::State& state)
 {
     std::vector<uint8_t> a(256 * 256 * 2, 1), b(256 * 256 * 2);
@@ -63,35 +109,52 @@ void BM_Memcpy256x256x16(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy256x256x16);
 
-// Glyph-sized blits (8 x 12 cells of a 32-bit font sheet, mode 11), as text prints them.
+// Glyph-sized blits (8 x 12 cells of a 32-bit font sheet, mode 11), as text
+// prints them, beside the plain loop drawing the same cells.
 void BM_Glyphs(benchmark::State& state)
 {
     screen();
     zu_tbitmap* sheet = picture(128, 96, 32);
-    for (auto _ : state) {
+    const zu_plain::argb m{255, 255, 255, 0};
+    auto ours = [&] {
         for (int32_t i = 0; i < 80; i++)
             zu_screen_drawbitmapblock(8 * i, 100, (i % 16) * 8, (i / 16) * 12, 8, 12, sheet, 11, 255, 255, 255, 0);
-        benchmark::DoNotOptimize(zu_screen_getbuffer());
-    }
+    };
+    auto plain = [&] {
+        for (int32_t i = 0; i < 80; i++)
+            zu_plain::alphablit(plainframe().data(), kW, 16, 8 * i, 100, sheet->picture, 128, 32, (i % 16) * 8,
+                                (i / 16) * 12, 8, 12, 11, m, true);
+    };
+    sameground();
+    ours();
+    plain();
+    if (!sameframe()) state.SkipWithError("the glyphs differ from the plain loop");
+    zu_bench_compare(state, "ratio_ref", ours, plain);
     setrate(state, 80 * 8 * 12);
     zu_bitmap_free(sheet);
 }
-BENCHMARK(BM_Glyphs);
+BENCHMARK(BM_Glyphs)->UseManualTime();
 
-// A 160 x 132 picture stretched over the whole screen; argument: mode.
+// A 160 x 132 picture stretched over the whole screen, beside the plain
+// loop; argument: mode (0 copies, 10 blends by the alpha modulator).
 void BM_ZoomFullScreen(benchmark::State& state)
 {
     screen();
     zu_tbitmap* src = picture(160, 132, 16);
     const int32_t mode = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        zu_screen_drawbitmapzoom(0, 0, kW, kH, 0, 0, 160, 132, src, mode, 200, 255, 255, 255);
-        benchmark::DoNotOptimize(zu_screen_getbuffer());
-    }
+    auto ours = [&] { zu_screen_drawbitmapzoom(0, 0, kW, kH, 0, 0, 160, 132, src, mode, 200, 255, 255, 255); };
+    auto plain = [&] {
+        zu_plain::zoom16(plainframe().data(), kW, kW, kH, src->picture, 160, 160, 132, mode, zu_plain::normblit(200));
+    };
+    sameground();
+    ours();
+    plain();
+    if (!sameframe()) state.SkipWithError("the zoom differs from the plain loop");
+    zu_bench_compare(state, "ratio_ref", ours, plain);
     setrate(state, int64_t(kW) * kH);
     zu_bitmap_free(src);
 }
-BENCHMARK(BM_ZoomFullScreen)->Arg(0)->Arg(10)->ArgName("mode");
+BENCHMARK(BM_ZoomFullScreen)->Arg(0)->Arg(10)->ArgName("mode")->UseManualTime();
 
 // Pixels a drawing writes: drawn once over a screen of 0x0000 and once over
 // one of 0xFFFF, a pixel counts when it differs from the background in either.

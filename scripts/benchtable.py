@@ -18,7 +18,7 @@ RATIO_COUNTERS = ("ratio_ref", "x_glibc", "vs_cpp")
 
 # program: [(our benchmark, its reference)]
 PAIRS = {
-    "bitmap": [("BM_Blit16", "BM_Memcpy256x256x16"), ("BM_Blit32Alpha", "BM_Memcpy256x256x16"),
+    "bitmap": [("BM_Blit16", "BM_Memcpy256x256x16"),
                ("BM_Zoom", "BM_Memcpy512x512x16"), ("BM_Rotozoom", "BM_Memcpy512x512x16"),
                ("BM_Convert", "BM_Memcpy640x528x32")],
     "dsp": [("BM_fill_zu_dsp_fill", "BM_fill_memset"), ("BM_fill_zu_dsp_fill64", "BM_fill_memset"),

@@ -125,6 +125,25 @@ void zu_bitmap_drawbitmapblock(zu_tbitmap* dst, int32_t x, int32_t y, int32_t sx
 
     const int32_t n = static_cast<int32_t>(x2 - dx);
     const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);
+    // The alpha modes between 16- and 32-bit pictures: whole rows, vectorised,
+    // without the row of channels (a picture into itself goes through it).
+    if ((set.mode == 10 || set.mode == 11) && dst != src && dst->picture != src->picture &&
+        zu_bitmap_alpharowdepth(dst->bitpixel) && zu_bitmap_alpharowdepth(src->bitpixel)) {
+        auto rows = [&]<int M, int SD, int DD>() {
+            for (int64_t j = dy; j < y2; j++)
+                zu_bitmap_alpharow<M, SD, DD, false>(dst->picture + (j * dst->sizex + dx) * dbpp,
+                                                     src->picture + ((ssy + (j - dy)) * src->sizex + ssx) * sbpp, n,
+                                                     set.m);
+        };
+        auto depths = [&]<int M>() {
+            if (src->bitpixel == 16)
+                dst->bitpixel == 16 ? rows.template operator()<M, 16, 16>() : rows.template operator()<M, 16, 32>();
+            else
+                dst->bitpixel == 16 ? rows.template operator()<M, 32, 16>() : rows.template operator()<M, 32, 32>();
+        };
+        set.mode == 10 ? depths.template operator()<10>() : depths.template operator()<11>();
+        return;
+    }
     // Same depth, plain copy: the stored bytes are the result (paletted
     // pictures excepted, which go through colours).
     const bool bytecopy = set.mode == 0 && dst->bitpixel == src->bitpixel && dst->bitpixel != 8;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zu_bitmap.h"
 #include "zu_bitmap_codec.h"
@@ -116,15 +119,26 @@ void quantise(zu_tbitmap* b, int32_t n)
     zu_bitmap_updatepalette(b);
 }
 
-// Cluster of the fast 8-bit conversion.
-struct cluster {
-    int32_t count;
-    int32_t suma, sumy, sumu, sumv;
-    int32_t meana, meany, meanu, meanv;
-};
+// Clusters of the fast 8-bit conversion, one array per field. A pixel joins
+// the first cluster whose means equal its own in their top bits (alpha 5,
+// Y 6, U 5, V 5 bits: the key below), else the nearest by the sum of squared
+// differences (the lowest index on a tie). The keys and a 16-bit copy of the
+// means (alpha with Y, U with V, side by side) let the searches look at
+// several clusters at once; an empty cluster has no key and far-off means.
+constexpr int32_t kClusters = 256;
+constexpr uint32_t kNoKey = 0xFFFFFFFFu;
+constexpr int16_t kFarMean = 0x4000;
 
 struct ayuv {
     int32_t a, y, u, v;
+};
+
+struct clusters {
+    int32_t count[kClusters], suma[kClusters], sumy[kClusters], sumu[kClusters], sumv[kClusters];
+    int32_t meana[kClusters], meany[kClusters], meanu[kClusters], meanv[kClusters];
+    uint32_t key[kClusters];
+    int16_t ay[2 * kClusters], uv[2 * kClusters];
+    int32_t firstempty;  // lowest index of an empty cluster, kClusters when none
 };
 
 ayuv toayuv(const uint8_t* p)
@@ -135,40 +149,147 @@ ayuv toayuv(const uint8_t* p)
     return c;
 }
 
-bool maskedequal(const cluster& k, const ayuv& c)
+inline uint32_t keyof(int32_t a, int32_t y, int32_t u, int32_t v)
 {
-    return (k.meana & 0xF8) == (c.a & 0xF8) && (k.meany & 0xFC) == (c.y & 0xFC) && (k.meanu & 0xF8) == (c.u & 0xF8) &&
-           (k.meanv & 0xF8) == (c.v & 0xF8);
+    return (uint32_t(a & 0xF8) << 24) | (uint32_t(y & 0xFC) << 16) | (uint32_t(u & 0xF8) << 8) | uint32_t(v & 0xF8);
 }
 
-bool maskedequal(const cluster& k, const cluster& l)
+void setmeans(clusters& k, int32_t i)
 {
-    return maskedequal(k, ayuv{l.meana, l.meany, l.meanu, l.meanv});
+    const int32_t n = k.count[i];
+    k.meana[i] = zu_div(k.suma[i], n);
+    k.meany[i] = zu_div(k.sumy[i], n);
+    k.meanu[i] = zu_div(k.sumu[i], n);
+    k.meanv[i] = zu_div(k.sumv[i], n);
+    k.key[i] = keyof(k.meana[i], k.meany[i], k.meanu[i], k.meanv[i]);
+    k.ay[2 * i] = static_cast<int16_t>(k.meana[i]);
+    k.ay[2 * i + 1] = static_cast<int16_t>(k.meany[i]);
+    k.uv[2 * i] = static_cast<int16_t>(k.meanu[i]);
+    k.uv[2 * i + 1] = static_cast<int16_t>(k.meanv[i]);
 }
 
-int32_t distance(const cluster& k, const ayuv& c)
+// Empties cluster i (its means stay, as the palette shows them).
+void empty(clusters& k, int32_t i)
 {
-    const int32_t da = k.meana - c.a, dy = k.meany - c.y, du = k.meanu - c.u, dv = k.meanv - c.v;
-    return da * da + dy * dy + du * du + dv * dv;
+    k.count[i] = k.suma[i] = k.sumy[i] = k.sumu[i] = k.sumv[i] = 0;
+    k.key[i] = kNoKey;
+    k.ay[2 * i] = k.ay[2 * i + 1] = k.uv[2 * i] = k.uv[2 * i + 1] = kFarMean;
+    if (i < k.firstempty) k.firstempty = i;
 }
 
-void remean(cluster& k)
+void startclusters(clusters& k)
 {
-    k.meana = zu_div(k.suma, k.count);
-    k.meany = zu_div(k.sumy, k.count);
-    k.meanu = zu_div(k.sumu, k.count);
-    k.meanv = zu_div(k.sumv, k.count);
+    std::memset(&k, 0, sizeof k);
+    for (int32_t i = 0; i < kClusters; i++) empty(k, i);
 }
 
-void addto(cluster& k, const ayuv& c)
+void addto(clusters& k, int32_t i, const ayuv& c)
 {
-    k.count++;
-    k.suma += c.a;
-    k.sumy += c.y;
-    k.sumu += c.u;
-    k.sumv += c.v;
-    remean(k);
+    k.count[i]++;
+    k.suma[i] += c.a;
+    k.sumy[i] += c.y;
+    k.sumu[i] += c.u;
+    k.sumv[i] += c.v;
+    setmeans(k, i);
+    if (i == k.firstempty)
+        while (k.firstempty < kClusters && k.count[k.firstempty] != 0) k.firstempty++;
 }
+
+// First cluster below limit holding key, or -1.
+int32_t findkey(const clusters& k, uint32_t key, int32_t limit)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi32(static_cast<int32_t>(key));
+    for (; i + 4 <= limit; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k.key + i));
+        const int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, want)));
+        if (bits) return i + __builtin_ctz(static_cast<unsigned>(bits));
+    }
+#endif
+    for (; i < limit; i++)
+        if (k.key[i] == key) return i;
+    return -1;
+}
+
+// Nearest cluster to c (the empty ones are far off): the least sum of squared
+// differences, the lowest index on a tie.
+int32_t nearest(const clusters& k, const ayuv& c)
+{
+#if defined(__SSE2__)
+    const __m128i cay = _mm_set_epi16(int16_t(c.y), int16_t(c.a), int16_t(c.y), int16_t(c.a), int16_t(c.y),
+                                      int16_t(c.a), int16_t(c.y), int16_t(c.a));
+    const __m128i cuv = _mm_set_epi16(int16_t(c.v), int16_t(c.u), int16_t(c.v), int16_t(c.u), int16_t(c.v),
+                                      int16_t(c.u), int16_t(c.v), int16_t(c.u));
+    __m128i best = _mm_set1_epi32(0x7FFFFFFF), bestindex = _mm_setzero_si128();
+    __m128i index = _mm_set_epi32(3, 2, 1, 0);
+    const __m128i four = _mm_set1_epi32(4);
+    for (int32_t i = 0; i < kClusters; i += 4, index = _mm_add_epi32(index, four)) {
+        const __m128i day = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k.ay + 2 * i)), cay);
+        const __m128i duv = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k.uv + 2 * i)), cuv);
+        const __m128i dist = _mm_add_epi32(_mm_madd_epi16(day, day), _mm_madd_epi16(duv, duv));
+        const __m128i less = _mm_cmplt_epi32(dist, best);
+        best = _mm_or_si128(_mm_and_si128(less, dist), _mm_andnot_si128(less, best));
+        bestindex = _mm_or_si128(_mm_and_si128(less, index), _mm_andnot_si128(less, bestindex));
+    }
+    alignas(16) int32_t d[4], x[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(d), best);
+    _mm_store_si128(reinterpret_cast<__m128i*>(x), bestindex);
+    int32_t n = x[0], bd = d[0];
+    for (int32_t j = 1; j < 4; j++)
+        if (d[j] < bd || (d[j] == bd && x[j] < n)) {
+            bd = d[j];
+            n = x[j];
+        }
+    return n;
+#else
+    int32_t n = 0, bd = 0x7FFFFFFF;
+    for (int32_t i = 0; i < kClusters; i++) {
+        const int32_t da = k.ay[2 * i] - c.a, dy = k.ay[2 * i + 1] - c.y, du = k.uv[2 * i] - c.u,
+                      dv = k.uv[2 * i + 1] - c.v;
+        const int32_t dist = da * da + dy * dy + du * du + dv * dv;
+        if (dist < bd) {
+            bd = dist;
+            n = i;
+        }
+    }
+    return n;
+#endif
+}
+
+// The mapping pass's lookups: the lowest cluster index of each key present
+// (open addressing), and the answers so far by pixel word (the last one of
+// each slot), since the answer depends on the pixel alone.
+struct lookup {
+    static constexpr int32_t kSize = 1024, kMemo = 4096;
+    uint32_t keys[kSize];
+    int16_t index[kSize];
+    uint32_t memoword[kMemo];
+    int16_t memoindex[kMemo];
+    static uint32_t slot(uint32_t key) { return (key * 0x9E3779B1u) >> 22; }
+    static uint32_t memoslot(uint32_t word) { return (word * 0x9E3779B1u) >> 20; }
+    void build(const clusters& k)
+    {
+        for (int32_t j = 0; j < kSize; j++) keys[j] = kNoKey;
+        for (int32_t j = 0; j < kMemo; j++) memoindex[j] = -1;
+        for (int32_t i = 0; i < kClusters; i++) {
+            if (k.count[i] == 0) continue;
+            uint32_t j = slot(k.key[i]);
+            while (keys[j] != kNoKey && keys[j] != k.key[i]) j = (j + 1) & (kSize - 1);
+            if (keys[j] == kNoKey) {
+                keys[j] = k.key[i];
+                index[j] = static_cast<int16_t>(i);
+            }
+        }
+    }
+    int32_t find(uint32_t key) const
+    {
+        for (uint32_t j = slot(key);; j = (j + 1) & (kSize - 1)) {
+            if (keys[j] == key) return index[j];
+            if (keys[j] == kNoKey) return -1;
+        }
+    }
+};
 
 }  // namespace
 
@@ -269,57 +390,51 @@ void zu_bitmap_fastconvert8(zu_tbitmap* b)
     if (b->bitpixel != 32 || !b->picture) return;
     const int32_t w = b->sizex, h = b->sizey;
     const int64_t n = pixelcount(b);
-    auto* k = static_cast<cluster*>(zu_mem_clearallocdebug(256 * sizeof(cluster), ZU_BITMAP_SRC, __LINE__));
+    auto* k = static_cast<clusters*>(zu_mem_allocdebug(sizeof(clusters), ZU_BITMAP_SRC, __LINE__));
+    auto* table = static_cast<lookup*>(zu_mem_allocdebug(sizeof(lookup), ZU_BITMAP_SRC, __LINE__));
     auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
-    if (!k || !out) {
+    if (!k || !table || !out) {
         zu_report_outofmemory("zu_bitmap_fastconvert8");
         zu_mem_deallocdebug(k, ZU_BITMAP_SRC, __LINE__);
+        zu_mem_deallocdebug(table, ZU_BITMAP_SRC, __LINE__);
         zu_mem_deallocdebug(out, ZU_BITMAP_SRC, __LINE__);
         return;
     }
+    startclusters(*k);
     int32_t stepx = 1, stepy = 1;
     if (n >= 0x800000) {
         stepx = (w >> 11) + 1;
         stepy = (h >> 11) + 1;
     }
-    // Clustering pass over the sampled pixels, bottom row first.
+    // Clustering pass over the sampled pixels, bottom row first: the first
+    // cluster of the pixel's key before the first empty one, else that empty
+    // one, else the nearest, which every sixteenth column then merges with
+    // the clusters that have come to share its key.
     for (int32_t y = h - 1; y >= 0; y -= stepy) {
         int32_t x = 0;
         for (int32_t d = w - 1; d >= 0; d -= stepx, x += stepx) {
             const ayuv c = toayuv(b->picture + (static_cast<int64_t>(y) * w + x) * 4);
-            bool placed = false;
-            int32_t nearest = 0, best = 0x7FFFFFFF;
-            for (int32_t i = 0; i < 256; i++) {
-                cluster& q = k[i];
-                if (q.count == 0) {
-                    q = {1, c.a, c.y, c.u, c.v, c.a, c.y, c.u, c.v};
-                    placed = true;
-                    break;
-                }
-                if (maskedequal(q, c)) {
-                    addto(q, c);
-                    placed = true;
-                    break;
-                }
-                const int32_t dist = distance(q, c);
-                if (dist < best) {
-                    best = dist;
-                    nearest = i;
-                }
+            const int32_t same = findkey(*k, keyof(c.a, c.y, c.u, c.v), k->firstempty);
+            if (same >= 0) {
+                addto(*k, same, c);
+                continue;
             }
-            if (placed) continue;
-            addto(k[nearest], c);
+            if (k->firstempty < kClusters) {
+                addto(*k, k->firstempty, c);
+                continue;
+            }
+            const int32_t near = nearest(*k, c);
+            addto(*k, near, c);
             if ((d & 15) == 0) {
-                cluster& m = k[nearest];
-                for (int32_t i = 0; i < 256; i++) {
-                    if (i == nearest || k[i].count == 0 || !maskedequal(k[i], m)) continue;
-                    m.count += k[i].count;
-                    m.suma += k[i].suma;
-                    m.sumy += k[i].sumy;
-                    m.sumu += k[i].sumu;
-                    m.sumv += k[i].sumv;
-                    remean(m);
-                    k[i].count = k[i].suma = k[i].sumy = k[i].sumu = k[i].sumv = 0;
+                for (int32_t i = 0; i < kClusters; i++) {
+                    if (i == near || k->key[i] != k->key[near]) continue;
+                    k->count[near] += k->count[i];
+                    k->suma[near] += k->suma[i];
+                    k->sumy[near] += k->sumy[i];
+                    k->sumu[near] += k->sumu[i];
+                    k->sumv[near] += k->sumv[i];
+                    setmeans(*k, near);
+                    empty(*k, i);
                 }
             }
         }
@@ -327,31 +442,32 @@ void zu_bitmap_fastconvert8(zu_tbitmap* b)
     // Palette from the cluster means.
     for (int32_t i = 0; i < 256; i++) {
         int32_t r = 0, g = 0, bl = 0;
-        zu_bitmap_pixelconvertyuvtorgb(k[i].meany, k[i].meanu, k[i].meanv, &r, &g, &bl);
+        zu_bitmap_pixelconvertyuvtorgb(k->meany[i], k->meanu[i], k->meanv[i], &r, &g, &bl);
         uint8_t* e = b->palette + i * 4;
-        e[0] = static_cast<uint8_t>(k[i].meana);
+        e[0] = static_cast<uint8_t>(k->meana[i]);
         e[1] = static_cast<uint8_t>(r);
         e[2] = static_cast<uint8_t>(g);
         e[3] = static_cast<uint8_t>(bl);
     }
-    // Mapping pass, last pixel first.
+    // Mapping pass, last pixel first: the first cluster of the pixel's key,
+    // else the nearest.
+    table->build(*k);
     for (int64_t p = n - 1; p >= 0; p--) {
-        const ayuv c = toayuv(b->picture + p * 4);
-        int32_t index = -1, nearest = 0, best = 0x7FFFFFFF;
-        for (int32_t i = 0; i < 256; i++) {
-            if (k[i].count == 0) continue;
-            if (maskedequal(k[i], c)) {
-                index = i;
-                break;
-            }
-            const int32_t dist = distance(k[i], c);
-            if (dist < best) {
-                best = dist;
-                nearest = i;
-            }
+        const uint8_t* px = b->picture + p * 4;
+        const uint32_t word = zu_bitmap_load32(px);
+        const uint32_t slot = lookup::memoslot(word);
+        if (table->memoindex[slot] >= 0 && table->memoword[slot] == word) {
+            out[p] = static_cast<uint8_t>(table->memoindex[slot]);
+            continue;
         }
-        out[p] = static_cast<uint8_t>(index >= 0 ? index : nearest);
+        const ayuv c = toayuv(px);
+        int32_t index = table->find(keyof(c.a, c.y, c.u, c.v));
+        if (index < 0) index = nearest(*k, c);
+        out[p] = static_cast<uint8_t>(index);
+        table->memoword[slot] = word;
+        table->memoindex[slot] = static_cast<int16_t>(index);
     }
+    zu_mem_deallocdebug(table, ZU_BITMAP_SRC, __LINE__);
     zu_mem_deallocdebug(k, ZU_BITMAP_SRC, __LINE__);
     zu_mem_deallocdebug(b->picture, ZU_BITMAP_SRC, __LINE__);
     b->picture = out;

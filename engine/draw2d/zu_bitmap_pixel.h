@@ -1,7 +1,9 @@
 // Pixel layouts of the bitmap module, shared by its implementation files.
 // Every access is byte-wise: the stored order is fixed, the host's is not used.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "zu_bitmap.h"
 #include "zu_drawmode.h"
@@ -151,6 +153,86 @@ inline void zu_bitmap_span(uint8_t* d, const zu_tdrawcolor* src, int32_t sstride
             d[0] = lasti;
         } else {
             zu_bitmap_encode<DD>(d, out, dpal);
+        }
+    }
+}
+
+// Little-endian words of the stored pixels, whatever the host's order.
+inline uint32_t zu_bitmap_load16(const uint8_t* p)
+{
+    uint16_t w;
+    std::memcpy(&w, p, 2);
+    if constexpr (std::endian::native == std::endian::big) w = static_cast<uint16_t>((w >> 8) | (w << 8));
+    return w;
+}
+inline uint32_t zu_bitmap_load32(const uint8_t* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+    return w;
+}
+inline void zu_bitmap_store16(uint8_t* p, uint32_t w)
+{
+    uint16_t v = static_cast<uint16_t>(w);
+    if constexpr (std::endian::native == std::endian::big) v = static_cast<uint16_t>((v >> 8) | (v << 8));
+    std::memcpy(p, &v, 2);
+}
+inline void zu_bitmap_store32(uint8_t* p, uint32_t w)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+    std::memcpy(p, &w, 4);
+}
+
+// True for the source and destination depths the alpha rows below take.
+constexpr bool zu_bitmap_alpharowdepth(int32_t depth) { return depth == 16 || depth == 32; }
+
+// The alpha modes (10, 11) of a block blit over one row of n pixels, from a
+// 16- or 32-bit source straight into a 16- or 32-bit destination that does
+// not overlap it. The same arithmetic as the span routine below, written
+// without a branch so that the compiler vectorises it: a pixel of zero
+// coverage is stored back as it was. MODULATORCOVERS: a source without alpha
+// is covered by the alpha modulator itself (the screen's blits) instead of
+// by its alpha 255 under the modulator (the bitmaps' blits). m holds
+// normalised modulators.
+template <int MODE, int SD, int DD, bool MODULATORCOVERS>
+inline void zu_bitmap_alpharow(uint8_t* __restrict d, const uint8_t* __restrict s, int32_t n, const zu_tdrawcolor& m)
+{
+    static_assert(zu_bitmap_alpharowdepth(SD) && zu_bitmap_alpharowdepth(DD));
+    using u16 = uint16_t;
+    // Blit modulators lie within 0..255 once normalised.
+    const u16 ma = static_cast<u16>(m.a & 255), mr = static_cast<u16>(m.r & 255), mg = static_cast<u16>(m.g & 255),
+              mb = static_cast<u16>(m.b & 255);
+    for (int32_t i = 0; i < n; i++) {
+        u16 sr, sg, sb, t;
+        if constexpr (SD == 32) {
+            const uint32_t w = zu_bitmap_load32(s + 4 * i);
+            sr = static_cast<u16>((w >> 8) & 255);
+            sg = static_cast<u16>((w >> 16) & 255);
+            sb = static_cast<u16>(w >> 24);
+            t = zu_drawmode_coverage<u16>(ma, static_cast<u16>(w & 255));
+        } else {
+            const u16 w = static_cast<u16>(zu_bitmap_load16(s + 2 * i));
+            sr = static_cast<u16>((w >> 11) << 3);
+            sg = static_cast<u16>(((w >> 5) & 63) << 2);
+            sb = static_cast<u16>((w & 31) << 3);
+            t = MODULATORCOVERS ? ma : zu_drawmode_coverage<u16>(ma, 255);
+        }
+        if constexpr (DD == 32) {
+            const uint32_t w = zu_bitmap_load32(d + 4 * i);
+            const u16 a = zu_drawmode_alphaalpha<u16>(static_cast<u16>(w & 255), t);
+            const u16 r = zu_drawmode_alphachannel<MODE, u16>(sr, static_cast<u16>((w >> 8) & 255), mr, t);
+            const u16 g = zu_drawmode_alphachannel<MODE, u16>(sg, static_cast<u16>((w >> 16) & 255), mg, t);
+            const u16 b = zu_drawmode_alphachannel<MODE, u16>(sb, static_cast<u16>(w >> 24), mb, t);
+            zu_bitmap_store32(d + 4 * i, uint32_t(a) | (uint32_t(r) << 8) | (uint32_t(g) << 16) | (uint32_t(b) << 24));
+        } else {
+            const u16 w = static_cast<u16>(zu_bitmap_load16(d + 2 * i));
+            const u16 r = zu_drawmode_alphachannel<MODE, u16>(sr, static_cast<u16>((w >> 11) << 3), mr, t);
+            const u16 g = zu_drawmode_alphachannel<MODE, u16>(sg, static_cast<u16>(((w >> 5) & 63) << 2), mg, t);
+            const u16 b = zu_drawmode_alphachannel<MODE, u16>(sb, static_cast<u16>((w & 31) << 3), mb, t);
+            zu_bitmap_store16(d + 2 * i, static_cast<u16>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3)));
         }
     }
 }

@@ -87,6 +87,46 @@ inline int32_t min255(int32_t v) { return v > 255 ? 255 : v; }
 inline int32_t blend(int32_t t, int32_t s, int32_t d) { return d + ((t * (s - d)) >> 8); }
 }  // namespace zu_drawmode_detail
 
+// The alpha modes (10, 11), written once for any channel type T: int32_t in
+// the pixel routines, uint16_t in the row loops (for t 0..256, modulators and
+// channels 0..255 every term fits in 16 bits unsigned, which lets the
+// compiler work on eight channels at a time). None of them branches.
+//
+// Coverage for source alpha sa under the alpha modulator ma: one more above
+// 192, so that full alpha covers fully.
+template <class T>
+inline T zu_drawmode_coverage(T ma, T sa)
+{
+    const T t = static_cast<T>(static_cast<T>(ma * sa) >> 8);
+    return static_cast<T>(t + (t > 192 ? 1 : 0));
+}
+// One colour channel: source s (modulated by m in mode 11) over destination
+// d under coverage t, d + t (s - d) / 256 rounded down, as a weighted sum.
+template <int MODE, class T>
+inline T zu_drawmode_alphachannel(T s, T d, T m, T t)
+{
+    static_assert(MODE == 10 || MODE == 11);
+    if constexpr (MODE == 11) s = static_cast<T>(static_cast<T>(s * m) >> 8);
+    return static_cast<T>(static_cast<T>(static_cast<T>(d * static_cast<T>(256 - t)) + static_cast<T>(s * t)) >> 8);
+}
+// The destination's alpha: t added, at most 255.
+template <class T>
+inline T zu_drawmode_alphaalpha(T d, T t)
+{
+    const T a = static_cast<T>(d + t);
+    return a > 255 ? static_cast<T>(255) : a;
+}
+// The whole pixel for coverage t: with t 0 the destination comes back
+// unchanged, which is what a skipped pixel leaves, so the row loops store it
+// instead of testing.
+template <int MODE>
+inline zu_tdrawcolor zu_drawmode_alphablend(const zu_tdrawcolor& s, const zu_tdrawcolor& d, const zu_tdrawcolor& m,
+                                            int32_t t)
+{
+    return {zu_drawmode_alphaalpha(d.a, t), zu_drawmode_alphachannel<MODE>(s.r, d.r, m.r, t),
+            zu_drawmode_alphachannel<MODE>(s.g, d.g, m.g, t), zu_drawmode_alphachannel<MODE>(s.b, d.b, m.b, t)};
+}
+
 // Combines colour s with destination d under modulators m (already normalised)
 // into out. Returns false when the pixel is not written (failed alpha test,
 // or zero coverage in the blit variant). s and d hold channels 0..255.
@@ -136,21 +176,11 @@ inline bool zu_drawmode_combine(const zu_tdrawcolor& s, const zu_tdrawcolor& d, 
         else
             out.a = 255;
     } else if constexpr (MODE == 10 || MODE == 11) {
-        int32_t t = (m.a * s.a) >> 8;
+        const int32_t t = zu_drawmode_coverage(m.a, s.a);
         if constexpr (VARIANT == ZU_DRAW_BLIT) {
             if (t == 0) return false;
         }
-        if (t > 192) t += 1;
-        out.a = addsat(d.a, t);
-        if constexpr (MODE == 10) {
-            out.r = blend(t, s.r, d.r);
-            out.g = blend(t, s.g, d.g);
-            out.b = blend(t, s.b, d.b);
-        } else {
-            out.r = blend(t, mod(s.r, m.r), d.r);
-            out.g = blend(t, mod(s.g, m.g), d.g);
-            out.b = blend(t, mod(s.b, m.b), d.b);
-        }
+        out = zu_drawmode_alphablend<MODE>(s, d, m, t);
     } else {
         static_assert(MODE >= 0 && MODE < 12, "draw mode out of range");
     }

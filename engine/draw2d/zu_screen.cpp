@@ -593,6 +593,20 @@ void zu_screen_drawbitmapblock(int32_t x, int32_t y, int32_t sx, int32_t sy, int
                         static_cast<size_t>(n) * 2);
         return;
     }
+    // The alpha modes from 16- and 32-bit sources: whole rows, vectorised.
+    if ((mode == 10 || mode == 11) && zu_bitmap_alpharowdepth(depth)) {
+        auto rows = [&]<int M, int SD>() {
+            for (int64_t j = dy; j < y2; j++)
+                zu_bitmap_alpharow<M, SD, 16, true>(buffer + (j * sw + dx) * 2,
+                                                    bitmap->picture + ((ssy + (j - dy)) * bw + ssx) * bpp,
+                                                    static_cast<int32_t>(n), m);
+        };
+        if (mode == 10)
+            depth == 16 ? rows.template operator()<10, 16>() : rows.template operator()<10, 32>();
+        else
+            depth == 16 ? rows.template operator()<11, 16>() : rows.template operator()<11, 32>();
+        return;
+    }
     blitdispatch(mode, depth, [&]<int M, int SD>() {
         for (int64_t j = dy; j < y2; j++) {
             uint8_t* d = buffer + (j * sw + dx) * 2;

@@ -18,6 +18,7 @@
 #include "zu_crunch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -115,6 +116,12 @@ inline uint32_t bin_peek(const BitIn& b)
 {
     const int64_t at = b.bitsread;
     const int64_t byte = at >> 3;
+    if (byte + 4 <= b.bytes) {
+        uint32_t w;
+        std::memcpy(&w, b.p + byte, 4);
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+        return (w >> (32 - kLutBits - (at & 7))) & ((1u << kLutBits) - 1);
+    }
     uint32_t w = 0;
     for (int64_t k = 0; k < 3; ++k) w = (w << 8) | (byte + k < b.bytes ? b.p[byte + k] : 0u);
     return (w >> (24 - kLutBits - (at & 7))) & ((1u << kLutBits) - 1);
@@ -235,31 +242,155 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
     return oldest;
 }
 
+// Chains of the LZ match search over the last positions only (rings: a
+// position's link is overwritten once it has left the window): the previous
+// position with the same two leading bytes, and the previous ones whose
+// next four and eight bytes hash alike.
+constexpr int32_t kRing = 65536;
+constexpr int32_t kPairRing = 2 * kRing;
+static_assert(kRing >= kWindow, "the chains must cover the window");
+constexpr int32_t kHashBits = 16;
+
+struct lzchains {
+    int32_t head3[1 << kHashBits], head4[1 << kHashBits], head8[1 << kHashBits];
+    int32_t link3[kRing], link4[kRing], link8[kRing];
+    int32_t prev[kPairRing], next[kPairRing];
+    // Per pair of leading bytes: the last position, how many in the window,
+    // and while more than a walk visits, the farthest one it reaches.
+    int32_t last[65536], inwindow[65536], far[65536];
+};
+
+inline uint32_t lz_hash3(const uint8_t* q)
+{
+    return ((uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]) * 2654435761u) >> (32 - kHashBits);
+}
+inline uint32_t lz_hash4(const uint8_t* q)
+{
+    return ((uint32_t(q[0]) << 24 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 8 | q[3]) * 2654435761u) >>
+           (32 - kHashBits);
+}
+inline uint32_t lz_hash8(const uint8_t* q)
+{
+    uint64_t w;
+    std::memcpy(&w, q, 8);
+    return static_cast<uint32_t>((w * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+}
+
+// Length of the common run of a and b, from have up to cap.
+inline int32_t lz_extend(const uint8_t* a, const uint8_t* b, int32_t have, int32_t cap)
+{
+    int32_t len = have;
+    while (len + 8 <= cap) {
+        uint64_t x, y;
+        std::memcpy(&x, a + len, 8);
+        std::memcpy(&y, b + len, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return len + (std::countr_zero(x ^ y) >> 3);
+            break;
+        }
+        len += 8;
+    }
+    while (len < cap && a[len] == b[len]) ++len;
+    return len;
+}
+
 // Packs s[h .. end) as LZ tokens into d; answers the size or -1 (no memory).
+//
+// The search's answer is the one of the walk over the previous positions
+// with the same two leading bytes (nearest first, at most
+// ZU_CRUNCH_LZCANDIDATES of them, within the window): the longest match, the
+// nearest of equal length. The walk's reach is followed position by position
+// (its farthest candidate, limit below), so that the answer can be found
+// over fewer candidates: a match of four bytes or more is among the
+// positions with the same four leading bytes (of more than eight, among
+// those with the same eight), one of three bytes the nearest with the same
+// three, one of two the nearest with the same two.
 int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
 {
     const int32_t end = h + n;
-    int32_t* prev = static_cast<int32_t*>(cr_alloc(int64_t(end) * 4, __LINE__));
-    int32_t* last = static_cast<int32_t*>(cr_alloc(int64_t(65536) * 4, __LINE__));
     int32_t* oldest = lz_oldest64(s, end);
-    if (!prev || !last || (!oldest && end >= kMatchMax)) {
-        cr_free(prev, __LINE__);
-        cr_free(last, __LINE__);
+    auto* k = static_cast<lzchains*>(cr_alloc(int64_t(sizeof(lzchains)), __LINE__));
+    if (!k || (!oldest && end >= kMatchMax)) {
+        cr_free(k, __LINE__);
         cr_free(oldest, __LINE__);
         return -1;
     }
-    std::fill(last, last + 65536, -1);
-    for (int32_t p = 0; p + 1 < end; ++p) {
-        const int32_t key = (s[p] << 8) | s[p + 1];
-        prev[p] = last[key];
-        last[key] = p;
-    }
-    cr_free(last, __LINE__);
+    std::fill(k->head3, k->head3 + (1 << kHashBits), -1);
+    std::fill(k->head4, k->head4 + (1 << kHashBits), -1);
+    std::fill(k->head8, k->head8 + (1 << kHashBits), -1);
+    std::fill(k->last, k->last + 65536, -1);
+    std::fill(k->inwindow, k->inwindow + 65536, 0);
+    std::fill(k->far, k->far + 65536, -1);
+    auto prev = [&](int32_t q) { return k->prev[q & (kPairRing - 1)]; };
+    auto pairof = [&](int32_t q) { return (s[q] << 8) | s[q + 1]; };
+
+    // Every position before the one searched joins the chains, and the one
+    // searched joins its pair's chain. reach: the farthest position of the
+    // searched one's walk when its pair has more earlier positions in the
+    // window than the walk visits (found again by a walk when the pair
+    // becomes that frequent, then moved on by one at each new position), -1
+    // when the walk ends at the window.
+    int32_t hashed = 0, paired = 0, reach = -1;
+    auto join = [&](int32_t p) {
+        for (; paired <= p && paired + 1 < end; ++paired) {
+            const int32_t q = paired;
+            const int32_t gone = q - kWindow - 1;
+            if (gone >= 0) k->inwindow[pairof(gone)]--;
+            const int32_t key = pairof(q);
+            const int32_t before = k->last[key];
+            k->prev[q & (kPairRing - 1)] = before;
+            // Only a position still in the window can be a walk's reach.
+            if (before >= q - kWindow) k->next[before & (kPairRing - 1)] = q;
+            k->last[key] = q;
+            if (k->inwindow[key]++ < ZU_CRUNCH_LZCANDIDATES) {
+                k->far[key] = -1;
+            } else if (k->far[key] >= 0) {
+                k->far[key] = k->next[k->far[key] & (kPairRing - 1)];
+            } else {
+                int32_t c = before;
+                for (int32_t steps = 1; steps < ZU_CRUNCH_LZCANDIDATES; ++steps) c = prev(c);
+                k->far[key] = c;
+            }
+            reach = k->far[key];
+        }
+        for (; hashed < p; ++hashed) {
+            const int32_t q = hashed, slot = q & (kRing - 1);
+            if (q + 3 > end) continue;
+            uint32_t x = lz_hash3(s + q);
+            k->link3[slot] = k->head3[x];
+            k->head3[x] = q;
+            if (q + 4 > end) continue;
+            x = lz_hash4(s + q);
+            k->link4[slot] = k->head4[x];
+            k->head4[x] = q;
+            if (q + 8 > end) continue;
+            x = lz_hash8(s + q);
+            k->link8[slot] = k->head8[x];
+            k->head8[x] = q;
+        }
+    };
+
+    // The walk itself, for the last few positions (fewer than four bytes left).
+    auto walk = [&](int32_t p, int32_t lo, int32_t cap, int32_t stop, int32_t& m, int32_t& q) {
+        int32_t steps = 0;
+        for (int32_t c = prev(p); c >= lo && steps < ZU_CRUNCH_LZCANDIDATES; c = prev(c), ++steps) {
+            if (m > 0 && s[c + m] != s[p + m]) continue;
+            int32_t len = 2;
+            while (len < cap && s[c + len] == s[p + len]) ++len;
+            if (len > m) {
+                m = len;
+                q = c;
+                if (m >= stop) break;
+            }
+        }
+    };
 
     // Best match at p: its length in m, its position in q.
     auto search = [&](int32_t p, int32_t& m, int32_t& q) {
         m = 0;
         q = -1;
+        join(p);
         if (p + 1 >= end) return;
         const int32_t lo = std::max(0, p - kWindow);
         const int32_t cap = std::min(kMatchMax, end - p);
@@ -269,16 +400,46 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
             return;
         }
         const int32_t stop = cap == kMatchMax ? kMatchMax - 1 : cap;
-        int32_t steps = 0;
-        for (int32_t c = prev[p]; c >= lo && steps < ZU_CRUNCH_LZCANDIDATES; c = prev[c], ++steps) {
-            if (m > 0 && s[c + m] != s[p + m]) continue;
-            int32_t len = 2;
-            while (len < cap && s[c + len] == s[p + len]) ++len;
+        if (cap < 4) return walk(p, lo, cap, stop, m, q);
+        const int32_t limit = std::max(lo, reach);
+        const uint8_t* at = s + p;
+        int32_t c = k->head4[lz_hash4(at)];
+        for (; c >= limit && m < 8; c = k->link4[c & (kRing - 1)]) {
+            const uint8_t* cand = s + c;
+            if (cand[m] != at[m] || std::memcmp(cand, at, 4) != 0) continue;
+            const int32_t len = lz_extend(cand, at, 4, cap);
             if (len > m) {
                 m = len;
                 q = c;
-                if (m >= stop) break;
+                if (m >= stop) return;
             }
+        }
+        if (m >= 8) {
+            // A longer match shares eight bytes: the rest of the walk goes
+            // over those, from the ones older than the present match on.
+            c = k->head8[lz_hash8(at)];
+            while (c >= q) c = k->link8[c & (kRing - 1)];
+            for (; c >= limit; c = k->link8[c & (kRing - 1)]) {
+                const uint8_t* cand = s + c;
+                if (cand[m] != at[m] || std::memcmp(cand, at, 8) != 0) continue;
+                const int32_t len = lz_extend(cand, at, 8, cap);
+                if (len > m) {
+                    m = len;
+                    q = c;
+                    if (m >= stop) return;
+                }
+            }
+        }
+        if (m > 0) return;
+        for (c = k->head3[lz_hash3(at)]; c >= limit; c = k->link3[c & (kRing - 1)])
+            if (s[c] == at[0] && s[c + 1] == at[1] && s[c + 2] == at[2]) {
+                m = 3;
+                q = c;
+                return;
+            }
+        if (prev(p) >= lo) {
+            m = 2;
+            q = prev(p);
         }
     };
 
@@ -321,7 +482,7 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
             i += m;
         }
     }
-    cr_free(prev, __LINE__);
+    cr_free(k, __LINE__);
     cr_free(oldest, __LINE__);
     return o;
 }
@@ -584,7 +745,34 @@ bool lz_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t
 // Decodes n symbols straight into d.
 bool huff_symbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+    // While eight bytes are left to read: the table's symbols several at a
+    // time out of one 64-bit load; a longer code goes through tree_symbol.
+    if (!s_plainhuffman && n > 0) {
+        if (b.lutstate != st || b.lutroot != root) tree_table(b, st, root);
+        while (i < n && b.bitsleft >= 64 && (b.bitsread >> 3) + 8 <= b.bytes) {
+            uint64_t w;
+            std::memcpy(&w, b.p + (b.bitsread >> 3), 8);
+            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+            w <<= b.bitsread & 7;
+            int32_t avail = 64 - int32_t(b.bitsread & 7);
+            int32_t used = 0;
+            while (avail - used >= kLutBits && i < n) {
+                const uint32_t e = b.lut[(w << used) >> (64 - kLutBits)];
+                if (!(e & kLutLeaf)) break;
+                used += int32_t((e >> 16) & 0xFF);
+                d[i++] = static_cast<uint8_t>(e);
+            }
+            b.bitsleft -= used;
+            b.bitsread += used;
+            if (i < n && avail - used >= kLutBits) {
+                const int32_t v = tree_symbol(b, st, root);
+                if (v < 0) return false;
+                d[i++] = static_cast<uint8_t>(v);
+            }
+        }
+    }
+    for (; i < n; ++i) {
         const int32_t v = tree_symbol(b, st, root);
         if (v < 0) return false;
         d[i] = static_cast<uint8_t>(v);

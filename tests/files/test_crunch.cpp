@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -515,5 +517,233 @@ TEST_F(CrunchTest, HuffmanTablesMatchTheBitByBitWalk)
                 ASSERT_EQ(out[0], in);
             }
         }
+    }
+}
+
+namespace {
+
+// Words, numbers and punctuation of uneven frequency, like a script or a
+// localisation table.
+Bytes mixed_bytes(size_t n)
+{
+    static const char* words[] = {"the ",     "engine ", "packs ",  "data ",   "and ",    "unpacks ",
+                                  "it ",      "again, ", "level ",  "actor ",  "sound\n", "of ",
+                                  "a ",       "frame ",  "Kestrel ", "timeline ", "0.25 ", "{\n"};
+    Bytes b;
+    uint32_t x = 99;
+    while (b.size() < n) {
+        x = x * 1103515245u + 12345u;
+        const uint32_t r = (x >> 16) & 1023;
+        if (r < 40) {
+            const std::string num = std::to_string((x >> 4) % 100000) + " ";
+            b.insert(b.end(), num.begin(), num.end());
+        } else {
+            // Squared: the first words far more often than the last.
+            const uint32_t k = (r * r) >> 16;
+            const char* w = words[k % 18];
+            b.insert(b.end(), w, w + std::strlen(w));
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
+// Three bytes a period, the first two always the same: more earlier
+// positions share the leading pair than the match search walks.
+Bytes pairs_bytes(size_t n)
+{
+    Bytes b(n);
+    uint32_t x = 5;
+    for (size_t i = 0; i < n; i++) {
+        x = x * 1103515245u + 12345u;
+        b[i] = i % 3 == 0 ? 'a' : i % 3 == 1 ? 'b' : static_cast<uint8_t>('0' + ((x >> 16) % 10));
+    }
+    return b;
+}
+
+uint64_t fnv64(const Bytes& b)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t v : b) h = (h ^ v) * 0x100000001B3ull;
+    return h;
+}
+
+// The LZ packer as first written: for every position the walk over all
+// earlier positions with the same two leading bytes (nearest first, at most
+// 4,096, within the 64 KiB window), 64-byte matches through classes of equal
+// strings. Packs in[h..] after the history in[0..h).
+Bytes plain_lzpack(const Bytes& in, int32_t h)
+{
+    constexpr int32_t kWindow = 65536, kMax = 64, kWalk = 4096;
+    const uint8_t* s = in.data();
+    const int32_t end = static_cast<int32_t>(in.size());
+    // Oldest earlier position in the window with the same next 64 bytes.
+    std::vector<int32_t> oldest(static_cast<size_t>(std::max(end - kMax + 1, 0)));
+    {
+        std::vector<int32_t> nextsame(oldest.size(), -1);
+        std::map<std::string, int32_t> lastof;
+        std::vector<int32_t> before(oldest.size(), -1);
+        for (int32_t q = 0; q < static_cast<int32_t>(oldest.size()); ++q) {
+            const std::string key(reinterpret_cast<const char*>(s + q), kMax);
+            auto it = lastof.find(key);
+            int32_t found = it != lastof.end() && it->second >= q - kWindow ? it->second : -1;
+            lastof[key] = q;
+            if (found < 0) {
+                oldest[q] = q;
+            } else {
+                nextsame[found] = q;
+                int32_t o = oldest[found];
+                while (o < q - kWindow) o = nextsame[o];
+                oldest[q] = o;
+            }
+        }
+    }
+    std::vector<int32_t> prev(static_cast<size_t>(end), -1), last(65536, -1);
+    for (int32_t p = 0; p + 1 < end; ++p) {
+        const int32_t key = (s[p] << 8) | s[p + 1];
+        prev[p] = last[key];
+        last[key] = p;
+    }
+    auto search = [&](int32_t p, int32_t& m, int32_t& q) {
+        m = 0;
+        q = -1;
+        if (p + 1 >= end) return;
+        const int32_t lo = std::max(0, p - kWindow), cap = std::min(kMax, end - p);
+        if (cap == kMax && oldest[p] < p) {
+            m = kMax;
+            q = oldest[p];
+            return;
+        }
+        int32_t steps = 0;
+        for (int32_t c = prev[p]; c >= lo && steps < kWalk; c = prev[c], ++steps) {
+            if (m > 0 && s[c + m] != s[p + m]) continue;
+            int32_t len = 2;
+            while (len < cap && s[c + len] == s[p + len]) ++len;
+            if (len > m) {
+                m = len;
+                q = c;
+            }
+        }
+    };
+    Bytes d;
+    int32_t i = h;
+    while (i < end) {
+        int32_t lit = 0, m = 0, dist = 0;
+        for (int32_t p = i; p < end; ++p) {
+            int32_t len, q;
+            search(p, len, q);
+            if (len > 0) {
+                const int32_t dd = p - q;
+                if (dd <= 256 ? (len > 2 || (len > 1 && lit >= 124)) : (len > 3 || (len > 2 && lit >= 125))) {
+                    m = len;
+                    dist = dd;
+                    break;
+                }
+            }
+            if (++lit == 128) break;
+        }
+        if (lit > 0) {
+            d.push_back(static_cast<uint8_t>(lit - 1));
+            d.insert(d.end(), s + i, s + i + lit);
+            i += lit;
+        }
+        if (m > 0) {
+            if (dist <= 256) {
+                d.push_back(static_cast<uint8_t>((m - 1) | 0xC0));
+                d.push_back(static_cast<uint8_t>(dist - 1));
+            } else {
+                d.push_back(static_cast<uint8_t>((m - 1) | 0x80));
+                d.push_back(static_cast<uint8_t>((dist - 1) >> 8));
+                d.push_back(static_cast<uint8_t>((dist - 1) & 0xFF));
+            }
+            i += m;
+        }
+    }
+    return d;
+}
+
+// Stretches of one kind after another: text, random bytes, runs, pair-heavy
+// bytes, so that pairs of leading bytes come and go in the window.
+Bytes stretches_bytes(size_t n, uint32_t seed)
+{
+    Bytes b;
+    uint32_t x = seed;
+    while (b.size() < n) {
+        x = x * 1103515245u + 12345u;
+        const size_t len = 2000 + (x >> 12) % 30000;
+        Bytes part;
+        switch ((x >> 8) % 4) {
+        case 0: part = mixed_bytes(len); break;
+        case 1: part = random_bytes(len, x); break;
+        case 2: part = run_bytes(len); break;
+        default: part = pairs_bytes(len); break;
+        }
+        b.insert(b.end(), part.begin(), part.end());
+    }
+    b.resize(n);
+    return b;
+}
+
+}  // namespace
+
+// The packer's search against the walk as first written, on inputs where
+// frequent pairs of leading bytes come and go and the walk's 4,096 positions
+// fall short of the window.
+TEST_F(CrunchTest, LzPackMatchesThePlainWalk)
+{
+    struct Case {
+        const char* name;
+        Bytes in;
+        int32_t history;
+    };
+    const Case cases[] = {
+        // Long enough for the window to pass a rare pair long after its last use.
+        {"stretches", stretches_bytes(600000, 7), 0},
+        {"stretches after history", stretches_bytes(160000, 2), 70000},
+        {"pairs then text", [] {
+             Bytes b = pairs_bytes(30000);
+             const Bytes t = mixed_bytes(40000);
+             b.insert(b.end(), t.begin(), t.end());
+             const Bytes p = pairs_bytes(30000);
+             b.insert(b.end(), p.begin(), p.end());
+             return b;
+         }(), 0},
+        {"short", random_bytes(70, 3), 0},
+    };
+    for (const Case& c : cases) {
+        const Bytes want = plain_lzpack(c.in, c.history);
+        EXPECT_EQ(pack(c.in, 3, c.history), want) << c.name;
+    }
+}
+
+// The LZ packer's output is part of the stored files: the same input packs to
+// the same bytes, whatever the match finder does inside.
+TEST_F(CrunchTest, LzPackedBytesStayTheSame)
+{
+    struct Case {
+        const char* name;
+        Bytes in;
+        int32_t method, history;
+        size_t size;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"text", text_bytes(200000), 3, 0, 35533, 0x62679D88ECD127B9ull},
+        {"mixed", mixed_bytes(250000), 3, 0, 52927, 0x9875522F0B5A9FF8ull},
+        {"random", random_bytes(100000, 11), 3, 0, 100780, 0x47DDB2E846E76F40ull},
+        {"runs", run_bytes(200000), 3, 0, 10332, 0x2F2C8105E13B1E7Eull},
+        {"pairs", pairs_bytes(150000), 3, 0, 38283, 0xA4F7883644BA49E0ull},
+        {"mixed after history", mixed_bytes(200000), 3, 65536, 27796, 0x394AE106F736B79Bull},
+        {"mixed, LZ and Huffman", mixed_bytes(150000), 5, 0, 31359, 0x94334A67130C5098ull},
+    };
+    for (const Case& c : cases) {
+        const Bytes packed = pack(c.in, c.method, c.history);
+        EXPECT_EQ(packed.size(), c.size) << c.name;
+        EXPECT_EQ(fnv64(packed), c.hash) << c.name;
+        Bytes back;
+        const Bytes history(c.in.begin(), c.in.begin() + c.history);
+        ASSERT_EQ(unpack(packed, c.method, back, static_cast<int32_t>(c.in.size()) - c.history, nullptr, history), 0)
+            << c.name;
+        EXPECT_EQ(back, c.in) << c.name;
     }
 }

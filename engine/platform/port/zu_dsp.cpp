@@ -36,23 +36,6 @@ inline uint16_t blur(uint16_t a, uint16_t b) { return static_cast<uint16_t>(((a 
 
 }  // namespace
 
-// The fill and the copies give the C library's memset and memmove results
-// (a copy between overlapping areas reads every byte before it is
-// overwritten, whatever the units), so they run through them; the unit and
-// alignment rules above stay the copies' contract.
-void zu_dsp_fill(void* destination, int32_t value, int32_t size)
-{
-    if (zu_driver_dspfill(destination, value, size) != 0) return;
-    if (size <= 0) return;
-    std::memset(destination, static_cast<uint8_t>(value), static_cast<size_t>(size));
-}
-
-void zu_dsp_fill64(void* destination, int32_t value, int32_t size)
-{
-    if (size <= 0) return;
-    std::memset(destination, static_cast<uint8_t>(value), static_cast<size_t>(size));
-}
-
 namespace {
 
 inline void blockmove(const void* source, void* destination, int32_t size)
@@ -88,12 +71,6 @@ inline uint32_t le32(const uint8_t* p)
 }
 
 }  // namespace
-
-void zu_dsp_move(const void* source, void* destination, int32_t size)
-{
-    if (zu_driver_dspmove(source, destination, size) != 0) return;
-    blockmove(source, destination, size);
-}
 
 void zu_dsp_move8(const void* source, void* destination, int32_t size) { blockmove(source, destination, size); }
 void zu_dsp_move16(const void* source, void* destination, int32_t size) { blockmove(source, destination, size); }

@@ -15,15 +15,35 @@
 // The copies are safe for overlapping areas: they copy in ascending address
 // order, except when the destination starts inside the source, where they
 // copy in descending order so that no byte is overwritten before it is read.
+//
+// The fill and the copies give the C library's memset and memmove results (a
+// copy between overlapping areas reads every byte before it is overwritten,
+// whatever the units), so they run through them, written here so that a
+// short block costs no more than the C library's call; the unit and
+// alignment rules below stay the copies' contract.
 #pragma once
 #include <cstdint>
+#include <cstring>
+
+#include "zu_driver.h"
 
 // Fills size bytes with the low 8 bits of value (driver first).
-void zu_dsp_fill(void* destination, int32_t value, int32_t size);
+inline void zu_dsp_fill(void* destination, int32_t value, int32_t size)
+{
+    if (zu_driver_dspfill(destination, value, size) != 0 || size <= 0) return;
+    std::memset(destination, static_cast<uint8_t>(value), static_cast<size_t>(size));
+}
 // The same result with 64-bit stores; never asks the driver.
-void zu_dsp_fill64(void* destination, int32_t value, int32_t size);
+inline void zu_dsp_fill64(void* destination, int32_t value, int32_t size)
+{
+    if (size > 0) std::memset(destination, static_cast<uint8_t>(value), static_cast<size_t>(size));
+}
 // Copies size bytes (driver first, else zu_dsp_move32).
-void zu_dsp_move(const void* source, void* destination, int32_t size);
+inline void zu_dsp_move(const void* source, void* destination, int32_t size)
+{
+    if (zu_driver_dspmove(source, destination, size) != 0 || size <= 0 || source == destination) return;
+    std::memmove(destination, source, static_cast<size_t>(size));
+}
 void zu_dsp_move8(const void* source, void* destination, int32_t size);
 // By 16-bit units when both addresses share their lowest bit, else by bytes.
 void zu_dsp_move16(const void* source, void* destination, int32_t size);

@@ -1,0 +1,153 @@
+// The fast paths of the drawing module against the straightforward loops of
+// the same formulas (zu_plaindraw.h) on random pictures: the alpha blits onto
+// the screen and between 16- and 32-bit bitmaps, and the fast 8-bit
+// conversion. Every byte must agree.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_screen_util.h"
+#include "zu_plaindraw.h"
+
+namespace {
+
+class FastPaths : public ScreenTest {
+protected:
+    std::mt19937 rng{20261213};
+    int32_t any(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
+    // Random bytes; on 32 bits every fourth alpha is 0 or 255, the
+    // coverages the fast rows must get right without a test.
+    void fill(zu_tbitmap* b)
+    {
+        const int32_t bpp = b->bitpixel / 8;
+        const int64_t n = int64_t(b->sizex) * b->sizey * bpp;
+        for (int64_t i = 0; i < n; i++) b->picture[i] = static_cast<uint8_t>(any(0, 255));
+        if (bpp == 4)
+            for (int64_t i = 0; i < n; i += 16) b->picture[i] = any(0, 1) ? 255 : 0;
+    }
+};
+
+// Modulators as the caller gives them: full, zero alpha, half, over 192, out of range.
+struct Modulators {
+    int32_t a, r, g, b;
+};
+const Modulators kModulators[] = {{255, 255, 255, 255}, {0, 255, 255, 255}, {128, 64, 200, 255},
+                                  {193, 192, 300, -5},  {255, 10, 0, 255},  {1, 1, 1, 1}};
+
+// The mode a blit really draws: 11 with red, green and blue full is 10, and
+// with alpha 0 nothing (-1).
+int32_t reduced(int32_t mode, const zu_plain::argb& m)
+{
+    if (mode != 11) return mode;
+    if (m.a == 0) return -1;
+    return m.r >= 255 && m.g >= 255 && m.b >= 255 ? 10 : 11;
+}
+
+TEST_F(FastPaths, ScreenAlphaBlitsMatchThePlainLoop)
+{
+    // Positions: inside, clipped left and top, clipped right and bottom.
+    const int32_t places[][2] = {{3, 2}, {-5, -3}, {W - 9, H - 7}};
+    for (int32_t depth : {16, 32})
+        for (int32_t mode : {10, 11})
+            for (const Modulators& mod : kModulators)
+                for (const auto& at : places) {
+                    SCOPED_TRACE("depth " + std::to_string(depth) + " mode " + std::to_string(mode) + " m " +
+                                 std::to_string(mod.a) + "," + std::to_string(mod.r) + " at " + std::to_string(at[0]));
+                    zu_tbitmap* src = make(any(1, 30), any(1, 20), depth);
+                    fill(src);
+                    for (int32_t i = 0; i < W * H * 2; i++) bytes()[i] = static_cast<uint8_t>(any(0, 255));
+                    std::vector<uint8_t> want(bytes(), bytes() + W * H * 2);
+                    const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                           zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                    const int32_t real = reduced(mode, m);
+                    // The plain loop draws the clipped rectangle.
+                    const int32_t x0 = std::max(0, at[0]), y0 = std::max(0, at[1]);
+                    const int32_t x1 = std::min(W, at[0] + src->sizex), y1 = std::min(H, at[1] + src->sizey);
+                    if (real >= 0 && x0 < x1 && y0 < y1)
+                        zu_plain::alphablit(want.data(), W, 16, x0, y0, src->picture, src->sizex, depth, x0 - at[0],
+                                            y0 - at[1], x1 - x0, y1 - y0, real, m, true);
+                    zu_screen_drawbitmap(at[0], at[1], src, mode, mod.a, mod.r, mod.g, mod.b);
+                    EXPECT_TRUE(screenis([&](int32_t x, int32_t y) {
+                        return static_cast<uint16_t>(want[(y * W + x) * 2] | (want[(y * W + x) * 2 + 1] << 8));
+                    }));
+                }
+}
+
+TEST_F(FastPaths, BitmapAlphaBlitsMatchThePlainLoop)
+{
+    for (int32_t sdepth : {16, 32})
+        for (int32_t ddepth : {16, 32})
+            for (int32_t mode : {10, 11})
+                for (const Modulators& mod : kModulators) {
+                    SCOPED_TRACE("depths " + std::to_string(sdepth) + ">" + std::to_string(ddepth) + " mode " +
+                                 std::to_string(mode) + " m " + std::to_string(mod.a) + "," + std::to_string(mod.r));
+                    zu_tbitmap* src = make(any(1, 40), any(1, 12), sdepth);
+                    zu_tbitmap* dst = make(37, 11, ddepth);
+                    fill(src);
+                    fill(dst);
+                    const int32_t x = any(-8, 30), y = any(-4, 8);
+                    const int32_t bytes = 37 * 11 * ddepth / 8;
+                    std::vector<uint8_t> want(dst->picture, dst->picture + bytes);
+                    const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                           zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                    const int32_t real = reduced(mode, m);
+                    const int32_t x0 = std::max(0, x), y0 = std::max(0, y);
+                    const int32_t x1 = std::min(37, x + src->sizex), y1 = std::min(11, y + src->sizey);
+                    if (real >= 0 && x0 < x1 && y0 < y1)
+                        zu_plain::alphablit(want.data(), 37, ddepth, x0, y0, src->picture, src->sizex, sdepth, x0 - x,
+                                            y0 - y, x1 - x0, y1 - y0, real, m, false);
+                    zu_bitmap_drawbitmap(dst, x, y, src, mode, mod.a, mod.r, mod.g, mod.b);
+                    EXPECT_EQ(std::vector<uint8_t>(dst->picture, dst->picture + bytes), want);
+                }
+}
+
+TEST_F(FastPaths, GlyphSizedAlphaBlitsMatchThePlainLoop)
+{
+    // A 32-bit sheet of 8 x 12 cells drawn cell by cell in mode 11, as text prints.
+    zu_tbitmap* sheet = make(64, 24, 32);
+    fill(sheet);
+    for (int32_t i = 0; i < W * H * 2; i++) bytes()[i] = static_cast<uint8_t>(any(0, 255));
+    std::vector<uint8_t> want(bytes(), bytes() + W * H * 2);
+    const zu_plain::argb m{255, 255, 255, 0};
+    for (int32_t i = 0; i < 16; i++) {
+        const int32_t x = (i % 4) * 8, y = (i / 4) * 6;
+        const int32_t h = std::min(12, H - y);
+        zu_plain::alphablit(want.data(), W, 16, x, y, sheet->picture, 64, 32, (i % 8) * 8, (i / 8) * 12, 8, h, 11, m,
+                            true);
+        zu_screen_drawbitmapblock(x, y, (i % 8) * 8, (i / 8) * 12, 8, 12, sheet, 11, 255, 255, 255, 0);
+    }
+    EXPECT_TRUE(screenis([&](int32_t x, int32_t y) {
+        return static_cast<uint16_t>(want[(y * W + x) * 2] | (want[(y * W + x) * 2 + 1] << 8));
+    }));
+}
+
+TEST_F(FastPaths, FastEightBitConversionMatchesThePlainLoop)
+{
+    // Pictures of few colours (keys found again, clusters merged), of many
+    // (all 256 clusters taken, the nearest searched), and odd sizes.
+    struct Case {
+        int32_t w, h, colours;
+    };
+    const Case cases[] = {{1, 1, 1}, {7, 3, 4}, {40, 30, 24}, {64, 48, 600}, {97, 61, 0}, {128, 64, 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " colours " + std::to_string(c.colours));
+        zu_tbitmap* b = make(c.w, c.h, 32);
+        std::vector<uint32_t> set;
+        for (int32_t i = 0; i < c.colours; i++) set.push_back(static_cast<uint32_t>(rng()));
+        const int64_t n = int64_t(c.w) * c.h;
+        for (int64_t i = 0; i < n; i++) {
+            const uint32_t v = c.colours ? set[static_cast<size_t>(any(0, c.colours - 1))] : static_cast<uint32_t>(rng());
+            for (int32_t k = 0; k < 4; k++) b->picture[i * 4 + k] = static_cast<uint8_t>(v >> (8 * k));
+        }
+        std::vector<uint8_t> palette(1024), out(static_cast<size_t>(n));
+        zu_plain::fastconvert8(b->picture, c.w, c.h, palette.data(), out.data());
+        zu_bitmap_fastconvert8(b);
+        ASSERT_EQ(b->bitpixel, 8);
+        EXPECT_EQ(std::vector<uint8_t>(b->picture, b->picture + n), out);
+        EXPECT_EQ(std::vector<uint8_t>(b->palette, b->palette + 1024), palette);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Straightforward loops of the drawing formulas the fast paths vectorise or
+// shortcut: one pixel at a time, the way the formulas read, with every early
+// exit. The tests compare the module against them on random pictures and the
+// benchmarks time them beside the module as its reference.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace zu_plain {
+
+// A blit modulator in its normalised form: below 0 gives 0, above 192 one
+// more, at most 255.
+inline int32_t normblit(int32_t m) { return m < 0 ? 0 : (m > 192 ? (m >= 255 ? 255 : m + 1) : m); }
+
+struct argb {
+    int32_t a, r, g, b;
+};
+
+inline argb read565(const uint8_t* p)
+{
+    const int32_t w = p[0] | (p[1] << 8);
+    return {255, (w >> 11) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3};
+}
+inline void write565(uint8_t* p, int32_t r, int32_t g, int32_t b)
+{
+    const int32_t w = ((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3);
+    p[0] = static_cast<uint8_t>(w);
+    p[1] = static_cast<uint8_t>(w >> 8);
+}
+inline argb readpixel(const uint8_t* p, int32_t depth)
+{
+    if (depth == 16) return read565(p);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Alpha modes 10 and 11 of a block blit of w x h pixels (source at sx, sy of
+// a picture sstride pixels wide, depth 16 or 32) into a destination of depth
+// 16 or 32 at x, y (dstride pixels wide), modulators already normalised and
+// the mode already reduced. screen: a source without alpha is covered by the
+// alpha modulator (the screen's rule) instead of by alpha 255 under it.
+inline void alphablit(uint8_t* dst, int32_t dstride, int32_t ddepth, int32_t x, int32_t y, const uint8_t* src,
+                      int32_t sstride, int32_t sdepth, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t mode,
+                      argb m, bool screen)
+{
+    const int32_t dbpp = ddepth / 8, sbpp = sdepth / 8;
+    for (int32_t j = 0; j < h; j++) {
+        for (int32_t i = 0; i < w; i++) {
+            const argb s = readpixel(src + ((int64_t(sy) + j) * sstride + sx + i) * sbpp, sdepth);
+            uint8_t* dp = dst + ((int64_t(y) + j) * dstride + x + i) * dbpp;
+            int32_t t;
+            if (sdepth == 16 && screen) {
+                t = m.a;
+            } else {
+                t = (m.a * s.a) >> 8;
+                if (t == 0) continue;
+                if (t > 192) t += 1;
+            }
+            int32_t r = s.r, g = s.g, b = s.b;
+            if (mode == 11) {
+                r = (r * m.r) >> 8;
+                g = (g * m.g) >> 8;
+                b = (b * m.b) >> 8;
+            }
+            const argb d = readpixel(dp, ddepth);
+            r = d.r + ((t * (r - d.r)) >> 8);
+            g = d.g + ((t * (g - d.g)) >> 8);
+            b = d.b + ((t * (b - d.b)) >> 8);
+            if (ddepth == 16) {
+                write565(dp, r, g, b);
+            } else {
+                const int32_t a = d.a + t;
+                dp[0] = static_cast<uint8_t>(a > 255 ? 255 : a);
+                dp[1] = static_cast<uint8_t>(r);
+                dp[2] = static_cast<uint8_t>(g);
+                dp[3] = static_cast<uint8_t>(b);
+            }
+        }
+    }
+}
+
+// A 16-bit picture (sw x sh) stretched in 20.12 fixed point over dw x dh
+// pixels of a 16-bit destination at 0, 0, copied (mode 0) or blended with
+// coverage t (mode 10); the destination holds the whole stretch.
+inline void zoom16(uint8_t* dst, int32_t dstride, int32_t dw, int32_t dh, const uint8_t* src, int32_t sstride, int32_t sw,
+                   int32_t sh, int32_t mode, int32_t t)
+{
+    const int64_t stepx = (int64_t(sw) << 12) / dw, stepy = (int64_t(sh) << 12) / dh;
+    for (int32_t j = 0; j < dh; j++) {
+        const uint8_t* row = src + ((j * stepy) >> 12) * sstride * 2;
+        for (int32_t i = 0; i < dw; i++) {
+            const uint8_t* s = row + ((i * stepx) >> 12) * 2;
+            uint8_t* d = dst + (int64_t(j) * dstride + i) * 2;
+            if (mode == 0) {
+                d[0] = s[0];
+                d[1] = s[1];
+                continue;
+            }
+            const argb c = read565(s), b = read565(d);
+            write565(d, b.r + ((t * (c.r - b.r)) >> 8), b.g + ((t * (c.g - b.g)) >> 8),
+                     b.b + ((t * (c.b - b.b)) >> 8));
+        }
+    }
+}
+
+// The fast 8-bit conversion of a 32-bit picture (n pixels, w wide, h high,
+// bytes alpha, red, green, blue) as first written: every pixel tries the 256
+// clusters in turn. Fills palette (256 x 4 bytes) and out (n indices).
+struct cluster {
+    int32_t count, suma, sumy, sumu, sumv, meana, meany, meanu, meanv;
+};
+struct ayuv {
+    int32_t a, y, u, v;
+};
+inline ayuv toayuv(const uint8_t* p)
+{
+    const int32_t r = p[1], g = p[2], b = p[3];
+    return {p[0], ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16, ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128,
+            ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128};
+}
+inline bool maskedequal(const cluster& k, int32_t a, int32_t y, int32_t u, int32_t v)
+{
+    return (k.meana & 0xF8) == (a & 0xF8) && (k.meany & 0xFC) == (y & 0xFC) && (k.meanu & 0xF8) == (u & 0xF8) &&
+           (k.meanv & 0xF8) == (v & 0xF8);
+}
+inline int32_t distance(const cluster& k, const ayuv& c)
+{
+    const int32_t da = k.meana - c.a, dy = k.meany - c.y, du = k.meanu - c.u, dv = k.meanv - c.v;
+    return da * da + dy * dy + du * du + dv * dv;
+}
+inline void remean(cluster& k)
+{
+    k.meana = k.suma / k.count;
+    k.meany = k.sumy / k.count;
+    k.meanu = k.sumu / k.count;
+    k.meanv = k.sumv / k.count;
+}
+inline void addto(cluster& k, const ayuv& c)
+{
+    k.count++;
+    k.suma += c.a;
+    k.sumy += c.y;
+    k.sumu += c.u;
+    k.sumv += c.v;
+    remean(k);
+}
+// The means as the palette stores them (YUV back to RGB, clamped).
+inline void torgb(int32_t y, int32_t u, int32_t v, uint8_t* e)
+{
+    const int32_t c = 298 * (y - 16), du = u - 128, dv = v - 128;
+    auto clamp = [](int32_t x) { return static_cast<uint8_t>(x < 0 ? 0 : (x > 255 ? 255 : x)); };
+    e[1] = clamp((c + 409 * dv + 128) >> 8);
+    e[2] = clamp((c - 100 * du - 208 * dv + 128) >> 8);
+    e[3] = clamp((c + 516 * du + 128) >> 8);
+}
+inline void fastconvert8(const uint8_t* picture, int32_t w, int32_t h, uint8_t* palette, uint8_t* out)
+{
+    const int64_t n = int64_t(w) * h;
+    std::vector<cluster> k(256, cluster{0, 0, 0, 0, 0, 0, 0, 0, 0});
+    int32_t stepx = 1, stepy = 1;
+    if (n >= 0x800000) {
+        stepx = (w >> 11) + 1;
+        stepy = (h >> 11) + 1;
+    }
+    for (int32_t y = h - 1; y >= 0; y -= stepy) {
+        int32_t x = 0;
+        for (int32_t d = w - 1; d >= 0; d -= stepx, x += stepx) {
+            const ayuv c = toayuv(picture + (int64_t(y) * w + x) * 4);
+            bool placed = false;
+            int32_t nearest = 0, best = 0x7FFFFFFF;
+            for (int32_t i = 0; i < 256; i++) {
+                cluster& q = k[i];
+                if (q.count == 0) {
+                    q = {1, c.a, c.y, c.u, c.v, c.a, c.y, c.u, c.v};
+                    placed = true;
+                    break;
+                }
+                if (maskedequal(q, c.a, c.y, c.u, c.v)) {
+                    addto(q, c);
+                    placed = true;
+                    break;
+                }
+                const int32_t dist = distance(q, c);
+                if (dist < best) {
+                    best = dist;
+                    nearest = i;
+                }
+            }
+            if (placed) continue;
+            addto(k[nearest], c);
+            if ((d & 15) == 0) {
+                cluster& m = k[nearest];
+                for (int32_t i = 0; i < 256; i++) {
+                    if (i == nearest || k[i].count == 0 || !maskedequal(k[i], m.meana, m.meany, m.meanu, m.meanv))
+                        continue;
+                    m.count += k[i].count;
+                    m.suma += k[i].suma;
+                    m.sumy += k[i].sumy;
+                    m.sumu += k[i].sumu;
+                    m.sumv += k[i].sumv;
+                    remean(m);
+                    k[i].count = k[i].suma = k[i].sumy = k[i].sumu = k[i].sumv = 0;
+                }
+            }
+        }
+    }
+    for (int32_t i = 0; i < 256; i++) {
+        palette[i * 4] = static_cast<uint8_t>(k[i].meana);
+        torgb(k[i].meany, k[i].meanu, k[i].meanv, palette + i * 4);
+    }
+    for (int64_t p = n - 1; p >= 0; p--) {
+        const ayuv c = toayuv(picture + p * 4);
+        int32_t index = -1, nearest = 0, best = 0x7FFFFFFF;
+        for (int32_t i = 0; i < 256; i++) {
+            if (k[i].count == 0) continue;
+            if (maskedequal(k[i], c.a, c.y, c.u, c.v)) {
+                index = i;
+                break;
+            }
+            const int32_t dist = distance(k[i], c);
+            if (dist < best) {
+                best = dist;
+                nearest = i;
+            }
+        }
+        out[p] = static_cast<uint8_t>(index >= 0 ? index : nearest);
+    }
+}
+
+}  // namespace zu_plain
