@@ -233,12 +233,13 @@ inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t 
 
 #if defined(__SSE2__)
 // Eight pixels of a textured run in 16-bit lanes. Taken only where every
-// product texel x multiplier lies in 0..65535 (multipliers in 0..255), so
-// that the lanes give the scalar formula's values exactly: (t * k) >> 8 is at
-// most 254, the dithered sum at most 261 and clamped at 255 as the scalar
-// clamp does, and nothing wraps. Answers false (nothing drawn) when a
-// multiplier is out of that range.
-template <int T, int C>
+// product texel x multiplier lies in 0..65535 (multipliers in 0..255) and the
+// polygon alpha lies in 0..255, so that the lanes give the scalar formula's
+// values exactly: (t * k) >> 8 is at most 254, the destination channels at
+// most 252, every sum lies well inside 16 bits and is clamped as the scalar
+// clamp does, the alpha products are taken in 32 bits, and nothing wraps.
+// Answers false (nothing drawn) when a multiplier is out of that range.
+template <int T, int C, int B>
 inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi, int32_t su, int32_t sv,
                         __m128i D, __m128i R, __m128i G)
 {
@@ -330,10 +331,66 @@ inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi
             b = _mm_and_si128(_mm_slli_epi16(tv, 3), _mm_set1_epi16(0xF8));
         }
     }
-    const __m128i top = _mm_set1_epi16(255);
-    r = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(r, kr), 8), R), top);
-    g = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(g, kg), 8), G), top);
-    b = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(b, kb), 8), R), top);
+    const __m128i top = _mm_set1_epi16(255), zero = _mm_setzero_si128();
+    r = _mm_srli_epi16(_mm_mullo_epi16(r, kr), 8);
+    g = _mm_srli_epi16(_mm_mullo_epi16(g, kg), 8);
+    b = _mm_srli_epi16(_mm_mullo_epi16(b, kb), 8);
+    if constexpr (B == OPAQUE) {
+        r = _mm_min_epi16(_mm_add_epi16(r, R), top);
+        g = _mm_min_epi16(_mm_add_epi16(g, G), top);
+        b = _mm_min_epi16(_mm_add_epi16(b, R), top);
+    } else {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        const __m128i dr = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8));
+        const __m128i dg = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC));
+        const __m128i db = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
+        const auto limit = [&](__m128i x) { return _mm_min_epi16(_mm_max_epi16(x, zero), top); };
+        if constexpr (B == ADD) {
+            r = limit(_mm_add_epi16(_mm_add_epi16(dr, r), R));
+            g = limit(_mm_add_epi16(_mm_add_epi16(dg, g), G));
+            b = limit(_mm_add_epi16(_mm_add_epi16(db, b), R));
+        } else if constexpr (B == SUB) {
+            r = limit(_mm_add_epi16(_mm_sub_epi16(dr, r), R));
+            g = limit(_mm_add_epi16(_mm_sub_epi16(dg, g), G));
+            b = limit(_mm_add_epi16(_mm_sub_epi16(db, b), R));
+        } else if constexpr (B == MUL) {
+            r = limit(_mm_add_epi16(R, _mm_srli_epi16(_mm_mullo_epi16(dr, r), 7)));
+            g = limit(_mm_add_epi16(G, _mm_srli_epi16(_mm_mullo_epi16(dg, g), 7)));
+            b = limit(_mm_add_epi16(R, _mm_srli_epi16(_mm_mullo_epi16(db, b), 7)));
+        } else {
+            // d + dc + ((a * (m - d)) >> 8), the product in 32 bits.
+            __m128i a = _mm_set1_epi16(static_cast<int16_t>(s.alpha));
+            if constexpr (B == ALPHA && T != 16) {
+                alignas(16) int16_t al[8];
+                const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
+                const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
+                const __m128i Ua = _mm_set_epi32(u3, u2, u1, ui), Va = _mm_set_epi32(v3, v2, v1, vi);
+                const __m128i Ub = _mm_add_epi32(Ua, _mm_set1_epi32(zu_wrapmul(su, 4)));
+                const __m128i Vb = _mm_add_epi32(Va, _mm_set1_epi32(zu_wrapmul(sv, 4)));
+                const __m128i us = _mm_cvtsi32_si128(s.ushift), vs = _mm_cvtsi32_si128(s.vshift);
+                const __m128i um = _mm_set1_epi32(s.umask), vm = _mm_set1_epi32(s.vmask);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx),
+                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ua, us), um),
+                                              _mm_and_si128(_mm_sra_epi32(Va, vs), vm)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4),
+                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ub, us), um),
+                                              _mm_and_si128(_mm_sra_epi32(Vb, vs), vm)));
+                for (int32_t j = 0; j < 8; ++j) al[j] = static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j]));
+                // (texel alpha * alpha) >> 8: at most 254.
+                a = _mm_srli_epi16(_mm_mullo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(al)), a), 8);
+            }
+            const auto mix = [&](__m128i d, __m128i m, __m128i dc) {
+                const __m128i diff = _mm_sub_epi16(m, d);
+                const __m128i lo = _mm_mullo_epi16(a, diff), hi = _mm_mulhi_epi16(a, diff);
+                const __m128i p = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 8),
+                                                  _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 8));
+                return limit(_mm_add_epi16(_mm_add_epi16(d, dc), p));
+            };
+            r = mix(dr, r, R);
+            g = mix(dg, g, G);
+            b = mix(db, b, R);
+        }
+    }
     const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
                                                   _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
                                      _mm_srli_epi16(b, 3));
@@ -349,23 +406,12 @@ template <int T, int C, int B>
 inline void texelrun(pixelstate& s, uint8_t* px, int32_t n, int32_t ui, int32_t vi, int32_t su, int32_t sv,
                      const int32_t* D, const int32_t* R, const int32_t* G, int32_t c0)
 {
-    if constexpr (B != OPAQUE) {
-        // The blends read the frame: one pixel at a time.
-        s.col = c0;
-        for (int32_t j = 0; j < n; ++j, px += 2) {
-            pixel<T, C, B>(s, px, ui, vi);
-            ui = zu_wrapadd(ui, su);
-            vi = zu_wrapadd(vi, sv);
-            stepcolour<T, C>(s);
-            s.col = (s.col + 1) & 3;
-        }
-        return;
-    }
     const int32_t ushift = s.ushift, umask = s.umask, vshift = s.vshift, vmask = s.vmask;
     int32_t j = 0;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     bool lanes = true;
     if constexpr (C == FLAT) lanes = s.mr >= 0 && s.mr <= 255 && s.mg >= 0 && s.mg <= 255 && s.mb >= 0 && s.mb <= 255;
+    if constexpr (B == TRANS || B == ALPHA) lanes = lanes && s.alpha >= 0 && s.alpha <= 255;
     if (lanes && n >= 8) {
         const __m128i Dv = _mm_set_epi32(D[3], D[2], D[1], D[0]);
         const __m128i Rv = _mm_set_epi16(int16_t(R[3]), int16_t(R[2]), int16_t(R[1]), int16_t(R[0]), int16_t(R[3]),
@@ -373,7 +419,7 @@ inline void texelrun(pixelstate& s, uint8_t* px, int32_t n, int32_t ui, int32_t 
         const __m128i Gv = _mm_set_epi16(int16_t(G[3]), int16_t(G[2]), int16_t(G[1]), int16_t(G[0]), int16_t(G[3]),
                                          int16_t(G[2]), int16_t(G[1]), int16_t(G[0]));
         for (; j + 8 <= n; j += 8) {
-            if (!texelgroup8<T, C>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
+            if (!texelgroup8<T, C, B>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
             px += 16;
             ui = zu_wrapadd(ui, zu_wrapmul(su, 8));
             vi = zu_wrapadd(vi, zu_wrapmul(sv, 8));
@@ -387,6 +433,18 @@ inline void texelrun(pixelstate& s, uint8_t* px, int32_t n, int32_t ui, int32_t 
         }
     }
 #endif
+    if constexpr (B != OPAQUE) {
+        // The rest one pixel at a time.
+        s.col = (c0 + j) & 3;
+        for (; j < n; ++j, px += 2) {
+            pixel<T, C, B>(s, px, ui, vi);
+            ui = zu_wrapadd(ui, su);
+            vi = zu_wrapadd(vi, sv);
+            stepcolour<T, C>(s);
+            s.col = (s.col + 1) & 3;
+        }
+        return;
+    }
     for (; j < n; ++j, px += 2) {
         const int32_t l = j & 3;
         const int32_t i = (umask & (zu_wrapadd(ui, D[l]) >> ushift)) + (vmask & (zu_wrapadd(vi, D[l]) >> vshift));
