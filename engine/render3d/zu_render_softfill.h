@@ -240,7 +240,7 @@ inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t 
 // clamp does, the alpha products are taken in 32 bits, and nothing wraps.
 // Answers false (nothing drawn) when a multiplier is out of that range.
 template <int T, int C, int B>
-inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi, int32_t su, int32_t sv,
+[[gnu::always_inline]] inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi, int32_t su, int32_t sv,
                         __m128i D, __m128i R, __m128i G)
 {
     __m128i kr, kg, kb;
@@ -297,24 +297,26 @@ inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi
     _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(U1, us), um),
                                                                        _mm_and_si128(_mm_sra_epi32(V1, vs), vm)));
     __m128i r, g, b;
+    // The texels go into the lanes one by one (no store of small pieces read
+    // back whole).
     if constexpr (T == 8) {
-        alignas(16) uint32_t e[8];
-        for (int32_t j = 0; j < 8; ++j) {
+        const auto entry = [&](int32_t j) {
             const uint8_t* p = s.pal + 4 * s.pic[idx[j]];
-            e[j] = uint32_t(p[1]) | (uint32_t(p[2]) << 16);
-            idx[j] = p[3];
-        }
-        const __m128i e0 = _mm_load_si128(reinterpret_cast<const __m128i*>(e));
-        const __m128i e1 = _mm_load_si128(reinterpret_cast<const __m128i*>(e + 4));
+            return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                                        (uint32_t(p[3]) << 24));
+        };
+        const __m128i e0 = _mm_set_epi32(entry(3), entry(2), entry(1), entry(0));
+        const __m128i e1 = _mm_set_epi32(entry(7), entry(6), entry(5), entry(4));
         const __m128i lowbyte = _mm_set1_epi32(255);
-        r = _mm_packs_epi32(_mm_and_si128(e0, lowbyte), _mm_and_si128(e1, lowbyte));
-        g = _mm_packs_epi32(_mm_srli_epi32(e0, 16), _mm_srli_epi32(e1, 16));
-        b = _mm_packs_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(idx)),
-                            _mm_load_si128(reinterpret_cast<const __m128i*>(idx + 4)));
+        r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(e0, 8), lowbyte), _mm_and_si128(_mm_srli_epi32(e1, 8), lowbyte));
+        g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(e0, 16), lowbyte),
+                            _mm_and_si128(_mm_srli_epi32(e1, 16), lowbyte));
+        b = _mm_packs_epi32(_mm_srli_epi32(e0, 24), _mm_srli_epi32(e1, 24));
     } else {
-        alignas(16) uint16_t t[8];
-        for (int32_t j = 0; j < 8; ++j) t[j] = static_cast<uint16_t>(s.pic[2 * idx[j]] | (s.pic[2 * idx[j] + 1] << 8));
-        const __m128i tv = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+        const auto tx = [&](int32_t j) {
+            return static_cast<int16_t>(s.pic[2 * idx[j]] | (s.pic[2 * idx[j] + 1] << 8));
+        };
+        const __m128i tv = _mm_set_epi16(tx(7), tx(6), tx(5), tx(4), tx(3), tx(2), tx(1), tx(0));
         if constexpr (T == 12) {
             const __m128i m = _mm_set1_epi16(0xF0);
             r = _mm_and_si128(_mm_srli_epi16(tv, 4), m);
@@ -361,7 +363,6 @@ inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi
             // d + dc + ((a * (m - d)) >> 8), the product in 32 bits.
             __m128i a = _mm_set1_epi16(static_cast<int16_t>(s.alpha));
             if constexpr (B == ALPHA && T != 16) {
-                alignas(16) int16_t al[8];
                 const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
                 const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
                 const __m128i Ua = _mm_set_epi32(u3, u2, u1, ui), Va = _mm_set_epi32(v3, v2, v1, vi);
@@ -375,9 +376,10 @@ inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4),
                                 _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ub, us), um),
                                               _mm_and_si128(_mm_sra_epi32(Vb, vs), vm)));
-                for (int32_t j = 0; j < 8; ++j) al[j] = static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j]));
+                const auto al = [&](int32_t j) { return static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j])); };
                 // (texel alpha * alpha) >> 8: at most 254.
-                a = _mm_srli_epi16(_mm_mullo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(al)), a), 8);
+                a = _mm_srli_epi16(
+                    _mm_mullo_epi16(_mm_set_epi16(al(7), al(6), al(5), al(4), al(3), al(2), al(1), al(0)), a), 8);
             }
             const auto mix = [&](__m128i d, __m128i m, __m128i dc) {
                 const __m128i diff = _mm_sub_epi16(m, d);
@@ -403,7 +405,7 @@ inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi
 // n pixels of a textured run from px on, coordinates stepping from (ui, vi),
 // the first at dither lane 0 of the run's rotated lanes.
 template <int T, int C, int B>
-inline void texelrun(pixelstate& s, uint8_t* px, int32_t n, int32_t ui, int32_t vi, int32_t su, int32_t sv,
+[[gnu::always_inline]] inline void texelrun(pixelstate& s, uint8_t* px, int32_t n, int32_t ui, int32_t vi, int32_t su, int32_t sv,
                      const int32_t* D, const int32_t* R, const int32_t* G, int32_t c0)
 {
     const int32_t ushift = s.ushift, umask = s.umask, vshift = s.vshift, vmask = s.vmask;

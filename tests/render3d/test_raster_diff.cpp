@@ -143,7 +143,7 @@ TEST_F(RasterDiffTest, FusedRoadMatchesThePlainRoad)
     // binary aliases (the opaque road), then blends of each kind.
     static const int32_t kModes[][2] = {{2, 255},  {7, 255},  {12, 255}, {19, 255}, {13, 255}, {24, 255},
                                         {17, 255}, {3, 100},  {6, 255},  {10, 255}, {13, 128}, {14, 255},
-                                        {16, 255}, {18, 200}, {20, 128}, {25, 77}};
+                                        {15, 255}, {16, 255}, {18, 200}, {20, 128}, {22, 255}, {25, 77}};
     install(160, 96);
     zu_eng3d_setclipping(3, 157, 2, 93, 90);
     const size_t fb = size_t(w_) * h_ * 2;
