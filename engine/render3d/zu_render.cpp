@@ -118,6 +118,7 @@ void zu_render_reset()
     ptr_trenderpolygon = zu_trenderpolygon{};
     ptr_trenderdeltamipmap = zu_trenderdeltamipmap{};
     zu_render_eng3dflag = 0;
+    zu_render_plainfill = 0;
 }
 
 namespace {

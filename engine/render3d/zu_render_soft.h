@@ -116,8 +116,16 @@ inline uint32_t zu_render_depthword(float d)
 
 int32_t zu_render_zbufferspan(int32_t x0, int32_t x1, int32_t y, float q0, float q1);
 int32_t zu_render_zbufferspanreadonly(int32_t x0, int32_t x1, int32_t y, float q0, float q1);
-// Row length of the depth buffer (0 while none is installed).
+// Row length and row count of the depth buffer (0 while none is installed).
 int32_t zu_render_zbufferwidth();
+int32_t zu_render_zbufferheight();
+
+// Test control: non-zero makes the fillers take the plain road (the depth
+// span test, then each visible sub-span) instead of the fused one that tests
+// depth and writes colour in one pass (every member but the binary ones, and
+// eight opaque textured pixels at a time in 16-bit lanes where the values
+// allow). Both give the same frame and depth buffers bit for bit.
+extern int32_t zu_render_plainfill;
 
 // Frees every software texture still loaded (the module's reset).
 void zu_render_freesofttextures();

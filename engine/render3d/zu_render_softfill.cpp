@@ -10,6 +10,8 @@
 
 using namespace zu_softfill;
 
+int32_t zu_render_plainfill = 0;
+
 const int32_t zu_render_ditheringmatrix[2][4][4] = {
     {{0, 4, 2, 6}, {6, 2, 4, 0}, {3, 7, 1, 5}, {5, 1, 7, 3}},
     {{0, 2, 1, 2}, {2, 1, 2, 0}, {1, 2, 0, 2}, {2, 0, 2, 1}},

@@ -9,6 +9,9 @@
 // the textured ones. Sums and products wrap as 32-bit ints would.
 #pragma once
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zu_bitmap.h"
 #include "zu_eng3d.h"
@@ -178,6 +181,500 @@ inline void stepcolour(pixelstate& s)
     }
 }
 
+
+// ---- the fused road (every member but the binary ones) ----
+//
+// One pass over the row's pixels inside the clip box and the depth buffer:
+// each pixel's depth word is tested (and written by the opaque members), and a
+// visible pixel takes its colour at once. It gives what the depth span test and the sub-span loop
+// give: the depth steps in the same order, a sub-span starts where a visible
+// pixel follows a hidden one (or the row's first pixel) and restarts the
+// dither column and, for the textured members, the 16-pixel perspective
+// blocks there. A textured run is tested 16 pixels ahead, so that a block is
+// drawn whole when its 16 pixels are visible and as the sub-span's rest when
+// the run ends inside it.
+
+// What one row needs.
+struct rowstate {
+    int32_t y, xl, lo, hi;
+    float d, step;                // depth of pixel lo and its step
+    uint32_t* z;                  // the row of the depth buffer
+    uint8_t* frame;               // the row of the frame buffer
+    int32_t c0r, c0g, c0b;        // Gouraud at xl (16.16)
+    float ql, ul, vl, dq, du, dv; // textured members
+};
+
+inline void store16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// The opaque colour of texel i under colour dither (dr, dg).
+template <int T, int C>
+inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t dg)
+{
+    const texel t = fetch<T>(s.pic, s.pal, i);
+    int32_t kr, kg, kb;
+    if constexpr (C == FLAT) {
+        kr = s.mr;
+        kg = s.mg;
+        kb = s.mb;
+    } else if constexpr (C == GOUR) {
+        kr = s.cr >> 16;
+        kg = s.cg >> 16;
+        kb = s.cb >> 16;
+    } else {
+        kr = kg = kb = (s.cr >> 16) & 255;
+    }
+    const int32_t mr = zu_wrapmul(t.r, kr) >> 8, mg = zu_wrapmul(t.g, kg) >> 8, mb = zu_wrapmul(t.b, kb) >> 8;
+    return pack(clamp(zu_wrapadd(dr, mr)), clamp(zu_wrapadd(dg, mg)), clamp(zu_wrapadd(dr, mb)));
+}
+
+#if defined(__SSE2__)
+// Eight pixels of a textured run in 16-bit lanes. Taken only where every
+// product texel x multiplier lies in 0..65535 (multipliers in 0..255) and the
+// polygon alpha lies in 0..255, so that the lanes give the scalar formula's
+// values exactly: (t * k) >> 8 is at most 254, the destination channels at
+// most 252, every sum lies well inside 16 bits and is clamped as the scalar
+// clamp does, the alpha products are taken in 32 bits, and nothing wraps.
+// Answers false (nothing drawn) when a multiplier is out of that range.
+template <int T, int C, int B>
+[[gnu::always_inline]] inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi, int32_t su, int32_t sv,
+                        __m128i D, __m128i R, __m128i G)
+{
+    __m128i kr, kg, kb;
+    if constexpr (C == FLAT) {
+        kr = _mm_set1_epi16(static_cast<int16_t>(s.mr));
+        kg = _mm_set1_epi16(static_cast<int16_t>(s.mg));
+        kb = _mm_set1_epi16(static_cast<int16_t>(s.mb));
+    } else {
+        const auto lanes = [](int32_t c, int32_t st, __m128i& lo, __m128i& hi) {
+            const int32_t c1 = zu_wrapadd(c, st), c2 = zu_wrapadd(c1, st), c3 = zu_wrapadd(c2, st);
+            lo = _mm_set_epi32(c3, c2, c1, c);
+            hi = _mm_add_epi32(lo, _mm_set1_epi32(zu_wrapmul(st, 4)));
+        };
+        __m128i lo, hi;
+        lanes(s.cr, s.sr, lo, hi);
+        lo = _mm_srai_epi32(lo, 16);
+        hi = _mm_srai_epi32(hi, 16);
+        if constexpr (C == GOURRED) {
+            const __m128i m = _mm_set1_epi32(255);
+            kr = _mm_packs_epi32(_mm_and_si128(lo, m), _mm_and_si128(hi, m));
+            kg = kb = kr;
+        } else {
+            const __m128i top = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+            __m128i out = _mm_or_si128(_mm_cmpgt_epi32(lo, top), _mm_cmplt_epi32(lo, zero));
+            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(hi, top), _mm_cmplt_epi32(hi, zero)));
+            kr = _mm_packs_epi32(lo, hi);
+            lanes(s.cg, s.sg, lo, hi);
+            lo = _mm_srai_epi32(lo, 16);
+            hi = _mm_srai_epi32(hi, 16);
+            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(lo, top), _mm_cmplt_epi32(lo, zero)));
+            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(hi, top), _mm_cmplt_epi32(hi, zero)));
+            kg = _mm_packs_epi32(lo, hi);
+            lanes(s.cb, s.sb, lo, hi);
+            lo = _mm_srai_epi32(lo, 16);
+            hi = _mm_srai_epi32(hi, 16);
+            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(lo, top), _mm_cmplt_epi32(lo, zero)));
+            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(hi, top), _mm_cmplt_epi32(hi, zero)));
+            kb = _mm_packs_epi32(lo, hi);
+            if (_mm_movemask_epi8(out)) return false;
+        }
+    }
+    // Texel indices of the eight pixels.
+    const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
+    const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
+    const __m128i U0 = _mm_add_epi32(_mm_set_epi32(u3, u2, u1, ui), D);
+    const __m128i V0 = _mm_add_epi32(_mm_set_epi32(v3, v2, v1, vi), D);
+    const __m128i U1 = _mm_add_epi32(U0, _mm_set1_epi32(zu_wrapmul(su, 4)));
+    const __m128i V1 = _mm_add_epi32(V0, _mm_set1_epi32(zu_wrapmul(sv, 4)));
+    const __m128i us = _mm_cvtsi32_si128(s.ushift), vs = _mm_cvtsi32_si128(s.vshift);
+    const __m128i um = _mm_set1_epi32(s.umask), vm = _mm_set1_epi32(s.vmask);
+    alignas(16) int32_t idx[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(U0, us), um),
+                                                                   _mm_and_si128(_mm_sra_epi32(V0, vs), vm)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(U1, us), um),
+                                                                       _mm_and_si128(_mm_sra_epi32(V1, vs), vm)));
+    __m128i r, g, b;
+    // The texels go into the lanes one by one (no store of small pieces read
+    // back whole).
+    if constexpr (T == 8) {
+        const auto entry = [&](int32_t j) {
+            const uint8_t* p = s.pal + 4 * s.pic[idx[j]];
+            return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                                        (uint32_t(p[3]) << 24));
+        };
+        const __m128i e0 = _mm_set_epi32(entry(3), entry(2), entry(1), entry(0));
+        const __m128i e1 = _mm_set_epi32(entry(7), entry(6), entry(5), entry(4));
+        const __m128i lowbyte = _mm_set1_epi32(255);
+        r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(e0, 8), lowbyte), _mm_and_si128(_mm_srli_epi32(e1, 8), lowbyte));
+        g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(e0, 16), lowbyte),
+                            _mm_and_si128(_mm_srli_epi32(e1, 16), lowbyte));
+        b = _mm_packs_epi32(_mm_srli_epi32(e0, 24), _mm_srli_epi32(e1, 24));
+    } else {
+        const auto tx = [&](int32_t j) {
+            return static_cast<int16_t>(s.pic[2 * idx[j]] | (s.pic[2 * idx[j] + 1] << 8));
+        };
+        const __m128i tv = _mm_set_epi16(tx(7), tx(6), tx(5), tx(4), tx(3), tx(2), tx(1), tx(0));
+        if constexpr (T == 12) {
+            const __m128i m = _mm_set1_epi16(0xF0);
+            r = _mm_and_si128(_mm_srli_epi16(tv, 4), m);
+            g = _mm_and_si128(tv, m);
+            b = _mm_and_si128(_mm_slli_epi16(tv, 4), m);
+        } else if constexpr (T == 15) {
+            const __m128i m = _mm_set1_epi16(0xF8);
+            r = _mm_and_si128(_mm_srli_epi16(tv, 7), m);
+            g = _mm_and_si128(_mm_srli_epi16(tv, 2), m);
+            b = _mm_and_si128(_mm_slli_epi16(tv, 3), m);
+        } else {
+            r = _mm_and_si128(_mm_srli_epi16(tv, 8), _mm_set1_epi16(0xF8));
+            g = _mm_and_si128(_mm_srli_epi16(tv, 3), _mm_set1_epi16(0xFC));
+            b = _mm_and_si128(_mm_slli_epi16(tv, 3), _mm_set1_epi16(0xF8));
+        }
+    }
+    const __m128i top = _mm_set1_epi16(255), zero = _mm_setzero_si128();
+    r = _mm_srli_epi16(_mm_mullo_epi16(r, kr), 8);
+    g = _mm_srli_epi16(_mm_mullo_epi16(g, kg), 8);
+    b = _mm_srli_epi16(_mm_mullo_epi16(b, kb), 8);
+    if constexpr (B == OPAQUE) {
+        r = _mm_min_epi16(_mm_add_epi16(r, R), top);
+        g = _mm_min_epi16(_mm_add_epi16(g, G), top);
+        b = _mm_min_epi16(_mm_add_epi16(b, R), top);
+    } else {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        const __m128i dr = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8));
+        const __m128i dg = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC));
+        const __m128i db = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
+        const auto limit = [&](__m128i x) { return _mm_min_epi16(_mm_max_epi16(x, zero), top); };
+        if constexpr (B == ADD) {
+            r = limit(_mm_add_epi16(_mm_add_epi16(dr, r), R));
+            g = limit(_mm_add_epi16(_mm_add_epi16(dg, g), G));
+            b = limit(_mm_add_epi16(_mm_add_epi16(db, b), R));
+        } else if constexpr (B == SUB) {
+            r = limit(_mm_add_epi16(_mm_sub_epi16(dr, r), R));
+            g = limit(_mm_add_epi16(_mm_sub_epi16(dg, g), G));
+            b = limit(_mm_add_epi16(_mm_sub_epi16(db, b), R));
+        } else if constexpr (B == MUL) {
+            r = limit(_mm_add_epi16(R, _mm_srli_epi16(_mm_mullo_epi16(dr, r), 7)));
+            g = limit(_mm_add_epi16(G, _mm_srli_epi16(_mm_mullo_epi16(dg, g), 7)));
+            b = limit(_mm_add_epi16(R, _mm_srli_epi16(_mm_mullo_epi16(db, b), 7)));
+        } else {
+            // d + dc + ((a * (m - d)) >> 8), the product in 32 bits.
+            __m128i a = _mm_set1_epi16(static_cast<int16_t>(s.alpha));
+            if constexpr (B == ALPHA && T != 16) {
+                const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
+                const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
+                const __m128i Ua = _mm_set_epi32(u3, u2, u1, ui), Va = _mm_set_epi32(v3, v2, v1, vi);
+                const __m128i Ub = _mm_add_epi32(Ua, _mm_set1_epi32(zu_wrapmul(su, 4)));
+                const __m128i Vb = _mm_add_epi32(Va, _mm_set1_epi32(zu_wrapmul(sv, 4)));
+                const __m128i us = _mm_cvtsi32_si128(s.ushift), vs = _mm_cvtsi32_si128(s.vshift);
+                const __m128i um = _mm_set1_epi32(s.umask), vm = _mm_set1_epi32(s.vmask);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx),
+                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ua, us), um),
+                                              _mm_and_si128(_mm_sra_epi32(Va, vs), vm)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4),
+                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ub, us), um),
+                                              _mm_and_si128(_mm_sra_epi32(Vb, vs), vm)));
+                const auto al = [&](int32_t j) { return static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j])); };
+                // (texel alpha * alpha) >> 8: at most 254.
+                a = _mm_srli_epi16(
+                    _mm_mullo_epi16(_mm_set_epi16(al(7), al(6), al(5), al(4), al(3), al(2), al(1), al(0)), a), 8);
+            }
+            const auto mix = [&](__m128i d, __m128i m, __m128i dc) {
+                const __m128i diff = _mm_sub_epi16(m, d);
+                const __m128i lo = _mm_mullo_epi16(a, diff), hi = _mm_mulhi_epi16(a, diff);
+                const __m128i p = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 8),
+                                                  _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 8));
+                return limit(_mm_add_epi16(_mm_add_epi16(d, dc), p));
+            };
+            r = mix(dr, r, R);
+            g = mix(dg, g, G);
+            b = mix(db, b, R);
+        }
+    }
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
+                                                  _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
+                                     _mm_srli_epi16(b, 3));
+    // The frame is low byte first, as the lanes are stored here.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+    return true;
+}
+#endif
+
+// n pixels of a textured run from px on, coordinates stepping from (ui, vi),
+// the first at dither lane 0 of the run's rotated lanes.
+template <int T, int C, int B>
+[[gnu::always_inline]] inline void texelrun(pixelstate& s, uint8_t* px, int32_t n, int32_t ui, int32_t vi, int32_t su, int32_t sv,
+                     const int32_t* D, const int32_t* R, const int32_t* G, int32_t c0)
+{
+    const int32_t ushift = s.ushift, umask = s.umask, vshift = s.vshift, vmask = s.vmask;
+    int32_t j = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    bool lanes = true;
+    if constexpr (C == FLAT) lanes = s.mr >= 0 && s.mr <= 255 && s.mg >= 0 && s.mg <= 255 && s.mb >= 0 && s.mb <= 255;
+    if constexpr (B == TRANS || B == ALPHA) lanes = lanes && s.alpha >= 0 && s.alpha <= 255;
+    if (lanes && n >= 8) {
+        const __m128i Dv = _mm_set_epi32(D[3], D[2], D[1], D[0]);
+        const __m128i Rv = _mm_set_epi16(int16_t(R[3]), int16_t(R[2]), int16_t(R[1]), int16_t(R[0]), int16_t(R[3]),
+                                         int16_t(R[2]), int16_t(R[1]), int16_t(R[0]));
+        const __m128i Gv = _mm_set_epi16(int16_t(G[3]), int16_t(G[2]), int16_t(G[1]), int16_t(G[0]), int16_t(G[3]),
+                                         int16_t(G[2]), int16_t(G[1]), int16_t(G[0]));
+        for (; j + 8 <= n; j += 8) {
+            if (!texelgroup8<T, C, B>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
+            px += 16;
+            ui = zu_wrapadd(ui, zu_wrapmul(su, 8));
+            vi = zu_wrapadd(vi, zu_wrapmul(sv, 8));
+            if constexpr (C != FLAT) {
+                s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
+                if constexpr (C == GOUR) {
+                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
+                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
+                }
+            }
+        }
+    }
+#endif
+    if constexpr (B != OPAQUE) {
+        // The rest one pixel at a time.
+        s.col = (c0 + j) & 3;
+        for (; j < n; ++j, px += 2) {
+            pixel<T, C, B>(s, px, ui, vi);
+            ui = zu_wrapadd(ui, su);
+            vi = zu_wrapadd(vi, sv);
+            stepcolour<T, C>(s);
+            s.col = (s.col + 1) & 3;
+        }
+        return;
+    }
+    for (; j < n; ++j, px += 2) {
+        const int32_t l = j & 3;
+        const int32_t i = (umask & (zu_wrapadd(ui, D[l]) >> ushift)) + (vmask & (zu_wrapadd(vi, D[l]) >> vshift));
+        store16(px, opaquetexel<T, C>(s, i, R[l], G[l]));
+        ui = zu_wrapadd(ui, su);
+        vi = zu_wrapadd(vi, sv);
+        stepcolour<T, C>(s);
+    }
+}
+
+inline uint32_t depthfast(float d)
+{
+    return zu_render_depthword(d);
+}
+
+// The row of a member of blend B (every one but binary): opaque members
+// write the depth words they pass, the others only read them.
+template <int T, int C, int B>
+void fusedrow(pixelstate& s, const rowstate& r)
+{
+    constexpr bool write = B == OPAQUE;
+    uint32_t* const z = r.z;
+    const int32_t lo = r.lo, hi = r.hi;
+    float d = r.d;
+    const float step = r.step;
+    int32_t x = lo;
+    if constexpr (T == 0) {
+        // Untextured: the colour of a pixel does not depend on where its
+        // sub-span starts, but for the dither column.
+        uint16_t pat[4] = {0, 0, 0, 0};
+        if constexpr (C == FLAT)
+            for (int32_t c = 0; c < 4; ++c)
+                pat[c] = pack(blend<OPAQUE>(0, s.mr, zu_render_ditheringmatrix[0][s.dy][c], 0),
+                              blend<OPAQUE>(0, s.mg, zu_render_ditheringmatrix[1][s.dy][c], 0),
+                              blend<OPAQUE>(0, s.mb, zu_render_ditheringmatrix[0][s.dy][c], 0));
+        const int64_t k = int64_t(lo) - r.xl;
+        if constexpr (C != FLAT) {
+            s.cr = k == 0 ? r.c0r : wrap(int64_t(r.c0r) + int64_t(wrap(int64_t(s.sr) * k)));
+            s.cg = k == 0 ? r.c0g : wrap(int64_t(r.c0g) + int64_t(wrap(int64_t(s.sg) * k)));
+            s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
+        }
+        int32_t col = 0;
+        bool open = false;
+        uint8_t* px = r.frame + int64_t(lo) * 2;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if constexpr (C == GOUR && B == OPAQUE) {
+            // Eight pixels at a time: their depths in order, then, when all
+            // eight are visible, their colours in lanes (the clamp of a sum
+            // saturated to 16 bits first gives the clamp of the sum).
+            __m128i Rl[4][2], Gl[4][2];
+            for (int32_t c = 0; c < 4; ++c)
+                for (int32_t h = 0; h < 2; ++h) {
+                    const int32_t* dr = zu_render_ditheringmatrix[0][s.dy];
+                    const int32_t* dg = zu_render_ditheringmatrix[1][s.dy];
+                    Rl[c][h] = _mm_set_epi32(dr[(c + 3) & 3], dr[(c + 2) & 3], dr[(c + 1) & 3], dr[c]);
+                    Gl[c][h] = _mm_set_epi32(dg[(c + 3) & 3], dg[(c + 2) & 3], dg[(c + 1) & 3], dg[c]);
+                }
+            const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+            const auto channel = [&](int32_t c, int32_t st, const __m128i* dl) {
+                const int32_t c1 = zu_wrapadd(c, st), c2 = zu_wrapadd(c1, st), c3 = zu_wrapadd(c2, st);
+                const __m128i a = _mm_set_epi32(c3, c2, c1, c);
+                const __m128i b = _mm_add_epi32(a, _mm_set1_epi32(zu_wrapmul(st, 4)));
+                const __m128i v = _mm_packs_epi32(_mm_add_epi32(_mm_srai_epi32(a, 16), dl[0]),
+                                                  _mm_add_epi32(_mm_srai_epi32(b, 16), dl[1]));
+                return _mm_min_epi16(_mm_max_epi16(v, zero), top);
+            };
+            while (int64_t(x) + 7 <= hi) {
+                uint32_t vis = 0;
+                for (int32_t j = 0; j < 8; ++j) {
+                    const uint32_t v = depthfast(d);
+                    d += step;
+                    if (v <= z[x + j]) {
+                        z[x + j] = v;
+                        vis |= 1u << j;
+                    }
+                }
+                if (vis == 0xFF) {
+                    if (!open) {
+                        open = true;
+                        col = (2 * x) & 3;
+                    }
+                    const __m128i cr = channel(s.cr, s.sr, Rl[col]);
+                    const __m128i cg = channel(s.cg, s.sg, Gl[col]);
+                    const __m128i cb = channel(s.cb, s.sb, Rl[col]);
+                    const __m128i out =
+                        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr, _mm_set1_epi16(0xF8)), 8),
+                                                  _mm_slli_epi16(_mm_and_si128(cg, _mm_set1_epi16(0xFC)), 3)),
+                                     _mm_srli_epi16(cb, 3));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
+                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
+                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
+                } else {
+                    for (int32_t j = 0; j < 8; ++j) {
+                        if (vis >> j & 1) {
+                            if (!open) {
+                                open = true;
+                                col = (2 * (x + j)) & 3;
+                            }
+                            const int32_t dr = zu_render_ditheringmatrix[0][s.dy][col];
+                            const int32_t dg = zu_render_ditheringmatrix[1][s.dy][col];
+                            store16(px + 2 * j, pack(clamp(zu_wrapadd(dr, s.cr >> 16)),
+                                                     clamp(zu_wrapadd(dg, s.cg >> 16)),
+                                                     clamp(zu_wrapadd(dr, s.cb >> 16))));
+                            col = (col + 1) & 3;
+                        } else {
+                            open = false;
+                        }
+                        stepcolour<T, C>(s);
+                    }
+                }
+                x += 8;
+                px += 16;
+            }
+        }
+#endif
+        for (; x <= hi; ++x, px += 2) {
+            const uint32_t v = depthfast(d);
+            d += step;
+            if (v <= z[x]) {
+                if constexpr (write) z[x] = v;
+                if (!open) {
+                    open = true;
+                    col = (2 * x) & 3;
+                }
+                if constexpr (B != OPAQUE) {
+                    s.col = col;
+                    pixel<T, C, B>(s, px, 0, 0);
+                } else if constexpr (C == FLAT) {
+                    store16(px, pat[col]);
+                } else {
+                    const int32_t dr = zu_render_ditheringmatrix[0][s.dy][col];
+                    const int32_t dg = zu_render_ditheringmatrix[1][s.dy][col];
+                    store16(px, pack(clamp(zu_wrapadd(dr, s.cr >> 16)), clamp(zu_wrapadd(dg, s.cg >> 16)),
+                                     clamp(zu_wrapadd(dr, s.cb >> 16))));
+                }
+                col = (col + 1) & 3;
+            } else {
+                open = false;
+            }
+            stepcolour<T, C>(s);
+        }
+        return;
+    } else {
+        // The dither of the row per column.
+        int32_t Dc[4], Rc[4], Gc[4];
+        for (int32_t c = 0; c < 4; ++c) {
+            Dc[c] = s.dither[s.dy * 4 + c];
+            Rc[c] = zu_render_ditheringmatrix[0][s.dy][c];
+            Gc[c] = zu_render_ditheringmatrix[1][s.dy][c];
+        }
+        const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
+        while (x <= hi) {
+            if (depthfast(d) > z[x]) {
+                d += step;
+                ++x;
+                continue;
+            }
+            // A sub-span starts at sx.
+            const int32_t sx = x;
+            const int64_t k = int64_t(sx) - r.xl;
+            if constexpr (C != FLAT) {
+                s.cr = k == 0 ? r.c0r : wrap(int64_t(r.c0r) + int64_t(wrap(int64_t(s.sr) * k)));
+                if constexpr (C == GOUR) {
+                    s.cg = k == 0 ? r.c0g : wrap(int64_t(r.c0g) + int64_t(wrap(int64_t(s.sg) * k)));
+                    s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
+                }
+            }
+            const int32_t c0 = (2 * sx) & 3;
+            int32_t D[4], R[4], G[4];
+            for (int32_t c = 0; c < 4; ++c) {
+                D[c] = Dc[(c0 + c) & 3];
+                R[c] = Rc[(c0 + c) & 3];
+                G[c] = Gc[(c0 + c) & 3];
+            }
+            float q = r.ql, u = r.ul, v = r.vl;
+            if (k != 0) {
+                const float fk = static_cast<float>(k);
+                q = r.ql + r.dq * fk;
+                u = r.ul + r.du * fk;
+                v = r.vl + r.dv * fk;
+            }
+            const float iq = 1.0f / q;
+            float uf = u * iq, vf = v * iq;
+            for (;;) {
+                const int32_t bx = x;
+                int32_t n = 0;
+                while (n < 16 && x <= hi) {
+                    const uint32_t w = depthfast(d);
+                    if (w > z[x]) break;
+                    if constexpr (write) z[x] = w;
+                    d += step;
+                    ++x;
+                    ++n;
+                }
+                uint8_t* px = r.frame + int64_t(bx) * 2;
+                if (n == 16) {
+                    q += dq16;
+                    u += du16;
+                    v += dv16;
+                    const float ib = 1.0f / q;
+                    const float ub = u * ib, vb = v * ib;
+                    const int32_t su = zu_ftoi(ub - uf) >> 4, sv = zu_ftoi(vb - vf) >> 4;
+                    texelrun<T, C, B>(s, px, 16, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                    uf = ub;
+                    vf = vb;
+                    continue;
+                }
+                if (n > 0) {
+                    const float fe = static_cast<float>(int64_t(x - 1) - r.xl);
+                    const float qe = r.ql + r.dq * fe;
+                    const float ie = 1.0f / qe;
+                    const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
+                    const float ir = 1.0f / static_cast<float>(n);
+                    const int32_t su = zu_ftoi((ue - uf) * ir), sv = zu_ftoi((ve - vf) * ir);
+                    texelrun<T, C, B>(s, px, n, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                }
+                if (x <= hi) {
+                    // The hidden pixel that ended the sub-span.
+                    d += step;
+                    ++x;
+                }
+                break;
+            }
+        }
+    }
+}
+
 template <int T, int C, int B>
 void fill()
 {
@@ -217,6 +714,7 @@ void fill()
         if (T == 8 && !s.pal) return;
     }
     const int32_t zwidth = zu_render_zbufferwidth();
+    const int32_t zheight = zu_render_zbufferheight();
     auto* frame = reinterpret_cast<uint8_t*>(e.screen);
     int64_t y0 = p.firsty, y1 = int64_t(p.endy) - 1;
     if (y0 < e.ymin) y0 = e.ymin;
@@ -275,6 +773,40 @@ void fill()
             if constexpr (B == BINARY && T != 16) {
                 z0 = 512.0f / ql;
                 dz = (512.0f / qr - 512.0f / ql) / static_cast<float>(int64_t(xr) - xl);
+            }
+        }
+        if constexpr (B != BINARY) {
+            if (!zu_render_plainfill) {
+                // The depth span test's clipping and first depth.
+                if (y < 0 || y >= zheight || y < e.ymin || y > e.ymax) continue;
+                int64_t lo = xl, hi = int64_t(xr) - 1;
+                if (lo < e.xmin) lo = e.xmin;
+                if (lo < 0) lo = 0;
+                if (hi > e.xmax) hi = e.xmax;
+                if (hi >= zwidth) hi = int64_t(zwidth) - 1;
+                if (lo > hi) continue;
+                rowstate rs;
+                const float dl = 512.0f / ql, dr = 512.0f / qr;
+                rs.step = (dr - dl) / static_cast<float>(int64_t(xr) - 1 - int64_t(xl) + 1);
+                rs.d = lo == xl ? dl : dl + rs.step * static_cast<float>(lo - int64_t(xl));
+                rs.y = y;
+                rs.xl = xl;
+                rs.lo = static_cast<int32_t>(lo);
+                rs.hi = static_cast<int32_t>(hi);
+                rs.z = zu_render_zbuffer + int64_t(y) * zwidth;
+                rs.frame = frame + int64_t(y) * e.pitch;
+                rs.c0r = c0r;
+                rs.c0g = c0g;
+                rs.c0b = c0b;
+                rs.ql = ql;
+                rs.ul = ul;
+                rs.vl = vl;
+                rs.dq = dq;
+                rs.du = du;
+                rs.dv = dv;
+                s.dy = y & 3;
+                fusedrow<T, C, B>(s, rs);
+                continue;
             }
         }
         constexpr bool write = B == OPAQUE || (B == BINARY && T == 16);

@@ -105,3 +105,4 @@ int32_t zu_render_zbufferspanreadonly(int32_t x0, int32_t x1, int32_t y, float q
 }
 
 int32_t zu_render_zbufferwidth() { return zu_render_zbuffer ? s_zwidth : 0; }
+int32_t zu_render_zbufferheight() { return zu_render_zbuffer ? s_zheight : 0; }

@@ -3,6 +3,7 @@
 // the range, mipmaps on and off and overlapping depths; frame and depth
 // buffers must agree bit for bit.
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "raster_testutil.h"
@@ -126,6 +127,84 @@ TEST_F(RasterDiffTest, EveryModeAndDepthAgreesWithTheModel)
         }
     }
     EXPECT_EQ(checked, (1 + 10 + 14 * 4 * 2) * 5);
+}
+
+// The fillers' fused road against their plain one (depth span test, then
+// each sub-span) on the same random work: a depth buffer broken up by
+// many small polygons, so that sub-spans start and end anywhere in the
+// 16-pixel blocks, then large polygons reaching past the screen, with a clip
+// box smaller than the screen.
+TEST_F(RasterDiffTest, FusedRoadMatchesThePlainRoad)
+{
+    static const int32_t kFormats[] = {ZU_RENDER_FORMAT8, ZU_RENDER_FORMAT12, ZU_RENDER_FORMAT15, ZU_RENDER_FORMAT16};
+    static const int32_t kDither[16] = {0,        0x188800, 0x88800, 0x288800, 0x388800, 0xC8800, 0x3C8800, 0x188800,
+                                        0x48800,  0x2C8800, 0x1C8800, 0x98800, 0x3F8800, 0x78800, 0x358800, 0x58800};
+    // Mode, alpha: the opaque members, a trans member at 255 and the 16-bit
+    // binary aliases (the opaque road), then blends of each kind.
+    static const int32_t kModes[][2] = {{2, 255},  {7, 255},  {12, 255}, {19, 255}, {13, 255}, {24, 255},
+                                        {17, 255}, {3, 100},  {6, 255},  {10, 255}, {13, 128}, {14, 255},
+                                        {15, 255}, {16, 255}, {18, 200}, {20, 128}, {22, 255}, {25, 77}};
+    install(160, 96);
+    zu_eng3d_setclipping(3, 157, 2, 93, 90);
+    const size_t fb = size_t(w_) * h_ * 2;
+    for (const auto& m : kModes) {
+        const int32_t mode = m[0], alpha = m[1];
+        for (int32_t f = 0; f < (mode >= 12 ? 4 : 1); ++f) {
+            for (int32_t mip = 0; mip < 2; ++mip) {
+                const int32_t format = kFormats[f];
+                if ((mode == 17 || mode == 24) && format != ZU_RENDER_FORMAT16) continue;
+                std::mt19937 rng(uint32_t(mode * 71 + f * 13 + mip * 5 + 3));
+                std::vector<int32_t> sizes = mip ? std::vector<int32_t>{64, 32, 16, 8, 4, 2, 1} : std::vector<int32_t>{32};
+                RasterTexture tex(format, sizes, [&](int32_t, int32_t) { return randomtexel(rng, format); },
+                                  mip ? kDither : nullptr);
+                randompalette(rng, tex.palette);
+                std::vector<std::vector<Vertex>> small, large;
+                for (int32_t i = 0; i < 60; ++i) {
+                    std::vector<Vertex> p = randompolygon(rng, w_, h_, 0.05f, 1.0f);
+                    // Shrunk around its first vertex to a few pixels.
+                    for (Vertex& v : p) {
+                        v.v[0] = p[0].v[0] + (v.v[0] - p[0].v[0]) * 0.08f;
+                        v.v[1] = p[0].v[1] + (v.v[1] - p[0].v[1]) * 0.08f;
+                    }
+                    small.push_back(p);
+                }
+                for (int32_t i = 0; i < 6; ++i) {
+                    std::vector<Vertex> p = randompolygon(rng, w_, h_, 0.05f, 1.0f);
+                    for (Vertex& v : p) {
+                        v.v[0] = v.v[0] * 1.4f - 0.2f * float(w_);
+                        v.v[1] = v.v[1] * 1.4f - 0.2f * float(h_);
+                    }
+                    large.push_back(p);
+                }
+                std::vector<uint8_t> background(fb);
+                for (uint8_t& b : background) b = uint8_t(rng());
+                std::vector<uint8_t> frames[2];
+                std::vector<uint32_t> depths[2];
+                for (int32_t road = 0; road < 2; ++road) {
+                    zu_render_plainfill = road == 0;
+                    zu_render_zbufferreset();
+                    std::memcpy(frame(), background.data(), fb);
+                    const auto draw = [&](const std::vector<Vertex>& p, int32_t md, int32_t a) {
+                        zu_render_polygonshader(&tex.material, a, md, 1);
+                        zu_render_polygonbegin(int32_t(p.size()));
+                        for (const Vertex& v : p)
+                            zu_render_polygonvertex(v.v[0], v.v[1], v.v[2], v.v[3], v.v[4], v.v[5], v.v[6], v.v[7]);
+                        zu_render_polygonend();
+                    };
+                    for (const auto& p : small) draw(p, 2, 255);
+                    for (const auto& p : large) draw(p, mode, alpha);
+                    frames[road].assign(frame(), frame() + fb);
+                    depths[road].assign(zu_render_zbuffer, zu_render_zbuffer + size_t(w_) * h_);
+                }
+                zu_render_plainfill = 0;
+                const size_t at = firstdiff(frames[1].data(), frames[0].data(), fb);
+                EXPECT_EQ(at, fb) << "mode " << mode << " format " << format << " mip " << mip << " pixel "
+                                  << (at / 2) % w_ << "," << (at / 2) / w_;
+                EXPECT_TRUE(depths[1] == depths[0]) << "depth, mode " << mode << " format " << format;
+                EXPECT_NE(frames[0], background) << "mode " << mode;
+            }
+        }
+    }
 }
 
 }  // namespace

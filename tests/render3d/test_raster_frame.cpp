@@ -1,14 +1,19 @@
 // A whole frame through the software back end: textured boxes and spheres in
-// each texel depth, a fog layer, a sprite and a wire object, drawn between
-// begin3d and end3d and presented by flush; the frame sink's hash is pinned.
+// each texel depth, a fog layer, a sprite, a line of a proportional material
+// font and a wire object, drawn between begin3d and end3d and presented by
+// flush; the frame sink's hash is pinned and the frame is written as
+// "raster_frame.png" in the build folder.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/host_video.h"
 #include "material_testutil.h"
 #include "raster_testutil.h"
 #include "zu_fog.h"
+#include "zu_font.h"
 #include "zu_material3d.h"
+#include "zu_world3d.h"
 
 namespace {
 
@@ -18,6 +23,7 @@ protected:
     {
         RasterTest::SetUp();
         sysfield();
+        zu_font_install();
     }
     void TearDown() override
     {
@@ -45,16 +51,57 @@ zu_tbitmap* checker(const char* name, bool alpha, uint8_t r, uint8_t g, uint8_t 
     return bm;
 }
 
+// 5 x 7 designs of the glyphs the frame prints, '#' inked.
+const struct {
+    char ch;
+    const char* rows[7];
+} kGlyphs[] = {
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
+    {'D', {"###..", "#..#.", "#...#", "#...#", "#...#", "#..#.", "###.."}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+    {'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
+    {'!', {"#", "#", "#", "#", "#", ".", "#"}},
+};
+
+// A 256 x 256 glyph sheet of 16 x 16 cells for the characters 32 to 127,
+// 16 to a row, each design drawn at twice its size in white on clear.
+zu_tbitmap* glyphsheet()
+{
+    zu_tbitmap* bm = zu_bitmap_create("glyphs", 256, 256, 32);
+    std::memset(bm->picture, 0, size_t(256) * 256 * 4);
+    for (const auto& g : kGlyphs) {
+        const int32_t cell = g.ch - 32, cx = (cell % 16) * 16, cy = (cell / 16) * 16;
+        for (int32_t y = 0; y < 14; ++y)
+            for (int32_t x = 0; x < 2 * int32_t(std::strlen(g.rows[0])); ++x) {
+                if (g.rows[y / 2][x / 2] != '#') continue;
+                uint8_t* p = bm->picture + (size_t(cy + 1 + y) * 256 + cx + 1 + x) * 4;
+                p[0] = p[1] = p[2] = p[3] = 255;
+            }
+    }
+    return bm;
+}
+
 uint64_t drawframe()
 {
-    zu_tmaterial3d mats[4] = {};
+    // The materials are a stand-in world's rows, the font's among them.
+    zu_tworld3d* world = zu_world3d_standinnew("frame", 5);
+    zu_tmaterial3d* mats = world->material;
     mats[0].bitmap = checker("m8", false, 250, 120, 20);  // compressible: 8-bit paletted
     mats[1].bitmap = checker("m16", false, 40, 200, 90);
     mats[1].flags = ZU_MATERIAL3D_NOCOMPRESSION;           // 16-bit
     mats[2].bitmap = checker("m15", true, 60, 90, 250);
     mats[2].flags = ZU_MATERIAL3D_NOCOMPRESSION;           // 15-bit with alpha
     mats[3].bitmap = checker("m12", false, 200, 200, 200);
-    zu_material3d_render3dloadmaterial(4, mats);
+    mats[4].bitmap = glyphsheet();
+    zu_material3d_render3dloadmaterial(5, mats);
+    zu_tfont* font = zu_font_new("frame", nullptr, world, "glyphs", 32, 96, 16, 16, 14.0f, 18.0f, 16,
+                                 ZU_FONT_MATERIALPROPORTIONAL);
+    EXPECT_NE(font, nullptr);
+    zu_font_setspacesizex(font, 8);
     // No material loads as 12-bit: the fourth texture is made by hand.
     RasterTexture t12(ZU_RENDER_FORMAT12, {32, 16, 8, 4, 2, 1},
                       [](int32_t l, int32_t i) { return ((i ^ (i >> 5)) & 4) ? 0xFF0F : (0x70F0 + l); });
@@ -87,6 +134,8 @@ uint64_t drawframe()
     zu_render_box(0, 4.2f, 1, 3.0f, 0.6f, 0.6f);
     zu_render_shader(0, 1, 200, 255, 255, 255, ZU_RENDER_MAPADD);
     zu_render_sprite(40, 40, 3, 48, 48);
+    // A line of the proportional material font, tinted.
+    zu_font_strprint(font, "SOFT 3D FONT!", 40.0f, 112.0f, 255, 255, 230, 120);
     zu_fog_display(1, 0, 70, 8, 1, 120, 130, 140);
     zu_eng3d_end3d();
     zu_eng3d_flush();
@@ -101,17 +150,16 @@ uint64_t drawframe()
         rgb.push_back(uint8_t((p & 31) << 3));
     }
     const uint64_t hash = host::frameHash(rgb.data(), rgb.size());
-    if (const char* dump = std::getenv("ZU_RASTER_DUMP")) {
-        if (FILE* f = std::fopen(dump, "wb")) {
-            std::fprintf(f, "P6 %d %d 255\n", zu_screen_getsizex(), zu_screen_getsizey());
-            std::fwrite(rgb.data(), 1, rgb.size(), f);
-            std::fclose(f);
-        }
+    const std::vector<uint8_t> png = host::encodePng(zu_screen_getsizex(), zu_screen_getsizey(), rgb.data());
+    if (FILE* f = std::fopen(ZU_TEST_OUTPUT_DIR "/raster_frame.png", "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
     }
 
     mats[3].handle3d = loaded12;
-    zu_material3d_render3dunloadmaterial(4, mats);
-    for (zu_tmaterial3d& x : mats) zu_bitmap_free(x.bitmap);
+    zu_font_free(font);
+    zu_material3d_render3dunloadmaterial(5, mats);
+    zu_world3d_reset();  // frees the rows' bitmaps
     return hash;
 }
 
@@ -125,7 +173,10 @@ TEST_F(RasterFrameTest, TexturedSceneMatchesItsGoldenHash)
         for (int32_t x = 0; x < w_; ++x) background += pix(x, y) == pix(0, 0);
     EXPECT_LT(background, w_ * h_ * 85 / 100);
     EXPECT_EQ(drawframe(), first);  // deterministic
-    EXPECT_EQ(first, 0x82b96ba5ccf8f8a5ull);
+    zu_render_plainfill = 1;         // the fillers' plain road draws the same
+    EXPECT_EQ(drawframe(), first);
+    zu_render_plainfill = 0;
+    EXPECT_EQ(first, 0x79ef09b1819b5419ull);
 }
 
 }  // namespace
