@@ -2,12 +2,14 @@
 // and the driver, installs the pointer module (the kernel's first input
 // step) and the window toolkit from the engine's built-in pack (mounted while
 // it installs, as the kernel will), draws a test picture into the screen with
-// a line in each toolkit font and the pointer's cursor on it, presents a few
+// a line in each toolkit font, the two 3D views of QVViews.h (the hardware and
+// the software back end) and the pointer's cursor on it, presents a few
 // dozen frames (each reads the remotes: an input timeline given with --input
 // moves the pointer, presses buttons or opens the HOME menu), writes a
 // screenshot of the last one into the work folder and stops the driver, which
 // ends the program with exit code 0 (89 when the screenshot or a frame dump
 // could not be written).
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
+#include "QVViews.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_filememory.h"
@@ -108,9 +111,11 @@ int main(int argc, char** argv)
     installToolkit();
 
     zu_tbitmap* tile = makeTile();
+    qv_views_install();
     int32_t lastx = -1, lasty = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
         drawPicture(tile, frame);
+        qv_views_draw(frame);
         const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
         zu_mouse_setarrow(x, y);
         zu_screen_flush();
@@ -123,6 +128,7 @@ int main(int argc, char** argv)
             zu_winbox_printconsol(line.c_str());
         }
     }
+    qv_views_uninstall();
     zu_bitmap_free(tile);
 
     const host::PictureFormat format = host::config().dumpFormat;
@@ -139,6 +145,10 @@ int main(int argc, char** argv)
     }
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
+    char hash[64];
+    std::snprintf(hash, sizeof hash, "kestrune engine: last frame hash 0x%016llx",
+                  static_cast<unsigned long long>(host::sinkLastHash()));
+    zu_winbox_printconsol(hash);
 
     // The stop uninstalls the modules (the toolkit and the pointer among them)
     // through the module table before it gives the heaps back.
