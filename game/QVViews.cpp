@@ -70,8 +70,8 @@ zu_tbitmap* checker(const char* name, bool alpha, uint8_t r, uint8_t g, uint8_t 
     return bm;
 }
 
-// The glyph sheet of a material font: the toolkit font's cells as white ink
-// whose alpha is the glyph's own, on a transparent 256 x 256 picture.
+// The glyph sheet of a material font: the toolkit font's cells as opaque
+// white ink on a transparent black 256 x 256 picture.
 zu_tbitmap* glyphsheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
 {
     zu_twinboxfont* entry = zu_winbox_getfontentry(kGlyphFont);
@@ -80,26 +80,32 @@ zu_tbitmap* glyphsheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
     std::memset(sheet->picture, 0, size_t(kSheetSide) * kSheetSide * 4);
     *cellx = 8;
     *celly = 12;
-    *perrow = 16;
-    if (!entry || !entry->bitmap || entry->sizex <= 0 || entry->sizey <= 0) return sheet;
+    *perrow = kSheetSide / 8;
+    if (!entry || !entry->bitmap || entry->sizex <= 0 || entry->sizey <= 0 || entry->sizex > kSheetSide) return sheet;
     zu_tbitmap* glyphs = zu_bitmap_copy(entry->bitmap);
     if (!glyphs) return sheet;
     zu_bitmap_convert(glyphs, 32);
-    const int32_t w = glyphs->sizex < kSheetSide ? glyphs->sizex : kSheetSide;
-    const int32_t h = glyphs->sizey < kSheetSide ? glyphs->sizey : kSheetSide;
-    if (glyphs->bitpixel == 32 && glyphs->picture)
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
-                const uint8_t* s = glyphs->picture + (size_t(y) * glyphs->sizex + x) * 4;
-                uint8_t* d = sheet->picture + (size_t(y) * kSheetSide + x) * 4;
-                // Ink is what is opaque and not the cell's dark background.
-                const bool ink = s[0] >= 128 && (s[1] | s[2] | s[3]) != 0;
-                d[0] = ink ? 255 : 0;
-                d[1] = d[2] = d[3] = 255;
-            }
-    *cellx = entry->sizex;
-    *celly = entry->sizey;
-    *perrow = glyphs->sizex / entry->sizex > 0 ? glyphs->sizex / entry->sizex : 1;
+    // The font measures its glyphs in a grid as wide as the sheet, so the
+    // toolkit's rows of cells are laid out again, sheet-wide.
+    const int32_t cw = entry->sizex, ch = entry->sizey;
+    const int32_t from = glyphs->sizex / cw, to = kSheetSide / cw;
+    if (glyphs->bitpixel == 32 && glyphs->picture && from > 0)
+        for (int32_t i = 0; i < 96; ++i) {
+            const int32_t sx = (i % from) * cw, sy = (i / from) * ch;
+            const int32_t dx = (i % to) * cw, dy = (i / to) * ch;
+            if (sy + ch > glyphs->sizey || dy + ch > kSheetSide) break;
+            for (int32_t y = 0; y < ch; ++y)
+                for (int32_t x = 0; x < cw; ++x) {
+                    const uint8_t* p = glyphs->picture + (size_t(sy + y) * glyphs->sizex + sx + x) * 4;
+                    uint8_t* d = sheet->picture + (size_t(dy + y) * kSheetSide + dx + x) * 4;
+                    // Ink is what is opaque and not the cell's dark background.
+                    const bool ink = p[0] >= 128 && (p[1] | p[2] | p[3]) != 0;
+                    d[0] = d[1] = d[2] = d[3] = ink ? 255 : 0;
+                }
+        }
+    *cellx = cw;
+    *celly = ch;
+    *perrow = to;
     zu_bitmap_free(glyphs);
     return sheet;
 }
