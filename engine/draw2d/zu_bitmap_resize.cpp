@@ -28,14 +28,13 @@ void replacepicture(zu_tbitmap* b, uint8_t* picture, int32_t width, int32_t heig
 }
 
 // One pass of the filtered resample along x (horizontal) or y (vertical):
-// reads from src, writes into dst (a new 32-bit picture) pixel by pixel.
+// reads from src, writes into dst (32 bits) through the pixel writer.
 void resamplepass(zu_tbitmap* src, zu_tbitmap* dst, bool horizontal)
 {
     const int32_t oldn = horizontal ? src->sizex : src->sizey;
     const int32_t newn = horizontal ? dst->sizex : dst->sizey;
     const int32_t lines = horizontal ? dst->sizey : dst->sizex;
     const float ratio = static_cast<float>(oldn) / static_cast<float>(newn);
-    if (!dst->picture || dst->bitpixel != 32) return;
     auto get = [&](int32_t pos, int32_t line, int32_t* c) {
         if (horizontal) zu_bitmap_getpixel(src, pos, line, &c[0], &c[1], &c[2], &c[3]);
         else zu_bitmap_getpixel(src, line, pos, &c[0], &c[1], &c[2], &c[3]);
@@ -70,13 +69,8 @@ void resamplepass(zu_tbitmap* src, zu_tbitmap* dst, bool horizontal)
                         out[ch] = zu_ftoi(static_cast<float>(c0[ch]) + t * static_cast<float>(c1[ch] - c0[ch]));
                 }
             }
-            // Every channel is written whatever the drawing's channel mask says:
-            // the mask is for drawing, and a resampled picture (a texture's
-            // mip level, say) must not depend on it or on the module's install.
             const int32_t x = horizontal ? i : line, y = horizontal ? line : i;
-            const zu_tdrawcolor c = {zu_drawmode_clamp255(out[0]), zu_drawmode_clamp255(out[1]),
-                                     zu_drawmode_clamp255(out[2]), zu_drawmode_clamp255(out[3])};
-            zu_bitmap_encodeany(32, dst->picture + (static_cast<int64_t>(y) * dst->sizex + x) * 4, c, dst->palette);
+            zu_bitmap_drawpixel(dst, x, y, out[0], out[1], out[2], out[3], 0, 255, 255, 255, 255);
         }
     }
 }
