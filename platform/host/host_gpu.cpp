@@ -166,13 +166,31 @@ struct Fragment {
     float s, t;
 };
 
+// std::floor without a library call: a float of 2^23 or more (or infinite,
+// or NaN) is its own floor; below, truncation is exact.
+inline float floorFast(float f)
+{
+    if (!(std::fabs(f) < 8388608.0f)) return f;
+    const float t = static_cast<float>(static_cast<int32_t>(f));
+    return t > f ? t - 1.0f : t;
+}
+
+// floorToInt through floorFast.
+inline int64_t floorToIntFast(float f)
+{
+    if (!(f == f)) return 0;
+    if (f > 4.0e18f) return INT64_C(4000000000000000000);
+    if (f < -4.0e18f) return -INT64_C(4000000000000000000);
+    return static_cast<int64_t>(floorFast(f));
+}
+
 uint32_t sample(float s, float t)
 {
     const GpuService& g = s_gpu;
     const float u = s * float(g.texWidth) - 0.5f;
     const float v = t * float(g.texHeight) - 0.5f;
-    const int64_t iu = floorToInt(u), iv = floorToInt(v);
-    const float fu = u - std::floor(u), fv = v - std::floor(v);
+    const int64_t iu = floorToIntFast(u), iv = floorToIntFast(v);
+    const float fu = u - floorFast(u), fv = v - floorFast(v);
     const uint32_t wu = (fu == fu) ? uint32_t(std::clamp(static_cast<int32_t>(fu * 256.0f), 0, 256)) : 0;
     const uint32_t wv = (fv == fv) ? uint32_t(std::clamp(static_cast<int32_t>(fv * 256.0f), 0, 256)) : 0;
     const int64_t mw = g.texWidth - 1, mh = g.texHeight - 1;
@@ -287,6 +305,20 @@ inline uint32_t toDepth(float z)
     return static_cast<uint32_t>(z * 16777215.0f + 0.5f);
 }
 
+// a / b rounded down and up, for b > 0.
+inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// The columns lo..hi (within them already) where e + step x (column - first)
+// - bias stays at 0 or more: one edge's half of a row.
+inline void edgeSpan(int64_t e, int64_t step, int64_t bias, int64_t first, int64_t& lo, int64_t& hi)
+{
+    const int64_t need = bias - e;  // step x k >= need
+    if (step > 0) lo = std::max(lo, first + ceilDiv(need, step));
+    else if (step < 0) hi = std::min(hi, first + floorDiv(-need, -step));
+    else if (need > 0) hi = lo - 1;
+}
+
 void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
 {
     int64_t x0 = toFixed(v0.x), y0 = toFixed(v0.y);
@@ -313,36 +345,67 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     const int64_t bias1 = topLeft(x0 - x2, y0 - y2) ? 0 : 1;  // edge 2-0, weight of v1
     const int64_t bias2 = topLeft(x1 - x0, y1 - y0) ? 0 : 1;  // edge 0-1, weight of v2
     const float inv = 1.0f / float(area);
-    Fragment f;
     // Edge values step by a constant along a row; the pixels inside a row
-    // form one span (the triangle is convex), so the row ends after it.
+    // form one span (the triangle is convex), found from the three edges
+    // before any pixel is visited. Each pixel is then the same sequence of
+    // single-precision operations as shade() takes a fragment through; the
+    // depth is tested before anything else is interpolated.
     const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
+    GpuService& g = s_gpu;
+    const GpuState st = g.state;
+    const bool textured = st.modulate && g.textured;
+    const size_t pitch = size_t(gfxEfbWidth());
+    uint32_t* const depthBuffer = gfxEfbDepth();
+    uint32_t* pixelBuffer = nullptr;  // made current only when a colour is written
     for (int64_t py = miny; py <= maxy; ++py) {
         const int64_t cy = py * 16 + 8;
         const int64_t cx0 = minx * 16 + 8;
-        int64_t e0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
-        int64_t e1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
-        int64_t e2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
-        bool entered = false;
-        for (int64_t px = minx; px <= maxx; ++px, e0 += step0, e1 += step1, e2 += step2) {
-            if (e0 - bias0 < 0 || e1 - bias1 < 0 || e2 - bias2 < 0) {
-                if (entered) break;
-                continue;
-            }
-            entered = true;
+        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        int64_t lo = minx, hi = maxx;
+        edgeSpan(r0, step0, bias0, minx, lo, hi);
+        edgeSpan(r1, step1, bias1, minx, lo, hi);
+        edgeSpan(r2, step2, bias2, minx, lo, hi);
+        if (lo > hi) continue;
+        int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
+        const size_t row = size_t(py) * pitch;
+        for (int64_t px = lo; px <= hi; ++px, e0 += step0, e1 += step1, e2 += step2) {
             const float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = float(e2) * inv;
+            const size_t at = row + size_t(px);
+            uint32_t* depth = depthBuffer + at;
+            const uint32_t z = toDepth(l0 * v0.z + l1 * v1.z + l2 * v2.z);
+            if (st.depthEarly) {
+                if (z > *depth) continue;
+                if (st.depthWrite) *depth = z;
+            }
             const float iw = l0 * v0.iw + l1 * v1.iw + l2 * v2.iw;
             const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
-            f.x = int32_t(px);
-            f.y = int32_t(py);
-            f.depth = toDepth(l0 * v0.z + l1 * v1.z + l2 * v2.z);
-            f.r = uint32_t(toByte((l0 * v0.r + l1 * v1.r + l2 * v2.r) * w));
-            f.g = uint32_t(toByte((l0 * v0.g + l1 * v1.g + l2 * v2.g) * w));
-            f.b = uint32_t(toByte((l0 * v0.b + l1 * v1.b + l2 * v2.b) * w));
-            f.a = uint32_t(toByte((l0 * v0.a + l1 * v1.a + l2 * v2.a) * w));
-            f.s = (l0 * v0.s + l1 * v1.s + l2 * v2.s) * w;
-            f.t = (l0 * v0.t + l1 * v1.t + l2 * v2.t) * w;
-            shade(f);
+            uint32_t r = uint32_t(toByte((l0 * v0.r + l1 * v1.r + l2 * v2.r) * w));
+            uint32_t gr = uint32_t(toByte((l0 * v0.g + l1 * v1.g + l2 * v2.g) * w));
+            uint32_t b = uint32_t(toByte((l0 * v0.b + l1 * v1.b + l2 * v2.b) * w));
+            uint32_t a = uint32_t(toByte((l0 * v0.a + l1 * v1.a + l2 * v2.a) * w));
+            if (textured) {
+                const float fs = (l0 * v0.s + l1 * v1.s + l2 * v2.s) * w;
+                const float ft = (l0 * v0.t + l1 * v1.t + l2 * v2.t) * w;
+                const uint32_t t = sample(fs, ft);
+                a = mul8(a, t >> 24);
+                r = mul8(r, (t >> 16) & 255);
+                gr = mul8(gr, (t >> 8) & 255);
+                b = mul8(b, t & 255);
+            }
+            if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
+            if (!st.depthEarly) {
+                if (z > *depth) continue;
+                if (st.depthWrite) *depth = z;
+            }
+            if (!st.colorWrite) continue;
+            if (!pixelBuffer) pixelBuffer = gfxEfbPixels();
+            uint32_t* pixel = pixelBuffer + at;
+            const uint32_t d = *pixel;
+            *pixel = (blendChannel(st.blend, a, d >> 24, a) << 24) | (blendChannel(st.blend, r, (d >> 16) & 255, a) << 16) |
+                     (blendChannel(st.blend, gr, (d >> 8) & 255, a) << 8) | blendChannel(st.blend, b, d & 255, a);
+            ++g.pixels;
         }
     }
 }
