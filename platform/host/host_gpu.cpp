@@ -184,7 +184,7 @@ inline int64_t floorToIntFast(float f)
     return static_cast<int64_t>(floorFast(f));
 }
 
-uint32_t sample(float s, float t)
+[[gnu::always_inline]] inline uint32_t sample(float s, float t)
 {
     const GpuService& g = s_gpu;
     const float u = s * float(g.texWidth) - 0.5f;
@@ -206,6 +206,16 @@ uint32_t sample(float s, float t)
         out |= ((top * (256 - wv) + bottom * wv + 32768) >> 16) << sh;
     }
     return out;
+}
+
+template <GpuBlend kBlend>
+[[gnu::always_inline]] inline uint32_t blendChannelT(uint32_t s, uint32_t d, uint32_t sa)
+{
+    if constexpr (kBlend == GpuBlend::kAlpha) return mul8(s, sa) + mul8(d, 255 - sa);
+    else if constexpr (kBlend == GpuBlend::kAdd) return std::min<uint32_t>(255, s + d);
+    else if constexpr (kBlend == GpuBlend::kSubtract) return d > s ? d - s : 0;
+    else if constexpr (kBlend == GpuBlend::kMultiply) return std::min<uint32_t>(255, 2 * mul8(s, d));
+    else return s;
 }
 
 inline uint32_t blendChannel(GpuBlend blend, uint32_t s, uint32_t d, uint32_t sa)
@@ -319,6 +329,85 @@ inline void edgeSpan(int64_t e, int64_t step, int64_t bias, int64_t first, int64
     else if (need > 0) hi = lo - 1;
 }
 
+// What the rows of one triangle need.
+struct RasterSetup {
+    ScreenVertex v0, v1, v2;
+    int64_t x0, y0, x1, y1, x2, y2;
+    int64_t minx, maxx, miny, maxy;
+    int64_t bias0, bias1, bias2;
+    float inv;
+};
+
+// The rows of one triangle, for one blend and with or without the texture.
+template <bool kTextured, GpuBlend kBlend>
+void rasterRows(const RasterSetup& r)
+{
+    const ScreenVertex &v0 = r.v0, &v1 = r.v1, &v2 = r.v2;
+    const int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+    const int64_t minx = r.minx, maxx = r.maxx, miny = r.miny, maxy = r.maxy;
+    const int64_t bias0 = r.bias0, bias1 = r.bias1, bias2 = r.bias2;
+    const float inv = r.inv;
+    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
+    GpuService& g = s_gpu;
+    const GpuState st = g.state;
+    const size_t pitch = size_t(gfxEfbWidth());
+    uint32_t* const depthBuffer = gfxEfbDepth();
+    uint32_t* pixelBuffer = nullptr;  // made current only when a colour is written
+    uint64_t written = 0;
+    for (int64_t py = miny; py <= maxy; ++py) {
+        const int64_t cy = py * 16 + 8;
+        const int64_t cx0 = minx * 16 + 8;
+        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        int64_t lo = minx, hi = maxx;
+        edgeSpan(r0, step0, bias0, minx, lo, hi);
+        edgeSpan(r1, step1, bias1, minx, lo, hi);
+        edgeSpan(r2, step2, bias2, minx, lo, hi);
+        if (lo > hi) continue;
+        int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
+        const size_t row = size_t(py) * pitch;
+        for (int64_t px = lo; px <= hi; ++px, e0 += step0, e1 += step1, e2 += step2) {
+            const float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = float(e2) * inv;
+            const size_t at = row + size_t(px);
+            uint32_t* depth = depthBuffer + at;
+            const uint32_t z = toDepth(l0 * v0.z + l1 * v1.z + l2 * v2.z);
+            if (st.depthEarly) {
+                if (z > *depth) continue;
+                if (st.depthWrite) *depth = z;
+            }
+            const float iw = l0 * v0.iw + l1 * v1.iw + l2 * v2.iw;
+            const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
+            uint32_t red = uint32_t(toByte((l0 * v0.r + l1 * v1.r + l2 * v2.r) * w));
+            uint32_t gr = uint32_t(toByte((l0 * v0.g + l1 * v1.g + l2 * v2.g) * w));
+            uint32_t b = uint32_t(toByte((l0 * v0.b + l1 * v1.b + l2 * v2.b) * w));
+            uint32_t a = uint32_t(toByte((l0 * v0.a + l1 * v1.a + l2 * v2.a) * w));
+            if constexpr (kTextured) {
+                const float fs = (l0 * v0.s + l1 * v1.s + l2 * v2.s) * w;
+                const float ft = (l0 * v0.t + l1 * v1.t + l2 * v2.t) * w;
+                const uint32_t t = sample(fs, ft);
+                a = mul8(a, t >> 24);
+                red = mul8(red, (t >> 16) & 255);
+                gr = mul8(gr, (t >> 8) & 255);
+                b = mul8(b, t & 255);
+            }
+            if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
+            if (!st.depthEarly) {
+                if (z > *depth) continue;
+                if (st.depthWrite) *depth = z;
+            }
+            if (!st.colorWrite) continue;
+            if (!pixelBuffer) pixelBuffer = gfxEfbPixels();
+            uint32_t* pixel = pixelBuffer + at;
+            const uint32_t d = *pixel;
+            *pixel = (blendChannelT<kBlend>(a, d >> 24, a) << 24) | (blendChannelT<kBlend>(red, (d >> 16) & 255, a) << 16) |
+                     (blendChannelT<kBlend>(gr, (d >> 8) & 255, a) << 8) | blendChannelT<kBlend>(b, d & 255, a);
+            ++written;
+        }
+    }
+    g.pixels += written;
+}
+
 void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
 {
     int64_t x0 = toFixed(v0.x), y0 = toFixed(v0.y);
@@ -350,63 +439,18 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     // before any pixel is visited. Each pixel is then the same sequence of
     // single-precision operations as shade() takes a fragment through; the
     // depth is tested before anything else is interpolated.
-    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
-    GpuService& g = s_gpu;
-    const GpuState st = g.state;
-    const bool textured = st.modulate && g.textured;
-    const size_t pitch = size_t(gfxEfbWidth());
-    uint32_t* const depthBuffer = gfxEfbDepth();
-    uint32_t* pixelBuffer = nullptr;  // made current only when a colour is written
-    for (int64_t py = miny; py <= maxy; ++py) {
-        const int64_t cy = py * 16 + 8;
-        const int64_t cx0 = minx * 16 + 8;
-        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
-        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
-        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
-        int64_t lo = minx, hi = maxx;
-        edgeSpan(r0, step0, bias0, minx, lo, hi);
-        edgeSpan(r1, step1, bias1, minx, lo, hi);
-        edgeSpan(r2, step2, bias2, minx, lo, hi);
-        if (lo > hi) continue;
-        int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
-        const size_t row = size_t(py) * pitch;
-        for (int64_t px = lo; px <= hi; ++px, e0 += step0, e1 += step1, e2 += step2) {
-            const float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = float(e2) * inv;
-            const size_t at = row + size_t(px);
-            uint32_t* depth = depthBuffer + at;
-            const uint32_t z = toDepth(l0 * v0.z + l1 * v1.z + l2 * v2.z);
-            if (st.depthEarly) {
-                if (z > *depth) continue;
-                if (st.depthWrite) *depth = z;
-            }
-            const float iw = l0 * v0.iw + l1 * v1.iw + l2 * v2.iw;
-            const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
-            uint32_t r = uint32_t(toByte((l0 * v0.r + l1 * v1.r + l2 * v2.r) * w));
-            uint32_t gr = uint32_t(toByte((l0 * v0.g + l1 * v1.g + l2 * v2.g) * w));
-            uint32_t b = uint32_t(toByte((l0 * v0.b + l1 * v1.b + l2 * v2.b) * w));
-            uint32_t a = uint32_t(toByte((l0 * v0.a + l1 * v1.a + l2 * v2.a) * w));
-            if (textured) {
-                const float fs = (l0 * v0.s + l1 * v1.s + l2 * v2.s) * w;
-                const float ft = (l0 * v0.t + l1 * v1.t + l2 * v2.t) * w;
-                const uint32_t t = sample(fs, ft);
-                a = mul8(a, t >> 24);
-                r = mul8(r, (t >> 16) & 255);
-                gr = mul8(gr, (t >> 8) & 255);
-                b = mul8(b, t & 255);
-            }
-            if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
-            if (!st.depthEarly) {
-                if (z > *depth) continue;
-                if (st.depthWrite) *depth = z;
-            }
-            if (!st.colorWrite) continue;
-            if (!pixelBuffer) pixelBuffer = gfxEfbPixels();
-            uint32_t* pixel = pixelBuffer + at;
-            const uint32_t d = *pixel;
-            *pixel = (blendChannel(st.blend, a, d >> 24, a) << 24) | (blendChannel(st.blend, r, (d >> 16) & 255, a) << 16) |
-                     (blendChannel(st.blend, gr, (d >> 8) & 255, a) << 8) | blendChannel(st.blend, b, d & 255, a);
-            ++g.pixels;
-        }
+    RasterSetup r{v0, v1, v2, x0, y0, x1, y1, x2, y2, minx, maxx, miny, maxy, bias0, bias1, bias2, inv};
+    const bool textured = s_gpu.state.modulate && s_gpu.textured;
+    switch (s_gpu.state.blend) {
+        case GpuBlend::kNone: textured ? rasterRows<true, GpuBlend::kNone>(r) : rasterRows<false, GpuBlend::kNone>(r); break;
+        case GpuBlend::kAlpha: textured ? rasterRows<true, GpuBlend::kAlpha>(r) : rasterRows<false, GpuBlend::kAlpha>(r); break;
+        case GpuBlend::kAdd: textured ? rasterRows<true, GpuBlend::kAdd>(r) : rasterRows<false, GpuBlend::kAdd>(r); break;
+        case GpuBlend::kSubtract:
+            textured ? rasterRows<true, GpuBlend::kSubtract>(r) : rasterRows<false, GpuBlend::kSubtract>(r);
+            break;
+        case GpuBlend::kMultiply:
+            textured ? rasterRows<true, GpuBlend::kMultiply>(r) : rasterRows<false, GpuBlend::kMultiply>(r);
+            break;
     }
 }
 
