@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "host/host_video.h"
 
 namespace host {
@@ -315,6 +317,28 @@ inline uint32_t toDepth(float z)
     return static_cast<uint32_t>(z * 16777215.0f + 0.5f);
 }
 
+// toDepth and toByte on four values (SSE2 single precision is the scalar
+// arithmetic lane by lane).
+inline __m128i select(__m128 mask, __m128i yes, __m128i no)
+{
+    const __m128i m = _mm_castps_si128(mask);
+    return _mm_or_si128(_mm_and_si128(m, yes), _mm_andnot_si128(m, no));
+}
+
+inline __m128i toDepth4(__m128 z)
+{
+    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(z, _mm_set1_ps(16777215.0f)), _mm_set1_ps(0.5f)));
+    const __m128i capped = select(_mm_cmpge_ps(z, _mm_set1_ps(1.0f)), _mm_set1_epi32(0xFFFFFF), v);
+    return _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(z, _mm_setzero_ps())), capped);
+}
+
+inline __m128i toByte4(__m128 f)
+{
+    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(f, _mm_set1_ps(0.5f)));
+    const __m128i capped = select(_mm_cmpge_ps(f, _mm_set1_ps(255.0f)), _mm_set1_epi32(255), v);
+    return _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(f, _mm_setzero_ps())), capped);
+}
+
 // a / b rounded down and up, for b > 0.
 inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
@@ -367,42 +391,67 @@ void rasterRows(const RasterSetup& r)
         if (lo > hi) continue;
         int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
         const size_t row = size_t(py) * pitch;
-        for (int64_t px = lo; px <= hi; ++px, e0 += step0, e1 += step1, e2 += step2) {
-            const float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = float(e2) * inv;
-            const size_t at = row + size_t(px);
-            uint32_t* depth = depthBuffer + at;
-            const uint32_t z = toDepth(l0 * v0.z + l1 * v1.z + l2 * v2.z);
-            if (st.depthEarly) {
-                if (z > *depth) continue;
-                if (st.depthWrite) *depth = z;
+        for (int64_t px = lo; px <= hi; px += 4) {
+            // Four pixels' values at once: the same single-precision
+            // operations, in the same order, as one pixel takes.
+            alignas(16) float f0[4], f1[4], f2[4];
+            for (int32_t k = 0; k < 4; ++k, e0 += step0, e1 += step1, e2 += step2) {
+                f0[k] = float(e0);
+                f1[k] = float(e1);
+                f2[k] = float(e2);
             }
-            const float iw = l0 * v0.iw + l1 * v1.iw + l2 * v2.iw;
-            const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
-            uint32_t red = uint32_t(toByte((l0 * v0.r + l1 * v1.r + l2 * v2.r) * w));
-            uint32_t gr = uint32_t(toByte((l0 * v0.g + l1 * v1.g + l2 * v2.g) * w));
-            uint32_t b = uint32_t(toByte((l0 * v0.b + l1 * v1.b + l2 * v2.b) * w));
-            uint32_t a = uint32_t(toByte((l0 * v0.a + l1 * v1.a + l2 * v2.a) * w));
+            const __m128 vinv = _mm_set1_ps(inv);
+            const __m128 l0 = _mm_mul_ps(_mm_load_ps(f0), vinv), l1 = _mm_mul_ps(_mm_load_ps(f1), vinv),
+                         l2 = _mm_mul_ps(_mm_load_ps(f2), vinv);
+            auto weigh = [&](float a, float b, float c) {
+                return _mm_add_ps(_mm_add_ps(_mm_mul_ps(l0, _mm_set1_ps(a)), _mm_mul_ps(l1, _mm_set1_ps(b))),
+                                  _mm_mul_ps(l2, _mm_set1_ps(c)));
+            };
+            alignas(16) uint32_t zq[4];
+            alignas(16) int32_t rq[4], gq[4], bq[4], aq[4];
+            alignas(16) float sq[4], tq[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(zq), toDepth4(weigh(v0.z, v1.z, v2.z)));
+            const __m128 iw = weigh(v0.iw, v1.iw, v2.iw);
+            const __m128 w = _mm_and_ps(_mm_cmpgt_ps(iw, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), iw));
+            _mm_store_si128(reinterpret_cast<__m128i*>(rq), toByte4(_mm_mul_ps(weigh(v0.r, v1.r, v2.r), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(gq), toByte4(_mm_mul_ps(weigh(v0.g, v1.g, v2.g), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(bq), toByte4(_mm_mul_ps(weigh(v0.b, v1.b, v2.b), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(aq), toByte4(_mm_mul_ps(weigh(v0.a, v1.a, v2.a), w)));
             if constexpr (kTextured) {
-                const float fs = (l0 * v0.s + l1 * v1.s + l2 * v2.s) * w;
-                const float ft = (l0 * v0.t + l1 * v1.t + l2 * v2.t) * w;
-                const uint32_t t = sample(fs, ft);
-                a = mul8(a, t >> 24);
-                red = mul8(red, (t >> 16) & 255);
-                gr = mul8(gr, (t >> 8) & 255);
-                b = mul8(b, t & 255);
+                _mm_store_ps(sq, _mm_mul_ps(weigh(v0.s, v1.s, v2.s), w));
+                _mm_store_ps(tq, _mm_mul_ps(weigh(v0.t, v1.t, v2.t), w));
             }
-            if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
-            if (!st.depthEarly) {
-                if (z > *depth) continue;
-                if (st.depthWrite) *depth = z;
+            const int32_t n = int32_t(std::min<int64_t>(4, hi - px + 1));
+            for (int32_t k = 0; k < n; ++k) {
+                const size_t at = row + size_t(px + k);
+                uint32_t* depth = depthBuffer + at;
+                const uint32_t z = zq[k];
+                if (st.depthEarly) {
+                    if (z > *depth) continue;
+                    if (st.depthWrite) *depth = z;
+                }
+                uint32_t red = uint32_t(rq[k]), gr = uint32_t(gq[k]), b = uint32_t(bq[k]), a = uint32_t(aq[k]);
+                if constexpr (kTextured) {
+                    const uint32_t t = sample(sq[k], tq[k]);
+                    a = mul8(a, t >> 24);
+                    red = mul8(red, (t >> 16) & 255);
+                    gr = mul8(gr, (t >> 8) & 255);
+                    b = mul8(b, t & 255);
+                }
+                if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
+                if (!st.depthEarly) {
+                    if (z > *depth) continue;
+                    if (st.depthWrite) *depth = z;
+                }
+                if (!st.colorWrite) continue;
+                if (!pixelBuffer) pixelBuffer = gfxEfbPixels();
+                uint32_t* pixel = pixelBuffer + at;
+                const uint32_t d = *pixel;
+                *pixel = (blendChannelT<kBlend>(a, d >> 24, a) << 24) |
+                         (blendChannelT<kBlend>(red, (d >> 16) & 255, a) << 16) |
+                         (blendChannelT<kBlend>(gr, (d >> 8) & 255, a) << 8) | blendChannelT<kBlend>(b, d & 255, a);
+                ++written;
             }
-            if (!st.colorWrite) continue;
-            if (!pixelBuffer) pixelBuffer = gfxEfbPixels();
-            uint32_t* pixel = pixelBuffer + at;
-            const uint32_t d = *pixel;
-            *pixel = (blendChannelT<kBlend>(a, d >> 24, a) << 24) | (blendChannelT<kBlend>(red, (d >> 16) & 255, a) << 16) |
-                     (blendChannelT<kBlend>(gr, (d >> 8) & 255, a) << 8) | blendChannelT<kBlend>(b, d & 255, a);
-            ++written;
         }
     }
     g.pixels += written;
