@@ -16,7 +16,9 @@
 #include "host/host_video.h"
 #include "ktx3_wii.h"
 #include "zu_benchcompare.h"
+#include "zu_bitmap.h"
 #include "zu_eng3d.h"
+#include "zu_material3d.h"
 #include "zu_render.h"
 #include "zu_screen.h"
 
@@ -97,27 +99,63 @@ void BM_FillTexturedQuads(benchmark::State& state)
 }
 BENCHMARK(BM_FillTexturedQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The software back end's polygon entries, map mode, on the same quads in screen space.
+// A 256 x 256 software texture of 16-bit texels at random (one level).
+struct SoftTexture {
+    zu_trendertexture tex{};
+    zu_trendermiplevel level{};
+    zu_tbitmap bitmap{};
+    std::vector<uint8_t> picture = std::vector<uint8_t>(256 * 256 * 2);
+    std::vector<uint8_t> palette = std::vector<uint8_t>(1536);
+    zu_tmaterial3d material{};
+    SoftTexture()
+    {
+        static const int32_t zeros[16] = {};
+        Random r;
+        for (uint8_t& b : picture) b = static_cast<uint8_t>(r.next(0, 256));
+        bitmap.sizex = bitmap.sizey = 256;
+        bitmap.bitpixel = 16;
+        bitmap.size = 256 * 256 * 2;
+        bitmap.picture = picture.data();
+        bitmap.palette = palette.data();
+        level = {256, 24 - 8, 255, 24 - 16, 255 * 256, zeros, &bitmap};
+        tex.format = ZU_RENDER_FORMAT16;
+        tex.nblevel = 1;
+        tex.firstlevel = &level;
+        material.handle3d = &tex;
+    }
+};
+
+// The software back end's polygon entries, map mode with a 16-bit texture,
+// on the same quads in screen space (each nearer than the last), the depth
+// buffer cleared each time.
 void BM_FillSoftwareMap16(benchmark::State& state)
 {
     if (!zu_screen_getbuffer()) {
         zu_screen_insertmode(kWidth, kHeight, 16, 0, nullptr, nullptr, "wii");
         zu_screen_setmode(kWidth, kHeight, 16, -1, "");
+        if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
     }
-    if (!zu_eng3d_isinstalled()) zu_eng3d_install(0x711, 1000);
+    if (zu_eng3d_isinstalled() && (zu_eng3d_getflag() & ZU_ENG3D_HARDWARE)) zu_eng3d_uninstall();
+    if (!zu_eng3d_isinstalled()) zu_eng3d_install(0, 1000);
+    static SoftTexture texture;
+    // Screen-space vertices: q = 1 / depth, attributes times 65536 q.
+    auto vertex = [](float x, float y, float q, float u, float v) {
+        zu_render_polygonvertex(x, y, q, 255 * 65536.0f * q, 255 * 65536.0f * q, 255 * 65536.0f * q,
+                                u * 65536.0f * q, v * 65536.0f * q);
+    };
     for (auto _ : state) {
-        zu_render_start();
+        zu_render_zbufferreset();
         for (int32_t i = 0; i < kQuads; ++i) {
-            zu_render_polygonshader(nullptr, 255, ZU_RENDER_MAP, 1);
+            zu_render_polygonshader(&texture.material, 255, ZU_RENDER_MAP, 1);
             zu_render_polygonbegin(4);
-            const float z = 100.0f - float(i);
-            zu_render_polygonvertex(0, 0, z, 255, 255, 255, 0, 0);
-            zu_render_polygonvertex(kWidth, 0, z, 255, 255, 255, 512 * 256, 0);
-            zu_render_polygonvertex(kWidth, kHeight, z, 255, 255, 255, 512 * 256, 512 * 256);
-            zu_render_polygonvertex(0, kHeight, z, 255, 255, 255, 0, 512 * 256);
+            const float q = 0.2f + 0.1f * float(i);
+            vertex(0, 0, q, 0, 0);
+            vertex(kWidth - 0.01f, 0, q, 512, 0);
+            vertex(kWidth - 0.01f, kHeight - 0.01f, q, 512, 512);
+            vertex(0, kHeight - 0.01f, q, 0, 512);
             zu_render_polygonend();
         }
-        zu_render_stop();
+        benchmark::DoNotOptimize(zu_screen_getbuffer());
     }
     pixels(state, int64_t(kQuads) * kWidth * kHeight);
 }
@@ -201,6 +239,14 @@ void BM_Scene2000(benchmark::State& state)
         }
     };
     zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    // Pixels written by one frame (the depth test drops the rest).
+    const uint64_t before = host::gpuPixelsWritten();
+    work();
+    state.counters["pixels"] = static_cast<double>(host::gpuPixelsWritten() - before);
+    // The frame's low hash bits: the roads draw the same picture.
+    const size_t bytes = size_t(kWidth) * kHeight * 4;
+    state.counters["hash"] = static_cast<double>(
+        host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbPixels()), bytes) & 0xFFFFFF);
 }
 BENCHMARK(BM_Scene2000)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,8 @@
 // module, the pointer and the window toolkit among them, from the engine's
 // built-in pack, and prints its banner on the console), compiles the start-up
 // script from its source with the tool chain's standard header, draws a test
-// picture into the screen with a line in each toolkit font, the start-up
+// picture into the screen with a line in each toolkit font, the two 3D views
+// of QVViews.h (the hardware and the software back end), the start-up
 // script's panel (drawn through script calls), the console's last lines and
 // the pointer's cursor on it, presents a few
 // dozen frames (each reads the remotes: an input timeline given with --input
@@ -11,6 +12,7 @@
 // screenshot of the last one into the work folder and stops the driver, which
 // ends the program with exit code 0 (89 when the screenshot or a frame dump
 // could not be written). The kernel takes the modules down before the stop.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
+#include "QVViews.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_kestrune.h"
@@ -118,9 +121,11 @@ int main(int argc, char** argv)
     zu_tkos* script = QVCompileStartupScript();
     zu_winbox_printconsol(script ? "kestrune engine: start-up script compiled"
                                  : "kestrune engine: the start-up script did not compile");
+    qv_views_install();
     int32_t lastx = -1, lasty = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
         drawPicture(tile, frame);
+        qv_views_draw(frame);
         const int boxes = QVRunStartupScript(script, frame);
         if (frame == 0 && script) {
             line = "kestrune engine: the start-up script drew " + std::to_string(boxes) + " bars";
@@ -139,6 +144,7 @@ int main(int argc, char** argv)
             zu_winbox_printconsol(line.c_str());
         }
     }
+    qv_views_uninstall();
     QVFreeStartupScript(script);
     zu_bitmap_free(tile);
 
@@ -156,6 +162,10 @@ int main(int argc, char** argv)
     }
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
+    char hash[64];
+    std::snprintf(hash, sizeof hash, "kestrune engine: last frame hash 0x%016llx",
+                  static_cast<unsigned long long>(host::sinkLastHash()));
+    zu_winbox_printconsol(hash);
 
     // The kernel takes the modules down; the stop then runs the module
     // table's uninstall (finding nothing left) before it gives the heaps back.

@@ -83,12 +83,29 @@ zu_tbitmap* zutcrow(zu_tbitmap* work, const char* name, int32_t blockkind)
     return row;
 }
 
+// Texture preparation resamples and converts through the bitmap module's
+// pixel writer, which obeys the drawing's channel write mask. A texture must
+// not depend on what 2D drawing last set there (nor on whether the bitmap
+// module was installed yet, its mask being 0 until then): every channel is
+// written while one lives, and the mask is given back after.
+class everychannel {
+public:
+    everychannel() : mask(zu_bitmap_getglobalflag()) { zu_bitmap_setglobalflag(15); }
+    ~everychannel() { zu_bitmap_setglobalflag(mask); }
+    everychannel(const everychannel&) = delete;
+    everychannel& operator=(const everychannel&) = delete;
+
+private:
+    int32_t mask;
+};
+
 }  // namespace
 
 void zu_material3d_checkbitmap(zu_tbitmap* bitmap, int32_t compression)
 {
     // A bitmap without pixels (one that refers to a caller's picture) is left alone.
     if (!bitmap || bitmap->sizex < 1 || bitmap->sizey < 1) return;
+    const everychannel channels;
     const int32_t packed = bitmap->crunch;
     if (bitmap->sizex != bitmap->sizey) {
         const int32_t side = bitmap->sizex < bitmap->sizey ? bitmap->sizex : bitmap->sizey;
@@ -131,6 +148,7 @@ zu_tbitmap* zu_material3d_generatetexture(zu_tmaterial3d* material, zu_tbitmap* 
         kind >= ZU_MATERIAL3D_NBKIND)
         return nullptr;
 
+    const everychannel channels;
     zu_tbitmap* work = zu_bitmap_copy(source);
     if (!work) return nullptr;
     const int32_t depth = kWorkingDepth[kind];

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "host/host_video.h"
 
 namespace host {
@@ -166,13 +168,31 @@ struct Fragment {
     float s, t;
 };
 
-uint32_t sample(float s, float t)
+// std::floor without a library call: a float of 2^23 or more (or infinite,
+// or NaN) is its own floor; below, truncation is exact.
+inline float floorFast(float f)
+{
+    if (!(std::fabs(f) < 8388608.0f)) return f;
+    const float t = static_cast<float>(static_cast<int32_t>(f));
+    return t > f ? t - 1.0f : t;
+}
+
+// floorToInt through floorFast.
+inline int64_t floorToIntFast(float f)
+{
+    if (!(f == f)) return 0;
+    if (f > 4.0e18f) return INT64_C(4000000000000000000);
+    if (f < -4.0e18f) return -INT64_C(4000000000000000000);
+    return static_cast<int64_t>(floorFast(f));
+}
+
+[[gnu::always_inline]] inline uint32_t sample(float s, float t)
 {
     const GpuService& g = s_gpu;
     const float u = s * float(g.texWidth) - 0.5f;
     const float v = t * float(g.texHeight) - 0.5f;
-    const int64_t iu = floorToInt(u), iv = floorToInt(v);
-    const float fu = u - std::floor(u), fv = v - std::floor(v);
+    const int64_t iu = floorToIntFast(u), iv = floorToIntFast(v);
+    const float fu = u - floorFast(u), fv = v - floorFast(v);
     const uint32_t wu = (fu == fu) ? uint32_t(std::clamp(static_cast<int32_t>(fu * 256.0f), 0, 256)) : 0;
     const uint32_t wv = (fv == fv) ? uint32_t(std::clamp(static_cast<int32_t>(fv * 256.0f), 0, 256)) : 0;
     const int64_t mw = g.texWidth - 1, mh = g.texHeight - 1;
@@ -188,6 +208,16 @@ uint32_t sample(float s, float t)
         out |= ((top * (256 - wv) + bottom * wv + 32768) >> 16) << sh;
     }
     return out;
+}
+
+template <GpuBlend kBlend>
+[[gnu::always_inline]] inline uint32_t blendChannelT(uint32_t s, uint32_t d, uint32_t sa)
+{
+    if constexpr (kBlend == GpuBlend::kAlpha) return mul8(s, sa) + mul8(d, 255 - sa);
+    else if constexpr (kBlend == GpuBlend::kAdd) return std::min<uint32_t>(255, s + d);
+    else if constexpr (kBlend == GpuBlend::kSubtract) return d > s ? d - s : 0;
+    else if constexpr (kBlend == GpuBlend::kMultiply) return std::min<uint32_t>(255, 2 * mul8(s, d));
+    else return s;
 }
 
 inline uint32_t blendChannel(GpuBlend blend, uint32_t s, uint32_t d, uint32_t sa)
@@ -287,6 +317,146 @@ inline uint32_t toDepth(float z)
     return static_cast<uint32_t>(z * 16777215.0f + 0.5f);
 }
 
+// toDepth and toByte on four values (SSE2 single precision is the scalar
+// arithmetic lane by lane).
+inline __m128i select(__m128 mask, __m128i yes, __m128i no)
+{
+    const __m128i m = _mm_castps_si128(mask);
+    return _mm_or_si128(_mm_and_si128(m, yes), _mm_andnot_si128(m, no));
+}
+
+inline __m128i toDepth4(__m128 z)
+{
+    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(z, _mm_set1_ps(16777215.0f)), _mm_set1_ps(0.5f)));
+    const __m128i capped = select(_mm_cmpge_ps(z, _mm_set1_ps(1.0f)), _mm_set1_epi32(0xFFFFFF), v);
+    return _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(z, _mm_setzero_ps())), capped);
+}
+
+inline __m128i toByte4(__m128 f)
+{
+    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(f, _mm_set1_ps(0.5f)));
+    const __m128i capped = select(_mm_cmpge_ps(f, _mm_set1_ps(255.0f)), _mm_set1_epi32(255), v);
+    return _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(f, _mm_setzero_ps())), capped);
+}
+
+// a / b rounded down and up, for b > 0.
+inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// The columns lo..hi (within them already) where e + step x (column - first)
+// - bias stays at 0 or more: one edge's half of a row.
+inline void edgeSpan(int64_t e, int64_t step, int64_t bias, int64_t first, int64_t& lo, int64_t& hi)
+{
+    const int64_t need = bias - e;  // step x k >= need
+    if (step > 0) lo = std::max(lo, first + ceilDiv(need, step));
+    else if (step < 0) hi = std::min(hi, first + floorDiv(-need, -step));
+    else if (need > 0) hi = lo - 1;
+}
+
+// What the rows of one triangle need.
+struct RasterSetup {
+    ScreenVertex v0, v1, v2;
+    int64_t x0, y0, x1, y1, x2, y2;
+    int64_t minx, maxx, miny, maxy;
+    int64_t bias0, bias1, bias2;
+    float inv;
+};
+
+// The rows of one triangle, for one blend and with or without the texture.
+template <bool kTextured, GpuBlend kBlend>
+void rasterRows(const RasterSetup& r)
+{
+    const ScreenVertex &v0 = r.v0, &v1 = r.v1, &v2 = r.v2;
+    const int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+    const int64_t minx = r.minx, maxx = r.maxx, miny = r.miny, maxy = r.maxy;
+    const int64_t bias0 = r.bias0, bias1 = r.bias1, bias2 = r.bias2;
+    const float inv = r.inv;
+    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
+    GpuService& g = s_gpu;
+    const GpuState st = g.state;
+    const size_t pitch = size_t(gfxEfbWidth());
+    uint32_t* const depthBuffer = gfxEfbDepth();
+    uint32_t* pixelBuffer = nullptr;  // made current only when a colour is written
+    uint64_t written = 0;
+    for (int64_t py = miny; py <= maxy; ++py) {
+        const int64_t cy = py * 16 + 8;
+        const int64_t cx0 = minx * 16 + 8;
+        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        int64_t lo = minx, hi = maxx;
+        edgeSpan(r0, step0, bias0, minx, lo, hi);
+        edgeSpan(r1, step1, bias1, minx, lo, hi);
+        edgeSpan(r2, step2, bias2, minx, lo, hi);
+        if (lo > hi) continue;
+        int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
+        const size_t row = size_t(py) * pitch;
+        for (int64_t px = lo; px <= hi; px += 4) {
+            // Four pixels' values at once: the same single-precision
+            // operations, in the same order, as one pixel takes.
+            alignas(16) float f0[4], f1[4], f2[4];
+            for (int32_t k = 0; k < 4; ++k, e0 += step0, e1 += step1, e2 += step2) {
+                f0[k] = float(e0);
+                f1[k] = float(e1);
+                f2[k] = float(e2);
+            }
+            const __m128 vinv = _mm_set1_ps(inv);
+            const __m128 l0 = _mm_mul_ps(_mm_load_ps(f0), vinv), l1 = _mm_mul_ps(_mm_load_ps(f1), vinv),
+                         l2 = _mm_mul_ps(_mm_load_ps(f2), vinv);
+            auto weigh = [&](float a, float b, float c) {
+                return _mm_add_ps(_mm_add_ps(_mm_mul_ps(l0, _mm_set1_ps(a)), _mm_mul_ps(l1, _mm_set1_ps(b))),
+                                  _mm_mul_ps(l2, _mm_set1_ps(c)));
+            };
+            alignas(16) uint32_t zq[4];
+            alignas(16) int32_t rq[4], gq[4], bq[4], aq[4];
+            alignas(16) float sq[4], tq[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(zq), toDepth4(weigh(v0.z, v1.z, v2.z)));
+            const __m128 iw = weigh(v0.iw, v1.iw, v2.iw);
+            const __m128 w = _mm_and_ps(_mm_cmpgt_ps(iw, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), iw));
+            _mm_store_si128(reinterpret_cast<__m128i*>(rq), toByte4(_mm_mul_ps(weigh(v0.r, v1.r, v2.r), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(gq), toByte4(_mm_mul_ps(weigh(v0.g, v1.g, v2.g), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(bq), toByte4(_mm_mul_ps(weigh(v0.b, v1.b, v2.b), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(aq), toByte4(_mm_mul_ps(weigh(v0.a, v1.a, v2.a), w)));
+            if constexpr (kTextured) {
+                _mm_store_ps(sq, _mm_mul_ps(weigh(v0.s, v1.s, v2.s), w));
+                _mm_store_ps(tq, _mm_mul_ps(weigh(v0.t, v1.t, v2.t), w));
+            }
+            const int32_t n = int32_t(std::min<int64_t>(4, hi - px + 1));
+            for (int32_t k = 0; k < n; ++k) {
+                const size_t at = row + size_t(px + k);
+                uint32_t* depth = depthBuffer + at;
+                const uint32_t z = zq[k];
+                if (st.depthEarly) {
+                    if (z > *depth) continue;
+                    if (st.depthWrite) *depth = z;
+                }
+                uint32_t red = uint32_t(rq[k]), gr = uint32_t(gq[k]), b = uint32_t(bq[k]), a = uint32_t(aq[k]);
+                if constexpr (kTextured) {
+                    const uint32_t t = sample(sq[k], tq[k]);
+                    a = mul8(a, t >> 24);
+                    red = mul8(red, (t >> 16) & 255);
+                    gr = mul8(gr, (t >> 8) & 255);
+                    b = mul8(b, t & 255);
+                }
+                if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
+                if (!st.depthEarly) {
+                    if (z > *depth) continue;
+                    if (st.depthWrite) *depth = z;
+                }
+                if (!st.colorWrite) continue;
+                if (!pixelBuffer) pixelBuffer = gfxEfbPixels();
+                uint32_t* pixel = pixelBuffer + at;
+                const uint32_t d = *pixel;
+                *pixel = (blendChannelT<kBlend>(a, d >> 24, a) << 24) |
+                         (blendChannelT<kBlend>(red, (d >> 16) & 255, a) << 16) |
+                         (blendChannelT<kBlend>(gr, (d >> 8) & 255, a) << 8) | blendChannelT<kBlend>(b, d & 255, a);
+                ++written;
+            }
+        }
+    }
+    g.pixels += written;
+}
+
 void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
 {
     int64_t x0 = toFixed(v0.x), y0 = toFixed(v0.y);
@@ -313,37 +483,23 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     const int64_t bias1 = topLeft(x0 - x2, y0 - y2) ? 0 : 1;  // edge 2-0, weight of v1
     const int64_t bias2 = topLeft(x1 - x0, y1 - y0) ? 0 : 1;  // edge 0-1, weight of v2
     const float inv = 1.0f / float(area);
-    Fragment f;
     // Edge values step by a constant along a row; the pixels inside a row
-    // form one span (the triangle is convex), so the row ends after it.
-    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
-    for (int64_t py = miny; py <= maxy; ++py) {
-        const int64_t cy = py * 16 + 8;
-        const int64_t cx0 = minx * 16 + 8;
-        int64_t e0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
-        int64_t e1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
-        int64_t e2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
-        bool entered = false;
-        for (int64_t px = minx; px <= maxx; ++px, e0 += step0, e1 += step1, e2 += step2) {
-            if (e0 - bias0 < 0 || e1 - bias1 < 0 || e2 - bias2 < 0) {
-                if (entered) break;
-                continue;
-            }
-            entered = true;
-            const float l0 = float(e0) * inv, l1 = float(e1) * inv, l2 = float(e2) * inv;
-            const float iw = l0 * v0.iw + l1 * v1.iw + l2 * v2.iw;
-            const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
-            f.x = int32_t(px);
-            f.y = int32_t(py);
-            f.depth = toDepth(l0 * v0.z + l1 * v1.z + l2 * v2.z);
-            f.r = uint32_t(toByte((l0 * v0.r + l1 * v1.r + l2 * v2.r) * w));
-            f.g = uint32_t(toByte((l0 * v0.g + l1 * v1.g + l2 * v2.g) * w));
-            f.b = uint32_t(toByte((l0 * v0.b + l1 * v1.b + l2 * v2.b) * w));
-            f.a = uint32_t(toByte((l0 * v0.a + l1 * v1.a + l2 * v2.a) * w));
-            f.s = (l0 * v0.s + l1 * v1.s + l2 * v2.s) * w;
-            f.t = (l0 * v0.t + l1 * v1.t + l2 * v2.t) * w;
-            shade(f);
-        }
+    // form one span (the triangle is convex), found from the three edges
+    // before any pixel is visited. Each pixel is then the same sequence of
+    // single-precision operations as shade() takes a fragment through; the
+    // depth is tested before anything else is interpolated.
+    RasterSetup r{v0, v1, v2, x0, y0, x1, y1, x2, y2, minx, maxx, miny, maxy, bias0, bias1, bias2, inv};
+    const bool textured = s_gpu.state.modulate && s_gpu.textured;
+    switch (s_gpu.state.blend) {
+        case GpuBlend::kNone: textured ? rasterRows<true, GpuBlend::kNone>(r) : rasterRows<false, GpuBlend::kNone>(r); break;
+        case GpuBlend::kAlpha: textured ? rasterRows<true, GpuBlend::kAlpha>(r) : rasterRows<false, GpuBlend::kAlpha>(r); break;
+        case GpuBlend::kAdd: textured ? rasterRows<true, GpuBlend::kAdd>(r) : rasterRows<false, GpuBlend::kAdd>(r); break;
+        case GpuBlend::kSubtract:
+            textured ? rasterRows<true, GpuBlend::kSubtract>(r) : rasterRows<false, GpuBlend::kSubtract>(r);
+            break;
+        case GpuBlend::kMultiply:
+            textured ? rasterRows<true, GpuBlend::kMultiply>(r) : rasterRows<false, GpuBlend::kMultiply>(r);
+            break;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -776,7 +777,7 @@ struct HandScene {
     std::vector<int32_t> modes;
     zu_tmaterial3d* texture = nullptr;
 
-    explicit HandScene(zu_tmaterial3d* material, uint32_t flag) : texture(material)
+    explicit HandScene(zu_tmaterial3d* material, uint32_t flag, bool room = true) : texture(material)
     {
         std::memset(scene.get(), 0, sizeof(zu_tscn3d));
         std::memset(object.get(), 0, sizeof(zu_tobj3d));
@@ -788,8 +789,10 @@ struct HandScene {
         const int32_t f0 = point(-300, 150, 120), f1 = point(300, 150, 120), f2 = point(300, 150, 900),
                       f3 = point(-300, 150, 900);
         const int32_t w0 = point(-300, -250, 900), w1 = point(300, -250, 900);
-        addFace({f0, f1, f2, f3}, ZU_RENDER_MAP);
-        addFace({w0, f3, f2, w1}, ZU_RENDER_MAP);
+        if (room) {
+            addFace({f0, f1, f2, f3}, ZU_RENDER_MAP);
+            addFace({w0, f3, f2, w1}, ZU_RENDER_MAP);
+        }
         // Cube.
         int32_t c[8];
         const float cx = 70, cy = 40, cz = 380, h = 50;
@@ -958,6 +961,98 @@ TEST_F(Render3d, SceneGeometryAsListsEqualsImmediateFaces)
     }
     EXPECT_EQ(zu_lowmem_getnbusedblock(), blocks);
     zu_driver_render3dunloadmaterial(1, m);
+    zu_material3d_free(m);
+}
+
+// The pixels a picture covers: those whose depth the frame changed.
+struct Coverage {
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> at;
+    bool covered(int32_t x, int32_t y) const { return at[size_t(y) * size_t(w) + size_t(x)] != 0; }
+    // On a face's edge: some neighbour's coverage differs.
+    bool edge(int32_t x, int32_t y) const
+    {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t u = x + dx, v = y + dy;
+                if (u >= 0 && v >= 0 && u < w && v < h && covered(u, v) != covered(x, y)) return true;
+            }
+        return false;
+    }
+};
+
+// The software back end's picture of the display-list scene covers the same
+// pixels as the hardware road's, up to the faces' edges (the two set up
+// their edges differently: 1/16 pixel with a top-left rule against the
+// software edge walk). The whole scene, then the cube alone, whose outline
+// lies inside the room's.
+TEST_F(Render3d, SoftwareImageOfTheSceneMatchesTheHardwareCoverage)
+{
+    boot(host::TvFormat::kPal);
+    const int32_t w = zu_screen_getsizex(), h = std::min(zu_screen_getsizey(), host::gfxEfbHeight());
+    ASSERT_GT(h, 400);
+    ASSERT_LE(w, host::gfxEfbWidth());
+    zu_tmaterial3d* m = material(picture("room", 32, false), true, false);
+    std::vector<Coverage> hardware;
+    zu_driver_render3dloadmaterial(1, m);
+    for (bool room : {true, false}) {
+        HandScene scene(m, ZU_OBJ3D_STATICGEOM, room);
+        void* list = zu_driver_render3dloadstaticgeom(scene.scene.get());
+        ASSERT_NE(list, nullptr);
+        drawn([&] { zu_driver_render3ddrawstaticgeom(list); });
+        Coverage c{w, h, std::vector<uint8_t>(size_t(w) * size_t(h))};
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                c.at[size_t(y) * size_t(w) + size_t(x)] =
+                    host::gfxEfbDepth()[size_t(y) * size_t(host::gfxEfbWidth()) + size_t(x)] != 0xFFFFFF;
+        hardware.push_back(std::move(c));
+        zu_driver_render3dunloadstaticgeom(list);
+    }
+    zu_driver_render3dunloadmaterial(1, m);
+
+    // The same faces, those the back-face test keeps, through the software road.
+    zu_eng3d_uninstall();
+    zu_eng3d_install(0, 400);
+    ASSERT_FALSE(zu_eng3d_getflag() & ZU_ENG3D_HARDWARE);
+    zu_material3d_render3dloadmaterial(1, m);
+    for (size_t pass = 0; pass < hardware.size(); ++pass) {
+        SCOPED_TRACE(pass == 0 ? "room and cube" : "cube");
+        HandScene scene(m, ZU_OBJ3D_STATICGEOM, pass == 0);
+        zu_eng3d_clearscreen();
+        const int32_t zw = zu_render_zbufferwidth();
+        ASSERT_GE(zw, w);
+        const uint32_t empty = zu_render_zbuffer[0];
+        zu_eng3d_begin3d();
+        zu_render_camera(0, 0, 0, nullptr);
+        for (size_t f = 0; f < scene.polygons.size(); ++f) {
+            if (!scene.facing(f)) continue;
+            zu_render_shader(0, 0, 255, 255, 255, 255, scene.modes[f]);
+            zu_render_begin(ZU_RENDER_CAMERA);
+            for (size_t k = 0; k < scene.polygons[f].size(); ++k) {
+                const float* p = &scene.dest[size_t(scene.polygons[f][k]) * 3];
+                const zu_tobj3dpointface& c = scene.corners[scene.faces[f].firstcorner + k];
+                zu_render_vertex(p[0], p[1], p[2], c.lit[1], c.lit[2], c.lit[3]);
+                zu_render_mapchannel(c.u[0] / 32.0f, c.v[0] / 32.0f);
+            }
+            zu_render_end();
+        }
+        zu_eng3d_end3d();
+        const Coverage& hw = hardware[pass];
+        int64_t covered = 0, differing = 0, inner = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const bool soft = zu_render_zbuffer[size_t(y) * size_t(zw) + size_t(x)] != empty;
+                covered += hw.covered(x, y);
+                if (soft == hw.covered(x, y)) continue;
+                ++differing;
+                if (!hw.edge(x, y)) ++inner;
+            }
+        EXPECT_GT(covered, pass == 0 ? int64_t(w) * h / 3 : 2000);
+        EXPECT_EQ(inner, 0) << differing << " pixels differ";
+        // Edge pixels only, and far fewer than the outline has.
+        EXPECT_LT(differing, pass == 0 ? 4000 : 600);
+    }
+    zu_material3d_render3dunloadmaterial(1, m);
     zu_material3d_free(m);
 }
 

@@ -156,6 +156,49 @@ TEST_F(MaterialTextureTest, GenerationResamplesAndNeverChangesTheSource)
     zu_material3d_free(m);
 }
 
+// The drawing's channel write mask (0 before the bitmap module's install)
+// once made every resampled texture black: a texture is the same whatever
+// the mask, and the mask is given back.
+TEST_F(MaterialTextureTest, TexturesDoNotDependOnTheDrawingChannelMask)
+{
+    zu_tmaterial3d* m = zu_material3d_new();
+    m->bitmap = noise32("masked", 32, 32, true);
+    const int32_t kinds[] = {ZU_MATERIAL3D_KIND8, ZU_MATERIAL3D_KIND16, ZU_MATERIAL3D_KIND15, ZU_MATERIAL3D_KIND32};
+    for (int32_t kind : kinds) {
+        SCOPED_TRACE(kind);
+        zu_bitmap_setglobalflag(15);
+        zu_tbitmap* reference = zu_material3d_generatetexture(m, nullptr, kind, 8);
+        ASSERT_NE(reference, nullptr);
+        bool inked = false;
+        for (int32_t i = 0; i < reference->size; ++i) inked = inked || reference->picture[i] != 0;
+        EXPECT_TRUE(inked);
+        for (int32_t mask : {0, 2, 14}) {
+            zu_bitmap_setglobalflag(mask);
+            zu_tbitmap* t = zu_material3d_generatetexture(m, nullptr, kind, 8);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(zu_bitmap_getglobalflag(), mask);
+            ASSERT_EQ(t->size, reference->size);
+            EXPECT_EQ(std::vector<uint8_t>(t->picture, t->picture + t->size),
+                      std::vector<uint8_t>(reference->picture, reference->picture + reference->size))
+                << "mask " << mask;
+            zu_bitmap_free(t);
+        }
+        zu_bitmap_free(reference);
+    }
+    // A material's picture prepared at load is resized the same way.
+    zu_bitmap_setglobalflag(0);
+    zu_tbitmap* odd = noise32("odd", 24, 24, false);
+    zu_material3d_checkbitmap(odd, 0);
+    EXPECT_EQ(zu_bitmap_getglobalflag(), 0);
+    zu_bitmap_crunch(odd, 0);
+    int64_t sum = 0;
+    for (int32_t i = 0; i < odd->size; ++i) sum += odd->picture[i];
+    EXPECT_GT(sum, 0);
+    zu_bitmap_free(odd);
+    zu_bitmap_setglobalflag(15);
+    zu_material3d_free(m);
+}
+
 // Kinds 1 and 2 are one 8-bit row of zutc blocks.
 TEST_F(MaterialTextureTest, BlockKindsAreOneRowOfBlocks)
 {

@@ -19,6 +19,8 @@
 //   (the next shader call loads the texture again).
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "ktx3_wii.h"
 #include "host/host_gpu.h"
 #include "host/host_video.h"
@@ -112,13 +114,39 @@ bool fits(host::GpuFormat format, int32_t size, size_t outbytes)
     return need && outbytes >= need;
 }
 
-// The 4 x 4 tiles of a 16-bit layout, each texel through convert.
-template <typename F>
-bool tile16(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes, host::GpuFormat format, F convert)
+inline uint64_t load64(const uint8_t* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline void store64(uint8_t* p, uint64_t w) { std::memcpy(p, &w, 8); }
+
+// The 4 x 4 tiles of a 16-bit layout, each texel through convert (a
+// function of the texel's value) and convert4 (the same on the 8 bytes of
+// four texels as the picture holds them, high byte first). Pictures of whole
+// tiles go four texels of a row at a time; a smaller one is padded texel by
+// texel.
+template <typename F, typename F4>
+bool tile16(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes, host::GpuFormat format, F convert,
+            F4 convert4)
 {
     if (!picture || !out || !fits(format, size, outbytes)) return false;
     const int32_t tiles = (size + 3) / 4;
     uint8_t* q = out;
+    if (size % 4 == 0) {
+        const size_t row = size_t(size) * 2;
+        for (int32_t ty = 0; ty < tiles; ++ty) {
+            const uint8_t* band = picture + size_t(ty) * 4 * row;
+            for (int32_t tx = 0; tx < tiles; ++tx, q += 32)
+                for (int32_t y = 0; y < 4; ++y) {
+                    const uint8_t* p = band + size_t(y) * row + size_t(tx) * 8;
+                    store64(q + y * 8, convert4(load64(p)));
+                }
+        }
+        return true;
+    }
     for (int32_t ty = 0; ty < tiles; ++ty)
         for (int32_t tx = 0; tx < tiles; ++tx)
             for (int32_t y = ty * 4; y < ty * 4 + 4; ++y)
@@ -136,6 +164,9 @@ bool tile16(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes,
 }
 
 uint16_t to5a3(uint16_t v) { return uint16_t(((v & 0xE000) >> 1) | (v & 0x0FFF)); }
+// to5a3 on four texels' bytes: only the high bytes (the even ones) change.
+uint64_t to5a3x4(uint64_t w) { return ((w & 0x00E000E000E000E0ull) >> 1) | (w & 0xFF0FFF0FFF0FFF0Full); }
+
 
 }  // namespace
 
@@ -148,12 +179,13 @@ zu_tbackendtexture* zu_cppdriver::texturerecord(zu_tmaterial3d* material)
 
 bool zu_cppdriver::tilergb565(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes)
 {
-    return tile16(picture, size, out, outbytes, host::GpuFormat::kRgb565, [](uint16_t v) { return v; });
+    return tile16(picture, size, out, outbytes, host::GpuFormat::kRgb565, [](uint16_t v) { return v; },
+                  [](uint64_t w) { return w; });
 }
 
 bool zu_cppdriver::tilergb5a3(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes)
 {
-    return tile16(picture, size, out, outbytes, host::GpuFormat::kRgb5a3, to5a3);
+    return tile16(picture, size, out, outbytes, host::GpuFormat::kRgb5a3, to5a3, to5a3x4);
 }
 
 bool zu_cppdriver::tilergba8(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes)
@@ -161,6 +193,26 @@ bool zu_cppdriver::tilergba8(const uint8_t* picture, int32_t size, uint8_t* out,
     if (!picture || !out || !fits(host::GpuFormat::kRgba8, size, outbytes)) return false;
     const int32_t tiles = (size + 3) / 4;
     uint8_t* q = out;
+    if (size % 4 == 0) {
+        // Whole tiles: a row's four texels give four AR pairs and four GB pairs.
+        const size_t row = size_t(size) * 4;
+        for (int32_t ty = 0; ty < tiles; ++ty) {
+            const uint8_t* band = picture + size_t(ty) * 4 * row;
+            for (int32_t tx = 0; tx < tiles; ++tx, q += 64)
+                for (int32_t y = 0; y < 4; ++y) {
+                    const uint8_t* p = band + size_t(y) * row + size_t(tx) * 16;
+                    // Texel k's bytes A R G B are 16-bit lanes 2k (AR) and 2k + 1
+                    // (GB): the even lanes go first, then the odd ones.
+                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+                    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+                    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + y * 8), v);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 32 + y * 8), _mm_unpackhi_epi64(v, v));
+                }
+        }
+        return true;
+    }
     for (int32_t ty = 0; ty < tiles; ++ty)
         for (int32_t tx = 0; tx < tiles; ++tx, q += 64)
             for (int32_t i = 0; i < 16; ++i) {
@@ -186,6 +238,29 @@ bool zu_cppdriver::tilecmpr(const uint8_t* picture, int32_t size, uint8_t* out, 
     const int32_t blocks = (size + 3) / 4;  // blocks per row of the picture
     const int32_t tiles = (size + 7) / 8;
     uint8_t* q = out;
+    if (blocks % 2 == 0) {
+        // Whole tiles of two by two blocks: a tile's two blocks of one block
+        // row lie side by side in the picture and in the tile, so 16 bytes
+        // go at a time (colours swapped in their 16-bit halves, indices
+        // reversed in their bytes).
+        const size_t row = size_t(blocks) * 8;
+        const __m128i colours = _mm_set_epi32(0, -1, 0, -1);
+        const __m128i m03 = _mm_set1_epi8(0x03), m0c = _mm_set1_epi8(0x0C), m30 = _mm_set1_epi8(0x30),
+                      mc0 = _mm_set1_epi8(static_cast<char>(0xC0));
+        for (int32_t ty = 0; ty < tiles; ++ty)
+            for (int32_t tx = 0; tx < tiles; ++tx)
+                for (int32_t k = 0; k < 2; ++k, q += 16) {
+                    const uint8_t* p = picture + size_t(ty * 2 + k) * row + size_t(tx) * 16;
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+                    const __m128i reversed =
+                        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), m03), _mm_and_si128(_mm_srli_epi16(v, 2), m0c)),
+                                     _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 2), m30), _mm_and_si128(_mm_slli_epi16(v, 6), mc0)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(q),
+                                     _mm_or_si128(_mm_and_si128(colours, swapped), _mm_andnot_si128(colours, reversed)));
+                }
+        return true;
+    }
     for (int32_t ty = 0; ty < tiles; ++ty)
         for (int32_t tx = 0; tx < tiles; ++tx)
             for (int32_t k = 0; k < 4; ++k, q += 8) {

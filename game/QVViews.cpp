@@ -1,0 +1,244 @@
+// The main job's 3D views. Both draw the same scene with the same engine
+// calls: textured boxes and spheres in the four materials (on the software
+// road an 8-bit paletted, a 16-bit and a 15-bit texture with alpha; on the
+// hardware road the CMPR, RGB565 and RGB5A3 layouts), a wire object, a
+// sprite, a fog layer and one line of a material font of type 3.
+//
+// The renderer has one back end at a time, chosen when it is installed, so
+// each view installs it on its road, loads the world's materials there,
+// draws and takes it down again:
+// - the hardware view draws into the graphics processor's frame buffer (its
+//   clip box sets the viewport and the scissor); the frame is read back with
+//   the renderer's screen capture and its box copied into the screen;
+// - the software view rasterises into the screen itself, inside its clip box.
+// The screen is then presented by the caller's 2D flush with everything else.
+#include "QVViews.h"
+
+#include <cstring>
+#include <vector>
+
+#include "zu_bitmap.h"
+#include "zu_eng3d.h"
+#include "zu_fog.h"
+#include "zu_font.h"
+#include "zu_material3d.h"
+#include "zu_math.h"
+#include "zu_render.h"
+#include "zu_screen.h"
+#include "zu_winboxfont.h"
+#include "zu_world3d.h"
+
+namespace {
+
+constexpr int32_t kFaceBudget = 2000;
+constexpr int32_t kHardwareFlags = ZU_ENG3D_CLIP | ZU_ENG3D_HARDWARE | ZU_ENG3D_CAMERA;
+constexpr int32_t kSoftwareFlags = 0;
+constexpr int32_t kGlyphFont = 1;     // toolkit font 1: monospaced 8 x 12
+constexpr int32_t kSheetSide = 256;
+constexpr int32_t kGlyphMaterial = 4; // the world's row of the glyph sheet
+
+// The two view boxes (inclusive), above the test picture's bitmaps.
+struct Box {
+    int32_t x0, y0, x1, y1;
+};
+constexpr Box kHardwareBox = {8, 16, 311, 255};
+constexpr Box kSoftwareBox = {320, 16, 631, 255};
+
+struct Views {
+    zu_tworld3d* world = nullptr;
+    zu_tfont* font = nullptr;
+    std::vector<uint16_t> readback;
+};
+Views s_views;
+
+// A 32 x 32 checker of two colours; with alpha the second colour is
+// translucent and the corners clear.
+zu_tbitmap* checker(const char* name, bool alpha, uint8_t r, uint8_t g, uint8_t b)
+{
+    zu_tbitmap* bm = zu_bitmap_create(name, 32, 32, alpha ? 32 : 24);
+    if (!bm) return nullptr;
+    const int32_t bpp = alpha ? 4 : 3;
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x) {
+            uint8_t* c = bm->picture + (y * 32 + x) * bpp;
+            const bool on = ((x >> 2) ^ (y >> 2)) & 1;
+            if (alpha) *c++ = uint8_t(on ? 255 : ((x + y) & 8 ? 90 : 0));
+            c[0] = on ? r : uint8_t(255 - r);
+            c[1] = on ? g : uint8_t(x * 8);
+            c[2] = on ? b : uint8_t(y * 8);
+        }
+    return bm;
+}
+
+// The glyph sheet of a material font: the toolkit font's cells as opaque
+// white ink on a transparent black 256 x 256 picture.
+zu_tbitmap* glyphsheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
+{
+    zu_twinboxfont* entry = zu_winbox_getfontentry(kGlyphFont);
+    zu_tbitmap* sheet = zu_bitmap_create("qvglyphs", kSheetSide, kSheetSide, 32);
+    if (!sheet) return nullptr;
+    std::memset(sheet->picture, 0, size_t(kSheetSide) * kSheetSide * 4);
+    *cellx = 8;
+    *celly = 12;
+    *perrow = kSheetSide / 8;
+    if (!entry || !entry->bitmap || entry->sizex <= 0 || entry->sizey <= 0 || entry->sizex > kSheetSide) return sheet;
+    zu_tbitmap* glyphs = zu_bitmap_copy(entry->bitmap);
+    if (!glyphs) return sheet;
+    zu_bitmap_convert(glyphs, 32);
+    // The font measures its glyphs in a grid as wide as the sheet, so the
+    // toolkit's rows of cells are laid out again, sheet-wide.
+    const int32_t cw = entry->sizex, ch = entry->sizey;
+    const int32_t from = glyphs->sizex / cw, to = kSheetSide / cw;
+    if (glyphs->bitpixel == 32 && glyphs->picture && from > 0)
+        for (int32_t i = 0; i < 96; ++i) {
+            const int32_t sx = (i % from) * cw, sy = (i / from) * ch;
+            const int32_t dx = (i % to) * cw, dy = (i / to) * ch;
+            if (sy + ch > glyphs->sizey || dy + ch > kSheetSide) break;
+            for (int32_t y = 0; y < ch; ++y)
+                for (int32_t x = 0; x < cw; ++x) {
+                    const uint8_t* p = glyphs->picture + (size_t(sy + y) * glyphs->sizex + sx + x) * 4;
+                    uint8_t* d = sheet->picture + (size_t(dy + y) * kSheetSide + dx + x) * 4;
+                    // Ink is what is opaque and not the cell's dark background.
+                    const bool ink = p[0] >= 128 && (p[1] | p[2] | p[3]) != 0;
+                    d[0] = d[1] = d[2] = d[3] = ink ? 255 : 0;
+                }
+        }
+    *cellx = cw;
+    *celly = ch;
+    *perrow = to;
+    zu_bitmap_free(glyphs);
+    return sheet;
+}
+
+// The scene in units of 10, so that everything lies beyond the hardware
+// road's near plane (16).
+void scene(const char* road)
+{
+    constexpr float k = 10.0f;
+    zu_tmatrix m;
+    zu_math_matrixsetidentity(&m);
+    zu_render_camera(0, 0, -6.5f * k, &m);
+    zu_eng3d_begin3d();
+    // The far wall: a Gouraud screen quad behind everything.
+    zu_render_shader(0, 0, 255, 255, 255, 255, ZU_RENDER_GOUR);
+    zu_render_begin(ZU_RENDER_SCREEN);
+    zu_render_vertex(0, 0, 600, 20, 30, 60);
+    zu_render_vertex(256, 0, 600, 20, 30, 60);
+    zu_render_vertex(256, 256, 600, 70, 50, 100);
+    zu_render_vertex(0, 256, 600, 70, 50, 100);
+    zu_render_end();
+    const struct {
+        int32_t material, mode;
+        float x, y;
+        bool sphere;
+    } shapes[] = {
+        {0, ZU_RENDER_MAP, -4.5f, -2.5f, false},       {1, ZU_RENDER_GOURMAP, -1.5f, -2.5f, false},
+        {2, ZU_RENDER_MAPBINARY, 1.5f, -2.5f, false},  {3, ZU_RENDER_MAPALPHA, 4.5f, -2.5f, false},
+        {0, ZU_RENDER_GOURMAP, -4.5f, 1.5f, true},     {1, ZU_RENDER_MAPTRANS, -1.5f, 1.5f, true},
+        {2, ZU_RENDER_GOURMAPALPHA, 1.5f, 1.5f, true}, {3, ZU_RENDER_MAP, 4.5f, 1.5f, true},
+    };
+    for (const auto& s : shapes) {
+        zu_render_shader(0, s.material, 180, 255, 230, 200, s.mode);
+        if (s.sphere) zu_render_sphere(s.x * k, s.y * k, 0, 1.3f * k, 8);
+        else zu_render_box(s.x * k, s.y * k, 0.5f * k, k, k, k);
+    }
+    // A wire object, a sprite and a fog layer over everything.
+    zu_render_shader(0, 0, 255, 255, 255, 0, ZU_RENDER_WIRE);
+    zu_render_box(0, 4.2f * k, k, 3.0f * k, 0.6f * k, 0.6f * k);
+    zu_render_shader(0, 1, 200, 255, 255, 255, ZU_RENDER_MAPADD);
+    zu_render_sprite(40, 40, 3 * k, 48, 48);
+    zu_fog_display(1, 0, 70, int32_t(8 * k), 1, 120, 130, 140);
+    // The font line on top.
+    if (s_views.font) zu_font_strprint(s_views.font, road, 8, 228, 255, 255, 255, 120);
+    zu_eng3d_end3d();
+}
+
+// Installs the renderer on one road with the view's clip box and the world's
+// materials loaded there; false when the road is not there.
+bool open(int32_t flags, const Box& box)
+{
+    zu_eng3d_install(flags, kFaceBudget);
+    if (!zu_eng3d_isinstalled() || ((flags & ZU_ENG3D_HARDWARE) != 0) != ((zu_eng3d_getflag() & ZU_ENG3D_HARDWARE) != 0)) {
+        if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+        return false;
+    }
+    zu_eng3d_setclipping(box.x0, box.x1, box.y0, box.y1, ZU_ENG3D_DEFAULTFAR);
+    zu_eng3d_setbackgroundcolor(20, 30, 60);
+    if (s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
+    return true;
+}
+
+void close()
+{
+    if (s_views.world) zu_material3d_render3dunloadmaterial(s_views.world->nbmaterial, s_views.world->material);
+    zu_eng3d_uninstall();
+}
+
+void hardwareview()
+{
+    if (!open(kHardwareFlags, kHardwareBox)) return;
+    zu_eng3d_clearscreen();
+    scene("Hardware road: material font, type 3");
+    // The graphics processor's frame back into the screen, inside the box.
+    const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
+    auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
+    if (screen && w > 0 && h > 0) {
+        s_views.readback.assign(size_t(w) * size_t(h), 0);
+        zu_eng3d_screencapture(s_views.readback.data(), w, h);
+        const Box& b = kHardwareBox;
+        for (int32_t y = b.y0; y <= b.y1 && y < h; ++y)
+            std::memcpy(screen + (size_t(y) * w + b.x0) * 2, s_views.readback.data() + size_t(y) * w + b.x0,
+                        size_t(b.x1 - b.x0 + 1) * 2);
+    }
+    close();
+}
+
+void softwareview()
+{
+    if (!open(kSoftwareFlags, kSoftwareBox)) return;
+    zu_eng3d_clearscreen();
+    scene("Software road: material font, type 3");
+    close();
+}
+
+}  // namespace
+
+void qv_views_install()
+{
+    if (s_views.world) return;
+    if (!ptr_tglobalfont->fonts) zu_font_install();
+    zu_tworld3d* world = zu_world3d_standinnew("qvviews", 5);
+    if (!world) return;
+    world->material[0].bitmap = checker("qvm8", false, 250, 120, 20);  // compressible: 8-bit paletted, CMPR
+    world->material[1].bitmap = checker("qvm16", false, 40, 200, 90);
+    world->material[1].flags = ZU_MATERIAL3D_NOCOMPRESSION;            // 16-bit, RGB565
+    world->material[2].bitmap = checker("qvm15", true, 60, 90, 250);
+    world->material[2].flags = ZU_MATERIAL3D_NOCOMPRESSION;            // 15-bit with alpha, RGB5A3
+    world->material[3].bitmap = checker("qvm8a", true, 200, 200, 200); // compressible with alpha
+    int32_t cellx = 8, celly = 12, perrow = 16;
+    world->material[kGlyphMaterial].bitmap = glyphsheet(&cellx, &celly, &perrow);
+    world->material[kGlyphMaterial].flags = ZU_MATERIAL3D_NOCOMPRESSION;
+    s_views.world = world;
+    if (world->material[kGlyphMaterial].bitmap)
+        s_views.font = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap),
+                                   32, 96, cellx, celly, 7.0f, 11.0f, perrow, ZU_FONT_MATERIALPROPORTIONAL);
+}
+
+void qv_views_draw(int32_t frame)
+{
+    (void)frame;
+    if (!s_views.world) return;
+    hardwareview();
+    softwareview();
+}
+
+void qv_views_uninstall()
+{
+    if (zu_eng3d_isinstalled()) close();
+    if (s_views.font) zu_font_free(s_views.font);
+    s_views.font = nullptr;
+    // The stand-in world goes with its rows and their bitmaps.
+    zu_world3d_reset();
+    s_views.world = nullptr;
+    s_views.readback = {};
+}
