@@ -91,6 +91,25 @@ TEST_F(Consol, ClearEmptiesTheTextsAndKeepsTheColours)
     EXPECT_EQ(color, 0x001F);
 }
 
+TEST_F(Consol, AWindowsSystemMenuOpensIt)
+{
+    // A window at (20, 20), 210 pixels wide: its system box at the left of
+    // the title bar, its close box at the right end (x 229).
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Tool", 100, 50, nullptr, zu_winbox_getcolor1(),
+                                                 zu_winbox_getcolor2(), zu_winbox_getcolor3());
+    zu_twbwindow* w = zu_winbox_windowcreate("Tool", b, nullptr, 0, kX, kY);
+    ASSERT_NE(w, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "echo \"from the menu\"");
+    InputScript s;
+    s.click(kX + 5, kY + 5).click(kX + 30, kY + 5 + 10 + 1 * 12 + 2);  // "Consol", the second row
+    s.click(kX + 207, kY + 4);                                             // the close box
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(run(s, [&] { return zu_winbox_windowtest(w, &x, &y); }), -1);
+    EXPECT_EQ(line(499), "from the menu");
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_CONSOL), 0);
+    zu_winbox_windowkill(w);
+}
+
 TEST_F(Consol, NothingWithoutTheToolkit)
 {
     zu_winbox_uninstall();
