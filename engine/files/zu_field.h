@@ -95,6 +95,9 @@ struct zu_tfield {
 zu_tfield* zu_field_new();
 zu_tfield* zu_field_load(const char* name);
 zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset);
+// Replaces the file with the field's FIEL chunk: written beside the old file
+// and renamed into place when complete (the file layer's replace mode), never
+// deleted first, so a save that fails keeps the old file.
 void zu_field_save(zu_tfield* field, const char* name);
 int32_t zu_field_savechunck(zu_tfield* field, int32_t handle);
 void zu_field_free(zu_tfield* field);

@@ -269,8 +269,9 @@ zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 void zu_field_save(zu_tfield* field, const char* name)
 {
     if (field == nullptr) return;
-    zu_file_kill(name);
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
+    // Written as a replacement: the old file goes only when the new one is
+    // complete, so a save that fails keeps it.
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_REPLACE);
     if (handle < 0) return;
     zu_field_savechunck(field, handle);
     zu_file_close(handle);

@@ -279,6 +279,28 @@ void zu_material3d_generatetxc(zu_tbitmap* bitmap, const char* path);
 // material font's glyphs (zu_font_settexture).
 void zu_material3d_link();
 
+// ---- property dialog (zu_material3d_edit.cpp) ----
+
+// The material's animation (type, speed, block sizes) and upload hints
+// (mipmap, filtering, compression, dynamic) in a modal toolkit window, and
+// its texture repainted with the paint tool ("Edit texture"). The settings
+// are written back when the window closes, clamped as the setters clamp
+// them; an animation choice outside 0 to 3 (no check box chosen, as for a
+// texture-animated material) keeps the type. The bitmap is replaced as soon
+// as the paint tool returns. Nothing for a null material or while the toolkit
+// is not installed.
+// The modal responder: with a material answer queued (ZU_WINBOX_DIALOG_MATERIAL)
+// no window opens; the answer's text, when not empty, holds the values the
+// user would have entered, "animation,speed,block x,block y,mipmap,
+// filtering,compression,dynamic" (a missing one stays as it was), and they
+// are written back as on closing.
+void zu_material3d_edit(zu_tmaterial3d* material);
+// The paint tool belongs to the tools above the renderer, which register it
+// at their link step: it takes the material's bitmap and answers the bitmap
+// to keep. Without it "Edit texture" does nothing. Null removes it.
+using zu_tmaterial3dpainter = zu_tbitmap* (*)(zu_tbitmap* bitmap);
+void zu_material3d_setpainter(zu_tmaterial3dpainter painter);
+
 // ---- back end ----
 
 // Records the array as the renderer's loaded materials (the rows the faces

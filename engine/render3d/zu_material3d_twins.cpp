@@ -81,6 +81,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_material3d_setcompression),
     ZU_KOSBIND(kSource, zu_material3d_isdynamic),
     ZU_KOSBIND(kSource, zu_material3d_setdynamic),
+    ZU_KOSBIND(kSource, zu_material3d_edit),
     ZU_KOSBINDWITH(kSource, zu_material3d_arraygetbitmap, .byref = 0b11),
     ZU_KOSBINDAS(kSource, "zu_material3d_arraygetmaterial", arraygetmaterial, .byref = 0b11),
     ZU_KOSBINDWITH(kSource, zu_material3d_arraygetmaterialindex, .byref = 0b11, .open = 0b100),
@@ -89,8 +90,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBINDWITH(kSource, zu_material3d_arrayfree, .byref = 0b11),
     ZU_KOSBINDWITH(kSource, zu_material3d_arrayfreereference, .byref = 0b11),
 };
-// The property dialog brings the twin of zu_material3d_edit.
-static_assert(std::size(kBindings) == 67);
+static_assert(std::size(kBindings) == 68);
 
 }  // namespace
 

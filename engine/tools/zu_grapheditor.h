@@ -1,8 +1,10 @@
 // Node graphs: reference types, nodes, links, events, fields and bitmaps that
 // a field tree may carry as a whole.
 //
-// STAND-IN: only the operations that the field trees use exist here, over an
-// empty record, until the node-graph editor is built. The chunk operations do
+// STAND-IN: only the operations that the field trees and the field editor use
+// exist here, over an empty record, until the node-graph editor is built. The
+// editor (zu_grapheditor_launch) records its calls and gives the graph back
+// unchanged. The chunk operations do
 // not know the GRPH layout yet: saving writes an empty GRPH chunk (the form of
 // "no graph") whatever the graph holds, and loading answers null. The
 // interfaces are final.
@@ -26,5 +28,18 @@ void zu_grapheditor_free(zu_tgrapheditor* graph);
 // A new empty graph.
 zu_tgrapheditor* zu_grapheditor_new();
 
-// Registers the graphs with the field trees that carry them.
+// Runs the interactive node-graph editor on the graph; answers the graph to
+// keep.
+zu_tgrapheditor* zu_grapheditor_launch(zu_tgrapheditor* graph);
+// Nodes, bitmaps and reference types of a graph (0 for null).
+int32_t zu_grapheditor_getnbnode(zu_tgrapheditor* graph);
+int32_t zu_grapheditor_getnbbitmap(zu_tgrapheditor* graph);
+int32_t zu_grapheditor_getnbref(zu_tgrapheditor* graph);
+
+// Registers the graphs with the field trees that carry them and the editor
+// with the toolkit's field editor.
 void zu_grapheditor_link();
+
+// Calls made to the editor's stand-in since the last reset.
+int32_t zu_grapheditor_standincalls();
+void zu_grapheditor_reset();

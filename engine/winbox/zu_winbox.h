@@ -432,6 +432,46 @@ int32_t zu_winbox_windowgetsizeyressource(zu_twbwindow* w, const char* name);
 int32_t zu_winbox_windowgetrealposxressource(zu_twbwindow* w, const char* name);
 int32_t zu_winbox_windowgetrealposyressource(zu_twbwindow* w, const char* name);
 
+// ---------------------------------------------------------------------------
+// The field-tree editor (zu_winbox_field.cpp).
+//
+// A modal window that lists a field's keys in a grid and edits them: in place
+// (a click on the selected row's name or value column), through the dialog
+// the key's control names ("bool" toggles, "list" picks one of its arguments,
+// "color" the colour picker, "id" the id mask dialog), with the Key, Value
+// and Control inputs, and with its buttons (insert, delete, clear, move, load,
+// save, save as, the field as text, the attached text document and node
+// graph, the tree selection, the id and colour of a key, nested fields in a
+// nested editor). Only the outermost editor asks before it closes. A queued
+// answer (ZU_WINBOX_DIALOG_FIELDEDITOR) returns at once without a window: the
+// field unchanged, or the field loaded from the answer's text when that names
+// a field file (the field passed in is then freed).
+// ---------------------------------------------------------------------------
+
+struct zu_tfield;
+struct zu_tgrapheditor;
+struct zu_twinboxtreeselect;
+
+// Edits the field (a new empty one for null) in a window at (x, y) (-1, -1
+// centres); the tree list, when given, feeds "Tree selection"; the title is
+// handed on to nested editors. The result replaces the caller's pointer:
+// after "Load" the field passed in has been freed. The field passed in at
+// once while the toolkit is not installed.
+zu_tfield* zu_winbox_field(zu_tfield* field, const char* title, zu_twinboxtreeselect* tree, int32_t x, int32_t y);
+
+// The node graphs' editor, a module of the tools above the toolkit, which
+// registers it at its link step; without it "Edit graph" does nothing.
+struct zu_twinboxgraph {
+    zu_tgrapheditor* (*create)();
+    zu_tgrapheditor* (*launch)(zu_tgrapheditor* graph);  // the graph to keep
+    int32_t (*getnbnode)(zu_tgrapheditor* graph);
+    int32_t (*getnbbitmap)(zu_tgrapheditor* graph);
+    int32_t (*getnbref)(zu_tgrapheditor* graph);
+    void (*free)(zu_tgrapheditor* graph);
+};
+// Null removes the registration.
+void zu_winbox_setgrapheditor(const zu_twinboxgraph* graph);
+
 // The modal responder (zu_winbox_responder.cpp): answers queued per dialog
 // for headless runs. A dialog with an answer queued returns it at once;
 // without one it runs its real loop.
@@ -445,6 +485,7 @@ enum : int32_t {
     ZU_WINBOX_DIALOG_COLOR,
     ZU_WINBOX_DIALOG_SYSTEM,
     ZU_WINBOX_DIALOG_CONSOL,
+    ZU_WINBOX_DIALOG_MATERIAL,  // the renderer's material property dialog
     ZU_WINBOX_DIALOGS
 };
 // Queues an answer (a result and a text, cut at 511 characters): 0, or -1

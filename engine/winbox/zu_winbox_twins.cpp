@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zu_kosbinder.h"
+#include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
 #include "zu_winbox_consoletwins.h"
 #include "zu_winboxfont.h"
@@ -42,6 +43,26 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBIND(kSource, zu_winbox_getcolor2),
         ZU_KOSBIND(kSource, zu_winbox_getcolor3),
         ZU_KOSBIND(kSource, zu_winbox_getcolor4),
+        // fonts: the bitmap of insertfont and replacefont may be null (the
+        // font refuses it); the line inputs edit the script's own buffer
+        ZU_KOSBINDWITH(kSource, zu_winbox_insertfont, .fail = -1, .open = 0b1),
+        ZU_KOSBIND(kSource, zu_winbox_freefont),
+        ZU_KOSBIND(kSource, zu_winbox_getnamedfont),
+        ZU_KOSBIND(kSource, zu_winbox_getfontname),
+        ZU_KOSBINDWITH(kSource, zu_winbox_replacefont, .open = 0b1),
+        ZU_KOSBIND(kSource, zu_winbox_getfontsizex),
+        ZU_KOSBIND(kSource, zu_winbox_getfontsizey),
+        ZU_KOSBIND(kSource, zu_winbox_getfonttype),
+        ZU_KOSBIND(kSource, zu_winbox_getfontcellsize),
+        ZU_KOSBIND(kSource, zu_winbox_getfonttextsize),
+        ZU_KOSBIND(kSource, zu_winbox_createicon),
+        ZU_KOSBIND(kSource, zu_winbox_getsyntaxcolorfont),
+        ZU_KOSBIND(kSource, zu_winbox_printfont),
+        ZU_KOSBIND(kSource, zu_winbox_printfontextended),
+        ZU_KOSBINDWITH(kSource, zu_winbox_inputfont, .check = 0b1),
+        ZU_KOSBINDWITH(kSource, zu_winbox_inputfontdynamic, .check = 0b1),
+        ZU_KOSBIND(kSource, zu_winbox_printpasswordfont),
+        ZU_KOSBINDWITH(kSource, zu_winbox_inputpasswordfont, .check = 0b1),
         ZU_KOSBIND(kSource, zu_winbox_createmenu),
         ZU_KOSBIND(kSource, zu_winbox_freemenu),
         ZU_KOSBIND(kSource, zu_winbox_addmenu),
@@ -81,6 +102,8 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBINDAS(kSource, "zu_winbox_gettreeselect", gettreeselect, .byref = 0b10100),
         ZU_KOSBINDWITH(kSource, zu_winbox_treeselect, .byref = 0b100),
         ZU_KOSBIND(kSource, zu_winbox_closetreeselect),
+        // the field editor takes a null field (a new one) and a null tree list
+        ZU_KOSBINDWITH(kSource, zu_winbox_field, .open = 0b101),
         ZU_KOSBINDWITH(kSource, zu_winbox_selectcolor, .byref = 0b1111),
         ZU_KOSBINDWITH(kSource, zu_winbox_windowcreate, .open = 0b100),
         ZU_KOSBIND(kSource, zu_winbox_windowgetbitmap),
@@ -145,6 +168,39 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBINDWITH(kSource, zu_winbox_stringmodify, .check = 0b10),
         ZU_KOSBINDWITH(kSource, zu_winbox_idmodify, .byref = 0b10),
         ZU_KOSBINDWITH(kSource, zu_winbox_passwordmodify, .check = 0b10),
+        // text documents: a null document is a script error answering 0
+        ZU_KOSBIND(kSource, zu_winbox_texteditornew),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorload),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorloadchunck),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorsave),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorsavechunck),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorloadtxt),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorsavetxt),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorfree),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorcreatefrombuffer),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorcrunch),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorencrypt),
+        ZU_KOSBIND(kSource, zu_winbox_texteditordecrypt),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorcopy),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorcmp),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorcmpcase),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorgetname),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorsetname),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorinsertline),
+        ZU_KOSBIND(kSource, zu_winbox_texteditordeleteline),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorinsertblock),
+        ZU_KOSBIND(kSource, zu_winbox_texteditordeleteblock),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorinsertbitmap),
+        ZU_KOSBIND(kSource, zu_winbox_texteditordeletebitmap),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorgetnbbitmap),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorgetptrbitmap),
+        ZU_KOSBINDWITH(kSource, zu_winbox_texteditorgetline, .byref = 0b1110),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorsetline),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorgetnbline),
+        ZU_KOSBIND(kSource, zu_winbox_texteditordeleteallline),
+        ZU_KOSBINDWITH(kSource, zu_winbox_texteditorconverttobuffer, .byref = 0b110),
+        ZU_KOSBINDWITH(kSource, zu_winbox_texteditorgetstartupcursor, .byref = 0b11),
+        ZU_KOSBIND(kSource, zu_winbox_texteditorsetstartupcursor),
         ZU_KOSBINDWITH(kSource, zu_winbox_texteditorcreatetreeselect, .open = 0b1),
     };
 }

@@ -19,25 +19,8 @@ namespace {
 
 // Names of the lists that no module registers yet.
 const std::set<std::string> kPending = {
-    // The material property dialog brings its twin.
-    "zu_material3d_edit",
-    // The toolkit's fonts, dialogs, selectors, field editor and text documents bring their twins.
-    "zu_winbox_insertfont", "zu_winbox_freefont", "zu_winbox_getnamedfont", "zu_winbox_getfontname",
-    "zu_winbox_replacefont", "zu_winbox_getfontsizex", "zu_winbox_getfontsizey", "zu_winbox_getfonttype",
-    "zu_winbox_getfontcellsize", "zu_winbox_getfonttextsize", "zu_winbox_createicon", "zu_winbox_getsyntaxcolorfont",
-    "zu_winbox_printfont", "zu_winbox_printfontextended", "zu_winbox_inputfont", "zu_winbox_inputfontdynamic",
-    "zu_winbox_printpasswordfont", "zu_winbox_inputpasswordfont", "zu_winbox_field", "zu_winbox_texteditornew",
-    "zu_winbox_texteditorload", "zu_winbox_texteditorloadchunck", "zu_winbox_texteditorsave",
-    "zu_winbox_texteditorsavechunck", "zu_winbox_texteditorloadtxt", "zu_winbox_texteditorsavetxt",
-    "zu_winbox_texteditorfree", "zu_winbox_texteditorcreatefrombuffer", "zu_winbox_texteditorcrunch",
-    "zu_winbox_texteditorencrypt", "zu_winbox_texteditordecrypt", "zu_winbox_texteditorcopy", "zu_winbox_texteditorcmp",
-    "zu_winbox_texteditorcmpcase", "zu_winbox_texteditorgetname",
-    "zu_winbox_texteditorsetname", "zu_winbox_texteditorinsertline", "zu_winbox_texteditordeleteline",
-    "zu_winbox_texteditorinsertblock", "zu_winbox_texteditordeleteblock", "zu_winbox_texteditorinsertbitmap",
-    "zu_winbox_texteditordeletebitmap", "zu_winbox_texteditorgetnbbitmap", "zu_winbox_texteditorgetptrbitmap",
-    "zu_winbox_texteditorgetline", "zu_winbox_texteditorsetline", "zu_winbox_texteditorgetnbline",
-    "zu_winbox_texteditordeleteallline", "zu_winbox_texteditorconverttobuffer", "zu_winbox_texteditorgetstartupcursor",
-    "zu_winbox_texteditorsetstartupcursor", "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
+    // The source, window and memory editors belong to the authoring tools.
+    "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
 };
 
 // Listed with an int result, but the operation answers a pointer: a pointer

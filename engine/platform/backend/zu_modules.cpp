@@ -43,6 +43,7 @@
 #include "zu_sys.h"
 #include "zu_syslog.h"
 #include "zu_winbox.h"
+#include "zu_voxem.h"
 #include "zu_winboxfont.h"
 #include "zu_array_twins.h"
 #include "zu_bitmap_twins.h"
@@ -198,7 +199,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
     // ---- tools ----
-    {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, nostate, nullptr},
+    {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
+    {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},
     {"zu_baseed", kTools, nullptr, nullptr, nullptr, zu_baseed_reset, nullptr},  // what the kernel reads so far
     // ---- console back end and kernel ----
     {"zu_network", kBackend, nullptr, nullptr, nullptr, zu_network_reset, zu_network_ginstall},
