@@ -118,7 +118,13 @@ BENCHMARK(BM_CompileWithHeader)->Unit(benchmark::kMillisecond);
 void BM_StandardHeader(benchmark::State& state)
 {
     Machine m;
-    for (auto _ : state) zu_kostools_loadstandardprecompiledheader();
+    for (auto _ : state) {
+        zu_kostools_loadstandardprecompiledheader();
+        // The declarations stay in the compiler until a compilation ends.
+        state.PauseTiming();
+        zu_kos_freelink(zu_kos_finishprecompilation());
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_StandardHeader)->Unit(benchmark::kMicrosecond);
 
