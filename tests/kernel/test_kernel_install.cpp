@@ -268,6 +268,22 @@ TEST_F(KernelInstall, StandaloneStartFromTheConfigurationArchive)
     EXPECT_EQ(zu_kestrune_getnbplugin(), 0);
 }
 
+// A frame time below 2 ms would make the splash's counters stand still (half
+// of it is 0): they still advance by 1, so the splash ends.
+TEST_F(KernelInstall, SplashEndsOnAStillClock)
+{
+    // The system services' install clears a forced frame time: force it
+    // once they are up.
+    zu_kestrune_settrace([](const char* module, int32_t install) {
+        if (install && std::string(module) == "zu_kos") zu_sys_forcetimer(1.0f);
+    });
+    const uint64_t frames = host::sinkFrameCount();
+    ASSERT_EQ(zu_kestrune_install(ZU_KESTRUNE_STANDALONE), 1);
+    EXPECT_EQ(host::sinkFrameCount() - frames, 256u + 512u);
+    zu_sys_forcetimer(0.0f);
+    zu_kestrune_settrace(nullptr);
+}
+
 // The start-up script's main label answering 0 stops the start; the
 // compiled-only mode takes only "init.koc", never a plain source.
 TEST_F(KernelInstall, StartUpScriptAndTheCompiledOnlyMode)

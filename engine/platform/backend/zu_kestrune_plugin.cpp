@@ -213,6 +213,9 @@ int32_t zu_kestrune_command(const char* line)
 
 void zu_kestrune_option()
 {
+    // The toolkit's "Options" may be chosen while the kernel is down: there
+    // is no option field to edit then.
+    if (!zu_kestrune_isinstalled()) return;
     zu_tfield* field = zu_sys_getfield();
     zu_tfield* edited = static_cast<zu_tfield*>(zu_kestrunedialog::field(field, "Kestrune options"));
     if (edited != field) zu_sys_setfield(edited);
