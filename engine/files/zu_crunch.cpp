@@ -192,14 +192,17 @@ bool rle_unpack(const uint8_t*& p, const uint8_t* end, uint8_t* d, int32_t n)
 // --- LZ (method 3) ---
 
 // Oldest earlier position within the window whose next 64 bytes equal those
-// at q (q itself when there is none), for every q with q + 64 <= end.
+// at q (q itself when there is none), for every q with q + 64 <= end. The
+// links live in rings: the bucket chains are followed within the window
+// only, the forward links of a class of equal strings within two windows.
+constexpr int32_t kClassRing = 4 * kWindow;
 int32_t* lz_oldest64(const uint8_t* s, int32_t end)
 {
     const int32_t count = end - kMatchMax + 1;
     if (count < 1) return nullptr;
     int32_t* oldest = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
-    int32_t* next = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
-    int32_t* chain = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
+    int32_t* next = static_cast<int32_t*>(cr_alloc(int64_t(kClassRing) * 4, __LINE__));
+    int32_t* chain = static_cast<int32_t*>(cr_alloc(int64_t(kClassRing) * 4, __LINE__));
     int32_t bits = 10;
     while (bits < 18 && (1 << bits) < count * 2) ++bits;
     int32_t* bucket = static_cast<int32_t*>(cr_alloc(int64_t(4) << bits, __LINE__));
@@ -207,6 +210,7 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
         cr_free(oldest, __LINE__);
         oldest = nullptr;
     } else {
+        constexpr int32_t ring = kClassRing - 1;
         std::fill(bucket, bucket + (size_t(1) << bits), -1);
         constexpr uint64_t base = 0x100000001B3ull;
         uint64_t top = 1;  // base^63
@@ -217,21 +221,20 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
             if (q > 0) hash = (hash - s[q - 1] * top) * base + s[q + kMatchMax - 1];
             const uint32_t b = static_cast<uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits));
             int32_t found = -1;
-            for (int32_t c = bucket[b]; c >= 0 && c >= q - kWindow; c = chain[c]) {
+            for (int32_t c = bucket[b]; c >= 0 && c >= q - kWindow; c = chain[c & ring]) {
                 if (std::memcmp(s + c, s + q, kMatchMax) == 0) {
                     found = c;
                     break;
                 }
             }
-            chain[q] = bucket[b];
+            chain[q & ring] = bucket[b];
             bucket[b] = q;
-            next[q] = -1;
             if (found < 0) {
                 oldest[q] = q;
             } else {
-                next[found] = q;
+                next[found & ring] = q;
                 int32_t o = oldest[found];
-                while (o < q - kWindow) o = next[o];
+                while (o < q - kWindow) o = next[o & ring];
                 oldest[q] = o;
             }
         }
