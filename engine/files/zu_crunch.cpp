@@ -191,15 +191,28 @@ bool rle_unpack(const uint8_t*& p, const uint8_t* end, uint8_t* d, int32_t n)
 
 // --- LZ (method 3) ---
 
+// A ring of at least limit entries, or of the whole input when that is
+// smaller (then nothing wraps): a power of two.
+int32_t ringsize(int32_t limit, int32_t n)
+{
+    int32_t r = 1;
+    while (r < limit && r < n) r <<= 1;
+    return r;
+}
+
 // Oldest earlier position within the window whose next 64 bytes equal those
-// at q (q itself when there is none), for every q with q + 64 <= end.
+// at q (q itself when there is none), for every q with q + 64 <= end. The
+// links live in rings: the bucket chains are followed within the window
+// only, the forward links of a class of equal strings within two windows.
+constexpr int32_t kClassRing = 4 * kWindow;
 int32_t* lz_oldest64(const uint8_t* s, int32_t end)
 {
     const int32_t count = end - kMatchMax + 1;
     if (count < 1) return nullptr;
+    const int32_t size = ringsize(kClassRing, count);
     int32_t* oldest = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
-    int32_t* next = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
-    int32_t* chain = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
+    int32_t* next = static_cast<int32_t*>(cr_alloc(int64_t(size) * 4, __LINE__));
+    int32_t* chain = static_cast<int32_t*>(cr_alloc(int64_t(size) * 4, __LINE__));
     int32_t bits = 10;
     while (bits < 18 && (1 << bits) < count * 2) ++bits;
     int32_t* bucket = static_cast<int32_t*>(cr_alloc(int64_t(4) << bits, __LINE__));
@@ -207,6 +220,7 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
         cr_free(oldest, __LINE__);
         oldest = nullptr;
     } else {
+        const int32_t ring = size - 1;
         std::fill(bucket, bucket + (size_t(1) << bits), -1);
         constexpr uint64_t base = 0x100000001B3ull;
         uint64_t top = 1;  // base^63
@@ -217,21 +231,20 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
             if (q > 0) hash = (hash - s[q - 1] * top) * base + s[q + kMatchMax - 1];
             const uint32_t b = static_cast<uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits));
             int32_t found = -1;
-            for (int32_t c = bucket[b]; c >= 0 && c >= q - kWindow; c = chain[c]) {
+            for (int32_t c = bucket[b]; c >= 0 && c >= q - kWindow; c = chain[c & ring]) {
                 if (std::memcmp(s + c, s + q, kMatchMax) == 0) {
                     found = c;
                     break;
                 }
             }
-            chain[q] = bucket[b];
+            chain[q & ring] = bucket[b];
             bucket[b] = q;
-            next[q] = -1;
             if (found < 0) {
                 oldest[q] = q;
             } else {
-                next[found] = q;
+                next[found & ring] = q;
                 int32_t o = oldest[found];
-                while (o < q - kWindow) o = next[o];
+                while (o < q - kWindow) o = next[o & ring];
                 oldest[q] = o;
             }
         }
@@ -249,32 +262,61 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
 constexpr int32_t kRing = 65536;
 constexpr int32_t kPairRing = 2 * kRing;
 static_assert(kRing >= kWindow, "the chains must cover the window");
-constexpr int32_t kHashBits = 16;
 
+// The chains in one work block, their rings and hash tables sized to the
+// input (at most kRing, kPairRing and 2^16 entries).
 struct lzchains {
-    int32_t head3[1 << kHashBits], head4[1 << kHashBits], head8[1 << kHashBits];
-    int32_t link3[kRing], link4[kRing], link8[kRing];
-    int32_t prev[kPairRing], next[kPairRing];
+    int32_t hashbits, ring, pairring;
+    int32_t *head3, *head4, *head8;
+    int32_t *link3, *link4, *link8;
+    int32_t *prev, *next;
     // Per pair of leading bytes: the last position, how many in the window,
     // and while more than a walk visits, the farthest one it reaches.
-    int32_t last[65536], inwindow[65536], far[65536];
-};
+    int32_t *last, *inwindow, *far;
+    int32_t* block;
 
-inline uint32_t lz_hash3(const uint8_t* q)
-{
-    return ((uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]) * 2654435761u) >> (32 - kHashBits);
-}
-inline uint32_t lz_hash4(const uint8_t* q)
-{
-    return ((uint32_t(q[0]) << 24 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 8 | q[3]) * 2654435761u) >>
-           (32 - kHashBits);
-}
-inline uint32_t lz_hash8(const uint8_t* q)
-{
-    uint64_t w;
-    std::memcpy(&w, q, 8);
-    return static_cast<uint32_t>((w * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
-}
+    bool start(int32_t end)
+    {
+        hashbits = 10;
+        while (hashbits < 16 && (1 << hashbits) < end) ++hashbits;
+        ring = ringsize(kRing, end);
+        pairring = ringsize(kPairRing, end);
+        const int64_t heads = int64_t(1) << hashbits;
+        block = static_cast<int32_t*>(
+            cr_alloc((3 * heads + 3 * int64_t(ring) + 2 * int64_t(pairring) + 3 * 65536) * 4, __LINE__));
+        if (!block) return false;
+        int32_t* at = block;
+        auto take = [&](int64_t n) {
+            int32_t* p = at;
+            at += n;
+            return p;
+        };
+        head3 = take(heads), head4 = take(heads), head8 = take(heads);
+        link3 = take(ring), link4 = take(ring), link8 = take(ring);
+        prev = take(pairring), next = take(pairring);
+        last = take(65536), inwindow = take(65536), far = take(65536);
+        std::fill(head3, head3 + 3 * heads, -1);
+        std::fill(last, last + 65536, -1);
+        std::fill(inwindow, inwindow + 65536, 0);
+        std::fill(far, far + 65536, -1);
+        return true;
+    }
+    uint32_t hash3(const uint8_t* q) const
+    {
+        return ((uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]) * 2654435761u) >> (32 - hashbits);
+    }
+    uint32_t hash4(const uint8_t* q) const
+    {
+        return ((uint32_t(q[0]) << 24 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 8 | q[3]) * 2654435761u) >>
+               (32 - hashbits);
+    }
+    uint32_t hash8(const uint8_t* q) const
+    {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        return static_cast<uint32_t>((w * 0x9E3779B97F4A7C15ull) >> (64 - hashbits));
+    }
+};
 
 // Length of the common run of a and b, from have up to cap.
 inline int32_t lz_extend(const uint8_t* a, const uint8_t* b, int32_t have, int32_t cap)
@@ -310,19 +352,15 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
 {
     const int32_t end = h + n;
     int32_t* oldest = lz_oldest64(s, end);
-    auto* k = static_cast<lzchains*>(cr_alloc(int64_t(sizeof(lzchains)), __LINE__));
-    if (!k || (!oldest && end >= kMatchMax)) {
-        cr_free(k, __LINE__);
+    lzchains chains;
+    lzchains* k = &chains;
+    if (!k->start(end) || (!oldest && end >= kMatchMax)) {
+        if (k->block) cr_free(k->block, __LINE__);
         cr_free(oldest, __LINE__);
         return -1;
     }
-    std::fill(k->head3, k->head3 + (1 << kHashBits), -1);
-    std::fill(k->head4, k->head4 + (1 << kHashBits), -1);
-    std::fill(k->head8, k->head8 + (1 << kHashBits), -1);
-    std::fill(k->last, k->last + 65536, -1);
-    std::fill(k->inwindow, k->inwindow + 65536, 0);
-    std::fill(k->far, k->far + 65536, -1);
-    auto prev = [&](int32_t q) { return k->prev[q & (kPairRing - 1)]; };
+    const int32_t ring = k->ring - 1, pairring = k->pairring - 1;
+    auto prev = [&](int32_t q) { return k->prev[q & pairring]; };
     auto pairof = [&](int32_t q) { return (s[q] << 8) | s[q + 1]; };
 
     // Every position before the one searched joins the chains, and the one
@@ -339,14 +377,14 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
             if (gone >= 0) k->inwindow[pairof(gone)]--;
             const int32_t key = pairof(q);
             const int32_t before = k->last[key];
-            k->prev[q & (kPairRing - 1)] = before;
+            k->prev[q & pairring] = before;
             // Only a position still in the window can be a walk's reach.
-            if (before >= q - kWindow) k->next[before & (kPairRing - 1)] = q;
+            if (before >= q - kWindow) k->next[before & pairring] = q;
             k->last[key] = q;
             if (k->inwindow[key]++ < ZU_CRUNCH_LZCANDIDATES) {
                 k->far[key] = -1;
             } else if (k->far[key] >= 0) {
-                k->far[key] = k->next[k->far[key] & (kPairRing - 1)];
+                k->far[key] = k->next[k->far[key] & pairring];
             } else {
                 int32_t c = before;
                 for (int32_t steps = 1; steps < ZU_CRUNCH_LZCANDIDATES; ++steps) c = prev(c);
@@ -355,17 +393,17 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
             reach = k->far[key];
         }
         for (; hashed < p; ++hashed) {
-            const int32_t q = hashed, slot = q & (kRing - 1);
+            const int32_t q = hashed, slot = q & ring;
             if (q + 3 > end) continue;
-            uint32_t x = lz_hash3(s + q);
+            uint32_t x = k->hash3(s + q);
             k->link3[slot] = k->head3[x];
             k->head3[x] = q;
             if (q + 4 > end) continue;
-            x = lz_hash4(s + q);
+            x = k->hash4(s + q);
             k->link4[slot] = k->head4[x];
             k->head4[x] = q;
             if (q + 8 > end) continue;
-            x = lz_hash8(s + q);
+            x = k->hash8(s + q);
             k->link8[slot] = k->head8[x];
             k->head8[x] = q;
         }
@@ -403,8 +441,8 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
         if (cap < 4) return walk(p, lo, cap, stop, m, q);
         const int32_t limit = std::max(lo, reach);
         const uint8_t* at = s + p;
-        int32_t c = k->head4[lz_hash4(at)];
-        for (; c >= limit && m < 8; c = k->link4[c & (kRing - 1)]) {
+        int32_t c = k->head4[k->hash4(at)];
+        for (; c >= limit && m < 8; c = k->link4[c & ring]) {
             const uint8_t* cand = s + c;
             if (cand[m] != at[m] || std::memcmp(cand, at, 4) != 0) continue;
             const int32_t len = lz_extend(cand, at, 4, cap);
@@ -417,9 +455,9 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
         if (m >= 8) {
             // A longer match shares eight bytes: the rest of the walk goes
             // over those, from the ones older than the present match on.
-            c = k->head8[lz_hash8(at)];
-            while (c >= q) c = k->link8[c & (kRing - 1)];
-            for (; c >= limit; c = k->link8[c & (kRing - 1)]) {
+            c = k->head8[k->hash8(at)];
+            while (c >= q) c = k->link8[c & ring];
+            for (; c >= limit; c = k->link8[c & ring]) {
                 const uint8_t* cand = s + c;
                 if (cand[m] != at[m] || std::memcmp(cand, at, 8) != 0) continue;
                 const int32_t len = lz_extend(cand, at, 8, cap);
@@ -431,7 +469,7 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
             }
         }
         if (m > 0) return;
-        for (c = k->head3[lz_hash3(at)]; c >= limit; c = k->link3[c & (kRing - 1)])
+        for (c = k->head3[k->hash3(at)]; c >= limit; c = k->link3[c & ring])
             if (s[c] == at[0] && s[c + 1] == at[1] && s[c + 2] == at[2]) {
                 m = 3;
                 q = c;
@@ -482,7 +520,7 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
             i += m;
         }
     }
-    cr_free(k, __LINE__);
+    cr_free(k->block, __LINE__);
     cr_free(oldest, __LINE__);
     return o;
 }
