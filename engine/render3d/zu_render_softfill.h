@@ -633,15 +633,16 @@ void fusedrow(pixelstate& s, const rowstate& r)
             float uf = u * iq, vf = v * iq;
             for (;;) {
                 const int32_t bx = x;
+                const int32_t limit = hi - bx >= 15 ? 16 : hi - bx + 1;
+                uint32_t* const zb = z + bx;
                 int32_t n = 0;
-                while (n < 16 && x <= hi) {
+                for (; n < limit; ++n) {
                     const uint32_t w = depthfast(d);
-                    if (w > z[x]) break;
-                    if constexpr (write) z[x] = w;
+                    if (w > zb[n]) break;
+                    if constexpr (write) zb[n] = w;
                     d += step;
-                    ++x;
-                    ++n;
                 }
+                x = bx + n;
                 uint8_t* px = r.frame + int64_t(bx) * 2;
                 if (n == 16) {
                     q += dq16;
