@@ -14,6 +14,8 @@
 #include "zu_driver.h"
 #include "zu_kestrune.h"
 #include "zu_kestrune_internal.h"
+#include "zu_kos.h"
+#include "zu_kostools.h"
 #include "zu_testfixture.h"
 #include "zu_winbox.h"
 
@@ -25,13 +27,19 @@ protected:
         zu_texternplugin* table = zu_driver_start(nullptr, 1048576, nullptr);
         ASSERT_NE(table, nullptr);
         zu_driver_setexternplugin(table);
+        // A script error stops in the debugger, whose window would wait for
+        // the user: the kernel's tests answer Run at once.
+        zu_kostools_setdebugger(&runon);
     }
 
     void TearDown() override
     {
+        zu_kostools_setdebugger(nullptr);  // registrations outlive the resets
         zu_kestrune_uninstall();
         ZuTest::TearDown();
     }
+
+    static int32_t runon(zu_tkos*, int32_t) { return ZU_KOS_DEBUG_RUN; }
 
     static std::filesystem::path disc() { return zu_test_tmpdir() / "disc"; }
     static std::filesystem::path work() { return zu_test_tmpdir() / "work"; }

@@ -109,6 +109,7 @@ TEST_F(KernelDisplay, BenchmarkReportOnTheVirtualClock)
     zu_sys_forcetimer(1000.0f);
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, 0, nullptr);
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, 0, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");  // the console after the report
     zu_kestrune_benchmark();
     zu_sys_forcetimer(0.0f);
 

@@ -196,8 +196,11 @@ TEST_F(KernelPlugin, OpeningFilesByExtension)
 TEST_F(KernelPlugin, AScriptWithErrorsOpensTheConsole)
 {
     writefile(work() / "bad.kos", "class bad\nlabel main\n    nosuchinstruction 1,2\n");
+    // The console window takes a queued (empty) command and closes.
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");
     EXPECT_EQ(zu_kestrune_command("bad.kos"), 1);
     EXPECT_EQ(console().back(), "Errors found!");
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_CONSOL), 0);
 }
 
 TEST_F(KernelPlugin, TheOptionEditorReappliesTheOptions)

@@ -48,7 +48,9 @@ TEST_F(KernelTools, PackWithTheCipherShowsOnlyAFingerprint)
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 1, nullptr);  // crunch level 1
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_MODIFY, 0, "hunter2hunter2");
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 2, nullptr);  // the public-key cipher
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");       // the console shows the fingerprint
     zu_kestrune_packfile();
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_CONSOL), 0);
     zu_sys_disablelog();
     ASSERT_TRUE(std::filesystem::exists(work() / "out.pak"));
 
@@ -152,6 +154,7 @@ TEST_F(KernelTools, LoadAndRunAScript)
     zu_kos_freelink(k);
 
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "calc.kos");
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");  // the console after the run
     int32_t d = 21;
     float f = 0.5f;
     zu_kestrune_runkos("twice", &d, &f, nullptr);
@@ -163,7 +166,9 @@ TEST_F(KernelTools, LoadAndRunAScript)
     EXPECT_EQ(zu_kestrune_loadkos(), nullptr);
     writefile(work() / "broken.kos", "class broken\nlabel x\n    nosuch 1\n");
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "broken.kos");
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");
     zu_kestrune_runkos("x", nullptr, nullptr, nullptr);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_CONSOL), 0);
     EXPECT_EQ(console().back(), "Errors found!");
 }
 
