@@ -65,17 +65,18 @@ void drawPicture(zu_tbitmap* tile, int frame)
     zu_winbox_printfont("x = \"syntax\" + 42; // colours", 24, y, 1, -1);
 }
 
-// The console's last lines (the kernel's banner among them) at the top of
-// the screen, on a plate.
+// The console's last lines (the kernel's banner among them) below the 3D
+// views, in the toolkit's small font, on a plate.
 void drawConsoleTail()
 {
     constexpr int kLines = 8;
-    zu_screen_drawbox(8, 4, 624, kLines * 12 + 4, 255, 235, 235, 235, 0, 255, 255, 255, 255);
+    const int step = zu_winbox_getfontsizey(0) + 2;
+    zu_screen_drawbox(8, 262, 296, kLines * step + 4, 255, 235, 235, 235, 0, 255, 255, 255, 255);
     for (int i = 0; i < kLines; ++i) {
         char text[80] = {};
         int32_t color = 0;
         zu_winbox_getconsolline(zu_winbox_getconsolnbline() - kLines + i, text, &color);
-        zu_winbox_printfont(text, 12, 6 + i * 12, 1, color);
+        zu_winbox_printfont(text, 12, 264 + i * step, 0, color);
     }
 }
 

@@ -30,17 +30,17 @@ constexpr const char* kSource =
     "label frame\n"
     "    mov frame,$d0\n"
     "    mov boxes,0\n"
-    "    zu_screen_drawbox 470,40,150,120,255,20,24,40,0,255,255,255,255\n"
+    "    zu_screen_drawbox 140,336,150,100,255,20,24,40,0,255,255,255,255\n"
     "    for i,0,>=,5,1\n"
-    "        x = i * 24 + 478\n"
-    "        y = frame + i * 7 % 30 + 70\n"
-    "        height = 150 - y\n"
+    "        x = i * 24 + 148\n"
+    "        y = frame + i * 7 % 30 + 356\n"
+    "        height = 436 - y\n"
     "        shade = i * 38 + 60\n"
     "        other = 255 - shade\n"
     "        zu_screen_drawbox x,y,18,height,255,shade,200,other,0,255,255,255,255\n"
     "        boxes = boxes + 1\n"
     "    next\n"
-    "    zu_screen_drawline 470,160,620,160,255,255,255,255,0,255,255,255,255\n"
+    "    zu_screen_drawline 140,436,290,436,255,255,255,255,0,255,255,255,255\n"
     "    end boxes\n";
 
 }  // namespace
