@@ -147,6 +147,7 @@ TEST_F(KernelPlugin, PluginLoadedFromAChosenFile)
     ASSERT_EQ(zu_kestrune_getnbplugin(), 1);
     EXPECT_NE(zu_kestrune_getnamedplugin("mine"), nullptr);
     // Cancelled: nothing inserted.
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, -1, nullptr);
     EXPECT_EQ(zu_kestrune_pluginload(), 0);
     EXPECT_EQ(zu_kestrune_getnbplugin(), 1);
     // The kernel's uninstall deletes what is left.

@@ -83,7 +83,8 @@ TEST_F(KernelTools, CancellingAStepWritesNothing)
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, -1, nullptr);
     zu_kestrune_packfile();
     EXPECT_FALSE(std::filesystem::exists(work() / "out.pak"));
-    zu_kestrune_packfile();  // nothing queued: the file selector is cancelled
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, -1, nullptr);  // the file selector cancelled
+    zu_kestrune_packfile();
     EXPECT_FALSE(std::filesystem::exists(work() / "out.pak"));
 }
 
@@ -137,7 +138,8 @@ TEST_F(KernelTools, ExtractAndAttach)
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "../program.bin");
     zu_kestrune_attachfilevirtual();
     EXPECT_EQ(readfile(work() / "program.bin"), "PROGRAM");
-    EXPECT_TRUE(consolehas("zu_kestrune: refused to write"));
+    // The file selector refuses the name before the kernel sees it.
+    EXPECT_TRUE(consolehas("zu_winbox_fileselect() error: name refused!"));
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "arc.dsk");
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "program.bin");
     zu_kestrune_attachfilevirtual();

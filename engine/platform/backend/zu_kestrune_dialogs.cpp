@@ -1,14 +1,8 @@
-// The kernel's dialogs.
-//
-// STAND-IN for the toolkit's file selector (zu_winbox_fileselect), selectors
-// (zu_winbox_addselect, zu_winbox_select, zu_winbox_listselect), value
-// dialogs (zu_winbox_passwordmodify), field editor (zu_winbox_field) and
-// source editor (zu_winbox_texteditor), which are still to come: each takes
-// the answer queued for its dialog kind in the toolkit's modal responder
-// (zu_winbox_answerqueue), as the toolkit's dialogs do first, and answers
-// Cancel when none is queued (the field editor keeps the field, the text
-// editor closes at once). Every call is recorded. Replaced by calls to the
-// toolkit's dialogs when they are built.
+// The kernel's dialogs: the toolkit's file selector, selectors, masked input,
+// field editor and source editor, each of which takes the answer queued for
+// its kind in the toolkit's modal responder before it opens a window. Every
+// call is traced, one line each, for the kernel's tests; a password is never
+// traced.
 #include <cstring>
 
 #include "zu_kestrune_internal.h"
@@ -20,13 +14,15 @@ std::vector<std::string> g_calls;
 
 void record(const std::string& line) { g_calls.push_back(line); }
 
-int32_t take(int32_t dialog, char* text)
+// The selectors read the toolkit's shared list, which they empty.
+int32_t choose(const char* title, const std::vector<std::string>& texts)
 {
-    int32_t result = -1;
-    char buffer[512] = {};
-    if (!zu_winbox_answertake(dialog, &result, buffer, sizeof buffer)) return INT32_MIN;
-    if (text) std::memcpy(text, buffer, sizeof buffer);
-    return result;
+    zu_winbox_freeselect();
+    for (size_t i = 0; i < texts.size(); ++i) zu_winbox_addselect(int32_t(i), texts[i].c_str(), 0);
+    int32_t id = -1;
+    const int32_t index = title ? zu_winbox_select(title, &id, nullptr, -1, -1, 0)
+                                : zu_winbox_listselect(&id, nullptr, -1, -1, 0);
+    return index >= 0 && index < int32_t(texts.size()) ? index : -1;
 }
 
 }  // namespace
@@ -36,8 +32,8 @@ namespace zu_kestrunedialog {
 int32_t file(const char* title, const char* filter, char* name)
 {
     char text[512] = {};
-    const int32_t r = take(ZU_WINBOX_DIALOG_FILE, text);
-    const bool chosen = r != INT32_MIN && r >= 0 && text[0];
+    zu_winbox_fileselect(title, filter, text, -1, -1);
+    const bool chosen = text[0] != 0;
     record(std::string("file ") + title + " [" + filter + "]: " + (chosen ? text : "cancel"));
     if (!chosen) return 0;
     std::memcpy(name, text, sizeof text);
@@ -47,8 +43,7 @@ int32_t file(const char* title, const char* filter, char* name)
 int32_t select(const char* title, const std::vector<std::string>& texts)
 {
     if (texts.empty()) return -1;  // the selectors refuse an empty list
-    const int32_t r = take(ZU_WINBOX_DIALOG_SELECT, nullptr);
-    const int32_t choice = r >= 0 && r < int32_t(texts.size()) ? r : -1;
+    const int32_t choice = choose(title, texts);
     record(std::string("select ") + title + ": " + std::to_string(choice));
     return choice;
 }
@@ -56,34 +51,35 @@ int32_t select(const char* title, const std::vector<std::string>& texts)
 int32_t listselect(const std::vector<std::string>& texts)
 {
     if (texts.empty()) return -1;
-    const int32_t r = take(ZU_WINBOX_DIALOG_SELECT, nullptr);
-    const int32_t choice = r >= 0 && r < int32_t(texts.size()) ? r : -1;
+    const int32_t choice = choose(nullptr, texts);
     record("listselect: " + std::to_string(choice));
     return choice;
 }
 
 int32_t password(const char* title, char* text)
 {
+    // The toolkit's masked input has no Cancel (its Cancel only reverts the
+    // edit): the text it ends with is the answer, empty for none.
     char buffer[512] = {};
-    const int32_t r = take(ZU_WINBOX_DIALOG_MODIFY, buffer);
-    const bool given = r != INT32_MIN && r >= 0;
+    zu_winbox_passwordmodify(title, buffer, -1, -1);
     // The text is a password: never recorded, never printed.
-    record(std::string("password ") + title + ": " + (given ? "given" : "cancel"));
-    if (!given) return 0;
+    record(std::string("password ") + title + ": given");
     std::memcpy(text, buffer, sizeof buffer);
+    std::memset(buffer, 0, sizeof buffer);
     return 1;
 }
 
 void* field(void* f, const char* title)
 {
-    take(ZU_WINBOX_DIALOG_FIELDEDITOR, nullptr);
     record(std::string("field ") + title);
-    return f;
+    return zu_winbox_field(static_cast<zu_tfield*>(f), title, nullptr, -1, -1);
 }
 
 void texteditor(void* document, const char* title)
 {
     record(std::string("texteditor ") + title);
+    zu_ttexteditor* slot = static_cast<zu_ttexteditor*>(document);
+    zu_winbox_texteditor(title, &slot, -1, -1, -1, -1, 0);
 }
 
 const std::vector<std::string>& calls() { return g_calls; }

@@ -40,14 +40,14 @@ int32_t file(const char* title, const char* filter, char* name);
 // once.
 int32_t select(const char* title, const std::vector<std::string>& texts);
 int32_t listselect(const std::vector<std::string>& texts);
-// A masked text input into text (512 bytes): 1, or 0 when cancelled.
+// A masked text input into text (512 bytes): 1 (the toolkit's masked input
+// cannot be cancelled; an empty text is no password).
 int32_t password(const char* title, char* text);
-// The field editor on the field: the field to keep (the same one while the
-// toolkit's editor is not there).
+// The field editor on the field: the field to keep.
 void* field(void* field, const char* title);
 // The text editor on a document, titled.
 void texteditor(void* document, const char* title);
-// What the stand-ins were asked, one line each ("select Close plugin: 2"...).
+// What the dialogs were asked, one line each ("select Close plugin: 2"...).
 const std::vector<std::string>& calls();
 void reset();
 }  // namespace zu_kestrunedialog
