@@ -240,9 +240,11 @@ bool discMakeDirectory(Root root, std::string_view name)
 
 bool discRemoveDirectory(Root root, std::string_view name)
 {
-    fs::path p;
+    fs::path p, top;
     std::error_code ec;
     if (name.empty() || !discResolve(root, name, &p) || !fs::is_directory(p, ec)) return false;
+    // The root itself ("." or a link that leads back to it) is never removed.
+    if (!discResolve(root, "", &top) || fs::equivalent(p, top, ec)) return false;
     return fs::remove(p, ec) && !ec;
 }
 

@@ -108,7 +108,7 @@ bool discReplaceFile(Root root, std::string_view name, const void* data, size_t 
 
 // Creates one directory (its parent must exist) or removes one empty
 // directory of the root. False when the name is refused or the file system
-// says no.
+// says no; the root itself (".", or a link back to it) is never removed.
 bool discMakeDirectory(Root root, std::string_view name);
 bool discRemoveDirectory(Root root, std::string_view name);
 

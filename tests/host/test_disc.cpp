@@ -71,6 +71,23 @@ TEST_F(HostDisc, RefusesNamesThatLeaveTheRoot)
     EXPECT_EQ(s, "secret");
 }
 
+TEST_F(HostDisc, RemovingADirectoryNeverRemovesTheRoot)
+{
+    fs::create_directories(work() / "sub");
+    fs::create_directory_symlink(work(), work() / "self");
+    for (const char* name : {".", "./", "sub/..", "self", "self/."}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(host::discRemoveDirectory(host::kWorkRoot, name));
+        EXPECT_TRUE(fs::is_directory(work()));
+    }
+    fs::remove(work() / "self");
+    EXPECT_TRUE(host::discRemoveDirectory(host::kWorkRoot, "sub"));
+    EXPECT_FALSE(fs::exists(work() / "sub"));
+    // Empty now, the root is still kept.
+    EXPECT_FALSE(host::discRemoveDirectory(host::kWorkRoot, "."));
+    EXPECT_TRUE(fs::is_directory(work()));
+}
+
 TEST_F(HostDisc, LinksThatStayInsideTheRootAreFollowed)
 {
     write(disc() / "real" / "f.bin", "inside");
