@@ -88,3 +88,8 @@ struct zu_twinboxeditorcall {
 const std::vector<zu_twinboxeditorcall>& zu_winbox_texteditorstandincalls();
 void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t line);
 void zu_winbox_texteditorstandinreset();
+
+// The script debugger window's "View registers" entries: every global
+// variable of the script machine, its name and "=(int)", "=(float)" or
+// "=(longvoid)" with the value by its type.
+std::vector<std::string> zu_winbox_kosdebuggerregisters();

@@ -16,11 +16,8 @@
 //   once, after its console line.
 // - The loop counts its rounds on the host's modal-loop watchdog, so a
 //   headless run without input ends instead of hanging.
-// - The class and register lists are chosen through one function (choose):
-//   an answer queued for the selector dialog (ZU_WINBOX_DIALOG_SELECT, the
-//   index of the chosen entry, or -1) is taken; without one the list is
-//   printed on the console and nothing is chosen. STAND-IN: the toolkit's
-//   selector (zu_winbox_addselect, zu_winbox_select) replaces the printing.
+// - The class and register lists are the toolkit's selector (an answer
+//   queued for ZU_WINBOX_DIALOG_SELECT chooses at once).
 // - The memory editor is not built yet: "Memory" opens nothing.
 #include <string>
 #include <vector>
@@ -62,15 +59,15 @@ std::string listingline(zu_tkos* klass, int32_t index, bool* exists)
     return line;
 }
 
-// Chooses one entry of the list titled title: its index, or -1.
+// Chooses one entry of the list titled title in the toolkit's selector: its
+// index, or -1.
 int32_t choose(const char* title, const std::vector<std::string>& entries)
 {
-    int32_t answer = -1;
-    if (zu_winbox_answertake(ZU_WINBOX_DIALOG_SELECT, &answer, nullptr, 0))
-        return answer >= 0 && answer < int32_t(entries.size()) ? answer : -1;
-    zu_winbox_printconsol(title);
-    for (const std::string& e : entries) zu_winbox_printconsol(e.c_str());
-    return -1;
+    zu_winbox_freeselect();
+    for (size_t i = 0; i < entries.size(); ++i) zu_winbox_addselect(int32_t(i), entries[i].c_str(), 0);
+    int32_t id = -1;
+    const int32_t index = zu_winbox_select(title, &id, nullptr, -1, -1, 0);
+    return index >= 0 && index < int32_t(entries.size()) ? index : -1;
 }
 
 // "Select class": the chosen class, or null.
@@ -89,8 +86,10 @@ zu_tkos* chooseclass()
     return chosen >= 0 ? classes[size_t(chosen)] : nullptr;
 }
 
+}  // namespace
+
 // "View registers": every global variable with its value by its type.
-void viewregisters()
+std::vector<std::string> zu_winbox_kosdebuggerregisters()
 {
     std::vector<std::string> entries;
     for (int32_t i = 0; i < zu_kos_getnbvariable(); ++i) {
@@ -114,8 +113,12 @@ void viewregisters()
         }
         entries.emplace_back(entry);
     }
-    choose("View registers", entries);
+    return entries;
 }
+
+namespace {
+
+void viewregisters() { choose("View registers", zu_winbox_kosdebuggerregisters()); }
 
 }  // namespace
 

@@ -93,28 +93,29 @@ TEST_F(KosDebugger, ButtonsAnswerTheInterpreter)
     }
 }
 
-// "Registers" lists every global variable with its value by type; the list
-// is the selector's, which an answer queued for it closes.
+// "Registers" lists every global variable with its value by type in the
+// toolkit's selector, which an answer queued for it closes.
 TEST_F(KosDebugger, RegistersListTheGlobalVariables)
 {
     zu_kos_execute(m_class, 0, 0, nullptr, 0.0f);  // $d1 becomes 6
+    bool d1 = false, f0 = false;
+    for (const std::string& l : zu_winbox_kosdebuggerregisters()) {
+        d1 |= l == "$d1=(int)6";
+        f0 |= l.rfind("$f0=(float)", 0) == 0;
+    }
+    EXPECT_TRUE(d1);
+    EXPECT_TRUE(f0);
+
     int32_t rx = 0, ry = 0, x = 0, y = 0;
     buttoncentre("Registers", &rx, &ry);
     buttoncentre("Run", &x, &y);
     InputScript s;
     s.at(10, 10, 2).click(rx, ry).at(rx, ry, 2).click(x, y).at(x, y, 2);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, -1, nullptr);
     zu_tkos* k = m_class;
     EXPECT_EQ(run(s, [k] { return zu_kostools_debugger(k, 3); }), ZU_KOS_DEBUG_RUN);
-    const std::vector<std::string> lines = consolelines();
-    bool title = false, d1 = false, f0 = false;
-    for (const std::string& l : lines) {
-        title |= l == "View registers";
-        d1 |= l == "$d1=(int)6";
-        f0 |= l.rfind("$f0=(float)", 0) == 0;
-    }
-    EXPECT_TRUE(title);
-    EXPECT_TRUE(d1);
-    EXPECT_TRUE(f0);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SELECT), 0);
+    EXPECT_EQ(zu_winbox_getnbselect(), 0);
 }
 
 // Without the toolkit the debugger answers "Run" at once.
