@@ -636,11 +636,6 @@ int32_t zu_driver_networkread(void*, void*, int32_t) { return 0; }
 int32_t zu_driver_networkwrite(void*, const void*, int32_t) { return 0; }
 int32_t zu_driver_networkgetstatus(void*) { return 0; }
 
-// ---- block primitives ----
-
-int32_t zu_driver_dspfill(void*, int32_t, int32_t) { return 0; }
-int32_t zu_driver_dspmove(const void*, void*, int32_t) { return 0; }
-
 // ---- 3D back end ----
 
 void zu_driver_render3dinstall() { tell(&B::render3dinstall); }

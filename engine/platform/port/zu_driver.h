@@ -237,8 +237,10 @@ int32_t zu_driver_networkgetstatus(void* connection);                           
 
 // ---- block primitives ----
 // 0 means the driver did nothing and the portable loop must run.
-int32_t zu_driver_dspfill(void* block, int32_t value, int32_t size);
-int32_t zu_driver_dspmove(const void* source, void* destination, int32_t size);
+// (The host has no block engine: both answer 0, written here so that the
+// primitives' short blocks do not pay a call for it.)
+inline int32_t zu_driver_dspfill(void*, int32_t, int32_t) { return 0; }
+inline int32_t zu_driver_dspmove(const void*, void*, int32_t) { return 0; }
 
 // ---- 3D back end ----
 

@@ -19,7 +19,7 @@
 // The fill and the copies give the C library's memset and memmove results (a
 // copy between overlapping areas reads every byte before it is overwritten,
 // whatever the units), so they run through them, written here so that a
-// short block costs little more than the C library's call; the unit and
+// short block costs no more than the C library's call; the unit and
 // alignment rules below stay the copies' contract.
 #pragma once
 #include <cstdint>
