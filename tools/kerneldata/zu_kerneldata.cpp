@@ -23,6 +23,7 @@
 #include "zu_filevirtual.h"
 #include "zu_kos.h"
 #include "zu_modules.h"
+#include "zu_toolkit.h"
 
 namespace {
 
@@ -34,29 +35,6 @@ bool readtext(const std::filesystem::path& path, std::string* text)
     s << in.rdbuf();
     *text = s.str();
     return true;
-}
-
-// Writes a file beside its final name, then renames it into place.
-bool writereplacing(const std::filesystem::path& path, const std::string& bytes)
-{
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
-}
-
-// The bytes of a memory file.
-std::string memorybytes(const char* name)
-{
-    void* data = nullptr;
-    int32_t size = 0;
-    zu_filememory_getbuffer(name, &data, &size);
-    return data && size > 0 ? std::string(static_cast<const char*>(data), size_t(size)) : std::string();
 }
 
 void memorywrite(const char* name, const std::string& bytes)
@@ -77,7 +55,7 @@ bool compile(const std::string& source, const char* sourcename, const char* clas
     zu_filememory_directcreate(classname);
     zu_kos_save(k, classname);
     zu_kos_freelink(k);
-    return !memorybytes(classname).empty();
+    return !zu_tool::memoryfile(classname).empty();
 }
 
 }  // namespace
@@ -95,13 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    host::resetAll();
-    host::Config config;
-    config.virtualClock = true;
-    config.driverHeapFromArena = false;
-    config.quiet = true;
-    host::setConfig(config);
-    zu_driver_reset();
+    zu_tool::starthost();
     zu_modules_reset();
     zu_modules_link();
 
@@ -116,22 +88,22 @@ int main(int argc, char** argv)
     zu_filememory_directcreate("kestrune.fld");
     zu_field_save(field, "kestrune.fld");
     zu_field_free(field);
-    good = good && !memorybytes("kestrune.fld").empty();
+    good = good && !zu_tool::memoryfile("kestrune.fld").empty();
 
     zu_filememory_directcreate("kestrunezu.dsk");
     good = good && zu_filevirtual_createopen("kestrunezu.dsk") == 0;
     good = good && zu_filevirtual_createaddfile("kestrune.fld", "kestrune.fld") == 0;
     good = good && zu_filevirtual_createaddfile("init.kox", "init.kox") == 0;
     zu_filevirtual_createclose();
-    const std::string archive = memorybytes("kestrunezu.dsk");
-    const std::string compiledplugin = memorybytes("plugin.kox");
+    const std::string archive = zu_tool::memoryfile("kestrunezu.dsk");
+    const std::string compiledplugin = zu_tool::memoryfile("plugin.kox");
     good = good && !archive.empty();
 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (good) {
-        good = writereplacing(folder / "kestrunezu.dsk", archive) &&
-               writereplacing(folder / "plugin.kox", compiledplugin) && writereplacing(folder / "init.kos", init);
+        good = zu_tool::writereplacing(folder / "kestrunezu.dsk", archive) &&
+               zu_tool::writereplacing(folder / "plugin.kox", compiledplugin) && zu_tool::writereplacing(folder / "init.kos", init);
     }
     zu_modules_reset();
     if (!good) {
