@@ -20,10 +20,11 @@ constexpr int32_t kHtmlOpen = 4;
 constexpr int32_t kCreateIndex = 8;
 const char* const kIndent8 = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
 
-// ---- services of upper layers not built yet -----------------------------------
-// STAND-IN: the toolkit's one-shot console window (zu_winbox_showconsol with
-// -1, -1); headless, the printed line is already on the console output.
-void help_showconsol() {}
+// ---- the console ------------------------------------------------------------------
+// The console shown once through the report sink's view (the toolkit's
+// full-screen console while it is installed; nothing more headless, where the
+// printed line is already on the console output).
+void help_showconsol() { zu_report_showconsole(); }
 
 // ---- texts ----------------------------------------------------------------------
 

@@ -499,10 +499,12 @@ void zu_kos_deletecontainer(zu_tkos* klass)
         break;
     }
     if (m.nbclass > 0) return;
-    // STAND-IN: opening the console window arrives with the toolkit's
-    // console; until then the report lines are all that shows.
+    // A left-over stack is reported and the console shown through the report
+    // sink's view (the toolkit's console while it is installed).
+    const bool leftover = (m.data && m.datadepth != 0) || m.stackdepth != 0;
     if (m.data && m.datadepth != 0) zu_kos_error("Error: zu_kos_deletecontainer() stackdata not empty", "No classes", 0);
     if (m.stackdepth != 0) zu_kos_error("Error: zu_kos_deletecontainer() stack not empty", "No classes", 0);
+    if (leftover) zu_report_showconsole();
     if (m.stack) zu_mem_deallocdebug(m.stack, kSource, __LINE__);
     if (m.data) zu_mem_deallocdebug(m.data, kSource, __LINE__);
     m.stack = nullptr;

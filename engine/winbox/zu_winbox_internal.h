@@ -49,8 +49,8 @@ void zu_winbox_scrollerdrag(zu_twbwindow* w, zu_twbressource* r, int32_t cx, int
 // 1 when (cx, cy) lies in the scroller's drag zone (the polling step's bounds).
 int32_t zu_winbox_scrollerindrag(const zu_twbressource* r, int32_t cx, int32_t cy);
 
-// Calls made to the dialogs that are still stand-ins (zu_winbox_dialogs.cpp),
-// for the toolkit's tests.
+// Calls the system menu made to the option editor (zu_winbox_dialogs.cpp),
+// counted for the toolkit's tests.
 enum : int32_t { ZU_WINBOX_STANDIN_OPTION = 0, ZU_WINBOX_STANDINS };
 int32_t zu_winbox_standincalls(int32_t which);
 void zu_winbox_standinreset();
