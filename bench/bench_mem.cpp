@@ -7,7 +7,6 @@
 // that it starts in the same state whatever ran before it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -106,23 +105,11 @@ void BM_zu_mem(benchmark::State& state)
 {
     zu_lowmem_init(1 << 20);  // what the game asks for; further heaps are added as needed
     zu_sys_setdebugmode(int32_t(state.range(0)));
-    // Both warm before the timing: the heaps hold the trace's memory.
-    run_zumem();
-    run_glibc();
-    double zu = 0, glibc = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        run_zumem();
-        auto t1 = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        run_glibc();
-        auto t2 = std::chrono::steady_clock::now();
-        state.ResumeTiming();
-        zu += std::chrono::duration<double>(t1 - t0).count();
-        glibc += std::chrono::duration<double>(t2 - t1).count();
-    }
+    // Both warm before the timing (the heaps hold the trace's memory), then
+    // each iteration times both, back to back, with the clock alone: pausing
+    // the benchmark's own timers between them would land in one side's time.
+    zu_bench_compare(state, "x_glibc", run_zumem, run_glibc);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(trace().size()));
-    state.counters["x_glibc"] = glibc > 0 ? zu / glibc : 0;
     zu_sys_setdebugmode(0);
     zu_lowmem_reset();
 }
@@ -130,4 +117,4 @@ void BM_zu_mem(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_glibc);
-BENCHMARK(BM_zu_mem)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_zu_mem)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "host/host_os.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
@@ -79,7 +83,11 @@ void* drv_realloc(void* address, uint32_t size)
 
 uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
 
-bool debugcheck() { return zu_sys_getdebugmode() == 1 || zu_sys_getdebugmode() == 2; }
+bool debugcheck()
+{
+    const int32_t mode = zu_sys_getdebugmode();
+    return mode == 1 || mode == 2;
+}
 bool debugall() { return zu_sys_getdebugmode() == 2; }
 
 // Grows the heap table by one entry; fatal on refusal (the message names the
@@ -132,11 +140,21 @@ void watch(zu_tlowmemblock* b)
     if (ptr_tlowmem.watchcallback && b->id == ptr_tlowmem.watchid) ptr_tlowmem.watchcallback(b);
 }
 
+// The smallest free block that holds need bytes, the lowest of equals (the
+// list is in address order). An exact fit ends the search: nothing after it
+// can be smaller, nor an equal one lower.
 zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
 {
     zu_tlowmemblock* best = nullptr;
-    for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext)
-        if (b->size >= need && (!best || b->size < best->size)) best = b;
+    uint32_t bestsize = 0xFFFFFFFFu;
+    for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext) {
+        const uint32_t size = b->size;
+        if (size >= need && (!best || size < bestsize)) {
+            best = b;
+            bestsize = size;
+            if (size == need) break;
+        }
+    }
     return best;
 }
 
@@ -238,37 +256,39 @@ constexpr crcslices kCrc{};
 // The checksum starts from 0 and has no final complement, so it is linear in
 // the header's bytes: changing one 8-byte word moves it by the checksum of the
 // change alone, followed by the zero bytes up to the end of the checked area.
-// One table per word of the links and sizes carries a word's checksum over
-// those zero bytes, a byte of the register at a time.
+// That checksum is a sum over the change's 4-bit nibbles: one small table per
+// nibble of each word of the links and sizes (3.75 KiB in all, so a patch's
+// lookups all hit the first-level cache and none waits for another).
 constexpr uint32_t kPatchWords = 5;  // the four links, then size and used
-struct crcadvance {
-    uint32_t t[kPatchWords][4][256];
-    constexpr crcadvance() : t()
+struct crcnibbles {
+    uint32_t t[kPatchWords][16][16];
+    constexpr crcnibbles() : t()
     {
         for (uint32_t w = 0; w < kPatchWords; ++w) {
-            uint32_t zeros = kBlockCrcBytes - 8 * (w + 1);
-            uint32_t basis[32] = {};
-            for (uint32_t i = 0; i < 32; ++i) {
-                uint32_t c = 1u << i;
-                for (uint32_t k = 0; k < zeros; ++k) c = (c >> 8) ^ kCrc.t[0][c & 0xFFu];
-                basis[i] = c;
+            uint32_t basis[64] = {};
+            for (uint32_t bit = 0; bit < 64; ++bit) {
+                // The register after the changed byte, then the zero bytes after it.
+                uint32_t at = 8 * w + bit / 8;
+                uint32_t c = kCrc.t[0][1u << (bit % 8)];
+                for (uint32_t k = at + 1; k < kBlockCrcBytes; ++k) c = (c >> 8) ^ kCrc.t[0][c & 0xFFu];
+                basis[bit] = c;
             }
-            for (uint32_t k = 0; k < 4; ++k)
-                for (uint32_t v = 0; v < 256; ++v) {
+            for (uint32_t i = 0; i < 16; ++i)
+                for (uint32_t v = 0; v < 16; ++v) {
                     uint32_t c = 0;
-                    for (uint32_t j = 0; j < 8; ++j)
-                        if (v & (1u << j)) c ^= basis[8 * k + j];
-                    t[w][k][v] = c;
+                    for (uint32_t j = 0; j < 4; ++j)
+                        if (v & (1u << j)) c ^= basis[4 * i + j];
+                    t[w][i][v] = c;
                 }
         }
     }
 };
-constexpr crcadvance kCrcAdvance{};
+constexpr crcnibbles kCrcNibbles{};
 
 // Rewrites the header word at the given offset (a multiple of 8 among the
 // first kPatchWords words) and moves the header's checksum by the change: an
 // intact header stays intact, a damaged one stays damaged.
-void zu_lowmem_blockpatch(zu_tlowmemblock* b, uint32_t offset, const void* value, uint32_t n)
+inline void zu_lowmem_blockpatch(zu_tlowmemblock* b, uint32_t offset, const void* value, uint32_t n)
 {
     uint8_t* word = reinterpret_cast<uint8_t*>(b) + (offset & ~7u);
     uint64_t before, after;
@@ -278,12 +298,12 @@ void zu_lowmem_blockpatch(zu_tlowmemblock* b, uint32_t offset, const void* value
     uint64_t d = before ^ after;
     if (!d) return;
     if constexpr (std::endian::native == std::endian::little) {
-        auto lo = uint32_t(d), hi = uint32_t(d >> 32);
-        uint32_t c = kCrc.t[7][lo & 0xFFu] ^ kCrc.t[6][(lo >> 8) & 0xFFu] ^ kCrc.t[5][(lo >> 16) & 0xFFu] ^
-                     kCrc.t[4][lo >> 24] ^ kCrc.t[3][hi & 0xFFu] ^ kCrc.t[2][(hi >> 8) & 0xFFu] ^
-                     kCrc.t[1][(hi >> 16) & 0xFFu] ^ kCrc.t[0][hi >> 24];
-        const auto& a = kCrcAdvance.t[offset / 8];
-        b->crc ^= a[0][c & 0xFFu] ^ a[1][(c >> 8) & 0xFFu] ^ a[2][(c >> 16) & 0xFFu] ^ a[3][c >> 24];
+        const auto& t = kCrcNibbles.t[offset / 8];
+        uint32_t c = 0;
+        // Host addresses leave the top 16 bits of a link alone.
+        const uint32_t nibbles = (d >> 48) ? 16 : 12;
+        for (uint32_t i = 0; i < nibbles; ++i) c ^= t[i][(d >> (4 * i)) & 15u];
+        b->crc ^= c;
     } else {
         uint8_t change[kBlockCrcBytes] = {};
         std::memcpy(change + (offset & ~7u), &d, 8);
@@ -292,6 +312,116 @@ void zu_lowmem_blockpatch(zu_tlowmemblock* b, uint32_t offset, const void* value
 }
 
 }  // namespace
+
+// --- the header checksum over whole headers ---
+//
+// The checksum of a header's first kBlockCrcBytes bytes is taken on every
+// allocation, free and split, so it has a second form on processors with a
+// carry-less multiply: the same polynomial arithmetic done 64 bits at a time.
+// Both forms give the same value for every header (the table form is the
+// definition); zu_lowmem_setheadercrc_for_test picks one.
+
+namespace {
+
+// x^n mod P for the normal form of the polynomial (0x04C11DB7).
+constexpr uint32_t crc_xpow(uint32_t n)
+{
+    uint64_t v = 1;
+    for (uint32_t i = 0; i < n; ++i) {
+        v <<= 1;
+        if (v & 0x100000000ull) v ^= 0x104C11DB7ull;
+    }
+    return uint32_t(v);
+}
+
+constexpr uint64_t crc_reflect33(uint32_t v)
+{
+    uint32_t r = 0;
+    for (int i = 0; i < 32; ++i)
+        if (v & (1u << i)) r |= 1u << (31 - i);
+    return uint64_t(r) << 1;
+}
+
+// Folding constants of the reflected register: a 128-bit lane moved d lanes
+// further along the message is multiplied by these (low half, high half).
+constexpr uint64_t crc_foldlo(uint32_t d) { return crc_reflect33(crc_xpow(128 * d + 32)); }
+constexpr uint64_t crc_foldhi(uint32_t d) { return crc_reflect33(crc_xpow(128 * d - 32)); }
+static_assert(crc_foldlo(1) == 0x1751997D0ull && crc_foldhi(1) == 0x0CCAA009Eull);
+static_assert(crc_foldlo(4) == 0x154442BD4ull && crc_foldhi(4) == 0x1C6E41596ull);
+constexpr uint64_t kCrcFold64 = crc_reflect33(crc_xpow(64));
+static_assert(kCrcFold64 == 0x163CD6124ull);
+// Barrett reduction: the polynomial and the quotient of x^64 by it, reflected.
+constexpr uint64_t kCrcPoly = 0x1DB710641ull;
+constexpr uint64_t kCrcMu = 0x1F7011641ull;
+
+uint32_t header_crc_table(const zu_tlowmemblock* b) { return zu_lowmem_crc(b, kBlockCrcBytes); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The 76 checked bytes behind four zero bytes (zeros in front leave a
+// checksum from 0 unchanged) make five lanes of 16 bytes; each lane is moved
+// to the end by its own constants, all at once, then the sum is reduced.
+__attribute__((target("pclmul"), always_inline)) inline __m128i crc_fold(__m128i lane, uint64_t lo, uint64_t hi)
+{
+    const __m128i k = _mm_set_epi64x(int64_t(hi), int64_t(lo));
+    return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x00), _mm_clmulepi64_si128(lane, k, 0x11));
+}
+
+__attribute__((target("pclmul"))) uint32_t header_crc_clmul(const zu_tlowmemblock* b)
+{
+    static_assert(kBlockCrcBytes == 76, "five lanes with four zero bytes in front");
+    const auto* p = reinterpret_cast<const uint8_t*>(b);
+    const __m128i l0 = _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 4);
+    const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+    const __m128i l2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 28));
+    const __m128i l3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 44));
+    const __m128i l4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 60));
+    constexpr uint64_t k4lo = crc_foldlo(4), k4hi = crc_foldhi(4), k3lo = crc_foldlo(3), k3hi = crc_foldhi(3);
+    constexpr uint64_t k2lo = crc_foldlo(2), k2hi = crc_foldhi(2), k1lo = crc_foldlo(1), k1hi = crc_foldhi(1);
+    __m128i x = _mm_xor_si128(_mm_xor_si128(crc_fold(l0, k4lo, k4hi), crc_fold(l1, k3lo, k3hi)),
+                              _mm_xor_si128(crc_fold(l2, k2lo, k2hi), crc_fold(l3, k1lo, k1hi)));
+    x = _mm_xor_si128(x, l4);
+    // 128 bits to 64.
+    const __m128i k1 = _mm_set_epi64x(int64_t(k1hi), int64_t(k1lo));
+    const __m128i mask = _mm_setr_epi32(-1, 0, -1, 0);
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, k1, 0x10));
+    const __m128i k5 = _mm_set_epi64x(0, int64_t(kCrcFold64));
+    x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, mask), k5, 0x00), _mm_srli_si128(x, 4));
+    // 64 bits to 32.
+    const __m128i pm = _mm_set_epi64x(int64_t(kCrcMu), int64_t(kCrcPoly));
+    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x, mask), pm, 0x10), mask);
+    x = _mm_xor_si128(x, _mm_clmulepi64_si128(t, pm, 0x00));
+    return uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
+}
+
+bool clmul_available()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("pclmul");
+}
+#else
+uint32_t header_crc_clmul(const zu_tlowmemblock* b) { return header_crc_table(b); }
+bool clmul_available() { return false; }
+#endif
+
+// The form in use: the carry-less one when the processor has it.
+bool s_crcclmul = clmul_available();
+
+inline uint32_t header_crc(const zu_tlowmemblock* b) { return s_crcclmul ? header_crc_clmul(b) : header_crc_table(b); }
+
+}  // namespace
+
+int32_t zu_lowmem_setheadercrc_for_test(int32_t form)
+{
+    s_crcclmul = form == 1 && clmul_available();
+    return s_crcclmul ? 1 : 0;
+}
+
+uint32_t zu_lowmem_headercrc_for_test(const zu_tlowmemblock* header) { return header_crc(header); }
+
+void zu_lowmem_patchheader_for_test(zu_tlowmemblock* header, uint32_t offset, uint64_t value)
+{
+    if (offset % 8 == 0 && offset / 8 < kPatchWords) zu_lowmem_blockpatch(header, offset, &value, sizeof value);
+}
 
 uint32_t zu_lowmem_crc(const void* address, uint32_t n)
 {
@@ -344,8 +474,8 @@ void zu_lowmem_blocksetfile(zu_tlowmemblock* b, const char* file, int32_t line)
     b->line = line;
 }
 
-void zu_lowmem_blockseal(zu_tlowmemblock* b) { b->crc = zu_lowmem_crc(b, kBlockCrcBytes); }
-bool zu_lowmem_blockok(const zu_tlowmemblock* b) { return b->crc == zu_lowmem_crc(b, kBlockCrcBytes); }
+void zu_lowmem_blockseal(zu_tlowmemblock* b) { b->crc = header_crc(b); }
+bool zu_lowmem_blockok(const zu_tlowmemblock* b) { return b->crc == header_crc(b); }
 
 void zu_lowmem_blockset(zu_tlowmemblock* b, zu_tlowmemblock* zu_tlowmemblock::*field, zu_tlowmemblock* value)
 {
@@ -441,6 +571,7 @@ void zu_lowmem_reset()
     // Class lists that still held cells lived in the heaps just given back.
     zu_mem_reset();
     s_driverlimit = 0;
+    s_crcclmul = clmul_available();
 }
 
 void zu_lowmem_addcustomheap(void* region, int32_t size)
@@ -497,7 +628,10 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         std::memset(p, kFillByte, size);
         return p;
     }
-    if (debugall()) zu_lowmem_checkalldebug(file, line);
+    // The debug mode is read once: nothing below changes it before the watch.
+    const int32_t mode = zu_sys_getdebugmode();
+    const bool check = mode == 1 || mode == 2;
+    if (mode == 2) zu_lowmem_checkalldebug(file, line);
     if (size == 0) return nullptr;
     if (size > kMaxRequest) zu_lowmem_fatalnomem(file, line, true, size);
     uint32_t need = need_of(size);
@@ -527,12 +661,19 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         heap = heap_create(region, uint32_t(want), 0);
         b = heap->freelist;
     }
-    if (debugcheck() && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
+    if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
 
+    // The caller's source name, taken once for the block and a remainder.
+    const char* name = zu_lowmem_lastname(file);
+    const size_t namelen = std::strlen(name);
     if (b->size > need + kBlockHeaderSize) {
         // Split: the remainder takes the block's place on the free list.
         auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
-        zu_lowmem_blockinit(r, b->size - need, file, line);
+        std::memset(r, 0, sizeof *r);
+        r->size = b->size - need;
+        r->id = ptr_tlowmem.id++;
+        std::memcpy(r->file, name, namelen);
+        r->line = line;
         r->listprev = b->listprev;
         r->listnext = b->listnext;
         r->memprev = b;
@@ -546,7 +687,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
 
     zu_tlowmemblock* head = heap->usedlist;
     if (head) {
-        if (debugcheck() && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
+        if (check && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
         zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
     }
     b->used = 1;
@@ -554,7 +695,9 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     b->listnext = head;
     heap->usedlist = b;
     b->id = ptr_tlowmem.id++;
-    zu_lowmem_blocksetfile(b, file, line);
+    std::memset(b->file, 0, sizeof b->file);
+    std::memcpy(b->file, name, namelen);
+    b->line = line;
     zu_lowmem_blockseal(b);
 
     raise_mark(heap, uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size);
@@ -645,29 +788,35 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
         zu_driver_memdealloc(data);
         return;
     }
-    if (debugall()) zu_lowmem_checkalldebug(file, line);
+    const int32_t mode = zu_sys_getdebugmode();
+    const bool check = mode == 1 || mode == 2;
+    if (mode == 2) zu_lowmem_checkalldebug(file, line);
     if (!data) return;
     zu_tlowmemheap* heap = nullptr;
     zu_tlowmemblock* b = checked_block(data, file, line, false, &heap);
-    if (debugcheck()) std::memset(data, kFillByte, b->size - kBlockHeaderSize);
+    if (check) std::memset(data, kFillByte, b->size - kBlockHeaderSize);
 
     // Off the used list.
     list_unlink(&heap->usedlist, b);
-    // The header was found intact above: it changes by patches from here on.
     zu_lowmem_blocksetused(b, 0);
+    // The header was found intact above. While it stays a block of its own
+    // its links and size are written straight and it is sealed once at the
+    // end, which gives the checksum the patches would have; its neighbours
+    // change by patches (a damaged one stays damaged).
+    bool sealb = true;
 
     // Onto the free list in address order, merged with free neighbours.
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
     if (!head) {
-        zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
-        zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, nullptr);
+        b->listprev = nullptr;
+        b->listnext = nullptr;
         heap->freelist = b;
     } else {
-        if (debugcheck()) check_with_neighbours(head, file, line);
+        if (check) check_with_neighbours(head, file, line);
         if (b < head) {
-            zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
-            zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, head);
+            b->listprev = nullptr;
+            b->listnext = head;
             zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
             heap->freelist = b;
         } else {
@@ -693,26 +842,36 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             }
             if (!p) zu_lowmem_error(("Could not deallocate unknow block: " + zu_lowmem_hex(b)).c_str(), nullptr);
             if (bytes(p) + p->size == bytes(b)) {
+                sealb = false;
                 zu_lowmem_blocksetsize(p, p->size + b->size);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::memnext, b->memnext);
                 if (p->memnext) zu_lowmem_blockset(p->memnext, &zu_tlowmemblock::memprev, p);
                 cur = p;
             } else {
-                zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, p);
-                zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, p->listnext);
+                b->listprev = p;
+                b->listnext = p->listnext;
                 if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::listnext, b);
             }
         }
         zu_tlowmemblock* n = cur->listnext;
         if (n && bytes(cur) + cur->size == bytes(n)) {
-            zu_lowmem_blocksetsize(cur, cur->size + n->size);
-            zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
-            if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
-            zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
-            if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
+            if (cur == b) {
+                b->size += n->size;
+                b->listnext = n->listnext;
+                if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
+                b->memnext = n->memnext;
+                if (b->memnext) zu_lowmem_blockset(b->memnext, &zu_tlowmemblock::memprev, b);
+            } else {
+                zu_lowmem_blocksetsize(cur, cur->size + n->size);
+                zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
+                if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
+                zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
+                if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
+            }
         }
     }
+    if (sealb) zu_lowmem_blockseal(b);
     heap_giveback(heap, file, line);
 }
 

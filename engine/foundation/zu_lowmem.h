@@ -141,6 +141,17 @@ void zu_lowmem_idcallback(zu_tlowmemblock* block);
 // The heap whose region holds the address strictly inside it, or null.
 zu_tlowmemheap* zu_lowmem_findheap(const void* address);
 
+// Test control: the form of the header checksum, 0 the byte tables, 1 the
+// processor's carry-less multiply (the default where the processor has it;
+// elsewhere the tables stay). Answers the form now in use. Both give the same
+// checksum. zu_lowmem_reset restores the default.
+int32_t zu_lowmem_setheadercrc_for_test(int32_t form);
+// Test controls: the checksum of a header's checked bytes in the form in use,
+// and the patch that rewrites one of its first five 8-byte words (offset 0, 8,
+// ..., 32) and moves its checksum by the change.
+uint32_t zu_lowmem_headercrc_for_test(const zu_tlowmemblock* header);
+void zu_lowmem_patchheader_for_test(zu_tlowmemblock* header, uint32_t offset, uint64_t value);
+
 // Test control: the heap manager's driver requests above the given size are
 // refused as if the platform had no memory left (0 lifts the limit).
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest);
