@@ -256,53 +256,49 @@ constexpr crcslices kCrc{};
 // The checksum starts from 0 and has no final complement, so it is linear in
 // the header's bytes: changing one 8-byte word moves it by the checksum of the
 // change alone, followed by the zero bytes up to the end of the checked area.
-// That checksum is a sum over the change's 4-bit nibbles: one small table per
-// nibble of each word of the links and sizes (3.75 KiB in all, so a patch's
-// lookups all hit the first-level cache and none waits for another).
+// That checksum is a sum over the change's bytes: one table per byte of each
+// word of the links and sizes gives a byte's share directly, so the lookups
+// of a patch do not wait for one another.
 constexpr uint32_t kPatchWords = 5;  // the four links, then size and used
-struct crcnibbles {
-    uint32_t t[kPatchWords][16][16];
-    constexpr crcnibbles() : t()
+struct crcbytes {
+    uint32_t t[kPatchWords][8][256];
+    constexpr crcbytes() : t()
     {
         for (uint32_t w = 0; w < kPatchWords; ++w) {
-            uint32_t basis[64] = {};
-            for (uint32_t bit = 0; bit < 64; ++bit) {
-                // The register after the changed byte, then the zero bytes after it.
-                uint32_t at = 8 * w + bit / 8;
-                uint32_t c = kCrc.t[0][1u << (bit % 8)];
-                for (uint32_t k = at + 1; k < kBlockCrcBytes; ++k) c = (c >> 8) ^ kCrc.t[0][c & 0xFFu];
-                basis[bit] = c;
-            }
-            for (uint32_t i = 0; i < 16; ++i)
-                for (uint32_t v = 0; v < 16; ++v) {
-                    uint32_t c = 0;
-                    for (uint32_t j = 0; j < 4; ++j)
-                        if (v & (1u << j)) c ^= basis[4 * i + j];
-                    t[w][i][v] = c;
+            for (uint32_t j = 0; j < 8; ++j) {
+                uint32_t at = 8 * w + j;
+                for (uint32_t v = 0; v < 256; ++v) {
+                    uint32_t c = kCrc.t[0][v];
+                    for (uint32_t k = at + 1; k < kBlockCrcBytes; ++k) c = (c >> 8) ^ kCrc.t[0][c & 0xFFu];
+                    t[w][j][v] = c;
                 }
+            }
         }
     }
 };
-constexpr crcnibbles kCrcNibbles{};
+constexpr crcbytes kCrcBytes{};
 
 // Rewrites the header word at the given offset (a multiple of 8 among the
 // first kPatchWords words) and moves the header's checksum by the change: an
 // intact header stays intact, a damaged one stays damaged.
 inline void zu_lowmem_blockpatch(zu_tlowmemblock* b, uint32_t offset, const void* value, uint32_t n)
 {
+    // The word is read once and written whole: reading it back over a
+    // narrower store just made would wait for that store.
     uint8_t* word = reinterpret_cast<uint8_t*>(b) + (offset & ~7u);
     uint64_t before, after;
     std::memcpy(&before, word, 8);
-    std::memcpy(reinterpret_cast<uint8_t*>(b) + offset, value, n);
-    std::memcpy(&after, word, 8);
+    after = before;
+    std::memcpy(reinterpret_cast<uint8_t*>(&after) + (offset & 7u), value, n);
+    std::memcpy(word, &after, 8);
     uint64_t d = before ^ after;
     if (!d) return;
     if constexpr (std::endian::native == std::endian::little) {
-        const auto& t = kCrcNibbles.t[offset / 8];
-        uint32_t c = 0;
+        const auto& t = kCrcBytes.t[offset / 8];
+        uint32_t c = t[0][d & 0xFFu] ^ t[1][(d >> 8) & 0xFFu] ^ t[2][(d >> 16) & 0xFFu] ^ t[3][(d >> 24) & 0xFFu] ^
+                     t[4][(d >> 32) & 0xFFu] ^ t[5][(d >> 40) & 0xFFu];
         // Host addresses leave the top 16 bits of a link alone.
-        const uint32_t nibbles = (d >> 48) ? 16 : 12;
-        for (uint32_t i = 0; i < nibbles; ++i) c ^= t[i][(d >> (4 * i)) & 15u];
+        if (d >> 48) c ^= t[6][(d >> 48) & 0xFFu] ^ t[7][d >> 56];
         b->crc ^= c;
     } else {
         uint8_t change[kBlockCrcBytes] = {};
@@ -798,25 +794,21 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
 
     // Off the used list.
     list_unlink(&heap->usedlist, b);
+    // The header was found intact above: it changes by patches from here on.
     zu_lowmem_blocksetused(b, 0);
-    // The header was found intact above. While it stays a block of its own
-    // its links and size are written straight and it is sealed once at the
-    // end, which gives the checksum the patches would have; its neighbours
-    // change by patches (a damaged one stays damaged).
-    bool sealb = true;
 
     // Onto the free list in address order, merged with free neighbours.
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
     if (!head) {
-        b->listprev = nullptr;
-        b->listnext = nullptr;
+        zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
+        zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, nullptr);
         heap->freelist = b;
     } else {
         if (check) check_with_neighbours(head, file, line);
         if (b < head) {
-            b->listprev = nullptr;
-            b->listnext = head;
+            zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
+            zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, head);
             zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
             heap->freelist = b;
         } else {
@@ -842,36 +834,26 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             }
             if (!p) zu_lowmem_error(("Could not deallocate unknow block: " + zu_lowmem_hex(b)).c_str(), nullptr);
             if (bytes(p) + p->size == bytes(b)) {
-                sealb = false;
                 zu_lowmem_blocksetsize(p, p->size + b->size);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::memnext, b->memnext);
                 if (p->memnext) zu_lowmem_blockset(p->memnext, &zu_tlowmemblock::memprev, p);
                 cur = p;
             } else {
-                b->listprev = p;
-                b->listnext = p->listnext;
+                zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, p);
+                zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, p->listnext);
                 if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::listnext, b);
             }
         }
         zu_tlowmemblock* n = cur->listnext;
         if (n && bytes(cur) + cur->size == bytes(n)) {
-            if (cur == b) {
-                b->size += n->size;
-                b->listnext = n->listnext;
-                if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
-                b->memnext = n->memnext;
-                if (b->memnext) zu_lowmem_blockset(b->memnext, &zu_tlowmemblock::memprev, b);
-            } else {
-                zu_lowmem_blocksetsize(cur, cur->size + n->size);
-                zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
-                if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
-                zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
-                if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
-            }
+            zu_lowmem_blocksetsize(cur, cur->size + n->size);
+            zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
+            if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
+            zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
+            if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
         }
     }
-    if (sealb) zu_lowmem_blockseal(b);
     heap_giveback(heap, file, line);
 }
 
