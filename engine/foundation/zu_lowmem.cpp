@@ -179,7 +179,7 @@ void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* b)
 void free_unlink(zu_tlowmemheap* heap, zu_tlowmemblock* b) { list_unlink(&heap->freelist, b); }
 
 // Re-points the neighbours of a free header that was moved to a new address.
-void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved)
+void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved, bool seal = true)
 {
     if (moved->memnext) {
         zu_lowmem_blockset(moved->memnext, &zu_tlowmemblock::memprev, moved);
@@ -192,7 +192,7 @@ void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved)
     if (moved->listnext) {
         zu_lowmem_blockset(moved->listnext, &zu_tlowmemblock::listprev, moved);
     }
-    zu_lowmem_blockseal(moved);
+    if (seal) zu_lowmem_blockseal(moved);
 }
 
 void check_with_neighbours(zu_tlowmemblock* b, const char* file, int32_t line)
@@ -362,7 +362,7 @@ __attribute__((target("pclmul"), always_inline)) inline __m128i crc_fold(__m128i
     return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x00), _mm_clmulepi64_si128(lane, k, 0x11));
 }
 
-__attribute__((target("pclmul"))) uint32_t header_crc_clmul(const zu_tlowmemblock* b)
+__attribute__((target("pclmul"), always_inline)) inline uint32_t header_crc_clmul(const zu_tlowmemblock* b)
 {
     static_assert(kBlockCrcBytes == 76, "five lanes with four zero bytes in front");
     const auto* p = reinterpret_cast<const uint8_t*>(b);
@@ -389,20 +389,47 @@ __attribute__((target("pclmul"))) uint32_t header_crc_clmul(const zu_tlowmembloc
     return uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
 }
 
+// Two headers sealed together: their checksums are worked out side by side.
+__attribute__((target("pclmul"))) void header_seal2_clmul(zu_tlowmemblock* a, zu_tlowmemblock* b)
+{
+    const uint32_t ca = header_crc_clmul(a);
+    const uint32_t cb = header_crc_clmul(b);
+    a->crc = ca;
+    b->crc = cb;
+}
+
+__attribute__((target("pclmul"))) uint32_t header_crc_clmul1(const zu_tlowmemblock* b) { return header_crc_clmul(b); }
+
 bool clmul_available()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("pclmul");
 }
 #else
-uint32_t header_crc_clmul(const zu_tlowmemblock* b) { return header_crc_table(b); }
+uint32_t header_crc_clmul1(const zu_tlowmemblock* b) { return header_crc_table(b); }
+void header_seal2_clmul(zu_tlowmemblock* a, zu_tlowmemblock* b)
+{
+    a->crc = header_crc_table(a);
+    b->crc = header_crc_table(b);
+}
 bool clmul_available() { return false; }
 #endif
 
 // The form in use: the carry-less one when the processor has it.
 bool s_crcclmul = clmul_available();
 
-inline uint32_t header_crc(const zu_tlowmemblock* b) { return s_crcclmul ? header_crc_clmul(b) : header_crc_table(b); }
+inline uint32_t header_crc(const zu_tlowmemblock* b) { return s_crcclmul ? header_crc_clmul1(b) : header_crc_table(b); }
+
+// Seals two headers (a first, as one after the other would).
+void header_seal2(zu_tlowmemblock* a, zu_tlowmemblock* b)
+{
+    if (s_crcclmul) {
+        header_seal2_clmul(a, b);
+    } else {
+        a->crc = header_crc_table(a);
+        b->crc = header_crc_table(b);
+    }
+}
 
 }  // namespace
 
@@ -662,6 +689,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     // The caller's source name, taken once for the block and a remainder.
     const char* name = zu_lowmem_lastname(file);
     const size_t namelen = std::strlen(name);
+    zu_tlowmemblock* rest = nullptr;
     if (b->size > need + kBlockHeaderSize) {
         // Split: the remainder takes the block's place on the free list.
         auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
@@ -674,16 +702,22 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         r->listnext = b->listnext;
         r->memprev = b;
         r->memnext = b->memnext;
-        free_relink_moved(heap, r);
+        // The remainder is sealed with the block below, at the end.
+        free_relink_moved(heap, r, false);
         b->memnext = r;
         b->size = need;
+        rest = r;
     } else {
         free_unlink(heap, b);
     }
 
     zu_tlowmemblock* head = heap->usedlist;
     if (head) {
-        if (check && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
+        if (check && !zu_lowmem_blockok(head)) {
+            // Stopping here leaves the remainder sealed, as every free block is.
+            if (rest) zu_lowmem_blockseal(rest);
+            zu_lowmem_fatalcrc(file, line, head);
+        }
         zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
     }
     b->used = 1;
@@ -694,7 +728,8 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     std::memset(b->file, 0, sizeof b->file);
     std::memcpy(b->file, name, namelen);
     b->line = line;
-    zu_lowmem_blockseal(b);
+    if (rest) header_seal2(rest, b);
+    else zu_lowmem_blockseal(b);
 
     raise_mark(heap, uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size);
     watch(b);

@@ -319,3 +319,30 @@ TEST_F(LowmemPathsTest, BothFormsGiveTheSameBlocks)
     }
     EXPECT_EQ(runs[0], runs[1]);
 }
+
+// An allocation that splits a free block and then finds the newest block's
+// header damaged stops, and leaves the split-off remainder sealed as any free
+// block (the block it was cutting is lost, as a stop leaves it).
+TEST_F(LowmemPathsTest, StopAfterASplitLeavesTheRemainderSealed)
+{
+    FormGuard guard;
+    for (int32_t form : {0, 1}) {
+        SCOPED_TRACE(form);
+        zu_lowmem_reset();
+        zu_lowmem_setheadercrc_for_test(form);
+        zu_lowmem_init(64 * 1024);
+        zu_sys_setdebugmode(1);
+        void* a = zu_lowmem_allocdebug(100, kFile, 1);
+        void* newest = zu_lowmem_allocdebug(100, kFile, 2);
+        header(newest)->line ^= 4;
+        EXPECT_EQ(fatal_message([] { zu_lowmem_allocdebug(200, kFile, 3); }), "Crc check failled, file:" + std::string(kFile) + ", line:3");
+        header(newest)->line ^= 4;
+        zu_sys_setdebugmode(0);
+        // Every header, the free remainder's among them, holds its checksum.
+        for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
+            zu_tlowmemheap* heap = memtest::heap(h);
+            for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext) EXPECT_EQ(b->crc, reference_crc(b));
+        }
+        EXPECT_EQ(header(a)->crc, reference_crc(header(a)));
+    }
+}
