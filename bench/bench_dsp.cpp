@@ -21,11 +21,33 @@ std::vector<uint8_t> sourcebytes(size_t n)
     return v;
 }
 
+// The fills and copies and their references work on the same two blocks,
+// 64-byte aligned, so that both sides of a comparison touch the same cache
+// lines (a 64-byte block at a fresh allocation's address may straddle two
+// lines on one side and not on the other, which short blocks feel).
+struct Blocks {
+    alignas(64) uint8_t source[kMiB + 64];
+    alignas(64) uint8_t destination[kMiB + 64];
+    Blocks()
+    {
+        const std::vector<uint8_t> v = sourcebytes(sizeof source);
+        std::memcpy(source, v.data(), sizeof source);
+        std::memset(destination, 0, sizeof destination);
+    }
+};
+
+Blocks& blocks()
+{
+    static Blocks* b = new Blocks;
+    return *b;
+}
+
 void BM_fill_zu_dsp_fill(benchmark::State& state)
 {
-    std::vector<uint8_t> buf(size_t(state.range(0)));
+    uint8_t* d = blocks().destination;
+    const int32_t n = int32_t(state.range(0));
     for (auto _ : state) {
-        zu_dsp_fill(buf.data(), 0x5A, int32_t(buf.size()));
+        zu_dsp_fill(d, 0x5A, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -33,9 +55,10 @@ void BM_fill_zu_dsp_fill(benchmark::State& state)
 
 void BM_fill_zu_dsp_fill64(benchmark::State& state)
 {
-    std::vector<uint8_t> buf(size_t(state.range(0)));
+    uint8_t* d = blocks().destination;
+    const int32_t n = int32_t(state.range(0));
     for (auto _ : state) {
-        zu_dsp_fill64(buf.data(), 0x5A, int32_t(buf.size()));
+        zu_dsp_fill64(d, 0x5A, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -43,9 +66,10 @@ void BM_fill_zu_dsp_fill64(benchmark::State& state)
 
 void BM_fill_memset(benchmark::State& state)
 {
-    std::vector<uint8_t> buf(size_t(state.range(0)));
+    uint8_t* d = blocks().destination;
+    const int32_t n = int32_t(state.range(0));
     for (auto _ : state) {
-        std::memset(buf.data(), 0x5A, buf.size());
+        std::memset(d, 0x5A, size_t(n));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -53,10 +77,11 @@ void BM_fill_memset(benchmark::State& state)
 
 void BM_move_zu_dsp_move(benchmark::State& state)
 {
-    const std::vector<uint8_t> src = sourcebytes(size_t(state.range(0)));
-    std::vector<uint8_t> dst(src.size());
+    const uint8_t* src = blocks().source;
+    uint8_t* dst = blocks().destination;
+    const int32_t n = int32_t(state.range(0));
     for (auto _ : state) {
-        zu_dsp_move(src.data(), dst.data(), int32_t(src.size()));
+        zu_dsp_move(src, dst, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -66,10 +91,11 @@ void BM_move_zu_dsp_move(benchmark::State& state)
 // falls back to byte units.
 void BM_move_zu_dsp_move_misaligned(benchmark::State& state)
 {
-    const std::vector<uint8_t> src = sourcebytes(size_t(state.range(0)) + 1);
-    std::vector<uint8_t> dst(src.size());
+    const uint8_t* src = blocks().source;
+    uint8_t* dst = blocks().destination;
+    const int32_t n = int32_t(state.range(0));
     for (auto _ : state) {
-        zu_dsp_move(src.data() + 1, dst.data(), int32_t(state.range(0)));
+        zu_dsp_move(src + 1, dst, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -77,10 +103,11 @@ void BM_move_zu_dsp_move_misaligned(benchmark::State& state)
 
 void BM_move_memmove(benchmark::State& state)
 {
-    const std::vector<uint8_t> src = sourcebytes(size_t(state.range(0)));
-    std::vector<uint8_t> dst(src.size());
+    const uint8_t* src = blocks().source;
+    uint8_t* dst = blocks().destination;
+    const size_t n = size_t(state.range(0));
     for (auto _ : state) {
-        std::memmove(dst.data(), src.data(), src.size());
+        std::memmove(dst, src, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -88,10 +115,11 @@ void BM_move_memmove(benchmark::State& state)
 
 void BM_move_memmove_misaligned(benchmark::State& state)
 {
-    const std::vector<uint8_t> src = sourcebytes(size_t(state.range(0)) + 1);
-    std::vector<uint8_t> dst(src.size());
+    const uint8_t* src = blocks().source;
+    uint8_t* dst = blocks().destination;
+    const size_t n = size_t(state.range(0));
     for (auto _ : state) {
-        std::memmove(dst.data(), src.data() + 1, size_t(state.range(0)));
+        std::memmove(dst, src + 1, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -101,9 +129,10 @@ void BM_move_memmove_misaligned(benchmark::State& state)
 // from the top down.
 void BM_move_zu_dsp_move_overlapping(benchmark::State& state)
 {
-    std::vector<uint8_t> buf = sourcebytes(size_t(state.range(0)) + 8);
+    uint8_t* buf = blocks().destination;
+    const int32_t n = int32_t(state.range(0));
     for (auto _ : state) {
-        zu_dsp_move(buf.data(), buf.data() + 8, int32_t(state.range(0)));
+        zu_dsp_move(buf, buf + 8, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -111,9 +140,10 @@ void BM_move_zu_dsp_move_overlapping(benchmark::State& state)
 
 void BM_move_memmove_overlapping(benchmark::State& state)
 {
-    std::vector<uint8_t> buf = sourcebytes(size_t(state.range(0)) + 8);
+    uint8_t* buf = blocks().destination;
+    const size_t n = size_t(state.range(0));
     for (auto _ : state) {
-        std::memmove(buf.data() + 8, buf.data(), size_t(state.range(0)));
+        std::memmove(buf + 8, buf, n);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));

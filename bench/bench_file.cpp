@@ -1,6 +1,7 @@
 // Reading a 16 MiB file through the file layer (8,192-byte read cache) in
 // reads of 1, 4, 64 and 4,096 bytes and as typed 32-bit values, beside
-// fread and std::ifstream doing the same reads in the same run.
+// fread and std::ifstream doing the same reads in the same run (and fread
+// with a stdio buffer as large as the host drive's read-ahead block).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "host/host.h"
 #include "host/host_config.h"
+#include "host/host_disc.h"
 #include "zu_file.h"
 
 namespace {
@@ -97,6 +99,24 @@ void BM_fread(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
 
+// fread through a stdio buffer of the host drive's read-ahead size
+// (host::kDiscReadAhead): what the larger block alone gives the C library.
+void BM_fread_buf64k(benchmark::State& state)
+{
+    const std::string path = hostPath();
+    const size_t n = size_t(state.range(0));
+    std::vector<uint8_t> buf(n);
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        std::setvbuf(f, nullptr, _IOFBF, size_t(host::kDiscReadAhead));
+        int64_t total = 0;
+        while (total < kFileSize) total += int64_t(std::fread(buf.data(), 1, n, f));
+        std::fclose(f);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+}
+
 void BM_fread_int32(benchmark::State& state)
 {
     const std::string path = hostPath();
@@ -135,6 +155,7 @@ void BM_ifstream(benchmark::State& state)
 
 BENCHMARK(BM_zu_file_read)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fread)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fread_buf64k)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ifstream)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_zu_file_readint32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fread_int32)->Unit(benchmark::kMillisecond);

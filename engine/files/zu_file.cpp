@@ -209,7 +209,13 @@ bool memoryReserve(zu_tfilememorydata* d, int64_t length)
     return true;
 }
 
-void waitAsync() { zu_driver_fileasyncstop(); }
+// Waits for the pending asynchronous driver read, if any; the driver's wait
+// runs the drive's reset and error checks.
+void waitAsync()
+{
+    zu_driver_fileasyncstop();
+    ptr_tfileglobal.asyncpending = 0;
+}
 
 void dropWindow(zu_tfilehandle* h) { h->cachecursor = -1; }
 
@@ -247,7 +253,7 @@ void removeLastRows()
 // The window is a ring: sliding it on refills the half or quarter it no longer
 // needs in place, where the bytes it keeps lie, instead of moving them down.
 // Copies count bytes of the window from file position k.
-void windowCopy(const zu_tfilehandle* h, uint8_t* out, int32_t k, int32_t count)
+inline void windowCopy(const zu_tfilehandle* h, uint8_t* out, int32_t k, int32_t count)
 {
     const int32_t s = h->cachesize;
     int32_t at = h->cachehead + (k - h->cachestart);
@@ -272,8 +278,23 @@ void windowSlide(zu_tfilehandle* h, int32_t step)
 
 int32_t driverRead(zu_tfilehandle* h, uint8_t* out, int32_t count)
 {
-    waitAsync();
     const int32_t s = h->cachesize;
+    if (h->cachecursor >= 0 && !ptr_tfileglobal.asyncpending) {
+        // The common case: the window holds the whole read and less than half
+        // of it is consumed afterwards, so it does not slide. No driver call:
+        // nothing is pending that could still land in the window.
+        const int32_t k = h->cachecursor;
+        const int32_t w = h->cachestart;
+        if (count > h->size - k) count = h->size - k;
+        if (count <= 0) return 0;
+        if (int64_t(k) + count - w < s / 2) {
+            windowCopy(h, out, k, count);
+            h->cachecursor = k + count;
+            h->position += count;
+            return count;
+        }
+    }
+    waitAsync();
     if (h->cachecursor < 0) {
         // Without its window buffer (the allocator refused it) the handle
         // reads straight from the driver.
@@ -334,6 +355,7 @@ void driverReadAsync(zu_tfilehandle* h, uint8_t* out, int32_t count)
             return;
         }
         zu_driver_filereadasync(h->driverfile, out, count);
+        ptr_tfileglobal.asyncpending = 1;
         h->position += count;
         return;
     }
@@ -347,7 +369,10 @@ void driverReadAsync(zu_tfilehandle* h, uint8_t* out, int32_t count)
     }
     const int32_t left = w + s - k;
     windowCopy(h, out, k, left);
-    if (count > left) zu_driver_filereadasync(h->driverfile, out + left, count - left);
+    if (count > left) {
+        zu_driver_filereadasync(h->driverfile, out + left, count - left);
+        ptr_tfileglobal.asyncpending = 1;
+    }
     dropWindow(h);
     h->position += count;
 }
@@ -1006,7 +1031,10 @@ int32_t zu_file_asyncread(zu_tfileasync* async)
         return async->done >= async->total ? 0 : 1;
     }
     if (ready == 0) return 1;
-    if (ready == 1) return 0;
+    if (ready == 1) {
+        ptr_tfileglobal.asyncpending = 0;  // delivered
+        return 0;
+    }
     return 1;
 }
 

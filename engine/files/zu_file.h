@@ -10,7 +10,11 @@
 // module's cache size at open time; 0 until zu_file_setcachesize, which the
 // kernel calls with 8192). Reads shorter than S/4 are served from the window,
 // which slides forward by a quarter or a half once half or three quarters of
-// it are consumed; longer reads go straight to the driver.
+// it are consumed; longer reads go straight to the driver. A read the window
+// serves whole touches no driver: it waits for (and so polls the drive
+// about) a pending asynchronous read only when the layer started one, while
+// every read, seek, write or close that reaches the driver waits first, as
+// ever, and so runs the drive's error checks.
 //
 // Every driver write goes to a temporary file in the work root that replaces
 // the target when the handle is closed.
@@ -76,6 +80,7 @@ struct zu_tfileglobal {
     int32_t nbmemory;
     zu_tfilememory* memory;       // nbmemory cells, oldest first
     int32_t cachesize;            // bytes, a multiple of 4
+    int32_t asyncpending;         // 1 from the start of an asynchronous driver read until the layer waits for it
 };
 extern zu_tfileglobal ptr_tfileglobal;
 

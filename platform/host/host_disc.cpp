@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "host/host_config.h"
@@ -17,6 +18,11 @@ namespace host {
 
 struct DiscFile {
     int fd = -1;
+    // The read-ahead block (made at the first short read) and the file bytes
+    // it holds: aheadLength bytes from aheadOffset.
+    std::unique_ptr<uint8_t[]> ahead;
+    int64_t aheadOffset = 0;
+    int64_t aheadLength = 0;
 };
 
 namespace {
@@ -173,7 +179,28 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size)
 int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n)
 {
     if (!file || file->fd < 0 || !buffer || offset < 0 || n <= 0) return 0;
-    return discReadFd(file->fd, offset, buffer, n);
+    if (n >= kDiscReadAhead) return discReadFd(file->fd, offset, buffer, n);
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < n) {
+        const int64_t at = offset + done;
+        if (at >= file->aheadOffset && at < file->aheadOffset + file->aheadLength) {
+            const int64_t held = file->aheadOffset + file->aheadLength - at;
+            const int64_t count = n - done < held ? n - done : held;
+            std::memcpy(out + done, file->ahead.get() + (at - file->aheadOffset), static_cast<size_t>(count));
+            done += count;
+            continue;
+        }
+        if (!file->ahead) file->ahead.reset(new uint8_t[kDiscReadAhead]);
+        const bool onward = file->aheadLength == 0 || at == file->aheadOffset + file->aheadLength;
+        file->aheadLength = 0;
+        const int64_t got = discReadFd(file->fd, at, file->ahead.get(), onward ? kDiscReadAhead : kDiscReadAheadJump);
+        if (got < 0) return done > 0 ? done : -1;
+        if (got == 0) break;  // the end of the file
+        file->aheadOffset = at;
+        file->aheadLength = got;
+    }
+    return done;
 }
 
 int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n)
@@ -312,6 +339,7 @@ struct AsyncState {
     std::vector<Transfer> pending;
     uint32_t failNext = 0;
     uint64_t started = 0;
+    std::vector<Transfer> spare;  // the completion list's storage, kept between polls
     std::vector<DriveState> script;
     size_t scriptNext = 0;
     uint64_t queries = 0;
@@ -347,8 +375,11 @@ bool discReadAsync(DiscFile* file, int64_t offset, void* buffer, int64_t length,
 
 void discPoll()
 {
-    // Callbacks may start new transfers: complete from a snapshot.
-    std::vector<Transfer> due;
+    if (s_async.pending.empty()) return;
+    // Callbacks may start new transfers (or poll): complete from a snapshot,
+    // kept in storage of an earlier poll.
+    std::vector<Transfer> due = std::move(s_async.spare);
+    due.clear();
     for (auto it = s_async.pending.begin(); it != s_async.pending.end();) {
         if (--it->pollsLeft == 0) {
             due.push_back(*it);
@@ -361,6 +392,8 @@ void discPoll()
         int64_t result = performTransfer(t);
         if (t.callback) t.callback(result, t.user);
     }
+    due.clear();
+    if (due.capacity() > s_async.spare.capacity()) s_async.spare = std::move(due);
 }
 
 size_t discPendingTransfers() { return s_async.pending.size(); }

@@ -41,7 +41,15 @@ struct DiscFile;  // an open file, owned by the caller until discClose
 // Null when the name is refused or no such file exists. *size gets the size.
 DiscFile* discOpenRead(std::string_view name, int64_t* size);
 // Reads up to n bytes at offset; the bytes read (0 at or past the end, -1 on
-// an error of the host).
+// an error of the host). Reads shorter than kDiscReadAhead are served from a
+// read-ahead block kept with the open file, filled by one host read at the
+// first offset it misses: kDiscReadAhead bytes when the reads go on where
+// the block ended (or it is the first), kDiscReadAheadJump after a jump. So
+// the drive's short transfers cost one host call per block, as the C
+// library's buffered streams do. A file read through one open DiscFile is
+// taken not to change under it.
+constexpr int64_t kDiscReadAhead = 64 * 1024;
+constexpr int64_t kDiscReadAheadJump = 4096;
 int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n);
 // The read loop of every host file (the disc's and the written ones): up to n
 // bytes at offset from the descriptor, interrupted calls retried; the bytes

@@ -176,6 +176,89 @@ TEST_F(FileTest, CachedReadsMatchTheFileUnderMixedSeeks)
     }
 }
 
+// Three handles on one file larger than several of the host drive's
+// read-ahead blocks, read in random-sized chunks with random seeks and now
+// and then an asynchronous block read: most short reads are served by the
+// window alone, the others reach the driver, and every byte delivered is the
+// file's byte at the handle's position.
+TEST_F(FileTest, WindowReadsWithSeeksAndAsyncReadsMatchTheFile)
+{
+    struct Case {
+        int32_t cache;
+        uint32_t seed;
+        int32_t size;
+        int32_t longest;  // the longest read asked for
+    } cases[] = {
+        {8192, 1, 200003, 300},     // short reads: the window serves nearly all
+        {8192, 2, 200003, 5000},    // short and long reads mixed
+        {8188, 3, 150001, 2100},    // quarters not a multiple of 32
+        {64, 4, 70000, 40},         // a tiny window
+        {0, 5, 70000, 200},         // no window at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const auto bytes = zu_test_pattern(size_t(c.size), c.seed);
+        zu_test_writehostfile(disc("big.bin"), bytes);
+        zu_file_setcachesize(c.cache);
+        int32_t h[3];
+        int64_t pos[3] = {};
+        for (auto& x : h) {
+            x = zu_file_open("big.bin", nullptr, ZU_FILE_READ);
+            ASSERT_GE(x, 0);
+        }
+        std::vector<uint8_t> b(size_t(c.longest) + 1);
+        std::vector<uint8_t> async(6000);
+        uint32_t x = c.seed * 7919u;
+        auto next = [&x]() {
+            x = x * 1103515245u + 12345u;
+            return x >> 8;
+        };
+        for (int step = 0; step < 4000; ++step) {
+            const uint32_t r = next();
+            const int i = int(r % 3);
+            const uint32_t what = (r >> 2) % 64;
+            if (what < 3) {  // seek from the start, the position or the end
+                int32_t off = int32_t(next() % uint32_t(c.size + 100));
+                if (what == 1) off = int32_t(next() % 20000) - 10000;
+                if (what == 2) off = -off;
+                zu_file_seek(h[i], off, int32_t(what));
+                const int64_t base = what == 0 ? 0 : what == 1 ? pos[i] : c.size;
+                pos[i] = std::clamp<int64_t>(base + off, 0, c.size);
+                ASSERT_EQ(zu_file_getpos(h[i]), pos[i]) << step;
+                continue;
+            }
+            if (what == 3) {  // an asynchronous block read, finished later
+                const int32_t n = 1 + int32_t(next() % uint32_t(async.size()));
+                const int32_t expect = int32_t(std::min<int64_t>(n, c.size - pos[i]));
+                zu_tfileasync* a = zu_file_asyncstart(h[i], n, async.data(), 0);
+                // Another handle reads while the transfer may still run.
+                const int j = (i + 1) % 3;
+                uint8_t one;
+                if (pos[j] < c.size) {
+                    ASSERT_EQ(zu_file_read(h[j], &one, 1), 1) << step;
+                    ASSERT_EQ(one, bytes[size_t(pos[j])]) << step;
+                    ++pos[j];
+                }
+                zu_file_asyncstop(a);
+                ASSERT_EQ(0, std::memcmp(async.data(), bytes.data() + pos[i], size_t(expect))) << step;
+                pos[i] += expect;
+                ASSERT_EQ(zu_file_getpos(h[i]), pos[i]) << step;
+                continue;
+            }
+            const int32_t n = 1 + int32_t(next() % uint32_t(c.longest));
+            const int32_t expect = int32_t(std::min<int64_t>(n, c.size - pos[i]));
+            b[size_t(expect)] = 0xEE;
+            ASSERT_EQ(zu_file_read(h[i], b.data(), n), expect) << step;
+            ASSERT_EQ(0, std::memcmp(b.data(), bytes.data() + pos[i], size_t(expect))) << step;
+            ASSERT_EQ(b[size_t(expect)], 0xEE) << step;  // nothing past what was read
+            ASSERT_EQ(zu_file_error, 0) << step;
+            pos[i] += expect;
+            ASSERT_EQ(zu_file_getpos(h[i]), pos[i]) << step;
+        }
+        for (int32_t y : h) zu_file_close(y);
+    }
+}
+
 // Long runs of short reads slide the window many times by quarters and
 // halves, so that its refills wrap round the buffer's end.
 TEST_F(FileTest, SequentialShortReadsMatchTheFileAcrossManySlides)

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "host/host_disc.h"
@@ -147,6 +148,64 @@ TEST_F(HostDisc, ReadStopsAtTheEnd)
     // A directory is not a file.
     fs::create_directories(disc() / "dir");
     EXPECT_EQ(host::discOpenRead("dir", &size), nullptr);
+}
+
+// Short reads come from the file's read-ahead block: whatever the offsets,
+// lengths and the order of reads (two open files of the same name reading
+// alternately), every read gives the file's bytes, cut at its end.
+TEST_F(HostDisc, ReadAheadGivesTheFileBytesForAnyRange)
+{
+    constexpr int64_t A = host::kDiscReadAhead;
+    struct Case {
+        int64_t size;
+        uint32_t seed;
+        int64_t longest;  // the longest read asked for
+    } cases[] = {
+        {1000, 1, 300},         // the whole file in one block
+        {A - 1, 2, 5000},       // one byte short of a block
+        {A, 3, A + 10},         // exactly a block; some reads bypass it
+        {2 * A + 77, 4, 9000},  // refills across block ends, the tail short
+        {3 * A + 5, 5, 2 * A},  // reads longer than a block go straight to the host
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string bytes(static_cast<size_t>(c.size), '\0');
+        for (int64_t i = 0; i < c.size; ++i) bytes[size_t(i)] = char((i * 2654435761u) >> 11);
+        write(disc() / "r.bin", bytes);
+        int64_t size = 0;
+        host::DiscFile* f[2] = {host::discOpenRead("r.bin", &size), host::discOpenRead("r.bin", &size)};
+        ASSERT_NE(f[0], nullptr);
+        ASSERT_NE(f[1], nullptr);
+        ASSERT_EQ(size, c.size);
+        uint32_t x = c.seed;
+        std::string buf;
+        for (int step = 0; step < 400; ++step) {
+            x = x * 1103515245u + 12345u;
+            const uint32_t r = x >> 4;
+            // Mostly forward from a random point, sometimes back or past the end.
+            const int64_t offset = int64_t(r % uint32_t(c.size + 64));
+            x = x * 1103515245u + 12345u;
+            const int64_t n = 1 + int64_t((x >> 4) % uint32_t(c.longest));
+            buf.assign(size_t(n), '\xEE');
+            const int64_t expect = offset >= c.size ? 0 : std::min(n, c.size - offset);
+            ASSERT_EQ(host::discRead(f[step & 1], offset, buf.data(), n), expect) << step;
+            ASSERT_EQ(buf.compare(0, size_t(expect), bytes, size_t(std::min(offset, c.size)), size_t(expect)), 0)
+                << step;
+            if (expect < n) ASSERT_EQ(buf[size_t(expect)], '\xEE') << step;
+        }
+        // Sequential short reads from the start deliver the whole file.
+        std::string all;
+        for (int64_t at = 0;;) {
+            char b[1000];
+            const int64_t got = host::discRead(f[0], at, b, sizeof b);
+            if (got <= 0) break;
+            all.append(b, size_t(got));
+            at += got;
+        }
+        EXPECT_EQ(all, bytes);
+        host::discClose(f[0]);
+        host::discClose(f[1]);
+    }
 }
 
 TEST_F(HostDisc, ReplaceWritesThroughATemporaryName)

@@ -10,6 +10,7 @@
 #include "host/host_video.h"
 #include "ktx3_wii.h"
 #include "zu_driver.h"
+#include "zu_file.h"
 #include "zu_testfixture.h"
 
 namespace fs = std::filesystem;
@@ -239,6 +240,71 @@ TEST_F(Disc, ErrorScreenThatReadsAFileDoesNotNestTheLoop)
     EXPECT_EQ(zu_driver_fileisasyncready(), 1);
     EXPECT_EQ(g_codes, std::vector<int32_t>{6});
     EXPECT_EQ(read, (std::vector<uint8_t>{0, 1}));
+}
+
+// The file layer's reads served whole by a handle's cache window touch no
+// driver and make no drive query; the read that slides the window reaches
+// the drive, and with it the disc error loop and the transfer's failure.
+// A window read while the layer's own asynchronous read is pending waits
+// for it, as every read did.
+TEST_F(Disc, WindowReadsReachTheDriveOnlyWhenTheyRefill)
+{
+    std::vector<uint8_t> bytes(20000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + (i >> 8));
+    std::ofstream(zu_test_tmpdir() / "disc" / "f.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    zu_file_setcachesize(8192);
+    const int32_t h = zu_file_open("f.bin", nullptr, ZU_FILE_READ);
+    ASSERT_GE(h, 0);
+    uint8_t b[64];
+    size_t at = 0;
+    auto read64 = [&]() {
+        ASSERT_EQ(zu_file_read(h, b, 64), 64);
+        ASSERT_EQ(0, std::memcmp(b, bytes.data() + at, 64)) << at;
+        at += 64;
+    };
+    read64();  // makes the window: one transfer
+    const uint64_t queries = host::discDriveQueries(), transfers = host::discTransferCount();
+    using S = host::DriveState;
+    host::discScriptDriveStates({S::kNoDisc, S::kReady});
+    while (at < 4096 - 64) read64();  // less than half of the window consumed
+    EXPECT_EQ(host::discDriveQueries(), queries);
+    EXPECT_EQ(host::discTransferCount(), transfers);
+    EXPECT_TRUE(g_codes.empty());
+    read64();  // half consumed: the window slides by a quarter through the drive
+    EXPECT_EQ(host::discTransferCount(), transfers + 1);
+    EXPECT_EQ(g_codes, std::vector<int32_t>{4});
+    EXPECT_EQ(g_cleared, 1);
+
+    // The layer's own asynchronous read is waited for by the next read, also
+    // one the window serves.
+    setPolls(3);
+    const int32_t h2 = zu_file_open("f.bin", nullptr, ZU_FILE_READ);
+    ASSERT_GE(h2, 0);
+    std::vector<uint8_t> big(5000, 0xEE);
+    zu_tfileasync* a = zu_file_asyncstart(h2, 5000, big.data(), 0);
+    EXPECT_NE(ptr_tcppdriverglobal.asyncfile, nullptr);
+    read64();
+    EXPECT_EQ(ptr_tcppdriverglobal.asyncfile, nullptr);
+    EXPECT_EQ(0, std::memcmp(big.data(), bytes.data(), 5000));
+    zu_file_asyncstop(a);
+    zu_file_close(h2);
+    setPolls(1);
+
+    // A failed transfer surfaces at the read that slides the window, and only there.
+    host::discFailTransfers(1);
+    const uint64_t before = host::discTransferCount();
+    while (at + 64 < 2048 + 4096) read64();
+    EXPECT_EQ(host::discTransferCount(), before);
+    try {
+        zu_file_read(h, b, 64);
+        FAIL() << "read returned";
+    } catch (const host::HaltError& e) {
+        EXPECT_EQ(e.code, host::kHaltPanic);
+    }
+    EXPECT_EQ(g_codes, (std::vector<int32_t>{4, -1}));
+    zu_driver_reset();  // drops the failed read
+    zu_file_close(h);
 }
 
 TEST_F(Disc, PowerPressWhileAReadIsAwaited)
