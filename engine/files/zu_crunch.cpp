@@ -799,6 +799,26 @@ int32_t fin_long(FastIn& f, const uint32_t* sub, uint32_t e)
     return int32_t(e & 0xFF);
 }
 
+// Writes c bytes of value v at d, room bytes from d to the end of the
+// output (c <= room). A short run is one 8-byte store that puts the bytes
+// after it back as they were.
+inline void fill_run(uint8_t* d, int32_t v, int32_t c, int32_t room)
+{
+    if (c <= 8 && room >= 8) {
+        // Byte k of w is d[k] (little-endian order).
+        uint64_t w;
+        std::memcpy(&w, d, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        const uint64_t keep = c == 8 ? 0 : ~uint64_t(0) << (8 * c);
+        const uint64_t run = uint64_t(0x0101010101010101ull) * uint8_t(v);
+        w = (w & keep) | (run & ~keep);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        std::memcpy(d, &w, 8);
+        return;
+    }
+    std::memset(d, v, static_cast<size_t>(c));
+}
+
 // The symbol sources of the token decoders: next() answers a symbol or -1
 // (bits run out, or the walk loops), run() decodes c symbols into d (false
 // as next() fails, the symbols before written).
@@ -810,9 +830,10 @@ struct TableSymbols {
     int32_t next()
     {
         // While eight bytes are left to load, a code of the top table lies
-        // within the packed bytes.
+        // within the packed bytes (the buffer refilled when it holds fewer
+        // bits than two entries may take).
         if (f.pos + 8 <= f.bytes) {
-            fin_refill_fast(f);
+            if (f.cnt < 2 * kTopBits) fin_refill_fast(f);
             const uint32_t e = top[f.buf >> (64 - kTopBits)];
             if (ent_count(e) != 0) {
                 fin_consume(f, ent_bits1(e));
@@ -841,7 +862,7 @@ struct TableSymbols {
     uint32_t pair()
     {
         if (f.pos + 8 <= f.bytes) {
-            fin_refill_fast(f);
+            if (f.cnt < 2 * kTopBits) fin_refill_fast(f);
             const uint32_t e = top[f.buf >> (64 - kTopBits)];
             if (ent_count(e) != 0) {
                 fin_consume(f, ent_bits(e));
@@ -888,12 +909,12 @@ struct TableSymbols {
 
 // The walk bit by bit, with as many steps a symbol as the tree has inner nodes.
 struct WalkSymbols {
-    BitIn& b;
+    BitIn* b;
     const zu_tcrunchunpack4* st;
     int32_t root;
     int32_t steps;
 
-    int32_t next() { return tree_walk(b, st, root, steps); }
+    int32_t next() { return tree_walk(*b, st, root, steps); }
 
     uint32_t pair()
     {
@@ -984,26 +1005,6 @@ int32_t huff_open(BitIn& b, zu_tcrunchunpack4* st, const uint8_t* p, int32_t ava
     }
     bin_start(b, p, avail);
     return tree_readcounts(b, st);
-}
-
-// Writes c bytes of value v at d, room bytes from d to the end of the
-// output (c <= room). A short run is one 8-byte store that puts the bytes
-// after it back as they were.
-inline void fill_run(uint8_t* d, int32_t v, int32_t c, int32_t room)
-{
-    if (c <= 8 && room >= 8) {
-        // Byte k of w is d[k] (little-endian order).
-        uint64_t w;
-        std::memcpy(&w, d, 8);
-        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-        const uint64_t keep = c == 8 ? 0 : ~uint64_t(0) << (8 * c);
-        const uint64_t run = uint64_t(0x0101010101010101ull) * uint8_t(v);
-        w = (w & keep) | (run & ~keep);
-        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-        std::memcpy(d, &w, 8);
-        return;
-    }
-    std::memset(d, v, static_cast<size_t>(c));
 }
 
 // Decodes n LZ bytes from Huffman-coded tokens. The symbol after a token
@@ -1111,15 +1112,21 @@ bool rle_fromtokens(Symbols& sy, uint8_t* d, int32_t n, int32_t tokens)
 // What the Huffman-coded symbols of a stream are.
 enum class Tokens { kBytes, kRuns, kCountedRuns, kLz };
 
+// The decoders work on a copy of the symbol source, which the compiler can
+// keep in registers (the bytes they write might otherwise be its own).
 template <class Symbols>
-bool huff_tokens(Symbols& sy, Tokens kind, uint8_t* d, int32_t n, int32_t extra)
+bool huff_tokens(Symbols& source, Tokens kind, uint8_t* d, int32_t n, int32_t extra)
 {
+    Symbols sy = source;
+    bool ok;
     switch (kind) {
-    case Tokens::kBytes: return sy.run(d, n);
-    case Tokens::kRuns: return rle_fromsymbols(sy, d, n);
-    case Tokens::kCountedRuns: return rle_fromtokens(sy, d, n, extra);
-    default: return lz_fromsymbols(sy, d, n, extra);
+    case Tokens::kBytes: ok = sy.run(d, n); break;
+    case Tokens::kRuns: ok = rle_fromsymbols(sy, d, n); break;
+    case Tokens::kCountedRuns: ok = rle_fromtokens(sy, d, n, extra); break;
+    default: ok = lz_fromsymbols(sy, d, n, extra); break;
     }
+    source = sy;
+    return ok;
 }
 
 // Decodes the codes after the tree at root into n bytes of output; extra is
@@ -1137,7 +1144,7 @@ bool huff_decode(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, Tokens kin
         cr_free(h.top, __LINE__);
         return ok;
     }
-    WalkSymbols sy{b, st, root, st->nodecount - 256};
+    WalkSymbols sy{&b, st, root, st->nodecount - 256};
     return huff_tokens(sy, kind, d, n, extra);
 }
 
