@@ -62,15 +62,13 @@ int64_t capacity(int32_t n) { return 2 * static_cast<int64_t>(n) + 65536; }
 
 // The decoders' bit stream: the system bit stream's order (each byte from its
 // top bit down), read here over the bounded bytes without the shared state.
-// A Huffman symbol is decoded through a table of kLutBits bits made from the
-// tree on first use (see tree_symbol); the table and the plain walk bit by
-// bit give the same symbols and consume the same bits.
-constexpr int32_t kLutBits = 10;
-constexpr uint32_t kLutLeaf = 1u << 24;  // the entry holds a symbol
-constexpr uint32_t kLutSlow = 1u << 25;  // walk from the root bit by bit
+// Headers are read bit field by bit field; Huffman codes go through the
+// tables below (see "Huffman decoding through tables").
 
-// Test control: every symbol walks the tree bit by bit.
+// Test controls: every symbol walks the tree bit by bit; streams decoded
+// through the tables.
 bool s_plainhuffman = false;
+int32_t s_tablestreams = 0;
 
 struct BitIn {
     const uint8_t* p;
@@ -78,10 +76,6 @@ struct BitIn {
     int64_t bitsleft;
     int64_t bitsread;
     bool ok;
-    // The symbol table of the tree last used (st and root).
-    const zu_tcrunchunpack4* lutstate;
-    int32_t lutroot;
-    uint32_t lut[1 << kLutBits];
 };
 
 void bin_start(BitIn& b, const uint8_t* p, int64_t bytes)
@@ -91,8 +85,6 @@ void bin_start(BitIn& b, const uint8_t* p, int64_t bytes)
     b.bitsleft = bytes * 8;
     b.bitsread = 0;
     b.ok = true;
-    b.lutstate = nullptr;
-    b.lutroot = -1;
 }
 
 inline uint32_t bin_bit(const BitIn& b, int64_t at) { return (uint32_t(b.p[at >> 3]) >> (7 - (at & 7))) & 1u; }
@@ -109,22 +101,6 @@ inline int32_t bin_read(BitIn& b, int32_t n)
     b.bitsleft -= n;
     b.bitsread += n;
     return static_cast<int32_t>(r);
-}
-
-// The next kLutBits bits without consuming them; at least kLutBits are left.
-inline uint32_t bin_peek(const BitIn& b)
-{
-    const int64_t at = b.bitsread;
-    const int64_t byte = at >> 3;
-    if (byte + 4 <= b.bytes) {
-        uint32_t w;
-        std::memcpy(&w, b.p + byte, 4);
-        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
-        return (w >> (32 - kLutBits - (at & 7))) & ((1u << kLutBits) - 1);
-    }
-    uint32_t w = 0;
-    for (int64_t k = 0; k < 3; ++k) w = (w << 8) | (byte + k < b.bytes ? b.p[byte + k] : 0u);
-    return (w >> (24 - kLutBits - (at & 7))) & ((1u << kLutBits) - 1);
 }
 
 // Ends the stream; answers the bytes touched (a partial byte counts).
@@ -623,52 +599,339 @@ int32_t tree_walk(BitIn& b, const zu_tcrunchunpack4* st, int32_t node, int32_t s
     return st->nodes[node].value;
 }
 
-// The table of a tree: for every kLutBits-bit prefix, the symbol and the
-// branches it takes, or the node the prefix leads to; prefixes whose walk
-// loops go bit by bit (kLutSlow) so that the loop is found as the walk finds it.
-void tree_table(BitIn& b, const zu_tcrunchunpack4* st, int32_t root)
+// --- Huffman decoding through tables ---
+//
+// A tree whose nodes reachable from the root form no cycle is decoded
+// through tables: a top table of kTopBits bits whose entries hold one symbol,
+// or two (a short code and the next one when both fit in the bits), or lead
+// to the subtable of the node that a longer code reaches there (at most
+// kSubBits bits, again leading on for longer codes). The bits come through a
+// 64-bit buffer refilled eight bytes at a time. A code that runs past the
+// packed bytes is decoded with zero bits in their place and refused once its
+// length is known, as the walk refuses it when the bits run out. Only the
+// walk counts its steps, which matters for a tree with a cycle (damage): such
+// a tree, and any tree while the test control is on or when the tables find
+// no memory, is walked bit by bit. Both give the same symbols, consume the
+// same bits and write the same bytes up to a refusal.
+
+constexpr int32_t kTopBits = 12;
+constexpr int32_t kSubBits = 8;
+
+// An entry: symbol 1 (bits 0-7), symbol 2 (bits 8-15; symbol 1 again when the
+// entry holds one), the bits of the whole entry (16-21), the bits of symbol 1
+// (22-27), the symbols held (28-29). An entry holding none leads on: its
+// subtable (bits 0-15, an index into the subtables), the subtable's bits
+// (22-27), the bits to consume before it (16-21).
+inline uint32_t ent_leaf(int32_t v, int32_t len)
 {
-    b.lutstate = st;
-    b.lutroot = root;
-    const int32_t steps = st->nodecount - 256;
-    for (uint32_t v = 0; v < (1u << kLutBits); ++v) {
-        int32_t node = root;
-        int32_t len = 0;
-        uint32_t e = 0;
-        for (;;) {
-            if (st->nodes[node].value >= 0) {
-                e = kLutLeaf | (uint32_t(len) << 16) | uint32_t(st->nodes[node].value & 0xFFFF);
-                break;
-            }
-            if (len == kLutBits) {
-                e = (uint32_t(len) << 16) | uint32_t(node);
-                break;
-            }
-            if (len + 1 > steps) {
-                e = kLutSlow;
-                break;
-            }
-            const uint32_t bit = (v >> (kLutBits - 1 - len)) & 1u;
-            node = bit ? st->nodes[node].child1 : st->nodes[node].child0;
-            ++len;
-        }
-        b.lut[v] = e;
+    const uint32_t s = uint32_t(v) & 0xFF;
+    return (1u << 28) | (uint32_t(len) << 22) | (uint32_t(len) << 16) | (s << 8) | s;
+}
+inline uint32_t ent_count(uint32_t e) { return e >> 28; }
+inline int32_t ent_bits(uint32_t e) { return int32_t((e >> 16) & 0x3F); }
+inline int32_t ent_bits1(uint32_t e) { return int32_t((e >> 22) & 0x3F); }
+
+struct HuffTables {
+    uint32_t* top;  // 1 << kTopBits entries, the subtables after them (one work block)
+    uint32_t* sub;
+    int32_t at[ZU_CRUNCH_NODES];      // a node's subtable (index into sub), -1 none
+    int8_t bits[ZU_CRUNCH_NODES];     // its index bits
+    int16_t height[ZU_CRUNCH_NODES];  // longest walk down to a leaf; -1 not seen, -2 being walked
+};
+
+// Heights of the nodes below node; false when a walk from it can loop.
+bool ht_heights(HuffTables& h, const zu_tcrunchnode* nd, int32_t node)
+{
+    if (node < 0 || node >= ZU_CRUNCH_NODES) return false;
+    if (nd[node].value >= 0) {
+        h.height[node] = 0;
+        return true;
     }
+    if (h.height[node] == -2) return false;
+    if (h.height[node] >= 0) return true;
+    h.height[node] = -2;
+    const int32_t c0 = nd[node].child0, c1 = nd[node].child1;
+    if (!ht_heights(h, nd, c0) || !ht_heights(h, nd, c1)) return false;
+    h.height[node] = static_cast<int16_t>(1 + std::max(h.height[c0], h.height[c1]));
+    return true;
 }
 
-inline int32_t tree_symbol(BitIn& b, const zu_tcrunchunpack4* st, int32_t root)
+// Lists the inner nodes that a walk from node reaches after limit - depth
+// more branches, each once (they need a subtable); answers the list's length.
+int32_t ht_gather(HuffTables& h, const zu_tcrunchnode* nd, int32_t node, int32_t depth, int32_t limit, int32_t* list,
+                  int32_t count)
 {
-    const int32_t steps = st->nodecount - 256;
-    if (s_plainhuffman || b.bitsleft < kLutBits) return tree_walk(b, st, root, steps);
-    if (b.lutstate != st || b.lutroot != root) tree_table(b, st, root);
-    const uint32_t e = b.lut[bin_peek(b)];
-    if (e & kLutSlow) return tree_walk(b, st, root, steps);
-    const int32_t len = int32_t((e >> 16) & 0xFF);
-    b.bitsleft -= len;
-    b.bitsread += len;
-    if (e & kLutLeaf) return int32_t(e & 0xFFFF);
-    return tree_walk(b, st, int32_t(e & 0xFFFF), steps - len);
+    if (depth + h.height[node] <= limit) return count;  // ends within the table
+    if (depth == limit) {
+        if (h.at[node] < 0) {
+            h.at[node] = 0;
+            h.bits[node] = static_cast<int8_t>(std::min<int32_t>(h.height[node], kSubBits));
+            list[count++] = node;
+        }
+        return count;
+    }
+    count = ht_gather(h, nd, nd[node].child0, depth + 1, limit, list, count);
+    return ht_gather(h, nd, nd[node].child1, depth + 1, limit, list, count);
 }
+
+// Fills the table of limit bits for the walk from node (code: the bits so far).
+void ht_fill(const HuffTables& h, const zu_tcrunchnode* nd, uint32_t* t, int32_t node, int32_t depth, int32_t limit,
+             uint32_t code)
+{
+    if (nd[node].value >= 0) {
+        const uint32_t first = code << (limit - depth);
+        std::fill(t + first, t + first + (1u << (limit - depth)), ent_leaf(nd[node].value, depth));
+        return;
+    }
+    if (depth == limit) {
+        t[code] = (uint32_t(h.bits[node]) << 22) | (uint32_t(limit) << 16) | uint32_t(h.at[node]);
+        return;
+    }
+    ht_fill(h, nd, t, nd[node].child0, depth + 1, limit, code << 1);
+    ht_fill(h, nd, t, nd[node].child1, depth + 1, limit, code << 1 | 1);
+}
+
+// Makes the tables of the tree at root; false for a tree with a cycle or
+// when the work block cannot be had (the walk decodes then).
+bool ht_make(HuffTables& h, const zu_tcrunchunpack4* st, int32_t root)
+{
+    const zu_tcrunchnode* nd = st->nodes;
+    std::fill(h.height, h.height + ZU_CRUNCH_NODES, int16_t(-1));
+    std::fill(h.at, h.at + ZU_CRUNCH_NODES, -1);
+    if (!ht_heights(h, nd, root)) return false;
+    // Every inner node is listed once at most: 255 subtables of 256 entries.
+    int32_t list[ZU_CRUNCH_NODES];
+    int32_t count = ht_gather(h, nd, root, 0, kTopBits, list, 0);
+    for (int32_t k = 0; k < count; ++k) count = ht_gather(h, nd, list[k], 0, h.bits[list[k]], list, count);
+    int32_t size = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        h.at[list[k]] = size;
+        size += 1 << h.bits[list[k]];
+    }
+    h.top = static_cast<uint32_t*>(cr_alloc((int64_t(1 << kTopBits) + size) * 4, __LINE__));
+    if (!h.top) return false;
+    h.sub = h.top + (1 << kTopBits);
+    ht_fill(h, nd, h.top, root, 0, kTopBits, 0);
+    for (int32_t k = 0; k < count; ++k) ht_fill(h, nd, h.sub + h.at[list[k]], list[k], 0, h.bits[list[k]], 0);
+    // Pairs: a short code followed by one that ends within the same bits.
+    constexpr uint32_t mask = (1u << kTopBits) - 1;
+    for (uint32_t v = 0; v <= mask; ++v) {
+        const uint32_t e = h.top[v];
+        const int32_t len = ent_bits1(e);
+        if (ent_count(e) != 1 || len >= kTopBits) continue;
+        const uint32_t e2 = h.top[(v << len) & mask];
+        if (ent_count(e2) == 0 || ent_bits1(e2) > kTopBits - len) continue;
+        h.top[v] = (2u << 28) | (uint32_t(len) << 22) | (uint32_t(len + ent_bits1(e2)) << 16) | ((e2 & 0xFF) << 8) |
+                   (e & 0xFF);
+    }
+    return true;
+}
+
+// The tables' bit buffer over the packed bytes. buf holds the next bits from
+// its top bit down, cnt of them counted; the bits below may already hold the
+// following bytes (loaded again, the same bits, on the next refill). Past the
+// packed bytes it holds zero bits.
+struct FastIn {
+    const uint8_t* p;
+    int64_t bytes;
+    int64_t bits;  // bits in the packed bytes
+    int64_t pos;   // next byte to load
+    uint64_t buf;
+    int32_t cnt;
+};
+
+inline int64_t fin_consumed(const FastIn& f) { return f.pos * 8 - f.cnt; }
+
+inline void fin_consume(FastIn& f, int32_t n)
+{
+    f.buf <<= n;
+    f.cnt -= n;
+}
+
+// At least 56 bits held; eight bytes from pos lie within the packed bytes.
+inline void fin_refill_fast(FastIn& f)
+{
+    uint64_t w;
+    std::memcpy(&w, f.p + f.pos, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    f.buf |= w >> f.cnt;
+    f.pos += (63 - f.cnt) >> 3;
+    f.cnt |= 56;
+}
+
+// At least 56 bits held, zero bits past the packed bytes.
+inline void fin_refill(FastIn& f)
+{
+    if (f.pos + 8 <= f.bytes) return fin_refill_fast(f);
+    for (; f.cnt <= 56; f.cnt += 8, ++f.pos)
+        if (f.pos < f.bytes) f.buf |= uint64_t(f.p[f.pos]) << (56 - f.cnt);
+}
+
+void fin_start(FastIn& f, const BitIn& b)
+{
+    f.p = b.p;
+    f.bytes = b.bytes;
+    f.bits = b.bytes * 8;
+    f.pos = b.bitsread >> 3;
+    f.buf = 0;
+    f.cnt = 0;
+    fin_refill(f);
+    fin_consume(f, int32_t(b.bitsread & 7));
+}
+
+// The bit stream after the codes decoded.
+void fin_stop(const FastIn& f, BitIn& b)
+{
+    b.bitsread = fin_consumed(f);
+    b.bitsleft = b.bytes * 8 - b.bitsread;
+}
+
+// A code longer than the top table, from its top entry e; the caller checks
+// that it ended within the packed bytes.
+int32_t fin_long(FastIn& f, const uint32_t* sub, uint32_t e)
+{
+    do {
+        fin_consume(f, ent_bits(e));
+        fin_refill(f);
+        e = sub[(e & 0xFFFF) + uint32_t(f.buf >> (64 - ent_bits1(e)))];
+    } while (ent_count(e) == 0);
+    fin_consume(f, ent_bits1(e));
+    return int32_t(e & 0xFF);
+}
+
+// Writes c bytes of value v at d, room bytes from d to the end of the
+// output (c <= room). A short run is one 8-byte store that puts the bytes
+// after it back as they were.
+inline void fill_run(uint8_t* d, int32_t v, int32_t c, int32_t room)
+{
+    if (c <= 8 && room >= 8) {
+        // Byte k of w is d[k] (little-endian order).
+        uint64_t w;
+        std::memcpy(&w, d, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        const uint64_t keep = c == 8 ? 0 : ~uint64_t(0) << (8 * c);
+        const uint64_t run = uint64_t(0x0101010101010101ull) * uint8_t(v);
+        w = (w & keep) | (run & ~keep);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        std::memcpy(d, &w, 8);
+        return;
+    }
+    std::memset(d, v, static_cast<size_t>(c));
+}
+
+// The symbol sources of the token decoders: next() answers a symbol or -1
+// (bits run out, or the walk loops), run() decodes c symbols into d (false
+// as next() fails, the symbols before written).
+struct TableSymbols {
+    FastIn f;
+    const uint32_t* top;
+    const uint32_t* sub;
+
+    int32_t next()
+    {
+        // While eight bytes are left to load, a code of the top table lies
+        // within the packed bytes (the buffer refilled when it holds fewer
+        // bits than two entries may take).
+        if (f.pos + 8 <= f.bytes) {
+            if (f.cnt < 2 * kTopBits) fin_refill_fast(f);
+            const uint32_t e = top[f.buf >> (64 - kTopBits)];
+            if (ent_count(e) != 0) {
+                fin_consume(f, ent_bits1(e));
+                return int32_t(e & 0xFF);
+            }
+        }
+        return next_checked();
+    }
+
+    int32_t next_checked()
+    {
+        fin_refill(f);
+        const uint32_t e = top[f.buf >> (64 - kTopBits)];
+        int32_t v;
+        if (ent_count(e) != 0) {
+            fin_consume(f, ent_bits1(e));
+            v = int32_t(e & 0xFF);
+        } else {
+            v = fin_long(f, sub, e);
+        }
+        return fin_consumed(f) > f.bits ? -1 : v;
+    }
+
+    // The next symbol and, when the same entry holds it, the one after: as
+    // an entry (ent_count 1 or 2), 0 when the bits run out.
+    uint32_t pair()
+    {
+        if (f.pos + 8 <= f.bytes) {
+            if (f.cnt < 2 * kTopBits) fin_refill_fast(f);
+            const uint32_t e = top[f.buf >> (64 - kTopBits)];
+            if (ent_count(e) != 0) {
+                fin_consume(f, ent_bits(e));
+                return e;
+            }
+        }
+        const int32_t v = next_checked();
+        return v < 0 ? 0 : ent_leaf(v, 0);
+    }
+
+    __attribute__((always_inline)) bool run(uint8_t* d, int32_t c)
+    {
+        int32_t i = 0;
+        // While eight bytes are left to load: up to three entries a refill
+        // (56 bits held, at most kTopBits an entry), each writing its symbols
+        // as two stores (the second the same place again for one symbol),
+        // within c proven before.
+        auto step = [&]() {
+            const uint32_t e = top[f.buf >> (64 - kTopBits)];
+            const uint32_t k = ent_count(e);
+            if (k == 0) return false;
+            d[i] = static_cast<uint8_t>(e);
+            d[i + int32_t(k) - 1] = static_cast<uint8_t>(e >> 8);
+            i += int32_t(k);
+            fin_consume(f, ent_bits(e));
+            return true;
+        };
+        while (i + 2 <= c && f.pos + 8 <= f.bytes) {
+            fin_refill_fast(f);
+            if (step() && (i + 4 > c || (step() && step()))) continue;
+            // A longer code (room for it: every step above left two bytes).
+            const int32_t v = fin_long(f, sub, top[f.buf >> (64 - kTopBits)]);
+            if (fin_consumed(f) > f.bits) return false;
+            d[i++] = static_cast<uint8_t>(v);
+        }
+        for (; i < c; ++i) {
+            const int32_t v = next();
+            if (v < 0) return false;
+            d[i] = static_cast<uint8_t>(v);
+        }
+        return true;
+    }
+};
+
+// The walk bit by bit, with as many steps a symbol as the tree has inner nodes.
+struct WalkSymbols {
+    BitIn* b;
+    const zu_tcrunchunpack4* st;
+    int32_t root;
+    int32_t steps;
+
+    int32_t next() { return tree_walk(*b, st, root, steps); }
+
+    uint32_t pair()
+    {
+        const int32_t v = next();
+        return v < 0 ? 0 : ent_leaf(v, 0);
+    }
+
+    bool run(uint8_t* d, int32_t c)
+    {
+        for (int32_t i = 0; i < c; ++i) {
+            const int32_t v = next();
+            if (v < 0) return false;
+            d[i] = static_cast<uint8_t>(v);
+        }
+        return true;
+    }
+};
 
 // Packs n bytes as a tree-form Huffman stream into d, at most cap bytes.
 // Answers the size, or -1 when the stream would not fit (or no memory).
@@ -744,34 +1007,36 @@ int32_t huff_open(BitIn& b, zu_tcrunchunpack4* st, const uint8_t* p, int32_t ava
     return tree_readcounts(b, st);
 }
 
-// Decodes n LZ bytes from Huffman-coded tokens.
-bool lz_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n, int32_t history)
+// Decodes n LZ bytes from Huffman-coded tokens. The symbol after a token
+// often comes in the same table entry (pair()).
+template <class Symbols>
+bool lz_fromsymbols(Symbols& sy, uint8_t* d, int32_t n, int32_t history)
 {
     int32_t pos = 0;
     while (pos < n) {
-        const int32_t t = tree_symbol(b, st, root);
-        if (t < 0) return false;
+        const uint32_t e = sy.pair();
+        if (e == 0) return false;
+        const int32_t t = int32_t(e & 0xFF);
+        const bool two = ent_count(e) == 2;
+        const int32_t after = two ? int32_t((e >> 8) & 0xFF) : sy.next();
         if (t < 0x80) {
             const int32_t c = t + 1;
             if (c > n - pos) return false;
-            for (int32_t k = 0; k < c; ++k) {
-                const int32_t v = tree_symbol(b, st, root);
-                if (v < 0) return false;
-                d[pos++] = static_cast<uint8_t>(v);
-            }
+            if (after < 0) return false;
+            d[pos] = static_cast<uint8_t>(after);
+            if (!sy.run(d + pos + 1, c - 1)) return false;
+            pos += c;
             continue;
         }
         const int32_t len = (t & 0x3F) + 1;
         int32_t dist;
         if (t < 0xC0) {
-            const int32_t hi = tree_symbol(b, st, root);
-            const int32_t lo = tree_symbol(b, st, root);
-            if (hi < 0 || lo < 0) return false;
-            dist = ((hi << 8) | lo) + 1;
+            const int32_t lo = sy.next();
+            if (after < 0 || lo < 0) return false;
+            dist = ((after << 8) | lo) + 1;
         } else {
-            const int32_t v = tree_symbol(b, st, root);
-            if (v < 0) return false;
-            dist = v + 1;
+            if (after < 0) return false;
+            dist = after + 1;
         }
         if (len > n - pos || dist > pos + history) return false;
         lz_copy(d, pos, dist, len);
@@ -780,60 +1045,31 @@ bool lz_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t
     return true;
 }
 
-// Decodes n symbols straight into d.
-bool huff_symbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n)
-{
-    int32_t i = 0;
-    // While eight bytes are left to read: the table's symbols several at a
-    // time out of one 64-bit load; a longer code goes through tree_symbol.
-    if (!s_plainhuffman && n > 0) {
-        if (b.lutstate != st || b.lutroot != root) tree_table(b, st, root);
-        while (i < n && b.bitsleft >= 64 && (b.bitsread >> 3) + 8 <= b.bytes) {
-            uint64_t w;
-            std::memcpy(&w, b.p + (b.bitsread >> 3), 8);
-            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-            w <<= b.bitsread & 7;
-            int32_t avail = 64 - int32_t(b.bitsread & 7);
-            int32_t used = 0;
-            while (avail - used >= kLutBits && i < n) {
-                const uint32_t e = b.lut[(w << used) >> (64 - kLutBits)];
-                if (!(e & kLutLeaf)) break;
-                used += int32_t((e >> 16) & 0xFF);
-                d[i++] = static_cast<uint8_t>(e);
-            }
-            b.bitsleft -= used;
-            b.bitsread += used;
-            if (i < n && avail - used >= kLutBits) {
-                const int32_t v = tree_symbol(b, st, root);
-                if (v < 0) return false;
-                d[i++] = static_cast<uint8_t>(v);
-            }
-        }
-    }
-    for (; i < n; ++i) {
-        const int32_t v = tree_symbol(b, st, root);
-        if (v < 0) return false;
-        d[i] = static_cast<uint8_t>(v);
-    }
-    return true;
-}
-
 // Decodes n bytes from Huffman-coded run-length tokens.
-bool rle_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n)
+template <class Symbols>
+bool rle_fromsymbols(Symbols& sy, uint8_t* d, int32_t n)
 {
     int32_t pos = 0;
     while (pos < n) {
-        const int32_t k = tree_symbol(b, st, root);
-        if (k < 0) return false;
+        const uint32_t e = sy.pair();
+        if (e == 0) return false;
+        const int32_t k = int32_t(e & 0xFF);
+        const bool two = ent_count(e) == 2;
         if (k & 0x80) {
             const int32_t c = (k & 0x7F) + 1;
-            if (c > n - pos || !huff_symbols(b, st, root, d + pos, c)) return false;
+            if (c > n - pos) return false;
+            if (two) {
+                d[pos] = static_cast<uint8_t>(e >> 8);
+                if (!sy.run(d + pos + 1, c - 1)) return false;
+            } else if (!sy.run(d + pos, c)) {
+                return false;
+            }
             pos += c;
         } else {
             const int32_t c = k + 1;
-            const int32_t v = tree_symbol(b, st, root);
+            const int32_t v = two ? int32_t((e >> 8) & 0xFF) : sy.next();
             if (v < 0 || c > n - pos) return false;
-            std::memset(d + pos, v, static_cast<size_t>(c));
+            fill_run(d + pos, v, c, n - pos);
             pos += c;
         }
     }
@@ -844,10 +1080,11 @@ bool rle_fromsymbols(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_
 // run-length tokens. Decoded as they come, so nothing but the output is held
 // however many tokens the stream declares; the tokens after the last one the
 // output needs are read and dropped.
-bool rle_fromtokens(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t* d, int32_t n, int32_t tokens)
+template <class Symbols>
+bool rle_fromtokens(Symbols& sy, uint8_t* d, int32_t n, int32_t tokens)
 {
     int32_t left = tokens;
-    auto next = [&]() { return left-- > 0 ? tree_symbol(b, st, root) : -1; };
+    auto next = [&]() { return left-- > 0 ? sy.next() : -1; };
     int32_t pos = 0;
     while (pos < n) {
         const int32_t k = next();
@@ -870,6 +1107,45 @@ bool rle_fromtokens(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, uint8_t
     while (left > 0)
         if (next() < 0) return false;
     return true;
+}
+
+// What the Huffman-coded symbols of a stream are.
+enum class Tokens { kBytes, kRuns, kCountedRuns, kLz };
+
+// The decoders work on a copy of the symbol source, which the compiler can
+// keep in registers (the bytes they write might otherwise be its own).
+template <class Symbols>
+bool huff_tokens(Symbols& source, Tokens kind, uint8_t* d, int32_t n, int32_t extra)
+{
+    Symbols sy = source;
+    bool ok;
+    switch (kind) {
+    case Tokens::kBytes: ok = sy.run(d, n); break;
+    case Tokens::kRuns: ok = rle_fromsymbols(sy, d, n); break;
+    case Tokens::kCountedRuns: ok = rle_fromtokens(sy, d, n, extra); break;
+    default: ok = lz_fromsymbols(sy, d, n, extra); break;
+    }
+    source = sy;
+    return ok;
+}
+
+// Decodes the codes after the tree at root into n bytes of output; extra is
+// the token count of the older method 2 form or the LZ history.
+bool huff_decode(BitIn& b, const zu_tcrunchunpack4* st, int32_t root, Tokens kind, uint8_t* d, int32_t n,
+                 int32_t extra)
+{
+    HuffTables h;
+    if (!s_plainhuffman && ht_make(h, st, root)) {
+        ++s_tablestreams;
+        TableSymbols sy{{}, h.top, h.sub};
+        fin_start(sy.f, b);
+        const bool ok = huff_tokens(sy, kind, d, n, extra);
+        fin_stop(sy.f, b);
+        cr_free(h.top, __LINE__);
+        return ok;
+    }
+    WalkSymbols sy{&b, st, root, st->nodecount - 256};
+    return huff_tokens(sy, kind, d, n, extra);
 }
 
 int32_t read_le32(const uint8_t* p)
@@ -970,14 +1246,14 @@ int32_t unpack2_at(zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, uint8
     }
     bool ok;
     if (marker) {
-        ok = rle_fromsymbols(b, st, root, d, n);
+        ok = huff_decode(b, st, root, Tokens::kRuns, d, n, 0);
     } else {
         // The older form: a count of tokens, then the tokens.
         if (tokens < 1 || tokens > capacity(n)) {
             bin_stop(b);
             return -1;
         }
-        ok = rle_fromtokens(b, st, root, d, n, tokens);
+        ok = huff_decode(b, st, root, Tokens::kCountedRuns, d, n, tokens);
     }
     const int32_t used = bin_stop(b);
     return ok ? 4 + (marker ? 1 : 0) + used : -1;
@@ -988,7 +1264,7 @@ int32_t unpack4_at(zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, uint8
     BitIn b;
     bool marker = false;
     const int32_t root = huff_open(b, st, p, avail, marker);
-    const bool ok = root >= 0 && huff_symbols(b, st, root, d, n);
+    const bool ok = root >= 0 && huff_decode(b, st, root, Tokens::kBytes, d, n, 0);
     const int32_t used = bin_stop(b);
     return ok ? used + (marker ? 1 : 0) : -1;
 }
@@ -998,7 +1274,7 @@ int32_t unpack5_at(zu_tcrunchunpack4* st, const uint8_t* p, int32_t avail, uint8
     BitIn b;
     bool marker = false;
     const int32_t root = huff_open(b, st, p, avail, marker);
-    const bool ok = root >= 0 && lz_fromsymbols(b, st, root, d, n, history);
+    const bool ok = root >= 0 && huff_decode(b, st, root, Tokens::kLz, d, n, history);
     const int32_t used = bin_stop(b);
     return ok ? used + (marker ? 1 : 0) : -1;
 }
@@ -1155,7 +1431,7 @@ int32_t zu_crunch_fastunpack4v1(zu_tcrunchunpack4* st, const uint8_t** s, uint8_
     BitIn b;
     bin_start(b, *s, ps);
     const int32_t root = tree_readcounts(b, st);
-    const bool ok = root >= 0 && huff_symbols(b, st, root, *d, n);
+    const bool ok = root >= 0 && huff_decode(b, st, root, Tokens::kBytes, *d, n, 0);
     const int32_t used = bin_stop(b);
     if (!ok) return damaged(4);
     return finish(s, d, used, n);
@@ -1168,7 +1444,7 @@ int32_t zu_crunch_fastunpack5v1(zu_tcrunchunpack4* st, const uint8_t** s, uint8_
     BitIn b;
     bin_start(b, *s, ps);
     const int32_t root = tree_readcounts(b, st);
-    const bool ok = root >= 0 && lz_fromsymbols(b, st, root, *d, n, h);
+    const bool ok = root >= 0 && huff_decode(b, st, root, Tokens::kLz, *d, n, h);
     const int32_t used = bin_stop(b);
     if (!ok) return damaged(5);
     return finish(s, d, used, n);
@@ -1181,7 +1457,7 @@ int32_t zu_crunch_fastunpack2v2(zu_tcrunchunpack4* st, const uint8_t** s, uint8_
     BitIn b;
     bin_start(b, *s + 1, ps - 1);
     const int32_t root = tree_read(b, st);
-    const bool ok = root >= 0 && rle_fromsymbols(b, st, root, *d, n);
+    const bool ok = root >= 0 && huff_decode(b, st, root, Tokens::kRuns, *d, n, 0);
     const int32_t used = bin_stop(b);
     if (!ok) return damaged(2);
     return finish(s, d, used + 1, n);
@@ -1243,7 +1519,11 @@ int32_t zu_crunch_pack4_buildtree(zu_tcrunchunpack4* st)
     return first;
 }
 
-void zu_crunch_reset() { s_plainhuffman = false; }
+void zu_crunch_reset()
+{
+    s_plainhuffman = false;
+    s_tablestreams = 0;
+}
 
 // ---------------------------------------------------------------------------
 // The lossy block codec (methods 10 and 11): RGB565 pictures cut into 8x8
@@ -1948,3 +2228,5 @@ int32_t zu_crunch_unpack9(const uint8_t** source, uint16_t** destination, int32_
 }
 
 void zu_crunch_plainhuffman_for_test(int32_t on) { s_plainhuffman = on != 0; }
+
+int32_t zu_crunch_tablestreams_for_test() { return s_tablestreams; }

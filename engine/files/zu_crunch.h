@@ -72,6 +72,9 @@ int32_t zu_crunch_pack6(const void* source, void* destination, int32_t history, 
 // Test control: the Huffman decoders walk the tree bit by bit instead of
 // through their symbol tables (the same results); off after the module's reset.
 void zu_crunch_plainhuffman_for_test(int32_t on);
+// Test control: how many Huffman streams were decoded through the symbol
+// tables since the module's reset (the others walked the tree).
+int32_t zu_crunch_tablestreams_for_test();
 
 // Per-method decoders (2, 4, 5 and 6 make their own decoding state).
 int32_t zu_crunch_unpack1(const uint8_t** source, uint8_t** destination, int32_t n, int32_t packedsize);

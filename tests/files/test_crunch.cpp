@@ -522,6 +522,198 @@ TEST_F(CrunchTest, HuffmanTablesMatchTheBitByBitWalk)
 
 namespace {
 
+// A stream written bit by bit, each byte from its top bit down.
+struct BitsOut {
+    Bytes b;
+    int64_t used = 0;
+    void put(uint32_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i) {
+            if (used % 8 == 0) b.push_back(0);
+            if ((v >> i) & 1) b.back() = static_cast<uint8_t>(b.back() | (0x80 >> (used % 8)));
+            ++used;
+        }
+    }
+};
+
+// Hand-made Huffman trees, as the tree form writes them (child numbers per
+// inner node 256 up), of the shapes the table of cases names.
+enum TreeShape { kRandomTree, kChain, kShared, kLooped, kLeafRoot, kFrequencies };
+
+struct Tree {
+    int32_t root = 0;
+    std::vector<int32_t> child0, child1;  // of nodes 256 + i
+};
+
+Tree make_tree(TreeShape shape, uint32_t& x)
+{
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    Tree t;
+    const int32_t inner = shape == kChain ? 255 : 1 + int32_t(next() % 255);
+    t.child0.assign(size_t(inner), 0);
+    t.child1.assign(size_t(inner), 0);
+    // Node numbers in a random order; order[k] is the k-th node made, parents
+    // before their children.
+    std::vector<int32_t> order(static_cast<size_t>(inner));
+    for (int32_t i = 0; i < inner; ++i) order[size_t(i)] = 256 + i;
+    for (int32_t i = inner - 1; i > 0; --i) std::swap(order[size_t(i)], order[next() % uint32_t(i + 1)]);
+    if (shape == kChain) {
+        // Codes of 1 to 255 branches: 1...10.
+        for (int32_t k = 0; k < inner; ++k) {
+            const int32_t nd = order[size_t(k)] - 256;
+            t.child0[size_t(nd)] = int32_t(next() % 256);
+            t.child1[size_t(nd)] = k + 1 < inner ? order[size_t(k + 1)] : int32_t(next() % 256);
+        }
+        t.root = order[0];
+        return t;
+    }
+    // A random full tree: each node splits the inner nodes left below it.
+    int32_t made = 0;
+    auto build = [&](auto& self, int32_t count) -> int32_t {
+        if (count == 0) return int32_t(next() % 256);
+        const int32_t me = order[size_t(made++)];
+        const int32_t left = int32_t(next() % uint32_t(count));
+        const int32_t c0 = self(self, left);
+        const int32_t c1 = self(self, count - 1 - left);
+        t.child0[size_t(me - 256)] = c0;
+        t.child1[size_t(me - 256)] = c1;
+        return me;
+    };
+    t.root = build(build, inner);
+    if (shape == kShared) {
+        // Some children point at another inner node made later: no cycle.
+        for (int32_t k = 0; k < 1 + inner / 8; ++k) {
+            const int32_t from = int32_t(next() % uint32_t(inner));
+            const int32_t to = from + 1 + int32_t(next() % uint32_t(inner - from));
+            if (to >= inner) continue;
+            auto& c = next() % 2 ? t.child0 : t.child1;
+            c[size_t(order[size_t(from)] - 256)] = order[size_t(to)];
+        }
+    }
+    if (shape == kLooped) {
+        // One child leads back to the root.
+        auto& c = next() % 2 ? t.child0 : t.child1;
+        c[size_t(order[next() % uint32_t(inner)] - 256)] = t.root;
+    }
+    if (shape == kLeafRoot) t.root = int32_t(next() % 256);
+    return t;
+}
+
+// The tree form (marker, root, inner count, children) or, for kFrequencies,
+// the frequency form with weights of every size (some deep trees), then
+// random code bits with ones of the given density in 1/64.
+Bytes make_stream(TreeShape shape, uint32_t& x, int density, size_t codebytes)
+{
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    BitsOut o;
+    if (shape == kFrequencies) {
+        for (int v = 0; v < 256; ++v) {
+            const bool present = next() % 4 != 0;
+            o.put(present, 1);
+            if (!present) continue;
+            const uint32_t width = next() % 4;
+            uint32_t w = next();
+            if (next() % 3 == 0) w = 1u << (next() % 24);  // far apart: long codes
+            o.put(width, 2);
+            o.put(w & (width == 3 ? 0xFFFFFFFFu : (1u << (8 * (width + 1))) - 1), int(8 * (width + 1)));
+        }
+    } else {
+        const Tree t = make_tree(shape, x);
+        o.b.push_back(0xFF);
+        o.used = 8;
+        o.put(uint32_t(t.root), 9);
+        o.put(uint32_t(t.child0.size()), 8);
+        for (size_t i = 0; i < t.child0.size(); ++i) {
+            o.put(uint32_t(t.child0[i]), 9);
+            o.put(uint32_t(t.child1[i]), 9);
+        }
+    }
+    for (size_t i = 0; i < codebytes * 8; ++i) o.put(uint32_t(next() % 64) < uint32_t(density) ? 1 : 0, 1);
+    return o.b;
+}
+
+}  // namespace
+
+// Hand-made streams against the walk bit by bit: trees of random shape, a
+// chain with codes of up to 255 branches (several subtables deep), inner
+// nodes shared by two parents, cycles, a leaf for a root, and the frequency
+// form with weights far apart; the codes random bits of several densities,
+// for methods 2 (both forms), 4 and 5 (with history), cut anywhere. Both
+// paths give the same answer, the same bytes (up to a refusal) and consume
+// the same bytes; the tables serve every tree without a cycle.
+TEST_F(CrunchTest, HandMadeTreesDecodeAsTheWalkDoes)
+{
+    struct Case {
+        const char* name;
+        TreeShape shape;
+        int density;  // ones among 64 code bits
+        int32_t most; // output bytes
+        bool tables;  // decoded through the tables
+    };
+    const Case cases[] = {
+        {"random tree", kRandomTree, 32, 3000, true},
+        {"random tree, mostly ones", kRandomTree, 56, 3000, true},
+        {"chain", kChain, 32, 3000, true},
+        {"chain, long codes", kChain, 60, 1000, true},
+        {"chain, longest codes", kChain, 63, 100, true},
+        {"shared nodes", kShared, 40, 3000, true},
+        {"leaf for a root", kLeafRoot, 32, 3000, true},
+        {"frequencies", kFrequencies, 32, 3000, true},
+        {"frequencies, mostly ones", kFrequencies, 58, 3000, true},
+        {"loops", kLooped, 48, 3000, false},
+    };
+    uint32_t x = 1313;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t tabled = 0, decoded = 0;
+        for (int round = 0; round < 24; ++round) {
+            const int32_t method = int32_t((Bytes{2, 4, 5})[next() % 3]);
+            const int32_t n = 1 + int32_t(next() % uint32_t(c.most));
+            Bytes stream = make_stream(c.shape, x, c.density, 1 + next() % 4000);
+            if (method == 2) {
+                // The token count (read by the older form only).
+                const uint32_t tokens = 1 + next() % uint32_t(2 * n);
+                stream.insert(stream.begin(), {uint8_t(tokens), uint8_t(tokens >> 8), 0, 0});
+            }
+            const int32_t history = method == 5 ? 64 : 0;
+            for (int cut = 0; cut < 3; ++cut) {
+                const int32_t avail = cut == 0 ? int32_t(stream.size()) : int32_t(next() % stream.size());
+                int32_t answer[2];
+                Bytes out[2];
+                ptrdiff_t consumed[2];
+                for (int plain = 0; plain < 2; ++plain) {
+                    zu_crunch_plainhuffman_for_test(plain);
+                    out[plain].assign(size_t(history + n), 0xA5);
+                    for (int32_t i = 0; i < history; ++i) out[plain][size_t(i)] = uint8_t(i * 7);
+                    const int32_t before = zu_crunch_tablestreams_for_test();
+                    const uint8_t* s = stream.data();
+                    uint8_t* d = out[plain].data() + history;
+                    answer[plain] = zu_crunch_unpack(&s, &d, n, method, avail, history);
+                    consumed[plain] = s - stream.data();
+                    if (!plain) tabled += zu_crunch_tablestreams_for_test() - before;
+                    else EXPECT_EQ(zu_crunch_tablestreams_for_test(), before);
+                }
+                zu_crunch_plainhuffman_for_test(0);
+                ASSERT_EQ(answer[0], answer[1]) << "round " << round << " method " << method << " cut " << cut;
+                ASSERT_EQ(consumed[0], consumed[1]) << "round " << round << " method " << method << " cut " << cut;
+                ASSERT_EQ(out[0], out[1]) << "round " << round << " method " << method << " cut " << cut;
+                decoded += answer[0] == 0;
+            }
+        }
+        // Every shape without a cycle decodes some streams whole, through
+        // the tables; a tree with a cycle is walked.
+        if (c.tables) {
+            EXPECT_GT(decoded, 0);
+            EXPECT_GT(tabled, 0);
+        } else {
+            EXPECT_EQ(tabled, 0);
+        }
+    }
+}
+
+namespace {
+
 // Words, numbers and punctuation of uneven frequency, like a script or a
 // localisation table.
 Bytes mixed_bytes(size_t n)
