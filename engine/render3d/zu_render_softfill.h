@@ -89,6 +89,14 @@ inline bool passes(const uint8_t* pic, const uint8_t* pal, int32_t i)
     else return true;
 }
 
+// The colour dither of a row in lanes: [red/blue, green][y & 3][first
+// column][lane], lane i the column (first + i) & 3.
+struct ditherlanes {
+    alignas(16) int32_t w32[2][4][4][4];
+    alignas(16) int16_t w16[2][4][4][8];
+};
+extern const ditherlanes ditherlane;
+
 inline uint16_t pack(int32_t r, int32_t g, int32_t b)
 {
     return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
@@ -506,7 +514,10 @@ inline void depthlanes(depthchain& c, int32_t n)
     // that each exact sum stays inside it.
     constexpr int32_t lo = 0x800001, hi = 0xFFFFFF;
     int64_t k = n;
-    if (M > 0) {
+    const int64_t last = D0 + int64_t(M) * (n - 1);
+    if (last >= lo && last <= hi) {
+        // The whole row.
+    } else if (M > 0) {
         const int64_t room = (int64_t(hi) - D0) / M + 1;
         if (room < k) k = room;
     } else if (M < 0) {
@@ -585,6 +596,15 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
 {
     uint32_t m = 0;
     int32_t i = 0;
+#if defined(__SSE2__)
+    if (n == 8 && c.fast >= 8) {
+        m = depthpass4<Write>(zp, depthwords(c));
+        depthtake(c, 4);
+        m |= depthpass4<Write>(zp + 4, depthwords(c)) << 4;
+        depthtake(c, 4);
+        return m;
+    }
+#endif
     while (i < n) {
 #if defined(__SSE2__)
         if (c.fast >= 4 && n - i >= 4) {
@@ -652,27 +672,23 @@ void untexrow(pixelstate& s, const rowstate& r)
     // The eight colours of a run of visible pixels starting at each dither
     // column: the flat pattern, or the Gouraud dither in 32-bit lanes (the
     // clamp of a sum saturated to 16 bits first gives the clamp of the sum).
-    __m128i P[4], Rl[4][2], Gl[4][2];
+    __m128i P[4];
     if constexpr (B == OPAQUE && C == FLAT)
         for (int32_t c = 0; c < 4; ++c)
             P[c] = _mm_set_epi16(int16_t(pat[(c + 3) & 3]), int16_t(pat[(c + 2) & 3]), int16_t(pat[(c + 1) & 3]),
                                  int16_t(pat[c]), int16_t(pat[(c + 3) & 3]), int16_t(pat[(c + 2) & 3]),
                                  int16_t(pat[(c + 1) & 3]), int16_t(pat[c]));
-    if constexpr (B == OPAQUE && C == GOUR)
-        for (int32_t c = 0; c < 4; ++c)
-            for (int32_t h = 0; h < 2; ++h) {
-                const int32_t* dr = zu_render_ditheringmatrix[0][s.dy];
-                const int32_t* dg = zu_render_ditheringmatrix[1][s.dy];
-                Rl[c][h] = _mm_set_epi32(dr[(c + 3) & 3], dr[(c + 2) & 3], dr[(c + 1) & 3], dr[c]);
-                Gl[c][h] = _mm_set_epi32(dg[(c + 3) & 3], dg[(c + 2) & 3], dg[(c + 1) & 3], dg[c]);
-            }
     const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
-    const auto channel = [&](int32_t c, int32_t st, const __m128i* dl) {
-        const int32_t c1 = zu_wrapadd(c, st), c2 = zu_wrapadd(c1, st), c3 = zu_wrapadd(c2, st);
-        const __m128i a = _mm_set_epi32(c3, c2, c1, c);
-        const __m128i b = _mm_add_epi32(a, _mm_set1_epi32(zu_wrapmul(st, 4)));
-        const __m128i v = _mm_packs_epi32(_mm_add_epi32(_mm_srai_epi32(a, 16), dl[0]),
-                                          _mm_add_epi32(_mm_srai_epi32(b, 16), dl[1]));
+    const auto channel = [&](int32_t c, int32_t st, const int32_t* lanes) {
+        const __m128i dl = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        const __m128i st1 = _mm_set1_epi32(st);
+        // c, c + st, c + 2 st, c + 3 st, wrapping as the scalar adds do.
+        const __m128i a = _mm_add_epi32(_mm_set1_epi32(c),
+                                        _mm_add_epi32(_mm_unpacklo_epi64(_mm_setzero_si128(), _mm_add_epi32(st1, st1)),
+                                                      _mm_and_si128(st1, _mm_set_epi32(-1, 0, -1, 0))));
+        const __m128i b = _mm_add_epi32(a, _mm_slli_epi32(st1, 2));
+        const __m128i v = _mm_packs_epi32(_mm_add_epi32(_mm_srai_epi32(a, 16), dl),
+                                          _mm_add_epi32(_mm_srai_epi32(b, 16), dl));
         return _mm_min_epi16(_mm_max_epi16(v, zero), top);
     };
 #endif
@@ -700,9 +716,9 @@ void untexrow(pixelstate& s, const rowstate& r)
                 if constexpr (C == FLAT) {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(px), P[col]);
                 } else {
-                    const __m128i cr = channel(s.cr, s.sr, Rl[col]);
-                    const __m128i cg = channel(s.cg, s.sg, Gl[col]);
-                    const __m128i cb = channel(s.cb, s.sb, Rl[col]);
+                    const __m128i cr = channel(s.cr, s.sr, ditherlane.w32[0][s.dy][col]);
+                    const __m128i cg = channel(s.cg, s.sg, ditherlane.w32[1][s.dy][col]);
+                    const __m128i cb = channel(s.cb, s.sb, ditherlane.w32[0][s.dy][col]);
                     const __m128i out =
                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr, _mm_set1_epi16(0xF8)), 8),
                                                   _mm_slli_epi16(_mm_and_si128(cg, _mm_set1_epi16(0xFC)), 3)),
@@ -761,10 +777,8 @@ template <int T, int C, int B>
     if constexpr (B == TRANS || B == ALPHA) lanes = lanes && s.alpha >= 0 && s.alpha <= 255;
     if (lanes) {
         const __m128i Dv = _mm_set_epi32(D[3], D[2], D[1], D[0]);
-        const __m128i Rv = _mm_set_epi16(int16_t(R[3]), int16_t(R[2]), int16_t(R[1]), int16_t(R[0]), int16_t(R[3]),
-                                         int16_t(R[2]), int16_t(R[1]), int16_t(R[0]));
-        const __m128i Gv = _mm_set_epi16(int16_t(G[3]), int16_t(G[2]), int16_t(G[1]), int16_t(G[0]), int16_t(G[3]),
-                                         int16_t(G[2]), int16_t(G[1]), int16_t(G[0]));
+        const __m128i Rv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[0][s.dy][c0]));
+        const __m128i Gv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[1][s.dy][c0]));
         for (;;) {
             if (j + 8 <= n) {
                 if (!texelgroup8<T, C, B>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
@@ -1020,8 +1034,7 @@ void fusedrow(pixelstate& s, const rowstate& r)
 }
 
 // The set-up of a row of the fused road: the values the plain road's set-up
-// and depth span test give (each quotient is the same single-precision
-// division, several taken at once in lanes).
+// and depth span test give.
 template <int T, int C>
 [[gnu::always_inline]] inline void rowsetup(pixelstate& s, rowstate& rs, const zu_trenderedge& E, int32_t l, int32_t r,
                                             int32_t xr)
@@ -1030,65 +1043,10 @@ template <int T, int C>
     const float ql = E.q[l], qr = E.q[r];
     const float n1 = static_cast<float>(int64_t(xr) - xl + 1);         // pixels of the row
     const float n0 = static_cast<float>(int64_t(xr) - 1 - int64_t(xl) + 1);  // depth steps
-    float dl = 0, dr = 0;
+    const float dl = 512.0f / ql, dr = 512.0f / qr;
     rs.c0r = rs.c0g = rs.c0b = 0;
     rs.ql = ql;
     rs.ul = rs.vl = rs.dq = rs.du = rs.dv = 0;
-#if defined(__SSE2__)
-    alignas(16) float a[4], b[4];
-    if constexpr (T == 0) {
-        if constexpr (C == FLAT) {
-            _mm_store_ps(a, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, 512.0f, 512.0f), _mm_set_ps(1.0f, 1.0f, qr, ql)));
-            dl = a[0];
-            dr = a[1];
-            rs.step = (dr - dl) / n0;
-        } else {
-            const __m128 fl = _mm_div_ps(_mm_set_ps(512.0f, E.b[l], E.g[l], E.r[l]), _mm_set1_ps(ql));
-            const __m128 fr = _mm_div_ps(_mm_set_ps(512.0f, E.b[r], E.g[r], E.r[r]), _mm_set1_ps(qr));
-            _mm_store_ps(a, fl);
-            _mm_store_ps(b, _mm_div_ps(_mm_sub_ps(fr, fl), _mm_set_ps(n0, n1, n1, n1)));
-            dl = a[3];
-            rs.step = b[3];
-            rs.c0r = zu_ftoi(a[0]);
-            rs.c0g = zu_ftoi(a[1]);
-            rs.c0b = zu_ftoi(a[2]);
-            s.sr = zu_ftoi(b[0]);
-            s.sg = zu_ftoi(b[1]);
-            s.sb = zu_ftoi(b[2]);
-        }
-    } else {
-        // 512 / q at both ends and the red ends; then the depth step, 1 / n
-        // and the green ends; then the blue ends.
-        _mm_store_ps(a, _mm_div_ps(_mm_set_ps(C != FLAT ? E.r[r] : 1.0f, C != FLAT ? E.r[l] : 1.0f, 512.0f, 512.0f),
-                                   _mm_set_ps(C != FLAT ? qr : 1.0f, C != FLAT ? ql : 1.0f, qr, ql)));
-        dl = a[0];
-        dr = a[1];
-        _mm_store_ps(b, _mm_div_ps(_mm_set_ps(C == GOUR ? E.g[r] : 1.0f, C == GOUR ? E.g[l] : 1.0f, 1.0f, dr - dl),
-                                   _mm_set_ps(C == GOUR ? qr : 1.0f, C == GOUR ? ql : 1.0f, n1, n0)));
-        rs.step = b[0];
-        const float inv = b[1];
-        if constexpr (C != FLAT) {
-            const int32_t n = wrap(int64_t(xr) - xl + 1);
-            rs.c0r = zu_ftoi(a[2]);
-            s.sr = zu_div(zu_shl(zu_ftoi(a[3] - a[2]), 4), n) >> 4;
-            if constexpr (C == GOUR) {
-                alignas(16) float c[4];
-                _mm_store_ps(c, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, E.b[r], E.b[l]), _mm_set_ps(1.0f, 1.0f, qr, ql)));
-                rs.c0g = zu_ftoi(b[2]);
-                s.sg = zu_div(zu_shl(zu_ftoi(b[3] - b[2]), 4), n) >> 4;
-                rs.c0b = zu_ftoi(c[0]);
-                s.sb = zu_div(zu_shl(zu_ftoi(c[1] - c[0]), 4), n) >> 4;
-            }
-        }
-        rs.ul = E.u[l];
-        rs.vl = E.v[l];
-        rs.dq = (qr - ql) * inv;
-        rs.du = (E.u[r] - rs.ul) * inv;
-        rs.dv = (E.v[r] - rs.vl) * inv;
-    }
-#else
-    dl = 512.0f / ql;
-    dr = 512.0f / qr;
     rs.step = (dr - dl) / n0;
     if constexpr (C != FLAT) {
         const float fl[3] = {E.r[l] / ql, E.g[l] / ql, E.b[l] / ql};
@@ -1120,7 +1078,6 @@ template <int T, int C>
         rs.du = (E.u[r] - rs.ul) * inv;
         rs.dv = (E.v[r] - rs.vl) * inv;
     }
-#endif
     rs.d = rs.lo == xl ? dl : dl + rs.step * static_cast<float>(int64_t(rs.lo) - int64_t(xl));
 }
 
