@@ -81,6 +81,7 @@ enum class GpuCull : uint8_t { kNone, kFront };
 
 constexpr int32_t kGpuMaxVertices = 65535;
 constexpr int32_t kGpuMaxTextureSide = 1024;
+constexpr int32_t kGpuMaxThreads = 64;
 
 struct GpuVertex {
     float x, y, z;
@@ -171,6 +172,11 @@ void gpuViewport(float out[4]);
 void gpuScissor(int32_t out[4]);
 void gpuProjection(float out[4][4]);
 void gpuPositionMatrix(float out[3][4]);
+// The rasteriser's speed, which never changes a pixel: the threads that
+// draw the bands of big triangles (0: the configuration's --gpu-threads),
+// and the four-pixel vector path (off: every pixel alone, as the lines go).
+void gpuSetThreads(int32_t threads);
+void gpuSetVectorPath(bool on);
 // Called by the clearing display copy: the frame trace starts anew.
 void gpuFrameCleared();
 void gpuReset();
