@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "host/host_config.h"
 #include "host/host_video.h"
@@ -64,7 +65,7 @@ struct GpuService {
     uint64_t loads = 0;
     // Test controls of the rasteriser's speed.
     int32_t threads = 0;  // 0: the configuration's
-    bool vectorPath = true;
+    GpuRasterPath path = GpuRasterPath::kAvx2;
 };
 GpuService s_gpu;
 
@@ -512,39 +513,31 @@ int32_t drawThreads()
         return _mm_setr_epi32(int32_t(texels[i[0]]), int32_t(texels[i[1]]), int32_t(texels[i[2]]), int32_t(texels[i[3]]));
     };
     const __m128i t00 = gather(i00), t10 = gather(i10), t01 = gather(i01), t11 = gather(i11);
-    // Pairs (256 - wu, wu) against the channels of the left and right texels:
-    // the top and bottom rows' sums, exact in 32 bits.
-    const __m128i pairs = _mm_or_si128(_mm_slli_epi32(wu, 16), _mm_sub_epi32(_mm_set1_epi32(256), wu));
-    const __m128 wvf = _mm_cvtepi32_ps(wv), wvr = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32(256), wv));
-    const __m128i zero = _mm_setzero_si128();
-    // top x (256 - wv) + bottom x wv + 32768 stays below 2^24: exact in single precision.
-    auto mix = [&](__m128i top, __m128i bottom, __m128 rv, __m128 fv) {
-        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(top), rv), _mm_mul_ps(_mm_cvtepi32_ps(bottom), fv)),
-                                      _mm_set1_ps(32768.0f));
-        return _mm_srli_epi32(_mm_cvttps_epi32(sum), 16);
+    // Two channels a lane: blue and red in the 16-bit halves of each pixel,
+    // then green and alpha. A row's sum c0 x (256 - wu) + c1 x wu is at most
+    // 255 x 256, exact in 16 bits.
+    const __m128i wuh = _mm_or_si128(wu, _mm_slli_epi32(wu, 16)), wvh = _mm_or_si128(wv, _mm_slli_epi32(wv, 16));
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i wur = _mm_sub_epi16(whole, wuh), wvr = _mm_sub_epi16(whole, wvh);
+    auto across = [&](__m128i left, __m128i right) {
+        return _mm_add_epi16(_mm_mullo_epi16(left, wur), _mm_mullo_epi16(right, wuh));
     };
-    __m128i pixel[4];
-    for (int32_t half = 0; half < 2; ++half) {
-        const __m128i a0 = half ? _mm_unpackhi_epi8(t00, zero) : _mm_unpacklo_epi8(t00, zero);
-        const __m128i a1 = half ? _mm_unpackhi_epi8(t10, zero) : _mm_unpacklo_epi8(t10, zero);
-        const __m128i b0 = half ? _mm_unpackhi_epi8(t01, zero) : _mm_unpacklo_epi8(t01, zero);
-        const __m128i b1 = half ? _mm_unpackhi_epi8(t11, zero) : _mm_unpacklo_epi8(t11, zero);
-        for (int32_t k = 0; k < 2; ++k) {
-            const int32_t lane = half * 2 + k;
-            __m128i pw, top, bottom;
-            __m128 rv, fv;
-            switch (lane) {
-                case 0: pw = _mm_shuffle_epi32(pairs, 0x00); rv = _mm_shuffle_ps(wvr, wvr, 0x00); fv = _mm_shuffle_ps(wvf, wvf, 0x00); break;
-                case 1: pw = _mm_shuffle_epi32(pairs, 0x55); rv = _mm_shuffle_ps(wvr, wvr, 0x55); fv = _mm_shuffle_ps(wvf, wvf, 0x55); break;
-                case 2: pw = _mm_shuffle_epi32(pairs, 0xAA); rv = _mm_shuffle_ps(wvr, wvr, 0xAA); fv = _mm_shuffle_ps(wvf, wvf, 0xAA); break;
-                default: pw = _mm_shuffle_epi32(pairs, 0xFF); rv = _mm_shuffle_ps(wvr, wvr, 0xFF); fv = _mm_shuffle_ps(wvf, wvf, 0xFF); break;
-            }
-            top = _mm_madd_epi16(k ? _mm_unpackhi_epi16(a0, a1) : _mm_unpacklo_epi16(a0, a1), pw);
-            bottom = _mm_madd_epi16(k ? _mm_unpackhi_epi16(b0, b1) : _mm_unpacklo_epi16(b0, b1), pw);
-            pixel[lane] = mix(top, bottom, rv, fv);
-        }
-    }
-    out = _mm_packus_epi16(_mm_packs_epi32(pixel[0], pixel[1]), _mm_packs_epi32(pixel[2], pixel[3]));
+    // (top x (256 - wv) + bottom x wv + 32768) >> 16 from the 16-bit halves
+    // of the two products and the carries out of their low halves.
+    auto down = [&](__m128i top, __m128i bottom) {
+        const __m128i plo = _mm_mullo_epi16(top, wvr), phi = _mm_mulhi_epu16(top, wvr);
+        const __m128i qlo = _mm_mullo_epi16(bottom, wvh), qhi = _mm_mulhi_epu16(bottom, wvh);
+        const __m128i lo = _mm_add_epi16(plo, qlo);
+        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        const __m128i wrapped = _mm_cmplt_epi16(_mm_xor_si128(lo, flip), _mm_xor_si128(plo, flip));
+        return _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(phi, qhi), _mm_srli_epi16(lo, 15)), wrapped);
+    };
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    const __m128i br = down(across(_mm_and_si128(t00, low), _mm_and_si128(t10, low)),
+                            across(_mm_and_si128(t01, low), _mm_and_si128(t11, low)));
+    const __m128i ga = down(across(_mm_srli_epi16(t00, 8), _mm_srli_epi16(t10, 8)),
+                            across(_mm_srli_epi16(t01, 8), _mm_srli_epi16(t11, 8)));
+    out = _mm_or_si128(br, _mm_slli_epi16(ga, 8));
     return true;
 }
 
@@ -593,6 +586,218 @@ template <GpuBlend kBlend>
     }
 }
 
+// ---- eight pixels at once (AVX2, chosen at run time) ----
+// The four-pixel path's operations on eight lanes: the same integers and the
+// same single-precision operations in the same order (no fused multiply-add).
+
+#define ZU_AVX2 __attribute__((target("avx2")))
+
+ZU_AVX2 inline __m256i select8(__m256i mask, __m256i yes, __m256i no) { return _mm256_blendv_epi8(no, yes, mask); }
+
+ZU_AVX2 inline __m256i toDepth8(__m256 z)
+{
+    const __m256i v = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(z, _mm256_set1_ps(16777215.0f)), _mm256_set1_ps(0.5f)));
+    const __m256i capped =
+        select8(_mm256_castps_si256(_mm256_cmp_ps(z, _mm256_set1_ps(1.0f), _CMP_GE_OS)), _mm256_set1_epi32(0xFFFFFF), v);
+    return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(z, _mm256_setzero_ps(), _CMP_GT_OS)), capped);
+}
+
+ZU_AVX2 inline __m256i toByte8(__m256 f)
+{
+    const __m256i v = _mm256_cvttps_epi32(_mm256_add_ps(f, _mm256_set1_ps(0.5f)));
+    const __m256i capped =
+        select8(_mm256_castps_si256(_mm256_cmp_ps(f, _mm256_set1_ps(255.0f), _CMP_GE_OS)), _mm256_set1_epi32(255), v);
+    return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_GT_OS)), capped);
+}
+
+// sample4 on eight coordinates.
+ZU_AVX2 inline bool sample8(__m256 s, __m256 t, __m256i& out)
+{
+    const GpuService& g = s_gpu;
+    const __m256 u = _mm256_sub_ps(_mm256_mul_ps(s, _mm256_set1_ps(float(g.texWidth))), _mm256_set1_ps(0.5f));
+    const __m256 v = _mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(float(g.texHeight))), _mm256_set1_ps(0.5f));
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 limit = _mm256_set1_ps(8388608.0f);
+    if (_mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(u, magnitude), limit, _CMP_LT_OS),
+                                         _mm256_cmp_ps(_mm256_and_ps(v, magnitude), limit, _CMP_LT_OS))) != 255)
+        return false;
+    const __m256i cutu = _mm256_cvttps_epi32(u), cutv = _mm256_cvttps_epi32(v);
+    const __m256 cutuf = _mm256_cvtepi32_ps(cutu), cutvf = _mm256_cvtepi32_ps(cutv);
+    const __m256 aboveu = _mm256_cmp_ps(cutuf, u, _CMP_GT_OS), abovev = _mm256_cmp_ps(cutvf, v, _CMP_GT_OS);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256i iu = _mm256_add_epi32(cutu, _mm256_castps_si256(aboveu));
+    const __m256i iv = _mm256_add_epi32(cutv, _mm256_castps_si256(abovev));
+    const __m256 flu = _mm256_sub_ps(cutuf, _mm256_and_ps(aboveu, one));
+    const __m256 flv = _mm256_sub_ps(cutvf, _mm256_and_ps(abovev, one));
+    const __m256i lowest = _mm256_setzero_si256(), highest = _mm256_set1_epi32(256);
+    const __m256i wu = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, flu), _mm256_set1_ps(256.0f))), lowest), highest);
+    const __m256i wv = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, flv), _mm256_set1_ps(256.0f))), lowest), highest);
+    const __m256i mw = _mm256_set1_epi32(g.texWidth - 1), mh = _mm256_set1_epi32(g.texHeight - 1);
+    const __m256i step = _mm256_set1_epi32(1);
+    const __m256i x0 = _mm256_and_si256(iu, mw), x1 = _mm256_and_si256(_mm256_add_epi32(iu, step), mw);
+    const __m128i shift = _mm_cvtsi32_si128(g.texShift);
+    const __m256i y0 = _mm256_sll_epi32(_mm256_and_si256(iv, mh), shift);
+    const __m256i y1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(iv, step), mh), shift);
+    const int* texels = reinterpret_cast<const int*>(g.texels.data());
+    const __m256i t00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x0), 4);
+    const __m256i t10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x1), 4);
+    const __m256i t01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x0), 4);
+    const __m256i t11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x1), 4);
+    const __m256i wuh = _mm256_or_si256(wu, _mm256_slli_epi32(wu, 16)), wvh = _mm256_or_si256(wv, _mm256_slli_epi32(wv, 16));
+    const __m256i whole = _mm256_set1_epi16(256);
+    const __m256i wur = _mm256_sub_epi16(whole, wuh), wvr = _mm256_sub_epi16(whole, wvh);
+    const __m256i flip = _mm256_set1_epi16(int16_t(0x8000));
+    auto across = [wur, wuh](__m256i left, __m256i right) ZU_AVX2 {
+        return _mm256_add_epi16(_mm256_mullo_epi16(left, wur), _mm256_mullo_epi16(right, wuh));
+    };
+    auto down = [wvr, wvh, flip](__m256i top, __m256i bottom) ZU_AVX2 {
+        const __m256i plo = _mm256_mullo_epi16(top, wvr), phi = _mm256_mulhi_epu16(top, wvr);
+        const __m256i qlo = _mm256_mullo_epi16(bottom, wvh), qhi = _mm256_mulhi_epu16(bottom, wvh);
+        const __m256i lo = _mm256_add_epi16(plo, qlo);
+        const __m256i wrapped = _mm256_cmpgt_epi16(_mm256_xor_si256(plo, flip), _mm256_xor_si256(lo, flip));
+        return _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(phi, qhi), _mm256_srli_epi16(lo, 15)), wrapped);
+    };
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i br = down(across(_mm256_and_si256(t00, low), _mm256_and_si256(t10, low)),
+                            across(_mm256_and_si256(t01, low), _mm256_and_si256(t11, low)));
+    const __m256i ga = down(across(_mm256_srli_epi16(t00, 8), _mm256_srli_epi16(t10, 8)),
+                            across(_mm256_srli_epi16(t01, 8), _mm256_srli_epi16(t11, 8)));
+    out = _mm256_or_si256(br, _mm256_slli_epi16(ga, 8));
+    return true;
+}
+
+ZU_AVX2 inline __m256i mul8x16(__m256i a, __m256i b)
+{
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+ZU_AVX2 inline __m256i mul8Pixels8(__m256i a, __m256i b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(mul8x16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero)),
+                               mul8x16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero)));
+}
+
+template <GpuBlend kBlend>
+ZU_AVX2 inline __m256i blend8(__m256i s, __m256i d)
+{
+    if constexpr (kBlend == GpuBlend::kAdd) {
+        return _mm256_adds_epu8(s, d);
+    } else if constexpr (kBlend == GpuBlend::kSubtract) {
+        return _mm256_subs_epu8(d, s);
+    } else if constexpr (kBlend == GpuBlend::kMultiply) {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = mul8x16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = mul8x16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        return _mm256_packus_epi16(_mm256_add_epi16(lo, lo), _mm256_add_epi16(hi, hi));
+    } else if constexpr (kBlend == GpuBlend::kAlpha) {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i full = _mm256_set1_epi16(255);
+        auto part = [full](__m256i sw, __m256i dw) ZU_AVX2 {
+            const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sw, 0xFF), 0xFF);
+            return _mm256_add_epi16(mul8x16(sw, sa), mul8x16(dw, _mm256_sub_epi16(full, sa)));
+        };
+        return _mm256_packus_epi16(part(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+                                   part(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+    } else {
+        (void)d;
+        return s;
+    }
+}
+
+// Groups of eight pixels of one row from px while eight fit in the row and
+// px <= hi; e0..e2 are the edge values at px. Returns where it stopped.
+template <bool kTextured, GpuBlend kBlend>
+ZU_AVX2 int64_t rowAvx2(const RasterSetup& r, const GpuState& st, size_t row, int64_t px, int64_t hi, int64_t e0,
+                        int64_t e1, int64_t e2, uint64_t& written)
+{
+    const ScreenVertex &v0 = r.v0, &v1 = r.v1, &v2 = r.v2;
+    const int64_t steps[3] = {-(r.y2 - r.y1) * 16, -(r.y0 - r.y2) * 16, -(r.y1 - r.y0) * 16};
+    __m256i lane[3], stride[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        const uint32_t u = uint32_t(uint64_t(steps[i]));
+        lane[i] = _mm256_setr_epi32(0, int32_t(u), int32_t(u * 2u), int32_t(u * 3u), int32_t(u * 4u), int32_t(u * 5u),
+                                    int32_t(u * 6u), int32_t(u * 7u));
+        stride[i] = _mm256_set1_epi32(int32_t(u * 8u));
+    }
+    __m256i E0 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(e0)), lane[0]);
+    __m256i E1 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(e1)), lane[1]);
+    __m256i E2 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(e2)), lane[2]);
+    const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i sign = _mm256_set1_epi32(INT32_MIN);
+    const __m256i alphaRef = _mm256_set1_epi32(st.alphaRef);
+    const __m256 vinv = _mm256_set1_ps(r.inv);
+    const __m256 zero = _mm256_setzero_ps();
+    for (; px <= hi && size_t(px) + 8 <= r.pitch; px += 8) {
+        const __m256 l0 = _mm256_mul_ps(_mm256_cvtepi32_ps(E0), vinv), l1 = _mm256_mul_ps(_mm256_cvtepi32_ps(E1), vinv),
+                     l2 = _mm256_mul_ps(_mm256_cvtepi32_ps(E2), vinv);
+        E0 = _mm256_add_epi32(E0, stride[0]);
+        E1 = _mm256_add_epi32(E1, stride[1]);
+        E2 = _mm256_add_epi32(E2, stride[2]);
+        auto weigh = [l0, l1, l2](float a, float b, float c) ZU_AVX2 {
+            return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(l0, _mm256_set1_ps(a)), _mm256_mul_ps(l1, _mm256_set1_ps(b))),
+                                 _mm256_mul_ps(l2, _mm256_set1_ps(c)));
+        };
+        const size_t at = row + size_t(px);
+        __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(std::min<int64_t>(8, hi - px + 1))), laneIndex);
+        const __m256i z = toDepth8(weigh(v0.z, v1.z, v2.z));
+        __m256i* const depthAt = reinterpret_cast<__m256i*>(r.depth + at);
+        const __m256i stored = _mm256_loadu_si256(depthAt);
+        const __m256i farther = _mm256_cmpgt_epi32(_mm256_xor_si256(z, sign), _mm256_xor_si256(stored, sign));
+        if (st.depthEarly) {
+            live = _mm256_andnot_si256(farther, live);
+            if (!_mm256_movemask_ps(_mm256_castsi256_ps(live))) continue;
+            if (st.depthWrite) _mm256_storeu_si256(depthAt, select8(live, z, stored));
+        }
+        const __m256 iw = weigh(v0.iw, v1.iw, v2.iw);
+        const __m256 w = _mm256_and_ps(_mm256_cmp_ps(iw, zero, _CMP_GT_OS), _mm256_div_ps(_mm256_set1_ps(1.0f), iw));
+        __m256i colour = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.a, v1.a, v2.a), w)), 24),
+                            _mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.r, v1.r, v2.r), w)), 16)),
+            _mm256_or_si256(_mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.g, v1.g, v2.g), w)), 8),
+                            toByte8(_mm256_mul_ps(weigh(v0.b, v1.b, v2.b), w))));
+        if constexpr (kTextured) {
+            const __m256 s = _mm256_mul_ps(weigh(v0.s, v1.s, v2.s), w);
+            const __m256 t = _mm256_mul_ps(weigh(v0.t, v1.t, v2.t), w);
+            __m256i texel;
+            if (!sample8(s, t, texel)) {
+                alignas(32) float sq[8], tq[8];
+                alignas(32) uint32_t one[8];
+                _mm256_store_ps(sq, s);
+                _mm256_store_ps(tq, t);
+                for (int32_t k = 0; k < 8; ++k) one[k] = sample(sq[k], tq[k]);
+                texel = _mm256_load_si256(reinterpret_cast<const __m256i*>(one));
+            }
+            colour = mul8Pixels8(colour, texel);
+        }
+        if (st.alphaRef >= 0)
+            live = _mm256_andnot_si256(_mm256_cmpgt_epi32(alphaRef, _mm256_srli_epi32(colour, 24)), live);
+        if (!st.depthEarly) {
+            live = _mm256_andnot_si256(farther, live);
+            if (st.depthWrite && _mm256_movemask_ps(_mm256_castsi256_ps(live)))
+                _mm256_storeu_si256(depthAt, select8(live, z, stored));
+        }
+        if (!st.colorWrite) continue;
+        const uint32_t mask = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(live)));
+        if (!mask) continue;
+        __m256i* const pixelAt = reinterpret_cast<__m256i*>(r.pixels + at);
+        const __m256i before = _mm256_loadu_si256(pixelAt);
+        _mm256_storeu_si256(pixelAt, select8(live, blend8<kBlend>(colour, before), before));
+        written += ((0x4332322132212110ull >> (4 * (mask & 15))) & 15) + ((0x4332322132212110ull >> (4 * (mask >> 4))) & 15);
+    }
+    return px;
+}
+
+// Whether this processor runs the eight-pixel path.
+bool hasAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
 // The rows of one triangle, for one blend and with or without the texture.
 template <bool kTextured, GpuBlend kBlend>
 uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
@@ -608,7 +813,8 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
     const size_t pitch = r.pitch;
     uint32_t* const depthBuffer = r.depth;
     uint32_t* const pixelBuffer = r.pixels;
-    const bool vector = g.vectorPath && r.fits32;
+    const bool vector = g.path != GpuRasterPath::kPixel && r.fits32;
+    const bool wide = vector && g.path == GpuRasterPath::kAvx2 && hasAvx2();
     uint64_t written = 0;
     // The vector path's constants: lane offsets of the edge values (modulo
     // 2^32, exact where the values fit), the pixel state.
@@ -639,6 +845,13 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
         int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
         const size_t row = size_t(py) * pitch;
         int64_t px = lo;
+        if (wide) {
+            px = rowAvx2<kTextured, kBlend>(r, st, row, px, hi, e0, e1, e2, written);
+            if (px > hi) continue;
+            e0 = r0 + step0 * (px - minx);
+            e1 = r1 + step1 * (px - minx);
+            e2 = r2 + step2 * (px - minx);
+        }
         if (vector) {
             // Groups of four pixels while four fit in the row; the lanes past
             // the span read and write back what they found.
@@ -1344,7 +1557,8 @@ void gpuPositionMatrix(float out[3][4]) { std::memcpy(out, s_gpu.position, sizeo
 void gpuFrameCleared() { s_gpu.trace.clear(); }
 
 void gpuSetThreads(int32_t threads) { s_gpu.threads = std::clamp(threads, 0, kGpuMaxThreads); }
-void gpuSetVectorPath(bool on) { s_gpu.vectorPath = on; }
+void gpuSetRasterPath(GpuRasterPath path) { s_gpu.path = path; }
+bool gpuRasterPathRuns(GpuRasterPath path) { return path != GpuRasterPath::kAvx2 || hasAvx2(); }
 
 void gpuReset() { s_gpu = GpuService{}; }
 

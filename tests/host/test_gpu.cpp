@@ -512,11 +512,13 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
         {11, B::kSubtract, false, true, true, 0, F::kRgba8, true, true, true},
         {12, B::kMultiply, true, true, true, 128, F::kCmpr, false, true, false},
     };
+    using P = host::GpuRasterPath;
     struct Road {
-        bool vector;
+        host::GpuRasterPath path;
         int32_t threads;
     };
-    const Road roads[] = {{true, 1}, {true, 3}, {false, 4}, {true, 8}};
+    // The eight-pixel path where this processor has it.
+    const Road roads[] = {{P::kSse2, 1}, {P::kAvx2, 1}, {P::kSse2, 3}, {P::kPixel, 4}, {P::kAvx2, 8}};
     // An odd width, so rows end past the last whole group of four.
     constexpr int32_t kWidth = 203, kHeight = 157;
     for (const Case& c : cases) {
@@ -569,7 +571,7 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
             host::gpuSetPositionMatrix(identity3);
             host::gpuSetViewport(0, 0, kWidth, kHeight);
             host::gpuSetScissor(3, 2, kWidth - 5, kHeight - 3);
-            host::gpuSetVectorPath(road.vector);
+            host::gpuSetRasterPath(road.path);
             host::gpuSetThreads(road.threads);
             host::gfxSetCopyClear(clearColour, clearDepth);
             host::gfxCopyDisplay(nullptr, true);
@@ -598,10 +600,10 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
             const uint64_t depth = host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbDepth()), n);
             return std::vector<uint64_t>{colour, depth, host::gpuPixelsWritten() - before};
         };
-        const std::vector<uint64_t> reference = draw({false, 1});
+        const std::vector<uint64_t> reference = draw({P::kPixel, 1});
         if (c.colorWrite && c.alphaRef <= 255) EXPECT_GT(reference[2], 0u);
         for (const Road& road : roads) {
-            SCOPED_TRACE(testing::Message() << "vector " << road.vector << ", threads " << road.threads);
+            SCOPED_TRACE(testing::Message() << "path " << int32_t(road.path) << ", threads " << road.threads);
             EXPECT_EQ(draw(road), reference);
         }
     }
