@@ -48,7 +48,9 @@ struct GpuService {
     float position[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     float vx = 0, vy = 0, vw = 0, vh = 0;
     int32_t sx = 0, sy = 0, sw = 1024, sh = 1024;
-    // Map 0: the decoded texels (ARGB) of the loaded texture.
+    // Map 0: the decoded texels (ARGB) of the loaded texture, rows of width
+    // + 1 texels, the last a copy of the row's first: the right neighbour of
+    // every texel, repeat included, is the next one in memory.
     bool textured = false;
     int32_t texWidth = 0, texHeight = 0;
     int32_t texShift = 0;  // log2 of the width
@@ -211,7 +213,7 @@ inline int64_t floorToIntFast(float f)
     const int64_t mw = g.texWidth - 1, mh = g.texHeight - 1;
     const size_t x0 = size_t(iu & mw), x1 = size_t((iu + 1) & mw);
     const size_t y0 = size_t(iv & mh), y1 = size_t((iv + 1) & mh);
-    const size_t w = size_t(g.texWidth);
+    const size_t w = size_t(g.texWidth) + 1;
     const uint32_t t00 = g.texels[y0 * w + x0], t10 = g.texels[y0 * w + x1];
     const uint32_t t01 = g.texels[y1 * w + x0], t11 = g.texels[y1 * w + x1];
     uint32_t out = 0;
@@ -520,20 +522,25 @@ int32_t drawThreads()
     const __m128i wv = weight(_mm_sub_ps(v, floor4(v, iv)));
     const __m128i mw = _mm_set1_epi32(g.texWidth - 1), mh = _mm_set1_epi32(g.texHeight - 1);
     const __m128i one = _mm_set1_epi32(1);
-    const __m128i x0 = _mm_and_si128(iu, mw), x1 = _mm_and_si128(_mm_add_epi32(iu, one), mw);
+    // Row y starts at y x (width + 1): y << shift, plus y.
+    const __m128i x0 = _mm_and_si128(iu, mw);
     const __m128i shift = _mm_cvtsi32_si128(g.texShift);
-    const __m128i y0 = _mm_sll_epi32(_mm_and_si128(iv, mh), shift);
-    const __m128i y1 = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(iv, one), mh), shift);
-    alignas(16) int32_t i00[4], i10[4], i01[4], i11[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i00), _mm_add_epi32(y0, x0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(i10), _mm_add_epi32(y0, x1));
-    _mm_store_si128(reinterpret_cast<__m128i*>(i01), _mm_add_epi32(y1, x0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(i11), _mm_add_epi32(y1, x1));
+    const __m128i r0 = _mm_and_si128(iv, mh), r1 = _mm_and_si128(_mm_add_epi32(iv, one), mh);
+    alignas(16) int32_t top[4], bottom[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(top), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(r0, shift), r0), x0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(bottom), _mm_add_epi32(_mm_add_epi32(_mm_sll_epi32(r1, shift), r1), x0));
     const uint32_t* texels = g.texels.data();
-    auto gather = [texels](const int32_t* i) {
-        return _mm_setr_epi32(int32_t(texels[i[0]]), int32_t(texels[i[1]]), int32_t(texels[i[2]]), int32_t(texels[i[3]]));
+    // Each pixel's texel and its right neighbour in one 8-byte load; two
+    // pixels' pairs, then the left texels apart from the right ones.
+    auto pairs = [texels](const int32_t* i, int32_t k) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i[k]));
+        return _mm_castpd_ps(_mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texels + i[k + 1])));
     };
-    const __m128i t00 = gather(i00), t10 = gather(i10), t01 = gather(i01), t11 = gather(i11);
+    const __m128 top01 = pairs(top, 0), top23 = pairs(top, 2), bottom01 = pairs(bottom, 0), bottom23 = pairs(bottom, 2);
+    const __m128i t00 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, 0x88));
+    const __m128i t10 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, 0xDD));
+    const __m128i t01 = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, 0x88));
+    const __m128i t11 = _mm_castps_si128(_mm_shuffle_ps(bottom01, bottom23, 0xDD));
     // Two channels a lane: blue and red in the 16-bit halves of each pixel,
     // then green and alpha. A row's sum c0 x (256 - wu) + c1 x wu is at most
     // 255 x 256, exact in 16 bits.
@@ -657,15 +664,30 @@ ZU_AVX2 inline bool sample8(__m256 s, __m256 t, __m256i& out)
         _mm256_max_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, flv), _mm256_set1_ps(256.0f))), lowest), highest);
     const __m256i mw = _mm256_set1_epi32(g.texWidth - 1), mh = _mm256_set1_epi32(g.texHeight - 1);
     const __m256i step = _mm256_set1_epi32(1);
-    const __m256i x0 = _mm256_and_si256(iu, mw), x1 = _mm256_and_si256(_mm256_add_epi32(iu, step), mw);
+    const __m256i x0 = _mm256_and_si256(iu, mw);
     const __m128i shift = _mm_cvtsi32_si128(g.texShift);
-    const __m256i y0 = _mm256_sll_epi32(_mm256_and_si256(iv, mh), shift);
-    const __m256i y1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(iv, step), mh), shift);
-    const int* texels = reinterpret_cast<const int*>(g.texels.data());
-    const __m256i t00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x0), 4);
-    const __m256i t10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x1), 4);
-    const __m256i t01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x0), 4);
-    const __m256i t11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x1), 4);
+    const __m256i r0 = _mm256_and_si256(iv, mh), r1 = _mm256_and_si256(_mm256_add_epi32(iv, step), mh);
+    alignas(32) int32_t top[8], bottom[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(top),
+                       _mm256_add_epi32(_mm256_add_epi32(_mm256_sll_epi32(r0, shift), r0), x0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom),
+                       _mm256_add_epi32(_mm256_add_epi32(_mm256_sll_epi32(r1, shift), r1), x0));
+    const uint32_t* texels = g.texels.data();
+    // As sample4: pairs of neighbours loaded whole (a processor's gather is
+    // slower than these loads on some machines).
+    auto pairs = [texels](const int32_t* i, int32_t k) ZU_AVX2 {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i[k]));
+        return _mm_castpd_ps(_mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texels + i[k + 1])));
+    };
+    auto both = [&](const int32_t* i, __m256i& left, __m256i& right) ZU_AVX2 {
+        const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(i, 0)), pairs(i, 4), 1);
+        const __m256 b = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(i, 2)), pairs(i, 6), 1);
+        left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
+        right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
+    };
+    __m256i t00, t10, t01, t11;
+    both(top, t00, t10);
+    both(bottom, t01, t11);
     const __m256i wuh = _mm256_or_si256(wu, _mm256_slli_epi32(wu, 16)), wvh = _mm256_or_si256(wv, _mm256_slli_epi32(wv, 16));
     const __m256i whole = _mm256_set1_epi16(256);
     const __m256i wur = _mm256_sub_epi16(whole, wuh), wvr = _mm256_sub_epi16(whole, wvh);
@@ -1381,10 +1403,13 @@ bool gpuLoadTexture(const GpuTexture* texture)
     g.texWidth = texture->width;
     g.texHeight = texture->height;
     g.texShift = std::countr_zero(uint32_t(texture->width));
-    g.texels.resize(size_t(texture->width) * size_t(texture->height));
-    for (int32_t y = 0; y < texture->height; ++y)
-        for (int32_t x = 0; x < texture->width; ++x)
-            g.texels[size_t(y) * size_t(texture->width) + size_t(x)] = decodeTexel(*texture, x, y);
+    const size_t pitch = size_t(texture->width) + 1;
+    g.texels.resize(pitch * size_t(texture->height));
+    for (int32_t y = 0; y < texture->height; ++y) {
+        uint32_t* row = g.texels.data() + size_t(y) * pitch;
+        for (int32_t x = 0; x < texture->width; ++x) row[x] = decodeTexel(*texture, x, y);
+        row[texture->width] = row[0];
+    }
     g.textured = true;
     return true;
 }
