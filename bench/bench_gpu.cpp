@@ -281,4 +281,33 @@ void BM_Tile1024(benchmark::State& state)
 }
 BENCHMARK(BM_Tile1024)->DenseRange(0, 3)->ArgName("layout")->UseManualTime();
 
+// The CMPR tiling on each of its roads (0 plain, 1 SSE2, 2 SSSE3, 3 AVX2;
+// a road the processor lacks is skipped).
+void BM_TileCmprRoad(benchmark::State& state)
+{
+    const int32_t side = 1024;
+    const int32_t road = static_cast<int32_t>(state.range(0));
+    if (!zu_cppdriver::settilepath(road)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    const size_t in = size_t(side) * side / 2;
+    std::vector<uint8_t> picture(in), out(host::gpuTextureBytes(host::GpuFormat::kCmpr, side, side)), copy(in);
+    Random r;
+    for (uint8_t& b : picture) b = static_cast<uint8_t>(r.next(0, 256));
+    zu_bench_compare(
+        state, "x_memcpy",
+        [&] {
+            zu_cppdriver::tilecmpr(picture.data(), side, out.data(), out.size());
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            std::memcpy(copy.data(), picture.data(), in);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    zu_cppdriver::settilepath(zu_cppdriver::tileAuto);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in));
+}
+BENCHMARK(BM_TileCmprRoad)->DenseRange(0, 3)->ArgName("road")->UseManualTime();
+
 }  // namespace
