@@ -250,6 +250,33 @@ void BM_Scene2000(benchmark::State& state)
 }
 BENCHMARK(BM_Scene2000)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The set-up alone: the same frames with an empty scissor, so every
+// triangle stops at the rasteriser's bounds (transform, clipping, screen
+// vertices, edges and culling are all paid; no pixel is visited).
+void BM_Scene2000Setup(benchmark::State& state)
+{
+    setup();
+    SceneData& d = scene();
+    host::gpuSetScissor(0, 0, 0, 0);
+    const int64_t road = state.range(0);
+    auto work = [&] {
+        if (road == 0) {
+            immediateFrame();
+        } else if (road == 1) {
+            clearEfb();
+            host::gpuListCall(d.staticList.data(), d.staticList.size());
+        } else {
+            clearEfb();
+            std::memcpy(d.live.data(), d.positions.data(), d.positions.size() * sizeof(float));
+            host::gpuSetArrays(d.live.data(), d.colours.data(), d.coords.data(), kTriangles * 3);
+            host::gpuListCall(d.dynamicList.data(), d.dynamicList.size());
+        }
+    };
+    zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    host::gpuSetScissor(0, 0, kWidth, kHeight);
+}
+BENCHMARK(BM_Scene2000Setup)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // ---- tiling ----
 
 // Argument: 0 RGB565, 1 RGB5A3, 2 RGBA8, 3 CMPR.
