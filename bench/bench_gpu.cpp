@@ -82,23 +82,6 @@ void pixels(benchmark::State& state, int64_t perIteration)
         benchmark::Counter(static_cast<double>(perIteration), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Full-screen textured quads (each drawn nearer than the last) beside clearing the EFB's bytes.
-void BM_FillTexturedQuads(benchmark::State& state)
-{
-    setup();
-    zu_bench_compare(
-        state, "x_memset",
-        [] {
-            clearEfb();
-            for (int32_t i = 0; i < kQuads; ++i) fullQuad(0.9f - 0.1f * float(i));
-        },
-        [] {
-            for (int32_t i = 0; i < kQuads; ++i) clearEfb();
-        });
-    pixels(state, int64_t(kQuads) * kWidth * kHeight);
-}
-BENCHMARK(BM_FillTexturedQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 // A 256 x 256 software texture of 16-bit texels at random (one level).
 struct SoftTexture {
     zu_trendertexture tex{};
@@ -125,10 +108,8 @@ struct SoftTexture {
     }
 };
 
-// The software back end's polygon entries, map mode with a 16-bit texture,
-// on the same quads in screen space (each nearer than the last), the depth
-// buffer cleared each time.
-void BM_FillSoftwareMap16(benchmark::State& state)
+// The software back end's screen and 3D engine, installed once.
+void softwareSetup()
 {
     if (!zu_screen_getbuffer()) {
         zu_screen_insertmode(kWidth, kHeight, 16, 0, nullptr, nullptr, "wii");
@@ -137,26 +118,71 @@ void BM_FillSoftwareMap16(benchmark::State& state)
     }
     if (zu_eng3d_isinstalled() && (zu_eng3d_getflag() & ZU_ENG3D_HARDWARE)) zu_eng3d_uninstall();
     if (!zu_eng3d_isinstalled()) zu_eng3d_install(0, 1000);
+}
+
+// The software back end's polygon entries, map mode with a 16-bit texture,
+// on the same quads in screen space (each nearer than the last), the depth
+// buffer cleared each time.
+void softwareQuads()
+{
     static SoftTexture texture;
     // Screen-space vertices: q = 1 / depth, attributes times 65536 q.
     auto vertex = [](float x, float y, float q, float u, float v) {
         zu_render_polygonvertex(x, y, q, 255 * 65536.0f * q, 255 * 65536.0f * q, 255 * 65536.0f * q,
                                 u * 65536.0f * q, v * 65536.0f * q);
     };
-    for (auto _ : state) {
-        zu_render_zbufferreset();
-        for (int32_t i = 0; i < kQuads; ++i) {
-            zu_render_polygonshader(&texture.material, 255, ZU_RENDER_MAP, 1);
-            zu_render_polygonbegin(4);
-            const float q = 0.2f + 0.1f * float(i);
-            vertex(0, 0, q, 0, 0);
-            vertex(kWidth - 0.01f, 0, q, 512, 0);
-            vertex(kWidth - 0.01f, kHeight - 0.01f, q, 512, 512);
-            vertex(0, kHeight - 0.01f, q, 0, 512);
-            zu_render_polygonend();
-        }
-        benchmark::DoNotOptimize(zu_screen_getbuffer());
+    zu_render_zbufferreset();
+    for (int32_t i = 0; i < kQuads; ++i) {
+        zu_render_polygonshader(&texture.material, 255, ZU_RENDER_MAP, 1);
+        zu_render_polygonbegin(4);
+        const float q = 0.2f + 0.1f * float(i);
+        vertex(0, 0, q, 0, 0);
+        vertex(kWidth - 0.01f, 0, q, 512, 0);
+        vertex(kWidth - 0.01f, kHeight - 0.01f, q, 512, 512);
+        vertex(0, kHeight - 0.01f, q, 0, 512);
+        zu_render_polygonend();
     }
+    benchmark::DoNotOptimize(zu_screen_getbuffer());
+}
+
+void hostQuads()
+{
+    clearEfb();
+    for (int32_t i = 0; i < kQuads; ++i) fullQuad(0.9f - 0.1f * float(i));
+}
+
+// Full-screen textured quads (each drawn nearer than the last) beside clearing
+// the EFB's bytes. Argument: the rasteriser's threads.
+void BM_FillTexturedQuads(benchmark::State& state)
+{
+    setup();
+    host::gpuSetThreads(int32_t(state.range(0)));
+    zu_bench_compare(state, "x_memset", hostQuads, [] {
+        for (int32_t i = 0; i < kQuads; ++i) clearEfb();
+    });
+    pixels(state, int64_t(kQuads) * kWidth * kHeight);
+    host::gpuSetThreads(0);
+}
+BENCHMARK(BM_FillTexturedQuads)->Arg(1)->Arg(2)->Arg(4)->ArgName("threads")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same quads beside the software back end's: x_map16 is the host's time
+// over the software one's (1 or less: the host fills at least as fast).
+void BM_FillAgainstMap16(benchmark::State& state)
+{
+    softwareSetup();
+    setup();
+    host::gpuSetThreads(int32_t(state.range(0)));
+    zu_bench_compare(state, "x_map16", hostQuads, softwareQuads);
+    pixels(state, int64_t(kQuads) * kWidth * kHeight);
+    host::gpuSetThreads(0);
+}
+BENCHMARK(BM_FillAgainstMap16)->Arg(1)->Arg(2)->Arg(4)->ArgName("threads")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The software quads alone.
+void BM_FillSoftwareMap16(benchmark::State& state)
+{
+    softwareSetup();
+    for (auto _ : state) softwareQuads();
     pixels(state, int64_t(kQuads) * kWidth * kHeight);
 }
 BENCHMARK(BM_FillSoftwareMap16)->Unit(benchmark::kMillisecond);

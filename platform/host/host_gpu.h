@@ -81,9 +81,13 @@ enum class GpuBlend : uint8_t { kNone, kAlpha, kAdd, kSubtract, kMultiply };
 enum class GpuPrimitive : uint8_t { kTriangles, kFan, kStrip, kLineStrip };
 enum class GpuFormat : uint8_t { kRgb565, kRgb5a3, kRgba8, kCmpr };
 enum class GpuCull : uint8_t { kNone, kFront };
+// How a triangle's rows are drawn: every pixel alone, four at once (SSE2) or
+// eight at once (AVX2).
+enum class GpuRasterPath : uint8_t { kPixel, kSse2, kAvx2 };
 
 constexpr int32_t kGpuMaxVertices = 65535;
 constexpr int32_t kGpuMaxTextureSide = 1024;
+constexpr int32_t kGpuMaxThreads = 64;
 
 struct GpuVertex {
     float x, y, z;
@@ -181,6 +185,13 @@ void gpuPositionMatrix(float out[3][4]);
 // matrices and viewport stay, their screen triangles kept). Both give the
 // same pixels, trace and counters; tests draw the same input both ways.
 void gpuSetPlainSetup(bool plain);
+// The rasteriser's speed, which never changes a pixel: the threads that
+// draw the bands of big triangles (0: the configuration's --gpu-threads),
+// and the widest path a triangle's rows may take (kAvx2, the default, runs
+// where the processor has it and is SSE2 elsewhere; gpuRasterPathRuns).
+void gpuSetThreads(int32_t threads);
+void gpuSetRasterPath(GpuRasterPath path);
+bool gpuRasterPathRuns(GpuRasterPath path);
 // Called by the clearing display copy: the frame trace starts anew.
 void gpuFrameCleared();
 void gpuReset();

@@ -676,4 +676,136 @@ TEST_F(HostGpu, CopyToTextureTakesTheNearestPixelAndResetClearsEverything)
     EXPECT_EQ(host::gpuPixelsWritten(), 0u);
 }
 
+// ---- the fast paths against the pixel-by-pixel path ----
+
+// Random triangles drawn in one state over a random background: every pixel,
+// every depth and the written count must be the same whichever way the
+// rasteriser goes (four pixels at once, bands on several threads, or each
+// pixel alone on one thread).
+TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
+{
+    struct Case {
+        uint32_t seed;
+        host::GpuBlend blend;
+        bool depthEarly, depthWrite, colorWrite;
+        int32_t alphaRef;
+        host::GpuFormat format;  // kCmpr with modulate off: untextured
+        bool modulate;
+        bool perspective;
+        bool wildCoordinates;  // coordinates past 2^23 texels, for the sampler's other road
+    };
+    using B = host::GpuBlend;
+    using F = host::GpuFormat;
+    const Case cases[] = {
+        {1, B::kNone, true, true, true, -1, F::kRgb565, true, false, false},
+        {2, B::kNone, true, true, true, -1, F::kRgb565, true, true, false},
+        {3, B::kAlpha, true, false, true, -1, F::kRgb5a3, true, true, false},
+        {4, B::kAdd, false, true, true, 128, F::kRgba8, true, true, false},
+        {5, B::kSubtract, true, true, true, 128, F::kCmpr, true, false, false},
+        {6, B::kMultiply, false, false, true, -1, F::kRgb5a3, true, true, true},
+        {7, B::kAlpha, false, true, true, 128, F::kRgba8, true, false, true},
+        {8, B::kNone, false, true, false, 128, F::kCmpr, true, true, false},
+        {9, B::kAdd, true, true, true, -1, F::kRgb565, false, true, false},
+        {10, B::kAlpha, true, true, true, 300, F::kRgb565, false, false, false},
+        {11, B::kSubtract, false, true, true, 0, F::kRgba8, true, true, true},
+        {12, B::kMultiply, true, true, true, 128, F::kCmpr, false, true, false},
+    };
+    using P = host::GpuRasterPath;
+    struct Road {
+        host::GpuRasterPath path;
+        int32_t threads;
+    };
+    // The eight-pixel path where this processor has it.
+    const Road roads[] = {{P::kSse2, 1}, {P::kAvx2, 1}, {P::kSse2, 3}, {P::kPixel, 4}, {P::kAvx2, 8}};
+    // An odd width, so rows end past the last whole group of four.
+    constexpr int32_t kWidth = 203, kHeight = 157;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        uint32_t state = c.seed * 2654435761u;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        auto unit = [&] { return float(next()) / 16777216.0f; };
+        std::vector<uint8_t> image(host::gpuTextureBytes(c.format, 32, 16));
+        for (uint8_t& b : image) b = uint8_t(next());
+        struct Triangle {
+            host::GpuVertex v[3];
+        };
+        std::vector<Triangle> background(6), drawn(40);
+        auto random = [&](std::vector<Triangle>& list, bool wild) {
+            for (Triangle& t : list) {
+                const float cx = unit() * 2 - 1, cy = unit() * 2 - 1, size = unit() < 0.5f ? 2.5f : 0.4f;
+                for (host::GpuVertex& v : t.v) {
+                    v.x = cx + (unit() - 0.5f) * size;
+                    v.y = cy + (unit() - 0.5f) * size;
+                    v.z = c.perspective ? -1.5f - unit() * 6 : unit() * 1.4f - 0.2f;
+                    v.r = uint8_t(next());
+                    v.g = uint8_t(next());
+                    v.b = uint8_t(next());
+                    v.a = uint8_t(next());
+                    v.s = (unit() - 0.5f) * 6;
+                    v.t = (unit() - 0.5f) * 6;
+                    if (wild && unit() < 0.3f) {
+                        // Past 2^23 texels, past 2^31, and where the interpolation overflows.
+                        const float far[] = {3.0e7f, 1.0e12f, 1.0e30f};
+                        v.s = (unit() < 0.5f ? -1.0f : 1.0f) * far[next() % 3];
+                    }
+                }
+            }
+        };
+        random(background, false);
+        random(drawn, c.wildCoordinates);
+        const host::GpuTexture texture{image.data(), image.size(), 32, 16, c.format};
+        const uint32_t clearColour = next() | 0xFF000000u, clearDepth = 0xF00000u | (next() & 0xFFFFF);
+
+        auto draw = [&](const Road& road) {
+            host::gpuReset();
+            host::gfxSetEfbSize(kWidth, kHeight);
+            const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+            if (c.perspective) host::gpuPerspective(70.0f, float(kWidth) / kHeight, 1.0f, 9.0f, projection);
+            host::gpuSetProjection(projection);
+            host::gpuSetPositionMatrix(identity3);
+            host::gpuSetViewport(0, 0, kWidth, kHeight);
+            host::gpuSetScissor(3, 2, kWidth - 5, kHeight - 3);
+            host::gpuSetRasterPath(road.path);
+            host::gpuSetThreads(road.threads);
+            host::gfxSetCopyClear(clearColour, clearDepth);
+            host::gfxCopyDisplay(nullptr, true);
+            EXPECT_TRUE(host::gpuLoadTexture(&texture));
+            auto put = [](const std::vector<Triangle>& list) {
+                for (const Triangle& t : list) {
+                    host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+                    for (const host::GpuVertex& v : t.v) host::gpuVertex(v);
+                }
+            };
+            host::GpuState s;
+            s.modulate = true;
+            host::gpuSetState(s);
+            put(background);
+            s.blend = c.blend;
+            s.depthEarly = c.depthEarly;
+            s.depthWrite = c.depthWrite;
+            s.colorWrite = c.colorWrite;
+            s.alphaRef = c.alphaRef;
+            s.modulate = c.modulate;
+            host::gpuSetState(s);
+            const uint64_t before = host::gpuPixelsWritten();
+            put(drawn);
+            const size_t n = size_t(kWidth) * kHeight * 4;
+            const uint64_t colour = host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbPixels()), n);
+            const uint64_t depth = host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbDepth()), n);
+            return std::vector<uint64_t>{colour, depth, host::gpuPixelsWritten() - before};
+        };
+        const std::vector<uint64_t> reference = draw({P::kPixel, 1});
+        if (c.colorWrite && c.alphaRef <= 255) EXPECT_GT(reference[2], 0u);
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << "path " << int32_t(road.path) << ", threads " << road.threads);
+            EXPECT_EQ(draw(road), reference);
+        }
+    }
+    host::gpuReset();
+}
+
 }  // namespace
