@@ -987,6 +987,10 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
     return written;
 }
 
+// Takes a triangle's rows while a primitive's triangles are gathered, to
+// draw them together at its end (set-up, below); false when none is.
+bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t));
+
 void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
 {
     int64_t x0 = toFixed(v0.x), y0 = toFixed(v0.y);
@@ -1045,6 +1049,7 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
             break;
     }
     if (!rows) return;
+    if (gatherTriangle(r, rows)) return;
     // A big triangle is split into bands of rows drawn side by side.
     const int64_t groups = (maxy >> kBandShift) - (miny >> kBandShift) + 1;
     const int32_t bands = int32_t(std::min<int64_t>(drawThreads(), groups));
@@ -1294,6 +1299,75 @@ const SetupVertex* setupVertices(GpuPrimitive primitive, const GpuVertex* vertic
     return v.data();
 }
 
+// A primitive's triangles are set up one by one and gathered; at its end
+// their rows are drawn together, split into the bands of rows of the big
+// triangles' threads when they cover enough pixels between them. Each band
+// takes every triangle in order, so every pixel sees the triangles in the
+// order one-by-one drawing gives them.
+struct Gathered {
+    RasterSetup setup;
+    uint64_t (*rows)(const RasterSetup&, int32_t, int32_t);
+};
+
+struct Gathering {
+    bool on = false;
+    std::vector<Gathered> triangles;
+    int64_t pixels = 0;  // of their boxes
+    int64_t miny = INT64_MAX, maxy = INT64_MIN;
+};
+Gathering s_gather;
+
+bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t))
+{
+    Gathering& h = s_gather;
+    if (!h.on) return false;
+    h.triangles.push_back({r, rows});
+    h.pixels += (r.maxx - r.minx + 1) * (r.maxy - r.miny + 1);
+    h.miny = std::min(h.miny, r.miny);
+    h.maxy = std::max(h.maxy, r.maxy);
+    return true;
+}
+
+void drawGathered()
+{
+    Gathering& h = s_gather;
+    GpuService& g = s_gpu;
+    const std::vector<Gathered>& t = h.triangles;
+    if (!t.empty()) {
+        const int64_t groups = (h.maxy >> kBandShift) - (h.miny >> kBandShift) + 1;
+        const int32_t bands = int32_t(std::min<int64_t>(drawThreads(), groups));
+        if (bands < 2 || h.pixels < kSplitPixels) {
+            for (const Gathered& one : t) g.pixels += one.rows(one.setup, 0, 1);
+        } else {
+            uint64_t written[kGpuMaxThreads] = {};
+            workers().run(bands, [&](int32_t band) {
+                uint64_t sum = 0;
+                for (const Gathered& one : t) sum += one.rows(one.setup, band, bands);
+                written[band] = sum;
+            });
+            for (int32_t k = 0; k < bands; ++k) g.pixels += written[k];
+        }
+    }
+    h.on = false;
+    h.triangles.clear();
+    h.pixels = 0;
+    h.miny = INT64_MAX;
+    h.maxy = INT64_MIN;
+}
+
+// Gathers while it lives (a primitive of triangles on the quick road).
+struct GatherScope {
+    bool gathering;
+    explicit GatherScope(GpuPrimitive primitive) : gathering(primitive != GpuPrimitive::kLineStrip)
+    {
+        s_gather.on = gathering;
+    }
+    ~GatherScope()
+    {
+        if (gathering) drawGathered();
+    }
+};
+
 bool drawable() { return gfxEfbWidth() > 0 && gfxEfbHeight() > 0; }
 
 void traceEntry(GpuPrimitive primitive, size_t count, bool fromList, bool indexed)
@@ -1310,7 +1384,9 @@ void drawPrimitive(GpuPrimitive primitive, const GpuVertex* vertices, size_t n, 
     traceEntry(primitive, n, fromList, indexed);
     if (!g.plainSetup) {
         DrawSink sink;
-        setupPrimitive(primitive, setupVertices(primitive, vertices, n), n, sink);
+        const SetupVertex* v = setupVertices(primitive, vertices, n);
+        GatherScope gather(primitive);
+        setupPrimitive(primitive, v, n, sink);
         return;
     }
     static thread_local std::vector<ClipVertex> c;
@@ -1600,6 +1676,7 @@ void replayKept(const ListEntry& e)
 {
     for (const ListPrimitive& p : e.primitives) {
         traceEntry(p.primitive, p.count, true, false);
+        GatherScope gather(p.primitive);
         for (uint32_t i = p.firstOp; i < p.firstOp + p.ops; ++i) {
             const ListOp& op = e.ops[i];
             switch (op.kind) {
@@ -1624,7 +1701,9 @@ void replayKeeping(ListEntry& e)
     for (ListPrimitive& p : e.primitives) {
         traceEntry(p.primitive, p.count, true, false);
         p.firstOp = uint32_t(e.ops.size());
-        setupPrimitive(p.primitive, setupVertices(p.primitive, e.vertices.data() + p.first, p.count), p.count, sink);
+        const SetupVertex* v = setupVertices(p.primitive, e.vertices.data() + p.first, p.count);
+        GatherScope gather(p.primitive);
+        setupPrimitive(p.primitive, v, p.count, sink);
         p.ops = uint32_t(e.ops.size()) - p.firstOp;
     }
     e.onScreen = true;
@@ -1961,6 +2040,7 @@ void gpuReset()
 {
     s_gpu = GpuService{};
     s_lists = ListCache{};
+    s_gather = Gathering{};
 }
 
 }  // namespace host

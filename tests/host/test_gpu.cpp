@@ -505,6 +505,7 @@ TEST_F(HostGpu, QuickSetupDrawsWhatThePlainSetupDraws)
     auto run = [&](const Case& c, bool plain) {
         host::gpuReset();
         host::gpuSetPlainSetup(plain);
+        host::gpuSetThreads(plain ? 1 : 4);  // the quick road draws gathered triangles in bands
         host::gpuSetViewport(0, 0, kSide, kSide);
         host::gpuSetScissor(0, 0, kSide, kSide);
         clear(0xFF000000u);
