@@ -1355,10 +1355,12 @@ void drawGathered()
     h.maxy = INT64_MIN;
 }
 
-// Gathers while it lives (a primitive of triangles on the quick road).
+// Gathers while it lives: a primitive of more than one triangle on the
+// quick road (a single triangle is drawn as it comes).
 struct GatherScope {
     bool gathering;
-    explicit GatherScope(GpuPrimitive primitive) : gathering(primitive != GpuPrimitive::kLineStrip)
+    GatherScope(GpuPrimitive primitive, size_t n)
+        : gathering(primitive == GpuPrimitive::kTriangles ? n >= 6 : primitive != GpuPrimitive::kLineStrip && n >= 4)
     {
         s_gather.on = gathering;
     }
@@ -1385,7 +1387,7 @@ void drawPrimitive(GpuPrimitive primitive, const GpuVertex* vertices, size_t n, 
     if (!g.plainSetup) {
         DrawSink sink;
         const SetupVertex* v = setupVertices(primitive, vertices, n);
-        GatherScope gather(primitive);
+        GatherScope gather(primitive, n);
         setupPrimitive(primitive, v, n, sink);
         return;
     }
@@ -1676,7 +1678,7 @@ void replayKept(const ListEntry& e)
 {
     for (const ListPrimitive& p : e.primitives) {
         traceEntry(p.primitive, p.count, true, false);
-        GatherScope gather(p.primitive);
+        GatherScope gather(p.primitive, p.count);
         for (uint32_t i = p.firstOp; i < p.firstOp + p.ops; ++i) {
             const ListOp& op = e.ops[i];
             switch (op.kind) {
@@ -1702,7 +1704,7 @@ void replayKeeping(ListEntry& e)
         traceEntry(p.primitive, p.count, true, false);
         p.firstOp = uint32_t(e.ops.size());
         const SetupVertex* v = setupVertices(p.primitive, e.vertices.data() + p.first, p.count);
-        GatherScope gather(p.primitive);
+        GatherScope gather(p.primitive, p.count);
         setupPrimitive(p.primitive, v, p.count, sink);
         p.ops = uint32_t(e.ops.size()) - p.firstOp;
     }
