@@ -167,16 +167,28 @@ BENCHMARK(BM_FillTexturedQuads)->Arg(1)->Arg(2)->Arg(4)->ArgName("threads")->Use
 
 // The same quads beside the software back end's: x_map16 is the host's time
 // over the software one's (1 or less: the host fills at least as fast).
+// Arguments: the raster path (0 every pixel alone, 1 SSE2, 2 AVX2 where the
+// processor has it) and the threads.
 void BM_FillAgainstMap16(benchmark::State& state)
 {
     softwareSetup();
     setup();
-    host::gpuSetThreads(int32_t(state.range(0)));
+    host::gpuSetRasterPath(host::GpuRasterPath(state.range(0)));
+    host::gpuSetThreads(int32_t(state.range(1)));
     zu_bench_compare(state, "x_map16", hostQuads, softwareQuads);
     pixels(state, int64_t(kQuads) * kWidth * kHeight);
     host::gpuSetThreads(0);
+    host::gpuSetRasterPath(host::GpuRasterPath::kAvx2);
 }
-BENCHMARK(BM_FillAgainstMap16)->Arg(1)->Arg(2)->Arg(4)->ArgName("threads")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAgainstMap16)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->Args({2, 4})
+    ->ArgNames({"path", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The software quads alone.
 void BM_FillSoftwareMap16(benchmark::State& state)

@@ -10,6 +10,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include <sched.h>
+
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -303,6 +305,7 @@ struct ScreenVertex {
     float iw;          // 1 / w
     float r, g, b, a;  // divided by w
     float s, t;        // divided by w
+    float cr, cg, cb, ca;  // the colour itself
 };
 
 ScreenVertex toScreen(const ClipVertex& c)
@@ -318,6 +321,10 @@ ScreenVertex toScreen(const ClipVertex& c)
     v.g = c.g * iw;
     v.b = c.b * iw;
     v.a = c.a * iw;
+    v.cr = c.r;
+    v.cg = c.g;
+    v.cb = c.b;
+    v.ca = c.a;
     v.s = c.s * iw;
     v.t = c.t * iw;
     return v;
@@ -374,6 +381,8 @@ struct RasterSetup {
     int64_t bias0, bias1, bias2;
     float inv;
     bool fits32;  // every edge value inside the box fits in 32 bits
+    bool flat;    // every covered pixel's colour is flatArgb
+    uint32_t flatArgb;
     size_t pitch;
     uint32_t* depth;
     uint32_t* pixels;  // null when no colour is written
@@ -454,12 +463,24 @@ Workers& workers()
     return w;
 }
 
+// The cores this process may run on, at most 4.
+int32_t usableCores()
+{
+    static const int32_t n = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int32_t count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+        return std::clamp(count, 1, 4);
+    }();
+    return n;
+}
+
 // The threads that draw: the test control's count, else the configuration's,
-// else (0) up to 4 of the machine's cores.
+// else (0) the usable cores.
 int32_t drawThreads()
 {
     int32_t n = s_gpu.threads > 0 ? s_gpu.threads : int32_t(config().gpuThreads);
-    if (n <= 0) n = int32_t(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+    if (n <= 0) n = usableCores();
     return std::clamp(n, 1, kGpuMaxThreads);
 }
 
@@ -756,11 +777,13 @@ ZU_AVX2 int64_t rowAvx2(const RasterSetup& r, const GpuState& st, size_t row, in
         }
         const __m256 iw = weigh(v0.iw, v1.iw, v2.iw);
         const __m256 w = _mm256_and_ps(_mm256_cmp_ps(iw, zero, _CMP_GT_OS), _mm256_div_ps(_mm256_set1_ps(1.0f), iw));
-        __m256i colour = _mm256_or_si256(
-            _mm256_or_si256(_mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.a, v1.a, v2.a), w)), 24),
-                            _mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.r, v1.r, v2.r), w)), 16)),
-            _mm256_or_si256(_mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.g, v1.g, v2.g), w)), 8),
-                            toByte8(_mm256_mul_ps(weigh(v0.b, v1.b, v2.b), w))));
+        __m256i colour = _mm256_set1_epi32(int32_t(r.flatArgb));
+        if (!r.flat)
+            colour = _mm256_or_si256(
+                _mm256_or_si256(_mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.a, v1.a, v2.a), w)), 24),
+                                _mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.r, v1.r, v2.r), w)), 16)),
+                _mm256_or_si256(_mm256_slli_epi32(toByte8(_mm256_mul_ps(weigh(v0.g, v1.g, v2.g), w)), 8),
+                                toByte8(_mm256_mul_ps(weigh(v0.b, v1.b, v2.b), w))));
         if constexpr (kTextured) {
             const __m256 s = _mm256_mul_ps(weigh(v0.s, v1.s, v2.s), w);
             const __m256 t = _mm256_mul_ps(weigh(v0.t, v1.t, v2.t), w);
@@ -773,7 +796,7 @@ ZU_AVX2 int64_t rowAvx2(const RasterSetup& r, const GpuState& st, size_t row, in
                 for (int32_t k = 0; k < 8; ++k) one[k] = sample(sq[k], tq[k]);
                 texel = _mm256_load_si256(reinterpret_cast<const __m256i*>(one));
             }
-            colour = mul8Pixels8(colour, texel);
+            colour = r.flat && r.flatArgb == 0xFFFFFFFFu ? texel : mul8Pixels8(colour, texel);  // mul8(255, t) = t
         }
         if (st.alphaRef >= 0)
             live = _mm256_andnot_si256(_mm256_cmpgt_epi32(alphaRef, _mm256_srli_epi32(colour, 24)), live);
@@ -884,11 +907,13 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
                 }
                 const __m128 iw = weigh(v0.iw, v1.iw, v2.iw);
                 const __m128 w = _mm_and_ps(_mm_cmpgt_ps(iw, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), iw));
-                __m128i colour = _mm_or_si128(
-                    _mm_or_si128(_mm_slli_epi32(toByte4(_mm_mul_ps(weigh(v0.a, v1.a, v2.a), w)), 24),
-                                 _mm_slli_epi32(toByte4(_mm_mul_ps(weigh(v0.r, v1.r, v2.r), w)), 16)),
-                    _mm_or_si128(_mm_slli_epi32(toByte4(_mm_mul_ps(weigh(v0.g, v1.g, v2.g), w)), 8),
-                                 toByte4(_mm_mul_ps(weigh(v0.b, v1.b, v2.b), w))));
+                __m128i colour = _mm_set1_epi32(int32_t(r.flatArgb));
+                if (!r.flat)
+                    colour = _mm_or_si128(
+                        _mm_or_si128(_mm_slli_epi32(toByte4(_mm_mul_ps(weigh(v0.a, v1.a, v2.a), w)), 24),
+                                     _mm_slli_epi32(toByte4(_mm_mul_ps(weigh(v0.r, v1.r, v2.r), w)), 16)),
+                        _mm_or_si128(_mm_slli_epi32(toByte4(_mm_mul_ps(weigh(v0.g, v1.g, v2.g), w)), 8),
+                                     toByte4(_mm_mul_ps(weigh(v0.b, v1.b, v2.b), w))));
                 if constexpr (kTextured) {
                     const __m128 s = _mm_mul_ps(weigh(v0.s, v1.s, v2.s), w);
                     const __m128 t = _mm_mul_ps(weigh(v0.t, v1.t, v2.t), w);
@@ -901,7 +926,7 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
                         for (int32_t k = 0; k < 4; ++k) one[k] = sample(sq[k], tq[k]);
                         texel = _mm_load_si128(reinterpret_cast<const __m128i*>(one));
                     }
-                    colour = mul8Pixels(colour, texel);
+                    colour = r.flat && r.flatArgb == 0xFFFFFFFFu ? texel : mul8Pixels(colour, texel);
                 }
                 if (st.alphaRef >= 0)
                     live = _mm_andnot_si128(_mm_cmplt_epi32(_mm_srli_epi32(colour, 24), alphaRef), live);
@@ -1031,9 +1056,30 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
                                     (x0 - x2) * (cy - y2) - (y0 - y2) * (cx - x2),
                                     (x1 - x0) * (cy - y0) - (y1 - y0) * (cx - x0)})
                 fits32 = fits32 && e >= INT32_MIN && e <= INT32_MAX;
+    // One colour on the three corners, a whole number from 0 to 255 a
+    // channel: every covered pixel gets exactly it. Its weights are at least
+    // 0 there, so each channel's interpolation sums non-negative terms and
+    // times 1/w comes to the colour within a few units in the last place
+    // (the bound on 1/w keeps every product away from the denormals and
+    // from overflow), which the rounding to a byte takes back to it.
+    auto flatColour = [&](uint32_t& argb) {
+        const float c[4] = {v0.ca, v0.cr, v0.cg, v0.cb};
+        argb = 0;
+        for (const ScreenVertex* v : {&v0, &v1, &v2}) {
+            if (!(v->iw >= 0x1p-60f && v->iw <= 0x1p60f)) return false;
+            if (v->ca != c[0] || v->cr != c[1] || v->cg != c[2] || v->cb != c[3]) return false;
+        }
+        for (const float f : c) {
+            if (!(f >= 0.0f && f <= 255.0f) || f != float(int32_t(f))) return false;
+            argb = (argb << 8) | uint32_t(f);
+        }
+        return true;
+    };
+    uint32_t flatArgb = 0;
+    const bool flat = flatColour(flatArgb);
     GpuService& g = s_gpu;
     RasterSetup r{v0,   v1,   v2,   x0,    y0,    x1,    y1,     x2, y2, minx, maxx, miny, maxy, bias0, bias1,
-                  bias2, inv, fits32, size_t(gfxEfbWidth()), gfxEfbDepth(),
+                  bias2, inv, fits32, flat, flatArgb, size_t(gfxEfbWidth()), gfxEfbDepth(),
                   g.state.colorWrite ? gfxEfbPixels() : nullptr};
     const bool textured = g.state.modulate && g.textured;
     uint64_t (*rows)(const RasterSetup&, int32_t, int32_t) = nullptr;

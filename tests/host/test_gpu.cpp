@@ -694,22 +694,24 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
         bool modulate;
         bool perspective;
         bool wildCoordinates;  // coordinates past 2^23 texels, for the sampler's other road
+        uint32_t flat;         // one colour (ARGB) on every corner, 0: colours at random
     };
     using B = host::GpuBlend;
     using F = host::GpuFormat;
     const Case cases[] = {
-        {1, B::kNone, true, true, true, -1, F::kRgb565, true, false, false},
-        {2, B::kNone, true, true, true, -1, F::kRgb565, true, true, false},
-        {3, B::kAlpha, true, false, true, -1, F::kRgb5a3, true, true, false},
-        {4, B::kAdd, false, true, true, 128, F::kRgba8, true, true, false},
-        {5, B::kSubtract, true, true, true, 128, F::kCmpr, true, false, false},
-        {6, B::kMultiply, false, false, true, -1, F::kRgb5a3, true, true, true},
-        {7, B::kAlpha, false, true, true, 128, F::kRgba8, true, false, true},
-        {8, B::kNone, false, true, false, 128, F::kCmpr, true, true, false},
-        {9, B::kAdd, true, true, true, -1, F::kRgb565, false, true, false},
-        {10, B::kAlpha, true, true, true, 300, F::kRgb565, false, false, false},
-        {11, B::kSubtract, false, true, true, 0, F::kRgba8, true, true, true},
-        {12, B::kMultiply, true, true, true, 128, F::kCmpr, false, true, false},
+        {1, B::kNone, true, true, true, -1, F::kRgb565, true, false, false, 0xFFFFFFFF},
+        {2, B::kNone, true, true, true, -1, F::kRgb565, true, true, false, 0xFFFFFFFF},
+        {3, B::kAlpha, true, false, true, -1, F::kRgb5a3, true, true, false, 0},
+        {4, B::kAdd, false, true, true, 128, F::kRgba8, true, true, false, 0},
+        {5, B::kSubtract, true, true, true, 128, F::kCmpr, true, false, false, 0},
+        {6, B::kMultiply, false, false, true, -1, F::kRgb5a3, true, true, true, 0},
+        {7, B::kAlpha, false, true, true, 128, F::kRgba8, true, false, true, 0xFFC0FF40},
+        {8, B::kNone, false, true, false, 128, F::kCmpr, true, true, false, 0},
+        {9, B::kAdd, true, true, true, -1, F::kRgb565, false, true, false, 0x7F00FF80},
+        {10, B::kAlpha, true, true, true, 300, F::kRgb565, false, false, false, 0},
+        {11, B::kSubtract, false, true, true, 0, F::kRgba8, true, true, true, 0},
+        {12, B::kMultiply, true, true, true, 128, F::kCmpr, false, true, false, 0xFFFFFFFF},
+        {13, B::kAlpha, true, true, true, -1, F::kRgba8, true, true, true, 0x01FF0000},
     };
     using P = host::GpuRasterPath;
     struct Road {
@@ -757,6 +759,10 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
         };
         random(background, false);
         random(drawn, c.wildCoordinates);
+        if (c.flat)
+            for (Triangle& t : drawn)
+                for (host::GpuVertex& v : t.v)
+                    v = vertex(v.x, v.y, v.z, c.flat, v.s, v.t);
         const host::GpuTexture texture{image.data(), image.size(), 32, 16, c.format};
         const uint32_t clearColour = next() | 0xFF000000u, clearDepth = 0xF00000u | (next() & 0xFFFFF);
 
