@@ -315,6 +315,34 @@ void BM_Scene2000Setup(benchmark::State& state)
 }
 BENCHMARK(BM_Scene2000Setup)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The list roads with 1, 2 and 4 threads drawing a list's gathered
+// triangles (the immediate faces, one triangle a primitive, use none).
+// Arguments: the road (1 static, 2 dynamic) and the threads.
+void BM_Scene2000Threads(benchmark::State& state)
+{
+    setup();
+    SceneData& d = scene();
+    const int64_t road = state.range(0);
+    host::gpuSetThreads(int32_t(state.range(1)));
+    auto work = [&] {
+        clearEfb();
+        if (road == 1) {
+            host::gpuListCall(d.staticList.data(), d.staticList.size());
+        } else {
+            std::memcpy(d.live.data(), d.positions.data(), d.positions.size() * sizeof(float));
+            host::gpuSetArrays(d.live.data(), d.colours.data(), d.coords.data(), kTriangles * 3);
+            host::gpuListCall(d.dynamicList.data(), d.dynamicList.size());
+        }
+    };
+    zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    host::gpuSetThreads(0);
+}
+BENCHMARK(BM_Scene2000Threads)
+    ->ArgsProduct({{1, 2}, {1, 2, 4}})
+    ->ArgNames({"road", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // ---- tiling ----
 
 // Argument: 0 RGB565, 1 RGB5A3, 2 RGBA8, 3 CMPR.
