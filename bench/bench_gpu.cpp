@@ -288,6 +288,61 @@ void BM_Scene2000(benchmark::State& state)
 }
 BENCHMARK(BM_Scene2000)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The set-up alone: the same frames with an empty scissor, so every
+// triangle stops at the rasteriser's bounds (transform, clipping, screen
+// vertices, edges and culling are all paid; no pixel is visited).
+void BM_Scene2000Setup(benchmark::State& state)
+{
+    setup();
+    SceneData& d = scene();
+    host::gpuSetScissor(0, 0, 0, 0);
+    const int64_t road = state.range(0);
+    auto work = [&] {
+        if (road == 0) {
+            immediateFrame();
+        } else if (road == 1) {
+            clearEfb();
+            host::gpuListCall(d.staticList.data(), d.staticList.size());
+        } else {
+            clearEfb();
+            std::memcpy(d.live.data(), d.positions.data(), d.positions.size() * sizeof(float));
+            host::gpuSetArrays(d.live.data(), d.colours.data(), d.coords.data(), kTriangles * 3);
+            host::gpuListCall(d.dynamicList.data(), d.dynamicList.size());
+        }
+    };
+    zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    host::gpuSetScissor(0, 0, kWidth, kHeight);
+}
+BENCHMARK(BM_Scene2000Setup)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The list roads with 1, 2 and 4 threads drawing a list's gathered
+// triangles (the immediate faces, one triangle a primitive, use none).
+// Arguments: the road (1 static, 2 dynamic) and the threads.
+void BM_Scene2000Threads(benchmark::State& state)
+{
+    setup();
+    SceneData& d = scene();
+    const int64_t road = state.range(0);
+    host::gpuSetThreads(int32_t(state.range(1)));
+    auto work = [&] {
+        clearEfb();
+        if (road == 1) {
+            host::gpuListCall(d.staticList.data(), d.staticList.size());
+        } else {
+            std::memcpy(d.live.data(), d.positions.data(), d.positions.size() * sizeof(float));
+            host::gpuSetArrays(d.live.data(), d.colours.data(), d.coords.data(), kTriangles * 3);
+            host::gpuListCall(d.dynamicList.data(), d.dynamicList.size());
+        }
+    };
+    zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    host::gpuSetThreads(0);
+}
+BENCHMARK(BM_Scene2000Threads)
+    ->ArgsProduct({{1, 2}, {1, 2, 4}})
+    ->ArgNames({"road", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // ---- tiling ----
 
 // Argument: 0 RGB565, 1 RGB5A3, 2 RGBA8, 3 CMPR.
@@ -318,5 +373,34 @@ void BM_Tile1024(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in));
 }
 BENCHMARK(BM_Tile1024)->DenseRange(0, 3)->ArgName("layout")->UseManualTime();
+
+// The CMPR tiling on each of its roads (0 plain, 1 SSE2, 2 SSSE3, 3 AVX2;
+// a road the processor lacks is skipped).
+void BM_TileCmprRoad(benchmark::State& state)
+{
+    const int32_t side = 1024;
+    const int32_t road = static_cast<int32_t>(state.range(0));
+    if (!zu_cppdriver::settilepath(road)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    const size_t in = size_t(side) * side / 2;
+    std::vector<uint8_t> picture(in), out(host::gpuTextureBytes(host::GpuFormat::kCmpr, side, side)), copy(in);
+    Random r;
+    for (uint8_t& b : picture) b = static_cast<uint8_t>(r.next(0, 256));
+    zu_bench_compare(
+        state, "x_memcpy",
+        [&] {
+            zu_cppdriver::tilecmpr(picture.data(), side, out.data(), out.size());
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            std::memcpy(copy.data(), picture.data(), in);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    zu_cppdriver::settilepath(zu_cppdriver::tileAuto);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in));
+}
+BENCHMARK(BM_TileCmprRoad)->DenseRange(0, 3)->ArgName("road")->UseManualTime();
 
 }  // namespace

@@ -48,7 +48,10 @@
 //   the caller's byte buffer instead of being drawn; calling the list replays
 //   it. A list holds primitives of direct vertices (position, colour and
 //   coordinates in the list) or of 16-bit indices into the bound arrays,
-//   whichever the vertex format said when it was recorded.
+//   whichever the vertex format said when it was recorded. A called list is
+//   kept decoded (up to 64 MiB of lists), found again by its address and
+//   checked against its bytes at every call, so a list rewritten in place
+//   draws what it holds now.
 //
 // Refused (nothing drawn, the refusal counted in gpuRefusals()):
 //   a primitive of 0 vertices or more than 65535, or one begun before the
@@ -175,6 +178,13 @@ void gpuViewport(float out[4]);
 void gpuScissor(int32_t out[4]);
 void gpuProjection(float out[4][4]);
 void gpuPositionMatrix(float out[3][4]);
+// Takes every primitive the plain way (each vertex transformed alone, each
+// triangle through the clipper, each list call decoding its bytes) instead
+// of the quick one (transforms four lanes wide, triangles wholly inside both
+// planes straight to the rasteriser, lists kept decoded and, while the
+// matrices and viewport stay, their screen triangles kept). Both give the
+// same pixels, trace and counters; tests draw the same input both ways.
+void gpuSetPlainSetup(bool plain);
 // The rasteriser's speed, which never changes a pixel: the threads that
 // draw the bands of big triangles (0: the configuration's --gpu-threads),
 // and the widest path a triangle's rows may take (kAvx2, the default, runs
