@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -414,19 +415,26 @@ public:
 
     void run(int32_t n, const std::function<void(int32_t)>& job)
     {
+        int32_t helpers = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             while (int32_t(threads_.size()) < n - 1) {
                 const int32_t index = int32_t(threads_.size()) + 1;
-                threads_.emplace_back([this, index, seen = generation_] { loop(index, seen); });
+                try {
+                    threads_.emplace_back([this, index, seen = generation_] { loop(index, seen); });
+                } catch (const std::system_error&) {
+                    break;  // no more threads: the caller draws the bands left over
+                }
             }
+            helpers = std::min(n - 1, int32_t(threads_.size()));
             job_ = &job;
-            count_ = n;
-            pending_ = n - 1;
+            count_ = helpers + 1;
+            pending_ = helpers;
             ++generation_;
         }
         wake_.notify_all();
         job(0);
+        for (int32_t k = helpers + 1; k < n; ++k) job(k);
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
         job_ = nullptr;
