@@ -82,23 +82,6 @@ void pixels(benchmark::State& state, int64_t perIteration)
         benchmark::Counter(static_cast<double>(perIteration), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Full-screen textured quads (each drawn nearer than the last) beside clearing the EFB's bytes.
-void BM_FillTexturedQuads(benchmark::State& state)
-{
-    setup();
-    zu_bench_compare(
-        state, "x_memset",
-        [] {
-            clearEfb();
-            for (int32_t i = 0; i < kQuads; ++i) fullQuad(0.9f - 0.1f * float(i));
-        },
-        [] {
-            for (int32_t i = 0; i < kQuads; ++i) clearEfb();
-        });
-    pixels(state, int64_t(kQuads) * kWidth * kHeight);
-}
-BENCHMARK(BM_FillTexturedQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 // A 256 x 256 software texture of 16-bit texels at random (one level).
 struct SoftTexture {
     zu_trendertexture tex{};
@@ -125,10 +108,8 @@ struct SoftTexture {
     }
 };
 
-// The software back end's polygon entries, map mode with a 16-bit texture,
-// on the same quads in screen space (each nearer than the last), the depth
-// buffer cleared each time.
-void BM_FillSoftwareMap16(benchmark::State& state)
+// The software back end's screen and 3D engine, installed once.
+void softwareSetup()
 {
     if (!zu_screen_getbuffer()) {
         zu_screen_insertmode(kWidth, kHeight, 16, 0, nullptr, nullptr, "wii");
@@ -137,26 +118,83 @@ void BM_FillSoftwareMap16(benchmark::State& state)
     }
     if (zu_eng3d_isinstalled() && (zu_eng3d_getflag() & ZU_ENG3D_HARDWARE)) zu_eng3d_uninstall();
     if (!zu_eng3d_isinstalled()) zu_eng3d_install(0, 1000);
+}
+
+// The software back end's polygon entries, map mode with a 16-bit texture,
+// on the same quads in screen space (each nearer than the last), the depth
+// buffer cleared each time.
+void softwareQuads()
+{
     static SoftTexture texture;
     // Screen-space vertices: q = 1 / depth, attributes times 65536 q.
     auto vertex = [](float x, float y, float q, float u, float v) {
         zu_render_polygonvertex(x, y, q, 255 * 65536.0f * q, 255 * 65536.0f * q, 255 * 65536.0f * q,
                                 u * 65536.0f * q, v * 65536.0f * q);
     };
-    for (auto _ : state) {
-        zu_render_zbufferreset();
-        for (int32_t i = 0; i < kQuads; ++i) {
-            zu_render_polygonshader(&texture.material, 255, ZU_RENDER_MAP, 1);
-            zu_render_polygonbegin(4);
-            const float q = 0.2f + 0.1f * float(i);
-            vertex(0, 0, q, 0, 0);
-            vertex(kWidth - 0.01f, 0, q, 512, 0);
-            vertex(kWidth - 0.01f, kHeight - 0.01f, q, 512, 512);
-            vertex(0, kHeight - 0.01f, q, 0, 512);
-            zu_render_polygonend();
-        }
-        benchmark::DoNotOptimize(zu_screen_getbuffer());
+    zu_render_zbufferreset();
+    for (int32_t i = 0; i < kQuads; ++i) {
+        zu_render_polygonshader(&texture.material, 255, ZU_RENDER_MAP, 1);
+        zu_render_polygonbegin(4);
+        const float q = 0.2f + 0.1f * float(i);
+        vertex(0, 0, q, 0, 0);
+        vertex(kWidth - 0.01f, 0, q, 512, 0);
+        vertex(kWidth - 0.01f, kHeight - 0.01f, q, 512, 512);
+        vertex(0, kHeight - 0.01f, q, 0, 512);
+        zu_render_polygonend();
     }
+    benchmark::DoNotOptimize(zu_screen_getbuffer());
+}
+
+void hostQuads()
+{
+    clearEfb();
+    for (int32_t i = 0; i < kQuads; ++i) fullQuad(0.9f - 0.1f * float(i));
+}
+
+// Full-screen textured quads (each drawn nearer than the last) beside clearing
+// the EFB's bytes. Argument: the rasteriser's threads.
+void BM_FillTexturedQuads(benchmark::State& state)
+{
+    setup();
+    host::gpuSetThreads(int32_t(state.range(0)));
+    zu_bench_compare(state, "x_memset", hostQuads, [] {
+        for (int32_t i = 0; i < kQuads; ++i) clearEfb();
+    });
+    pixels(state, int64_t(kQuads) * kWidth * kHeight);
+    host::gpuSetThreads(0);
+}
+BENCHMARK(BM_FillTexturedQuads)->Arg(1)->Arg(2)->Arg(4)->ArgName("threads")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same quads beside the software back end's: x_map16 is the host's time
+// over the software one's (1 or less: the host fills at least as fast).
+// Arguments: the raster path (0 every pixel alone, 1 SSE2, 2 AVX2 where the
+// processor has it) and the threads.
+void BM_FillAgainstMap16(benchmark::State& state)
+{
+    softwareSetup();
+    setup();
+    host::gpuSetRasterPath(host::GpuRasterPath(state.range(0)));
+    host::gpuSetThreads(int32_t(state.range(1)));
+    zu_bench_compare(state, "x_map16", hostQuads, softwareQuads);
+    pixels(state, int64_t(kQuads) * kWidth * kHeight);
+    host::gpuSetThreads(0);
+    host::gpuSetRasterPath(host::GpuRasterPath::kAvx2);
+}
+BENCHMARK(BM_FillAgainstMap16)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->Args({2, 4})
+    ->ArgNames({"path", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The software quads alone.
+void BM_FillSoftwareMap16(benchmark::State& state)
+{
+    softwareSetup();
+    for (auto _ : state) softwareQuads();
     pixels(state, int64_t(kQuads) * kWidth * kHeight);
 }
 BENCHMARK(BM_FillSoftwareMap16)->Unit(benchmark::kMillisecond);
@@ -250,6 +288,61 @@ void BM_Scene2000(benchmark::State& state)
 }
 BENCHMARK(BM_Scene2000)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The set-up alone: the same frames with an empty scissor, so every
+// triangle stops at the rasteriser's bounds (transform, clipping, screen
+// vertices, edges and culling are all paid; no pixel is visited).
+void BM_Scene2000Setup(benchmark::State& state)
+{
+    setup();
+    SceneData& d = scene();
+    host::gpuSetScissor(0, 0, 0, 0);
+    const int64_t road = state.range(0);
+    auto work = [&] {
+        if (road == 0) {
+            immediateFrame();
+        } else if (road == 1) {
+            clearEfb();
+            host::gpuListCall(d.staticList.data(), d.staticList.size());
+        } else {
+            clearEfb();
+            std::memcpy(d.live.data(), d.positions.data(), d.positions.size() * sizeof(float));
+            host::gpuSetArrays(d.live.data(), d.colours.data(), d.coords.data(), kTriangles * 3);
+            host::gpuListCall(d.dynamicList.data(), d.dynamicList.size());
+        }
+    };
+    zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    host::gpuSetScissor(0, 0, kWidth, kHeight);
+}
+BENCHMARK(BM_Scene2000Setup)->Arg(0)->Arg(1)->Arg(2)->ArgName("road")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The list roads with 1, 2 and 4 threads drawing a list's gathered
+// triangles (the immediate faces, one triangle a primitive, use none).
+// Arguments: the road (1 static, 2 dynamic) and the threads.
+void BM_Scene2000Threads(benchmark::State& state)
+{
+    setup();
+    SceneData& d = scene();
+    const int64_t road = state.range(0);
+    host::gpuSetThreads(int32_t(state.range(1)));
+    auto work = [&] {
+        clearEfb();
+        if (road == 1) {
+            host::gpuListCall(d.staticList.data(), d.staticList.size());
+        } else {
+            std::memcpy(d.live.data(), d.positions.data(), d.positions.size() * sizeof(float));
+            host::gpuSetArrays(d.live.data(), d.colours.data(), d.coords.data(), kTriangles * 3);
+            host::gpuListCall(d.dynamicList.data(), d.dynamicList.size());
+        }
+    };
+    zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    host::gpuSetThreads(0);
+}
+BENCHMARK(BM_Scene2000Threads)
+    ->ArgsProduct({{1, 2}, {1, 2, 4}})
+    ->ArgNames({"road", "threads"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // ---- tiling ----
 
 // Argument: 0 RGB565, 1 RGB5A3, 2 RGBA8, 3 CMPR.
@@ -280,5 +373,34 @@ void BM_Tile1024(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in));
 }
 BENCHMARK(BM_Tile1024)->DenseRange(0, 3)->ArgName("layout")->UseManualTime();
+
+// The CMPR tiling on each of its roads (0 plain, 1 SSE2, 2 SSSE3, 3 AVX2;
+// a road the processor lacks is skipped).
+void BM_TileCmprRoad(benchmark::State& state)
+{
+    const int32_t side = 1024;
+    const int32_t road = static_cast<int32_t>(state.range(0));
+    if (!zu_cppdriver::settilepath(road)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    const size_t in = size_t(side) * side / 2;
+    std::vector<uint8_t> picture(in), out(host::gpuTextureBytes(host::GpuFormat::kCmpr, side, side)), copy(in);
+    Random r;
+    for (uint8_t& b : picture) b = static_cast<uint8_t>(r.next(0, 256));
+    zu_bench_compare(
+        state, "x_memcpy",
+        [&] {
+            zu_cppdriver::tilecmpr(picture.data(), side, out.data(), out.size());
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            std::memcpy(copy.data(), picture.data(), in);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    zu_cppdriver::settilepath(zu_cppdriver::tileAuto);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in));
+}
+BENCHMARK(BM_TileCmprRoad)->DenseRange(0, 3)->ArgName("road")->UseManualTime();
 
 }  // namespace

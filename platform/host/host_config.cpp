@@ -134,6 +134,8 @@ bool applySetting(Config& c, const std::string& key, const std::string& value)
         return parseCount(value, 1, 1000, &c.remoteRate);
     } else if (key == "watchdog") {
         return parseCount(value, 1, 100000000, &c.watchdogRounds);
+    } else if (key == "gpu-threads") {
+        return parseCount(value, 0, 64, &c.gpuThreads);
     } else if (key == "mpls-played") {
         if (value == "1") c.motionPlusMoviePlayed = true;
         else if (value == "0") c.motionPlusMoviePlayed = false;
@@ -180,6 +182,8 @@ constexpr Option kOptions[] = {
     {"remote-rate", "ZU_REMOTE_RATE", "1 to 1000", "200", "remote samples per second"},
     {"watchdog", "ZU_WATCHDOG", "1 to 100000000", "20000",
      "rounds a modal loop may wait for input before the run ends"},
+    {"gpu-threads", "ZU_GPU_THREADS", "0 to 64", "0",
+     "threads drawing the graphics processor's big triangles (0: the cores, at most 4)"},
     {"mpls-played", "ZU_MPLS_PLAYED", "0 or 1", "0", "the console has shown its MotionPlus video once already"},
     {"assert", "ZU_ASSERT", "continue or halt", "continue",
      "a failed assertion goes on, or waits for a pointer press (headless: the run stops)"},

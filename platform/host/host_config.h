@@ -60,6 +60,7 @@ struct Config {
     std::string inputFile;  // empty: no timeline
     uint32_t remoteRate = 200;
     uint32_t watchdogRounds = 20000;
+    uint32_t gpuThreads = 0;  // threads of the graphics processor's rasteriser (0: up to 4 cores)
     bool motionPlusMoviePlayed = false;
     // A failed assertion headless: false goes on (as a user choosing to go
     // on would), true asks the pointer, which nobody presses: the run stops.

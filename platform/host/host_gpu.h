@@ -48,7 +48,10 @@
 //   the caller's byte buffer instead of being drawn; calling the list replays
 //   it. A list holds primitives of direct vertices (position, colour and
 //   coordinates in the list) or of 16-bit indices into the bound arrays,
-//   whichever the vertex format said when it was recorded.
+//   whichever the vertex format said when it was recorded. A called list is
+//   kept decoded (up to 64 MiB of lists), found again by its address and
+//   checked against its bytes at every call, so a list rewritten in place
+//   draws what it holds now.
 //
 // Refused (nothing drawn, the refusal counted in gpuRefusals()):
 //   a primitive of 0 vertices or more than 65535, or one begun before the
@@ -78,9 +81,13 @@ enum class GpuBlend : uint8_t { kNone, kAlpha, kAdd, kSubtract, kMultiply };
 enum class GpuPrimitive : uint8_t { kTriangles, kFan, kStrip, kLineStrip };
 enum class GpuFormat : uint8_t { kRgb565, kRgb5a3, kRgba8, kCmpr };
 enum class GpuCull : uint8_t { kNone, kFront };
+// How a triangle's rows are drawn: every pixel alone, four at once (SSE2) or
+// eight at once (AVX2).
+enum class GpuRasterPath : uint8_t { kPixel, kSse2, kAvx2 };
 
 constexpr int32_t kGpuMaxVertices = 65535;
 constexpr int32_t kGpuMaxTextureSide = 1024;
+constexpr int32_t kGpuMaxThreads = 64;
 
 struct GpuVertex {
     float x, y, z;
@@ -171,6 +178,20 @@ void gpuViewport(float out[4]);
 void gpuScissor(int32_t out[4]);
 void gpuProjection(float out[4][4]);
 void gpuPositionMatrix(float out[3][4]);
+// Takes every primitive the plain way (each vertex transformed alone, each
+// triangle through the clipper, each list call decoding its bytes) instead
+// of the quick one (transforms four lanes wide, triangles wholly inside both
+// planes straight to the rasteriser, lists kept decoded and, while the
+// matrices and viewport stay, their screen triangles kept). Both give the
+// same pixels, trace and counters; tests draw the same input both ways.
+void gpuSetPlainSetup(bool plain);
+// The rasteriser's speed, which never changes a pixel: the threads that
+// draw the bands of big triangles (0: the configuration's --gpu-threads),
+// and the widest path a triangle's rows may take (kAvx2, the default, runs
+// where the processor has it and is SSE2 elsewhere; gpuRasterPathRuns).
+void gpuSetThreads(int32_t threads);
+void gpuSetRasterPath(GpuRasterPath path);
+bool gpuRasterPathRuns(GpuRasterPath path);
 // Called by the clearing display copy: the frame trace starts anew.
 void gpuFrameCleared();
 void gpuReset();

@@ -34,7 +34,7 @@ TEST_F(HostConfig, DefaultsEnvironmentThenOptions)
     EXPECT_TRUE(d.errors.empty());
 
     g_env = {{"ZU_DISC_ROOT", "/games/disc"}, {"ZU_ARENA1", "2M"}, {"ZU_CLOCK", "virtual"},
-             {"ZU_WORK_ROOT", "/tmp/w"}};
+             {"ZU_WORK_ROOT", "/tmp/w"}, {"ZU_GPU_THREADS", "3"}};
     const char* args[] = {"prog", "-x", "--disc-root=/other", "--arena2=512K", "level1", "--driver-heap=c", "--quiet"};
     host::ParseResult r = host::parseConfig(7, args, fakeEnv);
     EXPECT_TRUE(r.errors.empty());
@@ -45,6 +45,7 @@ TEST_F(HostConfig, DefaultsEnvironmentThenOptions)
     EXPECT_TRUE(r.config.virtualClock);
     EXPECT_FALSE(r.config.driverHeapFromArena);
     EXPECT_TRUE(r.config.quiet);
+    EXPECT_EQ(r.config.gpuThreads, 3u);
     EXPECT_EQ(r.rest, (std::vector<std::string>{"-x", "level1"}));
 }
 
@@ -83,6 +84,7 @@ TEST_F(HostConfig, OptionFormsAndTheirMessages)
         {{"--scan=fast"}, {"bad value for --scan: \"fast\" (expected interlaced or progressive)"}, {}},
         {{"--dump-every", "--quiet"}, {"option --dump-every needs a value (0 to 1000000)"}, {}},
         {{"--assert=maybe"}, {"bad value for --assert: \"maybe\" (expected continue or halt)"}, {}},
+        {{"--gpu-threads=65"}, {"bad value for --gpu-threads: \"65\" (expected 0 to 64)"}, {}},
         {{"--tv=pal", "--", "--tv=x", "file"}, {}, {"--tv=x", "file"}},
     };
     for (const auto& c : cases) {

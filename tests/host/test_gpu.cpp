@@ -407,6 +407,205 @@ TEST_F(HostGpu, DisplayListReplayEqualsImmediateDrawing)
     EXPECT_TRUE(host::gpuTrace().back().indexed);
 }
 
+// ---- the quick set-up against the plain one ----
+
+struct Seeded {
+    uint32_t s;
+    uint32_t next()
+    {
+        s = s * 1664525u + 1013904223u;
+        return s >> 8;
+    }
+    float in(float lo, float hi) { return lo + (hi - lo) * float(next()) / 16777216.0f; }
+    int32_t below(int32_t n) { return int32_t(next() % uint32_t(n)); }
+};
+
+// How a case's coordinates are made.
+enum class Space { kInFront, kCamera, kOnPlanes, kNonFinite };
+
+host::GpuVertex seededVertex(Seeded& r, Space space)
+{
+    host::GpuVertex v{};
+    if (space == Space::kCamera) {
+        // Camera distances from behind the eye to past the far plane.
+        v.x = r.in(-300, 300);
+        v.y = r.in(-300, 300);
+        v.z = r.in(-40, 1300);
+    } else {
+        v.x = r.in(-1.3f, 1.3f);
+        v.y = r.in(-1.3f, 1.3f);
+        v.z = r.in(-0.2f, 1.2f);
+        if (space == Space::kOnPlanes && r.below(2)) v.z = r.below(2) ? 0.0f : 1.0f;
+        if (space == Space::kNonFinite && r.below(8) == 0) {
+            const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 3e38f};
+            (r.below(2) ? v.x : (r.below(2) ? v.y : v.z)) = odd[r.below(6)];
+        }
+    }
+    v.r = uint8_t(r.below(256));
+    v.g = uint8_t(r.below(256));
+    v.b = uint8_t(r.below(256));
+    v.a = uint8_t(r.below(256));
+    v.s = r.in(-2, 2);
+    v.t = r.in(-2, 2);
+    return v;
+}
+
+// Random primitives (any kind, 1 to 12 vertices), direct or indexed.
+void seededPrimitives(Seeded& r, Space space, int32_t count, bool indexed, int32_t arrayCells)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const auto kind = host::GpuPrimitive(r.below(4));
+        const int32_t n = 1 + r.below(12);
+        host::gpuBegin(kind, n);
+        for (int32_t k = 0; k < n; ++k) {
+            if (indexed) host::gpuIndex(uint16_t(r.below(arrayCells)), uint16_t(r.below(arrayCells)), uint16_t(r.below(arrayCells)));
+            else host::gpuVertex(seededVertex(r, space));
+        }
+    }
+}
+
+void seededMatrices(Seeded& r, Space space)
+{
+    if (space == Space::kCamera) {
+        float p[4][4];
+        host::gpuPerspective(r.in(40, 90), r.in(0.8f, 1.6f), 16.0f, r.in(500, 1200), p);
+        host::gpuSetProjection(p);
+        const float a = r.in(-0.5f, 0.5f), c = std::cos(a), s = std::sin(a);
+        const float m[3][4] = {{c, 0, s, r.in(-20, 20)}, {0, -1, 0, r.in(-20, 20)}, {s, 0, -c, r.in(-20, 20)}};
+        host::gpuSetPositionMatrix(m);
+    } else {
+        const float identity4[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        host::gpuSetProjection(identity4);
+        const float m[3][4] = {{r.in(0.7f, 1.1f), r.in(-0.2f, 0.2f), 0, r.in(-0.1f, 0.1f)},
+                               {r.in(-0.2f, 0.2f), r.in(0.7f, 1.1f), 0, r.in(-0.1f, 0.1f)},
+                               {0, 0, 1, 0}};
+        host::gpuSetPositionMatrix(m);
+    }
+}
+
+TEST_F(HostGpu, QuickSetupDrawsWhatThePlainSetupDraws)
+{
+    struct Case {
+        const char* name;
+        uint32_t seed;
+        Space space;
+    } cases[] = {
+        {"in front", 1, Space::kInFront},
+        {"in front, other seed", 2, Space::kInFront},
+        {"camera space, crossing both planes", 3, Space::kCamera},
+        {"camera space, other seed", 4, Space::kCamera},
+        {"exactly on the planes", 5, Space::kOnPlanes},
+        {"non-finite and huge", 6, Space::kNonFinite},
+    };
+    std::vector<uint8_t> texels(host::gpuTextureBytes(host::GpuFormat::kRgb565, 8, 8));
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37 + 11);
+    const host::GpuTexture texture{texels.data(), texels.size(), 8, 8, host::GpuFormat::kRgb565};
+    // One run: the EFB's hash after every step, then the trace and counters.
+    auto run = [&](const Case& c, bool plain) {
+        host::gpuReset();
+        host::gpuSetPlainSetup(plain);
+        host::gpuSetThreads(plain ? 1 : 4);  // the quick road draws gathered triangles in bands
+        host::gpuSetViewport(0, 0, kSide, kSide);
+        host::gpuSetScissor(0, 0, kSide, kSide);
+        clear(0xFF000000u);
+        Seeded r{c.seed};
+        host::GpuState st;
+        st.blend = host::GpuBlend(r.below(5));
+        st.cull = r.below(2) ? host::GpuCull::kFront : host::GpuCull::kNone;
+        st.modulate = true;
+        st.depthWrite = r.below(2) != 0;
+        host::gpuSetState(st);
+        host::gpuLoadTexture(&texture);
+        std::vector<uint64_t> log;
+        auto step = [&] { log.push_back(efbHash()); };
+        // Immediate faces.
+        seededMatrices(r, c.space);
+        seededPrimitives(r, c.space, 40, false, 0);
+        step();
+        // A direct list called with the same matrices (decoded, kept on
+        // screen, replayed), then with others, then another viewport.
+        std::vector<uint8_t> list;
+        EXPECT_TRUE(host::gpuListBegin(&list));
+        seededPrimitives(r, c.space, 40, false, 0);
+        host::gpuListEnd();
+        for (int32_t k = 0; k < 4; ++k) {
+            EXPECT_TRUE(host::gpuListCall(list.data(), list.size()));
+            step();
+        }
+        seededMatrices(r, c.space);
+        for (int32_t k = 0; k < 3; ++k) {
+            EXPECT_TRUE(host::gpuListCall(list.data(), list.size()));
+            step();
+        }
+        host::gpuSetViewport(r.in(-8, 8), r.in(-8, 8), r.in(20, 80), r.in(20, 80));
+        for (int32_t k = 0; k < 3; ++k) {
+            EXPECT_TRUE(host::gpuListCall(list.data(), list.size()));
+            step();
+        }
+        // The same bytes rewritten in place: the list draws what it holds now.
+        const uint8_t* before = list.data();
+        const size_t first = size_t(list[2] | list[3] << 8);
+        for (size_t k = 0; k < first; ++k) list[4 + k * 24 + 12] ^= 0x5A;  // the first primitive's red
+        EXPECT_EQ(list.data(), before);
+        EXPECT_TRUE(host::gpuListCall(list.data(), list.size()));
+        step();
+        // Indexed lists over arrays that change between calls, then too short.
+        constexpr int32_t kCells = 24;
+        std::vector<float> positions(kCells * 3), coords(kCells * 2);
+        std::vector<uint8_t> colours(kCells * 4);
+        auto fill = [&] {
+            for (int32_t k = 0; k < kCells; ++k) {
+                const host::GpuVertex v = seededVertex(r, c.space);
+                positions[size_t(k) * 3] = v.x;
+                positions[size_t(k) * 3 + 1] = v.y;
+                positions[size_t(k) * 3 + 2] = v.z;
+                colours[size_t(k) * 4] = v.r;
+                colours[size_t(k) * 4 + 1] = v.g;
+                colours[size_t(k) * 4 + 2] = v.b;
+                colours[size_t(k) * 4 + 3] = v.a;
+                coords[size_t(k) * 2] = v.s;
+                coords[size_t(k) * 2 + 1] = v.t;
+            }
+        };
+        std::vector<uint8_t> indexed;
+        host::gpuSetIndexed(true);
+        EXPECT_TRUE(host::gpuListBegin(&indexed));
+        seededPrimitives(r, c.space, 30, true, kCells);
+        host::gpuListEnd();
+        host::gpuSetIndexed(false);
+        for (int32_t k = 0; k < 3; ++k) {
+            fill();
+            host::gpuSetArrays(positions.data(), colours.data(), coords.data(), k == 2 ? kCells / 2 : kCells);
+            EXPECT_TRUE(host::gpuListCall(indexed.data(), indexed.size()));
+            step();
+        }
+        // Direct and indexed primitives in one list, and a list cut short.
+        std::vector<uint8_t> mixed = list;
+        mixed.insert(mixed.end(), indexed.begin(), indexed.end());
+        for (int32_t k = 0; k < 3; ++k) {
+            EXPECT_TRUE(host::gpuListCall(mixed.data(), mixed.size()));
+            step();
+        }
+        EXPECT_FALSE(host::gpuListCall(mixed.data(), mixed.size() - 7));
+        step();
+        for (const host::GpuTraceEntry& e : host::gpuTrace())
+            log.push_back(uint64_t(e.primitive) | uint64_t(e.vertices) << 8 | uint64_t(e.fromList) << 40 |
+                          uint64_t(e.indexed) << 41 | uint64_t(e.textured) << 42);
+        log.push_back(host::gpuRefusals());
+        log.push_back(host::gpuPixelsWritten());
+        return log;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint64_t> plain = run(c, true);
+        const std::vector<uint64_t> quick = run(c, false);
+        EXPECT_EQ(quick, plain);
+        EXPECT_GT(plain.back(), 0u);  // something was drawn
+    }
+    host::gpuSetPlainSetup(false);
+}
+
 TEST_F(HostGpu, RefusalsAreCountedAndDrawNothing)
 {
     std::vector<uint8_t> list;
@@ -476,6 +675,144 @@ TEST_F(HostGpu, CopyToTextureTakesTheNearestPixelAndResetClearsEverything)
     EXPECT_EQ(host::gpuTrace().size(), 0u);
     EXPECT_EQ(host::gpuRefusals(), 0u);
     EXPECT_EQ(host::gpuPixelsWritten(), 0u);
+}
+
+// ---- the fast paths against the pixel-by-pixel path ----
+
+// Random triangles drawn in one state over a random background: every pixel,
+// every depth and the written count must be the same whichever way the
+// rasteriser goes (four pixels at once, bands on several threads, or each
+// pixel alone on one thread).
+TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
+{
+    struct Case {
+        uint32_t seed;
+        host::GpuBlend blend;
+        bool depthEarly, depthWrite, colorWrite;
+        int32_t alphaRef;
+        host::GpuFormat format;  // kCmpr with modulate off: untextured
+        bool modulate;
+        bool perspective;
+        bool wildCoordinates;  // coordinates past 2^23 texels, for the sampler's other road
+        uint32_t flat;         // one colour (ARGB) on every corner, 0: colours at random
+    };
+    using B = host::GpuBlend;
+    using F = host::GpuFormat;
+    const Case cases[] = {
+        {1, B::kNone, true, true, true, -1, F::kRgb565, true, false, false, 0xFFFFFFFF},
+        {2, B::kNone, true, true, true, -1, F::kRgb565, true, true, false, 0xFFFFFFFF},
+        {3, B::kAlpha, true, false, true, -1, F::kRgb5a3, true, true, false, 0},
+        {4, B::kAdd, false, true, true, 128, F::kRgba8, true, true, false, 0},
+        {5, B::kSubtract, true, true, true, 128, F::kCmpr, true, false, false, 0},
+        {6, B::kMultiply, false, false, true, -1, F::kRgb5a3, true, true, true, 0},
+        {7, B::kAlpha, false, true, true, 128, F::kRgba8, true, false, true, 0xFFC0FF40},
+        {8, B::kNone, false, true, false, 128, F::kCmpr, true, true, false, 0},
+        {9, B::kAdd, true, true, true, -1, F::kRgb565, false, true, false, 0x7F00FF80},
+        {10, B::kAlpha, true, true, true, 300, F::kRgb565, false, false, false, 0},
+        {11, B::kSubtract, false, true, true, 0, F::kRgba8, true, true, true, 0},
+        {12, B::kMultiply, true, true, true, 128, F::kCmpr, false, true, false, 0xFFFFFFFF},
+        {13, B::kAlpha, true, true, true, -1, F::kRgba8, true, true, true, 0x01FF0000},
+    };
+    using P = host::GpuRasterPath;
+    struct Road {
+        host::GpuRasterPath path;
+        int32_t threads;
+    };
+    // The eight-pixel path where this processor has it.
+    const Road roads[] = {{P::kSse2, 1}, {P::kAvx2, 1}, {P::kSse2, 3}, {P::kPixel, 4}, {P::kAvx2, 8}};
+    // An odd width, so rows end past the last whole group of four.
+    constexpr int32_t kWidth = 203, kHeight = 157;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        uint32_t state = c.seed * 2654435761u;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        auto unit = [&] { return float(next()) / 16777216.0f; };
+        std::vector<uint8_t> image(host::gpuTextureBytes(c.format, 32, 16));
+        for (uint8_t& b : image) b = uint8_t(next());
+        struct Triangle {
+            host::GpuVertex v[3];
+        };
+        std::vector<Triangle> background(6), drawn(40);
+        auto random = [&](std::vector<Triangle>& list, bool wild) {
+            for (Triangle& t : list) {
+                const float cx = unit() * 2 - 1, cy = unit() * 2 - 1, size = unit() < 0.5f ? 2.5f : 0.4f;
+                for (host::GpuVertex& v : t.v) {
+                    v.x = cx + (unit() - 0.5f) * size;
+                    v.y = cy + (unit() - 0.5f) * size;
+                    v.z = c.perspective ? -1.5f - unit() * 6 : unit() * 1.4f - 0.2f;
+                    v.r = uint8_t(next());
+                    v.g = uint8_t(next());
+                    v.b = uint8_t(next());
+                    v.a = uint8_t(next());
+                    v.s = (unit() - 0.5f) * 6;
+                    v.t = (unit() - 0.5f) * 6;
+                    if (wild && unit() < 0.3f) {
+                        // Past 2^23 texels, past 2^31, and where the interpolation overflows.
+                        const float far[] = {3.0e7f, 1.0e12f, 1.0e30f};
+                        v.s = (unit() < 0.5f ? -1.0f : 1.0f) * far[next() % 3];
+                    }
+                }
+            }
+        };
+        random(background, false);
+        random(drawn, c.wildCoordinates);
+        if (c.flat)
+            for (Triangle& t : drawn)
+                for (host::GpuVertex& v : t.v)
+                    v = vertex(v.x, v.y, v.z, c.flat, v.s, v.t);
+        const host::GpuTexture texture{image.data(), image.size(), 32, 16, c.format};
+        const uint32_t clearColour = next() | 0xFF000000u, clearDepth = 0xF00000u | (next() & 0xFFFFF);
+
+        auto draw = [&](const Road& road) {
+            host::gpuReset();
+            host::gfxSetEfbSize(kWidth, kHeight);
+            const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+            if (c.perspective) host::gpuPerspective(70.0f, float(kWidth) / kHeight, 1.0f, 9.0f, projection);
+            host::gpuSetProjection(projection);
+            host::gpuSetPositionMatrix(identity3);
+            host::gpuSetViewport(0, 0, kWidth, kHeight);
+            host::gpuSetScissor(3, 2, kWidth - 5, kHeight - 3);
+            host::gpuSetRasterPath(road.path);
+            host::gpuSetThreads(road.threads);
+            host::gfxSetCopyClear(clearColour, clearDepth);
+            host::gfxCopyDisplay(nullptr, true);
+            EXPECT_TRUE(host::gpuLoadTexture(&texture));
+            auto put = [](const std::vector<Triangle>& list) {
+                for (const Triangle& t : list) {
+                    host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+                    for (const host::GpuVertex& v : t.v) host::gpuVertex(v);
+                }
+            };
+            host::GpuState s;
+            s.modulate = true;
+            host::gpuSetState(s);
+            put(background);
+            s.blend = c.blend;
+            s.depthEarly = c.depthEarly;
+            s.depthWrite = c.depthWrite;
+            s.colorWrite = c.colorWrite;
+            s.alphaRef = c.alphaRef;
+            s.modulate = c.modulate;
+            host::gpuSetState(s);
+            const uint64_t before = host::gpuPixelsWritten();
+            put(drawn);
+            const size_t n = size_t(kWidth) * kHeight * 4;
+            const uint64_t colour = host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbPixels()), n);
+            const uint64_t depth = host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbDepth()), n);
+            return std::vector<uint64_t>{colour, depth, host::gpuPixelsWritten() - before};
+        };
+        const std::vector<uint64_t> reference = draw({P::kPixel, 1});
+        if (c.colorWrite && c.alphaRef <= 255) EXPECT_GT(reference[2], 0u);
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << "path " << int32_t(road.path) << ", threads " << road.threads);
+            EXPECT_EQ(draw(road), reference);
+        }
+    }
+    host::gpuReset();
 }
 
 }  // namespace

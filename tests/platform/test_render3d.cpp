@@ -521,6 +521,39 @@ TEST_F(Render3d, TilingMatchesAPlainDecodeInEveryLayout)
     }
 }
 
+TEST_F(Render3d, CmprTilingGivesTheSameBytesOnEveryRoad)
+{
+    // Every road the processor has against the plain one, on seeded
+    // pictures of every side; the output starts as garbage, so padding and
+    // every tile byte are checked.
+    struct Road {
+        const char* name;
+        int32_t path;
+    } roads[] = {{"SSE2", zu_cppdriver::tileSse2}, {"SSSE3", zu_cppdriver::tileSsse3}, {"AVX2", zu_cppdriver::tileAvx2}};
+    for (int32_t side = 1; side <= 1024; side *= 2) {
+        SCOPED_TRACE(side);
+        const size_t blocks = size_t((side + 3) / 4) * size_t((side + 3) / 4);
+        std::vector<uint8_t> zutc(blocks * 8);
+        uint32_t s = uint32_t(side) * 7919u + 1u;
+        for (auto& b : zutc) b = uint8_t((s = s * 1103515245u + 12345u) >> 16);
+        const size_t bytes = host::gpuTextureBytes(host::GpuFormat::kCmpr, side, side);
+        ASSERT_TRUE(zu_cppdriver::settilepath(zu_cppdriver::tilePlain));
+        std::vector<uint8_t> plain(bytes, 0xA5);
+        ASSERT_TRUE(zu_cppdriver::tilecmpr(zutc.data(), side, plain.data(), plain.size()));
+        for (const Road& r : roads) {
+            SCOPED_TRACE(r.name);
+            if (!zu_cppdriver::settilepath(r.path)) continue;  // not on this processor
+            std::vector<uint8_t> image(bytes, 0x5A);
+            ASSERT_TRUE(zu_cppdriver::tilecmpr(zutc.data(), side, image.data(), image.size()));
+            EXPECT_EQ(image, plain);
+            EXPECT_FALSE(zu_cppdriver::tilecmpr(zutc.data(), side, image.data(), image.size() - 1));
+        }
+    }
+    EXPECT_TRUE(zu_cppdriver::settilepath(zu_cppdriver::tileSse2));  // the baseline is always there
+    EXPECT_FALSE(zu_cppdriver::settilepath(7));
+    EXPECT_TRUE(zu_cppdriver::settilepath(zu_cppdriver::tileAuto));
+}
+
 TEST_F(Render3d, TwoListsKeepTheirOwnRecordsAndUnloadLeavesNothing)
 {
     boot();

@@ -385,6 +385,16 @@ public:
     static bool tilergb5a3(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes);
     static bool tilergba8(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes);
     static bool tilecmpr(const uint8_t* picture, int32_t size, uint8_t* out, size_t outbytes);
+    // The CMPR tiling's roads (the same bytes on each): plain block by
+    // block, SSE2, SSSE3, AVX2. The widest the processor has is taken unless
+    // a test forces one; false (nothing changed) when the processor lacks
+    // it. tileAuto goes back to choosing.
+    static constexpr int32_t tileAuto = -1;
+    static constexpr int32_t tilePlain = 0;
+    static constexpr int32_t tileSse2 = 1;
+    static constexpr int32_t tileSsse3 = 2;
+    static constexpr int32_t tileAvx2 = 3;
+    static bool settilepath(int32_t path);
 
     // ---- extension options (ktx3_wii_option.cpp) ----
     static int32_t extgetint(int32_t id);

@@ -19,7 +19,7 @@
 //   (the next shader call loads the texture again).
 #include <cstring>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "ktx3_wii.h"
 #include "host/host_gpu.h"
@@ -168,6 +168,146 @@ uint16_t to5a3(uint16_t v) { return uint16_t(((v & 0xE000) >> 1) | (v & 0x0FFF))
 uint64_t to5a3x4(uint64_t w) { return ((w & 0x00E000E000E000E0ull) >> 1) | (w & 0xFF0FFF0FFF0FFF0Full); }
 
 
+
+// ---- CMPR tiling ----
+//
+// Whole tiles of two by two blocks: a tile's two blocks of one block row lie
+// side by side in the picture and in the tile, so 16 bytes go at a time
+// (colours swapped in their 16-bit halves, the index bytes' 2-bit fields
+// reversed). The plain road goes block by block and pads blocks past the
+// picture with zeros; the others give the same bytes on pictures of an even
+// number of blocks a row, 16 or 32 bytes at a time, on the widest
+// instruction set the processor has.
+
+int32_t s_tilePath = zu_cppdriver::tileAuto;
+
+int32_t widestPath()
+{
+    static const int32_t widest = __builtin_cpu_supports("avx2")    ? zu_cppdriver::tileAvx2
+                                  : __builtin_cpu_supports("ssse3") ? zu_cppdriver::tileSsse3
+                                                                    : zu_cppdriver::tileSse2;
+    return widest;
+}
+
+int32_t cmprPath() { return s_tilePath == zu_cppdriver::tileAuto ? widestPath() : s_tilePath; }
+
+void cmprPlain(const uint8_t* picture, int32_t blocks, int32_t tiles, uint8_t* q)
+{
+    for (int32_t ty = 0; ty < tiles; ++ty)
+        for (int32_t tx = 0; tx < tiles; ++tx)
+            for (int32_t k = 0; k < 4; ++k, q += 8) {
+                const int32_t bx = tx * 2 + (k & 1), by = ty * 2 + (k >> 1);
+                if (bx >= blocks || by >= blocks) {
+                    std::memset(q, 0, 8);
+                    continue;
+                }
+                const uint8_t* p = picture + (size_t(by) * size_t(blocks) + size_t(bx)) * 8;
+                q[0] = p[1];
+                q[1] = p[0];
+                q[2] = p[3];
+                q[3] = p[2];
+                for (int32_t j = 0; j < 4; ++j) q[4 + j] = reverseIndices(p[4 + j]);
+            }
+}
+
+void cmprSse2(const uint8_t* picture, int32_t blocks, int32_t tiles, uint8_t* q)
+{
+    const size_t row = size_t(blocks) * 8;
+    const __m128i colours = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i m03 = _mm_set1_epi8(0x03), m0c = _mm_set1_epi8(0x0C), m30 = _mm_set1_epi8(0x30),
+                  mc0 = _mm_set1_epi8(static_cast<char>(0xC0));
+    for (int32_t ty = 0; ty < tiles; ++ty)
+        for (int32_t tx = 0; tx < tiles; ++tx)
+            for (int32_t k = 0; k < 2; ++k, q += 16) {
+                const uint8_t* p = picture + size_t(ty * 2 + k) * row + size_t(tx) * 16;
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+                const __m128i reversed =
+                    _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), m03), _mm_and_si128(_mm_srli_epi16(v, 2), m0c)),
+                                 _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 2), m30), _mm_and_si128(_mm_slli_epi16(v, 6), mc0)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q),
+                                 _mm_or_si128(_mm_and_si128(colours, swapped), _mm_andnot_si128(colours, reversed)));
+            }
+}
+
+// Nibble tables of the index reversal: a byte hi:lo becomes
+// reversed(lo) << 4 | reversed(hi), each nibble's two fields swapped.
+#define ZU_CMPR_LOW 0x00, 0x40, 0x80, 0xC0, 0x10, 0x50, 0x90, 0xD0, 0x20, 0x60, 0xA0, 0xE0, 0x30, 0x70, 0xB0, 0xF0
+#define ZU_CMPR_HIGH 0x00, 0x04, 0x08, 0x0C, 0x01, 0x05, 0x09, 0x0D, 0x02, 0x06, 0x0A, 0x0E, 0x03, 0x07, 0x0B, 0x0F
+// Colour bytes swapped in pairs, index bytes in place.
+#define ZU_CMPR_SWAP 1, 0, 3, 2, 4, 5, 6, 7, 9, 8, 11, 10, 12, 13, 14, 15
+
+[[gnu::target("ssse3")]] inline __m128i cmprConvert16(__m128i v, __m128i swap, __m128i low, __m128i high, __m128i nibble,
+                                                      __m128i colours)
+{
+    const __m128i swapped = _mm_shuffle_epi8(v, swap);
+    const __m128i reversed = _mm_or_si128(_mm_shuffle_epi8(low, _mm_and_si128(v, nibble)),
+                                          _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble)));
+    return _mm_or_si128(_mm_and_si128(colours, swapped), _mm_andnot_si128(colours, reversed));
+}
+
+[[gnu::target("ssse3")]] void cmprSsse3(const uint8_t* picture, int32_t blocks, int32_t tiles, uint8_t* q)
+{
+    const size_t row = size_t(blocks) * 8;
+    const __m128i swap = _mm_setr_epi8(ZU_CMPR_SWAP);
+    const __m128i low = _mm_setr_epi8(ZU_CMPR_LOW), high = _mm_setr_epi8(ZU_CMPR_HIGH);
+    const __m128i nibble = _mm_set1_epi8(0x0F), colours = _mm_set_epi32(0, -1, 0, -1);
+    for (int32_t ty = 0; ty < tiles; ++ty) {
+        const uint8_t* r0 = picture + size_t(ty * 2) * row;
+        const uint8_t* r1 = r0 + row;
+        for (int32_t tx = 0; tx < tiles; ++tx, q += 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + size_t(tx) * 16));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + size_t(tx) * 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), cmprConvert16(a, swap, low, high, nibble, colours));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), cmprConvert16(b, swap, low, high, nibble, colours));
+        }
+    }
+}
+
+[[gnu::target("avx2")]] inline __m256i cmprConvert32(__m256i v, __m256i swap, __m256i low, __m256i high, __m256i nibble,
+                                                     __m256i colours)
+{
+    const __m256i swapped = _mm256_shuffle_epi8(v, swap);
+    const __m256i reversed = _mm256_or_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+                                             _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    return _mm256_blendv_epi8(reversed, swapped, colours);
+}
+
+[[gnu::target("avx2")]] void cmprAvx2(const uint8_t* picture, int32_t blocks, int32_t tiles, uint8_t* q)
+{
+    const size_t row = size_t(blocks) * 8;
+    const __m256i swap = _mm256_setr_epi8(ZU_CMPR_SWAP, ZU_CMPR_SWAP);
+    const __m256i low = _mm256_setr_epi8(ZU_CMPR_LOW, ZU_CMPR_LOW), high = _mm256_setr_epi8(ZU_CMPR_HIGH, ZU_CMPR_HIGH);
+    const __m256i nibble = _mm256_set1_epi8(0x0F), colours = _mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1);
+    const __m128i swap16 = _mm_setr_epi8(ZU_CMPR_SWAP);
+    const __m128i low16 = _mm_setr_epi8(ZU_CMPR_LOW), high16 = _mm_setr_epi8(ZU_CMPR_HIGH);
+    const __m128i nibble16 = _mm_set1_epi8(0x0F), colours16 = _mm_set_epi32(0, -1, 0, -1);
+    for (int32_t ty = 0; ty < tiles; ++ty) {
+        const uint8_t* r0 = picture + size_t(ty * 2) * row;
+        const uint8_t* r1 = r0 + row;
+        int32_t tx = 0;
+        // Two tiles at a time: 32 bytes of each block row.
+        for (; tx + 2 <= tiles; tx += 2, q += 64) {
+            const __m256i a = cmprConvert32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + size_t(tx) * 16)),
+                                            swap, low, high, nibble, colours);
+            const __m256i b = cmprConvert32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + size_t(tx) * 16)),
+                                            swap, low, high, nibble, colours);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permute2x128_si256(a, b, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32), _mm256_permute2x128_si256(a, b, 0x31));
+        }
+        for (; tx < tiles; ++tx, q += 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + size_t(tx) * 16));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + size_t(tx) * 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), cmprConvert16(a, swap16, low16, high16, nibble16, colours16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), cmprConvert16(b, swap16, low16, high16, nibble16, colours16));
+        }
+    }
+}
+
+#undef ZU_CMPR_LOW
+#undef ZU_CMPR_HIGH
+#undef ZU_CMPR_SWAP
+
 }  // namespace
 
 zu_tbackendtexture* zu_cppdriver::texturerecord(zu_tmaterial3d* material)
@@ -237,45 +377,26 @@ bool zu_cppdriver::tilecmpr(const uint8_t* picture, int32_t size, uint8_t* out, 
     if (!picture || !out || !fits(host::GpuFormat::kCmpr, size, outbytes)) return false;
     const int32_t blocks = (size + 3) / 4;  // blocks per row of the picture
     const int32_t tiles = (size + 7) / 8;
-    uint8_t* q = out;
     if (blocks % 2 == 0) {
-        // Whole tiles of two by two blocks: a tile's two blocks of one block
-        // row lie side by side in the picture and in the tile, so 16 bytes
-        // go at a time (colours swapped in their 16-bit halves, indices
-        // reversed in their bytes).
-        const size_t row = size_t(blocks) * 8;
-        const __m128i colours = _mm_set_epi32(0, -1, 0, -1);
-        const __m128i m03 = _mm_set1_epi8(0x03), m0c = _mm_set1_epi8(0x0C), m30 = _mm_set1_epi8(0x30),
-                      mc0 = _mm_set1_epi8(static_cast<char>(0xC0));
-        for (int32_t ty = 0; ty < tiles; ++ty)
-            for (int32_t tx = 0; tx < tiles; ++tx)
-                for (int32_t k = 0; k < 2; ++k, q += 16) {
-                    const uint8_t* p = picture + size_t(ty * 2 + k) * row + size_t(tx) * 16;
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-                    const __m128i reversed =
-                        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), m03), _mm_and_si128(_mm_srli_epi16(v, 2), m0c)),
-                                     _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 2), m30), _mm_and_si128(_mm_slli_epi16(v, 6), mc0)));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(q),
-                                     _mm_or_si128(_mm_and_si128(colours, swapped), _mm_andnot_si128(colours, reversed)));
-                }
+        switch (cmprPath()) {
+            case tileAvx2: cmprAvx2(picture, blocks, tiles, out); return true;
+            case tileSsse3: cmprSsse3(picture, blocks, tiles, out); return true;
+            case tileSse2: cmprSse2(picture, blocks, tiles, out); return true;
+            default: break;
+        }
+    }
+    cmprPlain(picture, blocks, tiles, out);
+    return true;
+}
+
+bool zu_cppdriver::settilepath(int32_t path)
+{
+    if (path == tileAuto) {
+        s_tilePath = tileAuto;
         return true;
     }
-    for (int32_t ty = 0; ty < tiles; ++ty)
-        for (int32_t tx = 0; tx < tiles; ++tx)
-            for (int32_t k = 0; k < 4; ++k, q += 8) {
-                const int32_t bx = tx * 2 + (k & 1), by = ty * 2 + (k >> 1);
-                if (bx >= blocks || by >= blocks) {
-                    std::memset(q, 0, 8);
-                    continue;
-                }
-                const uint8_t* p = picture + (size_t(by) * size_t(blocks) + size_t(bx)) * 8;
-                q[0] = p[1];
-                q[1] = p[0];
-                q[2] = p[3];
-                q[3] = p[2];
-                for (int32_t j = 0; j < 4; ++j) q[4 + j] = reverseIndices(p[4 + j]);
-            }
+    if (path < tilePlain || path > widestPath()) return false;
+    s_tilePath = path;
     return true;
 }
 
