@@ -890,9 +890,9 @@ struct TableSymbols {
             fin_consume(f, ent_bits(e));
             return true;
         };
-        while (i + 2 <= c && f.pos + 8 <= f.bytes) {
+        while (i < c - 1 && f.pos + 8 <= f.bytes) {
             fin_refill_fast(f);
-            if (step() && (i + 4 > c || (step() && step()))) continue;
+            if (step() && (i > c - 4 || (step() && step()))) continue;
             // A longer code (room for it: every step above left two bytes).
             const int32_t v = fin_long(f, sub, top[f.buf >> (64 - kTopBits)]);
             if (fin_consumed(f) > f.bits) return false;

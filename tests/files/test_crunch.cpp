@@ -639,8 +639,9 @@ Bytes make_stream(TreeShape shape, uint32_t& x, int density, size_t codebytes)
 // nodes shared by two parents, cycles, a leaf for a root, and the frequency
 // form with weights far apart; the codes random bits of several densities,
 // for methods 2 (both forms), 4 and 5 (with history), cut anywhere. Both
-// paths give the same answer, the same bytes (up to a refusal) and consume
-// the same bytes; the tables serve every tree without a cycle.
+// paths give the same answer, the same bytes (up to a refusal), consume the
+// same bytes and print the same refusal; the tables serve every tree without
+// a cycle.
 TEST_F(CrunchTest, HandMadeTreesDecodeAsTheWalkDoes)
 {
     struct Case {
@@ -682,8 +683,10 @@ TEST_F(CrunchTest, HandMadeTreesDecodeAsTheWalkDoes)
                 int32_t answer[2];
                 Bytes out[2];
                 ptrdiff_t consumed[2];
+                std::vector<std::string> lines[2];
                 for (int plain = 0; plain < 2; ++plain) {
                     zu_crunch_plainhuffman_for_test(plain);
+                    host::debugClear();
                     out[plain].assign(size_t(history + n), 0xA5);
                     for (int32_t i = 0; i < history; ++i) out[plain][size_t(i)] = uint8_t(i * 7);
                     const int32_t before = zu_crunch_tablestreams_for_test();
@@ -691,6 +694,7 @@ TEST_F(CrunchTest, HandMadeTreesDecodeAsTheWalkDoes)
                     uint8_t* d = out[plain].data() + history;
                     answer[plain] = zu_crunch_unpack(&s, &d, n, method, avail, history);
                     consumed[plain] = s - stream.data();
+                    lines[plain] = host::debugLines();
                     if (!plain) tabled += zu_crunch_tablestreams_for_test() - before;
                     else EXPECT_EQ(zu_crunch_tablestreams_for_test(), before);
                 }
@@ -698,6 +702,7 @@ TEST_F(CrunchTest, HandMadeTreesDecodeAsTheWalkDoes)
                 ASSERT_EQ(answer[0], answer[1]) << "round " << round << " method " << method << " cut " << cut;
                 ASSERT_EQ(consumed[0], consumed[1]) << "round " << round << " method " << method << " cut " << cut;
                 ASSERT_EQ(out[0], out[1]) << "round " << round << " method " << method << " cut " << cut;
+                ASSERT_EQ(lines[0], lines[1]) << "round " << round << " method " << method << " cut " << cut;
                 decoded += answer[0] == 0;
             }
         }
