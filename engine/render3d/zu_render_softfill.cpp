@@ -17,6 +17,26 @@ const int32_t zu_render_ditheringmatrix[2][4][4] = {
     {{0, 2, 1, 2}, {2, 1, 2, 0}, {1, 2, 0, 2}, {2, 0, 2, 1}},
 };
 
+namespace {
+
+zu_softfill::ditherlanes makelanes()
+{
+    zu_softfill::ditherlanes t{};
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t k = 0; k < 4; ++k)
+                for (int32_t i = 0; i < 8; ++i) {
+                    const int32_t v = zu_render_ditheringmatrix[c][y][(k + i) & 3];
+                    if (i < 4) t.w32[c][y][k][i] = v;
+                    t.w16[c][y][k][i] = static_cast<int16_t>(v);
+                }
+    return t;
+}
+
+}  // namespace
+
+const zu_softfill::ditherlanes zu_softfill::ditherlane = makelanes();
+
 void zu_render_flat16() { fill<0, FLAT, OPAQUE>(); }
 void zu_render_flattrans16() { fill<0, FLAT, TRANS>(); }
 void zu_render_flatadd16() { fill<0, FLAT, ADD>(); }

@@ -8,6 +8,7 @@
 // the colour itself for the untextured members, (texel * multiplier) >> 8 for
 // the textured ones. Sums and products wrap as 32-bit ints would.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -87,6 +88,14 @@ inline bool passes(const uint8_t* pic, const uint8_t* pal, int32_t i)
     else if constexpr (T == 15) return (pic[2 * i + 1] & 0x80) != 0;
     else return true;
 }
+
+// The colour dither of a row in lanes: [red/blue, green][y & 3][first
+// column][lane], lane i the column (first + i) & 3.
+struct ditherlanes {
+    alignas(16) int32_t w32[2][4][4][4];
+    alignas(16) int16_t w16[2][4][4][8];
+};
+extern const ditherlanes ditherlane;
 
 inline uint16_t pack(int32_t r, int32_t g, int32_t b)
 {
@@ -198,6 +207,7 @@ inline void stepcolour(pixelstate& s)
 // What one row needs.
 struct rowstate {
     int32_t y, xl, lo, hi;
+    int32_t clip;                 // last pixel of the row inside the clip box and the depth buffer
     float d, step;                // depth of pixel lo and its step
     uint32_t* z;                  // the row of the depth buffer
     uint8_t* frame;               // the row of the frame buffer
@@ -463,85 +473,470 @@ inline uint32_t depthfast(float d)
     return zu_render_depthword(d);
 }
 
-// ---- the opaque textured row ----
+// ---- the depth chain in integer lanes ----
 //
-// The depth of a row is one chain of single-precision adds, a pixel at a
-// time. Here the chain runs ahead of the colour: the depths of the next
-// pixels are tested and written (eight at a time, their words and compares
-// in lanes) into a window of visibility bits while the texels of the pixels
-// behind them are drawn, so that the adds' latency hides under the texel
-// work. The adds stay one per pixel in the same order, the sub-spans and
-// their 16-pixel blocks are read off the bits as the fused road finds them.
+// The depth of a row is a chain of single-precision adds, d, d + step,
+// (d + step) + step, ..., one per pixel. Inside one binade [2^e, 2^(e+1))
+// every value is a whole number D of units 2^(e-23), and while the exact sums
+// stay inside the binade the add rounds step to the same whole number of
+// units M each time (ties to even included, once the chain has shown the same
+// M three times). The chain is then D0 + k M for as long as those values stay
+// inside the binade, their depth words D >> (23 - e): integer lanes give the
+// words of many pixels at once, the same words as the adds. Where the chain
+// does not fit (d outside 1 .. 2^24, a binade crossed, steps that disagree)
+// it runs as adds, and tries the lanes again a few pixels on.
+struct depthchain {
+    float d, step;    // the next value while fast is 0
+    int32_t D, M;     // the next value in units while fast > 0
+    int32_t fast;     // values still given by D + k M
+    int32_t shift;    // 23 - e
+    float unit;       // 2^(e-23)
+    int32_t retry;    // adds before the lanes are tried again
+};
 
-#if defined(__SSE2__)
-// Four depth words, each as zu_render_depthword gives it: NaN and 2^32 or
-// more saturate to 0xFFFFFFFF, 0 or less to 0, the rest truncate (from 2^31
-// on the value less 2^31, exact there, with the top bit put back).
-[[gnu::always_inline]] inline __m128i depthwords4(__m128 d)
+// Sets up the lanes for (at most) the next n values; leaves fast 0 when the
+// chain does not fit there.
+inline void depthlanes(depthchain& c, int32_t n)
 {
-    const __m128 two31 = _mm_set1_ps(2147483648.0f), two32 = _mm_set1_ps(4294967296.0f);
-    const __m128 big = _mm_cmpge_ps(d, two31);
-    const __m128i t = _mm_xor_si128(_mm_cvttps_epi32(_mm_sub_ps(d, _mm_and_ps(big, two31))),
-                                    _mm_slli_epi32(_mm_castps_si128(big), 31));
-    const __m128i none = _mm_castps_si128(_mm_cmple_ps(d, _mm_setzero_ps()));
-    const __m128i all = _mm_castps_si128(_mm_cmpnlt_ps(d, two32));
-    return _mm_or_si128(_mm_andnot_si128(none, t), all);
+    c.fast = 0;
+    if (n < 8) return;
+    const float d0 = c.d, d1 = d0 + c.step, d2 = d1 + c.step, d3 = d2 + c.step;
+    const uint32_t b0 = std::bit_cast<uint32_t>(d0), b1 = std::bit_cast<uint32_t>(d1), b2 = std::bit_cast<uint32_t>(d2),
+                   b3 = std::bit_cast<uint32_t>(d3);
+    const uint32_t ex = b0 >> 23;
+    // Positive, 1 .. 2^24, one binade for the four.
+    if (ex < 127 || ex > 150 || (b1 >> 23) != ex || (b2 >> 23) != ex || (b3 >> 23) != ex) return;
+    const int32_t D0 = int32_t((b0 & 0x7FFFFF) | 0x800000), D1 = int32_t((b1 & 0x7FFFFF) | 0x800000),
+                  D2 = int32_t((b2 & 0x7FFFFF) | 0x800000), D3 = int32_t((b3 & 0x7FFFFF) | 0x800000);
+    const int32_t M = D1 - D0;
+    if (D2 - D1 != M || D3 - D2 != M) return;
+    // Every value past the first strictly inside the binade (by a unit), so
+    // that each exact sum stays inside it.
+    constexpr int32_t lo = 0x800001, hi = 0xFFFFFF;
+    int64_t k = n;
+    const int64_t last = D0 + int64_t(M) * (n - 1);
+    if (last >= lo && last <= hi) {
+        // The whole row.
+    } else if (M > 0) {
+        const int64_t room = (int64_t(hi) - D0) / M + 1;
+        if (room < k) k = room;
+    } else if (M < 0) {
+        const int64_t room = (int64_t(D0) - lo) / -int64_t(M) + 1;
+        if (room < k) k = room;
+    } else if (D0 < lo || D0 > hi) {
+        return;
+    }
+    if (D0 < lo || D0 > hi || k < 8) return;
+    c.D = D0;
+    c.M = M;
+    c.fast = int32_t(k);
+    c.shift = int32_t(150 - ex);
+    c.unit = std::bit_cast<float>(uint32_t(ex - 23) << 23);
 }
 
-// Words w against the depth words at zp: writes the smaller of each pair
-// (the word of a visible pixel, the old one of a hidden pixel) and answers
-// the hidden lanes as bits.
-[[gnu::always_inline]] inline uint32_t depthtest4(uint32_t* zp, __m128i w)
+// Starts the chain at d for a row of n values.
+inline void depthstart(depthchain& c, float d, float step, int32_t n)
+{
+    c.d = d;
+    c.step = step;
+    c.retry = 0;
+    depthlanes(c, n);
+}
+
+// Leaves the lanes after k of their values (k <= fast): the chain's next
+// value as the adds give it.
+inline void depthtake(depthchain& c, int32_t k)
+{
+    c.D += k * c.M;
+    c.fast -= k;
+    if (c.fast == 0) {
+        c.d = static_cast<float>(c.D - c.M) * c.unit + c.step;
+        c.retry = 8;
+    }
+}
+
+// The next value's depth word as the adds give it (fast is 0).
+inline uint32_t depthnext(depthchain& c)
+{
+    const uint32_t w = depthfast(c.d);
+    c.d += c.step;
+    return w;
+}
+
+#if defined(__SSE2__)
+// The words of the next four values (fast >= 4), without taking them.
+[[gnu::always_inline]] inline __m128i depthwords(const depthchain& c)
+{
+    const int32_t m = c.M;
+    const __m128i D = _mm_add_epi32(_mm_set1_epi32(c.D), _mm_set_epi32(3 * m, 2 * m, m, 0));
+    return _mm_srl_epi32(D, _mm_cvtsi32_si128(c.shift));
+}
+
+// Which of four words w pass the depth words at zp (bits, lane 0 first);
+// with Write the passing words are stored.
+template <bool Write>
+[[gnu::always_inline]] inline uint32_t depthpass4(uint32_t* zp, __m128i w)
 {
     const __m128i bias = _mm_set1_epi32(INT32_MIN);
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
     const __m128i hidden = _mm_cmpgt_epi32(_mm_xor_si128(w, bias), _mm_xor_si128(old, bias));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(zp), _mm_xor_si128(w, _mm_and_si128(_mm_xor_si128(w, old), hidden)));
-    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hidden)));
-}
-
-// Eight pixels from zp on, the first of depth d, which steps once a pixel;
-// answers the hidden ones as bits, bit 0 the first. The truncation alone
-// gives the word of a depth below 2^31 that is more than -1 (0 for
-// -1 < d < 1); only when a lane lies elsewhere (its truncation negative)
-// do the lanes take the whole conversion.
-[[gnu::always_inline]] inline uint32_t depthhidden8(uint32_t* zp, float& d, float step)
-{
-    const float d0 = d, d1 = d0 + step, d2 = d1 + step, d3 = d2 + step, d4 = d3 + step, d5 = d4 + step,
-                d6 = d5 + step, d7 = d6 + step;
-    d = d7 + step;
-    const __m128 a = _mm_set_ps(d3, d2, d1, d0), b = _mm_set_ps(d7, d6, d5, d4);
-    __m128i wa = _mm_cvttps_epi32(a), wb = _mm_cvttps_epi32(b);
-    if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(wa, wb))) != 0, 0)) {
-        wa = depthwords4(a);
-        wb = depthwords4(b);
-    }
-    return depthtest4(zp, wa) | depthtest4(zp + 4, wb) << 4;
+    if constexpr (Write)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zp),
+                         _mm_or_si128(_mm_and_si128(hidden, old), _mm_andnot_si128(hidden, w)));
+    return ~static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hidden))) & 15u;
 }
 #endif
 
-// Tests and writes the depths of the n pixels from zp on (n at most 32), the
-// first of depth d, which steps once a pixel; answers the visible ones as
-// bits, bit 0 the first.
-[[gnu::always_inline]] inline uint32_t depthrun(uint32_t* zp, int32_t n, float& d, float step)
+// Tests the next n values of the chain (n <= 32) against the depth words at
+// zp, storing the passing ones with Write; answers the passing pixels as
+// bits, bit 0 the first. rest is the number of values the row still has
+// from here (n included), for the lanes' set-up.
+template <bool Write>
+inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
 {
     uint32_t m = 0;
     int32_t i = 0;
 #if defined(__SSE2__)
-    uint32_t h = 0;
-    for (; i + 8 <= n; i += 8) h |= depthhidden8(zp + i, d, step) << i;
-    m = ~h & ((i < 32 ? 1u << i : 0u) - 1u);
+    if (n == 8 && c.fast >= 8) {
+        m = depthpass4<Write>(zp, depthwords(c));
+        depthtake(c, 4);
+        m |= depthpass4<Write>(zp + 4, depthwords(c)) << 4;
+        depthtake(c, 4);
+        return m;
+    }
 #endif
-    for (; i < n; ++i) {
-        const uint32_t w = depthfast(d);
-        d += step;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (c.fast >= 4 && n - i >= 4) {
+            m |= depthpass4<Write>(zp + i, depthwords(c)) << i;
+            depthtake(c, 4);
+            i += 4;
+            continue;
+        }
+#endif
+        if (c.fast > 0) {
+            const uint32_t w = static_cast<uint32_t>(c.D) >> c.shift;
+            depthtake(c, 1);
+            if (w <= zp[i]) {
+                if constexpr (Write) zp[i] = w;
+                m |= 1u << i;
+            }
+            ++i;
+            continue;
+        }
+        if (c.retry == 0) {
+            depthlanes(c, rest - i);
+            if (c.fast > 0) continue;
+            c.retry = 8;
+        }
+        --c.retry;
+        const uint32_t w = depthnext(c);
         if (w <= zp[i]) {
-            zp[i] = w;
+            if constexpr (Write) zp[i] = w;
             m |= 1u << i;
         }
+        ++i;
     }
     return m;
 }
+
+// The untextured row: the colour of a pixel does not depend on where its
+// sub-span starts, but for the dither column. Eight pixels at a time: their
+// depths from the chain, then, when all eight are visible, their colours at
+// once (opaque members), else pixel by pixel.
+template <int C, int B>
+void untexrow(pixelstate& s, const rowstate& r)
+{
+    constexpr bool write = B == OPAQUE;
+    uint32_t* const z = r.z;
+    const int32_t lo = r.lo, hi = r.hi;
+    uint16_t pat[4] = {0, 0, 0, 0};
+    if constexpr (C == FLAT)
+        for (int32_t c = 0; c < 4; ++c)
+            pat[c] = pack(blend<OPAQUE>(0, s.mr, zu_render_ditheringmatrix[0][s.dy][c], 0),
+                          blend<OPAQUE>(0, s.mg, zu_render_ditheringmatrix[1][s.dy][c], 0),
+                          blend<OPAQUE>(0, s.mb, zu_render_ditheringmatrix[0][s.dy][c], 0));
+    const int64_t k = int64_t(lo) - r.xl;
+    if constexpr (C != FLAT) {
+        s.cr = k == 0 ? r.c0r : wrap(int64_t(r.c0r) + int64_t(wrap(int64_t(s.sr) * k)));
+        s.cg = k == 0 ? r.c0g : wrap(int64_t(r.c0g) + int64_t(wrap(int64_t(s.sg) * k)));
+        s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
+    }
+    depthchain chain;
+    depthstart(chain, r.d, r.step, hi - lo + 1);
+    int32_t col = 0;
+    bool open = false;
+    int32_t x = lo;
+    uint8_t* px = r.frame + int64_t(lo) * 2;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The eight colours of a run of visible pixels starting at each dither
+    // column: the flat pattern, or the Gouraud dither in 32-bit lanes (the
+    // clamp of a sum saturated to 16 bits first gives the clamp of the sum).
+    __m128i P[4];
+    if constexpr (B == OPAQUE && C == FLAT)
+        for (int32_t c = 0; c < 4; ++c)
+            P[c] = _mm_set_epi16(int16_t(pat[(c + 3) & 3]), int16_t(pat[(c + 2) & 3]), int16_t(pat[(c + 1) & 3]),
+                                 int16_t(pat[c]), int16_t(pat[(c + 3) & 3]), int16_t(pat[(c + 2) & 3]),
+                                 int16_t(pat[(c + 1) & 3]), int16_t(pat[c]));
+    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+    const auto channel = [&](int32_t c, int32_t st, const int32_t* lanes) {
+        const __m128i dl = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        const __m128i st1 = _mm_set1_epi32(st);
+        // c, c + st, c + 2 st, c + 3 st, wrapping as the scalar adds do.
+        const __m128i a = _mm_add_epi32(_mm_set1_epi32(c),
+                                        _mm_add_epi32(_mm_unpacklo_epi64(_mm_setzero_si128(), _mm_add_epi32(st1, st1)),
+                                                      _mm_and_si128(st1, _mm_set_epi32(-1, 0, -1, 0))));
+        const __m128i b = _mm_add_epi32(a, _mm_slli_epi32(st1, 2));
+        const __m128i v = _mm_packs_epi32(_mm_add_epi32(_mm_srai_epi32(a, 16), dl),
+                                          _mm_add_epi32(_mm_srai_epi32(b, 16), dl));
+        return _mm_min_epi16(_mm_max_epi16(v, zero), top);
+    };
+#endif
+    while (x <= hi) {
+        const int32_t n = hi - x >= 7 ? 8 : hi - x + 1;
+        const uint32_t vis = depthpass<write>(chain, z + x, n, hi - x + 1);
+        if (vis == 0) {
+            open = false;
+            if constexpr (C != FLAT) {
+                s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, n));
+                s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, n));
+                s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, n));
+            }
+            x += n;
+            px += 2 * n;
+            continue;
+        }
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if constexpr (B == OPAQUE && C != GOURRED) {
+            if (vis == 0xFF) {
+                if (!open) {
+                    open = true;
+                    col = (2 * x) & 3;
+                }
+                if constexpr (C == FLAT) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), P[col]);
+                } else {
+                    const __m128i cr = channel(s.cr, s.sr, ditherlane.w32[0][s.dy][col]);
+                    const __m128i cg = channel(s.cg, s.sg, ditherlane.w32[1][s.dy][col]);
+                    const __m128i cb = channel(s.cb, s.sb, ditherlane.w32[0][s.dy][col]);
+                    const __m128i out =
+                        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr, _mm_set1_epi16(0xF8)), 8),
+                                                  _mm_slli_epi16(_mm_and_si128(cg, _mm_set1_epi16(0xFC)), 3)),
+                                     _mm_srli_epi16(cb, 3));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
+                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
+                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
+                }
+                x += 8;
+                px += 16;
+                continue;
+            }
+        }
+#endif
+        for (int32_t j = 0; j < n; ++j, px += 2) {
+            if (vis >> j & 1) {
+                if (!open) {
+                    open = true;
+                    col = (2 * (x + j)) & 3;
+                }
+                if constexpr (B != OPAQUE) {
+                    s.col = col;
+                    pixel<0, C, B>(s, px, 0, 0);
+                } else if constexpr (C == FLAT) {
+                    store16(px, pat[col]);
+                } else {
+                    const int32_t dr = zu_render_ditheringmatrix[0][s.dy][col];
+                    const int32_t dg = zu_render_ditheringmatrix[1][s.dy][col];
+                    store16(px, pack(clamp(zu_wrapadd(dr, s.cr >> 16)), clamp(zu_wrapadd(dg, s.cg >> 16)),
+                                     clamp(zu_wrapadd(dr, s.cb >> 16))));
+                }
+                col = (col + 1) & 3;
+            } else {
+                open = false;
+            }
+            stepcolour<0, C>(s);
+        }
+        x += n;
+    }
+}
+
+// n pixels of a blended textured run from px on, as texelrun draws them;
+// room is the number of pixels from px on inside the clip box. A run's last
+// group of fewer than eight pixels is drawn in lanes too, on a copy of the
+// pixels, of which only the run's own are put back.
+template <int T, int C, int B>
+[[gnu::always_inline]] inline void blendrun(pixelstate& s, uint8_t* px, int32_t n, int32_t room, int32_t ui, int32_t vi,
+                                            int32_t su, int32_t sv, const int32_t* D, const int32_t* R,
+                                            const int32_t* G, int32_t c0)
+{
+    int32_t j = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    bool lanes = true;
+    if constexpr (C == FLAT) lanes = s.mr >= 0 && s.mr <= 255 && s.mg >= 0 && s.mg <= 255 && s.mb >= 0 && s.mb <= 255;
+    if constexpr (B == TRANS || B == ALPHA) lanes = lanes && s.alpha >= 0 && s.alpha <= 255;
+    if (lanes) {
+        const __m128i Dv = _mm_set_epi32(D[3], D[2], D[1], D[0]);
+        const __m128i Rv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[0][s.dy][c0]));
+        const __m128i Gv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[1][s.dy][c0]));
+        for (;;) {
+            if (j + 8 <= n) {
+                if (!texelgroup8<T, C, B>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
+                px += 16;
+                j += 8;
+                ui = zu_wrapadd(ui, zu_wrapmul(su, 8));
+                vi = zu_wrapadd(vi, zu_wrapmul(sv, 8));
+                if constexpr (C != FLAT) {
+                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
+                    if constexpr (C == GOUR) {
+                        s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
+                        s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
+                    }
+                }
+                continue;
+            }
+            if (j == n) return;
+            const int32_t m = n - j;
+            alignas(16) uint8_t copy[16] = {};
+            const bool whole = room - j >= 8;
+            if (whole) _mm_store_si128(reinterpret_cast<__m128i*>(copy), _mm_loadu_si128(reinterpret_cast<const __m128i*>(px)));
+            else std::memcpy(copy, px, size_t(m) * 2);
+            if (!texelgroup8<T, C, B>(s, copy, ui, vi, su, sv, Dv, Rv, Gv)) break;
+            if (whole) {
+                const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(int16_t(m)));
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+                const __m128i now = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(px),
+                                 _mm_or_si128(_mm_and_si128(keep, now), _mm_andnot_si128(keep, old)));
+            } else {
+                std::memcpy(px, copy, size_t(m) * 2);
+            }
+            return;
+        }
+    }
+#else
+    (void)room;
+#endif
+    // The rest one pixel at a time.
+    s.col = (c0 + j) & 3;
+    for (; j < n; ++j, px += 2) {
+        pixel<T, C, B>(s, px, ui, vi);
+        ui = zu_wrapadd(ui, su);
+        vi = zu_wrapadd(vi, sv);
+        stepcolour<T, C>(s);
+        s.col = (s.col + 1) & 3;
+    }
+}
+
+// The textured row of a blended member (the depth words only read): the
+// visibility of the pixels ahead comes from the chain 32 at a time into a
+// window of bits, and the sub-spans and their 16-pixel blocks are read off
+// it as the depth span test and the sub-span loop find them.
+template <int T, int C, int B>
+void blendtexrow(pixelstate& s, const rowstate& r)
+{
+    uint32_t* const z = r.z;
+    const int32_t lo = r.lo, hi = r.hi;
+    depthchain chain;
+    depthstart(chain, r.d, r.step, hi - lo + 1);
+    int32_t Dc[4], Rc[4], Gc[4];
+    for (int32_t c = 0; c < 4; ++c) {
+        Dc[c] = s.dither[s.dy * 4 + c];
+        Rc[c] = zu_render_ditheringmatrix[0][s.dy][c];
+        Gc[c] = zu_render_ditheringmatrix[1][s.dy][c];
+    }
+    const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
+    // Bit i of win: pixel x + i visible; nwin bits known, up to pixel xd.
+    uint64_t win = 0;
+    int32_t nwin = 0, xd = lo, x = lo;
+    const auto refill = [&] {
+        while (nwin <= 32 && xd <= hi) {
+            const int32_t n = hi - xd >= 31 ? 32 : hi - xd + 1;
+            win |= uint64_t(depthpass<false>(chain, z + xd, n, hi - xd + 1)) << nwin;
+            nwin += n;
+            xd += n;
+        }
+    };
+    const auto drop = [&](int32_t t) {
+        win = t >= 64 ? 0 : win >> t;
+        nwin -= t;
+        x += t;
+    };
+    while (x <= hi) {
+        refill();
+        if (!(win & 1)) {
+            drop(win ? __builtin_ctzll(win) : nwin);
+            continue;
+        }
+        // A sub-span starts at x.
+        const int64_t k = int64_t(x) - r.xl;
+        if constexpr (C != FLAT) {
+            s.cr = k == 0 ? r.c0r : wrap(int64_t(r.c0r) + int64_t(wrap(int64_t(s.sr) * k)));
+            if constexpr (C == GOUR) {
+                s.cg = k == 0 ? r.c0g : wrap(int64_t(r.c0g) + int64_t(wrap(int64_t(s.sg) * k)));
+                s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
+            }
+        }
+        const int32_t c0 = (2 * x) & 3;
+        int32_t D[4], R[4], G[4];
+        for (int32_t c = 0; c < 4; ++c) {
+            D[c] = Dc[(c0 + c) & 3];
+            R[c] = Rc[(c0 + c) & 3];
+            G[c] = Gc[(c0 + c) & 3];
+        }
+        float q = r.ql, u = r.ul, v = r.vl;
+        if (k != 0) {
+            const float fk = static_cast<float>(k);
+            q = r.ql + r.dq * fk;
+            u = r.ul + r.du * fk;
+            v = r.vl + r.dv * fk;
+        }
+        const float iq = 1.0f / q;
+        float uf = u * iq, vf = v * iq;
+        for (;;) {
+            refill();
+            const int32_t limit = hi - x >= 15 ? 16 : hi - x + 1;
+            const uint64_t holes = ~win;
+            int32_t n = holes ? __builtin_ctzll(holes) : 64;
+            if (n > limit) n = limit;
+            uint8_t* px = r.frame + int64_t(x) * 2;
+            if (n == 16) {
+                q += dq16;
+                u += du16;
+                v += dv16;
+                const float ib = 1.0f / q;
+                const float ub = u * ib, vb = v * ib;
+                const int32_t su = zu_ftoi(ub - uf) >> 4, sv = zu_ftoi(vb - vf) >> 4;
+                blendrun<T, C, B>(s, px, 16, r.clip - x + 1, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                uf = ub;
+                vf = vb;
+                drop(16);
+                continue;
+            }
+            if (n > 0) {
+                const float fe = static_cast<float>(int64_t(x + n - 1) - r.xl);
+                const float qe = r.ql + r.dq * fe;
+                const float ie = 1.0f / qe;
+                const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
+                const float ir = 1.0f / static_cast<float>(n);
+                const int32_t su = zu_ftoi((ue - uf) * ir), sv = zu_ftoi((ve - vf) * ir);
+                blendrun<T, C, B>(s, px, n, r.clip - x + 1, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                drop(n);
+            }
+            // The hidden pixel that ended the sub-span, if any.
+            if (x <= hi) drop(1);
+            break;
+        }
+    }
+}
+
+// ---- the opaque textured row ----
+//
+// The depths run ahead of the colour: the chain tests and writes the next
+// pixels into a window of visibility bits while the texels of the pixels
+// behind them are drawn, so that its work hides under the texel work. The
+// sub-spans and their 16-pixel blocks are read off the bits as the fused road
+// finds them.
 
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 // What eight opaque textured pixels in 16-bit lanes need, fixed for a
@@ -666,8 +1061,8 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
 {
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
-    float d = r.d;
-    const float step = r.step;
+    depthchain chain;
+    depthstart(chain, r.d, r.step, hi - lo + 1);
     // The window: bit i is pixel x + i, nwin bits known; the depths are
     // tested up to xd (exclusive).
     uint64_t win = 0;
@@ -713,15 +1108,15 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
     while (x <= hi) {
         // Keep 32 pixels or the row's rest ahead.
         while (nwin <= 32 && xd <= hi) {
-            const int32_t n = hi - xd + 1 >= 16 ? 16 : hi - xd + 1;
-            win |= uint64_t(depthrun(z + xd, n, d, step)) << nwin;
+            const int32_t n = hi - xd >= 7 ? 8 : hi - xd + 1;
+            win |= uint64_t(depthpass<true>(chain, z + xd, n, hi - xd + 1)) << nwin;
             nwin += n;
             xd += n;
         }
         if (!(win & 1)) {
             // Hidden pixels up to the next visible one (or all that are known).
             const int32_t t = win ? __builtin_ctzll(win) : nwin;
-            win >>= t;
+            win = t >= 64 ? 0 : win >> t;
             nwin -= t;
             x += t;
             open = false;
@@ -865,217 +1260,57 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
 template <int T, int C, int B>
 void fusedrow(pixelstate& s, const rowstate& r)
 {
-    if constexpr (T != 0 && B == OPAQUE) {
-        opaquetexrow<T, C>(s, r);
-        return;
-    }
-    constexpr bool write = B == OPAQUE;
-    uint32_t* const z = r.z;
-    const int32_t lo = r.lo, hi = r.hi;
-    float d = r.d;
-    const float step = r.step;
-    int32_t x = lo;
-    if constexpr (T == 0) {
-        // Untextured: the colour of a pixel does not depend on where its
-        // sub-span starts, but for the dither column.
-        uint16_t pat[4] = {0, 0, 0, 0};
-        if constexpr (C == FLAT)
-            for (int32_t c = 0; c < 4; ++c)
-                pat[c] = pack(blend<OPAQUE>(0, s.mr, zu_render_ditheringmatrix[0][s.dy][c], 0),
-                              blend<OPAQUE>(0, s.mg, zu_render_ditheringmatrix[1][s.dy][c], 0),
-                              blend<OPAQUE>(0, s.mb, zu_render_ditheringmatrix[0][s.dy][c], 0));
-        const int64_t k = int64_t(lo) - r.xl;
-        if constexpr (C != FLAT) {
-            s.cr = k == 0 ? r.c0r : wrap(int64_t(r.c0r) + int64_t(wrap(int64_t(s.sr) * k)));
-            s.cg = k == 0 ? r.c0g : wrap(int64_t(r.c0g) + int64_t(wrap(int64_t(s.sg) * k)));
-            s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
-        }
-        int32_t col = 0;
-        bool open = false;
-        uint8_t* px = r.frame + int64_t(lo) * 2;
-#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if constexpr (C == GOUR && B == OPAQUE) {
-            // Eight pixels at a time: their depths in order, then, when all
-            // eight are visible, their colours in lanes (the clamp of a sum
-            // saturated to 16 bits first gives the clamp of the sum).
-            __m128i Rl[4][2], Gl[4][2];
-            for (int32_t c = 0; c < 4; ++c)
-                for (int32_t h = 0; h < 2; ++h) {
-                    const int32_t* dr = zu_render_ditheringmatrix[0][s.dy];
-                    const int32_t* dg = zu_render_ditheringmatrix[1][s.dy];
-                    Rl[c][h] = _mm_set_epi32(dr[(c + 3) & 3], dr[(c + 2) & 3], dr[(c + 1) & 3], dr[c]);
-                    Gl[c][h] = _mm_set_epi32(dg[(c + 3) & 3], dg[(c + 2) & 3], dg[(c + 1) & 3], dg[c]);
-                }
-            const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
-            const auto channel = [&](int32_t c, int32_t st, const __m128i* dl) {
-                const int32_t c1 = zu_wrapadd(c, st), c2 = zu_wrapadd(c1, st), c3 = zu_wrapadd(c2, st);
-                const __m128i a = _mm_set_epi32(c3, c2, c1, c);
-                const __m128i b = _mm_add_epi32(a, _mm_set1_epi32(zu_wrapmul(st, 4)));
-                const __m128i v = _mm_packs_epi32(_mm_add_epi32(_mm_srai_epi32(a, 16), dl[0]),
-                                                  _mm_add_epi32(_mm_srai_epi32(b, 16), dl[1]));
-                return _mm_min_epi16(_mm_max_epi16(v, zero), top);
-            };
-            while (int64_t(x) + 7 <= hi) {
-                uint32_t vis = 0;
-                for (int32_t j = 0; j < 8; ++j) {
-                    const uint32_t v = depthfast(d);
-                    d += step;
-                    if (v <= z[x + j]) {
-                        z[x + j] = v;
-                        vis |= 1u << j;
-                    }
-                }
-                if (vis == 0xFF) {
-                    if (!open) {
-                        open = true;
-                        col = (2 * x) & 3;
-                    }
-                    const __m128i cr = channel(s.cr, s.sr, Rl[col]);
-                    const __m128i cg = channel(s.cg, s.sg, Gl[col]);
-                    const __m128i cb = channel(s.cb, s.sb, Rl[col]);
-                    const __m128i out =
-                        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr, _mm_set1_epi16(0xF8)), 8),
-                                                  _mm_slli_epi16(_mm_and_si128(cg, _mm_set1_epi16(0xFC)), 3)),
-                                     _mm_srli_epi16(cb, 3));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
-                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
-                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
-                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
-                } else {
-                    for (int32_t j = 0; j < 8; ++j) {
-                        if (vis >> j & 1) {
-                            if (!open) {
-                                open = true;
-                                col = (2 * (x + j)) & 3;
-                            }
-                            const int32_t dr = zu_render_ditheringmatrix[0][s.dy][col];
-                            const int32_t dg = zu_render_ditheringmatrix[1][s.dy][col];
-                            store16(px + 2 * j, pack(clamp(zu_wrapadd(dr, s.cr >> 16)),
-                                                     clamp(zu_wrapadd(dg, s.cg >> 16)),
-                                                     clamp(zu_wrapadd(dr, s.cb >> 16))));
-                            col = (col + 1) & 3;
-                        } else {
-                            open = false;
-                        }
-                        stepcolour<T, C>(s);
-                    }
-                }
-                x += 8;
-                px += 16;
-            }
-        }
-#endif
-        for (; x <= hi; ++x, px += 2) {
-            const uint32_t v = depthfast(d);
-            d += step;
-            if (v <= z[x]) {
-                if constexpr (write) z[x] = v;
-                if (!open) {
-                    open = true;
-                    col = (2 * x) & 3;
-                }
-                if constexpr (B != OPAQUE) {
-                    s.col = col;
-                    pixel<T, C, B>(s, px, 0, 0);
-                } else if constexpr (C == FLAT) {
-                    store16(px, pat[col]);
-                } else {
-                    const int32_t dr = zu_render_ditheringmatrix[0][s.dy][col];
-                    const int32_t dg = zu_render_ditheringmatrix[1][s.dy][col];
-                    store16(px, pack(clamp(zu_wrapadd(dr, s.cr >> 16)), clamp(zu_wrapadd(dg, s.cg >> 16)),
-                                     clamp(zu_wrapadd(dr, s.cb >> 16))));
-                }
-                col = (col + 1) & 3;
+    if constexpr (T == 0) untexrow<C, B>(s, r);
+    else if constexpr (B != OPAQUE) blendtexrow<T, C, B>(s, r);
+    else opaquetexrow<T, C>(s, r);
+}
+
+// The set-up of a row of the fused road: the values the plain road's set-up
+// and depth span test give.
+template <int T, int C>
+[[gnu::always_inline]] inline void rowsetup(pixelstate& s, rowstate& rs, const zu_trenderedge& E, int32_t l, int32_t r,
+                                            int32_t xr)
+{
+    const int32_t xl = rs.xl;
+    const float ql = E.q[l], qr = E.q[r];
+    const float n1 = static_cast<float>(int64_t(xr) - xl + 1);         // pixels of the row
+    const float n0 = static_cast<float>(int64_t(xr) - 1 - int64_t(xl) + 1);  // depth steps
+    const float dl = 512.0f / ql, dr = 512.0f / qr;
+    rs.c0r = rs.c0g = rs.c0b = 0;
+    rs.ql = ql;
+    rs.ul = rs.vl = rs.dq = rs.du = rs.dv = 0;
+    rs.step = (dr - dl) / n0;
+    if constexpr (C != FLAT) {
+        const float fl[3] = {E.r[l] / ql, E.g[l] / ql, E.b[l] / ql};
+        const float fr[3] = {E.r[r] / qr, E.g[r] / qr, E.b[r] / qr};
+        int32_t st[3], c0[3];
+        const int32_t nch = C == GOURRED ? 1 : 3;
+        for (int32_t c = 0; c < nch; ++c) {
+            c0[c] = zu_ftoi(fl[c]);
+            if constexpr (T == 0) {
+                st[c] = zu_ftoi((fr[c] - fl[c]) / n1);
             } else {
-                open = false;
+                st[c] = zu_div(zu_shl(zu_ftoi(fr[c] - fl[c]), 4), wrap(int64_t(xr) - xl + 1)) >> 4;
             }
-            stepcolour<T, C>(s);
         }
-        return;
-    } else {
-        // The dither of the row per column.
-        int32_t Dc[4], Rc[4], Gc[4];
-        for (int32_t c = 0; c < 4; ++c) {
-            Dc[c] = s.dither[s.dy * 4 + c];
-            Rc[c] = zu_render_ditheringmatrix[0][s.dy][c];
-            Gc[c] = zu_render_ditheringmatrix[1][s.dy][c];
-        }
-        const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
-        while (x <= hi) {
-            if (depthfast(d) > z[x]) {
-                d += step;
-                ++x;
-                continue;
-            }
-            // A sub-span starts at sx.
-            const int32_t sx = x;
-            const int64_t k = int64_t(sx) - r.xl;
-            if constexpr (C != FLAT) {
-                s.cr = k == 0 ? r.c0r : wrap(int64_t(r.c0r) + int64_t(wrap(int64_t(s.sr) * k)));
-                if constexpr (C == GOUR) {
-                    s.cg = k == 0 ? r.c0g : wrap(int64_t(r.c0g) + int64_t(wrap(int64_t(s.sg) * k)));
-                    s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
-                }
-            }
-            const int32_t c0 = (2 * sx) & 3;
-            int32_t D[4], R[4], G[4];
-            for (int32_t c = 0; c < 4; ++c) {
-                D[c] = Dc[(c0 + c) & 3];
-                R[c] = Rc[(c0 + c) & 3];
-                G[c] = Gc[(c0 + c) & 3];
-            }
-            float q = r.ql, u = r.ul, v = r.vl;
-            if (k != 0) {
-                const float fk = static_cast<float>(k);
-                q = r.ql + r.dq * fk;
-                u = r.ul + r.du * fk;
-                v = r.vl + r.dv * fk;
-            }
-            const float iq = 1.0f / q;
-            float uf = u * iq, vf = v * iq;
-            for (;;) {
-                const int32_t bx = x;
-                const int32_t limit = hi - bx >= 15 ? 16 : hi - bx + 1;
-                uint32_t* const zb = z + bx;
-                int32_t n = 0;
-                for (; n < limit; ++n) {
-                    const uint32_t w = depthfast(d);
-                    if (w > zb[n]) break;
-                    if constexpr (write) zb[n] = w;
-                    d += step;
-                }
-                x = bx + n;
-                uint8_t* px = r.frame + int64_t(bx) * 2;
-                if (n == 16) {
-                    q += dq16;
-                    u += du16;
-                    v += dv16;
-                    const float ib = 1.0f / q;
-                    const float ub = u * ib, vb = v * ib;
-                    const int32_t su = zu_ftoi(ub - uf) >> 4, sv = zu_ftoi(vb - vf) >> 4;
-                    texelrun<T, C, B>(s, px, 16, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
-                    uf = ub;
-                    vf = vb;
-                    continue;
-                }
-                if (n > 0) {
-                    const float fe = static_cast<float>(int64_t(x - 1) - r.xl);
-                    const float qe = r.ql + r.dq * fe;
-                    const float ie = 1.0f / qe;
-                    const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
-                    const float ir = 1.0f / static_cast<float>(n);
-                    const int32_t su = zu_ftoi((ue - uf) * ir), sv = zu_ftoi((ve - vf) * ir);
-                    texelrun<T, C, B>(s, px, n, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
-                }
-                if (x <= hi) {
-                    // The hidden pixel that ended the sub-span.
-                    d += step;
-                    ++x;
-                }
-                break;
-            }
+        rs.c0r = c0[0];
+        s.sr = st[0];
+        if constexpr (C == GOUR) {
+            rs.c0g = c0[1];
+            rs.c0b = c0[2];
+            s.sg = st[1];
+            s.sb = st[2];
         }
     }
+    if constexpr (T != 0) {
+        const float inv = 1.0f / n1;
+        rs.ul = E.u[l];
+        rs.vl = E.v[l];
+        rs.dq = (qr - ql) * inv;
+        rs.du = (E.u[r] - rs.ul) * inv;
+        rs.dv = (E.v[r] - rs.vl) * inv;
+    }
+    rs.d = rs.lo == xl ? dl : dl + rs.step * static_cast<float>(int64_t(rs.lo) - int64_t(xl));
 }
 
 template <int T, int C, int B>
@@ -1119,6 +1354,7 @@ void fill()
     const int32_t zwidth = zu_render_zbufferwidth();
     const int32_t zheight = zu_render_zbufferheight();
     auto* frame = reinterpret_cast<uint8_t*>(e.screen);
+    const bool plain = zu_render_plainfill != 0;
     int64_t y0 = p.firsty, y1 = int64_t(p.endy) - 1;
     if (y0 < e.ymin) y0 = e.ymin;
     if (y0 < 0) y0 = 0;
@@ -1138,6 +1374,31 @@ void fill()
         }
         if (int64_t(xr) - 1 < xl) continue;
         const float ql = E.q[l], qr = E.q[r];
+        if constexpr (B != BINARY) {
+            if (!plain) {
+                // The depth span test's clipping first: a row outside needs
+                // no set-up.
+                if (y < 0 || y >= zheight || y < e.ymin || y > e.ymax) continue;
+                int64_t lo = xl, hi = int64_t(xr) - 1;
+                if (lo < e.xmin) lo = e.xmin;
+                if (lo < 0) lo = 0;
+                if (hi > e.xmax) hi = e.xmax;
+                if (hi >= zwidth) hi = int64_t(zwidth) - 1;
+                if (lo > hi) continue;
+                rowstate rs;
+                rs.y = y;
+                rs.xl = xl;
+                rs.lo = static_cast<int32_t>(lo);
+                rs.hi = static_cast<int32_t>(hi);
+                rs.clip = e.xmax < zwidth - 1 ? e.xmax : zwidth - 1;
+                rs.z = zu_render_zbuffer + int64_t(y) * zwidth;
+                rs.frame = frame + int64_t(y) * e.pitch;
+                rowsetup<T, C>(s, rs, E, l, r, xr);
+                s.dy = y & 3;
+                fusedrow<T, C, B>(s, rs);
+                continue;
+            }
+        }
         // Colour set-up of the row.
         int32_t c0r = 0, c0g = 0, c0b = 0;
         if constexpr (C != FLAT) {
@@ -1176,40 +1437,6 @@ void fill()
             if constexpr (B == BINARY && T != 16) {
                 z0 = 512.0f / ql;
                 dz = (512.0f / qr - 512.0f / ql) / static_cast<float>(int64_t(xr) - xl);
-            }
-        }
-        if constexpr (B != BINARY) {
-            if (!zu_render_plainfill) {
-                // The depth span test's clipping and first depth.
-                if (y < 0 || y >= zheight || y < e.ymin || y > e.ymax) continue;
-                int64_t lo = xl, hi = int64_t(xr) - 1;
-                if (lo < e.xmin) lo = e.xmin;
-                if (lo < 0) lo = 0;
-                if (hi > e.xmax) hi = e.xmax;
-                if (hi >= zwidth) hi = int64_t(zwidth) - 1;
-                if (lo > hi) continue;
-                rowstate rs;
-                const float dl = 512.0f / ql, dr = 512.0f / qr;
-                rs.step = (dr - dl) / static_cast<float>(int64_t(xr) - 1 - int64_t(xl) + 1);
-                rs.d = lo == xl ? dl : dl + rs.step * static_cast<float>(lo - int64_t(xl));
-                rs.y = y;
-                rs.xl = xl;
-                rs.lo = static_cast<int32_t>(lo);
-                rs.hi = static_cast<int32_t>(hi);
-                rs.z = zu_render_zbuffer + int64_t(y) * zwidth;
-                rs.frame = frame + int64_t(y) * e.pitch;
-                rs.c0r = c0r;
-                rs.c0g = c0g;
-                rs.c0b = c0b;
-                rs.ql = ql;
-                rs.ul = ul;
-                rs.vl = vl;
-                rs.dq = dq;
-                rs.du = du;
-                rs.dv = dv;
-                s.dy = y & 3;
-                fusedrow<T, C, B>(s, rs);
-                continue;
             }
         }
         constexpr bool write = B == OPAQUE || (B == BINARY && T == 16);

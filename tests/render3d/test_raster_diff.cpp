@@ -2,17 +2,13 @@
 // every render mode and texel depth, with the alphas at the ends and middle of
 // the range, mipmaps on and off and overlapping depths; frame and depth
 // buffers must agree bit for bit.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <utility>
 
-#include <emmintrin.h>
-
 #include "raster_testutil.h"
-#include "zu_render_softfill.h"
 
 namespace {
 
@@ -216,70 +212,6 @@ TEST_F(RasterDiffTest, FusedRoadMatchesThePlainRoad)
 }  // namespace
 
 namespace {
-
-// The depth lanes of the opaque textured rows against the scalar depth word:
-// each lane's word, then runs of up to 32 pixels (words written, visible
-// bits and the depth after the run) against the pixel-at-a-time loop, on
-// special values and seeded random depths and steps.
-TEST(RasterDepthLanes, WordsAndRunsMatchThePixelLoop)
-{
-    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> values = {0.0f,         -0.0f,         1e-30f,        0.5f,          0.99999994f,  1.0f,
-                                 -0.5f,        -1.0f,         -1.5f,         2147483520.0f, 2147483648.0f, 2147483904.0f,
-                                 4294967040.0f, 4294967296.0f, 4294967808.0f, -2147483648.0f, -3e9f,       1e30f,
-                                 -1e30f,       inf,           -inf,          nan,           -nan,          512.0f,
-                                 16777215.5f,  16777216.0f,   1e-45f,        -1e-45f};
-    std::mt19937 rng(4711);
-    for (int32_t i = 0; i < 4000; ++i) {
-        uint32_t bits = rng();
-        float f;
-        std::memcpy(&f, &bits, 4);
-        values.push_back(f);
-        values.push_back(std::ldexp(float(rng() % 1000000) / 1000000.0f + 0.5f, int32_t(rng() % 40) - 4) *
-                         (rng() % 4 ? 1.0f : -1.0f));
-    }
-    while (values.size() % 4) values.push_back(1.0f);
-    for (size_t i = 0; i < values.size(); i += 4) {
-        alignas(16) uint32_t w[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(w), zu_softfill::depthwords4(_mm_loadu_ps(&values[i])));
-        for (size_t l = 0; l < 4; ++l)
-            ASSERT_EQ(w[l], zu_render_depthword(values[i + l])) << "depth " << values[i + l];
-    }
-    // Runs: start depth and step from the values and from ordinary ranges,
-    // depth words from a few levels, so that pixels pass, tie and fail.
-    for (int32_t t = 0; t < 3000; ++t) {
-        const int32_t n = int32_t(rng() % 33);
-        float d, step;
-        if (t % 3 == 0) {
-            d = values[rng() % values.size()];
-            step = values[rng() % values.size()];
-        } else {
-            d = std::ldexp(float(rng() % 100000) / 100000.0f, int32_t(rng() % 34));
-            step = (float(rng() % 2000) - 1000.0f) * std::ldexp(1.0f, int32_t(rng() % 24) - 12);
-        }
-        std::vector<uint32_t> z(32), want(32);
-        for (uint32_t& v : z) {
-            const uint32_t k = rng() % 5;
-            v = k == 0 ? 0u : k == 1 ? 0xFFFFFFFFu : k == 2 ? zu_render_depthword(d) : rng() >> (rng() % 32);
-        }
-        want = z;
-        float wd = d;
-        uint32_t wm = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t v = zu_render_depthword(wd);
-            wd += step;
-            if (v <= want[size_t(i)]) {
-                want[size_t(i)] = v;
-                wm |= 1u << i;
-            }
-        }
-        float gd = d;
-        const uint32_t gm = zu_softfill::depthrun(z.data(), n, gd, step);
-        ASSERT_EQ(gm, wm) << "run " << t;
-        ASSERT_EQ(z, want) << "run " << t;
-        ASSERT_EQ(std::memcmp(&gd, &wd, 4), 0) << "run " << t;
-    }
-}
 
 class RasterRowTest : public RasterTest {};
 
