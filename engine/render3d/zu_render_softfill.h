@@ -1075,29 +1075,37 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
     }
     const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Rows shorter than a group never take the lanes: no set-up for them.
+    const bool wide = hi - lo >= 7;
     opaquelanes L;
-    L.ushift = _mm_cvtsi32_si128(s.ushift);
-    L.vshift = _mm_cvtsi32_si128(s.vshift);
-    L.umask = _mm_set1_epi32(s.umask);
-    L.vmask = _mm_set1_epi32(s.vmask);
-    L.pic = s.pic;
-    L.pal = s.pal;
-    // Lanes take multipliers in 0..255 only: a flat colour is checked once,
-    // Gouraud interpolants at each sub-span's ends.
     bool flatlanes = true;
-    if constexpr (C == FLAT) {
-        flatlanes = s.mr >= 0 && s.mr <= 255 && s.mg >= 0 && s.mg <= 255 && s.mb >= 0 && s.mb <= 255;
-        L.kr8 = _mm_set1_epi16(static_cast<int16_t>(s.mr << 8));
-        L.kg = _mm_set1_epi16(static_cast<int16_t>(s.mg));
-        L.kb8 = _mm_set1_epi16(static_cast<int16_t>(s.mb << 8));
-    } else {
-        L.rampr = ramp4(s.sr);
-        L.rampg = ramp4(s.sg);
-        L.rampb = ramp4(s.sb);
+    __m128i sr4 = _mm_setzero_si128(), sg4 = sr4, sb4 = sr4, sr8 = sr4, sg8 = sr4, sb8 = sr4;
+    if (wide) {
+        L.ushift = _mm_cvtsi32_si128(s.ushift);
+        L.vshift = _mm_cvtsi32_si128(s.vshift);
+        L.umask = _mm_set1_epi32(s.umask);
+        L.vmask = _mm_set1_epi32(s.vmask);
+        L.pic = s.pic;
+        L.pal = s.pal;
+        // Lanes take multipliers in 0..255 only: a flat colour is checked once,
+        // Gouraud interpolants at each sub-span's ends.
+        if constexpr (C == FLAT) {
+            flatlanes = s.mr >= 0 && s.mr <= 255 && s.mg >= 0 && s.mg <= 255 && s.mb >= 0 && s.mb <= 255;
+            L.kr8 = _mm_set1_epi16(static_cast<int16_t>(s.mr << 8));
+            L.kg = _mm_set1_epi16(static_cast<int16_t>(s.mg));
+            L.kb8 = _mm_set1_epi16(static_cast<int16_t>(s.mb << 8));
+        } else {
+            L.rampr = ramp4(s.sr);
+            L.rampg = ramp4(s.sg);
+            L.rampb = ramp4(s.sb);
+        }
+        sr4 = _mm_set1_epi32(zu_wrapmul(s.sr, 4));
+        sg4 = _mm_set1_epi32(zu_wrapmul(s.sg, 4));
+        sb4 = _mm_set1_epi32(zu_wrapmul(s.sb, 4));
+        sr8 = _mm_add_epi32(sr4, sr4);
+        sg8 = _mm_add_epi32(sg4, sg4);
+        sb8 = _mm_add_epi32(sb4, sb4);
     }
-    const __m128i sr4 = _mm_set1_epi32(zu_wrapmul(s.sr, 4)), sg4 = _mm_set1_epi32(zu_wrapmul(s.sg, 4)),
-                  sb4 = _mm_set1_epi32(zu_wrapmul(s.sb, 4));
-    const __m128i sr8 = _mm_add_epi32(sr4, sr4), sg8 = _mm_add_epi32(sg4, sg4), sb8 = _mm_add_epi32(sb4, sb4);
     bool lanes = false;
 #endif
     // The open sub-span.
@@ -1140,24 +1148,26 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
                 G[c] = Gc[(c0 + c) & 3];
             }
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            L.dith = _mm_set_epi32(D[3], D[2], D[1], D[0]);
-            L.dr8 = _mm_set_epi16(int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8),
-                                  int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8));
-            L.dg8 = _mm_set_epi16(int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8),
-                                  int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8));
-            if constexpr (C == FLAT) {
-                lanes = flatlanes;
-            } else if constexpr (C == GOURRED) {
-                lanes = true;
-            } else {
-                // Every pixel up to the row's end without wrap-around and in
-                // 0..255: both ends are.
-                const int64_t m = int64_t(hi) - x;
-                const auto inside = [&](int32_t c, int32_t st) {
-                    const int64_t e = int64_t(c) + int64_t(st) * m;
-                    return c >= 0 && c < (256 << 16) && e >= 0 && e < (256 << 16);
-                };
-                lanes = inside(s.cr, s.sr) && inside(s.cg, s.sg) && inside(s.cb, s.sb);
+            if (wide) {
+                L.dith = _mm_set_epi32(D[3], D[2], D[1], D[0]);
+                L.dr8 = _mm_set_epi16(int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8),
+                                      int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8));
+                L.dg8 = _mm_set_epi16(int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8),
+                                      int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8));
+                if constexpr (C == FLAT) {
+                    lanes = flatlanes;
+                } else if constexpr (C == GOURRED) {
+                    lanes = true;
+                } else {
+                    // Every pixel up to the row's end without wrap-around and in
+                    // 0..255: both ends are.
+                    const int64_t m = int64_t(hi) - x;
+                    const auto inside = [&](int32_t c, int32_t st) {
+                        const int64_t e = int64_t(c) + int64_t(st) * m;
+                        return c >= 0 && c < (256 << 16) && e >= 0 && e < (256 << 16);
+                    };
+                    lanes = inside(s.cr, s.sr) && inside(s.cg, s.sg) && inside(s.cb, s.sb);
+                }
             }
 #endif
             q = r.ql;
