@@ -605,6 +605,17 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
         return m;
     }
 #endif
+    if (c.fast == 0 && rest < 8) {
+        // A short row's end: the adds alone.
+        for (; i < n; ++i) {
+            const uint32_t w = depthnext(c);
+            if (w <= zp[i]) {
+                if constexpr (Write) zp[i] = w;
+                m |= 1u << i;
+            }
+        }
+        return m;
+    }
     while (i < n) {
 #if defined(__SSE2__)
         if (c.fast >= 4 && n - i >= 4) {
