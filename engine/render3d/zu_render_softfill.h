@@ -605,6 +605,17 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
         return m;
     }
 #endif
+    if (c.fast == 0 && rest < 8) {
+        // A short row's end: the adds alone.
+        for (; i < n; ++i) {
+            const uint32_t w = depthnext(c);
+            if (w <= zp[i]) {
+                if constexpr (Write) zp[i] = w;
+                m |= 1u << i;
+            }
+        }
+        return m;
+    }
     while (i < n) {
 #if defined(__SSE2__)
         if (c.fast >= 4 && n - i >= 4) {
@@ -930,41 +941,210 @@ void blendtexrow(pixelstate& s, const rowstate& r)
     }
 }
 
-// The row of a member of blend B (every one but binary): opaque members
-// write the depth words they pass, the others only read them.
-template <int T, int C, int B>
-void fusedrow(pixelstate& s, const rowstate& r)
+// ---- the opaque textured row ----
+//
+// The depths run ahead of the colour: the chain tests and writes the next
+// pixels into a window of visibility bits while the texels of the pixels
+// behind them are drawn, so that its work hides under the texel work. The
+// sub-spans and their 16-pixel blocks are read off the bits as the fused road
+// finds them.
+
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// What eight opaque textured pixels in 16-bit lanes need, fixed for a
+// sub-span. Every product texel x multiplier is taken whole in 16 bits
+// (both at most 255): a channel t comes either as t << 8, multiplied by
+// k << 8 keeping the high half, or as t, multiplied by k keeping the low
+// half. The dither d << 8 is added with unsigned saturation, so that the
+// high byte is min((t * k >> 8) + d, 255), the scalar clamp; the 5-6-5
+// fields are then cut from the high bytes.
+struct opaquelanes {
+    __m128i dith;            // coordinate dither of the sub-span's columns 0-3
+    __m128i dr8, dg8;        // colour dither << 8 of its columns 0-7
+    __m128i ushift, vshift, umask, vmask;
+    __m128i kr8, kg, kb8;    // flat multipliers: red and blue << 8, green
+    __m128i rampr, rampg, rampb;  // Gouraud: 0, 1, 2, 3 steps
+    const uint8_t* pic;
+    const uint8_t* pal;
+};
+
+// (0, a, 2a, 3a) with wrap-around.
+[[gnu::always_inline]] inline __m128i ramp4(int32_t a)
 {
-    constexpr bool write = B == OPAQUE;
+    const __m128i t = _mm_slli_si128(_mm_set1_epi32(a), 4);
+    return _mm_add_epi32(_mm_add_epi32(t, _mm_slli_si128(t, 4)), _mm_slli_si128(t, 8));
+}
+
+// Eight pixels from px on: texel coordinates U, V (dither added) of the
+// first four, the next four at +su4, sv4; Gouraud interpolants c* of the
+// first four likewise at +s*4 (multipliers already in range).
+template <int T, int C>
+[[gnu::always_inline]] inline void opaquegroup8(const opaquelanes& L, uint8_t* px, __m128i U, __m128i V, __m128i su4,
+                                                __m128i sv4, __m128i cr, __m128i cg, __m128i cb, __m128i sr4,
+                                                __m128i sg4, __m128i sb4)
+{
+    // The indices (masked, so not negative), two at a time out of the lanes.
+    const __m128i I0 = _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(U, L.ushift), L.umask),
+                                     _mm_and_si128(_mm_sra_epi32(V, L.vshift), L.vmask));
+    const __m128i U1 = _mm_add_epi32(U, su4), V1 = _mm_add_epi32(V, sv4);
+    const __m128i I1 = _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(U1, L.ushift), L.umask),
+                                     _mm_and_si128(_mm_sra_epi32(V1, L.vshift), L.vmask));
+    const uint64_t i01 = static_cast<uint64_t>(_mm_cvtsi128_si64(I0)),
+                   i23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(I0, I0))),
+                   i45 = static_cast<uint64_t>(_mm_cvtsi128_si64(I1)),
+                   i67 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(I1, I1)));
+    const uint32_t idx[8] = {uint32_t(i01), uint32_t(i01 >> 32), uint32_t(i23), uint32_t(i23 >> 32),
+                             uint32_t(i45), uint32_t(i45 >> 32), uint32_t(i67), uint32_t(i67 >> 32)};
+    __m128i kr8, kg, kb8;
+    if constexpr (C == FLAT) {
+        kr8 = L.kr8;
+        kg = L.kg;
+        kb8 = L.kb8;
+    } else if constexpr (C == GOURRED) {
+        // (c >> 16) & 255: the high half of each lane, sign-extended, packs whole.
+        kg = _mm_and_si128(_mm_packs_epi32(_mm_srai_epi32(cr, 16), _mm_srai_epi32(_mm_add_epi32(cr, sr4), 16)),
+                           _mm_set1_epi16(255));
+        kr8 = kb8 = _mm_slli_epi16(kg, 8);
+    } else {
+        kr8 = _mm_slli_epi16(_mm_packs_epi32(_mm_srai_epi32(cr, 16), _mm_srai_epi32(_mm_add_epi32(cr, sr4), 16)), 8);
+        kg = _mm_packs_epi32(_mm_srai_epi32(cg, 16), _mm_srai_epi32(_mm_add_epi32(cg, sg4), 16));
+        kb8 = _mm_slli_epi16(_mm_packs_epi32(_mm_srai_epi32(cb, 16), _mm_srai_epi32(_mm_add_epi32(cb, sb4), 16)), 8);
+    }
+    __m128i pr, pg, pb;
+    if constexpr (T == 8) {
+        const auto entry = [&](int32_t j) {
+            uint32_t e;
+            std::memcpy(&e, L.pal + 4 * L.pic[uint64_t(idx[j])], 4);
+            return _mm_cvtsi32_si128(static_cast<int32_t>(e));
+        };
+        // Entries of four pixels: alpha, red, green, blue bytes.
+        const __m128i e0 = _mm_unpacklo_epi64(_mm_unpacklo_epi32(entry(0), entry(1)), _mm_unpacklo_epi32(entry(2), entry(3)));
+        const __m128i e1 = _mm_unpacklo_epi64(_mm_unpacklo_epi32(entry(4), entry(5)), _mm_unpacklo_epi32(entry(6), entry(7)));
+        // Low halves (alpha | red << 8) and high halves (green | blue << 8).
+        const __m128i ar = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
+        const __m128i gb = _mm_packs_epi32(_mm_srai_epi32(e0, 16), _mm_srai_epi32(e1, 16));
+        const __m128i high = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+        pr = _mm_mulhi_epu16(_mm_and_si128(ar, high), kr8);
+        pg = _mm_mullo_epi16(_mm_andnot_si128(high, gb), kg);
+        pb = _mm_mulhi_epu16(_mm_and_si128(gb, high), kb8);
+    } else {
+        const auto tx = [&](int32_t j) {
+            uint16_t t;
+            std::memcpy(&t, L.pic + 2 * uint64_t(idx[j]), 2);
+            return static_cast<int32_t>(t);
+        };
+        // Two chains of inserts, joined.
+        __m128i ta = _mm_cvtsi32_si128(tx(0)), tb = _mm_cvtsi32_si128(tx(4));
+        ta = _mm_insert_epi16(ta, tx(1), 1);
+        tb = _mm_insert_epi16(tb, tx(5), 1);
+        ta = _mm_insert_epi16(ta, tx(2), 2);
+        tb = _mm_insert_epi16(tb, tx(6), 2);
+        ta = _mm_insert_epi16(ta, tx(3), 3);
+        tb = _mm_insert_epi16(tb, tx(7), 3);
+        const __m128i tv = _mm_unpacklo_epi64(ta, tb);
+        __m128i r8, g, b8;
+        if constexpr (T == 12) {
+            r8 = _mm_and_si128(_mm_slli_epi16(tv, 4), _mm_set1_epi16(static_cast<int16_t>(0xF000)));
+            g = _mm_and_si128(tv, _mm_set1_epi16(0xF0));
+            b8 = _mm_slli_epi16(tv, 12);
+        } else if constexpr (T == 15) {
+            r8 = _mm_and_si128(_mm_slli_epi16(tv, 1), _mm_set1_epi16(static_cast<int16_t>(0xF800)));
+            g = _mm_and_si128(_mm_srli_epi16(tv, 2), _mm_set1_epi16(0xF8));
+            b8 = _mm_slli_epi16(tv, 11);
+        } else {
+            r8 = _mm_and_si128(tv, _mm_set1_epi16(static_cast<int16_t>(0xF800)));
+            g = _mm_and_si128(_mm_srli_epi16(tv, 3), _mm_set1_epi16(0xFC));
+            b8 = _mm_slli_epi16(tv, 11);
+        }
+        pr = _mm_mulhi_epu16(r8, kr8);
+        pg = _mm_mullo_epi16(g, kg);
+        pb = _mm_mulhi_epu16(b8, kb8);
+    }
+    const __m128i sr = _mm_adds_epu16(pr, L.dr8), sg = _mm_adds_epu16(pg, L.dg8), sb = _mm_adds_epu16(pb, L.dr8);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(sr, _mm_set1_epi16(static_cast<int16_t>(0xF800))),
+                                                  _mm_and_si128(_mm_srli_epi16(sg, 5), _mm_set1_epi16(0x07E0))),
+                                     _mm_srli_epi16(sb, 11));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+}
+#endif
+
+template <int T, int C>
+void opaquetexrow(pixelstate& s, const rowstate& r)
+{
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
-    float d = r.d;
-    const float step = r.step;
-    int32_t x = lo;
-    if constexpr (T == 0) {
-        untexrow<C, B>(s, r);
-        return;
-    } else if constexpr (B != OPAQUE) {
-        blendtexrow<T, C, B>(s, r);
-        return;
-    } else {
-        // The dither of the row per column.
-        int32_t Dc[4], Rc[4], Gc[4];
-        for (int32_t c = 0; c < 4; ++c) {
-            Dc[c] = s.dither[s.dy * 4 + c];
-            Rc[c] = zu_render_ditheringmatrix[0][s.dy][c];
-            Gc[c] = zu_render_ditheringmatrix[1][s.dy][c];
+    depthchain chain;
+    depthstart(chain, r.d, r.step, hi - lo + 1);
+    // The window: bit i is pixel x + i, nwin bits known; the depths are
+    // tested up to xd (exclusive).
+    uint64_t win = 0;
+    int32_t nwin = 0, xd = lo, x = lo;
+    int32_t Dc[4], Rc[4], Gc[4];
+    for (int32_t c = 0; c < 4; ++c) {
+        Dc[c] = s.dither[s.dy * 4 + c];
+        Rc[c] = zu_render_ditheringmatrix[0][s.dy][c];
+        Gc[c] = zu_render_ditheringmatrix[1][s.dy][c];
+    }
+    const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Rows shorter than a group never take the lanes: no set-up for them.
+    const bool wide = hi - lo >= 7;
+    opaquelanes L;
+    bool flatlanes = true;
+    __m128i sr4 = _mm_setzero_si128(), sg4 = sr4, sb4 = sr4, sr8 = sr4, sg8 = sr4, sb8 = sr4;
+    if (wide) {
+        L.ushift = _mm_cvtsi32_si128(s.ushift);
+        L.vshift = _mm_cvtsi32_si128(s.vshift);
+        L.umask = _mm_set1_epi32(s.umask);
+        L.vmask = _mm_set1_epi32(s.vmask);
+        L.pic = s.pic;
+        L.pal = s.pal;
+        // Lanes take multipliers in 0..255 only: a flat colour is checked once,
+        // Gouraud interpolants at each sub-span's ends.
+        if constexpr (C == FLAT) {
+            flatlanes = s.mr >= 0 && s.mr <= 255 && s.mg >= 0 && s.mg <= 255 && s.mb >= 0 && s.mb <= 255;
+            L.kr8 = _mm_set1_epi16(static_cast<int16_t>(s.mr << 8));
+            L.kg = _mm_set1_epi16(static_cast<int16_t>(s.mg));
+            L.kb8 = _mm_set1_epi16(static_cast<int16_t>(s.mb << 8));
+        } else {
+            L.rampr = ramp4(s.sr);
+            L.rampg = ramp4(s.sg);
+            L.rampb = ramp4(s.sb);
         }
-        const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
-        while (x <= hi) {
-            if (depthfast(d) > z[x]) {
-                d += step;
-                ++x;
-                continue;
-            }
-            // A sub-span starts at sx.
-            const int32_t sx = x;
-            const int64_t k = int64_t(sx) - r.xl;
+        sr4 = _mm_set1_epi32(zu_wrapmul(s.sr, 4));
+        sg4 = _mm_set1_epi32(zu_wrapmul(s.sg, 4));
+        sb4 = _mm_set1_epi32(zu_wrapmul(s.sb, 4));
+        sr8 = _mm_add_epi32(sr4, sr4);
+        sg8 = _mm_add_epi32(sg4, sg4);
+        sb8 = _mm_add_epi32(sb4, sb4);
+    }
+    bool lanes = false;
+#endif
+    // The open sub-span.
+    bool open = false;
+    int32_t c0 = 0;
+    int32_t D[4], R[4], G[4];
+    float q = 0, u = 0, v = 0, uf = 0, vf = 0;
+    while (x <= hi) {
+        // Keep 32 pixels or the row's rest ahead.
+        while (nwin <= 32 && xd <= hi) {
+            const int32_t n = hi - xd >= 7 ? 8 : hi - xd + 1;
+            win |= uint64_t(depthpass<true>(chain, z + xd, n, hi - xd + 1)) << nwin;
+            nwin += n;
+            xd += n;
+        }
+        if (!(win & 1)) {
+            // Hidden pixels up to the next visible one (or all that are known).
+            const int32_t t = win ? __builtin_ctzll(win) : nwin;
+            win = t >= 64 ? 0 : win >> t;
+            nwin -= t;
+            x += t;
+            open = false;
+            continue;
+        }
+        if (!open) {
+            // A sub-span starts at x.
+            open = true;
+            const int64_t k = int64_t(x) - r.xl;
             if constexpr (C != FLAT) {
                 s.cr = k == 0 ? r.c0r : wrap(int64_t(r.c0r) + int64_t(wrap(int64_t(s.sr) * k)));
                 if constexpr (C == GOUR) {
@@ -972,14 +1152,38 @@ void fusedrow(pixelstate& s, const rowstate& r)
                     s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
                 }
             }
-            const int32_t c0 = (2 * sx) & 3;
-            int32_t D[4], R[4], G[4];
+            c0 = (2 * x) & 3;
             for (int32_t c = 0; c < 4; ++c) {
                 D[c] = Dc[(c0 + c) & 3];
                 R[c] = Rc[(c0 + c) & 3];
                 G[c] = Gc[(c0 + c) & 3];
             }
-            float q = r.ql, u = r.ul, v = r.vl;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            if (wide) {
+                L.dith = _mm_set_epi32(D[3], D[2], D[1], D[0]);
+                L.dr8 = _mm_set_epi16(int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8),
+                                      int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8));
+                L.dg8 = _mm_set_epi16(int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8),
+                                      int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8));
+                if constexpr (C == FLAT) {
+                    lanes = flatlanes;
+                } else if constexpr (C == GOURRED) {
+                    lanes = true;
+                } else {
+                    // Every pixel up to the row's end without wrap-around and in
+                    // 0..255: both ends are.
+                    const int64_t m = int64_t(hi) - x;
+                    const auto inside = [&](int32_t c, int32_t st) {
+                        const int64_t e = int64_t(c) + int64_t(st) * m;
+                        return c >= 0 && c < (256 << 16) && e >= 0 && e < (256 << 16);
+                    };
+                    lanes = inside(s.cr, s.sr) && inside(s.cg, s.sg) && inside(s.cb, s.sb);
+                }
+            }
+#endif
+            q = r.ql;
+            u = r.ul;
+            v = r.vl;
             if (k != 0) {
                 const float fk = static_cast<float>(k);
                 q = r.ql + r.dq * fk;
@@ -987,50 +1191,99 @@ void fusedrow(pixelstate& s, const rowstate& r)
                 v = r.vl + r.dv * fk;
             }
             const float iq = 1.0f / q;
-            float uf = u * iq, vf = v * iq;
-            for (;;) {
-                const int32_t bx = x;
-                const int32_t limit = hi - bx >= 15 ? 16 : hi - bx + 1;
-                uint32_t* const zb = z + bx;
-                int32_t n = 0;
-                for (; n < limit; ++n) {
-                    const uint32_t w = depthfast(d);
-                    if (w > zb[n]) break;
-                    if constexpr (write) zb[n] = w;
-                    d += step;
+            uf = u * iq;
+            vf = v * iq;
+        }
+        // The visible run from x, up to a block.
+        const int32_t ones = ~win ? __builtin_ctzll(~win) : 64;
+        const int32_t n = ones < 16 ? (ones < nwin ? ones : nwin) : (nwin < 16 ? nwin : 16);
+        uint8_t* const px = r.frame + int64_t(x) * 2;
+        int32_t su, sv;
+        const int32_t ui = zu_ftoi(uf), vi = zu_ftoi(vf);
+        if (n == 16) {
+            q += dq16;
+            u += du16;
+            v += dv16;
+            const float ib = 1.0f / q;
+            const float ub = u * ib, vb = v * ib;
+            su = zu_ftoi(ub - uf) >> 4;
+            sv = zu_ftoi(vb - vf) >> 4;
+            uf = ub;
+            vf = vb;
+        } else {
+            // The sub-span's rest: a hidden pixel or the row's end follows.
+            const float fe = static_cast<float>(int64_t(x + n - 1) - r.xl);
+            const float qe = r.ql + r.dq * fe;
+            const float ie = 1.0f / qe;
+            const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
+            const float ir = 1.0f / static_cast<float>(n);
+            su = zu_ftoi((ue - uf) * ir);
+            sv = zu_ftoi((ve - vf) * ir);
+            open = false;
+        }
+        int32_t j = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (lanes && n >= 8) {
+            const __m128i su4 = _mm_set1_epi32(zu_wrapmul(su, 4)), sv4 = _mm_set1_epi32(zu_wrapmul(sv, 4));
+            __m128i U = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(ui), ramp4(su)), L.dith);
+            __m128i V = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(vi), ramp4(sv)), L.dith);
+            __m128i cr = _mm_setzero_si128(), cg = cr, cb = cr;
+            if constexpr (C != FLAT) {
+                cr = _mm_add_epi32(_mm_set1_epi32(s.cr), L.rampr);
+                if constexpr (C == GOUR) {
+                    cg = _mm_add_epi32(_mm_set1_epi32(s.cg), L.rampg);
+                    cb = _mm_add_epi32(_mm_set1_epi32(s.cb), L.rampb);
                 }
-                x = bx + n;
-                uint8_t* px = r.frame + int64_t(bx) * 2;
-                if (n == 16) {
-                    q += dq16;
-                    u += du16;
-                    v += dv16;
-                    const float ib = 1.0f / q;
-                    const float ub = u * ib, vb = v * ib;
-                    const int32_t su = zu_ftoi(ub - uf) >> 4, sv = zu_ftoi(vb - vf) >> 4;
-                    texelrun<T, C, B>(s, px, 16, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
-                    uf = ub;
-                    vf = vb;
-                    continue;
+            }
+            opaquegroup8<T, C>(L, px, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4);
+            j = 8;
+            if (n == 16) {
+                U = _mm_add_epi32(U, _mm_add_epi32(su4, su4));
+                V = _mm_add_epi32(V, _mm_add_epi32(sv4, sv4));
+                cr = _mm_add_epi32(cr, sr8);
+                cg = _mm_add_epi32(cg, sg8);
+                cb = _mm_add_epi32(cb, sb8);
+                opaquegroup8<T, C>(L, px + 16, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4);
+                j = 16;
+            }
+            if constexpr (C != FLAT) {
+                s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, j));
+                if constexpr (C == GOUR) {
+                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, j));
+                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, j));
                 }
-                if (n > 0) {
-                    const float fe = static_cast<float>(int64_t(x - 1) - r.xl);
-                    const float qe = r.ql + r.dq * fe;
-                    const float ie = 1.0f / qe;
-                    const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
-                    const float ir = 1.0f / static_cast<float>(n);
-                    const int32_t su = zu_ftoi((ue - uf) * ir), sv = zu_ftoi((ve - vf) * ir);
-                    texelrun<T, C, B>(s, px, n, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
-                }
-                if (x <= hi) {
-                    // The hidden pixel that ended the sub-span.
-                    d += step;
-                    ++x;
-                }
-                break;
             }
         }
+#endif
+        if (j < n) {
+            // Pixels one at a time: the run's tail, or multipliers the lanes
+            // cannot take.
+            int32_t uj = zu_wrapadd(ui, zu_wrapmul(su, j)), vj = zu_wrapadd(vi, zu_wrapmul(sv, j));
+            uint8_t* pj = px + 2 * j;
+            for (; j < n; ++j, pj += 2) {
+                const int32_t l = j & 3;
+                const int32_t i = (s.umask & (zu_wrapadd(uj, D[l]) >> s.ushift)) +
+                                  (s.vmask & (zu_wrapadd(vj, D[l]) >> s.vshift));
+                store16(pj, opaquetexel<T, C>(s, i, R[l], G[l]));
+                uj = zu_wrapadd(uj, su);
+                vj = zu_wrapadd(vj, sv);
+                stepcolour<T, C>(s);
+            }
+        }
+        win >>= n;
+        nwin -= n;
+        x += n;
     }
+}
+
+// The row of a member of blend B (every one but binary): opaque members
+// write the depth words they pass, the others only read them.
+template <int T, int C, int B>
+void fusedrow(pixelstate& s, const rowstate& r)
+{
+    if constexpr (T == 0) untexrow<C, B>(s, r);
+    else if constexpr (B != OPAQUE) blendtexrow<T, C, B>(s, r);
+    else opaquetexrow<T, C>(s, r);
 }
 
 // The set-up of a row of the fused road: the values the plain road's set-up

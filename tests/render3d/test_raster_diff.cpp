@@ -4,7 +4,9 @@
 // buffers must agree bit for bit.
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "raster_testutil.h"
 
@@ -204,6 +206,95 @@ TEST_F(RasterDiffTest, FusedRoadMatchesThePlainRoad)
                 EXPECT_NE(frames[0], background) << "mode " << mode;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class RasterRowTest : public RasterTest {};
+
+// The opaque textured and Gouraud-textured members, fused road against the
+// plain one, rows set up by hand: random depth words already in the buffer
+// (so that visible runs start and end anywhere), rows wider than the clip
+// box, sides swapped, and per case depths that saturate (tiny, negative or
+// not-a-number q), Gouraud colours outside 0..255 and flat colours beyond
+// 255, which the lanes hand to the pixel-at-a-time loop.
+TEST_F(RasterRowTest, OpaqueTexturedRowsMatchThePlainRoad)
+{
+    enum { PLAIN, SATURATE, OUTSIDE, BRIGHT, LONG };
+    const struct {
+        zu_trenderfiller filler;
+        int32_t format, kind;
+    } cases[] = {
+        {zu_render_map8, ZU_RENDER_FORMAT8, PLAIN},        {zu_render_map12, ZU_RENDER_FORMAT12, PLAIN},
+        {zu_render_map15, ZU_RENDER_FORMAT15, PLAIN},      {zu_render_map16, ZU_RENDER_FORMAT16, PLAIN},
+        {zu_render_gourmap8, ZU_RENDER_FORMAT8, PLAIN},    {zu_render_gourmap12, ZU_RENDER_FORMAT12, PLAIN},
+        {zu_render_gourmap15, ZU_RENDER_FORMAT15, PLAIN},  {zu_render_gourmap16, ZU_RENDER_FORMAT16, PLAIN},
+        {zu_render_map8, ZU_RENDER_FORMAT8, SATURATE},     {zu_render_map16, ZU_RENDER_FORMAT16, SATURATE},
+        {zu_render_gourmap8, ZU_RENDER_FORMAT8, SATURATE}, {zu_render_gourmap15, ZU_RENDER_FORMAT15, SATURATE},
+        {zu_render_gourmap8, ZU_RENDER_FORMAT8, OUTSIDE},  {zu_render_gourmap12, ZU_RENDER_FORMAT12, OUTSIDE},
+        {zu_render_gourmap16, ZU_RENDER_FORMAT16, OUTSIDE}, {zu_render_map8, ZU_RENDER_FORMAT8, BRIGHT},
+        {zu_render_map15, ZU_RENDER_FORMAT15, BRIGHT},     {zu_render_map16, ZU_RENDER_FORMAT16, LONG},
+        {zu_render_gourmap8, ZU_RENDER_FORMAT8, LONG},
+    };
+    static const int32_t kDither[16] = {0,        0x188800, 0x88800, 0x288800, 0x388800, 0xC8800, 0x3C8800, 0x188800,
+                                        0x48800,  0x2C8800, 0x1C8800, 0x98800, 0x3F8800, 0x78800, 0x358800, 0x58800};
+    install(200, 24);
+    zu_eng3d_setclipping(3, 190, 1, 22, 90);
+    const size_t fb = size_t(w_) * h_ * 2;
+    int32_t seed = 0;
+    for (const auto& c : cases) {
+        std::mt19937 rng(uint32_t(977 + 31 * seed++));
+        RasterTexture tex(c.format, {64, 32}, [&](int32_t, int32_t) { return randomtexel(rng, c.format); }, kDither);
+        randompalette(rng, tex.palette);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        // Rows: sides, q, colours and texel coordinates.
+        for (int32_t y = 0; y < h_; ++y) {
+            float x0 = -20.0f + unit(rng) * 60.0f, x1 = 100.0f + unit(rng) * 130.0f;
+            if (c.kind == LONG) x0 = -5.0f, x1 = float(w_) + 5.0f;
+            if (rng() % 4 == 0) std::swap(x0, x1);
+            float q0 = 0.05f + unit(rng), q1 = 0.05f + unit(rng);
+            if (c.kind == SATURATE) {
+                static const float kq[] = {1e-7f, 2.4e-7f, 1.2e-7f, -0.3f, -1e-7f, 1e-9f, 0.5f, 1e-12f};
+                q0 = kq[rng() % 8];
+                q1 = kq[rng() % 8];
+                if (y == 5) q0 = std::numeric_limits<float>::quiet_NaN();
+            }
+            const float spread = c.kind == OUTSIDE ? 700.0f : 255.0f, base = c.kind == OUTSIDE ? -220.0f : 0.0f;
+            const float c0[3] = {base + unit(rng) * spread, base + unit(rng) * spread, base + unit(rng) * spread};
+            const float c1[3] = {base + unit(rng) * spread, base + unit(rng) * spread, base + unit(rng) * spread};
+            row(y, x0, x1, q0, q1, c0, c1, unit(rng) * 200.0f * 65536.0f, (unit(rng) * 600.0f - 300.0f) * 65536.0f,
+                unit(rng) * 200.0f * 65536.0f, (unit(rng) * 600.0f - 300.0f) * 65536.0f);
+        }
+        const int32_t flat = c.kind == BRIGHT ? 300 : 200;
+        // Depth words: hidden and open runs of random lengths, some ties.
+        std::vector<uint32_t> depth(size_t(w_) * h_);
+        for (size_t i = 0; i < depth.size();) {
+            const size_t len = 1 + rng() % (c.kind == LONG ? 120 : 24);
+            const uint32_t k = rng() % 4;
+            for (size_t j = 0; j < len && i < depth.size(); ++j, ++i)
+                depth[i] = k == 0 ? 0u : k == 1 ? 512u + rng() % 9000 : 0xFFFFFFFFu;
+        }
+        std::vector<uint8_t> background(fb);
+        for (uint8_t& b : background) b = uint8_t(rng());
+        std::vector<uint8_t> frames[2];
+        std::vector<uint32_t> depths[2];
+        for (int32_t road = 0; road < 2; ++road) {
+            zu_render_plainfill = road == 0;
+            std::memcpy(frame(), background.data(), fb);
+            std::memcpy(zu_render_zbuffer, depth.data(), depth.size() * 4);
+            poly(0, h_, 255, flat, 150, flat, &tex.material);
+            c.filler();
+            frames[road].assign(frame(), frame() + fb);
+            depths[road].assign(zu_render_zbuffer, zu_render_zbuffer + depth.size());
+        }
+        zu_render_plainfill = 0;
+        const size_t at = firstdiff(frames[1].data(), frames[0].data(), fb);
+        EXPECT_EQ(at, fb) << "case " << seed - 1 << " pixel " << (at / 2) % w_ << "," << (at / 2) / w_;
+        EXPECT_TRUE(depths[1] == depths[0]) << "depth, case " << seed - 1;
+        EXPECT_NE(frames[0], background) << "case " << seed - 1;
     }
 }
 
