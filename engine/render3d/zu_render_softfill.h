@@ -413,61 +413,6 @@ template <int T, int C, int B>
 }
 #endif
 
-// n pixels of a textured run from px on, coordinates stepping from (ui, vi),
-// the first at dither lane 0 of the run's rotated lanes.
-template <int T, int C, int B>
-[[gnu::always_inline]] inline void texelrun(pixelstate& s, uint8_t* px, int32_t n, int32_t ui, int32_t vi, int32_t su, int32_t sv,
-                     const int32_t* D, const int32_t* R, const int32_t* G, int32_t c0)
-{
-    const int32_t ushift = s.ushift, umask = s.umask, vshift = s.vshift, vmask = s.vmask;
-    int32_t j = 0;
-#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    bool lanes = true;
-    if constexpr (C == FLAT) lanes = s.mr >= 0 && s.mr <= 255 && s.mg >= 0 && s.mg <= 255 && s.mb >= 0 && s.mb <= 255;
-    if constexpr (B == TRANS || B == ALPHA) lanes = lanes && s.alpha >= 0 && s.alpha <= 255;
-    if (lanes && n >= 8) {
-        const __m128i Dv = _mm_set_epi32(D[3], D[2], D[1], D[0]);
-        const __m128i Rv = _mm_set_epi16(int16_t(R[3]), int16_t(R[2]), int16_t(R[1]), int16_t(R[0]), int16_t(R[3]),
-                                         int16_t(R[2]), int16_t(R[1]), int16_t(R[0]));
-        const __m128i Gv = _mm_set_epi16(int16_t(G[3]), int16_t(G[2]), int16_t(G[1]), int16_t(G[0]), int16_t(G[3]),
-                                         int16_t(G[2]), int16_t(G[1]), int16_t(G[0]));
-        for (; j + 8 <= n; j += 8) {
-            if (!texelgroup8<T, C, B>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
-            px += 16;
-            ui = zu_wrapadd(ui, zu_wrapmul(su, 8));
-            vi = zu_wrapadd(vi, zu_wrapmul(sv, 8));
-            if constexpr (C != FLAT) {
-                s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
-                if constexpr (C == GOUR) {
-                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
-                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
-                }
-            }
-        }
-    }
-#endif
-    if constexpr (B != OPAQUE) {
-        // The rest one pixel at a time.
-        s.col = (c0 + j) & 3;
-        for (; j < n; ++j, px += 2) {
-            pixel<T, C, B>(s, px, ui, vi);
-            ui = zu_wrapadd(ui, su);
-            vi = zu_wrapadd(vi, sv);
-            stepcolour<T, C>(s);
-            s.col = (s.col + 1) & 3;
-        }
-        return;
-    }
-    for (; j < n; ++j, px += 2) {
-        const int32_t l = j & 3;
-        const int32_t i = (umask & (zu_wrapadd(ui, D[l]) >> ushift)) + (vmask & (zu_wrapadd(vi, D[l]) >> vshift));
-        store16(px, opaquetexel<T, C>(s, i, R[l], G[l]));
-        ui = zu_wrapadd(ui, su);
-        vi = zu_wrapadd(vi, sv);
-        stepcolour<T, C>(s);
-    }
-}
-
 inline uint32_t depthfast(float d)
 {
     return zu_render_depthword(d);
@@ -673,7 +618,7 @@ void untexrow(pixelstate& s, const rowstate& r)
         s.cg = k == 0 ? r.c0g : wrap(int64_t(r.c0g) + int64_t(wrap(int64_t(s.sg) * k)));
         s.cb = k == 0 ? r.c0b : wrap(int64_t(r.c0b) + int64_t(wrap(int64_t(s.sb) * k)));
     }
-    depthchain chain;
+    depthchain chain{};
     depthstart(chain, r.d, r.step, hi - lo + 1);
     int32_t col = 0;
     bool open = false;
@@ -772,7 +717,7 @@ void untexrow(pixelstate& s, const rowstate& r)
     }
 }
 
-// n pixels of a blended textured run from px on, as texelrun draws them;
+// n pixels of a blended textured run from px on, eight texels a group;
 // room is the number of pixels from px on inside the clip box. A run's last
 // group of fewer than eight pixels is drawn in lanes too, on a copy of the
 // pixels, of which only the run's own are put back.
@@ -848,7 +793,7 @@ void blendtexrow(pixelstate& s, const rowstate& r)
 {
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
-    depthchain chain;
+    depthchain chain{};
     depthstart(chain, r.d, r.step, hi - lo + 1);
     int32_t Dc[4], Rc[4], Gc[4];
     for (int32_t c = 0; c < 4; ++c) {
@@ -1072,7 +1017,7 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
 {
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
-    depthchain chain;
+    depthchain chain{};
     depthstart(chain, r.d, r.step, hi - lo + 1);
     // The window: bit i is pixel x + i, nwin bits known; the depths are
     // tested up to xd (exclusive).

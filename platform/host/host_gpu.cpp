@@ -1713,7 +1713,7 @@ ListEntry* keptList(const uint8_t* list, size_t size)
         c.bytes -= e.footprint;
         c.entries.erase(it);
     }
-    ListEntry e;
+    ListEntry e{};
     if (!decodeList(list, size, e)) return nullptr;
     e.bytes.assign(list, list + size);
     e.footprint = e.measure();
