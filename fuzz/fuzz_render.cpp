@@ -2,14 +2,19 @@
 // and past 256 vertices, concave ones too), shapes, submissions of a
 // generated scene object, visibility and intersection tests, debug drawing,
 // clipping and mode changes, on both roads, into the recording back end or
-// (software road) into the software rasteriser itself, with materials of
+// into the back end itself (the software rasteriser, or the driver's 3D
+// family drawing into the host graphics processor), with materials of
 // random sizes, depths and flags under random texture limits. Floats include
 // NaN, infinities and huge values.
 #include <cstring>
 #include <vector>
 
 #include "host/host_debug.h"
+#include "host/host_gpu.h"
+#include "host/host_video.h"
+#include "ktx3_wii.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
 #include "zu_fuzzseeds.h"
@@ -75,13 +80,13 @@ struct Reader {
 };
 
 zu_tmaterial3d s_materials[2];
-bool s_loaded;  // the software textures of s_materials are live
+bool s_loaded;  // the textures of s_materials are live in the back end
 
 bool software() { return !(ptr_teng3d.flag & ZU_ENG3D_HARDWARE); }
 
-void unloadsoftware()
+void unload()
 {
-    if (s_loaded && software()) zu_material3d_render3dunloadmaterial(2, s_materials);
+    if (s_loaded) zu_material3d_render3dunloadmaterial(2, s_materials);
     s_loaded = false;
 }
 
@@ -318,7 +323,7 @@ void run(Reader& r)
         case DEBUG: debug(r); break;
         case MATERIALS:
             // Loads follow an unload, as a caller's run does.
-            unloadsoftware();
+            unload();
             for (zu_tmaterial3d& m : s_materials) {
                 m.animtype = r.byte() % 6;
                 m.animspeed = r.i32();
@@ -326,7 +331,7 @@ void run(Reader& r)
                 m.blocksizey = static_cast<int8_t>(r.byte());
                 m.flags = r.byte();
                 const bool picture = r.byte() & 1;
-                if (picture && software()) randombitmap(r, m);
+                if (picture) randombitmap(r, m);
             }
             texturelimit(r);
             if (r.byte() & 1) {
@@ -354,12 +359,28 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     for (const auto& s : kSizes) zu_screen_insertmode(s[0], s[1], 16, 0, nullptr, nullptr, "wii");
     const int32_t* s = kSizes[(setup >> 1) & 3];
     zu_testrecord3d_setup(s[0], s[1], (setup & 1) ? 0x751 : 0x711, 90 + (setup >> 3));
-    // Bit 6: the software road draws with the rasteriser, not the recorder.
+    // Bit 6: the faces are drawn, not recorded: on the software road by the
+    // rasteriser, on the hardware road by the driver's 3D family into the
+    // host graphics processor (the table the install chose).
     static const zu_teng3dbackend kSoft = {
         zu_render_start,         zu_render_stop,       zu_render_polygonshader, zu_render_polygonbegin,
         zu_render_polygonvertex, zu_render_polygonend, zu_render_flush,         zu_render_clearscreen,
     };
-    if ((setup & 0x40) && software()) zu_eng3d_setbackendtable(&kSoft);
+    static const zu_teng3dbackend kHard = {
+        [] { zu_driver_render3dstart(); }, zu_driver_render3dstop, zu_driver_render3dshader,
+        zu_driver_render3dbegin,           zu_driver_render3dvertex, zu_driver_render3dend,
+        zu_driver_screenflush3d,           zu_driver_render3dclearscreen,
+    };
+    const bool drawhard = (setup & 0x40) && !software();
+    if (drawhard) {
+        // What the driver's start gives the frame: a render mode and an
+        // embedded frame buffer of the screen's size.
+        zu_trendermode& m = ptr_tcppdriverglobal.rendermode;
+        m.fbwidth = s[0];
+        m.efbheight = m.xfbheight = s[1];
+        host::gfxSetEfbSize(s[0], s[1]);
+    }
+    if (setup & 0x40) zu_eng3d_setbackendtable(software() ? &kSoft : &kHard);
     const bool field = zu_sys_getfield() == nullptr;
     if (field) zu_sys_setfield(zu_field_new());
     if (setup & 0x80) fonts();
@@ -370,7 +391,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     // The textures a load left in the back end go with the materials, as a
     // level's uninstall releases them.
     zu_material3d_render3dunloadmaterial(2, s_materials);
-    unloadsoftware();
+    unload();
     for (zu_tmaterial3d& m : s_materials)
         if (m.bitmap) zu_bitmap_free(m.bitmap);
     if (field) {
@@ -379,6 +400,11 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     }
     zu_eng3d_uninstall();
     zu_eng3d_reset();
+    if (drawhard) {
+        ptr_tcppdriverglobal.rendermode = zu_trendermode{};
+        host::gfxSetEfbSize(0, 0);
+        host::gpuReset();
+    }
     zu_render_reset();
     zu_winbox_freefont();
     zu_screen_reset();
@@ -439,7 +465,7 @@ struct Writer {
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    for (uint8_t road : {0x01, 0x00}) {
+    for (uint8_t road : {0x01, 0x00, 0x41}) {  // 0x41: drawn by the host graphics processor
         // The near cut, the far key, back faces and screen polygons.
         Writer w;
         w.b(road).camera().shader(0, ZU_RENDER_FLAT).op(BEGIN3D);
@@ -490,22 +516,26 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         v.shader(0, ZU_RENDER_GOURTRANS).tri(ZU_RENDER_WORLD, 10, 20, 30).op(END3D);
         seeds.push_back(v.out);
     }
-    // The software rasteriser itself: pictures of 8, 24 and 32 bits under two
-    // texture limits, every render mode on boxes, spheres and sprites.
+    // The software rasteriser and the host graphics processor themselves:
+    // pictures of 8, 24 and 32 bits under two texture limits, every render
+    // mode on boxes, spheres and sprites.
+    for (uint8_t road : {0x40, 0x41})
     for (uint8_t limit : {4, 3}) {
         Writer t;
-        t.b(0x40).op(MATERIALS);
+        t.b(road).op(MATERIALS);
         // flags: 0 (paletted, mipmapped), 4 (no compression); sizes 32 and 37 x 20
         t.b(0).i32(0).b(0).b(0).b(0).b(1).b(32).b(1).b(1).b(0).b(7);
         t.b(0).i32(0).b(0).b(0).b(4).b(1).b(37).b(0).b(20).b(2).b(0).b(9);
         t.b(limit).b(1).camera().op(BEGIN3D);
+        // The graphics processor's near plane is at 16: its scene lies beyond.
+        const float k = (road & 1) ? 4.0f : 1.0f;
         for (int32_t mode = 1; mode < 26; ++mode) {
             t.op(SHADER).b(0).b(uint8_t(mode & 1)).b(uint8_t(mode * 10)).b(200).b(150).b(100).b(uint8_t(mode));
-            t.op(BOX).f(float(mode % 5) - 2).f(float(mode / 5) - 2).f(8).f(0.5f).f(0.5f).f(0.5f);
-            t.op(SPHERE).f(float(mode % 5) - 2).f(float(mode / 5) - 2).f(6).f(0.4f).b(5);
+            t.op(BOX).f(k * (float(mode % 5) - 2)).f(k * (float(mode / 5) - 2)).f(k * 8).f(k * 0.5f).f(k * 0.5f).f(k * 0.5f);
+            t.op(SPHERE).f(k * (float(mode % 5) - 2)).f(k * (float(mode / 5) - 2)).f(k * 6).f(k * 0.4f).b(5);
         }
-        t.op(SPRITE).f(128).f(128).f(4).f(300).f(300).op(END3D).op(FLUSH).op(MODE).b(2).op(BEGIN3D);
-        t.op(BOX).f(0).f(0).f(5).f(1).f(1).f(1).op(END3D).op(CLEARSCREEN);
+        t.op(SPRITE).f(128).f(128).f(k * 4).f(300).f(300).op(END3D).op(FLUSH).op(MODE).b(2).op(BEGIN3D);
+        t.op(BOX).f(0).f(0).f(k * 5).f(k).f(k).f(k).op(END3D).op(CLEARSCREEN);
         seeds.push_back(t.out);
     }
 }
