@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "zu_mem.h"
 #include "zu_numeric.h"
@@ -819,6 +820,9 @@ inline void fill_run(uint8_t* d, int32_t v, int32_t c, int32_t room)
     std::memset(d, v, static_cast<size_t>(c));
 }
 
+template <class Symbols>
+bool rle_fromsymbols(Symbols& sy, uint8_t* d, int32_t n);
+
 // The symbol sources of the token decoders: next() answers a symbol or -1
 // (bits run out, or the walk loops), run() decodes c symbols into d (false
 // as next() fails, the symbols before written).
@@ -904,6 +908,115 @@ struct TableSymbols {
             d[i] = static_cast<uint8_t>(v);
         }
         return true;
+    }
+
+    // Run-length tokens into n bytes at d, as rle_fromsymbols decodes them,
+    // token by token in one loop over a copy of the bit buffer in locals
+    // (written back around the rare calls, so that it stays in registers).
+    // The buffer is refilled before each entry while eight bytes are left to
+    // load, so every code of the top table lies within the packed bytes and
+    // needs no check; a longer code and the last bytes of the stream take the
+    // checked road.
+    bool runs(uint8_t* d, int32_t n)
+    {
+        const uint8_t* const p = f.p;
+        const uint32_t* const top = this->top;  // not reloaded after every byte written
+        const int64_t last = f.bytes - 8;  // the last byte position a refill may load from
+        uint64_t buf = f.buf;
+        int32_t cnt = f.cnt;
+        int64_t at = f.pos;
+        auto refill = [&] {
+            uint64_t w;
+            std::memcpy(&w, p + at, 8);
+            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+            buf |= w >> cnt;
+            at += (63 - cnt) >> 3;
+            cnt |= 56;
+        };
+        auto consume = [&](int32_t k) {
+            buf <<= k;
+            cnt -= k;
+        };
+        auto save = [&] {
+            f.buf = buf;
+            f.cnt = cnt;
+            f.pos = at;
+        };
+        auto load = [&] {
+            buf = f.buf;
+            cnt = f.cnt;
+            at = f.pos;
+        };
+        // A code longer than the top table (-1 when it runs past the bytes).
+        auto longcode = [&](uint32_t e) {
+            save();
+            const int32_t v = fin_long(f, sub, e);
+            load();
+            return fin_consumed(f) > f.bits ? -1 : v;
+        };
+        int32_t pos = 0;
+        while (pos < n && at <= last) {
+            refill();
+            uint32_t e = top[buf >> (64 - kTopBits)];
+            if (ent_count(e) == 0) break;  // a longer token code: the checked road
+            const uint32_t t = e & 0xFF;
+            if (t & 0x80) {
+                const int32_t c = int32_t(t & 0x7F) + 1;
+                if (c > n - pos) return false;
+                uint8_t* q = d + pos;
+                pos += c;
+                int32_t i = 0;
+                consume(ent_bits(e));
+                if (ent_count(e) == 2) q[i++] = static_cast<uint8_t>(e >> 8);
+                while (i < c) {
+                    if (cnt < kTopBits) {
+                        if (at > last) {
+                            save();
+                            if (!run(q + i, c - i)) return false;
+                            load();
+                            break;
+                        }
+                        refill();
+                    }
+                    e = top[buf >> (64 - kTopBits)];
+                    if (ent_count(e) == 0) {
+                        const int32_t v = longcode(e);
+                        if (v < 0) return false;
+                        q[i++] = static_cast<uint8_t>(v);
+                        continue;
+                    }
+                    // Both symbols of the entry when the literals need them.
+                    const bool both = ent_count(e) == 2 && i + 1 < c;
+                    q[i] = static_cast<uint8_t>(e);
+                    q[i + (both ? 1 : 0)] = static_cast<uint8_t>(both ? e >> 8 : e);
+                    consume(both ? ent_bits(e) : ent_bits1(e));
+                    i += both ? 2 : 1;
+                }
+            } else {
+                const int32_t c = int32_t(t) + 1;
+                int32_t v;
+                if (ent_count(e) == 2) {
+                    consume(ent_bits(e));
+                    v = int32_t((e >> 8) & 0xFF);
+                } else {
+                    // At least 44 bits left after the token's code.
+                    consume(ent_bits1(e));
+                    e = top[buf >> (64 - kTopBits)];
+                    if (ent_count(e) != 0) {
+                        consume(ent_bits1(e));
+                        v = int32_t(e & 0xFF);
+                    } else {
+                        v = longcode(e);
+                        if (v < 0) return false;
+                    }
+                }
+                if (c > n - pos) return false;
+                fill_run(d + pos, v, c, n - pos);
+                pos += c;
+            }
+        }
+        save();
+        return pos >= n || rle_fromsymbols(*this, d + pos, n - pos);
     }
 };
 
@@ -1121,7 +1234,10 @@ bool huff_tokens(Symbols& source, Tokens kind, uint8_t* d, int32_t n, int32_t ex
     bool ok;
     switch (kind) {
     case Tokens::kBytes: ok = sy.run(d, n); break;
-    case Tokens::kRuns: ok = rle_fromsymbols(sy, d, n); break;
+    case Tokens::kRuns:
+        if constexpr (std::is_same_v<Symbols, TableSymbols>) ok = sy.runs(d, n);
+        else ok = rle_fromsymbols(sy, d, n);
+        break;
     case Tokens::kCountedRuns: ok = rle_fromtokens(sy, d, n, extra); break;
     default: ok = lz_fromsymbols(sy, d, n, extra); break;
     }
