@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "zu_mem.h"
 #include "zu_numeric.h"
@@ -617,19 +618,23 @@ int32_t tree_walk(BitIn& b, const zu_tcrunchunpack4* st, int32_t node, int32_t s
 constexpr int32_t kTopBits = 12;
 constexpr int32_t kSubBits = 8;
 
-// An entry: symbol 1 (bits 0-7), symbol 2 (bits 8-15; symbol 1 again when the
-// entry holds one), the bits of the whole entry (16-21), the bits of symbol 1
-// (22-27), the symbols held (28-29). An entry holding none leads on: its
-// subtable (bits 0-15, an index into the subtables), the subtable's bits
-// (22-27), the bits to consume before it (16-21).
+// An entry: the bits of the whole entry (bits 0-5, where a shift takes its
+// count from, so that consuming them costs no extraction), the bits of
+// symbol 1 (6-11), the symbols held (12-13), symbol 1 (16-23), symbol 2
+// (24-31; symbol 1 again when the entry holds one). An entry holding none
+// leads on: the bits to consume before its subtable (0-5), the subtable's
+// bits (6-11), the subtable (16-31, an index into the subtables).
 inline uint32_t ent_leaf(int32_t v, int32_t len)
 {
     const uint32_t s = uint32_t(v) & 0xFF;
-    return (1u << 28) | (uint32_t(len) << 22) | (uint32_t(len) << 16) | (s << 8) | s;
+    return (s << 24) | (s << 16) | (1u << 12) | (uint32_t(len) << 6) | uint32_t(len);
 }
-inline uint32_t ent_count(uint32_t e) { return e >> 28; }
-inline int32_t ent_bits(uint32_t e) { return int32_t((e >> 16) & 0x3F); }
-inline int32_t ent_bits1(uint32_t e) { return int32_t((e >> 22) & 0x3F); }
+inline uint32_t ent_count(uint32_t e) { return (e >> 12) & 3; }
+inline int32_t ent_bits(uint32_t e) { return int32_t(e & 0x3F); }
+inline int32_t ent_bits1(uint32_t e) { return int32_t((e >> 6) & 0x3F); }
+inline int32_t ent_sym1(uint32_t e) { return int32_t((e >> 16) & 0xFF); }
+inline int32_t ent_sym2(uint32_t e) { return int32_t(e >> 24); }
+inline uint32_t ent_sub(uint32_t e) { return e >> 16; }
 
 struct HuffTables {
     uint32_t* top;  // 1 << kTopBits entries, the subtables after them (one work block)
@@ -684,7 +689,7 @@ void ht_fill(const HuffTables& h, const zu_tcrunchnode* nd, uint32_t* t, int32_t
         return;
     }
     if (depth == limit) {
-        t[code] = (uint32_t(h.bits[node]) << 22) | (uint32_t(limit) << 16) | uint32_t(h.at[node]);
+        t[code] = (uint32_t(h.at[node]) << 16) | (uint32_t(h.bits[node]) << 6) | uint32_t(limit);
         return;
     }
     ht_fill(h, nd, t, nd[node].child0, depth + 1, limit, code << 1);
@@ -721,8 +726,8 @@ bool ht_make(HuffTables& h, const zu_tcrunchunpack4* st, int32_t root)
         if (ent_count(e) != 1 || len >= kTopBits) continue;
         const uint32_t e2 = h.top[(v << len) & mask];
         if (ent_count(e2) == 0 || ent_bits1(e2) > kTopBits - len) continue;
-        h.top[v] = (2u << 28) | (uint32_t(len) << 22) | (uint32_t(len + ent_bits1(e2)) << 16) | ((e2 & 0xFF) << 8) |
-                   (e & 0xFF);
+        h.top[v] = (uint32_t(ent_sym1(e2)) << 24) | (uint32_t(ent_sym1(e)) << 16) | (2u << 12) | (uint32_t(len) << 6) |
+                   uint32_t(len + ent_bits1(e2));
     }
     return true;
 }
@@ -793,10 +798,10 @@ int32_t fin_long(FastIn& f, const uint32_t* sub, uint32_t e)
     do {
         fin_consume(f, ent_bits(e));
         fin_refill(f);
-        e = sub[(e & 0xFFFF) + uint32_t(f.buf >> (64 - ent_bits1(e)))];
+        e = sub[ent_sub(e) + uint32_t(f.buf >> (64 - ent_bits1(e)))];
     } while (ent_count(e) == 0);
     fin_consume(f, ent_bits1(e));
-    return int32_t(e & 0xFF);
+    return ent_sym1(e);
 }
 
 // Writes c bytes of value v at d, room bytes from d to the end of the
@@ -819,6 +824,9 @@ inline void fill_run(uint8_t* d, int32_t v, int32_t c, int32_t room)
     std::memset(d, v, static_cast<size_t>(c));
 }
 
+template <class Symbols>
+bool rle_fromsymbols(Symbols& sy, uint8_t* d, int32_t n);
+
 // The symbol sources of the token decoders: next() answers a symbol or -1
 // (bits run out, or the walk loops), run() decodes c symbols into d (false
 // as next() fails, the symbols before written).
@@ -837,7 +845,7 @@ struct TableSymbols {
             const uint32_t e = top[f.buf >> (64 - kTopBits)];
             if (ent_count(e) != 0) {
                 fin_consume(f, ent_bits1(e));
-                return int32_t(e & 0xFF);
+                return ent_sym1(e);
             }
         }
         return next_checked();
@@ -850,7 +858,7 @@ struct TableSymbols {
         int32_t v;
         if (ent_count(e) != 0) {
             fin_consume(f, ent_bits1(e));
-            v = int32_t(e & 0xFF);
+            v = ent_sym1(e);
         } else {
             v = fin_long(f, sub, e);
         }
@@ -884,8 +892,8 @@ struct TableSymbols {
             const uint32_t e = top[f.buf >> (64 - kTopBits)];
             const uint32_t k = ent_count(e);
             if (k == 0) return false;
-            d[i] = static_cast<uint8_t>(e);
-            d[i + int32_t(k) - 1] = static_cast<uint8_t>(e >> 8);
+            d[i] = static_cast<uint8_t>(e >> 16);
+            d[i + int32_t(k) - 1] = static_cast<uint8_t>(e >> 24);
             i += int32_t(k);
             fin_consume(f, ent_bits(e));
             return true;
@@ -904,6 +912,135 @@ struct TableSymbols {
             d[i] = static_cast<uint8_t>(v);
         }
         return true;
+    }
+
+    // Run-length tokens into n bytes at d, as rle_fromsymbols decodes them,
+    // token by token in one loop over a copy of the bit buffer in locals
+    // (written back around the rare calls, so that it stays in registers).
+    // The buffer is refilled before each entry while eight bytes are left to
+    // load, so every code of the top table lies within the packed bytes and
+    // needs no check; a longer code and the last bytes of the stream take the
+    // checked road.
+    bool runs(uint8_t* d, int32_t n)
+    {
+        const uint8_t* const p = f.p;
+        const uint32_t* const top = this->top;  // not reloaded after every byte written
+        const int64_t last = f.bytes - 8;  // the last byte position a refill may load from
+        uint64_t buf = f.buf;
+        int32_t cnt = f.cnt;
+        int64_t at = f.pos;
+        auto refill = [&] {
+            uint64_t w;
+            std::memcpy(&w, p + at, 8);
+            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+            buf |= w >> cnt;
+            at += (63 - cnt) >> 3;
+            cnt |= 56;
+        };
+        auto consume = [&](int32_t k) {
+            buf <<= k;
+            cnt -= k;
+        };
+        auto save = [&] {
+            f.buf = buf;
+            f.cnt = cnt;
+            f.pos = at;
+        };
+        auto load = [&] {
+            buf = f.buf;
+            cnt = f.cnt;
+            at = f.pos;
+        };
+        // A code longer than the top table (-1 when it runs past the bytes).
+        auto longcode = [&](uint32_t e) {
+            save();
+            const int32_t v = fin_long(f, sub, e);
+            load();
+            return fin_consumed(f) > f.bits ? -1 : v;
+        };
+        // Every entry is looked up with at least kTopBits bits held (real
+        // bits of the packed bytes) and the buffer refilled after it, so
+        // that the lookup does not wait for the load of the refill.
+        if (cnt < kTopBits && at <= last) refill();
+        int32_t pos = 0;
+        while (pos < n && at <= last && cnt >= kTopBits) {
+            uint32_t e = top[buf >> (64 - kTopBits)];
+            refill();
+            if (ent_count(e) == 0) break;  // a longer token code: the checked road
+            const uint32_t t = uint32_t(ent_sym1(e));
+            if (t & 0x80) {
+                const int32_t c = int32_t(t & 0x7F) + 1;
+                if (c > n - pos) return false;
+                uint8_t* q = d + pos;
+                pos += c;
+                int32_t i = 0;
+                consume(ent_bits(e));
+                if (ent_count(e) == 2) q[i++] = static_cast<uint8_t>(ent_sym2(e));
+                while (i < c) {
+                    e = top[buf >> (64 - kTopBits)];
+                    // Twice the top table's bits held after this entry.
+                    if (cnt < 2 * kTopBits) {
+                        if (at > last) {
+                            save();
+                            if (!run(q + i, c - i)) return false;
+                            load();
+                            break;
+                        }
+                        refill();
+                    }
+                    if (ent_count(e) == 0) {
+                        const int32_t v = longcode(e);
+                        if (v < 0) return false;
+                        q[i++] = static_cast<uint8_t>(v);
+                        continue;
+                    }
+                    // Both symbols of the entry when the literals need them.
+                    // The whole entry's bits are consumed where possible:
+                    // they come out of the entry without a shift.
+                    q[i] = static_cast<uint8_t>(e >> 16);
+                    if (ent_count(e) == 2) {
+                        if (i + 1 < c) {
+                            q[i + 1] = static_cast<uint8_t>(e >> 24);
+                            consume(ent_bits(e));
+                            i += 2;
+                        } else {
+                            consume(ent_bits1(e));
+                            ++i;
+                        }
+                        continue;
+                    }
+                    consume(ent_bits(e));
+                    ++i;
+                }
+            } else {
+                const int32_t c = int32_t(t) + 1;
+                int32_t v;
+                if (ent_count(e) == 2) {
+                    consume(ent_bits(e));
+                    v = ent_sym2(e);
+                } else {
+                    // At least 44 bits left after the token's code (an
+                    // entry of one symbol: its bits are the whole entry's).
+                    consume(ent_bits(e));
+                    e = top[buf >> (64 - kTopBits)];
+                    if (ent_count(e) == 1) {
+                        consume(ent_bits(e));
+                        v = ent_sym1(e);
+                    } else if (ent_count(e) == 2) {
+                        consume(ent_bits1(e));
+                        v = ent_sym1(e);
+                    } else {
+                        v = longcode(e);
+                        if (v < 0) return false;
+                    }
+                }
+                if (c > n - pos) return false;
+                fill_run(d + pos, v, c, n - pos);
+                pos += c;
+            }
+        }
+        save();
+        return pos >= n || rle_fromsymbols(*this, d + pos, n - pos);
     }
 };
 
@@ -1016,9 +1153,9 @@ bool lz_fromsymbols(Symbols& sy, uint8_t* d, int32_t n, int32_t history)
     while (pos < n) {
         const uint32_t e = sy.pair();
         if (e == 0) return false;
-        const int32_t t = int32_t(e & 0xFF);
+        const int32_t t = ent_sym1(e);
         const bool two = ent_count(e) == 2;
-        const int32_t after = two ? int32_t((e >> 8) & 0xFF) : sy.next();
+        const int32_t after = two ? ent_sym2(e) : sy.next();
         if (t < 0x80) {
             const int32_t c = t + 1;
             if (c > n - pos) return false;
@@ -1053,13 +1190,13 @@ bool rle_fromsymbols(Symbols& sy, uint8_t* d, int32_t n)
     while (pos < n) {
         const uint32_t e = sy.pair();
         if (e == 0) return false;
-        const int32_t k = int32_t(e & 0xFF);
+        const int32_t k = ent_sym1(e);
         const bool two = ent_count(e) == 2;
         if (k & 0x80) {
             const int32_t c = (k & 0x7F) + 1;
             if (c > n - pos) return false;
             if (two) {
-                d[pos] = static_cast<uint8_t>(e >> 8);
+                d[pos] = static_cast<uint8_t>(ent_sym2(e));
                 if (!sy.run(d + pos + 1, c - 1)) return false;
             } else if (!sy.run(d + pos, c)) {
                 return false;
@@ -1067,7 +1204,7 @@ bool rle_fromsymbols(Symbols& sy, uint8_t* d, int32_t n)
             pos += c;
         } else {
             const int32_t c = k + 1;
-            const int32_t v = two ? int32_t((e >> 8) & 0xFF) : sy.next();
+            const int32_t v = two ? ent_sym2(e) : sy.next();
             if (v < 0 || c > n - pos) return false;
             fill_run(d + pos, v, c, n - pos);
             pos += c;
@@ -1121,7 +1258,10 @@ bool huff_tokens(Symbols& source, Tokens kind, uint8_t* d, int32_t n, int32_t ex
     bool ok;
     switch (kind) {
     case Tokens::kBytes: ok = sy.run(d, n); break;
-    case Tokens::kRuns: ok = rle_fromsymbols(sy, d, n); break;
+    case Tokens::kRuns:
+        if constexpr (std::is_same_v<Symbols, TableSymbols>) ok = sy.runs(d, n);
+        else ok = rle_fromsymbols(sy, d, n);
+        break;
     case Tokens::kCountedRuns: ok = rle_fromtokens(sy, d, n, extra); break;
     default: ok = lz_fromsymbols(sy, d, n, extra); break;
     }

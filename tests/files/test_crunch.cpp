@@ -717,6 +717,68 @@ TEST_F(CrunchTest, HandMadeTreesDecodeAsTheWalkDoes)
     }
 }
 
+// Method 2 through the tables against the walk on its own kind of data:
+// records of small numbers and zero runs (short literal stretches between
+// runs), the same with rare values of long codes inside the literals and as
+// run values, and long literal stretches; every stream cut at many places
+// near its end (where the token loop hands over to the checked road) and
+// damaged. Both roads give the same answer, bytes and consumption.
+TEST_F(CrunchTest, Method2TokenLoopDecodesAsTheWalkDoes)
+{
+    uint32_t x = 2718;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        for (int round = 0; round < 6; ++round) {
+            const size_t n = 200 + next() % 5000;
+            Bytes in;
+            while (in.size() < n) {
+                const uint32_t r = next();
+                if (kind == 2) {
+                    // Long stretches without runs, values of every length.
+                    for (uint32_t k = 0; k < 40 + r % 200; ++k) in.push_back(uint8_t(next() % (1 + r % 256)));
+                    continue;
+                }
+                const uint32_t v = r & 0x3FF;
+                in.push_back(uint8_t(v));
+                in.push_back(uint8_t(v >> 8));
+                in.insert(in.end(), 2 + (r >> 12) % 6, 0);
+                // Values ever rarer (codes longer than the top table), as
+                // literals and as run values.
+                if (kind == 1 && r % 4 == 0) in.push_back(uint8_t(0xC0 + __builtin_ctz(next() | 0x100000)));
+                if (kind == 1 && r % 8 == 1) in.insert(in.end(), 3 + r % 9, uint8_t(0xE0 + __builtin_ctz(next() | 0x100000)));
+            }
+            in.resize(n);
+            const Bytes packed = pack(in, 2);
+            for (int trial = 0; trial < 24; ++trial) {
+                Bytes stream = packed;
+                int32_t avail = int32_t(stream.size());
+                if (trial > 0 && trial < 16) avail -= int32_t(next() % std::min<size_t>(stream.size(), 24));
+                if (trial >= 16) stream[8 + next() % (stream.size() - 8)] ^= uint8_t(1u << (next() % 8));
+                int32_t answer[2];
+                Bytes out[2];
+                ptrdiff_t consumed[2];
+                for (int plain = 0; plain < 2; ++plain) {
+                    zu_crunch_plainhuffman_for_test(plain);
+                    out[plain].assign(n, 0xA5);
+                    const uint8_t* s = stream.data();
+                    uint8_t* d = out[plain].data();
+                    answer[plain] = zu_crunch_unpack(&s, &d, int32_t(n), 2, avail);
+                    consumed[plain] = s - stream.data();
+                }
+                zu_crunch_plainhuffman_for_test(0);
+                ASSERT_EQ(answer[0], answer[1]) << "round " << round << " trial " << trial;
+                ASSERT_EQ(consumed[0], consumed[1]) << "round " << round << " trial " << trial;
+                ASSERT_EQ(out[0], out[1]) << "round " << round << " trial " << trial;
+                if (trial == 0) {
+                    ASSERT_EQ(answer[0], 0);
+                    ASSERT_EQ(out[0], in);
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // Words, numbers and punctuation of uneven frequency, like a script or a
