@@ -3,14 +3,11 @@
 // reports over the heaps.
 #include "zu_lowmem.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -117,175 +114,6 @@ void raise_mark(zu_tlowmemheap* heap, uint32_t end)
     }
 }
 
-// The free blocks of each heap, kept outside the heap in two sorted arrays.
-// By size: one key per free block, its size in the high half and its offset
-// from the heap in the low half; the first key not below (need << 32) is then
-// the smallest block that holds need bytes and, of equal sizes, the lowest:
-// the block the walk of the address-ordered free list picks, found without
-// touching a header. By address: the offsets alone; the last one below a
-// block being freed is its free neighbour below, the block it merges with or
-// is linked after. Every change of the free list makes the same change here;
-// the list stays the reference (walks, statistics, reports and checks go
-// through it).
-struct freeindex {
-    zu_tlowmemheap* heap;
-    uint64_t* bysize;
-    uint32_t* byaddress;
-    uint32_t n, cap;
-};
-std::vector<freeindex> s_freeindex;
-freeindex* s_lastindex = nullptr;  // the one used last (most often the only one)
-
-freeindex& index_of(zu_tlowmemheap* heap)
-{
-    if (s_lastindex && s_lastindex->heap == heap) [[likely]]
-        return *s_lastindex;
-    for (freeindex& f : s_freeindex) {
-        if (f.heap == heap) {
-            s_lastindex = &f;
-            return f;
-        }
-    }
-    s_freeindex.push_back({heap, nullptr, nullptr, 0, 0});
-    s_lastindex = &s_freeindex.back();
-    return *s_lastindex;
-}
-
-void index_free(freeindex& f)
-{
-    std::free(f.bysize);
-    std::free(f.byaddress);
-    f = {f.heap, nullptr, nullptr, 0, 0};
-}
-
-uint32_t offset_of(zu_tlowmemheap* heap, const zu_tlowmemblock* b) { return uint32_t(uintptr_t(b) - uintptr_t(heap)); }
-
-// A free block's place in the index: its size key and its offset.
-struct freekey {
-    uint64_t key;
-    uint32_t offset;
-};
-freekey key_of(zu_tlowmemheap* heap, const zu_tlowmemblock* b)
-{
-    const uint32_t off = offset_of(heap, b);
-    return {(uint64_t(b->size) << 32) | off, off};
-}
-
-// First of n sorted elements not below the value; a binary search without
-// the branches that a search of random values mispredicts.
-template <class T>
-uint32_t index_lowerbound(const T* v, uint32_t n, T value)
-{
-    if (n == 0) return 0;
-    const T* base = v;
-    while (n > 1) {
-        const uint32_t half = n / 2;
-        base = base[half - 1] < value ? base + half : base;
-        n -= half;
-    }
-    return uint32_t(base - v) + (*base < value ? 1u : 0u);
-}
-
-template <class T>
-void sorted_insert(T* v, uint32_t n, T value)
-{
-    const uint32_t at = index_lowerbound(v, n, value);
-    std::memmove(v + at + 1, v + at, size_t(n - at) * sizeof(T));
-    v[at] = value;
-}
-
-// Removes the value from n sorted elements; false when it is not there.
-template <class T>
-bool sorted_erase(T* v, uint32_t n, T value)
-{
-    const uint32_t at = index_lowerbound(v, n, value);
-    if (at == n || v[at] != value) return false;
-    std::memmove(v + at, v + at + 1, size_t(n - at - 1) * sizeof(T));
-    return true;
-}
-
-// Replaces a value by another, moving only the elements between (nothing
-// when the value is not there).
-template <class T>
-void sorted_replace(T* v, uint32_t n, T before, T after)
-{
-    const uint32_t from = index_lowerbound(v, n, before);
-    if (from == n || v[from] != before) return;
-    uint32_t to = index_lowerbound(v, n, after);
-    if (to > from) {
-        --to;
-        std::memmove(v + from, v + from + 1, size_t(to - from) * sizeof(T));
-    } else {
-        std::memmove(v + to + 1, v + to, size_t(from - to) * sizeof(T));
-    }
-    v[to] = after;
-}
-
-void index_add(zu_tlowmemheap* heap, const zu_tlowmemblock* b)
-{
-    freeindex& f = index_of(heap);
-    if (f.n == f.cap) {
-        const uint32_t cap = f.cap ? f.cap * 2 : 64;
-        auto* s = static_cast<uint64_t*>(std::realloc(f.bysize, cap * sizeof(uint64_t)));
-        if (s) f.bysize = s;
-        auto* a = static_cast<uint32_t*>(std::realloc(f.byaddress, cap * sizeof(uint32_t)));
-        if (a) f.byaddress = a;
-        if (!s || !a) zu_lowmem_fatalnomem(kSource, __LINE__, true, cap * 12u);
-        f.cap = cap;
-    }
-    const freekey k = key_of(heap, b);
-    sorted_insert(f.bysize, f.n, k.key);
-    sorted_insert(f.byaddress, f.n, k.offset);
-    f.n++;
-}
-
-void index_remove(zu_tlowmemheap* heap, const zu_tlowmemblock* b)
-{
-    freeindex& f = index_of(heap);
-    const freekey k = key_of(heap, b);
-    if (sorted_erase(f.bysize, f.n, k.key) && sorted_erase(f.byaddress, f.n, k.offset)) f.n--;
-}
-
-// A free block whose header moved inside its own range or grew over a
-// neighbour: its address order among the free blocks is kept.
-void index_move(zu_tlowmemheap* heap, freekey before, const zu_tlowmemblock* b)
-{
-    freeindex& f = index_of(heap);
-    const freekey k = key_of(heap, b);
-    sorted_replace(f.bysize, f.n, before.key, k.key);
-    if (k.offset != before.offset) {
-        const uint32_t at = index_lowerbound(f.byaddress, f.n, before.offset);
-        if (at < f.n && f.byaddress[at] == before.offset) f.byaddress[at] = k.offset;
-    }
-}
-
-// The free block nearest below b, or null.
-zu_tlowmemblock* index_below(zu_tlowmemheap* heap, const zu_tlowmemblock* b)
-{
-    const freeindex& f = index_of(heap);
-    const uint32_t at = index_lowerbound(f.byaddress, f.n, offset_of(heap, b));
-    return at ? reinterpret_cast<zu_tlowmemblock*>(bytes(heap) + f.byaddress[at - 1]) : nullptr;
-}
-
-void index_drop(zu_tlowmemheap* heap)
-{
-    s_lastindex = nullptr;
-    for (size_t i = 0; i < s_freeindex.size(); ++i) {
-        if (s_freeindex[i].heap == heap) {
-            index_free(s_freeindex[i]);
-            s_freeindex.erase(s_freeindex.begin() + ptrdiff_t(i));
-            return;
-        }
-    }
-}
-
-void index_clear()
-{
-    s_lastindex = nullptr;
-    for (freeindex& f : s_freeindex) index_free(f);
-    s_freeindex.clear();
-}
-
 // Writes the header of a heap over a region already filled and entered as the
 // table's last entry, with one free block over the rest.
 zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags)
@@ -304,8 +132,6 @@ zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags)
     zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
     zu_lowmem_blockseal(b);
     heap->freelist = b;
-    index_drop(heap);
-    index_add(heap, b);
     return heap;
 }
 
@@ -317,7 +143,7 @@ void watch(zu_tlowmemblock* b)
 // The smallest free block that holds need bytes, the lowest of equals (the
 // list is in address order). An exact fit ends the search: nothing after it
 // can be smaller, nor an equal one lower.
-zu_tlowmemblock* bestfit_walk(zu_tlowmemheap* heap, uint32_t need)
+zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
 {
     zu_tlowmemblock* best = nullptr;
     uint32_t bestsize = 0xFFFFFFFFu;
@@ -330,15 +156,6 @@ zu_tlowmemblock* bestfit_walk(zu_tlowmemheap* heap, uint32_t need)
         }
     }
     return best;
-}
-
-// The same block, found through the heap's index.
-zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
-{
-    const freeindex& f = index_of(heap);
-    const uint32_t at = index_lowerbound(f.bysize, f.n, uint64_t(need) << 32);
-    if (at == f.n) return nullptr;
-    return reinterpret_cast<zu_tlowmemblock*>(bytes(heap) + uint32_t(f.bysize[at]));
 }
 
 uint32_t need_of(uint32_t size) { return (size + kBlockHeaderSize + kGranule - 1) & ~(kGranule - 1); }
@@ -739,34 +556,11 @@ zu_tlowmemheap* zu_lowmem_findheap(const void* address)
 
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest) { s_driverlimit = maxrequest; }
 
-int32_t zu_lowmem_checkfreeindex_for_test(uint32_t need)
-{
-    if (s_freeindex.size() > ptr_tlowmem.nbheap) return 0;
-    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-        zu_tlowmemheap* heap = ptr_tlowmem.heaps[i];
-        std::vector<uint64_t> walked;
-        std::vector<uint32_t> offsets;
-        for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext) {
-            walked.push_back(key_of(heap, b).key);
-            offsets.push_back(offset_of(heap, b));
-        }
-        std::sort(walked.begin(), walked.end());
-        // The list is in address order.
-        const freeindex& f = index_of(heap);
-        if (walked != std::vector<uint64_t>(f.bysize, f.bysize + f.n) ||
-            offsets != std::vector<uint32_t>(f.byaddress, f.byaddress + f.n))
-            return 0;
-        if (bestfit(heap, need) != bestfit_walk(heap, need)) return 0;
-    }
-    return 1;
-}
-
 // --- state ---
 
 void zu_lowmem_init(uint32_t size)
 {
     ptr_tlowmem = {};
-    index_clear();
     if (size == 0) return;
     // A region must hold the heap header and one smallest block.
     if (size < kHeapHeaderSize + kMinBlockSize) size = kHeapHeaderSize + kMinBlockSize;
@@ -797,7 +591,6 @@ void zu_lowmem_reset()
         zu_driver_memdealloc(ptr_tlowmem.heaps);
     }
     ptr_tlowmem = {};
-    index_clear();
     // Class lists that still held cells lived in the heaps just given back.
     zu_mem_reset();
     s_driverlimit = 0;
@@ -892,16 +685,12 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         b = heap->freelist;
     }
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
-    // The index answers from its own keys: a header overwritten since its
-    // block was freed no longer matches them, and is not handed out.
-    if (b->used || b->size < need) zu_lowmem_fatalcrc(file, line, b);
 
     // The caller's source name, taken once for the block and a remainder.
     const char* name = zu_lowmem_lastname(file);
     const size_t namelen = std::strlen(name);
     zu_tlowmemblock* rest = nullptr;
     if (b->size > need + kBlockHeaderSize) {
-        const freekey before = key_of(heap, b);
         // Split: the remainder takes the block's place on the free list.
         auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
         std::memset(r, 0, sizeof *r);
@@ -915,12 +704,10 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         r->memnext = b->memnext;
         // The remainder is sealed with the block below, at the end.
         free_relink_moved(heap, r, false);
-        index_move(heap, before, r);
         b->memnext = r;
         b->size = need;
         rest = r;
     } else {
-        index_remove(heap, b);
         free_unlink(heap, b);
     }
 
@@ -1012,7 +799,6 @@ void heap_giveback(zu_tlowmemheap* heap, const char* file, int32_t line)
 {
     if (heap == ptr_tlowmem.heaps[0] || heap->usedlist || (heap->flags & 1u)) return;
     if (ptr_tlowmem.primary == heap) ptr_tlowmem.primary = nullptr;
-    index_drop(heap);
     ptr_tlowmem.total -= heap->size;
     ptr_tlowmem.sumhwm -= heap->maxused;
     uint32_t i = 0;
@@ -1049,13 +835,10 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
     // Onto the free list in address order, merged with free neighbours.
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
-    freekey curbefore{};  // where cur was in the index (a free block merged into)
-    bool curindexed = false;
     if (!head) {
         zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
         zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, nullptr);
         heap->freelist = b;
-        index_add(heap, b);
     } else {
         if (check) check_with_neighbours(head, file, line);
         if (b < head) {
@@ -1064,12 +847,28 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
             heap->freelist = b;
         } else {
-            // P: the nearest free block below.
-            zu_tlowmemblock* p = index_below(heap, b);
+            // P: the nearest free block below, found by walking out both ways.
+            zu_tlowmemblock* p = nullptr;
+            zu_tlowmemblock* up = b->memnext;
+            zu_tlowmemblock* down = b->memprev;
+            while (!p && (up || down)) {
+                if (up) {
+                    if (!up->used) {
+                        p = up->listprev;
+                        break;
+                    }
+                    up = up->memnext;
+                }
+                if (down) {
+                    if (!down->used) {
+                        p = down;
+                        break;
+                    }
+                    down = down->memprev;
+                }
+            }
             if (!p) zu_lowmem_error(("Could not deallocate unknow block: " + zu_lowmem_hex(b)).c_str(), nullptr);
             if (bytes(p) + p->size == bytes(b)) {
-                curbefore = key_of(heap, p);
-                curindexed = true;
                 zu_lowmem_blocksetsize(p, p->size + b->size);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::memnext, b->memnext);
                 if (p->memnext) zu_lowmem_blockset(p->memnext, &zu_tlowmemblock::memprev, p);
@@ -1083,15 +882,12 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
         }
         zu_tlowmemblock* n = cur->listnext;
         if (n && bytes(cur) + cur->size == bytes(n)) {
-            index_remove(heap, n);
             zu_lowmem_blocksetsize(cur, cur->size + n->size);
             zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
             if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
             zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
             if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
         }
-        if (curindexed) index_move(heap, curbefore, cur);
-        else index_add(heap, cur);
     }
     heap_giveback(heap, file, line);
 }
@@ -1157,12 +953,10 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             }
             if (nb->listnext) zu_lowmem_blockset(nb->listnext, &zu_tlowmemblock::listprev, nb);
             zu_lowmem_blockseal(nb);
-            index_add(heap, nb);
             return data;
         }
         // The free neighbour's header moves down to the block's new end.
         zu_tlowmemblock tmp;
-        const freekey before = key_of(heap, next);
         std::memcpy(&tmp, next, sizeof tmp);
         tmp.size += diff;
         auto* moved = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
@@ -1171,7 +965,6 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
         b->memnext = moved;
         zu_lowmem_blockseal(b);
         free_relink_moved(heap, moved);
-        index_move(heap, before, moved);
         // Only the bytes that joined the free block are filled: the rest of
         // its data is as freeing left it (a whole-block fill would cost the
         // size of the free neighbour on every shrink).
@@ -1183,7 +976,6 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
     if (next && !next->used && next->size > diff) {
         uint32_t end;
         if (next->size - diff < kMinBlockSize) {
-            index_remove(heap, next);
             free_unlink(heap, next);
             b->size += next->size;
             b->memnext = next->memnext;
@@ -1192,7 +984,6 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             end = uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
         } else {
             zu_tlowmemblock tmp;
-            const freekey before = key_of(heap, next);
             std::memcpy(&tmp, next, sizeof tmp);
             std::memset(bytes(b) + b->size, kFillByte, diff);
             tmp.size -= diff;
@@ -1202,7 +993,6 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             b->memnext = moved;
             zu_lowmem_blockseal(b);
             free_relink_moved(heap, moved);
-            index_move(heap, before, moved);
             end = uint32_t(uintptr_t(moved) - uintptr_t(heap)) + kBlockHeaderSize;
         }
         raise_mark(heap, end);

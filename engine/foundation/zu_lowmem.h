@@ -152,11 +152,6 @@ int32_t zu_lowmem_setheadercrc_for_test(int32_t form);
 uint32_t zu_lowmem_headercrc_for_test(const zu_tlowmemblock* header);
 void zu_lowmem_patchheader_for_test(zu_tlowmemblock* header, uint32_t offset, uint64_t value);
 
-// Test control: 1 when the size index of every heap's free blocks holds
-// exactly the blocks of its free list and picks, for a block of need bytes
-// (header included), the block the walk of the free list picks; else 0.
-int32_t zu_lowmem_checkfreeindex_for_test(uint32_t need);
-
 // Test control: the heap manager's driver requests above the given size are
 // refused as if the platform had no memory left (0 lifts the limit).
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest);

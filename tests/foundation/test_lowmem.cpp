@@ -484,46 +484,6 @@ TEST_F(LowmemTest, HeaderChecksumsStayExactThroughARandomMix)
     }
 }
 
-// The best fit is found through an index of the free blocks by size kept
-// beside the free list; the walk of the list stays the reference. A mix of
-// allocations, frees and resizes over several heaps (added, given back, one
-// of the caller's, a primary one) keeps both in step.
-TEST_F(LowmemTest, FreeIndexPicksWhatTheListWalkPicks)
-{
-    zu_lowmem_init(64 * 1024);
-    alignas(16) static uint8_t region[24 * 1024];
-    zu_lowmem_addcustomheap(region, sizeof region);
-    std::vector<void*> live;
-    uint32_t state = 777u;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    for (int step = 0; step < 3000; ++step) {
-        const uint32_t r = next() % 16;
-        if (r == 0) {
-            zu_lowmem_setprimaryheap(next() % 2 ? region : nullptr);
-        } else if (live.empty() || r < 7) {
-            live.push_back(alloc(1 + next() % (next() % 5 == 0 ? 40000 : 700)));
-        } else if (r < 13) {
-            size_t k = next() % live.size();
-            dealloc(live[k]);
-            live[k] = live.back();
-            live.pop_back();
-        } else {
-            size_t k = next() % live.size();
-            live[k] = resize(live[k], 1 + next() % 5000);
-        }
-        const uint32_t need = block_of(next() % 50000);
-        ASSERT_EQ(zu_lowmem_checkfreeindex_for_test(need), 1) << "step " << step << ", need " << need;
-    }
-    EXPECT_GT(zu_lowmem_gettotalmax(), 64u * 1024 + sizeof region) << "the mix grew the heaps";
-    for (void* p : live) dealloc(p);
-    zu_lowmem_setprimaryheap(nullptr);
-    expect_heaps_sound();
-    EXPECT_EQ(zu_lowmem_getnbheap(), 2) << "added heaps given back";
-}
-
 TEST_F(LowmemTest, BadFreesAreFatalInEveryMode)
 {
     for (int32_t mode : {0, 1, 2}) {

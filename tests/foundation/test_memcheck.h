@@ -97,10 +97,6 @@ inline void expect_heaps_sound()
         }
         ASSERT_EQ(listfree, walkfree);
         ASSERT_EQ(listused, walkused);
-        // The size index beside the free list holds the same blocks and picks
-        // the same best fit.
-        for (uint32_t need : {kMinBlockSize, 1024u, 16384u, 1u << 20})
-            ASSERT_EQ(zu_lowmem_checkfreeindex_for_test(need), 1) << "free index of heap " << i << ", need " << need;
         nfree += listfree;
         nused += listused;
     }
