@@ -18,7 +18,11 @@
 // as the steady state a lone benchmark of either would see; BM_zu_mem_varied
 // gives each run another trace of the same mix (the same sequence of traces
 // to both sides), so that neither can learn it: the figure a program that
-// does not repeat itself would see.
+// does not repeat itself would see. On a shared machine the learnt state is
+// fragile, so BM_zu_mem's ratio swings with the load; BM_zu_mem_varied's
+// holds steady. Some traces of the varied set outgrow the first heap: ours
+// then adds a heap (filled with the fill byte) and gives it back when it
+// empties, which glibc, keeping its memory, does not pay.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
