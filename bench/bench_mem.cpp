@@ -1,10 +1,28 @@
 // General allocator against the C library's malloc/free on the same trace: a
 // realistic mix of block sizes from 8 bytes to 64 KiB, freed in random order,
-// through zu_mem in debug modes 0, 1 and 2. Each zu_mem run also times the
-// glibc run of the same trace and reports the ratio (counter "x_glibc": zu_mem
-// time over glibc time; below 1 is faster). glibc keeps its memory (trim and
-// mmap thresholds set high) and runs the trace once before the timing, so
-// that it starts in the same state whatever ran before it.
+// through zu_mem in debug modes 0, 1 and 2. Each zu_mem benchmark also times
+// the glibc run of the same trace and reports the ratio (counter "x_glibc":
+// zu_mem time over glibc time; below 1 is faster). glibc keeps its memory
+// (trim and mmap thresholds set high).
+//
+// How the two sides are timed. Run back to back (ours, then glibc, each
+// iteration) every run starts in the state the other side left: its heap's
+// lines evicted from the level-2 cache by the other heap (each touches about
+// 1 MiB) and its branch history overwritten. A replayed trace is learnt by the
+// branch predictor over some twenty runs in a row; glibc, being the faster
+// side, gains the most from that, so back to back its time grew about 2.5x
+// and the ratio came out near 1.2-1.3 where run alone it was 2-2.5. Neither
+// side should be charged for the other, so each runs alone: a batch of
+// untimed runs (enough for both to settle) then a batch of timed runs, ours
+// first, then glibc's (zu_bench_compare_alone). BM_zu_mem replays one trace,
+// as the steady state a lone benchmark of either would see; BM_zu_mem_varied
+// gives each run another trace of the same mix (the same sequence of traces
+// to both sides), so that neither can learn it: the figure a program that
+// does not repeat itself would see. On a shared machine the learnt state is
+// fragile, so BM_zu_mem's ratio swings with the load; BM_zu_mem_varied's
+// holds steady. Some traces of the varied set outgrow the first heap: ours
+// then adds a heap (filled with the fill byte) and gives it back when it
+// empties, which glibc, keeping its memory, does not pay.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,11 +49,11 @@ struct Op {
 
 constexpr uint32_t kSlots = 256;
 
-const std::vector<Op>& trace()
+std::vector<Op> make_trace(uint32_t seed)
 {
-    static const std::vector<Op> ops = [] {
+    {
         std::vector<Op> t;
-        std::mt19937 rng(20261212);
+        std::mt19937 rng(seed);
         std::vector<bool> live(kSlots, false);
         std::vector<uint32_t> liveslots;
         std::uniform_real_distribution<double> logsize(std::log(8.0), std::log(65536.0));
@@ -58,15 +76,30 @@ const std::vector<Op>& trace()
         }
         for (uint32_t s : liveslots) t.push_back({false, s, 0});
         return t;
+    }
+}
+
+// Trace 0 is the replayed one; the others, of the same mix, each have their
+// own seed. They are made when first asked for, so that a benchmark that does
+// not use them runs on the C heap as it was.
+constexpr uint32_t kTraces = 64;
+const std::vector<Op>& trace(uint32_t k = 0)
+{
+    static const std::vector<Op> first = make_trace(20261212u);
+    if (k % kTraces == 0) return first;
+    static const std::vector<std::vector<Op>> others = [] {
+        std::vector<std::vector<Op>> a(kTraces);
+        for (uint32_t i = 1; i < kTraces; ++i) a[i] = make_trace(20261212u + i);
+        return a;
     }();
-    return ops;
+    return others[k % kTraces];
 }
 
 template <class Alloc, class Free>
-void run(Alloc a, Free f)
+void run(Alloc a, Free f, uint32_t k = 0)
 {
     void* slots[kSlots] = {};
-    for (const Op& op : trace()) {
+    for (const Op& op : trace(k)) {
         if (op.alloc) {
             slots[op.slot] = a(op.size);
             static_cast<uint8_t*>(slots[op.slot])[0] = 1;  // touch it
@@ -82,17 +115,22 @@ void run(Alloc a, Free f)
 // allocator and not brk and mmap. Set once, before the first block.
 void keepglibcmemory() { zu_bench_keepcmemory(); }
 
-void run_glibc()
+void run_glibc(uint32_t k = 0)
 {
     keepglibcmemory();
-    run([](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+    run([](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }, k);
 }
 
-void run_zumem()
+void run_zumem(uint32_t k = 0)
 {
     run([](uint32_t n) { return zu_mem_allocdebug(n, "bench_mem", __LINE__); },
-        [](void* p) { zu_mem_deallocdebug(p, "bench_mem", __LINE__); });
+        [](void* p) { zu_mem_deallocdebug(p, "bench_mem", __LINE__); }, k);
 }
+
+// Runs per side and iteration: untimed (the replayed trace is learnt and the
+// caches hold the side's heap by then), then timed.
+constexpr int kWarmRuns = 24;
+constexpr int kTimedRuns = 8;
 
 void BM_glibc(benchmark::State& state)
 {
@@ -105,10 +143,19 @@ void BM_zu_mem(benchmark::State& state)
 {
     zu_lowmem_init(1 << 20);  // what the game asks for; further heaps are added as needed
     zu_sys_setdebugmode(int32_t(state.range(0)));
-    // Both warm before the timing (the heaps hold the trace's memory), then
-    // each iteration times both, back to back, with the clock alone: pausing
-    // the benchmark's own timers between them would land in one side's time.
-    zu_bench_compare(state, "x_glibc", run_zumem, run_glibc);
+    zu_bench_compare_alone(state, "x_glibc", [] { run_zumem(); }, [] { run_glibc(); }, kWarmRuns, kTimedRuns);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(trace().size()));
+    zu_sys_setdebugmode(0);
+    zu_lowmem_reset();
+}
+
+void BM_zu_mem_varied(benchmark::State& state)
+{
+    zu_lowmem_init(1 << 20);
+    zu_sys_setdebugmode(int32_t(state.range(0)));
+    uint32_t ours = 0, theirs = 0;
+    zu_bench_compare_alone(
+        state, "x_glibc", [&ours] { run_zumem(ours++); }, [&theirs] { run_glibc(theirs++); }, 2, kTimedRuns);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(trace().size()));
     zu_sys_setdebugmode(0);
     zu_lowmem_reset();
@@ -118,3 +165,4 @@ void BM_zu_mem(benchmark::State& state)
 
 BENCHMARK(BM_glibc);
 BENCHMARK(BM_zu_mem)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+BENCHMARK(BM_zu_mem_varied)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
