@@ -440,11 +440,12 @@ struct depthchain {
 };
 
 // Sets up the lanes for (at most) the next n values; leaves fast 0 when the
-// chain does not fit there.
+// chain does not fit there. A short row (4 to 7 values) takes them only
+// whole.
 inline void depthlanes(depthchain& c, int32_t n)
 {
     c.fast = 0;
-    if (n < 8) return;
+    if (n < 4) return;
     const float d0 = c.d, d1 = d0 + c.step, d2 = d1 + c.step, d3 = d2 + c.step;
     const uint32_t b0 = std::bit_cast<uint32_t>(d0), b1 = std::bit_cast<uint32_t>(d1), b2 = std::bit_cast<uint32_t>(d2),
                    b3 = std::bit_cast<uint32_t>(d3);
@@ -471,7 +472,7 @@ inline void depthlanes(depthchain& c, int32_t n)
     } else if (D0 < lo || D0 > hi) {
         return;
     }
-    if (D0 < lo || D0 > hi || k < 8) return;
+    if (D0 < lo || D0 > hi || k < (n < 8 ? n : 8)) return;
     c.D = D0;
     c.M = M;
     c.fast = int32_t(k);
@@ -530,14 +531,30 @@ template <bool Write>
                          _mm_or_si128(_mm_and_si128(hidden, old), _mm_andnot_si128(hidden, w)));
     return ~static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hidden))) & 15u;
 }
+
+// As depthpass4 for the first n of the four words (n <= 4); the words past
+// them are read and stored back as they were.
+template <bool Write>
+[[gnu::always_inline]] inline uint32_t depthpass4n(uint32_t* zp, __m128i w, int32_t n)
+{
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_set_epi32(3, 2, 1, 0));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
+    const __m128i pass = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_xor_si128(w, bias), _mm_xor_si128(old, bias)), inside);
+    if constexpr (Write)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zp), _mm_or_si128(_mm_and_si128(pass, w), _mm_andnot_si128(pass, old)));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass)));
+}
 #endif
 
 // Tests the next n values of the chain (n <= 32) against the depth words at
 // zp, storing the passing ones with Write; answers the passing pixels as
 // bits, bit 0 the first. rest is the number of values the row still has
-// from here (n included), for the lanes' set-up.
+// from here (n included), for the lanes' set-up; room the number of words
+// from zp on that may be read and stored back unchanged (the row's part of
+// the clip box), so that the last values of a run go through the lanes too.
 template <bool Write>
-inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
+[[gnu::always_inline]] inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest, int32_t room = 0)
 {
     uint32_t m = 0;
     int32_t i = 0;
@@ -547,6 +564,16 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
         depthtake(c, 4);
         m |= depthpass4<Write>(zp + 4, depthwords(c)) << 4;
         depthtake(c, 4);
+        return m;
+    }
+    if (n < 8 && c.fast >= n && room >= 8) {
+        // A run's last values: eight lanes, those past n left as they were.
+        const int32_t M = c.M;
+        const __m128i D = _mm_add_epi32(_mm_set1_epi32(c.D), _mm_set_epi32(3 * M, 2 * M, M, 0));
+        const __m128i sh = _mm_cvtsi32_si128(c.shift);
+        m = depthpass4n<Write>(zp, _mm_srl_epi32(D, sh), n);
+        if (n > 4) m |= depthpass4n<Write>(zp + 4, _mm_srl_epi32(_mm_add_epi32(D, _mm_set1_epi32(4 * M)), sh), n - 4) << 4;
+        depthtake(c, n);
         return m;
     }
 #endif
@@ -568,6 +595,11 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
             depthtake(c, 4);
             i += 4;
             continue;
+        }
+        if (c.fast >= n - i && room - i >= 4) {
+            m |= depthpass4n<Write>(zp + i, depthwords(c), n - i) << i;
+            depthtake(c, n - i);
+            break;
         }
 #endif
         if (c.fast > 0) {
@@ -650,7 +682,7 @@ void untexrow(pixelstate& s, const rowstate& r)
 #endif
     while (x <= hi) {
         const int32_t n = hi - x >= 7 ? 8 : hi - x + 1;
-        const uint32_t vis = depthpass<write>(chain, z + x, n, hi - x + 1);
+        const uint32_t vis = depthpass<write>(chain, z + x, n, hi - x + 1, r.clip - x + 1);
         if (vis == 0) {
             open = false;
             if constexpr (C != FLAT) {
@@ -664,13 +696,23 @@ void untexrow(pixelstate& s, const rowstate& r)
         }
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if constexpr (B == OPAQUE && C != GOURRED) {
-            if (vis == 0xFF) {
+            // Eight visible pixels, or the row's last ones when the clip box
+            // leaves room for eight (the others are put back as they were).
+            if (vis == (1u << n) - 1 && (n == 8 || r.clip - x >= 7)) {
                 if (!open) {
                     open = true;
                     col = (2 * x) & 3;
                 }
+                const auto put = [&](__m128i out) {
+                    if (n < 8) {
+                        const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(int16_t(n)));
+                        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+                        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, old));
+                    }
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+                };
                 if constexpr (C == FLAT) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), P[col]);
+                    put(P[col]);
                 } else {
                     const __m128i cr = channel(s.cr, s.sr, ditherlane.w32[0][s.dy][col]);
                     const __m128i cg = channel(s.cg, s.sg, ditherlane.w32[1][s.dy][col]);
@@ -679,13 +721,14 @@ void untexrow(pixelstate& s, const rowstate& r)
                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr, _mm_set1_epi16(0xF8)), 8),
                                                   _mm_slli_epi16(_mm_and_si128(cg, _mm_set1_epi16(0xFC)), 3)),
                                      _mm_srli_epi16(cb, 3));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
-                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
-                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
-                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
+                    put(out);
+                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, n));
+                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, n));
+                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, n));
                 }
-                x += 8;
-                px += 16;
+                col = (col + n) & 3;
+                x += n;
+                px += 2 * n;
                 continue;
             }
         }
@@ -808,7 +851,7 @@ void blendtexrow(pixelstate& s, const rowstate& r)
     const auto refill = [&] {
         while (nwin <= 32 && xd <= hi) {
             const int32_t n = hi - xd >= 31 ? 32 : hi - xd + 1;
-            win |= uint64_t(depthpass<false>(chain, z + xd, n, hi - xd + 1)) << nwin;
+            win |= uint64_t(depthpass<false>(chain, z + xd, n, hi - xd + 1, r.clip - xd + 1)) << nwin;
             nwin += n;
             xd += n;
         }
@@ -922,10 +965,12 @@ struct opaquelanes {
 // Eight pixels from px on: texel coordinates U, V (dither added) of the
 // first four, the next four at +su4, sv4; Gouraud interpolants c* of the
 // first four likewise at +s*4 (multipliers already in range).
-template <int T, int C>
+// With Part, only the first n pixels are drawn (the others are read and
+// put back).
+template <int T, int C, bool Part>
 [[gnu::always_inline]] inline void opaquegroup8(const opaquelanes& L, uint8_t* px, __m128i U, __m128i V, __m128i su4,
                                                 __m128i sv4, __m128i cr, __m128i cg, __m128i cb, __m128i sr4,
-                                                __m128i sg4, __m128i sb4)
+                                                __m128i sg4, __m128i sb4, int32_t n)
 {
     // The indices (masked, so not negative), two at a time out of the lanes.
     const __m128i I0 = _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(U, L.ushift), L.umask),
@@ -1005,9 +1050,13 @@ template <int T, int C>
         pb = _mm_mulhi_epu16(b8, kb8);
     }
     const __m128i sr = _mm_adds_epu16(pr, L.dr8), sg = _mm_adds_epu16(pg, L.dg8), sb = _mm_adds_epu16(pb, L.dr8);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(sr, _mm_set1_epi16(static_cast<int16_t>(0xF800))),
-                                                  _mm_and_si128(_mm_srli_epi16(sg, 5), _mm_set1_epi16(0x07E0))),
-                                     _mm_srli_epi16(sb, 11));
+    __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(sr, _mm_set1_epi16(static_cast<int16_t>(0xF800))),
+                                            _mm_and_si128(_mm_srli_epi16(sg, 5), _mm_set1_epi16(0x07E0))),
+                               _mm_srli_epi16(sb, 11));
+    if constexpr (Part) {
+        const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(int16_t(n)));
+        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(px))));
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
 }
 #endif
@@ -1031,12 +1080,15 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
     }
     const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Rows shorter than a group never take the lanes: no set-up for them.
-    const bool wide = hi - lo >= 7;
-    opaquelanes L;
+    // Rows shorter than half a group never take the lanes: no set-up for
+    // them; the others take them where the clip box leaves room for a group.
+    const bool wide = hi - lo >= 7 || (hi - lo >= 3 && r.clip - lo >= 7);
+    opaquelanes L{};
     bool flatlanes = true;
     __m128i sr4 = _mm_setzero_si128(), sg4 = sr4, sb4 = sr4, sr8 = sr4, sg8 = sr4, sb8 = sr4;
+    __m128i Dv = _mm_setzero_si128();
     if (wide) {
+        Dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc));
         L.ushift = _mm_cvtsi32_si128(s.ushift);
         L.vshift = _mm_cvtsi32_si128(s.vshift);
         L.umask = _mm_set1_epi32(s.umask);
@@ -1067,13 +1119,12 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
     // The open sub-span.
     bool open = false;
     int32_t c0 = 0;
-    int32_t D[4], R[4], G[4];
     float q = 0, u = 0, v = 0, uf = 0, vf = 0;
     while (x <= hi) {
         // Keep 32 pixels or the row's rest ahead.
         while (nwin <= 32 && xd <= hi) {
             const int32_t n = hi - xd >= 7 ? 8 : hi - xd + 1;
-            win |= uint64_t(depthpass<true>(chain, z + xd, n, hi - xd + 1)) << nwin;
+            win |= uint64_t(depthpass<true>(chain, z + xd, n, hi - xd + 1, r.clip - xd + 1)) << nwin;
             nwin += n;
             xd += n;
         }
@@ -1098,18 +1149,17 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
                 }
             }
             c0 = (2 * x) & 3;
-            for (int32_t c = 0; c < 4; ++c) {
-                D[c] = Dc[(c0 + c) & 3];
-                R[c] = Rc[(c0 + c) & 3];
-                G[c] = Gc[(c0 + c) & 3];
-            }
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
             if (wide) {
-                L.dith = _mm_set_epi32(D[3], D[2], D[1], D[0]);
-                L.dr8 = _mm_set_epi16(int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8),
-                                      int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8));
-                L.dg8 = _mm_set_epi16(int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8),
-                                      int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8));
+                // The row's dither turned to start at column c0.
+                switch (c0) {
+                case 0: L.dith = Dv; break;
+                case 1: L.dith = _mm_shuffle_epi32(Dv, _MM_SHUFFLE(0, 3, 2, 1)); break;
+                case 2: L.dith = _mm_shuffle_epi32(Dv, _MM_SHUFFLE(1, 0, 3, 2)); break;
+                default: L.dith = _mm_shuffle_epi32(Dv, _MM_SHUFFLE(2, 1, 0, 3)); break;
+                }
+                L.dr8 = _mm_slli_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[0][s.dy][c0])), 8);
+                L.dg8 = _mm_slli_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[1][s.dy][c0])), 8);
                 if constexpr (C == FLAT) {
                     lanes = flatlanes;
                 } else if constexpr (C == GOURRED) {
@@ -1168,7 +1218,11 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
         }
         int32_t j = 0;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if (lanes && n >= 8) {
+        // The lanes take groups of eight, and a run's last pixels when the
+        // clip box leaves room for a group (the pixels past the run are put
+        // back as they were).
+        const int32_t room = r.clip - x + 1;
+        if (lanes && (n >= 8 || room >= 8)) {
             const __m128i su4 = _mm_set1_epi32(zu_wrapmul(su, 4)), sv4 = _mm_set1_epi32(zu_wrapmul(sv, 4));
             __m128i U = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(ui), ramp4(su)), L.dith);
             __m128i V = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(vi), ramp4(sv)), L.dith);
@@ -1180,16 +1234,20 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
                     cb = _mm_add_epi32(_mm_set1_epi32(s.cb), L.rampb);
                 }
             }
-            opaquegroup8<T, C>(L, px, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4);
-            j = 8;
-            if (n == 16) {
+            for (;;) {
+                if (n - j >= 8) {
+                    opaquegroup8<T, C, false>(L, px + 2 * j, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4, 8);
+                    j += 8;
+                } else if (room - j >= 8) {
+                    opaquegroup8<T, C, true>(L, px + 2 * j, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4, n - j);
+                    j = n;
+                }
+                if (j == n || (room - j < 8 && n - j < 8)) break;
                 U = _mm_add_epi32(U, _mm_add_epi32(su4, su4));
                 V = _mm_add_epi32(V, _mm_add_epi32(sv4, sv4));
                 cr = _mm_add_epi32(cr, sr8);
                 cg = _mm_add_epi32(cg, sg8);
                 cb = _mm_add_epi32(cb, sb8);
-                opaquegroup8<T, C>(L, px + 16, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4);
-                j = 16;
             }
             if constexpr (C != FLAT) {
                 s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, j));
@@ -1206,10 +1264,10 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
             int32_t uj = zu_wrapadd(ui, zu_wrapmul(su, j)), vj = zu_wrapadd(vi, zu_wrapmul(sv, j));
             uint8_t* pj = px + 2 * j;
             for (; j < n; ++j, pj += 2) {
-                const int32_t l = j & 3;
-                const int32_t i = (s.umask & (zu_wrapadd(uj, D[l]) >> s.ushift)) +
-                                  (s.vmask & (zu_wrapadd(vj, D[l]) >> s.vshift));
-                store16(pj, opaquetexel<T, C>(s, i, R[l], G[l]));
+                const int32_t l = (c0 + j) & 3;
+                const int32_t i = (s.umask & (zu_wrapadd(uj, Dc[l]) >> s.ushift)) +
+                                  (s.vmask & (zu_wrapadd(vj, Dc[l]) >> s.vshift));
+                store16(pj, opaquetexel<T, C>(s, i, Rc[l], Gc[l]));
                 uj = zu_wrapadd(uj, su);
                 vj = zu_wrapadd(vj, sv);
                 stepcolour<T, C>(s);
