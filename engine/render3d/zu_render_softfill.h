@@ -566,6 +566,19 @@ template <bool Write>
         depthtake(c, 4);
         return m;
     }
+    if (n > 8 && c.fast >= n && (n % 4 == 0 || room >= (n + 3) / 4 * 4)) {
+        // All n values in the lanes, four at a time; the last four may end
+        // past n (the words there are put back as they were).
+        const __m128i sh = _mm_cvtsi32_si128(c.shift), M4 = _mm_set1_epi32(4 * c.M);
+        __m128i D = _mm_add_epi32(_mm_set1_epi32(c.D), _mm_set_epi32(3 * c.M, 2 * c.M, c.M, 0));
+        for (; n - i >= 4; i += 4) {
+            m |= depthpass4<Write>(zp + i, _mm_srl_epi32(D, sh)) << i;
+            D = _mm_add_epi32(D, M4);
+        }
+        if (i < n) m |= depthpass4n<Write>(zp + i, _mm_srl_epi32(D, sh), n - i) << i;
+        depthtake(c, n);
+        return m;
+    }
     if (n < 8 && c.fast >= n && room >= 8) {
         // A run's last values: eight lanes, those past n left as they were.
         const int32_t M = c.M;
@@ -1384,7 +1397,25 @@ void fill()
     if (y0 < 0) y0 = 0;
     if (y1 > e.ymax) y1 = e.ymax;
     if (y1 >= e.nbspan) y1 = int64_t(e.nbspan) - 1;
+    // The depth and frame lines of a row two rows ahead are asked for
+    // early: a row is short, and its lines are seldom in the cache yet.
+    constexpr int32_t ahead = 2;
+    const auto prefetchrow = [&](int64_t yy) {
+        if (plain || yy > y1 || yy >= zheight) return;
+        const zu_trenderedge& F = e.span[yy];
+        const float fx = F.x[0] < F.x[1] ? F.x[0] : F.x[1];
+        if (!(fx >= 0.0f && fx < static_cast<float>(zwidth))) return;
+        const int64_t x = static_cast<int64_t>(fx);
+        const uint32_t* zr = zu_render_zbuffer + yy * zwidth + x;
+        const uint8_t* fr = frame + yy * e.pitch + 2 * x;
+        __builtin_prefetch(zr, 1);
+        __builtin_prefetch(zr + 16, 1);
+        __builtin_prefetch(fr, 1);
+        __builtin_prefetch(fr + 64, 1);
+    };
+    for (int64_t yy = y0; yy < y0 + ahead; ++yy) prefetchrow(yy);
     for (int64_t yy = y0; yy <= y1; ++yy) {
+        prefetchrow(yy + ahead);
         const int32_t y = static_cast<int32_t>(yy);
         const zu_trenderedge& E = e.span[y];
         int32_t xl = zu_ftoi(E.x[0]), xr = zu_ftoi(E.x[1]);
