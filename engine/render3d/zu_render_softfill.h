@@ -221,6 +221,25 @@ inline void store16(uint8_t* p, uint16_t v)
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Stores the first n (1 to 7) of eight 16-bit pixels at p: two stores that
+// may overlap, nothing past the n pixels touched (and nothing read).
+[[gnu::always_inline]] inline void storefirst(uint8_t* p, __m128i v, int32_t n)
+{
+    alignas(16) uint8_t t[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
+    if (n >= 4) {
+        std::memcpy(p, t, 8);
+        std::memcpy(p + 2 * (n - 4), t + 2 * (n - 4), 8);
+    } else if (n >= 2) {
+        std::memcpy(p, t, 4);
+        std::memcpy(p + 2 * (n - 2), t + 2 * (n - 2), 4);
+    } else {
+        std::memcpy(p, t, 2);
+    }
+}
+#endif
+
 // The opaque colour of texel i under colour dither (dr, dg).
 template <int T, int C>
 inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t dg)
@@ -709,20 +728,15 @@ void untexrow(pixelstate& s, const rowstate& r)
         }
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if constexpr (B == OPAQUE && C != GOURRED) {
-            // Eight visible pixels, or the row's last ones when the clip box
-            // leaves room for eight (the others are put back as they were).
-            if (vis == (1u << n) - 1 && (n == 8 || r.clip - x >= 7)) {
+            // Eight visible pixels, or the row's last ones.
+            if (vis == (1u << n) - 1) {
                 if (!open) {
                     open = true;
                     col = (2 * x) & 3;
                 }
                 const auto put = [&](__m128i out) {
-                    if (n < 8) {
-                        const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(int16_t(n)));
-                        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
-                        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, old));
-                    }
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+                    if (n < 8) storefirst(px, out, n);
+                    else _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
                 };
                 if constexpr (C == FLAT) {
                     put(P[col]);
@@ -861,7 +875,7 @@ void blendtexrow(pixelstate& s, const rowstate& r)
     // Bit i of win: pixel x + i visible; nwin bits known, up to pixel xd.
     uint64_t win = 0;
     int32_t nwin = 0, xd = lo, x = lo;
-    const auto refill = [&] {
+    const auto refill = [&]() __attribute__((always_inline)) {
         while (nwin <= 32 && xd <= hi) {
             const int32_t n = hi - xd >= 31 ? 32 : hi - xd + 1;
             win |= uint64_t(depthpass<false>(chain, z + xd, n, hi - xd + 1, r.clip - xd + 1)) << nwin;
@@ -978,8 +992,7 @@ struct opaquelanes {
 // Eight pixels from px on: texel coordinates U, V (dither added) of the
 // first four, the next four at +su4, sv4; Gouraud interpolants c* of the
 // first four likewise at +s*4 (multipliers already in range).
-// With Part, only the first n pixels are drawn (the others are read and
-// put back).
+// With Part, only the first n pixels (fewer than eight) are drawn.
 template <int T, int C, bool Part>
 [[gnu::always_inline]] inline void opaquegroup8(const opaquelanes& L, uint8_t* px, __m128i U, __m128i V, __m128i su4,
                                                 __m128i sv4, __m128i cr, __m128i cg, __m128i cb, __m128i sr4,
@@ -1063,14 +1076,11 @@ template <int T, int C, bool Part>
         pb = _mm_mulhi_epu16(b8, kb8);
     }
     const __m128i sr = _mm_adds_epu16(pr, L.dr8), sg = _mm_adds_epu16(pg, L.dg8), sb = _mm_adds_epu16(pb, L.dr8);
-    __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(sr, _mm_set1_epi16(static_cast<int16_t>(0xF800))),
-                                            _mm_and_si128(_mm_srli_epi16(sg, 5), _mm_set1_epi16(0x07E0))),
-                               _mm_srli_epi16(sb, 11));
-    if constexpr (Part) {
-        const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(int16_t(n)));
-        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(px))));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(sr, _mm_set1_epi16(static_cast<int16_t>(0xF800))),
+                                                  _mm_and_si128(_mm_srli_epi16(sg, 5), _mm_set1_epi16(0x07E0))),
+                                     _mm_srli_epi16(sb, 11));
+    if constexpr (Part) storefirst(px, out, n);
+    else _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
 }
 #endif
 
@@ -1094,8 +1104,8 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
     const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // Rows shorter than half a group never take the lanes: no set-up for
-    // them; the others take them where the clip box leaves room for a group.
-    const bool wide = hi - lo >= 7 || (hi - lo >= 3 && r.clip - lo >= 7);
+    // them.
+    const bool wide = hi - lo >= 3;
     opaquelanes L{};
     bool flatlanes = true;
     __m128i sr4 = _mm_setzero_si128(), sg4 = sr4, sb4 = sr4, sr8 = sr4, sg8 = sr4, sb8 = sr4;
@@ -1231,11 +1241,8 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
         }
         int32_t j = 0;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // The lanes take groups of eight, and a run's last pixels when the
-        // clip box leaves room for a group (the pixels past the run are put
-        // back as they were).
-        const int32_t room = r.clip - x + 1;
-        if (lanes && (n >= 8 || room >= 8)) {
+        // The lanes take groups of eight and a run's last pixels.
+        if (lanes && n >= 4) {
             const __m128i su4 = _mm_set1_epi32(zu_wrapmul(su, 4)), sv4 = _mm_set1_epi32(zu_wrapmul(sv, 4));
             __m128i U = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(ui), ramp4(su)), L.dith);
             __m128i V = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(vi), ramp4(sv)), L.dith);
@@ -1251,11 +1258,11 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
                 if (n - j >= 8) {
                     opaquegroup8<T, C, false>(L, px + 2 * j, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4, 8);
                     j += 8;
-                } else if (room - j >= 8) {
+                } else {
                     opaquegroup8<T, C, true>(L, px + 2 * j, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4, n - j);
                     j = n;
                 }
-                if (j == n || (room - j < 8 && n - j < 8)) break;
+                if (j == n) break;
                 U = _mm_add_epi32(U, _mm_add_epi32(su4, su4));
                 V = _mm_add_epi32(V, _mm_add_epi32(sv4, sv4));
                 cr = _mm_add_epi32(cr, sr8);
@@ -1312,20 +1319,76 @@ template <int T, int C>
     const float ql = E.q[l], qr = E.q[r];
     const float n1 = static_cast<float>(int64_t(xr) - xl + 1);         // pixels of the row
     const float n0 = static_cast<float>(int64_t(xr) - 1 - int64_t(xl) + 1);  // depth steps
-    const float dl = 512.0f / ql, dr = 512.0f / qr;
     rs.c0r = rs.c0g = rs.c0b = 0;
     rs.ql = ql;
     rs.ul = rs.vl = rs.dq = rs.du = rs.dv = 0;
-    rs.step = (dr - dl) / n0;
+    float dl, dr, fl[3] = {0, 0, 0}, fr[3] = {0, 0, 0}, inv = 0;
+    bool stepped = false;
+    float gs[3] = {0, 0, 0};  // untextured Gouraud: (fr - fl) / n1
+#if defined(__SSE2__)
+    // The quotients side by side in lanes (each lane rounds as the single
+    // division would).
+    alignas(16) float o[8];
+    if constexpr (C == GOUR) {
+        const __m128 a = _mm_div_ps(_mm_set_ps(E.b[l], E.g[l], E.r[l], 512.0f), _mm_set1_ps(ql));
+        const __m128 b = _mm_div_ps(_mm_set_ps(E.b[r], E.g[r], E.r[r], 512.0f), _mm_set1_ps(qr));
+        _mm_store_ps(o, a);
+        _mm_store_ps(o + 4, b);
+        dl = o[0];
+        dr = o[4];
+        for (int32_t c = 0; c < 3; ++c) {
+            fl[c] = o[1 + c];
+            fr[c] = o[5 + c];
+        }
+        if constexpr (T != 0) {
+            inv = 1.0f / n1;
+        } else {
+            // (dr - dl) / n0 and the three (fr - fl) / n1.
+            _mm_store_ps(o, _mm_div_ps(_mm_sub_ps(b, a), _mm_set_ps(n1, n1, n1, n0)));
+            rs.step = o[0];
+            for (int32_t c = 0; c < 3; ++c) gs[c] = o[1 + c];
+            stepped = true;
+        }
+    } else if constexpr (C == GOURRED) {
+        _mm_store_ps(o, _mm_div_ps(_mm_set_ps(E.r[r], E.r[l], 512.0f, 512.0f), _mm_set_ps(qr, ql, qr, ql)));
+        dl = o[0];
+        dr = o[1];
+        fl[0] = o[2];
+        fr[0] = o[3];
+        if constexpr (T != 0) inv = 1.0f / n1;
+    } else {
+        _mm_store_ps(o, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, 512.0f, 512.0f), _mm_set_ps(1.0f, n1, qr, ql)));
+        dl = o[0];
+        dr = o[1];
+        inv = o[2];
+    }
+#else
+    dl = 512.0f / ql;
+    dr = 512.0f / qr;
     if constexpr (C != FLAT) {
-        const float fl[3] = {E.r[l] / ql, E.g[l] / ql, E.b[l] / ql};
-        const float fr[3] = {E.r[r] / qr, E.g[r] / qr, E.b[r] / qr};
+        fl[0] = E.r[l] / ql;
+        fr[0] = E.r[r] / qr;
+        if constexpr (C == GOUR) {
+            fl[1] = E.g[l] / ql;
+            fl[2] = E.b[l] / ql;
+            fr[1] = E.g[r] / qr;
+            fr[2] = E.b[r] / qr;
+        }
+    }
+    if constexpr (T != 0) inv = 1.0f / n1;
+#endif
+    if (!stepped) {
+        rs.step = (dr - dl) / n0;
+        if constexpr (T == 0 && C != FLAT)
+            for (int32_t c = 0; c < 3; ++c) gs[c] = (fr[c] - fl[c]) / n1;
+    }
+    if constexpr (C != FLAT) {
         int32_t st[3], c0[3];
         const int32_t nch = C == GOURRED ? 1 : 3;
         for (int32_t c = 0; c < nch; ++c) {
             c0[c] = zu_ftoi(fl[c]);
             if constexpr (T == 0) {
-                st[c] = zu_ftoi((fr[c] - fl[c]) / n1);
+                st[c] = zu_ftoi(gs[c]);
             } else {
                 st[c] = zu_div(zu_shl(zu_ftoi(fr[c] - fl[c]), 4), wrap(int64_t(xr) - xl + 1)) >> 4;
             }
@@ -1340,7 +1403,6 @@ template <int T, int C>
         }
     }
     if constexpr (T != 0) {
-        const float inv = 1.0f / n1;
         rs.ul = E.u[l];
         rs.vl = E.v[l];
         rs.dq = (qr - ql) * inv;
