@@ -270,8 +270,11 @@ inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t 
 // clamp does, the alpha products are taken in 32 bits, and nothing wraps.
 // Answers false (nothing drawn) when a multiplier is out of that range.
 template <int T, int C, int B>
-[[gnu::always_inline]] inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi, int32_t su, int32_t sv,
-                        __m128i D, __m128i R, __m128i G)
+//
+// Ub, Vb are the texel coordinates of the first four pixels (no dither),
+// su4, sv4 four steps; the next four pixels lie at +su4, +sv4.
+[[gnu::always_inline]] inline bool texelgroup8(const pixelstate& s, uint8_t* px, __m128i Ub, __m128i Vb, __m128i su4,
+                                               __m128i sv4, __m128i D, __m128i R, __m128i G)
 {
     __m128i kr, kg, kb;
     if constexpr (C == FLAT) {
@@ -313,12 +316,10 @@ template <int T, int C, int B>
         }
     }
     // Texel indices of the eight pixels.
-    const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
-    const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
-    const __m128i U0 = _mm_add_epi32(_mm_set_epi32(u3, u2, u1, ui), D);
-    const __m128i V0 = _mm_add_epi32(_mm_set_epi32(v3, v2, v1, vi), D);
-    const __m128i U1 = _mm_add_epi32(U0, _mm_set1_epi32(zu_wrapmul(su, 4)));
-    const __m128i V1 = _mm_add_epi32(V0, _mm_set1_epi32(zu_wrapmul(sv, 4)));
+    const __m128i U0 = _mm_add_epi32(Ub, D);
+    const __m128i V0 = _mm_add_epi32(Vb, D);
+    const __m128i U1 = _mm_add_epi32(U0, su4);
+    const __m128i V1 = _mm_add_epi32(V0, sv4);
     const __m128i us = _mm_cvtsi32_si128(s.ushift), vs = _mm_cvtsi32_si128(s.vshift);
     const __m128i um = _mm_set1_epi32(s.umask), vm = _mm_set1_epi32(s.vmask);
     alignas(16) int32_t idx[8];
@@ -393,19 +394,16 @@ template <int T, int C, int B>
             // d + dc + ((a * (m - d)) >> 8), the product in 32 bits.
             __m128i a = _mm_set1_epi16(static_cast<int16_t>(s.alpha));
             if constexpr (B == ALPHA && T != 16) {
-                const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
-                const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
-                const __m128i Ua = _mm_set_epi32(u3, u2, u1, ui), Va = _mm_set_epi32(v3, v2, v1, vi);
-                const __m128i Ub = _mm_add_epi32(Ua, _mm_set1_epi32(zu_wrapmul(su, 4)));
-                const __m128i Vb = _mm_add_epi32(Va, _mm_set1_epi32(zu_wrapmul(sv, 4)));
+                const __m128i Ua = Ub, Va = Vb;
+                const __m128i Uc = _mm_add_epi32(Ua, su4), Vc = _mm_add_epi32(Va, sv4);
                 const __m128i us = _mm_cvtsi32_si128(s.ushift), vs = _mm_cvtsi32_si128(s.vshift);
                 const __m128i um = _mm_set1_epi32(s.umask), vm = _mm_set1_epi32(s.vmask);
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx),
                                 _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ua, us), um),
                                               _mm_and_si128(_mm_sra_epi32(Va, vs), vm)));
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4),
-                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ub, us), um),
-                                              _mm_and_si128(_mm_sra_epi32(Vb, vs), vm)));
+                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Uc, us), um),
+                                              _mm_and_si128(_mm_sra_epi32(Vc, vs), vm)));
                 const auto al = [&](int32_t j) { return static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j])); };
                 // (texel alpha * alpha) >> 8: at most 254.
                 a = _mm_srli_epi16(
@@ -665,7 +663,7 @@ template <bool Write>
 // depths from the chain, then, when all eight are visible, their colours at
 // once (opaque members), else pixel by pixel.
 template <int C, int B>
-void untexrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void untexrow(pixelstate& s, const rowstate& r)
 {
     constexpr bool write = B == OPAQUE;
     uint32_t* const z = r.z;
@@ -805,13 +803,19 @@ template <int T, int C, int B>
         const __m128i Dv = _mm_set_epi32(D[3], D[2], D[1], D[0]);
         const __m128i Rv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[0][s.dy][c0]));
         const __m128i Gv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[1][s.dy][c0]));
+        // ui + k su, vi + k sv for k = 0 to 3, wrapping as the scalar adds.
+        const __m128i su4 = _mm_set1_epi32(zu_wrapmul(su, 4)), sv4 = _mm_set1_epi32(zu_wrapmul(sv, 4));
+        __m128i Ub = _mm_add_epi32(_mm_set1_epi32(ui), _mm_set_epi32(zu_wrapmul(su, 3), zu_wrapmul(su, 2), su, 0));
+        __m128i Vb = _mm_add_epi32(_mm_set1_epi32(vi), _mm_set_epi32(zu_wrapmul(sv, 3), zu_wrapmul(sv, 2), sv, 0));
         for (;;) {
             if (j + 8 <= n) {
-                if (!texelgroup8<T, C, B>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
+                if (!texelgroup8<T, C, B>(s, px, Ub, Vb, su4, sv4, Dv, Rv, Gv)) break;
                 px += 16;
                 j += 8;
                 ui = zu_wrapadd(ui, zu_wrapmul(su, 8));
                 vi = zu_wrapadd(vi, zu_wrapmul(sv, 8));
+                Ub = _mm_add_epi32(Ub, _mm_add_epi32(su4, su4));
+                Vb = _mm_add_epi32(Vb, _mm_add_epi32(sv4, sv4));
                 if constexpr (C != FLAT) {
                     s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
                     if constexpr (C == GOUR) {
@@ -827,7 +831,7 @@ template <int T, int C, int B>
             const bool whole = room - j >= 8;
             if (whole) _mm_store_si128(reinterpret_cast<__m128i*>(copy), _mm_loadu_si128(reinterpret_cast<const __m128i*>(px)));
             else std::memcpy(copy, px, size_t(m) * 2);
-            if (!texelgroup8<T, C, B>(s, copy, ui, vi, su, sv, Dv, Rv, Gv)) break;
+            if (!texelgroup8<T, C, B>(s, copy, Ub, Vb, su4, sv4, Dv, Rv, Gv)) break;
             if (whole) {
                 const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(int16_t(m)));
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
@@ -859,7 +863,7 @@ template <int T, int C, int B>
 // window of bits, and the sub-spans and their 16-pixel blocks are read off
 // it as the depth span test and the sub-span loop find them.
 template <int T, int C, int B>
-void blendtexrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void blendtexrow(pixelstate& s, const rowstate& r)
 {
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
@@ -1085,7 +1089,7 @@ template <int T, int C, bool Part>
 #endif
 
 template <int T, int C>
-void opaquetexrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void opaquetexrow(pixelstate& s, const rowstate& r)
 {
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
@@ -1302,7 +1306,7 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
 // The row of a member of blend B (every one but binary): opaque members
 // write the depth words they pass, the others only read them.
 template <int T, int C, int B>
-void fusedrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void fusedrow(pixelstate& s, const rowstate& r)
 {
     if constexpr (T == 0) untexrow<C, B>(s, r);
     else if constexpr (B != OPAQUE) blendtexrow<T, C, B>(s, r);
