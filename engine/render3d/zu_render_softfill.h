@@ -97,6 +97,18 @@ struct ditherlanes {
 };
 extern const ditherlanes ditherlane;
 
+// zu_ftoi with one test in the common case: the conversion answers INT32_MIN
+// for NaN and values out of range (and for -2^31 itself), which take the
+// helper's way.
+inline int32_t ftoi(float f)
+{
+#if defined(__SSE2__)
+    const int32_t r = _mm_cvttss_si32(_mm_set_ss(f));
+    if (__builtin_expect(r != INT32_MIN, 1)) return r;
+#endif
+    return zu_ftoi(f);
+}
+
 inline uint16_t pack(int32_t r, int32_t g, int32_t b)
 {
     return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
@@ -213,6 +225,7 @@ struct rowstate {
     uint8_t* frame;               // the row of the frame buffer
     int32_t c0r, c0g, c0b;        // Gouraud at xl (16.16)
     float ql, ul, vl, dq, du, dv; // textured members
+    float iql;                    // 1 / ql
 };
 
 inline void store16(uint8_t* p, uint16_t v)
@@ -921,7 +934,7 @@ template <int T, int C, int B>
             u = r.ul + r.du * fk;
             v = r.vl + r.dv * fk;
         }
-        const float iq = 1.0f / q;
+        const float iq = k != 0 ? 1.0f / q : r.iql;
         float uf = u * iq, vf = v * iq;
         for (;;) {
             refill();
@@ -936,8 +949,8 @@ template <int T, int C, int B>
                 v += dv16;
                 const float ib = 1.0f / q;
                 const float ub = u * ib, vb = v * ib;
-                const int32_t su = zu_ftoi(ub - uf) >> 4, sv = zu_ftoi(vb - vf) >> 4;
-                blendrun<T, C, B>(s, px, 16, r.clip - x + 1, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                const int32_t su = ftoi(ub - uf) >> 4, sv = ftoi(vb - vf) >> 4;
+                blendrun<T, C, B>(s, px, 16, r.clip - x + 1, ftoi(uf), ftoi(vf), su, sv, D, R, G, c0);
                 uf = ub;
                 vf = vb;
                 drop(16);
@@ -949,8 +962,8 @@ template <int T, int C, int B>
                 const float ie = 1.0f / qe;
                 const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
                 const float ir = 1.0f / static_cast<float>(n);
-                const int32_t su = zu_ftoi((ue - uf) * ir), sv = zu_ftoi((ve - vf) * ir);
-                blendrun<T, C, B>(s, px, n, r.clip - x + 1, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                const int32_t su = ftoi((ue - uf) * ir), sv = ftoi((ve - vf) * ir);
+                blendrun<T, C, B>(s, px, n, r.clip - x + 1, ftoi(uf), ftoi(vf), su, sv, D, R, G, c0);
                 drop(n);
             }
             // The hidden pixel that ended the sub-span, if any.
@@ -1212,7 +1225,7 @@ template <int T, int C>
                 u = r.ul + r.du * fk;
                 v = r.vl + r.dv * fk;
             }
-            const float iq = 1.0f / q;
+            const float iq = k != 0 ? 1.0f / q : r.iql;
             uf = u * iq;
             vf = v * iq;
         }
@@ -1221,15 +1234,15 @@ template <int T, int C>
         const int32_t n = ones < 16 ? (ones < nwin ? ones : nwin) : (nwin < 16 ? nwin : 16);
         uint8_t* const px = r.frame + int64_t(x) * 2;
         int32_t su, sv;
-        const int32_t ui = zu_ftoi(uf), vi = zu_ftoi(vf);
+        const int32_t ui = ftoi(uf), vi = ftoi(vf);
         if (n == 16) {
             q += dq16;
             u += du16;
             v += dv16;
             const float ib = 1.0f / q;
             const float ub = u * ib, vb = v * ib;
-            su = zu_ftoi(ub - uf) >> 4;
-            sv = zu_ftoi(vb - vf) >> 4;
+            su = ftoi(ub - uf) >> 4;
+            sv = ftoi(vb - vf) >> 4;
             uf = ub;
             vf = vb;
         } else {
@@ -1239,8 +1252,8 @@ template <int T, int C>
             const float ie = 1.0f / qe;
             const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
             const float ir = 1.0f / static_cast<float>(n);
-            su = zu_ftoi((ue - uf) * ir);
-            sv = zu_ftoi((ve - vf) * ir);
+            su = ftoi((ue - uf) * ir);
+            sv = ftoi((ve - vf) * ir);
             open = false;
         }
         int32_t j = 0;
@@ -1346,6 +1359,7 @@ template <int T, int C>
         }
         if constexpr (T != 0) {
             inv = 1.0f / n1;
+            rs.iql = 1.0f / ql;
         } else {
             // (dr - dl) / n0 and the three (fr - fl) / n1.
             _mm_store_ps(o, _mm_div_ps(_mm_sub_ps(b, a), _mm_set_ps(n1, n1, n1, n0)));
@@ -1355,16 +1369,19 @@ template <int T, int C>
         }
     } else if constexpr (C == GOURRED) {
         _mm_store_ps(o, _mm_div_ps(_mm_set_ps(E.r[r], E.r[l], 512.0f, 512.0f), _mm_set_ps(qr, ql, qr, ql)));
+        _mm_store_ps(o + 4, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, 1.0f, 1.0f), _mm_set_ps(1.0f, 1.0f, ql, n1)));
         dl = o[0];
         dr = o[1];
         fl[0] = o[2];
         fr[0] = o[3];
-        if constexpr (T != 0) inv = 1.0f / n1;
+        inv = o[4];
+        rs.iql = o[5];
     } else {
-        _mm_store_ps(o, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, 512.0f, 512.0f), _mm_set_ps(1.0f, n1, qr, ql)));
+        _mm_store_ps(o, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, 512.0f, 512.0f), _mm_set_ps(ql, n1, qr, ql)));
         dl = o[0];
         dr = o[1];
         inv = o[2];
+        rs.iql = o[3];
     }
 #else
     dl = 512.0f / ql;
@@ -1380,6 +1397,7 @@ template <int T, int C>
         }
     }
     if constexpr (T != 0) inv = 1.0f / n1;
+    rs.iql = 1.0f / ql;
 #endif
     if (!stepped) {
         rs.step = (dr - dl) / n0;
@@ -1390,11 +1408,11 @@ template <int T, int C>
         int32_t st[3], c0[3];
         const int32_t nch = C == GOURRED ? 1 : 3;
         for (int32_t c = 0; c < nch; ++c) {
-            c0[c] = zu_ftoi(fl[c]);
+            c0[c] = ftoi(fl[c]);
             if constexpr (T == 0) {
-                st[c] = zu_ftoi(gs[c]);
+                st[c] = ftoi(gs[c]);
             } else {
-                st[c] = zu_div(zu_shl(zu_ftoi(fr[c] - fl[c]), 4), wrap(int64_t(xr) - xl + 1)) >> 4;
+                st[c] = zu_div(zu_shl(ftoi(fr[c] - fl[c]), 4), wrap(int64_t(xr) - xl + 1)) >> 4;
             }
         }
         rs.c0r = c0[0];
@@ -1484,7 +1502,7 @@ void fill()
         prefetchrow(yy + ahead);
         const int32_t y = static_cast<int32_t>(yy);
         const zu_trenderedge& E = e.span[y];
-        int32_t xl = zu_ftoi(E.x[0]), xr = zu_ftoi(E.x[1]);
+        int32_t xl = ftoi(E.x[0]), xr = ftoi(E.x[1]);
         int32_t l = 0, r = 1;
         if (xl > xr) {
             const int32_t t = xl;
