@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -739,14 +740,16 @@ template <int C, int B>
         }
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if constexpr (B == OPAQUE && C != GOURRED) {
-            // Eight visible pixels, or the row's last ones.
-            if (vis == (1u << n) - 1) {
+            // Eight visible pixels (or the row's last ones, all visible): their
+            // colours at once.
+            const auto group = [&](auto part) {
+                constexpr bool Part = decltype(part)::value;
                 if (!open) {
                     open = true;
                     col = (2 * x) & 3;
                 }
                 const auto put = [&](__m128i out) {
-                    if (n < 8) storefirst(px, out, n);
+                    if constexpr (Part) storefirst(px, out, n);
                     else _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
                 };
                 if constexpr (C == FLAT) {
@@ -760,13 +763,26 @@ template <int C, int B>
                                                   _mm_slli_epi16(_mm_and_si128(cg, _mm_set1_epi16(0xFC)), 3)),
                                      _mm_srli_epi16(cb, 3));
                     put(out);
-                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, n));
-                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, n));
-                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, n));
+                    const int32_t k = Part ? n : 8;
+                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, k));
+                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, k));
+                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, k));
                 }
-                col = (col + n) & 3;
-                x += n;
-                px += 2 * n;
+                if constexpr (Part) {
+                    col = (col + n) & 3;
+                    x += n;
+                    px += 2 * n;
+                } else {
+                    x += 8;
+                    px += 16;
+                }
+            };
+            if (vis == 0xFF) {
+                group(std::false_type{});
+                continue;
+            }
+            if (n < 8 && vis == (1u << n) - 1) {
+                group(std::true_type{});
                 continue;
             }
         }
