@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -96,6 +97,18 @@ struct ditherlanes {
     alignas(16) int16_t w16[2][4][4][8];
 };
 extern const ditherlanes ditherlane;
+
+// zu_ftoi with one test in the common case: the conversion answers INT32_MIN
+// for NaN and values out of range (and for -2^31 itself), which take the
+// helper's way.
+inline int32_t ftoi(float f)
+{
+#if defined(__SSE2__)
+    const int32_t r = _mm_cvttss_si32(_mm_set_ss(f));
+    if (__builtin_expect(r != INT32_MIN, 1)) return r;
+#endif
+    return zu_ftoi(f);
+}
 
 inline uint16_t pack(int32_t r, int32_t g, int32_t b)
 {
@@ -213,6 +226,7 @@ struct rowstate {
     uint8_t* frame;               // the row of the frame buffer
     int32_t c0r, c0g, c0b;        // Gouraud at xl (16.16)
     float ql, ul, vl, dq, du, dv; // textured members
+    float iql;                    // 1 / ql
 };
 
 inline void store16(uint8_t* p, uint16_t v)
@@ -220,6 +234,25 @@ inline void store16(uint8_t* p, uint16_t v)
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
+
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Stores the first n (1 to 7) of eight 16-bit pixels at p: two stores that
+// may overlap, nothing past the n pixels touched (and nothing read).
+[[gnu::always_inline]] inline void storefirst(uint8_t* p, __m128i v, int32_t n)
+{
+    alignas(16) uint8_t t[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
+    if (n >= 4) {
+        std::memcpy(p, t, 8);
+        std::memcpy(p + 2 * (n - 4), t + 2 * (n - 4), 8);
+    } else if (n >= 2) {
+        std::memcpy(p, t, 4);
+        std::memcpy(p + 2 * (n - 2), t + 2 * (n - 2), 4);
+    } else {
+        std::memcpy(p, t, 2);
+    }
+}
+#endif
 
 // The opaque colour of texel i under colour dither (dr, dg).
 template <int T, int C>
@@ -251,8 +284,11 @@ inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t 
 // clamp does, the alpha products are taken in 32 bits, and nothing wraps.
 // Answers false (nothing drawn) when a multiplier is out of that range.
 template <int T, int C, int B>
-[[gnu::always_inline]] inline bool texelgroup8(const pixelstate& s, uint8_t* px, int32_t ui, int32_t vi, int32_t su, int32_t sv,
-                        __m128i D, __m128i R, __m128i G)
+//
+// Ub, Vb are the texel coordinates of the first four pixels (no dither),
+// su4, sv4 four steps; the next four pixels lie at +su4, +sv4.
+[[gnu::always_inline]] inline bool texelgroup8(const pixelstate& s, uint8_t* px, __m128i Ub, __m128i Vb, __m128i su4,
+                                               __m128i sv4, __m128i D, __m128i R, __m128i G)
 {
     __m128i kr, kg, kb;
     if constexpr (C == FLAT) {
@@ -294,12 +330,10 @@ template <int T, int C, int B>
         }
     }
     // Texel indices of the eight pixels.
-    const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
-    const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
-    const __m128i U0 = _mm_add_epi32(_mm_set_epi32(u3, u2, u1, ui), D);
-    const __m128i V0 = _mm_add_epi32(_mm_set_epi32(v3, v2, v1, vi), D);
-    const __m128i U1 = _mm_add_epi32(U0, _mm_set1_epi32(zu_wrapmul(su, 4)));
-    const __m128i V1 = _mm_add_epi32(V0, _mm_set1_epi32(zu_wrapmul(sv, 4)));
+    const __m128i U0 = _mm_add_epi32(Ub, D);
+    const __m128i V0 = _mm_add_epi32(Vb, D);
+    const __m128i U1 = _mm_add_epi32(U0, su4);
+    const __m128i V1 = _mm_add_epi32(V0, sv4);
     const __m128i us = _mm_cvtsi32_si128(s.ushift), vs = _mm_cvtsi32_si128(s.vshift);
     const __m128i um = _mm_set1_epi32(s.umask), vm = _mm_set1_epi32(s.vmask);
     alignas(16) int32_t idx[8];
@@ -374,19 +408,16 @@ template <int T, int C, int B>
             // d + dc + ((a * (m - d)) >> 8), the product in 32 bits.
             __m128i a = _mm_set1_epi16(static_cast<int16_t>(s.alpha));
             if constexpr (B == ALPHA && T != 16) {
-                const int32_t u1 = zu_wrapadd(ui, su), u2 = zu_wrapadd(u1, su), u3 = zu_wrapadd(u2, su);
-                const int32_t v1 = zu_wrapadd(vi, sv), v2 = zu_wrapadd(v1, sv), v3 = zu_wrapadd(v2, sv);
-                const __m128i Ua = _mm_set_epi32(u3, u2, u1, ui), Va = _mm_set_epi32(v3, v2, v1, vi);
-                const __m128i Ub = _mm_add_epi32(Ua, _mm_set1_epi32(zu_wrapmul(su, 4)));
-                const __m128i Vb = _mm_add_epi32(Va, _mm_set1_epi32(zu_wrapmul(sv, 4)));
+                const __m128i Ua = Ub, Va = Vb;
+                const __m128i Uc = _mm_add_epi32(Ua, su4), Vc = _mm_add_epi32(Va, sv4);
                 const __m128i us = _mm_cvtsi32_si128(s.ushift), vs = _mm_cvtsi32_si128(s.vshift);
                 const __m128i um = _mm_set1_epi32(s.umask), vm = _mm_set1_epi32(s.vmask);
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx),
                                 _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ua, us), um),
                                               _mm_and_si128(_mm_sra_epi32(Va, vs), vm)));
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4),
-                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Ub, us), um),
-                                              _mm_and_si128(_mm_sra_epi32(Vb, vs), vm)));
+                                _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Uc, us), um),
+                                              _mm_and_si128(_mm_sra_epi32(Vc, vs), vm)));
                 const auto al = [&](int32_t j) { return static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j])); };
                 // (texel alpha * alpha) >> 8: at most 254.
                 a = _mm_srli_epi16(
@@ -440,11 +471,12 @@ struct depthchain {
 };
 
 // Sets up the lanes for (at most) the next n values; leaves fast 0 when the
-// chain does not fit there.
+// chain does not fit there. A short row (4 to 7 values) takes them only
+// whole.
 inline void depthlanes(depthchain& c, int32_t n)
 {
     c.fast = 0;
-    if (n < 8) return;
+    if (n < 4) return;
     const float d0 = c.d, d1 = d0 + c.step, d2 = d1 + c.step, d3 = d2 + c.step;
     const uint32_t b0 = std::bit_cast<uint32_t>(d0), b1 = std::bit_cast<uint32_t>(d1), b2 = std::bit_cast<uint32_t>(d2),
                    b3 = std::bit_cast<uint32_t>(d3);
@@ -471,7 +503,7 @@ inline void depthlanes(depthchain& c, int32_t n)
     } else if (D0 < lo || D0 > hi) {
         return;
     }
-    if (D0 < lo || D0 > hi || k < 8) return;
+    if (D0 < lo || D0 > hi || k < (n < 8 ? n : 8)) return;
     c.D = D0;
     c.M = M;
     c.fast = int32_t(k);
@@ -530,14 +562,30 @@ template <bool Write>
                          _mm_or_si128(_mm_and_si128(hidden, old), _mm_andnot_si128(hidden, w)));
     return ~static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hidden))) & 15u;
 }
+
+// As depthpass4 for the first n of the four words (n <= 4); the words past
+// them are read and stored back as they were.
+template <bool Write>
+[[gnu::always_inline]] inline uint32_t depthpass4n(uint32_t* zp, __m128i w, int32_t n)
+{
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_set_epi32(3, 2, 1, 0));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
+    const __m128i pass = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_xor_si128(w, bias), _mm_xor_si128(old, bias)), inside);
+    if constexpr (Write)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zp), _mm_or_si128(_mm_and_si128(pass, w), _mm_andnot_si128(pass, old)));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(pass)));
+}
 #endif
 
 // Tests the next n values of the chain (n <= 32) against the depth words at
 // zp, storing the passing ones with Write; answers the passing pixels as
 // bits, bit 0 the first. rest is the number of values the row still has
-// from here (n included), for the lanes' set-up.
+// from here (n included), for the lanes' set-up; room the number of words
+// from zp on that may be read and stored back unchanged (the row's part of
+// the clip box), so that the last values of a run go through the lanes too.
 template <bool Write>
-inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
+[[gnu::always_inline]] inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest, int32_t room = 0)
 {
     uint32_t m = 0;
     int32_t i = 0;
@@ -547,6 +595,29 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
         depthtake(c, 4);
         m |= depthpass4<Write>(zp + 4, depthwords(c)) << 4;
         depthtake(c, 4);
+        return m;
+    }
+    if (n > 8 && c.fast >= n && (n % 4 == 0 || room >= (n + 3) / 4 * 4)) {
+        // All n values in the lanes, four at a time; the last four may end
+        // past n (the words there are put back as they were).
+        const __m128i sh = _mm_cvtsi32_si128(c.shift), M4 = _mm_set1_epi32(4 * c.M);
+        __m128i D = _mm_add_epi32(_mm_set1_epi32(c.D), _mm_set_epi32(3 * c.M, 2 * c.M, c.M, 0));
+        for (; n - i >= 4; i += 4) {
+            m |= depthpass4<Write>(zp + i, _mm_srl_epi32(D, sh)) << i;
+            D = _mm_add_epi32(D, M4);
+        }
+        if (i < n) m |= depthpass4n<Write>(zp + i, _mm_srl_epi32(D, sh), n - i) << i;
+        depthtake(c, n);
+        return m;
+    }
+    if (n < 8 && c.fast >= n && room >= 8) {
+        // A run's last values: eight lanes, those past n left as they were.
+        const int32_t M = c.M;
+        const __m128i D = _mm_add_epi32(_mm_set1_epi32(c.D), _mm_set_epi32(3 * M, 2 * M, M, 0));
+        const __m128i sh = _mm_cvtsi32_si128(c.shift);
+        m = depthpass4n<Write>(zp, _mm_srl_epi32(D, sh), n);
+        if (n > 4) m |= depthpass4n<Write>(zp + 4, _mm_srl_epi32(_mm_add_epi32(D, _mm_set1_epi32(4 * M)), sh), n - 4) << 4;
+        depthtake(c, n);
         return m;
     }
 #endif
@@ -568,6 +639,11 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
             depthtake(c, 4);
             i += 4;
             continue;
+        }
+        if (c.fast >= n - i && room - i >= 4) {
+            m |= depthpass4n<Write>(zp + i, depthwords(c), n - i) << i;
+            depthtake(c, n - i);
+            break;
         }
 #endif
         if (c.fast > 0) {
@@ -601,7 +677,7 @@ inline uint32_t depthpass(depthchain& c, uint32_t* zp, int32_t n, int32_t rest)
 // depths from the chain, then, when all eight are visible, their colours at
 // once (opaque members), else pixel by pixel.
 template <int C, int B>
-void untexrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void untexrow(pixelstate& s, const rowstate& r)
 {
     constexpr bool write = B == OPAQUE;
     uint32_t* const z = r.z;
@@ -650,7 +726,7 @@ void untexrow(pixelstate& s, const rowstate& r)
 #endif
     while (x <= hi) {
         const int32_t n = hi - x >= 7 ? 8 : hi - x + 1;
-        const uint32_t vis = depthpass<write>(chain, z + x, n, hi - x + 1);
+        const uint32_t vis = depthpass<write>(chain, z + x, n, hi - x + 1, r.clip - x + 1);
         if (vis == 0) {
             open = false;
             if constexpr (C != FLAT) {
@@ -664,13 +740,20 @@ void untexrow(pixelstate& s, const rowstate& r)
         }
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if constexpr (B == OPAQUE && C != GOURRED) {
-            if (vis == 0xFF) {
+            // Eight visible pixels (or the row's last ones, all visible): their
+            // colours at once.
+            const auto group = [&](auto part) {
+                constexpr bool Part = decltype(part)::value;
                 if (!open) {
                     open = true;
                     col = (2 * x) & 3;
                 }
+                const auto put = [&](__m128i out) {
+                    if constexpr (Part) storefirst(px, out, n);
+                    else _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+                };
                 if constexpr (C == FLAT) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), P[col]);
+                    put(P[col]);
                 } else {
                     const __m128i cr = channel(s.cr, s.sr, ditherlane.w32[0][s.dy][col]);
                     const __m128i cg = channel(s.cg, s.sg, ditherlane.w32[1][s.dy][col]);
@@ -679,13 +762,27 @@ void untexrow(pixelstate& s, const rowstate& r)
                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(cr, _mm_set1_epi16(0xF8)), 8),
                                                   _mm_slli_epi16(_mm_and_si128(cg, _mm_set1_epi16(0xFC)), 3)),
                                      _mm_srli_epi16(cb, 3));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
-                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
-                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, 8));
-                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, 8));
+                    put(out);
+                    const int32_t k = Part ? n : 8;
+                    s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, k));
+                    s.cg = zu_wrapadd(s.cg, zu_wrapmul(s.sg, k));
+                    s.cb = zu_wrapadd(s.cb, zu_wrapmul(s.sb, k));
                 }
-                x += 8;
-                px += 16;
+                if constexpr (Part) {
+                    col = (col + n) & 3;
+                    x += n;
+                    px += 2 * n;
+                } else {
+                    x += 8;
+                    px += 16;
+                }
+            };
+            if (vis == 0xFF) {
+                group(std::false_type{});
+                continue;
+            }
+            if (n < 8 && vis == (1u << n) - 1) {
+                group(std::true_type{});
                 continue;
             }
         }
@@ -735,13 +832,19 @@ template <int T, int C, int B>
         const __m128i Dv = _mm_set_epi32(D[3], D[2], D[1], D[0]);
         const __m128i Rv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[0][s.dy][c0]));
         const __m128i Gv = _mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[1][s.dy][c0]));
+        // ui + k su, vi + k sv for k = 0 to 3, wrapping as the scalar adds.
+        const __m128i su4 = _mm_set1_epi32(zu_wrapmul(su, 4)), sv4 = _mm_set1_epi32(zu_wrapmul(sv, 4));
+        __m128i Ub = _mm_add_epi32(_mm_set1_epi32(ui), _mm_set_epi32(zu_wrapmul(su, 3), zu_wrapmul(su, 2), su, 0));
+        __m128i Vb = _mm_add_epi32(_mm_set1_epi32(vi), _mm_set_epi32(zu_wrapmul(sv, 3), zu_wrapmul(sv, 2), sv, 0));
         for (;;) {
             if (j + 8 <= n) {
-                if (!texelgroup8<T, C, B>(s, px, ui, vi, su, sv, Dv, Rv, Gv)) break;
+                if (!texelgroup8<T, C, B>(s, px, Ub, Vb, su4, sv4, Dv, Rv, Gv)) break;
                 px += 16;
                 j += 8;
                 ui = zu_wrapadd(ui, zu_wrapmul(su, 8));
                 vi = zu_wrapadd(vi, zu_wrapmul(sv, 8));
+                Ub = _mm_add_epi32(Ub, _mm_add_epi32(su4, su4));
+                Vb = _mm_add_epi32(Vb, _mm_add_epi32(sv4, sv4));
                 if constexpr (C != FLAT) {
                     s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, 8));
                     if constexpr (C == GOUR) {
@@ -757,7 +860,7 @@ template <int T, int C, int B>
             const bool whole = room - j >= 8;
             if (whole) _mm_store_si128(reinterpret_cast<__m128i*>(copy), _mm_loadu_si128(reinterpret_cast<const __m128i*>(px)));
             else std::memcpy(copy, px, size_t(m) * 2);
-            if (!texelgroup8<T, C, B>(s, copy, ui, vi, su, sv, Dv, Rv, Gv)) break;
+            if (!texelgroup8<T, C, B>(s, copy, Ub, Vb, su4, sv4, Dv, Rv, Gv)) break;
             if (whole) {
                 const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(int16_t(m)));
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
@@ -789,7 +892,7 @@ template <int T, int C, int B>
 // window of bits, and the sub-spans and their 16-pixel blocks are read off
 // it as the depth span test and the sub-span loop find them.
 template <int T, int C, int B>
-void blendtexrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void blendtexrow(pixelstate& s, const rowstate& r)
 {
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
@@ -805,10 +908,10 @@ void blendtexrow(pixelstate& s, const rowstate& r)
     // Bit i of win: pixel x + i visible; nwin bits known, up to pixel xd.
     uint64_t win = 0;
     int32_t nwin = 0, xd = lo, x = lo;
-    const auto refill = [&] {
+    const auto refill = [&]() __attribute__((always_inline)) {
         while (nwin <= 32 && xd <= hi) {
             const int32_t n = hi - xd >= 31 ? 32 : hi - xd + 1;
-            win |= uint64_t(depthpass<false>(chain, z + xd, n, hi - xd + 1)) << nwin;
+            win |= uint64_t(depthpass<false>(chain, z + xd, n, hi - xd + 1, r.clip - xd + 1)) << nwin;
             nwin += n;
             xd += n;
         }
@@ -847,7 +950,7 @@ void blendtexrow(pixelstate& s, const rowstate& r)
             u = r.ul + r.du * fk;
             v = r.vl + r.dv * fk;
         }
-        const float iq = 1.0f / q;
+        const float iq = k != 0 ? 1.0f / q : r.iql;
         float uf = u * iq, vf = v * iq;
         for (;;) {
             refill();
@@ -862,8 +965,8 @@ void blendtexrow(pixelstate& s, const rowstate& r)
                 v += dv16;
                 const float ib = 1.0f / q;
                 const float ub = u * ib, vb = v * ib;
-                const int32_t su = zu_ftoi(ub - uf) >> 4, sv = zu_ftoi(vb - vf) >> 4;
-                blendrun<T, C, B>(s, px, 16, r.clip - x + 1, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                const int32_t su = ftoi(ub - uf) >> 4, sv = ftoi(vb - vf) >> 4;
+                blendrun<T, C, B>(s, px, 16, r.clip - x + 1, ftoi(uf), ftoi(vf), su, sv, D, R, G, c0);
                 uf = ub;
                 vf = vb;
                 drop(16);
@@ -875,8 +978,8 @@ void blendtexrow(pixelstate& s, const rowstate& r)
                 const float ie = 1.0f / qe;
                 const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
                 const float ir = 1.0f / static_cast<float>(n);
-                const int32_t su = zu_ftoi((ue - uf) * ir), sv = zu_ftoi((ve - vf) * ir);
-                blendrun<T, C, B>(s, px, n, r.clip - x + 1, zu_ftoi(uf), zu_ftoi(vf), su, sv, D, R, G, c0);
+                const int32_t su = ftoi((ue - uf) * ir), sv = ftoi((ve - vf) * ir);
+                blendrun<T, C, B>(s, px, n, r.clip - x + 1, ftoi(uf), ftoi(vf), su, sv, D, R, G, c0);
                 drop(n);
             }
             // The hidden pixel that ended the sub-span, if any.
@@ -922,10 +1025,11 @@ struct opaquelanes {
 // Eight pixels from px on: texel coordinates U, V (dither added) of the
 // first four, the next four at +su4, sv4; Gouraud interpolants c* of the
 // first four likewise at +s*4 (multipliers already in range).
-template <int T, int C>
+// With Part, only the first n pixels (fewer than eight) are drawn.
+template <int T, int C, bool Part>
 [[gnu::always_inline]] inline void opaquegroup8(const opaquelanes& L, uint8_t* px, __m128i U, __m128i V, __m128i su4,
                                                 __m128i sv4, __m128i cr, __m128i cg, __m128i cb, __m128i sr4,
-                                                __m128i sg4, __m128i sb4)
+                                                __m128i sg4, __m128i sb4, int32_t n)
 {
     // The indices (masked, so not negative), two at a time out of the lanes.
     const __m128i I0 = _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(U, L.ushift), L.umask),
@@ -1008,12 +1112,13 @@ template <int T, int C>
     const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(sr, _mm_set1_epi16(static_cast<int16_t>(0xF800))),
                                                   _mm_and_si128(_mm_srli_epi16(sg, 5), _mm_set1_epi16(0x07E0))),
                                      _mm_srli_epi16(sb, 11));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
+    if constexpr (Part) storefirst(px, out, n);
+    else _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
 }
 #endif
 
 template <int T, int C>
-void opaquetexrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void opaquetexrow(pixelstate& s, const rowstate& r)
 {
     uint32_t* const z = r.z;
     const int32_t lo = r.lo, hi = r.hi;
@@ -1031,12 +1136,15 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
     }
     const float dq16 = 16.0f * r.dq, du16 = 16.0f * r.du, dv16 = 16.0f * r.dv;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Rows shorter than a group never take the lanes: no set-up for them.
-    const bool wide = hi - lo >= 7;
-    opaquelanes L;
+    // Rows shorter than half a group never take the lanes: no set-up for
+    // them.
+    const bool wide = hi - lo >= 3;
+    opaquelanes L{};
     bool flatlanes = true;
     __m128i sr4 = _mm_setzero_si128(), sg4 = sr4, sb4 = sr4, sr8 = sr4, sg8 = sr4, sb8 = sr4;
+    __m128i Dv = _mm_setzero_si128();
     if (wide) {
+        Dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc));
         L.ushift = _mm_cvtsi32_si128(s.ushift);
         L.vshift = _mm_cvtsi32_si128(s.vshift);
         L.umask = _mm_set1_epi32(s.umask);
@@ -1067,13 +1175,12 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
     // The open sub-span.
     bool open = false;
     int32_t c0 = 0;
-    int32_t D[4], R[4], G[4];
     float q = 0, u = 0, v = 0, uf = 0, vf = 0;
     while (x <= hi) {
         // Keep 32 pixels or the row's rest ahead.
         while (nwin <= 32 && xd <= hi) {
             const int32_t n = hi - xd >= 7 ? 8 : hi - xd + 1;
-            win |= uint64_t(depthpass<true>(chain, z + xd, n, hi - xd + 1)) << nwin;
+            win |= uint64_t(depthpass<true>(chain, z + xd, n, hi - xd + 1, r.clip - xd + 1)) << nwin;
             nwin += n;
             xd += n;
         }
@@ -1098,18 +1205,17 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
                 }
             }
             c0 = (2 * x) & 3;
-            for (int32_t c = 0; c < 4; ++c) {
-                D[c] = Dc[(c0 + c) & 3];
-                R[c] = Rc[(c0 + c) & 3];
-                G[c] = Gc[(c0 + c) & 3];
-            }
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
             if (wide) {
-                L.dith = _mm_set_epi32(D[3], D[2], D[1], D[0]);
-                L.dr8 = _mm_set_epi16(int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8),
-                                      int16_t(R[3] << 8), int16_t(R[2] << 8), int16_t(R[1] << 8), int16_t(R[0] << 8));
-                L.dg8 = _mm_set_epi16(int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8),
-                                      int16_t(G[3] << 8), int16_t(G[2] << 8), int16_t(G[1] << 8), int16_t(G[0] << 8));
+                // The row's dither turned to start at column c0.
+                switch (c0) {
+                case 0: L.dith = Dv; break;
+                case 1: L.dith = _mm_shuffle_epi32(Dv, _MM_SHUFFLE(0, 3, 2, 1)); break;
+                case 2: L.dith = _mm_shuffle_epi32(Dv, _MM_SHUFFLE(1, 0, 3, 2)); break;
+                default: L.dith = _mm_shuffle_epi32(Dv, _MM_SHUFFLE(2, 1, 0, 3)); break;
+                }
+                L.dr8 = _mm_slli_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[0][s.dy][c0])), 8);
+                L.dg8 = _mm_slli_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ditherlane.w16[1][s.dy][c0])), 8);
                 if constexpr (C == FLAT) {
                     lanes = flatlanes;
                 } else if constexpr (C == GOURRED) {
@@ -1135,7 +1241,7 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
                 u = r.ul + r.du * fk;
                 v = r.vl + r.dv * fk;
             }
-            const float iq = 1.0f / q;
+            const float iq = k != 0 ? 1.0f / q : r.iql;
             uf = u * iq;
             vf = v * iq;
         }
@@ -1144,15 +1250,15 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
         const int32_t n = ones < 16 ? (ones < nwin ? ones : nwin) : (nwin < 16 ? nwin : 16);
         uint8_t* const px = r.frame + int64_t(x) * 2;
         int32_t su, sv;
-        const int32_t ui = zu_ftoi(uf), vi = zu_ftoi(vf);
+        const int32_t ui = ftoi(uf), vi = ftoi(vf);
         if (n == 16) {
             q += dq16;
             u += du16;
             v += dv16;
             const float ib = 1.0f / q;
             const float ub = u * ib, vb = v * ib;
-            su = zu_ftoi(ub - uf) >> 4;
-            sv = zu_ftoi(vb - vf) >> 4;
+            su = ftoi(ub - uf) >> 4;
+            sv = ftoi(vb - vf) >> 4;
             uf = ub;
             vf = vb;
         } else {
@@ -1162,13 +1268,14 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
             const float ie = 1.0f / qe;
             const float ue = (r.ul + r.du * fe) * ie, ve = (r.vl + r.dv * fe) * ie;
             const float ir = 1.0f / static_cast<float>(n);
-            su = zu_ftoi((ue - uf) * ir);
-            sv = zu_ftoi((ve - vf) * ir);
+            su = ftoi((ue - uf) * ir);
+            sv = ftoi((ve - vf) * ir);
             open = false;
         }
         int32_t j = 0;
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if (lanes && n >= 8) {
+        // The lanes take groups of eight and a run's last pixels.
+        if (lanes && n >= 4) {
             const __m128i su4 = _mm_set1_epi32(zu_wrapmul(su, 4)), sv4 = _mm_set1_epi32(zu_wrapmul(sv, 4));
             __m128i U = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(ui), ramp4(su)), L.dith);
             __m128i V = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(vi), ramp4(sv)), L.dith);
@@ -1180,16 +1287,20 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
                     cb = _mm_add_epi32(_mm_set1_epi32(s.cb), L.rampb);
                 }
             }
-            opaquegroup8<T, C>(L, px, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4);
-            j = 8;
-            if (n == 16) {
+            for (;;) {
+                if (n - j >= 8) {
+                    opaquegroup8<T, C, false>(L, px + 2 * j, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4, 8);
+                    j += 8;
+                } else {
+                    opaquegroup8<T, C, true>(L, px + 2 * j, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4, n - j);
+                    j = n;
+                }
+                if (j == n) break;
                 U = _mm_add_epi32(U, _mm_add_epi32(su4, su4));
                 V = _mm_add_epi32(V, _mm_add_epi32(sv4, sv4));
                 cr = _mm_add_epi32(cr, sr8);
                 cg = _mm_add_epi32(cg, sg8);
                 cb = _mm_add_epi32(cb, sb8);
-                opaquegroup8<T, C>(L, px + 16, U, V, su4, sv4, cr, cg, cb, sr4, sg4, sb4);
-                j = 16;
             }
             if constexpr (C != FLAT) {
                 s.cr = zu_wrapadd(s.cr, zu_wrapmul(s.sr, j));
@@ -1206,10 +1317,10 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
             int32_t uj = zu_wrapadd(ui, zu_wrapmul(su, j)), vj = zu_wrapadd(vi, zu_wrapmul(sv, j));
             uint8_t* pj = px + 2 * j;
             for (; j < n; ++j, pj += 2) {
-                const int32_t l = j & 3;
-                const int32_t i = (s.umask & (zu_wrapadd(uj, D[l]) >> s.ushift)) +
-                                  (s.vmask & (zu_wrapadd(vj, D[l]) >> s.vshift));
-                store16(pj, opaquetexel<T, C>(s, i, R[l], G[l]));
+                const int32_t l = (c0 + j) & 3;
+                const int32_t i = (s.umask & (zu_wrapadd(uj, Dc[l]) >> s.ushift)) +
+                                  (s.vmask & (zu_wrapadd(vj, Dc[l]) >> s.vshift));
+                store16(pj, opaquetexel<T, C>(s, i, Rc[l], Gc[l]));
                 uj = zu_wrapadd(uj, su);
                 vj = zu_wrapadd(vj, sv);
                 stepcolour<T, C>(s);
@@ -1224,7 +1335,7 @@ void opaquetexrow(pixelstate& s, const rowstate& r)
 // The row of a member of blend B (every one but binary): opaque members
 // write the depth words they pass, the others only read them.
 template <int T, int C, int B>
-void fusedrow(pixelstate& s, const rowstate& r)
+[[gnu::always_inline]] inline void fusedrow(pixelstate& s, const rowstate& r)
 {
     if constexpr (T == 0) untexrow<C, B>(s, r);
     else if constexpr (B != OPAQUE) blendtexrow<T, C, B>(s, r);
@@ -1241,22 +1352,83 @@ template <int T, int C>
     const float ql = E.q[l], qr = E.q[r];
     const float n1 = static_cast<float>(int64_t(xr) - xl + 1);         // pixels of the row
     const float n0 = static_cast<float>(int64_t(xr) - 1 - int64_t(xl) + 1);  // depth steps
-    const float dl = 512.0f / ql, dr = 512.0f / qr;
     rs.c0r = rs.c0g = rs.c0b = 0;
     rs.ql = ql;
     rs.ul = rs.vl = rs.dq = rs.du = rs.dv = 0;
-    rs.step = (dr - dl) / n0;
+    float dl, dr, fl[3] = {0, 0, 0}, fr[3] = {0, 0, 0}, inv = 0;
+    bool stepped = false;
+    float gs[3] = {0, 0, 0};  // untextured Gouraud: (fr - fl) / n1
+#if defined(__SSE2__)
+    // The quotients side by side in lanes (each lane rounds as the single
+    // division would).
+    alignas(16) float o[8];
+    if constexpr (C == GOUR) {
+        const __m128 a = _mm_div_ps(_mm_set_ps(E.b[l], E.g[l], E.r[l], 512.0f), _mm_set1_ps(ql));
+        const __m128 b = _mm_div_ps(_mm_set_ps(E.b[r], E.g[r], E.r[r], 512.0f), _mm_set1_ps(qr));
+        _mm_store_ps(o, a);
+        _mm_store_ps(o + 4, b);
+        dl = o[0];
+        dr = o[4];
+        for (int32_t c = 0; c < 3; ++c) {
+            fl[c] = o[1 + c];
+            fr[c] = o[5 + c];
+        }
+        if constexpr (T != 0) {
+            inv = 1.0f / n1;
+            rs.iql = 1.0f / ql;
+        } else {
+            // (dr - dl) / n0 and the three (fr - fl) / n1.
+            _mm_store_ps(o, _mm_div_ps(_mm_sub_ps(b, a), _mm_set_ps(n1, n1, n1, n0)));
+            rs.step = o[0];
+            for (int32_t c = 0; c < 3; ++c) gs[c] = o[1 + c];
+            stepped = true;
+        }
+    } else if constexpr (C == GOURRED) {
+        _mm_store_ps(o, _mm_div_ps(_mm_set_ps(E.r[r], E.r[l], 512.0f, 512.0f), _mm_set_ps(qr, ql, qr, ql)));
+        _mm_store_ps(o + 4, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, 1.0f, 1.0f), _mm_set_ps(1.0f, 1.0f, ql, n1)));
+        dl = o[0];
+        dr = o[1];
+        fl[0] = o[2];
+        fr[0] = o[3];
+        inv = o[4];
+        rs.iql = o[5];
+    } else {
+        _mm_store_ps(o, _mm_div_ps(_mm_set_ps(1.0f, 1.0f, 512.0f, 512.0f), _mm_set_ps(ql, n1, qr, ql)));
+        dl = o[0];
+        dr = o[1];
+        inv = o[2];
+        rs.iql = o[3];
+    }
+#else
+    dl = 512.0f / ql;
+    dr = 512.0f / qr;
     if constexpr (C != FLAT) {
-        const float fl[3] = {E.r[l] / ql, E.g[l] / ql, E.b[l] / ql};
-        const float fr[3] = {E.r[r] / qr, E.g[r] / qr, E.b[r] / qr};
+        fl[0] = E.r[l] / ql;
+        fr[0] = E.r[r] / qr;
+        if constexpr (C == GOUR) {
+            fl[1] = E.g[l] / ql;
+            fl[2] = E.b[l] / ql;
+            fr[1] = E.g[r] / qr;
+            fr[2] = E.b[r] / qr;
+        }
+    }
+    if constexpr (T != 0) inv = 1.0f / n1;
+    rs.iql = 1.0f / ql;
+#endif
+    if (!stepped) {
+        rs.step = (dr - dl) / n0;
+        if constexpr (T == 0 && C != FLAT)
+            for (int32_t c = 0; c < 3; ++c) gs[c] = (fr[c] - fl[c]) / n1;
+    }
+    if constexpr (C != FLAT) {
         int32_t st[3], c0[3];
         const int32_t nch = C == GOURRED ? 1 : 3;
         for (int32_t c = 0; c < nch; ++c) {
-            c0[c] = zu_ftoi(fl[c]);
+            c0[c] = ftoi(fl[c]);
             if constexpr (T == 0) {
-                st[c] = zu_ftoi((fr[c] - fl[c]) / n1);
+                st[c] = ftoi(gs[c]);
             } else {
-                st[c] = zu_div(zu_shl(zu_ftoi(fr[c] - fl[c]), 4), wrap(int64_t(xr) - xl + 1)) >> 4;
+                st[c] = zu_div(zu_shl(ftoi(fr[c] - fl[c]), 4), wrap(int64_t(xr) - xl + 1)) >> 4;
             }
         }
         rs.c0r = c0[0];
@@ -1269,7 +1441,6 @@ template <int T, int C>
         }
     }
     if constexpr (T != 0) {
-        const float inv = 1.0f / n1;
         rs.ul = E.u[l];
         rs.vl = E.v[l];
         rs.dq = (qr - ql) * inv;
@@ -1326,10 +1497,28 @@ void fill()
     if (y0 < 0) y0 = 0;
     if (y1 > e.ymax) y1 = e.ymax;
     if (y1 >= e.nbspan) y1 = int64_t(e.nbspan) - 1;
+    // The depth and frame lines of a row two rows ahead are asked for
+    // early: a row is short, and its lines are seldom in the cache yet.
+    constexpr int32_t ahead = 2;
+    const auto prefetchrow = [&](int64_t yy) {
+        if (plain || yy > y1 || yy >= zheight) return;
+        const zu_trenderedge& F = e.span[yy];
+        const float fx = F.x[0] < F.x[1] ? F.x[0] : F.x[1];
+        if (!(fx >= 0.0f && fx < static_cast<float>(zwidth))) return;
+        const int64_t x = static_cast<int64_t>(fx);
+        const uint32_t* zr = zu_render_zbuffer + yy * zwidth + x;
+        const uint8_t* fr = frame + yy * e.pitch + 2 * x;
+        __builtin_prefetch(zr, 1);
+        __builtin_prefetch(zr + 16, 1);
+        __builtin_prefetch(fr, 1);
+        __builtin_prefetch(fr + 64, 1);
+    };
+    for (int64_t yy = y0; yy < y0 + ahead; ++yy) prefetchrow(yy);
     for (int64_t yy = y0; yy <= y1; ++yy) {
+        prefetchrow(yy + ahead);
         const int32_t y = static_cast<int32_t>(yy);
         const zu_trenderedge& E = e.span[y];
-        int32_t xl = zu_ftoi(E.x[0]), xr = zu_ftoi(E.x[1]);
+        int32_t xl = ftoi(E.x[0]), xr = ftoi(E.x[1]);
         int32_t l = 0, r = 1;
         if (xl > xr) {
             const int32_t t = xl;

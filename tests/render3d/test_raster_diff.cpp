@@ -299,3 +299,90 @@ TEST_F(RasterRowTest, OpaqueTexturedRowsMatchThePlainRoad)
 }
 
 }  // namespace
+
+namespace {
+
+class RasterShortRowTest : public RasterTest {};
+
+// Short rows and the ends of visible runs, fused road against the plain one:
+// rows of 1 to 24 pixels, some ending on the clip box's right edge or the
+// screen's, over depth words in runs of 1 to 9 (so that runs end at every
+// offset inside a group of eight), through the untextured, opaque textured
+// and blended members. Pixels and depth words past a row must stay as they
+// were.
+TEST_F(RasterShortRowTest, ShortRowsAndRunEndsMatchThePlainRoad)
+{
+    const struct {
+        zu_trenderfiller filler;
+        int32_t format, alpha;
+    } cases[] = {
+        {zu_render_flat16, -1, 255},
+        {zu_render_gour16, -1, 255},
+        {zu_render_gouradd16, -1, 255},
+        {zu_render_map8, ZU_RENDER_FORMAT8, 255},
+        {zu_render_map12, ZU_RENDER_FORMAT12, 255},
+        {zu_render_map16, ZU_RENDER_FORMAT16, 255},
+        {zu_render_gourmap8, ZU_RENDER_FORMAT8, 255},
+        {zu_render_gourmap15, ZU_RENDER_FORMAT15, 255},
+        {zu_render_gourmap16, ZU_RENDER_FORMAT16, 255},
+        {zu_render_maptrans8, ZU_RENDER_FORMAT8, 160},
+        {zu_render_maptrans12, ZU_RENDER_FORMAT12, 128},
+        {zu_render_mapadd16, ZU_RENDER_FORMAT16, 255},
+        {zu_render_mapalpha15, ZU_RENDER_FORMAT15, 200},
+        {zu_render_mapalpha8, ZU_RENDER_FORMAT8, 255},
+        {zu_render_gourmaptrans16, ZU_RENDER_FORMAT16, 90},
+    };
+    static const int32_t kDither[16] = {0,        0x188800, 0x88800, 0x288800, 0x388800, 0xC8800, 0x3C8800, 0x188800,
+                                        0x48800,  0x2C8800, 0x1C8800, 0x98800, 0x3F8800, 0x78800, 0x358800, 0x58800};
+    install(96, 40);
+    zu_eng3d_setclipping(0, 90, 0, 39, 90);
+    const size_t fb = size_t(w_) * h_ * 2;
+    int32_t seed = 0;
+    for (const auto& c : cases) {
+        std::mt19937 rng(uint32_t(4099 + 17 * seed++));
+        const int32_t format = c.format < 0 ? ZU_RENDER_FORMAT16 : c.format;
+        RasterTexture tex(format, {64, 32}, [&](int32_t, int32_t) { return randomtexel(rng, format); }, kDither);
+        randompalette(rng, tex.palette);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int32_t y = 0; y < h_; ++y) {
+            const int32_t len = 1 + y % 24;
+            // Ending on the clip edge (90), on the screen's last column, or anywhere.
+            const int32_t kind = y % 3;
+            const float right = kind == 0 ? 91.0f : kind == 1 ? float(w_) + 3.0f : 10.0f + unit(rng) * 60.0f;
+            float x0 = right - float(len) - unit(rng) * 0.9f, x1 = right + unit(rng) * 0.9f;
+            if (rng() % 3 == 0) std::swap(x0, x1);
+            const float q0 = 0.05f + unit(rng), q1 = q0 * (0.8f + 0.4f * unit(rng));
+            const float c0[3] = {unit(rng) * 255.0f, unit(rng) * 255.0f, unit(rng) * 255.0f};
+            const float c1[3] = {unit(rng) * 255.0f, unit(rng) * 255.0f, unit(rng) * 255.0f};
+            row(y, x0, x1, q0, q1, c0, c1, unit(rng) * 200.0f * 65536.0f, (unit(rng) * 600.0f - 300.0f) * 65536.0f,
+                unit(rng) * 200.0f * 65536.0f, (unit(rng) * 600.0f - 300.0f) * 65536.0f);
+        }
+        std::vector<uint32_t> depth(size_t(w_) * h_);
+        for (size_t i = 0; i < depth.size();) {
+            const size_t len = 1 + rng() % 9;
+            const uint32_t k = rng() % 3;
+            for (size_t j = 0; j < len && i < depth.size(); ++j, ++i)
+                depth[i] = k == 0 ? 0u : k == 1 ? 300u + rng() % 9000 : 0xFFFFFFFFu;
+        }
+        std::vector<uint8_t> background(fb);
+        for (uint8_t& b : background) b = uint8_t(rng());
+        std::vector<uint8_t> frames[2];
+        std::vector<uint32_t> depths[2];
+        for (int32_t road = 0; road < 2; ++road) {
+            zu_render_plainfill = road == 0;
+            std::memcpy(frame(), background.data(), fb);
+            std::memcpy(zu_render_zbuffer, depth.data(), depth.size() * 4);
+            poly(0, h_, c.alpha, 200, 150, 90, c.format < 0 ? nullptr : &tex.material);
+            c.filler();
+            frames[road].assign(frame(), frame() + fb);
+            depths[road].assign(zu_render_zbuffer, zu_render_zbuffer + depth.size());
+        }
+        zu_render_plainfill = 0;
+        const size_t at = firstdiff(frames[1].data(), frames[0].data(), fb);
+        EXPECT_EQ(at, fb) << "case " << seed - 1 << " pixel " << (at / 2) % w_ << "," << (at / 2) / w_;
+        EXPECT_TRUE(depths[1] == depths[0]) << "depth, case " << seed - 1;
+        EXPECT_NE(frames[0], background) << "case " << seed - 1;
+    }
+}
+
+}  // namespace
