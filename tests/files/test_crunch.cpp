@@ -730,7 +730,8 @@ TEST_F(CrunchTest, Method2TokenLoopDecodesAsTheWalkDoes)
     for (int kind = 0; kind < 3; ++kind) {
         SCOPED_TRACE(kind);
         for (int round = 0; round < 6; ++round) {
-            const size_t n = 200 + next() % 5000;
+            // The rare values need enough input to reach codes longer than the top table.
+            const size_t n = 200 + next() % 5000 + (kind == 1 ? 20000 : 0);
             Bytes in;
             while (in.size() < n) {
                 const uint32_t r = next();
