@@ -249,26 +249,77 @@ template <class U> int32_t find_plain(const U* t, const U* p, bool nocase, bool 
     return -1;
 }
 
+// The first units of a text searched before the rest is measured.
+constexpr int32_t kHead = 64;
+// Candidates tried in the head before the full search takes over.
+constexpr int32_t kHeadTries = 4;
+
 // The 8-bit search: candidates by strstr in a terminated text, else by the
 // first unit through memchr (in either case without case), each confirmed
-// as find_plain would; the same first match.
-template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
+// as find_plain would; the same first match. An exact search looks at the
+// text's first kHead units before measuring the rest: a text that ends there
+// goes to strstr at once, and a match lying wholly inside them is the first
+// match of the whole text, so an early match in a long text costs no more
+// than the head. Inlined into each caller, whose flags are constants there.
+template <class U> [[gnu::always_inline]] inline int32_t find(const U* t, const U* p, bool nocase, bool word)
 {
     if constexpr (sizeof(U) != 1) {
         return find_plain(t, p, nocase, word);
     } else {
         if (!t || !p) return -1;
-        const int32_t m = getsize(t);
-        const int32_t n = getsize(p);
-        if (m == 0 || m < n) return -1;
-        if (p[n] != 0) return -1;
+        // A pattern without a terminator in its first kSize units is longer
+        // than any text.
+        // Patterns are mostly short: their first units are counted in line.
+        int32_t n = 0;
+        while (n < 16 && p[n] != 0) ++n;
+        if (n == 16) n += measure(p + 16, kSize - 16);
+        if (n == kSize) return -1;
         if (n == 0) return find_plain(t, p, nocase, word);
         const auto* text = reinterpret_cast<const char*>(t);
+        const auto* pat = reinterpret_cast<const char*>(p);
         const auto accept = [&](int32_t i) { return !word || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])); };
+        // Every match starting before from has been ruled out.
+        int32_t from = 0;
+        int32_t m;
+        if (!nocase) {
+            const int32_t h = measure(t, kHead);
+            if (h < kHead) {
+                // A short text, ended by its terminator: strstr reads no further.
+                if (h < n) return -1;
+                for (const char* at = text;;) {
+                    const char* hit = std::strstr(at, pat);
+                    if (!hit) return -1;
+                    const int32_t i = int32_t(hit - text);
+                    if (accept(i)) return i;
+                    at = hit + 1;
+                }
+            }
+            if (n <= kHead) {
+                // Matches wholly inside the head (the head holds no
+                // terminator; a word check reads at most unit kHead).
+                const int32_t last = kHead - n;
+                for (int32_t tries = 0; from <= last && tries < kHeadTries; ++tries) {
+                    const void* hit = std::memchr(text + from, p[0], size_t(last - from + 1));
+                    if (!hit) {
+                        from = last + 1;
+                        break;
+                    }
+                    const int32_t i = int32_t(static_cast<const char*>(hit) - text);
+                    int32_t j = 1;
+                    while (j < n && t[i + j] == p[j]) ++j;
+                    if (j == n && accept(i)) return i;
+                    from = i + 1;
+                }
+            }
+            m = kHead + measure(t + kHead, kMaxLen - kHead);
+        } else {
+            m = getsize(t);
+        }
+        if (m == 0 || m < n) return -1;
         if (!nocase && t[m] == 0) {
             // A text ended by its terminator: strstr reads no further.
-            for (const char* at = text;;) {
-                const char* hit = std::strstr(at, reinterpret_cast<const char*>(p));
+            for (const char* at = text + from;;) {
+                const char* hit = std::strstr(at, pat);
                 if (!hit) return -1;
                 const int32_t i = int32_t(hit - text);
                 if (accept(i)) return i;
@@ -279,7 +330,7 @@ template <class U> int32_t find(const U* t, const U* p, bool nocase, bool word)
             // A text cut at kMaxLen units: the first unit by memchr, the rest
             // by memcmp.
             const int32_t last = m - n;  // the last place a match can start
-            for (int32_t i = 0; i <= last;) {
+            for (int32_t i = from; i <= last;) {
                 const void* hit = std::memchr(text + i, p[0], size_t(last - i + 1));
                 if (!hit) return -1;
                 i = int32_t(static_cast<const char*>(hit) - text);

@@ -1,6 +1,8 @@
 // The 8-bit strings' library paths (strnlen, memchr, memmem, memmove) against
 // the plain loops of the string core on random texts: the same results.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +49,54 @@ TEST_F(StrPathsTest, SearchesFindThePlainLoopsMatch)
         ASSERT_EQ(zu_str_findcase(text.c_str(), pattern.c_str()), core::find_plain(t, p, true, false)) << text << " | " << pattern;
         ASSERT_EQ(zu_str_findwordonly(text.c_str(), pattern.c_str()), core::find_plain(t, p, false, true)) << text << " | " << pattern;
         ASSERT_EQ(zu_str_findcasewordonly(text.c_str(), pattern.c_str()), core::find_plain(t, p, true, true)) << text << " | " << pattern;
+    }
+}
+
+// Texts in buffers of exactly kSize bytes (so that a read past one is
+// caught), ended near the head's edge, at kMaxLen or not at all, with the
+// pattern placed so that it ends just before, on or after the head's last
+// unit; patterns up to and past kMaxLen, some without a terminator.
+TEST_F(StrPathsTest, SearchesInLongAndUnterminatedBuffersMatchThePlainLoop)
+{
+    std::mt19937 rng(79);
+    const int32_t kLengths[] = {1, 5, core::kHead - 1, core::kHead, core::kHead + 1, 100, 300,
+                                core::kMaxLen - 1, core::kMaxLen, core::kSize};
+    for (int round = 0; round < 6000; ++round) {
+        const int32_t len = rng() % 3 == 0 ? int32_t(rng() % (core::kSize + 1)) : kLengths[rng() % std::size(kLengths)];
+        std::vector<char> text(core::kSize);
+        const std::string fill = randomtext(rng, size_t(len));
+        std::memcpy(text.data(), fill.data(), fill.size());
+        for (char& c : text)
+            if (c == 0) c = 'a';
+        if (len < core::kSize) text[size_t(len)] = 0;
+
+        // Pattern lengths: short, around the head, long; one in eight kSize
+        // units without a terminator.
+        const bool unterminated = rng() % 8 == 0;
+        const int32_t plen = unterminated ? core::kSize
+                             : rng() % 6 == 0 ? int32_t(rng() % (core::kSize))
+                             : rng() % 4 == 0 ? core::kHead - 3 + int32_t(rng() % 6)
+                                              : int32_t(rng() % 8);
+        std::vector<char> pattern(size_t(unterminated ? core::kSize : plen + 1));
+        const std::string pfill = randomtext(rng, size_t(plen));
+        std::memcpy(pattern.data(), pfill.data(), pfill.size());
+        if (!unterminated) pattern[size_t(plen)] = 0;
+        // Often the pattern is copied from the text, ending about the head's
+        // last unit or anywhere, sometimes with one unit changed.
+        const int32_t avail = len < core::kSize ? len : core::kMaxLen;
+        if (!unterminated && plen > 0 && plen <= avail && rng() % 4 != 0) {
+            const int32_t end = rng() % 2 ? core::kHead - 2 + int32_t(rng() % 5) : int32_t(rng() % (avail + 1));
+            const int32_t at = std::clamp(end - plen, 0, avail - plen);
+            std::memcpy(pattern.data(), text.data() + at, size_t(plen));
+            if (rng() % 5 == 0) pattern[rng() % size_t(plen)] ^= 0x20;
+        }
+        const auto* t = reinterpret_cast<const u8*>(text.data());
+        const auto* p = reinterpret_cast<const u8*>(pattern.data());
+        for (int mode = 0; mode < 4; ++mode) {
+            const bool nocase = mode & 1, word = mode & 2;
+            ASSERT_EQ(core::find(t, p, nocase, word), core::find_plain(t, p, nocase, word))
+                << "round " << round << " length " << len << " pattern " << plen << " mode " << mode;
+        }
     }
 }
 
