@@ -88,9 +88,35 @@ void edge(const float* a, const float* b)
     if (y0 > p.endy) p.endy = y0;
 }
 
+// The depth and frame lines about the top vertex's first rows are asked for
+// before the edge walk: the filler needs them first, and the walk gives them
+// time to arrive. A hint only; nothing is read here.
+void prefetchtop(const float* a, const float* b, const float* c)
+{
+    const zu_teng3d& e = ptr_teng3d;
+    const float* t = a;
+    if (b[1] < t[1]) t = b;
+    if (c[1] < t[1]) t = c;
+    const int32_t zwidth = zu_render_zbufferwidth(), zheight = zu_render_zbufferheight();
+    if (!zu_render_zbuffer || !e.screen) return;
+    if (!(t[0] >= 0.0f && t[0] < static_cast<float>(zwidth) && t[1] >= 0.0f && t[1] < static_cast<float>(zheight)))
+        return;
+    const int64_t x = static_cast<int64_t>(t[0]), y = static_cast<int64_t>(t[1]);
+    const int64_t xa = x >= 8 ? x - 8 : 0, xb = x + 8 < zwidth ? x + 8 : int64_t(zwidth) - 1;
+    for (int64_t yy = y; yy < y + 4 && yy < zheight && yy < e.nbspan; ++yy) {
+        const uint32_t* zr = zu_render_zbuffer + yy * zwidth;
+        const uint8_t* fr = reinterpret_cast<const uint8_t*>(e.screen) + yy * e.pitch;
+        __builtin_prefetch(zr + xa, 1);
+        __builtin_prefetch(zr + xb, 1);
+        __builtin_prefetch(fr + 2 * xa, 1);
+        __builtin_prefetch(fr + 2 * xb, 1);
+    }
+}
+
 void triangle(const float* a, const float* b, const float* c)
 {
     zu_trenderpolygon& p = ptr_trenderpolygon;
+    prefetchtop(a, b, c);
     p.firsty = INT32_MAX;
     p.endy = INT32_MIN;
     edge(a, b);
