@@ -215,6 +215,31 @@ namespace {
 
 class RasterRowTest : public RasterTest {};
 
+// Draws the same rows on the plain road and on the fused one, each from the
+// same frame and depth words, and checks that both leave the same frame and
+// depth buffer and that something was drawn.
+template <class Draw>
+void expectroadsagree(uint8_t* frame, const std::vector<uint8_t>& background, const std::vector<uint32_t>& depth,
+                      int32_t width, int32_t tag, Draw draw)
+{
+    const size_t fb = background.size();
+    std::vector<uint8_t> frames[2];
+    std::vector<uint32_t> depths[2];
+    for (int32_t road = 0; road < 2; ++road) {
+        zu_render_plainfill = road == 0;
+        std::memcpy(frame, background.data(), fb);
+        std::memcpy(zu_render_zbuffer, depth.data(), depth.size() * 4);
+        draw();
+        frames[road].assign(frame, frame + fb);
+        depths[road].assign(zu_render_zbuffer, zu_render_zbuffer + depth.size());
+    }
+    zu_render_plainfill = 0;
+    const size_t at = firstdiff(frames[1].data(), frames[0].data(), fb);
+    EXPECT_EQ(at, fb) << "case " << tag << " pixel " << (at / 2) % width << "," << (at / 2) / width;
+    EXPECT_TRUE(depths[1] == depths[0]) << "depth, case " << tag;
+    EXPECT_NE(frames[0], background) << "case " << tag;
+}
+
 // The opaque textured and Gouraud-textured members, fused road against the
 // plain one, rows set up by hand: random depth words already in the buffer
 // (so that visible runs start and end anywhere), rows wider than the clip
@@ -279,22 +304,10 @@ TEST_F(RasterRowTest, OpaqueTexturedRowsMatchThePlainRoad)
         }
         std::vector<uint8_t> background(fb);
         for (uint8_t& b : background) b = uint8_t(rng());
-        std::vector<uint8_t> frames[2];
-        std::vector<uint32_t> depths[2];
-        for (int32_t road = 0; road < 2; ++road) {
-            zu_render_plainfill = road == 0;
-            std::memcpy(frame(), background.data(), fb);
-            std::memcpy(zu_render_zbuffer, depth.data(), depth.size() * 4);
+        expectroadsagree(frame(), background, depth, w_, seed - 1, [&] {
             poly(0, h_, 255, flat, 150, flat, &tex.material);
             c.filler();
-            frames[road].assign(frame(), frame() + fb);
-            depths[road].assign(zu_render_zbuffer, zu_render_zbuffer + depth.size());
-        }
-        zu_render_plainfill = 0;
-        const size_t at = firstdiff(frames[1].data(), frames[0].data(), fb);
-        EXPECT_EQ(at, fb) << "case " << seed - 1 << " pixel " << (at / 2) % w_ << "," << (at / 2) / w_;
-        EXPECT_TRUE(depths[1] == depths[0]) << "depth, case " << seed - 1;
-        EXPECT_NE(frames[0], background) << "case " << seed - 1;
+        });
     }
 }
 
@@ -366,22 +379,10 @@ TEST_F(RasterShortRowTest, ShortRowsAndRunEndsMatchThePlainRoad)
         }
         std::vector<uint8_t> background(fb);
         for (uint8_t& b : background) b = uint8_t(rng());
-        std::vector<uint8_t> frames[2];
-        std::vector<uint32_t> depths[2];
-        for (int32_t road = 0; road < 2; ++road) {
-            zu_render_plainfill = road == 0;
-            std::memcpy(frame(), background.data(), fb);
-            std::memcpy(zu_render_zbuffer, depth.data(), depth.size() * 4);
+        expectroadsagree(frame(), background, depth, w_, seed - 1, [&] {
             poly(0, h_, c.alpha, 200, 150, 90, c.format < 0 ? nullptr : &tex.material);
             c.filler();
-            frames[road].assign(frame(), frame() + fb);
-            depths[road].assign(zu_render_zbuffer, zu_render_zbuffer + depth.size());
-        }
-        zu_render_plainfill = 0;
-        const size_t at = firstdiff(frames[1].data(), frames[0].data(), fb);
-        EXPECT_EQ(at, fb) << "case " << seed - 1 << " pixel " << (at / 2) % w_ << "," << (at / 2) / w_;
-        EXPECT_TRUE(depths[1] == depths[0]) << "depth, case " << seed - 1;
-        EXPECT_NE(frames[0], background) << "case " << seed - 1;
+        });
     }
 }
 
