@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -114,6 +115,142 @@ void raise_mark(zu_tlowmemheap* heap, uint32_t end)
     }
 }
 
+// --- the free-block index ---
+//
+// Best fit walks the whole free list of a heap, and each step of the walk
+// touches another header, mostly one no cache holds any more. So each heap's
+// free blocks are also listed outside the heap, in address order, as two
+// arrays: their sizes and their headers. Best fit scans the sizes alone and
+// picks the very block the list walk picks (the smallest that holds the
+// request, the lowest of equals); freeing finds the free neighbour below by a
+// search of the addresses instead of a walk over the blocks in memory. Every
+// change of a free list makes the same change here; the list stays the
+// reference for everything else (walks, statistics, reports, checks).
+//
+// The arrays live in the host's memory, not in the driver's: the driver's
+// accounting and every address it hands out stay as they were. Their storage
+// is kept for the next heap when a heap is given back. An index that cannot
+// grow is switched off for its heap, which then walks its list as before.
+struct freeindex {
+    zu_tlowmemheap* heap;     // null: the slot is free
+    bool on;                  // the arrays mirror the heap's free list
+    uint32_t n, cap;
+    uint32_t* size;           // sizes, in address order
+    zu_tlowmemblock** block;  // headers, ascending
+};
+constexpr uint32_t kIndexSlots = 8;
+freeindex s_index[kIndexSlots] = {};
+bool s_indexenabled = true;  // test control: off, every heap walks its list
+
+freeindex* index_of(const zu_tlowmemheap* heap)
+{
+    for (freeindex& f : s_index)
+        if (f.heap == heap) return f.on ? &f : nullptr;
+    return nullptr;
+}
+
+// A slot for a new heap (none when all are taken: the heap walks its list).
+void index_open(zu_tlowmemheap* heap)
+{
+    if (!s_indexenabled) return;
+    for (freeindex& f : s_index) {
+        if (!f.heap) {
+            f.heap = heap;
+            f.on = true;
+            f.n = 0;
+            return;
+        }
+    }
+}
+
+void index_close(const zu_tlowmemheap* heap)
+{
+    for (freeindex& f : s_index) {
+        if (f.heap == heap) {
+            f.heap = nullptr;
+            f.on = false;
+            f.n = 0;
+        }
+    }
+}
+
+void index_closeall()
+{
+    for (freeindex& f : s_index) {
+        f.heap = nullptr;
+        f.on = false;
+        f.n = 0;
+    }
+}
+
+// Position of the first entry at or above the header: a binary search
+// without the branches that the search of a random address mispredicts.
+uint32_t index_pos(const freeindex& f, const zu_tlowmemblock* b)
+{
+    uint32_t n = f.n;
+    if (n == 0) return 0;
+    zu_tlowmemblock* const* base = f.block;
+    while (n > 1) {
+        const uint32_t half = n / 2;
+        base += half & (0u - uint32_t(base[half - 1] < b));
+        n -= half;
+    }
+    return uint32_t(base - f.block) + (*base < b ? 1u : 0u);
+}
+
+void index_insert(freeindex*& f, uint32_t at, zu_tlowmemblock* b, uint32_t size)
+{
+    if (f->n == f->cap) {
+        const uint32_t cap = f->cap ? f->cap * 2 : 64;
+        auto* s = static_cast<uint32_t*>(std::realloc(f->size, size_t(cap) * sizeof(uint32_t)));
+        if (s) f->size = s;
+        auto* k = s ? static_cast<zu_tlowmemblock**>(std::realloc(f->block, size_t(cap) * sizeof(zu_tlowmemblock*))) : nullptr;
+        if (k) f->block = k;
+        if (!s || !k) {
+            f->on = false;
+            f->n = 0;
+            f = nullptr;
+            return;
+        }
+        f->cap = cap;
+    }
+    std::memmove(f->size + at + 1, f->size + at, size_t(f->n - at) * sizeof(uint32_t));
+    std::memmove(f->block + at + 1, f->block + at, size_t(f->n - at) * sizeof(zu_tlowmemblock*));
+    f->size[at] = size;
+    f->block[at] = b;
+    f->n++;
+}
+
+void index_erase(freeindex& f, uint32_t at)
+{
+    std::memmove(f.size + at, f.size + at + 1, size_t(f.n - at - 1) * sizeof(uint32_t));
+    std::memmove(f.block + at, f.block + at + 1, size_t(f.n - at - 1) * sizeof(zu_tlowmemblock*));
+    f.n--;
+}
+
+// A free block whose header moved inside its own range, or whose size
+// changed: its place among the free blocks stays.
+void index_replace(const zu_tlowmemheap* heap, const zu_tlowmemblock* before, zu_tlowmemblock* after)
+{
+    freeindex* f = index_of(heap);
+    if (!f) return;
+    const uint32_t at = index_pos(*f, before);
+    f->block[at] = after;
+    f->size[at] = after->size;
+}
+
+void index_remove(const zu_tlowmemheap* heap, const zu_tlowmemblock* b)
+{
+    freeindex* f = index_of(heap);
+    if (f) index_erase(*f, index_pos(*f, b));
+}
+
+void index_add(const zu_tlowmemheap* heap, zu_tlowmemblock* b)
+{
+    freeindex* f = index_of(heap);
+    if (f) index_insert(f, index_pos(*f, b), b, b->size);
+}
+
 // Writes the header of a heap over a region already filled and entered as the
 // table's last entry, with one free block over the rest.
 zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags)
@@ -132,6 +269,8 @@ zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags)
     zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
     zu_lowmem_blockseal(b);
     heap->freelist = b;
+    index_open(heap);
+    index_add(heap, b);
     return heap;
 }
 
@@ -143,7 +282,7 @@ void watch(zu_tlowmemblock* b)
 // The smallest free block that holds need bytes, the lowest of equals (the
 // list is in address order). An exact fit ends the search: nothing after it
 // can be smaller, nor an equal one lower.
-zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
+zu_tlowmemblock* bestfit_walk(zu_tlowmemheap* heap, uint32_t need)
 {
     zu_tlowmemblock* best = nullptr;
     uint32_t bestsize = 0xFFFFFFFFu;
@@ -156,6 +295,75 @@ zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
         }
     }
     return best;
+}
+
+// The position of the smallest of size - need taken without sign, the lowest
+// of equals (n > 0): a block too small wraps round above every block that
+// holds the request, so the position is the walk's pick when that block holds
+// the request and there is no pick otherwise. One key of (difference,
+// position) per block, the smallest kept: the scan has no branch to
+// mispredict.
+uint32_t fit_scan(const uint32_t* size, uint32_t n, uint32_t need)
+{
+    uint64_t best = ~uint64_t(0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint64_t key = uint64_t(size[i] - need) << 32 | i;
+        best = key < best ? key : best;
+    }
+    return uint32_t(best);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight sizes at a time: the smallest difference first, then its
+// first position.
+__attribute__((target("avx2"))) uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need)
+{
+    const __m256i vneed = _mm256_set1_epi32(int32_t(need));
+    __m256i vmin = _mm256_set1_epi32(-1);
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed);
+        vmin = _mm256_min_epu32(vmin, d);
+    }
+    __m128i m = _mm_min_epu32(_mm256_castsi256_si128(vmin), _mm256_extracti128_si256(vmin, 1));
+    m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0x4E));
+    m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0xB1));
+    auto best = uint32_t(_mm_cvtsi128_si32(m));
+    for (uint32_t j = i; j < n; ++j) best = size[j] - need < best ? size[j] - need : best;
+    const __m256i vbest = _mm256_set1_epi32(int32_t(best));
+    for (i = 0; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed);
+        const auto mask = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(d, vbest))));
+        if (mask) return i + uint32_t(std::countr_zero(mask));
+    }
+    for (; i < n; ++i)
+        if (size[i] - need == best) return i;
+    return 0;
+}
+
+bool avx2_available()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need) { return fit_scan(size, n, need); }
+bool avx2_available() { return false; }
+#endif
+
+const bool s_fitavx2 = avx2_available();
+
+// The same block from the heap's index, without touching a header; at gets
+// its position in the index.
+zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need, uint32_t* at = nullptr)
+{
+    const freeindex* f = index_of(heap);
+    if (!f) return bestfit_walk(heap, need);
+    if (f->n == 0) return nullptr;
+    const uint32_t i = s_fitavx2 ? fit_scan_avx2(f->size, f->n, need) : fit_scan(f->size, f->n, need);
+    if (f->size[i] < need) return nullptr;
+    if (at) *at = i;
+    return f->block[i];
 }
 
 uint32_t need_of(uint32_t size) { return (size + kBlockHeaderSize + kGranule - 1) & ~(kGranule - 1); }
@@ -556,11 +764,41 @@ zu_tlowmemheap* zu_lowmem_findheap(const void* address)
 
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest) { s_driverlimit = maxrequest; }
 
+void zu_lowmem_setfreeindex_for_test(int32_t on) { s_indexenabled = on != 0; }
+
+int32_t zu_lowmem_checkfreeindex_for_test()
+{
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        zu_tlowmemheap* heap = ptr_tlowmem.heaps[i];
+        const freeindex* f = index_of(heap);
+        if (!f) continue;
+        uint32_t k = 0;
+        for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext, ++k)
+            if (k >= f->n || f->block[k] != b || f->size[k] != b->size) return 0;
+        if (k != f->n) return 0;
+        // Best fit from the index against the walk, for requests around
+        // every free size.
+        for (k = 0; k < f->n; ++k) {
+            const uint32_t s = f->size[k];
+            for (uint32_t need : {s - kGranule, s, s + kGranule}) {
+                zu_tlowmemblock* walked = bestfit_walk(heap, need);
+                if (bestfit(heap, need) != walked) return 0;
+                // Both scans, whichever is in use.
+                auto pick = [f, need](uint32_t i) { return f->size[i] >= need ? f->block[i] : nullptr; };
+                if (pick(fit_scan(f->size, f->n, need)) != walked) return 0;
+                if (s_fitavx2 && pick(fit_scan_avx2(f->size, f->n, need)) != walked) return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 // --- state ---
 
 void zu_lowmem_init(uint32_t size)
 {
     ptr_tlowmem = {};
+    index_closeall();
     if (size == 0) return;
     // A region must hold the heap header and one smallest block.
     if (size < kHeapHeaderSize + kMinBlockSize) size = kHeapHeaderSize + kMinBlockSize;
@@ -591,6 +829,8 @@ void zu_lowmem_reset()
         zu_driver_memdealloc(ptr_tlowmem.heaps);
     }
     ptr_tlowmem = {};
+    index_closeall();
+    s_indexenabled = true;
     // Class lists that still held cells lived in the heaps just given back.
     zu_mem_reset();
     s_driverlimit = 0;
@@ -661,12 +901,13 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
 
     zu_tlowmemheap* heap = nullptr;
     zu_tlowmemblock* b = nullptr;
+    uint32_t at = 0;  // the block's position in its heap's index
     if (ptr_tlowmem.primary) {
-        b = bestfit(ptr_tlowmem.primary, need);
+        b = bestfit(ptr_tlowmem.primary, need, &at);
         if (b) heap = ptr_tlowmem.primary;
     }
     for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) {
-        b = bestfit(ptr_tlowmem.heaps[i], need);
+        b = bestfit(ptr_tlowmem.heaps[i], need, &at);
         if (b) heap = ptr_tlowmem.heaps[i];
     }
     if (!b) {
@@ -683,6 +924,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         std::memset(region, kFillByte, size_t(want));
         heap = heap_create(region, uint32_t(want), 0);
         b = heap->freelist;
+        at = 0;
     }
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
 
@@ -704,10 +946,15 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         r->memnext = b->memnext;
         // The remainder is sealed with the block below, at the end.
         free_relink_moved(heap, r, false);
+        if (freeindex* f = index_of(heap)) {
+            f->block[at] = r;
+            f->size[at] = r->size;
+        }
         b->memnext = r;
         b->size = need;
         rest = r;
     } else {
+        if (freeindex* f = index_of(heap)) index_erase(*f, at);
         free_unlink(heap, b);
     }
 
@@ -799,6 +1046,7 @@ void heap_giveback(zu_tlowmemheap* heap, const char* file, int32_t line)
 {
     if (heap == ptr_tlowmem.heaps[0] || heap->usedlist || (heap->flags & 1u)) return;
     if (ptr_tlowmem.primary == heap) ptr_tlowmem.primary = nullptr;
+    index_close(heap);
     ptr_tlowmem.total -= heap->size;
     ptr_tlowmem.sumhwm -= heap->maxused;
     uint32_t i = 0;
@@ -833,12 +1081,16 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
     zu_lowmem_blocksetused(b, 0);
 
     // Onto the free list in address order, merged with free neighbours.
+    // The index follows: cur is at position at (when the heap has one).
+    freeindex* f = index_of(heap);
+    uint32_t at = 0;
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
     if (!head) {
         zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
         zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, nullptr);
         heap->freelist = b;
+        if (f) index_insert(f, 0, b, b->size);
     } else {
         if (check) check_with_neighbours(head, file, line);
         if (b < head) {
@@ -846,25 +1098,32 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, head);
             zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
             heap->freelist = b;
+            if (f) index_insert(f, 0, b, b->size);
         } else {
-            // P: the nearest free block below, found by walking out both ways.
+            // P: the nearest free block below: from the index, or found by
+            // walking out both ways.
             zu_tlowmemblock* p = nullptr;
-            zu_tlowmemblock* up = b->memnext;
-            zu_tlowmemblock* down = b->memprev;
-            while (!p && (up || down)) {
-                if (up) {
-                    if (!up->used) {
-                        p = up->listprev;
-                        break;
+            if (f) {
+                at = index_pos(*f, b);
+                if (at) p = f->block[at - 1];
+            } else {
+                zu_tlowmemblock* up = b->memnext;
+                zu_tlowmemblock* down = b->memprev;
+                while (!p && (up || down)) {
+                    if (up) {
+                        if (!up->used) {
+                            p = up->listprev;
+                            break;
+                        }
+                        up = up->memnext;
                     }
-                    up = up->memnext;
-                }
-                if (down) {
-                    if (!down->used) {
-                        p = down;
-                        break;
+                    if (down) {
+                        if (!down->used) {
+                            p = down;
+                            break;
+                        }
+                        down = down->memprev;
                     }
-                    down = down->memprev;
                 }
             }
             if (!p) zu_lowmem_error(("Could not deallocate unknow block: " + zu_lowmem_hex(b)).c_str(), nullptr);
@@ -873,11 +1132,13 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
                 zu_lowmem_blockset(p, &zu_tlowmemblock::memnext, b->memnext);
                 if (p->memnext) zu_lowmem_blockset(p->memnext, &zu_tlowmemblock::memprev, p);
                 cur = p;
+                if (f) f->size[--at] = p->size;
             } else {
                 zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, p);
                 zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, p->listnext);
                 if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::listnext, b);
+                if (f) index_insert(f, at, b, b->size);
             }
         }
         zu_tlowmemblock* n = cur->listnext;
@@ -887,6 +1148,10 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
             zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
             if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
+            if (f) {
+                f->size[at] = cur->size;
+                index_erase(*f, at + 1);
+            }
         }
     }
     heap_giveback(heap, file, line);
@@ -953,6 +1218,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             }
             if (nb->listnext) zu_lowmem_blockset(nb->listnext, &zu_tlowmemblock::listprev, nb);
             zu_lowmem_blockseal(nb);
+            index_add(heap, nb);
             return data;
         }
         // The free neighbour's header moves down to the block's new end.
@@ -965,6 +1231,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
         b->memnext = moved;
         zu_lowmem_blockseal(b);
         free_relink_moved(heap, moved);
+        index_replace(heap, next, moved);
         // Only the bytes that joined the free block are filled: the rest of
         // its data is as freeing left it (a whole-block fill would cost the
         // size of the free neighbour on every shrink).
@@ -976,6 +1243,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
     if (next && !next->used && next->size > diff) {
         uint32_t end;
         if (next->size - diff < kMinBlockSize) {
+            index_remove(heap, next);
             free_unlink(heap, next);
             b->size += next->size;
             b->memnext = next->memnext;
@@ -993,6 +1261,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             b->memnext = moved;
             zu_lowmem_blockseal(b);
             free_relink_moved(heap, moved);
+            index_replace(heap, next, moved);
             end = uint32_t(uintptr_t(moved) - uintptr_t(heap)) + kBlockHeaderSize;
         }
         raise_mark(heap, end);

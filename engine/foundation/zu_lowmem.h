@@ -156,6 +156,14 @@ void zu_lowmem_patchheader_for_test(zu_tlowmemblock* header, uint32_t offset, ui
 // refused as if the platform had no memory left (0 lifts the limit).
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest);
 
+// Test controls: whether heaps created from now on get a free-block index (0:
+// they walk their free lists, as heaps beyond the index's slots do;
+// zu_lowmem_reset turns it back on); and 1 when every heap's index lists
+// exactly the blocks and sizes of its free list and picks the block the walk
+// picks, 0 otherwise.
+void zu_lowmem_setfreeindex_for_test(int32_t on);
+int32_t zu_lowmem_checkfreeindex_for_test();
+
 // Class facade: passes its own source name.
 class zu_lowmem {
 public:

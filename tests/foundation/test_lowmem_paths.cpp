@@ -346,3 +346,84 @@ TEST_F(LowmemPathsTest, StopAfterASplitLeavesTheRemainderSealed)
         EXPECT_EQ(header(a)->crc, reference_crc(header(a)));
     }
 }
+
+// The free-block index against the free-list walks: the same random run of
+// allocations, frees and resizes over the primary heap, added heaps and more
+// caller-owned heaps than the index has slots (those walk their lists) gives
+// the same blocks at the same places, with the same sizes and ids, with the
+// index on and off; every few steps each index mirrors its free list and
+// picks what the walk picks, and the heaps are sound.
+TEST_F(LowmemPathsTest, FreeIndexPicksTheBlocksTheWalkPicks)
+{
+    struct Case {
+        int32_t mode;
+        uint32_t seed;
+    };
+    const Case cases[] = {{0, 201}, {0, 202}, {1, 203}, {2, 204}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " seed " + std::to_string(c.seed));
+        std::vector<std::vector<uint64_t>> runs;
+        for (int32_t on : {1, 0}) {
+            zu_lowmem_reset();
+            zu_lowmem_setfreeindex_for_test(on);
+            zu_lowmem_init(96 * 1024);
+            // Twelve regions of the caller's, one of them off the granule.
+            std::vector<std::vector<uint8_t>> regions;
+            for (uint32_t k = 0; k < 12; ++k) {
+                regions.emplace_back(8 * 1024 + k * 3000);
+                zu_lowmem_addcustomheap(regions.back().data() + (k == 3 ? 5 : 0), int32_t(regions.back().size()) - 5);
+            }
+            zu_sys_setdebugmode(c.mode);
+            // A place: the heap's number in the table at the time and the offset in it.
+            auto place = [](const void* p) -> uint64_t {
+                for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
+                    void* a = nullptr;
+                    uint32_t sz = 0;
+                    zu_lowmem_getheap(h, &a, &sz);
+                    if (p > a && p < static_cast<uint8_t*>(a) + sz) return uint64_t(h) << 32 | uint64_t(uintptr_t(p) - uintptr_t(a));
+                }
+                return ~uint64_t(0);
+            };
+            std::mt19937 rng(c.seed);
+            std::vector<void*> live;
+            std::vector<uint64_t> seen;
+            const int steps = c.mode == 2 ? 800 : 2500;
+            for (int step = 0; step < steps; ++step) {
+                const uint32_t op = rng() % 10;
+                if (live.empty() || (op < 5 && live.size() < 150)) {
+                    const uint32_t r = rng() % 100;
+                    const uint32_t n = r < 60 ? 1 + rng() % 700 : r < 95 ? 700 + rng() % 9000 : 60000 + rng() % 150000;
+                    live.push_back(zu_lowmem_allocdebug(n, kFile, step));
+                    seen.push_back(place(live.back()));
+                } else {
+                    const size_t k = rng() % live.size();
+                    if (op < 8) {
+                        zu_lowmem_deallocdebug(live[k], kFile, step);
+                        live[k] = live.back();
+                        live.pop_back();
+                    } else {
+                        live[k] = zu_lowmem_reallocdebug(live[k], 1 + rng() % 12000, kFile, step);
+                        seen.push_back(place(live[k]));
+                    }
+                }
+                if (step % 20 == 0) {
+                    ASSERT_NO_FATAL_FAILURE(expect_heaps_sound()) << "step " << step;
+                    seen.push_back(uint64_t(zu_lowmem_getnbheap()));
+                }
+            }
+            for (int32_t n = 0; zu_lowmem_getblock(n); ++n) {
+                seen.push_back(place(zu_lowmem_getblock(n)));
+                seen.push_back(uint64_t(zu_lowmem_getblocksize(n)) << 32 | uint32_t(zu_lowmem_getblockid(n)));
+            }
+            seen.push_back(zu_lowmem_getfree());
+            seen.push_back(uint64_t(zu_lowmem_getnbfreeblock()));
+            ASSERT_NO_FATAL_FAILURE(expect_heaps_sound());
+            for (void* p : live) zu_lowmem_deallocdebug(p, kFile, 0);
+            ASSERT_NO_FATAL_FAILURE(expect_heaps_sound());
+            zu_sys_setdebugmode(0);
+            runs.push_back(seen);
+            zu_lowmem_reset();  // before the regions go
+        }
+        EXPECT_EQ(runs[0], runs[1]);
+    }
+}

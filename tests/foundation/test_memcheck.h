@@ -37,8 +37,9 @@ inline zu_tlowmemheap* heap(int32_t i)
 // Walks every heap and checks the invariants the heap manager keeps: blocks
 // tile the region, memory links chain them in address order, the free list
 // holds exactly the free blocks in ascending order, the used list exactly the
-// allocated ones, no two free blocks touch, every header's CRC is intact, and
-// the statistics agree with the walk.
+// allocated ones, no two free blocks touch, every header's CRC is intact, the
+// free-block index mirrors the free lists, and the statistics agree with the
+// walk.
 inline void expect_heaps_sound()
 {
     using namespace zu_memlayout;
@@ -100,6 +101,7 @@ inline void expect_heaps_sound()
         nfree += listfree;
         nused += listused;
     }
+    ASSERT_EQ(zu_lowmem_checkfreeindex_for_test(), 1) << "the free-block index differs from the free lists";
     zu_lowmem_checkalldebug("test_memcheck", __LINE__);
     EXPECT_EQ(zu_lowmem_getfree(), freesum);
     EXPECT_EQ(zu_lowmem_getused(), usedsum);
