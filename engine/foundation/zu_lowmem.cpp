@@ -926,6 +926,16 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         b = heap->freelist;
         at = 0;
     }
+    if (freeindex* f = index_of(heap)) {
+        // The headers the allocation will touch, asked for all at once: the
+        // block, its neighbours on the free list, the block above it and the
+        // newest allocated block.
+        __builtin_prefetch(b, 1);
+        if (at) __builtin_prefetch(f->block[at - 1], 1);
+        if (at + 1 < f->n) __builtin_prefetch(f->block[at + 1], 1);
+        if (uintptr_t(b) - uintptr_t(heap) + f->size[at] < heap->size) __builtin_prefetch(bytes(b) + f->size[at], 1);
+        __builtin_prefetch(heap->usedlist, 1);
+    }
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
 
     // The caller's source name, taken once for the block and a remainder.
@@ -1073,6 +1083,19 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
     if (!data) return;
     zu_tlowmemheap* heap = nullptr;
     zu_tlowmemblock* b = checked_block(data, file, line, false, &heap);
+    // Where the block goes among the free blocks (when the heap has an
+    // index), and the headers the free will touch, asked for all at once: the
+    // neighbours on both lists and the block above.
+    freeindex* f = index_of(heap);
+    uint32_t at = 0;
+    if (f) {
+        at = index_pos(*f, b);
+        if (at) __builtin_prefetch(f->block[at - 1], 1);
+        if (at < f->n) __builtin_prefetch(f->block[at], 1);
+    }
+    __builtin_prefetch(b->listprev, 1);
+    __builtin_prefetch(b->listnext, 1);
+    __builtin_prefetch(b->memnext, 1);
     if (check) std::memset(data, kFillByte, b->size - kBlockHeaderSize);
 
     // Off the used list.
@@ -1082,8 +1105,6 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
 
     // Onto the free list in address order, merged with free neighbours.
     // The index follows: cur is at position at (when the heap has one).
-    freeindex* f = index_of(heap);
-    uint32_t at = 0;
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
     if (!head) {
@@ -1104,7 +1125,6 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             // walking out both ways.
             zu_tlowmemblock* p = nullptr;
             if (f) {
-                at = index_pos(*f, b);
                 if (at) p = f->block[at - 1];
             } else {
                 zu_tlowmemblock* up = b->memnext;
