@@ -131,9 +131,16 @@ void raise_mark(zu_tlowmemheap* heap, uint32_t end)
 // accounting and every address it hands out stay as they were. Their storage
 // is kept for the next heap when a heap is given back. An index that cannot
 // grow is switched off for its heap, which then walks its list as before.
+//
+// The slot also holds how far a heap added for a request that fitted nowhere
+// has been filled. Such a heap is mostly given back long before its end is
+// reached, so the fill byte is written as the blocks handed out reach
+// further (heap_fillto), not over the whole region at once: every byte the
+// manager hands out or shows reads as it would have, and the rest is owed.
 struct freeindex {
     zu_tlowmemheap* heap;     // null: the slot is free
     bool on;                  // the arrays mirror the heap's free list
+    uint32_t filled;          // bytes from the heap's start that hold their contents
     uint32_t n, cap;
     uint32_t* size;           // sizes, in address order
     zu_tlowmemblock** block;  // headers, ascending
@@ -142,25 +149,47 @@ constexpr uint32_t kIndexSlots = 8;
 freeindex s_index[kIndexSlots] = {};
 bool s_indexenabled = true;  // test control: off, every heap walks its list
 
-freeindex* index_of(const zu_tlowmemheap* heap)
+freeindex* slot_of(const zu_tlowmemheap* heap)
 {
     for (freeindex& f : s_index)
-        if (f.heap == heap) return f.on ? &f : nullptr;
+        if (f.heap == heap) return &f;
     return nullptr;
 }
 
-// A slot for a new heap (none when all are taken: the heap walks its list).
-void index_open(zu_tlowmemheap* heap)
+freeindex* index_of(const zu_tlowmemheap* heap)
 {
-    if (!s_indexenabled) return;
-    for (freeindex& f : s_index) {
-        if (!f.heap) {
-            f.heap = heap;
-            f.on = true;
-            f.n = 0;
-            return;
+    freeindex* f = slot_of(heap);
+    return f && f->on ? f : nullptr;
+}
+
+// A slot for a new heap whose first bytes are filled (none when all are
+// taken: the heap walks its list and is filled whole at once).
+void index_open(zu_tlowmemheap* heap, uint32_t filled)
+{
+    if (s_indexenabled) {
+        for (freeindex& f : s_index) {
+            if (!f.heap) {
+                f.heap = heap;
+                f.on = true;
+                f.n = 0;
+                f.filled = filled;
+                return;
+            }
         }
     }
+    if (filled < heap->size) std::memset(bytes(heap) + filled, kFillByte, heap->size - filled);
+}
+
+// Writes the fill byte the heap still owes below end.
+void heap_fillto(zu_tlowmemheap* heap, uint64_t end)
+{
+    freeindex* f = slot_of(heap);
+    if (!f || end <= f->filled) return;
+    // A little ahead, so that small blocks handed out one after another do
+    // not each come back here.
+    end = end + 4095 < heap->size ? (end + 4095) & ~uint64_t(4095) : heap->size;
+    std::memset(bytes(heap) + f->filled, kFillByte, size_t(end - f->filled));
+    f->filled = uint32_t(end);
 }
 
 void index_close(const zu_tlowmemheap* heap)
@@ -251,9 +280,11 @@ void index_add(const zu_tlowmemheap* heap, zu_tlowmemblock* b)
     if (f) index_insert(f, index_pos(*f, b), b, b->size);
 }
 
-// Writes the header of a heap over a region already filled and entered as the
-// table's last entry, with one free block over the rest.
-zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags)
+// Writes the header of a heap over a region entered as the table's last
+// entry, with one free block over the rest. The region's first filled bytes
+// hold the fill byte (at least the headers' kNewHeapMark bytes); the rest is
+// filled at once or, when the heap gets an index slot, as blocks reach it.
+zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags, uint32_t filled)
 {
     auto* heap = static_cast<zu_tlowmemheap*>(region);
     ptr_tlowmem.heaps[ptr_tlowmem.nbheap++] = heap;
@@ -269,7 +300,7 @@ zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags)
     zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
     zu_lowmem_blockseal(b);
     heap->freelist = b;
-    index_open(heap);
+    index_open(heap, filled);
     index_add(heap, b);
     return heap;
 }
@@ -816,7 +847,7 @@ void zu_lowmem_init(uint32_t size)
         ptr_tlowmem = {};
         zu_lowmem_fatalnomem(kSource, __LINE__, false, 0);
     }
-    heap_create(region, size, 0);
+    heap_create(region, size, 0, size);
     zu_mem_install();
 }
 
@@ -849,7 +880,7 @@ void zu_lowmem_addcustomheap(void* region, int32_t size)
     auto usable = uint32_t(uint64_t(size) - skip);
     std::memset(region, kFillByte, size_t(size));
     table_grow(kSource, __LINE__);
-    heap_create(reinterpret_cast<void*>(start), usable, 1u);
+    heap_create(reinterpret_cast<void*>(start), usable, 1u, usable);
 }
 
 zu_tlowmemheap* zu_lowmem_getprimaryheap() { return ptr_tlowmem.primary; }
@@ -921,8 +952,8 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
             region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
             if (!region) zu_lowmem_fatalnomem(file, line, true, want);
         }
-        std::memset(region, kFillByte, size_t(want));
-        heap = heap_create(region, uint32_t(want), 0);
+        std::memset(region, kFillByte, kNewHeapMark);
+        heap = heap_create(region, uint32_t(want), 0, kNewHeapMark);
         b = heap->freelist;
         at = 0;
     }
@@ -937,12 +968,14 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         __builtin_prefetch(heap->usedlist, 1);
     }
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
+    const bool split = b->size > need + kBlockHeaderSize;
+    heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : b->size));
 
     // The caller's source name, taken once for the block and a remainder.
     const char* name = zu_lowmem_lastname(file);
     const size_t namelen = std::strlen(name);
     zu_tlowmemblock* rest = nullptr;
-    if (b->size > need + kBlockHeaderSize) {
+    if (split) {
         // Split: the remainder takes the block's place on the free list.
         auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
         std::memset(r, 0, sizeof *r);
@@ -1263,6 +1296,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
     if (next && !next->used && next->size > diff) {
         uint32_t end;
         if (next->size - diff < kMinBlockSize) {
+            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
             index_remove(heap, next);
             free_unlink(heap, next);
             b->size += next->size;
@@ -1271,6 +1305,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             zu_lowmem_blockseal(b);
             end = uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
         } else {
+            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + need + kBlockHeaderSize);
             zu_tlowmemblock tmp;
             std::memcpy(&tmp, next, sizeof tmp);
             std::memset(bytes(b) + b->size, kFillByte, diff);
@@ -1664,6 +1699,7 @@ void zu_lowmem_drawheap()
     int64_t column = 0;
     uint64_t count = 0;
     for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        heap_fillto(ptr_tlowmem.heaps[i], ptr_tlowmem.heaps[i]->size);  // the picture reads every byte
         const uint8_t* p = bytes(ptr_tlowmem.heaps[i]);
         const uint32_t size = ptr_tlowmem.heaps[i]->size;
         const bool even = (i % 2) == 0;
@@ -1699,6 +1735,8 @@ void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* si
         *size = 0;
         return;
     }
+    // The caller is about to read the heap's bytes.
+    heap_fillto(heap, heap->size);
     auto s = int64_t(heap->size);
     if (*offset > s) *offset = int32_t(s);
     if (int64_t(*offset) + *size > s) *size = int32_t(s - *offset);

@@ -427,3 +427,65 @@ TEST_F(LowmemPathsTest, FreeIndexPicksTheBlocksTheWalkPicks)
         EXPECT_EQ(runs[0], runs[1]);
     }
 }
+
+// A heap added for a request that fits nowhere is filled as blocks reach into
+// it: every byte the manager hands out (new blocks, blocks grown in place) or
+// shows (the range check before a caller reads a heap) holds the fill byte
+// where nothing was written, exactly as in a heap filled whole when it came.
+TEST_F(LowmemPathsTest, AnAddedHeapReadsAsFilledWhereverItIsHandedOut)
+{
+    auto allfill = [](const void* p, uint32_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (uint32_t i = 0; i < n; ++i)
+            if (b[i] != kFillByte) return false;
+        return true;
+    };
+    for (int32_t on : {1, 0}) {
+        SCOPED_TRACE(on);
+        zu_lowmem_reset();
+        zu_lowmem_setfreeindex_for_test(on);
+        zu_lowmem_init(64 * 1024);
+        zu_sys_setdebugmode(0);  // no fill on allocation: the heap's own fill shows
+        void* first = zu_lowmem_allocdebug(60000, kFile, 1);  // the first heap is full
+        void* a = zu_lowmem_allocdebug(100000, kFile, 2);
+        ASSERT_EQ(zu_lowmem_getnbheap(), 2);
+        EXPECT_TRUE(allfill(a, 100000));
+        std::memset(a, 0x11, 100000);
+        void* b = zu_lowmem_allocdebug(20000, kFile, 3);
+        EXPECT_TRUE(allfill(b, 20000));
+        // Grown in place over the free block above: by moving its header, then
+        // over the whole of it.
+        void* c = zu_lowmem_reallocdebug(b, 40000, kFile, 4);
+        ASSERT_EQ(c, b);
+        EXPECT_TRUE(allfill(c, 40000));
+        const uint32_t had = zu_lowmem_getsize(c);
+        const uint32_t rest = header(c)->memnext ? header(c)->memnext->size - kBlockHeaderSize : 0;
+        ASSERT_GT(rest, 0u);
+        void* d = zu_lowmem_reallocdebug(c, had + rest + kBlockHeaderSize - 64, kFile, 7);
+        ASSERT_EQ(d, c);
+        EXPECT_EQ(header(d)->memnext, nullptr);
+        // The free block's header stays in the data it joined.
+        EXPECT_TRUE(allfill(d, had));
+        EXPECT_TRUE(allfill(static_cast<uint8_t*>(d) + had + kBlockHeaderSize, rest));
+        zu_lowmem_deallocdebug(d, kFile, 8);
+        // A third heap holds one block: after the range check, the free block
+        // above it is the fill byte from its header to the heap's end.
+        void* e = zu_lowmem_allocdebug(300000, kFile, 9);
+        ASSERT_EQ(zu_lowmem_getnbheap(), 3);
+        int32_t offset = 0, size = 1 << 30;
+        zu_lowmem_getvalidaddress(e, &offset, &size);
+        zu_tlowmemheap* h = zu_lowmem_findheap(e);
+        ASSERT_EQ(h, memtest::heap(2));
+        zu_tlowmemblock* last = h->freelist;
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(last->listnext, nullptr);
+        const auto* end = reinterpret_cast<const uint8_t*>(h) + h->size;
+        const auto* from = reinterpret_cast<const uint8_t*>(last + 1);
+        EXPECT_TRUE(allfill(from, uint32_t(end - from)));
+        ASSERT_NO_FATAL_FAILURE(expect_heaps_sound());
+        zu_lowmem_deallocdebug(e, kFile, 10);
+        zu_lowmem_deallocdebug(a, kFile, 11);
+        EXPECT_EQ(zu_lowmem_getnbheap(), 1);
+        zu_lowmem_deallocdebug(first, kFile, 12);
+    }
+}
