@@ -1535,6 +1535,8 @@ int32_t zu_lowmem_getheapnbfreeblock(int32_t heap)
 void zu_lowmem_getheap(int32_t heap, void** address, uint32_t* size)
 {
     zu_tlowmemheap* h = heap_at(heap);
+    // A caller given the address may read the heap's bytes.
+    if (h && address) heap_fillto(h, h->size);
     if (address) *address = h;
     if (size) *size = h ? h->size : 0;
 }
