@@ -7,6 +7,7 @@
 
 #include "zu_lowmem.h"
 #include "zu_memlayout.h"
+#include "zu_sys.h"
 #include "zu_xarray.h"
 
 using namespace zu_memlayout;
@@ -41,12 +42,97 @@ bool refused()
 
 bool initialised() { return zu_lowmem_getnbheap() != 0; }
 
+// The prefix as one 8-byte word (class, then check word) and 8 zero bytes.
+uint64_t prefix_word(int32_t kind)
+{
+    return uint64_t(uint32_t(kind)) | uint64_t(uint32_t(kind) ^ kCheckTag) << 32;
+}
+
 void put_prefix(uint8_t* block, int32_t kind)
 {
-    std::memset(block, 0, kMemPrefixSize);
-    uint32_t check = uint32_t(kind) ^ kCheckTag;
-    std::memcpy(block, &kind, sizeof kind);
-    std::memcpy(block + 4, &check, sizeof check);
+    static_assert(kMemPrefixSize == 16);
+    uint64_t w[2] = {prefix_word(kind), 0};
+    std::memcpy(block, w, sizeof w);
+}
+
+// --- the size classes' own road -----------------------------------------------
+// The class lists are dynamic free lists of the growable arrays. Taking a free
+// slot and giving one back are done here, inline, with exactly the changes
+// zu_xarray_insertcelldebug(list, 0) and zu_xarray_deletecurrentcelldebug make
+// (counts, reference counts, block lists, the order of both cell lists); only
+// a list with no free slot left goes through the arrays to get a new block.
+// Test control: the plain road (every cell through the array calls).
+bool s_plaincells = false;
+
+zu_txarraycell* slot_of(uint8_t* cell) { return reinterpret_cast<zu_txarraycell*>(cell - kXarrayCellPrefix); }
+
+// The list operations of zu_list_add and zu_list_delete, without their null
+// checks (every pointer here is known).
+void node_push(zu_txarraynode** head, zu_txarraynode* node)
+{
+    zu_txarraynode* first = *head;
+    node->last = nullptr;
+    node->next = first;
+    if (first) first->last = node;
+    *head = node;
+}
+
+void node_unlink(zu_txarraynode** head, zu_txarraynode* node)
+{
+    zu_txarraynode* before = node->last;
+    zu_txarraynode* after = node->next;
+    if (before) before->next = after;
+    else *head = after;
+    if (after) after->last = before;
+}
+
+// A cleared cell with its prefix from a free slot of the class list, or null
+// when the list has none.
+uint8_t* cell_take(zu_txarray* x, int32_t kind)
+{
+    zu_txarraynode* node = x->freecells;
+    if (!node || s_plaincells) return nullptr;
+    auto* slot = static_cast<zu_txarraycell*>(node->pointer);
+    zu_txarrayblock* block = slot->block;
+    slot->ref = 0;
+    x->nbcell++;
+    x->nbcellmax = x->nbcell;
+    x->ref++;
+    if (++block->nbused == 1) {
+        node_unlink(&x->emptyblocks, &block->node);
+        node_push(&x->usedblocks, &block->node);
+    }
+    // Off the head of the free slots, onto the head of the cells in use.
+    zu_txarraynode* after = node->next;
+    x->freecells = after;
+    if (after) after->last = nullptr;
+    node_push(&x->usedcells, node);
+    uint8_t* cell = reinterpret_cast<uint8_t*>(slot) + kXarrayCellPrefix;
+    put_prefix(cell, kind);
+    std::memset(cell + kMemPrefixSize, 0, size_t(x->size) - kMemPrefixSize);
+    return cell;
+}
+
+// Gives a live cell back to its class list.
+void cell_give(zu_txarray* x, uint8_t* cell)
+{
+    zu_txarraycell* slot = slot_of(cell);
+    // As the arrays do: a free slot is left alone, a cell still referenced
+    // only loses a reference.
+    if (slot->ref < 0) return;
+    slot->ref--;
+    x->ref--;
+    if (slot->ref >= 0) return;
+    if (zu_sys_getdebugmode() != 0) std::memset(cell, kXarrayFill, size_t(x->size));
+    x->nbcell--;
+    x->nbcellmax = x->nbcell;
+    zu_txarrayblock* block = slot->block;
+    if (--block->nbused == 0) {
+        node_unlink(&x->usedblocks, &block->node);
+        node_push(&x->emptyblocks, &block->node);
+    }
+    node_unlink(&x->usedcells, &slot->node);
+    node_push(&x->freecells, &slot->node);
 }
 
 const char* lastname(const char* file)
@@ -93,7 +179,8 @@ void free_cell(uint8_t* data, int32_t kind)
 {
     uint8_t* cell = data - kMemPrefixSize;
     std::memset(cell + 4, 0, 4);  // no longer live
-    zu_xarray_deletecurrentcelldebug(ptr_tmem.lists[kind], cell, kSource, __LINE__);
+    if (s_plaincells) zu_xarray_deletecurrentcelldebug(ptr_tmem.lists[kind], cell, kSource, __LINE__);
+    else cell_give(ptr_tmem.lists[kind], cell);
 }
 
 }  // namespace
@@ -102,6 +189,7 @@ void zu_mem_install()
 {
     ptr_tmem = {};
     s_refuseafter = -1;
+    s_plaincells = false;
 }
 
 void zu_mem_uninstall()
@@ -118,9 +206,16 @@ void zu_mem_reset()
 {
     ptr_tmem = {};
     s_refuseafter = -1;
+    s_plaincells = false;
 }
 
 void zu_mem_refuseafter_for_test(int32_t count) { s_refuseafter = count; }
+void zu_mem_plaincells_for_test(int32_t on) { s_plaincells = on != 0; }
+
+zu_txarray* zu_mem_classlist_for_test(int32_t k)
+{
+    return k >= 0 && k < int32_t(kMemClassCount) ? ptr_tmem.lists[k] : nullptr;
+}
 
 int32_t zu_mem_canalloc(uint32_t size)
 {
@@ -146,9 +241,13 @@ void* zu_mem_allocdebug(uint32_t size, const char* file, int32_t line)
     if (!initialised()) return zu_lowmem_allocdebug(size, file, line);
     if (!(ptr_tmem.options & kNoFreeList) && size <= kMemMaxClassRequest) {
         uint32_t k = (size + kMemPrefixSize - 1) / kMemClassStep;
-        if (!ptr_tmem.lists[k])
-            ptr_tmem.lists[k] = zu_xarray_newdynamicfreelistdebug(int32_t((k + 1) * kMemClassStep), kSource, __LINE__);
-        auto* cell = static_cast<uint8_t*>(zu_xarray_insertcelldebug(ptr_tmem.lists[k], 0, kSource, __LINE__));
+        zu_txarray* x = ptr_tmem.lists[k];
+        if (x) {
+            if (uint8_t* cell = cell_take(x, int32_t(k))) return cell + kMemPrefixSize;
+        } else {
+            x = ptr_tmem.lists[k] = zu_xarray_newdynamicfreelistdebug(int32_t((k + 1) * kMemClassStep), kSource, __LINE__);
+        }
+        auto* cell = static_cast<uint8_t*>(zu_xarray_insertcelldebug(x, 0, kSource, __LINE__));
         if (!cell) return nullptr;
         put_prefix(cell, int32_t(k));
         return cell + kMemPrefixSize;

@@ -17,6 +17,8 @@
 #pragma once
 #include <cstdint>
 
+struct zu_txarray;
+
 void zu_mem_install();
 void zu_mem_uninstall();
 void zu_mem_enablereallocresize(int32_t on);
@@ -35,6 +37,13 @@ int32_t zu_mem_canalloc(uint32_t size);
 // served and every one after them answers null, as an allocator that has run
 // dry would (-1: none refused). Cleared by zu_mem_install and zu_mem_reset.
 void zu_mem_refuseafter_for_test(int32_t count);
+// Test controls: 1 sends every size-class cell through the growable arrays'
+// own calls (the plain road), 0 back to the allocator's inline road (the
+// default; cleared by zu_mem_install and zu_mem_reset). Both leave the class
+// lists in the same state. The class list of class k (null until its first
+// cell, or out of range).
+void zu_mem_plaincells_for_test(int32_t on);
+zu_txarray* zu_mem_classlist_for_test(int32_t k);
 
 // Option switches (cleared by zu_mem_install).
 void zu_mem_usefreelist();

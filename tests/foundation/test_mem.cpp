@@ -3,13 +3,16 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "test_memcheck.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_xarray.h"
 
 using namespace zu_memlayout;
 using memtest::expect_heaps_sound;
@@ -337,4 +340,131 @@ TEST_F(MemTest, RandomisedStressAgainstAModel)
         EXPECT_EQ(zu_lowmem_getnbheap(), 1);
         zu_sys_setdebugmode(0);
     }
+}
+
+namespace {
+
+// Everything the size classes leave behind after a step, as numbers that do
+// not depend on where the driver put the heap: offsets from the first heap,
+// the class lists' counts, the order of their cells and blocks, the bytes of
+// every cell ever handed out (live or free again; a slot never used still
+// holds whatever the heap had there, old headers with their addresses) and the
+// heap manager's statistics.
+void record_state(std::vector<uint64_t>& out, const std::set<uint64_t>& used)
+{
+    auto base = uintptr_t(memtest::heap(0));
+    auto off = [base](const void* p) { return uint64_t(uintptr_t(p) - base); };
+    for (int32_t k = 0; k < int32_t(kMemClassCount); ++k) {
+        zu_txarray* x = zu_mem_classlist_for_test(k);
+        if (!x) {
+            out.push_back(~0ull);
+            continue;
+        }
+        out.insert(out.end(), {uint64_t(x->nbcell), uint64_t(x->nbcellmax), uint64_t(uint32_t(x->ref))});
+        for (zu_txarraynode* lists : {x->usedcells, x->freecells}) {
+            for (zu_txarraynode* n = lists; n; n = n->next) {
+                auto* slot = static_cast<zu_txarraycell*>(n->pointer);
+                const uint8_t* cell = reinterpret_cast<uint8_t*>(slot) + kXarrayCellPrefix;
+                uint64_t h = 1469598103934665603ull;
+                if (used.count(off(cell)))
+                    for (int32_t i = 0; i < x->size; ++i) h = (h ^ cell[i]) * 1099511628211ull;
+                out.insert(out.end(), {off(cell), uint64_t(uint32_t(slot->ref)), off(slot->block), h});
+            }
+            out.push_back(0);
+        }
+        for (zu_txarraynode* blocks : {x->usedblocks, x->emptyblocks}) {
+            for (zu_txarraynode* n = blocks; n; n = n->next) {
+                auto* b = static_cast<zu_txarrayblock*>(n->pointer);
+                out.insert(out.end(), {off(b), off(b->slots), uint64_t(b->nbused)});
+            }
+            out.push_back(0);
+        }
+    }
+    out.insert(out.end(), {uint64_t(zu_lowmem_getnbheap()), zu_lowmem_getfree(), zu_lowmem_getused(),
+                           uint64_t(zu_lowmem_getnbusedblock()), uint64_t(zu_lowmem_getnbfreeblock())});
+}
+
+// One random mix of allocations, frees, resizes, cleared and copied blocks
+// and switches of the free lists, mostly small cells among some heap blocks,
+// on a fresh heap, through the given road of the size classes.
+std::vector<uint64_t> run_cell_mix(bool plain, int32_t mode, uint32_t seed)
+{
+    zu_lowmem_reset();
+    zu_lowmem_init(256 * 1024);
+    zu_mem_plaincells_for_test(plain ? 1 : 0);
+    zu_sys_setdebugmode(mode);
+    std::vector<uint64_t> out;
+    std::vector<void*> live;
+    std::set<uint64_t> used;  // offsets of the cells handed out so far
+    std::mt19937 rng(seed);
+    auto base = uintptr_t(memtest::heap(0));
+    auto pick_size = [&]() -> uint32_t {
+        uint32_t r = rng() % 100;
+        if (r < 85) return 1 + rng() % kMemMaxClassRequest;
+        return kMemMaxClassRequest + 1 + rng() % 3000;
+    };
+    for (int step = 0; step < 1200; ++step) {
+        uint32_t op = rng() % 100;
+        void* p = nullptr;
+        if (op < 2) {
+            if (rng() % 2) zu_mem_nofreelist();
+            else zu_mem_usefreelist();
+        } else if (live.empty() || (op < 50 && live.size() < 120)) {
+            uint32_t size = pick_size();
+            uint8_t src[kMemMaxClassRequest + 4000];
+            for (uint32_t i = 0; i < size; ++i) src[i] = uint8_t(step + i);
+            if (op % 5 == 0) p = zu_mem_clearallocdebug(size, kFile, 1);
+            else if (op % 5 == 1) p = zu_mem_copyallocdebug(src, size, kFile, 2);
+            else p = alloc(size);
+            if (!p) return {};
+            // Only part of the block is written: the rest shows what the road left there.
+            std::memset(p, int(step & 0xFF), size / 2);
+            live.push_back(p);
+        } else {
+            size_t i = rng() % live.size();
+            void* q = live[i];
+            if (op < 80) {
+                dealloc(q);
+                live[i] = live.back();
+                live.pop_back();
+            } else {
+                p = resize(q, pick_size());
+                if (!p) return {};
+                live[i] = p;
+            }
+        }
+        out.push_back(p ? uint64_t(uintptr_t(p) - base) : 0);
+        if (p && prefix(p) >= 0) used.insert(uint64_t(uintptr_t(p) - base) - kMemPrefixSize);
+        for (void* q : live) out.push_back(zu_mem_getsize(q));
+        if (step % 7 == 0 || step > 1150) record_state(out, used);
+    }
+    for (void* q : live) dealloc(q);
+    record_state(out, used);
+    zu_mem_uninstall();
+    record_state(out, used);
+    zu_sys_setdebugmode(0);
+    return out;
+}
+
+}  // namespace
+
+// The size classes' inline road against the plain road through the growable
+// arrays: the same random mix leaves every address, count, list order, cell
+// byte and heap statistic the same, in every debug mode.
+TEST_F(MemTest, InlineCellRoadMatchesThePlainRoad)
+{
+    for (int32_t mode : {0, 1, 2}) {
+        for (uint32_t seed : {7u, 99u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " seed " << seed);
+            std::vector<uint64_t> plain = run_cell_mix(true, mode, seed);
+            std::vector<uint64_t> inlined = run_cell_mix(false, mode, seed);
+            ASSERT_FALSE(plain.empty());
+            ASSERT_EQ(plain.size(), inlined.size());
+            size_t first = 0;
+            while (first < plain.size() && plain[first] == inlined[first]) ++first;
+            EXPECT_EQ(first, plain.size()) << "first difference at record " << first;
+
+        }
+    }
+    zu_mem_plaincells_for_test(0);
 }
