@@ -943,7 +943,8 @@ struct TableSymbols {
         uint64_t buf = f.buf;
         int32_t cnt = f.cnt;
         int64_t at = f.pos;
-        if (at > last) return pos;
+        // The first lookup takes the bits held (real bits of the packed bytes).
+        if (at > last || cnt < kTopBits) return pos;
         auto refill = [&] {
             uint64_t w;
             std::memcpy(&w, p + at, 8);
@@ -952,7 +953,6 @@ struct TableSymbols {
             at += (63 - cnt) >> 3;
             cnt |= 56;
         };
-        refill();
 
         // Decoding: the row being filled and its end; false once the bytes
         // left to load (or a long code running past them) end the batches.

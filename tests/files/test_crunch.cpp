@@ -727,15 +727,22 @@ TEST_F(CrunchTest, Method2TokenLoopDecodesAsTheWalkDoes)
 {
     uint32_t x = 2718;
     auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
         SCOPED_TRACE(kind);
         for (int round = 0; round < 6; ++round) {
             // The rare values need enough input to reach codes longer than the
             // top table; the stretches of every length enough for many batches.
-            const size_t n = 200 + next() % 5000 + (kind == 1 ? 20000 : 0) + (kind == 3 ? 30000 + next() % 30000 : 0);
+            size_t n = 200 + next() % 5000 + (kind == 1 ? 20000 : 0) + (kind == 3 ? 30000 + next() % 30000 : 0);
+            if (kind == 4) n = 1024 + next() % 3000;
             Bytes in;
             while (in.size() < n) {
                 const uint32_t r = next();
+                if (kind == 4) {
+                    // Short lines padded with zeros: a few bytes of codes in all.
+                    for (uint32_t k = 0; k < 1 + r % 12; ++k) in.push_back(uint8_t('a' + next() % 26));
+                    in.insert(in.end(), 100 + (r >> 8) % 400, 0);
+                    continue;
+                }
                 if (kind == 3) {
                     // Literal stretches and runs of every length a token holds
                     // and longer, values of codes short and long.
@@ -767,6 +774,8 @@ TEST_F(CrunchTest, Method2TokenLoopDecodesAsTheWalkDoes)
                 if (trial >= 16 && trial < 24) stream[8 + next() % (stream.size() - 8)] ^= uint8_t(1u << (next() % 8));
                 // Cut anywhere: the bits run out far from the output's end.
                 if (trial >= 24) avail = 8 + int32_t(next() % (stream.size() - 8));
+                // Exactly the bytes offered, so that a read past them is caught.
+                stream = Bytes(stream.begin(), stream.begin() + avail);
                 int32_t answer[2];
                 Bytes out[2];
                 ptrdiff_t consumed[2];
