@@ -914,6 +914,160 @@ struct TableSymbols {
         return true;
     }
 
+    // Run-length tokens from pos on into n bytes at d, in batches of symbols:
+    // the symbols of a batch are decoded into a row with no regard for the
+    // tokens (every symbol comes through the same tables, so the tokens change
+    // nothing in how one is decoded), and the tokens are expanded from the
+    // row decoded before, in the same loop: the two chains of work do not wait
+    // for each other. Neither branches on the symbols but for the rare long
+    // codes and tokens of more than eight bytes, so that the lengths of the
+    // literal stretches cost no mispredicted branches. The symbols of a token
+    // that the row ends within go before the next row. A token is expanded
+    // only while 128 bytes of output are left (none is refused then), as one
+    // 8-byte store that ends where the token ends, its first bytes the output
+    // before it (kept in a register), so that nothing past the token is
+    // touched. Needs pos >= 8. The stream is left after the last token
+    // expanded (the bits of the symbols decoded ahead are given back);
+    // answers the position reached.
+    int32_t batches(uint8_t* d, int32_t n, int32_t pos)
+    {
+        constexpr int32_t kRow = 2048;
+        constexpr int32_t kToken = 129;  // the most symbols a token takes
+        constexpr int32_t kBefore = 136;  // room for the symbols of a token begun in the row before
+        // Each row: the symbols, then the bits of each one's code.
+        constexpr int32_t kBits = kBefore + kRow + 16;
+        uint8_t rows[2][2 * kBits];
+        const uint8_t* const p = f.p;
+        const uint32_t* const top = this->top;  // not reloaded after every byte written
+        const int64_t last = f.bytes - 8;
+        uint64_t buf = f.buf;
+        int32_t cnt = f.cnt;
+        int64_t at = f.pos;
+        // The first lookup takes the bits held (real bits of the packed bytes).
+        if (at > last || cnt < kTopBits) return pos;
+        auto refill = [&] {
+            uint64_t w;
+            std::memcpy(&w, p + at, 8);
+            w = __builtin_bswap64(w);
+            buf |= w >> cnt;
+            at += (63 - cnt) >> 3;
+            cnt |= 56;
+        };
+
+        // Decoding: the row being filled and its end; false once the bytes
+        // left to load (or a long code running past them) end the batches.
+        int32_t a = 0, fill = kBefore;
+        uint8_t* sa = rows[0];
+        bool more = true;
+        // One entry into row a (at least kTopBits real bits held); false when
+        // the row is full or the batches end.
+        auto decode = [&]() -> bool {
+            const uint32_t e = top[buf >> (64 - kTopBits)];
+            refill();
+            if (ent_count(e) == 0) [[unlikely]] {
+                f.buf = buf;
+                f.cnt = cnt;
+                f.pos = at;
+                const int64_t before = fin_consumed(f);
+                const int32_t v = fin_long(f, sub, e);
+                if (fin_consumed(f) > f.bits) {  // past the bytes: not decoded here
+                    more = false;
+                    return false;
+                }
+                sa[fill] = static_cast<uint8_t>(v);
+                sa[kBits + fill++] = static_cast<uint8_t>(fin_consumed(f) - before);
+                buf = f.buf;
+                cnt = f.cnt;
+                at = f.pos;
+            } else {
+                const uint16_t two = static_cast<uint16_t>(e >> 16);
+                const uint32_t b = uint32_t(ent_bits(e)), b1 = uint32_t(ent_bits1(e));
+                const uint16_t bits = static_cast<uint16_t>(b1 | ((b - b1) << 8));
+                std::memcpy(sa + fill, &two, 2);
+                std::memcpy(sa + kBits + fill, &bits, 2);
+                fill += int32_t(ent_count(e));
+                buf <<= b;
+                cnt -= int32_t(b);
+            }
+            if (at > last) more = false;
+            return more && fill < kBefore + kRow;
+        };
+
+        // Expanding: the row read, the next token in it and the row's end.
+        int32_t r = 0, j = kBefore, rend = kBefore;
+        const uint8_t* sr = rows[0];
+        uint64_t hist;  // the 8 bytes before pos
+        std::memcpy(&hist, d + pos - 8, 8);
+        const int32_t end = n - 128;  // a token starting at or before it fits
+        // One token of row r; false when the next one may not be whole in it
+        // or the output has no room for it.
+        auto expand = [&]() -> bool {
+            const uint8_t* const s = sr + j;
+            const int32_t t = static_cast<int8_t>(s[0]);
+            const int32_t lit = t >> 7;  // -1 for a literal stretch, 0 for a run
+            const int32_t c = (t & 0x7F) + 1;
+            uint64_t word;
+            std::memcpy(&word, s + 1, 8);
+            const uint64_t m = uint64_t(int64_t(lit));
+            word = (word & m) | ((uint64_t(s[1]) * 0x0101010101010101ull) & ~m);
+            if (c <= 8) {
+                hist = ((hist >> 8) >> (8 * (c - 1))) | (word << (8 * (8 - c)));
+                std::memcpy(d + pos + c - 8, &hist, 8);
+            } else {
+                // 8-byte pieces, the last one ending where the token ends.
+                uint8_t* const q = d + pos;
+                for (int32_t k = 0; k < c - 8; k += 8) {
+                    if (lit) std::memcpy(&word, s + 1 + k, 8);
+                    std::memcpy(q + k, &word, 8);
+                }
+                if (lit) std::memcpy(&word, s + 1 + c - 8, 8);
+                std::memcpy(q + c - 8, &word, 8);
+                hist = word;
+            }
+            pos += c;
+            j += ((c - 1) & lit) + 2;
+            return j <= rend - kToken && pos <= end;
+        };
+
+        while (decode()) {
+        }
+        rend = fill;
+        for (;;) {
+            // Row r is expanded while row a fills.
+            a = 1 - r;
+            sa = rows[a];
+            fill = kBefore;
+            bool decoding = more, expanding = j <= rend - kToken && pos <= end;
+            while (decoding && expanding) {
+                decoding = decode();
+                expanding = expand();
+            }
+            while (decoding) decoding = decode();
+            while (expanding) expanding = expand();
+            if (pos > end) break;
+            // The symbols of the token begun go before the new row.
+            const int32_t k = rend - j;
+            std::memcpy(sa + kBefore - k, sr + j, size_t(k));
+            std::memcpy(sa + kBits + kBefore - k, sr + kBits + j, size_t(k));
+            r = a;
+            sr = sa;
+            j = kBefore - k;
+            rend = fill;
+            fill = kBefore;
+            if (!more && j > rend - kToken) break;
+        }
+        // Back to the bit after the last token expanded.
+        int64_t at_bit = at * 8 - cnt;
+        for (int32_t k = j; k < rend; ++k) at_bit -= sr[kBits + k];
+        for (int32_t k = kBefore; k < fill; ++k) at_bit -= sa[kBits + k];
+        f.pos = at_bit >> 3;
+        f.buf = 0;
+        f.cnt = 0;
+        fin_refill(f);
+        fin_consume(f, int32_t(at_bit & 7));
+        return pos;
+    }
+
     // Run-length tokens into n bytes at d, as rle_fromsymbols decodes them,
     // token by token in one loop over a copy of the bit buffer in locals
     // (written back around the rare calls, so that it stays in registers).
@@ -963,7 +1117,17 @@ struct TableSymbols {
         // that the lookup does not wait for the load of the refill.
         if (cnt < kTopBits && at <= last) refill();
         int32_t pos = 0;
+        // The batches while the output has room for them (after the first
+        // tokens: they need eight bytes before them).
+        bool batched = std::endian::native != std::endian::little || n < 1024;
         while (pos < n && at <= last && cnt >= kTopBits) {
+            if (!batched && pos >= 8) {
+                batched = true;
+                save();
+                pos = batches(d, n, pos);
+                load();
+                continue;
+            }
             uint32_t e = top[buf >> (64 - kTopBits)];
             refill();
             if (ent_count(e) == 0) break;  // a longer token code: the checked road

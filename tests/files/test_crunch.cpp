@@ -727,14 +727,30 @@ TEST_F(CrunchTest, Method2TokenLoopDecodesAsTheWalkDoes)
 {
     uint32_t x = 2718;
     auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
         SCOPED_TRACE(kind);
         for (int round = 0; round < 6; ++round) {
-            // The rare values need enough input to reach codes longer than the top table.
-            const size_t n = 200 + next() % 5000 + (kind == 1 ? 20000 : 0);
+            // The rare values need enough input to reach codes longer than the
+            // top table; the stretches of every length enough for many batches.
+            size_t n = 200 + next() % 5000 + (kind == 1 ? 20000 : 0) + (kind == 3 ? 30000 + next() % 30000 : 0);
+            if (kind == 4) n = 1024 + next() % 3000;
             Bytes in;
             while (in.size() < n) {
                 const uint32_t r = next();
+                if (kind == 4) {
+                    // Short lines padded with zeros: a few bytes of codes in all.
+                    for (uint32_t k = 0; k < 1 + r % 12; ++k) in.push_back(uint8_t('a' + next() % 26));
+                    in.insert(in.end(), 100 + (r >> 8) % 400, 0);
+                    continue;
+                }
+                if (kind == 3) {
+                    // Literal stretches and runs of every length a token holds
+                    // and longer, values of codes short and long.
+                    for (uint32_t k = 0; k < 1 + r % 150; ++k) in.push_back(uint8_t(__builtin_ctz(next() | 0x10000) * 5));
+                    const uint32_t run = (r >> 8) % 4 == 0 ? 3 + (r >> 10) % 250 : 3 + (r >> 10) % 14;
+                    in.insert(in.end(), run, uint8_t(__builtin_ctz(next() | 0x10000)));
+                    continue;
+                }
                 if (kind == 2) {
                     // Long stretches without runs, values of every length.
                     for (uint32_t k = 0; k < 40 + r % 200; ++k) in.push_back(uint8_t(next() % (1 + r % 256)));
@@ -751,11 +767,15 @@ TEST_F(CrunchTest, Method2TokenLoopDecodesAsTheWalkDoes)
             }
             in.resize(n);
             const Bytes packed = pack(in, 2);
-            for (int trial = 0; trial < 24; ++trial) {
+            for (int trial = 0; trial < 28; ++trial) {
                 Bytes stream = packed;
                 int32_t avail = int32_t(stream.size());
                 if (trial > 0 && trial < 16) avail -= int32_t(next() % std::min<size_t>(stream.size(), 24));
-                if (trial >= 16) stream[8 + next() % (stream.size() - 8)] ^= uint8_t(1u << (next() % 8));
+                if (trial >= 16 && trial < 24) stream[8 + next() % (stream.size() - 8)] ^= uint8_t(1u << (next() % 8));
+                // Cut anywhere: the bits run out far from the output's end.
+                if (trial >= 24) avail = 8 + int32_t(next() % (stream.size() - 8));
+                // Exactly the bytes offered, so that a read past them is caught.
+                stream = Bytes(stream.begin(), stream.begin() + avail);
                 int32_t answer[2];
                 Bytes out[2];
                 ptrdiff_t consumed[2];
