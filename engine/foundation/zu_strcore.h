@@ -523,14 +523,14 @@ template <bool kWord>
     } else {
         // A whole read would leave the pattern's page: its first units are
         // copied.
-        alignas(32) uint8_t first[32] = {};
+        uint8_t first[32] = {};
         n = 0;
         while (n < 32 && p[n] != 0) {
             first[n] = p[n];
             ++n;
         }
         if (n == 32) n += measure(p + 32, kSize - 32);
-        pv = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+        pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
     }
     // A pattern without a terminator in its first kSize units is longer
     // than any text.
