@@ -15,13 +15,19 @@
 // terminator of the caller's text.
 //
 // 8-bit text measures, copies and searches through the C library's bounded
-// primitives (strnlen, strstr, memchr, memcmp, memmove); each of those paths gives the
-// result of its plain loop (the *_plain templates, which 16-bit text uses and
-// the string tests compare against on random texts).
+// primitives (strnlen, strstr, memchr, memcmp, memmove), and its exact search
+// through a 32-byte-wide scan where the processor has one (chosen at run
+// time); each of those paths gives the result of its plain loop (the *_plain
+// templates, which 16-bit text uses and the string tests compare against on
+// random texts).
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <functional>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "zu_numeric.h"
 #include "zu_sys.h"
@@ -253,20 +259,304 @@ template <class U> int32_t find_plain(const U* t, const U* p, bool nocase, bool 
 constexpr int32_t kHead = 64;
 // Candidates tried in the head before the full search takes over.
 constexpr int32_t kHeadTries = 4;
+// Candidates that may fail in the wide scan before strstr takes over.
+constexpr int32_t kScanTries = 8;
 
-// The 8-bit search: candidates by strstr in a terminated text, else by the
-// first unit through memchr (in either case without case), each confirmed
-// as find_plain would; the same first match. An exact search looks at the
-// text's first kHead units before measuring the rest: a text that ends there
+// Exact 8-bit search of a pattern of n units (0 < n < kSize) whose matches
+// starting before from are ruled out, the first known units of the text
+// holding no terminator (from <= known): strstr in a terminated text, else
+// the first unit by memchr and the rest by memcmp.
+template <class U> int32_t find_exact_rest(const U* t, const U* p, int32_t n, bool word, int32_t from, int32_t known)
+{
+    const auto* text = reinterpret_cast<const char*>(t);
+    const auto* pat = reinterpret_cast<const char*>(p);
+    const auto accept = [&](int32_t i) { return !word || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])); };
+    const int32_t m = known + measure(t + known, kMaxLen - known);
+    if (m < n) return -1;
+    if (t[m] == 0) {
+        // A text ended by its terminator: strstr reads no further.
+        for (const char* at = text + from;;) {
+            const char* hit = std::strstr(at, pat);
+            if (!hit) return -1;
+            const int32_t i = int32_t(hit - text);
+            if (accept(i)) return i;
+            at = hit + 1;
+        }
+    }
+    // A text cut at kMaxLen units.
+    const int32_t last = m - n;  // the last place a match can start
+    for (int32_t i = from; i <= last;) {
+        const void* hit = std::memchr(text + i, p[0], size_t(last - i + 1));
+        if (!hit) return -1;
+        i = int32_t(static_cast<const char*>(hit) - text);
+        if (std::memcmp(text + i + 1, p + 1, size_t(n - 1)) == 0 && accept(i)) return i;
+        ++i;
+    }
+    return -1;
+}
+
+// Exact 8-bit search through the C library alone: the text's first kHead
+// units are looked at before the rest is measured. A text that ends there
 // goes to strstr at once, and a match lying wholly inside them is the first
 // match of the whole text, so an early match in a long text costs no more
-// than the head. Inlined into each caller, whose flags are constants there.
+// than the head.
+template <class U> [[gnu::always_inline]] inline int32_t find_exact_lib(const U* t, const U* p, int32_t n, bool word)
+{
+    const auto* text = reinterpret_cast<const char*>(t);
+    const auto* pat = reinterpret_cast<const char*>(p);
+    const auto accept = [&](int32_t i) { return !word || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])); };
+    const int32_t h = measure(t, kHead);
+    if (h < kHead) {
+        // A short text, ended by its terminator: strstr reads no further.
+        if (h < n) return -1;
+        for (const char* at = text;;) {
+            const char* hit = std::strstr(at, pat);
+            if (!hit) return -1;
+            const int32_t i = int32_t(hit - text);
+            if (accept(i)) return i;
+            at = hit + 1;
+        }
+    }
+    // Every match starting before from has been ruled out.
+    int32_t from = 0;
+    if (n <= kHead) {
+        // Matches wholly inside the head (the head holds no terminator; a
+        // word check reads at most unit kHead).
+        const int32_t last = kHead - n;
+        for (int32_t tries = 0; from <= last && tries < kHeadTries; ++tries) {
+            const void* hit = std::memchr(text + from, p[0], size_t(last - from + 1));
+            if (!hit) {
+                from = last + 1;
+                break;
+            }
+            const int32_t i = int32_t(static_cast<const char*>(hit) - text);
+            int32_t j = 1;
+            while (j < n && t[i + j] == p[j]) ++j;
+            if (j == n && accept(i)) return i;
+            from = i + 1;
+        }
+    }
+    return find_exact_rest(t, p, n, word, from, kHead);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The wide scan reads the text 32 bytes at a time, one pass that finds both
+// the terminator and the places where the pattern's first two units stand
+// side by side. It reads whole blocks past the terminator (and before the
+// text), but never out of a page holding a byte of the text or the pattern:
+// an aligned block lies in the page of any byte in it, and an unaligned
+// read is made only where it ends in the page it starts in. So it cannot
+// fault, and it is exempt from the address checker for that reason alone;
+// it takes no byte beyond the text into its result.
+inline const bool kWideScan = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}();
+
+constexpr uintptr_t kScanPage = 4096;  // the smallest page
+constexpr int32_t kScanGoOn = -2;      // no match yet, the text goes on
+
+// True when the 32 bytes from a lie in one page.
+inline bool scan_inpage(uintptr_t a) { return (a & (kScanPage - 1)) <= kScanPage - 32; }
+
+// Confirms the candidates of one block of the scan: the bits of c mark
+// candidates (each starting lead units before its bit), the bits of z the
+// text's end; off is the block's place in the text. Gives the first match,
+// -1 when the text has none, or kScanGoOn.
+template <bool kWord>
+[[gnu::target("avx2"), gnu::always_inline]] __attribute__((no_sanitize_address)) inline int32_t scan_confirm(
+    const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv, uint32_t need, int32_t lead, int32_t off, uint32_t z,
+    uint32_t c, int32_t& misses)
+{
+    if (z) {
+        // The text ends in this block: a candidate must end before.
+        const int32_t lim = __builtin_ctz(z) - n + 1 + lead;  // marks below lim
+        c = lim <= 0 ? 0 : lim >= 32 ? c : c & ((1u << lim) - 1);
+    }
+    for (; c; c &= c - 1) {
+        const int32_t i = off + __builtin_ctz(c) - lead;
+        if (i + n > kMaxLen) return -1;
+        bool same;
+        if (scan_inpage(reinterpret_cast<uintptr_t>(t + i))) {
+            // 32 units from the candidate against the pattern's first 32
+            // (a terminator in the text differs from every pattern unit).
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+            same = (~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, pv))) & need) == 0;
+            if (same && n > 32) {
+                int32_t j = 32;
+                while (j < n && t[i + j] == p[j]) ++j;
+                same = j == n;
+            }
+        } else {
+            int32_t j = 1;
+            while (j < n && t[i + j] == p[j]) ++j;
+            same = j == n;
+        }
+        if (same && (!kWord || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])))) return i;
+        // Many near misses (a text of repeats): strstr does not slow down on them.
+        if (++misses == kScanTries) return find_exact_rest(t, p, n, kWord, i + 1, i + 1);
+    }
+    return z ? -1 : kScanGoOn;
+}
+
+// The scan proper, for a pattern of n units (0 < n < kSize) whose first 32
+// units (those past n masked off) are in pv. kPair: the pattern has two
+// units or more; candidates are then marked on the second of the pair (bit
+// k of a block is a pair ending at k, starting at k - 1), so the shifted
+// read goes back into the block before, never forward into one that may not
+// exist. kWord: whole words only.
+template <bool kPair, bool kWord>
+[[gnu::target("avx2"), gnu::always_inline]] __attribute__((no_sanitize_address)) inline int32_t scan_text(
+    const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(t);
+    const uintptr_t stop = start + uintptr_t(kMaxLen);  // the text is cut here at the latest
+    const uintptr_t stopblk = stop & ~uintptr_t(31);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i v0 = _mm256_set1_epi8(char(p[0]));
+    const __m256i v1 = _mm256_set1_epi8(char(kPair ? p[1] : p[0]));
+    constexpr int32_t kLead = kPair ? 1 : 0;
+    const auto load = [](uintptr_t at) { return reinterpret_cast<const __m256i*>(at); };
+    const uint32_t need = n >= 32 ? ~0u : (1u << n) - 1;
+    int32_t misses = 0;
+
+    uintptr_t blk;
+    __m256i a;
+    uint32_t z, c;
+    if (scan_inpage(start)) {
+        // The text's first 32 units at once: a short text ends here.
+        a = _mm256_loadu_si256(load(start));
+        z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
+        c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0)));
+        if constexpr (kPair) c = (c << 1) & uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v1)));
+        if (z | c) {
+            const int32_t r = scan_confirm<kWord>(t, p, n, pv, need, kLead, 0, z, c, misses);
+            if (r != kScanGoOn) return r;
+        }
+        // Then the aligned block holding unit 32, without the marks seen.
+        blk = (start + 32) & ~uintptr_t(31);
+        const uint32_t skip = ~0u << (start + 32 - blk);
+        a = _mm256_load_si256(load(blk));
+        z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero))) & skip;
+        if constexpr (kPair) {
+            const __m256i b = _mm256_loadu_si256(load(blk - 1));
+            c = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(b, v0), _mm256_cmpeq_epi8(a, v1))));
+        } else {
+            c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0)));
+        }
+        c &= skip;
+    } else {
+        // The aligned block holding the text's start, without the bits
+        // before it.
+        blk = start & ~uintptr_t(31);
+        const uint32_t skip = ~0u << (start - blk);
+        a = _mm256_load_si256(load(blk));
+        z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero))) & skip;
+        c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0))) & skip;
+        if constexpr (kPair) c = (c << 1) & uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v1)));
+    }
+    for (;;) {
+        if (blk == stopblk) z |= ~0u << (stop - blk);
+        if (z | c) {
+            const int32_t r = scan_confirm<kWord>(t, p, n, pv, need, kLead, int32_t(blk - start), z, c, misses);
+            if (r != kScanGoOn) return r;
+        }
+        if ((blk & 32) != 0 && blk + 64 < stopblk) {
+            // Pairs of blocks before the last, each pair a 64-byte line (so
+            // in one page), are passed over while they hold neither a
+            // terminator nor a candidate.
+            __m256i a1, a2, h1, h2;
+            bool hit = false;
+            do {
+                a1 = _mm256_load_si256(load(blk + 32));
+                a2 = _mm256_load_si256(load(blk + 64));
+                h1 = _mm256_cmpeq_epi8(a1, v1);
+                h2 = _mm256_cmpeq_epi8(a2, v1);
+                if constexpr (kPair) {
+                    h1 = _mm256_and_si256(h1, _mm256_cmpeq_epi8(_mm256_loadu_si256(load(blk + 31)), v0));
+                    h2 = _mm256_and_si256(h2, _mm256_cmpeq_epi8(_mm256_loadu_si256(load(blk + 63)), v0));
+                }
+                const __m256i e = _mm256_cmpeq_epi8(_mm256_min_epu8(a1, a2), zero);
+                if (_mm256_movemask_epi8(_mm256_or_si256(e, _mm256_or_si256(h1, h2))) != 0) {
+                    hit = true;
+                    break;
+                }
+                blk += 64;
+            } while (blk + 64 < stopblk);
+            if (hit) {
+                // Go on at the first block of the pair that holds something.
+                z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a1, zero)));
+                c = uint32_t(_mm256_movemask_epi8(h1));
+                if ((z | c) == 0) {
+                    blk += 32;
+                    z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a2, zero)));
+                    c = uint32_t(_mm256_movemask_epi8(h2));
+                }
+                blk += 32;
+                continue;
+            }
+        }
+        blk += 32;
+        a = _mm256_load_si256(load(blk));
+        z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
+        if constexpr (kPair) {
+            const __m256i b = _mm256_loadu_si256(load(blk - 1));
+            c = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(b, v0), _mm256_cmpeq_epi8(a, v1))));
+        } else {
+            c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0)));
+        }
+    }
+}
+
+// Exact 8-bit search by the wide scan; the pattern is measured here too.
+template <bool kWord>
+[[gnu::target("avx2"), gnu::noinline]] __attribute__((no_sanitize_address)) int32_t find_exact_wide(const uint8_t* t,
+                                                                                                    const uint8_t* p)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i pv;
+    int32_t n;
+    if (scan_inpage(reinterpret_cast<uintptr_t>(p))) {
+        pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const uint32_t ends = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(pv, zero)));
+        n = ends ? __builtin_ctz(ends) : 32 + measure(p + 32, kSize - 32);
+    } else {
+        // A whole read would leave the pattern's page: its first units are
+        // copied.
+        uint8_t first[32] = {};
+        n = 0;
+        while (n < 32 && p[n] != 0) {
+            first[n] = p[n];
+            ++n;
+        }
+        if (n == 32) n += measure(p + 32, kSize - 32);
+        pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+    }
+    // A pattern without a terminator in its first kSize units is longer
+    // than any text.
+    if (n == kSize) return -1;
+    if (n == 0) return find_plain(t, p, false, kWord);
+    return n > 1 ? scan_text<true, kWord>(t, p, n, pv) : scan_text<false, kWord>(t, p, n, pv);
+}
+#else
+inline const bool kWideScan = false;
+template <bool kWord> int32_t find_exact_wide(const uint8_t* t, const uint8_t* p)
+{
+    return find_plain(t, p, false, kWord);  // never called: kWideScan is false
+}
+#endif
+
+// The 8-bit search: an exact search by the wide scan where the processor
+// has it, else through the C library; without case, candidates by the first
+// unit through memchr, each confirmed as find_plain would; in every case the
+// same first match. Inlined into each caller, whose flags are constants there.
 template <class U> [[gnu::always_inline]] inline int32_t find(const U* t, const U* p, bool nocase, bool word)
 {
     if constexpr (sizeof(U) != 1) {
         return find_plain(t, p, nocase, word);
     } else {
         if (!t || !p) return -1;
+        if (!nocase && kWideScan) return word ? find_exact_wide<true>(t, p) : find_exact_wide<false>(t, p);
         // A pattern without a terminator in its first kSize units is longer
         // than any text.
         // Patterns are mostly short: their first units are counted in line.
@@ -275,70 +565,11 @@ template <class U> [[gnu::always_inline]] inline int32_t find(const U* t, const 
         if (n == 16) n += measure(p + 16, kSize - 16);
         if (n == kSize) return -1;
         if (n == 0) return find_plain(t, p, nocase, word);
+        if (!nocase) return find_exact_lib(t, p, n, word);
         const auto* text = reinterpret_cast<const char*>(t);
-        const auto* pat = reinterpret_cast<const char*>(p);
         const auto accept = [&](int32_t i) { return !word || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])); };
-        // Every match starting before from has been ruled out.
-        int32_t from = 0;
-        int32_t m;
-        if (!nocase) {
-            const int32_t h = measure(t, kHead);
-            if (h < kHead) {
-                // A short text, ended by its terminator: strstr reads no further.
-                if (h < n) return -1;
-                for (const char* at = text;;) {
-                    const char* hit = std::strstr(at, pat);
-                    if (!hit) return -1;
-                    const int32_t i = int32_t(hit - text);
-                    if (accept(i)) return i;
-                    at = hit + 1;
-                }
-            }
-            if (n <= kHead) {
-                // Matches wholly inside the head (the head holds no
-                // terminator; a word check reads at most unit kHead).
-                const int32_t last = kHead - n;
-                for (int32_t tries = 0; from <= last && tries < kHeadTries; ++tries) {
-                    const void* hit = std::memchr(text + from, p[0], size_t(last - from + 1));
-                    if (!hit) {
-                        from = last + 1;
-                        break;
-                    }
-                    const int32_t i = int32_t(static_cast<const char*>(hit) - text);
-                    int32_t j = 1;
-                    while (j < n && t[i + j] == p[j]) ++j;
-                    if (j == n && accept(i)) return i;
-                    from = i + 1;
-                }
-            }
-            m = kHead + measure(t + kHead, kMaxLen - kHead);
-        } else {
-            m = getsize(t);
-        }
+        const int32_t m = getsize(t);
         if (m == 0 || m < n) return -1;
-        if (!nocase && t[m] == 0) {
-            // A text ended by its terminator: strstr reads no further.
-            for (const char* at = text + from;;) {
-                const char* hit = std::strstr(at, pat);
-                if (!hit) return -1;
-                const int32_t i = int32_t(hit - text);
-                if (accept(i)) return i;
-                at = hit + 1;
-            }
-        }
-        if (!nocase) {
-            // A text cut at kMaxLen units: the first unit by memchr, the rest
-            // by memcmp.
-            const int32_t last = m - n;  // the last place a match can start
-            for (int32_t i = from; i <= last;) {
-                const void* hit = std::memchr(text + i, p[0], size_t(last - i + 1));
-                if (!hit) return -1;
-                i = int32_t(static_cast<const char*>(hit) - text);
-                if (std::memcmp(text + i + 1, p + 1, size_t(n - 1)) == 0 && accept(i)) return i;
-                ++i;
-            }
-            return -1;
-        }
         const U lo = fold(p[0]);
         const U up = islower(lo) ? U(lo - 32) : lo;
         // The next place of each form of the first unit at or after i.

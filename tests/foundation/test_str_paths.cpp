@@ -1,11 +1,15 @@
-// The 8-bit strings' library paths (strnlen, memchr, memmem, memmove) against
-// the plain loops of the string core on random texts: the same results.
+// The 8-bit strings' fast paths (strnlen, memchr, strstr, memmove, the wide
+// search scan) against the plain loops of the string core on random texts:
+// the same results.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "zu_str.h"
 #include "zu_strcore.h"
@@ -26,6 +30,24 @@ std::string randomtext(std::mt19937& rng, size_t length)
     std::string s;
     for (size_t i = 0; i < length; ++i) s += kUnits[rng() % sizeof kUnits];
     return s;
+}
+
+// The exact search by each road the processor offers (the C library's, the
+// wide scan's) against the plain loop, and find itself in all four modes.
+void expectSameSearch(const u8* t, const u8* p, const std::string& what)
+{
+    for (int mode = 0; mode < 4; ++mode) {
+        const bool nocase = mode & 1, word = mode & 2;
+        ASSERT_EQ(core::find(t, p, nocase, word), core::find_plain(t, p, nocase, word)) << what << " mode " << mode;
+    }
+    for (const bool word : {false, true}) {
+        const int32_t want = core::find_plain(t, p, false, word);
+        if (core::kWideScan) {
+            ASSERT_EQ(word ? core::find_exact_wide<true>(t, p) : core::find_exact_wide<false>(t, p), want) << what << " wide, word " << word;
+        }
+        const int32_t n = core::measure_plain(p, core::kSize);
+        if (n > 0 && n < core::kSize) ASSERT_EQ(core::find_exact_lib(t, p, n, word), want) << what << " library, word " << word;
+    }
 }
 
 }  // namespace
@@ -52,23 +74,26 @@ TEST_F(StrPathsTest, SearchesFindThePlainLoopsMatch)
     }
 }
 
-// Texts in buffers of exactly kSize bytes (so that a read past one is
-// caught), ended near the head's edge, at kMaxLen or not at all, with the
-// pattern placed so that it ends just before, on or after the head's last
-// unit; patterns up to and past kMaxLen, some without a terminator.
+// Texts in buffers that end exactly kSize bytes after the text's start (so
+// that a read past one is caught), starting anywhere in a 64-byte line,
+// ended near the head's edge, at kMaxLen or not at all, with the pattern
+// placed so that it ends just before, on or after the head's last unit;
+// patterns up to and past kMaxLen, some without a terminator.
 TEST_F(StrPathsTest, SearchesInLongAndUnterminatedBuffersMatchThePlainLoop)
 {
     std::mt19937 rng(79);
-    const int32_t kLengths[] = {1, 5, core::kHead - 1, core::kHead, core::kHead + 1, 100, 300,
+    const int32_t kLengths[] = {1, 5, 31, 32, 33, core::kHead - 1, core::kHead, core::kHead + 1, 100, 300,
                                 core::kMaxLen - 1, core::kMaxLen, core::kSize};
     for (int round = 0; round < 6000; ++round) {
         const int32_t len = rng() % 3 == 0 ? int32_t(rng() % (core::kSize + 1)) : kLengths[rng() % std::size(kLengths)];
-        std::vector<char> text(core::kSize);
+        const size_t offset = rng() % 64;
+        std::vector<char> buffer(offset + core::kSize);
+        char* text = buffer.data() + offset;
         const std::string fill = randomtext(rng, size_t(len));
-        std::memcpy(text.data(), fill.data(), fill.size());
-        for (char& c : text)
-            if (c == 0) c = 'a';
-        if (len < core::kSize) text[size_t(len)] = 0;
+        std::memcpy(text, fill.data(), fill.size());
+        for (char* c = text; c != text + core::kSize; ++c)
+            if (*c == 0) *c = 'a';
+        if (len < core::kSize) text[len] = 0;
 
         // Pattern lengths: short, around the head, long; one in eight kSize
         // units without a terminator.
@@ -76,6 +101,7 @@ TEST_F(StrPathsTest, SearchesInLongAndUnterminatedBuffersMatchThePlainLoop)
         const int32_t plen = unterminated ? core::kSize
                              : rng() % 6 == 0 ? int32_t(rng() % (core::kSize))
                              : rng() % 4 == 0 ? core::kHead - 3 + int32_t(rng() % 6)
+                             : rng() % 5 == 0 ? 30 + int32_t(rng() % 5)
                                               : int32_t(rng() % 8);
         std::vector<char> pattern(size_t(unterminated ? core::kSize : plen + 1));
         const std::string pfill = randomtext(rng, size_t(plen));
@@ -87,17 +113,75 @@ TEST_F(StrPathsTest, SearchesInLongAndUnterminatedBuffersMatchThePlainLoop)
         if (!unterminated && plen > 0 && plen <= avail && rng() % 4 != 0) {
             const int32_t end = rng() % 2 ? core::kHead - 2 + int32_t(rng() % 5) : int32_t(rng() % (avail + 1));
             const int32_t at = std::clamp(end - plen, 0, avail - plen);
-            std::memcpy(pattern.data(), text.data() + at, size_t(plen));
+            std::memcpy(pattern.data(), text + at, size_t(plen));
             if (rng() % 5 == 0) pattern[rng() % size_t(plen)] ^= 0x20;
         }
-        const auto* t = reinterpret_cast<const u8*>(text.data());
-        const auto* p = reinterpret_cast<const u8*>(pattern.data());
-        for (int mode = 0; mode < 4; ++mode) {
-            const bool nocase = mode & 1, word = mode & 2;
-            ASSERT_EQ(core::find(t, p, nocase, word), core::find_plain(t, p, nocase, word))
-                << "round " << round << " length " << len << " pattern " << plen << " mode " << mode;
-        }
+        expectSameSearch(reinterpret_cast<const u8*>(text), reinterpret_cast<const u8*>(pattern.data()),
+                         "round " + std::to_string(round) + " length " + std::to_string(len) + " pattern " +
+                             std::to_string(plen) + " offset " + std::to_string(offset));
+        if (HasFatalFailure()) return;
     }
+}
+
+// The wide scan reads whole aligned blocks, past the terminator and before
+// the text; it must stay in the pages holding the text and the pattern.
+// Texts and patterns are laid against a page that may not be read (ending
+// on the last byte of their page, or starting on its first), at every
+// length of a block or two and at the longest, searched for patterns found,
+// missed by one unit, of one unit and longer than a block; texts of repeats
+// bring many near misses.
+TEST_F(StrPathsTest, SearchesReadNothingOutsideThePagesOfTextAndPattern)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    // Closed, text, closed, pattern, closed.
+    void* area = mmap(nullptr, 5 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(area, MAP_FAILED);
+    auto* base = static_cast<char*>(area);
+    ASSERT_EQ(mprotect(base + page, page, PROT_READ | PROT_WRITE), 0);
+    ASSERT_EQ(mprotect(base + 3 * page, page, PROT_READ | PROT_WRITE), 0);
+    char* const tpage = base + page;
+    char* const ppage = base + 3 * page;
+
+    std::mt19937 rng(80);
+    std::vector<int32_t> lengths;
+    for (int32_t l = 0; l <= 100; ++l) lengths.push_back(l);
+    for (int32_t l = core::kMaxLen - 40; l <= core::kSize; ++l) lengths.push_back(l);
+    for (const int32_t len : lengths) {
+        for (int round = 0; round < 12; ++round) {
+            // Text of len units; the terminator (or, without one, the
+            // kSize-th unit) on the page's last byte, or the text at its start.
+            const bool atEnd = round % 3 != 2;
+            const int32_t size = len < core::kSize ? len + 1 : core::kSize;
+            char* text = atEnd ? tpage + page - size_t(size) : tpage;
+            const std::string fill = round % 4 == 3 ? std::string(size_t(len), 'a') : randomtext(rng, size_t(len));
+            std::memcpy(text, fill.data(), fill.size());
+            if (len < core::kSize) text[len] = 0;
+
+            // Pattern: a piece of the text (often its end), one unit
+            // changed or not, a single unit, or long; laid against its page
+            // end or start the same way.
+            std::string pat;
+            const int32_t avail = len < core::kSize ? len : core::kMaxLen;
+            const int kind = int(rng() % 4);
+            if (kind == 0 || avail == 0) {
+                pat = randomtext(rng, 1 + rng() % 40);
+            } else {
+                const int32_t plen = std::min<int32_t>(avail, kind == 3 ? 1 : 1 + int32_t(rng() % 48));
+                const int32_t at = rng() % 2 ? avail - plen : int32_t(rng() % uint32_t(avail - plen + 1));
+                pat.assign(text + at, size_t(plen));
+                if (kind == 2) pat[rng() % pat.size()] ^= 0x20;
+                if (round % 4 == 3) pat.back() = 'b';  // repeats with a tail: many near misses
+            }
+            char* pattern = round % 2 ? ppage + page - (pat.size() + 1) : ppage;
+            std::memcpy(pattern, pat.c_str(), pat.size() + 1);
+
+            expectSameSearch(reinterpret_cast<const u8*>(text), reinterpret_cast<const u8*>(pattern),
+                             "length " + std::to_string(len) + " round " + std::to_string(round) + " pattern " + pat);
+            if (HasFatalFailure()) break;
+        }
+        if (HasFatalFailure()) break;
+    }
+    munmap(area, 5 * page);
 }
 
 TEST_F(StrPathsTest, CopiesAndAppendsMatchThePlainLoops)
