@@ -7,6 +7,12 @@
 // Every channel goes through one blend formula (blend below) on a source m:
 // the colour itself for the untextured members, (texel * multiplier) >> 8 for
 // the textured ones. Sums and products wrap as 32-bit ints would.
+//
+// The fused road of each member is compiled three times: for the baseline
+// x86-64 set, for AVX2 with BMI and for AVX-512 (fill picks the widest the
+// processor runs, once per polygon). The code is the same in all three and
+// names no wider instruction; the compiler only chooses the encodings, the
+// registers and the shifts, so every build gives the same bits.
 #pragma once
 #include <bit>
 #include <cstdint>
@@ -1451,7 +1457,13 @@ template <int T, int C>
 }
 
 template <int T, int C, int B>
-void fill()
+void fill();
+
+// The filler's body. The Wide build is the same code compiled for the
+// processors that have the wider instruction set (see fill): it gives the
+// same results bit for bit, and only ever takes the fused road.
+template <int T, int C, int B, bool Wide>
+[[gnu::always_inline]] inline void fillwith()
 {
     const zu_trenderpolygon& p = ptr_trenderpolygon;
     const zu_teng3d& e = ptr_teng3d;
@@ -1491,7 +1503,7 @@ void fill()
     const int32_t zwidth = zu_render_zbufferwidth();
     const int32_t zheight = zu_render_zbufferheight();
     auto* frame = reinterpret_cast<uint8_t*>(e.screen);
-    const bool plain = zu_render_plainfill != 0;
+    const bool plain = !Wide && zu_render_plainfill != 0;
     int64_t y0 = p.firsty, y1 = int64_t(p.endy) - 1;
     if (y0 < e.ymin) y0 = e.ymin;
     if (y0 < 0) y0 = 0;
@@ -1696,6 +1708,51 @@ void fill()
             }
         }
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The fused road compiled for wider instruction sets: AVX2 with BMI (three-
+// operand forms, shifts and bit counts without their register constraints),
+// and AVX-512 beside them (32 vector registers, mask registers). Nothing in
+// it asks for these instructions by name, and the compiler may not contract
+// float operations (-ffp-contract=off), so it computes what the baseline
+// build computes.
+template <int T, int C, int B>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void fillavx2()
+{
+    fillwith<T, C, B, true>();
+}
+
+template <int T, int C, int B>
+[[gnu::target("avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512dq,avx512cd"), gnu::noinline]] void
+fillavx512()
+{
+    fillwith<T, C, B, true>();
+}
+#endif
+
+// A filler: the widest build the processor runs, on the fused road, else
+// the baseline build (zu_render_widefill and zu_render_plainfill are the
+// tests' switches).
+template <int T, int C, int B>
+void fill()
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if constexpr (B != BINARY) {
+        if (zu_render_plainfill == 0) {
+            const int32_t wide = zu_render_widecpu() < zu_render_widefill ? zu_render_widecpu() : zu_render_widefill;
+            if (wide >= 2) {
+                fillavx512<T, C, B>();
+                return;
+            }
+            if (wide == 1) {
+                fillavx2<T, C, B>();
+                return;
+            }
+        }
+    }
+#endif
+    fillwith<T, C, B, false>();
 }
 
 }  // namespace zu_softfill
