@@ -10,7 +10,8 @@
 //
 // The fused road of each member is compiled three times: for the baseline
 // x86-64 set, for AVX2 with BMI and for AVX-512 (fill picks the widest the
-// processor runs, once per polygon). The code is the same in all three and
+// processor runs, once per polygon; the untextured flat members stop at
+// AVX2). The code is the same in all three and
 // names no wider instruction; the compiler only chooses the encodings, the
 // registers and the shifts, so every build gives the same bits.
 #pragma once
@@ -282,6 +283,21 @@ inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t 
 }
 
 #if defined(__SSE2__)
+// Eight 16-bit lanes, lane j the low half of f(j): two chains of inserts,
+// joined (no small stores read back whole).
+template <class F>
+[[gnu::always_inline]] inline __m128i lanes16(F f)
+{
+    __m128i a = _mm_cvtsi32_si128(f(0)), b = _mm_cvtsi32_si128(f(4));
+    a = _mm_insert_epi16(a, f(1), 1);
+    b = _mm_insert_epi16(b, f(5), 1);
+    a = _mm_insert_epi16(a, f(2), 2);
+    b = _mm_insert_epi16(b, f(6), 2);
+    a = _mm_insert_epi16(a, f(3), 3);
+    b = _mm_insert_epi16(b, f(7), 3);
+    return _mm_unpacklo_epi64(a, b);
+}
+
 // Eight pixels of a textured run in 16-bit lanes. Taken only where every
 // product texel x multiplier lies in 0..65535 (multipliers in 0..255) and the
 // polygon alpha lies in 0..255, so that the lanes give the scalar formula's
@@ -364,10 +380,8 @@ template <int T, int C, int B>
                             _mm_and_si128(_mm_srli_epi32(e1, 16), lowbyte));
         b = _mm_packs_epi32(_mm_srli_epi32(e0, 24), _mm_srli_epi32(e1, 24));
     } else {
-        const auto tx = [&](int32_t j) {
-            return static_cast<int16_t>(s.pic[2 * idx[j]] | (s.pic[2 * idx[j] + 1] << 8));
-        };
-        const __m128i tv = _mm_set_epi16(tx(7), tx(6), tx(5), tx(4), tx(3), tx(2), tx(1), tx(0));
+        const auto tx = [&](int32_t j) { return s.pic[2 * idx[j]] | (s.pic[2 * idx[j] + 1] << 8); };
+        const __m128i tv = lanes16(tx);
         if constexpr (T == 12) {
             const __m128i m = _mm_set1_epi16(0xF0);
             r = _mm_and_si128(_mm_srli_epi16(tv, 4), m);
@@ -424,10 +438,9 @@ template <int T, int C, int B>
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4),
                                 _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Uc, us), um),
                                               _mm_and_si128(_mm_sra_epi32(Vc, vs), vm)));
-                const auto al = [&](int32_t j) { return static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j])); };
+                const auto al = [&](int32_t j) { return fetchalpha<T>(s.pic, s.pal, idx[j]); };
                 // (texel alpha * alpha) >> 8: at most 254.
-                a = _mm_srli_epi16(
-                    _mm_mullo_epi16(_mm_set_epi16(al(7), al(6), al(5), al(4), al(3), al(2), al(1), al(0)), a), 8);
+                a = _mm_srli_epi16(_mm_mullo_epi16(lanes16(al), a), 8);
             }
             const auto mix = [&](__m128i d, __m128i m, __m128i dc) {
                 const __m128i diff = _mm_sub_epi16(m, d);
@@ -1733,7 +1746,8 @@ fillavx512()
 
 // A filler: the widest build the processor runs, on the fused road, else
 // the baseline build (zu_render_widefill and zu_render_plainfill are the
-// tests' switches).
+// tests' switches). The untextured flat members stop at AVX2: their rows are
+// stores of one pattern, which the AVX-512 build draws a little slower.
 template <int T, int C, int B>
 void fill()
 {
@@ -1741,11 +1755,13 @@ void fill()
     if constexpr (B != BINARY) {
         if (zu_render_plainfill == 0) {
             const int32_t wide = zu_render_widecpu() < zu_render_widefill ? zu_render_widecpu() : zu_render_widefill;
-            if (wide >= 2) {
-                fillavx512<T, C, B>();
-                return;
+            if constexpr (T != 0 || C != FLAT) {
+                if (wide >= 2) {
+                    fillavx512<T, C, B>();
+                    return;
+                }
             }
-            if (wide == 1) {
+            if (wide >= 1) {
                 fillavx2<T, C, B>();
                 return;
             }
