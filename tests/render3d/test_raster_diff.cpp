@@ -183,8 +183,8 @@ TEST_F(RasterDiffTest, FusedRoadMatchesThePlainRoad)
                 // The plain road, then the fused road in each build the
                 // processor runs (baseline, AVX2, AVX-512).
                 const int32_t roads = 2 + zu_render_widecpu();
-                std::vector<std::vector<uint8_t>> frames(size_t(roads));
-                std::vector<std::vector<uint32_t>> depths(size_t(roads));
+                std::vector<std::vector<uint8_t>> frames(static_cast<size_t>(roads));
+                std::vector<std::vector<uint32_t>> depths(static_cast<size_t>(roads));
                 for (int32_t road = 0; road < roads; ++road) {
                     zu_render_plainfill = road == 0;
                     zu_render_widefill = road == 0 ? 0 : road - 1;
@@ -233,8 +233,8 @@ void expectroadsagree(uint8_t* frame, const std::vector<uint8_t>& background, co
 {
     const size_t fb = background.size();
     const int32_t roads = 2 + zu_render_widecpu();
-    std::vector<std::vector<uint8_t>> frames(size_t(roads));
-    std::vector<std::vector<uint32_t>> depths(size_t(roads));
+    std::vector<std::vector<uint8_t>> frames(static_cast<size_t>(roads));
+    std::vector<std::vector<uint32_t>> depths(static_cast<size_t>(roads));
     for (int32_t road = 0; road < roads; ++road) {
         zu_render_plainfill = road == 0;
         zu_render_widefill = road == 0 ? 0 : road - 1;
