@@ -119,6 +119,7 @@ void zu_render_reset()
     ptr_trenderdeltamipmap = zu_trenderdeltamipmap{};
     zu_render_eng3dflag = 0;
     zu_render_plainfill = 0;
+    zu_render_widefill = 2;
 }
 
 namespace {

@@ -126,6 +126,12 @@ int32_t zu_render_zbufferheight();
 // eight opaque textured pixels at a time in 16-bit lanes where the values
 // allow). Both give the same frame and depth buffers bit for bit.
 extern int32_t zu_render_plainfill;
+// Test control: the widest build of the fillers' fused road that may run
+// where the processor has it: 0 the baseline build, 1 the AVX2 build, 2 (the
+// default) the AVX-512 build. All give the same results bit for bit.
+extern int32_t zu_render_widefill;
+// The widest of those builds the processor runs (0, 1 or 2).
+int32_t zu_render_widecpu();
 
 // Frees every software texture still loaded (the module's reset).
 void zu_render_freesofttextures();

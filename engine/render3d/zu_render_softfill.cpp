@@ -11,6 +11,27 @@
 using namespace zu_softfill;
 
 int32_t zu_render_plainfill = 0;
+int32_t zu_render_widefill = 2;
+
+int32_t zu_render_widecpu()
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const int32_t wide = [] {
+        __builtin_cpu_init();
+        if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+              __builtin_cpu_supports("popcnt")))
+            return 0;
+        if (!(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+              __builtin_cpu_supports("avx512cd")))
+            return 1;
+        return 2;
+    }();
+    return wide;
+#else
+    return 0;
+#endif
+}
 
 const int32_t zu_render_ditheringmatrix[2][4][4] = {
     {{0, 4, 2, 6}, {6, 2, 4, 0}, {3, 7, 1, 5}, {5, 1, 7, 3}},

@@ -7,6 +7,13 @@
 // Every channel goes through one blend formula (blend below) on a source m:
 // the colour itself for the untextured members, (texel * multiplier) >> 8 for
 // the textured ones. Sums and products wrap as 32-bit ints would.
+//
+// The fused road of each member is compiled three times: for the baseline
+// x86-64 set, for AVX2 with BMI and for AVX-512 (fill picks the widest the
+// processor runs, once per polygon; the untextured flat members stop at
+// AVX2). The code is the same in all three and
+// names no wider instruction; the compiler only chooses the encodings, the
+// registers and the shifts, so every build gives the same bits.
 #pragma once
 #include <bit>
 #include <cstdint>
@@ -276,6 +283,21 @@ inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t 
 }
 
 #if defined(__SSE2__)
+// Eight 16-bit lanes, lane j the low half of f(j): two chains of inserts,
+// joined (no small stores read back whole).
+template <class F>
+[[gnu::always_inline]] inline __m128i lanes16(F f)
+{
+    __m128i a = _mm_cvtsi32_si128(f(0)), b = _mm_cvtsi32_si128(f(4));
+    a = _mm_insert_epi16(a, f(1), 1);
+    b = _mm_insert_epi16(b, f(5), 1);
+    a = _mm_insert_epi16(a, f(2), 2);
+    b = _mm_insert_epi16(b, f(6), 2);
+    a = _mm_insert_epi16(a, f(3), 3);
+    b = _mm_insert_epi16(b, f(7), 3);
+    return _mm_unpacklo_epi64(a, b);
+}
+
 // Eight pixels of a textured run in 16-bit lanes. Taken only where every
 // product texel x multiplier lies in 0..65535 (multipliers in 0..255) and the
 // polygon alpha lies in 0..255, so that the lanes give the scalar formula's
@@ -358,10 +380,8 @@ template <int T, int C, int B>
                             _mm_and_si128(_mm_srli_epi32(e1, 16), lowbyte));
         b = _mm_packs_epi32(_mm_srli_epi32(e0, 24), _mm_srli_epi32(e1, 24));
     } else {
-        const auto tx = [&](int32_t j) {
-            return static_cast<int16_t>(s.pic[2 * idx[j]] | (s.pic[2 * idx[j] + 1] << 8));
-        };
-        const __m128i tv = _mm_set_epi16(tx(7), tx(6), tx(5), tx(4), tx(3), tx(2), tx(1), tx(0));
+        const auto tx = [&](int32_t j) { return s.pic[2 * idx[j]] | (s.pic[2 * idx[j] + 1] << 8); };
+        const __m128i tv = lanes16(tx);
         if constexpr (T == 12) {
             const __m128i m = _mm_set1_epi16(0xF0);
             r = _mm_and_si128(_mm_srli_epi16(tv, 4), m);
@@ -418,10 +438,9 @@ template <int T, int C, int B>
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4),
                                 _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(Uc, us), um),
                                               _mm_and_si128(_mm_sra_epi32(Vc, vs), vm)));
-                const auto al = [&](int32_t j) { return static_cast<int16_t>(fetchalpha<T>(s.pic, s.pal, idx[j])); };
+                const auto al = [&](int32_t j) { return fetchalpha<T>(s.pic, s.pal, idx[j]); };
                 // (texel alpha * alpha) >> 8: at most 254.
-                a = _mm_srli_epi16(
-                    _mm_mullo_epi16(_mm_set_epi16(al(7), al(6), al(5), al(4), al(3), al(2), al(1), al(0)), a), 8);
+                a = _mm_srli_epi16(_mm_mullo_epi16(lanes16(al), a), 8);
             }
             const auto mix = [&](__m128i d, __m128i m, __m128i dc) {
                 const __m128i diff = _mm_sub_epi16(m, d);
@@ -1451,7 +1470,13 @@ template <int T, int C>
 }
 
 template <int T, int C, int B>
-void fill()
+void fill();
+
+// The filler's body. The Wide build is the same code compiled for the
+// processors that have the wider instruction set (see fill): it gives the
+// same results bit for bit, and only ever takes the fused road.
+template <int T, int C, int B, bool Wide>
+[[gnu::always_inline]] inline void fillwith()
 {
     const zu_trenderpolygon& p = ptr_trenderpolygon;
     const zu_teng3d& e = ptr_teng3d;
@@ -1491,7 +1516,7 @@ void fill()
     const int32_t zwidth = zu_render_zbufferwidth();
     const int32_t zheight = zu_render_zbufferheight();
     auto* frame = reinterpret_cast<uint8_t*>(e.screen);
-    const bool plain = zu_render_plainfill != 0;
+    const bool plain = !Wide && zu_render_plainfill != 0;
     int64_t y0 = p.firsty, y1 = int64_t(p.endy) - 1;
     if (y0 < e.ymin) y0 = e.ymin;
     if (y0 < 0) y0 = 0;
@@ -1696,6 +1721,54 @@ void fill()
             }
         }
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The fused road compiled for wider instruction sets: AVX2 with BMI (three-
+// operand forms, shifts and bit counts without their register constraints),
+// and AVX-512 beside them (32 vector registers, mask registers). Nothing in
+// it asks for these instructions by name, and the compiler may not contract
+// float operations (-ffp-contract=off), so it computes what the baseline
+// build computes.
+template <int T, int C, int B>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void fillavx2()
+{
+    fillwith<T, C, B, true>();
+}
+
+template <int T, int C, int B>
+[[gnu::target("avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512dq,avx512cd"), gnu::noinline]] void
+fillavx512()
+{
+    fillwith<T, C, B, true>();
+}
+#endif
+
+// A filler: the widest build the processor runs, on the fused road, else
+// the baseline build (zu_render_widefill and zu_render_plainfill are the
+// tests' switches). The untextured flat members stop at AVX2: their rows are
+// stores of one pattern, which the AVX-512 build draws a little slower.
+template <int T, int C, int B>
+void fill()
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if constexpr (B != BINARY) {
+        if (zu_render_plainfill == 0) {
+            const int32_t wide = zu_render_widecpu() < zu_render_widefill ? zu_render_widecpu() : zu_render_widefill;
+            if constexpr (T != 0 || C != FLAT) {
+                if (wide >= 2) {
+                    fillavx512<T, C, B>();
+                    return;
+                }
+            }
+            if (wide >= 1) {
+                fillavx2<T, C, B>();
+                return;
+            }
+        }
+    }
+#endif
+    fillwith<T, C, B, false>();
 }
 
 }  // namespace zu_softfill

@@ -176,6 +176,11 @@ TEST_F(RasterFrameTest, TexturedSceneMatchesItsGoldenHash)
     zu_render_plainfill = 1;         // the fillers' plain road draws the same
     EXPECT_EQ(drawframe(), first);
     zu_render_plainfill = 0;
+    for (int32_t wide = 0; wide < zu_render_widecpu(); ++wide) {
+        zu_render_widefill = wide;  // and so do the fused road's narrower builds
+        EXPECT_EQ(drawframe(), first) << "build " << wide;
+    }
+    zu_render_widefill = 2;
     EXPECT_EQ(first, 0x79ef09b1819b5419ull);
 }
 
