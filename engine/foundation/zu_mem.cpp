@@ -9,6 +9,7 @@
 #include "zu_memlayout.h"
 #include "zu_sys.h"
 #include "zu_xarray.h"
+#include "zu_xarraycell.h"
 
 using namespace zu_memlayout;
 
@@ -64,27 +65,9 @@ void put_prefix(uint8_t* block, int32_t kind)
 // Test control: the plain road (every cell through the array calls).
 bool s_plaincells = false;
 
-zu_txarraycell* slot_of(uint8_t* cell) { return reinterpret_cast<zu_txarraycell*>(cell - kXarrayCellPrefix); }
-
-// The list operations of zu_list_add and zu_list_delete, without their null
-// checks (every pointer here is known).
-void node_push(zu_txarraynode** head, zu_txarraynode* node)
-{
-    zu_txarraynode* first = *head;
-    node->last = nullptr;
-    node->next = first;
-    if (first) first->last = node;
-    *head = node;
-}
-
-void node_unlink(zu_txarraynode** head, zu_txarraynode* node)
-{
-    zu_txarraynode* before = node->last;
-    zu_txarraynode* after = node->next;
-    if (before) before->next = after;
-    else *head = after;
-    if (after) after->last = before;
-}
+using zu_xarraycell::node_push;
+using zu_xarraycell::node_unlink;
+using zu_xarraycell::slot_of;
 
 // A cleared cell with its prefix from a free slot of the class list, or null
 // when the list has none.
@@ -114,26 +97,7 @@ uint8_t* cell_take(zu_txarray* x, int32_t kind)
 }
 
 // Gives a live cell back to its class list.
-void cell_give(zu_txarray* x, uint8_t* cell)
-{
-    zu_txarraycell* slot = slot_of(cell);
-    // As the arrays do: a free slot is left alone, a cell still referenced
-    // only loses a reference.
-    if (slot->ref < 0) return;
-    slot->ref--;
-    x->ref--;
-    if (slot->ref >= 0) return;
-    if (zu_sys_getdebugmode() != 0) std::memset(cell, kXarrayFill, size_t(x->size));
-    x->nbcell--;
-    x->nbcellmax = x->nbcell;
-    zu_txarrayblock* block = slot->block;
-    if (--block->nbused == 0) {
-        node_unlink(&x->usedblocks, &block->node);
-        node_push(&x->emptyblocks, &block->node);
-    }
-    node_unlink(&x->usedcells, &slot->node);
-    node_push(&x->freecells, &slot->node);
-}
+void cell_give(zu_txarray* x, uint8_t* cell) { zu_xarraycell::give(x, cell); }
 
 const char* lastname(const char* file)
 {

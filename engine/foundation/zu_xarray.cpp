@@ -7,6 +7,7 @@
 #include "zu_list.h"
 #include "zu_lowmem.h"
 #include "zu_sys.h"
+#include "zu_xarraycell.h"
 
 using namespace zu_memlayout;
 
@@ -114,26 +115,7 @@ void* freelist_insert(zu_txarray* x, void* current, bool after, const char* file
     return cell;
 }
 
-void freelist_delete(zu_txarray* x, void* cell)
-{
-    zu_txarraycell* slot = slot_of(cell);
-    // A slot that is already free (a cell deleted twice) is left alone rather
-    // than unlinked from a list it is not on.
-    if (slot->ref < 0) return;
-    slot->ref--;
-    x->ref--;
-    if (slot->ref >= 0) return;
-    if (zu_sys_getdebugmode() != 0) std::memset(cell, kXarrayFill, size_t(x->size));
-    x->nbcell--;
-    x->nbcellmax = x->nbcell;
-    zu_txarrayblock* block = slot->block;
-    if (--block->nbused == 0) {
-        zu_list_delete(&x->usedblocks, &block->node);
-        zu_list_add(&x->emptyblocks, &block->node);
-    }
-    zu_list_delete(&x->usedcells, &slot->node);
-    zu_list_add(&x->freecells, &slot->node);
-}
+void freelist_delete(zu_txarray* x, void* cell) { zu_xarraycell::give(x, cell); }
 
 // --- array kinds ------------------------------------------------------------------------
 
