@@ -2,7 +2,8 @@
 // time over texel depth (none, 8, 12, 15, 16), colour source (flat,
 // Gouraud, Gouraud red only) and blend (opaque, trans, add, sub, mul, binary,
 // alpha). zu_render_softfill.cpp instantiates the ten untextured members,
-// zu_render_softtex.cpp the 56 textured and Gouraud-textured ones.
+// zu_render_softtex.cpp the 56 textured and Gouraud-textured ones, and
+// zu_render_softavx2.cpp and zu_render_softavx512.cpp their wide builds.
 //
 // Every channel goes through one blend formula (blend below) on a source m:
 // the colour itself for the untextured members, (texel * multiplier) >> 8 for
@@ -1100,15 +1101,7 @@ template <int T, int C, bool Part>
             std::memcpy(&t, L.pic + 2 * uint64_t(idx[j]), 2);
             return static_cast<int32_t>(t);
         };
-        // Two chains of inserts, joined.
-        __m128i ta = _mm_cvtsi32_si128(tx(0)), tb = _mm_cvtsi32_si128(tx(4));
-        ta = _mm_insert_epi16(ta, tx(1), 1);
-        tb = _mm_insert_epi16(tb, tx(5), 1);
-        ta = _mm_insert_epi16(ta, tx(2), 2);
-        tb = _mm_insert_epi16(tb, tx(6), 2);
-        ta = _mm_insert_epi16(ta, tx(3), 3);
-        tb = _mm_insert_epi16(tb, tx(7), 3);
-        const __m128i tv = _mm_unpacklo_epi64(ta, tb);
+        const __m128i tv = lanes16(tx);
         __m128i r8, g, b8;
         if constexpr (T == 12) {
             r8 = _mm_and_si128(_mm_slli_epi16(tv, 4), _mm_set1_epi16(static_cast<int16_t>(0xF000)));
@@ -1729,19 +1722,33 @@ template <int T, int C, int B, bool Wide>
 // and AVX-512 beside them (32 vector registers, mask registers). Nothing in
 // it asks for these instructions by name, and the compiler may not contract
 // float operations (-ffp-contract=off), so it computes what the baseline
-// build computes.
-template <int T, int C, int B>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void fillavx2()
-{
-    fillwith<T, C, B, true>();
-}
+// build computes. Each build is its own translation unit
+// (zu_render_softavx2.cpp, zu_render_softavx512.cpp), instantiated for every
+// member of ZU_SOFTFILL_WIDEMEMBERS.
+#define ZU_SOFTFILL_AVX2 gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline
+#define ZU_SOFTFILL_AVX512 \
+    gnu::target("avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512dq,avx512cd"), gnu::noinline
 
 template <int T, int C, int B>
-[[gnu::target("avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512dq,avx512cd"), gnu::noinline]] void
-fillavx512()
-{
-    fillwith<T, C, B, true>();
-}
+[[ZU_SOFTFILL_AVX2]] void fillavx2();
+
+template <int T, int C, int B>
+[[ZU_SOFTFILL_AVX512]] void fillavx512();
+
+// The members with a wide build, as X(texel depth, colour source, blend):
+// the untextured flat ones (AVX2 only), then all others but the binary ones
+// (a 16-bit texture's binary and alpha members are its opaque and trans ones).
+#define ZU_SOFTFILL_FLATMEMBERS(X) \
+    X(0, FLAT, OPAQUE) X(0, FLAT, TRANS) X(0, FLAT, ADD) X(0, FLAT, SUB) X(0, FLAT, MUL)
+#define ZU_SOFTFILL_WIDEDEPTH(X, T)                                                                          \
+    X(T, FLAT, OPAQUE) X(T, FLAT, TRANS) X(T, FLAT, ADD) X(T, FLAT, SUB) X(T, FLAT, MUL) X(T, FLAT, ALPHA) \
+    X(T, GOUR, TRANS) X(T, GOUR, ADD) X(T, GOUR, SUB) X(T, GOUR, MUL) X(T, GOUR, ALPHA)
+#define ZU_SOFTFILL_WIDEMEMBERS(X)                                                                    \
+    X(0, GOUR, OPAQUE) X(0, GOUR, TRANS) X(0, GOUR, ADD) X(0, GOUR, SUB) X(0, GOUR, MUL)             \
+    ZU_SOFTFILL_WIDEDEPTH(X, 8) ZU_SOFTFILL_WIDEDEPTH(X, 12) ZU_SOFTFILL_WIDEDEPTH(X, 15)            \
+    X(8, GOUR, OPAQUE) X(12, GOURRED, OPAQUE) X(15, GOURRED, OPAQUE)                                   \
+    X(16, FLAT, OPAQUE) X(16, FLAT, TRANS) X(16, FLAT, ADD) X(16, FLAT, SUB) X(16, FLAT, MUL)         \
+    X(16, GOURRED, OPAQUE) X(16, GOUR, TRANS) X(16, GOUR, ADD) X(16, GOUR, SUB) X(16, GOUR, MUL)
 #endif
 
 // A filler: the widest build the processor runs, on the fused road, else

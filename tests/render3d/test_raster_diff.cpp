@@ -131,6 +131,38 @@ TEST_F(RasterDiffTest, EveryModeAndDepthAgreesWithTheModel)
     EXPECT_EQ(checked, (1 + 10 + 14 * 4 * 2) * 5);
 }
 
+// Draws the same rows on the plain road and on the fused one (in each build
+// the processor runs: baseline, AVX2, AVX-512), each from the same frame and
+// depth words, and checks that all leave the same frame and depth buffer and
+// that something was drawn.
+template <class Draw>
+void expectroadsagree(uint8_t* frame, const std::vector<uint8_t>& background, const std::vector<uint32_t>& depth,
+                      int32_t width, int32_t tag, Draw draw)
+{
+    const size_t fb = background.size();
+    const int32_t roads = 2 + zu_render_widecpu();
+    std::vector<std::vector<uint8_t>> frames(static_cast<size_t>(roads));
+    std::vector<std::vector<uint32_t>> depths(static_cast<size_t>(roads));
+    for (int32_t road = 0; road < roads; ++road) {
+        zu_render_plainfill = road == 0;
+        zu_render_widefill = road == 0 ? 0 : road - 1;
+        std::memcpy(frame, background.data(), fb);
+        std::memcpy(zu_render_zbuffer, depth.data(), depth.size() * 4);
+        draw();
+        frames[size_t(road)].assign(frame, frame + fb);
+        depths[size_t(road)].assign(zu_render_zbuffer, zu_render_zbuffer + depth.size());
+    }
+    zu_render_plainfill = 0;
+    zu_render_widefill = 2;
+    for (int32_t road = 1; road < roads; ++road) {
+        const size_t at = firstdiff(frames[size_t(road)].data(), frames[0].data(), fb);
+        EXPECT_EQ(at, fb) << "case " << tag << " build " << road - 1 << " pixel " << (at / 2) % width << ","
+                          << (at / 2) / width;
+        EXPECT_TRUE(depths[size_t(road)] == depths[0]) << "depth, case " << tag << " build " << road - 1;
+    }
+    EXPECT_NE(frames[0], background) << "case " << tag;
+}
+
 // The fillers' fused road against their plain one (depth span test, then
 // each sub-span) on the same random work: a depth buffer broken up by
 // many small polygons, so that sub-spans start and end anywhere in the
@@ -180,38 +212,20 @@ TEST_F(RasterDiffTest, FusedRoadMatchesThePlainRoad)
                 }
                 std::vector<uint8_t> background(fb);
                 for (uint8_t& b : background) b = uint8_t(rng());
-                // The plain road, then the fused road in each build the
-                // processor runs (baseline, AVX2, AVX-512).
-                const int32_t roads = 2 + zu_render_widecpu();
-                std::vector<std::vector<uint8_t>> frames(static_cast<size_t>(roads));
-                std::vector<std::vector<uint32_t>> depths(static_cast<size_t>(roads));
-                for (int32_t road = 0; road < roads; ++road) {
-                    zu_render_plainfill = road == 0;
-                    zu_render_widefill = road == 0 ? 0 : road - 1;
-                    zu_render_zbufferreset();
-                    std::memcpy(frame(), background.data(), fb);
-                    const auto draw = [&](const std::vector<Vertex>& p, int32_t md, int32_t a) {
-                        zu_render_polygonshader(&tex.material, a, md, 1);
-                        zu_render_polygonbegin(int32_t(p.size()));
-                        for (const Vertex& v : p)
-                            zu_render_polygonvertex(v.v[0], v.v[1], v.v[2], v.v[3], v.v[4], v.v[5], v.v[6], v.v[7]);
-                        zu_render_polygonend();
-                    };
+                const auto draw = [&](const std::vector<Vertex>& p, int32_t md, int32_t a) {
+                    zu_render_polygonshader(&tex.material, a, md, 1);
+                    zu_render_polygonbegin(int32_t(p.size()));
+                    for (const Vertex& v : p)
+                        zu_render_polygonvertex(v.v[0], v.v[1], v.v[2], v.v[3], v.v[4], v.v[5], v.v[6], v.v[7]);
+                    zu_render_polygonend();
+                };
+                zu_render_zbufferreset();
+                const std::vector<uint32_t> cleared(zu_render_zbuffer, zu_render_zbuffer + size_t(w_) * h_);
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " format " << format << " mip " << mip);
+                expectroadsagree(frame(), background, cleared, w_, mode, [&] {
                     for (const auto& p : small) draw(p, 2, 255);
                     for (const auto& p : large) draw(p, mode, alpha);
-                    frames[road].assign(frame(), frame() + fb);
-                    depths[road].assign(zu_render_zbuffer, zu_render_zbuffer + size_t(w_) * h_);
-                }
-                zu_render_plainfill = 0;
-                zu_render_widefill = 2;
-                for (int32_t road = 1; road < roads; ++road) {
-                    const size_t at = firstdiff(frames[size_t(road)].data(), frames[0].data(), fb);
-                    EXPECT_EQ(at, fb) << "mode " << mode << " format " << format << " mip " << mip << " build "
-                                      << road - 1 << " pixel " << (at / 2) % w_ << "," << (at / 2) / w_;
-                    EXPECT_TRUE(depths[size_t(road)] == depths[0])
-                        << "depth, mode " << mode << " format " << format << " build " << road - 1;
-                }
-                EXPECT_NE(frames[0], background) << "mode " << mode;
+                });
             }
         }
     }
@@ -222,38 +236,6 @@ TEST_F(RasterDiffTest, FusedRoadMatchesThePlainRoad)
 namespace {
 
 class RasterRowTest : public RasterTest {};
-
-// Draws the same rows on the plain road and on the fused one (in each build
-// the processor runs: baseline, AVX2, AVX-512), each from the same frame and
-// depth words, and checks that all leave the same frame and depth buffer and
-// that something was drawn.
-template <class Draw>
-void expectroadsagree(uint8_t* frame, const std::vector<uint8_t>& background, const std::vector<uint32_t>& depth,
-                      int32_t width, int32_t tag, Draw draw)
-{
-    const size_t fb = background.size();
-    const int32_t roads = 2 + zu_render_widecpu();
-    std::vector<std::vector<uint8_t>> frames(static_cast<size_t>(roads));
-    std::vector<std::vector<uint32_t>> depths(static_cast<size_t>(roads));
-    for (int32_t road = 0; road < roads; ++road) {
-        zu_render_plainfill = road == 0;
-        zu_render_widefill = road == 0 ? 0 : road - 1;
-        std::memcpy(frame, background.data(), fb);
-        std::memcpy(zu_render_zbuffer, depth.data(), depth.size() * 4);
-        draw();
-        frames[size_t(road)].assign(frame, frame + fb);
-        depths[size_t(road)].assign(zu_render_zbuffer, zu_render_zbuffer + depth.size());
-    }
-    zu_render_plainfill = 0;
-    zu_render_widefill = 2;
-    for (int32_t road = 1; road < roads; ++road) {
-        const size_t at = firstdiff(frames[size_t(road)].data(), frames[0].data(), fb);
-        EXPECT_EQ(at, fb) << "case " << tag << " build " << road - 1 << " pixel " << (at / 2) % width << ","
-                          << (at / 2) / width;
-        EXPECT_TRUE(depths[size_t(road)] == depths[0]) << "depth, case " << tag << " build " << road - 1;
-    }
-    EXPECT_NE(frames[0], background) << "case " << tag;
-}
 
 // The opaque textured and Gouraud-textured members, fused road against the
 // plain one, rows set up by hand: random depth words already in the buffer
