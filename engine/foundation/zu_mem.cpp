@@ -115,11 +115,13 @@ const char* lastname(const char* file)
 }
 
 // The class of a live block of this allocator; stops on anything else (an
-// address outside the heaps, a freed cell, a damaged prefix).
-int32_t checked_kind(void* data, bool realloc)
+// address outside the heaps, a freed cell, a damaged prefix). heapout gets
+// the heap that holds it.
+int32_t checked_kind(void* data, bool realloc, zu_tlowmemheap** heapout = nullptr)
 {
     auto* p = static_cast<uint8_t*>(data);
     zu_tlowmemheap* heap = zu_lowmem_findheap(data);
+    if (heapout) *heapout = heap;
     bool ok = heap && uintptr_t(p) - uintptr_t(heap) >= kHeapHeaderSize + kBlockHeaderSize + kMemPrefixSize &&
               uintptr_t(p) % kGranule == 0;
     int32_t kind = 0;
@@ -230,8 +232,10 @@ void zu_mem_deallocdebug(void* data, const char* file, int32_t line)
         return;
     }
     auto* p = static_cast<uint8_t*>(data);
-    int32_t kind = checked_kind(data, false);
-    if (kind == kHeapBlock) zu_lowmem_deallocdebug(p - kMemPrefixSize, file, line);
+    zu_tlowmemheap* heap = nullptr;
+    int32_t kind = checked_kind(data, false, &heap);
+    // The heap block's header lies in the same heap as its data.
+    if (kind == kHeapBlock) zu_lowmem_deallocinheapdebug(heap, p - kMemPrefixSize, file, line);
     else free_cell(p, kind);
 }
 
