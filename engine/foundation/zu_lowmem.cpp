@@ -432,36 +432,42 @@ inline void prefetch_header(const void* h)
 // Largest request whose block size still fits 32 bits.
 constexpr uint32_t kMaxRequest = 0xFFFFFFFFu - kBlockHeaderSize - (kGranule - 1);
 
-// Takes a header off a heap's free or used list, resealing its neighbours.
-void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* b)
+// Takes a header off a heap's free or used list given its neighbours there,
+// resealing them.
+void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* prev, zu_tlowmemblock* next)
 {
-    if (b->listprev) {
-        zu_lowmem_blockset(b->listprev, &zu_tlowmemblock::listnext, b->listnext);
+    if (prev) {
+        zu_lowmem_blockset(prev, &zu_tlowmemblock::listnext, next);
     } else {
-        *head = b->listnext;
+        *head = next;
     }
-    if (b->listnext) {
-        zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b->listprev);
+    if (next) {
+        zu_lowmem_blockset(next, &zu_tlowmemblock::listprev, prev);
     }
 }
 
+// The same with the neighbours read from the header.
+void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* b) { list_unlink(head, b->listprev, b->listnext); }
+
 void free_unlink(zu_tlowmemheap* heap, zu_tlowmemblock* b) { list_unlink(&heap->freelist, b); }
 
-// Re-points the neighbours of a free header that was moved to a new address.
-void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved, bool seal = true)
+// Re-points the neighbours of a free header written at a new address, given
+// its links (those it holds).
+void free_relink(zu_tlowmemheap* heap, zu_tlowmemblock* moved, zu_tlowmemblock* listprev, zu_tlowmemblock* listnext,
+                 zu_tlowmemblock* memnext)
 {
-    if (moved->memnext) {
-        zu_lowmem_blockset(moved->memnext, &zu_tlowmemblock::memprev, moved);
-    }
-    if (moved->listprev) {
-        zu_lowmem_blockset(moved->listprev, &zu_tlowmemblock::listnext, moved);
-    } else {
-        heap->freelist = moved;
-    }
-    if (moved->listnext) {
-        zu_lowmem_blockset(moved->listnext, &zu_tlowmemblock::listprev, moved);
-    }
-    if (seal) zu_lowmem_blockseal(moved);
+    if (memnext) zu_lowmem_blockset(memnext, &zu_tlowmemblock::memprev, moved);
+    if (listprev) zu_lowmem_blockset(listprev, &zu_tlowmemblock::listnext, moved);
+    else heap->freelist = moved;
+    if (listnext) zu_lowmem_blockset(listnext, &zu_tlowmemblock::listprev, moved);
+}
+
+// Re-points the neighbours of a free header that was moved to a new address,
+// and seals it.
+void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved)
+{
+    free_relink(heap, moved, moved->listprev, moved->listnext, moved->memnext);
+    zu_lowmem_blockseal(moved);
 }
 
 void check_with_neighbours(zu_tlowmemblock* b, const char* file, int32_t line)
@@ -1007,8 +1013,27 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         prefetch_header(heap->usedlist);
     }
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
-    const bool split = b->size > need + kBlockHeaderSize;
-    heap_fillto(slot, heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : b->size));
+    // The block's size, its neighbours on the free list and the block above
+    // it: from the index when the heap has one, which lists the same blocks
+    // in the same order, so that the work below need not wait for the block's
+    // header to arrive; from the header otherwise.
+    uint32_t bsize;
+    zu_tlowmemblock *fprev, *fnext, *above;
+    if (f) {
+        bsize = f->size[at];
+        fprev = at ? f->block[at - 1] : nullptr;
+        fnext = at + 1 < f->n ? f->block[at + 1] : nullptr;
+        above = uintptr_t(b) - uintptr_t(heap) + bsize < heap->size
+                    ? reinterpret_cast<zu_tlowmemblock*>(bytes(b) + bsize)
+                    : nullptr;
+    } else {
+        bsize = b->size;
+        fprev = b->listprev;
+        fnext = b->listnext;
+        above = b->memnext;
+    }
+    const bool split = bsize > need + kBlockHeaderSize;
+    heap_fillto(slot, heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : bsize));
 
     // The caller's source name, taken once for the block and a remainder.
     const char* name = zu_lowmem_lastname(file);
@@ -1018,16 +1043,17 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         // Split: the remainder takes the block's place on the free list.
         auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
         std::memset(r, 0, sizeof *r);
-        r->size = b->size - need;
+        r->size = bsize - need;
         r->id = ptr_tlowmem.id++;
         std::memcpy(r->file, name, namelen);
         r->line = line;
-        r->listprev = b->listprev;
-        r->listnext = b->listnext;
+        r->listprev = fprev;
+        r->listnext = fnext;
         r->memprev = b;
-        r->memnext = b->memnext;
-        // The remainder is sealed with the block below, at the end.
-        free_relink_moved(heap, r, false);
+        r->memnext = above;
+        // The remainder is sealed with the block below, at the end; its
+        // neighbours are re-pointed from the values it was given.
+        free_relink(heap, r, fprev, fnext, above);
         if (f) {
             f->block[at] = r;
             f->size[at] = r->size;
@@ -1037,7 +1063,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         rest = r;
     } else {
         if (f) index_erase(*f, at);
-        free_unlink(heap, b);
+        list_unlink(&heap->freelist, fprev, fnext);
     }
 
     zu_tlowmemblock* head = heap->usedlist;
@@ -1171,23 +1197,33 @@ void dealloc_in(zu_tlowmemheap* heap, void* data, const char* file, int32_t line
 
     // Off the used list.
     list_unlink(&heap->usedlist, b);
-    // The header was found intact above: it changes by patches from here on.
+    // The header was found intact above; it is patched while the free may
+    // still stop, so that a report shows it sealed.
     zu_lowmem_blocksetused(b, 0);
 
     // Onto the free list in address order, merged with free neighbours.
     // The index follows: cur is at position at (when the heap has one).
+    // Past the last point where the free may stop, the block's own header is
+    // written field by field and sealed once at the end (setb): it was found
+    // intact, so the seal gives the checksum the patches would have. Every
+    // other header is patched, so that one already damaged stays damaged.
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
+    bool reseal = false;
+    auto setb = [b, &reseal](zu_tlowmemblock* zu_tlowmemblock::*field, zu_tlowmemblock* value) {
+        b->*field = value;
+        reseal = true;
+    };
     if (!head) {
-        zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
-        zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, nullptr);
+        setb(&zu_tlowmemblock::listprev, nullptr);
+        setb(&zu_tlowmemblock::listnext, nullptr);
         heap->freelist = b;
         if (f) index_insert(f, 0, b, b->size);
     } else {
         if (check) check_with_neighbours(head, file, line);
         if (b < head) {
-            zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
-            zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, head);
+            setb(&zu_tlowmemblock::listprev, nullptr);
+            setb(&zu_tlowmemblock::listnext, head);
             zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
             heap->freelist = b;
             if (f) index_insert(f, 0, b, b->size);
@@ -1225,8 +1261,8 @@ void dealloc_in(zu_tlowmemheap* heap, void* data, const char* file, int32_t line
                 cur = p;
                 if (f) f->size[--at] = p->size;
             } else {
-                zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, p);
-                zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, p->listnext);
+                setb(&zu_tlowmemblock::listprev, p);
+                setb(&zu_tlowmemblock::listnext, p->listnext);
                 if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::listnext, b);
                 if (f) index_insert(f, at, b, b->size);
@@ -1234,10 +1270,16 @@ void dealloc_in(zu_tlowmemheap* heap, void* data, const char* file, int32_t line
         }
         zu_tlowmemblock* n = cur->listnext;
         if (n && bytes(cur) + cur->size == bytes(n)) {
-            zu_lowmem_blocksetsize(cur, cur->size + n->size);
-            zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
+            if (cur == b) {
+                b->size += n->size;
+                setb(&zu_tlowmemblock::listnext, n->listnext);
+            } else {
+                zu_lowmem_blocksetsize(cur, cur->size + n->size);
+                zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
+            }
             if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
-            zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
+            if (cur == b) setb(&zu_tlowmemblock::memnext, n->memnext);
+            else zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
             if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
             if (f) {
                 f->size[at] = cur->size;
@@ -1245,6 +1287,7 @@ void dealloc_in(zu_tlowmemheap* heap, void* data, const char* file, int32_t line
             }
         }
     }
+    if (reseal) zu_lowmem_blockseal(b);
     heap_giveback(heap, file, line);
 }
 
