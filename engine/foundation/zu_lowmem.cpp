@@ -180,10 +180,10 @@ void index_open(zu_tlowmemheap* heap, uint32_t filled)
     if (filled < heap->size) std::memset(bytes(heap) + filled, kFillByte, heap->size - filled);
 }
 
-// Writes the fill byte the heap still owes below end.
-void heap_fillto(zu_tlowmemheap* heap, uint64_t end)
+// Writes the fill byte the heap still owes below end (f: its slot, or null
+// when it has none).
+void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
 {
-    freeindex* f = slot_of(heap);
     if (!f || end <= f->filled) return;
     // A little ahead, so that small blocks handed out one after another do
     // not each come back here.
@@ -305,9 +305,13 @@ zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags, uint32_
     return heap;
 }
 
-void watch(zu_tlowmemblock* b)
+// Calls the watch callback when the block is the one watched; true when it
+// was called (it may have changed the debug mode).
+bool watch(zu_tlowmemblock* b)
 {
-    if (ptr_tlowmem.watchcallback && b->id == ptr_tlowmem.watchid) ptr_tlowmem.watchcallback(b);
+    if (!ptr_tlowmem.watchcallback || b->id != ptr_tlowmem.watchid) return false;
+    ptr_tlowmem.watchcallback(b);
+    return true;
 }
 
 // The smallest free block that holds need bytes, the lowest of equals (the
@@ -345,31 +349,43 @@ uint32_t fit_scan(const uint32_t* size, uint32_t n, uint32_t need)
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same eight sizes at a time: the smallest difference first, then its
-// first position.
+// The same eight sizes at a time, in one pass: each lane keeps its smallest
+// difference and the first position where it saw it (a later position
+// replaces it only when strictly smaller); the lanes are then merged, the
+// smallest difference first, then the lowest position among the lanes that
+// hold it.
 __attribute__((target("avx2"))) uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need)
 {
     const __m256i vneed = _mm256_set1_epi32(int32_t(need));
+    const __m256i step = _mm256_set1_epi32(8);
     __m256i vmin = _mm256_set1_epi32(-1);
+    __m256i pos = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i vpos = pos;
     uint32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed);
-        vmin = _mm256_min_epu32(vmin, d);
+        const __m256i m = _mm256_min_epu32(vmin, d);
+        // Lanes where the minimum did not move keep their position.
+        const __m256i same = _mm256_cmpeq_epi32(m, vmin);
+        vpos = _mm256_blendv_epi8(pos, vpos, same);
+        vmin = m;
+        pos = _mm256_add_epi32(pos, step);
     }
-    __m128i m = _mm_min_epu32(_mm256_castsi256_si128(vmin), _mm256_extracti128_si256(vmin, 1));
-    m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0x4E));
-    m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0xB1));
-    auto best = uint32_t(_mm_cvtsi128_si32(m));
-    for (uint32_t j = i; j < n; ++j) best = size[j] - need < best ? size[j] - need : best;
-    const __m256i vbest = _mm256_set1_epi32(int32_t(best));
-    for (i = 0; i + 8 <= n; i += 8) {
-        const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed);
-        const auto mask = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(d, vbest))));
-        if (mask) return i + uint32_t(std::countr_zero(mask));
+    alignas(32) uint32_t lmin[8], lpos[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lmin), vmin);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lpos), vpos);
+    uint64_t best = ~uint64_t(0);
+    if (i) {
+        for (int l = 0; l < 8; ++l) {
+            const uint64_t key = uint64_t(lmin[l]) << 32 | lpos[l];
+            best = key < best ? key : best;
+        }
     }
-    for (; i < n; ++i)
-        if (size[i] - need == best) return i;
-    return 0;
+    for (; i < n; ++i) {
+        const uint64_t key = uint64_t(size[i] - need) << 32 | i;
+        best = key < best ? key : best;
+    }
+    return uint32_t(best);
 }
 
 bool avx2_available()
@@ -384,54 +400,74 @@ bool avx2_available() { return false; }
 
 const bool s_fitavx2 = avx2_available();
 
-// The same block from the heap's index, without touching a header; at gets
-// its position in the index.
-zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need, uint32_t* at = nullptr)
+// The same block from a heap's index, without touching a header; at gets its
+// position in the index.
+zu_tlowmemblock* bestfit_index(const freeindex& f, uint32_t need, uint32_t* at)
 {
+    if (f.n == 0) return nullptr;
+    const uint32_t i = s_fitavx2 ? fit_scan_avx2(f.size, f.n, need) : fit_scan(f.size, f.n, need);
+    if (f.size[i] < need) return nullptr;
+    *at = i;
+    return f.block[i];
+}
+
+zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
+{
+    uint32_t at = 0;
     const freeindex* f = index_of(heap);
-    if (!f) return bestfit_walk(heap, need);
-    if (f->n == 0) return nullptr;
-    const uint32_t i = s_fitavx2 ? fit_scan_avx2(f->size, f->n, need) : fit_scan(f->size, f->n, need);
-    if (f->size[i] < need) return nullptr;
-    if (at) *at = i;
-    return f->block[i];
+    return f ? bestfit_index(*f, need, &at) : bestfit_walk(heap, need);
 }
 
 uint32_t need_of(uint32_t size) { return (size + kBlockHeaderSize + kGranule - 1) & ~(kGranule - 1); }
 
+// Asks for both cache lines of a header (its links and sizes lie in one, its
+// checksum always in the next), to be written. Null asks for nothing.
+inline void prefetch_header(const void* h)
+{
+    if (!h) return;
+    __builtin_prefetch(h, 1);
+    __builtin_prefetch(static_cast<const uint8_t*>(h) + kBlockCrcBytes, 1);
+}
+
 // Largest request whose block size still fits 32 bits.
 constexpr uint32_t kMaxRequest = 0xFFFFFFFFu - kBlockHeaderSize - (kGranule - 1);
 
-// Takes a header off a heap's free or used list, resealing its neighbours.
-void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* b)
+// Takes a header off a heap's free or used list given its neighbours there,
+// resealing them.
+void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* prev, zu_tlowmemblock* next)
 {
-    if (b->listprev) {
-        zu_lowmem_blockset(b->listprev, &zu_tlowmemblock::listnext, b->listnext);
+    if (prev) {
+        zu_lowmem_blockset(prev, &zu_tlowmemblock::listnext, next);
     } else {
-        *head = b->listnext;
+        *head = next;
     }
-    if (b->listnext) {
-        zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b->listprev);
+    if (next) {
+        zu_lowmem_blockset(next, &zu_tlowmemblock::listprev, prev);
     }
 }
 
+// The same with the neighbours read from the header.
+void list_unlink(zu_tlowmemblock** head, zu_tlowmemblock* b) { list_unlink(head, b->listprev, b->listnext); }
+
 void free_unlink(zu_tlowmemheap* heap, zu_tlowmemblock* b) { list_unlink(&heap->freelist, b); }
 
-// Re-points the neighbours of a free header that was moved to a new address.
-void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved, bool seal = true)
+// Re-points the neighbours of a free header written at a new address, given
+// its links (those it holds).
+void free_relink(zu_tlowmemheap* heap, zu_tlowmemblock* moved, zu_tlowmemblock* listprev, zu_tlowmemblock* listnext,
+                 zu_tlowmemblock* memnext)
 {
-    if (moved->memnext) {
-        zu_lowmem_blockset(moved->memnext, &zu_tlowmemblock::memprev, moved);
-    }
-    if (moved->listprev) {
-        zu_lowmem_blockset(moved->listprev, &zu_tlowmemblock::listnext, moved);
-    } else {
-        heap->freelist = moved;
-    }
-    if (moved->listnext) {
-        zu_lowmem_blockset(moved->listnext, &zu_tlowmemblock::listprev, moved);
-    }
-    if (seal) zu_lowmem_blockseal(moved);
+    if (memnext) zu_lowmem_blockset(memnext, &zu_tlowmemblock::memprev, moved);
+    if (listprev) zu_lowmem_blockset(listprev, &zu_tlowmemblock::listnext, moved);
+    else heap->freelist = moved;
+    if (listnext) zu_lowmem_blockset(listnext, &zu_tlowmemblock::listprev, moved);
+}
+
+// Re-points the neighbours of a free header that was moved to a new address,
+// and seals it.
+void free_relink_moved(zu_tlowmemheap* heap, zu_tlowmemblock* moved)
+{
+    free_relink(heap, moved, moved->listprev, moved->listnext, moved->memnext);
+    zu_lowmem_blockseal(moved);
 }
 
 void check_with_neighbours(zu_tlowmemblock* b, const char* file, int32_t line)
@@ -932,15 +968,18 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
 
     zu_tlowmemheap* heap = nullptr;
     zu_tlowmemblock* b = nullptr;
-    uint32_t at = 0;  // the block's position in its heap's index
-    if (ptr_tlowmem.primary) {
-        b = bestfit(ptr_tlowmem.primary, need, &at);
-        if (b) heap = ptr_tlowmem.primary;
-    }
-    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) {
-        b = bestfit(ptr_tlowmem.heaps[i], need, &at);
-        if (b) heap = ptr_tlowmem.heaps[i];
-    }
+    freeindex* f = nullptr;  // the heap's index, when it has one
+    uint32_t at = 0;         // the block's position in it
+    auto fit = [&](zu_tlowmemheap* h) {
+        freeindex* hf = index_of(h);
+        b = hf ? bestfit_index(*hf, need, &at) : bestfit_walk(h, need);
+        if (b) {
+            heap = h;
+            f = hf;
+        }
+    };
+    if (ptr_tlowmem.primary) fit(ptr_tlowmem.primary);
+    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) fit(ptr_tlowmem.heaps[i]);
     if (!b) {
         table_grow(file, line);
         uint64_t want = ptr_tlowmem.initsize >= uint64_t(need) + kHeapHeaderSize
@@ -955,21 +994,46 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         std::memset(region, kFillByte, kNewHeapMark);
         heap = heap_create(region, uint32_t(want), 0, kNewHeapMark);
         b = heap->freelist;
+        f = index_of(heap);
         at = 0;
     }
-    if (freeindex* f = index_of(heap)) {
+    // The heap's slot, which also knows how far the heap is filled.
+    freeindex* const slot = f ? f : slot_of(heap);
+    if (f) {
         // The headers the allocation will touch, asked for all at once: the
         // block, its neighbours on the free list, the block above it and the
         // newest allocated block.
-        __builtin_prefetch(b, 1);
-        if (at) __builtin_prefetch(f->block[at - 1], 1);
-        if (at + 1 < f->n) __builtin_prefetch(f->block[at + 1], 1);
-        if (uintptr_t(b) - uintptr_t(heap) + f->size[at] < heap->size) __builtin_prefetch(bytes(b) + f->size[at], 1);
-        __builtin_prefetch(heap->usedlist, 1);
+        prefetch_header(b);
+        if (at) prefetch_header(f->block[at - 1]);
+        if (at + 1 < f->n) prefetch_header(f->block[at + 1]);
+        const uint32_t size = f->size[at];
+        if (uintptr_t(b) - uintptr_t(heap) + size < heap->size) prefetch_header(bytes(b) + size);
+        // The remainder's header when the block is split.
+        if (size > need + kBlockHeaderSize) prefetch_header(bytes(b) + need);
+        prefetch_header(heap->usedlist);
     }
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
-    const bool split = b->size > need + kBlockHeaderSize;
-    heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : b->size));
+    // The block's size, its neighbours on the free list and the block above
+    // it: from the index when the heap has one, which lists the same blocks
+    // in the same order, so that the work below need not wait for the block's
+    // header to arrive; from the header otherwise.
+    uint32_t bsize;
+    zu_tlowmemblock *fprev, *fnext, *above;
+    if (f) {
+        bsize = f->size[at];
+        fprev = at ? f->block[at - 1] : nullptr;
+        fnext = at + 1 < f->n ? f->block[at + 1] : nullptr;
+        above = uintptr_t(b) - uintptr_t(heap) + bsize < heap->size
+                    ? reinterpret_cast<zu_tlowmemblock*>(bytes(b) + bsize)
+                    : nullptr;
+    } else {
+        bsize = b->size;
+        fprev = b->listprev;
+        fnext = b->listnext;
+        above = b->memnext;
+    }
+    const bool split = bsize > need + kBlockHeaderSize;
+    heap_fillto(slot, heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : bsize));
 
     // The caller's source name, taken once for the block and a remainder.
     const char* name = zu_lowmem_lastname(file);
@@ -979,17 +1043,18 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         // Split: the remainder takes the block's place on the free list.
         auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
         std::memset(r, 0, sizeof *r);
-        r->size = b->size - need;
+        r->size = bsize - need;
         r->id = ptr_tlowmem.id++;
         std::memcpy(r->file, name, namelen);
         r->line = line;
-        r->listprev = b->listprev;
-        r->listnext = b->listnext;
+        r->listprev = fprev;
+        r->listnext = fnext;
         r->memprev = b;
-        r->memnext = b->memnext;
-        // The remainder is sealed with the block below, at the end.
-        free_relink_moved(heap, r, false);
-        if (freeindex* f = index_of(heap)) {
+        r->memnext = above;
+        // The remainder is sealed with the block below, at the end; its
+        // neighbours are re-pointed from the values it was given.
+        free_relink(heap, r, fprev, fnext, above);
+        if (f) {
             f->block[at] = r;
             f->size[at] = r->size;
         }
@@ -997,8 +1062,8 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
         b->size = need;
         rest = r;
     } else {
-        if (freeindex* f = index_of(heap)) index_erase(*f, at);
-        free_unlink(heap, b);
+        if (f) index_erase(*f, at);
+        list_unlink(&heap->freelist, fprev, fnext);
     }
 
     zu_tlowmemblock* head = heap->usedlist;
@@ -1022,8 +1087,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     else zu_lowmem_blockseal(b);
 
     raise_mark(heap, uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size);
-    watch(b);
-    if (debugcheck()) std::memset(b + 1, kFillByte, b->size - kBlockHeaderSize);
+    if (watch(b) ? debugcheck() : check) std::memset(b + 1, kFillByte, b->size - kBlockHeaderSize);
     return b + 1;
 }
 
@@ -1062,26 +1126,25 @@ void* zu_lowmem_copyallocdebug(const void* source, uint32_t size, const char* fi
 
 namespace {
 
-// Finds the heap and the header of a block given to free or resize, and stops
-// on anything that is not an intact allocated block of a heap.
-zu_tlowmemblock* checked_block(void* data, const char* file, int32_t line, bool realloc,
-                               zu_tlowmemheap** heapout)
+// The header of a block given to free or resize in the heap that holds it
+// (null: no heap holds the address); stops on anything that is not an intact
+// allocated block of that heap. The checks follow the debug mode given.
+zu_tlowmemblock* checked_block(zu_tlowmemheap* heap, void* data, const char* file, int32_t line, bool realloc,
+                               int32_t mode)
 {
     const char* what = realloc ? "Could not reallocate unknow block: " : "Could not deallocate unknow block: ";
-    zu_tlowmemheap* heap = zu_lowmem_findheap(data);
     if (!heap) zu_lowmem_error((what + zu_lowmem_hex(data)).c_str(), nullptr);
     // Freeing names the header, resizing the address it was given.
     zu_tlowmemblock* b = header_at(heap, data);
     const void* shown = realloc ? data : static_cast<const void*>(bytes(data) - kBlockHeaderSize);
     if (!b) zu_lowmem_error((what + zu_lowmem_hex(shown)).c_str(), nullptr);
-    if (debugall() && !on_used_list(heap, b, file, line, realloc))
+    if (mode == 2 && !on_used_list(heap, b, file, line, realloc))
         zu_lowmem_error((what + zu_lowmem_hex(shown)).c_str(), nullptr);
-    if (debugcheck()) {
+    if (mode == 1 || mode == 2) {
         if (!zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
         if (!realloc) check_with_neighbours(b, file, line);
     }
     if (!is_live(heap, b)) zu_lowmem_error((what + zu_lowmem_hex(shown)).c_str(), nullptr);
-    *heapout = heap;
     return b;
 }
 
@@ -1104,52 +1167,63 @@ void heap_giveback(zu_tlowmemheap* heap, const char* file, int32_t line)
 
 }  // namespace
 
-void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
+namespace {
+
+// Frees a block of the heap that holds it (null: no heap does, which stops),
+// in the debug mode given; the whole-heap check of mode 2 is done.
+void dealloc_in(zu_tlowmemheap* heap, void* data, const char* file, int32_t line, int32_t mode)
 {
-    if (!ptr_tlowmem.total) {
-        zu_driver_memdealloc(data);
-        return;
-    }
-    const int32_t mode = zu_sys_getdebugmode();
     const bool check = mode == 1 || mode == 2;
-    if (mode == 2) zu_lowmem_checkalldebug(file, line);
-    if (!data) return;
-    zu_tlowmemheap* heap = nullptr;
-    zu_tlowmemblock* b = checked_block(data, file, line, false, &heap);
-    // Where the block goes among the free blocks (when the heap has an
-    // index), and the headers the free will touch, asked for all at once: the
-    // neighbours on both lists and the block above.
-    freeindex* f = index_of(heap);
+    // Where the block would go among the free blocks (when the heap has an
+    // index), found from its address alone, so that the headers of its free
+    // neighbours are asked for while its own header is still on its way;
+    // nothing is changed before the block has passed its checks.
+    freeindex* f = heap ? index_of(heap) : nullptr;
     uint32_t at = 0;
     if (f) {
-        at = index_pos(*f, b);
-        if (at) __builtin_prefetch(f->block[at - 1], 1);
-        if (at < f->n) __builtin_prefetch(f->block[at], 1);
+        const auto* h = reinterpret_cast<const zu_tlowmemblock*>(bytes(data) - kBlockHeaderSize);
+        prefetch_header(h);
+        at = index_pos(*f, h);
+        if (at) prefetch_header(f->block[at - 1]);
+        if (at < f->n) prefetch_header(f->block[at]);
     }
-    __builtin_prefetch(b->listprev, 1);
-    __builtin_prefetch(b->listnext, 1);
-    __builtin_prefetch(b->memnext, 1);
+    zu_tlowmemblock* b = checked_block(heap, data, file, line, false, mode);
+    // The other headers the free will touch: the neighbours on the used list
+    // and the block above.
+    prefetch_header(b->listprev);
+    prefetch_header(b->listnext);
+    prefetch_header(b->memnext);
     if (check) std::memset(data, kFillByte, b->size - kBlockHeaderSize);
 
     // Off the used list.
     list_unlink(&heap->usedlist, b);
-    // The header was found intact above: it changes by patches from here on.
+    // The header was found intact above; it is patched while the free may
+    // still stop, so that a report shows it sealed.
     zu_lowmem_blocksetused(b, 0);
 
     // Onto the free list in address order, merged with free neighbours.
     // The index follows: cur is at position at (when the heap has one).
+    // Past the last point where the free may stop, the block's own header is
+    // written field by field and sealed once at the end (setb): it was found
+    // intact, so the seal gives the checksum the patches would have. Every
+    // other header is patched, so that one already damaged stays damaged.
     zu_tlowmemblock* head = heap->freelist;
     zu_tlowmemblock* cur = b;
+    bool reseal = false;
+    auto setb = [b, &reseal](zu_tlowmemblock* zu_tlowmemblock::*field, zu_tlowmemblock* value) {
+        b->*field = value;
+        reseal = true;
+    };
     if (!head) {
-        zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
-        zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, nullptr);
+        setb(&zu_tlowmemblock::listprev, nullptr);
+        setb(&zu_tlowmemblock::listnext, nullptr);
         heap->freelist = b;
         if (f) index_insert(f, 0, b, b->size);
     } else {
         if (check) check_with_neighbours(head, file, line);
         if (b < head) {
-            zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, nullptr);
-            zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, head);
+            setb(&zu_tlowmemblock::listprev, nullptr);
+            setb(&zu_tlowmemblock::listnext, head);
             zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
             heap->freelist = b;
             if (f) index_insert(f, 0, b, b->size);
@@ -1187,8 +1261,8 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
                 cur = p;
                 if (f) f->size[--at] = p->size;
             } else {
-                zu_lowmem_blockset(b, &zu_tlowmemblock::listprev, p);
-                zu_lowmem_blockset(b, &zu_tlowmemblock::listnext, p->listnext);
+                setb(&zu_tlowmemblock::listprev, p);
+                setb(&zu_tlowmemblock::listnext, p->listnext);
                 if (b->listnext) zu_lowmem_blockset(b->listnext, &zu_tlowmemblock::listprev, b);
                 zu_lowmem_blockset(p, &zu_tlowmemblock::listnext, b);
                 if (f) index_insert(f, at, b, b->size);
@@ -1196,10 +1270,16 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
         }
         zu_tlowmemblock* n = cur->listnext;
         if (n && bytes(cur) + cur->size == bytes(n)) {
-            zu_lowmem_blocksetsize(cur, cur->size + n->size);
-            zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
+            if (cur == b) {
+                b->size += n->size;
+                setb(&zu_tlowmemblock::listnext, n->listnext);
+            } else {
+                zu_lowmem_blocksetsize(cur, cur->size + n->size);
+                zu_lowmem_blockset(cur, &zu_tlowmemblock::listnext, n->listnext);
+            }
             if (cur->listnext) zu_lowmem_blockset(cur->listnext, &zu_tlowmemblock::listprev, cur);
-            zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
+            if (cur == b) setb(&zu_tlowmemblock::memnext, n->memnext);
+            else zu_lowmem_blockset(cur, &zu_tlowmemblock::memnext, n->memnext);
             if (cur->memnext) zu_lowmem_blockset(cur->memnext, &zu_tlowmemblock::memprev, cur);
             if (f) {
                 f->size[at] = cur->size;
@@ -1207,7 +1287,29 @@ void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
             }
         }
     }
+    if (reseal) zu_lowmem_blockseal(b);
     heap_giveback(heap, file, line);
+}
+
+}  // namespace
+
+void zu_lowmem_deallocdebug(void* data, const char* file, int32_t line)
+{
+    if (!ptr_tlowmem.total) {
+        zu_driver_memdealloc(data);
+        return;
+    }
+    const int32_t mode = zu_sys_getdebugmode();
+    if (mode == 2) zu_lowmem_checkalldebug(file, line);
+    if (!data) return;
+    dealloc_in(zu_lowmem_findheap(data), data, file, line, mode);
+}
+
+void zu_lowmem_deallocinheapdebug(zu_tlowmemheap* heap, void* data, const char* file, int32_t line)
+{
+    const int32_t mode = zu_sys_getdebugmode();
+    if (mode == 2) zu_lowmem_checkalldebug(file, line);
+    dealloc_in(heap, data, file, line, mode);
 }
 
 // --- resizing ---
@@ -1225,8 +1327,8 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
         return nullptr;
     }
     if (!data) return zu_lowmem_allocdebug(size, file, line);
-    zu_tlowmemheap* heap = nullptr;
-    zu_tlowmemblock* b = checked_block(data, file, line, true, &heap);
+    zu_tlowmemheap* heap = zu_lowmem_findheap(data);
+    zu_tlowmemblock* b = checked_block(heap, data, file, line, true, zu_sys_getdebugmode());
     if (size > kMaxRequest) zu_lowmem_fatalnomem(file, line, true, size);
 
     if (!zu_mem_isreallocresizeenabled()) {
@@ -1296,7 +1398,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
     if (next && !next->used && next->size > diff) {
         uint32_t end;
         if (next->size - diff < kMinBlockSize) {
-            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
+            heap_fillto(slot_of(heap), heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
             index_remove(heap, next);
             free_unlink(heap, next);
             b->size += next->size;
@@ -1305,7 +1407,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             zu_lowmem_blockseal(b);
             end = uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
         } else {
-            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + need + kBlockHeaderSize);
+            heap_fillto(slot_of(heap), heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + need + kBlockHeaderSize);
             zu_tlowmemblock tmp;
             std::memcpy(&tmp, next, sizeof tmp);
             std::memset(bytes(b) + b->size, kFillByte, diff);
@@ -1536,7 +1638,7 @@ void zu_lowmem_getheap(int32_t heap, void** address, uint32_t* size)
 {
     zu_tlowmemheap* h = heap_at(heap);
     // A caller given the address may read the heap's bytes.
-    if (h && address) heap_fillto(h, h->size);
+    if (h && address) heap_fillto(slot_of(h), h, h->size);
     if (address) *address = h;
     if (size) *size = h ? h->size : 0;
 }
@@ -1701,7 +1803,7 @@ void zu_lowmem_drawheap()
     int64_t column = 0;
     uint64_t count = 0;
     for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-        heap_fillto(ptr_tlowmem.heaps[i], ptr_tlowmem.heaps[i]->size);  // the picture reads every byte
+        heap_fillto(slot_of(ptr_tlowmem.heaps[i]), ptr_tlowmem.heaps[i], ptr_tlowmem.heaps[i]->size);  // the picture reads every byte
         const uint8_t* p = bytes(ptr_tlowmem.heaps[i]);
         const uint32_t size = ptr_tlowmem.heaps[i]->size;
         const bool even = (i % 2) == 0;
@@ -1738,7 +1840,7 @@ void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* si
         return;
     }
     // The caller is about to read the heap's bytes.
-    heap_fillto(heap, heap->size);
+    heap_fillto(slot_of(heap), heap, heap->size);
     auto s = int64_t(heap->size);
     if (*offset > s) *offset = int32_t(s);
     if (int64_t(*offset) + *size > s) *size = int32_t(s - *offset);

@@ -140,6 +140,10 @@ void zu_lowmem_idcallback(zu_tlowmemblock* block);
 // --- for the general allocator ---
 // The heap whose region holds the address strictly inside it, or null.
 zu_tlowmemheap* zu_lowmem_findheap(const void* address);
+// zu_lowmem_deallocdebug of a block of an initialised manager whose heap the
+// caller has already found (zu_lowmem_findheap of data): the same checks,
+// stops and results, without the second search.
+void zu_lowmem_deallocinheapdebug(zu_tlowmemheap* heap, void* data, const char* file, int32_t line);
 
 // Test control: the form of the header checksum, 0 the byte tables, 1 the
 // processor's carry-less multiply (the default where the processor has it;

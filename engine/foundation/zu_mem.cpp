@@ -62,7 +62,8 @@ void put_prefix(uint8_t* block, int32_t kind)
 // zu_xarray_insertcelldebug(list, 0) and zu_xarray_deletecurrentcelldebug make
 // (counts, reference counts, block lists, the order of both cell lists); only
 // a list with no free slot left goes through the arrays to get a new block.
-// Test control: the plain road (every cell through the array calls).
+// Test control: the plain road (every cell through the array calls, and every
+// heap block's free through the heap manager's own search for its heap).
 bool s_plaincells = false;
 
 using zu_xarraycell::node_push;
@@ -115,11 +116,13 @@ const char* lastname(const char* file)
 }
 
 // The class of a live block of this allocator; stops on anything else (an
-// address outside the heaps, a freed cell, a damaged prefix).
-int32_t checked_kind(void* data, bool realloc)
+// address outside the heaps, a freed cell, a damaged prefix). heapout gets
+// the heap that holds it.
+int32_t checked_kind(void* data, bool realloc, zu_tlowmemheap** heapout = nullptr)
 {
     auto* p = static_cast<uint8_t*>(data);
     zu_tlowmemheap* heap = zu_lowmem_findheap(data);
+    if (heapout) *heapout = heap;
     bool ok = heap && uintptr_t(p) - uintptr_t(heap) >= kHeapHeaderSize + kBlockHeaderSize + kMemPrefixSize &&
               uintptr_t(p) % kGranule == 0;
     int32_t kind = 0;
@@ -230,9 +233,17 @@ void zu_mem_deallocdebug(void* data, const char* file, int32_t line)
         return;
     }
     auto* p = static_cast<uint8_t*>(data);
-    int32_t kind = checked_kind(data, false);
-    if (kind == kHeapBlock) zu_lowmem_deallocdebug(p - kMemPrefixSize, file, line);
-    else free_cell(p, kind);
+    // Whichever kind the block turns out to be, the line of a heap block's
+    // header and that of a cell's slot are asked for together with the
+    // prefix, not after it has been read.
+    __builtin_prefetch(p - kMemPrefixSize - kBlockHeaderSize);
+    __builtin_prefetch(p - kMemPrefixSize - kXarrayCellPrefix);
+    zu_tlowmemheap* heap = nullptr;
+    int32_t kind = checked_kind(data, false, &heap);
+    if (kind != kHeapBlock) free_cell(p, kind);
+    else if (s_plaincells) zu_lowmem_deallocdebug(p - kMemPrefixSize, file, line);
+    // The heap block's header lies in the same heap as its data.
+    else zu_lowmem_deallocinheapdebug(heap, p - kMemPrefixSize, file, line);
 }
 
 void* zu_mem_clearallocdebug(uint32_t size, const char* file, int32_t line)

@@ -38,7 +38,8 @@ int32_t zu_mem_canalloc(uint32_t size);
 // dry would (-1: none refused). Cleared by zu_mem_install and zu_mem_reset.
 void zu_mem_refuseafter_for_test(int32_t count);
 // Test controls: 1 sends every size-class cell through the growable arrays'
-// own calls (the plain road), 0 back to the allocator's inline road (the
+// own calls and every heap block's free through zu_lowmem_deallocdebug (the
+// plain road), 0 back to the allocator's inline road (the
 // default; cleared by zu_mem_install and zu_mem_reset). Both leave the class
 // lists in the same state. The class list of class k (null until its first
 // cell, or out of range).

@@ -382,6 +382,30 @@ void record_state(std::vector<uint64_t>& out, const std::set<uint64_t>& used)
     }
     out.insert(out.end(), {uint64_t(zu_lowmem_getnbheap()), zu_lowmem_getfree(), zu_lowmem_getused(),
                            uint64_t(zu_lowmem_getnbusedblock()), uint64_t(zu_lowmem_getnbfreeblock())});
+    // The heap manager's blocks: the allocated ones in the order it numbers
+    // them, then each heap's free list, as places (heap number and offset),
+    // sizes and ids; and every header intact.
+    auto place = [](const void* p) -> uint64_t {
+        for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
+            void* a = nullptr;
+            uint32_t size = 0;
+            zu_lowmem_getheap(h, &a, &size);
+            if (p > a && p < static_cast<uint8_t*>(a) + size) return uint64_t(h) << 32 | uint64_t(uintptr_t(p) - uintptr_t(a));
+        }
+        return ~0ull;
+    };
+    for (int32_t n = 0; zu_lowmem_getblock(n); ++n)
+        out.insert(out.end(), {place(zu_lowmem_getblock(n)), uint64_t(zu_lowmem_getblocksize(n)),
+                               uint64_t(uint32_t(zu_lowmem_getblockid(n)))});
+    for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
+        void* a = nullptr;
+        uint32_t size = 0;
+        zu_lowmem_getheap(h, &a, &size);
+        for (zu_tlowmemblock* b = static_cast<zu_tlowmemheap*>(a)->freelist; b; b = b->listnext)
+            out.insert(out.end(), {place(b), uint64_t(b->size), uint64_t(b->id)});
+        out.push_back(0);
+    }
+    expect_heaps_sound();
 }
 
 // One random mix of allocations, frees, resizes, cleared and copied blocks
@@ -449,8 +473,10 @@ std::vector<uint64_t> run_cell_mix(bool plain, int32_t mode, uint32_t seed)
 }  // namespace
 
 // The size classes' inline road against the plain road through the growable
-// arrays: the same random mix leaves every address, count, list order, cell
-// byte and heap statistic the same, in every debug mode.
+// arrays, and the free of a heap block with the heap the allocator found
+// against the heap manager's own free: the same random mix leaves every
+// address, count, list order, cell byte, heap block and heap statistic the
+// same, in every debug mode.
 TEST_F(MemTest, InlineCellRoadMatchesThePlainRoad)
 {
     for (int32_t mode : {0, 1, 2}) {
