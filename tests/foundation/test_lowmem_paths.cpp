@@ -18,6 +18,7 @@
 using namespace zu_memlayout;
 using memtest::expect_heaps_sound;
 using memtest::fatal_message;
+using memtest::place;
 using memtest::header;
 using memtest::reference_crc;
 using memtest::starts_with;
@@ -374,16 +375,6 @@ TEST_F(LowmemPathsTest, FreeIndexPicksTheBlocksTheWalkPicks)
                 zu_lowmem_addcustomheap(regions.back().data() + (k == 3 ? 5 : 0), int32_t(regions.back().size()) - 5);
             }
             zu_sys_setdebugmode(c.mode);
-            // A place: the heap's number in the table at the time and the offset in it.
-            auto place = [](const void* p) -> uint64_t {
-                for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
-                    void* a = nullptr;
-                    uint32_t sz = 0;
-                    zu_lowmem_getheap(h, &a, &sz);
-                    if (p > a && p < static_cast<uint8_t*>(a) + sz) return uint64_t(h) << 32 | uint64_t(uintptr_t(p) - uintptr_t(a));
-                }
-                return ~uint64_t(0);
-            };
             std::mt19937 rng(c.seed);
             std::vector<void*> live;
             std::vector<uint64_t> seen;

@@ -17,6 +17,7 @@
 using namespace zu_memlayout;
 using memtest::expect_heaps_sound;
 using memtest::fatal_message;
+using memtest::place;
 
 namespace {
 
@@ -385,15 +386,6 @@ void record_state(std::vector<uint64_t>& out, const std::set<uint64_t>& used)
     // The heap manager's blocks: the allocated ones in the order it numbers
     // them, then each heap's free list, as places (heap number and offset),
     // sizes and ids; and every header intact.
-    auto place = [](const void* p) -> uint64_t {
-        for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
-            void* a = nullptr;
-            uint32_t size = 0;
-            zu_lowmem_getheap(h, &a, &size);
-            if (p > a && p < static_cast<uint8_t*>(a) + size) return uint64_t(h) << 32 | uint64_t(uintptr_t(p) - uintptr_t(a));
-        }
-        return ~0ull;
-    };
     for (int32_t n = 0; zu_lowmem_getblock(n); ++n)
         out.insert(out.end(), {place(zu_lowmem_getblock(n)), uint64_t(zu_lowmem_getblocksize(n)),
                                uint64_t(uint32_t(zu_lowmem_getblockid(n)))});

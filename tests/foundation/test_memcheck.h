@@ -34,6 +34,20 @@ inline zu_tlowmemheap* heap(int32_t i)
     return static_cast<zu_tlowmemheap*>(a);
 }
 
+// A place in the heap manager's memory: the number of the heap holding the
+// address (in the table at the time) and the offset in it, ~0 outside every
+// heap. Comparable across runs that add the same heaps in the same order.
+inline uint64_t place(const void* p)
+{
+    for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
+        void* a = nullptr;
+        uint32_t size = 0;
+        zu_lowmem_getheap(h, &a, &size);
+        if (p > a && p < static_cast<uint8_t*>(a) + size) return uint64_t(h) << 32 | uint64_t(uintptr_t(p) - uintptr_t(a));
+    }
+    return ~uint64_t(0);
+}
+
 // Walks every heap and checks the invariants the heap manager keeps: blocks
 // tile the region, memory links chain them in address order, the free list
 // holds exactly the free blocks in ascending order, the used list exactly the
