@@ -192,6 +192,8 @@ void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
     f->filled = uint32_t(end);
 }
 
+void heap_fillto(zu_tlowmemheap* heap, uint64_t end) { heap_fillto(slot_of(heap), heap, end); }
+
 void index_close(const zu_tlowmemheap* heap)
 {
     for (freeindex& f : s_index) {
@@ -400,22 +402,18 @@ bool avx2_available() { return false; }
 
 const bool s_fitavx2 = avx2_available();
 
-// The same block from a heap's index, without touching a header; at gets its
-// position in the index.
-zu_tlowmemblock* bestfit_index(const freeindex& f, uint32_t need, uint32_t* at)
+// The same block from the heap's index when it has one, without touching a
+// header (fout gets the index or null, at the block's position in it).
+zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need, freeindex** fout = nullptr, uint32_t* at = nullptr)
 {
-    if (f.n == 0) return nullptr;
-    const uint32_t i = s_fitavx2 ? fit_scan_avx2(f.size, f.n, need) : fit_scan(f.size, f.n, need);
-    if (f.size[i] < need) return nullptr;
-    *at = i;
-    return f.block[i];
-}
-
-zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need)
-{
-    uint32_t at = 0;
-    const freeindex* f = index_of(heap);
-    return f ? bestfit_index(*f, need, &at) : bestfit_walk(heap, need);
+    freeindex* f = index_of(heap);
+    if (fout) *fout = f;
+    if (!f) return bestfit_walk(heap, need);
+    if (f->n == 0) return nullptr;
+    const uint32_t i = s_fitavx2 ? fit_scan_avx2(f->size, f->n, need) : fit_scan(f->size, f->n, need);
+    if (f->size[i] < need) return nullptr;
+    if (at) *at = i;
+    return f->block[i];
 }
 
 uint32_t need_of(uint32_t size) { return (size + kBlockHeaderSize + kGranule - 1) & ~(kGranule - 1); }
@@ -970,16 +968,14 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     zu_tlowmemblock* b = nullptr;
     freeindex* f = nullptr;  // the heap's index, when it has one
     uint32_t at = 0;         // the block's position in it
-    auto fit = [&](zu_tlowmemheap* h) {
-        freeindex* hf = index_of(h);
-        b = hf ? bestfit_index(*hf, need, &at) : bestfit_walk(h, need);
-        if (b) {
-            heap = h;
-            f = hf;
-        }
-    };
-    if (ptr_tlowmem.primary) fit(ptr_tlowmem.primary);
-    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) fit(ptr_tlowmem.heaps[i]);
+    if (ptr_tlowmem.primary) {
+        b = bestfit(ptr_tlowmem.primary, need, &f, &at);
+        if (b) heap = ptr_tlowmem.primary;
+    }
+    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) {
+        b = bestfit(ptr_tlowmem.heaps[i], need, &f, &at);
+        if (b) heap = ptr_tlowmem.heaps[i];
+    }
     if (!b) {
         table_grow(file, line);
         uint64_t want = ptr_tlowmem.initsize >= uint64_t(need) + kHeapHeaderSize
@@ -1398,7 +1394,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
     if (next && !next->used && next->size > diff) {
         uint32_t end;
         if (next->size - diff < kMinBlockSize) {
-            heap_fillto(slot_of(heap), heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
+            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
             index_remove(heap, next);
             free_unlink(heap, next);
             b->size += next->size;
@@ -1407,7 +1403,7 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
             zu_lowmem_blockseal(b);
             end = uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
         } else {
-            heap_fillto(slot_of(heap), heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + need + kBlockHeaderSize);
+            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + need + kBlockHeaderSize);
             zu_tlowmemblock tmp;
             std::memcpy(&tmp, next, sizeof tmp);
             std::memset(bytes(b) + b->size, kFillByte, diff);
@@ -1638,7 +1634,7 @@ void zu_lowmem_getheap(int32_t heap, void** address, uint32_t* size)
 {
     zu_tlowmemheap* h = heap_at(heap);
     // A caller given the address may read the heap's bytes.
-    if (h && address) heap_fillto(slot_of(h), h, h->size);
+    if (h && address) heap_fillto(h, h->size);
     if (address) *address = h;
     if (size) *size = h ? h->size : 0;
 }
@@ -1803,7 +1799,7 @@ void zu_lowmem_drawheap()
     int64_t column = 0;
     uint64_t count = 0;
     for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-        heap_fillto(slot_of(ptr_tlowmem.heaps[i]), ptr_tlowmem.heaps[i], ptr_tlowmem.heaps[i]->size);  // the picture reads every byte
+        heap_fillto(ptr_tlowmem.heaps[i], ptr_tlowmem.heaps[i]->size);  // the picture reads every byte
         const uint8_t* p = bytes(ptr_tlowmem.heaps[i]);
         const uint32_t size = ptr_tlowmem.heaps[i]->size;
         const bool even = (i % 2) == 0;
@@ -1840,7 +1836,7 @@ void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* si
         return;
     }
     // The caller is about to read the heap's bytes.
-    heap_fillto(slot_of(heap), heap, heap->size);
+    heap_fillto(heap, heap->size);
     auto s = int64_t(heap->size);
     if (*offset > s) *offset = int32_t(s);
     if (int64_t(*offset) + *size > s) *size = int32_t(s - *offset);
