@@ -390,10 +390,7 @@ void record_state(std::vector<uint64_t>& out, const std::set<uint64_t>& used)
         out.insert(out.end(), {place(zu_lowmem_getblock(n)), uint64_t(zu_lowmem_getblocksize(n)),
                                uint64_t(uint32_t(zu_lowmem_getblockid(n)))});
     for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
-        void* a = nullptr;
-        uint32_t size = 0;
-        zu_lowmem_getheap(h, &a, &size);
-        for (zu_tlowmemblock* b = static_cast<zu_tlowmemheap*>(a)->freelist; b; b = b->listnext)
+        for (zu_tlowmemblock* b = memtest::heap(h)->freelist; b; b = b->listnext)
             out.insert(out.end(), {place(b), uint64_t(b->size), uint64_t(b->id)});
         out.push_back(0);
     }
