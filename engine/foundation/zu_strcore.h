@@ -356,14 +356,26 @@ inline const bool kWideScan = [] {
 constexpr uintptr_t kScanPage = 4096;  // the smallest page
 constexpr int32_t kScanGoOn = -2;      // no match yet, the text goes on
 
+// Two units compared as the search compares them: folded without case.
+template <bool kCase> inline bool unit_same(uint8_t a, uint8_t b) { return kCase ? fold(a) == fold(b) : a == b; }
+
 // True when the 32 bytes from a lie in one page.
 inline bool scan_inpage(uintptr_t a) { return (a & (kScanPage - 1)) <= kScanPage - 32; }
+
+// The 32 units of x with 'A'-'Z' turned to lower case, as fold does.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i scan_fold(__m256i x)
+{
+    const __m256i d = _mm256_sub_epi8(x, _mm256_set1_epi8('A'));
+    const __m256i upper = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(25)), d);
+    return _mm256_add_epi8(x, _mm256_and_si256(upper, _mm256_set1_epi8(32)));
+}
 
 // Confirms the candidates of one block of the scan: the bits of c mark
 // candidates (each starting lead units before its bit), the bits of z the
 // text's end; off is the block's place in the text. Gives the first match,
-// -1 when the text has none, or kScanGoOn.
-template <bool kWord>
+// -1 when the text has none, or kScanGoOn. kCase: units are compared folded,
+// and pv holds the pattern's first units folded.
+template <bool kWord, bool kCase>
 [[gnu::target("avx2"), gnu::always_inline]] __attribute__((no_sanitize_address)) inline int32_t scan_confirm(
     const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv, uint32_t need, int32_t lead, int32_t off, uint32_t z,
     uint32_t c, int32_t& misses)
@@ -380,23 +392,38 @@ template <bool kWord>
         if (scan_inpage(reinterpret_cast<uintptr_t>(t + i))) {
             // 32 units from the candidate against the pattern's first 32
             // (a terminator in the text differs from every pattern unit).
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+            __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+            if constexpr (kCase) x = scan_fold(x);
             same = (~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, pv))) & need) == 0;
             if (same && n > 32) {
                 int32_t j = 32;
-                while (j < n && t[i + j] == p[j]) ++j;
+                while (j < n && unit_same<kCase>(t[i + j], p[j])) ++j;
                 same = j == n;
             }
         } else {
+            // The candidate's first unit is known to match (see scan_text).
             int32_t j = 1;
-            while (j < n && t[i + j] == p[j]) ++j;
+            while (j < n && unit_same<kCase>(t[i + j], p[j])) ++j;
             same = j == n;
         }
         if (same && (!kWord || !((i > 0 && isword(t[i - 1])) || isword(t[i + n])))) return i;
-        // Many near misses (a text of repeats): strstr does not slow down on them.
-        if (++misses == kScanTries) return find_exact_rest(t, p, n, kWord, i + 1, i + 1);
+        // Many near misses (a text of repeats): strstr does not slow down on
+        // them. The case-free search has no such road and goes on here, each
+        // miss costing no more than one in the plain loop.
+        if constexpr (!kCase) {
+            if (++misses == kScanTries) return find_exact_rest(t, p, n, kWord, i + 1, i + 1);
+        }
     }
     return z ? -1 : kScanGoOn;
+}
+
+// The units of x that stand for v (marked by all ones), with the bits of m
+// set in them first when the search is without case.
+template <bool kCase>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i scan_is(__m256i x, __m256i m, __m256i v)
+{
+    if constexpr (kCase) x = _mm256_or_si256(x, m);
+    return _mm256_cmpeq_epi8(x, v);
 }
 
 // The scan proper, for a pattern of n units (0 < n < kSize) whose first 32
@@ -404,8 +431,12 @@ template <bool kWord>
 // units or more; candidates are then marked on the second of the pair (bit
 // k of a block is a pair ending at k, starting at k - 1), so the shifted
 // read goes back into the block before, never forward into one that may not
-// exist. kWord: whole words only.
-template <bool kPair, bool kWord>
+// exist. kWord: whole words only. kCase: without case (pv folded); a text
+// unit is a candidate's first (second) unit when it folds to the pattern's
+// first (second) unit folded, that is, for a letter, when it equals it with
+// bit 0x20 set, and otherwise when it equals it: so a candidate's first
+// units match for certain, as in the exact scan.
+template <bool kPair, bool kWord, bool kCase>
 [[gnu::target("avx2"), gnu::always_inline]] __attribute__((no_sanitize_address)) inline int32_t scan_text(
     const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv)
 {
@@ -413,8 +444,13 @@ template <bool kPair, bool kWord>
     const uintptr_t stop = start + uintptr_t(kMaxLen);  // the text is cut here at the latest
     const uintptr_t stopblk = stop & ~uintptr_t(31);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i v0 = _mm256_set1_epi8(char(p[0]));
-    const __m256i v1 = _mm256_set1_epi8(char(kPair ? p[1] : p[0]));
+    const uint8_t u0 = kCase ? fold(p[0]) : p[0];
+    const uint8_t u1 = kPair ? (kCase ? fold(p[1]) : p[1]) : u0;
+    const __m256i v0 = _mm256_set1_epi8(char(u0));
+    const __m256i v1 = _mm256_set1_epi8(char(u1));
+    // The bit set in a text unit before it is compared (none for exact).
+    const __m256i m0 = _mm256_set1_epi8(char(kCase && islower(u0) ? 0x20 : 0));
+    const __m256i m1 = _mm256_set1_epi8(char(kCase && islower(u1) ? 0x20 : 0));
     constexpr int32_t kLead = kPair ? 1 : 0;
     const auto load = [](uintptr_t at) { return reinterpret_cast<const __m256i*>(at); };
     const uint32_t need = n >= 32 ? ~0u : (1u << n) - 1;
@@ -427,10 +463,10 @@ template <bool kPair, bool kWord>
         // The text's first 32 units at once: a short text ends here.
         a = _mm256_loadu_si256(load(start));
         z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
-        c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0)));
-        if constexpr (kPair) c = (c << 1) & uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v1)));
+        c = uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m0, v0)));
+        if constexpr (kPair) c = (c << 1) & uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m1, v1)));
         if (z | c) {
-            const int32_t r = scan_confirm<kWord>(t, p, n, pv, need, kLead, 0, z, c, misses);
+            const int32_t r = scan_confirm<kWord, kCase>(t, p, n, pv, need, kLead, 0, z, c, misses);
             if (r != kScanGoOn) return r;
         }
         // Then the aligned block holding unit 32, without the marks seen.
@@ -440,9 +476,9 @@ template <bool kPair, bool kWord>
         z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero))) & skip;
         if constexpr (kPair) {
             const __m256i b = _mm256_loadu_si256(load(blk - 1));
-            c = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(b, v0), _mm256_cmpeq_epi8(a, v1))));
+            c = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(scan_is<kCase>(b, m0, v0), scan_is<kCase>(a, m1, v1))));
         } else {
-            c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0)));
+            c = uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m0, v0)));
         }
         c &= skip;
     } else {
@@ -452,13 +488,13 @@ template <bool kPair, bool kWord>
         const uint32_t skip = ~0u << (start - blk);
         a = _mm256_load_si256(load(blk));
         z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero))) & skip;
-        c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0))) & skip;
-        if constexpr (kPair) c = (c << 1) & uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v1)));
+        c = uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m0, v0))) & skip;
+        if constexpr (kPair) c = (c << 1) & uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m1, v1)));
     }
     for (;;) {
         if (blk == stopblk) z |= ~0u << (stop - blk);
         if (z | c) {
-            const int32_t r = scan_confirm<kWord>(t, p, n, pv, need, kLead, int32_t(blk - start), z, c, misses);
+            const int32_t r = scan_confirm<kWord, kCase>(t, p, n, pv, need, kLead, int32_t(blk - start), z, c, misses);
             if (r != kScanGoOn) return r;
         }
         if ((blk & 32) != 0 && blk + 64 < stopblk) {
@@ -470,11 +506,11 @@ template <bool kPair, bool kWord>
             do {
                 a1 = _mm256_load_si256(load(blk + 32));
                 a2 = _mm256_load_si256(load(blk + 64));
-                h1 = _mm256_cmpeq_epi8(a1, v1);
-                h2 = _mm256_cmpeq_epi8(a2, v1);
+                h1 = scan_is<kCase>(a1, m1, v1);
+                h2 = scan_is<kCase>(a2, m1, v1);
                 if constexpr (kPair) {
-                    h1 = _mm256_and_si256(h1, _mm256_cmpeq_epi8(_mm256_loadu_si256(load(blk + 31)), v0));
-                    h2 = _mm256_and_si256(h2, _mm256_cmpeq_epi8(_mm256_loadu_si256(load(blk + 63)), v0));
+                    h1 = _mm256_and_si256(h1, scan_is<kCase>(_mm256_loadu_si256(load(blk + 31)), m0, v0));
+                    h2 = _mm256_and_si256(h2, scan_is<kCase>(_mm256_loadu_si256(load(blk + 63)), m0, v0));
                 }
                 const __m256i e = _mm256_cmpeq_epi8(_mm256_min_epu8(a1, a2), zero);
                 if (_mm256_movemask_epi8(_mm256_or_si256(e, _mm256_or_si256(h1, h2))) != 0) {
@@ -501,17 +537,18 @@ template <bool kPair, bool kWord>
         z = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)));
         if constexpr (kPair) {
             const __m256i b = _mm256_loadu_si256(load(blk - 1));
-            c = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(b, v0), _mm256_cmpeq_epi8(a, v1))));
+            c = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(scan_is<kCase>(b, m0, v0), scan_is<kCase>(a, m1, v1))));
         } else {
-            c = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, v0)));
+            c = uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m0, v0)));
         }
     }
 }
 
-// Exact 8-bit search by the wide scan; the pattern is measured here too.
-template <bool kWord>
-[[gnu::target("avx2"), gnu::noinline]] __attribute__((no_sanitize_address)) int32_t find_exact_wide(const uint8_t* t,
-                                                                                                    const uint8_t* p)
+// 8-bit search by the wide scan, exact or (kCase) without case; the
+// pattern is measured here too.
+template <bool kWord, bool kCase>
+[[gnu::target("avx2"), gnu::noinline]] __attribute__((no_sanitize_address)) int32_t find_wide(const uint8_t* t,
+                                                                                              const uint8_t* p)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i pv;
@@ -535,28 +572,43 @@ template <bool kWord>
     // A pattern without a terminator in its first kSize units is longer
     // than any text.
     if (n == kSize) return -1;
-    if (n == 0) return find_plain(t, p, false, kWord);
-    return n > 1 ? scan_text<true, kWord>(t, p, n, pv) : scan_text<false, kWord>(t, p, n, pv);
+    if (n == 0) return find_plain(t, p, kCase, kWord);
+    if constexpr (kCase) pv = scan_fold(pv);
+    return n > 1 ? scan_text<true, kWord, kCase>(t, p, n, pv) : scan_text<false, kWord, kCase>(t, p, n, pv);
 }
 #else
 inline const bool kWideScan = false;
-template <bool kWord> int32_t find_exact_wide(const uint8_t* t, const uint8_t* p)
+template <bool kWord, bool kCase> int32_t find_wide(const uint8_t* t, const uint8_t* p)
 {
-    return find_plain(t, p, false, kWord);  // never called: kWideScan is false
+    return find_plain(t, p, kCase, kWord);  // never called: kWideScan is false
 }
 #endif
 
-// The 8-bit search: an exact search by the wide scan where the processor
-// has it, else through the C library; without case, candidates by the first
-// unit through memchr, each confirmed as find_plain would; in every case the
-// same first match. Inlined into each caller, whose flags are constants there.
+// The wide scan's two searches by name (used where the processor has it).
+template <bool kWord> inline int32_t find_exact_wide(const uint8_t* t, const uint8_t* p)
+{
+    return find_wide<kWord, false>(t, p);
+}
+template <bool kWord> inline int32_t find_case_wide(const uint8_t* t, const uint8_t* p)
+{
+    return find_wide<kWord, true>(t, p);
+}
+
+// The 8-bit search: by the wide scan where the processor has it; else an
+// exact search through the C library, and without case candidates by the
+// first unit through memchr, each confirmed as find_plain would; in every
+// case the same first match. Inlined into each caller, whose flags are
+// constants there.
 template <class U> [[gnu::always_inline]] inline int32_t find(const U* t, const U* p, bool nocase, bool word)
 {
     if constexpr (sizeof(U) != 1) {
         return find_plain(t, p, nocase, word);
     } else {
         if (!t || !p) return -1;
-        if (!nocase && kWideScan) return word ? find_exact_wide<true>(t, p) : find_exact_wide<false>(t, p);
+        if (kWideScan) {
+            if (nocase) return word ? find_wide<true, true>(t, p) : find_wide<false, true>(t, p);
+            return word ? find_wide<true, false>(t, p) : find_wide<false, false>(t, p);
+        }
         // A pattern without a terminator in its first kSize units is longer
         // than any text.
         // Patterns are mostly short: their first units are counted in line.

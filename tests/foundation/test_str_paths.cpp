@@ -32,8 +32,22 @@ std::string randomtext(std::mt19937& rng, size_t length)
     return s;
 }
 
-// The exact search by each road the processor offers (the C library's, the
-// wide scan's) against the plain loop, and find itself in all four modes.
+// Texts mixing both cases with units whose codes differ from a letter's or
+// from one another by 0x20 only ('@' and '`', '[' and '{', digits and
+// controls, bytes above 127), so that a case-free search that folds anything
+// but 'A'-'Z' finds what it should not.
+std::string mixedtext(std::mt19937& rng, size_t length)
+{
+    static const char kUnits[] = {'a', 'A', 'z', 'Z', 'q', 'Q', '@', '`', '[', '{', ']', '}', '_', '\x7F',
+                                  '0', '1', '\x10', '\x11', ' ', '\xC1', '\xE1', '\xDA', '\xFA'};
+    std::string s;
+    for (size_t i = 0; i < length; ++i) s += kUnits[rng() % sizeof kUnits];
+    return s;
+}
+
+// The exact and case-free searches by each road the processor offers (the
+// C library's, the wide scan's) against the plain loop, and find itself in
+// all four modes.
 void expectSameSearch(const u8* t, const u8* p, const std::string& what)
 {
     for (int mode = 0; mode < 4; ++mode) {
@@ -44,6 +58,9 @@ void expectSameSearch(const u8* t, const u8* p, const std::string& what)
         const int32_t want = core::find_plain(t, p, false, word);
         if (core::kWideScan) {
             ASSERT_EQ(word ? core::find_exact_wide<true>(t, p) : core::find_exact_wide<false>(t, p), want) << what << " wide, word " << word;
+            ASSERT_EQ(word ? core::find_case_wide<true>(t, p) : core::find_case_wide<false>(t, p),
+                      core::find_plain(t, p, true, word))
+                << what << " wide without case, word " << word;
         }
         const int32_t n = core::measure_plain(p, core::kSize);
         if (n > 0 && n < core::kSize) ASSERT_EQ(core::find_exact_lib(t, p, n, word), want) << what << " library, word " << word;
@@ -123,26 +140,58 @@ TEST_F(StrPathsTest, SearchesInLongAndUnterminatedBuffersMatchThePlainLoop)
     }
 }
 
-// The wide scan reads whole aligned blocks, past the terminator and before
-// the text; it must stay in the pages holding the text and the pattern.
-// Texts and patterns are laid against a page that may not be read (ending
-// on the last byte of their page, or starting on its first), at every
-// length of a block or two and at the longest, searched for patterns found,
-// missed by one unit, of one unit and longer than a block; texts of repeats
-// bring many near misses.
-TEST_F(StrPathsTest, SearchesReadNothingOutsideThePagesOfTextAndPattern)
-{
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    // Closed, text, closed, pattern, closed.
-    void* area = mmap(nullptr, 5 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(area, MAP_FAILED);
-    auto* base = static_cast<char*>(area);
-    ASSERT_EQ(mprotect(base + page, page, PROT_READ | PROT_WRITE), 0);
-    ASSERT_EQ(mprotect(base + 3 * page, page, PROT_READ | PROT_WRITE), 0);
-    char* const tpage = base + page;
-    char* const ppage = base + 3 * page;
+namespace {
 
-    std::mt19937 rng(80);
+// Turns each letter of s to its other case or not, at random.
+void flipcases(std::mt19937& rng, std::string& s)
+{
+    for (char& c : s)
+        if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && rng() % 2) c = char(c ^ 0x20);
+}
+
+// Two readable pages, one for texts and one for patterns, each between
+// pages that may not be read.
+class GuardedPages {
+public:
+    GuardedPages()
+    {
+        // Closed, text, closed, pattern, closed.
+        void* area = mmap(nullptr, 5 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED) return;
+        base = static_cast<char*>(area);
+        if (mprotect(base + page, page, PROT_READ | PROT_WRITE) != 0 ||
+            mprotect(base + 3 * page, page, PROT_READ | PROT_WRITE) != 0) {
+            munmap(base, 5 * page);
+            base = nullptr;
+        }
+    }
+    ~GuardedPages()
+    {
+        if (base) munmap(base, 5 * page);
+    }
+    GuardedPages(const GuardedPages&) = delete;
+    GuardedPages& operator=(const GuardedPages&) = delete;
+
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    char* base = nullptr;
+    char* tpage() const { return base + page; }
+    char* ppage() const { return base + 3 * page; }
+};
+
+// Texts made by maketext at every length of a block or two and at the
+// longest, laid against a page that may not be read (ending on the last
+// byte of their page, or starting on its first), searched for patterns
+// found, missed by one unit, of one unit and longer than a block (their
+// letters' cases changed when flip is set), laid against their page end or
+// start the same way; texts of repeats bring many near misses.
+void searchAgainstPageEdges(std::mt19937& rng, std::string (*maketext)(std::mt19937&, size_t), bool flip)
+{
+    GuardedPages pages;
+    ASSERT_NE(pages.base, nullptr);
+    const size_t page = pages.page;
+    char* const tpage = pages.tpage();
+    char* const ppage = pages.ppage();
+
     std::vector<int32_t> lengths;
     for (int32_t l = 0; l <= 100; ++l) lengths.push_back(l);
     for (int32_t l = core::kMaxLen - 40; l <= core::kSize; ++l) lengths.push_back(l);
@@ -153,7 +202,7 @@ TEST_F(StrPathsTest, SearchesReadNothingOutsideThePagesOfTextAndPattern)
             const bool atEnd = round % 3 != 2;
             const int32_t size = len < core::kSize ? len + 1 : core::kSize;
             char* text = atEnd ? tpage + page - size_t(size) : tpage;
-            const std::string fill = round % 4 == 3 ? std::string(size_t(len), 'a') : randomtext(rng, size_t(len));
+            const std::string fill = round % 4 == 3 ? std::string(size_t(len), 'a') : maketext(rng, size_t(len));
             std::memcpy(text, fill.data(), fill.size());
             if (len < core::kSize) text[len] = 0;
 
@@ -164,7 +213,7 @@ TEST_F(StrPathsTest, SearchesReadNothingOutsideThePagesOfTextAndPattern)
             const int32_t avail = len < core::kSize ? len : core::kMaxLen;
             const int kind = int(rng() % 4);
             if (kind == 0 || avail == 0) {
-                pat = randomtext(rng, 1 + rng() % 40);
+                pat = maketext(rng, 1 + rng() % 40);
             } else {
                 const int32_t plen = std::min<int32_t>(avail, kind == 3 ? 1 : 1 + int32_t(rng() % 48));
                 const int32_t at = rng() % 2 ? avail - plen : int32_t(rng() % uint32_t(avail - plen + 1));
@@ -172,16 +221,67 @@ TEST_F(StrPathsTest, SearchesReadNothingOutsideThePagesOfTextAndPattern)
                 if (kind == 2) pat[rng() % pat.size()] ^= 0x20;
                 if (round % 4 == 3) pat.back() = 'b';  // repeats with a tail: many near misses
             }
+            if (flip) flipcases(rng, pat);
             char* pattern = round % 2 ? ppage + page - (pat.size() + 1) : ppage;
             std::memcpy(pattern, pat.c_str(), pat.size() + 1);
 
             expectSameSearch(reinterpret_cast<const u8*>(text), reinterpret_cast<const u8*>(pattern),
                              "length " + std::to_string(len) + " round " + std::to_string(round) + " pattern " + pat);
-            if (HasFatalFailure()) break;
+            if (::testing::Test::HasFatalFailure()) return;
         }
-        if (HasFatalFailure()) break;
     }
-    munmap(area, 5 * page);
+}
+
+}  // namespace
+
+// The wide scan reads whole aligned blocks, past the terminator and before
+// the text; it must stay in the pages holding the text and the pattern.
+TEST_F(StrPathsTest, SearchesReadNothingOutsideThePagesOfTextAndPattern)
+{
+    std::mt19937 rng(80);
+    searchAgainstPageEdges(rng, randomtext, false);
+}
+
+// The case-free searches against the plain loop on texts of units that a
+// wrong fold would confuse: at page edges, and with the pattern (its
+// letters' cases changed at random) starting or ending on a block's or a
+// line's edge, over texts starting anywhere in a line.
+TEST_F(StrPathsTest, CaseFreeSearchesMatchThePlainLoop)
+{
+    std::mt19937 rng(81);
+    searchAgainstPageEdges(rng, mixedtext, true);
+    if (HasFatalFailure()) return;
+
+    alignas(64) char area[64 + core::kSize];
+    const int32_t kLengths[] = {1, 2, 31, 32, 33, 63, 64, 65, 96, 130, 300, core::kMaxLen - 1, core::kMaxLen, core::kSize};
+    for (int round = 0; round < 8000; ++round) {
+        const int32_t len = rng() % 3 == 0 ? int32_t(rng() % (core::kSize + 1)) : kLengths[rng() % std::size(kLengths)];
+        const size_t offset = rng() % 64;
+        char* text = area + offset;
+        const std::string fill = mixedtext(rng, size_t(len));
+        std::memcpy(text, fill.data(), fill.size());
+        if (len < core::kSize) text[len] = 0;
+
+        const int32_t avail = len < core::kSize ? len : core::kMaxLen;
+        const int32_t plen = rng() % 8 == 0 ? 1 + int32_t(rng() % 80) : 1 + int32_t(rng() % 6);
+        std::string pat;
+        if (plen <= avail && rng() % 5 != 0) {
+            // Around an edge of a 32-byte block: starting on it, ending just
+            // before or on it, or crossing it.
+            const int32_t edge = int32_t(((uintptr_t(text) + 32 * (rng() % 17)) & ~uintptr_t(31)) - uintptr_t(text));
+            const int32_t shift[] = {0, -plen, -plen + 1, -1, -plen / 2};
+            const int32_t at = std::clamp(edge + shift[rng() % std::size(shift)], 0, avail - plen);
+            pat.assign(text + at, size_t(plen));
+            if (rng() % 4 == 0) pat[rng() % pat.size()] ^= 0x20;  // one unit's case, or another unit
+        } else {
+            pat = mixedtext(rng, size_t(plen));
+        }
+        flipcases(rng, pat);
+        expectSameSearch(reinterpret_cast<const u8*>(text), reinterpret_cast<const u8*>(pat.c_str()),
+                         "round " + std::to_string(round) + " length " + std::to_string(len) + " offset " +
+                             std::to_string(offset) + " pattern " + pat);
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST_F(StrPathsTest, CopiesAndAppendsMatchThePlainLoops)
