@@ -362,23 +362,30 @@ template <bool kCase> inline bool unit_same(uint8_t a, uint8_t b) { return kCase
 // True when the 32 bytes from a lie in one page.
 inline bool scan_inpage(uintptr_t a) { return (a & (kScanPage - 1)) <= kScanPage - 32; }
 
-// The 32 units of x with 'A'-'Z' turned to lower case, as fold does.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i scan_fold(__m256i x)
+// Without case, a text unit x matches a pattern unit c when fold(x) ==
+// fold(c), that is, when c is a letter, when x | 0x20 == c | 0x20, and
+// otherwise when x == c (no unit but an upper-case letter folds to another).
+// So the scan sets in each text unit the bits of the mask that this gives
+// for the pattern unit it is compared with (0x20 for a letter, else none),
+// and compares with the pattern unit, the same bits set in it.
+
+// The case mask of the 32 units of x.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i scan_casemask(__m256i x)
 {
-    const __m256i d = _mm256_sub_epi8(x, _mm256_set1_epi8('A'));
-    const __m256i upper = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(25)), d);
-    return _mm256_add_epi8(x, _mm256_and_si256(upper, _mm256_set1_epi8(32)));
+    const __m256i d = _mm256_sub_epi8(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('a'));
+    const __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(25)), d);
+    return _mm256_and_si256(letter, _mm256_set1_epi8(0x20));
 }
 
 // Confirms the candidates of one block of the scan: the bits of c mark
 // candidates (each starting lead units before its bit), the bits of z the
 // text's end; off is the block's place in the text. Gives the first match,
-// -1 when the text has none, or kScanGoOn. kCase: units are compared folded,
-// and pv holds the pattern's first units folded.
+// -1 when the text has none, or kScanGoOn. kCase: without case, pm holding
+// the case masks of the pattern's first units (set in those of pv).
 template <bool kWord, bool kCase>
 [[gnu::target("avx2"), gnu::always_inline]] __attribute__((no_sanitize_address)) inline int32_t scan_confirm(
-    const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv, uint32_t need, int32_t lead, int32_t off, uint32_t z,
-    uint32_t c, int32_t& misses)
+    const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv, __m256i pm, uint32_t need, int32_t lead, int32_t off,
+    uint32_t z, uint32_t c, int32_t& misses)
 {
     if (z) {
         // The text ends in this block: a candidate must end before.
@@ -393,7 +400,7 @@ template <bool kWord, bool kCase>
             // 32 units from the candidate against the pattern's first 32
             // (a terminator in the text differs from every pattern unit).
             __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
-            if constexpr (kCase) x = scan_fold(x);
+            if constexpr (kCase) x = _mm256_or_si256(x, pm);
             same = (~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, pv))) & need) == 0;
             if (same && n > 32) {
                 int32_t j = 32;
@@ -431,26 +438,29 @@ template <bool kCase>
 // units or more; candidates are then marked on the second of the pair (bit
 // k of a block is a pair ending at k, starting at k - 1), so the shifted
 // read goes back into the block before, never forward into one that may not
-// exist. kWord: whole words only. kCase: without case (pv folded); a text
-// unit is a candidate's first (second) unit when it folds to the pattern's
-// first (second) unit folded, that is, for a letter, when it equals it with
-// bit 0x20 set, and otherwise when it equals it: so a candidate's first
-// units match for certain, as in the exact scan.
+// exist. kWord: whole words only. kCase: without case, pm holding the case
+// masks of the pattern's first units (set in those of pv); a candidate's
+// first units then match for certain, as in the exact scan.
 template <bool kPair, bool kWord, bool kCase>
 [[gnu::target("avx2"), gnu::always_inline]] __attribute__((no_sanitize_address)) inline int32_t scan_text(
-    const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv)
+    const uint8_t* t, const uint8_t* p, int32_t n, __m256i pv, __m256i pm)
 {
     const uintptr_t start = reinterpret_cast<uintptr_t>(t);
     const uintptr_t stop = start + uintptr_t(kMaxLen);  // the text is cut here at the latest
     const uintptr_t stopblk = stop & ~uintptr_t(31);
     const __m256i zero = _mm256_setzero_si256();
-    const uint8_t u0 = kCase ? fold(p[0]) : p[0];
-    const uint8_t u1 = kPair ? (kCase ? fold(p[1]) : p[1]) : u0;
-    const __m256i v0 = _mm256_set1_epi8(char(u0));
-    const __m256i v1 = _mm256_set1_epi8(char(u1));
-    // The bit set in a text unit before it is compared (none for exact).
-    const __m256i m0 = _mm256_set1_epi8(char(kCase && islower(u0) ? 0x20 : 0));
-    const __m256i m1 = _mm256_set1_epi8(char(kCase && islower(u1) ? 0x20 : 0));
+    __m256i v0, v1, m0, m1;  // the first two units and their case masks
+    if constexpr (kCase) {
+        const __m128i lo = _mm256_castsi256_si128(pv), mlo = _mm256_castsi256_si128(pm);
+        v0 = _mm256_broadcastb_epi8(lo);
+        m0 = _mm256_broadcastb_epi8(mlo);
+        v1 = kPair ? _mm256_broadcastb_epi8(_mm_srli_si128(lo, 1)) : v0;
+        m1 = kPair ? _mm256_broadcastb_epi8(_mm_srli_si128(mlo, 1)) : m0;
+    } else {
+        v0 = _mm256_set1_epi8(char(p[0]));
+        v1 = _mm256_set1_epi8(char(kPair ? p[1] : p[0]));
+        m0 = m1 = pm;
+    }
     constexpr int32_t kLead = kPair ? 1 : 0;
     const auto load = [](uintptr_t at) { return reinterpret_cast<const __m256i*>(at); };
     const uint32_t need = n >= 32 ? ~0u : (1u << n) - 1;
@@ -466,7 +476,7 @@ template <bool kPair, bool kWord, bool kCase>
         c = uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m0, v0)));
         if constexpr (kPair) c = (c << 1) & uint32_t(_mm256_movemask_epi8(scan_is<kCase>(a, m1, v1)));
         if (z | c) {
-            const int32_t r = scan_confirm<kWord, kCase>(t, p, n, pv, need, kLead, 0, z, c, misses);
+            const int32_t r = scan_confirm<kWord, kCase>(t, p, n, pv, pm, need, kLead, 0, z, c, misses);
             if (r != kScanGoOn) return r;
         }
         // Then the aligned block holding unit 32, without the marks seen.
@@ -494,7 +504,7 @@ template <bool kPair, bool kWord, bool kCase>
     for (;;) {
         if (blk == stopblk) z |= ~0u << (stop - blk);
         if (z | c) {
-            const int32_t r = scan_confirm<kWord, kCase>(t, p, n, pv, need, kLead, int32_t(blk - start), z, c, misses);
+            const int32_t r = scan_confirm<kWord, kCase>(t, p, n, pv, pm, need, kLead, int32_t(blk - start), z, c, misses);
             if (r != kScanGoOn) return r;
         }
         if ((blk & 32) != 0 && blk + 64 < stopblk) {
@@ -573,8 +583,9 @@ template <bool kWord, bool kCase>
     // than any text.
     if (n == kSize) return -1;
     if (n == 0) return find_plain(t, p, kCase, kWord);
-    if constexpr (kCase) pv = scan_fold(pv);
-    return n > 1 ? scan_text<true, kWord, kCase>(t, p, n, pv) : scan_text<false, kWord, kCase>(t, p, n, pv);
+    const __m256i pm = kCase ? scan_casemask(pv) : zero;
+    if constexpr (kCase) pv = _mm256_or_si256(pv, pm);
+    return n > 1 ? scan_text<true, kWord, kCase>(t, p, n, pv, pm) : scan_text<false, kWord, kCase>(t, p, n, pv, pm);
 }
 #else
 inline const bool kWideScan = false;
