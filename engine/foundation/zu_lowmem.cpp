@@ -353,41 +353,48 @@ uint32_t fit_scan(const uint32_t* size, uint32_t n, uint32_t need)
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same eight sizes at a time, in one pass: each lane keeps its smallest
 // difference and the first position where it saw it (a later position
-// replaces it only when strictly smaller); the lanes are then merged, the
-// smallest difference first, then the lowest position among the lanes that
-// hold it.
+// replaces it only when strictly smaller). The last sizes are loaded under a
+// mask; the lanes past the end hold the largest difference, which replaces
+// nothing. The lanes are then merged in the registers: the smallest
+// difference, then the lowest position among the lanes that hold it. When
+// the smallest is the largest difference no block holds the request, and any
+// position answers that (position 0).
+__attribute__((target("avx2"), always_inline)) inline void fit_take(__m256i d, __m256i& vmin, __m256i& vpos,
+                                                                    __m256i& pos)
+{
+    const __m256i m = _mm256_min_epu32(vmin, d);
+    // Lanes where the minimum did not move keep their position.
+    vpos = _mm256_blendv_epi8(pos, vpos, _mm256_cmpeq_epi32(m, vmin));
+    vmin = m;
+    pos = _mm256_add_epi32(pos, _mm256_set1_epi32(8));
+}
+
 __attribute__((target("avx2"))) uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need)
 {
     const __m256i vneed = _mm256_set1_epi32(int32_t(need));
-    const __m256i step = _mm256_set1_epi32(8);
-    __m256i vmin = _mm256_set1_epi32(-1);
-    __m256i pos = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i vmin = ones;
+    __m256i pos = lanes;
     __m256i vpos = pos;
     uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed);
-        const __m256i m = _mm256_min_epu32(vmin, d);
-        // Lanes where the minimum did not move keep their position.
-        const __m256i same = _mm256_cmpeq_epi32(m, vmin);
-        vpos = _mm256_blendv_epi8(pos, vpos, same);
-        vmin = m;
-        pos = _mm256_add_epi32(pos, step);
+    for (; i + 8 <= n; i += 8)
+        fit_take(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed), vmin, vpos,
+                 pos);
+    if (i < n) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n - i)), lanes);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(size + i), live);
+        fit_take(_mm256_or_si256(_mm256_sub_epi32(s, vneed), _mm256_andnot_si256(live, ones)), vmin, vpos, pos);
     }
-    alignas(32) uint32_t lmin[8], lpos[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lmin), vmin);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lpos), vpos);
-    uint64_t best = ~uint64_t(0);
-    if (i) {
-        for (int l = 0; l < 8; ++l) {
-            const uint64_t key = uint64_t(lmin[l]) << 32 | lpos[l];
-            best = key < best ? key : best;
-        }
-    }
-    for (; i < n; ++i) {
-        const uint64_t key = uint64_t(size[i] - need) << 32 | i;
-        best = key < best ? key : best;
-    }
-    return uint32_t(best);
+    __m256i m = _mm256_min_epu32(vmin, _mm256_permute2x128_si256(vmin, vmin, 1));
+    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    __m256i p = _mm256_or_si256(vpos, _mm256_andnot_si256(_mm256_cmpeq_epi32(vmin, m), ones));
+    p = _mm256_min_epu32(p, _mm256_permute2x128_si256(p, p, 1));
+    p = _mm256_min_epu32(p, _mm256_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 3, 2)));
+    p = _mm256_min_epu32(p, _mm256_shuffle_epi32(p, _MM_SHUFFLE(2, 3, 0, 1)));
+    if (uint32_t(_mm256_cvtsi256_si32(m)) == 0xFFFFFFFFu) return 0;
+    return uint32_t(_mm256_cvtsi256_si32(p));
 }
 
 bool avx2_available()
@@ -404,7 +411,8 @@ const bool s_fitavx2 = avx2_available();
 
 // The same block from the heap's index when it has one, without touching a
 // header (fout gets the index or null, at the block's position in it).
-zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need, freeindex** fout = nullptr, uint32_t* at = nullptr)
+__attribute__((always_inline)) inline zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need, freeindex** fout = nullptr,
+                                                              uint32_t* at = nullptr)
 {
     freeindex* f = index_of(heap);
     if (fout) *fout = f;
@@ -635,15 +643,9 @@ __attribute__((target("pclmul"), always_inline)) inline __m128i crc_fold(__m128i
     return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x00), _mm_clmulepi64_si128(lane, k, 0x11));
 }
 
-__attribute__((target("pclmul"), always_inline)) inline uint32_t header_crc_clmul(const zu_tlowmemblock* b)
+__attribute__((target("pclmul"), always_inline)) inline uint32_t crc_lanes(__m128i l0, __m128i l1, __m128i l2, __m128i l3,
+                                                                     __m128i l4)
 {
-    static_assert(kBlockCrcBytes == 76, "five lanes with four zero bytes in front");
-    const auto* p = reinterpret_cast<const uint8_t*>(b);
-    const __m128i l0 = _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 4);
-    const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
-    const __m128i l2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 28));
-    const __m128i l3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 44));
-    const __m128i l4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 60));
     constexpr uint64_t k4lo = crc_foldlo(4), k4hi = crc_foldhi(4), k3lo = crc_foldlo(3), k3hi = crc_foldhi(3);
     constexpr uint64_t k2lo = crc_foldlo(2), k2hi = crc_foldhi(2), k1lo = crc_foldlo(1), k1hi = crc_foldhi(1);
     __m128i x = _mm_xor_si128(_mm_xor_si128(crc_fold(l0, k4lo, k4hi), crc_fold(l1, k3lo, k3hi)),
@@ -662,13 +664,31 @@ __attribute__((target("pclmul"), always_inline)) inline uint32_t header_crc_clmu
     return uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
 }
 
-// Two headers sealed together: their checksums are worked out side by side.
-__attribute__((target("pclmul"))) void header_seal2_clmul(zu_tlowmemblock* a, zu_tlowmemblock* b)
+__attribute__((target("pclmul"), always_inline)) inline uint32_t header_crc_clmul(const zu_tlowmemblock* b)
 {
-    const uint32_t ca = header_crc_clmul(a);
-    const uint32_t cb = header_crc_clmul(b);
-    a->crc = ca;
-    b->crc = cb;
+    static_assert(kBlockCrcBytes == 76, "five lanes with four zero bytes in front");
+    const auto* p = reinterpret_cast<const uint8_t*>(b);
+    return crc_lanes(_mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 4),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 28)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 44)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 60)));
+}
+
+// A whole header written from its first 64 bytes in four registers (the
+// padding is zero): its checksum is worked out from the same registers, so
+// it does not wait for the stores, and the header takes five stores.
+__attribute__((target("pclmul,ssse3"))) void header_put_clmul(zu_tlowmemblock* h, __m128i x0, __m128i x1, __m128i x2,
+                                                             __m128i x3)
+{
+    const uint32_t crc = crc_lanes(_mm_slli_si128(x0, 4), _mm_alignr_epi8(x1, x0, 12), _mm_alignr_epi8(x2, x1, 12),
+                                   _mm_alignr_epi8(x3, x2, 12), _mm_srli_si128(x3, 12));
+    auto* p = reinterpret_cast<__m128i*>(h);
+    _mm_storeu_si128(p, x0);
+    _mm_storeu_si128(p + 1, x1);
+    _mm_storeu_si128(p + 2, x2);
+    _mm_storeu_si128(p + 3, x3);
+    _mm_storeu_si128(p + 4, _mm_set_epi32(int32_t(crc), 0, 0, 0));
 }
 
 __attribute__((target("pclmul"))) uint32_t header_crc_clmul1(const zu_tlowmemblock* b) { return header_crc_clmul(b); }
@@ -676,15 +696,10 @@ __attribute__((target("pclmul"))) uint32_t header_crc_clmul1(const zu_tlowmemblo
 bool clmul_available()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("pclmul");
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
 }
 #else
 uint32_t header_crc_clmul1(const zu_tlowmemblock* b) { return header_crc_table(b); }
-void header_seal2_clmul(zu_tlowmemblock* a, zu_tlowmemblock* b)
-{
-    a->crc = header_crc_table(a);
-    b->crc = header_crc_table(b);
-}
 bool clmul_available() { return false; }
 #endif
 
@@ -692,17 +707,6 @@ bool clmul_available() { return false; }
 bool s_crcclmul = clmul_available();
 
 inline uint32_t header_crc(const zu_tlowmemblock* b) { return s_crcclmul ? header_crc_clmul1(b) : header_crc_table(b); }
-
-// Seals two headers (a first, as one after the other would).
-void header_seal2(zu_tlowmemblock* a, zu_tlowmemblock* b)
-{
-    if (s_crcclmul) {
-        header_seal2_clmul(a, b);
-    } else {
-        a->crc = header_crc_table(a);
-        b->crc = header_crc_table(b);
-    }
-}
 
 }  // namespace
 
@@ -739,6 +743,67 @@ uint32_t zu_lowmem_crc(const void* address, uint32_t n)
     for (; n; --n, ++p) crc = (crc >> 8) ^ kCrc.t[0][(crc ^ *p) & 0xFFu];
     return crc;
 }
+
+namespace {
+
+// The name field of a header for a source name: its last 15 characters, then
+// zeros; one measure and no call for the copy.
+struct namefield {
+    char c[kBlockFileSize];
+};
+namefield name_field(const char* file)
+{
+    namefield nf{};
+    if (!file) return nf;
+    const size_t n = std::strlen(file);
+    const size_t len = n < kBlockFileSize ? n : kBlockFileSize - 1;
+    const char* s = file + (n - len);
+    // Two copies that may overlap, each of a fixed size.
+    if (len >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + len - 8, 8);
+        std::memcpy(nf.c, &a, 8);
+        std::memcpy(nf.c + len - 8, &b, 8);
+    } else if (len >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + len - 4, 4);
+        std::memcpy(nf.c, &a, 4);
+        std::memcpy(nf.c + len - 4, &b, 4);
+    } else {
+        for (size_t i = 0; i < len; ++i) nf.c[i] = s[i];
+    }
+    return nf;
+}
+
+// Writes a whole header from its fields and seals it.
+void header_put(zu_tlowmemblock* h, zu_tlowmemblock* listprev, zu_tlowmemblock* listnext, zu_tlowmemblock* memprev,
+                zu_tlowmemblock* memnext, uint32_t size, uint32_t used, uint32_t id, int32_t line, const namefield& name)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (s_crcclmul) {
+        header_put_clmul(h, _mm_set_epi64x(int64_t(uintptr_t(listnext)), int64_t(uintptr_t(listprev))),
+                         _mm_set_epi64x(int64_t(uintptr_t(memnext)), int64_t(uintptr_t(memprev))),
+                         _mm_set_epi32(line, int32_t(id), int32_t(used), int32_t(size)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.c)));
+        return;
+    }
+#endif
+    std::memset(h, 0, sizeof *h);
+    h->listprev = listprev;
+    h->listnext = listnext;
+    h->memprev = memprev;
+    h->memnext = memnext;
+    h->size = size;
+    h->used = used;
+    h->id = id;
+    h->line = line;
+    std::memcpy(h->file, name.c, sizeof name.c);
+    h->crc = header_crc_table(h);
+}
+
+}  // namespace
 
 const char* zu_lowmem_lastname(const char* file)
 {
@@ -1032,31 +1097,23 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     heap_fillto(slot, heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : bsize));
 
     // The caller's source name, taken once for the block and a remainder.
-    const char* name = zu_lowmem_lastname(file);
-    const size_t namelen = std::strlen(name);
-    zu_tlowmemblock* rest = nullptr;
+    const namefield name = name_field(file);
+    uint32_t bnewsize = bsize;
+    zu_tlowmemblock* bmemnext = above;
     if (split) {
-        // Split: the remainder takes the block's place on the free list.
+        // Split: the remainder takes the block's place on the free list; it
+        // is written whole and sealed, then its neighbours are re-pointed
+        // from the values it was given.
         auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
-        std::memset(r, 0, sizeof *r);
-        r->size = bsize - need;
-        r->id = ptr_tlowmem.id++;
-        std::memcpy(r->file, name, namelen);
-        r->line = line;
-        r->listprev = fprev;
-        r->listnext = fnext;
-        r->memprev = b;
-        r->memnext = above;
-        // The remainder is sealed with the block below, at the end; its
-        // neighbours are re-pointed from the values it was given.
+        const uint32_t rsize = bsize - need;
+        header_put(r, fprev, fnext, b, above, rsize, 0, ptr_tlowmem.id++, line, name);
         free_relink(heap, r, fprev, fnext, above);
         if (f) {
             f->block[at] = r;
-            f->size[at] = r->size;
+            f->size[at] = rsize;
         }
-        b->memnext = r;
-        b->size = need;
-        rest = r;
+        bmemnext = r;
+        bnewsize = need;
     } else {
         if (f) index_erase(*f, at);
         list_unlink(&heap->freelist, fprev, fnext);
@@ -1064,23 +1121,13 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
 
     zu_tlowmemblock* head = heap->usedlist;
     if (head) {
-        if (check && !zu_lowmem_blockok(head)) {
-            // Stopping here leaves the remainder sealed, as every free block is.
-            if (rest) zu_lowmem_blockseal(rest);
-            zu_lowmem_fatalcrc(file, line, head);
-        }
+        if (check && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
         zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
     }
-    b->used = 1;
-    b->listprev = nullptr;
-    b->listnext = head;
     heap->usedlist = b;
-    b->id = ptr_tlowmem.id++;
-    std::memset(b->file, 0, sizeof b->file);
-    std::memcpy(b->file, name, namelen);
-    b->line = line;
-    if (rest) header_seal2(rest, b);
-    else zu_lowmem_blockseal(b);
+    // The block's own header is written whole: all it keeps is the block
+    // below it.
+    header_put(b, nullptr, head, b->memprev, bmemnext, bnewsize, 1, ptr_tlowmem.id++, line, name);
 
     raise_mark(heap, uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size);
     if (watch(b) ? debugcheck() : check) std::memset(b + 1, kFillByte, b->size - kBlockHeaderSize);
