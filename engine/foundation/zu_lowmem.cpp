@@ -747,33 +747,42 @@ uint32_t zu_lowmem_crc(const void* address, uint32_t n)
 namespace {
 
 // The name field of a header for a source name: its last 15 characters, then
-// zeros; one measure and no call for the copy.
+// zeros, as two words (the field's bytes in memory order); one measure and no
+// call for the copy. The words are put together in registers: built in
+// memory from two overlapping stores, the 16 bytes would be read back over
+// both and wait for them.
 struct namefield {
-    char c[kBlockFileSize];
+    uint64_t lo, hi;
 };
+static_assert(sizeof(namefield) == kBlockFileSize);
 namefield name_field(const char* file)
 {
-    namefield nf{};
+    namefield nf{0, 0};
     if (!file) return nf;
     const size_t n = std::strlen(file);
     const size_t len = n < kBlockFileSize ? n : kBlockFileSize - 1;
     const char* s = file + (n - len);
-    // Two copies that may overlap, each of a fixed size.
-    if (len >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, s, 8);
-        std::memcpy(&b, s + len - 8, 8);
-        std::memcpy(nf.c, &a, 8);
-        std::memcpy(nf.c + len - 8, &b, 8);
-    } else if (len >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, s, 4);
-        std::memcpy(&b, s + len - 4, 4);
-        std::memcpy(nf.c, &a, 4);
-        std::memcpy(nf.c + len - 4, &b, 4);
-    } else {
-        for (size_t i = 0; i < len; ++i) nf.c[i] = s[i];
+    if constexpr (std::endian::native == std::endian::little) {
+        // Two loads that may overlap, each of a fixed size.
+        if (len >= 8) {
+            uint64_t a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + len - 8, 8);
+            nf.lo = a;
+            nf.hi = len > 8 ? b >> (8 * (16 - len)) : 0;
+            return nf;
+        }
+        if (len >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, s, 4);
+            std::memcpy(&b, s + len - 4, 4);
+            nf.lo = uint64_t(a) | uint64_t(b) << (8 * (len - 4));
+            return nf;
+        }
     }
+    char c[kBlockFileSize] = {};
+    for (size_t i = 0; i < len; ++i) c[i] = s[i];
+    std::memcpy(&nf, c, sizeof nf);
     return nf;
 }
 
@@ -786,7 +795,7 @@ void header_put(zu_tlowmemblock* h, zu_tlowmemblock* listprev, zu_tlowmemblock* 
         header_put_clmul(h, _mm_set_epi64x(int64_t(uintptr_t(listnext)), int64_t(uintptr_t(listprev))),
                          _mm_set_epi64x(int64_t(uintptr_t(memnext)), int64_t(uintptr_t(memprev))),
                          _mm_set_epi32(line, int32_t(id), int32_t(used), int32_t(size)),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.c)));
+                         _mm_set_epi64x(int64_t(name.hi), int64_t(name.lo)));
         return;
     }
 #endif
@@ -799,7 +808,7 @@ void header_put(zu_tlowmemblock* h, zu_tlowmemblock* listprev, zu_tlowmemblock* 
     h->used = used;
     h->id = id;
     h->line = line;
-    std::memcpy(h->file, name.c, sizeof name.c);
+    std::memcpy(h->file, &name, sizeof name);
     h->crc = header_crc_table(h);
 }
 

@@ -115,14 +115,12 @@ const char* lastname(const char* file)
     zu_lowmem_error(m.c_str(), nullptr);
 }
 
-// The class of a live block of this allocator; stops on anything else (an
-// address outside the heaps, a freed cell, a damaged prefix). heapout gets
-// the heap that holds it.
-int32_t checked_kind(void* data, bool realloc, zu_tlowmemheap** heapout = nullptr)
+// The class of a live block of this allocator in the heap that holds it
+// (null: none does); stops on anything else (an address outside the heaps, a
+// freed cell, a damaged prefix).
+int32_t checked_kind(zu_tlowmemheap* heap, void* data, bool realloc)
 {
     auto* p = static_cast<uint8_t*>(data);
-    zu_tlowmemheap* heap = zu_lowmem_findheap(data);
-    if (heapout) *heapout = heap;
     bool ok = heap && uintptr_t(p) - uintptr_t(heap) >= kHeapHeaderSize + kBlockHeaderSize + kMemPrefixSize &&
               uintptr_t(p) % kGranule == 0;
     int32_t kind = 0;
@@ -228,18 +226,20 @@ void* zu_mem_allocdebug(uint32_t size, const char* file, int32_t line)
 void zu_mem_deallocdebug(void* data, const char* file, int32_t line)
 {
     if (!data) return;
-    if (!initialised()) {
-        zu_lowmem_deallocdebug(data, file, line);
-        return;
-    }
     auto* p = static_cast<uint8_t*>(data);
     // Whichever kind the block turns out to be, the line of a heap block's
     // header and that of a cell's slot are asked for together with the
     // prefix, not after it has been read.
     __builtin_prefetch(p - kMemPrefixSize - kBlockHeaderSize);
     __builtin_prefetch(p - kMemPrefixSize - kXarrayCellPrefix);
-    zu_tlowmemheap* heap = nullptr;
-    int32_t kind = checked_kind(data, false, &heap);
+    // No heap holds anything before the heap manager is initialised, so the
+    // search answers that question too when it finds a heap.
+    zu_tlowmemheap* heap = zu_lowmem_findheap(data);
+    if (!heap && !initialised()) {
+        zu_lowmem_deallocdebug(data, file, line);
+        return;
+    }
+    int32_t kind = checked_kind(heap, data, false);
     if (kind != kHeapBlock) free_cell(p, kind);
     else if (s_plaincells) zu_lowmem_deallocdebug(p - kMemPrefixSize, file, line);
     // The heap block's header lies in the same heap as its data.
@@ -277,7 +277,7 @@ void* zu_mem_reallocdebug(void* data, uint32_t size, const char* file, int32_t l
     }
     if (!data) return zu_mem_allocdebug(size, file, line);
     auto* p = static_cast<uint8_t*>(data);
-    int32_t kind = checked_kind(data, true);
+    int32_t kind = checked_kind(zu_lowmem_findheap(data), data, true);
     if (kind == kHeapBlock) {
         if (size > 0xFFFFFFFFu - kMemPrefixSize) fatal_size(size, file, line);
         if (refused()) return nullptr;
