@@ -643,8 +643,9 @@ __attribute__((target("pclmul"), always_inline)) inline __m128i crc_fold(__m128i
     return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x00), _mm_clmulepi64_si128(lane, k, 0x11));
 }
 
-__attribute__((target("pclmul"), always_inline)) inline uint32_t crc_lanes(__m128i l0, __m128i l1, __m128i l2, __m128i l3,
-                                                                     __m128i l4)
+// The checksum of five lanes, in bytes 4 to 7 of the result.
+__attribute__((target("pclmul"), always_inline)) inline __m128i crc_lanes(__m128i l0, __m128i l1, __m128i l2, __m128i l3,
+                                                                    __m128i l4)
 {
     constexpr uint64_t k4lo = crc_foldlo(4), k4hi = crc_foldhi(4), k3lo = crc_foldlo(3), k3hi = crc_foldhi(3);
     constexpr uint64_t k2lo = crc_foldlo(2), k2hi = crc_foldhi(2), k1lo = crc_foldlo(1), k1hi = crc_foldhi(1);
@@ -660,19 +661,19 @@ __attribute__((target("pclmul"), always_inline)) inline uint32_t crc_lanes(__m12
     // 64 bits to 32.
     const __m128i pm = _mm_set_epi64x(int64_t(kCrcMu), int64_t(kCrcPoly));
     __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x, mask), pm, 0x10), mask);
-    x = _mm_xor_si128(x, _mm_clmulepi64_si128(t, pm, 0x00));
-    return uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
+    return _mm_xor_si128(x, _mm_clmulepi64_si128(t, pm, 0x00));
 }
 
 __attribute__((target("pclmul"), always_inline)) inline uint32_t header_crc_clmul(const zu_tlowmemblock* b)
 {
     static_assert(kBlockCrcBytes == 76, "five lanes with four zero bytes in front");
     const auto* p = reinterpret_cast<const uint8_t*>(b);
-    return crc_lanes(_mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 4),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 28)),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 44)),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 60)));
+    const __m128i x = crc_lanes(_mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 4),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 28)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 44)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 60)));
+    return uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
 }
 
 // A whole header written from its first 64 bytes in four registers (the
@@ -681,14 +682,15 @@ __attribute__((target("pclmul"), always_inline)) inline uint32_t header_crc_clmu
 __attribute__((target("pclmul,ssse3"))) void header_put_clmul(zu_tlowmemblock* h, __m128i x0, __m128i x1, __m128i x2,
                                                              __m128i x3)
 {
-    const uint32_t crc = crc_lanes(_mm_slli_si128(x0, 4), _mm_alignr_epi8(x1, x0, 12), _mm_alignr_epi8(x2, x1, 12),
-                                   _mm_alignr_epi8(x3, x2, 12), _mm_srli_si128(x3, 12));
+    const __m128i crc = crc_lanes(_mm_slli_si128(x0, 4), _mm_alignr_epi8(x1, x0, 12), _mm_alignr_epi8(x2, x1, 12),
+                                  _mm_alignr_epi8(x3, x2, 12), _mm_srli_si128(x3, 12));
     auto* p = reinterpret_cast<__m128i*>(h);
     _mm_storeu_si128(p, x0);
     _mm_storeu_si128(p + 1, x1);
     _mm_storeu_si128(p + 2, x2);
     _mm_storeu_si128(p + 3, x3);
-    _mm_storeu_si128(p + 4, _mm_set_epi32(int32_t(crc), 0, 0, 0));
+    // The padding's zeros, then the checksum, without leaving the registers.
+    _mm_storeu_si128(p + 4, _mm_slli_si128(_mm_srli_si128(crc, 4), 12));
 }
 
 __attribute__((target("pclmul"))) uint32_t header_crc_clmul1(const zu_tlowmemblock* b) { return header_crc_clmul(b); }
