@@ -34,6 +34,38 @@ bool has(const std::vector<std::string>& lines, const std::string& l)
 
 }  // namespace
 
+// An allocation names both its block and the free remainder it splits off
+// with the last 15 characters of the source name, zero-padded, in each form
+// of the header checksum.
+TEST_F(LowmemReportTest, BlocksKeepTheLastCharactersOfTheSourceName)
+{
+    const std::string full = "abcdefghijklmnopqrstuvwx";
+    for (int32_t form : {0, 1}) {
+        zu_lowmem_setheadercrc_for_test(form);
+        zu_lowmem_init(1 << 20);
+        for (size_t len = 0; len <= full.size(); ++len) {
+            const std::string name = full.substr(0, len);
+            void* p = zu_lowmem_allocdebug(40, name.c_str(), int32_t(len));
+            zu_tlowmemblock* b = memtest::header(p);
+            auto* rest = reinterpret_cast<zu_tlowmemblock*>(reinterpret_cast<uint8_t*>(b) + b->size);
+            const std::string want = len < kBlockFileSize ? name : name.substr(len - (kBlockFileSize - 1));
+            char field[kBlockFileSize] = {};
+            std::memcpy(field, want.data(), want.size());
+            for (zu_tlowmemblock* h : {b, rest}) {
+                EXPECT_EQ(std::memcmp(h->file, field, kBlockFileSize), 0) << "form " << form << " length " << len;
+                EXPECT_EQ(h->line, int32_t(len));
+            }
+            EXPECT_EQ(rest->used, 0u);
+            memtest::expect_heaps_sound();
+        }
+        void* q = zu_lowmem_allocdebug(40, nullptr, 0);
+        EXPECT_EQ(memtest::header(q)->file[0], 0);
+        memtest::expect_heaps_sound();
+        zu_lowmem_reset();
+    }
+    zu_lowmem_setheadercrc_for_test(1);
+}
+
 TEST_F(LowmemReportTest, StatisticsAndBlockQueries)
 {
     auto pre = lines_after(zu_lowmem_printstatus);
