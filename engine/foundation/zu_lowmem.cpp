@@ -840,9 +840,8 @@ void zu_lowmem_blockinit(zu_tlowmemblock* b, uint32_t size, const char* file, in
 
 void zu_lowmem_blocksetfile(zu_tlowmemblock* b, const char* file, int32_t line)
 {
-    std::memset(b->file, 0, sizeof b->file);
-    const char* name = zu_lowmem_lastname(file);
-    std::memcpy(b->file, name, std::strlen(name));
+    const namefield name = name_field(file);
+    std::memcpy(b->file, &name, sizeof name);
     b->line = line;
 }
 
