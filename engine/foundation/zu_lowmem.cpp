@@ -411,8 +411,8 @@ const bool s_fitavx2 = avx2_available();
 
 // The same block from the heap's index when it has one, without touching a
 // header (fout gets the index or null, at the block's position in it).
-__attribute__((always_inline)) inline zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need, freeindex** fout = nullptr,
-                                                              uint32_t* at = nullptr)
+__attribute__((always_inline)) inline zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need,
+                                                              freeindex** fout = nullptr, uint32_t* at = nullptr)
 {
     freeindex* f = index_of(heap);
     if (fout) *fout = f;
@@ -644,8 +644,8 @@ __attribute__((target("pclmul"), always_inline)) inline __m128i crc_fold(__m128i
 }
 
 // The checksum of five lanes, in bytes 4 to 7 of the result.
-__attribute__((target("pclmul"), always_inline)) inline __m128i crc_lanes(__m128i l0, __m128i l1, __m128i l2, __m128i l3,
-                                                                    __m128i l4)
+__attribute__((target("pclmul"), always_inline)) inline __m128i crc_lanes(__m128i l0, __m128i l1, __m128i l2,
+                                                                    __m128i l3, __m128i l4)
 {
     constexpr uint64_t k4lo = crc_foldlo(4), k4hi = crc_foldhi(4), k3lo = crc_foldlo(3), k3hi = crc_foldhi(3);
     constexpr uint64_t k2lo = crc_foldlo(2), k2hi = crc_foldhi(2), k1lo = crc_foldlo(1), k1hi = crc_foldhi(1);
@@ -790,7 +790,8 @@ namefield name_field(const char* file)
 
 // Writes a whole header from its fields and seals it.
 void header_put(zu_tlowmemblock* h, zu_tlowmemblock* listprev, zu_tlowmemblock* listnext, zu_tlowmemblock* memprev,
-                zu_tlowmemblock* memnext, uint32_t size, uint32_t used, uint32_t id, int32_t line, const namefield& name)
+                zu_tlowmemblock* memnext, uint32_t size, uint32_t used, uint32_t id, int32_t line,
+                const namefield& name)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (s_crcclmul) {
