@@ -18,7 +18,8 @@
 //   headless run without input ends instead of hanging.
 // - The class and register lists are the toolkit's selector (an answer
 //   queued for ZU_WINBOX_DIALOG_SELECT chooses at once).
-// - The memory editor is not built yet: "Memory" opens nothing.
+// - STAND-IN for the memory editor, which is not built yet: "Memory" opens
+//   nothing.
 #include <string>
 #include <vector>
 
@@ -192,7 +193,8 @@ int32_t zu_winbox_kosdebugger(zu_tkos* klass, int32_t index)
             }
         }
         if (leave) break;
-        // The memory editor is not built yet: the press is taken and nothing opens.
+        // STAND-IN: the memory editor is not built yet; the press is taken and
+        // nothing opens.
         zu_winbox_windowtestressource(w, "Memory");
         if (zu_winbox_windowtestressource(w, "Consol")) zu_winbox_consol(-1, -1);
         if (zu_winbox_windowtestressource(w, "Registers")) viewregisters();
