@@ -757,13 +757,25 @@ struct namefield {
     uint64_t lo, hi;
 };
 static_assert(sizeof(namefield) == kBlockFileSize);
-namefield name_field(const char* file)
+
+// The last 15 characters of a source name (the whole of a shorter one, none
+// of a null one), and how many they are.
+const char* last_chars(const char* file, size_t& len)
+{
+    if (!file) {
+        len = 0;
+        return "";
+    }
+    const size_t n = std::strlen(file);
+    len = n < kBlockFileSize ? n : kBlockFileSize - 1;
+    return file + (n - len);
+}
+
+__attribute__((always_inline)) inline namefield name_field(const char* file)
 {
     namefield nf{0, 0};
-    if (!file) return nf;
-    const size_t n = std::strlen(file);
-    const size_t len = n < kBlockFileSize ? n : kBlockFileSize - 1;
-    const char* s = file + (n - len);
+    size_t len;
+    const char* s = last_chars(file, len);
     if constexpr (std::endian::native == std::endian::little) {
         // Two loads that may overlap, each of a fixed size.
         if (len >= 8) {
@@ -819,9 +831,8 @@ void header_put(zu_tlowmemblock* h, zu_tlowmemblock* listprev, zu_tlowmemblock* 
 
 const char* zu_lowmem_lastname(const char* file)
 {
-    if (!file) return "";
-    size_t n = std::strlen(file);
-    return n < kBlockFileSize ? file : file + (n - (kBlockFileSize - 1));
+    size_t len;
+    return last_chars(file, len);
 }
 
 std::string zu_lowmem_hex(const void* address)
