@@ -645,6 +645,27 @@ int32_t zu_file_getpos(int32_t handle)
     return h ? h->position : 0;
 }
 
+int32_t zu_file_getfilesize(int32_t handle)
+{
+    zu_tfilehandle* h = checkHandle(handle);
+    if (!h || h->kind == ZU_FILE_KIND_CLOSED || h->kind == ZU_FILE_KIND_OPENING) return 0;
+    if (h->kind == ZU_FILE_KIND_MEMORY) {
+        const zu_tfilememorydata* d = memoryData(h);
+        return d ? d->length : 0;
+    }
+    return h->size;
+}
+
+int32_t zu_file_openread(const char* name, int32_t* size)
+{
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
+    const int32_t n = handle >= 0 ? zu_file_getfilesize(handle) : 0;
+    if (size) *size = n > 0 ? n : 0;
+    if (n > 0) return handle;
+    zu_file_close(handle);
+    return -1;
+}
+
 void zu_file_resetcache(int32_t handle)
 {
     if (handle < 0 || handle >= ptr_tfileglobal.nbhandle || row(handle)->state != 0) {

@@ -119,6 +119,14 @@ int32_t zu_file_writecpu(int32_t handle, const void* buffer, int32_t n);
 // whence ZU_FILE_SEEK_START, _CURRENT (from the position) or _END (size + offset).
 void zu_file_seek(int32_t handle, int32_t offset, int32_t whence);
 int32_t zu_file_getpos(int32_t handle);
+// The size of the open file (a memory file's present length); 0 for a handle
+// that is not open. A caller that opens a name learns from the open whether
+// the file exists and from here how big it is, without asking the name again.
+int32_t zu_file_getfilesize(int32_t handle);
+// Opens the name for reading when the file holds at least one byte: answers
+// the handle and writes its size through size; -1 (nothing left open, size 0)
+// when the file is missing or empty.
+int32_t zu_file_openread(const char* name, int32_t* size);
 void zu_file_resetcache(int32_t handle);
 void zu_file_close(int32_t handle);
 

@@ -217,9 +217,7 @@ enum class TxcOpen { ok, nofile, notxch, novers, obsolete };
 
 TxcOpen opentxc(const char* path, TxcFile& t)
 {
-    t.size = path ? zu_file_getsize(path) : 0;
-    if (t.size <= 0) return TxcOpen::nofile;
-    t.file = zu_file_open(path, nullptr, 1);
+    t.file = path ? zu_file_openread(path, &t.size) : -1;
     if (t.file < 0) return TxcOpen::nofile;
     if (zu_filechunck_openread(t.file, t.size, "TXCH", 0) < 0) return TxcOpen::notxch;
     t.opened = 1;

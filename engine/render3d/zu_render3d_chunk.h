@@ -65,9 +65,8 @@ template <class T>
 T* loadfile(const char* name, T* (*loader)(int32_t, int32_t, int32_t))
 {
     if (!name) return nullptr;
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return nullptr;
-    const int32_t file = zu_file_open(name, nullptr, 1);
+    int32_t size = 0;
+    const int32_t file = zu_file_openread(name, &size);
     if (file < 0) return nullptr;
     T* object = loader(file, size, 0);
     zu_file_close(file);

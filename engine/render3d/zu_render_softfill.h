@@ -141,6 +141,26 @@ struct pixelstate {
     uint32_t* zword;
 };
 
+// The colour a member modulates its texels by, or draws with untextured: the
+// flat colour, the three Gouraud interpolants, or the red interpolant for all
+// three channels (the Gouraud members of 12, 15 and 16-bit textures).
+struct modulation {
+    int32_t r, g, b;
+};
+
+template <int C>
+[[gnu::always_inline]] inline modulation modulator(const pixelstate& s)
+{
+    if constexpr (C == FLAT) {
+        return {s.mr, s.mg, s.mb};
+    } else if constexpr (C == GOUR) {
+        return {s.cr >> 16, s.cg >> 16, s.cb >> 16};
+    } else {
+        const int32_t k = (s.cr >> 16) & 255;
+        return {k, k, k};
+    }
+}
+
 // Draws one pixel at p (low byte first) with texel coordinates ui, vi.
 template <int T, int C, int B>
 inline void pixel(pixelstate& s, uint8_t* p, int32_t ui, int32_t vi)
@@ -150,15 +170,11 @@ inline void pixel(pixelstate& s, uint8_t* p, int32_t ui, int32_t vi)
     int32_t a = s.alpha;
     int32_t mr, mg, mb;
     if constexpr (T == 0) {
-        if constexpr (C == FLAT) {
-            mr = s.mr;
-            mg = s.mg;
-            mb = s.mb;
-        } else {
-            mr = s.cr >> 16;
-            mg = s.cg >> 16;
-            mb = s.cb >> 16;
-        }
+        static_assert(C != GOURRED, "the untextured members are flat or Gouraud");
+        const modulation k = modulator<C>(s);
+        mr = k.r;
+        mg = k.g;
+        mb = k.b;
     } else {
         if constexpr (B == BINARY && T != 16) {
             const int32_t i0 = (s.umask & (ui >> s.ushift)) + (s.vmask & (vi >> s.vshift));
@@ -172,21 +188,10 @@ inline void pixel(pixelstate& s, uint8_t* p, int32_t ui, int32_t vi)
         const int32_t D = s.dither[s.dy * 4 + s.col];
         const int32_t i = (s.umask & (wrap(int64_t(ui) + D) >> s.ushift)) + (s.vmask & (wrap(int64_t(vi) + D) >> s.vshift));
         const texel t = fetch<T>(s.pic, s.pal, i);
-        int32_t kr, kg, kb;
-        if constexpr (C == FLAT) {
-            kr = s.mr;
-            kg = s.mg;
-            kb = s.mb;
-        } else if constexpr (C == GOUR) {
-            kr = s.cr >> 16;
-            kg = s.cg >> 16;
-            kb = s.cb >> 16;
-        } else {
-            kr = kg = kb = (s.cr >> 16) & 255;
-        }
-        mr = wrap(int64_t(t.r) * kr) >> 8;
-        mg = wrap(int64_t(t.g) * kg) >> 8;
-        mb = wrap(int64_t(t.b) * kb) >> 8;
+        const modulation k = modulator<C>(s);
+        mr = wrap(int64_t(t.r) * k.r) >> 8;
+        mg = wrap(int64_t(t.g) * k.g) >> 8;
+        mb = wrap(int64_t(t.b) * k.b) >> 8;
     }
     int32_t d_r = 0, d_g = 0, d_b = 0;
     if constexpr (B != OPAQUE && B != BINARY) {
@@ -267,19 +272,8 @@ template <int T, int C>
 inline uint16_t opaquetexel(const pixelstate& s, int32_t i, int32_t dr, int32_t dg)
 {
     const texel t = fetch<T>(s.pic, s.pal, i);
-    int32_t kr, kg, kb;
-    if constexpr (C == FLAT) {
-        kr = s.mr;
-        kg = s.mg;
-        kb = s.mb;
-    } else if constexpr (C == GOUR) {
-        kr = s.cr >> 16;
-        kg = s.cg >> 16;
-        kb = s.cb >> 16;
-    } else {
-        kr = kg = kb = (s.cr >> 16) & 255;
-    }
-    const int32_t mr = zu_wrapmul(t.r, kr) >> 8, mg = zu_wrapmul(t.g, kg) >> 8, mb = zu_wrapmul(t.b, kb) >> 8;
+    const modulation k = modulator<C>(s);
+    const int32_t mr = zu_wrapmul(t.r, k.r) >> 8, mg = zu_wrapmul(t.g, k.g) >> 8, mb = zu_wrapmul(t.b, k.b) >> 8;
     return pack(clamp(zu_wrapadd(dr, mr)), clamp(zu_wrapadd(dg, mg)), clamp(zu_wrapadd(dr, mb)));
 }
 
@@ -324,31 +318,30 @@ template <int T, int C, int B>
             lo = _mm_set_epi32(c3, c2, c1, c);
             hi = _mm_add_epi32(lo, _mm_set1_epi32(zu_wrapmul(st, 4)));
         };
-        __m128i lo, hi;
-        lanes(s.cr, s.sr, lo, hi);
-        lo = _mm_srai_epi32(lo, 16);
-        hi = _mm_srai_epi32(hi, 16);
         if constexpr (C == GOURRED) {
+            __m128i lo, hi;
+            lanes(s.cr, s.sr, lo, hi);
+            lo = _mm_srai_epi32(lo, 16);
+            hi = _mm_srai_epi32(hi, 16);
             const __m128i m = _mm_set1_epi32(255);
             kr = _mm_packs_epi32(_mm_and_si128(lo, m), _mm_and_si128(hi, m));
             kg = kb = kr;
         } else {
+            // One channel's eight multipliers; out gathers the lanes outside 0..255.
             const __m128i top = _mm_set1_epi32(255), zero = _mm_setzero_si128();
-            __m128i out = _mm_or_si128(_mm_cmpgt_epi32(lo, top), _mm_cmplt_epi32(lo, zero));
-            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(hi, top), _mm_cmplt_epi32(hi, zero)));
-            kr = _mm_packs_epi32(lo, hi);
-            lanes(s.cg, s.sg, lo, hi);
-            lo = _mm_srai_epi32(lo, 16);
-            hi = _mm_srai_epi32(hi, 16);
-            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(lo, top), _mm_cmplt_epi32(lo, zero)));
-            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(hi, top), _mm_cmplt_epi32(hi, zero)));
-            kg = _mm_packs_epi32(lo, hi);
-            lanes(s.cb, s.sb, lo, hi);
-            lo = _mm_srai_epi32(lo, 16);
-            hi = _mm_srai_epi32(hi, 16);
-            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(lo, top), _mm_cmplt_epi32(lo, zero)));
-            out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(hi, top), _mm_cmplt_epi32(hi, zero)));
-            kb = _mm_packs_epi32(lo, hi);
+            __m128i out = zero;
+            const auto channel = [&](int32_t c, int32_t st) {
+                __m128i lo, hi;
+                lanes(c, st, lo, hi);
+                lo = _mm_srai_epi32(lo, 16);
+                hi = _mm_srai_epi32(hi, 16);
+                out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(lo, top), _mm_cmplt_epi32(lo, zero)));
+                out = _mm_or_si128(out, _mm_or_si128(_mm_cmpgt_epi32(hi, top), _mm_cmplt_epi32(hi, zero)));
+                return _mm_packs_epi32(lo, hi);
+            };
+            kr = channel(s.cr, s.sr);
+            kg = channel(s.cg, s.sg);
+            kb = channel(s.cb, s.sb);
             if (_mm_movemask_epi8(out)) return false;
         }
     }

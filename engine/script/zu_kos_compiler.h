@@ -234,6 +234,10 @@ bool kossamecase(const char* a, const char* b);
 bool kosnewname(zu_tkos* klass, const char* field, char* name);
 // Lookups in a name table (-1 when the table is missing or the name absent).
 int32_t koslookup(zu_tstringarray* names, const char* name);
+// A table created on its first use: a name table, or a growable array of
+// cells of that size; answers the table.
+zu_tstringarray* kosnames(zu_tstringarray*& names);
+zu_txarray* koscells(zu_txarray*& cells, int32_t size);
 // A name in the define table: its value, or null.
 const char* kosdefinevalue(const char* name);
 // Appends a define (the tables are created when missing).

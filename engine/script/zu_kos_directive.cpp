@@ -20,18 +20,6 @@ zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
 
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
 
-zu_tstringarray* names(zu_tstringarray*& array)
-{
-    if (!array) array = zu_stringarray_new();
-    return array;
-}
-
-zu_txarray* cells(zu_txarray*& array, int32_t size)
-{
-    if (!array) array = zu_xarray_newfastarraydebug(size, kSource, __LINE__);
-    return array;
-}
-
 // Field n after the narrow or the full expansion.
 void narrowfield(zu_tkos* klass, char* text, const char* line, int32_t n)
 {
@@ -48,7 +36,7 @@ void fullfield(zu_tkos* klass, char* text, const char* line, int32_t n)
 // Binds a name to the class type at that index of the class-type tables.
 void addclassvariable(const char* name, int32_t classtype)
 {
-    zu_tstringarray* a = names(state().classvariables);
+    zu_tstringarray* a = kosnames(state().classvariables);
     zu_stringarray_setuservalue(a, zu_stringarray_insertstring(a, name), classtype);
 }
 
@@ -61,15 +49,15 @@ int32_t addtype(const char* name, int32_t size, const char* line, int32_t linenu
         koscompiletoolong(line, linenumber);
         return -1;
     }
-    auto* type = static_cast<zu_tkostype*>(zu_xarray_insertcellenddebug(cells(c.types, sizeof(zu_tkostype)), kSource, __LINE__));
+    auto* type = static_cast<zu_tkostype*>(zu_xarray_insertcellenddebug(koscells(c.types, sizeof(zu_tkostype)), kSource, __LINE__));
     if (!type) {
         koscompileerror("Error: Out of memory", line, linenumber);
         return -1;
     }
     type->size = size;
     type->field = zu_xarray_newfastarraydebug(sizeof(zu_tkosfield), kSource, __LINE__);
-    zu_stringarray_insertstring(names(c.typenames), name);
-    zu_stringarray_insertstring(names(c.typesizenames), sizename);
+    zu_stringarray_insertstring(kosnames(c.typenames), name);
+    zu_stringarray_insertstring(kosnames(c.typesizenames), sizename);
     return zu_xarray_getnbcell(c.types) - 1;
 }
 
@@ -90,7 +78,7 @@ bool addfield(int32_t typeindex, const char* name, int32_t access, int32_t size,
         return false;
     }
     const int32_t index = zu_xarray_getnbcell(type->field) - 1;
-    zu_tstringarray* fields = names(c.fieldnames);
+    zu_tstringarray* fields = kosnames(c.fieldnames);
     const int32_t entry = zu_stringarray_insertstring(fields, name);
     zu_stringarray_setuservalue(fields, entry, typeindex);
     zu_stringarray_setuserid(fields, entry, index);
@@ -196,7 +184,7 @@ int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
             !kosgrow(klass->stringdata, c.capstringdata, klass->nbstringdata + ZU_KOS_STRINGBUFFER))
             return koscompileerror("Error: Out of memory, class too large", line, linenumber);
         klass->stringtable[klass->nbstringtable++] = klass->nbstringdata;
-        zu_stringarray_insertstring(names(klass->stringtablename), name);
+        zu_stringarray_insertstring(kosnames(klass->stringtablename), name);
         std::memset(klass->stringdata + klass->nbstringdata, 0, ZU_KOS_STRINGBUFFER);
         klass->nbstringdata += ZU_KOS_STRINGBUFFER;
     } else {
@@ -275,7 +263,7 @@ int32_t zu_kos_compileconst(zu_tkos* klass, const char* line, int32_t linenumber
     if (koslookup(c.constnames, name) >= 0) return koscompileerror("Error: 'const', const_name error", line, linenumber);
     if (koslookup(c.definenames, written) >= 0)
         return koscompileerror("Error: 'const', const_name allready defined", line, linenumber);
-    zu_tstringarray* constants = names(c.constnames);
+    zu_tstringarray* constants = kosnames(c.constnames);
     const int32_t entry = zu_stringarray_insertstring(constants, name);
     char type[kLine];
     narrowfield(klass, type, line, 2);
@@ -376,7 +364,7 @@ int32_t zu_kos_compiletemplate(zu_tkos* klass, const char* line, int32_t linenum
     if (count < 2) return koscompileerror("Error: 'template', invalid argument", line, linenumber);
     zu_tkoscompilerstate& c = state();
     auto* record = static_cast<zu_tkostemplate*>(
-        zu_xarray_insertcellenddebug(cells(c.templates, sizeof(zu_tkostemplate)), kSource, __LINE__));
+        zu_xarray_insertcellenddebug(koscells(c.templates, sizeof(zu_tkostemplate)), kSource, __LINE__));
     if (!record) return koscompileerror("Error: Out of memory", line, linenumber);
     const int32_t index = zu_xarray_getnbcell(c.templates) - 1;
     const int32_t length = zu_str_getsize(line);
@@ -388,7 +376,7 @@ int32_t zu_kos_compiletemplate(zu_tkos* klass, const char* line, int32_t linenum
     record->body = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
     char name[kLine];
     fullfield(klass, name, line, 1);
-    zu_stringarray_insertstring(names(c.templatenames), name);
+    zu_stringarray_insertstring(kosnames(c.templatenames), name);
 
     // The body is read here, line by line, up to the matching endtemplate.
     auto append = [&](const char* text) {
@@ -472,8 +460,8 @@ int32_t zu_kos_compileclasstype(zu_tkos* klass, const char* line, int32_t linenu
     char type[kLine];
     narrowfield(klass, name, line, 1);
     narrowfield(klass, type, line, 2);
-    zu_stringarray_insertstring(names(c.classtypenames), name);
-    zu_stringarray_insertstring(names(c.classtypeclasses), type);
+    zu_stringarray_insertstring(kosnames(c.classtypenames), name);
+    zu_stringarray_insertstring(kosnames(c.classtypeclasses), type);
     return 1;
 }
 

@@ -613,10 +613,9 @@ const char* password() { return ptr_tkos.password[0] ? ptr_tkos.password : kDefa
 
 zu_tkos* loadfile(const char* name, int32_t depth)
 {
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return nullptr;
-    int32_t handle = -1;
-    if (zu_file_open(name, &handle, 1) < 0 || handle < 0) return nullptr;
+    int32_t size = 0;
+    int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return nullptr;
     zu_tkos* klass = zu_kos_loadchunck(handle, size, 0);
     zu_file_close(handle);
     if (klass || depth >= ZU_KOS_MAXPACKDEPTH) return klass;
@@ -665,9 +664,9 @@ zu_tkos* zu_kos_compile(const char* name)
     // Not a compiled file: the source text, line by line, into a document.
     const zu_tfieldtext* documents = zu_field_gettext();
     if (!documents) return nullptr;
-    const int32_t size = zu_file_getsize(name);
-    int32_t handle = -1;
-    if (size <= 0 || zu_file_open(name, &handle, 1) < 0 || handle < 0) return nullptr;
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return nullptr;
     zu_ttexteditor* document = documents->create();
     char line[ZU_KOS_TEXTSIZE];
     int32_t position = 0;

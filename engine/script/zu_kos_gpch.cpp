@@ -253,18 +253,6 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
     return true;
 }
 
-zu_tstringarray* names(zu_tstringarray*& array)
-{
-    if (!array) array = zu_stringarray_new();
-    return array;
-}
-
-zu_txarray* cells(zu_txarray*& array, int32_t size)
-{
-    if (!array) array = zu_xarray_newfastarraydebug(size, kSource, __LINE__);
-    return array;
-}
-
 char* copytext(const std::string& text)
 {
     auto* copy = static_cast<char*>(zu_mem_clearallocdebug(uint32_t(text.size() + 1), kSource, __LINE__));
@@ -277,14 +265,14 @@ void applyheader(const Header& h)
 {
     zu_tkoscompilerstate& c = state();
     for (const Named& d : h.defines) {
-        auto* value = static_cast<char*>(zu_xarray_insertcellenddebug(cells(c.definevalues, kLine), kSource, __LINE__));
+        auto* value = static_cast<char*>(zu_xarray_insertcellenddebug(koscells(c.definevalues, kLine), kSource, __LINE__));
         if (!value) return;
         zu_str_copy(value, d.value.c_str());
-        zu_stringarray_insertstring(names(c.definenames), d.name.c_str());
+        zu_stringarray_insertstring(kosnames(c.definenames), d.name.c_str());
     }
     for (const Template& t : h.templates) {
         auto* record = static_cast<zu_tkostemplate*>(
-            zu_xarray_insertcellenddebug(cells(c.templates, sizeof(zu_tkostemplate)), kSource, __LINE__));
+            zu_xarray_insertcellenddebug(koscells(c.templates, sizeof(zu_tkostemplate)), kSource, __LINE__));
         if (!record) return;
         record->declaration = copytext(t.declaration);
         record->nbparam = t.nbparam;
@@ -293,15 +281,15 @@ void applyheader(const Header& h)
             auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(record->body, kSource, __LINE__));
             if (cell) zu_str_copy(cell, line.c_str());
         }
-        zu_stringarray_insertstring(names(c.templatenames), t.name.c_str());
+        zu_stringarray_insertstring(kosnames(c.templatenames), t.name.c_str());
     }
     for (const Named& k : h.constants) {
-        zu_tstringarray* a = names(c.constnames);
+        zu_tstringarray* a = kosnames(c.constnames);
         zu_stringarray_setuservalue(a, zu_stringarray_insertstring(a, k.name.c_str()), k.number);
     }
     for (const Function& f : h.functions) {
         auto* record = static_cast<zu_tkosfunction*>(
-            zu_xarray_insertcellenddebug(cells(c.functions, sizeof(zu_tkosfunction)), kSource, __LINE__));
+            zu_xarray_insertcellenddebug(koscells(c.functions, sizeof(zu_tkosfunction)), kSource, __LINE__));
         if (!record) return;
         record->kind = f.kind;
         record->declaration = copytext(f.declaration);
@@ -313,23 +301,23 @@ void applyheader(const Header& h)
             if (record->param) std::memcpy(record->param, f.param.data(), f.param.size() * sizeof(int32_t));
             else record->nbparam = 0;
         }
-        zu_stringarray_insertstring(names(c.functionnames), f.name.c_str());
+        zu_stringarray_insertstring(kosnames(c.functionnames), f.name.c_str());
     }
     for (const Type& t : h.types) {
         auto* record =
-            static_cast<zu_tkostype*>(zu_xarray_insertcellenddebug(cells(c.types, sizeof(zu_tkostype)), kSource, __LINE__));
+            static_cast<zu_tkostype*>(zu_xarray_insertcellenddebug(koscells(c.types, sizeof(zu_tkostype)), kSource, __LINE__));
         if (!record) return;
         const int32_t index = count(c.types) - 1;
         record->size = t.size;
         record->field = zu_xarray_newfastarraydebug(sizeof(zu_tkosfield), kSource, __LINE__);
-        zu_stringarray_insertstring(names(c.typenames), t.name.c_str());
+        zu_stringarray_insertstring(kosnames(c.typenames), t.name.c_str());
         char sizename[kLine];
         kosjoin(sizename, "sizeof::", t.name.c_str());
-        zu_stringarray_insertstring(names(c.typesizenames), sizename);
+        zu_stringarray_insertstring(kosnames(c.typesizenames), sizename);
         for (const Field& f : t.fields) {
             auto* field = static_cast<zu_tkosfield*>(zu_xarray_insertcellenddebug(record->field, kSource, __LINE__));
             if (!field) break;
-            zu_tstringarray* a = names(c.fieldnames);
+            zu_tstringarray* a = kosnames(c.fieldnames);
             const int32_t entry = zu_stringarray_insertstring(a, f.name.c_str());
             zu_stringarray_setuservalue(a, entry, index);
             zu_stringarray_setuserid(a, entry, count(record->field) - 1);
@@ -337,11 +325,11 @@ void applyheader(const Header& h)
         }
     }
     for (const Named& k : h.classtypes) {
-        zu_stringarray_insertstring(names(c.classtypenames), k.name.c_str());
-        zu_stringarray_insertstring(names(c.classtypeclasses), k.value.c_str());
+        zu_stringarray_insertstring(kosnames(c.classtypenames), k.name.c_str());
+        zu_stringarray_insertstring(kosnames(c.classtypeclasses), k.value.c_str());
     }
     for (const Named& k : h.classvariables) {
-        zu_tstringarray* a = names(c.classvariables);
+        zu_tstringarray* a = kosnames(c.classvariables);
         zu_stringarray_setuservalue(a, zu_stringarray_insertstring(a, k.name.c_str()), k.number);
     }
 }
@@ -480,10 +468,9 @@ void writeheader(Writer& w)
 int32_t zu_kos_loadprecompiledheader(const char* name)
 {
     if (!name) return 0;
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return 0;
-    int32_t handle = -1;
-    if (zu_file_open(name, &handle, 1) < 0 || handle < 0) return 0;
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return 0;
     if (zu_filechunck_openread(handle, size, "GPCH", 0) < 0) {
         // A header whose chunk runs past the end of the file was cut short.
         char tag[4] = {};

@@ -324,6 +324,18 @@ int32_t koslookup(zu_tstringarray* names, const char* name)
     return names && name ? zu_stringarray_getstringindex(names, name) : -1;
 }
 
+zu_tstringarray* kosnames(zu_tstringarray*& names)
+{
+    if (!names) names = zu_stringarray_new();
+    return names;
+}
+
+zu_txarray* koscells(zu_txarray*& cells, int32_t size)
+{
+    if (!cells) cells = zu_xarray_newfastarraydebug(size, kSource, __LINE__);
+    return cells;
+}
+
 const char* kosdefinevalue(const char* name)
 {
     zu_tkoscompilerstate& c = state();

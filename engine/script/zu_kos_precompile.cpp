@@ -117,17 +117,6 @@ void freetables()
     freenames(c.keywords);
 }
 
-zu_tstringarray* ensure(zu_tstringarray*& names)
-{
-    if (!names) names = zu_stringarray_new();
-    return names;
-}
-
-void ensurecells(zu_txarray*& cells, int32_t size)
-{
-    if (!cells) cells = zu_xarray_newfastarraydebug(size, kSource, __LINE__);
-}
-
 // The defines every source starts with.
 void builtindefines()
 {
@@ -492,17 +481,17 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     c.keywords = zu_stringarray_new();
     for (int32_t row = 0; row < ZU_KOS_NBOPCODE; ++row) zu_stringarray_insertstring(c.keywords, ptr_tkoscompiler[row].keyword);
 
-    ensure(ptr_tkos.variablename);
+    kosnames(ptr_tkos.variablename);
     // A pass that was not finished leaves its document: it is freed here.
     if (c.sourcetext != document) freedocument(c.sourcetext);
     c.sourcetext = nullptr;
     c.sourceposition = c.sourceline = c.linecounter = 0;
     c.skipping = c.skipdepth = c.conditionaldepth = c.stringblockdepth = 0;
-    ensure(c.definenames);
-    ensurecells(c.definevalues, kLine);
-    ensure(c.constnames);
-    ensure(c.functionnames);
-    ensure(c.templatenames);
+    kosnames(c.definenames);
+    koscells(c.definevalues, kLine);
+    kosnames(c.constnames);
+    kosnames(c.functionnames);
+    kosnames(c.templatenames);
     c.enumopen = c.enumvalue = c.returnflags = 0;
     freecells(c.locals);
     c.localstrings = 0;
@@ -514,13 +503,13 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     freecells(c.groupstack);
     c.currentfunction = c.currenttype = -1;
     c.nextlocalint = c.nextlocalfloat = c.nextlocaladdress = ZU_KOS_FIRSTLOCALREGISTER;
-    ensurecells(c.types, sizeof(zu_tkostype));
-    ensure(c.typenames);
-    ensure(c.typesizenames);
-    ensure(c.fieldnames);
-    ensure(c.classtypenames);
-    ensure(c.classtypeclasses);
-    ensure(c.classvariables);
+    koscells(c.types, sizeof(zu_tkostype));
+    kosnames(c.typenames);
+    kosnames(c.typesizenames);
+    kosnames(c.fieldnames);
+    kosnames(c.classtypenames);
+    kosnames(c.classtypeclasses);
+    kosnames(c.classvariables);
 
     c.definemark = zu_stringarray_getnbstring(c.definenames);
     c.templatemark = zu_xarray_getnbcell(c.templates);
@@ -544,11 +533,11 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
         kossetdatacap(kCompilerStack);
     }
     zu_tkos* klass = c.compiledclass;
-    ensure(klass->labelname);
-    ensure(klass->symbol);
-    ensure(klass->stringtablename);
-    ensure(klass->wordtablename);
-    ensure(klass->bytetablename);
+    kosnames(klass->labelname);
+    kosnames(klass->symbol);
+    kosnames(klass->stringtablename);
+    kosnames(klass->wordtablename);
+    kosnames(klass->bytetablename);
 
     if (!kosdefinevalue("sizeof::var")) builtindefines();
     koscreateregisters();

@@ -86,10 +86,9 @@ void warning(const char* text)
 bool readfile(const char* name, std::string& out)
 {
     out.clear();
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return false;
-    int32_t handle = -1;
-    if (zu_file_open(name, &handle, ZU_FILE_READ) < 0 || handle < 0) return false;
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return false;
     out.resize(size_t(size));
     const int32_t got = zu_file_read(handle, out.data(), size);
     zu_file_close(handle);
@@ -193,7 +192,9 @@ void gatherimport(const char* module, std::string& text)
 bool gather(const char* name, std::string& text)
 {
     text.clear();
-    if (!name || zu_file_getsize(name) <= 0) return false;
+    // A missing or empty file is no error: nothing is gathered.
+    std::string file;
+    if (!name || !readfile(name, file)) return false;
     Record& r = ptr_tkostools;
     const std::string key = lower(name);
     for (const std::string& open : r.gathering)
@@ -205,8 +206,6 @@ bool gather(const char* name, std::string& text)
         error("Error: includes nested too deep: " + quoted(name));
         return false;
     }
-    std::string file;
-    if (!readfile(name, file)) return false;
     r.gathering.push_back(key);
     // The lines come from the copy in memory, read with the line rules of
     // zu_kostools_readline (LF ends a line, CR is dropped, 511 bytes at most).
@@ -361,7 +360,6 @@ void zu_kostools_registerplugincallback() { zu_kostools_ginstall(reinterpret_cas
 
 zu_tkos* zu_kostools_compile(const char* name)
 {
-    if (!name || zu_file_getsize(name) <= 0) return nullptr;
     std::string text;
     if (!gather(name, text)) return nullptr;
     return compiletext(text);
@@ -423,7 +421,6 @@ char* zu_kostools_readkos(const char* name, int32_t* size, char** buffer)
 void zu_kostools_includekos(const char* name)
 {
     zu_kostools_print(("Including:" + quoted(name) + "...").c_str());
-    if (!name || zu_file_getsize(name) <= 0) return;
     std::string text;
     gather(name, text);
     ptr_tkostools.source += text;

@@ -287,10 +287,9 @@ void zu_winbox_texteditorsavechunck(zu_ttexteditor* document, int32_t handle)
 
 zu_ttexteditor* zu_winbox_texteditorload(const char* name)
 {
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return zu_winbox_texteditornew();
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
-    if (handle < 0) return nullptr;
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return zu_winbox_texteditornew();
     zu_ttexteditor* d = zu_winbox_texteditorloadchunck(handle, size, 0);
     zu_file_close(handle);
     return d;
@@ -309,11 +308,11 @@ void zu_winbox_texteditorsave(zu_ttexteditor* document, const char* name)
 zu_ttexteditor* zu_winbox_texteditorloadtxt(const char* name)
 {
     zu_wbtexteditor_builder b;
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return b.finish();
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return b.finish();
     auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
-    const int32_t handle = data ? zu_file_open(name, nullptr, ZU_FILE_READ) : -1;
-    const int32_t got = handle >= 0 ? zu_file_read(handle, data, size) : 0;
+    const int32_t got = data ? zu_file_read(handle, data, size) : 0;
     zu_file_close(handle);
     if (got > 0) b.newline();
     for (int32_t i = 0; i < got; i++) {

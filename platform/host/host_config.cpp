@@ -68,125 +68,124 @@ bool pick(const std::pair<const char*, T> (&table)[N], const std::string& value,
     return false;
 }
 
-// Applies one setting by key; false when the value is rejected.
-bool applySetting(Config& c, const std::string& key, const std::string& value)
+// The ways an option's value is read, each storing into one member of the
+// configuration; false (the member left as it was) when the value is refused.
+using Apply = bool (*)(Config&, const std::string&);
+
+// A path or a file name: any text but the empty one.
+template <std::string Config::*M>
+bool optionText(Config& c, const std::string& value)
 {
-    if (key == "disc-root") {
-        if (value.empty()) return false;
-        c.discRoot = value;
-    } else if (key == "work-root") {
-        if (value.empty()) return false;
-        c.workRoot = value;
-    } else if (key == "flash-root") {
-        if (value.empty()) return false;
-        c.flashRoot = value;
-    } else if (key == "arena1") {
-        return parseBytes(value, &c.arena1Size);
-    } else if (key == "arena2") {
-        return parseBytes(value, &c.arena2Size);
-    } else if (key == "clock") {
-        if (value == "real") c.virtualClock = false;
-        else if (value == "virtual") c.virtualClock = true;
-        else return false;
-    } else if (key == "driver-heap") {
-        if (value == "arena") c.driverHeapFromArena = true;
-        else if (value == "c") c.driverHeapFromArena = false;
-        else return false;
-    } else if (key == "quiet") {
-        if (value == "1" || value.empty()) c.quiet = true;
-        else if (value == "0") c.quiet = false;
-        else return false;
-    } else if (key == "tv") {
-        static const std::pair<const char*, TvFormat> kTv[] = {
-            {"ntsc", TvFormat::kNtsc}, {"pal", TvFormat::kPal}, {"eurgb60", TvFormat::kEuRgb60}, {"mpal", TvFormat::kMpal}};
-        return pick(kTv, value, &c.tvFormat);
-    } else if (key == "scan") {
-        static const std::pair<const char*, ScanMode> kScan[] = {{"interlaced", ScanMode::kInterlaced},
-                                                                 {"progressive", ScanMode::kProgressive}};
-        return pick(kScan, value, &c.scanMode);
-    } else if (key == "language") {
-        static const std::pair<const char*, Language> kLang[] = {
-            {"japanese", Language::kJapanese}, {"english", Language::kEnglish}, {"german", Language::kGerman},
-            {"french", Language::kFrench},     {"spanish", Language::kSpanish}, {"italian", Language::kItalian},
-            {"dutch", Language::kDutch},       {"schinese", Language::kSimplifiedChinese},
-            {"tchinese", Language::kTraditionalChinese}, {"korean", Language::kKorean}};
-        return pick(kLang, value, &c.language);
-    } else if (key == "sound") {
-        static const std::pair<const char*, SoundMode> kSound[] = {
-            {"mono", SoundMode::kMono}, {"stereo", SoundMode::kStereo}, {"surround", SoundMode::kSurround}};
-        return pick(kSound, value, &c.soundMode);
-    } else if (key == "disc-polls") {
-        return parseCount(value, 1, 1000, &c.discPolls);
-    } else if (key == "dump-every") {
-        return parseCount(value, 0, 1000000, &c.dumpEvery);
-    } else if (key == "dump-format") {
-        static const std::pair<const char*, PictureFormat> kFormat[] = {{"png", PictureFormat::kPng},
-                                                                        {"ppm", PictureFormat::kPpm}};
-        return pick(kFormat, value, &c.dumpFormat);
-    } else if (key == "wav") {
-        // A name inside the work root; refused forms are refused here already.
-        if (value.empty() || !discNameIsSafe(value)) return false;
-        c.wavPath = value;
-    } else if (key == "input") {
-        if (value.empty()) return false;
-        c.inputFile = value;
-    } else if (key == "remote-rate") {
-        return parseCount(value, 1, 1000, &c.remoteRate);
-    } else if (key == "watchdog") {
-        return parseCount(value, 1, 100000000, &c.watchdogRounds);
-    } else if (key == "gpu-threads") {
-        return parseCount(value, 0, 64, &c.gpuThreads);
-    } else if (key == "mpls-played") {
-        if (value == "1") c.motionPlusMoviePlayed = true;
-        else if (value == "0") c.motionPlusMoviePlayed = false;
-        else return false;
-    } else if (key == "assert") {
-        if (value == "continue") c.assertHalt = false;
-        else if (value == "halt") c.assertHalt = true;
-        else return false;
-    } else {
-        return false;
-    }
+    if (value.empty()) return false;
+    c.*M = value;
     return true;
 }
 
-// Every option: its key, environment variable, values, default and meaning.
-// The parser, the environment reader and --help all read this one table.
+template <uint64_t Config::*M>
+bool optionBytes(Config& c, const std::string& value)
+{
+    return parseBytes(value, &(c.*M));
+}
+
+template <uint32_t Config::*M, uint32_t Low, uint32_t High>
+bool optionCount(Config& c, const std::string& value)
+{
+    return parseCount(value, Low, High, &(c.*M));
+}
+
+template <auto M, const auto& Names>
+bool optionNamed(Config& c, const std::string& value)
+{
+    return pick(Names, value, &(c.*M));
+}
+
+// A name inside the work root; refused forms are refused here already.
+bool optionWav(Config& c, const std::string& value)
+{
+    if (value.empty() || !discNameIsSafe(value)) return false;
+    c.wavPath = value;
+    return true;
+}
+
+// The names each named option accepts.
+constexpr std::pair<const char*, bool> kClockNames[] = {{"real", false}, {"virtual", true}};
+constexpr std::pair<const char*, bool> kDriverHeapNames[] = {{"arena", true}, {"c", false}};
+constexpr std::pair<const char*, bool> kQuietNames[] = {{"1", true}, {"", true}, {"0", false}};
+constexpr std::pair<const char*, TvFormat> kTvNames[] = {
+    {"ntsc", TvFormat::kNtsc}, {"pal", TvFormat::kPal}, {"eurgb60", TvFormat::kEuRgb60}, {"mpal", TvFormat::kMpal}};
+constexpr std::pair<const char*, ScanMode> kScanNames[] = {{"interlaced", ScanMode::kInterlaced},
+                                                      {"progressive", ScanMode::kProgressive}};
+constexpr std::pair<const char*, Language> kLanguageNames[] = {
+    {"japanese", Language::kJapanese}, {"english", Language::kEnglish}, {"german", Language::kGerman},
+    {"french", Language::kFrench},     {"spanish", Language::kSpanish}, {"italian", Language::kItalian},
+    {"dutch", Language::kDutch},       {"schinese", Language::kSimplifiedChinese},
+    {"tchinese", Language::kTraditionalChinese}, {"korean", Language::kKorean}};
+constexpr std::pair<const char*, SoundMode> kSoundNames[] = {
+    {"mono", SoundMode::kMono}, {"stereo", SoundMode::kStereo}, {"surround", SoundMode::kSurround}};
+constexpr std::pair<const char*, PictureFormat> kDumpFormatNames[] = {{"png", PictureFormat::kPng},
+                                                             {"ppm", PictureFormat::kPpm}};
+constexpr std::pair<const char*, bool> kMplsPlayedNames[] = {{"1", true}, {"0", false}};
+constexpr std::pair<const char*, bool> kAssertNames[] = {{"continue", false}, {"halt", true}};
+
+// Every option: its key, environment variable, values, default, meaning and
+// how its value is read. The parser, the environment reader and --help all
+// read this one table.
 struct Option {
     const char* key;
     const char* env;
     const char* values;    // what the value may be (for --help and the errors)
     const char* fallback;  // the default as --help shows it
     const char* what;
+    Apply apply;           // reads the value into the configuration
+    bool flag = false;     // on the command line it may stand without a value
 };
 constexpr Option kOptions[] = {
-    {"disc-root", "ZU_DISC_ROOT", "PATH", "data", "read-only game data"},
-    {"work-root", "ZU_WORK_ROOT", "PATH", "work", "files the engine writes (read first)"},
-    {"flash-root", "ZU_FLASH_ROOT", "PATH", "flash", "save data"},
-    {"arena1", "ZU_ARENA1", "BYTES (K or M suffix, at most 4095M)", "24M", "first memory arena"},
-    {"arena2", "ZU_ARENA2", "BYTES (K or M suffix, at most 4095M)", "64M", "second memory arena (0: none)"},
-    {"clock", "ZU_CLOCK", "real or virtual", "real", "which clock runs"},
-    {"driver-heap", "ZU_DRIVER_HEAP", "arena or c", "arena", "where the driver's blocks come from"},
-    {"quiet", "ZU_QUIET", "no value, 0 or 1", "off", "no echo of the debug output on stderr (errors still show)"},
-    {"tv", "ZU_TV", "ntsc, pal, eurgb60 or mpal", "pal", "television standard"},
-    {"scan", "ZU_SCAN", "interlaced or progressive", "interlaced", "how the television scans"},
+    {"disc-root", "ZU_DISC_ROOT", "PATH", "data", "read-only game data", optionText<&Config::discRoot>},
+    {"work-root", "ZU_WORK_ROOT", "PATH", "work", "files the engine writes (read first)",
+     optionText<&Config::workRoot>},
+    {"flash-root", "ZU_FLASH_ROOT", "PATH", "flash", "save data", optionText<&Config::flashRoot>},
+    {"arena1", "ZU_ARENA1", "BYTES (K or M suffix, at most 4095M)", "24M", "first memory arena",
+     optionBytes<&Config::arena1Size>},
+    {"arena2", "ZU_ARENA2", "BYTES (K or M suffix, at most 4095M)", "64M", "second memory arena (0: none)",
+     optionBytes<&Config::arena2Size>},
+    {"clock", "ZU_CLOCK", "real or virtual", "real", "which clock runs",
+     optionNamed<&Config::virtualClock, kClockNames>},
+    {"driver-heap", "ZU_DRIVER_HEAP", "arena or c", "arena", "where the driver's blocks come from",
+     optionNamed<&Config::driverHeapFromArena, kDriverHeapNames>},
+    {"quiet", "ZU_QUIET", "no value, 0 or 1", "off", "no echo of the debug output on stderr (errors still show)",
+     optionNamed<&Config::quiet, kQuietNames>, true},
+    {"tv", "ZU_TV", "ntsc, pal, eurgb60 or mpal", "pal", "television standard",
+     optionNamed<&Config::tvFormat, kTvNames>},
+    {"scan", "ZU_SCAN", "interlaced or progressive", "interlaced", "how the television scans",
+     optionNamed<&Config::scanMode, kScanNames>},
     {"language", "ZU_LANGUAGE",
      "japanese, english, german, french, spanish, italian, dutch, schinese, tchinese or korean", "english",
-     "system language"},
-    {"sound", "ZU_SOUND", "mono, stereo or surround", "stereo", "system sound mode"},
-    {"disc-polls", "ZU_DISC_POLLS", "1 to 1000", "1", "polls until a disc transfer completes"},
-    {"dump-every", "ZU_DUMP_EVERY", "0 to 1000000", "0", "dump every Nth presented frame into the work root (0: never)"},
-    {"dump-format", "ZU_DUMP_FORMAT", "png or ppm", "png", "picture format of the frame dumps and the screenshot"},
-    {"wav", "ZU_WAV", "FILE (inside the work root)", "none", "write the mixed sound (32 kHz stereo) into FILE"},
-    {"input", "ZU_INPUT", "FILE", "none", "input timeline replayed by the remotes, the HOME overlay and the drive"},
-    {"remote-rate", "ZU_REMOTE_RATE", "1 to 1000", "200", "remote samples per second"},
+     "system language", optionNamed<&Config::language, kLanguageNames>},
+    {"sound", "ZU_SOUND", "mono, stereo or surround", "stereo", "system sound mode",
+     optionNamed<&Config::soundMode, kSoundNames>},
+    {"disc-polls", "ZU_DISC_POLLS", "1 to 1000", "1", "polls until a disc transfer completes",
+     optionCount<&Config::discPolls, 1, 1000>},
+    {"dump-every", "ZU_DUMP_EVERY", "0 to 1000000", "0", "dump every Nth presented frame into the work root (0: never)",
+     optionCount<&Config::dumpEvery, 0, 1000000>},
+    {"dump-format", "ZU_DUMP_FORMAT", "png or ppm", "png", "picture format of the frame dumps and the screenshot",
+     optionNamed<&Config::dumpFormat, kDumpFormatNames>},
+    {"wav", "ZU_WAV", "FILE (inside the work root)", "none", "write the mixed sound (32 kHz stereo) into FILE",
+     optionWav},
+    {"input", "ZU_INPUT", "FILE", "none", "input timeline replayed by the remotes, the HOME overlay and the drive",
+     optionText<&Config::inputFile>},
+    {"remote-rate", "ZU_REMOTE_RATE", "1 to 1000", "200", "remote samples per second",
+     optionCount<&Config::remoteRate, 1, 1000>},
     {"watchdog", "ZU_WATCHDOG", "1 to 100000000", "20000",
-     "rounds a modal loop may wait for input before the run ends"},
+     "rounds a modal loop may wait for input before the run ends",
+     optionCount<&Config::watchdogRounds, 1, 100000000>},
     {"gpu-threads", "ZU_GPU_THREADS", "0 to 64", "0",
-     "threads drawing the graphics processor's big triangles (0: the cores, at most 4)"},
-    {"mpls-played", "ZU_MPLS_PLAYED", "0 or 1", "0", "the console has shown its MotionPlus video once already"},
+     "threads drawing the graphics processor's big triangles (0: the cores, at most 4)",
+     optionCount<&Config::gpuThreads, 0, 64>},
+    {"mpls-played", "ZU_MPLS_PLAYED", "0 or 1", "0", "the console has shown its MotionPlus video once already",
+     optionNamed<&Config::motionPlusMoviePlayed, kMplsPlayedNames>},
     {"assert", "ZU_ASSERT", "continue or halt", "continue",
-     "a failed assertion goes on, or waits for a pointer press (headless: the run stops)"},
+     "a failed assertion goes on, or waits for a pointer press (headless: the run stops)",
+     optionNamed<&Config::assertHalt, kAssertNames>},
 };
 
 const Option* findOption(const std::string& key)
@@ -253,7 +252,7 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
     for (const auto& o : kOptions) {
         const char* v = getEnv(o.env);
         if (!v) continue;
-        if (!applySetting(r.config, o.key, v)) r.errors.push_back(badValue(o.env, v, o));
+        if (!o.apply(r.config, v)) r.errors.push_back(badValue(o.env, v, o));
     }
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -283,7 +282,7 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
         std::string value;
         if (eq != std::string::npos) {
             value = body.substr(eq + 1);
-        } else if (key == "quiet") {
+        } else if (o->flag) {
             value = "1";
         } else if (i + 1 < argc && argv[i + 1] && std::string(argv[i + 1]).rfind("--", 0) != 0) {
             value = argv[++i];
@@ -291,7 +290,7 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
             r.errors.push_back("option --" + key + " needs a value (" + o->values + ")");
             continue;
         }
-        if (!applySetting(r.config, key, value)) r.errors.push_back(badValue("--" + key, value, *o));
+        if (!o->apply(r.config, value)) r.errors.push_back(badValue("--" + key, value, *o));
     }
     return r;
 }
@@ -307,7 +306,7 @@ std::string helpText(const char* program)
                     "\"--\" ends the options. An unknown option or a bad value stops the program (exit code 2).\n\n";
     for (const auto& o : kOptions) {
         std::string left = std::string("  --") + o.key;
-        if (std::string(o.key) != "quiet") left += "=VALUE";
+        if (!o.flag) left += "=VALUE";
         t += left + "\n      " + o.what + "\n      values: " + o.values + "; default: " + o.fallback +
              "; environment: " + o.env + "\n";
     }

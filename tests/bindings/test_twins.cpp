@@ -9,9 +9,6 @@
 #include "zu_driver.h"
 #include "zu_driver_twins.h"
 #include "zu_field.h"
-#include "zu_filememory.h"
-#include "zu_filevirtual.h"
-#include "zu_kestrune_filebuffer.h"
 #include "zu_keyboard.h"
 #include "zu_kosbinder.h"
 #include "zu_kostools.h"
@@ -20,12 +17,22 @@
 #include "zu_mouse.h"
 #include "zu_plugin.h"
 #include "zu_screen.h"
+#include "zu_testpack.h"
+#include "zu_testscreen.h"
 #include "zu_winbox.h"
 #include "zu_winbox_consoletwins.h"
 
 namespace {
 
 using Twins = TwinTest;
+
+// The toolkit from the built-in pack, as the kernel installs it, on a screen
+// of w x h when one is given.
+void toolkit(int32_t w = 0, int32_t h = 0)
+{
+    if (w > 0) zu_test_setscreen(w, h);
+    zu_test_installtoolkit();
+}
 
 // A 512-byte script text buffer in the class's bytes.
 void textbuffer(zu_kosbuilder& b, const std::string& name)
@@ -411,12 +418,7 @@ TEST_F(Twins, TheExternPluginTableCarriesTheArgumentReaders)
 
 TEST_F(Twins, TheConsole)
 {
-    // The toolkit comes up from the built-in pack, as the kernel installs it.
-    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
-    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
-    zu_winbox_install();
-    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
-    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    toolkit();
     ASSERT_EQ(zu_winbox_isinstalled(), 1);
     zu_kosbuilder b("Console");
     b.labeldatabyte("line");
@@ -439,14 +441,7 @@ TEST_F(Twins, TheConsole)
 
 TEST_F(Twins, MenusAndWindows)
 {
-    zu_screen_insertmode(320, 240, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(320, 240, 16, -1, "");
-    zu_screen_allocbuffer();
-    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
-    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
-    zu_winbox_install();
-    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
-    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    toolkit(320, 240);
     ASSERT_EQ(zu_winbox_isinstalled(), 1);
     zu_kosbuilder b("Windows");
     b.dimvoid("m").dimvoid("bm").dimvoid("w").dimint("code").dimint("sx").dimint("r").dimint("g").dimint("bl");
@@ -489,14 +484,7 @@ TEST_F(Twins, MenusAndWindows)
 
 TEST_F(Twins, RequestAndProgress)
 {
-    zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(640, 528, 16, -1, "");
-    zu_screen_allocbuffer();
-    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
-    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
-    zu_winbox_install();
-    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
-    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    toolkit(640, 528);
     ASSERT_EQ(zu_winbox_isinstalled(), 1);
     zu_kosbuilder b("Boxes");
     b.dimvoid("w").dimint("answer");
@@ -522,14 +510,7 @@ TEST_F(Twins, RequestAndProgress)
 
 TEST_F(Twins, FileSelectorColourPickerAndConsoleViews)
 {
-    zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(640, 528, 16, -1, "");
-    zu_screen_allocbuffer();
-    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
-    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
-    zu_winbox_install();
-    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
-    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    toolkit(640, 528);
     ASSERT_EQ(zu_winbox_isinstalled(), 1);
     zu_kosbuilder b("Dialogs");
     b.labeldatabyte("path");

@@ -1,23 +1,13 @@
 #include <vector>
 
+#include "crunch_testutil.h"
 #include "host/host_debug.h"
 #include "zu_crunch.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 
-using Bytes = std::vector<uint8_t>;
-using Picture = std::vector<uint16_t>;
-
-class CrunchBlockTest : public ZuTest {
+class CrunchBlockTest : public CrunchPackTest {
 protected:
-    static Bytes pack10(const Picture& cur, const Picture* prev, int32_t w, int32_t h, int32_t t)
-    {
-        Bytes out(static_cast<size_t>(zu_crunch_getsize(2 * w * h)));
-        int32_t size = 2 * w * h;
-        EXPECT_EQ(zu_crunch_pack10(cur.data(), prev ? prev->data() : nullptr, out.data(), w, h, &size, t), 0);
-        out.resize(static_cast<size_t>(size));
-        return out;
-    }
     static int32_t unpack10(const Bytes& s, const Picture* prev, Picture& out, int32_t w, int32_t h)
     {
         const uint8_t* p = s.data();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "crunch_testutil.h"
 #include "host/host_debug.h"
 #include "zu_bitmap.h"
 #include "zu_crunch.h"
@@ -10,9 +11,6 @@
 #include "zu_testfixture.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-using Picture = std::vector<uint16_t>;
 
 // Colours that survive the codec's expansion to 8 bits and back unchanged.
 constexpr uint16_t kWhite = 0xFFFF, kBlack = 0x0000, kRed = 0xF800, kBlue = 0x001F, kGreen = 0x07E0;
@@ -57,16 +55,8 @@ std::string statsline(const std::string& kind, int32_t count)
 
 }  // namespace
 
-class CrunchCellTest : public ZuTest {
+class CrunchCellTest : public CrunchPackTest {
 protected:
-    static Bytes pack10(const Picture& cur, const Picture* prev, int32_t w, int32_t h, int32_t t)
-    {
-        Bytes out(static_cast<size_t>(zu_crunch_getsize(2 * w * h)));
-        int32_t size = 2 * w * h;
-        EXPECT_EQ(zu_crunch_pack10(cur.data(), prev ? prev->data() : nullptr, out.data(), w, h, &size, t), 0);
-        out.resize(static_cast<size_t>(size));
-        return out;
-    }
     static Picture unpack10(const Bytes& s, const Picture* prev, int32_t w, int32_t h)
     {
         Picture out(static_cast<size_t>(w * h), 0xBEEF);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "zu_driver.h"
@@ -488,6 +489,51 @@ TEST_F(FileTest, WholeFileOperations)
     // A missing source does nothing.
     zu_file_copy("nothing.bin", "n.bin");
     EXPECT_FALSE(fs::exists(work("n.bin")));
+    EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
+}
+
+// Opening a name once answers what zu_file_getsize answers by name (a folder
+// too, whatever the driver makes of it): the open fails for a missing file
+// only, and the handle knows the size (a memory file's present length, also
+// after writes); zu_file_openread leaves open only a file that holds a byte.
+TEST_F(FileTest, AnOpenHandleKnowsTheSizeTheNameWouldAnswer)
+{
+    zu_test_writehostfile(disc("d.bin"), zu_test_pattern(300, 1));
+    zu_test_writehostfile(disc("both.bin"), zu_test_pattern(10, 2));
+    zu_test_writehostfile(work("both.bin"), zu_test_pattern(20, 3));
+    zu_test_writehostfile(disc("empty.bin"), {});
+    fs::create_directories(disc("folder"));
+    zu_filememory_directinstall("m.bin", "abcd", 4);
+    const struct {
+        const char* name;
+        int32_t size;
+    } kCases[] = {{"d.bin", 300}, {"both.bin", 20}, {"empty.bin", 0}, {"m.bin", 4}, {"missing.bin", 0}, {"folder", -1}};
+    for (const auto& c : kCases) {
+        const int32_t byname = zu_file_getsize(c.name);
+        if (c.size >= 0) {
+            EXPECT_EQ(byname, c.size) << c.name;
+        }
+        const int32_t h = zu_file_open(c.name, nullptr, ZU_FILE_READ);
+        EXPECT_EQ(zu_file_getfilesize(h), byname) << c.name;
+        // An empty file opens; only the missing one does not.
+        if (c.size >= 0) {
+            EXPECT_EQ(h < 0, std::string(c.name) == "missing.bin") << c.name;
+        }
+        zu_file_close(h);
+        // Opened for reading only when it holds a byte.
+        int32_t n = 7;
+        const int32_t filled = zu_file_openread(c.name, &n);
+        EXPECT_EQ(n, byname) << c.name;
+        EXPECT_EQ(filled >= 0, byname > 0) << c.name;
+        zu_file_close(filled);
+    }
+    const int32_t h = zu_file_open("m.bin", nullptr, ZU_FILE_WRITE);
+    zu_file_seek(h, 0, ZU_FILE_SEEK_END);
+    zu_file_write(h, "ef", 2);
+    EXPECT_EQ(zu_file_getfilesize(h), 6);
+    zu_file_close(h);
+    EXPECT_EQ(zu_file_getfilesize(h), 0);
+    EXPECT_EQ(zu_file_getfilesize(-1), 0);
     EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
 }
 

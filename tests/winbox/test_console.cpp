@@ -35,9 +35,7 @@ protected:
     // Installs the toolkit from the built-in pack.
     void install()
     {
-        ASSERT_NE(zu_test_mountpack(), nullptr);
-        ASSERT_EQ(zu_winbox_install(), 0);
-        zu_test_unmountpack();
+        ASSERT_EQ(zu_test_installtoolkit(), 0);
         ASSERT_EQ(zu_winbox_isinstalled(), 1);
         host::debugClear();
     }

@@ -148,9 +148,7 @@ protected:
         zu_driver_extsetvoid(ZU_OPTION_INPUTHOOK, reinterpret_cast<void*>(&InputScript::hook));
         zu_test_setscreen(SW, SH);
         zu_mouse_resetclipping();
-        ASSERT_NE(zu_test_mountpack(), nullptr);
-        ASSERT_EQ(zu_winbox_install(), 0);
-        zu_test_unmountpack();
+        ASSERT_EQ(zu_test_installtoolkit(), 0);
         zu_mouse_setposx(0, 0);
         zu_mouse_setposy(0, 0);
     }

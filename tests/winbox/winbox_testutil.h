@@ -5,26 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "zu_filememory.h"
-#include "zu_filevirtual.h"
-#include "zu_kestrune_filebuffer.h"
 #include "zu_screen.h"
 #include "zu_testfixture.h"
+#include "zu_testpack.h"
 #include "zu_testscreen.h"
 #include "zu_winbox.h"
-
-// Mounts the built-in pack: a memory file holding the archive, mounted at 0.
-inline zu_tfilevirtual* zu_test_mountpack()
-{
-    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
-    return zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
-}
-
-inline void zu_test_unmountpack()
-{
-    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
-    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
-}
 
 // A fixture with a screen of W x H and the toolkit installed from the pack
 // (the pack is unmounted again after installation, as the kernel does).
@@ -38,9 +23,7 @@ protected:
         ZuTest::SetUp();
         boot();
         zu_test_setscreen(W, H);
-        ASSERT_NE(zu_test_mountpack(), nullptr);
-        ASSERT_EQ(zu_winbox_install(), 0);
-        zu_test_unmountpack();
+        ASSERT_EQ(zu_test_installtoolkit(), 0);
     }
 
     // Runs before the screen is set up: a fixture that presents frames

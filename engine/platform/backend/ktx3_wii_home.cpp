@@ -62,16 +62,13 @@ int32_t language() { return static_cast<int32_t>(host::settingsLanguage()); }
 // A whole file into a 32-byte aligned block of the primary heap.
 void* readfile(const std::string& name, uint32_t* size)
 {
-    const int32_t bytes = zu_file_getsize(name.c_str());
-    if (size) *size = bytes > 0 ? uint32_t(bytes) : 0;
-    if (bytes <= 0) return nullptr;
+    int32_t bytes = 0;
+    const int32_t handle = zu_file_openread(name.c_str(), &bytes);
+    if (size) *size = uint32_t(bytes);
+    if (handle < 0) return nullptr;
     void* block = zu_lowmem::allocalign(uint32_t(bytes), 32);
-    if (!block) return nullptr;
-    int32_t handle = -1;
-    if (zu_file_open(name.c_str(), &handle, ZU_FILE_READ) >= 0) {
-        zu_file_read(handle, block, bytes);
-        zu_file_close(handle);
-    }
+    if (block) zu_file_read(handle, block, bytes);
+    zu_file_close(handle);
     return block;
 }
 

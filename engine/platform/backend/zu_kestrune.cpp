@@ -207,8 +207,8 @@ void banner()
 
 zu_tkos* loadfirst(const char* const* names, int32_t count)
 {
+    // A missing name loads nothing, silently.
     for (int32_t i = 0; i < count; ++i) {
-        if (zu_file_getsize(names[i]) == 0) continue;
         zu_tkos* k = zu_kostools_loadkos(names[i]);
         if (k) return k;
     }

@@ -37,9 +37,8 @@ bool hasextension(const char* name, const char* extension)
 void* readwhole(const char* name, int32_t* size)
 {
     *size = 0;
-    const int32_t n = zu_file_getsize(name);
-    if (n <= 0) return nullptr;
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
+    int32_t n = 0;
+    const int32_t handle = zu_file_openread(name, &n);
     if (handle < 0) return nullptr;
     void* data = zu_mem_allocdebug(uint32_t(n), "zu_kestrune", __LINE__);
     const bool good = data && zu_file_read(handle, data, n) == n;
