@@ -2,9 +2,12 @@
 // toolkit's text font (8 x 12 glyph cells blended through the screen's
 // blitter with the colour), in characters per second, beside a plain loop
 // that copies the same glyph cells, pre-rendered at 16 bits, into the screen
-// row by row with memcpy: the ceiling of any glyph printer.
+// row by row with memcpy: the ceiling of any glyph printer. Field trees as
+// text: a field of 100,000 keys exported to a text document beside a plain
+// loop formatting the same lines into rows of the document's width.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,11 +15,14 @@
 #include "zu_benchcompare.h"
 #include "zu_benchscreen.h"
 #include "zu_mouse.h"
+#include "host/host_config.h"
 #include "zu_bitmap.h"
+#include "zu_field.h"
 #include "zu_filememory.h"
 #include "zu_filevirtual.h"
 #include "zu_kestrune_filebuffer.h"
 #include "zu_screen.h"
+#include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
 
@@ -27,6 +33,12 @@ constexpr int32_t kW = 640, kH = 528, kColumns = 70, kLines = 40, kCellW = 8, kC
 void setup()
 {
     if (zu_winbox_isinstalled()) return;
+    // The field of the export benchmark and its documents (some 130 MB) come
+    // from the driver's memory: the first arena's budget, set before the
+    // first block is taken.
+    host::Config c = host::config();
+    c.arena1Size = 512ull << 20;
+    host::setConfig(c);
     zu_bench_screen(kW, kH);
     zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
     zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
@@ -146,5 +158,42 @@ void BM_WindowStepAndRedraw(benchmark::State& state)
     zu_winbox_windowkill(w);
 }
 BENCHMARK(BM_WindowStepAndRedraw)->UseManualTime();
+
+// A field of 100,000 keys exported to a text document (the field editor's
+// text view), the document freed again, beside a plain loop writing the same
+// lines into rows of the document's width.
+void BM_FieldExportToText(benchmark::State& state)
+{
+    setup();
+    constexpr int32_t kKeys = 100000;
+    zu_ttexteditor* source = zu_winbox_texteditornew();
+    char line[ZU_TEXTEDITOR_LINESIZE];
+    for (int32_t i = 0; i < kKeys; i++) {
+        std::snprintf(line, sizeof line, "key%d(\"value %d\",\"\")", i, i * 7);
+        zu_winbox_texteditorinsertline(source, line, -1, -1, -1);
+    }
+    zu_tfield* field = zu_field_new();
+    zu_field_importfromtexteditor(field, source);
+    zu_winbox_texteditorfree(source);
+    std::vector<char> rows(size_t(kKeys) * ZU_TEXTEDITOR_LINESIZE);
+    zu_bench_compare(
+        state, "export/plain",
+        [&] {
+            zu_ttexteditor* d = zu_field_exporttotexteditor(field);
+            benchmark::DoNotOptimize(d);
+            zu_winbox_texteditorfree(d);
+        },
+        [&] {
+            for (int32_t i = 0; i < kKeys; i++) {
+                const zu_tfieldkey& k = field->key[i];
+                std::snprintf(rows.data() + size_t(i) * ZU_TEXTEDITOR_LINESIZE, ZU_TEXTEDITOR_LINESIZE,
+                              "%s(\"%s\",\"%s\")", k.name, k.value, k.control);
+            }
+            benchmark::ClobberMemory();
+        });
+    state.counters["keys/s"] = benchmark::Counter(kKeys, benchmark::Counter::kIsIterationInvariantRate);
+    zu_field_free(field);
+}
+BENCHMARK(BM_FieldExportToText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,9 +5,10 @@
 // Compiled scripts are trusted code that may touch any address, so only
 // classes that cannot are run: none with memory reads or writes (the peek and
 // poke families, operands with a memory access) or calls into other classes.
-// Native call sites stay unbound (nothing is registered) and do nothing. Each
-// run goes through the debug loop, whose debugger stands in for a step limit:
-// it lets kSteps instructions run and then terminates the run.
+// Native call sites stay unbound (nothing is registered, and a number in a
+// site is never taken for a function) and do nothing. Each run goes through
+// the debug loop, whose debugger stands in for a step limit: it lets kSteps
+// instructions run and then terminates the run.
 #include <cstring>
 #include <vector>
 
@@ -132,6 +133,12 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         "CLAS", field);
     pair.insert(pair.end(), callee.begin(), callee.end());
     seeds.push_back(pair);
+
+    // Native call sites named by a number: as compiled, and as a file storing
+    // the number's words in the site. Neither calls anything.
+    const std::vector<uint8_t> number = zu_kosbuilder("CallNumber").op("callcfunction", {"1094795585"}).kosx();
+    seeds.push_back(number);
+    seeds.push_back(zu_kos_numberoperand(number, 0x41414141));
 
     // A plain pack of the loop.
     const std::vector<uint8_t>& plain = seeds.front();

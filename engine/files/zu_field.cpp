@@ -269,6 +269,16 @@ void appendquoted(char* line, const char* text)
     zu_str_appendchar(line, '"');
 }
 
+// A cleared row takes a key's texts (cut to their fields) and has its value
+// checked against its control.
+void fillrow(zu_tfieldkey& key, const char* name, const char* value, const char* ctrl)
+{
+    storetext(key.name, ZU_FIELD_NAMESIZE, name);
+    storetext(key.value, ZU_FIELD_VALUESIZE, value);
+    storetext(key.control, ZU_FIELD_CONTROLSIZE, ctrl);
+    control(key);
+}
+
 }  // namespace
 
 // ---- records ----
@@ -339,13 +349,27 @@ void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
     zu_field_deleteall(field);
     const int32_t count = s_text->getnbline(document);
     char name[ZU_STR_SIZE], value[ZU_STR_SIZE], ctrl[ZU_STR_SIZE];
-    for (int32_t i = 0; i < count; ++i) {
+    // The rows of every line that holds a key are made at once and filled in
+    // order: a row at a time would move the whole array for every key.
+    auto keyline = [&](int32_t i) -> const char* {
         char* text = nullptr;
         s_text->getline(document, &text, nullptr, nullptr, i);
-        if (text == nullptr || zu_kos_getfield(name, text, 0) == -1) continue;
+        return text != nullptr && zu_kos_getfield(name, text, 0) != -1 ? text : nullptr;
+    };
+    int32_t keys = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (keyline(i) != nullptr) ++keys;
+    if (keys == 0) return;
+    void* data = field->key;
+    if (zu_array_insertblockdebug(&field->nbkey, &data, kRowSize, 0, keys, kSource, __LINE__) == nullptr) return;
+    field->key = static_cast<zu_tfieldkey*>(data);
+    int32_t row = 0;
+    for (int32_t i = 0; i < count && row < keys; ++i) {
+        const char* text = keyline(i);
+        if (text == nullptr) continue;
         textfield(value, text, 1);
         textfield(ctrl, text, 2);
-        zu_field_insertkey(field, name, value, ctrl);
+        fillrow(field->key[row++], name, value, ctrl);
     }
 }
 
@@ -403,11 +427,7 @@ int32_t zu_field_insertindexedkey(zu_tfield* field, int32_t index, const char* n
     storetext(n, ZU_FIELD_NAMESIZE, name);
     storetext(v, ZU_FIELD_VALUESIZE, value);
     storetext(c, ZU_FIELD_CONTROLSIZE, ctrl);
-    zu_tfieldkey* key = openrow(field, index);
-    std::memcpy(key->name, n, ZU_FIELD_NAMESIZE);
-    std::memcpy(key->value, v, ZU_FIELD_VALUESIZE);
-    std::memcpy(key->control, c, ZU_FIELD_CONTROLSIZE);
-    control(*key);
+    fillrow(*openrow(field, index), n, v, c);
     return index;
 }
 

@@ -425,6 +425,13 @@ zu_tkos* zu_kos_getindexedclass(int32_t n)
     return n >= 0 && n < ptr_tkos.nbclass ? ptr_tkos.klass[n] : nullptr;
 }
 
+int32_t kosclassindex(const zu_tkos* klass)
+{
+    for (int32_t c = 0; c < ptr_tkos.nbclass; ++c)
+        if (ptr_tkos.klass[c] == klass) return c;
+    return -1;
+}
+
 zu_tkos* zu_kos_getnamedclass(const char* name)
 {
     if (!name) return nullptr;

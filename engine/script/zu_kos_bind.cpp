@@ -87,13 +87,6 @@ uintptr_t byteentry(const zu_tkos* k, int32_t e)
     return o >= 0 && o <= k->nbbytedata && k->bytedata ? reinterpret_cast<uintptr_t>(k->bytedata + o) : 0;
 }
 
-int32_t listindex(const zu_tkos* k)
-{
-    for (int32_t c = 0; c < ptr_tkos.nbclass; ++c)
-        if (ptr_tkos.klass[c] == k) return c;
-    return -1;
-}
-
 int32_t owngroup(const zu_tkos* k)
 {
     for (int32_t g = 0; g < ptr_tkos.nblink; ++g)
@@ -269,8 +262,11 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
     zu_tkos* k = pass.klass;
 
     if (!pass.resolved) bindnumber(p, t, f);
-    if (isdigit(f) || f == '-') return;
 
+    // The call sites come before the numbers' early return: a native function
+    // or a class is only ever what a registration or a class look-up puts
+    // there, never a number written in the class (a loaded class keeps the
+    // stored values of its numbers, which would otherwise be called).
     if (ins->opcode == kOpCallC && index == 0) {
         if (!pass.bound) setvalues(p, ZU_KOS_KIND_NATIVE, -1, -1.0f, 0);
         return;
@@ -279,6 +275,7 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLCLASS, -1, -1.0f, 0);
         return;
     }
+    if (isdigit(f) || f == '-') return;
     if (ins->opcode == kOpCallKos && index == 1) {
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLLABEL, -1, -1.0f, 0);
         if (p->kind >= 0) return;
@@ -332,7 +329,7 @@ void zu_kos_compilesetreference(zu_tkos* klass)
 {
     if (!klass) return;
     Pass pass{klass, (klass->flags & ZU_KOS_FLAG_RESOLVED) != 0, (klass->flags & ZU_KOS_FLAG_BOUND) != 0,
-              owngroup(klass), listindex(klass)};
+              owngroup(klass), kosclassindex(klass)};
     if (pass.position < 0) pass.position = 0;
     for (int32_t i = 0; i < klass->nbinstruction; ++i) {
         zu_tkosinstruction* ins = klass->instruction + i;

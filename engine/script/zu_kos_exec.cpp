@@ -648,6 +648,13 @@ int32_t zu_kos_execcallkosfunction(zu_tkosinstruction* ins)
         kosadvance();
         return 0;
     }
+    // The class operand may be a variable the script set to any value: only a
+    // class the machine holds is entered.
+    if (kosclassindex(klass) < 0) {
+        kosreportcurrent("Error: 'callkosfunction' pointer to an invalid class");
+        zu_kos_setbreakpoint();
+        return -1;
+    }
     zu_tkos* kept = t.klass;
     const int32_t position = kosenter("Warning: 'callkosfunction' stack overflow");
     pushoperands(ins, 2, "Warning: callkosfunction() stackdata overflow");

@@ -51,6 +51,8 @@ constexpr const char* ZU_KOS_SOURCE = "zu_kos";
 void kosreportline(const char* message, int32_t line, const char* classname);
 // The message with the current instruction's source line and class name.
 void kosreportcurrent(const char* message);
+// The class's place in the loaded-class list, -1 when it is not loaded.
+int32_t kosclassindex(const zu_tkos* klass);
 // The same, debug mode only (warnings).
 void koswarncurrent(const char* message);
 void koswarn(const char* message);

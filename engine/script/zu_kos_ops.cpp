@@ -526,7 +526,9 @@ int32_t zu_kos_execcallcfunction(zu_tkosinstruction* ins)
 {
     const uintptr_t function = ins->param->address;
     const int32_t type = ins->param->intvalue;
-    if (!function) return next();
+    // Only a site the binder made a native call site and a registration bound
+    // calls anything.
+    if (!function || ins->param->kind != ZU_KOS_KIND_NATIVE) return next();
     zu_tkos* kept = ptr_tkos.thread.klass;
     const int32_t position = kosenter("Warning: 'callcfunction' stack overflow");
     switch (type) {

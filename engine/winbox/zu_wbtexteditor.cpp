@@ -1,6 +1,7 @@
 // Text documents in memory (see zu_wbtexteditor.h).
 #include "zu_wbtexteditor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "zu_bitmap.h"
@@ -36,19 +37,33 @@ int32_t validbitmap(const zu_ttexteditor* d, int32_t index) { return index >= 0 
 
 // Brings the line and extras blocks to count rows (unpacked documents only);
 // new rows are zero. False when the memory is not there (nothing changed).
+// A document that grows gets room for half as many rows again, so that lines
+// added one at a time cost a copy of the document only now and then; one
+// that shrinks gives the rest back.
 bool resize(zu_ttexteditor* d, int32_t count)
 {
     if (count <= 0) {
         zu_mem_deallocdebug(d->line, kSource, __LINE__);
         zu_mem_deallocdebug(d->extra, kSource, __LINE__);
         d->line = d->extra = nullptr;
-    } else {
-        void* l = zu_mem_reallocdebug(d->line, uint32_t(count) * kLine, kSource, __LINE__);
+        d->capacity = 0;
+    } else if (count <= d->nbline || count > d->capacity) {
+        int64_t rows = count;
+        if (count > d->nbline) rows = std::max<int64_t>(count, int64_t(d->nbline) + d->nbline / 2);
+        rows = std::min<int64_t>(rows, ZU_TEXTEDITOR_MAXLINES);
+        void* l = zu_mem_reallocdebug(d->line, uint32_t(rows) * kLine, kSource, __LINE__);
         if (!l) return false;
         d->line = l;
-        void* e = zu_mem_reallocdebug(d->extra, uint32_t(count) * kExtra, kSource, __LINE__);
-        if (!e) return false;
+        void* e = zu_mem_reallocdebug(d->extra, uint32_t(rows) * kExtra, kSource, __LINE__);
+        if (!e) {
+            // The line block has its new size, the extras block its old one.
+            d->capacity = int32_t(std::min<int64_t>(rows, d->nbline));
+            return false;
+        }
         d->extra = e;
+        d->capacity = int32_t(rows);
+    }
+    if (count > 0) {
         if (count > d->nbline) {
             std::memset(lineat(d, d->nbline), 0, size_t(count - d->nbline) * kLine);
             std::memset(extras(d) + d->nbline, 0, size_t(count - d->nbline) * kExtra);
@@ -367,6 +382,7 @@ bool zu_wbtexteditor_builder::newline()
         void* e = l ? zu_mem_reallocdebug(document->extra, uint32_t(next) * kExtra, kSource, __LINE__) : nullptr;
         if (l) document->line = l;
         if (e) document->extra = e;
+        document->capacity = 0;  // the builder keeps its own count until finish
         if (!l || !e) {
             full = cut = true;
             return false;
@@ -452,6 +468,7 @@ void zu_winbox_texteditorcrunch(zu_ttexteditor* document, int32_t method)
         zu_mem_deallocdebug(document->extra, kSource, __LINE__);
         document->line = l;
         document->extra = e;
+        document->capacity = 0;
         if (e) zu_wbtexteditor_decodeextras(e, n, extras(document));
         document->pack = 0;
         document->textsize = uint32_t(n) * kLine;
@@ -482,6 +499,7 @@ void zu_winbox_texteditorcrunch(zu_ttexteditor* document, int32_t method)
     zu_mem_deallocdebug(document->extra, kSource, __LINE__);
     document->line = text;
     document->extra = extra;
+    document->capacity = 0;
     document->textsize = textsize;
     document->extrasize = extrasize;
     document->pack = method;

@@ -91,6 +91,7 @@ struct zu_ttexteditor {
     int32_t pack;          // 0 unpacked, else the method (1 to 6) of both blocks
     uint32_t textsize;     // bytes of the line block as held
     uint32_t extrasize;    // bytes of the extras block as held
+    int32_t capacity;      // unpacked: the rows both blocks have room for; 0 when just nbline
 };
 
 // ---- records ----

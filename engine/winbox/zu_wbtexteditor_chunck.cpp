@@ -103,6 +103,7 @@ Read readtext(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
             // Kept packed until a line is used.
             d->nbline = d->nbextra = count;
             d->line = packed;
+            d->capacity = 0;
             d->textsize = uint32_t(stored);
             packed = nullptr;
             r = Read::ok;

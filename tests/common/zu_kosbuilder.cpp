@@ -1,5 +1,6 @@
 #include "zu_kosbuilder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -324,6 +325,21 @@ std::vector<uint8_t> zu_kos_replacechild(const std::vector<uint8_t>& kosx, const
     out.insert(out.end(), child.begin(), child.end());
     out.insert(out.end(), kosx.begin() + std::ptrdiff_t(end), kosx.end());
     return resized(out);
+}
+
+std::vector<uint8_t> zu_kos_numberoperand(const std::vector<uint8_t>& kosx, int32_t value)
+{
+    std::vector<uint8_t> body = zu_kos_child(kosx, "KYWD");
+    // The first record: line, document line, opcode, operand count, then the
+    // operands' symbol, kind, int, float, long, access and offset words.
+    constexpr size_t kOperand = 16;
+    if (body.size() < kOperand + 20) return kosx;
+    const int32_t words[4] = {-1, value, std::bit_cast<int32_t>(float(value)), value};
+    for (size_t w = 0; w < 4; ++w) {
+        const std::vector<uint8_t> le = zu_kos_le32(words[w]);
+        std::copy(le.begin(), le.end(), body.begin() + std::ptrdiff_t(kOperand + 4 + 4 * w));
+    }
+    return zu_kos_replacechild(kosx, "KYWD", body);
 }
 
 std::vector<uint8_t> zu_kos_removechild(const std::vector<uint8_t>& kosx, const char* tag, int nth)

@@ -107,6 +107,10 @@ std::vector<uint8_t> zu_kos_child(const std::vector<uint8_t>& kosx, const char* 
 // The KOSX chunk with the payload of the nth child of that tag replaced.
 std::vector<uint8_t> zu_kos_replacechild(const std::vector<uint8_t>& kosx, const char* tag,
                                          const std::vector<uint8_t>& payload, int nth = 0);
+// The KOSX chunk with operand 0 of its first instruction stored as the number
+// value (kind -1 with its int, float and long words), as a damaged or hand-made
+// file may hold a call site.
+std::vector<uint8_t> zu_kos_numberoperand(const std::vector<uint8_t>& kosx, int32_t value);
 // The KOSX chunk without the nth child of that tag.
 std::vector<uint8_t> zu_kos_removechild(const std::vector<uint8_t>& kosx, const char* tag, int nth = 0);
 // Writes bytes as a memory file of that name (replacing any).

@@ -342,6 +342,36 @@ TEST_F(FielTest, KeysWithoutChunksAreClearedRows)
     }
 }
 
+// A node that declares thousands of keys and holds none loads them as
+// cleared rows, and the field's text form (the field editor's "Text edition")
+// goes out with a line a row and comes back: both ways take time in
+// proportion to the keys (the fuzz corpus keeps this file, where each line
+// and each key used to move the whole document or row array).
+TEST_F(FielTest, DeclaredKeysWithoutChunksGoThroughTheTextForm)
+{
+    constexpr int32_t kKeys = 4096;
+    zu_tfield* f = loadBytes(current({}, 8194, kKeys));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(zu_field_getnbkey(f), kKeys);
+    zu_ttexteditor* doc = zu_field_exporttotexteditor(f);
+    ASSERT_EQ(zu_winbox_texteditorgetnbline(doc), kKeys);
+    char* last = nullptr;
+    zu_winbox_texteditorgetline(doc, &last, nullptr, nullptr, kKeys - 1);
+    EXPECT_STREQ(last, "(\"\",\"\")");
+    // Every line names its key once the rows have names.
+    for (int32_t i = 0; i < kKeys; ++i) zu_field_renamekey(f, i, ("k" + std::to_string(i)).c_str(), "1", "bool");
+    zu_winbox_texteditorfree(doc);
+    doc = zu_field_exporttotexteditor(f);
+    zu_tfield* back = zu_field_new();
+    zu_field_importfromtexteditor(back, doc);
+    ASSERT_EQ(zu_field_getnbkey(back), kKeys);
+    EXPECT_STREQ(zu_field_getindexedkeyname(back, kKeys - 1), "k4095");
+    EXPECT_STREQ(zu_field_getindexedkeycontrol(back, 17), "bool");
+    zu_field_free(back);
+    zu_winbox_texteditorfree(doc);
+    zu_field_free(f);
+}
+
 TEST_F(FielTest, UnterminatedAndShortTextChunks)
 {
     Bytes k = cat({chunk("KEY_", Bytes(200, 'n')), chunk("VALU", Bytes(4, 'v')), chunk("CTRL", Bytes(64, 'c')),

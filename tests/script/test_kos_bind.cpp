@@ -8,6 +8,7 @@
 #include "zu_kosbinder.h"
 #include "zu_kostools.h"
 #include "zu_plugin.h"
+#include "zu_str.h"
 
 namespace {
 
@@ -386,6 +387,95 @@ TEST_F(KosBind, BadInstructionsOfACompiledClass)
     EXPECT_TRUE(kos_printed("In function zu_kos_compilesetreference(), error #0"));
     // The file it wrote is refused by the loader.
     EXPECT_EQ(b.load(), nullptr);
+}
+
+// ---- call sites -----------------------------------------------------------------------------
+
+
+// A call site calls only what a registration bound or a class the machine
+// holds, whatever its operand names: a registered name, a name nothing
+// answers, a number, a negative number; compiled through the builder and as
+// a file storing the number's own words in the site.
+TEST_F(KosBind, CallSitesCallOnlyWhatIsBoundOrLoaded)
+{
+    zu_tkos* callee = zu_kosbuilder("Callee").label("run").op("end", {"7"}).load();
+    ASSERT_NE(callee, nullptr);
+    struct Site {
+        const char* keyword;
+        const char* target;
+        bool stored;  // the number's words stored in the file
+        int32_t result;
+    };
+    const Site sites[] = {
+        {"callcfunction", "seven", false, 7},
+        {"callcfunction", "nosuchfunction", false, 11},
+        {"callcfunction", "1094795585", false, 11},
+        {"callcfunction", "1094795585", true, 11},
+        {"callcfunction", "-5", false, 11},
+        {"callcfunction", "-5", true, 11},
+        {"callkosfunction", "Callee", false, 7},
+        {"callkosfunction", "Nobody", false, 11},
+        {"callkosfunction", "1094795585", false, 11},
+        {"callkosfunction", "1094795585", true, 11},
+        {"callkosfunction", "-5", false, 11},
+        {"callkosfunction", "-5", true, 11},
+    };
+    for (const Site& s : sites) {
+        SCOPED_TRACE(std::string(s.keyword) + " " + s.target + (s.stored ? " stored" : ""));
+        const bool kos = std::strcmp(s.keyword, "callkosfunction") == 0;
+        const std::string label = std::string(s.target) + "::run";
+        zu_kosbuilder b("Sites");
+        if (kos) b.op(s.keyword, {s.target, label});
+        else b.op(s.keyword, {s.target});
+        b.op("ret");
+        std::vector<uint8_t> bytes = b.kosx();
+        if (s.stored) bytes = zu_kos_numberoperand(bytes, zu_str_dectoint(s.target));
+        zu_kos_putmemoryfile("sites.kox", bytes);
+        zu_tkos* k = zu_kos_load("sites.kox");
+        ASSERT_NE(k, nullptr);
+        const zu_tkosparam& site = k->instruction[0].param[0];
+        EXPECT_EQ(site.kind, kos ? ZU_KOS_KIND_CALLCLASS : ZU_KOS_KIND_NATIVE);
+        if (!kos) zu_kos_registerintfunction(k, "seven", &seven);
+        EXPECT_EQ(site.address != 0, s.result == 7);
+        host::debugClear();
+        // The run starts with $d0 = 11, which a site that calls nothing leaves.
+        EXPECT_EQ(kos_run(k, "", 11), 0);
+        EXPECT_EQ(zu_kos_getvariabledresult(), s.result);
+        EXPECT_TRUE(kos_lines().empty());
+        zu_kos_free(k);
+    }
+    zu_kos_free(callee);
+}
+
+// A class operand set by hand (the constant patchers reach it by its name)
+// enters only a loaded class; any other value ends the run with the error
+// report instead of being read as a class.
+TEST_F(KosBind, ACallIntoAPatchedClassOperand)
+{
+    zu_tkos* callee = zu_kosbuilder("Callee").label("run").op("end", {"7"}).load();
+    zu_kosbuilder b("Holder");
+    b.op("callkosfunction", {"Callee", "Callee::run"}).line(3).op("ret");
+    zu_tkos* k = b.load();
+    ASSERT_NE(k, nullptr);
+    const auto patch = [k](uintptr_t a) { return kospatchnamed(k, "Callee", kosintofaddress(a), float(a), a); };
+    kos_run(k, "", 11);
+    EXPECT_EQ(zu_kos_getvariabledresult(), 7);
+
+    ASSERT_EQ(patch(0x41414141), 0);
+    host::debugClear();
+    kos_run(k, "", 11);
+    EXPECT_EQ(zu_kos_getvariabledresult(), 11);
+    EXPECT_TRUE(kos_printed("Error: 'callkosfunction' pointer to an invalid class"));
+    EXPECT_TRUE(kos_printed("Line:3"));
+    EXPECT_TRUE(kos_printed("Holder"));
+
+    ASSERT_EQ(patch(reinterpret_cast<uintptr_t>(callee)), 0);
+    host::debugClear();
+    kos_run(k, "", 11);
+    EXPECT_EQ(zu_kos_getvariabledresult(), 7);
+    EXPECT_FALSE(kos_printed("Error: 'callkosfunction' pointer to an invalid class"));
+    zu_kos_free(k);
+    zu_kos_free(callee);
 }
 
 }  // namespace
