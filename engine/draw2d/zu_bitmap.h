@@ -304,16 +304,15 @@ void zu_bitmap_drawtext(zu_tbitmap* dst, int32_t x, int32_t y, const char* text,
 
 // A font as the text drawing reads it: the glyph picture (characters 32 and
 // up in rows of cells), the cell size and the advance width of each of the
-// 128 character codes. The toolkit's font registry answers the query; without
-// it (or for a font it does not know) no text is drawn.
+// 128 character codes. The toolkit's font registry answers the query (its
+// import table, zu_toolkitimports.h); without it (or for a font it does not
+// know) no text is drawn.
 struct zu_tbitmapfont {
     zu_tbitmap* bitmap;
     int32_t sizex;
     int32_t sizey;
     const uint8_t* widths;
 };
-using zu_tbitmapfontquery = bool (*)(int32_t font, zu_tbitmapfont* out);
-void zu_bitmap_setfontquery(zu_tbitmapfontquery query);  // null removes it; the reset keeps it
 
 // --- foreign image formats ---
 // Readers take a file name and answer a new record named after the file (its

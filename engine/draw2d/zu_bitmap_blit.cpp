@@ -14,6 +14,7 @@
 #include "zu_numeric.h"
 #include "zu_math.h"
 #include "zu_report.h"
+#include "zu_toolkitimports.h"
 
 namespace {
 
@@ -294,17 +295,12 @@ void zu_bitmap_drawbitmapline(zu_tbitmap* dst, float x1, float y1, float x2, flo
     }
 }
 
-namespace {
-zu_tbitmapfontquery s_fontquery = nullptr;
-}  // namespace
-
-void zu_bitmap_setfontquery(zu_tbitmapfontquery query) { s_fontquery = query; }
-
 void zu_bitmap_drawtext(zu_tbitmap* dst, int32_t x, int32_t y, const char* text, int32_t font, int32_t mode,
                         int32_t malpha, int32_t mred, int32_t mgreen, int32_t mblue)
 {
     zu_tbitmapfont entry{};
-    const zu_tbitmapfont* f = s_fontquery && s_fontquery(font, &entry) ? &entry : nullptr;
+    const auto fontquery = zu_toolkitimports_get()->fontquery;
+    const zu_tbitmapfont* f = fontquery && fontquery(font, &entry) ? &entry : nullptr;
     if (!dst || !text || !f || !f->bitmap || f->sizex <= 0) return;
     const int32_t perrow = zu_div(zu_bitmap_getsizex(f->bitmap), f->sizex);
     if (perrow <= 0) return;

@@ -9,7 +9,6 @@
 #include "zu_font_private.h"
 #include "zu_localizer.h"
 #include "zu_mem.h"
-#include "zu_profile.h"
 #include "zu_report.h"
 #include "zu_xarray.h"
 
@@ -156,16 +155,7 @@ void zu_font_uninstall()
 
 void zu_font_reset() { zu_font_uninstall(); }
 
-namespace {
-constexpr zu_tprofilefont kProfileFont = {zu_font_getindexedfont, zu_font_getnextfont, zu_font_gettype,
-                                          zu_font_getscreensizey, zu_font_strprint};
-}  // namespace
-
-void zu_font_link()
-{
-    zu_profile_setfont(&kProfileFont);
-    zu_localizer_setprint(zu_font_unicodeprintwrap);
-}
+void zu_font_link() { zu_localizer_setprint(zu_font_unicodeprintwrap); }
 
 // --- records ---
 

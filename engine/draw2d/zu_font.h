@@ -158,8 +158,8 @@ void zu_font_uninstall();
 // Back to the program-start state, before the install (no font list: fonts
 // cannot be made until the install).
 void zu_font_reset();
-// Lends the modules below that print with fonts the font list and the
-// printers: the profiler's 3D display and the localizer's subtitles.
+// Lends the modules below that print with fonts the printer of the
+// localizer's subtitles.
 void zu_font_link();
 
 // --- records ---

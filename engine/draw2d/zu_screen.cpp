@@ -17,10 +17,10 @@
 #include "zu_drawmode.h"
 #include "zu_driver.h"
 #include "zu_dsp.h"
-#include "zu_lowmem.h"
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
+#include "zu_pointerimports.h"
 #include "zu_profile.h"
 #include "zu_str.h"
 
@@ -241,16 +241,6 @@ void zu_screen_reset()
     std::memset(&s_screen, 0, sizeof s_screen);
 }
 
-namespace {
-constexpr zu_tscreendraw kDraw = {zu_screen_getsizex, zu_screen_getsizey, zu_screen_drawbox, zu_screen_drawline};
-}  // namespace
-
-void zu_screen_link()
-{
-    zu_lowmem_setscreen(&kDraw);
-    zu_profile_setscreen(&kDraw);
-}
-
 // ---- mode list ----
 
 void zu_screen_insertmode(int32_t width, int32_t height, int32_t bitpixel, int32_t driverid, void* buffer1,
@@ -331,8 +321,8 @@ void zu_screen_setmode(int32_t width, int32_t height, int32_t bitpixel, int32_t 
     zu_driver_screensetmode(choice);
     s_screen.currentmode = choice;
     callhooks();
-    const zu_tscreenhook mode = s_screen.modehook;
-    if (mode.hook) mode.hook(mode.user);
+    // The pointer's clip box follows the mode (zu_pointerimports.h).
+    if (const auto screenmode = zu_pointerimports_get()->screenmode) screenmode();
 }
 
 int32_t zu_screen_getcurrentmode() { return s_screen.currentmode; }
@@ -399,8 +389,6 @@ void zu_screen_removechangehook(zu_tscreenchangehook hook, void* user)
     for (zu_tscreenhook& h : s_screen.hooks)
         if (h.hook == hook && h.user == user) h = {nullptr, nullptr};
 }
-
-void zu_screen_setmodehook(zu_tscreenchangehook hook, void* user) { s_screen.modehook = {hook, user}; }
 
 void zu_screen_clear()
 {

@@ -21,9 +21,9 @@
 //   changes (zu_screen_setbuffer with another pointer, allocbuffer,
 //   deallocbuffer) and after every zu_screen_setmode that sets a mode, so that
 //   nobody goes on writing into a freed buffer.
-// - One mode hook is called after every zu_screen_setmode that sets a mode,
-//   and only then: the pointer module resets its clip box to the new screen
-//   there.
+// - After every zu_screen_setmode that sets a mode, and only then, the
+//   pointer's import table is told (zu_pointerimports.h): the pointer module
+//   resets its clip box to the new screen there while it is installed.
 // - zu_screen_reset returns the module to its program-start state: mode list
 //   freed, current mode zeroed, frame buffer freed, hooks dropped.
 #pragma once
@@ -63,16 +63,11 @@ struct zu_tscreenbase {
     zu_tscreenmode* modes;   // nbmode contiguous cells
     void* buffer;            // the 2D frame buffer (general allocator) or null
     zu_tscreenhook hooks[ZU_SCREEN_MAXHOOK];
-    zu_tscreenhook modehook;
 };
 
 extern zu_tscreenbase* ptr_tscreenbase;
 
 void zu_screen_reset();
-
-// Registers the screen with the lower modules that draw on it (the heap
-// picture, the profiler's 2D display).
-void zu_screen_link();
 
 // ---- mode list (filled by the driver) ----
 
@@ -133,8 +128,6 @@ void zu_screen_deallocbuffer();
 // or the hook is null.
 int32_t zu_screen_addchangehook(zu_tscreenchangehook hook, void* user);
 void zu_screen_removechangehook(zu_tscreenchangehook hook, void* user);
-// The mode hook (null: none); it replaces the one registered before.
-void zu_screen_setmodehook(zu_tscreenchangehook hook, void* user);
 
 // Fills the whole frame buffer with black.
 void zu_screen_clear();

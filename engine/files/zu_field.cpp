@@ -8,19 +8,20 @@
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_str.h"
+#include "zu_toolkitimports.h"
 
 namespace {
 
 constexpr const char* kSource = "zu_field";
 
-// The nested documents' owners (registered; outside any field).
-const zu_tfieldtext* s_text = nullptr;
+// The nested node graphs' owner (registered; outside any field). The text
+// documents' operations come from the toolkit's import table.
 const zu_tfieldgraph* s_graph = nullptr;
 
 // Frees both nested documents of the field.
 void freedocuments(zu_tfield* field)
 {
-    if (s_text) s_text->free(field->texteditor);
+    if (const zu_tfieldtext* text = zu_field_gettext()) text->free(field->texteditor);
     field->texteditor = nullptr;
     if (s_graph) s_graph->free(field->grapheditor);
     field->grapheditor = nullptr;
@@ -338,22 +339,23 @@ zu_tfield* zu_field_copy(zu_tfield* field)
         copy->key = static_cast<zu_tfieldkey*>(data);
         for (int32_t i = 0; i < copy->nbkey; ++i) copy->key[i].field = zu_field_copy(field->key[i].field);
     }
-    if (s_text) copy->texteditor = s_text->copy(field->texteditor);
+    if (const zu_tfieldtext* documents = zu_field_gettext()) copy->texteditor = documents->copy(field->texteditor);
     if (s_graph) copy->grapheditor = s_graph->copy(field->grapheditor);
     return copy;
 }
 
 void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
 {
-    if (field == nullptr || document == nullptr || s_text == nullptr) return;
+    const zu_tfieldtext* documents = zu_field_gettext();
+    if (field == nullptr || document == nullptr || documents == nullptr) return;
     zu_field_deleteall(field);
-    const int32_t count = s_text->getnbline(document);
+    const int32_t count = documents->getnbline(document);
     char name[ZU_STR_SIZE], value[ZU_STR_SIZE], ctrl[ZU_STR_SIZE];
     // The rows of every line that holds a key are made at once and filled in
     // order: a row at a time would move the whole array for every key.
     auto keyline = [&](int32_t i) -> const char* {
         char* text = nullptr;
-        s_text->getline(document, &text, nullptr, nullptr, i);
+        documents->getline(document, &text, nullptr, nullptr, i);
         return text != nullptr && zu_kos_getfield(name, text, 0) != -1 ? text : nullptr;
     };
     int32_t keys = 0;
@@ -375,8 +377,9 @@ void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
 
 zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
 {
-    if (field == nullptr || s_text == nullptr) return nullptr;
-    zu_ttexteditor* document = s_text->create();
+    const zu_tfieldtext* documents = zu_field_gettext();
+    if (field == nullptr || documents == nullptr) return nullptr;
+    zu_ttexteditor* document = documents->create();
     char line[ZU_STR_SIZE];
     for (int32_t i = 0; i < field->nbkey; ++i) {
         const zu_tfieldkey& k = field->key[i];
@@ -386,14 +389,17 @@ zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
         zu_str_appendchar(line, ',');
         appendquoted(line, k.control);
         zu_str_appendchar(line, ')');
-        s_text->insertline(document, line, -1, -1, s_text->getnbline(document));
+        documents->insertline(document, line, -1, -1, documents->getnbline(document));
     }
     return document;
 }
 
-void zu_field_settext(const zu_tfieldtext* text) { s_text = text; }
 void zu_field_setgraph(const zu_tfieldgraph* graph) { s_graph = graph; }
-const zu_tfieldtext* zu_field_gettext() { return s_text; }
+const zu_tfieldtext* zu_field_gettext()
+{
+    const auto documents = zu_toolkitimports_get()->documents;
+    return documents ? documents() : nullptr;
+}
 const zu_tfieldgraph* zu_field_getgraph() { return s_graph; }
 
 zu_ttexteditor* zu_field_gettexteditor(zu_tfield* field) { return field ? field->texteditor : nullptr; }

@@ -118,8 +118,9 @@ void zu_field_setgrapheditor(zu_tfield* field, zu_tgrapheditor* graph);   // the
 
 // ---- nested documents (registered by upper floors) ----
 // A field carries a text document of the toolkit and a node graph of the
-// tools as wholes; the toolkit and the node graphs register their operations
-// (with their own arguments, zu_wbtexteditor.h and zu_grapheditor.h). Without
+// tools as wholes; the toolkit (through its import table) and the node graphs
+// register their operations (with their own arguments, zu_wbtexteditor.h and
+// zu_grapheditor.h). Without
 // a registration a document of that kind is neither made, copied, freed nor
 // read; writing one writes its empty chunk (the form of "none").
 struct zu_tfieldtext {
@@ -139,10 +140,11 @@ struct zu_tfieldgraph {
     void (*savechunck)(zu_tgrapheditor* graph, int32_t handle);
 };
 // Null removes a registration.
-void zu_field_settext(const zu_tfieldtext* text);
 void zu_field_setgraph(const zu_tfieldgraph* graph);
-// The registered operations (null until registered); the chunk reader and
-// writer and the line readers use them too.
+// The registered operations (null until registered): the text documents'
+// from the toolkit's import table (zu_toolkitimports.h), the node graphs'
+// from their registration; the chunk reader and writer and the line readers
+// use them too.
 const zu_tfieldtext* zu_field_gettext();
 const zu_tfieldgraph* zu_field_getgraph();
 

@@ -19,10 +19,6 @@ namespace {
 constexpr const char* kSource = "zu_profile";
 
 // ---- partners on upper floors (registered; outside the state) --------------------
-const zu_tscreendraw* s_screen = nullptr;
-const zu_tprofilerender* s_render = nullptr;
-const zu_tprofilefont* s_font = nullptr;
-const zu_tprofiletoolkit* s_toolkit = nullptr;
 zu_tprofilecounterget s_counterget = nullptr;
 zu_tprofilecounterreset s_counterreset = nullptr;
 
@@ -32,20 +28,6 @@ int32_t profile_getnbexecutedinstruction() { return s_counterget ? static_cast<i
 void profile_resetnbexecutedinstruction()
 {
     if (s_counterreset) s_counterreset();
-}
-
-// The toolkit's 2D text print with one of its fonts and its theme colour 4;
-// without the toolkit the 2D display draws only its bars.
-void profile_printfont(const char* text, int32_t x, int32_t y, int32_t font, int32_t color)
-{
-    if (s_toolkit) s_toolkit->printfont(text, x, y, font, color);
-}
-int32_t profile_getcolor4() { return s_toolkit ? s_toolkit->getcolor4() : zu_color::kWhite; }
-
-// Bars blend over the picture: draw mode 10 with its mode values at 255.
-void profile_drawbox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t r, int32_t g, int32_t b)
-{
-    if (s_screen) s_screen->drawbox(x, y, w, h, a, r, g, b, 10, 255, 255, 255, 255);
 }
 
 // ---- element table ---------------------------------------------------------------
@@ -293,113 +275,14 @@ char* zu_profile_generatedisplaystring(int32_t index, char* buffer)
     return buffer;
 }
 
-namespace {
+int32_t zu_profile_getdisplaycount() { return displaycount(); }
 
-// The frame-rate bar of line 2 and the element bar of a time element, for the
-// 2D and the fast 3D display: x0, y, full width w, element bar alpha.
-void drawbars2d(int32_t i, int32_t x0, int32_t y, int32_t w, int32_t elementalpha, int32_t frame)
+int32_t zu_profile_updatedisplayframe()
 {
-    const float fw = static_cast<float>(w);
-    if (i == ZU_PROFILE_FPS) {
-        const int32_t t = shownvalue(ZU_PROFILE_TIMER);
-        if (t <= 40) {
-            profile_drawbox(x0, y, zu_ftoi(fw * static_cast<float>(t) / 40.0f), 10, 128, 255, 255, 0);
-        } else {
-            profile_drawbox(x0, y, w, 10, 128, 255, 255, 0);
-            profile_drawbox(x0, y, zu_ftoi(40.0f * fw / static_cast<float>(t)), 10, 128, 255, 0, 0);
-        }
-    }
-    const zu_tprofileelement* e = element(i);
-    if (e && e->kind == ZU_PROFILE_TIME && frame != 0)
-        profile_drawbox(x0, y, zu_ftoi(fw * static_cast<float>(e->shownvalue) / static_cast<float>(frame)), 10,
-                        elementalpha, 0, 255, 0);
-}
-
-}  // namespace
-
-void zu_profile_display2d()
-{
-    if (!ison()) return;
-    ++ptr_tprofile.lock;
     updateframeticks();
-    const int32_t frame = shownframe();
-    const int32_t w = s_screen ? s_screen->getsizex() : 0;
-    int32_t y = 2;
-    const int32_t n = displaycount();
-    char line[ZU_STR_SIZE];
-    for (int32_t i = 0; i < n; ++i) {
-        drawbars2d(i, 0, y, w, 64, frame);
-        profile_printfont(zu_profile_generatedisplaystring(i, line), 2, y, 1, profile_getcolor4());
-        y += 12;
-    }
-    --ptr_tprofile.lock;
+    return shownframe();
 }
 
-void zu_profile_fastdisplay3d()
-{
-    if (!ison() || !s_render) return;
-    const zu_tprofilerender& render = *s_render;
-    ++ptr_tprofile.lock;
-    updateframeticks();
-    const int32_t frame = shownframe();
-    const int32_t x0 = render.getclippingxmin();
-    const int32_t w = render.getclippingxmax() - x0 + 1;
-    const int32_t n = displaycount();
-    char line[ZU_STR_SIZE];
-    for (int32_t i = 0; i < n; ++i) {
-        drawbars2d(i, x0, render.getclippingymin() + render.getfastprinty() + 2, w, 128, frame);
-        render.fastprint(zu_profile_generatedisplaystring(i, line), zu_color::kWhite);
-    }
-    --ptr_tprofile.lock;
-}
-
-namespace {
-
-void sprite3d(int32_t i, float h, float w, int32_t r, int32_t g, int32_t b)
-{
-    if (!s_render) return;
-    s_render->shader(0, 0, 128, r, g, b, 3);
-    s_render->sprite(w * 0.5f, (h - 1.0f) * 0.5f + static_cast<float>(i) * h, zu_driver_getznearlimit(), w, h - 1.0f);
-}
-
-}  // namespace
-
-void zu_profile_display3d()
-{
-    if (!ison() || !s_font) return;
-    const zu_tprofilefont& fonts = *s_font;
-    zu_tfont* font = fonts.getindexedfont(0);
-    while (font && fonts.gettype(font) != 2 && fonts.gettype(font) != 3) font = fonts.getnextfont(font);
-    if (!font) return;
-    updateframeticks();
-    const int32_t frame = shownframe();
-    ++ptr_tprofile.lock;
-    const int32_t n = displaycount();
-    char line[ZU_STR_SIZE];
-    for (int32_t i = 0; i < n; ++i) {
-        const float h = fonts.getscreensizey(font);
-        fonts.strprint(font, zu_profile_generatedisplaystring(i, line), 0.0f, static_cast<float>(i) * h, 255, 255, 255,
-                       255);
-        if (i == ZU_PROFILE_FPS) {
-            const int32_t t = shownvalue(ZU_PROFILE_TIMER);
-            if (t <= 40) {
-                sprite3d(i, h, 256.0f * static_cast<float>(t) / 40.0f, 255, 255, 0);
-            } else {
-                sprite3d(i, h, 10240.0f / static_cast<float>(t), 255, 0, 0);
-                sprite3d(i, h, 256.0f, 255, 255, 0);
-            }
-        }
-        const zu_tprofileelement* e = element(i);
-        if (e && e->kind == ZU_PROFILE_TIME && frame != 0)
-            sprite3d(i, h, 256.0f * static_cast<float>(e->shownvalue) / static_cast<float>(frame), 0, 255, 0);
-    }
-    --ptr_tprofile.lock;
-}
-
-void zu_profile_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
-void zu_profile_setrender(const zu_tprofilerender* render) { s_render = render; }
-void zu_profile_setfont(const zu_tprofilefont* font) { s_font = font; }
-void zu_profile_settoolkit(const zu_tprofiletoolkit* toolkit) { s_toolkit = toolkit; }
 void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset)
 {
     s_counterget = get;

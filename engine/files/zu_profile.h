@@ -18,18 +18,15 @@
 // lines and displays do nothing and measurements only mark their running bit;
 // counts and texts are still recorded.
 //
-// The displays draw on upper floors through what those floors register: the
-// screen (2D bars), the window toolkit (2D text), the renderer (its clip
-// rectangle, debug print and immediate polygons) and the font list (3D
-// text). A display whose partner is not registered draws nothing of it.
-// The script machine registers its executed-instruction counter the same way.
+// The displays are drawn by the floors that own the drawing, reading the
+// figures through the functions below: the 2D display by the screen's floor
+// (zu_profile_display2d.h), the 3D displays by the renderer's
+// (zu_profile_display3d.h). The script machine registers its
+// executed-instruction counter.
 #pragma once
 #include <cstdint>
 
-#include "zu_screendraw.h"
-
 struct zu_txarray;
-struct zu_tfont;
 
 // Standard elements (the index is the element's identity).
 enum : int32_t {
@@ -106,55 +103,31 @@ void zu_profile_setelementstring(int32_t index, const char* text);  // cut to 63
 // Writes the element's display line into an engine text buffer (512 bytes)
 // and gives the buffer.
 char* zu_profile_generatedisplaystring(int32_t index, char* buffer);
-void zu_profile_display2d();
-void zu_profile_fastdisplay3d();
-void zu_profile_display3d();
 void zu_profile_enable();
 void zu_profile_disable();
 int32_t zu_profile_isenabled();
 void zu_profile_lock();
 void zu_profile_unlock();
 
+// ---- for the displays ----
+// The number of lines a display draws: all, or the first three while the
+// debug mode is 0.
+int32_t zu_profile_getdisplaycount();
+// Brings element 0 up to the frame so far (the display lines read it) and
+// answers the frame latched at the last refresh, which the time bars are
+// measured against.
+int32_t zu_profile_updatedisplayframe();
+
 // Returns the module to its program-start state (table freed, state zero).
 // The registrations below stay.
 void zu_profile_reset();
 
 // ---- registration (upper floors) ----
-// The renderer's part of the 3D displays, with the renderer's own arguments.
-struct zu_tprofilerender {
-    int32_t (*getclippingxmin)();
-    int32_t (*getclippingxmax)();
-    int32_t (*getclippingymin)();
-    int32_t (*getfastprinty)();
-    void (*fastprint)(const char* text, int32_t color);
-    int32_t (*shader)(int32_t channel, int32_t material, int32_t alpha, int32_t red, int32_t green, int32_t blue,
-                      int32_t render);
-    void (*sprite)(float x, float y, float z, float width, float height);
-};
-// The font list that the 3D display prints with, with the font module's arguments.
-struct zu_tprofilefont {
-    zu_tfont* (*getindexedfont)(int32_t position);
-    zu_tfont* (*getnextfont)(zu_tfont* font);
-    int32_t (*gettype)(zu_tfont* font);
-    float (*getscreensizey)(zu_tfont* font);
-    void (*strprint)(zu_tfont* font, const char* text, float x, float y, int32_t alpha, int32_t red, int32_t green,
-                     int32_t blue);
-};
-// The window toolkit's printer and theme colour that the 2D display prints
-// its lines with, with the toolkit's arguments.
-struct zu_tprofiletoolkit {
-    void (*printfont)(const char* text, int32_t x, int32_t y, int32_t font, int32_t color);
-    int32_t (*getcolor4)();
-};
 // The script machine's executed-instruction counter: its read and its reset
 // (each closing reads it, then resets it). Without it the count shown is 0.
 using zu_tprofilecounterget = uint32_t (*)();
 using zu_tprofilecounterreset = void (*)();
 // Null removes a registration.
-void zu_profile_setscreen(const zu_tscreendraw* screen);
-void zu_profile_setrender(const zu_tprofilerender* render);
-void zu_profile_setfont(const zu_tprofilefont* font);
-void zu_profile_settoolkit(const zu_tprofiletoolkit* toolkit);
 void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset);
 
 // Class facade.

@@ -5,6 +5,7 @@
 #include "zu_report.h"
 #include "zu_str.h"
 #include "zu_sys.h"
+#include "zu_syslogimports.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ void zu_sys_setpack(int32_t method) { zu_field_setnamedkeyint(zu_sys_getfield(),
 
 void zu_sys_clearlog() { zu_file_kill("console.log"); }
 
-void zu_syslog_link()
-{
-    zu_report_setlog(tolog);
-    zu_sys_setlogswitchhook(logswitch);
-}
+namespace {
+constexpr zu_tsyslogimports kImports = {.log = tolog, .logswitch = logswitch};
+}  // namespace
+
+void zu_syslog_link() { zu_syslogimports_set(&kImports); }
 
 void zu_syslog_reset() { s_inlog = false; }

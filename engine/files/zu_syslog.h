@@ -22,7 +22,7 @@ void zu_sys_setpack(int32_t method);
 // Deletes "console.log" in the file layer's current directory.
 void zu_sys_clearlog();
 
-// Registers the log file with the report sink and the log switch's field key
-// with the system services.
+// Sets the system log's import table (zu_syslogimports.h): the log file of the
+// report sink and the log switch's field key of the system services.
 void zu_syslog_link();
 void zu_syslog_reset();

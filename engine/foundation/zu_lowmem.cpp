@@ -41,10 +41,6 @@ struct zu_tlowmem {
 };
 
 zu_tlowmem ptr_tlowmem{};
-// The screen of the heap picture (outside the state: resets keep it).
-const zu_tscreendraw* s_screen = nullptr;
-zu_tlowmemprint s_print = nullptr;
-zu_tlowmemcolor s_printcolor = nullptr;
 
 // Helpers shared by the block operations and the reports.
 static uint32_t zu_lowmem_crc(const void* address, uint32_t n);
@@ -1839,52 +1835,6 @@ void zu_lowmem_printstatus()
     zu_report_print(("Largest:     " + std::to_string(zu_lowmem_getlargest())).c_str());
     zu_report_print(("Used blocks: " + std::to_string(zu_lowmem_getnbusedblock())).c_str());
     zu_report_print(("Free blocks: " + std::to_string(zu_lowmem_getnbfreeblock())).c_str());
-}
-
-void zu_lowmem_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
-
-void zu_lowmem_setprint(zu_tlowmemprint print, zu_tlowmemcolor color)
-{
-    s_print = print;
-    s_printcolor = color;
-}
-
-void zu_lowmem_drawheap()
-{
-    if (!ptr_tlowmem.total || !s_screen) return;
-    walk_begin(__LINE__);
-    const zu_tscreendraw& screen = *s_screen;
-    const int32_t w = screen.getsizex();
-    const int32_t h = screen.getsizey();
-    screen.drawbox(0, h - 274, w, 1, 255, 255, 255, 255, 0, 255, 0, 0, 0);
-    for (int32_t i = 0; i < 116; ++i) screen.drawbox(0, h - 273 + i, w, 1, 255, 128 - 2 * i, 128 - 2 * i, 128 - 2 * i, 0, 255, 0, 0, 0);
-    screen.drawbox(0, h - 257, w, 1, 255, 0, 0, 0, 0, 255, 0, 0, 0);
-    if (s_print) s_print("Memory heap graph", 4, h - 270, 2, s_printcolor ? s_printcolor() : 0);
-    screen.drawbox(0, h - 256, w, 257, 255, 64, 64, 64, 0, 255, 0, 0, 0);
-    if (w <= 0) return;
-    const uint64_t perColumn = ptr_tlowmem.total / uint32_t(w);
-    if (perColumn == 0) return;
-    uint64_t before = 0;
-    int64_t column = 0;
-    uint64_t count = 0;
-    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-        heap_fillto(ptr_tlowmem.heaps[i], ptr_tlowmem.heaps[i]->size);  // the picture reads every byte
-        const uint8_t* p = bytes(ptr_tlowmem.heaps[i]);
-        const uint32_t size = ptr_tlowmem.heaps[i]->size;
-        const bool even = (i % 2) == 0;
-        for (uint32_t off = 0; off < size; ++off) {
-            int64_t c = int64_t((before + off) / perColumn);
-            if (c != column) {
-                float top = float(int64_t(h - 1) - int64_t(count * 255 / perColumn));
-                screen.drawline(float(column), float(h - 1), float(column), top, 255, even ? 0 : 128,
-                                even ? 128 : 0, 0, 0, 255, 0, 0, 0);
-                column = c;
-                count = 0;
-            }
-            if (p[off] != kFillByte) count++;
-        }
-        before += size;
-    }
 }
 
 void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size)

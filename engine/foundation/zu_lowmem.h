@@ -27,7 +27,6 @@
 #include <cstdint>
 
 #include "zu_memlayout.h"
-#include "zu_screendraw.h"
 
 struct zu_tlowmemblock {
     zu_tlowmemblock* listprev;  // previous block on the used or free list
@@ -56,17 +55,6 @@ static_assert(sizeof(zu_tlowmemheap) == zu_memlayout::kHeapHeaderSize);
 
 using zu_lowmem_errorcallback = void (*)(const char* message, zu_tlowmemblock* block);
 
-// The screen the heap picture is drawn on (null: no picture). The screen
-// registers it when it is linked; the registration survives zu_lowmem_reset
-// (also the driver's shut-down step).
-void zu_lowmem_setscreen(const zu_tscreendraw* screen);
-// The window toolkit's printer (text, x, y, toolkit font, RGB565 colour) and
-// its text colour, with which the heap picture prints its title; the toolkit
-// registers them (null: the picture has no title). The registration survives
-// zu_lowmem_reset.
-using zu_tlowmemprint = void (*)(const char* text, int32_t x, int32_t y, int32_t font, int32_t color);
-using zu_tlowmemcolor = int32_t (*)();
-void zu_lowmem_setprint(zu_tlowmemprint print, zu_tlowmemcolor color);
 using zu_lowmem_watchcallback = void (*)(zu_tlowmemblock* block);
 
 // --- state ---
@@ -125,11 +113,10 @@ int32_t zu_lowmem_getfile(char* buffer, int32_t n);
 int32_t zu_lowmem_getline(int32_t n);
 
 // --- reports ---
+// (The heap picture, zu_lowmem_drawheap, is drawn by the screen's floor from
+// the statistics and heaps above: zu_lowmem_picture.h.)
 void zu_lowmem_printblock(uint32_t minsize, int32_t mode);
 void zu_lowmem_printstatus();
-// Draws the heap picture at the bottom of the screen (nothing until the
-// screen registers itself with zu_lowmem_setscreen).
-void zu_lowmem_drawheap();
 void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size);
 // Watch callback suited to zu_lowmem_setidcallback: prints the block and waits.
 void zu_lowmem_idcallback(zu_tlowmemblock* block);

@@ -4,27 +4,17 @@
 
 #include "host/host_config.h"
 #include "zu_driver.h"
+#include "zu_pointerimports.h"
+#include "zu_syslogimports.h"
+#include "zu_toolkitimports.h"
 
-namespace {
-
-// The registrations; plain pointers, so that they are in place before any
-// constructor of the program runs.
-struct zu_treport {
-    zu_treporthistory history;
-    zu_treportlog log;
-    zu_treportview view;
-    zu_treportanswer answer;
-};
-zu_treport ptr_treport;
-
-}  // namespace
 
 void zu_report_printdirect(const char* text, uint16_t color)
 {
     if (!text) text = "";
     // The debug output gets the whole text whatever is registered.
     zu_driver_printconsol(text);
-    if (ptr_treport.history) ptr_treport.history(text, color);
+    if (const auto history = zu_toolkitimports_get()->history) history(text, color);
 }
 
 void zu_report_print(const char* text) { zu_report_printcolor(text, zu_color::kBlack); }
@@ -32,14 +22,14 @@ void zu_report_print(const char* text) { zu_report_printcolor(text, zu_color::kB
 void zu_report_printcolor(const char* text, uint16_t color)
 {
     zu_report_printdirect(text, color);
-    if (ptr_treport.log) ptr_treport.log(text ? text : "");
+    if (const auto log = zu_syslogimports_get()->log) log(text ? text : "");
 }
 
 void zu_report_message(const char* text) { zu_driver_messagebox(text); }
 
 void zu_report_showconsole()
 {
-    if (ptr_treport.view) ptr_treport.view();
+    if (const auto view = zu_toolkitimports_get()->consoleview) view();
 }
 
 int32_t zu_report_askcontinue()
@@ -48,7 +38,8 @@ int32_t zu_report_askcontinue()
     // choosing to go on would, unless the host is told to halt instead; then
     // the pointer answers (and, never pressed, stops the program).
     if (!host::config().assertHalt) return 1;
-    return ptr_treport.answer ? ptr_treport.answer() : 0;
+    const auto answer = zu_pointerimports_get()->answer;
+    return answer ? answer() : 0;
 }
 
 void zu_report_chunknotfound(const char* function, const char* tag)
@@ -75,8 +66,3 @@ void zu_report_toolarge(const char* function, int64_t bytes)
         std::string(function) + "() error: a size of " + std::to_string(bytes) + " bytes is more than the memory holds!";
     zu_report_printcolor(line.c_str(), zu_color::kDarkRed);
 }
-
-void zu_report_sethistory(zu_treporthistory history) { ptr_treport.history = history; }
-void zu_report_setlog(zu_treportlog log) { ptr_treport.log = log; }
-void zu_report_setconsoleview(zu_treportview view) { ptr_treport.view = view; }
-void zu_report_setanswer(zu_treportanswer answer) { ptr_treport.answer = answer; }

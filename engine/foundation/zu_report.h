@@ -4,19 +4,20 @@
 // printed text goes three ways:
 //   1. always to the driver's debug output as one line, unchanged (never used
 //      as a format);
-//   2. to the console history, when one is registered: the console registers
-//      it while the toolkit is installed;
-//   3. for the logged printers, to the log file, when one is registered: the
-//      system services register "console.log" (written while the log switch
-//      is on).
+//   2. to the console history, through the toolkit's import table
+//      (zu_toolkitimports.h): the console keeps it while the toolkit is
+//      installed;
+//   3. for the logged printers, to the log file, through the system log's
+//      import table (zu_syslogimports.h): "console.log", written while the
+//      log switch is on.
 // Direct printing skips the log file. A null text prints as an empty line.
 //
 // The assertion path, the memory manager's fatal report and its id callback
-// also show the console and wait for the user: the console registers its
-// direct view, the pointer module the answer (go on or stop). Headless nobody
-// can answer: the answer is "go on" unless the host configuration asks to
-// halt (--assert=halt, which the tests set); then the pointer answers, and
-// without it the answer is "stop".
+// also show the console and wait for the user: the toolkit's import table
+// gives the console's direct view, the pointer's (zu_pointerimports.h) the
+// answer (go on or stop). Headless nobody can answer: the answer is "go on"
+// unless the host configuration asks to halt (--assert=halt, which the tests
+// set); then the pointer answers, and without it the answer is "stop".
 //
 // The texts of the repeated messages are written once here, each by its own
 // helper; the console colours have their names here.
@@ -55,14 +56,3 @@ void zu_report_chunkdamaged(const char* function, const char* tag);
 void zu_report_toolarge(const char* function, int64_t bytes);
 // "<function>: out of memory" in the colour (red unless said otherwise).
 void zu_report_outofmemory(const char* function, uint16_t color = zu_color::kRed);
-
-// ---- registration (upper floors) ----
-using zu_treporthistory = void (*)(const char* text, uint16_t color);
-using zu_treportlog = void (*)(const char* text);
-using zu_treportview = void (*)();
-using zu_treportanswer = int32_t (*)();
-// Null removes the registration. The sink keeps no other state.
-void zu_report_sethistory(zu_treporthistory history);
-void zu_report_setlog(zu_treportlog log);
-void zu_report_setconsoleview(zu_treportview view);
-void zu_report_setanswer(zu_treportanswer answer);

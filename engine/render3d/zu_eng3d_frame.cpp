@@ -6,6 +6,7 @@
 #include "zu_memarray.h"
 #include "zu_numeric.h"
 #include "zu_profile.h"
+#include "zu_profile_display3d.h"
 #include "zu_render.h"
 #include "zu_sys.h"
 

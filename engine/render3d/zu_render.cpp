@@ -10,7 +10,6 @@
 #include "zu_material3d.h"
 #include "zu_memarray.h"
 #include "zu_numeric.h"
-#include "zu_profile.h"
 #include "zu_sys.h"
 
 zu_trenderdirect ptr_trenderdirect;
@@ -123,17 +122,12 @@ void zu_render_reset()
 }
 
 namespace {
-constexpr zu_tprofilerender kProfileRender = {zu_eng3d_getclippingxmin, zu_eng3d_getclippingxmax,
-                                              zu_eng3d_getclippingymin, zu_render_getfastprinty,
-                                              zu_render_fastprint,      zu_render_shader,
-                                              zu_render_sprite};
 constexpr zu_tfontrender kFontRender = {zu_render_shader,     zu_render_begin, zu_render_vertex,
                                         zu_render_mapchannel, zu_render_end,   zu_render_point};
 }  // namespace
 
 void zu_render_link()
 {
-    zu_profile_setrender(&kProfileRender);
     zu_font_setrender(&kFontRender);
 }
 

@@ -129,9 +129,7 @@ void zu_render_install();
 void zu_render_uninstall();
 // Program-start state: immediate state zeroed, software depth buffer freed.
 void zu_render_reset();
-// Registers the renderer's part of the profiler's 3D displays (the clip
-// rectangle of zu_eng3d, the debug print, the shader and the sprite) and the
-// immediate mode the fonts print their quads and points with.
+// Registers the immediate mode the fonts print their quads and points with.
 void zu_render_link();
 void zu_render_camera(float x, float y, float z, const zu_tmatrix* matrix);
 // Returns 0 (no caller uses the result).

@@ -57,7 +57,7 @@
 // never printed).
 //
 // A class's source text is a text document of the toolkit, read and written
-// through the documents the toolkit registers with the field trees
+// through the document operations of the toolkit's import table
 // (zu_field_gettext). While none are registered the source is not read,
 // GSRC holds an empty ETXT chunk, the compiler keeps no source copy and frees
 // no document, and zu_kos_compile compiles no source file.

@@ -4,8 +4,8 @@
 // The debugger answers the interpreter at a stop. A registered interface
 // answers first (a test's scripted answers); on a text console the listing
 // around the instruction is printed and the answer is "Run"; otherwise the
-// toolkit's debugger window answers (registered by the toolkit's link,
-// zu_kostools_setdebuggerwindow). Without the window a stop prints the
+// toolkit's debugger window answers (a row of the toolkit's import table,
+// zu_toolkitimports.h). Without the window a stop prints the
 // window's first console line and answers "Run", as closing the window does.
 #include "zu_kostools.h"
 
@@ -16,13 +16,12 @@
 #include "zu_kos_internal.h"
 #include "zu_report.h"
 #include "zu_str.h"
+#include "zu_toolkitimports.h"
 
 namespace {
 
 // The interface that answers for the debugger (registrations outlive the resets).
 zu_tkostoolsdebugger s_debugger = nullptr;
-// The toolkit's debugger window.
-zu_tkostoolsdebugger s_debuggerwindow = nullptr;
 
 constexpr uint16_t kCurrentColor = 0xC400;
 
@@ -104,11 +103,10 @@ int32_t zu_kostools_debugger(zu_tkos* klass, int32_t index)
 {
     if (s_debugger) return s_debugger(klass, index);
     if (zu_driver_isconsolemode()) return zu_kostools_debuggertext(klass, index);
-    if (s_debuggerwindow) return s_debuggerwindow(klass, index);
+    if (const auto window = zu_toolkitimports_get()->debuggerwindow) return window(klass, index);
     zu_report_printcolor("Breakpoint detected, calling debugger.", zu_color::kRed);
     return ZU_KOS_DEBUG_RUN;
 }
 
 void zu_kostools_setdebugger(zu_tkostoolsdebugger debugger) { s_debugger = debugger; }
 
-void zu_kostools_setdebuggerwindow(zu_tkostoolsdebugger window) { s_debuggerwindow = window; }

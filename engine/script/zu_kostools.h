@@ -28,7 +28,7 @@
 // (zu_kostools_setmodules, registered by the module table's link), the kernel
 // opens a file by its extension for the shell's "open"
 // (zu_kostools_setopener), the toolkit's window answers for the debugger
-// (zu_kostools_setdebuggerwindow) and an interface may answer before it
+// (its import table, zu_toolkitimports.h) and an interface may answer before it
 // (zu_kostools_setdebugger: a test's scripted answers). Registrations outlive
 // the resets.
 #pragma once
@@ -119,8 +119,6 @@ using zu_tkostoolsdebugger = int32_t (*)(zu_tkos* klass, int32_t index);
 // The interface that answers for the debugger before anything else (null:
 // none): a test's scripted answers.
 void zu_kostools_setdebugger(zu_tkostoolsdebugger debugger);
-// The debugger window, outside text-console mode (the toolkit's).
-void zu_kostools_setdebuggerwindow(zu_tkostoolsdebugger window);
 // Installs the bindings of the named module into the class (null: the native
 // callback list): 1 when the module is present with bindings, 0 when absent.
 using zu_tkostoolsmodules = int32_t (*)(const char* module, zu_tkos* klass);

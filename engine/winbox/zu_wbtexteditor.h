@@ -26,8 +26,8 @@
 //
 // The files floor below reaches documents (nested in field trees, read line
 // by line by the script line readers and the script machine) through the
-// operations the toolkit's link step registers with the field trees
-// (zu_field_settext, zu_winbox_link); documents need no installed toolkit.
+// operations of the toolkit's import table, which its link step sets
+// (zu_toolkitimports.h, zu_winbox_link); documents need no installed toolkit.
 //
 // Files (zu_wbtexteditor_chunck.cpp): the ETXT chunk inside the engine's
 // tagged chunk files (on its own or nested in field trees and other formats),

@@ -6,11 +6,9 @@
 
 #include "zu_dsp.h"
 #include "zu_field.h"
-#include "zu_kostools.h"
-#include "zu_lowmem.h"
-#include "zu_profile.h"
 #include "zu_report.h"
 #include "zu_str.h"
+#include "zu_toolkitimports.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox_internal.h"
 #include "zu_winboxfont.h"
@@ -77,15 +75,16 @@ constexpr zu_tfieldtext kDocuments = {zu_winbox_texteditornew,        zu_winbox_
                                       zu_winbox_texteditorcopy,       zu_winbox_texteditorgetnbline,
                                       zu_winbox_texteditorgetline,    zu_winbox_texteditorinsertline,
                                       zu_winbox_texteditorloadchunck, zu_winbox_texteditorsavechunck};
-constexpr zu_tprofiletoolkit kProfile = {zu_winbox_printfont, zu_winbox_getcolor4};
+const zu_tfieldtext* textdocuments() { return &kDocuments; }
+constexpr zu_ttoolkitimports kImports = {
+    .history = zu_winbox_tohistory,
+    .consoleview = zu_winbox_reportview,
+    .printfont = zu_winbox_printfont,
+    .getcolor4 = zu_winbox_getcolor4,
+    .documents = textdocuments,
+    .fontquery = zu_winbox_fontquery,
+    .debuggerwindow = zu_winbox_kosdebugger,
+};
 }  // namespace
 
-void zu_winbox_link()
-{
-    zu_report_setconsoleview(zu_winbox_reportview);
-    zu_field_settext(&kDocuments);
-    zu_profile_settoolkit(&kProfile);
-    zu_lowmem_setprint(zu_winbox_printfont, zu_winbox_getcolor4);
-    zu_winbox_linkfonts();
-    zu_kostools_setdebuggerwindow(zu_winbox_kosdebugger);
-}
+void zu_winbox_link() { zu_toolkitimports_set(&kImports); }

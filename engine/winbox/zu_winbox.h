@@ -19,15 +19,16 @@
 // the saved volume and directory; a second removal, or one after a failed
 // installation, does nothing.
 //
-// What lower floors reach of the toolkit is registered by its link step
-// (zu_winbox_link) and outlives removals and resets: the console view of the
-// report sink, the font registry of the bitmaps' text drawing, the text
-// documents of the field trees, line readers and script machine
-// (zu_field_settext), and the font printer and theme colour 4 of the
-// profiler's 2D display (zu_profile_settoolkit). None of them needs the
+// What lower floors reach of the toolkit is its import table
+// (zu_toolkitimports.h), set by its link step (zu_winbox_link), which
+// outlives removals and resets: the console history and view of the report
+// sink, the font printer and theme colour 4 of the debug displays (the heap
+// picture and the profiler's 2D display), the text documents of the field
+// trees, line readers and script machine, the font registry of the bitmaps'
+// text drawing and the script debugger's window. None of them needs the
 // toolkit installed: without fonts the printer draws nothing, and documents
-// need no skins. Only the console history is registered at installation and
-// removed at removal.
+// need no skins. Only the console history keeps lines from installation to
+// removal, and nothing while the toolkit is not installed.
 //
 // Console. Every module prints its notes and errors through the report sink
 // (zu_report.h); the console printers below are its script-visible names. A

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// The console history the report sink writes into while the toolkit is
-// installed (zu_winbox.cpp; registered by installation).
+// The console history the report sink writes into (zu_winbox.cpp; a row of
+// the toolkit's import table): keeps nothing while the toolkit is not
+// installed.
 void zu_winbox_tohistory(const char* text, uint16_t color);
 
 // Red, green and blue of an RGB565 value as the drawing operations take them

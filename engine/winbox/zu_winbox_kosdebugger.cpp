@@ -1,6 +1,6 @@
 // Window toolkit: the script debugger's window, which the tool chain opens at
-// a stop outside text-console mode (registered at link through
-// zu_kostools_setdebuggerwindow).
+// a stop outside text-console mode (a row of the toolkit's import table, set
+// at link).
 //
 // "Kos debugger": 31 listing lines of the displayed class in the white box
 // "Disassembly", scrolled by "Vscroller_disassembly" (the first instruction)

@@ -6,7 +6,6 @@
 #include "zu_file.h"
 #include "zu_mem.h"
 #include "zu_mouse.h"
-#include "zu_report.h"
 #include "zu_winbox.h"
 #include "zu_winbox_internal.h"
 #include "zu_winboxfont.h"
@@ -94,7 +93,6 @@ void release()
         skin = nullptr;
     }
     freeconsole();
-    zu_report_sethistory(nullptr);
     zu_winbox_freeselect();
 }
 
@@ -114,7 +112,6 @@ int32_t zu_winbox_install()
     ptr_twinbox.saveddirectory[zu_winboxlayout::kTextSize - 1] = 0;
     ptr_twinbox.menutitles = 2;
     // The history is kept while the toolkit is installed (see zu_winbox_tohistory).
-    zu_report_sethistory(zu_winbox_tohistory);
     ptr_twinbox.consoletext =
         static_cast<char*>(zu_mem_clearallocdebug(kLines * kColumns, kSource, __LINE__));
     ptr_twinbox.consolecolors =
@@ -157,7 +154,6 @@ void zu_winbox_reset()
     zu_winbox_freefont();
     freeconsole();
     ptr_twinbox = zu_twinbox{};
-    zu_report_sethistory(nullptr);
     zu_winbox_windowforgetall();
     zu_winbox_standinreset();
     zu_winbox_texteditorstandinreset();

@@ -295,14 +295,10 @@ void zu_winbox_printpasswordfont(const char* text, int32_t x, int32_t y, int32_t
     }
 }
 
-namespace {
-bool fontquery(int32_t font, zu_tbitmapfont* out)
+bool zu_winbox_fontquery(int32_t font, zu_tbitmapfont* out)
 {
     const zu_twinboxfont* f = zu_winbox_getfontentry(font);
     if (!f) return false;
     *out = zu_tbitmapfont{f->bitmap, f->sizex, f->sizey, f->widths};
     return true;
 }
-}  // namespace
-
-void zu_winbox_linkfonts() { zu_bitmap_setfontquery(fontquery); }

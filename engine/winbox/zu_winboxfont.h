@@ -35,6 +35,7 @@
 #include <cstdint>
 
 struct zu_tbitmap;
+struct zu_tbitmapfont;
 
 struct zu_twinboxfont {
     zu_tbitmap* bitmap;   // glyph picture, 8 bits per pixel, owned by the entry
@@ -131,5 +132,7 @@ void zu_winbox_inputpasswordfont(char* text, int32_t width, int32_t x, int32_t y
 int32_t zu_winbox_inputfontdynamic(char* text, int32_t width, int32_t x, int32_t y, int32_t background, int32_t font,
                                    int32_t color);
 
-// Registers the registry with the bitmaps' text drawing (part of zu_winbox_link).
-void zu_winbox_linkfonts();
+// The registry as the bitmaps' text drawing asks it (a row of the toolkit's
+// import table, zu_winbox_link): fills the font's glyph picture, cell size and
+// widths; false for a font it does not know.
+bool zu_winbox_fontquery(int32_t font, zu_tbitmapfont* out);

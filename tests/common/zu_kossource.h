@@ -1,9 +1,9 @@
 // Test-side text documents for the script compiler.
 //
 // The compiler reads its sources from text documents through the operations
-// the document module registers with the field trees (zu_field_settext, at
-// the module table's link, which every program and the test fixture run).
-// These helpers make documents through the same registration.
+// of the toolkit's import table (zu_toolkitimports.h, set at the module
+// table's link, which every program and the test fixture run). These helpers
+// make documents through the same operations.
 // Plain C++ over the engine (no test framework).
 #pragma once
 #include <cstdint>

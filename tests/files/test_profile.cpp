@@ -10,6 +10,7 @@
 #include "zu_eng3d.h"
 #include "zu_font.h"
 #include "zu_profile.h"
+#include "zu_profile_display3d.h"
 #include "zu_render.h"
 #include "zu_str.h"
 #include "zu_sys.h"

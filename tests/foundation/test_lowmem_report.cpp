@@ -6,11 +6,13 @@
 
 #include "test_memcheck.h"
 #include "zu_lowmem.h"
+#include "zu_lowmem_picture.h"
 #include "zu_mem.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_testscreen.h"
+#include "zu_toolkitimports.h"
 
 using namespace zu_memlayout;
 
@@ -228,14 +230,16 @@ TEST_F(LowmemReportTest, OccupancyPicture)
     // colour, when one is registered.
     static std::vector<std::string> printed;
     printed.clear();
-    zu_lowmem_setprint(
-        [](const char* text, int32_t x, int32_t y, int32_t font, int32_t color) {
-            printed.push_back(std::string(text) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                              std::to_string(font) + " " + std::to_string(color));
-        },
-        [] { return int32_t(0x1234); });
+    zu_ttoolkitimports fakes;
+    fakes.printfont = [](const char* text, int32_t x, int32_t y, int32_t font, int32_t color) {
+        printed.push_back(std::string(text) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                          std::to_string(font) + " " + std::to_string(color));
+    };
+    fakes.getcolor4 = [] { return int32_t(0x1234); };
+    const zu_ttoolkitimports* saved = zu_toolkitimports_get();
+    zu_toolkitimports_set(&fakes);
     zu_lowmem_drawheap();
-    zu_lowmem_setprint(nullptr, nullptr);
+    zu_toolkitimports_set(saved);
     EXPECT_EQ(printed, (std::vector<std::string>{"Memory heap graph 4 " + std::to_string(h - 270) + " 2 4660"}));
     zu_screen_setbuffer(nullptr);
 }

@@ -15,12 +15,17 @@
 #include "zu_field.h"
 #include "zu_floors.h"
 #include "zu_lowmem.h"
+#include "zu_lowmem_picture.h"
 #include "zu_modules.h"
 #include "zu_mouse.h"
+#include "zu_pointerimports.h"
 #include "zu_profile.h"
+#include "zu_profile_display2d.h"
+#include "zu_profile_display3d.h"
 #include "zu_report.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_toolkitimports.h"
 #include "zu_winboxfont.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +35,8 @@ namespace {
 // The engine's modules as the source folders show them: every source file
 // named after a module, at the floor of its folder. A file whose name
 // continues another module's name after an underscore (zu_bitmap_blit.cpp)
-// is a part of that module; the module table's own file is no module.
+// is a part of that module; the module table's own file and the import
+// tables of the providers (zu_<provider>imports.cpp) are no modules.
 std::map<std::string, int32_t> modulesOnDisc()
 {
     std::map<std::string, int32_t> stems;
@@ -49,7 +55,8 @@ std::map<std::string, int32_t> modulesOnDisc()
         bool part = false;
         for (const auto& other : stems)
             part |= other.first != stem && stem.rfind(other.first + "_", 0) == 0;
-        if (!part && stem != "zu_modules") modules[stem] = floor;
+        const bool imports = stem.size() > 7 && stem.compare(stem.size() - 7, 7, "imports") == 0;
+        if (!part && !imports && stem != "zu_modules") modules[stem] = floor;
     }
     return modules;
 }
@@ -106,24 +113,18 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     EXPECT_EQ(zu_crunch_pack7(picture, packed, 8, 8, &size), -1);
     EXPECT_EQ(size, 1);
 
-    zu_field_settext(nullptr);
+    zu_toolkitimports_set(nullptr);
     zu_tfield* field = zu_field_new();
     zu_field_insertkey(field, "key", "value", "");
     EXPECT_EQ(zu_field_exporttotexteditor(field), nullptr);
     zu_field_free(field);
 
-    zu_profile_setscreen(nullptr);
-    zu_profile_setrender(nullptr);
-    zu_profile_setfont(nullptr);
-    zu_profile_settoolkit(nullptr);
     zu_profile_setscriptcounter(nullptr, nullptr);
     zu_profile_install();
     zu_profile_enable();
     zu_profile_display2d();
     zu_profile_fastdisplay3d();
     zu_profile_display3d();
-
-    zu_lowmem_setscreen(nullptr);
     zu_lowmem_drawheap();
 
     // A progress report with a script target runs no script without the machine.
@@ -133,7 +134,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_sys_launchprogressbar("Loading...");
 
     // Without the pointer the assertion path's answer is "stop".
-    zu_report_setanswer(nullptr);
+    zu_pointerimports_set(nullptr);
     EXPECT_EQ(zu_report_askcontinue(), 0);
     zu_report_showconsole();
 

@@ -11,6 +11,7 @@
 #include "zu_str.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
+#include "zu_toolkitimports.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -347,9 +348,13 @@ TEST_F(KosCompilerTest, CompilingAFile)
     EXPECT_STREQ(loaded->name, "fromfile");
     zu_kos_free(loaded);
     // Without the document operations no source compiles.
-    zu_field_settext(nullptr);
+    const zu_ttoolkitimports* saved = zu_toolkitimports_get();
+    zu_ttoolkitimports nodocuments = *saved;
+    nodocuments.documents = nullptr;
+    zu_toolkitimports_set(&nodocuments);
     EXPECT_EQ(zu_kos_compile("prog.kos"), nullptr);
     EXPECT_EQ(zu_kos_compile("missing.kos"), nullptr);
+    zu_toolkitimports_set(saved);
     zu_file_kill("prog.kox");
 }
 

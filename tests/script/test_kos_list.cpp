@@ -11,6 +11,7 @@
 #include "zu_kostools.h"
 #include "zu_str.h"
 #include "zu_sys.h"
+#include "zu_toolkitimports.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         KosTest::SetUp();
-        saved = zu_field_gettext();
+        saved = zu_toolkitimports_get();
         zu_kosbuilder o("Other");
         o.conststring("str", "other text").labeldata("w").dataint(5).labeldatabyte("b").databyte(7);
         o.op("nop").label("lab").op("nop").op("end", {"99"});
@@ -84,7 +85,7 @@ protected:
     void TearDown() override
     {
         klass->source = nullptr;
-        zu_field_settext(saved);
+        zu_toolkitimports_set(saved);
         zu_kos_free(klass);
         zu_kos_free(other);
         KosTest::TearDown();
@@ -94,12 +95,15 @@ protected:
     void withsource(std::vector<std::string> lines)
     {
         s_document = std::move(lines);
-        zu_field_settext(&kDocuments);
+        withdocuments = *saved;
+        withdocuments.documents = [] { return &kDocuments; };
+        zu_toolkitimports_set(&withdocuments);
         klass->source = reinterpret_cast<zu_ttexteditor*>(&s_document);
         for (int32_t i = 0; i < klass->nbinstruction; ++i) klass->instruction[i].documentline = klass->instruction[i].line;
         for (int32_t l = 0; l < klass->nblabel; ++l) klass->label[l].line = klass->instruction[klass->label[l].index].line;
     }
-    const zu_tfieldtext* saved = nullptr;
+    const zu_ttoolkitimports* saved = nullptr;
+    zu_ttoolkitimports withdocuments;
     zu_tkos* other = nullptr;
     zu_tkos* klass = nullptr;
 };

@@ -8,9 +8,12 @@
 #include "zu_file.h"
 #include "zu_field.h"
 #include "zu_lowmem.h"
+#include "zu_lowmem_picture.h"
 #include "zu_mouse.h"
 #include "zu_profile.h"
+#include "zu_profile_display2d.h"
 #include "zu_testfiles.h"
+#include "zu_toolkitimports.h"
 #include "zu_winboxfont.h"
 
 namespace {
@@ -197,8 +200,12 @@ TEST_F(WinboxTest, HeapPictureTitleIsPrintedWithTheToolkit)
     zu_lowmem_drawheap();
     const std::vector<uint8_t> titled = frame;
 
-    zu_lowmem_setprint(nullptr, nullptr);
+    const zu_ttoolkitimports* saved = zu_toolkitimports_get();
+    zu_ttoolkitimports noprinter = *saved;
+    noprinter.printfont = nullptr;
+    zu_toolkitimports_set(&noprinter);
     zu_lowmem_drawheap();
+    zu_toolkitimports_set(saved);
     EXPECT_NE(frame, titled);
     zu_winbox_printfont("Memory heap graph", 4, 480 - 270, 2, zu_winbox_getcolor4());
     EXPECT_EQ(frame, titled);

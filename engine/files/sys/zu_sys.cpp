@@ -9,6 +9,7 @@
 #include "zu_driver.h"
 #include "zu_numeric.h"
 #include "zu_report.h"
+#include "zu_syslogimports.h"
 
 namespace {
 
@@ -68,8 +69,6 @@ uint32_t s_randomstate = 0;
 int32_t s_tmpcounter = 0;
 // Runs a progress script handler; registered by the script machine.
 zu_tsysprogressrunner s_progressrunner = nullptr;
-// Keeps the log switch in the system field; registered by the file half.
-zu_tsyslogswitch s_logswitch = nullptr;
 
 }  // namespace
 
@@ -439,19 +438,26 @@ void zu_sys_getnametmp(char* buffer) { maketmpname(buffer, "n", ""); }
 
 // --- console log switch ---
 
+namespace {
+// The system log keeps the switch in the system field (zu_syslogimports.h).
+void logswitch(int32_t on)
+{
+    if (const auto row = zu_syslogimports_get()->logswitch) row(on);
+}
+}  // namespace
+
 void zu_sys_enablelog()
 {
     ptr_tsys.flags |= 2u;
-    if (s_logswitch) s_logswitch(1);
+    logswitch(1);
 }
 
 void zu_sys_disablelog()
 {
     ptr_tsys.flags &= ~2u;
-    if (s_logswitch) s_logswitch(0);
+    logswitch(0);
 }
 int32_t zu_sys_islogenabled() { return (ptr_tsys.flags & 2u) ? 1 : 0; }
-void zu_sys_setlogswitchhook(zu_tsyslogswitch hook) { s_logswitch = hook; }
 
 // --- loading progress ---
 

@@ -144,13 +144,11 @@ void zu_sys_getnametmp(char* buffer);
 // --- console log switch ---
 // The console appends every printed line to "console.log" while the switch is
 // on. Switching also stores "1" or "0" under the system field's key
-// kestrune_logfile when the system field has that key (through the hook that
-// the file half of the system services registers, zu_syslog.h).
+// kestrune_logfile when the system field has that key (through the import
+// table of the file half of the system services, zu_syslogimports.h).
 void zu_sys_enablelog();
 void zu_sys_disablelog();
 int32_t zu_sys_islogenabled();
-typedef void (*zu_tsyslogswitch)(int32_t on);
-void zu_sys_setlogswitchhook(zu_tsyslogswitch hook);  // null removes it; resets keep it
 
 // --- loading progress ---
 typedef void (*zu_tsysprogresscallback)(const char* text);

@@ -167,7 +167,7 @@ constexpr zu_tmodule kModules[] = {
     // ---- draw2d ----
     {"zu_bitmap", kDraw2d, zu_bitmap_link, zu_bitmap_install, zu_bitmap_uninstall, zu_bitmap_reset,
      zu_bitmap_ginstall},
-    {"zu_screen", kDraw2d, zu_screen_link, nullptr, nullptr, zu_screen_reset, zu_screen_ginstall},
+    {"zu_screen", kDraw2d, nullptr, nullptr, nullptr, zu_screen_reset, zu_screen_ginstall},
     {"zu_font", kDraw2d, zu_font_link, zu_font_install, zu_font_uninstall, zu_font_reset, zu_font_ginstall},
     // ---- input devices ----
     {"zu_joystick", kInput, nullptr, nullptr, nullptr, zu_joystick_reset, zu_joystick_ginstall},

@@ -7,6 +7,7 @@
 #include "zu_joystick.h"
 #include "zu_keyboard.h"
 #include "zu_numeric.h"
+#include "zu_pointerimports.h"
 #include "zu_report.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
@@ -55,8 +56,6 @@ int32_t bound(int32_t v, int32_t size)
     if (v < 0) v = 0;
     return v;
 }
-
-void onmode(void*) { zu_mouse_resetclipping(); }
 
 // Movement as a virtual button: pixels per 256 ms on one side.
 int32_t speed(int32_t movement, bool negative)
@@ -130,22 +129,27 @@ void zu_mouse_install()
 {
     zu_mouse_uninstall();
     ptr_tmouse.installed = true;
-    zu_screen_setmodehook(onmode, nullptr);
 }
 
 void zu_mouse_uninstall()
 {
-    if (ptr_tmouse.installed) zu_screen_setmodehook(nullptr, nullptr);
     zu_bitmap_free(g().capturebitmap);
     ptr_tmouse = zu_tmousestate{};
 }
 
 void zu_mouse_reset() { zu_mouse_uninstall(); }
 
-void zu_mouse_link()
+namespace {
+// The screen's mode sets reach the clip box only while the pointer is
+// installed (zu_pointerimports.h).
+void onmode()
 {
-    zu_report_setanswer([]() { return zu_mouse_getrightbutton(0); });
+    if (ptr_tmouse.installed) zu_mouse_resetclipping();
 }
+constexpr zu_tpointerimports kImports = {.answer = [] { return zu_mouse_getrightbutton(0); }, .screenmode = onmode};
+}  // namespace
+
+void zu_mouse_link() { zu_pointerimports_set(&kImports); }
 
 // ---- clip box ----
 

@@ -14,11 +14,11 @@
 // into pointer movement and clicks.
 //
 // Decisions of this module:
-// - Install registers the module with the screen so that every mode set
-//   resets the clip box to the new screen; uninstall (and reset) removes it.
-// - The link step registers the pointer's answer with the report sink: after
-//   the console view of an assertion, the right button of device 0 asks to
-//   go on.
+// - While the module is installed every mode set of the screen resets the
+//   clip box to the new screen; uninstall (and reset) ends it.
+// - The link step sets the pointer's import table (zu_pointerimports.h): the
+//   report sink's answer after the console view of an assertion (the right
+//   button of device 0 asks to go on) and the screen's mode sets.
 // - A clip bound is never below 0, also for a screen of size 0 (before any
 //   mode, the box is 0 to 0).
 // - The virtual buttons divide by the frame time through the guarded

@@ -1,5 +1,6 @@
 // Script registration of the heap manager. The module sits below the script
-// machine, so its twins live here, on the script floor.
+// machine and its picture is drawn by the screen's floor, so its twins live
+// here, on the screen's floor, where all of its operations are seen.
 #pragma once
 
 struct zu_tkos;

@@ -1,5 +1,7 @@
 // Script registration of the frame profiler. The module sits below the script
-// machine, so its twins live here, on the script floor.
+// machine and its displays are drawn by the screen's and the renderer's
+// floors, so its twins live here, on the renderer's floor, where all of its
+// operations are seen.
 #pragma once
 
 struct zu_tkos;

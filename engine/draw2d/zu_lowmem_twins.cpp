@@ -7,6 +7,7 @@
 
 #include "zu_kosbinder.h"
 #include "zu_lowmem.h"
+#include "zu_lowmem_picture.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "zu_kosbinder.h"
 #include "zu_profile.h"
+#include "zu_profile_display2d.h"
+#include "zu_profile_display3d.h"
 
 namespace {
 
