@@ -25,8 +25,6 @@
 namespace {
 
 constexpr const char* kSource = ZU_KOS_SOURCE;
-constexpr int32_t kOpCallKos = 0x05;
-constexpr int32_t kOpCallC = 0x4d;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
@@ -271,15 +269,15 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
     if (!pass.resolved) bindnumber(p, t, f);
     if (isdigit(f) || f == '-') return;
 
-    if (ins->opcode == kOpCallC && index == 0) {
+    if (ins->opcode == ZU_KOS_OP_CALLCFUNCTION && index == 0) {
         if (!pass.bound) setvalues(p, ZU_KOS_KIND_NATIVE, -1, -1.0f, 0);
         return;
     }
-    if (ins->opcode == kOpCallKos && index == 0) {
+    if (ins->opcode == ZU_KOS_OP_CALLKOSFUNCTION && index == 0) {
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLCLASS, -1, -1.0f, 0);
         return;
     }
-    if (ins->opcode == kOpCallKos && index == 1) {
+    if (ins->opcode == ZU_KOS_OP_CALLKOSFUNCTION && index == 1) {
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLLABEL, -1, -1.0f, 0);
         if (p->kind >= 0) return;
         bindcall(pass, ins, t);
