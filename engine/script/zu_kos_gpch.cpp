@@ -483,7 +483,7 @@ int32_t zu_kos_loadprecompiledheader(const char* name)
     const int32_t size = zu_file_getsize(name);
     if (size <= 0) return 0;
     int32_t handle = -1;
-    if (zu_file_open(name, &handle, 1) < 0 || handle < 0) return 0;
+    if (zu_file_open(name, &handle, ZU_FILE_READ) < 0 || handle < 0) return 0;
     if (zu_filechunck_openread(handle, size, "GPCH", 0) < 0) {
         // A header whose chunk runs past the end of the file was cut short.
         char tag[4] = {};
@@ -512,7 +512,7 @@ int32_t zu_kos_saveprecompiledheader(const char* name)
     if (!name) return 0;
     zu_file_kill(name);
     int32_t handle = -1;
-    if (zu_file_open(name, &handle, 2) < 0 || handle < 0) return 0;
+    if (zu_file_open(name, &handle, ZU_FILE_REPLACE) < 0 || handle < 0) return 0;
     Writer w{handle};
     zu_filechunck_openwrite(handle, "GPCH");
     writeheader(w);
