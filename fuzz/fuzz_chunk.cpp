@@ -17,17 +17,17 @@ const char* const kTags[] = {"ROOT", "ITEM", "NAME", "DATA", "LIST"};
 // children, down to a few levels.
 void walk(int32_t h, int32_t limit, int32_t start, int depth)
 {
-    zu_filechunck_seek(h, start + ZU_FILECHUNCK_HEADER, 0);
+    zu_filechunck_seek(h, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
     int32_t v = 0;
     float f = 0;
     zu_filechunck_readint(h, &v);
     zu_filechunck_readfloat(h, &f);
     std::vector<char> text(ZU_FILECHUNCK_STRINGSIZE);
-    zu_filechunck_seek(h, start + ZU_FILECHUNCK_HEADER, 0);
+    zu_filechunck_seek(h, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
     zu_filechunck_readpackedstring(h, text.data());
     std::vector<uint8_t> out(256);
     for (int32_t method : {0, 3, 5}) {
-        zu_filechunck_seek(h, start + ZU_FILECHUNCK_HEADER, 0);
+        zu_filechunck_seek(h, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
         // Method 0 reads the packed size as it is: at most the buffer.
         zu_filechunck_readdata(h, method == 0 ? int32_t(out.size()) : v & 0xFFFF, int32_t(out.size()), out.data(),
                                method);
@@ -50,7 +50,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     zu_filememory_directinstall("fuzz.chunk", data, int32_t(size));
-    const int32_t h = zu_file_open("fuzz.chunk", nullptr, 1);
+    const int32_t h = zu_file_open("fuzz.chunk", nullptr, ZU_FILE_READ);
     if (h >= 0) {
         for (const char* tag : kTags) {
             int32_t offset = 0;
@@ -72,7 +72,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
     // ROOT { NAME { packed string } LIST { ITEM { int } ITEM { float } DATA { block } } }
     zu_filememory_directcreate("seed.chunk");
-    const int32_t h = zu_file_open("seed.chunk", nullptr, 0);
+    const int32_t h = zu_file_open("seed.chunk", nullptr, ZU_FILE_WRITE);
     zu_filechunck_openwrite(h, "ROOT");
     zu_filechunck_openwrite(h, "NAME");
     zu_filechunck_writepackedstring(h, "a name for the seed");

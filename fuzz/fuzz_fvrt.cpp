@@ -16,11 +16,11 @@ void readEntries(zu_tfilevirtual* r)
     uint8_t block[4096];
     for (int32_t i = 0; i < n; ++i) {
         const char* name = zu_filevirtual_getfilename(r, i);
-        int32_t h = zu_file_open(name, nullptr, 1);
+        int32_t h = zu_file_open(name, nullptr, ZU_FILE_READ);
         if (h < 0) continue;
         while (zu_file_read(h, block, sizeof block) > 0) {
         }
-        zu_file_seek(h, -4, 2);
+        zu_file_seek(h, -4, ZU_FILE_SEEK_END);
         zu_file_read(h, block, 4);
         zu_file_close(h);
     }

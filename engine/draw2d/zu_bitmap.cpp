@@ -77,14 +77,8 @@ void zu_bitmap_reset()
 int32_t zu_bitmap_getglobalflag() { return ptr_tglobalbitmap->flag; }
 void zu_bitmap_setglobalflag(int32_t mask) { ptr_tglobalbitmap->flag = mask; }
 
-void* zu_bitmap_getparentclass(zu_tbitmap* b) { return b ? b->owner : nullptr; }
-
-void zu_bitmap_setparentclass(zu_tbitmap* b, void* owner, zu_tbitmapdeletecallback callback)
-{
-    if (!b) return;
-    b->owner = owner;
-    b->deletecallback = callback;
-}
+// zu_bitmap_getparentclass and _setparentclass.
+ZU_OWNER_PARENTCLASS(zu_bitmap, zu_tbitmap, zu_tbitmapdeletecallback)
 
 int32_t zu_bitmap_calculatepixelsize(int32_t width, int32_t height, int32_t depth)
 {
@@ -133,9 +127,7 @@ zu_tbitmap* zu_bitmap_copy(zu_tbitmap* b)
     auto* c = static_cast<zu_tbitmap*>(zu_mem_allocdebug(sizeof(zu_tbitmap), ZU_BITMAP_SRC, __LINE__));
     if (!c) return nullptr;
     std::memcpy(c, b, sizeof(zu_tbitmap));
-    c->owner = nullptr;
-    c->deletecallback = nullptr;
-    c->refcount = 0;
+    zu_owner_resetcopy(c);
     c->palette = nullptr;
     c->picture = nullptr;
     if (b->palette) {
@@ -185,10 +177,8 @@ zu_tbitmap* zu_bitmap_merge(zu_tbitmap* dst, zu_tbitmap* src)
 
 void zu_bitmap_free(zu_tbitmap* b)
 {
-    if (!b) return;
-    b->refcount--;
-    if (b->refcount >= 0) return;
-    if (b->owner && b->deletecallback) b->deletecallback(b->owner);
+    if (!zu_owner_release(b)) return;
+    zu_owner_notify(b);
     zu_mem_deallocdebug(b->picture, ZU_BITMAP_SRC, __LINE__);
     zu_mem_deallocdebug(b->palette, ZU_BITMAP_SRC, __LINE__);
     zu_mem_deallocdebug(b, ZU_BITMAP_SRC, __LINE__);

@@ -42,6 +42,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 using zu_tbitmapdeletecallback = void (*)(void* owner);
 
 // Largest picture (raw bytes) a bitmap file may declare: 4096 x 4096 at 32 bits.
@@ -59,6 +61,14 @@ struct zu_tbitmap {
     int32_t size;                           // byte size of the picture as held
     uint8_t* palette;                       // 256 x ARGB bytes, then 256 RGB565 copies
     uint8_t* picture;
+};
+
+// The bitmap's count keeps its stored name.
+template <>
+struct zu_owner_members<zu_tbitmap> {
+    static constexpr auto owner = &zu_tbitmap::owner;
+    static constexpr auto callback = &zu_tbitmap::deletecallback;
+    static constexpr auto count = &zu_tbitmap::refcount;
 };
 
 // Byte size of the palette block and offset of its 16-bit copies.

@@ -32,8 +32,7 @@ int32_t gaddref()
         zu_kostools_error(kSource, __LINE__);
         return 0;
     }
-    ++b->refcount;
-    return 0;
+    return zu_owner_addref(b);
 }
 
 int32_t fromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind, int32_t length)
@@ -59,7 +58,7 @@ int32_t ggetref()
         zu_kostools_error(kSource, __LINE__);
         return 0;
     }
-    return b->refcount;
+    return zu_owner_getref(b);
 }
 
 const zu_tkosbinding kBindings[] = {

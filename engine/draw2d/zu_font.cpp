@@ -9,6 +9,7 @@
 #include "zu_font_private.h"
 #include "zu_localizer.h"
 #include "zu_mem.h"
+#include "zu_owner.h"
 #include "zu_report.h"
 #include "zu_xarray.h"
 
@@ -232,11 +233,9 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
 
 void zu_font_free(zu_tfont* font)
 {
-    if (!font) return;
-    font->ref--;
-    if (font->ref >= 0) return;
+    if (!zu_owner_release(font)) return;
     releaserecord(font);
-    if (font->owner && font->deletecallback) font->deletecallback(font->owner);
+    zu_owner_notify(font);
     // Linked from other fonts: those links go too.
     zu_tglobalfont& s = *ptr_tglobalfont;
     if (!s.fonts) return;
@@ -246,16 +245,8 @@ void zu_font_free(zu_tfont* font)
     zu_xarray_deletecurrentcelldebug(s.fonts, font, ZU_FONT_SRC, __LINE__);
 }
 
-int32_t zu_font_addref(zu_tfont* font) { return font ? ++font->ref : 0; }
-int32_t zu_font_getref(zu_tfont* font) { return font ? font->ref : 0; }
-void* zu_font_getparentclass(zu_tfont* font) { return font ? font->owner : nullptr; }
-
-void zu_font_setparentclass(zu_tfont* font, void* owner, zu_tfontdeletecallback callback)
-{
-    if (!font) return;
-    font->owner = owner;
-    font->deletecallback = callback;
-}
+// zu_font_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_font, zu_tfont, zu_tfontdeletecallback)
 
 // --- the font list and linked fonts ---
 

@@ -138,12 +138,12 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     // by the rows the heap can hold, not by the chunk's bytes.
     const int64_t rowbytes = int64_t(count) * int64_t(sizeof(zu_tfieldkey));
     if (body < 4 || count < 0) {
-        error("zu_field_loadchunck() error: [NODE] key count does not fit its chunk!");
+        zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count does not fit its chunk!");
         zu_filechunck_close(handle);
         return false;
     }
     if (rowbytes > INT32_MAX || !zu_mem_canalloc(uint32_t(rowbytes))) {
-        error("zu_field_loadchunck() error: [NODE] key count too large for the memory!");
+        zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count too large for the memory!");
         zu_filechunck_close(handle);
         return false;
     }
@@ -199,10 +199,8 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
 // closes it. Null when the chunk holds no readable field.
 zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth)
 {
-    if (depth > ZU_FIELD_MAXDEPTH) {
-        error("zu_field_loadchunck() error: [FIEL] nested too deep!");
-        return nullptr;
-    }
+    if (depth > ZU_FIELD_MAXDEPTH)
+        return zu_report_chunkerror(nullptr, "zu_field_loadchunck", "FIEL", "nested too deep!");
     int32_t body = 0;
     if (zu_filechunck_openbody(handle, limit, "VERS", 0, &body) < 0) return nullptr;
     const int32_t version = readint(handle, body);
@@ -257,10 +255,8 @@ zu_tfield* zu_field_load(const char* name)
 zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
     if (zu_filechunck_openread(handle, limit, "FIEL", offset) < 0 &&
-        zu_filechunck_openread(handle, limit, "KINF", offset) < 0) {
-        zu_report_chunknotfound("zu_field_loadchunck", "FIEL");
-        return nullptr;
-    }
+        zu_filechunck_openread(handle, limit, "KINF", offset) < 0)
+        return zu_report_chunknotfound(nullptr, "zu_field_loadchunck", "FIEL");
     zu_tfield* field = readbody(handle, limit, 1);
     zu_filechunck_close(handle);
     return field;

@@ -571,10 +571,8 @@ bool checkarray(const zu_tstringarray* a, bool headsread)
 
 zu_tstringarray* zu_stringarray_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
-    if (zu_filechunck_openread(handle, limit, "SARR", offset) < 0) {
-        zu_report_chunknotfound("zu_stringarray_loadchunck", "SARR");
-        return nullptr;
-    }
+    if (zu_filechunck_openread(handle, limit, "SARR", offset) < 0)
+        return zu_report_chunknotfound(nullptr, "zu_stringarray_loadchunck", "SARR");
     int32_t body = 0;
     int32_t version = 0;
     if (zu_filechunck_openbody(handle, limit, "VERS", 0, &body) >= 0) {

@@ -1,53 +1,117 @@
-// The owner, reference count and delete callback that the engine's script
-// containers (fifos, hash tables, tree nodes, address ranges) share, and that
-// later object types reuse. A record takes part by holding three members:
+// The owner, reference count and delete callback that the engine's shared
+// records (script containers, bitmaps, fonts, lights, materials, compiled
+// script classes) use, written once. A record takes part by holding three
+// members:
 //   void* owner;              handed to the delete callback
-//   <callback> deletecallback; void (*)(void* owner)
-//   int32_t ref;              signed, 0 at creation
-// The record's free takes one reference off and destroys the record once the
-// count falls below 0, running the callback first when both are set.
+//   <callback> deletecallback; void (*)(void* owner), or
+//                             void (*)(void* owner, T* record)
+//   int32_t ref;              signed, 0 at creation (one holder)
+// A record type whose members are named otherwise (kept for the stored
+// layouts and the script bindings) says so by specialising zu_owner_members
+// beside its declaration. The record's free takes one reference off and
+// destroys the record once the count falls below 0, running the callback
+// first when both are set. The count wraps rather than overflows.
 #pragma once
 #include <cstdint>
+#include <type_traits>
+
+#include "zu_numeric.h"
+
+// Where a record type keeps its owner, delete callback and count.
+template <class T>
+struct zu_owner_members {
+    static constexpr auto owner = &T::owner;
+    static constexpr auto callback = &T::deletecallback;
+    static constexpr auto count = &T::ref;
+};
 
 template <class T>
 void* zu_owner_getparentclass(const T* record)
 {
-    return record ? record->owner : nullptr;
+    return record ? record->*zu_owner_members<T>::owner : nullptr;
 }
 
 template <class T, class C>
 void zu_owner_setparentclass(T* record, void* owner, C callback)
 {
     if (!record) return;
-    record->owner = owner;
-    record->deletecallback = callback;
+    record->*zu_owner_members<T>::owner = owner;
+    record->*zu_owner_members<T>::callback = callback;
 }
 
+// Adds one reference; answers 0 (the form of the containers and the script
+// classes).
 template <class T>
 int32_t zu_owner_addref(T* record)
 {
-    if (record) ++record->ref;
+    if (record) record->*zu_owner_members<T>::count = zu_wrapadd(record->*zu_owner_members<T>::count, 1);
     return 0;
+}
+
+// Adds one reference; answers the new count (0 for no record).
+template <class T>
+int32_t zu_owner_addcount(T* record)
+{
+    if (!record) return 0;
+    zu_owner_addref(record);
+    return record->*zu_owner_members<T>::count;
 }
 
 template <class T>
 int32_t zu_owner_getref(const T* record)
 {
-    return record ? record->ref : 0;
+    return record ? record->*zu_owner_members<T>::count : 0;
 }
 
 // Takes one reference off: true when the record is to be destroyed now.
 template <class T>
 bool zu_owner_release(T* record)
 {
-    return record && --record->ref < 0;
+    if (!record) return false;
+    int32_t& count = record->*zu_owner_members<T>::count;
+    count = zu_wrapsub(count, 1);
+    return count < 0;
 }
+
+namespace zu_ownerdetail {
+template <class T, class C>
+void call(T* record, C callback, void* owner)
+{
+    if constexpr (std::is_invocable_v<C, void*, T*>) callback(owner, record);
+    else callback(owner);
+}
+}  // namespace zu_ownerdetail
 
 // Runs the delete callback of a record being destroyed (when both are set).
 template <class T>
-void zu_owner_notify(const T* record)
+void zu_owner_notify(T* record)
 {
-    if (record->deletecallback && record->owner) record->deletecallback(record->owner);
+    void* owner = record->*zu_owner_members<T>::owner;
+    const auto callback = record->*zu_owner_members<T>::callback;
+    if (callback && owner) zu_ownerdetail::call(record, callback, owner);
+}
+
+// The record leaves its owner: owner and callback are cleared first, so that
+// the owner being destroyed no longer finds the record its own, then the
+// callback runs (when an owner was set).
+template <class T>
+void zu_owner_detach(T* record)
+{
+    void* owner = record->*zu_owner_members<T>::owner;
+    if (!owner) return;
+    const auto callback = record->*zu_owner_members<T>::callback;
+    record->*zu_owner_members<T>::owner = nullptr;
+    record->*zu_owner_members<T>::callback = nullptr;
+    if (callback) zu_ownerdetail::call(record, callback, owner);
+}
+
+// A fresh copy of a record belongs to nobody and has one holder.
+template <class T>
+void zu_owner_resetcopy(T* copy)
+{
+    copy->*zu_owner_members<T>::owner = nullptr;
+    copy->*zu_owner_members<T>::callback = nullptr;
+    copy->*zu_owner_members<T>::count = 0;
 }
 
 // Declares (in the module's header) and defines (in its source) the four
@@ -60,11 +124,23 @@ void zu_owner_notify(const T* record)
     int32_t module##_addref(T* record);                               \
     int32_t module##_getref(T* record);
 
-#define ZU_OWNER_OPERATIONS(module, T, C)                                                  \
+// The owner's two operations alone: <module>_getparentclass and
+// _setparentclass.
+#define ZU_OWNER_PARENTCLASS(module, T, C)                                                  \
     void* module##_getparentclass(T* record) { return zu_owner_getparentclass(record); } \
     void module##_setparentclass(T* record, void* owner, C callback)                      \
     {                                                                                      \
         zu_owner_setparentclass(record, owner, callback);                                  \
-    }                                                                                      \
-    int32_t module##_addref(T* record) { return zu_owner_addref(record); }                \
+    }
+
+// The four operations, _addref answering 0.
+#define ZU_OWNER_OPERATIONS(module, T, C)                                   \
+    ZU_OWNER_PARENTCLASS(module, T, C)                                      \
+    int32_t module##_addref(T* record) { return zu_owner_addref(record); } \
+    int32_t module##_getref(T* record) { return zu_owner_getref(record); }
+
+// The four operations, _addref answering the new count.
+#define ZU_OWNER_COUNTEDOPERATIONS(module, T, C)                              \
+    ZU_OWNER_PARENTCLASS(module, T, C)                                        \
+    int32_t module##_addref(T* record) { return zu_owner_addcount(record); } \
     int32_t module##_getref(T* record) { return zu_owner_getref(record); }

@@ -42,16 +42,73 @@ int32_t zu_report_askcontinue()
     return answer ? answer() : 0;
 }
 
-void zu_report_chunknotfound(const char* function, const char* tag)
+namespace {
+
+// "<function>() <level>: [<tag>] <what>[ in [<parent>]]<end>"
+std::string chunkline(const char* function, const char* level, const char* tag, const char* what, const char* parent,
+                      char end)
 {
-    const std::string line = std::string(function) + "() error: [" + tag + "] not found!";
-    zu_report_printcolor(line.c_str(), zu_color::kDarkRed);
+    std::string line = std::string(function) + "() " + level + ": [" + tag + "] " + what;
+    if (parent) line = line + " in [" + parent + "]";
+    return line + end;
 }
 
-void zu_report_chunkdamaged(const char* function, const char* tag)
+void darkred(const std::string& line) { zu_report_printcolor(line.c_str(), zu_color::kDarkRed); }
+
+}  // namespace
+
+void zu_report_chunknotfound(const char* function, const char* tag, const char* parent)
 {
-    const std::string line = std::string(function) + "() error: [" + tag + "] damaged!";
-    zu_report_printcolor(line.c_str(), zu_color::kDarkRed);
+    darkred(chunkline(function, "error", tag, "not found", parent, '!'));
+}
+
+void zu_report_chunkdamaged(const char* function, const char* tag, const char* parent)
+{
+    darkred(chunkline(function, "error", tag, "damaged", parent, '!'));
+}
+
+void zu_report_chunknotloaded(const char* function, const char* tag, const char* parent)
+{
+    darkred(chunkline(function, "error", tag, "not loaded", parent, '!'));
+}
+
+void zu_report_chunkoptional(const char* function, const char* tag, const char* parent)
+{
+    darkred(chunkline(function, "warning", tag, "not found", parent, '!'));
+}
+
+void zu_report_chunkerror(const char* function, const char* tag, const char* what)
+{
+    darkred(std::string(function) + "() error: [" + tag + "] " + what);
+}
+
+void zu_report_filechunknotfound(const char* function, const char* tag, const char* parent, const char* path)
+{
+    darkred(chunkline(function, "error", tag, "not found", parent, ':'));
+    zu_report_filepath(path);
+}
+
+void zu_report_filechunkdamaged(const char* function, const char* tag, const char* parent, const char* path)
+{
+    darkred(chunkline(function, "error", tag, "damaged", parent, ':'));
+    zu_report_filepath(path);
+}
+
+void zu_report_fileobsolete(const char* function, const char* path)
+{
+    darkred(std::string(function) + "() error: obsolete version found:");
+    zu_report_filepath(path);
+}
+
+void zu_report_filepath(const char* path) { zu_report_printcolor(path, zu_color::kDarkRed); }
+
+void zu_report_chunkline(char* text, int32_t size, const char* function, const char* tag, bool damaged)
+{
+    if (!text || size <= 0) return;
+    const std::string line = chunkline(function, "error", tag, damaged ? "damaged" : "not found", nullptr, '!');
+    const size_t n = line.size() < size_t(size - 1) ? line.size() : size_t(size - 1);
+    line.copy(text, n);
+    text[n] = 0;
 }
 
 void zu_report_outofmemory(const char* function, uint16_t color)

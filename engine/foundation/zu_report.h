@@ -46,13 +46,104 @@ void zu_report_showconsole();
 int32_t zu_report_askcontinue();
 
 // ---- repeated messages ----
-// "<function>() error: [<tag>] not found!" in dark red.
-void zu_report_chunknotfound(const char* function, const char* tag);
-// "<function>() error: [<tag>] damaged!" in dark red.
-void zu_report_chunkdamaged(const char* function, const char* tag);
+// The chunk and file messages of the loaders, in dark red:
+//   "<function>() error: [<tag>] not found!"
+//   "<function>() error: [<tag>] not found in [<parent>]!" (a parent given)
+void zu_report_chunknotfound(const char* function, const char* tag, const char* parent = nullptr);
+//   "<function>() error: [<tag>] damaged!" / "... damaged in [<parent>]!"
+void zu_report_chunkdamaged(const char* function, const char* tag, const char* parent = nullptr);
+//   "<function>() error: [<tag>] not loaded in [<parent>]!": the child chunk is
+//   there but its own reader refused it.
+void zu_report_chunknotloaded(const char* function, const char* tag, const char* parent);
+//   "<function>() warning: [<tag>] not found in [<parent>]!": an optional
+//   child chunk is missing and the loader goes on.
+void zu_report_chunkoptional(const char* function, const char* tag, const char* parent);
+//   "<function>() error: [<tag>] <what>": a fault of its own (what carries
+//   its own ending).
+void zu_report_chunkerror(const char* function, const char* tag, const char* what);
+// The forms of a named file: the line ends with ':' instead of '!' and the
+// path follows on its own line.
+//   "<function>() error: [<tag>] not found:" / "... not found in [<parent>]:"
+void zu_report_filechunknotfound(const char* function, const char* tag, const char* parent, const char* path);
+//   "<function>() error: [<tag>] damaged in [<parent>]:"
+void zu_report_filechunkdamaged(const char* function, const char* tag, const char* parent, const char* path);
+//   "<function>() error: obsolete version found:": the file's version is
+//   older than any the loader reads.
+void zu_report_fileobsolete(const char* function, const char* path);
+// The path of a file whose chunk a message above named, on its own line.
+void zu_report_filepath(const char* path);
+// Writes "<function>() error: [<tag>] not found!" (or "damaged!") into text
+// (size bytes, cut to fit), for the reports that print it their own way.
+void zu_report_chunkline(char* text, int32_t size, const char* function, const char* tag, bool damaged);
 // "<function>() error: a size of <bytes> bytes is more than the memory
 // holds!" in dark red: a file declares a size the heap cannot hold, which the
 // loaders treat as damage.
 void zu_report_toolarge(const char* function, int64_t bytes);
 // "<function>: out of memory" in the colour (red unless said otherwise).
 void zu_report_outofmemory(const char* function, uint16_t color = zu_color::kRed);
+
+// The same messages answering the caller's failure value, so that a loader
+// reports and gives up in one line: return zu_report_chunkdamaged(nullptr,
+// "zu_light_loadchunck", "LIGH");
+template <class R>
+R zu_report_chunknotfound(R failure, const char* function, const char* tag, const char* parent = nullptr)
+{
+    zu_report_chunknotfound(function, tag, parent);
+    return failure;
+}
+
+template <class R>
+R zu_report_chunkdamaged(R failure, const char* function, const char* tag, const char* parent = nullptr)
+{
+    zu_report_chunkdamaged(function, tag, parent);
+    return failure;
+}
+
+template <class R>
+R zu_report_chunknotloaded(R failure, const char* function, const char* tag, const char* parent)
+{
+    zu_report_chunknotloaded(function, tag, parent);
+    return failure;
+}
+
+template <class R>
+R zu_report_chunkerror(R failure, const char* function, const char* tag, const char* what)
+{
+    zu_report_chunkerror(function, tag, what);
+    return failure;
+}
+
+template <class R>
+R zu_report_filechunknotfound(R failure, const char* function, const char* tag, const char* parent, const char* path)
+{
+    zu_report_filechunknotfound(function, tag, parent, path);
+    return failure;
+}
+
+template <class R>
+R zu_report_filechunkdamaged(R failure, const char* function, const char* tag, const char* parent, const char* path)
+{
+    zu_report_filechunkdamaged(function, tag, parent, path);
+    return failure;
+}
+
+template <class R>
+R zu_report_fileobsolete(R failure, const char* function, const char* path)
+{
+    zu_report_fileobsolete(function, path);
+    return failure;
+}
+
+template <class R>
+R zu_report_toolarge(R failure, const char* function, int64_t bytes)
+{
+    zu_report_toolarge(function, bytes);
+    return failure;
+}
+
+template <class R>
+R zu_report_outofmemory(R failure, const char* function, uint16_t color = zu_color::kRed)
+{
+    zu_report_outofmemory(function, color);
+    return failure;
+}

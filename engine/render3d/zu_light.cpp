@@ -9,6 +9,7 @@
 #include "zu_filechunck.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
+#include "zu_owner.h"
 #include "zu_render3d_chunk.h"
 #include "zu_report.h"
 #include "zu_str.h"
@@ -142,26 +143,11 @@ zu_tlight* zu_light_new()
 
 void zu_light_free(zu_tlight* light)
 {
-    if (!light) return;
-    light->ref = zu_wrapsub(light->ref, 1);
-    if (light->ref >= 0) return;
+    if (!zu_owner_release(light)) return;
     zu_field_free(light->field);
-    if (light->owner) {
-        void* owner = light->owner;
-        light->owner = nullptr;
-        if (light->deletecallback) light->deletecallback(owner);
-    }
+    zu_owner_detach(light);
     zu_mem_deallocdebug(light, kSource, __LINE__);
 }
-
-int32_t zu_light_addref(zu_tlight* light)
-{
-    if (!light) return 0;
-    light->ref = zu_wrapadd(light->ref, 1);
-    return light->ref;
-}
-
-int32_t zu_light_getref(zu_tlight* light) { return light ? light->ref : 0; }
 
 zu_tlight* zu_light_copy(zu_tlight* light)
 {
@@ -169,9 +155,7 @@ zu_tlight* zu_light_copy(zu_tlight* light)
     auto* copy = static_cast<zu_tlight*>(zu_mem_allocdebug(sizeof(zu_tlight), kSource, __LINE__));
     if (!copy) return nullptr;
     *copy = *light;
-    copy->owner = nullptr;
-    copy->deletecallback = nullptr;
-    copy->ref = 0;
+    zu_owner_resetcopy(copy);
     copy->field = zu_field_copy(light->field);
     return copy;
 }
@@ -209,13 +193,8 @@ void zu_light_setfield(zu_tlight* light, zu_tfield* field)
     if (light && field) light->field = field;
 }
 
-void* zu_light_getparentclass(zu_tlight* light) { return light->owner; }
-
-void zu_light_setparentclass(zu_tlight* light, void* owner, zu_tlightdeletecallback callback)
-{
-    light->owner = owner;
-    light->deletecallback = callback;
-}
+// zu_light_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_light, zu_tlight, zu_tlightdeletecallback)
 
 int32_t zu_light_getcurrentsector(zu_tlight* light) { return light ? light->currentsector : 0; }
 
@@ -395,10 +374,8 @@ void zu_light_setlensflareangle(zu_tlight* light, int32_t angle1, int32_t angle2
 
 zu_tlight* zu_light_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
-    if (zu_filechunck_openread(file, size, "LIGH", offset) < 0) {
-        zu_report_chunknotfound("zu_light_loadchunck", "LIGH");
-        return nullptr;
-    }
+    if (zu_filechunck_openread(file, size, "LIGH", offset) < 0)
+        return zu_report_chunknotfound(nullptr, "zu_light_loadchunck", "LIGH");
     auto* light = static_cast<zu_tlight*>(zu_mem_clearallocdebug(sizeof(zu_tlight), kSource, __LINE__));
     if (!light) {
         zu_filechunck_close(file);

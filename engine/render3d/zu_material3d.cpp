@@ -15,6 +15,7 @@
 #include "zu_material3d_private.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
+#include "zu_owner.h"
 #include "zu_render.h"
 #include "zu_render3d_chunk.h"
 #include "zu_report.h"
@@ -93,27 +94,11 @@ zu_tmaterial3d* zu_material3d_new()
 
 void zu_material3d_free(zu_tmaterial3d* material)
 {
-    if (!material) return;
-    material->ref = zu_wrapsub(material->ref, 1);
-    if (material->ref >= 0) return;
-    if (material->owner) {
-        void* owner = material->owner;
-        const zu_tmaterial3ddeletecallback callback = material->deletecallback;
-        material->owner = nullptr;
-        if (callback) callback(owner, material);
-    }
+    if (!zu_owner_release(material)) return;
+    zu_owner_detach(material);
     zu_bitmap_free(material->bitmap);
     zu_mem_deallocdebug(material, kSource, __LINE__);
 }
-
-int32_t zu_material3d_addref(zu_tmaterial3d* material)
-{
-    if (!material) return 0;
-    material->ref = zu_wrapadd(material->ref, 1);
-    return material->ref;
-}
-
-int32_t zu_material3d_getref(zu_tmaterial3d* material) { return material ? material->ref : 0; }
 
 zu_tmaterial3d* zu_material3d_copy(zu_tmaterial3d* material)
 {
@@ -121,9 +106,7 @@ zu_tmaterial3d* zu_material3d_copy(zu_tmaterial3d* material)
     zu_tmaterial3d* copy = zu_material3d_new();
     if (!copy) return nullptr;
     *copy = *material;
-    copy->owner = nullptr;
-    copy->deletecallback = nullptr;
-    copy->ref = 0;
+    zu_owner_resetcopy(copy);
     copy->bitmap = zu_bitmap_copy(material->bitmap);
     return copy;
 }
@@ -170,13 +153,9 @@ void zu_material3d_sethandle3d(zu_tmaterial3d* material, void* handle)
     if (material && handle) material->handle3d = handle;
 }
 
-void* zu_material3d_getparentclass(zu_tmaterial3d* material) { return material->owner; }
-
-void zu_material3d_setparentclass(zu_tmaterial3d* material, void* owner, zu_tmaterial3ddeletecallback callback)
-{
-    material->owner = owner;
-    material->deletecallback = callback;
-}
+// zu_material3d_getparentclass, _setparentclass, _addref (the new count) and
+// _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_material3d, zu_tmaterial3d, zu_tmaterial3ddeletecallback)
 
 // ---------------------------------------------------------------- animation
 
@@ -279,21 +258,19 @@ void zu_material3d_setdynamic(zu_tmaterial3d* material, int32_t on) { setflag(ma
 
 zu_tmaterial3d* zu_material3d_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
-    if (zu_filechunck_openread(file, size, "MATE", offset) < 0) {
-        zu_report_chunknotfound("zu_material3d_loadchunck", "MATE");
-        return nullptr;
-    }
+    if (zu_filechunck_openread(file, size, "MATE", offset) < 0)
+        return zu_report_chunknotfound(nullptr, "zu_material3d_loadchunck", "MATE");
     int32_t version = 0;
     const int32_t vers = chunk::readint(file, size, "VERS", 0, &version);
     if (vers != chunk::READ) {
         if (vers == chunk::SHORT)
-            zu_report_printcolor("zu_material3d_loadchunck() error: [VERS] damaged in [MATE]!", kMessageColor);
+            zu_report_chunkdamaged("zu_material3d_loadchunck", "VERS", "MATE");
         zu_filechunck_close(file);
         return nullptr;
     }
     int32_t body = 0;
     if (chunk::open(file, size, "BMPK", 0, &body) < 0) {
-        zu_report_printcolor("zu_material3d_loadchunck() error: [BMPK] not found in [MATE]!", kMessageColor);
+        zu_report_chunknotfound("zu_material3d_loadchunck", "BMPK", "MATE");
         zu_filechunck_close(file);
         return nullptr;
     }
@@ -301,21 +278,21 @@ zu_tmaterial3d* zu_material3d_loadchunck(int32_t file, int32_t size, int32_t off
     // A material without a bitmap writes an empty bitmap chunk.
     zu_tbitmap* bitmap = body > 0 ? zu_bitmap_loadchunck(file, size, 0) : nullptr;
     if (body > 0 && !bitmap) {
-        zu_report_printcolor("zu_material3d_loadchunck() error: [BMPK] not loaded in [MATE]!", kMessageColor);
+        zu_report_chunknotloaded("zu_material3d_loadchunck", "BMPK", "MATE");
         zu_filechunck_close(file);
         return nullptr;
     }
 
     int32_t pmat[5] = {0, 0, 0, 0, 0};
     if (chunk::open(file, size, "PMAT", behind, &body) < 0) {
-        zu_report_printcolor("zu_material3d_loadchunck() warning: [PMAT] not found in [MATE]!", kMessageColor);
+        zu_report_chunkoptional("zu_material3d_loadchunck", "PMAT", "MATE");
     } else {
         const bool whole = body >= kPmatBytes;
         if (whole)
             for (int32_t& v : pmat) zu_filechunck_readint(file, &v);
         zu_filechunck_close(file);
         if (!whole) {
-            zu_report_printcolor("zu_material3d_loadchunck() error: [PMAT] damaged in [MATE]!", kMessageColor);
+            zu_report_chunkdamaged("zu_material3d_loadchunck", "PMAT", "MATE");
             zu_bitmap_free(bitmap);
             zu_filechunck_close(file);
             return nullptr;
@@ -395,15 +372,7 @@ int32_t zu_material3d_arraygetmaterialindex(int32_t* count, zu_tmaterial3d** mat
 void zu_material3d_arrayreleaseowners(int32_t count, zu_tmaterial3d* materials)
 {
     if (!materials) return;
-    for (int32_t i = 0; i < count; ++i) {
-        zu_tmaterial3d& element = materials[i];
-        if (!element.owner) continue;
-        void* owner = element.owner;
-        const zu_tmaterial3ddeletecallback callback = element.deletecallback;
-        element.owner = nullptr;
-        element.deletecallback = nullptr;
-        if (callback) callback(owner, &element);
-    }
+    for (int32_t i = 0; i < count; ++i) zu_owner_detach(&materials[i]);
 }
 
 void zu_material3d_arrayinsert(int32_t* count, zu_tmaterial3d** materials, zu_tbitmap* bitmap)

@@ -340,19 +340,17 @@ int32_t zu_material3d_getinfotxc(const char* path, int32_t* alpha, int32_t* size
     TxcFile t;
     switch (opentxc(path, t)) {
     case TxcOpen::nofile: return 0;
-    case TxcOpen::notxch: sayfile("zu_material3d_isalphatxc() error: [TXCH] not found:", path); return 0;
-    case TxcOpen::novers: sayfile("zu_material3d_isalphatxc() error: [VERS] not found in [TXCH]:", path); return 0;
-    case TxcOpen::obsolete: sayfile("zu_material3d_getinfotxc() error: obsolete version found:", path); return 0;
+    case TxcOpen::notxch: return zu_report_filechunknotfound(0, "zu_material3d_isalphatxc", "TXCH", nullptr, path);
+    case TxcOpen::novers: return zu_report_filechunknotfound(0, "zu_material3d_isalphatxc", "VERS", "TXCH", path);
+    case TxcOpen::obsolete: return zu_report_fileobsolete(0, "zu_material3d_getinfotxc", path);
     case TxcOpen::ok: break;
     }
     int32_t a = 0, s = 0;
     if (chunk::readint(t.file, t.size, "ALPH", 0, &a) != chunk::READ) return 0;
     if (zu_filechunck_openread(t.file, t.size, "BTCH", 0) < 0) return 0;
     t.opened++;
-    if (chunk::readint(t.file, t.size, "SIZE", 0, &s) != chunk::READ || !poweroftwoside(s)) {
-        sayfile("zu_material3d_getsizetxc() error: [SIZE] not found in [BTCH]:", path);
-        return 0;
-    }
+    if (chunk::readint(t.file, t.size, "SIZE", 0, &s) != chunk::READ || !poweroftwoside(s))
+        return zu_report_filechunknotfound(0, "zu_material3d_getsizetxc", "SIZE", "BTCH", path);
     if (alpha) *alpha = a;
     if (size) *size = s;
     return 1;
@@ -363,48 +361,40 @@ zu_tbitmap* zu_material3d_loadtxc(const char* path, int32_t kind, int32_t size)
     TxcFile t;
     switch (opentxc(path, t)) {
     case TxcOpen::nofile: return nullptr;
-    case TxcOpen::notxch: sayfile("zu_material3d_loadtxc() error: [TXCH] not found:", path); return nullptr;
-    case TxcOpen::novers: sayfile("zu_material3d_loadtxc() error: [VERS] not found in [TXCH]:", path); return nullptr;
-    case TxcOpen::obsolete: sayfile("zu_material3d_loadtxc() error: obsolete version found:", path); return nullptr;
+    case TxcOpen::notxch: return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "TXCH", nullptr, path);
+    case TxcOpen::novers: return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "VERS", "TXCH", path);
+    case TxcOpen::obsolete: return zu_report_fileobsolete(nullptr, "zu_material3d_loadtxc", path);
     case TxcOpen::ok: break;
     }
     int32_t alpha = 0;
-    if (chunk::readint(t.file, t.size, "ALPH", 0, &alpha) != chunk::READ) {
-        sayfile("zu_material3d_loadtxc() error: [ALPH] not found in [TXCH]:", path);
-        return nullptr;
-    }
+    if (chunk::readint(t.file, t.size, "ALPH", 0, &alpha) != chunk::READ)
+        return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "ALPH", "TXCH", path);
     int32_t offset = 0;
     while (zu_filechunck_openread(t.file, t.size, "BTCH", offset) >= 0) {
         t.opened++;
         int32_t type = 0, side = 0;
-        if (chunk::readint(t.file, t.size, "TYPE", 0, &type) != chunk::READ) {
-            sayfile("zu_material3d_loadtxc() error: [TYPE] not found in [BTCH]:", path);
-            return nullptr;
-        }
+        if (chunk::readint(t.file, t.size, "TYPE", 0, &type) != chunk::READ)
+            return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "TYPE", "BTCH", path);
         if (t.version < ZU_MATERIAL3D_TXCKINDVERSION && type >= ZU_MATERIAL3D_KIND15) type++;
-        if (chunk::readint(t.file, t.size, "SIZE", 0, &side) != chunk::READ) {
-            sayfile("zu_material3d_loadtxc() error: [SIZE] not found in [BTCH]:", path);
-            return nullptr;
-        }
-        if (!storedkind(type)) {
-            sayfile("zu_material3d_loadtxc() error: [TYPE] damaged in [BTCH]:", path);
-            return nullptr;
-        }
-        if (!poweroftwoside(side)) {
-            sayfile("zu_material3d_loadtxc() error: [SIZE] damaged in [BTCH]:", path);
-            return nullptr;
-        }
+        if (chunk::readint(t.file, t.size, "SIZE", 0, &side) != chunk::READ)
+            return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "SIZE", "BTCH", path);
+        if (!storedkind(type))
+            return zu_report_filechunkdamaged(nullptr, "zu_material3d_loadtxc", "TYPE", "BTCH", path);
+        if (!poweroftwoside(side))
+            return zu_report_filechunkdamaged(nullptr, "zu_material3d_loadtxc", "SIZE", "BTCH", path);
         if (type == kind && side == size) {
             int32_t body = 0;
             if (chunk::open(t.file, t.size, "BMPK", 0, &body) < 0) {
-                sayfile("zu_material3d_loadtxc() error: [BMPK] not found in [BTCH]!", path);
+                zu_report_chunknotfound("zu_material3d_loadtxc", "BMPK", "BTCH");
+                zu_report_filepath(path);
                 return nullptr;
             }
             zu_filechunck_close(t.file);
             zu_tbitmap* b = zu_bitmap_loadchunck(t.file, t.size, 0);
             if (!b || !storedsizeok(b, kind, size)) {
                 zu_bitmap_free(b);
-                sayfile("zu_material3d_loadtxc() error: [BMPK] not loaded in [BTCH]!", path);
+                zu_report_chunknotloaded("zu_material3d_loadtxc", "BMPK", "BTCH");
+                zu_report_filepath(path);
                 return nullptr;
             }
             zu_bitmap_crunch(b, 0);
@@ -420,7 +410,7 @@ zu_tbitmap* zu_material3d_loadtxc(const char* path, int32_t kind, int32_t size)
 void zu_material3d_generatetxc(zu_tbitmap* bitmap, const char* path)
 {
     if (!bitmap || !path) return;
-    const int32_t file = zu_file_open(path, nullptr, 2);
+    const int32_t file = zu_file_open(path, nullptr, ZU_FILE_REPLACE);
     if (file < 0) return;
     zu_filechunck_openwrite(file, "TXCH");
     chunk::writeint(file, "VERS", zu_version::kNumber);

@@ -19,7 +19,7 @@ inline int32_t open(int32_t file, int32_t limit, const char* tag, int32_t offset
 {
     const int32_t start = zu_filechunck_openread(file, limit, tag, offset);
     if (start < 0) return -1;
-    zu_filechunck_seek(file, start + 4, 0);
+    zu_filechunck_seek(file, start + 4, ZU_FILE_SEEK_START);
     int32_t size = 0;
     zu_filechunck_readint(file, &size);
     *body = size < ZU_FILECHUNCK_HEADER ? 0 : size - ZU_FILECHUNCK_HEADER;
@@ -79,7 +79,7 @@ template <class T>
 void savefile(T* object, const char* name, int32_t (*saver)(T*, int32_t))
 {
     if (!object || !name) return;
-    const int32_t file = zu_file_open(name, nullptr, 2);
+    const int32_t file = zu_file_open(name, nullptr, ZU_FILE_REPLACE);
     if (file < 0) return;
     saver(object, file);
     zu_file_close(file);

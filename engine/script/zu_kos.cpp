@@ -370,7 +370,7 @@ void kosdestroyclass(zu_tkos* klass)
     freenames(klass->bytetablename);
     freeblock(klass->bytedata);
     freesource(klass);
-    if (klass->parent && klass->deletecallback) klass->deletecallback(klass->parent);
+    zu_owner_notify(klass);
     zu_mem_deallocdebug(klass, kSource, __LINE__);
 }
 
@@ -478,23 +478,8 @@ uint32_t zu_kos_getnbexecutedinstruction() { return ptr_tkos.nbexecuted; }
 
 // ---- references and freeing ---------------------------------------------------------
 
-int32_t zu_kos_addref(zu_tkos* klass)
-{
-    if (!klass) return 0;
-    ++klass->ref;
-    return 0;
-}
-
-int32_t zu_kos_getref(zu_tkos* klass) { return klass ? klass->ref : 0; }
-
-void* zu_kos_getparentclass(zu_tkos* klass) { return klass ? klass->parent : nullptr; }
-
-void zu_kos_setparentclass(zu_tkos* klass, void* parent, zu_tkosdeletecallback callback)
-{
-    if (!klass) return;
-    klass->parent = parent;
-    klass->deletecallback = callback;
-}
+// zu_kos_getparentclass, _setparentclass, _addref (answers 0) and _getref.
+ZU_OWNER_OPERATIONS(zu_kos, zu_tkos, zu_tkosdeletecallback)
 
 void zu_kos_deletecontainer(zu_tkos* klass)
 {
@@ -522,8 +507,7 @@ void zu_kos_deletecontainer(zu_tkos* klass)
 
 void zu_kos_free(zu_tkos* klass)
 {
-    if (!klass) return;
-    if (--klass->ref >= 0) return;
+    if (!zu_owner_release(klass)) return;
     kosunbindfrom(klass);
     removefromgroups(klass, -1);
     release(klass);
@@ -542,7 +526,7 @@ void zu_kos_freelink(zu_tkos* klass)
     removegroup(g);
     for (int32_t i = 0; i < n; ++i) {
         zu_tkos* member = members[i];
-        if (!member || --member->ref >= 0) continue;
+        if (!zu_owner_release(member)) continue;
         for (int32_t j = i + 1; j < n; ++j)
             if (members[j] == member) members[j] = nullptr;
         kosunbindfrom(member);

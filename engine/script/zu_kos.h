@@ -64,6 +64,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_ttexteditor;
 struct zu_tstringarray;
 struct zu_txarray;
@@ -228,6 +230,14 @@ struct zu_tkos {
     int32_t nbbytedata;
     uint8_t* bytedata;
     zu_ttexteditor* source;               // the source text (the toolkit's text document), or null
+};
+
+// The class keeps its owner under the name parent.
+template <>
+struct zu_owner_members<zu_tkos> {
+    static constexpr auto owner = &zu_tkos::parent;
+    static constexpr auto callback = &zu_tkos::deletecallback;
+    static constexpr auto count = &zu_tkos::ref;
 };
 
 // One cell of the global variable table: the value type and an 8-byte slot

@@ -25,8 +25,6 @@
 namespace {
 
 constexpr const char* kSource = ZU_KOS_SOURCE;
-constexpr int32_t kOpCallKos = 0x05;
-constexpr int32_t kOpCallC = 0x4d;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
@@ -267,16 +265,16 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
     // or a class is only ever what a registration or a class look-up puts
     // there, never a number written in the class (a loaded class keeps the
     // stored values of its numbers, which would otherwise be called).
-    if (ins->opcode == kOpCallC && index == 0) {
+    if (ins->opcode == ZU_KOS_OP_CALLCFUNCTION && index == 0) {
         if (!pass.bound) setvalues(p, ZU_KOS_KIND_NATIVE, -1, -1.0f, 0);
         return;
     }
-    if (ins->opcode == kOpCallKos && index == 0) {
+    if (ins->opcode == ZU_KOS_OP_CALLKOSFUNCTION && index == 0) {
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLCLASS, -1, -1.0f, 0);
         return;
     }
     if (isdigit(f) || f == '-') return;
-    if (ins->opcode == kOpCallKos && index == 1) {
+    if (ins->opcode == ZU_KOS_OP_CALLKOSFUNCTION && index == 1) {
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLLABEL, -1, -1.0f, 0);
         if (p->kind >= 0) return;
         bindcall(pass, ins, t);

@@ -120,7 +120,7 @@ Body readchild(int32_t handle, int32_t limit, const char* tag, int32_t offset = 
     body.found = true;
     if (n > 0) {
         body.bytes.resize(size_t(n));
-        zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, 0);
+        zu_filechunck_seek(handle, start + ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_START);
         if (zu_file_read(handle, body.bytes.data(), n) != n) body.bytes.assign(size_t(n), 0);
     }
     const int32_t after = zu_filechunck_close(handle);
@@ -148,13 +148,10 @@ void reportstep(const char* text)
     zu_report_printcolor(text, zu_color::kRed);
 }
 
-void reporttag(const char* tag, const char* what)
+void reporttag(const char* tag, bool damaged)
 {
     char text[ZU_KOS_TEXTSIZE];
-    zu_str_copy(text, "zu_kos_loadchunck() error: [");
-    zu_str_append(text, tag);
-    zu_str_append(text, "] ");
-    zu_str_append(text, what);
+    zu_report_chunkline(text, ZU_KOS_TEXTSIZE, "zu_kos_loadchunck", tag, damaged);
     reportstep(text);
 }
 
@@ -624,7 +621,7 @@ zu_tkos* loadfile(const char* name, int32_t depth)
     auto* bytes = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
     if (!bytes) return nullptr;
     int32_t read = 0;
-    if (zu_file_open(name, &handle, 1) >= 0 && handle >= 0) {
+    if (zu_file_open(name, &handle, ZU_FILE_READ) >= 0 && handle >= 0) {
         read = zu_file_read(handle, bytes, size);
         zu_file_close(handle);
     }
@@ -701,7 +698,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
         Cursor c = vers.cursor();
         const int32_t version = c.i32();
         if (!vers.found || !c.good) {
-            reporttag("VERS", vers.found ? "damaged!" : "not found!");
+            reporttag("VERS", vers.found);
             zu_filechunck_close(handle);
             break;
         }
@@ -711,7 +708,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
         const int32_t at = zu_filechunck_openread(handle, end, "CLAS", 0);
         if (at < 0) {
             zu_mem_deallocdebug(k, kSource, __LINE__);
-            reporttag("CLAS", "not found!");
+            reporttag("CLAS", false);
             zu_filechunck_close(handle);
             break;
         }
@@ -725,7 +722,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
         zu_filechunck_close(handle);
         if (!named) {
             zu_mem_deallocdebug(k, kSource, __LINE__);
-            reporttag("CLAS", "damaged!");
+            reporttag("CLAS", true);
             zu_filechunck_close(handle);
             break;
         }
@@ -733,7 +730,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
         zu_tkos* klass = zu_kos_getnamedclass(k->name);
         if (klass) {
             zu_mem_deallocdebug(k, kSource, __LINE__);
-            ++klass->ref;
+            zu_owner_addref(klass);
         } else if (version < ZU_KOS_VERSION_MIN || version > zu_version::kNumber) {
             char text[ZU_KOS_TEXTSIZE];
             zu_str_copy(text, "zu_kos_loadchunck() error: wrong version found, class: ");
@@ -744,7 +741,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
             continue;
         } else {
             if (!readclass(handle, end, &pending, &failure)) {
-                reporttag(failure.tag, failure.missing ? "not found!" : "damaged!");
+                reporttag(failure.tag, !failure.missing);
                 kosdestroyclass(k);
                 zu_filechunck_close(handle);
                 break;
@@ -770,7 +767,7 @@ void zu_kos_save(zu_tkos* klass, const char* name)
     if (!name) return;
     zu_file_kill(name);
     int32_t handle = -1;
-    if (zu_file_open(name, &handle, 2) < 0 || handle < 0) return;
+    if (zu_file_open(name, &handle, ZU_FILE_REPLACE) < 0 || handle < 0) return;
     zu_kos_savechunck(klass, handle);
     zu_file_close(handle);
 }
@@ -787,7 +784,7 @@ void zu_kos_saveall(const char* name)
     if (!name) return;
     zu_file_kill(name);
     int32_t handle = -1;
-    if (zu_file_open(name, &handle, 2) < 0 || handle < 0) return;
+    if (zu_file_open(name, &handle, ZU_FILE_REPLACE) < 0 || handle < 0) return;
     zu_kos_saveallchunck(handle);
     zu_file_close(handle);
 }

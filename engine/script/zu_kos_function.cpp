@@ -29,10 +29,6 @@ constexpr int32_t kLastRegister = 127;
 constexpr int32_t kMaxReplace = 512;
 // Template expansions allowed while one source line compiles.
 constexpr int32_t kMaxTemplateUse = 4096;
-// The call instructions by kind of function.
-constexpr int32_t kOpCallFunction = 0x04;
-constexpr int32_t kOpCallKosFunction = 0x05;
-constexpr int32_t kOpCallCFunction = 0x4d;
 
 zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
 
@@ -364,9 +360,9 @@ int32_t zu_kos_compileautofunction(zu_tkos* klass, const char* line, int32_t lin
         return koscompileerror("Error: 'autofunction_name', invalid argument", line, linenumber);
 
     const int32_t kind = record->kind;
-    const int32_t id = kind == ZU_KOS_FUNCTION_SCRIPT ? kOpCallFunction
-                       : kind == ZU_KOS_FUNCTION_KOS  ? kOpCallKosFunction
-                                                      : kOpCallCFunction;
+    const int32_t id = kind == ZU_KOS_FUNCTION_SCRIPT ? ZU_KOS_OP_CALLFUNCTION
+                       : kind == ZU_KOS_FUNCTION_KOS  ? ZU_KOS_OP_CALLKOSFUNCTION
+                                                      : ZU_KOS_OP_CALLCFUNCTION;
     const int32_t first = kind == ZU_KOS_FUNCTION_KOS ? 2 : 1;
     const int32_t count = n + first;
     // Copies of what the record holds: the tables may move below.

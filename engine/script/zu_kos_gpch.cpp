@@ -499,7 +499,7 @@ int32_t zu_kos_saveprecompiledheader(const char* name)
     if (!name) return 0;
     zu_file_kill(name);
     int32_t handle = -1;
-    if (zu_file_open(name, &handle, 2) < 0 || handle < 0) return 0;
+    if (zu_file_open(name, &handle, ZU_FILE_REPLACE) < 0 || handle < 0) return 0;
     Writer w{handle};
     zu_filechunck_openwrite(handle, "GPCH");
     writeheader(w);

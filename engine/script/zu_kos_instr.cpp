@@ -13,17 +13,6 @@ namespace {
 constexpr const char* kSource = "zu_kos_compile";
 constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
 
-constexpr int32_t kOpNop = 0x01;
-constexpr int32_t kOpGoto = 0x02;
-constexpr int32_t kOpGosub = 0x03;
-constexpr int32_t kOpCallFunction = 0x04;
-constexpr int32_t kOpCallKosFunction = 0x05;
-constexpr int32_t kOpReturn = 0x09;
-constexpr int32_t kOpRet = 0x0a;
-constexpr int32_t kOpAbs = 0x20;
-constexpr int32_t kOpSqrt = 0x21;
-constexpr int32_t kOpCallCFunction = 0x4d;
-
 const char* keyword(int32_t id) { return ptr_tkoscompiler[id].keyword; }
 
 // The instruction with exactly n operands.
@@ -55,7 +44,7 @@ int32_t call(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
         char text[kLine];
         if (!kosexpandoperand(klass, written, text)) {
             char message[kLine];
-            if (id == kOpCallCFunction) zu_str_copy(message, "Error: 'callcfunction', function not found.");
+            if (id == ZU_KOS_OP_CALLCFUNCTION) zu_str_copy(message, "Error: 'callcfunction', function not found.");
             else kosjoin(message, "Error: 'callfunction' argument undefined: ", written);
             return koscompileerror(message, line, linenumber);
         }
@@ -69,7 +58,8 @@ int32_t call(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
         ins->nbparam = ++n;
     }
     if (n > 0) return 1;
-    if (id == kOpCallCFunction) return koscompileerror("Error: 'callcfunction', fonction_name not found", line, linenumber);
+    if (id == ZU_KOS_OP_CALLCFUNCTION)
+        return koscompileerror("Error: 'callcfunction', fonction_name not found", line, linenumber);
     return koscompilefail(name, ", fonction does not exist", line, linenumber);
 }
 
@@ -81,118 +71,118 @@ int32_t call(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
         return plain(klass, line, linenumber, id, n); \
     }
 
-ZU_KOSPLAIN(pushreg, 0x06, 1)
-ZU_KOSPLAIN(popreg, 0x07, 1)
-ZU_KOSPLAIN(setreg, 0x08, 2)
-ZU_KOSPLAIN(end, 0x0b, 1)
-ZU_KOSPLAIN(breakpoint, 0x0c, 0)
-ZU_KOSPLAIN(getstackpointer, 0x0d, 1)
-ZU_KOSPLAIN(push, 0x0e, 1)
-ZU_KOSPLAIN(pop, 0x0f, 1)
-ZU_KOSPLAIN(pushstring, 0x10, 1)
-ZU_KOSPLAIN(popstring, 0x11, 0)
-ZU_KOSPLAIN(get, 0x12, 2)
-ZU_KOSPLAIN(put, 0x13, 2)
-ZU_KOSPLAIN(mov, 0x14, 2)
-ZU_KOSPLAIN(xchg, 0x15, 2)
-ZU_KOSPLAIN(neg, 0x1a, 1)
-ZU_KOSPLAIN(add, 0x1b, 2)
-ZU_KOSPLAIN(sub, 0x1c, 2)
-ZU_KOSPLAIN(mul, 0x1d, 2)
-ZU_KOSPLAIN(div, 0x1e, 2)
-ZU_KOSPLAIN(mod, 0x1f, 2)
-ZU_KOSPLAIN(sal, 0x22, 2)
-ZU_KOSPLAIN(sar, 0x23, 2)
-ZU_KOSPLAIN(ifequ, 0x24, 3)
-ZU_KOSPLAIN(ifnotequ, 0x25, 3)
-ZU_KOSPLAIN(ifgreat, 0x26, 3)
-ZU_KOSPLAIN(ifgreatequ, 0x27, 3)
-ZU_KOSPLAIN(iflow, 0x28, 3)
-ZU_KOSPLAIN(iflowequ, 0x29, 3)
-ZU_KOSPLAIN(ifor, 0x2a, 3)
-ZU_KOSPLAIN(ifnotor, 0x2b, 3)
-ZU_KOSPLAIN(ifand, 0x2c, 3)
-ZU_KOSPLAIN(ifnotand, 0x2d, 3)
-ZU_KOSPLAIN(ifxor, 0x2e, 3)
-ZU_KOSPLAIN(ifnotxor, 0x2f, 3)
-ZU_KOSPLAIN(peekint8, 0x30, 2)
-ZU_KOSPLAIN(peekuint8, 0x31, 2)
-ZU_KOSPLAIN(peekint16, 0x32, 2)
-ZU_KOSPLAIN(peekuint16, 0x33, 2)
-ZU_KOSPLAIN(peekint32, 0x34, 2)
-ZU_KOSPLAIN(peekuint32, 0x35, 2)
-ZU_KOSPLAIN(peekint64, 0x36, 2)
-ZU_KOSPLAIN(peekuint64, 0x37, 2)
-ZU_KOSPLAIN(peekfloat32, 0x38, 2)
-ZU_KOSPLAIN(peekfloat64, 0x39, 2)
-ZU_KOSPLAIN(peekint, 0x3a, 2)
-ZU_KOSPLAIN(peekfloat, 0x3b, 2)
-ZU_KOSPLAIN(peeklong, 0x3c, 2)
-ZU_KOSPLAIN(peekvoid, 0x3d, 2)
-ZU_KOSPLAIN(pokeint8, 0x3e, 3)
-ZU_KOSPLAIN(pokeint16, 0x3f, 3)
-ZU_KOSPLAIN(pokeint32, 0x40, 3)
-ZU_KOSPLAIN(pokeint64, 0x41, 3)
-ZU_KOSPLAIN(pokefloat32, 0x42, 3)
-ZU_KOSPLAIN(pokefloat64, 0x43, 3)
-ZU_KOSPLAIN(pokeint, 0x44, 3)
-ZU_KOSPLAIN(pokefloat, 0x45, 3)
-ZU_KOSPLAIN(pokelong, 0x46, 3)
-ZU_KOSPLAIN(pokevoid, 0x47, 3)
-ZU_KOSPLAIN(addressof, 0x48, 1)
-ZU_KOSPLAIN(casttoint, 0x49, 1)
-ZU_KOSPLAIN(casttofloat, 0x4a, 1)
-ZU_KOSPLAIN(casttolong, 0x4b, 1)
-ZU_KOSPLAIN(casttovoid, 0x4c, 1)
+ZU_KOSPLAIN(pushreg, ZU_KOS_OP_PUSHREG, 1)
+ZU_KOSPLAIN(popreg, ZU_KOS_OP_POPREG, 1)
+ZU_KOSPLAIN(setreg, ZU_KOS_OP_SETREG, 2)
+ZU_KOSPLAIN(end, ZU_KOS_OP_END, 1)
+ZU_KOSPLAIN(breakpoint, ZU_KOS_OP_BREAKPOINT, 0)
+ZU_KOSPLAIN(getstackpointer, ZU_KOS_OP_GETSTACKPOINTER, 1)
+ZU_KOSPLAIN(push, ZU_KOS_OP_PUSH, 1)
+ZU_KOSPLAIN(pop, ZU_KOS_OP_POP, 1)
+ZU_KOSPLAIN(pushstring, ZU_KOS_OP_PUSHSTRING, 1)
+ZU_KOSPLAIN(popstring, ZU_KOS_OP_POPSTRING, 0)
+ZU_KOSPLAIN(get, ZU_KOS_OP_GET, 2)
+ZU_KOSPLAIN(put, ZU_KOS_OP_PUT, 2)
+ZU_KOSPLAIN(mov, ZU_KOS_OP_MOV, 2)
+ZU_KOSPLAIN(xchg, ZU_KOS_OP_XCHG, 2)
+ZU_KOSPLAIN(neg, ZU_KOS_OP_NEG, 1)
+ZU_KOSPLAIN(add, ZU_KOS_OP_ADD, 2)
+ZU_KOSPLAIN(sub, ZU_KOS_OP_SUB, 2)
+ZU_KOSPLAIN(mul, ZU_KOS_OP_MUL, 2)
+ZU_KOSPLAIN(div, ZU_KOS_OP_DIV, 2)
+ZU_KOSPLAIN(mod, ZU_KOS_OP_MOD, 2)
+ZU_KOSPLAIN(sal, ZU_KOS_OP_SAL, 2)
+ZU_KOSPLAIN(sar, ZU_KOS_OP_SAR, 2)
+ZU_KOSPLAIN(ifequ, ZU_KOS_OP_IFEQU, 3)
+ZU_KOSPLAIN(ifnotequ, ZU_KOS_OP_IFNOTEQU, 3)
+ZU_KOSPLAIN(ifgreat, ZU_KOS_OP_IFGREAT, 3)
+ZU_KOSPLAIN(ifgreatequ, ZU_KOS_OP_IFGREATEQU, 3)
+ZU_KOSPLAIN(iflow, ZU_KOS_OP_IFLOW, 3)
+ZU_KOSPLAIN(iflowequ, ZU_KOS_OP_IFLOWEQU, 3)
+ZU_KOSPLAIN(ifor, ZU_KOS_OP_IFOR, 3)
+ZU_KOSPLAIN(ifnotor, ZU_KOS_OP_IFNOTOR, 3)
+ZU_KOSPLAIN(ifand, ZU_KOS_OP_IFAND, 3)
+ZU_KOSPLAIN(ifnotand, ZU_KOS_OP_IFNOTAND, 3)
+ZU_KOSPLAIN(ifxor, ZU_KOS_OP_IFXOR, 3)
+ZU_KOSPLAIN(ifnotxor, ZU_KOS_OP_IFNOTXOR, 3)
+ZU_KOSPLAIN(peekint8, ZU_KOS_OP_PEEKINT8, 2)
+ZU_KOSPLAIN(peekuint8, ZU_KOS_OP_PEEKUINT8, 2)
+ZU_KOSPLAIN(peekint16, ZU_KOS_OP_PEEKINT16, 2)
+ZU_KOSPLAIN(peekuint16, ZU_KOS_OP_PEEKUINT16, 2)
+ZU_KOSPLAIN(peekint32, ZU_KOS_OP_PEEKINT32, 2)
+ZU_KOSPLAIN(peekuint32, ZU_KOS_OP_PEEKUINT32, 2)
+ZU_KOSPLAIN(peekint64, ZU_KOS_OP_PEEKINT64, 2)
+ZU_KOSPLAIN(peekuint64, ZU_KOS_OP_PEEKUINT64, 2)
+ZU_KOSPLAIN(peekfloat32, ZU_KOS_OP_PEEKFLOAT32, 2)
+ZU_KOSPLAIN(peekfloat64, ZU_KOS_OP_PEEKFLOAT64, 2)
+ZU_KOSPLAIN(peekint, ZU_KOS_OP_PEEKINT, 2)
+ZU_KOSPLAIN(peekfloat, ZU_KOS_OP_PEEKFLOAT, 2)
+ZU_KOSPLAIN(peeklong, ZU_KOS_OP_PEEKLONG, 2)
+ZU_KOSPLAIN(peekvoid, ZU_KOS_OP_PEEKVOID, 2)
+ZU_KOSPLAIN(pokeint8, ZU_KOS_OP_POKEINT8, 3)
+ZU_KOSPLAIN(pokeint16, ZU_KOS_OP_POKEINT16, 3)
+ZU_KOSPLAIN(pokeint32, ZU_KOS_OP_POKEINT32, 3)
+ZU_KOSPLAIN(pokeint64, ZU_KOS_OP_POKEINT64, 3)
+ZU_KOSPLAIN(pokefloat32, ZU_KOS_OP_POKEFLOAT32, 3)
+ZU_KOSPLAIN(pokefloat64, ZU_KOS_OP_POKEFLOAT64, 3)
+ZU_KOSPLAIN(pokeint, ZU_KOS_OP_POKEINT, 3)
+ZU_KOSPLAIN(pokefloat, ZU_KOS_OP_POKEFLOAT, 3)
+ZU_KOSPLAIN(pokelong, ZU_KOS_OP_POKELONG, 3)
+ZU_KOSPLAIN(pokevoid, ZU_KOS_OP_POKEVOID, 3)
+ZU_KOSPLAIN(addressof, ZU_KOS_OP_ADDRESSOF, 1)
+ZU_KOSPLAIN(casttoint, ZU_KOS_OP_CASTTOINT, 1)
+ZU_KOSPLAIN(casttofloat, ZU_KOS_OP_CASTTOFLOAT, 1)
+ZU_KOSPLAIN(casttolong, ZU_KOS_OP_CASTTOLONG, 1)
+ZU_KOSPLAIN(casttovoid, ZU_KOS_OP_CASTTOVOID, 1)
 #undef ZU_KOSPLAIN
 
 // The logic keywords are operator spellings of the language, so their
 // routines are written out.
 int32_t zu_kos_compilenot(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, 0x16, 1);
+    return plain(klass, line, linenumber, ZU_KOS_OP_NOT, 1);
 }
 
 int32_t zu_kos_compileor(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, 0x17, 2);
+    return plain(klass, line, linenumber, ZU_KOS_OP_OR, 2);
 }
 
 int32_t zu_kos_compileand(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, 0x18, 2);
+    return plain(klass, line, linenumber, ZU_KOS_OP_AND, 2);
 }
 
 int32_t zu_kos_compilexor(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, 0x19, 2);
+    return plain(klass, line, linenumber, ZU_KOS_OP_XOR, 2);
 }
 
 int32_t zu_kos_compilerem(zu_tkos*, const char*, int32_t) { return 1; }
 
 int32_t zu_kos_compilenop(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return zu_kos_compileaddinstruction(klass, line, kOpNop, 0, linenumber);
+    return zu_kos_compileaddinstruction(klass, line, ZU_KOS_OP_NOP, 0, linenumber);
 }
 
 int32_t zu_kos_compileret(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     ptr_tkos.compiler.returnflags |= 1;
-    return zu_kos_compileaddinstruction(klass, line, kOpRet, 0, linenumber);
+    return zu_kos_compileaddinstruction(klass, line, ZU_KOS_OP_RET, 0, linenumber);
 }
 
 int32_t zu_kos_compilegoto(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (zu_kos_compilecheckinstruction(line, 1) != 0)
         return koscompileerror("Error: 'goto', label does not exist", line, linenumber);
-    return zu_kos_compileaddinstruction(klass, line, kOpGoto, 1, linenumber);
+    return zu_kos_compileaddinstruction(klass, line, ZU_KOS_OP_GOTO, 1, linenumber);
 }
 
 int32_t zu_kos_compilegosub(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (zu_kos_compilecheckinstruction(line, 1) != 0)
         return koscompileerror("Error: 'gosub', label does not exist", line, linenumber);
-    return zu_kos_compileaddinstruction(klass, line, kOpGosub, 1, linenumber);
+    return zu_kos_compileaddinstruction(klass, line, ZU_KOS_OP_GOSUB, 1, linenumber);
 }
 
 int32_t zu_kos_compilereturn(zu_tkos* klass, const char* line, int32_t linenumber)
@@ -200,7 +190,8 @@ int32_t zu_kos_compilereturn(zu_tkos* klass, const char* line, int32_t linenumbe
     if (!koscount(line, 1, "return", linenumber)) return 0;
     zu_tkoscompilerstate& c = ptr_tkos.compiler;
     c.returnflags |= 1;
-    if (zu_xarray_getnbcell(c.locals) == 0) return zu_kos_compileaddinstruction(klass, line, kOpReturn, 1, linenumber);
+    if (zu_xarray_getnbcell(c.locals) == 0)
+        return zu_kos_compileaddinstruction(klass, line, ZU_KOS_OP_RETURN, 1, linenumber);
     // A function with parameters or locals stores the value and leaves
     // through its end label, where they are released.
     const char* function = zu_stringarray_getstring(c.functionnames, c.currentfunction);
@@ -213,25 +204,25 @@ int32_t zu_kos_compilereturn(zu_tkos* klass, const char* line, int32_t linenumbe
 
 int32_t zu_kos_compileabs(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return oneoftwo(klass, line, linenumber, kOpAbs);
+    return oneoftwo(klass, line, linenumber, ZU_KOS_OP_ABS);
 }
 
 int32_t zu_kos_compilesqrt(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return oneoftwo(klass, line, linenumber, kOpSqrt);
+    return oneoftwo(klass, line, linenumber, ZU_KOS_OP_SQRT);
 }
 
 int32_t zu_kos_compilecallfunction(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return call(klass, line, linenumber, kOpCallFunction);
+    return call(klass, line, linenumber, ZU_KOS_OP_CALLFUNCTION);
 }
 
 int32_t zu_kos_compilecallkosfunction(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return call(klass, line, linenumber, kOpCallKosFunction);
+    return call(klass, line, linenumber, ZU_KOS_OP_CALLKOSFUNCTION);
 }
 
 int32_t zu_kos_compilecallcfunction(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return call(klass, line, linenumber, kOpCallCFunction);
+    return call(klass, line, linenumber, ZU_KOS_OP_CALLCFUNCTION);
 }

@@ -180,6 +180,90 @@ inline void kosadvance()
     ++ptr_tkos.thread.instruction;
 }
 
+// The instruction opcodes: the id an instruction keeps in compiled files, and
+// its row of the opcode table. The compiler, the binder and the listing name
+// opcodes only through these.
+enum : int32_t {
+    ZU_KOS_OP_REM = 0x00,
+    ZU_KOS_OP_NOP = 0x01,
+    ZU_KOS_OP_GOTO = 0x02,
+    ZU_KOS_OP_GOSUB = 0x03,
+    ZU_KOS_OP_CALLFUNCTION = 0x04,
+    ZU_KOS_OP_CALLKOSFUNCTION = 0x05,
+    ZU_KOS_OP_PUSHREG = 0x06,
+    ZU_KOS_OP_POPREG = 0x07,
+    ZU_KOS_OP_SETREG = 0x08,
+    ZU_KOS_OP_RETURN = 0x09,
+    ZU_KOS_OP_RET = 0x0a,
+    ZU_KOS_OP_END = 0x0b,
+    ZU_KOS_OP_BREAKPOINT = 0x0c,
+    ZU_KOS_OP_GETSTACKPOINTER = 0x0d,
+    ZU_KOS_OP_PUSH = 0x0e,
+    ZU_KOS_OP_POP = 0x0f,
+    ZU_KOS_OP_PUSHSTRING = 0x10,
+    ZU_KOS_OP_POPSTRING = 0x11,
+    ZU_KOS_OP_GET = 0x12,
+    ZU_KOS_OP_PUT = 0x13,
+    ZU_KOS_OP_MOV = 0x14,
+    ZU_KOS_OP_XCHG = 0x15,
+    ZU_KOS_OP_NOT = 0x16,
+    ZU_KOS_OP_OR = 0x17,
+    ZU_KOS_OP_AND = 0x18,
+    ZU_KOS_OP_XOR = 0x19,
+    ZU_KOS_OP_NEG = 0x1a,
+    ZU_KOS_OP_ADD = 0x1b,
+    ZU_KOS_OP_SUB = 0x1c,
+    ZU_KOS_OP_MUL = 0x1d,
+    ZU_KOS_OP_DIV = 0x1e,
+    ZU_KOS_OP_MOD = 0x1f,
+    ZU_KOS_OP_ABS = 0x20,
+    ZU_KOS_OP_SQRT = 0x21,
+    ZU_KOS_OP_SAL = 0x22,
+    ZU_KOS_OP_SAR = 0x23,
+    ZU_KOS_OP_IFEQU = 0x24,
+    ZU_KOS_OP_IFNOTEQU = 0x25,
+    ZU_KOS_OP_IFGREAT = 0x26,
+    ZU_KOS_OP_IFGREATEQU = 0x27,
+    ZU_KOS_OP_IFLOW = 0x28,
+    ZU_KOS_OP_IFLOWEQU = 0x29,
+    ZU_KOS_OP_IFOR = 0x2a,
+    ZU_KOS_OP_IFNOTOR = 0x2b,
+    ZU_KOS_OP_IFAND = 0x2c,
+    ZU_KOS_OP_IFNOTAND = 0x2d,
+    ZU_KOS_OP_IFXOR = 0x2e,
+    ZU_KOS_OP_IFNOTXOR = 0x2f,
+    ZU_KOS_OP_PEEKINT8 = 0x30,
+    ZU_KOS_OP_PEEKUINT8 = 0x31,
+    ZU_KOS_OP_PEEKINT16 = 0x32,
+    ZU_KOS_OP_PEEKUINT16 = 0x33,
+    ZU_KOS_OP_PEEKINT32 = 0x34,
+    ZU_KOS_OP_PEEKUINT32 = 0x35,
+    ZU_KOS_OP_PEEKINT64 = 0x36,
+    ZU_KOS_OP_PEEKUINT64 = 0x37,
+    ZU_KOS_OP_PEEKFLOAT32 = 0x38,
+    ZU_KOS_OP_PEEKFLOAT64 = 0x39,
+    ZU_KOS_OP_PEEKINT = 0x3a,
+    ZU_KOS_OP_PEEKFLOAT = 0x3b,
+    ZU_KOS_OP_PEEKLONG = 0x3c,
+    ZU_KOS_OP_PEEKVOID = 0x3d,
+    ZU_KOS_OP_POKEINT8 = 0x3e,
+    ZU_KOS_OP_POKEINT16 = 0x3f,
+    ZU_KOS_OP_POKEINT32 = 0x40,
+    ZU_KOS_OP_POKEINT64 = 0x41,
+    ZU_KOS_OP_POKEFLOAT32 = 0x42,
+    ZU_KOS_OP_POKEFLOAT64 = 0x43,
+    ZU_KOS_OP_POKEINT = 0x44,
+    ZU_KOS_OP_POKEFLOAT = 0x45,
+    ZU_KOS_OP_POKELONG = 0x46,
+    ZU_KOS_OP_POKEVOID = 0x47,
+    ZU_KOS_OP_ADDRESSOF = 0x48,
+    ZU_KOS_OP_CASTTOINT = 0x49,
+    ZU_KOS_OP_CASTTOFLOAT = 0x4a,
+    ZU_KOS_OP_CASTTOLONG = 0x4b,
+    ZU_KOS_OP_CASTTOVOID = 0x4c,
+    ZU_KOS_OP_CALLCFUNCTION = 0x4d,
+};
+
 // The opcode table.
 struct zu_tkoscompiler {
     const char* keyword;
@@ -190,7 +274,7 @@ struct zu_tkoscompiler {
     int16_t maxparam;
 };
 constexpr int32_t ZU_KOS_NBOPCODE = 175;
-constexpr int32_t ZU_KOS_NBINSTRUCTIONOPCODE = 78;
+constexpr int32_t ZU_KOS_NBINSTRUCTIONOPCODE = ZU_KOS_OP_CALLCFUNCTION + 1;
 extern const zu_tkoscompiler ptr_tkoscompiler[ZU_KOS_NBOPCODE];
 // The routine of records whose opcode or operand count the table refuses:
 // reports and ends the run.

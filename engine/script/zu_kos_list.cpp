@@ -21,14 +21,6 @@ constexpr const char* kSuffix[] = {
     ".uint16", ".int32", ".uint32", ".int64",    ".uint64", ".float32", ".float64",
 };
 
-constexpr int32_t kOpcodeGoto = 0x02;
-constexpr int32_t kOpcodeGosub = 0x03;
-constexpr int32_t kOpcodeCallFunction = 0x04;
-constexpr int32_t kOpcodeCallKosFunction = 0x05;
-constexpr int32_t kOpcodeIfFirst = 0x24;  // ifequ
-constexpr int32_t kOpcodeIfLast = 0x2f;   // ifnotxor
-constexpr int32_t kOpcodeCallCFunction = 0x4d;
-
 // Where a label line's source comment starts.
 constexpr int32_t kLabelColumn = 57;
 // Where an instruction's operands start (after one more space).
@@ -164,8 +156,8 @@ void putoperand(Line& l, const zu_tkos* klass, const zu_tkosinstruction& ins, in
 {
     const zu_tkosparam& p = ins.param[o];
     const char* t = kossymbol(klass, &p);
-    const bool target = ins.opcode == kOpcodeGoto || ins.opcode == kOpcodeGosub ||
-                        (ins.opcode >= kOpcodeIfFirst && ins.opcode <= kOpcodeIfLast && o == 2);
+    const bool target = ins.opcode == ZU_KOS_OP_GOTO || ins.opcode == ZU_KOS_OP_GOSUB ||
+                        (ins.opcode >= ZU_KOS_OP_IFEQU && ins.opcode <= ZU_KOS_OP_IFNOTXOR && o == 2);
     if (zu_str_getsize(t) >= 8 && zu_str_findcase(t, "string::") == 0) {
         l.put("string::\"");
         l.put(t + 8);
@@ -210,8 +202,8 @@ int32_t zu_kos_disassemble(zu_tkos* klass, int32_t index, char* address, char* i
     settext(address, text);
 
     int32_t first = 0;
-    if (ins.opcode == kOpcodeCallFunction || ins.opcode == kOpcodeCallKosFunction ||
-        ins.opcode == kOpcodeCallCFunction) {
+    if (ins.opcode == ZU_KOS_OP_CALLFUNCTION || ins.opcode == ZU_KOS_OP_CALLKOSFUNCTION ||
+        ins.opcode == ZU_KOS_OP_CALLCFUNCTION) {
         text[0] = 0;
         if (ins.nbparam > 0) {
             zu_str_copy(text, kossymbol(klass, ins.param));
@@ -220,7 +212,7 @@ int32_t zu_kos_disassemble(zu_tkos* klass, int32_t index, char* address, char* i
             zu_str_appenddec(text, ins.param[0].intvalue);
             zu_str_append(text, ")");
         }
-        first = ins.opcode == kOpcodeCallKosFunction ? 2 : 1;
+        first = ins.opcode == ZU_KOS_OP_CALLKOSFUNCTION ? 2 : 1;
     } else {
         zu_str_copy(text, keyword(ins.opcode));
     }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kSource = "zu_kos_compile";
 constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
-constexpr int32_t kOpEnd = 0x0b;
 // The machine's call stack and data stack hold at least this many entries
 // while a class compiles.
 constexpr int32_t kCompilerStack = 256;
@@ -560,7 +559,7 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     c.currentline = nullptr;
 
     // Every class ends with "end" returning 0.
-    zu_kos_compileaddinstruction(klass, "end(0)", kOpEnd, 1, c.sourceline);
+    zu_kos_compileaddinstruction(klass, "end(0)", ZU_KOS_OP_END, 1, c.sourceline);
     ++c.sourceline;
     ++c.linecounter;
     endchecks(line);

@@ -5,10 +5,8 @@
 
 zu_tgrapheditor* zu_grapheditor_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
-    if (zu_filechunck_openread(handle, limit, "GRPH", offset) < 0) {
-        zu_report_chunknotfound("zu_grapheditor_loadchunck", "GRPH");
-        return nullptr;
-    }
+    if (zu_filechunck_openread(handle, limit, "GRPH", offset) < 0)
+        return zu_report_chunknotfound(nullptr, "zu_grapheditor_loadchunck", "GRPH");
     zu_filechunck_close(handle);
     return nullptr;
 }

@@ -230,10 +230,8 @@ void writefile(const char* name, const void* data, int32_t size)
 
 zu_ttexteditor* zu_winbox_texteditorloadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
-    if (zu_filechunck_openread(handle, limit, "ETXT", offset) < 0) {
-        zu_report_chunknotfound("zu_winbox_texteditorloadchunck", "ETXT");
-        return nullptr;
-    }
+    if (zu_filechunck_openread(handle, limit, "ETXT", offset) < 0)
+        return zu_report_chunknotfound(nullptr, "zu_winbox_texteditorloadchunck", "ETXT");
     zu_ttexteditor* d = readbody(handle, limit);
     zu_filechunck_close(handle);
     return d;

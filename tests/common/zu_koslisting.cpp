@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr int32_t kFirstJump = 0x24;
-constexpr int32_t kLastJump = 0x2f;
-constexpr int32_t kGoto = 0x02;
-constexpr int32_t kGosub = 0x03;
-
 const char* suffix(int32_t access)
 {
     static const char* const kSuffix[] = {"",        ".int",   ".float",  ".longvoid", ".int8",
@@ -31,8 +26,8 @@ std::string operand(const zu_tkos* k, const zu_tkosinstruction& ins, int32_t o)
     const zu_tkosparam& p = ins.param[o];
     std::string s = text(k->symbol, p.symbol);
     if (s.size() >= 8 && zu_str_cmpcase(s.substr(0, 8).c_str(), "string::") == 0) s = "string::\"" + s.substr(8) + "\"";
-    const bool jump = ins.opcode == kGoto || ins.opcode == kGosub ||
-                      (ins.opcode >= kFirstJump && ins.opcode <= kLastJump && o == 2);
+    const bool jump = ins.opcode == ZU_KOS_OP_GOTO || ins.opcode == ZU_KOS_OP_GOSUB ||
+                      (ins.opcode >= ZU_KOS_OP_IFEQU && ins.opcode <= ZU_KOS_OP_IFNOTXOR && o == 2);
     if (jump) s = "const::" + s;
     if (p.access != 0) s += "." + std::to_string(p.offset) + suffix(p.access);
     return s;
