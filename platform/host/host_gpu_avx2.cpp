@@ -16,10 +16,9 @@ namespace host::gpu_internal {
 namespace {
 
 struct Avx2Lanes {
-    using I = __m256i;
-    using F = __m256;
-    static constexpr int32_t kLanes = 8;
-    static constexpr int32_t kAll = 255;
+#define HOST_GPU_MM _mm256
+#define HOST_GPU_BITS 256
+#include "host/host_gpu_lanes.h"
 
     [[gnu::always_inline]] static I steps(uint32_t u)
     {
@@ -27,12 +26,6 @@ struct Avx2Lanes {
                                  int32_t(u * 6u), int32_t(u * 7u));
     }
     [[gnu::always_inline]] static I laneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
-
-#define HOST_GPU_MM _mm256
-#define HOST_GPU_SI si256
-#include "host/host_gpu_lanes.h"
-#undef HOST_GPU_SI
-#undef HOST_GPU_MM
 
     [[gnu::always_inline]] static F cmpgtf(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
     [[gnu::always_inline]] static F cmpgef(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }

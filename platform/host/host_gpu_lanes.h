@@ -1,16 +1,22 @@
-// The operations of a set of lanes for the vector pixel path (host_gpu_row.h)
-// that are the same instruction at every width: each is named from the
-// width's intrinsic prefix HOST_GPU_MM (_mm, _mm256) and whole-register
-// suffix HOST_GPU_SI (si128, si256). Included inside the body of a lanes
-// struct that defines I and F (host_gpu_sse2.h, host_gpu_avx2.cpp); the
+// A set of lanes for the vector pixel path (host_gpu_row.h): its vectors, its
+// lane count, and the operations that are the same instruction at every
+// width, all named from the width in bits HOST_GPU_BITS (128, 256) and the
+// intrinsics' prefix HOST_GPU_MM (_mm, _mm256), which it undefines. Included
+// inside the body of a lanes struct (host_gpu_sse2.h, host_gpu_avx2.cpp); the
 // struct adds what differs (the comparisons of floats, the selection, the
-// clamp, the texel loads, the lane counts).
+// clamp, the texel loads, the lane steps and counts).
 #define HOST_GPU_JOIN(a, b) a##_##b
 #define HOST_GPU_GLUE(a, b) a##b
 #define HOST_GPU_STUCK(a, b) HOST_GPU_GLUE(a, b)
 #define HOST_GPU_NAME(a, b) HOST_GPU_JOIN(a, b)
 #define HOST_GPU_OP(op) HOST_GPU_NAME(HOST_GPU_MM, op)
+#define HOST_GPU_SI HOST_GPU_STUCK(si, HOST_GPU_BITS)
 #define HOST_GPU_WHOLE(op) HOST_GPU_NAME(HOST_GPU_MM, HOST_GPU_NAME(op, HOST_GPU_SI))
+
+using I = HOST_GPU_STUCK(HOST_GPU_STUCK(__m, HOST_GPU_BITS), i);
+using F = HOST_GPU_STUCK(__m, HOST_GPU_BITS);
+static constexpr int32_t kLanes = HOST_GPU_BITS / 32;
+static constexpr int32_t kAll = (1 << kLanes) - 1;
 
 [[gnu::always_inline]] static I set(int32_t v) { return HOST_GPU_OP(set1_epi32)(v); }
 [[gnu::always_inline]] static I set16(int16_t v) { return HOST_GPU_OP(set1_epi16)(v); }
@@ -72,3 +78,6 @@
 #undef HOST_GPU_STUCK
 #undef HOST_GPU_GLUE
 #undef HOST_GPU_JOIN
+#undef HOST_GPU_SI
+#undef HOST_GPU_BITS
+#undef HOST_GPU_MM

@@ -12,22 +12,15 @@ namespace host::gpu_internal {
 namespace {
 
 struct Sse2Lanes {
-    using I = __m128i;
-    using F = __m128;
-    static constexpr int32_t kLanes = 4;
-    static constexpr int32_t kAll = 15;
+#define HOST_GPU_MM _mm
+#define HOST_GPU_BITS 128
+#include "host/host_gpu_lanes.h"
 
     [[gnu::always_inline]] static I steps(uint32_t u)
     {
         return _mm_setr_epi32(0, int32_t(u), int32_t(u * 2u), int32_t(u * 3u));
     }
     [[gnu::always_inline]] static I laneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
-
-#define HOST_GPU_MM _mm
-#define HOST_GPU_SI si128
-#include "host/host_gpu_lanes.h"
-#undef HOST_GPU_SI
-#undef HOST_GPU_MM
 
     [[gnu::always_inline]] static F cmpgtf(F a, F b) { return _mm_cmpgt_ps(a, b); }
     [[gnu::always_inline]] static F cmpgef(F a, F b) { return _mm_cmpge_ps(a, b); }
