@@ -17,43 +17,26 @@
 #include "host/host_os.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
+#include "zu_lowmem_internal.h"
 #include "zu_mem.h"
 #include "zu_report.h"
 #include "zu_sys.h"
 #include "zu_xarray.h"
 
 using namespace zu_memlayout;
-
-// The manager's state; all zero while it is not initialised (total 0).
-struct zu_tlowmem {
-    uint32_t total;     // bytes of all heaps
-    uint32_t totalmax;  // largest total reached
-    uint32_t maxused;   // largest sum of the heaps' high-water marks
-    uint32_t id;        // next block id
-    zu_lowmem_errorcallback errorcallback;
-    uint32_t watchid;
-    zu_lowmem_watchcallback watchcallback;
-    uint32_t initsize;  // first heap's size, standard size of added heaps
-    uint32_t nbheap;
-    zu_tlowmemheap** heaps;  // driver memory, in the order the heaps were added
-    zu_tlowmemheap* primary;
-    uint64_t sumhwm;  // running sum of the heaps' high-water marks
-};
+using namespace zu_lowmem_internal;
 
 zu_tlowmem ptr_tlowmem{};
 
 // Helpers shared by the block operations and the reports.
-static uint32_t zu_lowmem_crc(const void* address, uint32_t n);
 static const char* zu_lowmem_lastname(const char* file);
 static std::string zu_lowmem_hex(const void* address);
 static void zu_lowmem_blockinit(zu_tlowmemblock* b, uint32_t size, const char* file, int32_t line);
 static void zu_lowmem_blocksetfile(zu_tlowmemblock* b, const char* file, int32_t line);
 static void zu_lowmem_blockseal(zu_tlowmemblock* b);
-static bool zu_lowmem_blockok(const zu_tlowmemblock* b);
 static void zu_lowmem_blockset(zu_tlowmemblock* b, zu_tlowmemblock* zu_tlowmemblock::*field, zu_tlowmemblock* value);
 static void zu_lowmem_blocksetsize(zu_tlowmemblock* b, uint32_t size);
 static void zu_lowmem_blocksetused(zu_tlowmemblock* b, uint32_t used);
-[[noreturn]] static void zu_lowmem_fatalcrc(const char* file, int32_t line, zu_tlowmemblock* b);
 [[noreturn]] static void zu_lowmem_fatalnomem(const char* file, int32_t line, bool withneed, uint64_t needed);
 
 namespace {
@@ -111,314 +94,17 @@ void raise_mark(zu_tlowmemheap* heap, uint32_t end)
     }
 }
 
-// --- the free-block index ---
-//
-// Best fit walks the whole free list of a heap, and each step of the walk
-// touches another header, mostly one no cache holds any more. So each heap's
-// free blocks are also listed outside the heap, in address order, as two
-// arrays: their sizes and their headers. Best fit scans the sizes alone and
-// picks the very block the list walk picks (the smallest that holds the
-// request, the lowest of equals); freeing finds the free neighbour below by a
-// search of the addresses instead of a walk over the blocks in memory. Every
-// change of a free list makes the same change here; the list stays the
-// reference for everything else (walks, statistics, reports, checks).
-//
-// The arrays live in the host's memory, not in the driver's: the driver's
-// accounting and every address it hands out stay as they were. Their storage
-// is kept for the next heap when a heap is given back. An index that cannot
-// grow is switched off for its heap, which then walks its list as before.
-//
-// The slot also holds how far a heap added for a request that fitted nowhere
-// has been filled. Such a heap is mostly given back long before its end is
-// reached, so the fill byte is written as the blocks handed out reach
-// further (heap_fillto), not over the whole region at once: every byte the
-// manager hands out or shows reads as it would have, and the rest is owed.
-struct freeindex {
-    zu_tlowmemheap* heap;     // null: the slot is free
-    bool on;                  // the arrays mirror the heap's free list
-    uint32_t filled;          // bytes from the heap's start that hold their contents
-    uint32_t n, cap;
-    uint32_t* size;           // sizes, in address order
-    zu_tlowmemblock** block;  // headers, ascending
-};
-constexpr uint32_t kIndexSlots = 8;
-freeindex s_index[kIndexSlots] = {};
-bool s_indexenabled = true;  // test control: off, every heap walks its list
+// --- the free-block index (zu_lowmem_index.h, built in this unit) ---
 
-freeindex* slot_of(const zu_tlowmemheap* heap)
-{
-    for (freeindex& f : s_index)
-        if (f.heap == heap) return &f;
-    return nullptr;
-}
+#include "zu_lowmem_index.h"
 
-freeindex* index_of(const zu_tlowmemheap* heap)
-{
-    freeindex* f = slot_of(heap);
-    return f && f->on ? f : nullptr;
-}
+}  // namespace
 
-// A slot for a new heap whose first bytes are filled (none when all are
-// taken: the heap walks its list and is filled whole at once).
-void index_open(zu_tlowmemheap* heap, uint32_t filled)
-{
-    if (s_indexenabled) {
-        for (freeindex& f : s_index) {
-            if (!f.heap) {
-                f.heap = heap;
-                f.on = true;
-                f.n = 0;
-                f.filled = filled;
-                return;
-            }
-        }
-    }
-    if (filled < heap->size) std::memset(bytes(heap) + filled, kFillByte, heap->size - filled);
-}
+void zu_lowmem_internal::heap_fillto(zu_tlowmemheap* heap, uint64_t end) { heap_fillto(slot_of(heap), heap, end); }
 
-// Writes the fill byte the heap still owes below end (f: its slot, or null
-// when it has none).
-void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
-{
-    if (!f || end <= f->filled) return;
-    // A little ahead, so that small blocks handed out one after another do
-    // not each come back here.
-    end = end + 4095 < heap->size ? (end + 4095) & ~uint64_t(4095) : heap->size;
-    std::memset(bytes(heap) + f->filled, kFillByte, size_t(end - f->filled));
-    f->filled = uint32_t(end);
-}
+namespace {
 
-void heap_fillto(zu_tlowmemheap* heap, uint64_t end) { heap_fillto(slot_of(heap), heap, end); }
-
-void index_close(const zu_tlowmemheap* heap)
-{
-    for (freeindex& f : s_index) {
-        if (f.heap == heap) {
-            f.heap = nullptr;
-            f.on = false;
-            f.n = 0;
-        }
-    }
-}
-
-void index_closeall()
-{
-    for (freeindex& f : s_index) {
-        f.heap = nullptr;
-        f.on = false;
-        f.n = 0;
-    }
-}
-
-// Position of the first entry at or above the header: a binary search
-// without the branches that the search of a random address mispredicts.
-uint32_t index_pos(const freeindex& f, const zu_tlowmemblock* b)
-{
-    uint32_t n = f.n;
-    if (n == 0) return 0;
-    zu_tlowmemblock* const* base = f.block;
-    while (n > 1) {
-        const uint32_t half = n / 2;
-        base += half & (0u - uint32_t(base[half - 1] < b));
-        n -= half;
-    }
-    return uint32_t(base - f.block) + (*base < b ? 1u : 0u);
-}
-
-void index_insert(freeindex*& f, uint32_t at, zu_tlowmemblock* b, uint32_t size)
-{
-    if (f->n == f->cap) {
-        const uint32_t cap = f->cap ? f->cap * 2 : 64;
-        auto* s = static_cast<uint32_t*>(std::realloc(f->size, size_t(cap) * sizeof(uint32_t)));
-        if (s) f->size = s;
-        auto* k = s ? static_cast<zu_tlowmemblock**>(std::realloc(f->block, size_t(cap) * sizeof(zu_tlowmemblock*))) : nullptr;
-        if (k) f->block = k;
-        if (!s || !k) {
-            f->on = false;
-            f->n = 0;
-            f = nullptr;
-            return;
-        }
-        f->cap = cap;
-    }
-    std::memmove(f->size + at + 1, f->size + at, size_t(f->n - at) * sizeof(uint32_t));
-    std::memmove(f->block + at + 1, f->block + at, size_t(f->n - at) * sizeof(zu_tlowmemblock*));
-    f->size[at] = size;
-    f->block[at] = b;
-    f->n++;
-}
-
-void index_erase(freeindex& f, uint32_t at)
-{
-    std::memmove(f.size + at, f.size + at + 1, size_t(f.n - at - 1) * sizeof(uint32_t));
-    std::memmove(f.block + at, f.block + at + 1, size_t(f.n - at - 1) * sizeof(zu_tlowmemblock*));
-    f.n--;
-}
-
-// A free block whose header moved inside its own range, or whose size
-// changed: its place among the free blocks stays.
-void index_replace(const zu_tlowmemheap* heap, const zu_tlowmemblock* before, zu_tlowmemblock* after)
-{
-    freeindex* f = index_of(heap);
-    if (!f) return;
-    const uint32_t at = index_pos(*f, before);
-    f->block[at] = after;
-    f->size[at] = after->size;
-}
-
-void index_remove(const zu_tlowmemheap* heap, const zu_tlowmemblock* b)
-{
-    freeindex* f = index_of(heap);
-    if (f) index_erase(*f, index_pos(*f, b));
-}
-
-void index_add(const zu_tlowmemheap* heap, zu_tlowmemblock* b)
-{
-    freeindex* f = index_of(heap);
-    if (f) index_insert(f, index_pos(*f, b), b, b->size);
-}
-
-// Writes the header of a heap over a region entered as the table's last
-// entry, with one free block over the rest. The region's first filled bytes
-// hold the fill byte (at least the headers' kNewHeapMark bytes); the rest is
-// filled at once or, when the heap gets an index slot, as blocks reach it.
-zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags, uint32_t filled)
-{
-    auto* heap = static_cast<zu_tlowmemheap*>(region);
-    ptr_tlowmem.heaps[ptr_tlowmem.nbheap++] = heap;
-    ptr_tlowmem.total += size;
-    if (ptr_tlowmem.total > ptr_tlowmem.totalmax) ptr_tlowmem.totalmax = ptr_tlowmem.total;
-    std::memset(heap, 0, sizeof *heap);
-    heap->flags = flags;
-    heap->size = size;
-    heap->maxused = kNewHeapMark;
-    ptr_tlowmem.sumhwm += kNewHeapMark;
-    raise_peakused();
-    auto* b = reinterpret_cast<zu_tlowmemblock*>(bytes(heap) + kHeapHeaderSize);
-    zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
-    zu_lowmem_blockseal(b);
-    heap->freelist = b;
-    index_open(heap, filled);
-    index_add(heap, b);
-    return heap;
-}
-
-// Calls the watch callback when the block is the one watched; true when it
-// was called (it may have changed the debug mode).
-bool watch(zu_tlowmemblock* b)
-{
-    if (!ptr_tlowmem.watchcallback || b->id != ptr_tlowmem.watchid) return false;
-    ptr_tlowmem.watchcallback(b);
-    return true;
-}
-
-// The smallest free block that holds need bytes, the lowest of equals (the
-// list is in address order). An exact fit ends the search: nothing after it
-// can be smaller, nor an equal one lower.
-zu_tlowmemblock* bestfit_walk(zu_tlowmemheap* heap, uint32_t need)
-{
-    zu_tlowmemblock* best = nullptr;
-    uint32_t bestsize = 0xFFFFFFFFu;
-    for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext) {
-        const uint32_t size = b->size;
-        if (size >= need && (!best || size < bestsize)) {
-            best = b;
-            bestsize = size;
-            if (size == need) break;
-        }
-    }
-    return best;
-}
-
-// The position of the smallest of size - need taken without sign, the lowest
-// of equals (n > 0): a block too small wraps round above every block that
-// holds the request, so the position is the walk's pick when that block holds
-// the request and there is no pick otherwise. One key of (difference,
-// position) per block, the smallest kept: the scan has no branch to
-// mispredict.
-uint32_t fit_scan(const uint32_t* size, uint32_t n, uint32_t need)
-{
-    uint64_t best = ~uint64_t(0);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t key = uint64_t(size[i] - need) << 32 | i;
-        best = key < best ? key : best;
-    }
-    return uint32_t(best);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same eight sizes at a time, in one pass: each lane keeps its smallest
-// difference and the first position where it saw it (a later position
-// replaces it only when strictly smaller). The last sizes are loaded under a
-// mask; the lanes past the end hold the largest difference, which replaces
-// nothing. The lanes are then merged in the registers: the smallest
-// difference, then the lowest position among the lanes that hold it. When
-// the smallest is the largest difference no block holds the request, and any
-// position answers that (position 0).
-__attribute__((target("avx2"), always_inline)) inline void fit_take(__m256i d, __m256i& vmin, __m256i& vpos,
-                                                                    __m256i& pos)
-{
-    const __m256i m = _mm256_min_epu32(vmin, d);
-    // Lanes where the minimum did not move keep their position.
-    vpos = _mm256_blendv_epi8(pos, vpos, _mm256_cmpeq_epi32(m, vmin));
-    vmin = m;
-    pos = _mm256_add_epi32(pos, _mm256_set1_epi32(8));
-}
-
-__attribute__((target("avx2"))) uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need)
-{
-    const __m256i vneed = _mm256_set1_epi32(int32_t(need));
-    const __m256i ones = _mm256_set1_epi32(-1);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i vmin = ones;
-    __m256i pos = lanes;
-    __m256i vpos = pos;
-    uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        fit_take(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed), vmin, vpos,
-                 pos);
-    if (i < n) {
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n - i)), lanes);
-        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(size + i), live);
-        fit_take(_mm256_or_si256(_mm256_sub_epi32(s, vneed), _mm256_andnot_si256(live, ones)), vmin, vpos, pos);
-    }
-    __m256i m = _mm256_min_epu32(vmin, _mm256_permute2x128_si256(vmin, vmin, 1));
-    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-    __m256i p = _mm256_or_si256(vpos, _mm256_andnot_si256(_mm256_cmpeq_epi32(vmin, m), ones));
-    p = _mm256_min_epu32(p, _mm256_permute2x128_si256(p, p, 1));
-    p = _mm256_min_epu32(p, _mm256_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 3, 2)));
-    p = _mm256_min_epu32(p, _mm256_shuffle_epi32(p, _MM_SHUFFLE(2, 3, 0, 1)));
-    if (uint32_t(_mm256_cvtsi256_si32(m)) == 0xFFFFFFFFu) return 0;
-    return uint32_t(_mm256_cvtsi256_si32(p));
-}
-
-bool avx2_available()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-#else
-uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need) { return fit_scan(size, n, need); }
-bool avx2_available() { return false; }
-#endif
-
-const bool s_fitavx2 = avx2_available();
-
-// The same block from the heap's index when it has one, without touching a
-// header (fout gets the index or null, at the block's position in it).
-__attribute__((always_inline)) inline zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need,
-                                                              freeindex** fout = nullptr, uint32_t* at = nullptr)
-{
-    freeindex* f = index_of(heap);
-    if (fout) *fout = f;
-    if (!f) return bestfit_walk(heap, need);
-    if (f->n == 0) return nullptr;
-    const uint32_t i = s_fitavx2 ? fit_scan_avx2(f->size, f->n, need) : fit_scan(f->size, f->n, need);
-    if (f->size[i] < need) return nullptr;
-    if (at) *at = i;
-    return f->block[i];
-}
+using zu_lowmem_internal::heap_fillto;
 
 uint32_t need_of(uint32_t size) { return (size + kBlockHeaderSize + kGranule - 1) & ~(kGranule - 1); }
 
@@ -1029,16 +715,150 @@ uint32_t zu_lowmem_gettotalmax() { return ptr_tlowmem.total ? ptr_tlowmem.totalm
 uint32_t zu_lowmem_getmaxused() { return ptr_tlowmem.total ? ptr_tlowmem.maxused : 0u; }
 
 // --- allocation ---
+//
+// zu_lowmem_allocdebug in its steps: find the best free block (or make a new
+// heap), read what the allocation needs of the block, split it or take it
+// whole off the free list, and put it at the head of the used list. The steps
+// are inlined into it: the allocator's speed is measured (bench_mem).
+
+namespace {
+
+// Without the manager (not initialised): the driver's block, filled.
+[[gnu::always_inline]] inline void* alloc_unmanaged(uint32_t size, const char* file, int32_t line)
+{
+    if (size == 0) return nullptr;
+    void* p = drv_alloc(size);
+    if (!p) zu_lowmem_fatalnomem(file, line, true, size);
+    std::memset(p, kFillByte, size);
+    return p;
+}
+
+// Where an allocation goes: the heap, the free block, and the block's place
+// in the heap's index when the heap has one (f, at).
+
+// The best free block of need bytes in the primary heap, else in the other
+// heaps in order; false when none has one.
+[[gnu::always_inline]] inline bool alloc_bestfit(uint32_t need, zu_tlowmemheap*& heap, zu_tlowmemblock*& b,
+                                                 freeindex*& f, uint32_t& at)
+{
+    if (ptr_tlowmem.primary) {
+        b = bestfit(ptr_tlowmem.primary, need, &f, &at);
+        if (b) heap = ptr_tlowmem.primary;
+    }
+    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) {
+        b = bestfit(ptr_tlowmem.heaps[i], need, &f, &at);
+        if (b) heap = ptr_tlowmem.heaps[i];
+    }
+    return b != nullptr;
+}
+
+// A new heap when none has room: of the first heap's size, or of the request
+// with slack (with less slack when the driver cannot give that); its one
+// free block.
+[[gnu::always_inline]] inline void alloc_newheap(uint32_t need, const char* file, int32_t line, zu_tlowmemheap*& heap,
+                                                 zu_tlowmemblock*& b, freeindex*& f, uint32_t& at)
+{
+    table_grow(file, line);
+    uint64_t want = ptr_tlowmem.initsize >= uint64_t(need) + kHeapHeaderSize
+                        ? ptr_tlowmem.initsize
+                        : uint64_t(need) + need / 2 + kGrowSlack + kHeapHeaderSize;
+    void* region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
+    if (!region) {
+        want = uint64_t(need) + kGrowFallbackSlack + kHeapHeaderSize;
+        region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
+        if (!region) zu_lowmem_fatalnomem(file, line, true, want);
+    }
+    std::memset(region, kFillByte, kNewHeapMark);
+    heap = heap_create(region, uint32_t(want), 0, kNewHeapMark);
+    b = heap->freelist;
+    f = index_of(heap);
+    at = 0;
+}
+
+// The headers the allocation will touch, asked for all at once (a heap with
+// an index): the block, its neighbours on the free list, the block above it,
+// the remainder's header when the block is split and the newest allocated
+// block.
+[[gnu::always_inline]] inline void alloc_prefetch(const zu_tlowmemheap* heap, zu_tlowmemblock* b, const freeindex* f,
+                                                  uint32_t at, uint32_t need)
+{
+    prefetch_header(b);
+    if (at) prefetch_header(f->block[at - 1]);
+    if (at + 1 < f->n) prefetch_header(f->block[at + 1]);
+    const uint32_t size = f->size[at];
+    if (uintptr_t(b) - uintptr_t(heap) + size < heap->size) prefetch_header(bytes(b) + size);
+    if (size > need + kBlockHeaderSize) prefetch_header(bytes(b) + need);
+    prefetch_header(heap->usedlist);
+}
+
+// The free block's size, its neighbours on the free list and the block above
+// it.
+struct AllocFree {
+    uint32_t size;
+    zu_tlowmemblock *fprev, *fnext, *above;
+};
+
+// Read from the index when the heap has one, which lists the same blocks in
+// the same order, so that the work after need not wait for the block's
+// header to arrive; from the header otherwise.
+[[gnu::always_inline]] inline AllocFree alloc_readfree(const zu_tlowmemheap* heap, zu_tlowmemblock* b,
+                                                       const freeindex* f, uint32_t at)
+{
+    if (f) {
+        const uint32_t bsize = f->size[at];
+        return {bsize, at ? f->block[at - 1] : nullptr, at + 1 < f->n ? f->block[at + 1] : nullptr,
+                uintptr_t(b) - uintptr_t(heap) + bsize < heap->size
+                    ? reinterpret_cast<zu_tlowmemblock*>(bytes(b) + bsize)
+                    : nullptr};
+    }
+    return {b->size, b->listprev, b->listnext, b->memnext};
+}
+
+// Split: the remainder above need bytes takes the block's place on the free
+// list; it is written whole and sealed, then its neighbours are re-pointed
+// from the values it was given. Answers the remainder.
+[[gnu::always_inline]] inline zu_tlowmemblock* alloc_split(zu_tlowmemheap* heap, zu_tlowmemblock* b, freeindex* f,
+                                                           uint32_t at, const AllocFree& k, uint32_t need,
+                                                           int32_t line, const namefield& name)
+{
+    auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
+    const uint32_t rsize = k.size - need;
+    header_put(r, k.fprev, k.fnext, b, k.above, rsize, 0, ptr_tlowmem.id++, line, name);
+    free_relink(heap, r, k.fprev, k.fnext, k.above);
+    if (f) {
+        f->block[at] = r;
+        f->size[at] = rsize;
+    }
+    return r;
+}
+
+// The whole block leaves the free list (and the index).
+[[gnu::always_inline]] inline void alloc_takewhole(zu_tlowmemheap* heap, freeindex* f, uint32_t at, const AllocFree& k)
+{
+    if (f) index_erase(*f, at);
+    list_unlink(&heap->freelist, k.fprev, k.fnext);
+}
+
+// The block goes to the head of the used list; its own header is written
+// whole: all it keeps is the block below it.
+[[gnu::always_inline]] inline void alloc_pushused(zu_tlowmemheap* heap, zu_tlowmemblock* b, uint32_t size,
+                                                  zu_tlowmemblock* memnext, bool check, const char* file, int32_t line,
+                                                  const namefield& name)
+{
+    zu_tlowmemblock* head = heap->usedlist;
+    if (head) {
+        if (check && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
+        zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
+    }
+    heap->usedlist = b;
+    header_put(b, nullptr, head, b->memprev, memnext, size, 1, ptr_tlowmem.id++, line, name);
+}
+
+}  // namespace
 
 void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
 {
-    if (!ptr_tlowmem.total) {
-        if (size == 0) return nullptr;
-        void* p = drv_alloc(size);
-        if (!p) zu_lowmem_fatalnomem(file, line, true, size);
-        std::memset(p, kFillByte, size);
-        return p;
-    }
+    if (!ptr_tlowmem.total) return alloc_unmanaged(size, file, line);
     // The debug mode is read once: nothing below changes it before the watch.
     const int32_t mode = zu_sys_getdebugmode();
     const bool check = mode == 1 || mode == 2;
@@ -1051,101 +871,26 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     zu_tlowmemblock* b = nullptr;
     freeindex* f = nullptr;  // the heap's index, when it has one
     uint32_t at = 0;         // the block's position in it
-    if (ptr_tlowmem.primary) {
-        b = bestfit(ptr_tlowmem.primary, need, &f, &at);
-        if (b) heap = ptr_tlowmem.primary;
-    }
-    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) {
-        b = bestfit(ptr_tlowmem.heaps[i], need, &f, &at);
-        if (b) heap = ptr_tlowmem.heaps[i];
-    }
-    if (!b) {
-        table_grow(file, line);
-        uint64_t want = ptr_tlowmem.initsize >= uint64_t(need) + kHeapHeaderSize
-                            ? ptr_tlowmem.initsize
-                            : uint64_t(need) + need / 2 + kGrowSlack + kHeapHeaderSize;
-        void* region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
-        if (!region) {
-            want = uint64_t(need) + kGrowFallbackSlack + kHeapHeaderSize;
-            region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
-            if (!region) zu_lowmem_fatalnomem(file, line, true, want);
-        }
-        std::memset(region, kFillByte, kNewHeapMark);
-        heap = heap_create(region, uint32_t(want), 0, kNewHeapMark);
-        b = heap->freelist;
-        f = index_of(heap);
-        at = 0;
-    }
+    if (!alloc_bestfit(need, heap, b, f, at)) alloc_newheap(need, file, line, heap, b, f, at);
     // The heap's slot, which also knows how far the heap is filled.
     freeindex* const slot = f ? f : slot_of(heap);
-    if (f) {
-        // The headers the allocation will touch, asked for all at once: the
-        // block, its neighbours on the free list, the block above it and the
-        // newest allocated block.
-        prefetch_header(b);
-        if (at) prefetch_header(f->block[at - 1]);
-        if (at + 1 < f->n) prefetch_header(f->block[at + 1]);
-        const uint32_t size = f->size[at];
-        if (uintptr_t(b) - uintptr_t(heap) + size < heap->size) prefetch_header(bytes(b) + size);
-        // The remainder's header when the block is split.
-        if (size > need + kBlockHeaderSize) prefetch_header(bytes(b) + need);
-        prefetch_header(heap->usedlist);
-    }
+    if (f) alloc_prefetch(heap, b, f, at, need);
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
-    // The block's size, its neighbours on the free list and the block above
-    // it: from the index when the heap has one, which lists the same blocks
-    // in the same order, so that the work below need not wait for the block's
-    // header to arrive; from the header otherwise.
-    uint32_t bsize;
-    zu_tlowmemblock *fprev, *fnext, *above;
-    if (f) {
-        bsize = f->size[at];
-        fprev = at ? f->block[at - 1] : nullptr;
-        fnext = at + 1 < f->n ? f->block[at + 1] : nullptr;
-        above = uintptr_t(b) - uintptr_t(heap) + bsize < heap->size
-                    ? reinterpret_cast<zu_tlowmemblock*>(bytes(b) + bsize)
-                    : nullptr;
-    } else {
-        bsize = b->size;
-        fprev = b->listprev;
-        fnext = b->listnext;
-        above = b->memnext;
-    }
-    const bool split = bsize > need + kBlockHeaderSize;
-    heap_fillto(slot, heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : bsize));
+    const AllocFree k = alloc_readfree(heap, b, f, at);
+    const bool split = k.size > need + kBlockHeaderSize;
+    heap_fillto(slot, heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : k.size));
 
     // The caller's source name, taken once for the block and a remainder.
     const namefield name = name_field(file);
-    uint32_t bnewsize = bsize;
-    zu_tlowmemblock* bmemnext = above;
+    uint32_t bnewsize = k.size;
+    zu_tlowmemblock* bmemnext = k.above;
     if (split) {
-        // Split: the remainder takes the block's place on the free list; it
-        // is written whole and sealed, then its neighbours are re-pointed
-        // from the values it was given.
-        auto* r = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
-        const uint32_t rsize = bsize - need;
-        header_put(r, fprev, fnext, b, above, rsize, 0, ptr_tlowmem.id++, line, name);
-        free_relink(heap, r, fprev, fnext, above);
-        if (f) {
-            f->block[at] = r;
-            f->size[at] = rsize;
-        }
-        bmemnext = r;
+        bmemnext = alloc_split(heap, b, f, at, k, need, line, name);
         bnewsize = need;
     } else {
-        if (f) index_erase(*f, at);
-        list_unlink(&heap->freelist, fprev, fnext);
+        alloc_takewhole(heap, f, at, k);
     }
-
-    zu_tlowmemblock* head = heap->usedlist;
-    if (head) {
-        if (check && !zu_lowmem_blockok(head)) zu_lowmem_fatalcrc(file, line, head);
-        zu_lowmem_blockset(head, &zu_tlowmemblock::listprev, b);
-    }
-    heap->usedlist = b;
-    // The block's own header is written whole: all it keeps is the block
-    // below it.
-    header_put(b, nullptr, head, b->memprev, bmemnext, bnewsize, 1, ptr_tlowmem.id++, line, name);
+    alloc_pushused(heap, b, bnewsize, bmemnext, check, file, line, name);
 
     raise_mark(heap, uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size);
     if (watch(b) ? debugcheck() : check) std::memset(b + 1, kFillByte, b->size - kBlockHeaderSize);
@@ -1374,15 +1119,118 @@ void zu_lowmem_deallocinheapdebug(zu_tlowmemheap* heap, void* data, const char* 
 }
 
 // --- resizing ---
+//
+// zu_lowmem_reallocdebug in its steps: without the manager, by a copy when
+// resizing in place is off, shrinking (a free tail of its own, or the free
+// neighbour above growing down), growing into the free neighbour above, or
+// moving. The steps are inlined into it.
+
+namespace {
+
+// Without the manager (not initialised): the driver's resize.
+[[gnu::always_inline]] inline void* realloc_unmanaged(void* data, uint32_t size, const char* file, int32_t line)
+{
+    if (size && s_driverlimit && size > s_driverlimit) zu_lowmem_fatalnomem(file, line, false, 0);
+    void* p = zu_driver_memrealloc(data, size);
+    if (size && !p) zu_lowmem_fatalnomem(file, line, false, 0);
+    return p;
+}
+
+// Shrinking with no free block above: the tail of diff bytes becomes a free
+// block of its own, put on the free list after the nearest free block below
+// (or first, before the nearest one above).
+[[gnu::always_inline]] inline void realloc_freetail(zu_tlowmemheap* heap, zu_tlowmemblock* b, zu_tlowmemblock* next,
+                                                    uint32_t need, uint32_t diff, const char* file, int32_t line)
+{
+    auto* nb = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
+    zu_lowmem_blockinit(nb, diff, file, line);
+    nb->memprev = b;
+    nb->memnext = next;
+    if (next) zu_lowmem_blockset(next, &zu_tlowmemblock::memprev, nb);
+    b->size = need;
+    b->memnext = nb;
+    zu_lowmem_blockseal(b);
+    std::memset(nb + 1, kFillByte, diff - kBlockHeaderSize);
+    zu_tlowmemblock* below = b->memprev;
+    while (below && below->used) below = below->memprev;
+    if (below) {
+        nb->listprev = below;
+        nb->listnext = below->listnext;
+        zu_lowmem_blockset(below, &zu_tlowmemblock::listnext, nb);
+    } else {
+        zu_tlowmemblock* above = nb->memnext;
+        while (above && above->used) above = above->memnext;
+        nb->listprev = nullptr;
+        nb->listnext = above;
+        heap->freelist = nb;
+    }
+    if (nb->listnext) zu_lowmem_blockset(nb->listnext, &zu_tlowmemblock::listprev, nb);
+    zu_lowmem_blockseal(nb);
+    index_add(heap, nb);
+}
+
+// The free neighbour next, its header now tmp, moves to the block's new end
+// at need bytes: the block is resealed and the free list and index follow.
+// Answers the moved header.
+[[gnu::always_inline]] inline zu_tlowmemblock* realloc_movefree(zu_tlowmemheap* heap, zu_tlowmemblock* b,
+                                                                zu_tlowmemblock* next, uint32_t need,
+                                                                const zu_tlowmemblock& tmp)
+{
+    auto* moved = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
+    std::memcpy(moved, &tmp, sizeof tmp);
+    b->size = need;
+    b->memnext = moved;
+    zu_lowmem_blockseal(b);
+    free_relink_moved(heap, moved);
+    index_replace(heap, next, moved);
+    return moved;
+}
+
+// Shrinking under a free block: the free neighbour's header moves down to the
+// block's new end.
+[[gnu::always_inline]] inline void realloc_shrinkintofree(zu_tlowmemheap* heap, zu_tlowmemblock* b,
+                                                          zu_tlowmemblock* next, uint32_t need, uint32_t diff)
+{
+    zu_tlowmemblock tmp;
+    std::memcpy(&tmp, next, sizeof tmp);
+    tmp.size += diff;
+    zu_tlowmemblock* moved = realloc_movefree(heap, b, next, need, tmp);
+    // Only the bytes that joined the free block are filled: the rest of
+    // its data is as freeing left it (a whole-block fill would cost the
+    // size of the free neighbour on every shrink).
+    std::memset(moved + 1, kFillByte, diff);
+}
+
+// Growing by diff bytes into the free neighbour above, which is bigger: it is
+// taken whole when less than a block would be left, else its header moves up
+// past the grown block. Answers how far the heap is now used.
+[[gnu::always_inline]] inline uint32_t realloc_growintofree(zu_tlowmemheap* heap, zu_tlowmemblock* b,
+                                                            zu_tlowmemblock* next, uint32_t need, uint32_t diff)
+{
+    if (next->size - diff < kMinBlockSize) {
+        heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
+        index_remove(heap, next);
+        free_unlink(heap, next);
+        b->size += next->size;
+        b->memnext = next->memnext;
+        if (b->memnext) zu_lowmem_blockset(b->memnext, &zu_tlowmemblock::memprev, b);
+        zu_lowmem_blockseal(b);
+        return uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
+    }
+    heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + need + kBlockHeaderSize);
+    zu_tlowmemblock tmp;
+    std::memcpy(&tmp, next, sizeof tmp);
+    std::memset(bytes(b) + b->size, kFillByte, diff);
+    tmp.size -= diff;
+    zu_tlowmemblock* moved = realloc_movefree(heap, b, next, need, tmp);
+    return uint32_t(uintptr_t(moved) - uintptr_t(heap)) + kBlockHeaderSize;
+}
+
+}  // namespace
 
 void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_t line)
 {
-    if (!ptr_tlowmem.total) {
-        if (size && s_driverlimit && size > s_driverlimit) zu_lowmem_fatalnomem(file, line, false, 0);
-        void* p = zu_driver_memrealloc(data, size);
-        if (size && !p) zu_lowmem_fatalnomem(file, line, false, 0);
-        return p;
-    }
+    if (!ptr_tlowmem.total) return realloc_unmanaged(data, size, file, line);
     if (size == 0) {
         zu_lowmem_deallocdebug(data, file, line);
         return nullptr;
@@ -1409,80 +1257,16 @@ void* zu_lowmem_reallocdebug(void* data, uint32_t size, const char* file, int32_
         uint32_t diff = b->size - need;
         if (!next || next->used) {
             if (diff < kMinBlockSize) return data;
-            // The tail becomes a free block of its own.
-            auto* nb = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
-            zu_lowmem_blockinit(nb, diff, file, line);
-            nb->memprev = b;
-            nb->memnext = next;
-            if (next) zu_lowmem_blockset(next, &zu_tlowmemblock::memprev, nb);
-            b->size = need;
-            b->memnext = nb;
-            zu_lowmem_blockseal(b);
-            std::memset(nb + 1, kFillByte, diff - kBlockHeaderSize);
-            zu_tlowmemblock* below = b->memprev;
-            while (below && below->used) below = below->memprev;
-            if (below) {
-                nb->listprev = below;
-                nb->listnext = below->listnext;
-                zu_lowmem_blockset(below, &zu_tlowmemblock::listnext, nb);
-            } else {
-                zu_tlowmemblock* above = nb->memnext;
-                while (above && above->used) above = above->memnext;
-                nb->listprev = nullptr;
-                nb->listnext = above;
-                heap->freelist = nb;
-            }
-            if (nb->listnext) zu_lowmem_blockset(nb->listnext, &zu_tlowmemblock::listprev, nb);
-            zu_lowmem_blockseal(nb);
-            index_add(heap, nb);
+            realloc_freetail(heap, b, next, need, diff, file, line);
             return data;
         }
-        // The free neighbour's header moves down to the block's new end.
-        zu_tlowmemblock tmp;
-        std::memcpy(&tmp, next, sizeof tmp);
-        tmp.size += diff;
-        auto* moved = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
-        std::memcpy(moved, &tmp, sizeof tmp);
-        b->size = need;
-        b->memnext = moved;
-        zu_lowmem_blockseal(b);
-        free_relink_moved(heap, moved);
-        index_replace(heap, next, moved);
-        // Only the bytes that joined the free block are filled: the rest of
-        // its data is as freeing left it (a whole-block fill would cost the
-        // size of the free neighbour on every shrink).
-        std::memset(moved + 1, kFillByte, diff);
+        realloc_shrinkintofree(heap, b, next, need, diff);
         return data;
     }
 
     uint32_t diff = need - b->size;
     if (next && !next->used && next->size > diff) {
-        uint32_t end;
-        if (next->size - diff < kMinBlockSize) {
-            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
-            index_remove(heap, next);
-            free_unlink(heap, next);
-            b->size += next->size;
-            b->memnext = next->memnext;
-            if (b->memnext) zu_lowmem_blockset(b->memnext, &zu_tlowmemblock::memprev, b);
-            zu_lowmem_blockseal(b);
-            end = uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size;
-        } else {
-            heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + need + kBlockHeaderSize);
-            zu_tlowmemblock tmp;
-            std::memcpy(&tmp, next, sizeof tmp);
-            std::memset(bytes(b) + b->size, kFillByte, diff);
-            tmp.size -= diff;
-            auto* moved = reinterpret_cast<zu_tlowmemblock*>(bytes(b) + need);
-            std::memcpy(moved, &tmp, sizeof tmp);
-            b->size = need;
-            b->memnext = moved;
-            zu_lowmem_blockseal(b);
-            free_relink_moved(heap, moved);
-            index_replace(heap, next, moved);
-            end = uint32_t(uintptr_t(moved) - uintptr_t(heap)) + kBlockHeaderSize;
-        }
-        raise_mark(heap, end);
+        raise_mark(heap, realloc_growintofree(heap, b, next, need, diff));
         watch(b);
         return data;
     }
@@ -1576,265 +1360,6 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
         zu_report_showconsole();
     }
     host::halt(host::kHaltFatal, message);
-}
-
-// --- statistics, block queries and reports ---
-
-namespace {
-
-constexpr uint32_t kNotInit = 8000000u;
-
-// The checks every walk makes: all headers in debug mode 2; in mode 1 each
-// header walked (walk_check).
-void walk_begin(int32_t line)
-{
-    if (debugall()) zu_lowmem_checkalldebug(kSource, line);
-}
-
-void walk_check(zu_tlowmemblock* b, int32_t line)
-{
-    if (zu_sys_getdebugmode() == 1 && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(kSource, line, b);
-}
-
-struct heapstats {
-    uint32_t free = 0, largest = 0, used = 0;
-    int32_t nbused = 0, nbfree = 0;
-};
-
-void heap_stats(zu_tlowmemheap* heap, heapstats& s)
-{
-    for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext) {
-        walk_check(b, __LINE__);
-        s.free += b->size;
-        if (b->size > s.largest) s.largest = b->size;
-        s.nbfree++;
-    }
-    for (zu_tlowmemblock* b = heap->usedlist; b; b = b->listnext) {
-        walk_check(b, __LINE__);
-        s.used += b->size + kBlockHeaderSize;
-        s.nbused++;
-    }
-}
-
-heapstats all_stats()
-{
-    walk_begin(__LINE__);
-    heapstats s;
-    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) heap_stats(ptr_tlowmem.heaps[i], s);
-    return s;
-}
-
-zu_tlowmemheap* heap_at(int32_t i)
-{
-    if (i < 0 || uint32_t(i) >= ptr_tlowmem.nbheap) return nullptr;
-    return ptr_tlowmem.heaps[i];
-}
-
-bool one_stats(int32_t i, heapstats& s)
-{
-    walk_begin(__LINE__);
-    zu_tlowmemheap* heap = heap_at(i);
-    if (!heap) return false;
-    heap_stats(heap, s);
-    return true;
-}
-
-uint32_t largest_data(uint32_t largest) { return largest > kBlockHeaderSize ? largest - kBlockHeaderSize : 0; }
-
-// The n-th allocated block: heap by heap in table order, newest first.
-zu_tlowmemblock* nth_block(int32_t n)
-{
-    if (!ptr_tlowmem.total || n < 0) return nullptr;
-    walk_begin(__LINE__);
-    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-        for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext) {
-            walk_check(b, __LINE__);
-            if (n-- == 0) return b;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-uint32_t zu_lowmem_getfree() { return ptr_tlowmem.total ? all_stats().free : kNotInit; }
-uint32_t zu_lowmem_getlargest() { return ptr_tlowmem.total ? largest_data(all_stats().largest) : kNotInit; }
-uint32_t zu_lowmem_getused() { return ptr_tlowmem.total ? all_stats().used : 0; }
-int32_t zu_lowmem_getnbusedblock() { return ptr_tlowmem.total ? all_stats().nbused : 0; }
-int32_t zu_lowmem_getnbfreeblock() { return ptr_tlowmem.total ? all_stats().nbfree : 0; }
-
-uint32_t zu_lowmem_getheapfree(int32_t heap)
-{
-    if (!ptr_tlowmem.total) return kNotInit;
-    heapstats s;
-    return one_stats(heap, s) ? s.free : 0;
-}
-
-uint32_t zu_lowmem_getheaplargest(int32_t heap)
-{
-    if (!ptr_tlowmem.total) return kNotInit;
-    heapstats s;
-    return one_stats(heap, s) ? largest_data(s.largest) : 0;
-}
-
-uint32_t zu_lowmem_getheapused(int32_t heap)
-{
-    heapstats s;
-    return ptr_tlowmem.total && one_stats(heap, s) ? s.used : 0;
-}
-
-int32_t zu_lowmem_getheapnbusedblock(int32_t heap)
-{
-    heapstats s;
-    return ptr_tlowmem.total && one_stats(heap, s) ? s.nbused : 0;
-}
-
-int32_t zu_lowmem_getheapnbfreeblock(int32_t heap)
-{
-    heapstats s;
-    return ptr_tlowmem.total && one_stats(heap, s) ? s.nbfree : 0;
-}
-
-void zu_lowmem_getheap(int32_t heap, void** address, uint32_t* size)
-{
-    zu_tlowmemheap* h = heap_at(heap);
-    // A caller given the address may read the heap's bytes.
-    if (h && address) heap_fillto(h, h->size);
-    if (address) *address = h;
-    if (size) *size = h ? h->size : 0;
-}
-
-uint32_t zu_lowmem_getheapmaxused(int32_t heap)
-{
-    zu_tlowmemheap* h = heap_at(heap);
-    return h ? h->maxused : 0;
-}
-
-void* zu_lowmem_getblock(int32_t n)
-{
-    zu_tlowmemblock* b = nth_block(n);
-    return b ? b + 1 : nullptr;
-}
-
-uint32_t zu_lowmem_getblocksize(int32_t n)
-{
-    zu_tlowmemblock* b = nth_block(n);
-    return b ? b->size : 0;
-}
-
-int32_t zu_lowmem_getblockid(int32_t n)
-{
-    zu_tlowmemblock* b = nth_block(n);
-    return b ? int32_t(b->id) : -1;
-}
-
-const char* zu_lowmem_getblockfile(int32_t n)
-{
-    zu_tlowmemblock* b = nth_block(n);
-    return b ? b->file : nullptr;
-}
-
-int32_t zu_lowmem_getblockline(int32_t n)
-{
-    zu_tlowmemblock* b = nth_block(n);
-    return b ? b->line : 0;
-}
-
-int32_t zu_lowmem_getfile(char* buffer, int32_t n)
-{
-    if (!ptr_tlowmem.total) {
-        if (buffer) buffer[0] = 0;
-        return -1;
-    }
-    zu_tlowmemblock* b = nth_block(n);
-    if (!b || !buffer) return -1;
-    std::memcpy(buffer, b->file, kBlockFileSize);
-    buffer[kBlockFileSize - 1] = 0;
-    return 0;
-}
-
-int32_t zu_lowmem_getline(int32_t n)
-{
-    zu_tlowmemblock* b = nth_block(n);
-    return b ? b->line : -1;
-}
-
-void zu_lowmem_printblock(uint32_t minsize, int32_t mode)
-{
-    if (!ptr_tlowmem.total) return;
-    zu_report_printdirect("", 0);
-    zu_report_printdirect("Kestrune Zu memory manager used blocks:", 0);
-    walk_begin(__LINE__);
-    if (mode == 0) {
-        int32_t number = 0;
-        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-            for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext, ++number) {
-                walk_check(b, __LINE__);
-                if (b->size < minsize) continue;
-                std::string l = "Block number:" + std::to_string(number) + " id:" + std::to_string(b->id) +
-                                " size:" + std::to_string(b->size) + " file:" + b->file +
-                                " line:" + std::to_string(b->line);
-                zu_report_print(l.c_str());
-            }
-        }
-        return;
-    }
-    if (mode != 1 && mode != 2) return;
-    auto key_of = [mode](const zu_tlowmemblock* b) {
-        uint32_t k = zu_lowmem_crc(b->file, uint32_t(strnlen(b->file, kBlockFileSize)));
-        return int32_t(mode == 2 ? k + uint32_t(b->line) : k);
-    };
-    // Keys in order of first appearance.
-    zu_txarray* keys = zu_xarray_newarraydebug(int32_t(sizeof(int32_t)), kSource, __LINE__);
-    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-        for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext) {
-            walk_check(b, __LINE__);
-            int32_t k = key_of(b);
-            bool seen = false;
-            for (int32_t j = 0, n = zu_xarray_getnbcell(keys); j < n && !seen; ++j)
-                seen = zu_xarray_getcellint(keys, j, 0) == k;
-            if (!seen) {
-                void* c = zu_xarray_insertcellenddebug(keys, kSource, __LINE__);
-                if (c) std::memcpy(c, &k, sizeof k);
-            }
-        }
-    }
-    for (int32_t j = 0, n = zu_xarray_getnbcell(keys); j < n; ++j) {
-        int32_t k = zu_xarray_getcellint(keys, j, 0);
-        int32_t count = 0;
-        uint32_t sum = 0;
-        const zu_tlowmemblock* last = nullptr;
-        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-            for (zu_tlowmemblock* b = ptr_tlowmem.heaps[i]->usedlist; b; b = b->listnext) {
-                if (key_of(b) != k) continue;
-                count++;
-                sum += b->size;
-                last = b;
-            }
-        }
-        if (!last || sum < minsize) continue;
-        std::string l = "Block number:" + std::to_string(count) + " size:" + std::to_string(sum) +
-                        " file:" + last->file;
-        if (mode == 2) l += " line:" + std::to_string(last->line);
-        zu_report_print(l.c_str());
-    }
-    zu_xarray_freedebug(keys, kSource, __LINE__);
-}
-
-void zu_lowmem_printstatus()
-{
-    uint32_t freeb = zu_lowmem_getfree();
-    zu_report_print("");
-    zu_report_print("Memory status");
-    zu_report_print("-------------");
-    zu_report_print(("Nbheap:      " + std::to_string(zu_lowmem_getnbheap())).c_str());
-    zu_report_print(("Total:       " + std::to_string(zu_lowmem_gettotal())).c_str());
-    zu_report_print(("Current:     " + std::to_string(zu_lowmem_gettotal() - freeb)).c_str());
-    zu_report_print(("Max used:    " + std::to_string(zu_lowmem_getmaxused())).c_str());
-    zu_report_print(("Free:        " + std::to_string(freeb)).c_str());
-    zu_report_print(("Largest:     " + std::to_string(zu_lowmem_getlargest())).c_str());
-    zu_report_print(("Used blocks: " + std::to_string(zu_lowmem_getnbusedblock())).c_str());
-    zu_report_print(("Free blocks: " + std::to_string(zu_lowmem_getnbfreeblock())).c_str());
 }
 
 void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size)

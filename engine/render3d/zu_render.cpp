@@ -186,37 +186,23 @@ void zu_render_abort() {}
 
 // ---------------------------------------------------------------- ending a polygon
 
-void zu_render_end()
-{
-    zu_teng3d& e = ptr_teng3d;
-    zu_trenderdirect& d = ptr_trenderdirect;
-    if (!e.installed || !(e.flag & ZU_ENG3D_CLIP)) return;
-    if (freecells(e.facepool) < 1) {
-        e.faceoverflow = 1;
-        return;
-    }
-    const int32_t n = e.nbvertex;
-    if (freecells(e.pointpool) < n + 6) {
-        e.pointoverflow = 1;
-        return;
-    }
-    if (n < 3) return;
-    if (d.nbchannel == 0) d.nbchannel = 1;
-    const int32_t nbch = d.nbchannel;
-    const int32_t type = d.type;
-    if ((e.flag & ZU_ENG3D_CAMERA) && type == ZU_RENDER_SCREEN) {
-        endcamera(n);
-        return;
-    }
-    // Road 2 needs only the positions of the clipped polygon, to test it.
-    const bool road2 = (e.flag & ZU_ENG3D_CAMERA) != 0;
+namespace {
 
-    // Depth and screen position of every vertex.
-    Seen seen[ZU_ENG3D_MAXVERTEX];
+// The stages of ending a polygon, in order (zu_render_end): the vertices seen
+// from the camera, the depth clip, the culling and the queueing by one of two
+// roads. Inlined into zu_render_end, which runs for every polygon.
+
+// Step one: the depth and screen position of every vertex, and the depth
+// range. False when a value is not finite (the polygon is dropped).
+[[gnu::always_inline]] inline bool endseevertices(int32_t n, Seen* seen, float& zmin, float& zmax)
+{
+    const zu_teng3d& e = ptr_teng3d;
+    const zu_trenderdirect& d = ptr_trenderdirect;
+    const int32_t type = d.type;
     const zu_teng3dpoint* b = e.vertexb;
     const float* m = d.cameramatrix.m;
     const float m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7], m8 = m[8];
-    float zmin = 0.0f, zmax = 0.0f;
+    zmin = 0.0f, zmax = 0.0f;
     // Each value times zero adds 0, or NaN for a value that is not finite
     // (the camera-space x and y show in the screen position).
     float nonfinite = 0.0f;
@@ -248,16 +234,29 @@ void zu_render_end()
         if (i == 0 || s.z < zmin) zmin = s.z;
         if (i == 0 || s.z > zmax) zmax = s.z;
     }
-    if (nonfinite != 0.0f) return;
+    return nonfinite == 0.0f;
+}
 
-    // Depth clip into array A: screen position, 1 / depth, and every
-    // attribute on the 65536 scale divided by the depth. A polygon wholly
-    // between the planes keeps its vertices.
+// The polygon after the depth clip: its points in array A and their screen
+// bounds.
+struct EndClipped {
+    int32_t count;
+    float minx, maxx, miny, maxy;
+};
+
+// Step two: the depth clip into array A: screen position, 1 / depth, and every
+// attribute on the 65536 scale divided by the depth. A polygon wholly between
+// the planes (inside) keeps its vertices; road 2 keeps only the positions.
+// False when nothing is left.
+[[gnu::always_inline]] inline bool enddepthclip(int32_t n, const Seen* seen, bool inside, bool road2, EndClipped& c)
+{
+    zu_teng3d& e = ptr_teng3d;
+    const int32_t type = ptr_trenderdirect.type;
+    const zu_teng3dpoint* b = e.vertexb;
     zu_teng3dpoint* a = e.vertexa;
     int32_t count = 0;
     float minx = e.fxmax1 + 1.0f, maxx = e.fxmin - 1.0f;
     float miny = e.fymax1 + 1.0f, maxy = e.fymin - 1.0f;
-    const bool inside = zmin >= 1.0f && zmax <= e.ffar;
     auto bound = [&](float sx, float sy) {
         if (sx < minx) minx = sx;
         if (sx > maxx) maxx = sx;
@@ -329,35 +328,50 @@ void zu_render_end()
     } else if (inside) {
         for (int32_t i = 0; i < n; ++i) emit(i);
     } else {
-        if (!clipring(n, [&](int32_t i) { return side(seen[i].z, 1.0f, e.ffar); }, emit, cut, false)) return;
-        if (count == 0) return;
+        if (!clipring(n, [&](int32_t i) { return side(seen[i].z, 1.0f, e.ffar); }, emit, cut, false)) return false;
+        if (count == 0) return false;
     }
+    c = EndClipped{count, minx, maxx, miny, maxy};
+    return true;
+}
 
-    const int32_t key = depthkey(zu_ftoi(zmax), zmin);
-    if (!key) return;
-    if (type == ZU_RENDER_WORLDCULL) {
+// Step three: the polygon is drawn when it faces the camera (culling type
+// only) and its bounds meet the screen.
+[[gnu::always_inline]] inline bool endvisible(const Seen* seen, bool inside, bool road2, const EndClipped& c)
+{
+    const zu_teng3d& e = ptr_teng3d;
+    if (ptr_trenderdirect.type == ZU_RENDER_WORLDCULL) {
         const bool front = (inside && road2)
-                               ? zu_eng3d_poly::facingby(count, [&](int32_t i) { return seen[i].sx; },
+                               ? zu_eng3d_poly::facingby(c.count, [&](int32_t i) { return seen[i].sx; },
                                                          [&](int32_t i) { return seen[i].sy; })
-                               : facing(a, count);
-        if (!front) return;
+                               : facing(e.vertexa, c.count);
+        if (!front) return false;
     }
-    if (maxx < e.fxmin || minx > e.fxmax1 || maxy < e.fymin || miny > e.fymax1) return;
+    return !(c.maxx < e.fxmin || c.minx > e.fxmax1 || c.maxy < e.fymin || c.miny > e.fymax1);
+}
 
-    if (road2) {
-        zu_teng3dpoint* first = takechain(n, [&](int32_t i, zu_teng3dpoint& p) {
-            p.x = seen[i].x;
-            p.y = seen[i].y;
-            p.z = seen[i].z;
-            copyattributes(b[i], p);
-        });
-        queue(first, n, key);
-        return;
-    }
+// Road 2: the camera-space vertices, queued to be tested.
+[[gnu::always_inline]] inline void endqueuetested(int32_t n, const Seen* seen, int32_t key)
+{
+    const zu_teng3dpoint* b = ptr_teng3d.vertexb;
+    zu_teng3dpoint* first = takechain(n, [&](int32_t i, zu_teng3dpoint& p) {
+        p.x = seen[i].x;
+        p.y = seen[i].y;
+        p.z = seen[i].z;
+        copyattributes(b[i], p);
+    });
+    queue(first, n, key);
+}
 
-    // Road 1: clip to the rectangle, the first pass into the immediate array.
-    const zu_teng3dpoint* cur =
-        cliprect(a, e.vertexb, count, minx < e.fxmin || maxx > e.fxmax1, miny < e.fymin || maxy > e.fymax1, nbch);
+// Road 1: clip to the rectangle, the first pass into the immediate array, and
+// queue the points.
+[[gnu::always_inline]] inline void endqueueclipped(const EndClipped& c, int32_t key)
+{
+    zu_teng3d& e = ptr_teng3d;
+    const int32_t nbch = ptr_trenderdirect.nbchannel;
+    int32_t count = c.count;
+    const zu_teng3dpoint* cur = cliprect(e.vertexa, e.vertexb, count, c.minx < e.fxmin || c.maxx > e.fxmax1,
+                                         c.miny < e.fymin || c.maxy > e.fymax1, nbch);
     if (count < 3) return;
     if (count > freecells(e.pointpool)) {
         e.pointoverflow = 1;
@@ -365,13 +379,51 @@ void zu_render_end()
     }
     const bool back = (e.flag & ZU_ENG3D_CAMERACLIPPED) != 0;
     zu_teng3dpoint* first = takechain(count, [&](int32_t i, zu_teng3dpoint& p) {
-        const zu_teng3dpoint& c = cur[i];
-        p.x = c.x;
-        p.y = c.y;
-        p.z = c.z;
-        copyattributes(c, p);
+        const zu_teng3dpoint& q = cur[i];
+        p.x = q.x;
+        p.y = q.y;
+        p.z = q.z;
+        copyattributes(q, p);
         // Camera space keeps the attributes on the 65536 scale.
         if (back) zu_eng3d_poly::backtocamera(p, nbch, 1.0f);
     });
     queue(first, count, key);
+}
+
+}  // namespace
+
+void zu_render_end()
+{
+    zu_teng3d& e = ptr_teng3d;
+    zu_trenderdirect& d = ptr_trenderdirect;
+    if (!e.installed || !(e.flag & ZU_ENG3D_CLIP)) return;
+    if (freecells(e.facepool) < 1) {
+        e.faceoverflow = 1;
+        return;
+    }
+    const int32_t n = e.nbvertex;
+    if (freecells(e.pointpool) < n + 6) {
+        e.pointoverflow = 1;
+        return;
+    }
+    if (n < 3) return;
+    if (d.nbchannel == 0) d.nbchannel = 1;
+    if ((e.flag & ZU_ENG3D_CAMERA) && d.type == ZU_RENDER_SCREEN) {
+        endcamera(n);
+        return;
+    }
+    // Road 2 needs only the positions of the clipped polygon, to test it.
+    const bool road2 = (e.flag & ZU_ENG3D_CAMERA) != 0;
+
+    Seen seen[ZU_ENG3D_MAXVERTEX];
+    float zmin, zmax;
+    if (!endseevertices(n, seen, zmin, zmax)) return;
+    const bool inside = zmin >= 1.0f && zmax <= e.ffar;
+    EndClipped clipped;
+    if (!enddepthclip(n, seen, inside, road2, clipped)) return;
+    const int32_t key = depthkey(zu_ftoi(zmax), zmin);
+    if (!key) return;
+    if (!endvisible(seen, inside, road2, clipped)) return;
+    if (road2) endqueuetested(n, seen, key);
+    else endqueueclipped(clipped, key);
 }

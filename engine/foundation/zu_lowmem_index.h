@@ -1,0 +1,314 @@
+// The heap manager's free-block index. Part of zu_lowmem.cpp's unit: it is
+// included there, inside the file's private namespace, after the helpers it
+// uses (bytes, raise_peakused, the header operations), so that the
+// allocation and freeing paths inline it as they always have. Include it
+// nowhere else.
+#pragma once
+
+// --- the free-block index ---
+//
+// Best fit walks the whole free list of a heap, and each step of the walk
+// touches another header, mostly one no cache holds any more. So each heap's
+// free blocks are also listed outside the heap, in address order, as two
+// arrays: their sizes and their headers. Best fit scans the sizes alone and
+// picks the very block the list walk picks (the smallest that holds the
+// request, the lowest of equals); freeing finds the free neighbour below by a
+// search of the addresses instead of a walk over the blocks in memory. Every
+// change of a free list makes the same change here; the list stays the
+// reference for everything else (walks, statistics, reports, checks).
+//
+// The arrays live in the host's memory, not in the driver's: the driver's
+// accounting and every address it hands out stay as they were. Their storage
+// is kept for the next heap when a heap is given back. An index that cannot
+// grow is switched off for its heap, which then walks its list as before.
+//
+// The slot also holds how far a heap added for a request that fitted nowhere
+// has been filled. Such a heap is mostly given back long before its end is
+// reached, so the fill byte is written as the blocks handed out reach
+// further (heap_fillto), not over the whole region at once: every byte the
+// manager hands out or shows reads as it would have, and the rest is owed.
+struct freeindex {
+    zu_tlowmemheap* heap;     // null: the slot is free
+    bool on;                  // the arrays mirror the heap's free list
+    uint32_t filled;          // bytes from the heap's start that hold their contents
+    uint32_t n, cap;
+    uint32_t* size;           // sizes, in address order
+    zu_tlowmemblock** block;  // headers, ascending
+};
+constexpr uint32_t kIndexSlots = 8;
+freeindex s_index[kIndexSlots] = {};
+bool s_indexenabled = true;  // test control: off, every heap walks its list
+
+freeindex* slot_of(const zu_tlowmemheap* heap)
+{
+    for (freeindex& f : s_index)
+        if (f.heap == heap) return &f;
+    return nullptr;
+}
+
+freeindex* index_of(const zu_tlowmemheap* heap)
+{
+    freeindex* f = slot_of(heap);
+    return f && f->on ? f : nullptr;
+}
+
+// A slot for a new heap whose first bytes are filled (none when all are
+// taken: the heap walks its list and is filled whole at once).
+void index_open(zu_tlowmemheap* heap, uint32_t filled)
+{
+    if (s_indexenabled) {
+        for (freeindex& f : s_index) {
+            if (!f.heap) {
+                f.heap = heap;
+                f.on = true;
+                f.n = 0;
+                f.filled = filled;
+                return;
+            }
+        }
+    }
+    if (filled < heap->size) std::memset(bytes(heap) + filled, kFillByte, heap->size - filled);
+}
+
+// Writes the fill byte the heap still owes below end (f: its slot, or null
+// when it has none).
+void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
+{
+    if (!f || end <= f->filled) return;
+    // A little ahead, so that small blocks handed out one after another do
+    // not each come back here.
+    end = end + 4095 < heap->size ? (end + 4095) & ~uint64_t(4095) : heap->size;
+    std::memset(bytes(heap) + f->filled, kFillByte, size_t(end - f->filled));
+    f->filled = uint32_t(end);
+}
+
+
+void index_close(const zu_tlowmemheap* heap)
+{
+    for (freeindex& f : s_index) {
+        if (f.heap == heap) {
+            f.heap = nullptr;
+            f.on = false;
+            f.n = 0;
+        }
+    }
+}
+
+void index_closeall()
+{
+    for (freeindex& f : s_index) {
+        f.heap = nullptr;
+        f.on = false;
+        f.n = 0;
+    }
+}
+
+// Position of the first entry at or above the header: a binary search
+// without the branches that the search of a random address mispredicts.
+uint32_t index_pos(const freeindex& f, const zu_tlowmemblock* b)
+{
+    uint32_t n = f.n;
+    if (n == 0) return 0;
+    zu_tlowmemblock* const* base = f.block;
+    while (n > 1) {
+        const uint32_t half = n / 2;
+        base += half & (0u - uint32_t(base[half - 1] < b));
+        n -= half;
+    }
+    return uint32_t(base - f.block) + (*base < b ? 1u : 0u);
+}
+
+void index_insert(freeindex*& f, uint32_t at, zu_tlowmemblock* b, uint32_t size)
+{
+    if (f->n == f->cap) {
+        const uint32_t cap = f->cap ? f->cap * 2 : 64;
+        auto* s = static_cast<uint32_t*>(std::realloc(f->size, size_t(cap) * sizeof(uint32_t)));
+        if (s) f->size = s;
+        auto* k = s ? static_cast<zu_tlowmemblock**>(std::realloc(f->block, size_t(cap) * sizeof(zu_tlowmemblock*))) : nullptr;
+        if (k) f->block = k;
+        if (!s || !k) {
+            f->on = false;
+            f->n = 0;
+            f = nullptr;
+            return;
+        }
+        f->cap = cap;
+    }
+    std::memmove(f->size + at + 1, f->size + at, size_t(f->n - at) * sizeof(uint32_t));
+    std::memmove(f->block + at + 1, f->block + at, size_t(f->n - at) * sizeof(zu_tlowmemblock*));
+    f->size[at] = size;
+    f->block[at] = b;
+    f->n++;
+}
+
+void index_erase(freeindex& f, uint32_t at)
+{
+    std::memmove(f.size + at, f.size + at + 1, size_t(f.n - at - 1) * sizeof(uint32_t));
+    std::memmove(f.block + at, f.block + at + 1, size_t(f.n - at - 1) * sizeof(zu_tlowmemblock*));
+    f.n--;
+}
+
+// A free block whose header moved inside its own range, or whose size
+// changed: its place among the free blocks stays.
+void index_replace(const zu_tlowmemheap* heap, const zu_tlowmemblock* before, zu_tlowmemblock* after)
+{
+    freeindex* f = index_of(heap);
+    if (!f) return;
+    const uint32_t at = index_pos(*f, before);
+    f->block[at] = after;
+    f->size[at] = after->size;
+}
+
+void index_remove(const zu_tlowmemheap* heap, const zu_tlowmemblock* b)
+{
+    freeindex* f = index_of(heap);
+    if (f) index_erase(*f, index_pos(*f, b));
+}
+
+void index_add(const zu_tlowmemheap* heap, zu_tlowmemblock* b)
+{
+    freeindex* f = index_of(heap);
+    if (f) index_insert(f, index_pos(*f, b), b, b->size);
+}
+
+// Writes the header of a heap over a region entered as the table's last
+// entry, with one free block over the rest. The region's first filled bytes
+// hold the fill byte (at least the headers' kNewHeapMark bytes); the rest is
+// filled at once or, when the heap gets an index slot, as blocks reach it.
+zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags, uint32_t filled)
+{
+    auto* heap = static_cast<zu_tlowmemheap*>(region);
+    ptr_tlowmem.heaps[ptr_tlowmem.nbheap++] = heap;
+    ptr_tlowmem.total += size;
+    if (ptr_tlowmem.total > ptr_tlowmem.totalmax) ptr_tlowmem.totalmax = ptr_tlowmem.total;
+    std::memset(heap, 0, sizeof *heap);
+    heap->flags = flags;
+    heap->size = size;
+    heap->maxused = kNewHeapMark;
+    ptr_tlowmem.sumhwm += kNewHeapMark;
+    raise_peakused();
+    auto* b = reinterpret_cast<zu_tlowmemblock*>(bytes(heap) + kHeapHeaderSize);
+    zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
+    zu_lowmem_blockseal(b);
+    heap->freelist = b;
+    index_open(heap, filled);
+    index_add(heap, b);
+    return heap;
+}
+
+// Calls the watch callback when the block is the one watched; true when it
+// was called (it may have changed the debug mode).
+bool watch(zu_tlowmemblock* b)
+{
+    if (!ptr_tlowmem.watchcallback || b->id != ptr_tlowmem.watchid) return false;
+    ptr_tlowmem.watchcallback(b);
+    return true;
+}
+
+// The smallest free block that holds need bytes, the lowest of equals (the
+// list is in address order). An exact fit ends the search: nothing after it
+// can be smaller, nor an equal one lower.
+zu_tlowmemblock* bestfit_walk(zu_tlowmemheap* heap, uint32_t need)
+{
+    zu_tlowmemblock* best = nullptr;
+    uint32_t bestsize = 0xFFFFFFFFu;
+    for (zu_tlowmemblock* b = heap->freelist; b; b = b->listnext) {
+        const uint32_t size = b->size;
+        if (size >= need && (!best || size < bestsize)) {
+            best = b;
+            bestsize = size;
+            if (size == need) break;
+        }
+    }
+    return best;
+}
+
+// The position of the smallest of size - need taken without sign, the lowest
+// of equals (n > 0): a block too small wraps round above every block that
+// holds the request, so the position is the walk's pick when that block holds
+// the request and there is no pick otherwise. One key of (difference,
+// position) per block, the smallest kept: the scan has no branch to
+// mispredict.
+uint32_t fit_scan(const uint32_t* size, uint32_t n, uint32_t need)
+{
+    uint64_t best = ~uint64_t(0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint64_t key = uint64_t(size[i] - need) << 32 | i;
+        best = key < best ? key : best;
+    }
+    return uint32_t(best);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight sizes at a time, in one pass: each lane keeps its smallest
+// difference and the first position where it saw it (a later position
+// replaces it only when strictly smaller). The last sizes are loaded under a
+// mask; the lanes past the end hold the largest difference, which replaces
+// nothing. The lanes are then merged in the registers: the smallest
+// difference, then the lowest position among the lanes that hold it. When
+// the smallest is the largest difference no block holds the request, and any
+// position answers that (position 0).
+__attribute__((target("avx2"), always_inline)) inline void fit_take(__m256i d, __m256i& vmin, __m256i& vpos,
+                                                                    __m256i& pos)
+{
+    const __m256i m = _mm256_min_epu32(vmin, d);
+    // Lanes where the minimum did not move keep their position.
+    vpos = _mm256_blendv_epi8(pos, vpos, _mm256_cmpeq_epi32(m, vmin));
+    vmin = m;
+    pos = _mm256_add_epi32(pos, _mm256_set1_epi32(8));
+}
+
+__attribute__((target("avx2"))) uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need)
+{
+    const __m256i vneed = _mm256_set1_epi32(int32_t(need));
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i vmin = ones;
+    __m256i pos = lanes;
+    __m256i vpos = pos;
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        fit_take(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + i)), vneed), vmin, vpos,
+                 pos);
+    if (i < n) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n - i)), lanes);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(size + i), live);
+        fit_take(_mm256_or_si256(_mm256_sub_epi32(s, vneed), _mm256_andnot_si256(live, ones)), vmin, vpos, pos);
+    }
+    __m256i m = _mm256_min_epu32(vmin, _mm256_permute2x128_si256(vmin, vmin, 1));
+    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm256_min_epu32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    __m256i p = _mm256_or_si256(vpos, _mm256_andnot_si256(_mm256_cmpeq_epi32(vmin, m), ones));
+    p = _mm256_min_epu32(p, _mm256_permute2x128_si256(p, p, 1));
+    p = _mm256_min_epu32(p, _mm256_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 3, 2)));
+    p = _mm256_min_epu32(p, _mm256_shuffle_epi32(p, _MM_SHUFFLE(2, 3, 0, 1)));
+    if (uint32_t(_mm256_cvtsi256_si32(m)) == 0xFFFFFFFFu) return 0;
+    return uint32_t(_mm256_cvtsi256_si32(p));
+}
+
+bool avx2_available()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+uint32_t fit_scan_avx2(const uint32_t* size, uint32_t n, uint32_t need) { return fit_scan(size, n, need); }
+bool avx2_available() { return false; }
+#endif
+
+const bool s_fitavx2 = avx2_available();
+
+// The same block from the heap's index when it has one, without touching a
+// header (fout gets the index or null, at the block's position in it).
+__attribute__((always_inline)) inline zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need,
+                                                              freeindex** fout = nullptr, uint32_t* at = nullptr)
+{
+    freeindex* f = index_of(heap);
+    if (fout) *fout = f;
+    if (!f) return bestfit_walk(heap, need);
+    if (f->n == 0) return nullptr;
+    const uint32_t i = s_fitavx2 ? fit_scan_avx2(f->size, f->n, need) : fit_scan(f->size, f->n, need);
+    if (f->size[i] < need) return nullptr;
+    if (at) *at = i;
+    return f->block[i];
+}

@@ -1,0 +1,606 @@
+// The host GPU's rasteriser: the pixel path of one fragment, the rows of a
+// triangle (one pixel, four or eight at a time: host_gpu_row.h), the threads
+// that draw the bands of big triangles and of gathered primitives, and the
+// clipping of triangles and lines.
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <sched.h>
+
+#include <emmintrin.h>
+
+#include "host/host_config.h"
+#include "host/host_gpu_internal.h"
+#include "host/host_gpu_row.h"
+#include "host/host_gpu_sse2.h"
+
+namespace host::gpu_internal {
+
+namespace {
+
+// ---- the pixel path ----
+
+struct Fragment {
+    int32_t x, y;
+    uint32_t depth;
+    uint32_t r, g, b, a;
+    float s, t;
+};
+
+// std::floor without a library call: a float of 2^23 or more (or infinite,
+inline uint32_t blendChannel(GpuBlend blend, uint32_t s, uint32_t d, uint32_t sa)
+{
+    switch (blend) {
+        case GpuBlend::kNone: return s;
+        case GpuBlend::kAlpha: return mul8(s, sa) + mul8(d, 255 - sa);
+        case GpuBlend::kAdd: return std::min<uint32_t>(255, s + d);
+        case GpuBlend::kSubtract: return d > s ? d - s : 0;
+        case GpuBlend::kMultiply: return std::min<uint32_t>(255, 2 * mul8(s, d));
+    }
+    return s;
+}
+
+void shade(const Fragment& f)
+{
+    GpuService& g = s_gpu;
+    const size_t at = size_t(f.y) * size_t(gfxEfbWidth()) + size_t(f.x);
+    uint32_t* depth = gfxEfbDepth() + at;
+    uint32_t r = f.r, gr = f.g, b = f.b, a = f.a;
+    const GpuState& st = g.state;
+    if (st.depthEarly) {
+        if (f.depth > *depth) return;
+        if (st.depthWrite) *depth = f.depth;
+    }
+    if (st.modulate && g.textured) {
+        const uint32_t t = sample(f.s, f.t);
+        a = mul8(a, t >> 24);
+        r = mul8(r, (t >> 16) & 255);
+        gr = mul8(gr, (t >> 8) & 255);
+        b = mul8(b, t & 255);
+    }
+    if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) return;
+    if (!st.depthEarly) {
+        if (f.depth > *depth) return;
+        if (st.depthWrite) *depth = f.depth;
+    }
+    if (!st.colorWrite) return;
+    uint32_t* pixel = gfxEfbPixels() + at;
+    const uint32_t d = *pixel;
+    const uint32_t out = (blendChannel(st.blend, a, d >> 24, a) << 24) |
+                         (blendChannel(st.blend, r, (d >> 16) & 255, a) << 16) |
+                         (blendChannel(st.blend, gr, (d >> 8) & 255, a) << 8) | blendChannel(st.blend, b, d & 255, a);
+    *pixel = out;
+    ++g.pixels;
+}
+
+// The drawable rectangle: scissor, viewport and EFB together (inclusive-exclusive).
+struct Box {
+    int32_t x0, y0, x1, y1;
+};
+
+Box drawBox()
+{
+    const GpuService& g = s_gpu;
+    Box b{std::max(0, g.sx), std::max(0, g.sy), std::min(gfxEfbWidth(), int32_t(std::min<int64_t>(INT32_MAX, int64_t(g.sx) + g.sw))),
+          std::min(gfxEfbHeight(), int32_t(std::min<int64_t>(INT32_MAX, int64_t(g.sy) + g.sh)))};
+    const int64_t vx0 = floorToInt(g.vx), vy0 = floorToInt(g.vy);
+    const int64_t vx1 = floorToInt(g.vx + g.vw + 0.5f), vy1 = floorToInt(g.vy + g.vh + 0.5f);
+    b.x0 = int32_t(std::max<int64_t>(b.x0, vx0));
+    b.y0 = int32_t(std::max<int64_t>(b.y0, vy0));
+    b.x1 = int32_t(std::min<int64_t>(b.x1, vx1));
+    b.y1 = int32_t(std::min<int64_t>(b.y1, vy1));
+    return b;
+}
+
+inline uint32_t toDepth(float z)
+{
+    if (!(z > 0.0f)) return 0;
+    if (z >= 1.0f) return 0xFFFFFF;
+    return static_cast<uint32_t>(z * 16777215.0f + 0.5f);
+}
+
+// a / b rounded down and up, for b > 0.
+inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// The columns lo..hi (within them already) where e + step x (column - first)
+// - bias stays at 0 or more: one edge's half of a row.
+inline void edgeSpan(int64_t e, int64_t step, int64_t bias, int64_t first, int64_t& lo, int64_t& hi)
+{
+    const int64_t need = bias - e;  // step x k >= need
+    if (step > 0) lo = std::max(lo, first + ceilDiv(need, step));
+    else if (step < 0) hi = std::min(hi, first + floorDiv(-need, -step));
+    else if (need > 0) hi = lo - 1;
+}
+
+constexpr int32_t kBandShift = 3;
+// A triangle whose box holds fewer pixels is drawn by one thread.
+constexpr int64_t kSplitPixels = 8192;
+
+// Worker threads for the bands of big triangles. run() gives band k of n to
+// thread k (band 0 to the caller) and returns when every band is drawn, so
+// triangles keep their submission order and a pixel's result does not
+// depend on the thread that drew it: a triangle's pixels are disjoint and
+// every band reads only the service's state, which no band writes.
+class Workers {
+public:
+    ~Workers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    void run(int32_t n, const std::function<void(int32_t)>& job)
+    {
+        int32_t helpers = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            while (int32_t(threads_.size()) < n - 1) {
+                const int32_t index = int32_t(threads_.size()) + 1;
+                try {
+                    threads_.emplace_back([this, index, seen = generation_] { loop(index, seen); });
+                } catch (const std::system_error&) {
+                    break;  // no more threads: the caller draws the bands left over
+                }
+            }
+            helpers = std::min(n - 1, int32_t(threads_.size()));
+            job_ = &job;
+            count_ = helpers + 1;
+            pending_ = helpers;
+            ++generation_;
+        }
+        wake_.notify_all();
+        job(0);
+        for (int32_t k = helpers + 1; k < n; ++k) job(k);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void loop(int32_t index, uint64_t seen)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (index >= count_) continue;
+            const std::function<void(int32_t)>* job = job_;
+            lock.unlock();
+            (*job)(index);
+            lock.lock();
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int32_t)>* job_ = nullptr;
+    uint64_t generation_ = 0;
+    int32_t count_ = 0;
+    int32_t pending_ = 0;
+    bool stop_ = false;
+};
+
+Workers& workers()
+{
+    static Workers w;
+    return w;
+}
+
+// The cores this process may run on, at most 4.
+int32_t usableCores()
+{
+    static const int32_t n = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int32_t count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+        return std::clamp(count, 1, 4);
+    }();
+    return n;
+}
+
+// The threads that draw: the test control's count, else the configuration's,
+// else (0) the usable cores.
+int32_t drawThreads()
+{
+    int32_t n = s_gpu.threads > 0 ? s_gpu.threads : int32_t(config().gpuThreads);
+    if (n <= 0) n = usableCores();
+    return std::clamp(n, 1, kGpuMaxThreads);
+}
+
+
+}  // namespace
+
+// Whether this processor runs the eight-pixel path.
+bool hasAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+namespace {
+
+// The rows of one triangle, for one blend and with or without the texture.
+template <bool kTextured, GpuBlend kBlend>
+uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
+{
+    const ScreenVertex &v0 = r.v0, &v1 = r.v1, &v2 = r.v2;
+    const int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+    const int64_t minx = r.minx, maxx = r.maxx, miny = r.miny, maxy = r.maxy;
+    const int64_t bias0 = r.bias0, bias1 = r.bias1, bias2 = r.bias2;
+    const float inv = r.inv;
+    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
+    const GpuService& g = s_gpu;
+    const GpuState st = g.state;
+    const size_t pitch = r.pitch;
+    uint32_t* const depthBuffer = r.depth;
+    uint32_t* const pixelBuffer = r.pixels;
+    const bool vector = g.path != GpuRasterPath::kPixel && r.fits32;
+    const bool wide = vector && g.path == GpuRasterPath::kAvx2 && hasAvx2();
+    uint64_t written = 0;
+    // The four-pixel path's constants, and the pixel state.
+    const RowLanes<Sse2Lanes> lanes = vRowLanes<Sse2Lanes>(r, st);
+    const __m128 vinv = _mm_set1_ps(inv);
+    for (int64_t py = miny; py <= maxy; ++py) {
+        if (bands > 1 && (py >> kBandShift) % bands != band) continue;
+        const int64_t cy = py * 16 + 8;
+        const int64_t cx0 = minx * 16 + 8;
+        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        int64_t lo = minx, hi = maxx;
+        edgeSpan(r0, step0, bias0, minx, lo, hi);
+        edgeSpan(r1, step1, bias1, minx, lo, hi);
+        edgeSpan(r2, step2, bias2, minx, lo, hi);
+        if (lo > hi) continue;
+        int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
+        const size_t row = size_t(py) * pitch;
+        int64_t px = lo;
+        if (wide) {
+            px = rowAvx2<kTextured, kBlend>(r, st, row, px, hi, e0, e1, e2, written);
+            if (px > hi) continue;
+            e0 = r0 + step0 * (px - minx);
+            e1 = r1 + step1 * (px - minx);
+            e2 = r2 + step2 * (px - minx);
+        }
+        if (vector) {
+            // Groups of four pixels while four fit in the row.
+            px = vRow<Sse2Lanes, kTextured, kBlend>(r, st, lanes, row, px, hi, e0, e1, e2, written);
+            if (px > hi) continue;
+            e0 = r0 + step0 * (px - minx);
+            e1 = r1 + step1 * (px - minx);
+            e2 = r2 + step2 * (px - minx);
+        }
+        for (; px <= hi; px += 4) {
+            // Four pixels' values at once: the same single-precision
+            // operations, in the same order, as one pixel takes.
+            alignas(16) float f0[4], f1[4], f2[4];
+            for (int32_t k = 0; k < 4; ++k, e0 += step0, e1 += step1, e2 += step2) {
+                f0[k] = float(e0);
+                f1[k] = float(e1);
+                f2[k] = float(e2);
+            }
+            const __m128 l0 = _mm_mul_ps(_mm_load_ps(f0), vinv), l1 = _mm_mul_ps(_mm_load_ps(f1), vinv),
+                         l2 = _mm_mul_ps(_mm_load_ps(f2), vinv);
+            auto weigh = [&](float a, float b, float c) {
+                return _mm_add_ps(_mm_add_ps(_mm_mul_ps(l0, _mm_set1_ps(a)), _mm_mul_ps(l1, _mm_set1_ps(b))),
+                                  _mm_mul_ps(l2, _mm_set1_ps(c)));
+            };
+            alignas(16) uint32_t zq[4];
+            alignas(16) int32_t rq[4], gq[4], bq[4], aq[4];
+            alignas(16) float sq[4], tq[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(zq), vToDepth<Sse2Lanes>(weigh(v0.z, v1.z, v2.z)));
+            const __m128 iw = weigh(v0.iw, v1.iw, v2.iw);
+            const __m128 w = _mm_and_ps(_mm_cmpgt_ps(iw, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), iw));
+            _mm_store_si128(reinterpret_cast<__m128i*>(rq), vToByte<Sse2Lanes>(_mm_mul_ps(weigh(v0.r, v1.r, v2.r), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(gq), vToByte<Sse2Lanes>(_mm_mul_ps(weigh(v0.g, v1.g, v2.g), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(bq), vToByte<Sse2Lanes>(_mm_mul_ps(weigh(v0.b, v1.b, v2.b), w)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(aq), vToByte<Sse2Lanes>(_mm_mul_ps(weigh(v0.a, v1.a, v2.a), w)));
+            if constexpr (kTextured) {
+                _mm_store_ps(sq, _mm_mul_ps(weigh(v0.s, v1.s, v2.s), w));
+                _mm_store_ps(tq, _mm_mul_ps(weigh(v0.t, v1.t, v2.t), w));
+            }
+            const int32_t n = int32_t(std::min<int64_t>(4, hi - px + 1));
+            for (int32_t k = 0; k < n; ++k) {
+                const size_t at = row + size_t(px + k);
+                uint32_t* depth = depthBuffer + at;
+                const uint32_t z = zq[k];
+                if (st.depthEarly) {
+                    if (z > *depth) continue;
+                    if (st.depthWrite) *depth = z;
+                }
+                uint32_t red = uint32_t(rq[k]), gr = uint32_t(gq[k]), b = uint32_t(bq[k]), a = uint32_t(aq[k]);
+                if constexpr (kTextured) {
+                    const uint32_t t = sample(sq[k], tq[k]);
+                    a = mul8(a, t >> 24);
+                    red = mul8(red, (t >> 16) & 255);
+                    gr = mul8(gr, (t >> 8) & 255);
+                    b = mul8(b, t & 255);
+                }
+                if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
+                if (!st.depthEarly) {
+                    if (z > *depth) continue;
+                    if (st.depthWrite) *depth = z;
+                }
+                if (!st.colorWrite) continue;
+                uint32_t* pixel = pixelBuffer + at;
+                const uint32_t d = *pixel;
+                *pixel = (blendChannelT<kBlend>(a, d >> 24, a) << 24) |
+                         (blendChannelT<kBlend>(red, (d >> 16) & 255, a) << 16) |
+                         (blendChannelT<kBlend>(gr, (d >> 8) & 255, a) << 8) | blendChannelT<kBlend>(b, d & 255, a);
+                ++written;
+            }
+        }
+    }
+    return written;
+}
+
+// Takes a triangle's rows while a primitive's triangles are gathered, to
+
+// draw them together at its end (set-up, below); false when none is.
+bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t));
+
+
+}  // namespace
+
+ScreenVertex toScreen(const ClipVertex& c)
+{
+    const GpuService& g = s_gpu;
+    const float iw = 1.0f / c.w;
+    ScreenVertex v;
+    v.x = bounded(g.vx + (c.x * iw + 1.0f) * 0.5f * g.vw);
+    v.y = bounded(g.vy + (1.0f - c.y * iw) * 0.5f * g.vh);
+    v.z = std::clamp(c.z * iw, 0.0f, 1.0f);
+    v.iw = iw;
+    v.r = c.r * iw;
+    v.g = c.g * iw;
+    v.b = c.b * iw;
+    v.a = c.a * iw;
+    v.cr = c.r;
+    v.cg = c.g;
+    v.cb = c.b;
+    v.ca = c.a;
+    v.s = c.s * iw;
+    v.t = c.t * iw;
+    return v;
+}
+
+void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
+{
+    int64_t x0 = toFixed(v0.x), y0 = toFixed(v0.y);
+    int64_t x1 = toFixed(v1.x), y1 = toFixed(v1.y);
+    int64_t x2 = toFixed(v2.x), y2 = toFixed(v2.y);
+    int64_t area = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
+    if (area == 0) return;
+    // Positive area runs clockwise on screen: the front faces that culling drops.
+    if (area > 0 && s_gpu.state.cull == GpuCull::kFront) return;
+    if (area < 0) {
+        std::swap(v1, v2);
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        area = -area;
+    }
+    const Box box = drawBox();
+    const int64_t minx = std::max<int64_t>(box.x0, (std::min({x0, x1, x2}) >> 4));
+    const int64_t maxx = std::min<int64_t>(box.x1 - 1, (std::max({x0, x1, x2}) >> 4));
+    const int64_t miny = std::max<int64_t>(box.y0, (std::min({y0, y1, y2}) >> 4));
+    const int64_t maxy = std::min<int64_t>(box.y1 - 1, (std::max({y0, y1, y2}) >> 4));
+    if (minx > maxx || miny > maxy) return;
+    auto topLeft = [](int64_t dx, int64_t dy) { return dy < 0 || (dy == 0 && dx > 0); };
+    const int64_t bias0 = topLeft(x2 - x1, y2 - y1) ? 0 : 1;  // edge 1-2, weight of v0
+    const int64_t bias1 = topLeft(x0 - x2, y0 - y2) ? 0 : 1;  // edge 2-0, weight of v1
+    const int64_t bias2 = topLeft(x1 - x0, y1 - y0) ? 0 : 1;  // edge 0-1, weight of v2
+    const float inv = 1.0f / float(area);
+    // Edge values step by a constant along a row; the pixels inside a row
+    // form one span (the triangle is convex), found from the three edges
+    // before any pixel is visited. Each pixel is then the same sequence of
+    // single-precision operations as shade() takes a fragment through; the
+    // depth is tested before anything else is interpolated.
+    // The vector path steps the edge values in 32 bits: they are linear, so
+    // the box's corners bound them.
+    bool fits32 = true;
+    for (const int64_t cy : {miny * 16 + 8, maxy * 16 + 8})
+        for (const int64_t cx : {minx * 16 + 8, maxx * 16 + 8})
+            for (const int64_t e : {(x2 - x1) * (cy - y1) - (y2 - y1) * (cx - x1),
+                                    (x0 - x2) * (cy - y2) - (y0 - y2) * (cx - x2),
+                                    (x1 - x0) * (cy - y0) - (y1 - y0) * (cx - x0)})
+                fits32 = fits32 && e >= INT32_MIN && e <= INT32_MAX;
+    // One colour on the three corners, a whole number from 0 to 255 a
+    // channel: every covered pixel gets exactly it. Its weights are at least
+    // 0 there, so each channel's interpolation sums non-negative terms and
+    // times 1/w comes to the colour within a few units in the last place
+    // (the bound on 1/w keeps every product away from the denormals and
+    // from overflow), which the rounding to a byte takes back to it.
+    auto flatColour = [&](uint32_t& argb) {
+        const float c[4] = {v0.ca, v0.cr, v0.cg, v0.cb};
+        argb = 0;
+        for (const ScreenVertex* v : {&v0, &v1, &v2}) {
+            if (!(v->iw >= 0x1p-60f && v->iw <= 0x1p60f)) return false;
+            if (v->ca != c[0] || v->cr != c[1] || v->cg != c[2] || v->cb != c[3]) return false;
+        }
+        for (const float f : c) {
+            if (!(f >= 0.0f && f <= 255.0f) || f != float(int32_t(f))) return false;
+            argb = (argb << 8) | uint32_t(f);
+        }
+        return true;
+    };
+    uint32_t flatArgb = 0;
+    const bool flat = flatColour(flatArgb);
+    GpuService& g = s_gpu;
+    RasterSetup r{v0,   v1,   v2,   x0,    y0,    x1,    y1,     x2, y2, minx, maxx, miny, maxy, bias0, bias1,
+                  bias2, inv, fits32, flat, flatArgb, size_t(gfxEfbWidth()), gfxEfbDepth(),
+                  g.state.colorWrite ? gfxEfbPixels() : nullptr};
+    const bool textured = g.state.modulate && g.textured;
+    uint64_t (*rows)(const RasterSetup&, int32_t, int32_t) = nullptr;
+    switch (g.state.blend) {
+        case GpuBlend::kNone: rows = textured ? rasterRows<true, GpuBlend::kNone> : rasterRows<false, GpuBlend::kNone>; break;
+        case GpuBlend::kAlpha: rows = textured ? rasterRows<true, GpuBlend::kAlpha> : rasterRows<false, GpuBlend::kAlpha>; break;
+        case GpuBlend::kAdd: rows = textured ? rasterRows<true, GpuBlend::kAdd> : rasterRows<false, GpuBlend::kAdd>; break;
+        case GpuBlend::kSubtract:
+            rows = textured ? rasterRows<true, GpuBlend::kSubtract> : rasterRows<false, GpuBlend::kSubtract>;
+            break;
+        case GpuBlend::kMultiply:
+            rows = textured ? rasterRows<true, GpuBlend::kMultiply> : rasterRows<false, GpuBlend::kMultiply>;
+            break;
+    }
+    if (!rows) return;
+    if (gatherTriangle(r, rows)) return;
+    // A big triangle is split into bands of rows drawn side by side.
+    const int64_t groups = (maxy >> kBandShift) - (miny >> kBandShift) + 1;
+    const int32_t bands = int32_t(std::min<int64_t>(drawThreads(), groups));
+    if (bands < 2 || (maxx - minx + 1) * (maxy - miny + 1) < kSplitPixels) {
+        g.pixels += rows(r, 0, 1);
+        return;
+    }
+    uint64_t written[kGpuMaxThreads] = {};
+    workers().run(bands, [&](int32_t band) { written[band] = rows(r, band, bands); });
+    for (int32_t k = 0; k < bands; ++k) g.pixels += written[k];
+}
+
+namespace {
+
+ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float t)
+{
+    auto l = [t](float p, float q) { return p + (q - p) * t; };
+    return {l(a.x, b.x), l(a.y, b.y), l(a.z, b.z), l(a.w, b.w), l(a.r, b.r),
+            l(a.g, b.g), l(a.b, b.b), l(a.a, b.a), l(a.s, b.s), l(a.t, b.t)};
+}
+
+void clipPlane(std::vector<ClipVertex>& in, std::vector<ClipVertex>& out, float (*dist)(const ClipVertex&))
+{
+    out.clear();
+    const size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ClipVertex& p = in[i];
+        const ClipVertex& q = in[(i + 1) % n];
+        const float dp = dist(p), dq = dist(q);
+        if (dp >= 0.0f) out.push_back(p);
+        if ((dp >= 0.0f) != (dq >= 0.0f)) out.push_back(lerp(p, q, dp / (dp - dq)));
+    }
+}
+
+}  // namespace
+
+void drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
+{
+    if (!finite(a) || !finite(b) || !finite(c)) return;
+    static thread_local std::vector<ClipVertex> p, q;
+    p.assign({a, b, c});
+    clipPlane(p, q, nearDistance);
+    if (q.size() < 3) return;
+    clipPlane(q, p, farDistance);
+    if (p.size() < 3) return;
+    for (const ClipVertex& v : p)
+        if (!(v.w > 0.0f)) return;
+    const ScreenVertex s0 = toScreen(p[0]);
+    for (size_t i = 2; i < p.size(); ++i) rasterTriangle(s0, toScreen(p[i - 1]), toScreen(p[i]));
+}
+
+void drawLine(ClipVertex a, ClipVertex b)
+{
+    if (!finite(a) || !finite(b)) return;
+    for (auto dist : {nearDistance, farDistance}) {
+        const float da = dist(a), db = dist(b);
+        if (da < 0.0f && db < 0.0f) return;
+        if (da < 0.0f) a = lerp(a, b, da / (da - db));
+        else if (db < 0.0f) b = lerp(b, a, db / (db - da));
+    }
+    if (!(a.w > 0.0f) || !(b.w > 0.0f)) return;
+    const ScreenVertex p = toScreen(a), q = toScreen(b);
+    const Box box = drawBox();
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    // The part of the segment inside the box (parametric).
+    float t0 = 0.0f, t1 = 1.0f;
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    auto edge = [&](float num, float den) {
+        if (den == 0.0f) return num <= 0.0f;  // parallel: inside when the start is
+        const float t = num / den;
+        if (den > 0.0f) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!edge(float(box.x0) - p.x, dx) || !edge(p.x - float(box.x1), -dx) || !edge(float(box.y0) - p.y, dy) ||
+        !edge(p.y - float(box.y1), -dy))
+        return;
+    const float span = std::max(std::fabs(dx), std::fabs(dy)) * (t1 - t0);
+    const int64_t steps = std::max<int64_t>(1, floorToInt(span + 0.5f));
+    Fragment f;
+    for (int64_t i = 0; i <= steps; ++i) {
+        const float t = t0 + (t1 - t0) * (float(i) / float(steps));
+        const float x = p.x + dx * t, y = p.y + dy * t;
+        const int64_t px = floorToInt(x), py = floorToInt(y);
+        if (px < box.x0 || px >= box.x1 || py < box.y0 || py >= box.y1) continue;
+        auto l = [t](float u, float v) { return u + (v - u) * t; };
+        const float iw = l(p.iw, q.iw);
+        const float w = iw > 0.0f ? 1.0f / iw : 0.0f;
+        f.x = int32_t(px);
+        f.y = int32_t(py);
+        f.depth = toDepth(l(p.z, q.z));
+        f.r = uint32_t(toByte(l(p.r, q.r) * w));
+        f.g = uint32_t(toByte(l(p.g, q.g) * w));
+        f.b = uint32_t(toByte(l(p.b, q.b) * w));
+        f.a = uint32_t(toByte(l(p.a, q.a) * w));
+        f.s = l(p.s, q.s) * w;
+        f.t = l(p.t, q.t) * w;
+        shade(f);
+    }
+}
+
+Gathering s_gather;
+
+namespace {
+
+bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t))
+{
+    Gathering& h = s_gather;
+    if (!h.on) return false;
+    h.triangles.push_back({r, rows});
+    h.pixels += (r.maxx - r.minx + 1) * (r.maxy - r.miny + 1);
+    h.miny = std::min(h.miny, r.miny);
+    h.maxy = std::max(h.maxy, r.maxy);
+    return true;
+}
+
+}  // namespace
+
+void drawGathered()
+{
+    Gathering& h = s_gather;
+    GpuService& g = s_gpu;
+    const std::vector<Gathered>& t = h.triangles;
+    if (!t.empty()) {
+        const int64_t groups = (h.maxy >> kBandShift) - (h.miny >> kBandShift) + 1;
+        const int32_t bands = int32_t(std::min<int64_t>(drawThreads(), groups));
+        if (bands < 2 || h.pixels < kSplitPixels) {
+            for (const Gathered& one : t) g.pixels += one.rows(one.setup, 0, 1);
+        } else {
+            uint64_t written[kGpuMaxThreads] = {};
+            workers().run(bands, [&](int32_t band) {
+                uint64_t sum = 0;
+                for (const Gathered& one : t) sum += one.rows(one.setup, band, bands);
+                written[band] = sum;
+            });
+            for (int32_t k = 0; k < bands; ++k) g.pixels += written[k];
+        }
+    }
+    h.on = false;
+    h.triangles.clear();
+    h.pixels = 0;
+    h.miny = INT64_MAX;
+    h.maxy = INT64_MIN;
+}
+
+}  // namespace host::gpu_internal
