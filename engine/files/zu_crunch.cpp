@@ -23,6 +23,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "zu_bitmapimports.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
 #include "zu_report.h"
@@ -2076,8 +2077,17 @@ int32_t nearest(const Rgb* pal, int32_t r, int32_t g, int32_t b)
     return best;
 }
 
-// The bitmap module's operations (registered; see zu_crunch_setbitmap).
-const zu_tcrunchbitmap* s_bitmap = nullptr;
+// The bitmap module's operations (zu_bitmapimports.h).
+const zu_tbitmapimports* bitmaps() { return zu_bitmapimports_get(); }
+
+// Every row the block packer works with is there.
+bool packerrows()
+{
+    const zu_tbitmapimports& b = *bitmaps();
+    return b.create && b.copy && b.free && b.getsizex && b.getsizey && b.getbitpixel && b.getpicture &&
+           b.getpalette && b.setpalette && b.limitcolor && b.changesize && b.fastchangesize && b.drawbitmap &&
+           b.getglobalflag && b.setglobalflag;
+}
 
 // Working bitmaps of one packing call: the 24-bit working block, and an 8-bit
 // block whose 256 palette entries repeat the 4-entry mode-2 palette, so that
@@ -2089,16 +2099,16 @@ struct Tools {
 
 constexpr const char* kWorkName = "Crunch10";
 
-void loadblock(zu_tbitmap* b, const uint8_t* work) { std::memcpy(s_bitmap->getpicture(b), work, 192); }
+void loadblock(zu_tbitmap* b, const uint8_t* work) { std::memcpy(bitmaps()->getpicture(b), work, 192); }
 
 // A copy of the working block shrunk by averaging to cw x ch cells, or null.
 zu_tbitmap* cellcopy(const Tools& tl, int32_t cw, int32_t ch)
 {
-    zu_tbitmap* b = s_bitmap->copy(tl.block);
+    zu_tbitmap* b = bitmaps()->copy(tl.block);
     if (!b) return nullptr;
-    s_bitmap->changesize(b, cw, ch);
-    if (s_bitmap->getsizex(b) != cw || s_bitmap->getsizey(b) != ch || s_bitmap->getbitpixel(b) != 24) {
-        s_bitmap->free(b);
+    bitmaps()->changesize(b, cw, ch);
+    if (bitmaps()->getsizex(b) != cw || bitmaps()->getsizey(b) != ch || bitmaps()->getbitpixel(b) != 24) {
+        bitmaps()->free(b);
         return nullptr;
     }
     return b;
@@ -2107,7 +2117,7 @@ zu_tbitmap* cellcopy(const Tools& tl, int32_t cw, int32_t ch)
 Rgb paletteentry(zu_tbitmap* b, int32_t i)
 {
     int32_t a = 0, r = 0, g = 0, bl = 0;
-    s_bitmap->getpalette(b, i, &a, &r, &g, &bl);
+    bitmaps()->getpalette(b, i, &a, &r, &g, &bl);
     return Rgb{r, g, bl};
 }
 
@@ -2127,22 +2137,23 @@ bool twocolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* 
 {
     zu_tbitmap* b = cellcopy(tl, cw, ch);
     if (!b) return false;
-    s_bitmap->limitcolor(b, 2);
-    const bool reduced = s_bitmap->getbitpixel(b) == 8;
+    bitmaps()->limitcolor(b, 2);
+    const bool reduced = bitmaps()->getbitpixel(b) == 8;
     const Rgb e0 = paletteentry(b, 0), e1 = paletteentry(b, 1);
-    s_bitmap->free(b);
+    bitmaps()->free(b);
     if (!reduced) return false;
     Rgb pal[4];
     palette2rgb(e0, e1, pal);
-    for (int32_t i = 0; i < 256; ++i) s_bitmap->setpalette(tl.nearest, i, 255, pal[i & 3].r, pal[i & 3].g, pal[i & 3].b);
+    for (int32_t i = 0; i < 256; ++i)
+        bitmaps()->setpalette(tl.nearest, i, 255, pal[i & 3].r, pal[i & 3].g, pal[i & 3].b);
     b = cellcopy(tl, cw, ch);
     if (!b) return false;
-    s_bitmap->fastchangesize(b, 8, 8);
-    const bool grown = s_bitmap->getsizex(b) == 8 && s_bitmap->getsizey(b) == 8;
-    if (grown) s_bitmap->drawbitmap(tl.nearest, 0, 0, b, 0, 255, 255, 255, 255);
-    s_bitmap->free(b);
+    bitmaps()->fastchangesize(b, 8, 8);
+    const bool grown = bitmaps()->getsizex(b) == 8 && bitmaps()->getsizey(b) == 8;
+    if (grown) bitmaps()->drawbitmap(tl.nearest, 0, 0, b, 0, 255, 255, 255, 255);
+    bitmaps()->free(b);
     if (!grown) return false;
-    const uint8_t* pic = s_bitmap->getpicture(tl.nearest);
+    const uint8_t* pic = bitmaps()->getpicture(tl.nearest);
     for (int32_t i = 0; i < 64; ++i) {
         idx64[i] = static_cast<uint8_t>(pic[i] & 3);
         const Rgb& c = pal[idx64[i]];
@@ -2160,20 +2171,20 @@ bool twocolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* 
 // shows the colours as the stream carries them (RGB565).
 bool fourcolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* idx64, uint16_t* colours)
 {
-    zu_tbitmap* b = cw == 8 && ch == 8 ? s_bitmap->copy(tl.block) : cellcopy(tl, cw, ch);
+    zu_tbitmap* b = cw == 8 && ch == 8 ? bitmaps()->copy(tl.block) : cellcopy(tl, cw, ch);
     if (!b) return false;
-    s_bitmap->limitcolor(b, 4);
-    s_bitmap->fastchangesize(b, 8, 8);
-    const bool ok = s_bitmap->getbitpixel(b) == 8 && s_bitmap->getsizex(b) == 8 && s_bitmap->getsizey(b) == 8;
+    bitmaps()->limitcolor(b, 4);
+    bitmaps()->fastchangesize(b, 8, 8);
+    const bool ok = bitmaps()->getbitpixel(b) == 8 && bitmaps()->getsizex(b) == 8 && bitmaps()->getsizey(b) == 8;
     if (ok) {
         for (int32_t k = 0; k < 4; ++k) colours[k] = reduce(paletteentry(b, k));
-        const uint8_t* pic = s_bitmap->getpicture(b);
+        const uint8_t* pic = bitmaps()->getpicture(b);
         for (int32_t i = 0; i < 64; ++i) {
             idx64[i] = static_cast<uint8_t>(pic[i] & 3);
             put565(cand, i, colours[idx64[i]]);
         }
     }
-    s_bitmap->free(b);
+    bitmaps()->free(b);
     return ok;
 }
 
@@ -2216,14 +2227,14 @@ enum Kind { kCl11, kCp88, kCl22, kCl24, kCl42, kCl44, kGrd, kCl48, kCl84, kCl88,
 // could not be made.
 int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_t w, int32_t h, int32_t t)
 {
-    if (!s_bitmap) return -1;
+    if (!packerrows()) return -1;
     Tools tl;
-    tl.block = s_bitmap->create(kWorkName, 8, 8, 24);
-    tl.nearest = s_bitmap->create(kWorkName, 8, 8, 8);
+    tl.block = bitmaps()->create(kWorkName, 8, 8, 24);
+    tl.nearest = bitmaps()->create(kWorkName, 8, 8, 8);
     // The resampling draws through the bitmap module's channel write mask: all
     // four channels are written for the duration of the call.
-    const int32_t mask = s_bitmap->getglobalflag();
-    s_bitmap->setglobalflag(15);
+    const int32_t mask = bitmaps()->getglobalflag();
+    bitmaps()->setglobalflag(15);
     bool failed = !tl.block || !tl.nearest;
     Writer wr{dst, 1, 0, 0};
     dst[0] = 0;
@@ -2369,9 +2380,9 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
             if (m[2] >= 0) wr.indices(m[2], idx64);
         }
     }
-    s_bitmap->setglobalflag(mask);
-    s_bitmap->free(tl.block);
-    s_bitmap->free(tl.nearest);
+    bitmaps()->setglobalflag(mask);
+    bitmaps()->free(tl.block);
+    bitmaps()->free(tl.nearest);
     if (failed) {
         zu_report_outofmemory("zu_crunch_pack10", zu_color::kBlack);
         return -1;
@@ -2389,8 +2400,6 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
 bool picture_ok(int32_t w, int32_t h) { return w > 0 && h > 0 && int64_t(w) * h <= 0x1FFFFFFF / 4; }
 
 }  // namespace
-
-void zu_crunch_setbitmap(const zu_tcrunchbitmap* bitmap) { s_bitmap = bitmap; }
 
 int32_t zu_crunch_packgetblock10error(const uint8_t* a, const uint8_t* b, int32_t t)
 {
@@ -2485,9 +2494,9 @@ namespace {
 int32_t packpicture(int32_t kind, const uint16_t* picture, void* destination, int32_t w, int32_t h, int32_t* size)
 {
     if (!size || *size <= 0) return 0;
-    if (!picture || !destination || !picture_ok(w, h) || !s_bitmap || !s_bitmap->packpicture) return -1;
+    if (!picture || !destination || !picture_ok(w, h) || !bitmaps()->packpicture) return -1;
     const int32_t packed =
-        s_bitmap->packpicture(kind, picture, w, h, static_cast<uint8_t*>(destination), zu_crunch_getsize(2 * w * h));
+        bitmaps()->packpicture(kind, picture, w, h, static_cast<uint8_t*>(destination), zu_crunch_getsize(2 * w * h));
     if (packed < 0) return -1;
     *size = packed;
     return 0;
@@ -2497,7 +2506,7 @@ int32_t unpackpicture(int32_t kind, const uint8_t** source, uint16_t** destinati
 {
     if (n <= 0) return 0;
     if (!source || !*source || !destination || !*destination || !picture_ok(w, h)) return damaged(kind);
-    if (!s_bitmap || !s_bitmap->unpackpicture || s_bitmap->unpackpicture(kind, *source, n, *destination, w, h) != 0)
+    if (!bitmaps()->unpackpicture || bitmaps()->unpackpicture(kind, *source, n, *destination, w, h) != 0)
         return damaged(kind);
     *source += n;
     *destination += size_t(w) * size_t(h);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zu_array.h"
+#include "zu_grapheditorimports.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_str.h"
@@ -15,14 +16,13 @@ constexpr const char* kSource = "zu_field";
 
 // The nested documents' owners (registered; outside any field).
 const zu_tfieldtext* s_text = nullptr;
-const zu_tfieldgraph* s_graph = nullptr;
 
 // Frees both nested documents of the field.
 void freedocuments(zu_tfield* field)
 {
     if (s_text) s_text->free(field->texteditor);
     field->texteditor = nullptr;
-    if (s_graph) s_graph->free(field->grapheditor);
+    if (const auto freegraph = zu_grapheditorimports_get()->free) freegraph(field->grapheditor);
     field->grapheditor = nullptr;
 }
 
@@ -329,7 +329,7 @@ zu_tfield* zu_field_copy(zu_tfield* field)
         for (int32_t i = 0; i < copy->nbkey; ++i) copy->key[i].field = zu_field_copy(field->key[i].field);
     }
     if (s_text) copy->texteditor = s_text->copy(field->texteditor);
-    if (s_graph) copy->grapheditor = s_graph->copy(field->grapheditor);
+    if (const auto copygraph = zu_grapheditorimports_get()->copy) copy->grapheditor = copygraph(field->grapheditor);
     return copy;
 }
 
@@ -368,9 +368,7 @@ zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
 }
 
 void zu_field_settext(const zu_tfieldtext* text) { s_text = text; }
-void zu_field_setgraph(const zu_tfieldgraph* graph) { s_graph = graph; }
 const zu_tfieldtext* zu_field_gettext() { return s_text; }
-const zu_tfieldgraph* zu_field_getgraph() { return s_graph; }
 
 zu_ttexteditor* zu_field_gettexteditor(zu_tfield* field) { return field ? field->texteditor : nullptr; }
 

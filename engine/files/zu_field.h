@@ -119,7 +119,8 @@ void zu_field_setgrapheditor(zu_tfield* field, zu_tgrapheditor* graph);   // the
 // ---- nested documents (registered by upper floors) ----
 // A field carries a text document of the toolkit and a node graph of the
 // tools as wholes; the toolkit and the node graphs register their operations
-// (with their own arguments, zu_wbtexteditor.h and zu_grapheditor.h). Without
+// (with their own arguments, zu_wbtexteditor.h and zu_grapheditor.h; the node
+// graphs' in zu_grapheditorimports.h). Without
 // a registration a document of that kind is neither made, copied, freed nor
 // read; writing one writes its empty chunk (the form of "none").
 struct zu_tfieldtext {
@@ -132,19 +133,11 @@ struct zu_tfieldtext {
     zu_ttexteditor* (*loadchunck)(int32_t handle, int32_t limit, int32_t offset);
     void (*savechunck)(zu_ttexteditor* document, int32_t handle);
 };
-struct zu_tfieldgraph {
-    void (*free)(zu_tgrapheditor* graph);
-    zu_tgrapheditor* (*copy)(zu_tgrapheditor* graph);
-    zu_tgrapheditor* (*loadchunck)(int32_t handle, int32_t limit, int32_t offset);
-    void (*savechunck)(zu_tgrapheditor* graph, int32_t handle);
-};
 // Null removes a registration.
 void zu_field_settext(const zu_tfieldtext* text);
-void zu_field_setgraph(const zu_tfieldgraph* graph);
 // The registered operations (null until registered); the chunk reader and
 // writer and the line readers use them too.
 const zu_tfieldtext* zu_field_gettext();
-const zu_tfieldgraph* zu_field_getgraph();
 
 // ---- keys by index ----
 int32_t zu_field_insertkey(zu_tfield* field, const char* name, const char* value, const char* control);

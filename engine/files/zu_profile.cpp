@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_kosimports.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
@@ -23,15 +24,17 @@ const zu_tscreendraw* s_screen = nullptr;
 const zu_tprofilerender* s_render = nullptr;
 const zu_tprofilefont* s_font = nullptr;
 const zu_tprofiletoolkit* s_toolkit = nullptr;
-zu_tprofilecounterget s_counterget = nullptr;
-zu_tprofilecounterreset s_counterreset = nullptr;
 
-// The script machine's executed-instruction counter, read and reset at each
-// closing; 0 without the script machine.
-int32_t profile_getnbexecutedinstruction() { return s_counterget ? static_cast<int32_t>(s_counterget()) : 0; }
+// The script machine's executed-instruction counter (zu_kosimports.h), read
+// and reset at each closing; 0 without the script machine.
+int32_t profile_getnbexecutedinstruction()
+{
+    const auto get = zu_kosimports_get()->getnbexecutedinstruction;
+    return get ? static_cast<int32_t>(get()) : 0;
+}
 void profile_resetnbexecutedinstruction()
 {
-    if (s_counterreset) s_counterreset();
+    if (const auto reset = zu_kosimports_get()->resetnbexecutedinstruction) reset();
 }
 
 // The toolkit's 2D text print with one of its fonts and its theme colour 4;
@@ -400,11 +403,6 @@ void zu_profile_setscreen(const zu_tscreendraw* screen) { s_screen = screen; }
 void zu_profile_setrender(const zu_tprofilerender* render) { s_render = render; }
 void zu_profile_setfont(const zu_tprofilefont* font) { s_font = font; }
 void zu_profile_settoolkit(const zu_tprofiletoolkit* toolkit) { s_toolkit = toolkit; }
-void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset)
-{
-    s_counterget = get;
-    s_counterreset = reset;
-}
 
 void zu_profile_enable() { ptr_tprofile.flags |= 1; }
 void zu_profile_disable() { ptr_tprofile.flags &= ~1; }

@@ -146,16 +146,14 @@ struct zu_tprofiletoolkit {
     void (*printfont)(const char* text, int32_t x, int32_t y, int32_t font, int32_t color);
     int32_t (*getcolor4)();
 };
-// The script machine's executed-instruction counter: its read and its reset
-// (each closing reads it, then resets it). Without it the count shown is 0.
-using zu_tprofilecounterget = uint32_t (*)();
-using zu_tprofilecounterreset = void (*)();
+// The script machine's executed-instruction counter (each closing reads it,
+// then resets it) comes from its import table (zu_kosimports.h); without it
+// the count shown is 0.
 // Null removes a registration.
 void zu_profile_setscreen(const zu_tscreendraw* screen);
 void zu_profile_setrender(const zu_tprofilerender* render);
 void zu_profile_setfont(const zu_tprofilefont* font);
 void zu_profile_settoolkit(const zu_tprofiletoolkit* toolkit);
-void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset);
 
 // Class facade.
 class zu_profile {

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "zu_driver.h"
+#include "zu_eng3dimports.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
 
@@ -99,23 +100,17 @@ const float (&zu_math_sqrt1)[257] = s_tables.sqrt1;
 const float (&zu_math_sqrt2)[257] = s_tables.sqrt2;
 const float (&zu_math_sqrt3)[257] = s_tables.sqrt3;
 
-// ---------------------------------------------------------------- module state
-
-struct zu_tmathstate {
-    zu_tmathviewhook viewhook;
-};
-static zu_tmathstate ptr_tmath;
-
-void zu_math_setviewhook(zu_tmathviewhook hook) { ptr_tmath.viewhook = hook; }
+// ---------------------------------------------------------------- renderer view
 
 void zu_math_getview(zu_tmathview* view)
 {
     if (!view) return;
     *view = zu_tmathview{};
-    if (ptr_tmath.viewhook) ptr_tmath.viewhook(view);
+    if (const auto fill = zu_eng3dimports_get()->view) fill(view);
 }
 
-void zu_math_reset() { ptr_tmath = zu_tmathstate{}; }
+// The module's only state is the renderer's registration.
+void zu_math_reset() { zu_eng3dimports_set(nullptr); }
 
 namespace {
 

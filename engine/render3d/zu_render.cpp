@@ -11,6 +11,7 @@
 #include "zu_memarray.h"
 #include "zu_numeric.h"
 #include "zu_profile.h"
+#include "zu_renderimports.h"
 #include "zu_sys.h"
 
 zu_trenderdirect ptr_trenderdirect;
@@ -127,14 +128,19 @@ constexpr zu_tprofilerender kProfileRender = {zu_eng3d_getclippingxmin, zu_eng3d
                                               zu_eng3d_getclippingymin, zu_render_getfastprinty,
                                               zu_render_fastprint,      zu_render_shader,
                                               zu_render_sprite};
-constexpr zu_tfontrender kFontRender = {zu_render_shader,     zu_render_begin, zu_render_vertex,
-                                        zu_render_mapchannel, zu_render_end,   zu_render_point};
+// What the fonts print their quads and points with.
+constexpr zu_trenderimports kRenderImports = {.shader = zu_render_shader,
+                                              .begin = zu_render_begin,
+                                              .vertex = zu_render_vertex,
+                                              .mapchannel = zu_render_mapchannel,
+                                              .end = zu_render_end,
+                                              .point = zu_render_point};
 }  // namespace
 
 void zu_render_link()
 {
     zu_profile_setrender(&kProfileRender);
-    zu_font_setrender(&kFontRender);
+    zu_renderimports_set(&kRenderImports);
 }
 
 void zu_render_camera(float x, float y, float z, const zu_tmatrix* matrix)

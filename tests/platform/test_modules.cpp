@@ -9,11 +9,13 @@
 
 #include "host/host_os.h"
 #include "zu_bitmap.h"
+#include "zu_bitmapimports.h"
 #include "zu_crunch.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
 #include "zu_field.h"
 #include "zu_floors.h"
+#include "zu_kosimports.h"
 #include "zu_lowmem.h"
 #include "zu_modules.h"
 #include "zu_mouse.h"
@@ -98,7 +100,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_driver_screenflush2d();
     zu_driver_readinput();
 
-    zu_crunch_setbitmap(nullptr);
+    zu_bitmapimports_set(nullptr);
     uint16_t picture[64] = {};
     uint8_t packed[4096];
     int32_t size = 1;
@@ -116,7 +118,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_profile_setrender(nullptr);
     zu_profile_setfont(nullptr);
     zu_profile_settoolkit(nullptr);
-    zu_profile_setscriptcounter(nullptr, nullptr);
+    zu_kosimports_set(nullptr);
     zu_profile_install();
     zu_profile_enable();
     zu_profile_display2d();
@@ -127,7 +129,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_lowmem_drawheap();
 
     // A progress report with a script target runs no script without the machine.
-    zu_sys_setprogressrunner(nullptr);
+    zu_kosimports_set(nullptr);
     int32_t scriptclass = 0;
     zu_sys_setprogressbar(&scriptclass, 1, nullptr);
     zu_sys_launchprogressbar("Loading...");

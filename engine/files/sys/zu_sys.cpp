@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_kosimports.h"
 #include "zu_numeric.h"
 #include "zu_report.h"
 
@@ -66,8 +67,6 @@ struct zu_tsys {
 zu_tsys ptr_tsys{};
 uint32_t s_randomstate = 0;
 int32_t s_tmpcounter = 0;
-// Runs a progress script handler; registered by the script machine.
-zu_tsysprogressrunner s_progressrunner = nullptr;
 // Keeps the log switch in the system field; registered by the file half.
 zu_tsyslogswitch s_logswitch = nullptr;
 
@@ -455,7 +454,6 @@ void zu_sys_setlogswitchhook(zu_tsyslogswitch hook) { s_logswitch = hook; }
 
 // --- loading progress ---
 
-void zu_sys_setprogressrunner(zu_tsysprogressrunner runner) { s_progressrunner = runner; }
 void zu_sys_setprogressbarsequence(int32_t phase) { ptr_tsys.progresssequence = phase; }
 int32_t zu_sys_getprogressbarsequence() { return ptr_tsys.progresssequence; }
 
@@ -468,8 +466,8 @@ void zu_sys_setprogressbar(void* kosclass, int32_t label, zu_tsysprogresscallbac
 
 void zu_sys_launchprogressbar(const char* text)
 {
-    if (ptr_tsys.progressclass && s_progressrunner)
-        s_progressrunner(ptr_tsys.progressclass, ptr_tsys.progresslabel, text);
+    const auto runner = zu_kosimports_get()->progressrunner;
+    if (ptr_tsys.progressclass && runner) runner(ptr_tsys.progressclass, ptr_tsys.progresslabel, text);
     if (ptr_tsys.progresscallback) ptr_tsys.progresscallback(text);
 }
 
