@@ -120,9 +120,9 @@ void zu_field_setgrapheditor(zu_tfield* field, zu_tgrapheditor* graph);   // the
 // A field carries a text document of the toolkit and a node graph of the
 // tools as wholes; the toolkit and the node graphs register their operations
 // (with their own arguments, zu_wbtexteditor.h and zu_grapheditor.h; the node
-// graphs' in zu_grapheditorimports.h). Without
-// a registration a document of that kind is neither made, copied, freed nor
-// read; writing one writes its empty chunk (the form of "none").
+// graphs through zu_grapheditorimports.h). Without a registration a document
+// of that kind is neither made, copied, freed nor read; writing one writes its
+// empty chunk (the form of "none").
 struct zu_tfieldtext {
     zu_ttexteditor* (*create)();
     void (*free)(zu_ttexteditor* document);

@@ -32,7 +32,9 @@ namespace {
 // The engine's modules as the source folders show them: every source file
 // named after a module, at the floor of its folder. A file whose name
 // continues another module's name after an underscore (zu_bitmap_blit.cpp)
-// is a part of that module; the module table's own file is no module.
+// is a part of that module; the module table's own file and the import
+// tables' files (zu_<provider>imports.cpp: the table a provider above hands
+// down) are no modules.
 std::map<std::string, int32_t> modulesOnDisc()
 {
     std::map<std::string, int32_t> stems;
@@ -51,7 +53,7 @@ std::map<std::string, int32_t> modulesOnDisc()
         bool part = false;
         for (const auto& other : stems)
             part |= other.first != stem && stem.rfind(other.first + "_", 0) == 0;
-        if (!part && stem != "zu_modules") modules[stem] = floor;
+        if (!part && !stem.ends_with("imports") && stem != "zu_modules") modules[stem] = floor;
     }
     return modules;
 }
