@@ -3,6 +3,7 @@
 #include <new>
 
 #include "zu_bitmap.h"
+#include "zu_bitmapimports.h"
 #include "zu_bitmap_pixel.h"
 #include "zu_crunch.h"
 #include "zu_mem.h"
@@ -58,15 +59,26 @@ void zu_bitmap_install() { ptr_tglobalbitmap->flag = 15; }
 void zu_bitmap_uninstall() {}
 
 namespace {
-constexpr zu_tcrunchbitmap kPackerBitmaps = {
-    zu_bitmap_create,      zu_bitmap_copy,       zu_bitmap_free,       zu_bitmap_getsizex,
-    zu_bitmap_getsizey,    zu_bitmap_getbitpixel, zu_bitmap_getpicture, zu_bitmap_getpalette,
-    zu_bitmap_setpalette,  zu_bitmap_limitcolor,  zu_bitmap_changesize, zu_bitmap_fastchangesize,
-    zu_bitmap_drawbitmap,  zu_bitmap_getglobalflag, zu_bitmap_setglobalflag, zu_bitmap_packmethodpicture,
-    zu_bitmap_unpackmethodpicture};
+constexpr zu_tbitmapimports kBitmapImports = {.create = zu_bitmap_create,
+                                              .copy = zu_bitmap_copy,
+                                              .free = zu_bitmap_free,
+                                              .getsizex = zu_bitmap_getsizex,
+                                              .getsizey = zu_bitmap_getsizey,
+                                              .getbitpixel = zu_bitmap_getbitpixel,
+                                              .getpicture = zu_bitmap_getpicture,
+                                              .getpalette = zu_bitmap_getpalette,
+                                              .setpalette = zu_bitmap_setpalette,
+                                              .limitcolor = zu_bitmap_limitcolor,
+                                              .changesize = zu_bitmap_changesize,
+                                              .fastchangesize = zu_bitmap_fastchangesize,
+                                              .drawbitmap = zu_bitmap_drawbitmap,
+                                              .getglobalflag = zu_bitmap_getglobalflag,
+                                              .setglobalflag = zu_bitmap_setglobalflag,
+                                              .packpicture = zu_bitmap_packmethodpicture,
+                                              .unpackpicture = zu_bitmap_unpackmethodpicture};
 }  // namespace
 
-void zu_bitmap_link() { zu_crunch_setbitmap(&kPackerBitmaps); }
+void zu_bitmap_link() { zu_bitmapimports_set(&kBitmapImports); }
 
 void zu_bitmap_reset()
 {

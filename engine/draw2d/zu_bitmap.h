@@ -88,8 +88,8 @@ void zu_bitmap_install();
 void zu_bitmap_uninstall();
 void zu_bitmap_reset();
 // Lends the compression module the bitmaps of its block packer and the
-// coders of its methods 7 to 9 (the picture codecs); the registration
-// outlives the module's resets.
+// coders of its methods 7 to 9 (the picture codecs, zu_bitmapimports.h); the
+// registration outlives the module's resets.
 void zu_bitmap_link();
 int32_t zu_bitmap_getglobalflag();
 void zu_bitmap_setglobalflag(int32_t mask);
@@ -368,22 +368,6 @@ int32_t zu_bitmap_gifdecrunch(const uint8_t* data, int32_t size, uint8_t* pictur
 // past the chunk, or -1 (not found, a range outside the file, or a chunk that
 // runs past the file's end).
 int32_t zu_bitmap_findchunkiff(const char* name, const char* tag, int32_t* start, int32_t* end);
-
-// Texture-cache services of the 3D layer, which registers them at its link
-// (null removes them; the reset keeps them). Without them .txc files neither
-// load nor save.
-struct zu_tbitmaptexturecache {
-    // Alpha flag and first stored size of a .txc file; answers 1, or 0.
-    int32_t (*getinfotxc)(const char* name, int32_t* alpha, int32_t* size);
-    // New unpacked bitmap of texture kind 0..7 at that size, or null.
-    zu_tbitmap* (*loadtxc)(const char* name, int32_t kind, int32_t size);
-    int32_t (*getcachedtexturedirectorymask)(int32_t kind);
-    void (*setcachedtexturedirectorymask)(int32_t kind, int32_t on);
-    void (*setcachedtexturedirectorymipmap)(int32_t on);
-    void (*checkbitmap)(zu_tbitmap* b, int32_t flag);
-    void (*generatetxc)(zu_tbitmap* b, const char* name);
-};
-void zu_bitmap_settexturecache(const zu_tbitmaptexturecache* cache);
 
 // --- filters, flips and rotations (zu_bitmap_filter.cpp) ---
 // Each works in place and does nothing for a null bitmap (the fast variants:

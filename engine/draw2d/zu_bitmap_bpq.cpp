@@ -17,7 +17,7 @@
 //   which is not written twice), and refuses a side above 65,536, which the
 //   four digits cannot hold.
 // - .txc files belong to the 3D layer, which lends its texture-cache services
-//   through zu_bitmap_settexturecache; without them nothing loads or saves.
+//   through zu_material3dimports.h; without them nothing loads or saves.
 //   The block kinds 1 and 2 of the cache hold zutc blocks of kinds 0 and 2 in
 //   an 8-bit row and are decoded by the zutc codec.
 #include <cstdio>
@@ -27,6 +27,7 @@
 #include "zu_bitmap_format.h"
 #include "zu_bitmap_pixel.h"
 #include "zu_file.h"
+#include "zu_material3dimports.h"
 #include "zu_mem.h"
 
 namespace {
@@ -147,18 +148,11 @@ void zu_bitmap_savebpq(zu_tbitmap* b, const char* name)
 
 // --- texture cache ---
 
-namespace {
-// Registered by the 3D layer; kept through the module's reset.
-const zu_tbitmaptexturecache* s_texturecache = nullptr;
-}  // namespace
-
-void zu_bitmap_settexturecache(const zu_tbitmaptexturecache* cache) { s_texturecache = cache; }
-
 zu_tbitmap* zu_bitmap_loadtxc(const char* name)
 {
     if (!name || zu_file_getsize(name) <= 0) return nullptr;
-    const zu_tbitmaptexturecache* cache = s_texturecache;
-    if (!cache || !cache->getinfotxc || !cache->loadtxc) {
+    const zu_tmaterial3dimports* cache = zu_material3dimports_get();
+    if (!cache->getinfotxc || !cache->loadtxc) {
         zu_bitmap_formaterror(kLoadTxc, "the texture cache is not available", name);
         return nullptr;
     }
@@ -197,8 +191,8 @@ zu_tbitmap* zu_bitmap_loadtxc(const char* name)
 void zu_bitmap_savetxc(zu_tbitmap* b, const char* name)
 {
     if (!b || !name) return;
-    const zu_tbitmaptexturecache* cache = s_texturecache;
-    if (!cache || !cache->getcachedtexturedirectorymask || !cache->setcachedtexturedirectorymask ||
+    const zu_tmaterial3dimports* cache = zu_material3dimports_get();
+    if (!cache->getcachedtexturedirectorymask || !cache->setcachedtexturedirectorymask ||
         !cache->setcachedtexturedirectorymipmap || !cache->checkbitmap || !cache->generatetxc) {
         zu_bitmap_formaterror(kSaveTxc, "the texture cache is not available", name);
         return;

@@ -7,10 +7,12 @@
 #include "zu_driver.h"
 #include "zu_font.h"
 #include "zu_font_private.h"
-#include "zu_localizer.h"
+#include "zu_fontimports.h"
+#include "zu_material3dimports.h"
 #include "zu_mem.h"
 #include "zu_owner.h"
 #include "zu_report.h"
+#include "zu_world3dimports.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -20,11 +22,6 @@ zu_tglobalfont s_globalfont;
 // The materials' texture kind of 32 bits per pixel, which a material font's
 // sheet is measured from.
 constexpr int32_t kTexture32 = 7;
-
-// Registrations of the upper floors; they outlive the module's resets.
-const zu_tfontrender* s_render = nullptr;
-const zu_tfontworld* s_world = nullptr;
-const zu_tfonttexture* s_texture = nullptr;
 
 void sayerror(const char* what)
 {
@@ -122,11 +119,6 @@ void measure(zu_tfont* font, zu_tbitmap* sheet)
 
 zu_tglobalfont* ptr_tglobalfont = &s_globalfont;
 
-const zu_tfontrender* zu_font_registeredrender() { return s_render; }
-void zu_font_setrender(const zu_tfontrender* render) { s_render = render; }
-void zu_font_setworld(const zu_tfontworld* world) { s_world = world; }
-void zu_font_settexture(const zu_tfonttexture* texture) { s_texture = texture; }
-
 // --- module ---
 
 void zu_font_install()
@@ -156,7 +148,12 @@ void zu_font_uninstall()
 
 void zu_font_reset() { zu_font_uninstall(); }
 
-void zu_font_link() { zu_localizer_setprint(zu_font_unicodeprintwrap); }
+namespace {
+// What the localizer prints its subtitles with.
+constexpr zu_tfontimports kFontImports = {.unicodeprintwrap = zu_font_unicodeprintwrap};
+}  // namespace
+
+void zu_font_link() { zu_fontimports_set(&kFontImports); }
 
 // --- records ---
 
@@ -176,10 +173,11 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
     }
     const bool material = type >= ZU_FONT_MATERIALFIXED;
     zu_tmaterial3d* m = nullptr;
+    const zu_tworld3dimports* worlds = zu_world3dimports_get();
     if (!material && !bitmap) return nullptr;
     if (material) {
-        if (!world || !materialname || !s_world || !s_world->getnamedmaterial3d) return nullptr;
-        m = s_world->getnamedmaterial3d(world, materialname);
+        if (!world || !materialname || !worlds->getnamedmaterial3d) return nullptr;
+        m = worlds->getnamedmaterial3d(world, materialname);
         if (!m) return nullptr;
     }
     auto* f = static_cast<zu_tfont*>(zu_xarray_insertcellenddebug(s.fonts, ZU_FONT_SRC, __LINE__));
@@ -190,7 +188,7 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
     f->spacesizex = proportional ? charsizex / 2 : charsizex;
     f->spacesizey = charsizey;
     f->bitmap = bitmap;
-    if (material && s_world->getmaterial3dindex) f->materialindex = s_world->getmaterial3dindex(world, m);
+    if (material && worlds->getmaterial3dindex) f->materialindex = worlds->getmaterial3dindex(world, m);
     f->startchar = startchar;
     f->nbchar = nbchar;
     f->charsizex = charsizex;
@@ -205,10 +203,11 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
     // The sheet measured: the glyph bitmap, or a copy of the material's
     // texture at 256 x 256.
     zu_tbitmap* sheet = material ? nullptr : bitmap;
-    if (material && s_texture && s_texture->getcachedtextureinfo && s_texture->getcachedtexture) {
+    const zu_tmaterial3dimports* textures = zu_material3dimports_get();
+    if (material && textures->getcachedtextureinfo && textures->getcachedtexture) {
         int32_t alpha = 0, size = 0;
-        s_texture->getcachedtextureinfo(m, &alpha, &size);
-        sheet = size > 0 ? s_texture->getcachedtexture(m, kTexture32, size) : nullptr;
+        textures->getcachedtextureinfo(m, &alpha, &size);
+        sheet = size > 0 ? textures->getcachedtexture(m, kTexture32, size) : nullptr;
         if (sheet && size != ZU_FONT_SHEETSIZE) zu_bitmap_changesize(sheet, ZU_FONT_SHEETSIZE, ZU_FONT_SHEETSIZE);
     }
 
@@ -485,7 +484,8 @@ zu_font* zu_font::newfont(const char* name, zu_bitmap* bitmap, zu_world3d* world
                           int32_t startchar, int32_t nbchar, int32_t charsizex, int32_t charsizey, float screensizex,
                           float screensizey, int32_t nbcharx, int32_t type)
 {
-    zu_tworld3d* w = world && s_world && s_world->getbaseclass ? s_world->getbaseclass(world) : nullptr;
+    const zu_tworld3dimports* worlds = zu_world3dimports_get();
+    zu_tworld3d* w = world && worlds->getbaseclass ? worlds->getbaseclass(world) : nullptr;
     zu_tfont* record = zu_font_new(name, bitmap ? bitmap->getbaseclass() : nullptr, w, materialname, startchar,
                                    nbchar, charsizex, charsizey, screensizex, screensizey, nbcharx, type);
     if (!record) return nullptr;

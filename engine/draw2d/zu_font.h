@@ -20,9 +20,9 @@
 // font pixels covers L x printed width / cell width screen units.
 //
 // The renderer, the worlds and the materials lie above this module. They
-// register what it uses of them (zu_font_setrender, zu_font_setworld,
-// zu_font_settexture); while one is missing, fonts of types 2 and 3 cannot be
-// made (no world) or print nothing (no renderer), and points are not drawn.
+// hand down what it uses of them (zu_renderimports.h, zu_world3dimports.h,
+// zu_material3dimports.h); while one is missing, fonts of types 2 and 3 cannot
+// be made (no world) or print nothing (no renderer), and points are not drawn.
 //
 // Decisions of this module:
 // - zu_font_new refuses (null, with a console line) a cell width or height
@@ -127,30 +127,6 @@ struct zu_tglobalfont {
     float depth;              // depth of quad glyphs and glyph points
 };
 extern zu_tglobalfont* ptr_tglobalfont;
-
-// --- what the upper floors lend (registered by their link steps; null removes;
-// the reset keeps them) ---
-struct zu_tfontrender {
-    int32_t (*shader)(int32_t channel, int32_t material, int32_t alpha, int32_t red, int32_t green, int32_t blue,
-                      int32_t render);
-    void (*begin)(int32_t type);
-    void (*vertex)(float x, float y, float z, float red, float green, float blue);
-    void (*mapchannel)(float u, float v);
-    void (*end)();
-    void (*point)(float x, float y, float z);
-};
-struct zu_tfontworld {
-    zu_tworld3d* (*getbaseclass)(zu_world3d* handle);
-    zu_tmaterial3d* (*getnamedmaterial3d)(zu_tworld3d* world, const char* name);
-    int32_t (*getmaterial3dindex)(zu_tworld3d* world, zu_tmaterial3d* material);
-};
-struct zu_tfonttexture {
-    void (*getcachedtextureinfo)(zu_tmaterial3d* material, int32_t* alpha, int32_t* size);
-    zu_tbitmap* (*getcachedtexture)(zu_tmaterial3d* material, int32_t kind, int32_t size);
-};
-void zu_font_setrender(const zu_tfontrender* render);
-void zu_font_setworld(const zu_tfontworld* world);
-void zu_font_settexture(const zu_tfonttexture* texture);
 
 // --- module ---
 void zu_font_install();

@@ -6,6 +6,7 @@
 #include "zu_font.h"
 #include "zu_font_private.h"
 #include "zu_numeric.h"
+#include "zu_renderimports.h"
 #include "zu_screen.h"
 
 namespace {
@@ -69,10 +70,10 @@ void drawglyph(zu_tfont* f, int64_t sx, int64_t sy, int32_t gw, float x, float y
                int32_t g, int32_t b)
 {
     const zu_tglobalfont& s = *ptr_tglobalfont;
-    const zu_tfontrender* render = zu_font_registeredrender();
+    const zu_trenderimports* render = zu_renderimports_get();
     const int32_t ch = f->charsizey;
     if (f->type >= ZU_FONT_MATERIALFIXED) {
-        if (!render || !render->shader || !render->begin || !render->vertex || !render->mapchannel || !render->end)
+        if (!render->shader || !render->begin || !render->vertex || !render->mapchannel || !render->end)
             return;
         const float w = toscreen(f, gw), h = f->screensizey;
         const float u0 = static_cast<float>(sx), v0 = static_cast<float>(sy);
@@ -94,7 +95,7 @@ void drawglyph(zu_tfont* f, int64_t sx, int64_t sy, int32_t gw, float x, float y
     if (s.target == ZU_FONT_TARGETSCREEN) {
         zu_screen_drawbitmapblock(ix, iy, saturate(sx), saturate(sy), gw, ch, f->bitmap, kGlyphMode, a, r, g, b);
     } else if (s.target == ZU_FONT_TARGETPOINTS) {
-        if (!render || !render->shader || !render->point || !f->bitmap) return;
+        if (!render->shader || !render->point || !f->bitmap) return;
         render->shader(0, 0, 255, r, g, b, kFlat);
         const int64_t w = zu_bitmap_getsizex(f->bitmap), h = zu_bitmap_getsizey(f->bitmap);
         for (int32_t cy = 0; cy < ch; cy++)

@@ -7,9 +7,6 @@
 
 constexpr const char* ZU_FONT_SRC = "zu_font";
 
-// The renderer's immediate mode as registered, or null.
-const zu_tfontrender* zu_font_registeredrender();
-
 // The glyph of character ch of the font, null when ch is outside its range.
 inline zu_tfontglyph* zu_font_glyph(zu_tfont* font, int64_t ch)
 {

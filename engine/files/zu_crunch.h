@@ -155,39 +155,10 @@ int32_t zu_crunch_unpack7(const uint8_t** source, uint16_t** destination, int32_
 int32_t zu_crunch_unpack8(const uint8_t** source, uint16_t** destination, int32_t w, int32_t h, int32_t n);
 int32_t zu_crunch_unpack9(const uint8_t** source, uint16_t** destination, int32_t w, int32_t h, int32_t n);
 
-// The bitmap module, which lies above this one: the bitmaps the block packer
-// works with (its operations, with its own arguments, zu_bitmap.h) and the
-// picture coders of methods 7 to 9. The bitmap module registers them; without
-// them the block packers and methods 7 to 9 answer -1.
-struct zu_tbitmap;
-struct zu_tcrunchbitmap {
-    zu_tbitmap* (*create)(const char* name, int32_t width, int32_t height, int32_t depth);
-    zu_tbitmap* (*copy)(zu_tbitmap* b);
-    void (*free)(zu_tbitmap* b);
-    int32_t (*getsizex)(zu_tbitmap* b);
-    int32_t (*getsizey)(zu_tbitmap* b);
-    int32_t (*getbitpixel)(zu_tbitmap* b);
-    uint8_t* (*getpicture)(zu_tbitmap* b);
-    void (*getpalette)(zu_tbitmap* b, int32_t i, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue);
-    void (*setpalette)(zu_tbitmap* b, int32_t i, int32_t alpha, int32_t red, int32_t green, int32_t blue);
-    void (*limitcolor)(zu_tbitmap* b, int32_t n);
-    void (*changesize)(zu_tbitmap* b, int32_t width, int32_t height);
-    void (*fastchangesize)(zu_tbitmap* b, int32_t width, int32_t height);
-    void (*drawbitmap)(zu_tbitmap* dst, int32_t x, int32_t y, zu_tbitmap* src, int32_t mode, int32_t malpha,
-                       int32_t mred, int32_t mgreen, int32_t mblue);
-    int32_t (*getglobalflag)();
-    void (*setglobalflag)(int32_t mask);
-    // Packs the w x h picture (host-order RGB565 words) as bitmap packing kind
-    // 7, 8 or 9 into at most room bytes; answers the packed size, or -1.
-    int32_t (*packpicture)(int32_t kind, const uint16_t* picture, int32_t w, int32_t h, uint8_t* destination,
-                           int32_t room);
-    // Unpacks n packed bytes of that kind into w x h host-order RGB565 words;
-    // answers 0, or -1 for damaged data.
-    int32_t (*unpackpicture)(int32_t kind, const uint8_t* source, int32_t n, uint16_t* destination, int32_t w,
-                             int32_t h);
-};
-// Null removes the registration; the reset keeps it.
-void zu_crunch_setbitmap(const zu_tcrunchbitmap* bitmap);
+// The bitmap module, which lies above this one, hands down the bitmaps the
+// block packer works with and the picture coders of methods 7 to 9
+// (zu_bitmapimports.h); without them the block packers and methods 7 to 9
+// answer -1.
 
 // The module keeps no state but that registration; the reset exists for the
 // test fixture.

@@ -263,8 +263,14 @@ int32_t nearest(const Rgb* pal, int32_t r, int32_t g, int32_t b)
 
 namespace zu_crunch_internal {
 
-// The bitmap module's operations (registered; see zu_crunch_setbitmap).
-const zu_tcrunchbitmap* s_bitmap = nullptr;
+// Every row the block packer works with is there.
+bool packerrows()
+{
+    const zu_tbitmapimports& b = *bitmaps();
+    return b.create && b.copy && b.free && b.getsizex && b.getsizey && b.getbitpixel && b.getpicture &&
+           b.getpalette && b.setpalette && b.limitcolor && b.changesize && b.fastchangesize && b.drawbitmap &&
+           b.getglobalflag && b.setglobalflag;
+}
 
 }  // namespace zu_crunch_internal
 
@@ -281,16 +287,16 @@ struct Tools {
 
 constexpr const char* kWorkName = "Crunch10";
 
-void loadblock(zu_tbitmap* b, const uint8_t* work) { std::memcpy(s_bitmap->getpicture(b), work, 192); }
+void loadblock(zu_tbitmap* b, const uint8_t* work) { std::memcpy(bitmaps()->getpicture(b), work, 192); }
 
 // A copy of the working block shrunk by averaging to cw x ch cells, or null.
 zu_tbitmap* cellcopy(const Tools& tl, int32_t cw, int32_t ch)
 {
-    zu_tbitmap* b = s_bitmap->copy(tl.block);
+    zu_tbitmap* b = bitmaps()->copy(tl.block);
     if (!b) return nullptr;
-    s_bitmap->changesize(b, cw, ch);
-    if (s_bitmap->getsizex(b) != cw || s_bitmap->getsizey(b) != ch || s_bitmap->getbitpixel(b) != 24) {
-        s_bitmap->free(b);
+    bitmaps()->changesize(b, cw, ch);
+    if (bitmaps()->getsizex(b) != cw || bitmaps()->getsizey(b) != ch || bitmaps()->getbitpixel(b) != 24) {
+        bitmaps()->free(b);
         return nullptr;
     }
     return b;
@@ -299,7 +305,7 @@ zu_tbitmap* cellcopy(const Tools& tl, int32_t cw, int32_t ch)
 Rgb paletteentry(zu_tbitmap* b, int32_t i)
 {
     int32_t a = 0, r = 0, g = 0, bl = 0;
-    s_bitmap->getpalette(b, i, &a, &r, &g, &bl);
+    bitmaps()->getpalette(b, i, &a, &r, &g, &bl);
     return Rgb{r, g, bl};
 }
 
@@ -319,22 +325,22 @@ bool twocolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* 
 {
     zu_tbitmap* b = cellcopy(tl, cw, ch);
     if (!b) return false;
-    s_bitmap->limitcolor(b, 2);
-    const bool reduced = s_bitmap->getbitpixel(b) == 8;
+    bitmaps()->limitcolor(b, 2);
+    const bool reduced = bitmaps()->getbitpixel(b) == 8;
     const Rgb e0 = paletteentry(b, 0), e1 = paletteentry(b, 1);
-    s_bitmap->free(b);
+    bitmaps()->free(b);
     if (!reduced) return false;
     Rgb pal[4];
     palette2rgb(e0, e1, pal);
-    for (int32_t i = 0; i < 256; ++i) s_bitmap->setpalette(tl.nearest, i, 255, pal[i & 3].r, pal[i & 3].g, pal[i & 3].b);
+    for (int32_t i = 0; i < 256; ++i) bitmaps()->setpalette(tl.nearest, i, 255, pal[i & 3].r, pal[i & 3].g, pal[i & 3].b);
     b = cellcopy(tl, cw, ch);
     if (!b) return false;
-    s_bitmap->fastchangesize(b, 8, 8);
-    const bool grown = s_bitmap->getsizex(b) == 8 && s_bitmap->getsizey(b) == 8;
-    if (grown) s_bitmap->drawbitmap(tl.nearest, 0, 0, b, 0, 255, 255, 255, 255);
-    s_bitmap->free(b);
+    bitmaps()->fastchangesize(b, 8, 8);
+    const bool grown = bitmaps()->getsizex(b) == 8 && bitmaps()->getsizey(b) == 8;
+    if (grown) bitmaps()->drawbitmap(tl.nearest, 0, 0, b, 0, 255, 255, 255, 255);
+    bitmaps()->free(b);
     if (!grown) return false;
-    const uint8_t* pic = s_bitmap->getpicture(tl.nearest);
+    const uint8_t* pic = bitmaps()->getpicture(tl.nearest);
     for (int32_t i = 0; i < 64; ++i) {
         idx64[i] = static_cast<uint8_t>(pic[i] & 3);
         const Rgb& c = pal[idx64[i]];
@@ -352,20 +358,20 @@ bool twocolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* 
 // shows the colours as the stream carries them (RGB565).
 bool fourcolour(const Tools& tl, int32_t cw, int32_t ch, uint8_t* cand, uint8_t* idx64, uint16_t* colours)
 {
-    zu_tbitmap* b = cw == 8 && ch == 8 ? s_bitmap->copy(tl.block) : cellcopy(tl, cw, ch);
+    zu_tbitmap* b = cw == 8 && ch == 8 ? bitmaps()->copy(tl.block) : cellcopy(tl, cw, ch);
     if (!b) return false;
-    s_bitmap->limitcolor(b, 4);
-    s_bitmap->fastchangesize(b, 8, 8);
-    const bool ok = s_bitmap->getbitpixel(b) == 8 && s_bitmap->getsizex(b) == 8 && s_bitmap->getsizey(b) == 8;
+    bitmaps()->limitcolor(b, 4);
+    bitmaps()->fastchangesize(b, 8, 8);
+    const bool ok = bitmaps()->getbitpixel(b) == 8 && bitmaps()->getsizex(b) == 8 && bitmaps()->getsizey(b) == 8;
     if (ok) {
         for (int32_t k = 0; k < 4; ++k) colours[k] = reduce(paletteentry(b, k));
-        const uint8_t* pic = s_bitmap->getpicture(b);
+        const uint8_t* pic = bitmaps()->getpicture(b);
         for (int32_t i = 0; i < 64; ++i) {
             idx64[i] = static_cast<uint8_t>(pic[i] & 3);
             put565(cand, i, colours[idx64[i]]);
         }
     }
-    s_bitmap->free(b);
+    bitmaps()->free(b);
     return ok;
 }
 
@@ -408,14 +414,14 @@ enum Kind { kCl11, kCp88, kCl22, kCl24, kCl42, kCl44, kGrd, kCl48, kCl84, kCl88,
 // could not be made.
 int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_t w, int32_t h, int32_t t)
 {
-    if (!s_bitmap) return -1;
+    if (!packerrows()) return -1;
     Tools tl;
-    tl.block = s_bitmap->create(kWorkName, 8, 8, 24);
-    tl.nearest = s_bitmap->create(kWorkName, 8, 8, 8);
+    tl.block = bitmaps()->create(kWorkName, 8, 8, 24);
+    tl.nearest = bitmaps()->create(kWorkName, 8, 8, 8);
     // The resampling draws through the bitmap module's channel write mask: all
     // four channels are written for the duration of the call.
-    const int32_t mask = s_bitmap->getglobalflag();
-    s_bitmap->setglobalflag(15);
+    const int32_t mask = bitmaps()->getglobalflag();
+    bitmaps()->setglobalflag(15);
     bool failed = !tl.block || !tl.nearest;
     Writer wr{dst, 1, 0, 0};
     dst[0] = 0;
@@ -561,9 +567,9 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
             if (m[2] >= 0) wr.indices(m[2], idx64);
         }
     }
-    s_bitmap->setglobalflag(mask);
-    s_bitmap->free(tl.block);
-    s_bitmap->free(tl.nearest);
+    bitmaps()->setglobalflag(mask);
+    bitmaps()->free(tl.block);
+    bitmaps()->free(tl.nearest);
     if (failed) {
         zu_report_outofmemory("zu_crunch_pack10", zu_color::kBlack);
         return -1;
@@ -580,7 +586,6 @@ int32_t encode10(const uint16_t* cur, const uint16_t* prev, uint8_t* dst, int32_
 
 }  // namespace
 
-void zu_crunch_setbitmap(const zu_tcrunchbitmap* bitmap) { s_bitmap = bitmap; }
 
 int32_t zu_crunch_packgetblock10error(const uint8_t* a, const uint8_t* b, int32_t t)
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "zu_bitmapimports.h"
 #include "zu_crunch.h"
 
 namespace zu_crunch_internal {
@@ -126,6 +127,7 @@ int32_t pack_front(int32_t method, const void* source, void* destination, int32_
 
 inline bool picture_ok(int32_t w, int32_t h) { return w > 0 && h > 0 && int64_t(w) * h <= 0x1FFFFFFF / 4; }
 
-extern const zu_tcrunchbitmap* s_bitmap;
+// The bitmap module's operations (zu_bitmapimports.h).
+inline const zu_tbitmapimports* bitmaps() { return zu_bitmapimports_get(); }
 
 }  // namespace zu_crunch_internal

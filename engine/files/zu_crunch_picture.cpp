@@ -14,9 +14,9 @@ namespace {
 int32_t packpicture(int32_t kind, const uint16_t* picture, void* destination, int32_t w, int32_t h, int32_t* size)
 {
     if (!size || *size <= 0) return 0;
-    if (!picture || !destination || !picture_ok(w, h) || !s_bitmap || !s_bitmap->packpicture) return -1;
+    if (!picture || !destination || !picture_ok(w, h) || !bitmaps()->packpicture) return -1;
     const int32_t packed =
-        s_bitmap->packpicture(kind, picture, w, h, static_cast<uint8_t*>(destination), zu_crunch_getsize(2 * w * h));
+        bitmaps()->packpicture(kind, picture, w, h, static_cast<uint8_t*>(destination), zu_crunch_getsize(2 * w * h));
     if (packed < 0) return -1;
     *size = packed;
     return 0;
@@ -26,7 +26,7 @@ int32_t unpackpicture(int32_t kind, const uint8_t** source, uint16_t** destinati
 {
     if (n <= 0) return 0;
     if (!source || !*source || !destination || !*destination || !picture_ok(w, h)) return damaged(kind);
-    if (!s_bitmap || !s_bitmap->unpackpicture || s_bitmap->unpackpicture(kind, *source, n, *destination, w, h) != 0)
+    if (!bitmaps()->unpackpicture || bitmaps()->unpackpicture(kind, *source, n, *destination, w, h) != 0)
         return damaged(kind);
     *source += n;
     *destination += size_t(w) * size_t(h);

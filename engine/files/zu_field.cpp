@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zu_array.h"
+#include "zu_grapheditorimports.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_str.h"
@@ -14,16 +15,15 @@ namespace {
 
 constexpr const char* kSource = "zu_field";
 
-// The nested node graphs' owner (registered; outside any field). The text
-// documents' operations come from the toolkit's import table.
-const zu_tfieldgraph* s_graph = nullptr;
+// The text documents' and the node graphs' operations come from the toolkit's
+// and the node graphs' import tables.
 
 // Frees both nested documents of the field.
 void freedocuments(zu_tfield* field)
 {
     if (const zu_tfieldtext* text = zu_field_gettext()) text->free(field->texteditor);
     field->texteditor = nullptr;
-    if (s_graph) s_graph->free(field->grapheditor);
+    if (const auto freegraph = zu_grapheditorimports_get()->free) freegraph(field->grapheditor);
     field->grapheditor = nullptr;
 }
 
@@ -340,7 +340,7 @@ zu_tfield* zu_field_copy(zu_tfield* field)
         for (int32_t i = 0; i < copy->nbkey; ++i) copy->key[i].field = zu_field_copy(field->key[i].field);
     }
     if (const zu_tfieldtext* documents = zu_field_gettext()) copy->texteditor = documents->copy(field->texteditor);
-    if (s_graph) copy->grapheditor = s_graph->copy(field->grapheditor);
+    if (const auto copygraph = zu_grapheditorimports_get()->copy) copy->grapheditor = copygraph(field->grapheditor);
     return copy;
 }
 
@@ -394,13 +394,11 @@ zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field)
     return document;
 }
 
-void zu_field_setgraph(const zu_tfieldgraph* graph) { s_graph = graph; }
 const zu_tfieldtext* zu_field_gettext()
 {
     const auto documents = zu_toolkitimports_get()->documents;
     return documents ? documents() : nullptr;
 }
-const zu_tfieldgraph* zu_field_getgraph() { return s_graph; }
 
 zu_ttexteditor* zu_field_gettexteditor(zu_tfield* field) { return field ? field->texteditor : nullptr; }
 

@@ -118,11 +118,12 @@ void zu_field_setgrapheditor(zu_tfield* field, zu_tgrapheditor* graph);   // the
 
 // ---- nested documents (registered by upper floors) ----
 // A field carries a text document of the toolkit and a node graph of the
-// tools as wholes; the toolkit (through its import table) and the node graphs
-// register their operations (with their own arguments, zu_wbtexteditor.h and
-// zu_grapheditor.h). Without
-// a registration a document of that kind is neither made, copied, freed nor
-// read; writing one writes its empty chunk (the form of "none").
+// tools as wholes; the toolkit and the node graphs hand their operations
+// down through their import tables (zu_toolkitimports.h,
+// zu_grapheditorimports.h; with their own arguments, zu_wbtexteditor.h and
+// zu_grapheditor.h). Without a registration a document of that kind is
+// neither made, copied, freed nor read; writing one writes its empty chunk
+// (the form of "none").
 struct zu_tfieldtext {
     zu_ttexteditor* (*create)();
     void (*free)(zu_ttexteditor* document);
@@ -133,20 +134,10 @@ struct zu_tfieldtext {
     zu_ttexteditor* (*loadchunck)(int32_t handle, int32_t limit, int32_t offset);
     void (*savechunck)(zu_ttexteditor* document, int32_t handle);
 };
-struct zu_tfieldgraph {
-    void (*free)(zu_tgrapheditor* graph);
-    zu_tgrapheditor* (*copy)(zu_tgrapheditor* graph);
-    zu_tgrapheditor* (*loadchunck)(int32_t handle, int32_t limit, int32_t offset);
-    void (*savechunck)(zu_tgrapheditor* graph, int32_t handle);
-};
 // Null removes a registration.
-void zu_field_setgraph(const zu_tfieldgraph* graph);
-// The registered operations (null until registered): the text documents'
-// from the toolkit's import table (zu_toolkitimports.h), the node graphs'
-// from their registration; the chunk reader and writer and the line readers
-// use them too.
+// The text documents' operations (null until the toolkit's import table is
+// set); the chunk reader and writer and the line readers use them too.
 const zu_tfieldtext* zu_field_gettext();
-const zu_tfieldgraph* zu_field_getgraph();
 
 // ---- keys by index ----
 int32_t zu_field_insertkey(zu_tfield* field, const char* name, const char* value, const char* control);

@@ -5,6 +5,7 @@
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
+#include "zu_grapheditorimports.h"
 #include "zu_mem.h"
 #include "zu_report.h"
 #include "zu_sys.h"
@@ -183,14 +184,14 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     }
     const int32_t after = zu_filechunck_close(handle);
     const zu_tfieldtext* text = zu_field_gettext();
-    const zu_tfieldgraph* graph = zu_field_getgraph();
+    const zu_tgrapheditorimports* graph = zu_grapheditorimports_get();
     if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
         zu_filechunck_close(handle);
         if (text) field->texteditor = text->loadchunck(handle, limit, after);
     }
     if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
         zu_filechunck_close(handle);
-        if (graph) field->grapheditor = graph->loadchunck(handle, limit, after);
+        if (graph->loadchunck) field->grapheditor = graph->loadchunck(handle, limit, after);
     }
     return true;
 }
@@ -296,10 +297,10 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
     zu_filechunck_close(handle);
     // Without the documents' owners, their empty chunks: the form of "none".
     const zu_tfieldtext* text = zu_field_gettext();
-    const zu_tfieldgraph* graph = zu_field_getgraph();
+    const zu_tgrapheditorimports* graph = zu_grapheditorimports_get();
     if (text) text->savechunck(field->texteditor, handle);
     else writeempty(handle, "ETXT");
-    if (graph) graph->savechunck(field->grapheditor, handle);
+    if (graph->savechunck) graph->savechunck(field->grapheditor, handle);
     else writeempty(handle, "GRPH");
     return zu_filechunck_close(handle);
 }

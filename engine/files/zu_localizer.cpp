@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "zu_baseimports.h"
 #include "zu_file.h"
+#include "zu_fontimports.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
+#include "zu_soundimports.h"
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_unicode.h"
@@ -17,10 +20,10 @@ namespace {
 
 constexpr const char* kSource = "zu_localizer";
 
-// Partners on upper floors (registered; outside the state).
-const zu_tlocalizervoice* s_voice = nullptr;
-zu_tlocalizeruncache s_uncache = nullptr;
-zu_tlocalizerprint s_print = nullptr;
+// Partners on upper floors (their import tables, outside the state).
+const zu_tbaseimports& voices() { return *zu_baseimports_get(); }
+const zu_tsoundimports& sounds() { return *zu_soundimports_get(); }
+const zu_tfontimports& fonts() { return *zu_fontimports_get(); }
 
 zu_tlocalizerentry* entry(int32_t index)
 {
@@ -69,8 +72,8 @@ bool ringempty() { return ptr_tlocalizer.head == ptr_tlocalizer.tail; }
 
 void startvoice(const zu_tlocalizerentry& slot)
 {
-    if (!ptr_tlocalizer.level || !s_voice) return;  // no speaking level: no voice
-    s_voice->play(ptr_tlocalizer.level, slot.actor, slot.sound);
+    if (!ptr_tlocalizer.level || !voices().playvoice) return;  // no speaking level: no voice
+    voices().playvoice(ptr_tlocalizer.level, slot.actor, slot.sound);
 }
 
 void printsubtitle(const zu_tlocalizerentry& slot)
@@ -79,8 +82,9 @@ void printsubtitle(const zu_tlocalizerentry& slot)
     // A width of 0 or less asks for the font's default width: the wrapping
     // print compares widths signed and would break before every word.
     const int32_t width = s.maxwidth > 0 ? s.maxwidth : 0;
-    if (!s_print) return;
-    s_print(s.font, slot.text, s.posx, s.posy, s.color[0], s.color[1], s.color[2], s.color[3], width, s.align);
+    if (!fonts().unicodeprintwrap) return;
+    fonts().unicodeprintwrap(s.font, slot.text, s.posx, s.posy, s.color[0], s.color[1], s.color[2], s.color[3], width,
+                             s.align);
 }
 
 void emptyring()
@@ -181,7 +185,7 @@ void zu_localizer_newsubtitle(zu_tactor* actor, int32_t index, int32_t time)
     slot.actor = actor;
     if (current && slot.sound[0]) {
         startvoice(slot);
-        if (s_uncache) s_uncache(slot.sound);
+        if (sounds().uncache) sounds().uncache(slot.sound);
     }
 }
 
@@ -304,13 +308,9 @@ void zu_localizer_deleteallactivesubtitle()
     // The next subtitle starts afresh instead of inheriting the dropped one's time.
     emptyring();
     zu_tbase* level = ptr_tlocalizer.level;
-    if (!level || !s_voice) return;
-    s_voice->stopall(level);
+    if (!level || !voices().stopvoices) return;
+    voices().stopvoices(level);
 }
-
-void zu_localizer_setvoice(const zu_tlocalizervoice* voice) { s_voice = voice; }
-void zu_localizer_setuncache(zu_tlocalizeruncache uncache) { s_uncache = uncache; }
-void zu_localizer_setprint(zu_tlocalizerprint print) { s_print = print; }
 
 namespace {
 

@@ -22,8 +22,9 @@
 // and clears it when the level goes; while there is none, no voice plays.
 //
 // Voices, the sound cache and the subtitle print belong to upper floors: the
-// level module, the sound module and the font module register them. What is
-// not registered is skipped (no voice, nothing released, nothing printed).
+// level module, the sound module and the font module hand them down
+// (zu_baseimports.h, zu_soundimports.h, zu_fontimports.h). What is not
+// registered is skipped (no voice, nothing released, nothing printed).
 #pragma once
 #include <cstdint>
 
@@ -120,26 +121,6 @@ void zu_localizer_deleteallactivesubtitle();
 
 // Returns the module to its program-start state.
 void zu_localizer_reset();
-
-// ---- registration (upper floors) ----
-// The level module's voices: play starts the actor's voice of the sound name
-// in the level (volume 255, rate 256, mode 2, the distance of the actor's
-// automaton or 2000 without one); stopall stops the voice of every actor of
-// the level that has an automaton.
-struct zu_tlocalizervoice {
-    void (*play)(zu_tbase* level, zu_tactor* actor, const char* sound);
-    void (*stopall)(zu_tbase* level);
-};
-// The sound module's cache release of a name.
-using zu_tlocalizeruncache = void (*)(const char* name);
-// The font module's wrapping print of a 16-bit text at x, y in the colour,
-// wrapped to the width (0: the font's default) with the alignment.
-using zu_tlocalizerprint = void (*)(zu_tfont* font, const char16_t* text, float x, float y, int32_t alpha,
-                                    int32_t red, int32_t green, int32_t blue, int32_t width, int32_t align);
-// Null removes a registration; the reset keeps them.
-void zu_localizer_setvoice(const zu_tlocalizervoice* voice);
-void zu_localizer_setuncache(zu_tlocalizeruncache uncache);
-void zu_localizer_setprint(zu_tlocalizerprint print);
 
 // Class facade.
 class zu_localizer {

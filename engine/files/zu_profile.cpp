@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_kosimports.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
@@ -19,15 +20,17 @@ namespace {
 constexpr const char* kSource = "zu_profile";
 
 // ---- partners on upper floors (registered; outside the state) --------------------
-zu_tprofilecounterget s_counterget = nullptr;
-zu_tprofilecounterreset s_counterreset = nullptr;
 
-// The script machine's executed-instruction counter, read and reset at each
-// closing; 0 without the script machine.
-int32_t profile_getnbexecutedinstruction() { return s_counterget ? static_cast<int32_t>(s_counterget()) : 0; }
+// The script machine's executed-instruction counter (zu_kosimports.h), read
+// and reset at each closing; 0 without the script machine.
+int32_t profile_getnbexecutedinstruction()
+{
+    const auto get = zu_kosimports_get()->getnbexecutedinstruction;
+    return get ? static_cast<int32_t>(get()) : 0;
+}
 void profile_resetnbexecutedinstruction()
 {
-    if (s_counterreset) s_counterreset();
+    if (const auto reset = zu_kosimports_get()->resetnbexecutedinstruction) reset();
 }
 
 // ---- element table ---------------------------------------------------------------
@@ -283,11 +286,6 @@ int32_t zu_profile_updatedisplayframe()
     return shownframe();
 }
 
-void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset)
-{
-    s_counterget = get;
-    s_counterreset = reset;
-}
 
 void zu_profile_enable() { ptr_tprofile.flags |= 1; }
 void zu_profile_disable() { ptr_tprofile.flags &= ~1; }

@@ -123,12 +123,9 @@ int32_t zu_profile_updatedisplayframe();
 void zu_profile_reset();
 
 // ---- registration (upper floors) ----
-// The script machine's executed-instruction counter: its read and its reset
-// (each closing reads it, then resets it). Without it the count shown is 0.
-using zu_tprofilecounterget = uint32_t (*)();
-using zu_tprofilecounterreset = void (*)();
-// Null removes a registration.
-void zu_profile_setscriptcounter(zu_tprofilecounterget get, zu_tprofilecounterreset reset);
+// The script machine's executed-instruction counter (each closing reads it,
+// then resets it) comes from its import table (zu_kosimports.h); without it
+// the count shown is 0.
 
 // Class facade.
 class zu_profile {

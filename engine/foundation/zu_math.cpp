@@ -15,28 +15,23 @@
 
 #include "zu_driver.h"
 #include "zu_math_internal.h"
+#include "zu_eng3dimports.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"
 
 using namespace zu_math_internal;
 
-// ---------------------------------------------------------------- module state
-
-struct zu_tmathstate {
-    zu_tmathviewhook viewhook;
-};
-static zu_tmathstate ptr_tmath;
-
-void zu_math_setviewhook(zu_tmathviewhook hook) { ptr_tmath.viewhook = hook; }
+// ---------------------------------------------------------------- renderer view
 
 void zu_math_getview(zu_tmathview* view)
 {
     if (!view) return;
     *view = zu_tmathview{};
-    if (ptr_tmath.viewhook) ptr_tmath.viewhook(view);
+    if (const auto fill = zu_eng3dimports_get()->view) fill(view);
 }
 
-void zu_math_reset() { ptr_tmath = zu_tmathstate{}; }
+// The module's only state is the renderer's registration.
+void zu_math_reset() { zu_eng3dimports_set(nullptr); }
 
 namespace zu_math_internal {
 

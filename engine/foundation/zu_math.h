@@ -22,8 +22,9 @@
 //
 // Renderer values: the screen projections read the 3D renderer's projection
 // factor, projection centre and clip rectangle. The renderer sits above this
-// layer, so it hands them over through a hook (zu_math_setviewhook); without
-// a hook every value reads 0, as in the renderer's state before installation.
+// layer, so it hands them over while it is installed (zu_eng3dimports.h);
+// without it every value reads 0, as in the renderer's state before
+// installation. The reset drops the registration.
 //
 // Operations given a null matrix or record do nothing (a getter returns 0);
 // output records may be the same as inputs for the products.
@@ -81,9 +82,6 @@ struct zu_tmathview {
     float centrex, centrey;    // projection centre
     int32_t xmin, xmax, ymin, ymax;  // clip rectangle, inclusive edges
 };
-using zu_tmathviewhook = void (*)(zu_tmathview* view);
-
-void zu_math_setviewhook(zu_tmathviewhook hook);
 void zu_math_getview(zu_tmathview* view);
 void zu_math_reset();
 

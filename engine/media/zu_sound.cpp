@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
-#include "zu_localizer.h"
+#include "zu_soundimports.h"
 
 namespace {
 
@@ -115,4 +115,8 @@ void zu_sound_standinsetvoice(int32_t v, int32_t state, int32_t volume, int32_t 
 
 const std::vector<std::string>& zu_sound_standincalls() { return ptr_tsound.calls; }
 
-void zu_sound_link() { zu_localizer_setuncache(zu_sound_uncache); }
+namespace {
+constexpr zu_tsoundimports kSoundImports = {.uncache = zu_sound_uncache};
+}  // namespace
+
+void zu_sound_link() { zu_soundimports_set(&kSoundImports); }

@@ -57,7 +57,7 @@ void zu_sound_update2d(int32_t voice, int32_t volume, int32_t pitch, int32_t pan
 
 void zu_sound_reset();
 
-// Registers the cache release with the localizer's subtitle voices.
+// Hands the localizer's subtitle voices the cache release (zu_soundimports.h).
 void zu_sound_link();
 
 // ---- stand-in controls (tests) ----

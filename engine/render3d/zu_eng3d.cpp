@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_eng3dimports.h"
 #include "zu_field.h"
 #include "zu_material3d.h"
 #include "zu_math.h"
@@ -42,6 +43,9 @@ void viewhook(zu_tmathview* view)
     view->ymin = ptr_teng3d.ymin;
     view->ymax = ptr_teng3d.ymax;
 }
+
+// What the lower floors read of the renderer while it is installed.
+constexpr zu_teng3dimports kEng3dImports = {.view = viewhook};
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -195,7 +199,7 @@ void zu_eng3d_install(int32_t flags, int32_t facebudget)
     e.pointoverflow = e.faceoverflow = 0;
     e.nbqueued = 0;
 
-    zu_math_setviewhook(viewhook);
+    zu_eng3dimports_set(&kEng3dImports);
     zu_screen_addchangehook(screenchanged, nullptr);
     if (hardware && (e.flag & ZU_ENG3D_HARDWARE)) zu_driver_render3dinstall();
 }
@@ -209,7 +213,7 @@ void zu_eng3d_uninstall()
     }
     if (zu_driver_extgetint(ZU_ENG3D_CAPHARDWARE) && (e.flag & ZU_ENG3D_HARDWARE)) zu_driver_render3duninstall();
     zu_screen_removechangehook(screenchanged, nullptr);
-    zu_math_setviewhook(nullptr);
+    zu_eng3dimports_set(nullptr);
     if (e.bucket) zu_mem_deallocdebug(e.bucket, kSource, __LINE__);
     e.bucket = nullptr;
     zu_render_zbufferuninstall();
@@ -229,7 +233,7 @@ void zu_eng3d_reset()
     freepool(ptr_teng3d.pointpool);
     freepool(ptr_teng3d.facepool);
     zu_screen_removechangehook(screenchanged, nullptr);
-    zu_math_setviewhook(nullptr);
+    zu_eng3dimports_set(nullptr);
     zu_material3d_freecachedtexturememory();
     ptr_teng3d = zu_teng3d{};
     ptr_teng3d.weldingsize = 1.0f;

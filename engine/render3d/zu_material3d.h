@@ -274,9 +274,9 @@ zu_tbitmap* zu_material3d_loadtxc(const char* path, int32_t kind, int32_t size);
 // unless the mipmap switch is 1).
 void zu_material3d_generatetxc(zu_tbitmap* bitmap, const char* path);
 
-// Lends the layers below the texture cache: the bitmap module its .txc
-// services (zu_bitmap_settexturecache), the fonts the lookups that measure a
-// material font's glyphs (zu_font_settexture).
+// Lends the layers below the texture cache (zu_material3dimports.h): the
+// bitmap module its .txc services, the fonts the lookups that measure a
+// material font's glyphs.
 void zu_material3d_link();
 
 // ---- property dialog (zu_material3d_edit.cpp) ----
@@ -295,11 +295,9 @@ void zu_material3d_link();
 // filtering,compression,dynamic" (a missing one stays as it was), and they
 // are written back as on closing.
 void zu_material3d_edit(zu_tmaterial3d* material);
-// The paint tool belongs to the tools above the renderer, which register it
-// at their link step: it takes the material's bitmap and answers the bitmap
-// to keep. Without it "Edit texture" does nothing. Null removes it.
-using zu_tmaterial3dpainter = zu_tbitmap* (*)(zu_tbitmap* bitmap);
-void zu_material3d_setpainter(zu_tmaterial3dpainter painter);
+// The paint tool belongs to the tools above the renderer, which hand it down
+// at their link step (zu_voxemimports.h): it takes the material's bitmap and
+// answers the bitmap to keep. Without it "Edit texture" does nothing.
 
 // ---- back end ----
 

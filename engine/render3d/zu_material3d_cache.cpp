@@ -8,6 +8,7 @@
 #include "zu_filechunck.h"
 #include "zu_font.h"
 #include "zu_material3d.h"
+#include "zu_material3dimports.h"
 #include "zu_material3d_private.h"
 #include "zu_render3d_chunk.h"
 #include "zu_report.h"
@@ -442,18 +443,16 @@ void zu_material3d_generatetxc(zu_tbitmap* bitmap, const char* path)
 // ---- what the lower floors reach ----
 
 namespace {
-constexpr zu_tbitmaptexturecache kTxc = {zu_material3d_getinfotxc,
-                                         zu_material3d_loadtxc,
-                                         zu_material3d_getcachedtexturedirectorymask,
-                                         zu_material3d_setcachedtexturedirectorymask,
-                                         zu_material3d_setcachedtexturedirectorymipmap,
-                                         zu_material3d_checkbitmap,
-                                         zu_material3d_generatetxc};
-constexpr zu_tfonttexture kFontTexture = {zu_material3d_getcachedtextureinfo, zu_material3d_getcachedtexture};
+constexpr zu_tmaterial3dimports kMaterial3dImports = {
+    .getinfotxc = zu_material3d_getinfotxc,
+    .loadtxc = zu_material3d_loadtxc,
+    .getcachedtexturedirectorymask = zu_material3d_getcachedtexturedirectorymask,
+    .setcachedtexturedirectorymask = zu_material3d_setcachedtexturedirectorymask,
+    .setcachedtexturedirectorymipmap = zu_material3d_setcachedtexturedirectorymipmap,
+    .checkbitmap = zu_material3d_checkbitmap,
+    .generatetxc = zu_material3d_generatetxc,
+    .getcachedtextureinfo = zu_material3d_getcachedtextureinfo,
+    .getcachedtexture = zu_material3d_getcachedtexture};
 }  // namespace
 
-void zu_material3d_link()
-{
-    zu_bitmap_settexturecache(&kTxc);
-    zu_font_settexture(&kFontTexture);
-}
+void zu_material3d_link() { zu_material3dimports_set(&kMaterial3dImports); }

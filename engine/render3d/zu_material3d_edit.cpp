@@ -6,11 +6,10 @@
 #include "zu_kosline.h"
 #include "zu_material3d.h"
 #include "zu_str.h"
+#include "zu_voxemimports.h"
 #include "zu_winbox.h"
 
 namespace {
-
-zu_tmaterial3dpainter g_painter = nullptr;
 
 // The working values, in the order of a responder answer.
 struct Values {
@@ -56,14 +55,13 @@ void answer(Values& v, const char* text)
 
 void painttexture(zu_tmaterial3d* m)
 {
-    if (!g_painter) return;
-    m->bitmap = g_painter(m->bitmap);
+    const zu_tvoxemimports* painter = zu_voxemimports_get();
+    if (!painter->paint) return;
+    m->bitmap = painter->paint(m->bitmap);
     zu_material3d_checkbitmap(m->bitmap, (m->flags & ZU_MATERIAL3D_NOCOMPRESSION) ? 0 : 1);
 }
 
 }  // namespace
-
-void zu_material3d_setpainter(zu_tmaterial3dpainter painter) { g_painter = painter; }
 
 void zu_material3d_edit(zu_tmaterial3d* material)
 {

@@ -10,6 +10,7 @@
 #include "zu_material3d.h"
 #include "zu_memarray.h"
 #include "zu_numeric.h"
+#include "zu_renderimports.h"
 #include "zu_sys.h"
 
 zu_trenderdirect ptr_trenderdirect;
@@ -122,13 +123,18 @@ void zu_render_reset()
 }
 
 namespace {
-constexpr zu_tfontrender kFontRender = {zu_render_shader,     zu_render_begin, zu_render_vertex,
-                                        zu_render_mapchannel, zu_render_end,   zu_render_point};
+// What the fonts print their quads and points with.
+constexpr zu_trenderimports kRenderImports = {.shader = zu_render_shader,
+                                              .begin = zu_render_begin,
+                                              .vertex = zu_render_vertex,
+                                              .mapchannel = zu_render_mapchannel,
+                                              .end = zu_render_end,
+                                              .point = zu_render_point};
 }  // namespace
 
 void zu_render_link()
 {
-    zu_font_setrender(&kFontRender);
+    zu_renderimports_set(&kRenderImports);
 }
 
 void zu_render_camera(float x, float y, float z, const zu_tmatrix* matrix)

@@ -8,6 +8,7 @@
 #include "zu_font.h"
 #include "zu_material3d.h"
 #include "zu_mem.h"
+#include "zu_world3dimports.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ std::vector<zu_tworld3d*> s_worlds;
 
 zu_tworld3d* baseof(zu_world3d* handle) { return handle ? handle->getbaseclass() : nullptr; }
 
-constexpr zu_tfontworld kFontWorld = {baseof, zu_world3d_getnamedmaterial3d, zu_world3d_getmaterial3dindex};
+// What the fonts look their materials up with.
+constexpr zu_tworld3dimports kWorld3dImports = {.getbaseclass = baseof,
+                                                .getnamedmaterial3d = zu_world3d_getnamedmaterial3d,
+                                                .getmaterial3dindex = zu_world3d_getmaterial3dindex};
 
 }  // namespace
 
@@ -45,7 +49,7 @@ int32_t zu_world3d_getmaterial3dindex(zu_tworld3d* world, zu_tmaterial3d* materi
     return static_cast<int32_t>(material - world->material);
 }
 
-void zu_world3d_link() { zu_font_setworld(&kFontWorld); }
+void zu_world3d_link() { zu_world3dimports_set(&kWorld3dImports); }
 
 zu_tworld3d* zu_world3d_standinnew(const char* name, int32_t nbmaterial)
 {

@@ -6,6 +6,7 @@
 
 #include "zu_field.h"
 #include "zu_kos_internal.h"
+#include "zu_kosimports.h"
 #include "zu_kosline.h"
 #include "zu_kostools.h"
 #include "zu_mem.h"
@@ -39,11 +40,12 @@ void progressrunner(void* klass, int32_t label, const char* text)
     zu_kos_execute(static_cast<zu_tkos*>(klass), label, 0, nullptr, 0.0f);
 }
 
-const zu_tpluginscript kPluginScript = {
-    &zu_kos_ispluginargument,
-    &zu_kos_pluginargumentbegin,
-    &zu_kos_pluginargumentend,
-    {
+// What the lower floors read of the script machine.
+const zu_tkosimports kKosImports = {
+    .ispluginargument = &zu_kos_ispluginargument,
+    .pluginargumentbegin = &zu_kos_pluginargumentbegin,
+    .pluginargumentend = &zu_kos_pluginargumentend,
+    .pluginreaders = {
         reinterpret_cast<void*>(&zu_kos_getargumentstringonly),
         reinterpret_cast<void*>(&zu_kos_getargumentstring),
         reinterpret_cast<void*>(&zu_kos_getargumentint),
@@ -53,6 +55,9 @@ const zu_tpluginscript kPluginScript = {
         reinterpret_cast<void*>(&zu_kos_setargumentfloat),
         reinterpret_cast<void*>(&zu_kos_setargumentvoid),
     },
+    .progressrunner = &progressrunner,
+    .getnbexecutedinstruction = &zu_kos_getnbexecutedinstruction,
+    .resetnbexecutedinstruction = &zu_kos_resetnbexecutedinstruction,
 };
 
 // The toolkit's text documents that hold the class sources (null until registered).
@@ -389,9 +394,8 @@ const char* kossymbol(const zu_tkos* klass, const zu_tkosparam* param)
 
 void zu_kos_link()
 {
-    zu_plugin_setscript(&kPluginScript);
-    zu_sys_setprogressrunner(&progressrunner);
-    zu_profile_setscriptcounter(&zu_kos_getnbexecutedinstruction, &zu_kos_resetnbexecutedinstruction);
+    zu_kosimports_set(&kKosImports);
+    zu_plugin_updatereaders();
 }
 
 void zu_kos_install() { zu_kos_reset(); }

@@ -264,9 +264,11 @@ struct zu_tkoslink {
 
 // ---- module --------------------------------------------------------------------
 
-// Registers the machine with the lower floors: the native callback registry
-// (argument mode, the plug-in table's argument readers), the system's loading
-// report and the frame profiler (its executed-instruction count).
+// Hands the lower floors the machine's import table (zu_kosimports.h): the
+// native callback registry (argument mode, the plug-in table's argument
+// readers, which the driver's current service table takes at once), the
+// system's loading report and the frame profiler (its executed-instruction
+// count).
 void zu_kos_link();
 // Clears the whole machine state.
 void zu_kos_install();

@@ -24,13 +24,13 @@
 // compiler's header reader). The standard header is embedded in the program
 // (zu_kostools_ghz.h), made at build time from every binding registered.
 //
-// Upward calls are hooks: the module table installs every module's bindings
-// (zu_kostools_setmodules, registered by the module table's link), the kernel
-// opens a file by its extension for the shell's "open"
-// (zu_kostools_setopener), the toolkit's window answers for the debugger
-// (its import table, zu_toolkitimports.h) and an interface may answer before it
-// (zu_kostools_setdebugger: a test's scripted answers). Registrations outlive
-// the resets.
+// Upward calls go through the providers' import tables: the module table
+// installs every module's bindings (zu_modulesimports.h), the kernel opens a
+// file by its extension for the shell's "open" (zu_kestruneimports.h), the
+// toolkit's window answers for the debugger (zu_toolkitimports.h). An
+// interface may answer before the window (zu_kostools_setdebugger): a test
+// control for scripted answers, not a provider. Registrations outlive the
+// resets.
 #pragma once
 #include <cstdint>
 
@@ -119,10 +119,3 @@ using zu_tkostoolsdebugger = int32_t (*)(zu_tkos* klass, int32_t index);
 // The interface that answers for the debugger before anything else (null:
 // none): a test's scripted answers.
 void zu_kostools_setdebugger(zu_tkostoolsdebugger debugger);
-// Installs the bindings of the named module into the class (null: the native
-// callback list): 1 when the module is present with bindings, 0 when absent.
-using zu_tkostoolsmodules = int32_t (*)(const char* module, zu_tkos* klass);
-void zu_kostools_setmodules(zu_tkostoolsmodules modules);
-// Opens and processes a file by its extension (the kernel).
-using zu_tkostoolsopener = int32_t (*)(const char* name);
-void zu_kostools_setopener(zu_tkostoolsopener opener);

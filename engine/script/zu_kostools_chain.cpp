@@ -16,6 +16,7 @@
 #include "zu_kostools_ghz.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
+#include "zu_modulesimports.h"
 #include "zu_packfile.h"
 #include "zu_plugin.h"
 #include "zu_report.h"
@@ -39,8 +40,6 @@ struct Record {
     std::vector<std::string> gathering;
 };
 Record ptr_tkostools;
-
-zu_tkostoolsmodules s_modules = nullptr;
 
 const char* const kOrder[] = {
     "zu_kestrune", "zu_array", "zu_bitmap", "zu_crunch", "zu_crypt", "zu_driver", "zu_dsp", "zu_math",
@@ -333,8 +332,6 @@ int32_t zu_kostools_getnberrorfound() { return ptr_tkostools.errors; }
 int32_t zu_kostools_getconsolelinecounter() { return ptr_tkostools.consolecounter; }
 int32_t zu_kostools_getsourcesize() { return int32_t(ptr_tkostools.source.size()); }
 
-void zu_kostools_setmodules(zu_tkostoolsmodules modules) { s_modules = modules; }
-
 // ---- bindings of every module -----------------------------------------------------------
 
 int32_t zu_kostools_getnbmoduleorder() { return int32_t(sizeof(kOrder) / sizeof(kOrder[0])); }
@@ -349,8 +346,8 @@ void zu_kostools_ginstall(zu_tkos* klass)
 {
     if (!klass) return;
     zu_tkos* target = klass == reinterpret_cast<zu_tkos*>(1) ? nullptr : klass;
-    if (s_modules)
-        for (const char* module : kOrder) s_modules(module, target);
+    if (const auto ginstall = zu_modulesimports_get()->ginstall)
+        for (const char* module : kOrder) ginstall(module, target);
     zu_kostools_ginstallown(target);
 }
 

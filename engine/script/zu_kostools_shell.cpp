@@ -12,6 +12,7 @@
 #include "zu_driver.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_kestruneimports.h"
 #include "zu_kos.h"
 #include "zu_kosline.h"
 #include "zu_kostools.h"
@@ -21,8 +22,6 @@
 #include "zu_version.h"
 
 namespace {
-
-zu_tkostoolsopener s_opener = nullptr;
 
 constexpr int32_t kColumn = 59;
 
@@ -147,15 +146,13 @@ void run(const char* line)
     } else if (is(command, "run")) {
         zu_driver_run(first, second);
     } else if (is(command, "open")) {
-        if (s_opener) s_opener(first);
+        if (const auto open = zu_kestruneimports_get()->open) open(first);
     } else if (!is(command, "exit")) {
         runline(line);
     }
 }
 
 }  // namespace
-
-void zu_kostools_setopener(zu_tkostoolsopener opener) { s_opener = opener; }
 
 void zu_kostools_command(const char* line)
 {

@@ -2,8 +2,8 @@
 #include "zu_grapheditor.h"
 
 #include "zu_field.h"
+#include "zu_grapheditorimports.h"
 #include "zu_mem.h"
-#include "zu_winbox.h"
 
 namespace {
 constexpr const char* kSource = "zu_grapheditor";
@@ -43,14 +43,16 @@ int32_t zu_grapheditor_standincalls() { return g_launches; }
 void zu_grapheditor_reset() { g_launches = 0; }
 
 namespace {
-constexpr zu_tfieldgraph kGraphs = {zu_grapheditor_free, zu_grapheditor_copy, zu_grapheditor_loadchunck,
-                                    zu_grapheditor_savechunck};
-constexpr zu_twinboxgraph kEditor = {zu_grapheditor_new,        zu_grapheditor_launch,  zu_grapheditor_getnbnode,
-                                     zu_grapheditor_getnbbitmap, zu_grapheditor_getnbref, zu_grapheditor_free};
+// What the fields and the toolkit's field editor read of the graph editor.
+constexpr zu_tgrapheditorimports kGrapheditorImports = {.free = zu_grapheditor_free,
+                                                        .copy = zu_grapheditor_copy,
+                                                        .loadchunck = zu_grapheditor_loadchunck,
+                                                        .savechunck = zu_grapheditor_savechunck,
+                                                        .create = zu_grapheditor_new,
+                                                        .launch = zu_grapheditor_launch,
+                                                        .getnbnode = zu_grapheditor_getnbnode,
+                                                        .getnbbitmap = zu_grapheditor_getnbbitmap,
+                                                        .getnbref = zu_grapheditor_getnbref};
 }  // namespace
 
-void zu_grapheditor_link()
-{
-    zu_field_setgraph(&kGraphs);
-    zu_winbox_setgrapheditor(&kEditor);
-}
+void zu_grapheditor_link() { zu_grapheditorimports_set(&kGrapheditorImports); }

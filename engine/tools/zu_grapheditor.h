@@ -36,8 +36,8 @@ int32_t zu_grapheditor_getnbnode(zu_tgrapheditor* graph);
 int32_t zu_grapheditor_getnbbitmap(zu_tgrapheditor* graph);
 int32_t zu_grapheditor_getnbref(zu_tgrapheditor* graph);
 
-// Registers the graphs with the field trees that carry them and the editor
-// with the toolkit's field editor.
+// Hands down the graphs to the field trees that carry them and the editor to
+// the toolkit's field editor (zu_grapheditorimports.h).
 void zu_grapheditor_link();
 
 // Calls made to the editor's stand-in since the last reset.

@@ -1,7 +1,7 @@
 // STAND-IN paint tool (see the header).
 #include "zu_voxem.h"
 
-#include "zu_material3d.h"
+#include "zu_voxemimports.h"
 
 namespace {
 
@@ -18,7 +18,11 @@ zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap)
     return bitmap;
 }
 
-void zu_voxem_link() { zu_material3d_setpainter(zu_voxem_main); }
+namespace {
+constexpr zu_tvoxemimports kVoxemImports = {.paint = zu_voxem_main};
+}  // namespace
+
+void zu_voxem_link() { zu_voxemimports_set(&kVoxemImports); }
 
 int32_t zu_voxem_standincalls() { return g_calls; }
 zu_tbitmap* zu_voxem_standinlast() { return g_last; }

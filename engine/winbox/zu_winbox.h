@@ -460,18 +460,8 @@ struct zu_twinboxtreeselect;
 // once while the toolkit is not installed.
 zu_tfield* zu_winbox_field(zu_tfield* field, const char* title, zu_twinboxtreeselect* tree, int32_t x, int32_t y);
 
-// The node graphs' editor, a module of the tools above the toolkit, which
-// registers it at its link step; without it "Edit graph" does nothing.
-struct zu_twinboxgraph {
-    zu_tgrapheditor* (*create)();
-    zu_tgrapheditor* (*launch)(zu_tgrapheditor* graph);  // the graph to keep
-    int32_t (*getnbnode)(zu_tgrapheditor* graph);
-    int32_t (*getnbbitmap)(zu_tgrapheditor* graph);
-    int32_t (*getnbref)(zu_tgrapheditor* graph);
-    void (*free)(zu_tgrapheditor* graph);
-};
-// Null removes the registration.
-void zu_winbox_setgrapheditor(const zu_twinboxgraph* graph);
+// The node graphs' editor that "Edit graph" runs belongs to the tools above
+// the toolkit (zu_grapheditorimports.h); without it "Edit graph" does nothing.
 
 // The modal responder (zu_winbox_responder.cpp): answers queued per dialog
 // for headless runs. A dialog with an answer queued returns it at once;
@@ -596,17 +586,9 @@ void zu_winbox_closetreeselect(zu_twinboxtreeselect* list);
 // and functions, the level editor's project sources and its level's names.
 zu_twinboxtreeselect* zu_winbox_texteditorcreatetreeselect(zu_ttexteditor* document);
 
-// What the function tree reads of the level editor, an upper floor, which
-// registers it; without it the tree has an empty "Project basic" group and no
-// level groups.
-struct zu_twinboxleveleditor {
-    int32_t (*getnbbasic)();
-    const char* (*getindexedbasic)(int32_t index);
-    // Adds the groups of the level the editor holds (nothing without one),
-    // their ids counted on from *counter.
-    void (*addlevelgroups)(zu_twinboxtreeselect* list, int32_t* counter);
-};
-void zu_winbox_setleveleditor(const zu_twinboxleveleditor* editor);
+// What the function tree reads of the level editor, an upper floor, comes
+// from its import table (zu_baseedimports.h); without it the tree has an
+// empty "Project basic" group and no level groups.
 
 // The source editor (zu_winbox_editors.cpp): runs on the document in the slot
 // at (x, y), width in characters (-1: from the screen; clamped to 48 ... 510),
@@ -644,9 +626,9 @@ struct zu_tkos;
 // tool chain at a stop outside text-console mode: the answer to the
 // interpreter, ZU_KOS_DEBUG_* (closing the window answers "Run", -2).
 int32_t zu_winbox_kosdebugger(zu_tkos* klass, int32_t index);
-// The engine option editor the system menu's "Options" runs: registered by
-// the kernel (an upper floor); without it the choice does nothing.
-void zu_winbox_setoptioneditor(void (*editor)());
+// The engine option editor the system menu's "Options" runs belongs to the
+// kernel, an upper floor (zu_kestruneimports.h); without it the choice does
+// nothing.
 
 // ---------------------------------------------------------------------------
 // Console views (zu_winbox_consol.cpp).

@@ -1,27 +1,24 @@
 // Window toolkit: the dialogs that menus and windows open.
 //
 // The dialogs themselves live in their own files; what remains here is the
-// option editor the system menu runs, which the kernel registers.
+// option editor the system menu runs, which the kernel hands down
+// (zu_kestruneimports.h; the registration outlives the toolkit's resets).
+#include "zu_kestruneimports.h"
 #include "zu_winbox.h"
 #include "zu_winbox_internal.h"
 
 namespace {
 
 int32_t g_calls[ZU_WINBOX_STANDINS];
-void (*g_optioneditor)() = nullptr;
 
 void record(int32_t which) { g_calls[which]++; }
 
 }  // namespace
 
-// The option editor belongs to the kernel, which registers it; the
-// registration outlives the toolkit's resets.
-void zu_winbox_setoptioneditor(void (*editor)()) { g_optioneditor = editor; }
-
 void zu_winbox_runoptioneditor()
 {
     record(ZU_WINBOX_STANDIN_OPTION);
-    if (g_optioneditor) g_optioneditor();
+    if (const auto editor = zu_kestruneimports_get()->optioneditor) editor();
 }
 
 int32_t zu_winbox_standincalls(int32_t which)

@@ -16,7 +16,7 @@
 // - "list" takes the chosen entry's argument only when the control has it:
 //   an answer past the arguments leaves the value as it was.
 // - The node graphs belong to the tools above the toolkit: "Edit graph" runs
-//   the editor their module registers (zu_winbox_setgrapheditor) and does
+//   the editor their module hands down (zu_grapheditorimports.h) and does
 //   nothing while none is registered.
 // - The modal responder: with an answer queued for ZU_WINBOX_DIALOG_FIELDEDITOR
 //   the editor opens no window and returns at once: the field as passed (a new
@@ -32,6 +32,7 @@
 #include "zu_bitmap.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_grapheditorimports.h"
 #include "zu_kosline.h"
 #include "zu_mouse.h"
 #include "zu_screen.h"
@@ -50,8 +51,6 @@ constexpr int32_t kNameColumn = 35;  // the value starts here in a row
 constexpr int32_t kRowChars = 69;
 constexpr int32_t kRowWidth = 558;
 constexpr int32_t kValueX = 280;    // the value column, pixels from the grid's left
-
-const zu_twinboxgraph* g_graph = nullptr;
 
 // Copies at most size - 1 characters of text into buffer, terminated.
 void copy(char* buffer, const char* text, int32_t size = kText)
@@ -329,8 +328,8 @@ void edittext(Editor& e)
 
 void editgraph(Editor& e)
 {
-    const zu_twinboxgraph* g = g_graph;
-    if (!g || !g->create || !g->launch) return;
+    const zu_tgrapheditorimports* g = zu_grapheditorimports_get();
+    if (!g->create || !g->launch) return;
     zu_tgrapheditor* graph = zu_field_getgrapheditor(e.field);
     if (!graph) graph = g->create();
     graph = g->launch(graph);
@@ -447,8 +446,6 @@ zu_tfield* answered(zu_tfield* field, const char* path)
 }
 
 }  // namespace
-
-void zu_winbox_setgrapheditor(const zu_twinboxgraph* graph) { g_graph = graph; }
 
 zu_tfield* zu_winbox_field(zu_tfield* field, const char* title, zu_twinboxtreeselect* tree, int32_t x, int32_t y)
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zu_array.h"
+#include "zu_baseedimports.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_mouse.h"
@@ -32,7 +33,6 @@ constexpr int32_t kRowHeight = 12;
 // The scroll positions that outlive the dialogs.
 int32_t g_selectscroll = 0;
 int32_t g_listscroll = 0;
-const zu_twinboxleveleditor* g_leveleditor = nullptr;
 
 // Copies at most 511 characters and terminates.
 void copytext(char* destination, const char* source)
@@ -395,8 +395,6 @@ int32_t zu_winbox_treeselect(zu_twinboxtreeselect* list, const char* title, int3
 
 // ---- the function tree ----
 
-void zu_winbox_setleveleditor(const zu_twinboxleveleditor* editor) { g_leveleditor = editor; }
-
 zu_twinboxtreeselect* zu_winbox_texteditorcreatetreeselect(zu_ttexteditor* document)
 {
     zu_twinboxtreeselect* list = zu_winbox_createtreeselect();
@@ -436,13 +434,14 @@ zu_twinboxtreeselect* zu_winbox_texteditorcreatetreeselect(zu_ttexteditor* docum
         }
     }
     const int32_t basic = group("Project basic");
-    if (g_leveleditor && g_leveleditor->getnbbasic && g_leveleditor->getindexedbasic) {
-        const int32_t n = g_leveleditor->getnbbasic();
+    const zu_tbaseedimports* editor = zu_baseedimports_get();
+    if (editor->getnbbasic && editor->getindexedbasic) {
+        const int32_t n = editor->getnbbasic();
         for (int32_t i = 0; i < n; i++) {
-            const char* name = g_leveleditor->getindexedbasic(i);
+            const char* name = editor->getindexedbasic(i);
             item(basic, name ? name : "");
         }
     }
-    if (g_leveleditor && g_leveleditor->addlevelgroups) g_leveleditor->addlevelgroups(list, &counter);
+    if (editor->addlevelgroups) editor->addlevelgroups(list, &counter);
     return list;
 }

@@ -5,6 +5,7 @@
 
 #include "zu_actor.h"
 #include "zu_automat.h"
+#include "zu_baseimports.h"
 #include "zu_localizer.h"
 
 namespace {
@@ -68,11 +69,11 @@ void stopvoices(zu_tbase* level)
     }
 }
 
-constexpr zu_tlocalizervoice kVoice = {playvoice, stopvoices};
+constexpr zu_tbaseimports kBaseImports = {.playvoice = playvoice, .stopvoices = stopvoices};
 
 }  // namespace
 
-void zu_base_link() { zu_localizer_setvoice(&kVoice); }
+void zu_base_link() { zu_baseimports_set(&kBaseImports); }
 
 void zu_base_standininstall(zu_tbase* level) { zu_localizer_setlevel(level); }
 void zu_base_standinuninstall() { zu_localizer_setlevel(nullptr); }

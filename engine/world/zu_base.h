@@ -21,7 +21,7 @@ zu_tactor* zu_base_getindexedactor(zu_tbase* level, int32_t index);
 
 void zu_base_reset();
 
-// Registers the level's voices with the localizer.
+// Hands the localizer the level's voices (zu_baseimports.h).
 void zu_base_link();
 
 // Makes the level the current one (the localizer's speaking level among it);

@@ -11,6 +11,7 @@
 #include "font_testutil.h"
 #include "test_screen_util.h"
 #include "zu_eng3d.h"
+#include "zu_renderimports.h"
 #include "zu_testrecord3d.h"
 
 namespace {
@@ -416,7 +417,7 @@ TEST_F(FontPrint, NothingIsPrintedWithoutFontOrText)
     EXPECT_TRUE(none([&] { zu_font_strprintwrap(f, "", 0.0f, 0.0f, 255, 255, 255, 255, 0, 0); }));
     EXPECT_FALSE(none([&] { zu_font_strprint(f, "A", 0.0f, 0.0f, 255, 255, 255, 255); }));
     // Without the renderer material fonts print nothing.
-    zu_font_setrender(nullptr);
+    zu_renderimports_set(nullptr);
     EXPECT_TRUE(none([&] { zu_font_strprint(f, "A", 0.0f, 0.0f, 255, 255, 255, 255); }));
     zu_render_link();
 }

@@ -13,6 +13,7 @@
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_material3dimports.h"
 
 using namespace imagefixtures;
 
@@ -1107,7 +1108,13 @@ void generate(zu_tbitmap* b, const char* name)
     s_calls.push_back(std::string("generate ") + name);
     s_written = zu_bitmap_copy(b);
 }
-const zu_tbitmaptexturecache s_cache = {getinfo, load, getmask, setmask, setmipmap, check, generate};
+const zu_tmaterial3dimports s_cache = {.getinfotxc = getinfo,
+                                       .loadtxc = load,
+                                       .getcachedtexturedirectorymask = getmask,
+                                       .setcachedtexturedirectorymask = setmask,
+                                       .setcachedtexturedirectorymipmap = setmipmap,
+                                       .checkbitmap = check,
+                                       .generatetxc = generate};
 }  // namespace fakecache
 
 TEST_F(Formats, TextureCacheTriesTheKindsInOrder)
@@ -1117,11 +1124,11 @@ TEST_F(Formats, TextureCacheTriesTheKindsInOrder)
     zu_filememory_directinstall(name, "TXCH", 4);
 
     // Without the 3D layer's services nothing loads, aloud.
-    zu_bitmap_settexturecache(nullptr);
+    zu_material3dimports_set(nullptr);
     host::debugClear();
     EXPECT_EQ(zu_bitmap_loadtxc(name), nullptr);
     EXPECT_TRUE(consolesaid("the texture cache is not available"));
-    zu_bitmap_settexturecache(&s_cache);
+    zu_material3dimports_set(&s_cache);
 
     struct Case {
         int32_t alpha;
@@ -1165,16 +1172,16 @@ TEST_F(Formats, TextureCacheTriesTheKindsInOrder)
     s_size = 0;
     EXPECT_EQ(zu_bitmap_loadtxc(name), nullptr);
     s_size = 4;
-    zu_tbitmaptexturecache shortblocks = s_cache;
+    zu_tmaterial3dimports shortblocks = s_cache;
     shortblocks.loadtxc = [](const char*, int32_t kind, int32_t) -> zu_tbitmap* {
         return kind == 1 ? zu_bitmap_create("cached", 7, 1, 8) : nullptr;
     };
-    zu_bitmap_settexturecache(&shortblocks);
+    zu_material3dimports_set(&shortblocks);
     s_alpha = 0;
     host::debugClear();
     EXPECT_EQ(zu_bitmap_loadtxc(name), nullptr);
     EXPECT_TRUE(consolesaid("texture blocks damaged"));
-    zu_bitmap_settexturecache(nullptr);
+    zu_material3dimports_set(nullptr);
 }
 
 TEST_F(Formats, TextureCacheWriterEnablesEveryKindOnlyWhenNoneIs)
@@ -1184,12 +1191,12 @@ TEST_F(Formats, TextureCacheWriterEnablesEveryKindOnlyWhenNoneIs)
     fill(b, {255, 1, 2, 3});
     const Bytes before = rawpicture(b);
 
-    zu_bitmap_settexturecache(nullptr);
+    zu_material3dimports_set(nullptr);
     host::debugClear();
     zu_bitmap_savetxc(b, "pic.txc");
     EXPECT_TRUE(consolesaid("zu_bitmap_savetxc() error: the texture cache is not available"));
 
-    zu_bitmap_settexturecache(&s_cache);
+    zu_material3dimports_set(&s_cache);
     struct Case {
         std::vector<int32_t> on;
         int32_t masks, mipmap;
@@ -1216,7 +1223,7 @@ TEST_F(Formats, TextureCacheWriterEnablesEveryKindOnlyWhenNoneIs)
         EXPECT_EQ(b->bitpixel, 32);
         EXPECT_EQ(rawpicture(b), before);
     }
-    zu_bitmap_settexturecache(nullptr);
+    zu_material3dimports_set(nullptr);
 }
 
 }  // namespace

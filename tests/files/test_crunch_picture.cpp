@@ -8,6 +8,7 @@
 
 #include "host/host_debug.h"
 #include "zu_bitmap.h"
+#include "zu_bitmapimports.h"
 #include "zu_crunch.h"
 #include "zu_testfixture.h"
 
@@ -114,7 +115,7 @@ TEST_F(CrunchPictureTest, DamagedDataAndMissingCodersAreRefused)
         EXPECT_TRUE(said);
     }
     // Without the bitmap module's coders the methods answer -1.
-    zu_crunch_setbitmap(nullptr);
+    zu_bitmapimports_set(nullptr);
     Bytes out(static_cast<size_t>(zu_crunch_getsize(2 * kW * kH)));
     for (const Method& m : kMethods) {
         int32_t size = 1;

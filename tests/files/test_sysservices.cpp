@@ -7,6 +7,7 @@
 #include "host/host_clock.h"
 #include "zu_driver.h"
 #include "zu_field.h"
+#include "zu_kosimports.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 
@@ -182,7 +183,8 @@ TEST_F(SysServicesTest, ProgressReportRunsScriptThenNative)
     s_progresslog.clear();
     int scriptclass = 42;
     zu_sys_launchprogressbar("nothing set");  // no target: nothing happens
-    zu_sys_setprogressrunner(scriptprogress);
+    static const zu_tkosimports machine = {.progressrunner = scriptprogress};
+    zu_kosimports_set(&machine);
     zu_sys_setprogressbar(&scriptclass, 17, nativeprogress);
     zu_sys::launchprogressbar("Loading base...");
     zu_sys_setprogressbar(nullptr, 0, nativeprogress);

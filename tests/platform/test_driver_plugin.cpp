@@ -4,6 +4,7 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "zu_driver.h"
+#include "zu_kosimports.h"
 #include "zu_plugin.h"
 #include "zu_testfixture.h"
 
@@ -20,7 +21,8 @@ int32_t isMode() { return s_mode; }
 void beginMode() { s_mode = 1; }
 void endMode() { s_mode = 0; }
 int32_t modeInside() { return s_mode; }
-const zu_tpluginscript kScript = {&isMode, &beginMode, &endMode, {}};
+const zu_tkosimports kScript = {
+    .ispluginargument = &isMode, .pluginargumentbegin = &beginMode, .pluginargumentend = &endMode};
 
 TEST_F(Plugin, InsertReplaceAndLookUp)
 {
@@ -75,7 +77,7 @@ TEST_F(Plugin, ParameterSlots)
 TEST_F(Plugin, RunsSwitchArgumentModeAndKeepItWhenNested)
 {
     s_mode = 0;
-    zu_plugin_setscript(&kScript);
+    zu_kosimports_set(&kScript);
     zu_tplugincallback* m = zu_plugin_callbackinsert("mode", reinterpret_cast<void*>(&modeInside), 0);
     zu_tplugincallback* f = zu_plugin_callbackinsert("half", reinterpret_cast<void*>(&half), 0);
     EXPECT_EQ(zu_plugin_callbackrunintfunction(m), 1);
@@ -97,7 +99,7 @@ TEST_F(Plugin, RunsSwitchArgumentModeAndKeepItWhenNested)
     EXPECT_EQ(zu_plugin_callbackrunintfunction(m), 1);
     EXPECT_EQ(s_mode, 1);
     // Without a script machine the callbacks still run.
-    zu_plugin_setscript(nullptr);
+    zu_kosimports_set(nullptr);
     s_mode = 0;
     EXPECT_EQ(zu_plugin_callbackrunintfunction(m), 0);
     EXPECT_EQ(zu_plugin_installlibrary("anything.so"), nullptr);

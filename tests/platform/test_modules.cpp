@@ -9,11 +9,13 @@
 
 #include "host/host_os.h"
 #include "zu_bitmap.h"
+#include "zu_bitmapimports.h"
 #include "zu_crunch.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
 #include "zu_field.h"
 #include "zu_floors.h"
+#include "zu_kosimports.h"
 #include "zu_lowmem.h"
 #include "zu_lowmem_picture.h"
 #include "zu_modules.h"
@@ -36,7 +38,8 @@ namespace {
 // named after a module, at the floor of its folder. A file whose name
 // continues another module's name after an underscore (zu_bitmap_blit.cpp)
 // is a part of that module; the module table's own file and the import
-// tables of the providers (zu_<provider>imports.cpp) are no modules.
+// tables' files (zu_<provider>imports.cpp: the table a provider above hands
+// down) are no modules.
 std::map<std::string, int32_t> modulesOnDisc()
 {
     std::map<std::string, int32_t> stems;
@@ -55,8 +58,7 @@ std::map<std::string, int32_t> modulesOnDisc()
         bool part = false;
         for (const auto& other : stems)
             part |= other.first != stem && stem.rfind(other.first + "_", 0) == 0;
-        const bool imports = stem.size() > 7 && stem.compare(stem.size() - 7, 7, "imports") == 0;
-        if (!part && !imports && stem != "zu_modules") modules[stem] = floor;
+        if (!part && !stem.ends_with("imports") && stem != "zu_modules") modules[stem] = floor;
     }
     return modules;
 }
@@ -105,7 +107,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_driver_screenflush2d();
     zu_driver_readinput();
 
-    zu_crunch_setbitmap(nullptr);
+    zu_bitmapimports_set(nullptr);
     uint16_t picture[64] = {};
     uint8_t packed[4096];
     int32_t size = 1;
@@ -119,7 +121,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     EXPECT_EQ(zu_field_exporttotexteditor(field), nullptr);
     zu_field_free(field);
 
-    zu_profile_setscriptcounter(nullptr, nullptr);
+    zu_kosimports_set(nullptr);
     zu_profile_install();
     zu_profile_enable();
     zu_profile_display2d();
@@ -128,7 +130,7 @@ TEST_F(Floors, LowerModulesWorkWithoutTheirUpperPartners)
     zu_lowmem_drawheap();
 
     // A progress report with a script target runs no script without the machine.
-    zu_sys_setprogressrunner(nullptr);
+    zu_kosimports_set(nullptr);
     int32_t scriptclass = 0;
     zu_sys_setprogressbar(&scriptclass, 1, nullptr);
     zu_sys_launchprogressbar("Loading...");

@@ -7,6 +7,7 @@
 #include "zu_bitmap.h"
 #include "zu_material3d.h"
 #include "zu_voxem.h"
+#include "zu_voxemimports.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ TEST_F(MaterialEdit, EditTextureRunsThePaintToolAndPreparesItsBitmap)
     // prepared: 20 x 20 becomes a square power of two.
     static zu_tbitmap* painted;
     painted = zu_bitmap_create("painted", 20, 20, 16);
-    zu_material3d_setpainter([](zu_tbitmap*) { return painted; });
+    static const zu_tvoxemimports painter = {.paint = [](zu_tbitmap*) { return painted; }};
+    zu_voxemimports_set(&painter);
     InputScript t;
     press(t, 4, 77);
     press(t, 176, 77);

@@ -5,6 +5,7 @@
 #include "kos_testutil.h"
 #include "zu_driver.h"
 #include "zu_kos_internal.h"
+#include "zu_kosimports.h"
 #include "zu_plugin.h"
 
 namespace {
@@ -185,7 +186,8 @@ TEST_F(KosVar, TheServiceTableGetsTheArgumentReaders)
     // The driver's current table follows the registration.
     zu_texternplugin table{};
     zu_driver_setexternplugin(&table);
-    zu_plugin_setscript(nullptr);
+    zu_kosimports_set(nullptr);
+    zu_plugin_updatereaders();
     EXPECT_EQ(table.entry[0], nullptr);
     zu_kos_link();
     EXPECT_EQ(table.entry[0], reinterpret_cast<void*>(&zu_kos_getargumentstringonly));

@@ -9,6 +9,7 @@
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_grapheditor.h"
+#include "zu_grapheditorimports.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox_internal.h"
 
@@ -289,9 +290,9 @@ TEST_F(FieldEditor, AFailedSaveKeepsTheOldFile)
     const int32_t size = zu_file_getsize("kept.fld");
     ASSERT_GT(size, 0);
     zu_field_insertkey(f, "more", "1", "");
-    const zu_tfieldgraph stopping = {zu_grapheditor_free, zu_grapheditor_copy, zu_grapheditor_loadchunck,
-                                     stoppingwriter};
-    zu_field_setgraph(&stopping);
+    zu_tgrapheditorimports stopping = *zu_grapheditorimports_get();
+    stopping.savechunck = stoppingwriter;
+    zu_grapheditorimports_set(&stopping);
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "kept.fld");
     InputScript s;
     press(s, 285, 189);  // Save: no path remembered yet, the file selector

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "winbox_dialogtest.h"
+#include "zu_baseedimports.h"
 #include "zu_plugin.h"
 #include "zu_wbtexteditor.h"
 
@@ -272,10 +273,10 @@ TEST_F(Tree, FunctionTreeOfASource)
                           "DEFINE limit, 5", "declarekosfunction alone", "enum colours, red",
                           "declareexternfunction f, open"})
         zu_winbox_texteditorinsertline(d, l, 0, -1, -1);
-    const zu_twinboxleveleditor editor{nbbasic, basic, nullptr};
-    zu_winbox_setleveleditor(&editor);
+    const zu_tbaseedimports editor{.getnbbasic = nbbasic, .getindexedbasic = basic};
+    zu_baseedimports_set(&editor);
     list = zu_winbox_texteditorcreatetreeselect(d);
-    zu_winbox_setleveleditor(nullptr);
+    zu_baseedimports_set(nullptr);
     EXPECT_EQ(entries(list), (std::vector<std::string>{"Document const", "  MAXV", "  limit", "  colours",
                                                        "Document variable", "  counter", "Document function",
                                                        "  draw(x,y)", "  open()", "Project basic",

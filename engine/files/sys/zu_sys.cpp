@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_kosimports.h"
 #include "zu_numeric.h"
 #include "zu_report.h"
 #include "zu_syslogimports.h"
@@ -67,8 +68,6 @@ struct zu_tsys {
 zu_tsys ptr_tsys{};
 uint32_t s_randomstate = 0;
 int32_t s_tmpcounter = 0;
-// Runs a progress script handler; registered by the script machine.
-zu_tsysprogressrunner s_progressrunner = nullptr;
 
 }  // namespace
 
@@ -461,7 +460,6 @@ int32_t zu_sys_islogenabled() { return (ptr_tsys.flags & 2u) ? 1 : 0; }
 
 // --- loading progress ---
 
-void zu_sys_setprogressrunner(zu_tsysprogressrunner runner) { s_progressrunner = runner; }
 void zu_sys_setprogressbarsequence(int32_t phase) { ptr_tsys.progresssequence = phase; }
 int32_t zu_sys_getprogressbarsequence() { return ptr_tsys.progresssequence; }
 
@@ -474,8 +472,8 @@ void zu_sys_setprogressbar(void* kosclass, int32_t label, zu_tsysprogresscallbac
 
 void zu_sys_launchprogressbar(const char* text)
 {
-    if (ptr_tsys.progressclass && s_progressrunner)
-        s_progressrunner(ptr_tsys.progressclass, ptr_tsys.progresslabel, text);
+    const auto runner = zu_kosimports_get()->progressrunner;
+    if (ptr_tsys.progressclass && runner) runner(ptr_tsys.progressclass, ptr_tsys.progresslabel, text);
     if (ptr_tsys.progresscallback) ptr_tsys.progresscallback(text);
 }
 

@@ -152,11 +152,9 @@ int32_t zu_sys_islogenabled();
 
 // --- loading progress ---
 typedef void (*zu_tsysprogresscallback)(const char* text);
-// Runs the script handler of a progress report: pushes the text's address on
-// the script data stack and runs the class from the label. The script machine
-// registers it in its link step (null: script handlers are not run).
-typedef void (*zu_tsysprogressrunner)(void* kosclass, int32_t label, const char* text);
-void zu_sys_setprogressrunner(zu_tsysprogressrunner runner);  // resets keep it
+// The script handler of a progress report is run by the script machine, which
+// hands down its runner at its link step (zu_kosimports.h; without it script
+// handlers are not run).
 void zu_sys_setprogressbarsequence(int32_t phase);
 int32_t zu_sys_getprogressbarsequence();
 // Stores the three report targets; any may be null or 0.

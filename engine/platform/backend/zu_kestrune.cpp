@@ -14,6 +14,7 @@
 #include "zu_filevirtual.h"
 #include "zu_kestrune_filebuffer.h"
 #include "zu_kestrune_internal.h"
+#include "zu_kestruneimports.h"
 #include "zu_kos.h"
 #include "zu_kosline.h"
 #include "zu_kostools.h"
@@ -416,11 +417,12 @@ void zu_kestrune_installeng3d(int32_t flags)
 
 void zu_kestrune_uninstalleng3d() { zu_eng3d_uninstall(); }
 
-void zu_kestrune_link()
-{
-    zu_kostools_setopener(zu_kestrune_command);
-    zu_winbox_setoptioneditor(zu_kestrune_option);
-}
+namespace {
+// What the lower floors read of the kernel.
+constexpr zu_tkestruneimports kKestruneImports = {.open = zu_kestrune_command, .optioneditor = zu_kestrune_option};
+}  // namespace
+
+void zu_kestrune_link() { zu_kestruneimports_set(&kKestruneImports); }
 
 void zu_kestrune_reset()
 {

@@ -187,7 +187,8 @@ constexpr uint32_t ZU_KESTRUNE_BENCHTAG = 0x5A7E8194u;
 // Registers the kernel's 29 twins in the class (null: the native callback
 // list), from one table of binder rows (zu_kestrune_twins.cpp).
 void zu_kestrune_ginstall(zu_tkos* klass);
-// Registers the shell's opener and the toolkit's option editor.
+// Hands down the shell's opener and the toolkit's option editor
+// (zu_kestruneimports.h).
 void zu_kestrune_link();
 // Back to program-start state (plug-ins released, record cleared).
 void zu_kestrune_reset();

@@ -29,6 +29,7 @@
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_memsecure.h"
+#include "zu_modulesimports.h"
 #include "zu_mouse.h"
 #include "zu_network.h"
 #include "zu_packfile.h"
@@ -237,10 +238,12 @@ static int32_t toolsginstall(const char* module, zu_tkos* klass)
     return 1;
 }
 
+// What the lower floors read of the module table.
+static constexpr zu_tmodulesimports kModulesImports = {.uninstall = zu_modules_uninstall, .ginstall = toolsginstall};
+
 void zu_modules_link()
 {
-    zu_driver_setmodulesuninstall(zu_modules_uninstall);
-    zu_kostools_setmodules(toolsginstall);
+    zu_modulesimports_set(&kModulesImports);
     for (const zu_tmodule& m : kModules)
         if (m.link) m.link();
 }

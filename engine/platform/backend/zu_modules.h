@@ -46,8 +46,10 @@ const zu_tmodule* zu_modules_getmodule(int32_t index);
 // The row of that module name ("zu_bitmap"), null when there is none.
 const zu_tmodule* zu_modules_findmodule(const char* name);
 
-// Every row's link, first row to last; also registers zu_modules_uninstall
-// with the driver, whose stop runs it first.
+// Every row's link, first row to last; first hands down the module table's
+// own import table (zu_modulesimports.h): zu_modules_uninstall for the
+// driver, whose stop runs it first, and the bindings by module name for the
+// tool chain.
 void zu_modules_link();
 // Every row's uninstall, last row to first: the shut-down, run by the
 // driver's stop before it gives its heaps back (in the program and in every

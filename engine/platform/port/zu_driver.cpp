@@ -25,6 +25,7 @@
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_memlayout.h"
+#include "zu_modulesimports.h"
 #include "zu_plugin.h"
 #include "zu_report.h"
 #include "zu_sys.h"
@@ -50,7 +51,6 @@ zu_tdriverglobal& g() { return ptr_tdriverglobal; }
 
 // The back end (outside the record: resets keep it).
 const zu_tdriverbackend* s_backend = nullptr;
-void (*s_modulesuninstall)() = nullptr;
 // Driver blocks that heaps of the heap manager live on, to give back after it.
 std::vector<void*> s_afterheaps;
 
@@ -245,7 +245,7 @@ zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsiz
 
 void zu_driver_stop(zu_texternplugin* table)
 {
-    if (s_modulesuninstall) s_modulesuninstall();
+    if (const auto uninstall = zu_modulesimports_get()->uninstall) uninstall();
     tell(&B::stop);
     if (table) zu_mem_deallocdebug(table, kSource, __LINE__);
     if (g().externplugin == table) g().externplugin = nullptr;
@@ -701,7 +701,6 @@ void zu_driver_extsetvoid(int32_t id, void* pointer) { tell(&B::extsetvoid, id, 
 // ---- back end ----
 
 void zu_driver_setbackend(const zu_tdriverbackend* backend) { s_backend = backend; }
-void zu_driver_setmodulesuninstall(void (*uninstall)()) { s_modulesuninstall = uninstall; }
 
 void zu_driver_reset()
 {

@@ -66,7 +66,7 @@ struct zu_tdriverfile;
 // console's screen mode, audio, remotes).
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter);
 // Uninstalls the engine modules (through the module table's registration,
-// zu_driver_setmodulesuninstall), stops the back end, frees the table,
+// zu_modulesimports.h), stops the back end, frees the table,
 // uninstalls the callback registry and
 // the allocator, lists the blocks still allocated (at most 32, each with its
 // first bytes, at most 1024 and never past the block), resets the heap

@@ -121,10 +121,6 @@ struct zu_tdriverbackend {
 // Registers the back end (null removes it). The registration survives
 // zu_driver_reset.
 void zu_driver_setbackend(const zu_tdriverbackend* backend);
-// The engine modules' uninstall, which zu_driver_stop runs first of all, so
-// that no module still points into the heaps it gives back. The module table
-// registers it at its link (null removes it; resets keep it).
-void zu_driver_setmodulesuninstall(void (*uninstall)());
 
 // ---- the port's services for the back end ----
 // What the driver heap could still give in one block of this alignment.

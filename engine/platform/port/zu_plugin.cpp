@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_kosimports.h"
 #include "zu_mem.h"
 #include "zu_str.h"
 
@@ -27,9 +28,6 @@ struct zu_tplugin {
     void* libraries;  // never set: no library can be opened here
 };
 zu_tplugin ptr_tplugin;
-
-// The script machine, registered by its link step; it outlives the registry's clearing.
-const zu_tpluginscript* s_script = nullptr;
 
 bool badIndex(int32_t index) { return uint32_t(index) >= uint32_t(kSlots); }
 
@@ -63,11 +61,13 @@ template <typename R, typename F>
 R run(zu_tplugincallback* handle)
 {
     if (!ptr_tplugin.haslist || !handle || !handle->function) return R{};
-    const zu_tpluginscript* script = s_script;
-    const int32_t wason = script ? script->ispluginargument() : 1;
-    if (script) script->pluginargumentbegin();
+    // The script machine's argument mode (zu_kosimports.h): switched on for the
+    // run unless it already was.
+    const zu_tkosimports& script = *zu_kosimports_get();
+    const int32_t wason = script.ispluginargument ? script.ispluginargument() : 1;
+    if (script.pluginargumentbegin) script.pluginargumentbegin();
     R result = reinterpret_cast<F>(handle->function)();
-    if (!wason) script->pluginargumentend();
+    if (!wason && script.pluginargumentend) script.pluginargumentend();
     return result;
 }
 
@@ -230,18 +230,17 @@ void* zu_plugin_installlibrary(const char* filename)
 
 void* zu_plugin_uninstalllibrary(void* handle) { return handle; }
 
-void zu_plugin_setscript(const zu_tpluginscript* script)
+void zu_plugin_updatereaders()
 {
-    s_script = script;
     if (zu_texternplugin* table = zu_driver_getexternplugin())
-        for (int i = 0; i < 8; ++i) table->entry[i] = script ? script->readers[i] : nullptr;
+        for (int i = 0; i < 8; ++i) table->entry[i] = zu_kosimports_get()->pluginreaders[i];
 }
 
 void zu_plugin_filltable(zu_texternplugin* table, void* library)
 {
     if (!table) return;
     table->library = library;
-    for (int i = 0; i < 8; ++i) table->entry[i] = s_script ? s_script->readers[i] : nullptr;
+    for (int i = 0; i < 8; ++i) table->entry[i] = zu_kosimports_get()->pluginreaders[i];
     void* const registry[16] = {
         reinterpret_cast<void*>(&zu_plugin_callbackgetintparameter),
         reinterpret_cast<void*>(&zu_plugin_callbacksetintparameter),

@@ -10,10 +10,10 @@
 //
 // While a callback runs, the script machine reads call arguments from the
 // parameter slots (plug-in argument mode). The script machine sits above this
-// module: its link step registers its argument mode and its argument readers
-// here (zu_plugin_setscript); the registration outlives the registry's
-// uninstall. While none is registered a run switches no mode and the service
-// tables carry null readers.
+// module: its link step hands down its argument mode and its argument readers
+// (zu_kosimports.h); the registration outlives the registry's uninstall.
+// While none is registered a run switches no mode and the service tables
+// carry null readers.
 //
 // Extern libraries are opened through the driver's library operations, which
 // open nothing on this system: no library is ever listed.
@@ -63,19 +63,9 @@ void* zu_plugin_callbackrunvoidfunction(zu_tplugincallback* handle);
 void* zu_plugin_installlibrary(const char* filename);
 void* zu_plugin_uninstalllibrary(void* handle);
 
-// The script machine's side of the registry: its plug-in argument mode and
-// the eight argument readers and writers that fill words 1 to 8 of every
-// service table (getargumentstringonly, getargumentstring, getargumentint,
-// getargumentfloat, getargumentvoid, setargumentint, setargumentfloat,
-// setargumentvoid).
-struct zu_tpluginscript {
-    int32_t (*ispluginargument)();
-    void (*pluginargumentbegin)();
-    void (*pluginargumentend)();
-    void* readers[8];
-};
-// Registers the script machine (null: none). The record must outlive the
-// registration. The driver's current service table gets the new readers.
-void zu_plugin_setscript(const zu_tpluginscript* script);
+// The driver's current service table takes the script machine's registered
+// argument readers (zu_kosimports.h; null words while none is registered):
+// the script machine's link step runs it after registering its table.
+void zu_plugin_updatereaders();
 // Fills a service table: the library handle, then the 24 entry points.
 void zu_plugin_filltable(zu_texternplugin* table, void* library);

@@ -1,0 +1,27 @@
+// What the lower floors read of the kernel (zu_kestrune), a module above
+// them: the shell's "open" of the tool chain (zu_kostools) and the engine
+// option editor of the windows' system menu (zu_winbox).
+//
+// The kernel hands this table down at its link step (zu_kestrune_link);
+// registrations outlive the modules' resets. Every row is null unless the
+// kernel fills it, and a null row answers the failure value written beside
+// it.
+//
+// Adding an upward need of the kernel: a row here and its entry in the
+// kernel's table.
+#pragma once
+#include <cstdint>
+
+struct zu_tkestruneimports {
+    // Opens and processes a file by its extension (answer unused; failure:
+    // nothing opened).
+    int32_t (*open)(const char* name) = nullptr;
+    // The engine option editor the system menu's "Options" runs (failure:
+    // the choice does nothing).
+    void (*optioneditor)() = nullptr;
+};
+
+// Registers the kernel's table (null removes it).
+void zu_kestruneimports_set(const zu_tkestruneimports* table);
+// The registered table; never null (every row null while none is registered).
+const zu_tkestruneimports* zu_kestruneimports_get();
