@@ -8,9 +8,14 @@
 # include of a higher floor's header does not compile. A folder belongs to one
 # floor; a subfolder is its own folder (engine/files/sys is not engine/files).
 #
-# The renderer and the scenes share one floor: the renderer's face submission
-# reads the scene records and the scene modules call the renderer.
-set(ZU_FLOORS host ground files script draw2d input winbox render3d media world tools backend framework game)
+# The scenes stand on two floors around the renderer: the scene records (the
+# scene, object, face, corner, key and octree layouts with their plain
+# accessors, and the render batch sets), which the renderer's face submission,
+# the shadows and the back end read, lie below it; the scene modules (load,
+# save, display, edit, worlds, skins, models, paths, physics, ground), which
+# call the renderer, lie above it.
+set(ZU_FLOORS host ground files script draw2d input winbox scenerecords render3d scenes media world tools backend
+    framework game)
 
 set(ZU_FLOOR_host platform/host)
 set(ZU_FLOOR_ground engine/foundation engine/files/sys engine/platform/port)
@@ -19,7 +24,9 @@ set(ZU_FLOOR_script engine/script)
 set(ZU_FLOOR_draw2d engine/draw2d)
 set(ZU_FLOOR_input engine/platform/input)
 set(ZU_FLOOR_winbox engine/winbox)
-set(ZU_FLOOR_render3d engine/render3d engine/scene3d)
+set(ZU_FLOOR_scenerecords engine/scene3d/records)
+set(ZU_FLOOR_render3d engine/render3d)
+set(ZU_FLOOR_scenes engine/scene3d)
 set(ZU_FLOOR_media engine/media)
 set(ZU_FLOOR_world engine/world)
 set(ZU_FLOOR_tools engine/tools)

@@ -180,7 +180,11 @@ constexpr zu_tmodule kModules[] = {
     // in the toolkit's record; fonts may be inserted without the toolkit installed
     {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, nostate, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record
-    // ---- render3d (renderer and scenes) ----
+    // ---- scene records ----
+    {"zu_scn3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},  // records only so far
+    {"zu_obj3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_geom", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
+    // ---- render3d ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, zu_eng3d_ginstall},
     {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset,
      zu_render_ginstall},
@@ -189,10 +193,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_light", kRender3d, nullptr, nullptr, nullptr, nostate, zu_light_ginstall},
     {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, zu_fog_ginstall},
     {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, zu_shadow3d_ginstall},
-    {"zu_world3d", kRender3d, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
-    {"zu_scn3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},  // records only so far
-    {"zu_obj3d", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_geom", kRender3d, nullptr, nullptr, nullptr, nostate, nullptr},
+    // ---- scenes ----
+    {"zu_world3d", kScenes, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
