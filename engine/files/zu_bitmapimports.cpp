@@ -1,7 +1,5 @@
 // The registered table of zu_bitmapimports.h.
 #include "zu_bitmapimports.h"
+#include "zu_importtable.h"
 
-static const zu_tbitmapimports kEmptybitmapimports{};
-static const zu_tbitmapimports* s_bitmapimports = &kEmptybitmapimports;
-void zu_bitmapimports_set(const zu_tbitmapimports* t) { s_bitmapimports = t ? t : &kEmptybitmapimports; }
-const zu_tbitmapimports* zu_bitmapimports_get() { return s_bitmapimports; }
+ZU_IMPORTS_DEFINE(bitmap)

@@ -1,7 +1,5 @@
 // The registered table of zu_modulesimports.h.
 #include "zu_modulesimports.h"
+#include "zu_importtable.h"
 
-static const zu_tmodulesimports kEmptymodulesimports{};
-static const zu_tmodulesimports* s_modulesimports = &kEmptymodulesimports;
-void zu_modulesimports_set(const zu_tmodulesimports* t) { s_modulesimports = t ? t : &kEmptymodulesimports; }
-const zu_tmodulesimports* zu_modulesimports_get() { return s_modulesimports; }
+ZU_IMPORTS_DEFINE(modules)
