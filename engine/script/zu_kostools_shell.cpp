@@ -80,8 +80,8 @@ void ls()
 
 std::string hexword(int32_t value)
 {
-    char buffer[32] = "0x";
-    zu_str_appendhex(buffer, value);
+    char buffer[32] = "";
+    zu_str_appendhex(buffer, value);  // "0x" and eight digits
     return buffer;
 }
 

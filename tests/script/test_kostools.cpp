@@ -358,6 +358,22 @@ TEST_F(KosTools, ShellHelp)
     EXPECT_EQ(kos_lines(), expected);
 }
 
+// The date and time words print as "0x" and eight hexadecimal digits.
+TEST_F(KosTools, ShellUname)
+{
+    zu_kostools_command("uname");
+    const std::vector<std::string> lines = kos_lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1].rfind("Machine name: ", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("Hardware id: ", 0), 0u);
+    auto word = [](const std::string& line, const std::string& head) {
+        if (line.size() != head.size() + 10 || line.compare(0, head.size() + 2, head + "0x") != 0) return false;
+        return line.find_first_not_of("0123456789ABCDEF", head.size() + 2) == std::string::npos;
+    };
+    EXPECT_TRUE(word(lines[3], "Date: ")) << lines[3];
+    EXPECT_TRUE(word(lines[4], "Time: ")) << lines[4];
+}
+
 TEST_F(KosTools, ShellFilesAndDirectories)
 {
     disc("a.kos", std::string(1234, ';'));
