@@ -11,10 +11,15 @@
 // gathering goes at most 32 files deep, and a file already being gathered is
 // refused with a console line and one more error, so a source that includes
 // itself comes to an end. Loading and compiling a ".kos" by name gather it
-// this way, so its includes and imports reach the compiler.
+// this way, so its includes and imports reach the compiler. The gathering
+// notes where each line comes from: when the text holds lines of several
+// files, the compiler counts each line in its own file (in its reports and
+// in the instructions' lines) and its reports name the file, as in
+// 'Line:4 in "main.kos"'.
 //
 // Every failure is one console line, and one more in the error count where a
-// caller reads it (zu_kostools_getnberrorfound). Compiled classes, headers
+// caller reads it (zu_kostools_getnberrorfound); a missing include, import or
+// link source is a warning only and is not counted. Compiled classes, headers
 // and packs are written by replacement (the file layer writes a temporary and
 // renames it when it is closed), so a failed write leaves the old file.
 // The ".koc" pack password of the loader is the script machine's setting
