@@ -32,7 +32,8 @@
 // Upward calls go through the providers' import tables: the module table
 // installs every module's bindings (zu_modulesimports.h), the kernel opens a
 // file by its extension for the shell's "open" (zu_kestruneimports.h), the
-// toolkit's window answers for the debugger (zu_toolkitimports.h). An
+// toolkit's windows answer for the debugger and the shell's interactive mode
+// (zu_toolkitimports.h). An
 // interface may answer before the window (zu_kostools_setdebugger): a test
 // control for scripted answers, not a provider. Registrations outlive the
 // resets.
@@ -99,7 +100,8 @@ int32_t zu_kostools_getsourcesize();
 int32_t zu_kostools_loadheader(const char* name);
 
 // ---- shell ----
-// Runs one shell line; an empty line starts interactive mode.
+// Runs one shell line; an empty line starts interactive mode (the prompt on
+// a text console, else the toolkit's console window).
 void zu_kostools_command(const char* line);
 
 // ---- run-time error report and debugger ----

@@ -458,7 +458,8 @@ TEST_F(KosTools, ShellRunsOtherLinesAsKos)
     zu_kostools_command("callcfunction const::zu_kostools_print,string::fromaline");
     EXPECT_TRUE(kos_printed("fromaline")) << ::testing::PrintToString(kos_lines());
     EXPECT_EQ(zu_kos_getnbclass(), 0);
-    // Interactive mode without a text console shows the console and ends.
+    // Interactive mode without a text console opens the toolkit's console
+    // window (nothing here: the toolkit is not installed) and ends.
     zu_kostools_command("");
     zu_kostools_command("exit");
 }
