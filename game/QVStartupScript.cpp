@@ -19,7 +19,7 @@ constexpr const char* kName = "startup.kos";
 
 constexpr const char* kSource =
     "class startup\n"
-    "dim frame,int\n"
+    "dim tick,int\n"
     "dim i,int\n"
     "dim x,int\n"
     "dim y,int\n"
@@ -28,12 +28,12 @@ constexpr const char* kSource =
     "dim other,int\n"
     "dim boxes,int\n"
     "label frame\n"
-    "    mov frame,$d0\n"
+    "    mov tick,$d0\n"
     "    mov boxes,0\n"
     "    zu_screen_drawbox 140,336,150,100,255,20,24,40,0,255,255,255,255\n"
     "    for i,0,>=,5,1\n"
     "        x = i * 24 + 148\n"
-    "        y = frame + i * 7 % 30 + 356\n"
+    "        y = tick + i * 7 % 30 + 356\n"
     "        height = 436 - y\n"
     "        shade = i * 38 + 60\n"
     "        other = 255 - shade\n"

@@ -5,8 +5,9 @@
 // through it; the heap picture and the profiler's 2D display print their
 // titles and lines with the toolkit's font printer and theme colour 4; the
 // field trees, the line readers and the script machine make and read text
-// documents through it; the bitmaps' text drawing asks it for a font; and the
-// script debugger opens its window through it. The toolkit's link step
+// documents through it; the bitmaps' text drawing asks it for a font; the
+// script debugger opens its window through it, and the script shell its
+// interactive console window. The toolkit's link step
 // (zu_winbox_link) sets the table once; the registration outlives the
 // modules' resets and the toolkit's removals.
 //
@@ -36,6 +37,10 @@ struct zu_ttoolkitimports {
     void (*history)(const char* text, uint16_t color) = nullptr;
     // Draws and presents the full-screen console, without a wait; null: nothing.
     void (*consoleview)() = nullptr;
+    // Runs the interactive console window at (x, y) (-1, -1 centres), which
+    // passes each typed line to the script shell, until it is closed; null:
+    // the shell shows the full-screen console instead.
+    void (*consolewindow)(int32_t x, int32_t y) = nullptr;
     // ---- text of the debug displays (heap picture, profiler's 2D display) ----
     // Prints with one of the toolkit's fonts in an RGB565 colour; null: no text.
     void (*printfont)(const char* text, int32_t x, int32_t y, int32_t font, int32_t color) = nullptr;

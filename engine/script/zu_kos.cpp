@@ -3,6 +3,7 @@
 #include "zu_kos.h"
 
 #include <cstring>
+#include <string>
 
 #include "zu_field.h"
 #include "zu_kos_internal.h"
@@ -237,7 +238,18 @@ void koswarn(const char* message)
 
 void zu_kos_error(const char* message, const char* text, int32_t line)
 {
-    kosreportline(message, line, text);
+    // A text gathered from several files: the line is named with its file.
+    const zu_tkoscompilerstate& c = ptr_tkos.compiler;
+    if (!c.origins || !c.sourcefile) {
+        kosreportline(message, line, text);
+        return;
+    }
+    char buffer[ZU_KOS_TEXTSIZE];
+    addline(buffer, "Line:", line);
+    const std::string where = std::string(buffer) + " in \"" + c.sourcefile + "\"";
+    zu_report_printcolor(message, zu_color::kRed);
+    zu_report_printcolor(where.c_str(), zu_color::kRed);
+    if (text) zu_report_printcolor(text, zu_color::kRed);
 }
 
 // ---- stacks and tables --------------------------------------------------------------

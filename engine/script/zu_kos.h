@@ -343,8 +343,9 @@ int32_t zu_kos_precompile(zu_ttexteditor* document);
 // Precompiled headers: loading appends a header's declarations to the
 // compiler's tables (1, or 0 when the file holds no header, has a refused
 // version or is damaged; the tables are then untouched); saving writes the
-// declarations made since the source pass began (1, or 0 when the file could
-// not be written whole). Saving belongs between a source pass and finishing.
+// declarations made since the source pass began by replacement (1, or 0 when
+// the file could not be written whole; the old file then stays). Saving
+// belongs between a source pass and finishing.
 int32_t zu_kos_loadprecompiledheader(const char* name);
 int32_t zu_kos_saveprecompiledheader(const char* name);
 // Folds the class's labels, appends it to the loaded classes in a new link

@@ -109,6 +109,15 @@ constexpr int32_t ZU_KOS_MAXSUBSTITUTION = 65536;
 // Operands read from one line.
 constexpr int32_t ZU_KOS_MAXFIELD = 511;
 
+// Where a run of lines of a source text gathered from several files comes
+// from: the text's line (1-based) that begins the run, the file and the
+// run's first line in that file.
+struct zu_tkossourceorigin {
+    int32_t documentline;
+    int32_t line;
+    const char* file;
+};
+
 // ---- state -------------------------------------------------------------------
 
 struct zu_tkoscompilerstate {
@@ -168,6 +177,13 @@ struct zu_tkoscompilerstate {
     // This implementation's own: the line being compiled (for the reports of
     // the name expansion), and the room of the class's growing blocks.
     const char* currentline = nullptr;
+    // The origins of the source text's lines, in text order, when the caller
+    // gathered it from several files (the caller keeps them), and the file of
+    // the line being compiled: source lines then count in their own files
+    // and the reports name the file.
+    const zu_tkossourceorigin* origins = nullptr;
+    int32_t nborigin = 0;
+    const char* sourcefile = nullptr;
     // Template expansions made for the source line templateline.
     int32_t templateline = -1;
     int32_t templateuses = 0;
@@ -269,6 +285,11 @@ zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char*
 // Source lines read by a routine that reads the source itself (the template
 // body): counted and copied to the class's source like the driver's.
 void kosnotesourceline(const char* line);
+// The origins of the next source text's lines (none: null, 0); they stay
+// until set again or the machine is reset.
+void kossetsourceorigins(const zu_tkossourceorigin* origins, int32_t count);
+// The origin of a line of the source text (1-based), or null.
+const zu_tkossourceorigin* kossourceorigin(int32_t documentline);
 
 // ---- the compile routines ---------------------------------------------------------
 

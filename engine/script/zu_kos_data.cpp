@@ -109,6 +109,11 @@ int32_t zu_kos_compilelabel(zu_tkos* klass, const char* line, int32_t linenumber
 {
     char name[kLine];
     if (!named(klass, line, linenumber, "label", ", label_name error", name)) return 0;
+    // Nor may it take a class variable's name: operands find labels first,
+    // so the variable would read as the label's index.
+    char variable[kLine];
+    if (kosjoin(variable, klass->name, "::", name) && koslookup(ptr_tkos.variablename, variable) >= 0)
+        return koscompilefail("label", ", label_name error", line, linenumber);
     zu_tkoscompilerstate& c = state();
     if (!kosgrow(klass->label, c.caplabel, klass->nblabel + 1)) return outofmemory(line, linenumber);
     if (!klass->labelname) klass->labelname = zu_stringarray_new();

@@ -308,6 +308,9 @@ int32_t endrun(zu_tkos* kept)
         t.klass = kept;
         return -1;
     }
+    // The outermost run's report names the line and class where it ended.
+    const int32_t line = t.klass && t.instruction ? t.instruction->line : 0;
+    const zu_tkos* ended = t.klass;
     t.klass = kept;
     if (kept) {
         if (m.stackdepth == 0) {
@@ -322,7 +325,7 @@ int32_t endrun(zu_tkos* kept)
     }
     if (t.strings) {
         const bool left = zu_xarray_getnbcell(t.strings) > 0;
-        if (left) kosreportcurrent("Error: zu_kos_execute() stringstack not empty");
+        if (left) kosreportline("Error: zu_kos_execute() stringstack not empty", line, ended ? ended->name : "");
         zu_xarray_freedebug(t.strings, kSource, __LINE__);
         t.strings = nullptr;
         if (left) return -1;

@@ -411,15 +411,13 @@ int32_t compilejump(const char* line, int32_t linenumber, bool isbreak)
     return lines.push(line, linenumber) ? 1 : 0;
 }
 
-// The value type of a selector: 0 int, 1 float, 2 address; anything else
-// (no type found, a typed value) is handled as int.
+// The value type of a selector from the type finder (class variables,
+// fields, constants and calls included): 0 int, 1 float, 2 address; no type
+// found is handled as int.
 int32_t selectortype(zu_tkos* klass, const char* text)
 {
-    switch (zu_kos_compilecheckreference(klass, text, 0)) {
-    case ZU_KOS_REF_FLOAT: return 1;
-    case ZU_KOS_REF_ADDRESS: return 2;
-    default: return 0;
-    }
+    const int32_t type = zu_kos_gettype(klass, text);
+    return type == 1 || type == 2 ? type : 0;
 }
 
 const char* selectregister(int32_t type)

@@ -497,7 +497,7 @@ int32_t zu_kos_loadprecompiledheader(const char* name)
 int32_t zu_kos_saveprecompiledheader(const char* name)
 {
     if (!name) return 0;
-    zu_file_kill(name);
+    // Written by replacement: the old header stays until the new one is whole.
     int32_t handle = -1;
     if (zu_file_open(name, &handle, ZU_FILE_REPLACE) < 0 || handle < 0) return 0;
     Writer w{handle};

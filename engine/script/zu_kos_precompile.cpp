@@ -441,7 +441,12 @@ void checkgeneratedlabels(zu_tkos* klass)
         const int32_t i = zu_stringarray_getuservalue(symbols, e);
         char message[kLine];
         kosjoin(message, "Error: Label undefined: ", text);
-        zu_kos_error(message, nullptr, i >= 0 && i < klass->nbinstruction ? klass->instruction[i].line : c.sourceline);
+        const bool known = i >= 0 && i < klass->nbinstruction;
+        if (known) {
+            if (const zu_tkossourceorigin* origin = kossourceorigin(klass->instruction[i].documentline))
+                c.sourcefile = origin->file;
+        }
+        zu_kos_error(message, nullptr, known ? klass->instruction[i].line : c.sourceline);
         c.errorflag = 1;
     }
 }
@@ -461,6 +466,32 @@ void kosnotesourceline(const char* line)
     }
     ++c.sourceline;
     ++c.linecounter;
+    // A gathered text counts its lines in the file each comes from.
+    if (const zu_tkossourceorigin* origin = kossourceorigin(c.linecounter)) {
+        if (origin->documentline == c.linecounter) c.sourceline = origin->line;
+        c.sourcefile = origin->file;
+    }
+}
+
+void kossetsourceorigins(const zu_tkossourceorigin* origins, int32_t count)
+{
+    zu_tkoscompilerstate& c = state();
+    c.origins = count > 0 ? origins : nullptr;
+    c.nborigin = c.origins ? count : 0;
+    c.sourcefile = nullptr;
+}
+
+const zu_tkossourceorigin* kossourceorigin(int32_t documentline)
+{
+    const zu_tkoscompilerstate& c = state();
+    // The last run that begins at or before the line.
+    int32_t low = 0, high = c.nborigin;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (c.origins[middle].documentline <= documentline) low = middle + 1;
+        else high = middle;
+    }
+    return low > 0 ? &c.origins[low - 1] : nullptr;
 }
 
 void koscompilerreset()
@@ -485,6 +516,7 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     if (c.sourcetext != document) freedocument(c.sourcetext);
     c.sourcetext = nullptr;
     c.sourceposition = c.sourceline = c.linecounter = 0;
+    c.sourcefile = nullptr;
     c.skipping = c.skipdepth = c.conditionaldepth = c.stringblockdepth = 0;
     kosnames(c.definenames);
     koscells(c.definevalues, kLine);

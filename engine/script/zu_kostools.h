@@ -11,10 +11,15 @@
 // gathering goes at most 32 files deep, and a file already being gathered is
 // refused with a console line and one more error, so a source that includes
 // itself comes to an end. Loading and compiling a ".kos" by name gather it
-// this way, so its includes and imports reach the compiler.
+// this way, so its includes and imports reach the compiler. The gathering
+// notes where each line comes from: when the text holds lines of several
+// files, the compiler counts each line in its own file (in its reports and
+// in the instructions' lines) and its reports name the file, as in
+// 'Line:4 in "main.kos"'.
 //
 // Every failure is one console line, and one more in the error count where a
-// caller reads it (zu_kostools_getnberrorfound). Compiled classes, headers
+// caller reads it (zu_kostools_getnberrorfound); a missing include, import or
+// link source is a warning only and is not counted. Compiled classes, headers
 // and packs are written by replacement (the file layer writes a temporary and
 // renames it when it is closed), so a failed write leaves the old file.
 // The ".koc" pack password of the loader is the script machine's setting
@@ -27,7 +32,8 @@
 // Upward calls go through the providers' import tables: the module table
 // installs every module's bindings (zu_modulesimports.h), the kernel opens a
 // file by its extension for the shell's "open" (zu_kestruneimports.h), the
-// toolkit's window answers for the debugger (zu_toolkitimports.h). An
+// toolkit's windows answer for the debugger and the shell's interactive mode
+// (zu_toolkitimports.h). An
 // interface may answer before the window (zu_kostools_setdebugger): a test
 // control for scripted answers, not a provider. Registrations outlive the
 // resets.
@@ -94,7 +100,8 @@ int32_t zu_kostools_getsourcesize();
 int32_t zu_kostools_loadheader(const char* name);
 
 // ---- shell ----
-// Runs one shell line; an empty line starts interactive mode.
+// Runs one shell line; an empty line starts interactive mode (the prompt on
+// a text console, else the toolkit's console window).
 void zu_kostools_command(const char* line);
 
 // ---- run-time error report and debugger ----

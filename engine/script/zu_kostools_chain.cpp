@@ -3,6 +3,7 @@
 // listings and the console progress lines. See zu_kostools.h.
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,43 @@ constexpr int32_t kMaxDepth = 32;
 // Bytes read from one line at most.
 constexpr int32_t kLineBytes = 511;
 
+// Where the lines of a gathered text come from: runs of lines of one file,
+// in text order, and the number of lines gathered so far.
+struct Origins {
+    std::vector<zu_tkossourceorigin> runs;
+    std::deque<std::string> files;  // the names as written, one per file gathered
+    int32_t lines = 0;
+
+    // One more line of the text: line n of the file named last in files.
+    void note(int32_t n)
+    {
+        ++lines;
+        const char* file = files.back().c_str();
+        if (!runs.empty()) {
+            const zu_tkossourceorigin& last = runs.back();
+            if (last.file == file && last.line + (lines - last.documentline) == n) return;
+        }
+        runs.push_back({lines, n, file});
+    }
+    bool severalfiles() const
+    {
+        for (const zu_tkossourceorigin& run : runs)
+            if (run.file != runs.front().file) return true;
+        return false;
+    }
+    void clear()
+    {
+        runs.clear();
+        files.clear();
+        lines = 0;
+    }
+};
+
 struct Record {
     uint32_t flag = 0;
     int32_t errors = 0;
     std::string source;  // the gathered source text
+    Origins origins;     // where its lines come from
     int32_t consolecounter = 0;
     // The files being gathered, outermost first (lower case).
     std::vector<std::string> gathering;
@@ -73,13 +107,25 @@ void error(const std::string& text)
     ++ptr_tkostools.errors;
 }
 
-// The red warnings show the console at once.
+// The red warnings show the console at once; they are not counted as errors.
 void warning(const char* text)
 {
     zu_report_printcolor(text, zu_color::kRed);
     zu_report_showconsole();
-    ++ptr_tkostools.errors;
 }
+
+// While a text gathered from several files compiles, the compiler counts
+// its lines in their own files and names the file in its reports.
+class Traced {
+public:
+    explicit Traced(const Origins& origins)
+    {
+        if (origins.severalfiles()) kossetsourceorigins(origins.runs.data(), int32_t(origins.runs.size()));
+    }
+    ~Traced() { kossetsourceorigins(nullptr, 0); }
+    Traced(const Traced&) = delete;
+    Traced& operator=(const Traced&) = delete;
+};
 
 // The whole file (empty when missing or empty).
 bool readfile(const char* name, std::string& out)
@@ -130,26 +176,28 @@ void ginstalllink(zu_tkos* klass)
 }
 
 // Compiles a text with the standard header: the class or null.
-zu_tkos* compiletext(const std::string& text)
+zu_tkos* compiletext(const std::string& text, const Origins& origins)
 {
     zu_kostools_loadstandardprecompiledheader();
     zu_ttexteditor* d = document(text);
     if (!d) return nullptr;
+    const Traced traced(origins);
     zu_kos_precompile(d);
     zu_tkos* klass = zu_kos_finishprecompilation();
     if (klass) ginstalllink(klass);
     return klass;
 }
 
-// The lines of a gathered file, read with the tool chain's own line rules.
-bool gather(const char* name, std::string& text);
+// The lines of a gathered file, read with the tool chain's own line rules;
+// origins learns where each line comes from.
+bool gather(const char* name, std::string& text, Origins& origins);
 
-void gatherinclude(const char* name, std::string& text)
+void gatherinclude(const char* name, std::string& text, Origins& origins)
 {
     zu_kostools_print(("Including:" + quoted(name) + "...").c_str());
     if (zu_kostools_loadheader(name)) return;
     std::string included;
-    gather(name, included);
+    gather(name, included, origins);
     if (included.empty()) {
         warning("Warning, include file not found!");
         return;
@@ -157,7 +205,7 @@ void gatherinclude(const char* name, std::string& text)
     text += included;
 }
 
-void gatherimport(const char* module, std::string& text)
+void gatherimport(const char* module, std::string& text, Origins& origins)
 {
     zu_kostools_print((std::string("Importing: ") + module).c_str());
     if (same(module, "kestrunezu")) {
@@ -180,7 +228,7 @@ void gatherimport(const char* module, std::string& text)
         if (c == '.') c = '/';
     if (zu_kostools_loadheader(path.c_str())) return;
     std::string imported;
-    gather(path.c_str(), imported);
+    gather(path.c_str(), imported, origins);
     if (imported.empty()) {
         warning("Warning, import module not found!");
         return;
@@ -188,7 +236,7 @@ void gatherimport(const char* module, std::string& text)
     text += imported;
 }
 
-bool gather(const char* name, std::string& text)
+bool gather(const char* name, std::string& text, Origins& origins)
 {
     text.clear();
     // A missing or empty file is no error: nothing is gathered.
@@ -210,6 +258,7 @@ bool gather(const char* name, std::string& text)
     // zu_kostools_readline (LF ends a line, CR is dropped, 511 bytes at most).
     const size_t end = file.size();
     size_t position = 0;
+    int32_t number = 0;
     char line[ZU_KOS_TEXTSIZE];
     char field[ZU_KOS_TEXTSIZE];
     char argument[ZU_KOS_TEXTSIZE];
@@ -224,6 +273,9 @@ bool gather(const char* name, std::string& text)
         line[length] = 0;
         text += line;
         text += '\n';
+        // The name is taken again after each nested file.
+        if (number == 0 || origins.files.back() != name) origins.files.emplace_back(name);
+        origins.note(++number);
         field[0] = 0;
         zu_kos_getfield(field, line, 0);
         const bool include = same(field, "include");
@@ -232,9 +284,9 @@ bool gather(const char* name, std::string& text)
         argument[0] = 0;
         zu_kos_getfield(argument, line, 1);
         if (include)
-            gatherinclude(argument, text);
+            gatherinclude(argument, text, origins);
         else
-            gatherimport(argument, text);
+            gatherimport(argument, text, origins);
     }
     r.gathering.pop_back();
     return !text.empty();
@@ -310,6 +362,7 @@ void zu_kostools_install()
     ptr_tkostools.errors = 0;
     ptr_tkostools.source.clear();
     ptr_tkostools.source.shrink_to_fit();
+    ptr_tkostools.origins.clear();
     ptr_tkostools.consolecounter = 0;
     ptr_tkostools.gathering.clear();
 }
@@ -318,6 +371,7 @@ void zu_kostools_uninstall()
 {
     ptr_tkostools.source.clear();
     ptr_tkostools.source.shrink_to_fit();
+    ptr_tkostools.origins.clear();
 }
 
 void zu_kostools_reset() { zu_kostools_install(); }
@@ -358,8 +412,9 @@ void zu_kostools_registerplugincallback() { zu_kostools_ginstall(reinterpret_cas
 zu_tkos* zu_kostools_compile(const char* name)
 {
     std::string text;
-    if (!gather(name, text)) return nullptr;
-    return compiletext(text);
+    Origins origins;
+    if (!gather(name, text, origins)) return nullptr;
+    return compiletext(text, origins);
 }
 
 zu_tkos* zu_kostools_loadkos(const char* name)
@@ -407,7 +462,8 @@ char* zu_kostools_readkos(const char* name, int32_t* size, char** buffer)
     if (size) *size = 0;
     if (buffer) *buffer = nullptr;
     std::string text;
-    gather(name, text);
+    Origins origins;
+    gather(name, text, origins);
     char* copy = copytext(text);
     if (!copy) return nullptr;
     if (size) *size = int32_t(text.size());
@@ -419,7 +475,7 @@ void zu_kostools_includekos(const char* name)
 {
     zu_kostools_print(("Including:" + quoted(name) + "...").c_str());
     std::string text;
-    gather(name, text);
+    gather(name, text, ptr_tkostools.origins);
     ptr_tkostools.source += text;
 }
 
@@ -467,16 +523,20 @@ void zu_kostools_precompilegph(const char* name)
     }
     zu_kostools_print((std::string("Precompiling ") + (name ? name : "") + "...").c_str());
     if (!(r.flag & 1)) zu_kostools_loadstandardprecompiledheader();
-    zu_ttexteditor* d = document(r.source);
-    if (!d || !zu_kos_precompile(d)) error("Error found when precompiling.");
-    if (!name || !saveheader(name)) error("Error found when saving precompiled header.");
-    zu_tkos* klass = zu_kos_finishprecompilation();
-    if (!klass)
-        error("Error found when finishing precompilation.");
-    else
-        zu_kos_freelink(klass);
+    {
+        const Traced traced(r.origins);
+        zu_ttexteditor* d = document(r.source);
+        if (!d || !zu_kos_precompile(d)) error("Error found when precompiling.");
+        if (!name || !saveheader(name)) error("Error found when saving precompiled header.");
+        zu_tkos* klass = zu_kos_finishprecompilation();
+        if (!klass)
+            error("Error found when finishing precompilation.");
+        else
+            zu_kos_freelink(klass);
+    }
     r.source.clear();
     r.source.shrink_to_fit();
+    r.origins.clear();
 }
 
 // ---- compiled files ------------------------------------------------------------------------
@@ -491,10 +551,13 @@ void zu_kostools_compilekos(const char* name)
     zu_kostools_print("Compiling...");
     zu_tkos* klass = nullptr;
     if (!(r.flag & 1)) {
-        klass = compiletext(r.source);
+        klass = compiletext(r.source, r.origins);
     } else {
         const std::string file = sourcefile(r.source);
-        klass = zu_kos_compile(file.c_str());
+        {
+            const Traced traced(r.origins);
+            klass = zu_kos_compile(file.c_str());
+        }
         zu_filememory_uninstall(file.c_str());
     }
     if (klass) {
@@ -506,6 +569,7 @@ void zu_kostools_compilekos(const char* name)
     }
     r.source.clear();
     r.source.shrink_to_fit();
+    r.origins.clear();
 }
 
 void zu_kostools_linkkox(const char* destination, const char* source)
@@ -514,7 +578,6 @@ void zu_kostools_linkkox(const char* destination, const char* source)
     std::string data;
     if (!destination || !source || !readfile(source, data)) {
         zu_kostools_print("Warning, file not found!");
-        ++ptr_tkostools.errors;
         return;
     }
     std::string old;

@@ -4,7 +4,9 @@
 // layer, which resolves them inside the disc and work roots and refuses any
 // other. exec and run go to the driver's operations, which start no program.
 // In interactive mode on a text console an empty answer to the prompt ends
-// the mode (a headless console answers nothing, which would wait forever).
+// the mode (a headless console answers nothing, which would wait forever);
+// outside text-console mode the toolkit's console window takes the lines
+// (its import-table row; without it the full-screen console is shown).
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -19,6 +21,7 @@
 #include "zu_report.h"
 #include "zu_str.h"
 #include "zu_sys.h"
+#include "zu_toolkitimports.h"
 #include "zu_version.h"
 
 namespace {
@@ -80,8 +83,8 @@ void ls()
 
 std::string hexword(int32_t value)
 {
-    char buffer[32] = "0x";
-    zu_str_appendhex(buffer, value);
+    char buffer[32] = "";
+    zu_str_appendhex(buffer, value);  // "0x" and eight digits
     return buffer;
 }
 
@@ -167,7 +170,11 @@ void zu_kostools_command(const char* line)
         if (buffer[0]) run(buffer);
         if (!interactive) return;
         if (!zu_driver_isconsolemode()) {
-            zu_report_showconsole();
+            // The toolkit's console window reads the lines from here on.
+            if (const auto window = zu_toolkitimports_get()->consolewindow)
+                window(-1, -1);
+            else
+                zu_report_showconsole();
             return;
         }
         buffer[0] = 0;

@@ -79,6 +79,7 @@ const zu_tfieldtext* textdocuments() { return &kDocuments; }
 constexpr zu_ttoolkitimports kImports = {
     .history = zu_winbox_tohistory,
     .consoleview = zu_winbox_reportview,
+    .consolewindow = zu_winbox_consol,
     .printfont = zu_winbox_printfont,
     .getcolor4 = zu_winbox_getcolor4,
     .documents = textdocuments,

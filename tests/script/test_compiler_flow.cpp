@@ -477,6 +477,40 @@ TEST_F(KosCompilerTest, SelectRuns)
     zu_kos_free(k);
 }
 
+// The selector's value type comes from the type finder: a float class
+// variable, a float field and a negative float constant are all compared as
+// floats, so 1.5 matches "case 1.5" and not "case 1".
+TEST_F(KosCompilerTest, SelectTakesTheSelectorsType)
+{
+    zu_tkos* k = compiled(
+        "type point,nothing\ndim px,int\ndim pf,float\nendtype\n"
+        "class picker\ndim g,float\ndim p,void\ndim r,int\n"
+        "label classvariable\n"
+        "mov r,0\nselect g\ncase 1\nmov r,1\ncase 1.5\nmov r,2\nendselect\nend r\n"
+        "label field\n"
+        "mov r,0\nselect p.pf\ncase 1\nmov r,1\ncase 1.5\nmov r,2\nendselect\nend r\n"
+        "label constant\n"
+        "mov r,0\nselect -1.5\ncase -1\nmov r,1\ncase -1.5\nmov r,2\nendselect\nend r\n");
+    ASSERT_NE(k, nullptr);
+    const std::string listing = zu_kos_listingtext(k);
+    EXPECT_NE(listing.find("mov $f127,g\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("$d127"), std::string::npos) << listing;
+    struct Point {
+        int32_t px;
+        float pf;
+    } point{0, 1.5f};
+    setfloat(k, "g", 1.5f);
+    ptr_tkos.variable[kos_var(k, "p")].slot = uint64_t(reinterpret_cast<uintptr_t>(&point));
+    EXPECT_EQ(result(k, "classvariable"), 2);
+    EXPECT_EQ(result(k, "field"), 2);
+    EXPECT_EQ(result(k, "constant"), 2);
+    setfloat(k, "g", 1.0f);
+    point.pf = 1.0f;
+    EXPECT_EQ(result(k, "classvariable"), 1);
+    EXPECT_EQ(result(k, "field"), 1);
+    zu_kos_free(k);
+}
+
 // One to eight conditions combined left to right without precedence, in if
 // and in elseif (plain and parenthesised).
 TEST_F(KosCompilerTest, MultiConditionIfRuns)

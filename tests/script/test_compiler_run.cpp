@@ -257,6 +257,37 @@ TEST_F(KosCompilerTest, ReportsOfDeclarationsDefinitionsAndCalls)
     }
 }
 
+// A label may not take the name of a class variable: the variable would
+// read the label's index from then on. Other names stay free.
+TEST_F(KosCompilerTest, ALabelNamedLikeAClassVariableIsRefused)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"class named first", "class c\ndim frame,int\nlabel frame\nend frame"},
+        {"class with a temporary name", "dim other,int\ndim frame,int\nlabel frame\nend frame"},
+        {"float variable", "class c\ndim level,float\nlabel level\nend 0"},
+    };
+    for (const auto& [name, source] : rows) {
+        SCOPED_TRACE(name);
+        zu_test_resetall();
+        zu_kos_install();
+        host::debugClear();
+        EXPECT_EQ(zu_kos_compiletext(source), nullptr);
+        const std::vector<std::string> lines = kos_lines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "Error: 'label', label_name error");
+        EXPECT_EQ(lines[1], "Line:3");
+        EXPECT_EQ(lines[2].rfind("label ", 0), 0u);
+    }
+    // A label beside the variable runs and reads it.
+    zu_test_resetall();
+    zu_kos_install();
+    zu_tkos* k = zu_kos_compiletext("class c\ndim frame,int\nlabel draw\nmov frame,$d0\nend frame");
+    ASSERT_NE(k, nullptr) << joined(kos_lines());
+    EXPECT_EQ(kos_run(k, "draw", 17), 0);
+    EXPECT_EQ(zu_kos_getvariabledresult(), 17);
+    zu_kos_free(k);
+}
+
 TEST_F(KosCompilerTest, UnusedLocalIsAWarningOnly)
 {
     zu_tkos* k = zu_kos_compiletext("declarefunction int,f,int,a\nfunction f,a\ndim spare,int\nreturn a\nendfunction\n");

@@ -2,6 +2,7 @@
 // second compilation; the older layouts; damaged headers; files that cannot
 // be written.
 #include <filesystem>
+#include <fstream>
 
 #include "host/host_config.h"
 #include "kos_compilerutil.h"
@@ -253,6 +254,33 @@ TEST_F(KosCompilerTest, SavingAHeaderThatCannotBeWritten)
     EXPECT_EQ(zu_kos_saveprecompiledheader("fine.gph"), 1);
     EXPECT_GT(zu_file_getsize("fine.gph"), 0);
     zu_kos_free(zu_kos_finishprecompilation());
+}
+
+// Saving replaces the old header only once the new one is whole: a save
+// that cannot be written leaves the old header as it was. (A name of 250
+// bytes is a valid file name whose temporary companion is too long, so
+// the write fails after the old header was found.)
+TEST_F(KosCompilerTest, AFailedSaveKeepsTheOldHeader)
+{
+    ASSERT_EQ(zu_kos_precompile(zu_kos_document("define a,1")), 1);
+    const std::string name = std::string(246, 'h') + ".gph";
+    const std::filesystem::path path = std::filesystem::path(host::config().workRoot) / name;
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "old header";
+    }
+    EXPECT_EQ(zu_kos_saveprecompiledheader(name.c_str()), 0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 10u);
+    // A header that can be written replaces the old one.
+    {
+        std::ofstream old(std::filesystem::path(host::config().workRoot) / "kept.gph", std::ios::binary);
+        old << "old header";
+    }
+    EXPECT_EQ(zu_kos_saveprecompiledheader("kept.gph"), 1);
+    EXPECT_GT(zu_file_getsize("kept.gph"), 10);
+    zu_kos_free(zu_kos_finishprecompilation());
+    EXPECT_EQ(zu_kos_loadprecompiledheader("kept.gph"), 1);
 }
 
 namespace {

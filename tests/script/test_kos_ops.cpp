@@ -436,10 +436,12 @@ TEST_F(KosOps, StringBuffers)
     // Buffers left at the end of the outermost run are reported and freed.
     host::debugClear();
     zu_kosbuilder left("Left");
-    left.dimvoid("s").op("pushstring", {"s"}).op("pushstring", {"s"}).op("end", {"0"});
+    left.dimvoid("s").op("pushstring", {"s"}).op("pushstring", {"s"}).op("end", {"0"}).line(7);
     k = left.load();
     EXPECT_EQ(kos_run(k), -1);
-    EXPECT_TRUE(kos_printed("Error: zu_kos_execute() stringstack not empty"));
+    // The report names the line and the class where the run ended.
+    const std::vector<std::string> expected = {"Error: zu_kos_execute() stringstack not empty", "Line:7", "Left"};
+    EXPECT_EQ(kos_lines(), expected);
     EXPECT_EQ(ptr_tkos.thread.strings, nullptr);
     zu_kos_free(k);
 }

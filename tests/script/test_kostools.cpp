@@ -169,8 +169,53 @@ TEST_F(KosTools, MissingIncludeWarnsAndGoesOn)
     EXPECT_EQ(runprogram(k), 7);
     EXPECT_EQ(count("Warning, include file not found!"), 1);
     EXPECT_EQ(count("Warning, import module not found!"), 1);
-    EXPECT_EQ(zu_kostools_getnberrorfound(), 2);
+    // Warnings only: no error is counted.
+    EXPECT_EQ(zu_kostools_getnberrorfound(), 0);
     zu_kos_freelink(k);
+}
+
+// A source compiled by name with includes reports the file and the line the
+// user wrote, not the line of the text the includes make; its instructions
+// carry the lines of their own files.
+TEST_F(KosTools, ReportsNameTheFileAndLineWritten)
+{
+    disc("lib.kos", "define a,1\ndefine b,2\ndefine c,3\n");
+    disc("main.kos", "class prog\ninclude \"lib.kos\"\ndim n,int\nzork 1\n");
+    EXPECT_EQ(zu_kostools_compile("main.kos"), nullptr);
+    std::vector<std::string> lines = kos_lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"Error: Syntax error", "Line:4 in \"main.kos\"", "zork 1"}));
+
+    host::debugClear();
+    disc("bad.kos", "define d,4\nzork 2\n");
+    disc("outer.kos", "class outer\ninclude \"lib.kos\"\ninclude \"bad.kos\"\nlabel start\n    end 7\n");
+    EXPECT_EQ(zu_kostools_compile("outer.kos"), nullptr);
+    lines = kos_lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"Error: Syntax error", "Line:2 in \"bad.kos\"", "zork 2"}));
+
+    disc("bad.kos", "define d,4\n");
+    zu_tkos* k = zu_kostools_compile("outer.kos");
+    ASSERT_NE(k, nullptr) << ::testing::PrintToString(kos_lines());
+    const int32_t start = zu_kos_getlabeladress(k, "start");
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(k->instruction[start].line, 5);
+    zu_kos_freelink(k);
+    // A source without includes keeps the plain report.
+    host::debugClear();
+    disc("alone.kos", "class alone\n\nzork 3\n");
+    EXPECT_EQ(zu_kostools_compile("alone.kos"), nullptr);
+    EXPECT_EQ(kos_lines(), (std::vector<std::string>{"Error: Syntax error", "Line:3", "zork 3"}));
+    // Sources gathered one after the other for a compiled file.
+    host::debugClear();
+    zu_kostools_setflag(0);
+    zu_kostools_includekos("lib.kos");
+    zu_kostools_includekos("alone.kos");
+    zu_kostools_compilekos("alone.kox");
+    EXPECT_EQ(zu_kostools_getnberrorfound(), 1);
+    EXPECT_TRUE(kos_printed("Line:3 in \"alone.kos\"")) << ::testing::PrintToString(kos_lines());
 }
 
 TEST_F(KosTools, GatheringIsBoundedAndStaysInsideTheRoots)
@@ -246,6 +291,7 @@ TEST_F(KosTools, NothingToCompileAndLinking)
     const std::string before = workfile("one.kox");
     zu_kostools_linkkox("one.kox", "missing.kox");
     EXPECT_TRUE(kos_printed("Warning, file not found!"));
+    EXPECT_EQ(zu_kostools_getnberrorfound(), 0);
     EXPECT_EQ(workfile("one.kox"), before);
     zu_kostools_linkkox("one.kox", "two.kox");
     EXPECT_TRUE(kos_printed("Linking:\"one.kox\" with \"two.kox\"..."));
@@ -358,6 +404,22 @@ TEST_F(KosTools, ShellHelp)
     EXPECT_EQ(kos_lines(), expected);
 }
 
+// The date and time words print as "0x" and eight hexadecimal digits.
+TEST_F(KosTools, ShellUname)
+{
+    zu_kostools_command("uname");
+    const std::vector<std::string> lines = kos_lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1].rfind("Machine name: ", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("Hardware id: ", 0), 0u);
+    auto word = [](const std::string& line, const std::string& head) {
+        if (line.size() != head.size() + 10 || line.compare(0, head.size() + 2, head + "0x") != 0) return false;
+        return line.find_first_not_of("0123456789ABCDEF", head.size() + 2) == std::string::npos;
+    };
+    EXPECT_TRUE(word(lines[3], "Date: ")) << lines[3];
+    EXPECT_TRUE(word(lines[4], "Time: ")) << lines[4];
+}
+
 TEST_F(KosTools, ShellFilesAndDirectories)
 {
     disc("a.kos", std::string(1234, ';'));
@@ -396,7 +458,8 @@ TEST_F(KosTools, ShellRunsOtherLinesAsKos)
     zu_kostools_command("callcfunction const::zu_kostools_print,string::fromaline");
     EXPECT_TRUE(kos_printed("fromaline")) << ::testing::PrintToString(kos_lines());
     EXPECT_EQ(zu_kos_getnbclass(), 0);
-    // Interactive mode without a text console shows the console and ends.
+    // Interactive mode without a text console opens the toolkit's console
+    // window (nothing here: the toolkit is not installed) and ends.
     zu_kostools_command("");
     zu_kostools_command("exit");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "winbox_golden.h"
+#include "zu_bitmap.h"
 #include "winbox_seeing.h"
 #include "zu_kos.h"
 #include "zu_kostools.h"
@@ -56,6 +57,27 @@ TEST_F(Consol, RunsLsAndAScriptLineAndShowsTheirOutput)
     EXPECT_TRUE(inked);
     const uint64_t hash = zu_test_golden(seen(), SW, SH, "consol");
     EXPECT_EQ(hash, 0xe72a5a9c41a7eff0ull) << zu_test_hex(hash);
+}
+
+// The shell's empty line outside text-console mode opens the window, centred,
+// whose command line passes each typed line back to the shell.
+TEST_F(Consol, AnEmptyShellLineOpensTheWindow)
+{
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Winbox console", 298, 195, nullptr, zu_winbox_getcolor1(),
+                                                 zu_winbox_getcolor2(), zu_winbox_getcolor3());
+    ASSERT_NE(b, nullptr);
+    const int32_t x = (SW - b->sizex) >> 1;
+    const int32_t y = (SH - b->sizey - zu_winbox_skinh(ZU_WINBOX_SKIN_WINBUTTON)) >> 1;
+    zu_bitmap_free(b);
+    InputScript s;
+    s.at(300, 300, 2).type("echo \"typed in the window\"").key(13).at(300, 300, 2);
+    s.click(x + 4 + 548, y + 18 + 370);  // Close
+    const std::vector<uint8_t> before = snapshot();
+    run(s, [] { zu_kostools_command(""); });
+    EXPECT_TRUE(s.exhausted());
+    EXPECT_EQ(line(498), "> echo \"typed in the window\"");
+    EXPECT_EQ(line(499), "typed in the window");
+    EXPECT_TRUE(snapshot() == before);
 }
 
 TEST_F(Consol, AQueuedAnswerRunsItsCommandWithoutAWindow)
