@@ -160,10 +160,14 @@ int32_t zu_bitmap_unpackmethodpicture(int32_t kind, const uint8_t* source, int32
 // block kind or size and whether alpha was coded. Sizes are in bytes, 0 for a
 // null bitmap or a kind the codec does not have. Encoders read the picture
 // (unpacking it first) and write exactly the size's bytes into the caller's
-// buffer. Decoders take the length of the stream they are given; they set the
-// bitmap's depth (24 bits, or 32 with alpha), then refuse a stream shorter
-// than the picture needs with a console line, leaving the picture
-// zero-filled. They answer 0, or -1 when they decoded nothing.
+// buffer. Decoders take the length of the stream they are given as their last
+// argument; they set the bitmap's depth (24 bits, or 32 with alpha), then
+// refuse a stream shorter than the picture needs with a console line, leaving
+// the picture zero-filled. Without a length (ZU_BITMAP_ENCODEDLENGTH) the
+// stream is taken to hold what the encoder writes for the bitmap's size, as
+// the buffers of a caller that encoded it do; any other negative length is
+// refused. They answer 0, or -1 when they decoded nothing.
+constexpr int64_t ZU_BITMAP_ENCODEDLENGTH = -1;
 
 // zutc blocks: kinds 0 (4x4, 8 bytes), 1 and 2 (4x4 with alpha, 16 bytes), 3
 // (8x8, 24 bytes) and 4 (8x8 with alpha, 28 bytes); -1 chooses 2 or 0 and -2
@@ -172,7 +176,8 @@ int32_t zu_bitmap_unpackmethodpicture(int32_t kind, const uint8_t* source, int32
 // the decoder takes kinds 0 to 4 only.
 int64_t zu_bitmap_getzutcsize(zu_tbitmap* b, int32_t kind);
 int32_t zu_bitmap_converttozutc(zu_tbitmap* b, uint8_t* buffer, int32_t kind);
-int32_t zu_bitmap_convertfromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind, int64_t length);
+int32_t zu_bitmap_convertfromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind,
+                                  int64_t length = ZU_BITMAP_ENCODEDLENGTH);
 
 // DCT blocks: 8x8 pixels, 32 coefficients per channel as signed bytes (96
 // bytes a block, 128 with alpha). The encoder answers 1 when it coded alpha.
@@ -187,7 +192,8 @@ void zu_bitmap_writedctblock(int32_t x, int32_t y, int32_t value);
 int32_t* zu_bitmap_getdctbuffer();
 int64_t zu_bitmap_getdctsize(zu_tbitmap* b);
 int32_t zu_bitmap_converttodct(zu_tbitmap* b, uint8_t* buffer);
-int32_t zu_bitmap_convertfromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t alpha, int64_t length);
+int32_t zu_bitmap_convertfromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t alpha,
+                                 int64_t length = ZU_BITMAP_ENCODEDLENGTH);
 
 // Vector quantisation with block size n (1, 2 or 4): a codebook of 256
 // blocks of 16-bit colours (RGB565, or ARGB4444 with alpha; high byte first)
@@ -197,7 +203,7 @@ int32_t zu_bitmap_convertfromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t a
 // refuses any other depth.
 int64_t zu_bitmap_getvqsize(zu_tbitmap* b, int32_t n);
 int32_t zu_bitmap_converttovq(zu_tbitmap* b, int32_t n, uint8_t* buffer);
-int32_t zu_bitmap_convertfromvq(zu_tbitmap* b, const uint8_t* buffer, int64_t length);
+int32_t zu_bitmap_convertfromvq(zu_tbitmap* b, const uint8_t* buffer, int64_t length = ZU_BITMAP_ENCODEDLENGTH);
 
 // Block tables of the vector quantiser: block size n and a growable array of
 // cells, each 16 pixels of alpha, red, green and blue bytes (pixel x, y at

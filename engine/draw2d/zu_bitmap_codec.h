@@ -126,8 +126,8 @@ void zu_bitmap_vqgenerateany(int32_t n, const zu_tvqblocks& blocks, uint8_t* wor
                              int32_t count, int64_t* sums, int32_t* counts);
 
 // A decoder's check of its stream: true when length holds need bytes (and the
-// buffer is there). Otherwise the picture of b is zero-filled and the console
-// names the decoder; false.
+// buffer is there); ZU_BITMAP_ENCODEDLENGTH stands for need. Otherwise the
+// picture of b is zero-filled and the console names the decoder; false.
 bool zu_bitmap_codecstreamok(zu_tbitmap* b, const uint8_t* buffer, int64_t length, int64_t need, const char* decoder);
 
 // The 16-bit colour words of the codecs: RGB565 from 8-bit channels (the low

@@ -37,18 +37,17 @@ int32_t gaddref()
 
 int32_t fromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t kind, int32_t length)
 {
-    return zu_bitmap_convertfromzutc(b, buffer, kind, length > 0 ? length : zu_bitmap_getzutcsize(b, kind));
+    return zu_bitmap_convertfromzutc(b, buffer, kind, length > 0 ? length : ZU_BITMAP_ENCODEDLENGTH);
 }
 
 int32_t fromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t alpha, int32_t length)
 {
-    const int64_t blocks = ((int64_t(b->sizex) + 7) / 8) * ((int64_t(b->sizey) + 7) / 8);
-    return zu_bitmap_convertfromdct(b, buffer, alpha, length > 0 ? length : blocks * (alpha ? 128 : 96));
+    return zu_bitmap_convertfromdct(b, buffer, alpha, length > 0 ? length : ZU_BITMAP_ENCODEDLENGTH);
 }
 
 int32_t fromvq(zu_tbitmap* b, const uint8_t* buffer, int32_t length)
 {
-    return zu_bitmap_convertfromvq(b, buffer, length > 0 ? length : zu_bitmap_getvqsize(b, 2));
+    return zu_bitmap_convertfromvq(b, buffer, length > 0 ? length : ZU_BITMAP_ENCODEDLENGTH);
 }
 
 int32_t ggetref()

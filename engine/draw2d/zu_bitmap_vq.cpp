@@ -268,6 +268,7 @@ int32_t zu_bitmap_convertfromvq(zu_tbitmap* b, const uint8_t* buffer, int64_t le
 
 bool zu_bitmap_codecstreamok(zu_tbitmap* b, const uint8_t* buffer, int64_t length, int64_t need, const char* decoder)
 {
+    if (length == ZU_BITMAP_ENCODEDLENGTH) length = need;  // the caller encoded it for this picture
     if (buffer && need > 0 && length >= need) return true;
     char line[128];
     std::snprintf(line, sizeof line, "%s() error: stream too short (%lld bytes, %lld needed)", decoder,

@@ -3,6 +3,7 @@
 // reports over the heaps.
 #include "zu_lowmem.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
@@ -1381,9 +1382,15 @@ void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* si
     }
     // The caller is about to read the heap's bytes.
     heap_fillto(heap, heap->size);
-    auto s = int64_t(heap->size);
-    if (*offset > s) *offset = int32_t(s);
-    if (int64_t(*offset) + *size > s) *size = int32_t(s - *offset);
+    // The window is counted from the address, so it is cut to the bytes
+    // between the heap's start and its end as seen from the address: a view
+    // of an address near the heap's end reads no byte past it.
+    const auto before = int64_t(uintptr_t(address) - uintptr_t(heap));
+    const auto after = int64_t(heap->size) - before;
+    const int64_t start = std::clamp<int64_t>(*offset, -before, after);
+    const int64_t end = std::clamp<int64_t>(int64_t(*offset) + *size, start, after);
+    *offset = int32_t(start);
+    *size = int32_t(end - start);
 }
 
 void zu_lowmem_idcallback(zu_tlowmemblock* block)

@@ -117,6 +117,9 @@ int32_t zu_lowmem_getline(int32_t n);
 // the statistics and heaps above: zu_lowmem_picture.h.)
 void zu_lowmem_printblock(uint32_t minsize, int32_t mode);
 void zu_lowmem_printstatus();
+// Cuts the window of size bytes at address + offset to the heap holding the
+// address: it starts no earlier than the heap's first byte and ends no later
+// than its last (offset and size 0 when no heap holds the address).
 void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size);
 // Watch callback suited to zu_lowmem_setidcallback: prints the block and waits.
 void zu_lowmem_idcallback(zu_tlowmemblock* block);

@@ -41,7 +41,9 @@
 //   lead the file out of the cache directory; a path that would pass 511
 //   characters is not used: the texture is then generated without a file.
 // - The .txc reader refuses a TYPE outside 0-7 (after the old-version shift),
-//   a SIZE that is not a power of two from 1 to 2048, and a stored texture
+//   a SIZE outside 1 to 4096 (any side the writer stores: the bitmap's own
+//   width, then halved down to 1, so a 300-pixel bitmap stores 300, 150, 75,
+//   37 ... and each of them reads back), and a stored texture
 //   whose picture is not the size it claims (size x size, or for the block
 //   kinds 1 and 2 one 8-bit row as wide as the blocks' byte count). Such a
 //   file counts as damaged: null with a console line, and the cache lookup
@@ -54,7 +56,8 @@
 //   alone by zu_material3d_checkbitmap and makes no texture), and
 //   zu_material3d_arrayfreereference frees the referring bitmap records and
 //   their palettes, never the pictures.
-// - Textures are generated at sides up to 4096 (a 64 MiB working picture).
+// - Textures are generated at sides up to 4096 (a 64 MiB working picture),
+//   ZU_MATERIAL3D_MAXTEXTURESIDE.
 // - A packed bitmap given to zu_material3d_checkbitmap is resized when it is
 //   not a square power of two (which leaves it unpacked) but is neither
 //   converted nor packed again.
@@ -108,9 +111,12 @@ enum : int32_t {
     ZU_MATERIAL3D_NBSTOREDKIND = 8,   // kinds 0-7 go into .txc files
 };
 
-// Sides of a prepared texture and of a stored one.
+// Sides of a prepared bitmap (a square power of two).
 constexpr int32_t ZU_MATERIAL3D_MINSIDE = 8;
 constexpr int32_t ZU_MATERIAL3D_MAXSIDE = 2048;
+// Largest side of a generated texture, and so of one a .txc file stores: its
+// 32-bit working picture stays within what a bitmap file may hold.
+constexpr int32_t ZU_MATERIAL3D_MAXTEXTURESIDE = 4096;
 // Version from which .txc files number the kinds as today.
 constexpr int32_t ZU_MATERIAL3D_TXCKINDVERSION = 6224;
 

@@ -34,7 +34,9 @@ constexpr int32_t kAlphaBlockBytes = 16;
 
 bool storedkind(int32_t kind) { return kind >= 0 && kind < ZU_MATERIAL3D_NBSTOREDKIND; }
 bool anykind(int32_t kind) { return kind >= 0 && kind < ZU_MATERIAL3D_NBKIND; }
-bool poweroftwoside(int32_t size) { return size >= 1 && size <= ZU_MATERIAL3D_MAXSIDE && (size & (size - 1)) == 0; }
+// A side the writer may have stored: the bitmap's width, then halved down to
+// 1, for any width a texture is generated at (not only powers of two).
+bool storedside(int32_t size) { return size >= 1 && size <= ZU_MATERIAL3D_MAXTEXTURESIDE; }
 
 // A message line followed by the path in the same colour.
 void sayfile(const char* message, const char* path)
@@ -350,7 +352,7 @@ int32_t zu_material3d_getinfotxc(const char* path, int32_t* alpha, int32_t* size
     if (chunk::readint(t.file, t.size, "ALPH", 0, &a) != chunk::READ) return 0;
     if (zu_filechunck_openread(t.file, t.size, "BTCH", 0) < 0) return 0;
     t.opened++;
-    if (chunk::readint(t.file, t.size, "SIZE", 0, &s) != chunk::READ || !poweroftwoside(s))
+    if (chunk::readint(t.file, t.size, "SIZE", 0, &s) != chunk::READ || !storedside(s))
         return zu_report_filechunknotfound(0, "zu_material3d_getsizetxc", "SIZE", "BTCH", path);
     if (alpha) *alpha = a;
     if (size) *size = s;
@@ -381,7 +383,7 @@ zu_tbitmap* zu_material3d_loadtxc(const char* path, int32_t kind, int32_t size)
             return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "SIZE", "BTCH", path);
         if (!storedkind(type))
             return zu_report_filechunkdamaged(nullptr, "zu_material3d_loadtxc", "TYPE", "BTCH", path);
-        if (!poweroftwoside(side))
+        if (!storedside(side))
             return zu_report_filechunkdamaged(nullptr, "zu_material3d_loadtxc", "SIZE", "BTCH", path);
         if (type == kind && side == size) {
             int32_t body = 0;

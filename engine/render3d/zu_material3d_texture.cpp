@@ -23,10 +23,6 @@ constexpr int32_t kPackVq = 9;
 constexpr int32_t kBlockOpaque = 0;
 constexpr int32_t kBlockAlpha = 2;
 
-// Largest side of a generated texture: its 32-bit working picture stays
-// within what a bitmap file may hold.
-constexpr int32_t kMaxGeneratedSide = 4096;
-
 // Working depth of each kind.
 constexpr int32_t kWorkingDepth[ZU_MATERIAL3D_NBKIND] = {32, 24, 32, 16, 12, 15, 24, 32, 32, 32, 16, 12, 32};
 
@@ -144,7 +140,7 @@ void zu_material3d_checkbitmap(zu_tbitmap* bitmap, int32_t compression)
 zu_tbitmap* zu_material3d_generatetexture(zu_tmaterial3d* material, zu_tbitmap* bitmap, int32_t kind, int32_t size)
 {
     zu_tbitmap* source = bitmap ? bitmap : (material ? material->bitmap : nullptr);
-    if (!source || source->sizex < 1 || source->sizey < 1 || size < 1 || size > kMaxGeneratedSide || kind < 0 ||
+    if (!source || source->sizex < 1 || source->sizey < 1 || size < 1 || size > ZU_MATERIAL3D_MAXTEXTURESIDE || kind < 0 ||
         kind >= ZU_MATERIAL3D_NBKIND)
         return nullptr;
 

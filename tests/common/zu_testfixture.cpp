@@ -26,9 +26,16 @@ void removeTmpdir()
     s_tmpdir.clear();
 }
 
-// A fresh folder per reset: under $ZU_TEST_TMP when set, else the system's
-// temporary folder; named by process and a counter, so parallel test
-// processes never share one.
+// The folder that holds the tests' temporary folders: $ZU_TEST_TMP when set,
+// else testtmp/ in the build folder.
+std::filesystem::path tmpbase()
+{
+    if (const char* env = std::getenv("ZU_TEST_TMP"); env && *env) return env;
+    return std::filesystem::path(ZU_TEST_OUTPUT_DIR) / "testtmp";
+}
+
+// A fresh folder per reset, inside tmpbase(); named by process and a counter,
+// so parallel test processes never share one.
 void makeTmpdir()
 {
     static unsigned s_counter = 0;
@@ -39,16 +46,21 @@ void makeTmpdir()
     }
     removeTmpdir();
     std::error_code ec;
-    std::filesystem::path base;
-    if (const char* env = std::getenv("ZU_TEST_TMP"); env && *env) base = env;
-    else base = std::filesystem::temp_directory_path(ec) / "zu_test";
-    s_tmpdir = base / ("t" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
+    s_tmpdir = tmpbase() / ("t" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
     for (const char* root : {"disc", "work", "flash"}) std::filesystem::create_directories(s_tmpdir / root, ec);
 }
 
 }  // namespace
 
 const std::filesystem::path& zu_test_tmpdir() { return s_tmpdir; }
+
+std::filesystem::path zu_test_picturedir()
+{
+    const std::filesystem::path dir = std::filesystem::absolute(tmpbase()).parent_path() / "golden";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
 
 void zu_test_resetall()
 {

@@ -14,8 +14,15 @@
 void zu_test_resetall();
 
 // The temporary folder of the running test (its roots are disc/, work/ and
-// flash/ inside it); a new one is made by every zu_test_resetall.
+// flash/ inside it); a new one is made by every zu_test_resetall, inside
+// $ZU_TEST_TMP when set (CTest sets <build>/testtmp), else inside testtmp/ of
+// the build folder: a test binary run by hand writes there too, never into the
+// system's temporary folder.
 const std::filesystem::path& zu_test_tmpdir();
+
+// The folder of the golden frames' pictures: golden/ beside the folder of the
+// temporary folders (<build>/golden), made when missing.
+std::filesystem::path zu_test_picturedir();
 
 class ZuTest : public ::testing::Test {
 protected:

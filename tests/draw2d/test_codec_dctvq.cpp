@@ -283,6 +283,41 @@ TEST_F(Codec, VqDecoderRefusals)
     EXPECT_EQ(zu_bitmap_convertfromvq(b, s.data(), 2052), 0);
 }
 
+// Called without a length, the DCT and VQ decoders take the stream to be as
+// long as the encoder makes it for the bitmap; a given length still bounds it.
+TEST_F(Codec, WithoutALengthTheEncodersSizeIsRead)
+{
+    auto colour = [](int32_t x, int32_t y) { return Argb{x < 5 ? 255 : 90, x * 25, y * 30, 200 - x * y}; };
+    for (const int32_t depth : {24, 32}) {
+        SCOPED_TRACE(depth);
+        zu_tbitmap* b = picture(11, 9, depth, colour);
+        // DCT.
+        Bytes s(static_cast<size_t>(zu_bitmap_getdctsize(b)));
+        const int32_t alpha = zu_bitmap_converttodct(b, s.data());
+        zu_tbitmap* given = make(11, 9, 16);
+        zu_tbitmap* plain = make(11, 9, 16);
+        ASSERT_EQ(zu_bitmap_convertfromdct(given, s.data(), alpha, static_cast<int64_t>(s.size())), 0);
+        EXPECT_EQ(zu_bitmap_convertfromdct(plain, s.data(), alpha), 0);
+        EXPECT_EQ(Bytes(plain->picture, plain->picture + plain->size), Bytes(given->picture, given->picture + given->size));
+        host::debugClear();
+        EXPECT_EQ(zu_bitmap_convertfromdct(plain, s.data(), alpha, static_cast<int64_t>(s.size()) - 1), -1);
+        EXPECT_TRUE(consolesaid("zu_bitmap_convertfromdct() error"));
+        // VQ.
+        Bytes v(static_cast<size_t>(zu_bitmap_getvqsize(b, 2)));
+        ASSERT_EQ(zu_bitmap_converttovq(b, 2, v.data()), depth == 32 ? 1 : 0);
+        zu_tbitmap* vgiven = make(11, 9, depth);
+        zu_tbitmap* vplain = make(11, 9, depth);
+        ASSERT_EQ(zu_bitmap_convertfromvq(vgiven, v.data(), static_cast<int64_t>(v.size())), 0);
+        EXPECT_EQ(zu_bitmap_convertfromvq(vplain, v.data()), 0);
+        EXPECT_EQ(Bytes(vplain->picture, vplain->picture + vplain->size),
+                  Bytes(vgiven->picture, vgiven->picture + vgiven->size));
+        host::debugClear();
+        EXPECT_EQ(zu_bitmap_convertfromvq(vplain, v.data(), static_cast<int64_t>(v.size()) - 1), -1);
+        EXPECT_TRUE(consolesaid("zu_bitmap_convertfromvq() error"));
+        EXPECT_EQ(zu_bitmap_convertfromvq(vplain, v.data(), -2), -1);
+    }
+}
+
 // Colour limiting takes its palette from the codebook generator.
 TEST_F(Codec, LimitColorUsesTheCodebook)
 {

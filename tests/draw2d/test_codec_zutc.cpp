@@ -249,4 +249,24 @@ TEST_F(Zutc, ShortStreamsAndBadKindsAreRefused)
     EXPECT_EQ(zu_bitmap_convertfromzutc(nullptr, data.data(), 0, 8), -1);
 }
 
+// Called without a length, the decoder takes the stream to be as long as the
+// encoder makes it for the bitmap's size; a given length still bounds it.
+TEST_F(Zutc, WithoutALengthTheEncodersSizeIsRead)
+{
+    for (int32_t kind = 0; kind <= 4; kind++) {
+        SCOPED_TRACE(kind);
+        zu_tbitmap* b = picture(9, 6, 32, [](int32_t x, int32_t y) { return Argb{x * 28, y * 40, 255 - x * 20, 7}; });
+        const Bytes s = encode(b, kind);
+        zu_tbitmap* given = decode(s, kind, 9, 6);
+        zu_tbitmap* plain = make(9, 6, 16);
+        EXPECT_EQ(zu_bitmap_convertfromzutc(plain, s.data(), kind), 0);
+        ASSERT_EQ(plain->size, given->size);
+        EXPECT_EQ(Bytes(plain->picture, plain->picture + plain->size), Bytes(given->picture, given->picture + given->size));
+        host::debugClear();
+        EXPECT_EQ(zu_bitmap_convertfromzutc(plain, s.data(), kind, static_cast<int64_t>(s.size()) - 1), -1);
+        EXPECT_TRUE(consolesaid("zu_bitmap_convertfromzutc() error"));
+        EXPECT_EQ(zu_bitmap_convertfromzutc(plain, s.data(), kind, -2), -1);
+    }
+}
+
 }  // namespace

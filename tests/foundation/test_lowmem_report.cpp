@@ -174,13 +174,34 @@ TEST_F(LowmemReportTest, WindowClampStaysInsideTheHeap)
     uint32_t s = 0;
     zu_lowmem_getheap(0, &heap, &s);
     const int32_t S = int32_t(s);
+    // The window is counted from the address: it ends no later than the
+    // heap's last byte wherever in the heap the address lies (a memory view
+    // reads up to 490 bytes from the address).
     struct Case {
+        int32_t at;  // the address, from the heap's start
         int32_t offset, size, wantoffset, wantsize;
-    } cases[] = {{S + 10, 5, S, 0}, {100, 50, 100, 50}, {S - 10, 50, S - 10, 10}, {0, S + 1, 0, S}};
+    } cases[] = {
+        {0, S + 10, 5, S, 0},
+        {0, 0, S + 1, 0, S},
+        {100, 100, 50, 100, 50},
+        {100, S + 10, 5, S - 100, 0},
+        {100, S - 10, 50, S - 100, 0},
+        {100, 0, S + 1, 0, S - 100},
+        {S - 200, 150, 490, 150, 50},
+        {S - 1, 0, 490, 0, 1},  // the heap's last byte
+        {S - 1, 1, 490, 1, 0},
+        {S - 1, 0, 0, 0, 0},
+        {S - 490, 0, 490, 0, 490},
+        {S - 489, 0, 490, 0, 489},
+        {100, -101, 10, -100, 9},  // not before the heap's first byte either
+        {100, -50, 10, -50, 10},
+        {100, 5, -3, 5, 0},
+    };
     for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.offset) + " " + std::to_string(c.size));
         offset = c.offset;
         size = c.size;
-        zu_lowmem_getvalidaddress(static_cast<uint8_t*>(heap) + 100, &offset, &size);
+        zu_lowmem_getvalidaddress(static_cast<uint8_t*>(heap) + c.at, &offset, &size);
         EXPECT_EQ(offset, c.wantoffset);
         EXPECT_EQ(size, c.wantsize);
     }

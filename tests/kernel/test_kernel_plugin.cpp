@@ -1,5 +1,7 @@
 // Script plug-ins through queued dialog answers, opening files by their
 // extension, the option editor.
+#include <algorithm>
+
 #include "kernel_testutil.h"
 #include "zu_bitmap.h"
 #include "zu_field.h"
@@ -102,7 +104,9 @@ TEST_F(KernelPlugin, InsertLaunchAndDelete)
     EXPECT_EQ(zu_kestrune_pluginlaunch(nullptr, &d, nullptr, nullptr), 0);
     EXPECT_EQ(d, 99);
 
-    // Close the first, then leave: -1; the list is shorter.
+    // Close the first, then leave: -1; the list is shorter. The closing
+    // selector shows the names sorted (its answer is still the plug-in's
+    // place in the list); the launching one shows them in list order.
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 0, nullptr);
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, -1, nullptr);
     EXPECT_EQ(zu_kestrune_pluginclose(), -1);
@@ -114,8 +118,9 @@ TEST_F(KernelPlugin, InsertLaunchAndDelete)
     EXPECT_EQ(zu_kestrune_record().plugins, nullptr);
     const auto& calls = zu_kestrunedialog::calls();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2], "select Close plugin: 0");
-    EXPECT_EQ(calls.back(), "select Close plugin: -1");
+    EXPECT_EQ(calls[calls.size() - 2], "select Close plugin [sorted]: 0");
+    EXPECT_EQ(calls.back(), "select Close plugin [sorted]: -1");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "listselect: 1"), calls.end());
 }
 
 TEST_F(KernelPlugin, AClassWithoutTheFourLabelsIsNotListed)

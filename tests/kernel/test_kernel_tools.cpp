@@ -39,7 +39,10 @@ TEST_F(KernelTools, SafeBaseNames)
     }
 }
 
-TEST_F(KernelTools, PackWithTheCipherShowsOnlyAFingerprint)
+// The public-key cipher shows the key derived from the password, which the
+// reader of the pack needs, on the screen only: neither the password nor the
+// key reaches the log file.
+TEST_F(KernelTools, PackWithTheCipherShowsTheDerivedKey)
 {
     writefile(work() / "secret.txt", "the plans");
     zu_sys_enablelog();
@@ -48,7 +51,7 @@ TEST_F(KernelTools, PackWithTheCipherShowsOnlyAFingerprint)
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 1, nullptr);  // crunch level 1
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_MODIFY, 0, "hunter2hunter2");
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 2, nullptr);  // the public-key cipher
-    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");       // the console shows the fingerprint
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");       // the console shows the key
     zu_kestrune_packfile();
     EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_CONSOL), 0);
     zu_sys_disablelog();
@@ -57,14 +60,12 @@ TEST_F(KernelTools, PackWithTheCipherShowsOnlyAFingerprint)
     char key[64] = {};
     zu_crypt_generatepublickey("hunter2hunter2", key, 2);
     ASSERT_TRUE(key[0]);
+    ASSERT_NE(std::string(key), "hunter2hunter2");
     const std::string log = readfile(work() / "console.log");
-    for (const std::string& line : console()) {
-        EXPECT_EQ(line.find(key), std::string::npos) << line;
-        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
-    }
-    EXPECT_TRUE(consolehas("Public key fingerprint: "));
+    for (const std::string& line : console()) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+    EXPECT_TRUE(consolehas("Public key used: \"" + std::string(key) + "\""));
     EXPECT_EQ(log.find(key), std::string::npos);
-    EXPECT_EQ(log.find("fingerprint"), std::string::npos);
+    EXPECT_EQ(log.find("Public key"), std::string::npos);
     EXPECT_EQ(log.find("hunter2"), std::string::npos);
 
     // Unpacked with the derived key, under the pack's own name.

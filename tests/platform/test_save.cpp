@@ -107,10 +107,13 @@ TEST_F(Save, ProfilesRoundTripThroughTheSaveFrame)
     EXPECT_EQ(std::memcmp(back, data.data(), 48984), 0);
     zu_mem_deallocdebug(back, "test", __LINE__);
 
-    // The same length again: no space check, the new contents replace the old.
+    // The same length again: no space check for the save and its banner
+    // (only whether a copy fits beside the old file), the new contents
+    // replace the old.
     const std::vector<uint8_t> next = profile(48984, 2);
     ASSERT_EQ(zu_file_memorycardsave("velvra2", next.data(), 48984, 0), 0);
-    EXPECT_EQ(host::flashCalls(FlashOp::kCheck), 1u);
+    EXPECT_EQ(host::flashLastCheck().blocks, 3u);
+    EXPECT_EQ(host::flashLastCheck().files, 1u);
     ASSERT_EQ(zu_file_memorycardload("velvra2", &back, &size), 0);
     EXPECT_EQ(std::memcmp(back, next.data(), 48984), 0);
     zu_mem_deallocdebug(back, "test", __LINE__);
@@ -177,6 +180,67 @@ TEST_F(Save, FailedSaveKeepsTheOldOne)
         std::vector<uint8_t> back;
         ASSERT_EQ(loadRaw("p", &back), 0);
         EXPECT_EQ(back, old);
+    }
+}
+
+// On a nearly full flash a save that replaces a file counts that file's
+// blocks (and its entry) as free: the old file goes when the new one is in
+// place. The new copy is written beside the old one while both fit, and over
+// it when they do not (the same length written in place, another length
+// after the old file is deleted). A save that does not fit even then is
+// refused as "no room" and leaves the old file as it was.
+TEST_F(Save, FullFlashCountsTheReplacedFile)
+{
+    constexpr int32_t kBlock = 16384;
+    const struct {
+        const char* what;
+        int32_t oldSize, newSize;
+        uint32_t freeBlocks, freeEntries;  // beside the old file
+        int32_t answer;
+        uint32_t checkBlocks, checkFiles;  // the space check asked; 0, 0: none
+    } cases[] = {
+        // The same length is written over the old file, without a space check.
+        {"same length, flash full", 2 * kBlock, 2 * kBlock, 0, 0, 0, 0, 0},
+        {"same length, room for a copy", 2 * kBlock, 2 * kBlock, 2, 1, 0, 0, 0},
+        // 2 blocks of data and 4 of the banner, less the old file's 3.
+        {"smaller, a copy fits beside", 3 * kBlock, 2 * kBlock, 3, 1, 0, 3, 1},
+        // 5 blocks and 4, less 6: no room for a copy beside the old file.
+        {"smaller, written after the old one goes", 6 * kBlock, 5 * kBlock, 3, 1, 0, 3, 1},
+        {"larger, fits once the old one is gone", kBlock, 2 * kBlock, 5, 1, 0, 5, 1},
+        {"larger, one entry free", kBlock, 2 * kBlock, 100, 1, 0, 5, 1},
+        {"larger, no room even then", kBlock, 2 * kBlock, 4, 1, 4, 5, 1},
+        {"larger, no entry free", kBlock, 2 * kBlock, 100, 0, 4, 5, 1},
+    };
+    uint32_t seed = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::flashReset();
+        host::flashDelete(FlashDir::kHome, "full.sav");
+        const std::vector<uint8_t> old = profile(size_t(c.oldSize), ++seed);
+        ASSERT_EQ(saveRaw("full", old), 0);
+        host::flashSetCapacity(host::flashUsedBlocks() + c.freeBlocks, host::flashUsedEntries() + c.freeEntries);
+        const uint64_t checks = host::flashCalls(FlashOp::kCheck);
+        s_errors = s_cleared = 0;
+        s_kind = -1;
+        const std::vector<uint8_t> next = profile(size_t(c.newSize), ++seed);
+        EXPECT_EQ(saveRaw("full", next), c.answer);
+        if (c.checkFiles != 0) {
+            EXPECT_GT(host::flashCalls(FlashOp::kCheck), checks);
+            EXPECT_EQ(host::flashLastCheck().blocks, c.checkBlocks);
+            EXPECT_EQ(host::flashLastCheck().files, c.checkFiles);
+        }
+        std::vector<uint8_t> back;
+        ASSERT_EQ(loadRaw("full", &back), 0);
+        if (c.answer == 0) {
+            EXPECT_TRUE(back == next);
+            EXPECT_EQ(s_errors, 0);
+        } else {
+            EXPECT_TRUE(back == old);
+            EXPECT_EQ(s_errors, 1);
+            EXPECT_EQ(s_kind, c.freeEntries == 0 ? 4 : 3);
+        }
+        EXPECT_EQ(host::flashList(FlashDir::kHome), std::vector<std::string>{"full.sav"});
+        EXPECT_TRUE(host::flashList(FlashDir::kTemp).empty());
     }
 }
 

@@ -250,8 +250,10 @@ TEST_F(MaterialCacheTest, DamagedTxcGivesNullWithItsMessage)
          "zu_material3d_loadtxc() error: [SIZE] not found in [BTCH]:"},
         {"TYPE 9", txc(8194, btch(9, 8, bmp(8, 8, 16))), 3, 8, "[TYPE] damaged in [BTCH]:"},
         {"old TYPE 7", txc(6000, btch(7, 8, bmp(8, 8, 32))), 7, 8, "[TYPE] damaged in [BTCH]:"},
-        {"SIZE 3", txc(8194, btch(3, 3, bmp(3, 3, 16))), 3, 3, "[SIZE] damaged in [BTCH]:"},
-        {"SIZE 4096", txc(8194, btch(3, 4096, bmp(8, 8, 16))), 3, 4096, "[SIZE] damaged in [BTCH]:"},
+        {"SIZE 0", txc(8194, btch(3, 0, bmp(8, 8, 16))), 3, 0, "[SIZE] damaged in [BTCH]:"},
+        {"SIZE -8", txc(8194, btch(3, -8, bmp(8, 8, 16))), 3, -8, "[SIZE] damaged in [BTCH]:"},
+        {"SIZE 4097", txc(8194, btch(3, 4097, bmp(8, 8, 16))), 3, 4097, "[SIZE] damaged in [BTCH]:"},
+        {"SIZE 4096 holding 8 x 8", txc(8194, btch(3, 4096, bmp(8, 8, 16))), 3, 4096, "[BMPK] not loaded in [BTCH]!"},
         {"no BMPK", txc(8194, chunk("BTCH", cat({intchunk("TYPE", 3), intchunk("SIZE", 8)}))), 3, 8,
          "zu_material3d_loadtxc() error: [BMPK] not found in [BTCH]!"},
         {"picture smaller than SIZE", txc(8194, btch(3, 8, bmp(4, 4, 16))), 3, 8,
@@ -269,11 +271,20 @@ TEST_F(MaterialCacheTest, DamagedTxcGivesNullWithItsMessage)
         EXPECT_EQ(openchunks(), 0) << c.name;
     }
 
-    // A block row of the right width loads: 8 x 8 is 4 blocks of 8 bytes.
-    install("ok.txc", txc(8194, btch(1, 8, bmp(32, 1, 8))));
+    // A block row of the right width loads: 8 x 8 is 4 blocks of 8 bytes,
+    // 5 x 5 four blocks too.
+    install("ok.txc", txc(8194, cat({btch(1, 8, bmp(32, 1, 8)), btch(1, 5, bmp(32, 1, 8)), btch(3, 3, bmp(3, 3, 16))})));
     zu_tbitmap* t = zu_material3d_loadtxc("ok.txc", 1, 8);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->sizex, 32);
+    zu_bitmap_free(t);
+    t = zu_material3d_loadtxc("ok.txc", 1, 5);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sizex, 32);
+    zu_bitmap_free(t);
+    t = zu_material3d_loadtxc("ok.txc", 3, 3);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sizex, 3);
     zu_bitmap_free(t);
 
     // The header reader.
@@ -340,6 +351,53 @@ TEST_F(MaterialCacheTest, LookupWritesAMissingFileAndThenReadsIt)
     EXPECT_NE(again, nullptr);
     EXPECT_TRUE(logged("Saving TXC:"));
     zu_bitmap_free(again);
+    zu_material3d_free(m);
+}
+
+// A bitmap whose side is not a power of two is stored at its own width and
+// every half of it; the lookups read those sides back instead of counting
+// the file as damaged and writing it again on every call.
+TEST_F(MaterialCacheTest, LookupReadsBackSidesThatAreNotPowersOfTwo)
+{
+    zu_material3d_setcachedtexturedirectory("cache");
+    onlykinds({1, 3});
+    zu_tbitmap* source = noise32("odd", 300, 300, false);
+    zu_tmaterial3d* m = material(source);
+    zu_bitmap_free(zu_material3d_getcachedtexture(m, 3, 300));
+    EXPECT_TRUE(logged("Saving TXC:"));
+    const fs::path file = work() / "cache" / "odd.txc";
+    const Bytes written = zu_test_readhostfile(file);
+    const std::vector<int32_t> sides = {300, 150, 75, 37, 18, 9, 4, 2, 1};
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t kind : {1, 3})
+        for (int32_t side : sides) expected.emplace_back(kind, side);
+    EXPECT_EQ(btchlist(written), expected);
+
+    int32_t alpha = -1, size = -1;
+    host::debugClear();
+    EXPECT_EQ(zu_material3d_getinfotxc("cache/odd.txc", &alpha, &size), 1);
+    EXPECT_EQ(size, 300);
+    struct Case {
+        int32_t kind, size;
+    };
+    for (const Case& c : {Case{3, 300}, Case{3, 75}, Case{1, 37}, Case{1, 1}}) {
+        zu_tbitmap* loaded = zu_material3d_loadtxc("cache/odd.txc", c.kind, c.size);
+        zu_tbitmap* made = zu_material3d_generatetexture(nullptr, source, c.kind, c.size);
+        ASSERT_NE(loaded, nullptr) << c.kind << " " << c.size;
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(loaded->size, made->size) << c.kind << " " << c.size;
+        EXPECT_EQ(std::memcmp(loaded->picture, made->picture, size_t(made->size)), 0) << c.kind << " " << c.size;
+        zu_bitmap_free(made);
+        zu_bitmap_free(loaded);
+        zu_tbitmap* looked = zu_material3d_getcachedtexture(m, c.kind, c.size);
+        EXPECT_NE(looked, nullptr);
+        zu_bitmap_free(looked);
+    }
+    EXPECT_FALSE(logged("Saving TXC:"));
+    EXPECT_FALSE(logged("[SIZE]"));
+    EXPECT_TRUE(host::debugLines().empty());
+    EXPECT_EQ(zu_test_readhostfile(file), written);  // the file was not written again
+    EXPECT_EQ(openchunks(), 0);
     zu_material3d_free(m);
 }
 

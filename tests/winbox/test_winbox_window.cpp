@@ -582,10 +582,7 @@ TEST_F(Windows, GoldenFrames)
             rgb[3 * i + 1] = uint8_t((v >> 3) & 0xFC);
             rgb[3 * i + 2] = uint8_t((v << 3) & 0xF8);
         }
-        const char* tmp = std::getenv("ZU_TEST_TMP");
-        const std::filesystem::path dir =
-            (tmp ? std::filesystem::path(tmp).parent_path() : std::filesystem::temp_directory_path()) / "golden";
-        std::filesystem::create_directories(dir);
+        const std::filesystem::path dir = zu_test_picturedir();
         const std::vector<uint8_t> png = host::encodePng(SW, SH, rgb.data());
         std::ofstream(dir / (std::string("winbox_") + c.name + ".png"), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host_video.h"
+#include "zu_testfixture.h"
 
 inline uint64_t zu_test_fnv(const std::vector<uint8_t>& bytes)
 {
@@ -27,10 +28,7 @@ inline uint64_t zu_test_golden(const std::vector<uint8_t>& frame, int32_t w, int
         rgb[3 * i + 1] = uint8_t((v >> 3) & 0xFC);
         rgb[3 * i + 2] = uint8_t((v << 3) & 0xF8);
     }
-    const char* tmp = std::getenv("ZU_TEST_TMP");
-    const std::filesystem::path dir =
-        (tmp ? std::filesystem::path(tmp).parent_path() : std::filesystem::temp_directory_path()) / "golden";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = zu_test_picturedir();
     const std::vector<uint8_t> png = host::encodePng(w, h, rgb.data());
     std::ofstream(dir / ("winbox_" + name + ".png"), std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

@@ -6,16 +6,26 @@
 // does not make one strict flash file name (separators, "..", characters
 // outside printable ASCII) is refused as an invalid flash call.
 //
-// Every file reaches the home directory complete: it is written under the
-// same name in the flash's temporary directory and then moved into the home
-// directory, replacing the old file in one step. A failure on the way leaves
-// the old file as it was.
+// A file reaches the home directory complete whenever the flash has room for
+// it beside the file it replaces: it is written under the same name in the
+// flash's temporary directory and then moved into the home directory,
+// replacing the old file in one step. A failure on the way leaves the old
+// file as it was.
+//
+// A save that replaces a file needs no room for the old one, which goes when
+// the new one is in place: its blocks and its entry count as free in the
+// space check (a save of the old length is not checked at all). When the
+// flash is so full that the new file fits only once the old one is gone,
+// the save is written where the old one was: a save of the same length over
+// it, one of another length after deleting it. A save that does not fit even
+// then is refused as "no room" (4) and the old file stays.
 //
 // Every failure sets the error kind and the flash result and goes through
 // the error report: the save-data error callback (after disconnecting every
 // remote when the result is fatal, -4 or -64; a fatal result that is still
 // there after the callback stops the program through the halt hook), then
 // the error-cleared callback.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -169,6 +179,33 @@ void prepareBanner()
     g().banner = record;
 }
 
+int64_t blocksOf(int64_t bytes) { return (bytes + kBlock - 1) / kBlock; }
+
+// Writes the data through a 32-byte aligned buffer into an open file and
+// closes it. A short write is reported as kind 3 (the unfinished file is
+// deleted when it is a copy in the temporary directory), a failed close as
+// kind 2.
+bool writeAndClose(host::FlashFile* f, host::FlashDir dir, const std::string& file, const void* data, int32_t size)
+{
+    auto* buffer = static_cast<uint8_t*>(zu_lowmem::allocalign(static_cast<uint32_t>(size), 32));
+    const int32_t written = buffer ? (std::memcpy(buffer, data, size), host::flashWrite(f, buffer, size))
+                                   : int32_t(host::kFlashAllocFailed);
+    if (buffer) zu_lowmem::deallocalign(buffer);
+    if (written < size) {
+        const int32_t closed = host::flashClose(f);
+        // An unfinished copy goes, so that it does not hold room.
+        if (dir == host::FlashDir::kTemp) host::flashDelete(dir, file);
+        fail(zu_cppdriver::saveErrorBlocks, written < 0 ? written : closed);
+        return false;
+    }
+    const int32_t r = host::flashClose(f);
+    if (r < 0) {
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return false;
+    }
+    return true;
+}
+
 // Writes the file into the temporary directory and moves it home.
 int32_t writeThroughTemp(const std::string& file, const void* data, int32_t size)
 {
@@ -184,25 +221,49 @@ int32_t writeThroughTemp(const std::string& file, const void* data, int32_t size
         fail(zu_cppdriver::saveErrorFlash, r);
         return kSaveError;
     }
-    auto* buffer = static_cast<uint8_t*>(zu_lowmem::allocalign(static_cast<uint32_t>(size), 32));
-    const int32_t written = buffer ? (std::memcpy(buffer, data, size), host::flashWrite(f, buffer, size))
-                                   : int32_t(host::kFlashAllocFailed);
-    if (buffer) zu_lowmem::deallocalign(buffer);
-    if (written < size) {
-        const int32_t closed = host::flashClose(f);
-        // The unfinished copy goes, so that it does not hold room.
-        host::flashDelete(host::FlashDir::kTemp, file);
-        fail(zu_cppdriver::saveErrorBlocks, written < 0 ? written : closed);
-        return kSaveError;
-    }
-    r = host::flashClose(f);
-    if (r >= 0) r = host::flashMove(host::FlashDir::kTemp, file, host::FlashDir::kHome);
+    if (!writeAndClose(f, host::FlashDir::kTemp, file, data, size)) return kSaveError;
+    r = host::flashMove(host::FlashDir::kTemp, file, host::FlashDir::kHome);
     if (r < 0) {
         fail(zu_cppdriver::saveErrorFlash, r);
         return kSaveError;
     }
     clearError();
     return kSaved;
+}
+
+// Writes the file where the old one is, for a flash without room for both:
+// over it at the same length, after deleting it at another length.
+int32_t writeOverOld(const std::string& file, const void* data, int32_t size, bool sameSize)
+{
+    int32_t r = 0;
+    if (!sameSize) {
+        r = host::flashDelete(host::FlashDir::kHome, file);
+        if (r < 0 && r != host::kFlashNoExists) {
+            fail(zu_cppdriver::saveErrorFlash, r);
+            return kSaveError;
+        }
+        r = host::flashCreate(host::FlashDir::kHome, file);
+    }
+    host::FlashFile* f = nullptr;
+    if (r >= 0) r = host::flashOpen(host::FlashDir::kHome, file, host::kFlashReadWrite, &f);
+    if (r < 0) {
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return kSaveError;
+    }
+    if (!writeAndClose(f, host::FlashDir::kHome, file, data, size)) return kSaveError;
+    clearError();
+    return kSaved;
+}
+
+// Whether a copy of size bytes fits beside the files there now (asked
+// quietly: an answer of no room is no error, and a failed question counts
+// as room, so the write goes the safe way and reports what really fails).
+bool copyFits(int32_t size)
+{
+    uint32_t answer = 0;
+    if (host::flashCheck(static_cast<uint32_t>(blocksOf(size)), 1, &answer) < 0) return true;
+    return (answer & (host::kFlashShortBlocks | host::kFlashShortSystemBlocks | host::kFlashShortFiles |
+                      host::kFlashShortSystemFiles)) == 0;
 }
 
 }  // namespace
@@ -296,6 +357,8 @@ int32_t zu_cppdriver::memorycardsave(const char* name, const void* data, int32_t
     if (!enterHome() || !saveFile(name, &file)) return kSaveError;
     const bool banner = isBanner(name);
     bool sameSize = false;
+    bool replaces = false;  // a save file of that name is there
+    uint32_t oldLength = 0;
     if (banner) {
         const int32_t r = host::flashDelete(host::FlashDir::kHome, file);
         if (r < 0 && r != host::kFlashNoExists) {
@@ -306,14 +369,14 @@ int32_t zu_cppdriver::memorycardsave(const char* name, const void* data, int32_t
         host::FlashFile* f = nullptr;
         int32_t r = host::flashOpen(host::FlashDir::kHome, file, host::kFlashRead, &f);
         if (r >= 0) {
-            uint32_t length = 0;
-            r = host::flashLength(f, &length);
+            r = host::flashLength(f, &oldLength);
             if (r < 0) {
                 host::flashClose(f);
                 fail(saveErrorFlash, r);
                 return kSaveError;
             }
-            sameSize = length == uint32_t(size);
+            replaces = true;
+            sameSize = oldLength == uint32_t(size);
             r = host::flashClose(f);
             if (r < 0) {
                 fail(saveErrorFlash, r);
@@ -324,14 +387,22 @@ int32_t zu_cppdriver::memorycardsave(const char* name, const void* data, int32_t
             return kSaveError;
         }
     }
+    const bool besideOld = !replaces || copyFits(size);
     // A file of the same size is replaced without a space check; any other
-    // needs room for itself and, beside a save, for the banner.
+    // needs room for itself and, beside a save, for the banner, where the
+    // file it replaces counts as gone.
     if (!sameSize) {
-        extsetint(ZU_OPTION_PARAMETERB, banner ? 1 : 2);
-        extsetint(ZU_OPTION_PARAMETERA, banner ? size : roomForSave(size));
+        int64_t bytes = banner ? size : roomForSave(size);
+        int32_t files = banner ? 1 : 2;
+        if (replaces) {
+            bytes = std::max<int64_t>(0, bytes - blocksOf(oldLength) * kBlock);
+            files -= 1;
+        }
+        extsetint(ZU_OPTION_PARAMETERB, files);
+        extsetint(ZU_OPTION_PARAMETERA, static_cast<int32_t>(bytes));
         if (extgetint(ZU_OPTION_PARAMETERA) == 0) return kNoRoom;
     }
-    return writeThroughTemp(file, data, size);
+    return besideOld ? writeThroughTemp(file, data, size) : writeOverOld(file, data, size, sameSize);
 }
 
 int32_t zu_cppdriver::memorycardchecksize(int32_t bytes, int32_t files)

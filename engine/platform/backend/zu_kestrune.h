@@ -24,9 +24,9 @@
 //   data read through the file layer, which resolves every name inside the
 //   disc and work roots or a mounted archive (the configuration archive and
 //   the built-in pack); nothing is read beside the program.
-// - Packing with the public-key cipher prints a short fingerprint of the
-//   derived key (an 8-digit CRC-32), never the key; nothing of it reaches
-//   the log file.
+// - Packing with the public-key cipher shows the key derived from the
+//   password ("Public key used: ..."), which a reader of the pack needs, on
+//   the screen only: neither the key nor the password reaches the log file.
 // - Unpack, extract and attach write only under a plain base name (a name
 //   with a directory keeps its last part; an empty name, "." or "..", a
 //   drive prefix or an absolute path is refused with a console line), which

@@ -15,13 +15,13 @@ std::vector<std::string> g_calls;
 void record(const std::string& line) { g_calls.push_back(line); }
 
 // The selectors read the toolkit's shared list, which they empty.
-int32_t choose(const char* title, const std::vector<std::string>& texts)
+int32_t choose(const char* title, const std::vector<std::string>& texts, int32_t flags)
 {
     zu_winbox_freeselect();
     for (size_t i = 0; i < texts.size(); ++i) zu_winbox_addselect(int32_t(i), texts[i].c_str(), 0);
     int32_t id = -1;
-    const int32_t index = title ? zu_winbox_select(title, &id, nullptr, -1, -1, 0)
-                                : zu_winbox_listselect(&id, nullptr, -1, -1, 0);
+    const int32_t index = title ? zu_winbox_select(title, &id, nullptr, -1, -1, flags)
+                                : zu_winbox_listselect(&id, nullptr, -1, -1, flags);
     return index >= 0 && index < int32_t(texts.size()) ? index : -1;
 }
 
@@ -40,18 +40,19 @@ int32_t file(const char* title, const char* filter, char* name)
     return 1;
 }
 
-int32_t select(const char* title, const std::vector<std::string>& texts)
+int32_t select(const char* title, const std::vector<std::string>& texts, int32_t flags)
 {
     if (texts.empty()) return -1;  // the selectors refuse an empty list
-    const int32_t choice = choose(title, texts);
-    record(std::string("select ") + title + ": " + std::to_string(choice));
+    const int32_t choice = choose(title, texts, flags);
+    const char* sorted = (flags & ZU_WINBOX_SELECTSORTED) ? " [sorted]" : "";
+    record(std::string("select ") + title + sorted + ": " + std::to_string(choice));
     return choice;
 }
 
 int32_t listselect(const std::vector<std::string>& texts)
 {
     if (texts.empty()) return -1;
-    const int32_t choice = choose(nullptr, texts);
+    const int32_t choice = choose(nullptr, texts, 0);
     record("listselect: " + std::to_string(choice));
     return choice;
 }

@@ -37,8 +37,9 @@ namespace zu_kestrunedialog {
 // when cancelled.
 int32_t file(const char* title, const char* filter, char* name);
 // A choice among the texts: its index, or -1. An empty list answers -1 at
-// once.
-int32_t select(const char* title, const std::vector<std::string>& texts);
+// once. The selector shows them sorted by text with ZU_WINBOX_SELECTSORTED
+// in flags (the answer is still the index); the list selector in order.
+int32_t select(const char* title, const std::vector<std::string>& texts, int32_t flags = 0);
 int32_t listselect(const std::vector<std::string>& texts);
 // A masked text input into text (512 bytes): 1 (the toolkit's masked input
 // cannot be cancelled; an empty text is no password).
@@ -47,7 +48,8 @@ int32_t password(const char* title, char* text);
 void* field(void* field, const char* title);
 // The text editor on a document, titled.
 void texteditor(void* document, const char* title);
-// What the dialogs were asked, one line each ("select Close plugin: 2"...).
+// What the dialogs were asked, one line each ("select Close plugin [sorted]:
+// 2"...).
 const std::vector<std::string>& calls();
 void reset();
 }  // namespace zu_kestrunedialog

@@ -132,7 +132,8 @@ int32_t zu_kestrune_pluginload() { return zu_kestrune_insertplugin(zu_kestrune_l
 int32_t zu_kestrune_pluginclose()
 {
     for (;;) {
-        const int32_t choice = zu_kestrunedialog::select("Close plugin", names());
+        // The names sorted; the choice is still the plug-in's place in the list.
+        const int32_t choice = zu_kestrunedialog::select("Close plugin", names(), ZU_WINBOX_SELECTSORTED);
         if (choice < 0) return -1;
         zu_kestrune_deleteplugin(choice);
     }

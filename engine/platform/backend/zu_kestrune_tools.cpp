@@ -61,15 +61,6 @@ bool writewhole(const char* name, const void* data, int32_t size)
     return good;
 }
 
-// An 8-digit fingerprint of a key: its CRC-32, enough to tell two keys apart
-// and nothing to rebuild one from.
-uint32_t fingerprint(const char* key)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char* p = key; *p; ++p) crc = zu_sys_getcrc(crc, uint8_t(*p));
-    return ~crc;
-}
-
 }  // namespace
 
 int32_t zu_kestrune_safebasename(const char* name, char* out)
@@ -157,14 +148,15 @@ void zu_kestrune_packfile()
     zu_packfile_save(targetname, source, data, level, size, password, method);
     zu_mem_deallocdebug(data, "zu_kestrune", __LINE__);
     if (method == 2) {
-        // Only a fingerprint of the derived key, and only on the screen: the
-        // key itself deciphers the pack, so it is never shown nor logged.
+        // The key derived from the password is what a reader of the pack
+        // needs, so it is shown; it deciphers the pack, so it goes to the
+        // screen only, never to the log file. The password is never shown.
         std::string key(std::strlen(password) + 1, '\0');
         zu_crypt_generatepublickey(password, key.data(), method);
-        char line[64];
-        std::snprintf(line, sizeof line, "Public key fingerprint: %08X", fingerprint(key.c_str()));
+        std::string line = "Public key used: \"" + std::string(key.c_str()) + "\"";
         std::memset(key.data(), 0, key.size());
-        zu_report_printdirect(line, zu_color::kBlack);
+        zu_report_printdirect(line.c_str(), zu_color::kBlack);
+        std::memset(line.data(), 0, line.size());
         zu_winbox_consol(-1, -1);
     }
     std::memset(password, 0, sizeof password);
