@@ -29,6 +29,7 @@
 #include "zu_mouse.h"
 #include "zu_report.h"
 #include "zu_screen.h"
+#include "zu_version.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
 #include "QVStartupScript.h"
@@ -96,7 +97,7 @@ zu_tbitmap* makeTile()
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> rest = host::start(argc, argv);
+    std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
     std::string commandline;
     for (const auto& a : rest) {
         if (!commandline.empty()) commandline += ' ';
