@@ -9,8 +9,14 @@
 
 #include "host/host_gpu_internal.h"
 
+// GCC switches the instruction set for what follows; Clang, which does not
+// take that pragma, gives every function that follows the target attribute.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace host::gpu_internal {
 namespace {
@@ -90,4 +96,8 @@ HOST_GPU_ROWAVX2(true, kMultiply)
 
 }  // namespace host::gpu_internal
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
