@@ -33,7 +33,6 @@
 #include "zu_screen.h"
 #include "zu_version.h"
 #include "zu_winbox.h"
-#include "zu_winboxfont.h"
 #include "QVStartupScript.h"
 
 namespace {
