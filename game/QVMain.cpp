@@ -3,7 +3,8 @@
 // module, the pointer and the window toolkit among them, from the engine's
 // built-in pack, and prints its banner on the console), compiles the start-up
 // script from its source with the tool chain's standard header, draws a test
-// picture into the screen with a line in each toolkit font, the two 3D views
+// picture into the screen with a line in each toolkit font (QVPicture.h, laid
+// out for the screen the television gives), the two 3D views
 // of QVViews.h (the hardware and the software back end), the start-up
 // script's panel (drawn through script calls), the console's last lines and
 // the pointer's cursor on it, presents a few
@@ -21,6 +22,7 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
+#include "QVPicture.h"
 #include "QVViews.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
@@ -29,74 +31,19 @@
 #include "zu_mouse.h"
 #include "zu_report.h"
 #include "zu_screen.h"
+#include "zu_version.h"
 #include "zu_winbox.h"
-#include "zu_winboxfont.h"
 #include "QVStartupScript.h"
 
 namespace {
 
 constexpr int kFrames = 48;
 
-void drawPicture(zu_tbitmap* tile, int frame)
-{
-    zu_screen_clear();
-    const int w = zu_screen_getsizex(), h = zu_screen_getsizey();
-    for (int y = 0; y < h; y += 8)
-        zu_screen_drawbox(0, y, w, 8, 255, 0, y * 96 / h, 64 + y * 128 / h, 0, 255, 255, 255, 255);
-    zu_screen_drawbox(40, 40, 220, 140, 255, 230, 40, 40, 0, 255, 255, 255, 255);
-    zu_screen_drawbox(160, 110, 220, 140, 255, 40, 200, 40, 2, 255, 255, 255, 255);
-    zu_screen_drawbox(280, 70, 180, 180, 128, 60, 90, 255, 10, 255, 255, 255, 255);
-    for (int i = 0; i < 16; ++i)
-        zu_screen_drawline(float(20 + i * 38), float(h - 20), float(w / 2), float(h / 2 + 10), 255, 255, 255,
-                           i * 16, 0, 255, 255, 255, 255);
-    zu_screen_drawbitmap(40 + frame * 8, 300, tile, 0, 255, 255, 255, 255);
-    zu_screen_drawbitmap(470, 300, tile, 10, 160, 255, 255, 255);
-    zu_screen_drawbitmap(300, 330, tile, 1, 255, 255, 160, 60);
-    // One line in each toolkit font, on a plate.
-    zu_screen_drawbox(16, 440, 608, 76, 255, 255, 255, 255, 0, 255, 255, 255, 255);
-    const char* names[] = {"small 4 x 6", "monospaced 8 x 12", "proportional 8 x 12", "bold 8 x 12"};
-    int y = 446;
-    for (int font = 0; font < zu_winbox_getfontcount(); ++font) {
-        const std::string text = std::string("Toolkit font ") + std::to_string(font) + " (" + names[font % 4] +
-                                 "): the quick brown fox 0123456789";
-        zu_winbox_printfont(text.c_str(), 24, y, font, zu_winbox_getcolor0());
-        y += zu_winbox_getfontsizey(font) + 4;
-    }
-    zu_winbox_printfont("x = \"syntax\" + 42; // colours", 24, y, 1, -1);
-}
-
-// The console's last lines (the kernel's banner among them) below the 3D
-// views, in the toolkit's small font, on a plate.
-void drawConsoleTail()
-{
-    constexpr int kLines = 8;
-    const int step = zu_winbox_getfontsizey(0) + 2;
-    zu_screen_drawbox(8, 262, 296, kLines * step + 4, 255, 235, 235, 235, 0, 255, 255, 255, 255);
-    for (int i = 0; i < kLines; ++i) {
-        char text[80] = {};
-        int32_t color = 0;
-        zu_winbox_getconsolline(zu_winbox_getconsolnbline() - kLines + i, text, &color);
-        zu_winbox_printfont(text, 12, 264 + i * step, 0, color);
-    }
-}
-
-zu_tbitmap* makeTile()
-{
-    zu_tbitmap* b = zu_bitmap_create("tile", 128, 128, 32);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) {
-            const bool check = ((x / 16) + (y / 16)) % 2 == 0;
-            zu_bitmap_drawbox(b, x, y, 1, 1, 255, check ? x * 2 : 255 - y, check ? y * 2 : 40, check ? 200 : x,
-                              0, 255, 255, 255, 255);
-        }
-    return b;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> rest = host::start(argc, argv);
+    std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
     std::string commandline;
     for (const auto& a : rest) {
         if (!commandline.empty()) commandline += ' ';
@@ -118,21 +65,21 @@ int main(int argc, char** argv)
            std::to_string(zu_screen_getsizey());
     zu_winbox_printconsol(line.c_str());
 
-    zu_tbitmap* tile = makeTile();
+    zu_tbitmap* tile = qv_picture_maketile();
     zu_tkos* script = QVCompileStartupScript();
     zu_winbox_printconsol(script ? "kestrune engine: start-up script compiled"
                                  : "kestrune engine: the start-up script did not compile");
     qv_views_install();
     int32_t lastx = -1, lasty = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
-        drawPicture(tile, frame);
+        qv_picture_draw(tile, frame);
         qv_views_draw(frame);
         const int boxes = QVRunStartupScript(script, frame);
         if (frame == 0 && script) {
             line = "kestrune engine: the start-up script drew " + std::to_string(boxes) + " bars";
             zu_winbox_printconsol(line.c_str());
         }
-        drawConsoleTail();
+        qv_picture_drawconsole();
         const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
         zu_mouse_setarrow(x, y);
         zu_screen_flush();

@@ -147,7 +147,7 @@ void scene(const char* road)
     zu_render_box(0, 4.2f * k, k, 3.0f * k, 0.6f * k, 0.6f * k);
     zu_render_shader(0, 1, 200, 255, 255, 255, ZU_RENDER_MAPADD);
     zu_render_sprite(40, 40, 3 * k, 48, 48);
-    zu_fog_display(1, 0, 70, int32_t(8 * k), 1, 120, 130, 140);
+    zu_fog_display(1, 35, 35, int32_t(8 * k), 1, 120, 130, 140);  // one layer of alpha 70
     // The font line on top.
     if (s_views.font) zu_font_strprint(s_views.font, road, 8, 228, 255, 255, 255, 120);
     zu_eng3d_end3d();

@@ -5,18 +5,23 @@
 //
 //   zu_platformdata OUTDIR
 //
-// OUTDIR becomes the work root of a headless run of the driver; the files
-// land under OUTDIR/hbm and OUTDIR/wii. The run ends through the driver's
-// stop (exit code 0); any other code means a file could not be written.
+// OUTDIR (made when it is missing) becomes the work root of a headless run of
+// the driver; the files land under OUTDIR/hbm and OUTDIR/wii. The run ends
+// through the driver's stop (exit code 0); a command line it refuses ends
+// with 2 before anything is written (zu_toolargs.h), and any other code means
+// a file could not be written.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "host/host.h"
 #include "host/host_os.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_file.h"
+#include "zu_toolargs.h"
 
 namespace {
 
@@ -132,12 +137,15 @@ void writeStrapPictures()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || !argv[1][0]) {
-        std::fprintf(stderr, "usage: zu_platformdata OUTDIR\n");
-        return 1;
-    }
-    const std::string work = std::string("--work-root=") + argv[1];
-    const std::string disc = std::string("--disc-root=") + argv[1];
+    const zu_tool::ToolUsage usage = {
+        "zu_platformdata", "OUTDIR",
+        "Writes the HOME menu's files (hbm/) and the start-up strap pictures (wii/) into OUTDIR.", 1};
+    const std::string outdir = zu_tool::toolarguments(argc, argv, usage).arguments[0];
+    if (outdir.empty()) zu_tool::toolrefuse(usage, "the output folder is empty");
+    std::error_code ec;
+    std::filesystem::create_directories(outdir, ec);
+    const std::string work = "--work-root=" + outdir;
+    const std::string disc = "--disc-root=" + outdir;
     const char* args[] = {argv[0], work.c_str(), disc.c_str(), "--clock=virtual", "--quiet"};
     host::start(5, args);
     zu_driver_start(nullptr, 1048576, nullptr);

@@ -1349,8 +1349,7 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
         file[kBlockFileSize - 1] = 0;
         l += " Block id:" + std::to_string(block->id) + " File:" + file + " Line:" + std::to_string(block->line);
     }
-    zu_report_printdirect(l.c_str(), 0);
-    zu_report_message(l.c_str());
+    zu_report_printdirectmessage(l.c_str(), 0);
     zu_report_printdirect("Memory status:", 0);
     zu_report_print(("Heap:    " + std::to_string(zu_lowmem_getnbheap())).c_str());
     zu_report_printdirect(("Total: " + std::to_string(zu_lowmem_gettotal())).c_str(), 0);

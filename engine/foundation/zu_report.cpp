@@ -27,6 +27,13 @@ void zu_report_printcolor(const char* text, uint16_t color)
 
 void zu_report_message(const char* text) { zu_driver_messagebox(text); }
 
+void zu_report_printdirectmessage(const char* text, uint16_t color)
+{
+    if (!text) text = "";
+    if (const auto history = zu_toolkitimports_get()->history) history(text, color);
+    zu_report_message(text);
+}
+
 void zu_report_showconsole()
 {
     if (const auto view = zu_toolkitimports_get()->consoleview) view();

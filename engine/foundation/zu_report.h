@@ -40,6 +40,9 @@ void zu_report_printcolor(const char* text, uint16_t color);
 void zu_report_printdirect(const char* text, uint16_t color);
 // The modal message box (headless: the driver's debug output).
 void zu_report_message(const char* text);
+// One line for the direct console and the message box at once: the history
+// gets it, and the debug output once (the box's), not once for each.
+void zu_report_printdirectmessage(const char* text, uint16_t color);
 // Shows the last console lines and waits for a press of pointer device 0.
 void zu_report_showconsole();
 // After the console view: 1 to go on, 0 to stop (see above).

@@ -32,9 +32,11 @@ void resetAll();
 // Program start: reads the configuration from the environment and argv,
 // resets every service under it and loads the input timeline it names.
 // Returns the arguments that are not host options. --help prints the options
-// and stops (code 0); a refused option or value, or a refused timeline, is
-// reported on stderr whatever --quiet says and stops the program with
-// kHaltUsage.
-std::vector<std::string> start(int argc, const char* const* argv);
+// and --version the program's version text (else its name) on stdout and stop
+// (code 0); a refused option or value, a refused timeline, or a root named on
+// the command line or in the environment that is not an existing folder (a
+// misspelt path would otherwise run on an empty disc) is reported on stderr
+// whatever --quiet says and stops the program with kHaltUsage.
+std::vector<std::string> start(int argc, const char* const* argv, const char* version = nullptr);
 
 }  // namespace host

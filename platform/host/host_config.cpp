@@ -252,7 +252,8 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
     for (const auto& o : kOptions) {
         const char* v = getEnv(o.env);
         if (!v) continue;
-        if (!o.apply(r.config, v)) r.errors.push_back(badValue(o.env, v, o));
+        if (o.apply(r.config, v)) r.named.push_back(o.key);
+        else r.errors.push_back(badValue(o.env, v, o));
     }
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -274,6 +275,10 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
             r.help = true;
             continue;
         }
+        if (key == "version" && eq == std::string::npos) {
+            r.version = true;
+            continue;
+        }
         const Option* o = findOption(key);
         if (!o) {
             r.errors.push_back(unknownOption(arg, key));
@@ -283,14 +288,18 @@ ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)
         if (eq != std::string::npos) {
             value = body.substr(eq + 1);
         } else if (o->flag) {
-            value = "1";
+            // A flag's 0 or 1 may follow as the next argument (--quiet 0).
+            const bool next = i + 1 < argc && argv[i + 1] &&
+                              (std::strcmp(argv[i + 1], "0") == 0 || std::strcmp(argv[i + 1], "1") == 0);
+            value = next ? argv[++i] : "1";
         } else if (i + 1 < argc && argv[i + 1] && std::string(argv[i + 1]).rfind("--", 0) != 0) {
             value = argv[++i];
         } else {
             r.errors.push_back("option --" + key + " needs a value (" + o->values + ")");
             continue;
         }
-        if (!o->apply(r.config, value)) r.errors.push_back(badValue("--" + key, value, *o));
+        if (o->apply(r.config, value)) r.named.push_back(o->key);
+        else r.errors.push_back(badValue("--" + key, value, *o));
     }
     return r;
 }
@@ -303,14 +312,15 @@ std::string helpText(const char* program)
                     " [OPTION]... [ENGINE ARGUMENT]...\n"
                     "Runs the engine headless on the host. Options are written --key=VALUE or --key VALUE;\n"
                     "each has an environment variable, and the command line wins over the environment.\n"
-                    "\"--\" ends the options. An unknown option or a bad value stops the program (exit code 2).\n\n";
+                    "\"--\" ends the options. An unknown option, a bad value or a root named that is no folder\n"
+                    "stops the program (exit code 2).\n\n";
     for (const auto& o : kOptions) {
         std::string left = std::string("  --") + o.key;
         if (!o.flag) left += "=VALUE";
         t += left + "\n      " + o.what + "\n      values: " + o.values + "; default: " + o.fallback +
              "; environment: " + o.env + "\n";
     }
-    t += "  --help, -h\n      this text\n";
+    t += "  --help, -h\n      this text\n  --version\n      the program's version\n";
     return t;
 }
 

@@ -8,7 +8,8 @@
 // default; --help prints it (helpText) and the README repeats it.
 //
 // An option is written --key=VALUE or --key VALUE (the next argument, unless
-// it begins with "--"); --quiet takes no value (or =0 / =1). Byte counts
+// it begins with "--"); --quiet stands alone or takes 0 or 1 (--quiet=0, or
+// --quiet 0 when the next argument is 0 or 1). Byte counts
 // accept a K or M suffix. "--" ends the host options. Arguments that do not
 // begin with "--" are kept, in order, for the engine's own command line. An
 // unknown option, a missing value or a value outside the option's range is an
@@ -82,7 +83,9 @@ struct ParseResult {
     Config config;
     std::vector<std::string> rest;    // arguments left for the engine
     std::vector<std::string> errors;  // one message per refused option or value
+    std::vector<std::string> named;   // keys of the options set by the environment or argv
     bool help = false;                // --help (or -h) was given
+    bool version = false;             // --version was given
 };
 
 // Builds a configuration from the defaults, the given environment lookup

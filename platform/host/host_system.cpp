@@ -68,7 +68,7 @@ void audioSetOutput(AudioOutput output) { s_system.output = output; }
 
 void audioQuit()
 {
-    mixCloseOutput();
+    mixFinish();
     s_system.audioUp = false;
     s_system.voices = 0;
 }

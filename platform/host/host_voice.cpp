@@ -5,6 +5,8 @@
 #include "host/host_adpcm.h"
 #include "host/host_clock.h"
 #include "host/host_config.h"
+#include "host/host_debug.h"
+#include "host/host_os.h"
 #include "host/host_wav.h"
 
 namespace host {
@@ -363,6 +365,19 @@ void mixCloseOutput()
 {
     if (s_mix.wav) wavClose(s_mix.wav);
     s_mix.wav = nullptr;
+}
+
+void mixFinish()
+{
+    openOutput();
+    mixUpdate();
+    const bool asked = !config().wavPath.empty();
+    const bool written = s_mix.wav && wavClose(s_mix.wav);
+    s_mix.wav = nullptr;
+    if (asked && !written) {
+        debugError(("host: the sound could not be written to " + config().wavPath + " in the work root").c_str());
+        noteOutputFailure();
+    }
 }
 
 void voiceFailAcquire(bool always)

@@ -27,8 +27,9 @@
 // position with a zero history) and the stream resumes from there.
 //
 // Output: when the configuration names a WAV file (--wav, ZU_WAV), the stream
-// is written into the work root (host_wav.h) and closed at audio quit or
-// reset. Tests read the meter of each frame: mixEndFrame closes the frame
+// is written into the work root (host_wav.h), silence included: the driver
+// renders it up to the present at every frame and at audio quit, which
+// closes the file (a reset closes it too). Tests read the meter of each frame: mixEndFrame closes the frame
 // (the driver calls it once per frame); mixLastFrame gives its peak and RMS.
 //
 // Test controls: failed acquisitions (once or always), the state of a voice,
@@ -110,8 +111,12 @@ void mixEndFrame();
 MixMeter mixLastFrame();
 // Output frames rendered since the reset.
 uint64_t mixFrames();
-// Closes the WAV output, if any (audio quit).
+// Closes the WAV output, if any.
 void mixCloseOutput();
+// Audio quit: renders the stream up to the clock's present and closes the
+// WAV output. A WAV file asked for that could not be written is reported on
+// the debug output and ends the orderly stop with kHaltOutput.
+void mixFinish();
 
 // Test control: the next acquisition (or every one) fails.
 void voiceFailAcquire(bool always = false);

@@ -589,8 +589,7 @@ TEST_F(LowmemTest, FatalReportLines)
     auto lines = memtest::expect_fatal([] { zu_lowmem_error("Boom", nullptr); });
     std::vector<std::string> want = {"Kestrune Zu memory manager error:",
                                      "Boom",
-                                     "Crash address:0x0000000000000000",
-                                     "Crash address:0x0000000000000000",  // the message box
+                                     "Crash address:0x0000000000000000",  // once: console and message box
                                      "Memory status:",
                                      "Heap:    1",
                                      "Total: 65536",

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -164,6 +166,91 @@ TEST_F(HostConfig, WavOutputName)
         host::ParseResult r = host::parseConfig(2, a, fakeEnv);
         EXPECT_EQ(r.config.wavPath, "");
         EXPECT_EQ(r.errors.size(), 1u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --quiet stands alone or takes 0 or 1, also as the next argument; any other
+// next argument is not its value.
+TEST_F(HostConfig, QuietTakesZeroOrOneAsItsValue)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool quiet;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{"--quiet"}, true, {}},
+        {{"--quiet", "0"}, false, {}},
+        {{"--quiet", "1"}, true, {}},
+        {{"--quiet=0"}, false, {}},
+        {{"--quiet", "level"}, true, {"level"}},
+        {{"--quiet", "0", "level"}, false, {"level"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"prog"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(c.rest) + (c.args.size() > 1 ? c.args[1] : ""));
+        g_env = {{"ZU_QUIET", "1"}};
+        const host::ParseResult r = host::parseConfig(int(argv.size()), argv.data(), fakeEnv);
+        EXPECT_TRUE(r.errors.empty());
+        EXPECT_EQ(r.config.quiet, c.quiet);
+        EXPECT_EQ(r.rest, c.rest);
+    }
+}
+
+// --version prints the program's version and stops, like --help.
+TEST_F(HostConfig, VersionPrintsAndStops)
+{
+    const char* args[] = {"prog", "--version", "--clock=virtual"};
+    EXPECT_TRUE(host::parseConfig(3, args, fakeEnv).version);
+    EXPECT_TRUE(host::helpText("prog").find("--version") != std::string::npos);
+    testing::internal::CaptureStdout();
+    try {
+        host::start(3, args, "Kestrune engine 8194");
+        testing::internal::GetCapturedStdout();
+        FAIL() << "--version went on";
+    } catch (const host::HaltError& e) {
+        EXPECT_EQ(e.code, host::kHaltStop);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Kestrune engine 8194\n");
+}
+
+// A root named on the command line or in the environment must be a folder
+// that exists: a misspelt one stops the run before it starts. The defaults
+// are not checked (the work and flash roots are made when first written).
+TEST_F(HostConfig, StartRefusesARootThatIsNoFolder)
+{
+    const std::filesystem::path dir = zu_test_tmpdir() / "roots";
+    std::filesystem::create_directories(dir / "data");
+    { std::ofstream(dir / "file.txt") << "x"; }
+    const std::string data = (dir / "data").string(), missing = (dir / "dta").string(),
+                      file = (dir / "file.txt").string();
+    struct Case {
+        std::string option;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"--disc-root=" + data, ""},
+        {"--work-root=" + data, ""},
+        {"--flash-root=" + data, ""},
+        {"--disc-root=" + missing, "host: disc root " + missing + ": no such folder"},
+        {"--work-root=" + missing, "host: work root " + missing + ": no such folder"},
+        {"--flash-root=" + file, "host: flash root " + file + ": not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const char* args[] = {"prog", c.option.c_str(), "--quiet"};
+        try {
+            host::start(3, args);
+            EXPECT_TRUE(c.error.empty()) << "accepted";
+        } catch (const host::HaltError& e) {
+            EXPECT_EQ(e.code, host::kHaltUsage);
+            const auto lines = host::debugLines();
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], c.error);
+        }
     }
 }
 

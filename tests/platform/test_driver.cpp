@@ -173,6 +173,33 @@ TEST_F(Driver, FastTimerAndSleepFollowTheClock)
     EXPECT_GE(zu_driver::getfasttimer(), 0);
 }
 
+// A program on a terminal turns the host's text console on: the driver is
+// then in text-console mode, its output goes to stdout and its line input
+// reads the console's lines (here scripted), empty ones passed over.
+TEST_F(Driver, TextConsoleModeReadsItsLines)
+{
+    host::setTextConsole(true);
+    EXPECT_EQ(zu_driver_isconsolemode(), 1);
+    host::textConsoleScriptInput({"first", "", "second", std::string(600, 'x')});
+    char buffer[ZU_DRIVER_TEXTSIZE];
+    testing::internal::CaptureStdout();
+    zu_driver_inputconsol("> ", buffer);
+    EXPECT_STREQ(buffer, "first");
+    zu_driver_inputconsol("> ", buffer);
+    EXPECT_STREQ(buffer, "second");
+    zu_driver_inputconsol("> ", buffer);
+    EXPECT_EQ(std::strlen(buffer), size_t(ZU_DRIVER_TEXTSIZE - 1));  // cut to the buffer
+    std::strcpy(buffer, "junk");
+    zu_driver_inputconsol("> ", buffer);  // the end of the input
+    EXPECT_STREQ(buffer, "");
+    host::setDebugEcho(true);
+    zu_driver_printconsol("shown");
+    host::setDebugEcho(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "> > > > > \nshown\n");
+    host::setTextConsole(false);
+    EXPECT_EQ(zu_driver_isconsolemode(), 0);
+}
+
 TEST_F(Driver, FixedResults)
 {
     EXPECT_EQ(zu_driver_getmachinetype(), 10);

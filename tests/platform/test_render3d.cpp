@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "zu_field.h"
 #include "zu_lowmem.h"
 #include "zu_material3d.h"
+#include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_profile.h"
 #include "zu_render.h"
@@ -1128,5 +1130,123 @@ TEST_F(Render3d, LongFaceListsDrawWholeInBothGeometries)
         else zu_driver_render3dunloaddynamicgeom(h);
     }
 }
+
+// ---- television modes ----
+
+// The main job's view box, which has another shape than the screen.
+constexpr int32_t kBoxX0 = 8, kBoxY0 = 16, kBoxX1 = 311, kBoxY1 = 255;
+
+// A blue far wall over the whole box and a red sphere, flat shaded.
+void tvscene()
+{
+    zu_tmatrix m;
+    zu_math_matrixsetidentity(&m);
+    zu_render_camera(0, 0, -65.0f, &m);
+    zu_eng3d_begin3d();
+    zu_render_shader(0, 0, 255, 40, 60, 220, ZU_RENDER_FLAT);
+    zu_render_begin(ZU_RENDER_SCREEN);
+    zu_render_vertex(0, 0, 600, 255, 255, 255);
+    zu_render_vertex(256, 0, 600, 255, 255, 255);
+    zu_render_vertex(256, 256, 600, 255, 255, 255);
+    zu_render_vertex(0, 256, 600, 255, 255, 255);
+    zu_render_end();
+    zu_render_shader(0, 0, 255, 230, 40, 30, ZU_RENDER_FLAT);
+    zu_render_sphere(0, 0, 0, 25.0f, 16);
+    zu_eng3d_end3d();
+}
+
+// What a pixel of the box shows: 0 nothing (black), 1 the wall, 2 the sphere.
+int32_t tvkind(int32_t r, int32_t b)
+{
+    if (r > 128 && b < 128) return 2;
+    if (b > 128) return 1;
+    return 0;
+}
+
+struct TvBounds {
+    int32_t holes = 0;  // pixels of the box that show nothing
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;  // the sphere
+};
+
+template <typename Pixel>
+TvBounds tvbounds(Pixel&& kind)
+{
+    TvBounds b;
+    for (int32_t y = kBoxY0; y <= kBoxY1; ++y)
+        for (int32_t x = kBoxX0; x <= kBoxX1; ++x) {
+            const int32_t k = kind(x, y);
+            b.holes += k == 0;
+            if (k != 2) continue;
+            b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+            b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        }
+    return b;
+}
+
+struct TvCase {
+    host::TvFormat tv;
+    const char* name;
+    int32_t height;  // of the screen the game's 640 x 528 request gets
+};
+
+class Render3dTv : public Render3d, public ::testing::WithParamInterface<TvCase> {};
+
+// In every television mode a view box of its own shape is drawn whole by the
+// hardware road (no strip of the box left undrawn) and as the software road
+// draws it (the same sphere, not squeezed), and the box's picture is the same
+// in every mode.
+TEST_P(Render3dTv, ViewBoxIsWholeAndScaledAsTheSoftwareRoadDrawsIt)
+{
+    const TvCase& c = GetParam();
+    boot(c.tv);
+    EXPECT_EQ(zu_screen_getsizex(), 640);
+    EXPECT_EQ(zu_screen_getsizey(), c.height);
+    zu_eng3d_setclipping(kBoxX0, kBoxX1, kBoxY0, kBoxY1, 4000);
+    zu_eng3d_setbackgroundcolor(0, 0, 0);
+    zu_eng3d_clearscreen();
+    tvscene();
+    const TvBounds hw = tvbounds([](int32_t x, int32_t y) {
+        const uint32_t p = host::gfxPeekArgb(x, y);
+        return tvkind(int32_t((p >> 16) & 255), int32_t(p & 255));
+    });
+    std::vector<uint8_t> rgb;
+    for (int32_t y = kBoxY0; y <= kBoxY1; ++y)
+        for (int32_t x = kBoxX0; x <= kBoxX1; ++x) {
+            const uint32_t p = host::gfxPeekArgb(x, y);
+            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        }
+    EXPECT_EQ(hw.holes, 0);
+    EXPECT_EQ(host::gfxPeekArgb(kBoxX0 - 1, 100) & 0xFFFFFF, 0u);  // nothing drawn outside the box
+    EXPECT_EQ(host::gfxPeekArgb(kBoxX1 + 1, 100) & 0xFFFFFF, 0u);
+    EXPECT_EQ(host::frameHash(rgb.data(), rgb.size()), 0xc7c03da41de22405ull);  // the same in every mode
+
+    zu_eng3d_uninstall();
+    zu_eng3d_install(0, 400);
+    ASSERT_FALSE(zu_eng3d_getflag() & ZU_ENG3D_HARDWARE);
+    zu_eng3d_setclipping(kBoxX0, kBoxX1, kBoxY0, kBoxY1, 4000);
+    zu_eng3d_setbackgroundcolor(0, 0, 0);
+    zu_eng3d_clearscreen();
+    tvscene();
+    const auto* screen = static_cast<const uint16_t*>(zu_screen_getbuffer());
+    ASSERT_NE(screen, nullptr);
+    const TvBounds sw = tvbounds([&](int32_t x, int32_t y) {
+        const uint16_t p = screen[size_t(y) * 640 + size_t(x)];
+        return tvkind((p >> 11) << 3, (p & 31) << 3);
+    });
+    EXPECT_EQ(sw.holes, 0);
+    // The same size (a pixel for the roads' edge rules) and the same place
+    // (the software road's centre lies half a pixel up and left of the box's).
+    EXPECT_NEAR(hw.x1 - hw.x0, sw.x1 - sw.x0, 1);
+    EXPECT_NEAR(hw.y1 - hw.y0, sw.y1 - sw.y0, 1);
+    EXPECT_NEAR(hw.x0 + hw.x1, sw.x0 + sw.x1, 3);
+    EXPECT_NEAR(hw.y0 + hw.y1, sw.y0 + sw.y1, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, Render3dTv,
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480}),
+                         [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

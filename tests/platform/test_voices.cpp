@@ -298,4 +298,34 @@ TEST_F(Voices, TwoVoiceMixWrittenAsWav)
     EXPECT_GT(peak, 12000);
 }
 
+// Asked for, the mix is written even when nothing ever plays and the sound
+// module never starts the voices: the silence of the whole run, frame by
+// frame, closed by the driver's stop.
+using SilentMix = ZuTest;
+TEST_F(SilentMix, WavWrittenWhenNothingPlays)
+{
+    host::Config c = host::config();
+    c.wavPath = "silence.wav";
+    host::setConfig(c);
+    host::setHaltThrows(true);
+    zu_driver_start(nullptr, 1048576, nullptr);
+    for (int frame = 0; frame < 10; ++frame) {
+        host::clockAdvance(20);
+        zu_driver_screenflush3d();
+    }
+    const uint64_t ms = host::clockMs();
+    try {
+        zu_driver_stop(nullptr);
+    } catch (const host::HaltError&) {
+    }
+    const std::vector<uint8_t> bytes = zu_test_readhostfile(zu_test_tmpdir() / "work" / "silence.wav");
+    host::WavData wav;
+    ASSERT_TRUE(host::wavDecode(bytes.data(), bytes.size(), &wav));
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.rate, 32000u);
+    EXPECT_GE(ms, 200u);
+    EXPECT_EQ(wav.samples.size(), 2u * 32u * ms);
+    for (int16_t x : wav.samples) ASSERT_EQ(x, 0);
+}
+
 }  // namespace

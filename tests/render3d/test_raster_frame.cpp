@@ -136,7 +136,7 @@ uint64_t drawframe()
     zu_render_sprite(40, 40, 3, 48, 48);
     // A line of the proportional material font, tinted.
     zu_font_strprint(font, "SOFT 3D FONT!", 40.0f, 112.0f, 255, 255, 230, 120);
-    zu_fog_display(1, 0, 70, 8, 1, 120, 130, 140);
+    zu_fog_display(1, 35, 35, 8, 1, 120, 130, 140);  // one layer of alpha 70
     zu_eng3d_end3d();
     zu_eng3d_flush();
     // The sink's hash of the frame: RGB bytes of every pixel.
@@ -172,6 +172,10 @@ TEST_F(RasterFrameTest, TexturedSceneMatchesItsGoldenHash)
     for (int32_t y = 0; y < h_; ++y)
         for (int32_t x = 0; x < w_; ++x) background += pix(x, y) == pix(0, 0);
     EXPECT_LT(background, w_ * h_ * 85 / 100);
+    // The fog layer lies over the empty background (20, 30, 60): its corner
+    // shows the background mixed with the fog's grey.
+    EXPECT_GE((pix(0, 0) >> 11) << 3, 40);
+    EXPECT_GE((pix(0, 0) & 31) << 3, 72);
     EXPECT_EQ(drawframe(), first);  // deterministic
     zu_render_plainfill = 1;         // the fillers' plain road draws the same
     EXPECT_EQ(drawframe(), first);
@@ -181,7 +185,7 @@ TEST_F(RasterFrameTest, TexturedSceneMatchesItsGoldenHash)
         EXPECT_EQ(drawframe(), first) << "build " << wide;
     }
     zu_render_widefill = 2;
-    EXPECT_EQ(first, 0x79ef09b1819b5419ull);
+    EXPECT_EQ(first, 0x0a8123de6418f64dull);
 }
 
 }  // namespace

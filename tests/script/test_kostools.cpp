@@ -464,6 +464,22 @@ TEST_F(KosTools, ShellRunsOtherLinesAsKos)
     zu_kostools_command("exit");
 }
 
+// On a text console, interactive mode reads the console's lines and runs
+// each until "exit".
+TEST_F(KosTools, ShellInteractiveOnTheTextConsole)
+{
+    host::setTextConsole(true);
+    host::textConsoleScriptInput({"echo \"one\"", "callcfunction const::zu_kostools_print,string::two", "exit",
+                                  "echo \"never\""});
+    testing::internal::CaptureStdout();
+    zu_kostools_command("");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "> > > ");
+    EXPECT_TRUE(kos_printed("one")) << ::testing::PrintToString(kos_lines());
+    EXPECT_TRUE(kos_printed("two"));
+    EXPECT_FALSE(kos_printed("never"));
+    EXPECT_EQ(zu_kos_getnbclass(), 0);
+}
+
 // ---- error report and debugger -----------------------------------------------------------
 
 TEST_F(KosTools, DebuggerListingLayout)

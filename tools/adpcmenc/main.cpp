@@ -6,7 +6,8 @@
 // down to mono), or with --raw=RATE headerless 16-bit little-endian mono PCM
 // at RATE Hz. With --loop the sample loops from SAMPLE to its end. The output
 // is the 96-byte big-endian header followed by the ADPCM data. Exit code 0 on
-// success, 1 with a message on the error output otherwise.
+// success, 2 for a command line it refuses (zu_toolargs.h), 1 with a message
+// on the error output when the input cannot be read or encoded.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +18,19 @@
 
 #include "adpcm_encoder.h"
 #include "host/host_wav.h"
+#include "zu_toolargs.h"
 
 namespace {
 
+const zu_tool::ToolUsage kUsage = {
+    "adpcmenc", "INPUT OUTPUT",
+    "Encodes a PCM WAV file (8 or 16 bits, mono or stereo, mixed down to mono) into a DSP-ADPCM sample image.", 2,
+    {{"--loop", "SAMPLE", "the sample loops from SAMPLE to its end"},
+     {"--raw", "RATE", "the input is headerless 16-bit little-endian mono PCM at RATE Hz"}}};
+
 int usage(const char* why)
 {
-    std::fprintf(stderr, "adpcmenc: %s\nusage: adpcmenc [--loop=SAMPLE] [--raw=RATE] INPUT OUTPUT\n", why);
+    std::fprintf(stderr, "adpcmenc: %s\n", why);
     return 1;
 }
 
@@ -42,22 +50,15 @@ bool number(const std::string& text, uint32_t* out)
 
 int main(int argc, char** argv)
 {
-    bool loop = false, raw = false;
+    const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, kUsage);
+    const std::vector<std::string>& files = args.arguments;
     uint32_t loopStart = 0, rate = 0;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--loop=", 0) == 0) {
-            if (!number(a.substr(7), &loopStart)) return usage("bad loop start");
-            loop = true;
-        } else if (a.rfind("--raw=", 0) == 0) {
-            if (!number(a.substr(6), &rate) || rate < 1 || rate > host::kWavMaxRate) return usage("bad rate");
-            raw = true;
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (files.size() != 2) return usage("an input and an output file are needed");
+    const std::string* loopText = args.option("--loop");
+    const std::string* rateText = args.option("--raw");
+    const bool loop = loopText != nullptr, raw = rateText != nullptr;
+    if (loop && !number(*loopText, &loopStart)) zu_tool::toolrefuse(kUsage, "bad loop start " + *loopText);
+    if (raw && (!number(*rateText, &rate) || rate < 1 || rate > host::kWavMaxRate))
+        zu_tool::toolrefuse(kUsage, "bad rate " + *rateText);
     std::ifstream in(files[0], std::ios::binary);
     if (!in) return usage("cannot read the input");
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

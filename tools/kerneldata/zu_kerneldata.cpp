@@ -23,6 +23,7 @@
 #include "zu_filevirtual.h"
 #include "zu_kos.h"
 #include "zu_modules.h"
+#include "zu_toolargs.h"
 #include "zu_toolkit.h"
 
 namespace {
@@ -62,11 +63,13 @@ bool compile(const std::string& source, const char* sourcename, const char* clas
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zu_kerneldata SOURCE_FOLDER OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const std::filesystem::path sources = argv[1], folder = argv[2];
+    const zu_tool::ToolUsage usage = {
+        "zu_kerneldata", "SOURCE_FOLDER OUTPUT_FOLDER",
+        "Compiles init.kos and plugin.kos of SOURCE_FOLDER and writes the standalone engine's configuration\n"
+        "archive kestrunezu.dsk, plugin.kox and init.kos into OUTPUT_FOLDER.",
+        2};
+    const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
+    const std::filesystem::path sources = args.arguments[0], folder = args.arguments[1];
     std::string init, plugin;
     if (!readtext(sources / "init.kos", &init) || !readtext(sources / "plugin.kos", &plugin)) {
         std::fprintf(stderr, "zu_kerneldata: the script sources could not be read\n");

@@ -22,6 +22,7 @@
 #include "zu_filevirtual.h"
 #include "zu_packglyphs.h"
 #include "zu_packskins.h"
+#include "zu_toolargs.h"
 #include "zu_toolkit.h"
 
 namespace {
@@ -33,11 +34,12 @@ constexpr int32_t kPictureKind = 6;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zu_packbuilder OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
+    const zu_tool::ToolUsage usage = {
+        "zu_packbuilder", "OUTPUT_FOLDER",
+        "Draws the toolkit's skins, cursor, logo and fonts and the splash picture, and writes the engine's\n"
+        "built-in pack into OUTPUT_FOLDER as kestrune_filebuffer.dsk and as the C++ source holding it.",
+        1};
+    const std::filesystem::path folder = zu_tool::toolarguments(argc, argv, usage).arguments[0];
 
     // Headless host with the C heap; nothing touches the disc roots.
     zu_tool::starthost();

@@ -11,7 +11,8 @@
 // Pictures are in the console's banner texture layout: 16-bit big-endian
 // pixels (bit 15 set: opaque, 5 bits each of red, green and blue) in 4 x 4
 // tiles, tiles row after row. Each file is written beside its place and
-// renamed into it. Exit code 0 on success, 1 otherwise.
+// renamed into it. Exit code 0 on success, 2 for a command line it refuses
+// (zu_toolargs.h), 1 when a file could not be written.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "host/host_wav.h"
+#include "zu_toolargs.h"
 
 namespace fs = std::filesystem;
 
@@ -74,11 +76,10 @@ std::vector<uint8_t> tone(uint32_t rate, size_t count, double amplitude, double 
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zu_makesamples OUTDIR\n");
-        return 1;
-    }
-    const fs::path dir = argv[1];
+    const zu_tool::ToolUsage usage = {
+        "zu_makesamples", "OUTDIR",
+        "Writes the sample save banner and icons (wii/) and the sample sounds (sounds/) into OUTDIR.", 1};
+    const fs::path dir = zu_tool::toolarguments(argc, argv, usage).arguments[0];
     bool ok = writeFile(dir / "wii" / "savebanner.raw", picture(192, 64, [](int x, int y, int* r, int* g, int* b) {
         // A sky fading into a green floor, with a light band across.
         *r = 40 + y;

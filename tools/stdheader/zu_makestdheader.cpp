@@ -38,6 +38,7 @@
 #include "zu_kosbinder.h"
 #include "zu_kostools.h"
 #include "zu_kostools_ghz.h"
+#include "zu_toolargs.h"
 #include "zu_toolkit.h"
 #include "zu_packfile.h"
 #include "zu_plugin.h"
@@ -148,11 +149,12 @@ std::string declarations()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zu_makestdheader OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
+    const zu_tool::ToolUsage usage = {
+        "zu_makestdheader", "OUTPUT_FOLDER",
+        "Writes the tool chain's standard precompiled header into OUTPUT_FOLDER: the declaration source\n"
+        "kestrunezu.kos, the header kestrunezu.gph, its pack kestrunezu.ghz and the C++ source holding it.",
+        1};
+    const std::filesystem::path folder = zu_tool::toolarguments(argc, argv, usage).arguments[0];
 
     // Headless host with the C heap; nothing touches the disc roots.
     zu_tool::starthost();

@@ -14,6 +14,7 @@
 #include "host/host_remote.h"
 #include "host/host_system.h"
 #include "host/host_video.h"
+#include "host/host_voice.h"
 #include "ktx3_wii_option.h"
 #include "zu_dsp.h"
 #include "zu_keyboard.h"
@@ -141,6 +142,9 @@ void present(const uint8_t* screen = nullptr, int32_t w = 0, int32_t h = 0)
     zu_cppdriver::updatetimer();
     zu_cppdriver::readjoystick();
     zu_cppdriver::pointerstep();
+    // The console's audio mixes on its own whether a voice plays or not: the
+    // stream (and a WAV output asked for) follows the frames.
+    host::mixUpdate();
 }
 
 // Fatal state: the platform's own error display takes over for good.

@@ -123,15 +123,20 @@ int32_t zu_cppdriver::render3dstart()
     d.currentmaterial = -1;
     d.cacheword = -1;
     const int32_t sw = zu_screen_getsizex(), sh = zu_screen_getsizey();
-    // Projection.
+    const int32_t xmin = zu_eng3d_getclippingxmin(), ymin = zu_eng3d_getclippingymin();
+    const int32_t xmax = zu_eng3d_getclippingxmax(), ymax = zu_eng3d_getclippingymax();
+    const float width = float(int64_t(xmax) - xmin + 1), height = float(int64_t(ymax) - ymin + 1);
+    // Projection. Its aspect is the viewport's, which is the screen's when
+    // the clip box is the whole screen: the renderer projects with square
+    // pixels in its clip box (one factor for x and y, from the box's height),
+    // so the screen's aspect would squeeze or stretch a box of another shape
+    // (the main job's views, and every box on a 480-line television).
     float p[4][4];
-    const float aspect = sh > 0 ? float(sw) / float(sh) : 1.0f;
+    const float aspect = height > 0.0f ? width / height : (sh > 0 ? float(sw) / float(sh) : 1.0f);
     host::gpuPerspective(zu_math_angtodeg(zu_eng3d_getfov()), aspect, nearPlane, float(zu_eng3d_getclippingzmax()), p);
     host::gpuSetProjection(p);
     // Viewport from the 2D clip box.
-    const int32_t xmin = zu_eng3d_getclippingxmin(), ymin = zu_eng3d_getclippingymin();
-    const int32_t xmax = zu_eng3d_getclippingxmax(), ymax = zu_eng3d_getclippingymax();
-    host::gpuSetViewport(float(xmin), float(ymin), float(int64_t(xmax) - xmin + 1), float(int64_t(ymax) - ymin + 1));
+    host::gpuSetViewport(float(xmin), float(ymin), width, height);
     // Scissor.
     const zu_trendermode& m = d.rendermode;
     if (xmin == 0 && ymin == 0 && int64_t(xmax) + 1 == sw && int64_t(ymax) + 1 == sh) {

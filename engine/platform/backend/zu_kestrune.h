@@ -33,7 +33,8 @@
 //   the file layer writes inside the work root.
 // - The kernel's dialogs (file selector, selectors, masked input, choice
 //   lists, field editor, text editor) go through zu_kestrune_dialogs.cpp,
-//   which stands in for the toolkit's dialogs that are still to come.
+//   which opens the toolkit's own and traces every call for the kernel's
+//   tests (a password never).
 #pragma once
 #include <cstdint>
 

@@ -269,7 +269,7 @@ void zu_driver_getdate(int32_t* date, int32_t* time)
     if (time) *time = 0;
 }
 
-int32_t zu_driver_isconsolemode() { return 0; }
+int32_t zu_driver_isconsolemode() { return host::textConsole() ? 1 : 0; }
 void zu_driver_getexecutablefilename(char* buffer) { copyText(buffer, ""); }
 float zu_driver_getznearlimit() { return 16.0f; }
 float zu_driver_getzfarlimit() { return 8388607.0f; }
@@ -292,7 +292,12 @@ void zu_driver_printconsol(const char* text)
     host::debugWrite("\n");
 }
 
-void zu_driver_inputconsol(const char*, char* buffer) { copyText(buffer, ""); }
+void zu_driver_inputconsol(const char* prompt, char* buffer)
+{
+    std::string line;
+    if (!host::textConsoleReadLine(prompt, &line)) line.clear();
+    copyText(buffer, line.c_str());
+}
 void zu_driver_messagebox(const char* text) { zu_driver_printconsol(text); }
 int32_t zu_driver_inkey() { return 0; }
 

@@ -80,7 +80,9 @@ int32_t zu_driver_getmachinetype();       // 10
 const char* zu_driver_getmachinename();   // "ppc_wii_revolution"
 void zu_driver_gethardwareserial(char* buffer);         // empty text
 void zu_driver_getdate(int32_t* date, int32_t* time);   // both 0
-int32_t zu_driver_isconsolemode();                       // 0
+// 1 while the host's text console is on (a program on a terminal, such as
+// the shell's compil), else 0: the console itself has no text console.
+int32_t zu_driver_isconsolemode();
 void zu_driver_getexecutablefilename(char* buffer);     // empty text
 float zu_driver_getznearlimit();  // 16.0
 float zu_driver_getzfarlimit();   // 8388607.0
@@ -103,7 +105,9 @@ void zu_driver_uninstallkeyboard();
 // Debug output. The text is printed as it stands (never used as a format),
 // then a line feed.
 void zu_driver_printconsol(const char* text);
-void zu_driver_inputconsol(const char* prompt, char* buffer);  // writes an empty text
+// On the text console: shows the prompt and reads one line (empty lines are
+// passed over; an empty text at the end of the input); else an empty text.
+void zu_driver_inputconsol(const char* prompt, char* buffer);
 void zu_driver_messagebox(const char* text);                    // same as printconsol
 int32_t zu_driver_inkey();                                      // 0: no key
 
