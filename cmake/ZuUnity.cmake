@@ -1,0 +1,119 @@
+# Unity builds: the sources of a target are compiled a batch at a time, each
+# batch as one translation unit (CMake's UNITY_BUILD), so that the headers,
+# the precompiled header, the inline functions and templates every file uses
+# and the compiler's start-up are paid once per batch instead of once per
+# file. Built this way: the host layer, the test binaries and their common
+# library, the fuzz regressions' shared harness and the benchmarks (zu_unity
+# below, called where each target is made). -DZU_UNITY=OFF compiles every
+# file on its own again; -DZU_UNITY_BATCH_SIZE=N sets the files per unit.
+#
+# The engine's floors are compiled file by file: their modules keep their
+# file-local names under the same words in every file (the report source
+# kSource, the twins' table kBindings, the module's record), so nearly every
+# two files of a floor clash in one unit. A floor whose files can share a
+# unit joins by being named in ZU_UNITY_FLOORS.
+option(ZU_UNITY "Compile the tests, fuzz regressions, benchmarks and the unity floors as unity builds" ON)
+set(ZU_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity unit (0: one unit per target)")
+set(ZU_UNITY_FLOORS host)
+
+# The files that cannot share a unit (paths from the source root): each is
+# compiled on its own (SKIP_UNITY_BUILD_INCLUSION) in every target that has
+# it. A file belongs here when it clashes with another file of its target in
+# one unit (a file-local name both define, which would be redefined or, worse,
+# overloaded so that a call finds the other file's), when it is compiled with
+# an instruction set of its own, when it must stay its own unit, or when it
+# is hot code whose optimisation must not change. Of two files that clash
+# only one is listed; the others of the target can all share one unit, so any
+# batch size builds. A new clash shows as a compile error ("redefinition of",
+# "ambiguous") or a file-local name of the same word in two files of a
+# target: list the newer file here, or give the helper a name of its own.
+set(ZU_UNITY_ALONE
+  # The module table's link step runs from a static initialiser of its own
+  # unit in every program that links the engine.
+  engine/zu_enginelink.cpp
+
+  # The span fillers' AVX2 and AVX-512 builds: they instantiate the fused
+  # road's templates under their own target attributes, which a unit shared
+  # with the baseline fillers would mix up (hot code, render3d floor).
+  engine/render3d/zu_render_softavx2.cpp
+  engine/render3d/zu_render_softavx512.cpp
+
+  # Compiled for AVX2 by a pragma that must not reach the other sources of a
+  # unit (the graphics processor's eight-pixel rows).
+  platform/host/host_gpu_avx2.cpp
+
+  # The host layer's byte helpers get16/get32/put16/put32 (also in
+  # host_gpu_list.cpp) and the remotes' valid() (also in host_remote.cpp).
+  platform/host/host_adpcm.cpp
+  platform/host/host_wav.cpp
+  platform/host/host_voice.cpp
+
+  # Test helpers of the same name in two tests of one folder.
+  tests/draw2d/test_bitmap_filter.cpp       # pattern
+  tests/draw2d/test_bitmappack.cpp          # pattern, consolesaid
+  tests/draw2d/test_bpk.cpp                 # pattern, consolesaid
+  tests/draw2d/test_screen_draw.cpp         # D
+  tests/draw2d/test_screen_mode.cpp         # pattern
+  tests/files/test_field_fiel.cpp           # cat, chunk, le32, put32
+  tests/files/test_filechunck.cpp           # cat, chunk, get32, put32
+  tests/foundation/test_array.cpp           # F, g_calls
+  tests/foundation/test_fifo.cpp            # ondelete, s_deleted
+  tests/foundation/test_lowmem.cpp          # alloc, dealloc, resize, block_of, hex, kFile
+  tests/foundation/test_lowmem_paths.cpp    # block_of, hex, kFile
+  tests/foundation/test_str_numbers.cpp     # rep
+  tests/foundation/test_stringarray.cpp     # ondelete, g_deleted, textbytes
+  tests/foundation/test_treenode.cpp        # ondelete, s_deleted
+  tests/foundation/test_virtualmem.cpp      # ondelete, s_deleted
+  tests/platform/test_disc.cpp              # cleared, g_cleared, errorScreen
+  tests/platform/test_dsp.cpp               # pattern
+  tests/render3d/test_eng3d_install.cpp     # logged
+  tests/render3d/test_material.cpp          # bitmapchunk, loadchunk, savechunk
+  tests/render3d/test_render_immediate.cpp  # logged
+  tests/script/test_compiler_expr.cpp       # joined
+  tests/script/test_compiler_flow.cpp       # joined, Row
+  tests/script/test_compiler_line.cpp       # kDeclarations
+  tests/script/test_compiler_run.cpp        # joined
+  tests/script/test_compiler_samples.cpp    # joined
+  tests/script/test_compiler_whole.cpp      # joined
+  tests/script/test_kos_list.cpp            # Stop, s_stops
+  tests/script/test_kostools.cpp            # disc, s_stops
+  tests/winbox/test_texteditor.cpp          # Line, picture, texts
+  tests/winbox/test_winbox_boxes.cpp        # kBorder, kTitle
+  tests/winbox/test_winbox_color.cpp        # kOx, kOy
+  tests/winbox/test_winbox_consol.cpp       # kOx, kOy
+  tests/winbox/test_winbox_input.cpp        # (with test_winbox_modify.cpp)
+  tests/winbox/test_winbox_printfont.cpp    # kX, kY
+)
+
+# Turns on unity builds for the targets (when ZU_UNITY is on) and keeps the
+# files of ZU_UNITY_ALONE out of their units.
+function(zu_unity)
+  if(NOT ZU_UNITY)
+    return()
+  endif()
+  set(alone)
+  foreach(file IN LISTS ZU_UNITY_ALONE)
+    list(APPEND alone ${PROJECT_SOURCE_DIR}/${file})
+  endforeach()
+  foreach(target IN LISTS ARGN)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${ZU_UNITY_BATCH_SIZE})
+    # Set in the target's own folder, so that it also reaches the files the
+    # target gets from the libraries it links (zu_enginelink.cpp).
+    set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # GCC does not warn about a class that derives from a file-local one (a
+    # test fixture in an anonymous namespace) in the main file; in a unit
+    # each file is an included one.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endforeach()
+endfunction()
+
+# A floor's library (engine/CMakeLists.txt, platform/host) is a unity build
+# when the floor is named in ZU_UNITY_FLOORS.
+function(zu_unity_floor floor target)
+  if(floor IN_LIST ZU_UNITY_FLOORS)
+    zu_unity(${target})
+  endif()
+endfunction()
