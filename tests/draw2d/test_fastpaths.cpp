@@ -1,7 +1,7 @@
 // The fast paths of the drawing module against the straightforward loops of
 // the same formulas (zu_plaindraw.h) on random pictures: the alpha blits onto
-// the screen and between 16- and 32-bit bitmaps, and the fast 8-bit
-// conversion. Every byte must agree.
+// the screen and between 16- and 32-bit bitmaps, the zooms onto bitmaps and
+// onto the screen, and the fast 8-bit conversion. Every byte must agree.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,7 +21,7 @@ protected:
     // coverages the fast rows must get right without a test.
     void fill(zu_tbitmap* b)
     {
-        const int32_t bpp = b->bitpixel / 8;
+        const int32_t bpp = (b->bitpixel + 7) / 8;
         const int64_t n = int64_t(b->sizex) * b->sizey * bpp;
         for (int64_t i = 0; i < n; i++) b->picture[i] = static_cast<uint8_t>(any(0, 255));
         if (bpp == 4)
@@ -100,6 +100,93 @@ TEST_F(FastPaths, BitmapAlphaBlitsMatchThePlainLoop)
                                             y0 - y, x1 - x0, y1 - y0, real, m, false);
                     zu_bitmap_drawbitmap(dst, x, y, src, mode, mod.a, mod.r, mod.g, mod.b);
                     EXPECT_EQ(std::vector<uint8_t>(dst->picture, dst->picture + bytes), want);
+                }
+}
+
+// A random zoom: a source rectangle that may reach past the source on any
+// side, stretched or shrunk over a destination rectangle that may leave the
+// destination on any side; the sizes always differ on one axis at least.
+struct ZoomCase {
+    int32_t x, y, w, h, sx, sy, sw, sh;
+};
+
+TEST_F(FastPaths, BitmapZoomMatchesThePlainLoop)
+{
+    auto randomcase = [&](int32_t srcw, int32_t srch, int32_t dstw, int32_t dsth) {
+        ZoomCase c{};
+        do {
+            c = {any(-40, dstw), any(-30, dsth), any(1, 90), any(1, 70), any(-6, srcw), any(-6, srch), any(1, 50),
+                 any(1, 40)};
+        } while (c.w == c.sw && c.h == c.sh);
+        return c;
+    };
+    // Copies between equal depths, blends between 16 and 32 bits.
+    struct Depths {
+        int32_t mode, sdepth, ddepth;
+    };
+    const Depths depths[] = {{0, 12, 12},  {0, 15, 15},  {0, 16, 16},  {0, 24, 24},  {0, 32, 32},
+                             {10, 16, 16}, {10, 16, 32}, {10, 32, 16}, {10, 32, 32}, {11, 16, 16},
+                             {11, 16, 32}, {11, 32, 16}, {11, 32, 32}};
+    for (const Depths& dd : depths)
+        for (const Modulators& mod : kModulators)
+            for (int32_t round = 0; round < 6; round++) {
+                zu_tbitmap* src = make(any(1, 40), any(1, 30), dd.sdepth);
+                zu_tbitmap* dst = make(any(1, 60), any(1, 50), dd.ddepth);
+                fill(src);
+                fill(dst);
+                const ZoomCase c = randomcase(src->sizex, src->sizey, dst->sizex, dst->sizey);
+                SCOPED_TRACE("mode " + std::to_string(dd.mode) + " depths " + std::to_string(dd.sdepth) + ">" +
+                             std::to_string(dd.ddepth) + " m " + std::to_string(mod.a) + "," + std::to_string(mod.r) +
+                             " at " + std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.w) +
+                             "x" + std::to_string(c.h) + " from " + std::to_string(c.sx) + "," +
+                             std::to_string(c.sy) + " " + std::to_string(c.sw) + "x" + std::to_string(c.sh));
+                const size_t bytes = size_t(dst->sizex) * dst->sizey * zu_plain::bytesper(dd.ddepth);
+                std::vector<uint8_t> want(dst->picture, dst->picture + bytes);
+                const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                       zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                const int32_t real = reduced(dd.mode, m);
+                if (real >= 0)
+                    zu_plain::zoom({want.data(), dst->sizex, dst->sizey, dd.ddepth}, c.x, c.y, c.w, c.h,
+                                   {src->picture, src->sizex, src->sizey, dd.sdepth}, c.sx, c.sy, c.sw, c.sh, real, m,
+                                   false);
+                zu_bitmap_drawbitmapzoom(dst, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, src, dd.mode, mod.a, mod.r,
+                                         mod.g, mod.b);
+                EXPECT_EQ(std::vector<uint8_t>(dst->picture, dst->picture + bytes), want);
+            }
+}
+
+TEST_F(FastPaths, ScreenZoomMatchesThePlainLoop)
+{
+    for (int32_t depth : {16, 32})
+        for (int32_t mode : {0, 10, 11})
+            for (const Modulators& mod : kModulators)
+                for (int32_t round = 0; round < 6; round++) {
+                    zu_tbitmap* src = make(any(1, 40), any(1, 30), depth);
+                    fill(src);
+                    ZoomCase c{};
+                    do {
+                        c = {any(-40, W), any(-30, H), any(1, 90), any(1, 70), any(-6, src->sizex),
+                             any(-6, src->sizey), any(1, 50), any(1, 40)};
+                    } while (c.w == c.sw && c.h == c.sh);
+                    SCOPED_TRACE("mode " + std::to_string(mode) + " depth " + std::to_string(depth) + " m " +
+                                 std::to_string(mod.a) + "," + std::to_string(mod.r) + " at " + std::to_string(c.x) +
+                                 "," + std::to_string(c.y) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                 " from " + std::to_string(c.sx) + "," + std::to_string(c.sy) + " " +
+                                 std::to_string(c.sw) + "x" + std::to_string(c.sh));
+                    for (int32_t i = 0; i < W * H * 2; i++) bytes()[i] = static_cast<uint8_t>(any(0, 255));
+                    std::vector<uint8_t> want(bytes(), bytes() + W * H * 2);
+                    const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                           zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                    const int32_t real = reduced(mode, m);
+                    if (real >= 0)
+                        zu_plain::zoom({want.data(), W, H, 16}, c.x, c.y, c.w, c.h,
+                                       {src->picture, src->sizex, src->sizey, depth}, c.sx, c.sy, c.sw, c.sh, real, m,
+                                       true);
+                    zu_screen_drawbitmapzoom(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, src, mode, mod.a, mod.r,
+                                             mod.g, mod.b);
+                    EXPECT_TRUE(screenis([&](int32_t x, int32_t y) {
+                        return static_cast<uint16_t>(want[(y * W + x) * 2] | (want[(y * W + x) * 2 + 1] << 8));
+                    }));
                 }
 }
 
