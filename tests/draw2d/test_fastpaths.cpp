@@ -17,6 +17,34 @@ class FastPaths : public ScreenTest {
 protected:
     std::mt19937 rng{20261213};
     int32_t any(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
+    // A random zoom of a srcw x srch source onto a dstw x dsth destination: a
+    // source rectangle that may reach past the source on any side, stretched
+    // or shrunk over a destination rectangle that may leave the destination on
+    // any side; the sizes always differ on one axis at least.
+    struct ZoomCase {
+        int32_t x, y, w, h, sx, sy, sw, sh;
+        std::string text() const
+        {
+            return "at " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                   std::to_string(h) + " from " + std::to_string(sx) + "," + std::to_string(sy) + " " +
+                   std::to_string(sw) + "x" + std::to_string(sh);
+        }
+    };
+    ZoomCase zoomcase(int32_t srcw, int32_t srch, int32_t dstw, int32_t dsth)
+    {
+        ZoomCase c{};
+        do {
+            c.w = any(1, 2 * dstw);
+            c.h = any(1, 2 * dsth);
+            c.x = any(-c.w / 2, dstw - 1);
+            c.y = any(-c.h / 2, dsth - 1);
+            c.sw = any(1, srcw + 4);
+            c.sh = any(1, srch + 4);
+            c.sx = any(-3, srcw / 2);
+            c.sy = any(-3, srch / 2);
+        } while (c.w == c.sw && c.h == c.sh);
+        return c;
+    }
     // Random bytes; on 32 bits every fourth alpha is 0 or 255, the
     // coverages the fast rows must get right without a test.
     void fill(zu_tbitmap* b)
@@ -103,23 +131,8 @@ TEST_F(FastPaths, BitmapAlphaBlitsMatchThePlainLoop)
                 }
 }
 
-// A random zoom: a source rectangle that may reach past the source on any
-// side, stretched or shrunk over a destination rectangle that may leave the
-// destination on any side; the sizes always differ on one axis at least.
-struct ZoomCase {
-    int32_t x, y, w, h, sx, sy, sw, sh;
-};
-
 TEST_F(FastPaths, BitmapZoomMatchesThePlainLoop)
 {
-    auto randomcase = [&](int32_t srcw, int32_t srch, int32_t dstw, int32_t dsth) {
-        ZoomCase c{};
-        do {
-            c = {any(-40, dstw), any(-30, dsth), any(1, 90), any(1, 70), any(-6, srcw), any(-6, srch), any(1, 50),
-                 any(1, 40)};
-        } while (c.w == c.sw && c.h == c.sh);
-        return c;
-    };
     // Copies between equal depths, blends between 16 and 32 bits.
     struct Depths {
         int32_t mode, sdepth, ddepth;
@@ -134,12 +147,10 @@ TEST_F(FastPaths, BitmapZoomMatchesThePlainLoop)
                 zu_tbitmap* dst = make(any(1, 60), any(1, 50), dd.ddepth);
                 fill(src);
                 fill(dst);
-                const ZoomCase c = randomcase(src->sizex, src->sizey, dst->sizex, dst->sizey);
+                const ZoomCase c = zoomcase(src->sizex, src->sizey, dst->sizex, dst->sizey);
                 SCOPED_TRACE("mode " + std::to_string(dd.mode) + " depths " + std::to_string(dd.sdepth) + ">" +
                              std::to_string(dd.ddepth) + " m " + std::to_string(mod.a) + "," + std::to_string(mod.r) +
-                             " at " + std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.w) +
-                             "x" + std::to_string(c.h) + " from " + std::to_string(c.sx) + "," +
-                             std::to_string(c.sy) + " " + std::to_string(c.sw) + "x" + std::to_string(c.sh));
+                             " " + c.text());
                 const size_t bytes = size_t(dst->sizex) * dst->sizey * zu_plain::bytesper(dd.ddepth);
                 std::vector<uint8_t> want(dst->picture, dst->picture + bytes);
                 const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
@@ -160,19 +171,12 @@ TEST_F(FastPaths, ScreenZoomMatchesThePlainLoop)
     for (int32_t depth : {16, 32})
         for (int32_t mode : {0, 10, 11})
             for (const Modulators& mod : kModulators)
-                for (int32_t round = 0; round < 6; round++) {
+                for (int32_t round = 0; round < 10; round++) {
                     zu_tbitmap* src = make(any(1, 40), any(1, 30), depth);
                     fill(src);
-                    ZoomCase c{};
-                    do {
-                        c = {any(-40, W), any(-30, H), any(1, 90), any(1, 70), any(-6, src->sizex),
-                             any(-6, src->sizey), any(1, 50), any(1, 40)};
-                    } while (c.w == c.sw && c.h == c.sh);
+                    const ZoomCase c = zoomcase(src->sizex, src->sizey, W, H);
                     SCOPED_TRACE("mode " + std::to_string(mode) + " depth " + std::to_string(depth) + " m " +
-                                 std::to_string(mod.a) + "," + std::to_string(mod.r) + " at " + std::to_string(c.x) +
-                                 "," + std::to_string(c.y) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) +
-                                 " from " + std::to_string(c.sx) + "," + std::to_string(c.sy) + " " +
-                                 std::to_string(c.sw) + "x" + std::to_string(c.sh));
+                                 std::to_string(mod.a) + "," + std::to_string(mod.r) + " " + c.text());
                     for (int32_t i = 0; i < W * H * 2; i++) bytes()[i] = static_cast<uint8_t>(any(0, 255));
                     std::vector<uint8_t> want(bytes(), bytes() + W * H * 2);
                     const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
