@@ -226,7 +226,10 @@ void zu_bitmap_drawbitmapzoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t d
     // pixels are taken as stored, each source row once. A copied row that
     // repeats the previous source row repeats the previous destination row;
     // an alpha row blends the stored pixels without the row of channels.
-    const bool apart = dst != src && dst->picture != src->picture;
+    const auto at = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const bool apart =
+        at(src->picture) + uintptr_t(int64_t(src->sizex) * src->sizey * sbpp) <= at(dst->picture) ||
+        at(dst->picture) + uintptr_t(int64_t(dst->sizex) * dst->sizey * dbpp) <= at(src->picture);
     const bool bytecopy = set.mode == 0 && dst->bitpixel == src->bitpixel && dst->bitpixel != 8;
     const bool alpharows = (set.mode == 10 || set.mode == 11) && zu_bitmap_alpharowdepth(dst->bitpixel) &&
                            zu_bitmap_alpharowdepth(src->bitpixel);

@@ -4,6 +4,7 @@
 // onto the screen, and the fast 8-bit conversion. Every byte must agree.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -192,6 +193,32 @@ TEST_F(FastPaths, ScreenZoomMatchesThePlainLoop)
                         return static_cast<uint16_t>(want[(y * W + x) * 2] | (want[(y * W + x) * 2 + 1] << 8));
                     }));
                 }
+}
+
+TEST_F(FastPaths, ZoomOfABitmapIntoItselfReadsEachRowBeforeWritingIt)
+{
+    // The left half of a picture stretched over the whole of it: every row
+    // is read whole before it is written over.
+    for (int32_t mode : {0, 10}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        zu_tbitmap* b = make(16, 16, 16);
+        fill(b);
+        std::vector<uint8_t> want(b->picture, b->picture + 16 * 16 * 2);
+        const zu_plain::argb m{zu_plain::normblit(200), 255, 255, 255};
+        for (int32_t j = 0; j < 16; j++) {
+            uint8_t row[16 * 2];
+            for (int32_t i = 0; i < 16; i++) std::memcpy(row + i * 2, &want[(j * 16 + i / 2) * 2], 2);
+            for (int32_t i = 0; i < 16; i++) {
+                uint8_t* d = &want[(j * 16 + i) * 2];
+                if (mode == 0)
+                    std::memcpy(d, row + i * 2, 2);
+                else
+                    zu_plain::alphapixel(d, 16, row + i * 2, 16, 10, m, false);
+            }
+        }
+        zu_bitmap_drawbitmapzoom(b, 0, 0, 16, 16, 0, 0, 8, 16, b, mode, 200, 255, 255, 255);
+        EXPECT_EQ(std::vector<uint8_t>(b->picture, b->picture + 16 * 16 * 2), want);
+    }
 }
 
 TEST_F(FastPaths, GlyphSizedAlphaBlitsMatchThePlainLoop)
