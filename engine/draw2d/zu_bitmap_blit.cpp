@@ -67,6 +67,22 @@ void gatherrow(const uint8_t* row, const int32_t* columns, int32_t n, const uint
         out[i] = zu_bitmap_decode<SD, true>(row + static_cast<int64_t>(columns[i]) * zu_bitmap_bytesperpixel(SD), pal);
 }
 
+// Copies the pixels of a row at the given columns, BPP bytes each, as stored.
+template <int BPP>
+void gatherbytes(uint8_t* __restrict out, const uint8_t* __restrict row, const int32_t* columns, int32_t n)
+{
+    for (int32_t i = 0; i < n; i++) std::memcpy(out + i * BPP, row + static_cast<int64_t>(columns[i]) * BPP, BPP);
+}
+void gatherbytesany(int32_t bpp, uint8_t* out, const uint8_t* row, const int32_t* columns, int32_t n)
+{
+    switch (bpp) {
+    case 2: gatherbytes<2>(out, row, columns, n); break;
+    case 3: gatherbytes<3>(out, row, columns, n); break;
+    case 4: gatherbytes<4>(out, row, columns, n); break;
+    default: gatherbytes<1>(out, row, columns, n); break;
+    }
+}
+
 // A scratch row of channels (and of flags), allocated through the engine.
 struct scratch {
     zu_tdrawcolor* colors = nullptr;
@@ -204,6 +220,61 @@ void zu_bitmap_drawbitmapzoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32_t d
         row.flags[i] = in ? 1 : 0;
         row.columns[i] = in ? static_cast<int32_t>(c) : 0;
         allinside = allinside && in;
+    }
+    // Two pictures apart, a plain copy between equal depths (paletted ones
+    // excepted) or an alpha mode between 16- and 32-bit pictures: the source
+    // pixels are taken as stored, each source row once. A copied row that
+    // repeats the previous source row repeats the previous destination row;
+    // an alpha row blends the stored pixels without the row of channels.
+    const auto at = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const bool apart =
+        at(src->picture) + uintptr_t(int64_t(src->sizex) * src->sizey * sbpp) <= at(dst->picture) ||
+        at(dst->picture) + uintptr_t(int64_t(dst->sizex) * dst->sizey * dbpp) <= at(src->picture);
+    const bool bytecopy = set.mode == 0 && dst->bitpixel == src->bitpixel && dst->bitpixel != 8;
+    const bool alpharows = (set.mode == 10 || set.mode == 11) && zu_bitmap_alpharowdepth(dst->bitpixel) &&
+                           zu_bitmap_alpharowdepth(src->bitpixel);
+    if (apart && (bytecopy || alpharows)) {
+        // The columns grow with i, so those inside the source form one run.
+        int32_t first = 0, last = n;
+        while (first < last && !row.flags[first]) first++;
+        while (last > first && !row.flags[last - 1]) last--;
+        if (first >= last) return;
+        const int32_t m = last - first;
+        const int32_t* columns = row.columns + first;
+        uint8_t* gathered = reinterpret_cast<uint8_t*>(row.colors);
+        int64_t previous = -1;
+        const uint8_t* previousrow = nullptr;
+        auto rows = [&](auto&& blend) {
+            for (int64_t j = 0; j < h; j++) {
+                const int64_t srow = ssy + ((j * stepy) >> 12);
+                if (srow < 0 || srow >= src->sizey) continue;
+                const uint8_t* s = src->picture + srow * src->sizex * sbpp;
+                uint8_t* d = dst->picture + ((y + j) * dst->sizex + x + first) * dbpp;
+                if (bytecopy) {
+                    if (srow == previous)
+                        std::memcpy(d, previousrow, static_cast<size_t>(m) * static_cast<size_t>(dbpp));
+                    else
+                        gatherbytesany(sbpp, d, s, columns, m);
+                    previousrow = d;
+                } else {
+                    if (srow != previous) gatherbytesany(sbpp, gathered, s, columns, m);
+                    blend(d);
+                }
+                previous = srow;
+            }
+        };
+        if (bytecopy) return rows([](uint8_t*) {});
+        auto depths = [&]<int M>() {
+            auto run = [&]<int SD, int DD>() {
+                rows([&](uint8_t* d) { zu_bitmap_alpharow<M, SD, DD, false>(d, gathered, m, set.m); });
+            };
+            if (src->bitpixel == 16)
+                dst->bitpixel == 16 ? run.template operator()<16, 16>() : run.template operator()<16, 32>();
+            else
+                dst->bitpixel == 16 ? run.template operator()<32, 16>() : run.template operator()<32, 32>();
+        };
+        set.mode == 10 ? depths.template operator()<10>() : depths.template operator()<11>();
+        return;
     }
     for (int64_t j = 0; j < h; j++) {
         const int64_t srow = ssy + ((j * stepy) >> 12);

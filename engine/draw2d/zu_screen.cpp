@@ -653,6 +653,68 @@ void zu_screen_drawbitmapzoom(int32_t x, int32_t y, int32_t dw, int32_t dh, int3
     if (!blitargs(mode, m, malpha, mred, mgreen, mblue)) return;
     const uint8_t* palette = bitmap->palette;
     const int32_t bpp = zu_bitmap_bytesperpixel(bitmap->bitpixel);
+    // A bitmap whose pixels lie apart from the frame buffer: a copied row
+    // depends on its source row alone, so a row that repeats the previous
+    // source row repeats the previous destination row; the alpha modes from
+    // 16- and 32-bit sources take each source row's samples once, as stored,
+    // and blend them as whole rows, vectorised.
+    const uint8_t* picture = bitmap->picture;
+    const auto at = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const bool apart = at(picture) + uintptr_t(bw * bh * bpp) <= at(buffer) ||
+                       at(buffer) + uintptr_t(int64_t(width) * height * 2) <= at(picture);
+    const int64_t cols = last - first;
+    if (apart && mode == 0) {
+        zu_bitmap_depthdispatch(bitmap->bitpixel, [&]<int SD>() {
+            int64_t sv = (ssy << 12) + top * stepy, previous = -1;
+            const uint8_t* previousrow = nullptr;
+            for (int64_t r = top; r < bottom; r++, sv += stepy) {
+                uint8_t* d = buffer + ((dy + r) * width + dx + first) * 2;
+                if ((sv >> 12) == previous) {
+                    std::memcpy(d, previousrow, static_cast<size_t>(cols) * 2);
+                } else {
+                    const uint8_t* srow = picture + (sv >> 12) * bw * bpp;
+                    uint8_t* p = d;
+                    int64_t su = (ssx << 12) + first * stepx;
+                    if constexpr (SD == 16) {
+                        for (int64_t i = 0; i < cols; i++, p += 2, su += stepx)
+                            std::memcpy(p, srow + (su >> 12) * 2, 2);
+                    } else {
+                        for (int64_t i = 0; i < cols; i++, p += 2, su += stepx)
+                            blitpixel<0, SD>(p, srow + (su >> 12) * bpp, palette, m);
+                    }
+                }
+                previous = sv >> 12;
+                previousrow = d;
+            }
+        });
+        return;
+    }
+    if (apart && (mode == 10 || mode == 11) && zu_bitmap_alpharowdepth(bitmap->bitpixel)) {
+        // In runs of columns, so that the samples fit on the stack.
+        constexpr int64_t kRun = 1024;
+        alignas(16) uint8_t samples[kRun * 4];
+        auto rows = [&]<int M, int SD>() {
+            for (int64_t c = first; c < last; c += kRun) {
+                const int32_t n = static_cast<int32_t>(last - c < kRun ? last - c : kRun);
+                int64_t sv = (ssy << 12) + top * stepy, previous = -1;
+                for (int64_t r = top; r < bottom; r++, sv += stepy) {
+                    if ((sv >> 12) != previous) {
+                        const uint8_t* srow = picture + (sv >> 12) * bw * SD / 8;
+                        int64_t su = (ssx << 12) + c * stepx;
+                        for (int32_t i = 0; i < n; i++, su += stepx)
+                            std::memcpy(samples + i * (SD / 8), srow + (su >> 12) * (SD / 8), SD / 8);
+                        previous = sv >> 12;
+                    }
+                    zu_bitmap_alpharow<M, SD, 16, true>(buffer + ((dy + r) * width + dx + c) * 2, samples, n, m);
+                }
+            }
+        };
+        if (mode == 10)
+            bitmap->bitpixel == 16 ? rows.template operator()<10, 16>() : rows.template operator()<10, 32>();
+        else
+            bitmap->bitpixel == 16 ? rows.template operator()<11, 16>() : rows.template operator()<11, 32>();
+        return;
+    }
     blitdispatch(mode, bitmap->bitpixel, [&]<int M, int SD>() {
         int64_t sv = (ssy << 12) + top * stepy;
         for (int64_t r = top; r < bottom; r++, sv += stepy) {

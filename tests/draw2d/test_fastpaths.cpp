@@ -1,9 +1,10 @@
 // The fast paths of the drawing module against the straightforward loops of
 // the same formulas (zu_plaindraw.h) on random pictures: the alpha blits onto
-// the screen and between 16- and 32-bit bitmaps, and the fast 8-bit
-// conversion. Every byte must agree.
+// the screen and between 16- and 32-bit bitmaps, the zooms onto bitmaps and
+// onto the screen, and the fast 8-bit conversion. Every byte must agree.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,11 +18,39 @@ class FastPaths : public ScreenTest {
 protected:
     std::mt19937 rng{20261213};
     int32_t any(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
+    // A random zoom of a srcw x srch source onto a dstw x dsth destination: a
+    // source rectangle that may reach past the source on any side, stretched
+    // or shrunk over a destination rectangle that may leave the destination on
+    // any side; the sizes always differ on one axis at least.
+    struct ZoomCase {
+        int32_t x, y, w, h, sx, sy, sw, sh;
+        std::string text() const
+        {
+            return "at " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                   std::to_string(h) + " from " + std::to_string(sx) + "," + std::to_string(sy) + " " +
+                   std::to_string(sw) + "x" + std::to_string(sh);
+        }
+    };
+    ZoomCase zoomcase(int32_t srcw, int32_t srch, int32_t dstw, int32_t dsth)
+    {
+        ZoomCase c{};
+        do {
+            c.w = any(1, 2 * dstw);
+            c.h = any(1, 2 * dsth);
+            c.x = any(-c.w / 2, dstw - 1);
+            c.y = any(-c.h / 2, dsth - 1);
+            c.sw = any(1, srcw + 4);
+            c.sh = any(1, srch + 4);
+            c.sx = any(-3, srcw / 2);
+            c.sy = any(-3, srch / 2);
+        } while (c.w == c.sw && c.h == c.sh);
+        return c;
+    }
     // Random bytes; on 32 bits every fourth alpha is 0 or 255, the
     // coverages the fast rows must get right without a test.
     void fill(zu_tbitmap* b)
     {
-        const int32_t bpp = b->bitpixel / 8;
+        const int32_t bpp = (b->bitpixel + 7) / 8;
         const int64_t n = int64_t(b->sizex) * b->sizey * bpp;
         for (int64_t i = 0; i < n; i++) b->picture[i] = static_cast<uint8_t>(any(0, 255));
         if (bpp == 4)
@@ -101,6 +130,95 @@ TEST_F(FastPaths, BitmapAlphaBlitsMatchThePlainLoop)
                     zu_bitmap_drawbitmap(dst, x, y, src, mode, mod.a, mod.r, mod.g, mod.b);
                     EXPECT_EQ(std::vector<uint8_t>(dst->picture, dst->picture + bytes), want);
                 }
+}
+
+TEST_F(FastPaths, BitmapZoomMatchesThePlainLoop)
+{
+    // Copies between equal depths, blends between 16 and 32 bits.
+    struct Depths {
+        int32_t mode, sdepth, ddepth;
+    };
+    const Depths depths[] = {{0, 12, 12},  {0, 15, 15},  {0, 16, 16},  {0, 24, 24},  {0, 32, 32},
+                             {10, 16, 16}, {10, 16, 32}, {10, 32, 16}, {10, 32, 32}, {11, 16, 16},
+                             {11, 16, 32}, {11, 32, 16}, {11, 32, 32}};
+    for (const Depths& dd : depths)
+        for (const Modulators& mod : kModulators)
+            for (int32_t round = 0; round < 6; round++) {
+                zu_tbitmap* src = make(any(1, 40), any(1, 30), dd.sdepth);
+                zu_tbitmap* dst = make(any(1, 60), any(1, 50), dd.ddepth);
+                fill(src);
+                fill(dst);
+                const ZoomCase c = zoomcase(src->sizex, src->sizey, dst->sizex, dst->sizey);
+                SCOPED_TRACE("mode " + std::to_string(dd.mode) + " depths " + std::to_string(dd.sdepth) + ">" +
+                             std::to_string(dd.ddepth) + " m " + std::to_string(mod.a) + "," + std::to_string(mod.r) +
+                             " " + c.text());
+                const size_t bytes = size_t(dst->sizex) * dst->sizey * zu_plain::bytesper(dd.ddepth);
+                std::vector<uint8_t> want(dst->picture, dst->picture + bytes);
+                const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                       zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                const int32_t real = reduced(dd.mode, m);
+                if (real >= 0)
+                    zu_plain::zoom({want.data(), dst->sizex, dst->sizey, dd.ddepth}, c.x, c.y, c.w, c.h,
+                                   {src->picture, src->sizex, src->sizey, dd.sdepth}, c.sx, c.sy, c.sw, c.sh, real, m,
+                                   false);
+                zu_bitmap_drawbitmapzoom(dst, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, src, dd.mode, mod.a, mod.r,
+                                         mod.g, mod.b);
+                EXPECT_EQ(std::vector<uint8_t>(dst->picture, dst->picture + bytes), want);
+            }
+}
+
+TEST_F(FastPaths, ScreenZoomMatchesThePlainLoop)
+{
+    for (int32_t depth : {16, 32})
+        for (int32_t mode : {0, 10, 11})
+            for (const Modulators& mod : kModulators)
+                for (int32_t round = 0; round < 10; round++) {
+                    zu_tbitmap* src = make(any(1, 40), any(1, 30), depth);
+                    fill(src);
+                    const ZoomCase c = zoomcase(src->sizex, src->sizey, W, H);
+                    SCOPED_TRACE("mode " + std::to_string(mode) + " depth " + std::to_string(depth) + " m " +
+                                 std::to_string(mod.a) + "," + std::to_string(mod.r) + " " + c.text());
+                    for (int32_t i = 0; i < W * H * 2; i++) bytes()[i] = static_cast<uint8_t>(any(0, 255));
+                    std::vector<uint8_t> want(bytes(), bytes() + W * H * 2);
+                    const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                           zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                    const int32_t real = reduced(mode, m);
+                    if (real >= 0)
+                        zu_plain::zoom({want.data(), W, H, 16}, c.x, c.y, c.w, c.h,
+                                       {src->picture, src->sizex, src->sizey, depth}, c.sx, c.sy, c.sw, c.sh, real, m,
+                                       true);
+                    zu_screen_drawbitmapzoom(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, src, mode, mod.a, mod.r,
+                                             mod.g, mod.b);
+                    EXPECT_TRUE(screenis([&](int32_t x, int32_t y) {
+                        return static_cast<uint16_t>(want[(y * W + x) * 2] | (want[(y * W + x) * 2 + 1] << 8));
+                    }));
+                }
+}
+
+TEST_F(FastPaths, ZoomOfABitmapIntoItselfReadsEachRowBeforeWritingIt)
+{
+    // The left half of a picture stretched over the whole of it: every row
+    // is read whole before it is written over.
+    for (int32_t mode : {0, 10}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        zu_tbitmap* b = make(16, 16, 16);
+        fill(b);
+        std::vector<uint8_t> want(b->picture, b->picture + 16 * 16 * 2);
+        const zu_plain::argb m{zu_plain::normblit(200), 255, 255, 255};
+        for (int32_t j = 0; j < 16; j++) {
+            uint8_t row[16 * 2];
+            for (int32_t i = 0; i < 16; i++) std::memcpy(row + i * 2, &want[(j * 16 + i / 2) * 2], 2);
+            for (int32_t i = 0; i < 16; i++) {
+                uint8_t* d = &want[(j * 16 + i) * 2];
+                if (mode == 0)
+                    std::memcpy(d, row + i * 2, 2);
+                else
+                    zu_plain::alphapixel(d, 16, row + i * 2, 16, 10, m, false);
+            }
+        }
+        zu_bitmap_drawbitmapzoom(b, 0, 0, 16, 16, 0, 0, 8, 16, b, mode, 200, 255, 255, 255);
+        EXPECT_EQ(std::vector<uint8_t>(b->picture, b->picture + 16 * 16 * 2), want);
+    }
 }
 
 TEST_F(FastPaths, GlyphSizedAlphaBlitsMatchThePlainLoop)

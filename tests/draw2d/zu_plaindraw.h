@@ -34,46 +34,106 @@ inline argb readpixel(const uint8_t* p, int32_t depth)
     return {p[0], p[1], p[2], p[3]};
 }
 
+// One pixel of alpha modes 10 and 11: source pixel sp (depth 16 or 32) over
+// destination pixel dp (depth 16 or 32), modulators already normalised and the
+// mode already reduced. screen: a source without alpha is covered by the alpha
+// modulator (the screen's rule) instead of by alpha 255 under it.
+inline void alphapixel(uint8_t* dp, int32_t ddepth, const uint8_t* sp, int32_t sdepth, int32_t mode, argb m,
+                       bool screen)
+{
+    const argb s = readpixel(sp, sdepth);
+    int32_t t;
+    if (sdepth == 16 && screen) {
+        t = m.a;
+    } else {
+        t = (m.a * s.a) >> 8;
+        if (t == 0) return;
+        if (t > 192) t += 1;
+    }
+    int32_t r = s.r, g = s.g, b = s.b;
+    if (mode == 11) {
+        r = (r * m.r) >> 8;
+        g = (g * m.g) >> 8;
+        b = (b * m.b) >> 8;
+    }
+    const argb d = readpixel(dp, ddepth);
+    r = d.r + ((t * (r - d.r)) >> 8);
+    g = d.g + ((t * (g - d.g)) >> 8);
+    b = d.b + ((t * (b - d.b)) >> 8);
+    if (ddepth == 16) {
+        write565(dp, r, g, b);
+    } else {
+        const int32_t a = d.a + t;
+        dp[0] = static_cast<uint8_t>(a > 255 ? 255 : a);
+        dp[1] = static_cast<uint8_t>(r);
+        dp[2] = static_cast<uint8_t>(g);
+        dp[3] = static_cast<uint8_t>(b);
+    }
+}
+
 // Alpha modes 10 and 11 of a block blit of w x h pixels (source at sx, sy of
 // a picture sstride pixels wide, depth 16 or 32) into a destination of depth
-// 16 or 32 at x, y (dstride pixels wide), modulators already normalised and
-// the mode already reduced. screen: a source without alpha is covered by the
-// alpha modulator (the screen's rule) instead of by alpha 255 under it.
+// 16 or 32 at x, y (dstride pixels wide), as alphapixel.
 inline void alphablit(uint8_t* dst, int32_t dstride, int32_t ddepth, int32_t x, int32_t y, const uint8_t* src,
                       int32_t sstride, int32_t sdepth, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t mode,
                       argb m, bool screen)
 {
     const int32_t dbpp = ddepth / 8, sbpp = sdepth / 8;
-    for (int32_t j = 0; j < h; j++) {
-        for (int32_t i = 0; i < w; i++) {
-            const argb s = readpixel(src + ((int64_t(sy) + j) * sstride + sx + i) * sbpp, sdepth);
-            uint8_t* dp = dst + ((int64_t(y) + j) * dstride + x + i) * dbpp;
-            int32_t t;
-            if (sdepth == 16 && screen) {
-                t = m.a;
+    for (int32_t j = 0; j < h; j++)
+        for (int32_t i = 0; i < w; i++)
+            alphapixel(dst + ((int64_t(y) + j) * dstride + x + i) * dbpp, ddepth,
+                       src + ((int64_t(sy) + j) * sstride + sx + i) * sbpp, sdepth, mode, m, screen);
+}
+
+// A picture in memory: pixels, size and depth.
+struct picture {
+    uint8_t* p;
+    int32_t w, h, depth;
+};
+inline int32_t bytesper(int32_t depth) { return (depth + 7) / 8; }
+
+// A stretch of the source rectangle sx, sy, sw x sh over the destination
+// rectangle x, y, w x h (sizes differing), sampled in 20.12 fixed point from
+// the top left of the clipped rectangle: a destination cut on the left or top
+// moves the source start by the cut times the step, rounded down (screen) or
+// the cut's magnitude times the step rounded down (bitmaps); samples outside
+// the source are not drawn. Mode 0 copies (the stored bytes between equal
+// depths, else 16-bit words packed from the channels), modes 10 and 11 as
+// alphapixel, modulators normalised, mode reduced.
+inline void zoom(picture dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture& src, int32_t sx, int32_t sy,
+                 int32_t sw, int32_t sh, int32_t mode, argb m, bool screen)
+{
+    const int64_t stepx = (int64_t(sw) << 12) / w, stepy = (int64_t(sh) << 12) / h;
+    int64_t dx = x, dy = y, dw = w, dh = h, ssx = sx, ssy = sy;
+    if (dx < 0) {
+        ssx += screen ? -((dx * stepx) >> 12) : ((-dx) * stepx) >> 12;
+        dw += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        ssy += screen ? -((dy * stepy) >> 12) : ((-dy) * stepy) >> 12;
+        dh += dy;
+        dy = 0;
+    }
+    if (dx + dw > dst.w) dw = dst.w - dx;
+    if (dy + dh > dst.h) dh = dst.h - dy;
+    if (ssx >= src.w || ssy >= src.h) return;
+    const int32_t dbpp = bytesper(dst.depth), sbpp = bytesper(src.depth);
+    for (int64_t j = 0; j < dh; j++) {
+        const int64_t v = ssy + ((j * stepy) >> 12);
+        if (v < 0 || v >= src.h) continue;
+        for (int64_t i = 0; i < dw; i++) {
+            const int64_t u = ssx + ((i * stepx) >> 12);
+            if (u < 0 || u >= src.w) continue;
+            const uint8_t* s = src.p + (v * src.w + u) * sbpp;
+            uint8_t* d = dst.p + ((dy + j) * dst.w + dx + i) * dbpp;
+            if (mode != 0) {
+                alphapixel(d, dst.depth, s, src.depth, mode, m, screen);
+            } else if (dst.depth == src.depth) {
+                std::memcpy(d, s, static_cast<size_t>(dbpp));
             } else {
-                t = (m.a * s.a) >> 8;
-                if (t == 0) continue;
-                if (t > 192) t += 1;
-            }
-            int32_t r = s.r, g = s.g, b = s.b;
-            if (mode == 11) {
-                r = (r * m.r) >> 8;
-                g = (g * m.g) >> 8;
-                b = (b * m.b) >> 8;
-            }
-            const argb d = readpixel(dp, ddepth);
-            r = d.r + ((t * (r - d.r)) >> 8);
-            g = d.g + ((t * (g - d.g)) >> 8);
-            b = d.b + ((t * (b - d.b)) >> 8);
-            if (ddepth == 16) {
-                write565(dp, r, g, b);
-            } else {
-                const int32_t a = d.a + t;
-                dp[0] = static_cast<uint8_t>(a > 255 ? 255 : a);
-                dp[1] = static_cast<uint8_t>(r);
-                dp[2] = static_cast<uint8_t>(g);
-                dp[3] = static_cast<uint8_t>(b);
+                const argb c = readpixel(s, src.depth);
+                write565(d, c.r, c.g, c.b);
             }
         }
     }
