@@ -3,10 +3,23 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
+#include <string>
 #include <vector>
+
+// The calling thread's processor time in seconds. Both sides of a comparison
+// are timed with it: on a shared machine the wall time also counts the time
+// other processes held the processor, which falls on one side or the other
+// by chance. A reading costs a system call (some 100 ns): a workload much
+// shorter than a microsecond repeats itself within one timed call.
+inline double zu_bench_threadseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // The C heap keeps the memory it frees (no trimming, no mapping of big
 // blocks), as the engine's heaps do: a reference on the C heap then works in
@@ -23,32 +36,32 @@ inline void zu_bench_keepcmemory()
 }
 
 // Runs both once untimed (warm), then the workload, then the reference, once
-// per iteration. The workload's
+// per iteration, each timed in the thread's processor time. The workload's
 // time is the benchmark's manual time (register it with UseManualTime); the
-// ratio workload time / reference time becomes the named counter.
+// ratio workload time / reference time becomes the named counter, which the
+// label names ("paired <counter>": scripts/benchtable.py reads the ratio there).
 template <class W, class R>
 void zu_bench_compare(benchmark::State& state, const char* counter, W work, R reference)
 {
-    using Clock = std::chrono::steady_clock;
     zu_bench_keepcmemory();
+    state.SetLabel(std::string("paired ") + counter);
     work();
     reference();
     double wtotal = 0, rtotal = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = zu_bench_threadseconds();
         work();
-        const auto t1 = Clock::now();
+        const double t1 = zu_bench_threadseconds();
         reference();
-        const auto t2 = Clock::now();
-        const double w = std::chrono::duration<double>(t1 - t0).count();
-        wtotal += w;
-        rtotal += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(w);
+        const double t2 = zu_bench_threadseconds();
+        wtotal += t1 - t0;
+        rtotal += t2 - t1;
+        state.SetIterationTime(t1 - t0);
     }
     state.counters[counter] = rtotal > 0 ? wtotal / rtotal : 0;
 }
 
-// As zu_bench_compare, for workloads whose time depends on state that the
+// As zu_bench_compare (in the thread's processor time), for workloads whose time depends on state that the
 // other side wipes: the caches, and the branch predictor, which learns a
 // trace that is replayed unchanged run after run. Each side runs alone for a
 // while: `warm` untimed runs, then `timed` runs timed one by one, first the
@@ -60,15 +73,15 @@ void zu_bench_compare(benchmark::State& state, const char* counter, W work, R re
 template <class W, class R>
 void zu_bench_compare_alone(benchmark::State& state, const char* counter, W work, R reference, int warm, int timed)
 {
-    using Clock = std::chrono::steady_clock;
     zu_bench_keepcmemory();
+    state.SetLabel(std::string("paired ") + counter);
     auto side = [warm, timed](auto& f) {
         for (int i = 0; i < warm; ++i) f();
         double best = 0;
         for (int i = 0; i < timed; ++i) {
-            const auto t0 = Clock::now();
+            const double t0 = zu_bench_threadseconds();
             f();
-            const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+            const double t = zu_bench_threadseconds() - t0;
             if (i == 0 || t < best) best = t;
         }
         return best;
