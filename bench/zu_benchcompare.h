@@ -35,20 +35,23 @@ inline void zu_bench_keepcmemory()
     (void)done;
 }
 
-// Runs both once untimed (warm), then the workload, then the reference, once
-// per iteration, each timed in the thread's processor time. The workload's
-// time is the benchmark's manual time (register it with UseManualTime); the
-// ratio workload time / reference time becomes the named counter, which the
-// label names ("paired <counter>": scripts/benchtable.py reads the ratio there).
-template <class W, class R>
-void zu_bench_compare(benchmark::State& state, const char* counter, W work, R reference)
+// Runs both once untimed (warm), then in every iteration `prepare` (untimed:
+// what the workload consumes, made afresh), the workload and the reference,
+// each timed in the thread's processor time. The workload's time is the
+// benchmark's manual time (register it with UseManualTime); the ratio
+// workload time / reference time becomes the named counter, which the label
+// names ("paired <counter>": scripts/benchtable.py reads the ratio there).
+template <class P, class W, class R>
+void zu_bench_compare_prepared(benchmark::State& state, const char* counter, P prepare, W work, R reference)
 {
     zu_bench_keepcmemory();
     state.SetLabel(std::string("paired ") + counter);
+    prepare();
     work();
     reference();
     double wtotal = 0, rtotal = 0;
     for (auto _ : state) {
+        prepare();
         const double t0 = zu_bench_threadseconds();
         work();
         const double t1 = zu_bench_threadseconds();
@@ -61,8 +64,15 @@ void zu_bench_compare(benchmark::State& state, const char* counter, W work, R re
     state.counters[counter] = rtotal > 0 ? wtotal / rtotal : 0;
 }
 
-// As zu_bench_compare (in the thread's processor time), for workloads whose time depends on state that the
-// other side wipes: the caches, and the branch predictor, which learns a
+// The same with nothing to prepare.
+template <class W, class R>
+void zu_bench_compare(benchmark::State& state, const char* counter, W work, R reference)
+{
+    zu_bench_compare_prepared(state, counter, [] {}, work, reference);
+}
+
+// As zu_bench_compare (in the thread's processor time), for workloads whose
+// time depends on state that the other side wipes: the caches, and the branch predictor, which learns a
 // trace that is replayed unchanged run after run. Each side runs alone for a
 // while: `warm` untimed runs, then `timed` runs timed one by one, first the
 // workload, then the reference, in every iteration. Both sides are thus

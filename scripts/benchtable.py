@@ -20,23 +20,11 @@ from pathlib import Path
 # The label that names the counter holding ours / reference, measured side by side.
 PAIRED = "paired "
 
-# Benchmarks not yet timed beside their reference, program: [(our benchmark,
-# its reference)]; their rows are marked.
+# References run as benchmarks of their own, program: [(our benchmark, its
+# reference)]. A row of ours without the paired label takes its ratio from
+# its reference's run, and is marked; a reference's own row is not shown.
 PAIRS = {
-    "bitmap": [("BM_Blit16", "BM_Memcpy256x256x16"),
-               ("BM_Zoom", "BM_Memcpy512x512x16"), ("BM_Rotozoom", "BM_Memcpy512x512x16"),
-               ("BM_Convert", "BM_Memcpy640x528x32")],
-    "eng3d": [("BM_Rotatepts2d", "BM_Rotatepts2dPlainLoop"),
-              ("BM_ImmediateTriangles", "BM_ImmediateTrianglesPlainLoop")],
-    "math": [("BM_TableSine", "BM_LibcSine"), ("BM_TableArctan2", "BM_LibcArctan2"),
-             ("BM_FastSqrt", "BM_LibcSqrt")],
-    "kostools": [("BM_LoadAndBind", "BM_LoadOnly"), ("BM_CompileWithHeader", "BM_CompileWithoutHeader")],
     "mem": [("BM_zu_mem", "BM_glibc")],
-    "mix": [("BM_mix_16_adpcm_voices", "BM_sum_16_pcm_streams")],
-    "present": [("BM_Present2D", "BM_MemcpyFrame"), ("BM_Present2DHashed", "BM_MemcpyFrame")],
-    "screen": [("BM_Block", "BM_Memcpy256x256x16"), ("BM_ZoomFullScreen", "BM_MemcpyFullScreen"),
-               ("BM_Rotozoom", "BM_MemcpyFullScreen"), ("BM_Box", "BM_MemcpyFullScreen")],
-    "winbox": [("BM_PrintFontPage", "BM_MemcpyGlyphPage")],
 }
 
 UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
