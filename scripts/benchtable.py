@@ -132,7 +132,7 @@ def main():
         case = r["case"] + (f"  ({r['error']})" if r.get("error") else "")
         print(f"{r['benchmark']:<12} {case:<{w}} {fmt(r['ours_ns']):>10} {fmt(r['reference_ns']):>10} {ratio:>8}")
     if apart:
-        print(f"* {apart} rows: the two sides were run apart, not measured together")
+        print(f"* {apart} row{'' if apart == 1 else 's'}: the two sides were run apart, not measured together")
     print(f"(written to {out})")
 
 
