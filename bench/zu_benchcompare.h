@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ inline double zu_bench_threadseconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The wall clock in seconds, for workloads that hand their work to other
+// threads (the calling thread's processor time would miss it).
+inline double zu_bench_wallseconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The C heap keeps the memory it frees (no trimming, no mapping of big
@@ -37,26 +45,29 @@ inline void zu_bench_keepcmemory()
 
 // Runs both once untimed (warm), then in every iteration `prepare` (untimed:
 // what the workload consumes, made afresh), the workload and the reference,
-// each timed in the thread's processor time. The workload's time is the
-// benchmark's manual time (register it with UseManualTime); the ratio
-// workload time / reference time becomes the named counter, which the label
-// names ("paired <counter>": scripts/benchtable.py reads the ratio there).
+// each timed with `clock` (the thread's processor time unless the workload
+// runs on several threads). The workload's time is the benchmark's manual
+// time (register it with UseManualTime); the ratio workload time / reference
+// time becomes the named counter, which the label names ("paired <counter>",
+// followed by ", wall time" for the wall clock: scripts/benchtable.py reads
+// the ratio there).
 template <class P, class W, class R>
-void zu_bench_compare_prepared(benchmark::State& state, const char* counter, P prepare, W work, R reference)
+void zu_bench_compare_clock(benchmark::State& state, const char* counter, double (*clock)(), P prepare, W work,
+                            R reference)
 {
     zu_bench_keepcmemory();
-    state.SetLabel(std::string("paired ") + counter);
+    state.SetLabel(std::string("paired ") + counter + (clock == zu_bench_wallseconds ? ", wall time" : ""));
     prepare();
     work();
     reference();
     double wtotal = 0, rtotal = 0;
     for (auto _ : state) {
         prepare();
-        const double t0 = zu_bench_threadseconds();
+        const double t0 = clock();
         work();
-        const double t1 = zu_bench_threadseconds();
+        const double t1 = clock();
         reference();
-        const double t2 = zu_bench_threadseconds();
+        const double t2 = clock();
         wtotal += t1 - t0;
         rtotal += t2 - t1;
         state.SetIterationTime(t1 - t0);
@@ -64,11 +75,25 @@ void zu_bench_compare_prepared(benchmark::State& state, const char* counter, P p
     state.counters[counter] = rtotal > 0 ? wtotal / rtotal : 0;
 }
 
-// The same with nothing to prepare.
+// In the thread's processor time, with nothing to prepare.
 template <class W, class R>
 void zu_bench_compare(benchmark::State& state, const char* counter, W work, R reference)
 {
-    zu_bench_compare_prepared(state, counter, [] {}, work, reference);
+    zu_bench_compare_clock(state, counter, zu_bench_threadseconds, [] {}, work, reference);
+}
+
+// In the thread's processor time, `prepare` run untimed before each workload.
+template <class P, class W, class R>
+void zu_bench_compare_prepared(benchmark::State& state, const char* counter, P prepare, W work, R reference)
+{
+    zu_bench_compare_clock(state, counter, zu_bench_threadseconds, prepare, work, reference);
+}
+
+// In wall time, for a workload run by several threads.
+template <class W, class R>
+void zu_bench_compare_wall(benchmark::State& state, const char* counter, W work, R reference)
+{
+    zu_bench_compare_clock(state, counter, zu_bench_wallseconds, [] {}, work, reference);
 }
 
 // As zu_bench_compare (in the thread's processor time), for workloads whose

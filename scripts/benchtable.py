@@ -2,8 +2,9 @@
 """Reads the benchmarks' JSON results (one file per program) and prints one
 table: benchmark, case, ours, reference, ratio (ours / reference, above 1
 slower), in the thread's processor time (manual timings are timed in it by
-bench/zu_benchcompare.h, the others are Google Benchmark's CPU time); writes
-the same rows as JSON.
+bench/zu_benchcompare.h, or in wall time for work run by several threads,
+marked "w"; the others are Google Benchmark's CPU time); writes the same rows
+as JSON.
 
 A row's reference is, in this order: the ratio counter the benchmark computed
 with its reference timed side by side in each iteration (the label "paired
@@ -17,8 +18,11 @@ import re
 import sys
 from pathlib import Path
 
-# The label that names the counter holding ours / reference, measured side by side.
+# The label that names the counter holding ours / reference, measured side by
+# side; the suffix of the ratios timed in wall time (workloads run by several
+# threads, which the thread's processor time would miss).
 PAIRED = "paired "
+WALL = ", wall time"
 
 # References run as benchmarks of their own, program: [(our benchmark, its
 # reference)]. A row of ours without the paired label takes its ratio from
@@ -38,8 +42,9 @@ def split(name):
 def ns(b):
     # Processor time: on a shared machine the wall time also counts the time
     # other processes held the processor. Manual timings (the workload timed
-    # by the benchmark itself, in the thread's processor time) are reported
-    # as the run's "real" time.
+    # by the benchmark itself, in the thread's processor time, or in wall
+    # time where it runs on several threads) are reported as the run's
+    # "real" time.
     key = "real_time" if b["name"].endswith("/manual_time") else "cpu_time"
     return float(b[key]) * UNIT.get(b.get("time_unit", "ns"), 1.0)
 
@@ -87,7 +92,8 @@ def rows_of(program, data):
             continue
         ours = ns(b)
         label = b.get("label", "")
-        counter = label[len(PAIRED):] if label.startswith(PAIRED) else None
+        counter = label[len(PAIRED):].split(",")[0] if label.startswith(PAIRED) else None
+        wall = label.endswith(WALL)
         ratio = float(b[counter]) if counter in b else None
         ref = ours / ratio if ratio else None
         paired = ratio is not None
@@ -104,7 +110,7 @@ def rows_of(program, data):
             ours, ref, ratio = None, None, None
         rows.append({"benchmark": program, "case": b["name"], "ours_ns": ours, "reference_ns": ref,
                      "ratio": ratio, "paired": paired if ratio is not None else None,
-                     "error": b.get("error_message")})
+                     "wall": bool(ratio is not None and paired and wall), "error": b.get("error_message")})
     return rows
 
 
@@ -125,12 +131,16 @@ def main():
                                "rows": rows}, indent=1))
     w = max([len(r["case"]) for r in rows] + [4])
     print(f"{'benchmark':<12} {'case':<{w}} {'ours':>10} {'reference':>10} {'ratio':>8}")
-    apart = 0
+    apart = walls = 0
     for r in rows:
-        ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}" + ("" if r["paired"] else " *")
-        apart += r["paired"] is False
+        ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}" + ("" if r.get("paired") else " *")
+        ratio += " w" if r.get("wall") else ""
+        apart += r.get("paired") is False
+        walls += bool(r.get("wall"))
         case = r["case"] + (f"  ({r['error']})" if r.get("error") else "")
         print(f"{r['benchmark']:<12} {case:<{w}} {fmt(r['ours_ns']):>10} {fmt(r['reference_ns']):>10} {ratio:>8}")
+    if walls:
+        print(f"w {walls} row{'' if walls == 1 else 's'}: timed in wall time (the work runs on several threads)")
     if apart:
         print(f"* {apart} row{'' if apart == 1 else 's'}: the two sides were run apart, not measured together")
     print(f"(written to {out})")
