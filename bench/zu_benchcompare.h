@@ -13,8 +13,9 @@
 // The calling thread's processor time in seconds. Both sides of a comparison
 // are timed with it: on a shared machine the wall time also counts the time
 // other processes held the processor, which falls on one side or the other
-// by chance. A reading costs a system call (some 100 ns): a workload much
-// shorter than a microsecond repeats itself within one timed call.
+// by chance. A reading costs a system call (under a microsecond, taken off
+// every span, see zu_bench_clockcost): a workload of a few microseconds or
+// less repeats itself within one timed call.
 inline double zu_bench_threadseconds()
 {
     timespec t{};
@@ -43,6 +44,21 @@ inline void zu_bench_keepcmemory()
     (void)done;
 }
 
+// What a timed span of no work measures with `clock` (the median of 301
+// tries): a reading of the thread's processor time is a system call, some
+// hundreds of nanoseconds on a virtual machine, which every span includes
+// once and the comparisons take off.
+inline double zu_bench_clockcost(double (*clock)())
+{
+    std::vector<double> d(301);
+    for (double& v : d) {
+        const double t0 = clock();
+        v = clock() - t0;
+    }
+    std::nth_element(d.begin(), d.begin() + 150, d.end());
+    return d[150];
+}
+
 // Runs both once untimed (warm), then in every iteration `prepare` (untimed:
 // what the workload consumes, made afresh), the workload and the reference,
 // each timed with `clock` (the thread's processor time unless the workload
@@ -57,6 +73,7 @@ void zu_bench_compare_clock(benchmark::State& state, const char* counter, double
 {
     zu_bench_keepcmemory();
     state.SetLabel(std::string("paired ") + counter + (clock == zu_bench_wallseconds ? ", wall time" : ""));
+    const double cost = zu_bench_clockcost(clock);
     prepare();
     work();
     reference();
@@ -68,9 +85,10 @@ void zu_bench_compare_clock(benchmark::State& state, const char* counter, double
         const double t1 = clock();
         reference();
         const double t2 = clock();
-        wtotal += t1 - t0;
-        rtotal += t2 - t1;
-        state.SetIterationTime(t1 - t0);
+        const double w = std::max(t1 - t0 - cost, 1e-9), r = std::max(t2 - t1 - cost, 1e-9);
+        wtotal += w;
+        rtotal += r;
+        state.SetIterationTime(w);
     }
     state.counters[counter] = rtotal > 0 ? wtotal / rtotal : 0;
 }
@@ -110,13 +128,14 @@ void zu_bench_compare_alone(benchmark::State& state, const char* counter, W work
 {
     zu_bench_keepcmemory();
     state.SetLabel(std::string("paired ") + counter);
-    auto side = [warm, timed](auto& f) {
+    const double cost = zu_bench_clockcost(zu_bench_threadseconds);
+    auto side = [warm, timed, cost](auto& f) {
         for (int i = 0; i < warm; ++i) f();
         double best = 0;
         for (int i = 0; i < timed; ++i) {
             const double t0 = zu_bench_threadseconds();
             f();
-            const double t = zu_bench_threadseconds() - t0;
+            const double t = std::max(zu_bench_threadseconds() - t0 - cost, 1e-9);
             if (i == 0 || t < best) best = t;
         }
         return best;

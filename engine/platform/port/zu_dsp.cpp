@@ -101,13 +101,13 @@ uint32_t crctables(uint32_t crc, const uint8_t* p, size_t n)
 #if defined(__x86_64__)
 
 // The same register through carry-less multiplication: the block is folded
-// 64 bytes a step in four 128-bit lanes (each lane multiplied by x^512 and
-// x^576 modulo the polynomial, in the reflected order), the lanes then
-// folded into one, the remaining 16-byte runs folded into it, and the 128
-// bits reduced to 32 (a fold to 64 bits, then Barrett's reduction). The
-// constants are those powers of x modulo the polynomial 0x104C11DB7,
-// reflected; the last pair is the reflected polynomial and floor(x^64 / P).
-// Takes at least 64 bytes, a multiple of 16.
+// 64 bytes a step in four 128-bit lanes (each lane's two halves multiplied by
+// the powers of x, modulo the polynomial, that carry them 512 bits on), the
+// lanes then folded into one, the remaining 16-byte runs folded into it, and
+// the 128 bits reduced to 32 (a fold to 64 bits, then Barrett's reduction).
+// The constants are in the reflected bit order of the register; the last
+// pair is the polynomial 0x104C11DB7 and its Barrett quotient. Takes at least
+// 64 bytes, a multiple of 16.
 [[gnu::target("pclmul,sse4.1")]] inline __m128i crcin(const uint8_t* q)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
