@@ -12,7 +12,6 @@
 // buffer, as every text argument is) and zu_math_iabsolute of an int.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "zu_benchcompare.h"
@@ -51,19 +50,18 @@ struct Machine {
 template <class C>
 void measure(benchmark::State& state, Machine& m, C cpp)
 {
-    using Clock = std::chrono::steady_clock;
     double script = 0, reference = 0;
     zu_bench_compare(
         state, "vs_cpp",
         [&] {
-            const auto t0 = Clock::now();
+            const double t0 = zu_bench_threadseconds();
             benchmark::DoNotOptimize(m.run());
-            script += std::chrono::duration<double>(Clock::now() - t0).count();
+            script += zu_bench_threadseconds() - t0;
         },
         [&] {
-            const auto t0 = Clock::now();
+            const double t0 = zu_bench_threadseconds();
             cpp();
-            reference += std::chrono::duration<double>(Clock::now() - t0).count();
+            reference += zu_bench_threadseconds() - t0;
         });
     const double calls = double(state.iterations()) * kCalls;
     state.counters["ns_per_call"] = script * 1e9 / calls;

@@ -1,9 +1,10 @@
-// Bitmap blits, zoom, rotozoom and depth conversion in pixels per second, each
-// beside a memcpy of the same number of bytes as the ceiling; the alpha
-// blits, the zoom and the fast 8-bit conversion also beside the
-// straightforward loop of the same formula (the conversion: the clustering as
-// first written), timed in the same run (ratio_ref), whose result is checked
-// against ours.
+// Bitmap blits, zoom, rotozoom and depth conversion in pixels per second,
+// each timed in every iteration (ratio_ref) beside a reference: the copy
+// blit, the rotozoom and the depth conversions beside a memcpy of the same
+// number of bytes as the ceiling; the alpha blits, the zoom and the fast
+// 8-bit conversion beside the straightforward loop of the same formula (the
+// conversion: the clustering as first written), whose result is checked
+// against ours. The memcpy ceilings also run alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -31,6 +32,18 @@ void setrate(benchmark::State& state, int64_t pixels, int64_t bytes)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// A workload timed in every iteration beside a memcpy of `bytes`.
+template <class W>
+void besidememcpy(benchmark::State& state, int64_t bytes, W work)
+{
+    std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
+    zu_bench_compare(state, "ratio_ref", work, [&] {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    });
+}
+
 void memcpyceiling(benchmark::State& state, int64_t bytes, int64_t pixels)
 {
     std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
@@ -49,15 +62,15 @@ void BM_Blit16(benchmark::State& state)
     zu_bitmap_install();
     zu_tbitmap* src = picture(256, 256, 16);
     zu_tbitmap* dst = picture(256, 256, 16);
-    for (auto _ : state) {
+    besidememcpy(state, 256 * 256 * 2, [&] {
         zu_bitmap_drawbitmap(dst, 0, 0, src, mode, 200, 255, 255, 255);
         benchmark::DoNotOptimize(dst->picture);
-    }
+    });
     setrate(state, 256 * 256, 256 * 256 * 2);
     zu_bitmap_free(src);
     zu_bitmap_free(dst);
 }
-BENCHMARK(BM_Blit16)->Arg(0)->ArgName("mode");
+BENCHMARK(BM_Blit16)->Arg(0)->ArgName("mode")->UseManualTime();
 
 // The alpha blits of a 256 x 256 picture into a 16-bit one beside the plain
 // loop; arguments: source depth, mode.
@@ -122,39 +135,48 @@ void BM_Rotozoom(benchmark::State& state)
     zu_bitmap_install();
     zu_tbitmap* src = picture(256, 256, 16);
     zu_tbitmap* dst = picture(512, 512, 16);
-    for (auto _ : state) {
+    besidememcpy(state, 512 * 512 * 2, [&] {
         zu_bitmap_drawbitmaprotozoom(dst, 64, 64, 384, 384, 0, 0, 256, 256, 683, src, mode, 200, 255, 255, 255);
         benchmark::DoNotOptimize(dst->picture);
-    }
+    });
     setrate(state, 512 * 512, 512 * 512 * 2);
     zu_bitmap_free(src);
     zu_bitmap_free(dst);
 }
-BENCHMARK(BM_Rotozoom)->Arg(0)->Arg(10)->ArgName("mode");
+BENCHMARK(BM_Rotozoom)->Arg(0)->Arg(10)->ArgName("mode")->UseManualTime();
 
 void BM_Memcpy512x512x16(benchmark::State& state) { memcpyceiling(state, 512 * 512 * 2, 512 * 512); }
 BENCHMARK(BM_Memcpy512x512x16);
 
-// Depth conversion of a 640 x 528 picture, from 32 bits to each depth.
+// Depth conversion of a 640 x 528 picture, from 32 bits to each depth (the
+// copy it converts made untimed), beside a memcpy of the 32-bit picture.
 void BM_Convert(benchmark::State& state)
 {
     const int32_t to = static_cast<int32_t>(state.range(0));
     zu_bitmap_install();
     zu_tbitmap* master = picture(640, 528, 32);
-    for (auto _ : state) {
-        state.PauseTiming();
-        zu_tbitmap* b = zu_bitmap_copy(master);
-        state.ResumeTiming();
-        zu_bitmap_convert(b, to);
-        benchmark::DoNotOptimize(b->picture);
-        state.PauseTiming();
-        zu_bitmap_free(b);
-        state.ResumeTiming();
-    }
+    zu_tbitmap* b = nullptr;
+    std::vector<uint8_t> from(640 * 528 * 4, 1), into(640 * 528 * 4);
+    zu_bench_compare_prepared(
+        state, "ratio_ref",
+        [&] {
+            zu_bitmap_free(b);
+            b = zu_bitmap_copy(master);
+        },
+        [&] {
+            zu_bitmap_convert(b, to);
+            benchmark::DoNotOptimize(b->picture);
+        },
+        [&] {
+            std::memcpy(into.data(), from.data(), from.size());
+            benchmark::DoNotOptimize(into.data());
+            benchmark::ClobberMemory();
+        });
     setrate(state, 640 * 528, 640 * 528 * 4);
+    zu_bitmap_free(b);
     zu_bitmap_free(master);
 }
-BENCHMARK(BM_Convert)->Arg(8)->Arg(12)->Arg(15)->Arg(16)->Arg(24)->ArgName("to");
+BENCHMARK(BM_Convert)->Arg(8)->Arg(12)->Arg(15)->Arg(16)->Arg(24)->ArgName("to")->UseManualTime();
 
 // The fast 8-bit conversion of the same picture beside the clustering as
 // first written (the plain loop), both from a fresh copy of the picture.

@@ -1,7 +1,9 @@
 // Pack and unpack speed and ratio of the lossless methods on 1 MiB and 8 MiB
-// of text (a generated mixed corpus) and binary data, side by side with zlib
-// levels 1 and 6; every result is checked by a round trip. Methods 3 and 5
-// are also measured with a history window.
+// of text (a generated mixed corpus) and binary data, each timed in every
+// iteration beside zlib at level 6 on the same data (ratio_ref; zlib's own
+// packed size as "zlib_ratio"); zlib at levels 1 and 6 alone for comparison.
+// Every result is checked by a round trip. Methods 3 and 5 are also measured
+// with a history window.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -13,6 +15,7 @@
 
 #include "host/host.h"
 #include "host/host_config.h"
+#include "zu_benchcompare.h"
 #include "zu_crunch.h"
 
 namespace {
@@ -103,20 +106,34 @@ void report(benchmark::State& st, size_t in, size_t out)
     st.counters["ratio"] = static_cast<double>(out) / static_cast<double>(in);
 }
 
+// zlib's level beside which the methods are timed.
+constexpr int kZlibLevel = 6;
+
 void BM_Pack(benchmark::State& st)
 {
     configureOnce();
     const int32_t method = static_cast<int32_t>(st.range(0));
     const Bytes& in = data(static_cast<int>(st.range(1)), static_cast<size_t>(st.range(2)));
     Bytes out(static_cast<size_t>(zu_crunch_getsize(static_cast<int32_t>(in.size()))));
+    Bytes zout(compressBound(in.size()));
     int32_t size = 0;
-    for (auto _ : st) {
-        size = static_cast<int32_t>(in.size());
-        if (zu_crunch_pack(in.data(), nullptr, out.data(), 0, &size, method) != 0) {
-            st.SkipWithError("pack failed");
-            return;
-        }
-        benchmark::DoNotOptimize(out.data());
+    uLongf zsize = 0;
+    bool failed = false;
+    zu_bench_compare(
+        st, "ratio_ref",
+        [&] {
+            size = static_cast<int32_t>(in.size());
+            failed |= zu_crunch_pack(in.data(), nullptr, out.data(), 0, &size, method) != 0;
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            zsize = zout.size();
+            failed |= compress2(zout.data(), &zsize, in.data(), in.size(), kZlibLevel) != Z_OK;
+            benchmark::DoNotOptimize(zout.data());
+        });
+    if (failed) {
+        st.SkipWithError("pack failed");
+        return;
     }
     // The packed bytes unpack to the input.
     Bytes back(in.size());
@@ -127,6 +144,7 @@ void BM_Pack(benchmark::State& st)
         return;
     }
     report(st, in.size(), static_cast<size_t>(size));
+    st.counters["zlib_ratio"] = static_cast<double>(zsize) / static_cast<double>(in.size());
 }
 
 void BM_Unpack(benchmark::State& st)
@@ -140,14 +158,29 @@ void BM_Unpack(benchmark::State& st)
         st.SkipWithError("pack failed");
         return;
     }
-    Bytes out(in.size());
-    for (auto _ : st) {
-        const uint8_t* s = packed.data();
-        uint8_t* d = out.data();
-        if (zu_crunch_unpack(&s, &d, static_cast<int32_t>(in.size()), method, size) != 0) st.SkipWithError("unpack failed");
-        benchmark::DoNotOptimize(out.data());
+    Bytes zpacked(compressBound(in.size()));
+    uLongf zsize = zpacked.size();
+    if (compress2(zpacked.data(), &zsize, in.data(), in.size(), kZlibLevel) != Z_OK) {
+        st.SkipWithError("compress2 failed");
+        return;
     }
-    if (out != in) st.SkipWithError("round trip differs");
+    Bytes out(in.size()), zout(in.size());
+    bool failed = false;
+    zu_bench_compare(
+        st, "ratio_ref",
+        [&] {
+            const uint8_t* s = packed.data();
+            uint8_t* d = out.data();
+            failed |= zu_crunch_unpack(&s, &d, static_cast<int32_t>(in.size()), method, size) != 0;
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            uLongf n = zout.size();
+            failed |= uncompress(zout.data(), &n, zpacked.data(), zsize) != Z_OK || n != in.size();
+            benchmark::DoNotOptimize(zout.data());
+        });
+    if (failed) st.SkipWithError("unpack failed");
+    else if (out != in || zout != in) st.SkipWithError("round trip differs");
     report(st, in.size(), static_cast<size_t>(size));
 }
 
@@ -248,7 +281,7 @@ void levels(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
-BENCHMARK(BM_Pack)->Apply(methods);
-BENCHMARK(BM_Unpack)->Apply(methods);
+BENCHMARK(BM_Pack)->Apply(methods)->UseManualTime();
+BENCHMARK(BM_Unpack)->Apply(methods)->UseManualTime();
 BENCHMARK(BM_ZlibPack)->Apply(levels);
 BENCHMARK(BM_ZlibUnpack)->Apply(levels);

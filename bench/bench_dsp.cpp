@@ -1,14 +1,18 @@
-// Block primitives against their references, side by side in one run:
-// zu_dsp_fill / zu_dsp_fill64 against memset, zu_dsp_move against memmove
-// (apart, overlapping, misaligned), and the block CRC over 1 MiB against a
-// slicing-by-8 loop of the same polynomial and register.
+// Block primitives against their references, side by side in one iteration
+// (ratio_ref): zu_dsp_fill / zu_dsp_fill64 against memset, zu_dsp_move
+// against memmove (apart, overlapping, misaligned), and the block CRC against
+// zlib's crc32 giving the same register (the engine's register starts at 0
+// and is not complemented at the end: zlib's, started from all ones and
+// complemented back).
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "zu_benchcompare.h"
 #include "zu_dsp.h"
-#include "zu_sys.h"
 
 namespace {
 
@@ -42,37 +46,43 @@ Blocks& blocks()
     return *b;
 }
 
+// Each side runs `repeats` times a timed call, so that a short block's time
+// is well above the cost of reading the clock.
+int32_t repeats(int64_t bytes) { return int32_t(std::max<int64_t>(1, (int64_t(1) << 18) / bytes)); }
+
+template <class W, class R>
+void compare(benchmark::State& state, W work, R reference)
+{
+    const int32_t k = repeats(state.range(0));
+    zu_bench_compare(
+        state, "ratio_ref",
+        [&] {
+            for (int32_t i = 0; i < k; ++i) {
+                work();
+                benchmark::ClobberMemory();
+            }
+        },
+        [&] {
+            for (int32_t i = 0; i < k; ++i) {
+                reference();
+                benchmark::ClobberMemory();
+            }
+        });
+    state.SetBytesProcessed(int64_t(state.iterations()) * k * state.range(0));
+}
+
 void BM_fill_zu_dsp_fill(benchmark::State& state)
 {
     uint8_t* d = blocks().destination;
     const int32_t n = int32_t(state.range(0));
-    for (auto _ : state) {
-        zu_dsp_fill(d, 0x5A, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    compare(state, [=] { zu_dsp_fill(d, 0x5A, n); }, [=] { std::memset(d, 0x5A, size_t(n)); });
 }
 
 void BM_fill_zu_dsp_fill64(benchmark::State& state)
 {
     uint8_t* d = blocks().destination;
     const int32_t n = int32_t(state.range(0));
-    for (auto _ : state) {
-        zu_dsp_fill64(d, 0x5A, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-}
-
-void BM_fill_memset(benchmark::State& state)
-{
-    uint8_t* d = blocks().destination;
-    const int32_t n = int32_t(state.range(0));
-    for (auto _ : state) {
-        std::memset(d, 0x5A, size_t(n));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    compare(state, [=] { zu_dsp_fill64(d, 0x5A, n); }, [=] { std::memset(d, 0x5A, size_t(n)); });
 }
 
 void BM_move_zu_dsp_move(benchmark::State& state)
@@ -80,11 +90,7 @@ void BM_move_zu_dsp_move(benchmark::State& state)
     const uint8_t* src = blocks().source;
     uint8_t* dst = blocks().destination;
     const int32_t n = int32_t(state.range(0));
-    for (auto _ : state) {
-        zu_dsp_move(src, dst, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    compare(state, [=] { zu_dsp_move(src, dst, n); }, [=] { std::memmove(dst, src, size_t(n)); });
 }
 
 // Source and destination differing in their low two address bits: the copy
@@ -94,35 +100,7 @@ void BM_move_zu_dsp_move_misaligned(benchmark::State& state)
     const uint8_t* src = blocks().source;
     uint8_t* dst = blocks().destination;
     const int32_t n = int32_t(state.range(0));
-    for (auto _ : state) {
-        zu_dsp_move(src + 1, dst, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-}
-
-void BM_move_memmove(benchmark::State& state)
-{
-    const uint8_t* src = blocks().source;
-    uint8_t* dst = blocks().destination;
-    const size_t n = size_t(state.range(0));
-    for (auto _ : state) {
-        std::memmove(dst, src, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-}
-
-void BM_move_memmove_misaligned(benchmark::State& state)
-{
-    const uint8_t* src = blocks().source;
-    uint8_t* dst = blocks().destination;
-    const size_t n = size_t(state.range(0));
-    for (auto _ : state) {
-        std::memmove(dst, src + 1, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    compare(state, [=] { zu_dsp_move(src + 1, dst, n); }, [=] { std::memmove(dst, src + 1, size_t(n)); });
 }
 
 // Overlapping: the destination 8 bytes above the source, so the copy runs
@@ -131,81 +109,29 @@ void BM_move_zu_dsp_move_overlapping(benchmark::State& state)
 {
     uint8_t* buf = blocks().destination;
     const int32_t n = int32_t(state.range(0));
-    for (auto _ : state) {
-        zu_dsp_move(buf, buf + 8, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    compare(state, [=] { zu_dsp_move(buf, buf + 8, n); }, [=] { std::memmove(buf + 8, buf, size_t(n)); });
 }
 
-void BM_move_memmove_overlapping(benchmark::State& state)
-{
-    uint8_t* buf = blocks().destination;
-    const size_t n = size_t(state.range(0));
-    for (auto _ : state) {
-        std::memmove(buf + 8, buf, n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-}
-
+// The CRC of a block against zlib's crc32, checked to give the same register.
 void BM_crc_zu_dsp_getcrc(benchmark::State& state)
 {
-    const std::vector<uint8_t> data = sourcebytes(kMiB);
-    for (auto _ : state) benchmark::DoNotOptimize(zu_dsp_getcrc(data.data(), int32_t(data.size())));
-    state.SetBytesProcessed(int64_t(state.iterations()) * kMiB);
-}
-
-// The reference: the well-known slicing-by-8 loop, eight tables, eight bytes
-// a step, same register (from 0, no final complement).
-struct Slices8 {
-    uint32_t t[8][256];
-    Slices8()
-    {
-        for (int i = 0; i < 256; ++i) t[0][i] = zu_sys_crctable[size_t(i)];
-        for (int k = 1; k < 8; ++k)
-            for (int i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
-    }
-};
-
-uint32_t slicing8(const uint8_t* p, size_t n)
-{
-    static const Slices8 s;
-    const auto& t = s.t;
-    uint32_t crc = 0;
-    for (; n >= 8; n -= 8, p += 8) {
-        uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + 4, 4);
-        a ^= crc;
-        crc = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^ t[3][b & 0xFF] ^
-              t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
-    }
-    for (; n; --n) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFFu];
-    return crc;
-}
-
-void BM_crc_slicing_by_8(benchmark::State& state)
-{
-    const std::vector<uint8_t> data = sourcebytes(kMiB);
-    if (slicing8(data.data(), data.size()) != zu_dsp_getcrc(data.data(), int32_t(data.size()))) {
-        state.SkipWithError("the reference disagrees with zu_dsp_getcrc");
+    const uint8_t* p = blocks().source;
+    const int32_t n = int32_t(state.range(0));
+    const uint32_t zlib = ~uint32_t(crc32(0xFFFFFFFFul, p, uInt(n)));
+    if (zu_dsp_getcrc(p, n) != zlib) {
+        state.SkipWithError("zu_dsp_getcrc disagrees with zlib's crc32");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(slicing8(data.data(), data.size()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * kMiB);
+    compare(
+        state, [=] { benchmark::DoNotOptimize(zu_dsp_getcrc(p, n)); },
+        [=] { benchmark::DoNotOptimize(~uint32_t(crc32(0xFFFFFFFFul, p, uInt(n)))); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_fill_zu_dsp_fill)->Arg(64)->Arg(4096)->Arg(kMiB);
-BENCHMARK(BM_fill_zu_dsp_fill64)->Arg(64)->Arg(4096)->Arg(kMiB);
-BENCHMARK(BM_fill_memset)->Arg(64)->Arg(4096)->Arg(kMiB);
-BENCHMARK(BM_move_zu_dsp_move)->Arg(64)->Arg(4096)->Arg(kMiB);
-BENCHMARK(BM_move_memmove)->Arg(64)->Arg(4096)->Arg(kMiB);
-BENCHMARK(BM_move_zu_dsp_move_overlapping)->Arg(64)->Arg(4096)->Arg(kMiB);
-BENCHMARK(BM_move_memmove_overlapping)->Arg(64)->Arg(4096)->Arg(kMiB);
-BENCHMARK(BM_move_zu_dsp_move_misaligned)->Arg(4096);
-BENCHMARK(BM_move_memmove_misaligned)->Arg(4096);
-BENCHMARK(BM_crc_zu_dsp_getcrc);
-BENCHMARK(BM_crc_slicing_by_8);
+BENCHMARK(BM_fill_zu_dsp_fill)->Arg(64)->Arg(4096)->Arg(kMiB)->UseManualTime();
+BENCHMARK(BM_fill_zu_dsp_fill64)->Arg(64)->Arg(4096)->Arg(kMiB)->UseManualTime();
+BENCHMARK(BM_move_zu_dsp_move)->Arg(64)->Arg(4096)->Arg(kMiB)->UseManualTime();
+BENCHMARK(BM_move_zu_dsp_move_overlapping)->Arg(64)->Arg(4096)->Arg(kMiB)->UseManualTime();
+BENCHMARK(BM_move_zu_dsp_move_misaligned)->Arg(4096)->UseManualTime();
+BENCHMARK(BM_crc_zu_dsp_getcrc)->Arg(64)->Arg(4096)->Arg(kMiB)->UseManualTime();

@@ -1,13 +1,15 @@
-// The 3D frame pipeline: point transforms in points per second beside a plain
-// loop of the same arithmetic, and immediate triangles in faces per second
-// (ending, pools, depth buckets and drawing into a counting back end) beside
-// a plain loop that projects the same vertices and sorts the blended ones.
+// The 3D frame pipeline, each timed in every iteration beside a plain loop
+// (ratio_ref): point transforms in points per second beside a plain loop of
+// the same arithmetic, and immediate triangles in faces per second (ending,
+// pools, depth buckets and drawing into a counting back end) beside a plain
+// loop that projects the same vertices and sorts the blended ones.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "zu_benchcompare.h"
 #include "zu_eng3d.h"
 #include "zu_render.h"
 #include "zu_screen.h"
@@ -64,10 +66,12 @@ void setpoints(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kPoints), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The transform beside the same arithmetic written as one plain loop.
 void BM_Rotatepts2d(benchmark::State& state)
 {
     renderer(0x751);
     std::vector<float> src = points(), dst(src.size()), prj(src.size());
+    std::vector<float> pdst(src.size()), pprj(src.size());
     zu_teng3dtransform t{};
     t.source = src.data();
     t.dest = dst.data();
@@ -77,44 +81,37 @@ void BM_Rotatepts2d(benchmark::State& state)
     t.transz = 150.0f;
     t.centrex = ptr_teng3d.centrex;
     t.centrey = ptr_teng3d.centrey;
-    for (auto _ : state) {
-        zu_eng3d_rotatepts2d(&t);
-        benchmark::DoNotOptimize(prj.data());
-        benchmark::ClobberMemory();
-    }
-    setpoints(state);
-}
-BENCHMARK(BM_Rotatepts2d);
-
-// The same arithmetic written as one plain loop.
-void BM_Rotatepts2dPlainLoop(benchmark::State& state)
-{
-    renderer(0x751);
-    std::vector<float> src = points(), dst(src.size()), prj(src.size());
     const float cx = ptr_teng3d.centrex, cy = ptr_teng3d.centrey, factor = ptr_teng3d.factor;
     const float* m = kMatrix;
-    for (auto _ : state) {
-        for (int32_t i = 0; i < kPoints; ++i) {
-            const float* s = &src[3 * i];
-            float* d = &dst[3 * i];
-            float* p = &prj[3 * i];
-            const float x = m[0] * s[0] + m[1] * s[1] + m[2] * s[2];
-            const float y = m[3] * s[0] + m[4] * s[1] + m[5] * s[2];
-            const float z = m[6] * s[0] + m[7] * s[1] + m[8] * s[2] + 150.0f;
-            d[0] = x;
-            d[1] = y;
-            d[2] = z;
-            const float k = 1.0f / ((z < 1.0f ? 1.0f : z) * factor);
-            p[0] = x * k + cx;
-            p[1] = y * k + cy;
-            p[2] = z;
-        }
-        benchmark::DoNotOptimize(prj.data());
-        benchmark::ClobberMemory();
-    }
+    zu_bench_compare(
+        state, "ratio_ref",
+        [&] {
+            zu_eng3d_rotatepts2d(&t);
+            benchmark::DoNotOptimize(prj.data());
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            for (int32_t i = 0; i < kPoints; ++i) {
+                const float* s = &src[3 * i];
+                float* d = &pdst[3 * i];
+                float* p = &pprj[3 * i];
+                const float x = m[0] * s[0] + m[1] * s[1] + m[2] * s[2];
+                const float y = m[3] * s[0] + m[4] * s[1] + m[5] * s[2];
+                const float z = m[6] * s[0] + m[7] * s[1] + m[8] * s[2] + 150.0f;
+                d[0] = x;
+                d[1] = y;
+                d[2] = z;
+                const float k = 1.0f / ((z < 1.0f ? 1.0f : z) * factor);
+                p[0] = x * k + cx;
+                p[1] = y * k + cy;
+                p[2] = z;
+            }
+            benchmark::DoNotOptimize(pprj.data());
+            benchmark::ClobberMemory();
+        });
     setpoints(state);
 }
-BENCHMARK(BM_Rotatepts2dPlainLoop);
+BENCHMARK(BM_Rotatepts2d)->UseManualTime();
 
 // 20,000 world triangles in front of the camera, 30 % of them blended.
 struct Triangle {
@@ -144,7 +141,9 @@ void setfaces(benchmark::State& state)
 }
 
 // Argument: 1 the camera-space road of the hardware back end, 0 the
-// screen-space road of the software back end.
+// screen-space road of the software back end. Beside it, the projection of
+// the same vertices and a std::sort of the blended faces by their depth key,
+// then a walk over every face.
 void BM_ImmediateTriangles(benchmark::State& state)
 {
     renderer(state.range(0) ? 0x751 : 0x711);
@@ -153,53 +152,45 @@ void BM_ImmediateTriangles(benchmark::State& state)
     zu_math_matrixsetidentity(&m);
     zu_render_camera(0, 0, 0, &m);
     s_vertices = 0;
-    for (auto _ : state) {
-        zu_eng3d_begin3d();
-        for (const Triangle& t : tris) {
-            zu_render_shader(0, 0, 128, 200, 100, 50, t.sorted ? ZU_RENDER_FLATTRANS : ZU_RENDER_FLAT);
-            zu_render_begin(ZU_RENDER_WORLD);
-            for (int32_t k = 0; k < 3; ++k) zu_render_vertex(t.v[3 * k], t.v[3 * k + 1], t.v[3 * k + 2], 255, 255, 255);
-            zu_render_end();
-        }
-        zu_eng3d_end3d();
-    }
-    benchmark::DoNotOptimize(s_vertices);
-    setfaces(state);
-}
-BENCHMARK(BM_ImmediateTriangles)->Arg(1)->Arg(0)->ArgName("camera");
-
-// Projection of the same vertices and a std::sort of the blended faces by
-// their depth key, then a walk over every face.
-void BM_ImmediateTrianglesPlainLoop(benchmark::State& state)
-{
-    renderer(0x751);
-    const std::vector<Triangle> tris = triangles();
     const float cx = ptr_teng3d.centrex, cy = ptr_teng3d.centrey, factor = ptr_teng3d.factor;
     std::vector<float> screen(6 * tris.size());
     std::vector<std::pair<int32_t, int32_t>> sorted;
     sorted.reserve(tris.size());
     int64_t drawn = 0;
-    for (auto _ : state) {
-        sorted.clear();
-        for (size_t i = 0; i < tris.size(); ++i) {
-            const Triangle& t = tris[i];
-            float zmax = 0.0f;
-            for (int32_t k = 0; k < 3; ++k) {
-                const float z = t.v[3 * k + 2];
-                const float s = 1.0f / ((z < 1.0f ? 1.0f : z) * factor);
-                screen[6 * i + 2 * k] = cx + t.v[3 * k] * s;
-                screen[6 * i + 2 * k + 1] = cy + t.v[3 * k + 1] * s;
-                zmax = std::max(zmax, z);
+    zu_bench_compare(
+        state, "ratio_ref",
+        [&] {
+            zu_eng3d_begin3d();
+            for (const Triangle& t : tris) {
+                zu_render_shader(0, 0, 128, 200, 100, 50, t.sorted ? ZU_RENDER_FLATTRANS : ZU_RENDER_FLAT);
+                zu_render_begin(ZU_RENDER_WORLD);
+                for (int32_t k = 0; k < 3; ++k) zu_render_vertex(t.v[3 * k], t.v[3 * k + 1], t.v[3 * k + 2], 255, 255, 255);
+                zu_render_end();
             }
-            if (t.sorted) sorted.emplace_back(static_cast<int32_t>(zmax), static_cast<int32_t>(i));
-            else drawn += 3;
-        }
-        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& f : sorted) drawn += screen[6 * f.second] > 0.0f ? 3 : 2;
-        benchmark::DoNotOptimize(drawn);
-    }
+            zu_eng3d_end3d();
+        },
+        [&] {
+            sorted.clear();
+            for (size_t i = 0; i < tris.size(); ++i) {
+                const Triangle& t = tris[i];
+                float zmax = 0.0f;
+                for (int32_t k = 0; k < 3; ++k) {
+                    const float z = t.v[3 * k + 2];
+                    const float s = 1.0f / ((z < 1.0f ? 1.0f : z) * factor);
+                    screen[6 * i + 2 * k] = cx + t.v[3 * k] * s;
+                    screen[6 * i + 2 * k + 1] = cy + t.v[3 * k + 1] * s;
+                    zmax = std::max(zmax, z);
+                }
+                if (t.sorted) sorted.emplace_back(static_cast<int32_t>(zmax), static_cast<int32_t>(i));
+                else drawn += 3;
+            }
+            std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& f : sorted) drawn += screen[6 * f.second] > 0.0f ? 3 : 2;
+            benchmark::DoNotOptimize(drawn);
+        });
+    benchmark::DoNotOptimize(s_vertices);
     setfaces(state);
 }
-BENCHMARK(BM_ImmediateTrianglesPlainLoop);
+BENCHMARK(BM_ImmediateTriangles)->Arg(1)->Arg(0)->ArgName("camera")->UseManualTime();
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Reading a 16 MiB file through the file layer (8,192-byte read cache) in
-// reads of 1, 4, 64 and 4,096 bytes and as typed 32-bit values, beside
-// fread and std::ifstream doing the same reads in the same run (and fread
-// with a stdio buffer as large as the host drive's read-ahead block).
+// reads of 1, 4, 64 and 4,096 bytes and as typed 32-bit values, each timed in
+// every iteration beside fread doing the same reads through a stdio buffer as
+// large as the host drive's read-ahead block (ratio_ref); fread with its
+// default buffer and std::ifstream alone, for comparison.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "host/host.h"
 #include "host/host_config.h"
 #include "host/host_disc.h"
+#include "zu_benchcompare.h"
 #include "zu_file.h"
 
 namespace {
@@ -50,37 +52,73 @@ const std::filesystem::path& discRoot()
 
 std::string hostPath() { return (discRoot() / "disc" / kName).string(); }
 
+// The reads of n bytes through the file layer and through fread with the
+// read-ahead block as its buffer; gives the bytes the layer read.
+int64_t zuread(uint8_t* buf, int32_t n)
+{
+    int32_t h = zu_file_open(kName, nullptr, 1);
+    int64_t total = 0;
+    while (total < kFileSize) total += zu_file_read(h, buf, n);
+    zu_file_close(h);
+    benchmark::DoNotOptimize(buf);
+    return total;
+}
+
+int64_t freadahead(const std::string& path, uint8_t* buf, size_t n)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::setvbuf(f, nullptr, _IOFBF, size_t(host::kDiscReadAhead));
+    int64_t total = 0;
+    while (total < kFileSize) total += int64_t(std::fread(buf, 1, n, f));
+    std::fclose(f);
+    benchmark::DoNotOptimize(buf);
+    return total;
+}
+
 void BM_zu_file_read(benchmark::State& state)
 {
     discRoot();
     zu_file_setcachesize(8192);
+    const std::string path = hostPath();
     const int32_t n = int32_t(state.range(0));
-    std::vector<uint8_t> buf(static_cast<size_t>(n));
-    for (auto _ : state) {
-        int32_t h = zu_file_open(kName, nullptr, 1);
-        int64_t total = 0;
-        while (total < kFileSize) total += zu_file_read(h, buf.data(), n);
-        zu_file_close(h);
-        benchmark::DoNotOptimize(buf.data());
-    }
+    std::vector<uint8_t> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+    zu_bench_compare(state, "ratio_ref", [&] { zuread(a.data(), n); }, [&] { freadahead(path, b.data(), size_t(n)); });
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
 
+// Typed 32-bit reads beside fread of four bytes put together in the same order.
 void BM_zu_file_readint32(benchmark::State& state)
 {
     discRoot();
     zu_file_setcachesize(8192);
-    for (auto _ : state) {
-        int32_t h = zu_file_open(kName, nullptr, 1);
-        int32_t v = 0;
-        uint32_t sum = 0;
-        for (int64_t i = 0; i < kFileSize / 4; ++i) {
-            zu_file_readint32(h, &v);
-            sum += uint32_t(v);
-        }
-        zu_file_close(h);
-        benchmark::DoNotOptimize(sum);
-    }
+    const std::string path = hostPath();
+    uint32_t ours = 0, theirs = 0;
+    zu_bench_compare(
+        state, "ratio_ref",
+        [&] {
+            int32_t h = zu_file_open(kName, nullptr, 1);
+            int32_t v = 0;
+            uint32_t sum = 0;
+            for (int64_t i = 0; i < kFileSize / 4; ++i) {
+                zu_file_readint32(h, &v);
+                sum += uint32_t(v);
+            }
+            zu_file_close(h);
+            ours = sum;
+        },
+        [&] {
+            FILE* f = std::fopen(path.c_str(), "rb");
+            std::setvbuf(f, nullptr, _IOFBF, size_t(host::kDiscReadAhead));
+            uint32_t sum = 0;
+            uint8_t q[4];
+            for (int64_t i = 0; i < kFileSize / 4; ++i) {
+                std::fread(q, 1, 4, f);
+                sum += uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+            }
+            std::fclose(f);
+            theirs = sum;
+        });
+    if (ours != theirs) state.SkipWithError("the typed reads disagree with fread");
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
 
@@ -95,41 +133,6 @@ void BM_fread(benchmark::State& state)
         while (total < kFileSize) total += int64_t(std::fread(buf.data(), 1, n, f));
         std::fclose(f);
         benchmark::DoNotOptimize(buf.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
-}
-
-// fread through a stdio buffer of the host drive's read-ahead size
-// (host::kDiscReadAhead): what the larger block alone gives the C library.
-void BM_fread_buf64k(benchmark::State& state)
-{
-    const std::string path = hostPath();
-    const size_t n = size_t(state.range(0));
-    std::vector<uint8_t> buf(n);
-    for (auto _ : state) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        std::setvbuf(f, nullptr, _IOFBF, size_t(host::kDiscReadAhead));
-        int64_t total = 0;
-        while (total < kFileSize) total += int64_t(std::fread(buf.data(), 1, n, f));
-        std::fclose(f);
-        benchmark::DoNotOptimize(buf.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
-}
-
-void BM_fread_int32(benchmark::State& state)
-{
-    const std::string path = hostPath();
-    for (auto _ : state) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        uint32_t sum = 0;
-        uint8_t b[4];
-        for (int64_t i = 0; i < kFileSize / 4; ++i) {
-            std::fread(b, 1, 4, f);
-            sum += uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-        }
-        std::fclose(f);
-        benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
@@ -153,9 +156,7 @@ void BM_ifstream(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_zu_file_read)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zu_file_read)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zu_file_readint32)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fread)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fread_buf64k)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ifstream)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_zu_file_readint32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fread_int32)->Unit(benchmark::kMillisecond);

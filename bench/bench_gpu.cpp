@@ -157,7 +157,7 @@ void BM_FillTexturedQuads(benchmark::State& state)
 {
     setup();
     host::gpuSetThreads(int32_t(state.range(0)));
-    zu_bench_compare(state, "x_memset", hostQuads, [] {
+    zu_bench_compare_wall(state, "x_memset", hostQuads, [] {
         for (int32_t i = 0; i < kQuads; ++i) clearEfb();
     });
     pixels(state, int64_t(kQuads) * kWidth * kHeight);
@@ -175,7 +175,7 @@ void BM_FillAgainstMap16(benchmark::State& state)
     setup();
     host::gpuSetRasterPath(host::GpuRasterPath(state.range(0)));
     host::gpuSetThreads(int32_t(state.range(1)));
-    zu_bench_compare(state, "x_map16", hostQuads, softwareQuads);
+    zu_bench_compare_wall(state, "x_map16", hostQuads, softwareQuads);
     pixels(state, int64_t(kQuads) * kWidth * kHeight);
     host::gpuSetThreads(0);
     host::gpuSetRasterPath(host::GpuRasterPath::kAvx2);
@@ -334,7 +334,7 @@ void BM_Scene2000Threads(benchmark::State& state)
             host::gpuListCall(d.dynamicList.data(), d.dynamicList.size());
         }
     };
-    zu_bench_compare(state, "x_immediate", work, immediateFrame);
+    zu_bench_compare_wall(state, "x_immediate", work, immediateFrame);
     host::gpuSetThreads(0);
 }
 BENCHMARK(BM_Scene2000Threads)

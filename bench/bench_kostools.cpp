@@ -1,4 +1,5 @@
-// The tool chain on one program of 5,000 instructions, in one run:
+// The tool chain on one program of 5,000 instructions, each timed in every
+// iteration beside its reference (ratio_ref):
 //
 //   loadbind   a compiled class (".kox" in a memory file) loaded by name and
 //              given every module's bindings (zu_kostools_loadkos)
@@ -13,6 +14,7 @@
 
 #include <string>
 
+#include "zu_benchcompare.h"
 #include "zu_filememory.h"
 #include "zu_kos.h"
 #include "zu_kostools.h"
@@ -63,57 +65,39 @@ void rate(benchmark::State& state)
         benchmark::Counter(double(kInstructions) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Runs a tool that makes a class and frees the class; false when it gave none.
+template <class F>
+bool make(F tool)
+{
+    zu_tkos* k = tool();
+    benchmark::DoNotOptimize(k);
+    zu_kos_freelink(k);
+    return k != nullptr;
+}
+
 void BM_LoadAndBind(benchmark::State& state)
 {
     Machine m;
-    for (auto _ : state) {
-        zu_tkos* k = zu_kostools_loadkos(kCompiled);
-        if (!k) state.SkipWithError("the compiled class did not load");
-        benchmark::DoNotOptimize(k);
-        zu_kos_freelink(k);
-    }
+    bool ok = true;
+    zu_bench_compare(
+        state, "ratio_ref", [&] { ok &= make([] { return zu_kostools_loadkos(kCompiled); }); },
+        [&] { ok &= make([] { return zu_kos_load(kCompiled); }); });
+    if (!ok) state.SkipWithError("the compiled class did not load");
     rate(state);
 }
-BENCHMARK(BM_LoadAndBind)->Unit(benchmark::kMillisecond);
-
-void BM_LoadOnly(benchmark::State& state)
-{
-    Machine m;
-    for (auto _ : state) {
-        zu_tkos* k = zu_kos_load(kCompiled);
-        if (!k) state.SkipWithError("the compiled class did not load");
-        benchmark::DoNotOptimize(k);
-        zu_kos_freelink(k);
-    }
-    rate(state);
-}
-BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond);
-
-void BM_CompileWithoutHeader(benchmark::State& state)
-{
-    Machine m;
-    for (auto _ : state) {
-        zu_tkos* k = zu_kos_compile(kSource);
-        if (!k) state.SkipWithError("the source did not compile");
-        benchmark::DoNotOptimize(k);
-        zu_kos_freelink(k);
-    }
-    rate(state);
-}
-BENCHMARK(BM_CompileWithoutHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndBind)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CompileWithHeader(benchmark::State& state)
 {
     Machine m;
-    for (auto _ : state) {
-        zu_tkos* k = zu_kostools_compile(kSource);
-        if (!k) state.SkipWithError("the source did not compile");
-        benchmark::DoNotOptimize(k);
-        zu_kos_freelink(k);
-    }
+    bool ok = true;
+    zu_bench_compare(
+        state, "ratio_ref", [&] { ok &= make([] { return zu_kostools_compile(kSource); }); },
+        [&] { ok &= make([] { return zu_kos_compile(kSource); }); });
+    if (!ok) state.SkipWithError("the source did not compile");
     rate(state);
 }
-BENCHMARK(BM_CompileWithHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileWithHeader)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StandardHeader(benchmark::State& state)
 {

@@ -1,15 +1,17 @@
-// The voice mixer against its ceiling, side by side in one run: one second of
-// 32 kHz stereo output from 16 looping DSP-ADPCM voices (decoding, rate
-// conversion, volume and mix, clamping), and a plain loop that only sums 16
-// PCM streams of the same length into the same clamped stereo output. The
-// "x_realtime" counter is seconds of output made per second of work
-// (target: at least 200).
+// The voice mixer against its ceiling, timed in every iteration (ratio_ref):
+// one second of 32 kHz stereo output from 16 looping DSP-ADPCM voices
+// (decoding, rate conversion, volume and mix, clamping), and a plain loop that
+// only sums 16 PCM streams of the same length into the same clamped stereo
+// output. The "x_realtime" counter is seconds of output made per second of
+// the mixer's work (target: at least 200).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "adpcm_encoder.h"
+#include "zu_benchcompare.h"
 #include "host/host_adpcm.h"
 #include "host/host_clock.h"
 #include "host/host_voice.h"
@@ -25,6 +27,23 @@ std::vector<int16_t> tone(double frequency, size_t n)
     for (size_t i = 0; i < n; ++i)
         pcm[i] = static_cast<int16_t>(std::lround(6000.0 * std::sin(2.0 * 3.14159265358979 * frequency * double(i) / kRate)));
     return pcm;
+}
+
+// The ceiling: 16 PCM streams summed into the clamped stereo output.
+void sumstreams(const std::vector<std::vector<int16_t>>& streams, std::vector<int32_t>& acc, std::vector<int16_t>& out)
+{
+    std::fill(acc.begin(), acc.end(), 0);
+    for (const auto& s : streams) {
+        for (uint32_t i = 0; i < kRate; ++i) {
+            const int32_t x = (int32_t(s[i]) * 0x2000) >> 15;
+            acc[2 * i] += x;
+            acc[2 * i + 1] += x;
+        }
+    }
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<int16_t>(acc[i] > 32767 ? 32767 : acc[i] < -32768 ? -32768 : acc[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
 }
 
 void BM_mix_16_adpcm_voices(benchmark::State& state)
@@ -52,40 +71,26 @@ void BM_mix_16_adpcm_voices(benchmark::State& state)
         host::voiceSetRatio(voice, 0x10000);
         host::voiceSetRunning(voice, true);
     }
-    for (auto _ : state) {
-        host::clockAdvance(1000);
-        host::mixUpdate();
-    }
-    host::mixEndFrame();
-    benchmark::DoNotOptimize(host::mixLastFrame().peak);
-    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    host::voiceReset();
-}
-
-void BM_sum_16_pcm_streams(benchmark::State& state)
-{
     std::vector<std::vector<int16_t>> streams;
     for (int v = 0; v < kVoices; ++v) streams.push_back(tone(110.0 * (v + 1), kRate));
     std::vector<int32_t> acc(2 * kRate);
     std::vector<int16_t> out(2 * kRate);
-    for (auto _ : state) {
-        std::fill(acc.begin(), acc.end(), 0);
-        for (const auto& s : streams) {
-            for (uint32_t i = 0; i < kRate; ++i) {
-                const int32_t x = (int32_t(s[i]) * 0x2000) >> 15;
-                acc[2 * i] += x;
-                acc[2 * i + 1] += x;
-            }
-        }
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<int16_t>(acc[i] > 32767 ? 32767 : acc[i] < -32768 ? -32768 : acc[i]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    double mixing = 0;
+    zu_bench_compare(
+        state, "ratio_ref",
+        [&] {
+            const double t0 = zu_bench_threadseconds();
+            host::clockAdvance(1000);
+            host::mixUpdate();
+            mixing += zu_bench_threadseconds() - t0;
+        },
+        [&] { sumstreams(streams, acc, out); });
+    host::mixEndFrame();
+    benchmark::DoNotOptimize(host::mixLastFrame().peak);
+    state.counters["x_realtime"] = mixing > 0 ? double(state.iterations() + 1) / mixing : 0;
+    host::voiceReset();
 }
 
 }  // namespace
 
-BENCHMARK(BM_mix_16_adpcm_voices)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sum_16_pcm_streams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_mix_16_adpcm_voices)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The full 2D present of a 640 x 528 frame (the screen's 16-bit pixels into
 // the embedded frame buffer, the display copy into a display buffer and the
-// frame sink) beside a memcpy of the same bytes; once as a run without frame
-// hashes has it, once with the sink hashing every frame (as the tests ask).
+// frame sink) timed in every iteration beside a memcpy of the same bytes
+// (ratio_ref); once as a run without frame hashes has it, once with the sink
+// hashing every frame (as the tests ask).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "host/host_config.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
+#include "zu_benchcompare.h"
 #include "zu_driver.h"
 #include "zu_screen.h"
 
@@ -36,38 +38,27 @@ void bootOnce()
     for (int32_t i = 0; i < 640 * 528; ++i) p[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
 }
 
-void BM_Present2D(benchmark::State& state)
+void present(benchmark::State& state, bool hashed)
 {
     bootOnce();
-    host::sinkKeepHashes(false);
-    for (auto _ : state) zu_driver_screenflush2d();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 528 * 2);
-}
-BENCHMARK(BM_Present2D)->Unit(benchmark::kMillisecond);
-
-void BM_Present2DHashed(benchmark::State& state)
-{
-    bootOnce();
-    host::sinkKeepHashes(true);
-    for (auto _ : state) zu_driver_screenflush2d();
-    host::sinkKeepHashes(false);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 528 * 2);
-}
-BENCHMARK(BM_Present2DHashed)->Unit(benchmark::kMillisecond);
-
-void BM_MemcpyFrame(benchmark::State& state)
-{
+    host::sinkKeepHashes(hashed);
     std::vector<uint8_t> src(640 * 528 * 2, 0x5A), dst(640 * 528 * 2);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
+    zu_bench_compare(
+        state, "ratio_ref", [] { zu_driver_screenflush2d(); },
+        [&] {
+            std::memcpy(dst.data(), src.data(), src.size());
+            benchmark::DoNotOptimize(dst.data());
+            benchmark::ClobberMemory();
+        });
+    host::sinkKeepHashes(false);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 528 * 2);
 }
-BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_Present2D(benchmark::State& state) { present(state, false); }
+BENCHMARK(BM_Present2D)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Present2DHashed(benchmark::State& state) { present(state, true); }
+BENCHMARK(BM_Present2DHashed)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Screen drawing on a 640 x 528 frame buffer in pixels per second: blits by
-// source depth and mode, glyph-sized blits, zoom, rotation and boxes, beside
-// a memcpy of the same bytes as the ceiling; the alpha blits, the glyphs and
-// the zoom also beside the straightforward loop of the same formula, timed
-// in the same run (ratio_ref), whose result is checked against ours.
+// source depth and mode, glyph-sized blits, zoom, rotation and boxes, each
+// timed in every iteration (ratio_ref) beside a reference: the blits, the
+// rotation and the boxes beside a memcpy of the same bytes (the full screen
+// for the rotation and the boxes) as the ceiling; the alpha blits, the
+// glyphs and the zoom beside the straightforward loop of the same formula,
+// whose result is checked against ours. The memcpy ceilings also run alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,22 +40,34 @@ void setrate(benchmark::State& state, int64_t pixels)
     state.SetBytesProcessed(state.iterations() * pixels * 2);
 }
 
+// A workload timed in every iteration beside a memcpy of `bytes`.
+template <class W>
+void besidememcpy(benchmark::State& state, int64_t bytes, W work)
+{
+    std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
+    zu_bench_compare(state, "ratio_ref", work, [&] {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    });
+}
+
 // 256 x 256 source onto the screen; arguments: source depth, mode.
 void BM_Block(benchmark::State& state)
 {
     screen();
     zu_tbitmap* src = picture(256, 256, static_cast<int32_t>(state.range(0)));
     const int32_t mode = static_cast<int32_t>(state.range(1));
-    for (auto _ : state) {
+    besidememcpy(state, 256 * 256 * 2, [&] {
         zu_screen_drawbitmap(10, 10, src, mode, 200, 255, 200, 255);
         benchmark::DoNotOptimize(zu_screen_getbuffer());
-    }
+    });
     setrate(state, 256 * 256);
     zu_bitmap_free(src);
 }
 BENCHMARK(BM_Block)
     ->Args({16, 0})->Args({24, 0})->Args({8, 0})->Args({32, 8})->Args({32, 10})->Args({32, 11})
-    ->Args({16, 2})->Args({16, 7})->ArgNames({"depth", "mode"});
+    ->Args({16, 2})->Args({16, 7})->ArgNames({"depth", "mode"})->UseManualTime();
 
 // A frame of the screen's size the plain loops draw into.
 std::vector<uint8_t>& plainframe()
@@ -181,28 +195,28 @@ void BM_Rotozoom(benchmark::State& state)
     // The rotated square is clipped by the screen: the rate counts the pixels
     // really written, not the 512 x 512 asked for.
     const int64_t drawn = drawnpixels(draw);
-    for (auto _ : state) {
+    besidememcpy(state, int64_t(kW) * kH * 2, [&] {
         draw();
         benchmark::DoNotOptimize(zu_screen_getbuffer());
-    }
+    });
     state.counters["drawn"] = double(drawn);
     setrate(state, drawn);
     zu_bitmap_free(src);
 }
-BENCHMARK(BM_Rotozoom);
+BENCHMARK(BM_Rotozoom)->UseManualTime();
 
 // A full-screen box; argument: mode.
 void BM_Box(benchmark::State& state)
 {
     screen();
     const int32_t mode = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
+    besidememcpy(state, int64_t(kW) * kH * 2, [&] {
         zu_screen_drawbox(0, 0, kW, kH, 128, 40, 80, 120, mode, 200, 255, 128, 255);
         benchmark::DoNotOptimize(zu_screen_getbuffer());
-    }
+    });
     setrate(state, int64_t(kW) * kH);
 }
-BENCHMARK(BM_Box)->Arg(0)->Arg(2)->Arg(10)->ArgName("mode");
+BENCHMARK(BM_Box)->Arg(0)->Arg(2)->Arg(10)->ArgName("mode")->UseManualTime();
 
 void BM_MemcpyFullScreen(benchmark::State& state)
 {

@@ -1,14 +1,19 @@
-// String operations on full-size buffers, beside the C library's nearest
-// equivalents (which have no 511-character cut and no case-free whole-word
-// search) as a reference: copies of three lengths, searches over several
-// texts with the pattern early, late, nowhere and at once.
+// String operations on full-size buffers, each timed in every iteration
+// beside what a user of the C library would write (ratio_ref): copies and
+// appends of three lengths beside strnlen + memcpy with the same 511-character
+// cut, searches over several texts with the pattern early, late, nowhere and
+// at once beside strstr (which has no case-free whole-word search), numbers
+// beside snprintf and strtol / strtof.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "zu_benchcompare.h"
 #include "zu_str.h"
 
 namespace {
@@ -45,32 +50,74 @@ const std::vector<std::string>& copytexts()
     return t;
 }
 
+// Each side repeats its operation this many times in a timed call: one
+// operation takes some nanoseconds, a reading of the clock a hundred.
+constexpr int32_t kRepeats = 1000;
+
+template <class W, class R>
+void compare(benchmark::State& st, W work, R reference)
+{
+    zu_bench_compare(
+        st, "ratio_ref",
+        [&] {
+            for (int32_t i = 0; i < kRepeats; ++i) work();
+        },
+        [&] {
+            for (int32_t i = 0; i < kRepeats; ++i) reference();
+        });
+    st.SetItemsProcessed(int64_t(st.iterations()) * kRepeats);
+}
+
+// What a user of the C library writes for a copy and an append with the
+// engine's cut (at most 511 characters and a terminator in a 512-byte
+// buffer): measure, copy, terminate. strncpy and strncat would be slower
+// references, strncpy padding the buffer with zeros.
+void libccopy(char* d, const char* s)
+{
+    const size_t n = strnlen(s, ZU_STR_SIZE - 1);
+    std::memcpy(d, s, n);
+    d[n] = 0;
+}
+
+void libcappend(char* d, const char* s)
+{
+    const size_t n = strnlen(d, ZU_STR_SIZE - 1);
+    const size_t m = strnlen(s, ZU_STR_SIZE - 1 - n);
+    std::memcpy(d + n, s, m);
+    d[n + m] = 0;
+}
+
+// The copy and append beside the C library's, both results checked alike.
 void BM_StrCopyAppend(benchmark::State& st)
 {
     const std::string& text = copytexts()[size_t(st.range(0))];
-    char b[ZU_STR_SIZE];
-    for (auto _ : st) {
-        zu_str_copy(b, text.c_str());
-        zu_str_append(b, "0123456789");
+    static const char kTail[] = "0123456789";
+    const char* t = text.c_str();
+    const char* tail = kTail;
+    benchmark::DoNotOptimize(t);
+    benchmark::DoNotOptimize(tail);  // no side measures the tail at compile time
+    char b[ZU_STR_SIZE], c[ZU_STR_SIZE];
+    auto ours = [&] {
+        zu_str_copy(b, t);
+        zu_str_append(b, tail);
         benchmark::DoNotOptimize(b);
         benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_StrCopyAppend)->Arg(0)->Arg(1)->Arg(2);
-
-void BM_LibcCopyAppend(benchmark::State& st)
-{
-    const std::string& text = copytexts()[size_t(st.range(0))];
-    char b[ZU_STR_SIZE];
-    for (auto _ : st) {
-        std::strncpy(b, text.c_str(), sizeof b - 1);
-        b[sizeof b - 1] = 0;
-        std::strncat(b, "0123456789", sizeof b - 1 - std::strlen(b));
-        benchmark::DoNotOptimize(b);
+    };
+    auto libc = [&] {
+        libccopy(c, t);
+        libcappend(c, tail);
+        benchmark::DoNotOptimize(c);
         benchmark::ClobberMemory();
+    };
+    ours();
+    libc();
+    if (std::strcmp(b, c) != 0) {
+        st.SkipWithError("zu_str_copy and zu_str_append disagree with strnlen + memcpy");
+        return;
     }
+    compare(st, ours, libc);
 }
-BENCHMARK(BM_LibcCopyAppend)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_StrCopyAppend)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 
 void BM_StrFind(benchmark::State& st)
 {
@@ -80,50 +127,43 @@ void BM_StrFind(benchmark::State& st)
         st.SkipWithError("zu_str_find disagrees with strstr");
         return;
     }
-    for (auto _ : st) benchmark::DoNotOptimize(zu_str_find(s.text.c_str(), s.pattern));
+    compare(
+        st, [&] { benchmark::DoNotOptimize(zu_str_find(s.text.c_str(), s.pattern)); },
+        [&] { benchmark::DoNotOptimize(std::strstr(s.text.c_str(), s.pattern)); });
 }
-BENCHMARK(BM_StrFind)->DenseRange(0, 5);
+BENCHMARK(BM_StrFind)->DenseRange(0, 5)->UseManualTime();
 
+// The case-free whole-word search beside strstr's exact one.
 void BM_StrFindCaseWordOnly(benchmark::State& st)
 {
     const Search& s = searches()[size_t(st.range(0))];
     std::string upper = s.pattern;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    for (auto _ : st) benchmark::DoNotOptimize(zu_str_findcasewordonly(s.text.c_str(), upper.c_str()));
+    compare(
+        st, [&] { benchmark::DoNotOptimize(zu_str_findcasewordonly(s.text.c_str(), upper.c_str())); },
+        [&] { benchmark::DoNotOptimize(std::strstr(s.text.c_str(), s.pattern)); });
 }
-BENCHMARK(BM_StrFindCaseWordOnly)->DenseRange(0, 5);
-
-void BM_LibcStrstr(benchmark::State& st)
-{
-    const Search& s = searches()[size_t(st.range(0))];
-    for (auto _ : st) benchmark::DoNotOptimize(std::strstr(s.text.c_str(), s.pattern));
-}
-BENCHMARK(BM_LibcStrstr)->DenseRange(0, 5);
+BENCHMARK(BM_StrFindCaseWordOnly)->DenseRange(0, 5)->UseManualTime();
 
 void BM_StrNumbers(benchmark::State& st)
 {
     char b[ZU_STR_SIZE];
-    int32_t v = 0;
-    for (auto _ : st) {
-        zu_str_inttodec(b, v++);
-        benchmark::DoNotOptimize(zu_str_dectoint(b));
-        zu_str_floattodec(b, 1234.5678f);
-        benchmark::DoNotOptimize(zu_str_dectofloat(b));
-    }
+    int32_t v = 0, w = 0;
+    compare(
+        st,
+        [&] {
+            zu_str_inttodec(b, v++);
+            benchmark::DoNotOptimize(zu_str_dectoint(b));
+            zu_str_floattodec(b, 1234.5678f);
+            benchmark::DoNotOptimize(zu_str_dectofloat(b));
+        },
+        [&] {
+            std::snprintf(b, sizeof b, "%d", w++);
+            benchmark::DoNotOptimize(std::strtol(b, nullptr, 10));
+            std::snprintf(b, sizeof b, "%.5f", 1234.5678f);
+            benchmark::DoNotOptimize(std::strtof(b, nullptr));
+        });
 }
-BENCHMARK(BM_StrNumbers);
-
-void BM_LibcNumbers(benchmark::State& st)
-{
-    char b[ZU_STR_SIZE];
-    int32_t v = 0;
-    for (auto _ : st) {
-        std::snprintf(b, sizeof b, "%d", v++);
-        benchmark::DoNotOptimize(std::strtol(b, nullptr, 10));
-        std::snprintf(b, sizeof b, "%.5f", 1234.5678f);
-        benchmark::DoNotOptimize(std::strtof(b, nullptr));
-    }
-}
-BENCHMARK(BM_LibcNumbers);
+BENCHMARK(BM_StrNumbers)->UseManualTime();
 
 }  // namespace

@@ -2,7 +2,8 @@
 // toolkit's text font (8 x 12 glyph cells blended through the screen's
 // blitter with the colour), in characters per second, beside a plain loop
 // that copies the same glyph cells, pre-rendered at 16 bits, into the screen
-// row by row with memcpy: the ceiling of any glyph printer. Field trees as
+// row by row with memcpy (the ceiling of any glyph printer), timed in every
+// iteration beside it. Field trees as
 // text: a field of 100,000 keys exported to a text document beside a plain
 // loop formatting the same lines into rows of the document's width.
 #include <benchmark/benchmark.h>
@@ -66,37 +67,23 @@ void setrate(benchmark::State& state)
         benchmark::Counter(double(kColumns * kLines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_PrintFontPage(benchmark::State& state)
-{
-    setup();
-    const std::vector<std::string> lines = page();
-    const int32_t color = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        for (int32_t i = 0; i < kLines; i++) zu_winbox_printfont(lines[size_t(i)].c_str(), 0, i * kCellH, 1, color);
-        benchmark::DoNotOptimize(zu_screen_getbuffer());
-        benchmark::ClobberMemory();
+// The ceiling: the 96 glyph cells rendered once at 16 bits, one cell after
+// another, then copied cell by cell, row by row, onto the screen.
+struct GlyphAtlas {
+    std::vector<uint16_t> atlas = std::vector<uint16_t>(96 * kCellW * kCellH);
+    GlyphAtlas()
+    {
+        for (int32_t ch = 32; ch < 128; ch++) {
+            zu_screen_clear();
+            const char text[2] = {char(ch), 0};
+            zu_winbox_printfont(text, 0, 0, 1, 0xFFFF);
+            const auto* s = static_cast<const uint16_t*>(zu_screen_getbuffer());
+            for (int32_t y = 0; y < kCellH; y++)
+                std::memcpy(&atlas[size_t(((ch - 32) * kCellH + y) * kCellW)], s + y * kW, kCellW * 2);
+        }
     }
-    setrate(state);
-}
-// A fixed colour, and syntax colouring (-1).
-BENCHMARK(BM_PrintFontPage)->Arg(0xFFFF)->Arg(-1)->ArgName("color");
-
-void BM_MemcpyGlyphPage(benchmark::State& state)
-{
-    setup();
-    const std::vector<std::string> lines = page();
-    // The 96 glyph cells rendered once at 16 bits, one cell after another.
-    std::vector<uint16_t> atlas(96 * kCellW * kCellH);
-    for (int32_t ch = 32; ch < 128; ch++) {
-        zu_screen_clear();
-        const char text[2] = {char(ch), 0};
-        zu_winbox_printfont(text, 0, 0, 1, 0xFFFF);
-        const auto* s = static_cast<const uint16_t*>(zu_screen_getbuffer());
-        for (int32_t y = 0; y < kCellH; y++)
-            std::memcpy(&atlas[size_t(((ch - 32) * kCellH + y) * kCellW)], s + y * kW, kCellW * 2);
-    }
-    auto* screen = static_cast<uint16_t*>(zu_screen_getbuffer());
-    for (auto _ : state) {
+    void copypage(const std::vector<std::string>& lines, uint16_t* screen) const
+    {
         for (int32_t i = 0; i < kLines; i++) {
             const std::string& l = lines[size_t(i)];
             for (int32_t c = 0; c < kColumns; c++) {
@@ -108,9 +95,29 @@ void BM_MemcpyGlyphPage(benchmark::State& state)
         benchmark::DoNotOptimize(screen);
         benchmark::ClobberMemory();
     }
+};
+
+// A page of text printed, timed in every iteration beside the glyph copies
+// (ratio_ref).
+void BM_PrintFontPage(benchmark::State& state)
+{
+    setup();
+    const std::vector<std::string> lines = page();
+    const int32_t color = static_cast<int32_t>(state.range(0));
+    const GlyphAtlas glyphs;
+    auto* screen = static_cast<uint16_t*>(zu_screen_getbuffer());
+    zu_bench_compare(
+        state, "ratio_ref",
+        [&] {
+            for (int32_t i = 0; i < kLines; i++) zu_winbox_printfont(lines[size_t(i)].c_str(), 0, i * kCellH, 1, color);
+            benchmark::DoNotOptimize(zu_screen_getbuffer());
+            benchmark::ClobberMemory();
+        },
+        [&] { glyphs.copypage(lines, screen); });
     setrate(state);
 }
-BENCHMARK(BM_MemcpyGlyphPage);
+// A fixed colour, and syntax colouring (-1).
+BENCHMARK(BM_PrintFontPage)->Arg(0xFFFF)->Arg(-1)->ArgName("color")->UseManualTime();
 
 // Windows: one full polling event step plus a redraw of a window holding 40
 // resources (a press on a check box each step, so a resource reacts), in

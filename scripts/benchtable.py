@@ -1,47 +1,34 @@
 #!/usr/bin/env python3
 """Reads the benchmarks' JSON results (one file per program) and prints one
 table: benchmark, case, ours, reference, ratio (ours / reference, above 1
-slower), in CPU time (wall time for manual timings); writes the same rows as
-JSON.
+slower), in the thread's processor time (manual timings are timed in it by
+bench/zu_benchcompare.h, or in wall time for work run by several threads,
+marked "w"; the others are Google Benchmark's CPU time); writes the same rows
+as JSON.
 
 A row's reference is, in this order: the ratio counter the benchmark computed
-in its own run (a workload and its reference timed side by side), or the
-reference benchmark named in PAIRS below, with the same arguments when it has
-them, else its only case (or the case named after a '@')."""
+with its reference timed side by side in each iteration (the label "paired
+<counter>" names it), or the reference benchmark named in PAIRS below, run
+apart, with the same arguments when it has them, else its only case (or the
+case named after a '@'). Rows of the second kind are marked: their two sides
+were not measured together, and their ratio moves with the machine's load
+between the two runs."""
 import json
 import re
 import sys
 from pathlib import Path
 
-# Counters that hold ours / reference, measured in one run.
-RATIO_COUNTERS = ("ratio_ref", "x_glibc", "vs_cpp")
+# The label that names the counter holding ours / reference, measured side by
+# side; the suffix of the ratios timed in wall time (workloads run by several
+# threads, which the thread's processor time would miss).
+PAIRED = "paired "
+WALL = ", wall time"
 
-# program: [(our benchmark, its reference)]
+# References run as benchmarks of their own, program: [(our benchmark, its
+# reference)]. A row of ours without the paired label takes its ratio from
+# its reference's run, and is marked; a reference's own row is not shown.
 PAIRS = {
-    "bitmap": [("BM_Blit16", "BM_Memcpy256x256x16"),
-               ("BM_Zoom", "BM_Memcpy512x512x16"), ("BM_Rotozoom", "BM_Memcpy512x512x16"),
-               ("BM_Convert", "BM_Memcpy640x528x32")],
-    "dsp": [("BM_fill_zu_dsp_fill", "BM_fill_memset"), ("BM_fill_zu_dsp_fill64", "BM_fill_memset"),
-            ("BM_move_zu_dsp_move", "BM_move_memmove"),
-            ("BM_move_zu_dsp_move_overlapping", "BM_move_memmove_overlapping"),
-            ("BM_move_zu_dsp_move_misaligned", "BM_move_memmove_misaligned"),
-            ("BM_crc_zu_dsp_getcrc", "BM_crc_slicing_by_8")],
-    "eng3d": [("BM_Rotatepts2d", "BM_Rotatepts2dPlainLoop"),
-              ("BM_ImmediateTriangles", "BM_ImmediateTrianglesPlainLoop")],
-    "file": [("BM_zu_file_read", "BM_fread"), ("BM_zu_file_readint32", "BM_fread_int32"),
-             ("BM_fread_buf64k", "BM_fread")],
-    "math": [("BM_TableSine", "BM_LibcSine"), ("BM_TableArctan2", "BM_LibcArctan2"),
-             ("BM_FastSqrt", "BM_LibcSqrt")],
-    "kostools": [("BM_LoadAndBind", "BM_LoadOnly"), ("BM_CompileWithHeader", "BM_CompileWithoutHeader")],
     "mem": [("BM_zu_mem", "BM_glibc")],
-    "mix": [("BM_mix_16_adpcm_voices", "BM_sum_16_pcm_streams")],
-    "present": [("BM_Present2D", "BM_MemcpyFrame"), ("BM_Present2DHashed", "BM_MemcpyFrame")],
-    "screen": [("BM_Block", "BM_Memcpy256x256x16"), ("BM_ZoomFullScreen", "BM_MemcpyFullScreen"),
-               ("BM_Rotozoom", "BM_MemcpyFullScreen"), ("BM_Box", "BM_MemcpyFullScreen")],
-    "str": [("BM_StrCopyAppend", "BM_LibcCopyAppend"), ("BM_StrFind", "BM_LibcStrstr"),
-            ("BM_StrFindCaseWordOnly", "BM_LibcStrstr"), ("BM_StrNumbers", "BM_LibcNumbers")],
-    "winbox": [("BM_PrintFontPage", "BM_MemcpyGlyphPage")],
-    "crunch": [("BM_Pack", "BM_ZlibPack@level:6"), ("BM_Unpack", "BM_ZlibUnpack@level:6")],
 }
 
 UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -53,9 +40,11 @@ def split(name):
 
 
 def ns(b):
-    # CPU time: on a shared machine the wall time also counts the time other
-    # processes held the processor. Manual timings (the workload timed by the
-    # benchmark itself) are wall times.
+    # Processor time: on a shared machine the wall time also counts the time
+    # other processes held the processor. Manual timings (the workload timed
+    # by the benchmark itself, in the thread's processor time, or in wall
+    # time where it runs on several threads) are reported as the run's
+    # "real" time.
     key = "real_time" if b["name"].endswith("/manual_time") else "cpu_time"
     return float(b[key]) * UNIT.get(b.get("time_unit", "ns"), 1.0)
 
@@ -102,8 +91,12 @@ def rows_of(program, data):
         if base in refbases:
             continue
         ours = ns(b)
-        ratio = next((float(b[c]) for c in RATIO_COUNTERS if c in b), None)
+        label = b.get("label", "")
+        counter = label[len(PAIRED):].split(",")[0] if label.startswith(PAIRED) else None
+        wall = label.endswith(WALL)
+        ratio = float(b[counter]) if counter in b else None
         ref = ours / ratio if ratio else None
+        paired = ratio is not None
         if ratio is None:
             for o, r in pairs:
                 if o != base:
@@ -116,7 +109,8 @@ def rows_of(program, data):
         if "error_occurred" in b and b["error_occurred"]:
             ours, ref, ratio = None, None, None
         rows.append({"benchmark": program, "case": b["name"], "ours_ns": ours, "reference_ns": ref,
-                     "ratio": ratio, "error": b.get("error_message")})
+                     "ratio": ratio, "paired": paired if ratio is not None else None,
+                     "wall": bool(ratio is not None and paired and wall), "error": b.get("error_message")})
     return rows
 
 
@@ -133,13 +127,22 @@ def main():
                          "ratio": None, "error": str(e)})
             continue
         rows.extend(rows_of(program, data))
-    out.write_text(json.dumps({"context": "ratio = ours / reference", "rows": rows}, indent=1))
+    out.write_text(json.dumps({"context": "ratio = ours / reference; paired: both sides timed in each iteration",
+                               "rows": rows}, indent=1))
     w = max([len(r["case"]) for r in rows] + [4])
-    print(f"{'benchmark':<12} {'case':<{w}} {'ours':>10} {'reference':>10} {'ratio':>7}")
+    print(f"{'benchmark':<12} {'case':<{w}} {'ours':>10} {'reference':>10} {'ratio':>8}")
+    apart = walls = 0
     for r in rows:
-        ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}"
+        ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}" + ("" if r.get("paired") else " *")
+        ratio += " w" if r.get("wall") else ""
+        apart += r.get("paired") is False
+        walls += bool(r.get("wall"))
         case = r["case"] + (f"  ({r['error']})" if r.get("error") else "")
-        print(f"{r['benchmark']:<12} {case:<{w}} {fmt(r['ours_ns']):>10} {fmt(r['reference_ns']):>10} {ratio:>7}")
+        print(f"{r['benchmark']:<12} {case:<{w}} {fmt(r['ours_ns']):>10} {fmt(r['reference_ns']):>10} {ratio:>8}")
+    if walls:
+        print(f"w {walls} row{'' if walls == 1 else 's'}: timed in wall time (the work runs on several threads)")
+    if apart:
+        print(f"* {apart} row{'' if apart == 1 else 's'}: the two sides were run apart, not measured together")
     print(f"(written to {out})")
 
 

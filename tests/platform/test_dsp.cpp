@@ -118,14 +118,18 @@ TEST_F(DspTest, CrcIsTheSystemStepFromZero)
     }
 }
 
-// The sliced CRC against the byte step on random bytes, lengths and starts.
+// The CRC (the folding loop where the processor multiplies without carries,
+// the sliced tables elsewhere and for the tail) against the byte step on
+// random bytes, lengths and starts: short blocks around the folding loop's
+// 64- and 16-byte steps, and long ones.
 TEST_F(DspTest, CrcMatchesTheByteStepOnRandomInput)
 {
     std::mt19937 rng(1234);
-    std::vector<uint8_t> data(9000);
+    std::vector<uint8_t> data(20000);
     for (uint8_t& b : data) b = static_cast<uint8_t>(rng());
-    for (int round = 0; round < 200; ++round) {
-        const size_t start = rng() % 16, n = rng() % (data.size() - 16);
+    for (int round = 0; round < 600; ++round) {
+        const size_t start = rng() % 64;
+        const size_t n = round % 2 ? rng() % 300 : rng() % (data.size() - 64);
         uint32_t step = 0;
         for (size_t i = 0; i < n; ++i) step = zu_sys_getcrc(step, data[start + i]);
         ASSERT_EQ(zu_dsp_getcrc(data.data() + start, int32_t(n)), step) << "start " << start << " length " << n;

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "zu_driver.h"
 #include "zu_numeric.h"
 #include "zu_sys.h"
@@ -76,15 +80,13 @@ void zu_dsp_move8(const void* source, void* destination, int32_t size) { blockmo
 void zu_dsp_move16(const void* source, void* destination, int32_t size) { blockmove(source, destination, size); }
 void zu_dsp_move32(const void* source, void* destination, int32_t size) { blockmove(source, destination, size); }
 
-uint32_t zu_dsp_getcrc(const void* buffer, int32_t size)
+namespace {
+
+// The system's CRC step (zu_sys_getcrc), sixteen bytes a step through the
+// sliced tables, the tail byte by byte, continuing from the register `crc`.
+uint32_t crctables(uint32_t crc, const uint8_t* p, size_t n)
 {
-    // The system's CRC step (zu_sys_getcrc), sixteen bytes a step through the
-    // sliced tables, the tail byte by byte.
     const auto& t = kCrc.t;
-    uint32_t crc = 0;
-    if (size <= 0) return crc;
-    const auto* p = static_cast<const uint8_t*>(buffer);
-    size_t n = static_cast<size_t>(size);
     for (; n >= 16; n -= 16, p += 16) {
         const uint32_t a = le32(p) ^ crc, b = le32(p + 4), c = le32(p + 8), d = le32(p + 12);
         crc = t[15][a & 0xFFu] ^ t[14][(a >> 8) & 0xFFu] ^ t[13][(a >> 16) & 0xFFu] ^ t[12][a >> 24] ^
@@ -94,6 +96,90 @@ uint32_t zu_dsp_getcrc(const void* buffer, int32_t size)
     }
     for (; n; --n) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFFu];
     return crc;
+}
+
+#if defined(__x86_64__)
+
+// The same register through carry-less multiplication: the block is folded
+// 64 bytes a step in four 128-bit lanes (each lane's two halves multiplied by
+// the powers of x, modulo the polynomial, that carry them 512 bits on), the
+// lanes then folded into one, the remaining 16-byte runs folded into it, and
+// the 128 bits reduced to 32 (a fold to 64 bits, then Barrett's reduction).
+// The constants are in the reflected bit order of the register; the last
+// pair is the polynomial 0x104C11DB7 and its Barrett quotient. Takes at least
+// 64 bytes, a multiple of 16.
+[[gnu::target("pclmul,sse4.1")]] inline __m128i crcin(const uint8_t* q)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+
+// One lane folded over 128 bits (k: the two powers of x) and the next 16 bytes added.
+[[gnu::target("pclmul,sse4.1")]] inline __m128i crcstep(__m128i x, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+[[gnu::target("pclmul,sse4.1")]] uint32_t crcfold(uint32_t crc, const uint8_t* p, size_t n)
+{
+    alignas(16) static const uint64_t k1k2[2] = {0x0154442BD4ull, 0x01C6E41596ull};
+    alignas(16) static const uint64_t k3k4[2] = {0x01751997D0ull, 0x00CCAA009Eull};
+    alignas(16) static const uint64_t k5k0[2] = {0x0163CD6124ull, 0};
+    alignas(16) static const uint64_t poly[2] = {0x01DB710641ull, 0x01F7011641ull};
+    __m128i x1 = _mm_xor_si128(crcin(p), _mm_cvtsi32_si128(int(crc)));
+    __m128i x2 = crcin(p + 16), x3 = crcin(p + 32), x4 = crcin(p + 48);
+    p += 64;
+    n -= 64;
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+    for (; n >= 64; n -= 64, p += 64) {
+        x1 = crcstep(x1, k, crcin(p));
+        x2 = crcstep(x2, k, crcin(p + 16));
+        x3 = crcstep(x3, k, crcin(p + 32));
+        x4 = crcstep(x4, k, crcin(p + 48));
+    }
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+    x1 = crcstep(x1, k, x2);
+    x1 = crcstep(x1, k, x3);
+    x1 = crcstep(x1, k, x4);
+    for (; n >= 16; n -= 16, p += 16) x1 = crcstep(x1, k, crcin(p));
+    // 128 bits to 64.
+    const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    x2 = _mm_clmulepi64_si128(x1, k, 0x10);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+    k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+    x2 = _mm_srli_si128(x1, 4);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x00), x2);
+    // Barrett's reduction to 32 bits.
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+    x2 = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10);
+    x2 = _mm_clmulepi64_si128(_mm_and_si128(x2, low32), k, 0x00);
+    x1 = _mm_xor_si128(x1, x2);
+    return uint32_t(_mm_extract_epi32(x1, 1));
+}
+
+const bool kCrcFold = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}();
+
+#endif
+
+}  // namespace
+
+uint32_t zu_dsp_getcrc(const void* buffer, int32_t size)
+{
+    if (size <= 0) return 0;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    const size_t n = static_cast<size_t>(size);
+#if defined(__x86_64__)
+    // Blocks of 64 bytes and more through the folding loop where the
+    // processor multiplies without carries, the last bytes (under 16)
+    // through the tables: the same register either way.
+    if (kCrcFold && n >= 64) {
+        const size_t folded = n & ~size_t(15);
+        return crctables(crcfold(0, p, folded), p + folded, n - folded);
+    }
+#endif
+    return crctables(0, p, n);
 }
 
 // --- line conversions ---
