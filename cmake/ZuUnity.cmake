@@ -42,11 +42,18 @@ set(ZU_UNITY_ALONE
   # unit (the graphics processor's eight-pixel rows).
   platform/host/host_gpu_avx2.cpp
 
-  # The host layer's byte helpers get16/get32/put16/put32 (also in
-  # host_gpu_list.cpp) and the remotes' valid() (also in host_remote.cpp).
-  platform/host/host_adpcm.cpp
-  platform/host/host_wav.cpp
+  # The host layer's hot code, which the benchmarks time (the graphics
+  # processor, the disc's reads, the frame sink, the voices and their
+  # decoder): compiled as it always was. With them out, the byte helpers
+  # get16/put16 of host_wav.cpp and valid() of host_remote.cpp meet no
+  # namesake in the unit.
+  platform/host/host_gpu.cpp
+  platform/host/host_gpu_list.cpp
+  platform/host/host_gpu_raster.cpp
+  platform/host/host_disc.cpp
+  platform/host/host_video.cpp
   platform/host/host_voice.cpp
+  platform/host/host_adpcm.cpp
 
   # Test helpers of the same name in two tests of one folder.
   tests/draw2d/test_bitmap_filter.cpp       # pattern
