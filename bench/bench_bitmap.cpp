@@ -32,18 +32,6 @@ void setrate(benchmark::State& state, int64_t pixels, int64_t bytes)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-// A workload timed in every iteration beside a memcpy of `bytes`.
-template <class W>
-void besidememcpy(benchmark::State& state, int64_t bytes, W work)
-{
-    std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
-    zu_bench_compare(state, "ratio_ref", work, [&] {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    });
-}
-
 void memcpyceiling(benchmark::State& state, int64_t bytes, int64_t pixels)
 {
     std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
@@ -62,7 +50,7 @@ void BM_Blit16(benchmark::State& state)
     zu_bitmap_install();
     zu_tbitmap* src = picture(256, 256, 16);
     zu_tbitmap* dst = picture(256, 256, 16);
-    besidememcpy(state, 256 * 256 * 2, [&] {
+    zu_bench_besidememcpy(state, 256 * 256 * 2, [&] {
         zu_bitmap_drawbitmap(dst, 0, 0, src, mode, 200, 255, 255, 255);
         benchmark::DoNotOptimize(dst->picture);
     });
@@ -135,7 +123,7 @@ void BM_Rotozoom(benchmark::State& state)
     zu_bitmap_install();
     zu_tbitmap* src = picture(256, 256, 16);
     zu_tbitmap* dst = picture(512, 512, 16);
-    besidememcpy(state, 512 * 512 * 2, [&] {
+    zu_bench_besidememcpy(state, 512 * 512 * 2, [&] {
         zu_bitmap_drawbitmaprotozoom(dst, 64, 64, 384, 384, 0, 0, 256, 256, 683, src, mode, 200, 255, 255, 255);
         benchmark::DoNotOptimize(dst->picture);
     });

@@ -40,25 +40,13 @@ void setrate(benchmark::State& state, int64_t pixels)
     state.SetBytesProcessed(state.iterations() * pixels * 2);
 }
 
-// A workload timed in every iteration beside a memcpy of `bytes`.
-template <class W>
-void besidememcpy(benchmark::State& state, int64_t bytes, W work)
-{
-    std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
-    zu_bench_compare(state, "ratio_ref", work, [&] {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    });
-}
-
 // 256 x 256 source onto the screen; arguments: source depth, mode.
 void BM_Block(benchmark::State& state)
 {
     screen();
     zu_tbitmap* src = picture(256, 256, static_cast<int32_t>(state.range(0)));
     const int32_t mode = static_cast<int32_t>(state.range(1));
-    besidememcpy(state, 256 * 256 * 2, [&] {
+    zu_bench_besidememcpy(state, 256 * 256 * 2, [&] {
         zu_screen_drawbitmap(10, 10, src, mode, 200, 255, 200, 255);
         benchmark::DoNotOptimize(zu_screen_getbuffer());
     });
@@ -195,7 +183,7 @@ void BM_Rotozoom(benchmark::State& state)
     // The rotated square is clipped by the screen: the rate counts the pixels
     // really written, not the 512 x 512 asked for.
     const int64_t drawn = drawnpixels(draw);
-    besidememcpy(state, int64_t(kW) * kH * 2, [&] {
+    zu_bench_besidememcpy(state, int64_t(kW) * kH * 2, [&] {
         draw();
         benchmark::DoNotOptimize(zu_screen_getbuffer());
     });
@@ -210,7 +198,7 @@ void BM_Box(benchmark::State& state)
 {
     screen();
     const int32_t mode = static_cast<int32_t>(state.range(0));
-    besidememcpy(state, int64_t(kW) * kH * 2, [&] {
+    zu_bench_besidememcpy(state, int64_t(kW) * kH * 2, [&] {
         zu_screen_drawbox(0, 0, kW, kH, 128, 40, 80, 120, mode, 200, 255, 128, 255);
         benchmark::DoNotOptimize(zu_screen_getbuffer());
     });

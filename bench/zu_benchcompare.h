@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,4 +150,16 @@ void zu_bench_compare_alone(benchmark::State& state, const char* counter, W work
     }
     std::sort(ratios.begin(), ratios.end());
     state.counters[counter] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+
+// A workload timed in every iteration beside a memcpy of `bytes`.
+template <class W>
+void zu_bench_besidememcpy(benchmark::State& state, int64_t bytes, W work)
+{
+    std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
+    zu_bench_compare(state, "ratio_ref", work, [&] {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    });
 }
