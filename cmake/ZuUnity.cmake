@@ -3,16 +3,18 @@
 # the precompiled header, the inline functions and templates every file uses
 # and the compiler's start-up are paid once per batch instead of once per
 # file. Built this way: the host layer, the test binaries and their common
-# library, the fuzz regressions' shared harness and the benchmarks (zu_unity
-# below, called where each target is made). -DZU_UNITY=OFF compiles every
-# file on its own again; -DZU_UNITY_BATCH_SIZE=N sets the files per unit.
+# library and the fuzz regressions' shared harness (zu_unity below, called
+# where each target is made). -DZU_UNITY=OFF compiles every file on its own
+# again; -DZU_UNITY_BATCH_SIZE=N sets the files per unit.
 #
 # The engine's floors are compiled file by file: their modules keep their
 # file-local names under the same words in every file (the report source
 # kSource, the twins' table kBindings, the module's record), so nearly every
 # two files of a floor clash in one unit. A floor whose files can share a
-# unit joins by being named in ZU_UNITY_FLOORS.
-option(ZU_UNITY "Compile the tests, fuzz regressions, benchmarks and the unity floors as unity builds" ON)
+# unit joins by being named in ZU_UNITY_FLOORS. The benchmarks too are
+# compiled file by file (bench/CMakeLists.txt): each is one file with the
+# loops it times, and the helpers they share are compiled once.
+option(ZU_UNITY "Compile the tests, fuzz regressions and the unity floors as unity builds" ON)
 set(ZU_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity unit (0: one unit per target)")
 set(ZU_UNITY_FLOORS host)
 
