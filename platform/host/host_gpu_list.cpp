@@ -292,6 +292,30 @@ void completeIfFull()
 
 // ---- display lists: replay ----
 
+// One primitive's header in a list: its kind (1 to 4), whether its corners
+// are indices, its corner count and the bytes of its corners that follow.
+struct ListHeader {
+    uint8_t kind;
+    bool indexed;
+    uint16_t count;
+    size_t bytes;
+};
+
+// Reads the header at `at` and steps over it; false when it is cut short,
+// names an unknown kind or flag, has no corners or its corners run past the
+// list.
+bool readListHeader(const uint8_t* list, size_t size, size_t& at, ListHeader& h)
+{
+    if (size - at < 4) return false;
+    h.kind = list[at];
+    const uint8_t flags = list[at + 1];
+    h.count = get16(list + at + 2);
+    at += 4;
+    h.indexed = (flags & kListFlagIndexed) != 0;
+    h.bytes = size_t(h.count) * (h.indexed ? kIndexBytes : kDirectBytes);
+    return h.kind >= 1 && h.kind <= 4 && !(flags & ~kListFlagIndexed) && h.count != 0 && size - at >= h.bytes;
+}
+
 // The plain replay: the bytes decoded at every call.
 bool listCallPlain(const uint8_t* list, size_t size)
 {
@@ -299,14 +323,12 @@ bool listCallPlain(const uint8_t* list, size_t size)
     static thread_local std::vector<GpuVertex> vertices;
     size_t at = 0;
     while (at < size) {
-        if (size - at < 4) return false;
-        const uint8_t kind = list[at];
-        const uint8_t flags = list[at + 1];
-        const uint16_t count = get16(list + at + 2);
-        at += 4;
-        const bool indexed = (flags & kListFlagIndexed) != 0;
-        const size_t bytes = size_t(count) * (indexed ? kIndexBytes : kDirectBytes);
-        if (kind < 1 || kind > 4 || (flags & ~kListFlagIndexed) || count == 0 || size - at < bytes) return false;
+        ListHeader h;
+        if (!readListHeader(list, size, at, h)) return false;
+        const uint8_t kind = h.kind;
+        const uint16_t count = h.count;
+        const bool indexed = h.indexed;
+        const size_t bytes = h.bytes;
         vertices.resize(count);
         bool good = true;
         for (size_t i = 0; i < count; ++i) {
@@ -381,14 +403,12 @@ bool decodeList(const uint8_t* list, size_t size, ListEntry& e)
 {
     size_t at = 0;
     while (at < size) {
-        if (size - at < 4) return false;
-        const uint8_t kind = list[at];
-        const uint8_t flags = list[at + 1];
-        const uint16_t count = get16(list + at + 2);
-        at += 4;
-        const bool indexed = (flags & kListFlagIndexed) != 0;
-        const size_t bytes = size_t(count) * (indexed ? kIndexBytes : kDirectBytes);
-        if (kind < 1 || kind > 4 || (flags & ~kListFlagIndexed) || count == 0 || size - at < bytes) return false;
+        ListHeader h;
+        if (!readListHeader(list, size, at, h)) return false;
+        const uint8_t kind = h.kind;
+        const uint16_t count = h.count;
+        const bool indexed = h.indexed;
+        const size_t bytes = h.bytes;
         ListPrimitive p{GpuPrimitive(kind - 1), indexed, count, 0, 0, 0, 0};
         const uint8_t* q = list + at;
         if (indexed) {
