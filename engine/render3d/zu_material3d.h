@@ -136,6 +136,10 @@ struct zu_tmaterial3d {
     int32_t animspeed;     // 0 to 65535
     int32_t blocksizex;    // 0 to 7
     int32_t blocksizey;    // 0 to 7
+    // The next frame of a texture animation of type 4: an index into the same
+    // array, -1 for none; given by the scene's installation (0 as loaded).
+    // Deleting or purging a scene's material renumbers it.
+    int32_t nextframe;
 };
 
 // One memory-cache entry: the textures made from one bitmap name.

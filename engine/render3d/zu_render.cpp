@@ -190,6 +190,22 @@ void zu_render_mapchannel(float u, float v)
 
 void zu_render_abort() {}
 
+int32_t zu_render_getnbvertex()
+{
+    const int32_t n = ptr_teng3d.nbvertex;
+    return n < 0 ? 0 : (n > ZU_ENG3D_MAXVERTEX ? ZU_ENG3D_MAXVERTEX : n);
+}
+
+int32_t zu_render_getvertex(int32_t index, zu_trendervertex* out)
+{
+    if (!out || index < 0 || index >= zu_render_getnbvertex()) return 0;
+    const zu_teng3dpoint& c = ptr_teng3d.vertexb[index];
+    out->x = c.x, out->y = c.y, out->z = c.z;
+    out->red = c.red, out->green = c.green, out->blue = c.blue;
+    for (int32_t k = 0; k < 4; ++k) out->u[k] = c.u[k], out->v[k] = c.v[k];
+    return 1;
+}
+
 // ---------------------------------------------------------------- ending a polygon
 
 namespace {

@@ -140,6 +140,16 @@ void zu_render_vertex(float x, float y, float z, float red, float green, float b
 void zu_render_mapchannel(float u, float v);
 void zu_render_end();
 void zu_render_abort();
+// The collected immediate polygon, read by the scene's face builder: the
+// vertex count (0 to 256) and a copy of one vertex (0 and nothing written
+// for an index out of range).
+struct zu_trendervertex {
+    float x, y, z;
+    float red, green, blue;  // 0 to 255
+    float u[4], v[4];
+};
+int32_t zu_render_getnbvertex();
+int32_t zu_render_getvertex(int32_t index, zu_trendervertex* out);
 
 // ---- shapes (each polygon ends with zu_render_end; the caller's shader) ----
 

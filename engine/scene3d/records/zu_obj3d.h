@@ -1,9 +1,22 @@
 // Mesh objects: one row of a scene's object array with its points, faces,
 // corners, animation tracks and face octree.
 //
-// STAND-IN: only the records, with their final layout, which the renderer's
-// face submission reads. The operations on objects come with the scene
-// module.
+// This floor holds the layouts and the plain accessors that the renderer,
+// the shadows and the back end read (zu_obj3d.cpp): placement and bounds,
+// the custom matrix, the facade link, the field tree, collision id, z limit,
+// the flag bits and the name. The editing operations (points, faces, corners,
+// buffers, face sort) are the scene modules' (engine/scene3d/zu_obj3d_edit.h).
+//
+// Invariants every operation keeps (checked by zu_obj3d_checkinvariants):
+// - every corner's point index is below the point count; the faces' corner
+//   runs are disjoint and cover the corner list (in face order until the
+//   faces are sorted, which leaves the corners in place);
+// - the normal count is 0 or the point count; the morph point count (and a
+//   non-zero morph normal count) is a multiple of the point count;
+// - a row's parent and children name rows of the same scene.
+//
+// Getters answer 0 (null, zeros in every output) for a null object and
+// setters do nothing.
 #pragma once
 #include <cstdint>
 
@@ -101,7 +114,7 @@ struct zu_tobj3d {
     float sphposx, sphposy, sphposz;
     float sphradius;
     float sphdestposx, sphdestposy, sphdestposz;
-    uint32_t animcounter;     // the scene counter at the last matrix update
+    uint32_t animcounter;     // the scene counter at the last matrix update (unsigned)
     int32_t nbpoint;
     float* point;             // rest pose, 3 floats per point
     float* destpoint;         // camera space, 3 floats per point
@@ -123,15 +136,102 @@ struct zu_tobj3d {
     zu_toctree octree;
 };
 
-// STAND-IN: the object flag readers and the pose the display driver's
-// geometry code reads (zu_obj3d.cpp); the rest comes with the scene module.
-int32_t zu_obj3d_isstaticgeom(zu_tobj3d* object);
-int32_t zu_obj3d_isdynamicgeom(zu_tobj3d* object);
+// Objects keep point normals exactly when one of these bits is set; corner
+// normals are smoothed across faces when one of the wider set is.
+constexpr uint32_t ZU_OBJ3D_NORMALBITS = 0x87c;
+constexpr uint32_t ZU_OBJ3D_SMOOTHBITS = 0x9fc;
+constexpr int32_t ZU_OBJ3D_NAMESIZE = 64;
+
+// ---- placement, bounds and matrices ----
+void zu_obj3d_getpos(zu_tobj3d* object, float* x, float* y, float* z);
+void zu_obj3d_getposdst(zu_tobj3d* object, float* x, float* y, float* z);
+void zu_obj3d_getabspos(zu_tobj3d* object, float* x, float* y, float* z);
+// The object-to-camera rotation (row order) and the absolute rotation.
+zu_tmatrix* zu_obj3d_getmatrix(zu_tobj3d* object);
+zu_tmatrix* zu_obj3d_getabsmatrix(zu_tobj3d* object);
+void zu_obj3d_getsize(zu_tobj3d* object, float* x, float* y, float* z);
+void zu_obj3d_getspherepos(zu_tobj3d* object, float* x, float* y, float* z);
+void zu_obj3d_getsphereposdst(zu_tobj3d* object, float* x, float* y, float* z);
+float zu_obj3d_getsphere(zu_tobj3d* object);
+// The box of the source points and every morph point, each plus the
+// position; zeros for a null object or one without points.
+void zu_obj3d_calculatebox(zu_tobj3d* object, float* minx, float* maxx, float* miny, float* maxy, float* minz,
+                           float* maxz);
+
+// ---- custom matrix ----
+void zu_obj3d_insertcustommatrix(zu_tobj3d* object);  // an existing one is kept
+void zu_obj3d_deletecustommatrix(zu_tobj3d* object);
+zu_tmatrix* zu_obj3d_getcustommatrix(zu_tobj3d* object);
+
+// ---- facade, field, collision id, z limit, name ----
+void* zu_obj3d_getparentclass(zu_tobj3d* object);
+void zu_obj3d_setparentclass(zu_tobj3d* object, void* facade, zu_tobj3ddeletecallback callback);
+// Calls the delete callback with the facade (when both are set) and clears both.
+void zu_obj3d_dropparentclass(zu_tobj3d* object);
+zu_tfield* zu_obj3d_getfield(zu_tobj3d* object);
+// The object owns its tree: the previous one is released unless it is the
+// same tree.
+void zu_obj3d_setfield(zu_tobj3d* object, zu_tfield* field);
+uint32_t zu_obj3d_getcollisionid(zu_tobj3d* object);
+void zu_obj3d_setcollisionid(zu_tobj3d* object, uint32_t mask);
+int32_t zu_obj3d_getzlimit(zu_tobj3d* object);
+void zu_obj3d_setzlimit(zu_tobj3d* object, int32_t value);  // values of 16 or less store 0
+char* zu_obj3d_getname(zu_tobj3d* object);
+void zu_obj3d_setname(zu_tobj3d* object, const char* text);  // cut after 63 characters
+
+// ---- flag bits: tests answer exactly 0 or 1 ----
+int32_t zu_obj3d_issprite(zu_tobj3d* object);
+void zu_obj3d_setsprite(zu_tobj3d* object);
+void zu_obj3d_resetsprite(zu_tobj3d* object);
 int32_t zu_obj3d_ishided(zu_tobj3d* object);
+void zu_obj3d_hide(zu_tobj3d* object);
+void zu_obj3d_unhide(zu_tobj3d* object);
+int32_t zu_obj3d_getforcenormal(zu_tobj3d* object);
+void zu_obj3d_setforcenormal(zu_tobj3d* object, int32_t value);  // sets the bit whatever the value
+int32_t zu_obj3d_getenvlight(zu_tobj3d* object);
+void zu_obj3d_setenvlight(zu_tobj3d* object);
+void zu_obj3d_unsetenvlight(zu_tobj3d* object);
+int32_t zu_obj3d_getenvmap(zu_tobj3d* object);
+void zu_obj3d_setenvmap(zu_tobj3d* object);
+void zu_obj3d_unsetenvmap(zu_tobj3d* object);
+int32_t zu_obj3d_getrefmap(zu_tobj3d* object);
+void zu_obj3d_setrefmap(zu_tobj3d* object);
+void zu_obj3d_unsetrefmap(zu_tobj3d* object);
+int32_t zu_obj3d_getabsmap(zu_tobj3d* object);
+void zu_obj3d_setabsmap(zu_tobj3d* object);
+void zu_obj3d_unsetabsmap(zu_tobj3d* object);
+int32_t zu_obj3d_getsmoothlight(zu_tobj3d* object);
+void zu_obj3d_setsmoothlight(zu_tobj3d* object);
+void zu_obj3d_unsetsmoothlight(zu_tobj3d* object);
+int32_t zu_obj3d_getsimplelight(zu_tobj3d* object);
+void zu_obj3d_setsimplelight(zu_tobj3d* object);
+void zu_obj3d_unsetsimplelight(zu_tobj3d* object);
+int32_t zu_obj3d_getlod(zu_tobj3d* object);
+void zu_obj3d_setlod(zu_tobj3d* object, int32_t on);
+int32_t zu_obj3d_getdynamic(zu_tobj3d* object);
+void zu_obj3d_setdynamic(zu_tobj3d* object, int32_t on);
+int32_t zu_obj3d_getembossbumpmap(zu_tobj3d* object);
+void zu_obj3d_setembossbumpmap(zu_tobj3d* object);
+void zu_obj3d_unsetembossbumpmap(zu_tobj3d* object);
 int32_t zu_obj3d_isdisplay(zu_tobj3d* object);
 int32_t zu_obj3d_isdynamiclightset(zu_tobj3d* object);
 int32_t zu_obj3d_isresetdynamiclightset(zu_tobj3d* object);
 int32_t zu_obj3d_isdynamicuvset(zu_tobj3d* object);
-// The object-to-camera rotation (row order) and the position in camera space.
-const zu_tmatrix* zu_obj3d_getmatrix(zu_tobj3d* object);
-void zu_obj3d_getposdst(zu_tobj3d* object, float* x, float* y, float* z);
+int32_t zu_obj3d_isstaticgeom(zu_tobj3d* object);
+void zu_obj3d_setstaticgeom(zu_tobj3d* object);
+void zu_obj3d_unsetstaticgeom(zu_tobj3d* object);
+int32_t zu_obj3d_isdynamicgeom(zu_tobj3d* object);
+void zu_obj3d_setdynamicgeom(zu_tobj3d* object);
+void zu_obj3d_unsetdynamicgeom(zu_tobj3d* object);
+// Fast geometry: the renderer draws such an object at once.
+int32_t zu_obj3d_isfastgeom(zu_tobj3d* object);
+void zu_obj3d_setfastgeom(zu_tobj3d* object);
+void zu_obj3d_unsetfastgeom(zu_tobj3d* object);
+int32_t zu_obj3d_ismarker(zu_tobj3d* object);
+void zu_obj3d_setmarker(zu_tobj3d* object);
+void zu_obj3d_resetmarker(zu_tobj3d* object);
+
+// ---- invariants ----
+// Empty string when the row keeps every invariant above (within its own
+// lists); otherwise a short description of the first one broken.
+const char* zu_obj3d_checkinvariants(const zu_tobj3d* object);

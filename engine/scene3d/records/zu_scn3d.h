@@ -1,9 +1,26 @@
 // Scenes: named sets of mesh objects with their materials, hierarchy, camera
 // track and animation counter.
 //
-// STAND-IN: only the records, with their final layout, which the renderer's
-// face submission reads. The operations on scenes come with the scene
-// module.
+// This floor holds the layouts and the plain accessors that the renderer,
+// the shadows and the back end read (zu_scn3d.cpp). Creation, release and
+// the editing of objects, materials and the hierarchy are the scene modules'
+// (engine/scene3d/zu_scn3d_*.h). The accessors expect a valid scene except
+// zu_scn3d_getgeom and zu_scn3d_setgeom.
+//
+// Host differences of these records (each row has a test, test_scn3d_host):
+// | what                         | here                                               |
+// |------------------------------|----------------------------------------------------|
+// | record order                 | standard layout, the name first: zu_scn3d_getname  |
+// |                              | answers the record itself                          |
+// | corner row                   | zu_tobj3dpointface, point index unsigned 32-bit;   |
+// |                              | u[4] followed by v[4]                              |
+// | anim counter copy            | unsigned 32-bit, as the scene counter              |
+// | octree cells                 | an index and a pointer-wide pointer                |
+// | driver geometry handles      | pointer-wide (void*), 0 when none                  |
+// | facades, callbacks, lists    | native pointers                                    |
+// | fast geometry bit 0x800000   | read by the renderer: draw the object at once      |
+// | object bit 0x200             | level of detail and small-face culling             |
+// | object bit 0x20000           | set by the driver path or the renderer             |
 #pragma once
 #include <cstdint>
 
@@ -59,11 +76,51 @@ struct zu_tscn3d {
     zu_tmatrix scenematrix;
     float envred, envgreen, envblue;
     zu_tgeom* geom;
-    uint32_t staticgeom;
-    uint32_t dynamicgeom;
+    void* staticgeom;   // the driver's handles, null when none
+    void* dynamicgeom;
 };
 
-// STAND-IN: the scene's render batch set (zu_scn3d.cpp); the rest comes with
-// the scene module.
+constexpr int32_t ZU_SCN3D_NAMESIZE = 512;
+
+// ---- accessors ----
+// The record itself, whose first field is the name.
+char* zu_scn3d_getname(zu_tscn3d* scene);
+void zu_scn3d_setname(zu_tscn3d* scene, const char* text);  // at most 511 characters
+uint32_t zu_scn3d_getflag(zu_tscn3d* scene);
+// flag := (new value without bit 0x1) or (old bit 0x1).
+void zu_scn3d_setflag(zu_tscn3d* scene, uint32_t flag);
+zu_tfield* zu_scn3d_getfield(zu_tscn3d* scene);
+// The scene owns its tree: the previous one is released unless it is the
+// same tree.
+void zu_scn3d_setfield(zu_tscn3d* scene, zu_tfield* field);
+zu_tmatrix* zu_scn3d_getmatrix1(zu_tscn3d* scene);
+zu_tmatrix* zu_scn3d_getmatrix2(zu_tscn3d* scene);
+int32_t zu_scn3d_getcameraspeed(zu_tscn3d* scene);
+void zu_scn3d_setcameraspeed(zu_tscn3d* scene, int32_t speed);
+int32_t zu_scn3d_getquaternspeed(zu_tscn3d* scene);
+void zu_scn3d_setquaternspeed(zu_tscn3d* scene, int32_t speed);
+int32_t zu_scn3d_getmorphspeed(zu_tscn3d* scene);
+void zu_scn3d_setmorphspeed(zu_tscn3d* scene, int32_t speed);
+int32_t zu_scn3d_getnbmaxanim(zu_tscn3d* scene);
+uint32_t zu_scn3d_getcount(zu_tscn3d* scene);
+void zu_scn3d_setcount(zu_tscn3d* scene, uint32_t counter);
+void zu_scn3d_addcount(zu_tscn3d* scene, int32_t n);
+// (counter x speed) >> 16 in unsigned arithmetic: the key position of a track.
+uint32_t zu_scn3d_getcameracount(zu_tscn3d* scene);
+uint32_t zu_scn3d_getquaterncount(zu_tscn3d* scene);
+uint32_t zu_scn3d_getmorphcount(zu_tscn3d* scene);
+// counter := (n << 16) / speed in unsigned arithmetic, 0 for a speed of 0.
+void zu_scn3d_setcameracount(zu_tscn3d* scene, int32_t n);
+void zu_scn3d_setquaterncount(zu_tscn3d* scene, int32_t n);
+void zu_scn3d_setmorphcount(zu_tscn3d* scene, int32_t n);
+void zu_scn3d_getcamera(zu_tscn3d* scene, float* x, float* y, float* z);
 zu_tgeom* zu_scn3d_getgeom(zu_tscn3d* scene);
 void zu_scn3d_setgeom(zu_tscn3d* scene, zu_tgeom* geom);
+void* zu_scn3d_getstaticgeomhandle(zu_tscn3d* scene);
+void zu_scn3d_setstaticgeomhandle(zu_tscn3d* scene, void* handle);
+void* zu_scn3d_getdynamicgeomhandle(zu_tscn3d* scene);
+void zu_scn3d_setdynamicgeomhandle(zu_tscn3d* scene, void* handle);
+void* zu_scn3d_getparentclass(zu_tscn3d* scene);
+void zu_scn3d_setparentclass(zu_tscn3d* scene, void* facade, zu_tscn3ddeletecallback callback);
+int32_t zu_scn3d_addref(zu_tscn3d* scene);  // the new count
+int32_t zu_scn3d_getref(zu_tscn3d* scene);

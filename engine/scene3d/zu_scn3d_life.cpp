@@ -1,0 +1,51 @@
+// Scene creation and release (see zu_scn3d_life.h).
+#include "zu_scn3d_life.h"
+
+#include "zu_array.h"
+#include "zu_bitmap.h"
+#include "zu_field.h"
+#include "zu_geom.h"
+#include "zu_material3d.h"
+#include "zu_mem.h"
+#include "zu_obj3d_edit.h"
+
+namespace {
+
+constexpr const char* kSource = "zu_scn3d";
+
+}  // namespace
+
+zu_tscn3d* zu_scn3d_new()
+{
+    return static_cast<zu_tscn3d*>(zu_mem_clearallocdebug(sizeof(zu_tscn3d), kSource, __LINE__));
+}
+
+zu_tscn3d* zu_scn3d_free(zu_tscn3d* s)
+{
+    if (!s) return s;
+    if (--s->ref >= 0) return s;
+    zu_array_freedebug(&s->nbroot, reinterpret_cast<void**>(&s->root), kSource, __LINE__);
+    for (int32_t i = 0; i < s->nbmaterial && s->material; ++i) {
+        zu_tmaterial3d& m = s->material[i];
+        if (m.owner) {
+            void* owner = m.owner;
+            zu_tmaterial3ddeletecallback cb = m.deletecallback;
+            m.owner = nullptr;
+            m.deletecallback = nullptr;
+            if (cb) cb(owner, &m);
+        }
+        zu_bitmap_free(m.bitmap);
+        m.bitmap = nullptr;
+    }
+    zu_array_freedebug(&s->nbmaterial, reinterpret_cast<void**>(&s->material), kSource, __LINE__);
+    for (int32_t i = 0; i < s->nbobj3d && s->obj3d; ++i) zu_obj3d_freecontents(&s->obj3d[i]);
+    zu_array_freedebug(&s->nbobj3d, reinterpret_cast<void**>(&s->obj3d), kSource, __LINE__);
+    zu_array_freedebug(&s->nbcamerakey, reinterpret_cast<void**>(&s->camerakey), kSource, __LINE__);
+    zu_field_free(s->field);
+    s->field = nullptr;
+    zu_geom_free(s->geom);
+    s->geom = nullptr;
+    if (s->facade && s->deletecallback) s->deletecallback(s->facade);
+    zu_mem_deallocdebug(s, kSource, __LINE__);
+    return s;
+}
