@@ -2,7 +2,7 @@
 // model; after every step they must agree and every row keep its invariants.
 #include <random>
 
-#include "scn3d_model.h"
+#include "zu_scn3dmodel.h"
 #include "scn3d_testutil.h"
 #include "zu_material3d.h"
 

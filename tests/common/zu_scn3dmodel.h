@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "zu_array.h"
 #include "zu_bitmap.h"
+#include "zu_material3d.h"
 #include "zu_obj3d_edit.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_material.h"
