@@ -181,7 +181,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, nostate, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record
     // ---- scene records ----
-    {"zu_scn3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},  // records only so far
+    // records and accessors here, operations on the scenes floor; no state of their own, twins to come
+    {"zu_scn3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_obj3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_geom", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
     // ---- render3d ----
