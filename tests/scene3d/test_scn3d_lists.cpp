@@ -8,6 +8,9 @@
 #include "scn3d_testutil.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_driverbackend.h"
+#include "zu_field.h"
+#include "host/host_config.h"
 #include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_render.h"
@@ -360,6 +363,27 @@ TEST_F(Scn3dListTest, CustomMatrixType)
         zu_scn3d_setcustommatrixtype(s, r.type);
         EXPECT_EQ(s->flag, 0x1u | r.flag) << r.type;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes the engine's allocator holds now.
+uint64_t heldbytes() { return host::config().arena1Size - zu_driver_memgetallocatable(16); }
+
+TEST_F(Scn3dListTest, DeletingAnObjectReleasesItsCustomMatrix)
+{
+    zu_tscn3d* s = scene();
+    object(s, "keep", 3);
+    const uint64_t before = heldbytes();
+    zu_tobj3d* o = object(s, "lip", 4);
+    polygon(o, {0, 1, 2, 3});
+    zu_obj3d_insertcustommatrix(o);
+    zu_obj3d_setfield(o, zu_field_new());
+    EXPECT_GT(heldbytes(), before);
+    zu_scn3d_deleteobj3d(s, 1);
+    EXPECT_EQ(heldbytes(), before);
 }
 
 }  // namespace

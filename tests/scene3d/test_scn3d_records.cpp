@@ -8,6 +8,8 @@
 
 #include "scn3d_testutil.h"
 #include "zu_field.h"
+#include "host/host_config.h"
+#include "zu_driverbackend.h"
 #include "zu_math.h"
 
 namespace {
@@ -78,13 +80,18 @@ TEST_F(Scn3dRecordTest, SetFieldReleasesThePreviousTree)
 {
     zu_tscn3d* s = scene();
     zu_tobj3d* o = object(s, "o");
+    const uint64_t before = host::config().arena1Size - zu_driver_memgetallocatable(16);
     zu_tfield* a = zu_field_new();
-    zu_tfield* b = zu_field_new();
     zu_scn3d_setfield(s, a);
+    const uint64_t one = host::config().arena1Size - zu_driver_memgetallocatable(16);
+    zu_tfield* b = zu_field_new();
     zu_scn3d_setfield(s, a);  // the same tree stays
     EXPECT_EQ(zu_scn3d_getfield(s), a);
-    zu_scn3d_setfield(s, b);  // a released (the sanitizers would see a leak)
+    zu_scn3d_setfield(s, b);  // a released
     EXPECT_EQ(zu_scn3d_getfield(s), b);
+    EXPECT_EQ(host::config().arena1Size - zu_driver_memgetallocatable(16), one);
+    zu_scn3d_setfield(s, nullptr);
+    EXPECT_EQ(host::config().arena1Size - zu_driver_memgetallocatable(16), before);
     zu_tfield* c = zu_field_new();
     zu_obj3d_setfield(o, c);
     zu_obj3d_setfield(o, c);
