@@ -486,7 +486,7 @@ void zu_obj3d_setpointfacecolor(zu_tobj3d* o, int32_t f, int32_t k, int32_t b0, 
 void zu_obj3d_getnormalfacepoint(zu_tobj3d* o, int32_t f, int32_t k, float* x, float* y, float* z)
 {
     const zu_tobj3dpointface* corner = cornerof(o, f, k);
-    if (!corner) return out3(x, y, z, 0.0f, -0.9999f, 0.0f);
+    if (!corner) return out3(x, y, z, 0.0f, 0.0f, 0.0f);
     if (o->nbnormal > 0 && o->normal && corner->point < static_cast<uint32_t>(o->nbnormal)) {
         const float* n = o->normal + 3 * corner->point;
         return out3(x, y, z, n[0], n[1], n[2]);

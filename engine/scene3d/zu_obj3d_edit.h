@@ -97,7 +97,8 @@ void zu_obj3d_getpointfacecolor(zu_tobj3d* object, int32_t face, int32_t corner,
 void zu_obj3d_setpointfacecolor(zu_tobj3d* object, int32_t face, int32_t corner, int32_t b0, int32_t b1, int32_t b2,
                                 int32_t b3);
 // The stored normal of the corner's point, else the area-weighted fan
-// normals around it; (0, -0.9999, 0) when degenerate.
+// normals around it; (0, -0.9999, 0) when degenerate, zeros for a corner
+// out of range.
 void zu_obj3d_getnormalfacepoint(zu_tobj3d* object, int32_t face, int32_t corner, float* x, float* y, float* z);
 
 // ---- inside tests: 1 when the segment's ends or samples lie behind every

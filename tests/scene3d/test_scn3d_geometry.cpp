@@ -183,6 +183,9 @@ TEST_F(Scn3dGeometryTest, DegenerateNormals)
             EXPECT_EQ(z, 0.0f);
         }
     }
+    zu_obj3d_getnormalfacepoint(o, 0, 3, &x, &y, &z);  // no corner 3: zeros
+    EXPECT_EQ(x + y + z, 0.0f);
+    EXPECT_EQ(y, 0.0f);
     // A real triangle in the plane y = 0: (b - a) x (c - b) points along y.
     zu_obj3d_insertpoint(o, 0, 0, 1);
     zu_obj3d_insertface(o, 0, 3, 1);
