@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_debug.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
@@ -83,6 +84,13 @@ auto readfrom(const Bytes& bytes, Loader&& load)
     zu_file_close(h);
     zu_filememory_uninstall("octree.in");
     return result;
+}
+
+inline bool logged(const std::string& text)
+{
+    for (const std::string& l : host::debugLines())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
 }
 
 inline int32_t openchunks() { return ptr_tfilechunck.stack ? zu_xarray_getnbcell(ptr_tfilechunck.stack) : 0; }

@@ -23,16 +23,9 @@
 
 using namespace octreetest;
 
-namespace {
+namespace octreebuildtest {
 
 class OctreeBuild : public ZuTest {};
-
-bool logged(const std::string& text)
-{
-    for (const std::string& l : host::debugLines())
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
 
 zu_toctree* buildover(mesh& m)
 {
@@ -581,4 +574,4 @@ TEST_F(OctreeBuild, OnlyTheEngineOwnCallbacksAreAccepted)
     EXPECT_EQ(zu_octree_getcallback(zu_octree_getnbcallback()), nullptr);
 }
 
-}  // namespace
+}  // namespace octreebuildtest
