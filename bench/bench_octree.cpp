@@ -7,7 +7,7 @@
 //   build: zu_octree_new through the owner's face index beside the plain
 //     insert callback, which scans the faces from the first for every probe
 //     (the construction as first written); the two trees are identical
-//     (checked before timing).
+//     (checked before timing). The plain side takes about two minutes.
 // The ratio is ours / reference: below 0.1 is the 10x the octree is for.
 #include <benchmark/benchmark.h>
 
@@ -175,8 +175,24 @@ void build(benchmark::State& state)
         state.SkipWithError("the indexed and the plain construction differ");
         return;
     }
-    zu_bench_compare(
-        state, "indexed_vs_plain", [&] { zu_octree_free(s.build(true)); }, [&] { zu_octree_free(s.build(false)); });
+    // The plain construction takes minutes on this terrain: each side runs
+    // once per iteration, side by side, without the warm-up run of
+    // zu_bench_compare (the check above already ran both once).
+    state.SetLabel("paired indexed_vs_plain");
+    const double cost = zu_bench_clockcost(zu_bench_threadseconds);
+    double wtotal = 0, rtotal = 0;
+    for (auto _ : state) {
+        const double t0 = zu_bench_threadseconds();
+        zu_octree_free(s.build(true));
+        const double t1 = zu_bench_threadseconds();
+        zu_octree_free(s.build(false));
+        const double t2 = zu_bench_threadseconds();
+        const double w = std::max(t1 - t0 - cost, 1e-9), r = std::max(t2 - t1 - cost, 1e-9);
+        wtotal += w;
+        rtotal += r;
+        state.SetIterationTime(w);
+    }
+    state.counters["indexed_vs_plain"] = rtotal > 0 ? wtotal / rtotal : 0;
 }
 
 }  // namespace
