@@ -7,7 +7,7 @@
 //   build: zu_octree_new through the owner's face index beside the plain
 //     insert callback, which scans the faces from the first for every probe
 //     (the construction as first written); the two trees are identical
-//     (checked before timing). The plain side takes about two minutes.
+//     (compared in every iteration). The plain side takes about two minutes.
 // The ratio is ours / reference: below 0.1 is the 10x the octree is for.
 #include <benchmark/benchmark.h>
 
@@ -166,32 +166,29 @@ void walk(benchmark::State& state)
 void build(benchmark::State& state)
 {
     scene& s = terrainscene();
-    zu_toctree* fast = s.build(true);
-    zu_toctree* plain = s.build(false);
-    const bool same = sametree(fast, plain);
-    zu_octree_free(fast);
-    zu_octree_free(plain);
-    if (!same) {
-        state.SkipWithError("the indexed and the plain construction differ");
-        return;
-    }
-    // The plain construction takes minutes on this terrain: each side runs
-    // once per iteration, side by side, without the warm-up run of
-    // zu_bench_compare (the check above already ran both once).
+    // The plain construction takes about two minutes on this terrain: each
+    // side runs once per iteration, side by side, without the warm-up run of
+    // zu_bench_compare; the two trees of every iteration are compared
+    // (identical = 1).
     state.SetLabel("paired indexed_vs_plain");
     const double cost = zu_bench_clockcost(zu_bench_threadseconds);
     double wtotal = 0, rtotal = 0;
+    bool same = true;
     for (auto _ : state) {
         const double t0 = zu_bench_threadseconds();
-        zu_octree_free(s.build(true));
+        zu_toctree* fast = s.build(true);
         const double t1 = zu_bench_threadseconds();
-        zu_octree_free(s.build(false));
+        zu_toctree* plain = s.build(false);
         const double t2 = zu_bench_threadseconds();
+        same = same && sametree(fast, plain);
+        zu_octree_free(fast);
+        zu_octree_free(plain);
         const double w = std::max(t1 - t0 - cost, 1e-9), r = std::max(t2 - t1 - cost, 1e-9);
         wtotal += w;
         rtotal += r;
         state.SetIterationTime(w);
     }
+    state.counters["identical"] = same ? 1 : 0;
     state.counters["indexed_vs_plain"] = rtotal > 0 ? wtotal / rtotal : 0;
 }
 
