@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "host/host_debug.h"
@@ -559,6 +560,16 @@ TEST_F(OctreeBuild, SceneCallbacksAnswerInsideTheObjectOnly)
     EXPECT_EQ(t->nbnode, 0);
     EXPECT_TRUE(logged("zu_octree_updatepointer() error"));
     zu_octree_free(t);
+}
+
+TEST_F(OctreeBuild, HostLayoutOfTheRecords)
+{
+    // Cells and the facade words are pointer-wide; only indices reach files.
+    static_assert(std::is_standard_layout_v<zu_toctree> && std::is_standard_layout_v<zu_toctreenode>);
+    EXPECT_EQ(sizeof(zu_toctreecell::pointer), sizeof(void*));
+    EXPECT_EQ(sizeof(zu_toctree::parentclass), sizeof(void*));
+    EXPECT_EQ(sizeof(zu_toctree::deletecallback), sizeof(void*));
+    EXPECT_EQ(offsetof(zu_toctreecell, pointer) % alignof(void*), 0u);
 }
 
 TEST_F(OctreeBuild, OnlyTheEngineOwnCallbacksAreAccepted)

@@ -1,5 +1,6 @@
-// Octree maintenance (see zu_octree_edit.h) and the list helpers the module's
-// files share (zu_octree_internal.h).
+// The octree module's own file: its maintenance operations (see
+// zu_octree_edit.h) and the list helpers its files share
+// (zu_octree_internal.h).
 #include "zu_octree_edit.h"
 
 #include <cstring>
