@@ -153,7 +153,7 @@ void builder::deduplicate(size_t r)
                     else {
                         int32_t number = all[g].number;
                         float extent = 0.0f;
-                        if (!fit(cj.pos, cj.size, &number, &extent)) extent = 0.0f;
+                        if (!fit(cj.pos, cj.size, &number, &extent) || number != all[g].number) extent = 0.0f;
                         if (cj.sphere > extent) dropi = true;
                         else if (cj.sphere < extent) dropj = true;
                     }
