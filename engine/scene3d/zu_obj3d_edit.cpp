@@ -7,8 +7,11 @@
 #include "zu_field.h"
 #include "zu_math.h"
 #include "zu_mem.h"
+#include "zu_octree_edit.h"
+#include "zu_octree_walk.h"
 #include "zu_render.h"
 #include "zu_report.h"
+#include "zu_scn3d_octreecallback.h"
 
 namespace {
 
@@ -82,50 +85,18 @@ float* newbuffer(int32_t n)
                  : nullptr;
 }
 
-void freecells(int32_t& count, zu_toctreecell*& cells)
-{
-    zu_array_freedebug(&count, reinterpret_cast<void**>(&cells), kSource, __LINE__);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- octree link
 
 void zu_obj3d_freeoctree(zu_tobj3d* o)
 {
-    if (!o) return;
-    zu_toctree& t = o->octree;
-    for (int32_t i = 0; i < t.nbnode && t.node; ++i) {
-        freecells(t.node[i].nbchild, t.node[i].child);
-        freecells(t.node[i].nbinclude, t.node[i].include);
-    }
-    zu_array_freedebug(&t.nbnode, reinterpret_cast<void**>(&t.node), kSource, __LINE__);
-    freecells(t.nbexclude, t.exclude);
-    t.nbnode = 0;
-    t.node = nullptr;
-    t.nblevel = 0;
+    if (o) zu_octree_deleteall(&o->octree);
 }
 
 void zu_obj3d_rebindoctree(zu_tobj3d* o)
 {
-    if (!o) return;
-    zu_toctree& t = o->octree;
-    bool bad = false;
-    auto bind = [&](int32_t n, zu_toctreecell* cells) {
-        for (int32_t i = 0; i < n && cells; ++i) {
-            const int32_t item = cells[i].index;
-            if (item >= 0 && item < o->nbface)
-                cells[i].pointer = &o->face[item];
-            else
-                bad = true;
-        }
-    };
-    for (int32_t i = 0; i < t.nbnode && t.node; ++i) bind(t.node[i].nbinclude, t.node[i].include);
-    bind(t.nbexclude, t.exclude);
-    if (bad) {
-        zu_report_printcolor("zu_obj3d_makepointer() error, octree items do not match the faces, octree emptied.", zu_color::kDarkRed);
-        zu_obj3d_freeoctree(o);
-    }
+    if (o) zu_octree_updatepointer(&o->octree, zu_scn3d_updateoctreecallback, o);
 }
 
 void zu_obj3d_freecontents(zu_tobj3d* o)

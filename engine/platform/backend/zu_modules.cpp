@@ -32,6 +32,7 @@
 #include "zu_modulesimports.h"
 #include "zu_mouse.h"
 #include "zu_network.h"
+#include "zu_octree_twins.h"
 #include "zu_packfile.h"
 #include "zu_plugin.h"
 #include "zu_profile.h"
@@ -196,6 +197,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, zu_shadow3d_ginstall},
     // ---- scenes ----
     {"zu_world3d", kScenes, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
+    {"zu_octree", kScenes, nullptr, nullptr, nullptr, nostate, zu_octree_ginstall},  // keeps no state
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
