@@ -47,6 +47,9 @@ constexpr const char* kSource = "zu_lowmem";
 
 // Test control: largest driver request the heap manager may get (0: no limit).
 uint32_t s_driverlimit = 0;
+// Test control: the plain road, which tries the heaps one by one in table
+// order for an allocation and for the heap holding an address.
+bool s_plainheaps = false;
 
 void* drv_alloc(uint32_t size)
 {
@@ -627,6 +630,14 @@ void zu_lowmem_checkalldebug(const char* file, int32_t line)
 
 zu_tlowmemheap* zu_lowmem_findheap(const void* address)
 {
+    if (s_plainheaps) [[unlikely]] {
+        const auto a = uintptr_t(address);
+        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+            const auto h = uintptr_t(ptr_tlowmem.heaps[i]);
+            if (h < a && a < h + ptr_tlowmem.heaps[i]->size) return ptr_tlowmem.heaps[i];
+        }
+        return nullptr;
+    }
     freeindex* f = slot_holding(address);
     return f ? f->heap : nullptr;
 }
@@ -634,6 +645,8 @@ zu_tlowmemheap* zu_lowmem_findheap(const void* address)
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest) { s_driverlimit = maxrequest; }
 
 void zu_lowmem_setfreeindex_for_test(int32_t on) { s_indexenabled = on != 0; }
+
+void zu_lowmem_setplainheaps_for_test(int32_t on) { s_plainheaps = on != 0; }
 
 int32_t zu_lowmem_checkfreeindex_for_test()
 {
@@ -728,6 +741,7 @@ void zu_lowmem_reset()
     ptr_tlowmem = {};
     index_closeall();
     s_indexenabled = true;
+    s_plainheaps = false;
     // Class lists that still held cells lived in the heaps just given back.
     zu_mem_reset();
     s_driverlimit = 0;
@@ -806,6 +820,20 @@ namespace {
 [[gnu::always_inline]] inline bool alloc_bestfit(uint32_t need, zu_tlowmemheap*& heap, zu_tlowmemblock*& b,
                                                  freeindex*& f, uint32_t& at, freeindex*& r)
 {
+    if (s_plainheaps) [[unlikely]] {
+        // The plain road: the primary heap, then every heap in table order.
+        for (uint32_t i = 0; i <= ptr_tlowmem.nbheap; ++i) {
+            zu_tlowmemheap* h = i == 0 ? ptr_tlowmem.primary : ptr_tlowmem.heaps[i - 1];
+            if (!h) continue;
+            r = slot_of(h);
+            b = bestfit_in(r, need, &f, &at);
+            if (b) {
+                heap = h;
+                return true;
+            }
+        }
+        return false;
+    }
     if (ptr_tlowmem.primary) {
         freeindex* p = slot_of(ptr_tlowmem.primary);
         if (heap_fits(p, need)) {
