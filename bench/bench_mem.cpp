@@ -22,7 +22,9 @@
 // fragile, so BM_zu_mem's ratio swings with the load; BM_zu_mem_varied's
 // holds steady. Some traces of the varied set outgrow the first heap: ours
 // then adds a heap (filled with the fill byte) and gives it back when it
-// empties, which glibc, keeping its memory, does not pay.
+// empties, which glibc, keeping its memory, does not pay. BM_zu_mem_live
+// (Arg: 1, 3, 10, 20) runs the same mix at that many times the live set, as
+// BM_zu_mem_varied does, in debug mode 0.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include <random>
 #include <vector>
 
+#include "host/host_config.h"
 #include "host/host_os.h"
 #include "zu_benchcompare.h"
 #include "zu_lowmem.h"
@@ -215,12 +218,23 @@ void BM_zu_mem_varied(benchmark::State& state)
 // sides), so that the live set rises to its peak and falls back to nothing
 // in every run, as a program's does between its scenes. The counter
 // live_MiB is the traces' largest live set.
+//
+// The heap manager runs here on its own, its heaps added from the driver's
+// heap, which is the first memory arena alone (24 MiB by default; a program
+// that starts the driver also has the second arena's 64 MiB as a heap of
+// its own): at 20 times the live set (some 27 MiB) the default arena runs
+// out, so the first arena is given room for every scale.
 void BM_zu_mem_live(benchmark::State& state)
 {
     const auto scale = uint32_t(state.range(0));
     const uint32_t slots = kSlots * scale;
     uint64_t peak = 0;
     for (uint32_t i = 0; i < kScaledTraces; ++i) peak = std::max(peak, peak_live(scaled_trace(scale, i), slots));
+    const host::Config config = host::config();
+    host::Config roomy = config;
+    roomy.arena1Size = std::max<uint64_t>(config.arena1Size, 256ull << 20);
+    host::osReset();
+    host::setConfig(roomy);
     zu_lowmem_init(1 << 20);
     zu_sys_setdebugmode(0);
     uint32_t ours = 0, theirs = 0;
@@ -237,6 +251,8 @@ void BM_zu_mem_live(benchmark::State& state)
     state.counters["live_MiB"] = double(peak) / double(1 << 20);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(scaled_trace(scale, 0).size()));
     zu_lowmem_reset();
+    host::osReset();
+    host::setConfig(config);
 }
 
 }  // namespace
