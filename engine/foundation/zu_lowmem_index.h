@@ -60,8 +60,16 @@ struct heapdirectory {
     bool overlap = false;            // a heap lies inside another: addresses are found in table order
     freeindex* last = nullptr;       // the record found last
 };
-// Never destroyed: the records stay reachable up to the end of the program.
-heapdirectory& s_dir = *new heapdirectory;
+// Ready before any constructor runs (the manager may be called from one)
+// and never destroyed: the records stay reachable up to the end of the
+// program.
+union heapdirectoryholder {
+    heapdirectory dir;
+    constexpr heapdirectoryholder() : dir() {}
+    ~heapdirectoryholder() {}
+};
+constinit heapdirectoryholder s_dirholder;
+heapdirectory& s_dir = s_dirholder.dir;
 bool s_indexenabled = true;  // test control: off, every heap walks its list
 
 // The record of a heap (null for an address that is no heap's).
