@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -46,6 +47,9 @@ constexpr const char* kSource = "zu_lowmem";
 
 // Test control: largest driver request the heap manager may get (0: no limit).
 uint32_t s_driverlimit = 0;
+// Test control: the plain road, which tries the heaps one by one in table
+// order for an allocation and for the heap holding an address.
+bool s_plainheaps = false;
 
 void* drv_alloc(uint32_t size)
 {
@@ -93,6 +97,43 @@ void raise_mark(zu_tlowmemheap* heap, uint32_t end)
         heap->maxused = end;
         raise_peakused();
     }
+}
+
+// --- the spare region ---
+//
+// A driver heap of the standard size (the first heap's) that empties leaves
+// the table and the statistics as the heap it was, but its region is kept
+// for the next heap of that size instead of going back to the driver: a
+// live set that rises and falls across a heap's worth of memory would
+// otherwise ask the driver for a region and give it back every time. One is
+// kept at most; it goes back to the driver when a heap of another size is
+// refused and at reset.
+
+// The spare region when it suits a heap of want bytes (it is then no longer
+// spare), or null.
+void* spare_take(uint64_t want)
+{
+    void* region = ptr_tlowmem.spare;
+    if (!region || want != ptr_tlowmem.initsize || (s_driverlimit && want > s_driverlimit)) return nullptr;
+    ptr_tlowmem.spare = nullptr;
+    return region;
+}
+
+// Keeps an emptied heap's region as the spare: true when it is kept.
+bool spare_keep(zu_tlowmemheap* heap)
+{
+    if (ptr_tlowmem.spare || heap->size != ptr_tlowmem.initsize) return false;
+    ptr_tlowmem.spare = heap;
+    return true;
+}
+
+// Gives the spare region back to the driver: true when there was one.
+bool spare_release()
+{
+    if (!ptr_tlowmem.spare) return false;
+    zu_driver_memdealloc(ptr_tlowmem.spare);
+    ptr_tlowmem.spare = nullptr;
+    return true;
 }
 
 // --- the free-block index (zu_lowmem_index.h, built in this unit) ---
@@ -589,20 +630,52 @@ void zu_lowmem_checkalldebug(const char* file, int32_t line)
 
 zu_tlowmemheap* zu_lowmem_findheap(const void* address)
 {
-    auto a = uintptr_t(address);
-    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
-        auto h = uintptr_t(ptr_tlowmem.heaps[i]);
-        if (h < a && a < h + ptr_tlowmem.heaps[i]->size) return ptr_tlowmem.heaps[i];
+    if (s_plainheaps) [[unlikely]] {
+        const auto a = uintptr_t(address);
+        for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+            const auto h = uintptr_t(ptr_tlowmem.heaps[i]);
+            if (h < a && a < h + ptr_tlowmem.heaps[i]->size) return ptr_tlowmem.heaps[i];
+        }
+        return nullptr;
     }
-    return nullptr;
+    freeindex* f = slot_holding(address);
+    return f ? f->heap : nullptr;
 }
 
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest) { s_driverlimit = maxrequest; }
 
 void zu_lowmem_setfreeindex_for_test(int32_t on) { s_indexenabled = on != 0; }
 
+void zu_lowmem_setplainheaps_for_test(int32_t on) { s_plainheaps = on != 0; }
+
 int32_t zu_lowmem_checkfreeindex_for_test()
 {
+    // The directory: a record per heap, in table order, by address, and the
+    // tree over their largest free blocks.
+    if (s_dir.order.size() != ptr_tlowmem.nbheap || s_dir.byaddr.size() != ptr_tlowmem.nbheap) return 0;
+    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
+        const freeindex* r = s_dir.order[i];
+        if (r->heap != ptr_tlowmem.heaps[i] || r->order != i || slot_of(r->heap) != r) return 0;
+        if (i && !(s_dir.byaddr[i - 1]->heap < s_dir.byaddr[i]->heap)) return 0;
+        uint32_t largest = 0;
+        for (zu_tlowmemblock* b = r->heap->freelist; b; b = b->listnext) largest = std::max(largest, b->size);
+        if (r->stale ? r->largest < largest : r->largest != largest) return 0;
+        if (r->sure > largest) return 0;
+        if (s_dir.tree[s_dir.leaves + i] != r->largest) return 0;
+        // The heap found for addresses at its edges and inside it.
+        const auto h = reinterpret_cast<const uint8_t*>(r->heap);
+        for (const uint8_t* a : {h + 1, h + r->heap->size / 2, h + r->heap->size - 1}) {
+            zu_tlowmemheap* walked = nullptr;
+            for (uint32_t k = 0; k < ptr_tlowmem.nbheap && !walked; ++k) {
+                const auto base = uintptr_t(ptr_tlowmem.heaps[k]);
+                if (base < uintptr_t(a) && uintptr_t(a) < base + ptr_tlowmem.heaps[k]->size)
+                    walked = ptr_tlowmem.heaps[k];
+            }
+            if (zu_lowmem_findheap(a) != walked) return 0;
+        }
+    }
+    for (uint32_t i = s_dir.leaves - 1; i >= 1 && i < s_dir.tree.size(); --i)
+        if (s_dir.tree[i] != std::max(s_dir.tree[2 * i], s_dir.tree[2 * i + 1])) return 0;
     for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i) {
         zu_tlowmemheap* heap = ptr_tlowmem.heaps[i];
         const freeindex* f = index_of(heap);
@@ -632,6 +705,7 @@ int32_t zu_lowmem_checkfreeindex_for_test()
 
 void zu_lowmem_init(uint32_t size)
 {
+    spare_release();
     ptr_tlowmem = {};
     index_closeall();
     if (size == 0) return;
@@ -663,9 +737,11 @@ void zu_lowmem_reset()
             if (!(ptr_tlowmem.heaps[i]->flags & 1u)) zu_driver_memdealloc(ptr_tlowmem.heaps[i]);
         zu_driver_memdealloc(ptr_tlowmem.heaps);
     }
+    spare_release();
     ptr_tlowmem = {};
     index_closeall();
     s_indexenabled = true;
+    s_plainheaps = false;
     // Class lists that still held cells lived in the heaps just given back.
     zu_mem_reset();
     s_driverlimit = 0;
@@ -737,33 +813,57 @@ namespace {
 // Where an allocation goes: the heap, the free block, and the block's place
 // in the heap's index when the heap has one (f, at).
 
-// The best free block of need bytes in the primary heap, else in the other
-// heaps in order; false when none has one.
+// The best free block of need bytes in the primary heap, else in the first
+// heap in table order that has one (found by the directory's tree, not by
+// trying the heaps one by one); false when none has one. r gets the heap's
+// record.
 [[gnu::always_inline]] inline bool alloc_bestfit(uint32_t need, zu_tlowmemheap*& heap, zu_tlowmemblock*& b,
-                                                 freeindex*& f, uint32_t& at)
+                                                 freeindex*& f, uint32_t& at, freeindex*& r)
 {
+    if (s_plainheaps) [[unlikely]] {
+        // The plain road: the primary heap, then every heap in table order.
+        for (uint32_t i = 0; i <= ptr_tlowmem.nbheap; ++i) {
+            zu_tlowmemheap* h = i == 0 ? ptr_tlowmem.primary : ptr_tlowmem.heaps[i - 1];
+            if (!h) continue;
+            r = slot_of(h);
+            b = bestfit_in(r, need, &f, &at);
+            if (b) {
+                heap = h;
+                return true;
+            }
+        }
+        return false;
+    }
     if (ptr_tlowmem.primary) {
-        b = bestfit(ptr_tlowmem.primary, need, &f, &at);
-        if (b) heap = ptr_tlowmem.primary;
+        freeindex* p = slot_of(ptr_tlowmem.primary);
+        if (heap_fits(p, need)) {
+            b = bestfit_in(p, need, &f, &at);
+            heap = ptr_tlowmem.primary;
+            r = p;
+            return true;
+        }
     }
-    for (uint32_t i = 0; !b && i < ptr_tlowmem.nbheap; ++i) {
-        b = bestfit(ptr_tlowmem.heaps[i], need, &f, &at);
-        if (b) heap = ptr_tlowmem.heaps[i];
-    }
-    return b != nullptr;
+    r = first_fitting(need);
+    if (!r) return false;
+    heap = r->heap;
+    b = bestfit_in(r, need, &f, &at);
+    return true;
 }
 
 // A new heap when none has room: of the first heap's size, or of the request
 // with slack (with less slack when the driver cannot give that); its one
-// free block.
+// free block. A heap of the first heap's size comes from the spare region
+// when there is one.
 [[gnu::always_inline]] inline void alloc_newheap(uint32_t need, const char* file, int32_t line, zu_tlowmemheap*& heap,
-                                                 zu_tlowmemblock*& b, freeindex*& f, uint32_t& at)
+                                                 zu_tlowmemblock*& b, freeindex*& f, uint32_t& at, freeindex*& r)
 {
     table_grow(file, line);
     uint64_t want = ptr_tlowmem.initsize >= uint64_t(need) + kHeapHeaderSize
                         ? ptr_tlowmem.initsize
                         : uint64_t(need) + need / 2 + kGrowSlack + kHeapHeaderSize;
-    void* region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
+    void* region = spare_take(want);
+    if (!region) region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
+    if (!region && spare_release()) region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
     if (!region) {
         want = uint64_t(need) + kGrowFallbackSlack + kHeapHeaderSize;
         region = want <= 0xFFFFFFFFu ? drv_alloc(uint32_t(want)) : nullptr;
@@ -772,7 +872,8 @@ namespace {
     std::memset(region, kFillByte, kNewHeapMark);
     heap = heap_create(region, uint32_t(want), 0, kNewHeapMark);
     b = heap->freelist;
-    f = index_of(heap);
+    r = s_dir.order.back();
+    f = r->on ? r : nullptr;
     at = 0;
 }
 
@@ -872,9 +973,8 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     zu_tlowmemblock* b = nullptr;
     freeindex* f = nullptr;  // the heap's index, when it has one
     uint32_t at = 0;         // the block's position in it
-    if (!alloc_bestfit(need, heap, b, f, at)) alloc_newheap(need, file, line, heap, b, f, at);
-    // The heap's slot, which also knows how far the heap is filled.
-    freeindex* const slot = f ? f : slot_of(heap);
+    freeindex* slot = nullptr;  // the heap's record, which also knows how far the heap is filled
+    if (!alloc_bestfit(need, heap, b, f, at, slot)) alloc_newheap(need, file, line, heap, b, f, at, slot);
     if (f) alloc_prefetch(heap, b, f, at, need);
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
     const AllocFree k = alloc_readfree(heap, b, f, at);
@@ -891,6 +991,7 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     } else {
         alloc_takewhole(heap, f, at, k);
     }
+    free_shrank(slot, k.size, split ? k.size - need : 0);
     alloc_pushused(heap, b, bnewsize, bmemnext, check, file, line, name);
 
     raise_mark(heap, uint32_t(uintptr_t(b) - uintptr_t(heap)) + b->size);
@@ -908,9 +1009,12 @@ int32_t zu_lowmem_canalloc(uint32_t size)
     if (!ptr_tlowmem.total) return driverhas(size) ? 1 : 0;
     if (size > kMaxRequest) return 0;
     const uint32_t need = need_of(size);
-    for (uint32_t i = 0; i < ptr_tlowmem.nbheap; ++i)
-        if (bestfit(ptr_tlowmem.heaps[i], need)) return 1;
-    // A new heap: the smallest region the allocation's growth asks for.
+    if (first_fitting(need)) return 1;
+    // A new heap: the spare region when it would be taken, else the smallest
+    // region the allocation's growth asks for.
+    if (ptr_tlowmem.spare && uint64_t(need) + kHeapHeaderSize <= ptr_tlowmem.initsize &&
+        (!s_driverlimit || ptr_tlowmem.initsize <= s_driverlimit))
+        return 1;
     return driverhas(uint64_t(need) + kGrowFallbackSlack + kHeapHeaderSize) ? 1 : 0;
 }
 
@@ -966,7 +1070,7 @@ void heap_giveback(zu_tlowmemheap* heap, const char* file, int32_t line)
     while (ptr_tlowmem.heaps[i] != heap) ++i;
     for (; i + 1 < ptr_tlowmem.nbheap; ++i) ptr_tlowmem.heaps[i] = ptr_tlowmem.heaps[i + 1];
     ptr_tlowmem.nbheap--;
-    zu_driver_memdealloc(heap);
+    if (!spare_keep(heap)) zu_driver_memdealloc(heap);
     void* t = drv_realloc(ptr_tlowmem.heaps, ptr_tlowmem.nbheap * uint32_t(sizeof(zu_tlowmemheap*)));
     if (!t) zu_lowmem_fatalnomem(file, line, false, 0);
     ptr_tlowmem.heaps = static_cast<zu_tlowmemheap**>(t);
@@ -985,7 +1089,8 @@ void dealloc_in(zu_tlowmemheap* heap, void* data, const char* file, int32_t line
     // index), found from its address alone, so that the headers of its free
     // neighbours are asked for while its own header is still on its way;
     // nothing is changed before the block has passed its checks.
-    freeindex* f = heap ? index_of(heap) : nullptr;
+    freeindex* const slot = heap ? slot_of(heap) : nullptr;
+    freeindex* f = slot && slot->on ? slot : nullptr;
     uint32_t at = 0;
     if (f) {
         const auto* h = reinterpret_cast<const zu_tlowmemblock*>(bytes(data) - kBlockHeaderSize);
@@ -1095,6 +1200,7 @@ void dealloc_in(zu_tlowmemheap* heap, void* data, const char* file, int32_t line
         }
     }
     if (reseal) zu_lowmem_blockseal(b);
+    free_grew(slot, cur->size);
     heap_giveback(heap, file, line);
 }
 
@@ -1168,6 +1274,7 @@ namespace {
     if (nb->listnext) zu_lowmem_blockset(nb->listnext, &zu_tlowmemblock::listprev, nb);
     zu_lowmem_blockseal(nb);
     index_add(heap, nb);
+    free_grew(slot_of(heap), nb->size);
 }
 
 // The free neighbour next, its header now tmp, moves to the block's new end
@@ -1196,6 +1303,7 @@ namespace {
     std::memcpy(&tmp, next, sizeof tmp);
     tmp.size += diff;
     zu_tlowmemblock* moved = realloc_movefree(heap, b, next, need, tmp);
+    free_grew(slot_of(heap), moved->size);
     // Only the bytes that joined the free block are filled: the rest of
     // its data is as freeing left it (a whole-block fill would cost the
     // size of the free neighbour on every shrink).
@@ -1208,6 +1316,7 @@ namespace {
 [[gnu::always_inline]] inline uint32_t realloc_growintofree(zu_tlowmemheap* heap, zu_tlowmemblock* b,
                                                             zu_tlowmemblock* next, uint32_t need, uint32_t diff)
 {
+    free_shrank(slot_of(heap), next->size, next->size - diff < kMinBlockSize ? 0 : next->size - diff);
     if (next->size - diff < kMinBlockSize) {
         heap_fillto(heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + b->size + next->size);
         index_remove(heap, next);

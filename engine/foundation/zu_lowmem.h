@@ -9,6 +9,16 @@
 // given back when they empty. Before zu_lowmem_init (and after zu_lowmem_reset)
 // every request passes straight to the driver.
 //
+// At scale: the heap that supplies a block (the primary heap, else the first
+// in the table with a block that fits) and the heap holding an address are
+// found through a directory kept outside the heaps (a tree of each heap's
+// largest free block, the heaps sorted by address), not by trying the heaps
+// one by one. An emptied driver heap of the standard size leaves the table
+// and the statistics as it always did, but its region is kept as a spare for
+// the next heap of that size (one at most, given back to the driver at reset
+// or when the driver refuses a heap of another size), so that a live set
+// rising and falling across a heap does not ask the driver each time.
+//
 // Layout (zu_memlayout.h): granule 16, heap header 32 bytes, block header 80
 // bytes; the data of a block starts right after its header.
 //
@@ -157,6 +167,13 @@ void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest);
 // picks, 0 otherwise.
 void zu_lowmem_setfreeindex_for_test(int32_t on);
 int32_t zu_lowmem_checkfreeindex_for_test();
+// Test control: whether allocation and the search for the heap holding an
+// address try the heaps one by one in table order (1) instead of asking the
+// heap directory (0, the default; zu_lowmem_reset restores it). Both find the
+// same heap and block. The directory check is part of
+// zu_lowmem_checkfreeindex_for_test: every heap's record, in table order and
+// by address, its largest free block and the tree over them.
+void zu_lowmem_setplainheaps_for_test(int32_t on);
 
 // Class facade: passes its own source name.
 class zu_lowmem {

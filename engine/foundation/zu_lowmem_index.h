@@ -28,22 +28,60 @@
 // further (heap_fillto), not over the whole region at once: every byte the
 // manager hands out or shows reads as it would have, and the rest is owed.
 struct freeindex {
-    zu_tlowmemheap* heap;     // null: the slot is free
+    zu_tlowmemheap* heap;     // null: the record is free
     bool on;                  // the arrays mirror the heap's free list
     uint32_t filled;          // bytes from the heap's start that hold their contents
     uint32_t n, cap;
     uint32_t* size;           // sizes, in address order
     zu_tlowmemblock** block;  // headers, ascending
+    // The size of the heap's largest free block; while stale, a bound it
+    // does not exceed (a block of that size was taken or shrank since).
+    uint32_t largest;
+    bool stale;
+    uint32_t sure;   // a free block at least this large is known to be there
+    uint32_t order;  // the heap's entry in the heap table
 };
-constexpr uint32_t kIndexSlots = 8;
-freeindex s_index[kIndexSlots] = {};
+
+// --- the heap directory ---
+//
+// Every heap has a record (its index and its largest free block), listed
+// three ways outside the heaps: in the order of the heap table, by address
+// (to find the heap holding an address by a binary search), and in a tree
+// of the largest free blocks over the table's order, which answers in a
+// few steps which is the first heap in the table with a free block of a
+// given size: the heap the walk over the table would stop at. Records of
+// heaps given back are kept with their arrays for the next heap.
+struct heapdirectory {
+    std::vector<freeindex*> order;   // as the heap table
+    std::vector<freeindex*> byaddr;  // by the heap's address
+    std::vector<freeindex*> pool;    // free records
+    std::vector<uint32_t> tree;      // leaves at [leaves, 2 * leaves): the records' largest
+    uint32_t leaves = 0;
+    bool overlap = false;            // a heap lies inside another: addresses are found in table order
+    freeindex* last = nullptr;       // the record found last
+};
+// Ready before any constructor runs (the manager may be called from one)
+// and never destroyed: the records stay reachable up to the end of the
+// program.
+union heapdirectoryholder {
+    heapdirectory dir;
+    constexpr heapdirectoryholder() : dir() {}
+    ~heapdirectoryholder() {}
+};
+constinit heapdirectoryholder s_dirholder;
+heapdirectory& s_dir = s_dirholder.dir;
 bool s_indexenabled = true;  // test control: off, every heap walks its list
 
+// The record of a heap (null for an address that is no heap's).
 freeindex* slot_of(const zu_tlowmemheap* heap)
 {
-    for (freeindex& f : s_index)
-        if (f.heap == heap) return &f;
-    return nullptr;
+    freeindex* last = s_dir.last;
+    if (last && last->heap == heap) return last;
+    auto it = std::lower_bound(s_dir.byaddr.begin(), s_dir.byaddr.end(), heap,
+                               [](const freeindex* f, const zu_tlowmemheap* h) { return f->heap < h; });
+    if (it == s_dir.byaddr.end() || (*it)->heap != heap) return nullptr;
+    s_dir.last = *it;
+    return *it;
 }
 
 freeindex* index_of(const zu_tlowmemheap* heap)
@@ -52,26 +90,110 @@ freeindex* index_of(const zu_tlowmemheap* heap)
     return f && f->on ? f : nullptr;
 }
 
-// A slot for a new heap whose first bytes are filled (none when all are
-// taken: the heap walks its list and is filled whole at once).
-void index_open(zu_tlowmemheap* heap, uint32_t filled)
+// The record of the heap whose region holds the address strictly inside it,
+// the first such heap in the table (null when none does).
+freeindex* slot_holding(const void* address)
 {
-    if (s_indexenabled) {
-        for (freeindex& f : s_index) {
-            if (!f.heap) {
-                f.heap = heap;
-                f.on = true;
-                f.n = 0;
-                f.filled = filled;
-                return;
-            }
-        }
+    const auto a = uintptr_t(address);
+    auto holds = [a](const freeindex* f) {
+        const auto h = uintptr_t(f->heap);
+        return h < a && a < h + f->heap->size;
+    };
+    if (s_dir.overlap) {
+        for (freeindex* f : s_dir.order)
+            if (holds(f)) return f;
+        return nullptr;
     }
-    if (filled < heap->size) std::memset(bytes(heap) + filled, kFillByte, heap->size - filled);
+    freeindex* last = s_dir.last;
+    if (last && holds(last)) return last;
+    // The last heap that starts below the address.
+    auto it = std::lower_bound(s_dir.byaddr.begin(), s_dir.byaddr.end(), a,
+                               [](const freeindex* f, uintptr_t x) { return uintptr_t(f->heap) < x; });
+    if (it == s_dir.byaddr.begin()) return nullptr;
+    freeindex* f = *--it;
+    if (!holds(f)) return nullptr;
+    s_dir.last = f;
+    return f;
 }
 
-// Writes the fill byte the heap still owes below end (f: its slot, or null
-// when it has none).
+void tree_set(const freeindex* f)
+{
+    uint32_t i = s_dir.leaves + f->order;
+    s_dir.tree[i] = f->largest;
+    for (i /= 2; i; i /= 2) {
+        const uint32_t m = std::max(s_dir.tree[2 * i], s_dir.tree[2 * i + 1]);
+        if (s_dir.tree[i] == m) break;
+        s_dir.tree[i] = m;
+    }
+}
+
+// Renumbers the records in table order and builds the tree over them.
+void tree_build()
+{
+    const auto n = uint32_t(s_dir.order.size());
+    uint32_t leaves = 1;
+    while (leaves < n) leaves *= 2;
+    s_dir.leaves = leaves;
+    s_dir.tree.assign(size_t(2) * leaves, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        s_dir.order[i]->order = i;
+        s_dir.tree[leaves + i] = s_dir.order[i]->largest;
+    }
+    for (uint32_t i = leaves - 1; i; --i) s_dir.tree[i] = std::max(s_dir.tree[2 * i], s_dir.tree[2 * i + 1]);
+}
+
+// The first record in table order whose largest is at least need (null
+// when none is).
+freeindex* tree_first(uint32_t need)
+{
+    if (s_dir.tree.empty() || s_dir.tree[1] < need) return nullptr;
+    uint32_t i = 1;
+    while (i < s_dir.leaves) i = s_dir.tree[2 * i] >= need ? 2 * i : 2 * i + 1;
+    return s_dir.order[i - s_dir.leaves];
+}
+
+void find_overlap()
+{
+    s_dir.overlap = false;
+    for (size_t i = 1; i < s_dir.byaddr.size(); ++i) {
+        const zu_tlowmemheap* below = s_dir.byaddr[i - 1]->heap;
+        if (uintptr_t(below) + below->size > uintptr_t(s_dir.byaddr[i]->heap)) s_dir.overlap = true;
+    }
+}
+
+// A record for a new heap, the table's last entry, whose first bytes are
+// filled (with the index switched off the heap walks its list and is filled
+// whole at once).
+freeindex* index_open(zu_tlowmemheap* heap, uint32_t filled)
+{
+    freeindex* f;
+    if (s_dir.pool.empty()) {
+        f = new freeindex{};
+    } else {
+        f = s_dir.pool.back();
+        s_dir.pool.pop_back();
+    }
+    f->heap = heap;
+    f->on = s_indexenabled;
+    f->n = 0;
+    f->largest = 0;
+    f->stale = false;
+    f->sure = 0;
+    if (!s_indexenabled && filled < heap->size) {
+        std::memset(bytes(heap) + filled, kFillByte, heap->size - filled);
+        filled = heap->size;
+    }
+    f->filled = filled;
+    s_dir.order.push_back(f);
+    auto at = std::lower_bound(s_dir.byaddr.begin(), s_dir.byaddr.end(), heap,
+                               [](const freeindex* g, const zu_tlowmemheap* h) { return g->heap < h; });
+    s_dir.byaddr.insert(at, f);
+    find_overlap();
+    tree_build();
+    return f;
+}
+
+// Writes the fill byte the heap still owes below end (f: its record).
 void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
 {
     if (!f || end <= f->filled) return;
@@ -82,24 +204,89 @@ void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
     f->filled = uint32_t(end);
 }
 
+void index_release(freeindex* f)
+{
+    f->heap = nullptr;
+    f->on = false;
+    f->n = 0;
+    s_dir.pool.push_back(f);
+}
 
+// The heap leaves the table (its entry and those after it move down).
 void index_close(const zu_tlowmemheap* heap)
 {
-    for (freeindex& f : s_index) {
-        if (f.heap == heap) {
-            f.heap = nullptr;
-            f.on = false;
-            f.n = 0;
-        }
-    }
+    freeindex* f = slot_of(heap);
+    if (!f) return;
+    s_dir.order.erase(s_dir.order.begin() + f->order);
+    s_dir.byaddr.erase(std::find(s_dir.byaddr.begin(), s_dir.byaddr.end(), f));
+    s_dir.last = nullptr;
+    index_release(f);
+    find_overlap();
+    tree_build();
 }
 
 void index_closeall()
 {
-    for (freeindex& f : s_index) {
-        f.heap = nullptr;
-        f.on = false;
-        f.n = 0;
+    for (freeindex* f : s_dir.order) index_release(f);
+    s_dir.order.clear();
+    s_dir.byaddr.clear();
+    s_dir.tree.clear();
+    s_dir.leaves = 0;
+    s_dir.overlap = false;
+    s_dir.last = nullptr;
+}
+
+// The largest free block of a heap: a free block grew to size, or one of
+// oldsize shrank to newsize (0: it was taken). A block that was the largest
+// leaves the largest as a bound to be worked out again when a request
+// needs it; a request no larger than a block known to be there needs no
+// more.
+inline void free_grew(freeindex* f, uint32_t size)
+{
+    if (size > f->sure) f->sure = size;
+    if (size > f->largest) {
+        f->largest = size;
+        tree_set(f);
+    }
+}
+
+inline void free_shrank(freeindex* f, uint32_t oldsize, uint32_t newsize)
+{
+    if (oldsize >= f->largest) f->stale = true;
+    if (oldsize >= f->sure && newsize < f->sure) f->sure = newsize;
+}
+
+// Makes the record's largest exact again.
+void largest_resolve(freeindex* f)
+{
+    uint32_t m = 0;
+    if (f->on) {
+        for (uint32_t i = 0; i < f->n; ++i) m = std::max(m, f->size[i]);
+    } else {
+        for (const zu_tlowmemblock* b = f->heap->freelist; b; b = b->listnext) m = std::max(m, b->size);
+    }
+    f->largest = m;
+    f->sure = m;
+    f->stale = false;
+    tree_set(f);
+}
+
+// Whether the heap has a free block of need bytes.
+inline bool heap_fits(freeindex* f, uint32_t need)
+{
+    if (need <= f->sure) return true;
+    if (f->largest < need) return false;
+    if (f->stale) largest_resolve(f);
+    return f->largest >= need;
+}
+
+// The first heap in table order with a free block of need bytes, or null.
+freeindex* first_fitting(uint32_t need)
+{
+    for (;;) {
+        freeindex* f = tree_first(need);
+        if (!f || !f->stale || need <= f->sure) return f;
+        largest_resolve(f);
     }
 }
 
@@ -191,8 +378,9 @@ zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags, uint32_
     zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
     zu_lowmem_blockseal(b);
     heap->freelist = b;
-    index_open(heap, filled);
+    freeindex* f = index_open(heap, filled);
     index_add(heap, b);
+    free_grew(f, b->size);
     return heap;
 }
 
@@ -299,16 +487,19 @@ bool avx2_available() { return false; }
 const bool s_fitavx2 = avx2_available();
 
 // The same block from the heap's index when it has one, without touching a
-// header (fout gets the index or null, at the block's position in it).
-__attribute__((always_inline)) inline zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need,
-                                                              freeindex** fout = nullptr, uint32_t* at = nullptr)
+// header (fout gets the index or null, at the block's position in it); r is
+// the heap's record.
+__attribute__((always_inline)) inline zu_tlowmemblock* bestfit_in(freeindex* r, uint32_t need,
+                                                                 freeindex** fout = nullptr, uint32_t* at = nullptr)
 {
-    freeindex* f = index_of(heap);
+    freeindex* f = r && r->on ? r : nullptr;
     if (fout) *fout = f;
-    if (!f) return bestfit_walk(heap, need);
+    if (!f) return bestfit_walk(r->heap, need);
     if (f->n == 0) return nullptr;
     const uint32_t i = s_fitavx2 ? fit_scan_avx2(f->size, f->n, need) : fit_scan(f->size, f->n, need);
     if (f->size[i] < need) return nullptr;
     if (at) *at = i;
     return f->block[i];
 }
+
+zu_tlowmemblock* bestfit(zu_tlowmemheap* heap, uint32_t need) { return bestfit_in(slot_of(heap), need); }

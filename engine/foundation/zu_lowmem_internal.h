@@ -22,6 +22,7 @@ struct zu_tlowmem {
     zu_tlowmemheap** heaps;  // driver memory, in the order the heaps were added
     zu_tlowmemheap* primary;
     uint64_t sumhwm;  // running sum of the heaps' high-water marks
+    void* spare;      // region of an emptied standard heap kept for the next one (driver memory), or null
 };
 
 extern zu_tlowmem ptr_tlowmem;

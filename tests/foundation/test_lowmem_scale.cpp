@@ -1,0 +1,269 @@
+// Heap manager at scale: many heaps added and given back, the heap directory
+// against the plain road that tries the heaps one by one, the spare region of
+// an emptied heap, and a live set of 64 MiB through the general allocator.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/host_config.h"
+#include "test_memcheck.h"
+#include "zu_driverbackend.h"
+#include "zu_lowmem.h"
+#include "zu_mem.h"
+#include "zu_sys.h"
+#include "zu_testfixture.h"
+#include "zu_xarray.h"
+
+using namespace zu_memlayout;
+using memtest::expect_heaps_sound;
+using memtest::header;
+using memtest::place;
+
+// Helpers under names of their own: the file shares a unity unit with others.
+namespace {
+
+constexpr const char* kScaleFile = "test_lowscale";
+
+class LowmemScaleTest : public ZuTest {};
+
+struct ScaleLive {
+    uint32_t size;
+    uint8_t seed;
+};
+
+void scale_fill(void* p, uint32_t n, uint8_t seed)
+{
+    auto* b = static_cast<uint8_t*>(p);
+    for (uint32_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 7u);
+}
+
+bool scale_same(const void* p, uint32_t n, uint8_t seed)
+{
+    auto* b = static_cast<const uint8_t*>(p);
+    for (uint32_t i = 0; i < n; ++i)
+        if (b[i] != uint8_t(seed + i * 7u)) return false;
+    return true;
+}
+
+// No two live blocks share a byte.
+bool scale_disjoint(std::vector<std::pair<void*, ScaleLive>> live)
+{
+    std::sort(live.begin(), live.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    const uint8_t* end = nullptr;
+    for (auto& [p, l] : live) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        if (end && b < end) return false;
+        end = b + l.size;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Random traces whose live set rises well past the first heap and falls back
+// again, through allocations, frees and resizes, with two of the caller's
+// regions in the table and the primary heap switched now and then: run once
+// through the directory and once by the plain road, every block lands at the
+// same place (heap number and offset) with the same size and id, the
+// contents of live blocks stay, no two overlap, and at the end the heaps and
+// their statistics are back where they started.
+TEST_F(LowmemScaleTest, TheDirectoryPicksWhatThePlainRoadPicks)
+{
+    struct Case {
+        int32_t mode;
+        uint32_t seed;
+    };
+    const Case cases[] = {{0, 301}, {0, 302}, {1, 303}, {2, 304}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " seed " + std::to_string(c.seed));
+        std::vector<std::vector<uint64_t>> runs;
+        for (int32_t plain : {0, 1}) {
+            zu_lowmem_reset();
+            zu_lowmem_init(64 * 1024);
+            zu_lowmem_setplainheaps_for_test(plain);
+            std::vector<std::vector<uint8_t>> regions;
+            // The heaps go before the regions, also when a check stops the case.
+            struct ResetFirst {
+                ~ResetFirst() { zu_lowmem_reset(); }
+            } resetfirst;
+            for (uint32_t k = 0; k < 2; ++k) {
+                regions.emplace_back(40 * 1024 + k * 7000);
+                zu_lowmem_addcustomheap(regions.back().data(), int32_t(regions.back().size()));
+            }
+            const uint32_t startfree = zu_lowmem_getfree();
+            const uint32_t starttotal = zu_lowmem_gettotal();
+            zu_sys_setdebugmode(c.mode);
+            std::mt19937 rng(c.seed);
+            auto pick_size = [&]() -> uint32_t {
+                const uint32_t r = rng() % 100;
+                if (r < 40) return 1 + rng() % 600;
+                if (r < 97) return 600 + rng() % 12000;
+                return 70000 + rng() % 100000;  // more than a standard heap
+            };
+            std::vector<std::pair<void*, ScaleLive>> live;  // in the order the trace made them
+            std::vector<uint64_t> seen;
+            const int steps = c.mode == 2 ? 1500 : 6000;
+            // The live set climbs to about 2 MiB, falls to nothing, and climbs again.
+            for (int step = 0; step < steps; ++step) {
+                const bool rising = (step / (steps / 4)) % 2 == 0;
+                const uint32_t op = rng() % 100;
+                if (live.empty() || op < (rising ? 60u : 25u)) {
+                    const uint32_t size = pick_size();
+                    void* p = zu_lowmem_allocdebug(size, kScaleFile, step);
+                    ASSERT_NE(p, nullptr);
+                    const uint8_t seed = uint8_t(rng());
+                    scale_fill(p, size, seed);
+                    live.push_back({p, {size, seed}});
+                    seen.push_back(place(p));
+                    seen.push_back(uint64_t(header(p)->size) << 32 | header(p)->id);
+                } else {
+                    const size_t k = rng() % live.size();
+                    void* p = live[k].first;
+                    const ScaleLive l = live[k].second;
+                    ASSERT_TRUE(scale_same(p, l.size, l.seed)) << "step " << step;
+                    live[k] = live.back();
+                    live.pop_back();
+                    if (op < 85) {
+                        zu_lowmem_deallocdebug(p, kScaleFile, step);
+                    } else {
+                        const uint32_t size = pick_size();
+                        void* q = zu_lowmem_reallocdebug(p, size, kScaleFile, step);
+                        ASSERT_TRUE(scale_same(q, std::min(size, l.size), l.seed)) << "step " << step;
+                        const uint8_t seed = uint8_t(rng());
+                        scale_fill(q, size, seed);
+                        live.push_back({q, {size, seed}});
+                        seen.push_back(place(q));
+                    }
+                }
+                if (step % 97 == 0) {
+                    // The primary heap: none, the second region, or the first heap.
+                    const int32_t which = int32_t(rng() % 3);
+                    zu_lowmem_setprimaryheap(which == 0 ? nullptr : memtest::heap(which == 1 ? 2 : 0));
+                }
+                if (step % 50 == 0) {
+                    ASSERT_TRUE(scale_disjoint(live)) << "step " << step;
+                    ASSERT_NO_FATAL_FAILURE(expect_heaps_sound()) << "step " << step;
+                    seen.push_back(uint64_t(zu_lowmem_getnbheap()) << 32 | zu_lowmem_gettotal());
+                }
+            }
+            EXPECT_GT(zu_lowmem_gettotalmax(), 4 * starttotal);  // heaps came and went
+            for (auto& [p, l] : live) {
+                ASSERT_TRUE(scale_same(p, l.size, l.seed));
+                zu_lowmem_deallocdebug(p, kScaleFile, 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(expect_heaps_sound());
+            EXPECT_EQ(zu_lowmem_getnbheap(), 3);
+            EXPECT_EQ(zu_lowmem_gettotal(), starttotal);
+            EXPECT_EQ(zu_lowmem_getfree(), startfree);
+            EXPECT_EQ(zu_lowmem_getnbusedblock(), 0);
+            zu_sys_setdebugmode(0);
+            runs.push_back(seen);
+        }
+        ASSERT_EQ(runs[0].size(), runs[1].size());
+        const auto diff = std::mismatch(runs[0].begin(), runs[0].end(), runs[1].begin());
+        EXPECT_TRUE(diff.first == runs[0].end()) << "first difference at entry " << (diff.first - runs[0].begin())
+                                                 << ": " << *diff.first << " and " << *diff.second;
+    }
+}
+
+// An emptied heap of the standard size leaves the table and the statistics
+// as before, but its region serves the next heap of that size: the same
+// address, reading as filled wherever a block is handed out although its
+// last blocks were written over. A heap of another size that the driver
+// refuses gets the spare's memory back first; reset gives it back.
+TEST_F(LowmemScaleTest, AnEmptiedHeapIsKeptForTheNextOne)
+{
+    const uint32_t init = 64 * 1024;
+    const uint32_t before = zu_driver_memgetallocatable(kGranule);
+    zu_lowmem_init(init);
+    zu_sys_setdebugmode(0);
+    void* whole = zu_lowmem_allocdebug(zu_lowmem_getlargest(), kScaleFile, 1);  // the first heap is full
+    void* a = zu_lowmem_allocdebug(30000, kScaleFile, 2);
+    ASSERT_EQ(zu_lowmem_getnbheap(), 2);
+    zu_tlowmemheap* first = memtest::heap(1);
+    std::memset(a, 0x11, 30000);
+    zu_lowmem_deallocdebug(a, kScaleFile, 3);
+    EXPECT_EQ(zu_lowmem_getnbheap(), 1);
+    EXPECT_EQ(zu_lowmem_gettotal(), init);
+    EXPECT_EQ(zu_lowmem_findheap(a), nullptr);
+
+    void* b = zu_lowmem_allocdebug(40000, kScaleFile, 4);
+    ASSERT_EQ(zu_lowmem_getnbheap(), 2);
+    EXPECT_EQ(memtest::heap(1), first);
+    EXPECT_EQ(b, a);
+    const auto* bytes = static_cast<const uint8_t*>(b);
+    EXPECT_TRUE(std::all_of(bytes, bytes + 40000, [](uint8_t x) { return x == kFillByte; }));
+    expect_heaps_sound();
+    zu_lowmem_deallocdebug(b, kScaleFile, 5);
+
+    // A heap of another size, the driver holding no more than the spare's room.
+    const uint32_t big = 200000, need = (big + kBlockHeaderSize + kGranule - 1) / kGranule * kGranule;
+    zu_lowmem_setdriverlimit_for_test(need + kGrowFallbackSlack + kHeapHeaderSize);
+    void* c = zu_lowmem_allocdebug(big, kScaleFile, 6);
+    ASSERT_EQ(zu_lowmem_getnbheap(), 2);
+    uint32_t size = 0;
+    void* region = nullptr;
+    zu_lowmem_getheap(1, &region, &size);
+    EXPECT_EQ(size, need + kGrowFallbackSlack + kHeapHeaderSize);
+    zu_lowmem_deallocdebug(c, kScaleFile, 7);
+    zu_lowmem_setdriverlimit_for_test(0);
+
+    // A spare again, then reset: the driver has every byte back.
+    zu_lowmem_deallocdebug(zu_lowmem_allocdebug(30000, kScaleFile, 8), kScaleFile, 9);
+    EXPECT_EQ(zu_lowmem_getnbheap(), 1);
+    zu_lowmem_deallocdebug(whole, kScaleFile, 10);
+    zu_lowmem_reset();
+    EXPECT_EQ(zu_driver_memgetallocatable(kGranule), before);
+}
+
+// A live set of 64 MiB of blocks of 8 bytes to 64 KiB through the general
+// allocator, the first heap of the size the game asks for and heaps added as
+// needed, with room for them in the driver: it all comes and goes back to the
+// start (one heap; at reset, every byte back to the driver), twice.
+TEST_F(LowmemScaleTest, ALiveSetOf64MiBComesAndGoesBackToTheStart)
+{
+    host::Config config = host::config();
+    config.arena1Size = 160u << 20;
+    host::setConfig(config);
+    const uint32_t before = zu_driver_memgetallocatable(kGranule);
+    zu_lowmem_init(1 << 20);
+    zu_sys_setdebugmode(0);
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> logsize(std::log(8.0), std::log(65536.0));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::pair<void*, uint32_t>> live;
+        uint64_t bytes = 0;
+        while (bytes < (64u << 20)) {
+            const auto n = uint32_t(std::exp(logsize(rng)));
+            void* p = zu_mem_allocdebug(n, kScaleFile, 1);
+            ASSERT_NE(p, nullptr);
+            static_cast<uint8_t*>(p)[0] = uint8_t(n);
+            static_cast<uint8_t*>(p)[n - 1] = uint8_t(n >> 8);
+            live.emplace_back(p, n);
+            bytes += n;
+        }
+        EXPECT_GT(zu_lowmem_getnbheap(), 60);
+        EXPECT_EQ(zu_lowmem_checkfreeindex_for_test(), 1);
+        std::shuffle(live.begin(), live.end(), rng);
+        for (auto& [p, n] : live) {
+            ASSERT_EQ(static_cast<uint8_t*>(p)[0], uint8_t(n));
+            ASSERT_EQ(static_cast<uint8_t*>(p)[n - 1], uint8_t(n >> 8));
+            zu_mem_deallocdebug(p, kScaleFile, 2);
+        }
+        // The size classes keep their lists; the heaps go back.
+        EXPECT_EQ(zu_lowmem_checkfreeindex_for_test(), 1);
+        for (int32_t k = 0; k < 4; ++k) {
+            zu_txarray* list = zu_mem_classlist_for_test(k);
+            if (list) zu_xarray_purgedebug(list, kScaleFile, 3);
+        }
+        EXPECT_EQ(zu_lowmem_getnbheap(), 1);
+        EXPECT_EQ(zu_lowmem_gettotal(), 1u << 20);
+    }
+    zu_lowmem_reset();
+    EXPECT_EQ(zu_driver_memgetallocatable(kGranule), before);
+}
+
