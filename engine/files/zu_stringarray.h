@@ -69,6 +69,17 @@ int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text);
 void zu_stringarray_replacestring(zu_tstringarray* array, int32_t index, const char* text);
 void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index);
 
+// Batches, each with the very result of its one-entry calls in turn (texts,
+// buffer, offsets, chains, heads and user words alike) in time linear in the
+// array instead of one pass per entry.
+// Pair by pair (pairs[2p] the old text, pairs[2p + 1] the new one), every
+// entry holding the old text is given the new one, keeping its index and user
+// words: as replacestring on the entry the lookup answers, again until none
+// holds the old text.
+void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair);
+// Deletes every entry whose flag (one per entry) is nonzero.
+void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove);
+
 int32_t zu_stringarray_getnbstring(zu_tstringarray* array);
 int32_t zu_stringarray_getstringindex(zu_tstringarray* array, const char* text);
 int32_t zu_stringarray_getnextstringindex(zu_tstringarray* array, int32_t index);

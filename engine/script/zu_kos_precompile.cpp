@@ -8,6 +8,7 @@
 //     the machine's own void accessors; "sizeof::long" stays 4;
 //   - a three-operand "ifdef a,operator,b" opens a block like the one-operand
 //     form: the block is compiled exactly when the comparison holds.
+#include <algorithm>
 #include <cstring>
 
 #include "zu_field.h"
@@ -396,28 +397,77 @@ void endchecks(const char* line)
 
 bool generated(const char* name) { return kosstartscase(name, "label@"); }
 
-void removelabel(zu_tkos* klass, int32_t i)
+// Folding ran short of memory: the class is refused.
+void foldfailed()
 {
-    for (int32_t j = i + 1; j < klass->nblabel; ++j) klass->label[j - 1] = klass->label[j];
-    --klass->nblabel;
-    zu_stringarray_deletestring(klass->labelname, i);
+    zu_tkoscompilerstate& c = state();
+    zu_kos_error("Error: Out of memory", nullptr, c.sourceline);
+    c.errorflag = 1;
 }
 
-// Rewrites every operand text equal to from into to; the entries keep their
-// index and their instruction and operand numbers.
-void renameoperands(zu_tkos* klass, const char* from, const char* to)
+// The run of one instruction index starting at order[r]: its labels in
+// position order, the first kept.
+int32_t runend(const zu_tkos* klass, const int32_t* order, int32_t nborder, int32_t r)
 {
-    zu_tstringarray* symbols = klass->symbol;
-    const int32_t n = zu_stringarray_getnbstring(symbols);
-    for (int32_t guard = 0; guard < n; ++guard) {
-        const int32_t e = koslookup(symbols, from);
-        if (e < 0) return;
-        const int32_t value = zu_stringarray_getuservalue(symbols, e);
-        const int32_t id = zu_stringarray_getuserid(symbols, e);
-        zu_stringarray_replacestring(symbols, e, to);
-        zu_stringarray_setuservalue(symbols, e, value);
-        zu_stringarray_setuserid(symbols, e, id);
+    int32_t end = r + 1;
+    while (end < nborder && klass->label[order[end]].index == klass->label[order[r]].index) ++end;
+    return end;
+}
+
+// Every operand naming a folded label, by itself or as class::label, is
+// renamed to the label kept in its place, in one batch over the operand name
+// table; the folded labels are marked for removal. False when the lists do
+// not fit in memory (nothing renamed).
+bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32_t* runs, int32_t nbrun, uint8_t* remove)
+{
+    if (nbrun == 0) return true;
+    // One list of pairs and one block of qualified names, sized up front.
+    int64_t nbpair = 0;
+    int64_t textsize = 0;
+    const int32_t prefix = zu_str_getsize(klass->name) + 2;
+    for (int32_t k = 0; k < nbrun; ++k) {
+        const int32_t r = runs[k];
+        const int32_t end = runend(klass, order, nborder, r);
+        for (int32_t m = r; m < end; ++m)
+            textsize += std::min<int64_t>(prefix + zu_str_getsize(zu_stringarray_getstring(klass->labelname, order[m])), kLine - 1) + 1;
+        nbpair += int64_t(end - r - 1) * 2;
     }
+    const int64_t pairsize = nbpair * 2 * int64_t(sizeof(const char*));
+    if (pairsize > INT32_MAX || textsize > INT32_MAX || !zu_mem_canalloc(uint32_t(pairsize)) ||
+        !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize)))
+        return false;
+    auto* pairs = static_cast<const char**>(zu_mem_allocdebug(uint32_t(pairsize), kSource, __LINE__));
+    auto* text = static_cast<char*>(zu_mem_allocdebug(uint32_t(textsize), kSource, __LINE__));
+    char* next = text;
+    auto qualified = [&](const char* name) {
+        char joined[kLine];
+        kosjoin(joined, klass->name, "::", name);
+        const int32_t size = zu_str_getsize(joined) + 1;
+        std::memcpy(next, joined, size_t(size));
+        const char* at = next;
+        next += size;
+        return at;
+    };
+    // The label names stay where they are until the labels are removed.
+    const char** pair = pairs;
+    for (int32_t k = 0; k < nbrun; ++k) {
+        const int32_t r = runs[k];
+        const int32_t end = runend(klass, order, nborder, r);
+        const char* kept = zu_stringarray_getstring(klass->labelname, order[r]);
+        const char* keptqualified = qualified(kept);
+        for (int32_t m = r + 1; m < end; ++m) {
+            const char* folded = zu_stringarray_getstring(klass->labelname, order[m]);
+            *pair++ = folded;
+            *pair++ = kept;
+            *pair++ = qualified(folded);
+            *pair++ = keptqualified;
+            remove[order[m]] = 1;
+        }
+    }
+    zu_stringarray_renamestrings(klass->symbol, pairs, int32_t(nbpair));
+    zu_mem_deallocdebug(text, kSource, __LINE__);
+    zu_mem_deallocdebug(pairs, kSource, __LINE__);
+    return true;
 }
 
 // A generated label number that an operand names and no line defines would
@@ -643,28 +693,43 @@ zu_tkos* zu_kos_finishprecompilation()
 void zu_kos_optimize(zu_tkos* klass)
 {
     if (!klass || !klass->labelname) return;
-    for (int32_t i = klass->nblabel - 1; i >= 0; --i) {
+    const int32_t n = std::min(klass->nblabel, zu_stringarray_getnbstring(klass->labelname));
+    if (n <= 0) return;
+    // Working lists, sized once: removal flags, the generated labels that stay
+    // (ordered by instruction index, then position) and the runs of one index.
+    const auto listsize = uint32_t(n) * uint32_t(sizeof(int32_t));
+    if (!zu_mem_canalloc(uint32_t(n)) || !zu_mem_canalloc(listsize) || !zu_mem_canalloc(listsize)) {
+        foldfailed();
+        return;
+    }
+    auto* remove = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kSource, __LINE__));
+    auto* order = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kSource, __LINE__));
+    auto* runs = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kSource, __LINE__));
+    // A generated label that no operand names goes.
+    int32_t nborder = 0;
+    for (int32_t i = 0; i < n; ++i) {
         const char* name = zu_stringarray_getstring(klass->labelname, i);
-        if (name && generated(name) && koslookup(klass->symbol, name) < 0) removelabel(klass, i);
+        if (!name || !generated(name)) continue;
+        if (koslookup(klass->symbol, name) < 0) remove[i] = 1;
+        else order[nborder++] = i;
     }
-    for (int32_t i = 0; i < klass->nblabel; ++i) {
-        char kept[kLine];
-        zu_str_copy(kept, zu_stringarray_getstring(klass->labelname, i));
-        if (!generated(kept)) continue;
-        char keptqualified[kLine];
-        kosjoin(keptqualified, klass->name, "::", kept);
-        for (int32_t j = i + 1; j < klass->nblabel;) {
-            char folded[kLine];
-            zu_str_copy(folded, zu_stringarray_getstring(klass->labelname, j));
-            if (!generated(folded) || klass->label[j].index != klass->label[i].index) {
-                ++j;
-                continue;
-            }
-            char foldedqualified[kLine];
-            kosjoin(foldedqualified, klass->name, "::", folded);
-            renameoperands(klass, folded, kept);
-            renameoperands(klass, foldedqualified, keptqualified);
-            removelabel(klass, j);
-        }
+    const zu_tkoslabel* labels = klass->label;
+    std::stable_sort(order, order + nborder, [labels](int32_t a, int32_t b) { return labels[a].index < labels[b].index; });
+    int32_t nbrun = 0;
+    for (int32_t r = 0; r < nborder;) {
+        const int32_t end = runend(klass, order, nborder, r);
+        if (end - r > 1) runs[nbrun++] = r;
+        r = end;
     }
+    // Runs are folded in the order of the label they keep.
+    std::sort(runs, runs + nbrun, [order](int32_t a, int32_t b) { return order[a] < order[b]; });
+    if (!foldruns(klass, order, nborder, runs, nbrun, remove)) foldfailed();
+    zu_stringarray_deletestrings(klass->labelname, remove);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < klass->nblabel; ++i)
+        if (i >= n || !remove[i]) klass->label[kept++] = klass->label[i];
+    klass->nblabel = kept;
+    zu_mem_deallocdebug(runs, kSource, __LINE__);
+    zu_mem_deallocdebug(order, kSource, __LINE__);
+    zu_mem_deallocdebug(remove, kSource, __LINE__);
 }
