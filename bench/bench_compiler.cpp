@@ -28,6 +28,7 @@
 
 #include <string>
 
+#include "host/host_config.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_kos.h"
@@ -119,11 +120,27 @@ std::string blocks(int32_t size)
     return s;
 }
 
+// The 40,000-line sources and their documents (a text document keeps 512
+// bytes a line) take more than the default budget of the driver's memory,
+// where such a source is refused with a message: the budget is raised before
+// the first block is taken.
+void budget()
+{
+    static const bool done = [] {
+        host::Config c = host::config();
+        c.arena1Size = 256ull << 20;
+        host::setConfig(c);
+        return true;
+    }();
+    (void)done;
+}
+
 // The installed machine and the source as a memory file.
 struct Machine {
     std::string text = source();
     Machine()
     {
+        budget();
         zu_kos_install();
         zu_filememory_directinstall(kFile, text.data(), int32_t(text.size()));
     }
@@ -137,6 +154,7 @@ struct Machine {
 // The argument is the number of source lines.
 void BM_CompilePlain(benchmark::State& state)
 {
+    budget();
     zu_kos_install();
     const auto lines = int32_t(state.range(0));
     zu_bench_compile(state, source(lines), lines);
@@ -146,6 +164,7 @@ BENCHMARK(BM_CompilePlain)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(
 
 void BM_CompileBlocks(benchmark::State& state)
 {
+    budget();
     zu_kos_install();
     const auto lines = int32_t(state.range(0));
     zu_bench_compile(state, blocks(lines), lines);
@@ -205,6 +224,7 @@ std::string expressions()
 
 void BM_CompileExpressions(benchmark::State& state)
 {
+    budget();
     zu_kos_install();
     const std::string text = expressions();
     zu_bench_compile(state, text, kLines);
@@ -216,6 +236,7 @@ int32_t cfactorial(int32_t n) { return n > 1 ? n * cfactorial(n - 1) : 1; }
 
 void BM_RunFactorial(benchmark::State& state)
 {
+    budget();
     zu_kos_install();
     zu_tkos* k = zu_kos_compiletext(
         "class fact\ndeclarefunction int,factorial,int,n\ndim result,int\nlabel start\n"

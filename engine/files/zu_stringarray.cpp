@@ -90,10 +90,14 @@ bool sametext(const char* a, const char* b)
 
 // ---- hashed form -------------------------------------------------------------------
 
+// The walk reads the entry records in place (the entry list is an array
+// kind: its cells lie side by side), the CRC first.
 int32_t hashedlookup(const zu_tstringarray* a, const char* text, int32_t crc)
 {
-    for (int32_t i = a->heads[crc & kBucketMask]; i != -1;) {
-        const zu_tstringarrayentry* e = entry(a, i);
+    const auto* cells = static_cast<const zu_tstringarrayentry*>(a->entries->data);
+    const int32_t n = count(a);
+    for (int32_t i = a->heads[crc & kBucketMask]; i >= 0 && i < n;) {
+        const zu_tstringarrayentry* e = cells + i;
         if (e->crc == crc && sametext(text, textat(a, e->textoffset))) {
             while (entry(a, i)->prevdup != -1) i = entry(a, i)->prevdup;
             return i;
@@ -249,6 +253,33 @@ void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use)
     std::swap(array->heads, temporary->heads);
     destroy(temporary);
     array->flags &= ~ZU_STRINGARRAY_PLAIN;
+}
+
+int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* text, int32_t first)
+{
+    if (!array || !text) return -1;
+    if (plain(array)) return zu_stringarray_insertstring(array, text);
+    char t[ZU_STR_SIZE];
+    zu_str_copy(t, text);
+    const auto crc = int32_t(zu_str_getcrccase(t));
+    // A first entry that does not hold the text is not believed.
+    if (first >= 0 && (!valid(array, first) || entry(array, first)->prevdup != -1 || entry(array, first)->crc != crc ||
+                       !sametext(t, textof(array, first))))
+        first = hashedlookup(array, t, crc);
+    const int32_t index = count(array);
+    if (!zu_xarray_insertcellenddebug(array->entries, kSource, __LINE__)) return -1;
+    zu_tstringarrayentry* e = entry(array, index);
+    if (first >= 0) {
+        linkdup(array, index, first);
+    } else {
+        e->prevdup = e->nextdup = -1;
+        e->textoffset = appendtext(array, t);
+    }
+    e->crc = crc;
+    e->uservalue = 0;
+    e->userid = 0;
+    linkbucket(array, index);
+    return index;
 }
 
 int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text)

@@ -66,6 +66,12 @@ void zu_stringarray_free(zu_tstringarray* array);
 void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use);
 
 int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text);
+// insertstring for a caller that keeps its own index of the array's texts
+// and so knows what the lookup would answer: first is the first entry
+// holding the text (cut to 511 characters), -1 when none does. A first
+// entry that does not hold the text is looked up again; -1 is believed.
+// Same result as insertstring, without the walk of the text's bucket.
+int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* text, int32_t first);
 void zu_stringarray_replacestring(zu_tstringarray* array, int32_t index, const char* text);
 void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index);
 

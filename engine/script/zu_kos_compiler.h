@@ -196,11 +196,33 @@ struct zu_tkoscompilerstate {
     int32_t capworddata = 0;
     int32_t capbytetable = 0;
     int32_t capbytedata = 0;
+    // The operand name table's index of texts while a large class compiles
+    // (kosinsertsymbol): open addressing, two int32 a slot (CRC, first
+    // entry), for the table and count it was last brought up to.
+    int32_t* symbolindex = nullptr;
+    int32_t symbolslots = 0;
+    int32_t symboltexts = 0;
+    int32_t symbolcount = 0;
+    const zu_tstringarray* symboltable = nullptr;
 };
 
 // Frees every table and the class under compilation: the state a machine
 // reset leaves.
 void koscompilerreset();
+
+// Adds an operand text to the class's operand name table (as
+// zu_stringarray_insertstring); a large table is indexed by the compiler so
+// that a new text does not walk its bucket. The entry's index, -1 without
+// memory.
+int32_t kosinsertsymbol(zu_tkos* klass, const char* text);
+// Frees the index of the operand name table.
+void kosfreesymbolindex();
+// Indexes a large operand name table afresh unless the index follows it.
+void kosindexsymbols(zu_tkos* klass);
+// zu_stringarray_getstringindex on the operand name table, through the index
+// when it follows the table. The index does not see texts replaced in the
+// table: whoever replaces them frees it first.
+int32_t kossymbollookup(zu_tkos* klass, const char* text);
 
 // ---- the routines every part of the compiler shares ---------------------------
 

@@ -386,6 +386,12 @@ bool kosgrowblock(void** block, int32_t* cap, int32_t need, int32_t cellsize)
     if (room < need) room = need;
     if (room * cellsize > kLimit) room = kLimit / cellsize;
     if (room < need) return false;
+    // The heap manager stops the program on a block it cannot give: the
+    // growth is asked for first, and without room the class stays as it is.
+    if (!zu_mem_canalloc(uint32_t(room * cellsize))) {
+        room = need;
+        if (!zu_mem_canalloc(uint32_t(room * cellsize))) return false;
+    }
     void* grown = zu_mem_reallocdebug(*block, uint32_t(room * cellsize), kSource, __LINE__);
     if (!grown) return false;
     std::memset(static_cast<uint8_t*>(grown) + int64_t(*cap) * cellsize, 0, size_t((room - *cap) * cellsize));
@@ -571,10 +577,131 @@ void kosrecordoperand(zu_tkos* klass, int32_t instruction, int32_t index, char* 
         }
     }
     if (!klass->symbol) klass->symbol = zu_stringarray_new();
-    const int32_t s = zu_stringarray_insertstring(klass->symbol, text);
+    const int32_t s = kosinsertsymbol(klass, text);
     zu_stringarray_setuservalue(klass->symbol, s, instruction);
     zu_stringarray_setuserid(klass->symbol, s, index);
     *param = zu_tkosparam{s, ZU_KOS_KIND_INT, 0, 0.0f, 0, access, offset};
+}
+
+// ---- the operand name table's index ------------------------------------------------------
+
+namespace {
+
+// Below this many entries the table's own buckets are short enough.
+constexpr int32_t kIndexFrom = 4096;
+
+uint32_t slotof(int32_t crc, int32_t mask) { return (uint32_t(crc) * 0x9E3779B1u >> 7) & uint32_t(mask); }
+
+// The slot holding the text (CRC given), or the empty slot where it goes.
+int32_t findslot(zu_tstringarray* symbols, const char* text, int32_t crc)
+{
+    const zu_tkoscompilerstate& c = state();
+    const int32_t mask = c.symbolslots - 1;
+    for (uint32_t s = slotof(crc, mask);; s = (s + 1) & uint32_t(mask)) {
+        const int32_t* slot = c.symbolindex + 2 * s;
+        if (slot[1] < 0) return int32_t(s);
+        if (slot[0] == crc && zu_str_cmpcase(text, zu_stringarray_getstring(symbols, slot[1])) == 0) return int32_t(s);
+    }
+}
+
+const zu_tstringarrayentry* entryof(zu_tstringarray* symbols, int32_t i)
+{
+    return static_cast<const zu_tstringarrayentry*>(zu_xarray_getcell(symbols->entries, i, 0));
+}
+
+// A new index with room for twice the table's texts and more, holding the
+// first entry of every text; false without memory (no index then).
+bool buildindex(zu_tstringarray* symbols)
+{
+    zu_tkoscompilerstate& c = state();
+    kosfreesymbolindex();
+    const int32_t n = zu_stringarray_getnbstring(symbols);
+    int32_t texts = 0;
+    for (int32_t i = 0; i < n; ++i) texts += entryof(symbols, i)->prevdup == -1 ? 1 : 0;
+    texts += texts / 2;
+    int32_t slots = 1 << 12;
+    while (slots < texts * 2 + 2 && slots < (1 << 28)) slots <<= 1;
+    const auto bytes = uint32_t(slots) * 8u;
+    if (!zu_mem_canalloc(bytes)) return false;
+    c.symbolindex = static_cast<int32_t*>(zu_mem_allocdebug(bytes, kSource, __LINE__));
+    if (!c.symbolindex) return false;
+    for (int32_t s = 0; s < slots; ++s) {
+        c.symbolindex[2 * s] = 0;
+        c.symbolindex[2 * s + 1] = -1;
+    }
+    c.symbolslots = slots;
+    for (int32_t i = 0; i < n; ++i) {
+        const zu_tstringarrayentry* e = entryof(symbols, i);
+        if (e->prevdup != -1) continue;
+        int32_t* slot = c.symbolindex + 2 * findslot(symbols, zu_stringarray_getstring(symbols, i), e->crc);
+        if (slot[1] >= 0) continue;
+        slot[0] = e->crc;
+        slot[1] = i;
+        ++c.symboltexts;
+    }
+    c.symboltable = symbols;
+    c.symbolcount = n;
+    return true;
+}
+
+}  // namespace
+
+void kosfreesymbolindex()
+{
+    zu_tkoscompilerstate& c = state();
+    if (c.symbolindex) zu_mem_deallocdebug(c.symbolindex, kSource, __LINE__);
+    c.symbolindex = nullptr;
+    c.symbolslots = c.symboltexts = c.symbolcount = 0;
+    c.symboltable = nullptr;
+}
+
+void kosindexsymbols(zu_tkos* klass)
+{
+    zu_tstringarray* symbols = klass ? klass->symbol : nullptr;
+    const zu_tkoscompilerstate& c = state();
+    const int32_t n = zu_stringarray_getnbstring(symbols);
+    if (!symbols || (symbols->flags & ZU_STRINGARRAY_PLAIN) || n < kIndexFrom) return;
+    if (c.symboltable != symbols || c.symbolcount != n) buildindex(symbols);
+}
+
+int32_t kossymbollookup(zu_tkos* klass, const char* text)
+{
+    zu_tstringarray* symbols = klass ? klass->symbol : nullptr;
+    const zu_tkoscompilerstate& c = state();
+    // A text longer than a table keeps is looked up as written.
+    if (!symbols || !text || !c.symbolindex || c.symboltable != symbols ||
+        c.symbolcount != zu_stringarray_getnbstring(symbols) || zu_str_getsize(text) >= ZU_STR_SIZE)
+        return koslookup(symbols, text);
+    return c.symbolindex[2 * findslot(symbols, text, int32_t(zu_str_getcrccase(text))) + 1];
+}
+
+int32_t kosinsertsymbol(zu_tkos* klass, const char* text)
+{
+    zu_tstringarray* symbols = klass->symbol;
+    zu_tkoscompilerstate& c = state();
+    const int32_t n = zu_stringarray_getnbstring(symbols);
+    if (!symbols || (symbols->flags & ZU_STRINGARRAY_PLAIN) || n < kIndexFrom)
+        return zu_stringarray_insertstring(symbols, text);
+    // The index follows the table only through this call: another table, or
+    // one changed meanwhile, is indexed afresh; a full index grows.
+    if (c.symboltable != symbols || c.symbolcount != n || c.symboltexts * 2 >= c.symbolslots) {
+        if (!buildindex(symbols)) {
+            kosfreesymbolindex();
+            return zu_stringarray_insertstring(symbols, text);
+        }
+    }
+    char t[ZU_STR_SIZE];
+    zu_str_copy(t, text);
+    const auto crc = int32_t(zu_str_getcrccase(t));
+    int32_t* slot = c.symbolindex + 2 * findslot(symbols, t, crc);
+    const int32_t s = zu_stringarray_insertknownstring(symbols, t, slot[1]);
+    if (s >= 0 && slot[1] < 0) {
+        slot[0] = crc;
+        slot[1] = s;
+        ++c.symboltexts;
+    }
+    c.symbolcount = zu_stringarray_getnbstring(symbols);
+    return s;
 }
 
 zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber)

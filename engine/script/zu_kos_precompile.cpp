@@ -115,6 +115,7 @@ void freetables()
     freecells(c.dostack);
     freecells(c.groupstack);
     freenames(c.keywords);
+    kosfreesymbolindex();
 }
 
 // The defines every source starts with.
@@ -393,6 +394,30 @@ void endchecks(const char* line)
     freecells(c.groupstack);
 }
 
+// ---- memory ----------------------------------------------------------------------------------
+
+// The heap manager stops the program on a request it cannot serve, so the
+// source pass makes sure, every kRoomEvery statements, that the blocks which
+// grow with the source (the instructions, the operand name table, the
+// labels) could be had twice over with a margin; a source that does not fit
+// is refused with a message instead.
+constexpr int32_t kRoomEvery = 32;
+constexpr int64_t kRoomMargin = 256 << 10;
+
+int64_t arraybytes(const zu_txarray* x) { return x ? int64_t(x->nbcellmax) * x->size : 0; }
+
+bool roomforstatements(const zu_tkos* klass)
+{
+    const zu_tkoscompilerstate& c = state();
+    int64_t largest = int64_t(c.capinstruction) * int64_t(sizeof(zu_tkosinstruction));
+    for (const zu_tstringarray* a : {klass->symbol, klass->labelname}) {
+        if (!a) continue;
+        largest = std::max({largest, arraybytes(a->entries), arraybytes(a->text)});
+    }
+    const int64_t need = largest * 2 + kRoomMargin;
+    return need <= INT32_MAX && zu_mem_canalloc(uint32_t(need));
+}
+
 // ---- finishing -------------------------------------------------------------------------------
 
 bool generated(const char* name) { return kosstartscase(name, "label@"); }
@@ -480,9 +505,10 @@ void checkgeneratedlabels(zu_tkos* klass)
     char qualified[kLine];
     kosjoin(qualified, klass->name, "::label@");
     const int32_t prefix = zu_str_getsize(qualified) - 6;
+    kosindexsymbols(klass);
     for (int32_t e = 0; e < n; ++e) {
         const char* text = zu_stringarray_getstring(symbols, e);
-        if (!text || koslookup(symbols, text) != e) continue;
+        if (!text || kossymbollookup(klass, text) != e) continue;
         const char* label = generated(text) ? text : kosstartscase(text, qualified) ? text + prefix : nullptr;
         if (!label || !label[6]) continue;
         bool number = true;
@@ -633,8 +659,12 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     char line[kLine];
     int32_t read = readline(line);
     c.errorflag = 0;
-    while (read != -1 && c.errorflag == 0) {
+    for (int32_t statements = 0; read != -1 && c.errorflag == 0; ++statements) {
         c.currentline = line;
+        if (statements % kRoomEvery == 0 && !roomforstatements(klass)) {
+            report("Error: Out of memory", line);
+            break;
+        }
         if (!statement(klass, line)) break;
         read = readline(line);
     }
@@ -710,7 +740,7 @@ void zu_kos_optimize(zu_tkos* klass)
     for (int32_t i = 0; i < n; ++i) {
         const char* name = zu_stringarray_getstring(klass->labelname, i);
         if (!name || !generated(name)) continue;
-        if (koslookup(klass->symbol, name) < 0) remove[i] = 1;
+        if (kossymbollookup(klass, name) < 0) remove[i] = 1;
         else order[nborder++] = i;
     }
     const zu_tkoslabel* labels = klass->label;
@@ -723,6 +753,8 @@ void zu_kos_optimize(zu_tkos* klass)
     }
     // Runs are folded in the order of the label they keep.
     std::sort(runs, runs + nbrun, [order](int32_t a, int32_t b) { return order[a] < order[b]; });
+    // Renaming replaces texts, which the compiler's index does not follow.
+    kosfreesymbolindex();
     if (!foldruns(klass, order, nborder, runs, nbrun, remove)) foldfailed();
     zu_stringarray_deletestrings(klass->labelname, remove);
     int32_t kept = 0;

@@ -197,3 +197,41 @@ TEST_F(KosCompilerTest, NestedBlocksFoldTheirLabels)
     }
     zu_kos_free(k);
 }
+
+// A class large enough for the compiler to index its operand names: the
+// table the source pass leaves is the one plain inserts of the same texts
+// build, and finishing folds it as the model does.
+TEST_F(KosCompilerTest, LargeClassesCompileAsThePlainModel)
+{
+    std::string source = "class large\n";
+    for (int32_t v = 0; v < 8; ++v) source += "dim v" + std::to_string(v) + ",int\n";
+    for (int32_t b = 0; b < 150; ++b) {
+        const std::string v = "v" + std::to_string(b % 8);
+        source += "if " + v + ",==," + std::to_string(b % 5) + "\n    for $d1,0,<,4,1\n        if $d1,>,2,and," + v +
+                  ",!=,0\n            add " + v + ",$d1\n        elseif $d1,==,1\n            sub " + v +
+                  ",1\n        endif\n    next\nelseif " + v + ",<,0\n    while $d3,<,10\n        add $d3,1\n" +
+                  "        if $d3,==,5\n            break\n        endif\n    wend\nelse\n    do\n        add $d4,2\n" +
+                  "        select $d4\n        case 2\n            mov $d5,1\n        default\n            mov $d5,3\n" +
+                  "        endselect\n    loopwhile $d4,<,8\nendif\n";
+    }
+    ASSERT_EQ(zu_kos_precompile(zu_kos_document(source)), 1);
+    zu_tkos* k = kos_compiler().compiledclass;
+    ASSERT_NE(k, nullptr);
+    ASSERT_GT(zu_stringarray_getnbstring(k->symbol), 4096);
+    Layout model;
+    zu_str_copy(model.k->name, k->name);
+    for (int32_t i = 0; i < zu_stringarray_getnbstring(k->symbol); ++i)
+        model.operand(zu_stringarray_getstring(k->symbol, i), zu_stringarray_getuservalue(k->symbol, i),
+                      zu_stringarray_getuserid(k->symbol, i));
+    for (int32_t i = 0; i < k->nblabel; ++i) {
+        model.labels.push_back(k->label[i]);
+        zu_stringarray_insertstring(model.k->labelname, zu_stringarray_getstring(k->labelname, i));
+    }
+    model.bind();
+    ASSERT_EQ(state(k), state(model.k));
+    modeloptimize(model.k);
+    zu_tkos* done = zu_kos_finishprecompilation();
+    ASSERT_EQ(done, k);
+    EXPECT_EQ(state(done), state(model.k));
+    zu_kos_free(done);
+}
