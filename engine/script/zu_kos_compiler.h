@@ -120,6 +120,19 @@ struct zu_tkossourceorigin {
 
 // ---- state -------------------------------------------------------------------
 
+// An index of a large name table's texts, kept by the compiler beside the
+// table's own 1024 buckets (whose chains grow with the table): open
+// addressing, two int32 a slot (CRC, first entry holding the text), valid for
+// the table and the count it was last brought up to. It sees inserts made
+// through it; whoever replaces texts in the table frees it first.
+struct zu_tkosnameindex {
+    int32_t* slots = nullptr;
+    int32_t nbslot = 0;
+    int32_t texts = 0;
+    int32_t count = 0;
+    const zu_tstringarray* table = nullptr;
+};
+
 struct zu_tkoscompilerstate {
     zu_tkos* compiledclass = nullptr;
     zu_ttexteditor* sourcetext = nullptr;
@@ -196,14 +209,10 @@ struct zu_tkoscompilerstate {
     int32_t capworddata = 0;
     int32_t capbytetable = 0;
     int32_t capbytedata = 0;
-    // The operand name table's index of texts while a large class compiles
-    // (kosinsertsymbol): open addressing, two int32 a slot (CRC, first
-    // entry), for the table and count it was last brought up to.
-    int32_t* symbolindex = nullptr;
-    int32_t symbolslots = 0;
-    int32_t symboltexts = 0;
-    int32_t symbolcount = 0;
-    const zu_tstringarray* symboltable = nullptr;
+    // Indexes of the operand name table and the label names while a large
+    // class compiles (kosinsertsymbol, kosinsertlabelname).
+    zu_tkosnameindex symbolindex;
+    zu_tkosnameindex labelindex;
 };
 
 // Frees every table and the class under compilation: the state a machine
@@ -215,8 +224,11 @@ void koscompilerreset();
 // that a new text does not walk its bucket. The entry's index, -1 without
 // memory.
 int32_t kosinsertsymbol(zu_tkos* klass, const char* text);
-// Frees the index of the operand name table.
+// Frees the indexes of the operand name table and the label names.
 void kosfreesymbolindex();
+// Label names added and looked up through their index.
+int32_t kosinsertlabelname(zu_tkos* klass, const char* name);
+int32_t koslabellookup(zu_tkos* klass, const char* name);
 // Indexes a large operand name table afresh unless the index follows it.
 void kosindexsymbols(zu_tkos* klass);
 // zu_stringarray_getstringindex on the operand name table, through the index

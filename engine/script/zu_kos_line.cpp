@@ -486,7 +486,7 @@ int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t m
 
     auto decide = [&]() -> int32_t {
         if (klass) {
-            const int32_t l = koslookup(klass->labelname, name);
+            const int32_t l = koslabellookup(klass, name);
             if (l >= 0 && l < klass->nblabel) return ZU_KOS_REF_INT;
         }
         if (const int32_t f = koslookup(c.functionnames, name); f >= 0) {
@@ -583,125 +583,147 @@ void kosrecordoperand(zu_tkos* klass, int32_t instruction, int32_t index, char* 
     *param = zu_tkosparam{s, ZU_KOS_KIND_INT, 0, 0.0f, 0, access, offset};
 }
 
-// ---- the operand name table's index ------------------------------------------------------
+// ---- indexes of large name tables --------------------------------------------------------
 
 namespace {
 
-// Below this many entries the table's own buckets are short enough.
+// Below this many entries a table's own buckets are short enough.
 constexpr int32_t kIndexFrom = 4096;
 
 uint32_t slotof(int32_t crc, int32_t mask) { return (uint32_t(crc) * 0x9E3779B1u >> 7) & uint32_t(mask); }
 
-// The slot holding the text (CRC given), or the empty slot where it goes.
-int32_t findslot(zu_tstringarray* symbols, const char* text, int32_t crc)
+const zu_tstringarrayentry* entryof(zu_tstringarray* table, int32_t i)
 {
-    const zu_tkoscompilerstate& c = state();
-    const int32_t mask = c.symbolslots - 1;
+    return static_cast<const zu_tstringarrayentry*>(zu_xarray_getcell(table->entries, i, 0));
+}
+
+bool indexable(const zu_tstringarray* table)
+{
+    return table && !(table->flags & ZU_STRINGARRAY_PLAIN) && zu_xarray_getnbcell(table->entries) >= kIndexFrom;
+}
+
+bool follows(const zu_tkosnameindex& x, zu_tstringarray* table)
+{
+    return x.slots && x.table == table && x.count == zu_stringarray_getnbstring(table);
+}
+
+// The slot holding the text (CRC given), or the empty slot where it goes.
+int32_t findslot(const zu_tkosnameindex& x, zu_tstringarray* table, const char* text, int32_t crc)
+{
+    const int32_t mask = x.nbslot - 1;
     for (uint32_t s = slotof(crc, mask);; s = (s + 1) & uint32_t(mask)) {
-        const int32_t* slot = c.symbolindex + 2 * s;
+        const int32_t* slot = x.slots + 2 * s;
         if (slot[1] < 0) return int32_t(s);
-        if (slot[0] == crc && zu_str_cmpcase(text, zu_stringarray_getstring(symbols, slot[1])) == 0) return int32_t(s);
+        if (slot[0] == crc && zu_str_cmpcase(text, zu_stringarray_getstring(table, slot[1])) == 0) return int32_t(s);
     }
 }
 
-const zu_tstringarrayentry* entryof(zu_tstringarray* symbols, int32_t i)
+void freeindex(zu_tkosnameindex& x)
 {
-    return static_cast<const zu_tstringarrayentry*>(zu_xarray_getcell(symbols->entries, i, 0));
+    if (x.slots) zu_mem_deallocdebug(x.slots, kSource, __LINE__);
+    x = zu_tkosnameindex{};
 }
 
 // A new index with room for twice the table's texts and more, holding the
 // first entry of every text; false without memory (no index then).
-bool buildindex(zu_tstringarray* symbols)
+bool buildindex(zu_tkosnameindex& x, zu_tstringarray* table)
 {
-    zu_tkoscompilerstate& c = state();
-    kosfreesymbolindex();
-    const int32_t n = zu_stringarray_getnbstring(symbols);
+    freeindex(x);
+    const int32_t n = zu_stringarray_getnbstring(table);
     int32_t texts = 0;
-    for (int32_t i = 0; i < n; ++i) texts += entryof(symbols, i)->prevdup == -1 ? 1 : 0;
+    for (int32_t i = 0; i < n; ++i) texts += entryof(table, i)->prevdup == -1 ? 1 : 0;
     texts += texts / 2;
     int32_t slots = 1 << 12;
     while (slots < texts * 2 + 2 && slots < (1 << 28)) slots <<= 1;
     const auto bytes = uint32_t(slots) * 8u;
     if (!zu_mem_canalloc(bytes)) return false;
-    c.symbolindex = static_cast<int32_t*>(zu_mem_allocdebug(bytes, kSource, __LINE__));
-    if (!c.symbolindex) return false;
+    x.slots = static_cast<int32_t*>(zu_mem_allocdebug(bytes, kSource, __LINE__));
+    if (!x.slots) return false;
     for (int32_t s = 0; s < slots; ++s) {
-        c.symbolindex[2 * s] = 0;
-        c.symbolindex[2 * s + 1] = -1;
+        x.slots[2 * s] = 0;
+        x.slots[2 * s + 1] = -1;
     }
-    c.symbolslots = slots;
+    x.nbslot = slots;
     for (int32_t i = 0; i < n; ++i) {
-        const zu_tstringarrayentry* e = entryof(symbols, i);
+        const zu_tstringarrayentry* e = entryof(table, i);
         if (e->prevdup != -1) continue;
-        int32_t* slot = c.symbolindex + 2 * findslot(symbols, zu_stringarray_getstring(symbols, i), e->crc);
+        int32_t* slot = x.slots + 2 * findslot(x, table, zu_stringarray_getstring(table, i), e->crc);
         if (slot[1] >= 0) continue;
         slot[0] = e->crc;
         slot[1] = i;
-        ++c.symboltexts;
+        ++x.texts;
     }
-    c.symboltable = symbols;
-    c.symbolcount = n;
+    x.table = table;
+    x.count = n;
     return true;
+}
+
+// Brings the index up to a large table (afresh when it follows another
+// table or the table changed past it) and makes room for one more text.
+bool follow(zu_tkosnameindex& x, zu_tstringarray* table)
+{
+    if (!indexable(table)) return false;
+    if (follows(x, table) && x.texts * 2 < x.nbslot) return true;
+    if (buildindex(x, table)) return true;
+    freeindex(x);
+    return false;
+}
+
+int32_t indexedinsert(zu_tkosnameindex& x, zu_tstringarray* table, const char* text)
+{
+    if (!table || !text || !follow(x, table)) return zu_stringarray_insertstring(table, text);
+    char t[ZU_STR_SIZE];
+    zu_str_copy(t, text);
+    const auto crc = int32_t(zu_str_getcrccase(t));
+    int32_t* slot = x.slots + 2 * findslot(x, table, t, crc);
+    const int32_t s = zu_stringarray_insertknownstring(table, t, slot[1]);
+    if (s >= 0 && slot[1] < 0) {
+        slot[0] = crc;
+        slot[1] = s;
+        ++x.texts;
+    }
+    x.count = zu_stringarray_getnbstring(table);
+    return s;
+}
+
+int32_t indexedlookup(const zu_tkosnameindex& x, zu_tstringarray* table, const char* text)
+{
+    // A text longer than a table keeps is looked up as written.
+    if (!table || !text || !follows(x, table) || zu_str_getsize(text) >= ZU_STR_SIZE) return koslookup(table, text);
+    return x.slots[2 * findslot(x, table, text, int32_t(zu_str_getcrccase(text))) + 1];
 }
 
 }  // namespace
 
 void kosfreesymbolindex()
 {
-    zu_tkoscompilerstate& c = state();
-    if (c.symbolindex) zu_mem_deallocdebug(c.symbolindex, kSource, __LINE__);
-    c.symbolindex = nullptr;
-    c.symbolslots = c.symboltexts = c.symbolcount = 0;
-    c.symboltable = nullptr;
+    freeindex(state().symbolindex);
+    freeindex(state().labelindex);
 }
 
 void kosindexsymbols(zu_tkos* klass)
 {
-    zu_tstringarray* symbols = klass ? klass->symbol : nullptr;
-    const zu_tkoscompilerstate& c = state();
-    const int32_t n = zu_stringarray_getnbstring(symbols);
-    if (!symbols || (symbols->flags & ZU_STRINGARRAY_PLAIN) || n < kIndexFrom) return;
-    if (c.symboltable != symbols || c.symbolcount != n) buildindex(symbols);
+    if (klass) follow(state().symbolindex, klass->symbol);
 }
 
 int32_t kossymbollookup(zu_tkos* klass, const char* text)
 {
-    zu_tstringarray* symbols = klass ? klass->symbol : nullptr;
-    const zu_tkoscompilerstate& c = state();
-    // A text longer than a table keeps is looked up as written.
-    if (!symbols || !text || !c.symbolindex || c.symboltable != symbols ||
-        c.symbolcount != zu_stringarray_getnbstring(symbols) || zu_str_getsize(text) >= ZU_STR_SIZE)
-        return koslookup(symbols, text);
-    return c.symbolindex[2 * findslot(symbols, text, int32_t(zu_str_getcrccase(text))) + 1];
+    return klass ? indexedlookup(state().symbolindex, klass->symbol, text) : -1;
 }
 
 int32_t kosinsertsymbol(zu_tkos* klass, const char* text)
 {
-    zu_tstringarray* symbols = klass->symbol;
-    zu_tkoscompilerstate& c = state();
-    const int32_t n = zu_stringarray_getnbstring(symbols);
-    if (!symbols || (symbols->flags & ZU_STRINGARRAY_PLAIN) || n < kIndexFrom)
-        return zu_stringarray_insertstring(symbols, text);
-    // The index follows the table only through this call: another table, or
-    // one changed meanwhile, is indexed afresh; a full index grows.
-    if (c.symboltable != symbols || c.symbolcount != n || c.symboltexts * 2 >= c.symbolslots) {
-        if (!buildindex(symbols)) {
-            kosfreesymbolindex();
-            return zu_stringarray_insertstring(symbols, text);
-        }
-    }
-    char t[ZU_STR_SIZE];
-    zu_str_copy(t, text);
-    const auto crc = int32_t(zu_str_getcrccase(t));
-    int32_t* slot = c.symbolindex + 2 * findslot(symbols, t, crc);
-    const int32_t s = zu_stringarray_insertknownstring(symbols, t, slot[1]);
-    if (s >= 0 && slot[1] < 0) {
-        slot[0] = crc;
-        slot[1] = s;
-        ++c.symboltexts;
-    }
-    c.symbolcount = zu_stringarray_getnbstring(symbols);
-    return s;
+    return indexedinsert(state().symbolindex, klass->symbol, text);
+}
+
+int32_t kosinsertlabelname(zu_tkos* klass, const char* name)
+{
+    return indexedinsert(state().labelindex, klass->labelname, name);
+}
+
+int32_t koslabellookup(zu_tkos* klass, const char* name)
+{
+    return klass ? indexedlookup(state().labelindex, klass->labelname, name) : -1;
 }
 
 zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber)

@@ -198,9 +198,9 @@ TEST_F(KosCompilerTest, NestedBlocksFoldTheirLabels)
     zu_kos_free(k);
 }
 
-// A class large enough for the compiler to index its operand names: the
-// table the source pass leaves is the one plain inserts of the same texts
-// build, and finishing folds it as the model does.
+// A class large enough for the compiler to index its operand names and its
+// labels: the tables the source pass leaves are the ones plain inserts of the
+// same texts build, and finishing folds them as the model does.
 TEST_F(KosCompilerTest, LargeClassesCompileAsThePlainModel)
 {
     std::string source = "class large\n";
@@ -214,10 +214,12 @@ TEST_F(KosCompilerTest, LargeClassesCompileAsThePlainModel)
                   "        select $d4\n        case 2\n            mov $d5,1\n        default\n            mov $d5,3\n" +
                   "        endselect\n    loopwhile $d4,<,8\nendif\n";
     }
+    for (int32_t b = 0; b < 2200; ++b) source += "if $d1,==," + std::to_string(b) + "\nendif\n";
     ASSERT_EQ(zu_kos_precompile(zu_kos_document(source)), 1);
     zu_tkos* k = kos_compiler().compiledclass;
     ASSERT_NE(k, nullptr);
     ASSERT_GT(zu_stringarray_getnbstring(k->symbol), 4096);
+    ASSERT_GT(zu_stringarray_getnbstring(k->labelname), 4096);
     Layout model;
     zu_str_copy(model.k->name, k->name);
     for (int32_t i = 0; i < zu_stringarray_getnbstring(k->symbol); ++i)
