@@ -445,10 +445,23 @@ void renameeach(zu_tstringarray* a, const char* from, const char* to)
     }
 }
 
-// The lowest index whose entry holds the text (crc given), -1 for none.
-int32_t lowestholder(const zu_tstringarray* a, const char* text, int32_t crc)
+// The first entry holding the text (CRC given): the caller's answer when it
+// gave one that holds the text, or -1 it gave, else the lookup's.
+int32_t firstholder(const zu_tstringarray* a, const char* text, int32_t crc, const int32_t* known)
 {
-    int32_t low = hashedlookup(a, text, crc);
+    if (known) {
+        const int32_t f = *known;
+        if (f == -1) return -1;
+        if (valid(a, f) && entry(a, f)->prevdup == -1 && entry(a, f)->crc == crc && sametext(text, textof(a, f)))
+            return f;
+    }
+    return hashedlookup(a, text, crc);
+}
+
+// The lowest index whose entry holds the text (crc given), -1 for none.
+int32_t lowestholder(const zu_tstringarray* a, const char* text, int32_t crc, const int32_t* known)
+{
+    int32_t low = firstholder(a, text, crc, known);
     for (int32_t i = low; i != -1; i = entry(a, i)->nextdup)
         if (i < low) low = i;
     return low;
@@ -456,7 +469,8 @@ int32_t lowestholder(const zu_tstringarray* a, const char* text, int32_t crc)
 
 }  // namespace
 
-void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair)
+void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair,
+                                  const int32_t* firsts)
 {
     if (!array || !pairs || nbpair <= 0) return;
     Cut* cuts = plain(array) ? nullptr : scratch<Cut>(nbpair);
@@ -491,7 +505,7 @@ void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pai
             renameeach(array, from, to);
             continue;
         }
-        int32_t e = count(array) > 0 ? hashedlookup(array, from, fromcrc) : -1;
+        int32_t e = count(array) > 0 ? firstholder(array, from, fromcrc, firsts ? firsts + 2 * p : nullptr) : -1;
         if (e < 0) continue;
         // The entries of from leave its chain: a holder of that text is stale.
         for (int32_t h = 0; h < nbholder; ++h)
@@ -507,7 +521,7 @@ void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pai
             holder->crc = tocrc;
             holder->low = -2;
         }
-        if (holder->low == -2) holder->low = lowestholder(array, to, tocrc);
+        if (holder->low == -2) holder->low = lowestholder(array, to, tocrc, firsts ? firsts + 2 * p + 1 : nullptr);
         for (; e != -1;) {
             zu_tstringarrayentry* x = entry(array, e);
             const int32_t next = x->nextdup;

@@ -81,8 +81,12 @@ void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index);
 // Pair by pair (pairs[2p] the old text, pairs[2p + 1] the new one), every
 // entry holding the old text is given the new one, keeping its index and user
 // words: as replacestring on the entry the lookup answers, again until none
-// holds the old text.
-void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair);
+// holds the old text. A caller that keeps its own index of the texts may give
+// firsts (null: none), two per pair like the texts: the first entry holding
+// each text when the pair's turn comes, -1 when none does (see
+// insertknownstring).
+void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair,
+                                  const int32_t* firsts = nullptr);
 // Deletes every entry whose flag (one per entry) is nonzero.
 void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove);
 

@@ -458,11 +458,14 @@ bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32
         nbpair += int64_t(end - r - 1) * 2;
     }
     const int64_t pairsize = nbpair * 2 * int64_t(sizeof(const char*));
-    if (pairsize > INT32_MAX || textsize > INT32_MAX || !zu_mem_canalloc(uint32_t(pairsize)) ||
-        !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize)))
+    const int64_t firstsize = nbpair * 2 * int64_t(sizeof(int32_t));
+    if (pairsize > INT32_MAX / 2 || textsize > INT32_MAX / 2 || !zu_mem_canalloc(uint32_t(pairsize)) ||
+        !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize)) ||
+        !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize) + uint32_t(firstsize)))
         return false;
     auto* pairs = static_cast<const char**>(zu_mem_allocdebug(uint32_t(pairsize), kSource, __LINE__));
     auto* text = static_cast<char*>(zu_mem_allocdebug(uint32_t(textsize), kSource, __LINE__));
+    auto* firsts = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(firstsize), kSource, __LINE__));
     char* next = text;
     auto qualified = [&](const char* name) {
         char joined[kLine];
@@ -489,7 +492,13 @@ bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32
             remove[order[m]] = 1;
         }
     }
-    zu_stringarray_renamestrings(klass->symbol, pairs, int32_t(nbpair));
+    // No kept label is ever folded, so before any renaming the index already
+    // answers what each text's first entry will be at its pair's turn; the
+    // renaming then replaces texts, which the index does not follow.
+    for (int64_t p = 0; p < nbpair * 2; ++p) firsts[p] = kossymbollookup(klass, pairs[p]);
+    kosfreesymbolindex();
+    zu_stringarray_renamestrings(klass->symbol, pairs, int32_t(nbpair), firsts);
+    zu_mem_deallocdebug(firsts, kSource, __LINE__);
     zu_mem_deallocdebug(text, kSource, __LINE__);
     zu_mem_deallocdebug(pairs, kSource, __LINE__);
     return true;
@@ -753,9 +762,9 @@ void zu_kos_optimize(zu_tkos* klass)
     }
     // Runs are folded in the order of the label they keep.
     std::sort(runs, runs + nbrun, [order](int32_t a, int32_t b) { return order[a] < order[b]; });
-    // Renaming replaces texts, which the compiler's index does not follow.
-    kosfreesymbolindex();
     if (!foldruns(klass, order, nborder, runs, nbrun, remove)) foldfailed();
+    // The label names lose entries, and a failed fold may have left the index.
+    kosfreesymbolindex();
     zu_stringarray_deletestrings(klass->labelname, remove);
     int32_t kept = 0;
     for (int32_t i = 0; i < klass->nblabel; ++i)
