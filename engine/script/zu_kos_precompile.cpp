@@ -753,7 +753,10 @@ void zu_kos_optimize(zu_tkos* klass)
         else order[nborder++] = i;
     }
     const zu_tkoslabel* labels = klass->label;
-    std::stable_sort(order, order + nborder, [labels](int32_t a, int32_t b) { return labels[a].index < labels[b].index; });
+    // Sorted in place (no buffer from outside the engine's heap).
+    std::sort(order, order + nborder, [labels](int32_t a, int32_t b) {
+        return labels[a].index != labels[b].index ? labels[a].index < labels[b].index : a < b;
+    });
     int32_t nbrun = 0;
     for (int32_t r = 0; r < nborder;) {
         const int32_t end = runend(klass, order, nborder, r);
