@@ -1,27 +1,34 @@
-// The script compiler on a generated 10,000-line plain-form source, beside
-// reading and tokenising the same text with the line readers alone, in one
-// run. Both report source lines per second ("lines").
+// The script compiler on generated sources of 5,000 to 40,000 lines in two
+// forms, beside reading and tokenising a source with the line readers alone,
+// in one run. The compile rows report source lines per second ("lines") and
+// the time per source line ("per_line"), which stays flat when the compiler
+// grows linearly.
 //
-//   compile    the source pass and finishing over a text document of the
-//              source (building the document is not timed: it is the text
-//              document module's work)
-//   tokenise   the same source as a file: every line read by the comment-
-//              removing line reader and every field of it taken by the field
-//              tokenizer, which is the least any compiler of the language does
+//   plain      the plain form: class variables, labels, moves and arithmetic
+//              on registers and variables, conditional jumps to labels above
+//              and below, defines and their uses, data and string tables,
+//              comments and colon-separated statements
+//   blocks     block statements: if/elseif/else/endif, for/next, while/wend
+//              with break and continue, do/loopwhile and select/case, nested
+//              two and three deep, so that generated labels meet at the same
+//              instruction and fold
+//   tokenise   the 10,000-line plain source as a file: every line read by the
+//              comment-removing line reader and every field of it taken by
+//              the field tokenizer, which is the least any compiler of the
+//              language does
 //
 //   expressions  a generated 10,000-line source of functions whose bodies
 //              are expression statements with nested parentheses and calls
 //   factorial  the compiled recursive factorial through function frames,
 //              beside the same recursion in C++ ("ratio")
 //
-// The plain source mixes what plain-form programs hold: class variables, labels,
-// moves and arithmetic on registers and variables, conditional jumps to
-// labels above and below, defines and their uses, data and string tables,
-// comments and colon-separated statements.
+// Each compile builds its text document outside the timing (that is the text
+// document module's work).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "host/host_config.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_kos.h"
@@ -35,7 +42,7 @@ namespace {
 constexpr int32_t kLines = 10000;
 constexpr const char* kFile = "bench_compiler.kos";
 
-std::string source()
+std::string source(int32_t size = kLines)
 {
     std::string s = "class bench\n";
     int32_t lines = 1;
@@ -45,7 +52,7 @@ std::string source()
     };
     for (int32_t v = 0; v < 50; ++v) add("dim v" + std::to_string(v) + ",int");
     int32_t block = 0;
-    for (; lines < kLines - 2; ++block) {
+    for (; lines < size - 2; ++block) {
         const std::string b = std::to_string(block);
         add("label l" + b);
         add("define k" + b + "," + std::to_string(block * 3));
@@ -63,11 +70,77 @@ std::string source()
     return s;
 }
 
+// Block statements nested two and three deep: every endif, next, wend and
+// endselect that closes at the same place as another leaves two generated
+// labels on one instruction.
+std::string blocks(int32_t size)
+{
+    std::string s = "class blockbench\n";
+    int32_t lines = 1;
+    auto add = [&](const std::string& line) {
+        s += line + "\n";
+        ++lines;
+    };
+    for (int32_t v = 0; v < 20; ++v) add("dim v" + std::to_string(v) + ",int");
+    for (int32_t b = 0; lines < size - 30; ++b) {
+        const std::string v = "v" + std::to_string(b % 20);
+        const std::string w = "v" + std::to_string((b + 7) % 20);
+        add("if " + v + ",==," + std::to_string(b % 5));
+        add("    for $d1,0,<,4,1");
+        add("        if $d1,>,2,and," + w + ",!=,0");
+        add("            add " + w + ",$d1");
+        add("        elseif $d1,==,1");
+        add("            sub " + w + ",1");
+        add("        else");
+        add("            mov $d2,$d1");
+        add("        endif");
+        add("    next");
+        add("elseif " + v + ",<,0");
+        add("    while $d3,<,10");
+        add("        add $d3,1");
+        add("        if $d3,==,5");
+        add("            break");
+        add("        endif");
+        add("    wend");
+        add("else");
+        add("    do");
+        add("        add $d4,2");
+        add("        select $d4");
+        add("        case 2");
+        add("            mov $d5,1");
+        add("        case 4");
+        add("            mov $d5,2");
+        add("        default");
+        add("            mov $d5,3");
+        add("        endselect");
+        add("    loopwhile $d4,<,8");
+        add("endif");
+    }
+    while (lines < size) add("mov $d6,0");
+    return s;
+}
+
+// The 40,000-line sources and their documents (a text document keeps 512
+// bytes a line) take more than the default budget of the driver's memory,
+// where such a source is refused with a message: the budget is raised before
+// the first block is taken.
+void budget()
+{
+    static const bool done = [] {
+        host::Config c = host::config();
+        c.arena1Size = 256ull << 20;
+        host::setConfig(c);
+        return true;
+    }();
+    (void)done;
+}
+
 // The installed machine and the source as a memory file.
 struct Machine {
     std::string text = source();
     Machine()
     {
+        budget();
         zu_kos_install();
         zu_filememory_directinstall(kFile, text.data(), int32_t(text.size()));
     }
@@ -78,12 +151,26 @@ struct Machine {
     }
 };
 
-void BM_Compile(benchmark::State& state)
+// The argument is the number of source lines.
+void BM_CompilePlain(benchmark::State& state)
 {
-    Machine m;
-    zu_bench_compile(state, m.text, kLines);
+    budget();
+    zu_kos_install();
+    const auto lines = int32_t(state.range(0));
+    zu_bench_compile(state, source(lines), lines);
+    zu_kos_reset();
 }
-BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompilePlain)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CompileBlocks(benchmark::State& state)
+{
+    budget();
+    zu_kos_install();
+    const auto lines = int32_t(state.range(0));
+    zu_bench_compile(state, blocks(lines), lines);
+    zu_kos_reset();
+}
+BENCHMARK(BM_CompileBlocks)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Tokenise(benchmark::State& state)
 {
@@ -137,6 +224,7 @@ std::string expressions()
 
 void BM_CompileExpressions(benchmark::State& state)
 {
+    budget();
     zu_kos_install();
     const std::string text = expressions();
     zu_bench_compile(state, text, kLines);
@@ -148,6 +236,7 @@ int32_t cfactorial(int32_t n) { return n > 1 ? n * cfactorial(n - 1) : 1; }
 
 void BM_RunFactorial(benchmark::State& state)
 {
+    budget();
     zu_kos_install();
     zu_tkos* k = zu_kos_compiletext(
         "class fact\ndeclarefunction int,factorial,int,n\ndim result,int\nlabel start\n"

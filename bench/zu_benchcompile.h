@@ -1,7 +1,7 @@
 // One timing loop for the compiler benchmarks: each iteration compiles the
 // source from a fresh text document (made outside the timing) and frees the
 // class (outside the timing too); the counter "lines" is source lines per
-// second.
+// second, "per_line" the time per source line.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -26,5 +26,7 @@ inline void zu_bench_compile(benchmark::State& state, const std::string& text, i
         zu_kos_free(k);
         state.ResumeTiming();
     }
-    state.counters["lines"] = benchmark::Counter(double(lines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    const double total = double(lines) * double(state.iterations());
+    state.counters["lines"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
+    state.counters["per_line"] = benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -1,5 +1,6 @@
 #include "zu_stringarray.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -89,10 +90,14 @@ bool sametext(const char* a, const char* b)
 
 // ---- hashed form -------------------------------------------------------------------
 
+// The walk reads the entry records in place (the entry list is an array
+// kind: its cells lie side by side), the CRC first.
 int32_t hashedlookup(const zu_tstringarray* a, const char* text, int32_t crc)
 {
-    for (int32_t i = a->heads[crc & kBucketMask]; i != -1;) {
-        const zu_tstringarrayentry* e = entry(a, i);
+    const auto* cells = static_cast<const zu_tstringarrayentry*>(a->entries->data);
+    const int32_t n = count(a);
+    for (int32_t i = a->heads[crc & kBucketMask]; i >= 0 && i < n;) {
+        const zu_tstringarrayentry* e = cells + i;
         if (e->crc == crc && sametext(text, textat(a, e->textoffset))) {
             while (entry(a, i)->prevdup != -1) i = entry(a, i)->prevdup;
             return i;
@@ -250,6 +255,33 @@ void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use)
     array->flags &= ~ZU_STRINGARRAY_PLAIN;
 }
 
+int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* text, int32_t first)
+{
+    if (!array || !text) return -1;
+    if (plain(array)) return zu_stringarray_insertstring(array, text);
+    char t[ZU_STR_SIZE];
+    zu_str_copy(t, text);
+    const auto crc = int32_t(zu_str_getcrccase(t));
+    // A first entry that does not hold the text is not believed.
+    if (first >= 0 && (!valid(array, first) || entry(array, first)->prevdup != -1 || entry(array, first)->crc != crc ||
+                       !sametext(t, textof(array, first))))
+        first = hashedlookup(array, t, crc);
+    const int32_t index = count(array);
+    if (!zu_xarray_insertcellenddebug(array->entries, kSource, __LINE__)) return -1;
+    zu_tstringarrayentry* e = entry(array, index);
+    if (first >= 0) {
+        linkdup(array, index, first);
+    } else {
+        e->prevdup = e->nextdup = -1;
+        e->textoffset = appendtext(array, t);
+    }
+    e->crc = crc;
+    e->uservalue = 0;
+    e->userid = 0;
+    linkbucket(array, index);
+    return index;
+}
+
 int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text)
 {
     if (!array || !text) return -1;
@@ -336,6 +368,231 @@ void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index)
     }
     for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) lower(array->heads[b]);
     zu_xarray_deletecelldebug(array->entries, index, kSource, __LINE__);
+}
+
+// ---- batches ------------------------------------------------------------------------------
+
+namespace {
+
+// A text cut out of the buffer while a batch runs: the cuts are made once at
+// its end (cutmany), so offsets stay those of the uncut buffer until then.
+struct Cut {
+    int32_t offset;
+    int32_t size;  // the text and its 0
+};
+
+// Records the cut of the text at the offset, as cuttext measures it.
+void notecut(const zu_tstringarray* a, int32_t offset, Cut* cuts, int32_t* nbcut)
+{
+    const int32_t size = textsize(a);
+    if (offset < 0 || offset >= size) return;
+    const auto length = int32_t(strnlen(textat(a, offset), size_t(size - offset - 1)));
+    cuts[(*nbcut)++] = Cut{offset, length + 1};
+}
+
+// Cuts every recorded text out of the buffer in one move and lowers each
+// entry's offset by the sizes cut below it: the same buffer and offsets as
+// cuttext called for each in turn.
+void cutmany(zu_tstringarray* a, Cut* cuts, int32_t nbcut)
+{
+    if (nbcut == 0) return;
+    std::sort(cuts, cuts + nbcut, [](const Cut& x, const Cut& y) { return x.offset < y.offset; });
+    const int32_t size = textsize(a);
+    auto* text = static_cast<char*>(zu_xarray_getptrcell(a->text));
+    int32_t to = cuts[0].offset;
+    for (int32_t c = 0; c < nbcut; ++c) {
+        const int32_t from = cuts[c].offset + cuts[c].size;
+        const int32_t end = c + 1 < nbcut ? cuts[c + 1].offset : size;
+        std::memmove(text + to, text + from, size_t(end - from));
+        to += end - from;
+    }
+    // Each cut's size becomes the total cut up to and including it.
+    for (int32_t c = 1; c < nbcut; ++c) cuts[c].size += cuts[c - 1].size;
+    zu_xarray_deleteblockdebug(a->text, to, size - to, kSource, __LINE__);
+    const int32_t n = count(a);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t* o = plain(a) ? offsetcell(a, i) : &entry(a, i)->textoffset;
+        // The last cut below the offset.
+        int32_t lo = 0, hi = nbcut;
+        while (lo < hi) {
+            const int32_t mid = (lo + hi) / 2;
+            if (cuts[mid].offset < *o) lo = mid + 1;
+            else hi = mid;
+        }
+        if (lo > 0) *o -= cuts[lo - 1].size;
+    }
+}
+
+template <class T> T* scratch(int32_t n)
+{
+    const auto size = uint32_t(n > 0 ? n : 1) * uint32_t(sizeof(T));
+    return zu_mem_canalloc(size) ? static_cast<T*>(zu_mem_allocdebug(size, kSource, __LINE__)) : nullptr;
+}
+
+// The replacement of every entry holding from by to, one at a time, each the
+// first the lookup answers, user words kept.
+void renameeach(zu_tstringarray* a, const char* from, const char* to)
+{
+    const int32_t n = count(a);
+    for (int32_t guard = 0; guard < n; ++guard) {
+        const int32_t e = zu_stringarray_getstringindex(a, from);
+        if (e < 0) return;
+        const int32_t value = zu_stringarray_getuservalue(a, e);
+        const int32_t id = zu_stringarray_getuserid(a, e);
+        zu_stringarray_replacestring(a, e, to);
+        zu_stringarray_setuservalue(a, e, value);
+        zu_stringarray_setuserid(a, e, id);
+    }
+}
+
+// The first entry holding the text (CRC given): the caller's answer when it
+// gave one that holds the text, or -1 it gave, else the lookup's.
+int32_t firstholder(const zu_tstringarray* a, const char* text, int32_t crc, const int32_t* known)
+{
+    if (known) {
+        const int32_t f = *known;
+        if (f == -1) return -1;
+        if (valid(a, f) && entry(a, f)->prevdup == -1 && entry(a, f)->crc == crc && sametext(text, textof(a, f)))
+            return f;
+    }
+    return hashedlookup(a, text, crc);
+}
+
+// The lowest index whose entry holds the text (crc given), -1 for none.
+int32_t lowestholder(const zu_tstringarray* a, const char* text, int32_t crc, const int32_t* known)
+{
+    int32_t low = firstholder(a, text, crc, known);
+    for (int32_t i = low; i != -1; i = entry(a, i)->nextdup)
+        if (i < low) low = i;
+    return low;
+}
+
+}  // namespace
+
+void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair,
+                                  const int32_t* firsts)
+{
+    if (!array || !pairs || nbpair <= 0) return;
+    Cut* cuts = plain(array) ? nullptr : scratch<Cut>(nbpair);
+    if (!cuts) {
+        for (int32_t p = 0; p < nbpair; ++p)
+            if (pairs[2 * p] && pairs[2 * p + 1]) renameeach(array, pairs[2 * p], pairs[2 * p + 1]);
+        return;
+    }
+    int32_t nbcut = 0;
+    // The lowest holder of the last two new texts (replacestring links each
+    // renamed entry behind it), kept while the pairs run.
+    struct Holder {
+        char text[ZU_STR_SIZE];
+        int32_t crc;
+        int32_t low;
+    };
+    Holder holders[2];
+    int32_t nbholder = 0, nextholder = 0;
+    for (int32_t p = 0; p < nbpair; ++p) {
+        const char* from = pairs[2 * p];
+        if (!from || !pairs[2 * p + 1]) continue;
+        char to[ZU_STR_SIZE];
+        zu_str_copy(to, pairs[2 * p + 1]);
+        const auto fromcrc = int32_t(zu_str_getcrccase(from));
+        const auto tocrc = int32_t(zu_str_getcrccase(to));
+        if (fromcrc == tocrc && zu_str_cmpcase(from, to) == 0) {
+            // Renamed into its own text: the entries go round the chain until
+            // the guard stops them; done one by one with the cuts so far made.
+            cutmany(array, cuts, nbcut);
+            nbcut = 0;
+            nbholder = 0;
+            renameeach(array, from, to);
+            continue;
+        }
+        int32_t e = count(array) > 0 ? firstholder(array, from, fromcrc, firsts ? firsts + 2 * p : nullptr) : -1;
+        if (e < 0) continue;
+        // The entries of from leave its chain: a holder of that text is stale.
+        for (int32_t h = 0; h < nbholder; ++h)
+            if (holders[h].crc == fromcrc && zu_str_cmpcase(holders[h].text, from) == 0) holders[h].low = -2;
+        Holder* holder = nullptr;
+        for (int32_t h = 0; h < nbholder && !holder; ++h)
+            if (holders[h].crc == tocrc && zu_str_cmpcase(holders[h].text, to) == 0) holder = &holders[h];
+        if (!holder) {
+            holder = &holders[nextholder];
+            nextholder = (nextholder + 1) % 2;
+            if (nbholder < 2) ++nbholder;
+            zu_str_copy(holder->text, to);
+            holder->crc = tocrc;
+            holder->low = -2;
+        }
+        if (holder->low == -2) holder->low = lowestholder(array, to, tocrc, firsts ? firsts + 2 * p + 1 : nullptr);
+        for (; e != -1;) {
+            zu_tstringarrayentry* x = entry(array, e);
+            const int32_t next = x->nextdup;
+            const int32_t value = x->uservalue;
+            const int32_t id = x->userid;
+            if (unlink(array, e)) notecut(array, x->textoffset, cuts, &nbcut);
+            *x = zu_tstringarrayentry{};
+            if (holder->low >= 0) {
+                linkdup(array, e, holder->low);
+                if (e < holder->low) holder->low = e;
+            } else {
+                x->prevdup = x->nextdup = -1;
+                x->textoffset = appendtext(array, to);
+                x = entry(array, e);
+                holder->low = e;
+            }
+            x->crc = tocrc;
+            linkbucket(array, e);
+            x->uservalue = value;
+            x->userid = id;
+            e = next;
+        }
+    }
+    cutmany(array, cuts, nbcut);
+    zu_mem_deallocdebug(cuts, kSource, __LINE__);
+}
+
+void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove)
+{
+    if (!array || !remove) return;
+    const int32_t n = count(array);
+    int32_t nbremove = 0;
+    for (int32_t i = 0; i < n; ++i) nbremove += remove[i] ? 1 : 0;
+    if (nbremove == 0) return;
+    Cut* cuts = plain(array) ? nullptr : scratch<Cut>(nbremove);
+    int32_t* below = cuts ? scratch<int32_t>(n) : nullptr;
+    if (!below) {
+        if (cuts) zu_mem_deallocdebug(cuts, kSource, __LINE__);
+        for (int32_t i = n - 1; i >= 0; --i)
+            if (remove[i]) zu_stringarray_deletestring(array, i);
+        return;
+    }
+    // Taking entries out of their chains leaves the same chains in any order;
+    // a text goes with the last entry that held it.
+    int32_t nbcut = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (remove[i] && unlink(array, i)) notecut(array, entry(array, i)->textoffset, cuts, &nbcut);
+    cutmany(array, cuts, nbcut);
+    // Every link and head is lowered by the entries removed below it.
+    for (int32_t i = 0, r = 0; i < n; ++i) {
+        below[i] = r;
+        r += remove[i] ? 1 : 0;
+    }
+    auto lower = [below](int32_t& link) {
+        if (link >= 0) link -= below[link];
+    };
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (remove[i]) continue;
+        zu_tstringarrayentry* e = entry(array, i);
+        lower(e->prevdup);
+        lower(e->nextdup);
+        lower(e->prevbucket);
+        lower(e->nextbucket);
+        if (kept != i) *entry(array, kept) = *e;
+        ++kept;
+    }
+    for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) lower(array->heads[b]);
+    zu_xarray_deleteblockdebug(array->entries, kept, n - kept, kSource, __LINE__);
+    zu_mem_deallocdebug(below, kSource, __LINE__);
+    zu_mem_deallocdebug(cuts, kSource, __LINE__);
 }
 
 int32_t zu_stringarray_getnbstring(zu_tstringarray* array) { return array ? count(array) : 0; }

@@ -66,8 +66,29 @@ void zu_stringarray_free(zu_tstringarray* array);
 void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use);
 
 int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text);
+// insertstring for a caller that keeps its own index of the array's texts
+// and so knows what the lookup would answer: first is the first entry
+// holding the text (cut to 511 characters), -1 when none does. A first
+// entry that does not hold the text is looked up again; -1 is believed.
+// Same result as insertstring, without the walk of the text's bucket.
+int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* text, int32_t first);
 void zu_stringarray_replacestring(zu_tstringarray* array, int32_t index, const char* text);
 void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index);
+
+// Batches, each with the very result of its one-entry calls in turn (texts,
+// buffer, offsets, chains, heads and user words alike) in time linear in the
+// array instead of one pass per entry.
+// Pair by pair (pairs[2p] the old text, pairs[2p + 1] the new one), every
+// entry holding the old text is given the new one, keeping its index and user
+// words: as replacestring on the entry the lookup answers, again until none
+// holds the old text. A caller that keeps its own index of the texts may give
+// firsts (null: none), two per pair like the texts: the first entry holding
+// each text when the pair's turn comes, -1 when none does (see
+// insertknownstring).
+void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair,
+                                  const int32_t* firsts = nullptr);
+// Deletes every entry whose flag (one per entry) is nonzero.
+void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove);
 
 int32_t zu_stringarray_getnbstring(zu_tstringarray* array);
 int32_t zu_stringarray_getstringindex(zu_tstringarray* array, const char* text);

@@ -352,7 +352,10 @@ zu_tkos* zu_kos_compilestockparam(zu_tkos* klass)
     if (!klass || klass->paramblock) return klass;
     int64_t total = 0;
     for (int32_t i = 0; i < klass->nbinstruction; ++i) total += klass->instruction[i].nbparam;
-    if (total == 0) return klass;
+    // Without room for one block the operands stay in their own blocks.
+    if (total == 0 || total * int64_t(sizeof(zu_tkosparam)) > INT32_MAX ||
+        !zu_mem_canalloc(uint32_t(total * int64_t(sizeof(zu_tkosparam)))))
+        return klass;
     auto* block = static_cast<zu_tkosparam*>(
         zu_mem_allocdebug(uint32_t(total * int64_t(sizeof(zu_tkosparam))), kSource, __LINE__));
     if (!block) return klass;

@@ -120,6 +120,19 @@ struct zu_tkossourceorigin {
 
 // ---- state -------------------------------------------------------------------
 
+// An index of a large name table's texts, kept by the compiler beside the
+// table's own 1024 buckets (whose chains grow with the table): open
+// addressing, two int32 a slot (CRC, first entry holding the text), valid for
+// the table and the count it was last brought up to. It sees inserts made
+// through it; whoever replaces texts in the table frees it first.
+struct zu_tkosnameindex {
+    int32_t* slots = nullptr;
+    int32_t nbslot = 0;
+    int32_t texts = 0;
+    int32_t count = 0;
+    const zu_tstringarray* table = nullptr;
+};
+
 struct zu_tkoscompilerstate {
     zu_tkos* compiledclass = nullptr;
     zu_ttexteditor* sourcetext = nullptr;
@@ -196,11 +209,32 @@ struct zu_tkoscompilerstate {
     int32_t capworddata = 0;
     int32_t capbytetable = 0;
     int32_t capbytedata = 0;
+    // Indexes of the operand name table and the label names while a large
+    // class compiles (kosinsertsymbol, kosinsertlabelname).
+    zu_tkosnameindex symbolindex;
+    zu_tkosnameindex labelindex;
 };
 
 // Frees every table and the class under compilation: the state a machine
 // reset leaves.
 void koscompilerreset();
+
+// Adds an operand text to the class's operand name table (as
+// zu_stringarray_insertstring); a large table is indexed by the compiler so
+// that a new text does not walk its bucket. The entry's index, -1 without
+// memory.
+int32_t kosinsertsymbol(zu_tkos* klass, const char* text);
+// Frees the indexes of the operand name table and the label names.
+void kosfreesymbolindex();
+// Label names added and looked up through their index.
+int32_t kosinsertlabelname(zu_tkos* klass, const char* name);
+int32_t koslabellookup(zu_tkos* klass, const char* name);
+// Indexes a large operand name table afresh unless the index follows it.
+void kosindexsymbols(zu_tkos* klass);
+// zu_stringarray_getstringindex on the operand name table, through the index
+// when it follows the table. The index does not see texts replaced in the
+// table: whoever replaces them frees it first.
+int32_t kossymbollookup(zu_tkos* klass, const char* text);
 
 // ---- the routines every part of the compiler shares ---------------------------
 

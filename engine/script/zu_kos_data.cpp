@@ -118,7 +118,7 @@ int32_t zu_kos_compilelabel(zu_tkos* klass, const char* line, int32_t linenumber
     if (!kosgrow(klass->label, c.caplabel, klass->nblabel + 1)) return outofmemory(line, linenumber);
     if (!klass->labelname) klass->labelname = zu_stringarray_new();
     klass->label[klass->nblabel++] = zu_tkoslabel{klass->nbinstruction, linenumber};
-    zu_stringarray_insertstring(klass->labelname, name);
+    kosinsertlabelname(klass, name);
     return 1;
 }
 

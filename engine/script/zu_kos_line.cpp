@@ -386,6 +386,12 @@ bool kosgrowblock(void** block, int32_t* cap, int32_t need, int32_t cellsize)
     if (room < need) room = need;
     if (room * cellsize > kLimit) room = kLimit / cellsize;
     if (room < need) return false;
+    // The heap manager stops the program on a block it cannot give: the
+    // growth is asked for first, and without room the class stays as it is.
+    if (!zu_mem_canalloc(uint32_t(room * cellsize))) {
+        room = need;
+        if (!zu_mem_canalloc(uint32_t(room * cellsize))) return false;
+    }
     void* grown = zu_mem_reallocdebug(*block, uint32_t(room * cellsize), kSource, __LINE__);
     if (!grown) return false;
     std::memset(static_cast<uint8_t*>(grown) + int64_t(*cap) * cellsize, 0, size_t((room - *cap) * cellsize));
@@ -480,7 +486,7 @@ int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t m
 
     auto decide = [&]() -> int32_t {
         if (klass) {
-            const int32_t l = koslookup(klass->labelname, name);
+            const int32_t l = koslabellookup(klass, name);
             if (l >= 0 && l < klass->nblabel) return ZU_KOS_REF_INT;
         }
         if (const int32_t f = koslookup(c.functionnames, name); f >= 0) {
@@ -571,10 +577,153 @@ void kosrecordoperand(zu_tkos* klass, int32_t instruction, int32_t index, char* 
         }
     }
     if (!klass->symbol) klass->symbol = zu_stringarray_new();
-    const int32_t s = zu_stringarray_insertstring(klass->symbol, text);
+    const int32_t s = kosinsertsymbol(klass, text);
     zu_stringarray_setuservalue(klass->symbol, s, instruction);
     zu_stringarray_setuserid(klass->symbol, s, index);
     *param = zu_tkosparam{s, ZU_KOS_KIND_INT, 0, 0.0f, 0, access, offset};
+}
+
+// ---- indexes of large name tables --------------------------------------------------------
+
+namespace {
+
+// Below this many entries a table's own buckets are short enough.
+constexpr int32_t kIndexFrom = 4096;
+
+uint32_t slotof(int32_t crc, int32_t mask) { return (uint32_t(crc) * 0x9E3779B1u >> 7) & uint32_t(mask); }
+
+const zu_tstringarrayentry* entryof(zu_tstringarray* table, int32_t i)
+{
+    return static_cast<const zu_tstringarrayentry*>(zu_xarray_getcell(table->entries, i, 0));
+}
+
+bool indexable(const zu_tstringarray* table)
+{
+    return table && !(table->flags & ZU_STRINGARRAY_PLAIN) && zu_xarray_getnbcell(table->entries) >= kIndexFrom;
+}
+
+bool follows(const zu_tkosnameindex& x, zu_tstringarray* table)
+{
+    return x.slots && x.table == table && x.count == zu_stringarray_getnbstring(table);
+}
+
+// The slot holding the text (CRC given), or the empty slot where it goes.
+int32_t findslot(const zu_tkosnameindex& x, zu_tstringarray* table, const char* text, int32_t crc)
+{
+    const int32_t mask = x.nbslot - 1;
+    for (uint32_t s = slotof(crc, mask);; s = (s + 1) & uint32_t(mask)) {
+        const int32_t* slot = x.slots + 2 * s;
+        if (slot[1] < 0) return int32_t(s);
+        if (slot[0] == crc && zu_str_cmpcase(text, zu_stringarray_getstring(table, slot[1])) == 0) return int32_t(s);
+    }
+}
+
+void freeindex(zu_tkosnameindex& x)
+{
+    if (x.slots) zu_mem_deallocdebug(x.slots, kSource, __LINE__);
+    x = zu_tkosnameindex{};
+}
+
+// A new index with room for twice the table's texts and more, holding the
+// first entry of every text; false without memory (no index then).
+bool buildindex(zu_tkosnameindex& x, zu_tstringarray* table)
+{
+    freeindex(x);
+    const int32_t n = zu_stringarray_getnbstring(table);
+    int32_t texts = 0;
+    for (int32_t i = 0; i < n; ++i) texts += entryof(table, i)->prevdup == -1 ? 1 : 0;
+    texts += texts / 2;
+    int32_t slots = 1 << 12;
+    while (slots < texts * 2 + 2 && slots < (1 << 28)) slots <<= 1;
+    const auto bytes = uint32_t(slots) * 8u;
+    if (!zu_mem_canalloc(bytes)) return false;
+    x.slots = static_cast<int32_t*>(zu_mem_allocdebug(bytes, kSource, __LINE__));
+    if (!x.slots) return false;
+    for (int32_t s = 0; s < slots; ++s) {
+        x.slots[2 * s] = 0;
+        x.slots[2 * s + 1] = -1;
+    }
+    x.nbslot = slots;
+    for (int32_t i = 0; i < n; ++i) {
+        const zu_tstringarrayentry* e = entryof(table, i);
+        if (e->prevdup != -1) continue;
+        int32_t* slot = x.slots + 2 * findslot(x, table, zu_stringarray_getstring(table, i), e->crc);
+        if (slot[1] >= 0) continue;
+        slot[0] = e->crc;
+        slot[1] = i;
+        ++x.texts;
+    }
+    x.table = table;
+    x.count = n;
+    return true;
+}
+
+// Brings the index up to a large table (afresh when it follows another
+// table or the table changed past it) and makes room for one more text.
+bool follow(zu_tkosnameindex& x, zu_tstringarray* table)
+{
+    if (!indexable(table)) return false;
+    if (follows(x, table) && x.texts * 2 < x.nbslot) return true;
+    if (buildindex(x, table)) return true;
+    freeindex(x);
+    return false;
+}
+
+int32_t indexedinsert(zu_tkosnameindex& x, zu_tstringarray* table, const char* text)
+{
+    if (!table || !text || !follow(x, table)) return zu_stringarray_insertstring(table, text);
+    char t[ZU_STR_SIZE];
+    zu_str_copy(t, text);
+    const auto crc = int32_t(zu_str_getcrccase(t));
+    int32_t* slot = x.slots + 2 * findslot(x, table, t, crc);
+    const int32_t s = zu_stringarray_insertknownstring(table, t, slot[1]);
+    if (s >= 0 && slot[1] < 0) {
+        slot[0] = crc;
+        slot[1] = s;
+        ++x.texts;
+    }
+    x.count = zu_stringarray_getnbstring(table);
+    return s;
+}
+
+int32_t indexedlookup(const zu_tkosnameindex& x, zu_tstringarray* table, const char* text)
+{
+    // A text longer than a table keeps is looked up as written.
+    if (!table || !text || !follows(x, table) || zu_str_getsize(text) >= ZU_STR_SIZE) return koslookup(table, text);
+    return x.slots[2 * findslot(x, table, text, int32_t(zu_str_getcrccase(text))) + 1];
+}
+
+}  // namespace
+
+void kosfreesymbolindex()
+{
+    freeindex(state().symbolindex);
+    freeindex(state().labelindex);
+}
+
+void kosindexsymbols(zu_tkos* klass)
+{
+    if (klass) follow(state().symbolindex, klass->symbol);
+}
+
+int32_t kossymbollookup(zu_tkos* klass, const char* text)
+{
+    return klass ? indexedlookup(state().symbolindex, klass->symbol, text) : -1;
+}
+
+int32_t kosinsertsymbol(zu_tkos* klass, const char* text)
+{
+    return indexedinsert(state().symbolindex, klass->symbol, text);
+}
+
+int32_t kosinsertlabelname(zu_tkos* klass, const char* name)
+{
+    return indexedinsert(state().labelindex, klass->labelname, name);
+}
+
+int32_t koslabellookup(zu_tkos* klass, const char* name)
+{
+    return klass ? indexedlookup(state().labelindex, klass->labelname, name) : -1;
 }
 
 zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber)

@@ -8,6 +8,7 @@
 //     the machine's own void accessors; "sizeof::long" stays 4;
 //   - a three-operand "ifdef a,operator,b" opens a block like the one-operand
 //     form: the block is compiled exactly when the comparison holds.
+#include <algorithm>
 #include <cstring>
 
 #include "zu_field.h"
@@ -114,6 +115,7 @@ void freetables()
     freecells(c.dostack);
     freecells(c.groupstack);
     freenames(c.keywords);
+    kosfreesymbolindex();
 }
 
 // The defines every source starts with.
@@ -392,32 +394,114 @@ void endchecks(const char* line)
     freecells(c.groupstack);
 }
 
+// ---- memory ----------------------------------------------------------------------------------
+
+// The heap manager stops the program on a request it cannot serve, so the
+// source pass makes sure, every kRoomEvery statements, that the blocks which
+// grow with the source (the instructions, the operand name table, the
+// labels) could be had twice over with a margin; a source that does not fit
+// is refused with a message instead.
+constexpr int32_t kRoomEvery = 32;
+constexpr int64_t kRoomMargin = 256 << 10;
+
+int64_t arraybytes(const zu_txarray* x) { return x ? int64_t(x->nbcellmax) * x->size : 0; }
+
+bool roomforstatements(const zu_tkos* klass)
+{
+    const zu_tkoscompilerstate& c = state();
+    int64_t largest = int64_t(c.capinstruction) * int64_t(sizeof(zu_tkosinstruction));
+    for (const zu_tstringarray* a : {klass->symbol, klass->labelname}) {
+        if (!a) continue;
+        largest = std::max({largest, arraybytes(a->entries), arraybytes(a->text)});
+    }
+    const int64_t need = largest * 2 + kRoomMargin;
+    return need <= INT32_MAX && zu_mem_canalloc(uint32_t(need));
+}
+
 // ---- finishing -------------------------------------------------------------------------------
 
 bool generated(const char* name) { return kosstartscase(name, "label@"); }
 
-void removelabel(zu_tkos* klass, int32_t i)
+// Folding ran short of memory: the class is refused.
+void foldfailed()
 {
-    for (int32_t j = i + 1; j < klass->nblabel; ++j) klass->label[j - 1] = klass->label[j];
-    --klass->nblabel;
-    zu_stringarray_deletestring(klass->labelname, i);
+    zu_tkoscompilerstate& c = state();
+    zu_kos_error("Error: Out of memory", nullptr, c.sourceline);
+    c.errorflag = 1;
 }
 
-// Rewrites every operand text equal to from into to; the entries keep their
-// index and their instruction and operand numbers.
-void renameoperands(zu_tkos* klass, const char* from, const char* to)
+// The run of one instruction index starting at order[r]: its labels in
+// position order, the first kept.
+int32_t runend(const zu_tkos* klass, const int32_t* order, int32_t nborder, int32_t r)
 {
-    zu_tstringarray* symbols = klass->symbol;
-    const int32_t n = zu_stringarray_getnbstring(symbols);
-    for (int32_t guard = 0; guard < n; ++guard) {
-        const int32_t e = koslookup(symbols, from);
-        if (e < 0) return;
-        const int32_t value = zu_stringarray_getuservalue(symbols, e);
-        const int32_t id = zu_stringarray_getuserid(symbols, e);
-        zu_stringarray_replacestring(symbols, e, to);
-        zu_stringarray_setuservalue(symbols, e, value);
-        zu_stringarray_setuserid(symbols, e, id);
+    int32_t end = r + 1;
+    while (end < nborder && klass->label[order[end]].index == klass->label[order[r]].index) ++end;
+    return end;
+}
+
+// Every operand naming a folded label, by itself or as class::label, is
+// renamed to the label kept in its place, in one batch over the operand name
+// table; the folded labels are marked for removal. False when the lists do
+// not fit in memory (nothing renamed).
+bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32_t* runs, int32_t nbrun, uint8_t* remove)
+{
+    if (nbrun == 0) return true;
+    // One list of pairs and one block of qualified names, sized up front.
+    int64_t nbpair = 0;
+    int64_t textsize = 0;
+    const int32_t prefix = zu_str_getsize(klass->name) + 2;
+    for (int32_t k = 0; k < nbrun; ++k) {
+        const int32_t r = runs[k];
+        const int32_t end = runend(klass, order, nborder, r);
+        for (int32_t m = r; m < end; ++m)
+            textsize += std::min<int64_t>(prefix + zu_str_getsize(zu_stringarray_getstring(klass->labelname, order[m])), kLine - 1) + 1;
+        nbpair += int64_t(end - r - 1) * 2;
     }
+    const int64_t pairsize = nbpair * 2 * int64_t(sizeof(const char*));
+    const int64_t firstsize = nbpair * 2 * int64_t(sizeof(int32_t));
+    if (pairsize > INT32_MAX / 2 || textsize > INT32_MAX / 2 || !zu_mem_canalloc(uint32_t(pairsize)) ||
+        !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize)) ||
+        !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize) + uint32_t(firstsize)))
+        return false;
+    auto* pairs = static_cast<const char**>(zu_mem_allocdebug(uint32_t(pairsize), kSource, __LINE__));
+    auto* text = static_cast<char*>(zu_mem_allocdebug(uint32_t(textsize), kSource, __LINE__));
+    auto* firsts = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(firstsize), kSource, __LINE__));
+    char* next = text;
+    auto qualified = [&](const char* name) {
+        char joined[kLine];
+        kosjoin(joined, klass->name, "::", name);
+        const int32_t size = zu_str_getsize(joined) + 1;
+        std::memcpy(next, joined, size_t(size));
+        const char* at = next;
+        next += size;
+        return at;
+    };
+    // The label names stay where they are until the labels are removed.
+    const char** pair = pairs;
+    for (int32_t k = 0; k < nbrun; ++k) {
+        const int32_t r = runs[k];
+        const int32_t end = runend(klass, order, nborder, r);
+        const char* kept = zu_stringarray_getstring(klass->labelname, order[r]);
+        const char* keptqualified = qualified(kept);
+        for (int32_t m = r + 1; m < end; ++m) {
+            const char* folded = zu_stringarray_getstring(klass->labelname, order[m]);
+            *pair++ = folded;
+            *pair++ = kept;
+            *pair++ = qualified(folded);
+            *pair++ = keptqualified;
+            remove[order[m]] = 1;
+        }
+    }
+    // No kept label is ever folded, so before any renaming the index already
+    // answers what each text's first entry will be at its pair's turn; the
+    // renaming then replaces texts, which the index does not follow.
+    for (int64_t p = 0; p < nbpair * 2; ++p) firsts[p] = kossymbollookup(klass, pairs[p]);
+    kosfreesymbolindex();
+    zu_stringarray_renamestrings(klass->symbol, pairs, int32_t(nbpair), firsts);
+    zu_mem_deallocdebug(firsts, kSource, __LINE__);
+    zu_mem_deallocdebug(text, kSource, __LINE__);
+    zu_mem_deallocdebug(pairs, kSource, __LINE__);
+    return true;
 }
 
 // A generated label number that an operand names and no line defines would
@@ -430,9 +514,10 @@ void checkgeneratedlabels(zu_tkos* klass)
     char qualified[kLine];
     kosjoin(qualified, klass->name, "::label@");
     const int32_t prefix = zu_str_getsize(qualified) - 6;
+    kosindexsymbols(klass);
     for (int32_t e = 0; e < n; ++e) {
         const char* text = zu_stringarray_getstring(symbols, e);
-        if (!text || koslookup(symbols, text) != e) continue;
+        if (!text || kossymbollookup(klass, text) != e) continue;
         const char* label = generated(text) ? text : kosstartscase(text, qualified) ? text + prefix : nullptr;
         if (!label || !label[6]) continue;
         bool number = true;
@@ -583,8 +668,12 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     char line[kLine];
     int32_t read = readline(line);
     c.errorflag = 0;
-    while (read != -1 && c.errorflag == 0) {
+    for (int32_t statements = 0; read != -1 && c.errorflag == 0; ++statements) {
         c.currentline = line;
+        if (statements % kRoomEvery == 0 && !roomforstatements(klass)) {
+            report("Error: Out of memory", line);
+            break;
+        }
         if (!statement(klass, line)) break;
         read = readline(line);
     }
@@ -643,28 +732,48 @@ zu_tkos* zu_kos_finishprecompilation()
 void zu_kos_optimize(zu_tkos* klass)
 {
     if (!klass || !klass->labelname) return;
-    for (int32_t i = klass->nblabel - 1; i >= 0; --i) {
+    const int32_t n = std::min(klass->nblabel, zu_stringarray_getnbstring(klass->labelname));
+    if (n <= 0) return;
+    // Working lists, sized once: removal flags, the generated labels that stay
+    // (ordered by instruction index, then position) and the runs of one index.
+    const auto listsize = uint32_t(n) * uint32_t(sizeof(int32_t));
+    if (!zu_mem_canalloc(uint32_t(n)) || !zu_mem_canalloc(listsize) || !zu_mem_canalloc(listsize)) {
+        foldfailed();
+        return;
+    }
+    auto* remove = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kSource, __LINE__));
+    auto* order = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kSource, __LINE__));
+    auto* runs = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kSource, __LINE__));
+    // A generated label that no operand names goes.
+    int32_t nborder = 0;
+    for (int32_t i = 0; i < n; ++i) {
         const char* name = zu_stringarray_getstring(klass->labelname, i);
-        if (name && generated(name) && koslookup(klass->symbol, name) < 0) removelabel(klass, i);
+        if (!name || !generated(name)) continue;
+        if (kossymbollookup(klass, name) < 0) remove[i] = 1;
+        else order[nborder++] = i;
     }
-    for (int32_t i = 0; i < klass->nblabel; ++i) {
-        char kept[kLine];
-        zu_str_copy(kept, zu_stringarray_getstring(klass->labelname, i));
-        if (!generated(kept)) continue;
-        char keptqualified[kLine];
-        kosjoin(keptqualified, klass->name, "::", kept);
-        for (int32_t j = i + 1; j < klass->nblabel;) {
-            char folded[kLine];
-            zu_str_copy(folded, zu_stringarray_getstring(klass->labelname, j));
-            if (!generated(folded) || klass->label[j].index != klass->label[i].index) {
-                ++j;
-                continue;
-            }
-            char foldedqualified[kLine];
-            kosjoin(foldedqualified, klass->name, "::", folded);
-            renameoperands(klass, folded, kept);
-            renameoperands(klass, foldedqualified, keptqualified);
-            removelabel(klass, j);
-        }
+    const zu_tkoslabel* labels = klass->label;
+    // Sorted in place (no buffer from outside the engine's heap).
+    std::sort(order, order + nborder, [labels](int32_t a, int32_t b) {
+        return labels[a].index != labels[b].index ? labels[a].index < labels[b].index : a < b;
+    });
+    int32_t nbrun = 0;
+    for (int32_t r = 0; r < nborder;) {
+        const int32_t end = runend(klass, order, nborder, r);
+        if (end - r > 1) runs[nbrun++] = r;
+        r = end;
     }
+    // Runs are folded in the order of the label they keep.
+    std::sort(runs, runs + nbrun, [order](int32_t a, int32_t b) { return order[a] < order[b]; });
+    if (!foldruns(klass, order, nborder, runs, nbrun, remove)) foldfailed();
+    // The label names lose entries, and a failed fold may have left the index.
+    kosfreesymbolindex();
+    zu_stringarray_deletestrings(klass->labelname, remove);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < klass->nblabel; ++i)
+        if (i >= n || !remove[i]) klass->label[kept++] = klass->label[i];
+    klass->nblabel = kept;
+    zu_mem_deallocdebug(runs, kSource, __LINE__);
+    zu_mem_deallocdebug(order, kSource, __LINE__);
+    zu_mem_deallocdebug(remove, kSource, __LINE__);
 }

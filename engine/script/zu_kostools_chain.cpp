@@ -158,7 +158,14 @@ zu_ttexteditor* document(const std::string& text)
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (line.size() > size_t(kLineBytes)) line.resize(size_t(kLineBytes));
-        documents->insertline(d, line.c_str(), 0, -1, documents->getnbline(d));
+        const int32_t lines = documents->getnbline(d);
+        documents->insertline(d, line.c_str(), 0, -1, lines);
+        if (documents->getnbline(d) == lines) {
+            // No room for the source: it is refused, not compiled in part.
+            documents->free(d);
+            error("Error: Out of memory");
+            return nullptr;
+        }
         start = end + 1;
     }
     return d;

@@ -51,6 +51,15 @@ bool resize(zu_ttexteditor* d, int32_t count)
         int64_t rows = count;
         if (count > d->nbline) rows = std::max<int64_t>(count, int64_t(d->nbline) + d->nbline / 2);
         rows = std::min<int64_t>(rows, ZU_TEXTEDITOR_MAXLINES);
+        // Growing asks first whether the blocks can be had (the heap manager
+        // stops the program on a request it cannot serve): without room for
+        // the slack the rows asked for are tried alone, without room for
+        // those the document stays as it is.
+        auto fits = [](int64_t n) { return zu_mem_canalloc(uint32_t(n) * kLine) && zu_mem_canalloc(uint32_t(n) * kExtra); };
+        if (count > d->capacity && !fits(rows)) {
+            rows = count;
+            if (!fits(rows)) return false;
+        }
         void* l = zu_mem_reallocdebug(d->line, uint32_t(rows) * kLine, kSource, __LINE__);
         if (!l) return false;
         d->line = l;

@@ -270,3 +270,112 @@ TEST_F(StringArray, BothFormsFollowTheModel)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole state of an array: what a SARR chunk holds, as plain numbers.
+std::vector<int32_t> snapshot(zu_tstringarray* a)
+{
+    std::vector<int32_t> v{a->flags, zu_xarray_getnbcell(a->entries)};
+    for (int32_t i = 0; i < zu_xarray_getnbcell(a->entries); ++i) {
+        if (a->flags & ZU_STRINGARRAY_PLAIN) {
+            v.push_back(*static_cast<int32_t*>(zu_xarray_getcell(a->entries, i, 0)));
+            continue;
+        }
+        const auto* e = static_cast<const zu_tstringarrayentry*>(zu_xarray_getcell(a->entries, i, 0));
+        v.insert(v.end(), {e->textoffset, e->prevdup, e->nextdup, e->crc, e->prevbucket, e->nextbucket, e->uservalue, e->userid});
+    }
+    for (int32_t b = 0; a->heads && b < ZU_STRINGARRAY_NBHEAD; ++b) v.push_back(a->heads[b]);
+    v.push_back(textbytes(a));
+    for (int32_t t = 0; t < textbytes(a); ++t) v.push_back(*static_cast<const char*>(zu_xarray_getcell(a->text, t, 0)));
+    return v;
+}
+
+// Two arrays built by the same random history of inserts, replaces and
+// deletes over a small vocabulary (case variants included, so texts share
+// entries and buckets), with user words on every entry.
+struct Twins {
+    zu_tstringarray* a = zu_stringarray_new();
+    zu_tstringarray* b = zu_stringarray_new();
+    std::vector<std::string> words;
+    explicit Twins(uint32_t seed, bool plain)
+    {
+        uint32_t r = seed;
+        auto next = [&r] { return r = r * 1664525u + 1013904223u, r >> 8; };
+        for (int32_t w = 0; w < 24; ++w) words.push_back((w % 3 ? "label@" : "Cls::LABEL@") + std::to_string(w));
+        words.push_back("$d1");
+        words.push_back("start");
+        if (plain) {
+            zu_stringarray_usehashlist(a, 0);
+            zu_stringarray_usehashlist(b, 0);
+        }
+        for (int32_t op = 0; op < 400; ++op) {
+            const std::string& w = words[next() % words.size()];
+            const int32_t n = zu_stringarray_getnbstring(a);
+            const uint32_t kind = next() % 10;
+            for (zu_tstringarray* x : {a, b}) {
+                if (kind < 7 || n == 0) {
+                    const int32_t i = zu_stringarray_insertstring(x, w.c_str());
+                    zu_stringarray_setuservalue(x, i, op);
+                    zu_stringarray_setuserid(x, i, op % 5);
+                } else if (kind < 9) {
+                    zu_stringarray_replacestring(x, int32_t(r % uint32_t(n)), w.c_str());
+                } else {
+                    zu_stringarray_deletestring(x, int32_t(r % uint32_t(n)));
+                }
+            }
+        }
+    }
+    ~Twins()
+    {
+        zu_stringarray_free(a);
+        zu_stringarray_free(b);
+    }
+};
+
+}  // namespace
+
+// Each batch leaves exactly the state of its one-entry calls made in turn:
+// offsets, chains, heads, text buffer and user words, in both forms.
+TEST_F(StringArray, BatchesMatchTheirOneEntryCalls)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (plain ? " plain" : " hashed"));
+            Twins t(seed, plain);
+            uint32_t r = seed * 7919u;
+            auto next = [&r] { return r = r * 1103515245u + 12345u, r >> 8; };
+            // Renames: chains of old texts into a few new ones, some new ones
+            // absent so far, a text renamed into itself now and then.
+            std::vector<std::string> pairs;
+            for (int32_t p = 0; p < 12; ++p) {
+                pairs.push_back(t.words[next() % t.words.size()]);
+                pairs.push_back(next() % 5 == 0 ? "fresh@" + std::to_string(p % 3) : t.words[next() % 4]);
+            }
+            std::vector<const char*> list;
+            for (const std::string& s : pairs) list.push_back(s.c_str());
+            for (size_t p = 0; p < pairs.size(); p += 2) {
+                const int32_t n = zu_stringarray_getnbstring(t.a);
+                for (int32_t guard = 0; guard < n; ++guard) {
+                    const int32_t e = zu_stringarray_getstringindex(t.a, list[p]);
+                    if (e < 0) break;
+                    const int32_t value = zu_stringarray_getuservalue(t.a, e);
+                    const int32_t id = zu_stringarray_getuserid(t.a, e);
+                    zu_stringarray_replacestring(t.a, e, list[p + 1]);
+                    zu_stringarray_setuservalue(t.a, e, value);
+                    zu_stringarray_setuserid(t.a, e, id);
+                }
+            }
+            zu_stringarray_renamestrings(t.b, list.data(), int32_t(list.size() / 2));
+            ASSERT_EQ(snapshot(t.a), snapshot(t.b));
+            // Deletes: a random third of the entries.
+            std::vector<uint8_t> remove(size_t(zu_stringarray_getnbstring(t.a)));
+            for (uint8_t& f : remove) f = next() % 3 == 0;
+            for (int32_t i = int32_t(remove.size()) - 1; i >= 0; --i)
+                if (remove[size_t(i)]) zu_stringarray_deletestring(t.a, i);
+            zu_stringarray_deletestrings(t.b, remove.data());
+            ASSERT_EQ(snapshot(t.a), snapshot(t.b));
+            if (!plain) checklinks(t.b);
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "kos_testutil.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_kossource.h"
 #include "zu_kostools.h"
 #include "zu_mem.h"
 #include "zu_modules.h"
@@ -552,5 +553,56 @@ TEST_F(KosTools, ErrorReportStopsBeforeTheNextInstruction)
     ASSERT_EQ(s_stops.size(), 1u);
     EXPECT_EQ(s_stops[0], 2);
     EXPECT_EQ(lines[5], "Breakpoint detected, disassembling:");
+    zu_kos_freelink(k);
+}
+
+namespace {
+
+// Sources of n lines in the plain form and in block statements.
+std::string plainsource(int32_t n)
+{
+    std::string s = "class huge\ndim v,int\n";
+    for (int32_t i = 2; i < n; i += 3)
+        s += "label l" + std::to_string(i) + "\nadd v,$d1 : mov $d2,v\niflow $d2,100,l" + std::to_string(i) + "\n";
+    return s;
+}
+
+std::string blocksource(int32_t n)
+{
+    std::string s = "class huge\ndim v,int\n";
+    for (int32_t i = 2; i < n; i += 5) s += "if v,==,1\nwhile $d1,<,3\nadd $d1,1\nwend\nendif\n";
+    return s;
+}
+
+}  // namespace
+
+// A source larger than memory holds is refused with the out-of-memory
+// message and no class, in each form; the tool chain works on afterwards.
+// First where its text document cannot grow, then where the document fits
+// but the class does not.
+TEST_F(KosTools, SourcesLargerThanMemoryAreRefusedWithAMessage)
+{
+    for (auto* make : {&plainsource, &blocksource}) {
+        host::debugClear();
+        disc("huge.kos", make(40000));
+        EXPECT_EQ(zu_kostools_compile("huge.kos"), nullptr);
+        EXPECT_EQ(count("Error: Out of memory"), 1) << ::testing::PrintToString(kos_lines());
+    }
+    for (auto* make : {&plainsource, &blocksource}) {
+        host::debugClear();
+        zu_ttexteditor* document = zu_kos_document(make(3000));
+        ASSERT_NE(document, nullptr);
+        // What is left of the heap is taken, but for some room.
+        std::vector<void*> taken;
+        for (uint32_t size = 1u << 20; size >= 4096; size /= 2)
+            while (zu_mem_canalloc(size + (256u << 10))) taken.push_back(zu_mem_allocdebug(size, "test", __LINE__));
+        EXPECT_EQ(zu_kos_precompile(document), 0);
+        EXPECT_EQ(zu_kos_finishprecompilation(), nullptr);
+        for (void* p : taken) zu_mem_deallocdebug(p, "test", __LINE__);
+        EXPECT_EQ(count("Error: Out of memory"), 1) << ::testing::PrintToString(kos_lines());
+    }
+    disc("small.kos", "class small\nlabel start\n    end 7\n");
+    zu_tkos* k = zu_kostools_compile("small.kos");
+    ASSERT_NE(k, nullptr);
     zu_kos_freelink(k);
 }
