@@ -497,7 +497,7 @@ int32_t saveheader(const char* name) { return zu_kos_saveprecompiledheader(name)
 
 void zu_kostools_loadstandardprecompiledheader()
 {
-    if (!zu_kostools_ghz || zu_kostools_ghzsize <= 0) return;
+    if (zu_kostools_ghzsize <= 0) return;
     char name[ZU_KOS_TEXTSIZE] = "";
     zu_sys_getfiletmp(name);
     zu_filememory_directinstall(name, zu_kostools_ghz, zu_kostools_ghzsize);

@@ -63,7 +63,9 @@ void expectSameSearch(const u8* t, const u8* p, const std::string& what)
                 << what << " wide without case, word " << word;
         }
         const int32_t n = core::measure_plain(p, core::kSize);
-        if (n > 0 && n < core::kSize) ASSERT_EQ(core::find_exact_lib(t, p, n, word), want) << what << " library, word " << word;
+        if (n > 0 && n < core::kSize) {
+            ASSERT_EQ(core::find_exact_lib(t, p, n, word), want) << what << " library, word " << word;
+        }
     }
 }
 
