@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_debug.h"
+#include "zu_chunkbytes.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
@@ -20,80 +21,7 @@
 
 namespace octreetest {
 
-using Bytes = std::vector<uint8_t>;
-
-inline void put32(Bytes& b, uint32_t v)
-{
-    for (int32_t i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-inline void putfloat(Bytes& b, float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    put32(b, v);
-}
-
-inline Bytes chunk(const char* tag, const Bytes& body)
-{
-    Bytes c(tag, tag + 4);
-    put32(c, static_cast<uint32_t>(body.size() + 8));
-    c.insert(c.end(), body.begin(), body.end());
-    return c;
-}
-
-inline Bytes intchunk(const char* tag, int32_t v)
-{
-    Bytes b;
-    put32(b, static_cast<uint32_t>(v));
-    return chunk(tag, b);
-}
-
-inline Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// The bytes a writer puts into a fresh memory file.
-template <class Writer>
-Bytes written(Writer&& write)
-{
-    zu_filememory_directcreate("octree.tmp");
-    const int32_t h = zu_file_open("octree.tmp", nullptr, 0);
-    write(h);
-    zu_file_close(h);
-    void* p = nullptr;
-    int32_t n = 0;
-    zu_filememory_getbuffer("octree.tmp", &p, &n);
-    const auto* d = static_cast<const uint8_t*>(p);
-    Bytes out = d ? Bytes(d, d + n) : Bytes{};
-    zu_filememory_uninstall("octree.tmp");
-    return out;
-}
-
-// Reads with a loader from the bytes, as a file opened at offset 0.
-template <class Loader>
-auto readfrom(const Bytes& bytes, Loader&& load)
-{
-    zu_filememory_uninstall("octree.in");
-    zu_filememory_directinstall("octree.in", bytes.data(), static_cast<int32_t>(bytes.size()));
-    const int32_t h = zu_file_open("octree.in", nullptr, 1);
-    auto result = load(h, static_cast<int32_t>(bytes.size()));
-    zu_file_close(h);
-    zu_filememory_uninstall("octree.in");
-    return result;
-}
-
-inline bool logged(const std::string& text)
-{
-    for (const std::string& l : host::debugLines())
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
-
-inline int32_t openchunks() { return ptr_tfilechunck.stack ? zu_xarray_getnbcell(ptr_tfilechunck.stack) : 0; }
+using namespace chunkbytes;
 
 // One row of an OTRE NODE body as the writer of a given version lays it out.
 struct rowspec {
