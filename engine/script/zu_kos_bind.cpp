@@ -338,7 +338,7 @@ void zu_kos_compilesetreference(zu_tkos* klass)
             ins->execute = &kosexecbad;
             if (!pass.bound) zu_kos_error("Internal error", "In function zu_kos_compilesetreference(), error #0", 0);
         }
-        kosselectform(ins);
+        kosselectform(ins, klass);
     }
     if (klass->instruction) {
         klass->instruction[klass->nbinstruction].execute = &kosexecclose;

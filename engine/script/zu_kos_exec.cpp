@@ -74,6 +74,40 @@ inline float varfloat(const zu_tkosparam* p) { return kosslotfloat(*kosslot(p));
 inline void writeint(const zu_tkosparam* p, int32_t v) { *kosslot(p) = kosfromint(v); }
 inline void writefloat(const zu_tkosparam* p, float f) { *kosslot(p) = kosfromfloat(f); }
 
+// A data-stack entry's value stored into a variable of the entry's own type:
+// what the conversions of pop and get give then (int and float keep their 32
+// bits, an address its whole width).
+inline uint64_t plainslot(const zu_tkosdata& e)
+{
+    return e.type == ZU_KOS_TYPE_ADDRESS ? e.value : uint64_t(static_cast<uint32_t>(e.value));
+}
+
+// The entry push makes of a plain operand (no memory access).
+inline void pushplain(zu_tkosdata* entry, const zu_tkosparam* p)
+{
+    if (p->kind >= 0 && p->intvalue == ZU_KOS_TYPE_INT) {
+        *entry = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+        return;
+    }
+    *entry = zu_tkosdata{};
+    kosputstack(entry, p);
+}
+
+// Whether a register's three variables still have the types they were made
+// with (int, float, address): the shortcuts then write them directly.
+inline bool registerbank(const zu_tkosvariable* r)
+{
+    return r[0].type == ZU_KOS_TYPE_INT && r[1].type == ZU_KOS_TYPE_FLOAT && r[2].type == ZU_KOS_TYPE_ADDRESS;
+}
+
+// setreg of an int value: the value, its float and its address forms.
+inline void setregister(zu_tkosvariable* r, int32_t v)
+{
+    r[0].slot = kosfromint(v);
+    r[1].slot = kosfromfloat(static_cast<float>(v));
+    r[2].slot = kosaddressofint(v);
+}
+
 // The plain loop keeps the current instruction and the count of executed
 // instructions in locals while shortcuts run, and hands both to the thread
 // record and the counter before any routine runs (a routine, a native function
@@ -126,14 +160,28 @@ void runplain()
         &&iflowequic,
         &&jumpto,
         &&nop,
+        &&pushiv,
+        &&pushp,
+        &&popv,
+        &&popc,
+        &&getvv,
+        &&getvc,
+        &&pushreg,
+        &&popreg,
+        &&setregiv,
+        &&setregfv,
+        &&setregc,
+        &&callfunction,
+        &&ret,
     };
-    static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_FORM_NOP + 1);
+    static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
     zu_tkosinstruction* code = t.klass->instruction;
     uint32_t limit = static_cast<uint32_t>(t.klass->nbinstruction);
     uint32_t count = 1;
     const zu_tkosparam* p = ins->param;
     int32_t target = 0;
+    int32_t depth = 0;
 
 #define ZU_KOS_NEXT()                    \
     do {                                 \
@@ -242,6 +290,116 @@ iflowequic:
     ZU_KOS_IF(varint(p) <= p[1].intvalue);
 nop:
     ZU_KOS_NEXT();
+
+    // The call path. The stacks may have moved since the last shortcut (a
+    // routine may grow them): their addresses are read from the record each
+    // time. Whatever a shortcut does not handle, its routine does, from the
+    // start of the instruction (nothing has been changed by then).
+pushiv:
+    if (m.datadepth >= m.datacap) goto routine;
+    m.data[m.datadepth++] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+    ZU_KOS_NEXT();
+pushp:
+    if (m.datadepth >= m.datacap) goto routine;
+    pushplain(m.data + m.datadepth, p);
+    ++m.datadepth;
+    ZU_KOS_NEXT();
+popv:
+    if (m.datadepth == 0 || m.data[m.datadepth - 1].type != p->intvalue) goto routine;
+    *kosslot(p) = plainslot(m.data[--m.datadepth]);
+    ZU_KOS_NEXT();
+popc:
+    if (m.datadepth == 0) goto routine;
+    --m.datadepth;
+    ZU_KOS_NEXT();
+getvv:
+    depth = varint(p + 1);
+    goto get;
+getvc:
+    depth = p[1].intvalue;
+get:
+    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(m.datadepth)) goto routine;
+    {
+        const zu_tkosdata& e = m.data[m.datadepth - 1 - depth];
+        if (e.type != p->intvalue) goto routine;
+        *kosslot(p) = plainslot(e);
+    }
+    ZU_KOS_NEXT();
+pushreg:
+    if (m.datadepth + 3 > m.datacap || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
+    {
+        const zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        zu_tkosdata* e = m.data + m.datadepth;
+        e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
+        e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
+        e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
+        m.datadepth += 3;
+    }
+    ZU_KOS_NEXT();
+popreg:
+    if (m.datadepth < 3 || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
+    {
+        zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        const zu_tkosdata* e = m.data + m.datadepth - 3;
+        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+            e[2].type != ZU_KOS_TYPE_ADDRESS)
+            goto routine;
+        r[0].slot = plainslot(e[0]);
+        r[1].slot = plainslot(e[1]);
+        r[2].slot = e[2].value;
+        m.datadepth -= 3;
+    }
+    ZU_KOS_NEXT();
+setregiv:
+    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE || !registerbank(m.variable + 3 * p->intvalue)) goto routine;
+    setregister(m.variable + 3 * p->intvalue, varint(p + 1));
+    ZU_KOS_NEXT();
+setregfv:
+    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE || !registerbank(m.variable + 3 * p->intvalue)) goto routine;
+    {
+        const float f = varfloat(p + 1);
+        const int32_t d = zu_ftoi(f);
+        zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        r[0].slot = kosfromint(d);
+        r[1].slot = kosfromfloat(f);
+        r[2].slot = kosaddressofint(d);
+    }
+    ZU_KOS_NEXT();
+setregc:
+    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE || !registerbank(m.variable + 3 * p->intvalue)) goto routine;
+    {
+        zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        r[0].slot = kosfromint(p[1].intvalue);
+        r[1].slot = kosfromfloat(p[1].floatvalue);
+        r[2].slot = kosaddressofint(kosintofaddress(p[1].address));
+    }
+    ZU_KOS_NEXT();
+callfunction:
+    // The target was checked when the form was chosen; checked again here,
+    // as a guard, against the code of the running class.
+    target = p[0].intvalue;
+    if (m.stackdepth >= m.stackcap || m.datadepth + ins->nbparam >= m.datacap ||
+        static_cast<uint32_t>(target) >= limit)
+        goto routine;
+    {
+        zu_tkosdata* e = m.data + m.datadepth;
+        for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);
+        m.datadepth += ins->nbparam - 1;
+        m.stack[m.stackdepth++] = static_cast<int32_t>(ins - code) + 1;
+    }
+    ins = code + target;
+    ++count;
+    p = ins->param;
+    goto *shortcut[ins->form];
+ret:
+    if (m.stackdepth == 0) goto routine;
+    target = m.stack[m.stackdepth - 1];
+    if (static_cast<uint32_t>(target) > limit) goto routine;
+    --m.stackdepth;
+    ins = code + target;
+    ++count;
+    p = ins->param;
+    goto *shortcut[ins->form];
 jumpto:
     target = p[0].intvalue;
 branch:

@@ -41,6 +41,7 @@ struct zu_tkosmachine {
     int32_t datadepth;
     zu_tkosthread thread;
     char password[ZU_KOS_TEXTSIZE];     // empty: the built-in default
+    int8_t genericroad;                 // 1: no shortcuts (tests compare both roads)
     zu_tkoscompilerstate compiler;
 };
 extern zu_tkosmachine ptr_tkos;
@@ -291,6 +292,14 @@ bool kosvalidinstruction(int32_t opcode, int32_t nbparam);
 // take their target from a constant. Chosen when
 // a class is bound and again when registrations or constant patches change
 // operand values.
+//
+// The call path has shortcuts too: push, pop, get, pushreg, popreg, setreg,
+// callfunction and ret on plain operands (variables and constants without
+// memory access). Register numbers and call targets are constants checked
+// when the form is chosen. A shortcut that meets anything else at run time
+// (a full stack, an empty one, an entry of another type, a target outside the
+// code) leaves the instruction to its execute routine, which warns, grows,
+// converts or reports exactly as it always does.
 enum : int32_t {
     ZU_KOS_FORM_NONE = 0,
     ZU_KOS_FORM_MOVIV,
@@ -329,9 +338,28 @@ enum : int32_t {
     ZU_KOS_FORM_IFLOWEQUIC,
     ZU_KOS_FORM_GOTO,
     ZU_KOS_FORM_NOP,
+    ZU_KOS_FORM_PUSHIV,      // push of an int variable
+    ZU_KOS_FORM_PUSHP,       // push of another plain operand
+    ZU_KOS_FORM_POPV,        // pop into a variable
+    ZU_KOS_FORM_POPC,        // pop into a constant: the entry is dropped
+    ZU_KOS_FORM_GETVV,       // get into a variable, the depth from an int variable
+    ZU_KOS_FORM_GETVC,       // the depth a constant
+    ZU_KOS_FORM_PUSHREG,
+    ZU_KOS_FORM_POPREG,
+    ZU_KOS_FORM_SETREGIV,    // setreg from an int variable
+    ZU_KOS_FORM_SETREGFV,    // from a float variable
+    ZU_KOS_FORM_SETREGC,     // from a constant
+    ZU_KOS_FORM_CALLFUNCTION,
+    ZU_KOS_FORM_RET,
 };
-void kosselectform(zu_tkosinstruction* ins);
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_RET + 1;
+// The form of an instruction of the class (its jump targets are checked
+// against the class's instruction count).
+void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);
 void kosselectforms(zu_tkos* klass);
+// Tests only: 1 runs every instruction through its execute routine (the
+// forms of every loaded class chosen again), 0 brings the shortcuts back.
+void kossetgenericroad(int32_t on);
 
 // Jump targets lie from 0 to the instruction count (the closing record).
 // The check reports a target outside them ("Error: '<keyword>' pointer to an

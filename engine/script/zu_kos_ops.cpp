@@ -750,13 +750,21 @@ bool constant(const zu_tkosparam& p) { return plain(p) && p.kind < 0; }
 // Operands whose int (float) read is their slot's int (float) or the constant's int (float) value.
 bool intsource(const zu_tkosparam& p) { return intvariable(p) || constant(p); }
 bool floatsource(const zu_tkosparam& p) { return floatvariable(p) || constant(p); }
+// A variable of one of the three value types (the type of its slot).
+bool typedvariable(const zu_tkosparam& p)
+{
+    return plain(p) && p.kind >= 0 && uint32_t(p.intvalue) <= uint32_t(ZU_KOS_TYPE_ADDRESS);
+}
+// A constant register number.
+bool registerconstant(const zu_tkosparam& p) { return constant(p) && uint32_t(p.intvalue) < uint32_t(ZU_KOS_NBREGISTER); }
 
 }  // namespace
 
-void kosselectform(zu_tkosinstruction* ins)
+void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
 {
     ins->form = ZU_KOS_FORM_NONE;
     const int32_t op = ins->opcode;
+    if (ptr_tkos.genericroad) return;
     if (!kosvalidinstruction(op, ins->nbparam) || ins->execute != ptr_tkoscompiler[op].execute) return;
     const zu_tkosparam* p = ins->param;
     // Operand 1 a variable: the first form of a pair; a constant: the second.
@@ -810,6 +818,38 @@ void kosselectform(zu_tkosinstruction* ins)
     case 0x29:
         if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWEQUIV + second();
         return;
+    case ZU_KOS_OP_PUSH:
+        if (intvariable(p[0])) ins->form = ZU_KOS_FORM_PUSHIV;
+        else if (plain(p[0])) ins->form = ZU_KOS_FORM_PUSHP;
+        return;
+    case ZU_KOS_OP_POP:
+        if (typedvariable(p[0])) ins->form = ZU_KOS_FORM_POPV;
+        else if (constant(p[0])) ins->form = ZU_KOS_FORM_POPC;
+        return;
+    case ZU_KOS_OP_GET:
+        if (typedvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_GETVV + second();
+        return;
+    case ZU_KOS_OP_PUSHREG:
+        if (registerconstant(p[0])) ins->form = ZU_KOS_FORM_PUSHREG;
+        return;
+    case ZU_KOS_OP_POPREG:
+        if (registerconstant(p[0])) ins->form = ZU_KOS_FORM_POPREG;
+        return;
+    case ZU_KOS_OP_SETREG:
+        if (!registerconstant(p[0])) return;
+        if (intvariable(p[1])) ins->form = ZU_KOS_FORM_SETREGIV;
+        else if (floatvariable(p[1])) ins->form = ZU_KOS_FORM_SETREGFV;
+        else if (constant(p[1])) ins->form = ZU_KOS_FORM_SETREGC;
+        return;
+    case ZU_KOS_OP_CALLFUNCTION: {
+        // A function starts at an instruction, never at the end of the code.
+        if (!klass || !constant(p[0]) || uint32_t(p[0].intvalue) >= uint32_t(klass->nbinstruction)) return;
+        for (int32_t i = 1; i < ins->nbparam; ++i)
+            if (!plain(p[i])) return;
+        ins->form = ZU_KOS_FORM_CALLFUNCTION;
+        return;
+    }
+    case ZU_KOS_OP_RET: ins->form = ZU_KOS_FORM_RET; return;
     default: return;
     }
 }
@@ -817,5 +857,11 @@ void kosselectform(zu_tkosinstruction* ins)
 void kosselectforms(zu_tkos* klass)
 {
     if (!klass) return;
-    for (int32_t i = 0; i < klass->nbinstruction; ++i) kosselectform(klass->instruction + i);
+    for (int32_t i = 0; i < klass->nbinstruction; ++i) kosselectform(klass->instruction + i, klass);
+}
+
+void kossetgenericroad(int32_t on)
+{
+    ptr_tkos.genericroad = on ? 1 : 0;
+    for (int32_t c = 0; c < ptr_tkos.nbclass; ++c) kosselectforms(ptr_tkos.klass[c]);
 }

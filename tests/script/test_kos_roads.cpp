@@ -1,0 +1,279 @@
+// The interpreter's shortcuts against its execute routines: the same program
+// run once on the shortcut road and once with every instruction through its
+// routine (the test switch) must leave the same machine behind: result,
+// variables, both stacks, the instruction count and every console line.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kos_testutil.h"
+#include "zu_kos_internal.h"
+#include "zu_kossource.h"
+
+namespace {
+
+// What a run leaves behind.
+struct Outcome {
+    int32_t result = 0;
+    uint32_t executed = 0;
+    std::vector<int32_t> types;
+    std::vector<uint64_t> slots;
+    std::vector<int32_t> stack;
+    std::vector<zu_tkosdata> data;
+    std::vector<std::string> lines;
+    int32_t breakmode = 0;
+};
+
+bool operator==(const zu_tkosdata& a, const zu_tkosdata& b)
+{
+    return a.type == b.type && a.reserved == b.reserved && a.value == b.value;
+}
+
+Outcome outcome(int32_t result)
+{
+    const zu_tkosmachine& m = ptr_tkos;
+    Outcome o;
+    o.result = result;
+    o.executed = m.nbexecuted;
+    for (int32_t i = 0; i < m.nbvariable; ++i) {
+        o.types.push_back(m.variable[i].type);
+        o.slots.push_back(m.variable[i].slot);
+    }
+    o.stack.assign(m.stack, m.stack + m.stackdepth);
+    o.data.assign(m.data, m.data + m.datadepth);
+    o.lines = kos_lines();
+    o.breakmode = m.breakmode;
+    return o;
+}
+
+void expectsame(const Outcome& fast, const Outcome& plain, const std::string& what)
+{
+    EXPECT_EQ(fast.result, plain.result) << what;
+    EXPECT_EQ(fast.executed, plain.executed) << what;
+    EXPECT_EQ(fast.types, plain.types) << what;
+    EXPECT_EQ(fast.slots, plain.slots) << what;
+    EXPECT_EQ(fast.stack, plain.stack) << what;
+    EXPECT_TRUE(fast.data == plain.data) << what << ": data stacks differ";
+    EXPECT_EQ(fast.lines, plain.lines) << what;
+    EXPECT_EQ(fast.breakmode, plain.breakmode) << what;
+}
+
+// Counts the instructions of the class that took a call-path shortcut.
+int32_t callshortcuts(const zu_tkos* k)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < k->nbinstruction; ++i)
+        if (k->instruction[i].form >= ZU_KOS_FORM_PUSHIV) ++n;
+    return n;
+}
+
+class KosRoads : public KosTest {
+protected:
+    void TearDown() override
+    {
+        kossetgenericroad(0);
+        KosTest::TearDown();
+    }
+
+    // Loads the class on each road in a fresh machine, prepares it, runs it
+    // from the label and answers both outcomes (shortcut road first).
+    template <class Load, class Prepare>
+    std::pair<Outcome, Outcome> bothroads(Load load, Prepare prepare, const std::string& label, int32_t* shortcuts = nullptr)
+    {
+        Outcome o[2];
+        for (int32_t generic : {0, 1}) {
+            zu_kos_reset();
+            kossetgenericroad(generic);
+            zu_tkos* k = load();
+            if (!k) {
+                ADD_FAILURE() << "the class did not load";
+                return {};
+            }
+            if (shortcuts && !generic) *shortcuts = callshortcuts(k);
+            prepare();
+            host::debugClear();
+            zu_kos_resetnbexecutedinstruction();
+            const int32_t result = kos_run(k, label);
+            o[generic] = outcome(result);
+            zu_kos_free(k);
+        }
+        return {o[0], o[1]};
+    }
+};
+
+// A random program: a main part and three functions, each a mix of the
+// call-path instructions, arithmetic on the same operands, forward jumps and
+// calls of later functions (no loops: every program ends), with the error
+// cases drawn now and then: a pop or popreg of an empty data stack, a get out
+// of range, a jump outside the code, a call into a class that is not loaded,
+// register numbers out of range, entries of another type under pop and popreg.
+class Generator {
+public:
+    explicit Generator(uint32_t seed) : random_(seed) {}
+
+    zu_kosbuilder program()
+    {
+        zu_kosbuilder b("Roads");
+        b.dimint("i0", 3).dimint("i1", -7).dimint("i2", 1).dimfloat("f0", 2.5f).dimfloat("f1", -0.75f);
+        b.dimvoid("v0", 64).dimint("n", 1).dimvoid("bogus", 4096);
+        for (int32_t part = 0; part < 4; ++part) {
+            b.label(part == 0 ? "main" : "fn" + std::to_string(part));
+            const int32_t count = 4 + pick(14);
+            for (int32_t i = 0; i < count; ++i) {
+                b.label("p" + std::to_string(part) + "_" + std::to_string(i));
+                instruction(b, part, i, count);
+            }
+            if (part == 0) b.op("end", {value()});
+            else if (pick(2)) b.op("ret");
+            else b.op("return", {value()});
+        }
+        return b;
+    }
+
+private:
+    int32_t pick(int32_t n) { return int32_t(random_() % uint32_t(n)); }
+    const char* any(std::initializer_list<const char*> list) { return list.begin()[pick(int32_t(list.size()))]; }
+
+    const char* variable() { return any({"i0", "i1", "i2", "f0", "f1", "v0", "$d1", "$d2", "$f1", "$a1", "$d64", "$f64"}); }
+    const char* intvariable() { return any({"i0", "i1", "i2", "$d1", "$d2", "$d64", "n"}); }
+    const char* value() { return pick(3) ? variable() : any({"0", "1", "-5", "2.75", "-1.5", "100000"}); }
+    const char* registernumber() { return pick(12) ? any({"1", "2", "64", "0", "127"}) : any({"128", "-1"}); }
+
+    void instruction(zu_kosbuilder& b, int32_t part, int32_t i, int32_t count)
+    {
+        // Jumps go forward only (every program ends): the last instruction of a part jumps nowhere.
+        const bool last = i + 1 >= count;
+        const std::string ahead = last ? "" : "p" + std::to_string(part) + "_" + std::to_string(i + 1 + pick(count - i - 1));
+        const std::string later = part < 3 ? "fn" + std::to_string(part + 1 + pick(3 - part)) : "";
+        switch (pick(17)) {
+        case 0:
+        case 1: b.op("push", {value()}); break;
+        case 2: b.op("pop", {pick(4) ? variable() : "0"}); break;
+        case 3: b.op("get", {variable(), pick(5) ? any({"0", "1", "2", "3"}) : intvariable()}); break;
+        case 4: b.op("pushreg", {registernumber()}); break;
+        case 5: b.op("popreg", {registernumber()}); break;
+        case 6: b.op("setreg", {registernumber(), value()}); break;
+        case 7:
+        case 8:
+            if (later.empty()) {
+                b.op("push", {value()});
+                break;
+            }
+            {
+                std::vector<zu_kosoperand> operands{later};
+                for (int32_t a = pick(4); a > 0; --a) operands.push_back(value());
+                b.op("callfunction", operands);
+                // The callee leaves its arguments: take them back (or not).
+                for (int32_t a = int32_t(operands.size()) - 1; a > 0 && pick(4); --a) b.op("pop", {"0"});
+            }
+            break;
+        case 9: b.op(any({"mov", "add", "sub", "mul"}), {variable(), value()}); break;
+        case 10:
+            if (last) b.op("nop");
+            else b.op(any({"iflow", "ifgreat", "ifequ", "ifnotequ"}), {intvariable(), value(), ahead});
+            break;
+        case 11:
+            if (last) b.op("nop");
+            else b.op("goto", {ahead});
+            break;
+        case 12: b.op("ret"); break;
+        case 13:
+            // Rare errors: a jump out of the code, a call into no class.
+            if (pick(3) == 0) b.op(any({"goto", "callfunction"}), {any({"100000", "-3"})});
+            else if (pick(3) == 0) b.op("callkosfunction", {"bogus", "0"});
+            else b.op("nop");
+            break;
+        case 14: b.op("mov", {intvariable(), any({"0", "1", "2", "7"})}); break;
+        case 15: b.op("push", {intvariable()}); break;
+        default: b.op("pop", {intvariable()}); break;
+        }
+        b.line(1000 * part + i);
+    }
+
+    std::mt19937 random_;
+};
+
+TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
+{
+    int32_t taken = 0, reported = 0;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        const zu_kosbuilder b = Generator(seed).program();
+        int32_t shortcuts = 0;
+        // A data stack that is nearly full now and then: the shortcuts must
+        // leave its growth (and the warning) to the routines.
+        const int32_t preload = seed % 5 == 0 ? 253 : int32_t(seed % 3);
+        const auto [fast, plain] = bothroads(
+            [&] { return b.load(); },
+            [&] {
+                for (int32_t i = 0; i < preload; ++i) zu_kos_pushint(i);
+                ptr_tkos.breakmode = ZU_KOS_BREAK_NONE;
+            },
+            "main", &shortcuts);
+        expectsame(fast, plain, "seed " + std::to_string(seed));
+        taken += shortcuts;
+        reported += fast.lines.empty() ? 0 : 1;
+        if (HasFailure()) break;
+    }
+    // The mix reaches the shortcuts and the error reports alike.
+    EXPECT_GT(taken, 1000);
+    EXPECT_GT(reported, 40);
+    EXPECT_LT(reported, 360);
+}
+
+// Deep recursion grows the call stack and the data stack many times over,
+// through the routines, between shortcut runs.
+TEST_F(KosRoads, DeepRecursionGrowsBothStacksAlike)
+{
+    zu_kosbuilder b("Deep");
+    b.dimint("depth");
+    b.label("main").op("callfunction", {"down", "5000"}).op("end", {"$d0"});
+    b.label("down").op("get", {"depth", "0"}).op("pushreg", {"1"}).op("setreg", {"1", "depth"});
+    b.op("ifequ", {"depth", "0", "bottom"}).op("sub", {"depth", "1"}).op("callfunction", {"down", "depth"});
+    b.op("pop", {"0"});
+    b.label("bottom").op("popreg", {"1"}).op("setreg", {"0", "$d1"}).op("ret");
+    int32_t shortcuts = 0;
+    const auto [fast, plain] = bothroads([&] { return b.load(); }, [] {}, "main", &shortcuts);
+    expectsame(fast, plain, "deep");
+    EXPECT_EQ(fast.result, 0);
+    EXPECT_GE(shortcuts, 8);
+    EXPECT_GT(fast.executed, 5000u * 8u);
+}
+
+// Compiled functions (the frames the compiler builds: saved registers, the
+// arguments fetched with get, results through setreg, temporaries saved
+// around calls) give the same machine on both roads.
+TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
+{
+    const std::string source =
+        "declarefunction int,fib,int,n\n"
+        "declarefunction float,mix,int,a,float,b\n"
+        "dim result,int\n"
+        "dim f,float\n"
+        "label start\n"
+        "  result = fib(15) + fib(3) * 2\n"
+        "  f = mix(result, 0.5) + mix(2, 1.25)\n"
+        "  end result\n"
+        "function fib,n\n"
+        "  dim r,int\n"
+        "  iflow n,2,const::fib_leaf\n"
+        "  r = fib(n - 1) + fib(n - 2)\n"
+        "  return r\n"
+        "label fib_leaf\n"
+        "  return n\n"
+        "endfunction\n"
+        "function mix,a,b\n"
+        "  dim t,float\n"
+        "  mov t,a\n"
+        "  mul t,b\n"
+        "  return t\n"
+        "endfunction\n";
+    int32_t shortcuts = 0;
+    const auto [fast, plain] = bothroads([&] { return zu_kos_compiletext(source); }, [] {}, "start", &shortcuts);
+    expectsame(fast, plain, "compiled");
+    EXPECT_EQ(fast.result, 0);
+    EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2);  // left to right
+    EXPECT_GE(shortcuts, 10);
+    EXPECT_TRUE(fast.lines.empty());
+}
+
+}  // namespace
