@@ -108,10 +108,11 @@ inline void setregister(zu_tkosvariable* r, int32_t v)
     r[2].slot = kosaddressofint(v);
 }
 
-// The plain loop keeps the current instruction and the count of executed
-// instructions in locals while shortcuts run, and hands both to the thread
-// record and the counter before any routine runs (a routine, a native function
-// or a nested run may read them) and when the run ends. Each shortcut ends
+// The plain loop keeps the current instruction, the count of executed
+// instructions and the depths of both stacks in locals while shortcuts run,
+// and hands them to the thread record, the counter and the machine before any
+// routine runs (a routine, a native function or a nested run may read them)
+// and when the run ends. Each shortcut ends
 // with its own dispatch of the next one (labels as values, a GCC and Clang
 // extension), so the processor predicts each instruction's successor; GCC is
 // kept from merging those dispatches back into one.
@@ -182,6 +183,12 @@ void runplain()
     const zu_tkosparam* p = ins->param;
     int32_t target = 0;
     int32_t depth = 0;
+    // The two stacks: a routine may grow (and so move) them, and reads and
+    // changes their depths in the record.
+    zu_tkosdata* data = m.data;
+    int32_t ddepth = m.datadepth, dcap = m.datacap;
+    int32_t* stack = m.stack;
+    int32_t sdepth = m.stackdepth, scap = m.stackcap;
 
 #define ZU_KOS_NEXT()                    \
     do {                                 \
@@ -291,26 +298,25 @@ iflowequic:
 nop:
     ZU_KOS_NEXT();
 
-    // The call path. The stacks may have moved since the last shortcut (a
-    // routine may grow them): their addresses are read from the record each
-    // time. Whatever a shortcut does not handle, its routine does, from the
-    // start of the instruction (nothing has been changed by then).
+    // The call path, on the stacks as the locals hold them. Whatever a
+    // shortcut does not handle, its routine does, from the start of the
+    // instruction (nothing has been changed by then).
 pushiv:
-    if (m.datadepth >= m.datacap) goto routine;
-    m.data[m.datadepth++] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+    if (ddepth >= dcap) goto routine;
+    data[ddepth++] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
     ZU_KOS_NEXT();
 pushp:
-    if (m.datadepth >= m.datacap) goto routine;
-    pushplain(m.data + m.datadepth, p);
-    ++m.datadepth;
+    if (ddepth >= dcap) goto routine;
+    pushplain(data + ddepth, p);
+    ++ddepth;
     ZU_KOS_NEXT();
 popv:
-    if (m.datadepth == 0 || m.data[m.datadepth - 1].type != p->intvalue) goto routine;
-    *kosslot(p) = plainslot(m.data[--m.datadepth]);
+    if (ddepth == 0 || data[ddepth - 1].type != p->intvalue) goto routine;
+    *kosslot(p) = plainslot(data[--ddepth]);
     ZU_KOS_NEXT();
 popc:
-    if (m.datadepth == 0) goto routine;
-    --m.datadepth;
+    if (ddepth == 0) goto routine;
+    --ddepth;
     ZU_KOS_NEXT();
 getvv:
     depth = varint(p + 1);
@@ -318,36 +324,36 @@ getvv:
 getvc:
     depth = p[1].intvalue;
 get:
-    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(m.datadepth)) goto routine;
+    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
     {
-        const zu_tkosdata& e = m.data[m.datadepth - 1 - depth];
+        const zu_tkosdata& e = data[ddepth - 1 - depth];
         if (e.type != p->intvalue) goto routine;
         *kosslot(p) = plainslot(e);
     }
     ZU_KOS_NEXT();
 pushreg:
-    if (m.datadepth + 3 > m.datacap || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
+    if (ddepth + 3 > dcap || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
     {
         const zu_tkosvariable* r = m.variable + 3 * p->intvalue;
-        zu_tkosdata* e = m.data + m.datadepth;
+        zu_tkosdata* e = data + ddepth;
         e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
         e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
-        m.datadepth += 3;
+        ddepth += 3;
     }
     ZU_KOS_NEXT();
 popreg:
-    if (m.datadepth < 3 || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
+    if (ddepth < 3 || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
     {
         zu_tkosvariable* r = m.variable + 3 * p->intvalue;
-        const zu_tkosdata* e = m.data + m.datadepth - 3;
+        const zu_tkosdata* e = data + ddepth - 3;
         if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
             goto routine;
         r[0].slot = plainslot(e[0]);
         r[1].slot = plainslot(e[1]);
         r[2].slot = e[2].value;
-        m.datadepth -= 3;
+        ddepth -= 3;
     }
     ZU_KOS_NEXT();
 setregiv:
@@ -378,24 +384,24 @@ callfunction:
     // The target was checked when the form was chosen; checked again here,
     // as a guard, against the code of the running class.
     target = p[0].intvalue;
-    if (m.stackdepth >= m.stackcap || m.datadepth + ins->nbparam >= m.datacap ||
+    if (sdepth >= scap || ddepth + ins->nbparam >= dcap ||
         static_cast<uint32_t>(target) >= limit)
         goto routine;
     {
-        zu_tkosdata* e = m.data + m.datadepth;
+        zu_tkosdata* e = data + ddepth;
         for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);
-        m.datadepth += ins->nbparam - 1;
-        m.stack[m.stackdepth++] = static_cast<int32_t>(ins - code) + 1;
+        ddepth += ins->nbparam - 1;
+        stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;
     }
     ins = code + target;
     ++count;
     p = ins->param;
     goto *shortcut[ins->form];
 ret:
-    if (m.stackdepth == 0) goto routine;
-    target = m.stack[m.stackdepth - 1];
+    if (sdepth == 0) goto routine;
+    target = stack[sdepth - 1];
     if (static_cast<uint32_t>(target) > limit) goto routine;
-    --m.stackdepth;
+    --sdepth;
     ins = code + target;
     ++count;
     p = ins->param;
@@ -414,7 +420,15 @@ routine:
     t.instruction = ins;
     t.index = static_cast<int32_t>(ins - code);
     m.nbexecuted += count;
+    m.datadepth = ddepth;
+    m.stackdepth = sdepth;
     if (ins->execute(ins) != 0) return;
+    data = m.data;
+    ddepth = m.datadepth;
+    dcap = m.datacap;
+    stack = m.stack;
+    sdepth = m.stackdepth;
+    scap = m.stackcap;
     ins = t.instruction;
     code = t.klass->instruction;
     limit = static_cast<uint32_t>(t.klass->nbinstruction);

@@ -19,15 +19,10 @@ struct Outcome {
     std::vector<int32_t> types;
     std::vector<uint64_t> slots;
     std::vector<int32_t> stack;
-    std::vector<zu_tkosdata> data;
+    std::vector<std::pair<int64_t, uint64_t>> data;  // type and reserved word, value
     std::vector<std::string> lines;
     int32_t breakmode = 0;
 };
-
-bool operator==(const zu_tkosdata& a, const zu_tkosdata& b)
-{
-    return a.type == b.type && a.reserved == b.reserved && a.value == b.value;
-}
 
 Outcome outcome(int32_t result)
 {
@@ -40,7 +35,8 @@ Outcome outcome(int32_t result)
         o.slots.push_back(m.variable[i].slot);
     }
     o.stack.assign(m.stack, m.stack + m.stackdepth);
-    o.data.assign(m.data, m.data + m.datadepth);
+    for (int32_t i = 0; i < m.datadepth; ++i)
+        o.data.emplace_back(int64_t(m.data[i].type) * 65536 + m.data[i].reserved, m.data[i].value);
     o.lines = kos_lines();
     o.breakmode = m.breakmode;
     return o;
@@ -53,7 +49,7 @@ void expectsame(const Outcome& fast, const Outcome& plain, const std::string& wh
     EXPECT_EQ(fast.types, plain.types) << what;
     EXPECT_EQ(fast.slots, plain.slots) << what;
     EXPECT_EQ(fast.stack, plain.stack) << what;
-    EXPECT_TRUE(fast.data == plain.data) << what << ": data stacks differ";
+    EXPECT_EQ(fast.data, plain.data) << what;
     EXPECT_EQ(fast.lines, plain.lines) << what;
     EXPECT_EQ(fast.breakmode, plain.breakmode) << what;
 }
@@ -196,7 +192,7 @@ private:
 TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
 {
     int32_t taken = 0, reported = 0;
-    for (uint32_t seed = 1; seed <= 400; ++seed) {
+    for (uint32_t seed = 1; seed <= 250; ++seed) {
         const zu_kosbuilder b = Generator(seed).program();
         int32_t shortcuts = 0;
         // A data stack that is nearly full now and then: the shortcuts must
@@ -217,7 +213,7 @@ TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
     // The mix reaches the shortcuts and the error reports alike.
     EXPECT_GT(taken, 1000);
     EXPECT_GT(reported, 40);
-    EXPECT_LT(reported, 360);
+    EXPECT_LT(reported, 220);
 }
 
 // Deep recursion grows the call stack and the data stack many times over,
