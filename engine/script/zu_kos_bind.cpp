@@ -340,6 +340,7 @@ void zu_kos_compilesetreference(zu_tkos* klass)
         }
         kosselectform(ins, klass);
     }
+    kosjoinforms(klass);
     if (klass->instruction) {
         klass->instruction[klass->nbinstruction].execute = &kosexecclose;
         klass->instruction[klass->nbinstruction].form = ZU_KOS_FORM_NONE;
@@ -428,6 +429,8 @@ void kosunbindfrom(zu_tkos* dead)
                 }
             }
         }
+        // The shortcuts were chosen for the operands as they were.
+        kosselectforms(k);
     }
 }
 

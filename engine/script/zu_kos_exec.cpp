@@ -174,6 +174,18 @@ void runplain()
         &&setregc,
         &&callfunction,
         &&ret,
+        &&ifequivgoto,
+        &&ifequicgoto,
+        &&ifnotequivgoto,
+        &&ifnotequicgoto,
+        &&ifgreativgoto,
+        &&ifgreaticgoto,
+        &&ifgreatequivgoto,
+        &&ifgreatequicgoto,
+        &&iflowivgoto,
+        &&iflowicgoto,
+        &&iflowequivgoto,
+        &&iflowequicgoto,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -197,11 +209,26 @@ void runplain()
         p = ins->param;                  \
         goto *shortcut[ins->form];       \
     } while (0)
+    // A jump to a target checked when the form was chosen.
+#define ZU_KOS_JUMP(to)                  \
+    do {                                 \
+        ins = code + (to);               \
+        ++count;                         \
+        p = ins->param;                  \
+        goto *shortcut[ins->form];       \
+    } while (0)
 #define ZU_KOS_IF(condition)             \
     do {                                 \
         if (!(condition)) ZU_KOS_NEXT(); \
-        target = p[2].intvalue;          \
-        goto branch;                     \
+        ZU_KOS_JUMP(ins->jump);          \
+    } while (0)
+    // A conditional jump whose next instruction is a goto: not taken, it
+    // moves to the goto (counted) and takes the goto's target.
+#define ZU_KOS_IFGOTO(condition)         \
+    do {                                 \
+        if (condition) ZU_KOS_JUMP(ins->jump); \
+        ++count;                         \
+        ZU_KOS_JUMP(ins[1].jump);        \
     } while (0)
 
     goto *shortcut[ins->form];
@@ -297,6 +324,30 @@ iflowequic:
     ZU_KOS_IF(varint(p) <= p[1].intvalue);
 nop:
     ZU_KOS_NEXT();
+ifequivgoto:
+    ZU_KOS_IFGOTO(varint(p) == varint(p + 1));
+ifequicgoto:
+    ZU_KOS_IFGOTO(varint(p) == p[1].intvalue);
+ifnotequivgoto:
+    ZU_KOS_IFGOTO(varint(p) != varint(p + 1));
+ifnotequicgoto:
+    ZU_KOS_IFGOTO(varint(p) != p[1].intvalue);
+ifgreativgoto:
+    ZU_KOS_IFGOTO(varint(p) > varint(p + 1));
+ifgreaticgoto:
+    ZU_KOS_IFGOTO(varint(p) > p[1].intvalue);
+ifgreatequivgoto:
+    ZU_KOS_IFGOTO(varint(p) >= varint(p + 1));
+ifgreatequicgoto:
+    ZU_KOS_IFGOTO(varint(p) >= p[1].intvalue);
+iflowivgoto:
+    ZU_KOS_IFGOTO(varint(p) < varint(p + 1));
+iflowicgoto:
+    ZU_KOS_IFGOTO(varint(p) < p[1].intvalue);
+iflowequivgoto:
+    ZU_KOS_IFGOTO(varint(p) <= varint(p + 1));
+iflowequicgoto:
+    ZU_KOS_IFGOTO(varint(p) <= p[1].intvalue);
 
     // The call path, on the stacks as the locals hold them. Whatever a
     // shortcut does not handle, its routine does, from the start of the
@@ -381,22 +432,14 @@ setregc:
     }
     ZU_KOS_NEXT();
 callfunction:
-    // The target was checked when the form was chosen; checked again here,
-    // as a guard, against the code of the running class.
-    target = p[0].intvalue;
-    if (sdepth >= scap || ddepth + ins->nbparam >= dcap ||
-        static_cast<uint32_t>(target) >= limit)
-        goto routine;
+    if (sdepth >= scap || ddepth + ins->nbparam >= dcap) goto routine;
     {
         zu_tkosdata* e = data + ddepth;
         for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);
         ddepth += ins->nbparam - 1;
         stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;
     }
-    ins = code + target;
-    ++count;
-    p = ins->param;
-    goto *shortcut[ins->form];
+    ZU_KOS_JUMP(ins->jump);
 ret:
     if (sdepth == 0) goto routine;
     target = stack[sdepth - 1];
@@ -407,15 +450,7 @@ ret:
     p = ins->param;
     goto *shortcut[ins->form];
 jumpto:
-    target = p[0].intvalue;
-branch:
-    if (static_cast<uint32_t>(target) <= limit) {
-        ins = code + target;
-        ++count;
-        p = ins->param;
-        goto *shortcut[ins->form];
-    }
-    // A target outside the code: the routine reports it.
+    ZU_KOS_JUMP(ins->jump);
 routine:
     t.instruction = ins;
     t.index = static_cast<int32_t>(ins - code);
@@ -435,6 +470,8 @@ routine:
     count = 1;
     p = ins->param;
     goto *shortcut[ins->form];
+#undef ZU_KOS_IFGOTO
+#undef ZU_KOS_JUMP
 #undef ZU_KOS_IF
 #undef ZU_KOS_NEXT
 }

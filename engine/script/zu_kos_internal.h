@@ -351,12 +351,31 @@ enum : int32_t {
     ZU_KOS_FORM_SETREGC,     // from a constant
     ZU_KOS_FORM_CALLFUNCTION,
     ZU_KOS_FORM_RET,
+    // A conditional jump followed by a goto: the two run as one dispatch
+    // (the goto counted and its target checked as when it runs alone). In
+    // the order of the conditional forms above.
+    ZU_KOS_FORM_IFEQUIV_GOTO,
+    ZU_KOS_FORM_IFEQUIC_GOTO,
+    ZU_KOS_FORM_IFNOTEQUIV_GOTO,
+    ZU_KOS_FORM_IFNOTEQUIC_GOTO,
+    ZU_KOS_FORM_IFGREATIV_GOTO,
+    ZU_KOS_FORM_IFGREATIC_GOTO,
+    ZU_KOS_FORM_IFGREATEQUIV_GOTO,
+    ZU_KOS_FORM_IFGREATEQUIC_GOTO,
+    ZU_KOS_FORM_IFLOWIV_GOTO,
+    ZU_KOS_FORM_IFLOWIC_GOTO,
+    ZU_KOS_FORM_IFLOWEQUIV_GOTO,
+    ZU_KOS_FORM_IFLOWEQUIC_GOTO,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_RET + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_IFLOWEQUIC_GOTO + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);
+// The forms of every instruction of the class (kosselectform, then
+// kosjoinforms).
 void kosselectforms(zu_tkos* klass);
+// Joins the forms of neighbouring instructions, once every form is chosen.
+void kosjoinforms(zu_tkos* klass);
 // Tests only: 1 runs every instruction through its execute routine (the
 // forms of every loaded class chosen again), 0 brings the shortcuts back.
 void kossetgenericroad(int32_t on);

@@ -763,17 +763,26 @@ bool registerconstant(const zu_tkosparam& p) { return constant(p) && uint32_t(p.
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
 {
     ins->form = ZU_KOS_FORM_NONE;
+    ins->jump = 0;
     const int32_t op = ins->opcode;
-    if (ptr_tkos.genericroad) return;
+    if (ptr_tkos.genericroad || !klass) return;
     if (!kosvalidinstruction(op, ins->nbparam) || ins->execute != ptr_tkoscompiler[op].execute) return;
     const zu_tkosparam* p = ins->param;
     // Operand 1 a variable: the first form of a pair; a constant: the second.
     // (Read only by instructions that have an operand 1.)
     auto second = [p] { return constant(p[1]) ? 1 : 0; };
+    // A jump's target: a constant from 0 to the instruction count (the
+    // closing record), kept as the instruction's jump; a target outside is
+    // left to the routine, which reports it.
+    auto target = [ins, klass](const zu_tkosparam& t) {
+        if (!constant(t) || uint32_t(t.intvalue) > uint32_t(klass->nbinstruction)) return false;
+        ins->jump = t.intvalue;
+        return true;
+    };
     switch (op) {
     case 0x01: ins->form = ZU_KOS_FORM_NOP; return;
     case 0x02:
-        if (constant(p[0])) ins->form = ZU_KOS_FORM_GOTO;
+        if (target(p[0])) ins->form = ZU_KOS_FORM_GOTO;
         return;
     case 0x14:
         if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_MOVIV + second();
@@ -801,22 +810,22 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
         else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_MULFV + second();
         return;
     case 0x24:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFEQUIV + second();
         return;
     case 0x25:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFNOTEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFNOTEQUIV + second();
         return;
     case 0x26:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFGREATIV + second();
         return;
     case 0x27:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFGREATEQUIV + second();
         return;
     case 0x28:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFLOWIV + second();
         return;
     case 0x29:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFLOWEQUIV + second();
         return;
     case ZU_KOS_OP_PUSH:
         if (intvariable(p[0])) ins->form = ZU_KOS_FORM_PUSHIV;
@@ -843,10 +852,11 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
         return;
     case ZU_KOS_OP_CALLFUNCTION: {
         // A function starts at an instruction, never at the end of the code.
-        if (!klass || !constant(p[0]) || uint32_t(p[0].intvalue) >= uint32_t(klass->nbinstruction)) return;
+        if (!constant(p[0]) || uint32_t(p[0].intvalue) >= uint32_t(klass->nbinstruction)) return;
         for (int32_t i = 1; i < ins->nbparam; ++i)
             if (!plain(p[i])) return;
         ins->form = ZU_KOS_FORM_CALLFUNCTION;
+        ins->jump = p[0].intvalue;
         return;
     }
     case ZU_KOS_OP_RET: ins->form = ZU_KOS_FORM_RET; return;
@@ -858,6 +868,20 @@ void kosselectforms(zu_tkos* klass)
 {
     if (!klass) return;
     for (int32_t i = 0; i < klass->nbinstruction; ++i) kosselectform(klass->instruction + i, klass);
+    kosjoinforms(klass);
+}
+
+void kosjoinforms(zu_tkos* klass)
+{
+    if (!klass || !klass->instruction) return;
+    static_assert(ZU_KOS_FORM_IFLOWEQUIC_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO == ZU_KOS_FORM_IFLOWEQUIC - ZU_KOS_FORM_IFEQUIV);
+    constexpr int32_t joined = ZU_KOS_FORM_IFEQUIV_GOTO - ZU_KOS_FORM_IFEQUIV;
+    for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        if (ins.form >= ZU_KOS_FORM_IFEQUIV && ins.form <= ZU_KOS_FORM_IFLOWEQUIC &&
+            klass->instruction[i + 1].form == ZU_KOS_FORM_GOTO)
+            ins.form += joined;
+    }
 }
 
 void kossetgenericroad(int32_t on)

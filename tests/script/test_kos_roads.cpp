@@ -165,8 +165,13 @@ private:
             break;
         case 9: b.op(any({"mov", "add", "sub", "mul"}), {variable(), value()}); break;
         case 10:
-            if (last) b.op("nop");
-            else b.op(any({"iflow", "ifgreat", "ifequ", "ifnotequ"}), {intvariable(), value(), ahead});
+            if (last) {
+                b.op("nop");
+                break;
+            }
+            b.op(any({"iflow", "ifgreat", "ifequ", "ifnotequ", "ifgreatequ", "iflowequ"}), {intvariable(), value(), ahead});
+            // A goto behind the jump (the two join into one form), now and then out of the code.
+            if (pick(2)) b.op("goto", {pick(20) ? "p" + std::to_string(part) + "_" + std::to_string(i + 1 + pick(count - i - 1)) : "100000"});
             break;
         case 11:
             if (last) b.op("nop");
@@ -237,7 +242,8 @@ TEST_F(KosRoads, DeepRecursionGrowsBothStacksAlike)
 
 // Compiled functions (the frames the compiler builds: saved registers, the
 // arguments fetched with get, results through setreg, temporaries saved
-// around calls) give the same machine on both roads.
+// around calls) and a for loop (its test and the goto behind it joined) give
+// the same machine on both roads.
 TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
 {
     const std::string source =
@@ -245,8 +251,12 @@ TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
         "declarefunction float,mix,int,a,float,b\n"
         "dim result,int\n"
         "dim f,float\n"
+        "dim i,int\n"
         "label start\n"
         "  result = fib(15) + fib(3) * 2\n"
+        "  for(i,0,<,7,1)\n"
+        "    add result,i\n"
+        "  next\n"
         "  f = mix(result, 0.5) + mix(2, 1.25)\n"
         "  end result\n"
         "function fib,n\n"
@@ -267,7 +277,7 @@ TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
     const auto [fast, plain] = bothroads([&] { return zu_kos_compiletext(source); }, [] {}, "start", &shortcuts);
     expectsame(fast, plain, "compiled");
     EXPECT_EQ(fast.result, 0);
-    EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2);  // left to right
+    EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2 + 21);  // left to right
     EXPECT_GE(shortcuts, 10);
     EXPECT_TRUE(fast.lines.empty());
 }
