@@ -74,6 +74,10 @@ inline float varfloat(const zu_tkosparam* p) { return kosslotfloat(*kosslot(p));
 inline void writeint(const zu_tkosparam* p, int32_t v) { *kosslot(p) = kosfromint(v); }
 inline void writefloat(const zu_tkosparam* p, float f) { *kosslot(p) = kosfromfloat(f); }
 
+// The int (float) read of an int (float) variable or a constant.
+inline int32_t intof(const zu_tkosparam* p) { return p->kind >= 0 ? varint(p) : p->intvalue; }
+inline float floatof(const zu_tkosparam* p) { return p->kind >= 0 ? varfloat(p) : p->floatvalue; }
+
 // A data-stack entry's value stored into a variable of the entry's own type:
 // what the conversions of pop and get give then (int and float keep their 32
 // bits, an address its whole width).
@@ -186,6 +190,8 @@ void runplain()
         &&iflowicgoto,
         &&iflowequivgoto,
         &&iflowequicgoto,
+        &&addac,
+        &&pokefloat32,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -323,6 +329,16 @@ iflowequiv:
 iflowequic:
     ZU_KOS_IF(varint(p) <= p[1].intvalue);
 nop:
+    ZU_KOS_NEXT();
+addac:
+    *kosslot(p) = *kosslot(p) + uint64_t(p[1].address);
+    ZU_KOS_NEXT();
+pokefloat32:
+    // zu_sys_setfloat32 inline: nothing stored through a null address.
+    if (auto* a = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(*kosslot(p)))) {
+        const float f = floatof(p + 2);
+        std::memcpy(a + intof(p + 1), &f, sizeof f);
+    }
     ZU_KOS_NEXT();
 ifequivgoto:
     ZU_KOS_IFGOTO(varint(p) == varint(p + 1));

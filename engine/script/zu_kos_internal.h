@@ -289,7 +289,9 @@ bool kosvalidinstruction(int32_t opcode, int32_t nbparam);
 // bound to int (or float) variables and constants without memory access run
 // inline there, with the same result as their execute routine. The last
 // letter says whether operand 1 is a variable (V) or a constant (C); jumps
-// take their target from a constant. Chosen when
+// take their target from a constant, checked when the form is chosen and
+// kept in the instruction's jump (a target outside the code leaves the jump
+// to its routine, which reports it). Chosen when
 // a class is bound and again when registrations or constant patches change
 // operand values.
 //
@@ -366,8 +368,12 @@ enum : int32_t {
     ZU_KOS_FORM_IFLOWIC_GOTO,
     ZU_KOS_FORM_IFLOWEQUIV_GOTO,
     ZU_KOS_FORM_IFLOWEQUIC_GOTO,
+    // Memory walks: an address variable advanced by a constant, a float
+    // stored through an address variable (the same store routine).
+    ZU_KOS_FORM_ADDAC,
+    ZU_KOS_FORM_POKEFLOAT32,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_IFLOWEQUIC_GOTO + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POKEFLOAT32 + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

@@ -750,6 +750,7 @@ bool constant(const zu_tkosparam& p) { return plain(p) && p.kind < 0; }
 // Operands whose int (float) read is their slot's int (float) or the constant's int (float) value.
 bool intsource(const zu_tkosparam& p) { return intvariable(p) || constant(p); }
 bool floatsource(const zu_tkosparam& p) { return floatvariable(p) || constant(p); }
+bool addressvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_ADDRESS; }
 // A variable of one of the three value types (the type of its slot).
 bool typedvariable(const zu_tkosparam& p)
 {
@@ -800,6 +801,10 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
     case 0x1b:
         if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ADDIV + second();
         else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_ADDFV + second();
+        else if (addressvariable(p[0]) && constant(p[1])) ins->form = ZU_KOS_FORM_ADDAC;
+        return;
+    case ZU_KOS_OP_POKEFLOAT32:
+        if (addressvariable(p[0]) && intsource(p[1]) && floatsource(p[2])) ins->form = ZU_KOS_FORM_POKEFLOAT32;
         return;
     case 0x1c:
         if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_SUBIV + second();

@@ -2,6 +2,8 @@
 // run once on the shortcut road and once with every instruction through its
 // routine (the test switch) must leave the same machine behind: result,
 // variables, both stacks, the instruction count and every console line.
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +24,11 @@ struct Outcome {
     std::vector<std::pair<int64_t, uint64_t>> data;  // type and reserved word, value
     std::vector<std::string> lines;
     int32_t breakmode = 0;
+    std::vector<uint32_t> memory;  // the block the programs store floats into
 };
+
+// The memory block of the programs' stores (variable "mem").
+uint32_t s_memory[16];
 
 Outcome outcome(int32_t result)
 {
@@ -39,6 +45,7 @@ Outcome outcome(int32_t result)
         o.data.emplace_back(int64_t(m.data[i].type) * 65536 + m.data[i].reserved, m.data[i].value);
     o.lines = kos_lines();
     o.breakmode = m.breakmode;
+    o.memory.assign(std::begin(s_memory), std::end(s_memory));
     return o;
 }
 
@@ -52,6 +59,7 @@ void expectsame(const Outcome& fast, const Outcome& plain, const std::string& wh
     EXPECT_EQ(fast.data, plain.data) << what;
     EXPECT_EQ(fast.lines, plain.lines) << what;
     EXPECT_EQ(fast.breakmode, plain.breakmode) << what;
+    EXPECT_EQ(fast.memory, plain.memory) << what;
 }
 
 // Counts the instructions of the class that took a call-path shortcut.
@@ -86,7 +94,8 @@ protected:
                 return {};
             }
             if (shortcuts && !generic) *shortcuts = callshortcuts(k);
-            prepare();
+            std::fill(std::begin(s_memory), std::end(s_memory), 0u);
+            prepare(k);
             host::debugClear();
             zu_kos_resetnbexecutedinstruction();
             const int32_t result = kos_run(k, label);
@@ -111,7 +120,7 @@ public:
     {
         zu_kosbuilder b("Roads");
         b.dimint("i0", 3).dimint("i1", -7).dimint("i2", 1).dimfloat("f0", 2.5f).dimfloat("f1", -0.75f);
-        b.dimvoid("v0", 64).dimint("n", 1).dimvoid("bogus", 4096);
+        b.dimvoid("v0", 64).dimint("n", 1).dimvoid("bogus", 4096).dimvoid("mem");
         for (int32_t part = 0; part < 4; ++part) {
             b.label(part == 0 ? "main" : "fn" + std::to_string(part));
             const int32_t count = 4 + pick(14);
@@ -184,7 +193,10 @@ private:
             else if (pick(3) == 0) b.op("callkosfunction", {"bogus", "0"});
             else b.op("nop");
             break;
-        case 14: b.op("mov", {intvariable(), any({"0", "1", "2", "7"})}); break;
+        case 14:
+            if (pick(2)) b.op("mov", {intvariable(), any({"0", "1", "2", "7"})});
+            else b.op("pokefloat32", {"mem", any({"0", "4", "28", "60"}), any({"f0", "f1", "$f1", "2.5", "-3"})});
+            break;
         case 15: b.op("push", {intvariable()}); break;
         default: b.op("pop", {intvariable()}); break;
         }
@@ -205,9 +217,10 @@ TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
         const int32_t preload = seed % 5 == 0 ? 253 : int32_t(seed % 3);
         const auto [fast, plain] = bothroads(
             [&] { return b.load(); },
-            [&] {
+            [&](zu_tkos* k) {
                 for (int32_t i = 0; i < preload; ++i) zu_kos_pushint(i);
                 ptr_tkos.breakmode = ZU_KOS_BREAK_NONE;
+                ptr_tkos.variable[kos_var(k, "mem")].slot = reinterpret_cast<uintptr_t>(s_memory);
             },
             "main", &shortcuts);
         expectsame(fast, plain, "seed " + std::to_string(seed));
@@ -233,7 +246,7 @@ TEST_F(KosRoads, DeepRecursionGrowsBothStacksAlike)
     b.op("pop", {"0"});
     b.label("bottom").op("popreg", {"1"}).op("setreg", {"0", "$d1"}).op("ret");
     int32_t shortcuts = 0;
-    const auto [fast, plain] = bothroads([&] { return b.load(); }, [] {}, "main", &shortcuts);
+    const auto [fast, plain] = bothroads([&] { return b.load(); }, [](zu_tkos*) {}, "main", &shortcuts);
     expectsame(fast, plain, "deep");
     EXPECT_EQ(fast.result, 0);
     EXPECT_GE(shortcuts, 8);
@@ -274,7 +287,7 @@ TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
         "  return t\n"
         "endfunction\n";
     int32_t shortcuts = 0;
-    const auto [fast, plain] = bothroads([&] { return zu_kos_compiletext(source); }, [] {}, "start", &shortcuts);
+    const auto [fast, plain] = bothroads([&] { return zu_kos_compiletext(source); }, [](zu_tkos*) {}, "start", &shortcuts);
     expectsame(fast, plain, "compiled");
     EXPECT_EQ(fast.result, 0);
     EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2 + 21);  // left to right
