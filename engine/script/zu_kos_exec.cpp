@@ -192,6 +192,28 @@ void runplain()
         &&iflowequicgoto,
         &&addac,
         &&pokefloat32,
+        &&movivgoto,
+        &&movicgoto,
+        &&addivgoto,
+        &&addicgoto,
+        &&subivgoto,
+        &&subicgoto,
+        &&mulivgoto,
+        &&mulicgoto,
+        &&andivgoto,
+        &&andicgoto,
+        &&orivgoto,
+        &&oricgoto,
+        &&xorivgoto,
+        &&xoricgoto,
+        &&movfvgoto,
+        &&movfcgoto,
+        &&addfvgoto,
+        &&addfcgoto,
+        &&subfvgoto,
+        &&subfcgoto,
+        &&mulfvgoto,
+        &&mulfcgoto,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -227,6 +249,12 @@ void runplain()
     do {                                 \
         if (!(condition)) ZU_KOS_NEXT(); \
         ZU_KOS_JUMP(ins->jump);          \
+    } while (0)
+    // The goto behind the instruction (counted), taken.
+#define ZU_KOS_THENGOTO()                \
+    do {                                 \
+        ++count;                         \
+        ZU_KOS_JUMP(ins[1].jump);        \
     } while (0)
     // A conditional jump whose next instruction is a goto: not taken, it
     // moves to the goto (counted) and takes the goto's target.
@@ -304,6 +332,73 @@ mulfv:
 mulfc:
     writefloat(p, varfloat(p) * p[1].floatvalue);
     ZU_KOS_NEXT();
+    // The same, each followed by a goto.
+movivgoto:
+    writeint(p, varint(p + 1));
+    ZU_KOS_THENGOTO();
+movicgoto:
+    writeint(p, p[1].intvalue);
+    ZU_KOS_THENGOTO();
+addivgoto:
+    writeint(p, zu_wrapadd(varint(p), varint(p + 1)));
+    ZU_KOS_THENGOTO();
+addicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_THENGOTO();
+subivgoto:
+    writeint(p, zu_wrapsub(varint(p), varint(p + 1)));
+    ZU_KOS_THENGOTO();
+subicgoto:
+    writeint(p, zu_wrapsub(varint(p), p[1].intvalue));
+    ZU_KOS_THENGOTO();
+mulivgoto:
+    writeint(p, zu_wrapmul(varint(p), varint(p + 1)));
+    ZU_KOS_THENGOTO();
+mulicgoto:
+    writeint(p, zu_wrapmul(varint(p), p[1].intvalue));
+    ZU_KOS_THENGOTO();
+andivgoto:
+    writeint(p, varint(p) & varint(p + 1));
+    ZU_KOS_THENGOTO();
+andicgoto:
+    writeint(p, varint(p) & p[1].intvalue);
+    ZU_KOS_THENGOTO();
+orivgoto:
+    writeint(p, varint(p) | varint(p + 1));
+    ZU_KOS_THENGOTO();
+oricgoto:
+    writeint(p, varint(p) | p[1].intvalue);
+    ZU_KOS_THENGOTO();
+xorivgoto:
+    writeint(p, varint(p) ^ varint(p + 1));
+    ZU_KOS_THENGOTO();
+xoricgoto:
+    writeint(p, varint(p) ^ p[1].intvalue);
+    ZU_KOS_THENGOTO();
+movfvgoto:
+    writefloat(p, varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+movfcgoto:
+    writefloat(p, p[1].floatvalue);
+    ZU_KOS_THENGOTO();
+addfvgoto:
+    writefloat(p, varfloat(p) + varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+addfcgoto:
+    writefloat(p, varfloat(p) + p[1].floatvalue);
+    ZU_KOS_THENGOTO();
+subfvgoto:
+    writefloat(p, varfloat(p) - varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+subfcgoto:
+    writefloat(p, varfloat(p) - p[1].floatvalue);
+    ZU_KOS_THENGOTO();
+mulfvgoto:
+    writefloat(p, varfloat(p) * varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+mulfcgoto:
+    writefloat(p, varfloat(p) * p[1].floatvalue);
+    ZU_KOS_THENGOTO();
 ifequiv:
     ZU_KOS_IF(varint(p) == varint(p + 1));
 ifequic:
@@ -487,6 +582,7 @@ routine:
     p = ins->param;
     goto *shortcut[ins->form];
 #undef ZU_KOS_IFGOTO
+#undef ZU_KOS_THENGOTO
 #undef ZU_KOS_JUMP
 #undef ZU_KOS_IF
 #undef ZU_KOS_NEXT

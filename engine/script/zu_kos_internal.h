@@ -372,8 +372,33 @@ enum : int32_t {
     // stored through an address variable (the same store routine).
     ZU_KOS_FORM_ADDAC,
     ZU_KOS_FORM_POKEFLOAT32,
+    // A move or an operation followed by a goto (a loop's last statement and
+    // its jump back): one dispatch, as the conditional jumps above. In the
+    // order of the forms MOVIV to MULFC.
+    ZU_KOS_FORM_MOVIV_GOTO,
+    ZU_KOS_FORM_MOVIC_GOTO,
+    ZU_KOS_FORM_ADDIV_GOTO,
+    ZU_KOS_FORM_ADDIC_GOTO,
+    ZU_KOS_FORM_SUBIV_GOTO,
+    ZU_KOS_FORM_SUBIC_GOTO,
+    ZU_KOS_FORM_MULIV_GOTO,
+    ZU_KOS_FORM_MULIC_GOTO,
+    ZU_KOS_FORM_ANDIV_GOTO,
+    ZU_KOS_FORM_ANDIC_GOTO,
+    ZU_KOS_FORM_ORIV_GOTO,
+    ZU_KOS_FORM_ORIC_GOTO,
+    ZU_KOS_FORM_XORIV_GOTO,
+    ZU_KOS_FORM_XORIC_GOTO,
+    ZU_KOS_FORM_MOVFV_GOTO,
+    ZU_KOS_FORM_MOVFC_GOTO,
+    ZU_KOS_FORM_ADDFV_GOTO,
+    ZU_KOS_FORM_ADDFC_GOTO,
+    ZU_KOS_FORM_SUBFV_GOTO,
+    ZU_KOS_FORM_SUBFC_GOTO,
+    ZU_KOS_FORM_MULFV_GOTO,
+    ZU_KOS_FORM_MULFC_GOTO,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POKEFLOAT32 + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_MULFC_GOTO + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

@@ -881,11 +881,13 @@ void kosjoinforms(zu_tkos* klass)
     if (!klass || !klass->instruction) return;
     static_assert(ZU_KOS_FORM_IFLOWEQUIC_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO == ZU_KOS_FORM_IFLOWEQUIC - ZU_KOS_FORM_IFEQUIV);
     constexpr int32_t joined = ZU_KOS_FORM_IFEQUIV_GOTO - ZU_KOS_FORM_IFEQUIV;
+    static_assert(ZU_KOS_FORM_MULFC_GOTO - ZU_KOS_FORM_MOVIV_GOTO == ZU_KOS_FORM_MULFC - ZU_KOS_FORM_MOVIV);
+    constexpr int32_t operation = ZU_KOS_FORM_MOVIV_GOTO - ZU_KOS_FORM_MOVIV;
     for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
         zu_tkosinstruction& ins = klass->instruction[i];
-        if (ins.form >= ZU_KOS_FORM_IFEQUIV && ins.form <= ZU_KOS_FORM_IFLOWEQUIC &&
-            klass->instruction[i + 1].form == ZU_KOS_FORM_GOTO)
-            ins.form += joined;
+        if (klass->instruction[i + 1].form != ZU_KOS_FORM_GOTO) continue;
+        if (ins.form >= ZU_KOS_FORM_IFEQUIV && ins.form <= ZU_KOS_FORM_IFLOWEQUIC) ins.form += joined;
+        else if (ins.form >= ZU_KOS_FORM_MOVIV && ins.form <= ZU_KOS_FORM_MULFC) ins.form += operation;
     }
 }
 
