@@ -112,6 +112,8 @@ protected:
 // cases drawn now and then: a pop or popreg of an empty data stack, a get out
 // of range, a jump outside the code, a call into a class that is not loaded,
 // register numbers out of range, entries of another type under pop and popreg.
+// Conditional jumps and operations are often followed by a goto (the joined
+// forms), and floats are stored into the block s_memory through "mem".
 class Generator {
 public:
     explicit Generator(uint32_t seed) : random_(seed) {}
