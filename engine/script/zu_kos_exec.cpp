@@ -214,6 +214,25 @@ void runplain()
         &&subfcgoto,
         &&mulfvgoto,
         &&mulfcgoto,
+        &&stepequivgoto,
+        &&stepequicgoto,
+        &&stepnotequivgoto,
+        &&stepnotequicgoto,
+        &&stepgreativgoto,
+        &&stepgreaticgoto,
+        &&stepgreatequivgoto,
+        &&stepgreatequicgoto,
+        &&steplowivgoto,
+        &&steplowicgoto,
+        &&steplowequivgoto,
+        &&steplowequicgoto,
+        &&movivaddic,
+        &&movivsubic,
+        &&setregivgoto,
+        &&frame,
+        &&pushregcall,
+        &&popregrun,
+        &&popret,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -229,6 +248,9 @@ void runplain()
     int32_t ddepth = m.datadepth, dcap = m.datacap;
     int32_t* stack = m.stack;
     int32_t sdepth = m.stackdepth, scap = m.stackcap;
+    // The register variables (null while the table has none); a routine may
+    // move the table.
+    zu_tkosvariable* regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
 
 #define ZU_KOS_NEXT()                    \
     do {                                 \
@@ -237,10 +259,11 @@ void runplain()
         p = ins->param;                  \
         goto *shortcut[ins->form];       \
     } while (0)
-    // A jump to a target checked when the form was chosen.
-#define ZU_KOS_JUMP(to)                  \
+    // A jump to a record: a target checked when the form was chosen (its
+    // record kept beside the index, so that a taken jump waits on one load).
+#define ZU_KOS_JUMP(record)              \
     do {                                 \
-        ins = code + (to);               \
+        ins = (record);                  \
         ++count;                         \
         p = ins->param;                  \
         goto *shortcut[ins->form];       \
@@ -248,21 +271,50 @@ void runplain()
 #define ZU_KOS_IF(condition)             \
     do {                                 \
         if (!(condition)) ZU_KOS_NEXT(); \
-        ZU_KOS_JUMP(ins->jump);          \
+        ZU_KOS_JUMP(ins->to);          \
     } while (0)
     // The goto behind the instruction (counted), taken.
 #define ZU_KOS_THENGOTO()                \
     do {                                 \
         ++count;                         \
-        ZU_KOS_JUMP(ins[1].jump);        \
+        ZU_KOS_JUMP(ins[1].to);        \
     } while (0)
     // A conditional jump whose next instruction is a goto: not taken, it
     // moves to the goto (counted) and takes the goto's target.
 #define ZU_KOS_IFGOTO(condition)         \
     do {                                 \
-        if (condition) ZU_KOS_JUMP(ins->jump); \
+        if (condition) ZU_KOS_JUMP(ins->to); \
         ++count;                         \
-        ZU_KOS_JUMP(ins[1].jump);        \
+        ZU_KOS_JUMP(ins[1].to);        \
+    } while (0)
+
+    // Moves to the next instruction of a joined form (counted), whose
+    // shortcut then runs without a dispatch.
+#define ZU_KOS_STEP()                    \
+    do {                                 \
+        ++ins;                           \
+        ++count;                         \
+        p = ins->param;                  \
+    } while (0)
+    // callfunction (its plain operands pushed, the return index on the call
+    // stack) and ret: written out where a joined form ends in them, so that
+    // each has its own dispatch.
+#define ZU_KOS_CALL()                                                          \
+    do {                                                                       \
+        if (sdepth >= scap || ddepth + ins->nbparam >= dcap) goto routine;     \
+        zu_tkosdata* e = data + ddepth;                                        \
+        for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);      \
+        ddepth += ins->nbparam - 1;                                            \
+        stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;                \
+        ZU_KOS_JUMP(ins->to);                                                \
+    } while (0)
+#define ZU_KOS_RET()                                                           \
+    do {                                                                       \
+        if (sdepth == 0) goto routine;                                         \
+        target = stack[sdepth - 1];                                            \
+        if (static_cast<uint32_t>(target) > limit) goto routine;               \
+        --sdepth;                                                              \
+        ZU_KOS_JUMP(code + target);                                            \
     } while (0)
 
     goto *shortcut[ins->form];
@@ -494,9 +546,9 @@ get:
     }
     ZU_KOS_NEXT();
 pushreg:
-    if (ddepth + 3 > dcap || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
+    if (ddepth + 3 > dcap || !regs) goto routine;
     {
-        const zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        const zu_tkosvariable* r = regs + 3 * p->intvalue;
         zu_tkosdata* e = data + ddepth;
         e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
@@ -505,9 +557,9 @@ pushreg:
     }
     ZU_KOS_NEXT();
 popreg:
-    if (ddepth < 3 || m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) goto routine;
+    if (ddepth < 3 || !regs) goto routine;
     {
-        zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
         const zu_tkosdata* e = data + ddepth - 3;
         if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
@@ -519,49 +571,155 @@ popreg:
     }
     ZU_KOS_NEXT();
 setregiv:
-    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE || !registerbank(m.variable + 3 * p->intvalue)) goto routine;
-    setregister(m.variable + 3 * p->intvalue, varint(p + 1));
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    setregister(regs + 3 * p->intvalue, varint(p + 1));
     ZU_KOS_NEXT();
 setregfv:
-    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE || !registerbank(m.variable + 3 * p->intvalue)) goto routine;
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
     {
         const float f = varfloat(p + 1);
         const int32_t d = zu_ftoi(f);
-        zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
         r[0].slot = kosfromint(d);
         r[1].slot = kosfromfloat(f);
         r[2].slot = kosaddressofint(d);
     }
     ZU_KOS_NEXT();
 setregc:
-    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE || !registerbank(m.variable + 3 * p->intvalue)) goto routine;
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
     {
-        zu_tkosvariable* r = m.variable + 3 * p->intvalue;
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
         r[0].slot = kosfromint(p[1].intvalue);
         r[1].slot = kosfromfloat(p[1].floatvalue);
         r[2].slot = kosaddressofint(kosintofaddress(p[1].address));
     }
     ZU_KOS_NEXT();
 callfunction:
-    if (sdepth >= scap || ddepth + ins->nbparam >= dcap) goto routine;
-    {
-        zu_tkosdata* e = data + ddepth;
-        for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);
-        ddepth += ins->nbparam - 1;
-        stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;
-    }
-    ZU_KOS_JUMP(ins->jump);
+    ZU_KOS_CALL();
 ret:
-    if (sdepth == 0) goto routine;
-    target = stack[sdepth - 1];
-    if (static_cast<uint32_t>(target) > limit) goto routine;
-    --sdepth;
-    ins = code + target;
-    ++count;
-    p = ins->param;
-    goto *shortcut[ins->form];
+    ZU_KOS_RET();
+
+    // The joined forms.
+stepequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifequivgoto;
+stepequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifequicgoto;
+stepnotequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifnotequivgoto;
+stepnotequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifnotequicgoto;
+stepgreativgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreativgoto;
+stepgreaticgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreaticgoto;
+stepgreatequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreatequivgoto;
+stepgreatequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreatequicgoto;
+steplowivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowivgoto;
+steplowicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowicgoto;
+steplowequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowequivgoto;
+steplowequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowequicgoto;
+movivaddic:
+    writeint(p, varint(p + 1));
+    ZU_KOS_STEP();
+    goto addic;
+movivsubic:
+    writeint(p, varint(p + 1));
+    ZU_KOS_STEP();
+    goto subic;
+setregivgoto:
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    setregister(regs + 3 * p->intvalue, varint(p + 1));
+    ZU_KOS_THENGOTO();
+frame:
+    // Pushes of plain operands and gets into typed variables.
+    for (int32_t n = ins->jump;;) {
+        if (ins->opcode == ZU_KOS_OP_PUSH) {
+            if (ddepth >= dcap) goto routine;
+            pushplain(data + ddepth, p);
+            ++ddepth;
+        } else {
+            depth = p[1].kind >= 0 ? varint(p + 1) : p[1].intvalue;
+            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
+            const zu_tkosdata& e = data[ddepth - 1 - depth];
+            if (e.type != p->intvalue) goto routine;
+            *kosslot(p) = plainslot(e);
+        }
+        if (--n == 0) ZU_KOS_NEXT();
+        ZU_KOS_STEP();
+    }
+pushregcall:
+    if (!regs) goto routine;
+    for (int32_t n = ins->jump;;) {
+        if (ddepth + 3 > dcap) goto routine;
+        const zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosdata* e = data + ddepth;
+        e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
+        e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
+        e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
+        ddepth += 3;
+        ZU_KOS_STEP();
+        if (--n == 0) ZU_KOS_CALL();
+    }
+popregrun:
+    if (!regs) goto routine;
+    for (int32_t n = ins->jump;;) {
+        if (ddepth < 3) goto routine;
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        const zu_tkosdata* e = data + ddepth - 3;
+        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+            e[2].type != ZU_KOS_TYPE_ADDRESS)
+            goto routine;
+        r[0].slot = plainslot(e[0]);
+        r[1].slot = plainslot(e[1]);
+        r[2].slot = e[2].value;
+        ddepth -= 3;
+        if (--n == 0) ZU_KOS_NEXT();
+        ZU_KOS_STEP();
+    }
+popret:
+    // Pops into typed variables or constants (the entry dropped).
+    for (int32_t n = ins->jump;;) {
+        if (ddepth == 0) goto routine;
+        if (p->kind >= 0) {
+            if (data[ddepth - 1].type != p->intvalue) goto routine;
+            *kosslot(p) = plainslot(data[ddepth - 1]);
+        }
+        --ddepth;
+        ZU_KOS_STEP();
+        if (--n == 0) ZU_KOS_RET();
+    }
 jumpto:
-    ZU_KOS_JUMP(ins->jump);
+    ZU_KOS_JUMP(ins->to);
 routine:
     t.instruction = ins;
     t.index = static_cast<int32_t>(ins - code);
@@ -575,12 +733,16 @@ routine:
     stack = m.stack;
     sdepth = m.stackdepth;
     scap = m.stackcap;
+    regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
     ins = t.instruction;
     code = t.klass->instruction;
     limit = static_cast<uint32_t>(t.klass->nbinstruction);
     count = 1;
     p = ins->param;
     goto *shortcut[ins->form];
+#undef ZU_KOS_RET
+#undef ZU_KOS_CALL
+#undef ZU_KOS_STEP
 #undef ZU_KOS_IFGOTO
 #undef ZU_KOS_THENGOTO
 #undef ZU_KOS_JUMP

@@ -397,8 +397,38 @@ enum : int32_t {
     ZU_KOS_FORM_SUBFC_GOTO,
     ZU_KOS_FORM_MULFV_GOTO,
     ZU_KOS_FORM_MULFC_GOTO,
+    // A for loop's step: an int variable advanced by a constant, then its
+    // test joined with the goto behind it (the forms IFEQUIV_GOTO to
+    // IFLOWEQUIC_GOTO, in their order): three instructions, one dispatch.
+    ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFEQUIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFNOTEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFNOTEQUIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATEQUIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWEQUIC_GOTO,
+    // An expression's operand copied, then advanced by a constant.
+    ZU_KOS_FORM_MOVIV_ADDIC,
+    ZU_KOS_FORM_MOVIV_SUBIC,
+    // A function's result and its jump to the function's end.
+    ZU_KOS_FORM_SETREGIV_GOTO,
+    // Runs of the call path, in one dispatch; jump holds the run's length
+    // from this instruction (each instruction of a run takes the form of the
+    // rest of the run, so a jump into the middle of one still joins). An
+    // instruction of the run that its own shortcut would leave to its routine
+    // ends the run there: the instructions before it are done and counted,
+    // and the routine runs it.
+    ZU_KOS_FORM_FRAME,        // pushes and gets (a function's prologue)
+    ZU_KOS_FORM_PUSHREGCALL,  // pushregs, then the callfunction behind them
+    ZU_KOS_FORM_POPREGRUN,    // two popregs or more
+    ZU_KOS_FORM_POPRET,       // pops, then the ret behind them
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_MULFC_GOTO + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POPRET + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

@@ -765,6 +765,7 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
 {
     ins->form = ZU_KOS_FORM_NONE;
     ins->jump = 0;
+    ins->to = nullptr;
     const int32_t op = ins->opcode;
     if (ptr_tkos.genericroad || !klass) return;
     if (!kosvalidinstruction(op, ins->nbparam) || ins->execute != ptr_tkoscompiler[op].execute) return;
@@ -778,6 +779,7 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
     auto target = [ins, klass](const zu_tkosparam& t) {
         if (!constant(t) || uint32_t(t.intvalue) > uint32_t(klass->nbinstruction)) return false;
         ins->jump = t.intvalue;
+        ins->to = klass->instruction + t.intvalue;
         return true;
     };
     switch (op) {
@@ -862,6 +864,7 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
             if (!plain(p[i])) return;
         ins->form = ZU_KOS_FORM_CALLFUNCTION;
         ins->jump = p[0].intvalue;
+        ins->to = klass->instruction + p[0].intvalue;
         return;
     }
     case ZU_KOS_OP_RET: ins->form = ZU_KOS_FORM_RET; return;
@@ -888,6 +891,60 @@ void kosjoinforms(zu_tkos* klass)
         if (klass->instruction[i + 1].form != ZU_KOS_FORM_GOTO) continue;
         if (ins.form >= ZU_KOS_FORM_IFEQUIV && ins.form <= ZU_KOS_FORM_IFLOWEQUIC) ins.form += joined;
         else if (ins.form >= ZU_KOS_FORM_MOVIV && ins.form <= ZU_KOS_FORM_MULFC) ins.form += operation;
+        else if (ins.form == ZU_KOS_FORM_SETREGIV) ins.form = ZU_KOS_FORM_SETREGIV_GOTO;
+    }
+    // A copy and the add or sub behind it (before the adds join the tests
+    // behind them: the copy's form runs the add's plain shortcut).
+    for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        const int32_t next = klass->instruction[i + 1].form;
+        if (ins.form != ZU_KOS_FORM_MOVIV) continue;
+        if (next == ZU_KOS_FORM_ADDIC) ins.form = ZU_KOS_FORM_MOVIV_ADDIC;
+        else if (next == ZU_KOS_FORM_SUBIC) ins.form = ZU_KOS_FORM_MOVIV_SUBIC;
+    }
+    static_assert(ZU_KOS_FORM_ADDIC_IFLOWEQUIC_GOTO - ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO ==
+                  ZU_KOS_FORM_IFLOWEQUIC_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO);
+    constexpr int32_t step = ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO;
+    for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        const int32_t next = klass->instruction[i + 1].form;
+        if (ins.form == ZU_KOS_FORM_ADDIC && next >= ZU_KOS_FORM_IFEQUIV_GOTO &&
+            next <= ZU_KOS_FORM_IFLOWEQUIC_GOTO)
+            ins.form = next + step;
+    }
+    // The runs, from the back: each instruction takes the form of the run
+    // that starts there, its length in jump.
+    auto pushorget = [](int32_t form) {
+        return form == ZU_KOS_FORM_PUSHIV || form == ZU_KOS_FORM_PUSHP || form == ZU_KOS_FORM_GETVV ||
+               form == ZU_KOS_FORM_GETVC;
+    };
+    for (int32_t i = klass->nbinstruction - 2; i >= 0; --i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        const zu_tkosinstruction& next = klass->instruction[i + 1];
+        auto run = [&ins, &next](int32_t form, int32_t single) {
+            ins.jump = next.form == form ? next.jump + 1 : single;
+            ins.form = form;
+        };
+        switch (ins.form) {
+        case ZU_KOS_FORM_PUSHIV:
+        case ZU_KOS_FORM_PUSHP:
+        case ZU_KOS_FORM_GETVV:
+        case ZU_KOS_FORM_GETVC:
+            if (next.form == ZU_KOS_FORM_FRAME || pushorget(next.form)) run(ZU_KOS_FORM_FRAME, 2);
+            break;
+        case ZU_KOS_FORM_PUSHREG:
+            if (next.form == ZU_KOS_FORM_PUSHREGCALL || next.form == ZU_KOS_FORM_CALLFUNCTION)
+                run(ZU_KOS_FORM_PUSHREGCALL, 1);
+            break;
+        case ZU_KOS_FORM_POPREG:
+            if (next.form == ZU_KOS_FORM_POPREGRUN || next.form == ZU_KOS_FORM_POPREG) run(ZU_KOS_FORM_POPREGRUN, 2);
+            break;
+        case ZU_KOS_FORM_POPV:
+        case ZU_KOS_FORM_POPC:
+            if (next.form == ZU_KOS_FORM_POPRET || next.form == ZU_KOS_FORM_RET) run(ZU_KOS_FORM_POPRET, 1);
+            break;
+        default: break;
+        }
     }
 }
 

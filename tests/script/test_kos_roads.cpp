@@ -62,13 +62,28 @@ void expectsame(const Outcome& fast, const Outcome& plain, const std::string& wh
     EXPECT_EQ(fast.memory, plain.memory) << what;
 }
 
-// Counts the instructions of the class that took a call-path shortcut.
+// The instructions of the classes loaded so far on the shortcut road, by form.
+std::vector<int32_t> s_forms(ZU_KOS_NBFORM);
+
+// Counts the instructions of the class that took a call-path shortcut (and
+// tallies every form).
 int32_t callshortcuts(const zu_tkos* k)
 {
     int32_t n = 0;
-    for (int32_t i = 0; i < k->nbinstruction; ++i)
-        if (k->instruction[i].form >= ZU_KOS_FORM_PUSHIV) ++n;
+    for (int32_t i = 0; i < k->nbinstruction; ++i) {
+        const int32_t form = k->instruction[i].form;
+        if (form >= ZU_KOS_FORM_PUSHIV) ++n;
+        if (form >= 0 && form < ZU_KOS_NBFORM) ++s_forms[size_t(form)];
+    }
     return n;
+}
+
+// Every joined form of the step, the runs and the pairs was chosen at least
+// that many times since the tally was cleared.
+void expectjoinedforms(int32_t least)
+{
+    for (int32_t form = ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO; form < ZU_KOS_NBFORM; ++form)
+        EXPECT_GE(s_forms[size_t(form)], least) << "form " << form;
 }
 
 class KosRoads : public KosTest {
@@ -152,7 +167,7 @@ private:
         const bool last = i + 1 >= count;
         const std::string ahead = last ? "" : "p" + std::to_string(part) + "_" + std::to_string(i + 1 + pick(count - i - 1));
         const std::string later = part < 3 ? "fn" + std::to_string(part + 1 + pick(3 - part)) : "";
-        switch (pick(17)) {
+        switch (pick(19)) {
         case 0:
         case 1: b.op("push", {value()}); break;
         case 2: b.op("pop", {pick(4) ? variable() : "0"}); break;
@@ -200,9 +215,59 @@ private:
             else b.op("pokefloat32", {"mem", any({"0", "4", "28", "60"}), any({"f0", "f1", "$f1", "2.5", "-3"})});
             break;
         case 15: b.op("push", {intvariable()}); break;
+        case 17:
+        case 18:
+            joined(b, part, last, ahead, later);
+            break;
         default: b.op("pop", {intvariable()}); break;
         }
         b.line(1000 * part + i);
+    }
+
+    // The sequences the compiler emits for loops and calls, each joined into
+    // one form, with the cases that leave a run to the routines: registers
+    // out of range, a data stack too short or of other types, a get out of
+    // range, a full stack (the preloaded ones).
+    void joined(zu_kosbuilder& b, int32_t part, bool last, const std::string& ahead, const std::string& later)
+    {
+        switch (pick(7)) {
+        case 0:
+            // A function's prologue: saves, arguments fetched, locals saved.
+            for (int32_t n = 2 + pick(4); n > 0; --n) {
+                if (pick(3)) b.op("push", {pick(4) ? intvariable() : value()});
+                else b.op("get", {variable(), pick(5) ? any({"0", "1", "2", "5"}) : intvariable()});
+            }
+            break;
+        case 1:
+            // Registers saved around a call.
+            for (int32_t n = 1 + pick(3); n > 0; --n) b.op("pushreg", {registernumber()});
+            if (later.empty()) b.op("pushreg", {registernumber()});
+            else b.op("callfunction", {later, value()});
+            break;
+        case 2:
+            for (int32_t n = 2 + pick(3); n > 0; --n) b.op("popreg", {registernumber()});
+            break;
+        case 3:
+            // A function's epilogue (in the main part: no ret, the pops only).
+            for (int32_t n = 1 + pick(4); n > 0; --n) b.op("pop", {pick(2) ? variable() : "0"});
+            if (part > 0) b.op("ret");
+            break;
+        case 4:
+            b.op("setreg", {registernumber(), intvariable()});
+            if (!last) b.op("goto", {ahead});
+            break;
+        case 5:
+            b.op("mov", {intvariable(), intvariable()});
+            b.op(any({"add", "sub"}), {intvariable(), any({"1", "2", "-3", "100000"})});
+            break;
+        default:
+            // A for loop's step: the counter advanced, tested, the goto behind.
+            b.op("add", {intvariable(), any({"1", "-1", "2"})});
+            if (last) break;
+            b.op(any({"iflow", "ifgreat", "ifequ", "ifnotequ", "ifgreatequ", "iflowequ"}), {intvariable(), pick(2) ? intvariable() : any({"0", "3", "-7"}), ahead});
+            b.op("goto", {ahead});
+            break;
+        }
     }
 
     std::mt19937 random_;
@@ -211,6 +276,7 @@ private:
 TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
 {
     int32_t taken = 0, reported = 0;
+    std::fill(s_forms.begin(), s_forms.end(), 0);
     for (uint32_t seed = 1; seed <= 250; ++seed) {
         const zu_kosbuilder b = Generator(seed).program();
         int32_t shortcuts = 0;
@@ -234,6 +300,7 @@ TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
     EXPECT_GT(taken, 1000);
     EXPECT_GT(reported, 40);
     EXPECT_LT(reported, 220);
+    expectjoinedforms(3);
 }
 
 // Deep recursion grows the call stack and the data stack many times over,
@@ -267,9 +334,20 @@ TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
         "dim result,int\n"
         "dim f,float\n"
         "dim i,int\n"
+        "dim lim,int\n"
         "label start\n"
         "  result = fib(15) + fib(3) * 2\n"
         "  for(i,0,<,7,1)\n"
+        "    add result,i\n"
+        "  next\n"
+        "  mov lim,4\n"
+        "  for(i,9,>,lim,-2)\n"
+        "    sub result,i\n"
+        "  next\n"
+        "  for(i,0,<=,lim,1)\n"
+        "    add result,i\n"
+        "  next\n"
+        "  for(i,3,>=,0,-1)\n"
         "    add result,i\n"
         "  next\n"
         "  f = mix(result, 0.5) + mix(2, 1.25)\n"
@@ -292,7 +370,8 @@ TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
     const auto [fast, plain] = bothroads([&] { return zu_kos_compiletext(source); }, [](zu_tkos*) {}, "start", &shortcuts);
     expectsame(fast, plain, "compiled");
     EXPECT_EQ(fast.result, 0);
-    EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2 + 21);  // left to right
+    // Left to right, then the three loops behind the first.
+    EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2 + 21 - (9 + 7 + 5) + (0 + 1 + 2 + 3 + 4) + (3 + 2 + 1));
     EXPECT_GE(shortcuts, 10);
     EXPECT_TRUE(fast.lines.empty());
 }
