@@ -242,6 +242,7 @@ void runplain()
     const zu_tkosparam* p = ins->param;
     int32_t target = 0;
     int32_t depth = 0;
+    int32_t copied = 0;
     // The two stacks: a routine may grow (and so move) them, and reads and
     // changes their depths in the record.
     zu_tkosdata* data = m.data;
@@ -648,14 +649,17 @@ steplowequicgoto:
     writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
     ZU_KOS_STEP();
     goto iflowequicgoto;
+    // The copy's variable is the add's (or the sub's): stored once.
 movivaddic:
-    writeint(p, varint(p + 1));
+    copied = varint(p + 1);
     ZU_KOS_STEP();
-    goto addic;
+    writeint(p, zu_wrapadd(copied, p[1].intvalue));
+    ZU_KOS_NEXT();
 movivsubic:
-    writeint(p, varint(p + 1));
+    copied = varint(p + 1);
     ZU_KOS_STEP();
-    goto subic;
+    writeint(p, zu_wrapsub(copied, p[1].intvalue));
+    ZU_KOS_NEXT();
 setregivgoto:
     if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
     setregister(regs + 3 * p->intvalue, varint(p + 1));

@@ -412,7 +412,8 @@ enum : int32_t {
     ZU_KOS_FORM_ADDIC_IFLOWIC_GOTO,
     ZU_KOS_FORM_ADDIC_IFLOWEQUIV_GOTO,
     ZU_KOS_FORM_ADDIC_IFLOWEQUIC_GOTO,
-    // An expression's operand copied, then advanced by a constant.
+    // An expression's operand copied into a variable, then that variable
+    // advanced by a constant: the value stored once.
     ZU_KOS_FORM_MOVIV_ADDIC,
     ZU_KOS_FORM_MOVIV_SUBIC,
     // A function's result and its jump to the function's end.

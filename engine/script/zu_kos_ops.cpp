@@ -893,12 +893,15 @@ void kosjoinforms(zu_tkos* klass)
         else if (ins.form >= ZU_KOS_FORM_MOVIV && ins.form <= ZU_KOS_FORM_MULFC) ins.form += operation;
         else if (ins.form == ZU_KOS_FORM_SETREGIV) ins.form = ZU_KOS_FORM_SETREGIV_GOTO;
     }
-    // A copy and the add or sub behind it (before the adds join the tests
-    // behind them: the copy's form runs the add's plain shortcut).
+    // A copy into a variable and the add or sub of a constant to the same
+    // variable behind it (an expression's operand): the copied value is
+    // advanced and stored once.
     for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
         zu_tkosinstruction& ins = klass->instruction[i];
         const int32_t next = klass->instruction[i + 1].form;
-        if (ins.form != ZU_KOS_FORM_MOVIV) continue;
+        if (ins.form != ZU_KOS_FORM_MOVIV || (next != ZU_KOS_FORM_ADDIC && next != ZU_KOS_FORM_SUBIC) ||
+            ins.param[0].address != klass->instruction[i + 1].param[0].address)
+            continue;
         if (next == ZU_KOS_FORM_ADDIC) ins.form = ZU_KOS_FORM_MOVIV_ADDIC;
         else if (next == ZU_KOS_FORM_SUBIC) ins.form = ZU_KOS_FORM_MOVIV_SUBIC;
     }

@@ -256,10 +256,13 @@ private:
             b.op("setreg", {registernumber(), intvariable()});
             if (!last) b.op("goto", {ahead});
             break;
-        case 5:
-            b.op("mov", {intvariable(), intvariable()});
-            b.op(any({"add", "sub"}), {intvariable(), any({"1", "2", "-3", "100000"})});
+        case 5: {
+            // An operand copied and advanced (now and then another variable advanced).
+            const char* copy = intvariable();
+            b.op("mov", {copy, intvariable()});
+            b.op(any({"add", "sub"}), {pick(4) ? copy : intvariable(), any({"1", "2", "-3", "100000"})});
             break;
+        }
         default:
             // A for loop's step: the counter advanced, tested, the goto behind.
             b.op("add", {intvariable(), any({"1", "-1", "2"})});
