@@ -228,6 +228,8 @@ void runplain()
         &&steplowequicgoto,
         &&movivaddic,
         &&movivsubic,
+        &&movfvaddfc,
+        &&movfvmulfc,
         &&setregivgoto,
         &&frame,
         &&pushregcall,
@@ -243,6 +245,7 @@ void runplain()
     int32_t target = 0;
     int32_t depth = 0;
     int32_t copied = 0;
+    float copiedfloat = 0.0f;
     // The two stacks: a routine may grow (and so move) them, and reads and
     // changes their depths in the record.
     zu_tkosdata* data = m.data;
@@ -659,6 +662,16 @@ movivsubic:
     copied = varint(p + 1);
     ZU_KOS_STEP();
     writeint(p, zu_wrapsub(copied, p[1].intvalue));
+    ZU_KOS_NEXT();
+movfvaddfc:
+    copiedfloat = varfloat(p + 1);
+    ZU_KOS_STEP();
+    writefloat(p, copiedfloat + p[1].floatvalue);
+    ZU_KOS_NEXT();
+movfvmulfc:
+    copiedfloat = varfloat(p + 1);
+    ZU_KOS_STEP();
+    writefloat(p, copiedfloat * p[1].floatvalue);
     ZU_KOS_NEXT();
 setregivgoto:
     if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;

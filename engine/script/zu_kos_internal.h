@@ -416,6 +416,8 @@ enum : int32_t {
     // advanced by a constant: the value stored once.
     ZU_KOS_FORM_MOVIV_ADDIC,
     ZU_KOS_FORM_MOVIV_SUBIC,
+    ZU_KOS_FORM_MOVFV_ADDFC,  // the same with floats
+    ZU_KOS_FORM_MOVFV_MULFC,
     // A function's result and its jump to the function's end.
     ZU_KOS_FORM_SETREGIV_GOTO,
     // Runs of the call path, in one dispatch; jump holds the run's length

@@ -899,11 +899,13 @@ void kosjoinforms(zu_tkos* klass)
     for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
         zu_tkosinstruction& ins = klass->instruction[i];
         const int32_t next = klass->instruction[i + 1].form;
-        if (ins.form != ZU_KOS_FORM_MOVIV || (next != ZU_KOS_FORM_ADDIC && next != ZU_KOS_FORM_SUBIC) ||
-            ins.param[0].address != klass->instruction[i + 1].param[0].address)
-            continue;
-        if (next == ZU_KOS_FORM_ADDIC) ins.form = ZU_KOS_FORM_MOVIV_ADDIC;
-        else if (next == ZU_KOS_FORM_SUBIC) ins.form = ZU_KOS_FORM_MOVIV_SUBIC;
+        int32_t joinedform = ZU_KOS_FORM_NONE;
+        if (ins.form == ZU_KOS_FORM_MOVIV && next == ZU_KOS_FORM_ADDIC) joinedform = ZU_KOS_FORM_MOVIV_ADDIC;
+        else if (ins.form == ZU_KOS_FORM_MOVIV && next == ZU_KOS_FORM_SUBIC) joinedform = ZU_KOS_FORM_MOVIV_SUBIC;
+        else if (ins.form == ZU_KOS_FORM_MOVFV && next == ZU_KOS_FORM_ADDFC) joinedform = ZU_KOS_FORM_MOVFV_ADDFC;
+        else if (ins.form == ZU_KOS_FORM_MOVFV && next == ZU_KOS_FORM_MULFC) joinedform = ZU_KOS_FORM_MOVFV_MULFC;
+        if (joinedform != ZU_KOS_FORM_NONE && ins.param[0].address == klass->instruction[i + 1].param[0].address)
+            ins.form = joinedform;
     }
     static_assert(ZU_KOS_FORM_ADDIC_IFLOWEQUIC_GOTO - ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO ==
                   ZU_KOS_FORM_IFLOWEQUIC_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO);

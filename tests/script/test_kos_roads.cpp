@@ -258,9 +258,15 @@ private:
             break;
         case 5: {
             // An operand copied and advanced (now and then another variable advanced).
-            const char* copy = intvariable();
-            b.op("mov", {copy, intvariable()});
-            b.op(any({"add", "sub"}), {pick(4) ? copy : intvariable(), any({"1", "2", "-3", "100000"})});
+            if (pick(2)) {
+                const char* copy = intvariable();
+                b.op("mov", {copy, intvariable()});
+                b.op(any({"add", "sub"}), {pick(4) ? copy : intvariable(), any({"1", "2", "-3", "100000"})});
+            } else {
+                const char* copy = any({"f0", "f1", "$f1", "$f64"});
+                b.op("mov", {copy, any({"f0", "f1", "$f1", "$f2"})});
+                b.op(any({"add", "mul"}), {pick(4) ? copy : "f1", any({"1.5", "-0.25", "3.0e7"})});
+            }
             break;
         }
         default:
