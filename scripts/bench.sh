@@ -10,6 +10,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+# The script machine's peer benchmark (bench_kospeer) runs Lua 5.4 through its
+# C library: the benchmarks alone need it, so it is installed here, not by
+# setup.sh (CMake leaves the benchmark out while it is missing).
+if [ ! -f /usr/include/lua5.4/lua.h ]; then
+  echo "installing: lua5.4 liblua5.4-dev"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q lua5.4 liblua5.4-dev
+fi
 command -v python3 >/dev/null || { echo "bench.sh needs python3" >&2; exit 1; }
 jobs=${ZU_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p build

@@ -338,8 +338,9 @@ void zu_kos_compilesetreference(zu_tkos* klass)
             ins->execute = &kosexecbad;
             if (!pass.bound) zu_kos_error("Internal error", "In function zu_kos_compilesetreference(), error #0", 0);
         }
-        kosselectform(ins);
+        kosselectform(ins, klass);
     }
+    kosjoinforms(klass);
     if (klass->instruction) {
         klass->instruction[klass->nbinstruction].execute = &kosexecclose;
         klass->instruction[klass->nbinstruction].form = ZU_KOS_FORM_NONE;
@@ -431,6 +432,8 @@ void kosunbindfrom(zu_tkos* dead)
                 }
             }
         }
+        // The shortcuts were chosen for the operands as they were.
+        kosselectforms(k);
     }
 }
 

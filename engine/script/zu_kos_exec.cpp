@@ -74,10 +74,49 @@ inline float varfloat(const zu_tkosparam* p) { return kosslotfloat(*kosslot(p));
 inline void writeint(const zu_tkosparam* p, int32_t v) { *kosslot(p) = kosfromint(v); }
 inline void writefloat(const zu_tkosparam* p, float f) { *kosslot(p) = kosfromfloat(f); }
 
-// The plain loop keeps the current instruction and the count of executed
-// instructions in locals while shortcuts run, and hands both to the thread
-// record and the counter before any routine runs (a routine, a native function
-// or a nested run may read them) and when the run ends. Each shortcut ends
+// The int (float) read of an int (float) variable or a constant.
+inline int32_t intof(const zu_tkosparam* p) { return p->kind >= 0 ? varint(p) : p->intvalue; }
+inline float floatof(const zu_tkosparam* p) { return p->kind >= 0 ? varfloat(p) : p->floatvalue; }
+
+// A data-stack entry's value stored into a variable of the entry's own type:
+// what the conversions of pop and get give then (int and float keep their 32
+// bits, an address its whole width).
+inline uint64_t plainslot(const zu_tkosdata& e)
+{
+    return e.type == ZU_KOS_TYPE_ADDRESS ? e.value : uint64_t(static_cast<uint32_t>(e.value));
+}
+
+// The entry push makes of a plain operand (no memory access).
+inline void pushplain(zu_tkosdata* entry, const zu_tkosparam* p)
+{
+    if (p->kind >= 0 && p->intvalue == ZU_KOS_TYPE_INT) {
+        *entry = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+        return;
+    }
+    *entry = zu_tkosdata{};
+    kosputstack(entry, p);
+}
+
+// Whether a register's three variables still have the types they were made
+// with (int, float, address): the shortcuts then write them directly.
+inline bool registerbank(const zu_tkosvariable* r)
+{
+    return r[0].type == ZU_KOS_TYPE_INT && r[1].type == ZU_KOS_TYPE_FLOAT && r[2].type == ZU_KOS_TYPE_ADDRESS;
+}
+
+// setreg of an int value: the value, its float and its address forms.
+inline void setregister(zu_tkosvariable* r, int32_t v)
+{
+    r[0].slot = kosfromint(v);
+    r[1].slot = kosfromfloat(static_cast<float>(v));
+    r[2].slot = kosaddressofint(v);
+}
+
+// The plain loop keeps the current instruction, the count of executed
+// instructions and the depths of both stacks in locals while shortcuts run,
+// and hands them to the thread record, the counter and the machine before any
+// routine runs (a routine, a native function or a nested run may read them)
+// and when the run ends. Each shortcut ends
 // with its own dispatch of the next one (labels as values, a GCC and Clang
 // extension), so the processor predicts each instruction's successor; GCC is
 // kept from merging those dispatches back into one.
@@ -126,14 +165,96 @@ void runplain()
         &&iflowequic,
         &&jumpto,
         &&nop,
+        &&pushiv,
+        &&pushp,
+        &&popv,
+        &&popc,
+        &&getvv,
+        &&getvc,
+        &&pushreg,
+        &&popreg,
+        &&setregiv,
+        &&setregfv,
+        &&setregc,
+        &&callfunction,
+        &&ret,
+        &&ifequivgoto,
+        &&ifequicgoto,
+        &&ifnotequivgoto,
+        &&ifnotequicgoto,
+        &&ifgreativgoto,
+        &&ifgreaticgoto,
+        &&ifgreatequivgoto,
+        &&ifgreatequicgoto,
+        &&iflowivgoto,
+        &&iflowicgoto,
+        &&iflowequivgoto,
+        &&iflowequicgoto,
+        &&addac,
+        &&pokefloat32,
+        &&movivgoto,
+        &&movicgoto,
+        &&addivgoto,
+        &&addicgoto,
+        &&subivgoto,
+        &&subicgoto,
+        &&mulivgoto,
+        &&mulicgoto,
+        &&andivgoto,
+        &&andicgoto,
+        &&orivgoto,
+        &&oricgoto,
+        &&xorivgoto,
+        &&xoricgoto,
+        &&movfvgoto,
+        &&movfcgoto,
+        &&addfvgoto,
+        &&addfcgoto,
+        &&subfvgoto,
+        &&subfcgoto,
+        &&mulfvgoto,
+        &&mulfcgoto,
+        &&stepequivgoto,
+        &&stepequicgoto,
+        &&stepnotequivgoto,
+        &&stepnotequicgoto,
+        &&stepgreativgoto,
+        &&stepgreaticgoto,
+        &&stepgreatequivgoto,
+        &&stepgreatequicgoto,
+        &&steplowivgoto,
+        &&steplowicgoto,
+        &&steplowequivgoto,
+        &&steplowequicgoto,
+        &&movivaddic,
+        &&movivsubic,
+        &&movfvaddfc,
+        &&movfvmulfc,
+        &&setregivgoto,
+        &&frame,
+        &&pushregcall,
+        &&popregrun,
+        &&popret,
     };
-    static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_FORM_NOP + 1);
+    static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
     zu_tkosinstruction* code = t.klass->instruction;
     uint32_t limit = static_cast<uint32_t>(t.klass->nbinstruction);
     uint32_t count = 1;
     const zu_tkosparam* p = ins->param;
     int32_t target = 0;
+    int32_t depth = 0;
+    int32_t copied = 0;
+    float copiedfloat = 0.0f;
+    // The two stacks: a routine may grow (and so move) them, and reads and
+    // changes their depths in the record.
+    zu_tkosdata* data = m.data;
+    int32_t ddepth = m.datadepth, dcap = m.datacap;
+    int32_t* stack = m.stack;
+    int32_t sdepth = m.stackdepth, scap = m.stackcap;
+    // The register variables (null while the table has none); a routine may
+    // move the table.
+    zu_tkosvariable* regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
 
 #define ZU_KOS_NEXT()                    \
     do {                                 \
@@ -142,11 +263,62 @@ void runplain()
         p = ins->param;                  \
         goto *shortcut[ins->form];       \
     } while (0)
+    // A jump to a record: a target checked when the form was chosen (its
+    // record kept beside the index, so that a taken jump waits on one load).
+#define ZU_KOS_JUMP(record)              \
+    do {                                 \
+        ins = (record);                  \
+        ++count;                         \
+        p = ins->param;                  \
+        goto *shortcut[ins->form];       \
+    } while (0)
 #define ZU_KOS_IF(condition)             \
     do {                                 \
         if (!(condition)) ZU_KOS_NEXT(); \
-        target = p[2].intvalue;          \
-        goto branch;                     \
+        ZU_KOS_JUMP(ins->to);          \
+    } while (0)
+    // The goto behind the instruction (counted), taken.
+#define ZU_KOS_THENGOTO()                \
+    do {                                 \
+        ++count;                         \
+        ZU_KOS_JUMP(ins[1].to);        \
+    } while (0)
+    // A conditional jump whose next instruction is a goto: not taken, it
+    // moves to the goto (counted) and takes the goto's target.
+#define ZU_KOS_IFGOTO(condition)         \
+    do {                                 \
+        if (condition) ZU_KOS_JUMP(ins->to); \
+        ++count;                         \
+        ZU_KOS_JUMP(ins[1].to);        \
+    } while (0)
+
+    // Moves to the next instruction of a joined form (counted), whose
+    // shortcut then runs without a dispatch.
+#define ZU_KOS_STEP()                    \
+    do {                                 \
+        ++ins;                           \
+        ++count;                         \
+        p = ins->param;                  \
+    } while (0)
+    // callfunction (its plain operands pushed, the return index on the call
+    // stack) and ret: written out where a joined form ends in them, so that
+    // each has its own dispatch.
+#define ZU_KOS_CALL()                                                          \
+    do {                                                                       \
+        if (sdepth >= scap || ddepth + ins->nbparam >= dcap) goto routine;     \
+        zu_tkosdata* e = data + ddepth;                                        \
+        for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);      \
+        ddepth += ins->nbparam - 1;                                            \
+        stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;                \
+        ZU_KOS_JUMP(ins->to);                                                \
+    } while (0)
+#define ZU_KOS_RET()                                                           \
+    do {                                                                       \
+        if (sdepth == 0) goto routine;                                         \
+        target = stack[sdepth - 1];                                            \
+        if (static_cast<uint32_t>(target) > limit) goto routine;               \
+        --sdepth;                                                              \
+        ZU_KOS_JUMP(code + target);                                            \
     } while (0)
 
     goto *shortcut[ins->form];
@@ -216,6 +388,73 @@ mulfv:
 mulfc:
     writefloat(p, varfloat(p) * p[1].floatvalue);
     ZU_KOS_NEXT();
+    // The same, each followed by a goto.
+movivgoto:
+    writeint(p, varint(p + 1));
+    ZU_KOS_THENGOTO();
+movicgoto:
+    writeint(p, p[1].intvalue);
+    ZU_KOS_THENGOTO();
+addivgoto:
+    writeint(p, zu_wrapadd(varint(p), varint(p + 1)));
+    ZU_KOS_THENGOTO();
+addicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_THENGOTO();
+subivgoto:
+    writeint(p, zu_wrapsub(varint(p), varint(p + 1)));
+    ZU_KOS_THENGOTO();
+subicgoto:
+    writeint(p, zu_wrapsub(varint(p), p[1].intvalue));
+    ZU_KOS_THENGOTO();
+mulivgoto:
+    writeint(p, zu_wrapmul(varint(p), varint(p + 1)));
+    ZU_KOS_THENGOTO();
+mulicgoto:
+    writeint(p, zu_wrapmul(varint(p), p[1].intvalue));
+    ZU_KOS_THENGOTO();
+andivgoto:
+    writeint(p, varint(p) & varint(p + 1));
+    ZU_KOS_THENGOTO();
+andicgoto:
+    writeint(p, varint(p) & p[1].intvalue);
+    ZU_KOS_THENGOTO();
+orivgoto:
+    writeint(p, varint(p) | varint(p + 1));
+    ZU_KOS_THENGOTO();
+oricgoto:
+    writeint(p, varint(p) | p[1].intvalue);
+    ZU_KOS_THENGOTO();
+xorivgoto:
+    writeint(p, varint(p) ^ varint(p + 1));
+    ZU_KOS_THENGOTO();
+xoricgoto:
+    writeint(p, varint(p) ^ p[1].intvalue);
+    ZU_KOS_THENGOTO();
+movfvgoto:
+    writefloat(p, varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+movfcgoto:
+    writefloat(p, p[1].floatvalue);
+    ZU_KOS_THENGOTO();
+addfvgoto:
+    writefloat(p, varfloat(p) + varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+addfcgoto:
+    writefloat(p, varfloat(p) + p[1].floatvalue);
+    ZU_KOS_THENGOTO();
+subfvgoto:
+    writefloat(p, varfloat(p) - varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+subfcgoto:
+    writefloat(p, varfloat(p) - p[1].floatvalue);
+    ZU_KOS_THENGOTO();
+mulfvgoto:
+    writefloat(p, varfloat(p) * varfloat(p + 1));
+    ZU_KOS_THENGOTO();
+mulfcgoto:
+    writefloat(p, varfloat(p) * p[1].floatvalue);
+    ZU_KOS_THENGOTO();
 ifequiv:
     ZU_KOS_IF(varint(p) == varint(p + 1));
 ifequic:
@@ -242,27 +481,288 @@ iflowequic:
     ZU_KOS_IF(varint(p) <= p[1].intvalue);
 nop:
     ZU_KOS_NEXT();
-jumpto:
-    target = p[0].intvalue;
-branch:
-    if (static_cast<uint32_t>(target) <= limit) {
-        ins = code + target;
-        ++count;
-        p = ins->param;
-        goto *shortcut[ins->form];
+addac:
+    *kosslot(p) = *kosslot(p) + uint64_t(p[1].address);
+    ZU_KOS_NEXT();
+pokefloat32:
+    // zu_sys_setfloat32 inline: nothing stored through a null address.
+    if (auto* a = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(*kosslot(p)))) {
+        const float f = floatof(p + 2);
+        std::memcpy(a + intof(p + 1), &f, sizeof f);
     }
-    // A target outside the code: the routine reports it.
+    ZU_KOS_NEXT();
+ifequivgoto:
+    ZU_KOS_IFGOTO(varint(p) == varint(p + 1));
+ifequicgoto:
+    ZU_KOS_IFGOTO(varint(p) == p[1].intvalue);
+ifnotequivgoto:
+    ZU_KOS_IFGOTO(varint(p) != varint(p + 1));
+ifnotequicgoto:
+    ZU_KOS_IFGOTO(varint(p) != p[1].intvalue);
+ifgreativgoto:
+    ZU_KOS_IFGOTO(varint(p) > varint(p + 1));
+ifgreaticgoto:
+    ZU_KOS_IFGOTO(varint(p) > p[1].intvalue);
+ifgreatequivgoto:
+    ZU_KOS_IFGOTO(varint(p) >= varint(p + 1));
+ifgreatequicgoto:
+    ZU_KOS_IFGOTO(varint(p) >= p[1].intvalue);
+iflowivgoto:
+    ZU_KOS_IFGOTO(varint(p) < varint(p + 1));
+iflowicgoto:
+    ZU_KOS_IFGOTO(varint(p) < p[1].intvalue);
+iflowequivgoto:
+    ZU_KOS_IFGOTO(varint(p) <= varint(p + 1));
+iflowequicgoto:
+    ZU_KOS_IFGOTO(varint(p) <= p[1].intvalue);
+
+    // The call path, on the stacks as the locals hold them. Whatever a
+    // shortcut does not handle, its routine does, from the start of the
+    // instruction (nothing has been changed by then).
+pushiv:
+    if (ddepth >= dcap) goto routine;
+    data[ddepth++] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+    ZU_KOS_NEXT();
+pushp:
+    if (ddepth >= dcap) goto routine;
+    pushplain(data + ddepth, p);
+    ++ddepth;
+    ZU_KOS_NEXT();
+popv:
+    if (ddepth == 0 || data[ddepth - 1].type != p->intvalue) goto routine;
+    *kosslot(p) = plainslot(data[--ddepth]);
+    ZU_KOS_NEXT();
+popc:
+    if (ddepth == 0) goto routine;
+    --ddepth;
+    ZU_KOS_NEXT();
+getvv:
+    depth = varint(p + 1);
+    goto get;
+getvc:
+    depth = p[1].intvalue;
+get:
+    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
+    {
+        const zu_tkosdata& e = data[ddepth - 1 - depth];
+        if (e.type != p->intvalue) goto routine;
+        *kosslot(p) = plainslot(e);
+    }
+    ZU_KOS_NEXT();
+pushreg:
+    if (ddepth + 3 > dcap || !regs) goto routine;
+    {
+        const zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosdata* e = data + ddepth;
+        e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
+        e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
+        e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
+        ddepth += 3;
+    }
+    ZU_KOS_NEXT();
+popreg:
+    if (ddepth < 3 || !regs) goto routine;
+    {
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        const zu_tkosdata* e = data + ddepth - 3;
+        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+            e[2].type != ZU_KOS_TYPE_ADDRESS)
+            goto routine;
+        r[0].slot = plainslot(e[0]);
+        r[1].slot = plainslot(e[1]);
+        r[2].slot = e[2].value;
+        ddepth -= 3;
+    }
+    ZU_KOS_NEXT();
+setregiv:
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    setregister(regs + 3 * p->intvalue, varint(p + 1));
+    ZU_KOS_NEXT();
+setregfv:
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    {
+        const float f = varfloat(p + 1);
+        const int32_t d = zu_ftoi(f);
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        r[0].slot = kosfromint(d);
+        r[1].slot = kosfromfloat(f);
+        r[2].slot = kosaddressofint(d);
+    }
+    ZU_KOS_NEXT();
+setregc:
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    {
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        r[0].slot = kosfromint(p[1].intvalue);
+        r[1].slot = kosfromfloat(p[1].floatvalue);
+        r[2].slot = kosaddressofint(kosintofaddress(p[1].address));
+    }
+    ZU_KOS_NEXT();
+callfunction:
+    ZU_KOS_CALL();
+ret:
+    ZU_KOS_RET();
+
+    // The joined forms.
+stepequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifequivgoto;
+stepequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifequicgoto;
+stepnotequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifnotequivgoto;
+stepnotequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifnotequicgoto;
+stepgreativgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreativgoto;
+stepgreaticgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreaticgoto;
+stepgreatequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreatequivgoto;
+stepgreatequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto ifgreatequicgoto;
+steplowivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowivgoto;
+steplowicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowicgoto;
+steplowequivgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowequivgoto;
+steplowequicgoto:
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
+    ZU_KOS_STEP();
+    goto iflowequicgoto;
+    // The copy's variable is the add's (or the sub's): stored once.
+movivaddic:
+    copied = varint(p + 1);
+    ZU_KOS_STEP();
+    writeint(p, zu_wrapadd(copied, p[1].intvalue));
+    ZU_KOS_NEXT();
+movivsubic:
+    copied = varint(p + 1);
+    ZU_KOS_STEP();
+    writeint(p, zu_wrapsub(copied, p[1].intvalue));
+    ZU_KOS_NEXT();
+movfvaddfc:
+    copiedfloat = varfloat(p + 1);
+    ZU_KOS_STEP();
+    writefloat(p, copiedfloat + p[1].floatvalue);
+    ZU_KOS_NEXT();
+movfvmulfc:
+    copiedfloat = varfloat(p + 1);
+    ZU_KOS_STEP();
+    writefloat(p, copiedfloat * p[1].floatvalue);
+    ZU_KOS_NEXT();
+setregivgoto:
+    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    setregister(regs + 3 * p->intvalue, varint(p + 1));
+    ZU_KOS_THENGOTO();
+frame:
+    // Pushes of plain operands and gets into typed variables.
+    for (int32_t n = ins->jump;;) {
+        if (ins->opcode == ZU_KOS_OP_PUSH) {
+            if (ddepth >= dcap) goto routine;
+            pushplain(data + ddepth, p);
+            ++ddepth;
+        } else {
+            depth = p[1].kind >= 0 ? varint(p + 1) : p[1].intvalue;
+            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
+            const zu_tkosdata& e = data[ddepth - 1 - depth];
+            if (e.type != p->intvalue) goto routine;
+            *kosslot(p) = plainslot(e);
+        }
+        if (--n == 0) ZU_KOS_NEXT();
+        ZU_KOS_STEP();
+    }
+pushregcall:
+    if (!regs) goto routine;
+    for (int32_t n = ins->jump;;) {
+        if (ddepth + 3 > dcap) goto routine;
+        const zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosdata* e = data + ddepth;
+        e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
+        e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
+        e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
+        ddepth += 3;
+        ZU_KOS_STEP();
+        if (--n == 0) ZU_KOS_CALL();
+    }
+popregrun:
+    if (!regs) goto routine;
+    for (int32_t n = ins->jump;;) {
+        if (ddepth < 3) goto routine;
+        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        const zu_tkosdata* e = data + ddepth - 3;
+        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+            e[2].type != ZU_KOS_TYPE_ADDRESS)
+            goto routine;
+        r[0].slot = plainslot(e[0]);
+        r[1].slot = plainslot(e[1]);
+        r[2].slot = e[2].value;
+        ddepth -= 3;
+        if (--n == 0) ZU_KOS_NEXT();
+        ZU_KOS_STEP();
+    }
+popret:
+    // Pops into typed variables or constants (the entry dropped).
+    for (int32_t n = ins->jump;;) {
+        if (ddepth == 0) goto routine;
+        if (p->kind >= 0) {
+            if (data[ddepth - 1].type != p->intvalue) goto routine;
+            *kosslot(p) = plainslot(data[ddepth - 1]);
+        }
+        --ddepth;
+        ZU_KOS_STEP();
+        if (--n == 0) ZU_KOS_RET();
+    }
+jumpto:
+    ZU_KOS_JUMP(ins->to);
 routine:
     t.instruction = ins;
     t.index = static_cast<int32_t>(ins - code);
     m.nbexecuted += count;
+    m.datadepth = ddepth;
+    m.stackdepth = sdepth;
     if (ins->execute(ins) != 0) return;
+    data = m.data;
+    ddepth = m.datadepth;
+    dcap = m.datacap;
+    stack = m.stack;
+    sdepth = m.stackdepth;
+    scap = m.stackcap;
+    regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
     ins = t.instruction;
     code = t.klass->instruction;
     limit = static_cast<uint32_t>(t.klass->nbinstruction);
     count = 1;
     p = ins->param;
     goto *shortcut[ins->form];
+#undef ZU_KOS_RET
+#undef ZU_KOS_CALL
+#undef ZU_KOS_STEP
+#undef ZU_KOS_IFGOTO
+#undef ZU_KOS_THENGOTO
+#undef ZU_KOS_JUMP
 #undef ZU_KOS_IF
 #undef ZU_KOS_NEXT
 }

@@ -41,6 +41,7 @@ struct zu_tkosmachine {
     int32_t datadepth;
     zu_tkosthread thread;
     char password[ZU_KOS_TEXTSIZE];     // empty: the built-in default
+    int8_t genericroad;                 // 1: no shortcuts (tests compare both roads)
     zu_tkoscompilerstate compiler;
 };
 extern zu_tkosmachine ptr_tkos;
@@ -288,9 +289,19 @@ bool kosvalidinstruction(int32_t opcode, int32_t nbparam);
 // bound to int (or float) variables and constants without memory access run
 // inline there, with the same result as their execute routine. The last
 // letter says whether operand 1 is a variable (V) or a constant (C); jumps
-// take their target from a constant. Chosen when
+// take their target from a constant, checked when the form is chosen and
+// kept in the instruction's jump (a target outside the code leaves the jump
+// to its routine, which reports it). Chosen when
 // a class is bound and again when registrations or constant patches change
 // operand values.
+//
+// The call path has shortcuts too: push, pop, get, pushreg, popreg, setreg,
+// callfunction and ret on plain operands (variables and constants without
+// memory access). Register numbers and call targets are constants checked
+// when the form is chosen. A shortcut that meets anything else at run time
+// (a full stack, an empty one, an entry of another type, a target outside the
+// code) leaves the instruction to its execute routine, which warns, grows,
+// converts or reports exactly as it always does.
 enum : int32_t {
     ZU_KOS_FORM_NONE = 0,
     ZU_KOS_FORM_MOVIV,
@@ -329,9 +340,109 @@ enum : int32_t {
     ZU_KOS_FORM_IFLOWEQUIC,
     ZU_KOS_FORM_GOTO,
     ZU_KOS_FORM_NOP,
+    ZU_KOS_FORM_PUSHIV,      // push of an int variable
+    ZU_KOS_FORM_PUSHP,       // push of another plain operand
+    ZU_KOS_FORM_POPV,        // pop into a variable
+    ZU_KOS_FORM_POPC,        // pop into a constant: the entry is dropped
+    ZU_KOS_FORM_GETVV,       // get into a variable, the depth from an int variable
+    ZU_KOS_FORM_GETVC,       // the depth a constant
+    ZU_KOS_FORM_PUSHREG,
+    ZU_KOS_FORM_POPREG,
+    ZU_KOS_FORM_SETREGIV,    // setreg from an int variable
+    ZU_KOS_FORM_SETREGFV,    // from a float variable
+    ZU_KOS_FORM_SETREGC,     // from a constant
+    ZU_KOS_FORM_CALLFUNCTION,
+    ZU_KOS_FORM_RET,
+    // A conditional jump followed by a goto: the two run as one dispatch
+    // (the goto counted and its target checked as when it runs alone). In
+    // the order of the conditional forms above.
+    ZU_KOS_FORM_IFEQUIV_GOTO,
+    ZU_KOS_FORM_IFEQUIC_GOTO,
+    ZU_KOS_FORM_IFNOTEQUIV_GOTO,
+    ZU_KOS_FORM_IFNOTEQUIC_GOTO,
+    ZU_KOS_FORM_IFGREATIV_GOTO,
+    ZU_KOS_FORM_IFGREATIC_GOTO,
+    ZU_KOS_FORM_IFGREATEQUIV_GOTO,
+    ZU_KOS_FORM_IFGREATEQUIC_GOTO,
+    ZU_KOS_FORM_IFLOWIV_GOTO,
+    ZU_KOS_FORM_IFLOWIC_GOTO,
+    ZU_KOS_FORM_IFLOWEQUIV_GOTO,
+    ZU_KOS_FORM_IFLOWEQUIC_GOTO,
+    // Memory walks: an address variable advanced by a constant, a float
+    // stored through an address variable (the same store routine).
+    ZU_KOS_FORM_ADDAC,
+    ZU_KOS_FORM_POKEFLOAT32,
+    // A move or an operation followed by a goto (a loop's last statement and
+    // its jump back): one dispatch, as the conditional jumps above. In the
+    // order of the forms MOVIV to MULFC.
+    ZU_KOS_FORM_MOVIV_GOTO,
+    ZU_KOS_FORM_MOVIC_GOTO,
+    ZU_KOS_FORM_ADDIV_GOTO,
+    ZU_KOS_FORM_ADDIC_GOTO,
+    ZU_KOS_FORM_SUBIV_GOTO,
+    ZU_KOS_FORM_SUBIC_GOTO,
+    ZU_KOS_FORM_MULIV_GOTO,
+    ZU_KOS_FORM_MULIC_GOTO,
+    ZU_KOS_FORM_ANDIV_GOTO,
+    ZU_KOS_FORM_ANDIC_GOTO,
+    ZU_KOS_FORM_ORIV_GOTO,
+    ZU_KOS_FORM_ORIC_GOTO,
+    ZU_KOS_FORM_XORIV_GOTO,
+    ZU_KOS_FORM_XORIC_GOTO,
+    ZU_KOS_FORM_MOVFV_GOTO,
+    ZU_KOS_FORM_MOVFC_GOTO,
+    ZU_KOS_FORM_ADDFV_GOTO,
+    ZU_KOS_FORM_ADDFC_GOTO,
+    ZU_KOS_FORM_SUBFV_GOTO,
+    ZU_KOS_FORM_SUBFC_GOTO,
+    ZU_KOS_FORM_MULFV_GOTO,
+    ZU_KOS_FORM_MULFC_GOTO,
+    // A for loop's step: an int variable advanced by a constant, then its
+    // test joined with the goto behind it (the forms IFEQUIV_GOTO to
+    // IFLOWEQUIC_GOTO, in their order): three instructions, one dispatch.
+    ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFEQUIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFNOTEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFNOTEQUIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFGREATEQUIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWIC_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWEQUIV_GOTO,
+    ZU_KOS_FORM_ADDIC_IFLOWEQUIC_GOTO,
+    // An expression's operand copied into a variable, then that variable
+    // advanced by a constant: the value stored once.
+    ZU_KOS_FORM_MOVIV_ADDIC,
+    ZU_KOS_FORM_MOVIV_SUBIC,
+    ZU_KOS_FORM_MOVFV_ADDFC,  // the same with floats
+    ZU_KOS_FORM_MOVFV_MULFC,
+    // A function's result and its jump to the function's end.
+    ZU_KOS_FORM_SETREGIV_GOTO,
+    // Runs of the call path, in one dispatch; jump holds the run's length
+    // from this instruction (each instruction of a run takes the form of the
+    // rest of the run, so a jump into the middle of one still joins). An
+    // instruction of the run that its own shortcut would leave to its routine
+    // ends the run there: the instructions before it are done and counted,
+    // and the routine runs it.
+    ZU_KOS_FORM_FRAME,        // pushes and gets (a function's prologue)
+    ZU_KOS_FORM_PUSHREGCALL,  // pushregs, then the callfunction behind them
+    ZU_KOS_FORM_POPREGRUN,    // two popregs or more
+    ZU_KOS_FORM_POPRET,       // pops, then the ret behind them
 };
-void kosselectform(zu_tkosinstruction* ins);
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POPRET + 1;
+// The form of an instruction of the class (its jump targets are checked
+// against the class's instruction count).
+void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);
+// The forms of every instruction of the class (kosselectform, then
+// kosjoinforms).
 void kosselectforms(zu_tkos* klass);
+// Joins the forms of neighbouring instructions, once every form is chosen.
+void kosjoinforms(zu_tkos* klass);
+// Tests only: 1 runs every instruction through its execute routine (the
+// forms of every loaded class chosen again), 0 brings the shortcuts back.
+void kossetgenericroad(int32_t on);
 
 // Jump targets lie from 0 to the instruction count (the closing record).
 // The check reports a target outside them ("Error: '<keyword>' pointer to an

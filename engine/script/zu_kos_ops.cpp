@@ -750,22 +750,42 @@ bool constant(const zu_tkosparam& p) { return plain(p) && p.kind < 0; }
 // Operands whose int (float) read is their slot's int (float) or the constant's int (float) value.
 bool intsource(const zu_tkosparam& p) { return intvariable(p) || constant(p); }
 bool floatsource(const zu_tkosparam& p) { return floatvariable(p) || constant(p); }
+bool addressvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_ADDRESS; }
+// A variable of one of the three value types (the type of its slot).
+bool typedvariable(const zu_tkosparam& p)
+{
+    return plain(p) && p.kind >= 0 && uint32_t(p.intvalue) <= uint32_t(ZU_KOS_TYPE_ADDRESS);
+}
+// A constant register number.
+bool registerconstant(const zu_tkosparam& p) { return constant(p) && uint32_t(p.intvalue) < uint32_t(ZU_KOS_NBREGISTER); }
 
 }  // namespace
 
-void kosselectform(zu_tkosinstruction* ins)
+void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
 {
     ins->form = ZU_KOS_FORM_NONE;
+    ins->jump = 0;
+    ins->to = nullptr;
     const int32_t op = ins->opcode;
+    if (ptr_tkos.genericroad || !klass) return;
     if (!kosvalidinstruction(op, ins->nbparam) || ins->execute != ptr_tkoscompiler[op].execute) return;
     const zu_tkosparam* p = ins->param;
     // Operand 1 a variable: the first form of a pair; a constant: the second.
     // (Read only by instructions that have an operand 1.)
     auto second = [p] { return constant(p[1]) ? 1 : 0; };
+    // A jump's target: a constant from 0 to the instruction count (the
+    // closing record), kept as the instruction's jump; a target outside is
+    // left to the routine, which reports it.
+    auto target = [ins, klass](const zu_tkosparam& t) {
+        if (!constant(t) || uint32_t(t.intvalue) > uint32_t(klass->nbinstruction)) return false;
+        ins->jump = t.intvalue;
+        ins->to = klass->instruction + t.intvalue;
+        return true;
+    };
     switch (op) {
     case 0x01: ins->form = ZU_KOS_FORM_NOP; return;
     case 0x02:
-        if (constant(p[0])) ins->form = ZU_KOS_FORM_GOTO;
+        if (target(p[0])) ins->form = ZU_KOS_FORM_GOTO;
         return;
     case 0x14:
         if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_MOVIV + second();
@@ -783,6 +803,10 @@ void kosselectform(zu_tkosinstruction* ins)
     case 0x1b:
         if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ADDIV + second();
         else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_ADDFV + second();
+        else if (addressvariable(p[0]) && constant(p[1])) ins->form = ZU_KOS_FORM_ADDAC;
+        return;
+    case ZU_KOS_OP_POKEFLOAT32:
+        if (addressvariable(p[0]) && intsource(p[1]) && floatsource(p[2])) ins->form = ZU_KOS_FORM_POKEFLOAT32;
         return;
     case 0x1c:
         if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_SUBIV + second();
@@ -793,23 +817,57 @@ void kosselectform(zu_tkosinstruction* ins)
         else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_MULFV + second();
         return;
     case 0x24:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFEQUIV + second();
         return;
     case 0x25:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFNOTEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFNOTEQUIV + second();
         return;
     case 0x26:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFGREATIV + second();
         return;
     case 0x27:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFGREATEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFGREATEQUIV + second();
         return;
     case 0x28:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFLOWIV + second();
         return;
     case 0x29:
-        if (intvariable(p[0]) && intsource(p[1]) && constant(p[2])) ins->form = ZU_KOS_FORM_IFLOWEQUIV + second();
+        if (intvariable(p[0]) && intsource(p[1]) && target(p[2])) ins->form = ZU_KOS_FORM_IFLOWEQUIV + second();
         return;
+    case ZU_KOS_OP_PUSH:
+        if (intvariable(p[0])) ins->form = ZU_KOS_FORM_PUSHIV;
+        else if (plain(p[0])) ins->form = ZU_KOS_FORM_PUSHP;
+        return;
+    case ZU_KOS_OP_POP:
+        if (typedvariable(p[0])) ins->form = ZU_KOS_FORM_POPV;
+        else if (constant(p[0])) ins->form = ZU_KOS_FORM_POPC;
+        return;
+    case ZU_KOS_OP_GET:
+        if (typedvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_GETVV + second();
+        return;
+    case ZU_KOS_OP_PUSHREG:
+        if (registerconstant(p[0])) ins->form = ZU_KOS_FORM_PUSHREG;
+        return;
+    case ZU_KOS_OP_POPREG:
+        if (registerconstant(p[0])) ins->form = ZU_KOS_FORM_POPREG;
+        return;
+    case ZU_KOS_OP_SETREG:
+        if (!registerconstant(p[0])) return;
+        if (intvariable(p[1])) ins->form = ZU_KOS_FORM_SETREGIV;
+        else if (floatvariable(p[1])) ins->form = ZU_KOS_FORM_SETREGFV;
+        else if (constant(p[1])) ins->form = ZU_KOS_FORM_SETREGC;
+        return;
+    case ZU_KOS_OP_CALLFUNCTION: {
+        // A function starts at an instruction, never at the end of the code.
+        if (!constant(p[0]) || uint32_t(p[0].intvalue) >= uint32_t(klass->nbinstruction)) return;
+        for (int32_t i = 1; i < ins->nbparam; ++i)
+            if (!plain(p[i])) return;
+        ins->form = ZU_KOS_FORM_CALLFUNCTION;
+        ins->jump = p[0].intvalue;
+        ins->to = klass->instruction + p[0].intvalue;
+        return;
+    }
+    case ZU_KOS_OP_RET: ins->form = ZU_KOS_FORM_RET; return;
     default: return;
     }
 }
@@ -817,5 +875,86 @@ void kosselectform(zu_tkosinstruction* ins)
 void kosselectforms(zu_tkos* klass)
 {
     if (!klass) return;
-    for (int32_t i = 0; i < klass->nbinstruction; ++i) kosselectform(klass->instruction + i);
+    for (int32_t i = 0; i < klass->nbinstruction; ++i) kosselectform(klass->instruction + i, klass);
+    kosjoinforms(klass);
+}
+
+void kosjoinforms(zu_tkos* klass)
+{
+    if (!klass || !klass->instruction) return;
+    static_assert(ZU_KOS_FORM_IFLOWEQUIC_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO == ZU_KOS_FORM_IFLOWEQUIC - ZU_KOS_FORM_IFEQUIV);
+    constexpr int32_t joined = ZU_KOS_FORM_IFEQUIV_GOTO - ZU_KOS_FORM_IFEQUIV;
+    static_assert(ZU_KOS_FORM_MULFC_GOTO - ZU_KOS_FORM_MOVIV_GOTO == ZU_KOS_FORM_MULFC - ZU_KOS_FORM_MOVIV);
+    constexpr int32_t operation = ZU_KOS_FORM_MOVIV_GOTO - ZU_KOS_FORM_MOVIV;
+    for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        if (klass->instruction[i + 1].form != ZU_KOS_FORM_GOTO) continue;
+        if (ins.form >= ZU_KOS_FORM_IFEQUIV && ins.form <= ZU_KOS_FORM_IFLOWEQUIC) ins.form += joined;
+        else if (ins.form >= ZU_KOS_FORM_MOVIV && ins.form <= ZU_KOS_FORM_MULFC) ins.form += operation;
+        else if (ins.form == ZU_KOS_FORM_SETREGIV) ins.form = ZU_KOS_FORM_SETREGIV_GOTO;
+    }
+    // A copy into a variable and the add or sub of a constant to the same
+    // variable behind it (an expression's operand): the copied value is
+    // advanced and stored once.
+    for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        const int32_t next = klass->instruction[i + 1].form;
+        int32_t joinedform = ZU_KOS_FORM_NONE;
+        if (ins.form == ZU_KOS_FORM_MOVIV && next == ZU_KOS_FORM_ADDIC) joinedform = ZU_KOS_FORM_MOVIV_ADDIC;
+        else if (ins.form == ZU_KOS_FORM_MOVIV && next == ZU_KOS_FORM_SUBIC) joinedform = ZU_KOS_FORM_MOVIV_SUBIC;
+        else if (ins.form == ZU_KOS_FORM_MOVFV && next == ZU_KOS_FORM_ADDFC) joinedform = ZU_KOS_FORM_MOVFV_ADDFC;
+        else if (ins.form == ZU_KOS_FORM_MOVFV && next == ZU_KOS_FORM_MULFC) joinedform = ZU_KOS_FORM_MOVFV_MULFC;
+        if (joinedform != ZU_KOS_FORM_NONE && ins.param[0].address == klass->instruction[i + 1].param[0].address)
+            ins.form = joinedform;
+    }
+    static_assert(ZU_KOS_FORM_ADDIC_IFLOWEQUIC_GOTO - ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO ==
+                  ZU_KOS_FORM_IFLOWEQUIC_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO);
+    constexpr int32_t step = ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO - ZU_KOS_FORM_IFEQUIV_GOTO;
+    for (int32_t i = 0; i + 1 < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        const int32_t next = klass->instruction[i + 1].form;
+        if (ins.form == ZU_KOS_FORM_ADDIC && next >= ZU_KOS_FORM_IFEQUIV_GOTO &&
+            next <= ZU_KOS_FORM_IFLOWEQUIC_GOTO)
+            ins.form = next + step;
+    }
+    // The runs, from the back: each instruction takes the form of the run
+    // that starts there, its length in jump.
+    auto pushorget = [](int32_t form) {
+        return form == ZU_KOS_FORM_PUSHIV || form == ZU_KOS_FORM_PUSHP || form == ZU_KOS_FORM_GETVV ||
+               form == ZU_KOS_FORM_GETVC;
+    };
+    for (int32_t i = klass->nbinstruction - 2; i >= 0; --i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        const zu_tkosinstruction& next = klass->instruction[i + 1];
+        auto run = [&ins, &next](int32_t form, int32_t single) {
+            ins.jump = next.form == form ? next.jump + 1 : single;
+            ins.form = form;
+        };
+        switch (ins.form) {
+        case ZU_KOS_FORM_PUSHIV:
+        case ZU_KOS_FORM_PUSHP:
+        case ZU_KOS_FORM_GETVV:
+        case ZU_KOS_FORM_GETVC:
+            if (next.form == ZU_KOS_FORM_FRAME || pushorget(next.form)) run(ZU_KOS_FORM_FRAME, 2);
+            break;
+        case ZU_KOS_FORM_PUSHREG:
+            if (next.form == ZU_KOS_FORM_PUSHREGCALL || next.form == ZU_KOS_FORM_CALLFUNCTION)
+                run(ZU_KOS_FORM_PUSHREGCALL, 1);
+            break;
+        case ZU_KOS_FORM_POPREG:
+            if (next.form == ZU_KOS_FORM_POPREGRUN || next.form == ZU_KOS_FORM_POPREG) run(ZU_KOS_FORM_POPREGRUN, 2);
+            break;
+        case ZU_KOS_FORM_POPV:
+        case ZU_KOS_FORM_POPC:
+            if (next.form == ZU_KOS_FORM_POPRET || next.form == ZU_KOS_FORM_RET) run(ZU_KOS_FORM_POPRET, 1);
+            break;
+        default: break;
+        }
+    }
+}
+
+void kossetgenericroad(int32_t on)
+{
+    ptr_tkos.genericroad = on ? 1 : 0;
+    for (int32_t c = 0; c < ptr_tkos.nbclass; ++c) kosselectforms(ptr_tkos.klass[c]);
 }

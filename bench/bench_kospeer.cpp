@@ -1,0 +1,197 @@
+// The script machine beside the Lua 5.4 interpreter, on the same three
+// programs, each written in both languages and timed side by side in every
+// iteration (ours, then Lua's, in the thread's processor time). The counter
+// "vs_lua" is our time / Lua's time. Lua runs in this process through its C
+// library; each program is compiled once (both sides) outside the timing, and
+// every run's result is checked (a wrong result fails the benchmark).
+//
+//   ForLoop    an integer for loop of 10^7 steps adding the counter to a sum
+//              (our integers are 32-bit and wrap; Lua's are 64-bit: each side
+//              is checked against its own sum)
+//   Fib        recursive fib(27): 317,810 calls
+//   FloatLoop  10^6 floats computed (x * 1.5 + 0.25) and stored, into a
+//              memory block on our side and into a table's array part on Lua's
+//
+// Built only when Lua's library is found (scripts/bench.sh installs it).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "zu_benchcompare.h"
+#include "zu_kos.h"
+#include "zu_kossource.h"
+
+namespace {
+
+constexpr int32_t kForSteps = 10000000;
+constexpr int32_t kFib = 27;
+constexpr int32_t kFibResult = 196418;
+constexpr int32_t kFloats = 1000000;
+
+// A Lua state holding one compiled chunk that returns the program's function.
+struct Lua {
+    lua_State* state = nullptr;
+    int function = LUA_NOREF;
+    explicit Lua(const std::string& chunk)
+    {
+        state = luaL_newstate();
+        luaL_openlibs(state);
+        if (luaL_loadstring(state, chunk.c_str()) != LUA_OK || lua_pcall(state, 0, 1, 0) != LUA_OK) return;
+        function = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    ~Lua() { lua_close(state); }
+    bool ready() const { return function != LUA_NOREF && function != LUA_REFNIL; }
+    // Calls the function; its integer result (or -1 on an error).
+    int64_t call()
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, function);
+        if (lua_pcall(state, 0, 1, 0) != LUA_OK) {
+            lua_pop(state, 1);
+            return -1;
+        }
+        const int64_t r = lua_isinteger(state, -1) ? lua_tointeger(state, -1) : int64_t(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+        return r;
+    }
+};
+
+// A machine with one compiled class for the length of a benchmark.
+struct Machine {
+    zu_tkos* klass = nullptr;
+    int32_t start = -1;
+    explicit Machine(const std::string& source)
+    {
+        zu_kos_install();
+        klass = zu_kos_compiletext(source);
+        if (klass) start = zu_kos_getlabeladress(klass, "start");
+    }
+    ~Machine()
+    {
+        if (klass) zu_kos_free(klass);
+        zu_kos_reset();
+    }
+    bool ready() const { return klass && start >= 0; }
+    int32_t run(void* a = nullptr)
+    {
+        if (zu_kos_execute(klass, start, 0, a, 0.0f) != 0) return INT32_MIN;
+        return zu_kos_getvariabledresult();
+    }
+};
+
+template <class O, class L>
+void compare(benchmark::State& state, Machine& ours, Lua& lua, O runours, L runlua)
+{
+    if (!ours.ready()) {
+        state.SkipWithError("the script program did not compile");
+        return;
+    }
+    if (!lua.ready()) {
+        state.SkipWithError("the Lua program did not load");
+        return;
+    }
+    bool right = true;
+    zu_bench_compare(
+        state, "vs_lua", [&] { right = runours() && right; }, [&] { right = runlua() && right; });
+    if (!right) state.SkipWithError("a wrong result");
+}
+
+void BM_ForLoop(benchmark::State& state)
+{
+    Machine ours("dim i,int\ndim sum,int\n"
+                 "label start\n"
+                 "mov sum,0\n"
+                 "for(i,0,<," + std::to_string(kForSteps) + ",1)\n"
+                 "  add sum,i\n"
+                 "next\n"
+                 "end sum\n");
+    Lua lua("return function()\n"
+            "  local sum = 0\n"
+            "  for i = 0, " + std::to_string(kForSteps - 1) + " do sum = sum + i end\n"
+            "  return sum\n"
+            "end\n");
+    const int64_t exact = int64_t(kForSteps) * (kForSteps - 1) / 2;
+    const int32_t wrapped = int32_t(uint32_t(uint64_t(exact)));
+    compare(state, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
+}
+BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Fib(benchmark::State& state)
+{
+    Machine ours("declarefunction int,fib,int,n\n"
+                 "dim result,int\n"
+                 "label start\n"
+                 "  result = fib(" + std::to_string(kFib) + ")\n"
+                 "  end result\n"
+                 "function fib,n\n"
+                 "  dim r,int\n"
+                 "  iflow n,2,const::fib_leaf\n"
+                 "  r = fib(n - 1) + fib(n - 2)\n"
+                 "  return r\n"
+                 "label fib_leaf\n"
+                 "  return n\n"
+                 "endfunction\n");
+    Lua lua("local function fib(n)\n"
+            "  if n < 2 then return n end\n"
+            "  return fib(n - 1) + fib(n - 2)\n"
+            "end\n"
+            "return function() return fib(" + std::to_string(kFib) + ") end\n");
+    compare(state, ours, lua, [&] { return ours.run() == kFibResult; }, [&] { return lua.call() == kFibResult; });
+}
+BENCHMARK(BM_Fib)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The values both sides store: x * 1.5 + 0.25 for x = 0, 1, ... in single
+// precision on our side (exact in both precisions at these sizes).
+float expected(int32_t i) { return float(i) * 1.5f + 0.25f; }
+
+void BM_FloatLoop(benchmark::State& state)
+{
+    Machine ours("dim i,int\ndim x,float\ndim y,float\ndim p,void\n"
+                 "label start\n"
+                 "mov p,$a0\n"
+                 "mov x,0.0\n"
+                 "for(i,0,<," + std::to_string(kFloats) + ",1)\n"
+                 "  mov y,x\n"
+                 "  mul y,1.5\n"
+                 "  add y,0.25\n"
+                 "  pokefloat32 p,0,y\n"
+                 "  add p,4\n"
+                 "  add x,1.0\n"
+                 "next\n"
+                 "end i\n");
+    Lua lua("return function()\n"
+            "  local t = {}\n"
+            "  local x = 0.0\n"
+            "  for i = 1, " + std::to_string(kFloats) + " do\n"
+            "    t[i] = x * 1.5 + 0.25\n"
+            "    x = x + 1.0\n"
+            "  end\n"
+            "  local ok = 1\n"
+            "  if t[1] ~= 0.25 or t[#t] ~= " + std::to_string(kFloats - 1) + " * 1.5 + 0.25 or #t ~= " +
+            std::to_string(kFloats) + " then ok = 0 end\n"
+            "  return ok\n"
+            "end\n");
+    std::vector<float> block(kFloats);
+    auto check = [&] {
+        for (int32_t i : {0, 1, kFloats / 2, kFloats - 1})
+            if (block[size_t(i)] != expected(i)) return false;
+        return true;
+    };
+    compare(
+        state, ours, lua,
+        [&] {
+            block[0] = block[kFloats - 1] = -1.0f;
+            return ours.run(block.data()) == kFloats && check();
+        },
+        [&] { return lua.call() == 1; });
+}
+BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,388 @@
+// The interpreter's shortcuts against its execute routines: the same program
+// run once on the shortcut road and once with every instruction through its
+// routine (the test switch) must leave the same machine behind: result,
+// variables, both stacks, the instruction count and every console line.
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kos_testutil.h"
+#include "zu_kos_internal.h"
+#include "zu_kossource.h"
+
+namespace {
+
+// What a run leaves behind.
+struct Outcome {
+    int32_t result = 0;
+    uint32_t executed = 0;
+    std::vector<int32_t> types;
+    std::vector<uint64_t> slots;
+    std::vector<int32_t> stack;
+    std::vector<std::pair<int64_t, uint64_t>> data;  // type and reserved word, value
+    std::vector<std::string> lines;
+    int32_t breakmode = 0;
+    std::vector<uint32_t> memory;  // the block the programs store floats into
+};
+
+// The memory block of the programs' stores (variable "mem").
+uint32_t s_memory[16];
+
+Outcome outcome(int32_t result)
+{
+    const zu_tkosmachine& m = ptr_tkos;
+    Outcome o;
+    o.result = result;
+    o.executed = m.nbexecuted;
+    for (int32_t i = 0; i < m.nbvariable; ++i) {
+        o.types.push_back(m.variable[i].type);
+        o.slots.push_back(m.variable[i].slot);
+    }
+    o.stack.assign(m.stack, m.stack + m.stackdepth);
+    for (int32_t i = 0; i < m.datadepth; ++i)
+        o.data.emplace_back(int64_t(m.data[i].type) * 65536 + m.data[i].reserved, m.data[i].value);
+    o.lines = kos_lines();
+    o.breakmode = m.breakmode;
+    o.memory.assign(std::begin(s_memory), std::end(s_memory));
+    return o;
+}
+
+void expectsame(const Outcome& fast, const Outcome& plain, const std::string& what)
+{
+    EXPECT_EQ(fast.result, plain.result) << what;
+    EXPECT_EQ(fast.executed, plain.executed) << what;
+    EXPECT_EQ(fast.types, plain.types) << what;
+    EXPECT_EQ(fast.slots, plain.slots) << what;
+    EXPECT_EQ(fast.stack, plain.stack) << what;
+    EXPECT_EQ(fast.data, plain.data) << what;
+    EXPECT_EQ(fast.lines, plain.lines) << what;
+    EXPECT_EQ(fast.breakmode, plain.breakmode) << what;
+    EXPECT_EQ(fast.memory, plain.memory) << what;
+}
+
+// The instructions of the classes loaded so far on the shortcut road, by form.
+std::vector<int32_t> s_forms(ZU_KOS_NBFORM);
+
+// Counts the instructions of the class that took a call-path shortcut (and
+// tallies every form).
+int32_t callshortcuts(const zu_tkos* k)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < k->nbinstruction; ++i) {
+        const int32_t form = k->instruction[i].form;
+        if (form >= ZU_KOS_FORM_PUSHIV) ++n;
+        if (form >= 0 && form < ZU_KOS_NBFORM) ++s_forms[size_t(form)];
+    }
+    return n;
+}
+
+// Every joined form of the step, the runs and the pairs was chosen at least
+// that many times since the tally was cleared.
+void expectjoinedforms(int32_t least)
+{
+    for (int32_t form = ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO; form < ZU_KOS_NBFORM; ++form)
+        EXPECT_GE(s_forms[size_t(form)], least) << "form " << form;
+}
+
+class KosRoads : public KosTest {
+protected:
+    void TearDown() override
+    {
+        kossetgenericroad(0);
+        KosTest::TearDown();
+    }
+
+    // Loads the class on each road in a fresh machine, prepares it, runs it
+    // from the label and answers both outcomes (shortcut road first).
+    template <class Load, class Prepare>
+    std::pair<Outcome, Outcome> bothroads(Load load, Prepare prepare, const std::string& label, int32_t* shortcuts = nullptr)
+    {
+        Outcome o[2];
+        for (int32_t generic : {0, 1}) {
+            zu_kos_reset();
+            kossetgenericroad(generic);
+            zu_tkos* k = load();
+            if (!k) {
+                ADD_FAILURE() << "the class did not load";
+                return {};
+            }
+            if (shortcuts && !generic) *shortcuts = callshortcuts(k);
+            std::fill(std::begin(s_memory), std::end(s_memory), 0u);
+            prepare(k);
+            host::debugClear();
+            zu_kos_resetnbexecutedinstruction();
+            const int32_t result = kos_run(k, label);
+            o[generic] = outcome(result);
+            zu_kos_free(k);
+        }
+        return {o[0], o[1]};
+    }
+};
+
+// A random program: a main part and three functions, each a mix of the
+// call-path instructions, arithmetic on the same operands, forward jumps and
+// calls of later functions (no loops: every program ends), with the error
+// cases drawn now and then: a pop or popreg of an empty data stack, a get out
+// of range, a jump outside the code, a call into a class that is not loaded,
+// register numbers out of range, entries of another type under pop and popreg.
+// Conditional jumps and operations are often followed by a goto (the joined
+// forms), and floats are stored into the block s_memory through "mem".
+class Generator {
+public:
+    explicit Generator(uint32_t seed) : random_(seed) {}
+
+    zu_kosbuilder program()
+    {
+        zu_kosbuilder b("Roads");
+        b.dimint("i0", 3).dimint("i1", -7).dimint("i2", 1).dimfloat("f0", 2.5f).dimfloat("f1", -0.75f);
+        b.dimvoid("v0", 64).dimint("n", 1).dimvoid("bogus", 4096).dimvoid("mem");
+        for (int32_t part = 0; part < 4; ++part) {
+            b.label(part == 0 ? "main" : "fn" + std::to_string(part));
+            const int32_t count = 4 + pick(14);
+            for (int32_t i = 0; i < count; ++i) {
+                b.label("p" + std::to_string(part) + "_" + std::to_string(i));
+                instruction(b, part, i, count);
+            }
+            if (part == 0) b.op("end", {value()});
+            else if (pick(2)) b.op("ret");
+            else b.op("return", {value()});
+        }
+        return b;
+    }
+
+private:
+    int32_t pick(int32_t n) { return int32_t(random_() % uint32_t(n)); }
+    const char* any(std::initializer_list<const char*> list) { return list.begin()[pick(int32_t(list.size()))]; }
+
+    const char* variable() { return any({"i0", "i1", "i2", "f0", "f1", "v0", "$d1", "$d2", "$f1", "$a1", "$d64", "$f64"}); }
+    const char* intvariable() { return any({"i0", "i1", "i2", "$d1", "$d2", "$d64", "n"}); }
+    const char* value() { return pick(3) ? variable() : any({"0", "1", "-5", "2.75", "-1.5", "100000"}); }
+    const char* registernumber() { return pick(12) ? any({"1", "2", "64", "0", "127"}) : any({"128", "-1"}); }
+
+    void instruction(zu_kosbuilder& b, int32_t part, int32_t i, int32_t count)
+    {
+        // Jumps go forward only (every program ends): the last instruction of a part jumps nowhere.
+        const bool last = i + 1 >= count;
+        const std::string ahead = last ? "" : "p" + std::to_string(part) + "_" + std::to_string(i + 1 + pick(count - i - 1));
+        const std::string later = part < 3 ? "fn" + std::to_string(part + 1 + pick(3 - part)) : "";
+        switch (pick(19)) {
+        case 0:
+        case 1: b.op("push", {value()}); break;
+        case 2: b.op("pop", {pick(4) ? variable() : "0"}); break;
+        case 3: b.op("get", {variable(), pick(5) ? any({"0", "1", "2", "3"}) : intvariable()}); break;
+        case 4: b.op("pushreg", {registernumber()}); break;
+        case 5: b.op("popreg", {registernumber()}); break;
+        case 6: b.op("setreg", {registernumber(), value()}); break;
+        case 7:
+        case 8:
+            if (later.empty()) {
+                b.op("push", {value()});
+                break;
+            }
+            {
+                std::vector<zu_kosoperand> operands{later};
+                for (int32_t a = pick(4); a > 0; --a) operands.push_back(value());
+                b.op("callfunction", operands);
+                // The callee leaves its arguments: take them back (or not).
+                for (int32_t a = int32_t(operands.size()) - 1; a > 0 && pick(4); --a) b.op("pop", {"0"});
+            }
+            break;
+        case 9: b.op(any({"mov", "add", "sub", "mul"}), {variable(), value()}); break;
+        case 10:
+            if (last) {
+                b.op("nop");
+                break;
+            }
+            b.op(any({"iflow", "ifgreat", "ifequ", "ifnotequ", "ifgreatequ", "iflowequ"}), {intvariable(), value(), ahead});
+            // A goto behind the jump (the two join into one form), now and then out of the code.
+            if (pick(2)) b.op("goto", {pick(20) ? "p" + std::to_string(part) + "_" + std::to_string(i + 1 + pick(count - i - 1)) : "100000"});
+            break;
+        case 11:
+            if (last) b.op("nop");
+            else b.op("goto", {ahead});
+            break;
+        case 12: b.op("ret"); break;
+        case 13:
+            // Rare errors: a jump out of the code, a call into no class.
+            if (pick(3) == 0) b.op(any({"goto", "callfunction"}), {any({"100000", "-3"})});
+            else if (pick(3) == 0) b.op("callkosfunction", {"bogus", "0"});
+            else b.op("nop");
+            break;
+        case 14:
+            if (pick(2)) b.op("mov", {intvariable(), any({"0", "1", "2", "7"})});
+            else b.op("pokefloat32", {"mem", any({"0", "4", "28", "60"}), any({"f0", "f1", "$f1", "2.5", "-3"})});
+            break;
+        case 15: b.op("push", {intvariable()}); break;
+        case 17:
+        case 18:
+            joined(b, part, last, ahead, later);
+            break;
+        default: b.op("pop", {intvariable()}); break;
+        }
+        b.line(1000 * part + i);
+    }
+
+    // The sequences the compiler emits for loops and calls, each joined into
+    // one form, with the cases that leave a run to the routines: registers
+    // out of range, a data stack too short or of other types, a get out of
+    // range, a full stack (the preloaded ones).
+    void joined(zu_kosbuilder& b, int32_t part, bool last, const std::string& ahead, const std::string& later)
+    {
+        switch (pick(7)) {
+        case 0:
+            // A function's prologue: saves, arguments fetched, locals saved.
+            for (int32_t n = 2 + pick(4); n > 0; --n) {
+                if (pick(3)) b.op("push", {pick(4) ? intvariable() : value()});
+                else b.op("get", {variable(), pick(5) ? any({"0", "1", "2", "5"}) : intvariable()});
+            }
+            break;
+        case 1:
+            // Registers saved around a call.
+            for (int32_t n = 1 + pick(3); n > 0; --n) b.op("pushreg", {registernumber()});
+            if (later.empty()) b.op("pushreg", {registernumber()});
+            else b.op("callfunction", {later, value()});
+            break;
+        case 2:
+            for (int32_t n = 2 + pick(3); n > 0; --n) b.op("popreg", {registernumber()});
+            break;
+        case 3:
+            // A function's epilogue (in the main part: no ret, the pops only).
+            for (int32_t n = 1 + pick(4); n > 0; --n) b.op("pop", {pick(2) ? variable() : "0"});
+            if (part > 0) b.op("ret");
+            break;
+        case 4:
+            b.op("setreg", {registernumber(), intvariable()});
+            if (!last) b.op("goto", {ahead});
+            break;
+        case 5: {
+            // An operand copied and advanced (now and then another variable advanced).
+            if (pick(2)) {
+                const char* copy = intvariable();
+                b.op("mov", {copy, intvariable()});
+                b.op(any({"add", "sub"}), {pick(4) ? copy : intvariable(), any({"1", "2", "-3", "100000"})});
+            } else {
+                const char* copy = any({"f0", "f1", "$f1", "$f64"});
+                b.op("mov", {copy, any({"f0", "f1", "$f1", "$f2"})});
+                b.op(any({"add", "mul"}), {pick(4) ? copy : "f1", any({"1.5", "-0.25", "3.0e7"})});
+            }
+            break;
+        }
+        default:
+            // A for loop's step: the counter advanced, tested, the goto behind.
+            b.op("add", {intvariable(), any({"1", "-1", "2"})});
+            if (last) break;
+            b.op(any({"iflow", "ifgreat", "ifequ", "ifnotequ", "ifgreatequ", "iflowequ"}), {intvariable(), pick(2) ? intvariable() : any({"0", "3", "-7"}), ahead});
+            b.op("goto", {ahead});
+            break;
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
+{
+    int32_t taken = 0, reported = 0;
+    std::fill(s_forms.begin(), s_forms.end(), 0);
+    for (uint32_t seed = 1; seed <= 250; ++seed) {
+        const zu_kosbuilder b = Generator(seed).program();
+        int32_t shortcuts = 0;
+        // A data stack that is nearly full now and then: the shortcuts must
+        // leave its growth (and the warning) to the routines.
+        const int32_t preload = seed % 5 == 0 ? 253 : int32_t(seed % 3);
+        const auto [fast, plain] = bothroads(
+            [&] { return b.load(); },
+            [&](zu_tkos* k) {
+                for (int32_t i = 0; i < preload; ++i) zu_kos_pushint(i);
+                ptr_tkos.breakmode = ZU_KOS_BREAK_NONE;
+                ptr_tkos.variable[kos_var(k, "mem")].slot = reinterpret_cast<uintptr_t>(s_memory);
+            },
+            "main", &shortcuts);
+        expectsame(fast, plain, "seed " + std::to_string(seed));
+        taken += shortcuts;
+        reported += fast.lines.empty() ? 0 : 1;
+        if (HasFailure()) break;
+    }
+    // The mix reaches the shortcuts and the error reports alike.
+    EXPECT_GT(taken, 1000);
+    EXPECT_GT(reported, 40);
+    EXPECT_LT(reported, 220);
+    expectjoinedforms(3);
+}
+
+// Deep recursion grows the call stack and the data stack many times over,
+// through the routines, between shortcut runs.
+TEST_F(KosRoads, DeepRecursionGrowsBothStacksAlike)
+{
+    zu_kosbuilder b("Deep");
+    b.dimint("depth");
+    b.label("main").op("callfunction", {"down", "5000"}).op("end", {"$d0"});
+    b.label("down").op("get", {"depth", "0"}).op("pushreg", {"1"}).op("setreg", {"1", "depth"});
+    b.op("ifequ", {"depth", "0", "bottom"}).op("sub", {"depth", "1"}).op("callfunction", {"down", "depth"});
+    b.op("pop", {"0"});
+    b.label("bottom").op("popreg", {"1"}).op("setreg", {"0", "$d1"}).op("ret");
+    int32_t shortcuts = 0;
+    const auto [fast, plain] = bothroads([&] { return b.load(); }, [](zu_tkos*) {}, "main", &shortcuts);
+    expectsame(fast, plain, "deep");
+    EXPECT_EQ(fast.result, 0);
+    EXPECT_GE(shortcuts, 8);
+    EXPECT_GT(fast.executed, 5000u * 8u);
+}
+
+// Compiled functions (the frames the compiler builds: saved registers, the
+// arguments fetched with get, results through setreg, temporaries saved
+// around calls) and a for loop (its test and the goto behind it joined) give
+// the same machine on both roads.
+TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
+{
+    const std::string source =
+        "declarefunction int,fib,int,n\n"
+        "declarefunction float,mix,int,a,float,b\n"
+        "dim result,int\n"
+        "dim f,float\n"
+        "dim i,int\n"
+        "dim lim,int\n"
+        "label start\n"
+        "  result = fib(15) + fib(3) * 2\n"
+        "  for(i,0,<,7,1)\n"
+        "    add result,i\n"
+        "  next\n"
+        "  mov lim,4\n"
+        "  for(i,9,>,lim,-2)\n"
+        "    sub result,i\n"
+        "  next\n"
+        "  for(i,0,<=,lim,1)\n"
+        "    add result,i\n"
+        "  next\n"
+        "  for(i,3,>=,0,-1)\n"
+        "    add result,i\n"
+        "  next\n"
+        "  f = mix(result, 0.5) + mix(2, 1.25)\n"
+        "  end result\n"
+        "function fib,n\n"
+        "  dim r,int\n"
+        "  iflow n,2,const::fib_leaf\n"
+        "  r = fib(n - 1) + fib(n - 2)\n"
+        "  return r\n"
+        "label fib_leaf\n"
+        "  return n\n"
+        "endfunction\n"
+        "function mix,a,b\n"
+        "  dim t,float\n"
+        "  mov t,a\n"
+        "  mul t,b\n"
+        "  return t\n"
+        "endfunction\n";
+    int32_t shortcuts = 0;
+    const auto [fast, plain] = bothroads([&] { return zu_kos_compiletext(source); }, [](zu_tkos*) {}, "start", &shortcuts);
+    expectsame(fast, plain, "compiled");
+    EXPECT_EQ(fast.result, 0);
+    // Left to right, then the three loops behind the first.
+    EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2 + 21 - (9 + 7 + 5) + (0 + 1 + 2 + 3 + 4) + (3 + 2 + 1));
+    EXPECT_GE(shortcuts, 10);
+    EXPECT_TRUE(fast.lines.empty());
+}
+
+}  // namespace
