@@ -13,7 +13,9 @@
 //   fewer cells than the two targets it would read (and the normals when the
 //   morph normal list does).
 // - A face of fewer than three corners adds nothing to the normals of its
-//   points (it has no fan triangle), nor does a corner naming no point.
+//   points (it has no fan triangle), nor does a face with a corner naming no
+//   point; morph normals are made only when the morph list holds every
+//   target's points.
 #pragma once
 #include <cstdint>
 
