@@ -8,6 +8,8 @@
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_obj3d_edit.h"
+#include "zu_obj3d_transform.h"
+#include "zu_obj3d_weld.h"
 
 namespace {
 
@@ -65,109 +67,6 @@ void signpass(zu_tobj3d* o)
     }
 }
 
-// Stand-ins for the point-transform module's zu_obj3d_makesphere,
-// zu_obj3d_makenormpts and zu_obj3d_deletenormpts (same results); the calls
-// below move to those functions once that module is in.
-
-void rebuildsphere(zu_tobj3d* o)
-{
-    if (o->nbpoint <= 0 || !o->point) return;
-    float lo[3] = {o->point[0], o->point[1], o->point[2]};
-    float hi[3] = {lo[0], lo[1], lo[2]};
-    auto widen = [&](const float* p, int32_t n) {
-        for (int32_t i = 0; p && i < n; ++i)
-            for (int32_t a = 0; a < 3; ++a) {
-                const float v = p[3 * i + a];
-                if (v < lo[a]) lo[a] = v;
-                if (v > hi[a]) hi[a] = v;
-            }
-    };
-    widen(o->point, o->nbpoint);
-    widen(o->morphpoint, o->nbmorphpoint);
-    float h[3];
-    for (int32_t a = 0; a < 3; ++a) h[a] = (hi[a] - lo[a]) / 2.0f;
-    o->sphposx = (lo[0] + hi[0]) / 2.0f;
-    o->sphposy = (lo[1] + hi[1]) / 2.0f;
-    o->sphposz = (lo[2] + hi[2]) / 2.0f;
-    o->sphradius = zu_driver_sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-    o->sizex = h[0] + 0.5f;
-    o->sizey = h[1] + 0.5f;
-    o->sizez = h[2] + 0.5f;
-}
-
-void removenormals(zu_tobj3d* o)
-{
-    if (o->nbnormal <= 0) return;
-    zu_mem_deallocdebug(o->destnormal, kSource, __LINE__);
-    o->destnormal = nullptr;
-    zu_array_freedebug(&o->nbmorphnormal, raw(o->morphnormal), kSource, __LINE__);
-    zu_array_freedebug(&o->nbnormal, raw(o->normal), kSource, __LINE__);
-}
-
-// Area-weighted fan normals of every point, from the points given (the
-// source points or one morph target) plus the object's position.
-void pointnormals(const zu_tobj3d* o, const float* points, float* out)
-{
-    const int32_t np = o->nbpoint;
-    std::memset(out, 0, static_cast<size_t>(np) * 3 * sizeof(float));
-    auto pos = [&](uint32_t c, float* v) {
-        const uint32_t p = o->corner[c].point;
-        if (p < static_cast<uint32_t>(np))
-            v[0] = points[3 * p] + o->posx, v[1] = points[3 * p + 1] + o->posy, v[2] = points[3 * p + 2] + o->posz;
-        else
-            v[0] = o->posx, v[1] = o->posy, v[2] = o->posz;
-    };
-    auto tri = [&](const zu_tobj3dface& f, int32_t a, int32_t b, int32_t c, float* sum) {
-        float u[3], v[3], w[3], n[3];
-        pos(f.firstcorner + static_cast<uint32_t>(a), u);
-        pos(f.firstcorner + static_cast<uint32_t>(b), v);
-        pos(f.firstcorner + static_cast<uint32_t>(c), w);
-        zu_math_getcrossproduct(&n[0], &n[1], &n[2], u[0], u[1], u[2], v[0], v[1], v[2], w[0], w[1], w[2]);
-        sum[0] += n[0], sum[1] += n[1], sum[2] += n[2];
-    };
-    for (int32_t fi = 0; fi < o->nbface; ++fi) {
-        const zu_tobj3dface& f = o->face[fi];
-        const int32_t n = f.nbcorner;
-        if (n < 3 || static_cast<uint64_t>(f.firstcorner) + static_cast<uint64_t>(n) > static_cast<uint64_t>(o->nbcorner))
-            continue;
-        for (int32_t k = 0; k < n; ++k) {
-            const uint32_t p = o->corner[f.firstcorner + static_cast<uint32_t>(k)].point;
-            if (p >= static_cast<uint32_t>(np)) continue;
-            float* sum = out + 3 * p;
-            if (k == 0) {
-                for (int32_t j = 2; j < n; ++j) tri(f, 0, j - 1, j, sum);
-            } else if (k == 1) {
-                tri(f, 0, 1, 2, sum);
-            } else if (k == n - 1) {
-                tri(f, 0, n - 2, n - 1, sum);
-            } else {
-                tri(f, 0, k - 1, k, sum);
-                tri(f, 0, k, k + 1, sum);
-            }
-        }
-    }
-    for (int32_t p = 0; p < np; ++p) {
-        float* v = out + 3 * p;
-        zu_math_normalizevector(&v[0], &v[1], &v[2]);
-        if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] < 0.25f) v[0] = 0, v[1] = -1, v[2] = 0;
-    }
-}
-
-void rebuildnormals(zu_tobj3d* o)
-{
-    if (o->nbpoint <= 0) return;
-    zu_array_freedebug(&o->nbnormal, raw(o->normal), kSource, __LINE__);
-    zu_array_freedebug(&o->nbmorphnormal, raw(o->morphnormal), kSource, __LINE__);
-    if (!zu_array_createdebug(&o->nbnormal, raw(o->normal), kVec, o->nbpoint, kSource, __LINE__)) return;
-    pointnormals(o, o->point, o->normal);
-    const int32_t targets = o->nbmorphpoint / o->nbpoint;
-    if (targets <= 0) return;
-    if (!zu_array_createdebug(&o->nbmorphnormal, raw(o->morphnormal), kVec, targets * o->nbpoint, kSource, __LINE__))
-        return;
-    for (int32_t t = 0; t < targets; ++t)
-        pointnormals(o, o->morphpoint + 3 * t * o->nbpoint, o->morphnormal + 3 * t * o->nbpoint);
-}
-
 }  // namespace
 
 void zu_obj3d_recountmorph(zu_tobj3d* o)
@@ -190,7 +89,7 @@ void zu_obj3d_insertanim(zu_tobj3d* o, int32_t n, zu_tobj3d* src)
         insertcells(&o->nbmorphnormal, raw(o->morphnormal), kVec, cell, src->nbmorphnormal, src->morphnormal);
         zu_obj3d_recountmorph(o);
     }
-    if (hadmorph) rebuildsphere(o);
+    if (hadmorph) zu_obj3d_makesphere(o);
 }
 
 void zu_obj3d_deleteanim(zu_tobj3d* o, int32_t first, int32_t count)
@@ -260,14 +159,14 @@ int32_t zu_obj3d_insertmorphanim(zu_tobj3d* o, int32_t n)
     if (!o || o->nbpoint <= 0) return 0;
     zu_obj3d_freeoctree(o);
     const bool hadnormals = o->nbnormal > 0;
-    removenormals(o);
+    zu_obj3d_deletenormpts(o);
     const int64_t cell = static_cast<int64_t>(n) * o->nbpoint;
     if (cell >= 0 && cell <= o->nbmorphpoint)
         zu_array_insertblockdebug(&o->nbmorphpoint, raw(o->morphpoint), kVec, static_cast<int32_t>(cell), o->nbpoint,
                                   kSource, __LINE__);
     zu_obj3d_recountmorph(o);
-    rebuildsphere(o);
-    if (hadnormals) rebuildnormals(o);
+    zu_obj3d_makesphere(o);
+    if (hadnormals) zu_obj3d_makenormpts(o);
     return 0;
 }
 
@@ -277,7 +176,7 @@ int32_t zu_obj3d_insertmorphanimobj3d(zu_tobj3d* o, int32_t n, zu_tobj3d* src)
     if (o->nbpoint > 0 && src->nbpoint != o->nbpoint) return -1;
     zu_obj3d_freeoctree(o);
     const bool hadnormals = o->nbnormal > 0;
-    removenormals(o);
+    zu_obj3d_deletenormpts(o);
     // The object's own points when the source is the object itself are
     // copied before anything moves (insertcells takes a snapshot).
     const int64_t cell = static_cast<int64_t>(n) * o->nbpoint;
@@ -288,8 +187,8 @@ int32_t zu_obj3d_insertmorphanimobj3d(zu_tobj3d* o, int32_t n, zu_tobj3d* src)
             insertcells(&o->nbmorphnormal, raw(o->morphnormal), kVec, cell, cells, src->normal);
     }
     zu_obj3d_recountmorph(o);
-    rebuildsphere(o);
-    if (hadnormals) rebuildnormals(o);
+    zu_obj3d_makesphere(o);
+    if (hadnormals) zu_obj3d_makenormpts(o);
     return 0;
 }
 
@@ -332,9 +231,9 @@ void zu_obj3d_setindexedmorphanim(zu_tobj3d* o, int32_t t, int32_t p, float x, f
     const int64_t c = static_cast<int64_t>(t) * o->nbpoint + p;
     if (c >= o->nbmorphpoint) return;
     const bool hadnormals = o->nbnormal > 0;
-    removenormals(o);
+    zu_obj3d_deletenormpts(o);
     float* cell = o->morphpoint + 3 * c;
     cell[0] = x, cell[1] = y, cell[2] = z;
-    rebuildsphere(o);
-    if (hadnormals) rebuildnormals(o);
+    zu_obj3d_makesphere(o);
+    if (hadnormals) zu_obj3d_makenormpts(o);
 }
