@@ -13,6 +13,7 @@
 // that); its three gauges show the part of each whole not in use.
 #include <cstdio>
 
+#include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_lowmem.h"
 #include "zu_numeric.h"
@@ -218,7 +219,10 @@ zu_twbwindow* zu_winbox_installprogress(int32_t x, int32_t y)
     zu_tbitmap* b = zu_winbox_windowcreatebitmap("Progress", 286, 102, nullptr, ptr_twinbox.color[1].packed,
                                                  ptr_twinbox.color[2].packed, ptr_twinbox.color[3].packed);
     zu_twbwindow* w = zu_winbox_windowcreate("Progress", b, nullptr, 0, x, y);
-    if (!w) return nullptr;
+    if (!w) {
+        zu_bitmap_free(b);  // no window took it (the toolkit is not installed)
+        return nullptr;
+    }
     zu_winbox_windowcreatewhiteboxressource(w, "Consol", "", 2, 50, 280, 48, 0);
     zu_winbox_windowcreatebuttonressource(w, "Cancel", "Cancel", nullptr, 256, 30, 0, 0, 0);
     zu_winbox_windowcreateboxressource(w, "Progress", "", 12, 15, 256, 8, 0);
