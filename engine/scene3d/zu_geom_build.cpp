@@ -329,17 +329,15 @@ int32_t zu_geom_updatescn3d(zu_tgeom* geom, zu_tscn3d* scene)
             if (!l->material3d) return 0;
         }
         // The driver keeps addresses inside the object's arrays for every
-        // vertex: a set that names faces, corners or points the object does
-        // not have leaves the mesh unbound.
+        // vertex: a set that names faces, corners, points or channels the
+        // object does not have is refused (the pointer accessors answer
+        // null for those vertices).
         for (int32_t i = 0; i < zu_geom_meshgetnbfacelist(mesh); ++i) {
             zu_tgeomfacelist* l = zu_geom_meshgetindexedfacelist(mesh, i);
             for (zu_txarray* x : {l->triangle, l->fan, l->strip}) {
                 const int32_t n = x ? zu_xarray_getnbcell(x) : 0;
                 for (int32_t k = 0; k < n; ++k)
-                    if (!zu_geom_vertexfits(mesh, static_cast<zu_tgeomvertex*>(zu_xarray_getcell(x, k, 0)))) {
-                        mesh->obj3d = nullptr;
-                        return 0;
-                    }
+                    if (!zu_geom_vertexfits(mesh, static_cast<zu_tgeomvertex*>(zu_xarray_getcell(x, k, 0)))) return 0;
             }
         }
     }

@@ -24,7 +24,7 @@ zu_tgeom* zu_geom_new(zu_tscn3d* scene, int32_t mode);
 // Binds the set to the scene: every mesh's object and every face list's
 // material from their indices, and checks every vertex against its object.
 // 1 when all fit; 0 at the first object or material the scene lacks (that
-// pointer null) or the first mesh with a vertex outside its object (that
-// mesh's object null, so that its pointer accessors answer null); 0 for a
-// null argument.
+// pointer null, rows after it unchanged) or at the first vertex outside its
+// object (the pointer accessors answer null for such a vertex); 0 for a null
+// argument.
 int32_t zu_geom_updatescn3d(zu_tgeom* geom, zu_tscn3d* scene);

@@ -266,13 +266,14 @@ TEST_F(GeomTest, RebindingChecksObjectsMaterialsAndVertices)
     EXPECT_EQ(zu_geom_vertexgetfacecolorpointer(m, v), o->face[1].color[0]);
     EXPECT_EQ(zu_geom_vertexgetcoordmappointer(m, v), o->corner[o->face[1].firstcorner + 2].u);
 
-    // A scene whose object has fewer faces: the mesh is left unbound.
+    // A scene whose object has fewer faces: refused, and the vertices past
+    // its faces have no addresses.
     zu_tscn3d* t = scene();
     zu_tobj3d* small = object(t, "a", 0);
     grid(small, 1, 1);
     zu_scn3d_insertmaterial3d(t, zu_bitmap_create("m", 8, 8, 24), 1);
     EXPECT_EQ(zu_geom_updatescn3d(g, t), 0);
-    EXPECT_EQ(zu_geom_meshgetobj3d(m), nullptr);
+    EXPECT_EQ(zu_geom_meshgetobj3d(m), small);
     EXPECT_EQ(zu_geom_vertexgetpospointer(m, v), nullptr);
     EXPECT_EQ(zu_geom_vertexgetcolorpointer(m, v), nullptr);
     EXPECT_EQ(zu_geom_vertexgetfacecolorpointer(m, v), nullptr);

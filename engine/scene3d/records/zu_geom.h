@@ -12,8 +12,8 @@
 //
 // The pointer accessors hand out addresses inside the bound object's arrays:
 // they answer null unless the vertex's face, corner, point and channel lie
-// inside that object, and zu_geom_updatescn3d unbinds a mesh (null object)
-// whose vertices do not all fit its object.
+// inside that object, and zu_geom_updatescn3d answers 0 for a set with a
+// vertex that does not fit its object.
 #pragma once
 #include <cstdint>
 
