@@ -847,6 +847,9 @@ struct HandScene {
         object->matrix = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
         scene->nbobj3d = 1;
         scene->obj3d = object.get();
+        // The driver rebinds the batch: its lists name material 0.
+        scene->nbmaterial = 1;
+        scene->material = material;
         zu_tgeom* batch = zu_geom_create(scene.get());
         zu_tgeommesh* mesh = zu_geom_addmesh(batch, object.get(), 0);
         for (size_t f = 0; f < polygons.size(); ++f) {
@@ -1102,6 +1105,8 @@ TEST_F(Render3d, LongFaceListsDrawWholeInBothGeometries)
         std::memset(object.get(), 0, sizeof(zu_tobj3d));
         object->flag = kind | ZU_OBJ3D_DISPLAYED;
         object->matrix = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        scene->nbobj3d = 1;  // the driver rebinds the batch to object 0
+        scene->obj3d = object.get();
         zu_tgeom* batch = zu_geom_create(scene.get());
         zu_tgeomfacelist* list = zu_geom_meshaddfacelist(zu_geom_addmesh(batch, object.get(), 0), ZU_RENDER_FLAT, nullptr, 255);
         for (int32_t i = 0; i < 70002; ++i) {

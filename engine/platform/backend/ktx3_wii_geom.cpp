@@ -21,6 +21,7 @@
 #include "host/host_gpu.h"
 #include "host/host_video.h"
 #include "zu_geom.h"
+#include "zu_geom_build.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_numeric.h"

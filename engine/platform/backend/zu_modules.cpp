@@ -16,6 +16,7 @@
 #include "zu_filechunck.h"
 #include "zu_filevirtual.h"
 #include "zu_font.h"
+#include "zu_geom_twins.h"
 #include "zu_grapheditor.h"
 #include "zu_help.h"
 #include "zu_joystick.h"
@@ -185,7 +186,7 @@ constexpr zu_tmodule kModules[] = {
     // records and accessors here, operations on the scenes floor; no state of their own, twins to come
     {"zu_scn3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_obj3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_geom", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_geom", kScenerecords, nullptr, nullptr, nullptr, nostate, zu_geom_ginstall},  // twins on the scenes floor
     // ---- render3d ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, zu_eng3d_ginstall},
     {"zu_render", kRender3d, zu_render_link, zu_render_install, zu_render_uninstall, zu_render_reset,

@@ -1,5 +1,5 @@
-// Render batch sets (see zu_geom.h). STAND-IN: records, hand building and the
-// display driver's accessors; the builder answers null.
+// Render batch sets (see zu_geom.h): lifetime, hand building and the
+// accessors.
 #include "zu_geom.h"
 
 #include <cstring>
@@ -45,20 +45,28 @@ void freelist(zu_txarray*& x)
     x = nullptr;
 }
 
-// The corner record of a vertex, null when its indices leave the object.
+// The corner record of a vertex, null unless the vertex fits the object.
 zu_tobj3dpointface* corner(zu_tgeommesh* mesh, zu_tgeomvertex* v)
 {
-    if (!mesh || !v || !mesh->obj3d) return nullptr;
+    if (!zu_geom_vertexfits(mesh, v)) return nullptr;
     zu_tobj3d* o = mesh->obj3d;
-    if (v->faceindex < 0 || v->faceindex >= o->nbface || !o->face || !o->corner) return nullptr;
-    const int64_t c = int64_t(o->face[v->faceindex].firstcorner) + v->pointfaceindex;
-    if (v->pointfaceindex < 0 || c >= o->nbcorner) return nullptr;
-    return &o->corner[c];
+    return &o->corner[int64_t(o->face[v->faceindex].firstcorner) + v->pointfaceindex];
 }
 
 }  // namespace
 
-zu_tgeom* zu_geom_new(zu_tscn3d*, int32_t) { return nullptr; }
+int32_t zu_geom_vertexfits(zu_tgeommesh* mesh, zu_tgeomvertex* v)
+{
+    if (!mesh || !v || !mesh->obj3d) return 0;
+    const zu_tobj3d* o = mesh->obj3d;
+    if (!o->face || !o->corner || v->faceindex < 0 || v->faceindex >= o->nbface) return 0;
+    const zu_tobj3dface& f = o->face[v->faceindex];
+    if (v->pointfaceindex < 0 || v->pointfaceindex >= f.nbcorner) return 0;
+    const int64_t c = int64_t(f.firstcorner) + v->pointfaceindex;
+    if (c >= o->nbcorner) return 0;
+    if (v->pointindex < 0 || v->pointindex >= o->nbpoint || uint32_t(v->pointindex) != o->corner[c].point) return 0;
+    return v->channel >= 0 && v->channel < 4 ? 1 : 0;
+}
 
 zu_tgeom* zu_geom_create(zu_tscn3d* scene)
 {
@@ -88,6 +96,7 @@ zu_tgeomfacelist* zu_geom_meshaddfacelist(zu_tgeommesh* mesh, int32_t render, zu
     if (!l) return nullptr;
     l->render = render;
     l->material3d = material;
+    l->owner = mesh->facelist;
     l->alpha = alpha;
     l->triangle = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomvertex)), __FILE__, __LINE__);
     l->fan = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomvertex)), __FILE__, __LINE__);
@@ -133,16 +142,21 @@ void zu_geom_free(zu_tgeom* geom)
     zu_mem_deallocdebug(geom, __FILE__, __LINE__);
 }
 
-int32_t zu_geom_updatescn3d(zu_tgeom* geom, zu_tscn3d* scene)
+int32_t zu_geom_addref(zu_tgeom* geom) { return geom ? ++geom->ref : 0; }
+int32_t zu_geom_getref(zu_tgeom* geom) { return geom ? geom->ref : 0; }
+void* zu_geom_getparentclass(zu_tgeom* geom) { return geom ? geom->parentclass[0] : nullptr; }
+void zu_geom_setparentclass(zu_tgeom* geom, void* facade, void* callback)
 {
-    if (!geom || !scene) return 0;
-    geom->scn3d = scene;
-    return 1;
+    if (!geom) return;
+    geom->parentclass[0] = facade;
+    geom->parentclass[1] = callback;
 }
 
+zu_tscn3d* zu_geom_getscn3d(zu_tgeom* geom) { return geom ? geom->scn3d : nullptr; }
 int32_t zu_geom_getnbmesh(zu_tgeom* geom) { return geom ? count(geom->mesh) : 0; }
 zu_tgeommesh* zu_geom_getindexedmesh(zu_tgeom* geom, int32_t n) { return geom ? cell<zu_tgeommesh>(geom->mesh, n) : nullptr; }
 zu_tobj3d* zu_geom_meshgetobj3d(zu_tgeommesh* mesh) { return mesh ? mesh->obj3d : nullptr; }
+int32_t zu_geom_meshgetnumobj3d(zu_tgeommesh* mesh) { return mesh ? mesh->numobj3d : 0; }
 int32_t zu_geom_meshgetnbface(zu_tgeommesh* mesh) { return mesh ? mesh->nbface : 0; }
 int32_t zu_geom_meshgetnbtriangle(zu_tgeommesh* mesh) { return mesh ? mesh->nbtriangle : 0; }
 int32_t zu_geom_meshgetnbfacelist(zu_tgeommesh* mesh) { return mesh ? count(mesh->facelist) : 0; }
@@ -150,7 +164,15 @@ zu_tgeomfacelist* zu_geom_meshgetindexedfacelist(zu_tgeommesh* mesh, int32_t n)
 {
     return mesh ? cell<zu_tgeomfacelist>(mesh->facelist, n) : nullptr;
 }
+zu_tgeomfacelist* zu_geom_getnextfacelist(zu_tgeomfacelist* list)
+{
+    if (!list || !list->owner) return nullptr;
+    const int32_t i = zu_xarray_getcellindex(list->owner, list);
+    return i < 0 ? nullptr : cell<zu_tgeomfacelist>(list->owner, i + 1);
+}
 int32_t zu_geom_facelistgetrender(zu_tgeomfacelist* list) { return list ? list->render : 0; }
+int32_t zu_geom_facelistgetnummaterial3d(zu_tgeomfacelist* list) { return list ? list->nummaterial3d : 0; }
+zu_tmaterial3d* zu_geom_facelistgetmaterial3d(zu_tgeomfacelist* list) { return list ? list->material3d : nullptr; }
 float zu_geom_facelistgetalpha(zu_tgeomfacelist* list) { return list ? list->alpha : 0.0f; }
 int32_t zu_geom_facelistgetnbtriangle(zu_tgeomfacelist* list) { return count(vertices(list, 0)); }
 int32_t zu_geom_facelistgetnbfan(zu_tgeomfacelist* list) { return count(vertices(list, 1)); }
@@ -173,6 +195,32 @@ void zu_geom_facelistsettrianglepointer(zu_tgeomfacelist* list, void* pointer)
     if (list) list->trianglepointer = pointer;
 }
 
+void* zu_geom_facelistgetfanpointer(zu_tgeomfacelist* list) { return list ? list->fanpointer : nullptr; }
+void zu_geom_facelistsetfanpointer(zu_tgeomfacelist* list, void* pointer)
+{
+    if (list) list->fanpointer = pointer;
+}
+void* zu_geom_facelistgetstrippointer(zu_tgeomfacelist* list) { return list ? list->strippointer : nullptr; }
+void zu_geom_facelistsetstrippointer(zu_tgeomfacelist* list, void* pointer)
+{
+    if (list) list->strippointer = pointer;
+}
+int32_t zu_geom_facelistgettriangleid(zu_tgeomfacelist* list) { return list ? list->triangleid : 0; }
+void zu_geom_facelistsettriangleid(zu_tgeomfacelist* list, int32_t id)
+{
+    if (list) list->triangleid = id;
+}
+int32_t zu_geom_facelistgetfanid(zu_tgeomfacelist* list) { return list ? list->fanid : 0; }
+void zu_geom_facelistsetfanid(zu_tgeomfacelist* list, int32_t id)
+{
+    if (list) list->fanid = id;
+}
+int32_t zu_geom_facelistgetstripid(zu_tgeomfacelist* list) { return list ? list->stripid : 0; }
+void zu_geom_facelistsetstripid(zu_tgeomfacelist* list, int32_t id)
+{
+    if (list) list->stripid = id;
+}
+
 void zu_geom_facelistshader(zu_tgeomfacelist* list)
 {
     if (list) zu_driver_render3dshader(list->material3d, zu_ftoi(list->alpha), list->render, 0);
@@ -180,6 +228,9 @@ void zu_geom_facelistshader(zu_tgeomfacelist* list)
 
 int32_t zu_geom_vertexgetflag(zu_tgeomvertex* vertex) { return vertex ? vertex->flag : 0; }
 int32_t zu_geom_vertexgetchannel(zu_tgeomvertex* vertex) { return vertex ? vertex->channel : 0; }
+int32_t zu_geom_vertexgetfaceindex(zu_tgeomvertex* vertex) { return vertex ? vertex->faceindex : 0; }
+int32_t zu_geom_vertexgetpointfaceindex(zu_tgeomvertex* vertex) { return vertex ? vertex->pointfaceindex : 0; }
+int32_t zu_geom_vertexgetpointindex(zu_tgeomvertex* vertex) { return vertex ? vertex->pointindex : 0; }
 
 void zu_geom_vertexgetpos(zu_tgeomvertex* v, float* x, float* y, float* z)
 {
@@ -203,15 +254,13 @@ void zu_geom_vertexgetcoordmap(zu_tgeomvertex* v, float* u, float* w)
 
 float* zu_geom_vertexgetpospointer(zu_tgeommesh* mesh, zu_tgeomvertex* v)
 {
-    if (!mesh || !v || !mesh->obj3d || !mesh->obj3d->destpoint) return nullptr;
-    if (v->pointindex < 0 || v->pointindex >= mesh->obj3d->nbpoint) return nullptr;
+    if (!zu_geom_vertexfits(mesh, v) || !mesh->obj3d->destpoint) return nullptr;
     return mesh->obj3d->destpoint + size_t(v->pointindex) * 3;
 }
 
 uint8_t* zu_geom_vertexgetfacecolorpointer(zu_tgeommesh* mesh, zu_tgeomvertex* v)
 {
-    if (!mesh || !v || !mesh->obj3d || !mesh->obj3d->face) return nullptr;
-    if (v->faceindex < 0 || v->faceindex >= mesh->obj3d->nbface) return nullptr;
+    if (!zu_geom_vertexfits(mesh, v)) return nullptr;
     return mesh->obj3d->face[v->faceindex].color[0];
 }
 

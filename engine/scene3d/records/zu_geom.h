@@ -4,10 +4,16 @@
 // that carry object-space position, final colour and texture coordinates.
 // The display driver records them into its own display data.
 //
-// STAND-IN: the records with their final layout and the accessors the
-// display driver uses. zu_geom_new answers null (the builder, the GEOM chunk
-// and the script bindings come with the scene module); tests and callers
-// build sets by hand with zu_geom_create and the append helpers.
+// This floor holds the layouts, lifetime and the accessors the display
+// driver reads. Building from a scene and rebinding (zu_geom_build.h), the
+// GEOM chunk (zu_geom_chunk.h) and the script twins (zu_geom_twins.h) are
+// the scene modules'. Tools and tests may also build sets by hand with
+// zu_geom_create and the append helpers.
+//
+// The pointer accessors hand out addresses inside the bound object's arrays:
+// they answer null unless the vertex's face, corner, point and channel lie
+// inside that object, and zu_geom_updatescn3d answers 0 for a set with a
+// vertex that does not fit its object.
 #pragma once
 #include <cstdint>
 
@@ -39,6 +45,7 @@ struct zu_tgeomfacelist {
     void* trianglepointer;
     void* fanpointer;
     void* strippointer;
+    zu_txarray* owner;  // the mesh's face list array holding this row; not saved
 };
 
 struct zu_tgeommesh {
@@ -56,10 +63,14 @@ struct zu_tgeom {
     zu_txarray* mesh;  // of zu_tgeommesh
 };
 
-// ---- building and lifetime ----
-zu_tgeom* zu_geom_new(zu_tscn3d* scene, int32_t mode);  // STAND-IN: null
+// ---- lifetime ----
+// Lowers the count; below 0 frees the vertex lists, face lists, meshes and
+// the set. Null is ignored.
 void zu_geom_free(zu_tgeom* geom);
-int32_t zu_geom_updatescn3d(zu_tgeom* geom, zu_tscn3d* scene);
+int32_t zu_geom_addref(zu_tgeom* geom);  // the new count
+int32_t zu_geom_getref(zu_tgeom* geom);
+void* zu_geom_getparentclass(zu_tgeom* geom);
+void zu_geom_setparentclass(zu_tgeom* geom, void* facade, void* callback);
 void zu_geom_freevertex(zu_tgeom* geom);
 void zu_geom_meshfreevertex(zu_tgeommesh* mesh);
 // Hand building: an empty set, a mesh for an object, a face list, a vertex
@@ -70,14 +81,20 @@ zu_tgeomfacelist* zu_geom_meshaddfacelist(zu_tgeommesh* mesh, int32_t render, zu
 zu_tgeomvertex* zu_geom_facelistaddvertex(zu_tgeomfacelist* list, int32_t which, const zu_tgeomvertex& vertex);
 
 // ---- accessors (a null row answers 0, null or zeros) ----
+zu_tscn3d* zu_geom_getscn3d(zu_tgeom* geom);
 int32_t zu_geom_getnbmesh(zu_tgeom* geom);
 zu_tgeommesh* zu_geom_getindexedmesh(zu_tgeom* geom, int32_t n);
 zu_tobj3d* zu_geom_meshgetobj3d(zu_tgeommesh* mesh);
+int32_t zu_geom_meshgetnumobj3d(zu_tgeommesh* mesh);
 int32_t zu_geom_meshgetnbface(zu_tgeommesh* mesh);
 int32_t zu_geom_meshgetnbtriangle(zu_tgeommesh* mesh);
 int32_t zu_geom_meshgetnbfacelist(zu_tgeommesh* mesh);
 zu_tgeomfacelist* zu_geom_meshgetindexedfacelist(zu_tgeommesh* mesh, int32_t n);
+// The face list after this one in its mesh; null past the last one.
+zu_tgeomfacelist* zu_geom_getnextfacelist(zu_tgeomfacelist* list);
 int32_t zu_geom_facelistgetrender(zu_tgeomfacelist* list);
+int32_t zu_geom_facelistgetnummaterial3d(zu_tgeomfacelist* list);
+zu_tmaterial3d* zu_geom_facelistgetmaterial3d(zu_tgeomfacelist* list);
 float zu_geom_facelistgetalpha(zu_tgeomfacelist* list);
 int32_t zu_geom_facelistgetnbtriangle(zu_tgeomfacelist* list);
 int32_t zu_geom_facelistgetnbfan(zu_tgeomfacelist* list);
@@ -90,16 +107,31 @@ int32_t zu_geom_facelistgetfanprimitivecount(zu_tgeomfacelist* list, int32_t n);
 int32_t zu_geom_facelistgetstripprimitivecount(zu_tgeomfacelist* list, int32_t n);
 void* zu_geom_facelistgettrianglepointer(zu_tgeomfacelist* list);
 void zu_geom_facelistsettrianglepointer(zu_tgeomfacelist* list, void* pointer);
+void* zu_geom_facelistgetfanpointer(zu_tgeomfacelist* list);
+void zu_geom_facelistsetfanpointer(zu_tgeomfacelist* list, void* pointer);
+void* zu_geom_facelistgetstrippointer(zu_tgeomfacelist* list);
+void zu_geom_facelistsetstrippointer(zu_tgeomfacelist* list, void* pointer);
+int32_t zu_geom_facelistgettriangleid(zu_tgeomfacelist* list);
+void zu_geom_facelistsettriangleid(zu_tgeomfacelist* list, int32_t id);
+int32_t zu_geom_facelistgetfanid(zu_tgeomfacelist* list);
+void zu_geom_facelistsetfanid(zu_tgeomfacelist* list, int32_t id);
+int32_t zu_geom_facelistgetstripid(zu_tgeomfacelist* list);
+void zu_geom_facelistsetstripid(zu_tgeomfacelist* list, int32_t id);
 // The driver's shader for the face list (material, alpha as an integer, render, 0).
 void zu_geom_facelistshader(zu_tgeomfacelist* list);
 int32_t zu_geom_vertexgetflag(zu_tgeomvertex* vertex);
 int32_t zu_geom_vertexgetchannel(zu_tgeomvertex* vertex);
+int32_t zu_geom_vertexgetfaceindex(zu_tgeomvertex* vertex);
+int32_t zu_geom_vertexgetpointfaceindex(zu_tgeomvertex* vertex);
+int32_t zu_geom_vertexgetpointindex(zu_tgeomvertex* vertex);
 void zu_geom_vertexgetpos(zu_tgeomvertex* vertex, float* x, float* y, float* z);
 void zu_geom_vertexgetcolor(zu_tgeomvertex* vertex, float* red, float* green, float* blue);
 void zu_geom_vertexgetcoordmap(zu_tgeomvertex* vertex, float* u, float* v);
 // Addresses in the object's live data: the camera-space point, the face's
 // colour bytes (alpha, red, green, blue, of channel 0), the corner's lit
-// colour bytes, the corner's texture coordinates of channel 0.
+// colour bytes, the corner's texture coordinates of channel 0. Null unless
+// the vertex fits the mesh's object (zu_geom_vertexfits).
+int32_t zu_geom_vertexfits(zu_tgeommesh* mesh, zu_tgeomvertex* vertex);
 float* zu_geom_vertexgetpospointer(zu_tgeommesh* mesh, zu_tgeomvertex* vertex);
 uint8_t* zu_geom_vertexgetfacecolorpointer(zu_tgeommesh* mesh, zu_tgeomvertex* vertex);
 uint8_t* zu_geom_vertexgetcolorpointer(zu_tgeommesh* mesh, zu_tgeomvertex* vertex);
