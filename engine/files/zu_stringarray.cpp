@@ -209,6 +209,27 @@ void destroy(zu_tstringarray* a)
     zu_mem_deallocdebug(a, kSource, __LINE__);
 }
 
+// Appends a hashed entry for the text t (crc its case-blind CRC): a
+// duplicate of the entry first when there is one, else with its own text.
+// The new index, -1 when the array cannot grow.
+int32_t appendhashed(zu_tstringarray* array, const char* t, int32_t crc, int32_t first)
+{
+    const int32_t index = count(array);
+    if (!zu_xarray_insertcellenddebug(array->entries, kSource, __LINE__)) return -1;
+    zu_tstringarrayentry* e = entry(array, index);
+    if (first >= 0) {
+        linkdup(array, index, first);
+    } else {
+        e->prevdup = e->nextdup = -1;
+        e->textoffset = appendtext(array, t);
+    }
+    e->crc = crc;
+    e->uservalue = 0;
+    e->userid = 0;
+    linkbucket(array, index);
+    return index;
+}
+
 }  // namespace
 
 // ---- operations ----------------------------------------------------------------------------
@@ -266,20 +287,7 @@ int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* tex
     if (first >= 0 && (!valid(array, first) || entry(array, first)->prevdup != -1 || entry(array, first)->crc != crc ||
                        !sametext(t, textof(array, first))))
         first = hashedlookup(array, t, crc);
-    const int32_t index = count(array);
-    if (!zu_xarray_insertcellenddebug(array->entries, kSource, __LINE__)) return -1;
-    zu_tstringarrayentry* e = entry(array, index);
-    if (first >= 0) {
-        linkdup(array, index, first);
-    } else {
-        e->prevdup = e->nextdup = -1;
-        e->textoffset = appendtext(array, t);
-    }
-    e->crc = crc;
-    e->uservalue = 0;
-    e->userid = 0;
-    linkbucket(array, index);
-    return index;
+    return appendhashed(array, t, crc, first);
 }
 
 int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text)
@@ -298,20 +306,7 @@ int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text)
         return index;
     }
     const auto crc = int32_t(zu_str_getcrccase(t));
-    const int32_t f = hashedlookup(array, t, crc);
-    if (!zu_xarray_insertcellenddebug(array->entries, kSource, __LINE__)) return -1;
-    zu_tstringarrayentry* e = entry(array, index);
-    if (f >= 0) {
-        linkdup(array, index, f);
-    } else {
-        e->prevdup = e->nextdup = -1;
-        e->textoffset = appendtext(array, t);
-    }
-    e->crc = crc;
-    e->uservalue = 0;
-    e->userid = 0;
-    linkbucket(array, index);
-    return index;
+    return appendhashed(array, t, crc, hashedlookup(array, t, crc));
 }
 
 void zu_stringarray_replacestring(zu_tstringarray* array, int32_t index, const char* text)

@@ -2,7 +2,8 @@
 // texture-cache files, lights): a child chunk opened together with the size
 // of its body, so that every reader takes no more than a chunk holds, the
 // small chunks of one int32 written and read in one step, and whole files
-// read and written through a chunk reader or writer.
+// read and written through a chunk reader or writer, and a body reader
+// that counts what a chunk's body has left.
 #pragma once
 #include <cstdint>
 
@@ -84,5 +85,26 @@ void savefile(T* object, const char* name, int32_t (*saver)(T*, int32_t))
     saver(object, file);
     zu_file_close(file);
 }
+
+// Reads int32 and float32 values from a chunk body, never past its end.
+struct bodyreader {
+    int32_t file;
+    int64_t left;
+    bool fits(int64_t bytes) const { return bytes >= 0 && bytes <= left; }
+    int32_t readint()
+    {
+        int32_t v = 0;
+        zu_filechunck_readint(file, &v);
+        left -= 4;
+        return v;
+    }
+    float readfloat()
+    {
+        float v = 0.0f;
+        zu_filechunck_readfloat(file, &v);
+        left -= 4;
+        return v;
+    }
+};
 
 }  // namespace zu_render3dchunk

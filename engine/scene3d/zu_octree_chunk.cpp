@@ -20,26 +20,7 @@ namespace {
 
 constexpr const char* kLoader = "zu_octree_loadchunck";
 
-// Reads int32 and float32 values from a chunk body, never past its end.
-struct bodyreader {
-    int32_t file;
-    int64_t left;
-    bool fits(int64_t bytes) const { return bytes >= 0 && bytes <= left; }
-    int32_t readint()
-    {
-        int32_t v = 0;
-        zu_filechunck_readint(file, &v);
-        left -= 4;
-        return v;
-    }
-    float readfloat()
-    {
-        float v = 0.0f;
-        zu_filechunck_readfloat(file, &v);
-        left -= 4;
-        return v;
-    }
-};
+using chunk::bodyreader;
 
 bool createcells(int32_t* count, zu_toctreecell** cells, int32_t n)
 {
