@@ -171,7 +171,9 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size)
             continue;
         }
         if (size) *size = static_cast<int64_t>(st.st_size);
-        return new DiscFile{fd};
+        auto* file = new DiscFile;
+        file->fd = fd;
+        return file;
     }
     return nullptr;
 }
