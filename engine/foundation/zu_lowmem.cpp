@@ -979,7 +979,16 @@ void* zu_lowmem_allocdebug(uint32_t size, const char* file, int32_t line)
     if (check && !zu_lowmem_blockok(b)) zu_lowmem_fatalcrc(file, line, b);
     const AllocFree k = alloc_readfree(heap, b, f, at);
     const bool split = k.size > need + kBlockHeaderSize;
-    heap_fillto(slot, heap, uint64_t(uintptr_t(b) - uintptr_t(heap)) + (split ? need + kBlockHeaderSize : k.size));
+    const uint64_t boff = uint64_t(uintptr_t(b) - uintptr_t(heap));
+    // In the debug modes every byte up to the remainder's header end (or the
+    // block's end) is written below: the headers whole and the data with the
+    // fill byte, so the bytes the heap owes there need not be written twice.
+    // A watch callback could look at the data before that fill, or switch the
+    // mode off: with one set, the owed bytes are written first as always.
+    if (check && !ptr_tlowmem.watchcallback)
+        heap_claimto(slot, heap, boff, boff + (split ? need + kBlockHeaderSize : k.size));
+    else
+        heap_fillto(slot, heap, boff + (split ? need + kBlockHeaderSize : k.size));
 
     // The caller's source name, taken once for the block and a remainder.
     const namefield name = name_field(file);

@@ -204,6 +204,17 @@ void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
     f->filled = uint32_t(end);
 }
 
+// The bytes from offset from to end of the heap are about to be written whole
+// by the caller (headers and the debug modes' fill of a block's data), so
+// what the heap still owes there is not written first: only a gap below from,
+// were there one, is filled (f: its record).
+void heap_claimto(freeindex* f, zu_tlowmemheap* heap, uint64_t from, uint64_t end)
+{
+    if (!f || end <= f->filled) return;
+    if (from > f->filled) std::memset(bytes(heap) + f->filled, kFillByte, size_t(from - f->filled));
+    f->filled = uint32_t(end);
+}
+
 void index_release(freeindex* f)
 {
     f->heap = nullptr;

@@ -61,6 +61,16 @@ bool scale_disjoint(std::vector<std::pair<void*, ScaleLive>> live)
     return true;
 }
 
+// What a watch callback saw of its block's data, logged.
+std::vector<uint8_t>* s_scalewatchlog = nullptr;
+int s_scalewatchseen = 0;
+void scale_watch(zu_tlowmemblock* b)
+{
+    ++s_scalewatchseen; 
+    const auto* data = reinterpret_cast<const uint8_t*>(b) + kBlockHeaderSize;
+    s_scalewatchlog->insert(s_scalewatchlog->end(), data, data + (b->size - kBlockHeaderSize));
+}
+
 }  // namespace
 
 // Random traces whose live set rises well past the first heap and falls back
@@ -217,6 +227,113 @@ TEST_F(LowmemScaleTest, AnEmptiedHeapIsKeptForTheNextOne)
     zu_lowmem_deallocdebug(whole, kScaleFile, 10);
     zu_lowmem_reset();
     EXPECT_EQ(zu_driver_memgetallocatable(kGranule), before);
+}
+
+// Blocks handed out from a reused spare read, byte for byte, what they read
+// from a heap filled whole when it is made (heaps without an index are): in
+// each debug mode, the spare is first written over by blocks that come and
+// go (in the same mode, or in mode 0, which leaves what they held), then a trace of allocations, frees and resizes runs in it, and every
+// block it hands out or resizes is logged (its offset in the heap, its size
+// and all its data bytes) before the caller writes into it; a watch callback,
+// set now and then on the id the next block would get, logs what it sees.
+TEST_F(LowmemScaleTest, ASpareReadsAsAHeapFilledWhole)
+{
+    // Heaps from the driver's arena, which hands the same addresses out again
+    // after a reset.
+    host::Config config = host::config();
+    config.driverHeapFromArena = true;
+    host::setConfig(config);
+    const uint32_t init = 64 * 1024;
+    // The debug mode the spare was written over in, and the trace's.
+    const std::pair<int32_t, int32_t> modes[] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}};
+    for (auto [before, mode] : modes) {
+        SCOPED_TRACE("modes " + std::to_string(before) + ", " + std::to_string(mode));
+        std::vector<uint8_t> logs[2];
+        void* regions[2] = {};  // the trace's first block
+        for (int32_t indexed : {0, 1}) {
+            zu_lowmem_reset();
+            zu_lowmem_init(init);
+            struct ResetFirst {
+                ~ResetFirst() { zu_lowmem_reset(); }
+            } resetfirst;
+            zu_lowmem_setfreeindex_for_test(indexed);
+            zu_sys_setdebugmode(before);
+            void* whole = zu_lowmem_allocdebug(zu_lowmem_getlargest(), kScaleFile, 1);  // the first heap is full
+            std::mt19937 rng(400u + uint32_t(mode));
+            std::vector<std::pair<void*, uint32_t>> live;
+            // Blocks that come and go, written over, until the added heap empties.
+            for (int k = 0; k < 60; ++k) {
+                if (live.size() < 12 && (live.empty() || rng() % 3)) {
+                    const uint32_t size = 1 + rng() % 4000;
+                    void* p = zu_lowmem_allocdebug(size, kScaleFile, 2);
+                    std::memset(p, 0x5A, size);
+                    live.push_back({p, size});
+                } else {
+                    const size_t i = rng() % live.size();
+                    zu_lowmem_deallocdebug(live[i].first, kScaleFile, 3);
+                    live.erase(live.begin() + std::ptrdiff_t(i));
+                }
+            }
+            for (auto& [p, n] : live) zu_lowmem_deallocdebug(p, kScaleFile, 4);
+            live.clear();
+            ASSERT_EQ(zu_lowmem_getnbheap(), 1);
+            zu_sys_setdebugmode(mode);
+
+            std::vector<uint8_t>& log = logs[indexed];
+            // Offsets from the first block: asking for the heap's address would
+            // have it written whole at once.
+            void*& first = regions[indexed];
+            auto logblock = [&log, &first](void* p) {
+                const auto off = uint32_t(uintptr_t(p) - uintptr_t(first));
+                const uint32_t n = zu_lowmem_getsize(p);
+                for (uint32_t v : {off, n})
+                    for (int b = 0; b < 4; ++b) log.push_back(uint8_t(v >> (8 * b)));
+                log.insert(log.end(), static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + n);
+            };
+            uint32_t lastid = 0, allocs = 0;
+            s_scalewatchlog = &log;
+            s_scalewatchseen = 0;
+            for (int k = 0; k < 400; ++k) {
+                const uint32_t op = rng() % 10;
+                if (live.empty() || (op < 5 && live.size() < 16)) {
+                    const uint32_t size = 1 + rng() % 3500;
+                    // A split's remainder takes an id before the block.
+                    if (lastid && ++allocs % 2 == 0) zu_lowmem_setidcallback(scale_watch, lastid + 2);
+                    void* p = zu_lowmem_allocdebug(size, kScaleFile, 5);
+                    zu_lowmem_setidcallback(nullptr, 0);
+                    lastid = memtest::header(p)->id;
+                    ASSERT_EQ(zu_lowmem_getnbheap(), 2);
+                    if (!regions[indexed]) regions[indexed] = p;
+                    logblock(p);
+                    std::memset(p, 0x30 + k % 64, size);
+                    live.push_back({p, size});
+                } else if (op < 8) {
+                    const size_t i = rng() % live.size();
+                    zu_lowmem_deallocdebug(live[i].first, kScaleFile, 6);
+                    live.erase(live.begin() + std::ptrdiff_t(i));
+                } else {
+                    const size_t i = rng() % live.size();
+                    const uint32_t size = 1 + rng() % 3500;
+                    void* p = zu_lowmem_reallocdebug(live[i].first, size, kScaleFile, 7);
+                    ASSERT_EQ(zu_lowmem_getnbheap(), 2);
+                    logblock(p);
+                    std::memset(p, 0x70 + k % 64, size);
+                    live[i] = {p, size};
+                }
+            }
+            s_scalewatchlog = nullptr;
+            EXPECT_GT(s_scalewatchseen, 20);
+            EXPECT_EQ(zu_lowmem_checkfreeindex_for_test(), 1);
+            expect_heaps_sound();
+            for (auto& [p, n] : live) zu_lowmem_deallocdebug(p, kScaleFile, 8);
+            zu_lowmem_deallocdebug(whole, kScaleFile, 9);
+        }
+        // Headers left in free memory hold addresses: both runs had the same region.
+        ASSERT_EQ(regions[0], regions[1]);
+        EXPECT_TRUE(logs[0] == logs[1]);
+        EXPECT_GT(logs[1].size(), 100000u);
+    }
+    zu_sys_setdebugmode(0);
 }
 
 // A live set of 64 MiB of blocks of 8 bytes to 64 KiB through the general
