@@ -322,139 +322,44 @@ void runplain()
     } while (0)
 
     goto *shortcut[ins->form];
-moviv:
-    writeint(p, varint(p + 1));
+    // The moves and arithmetic on a variable, each alone and each followed by
+    // a goto: one list, two expansions.
+#define ZU_KOS_ARITHFORMS(X) \
+    X(moviv, writeint(p, varint(p + 1))) \
+    X(movic, writeint(p, p[1].intvalue)) \
+    X(addiv, writeint(p, zu_wrapadd(varint(p), varint(p + 1)))) \
+    X(addic, writeint(p, zu_wrapadd(varint(p), p[1].intvalue))) \
+    X(subiv, writeint(p, zu_wrapsub(varint(p), varint(p + 1)))) \
+    X(subic, writeint(p, zu_wrapsub(varint(p), p[1].intvalue))) \
+    X(muliv, writeint(p, zu_wrapmul(varint(p), varint(p + 1)))) \
+    X(mulic, writeint(p, zu_wrapmul(varint(p), p[1].intvalue))) \
+    X(andiv, writeint(p, varint(p) & varint(p + 1))) \
+    X(andic, writeint(p, varint(p) & p[1].intvalue)) \
+    X(oriv, writeint(p, varint(p) | varint(p + 1))) \
+    X(oric, writeint(p, varint(p) | p[1].intvalue)) \
+    X(xoriv, writeint(p, varint(p) ^ varint(p + 1))) \
+    X(xoric, writeint(p, varint(p) ^ p[1].intvalue)) \
+    X(movfv, writefloat(p, varfloat(p + 1))) \
+    X(movfc, writefloat(p, p[1].floatvalue)) \
+    X(addfv, writefloat(p, varfloat(p) + varfloat(p + 1))) \
+    X(addfc, writefloat(p, varfloat(p) + p[1].floatvalue)) \
+    X(subfv, writefloat(p, varfloat(p) - varfloat(p + 1))) \
+    X(subfc, writefloat(p, varfloat(p) - p[1].floatvalue)) \
+    X(mulfv, writefloat(p, varfloat(p) * varfloat(p + 1))) \
+    X(mulfc, writefloat(p, varfloat(p) * p[1].floatvalue))
+#define ZU_KOS_ALONE(name, body) \
+    name:                        \
+    body;                        \
     ZU_KOS_NEXT();
-movic:
-    writeint(p, p[1].intvalue);
-    ZU_KOS_NEXT();
-addiv:
-    writeint(p, zu_wrapadd(varint(p), varint(p + 1)));
-    ZU_KOS_NEXT();
-addic:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_NEXT();
-subiv:
-    writeint(p, zu_wrapsub(varint(p), varint(p + 1)));
-    ZU_KOS_NEXT();
-subic:
-    writeint(p, zu_wrapsub(varint(p), p[1].intvalue));
-    ZU_KOS_NEXT();
-muliv:
-    writeint(p, zu_wrapmul(varint(p), varint(p + 1)));
-    ZU_KOS_NEXT();
-mulic:
-    writeint(p, zu_wrapmul(varint(p), p[1].intvalue));
-    ZU_KOS_NEXT();
-andiv:
-    writeint(p, varint(p) & varint(p + 1));
-    ZU_KOS_NEXT();
-andic:
-    writeint(p, varint(p) & p[1].intvalue);
-    ZU_KOS_NEXT();
-oriv:
-    writeint(p, varint(p) | varint(p + 1));
-    ZU_KOS_NEXT();
-oric:
-    writeint(p, varint(p) | p[1].intvalue);
-    ZU_KOS_NEXT();
-xoriv:
-    writeint(p, varint(p) ^ varint(p + 1));
-    ZU_KOS_NEXT();
-xoric:
-    writeint(p, varint(p) ^ p[1].intvalue);
-    ZU_KOS_NEXT();
-movfv:
-    writefloat(p, varfloat(p + 1));
-    ZU_KOS_NEXT();
-movfc:
-    writefloat(p, p[1].floatvalue);
-    ZU_KOS_NEXT();
-addfv:
-    writefloat(p, varfloat(p) + varfloat(p + 1));
-    ZU_KOS_NEXT();
-addfc:
-    writefloat(p, varfloat(p) + p[1].floatvalue);
-    ZU_KOS_NEXT();
-subfv:
-    writefloat(p, varfloat(p) - varfloat(p + 1));
-    ZU_KOS_NEXT();
-subfc:
-    writefloat(p, varfloat(p) - p[1].floatvalue);
-    ZU_KOS_NEXT();
-mulfv:
-    writefloat(p, varfloat(p) * varfloat(p + 1));
-    ZU_KOS_NEXT();
-mulfc:
-    writefloat(p, varfloat(p) * p[1].floatvalue);
-    ZU_KOS_NEXT();
-    // The same, each followed by a goto.
-movivgoto:
-    writeint(p, varint(p + 1));
+#define ZU_KOS_THEN(name, body) \
+    name##goto:                 \
+    body;                       \
     ZU_KOS_THENGOTO();
-movicgoto:
-    writeint(p, p[1].intvalue);
-    ZU_KOS_THENGOTO();
-addivgoto:
-    writeint(p, zu_wrapadd(varint(p), varint(p + 1)));
-    ZU_KOS_THENGOTO();
-addicgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_THENGOTO();
-subivgoto:
-    writeint(p, zu_wrapsub(varint(p), varint(p + 1)));
-    ZU_KOS_THENGOTO();
-subicgoto:
-    writeint(p, zu_wrapsub(varint(p), p[1].intvalue));
-    ZU_KOS_THENGOTO();
-mulivgoto:
-    writeint(p, zu_wrapmul(varint(p), varint(p + 1)));
-    ZU_KOS_THENGOTO();
-mulicgoto:
-    writeint(p, zu_wrapmul(varint(p), p[1].intvalue));
-    ZU_KOS_THENGOTO();
-andivgoto:
-    writeint(p, varint(p) & varint(p + 1));
-    ZU_KOS_THENGOTO();
-andicgoto:
-    writeint(p, varint(p) & p[1].intvalue);
-    ZU_KOS_THENGOTO();
-orivgoto:
-    writeint(p, varint(p) | varint(p + 1));
-    ZU_KOS_THENGOTO();
-oricgoto:
-    writeint(p, varint(p) | p[1].intvalue);
-    ZU_KOS_THENGOTO();
-xorivgoto:
-    writeint(p, varint(p) ^ varint(p + 1));
-    ZU_KOS_THENGOTO();
-xoricgoto:
-    writeint(p, varint(p) ^ p[1].intvalue);
-    ZU_KOS_THENGOTO();
-movfvgoto:
-    writefloat(p, varfloat(p + 1));
-    ZU_KOS_THENGOTO();
-movfcgoto:
-    writefloat(p, p[1].floatvalue);
-    ZU_KOS_THENGOTO();
-addfvgoto:
-    writefloat(p, varfloat(p) + varfloat(p + 1));
-    ZU_KOS_THENGOTO();
-addfcgoto:
-    writefloat(p, varfloat(p) + p[1].floatvalue);
-    ZU_KOS_THENGOTO();
-subfvgoto:
-    writefloat(p, varfloat(p) - varfloat(p + 1));
-    ZU_KOS_THENGOTO();
-subfcgoto:
-    writefloat(p, varfloat(p) - p[1].floatvalue);
-    ZU_KOS_THENGOTO();
-mulfvgoto:
-    writefloat(p, varfloat(p) * varfloat(p + 1));
-    ZU_KOS_THENGOTO();
-mulfcgoto:
-    writefloat(p, varfloat(p) * p[1].floatvalue);
-    ZU_KOS_THENGOTO();
+    ZU_KOS_ARITHFORMS(ZU_KOS_ALONE)
+    ZU_KOS_ARITHFORMS(ZU_KOS_THEN)
+#undef ZU_KOS_THEN
+#undef ZU_KOS_ALONE
+#undef ZU_KOS_ARITHFORMS
 ifequiv:
     ZU_KOS_IF(varint(p) == varint(p + 1));
 ifequic:
