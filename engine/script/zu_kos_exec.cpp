@@ -360,30 +360,33 @@ void runplain()
 #undef ZU_KOS_THEN
 #undef ZU_KOS_ALONE
 #undef ZU_KOS_ARITHFORMS
-ifequiv:
-    ZU_KOS_IF(varint(p) == varint(p + 1));
-ifequic:
-    ZU_KOS_IF(varint(p) == p[1].intvalue);
-ifnotequiv:
-    ZU_KOS_IF(varint(p) != varint(p + 1));
-ifnotequic:
-    ZU_KOS_IF(varint(p) != p[1].intvalue);
-ifgreativ:
-    ZU_KOS_IF(varint(p) > varint(p + 1));
-ifgreatic:
-    ZU_KOS_IF(varint(p) > p[1].intvalue);
-ifgreatequiv:
-    ZU_KOS_IF(varint(p) >= varint(p + 1));
-ifgreatequic:
-    ZU_KOS_IF(varint(p) >= p[1].intvalue);
-iflowiv:
-    ZU_KOS_IF(varint(p) < varint(p + 1));
-iflowic:
-    ZU_KOS_IF(varint(p) < p[1].intvalue);
-iflowequiv:
-    ZU_KOS_IF(varint(p) <= varint(p + 1));
-iflowequic:
-    ZU_KOS_IF(varint(p) <= p[1].intvalue);
+    // The twelve tests of two integers (a variable, or a constant as the
+    // second), each alone, followed by a goto, and behind a loop step.
+#define ZU_KOS_TESTFORMS(X) \
+    X(equiv, varint(p) == varint(p + 1)) \
+    X(equic, varint(p) == p[1].intvalue) \
+    X(notequiv, varint(p) != varint(p + 1)) \
+    X(notequic, varint(p) != p[1].intvalue) \
+    X(greativ, varint(p) > varint(p + 1)) \
+    X(greatic, varint(p) > p[1].intvalue) \
+    X(greatequiv, varint(p) >= varint(p + 1)) \
+    X(greatequic, varint(p) >= p[1].intvalue) \
+    X(lowiv, varint(p) < varint(p + 1)) \
+    X(lowic, varint(p) < p[1].intvalue) \
+    X(lowequiv, varint(p) <= varint(p + 1)) \
+    X(lowequic, varint(p) <= p[1].intvalue)
+#define ZU_KOS_TEST(name, condition) \
+    if##name:                        \
+    ZU_KOS_IF(condition);
+#define ZU_KOS_TESTGOTO(name, condition) \
+    if##name##goto:                      \
+    ZU_KOS_IFGOTO(condition);
+#define ZU_KOS_STEPTEST(name, condition)                   \
+    step##name##goto:                                      \
+    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));     \
+    ZU_KOS_STEP();                                         \
+    goto if##name##goto;
+    ZU_KOS_TESTFORMS(ZU_KOS_TEST)
 nop:
     ZU_KOS_NEXT();
 addac:
@@ -396,30 +399,7 @@ pokefloat32:
         std::memcpy(a + intof(p + 1), &f, sizeof f);
     }
     ZU_KOS_NEXT();
-ifequivgoto:
-    ZU_KOS_IFGOTO(varint(p) == varint(p + 1));
-ifequicgoto:
-    ZU_KOS_IFGOTO(varint(p) == p[1].intvalue);
-ifnotequivgoto:
-    ZU_KOS_IFGOTO(varint(p) != varint(p + 1));
-ifnotequicgoto:
-    ZU_KOS_IFGOTO(varint(p) != p[1].intvalue);
-ifgreativgoto:
-    ZU_KOS_IFGOTO(varint(p) > varint(p + 1));
-ifgreaticgoto:
-    ZU_KOS_IFGOTO(varint(p) > p[1].intvalue);
-ifgreatequivgoto:
-    ZU_KOS_IFGOTO(varint(p) >= varint(p + 1));
-ifgreatequicgoto:
-    ZU_KOS_IFGOTO(varint(p) >= p[1].intvalue);
-iflowivgoto:
-    ZU_KOS_IFGOTO(varint(p) < varint(p + 1));
-iflowicgoto:
-    ZU_KOS_IFGOTO(varint(p) < p[1].intvalue);
-iflowequivgoto:
-    ZU_KOS_IFGOTO(varint(p) <= varint(p + 1));
-iflowequicgoto:
-    ZU_KOS_IFGOTO(varint(p) <= p[1].intvalue);
+    ZU_KOS_TESTFORMS(ZU_KOS_TESTGOTO)
 
     // The call path, on the stacks as the locals hold them. Whatever a
     // shortcut does not handle, its routine does, from the start of the
@@ -509,54 +489,11 @@ ret:
     ZU_KOS_RET();
 
     // The joined forms.
-stepequivgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifequivgoto;
-stepequicgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifequicgoto;
-stepnotequivgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifnotequivgoto;
-stepnotequicgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifnotequicgoto;
-stepgreativgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifgreativgoto;
-stepgreaticgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifgreaticgoto;
-stepgreatequivgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifgreatequivgoto;
-stepgreatequicgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto ifgreatequicgoto;
-steplowivgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto iflowivgoto;
-steplowicgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto iflowicgoto;
-steplowequivgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto iflowequivgoto;
-steplowequicgoto:
-    writeint(p, zu_wrapadd(varint(p), p[1].intvalue));
-    ZU_KOS_STEP();
-    goto iflowequicgoto;
+    ZU_KOS_TESTFORMS(ZU_KOS_STEPTEST)
+#undef ZU_KOS_STEPTEST
+#undef ZU_KOS_TESTGOTO
+#undef ZU_KOS_TEST
+#undef ZU_KOS_TESTFORMS
     // The copy's variable is the add's (or the sub's): stored once.
 movivaddic:
     copied = varint(p + 1);
