@@ -20,6 +20,7 @@
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_octree.h"
+#include "zu_sys.h"
 #include "zu_syslog.h"
 #include "zu_testfiles.h"
 
@@ -541,6 +542,26 @@ TEST_F(ScnChunk, AHandBuiltSceneReads)
     EXPECT_EQ(c.quaternkey[1].angw, 13.0f);
     EXPECT_EQ(c.collisionid, 3u);
     EXPECT_EQ(forestfault(s), "");
+}
+
+std::vector<std::string> notices;
+void notice(const char* text) { notices.push_back(text); }
+
+TEST_F(ScnChunk, ProgressNoticesComeAtMostEightTimesAList)
+{
+    Scn d;
+    d.nbmaterial = 3;
+    d.objects = std::vector<Obj>(10);
+    d.roots = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    notices.clear();
+    zu_sys_setprogressbar(nullptr, 0, notice);
+    zu_tscn3d* s = keep(load(scen(d)));
+    zu_sys_setprogressbar(nullptr, 0, nullptr);
+    ASSERT_NE(s, nullptr);
+    std::vector<std::string> expected(3, "Loading material3d...");
+    expected.insert(expected.end(), 8, "Loading obj3d...");
+    expected.push_back("Loading geom...");
+    EXPECT_EQ(notices, expected);
 }
 
 TEST_F(ScnChunk, MissingPartsAnswerWithTheirDefaultsAndWarnings)
