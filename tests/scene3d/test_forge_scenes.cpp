@@ -3,16 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "scn3d_testutil.h"
 #include "zu_bitmap.h"
 #include "zu_material3d.h"
 #include "zu_render.h"
+#include "zu_scn3d_check.h"
+#include "zu_scn3d_chunk.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
+#include "zu_filememory.h"
 #include "zu_forge_scenes.h"
 #include "zu_geom_build.h"
 #include "zu_sys.h"
+
+namespace scnchunktest {
+// The scene file test's comparison of every stored field (test_scn3d_chunk.cpp).
+void expectsame(zu_tscn3d* a, zu_tscn3d* b);
+}  // namespace scnchunktest
 
 namespace {
 
@@ -23,7 +34,35 @@ protected:
         if (s) scenes.push_back(s);
         return s;
     }
+    // The bytes the writer (or the animation export) gives for the scene.
+    static std::string saved(zu_tscn3d* s, bool animation = false)
+    {
+        zu_filememory_directcreate("saved.scn");
+        if (animation) zu_scn3d_exportanim(s, "saved.scn");
+        else zu_scn3d_save(s, "saved.scn");
+        void* data = nullptr;
+        int32_t size = 0;
+        zu_filememory_getbuffer("saved.scn", &data, &size);
+        std::string bytes = data && size > 0 ? std::string(static_cast<const char*>(data), size_t(size)) : "";
+        zu_filememory_uninstall("saved.scn");
+        return bytes;
+    }
+    zu_tscn3d* loaded(const std::string& bytes)
+    {
+        zu_filememory_directinstall("loaded.scn", bytes.data(), int32_t(bytes.size()));
+        zu_tscn3d* s = keep(zu_scn3d_load("loaded.scn"));
+        zu_filememory_uninstall("loaded.scn");
+        return s;
+    }
+    // A file the build's forge wrote into the sample data.
+    static std::string sample(const char* name)
+    {
+        std::ifstream in(std::string(ZU_SAMPLE_DATA_DIR) + "/scenes/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 };
+
+using Builder = zu_tscn3d* (*)();
 
 TEST_F(ForgeScenesTest, TerrainIsOneGouraudMappedHeightField)
 {
@@ -195,15 +234,81 @@ TEST_F(ForgeScenesTest, TexturedSceneRowsAreTheSameOnEveryBuild)
         ASSERT_EQ(x.nbquaternkey, y.nbquaternkey);
         EXPECT_EQ(std::memcmp(x.point, y.point, sizeof(float) * 3 * size_t(x.nbpoint)), 0);
         EXPECT_EQ(std::memcmp(x.corner, y.corner, sizeof(zu_tobj3dpointface) * size_t(x.nbcorner)), 0);
-        if (x.nbmorphpoint)
+        if (x.nbmorphpoint) {
             EXPECT_EQ(std::memcmp(x.morphpoint, y.morphpoint, sizeof(float) * 3 * size_t(x.nbmorphpoint)), 0);
-        if (x.nbmorphnormal)
+        }
+        if (x.nbmorphnormal) {
             EXPECT_EQ(std::memcmp(x.morphnormal, y.morphnormal, sizeof(float) * 3 * size_t(x.nbmorphnormal)), 0);
-        if (x.nbquaternkey)
+        }
+        if (x.nbquaternkey) {
             EXPECT_EQ(std::memcmp(x.quaternkey, y.quaternkey, sizeof(zu_tquaternkey) * size_t(x.nbquaternkey)), 0);
+        }
     }
     ASSERT_EQ(a->nbcamerakey, b->nbcamerakey);
     EXPECT_EQ(std::memcmp(a->camerakey, b->camerakey, sizeof(zu_tcamerakey) * size_t(a->nbcamerakey)), 0);
+}
+
+// Saved and loaded back, each scene is the same in every stored field; its
+// batch set binds to the loaded rows; the build's sample files are these
+// very bytes.
+TEST_F(ForgeScenesTest, ScenesLoadBackFieldByFieldAndAreTheSampleFiles)
+{
+    const struct {
+        Builder build;
+        const char* file;
+    } kCases[] = {{zu_forge_scene, "forge.scn"}, {zu_forge_terrain, "terrain.scn"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        zu_tscn3d* s = keep(c.build());
+        ASSERT_NE(s, nullptr);
+        const std::string bytes = saved(s);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == sample(c.file)) << "the sample file differs from the scene built now";
+        zu_tscn3d* back = loaded(bytes);
+        ASSERT_NE(back, nullptr);
+        scnchunktest::expectsame(s, back);
+        EXPECT_EQ(zu_geom_getnbmesh(back->geom), zu_geom_getnbmesh(s->geom));
+        if (back->geom) {
+            EXPECT_EQ(zu_geom_updatescn3d(back->geom, back), 1);
+        }
+        EXPECT_TRUE(saved(back) == bytes);
+    }
+}
+
+// The exported animation: every object cut to a tetrahedron that keeps its
+// keys and place in the forest, the camera track and the speeds; no
+// materials of the scene, no morph targets, no batch set.
+TEST_F(ForgeScenesTest, ExportedAnimationKeepsTheForgeTracks)
+{
+    zu_tscn3d* s = keep(zu_forge_scene());
+    ASSERT_NE(s, nullptr);
+    const std::string bytes = saved(s, true);
+    EXPECT_TRUE(bytes == sample("forgeanim.scn"));
+    zu_tscn3d* a = loaded(bytes);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->nbobj3d, s->nbobj3d);
+    ASSERT_EQ(a->nbcamerakey, kForgeCameraKeys);
+    EXPECT_EQ(std::memcmp(a->camerakey, s->camerakey, sizeof(zu_tcamerakey) * size_t(kForgeCameraKeys)), 0);
+    EXPECT_EQ(a->cameraspeed, s->cameraspeed);
+    EXPECT_EQ(a->quaternspeed, s->quaternspeed);
+    EXPECT_EQ(a->morphspeed, s->morphspeed);
+    EXPECT_EQ(a->geom, nullptr);
+    ASSERT_EQ(a->nbmaterial, 1);
+    EXPECT_STREQ(a->material[0].bitmap->name, ZU_SCN3D_NULLPICTURE);
+    for (int32_t i = 0; i < a->nbobj3d; ++i) {
+        const zu_tobj3d &x = s->obj3d[i], &y = a->obj3d[i];
+        SCOPED_TRACE(x.name);
+        EXPECT_STREQ(x.name, y.name);
+        EXPECT_EQ(y.nbpoint, 4);
+        EXPECT_EQ(y.nbface, 4);
+        EXPECT_EQ(y.nbmorph, 0);
+        EXPECT_EQ(x.parent, y.parent);
+        ASSERT_EQ(x.nbquaternkey, y.nbquaternkey);
+        if (x.nbquaternkey) {
+            EXPECT_EQ(std::memcmp(x.quaternkey, y.quaternkey, sizeof(zu_tquaternkey) * size_t(x.nbquaternkey)), 0);
+        }
+    }
+    EXPECT_EQ(zu_scn3d_getnamedobj3d(a, "box")->nbquaternkey, kForgeBoxKeys);
 }
 
 }  // namespace
