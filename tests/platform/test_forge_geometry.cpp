@@ -23,7 +23,7 @@
 #include "zu_screen.h"
 #include "zu_testfixture.h"
 
-namespace {
+namespace forgegeometry {
 
 // One primitive as the trace lists it.
 struct Primitive {
@@ -242,4 +242,4 @@ TEST_F(ForgeGeometry, TerrainIsOneStaticTriangleRun)
     EXPECT_TRUE(replayed[1].empty());
 }
 
-}  // namespace
+}  // namespace forgegeometry
