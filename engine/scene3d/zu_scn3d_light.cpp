@@ -63,33 +63,41 @@ bool reaches(const zu_tobj3d& o, float lx, float ly, float lz, float r)
 
 // The point light on one object's lit colours: the corner's point from
 // points (with the offset added), its normal from the destination normals.
+// The object's fields are read once: the colour bytes written may alias them.
 void omnicorners(zu_tobj3d& o, const int32_t k[3], float lx, float ly, float lz, float r, const float* points,
                  float offx, float offy, float offz)
 {
+    zu_tobj3dpointface* const corner = o.corner;
+    const int32_t nbcorner = corner ? o.nbcorner : 0;
+    const uint32_t nbpoint = points && o.nbpoint > 0 ? static_cast<uint32_t>(o.nbpoint) : 0u;
     const bool normals = (o.flag & ZU_OBJ3D_NORMALBITS) != 0;
+    const float* const normal = o.destnormal;
+    const uint32_t nbnormal = normal && o.nbnormal > 0 ? static_cast<uint32_t>(o.nbnormal) : 0u;
     const float r2 = r * r, inv = 1.0f / r;
-    for (int32_t c = 0; c < o.nbcorner && o.corner; ++c) {
-        zu_tobj3dpointface& q = o.corner[c];
-        const float* p = row(points, o.nbpoint, q.point);
-        if (!p) continue;
+    const float kr = static_cast<float>(k[0]), kg = static_cast<float>(k[1]), kb = static_cast<float>(k[2]);
+    for (int32_t c = 0; c < nbcorner; ++c) {
+        zu_tobj3dpointface& q = corner[c];
+        const uint32_t pi = q.point;
+        if (pi >= nbpoint) continue;
+        const float* p = points + 3 * static_cast<size_t>(pi);
         const float dx = lx - (p[0] + offx), dy = ly - (p[1] + offy), dz = lz - (p[2] + offz);
         const float d2 = dx * dx + dy * dy + dz * dz;
         if (!(d2 < r2)) continue;
         const float d = zu_driver_sqrt(d2);
-        const float a = 1.0f - inv * d;
-        float factor = a;
+        float factor = 1.0f - inv * d;
         if (normals) {
-            const float* n = row(o.destnormal, o.nbnormal, q.point);
-            if (!n) continue;
+            if (pi >= nbnormal) continue;
+            const float* n = normal + 3 * static_cast<size_t>(pi);
             float ux = dx, uy = dy, uz = dz;
             if (d != 0.0f) ux /= d, uy /= d, uz /= d;
             const float dot = ux * n[0] + uy * n[1] + uz * n[2];
             if (!(dot > 0.0f)) continue;
-            factor = dot * a;
+            factor = dot * factor;
         }
         if (!(factor > 0.0f)) continue;
-        for (int32_t b = 0; b < 3; ++b)
-            q.lit[1 + b] = clampbyte(int64_t(q.lit[1 + b]) + zu_ftoi(static_cast<float>(k[b]) * factor));
+        q.lit[1] = clampbyte(int64_t(q.lit[1]) + zu_ftoi(kr * factor));
+        q.lit[2] = clampbyte(int64_t(q.lit[2]) + zu_ftoi(kg * factor));
+        q.lit[3] = clampbyte(int64_t(q.lit[3]) + zu_ftoi(kb * factor));
     }
 }
 
