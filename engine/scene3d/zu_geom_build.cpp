@@ -1,8 +1,10 @@
 // Building render batch sets (see zu_geom_build.h).
 #include "zu_geom_build.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 #include "zu_eng3d.h"
@@ -28,109 +30,357 @@ bool match(const zu_tgeomvertex& a, const zu_tgeomvertex& b, float weld)
     return true;
 }
 
-// The length of the strip starting at j (a flag-0 cell).
-size_t striplength(const vertexlist& s, size_t j)
-{
-    size_t k = j + 1;
-    while (k < s.size() && s[k].flag != 0) ++k;
-    return k - j;
-}
-
 struct triangle {
     zu_tgeomvertex v[3];
     zu_tgeomvertex rotated(int32_t r, int32_t i) const { return v[(i + r) % 3]; }
 };
 
-// Joins strips while one of even length ends where another begins.
-void joinstrips(vertexlist& s, float weld)
-{
-    for (bool changed = true; changed;) {
-        changed = false;
-        std::vector<size_t> starts;
-        for (size_t j = 0; j < s.size(); ++j)
-            if (s[j].flag == 0) starts.push_back(j);
-        for (size_t xi = 0; xi < starts.size() && !changed; ++xi) {
-            const size_t x = starts[xi];
-            const size_t lx = striplength(s, x);
-            // An odd strip stays apart: joined, the triangles after it would
-            // be drawn with their winding reversed.
-            if (lx % 2 != 0) continue;
-            for (size_t yi = 0; yi < starts.size() && !changed; ++yi) {
-                if (yi == xi) continue;
-                const size_t y = starts[yi];
-                if (!match(s[x + lx - 2], s[y], weld) || !match(s[x + lx - 1], s[y + 1], weld)) continue;
-                vertexlist head(s.begin() + std::ptrdiff_t(x), s.begin() + std::ptrdiff_t(x + lx - 2));
-                s[y].flag = 1;
-                vertexlist out;
-                out.reserve(s.size() - 2);
-                for (size_t j = 0; j < s.size();) {
-                    if (j == x) {
-                        j += lx;
-                        continue;
-                    }
-                    if (j == y) out.insert(out.end(), head.begin(), head.end());
-                    out.push_back(s[j]);
-                    ++j;
-                }
-                s.swap(out);
-                changed = true;
-            }
-        }
+// Strips whose vertices may match a given vertex, found through a grid of
+// cells twice the welding size on x, y and z: two vertices that match (each
+// value less than the welding size apart) lie in the same or neighbouring
+// cells on every axis, so the 27 cells around a vertex hold every strip
+// keyed by a vertex that matches it (and others, which the caller's test
+// drops). A strip may be listed more than once.
+class weldgrid {
+public:
+    explicit weldgrid(double scale) : scale_(scale) {}
+    void insert(int32_t id, const zu_tgeomvertex& v)
+    {
+        const cell c = cellof(v);
+        cells_[key(c.x, c.y, c.z)].push_back(id);
     }
-}
-
-void placetriangle(vertexlist& s, const triangle& t, float weld)
-{
-    // 1. Pair with a one-triangle strip.
-    for (size_t j = 0; j < s.size(); ++j) {
-        if (s[j].flag != 0 || striplength(s, j) != 3) continue;
-        for (int32_t rs = 0; rs < 3; ++rs)
-            for (int32_t rt = 0; rt < 3; ++rt) {
-                const zu_tgeomvertex s0 = s[j + size_t(rs) % 3], s1 = s[j + size_t(rs + 1) % 3],
-                                     s2 = s[j + size_t(rs + 2) % 3];
-                zu_tgeomvertex t0 = t.rotated(rt, 0), t1 = t.rotated(rt, 1), t2 = t.rotated(rt, 2);
-                if (!match(t1, s1, weld) || !match(t2, s0, weld)) continue;
-                t0.flag = 0;
-                t1.flag = t2.flag = 1;
-                zu_tgeomvertex last = s2;
-                last.flag = 1;
-                s[j] = t0;
-                s[j + 1] = t1;
-                s[j + 2] = t2;
-                s.insert(s.begin() + std::ptrdiff_t(j + 3), last);
-                joinstrips(s, weld);
+    void erase(int32_t id, const zu_tgeomvertex& v)
+    {
+        const cell c = cellof(v);
+        auto it = cells_.find(key(c.x, c.y, c.z));
+        if (it == cells_.end()) return;
+        std::vector<int32_t>& ids = it->second;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == id) {
+                ids[i] = ids.back();
+                ids.pop_back();
                 return;
             }
     }
-    // 2. Extend a strip at its end (not the last strip of the list).
-    size_t start = 0;
-    for (size_t j = 1; j <= s.size(); ++j) {
-        if (j < s.size() && s[j].flag != 0) continue;
-        if (j == s.size()) break;
-        const size_t l = j - start;
-        const zu_tgeomvertex& p1 = s[j - 1];
-        const zu_tgeomvertex& p2 = s[j - 2];
-        for (int32_t r = 0; r < 3; ++r) {
-            const zu_tgeomvertex t0 = t.rotated(r, 0), t1 = t.rotated(r, 1);
-            const bool fits = l % 2 != 0 ? match(t0, p1, weld) && match(t1, p2, weld)
-                                         : match(t0, p2, weld) && match(t1, p1, weld);
-            if (!fits) continue;
-            zu_tgeomvertex t2 = t.rotated(r, 2);
-            t2.flag = 1;
-            s.insert(s.begin() + std::ptrdiff_t(j), t2);
-            joinstrips(s, weld);
-            return;
+    // Appends to `out` every strip listed in the cells around v.
+    void near(const zu_tgeomvertex& v, std::vector<int32_t>& out) const
+    {
+        const cell c = cellof(v);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = cells_.find(key(c.x + dx, c.y + dy, c.z + dz));
+                    if (it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+                }
+    }
+    void clear() { cells_.clear(); }
+
+private:
+    struct cell {
+        int64_t x, y, z;
+    };
+    // The cell on one axis: positions are scaled in double precision, so the
+    // rounding stays far below the half cell that separates two matching
+    // values; far positions (and NaN, which matches nothing) share the
+    // outermost cells.
+    int64_t axis(float p) const
+    {
+        constexpr double limit = 1099511627776.0;  // 2^40
+        double t = std::floor(double(p) * scale_);
+        if (!(t > -limit)) t = -limit;
+        if (!(t < limit)) t = limit;
+        return int64_t(t);
+    }
+    cell cellof(const zu_tgeomvertex& v) const { return {axis(v.pos[0]), axis(v.pos[1]), axis(v.pos[2])}; }
+    static uint64_t key(int64_t x, int64_t y, int64_t z)
+    {
+        // Cells that share a key share a list: they only add candidates.
+        uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull;
+        h ^= uint64_t(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= uint64_t(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return h;
+    }
+    struct identity {
+        size_t operator()(uint64_t k) const { return size_t(k ^ (k >> 29)); }
+    };
+    double scale_;
+    std::unordered_map<uint64_t, std::vector<int32_t>, identity> cells_;
+};
+
+// The strip list of the open face list. Each triangle is placed as the
+// strip builder's steps say: paired with the first one-triangle strip that
+// fits it, else added to the end of the first strip (not the last one) that
+// fits it, else started as a strip of its own; then strips are joined while
+// an even strip ends where another begins, always the first such strip with
+// the first strip it meets. The strips stay in list order without moving:
+// a new strip goes to the end, a strip joined into another leaves its place
+// and the joined strip keeps the other's, so the list order is the order in
+// which the strips were made. Grids of their first vertices, of the vertex
+// that starts their open end and of the corners of one-triangle strips find
+// the strips that fit a triangle or a join without scanning the list; each
+// candidate is then tested as the plain scan would, and the first in list
+// order wins. Before a triangle is placed no two strips can be joined, so
+// the strips that may join afterwards are those the placement and the
+// joins since changed (kept in `dirty`).
+class stripbuilder {
+public:
+    explicit stripbuilder(float weld)
+        : weld_(weld),
+          matching_(weld > 0.0f),
+          heads_(scale(weld)),
+          tails_(scale(weld)),
+          singles_(scale(weld))
+    {
+    }
+
+    void place(const triangle& t)
+    {
+        int32_t changed = -1;
+        if (matching_) changed = pair(t);
+        if (changed < 0 && matching_) changed = extend(t);
+        if (changed < 0) changed = append(t);
+        if (matching_) join(changed);
+    }
+
+    bool empty() const { return last_ < 0; }
+
+    // Hands out the strips in list order (a one-triangle strip that another
+    // strip follows goes to `alone`, the others to `kept`) and empties the list.
+    void take(vertexlist& kept, vertexlist& alone)
+    {
+        for (int32_t id = 0; id <= last_; ++id) {
+            const strip& s = strips_[size_t(id)];
+            if (!s.alive) continue;
+            vertexlist& to = s.length == 3 && id != last_ ? alone : kept;
+            for (int32_t n = s.first; n >= 0; n = nodes_[size_t(n)].next) {
+                zu_tgeomvertex v = nodes_[size_t(n)].v;
+                v.flag = n == s.first ? 0 : 1;
+                to.push_back(v);
+            }
         }
-        start = j;
+        nodes_.clear();
+        strips_.clear();
+        heads_.clear();
+        tails_.clear();
+        singles_.clear();
+        last_ = -1;
+        singlecount_ = 0;
     }
-    // 3. A strip of its own.
-    for (int32_t i = 0; i < 3; ++i) {
-        zu_tgeomvertex v = t.v[i];
-        v.flag = i == 0 ? 0 : 1;
-        s.push_back(v);
+
+private:
+    struct node {
+        zu_tgeomvertex v;
+        int32_t prev, next;
+    };
+    struct strip {
+        int32_t first, last, length;
+        bool alive;
+    };
+
+    static double scale(float weld)
+    {
+        // Any welding size that is not a positive number matches nothing; an
+        // infinite one puts every finite position into one cell.
+        return weld > 0.0f ? 0.5 / double(weld) : 0.0;
     }
-    joinstrips(s, weld);
-}
+    bool same(const zu_tgeomvertex& a, const zu_tgeomvertex& b) const { return match(a, b, weld_); }
+    const zu_tgeomvertex& vertex(int32_t n) const { return nodes_[size_t(n)].v; }
+    const zu_tgeomvertex& first(const strip& s) const { return vertex(s.first); }
+    const zu_tgeomvertex& second(const strip& s) const { return vertex(nodes_[size_t(s.first)].next); }
+    const zu_tgeomvertex& last(const strip& s) const { return vertex(s.last); }
+    const zu_tgeomvertex& beforelast(const strip& s) const { return vertex(nodes_[size_t(s.last)].prev); }
+    // The vertex a triangle's first corner must match to extend the strip.
+    const zu_tgeomvertex& openend(const strip& s) const { return s.length % 2 != 0 ? last(s) : beforelast(s); }
+
+    int32_t newnode(const zu_tgeomvertex& v, int32_t prev)
+    {
+        nodes_.push_back(node{v, prev, -1});
+        const int32_t n = int32_t(nodes_.size() - 1);
+        if (prev >= 0) nodes_[size_t(prev)].next = n;
+        return n;
+    }
+    void index(int32_t id)
+    {
+        const strip& s = strips_[size_t(id)];
+        heads_.insert(id, first(s));
+        tails_.insert(id, openend(s));
+        if (s.length == 3) {
+            ++singlecount_;
+            for (int32_t n = s.first; n >= 0; n = nodes_[size_t(n)].next) singles_.insert(id, vertex(n));
+        }
+    }
+    void unindex(int32_t id)
+    {
+        const strip& s = strips_[size_t(id)];
+        heads_.erase(id, first(s));
+        tails_.erase(id, openend(s));
+        if (s.length == 3) {
+            --singlecount_;
+            for (int32_t n = s.first; n >= 0; n = nodes_[size_t(n)].next) singles_.erase(id, vertex(n));
+        }
+    }
+    // The strips listed near the triangle's corners, in list order, once each.
+    void near(const weldgrid& g, const triangle& t)
+    {
+        found_.clear();
+        for (const zu_tgeomvertex& v : t.v) g.near(v, found_);
+        sortunique(found_);
+    }
+    static void sortunique(std::vector<int32_t>& v)
+    {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    }
+
+    // 1. Pairs the triangle with the first one-triangle strip that fits it.
+    int32_t pair(const triangle& t)
+    {
+        if (singlecount_ == 0) return -1;
+        near(singles_, t);
+        for (const int32_t id : found_) {
+            strip& s = strips_[size_t(id)];
+            const int32_t n0 = s.first, n1 = nodes_[size_t(n0)].next, n2 = nodes_[size_t(n1)].next;
+            const zu_tgeomvertex cells[3] = {vertex(n0), vertex(n1), vertex(n2)};
+            for (int32_t rs = 0; rs < 3; ++rs)
+                for (int32_t rt = 0; rt < 3; ++rt) {
+                    const zu_tgeomvertex &s0 = cells[rs % 3], &s1 = cells[(rs + 1) % 3];
+                    const zu_tgeomvertex t1 = t.rotated(rt, 1), t2 = t.rotated(rt, 2);
+                    if (!same(t1, s1) || !same(t2, s0)) continue;
+                    unindex(id);
+                    nodes_[size_t(n0)].v = t.rotated(rt, 0);
+                    nodes_[size_t(n1)].v = t1;
+                    nodes_[size_t(n2)].v = t2;
+                    s.last = newnode(cells[(rs + 2) % 3], n2);
+                    s.length = 4;
+                    index(id);
+                    return id;
+                }
+        }
+        return -1;
+    }
+
+    // 2. Adds the triangle's third corner to the end of the first strip
+    // (but the last one) that it continues.
+    int32_t extend(const triangle& t)
+    {
+        near(tails_, t);
+        for (const int32_t id : found_) {
+            if (id == last_) continue;
+            strip& s = strips_[size_t(id)];
+            const zu_tgeomvertex &p1 = last(s), &p2 = beforelast(s);
+            for (int32_t r = 0; r < 3; ++r) {
+                const zu_tgeomvertex t0 = t.rotated(r, 0), t1 = t.rotated(r, 1);
+                const bool fits = s.length % 2 != 0 ? same(t0, p1) && same(t1, p2) : same(t0, p2) && same(t1, p1);
+                if (!fits) continue;
+                unindex(id);
+                s.last = newnode(t.rotated(r, 2), s.last);
+                ++s.length;
+                index(id);
+                return id;
+            }
+        }
+        return -1;
+    }
+
+    // 3. Starts a strip of the triangle at the end of the list.
+    int32_t append(const triangle& t)
+    {
+        strip s{};
+        s.first = newnode(t.v[0], -1);
+        s.last = newnode(t.v[2], newnode(t.v[1], s.first));
+        s.length = 3;
+        s.alive = true;
+        strips_.push_back(s);
+        last_ = int32_t(strips_.size() - 1);
+        if (matching_) index(last_);
+        return last_;
+    }
+
+    // The first strip in list order, other than x, that x (even) runs into.
+    int32_t partner(int32_t x)
+    {
+        const strip& sx = strips_[size_t(x)];
+        const zu_tgeomvertex &p2 = beforelast(sx), &p1 = last(sx);
+        probe_.clear();
+        heads_.near(p2, probe_);
+        int32_t best = -1;
+        for (const int32_t y : probe_) {
+            if (y == x || (best >= 0 && y >= best)) continue;
+            const strip& sy = strips_[size_t(y)];
+            if (same(p2, first(sy)) && same(p1, second(sy))) best = y;
+        }
+        return best;
+    }
+
+    // 4. Joins strips until no even strip ends where another begins, the
+    // first such strip in list order first, with the first strip it meets.
+    void join(int32_t changed)
+    {
+        std::vector<int32_t>& dirty = dirty_;
+        dirty.assign(1, changed);
+        for (;;) {
+            int32_t x = -1;
+            keep_.clear();
+            for (const int32_t d : dirty) {
+                const strip& sd = strips_[size_t(d)];
+                if (!sd.alive) continue;
+                bool joins = false;
+                // d runs into another strip.
+                if (sd.length % 2 == 0 && partner(d) >= 0) {
+                    joins = true;
+                    if (x < 0 || d < x) x = d;
+                }
+                // An even strip runs into d.
+                probe_.clear();
+                tails_.near(first(sd), probe_);
+                for (const int32_t w : probe_) {
+                    if (w == d) continue;
+                    const strip& sw = strips_[size_t(w)];
+                    if (sw.length % 2 != 0 || !same(beforelast(sw), first(sd)) || !same(last(sw), second(sd)))
+                        continue;
+                    joins = true;
+                    if (x < 0 || w < x) x = w;
+                }
+                if (joins) keep_.push_back(d);
+            }
+            if (x < 0) return;
+            const int32_t y = partner(x);
+            merge(x, y);
+            dirty.clear();
+            for (const int32_t d : keep_)
+                if (d != x) dirty.push_back(d);
+            dirty.push_back(y);
+            sortunique(dirty);
+        }
+    }
+
+    // Joins x (even) in front of y: y keeps its place, x's last two vertices
+    // give way to y's first two.
+    void merge(int32_t x, int32_t y)
+    {
+        unindex(x);
+        unindex(y);
+        strip &sx = strips_[size_t(x)], &sy = strips_[size_t(y)];
+        const int32_t cut = nodes_[size_t(nodes_[size_t(sx.last)].prev)].prev;
+        nodes_[size_t(cut)].next = sy.first;
+        nodes_[size_t(sy.first)].prev = cut;
+        sy.first = sx.first;
+        sy.length += sx.length - 2;
+        sx.alive = false;
+        index(y);
+        if (x == last_)
+            while (last_ >= 0 && !strips_[size_t(last_)].alive) --last_;
+    }
+
+    float weld_;
+    bool matching_;
+    weldgrid heads_, tails_, singles_;
+    std::vector<node> nodes_;
+    std::vector<strip> strips_;  // in list order, joined ones left dead
+    int32_t last_ = -1;          // the last live strip
+    int32_t singlecount_ = 0;    // live one-triangle strips
+    std::vector<int32_t> found_, probe_, dirty_, keep_;
+};
 
 zu_txarray* tolist(const vertexlist& v)
 {
@@ -148,10 +398,12 @@ zu_txarray* tolist(const vertexlist& v)
 
 // The face list being filled.
 struct openlist {
+    explicit openlist(float weld) : strips(weld) {}
     bool open = false;
     int32_t render = -1, material = -1, alpha = -1;
     zu_tmaterial3d* material3d = nullptr;
-    vertexlist triangles, fans, strips;
+    vertexlist triangles, fans;
+    stripbuilder strips;
 };
 
 void closelist(zu_tgeommesh* mesh, openlist& o)
@@ -160,14 +412,7 @@ void closelist(zu_tgeommesh* mesh, openlist& o)
     o.open = false;
     // One-triangle strips followed by another strip go to the triangle list.
     vertexlist kept;
-    kept.reserve(o.strips.size());
-    for (size_t j = 0; j < o.strips.size();) {
-        const size_t l = striplength(o.strips, j);
-        const bool alone = l == 3 && j + 3 < o.strips.size();
-        vertexlist& to = alone ? o.triangles : kept;
-        to.insert(to.end(), o.strips.begin() + std::ptrdiff_t(j), o.strips.begin() + std::ptrdiff_t(j + l));
-        j += l;
-    }
+    o.strips.take(kept, o.triangles);
     auto* l = static_cast<zu_tgeomfacelist*>(zu_xarray_insertcellenddebug(mesh->facelist, kSource, __LINE__));
     if (!l) return;
     *l = zu_tgeomfacelist{};
@@ -181,7 +426,6 @@ void closelist(zu_tgeommesh* mesh, openlist& o)
     l->owner = mesh->facelist;
     o.triangles.clear();
     o.fans.clear();
-    o.strips.clear();
 }
 
 bool gouraud(int32_t render) { return (render >= 7 && render <= 11) || render >= 19; }
@@ -219,7 +463,7 @@ zu_tgeomvertex cornervertex(zu_tobj3d* o, int32_t f, int32_t ch, int32_t k, cons
     return v;
 }
 
-void emitface(zu_tobj3d* o, int32_t f, int32_t ch, int32_t mode, openlist& l, const facecolour& c, float weld)
+void emitface(zu_tobj3d* o, int32_t f, int32_t ch, int32_t mode, openlist& l, const facecolour& c)
 {
     const int32_t n = zu_obj3d_getnbpointface(o, f);
     if (n < 3) return;
@@ -245,7 +489,7 @@ void emitface(zu_tobj3d* o, int32_t f, int32_t ch, int32_t mode, openlist& l, co
     if (mode == 3 || mode == 4) {
         for (int32_t k = 2; k < n; ++k) {
             const triangle t{{vertex(0, 0), vertex(k - 1, 1), vertex(k, 1)}};
-            placetriangle(l.strips, t, weld);
+            l.strips.place(t);
         }
     }
 }
@@ -262,7 +506,7 @@ int32_t primitives(zu_txarray* x)
 void buildmesh(zu_tscn3d* s, zu_tgeommesh* mesh, int32_t mode, bool wireframe, float weld)
 {
     zu_tobj3d* o = mesh->obj3d;
-    openlist l;
+    openlist l(weld);
     const int32_t nbface = zu_obj3d_getnbface(o);
     for (int32_t ch = 0; ch < 4; ++ch)
         for (int32_t f = 0; f < nbface; ++f) {
@@ -280,7 +524,7 @@ void buildmesh(zu_tscn3d* s, zu_tgeommesh* mesh, int32_t mode, bool wireframe, f
                 l.material3d = zu_scn3d_getindexedmaterial3d(s, material);
                 l.alpha = c.a;
             }
-            emitface(o, f, ch, mode, l, c, weld);
+            emitface(o, f, ch, mode, l, c);
         }
     closelist(mesh, l);
 }

@@ -13,6 +13,12 @@
 // texture coordinates each differ by less than the renderer's welding size.
 // Closing a face list moves its one-triangle strips (but a last one) to the
 // triangle list.
+//
+// The strips are found through grids of welding-size cells (each strip's
+// first vertex, the vertex that opens its end, the corners of one-triangle
+// strips) instead of scanning the list for every triangle and every join,
+// with the same choices a scan makes: the first strip in list order wins
+// each step. A face list of thousands of triangles builds in milliseconds.
 #pragma once
 #include <cstdint>
 
