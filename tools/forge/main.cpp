@@ -1,0 +1,86 @@
+// Authors the sample scenes through the engine's own scene writers:
+//   forge.scn      the textured scene (zu_forge_scene): materials, a welded
+//                  box with keys, a morphing sphere, a camera track, face
+//                  octrees and its render batch set
+//   forgeanim.scn  the textured scene's animation alone, as the scene
+//                  export writes it
+//   terrain.scn    the benchmarks' 5,000-triangle terrain (zu_forge_terrain)
+//
+//   zu_forge OUTPUT_FOLDER
+//
+// Each file is written into a memory file, read back through the engine's
+// reader as a check, then written into OUTPUT_FOLDER (made when missing) by
+// replacement. The scenes come from integer arithmetic and the engine's own
+// tables, so the files are the same bytes on every build. Exit code 1 when a
+// file could not be made or written.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "zu_filememory.h"
+#include "zu_forge_scenes.h"
+#include "zu_modules.h"
+#include "zu_scn3d_chunk.h"
+#include "zu_scn3d_life.h"
+#include "zu_toolargs.h"
+#include "zu_toolkit.h"
+
+namespace {
+
+// The scene's file made through the writer (or the animation export) in
+// memory, read back as a check; empty when either fails.
+std::string scenefile(zu_tscn3d* scene, const char* name, bool animation)
+{
+    if (!scene) return {};
+    zu_filememory_directcreate(name);
+    if (animation) zu_scn3d_exportanim(scene, name);
+    else zu_scn3d_save(scene, name);
+    std::string bytes = zu_tool::memoryfile(name);
+    zu_tscn3d* back = bytes.empty() ? nullptr : zu_scn3d_load(name);
+    if (!back) bytes.clear();
+    else zu_scn3d_free(back);
+    zu_filememory_uninstall(name);
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const zu_tool::ToolUsage usage = {
+        "zu_forge", "OUTPUT_FOLDER",
+        "Writes the sample scenes forge.scn (the textured scene), forgeanim.scn (its animation) and\n"
+        "terrain.scn (the benchmarks' terrain) into OUTPUT_FOLDER.",
+        1};
+    const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
+    const std::filesystem::path folder = args.arguments[0];
+    if (folder.empty()) zu_tool::toolrefuse(usage, "the output folder is empty");
+
+    zu_tool::starthost();
+    zu_modules_reset();
+    zu_modules_link();
+
+    zu_tscn3d* scene = zu_forge_scene();
+    const std::string forge = scenefile(scene, "forge.scn", false);
+    const std::string anim = scenefile(scene, "forgeanim.scn", true);
+    if (scene) zu_scn3d_free(scene);
+    zu_tscn3d* terrain = zu_forge_terrain();
+    const std::string ground = scenefile(terrain, "terrain.scn", false);
+    if (terrain) zu_scn3d_free(terrain);
+
+    bool good = !forge.empty() && !anim.empty() && !ground.empty();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    good = good && zu_tool::writereplacing(folder / "forge.scn", forge) &&
+           zu_tool::writereplacing(folder / "forgeanim.scn", anim) &&
+           zu_tool::writereplacing(folder / "terrain.scn", ground);
+    zu_modules_reset();
+    if (!good) {
+        std::fprintf(stderr, "zu_forge: the sample scenes could not be made\n");
+        return 1;
+    }
+    std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes\n", forge.size(),
+                anim.size(), ground.size());
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The sample scenes the forge authors, built in memory through the engine's
+// own operations (scene and object creation, points, faces, corners,
+// materials, keys, morph targets, camera track, render batch set).
+//
+// Each builder answers a new scene (reference count 0) that the caller
+// releases with zu_scn3d_free; null when a module runs out of memory. The
+// engine's modules must be usable (a started host; the renderer's immediate
+// state for the textured scene's faces). Every value comes from integer
+// arithmetic and the engine's own tables, so the scenes are the same on
+// every host and every build.
+#pragma once
+#include <cstdint>
+
+struct zu_tscn3d;
+
+// The terrain of the loading and batch benchmarks: one object "terrain" over
+// a height field of kForgeTerrainCells x kForgeTerrainCells cells, two
+// triangles a cell (5,000 triangles), Gouraud-mapped with one generated
+// material "terrain", corner colours shaded by height.
+constexpr int32_t kForgeTerrainCells = 50;
+constexpr int32_t kForgeTerrainTriangles = 2 * kForgeTerrainCells * kForgeTerrainCells;
+zu_tscn3d* zu_forge_terrain();
+
+// The textured scene "forge", authored face by face:
+// - materials "checker" (64 x 64, 8 bits, two tones) and "gradient" (64 x 64,
+//   32 bits, a diagonal ramp with a falling alpha), both drawn in code;
+// - "floor": a 4 x 4 grid of quads on two channels (checker mapped, gradient
+//   multiplied), no keys, so it gets a face octree;
+// - "box": a cube of six quads welded to 8 points, checker mapped, with
+//   kForgeBoxKeys quaternion keys (a turn about y while it bobs);
+// - "sphere": a child of the box, kForgeSphereSegments x kForgeSphereRings
+//   faces (triangles at the poles, quads elsewhere) welded at its seam and
+//   poles, Gouraud-mapped with the gradient, with point normals and
+//   kForgeSphereTargets morph targets (their normals made with them);
+// - a camera track of kForgeCameraKeys keys circling the scene;
+// - after the scene check and the objects' octrees, the classing for the
+//   display driver (the floor and the box static, the morphing sphere
+//   dynamic geometry) and an attached render batch set of build mode 4.
+// The points are welded and the batches matched with a welding size of
+// kForgeWeldingSize, set for the build only (the system field's welding key
+// is put back as it was).
+constexpr int32_t kForgeBoxKeys = 16;
+constexpr int32_t kForgeSphereSegments = 16;
+constexpr int32_t kForgeSphereRings = 8;
+constexpr int32_t kForgeSphereTargets = 3;
+constexpr int32_t kForgeCameraKeys = 12;
+constexpr float kForgeWeldingSize = 0.0625f;
+zu_tscn3d* zu_forge_scene();
