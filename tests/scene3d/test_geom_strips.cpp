@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geom_testutil.h"
+#include "zu_forge_scenes.h"
 #include "zu_geommodel.h"
 
 using namespace geomtest;
@@ -193,6 +194,25 @@ TEST_F(GeomStripTest, SeveralObjectsAndRuns)
     }
     zu_eng3d_setweldingsize(0.01f);
     for (const int32_t mode : {1, 2, 3, 4}) EXPECT_EQ(compare(s, mode), "") << mode;
+}
+
+// The forge's scenes: the terrain of the benchmark (one face list of 5,000
+// triangles) and the textured scene (two channels, triangles and quads).
+TEST_F(GeomStripTest, ForgeScenesGiveThePlainBuildersBatches)
+{
+    zu_tscn3d* terrain = zu_forge_terrain();
+    zu_tscn3d* forge = zu_forge_scene();
+    ASSERT_TRUE(terrain && forge);
+    scenes.push_back(terrain);
+    scenes.push_back(forge);
+    for (const float weld : {kForgeWeldingSize, 1.0f}) {
+        zu_eng3d_setweldingsize(weld);
+        for (const int32_t mode : {3, 4}) EXPECT_EQ(compare(forge, mode), "") << "weld " << weld << " mode " << mode;
+    }
+    // The terrain's vertices match only where they share a point: one
+    // welding size and one mode show it (the plain builder takes seconds).
+    EXPECT_EQ(compare(terrain, 3), "");
+    EXPECT_GT(longstrips, 0);
 }
 
 }  // namespace geomstriptest
