@@ -209,11 +209,16 @@ void strips(benchmark::State& state)
     zu_field_insertkey(options, "importer_weldingsize", "0", "");
     zu_sys_setfield(options);
     zu_eng3d_setweldingsize(kForgeWeldingSize);
-    // The plain side takes seconds: each side runs once per iteration, side
-    // by side, without a warm-up run; the batches of every iteration are
-    // compared (identical = 1).
+    // The plain side takes a tenth of a second: each side runs once per
+    // iteration, side by side; the batches of every iteration are compared
+    // (identical = 1).
     state.SetLabel("paired indexed_vs_plain");
+    zu_bench_keepcmemory();
     const double cost = zu_bench_clockcost(zu_bench_threadseconds);
+    // One untimed run of each side first: both then work in memory the C
+    // heap already holds.
+    zu_geom_free(zu_geom_new(s, 3));
+    zu_geom_free(geommodel::build(s, 3));
     double wtotal = 0, rtotal = 0;
     bool same = true;
     int32_t vertices = 0;
@@ -250,4 +255,4 @@ void strips(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(load)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(strips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(strips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
