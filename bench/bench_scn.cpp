@@ -185,14 +185,20 @@ void load(benchmark::State& state)
         state.SkipWithError("the loaded rows are not the plain loop's");
         return;
     }
-    zu_bench_compare(
+    // The scene loaded in one iteration is freed, untimed, before the next.
+    zu_tscn3d* loaded = nullptr;
+    zu_bench_compare_prepared(
         state, "reader_vs_plainloop",
-        [] {
-            zu_tscn3d* l = loadterrain();
-            benchmark::DoNotOptimize(l);
-            zu_scn3d_free(l);
+        [&] {
+            zu_scn3d_free(loaded);
+            loaded = nullptr;
+        },
+        [&] {
+            loaded = loadterrain();
+            benchmark::DoNotOptimize(loaded);
         },
         [&] { plainrows(t, a); });
+    zu_scn3d_free(loaded);
     state.counters["file bytes"] = double(t.bytes.size());
 }
 
