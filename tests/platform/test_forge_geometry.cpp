@@ -3,22 +3,27 @@
 // objects, and drawing replays each of them, primitive by primitive.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/host_gpu.h"
 #include "host/host_video.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_filememory.h"
 #include "zu_forge_scenes.h"
 #include "zu_geom_build.h"
 #include "zu_lowmem.h"
 #include "zu_obj3d.h"
 #include "zu_scn3d.h"
+#include "zu_scn3d_chunk.h"
 #include "zu_scn3d_life.h"
 #include "zu_screen.h"
 #include "zu_testfixture.h"
 
-namespace {
+namespace forgegeometry {
 
 // One primitive as the trace lists it.
 struct Primitive {
@@ -113,6 +118,11 @@ protected:
         // 2), the dynamic load builds one of mode 2: the same sets, made
         // here beforehand, give the primitives each draw must replay.
         zu_tgeom* own = zu_scn3d_getgeom(scene) ? zu_scn3d_getgeom(scene) : zu_geom_new(scene, 2);
+        // A loaded set names its objects and materials by index until bound,
+        // as the driver's loads bind it.
+        if (own == zu_scn3d_getgeom(scene)) {
+            EXPECT_EQ(zu_geom_updatescn3d(own, scene), 1);
+        }
         zu_tgeom* two = zu_geom_new(scene, 2);
         int32_t ns = 0, nd = 0;
         const std::vector<Primitive> wantstatic = expected(own, ZU_OBJ3D_STATICGEOM, &ns);
@@ -203,6 +213,23 @@ TEST_F(ForgeGeometry, TexturedSceneBatchesAreRecordedAndDrawnWhole)
     EXPECT_EQ(count(replayed[1], host::GpuPrimitive::kTriangles), 1);
 }
 
+// The same scene as the build's sample file holds it: the loaded batch set,
+// rebound to the loaded rows, is what the static load records.
+TEST_F(ForgeGeometry, SampleFileBatchesAreRecordedAndDrawnWhole)
+{
+    boot();
+    std::ifstream in(std::string(ZU_SAMPLE_DATA_DIR) + "/scenes/forge.scn", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    zu_filememory_directinstall("forge.scn", bytes.data(), int32_t(bytes.size()));
+    scene = zu_scn3d_load("forge.scn");
+    zu_filememory_uninstall("forge.scn");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(zu_scn3d_getgeom(scene), nullptr);
+    loadAndDraw(3, 1);
+    EXPECT_GT(count(replayed[0], host::GpuPrimitive::kStrip), 0);
+}
+
 // The terrain: one static object without a set of its own, one triangle run.
 TEST_F(ForgeGeometry, TerrainIsOneStaticTriangleRun)
 {
@@ -215,4 +242,4 @@ TEST_F(ForgeGeometry, TerrainIsOneStaticTriangleRun)
     EXPECT_TRUE(replayed[1].empty());
 }
 
-}  // namespace
+}  // namespace forgegeometry

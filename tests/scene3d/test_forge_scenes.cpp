@@ -25,7 +25,7 @@ namespace scnchunktest {
 void expectsame(zu_tscn3d* a, zu_tscn3d* b);
 }  // namespace scnchunktest
 
-namespace {
+namespace forgescenes {
 
 class ForgeScenesTest : public Scn3dTest {
 protected:
@@ -311,4 +311,4 @@ TEST_F(ForgeScenesTest, ExportedAnimationKeepsTheForgeTracks)
     EXPECT_EQ(zu_scn3d_getnamedobj3d(a, "box")->nbquaternkey, kForgeBoxKeys);
 }
 
-}  // namespace
+}  // namespace forgescenes

@@ -1,26 +1,25 @@
 #include "zu_forge_scenes.h"
 
-#include <cstdio>
 #include <string>
 
 #include "zu_array.h"
 #include "zu_bitmap.h"
-#include "zu_math.h"
-#include "zu_numeric.h"
-#include "zu_obj3d_edit.h"
-#include "zu_render.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
 #include "zu_geom_build.h"
+#include "zu_math.h"
+#include "zu_numeric.h"
+#include "zu_obj3d_edit.h"
 #include "zu_obj3d_tracks.h"
 #include "zu_obj3d_transform.h"
 #include "zu_obj3d_weld.h"
+#include "zu_render.h"
 #include "zu_scn3d_anim.h"
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_checkgeom.h"
+#include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
-#include "zu_scn3d_forest.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_scn3d_octree.h"
 #include "zu_sys.h"
@@ -248,7 +247,7 @@ void buildsphere(zu_tscn3d* s, int32_t object)
         }
 }
 
-// Targets: the rest pose, squashed, stretched and twisted a little.
+// Targets: the rest pose, squashed and stretched.
 void spheremorph(zu_tobj3d* o)
 {
     static const float kScale[kForgeSphereTargets][3] = {{1.0f, 1.0f, 1.0f}, {1.25f, 0.625f, 1.25f}, {0.75f, 1.5f, 0.75f}};
