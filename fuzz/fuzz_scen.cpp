@@ -185,10 +185,11 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    // Engine-built scenes written at versions across every gate and with
-    // packed blocks; the current version also by the engine's own writer.
-    const int32_t versions[] = {4096, 4176, 4614, 4687, 4944, 4947, 5200, 5455, 5975,
-                                6145, 6226, 6230, 6245, 6482, scnold::kCurrent};
+    // Engine-built scenes written in every old row layout and render table,
+    // some with packed blocks; the current version by the engine's own
+    // writer. (Each input that loads is saved: every packed string of a save
+    // costs the packer's work buffers, so the seeds are few.)
+    const int32_t versions[] = {4096, 4614, 5200, 5975, 6245};
     uint32_t seed = 1;
     for (int32_t version : versions) {
         zu_tscn3d* s = makescene(seed++);

@@ -476,7 +476,7 @@ inline Scene describe(zu_tscn3d* s, int32_t version = kCurrent)
         x.nbmorph = o.nbmorph;
         x.morphpoints = triples(o.morphpoint, o.nbmorphpoint);
         x.morphnormals = triples(o.morphnormal, o.nbmorphnormal);
-        x.otre = otre(o.octree.nbnode > 0 ? &o.octree : nullptr);
+        x.otre = otre(&o.octree);  // the embedded tree, empty or not
         x.fiel = fiel(o.field);
         d.objects.push_back(x);
     }
@@ -499,7 +499,7 @@ inline zu_tobj3dface face(uint32_t first, uint16_t nbcorner = 3)
 }
 
 // An object of a triangle over points (0,0,0), (1,0,0), (0,1,0), with its
-// bounds as the repair would give them.
+// bounds.
 inline Object triangle(const std::string& name = "tri")
 {
     Object o;
