@@ -229,6 +229,7 @@ TEST_F(Scn3dGatesTest, OldFaceAndCornerRowsReadFieldByField)
         Scene d = scnold::scene(version, {o});
         materials(d, 3);
         d.pad = 0xee;
+        d.pack = version % 2 ? 3 : 0;  // old layouts packed as well
         zu_tscn3d* s = load(d);
         ASSERT_NE(s, nullptr) << where;
         ASSERT_EQ(s->nbobj3d, 1) << where;
@@ -517,6 +518,68 @@ TEST_F(Scn3dGatesTest, ChildrenMissingFromTheirParentsListBelow4177)
     Scene d = scnold::scene(4177, {a, b});
     d.roots = {0};
     if (zu_tscn3d* s = load(d)) { EXPECT_EQ(forestfault(s), ""); }
+}
+
+// The reader clamps channel counts and material indices itself, also where
+// no repair follows; morph normals are read only for objects with normals.
+TEST_F(Scn3dGatesTest, ChannelCountsAndMaterialsClampedAtEveryVersion)
+{
+    for (int32_t version : {4096, 6146, 6231, scnold::kCurrent}) {
+        Object o = scnold::triangle();
+        o.faces.push_back(o.faces[0]);
+        o.faces[0].nbchannel = 0;
+        o.faces[0].material[0] = -3;
+        o.faces[0].material[1] = 99;
+        o.faces[1].nbchannel = 9;
+        o.faces[1].firstcorner = 0;
+        o.nbmorph = 1;
+        o.morphpoints = o.points;
+        o.morphnormals = {{9, 9, 9}};  // no normals: never read, whatever it holds
+        o.force = {"MPHN"};
+        Scene d = scnold::scene(version, {o});
+        materials(d, 2);
+        zu_tscn3d* s = load(d);
+        ASSERT_NE(s, nullptr) << version;
+        const zu_tobj3d& got = s->obj3d[0];
+        EXPECT_EQ(got.face[0].nbchannel, 1) << version;
+        EXPECT_EQ(got.face[1].nbchannel, 4) << version;
+        EXPECT_EQ(got.face[0].material[0], 0) << version;
+        EXPECT_EQ(got.face[0].material[1], 1) << version;
+        EXPECT_EQ(got.nbmorph, 1) << version;
+        EXPECT_EQ(got.nbmorphnormal, 0) << version;
+    }
+}
+
+// Old files are upgraded before the forest is checked: a parent out of
+// range or a cycle refuses the file, whatever the version.
+TEST_F(Scn3dGatesTest, OldForestsOutOfRangeOrCyclicAreRefused)
+{
+    const struct {
+        const char* name;
+        int32_t parenta, parentb;
+        std::vector<int32_t> childrena, childrenb, roots;
+    } cases[] = {
+        {"parent past the objects", -1, 7, {}, {}, {0}},
+        {"negative parent", -1, -5, {}, {}, {0}},
+        {"two parents of each other", 1, 0, {}, {}, {}},
+        {"its own parent", 0, -1, {}, {}, {1}},
+        {"child past the objects", -1, -1, {4}, {}, {0, 1}},
+        {"listed twice", -1, 0, {1, 1}, {}, {0}},
+    };
+    for (int32_t version : {4096, 4176, 4177, scnold::kCurrent})
+        for (const auto& c : cases) {
+            host::debugClear();
+            Object a = scnold::triangle("a"), b = scnold::triangle("b");
+            a.parent = c.parenta;
+            b.parent = c.parentb;
+            a.children = c.childrena;
+            b.children = c.childrenb;
+            Scene d = scnold::scene(version, {a, b});
+            d.roots = c.roots;
+            zu_tscn3d* s = load(d);
+            EXPECT_EQ(s, nullptr) << version << " " << c.name;
+            EXPECT_TRUE(logged("zu_scn3d_loadchunck()")) << version << " " << c.name;
+        }
 }
 
 TEST_F(Scn3dGatesTest, AnEmptyNameIsTakenFromThePath)
