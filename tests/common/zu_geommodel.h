@@ -1,7 +1,7 @@
 // The plain reference model of the render batch builder: every step as the
 // builder's description reads, with no index. The strip builder rescans the
 // open face list's strips for every triangle and repeats the joining pass
-// after every change, so its time grows with the cube of a face list's
+// after every change, so its time grows quickly with a face list's
 // triangles. The builder tests and the scene benchmark compare the engine's
 // indexed builder with it: both must give the same batches, field by field.
 #pragma once
