@@ -13,6 +13,14 @@
 // texture coordinates each differ by less than the renderer's welding size.
 // Closing a face list moves its one-triangle strips (but a last one) to the
 // triangle list.
+//
+// A face list's strips are built when it closes, through an index instead
+// of scans of the list for every triangle and every join: corners of equal
+// values form classes, each class knows the cells of a welding-size grid
+// that may hold a match, and lists the strips that start, end or (as one
+// triangle) hold one of its corners. The choices are the scan's: the first
+// strip in list order wins each step. A face list of thousands of triangles
+// builds in milliseconds.
 #pragma once
 #include <cstdint>
 

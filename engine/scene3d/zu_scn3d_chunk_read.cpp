@@ -19,7 +19,11 @@
 // - A damaged or refused OTRE, FIEL or GEOM leaves the object without its
 //   octree or field tree, or the scene without its batches (each is rebuilt
 //   from the scene); their readers print their own line.
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "zu_array.h"
@@ -52,7 +56,32 @@ constexpr int32_t kRenderMax = 25;
 constexpr int32_t kOldNameSize = 512;
 constexpr int32_t kNotices = 8;
 
-using Bytes = std::vector<uint8_t>;
+// A block's bytes: every byte is read into before it is used, so growing
+// the buffer leaves the new bytes as they are instead of zeroing them (a
+// scene of thousands of faces would be written twice).
+template <class T>
+struct uninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = uninitialised<U>;
+    };
+    uninitialised() = default;
+    template <class U>
+    uninitialised(const uninitialised<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using Bytes = std::vector<uint8_t, uninitialised<uint8_t>>;
 
 void warning(const char* tag)
 {
@@ -248,6 +277,8 @@ int32_t reader::readblock(const char* tag, int32_t rowbytes, int64_t multiple, i
         if (pack == 0) {
             good = zu_filechunck_read(file, out.data(), int32_t(bytes)) == int32_t(bytes);
         } else {
+            // An unpacker may stop short of the block: its bytes start as zeros.
+            std::memset(out.data(), 0, size_t(bytes));
             Bytes packed(static_cast<size_t>(stored));
             good = zu_filechunck_read(file, packed.data(), int32_t(stored)) == int32_t(stored);
             const uint8_t* from = packed.data();
@@ -398,11 +429,16 @@ bool reader::readcorners(zu_tobj3d& o)
     }
     const auto fixed = [](const uint8_t* p) { return float(rows::getint(p)) / 65536.0f; };
     const auto short16 = [](const uint8_t* p) { return float(int16_t(uint16_t(rows::get16(p)))); };
+    // Whether a corner names a point the object lacks, noted while decoding
+    // (a face whose corner run leaves the list is reported first).
+    bool badpoint = false;
+    const uint32_t points = uint32_t(std::max(o.nbpoint, 0));
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t* p = b.data() + size_t(i) * size_t(row);
         zu_tobj3dpointface& c = o.corner[i];
         if (version >= rows::kVersionCornerRow44) {
             rows::decodecorner(p, c);
+            badpoint |= c.point >= points;
             continue;
         }
         c = zu_tobj3dpointface{};
@@ -415,14 +451,14 @@ bool reader::readcorners(zu_tobj3d& o)
         } else {
             c.u[0] = short16(p + 12), c.u[1] = short16(p + 14), c.v[0] = short16(p + 20), c.v[1] = short16(p + 22);
         }
+        badpoint |= c.point >= points;
     }
     // Every face's corner run lies inside the corner list, every corner
     // names a point of the object.
     for (int32_t f = 0; f < o.nbface; ++f)
         if (uint64_t(o.face[f].firstcorner) + o.face[f].nbcorner > uint64_t(o.nbcorner))
             return damaged("FACE", "MODL");
-    for (int32_t i = 0; i < o.nbcorner; ++i)
-        if (o.corner[i].point >= uint32_t(o.nbpoint)) return damaged("PFCS", "MODL");
+    if (badpoint) return damaged("PFCS", "MODL");
     return true;
 }
 
@@ -668,6 +704,8 @@ void reader::upgrade()
             if (cell) *cell = i;
         }
     }
+    // Files from 5976 on keep their render modes and colour bytes.
+    if (version >= 5976) return;
     for (int32_t i = 0; i < s->nbobj3d; ++i) {
         zu_tobj3d& o = s->obj3d[i];
         for (int32_t f = 0; f < o.nbface; ++f) {

@@ -77,7 +77,7 @@ inline void encodeface(uint8_t* p, const zu_tobj3dface& f)
 
 inline void decodeface(const uint8_t* p, zu_tobj3dface& f)
 {
-    f = zu_tobj3dface{};
+    // Every field is written (the depth word 0): the row is not cleared first.
     f.flag = get32(p + 0);
     f.nbcorner = uint16_t(get16(p + 4));
     f.nbchannel = p[6];
@@ -85,6 +85,7 @@ inline void decodeface(const uint8_t* p, zu_tobj3dface& f)
     f.smoothing = uint16_t(get16(p + 8));
     for (int32_t c = 0; c < 4; ++c) f.render[c] = p[10 + c];
     for (int32_t c = 0; c < 4; ++c) std::memcpy(f.color[c], p + 14 + 4 * c, 4);
+    f.depth = 0;
     f.firstcorner = get32(p + 32);
     for (int32_t c = 0; c < 4; ++c) f.material[c] = getint(p + 36 + 4 * c);
 }

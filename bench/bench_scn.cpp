@@ -1,0 +1,264 @@
+// Scenes over the forge's terrain (5,000 triangles, one object, one face
+// list of one material):
+//   load: zu_scn3d_loadchunck reading the terrain's SCEN chunk (PACK 0,
+//     written by the scene writer) from a memory file, beside a plain loop
+//     that decodes the same point, face and corner rows, field by field, from
+//     the same bytes into arrays made beforehand: what reading the rows costs
+//     without a chunk search, a check, an allocation or the scene's other
+//     chunks. Target: within 2x (ratio below 2).
+//   strips: zu_geom_new in build mode 3 (triangle strips) beside the plain
+//     builder of the tests (tests/common/zu_geommodel.h), which rescans the
+//     strip list for every triangle and every join; both give the same
+//     batches (compared in every iteration). Target: at least 10x (ratio
+//     below 0.1).
+// The ratio is ours / reference.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zu_benchcompare.h"
+#include "zu_eng3d.h"
+#include "zu_field.h"
+#include "zu_file.h"
+#include "zu_filememory.h"
+#include "zu_forge_scenes.h"
+#include "zu_geom_build.h"
+#include "zu_geommodel.h"
+#include "zu_scn3d_chunk.h"
+#include "zu_scn3d_life.h"
+#include "zu_sys.h"
+
+namespace {
+
+constexpr const char* kFile = "terrain.scn";
+
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+float lefloat(const uint8_t* p)
+{
+    const uint32_t v = le32(p);
+    float f = 0;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+// The first chunk of that tag among the chunks in [begin, end); null when
+// there is none.
+const uint8_t* findchunk(const uint8_t* begin, const uint8_t* end, const char* tag)
+{
+    for (const uint8_t* p = begin; p + 8 <= end;) {
+        const uint32_t length = le32(p + 4);
+        if (length < 8 || length > uint32_t(end - p)) return nullptr;
+        if (std::memcmp(p, tag, 4) == 0) return p;
+        p += length;
+    }
+    return nullptr;
+}
+
+const uint8_t* chunkend(const uint8_t* chunk) { return chunk + le32(chunk + 4); }
+
+// The terrain's SCEN file in memory, and where its object's rows are.
+struct terrainfile {
+    std::vector<uint8_t> bytes;
+    const uint8_t *vert = nullptr, *face = nullptr, *pfcs = nullptr;
+    int32_t points = 0, faces = 0, corners = 0, pack = -1;
+    bool ok = false;
+
+    terrainfile()
+    {
+        zu_tscn3d* s = zu_forge_terrain();
+        if (!s) return;
+        zu_filememory_directcreate(kFile);
+        zu_scn3d_save(s, kFile);
+        zu_scn3d_free(s);
+        void* data = nullptr;
+        int32_t size = 0;
+        zu_filememory_getbuffer(kFile, &data, &size);
+        if (!data || size <= 0) return;
+        bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        const uint8_t* all = bytes.data();
+        const uint8_t* end = all + bytes.size();
+        const uint8_t* scen = findchunk(all, end, "SCEN");
+        if (!scen) return;
+        const uint8_t *in = scen + 8, *out = chunkend(scen);
+        const uint8_t* packchunk = findchunk(in, out, "PACK");
+        const uint8_t* obje = findchunk(in, out, "OBJE");
+        if (!packchunk || !obje) return;
+        pack = int32_t(le32(packchunk + 8));
+        const uint8_t* modl = findchunk(obje + 12, chunkend(obje), "MODL");
+        if (!modl) return;
+        vert = findchunk(modl + 8, chunkend(modl), "VERT");
+        face = findchunk(modl + 8, chunkend(modl), "FACE");
+        pfcs = findchunk(modl + 8, chunkend(modl), "PFCS");
+        if (!vert || !face || !pfcs) return;
+        points = int32_t(le32(vert + 8));
+        faces = int32_t(le32(face + 8));
+        corners = int32_t(le32(pfcs + 8));
+        ok = pack == 0 && faces == kForgeTerrainTriangles;
+    }
+};
+
+terrainfile& terrain()
+{
+    static terrainfile t;
+    return t;
+}
+
+// The rows decoded by the plain loop.
+struct readyarrays {
+    std::vector<float> point;
+    std::vector<zu_tobj3dface> face;
+    std::vector<zu_tobj3dpointface> corner;
+};
+
+void plainrows(const terrainfile& t, readyarrays& a)
+{
+    const uint8_t* p = t.vert + 12;
+    for (int32_t i = 0; i < 3 * t.points; ++i, p += 4) a.point[size_t(i)] = lefloat(p);
+    p = t.face + 12;
+    for (int32_t i = 0; i < t.faces; ++i, p += 52) {
+        zu_tobj3dface& f = a.face[size_t(i)];
+        f.flag = le32(p);
+        f.nbcorner = uint16_t(p[4] | (p[5] << 8));
+        f.nbchannel = p[6];
+        f.effectchannel = p[7];
+        f.smoothing = uint16_t(p[8] | (p[9] << 8));
+        for (int32_t c = 0; c < 4; ++c) f.render[c] = p[10 + c];
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t b = 0; b < 4; ++b) f.color[c][b] = p[14 + 4 * c + b];
+        f.depth = 0;
+        f.firstcorner = le32(p + 32);
+        for (int32_t c = 0; c < 4; ++c) f.material[c] = int32_t(le32(p + 36 + 4 * c));
+    }
+    p = t.pfcs + 12;
+    for (int32_t i = 0; i < t.corners; ++i, p += 44) {
+        zu_tobj3dpointface& c = a.corner[size_t(i)];
+        c.point = le32(p);
+        for (int32_t b = 0; b < 4; ++b) c.baked[b] = p[4 + b];
+        for (int32_t b = 0; b < 4; ++b) c.lit[b] = p[8 + b];
+        for (int32_t k = 0; k < 4; ++k) c.u[k] = lefloat(p + 12 + 4 * k);
+        for (int32_t k = 0; k < 4; ++k) c.v[k] = lefloat(p + 28 + 4 * k);
+    }
+    benchmark::DoNotOptimize(a.point.data());
+    benchmark::DoNotOptimize(a.face.data());
+    benchmark::DoNotOptimize(a.corner.data());
+    benchmark::ClobberMemory();
+}
+
+zu_tscn3d* loadterrain()
+{
+    int32_t size = 0;
+    const int32_t h = zu_file_openread(kFile, &size);
+    if (h < 0) return nullptr;
+    zu_tscn3d* s = zu_scn3d_loadchunck(h, size, 0);
+    zu_file_close(h);
+    return s;
+}
+
+void load(benchmark::State& state)
+{
+    terrainfile& t = terrain();
+    if (!t.ok) {
+        state.SkipWithError("the terrain's file was not written with PACK 0");
+        return;
+    }
+    readyarrays a;
+    a.point.resize(size_t(3 * t.points));
+    a.face.resize(size_t(t.faces));
+    a.corner.resize(size_t(t.corners));
+    // The loaded rows are the plain loop's.
+    zu_tscn3d* s = loadterrain();
+    plainrows(t, a);
+    const bool same = s && s->nbobj3d == 1 && s->obj3d[0].nbpoint == t.points && s->obj3d[0].nbface == t.faces &&
+                      s->obj3d[0].nbcorner == t.corners &&
+                      std::memcmp(s->obj3d[0].point, a.point.data(), a.point.size() * sizeof(float)) == 0 &&
+                      std::memcmp(s->obj3d[0].face, a.face.data(), a.face.size() * sizeof(zu_tobj3dface)) == 0 &&
+                      std::memcmp(s->obj3d[0].corner, a.corner.data(), a.corner.size() * sizeof(zu_tobj3dpointface)) == 0;
+    zu_scn3d_free(s);
+    if (!same) {
+        state.SkipWithError("the loaded rows are not the plain loop's");
+        return;
+    }
+    // The scene loaded in one iteration is freed, untimed, before the next.
+    zu_tscn3d* loaded = nullptr;
+    zu_bench_compare_prepared(
+        state, "reader_vs_plainloop",
+        [&] {
+            zu_scn3d_free(loaded);
+            loaded = nullptr;
+        },
+        [&] {
+            loaded = loadterrain();
+            benchmark::DoNotOptimize(loaded);
+        },
+        [&] { plainrows(t, a); });
+    zu_scn3d_free(loaded);
+    state.counters["file bytes"] = double(t.bytes.size());
+}
+
+void strips(benchmark::State& state)
+{
+    zu_tscn3d* s = zu_forge_terrain();
+    if (!s) {
+        state.SkipWithError("no terrain");
+        return;
+    }
+    // The renderer's welding size lives in the system's option tree: the
+    // forge's size, with which the vertices of one grid point match.
+    zu_tfield* options = zu_field_new();
+    zu_field_insertkey(options, "importer_weldingsize", "0", "");
+    zu_sys_setfield(options);
+    zu_eng3d_setweldingsize(kForgeWeldingSize);
+    // The plain side takes a tenth of a second: each side runs once per
+    // iteration, side by side; the batches of every iteration are compared
+    // (identical = 1).
+    state.SetLabel("paired indexed_vs_plain");
+    zu_bench_keepcmemory();
+    const double cost = zu_bench_clockcost(zu_bench_threadseconds);
+    // One untimed run of each side first: both then work in memory the C
+    // heap already holds.
+    zu_geom_free(zu_geom_new(s, 3));
+    zu_geom_free(geommodel::build(s, 3));
+    double wtotal = 0, rtotal = 0;
+    bool same = true;
+    int32_t vertices = 0;
+    for (auto _ : state) {
+        const double t0 = zu_bench_threadseconds();
+        zu_tgeom* ours = zu_geom_new(s, 3);
+        const double t1 = zu_bench_threadseconds();
+        zu_tgeom* plain = geommodel::build(s, 3);
+        const double t2 = zu_bench_threadseconds();
+        same = same && ours && geommodel::difference(ours, plain).empty();
+        if (ours && zu_geom_getnbmesh(ours) > 0) {
+            zu_tgeommesh* m = zu_geom_getindexedmesh(ours, 0);
+            vertices = 0;
+            for (int32_t i = 0; i < zu_geom_meshgetnbfacelist(m); ++i)
+                vertices += zu_geom_facelistgetnbstrip(zu_geom_meshgetindexedfacelist(m, i));
+            state.counters["primitives"] = double(zu_geom_meshgetnbface(m));
+        }
+        zu_geom_free(ours);
+        zu_geom_free(plain);
+        const double w = std::max(t1 - t0 - cost, 1e-9), r = std::max(t2 - t1 - cost, 1e-9);
+        wtotal += w;
+        rtotal += r;
+        state.SetIterationTime(w);
+    }
+    zu_scn3d_free(s);
+    zu_sys_setfield(nullptr);
+    zu_field_free(options);
+    state.counters["identical"] = same ? 1 : 0;
+    state.counters["strip vertices"] = double(vertices);
+    state.counters["indexed_vs_plain"] = rtotal > 0 ? wtotal / rtotal : 0;
+    if (!same) state.SkipWithError("the indexed and the plain builder disagree");
+}
+
+}  // namespace
+
+BENCHMARK(load)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(strips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
