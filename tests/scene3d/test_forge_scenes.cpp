@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scn3d_testutil.h"
+#include "scnfile_testutil.h"
 #include "zu_bitmap.h"
 #include "zu_material3d.h"
 #include "zu_render.h"
@@ -20,10 +21,6 @@
 #include "zu_geom_build.h"
 #include "zu_sys.h"
 
-namespace scnchunktest {
-// The scene file test's comparison of every stored field (test_scn3d_chunk.cpp).
-void expectsame(zu_tscn3d* a, zu_tscn3d* b);
-}  // namespace scnchunktest
 
 namespace forgescenes {
 
