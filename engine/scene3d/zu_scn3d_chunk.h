@@ -27,6 +27,16 @@
 // (parents and children in range, each object listed once, no cycle). A
 // failed read prints its console line and answers null with no chunk left
 // open and nothing of the partial scene kept.
+//
+// Decisions of this module:
+// - Saves write through the file layer's replace mode: the old file stays
+//   until the new one is complete, so a save that fails keeps it.
+// - The rows are encoded field by field into a buffer of their own; the
+//   scene's rows are never converted in place.
+// - A system compression method outside 0 to 6 (none set) writes the blocks
+//   unpacked, and PACK says 0, so that every file written reads back.
+// - As the save repairs the scene first, and the repair gives a scene
+//   without materials its placeholder texture, a saved scene always has MATE.
 #pragma once
 #include <cstdint>
 

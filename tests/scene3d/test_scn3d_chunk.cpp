@@ -519,6 +519,7 @@ Scn pair()
 TEST_F(ScnChunk, AHandBuiltSceneReads)
 {
     Scn d = pair();
+    d.objects[0].name = std::string(100, 'n');  // cut at 63 characters
     d.objects[1].normals = 3;
     d.objects[1].keys = 2;
     d.objects[1].morphs = 2;
@@ -528,6 +529,7 @@ TEST_F(ScnChunk, AHandBuiltSceneReads)
     EXPECT_EQ(openchunks(), 0);
     EXPECT_STREQ(s->name, "hand");
     ASSERT_EQ(s->nbobj3d, 2);
+    EXPECT_EQ(std::string(s->obj3d[0].name), std::string(63, 'n'));
     EXPECT_EQ(s->nbmaterial, 2);
     EXPECT_EQ(s->material[1].animtype, 1);
     EXPECT_EQ(s->material[1].blocksizey, 5);
