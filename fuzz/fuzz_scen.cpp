@@ -55,8 +55,9 @@ void require(bool ok)
 
 bool samebytes(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
 
-// Every stored field (floats bit for bit), the depth words left out.
-void requireequal(zu_tscn3d* a, zu_tscn3d* b)
+// Every stored field (floats bit for bit), the depth words left out; the
+// render batches too unless the second is a copy, which has none.
+void requireequal(zu_tscn3d* a, zu_tscn3d* b, bool samegeom)
 {
     require(std::strcmp(a->name, b->name) == 0);
     require(a->flag == b->flag && a->nbkeymax == b->nbkeymax && a->cameraspeed == b->cameraspeed &&
@@ -70,6 +71,10 @@ void requireequal(zu_tscn3d* a, zu_tscn3d* b)
         if (x.bitmap) require(std::strcmp(zu_bitmap_getname(x.bitmap), zu_bitmap_getname(y.bitmap)) == 0);
     }
     require(a->nbobj3d == b->nbobj3d && a->nbroot == b->nbroot);
+    if (samegeom) {
+        require((a->geom == nullptr) == (b->geom == nullptr));
+        require(zu_geom_getnbmesh(a->geom) == zu_geom_getnbmesh(b->geom));
+    }
     require(samebytes(a->root, b->root, sizeof(int32_t) * size_t(a->nbroot)));
     require(a->nbcamerakey == b->nbcamerakey);
     require(samebytes(a->camerakey, b->camerakey, sizeof(zu_tcamerakey) * size_t(a->nbcamerakey)));
@@ -171,9 +176,9 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         const std::vector<uint8_t> bytes = saved(s);
         zu_tscn3d* back = loaded(bytes);
         require(back != nullptr);
-        requireequal(s, back);
+        requireequal(s, back, true);
         if (copy) {
-            requireequal(s, copy);
+            requireequal(s, copy, false);
             zu_scn3d_free(copy);
         }
         zu_scn3d_free(back);
