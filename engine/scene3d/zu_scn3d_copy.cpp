@@ -34,10 +34,11 @@ bool duplicate(int32_t& count, T*& data, int32_t size = static_cast<int32_t>(siz
     return true;
 }
 
-// The row is a byte copy of the source's row: every owned pointer gets its
-// own storage (or null) before anything can fail.
-bool copyobject(zu_tobj3d& o, zu_tscn3d* scene)
+}  // namespace
+
+bool zu_obj3d_copylists(zu_tobj3d* row, zu_tscn3d* scene)
 {
+    zu_tobj3d& o = *row;
     const zu_toctree tree = o.octree;
     const zu_tmatrix* custom = o.custommatrix;
     zu_tfield* field = o.field;
@@ -74,8 +75,6 @@ bool copyobject(zu_tobj3d& o, zu_tscn3d* scene)
     if (ok) zu_obj3d_makepointer(&o, scene);
     return ok;
 }
-
-}  // namespace
 
 zu_tscn3d* zu_scn3d_copy(zu_tscn3d* s)
 {
@@ -117,7 +116,7 @@ zu_tscn3d* zu_scn3d_copy(zu_tscn3d* s)
     // Object rows: the byte copies first, each then given its own lists.
     c->nbobj3d = nbobj3d, c->obj3d = object;
     if (!duplicate(c->nbobj3d, c->obj3d)) ok = false;
-    for (int32_t i = 0; i < c->nbobj3d; ++i) ok = copyobject(c->obj3d[i], c) && ok;
+    for (int32_t i = 0; i < c->nbobj3d; ++i) ok = zu_obj3d_copylists(&c->obj3d[i], c) && ok;
 
     if (!ok) {
         zu_scn3d_free(c);

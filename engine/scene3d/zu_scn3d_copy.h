@@ -19,3 +19,11 @@
 
 // Null for a null scene (or when memory runs out).
 zu_tscn3d* zu_scn3d_copy(zu_tscn3d* scene);
+
+// Row o holds a byte copy of another scene's (or its own scene's) row: every
+// owned pointer gets its own storage, the facade and callback are cleared,
+// the working buffers are left empty and the octree is duplicated; on success
+// the row is rebound to scene (zu_obj3d_makepointer). False when memory ran
+// out: the row's pointers are then each its own or null, for
+// zu_obj3d_freecontents.
+bool zu_obj3d_copylists(zu_tobj3d* o, zu_tscn3d* scene);

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* kSource = "zu_scn3d";
-constexpr int32_t kVec = 3 * static_cast<int32_t>(sizeof(float));
 constexpr const char* kExploding = "Exploding object...";
 constexpr const char* kOptimizationKey = "importer_optimizationlevel";
 
@@ -36,57 +35,13 @@ void dropfacades(zu_tscn3d* s)
     for (int32_t i = 0; i < s->nbobj3d; ++i) zu_obj3d_dropparentclass(&s->obj3d[i]);
 }
 
-template <typename T>
-bool duplicate(int32_t& count, T*& data, int32_t size = static_cast<int32_t>(sizeof(T)))
-{
-    const int32_t n = count;
-    const T* source = data;
-    count = 0;
-    data = nullptr;
-    if (n <= 0 || !source) return true;
-    void* copy = nullptr;
-    if (!zu_array_copydebug(&count, &copy, size, n, source, kSource, __LINE__)) return false;
-    data = static_cast<T*>(copy);
-    return true;
-}
-
 // Row o holds a byte copy of another row: it gets its own storage for every
 // list. When memory runs out the row is emptied (the scene check drops it).
 void ownlists(zu_tobj3d& o, zu_tscn3d* scene)
 {
-    const zu_toctree tree = o.octree;
-    const zu_tmatrix* custom = o.custommatrix;
-    zu_tfield* field = o.field;
-    std::memset(static_cast<void*>(&o.octree), 0, sizeof o.octree);
-    o.custommatrix = nullptr;
-    o.facade = nullptr;
-    o.deletecallback = nullptr;
-    o.destpoint = o.projpoint = o.destnormal = nullptr;
-    o.field = zu_field_copy(field);
-    bool ok = (field == nullptr) == (o.field == nullptr);
-    ok = duplicate(o.nbchild, o.child) && ok;
-    ok = duplicate(o.nbpoint, o.point, kVec) && ok;
-    ok = duplicate(o.nbnormal, o.normal, kVec) && ok;
-    ok = duplicate(o.nbface, o.face) && ok;
-    ok = duplicate(o.nbcorner, o.corner) && ok;
-    ok = duplicate(o.nbquaternkey, o.quaternkey) && ok;
-    ok = duplicate(o.nbmorphpoint, o.morphpoint, kVec) && ok;
-    ok = duplicate(o.nbmorphnormal, o.morphnormal, kVec) && ok;
-    if (custom) {
-        o.custommatrix = static_cast<zu_tmatrix*>(zu_mem_copyallocdebug(custom, sizeof(zu_tmatrix), kSource, __LINE__));
-        ok = ok && o.custommatrix;
-    }
-    zu_toctree source = tree;
-    if (zu_toctree* copy = zu_octree_copy(&source)) {
-        o.octree = *copy;  // the record's lists now belong to the row
-        zu_mem_deallocdebug(copy, kSource, __LINE__);
-    } else {
-        ok = false;
-    }
-    if (!ok) {
-        zu_report_outofmemory("zu_scn3d_copyobj3d");
-        zu_obj3d_freecontents(&o);
-    }
+    if (zu_obj3d_copylists(&o, scene)) return;
+    zu_report_outofmemory("zu_scn3d_copyobj3d");
+    zu_obj3d_freecontents(&o);
     zu_obj3d_makepointer(&o, scene);
 }
 
