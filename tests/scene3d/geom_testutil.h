@@ -85,10 +85,7 @@ protected:
     void SetUp() override
     {
         Scn3dTest::SetUp();
-        // The welding size lives in the system's option tree.
-        options = zu_field_new();
-        zu_field_insertkey(options, "importer_weldingsize", "0", "");
-        zu_sys_setfield(options);
+        useweldingsize("0");
         flag = ptr_teng3d.flag;
         zu_eng3d_setweldingsize(0.01f);
     }
@@ -96,8 +93,6 @@ protected:
     {
         ptr_teng3d.flag = flag;
         for (zu_tgeom* g : sets) zu_geom_free(g);
-        zu_sys_setfield(nullptr);
-        zu_field_free(options);
         Scn3dTest::TearDown();
     }
     zu_tgeom* build(zu_tscn3d* s, int32_t mode)
@@ -123,6 +118,5 @@ protected:
         return zu_geom_meshgetindexedfacelist(zu_geom_getindexedmesh(g, mesh), n);
     }
     std::vector<zu_tgeom*> sets;
-    zu_tfield* options = nullptr;
     uint32_t flag = 0;
 };

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "zu_array.h"
+#include "zu_field.h"
 #include "zu_obj3d_edit.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
+#include "zu_sys.h"
 #include "zu_testfixture.h"
 
 class Scn3dTest : public ZuTest {
@@ -20,8 +22,24 @@ protected:
     {
         for (zu_tscn3d* s : scenes) zu_scn3d_free(s);
         scenes.clear();
+        if (settings) {
+            zu_sys_setfield(nullptr);
+            zu_field_free(settings);
+            settings = nullptr;
+        }
         ZuTest::TearDown();
     }
+    // The welding size lives in the system field's option key, in 256ths
+    // ("32", the engine's default, is 0.125); the field goes with the test.
+    void useweldingsize(const char* size)
+    {
+        if (!settings) {
+            settings = zu_field_new();
+            zu_sys_setfield(settings);
+        }
+        zu_field_insertkey(settings, "importer_weldingsize", size, "");
+    }
+    zu_tfield* settings = nullptr;
     zu_tscn3d* scene()
     {
         zu_tscn3d* s = zu_scn3d_new();
@@ -38,9 +56,9 @@ protected:
         return o;
     }
     // Appends a face over the given points (a triangle, then corners added).
-    static void polygon(zu_tobj3d* o, std::initializer_list<uint32_t> points)
+    static void polygon(zu_tobj3d* o, std::initializer_list<uint32_t> points) { polygonof(o, points); }
+    static void polygonof(zu_tobj3d* o, const std::vector<uint32_t>& p)
     {
-        std::vector<uint32_t> p(points);
         zu_obj3d_insertface(o, static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]), static_cast<int32_t>(p[2]));
         zu_tobj3dface& f = o->face[o->nbface - 1];
         for (size_t i = 3; i < p.size(); ++i) {

@@ -196,21 +196,12 @@ TEST_F(Obj3dEffect, TextureChain)
 
 class Obj3dSmooth : public Obj3dEffect {
 protected:
-    // The welding size lives in the settings' option key: 0.125.
+    // A welding size of 0.125.
     void SetUp() override
     {
         Obj3dEffect::SetUp();
-        settings = zu_field_new();
-        zu_field_insertkey(settings, "importer_weldingsize", "32", "");
-        zu_sys_setfield(settings);
+        useweldingsize("32");
     }
-    void TearDown() override
-    {
-        zu_sys_setfield(nullptr);
-        zu_field_free(settings);
-        Obj3dEffect::TearDown();
-    }
-    zu_tfield* settings = nullptr;
     // Two triangles of one object whose first corners coincide (points 0
     // and 3), in the given smoothing groups; corner colours
     // (1, 100, 50, 0) and (2, 0, 150, 200).

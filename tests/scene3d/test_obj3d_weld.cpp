@@ -19,21 +19,12 @@ using V3 = std::array<float, 3>;
 
 class Obj3dWeldTest : public Scn3dTest {
 protected:
-    // The welding size lives in the settings' option key.
+    // A welding size of 1.0.
     void SetUp() override
     {
         Scn3dTest::SetUp();
-        settings = zu_field_new();
-        zu_field_insertkey(settings, "importer_weldingsize", "256", "");
-        zu_sys_setfield(settings);
+        useweldingsize("256");
     }
-    void TearDown() override
-    {
-        zu_sys_setfield(nullptr);
-        zu_field_free(settings);
-        Scn3dTest::TearDown();
-    }
-    zu_tfield* settings = nullptr;
     // An object whose points are the given rows.
     zu_tobj3d* mesh(const std::vector<V3>& pts)
     {

@@ -16,22 +16,12 @@ class Scn3dToolTest : public Scn3dTest {
 protected:
     using P3 = std::array<float, 3>;
 
-    // The welding size lives in the settings' option key (256 = 1.0);
-    // 32 is the engine's default, 0.125.
+    // The engine's default welding size, 0.125.
     void SetUp() override
     {
         Scn3dTest::SetUp();
-        settings = zu_field_new();
-        zu_field_insertkey(settings, "importer_weldingsize", "32", "");
-        zu_sys_setfield(settings);
+        useweldingsize("32");
     }
-    void TearDown() override
-    {
-        zu_sys_setfield(nullptr);
-        zu_field_free(settings);
-        Scn3dTest::TearDown();
-    }
-    zu_tfield* settings = nullptr;
 
     // A face over new points at the given positions (relative to the pivot).
     static int32_t addface(zu_tobj3d* o, const std::vector<P3>& corners)
@@ -43,18 +33,6 @@ protected:
         }
         polygonof(o, ids);
         return o->nbface - 1;
-    }
-    static void polygonof(zu_tobj3d* o, const std::vector<uint32_t>& p)
-    {
-        zu_obj3d_insertface(o, static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]), static_cast<int32_t>(p[2]));
-        zu_tobj3dface& f = o->face[o->nbface - 1];
-        for (size_t i = 3; i < p.size(); ++i) {
-            zu_tobj3dpointface c{};
-            c.point = p[i];
-            zu_array_insertarraydebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof c, o->nbcorner, 1,
-                                      &c, "test", __LINE__);
-            ++f.nbcorner;
-        }
     }
     // Six separate quads (24 points) of a box of half size h centred on c.
     static void cubefaces(zu_tobj3d* o, const P3& c, float h)
