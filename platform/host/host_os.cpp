@@ -53,8 +53,72 @@ Heap::Heap(uint8_t* base, uint64_t size) : m_base(base), m_size(size)
     uint64_t lead = roundUp(reinterpret_cast<uintptr_t>(base), kHeapGrain) - reinterpret_cast<uintptr_t>(base);
     if (base && size > lead) {
         uint64_t len = (size - lead) & ~(kHeapGrain - 1);
-        if (len > 0) m_free[lead] = len;
+        if (len > 0) freeAdd(lead, len);
     }
+}
+
+namespace {
+// The size class of a free range's length (above 0).
+unsigned sizeClass(uint64_t len) { return 63u - unsigned(__builtin_clzll(len)); }
+}  // namespace
+
+void Heap::freeAdd(uint64_t off, uint64_t len)
+{
+    m_free[off] = len;
+    const unsigned k = sizeClass(len);
+    m_bysize[k].insert(off);
+    m_sizeclasses |= uint64_t(1) << k;
+}
+
+Heap::FreeIt Heap::freeErase(FreeIt it)
+{
+    const unsigned k = sizeClass(it->second);
+    m_bysize[k].erase(it->first);
+    if (m_bysize[k].empty()) m_sizeclasses &= ~(uint64_t(1) << k);
+    return m_free.erase(it);
+}
+
+void Heap::freeResize(FreeIt it, uint64_t len)
+{
+    const unsigned from = sizeClass(it->second), to = sizeClass(len);
+    it->second = len;
+    if (from == to) return;
+    m_bysize[from].erase(it->first);
+    if (m_bysize[from].empty()) m_sizeclasses &= ~(uint64_t(1) << from);
+    m_bysize[to].insert(it->first);
+    m_sizeclasses |= uint64_t(1) << to;
+}
+
+// First fit without walking every free range: at the grain every range of a
+// class above the request's holds it, so the lowest of each such class is a
+// candidate; in the request's own class the ranges are tried in address
+// order below the best candidate. The pick is the range the walk over all
+// ranges in address order would stop at. Larger alignments walk.
+Heap::FreeIt Heap::firstFit(uint64_t need, uint64_t align)
+{
+    uintptr_t base = reinterpret_cast<uintptr_t>(m_base);
+    if (align > kHeapGrain) {
+        for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+            uint64_t pad = roundUp(base + it->first, align) - base - it->first;
+            if (pad <= it->second && it->second - pad >= need) return it;
+        }
+        return m_free.end();
+    }
+    const unsigned k = sizeClass(need);
+    uint64_t best = UINT64_MAX;
+    uint64_t above = k < 63 ? m_sizeclasses & (~uint64_t(0) << (k + 1)) : 0;
+    for (; above; above &= above - 1) {
+        const uint64_t off = *m_bysize[__builtin_ctzll(above)].begin();
+        if (off < best) best = off;
+    }
+    for (uint64_t off : m_bysize[k]) {
+        if (off >= best) break;
+        if (m_free.find(off)->second >= need) {
+            best = off;
+            break;
+        }
+    }
+    return best == UINT64_MAX ? m_free.end() : m_free.find(best);
 }
 
 void* Heap::alloc(uint64_t size, uint64_t align)
@@ -64,19 +128,17 @@ void* Heap::alloc(uint64_t size, uint64_t align)
     if (align & (align - 1)) return nullptr;
     uint64_t need = roundUp(size, kHeapGrain);
     uintptr_t base = reinterpret_cast<uintptr_t>(m_base);
-    for (auto it = m_free.begin(); it != m_free.end(); ++it) {
-        uint64_t off = it->first, len = it->second;
-        uint64_t start = roundUp(base + off, align) - base;
-        uint64_t pad = start - off;
-        if (pad > len || len - pad < need) continue;
-        m_free.erase(it);
-        if (pad) m_free[off] = pad;
-        uint64_t tail = len - pad - need;
-        if (tail) m_free[start + need] = tail;
-        m_used[start] = need;
-        return m_base + start;
-    }
-    return nullptr;
+    auto it = firstFit(need, align);
+    if (it == m_free.end()) return nullptr;
+    uint64_t off = it->first, len = it->second;
+    uint64_t start = roundUp(base + off, align) - base;
+    uint64_t pad = start - off;
+    freeErase(it);
+    if (pad) freeAdd(off, pad);
+    uint64_t tail = len - pad - need;
+    if (tail) freeAdd(start + need, tail);
+    m_used[start] = need;
+    return m_base + start;
 }
 
 void Heap::insertFree(uint64_t off, uint64_t len)
@@ -84,16 +146,16 @@ void Heap::insertFree(uint64_t off, uint64_t len)
     auto next = m_free.lower_bound(off);
     if (next != m_free.end() && off + len == next->first) {
         len += next->second;
-        next = m_free.erase(next);
+        next = freeErase(next);
     }
     if (next != m_free.begin()) {
         auto prev = std::prev(next);
         if (prev->first + prev->second == off) {
-            prev->second += len;
+            freeResize(prev, prev->second + len);
             return;
         }
     }
-    m_free[off] = len;
+    freeAdd(off, len);
 }
 
 bool Heap::free(void* p)
@@ -124,8 +186,8 @@ bool Heap::resizeInPlace(void* p, uint64_t size)
     auto next = m_free.find(off + len);
     if (next == m_free.end() || len + next->second < need) return false;
     uint64_t rest = len + next->second - need;
-    m_free.erase(next);
-    if (rest) m_free[off + need] = rest;
+    freeErase(next);
+    if (rest) freeAdd(off + need, rest);
     it->second = need;
     return true;
 }

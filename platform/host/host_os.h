@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -86,11 +87,24 @@ public:
     uint64_t size() const { return m_size; }
 
 private:
+    using FreeIt = std::map<uint64_t, uint64_t>::iterator;
     void insertFree(uint64_t off, uint64_t len);
+    // Every change of the free ranges goes through these, which keep the
+    // ranges listed by size as well.
+    void freeAdd(uint64_t off, uint64_t len);
+    FreeIt freeErase(FreeIt it);
+    void freeResize(FreeIt it, uint64_t len);
+    // The first free range in address order where size bytes at the
+    // alignment fit (end when none does).
+    FreeIt firstFit(uint64_t need, uint64_t align);
     uint8_t* m_base;
     uint64_t m_size;
     std::map<uint64_t, uint64_t> m_free;  // offset -> length
     std::map<uint64_t, uint64_t> m_used;  // offset -> length
+    // The free ranges' offsets by the bit length of their length (class k:
+    // lengths from 2^k up to 2^(k+1) - 1), and which classes hold any.
+    std::set<uint64_t> m_bysize[64];
+    uint64_t m_sizeclasses = 0;
 };
 
 // ---- memory arenas ----

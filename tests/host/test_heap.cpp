@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "host/host_config.h"
@@ -63,6 +66,109 @@ TEST_F(HostHeap, ResizeInPlaceUsesOnlyTheFreeSpaceAfterTheBlock)
     EXPECT_EQ(heap.blockSize(b), 16u);
     EXPECT_TRUE(heap.free(b));
     EXPECT_TRUE(heap.resizeInPlace(a, 600));
+}
+
+// First fit as a walk over the free ranges in address order: where the heap
+// must place every block.
+struct FirstFitWalk {
+    uint64_t base;
+    std::map<uint64_t, uint64_t> free, used;  // offset -> length
+    FirstFitWalk(uint64_t b, uint64_t lead, uint64_t len) : base(b) { free[lead] = len; }
+    static uint64_t up(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
+    void give(uint64_t off, uint64_t len)
+    {
+        auto next = free.lower_bound(off);
+        if (next != free.end() && off + len == next->first) {
+            len += next->second;
+            next = free.erase(next);
+        }
+        if (next != free.begin() && std::prev(next)->first + std::prev(next)->second == off) {
+            std::prev(next)->second += len;
+            return;
+        }
+        free[off] = len;
+    }
+    int64_t alloc(uint64_t size, uint64_t align)
+    {
+        const uint64_t need = up(size, host::Heap::kHeapGrain);
+        for (auto it = free.begin(); it != free.end(); ++it) {
+            const uint64_t off = it->first, len = it->second;
+            const uint64_t start = up(base + off, align) - base, pad = start - off;
+            if (pad > len || len - pad < need) continue;
+            free.erase(it);
+            if (pad) free[off] = pad;
+            if (len - pad - need) free[start + need] = len - pad - need;
+            used[start] = need;
+            return int64_t(start);
+        }
+        return -1;
+    }
+    bool resize(uint64_t off, uint64_t size)
+    {
+        const uint64_t need = up(size, host::Heap::kHeapGrain), len = used[off];
+        if (need <= len) {
+            used[off] = need;
+            if (need < len) give(off + need, len - need);
+            return true;
+        }
+        auto next = free.find(off + len);
+        if (next == free.end() || len + next->second < need) return false;
+        const uint64_t rest = len + next->second - need;
+        free.erase(next);
+        if (rest) free[off + need] = rest;
+        used[off] = need;
+        return true;
+    }
+};
+
+// Random allocations (small and large, at the grain and at larger
+// alignments), frees and resizes: every block lands where the walk puts it,
+// and the free bytes and the largest free range agree.
+TEST_F(HostHeap, BlocksLandWhereAFirstFitWalkPutsThem)
+{
+    const uint64_t size = 1 << 20;
+    std::vector<uint8_t> backing(size + 16);
+    uint8_t* base = backing.data() + 5;
+    host::Heap heap(base, size);
+    const uint64_t lead = FirstFitWalk::up(uintptr_t(base), host::Heap::kHeapGrain) - uintptr_t(base);
+    FirstFitWalk walk(uintptr_t(base), lead, (size - lead) & ~(host::Heap::kHeapGrain - 1));
+    std::mt19937 rng(42);
+    std::vector<uint64_t> live;
+    int placed = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t op = rng() % 10;
+        if (live.empty() || op < 5) {
+            const uint64_t n = rng() % 4 == 0 ? 1 + rng() % 60000 : 1 + rng() % 700;
+            const uint64_t align = rng() % 8 == 0 ? uint64_t(32) << (rng() % 6) : host::Heap::kHeapGrain;
+            void* p = heap.alloc(n, align);
+            const int64_t off = walk.alloc(n, align);
+            ASSERT_EQ(p ? int64_t(static_cast<uint8_t*>(p) - base) : -1, off) << "step " << step;
+            if (p) {
+                live.push_back(uint64_t(off));
+                ++placed;
+            }
+        } else if (op < 8) {
+            const size_t i = rng() % live.size();
+            ASSERT_TRUE(heap.free(base + live[i]));
+            walk.give(live[i], walk.used[live[i]]);
+            walk.used.erase(live[i]);
+            live.erase(live.begin() + std::ptrdiff_t(i));
+        } else {
+            const uint64_t off = live[rng() % live.size()];
+            const uint64_t n = 1 + rng() % 3000;
+            ASSERT_EQ(heap.resizeInPlace(base + off, n), walk.resize(off, n)) << "step " << step;
+        }
+        if (step % 500 == 0) {
+            uint64_t bytes = 0, largest = 0;
+            for (auto [off, len] : walk.free) {
+                bytes += len;
+                largest = std::max(largest, len);
+            }
+            ASSERT_EQ(heap.freeBytes(), bytes);
+            ASSERT_EQ(heap.largestFree(), largest);
+        }
+    }
+    EXPECT_GT(placed, 5000);
 }
 
 TEST_F(HostHeap, ArenasHaveTheConfiguredSizesAndVanishOnReset)
