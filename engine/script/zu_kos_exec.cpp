@@ -86,15 +86,27 @@ inline uint64_t plainslot(const zu_tkosdata& e)
     return e.type == ZU_KOS_TYPE_ADDRESS ? e.value : uint64_t(static_cast<uint32_t>(e.value));
 }
 
-// The entry push makes of a plain operand (no memory access).
+// The entry push makes of a plain operand (no memory access): an int
+// variable inline, anything else out of line (the loop's registers stay free).
+__attribute__((noinline)) void pushother(zu_tkosdata* entry, const zu_tkosparam* p)
+{
+    *entry = zu_tkosdata{};
+    kosputstack(entry, p);
+}
 inline void pushplain(zu_tkosdata* entry, const zu_tkosparam* p)
 {
-    if (p->kind >= 0 && p->intvalue == ZU_KOS_TYPE_INT) {
+    if (__builtin_expect(p->kind >= 0 && p->intvalue == ZU_KOS_TYPE_INT, 1)) {
         *entry = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
         return;
     }
-    *entry = zu_tkosdata{};
-    kosputstack(entry, p);
+    pushother(entry, p);
+}
+
+// The arguments of a call from operand first on, as pushplain makes them
+// (the call's slow road: an argument that is not an int variable).
+__attribute__((noinline)) void pushrest(zu_tkosdata* entry, const zu_tkosparam* p, int32_t first, int32_t count)
+{
+    for (int32_t i = first; i < count; ++i) pushplain(entry++, p + i);
 }
 
 // Whether a register's three variables still have the types they were made
@@ -248,8 +260,10 @@ void runplain()
     float copiedfloat = 0.0f;
     // The two stacks: a routine may grow (and so move) them, and reads and
     // changes their depths in the record.
+    // The data stack as its base, its top (the first free entry) and its end.
     zu_tkosdata* data = m.data;
-    int32_t ddepth = m.datadepth, dcap = m.datacap;
+    zu_tkosdata* top = data + m.datadepth;
+    zu_tkosdata* end = data + m.datacap;
     int32_t* stack = m.stack;
     int32_t sdepth = m.stackdepth, scap = m.stackcap;
     // The register variables (null while the table has none); a routine may
@@ -305,10 +319,17 @@ void runplain()
     // each has its own dispatch.
 #define ZU_KOS_CALL()                                                          \
     do {                                                                       \
-        if (sdepth >= scap || ddepth + ins->nbparam >= dcap) goto routine;     \
-        zu_tkosdata* e = data + ddepth;                                        \
-        for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);      \
-        ddepth += ins->nbparam - 1;                                            \
+        const int32_t n = ins->nbparam;                                        \
+        if (sdepth >= scap || end - top <= n) goto routine;                    \
+        zu_tkosdata* e = top;                                                  \
+        for (int32_t i = 1; i < n; ++i) {                                      \
+            if (__builtin_expect(p[i].kind < 0 || p[i].intvalue != ZU_KOS_TYPE_INT, 0)) { \
+                pushrest(e + i - 1, p, i, n);                                  \
+                break;                                                         \
+            }                                                                  \
+            e[i - 1] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + i))}; \
+        }                                                                      \
+        top += n - 1;                                                          \
         stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;                \
         ZU_KOS_JUMP(ins->to);                                                \
     } while (0)
@@ -405,21 +426,20 @@ pokefloat32:
     // shortcut does not handle, its routine does, from the start of the
     // instruction (nothing has been changed by then).
 pushiv:
-    if (ddepth >= dcap) goto routine;
-    data[ddepth++] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+    if (top >= end) goto routine;
+    *top++ = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
     ZU_KOS_NEXT();
 pushp:
-    if (ddepth >= dcap) goto routine;
-    pushplain(data + ddepth, p);
-    ++ddepth;
+    if (top >= end) goto routine;
+    pushplain(top++, p);
     ZU_KOS_NEXT();
 popv:
-    if (ddepth == 0 || data[ddepth - 1].type != p->intvalue) goto routine;
-    *kosslot(p) = plainslot(data[--ddepth]);
+    if (top == data || top[-1].type != p->intvalue) goto routine;
+    *kosslot(p) = plainslot(*--top);
     ZU_KOS_NEXT();
 popc:
-    if (ddepth == 0) goto routine;
-    --ddepth;
+    if (top == data) goto routine;
+    --top;
     ZU_KOS_NEXT();
 getvv:
     depth = varint(p + 1);
@@ -427,36 +447,36 @@ getvv:
 getvc:
     depth = p[1].intvalue;
 get:
-    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
+    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) goto routine;
     {
-        const zu_tkosdata& e = data[ddepth - 1 - depth];
+        const zu_tkosdata& e = top[-1 - depth];
         if (e.type != p->intvalue) goto routine;
         *kosslot(p) = plainslot(e);
     }
     ZU_KOS_NEXT();
 pushreg:
-    if (ddepth + 3 > dcap || !regs) goto routine;
+    if (end - top < 3 || !regs) goto routine;
     {
         const zu_tkosvariable* r = regs + 3 * p->intvalue;
-        zu_tkosdata* e = data + ddepth;
+        zu_tkosdata* e = top;
         e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
         e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
-        ddepth += 3;
+        top += 3;
     }
     ZU_KOS_NEXT();
 popreg:
-    if (ddepth < 3 || !regs) goto routine;
+    if (top - data < 3 || !regs) goto routine;
     {
         zu_tkosvariable* r = regs + 3 * p->intvalue;
-        const zu_tkosdata* e = data + ddepth - 3;
+        const zu_tkosdata* e = top - 3;
         if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
             goto routine;
         r[0].slot = plainslot(e[0]);
         r[1].slot = plainslot(e[1]);
         r[2].slot = e[2].value;
-        ddepth -= 3;
+        top -= 3;
     }
     ZU_KOS_NEXT();
 setregiv:
@@ -519,17 +539,19 @@ setregivgoto:
     if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
     setregister(regs + 3 * p->intvalue, varint(p + 1));
     ZU_KOS_THENGOTO();
+    // The runs check the room (or the entries) the whole run needs once, at
+    // its start: short of it, the run's first instruction goes to its
+    // routine, and the rest of the run joins again behind it.
 frame:
     // Pushes of plain operands and gets into typed variables.
+    if (end - top < ins->jump) goto routine;
     for (int32_t n = ins->jump;;) {
         if (ins->opcode == ZU_KOS_OP_PUSH) {
-            if (ddepth >= dcap) goto routine;
-            pushplain(data + ddepth, p);
-            ++ddepth;
+            pushplain(top++, p);
         } else {
             depth = p[1].kind >= 0 ? varint(p + 1) : p[1].intvalue;
-            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
-            const zu_tkosdata& e = data[ddepth - 1 - depth];
+            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) goto routine;
+            const zu_tkosdata& e = top[-1 - depth];
             if (e.type != p->intvalue) goto routine;
             *kosslot(p) = plainslot(e);
         }
@@ -537,43 +559,40 @@ frame:
         ZU_KOS_STEP();
     }
 pushregcall:
-    if (!regs) goto routine;
+    if (!regs || end - top < 3 * ins->jump) goto routine;
     for (int32_t n = ins->jump;;) {
-        if (ddepth + 3 > dcap) goto routine;
         const zu_tkosvariable* r = regs + 3 * p->intvalue;
-        zu_tkosdata* e = data + ddepth;
-        e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
-        e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
-        e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
-        ddepth += 3;
+        top[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
+        top[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
+        top[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
+        top += 3;
         ZU_KOS_STEP();
         if (--n == 0) ZU_KOS_CALL();
     }
 popregrun:
-    if (!regs) goto routine;
+    if (!regs || top - data < 3 * ins->jump) goto routine;
     for (int32_t n = ins->jump;;) {
-        if (ddepth < 3) goto routine;
         zu_tkosvariable* r = regs + 3 * p->intvalue;
-        const zu_tkosdata* e = data + ddepth - 3;
+        const zu_tkosdata* e = top - 3;
         if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
             goto routine;
         r[0].slot = plainslot(e[0]);
         r[1].slot = plainslot(e[1]);
         r[2].slot = e[2].value;
-        ddepth -= 3;
+        top -= 3;
         if (--n == 0) ZU_KOS_NEXT();
         ZU_KOS_STEP();
     }
 popret:
     // Pops into typed variables or constants (the entry dropped).
+    if (top - data < ins->jump) goto routine;
     for (int32_t n = ins->jump;;) {
-        if (ddepth == 0) goto routine;
         if (p->kind >= 0) {
-            if (data[ddepth - 1].type != p->intvalue) goto routine;
-            *kosslot(p) = plainslot(data[ddepth - 1]);
+            if (top[-1].type != p->intvalue) goto routine;
+            *kosslot(p) = plainslot(top[-1]);
         }
-        --ddepth;
+        --top;
         ZU_KOS_STEP();
         if (--n == 0) ZU_KOS_RET();
     }
@@ -583,12 +602,12 @@ routine:
     t.instruction = ins;
     t.index = static_cast<int32_t>(ins - code);
     m.nbexecuted += count;
-    m.datadepth = ddepth;
+    m.datadepth = static_cast<int32_t>(top - data);
     m.stackdepth = sdepth;
     if (ins->execute(ins) != 0) return;
     data = m.data;
-    ddepth = m.datadepth;
-    dcap = m.datacap;
+    top = data + m.datadepth;
+    end = data + m.datacap;
     stack = m.stack;
     sdepth = m.stackdepth;
     scap = m.stackcap;
