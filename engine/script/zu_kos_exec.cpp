@@ -110,10 +110,25 @@ __attribute__((noinline)) void pushrest(zu_tkosdata* entry, const zu_tkosparam* 
 }
 
 // Whether a register's three variables still have the types they were made
-// with (int, float, address): the shortcuts then write them directly.
+// with (int, float, address).
 inline bool registerbank(const zu_tkosvariable* r)
 {
     return r[0].type == ZU_KOS_TYPE_INT && r[1].type == ZU_KOS_TYPE_FLOAT && r[2].type == ZU_KOS_TYPE_ADDRESS;
+}
+
+// The register variables when every register keeps those types, so that the
+// shortcuts write them directly; null otherwise and while the table has none.
+// Checked again only after the table changed.
+zu_tkosvariable* plainregisters()
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) return nullptr;
+    if (m.plainregisters != m.variablechange + 1) {
+        for (int32_t n = 0; n < ZU_KOS_NBREGISTER; ++n)
+            if (!registerbank(m.variable + 3 * n)) return nullptr;
+        m.plainregisters = m.variablechange + 1;
+    }
+    return m.variable;
 }
 
 // setreg of an int value: the value, its float and its address forms.
@@ -266,9 +281,9 @@ void runplain()
     zu_tkosdata* end = data + m.datacap;
     int32_t* stack = m.stack;
     int32_t sdepth = m.stackdepth, scap = m.stackcap;
-    // The register variables (null while the table has none); a routine may
-    // move the table.
-    zu_tkosvariable* regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
+    // The register variables (see plainregisters); a routine may move or
+    // change the table.
+    zu_tkosvariable* regs = plainregisters();
 
 #define ZU_KOS_NEXT()                    \
     do {                                 \
@@ -470,7 +485,7 @@ popreg:
     {
         zu_tkosvariable* r = regs + 3 * p->intvalue;
         const zu_tkosdata* e = top - 3;
-        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+        if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
             goto routine;
         r[0].slot = plainslot(e[0]);
@@ -480,11 +495,11 @@ popreg:
     }
     ZU_KOS_NEXT();
 setregiv:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    if (!regs) goto routine;
     setregister(regs + 3 * p->intvalue, varint(p + 1));
     ZU_KOS_NEXT();
 setregfv:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    if (!regs) goto routine;
     {
         const float f = varfloat(p + 1);
         const int32_t d = zu_ftoi(f);
@@ -495,7 +510,7 @@ setregfv:
     }
     ZU_KOS_NEXT();
 setregc:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    if (!regs) goto routine;
     {
         zu_tkosvariable* r = regs + 3 * p->intvalue;
         r[0].slot = kosfromint(p[1].intvalue);
@@ -536,7 +551,7 @@ movfvmulfc:
     writefloat(p, copiedfloat * p[1].floatvalue);
     ZU_KOS_NEXT();
 setregivgoto:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    if (!regs) goto routine;
     setregister(regs + 3 * p->intvalue, varint(p + 1));
     ZU_KOS_THENGOTO();
     // The runs check the room (or the entries) the whole run needs once, at
@@ -574,7 +589,7 @@ popregrun:
     for (int32_t n = ins->jump;;) {
         zu_tkosvariable* r = regs + 3 * p->intvalue;
         const zu_tkosdata* e = top - 3;
-        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+        if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
             goto routine;
         r[0].slot = plainslot(e[0]);
@@ -611,7 +626,7 @@ routine:
     stack = m.stack;
     sdepth = m.stackdepth;
     scap = m.stackcap;
-    regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
+    regs = plainregisters();
     ins = t.instruction;
     code = t.klass->instruction;
     limit = static_cast<uint32_t>(t.klass->nbinstruction);

@@ -32,6 +32,8 @@ struct zu_tkosmachine {
     int32_t capvariable;
     zu_tkosvariable* variable;
     zu_tstringarray* variablename;
+    uint32_t variablechange;            // counts every change of the table (kosvariablechanged)
+    uint32_t plainregisters;            // variablechange + 1 when every register was seen plain then
     int8_t pluginargument;
     int32_t stackcap;
     int32_t* stack;
@@ -142,6 +144,9 @@ void kospushstack(int32_t value, const char* warning);
 void koscreateregisters();
 // Appends a global variable; its index.
 int32_t kosaddvariable(const char* name, int32_t type, uint64_t slot);
+// Marks the variable table changed (its cells added, removed, moved or
+// retyped): the interpreter checks the registers' types again.
+inline void kosvariablechanged() { ++ptr_tkos.variablechange; }
 // Releases the variable table and its names.
 void kosfreevariables();
 // Appends the class to the loaded-class list.
