@@ -329,6 +329,19 @@ void runplain()
         ++count;                         \
         p = ins->param;                  \
     } while (0)
+    // Moves to the next instruction of a run that counted it already.
+#define ZU_KOS_ADVANCE() \
+    do {                 \
+        ++ins;           \
+        p = ins->param;  \
+    } while (0)
+    // Leaves a run for the current instruction's routine: the instructions
+    // counted ahead and not run are taken back.
+#define ZU_KOS_LEAVE(ahead)   \
+    do {                      \
+        count -= (ahead);     \
+        goto routine;         \
+    } while (0)
     // callfunction (its plain operands pushed, the return index on the call
     // stack) and ret: written out where a joined form ends in them, so that
     // each has its own dispatch.
@@ -336,14 +349,10 @@ void runplain()
     do {                                                                       \
         const int32_t n = ins->nbparam;                                        \
         if (sdepth >= scap || end - top <= n) goto routine;                    \
-        zu_tkosdata* e = top;                                                  \
-        for (int32_t i = 1; i < n; ++i) {                                      \
-            if (__builtin_expect(p[i].kind < 0 || p[i].intvalue != ZU_KOS_TYPE_INT, 0)) { \
-                pushrest(e + i - 1, p, i, n);                                  \
-                break;                                                         \
-            }                                                                  \
-            e[i - 1] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + i))}; \
-        }                                                                      \
+        if (n == 2 && p[1].kind >= 0 && p[1].intvalue == ZU_KOS_TYPE_INT)     \
+            *top = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))}; \
+        else if (n > 1)                                                        \
+            pushrest(top, p, 1, n);                                            \
         top += n - 1;                                                          \
         stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;                \
         ZU_KOS_JUMP(ins->to);                                                \
@@ -559,56 +568,63 @@ setregivgoto:
     // routine, and the rest of the run joins again behind it.
 frame:
     // Pushes of plain operands and gets into typed variables.
+    // Each run counts its instructions at its start; one that ends early
+    // takes back those it leaves (n, the instructions left from the current
+    // one on, less the current one, counted as it goes to its routine).
     if (end - top < ins->jump) goto routine;
+    count += ins->jump - 1;
     for (int32_t n = ins->jump;;) {
         if (ins->opcode == ZU_KOS_OP_PUSH) {
             pushplain(top++, p);
         } else {
             depth = p[1].kind >= 0 ? varint(p + 1) : p[1].intvalue;
-            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) goto routine;
+            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) ZU_KOS_LEAVE(n - 1);
             const zu_tkosdata& e = top[-1 - depth];
-            if (e.type != p->intvalue) goto routine;
+            if (e.type != p->intvalue) ZU_KOS_LEAVE(n - 1);
             *kosslot(p) = plainslot(e);
         }
         if (--n == 0) ZU_KOS_NEXT();
-        ZU_KOS_STEP();
+        ZU_KOS_ADVANCE();
     }
 pushregcall:
     if (!regs || end - top < 3 * ins->jump) goto routine;
+    count += ins->jump;
     for (int32_t n = ins->jump;;) {
         const zu_tkosvariable* r = regs + 3 * p->intvalue;
         top[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         top[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
         top[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
         top += 3;
-        ZU_KOS_STEP();
+        ZU_KOS_ADVANCE();
         if (--n == 0) ZU_KOS_CALL();
     }
 popregrun:
     if (!regs || top - data < 3 * ins->jump) goto routine;
+    count += ins->jump - 1;
     for (int32_t n = ins->jump;;) {
         zu_tkosvariable* r = regs + 3 * p->intvalue;
         const zu_tkosdata* e = top - 3;
         if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
-            goto routine;
+            ZU_KOS_LEAVE(n - 1);
         r[0].slot = plainslot(e[0]);
         r[1].slot = plainslot(e[1]);
         r[2].slot = e[2].value;
         top -= 3;
         if (--n == 0) ZU_KOS_NEXT();
-        ZU_KOS_STEP();
+        ZU_KOS_ADVANCE();
     }
 popret:
     // Pops into typed variables or constants (the entry dropped).
     if (top - data < ins->jump) goto routine;
+    count += ins->jump;
     for (int32_t n = ins->jump;;) {
         if (p->kind >= 0) {
-            if (top[-1].type != p->intvalue) goto routine;
+            if (top[-1].type != p->intvalue) ZU_KOS_LEAVE(n);
             *kosslot(p) = plainslot(top[-1]);
         }
         --top;
-        ZU_KOS_STEP();
+        ZU_KOS_ADVANCE();
         if (--n == 0) ZU_KOS_RET();
     }
 jumpto:
@@ -636,6 +652,8 @@ routine:
 #undef ZU_KOS_RET
 #undef ZU_KOS_CALL
 #undef ZU_KOS_STEP
+#undef ZU_KOS_ADVANCE
+#undef ZU_KOS_LEAVE
 #undef ZU_KOS_IFGOTO
 #undef ZU_KOS_THENGOTO
 #undef ZU_KOS_JUMP
