@@ -131,6 +131,20 @@ zu_tkosvariable* plainregisters()
     return m.variable;
 }
 
+// The register bank of a register-number operand (a constant below
+// ZU_KOS_NBREGISTER, checked when the form was chosen).
+inline zu_tkosvariable* bank(zu_tkosvariable* regs, const zu_tkosparam* p)
+{
+    return regs + size_t(static_cast<uint32_t>(p->intvalue)) * 3;
+}
+
+// Whether the entries from `from` up to `to` are at least k (k from 0 on).
+inline bool atleast(const zu_tkosdata* from, const zu_tkosdata* to, int32_t k)
+{
+    return reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from) >=
+           uintptr_t(static_cast<uint32_t>(k)) * sizeof(zu_tkosdata);
+}
+
 // setreg of an int value: the value, its float and its address forms.
 inline void setregister(zu_tkosvariable* r, int32_t v)
 {
@@ -348,7 +362,7 @@ void runplain()
 #define ZU_KOS_CALL()                                                          \
     do {                                                                       \
         const int32_t n = ins->nbparam;                                        \
-        if (sdepth >= scap || end - top <= n) goto routine;                    \
+        if (sdepth >= scap || !atleast(top, end, n + 1)) goto routine;         \
         if (n == 2 && p[1].kind >= 0 && p[1].intvalue == ZU_KOS_TYPE_INT)     \
             *top = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))}; \
         else if (n > 1)                                                        \
@@ -479,9 +493,9 @@ get:
     }
     ZU_KOS_NEXT();
 pushreg:
-    if (end - top < 3 || !regs) goto routine;
+    if (!atleast(top, end, 3) || !regs) goto routine;
     {
-        const zu_tkosvariable* r = regs + 3 * p->intvalue;
+        const zu_tkosvariable* r = bank(regs, p);
         zu_tkosdata* e = top;
         e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
@@ -490,9 +504,9 @@ pushreg:
     }
     ZU_KOS_NEXT();
 popreg:
-    if (top - data < 3 || !regs) goto routine;
+    if (!atleast(data, top, 3) || !regs) goto routine;
     {
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosvariable* r = bank(regs, p);
         const zu_tkosdata* e = top - 3;
         if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
@@ -505,14 +519,14 @@ popreg:
     ZU_KOS_NEXT();
 setregiv:
     if (!regs) goto routine;
-    setregister(regs + 3 * p->intvalue, varint(p + 1));
+    setregister(bank(regs, p), varint(p + 1));
     ZU_KOS_NEXT();
 setregfv:
     if (!regs) goto routine;
     {
         const float f = varfloat(p + 1);
         const int32_t d = zu_ftoi(f);
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosvariable* r = bank(regs, p);
         r[0].slot = kosfromint(d);
         r[1].slot = kosfromfloat(f);
         r[2].slot = kosaddressofint(d);
@@ -521,7 +535,7 @@ setregfv:
 setregc:
     if (!regs) goto routine;
     {
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosvariable* r = bank(regs, p);
         r[0].slot = kosfromint(p[1].intvalue);
         r[1].slot = kosfromfloat(p[1].floatvalue);
         r[2].slot = kosaddressofint(kosintofaddress(p[1].address));
@@ -561,7 +575,7 @@ movfvmulfc:
     ZU_KOS_NEXT();
 setregivgoto:
     if (!regs) goto routine;
-    setregister(regs + 3 * p->intvalue, varint(p + 1));
+    setregister(bank(regs, p), varint(p + 1));
     ZU_KOS_THENGOTO();
     // The runs check the room (or the entries) the whole run needs once, at
     // its start: short of it, the run's first instruction goes to its
@@ -571,7 +585,7 @@ frame:
     // Each run counts its instructions at its start; one that ends early
     // takes back those it leaves (n, the instructions left from the current
     // one on, less the current one, counted as it goes to its routine).
-    if (end - top < ins->jump) goto routine;
+    if (!atleast(top, end, ins->jump)) goto routine;
     count += ins->jump - 1;
     for (int32_t n = ins->jump;;) {
         if (ins->opcode == ZU_KOS_OP_PUSH) {
@@ -587,10 +601,10 @@ frame:
         ZU_KOS_ADVANCE();
     }
 pushregcall:
-    if (!regs || end - top < 3 * ins->jump) goto routine;
+    if (!regs || !atleast(top, end, 3 * ins->jump)) goto routine;
     count += ins->jump;
     for (int32_t n = ins->jump;;) {
-        const zu_tkosvariable* r = regs + 3 * p->intvalue;
+        const zu_tkosvariable* r = bank(regs, p);
         top[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         top[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
         top[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
@@ -599,10 +613,10 @@ pushregcall:
         if (--n == 0) ZU_KOS_CALL();
     }
 popregrun:
-    if (!regs || top - data < 3 * ins->jump) goto routine;
+    if (!regs || !atleast(data, top, 3 * ins->jump)) goto routine;
     count += ins->jump - 1;
     for (int32_t n = ins->jump;;) {
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosvariable* r = bank(regs, p);
         const zu_tkosdata* e = top - 3;
         if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
@@ -616,7 +630,7 @@ popregrun:
     }
 popret:
     // Pops into typed variables or constants (the entry dropped).
-    if (top - data < ins->jump) goto routine;
+    if (!atleast(data, top, ins->jump)) goto routine;
     count += ins->jump;
     for (int32_t n = ins->jump;;) {
         if (p->kind >= 0) {
