@@ -276,6 +276,7 @@ void runplain()
         &&pushregcall,
         &&popregrun,
         &&popret,
+        &&callframe,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -587,6 +588,7 @@ frame:
     // one on, less the current one, counted as it goes to its routine).
     if (!atleast(top, end, ins->jump)) goto routine;
     count += ins->jump - 1;
+framerun:
     for (int32_t n = ins->jump;;) {
         if (ins->opcode == ZU_KOS_OP_PUSH) {
             pushplain(top++, p);
@@ -610,7 +612,10 @@ pushregcall:
         top[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
         top += 3;
         ZU_KOS_ADVANCE();
-        if (--n == 0) ZU_KOS_CALL();
+        if (--n == 0) {
+            if (ins->form == ZU_KOS_FORM_CALLFRAME) goto callframe;
+            ZU_KOS_CALL();
+        }
     }
 popregrun:
     if (!regs || !atleast(data, top, 3 * ins->jump)) goto routine;
@@ -641,6 +646,25 @@ popret:
         ZU_KOS_ADVANCE();
         if (--n == 0) ZU_KOS_RET();
     }
+callframe:
+    // The call as ZU_KOS_CALL makes it, then the frame run entered with the
+    // room of both checked (short of it, the call alone, its callee
+    // dispatched).
+    {
+        const int32_t n = ins->nbparam;
+        zu_tkosinstruction* callee = ins->to;
+        if (sdepth >= scap || !atleast(top, end, n + 1 + callee->jump)) ZU_KOS_CALL();
+        if (n == 2 && p[1].kind >= 0 && p[1].intvalue == ZU_KOS_TYPE_INT)
+            *top = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))};
+        else if (n > 1)
+            pushrest(top, p, 1, n);
+        top += n - 1;
+        stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;
+        ins = callee;
+        p = ins->param;
+        count += ins->jump;
+    }
+    goto framerun;
 jumpto:
     ZU_KOS_JUMP(ins->to);
 routine:

@@ -435,8 +435,12 @@ enum : int32_t {
     ZU_KOS_FORM_PUSHREGCALL,  // pushregs, then the callfunction behind them
     ZU_KOS_FORM_POPREGRUN,    // two popregs or more
     ZU_KOS_FORM_POPRET,       // pops, then the ret behind them
+    // A call into a function that starts with a frame run: the call and the
+    // run in one dispatch, their room checked at once (the last instruction
+    // of a PUSHREGCALL run takes it too).
+    ZU_KOS_FORM_CALLFRAME,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POPRET + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_CALLFRAME + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

@@ -951,6 +951,12 @@ void kosjoinforms(zu_tkos* klass)
         default: break;
         }
     }
+    // Calls into a frame run, once every run is known (the function may lie
+    // before or after the call).
+    for (int32_t i = 0; i < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        if (ins.form == ZU_KOS_FORM_CALLFUNCTION && ins.to->form == ZU_KOS_FORM_FRAME) ins.form = ZU_KOS_FORM_CALLFRAME;
+    }
 }
 
 void kossetgenericroad(int32_t on)
