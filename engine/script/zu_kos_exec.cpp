@@ -277,6 +277,7 @@ void runplain()
         &&popregrun,
         &&popret,
         &&callframe,
+        &&frameint,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -602,6 +603,24 @@ framerun:
         if (--n == 0) ZU_KOS_NEXT();
         ZU_KOS_ADVANCE();
     }
+frameint:
+    // The same of int variables only: no operand kinds or entry types but int.
+    if (!atleast(top, end, ins->jump)) goto routine;
+    count += ins->jump - 1;
+frameintrun:
+    for (int32_t n = ins->jump;;) {
+        if (ins->opcode == ZU_KOS_OP_PUSH) {
+            *top++ = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+        } else {
+            depth = p[1].intvalue;
+            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) ZU_KOS_LEAVE(n - 1);
+            const zu_tkosdata& e = top[-1 - depth];
+            if (e.type != ZU_KOS_TYPE_INT) ZU_KOS_LEAVE(n - 1);
+            writeint(p, kosslotint(e.value));
+        }
+        if (--n == 0) ZU_KOS_NEXT();
+        ZU_KOS_ADVANCE();
+    }
 pushregcall:
     if (!regs || !atleast(top, end, 3 * ins->jump)) goto routine;
     count += ins->jump;
@@ -664,6 +683,7 @@ callframe:
         p = ins->param;
         count += ins->jump;
     }
+    if (ins->form == ZU_KOS_FORM_FRAMEINT) goto frameintrun;
     goto framerun;
 jumpto:
     ZU_KOS_JUMP(ins->to);

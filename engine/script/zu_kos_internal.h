@@ -439,8 +439,12 @@ enum : int32_t {
     // run in one dispatch, their room checked at once (the last instruction
     // of a PUSHREGCALL run takes it too).
     ZU_KOS_FORM_CALLFRAME,
+    // A frame run of int variables only: pushes of int variables and gets
+    // into int variables from a constant depth (a function's int arguments
+    // and locals); CALLFRAME enters it alike.
+    ZU_KOS_FORM_FRAMEINT,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_CALLFRAME + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_FRAMEINT + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);
