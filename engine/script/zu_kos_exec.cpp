@@ -278,6 +278,7 @@ void runplain()
         &&popret,
         &&callframe,
         &&frameint,
+        &&popretint,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -685,6 +686,19 @@ callframe:
     }
     if (ins->form == ZU_KOS_FORM_FRAMEINT) goto frameintrun;
     goto framerun;
+popretint:
+    // The same into int variables or constants only.
+    if (!atleast(data, top, ins->jump)) goto routine;
+    count += ins->jump;
+    for (int32_t n = ins->jump;;) {
+        if (p->kind >= 0) {
+            if (top[-1].type != ZU_KOS_TYPE_INT) ZU_KOS_LEAVE(n);
+            writeint(p, kosslotint(top[-1].value));
+        }
+        --top;
+        ZU_KOS_ADVANCE();
+        if (--n == 0) ZU_KOS_RET();
+    }
 jumpto:
     ZU_KOS_JUMP(ins->to);
 routine:

@@ -443,8 +443,10 @@ enum : int32_t {
     // into int variables from a constant depth (a function's int arguments
     // and locals); CALLFRAME enters it alike.
     ZU_KOS_FORM_FRAMEINT,
+    // A POPRET run whose pops go into int variables or constants only.
+    ZU_KOS_FORM_POPRETINT,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_FRAMEINT + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POPRETINT + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

@@ -956,7 +956,13 @@ void kosjoinforms(zu_tkos* klass)
             break;
         case ZU_KOS_FORM_POPV:
         case ZU_KOS_FORM_POPC:
-            if (next.form == ZU_KOS_FORM_POPRET || next.form == ZU_KOS_FORM_RET) run(ZU_KOS_FORM_POPRET, 1);
+            if (next.form == ZU_KOS_FORM_POPRET || next.form == ZU_KOS_FORM_POPRETINT || next.form == ZU_KOS_FORM_RET) {
+                // Int only when this pop and all behind it are.
+                const bool ints = (ins.form == ZU_KOS_FORM_POPC || intvariable(ins.param[0])) &&
+                                  next.form != ZU_KOS_FORM_POPRET;
+                ins.jump = next.form == ZU_KOS_FORM_RET ? 1 : next.jump + 1;
+                ins.form = ints ? ZU_KOS_FORM_POPRETINT : ZU_KOS_FORM_POPRET;
+            }
             break;
         default: break;
         }
