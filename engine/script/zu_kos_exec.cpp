@@ -279,6 +279,7 @@ void runplain()
         &&callframe,
         &&frameint,
         &&popretint,
+        &&callframeint,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -632,10 +633,8 @@ pushregcall:
         top[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
         top += 3;
         ZU_KOS_ADVANCE();
-        if (--n == 0) {
-            if (ins->form == ZU_KOS_FORM_CALLFRAME) goto callframe;
-            ZU_KOS_CALL();
-        }
+        // The call behind the run (counted): callfunction or a call into a frame.
+        if (--n == 0) goto *shortcut[ins->form];
     }
 popregrun:
     if (!regs || !atleast(data, top, 3 * ins->jump)) goto routine;
@@ -666,26 +665,30 @@ popret:
         ZU_KOS_ADVANCE();
         if (--n == 0) ZU_KOS_RET();
     }
-callframe:
     // The call as ZU_KOS_CALL makes it, then the frame run entered with the
     // room of both checked (short of it, the call alone, its callee
     // dispatched).
-    {
-        const int32_t n = ins->nbparam;
-        zu_tkosinstruction* callee = ins->to;
-        if (sdepth >= scap || !atleast(top, end, n + 1 + callee->jump)) ZU_KOS_CALL();
-        if (n == 2 && p[1].kind >= 0 && p[1].intvalue == ZU_KOS_TYPE_INT)
-            *top = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))};
-        else if (n > 1)
-            pushrest(top, p, 1, n);
-        top += n - 1;
-        stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;
-        ins = callee;
-        p = ins->param;
-        count += ins->jump;
-    }
-    if (ins->form == ZU_KOS_FORM_FRAMEINT) goto frameintrun;
-    goto framerun;
+#define ZU_KOS_CALLFRAME(run)                                                  \
+    do {                                                                       \
+        const int32_t n = ins->nbparam;                                        \
+        zu_tkosinstruction* callee = ins->to;                                  \
+        if (sdepth >= scap || !atleast(top, end, n + 1 + callee->jump)) ZU_KOS_CALL(); \
+        if (n == 2 && p[1].kind >= 0 && p[1].intvalue == ZU_KOS_TYPE_INT)     \
+            *top = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))}; \
+        else if (n > 1)                                                        \
+            pushrest(top, p, 1, n);                                            \
+        top += n - 1;                                                          \
+        stack[sdepth++] = ins->jump;                                           \
+        ins = callee;                                                          \
+        p = ins->param;                                                        \
+        count += ins->jump;                                                    \
+        goto run;                                                              \
+    } while (0)
+callframe:
+    ZU_KOS_CALLFRAME(framerun);
+callframeint:
+    ZU_KOS_CALLFRAME(frameintrun);
+#undef ZU_KOS_CALLFRAME
 popretint:
     // The same into int variables or constants only.
     if (!atleast(data, top, ins->jump)) goto routine;

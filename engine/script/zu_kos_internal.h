@@ -437,7 +437,8 @@ enum : int32_t {
     ZU_KOS_FORM_POPRET,       // pops, then the ret behind them
     // A call into a function that starts with a frame run: the call and the
     // run in one dispatch, their room checked at once (the last instruction
-    // of a PUSHREGCALL run takes it too).
+    // of a PUSHREGCALL run takes it too). Its jump holds the return index
+    // (its own index + 1); the target is its record `to`.
     ZU_KOS_FORM_CALLFRAME,
     // A frame run of int variables only: pushes of int variables and gets
     // into int variables from a constant depth (a function's int arguments
@@ -445,8 +446,10 @@ enum : int32_t {
     ZU_KOS_FORM_FRAMEINT,
     // A POPRET run whose pops go into int variables or constants only.
     ZU_KOS_FORM_POPRETINT,
+    // CALLFRAME into a FRAMEINT run.
+    ZU_KOS_FORM_CALLFRAMEINT,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POPRETINT + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_CALLFRAMEINT + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

@@ -971,9 +971,11 @@ void kosjoinforms(zu_tkos* klass)
     // before or after the call).
     for (int32_t i = 0; i < klass->nbinstruction; ++i) {
         zu_tkosinstruction& ins = klass->instruction[i];
-        if (ins.form == ZU_KOS_FORM_CALLFUNCTION &&
-            (ins.to->form == ZU_KOS_FORM_FRAME || ins.to->form == ZU_KOS_FORM_FRAMEINT))
-            ins.form = ZU_KOS_FORM_CALLFRAME;
+        if (ins.form != ZU_KOS_FORM_CALLFUNCTION) continue;
+        if (ins.to->form == ZU_KOS_FORM_FRAME) ins.form = ZU_KOS_FORM_CALLFRAME;
+        else if (ins.to->form == ZU_KOS_FORM_FRAMEINT) ins.form = ZU_KOS_FORM_CALLFRAMEINT;
+        else continue;
+        ins.jump = i + 1;
     }
 }
 
