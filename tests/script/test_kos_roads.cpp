@@ -312,6 +312,31 @@ TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
     expectjoinedforms(3);
 }
 
+// A register variable of another type (the table changed and said so) takes
+// every register shortcut back to the routines, which convert: the same
+// random programs with register 1's float and register 2's int retyped.
+TEST_F(KosRoads, RetypedRegistersLeaveTheShortcutsToTheRoutines)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        const zu_kosbuilder b = Generator(seed).program();
+        const auto [fast, plain] = bothroads(
+            [&] { return b.load(); },
+            [&](zu_tkos* k) {
+                ptr_tkos.breakmode = ZU_KOS_BREAK_NONE;
+                ptr_tkos.variable[kos_var(k, "mem")].slot = reinterpret_cast<uintptr_t>(s_memory);
+                for (int32_t i = 0; i < zu_kos_getnbvariable(); ++i) {
+                    const std::string name = zu_kos_getvariablename(i);
+                    if (name == "$f1") ptr_tkos.variable[i].type = ZU_KOS_TYPE_INT;
+                    if (name == "$d2") ptr_tkos.variable[i].type = ZU_KOS_TYPE_ADDRESS;
+                }
+                kosvariablechanged();
+            },
+            "main");
+        expectsame(fast, plain, "seed " + std::to_string(seed));
+        if (HasFailure()) break;
+    }
+}
+
 // Deep recursion grows the call stack and the data stack many times over,
 // through the routines, between shortcut runs.
 TEST_F(KosRoads, DeepRecursionGrowsBothStacksAlike)
