@@ -103,7 +103,7 @@ inline void pushplain(zu_tkosdata* entry, const zu_tkosparam* p)
 }
 
 // The arguments of a call from operand first on, as pushplain makes them
-// (the call's slow road: an argument that is not an int variable).
+// (every call but one of a single int variable).
 __attribute__((noinline)) void pushrest(zu_tkosdata* entry, const zu_tkosparam* p, int32_t first, int32_t count)
 {
     for (int32_t i = first; i < count; ++i) pushplain(entry++, p + i);
@@ -292,8 +292,8 @@ void runplain()
     int32_t copied = 0;
     float copiedfloat = 0.0f;
     // The two stacks: a routine may grow (and so move) them, and reads and
-    // changes their depths in the record.
-    // The data stack as its base, its top (the first free entry) and its end.
+    // changes their depths in the record. The data stack as its base, its
+    // top (the first free entry) and its end.
     zu_tkosdata* data = m.data;
     zu_tkosdata* top = data + m.datadepth;
     zu_tkosdata* end = data + m.datacap;

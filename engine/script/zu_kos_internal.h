@@ -32,8 +32,8 @@ struct zu_tkosmachine {
     int32_t capvariable;
     zu_tkosvariable* variable;
     zu_tstringarray* variablename;
-    uint32_t variablechange;            // counts every change of the table (kosvariablechanged)
-    uint32_t plainregisters;            // variablechange + 1 when every register was seen plain then
+    uint64_t variablechange;            // counts every change of the table (kosvariablechanged)
+    uint64_t plainregisters;            // variablechange + 1 when every register was seen plain then
     int8_t pluginargument;
     int32_t stackcap;
     int32_t* stack;
