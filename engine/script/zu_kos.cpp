@@ -134,6 +134,7 @@ void removevariables(zu_tkos* klass)
             if (klass->variable[i] > v) --klass->variable[i];
         for (int32_t i = v + 1; i < ptr_tkos.nbvariable; ++i) ptr_tkos.variable[i - 1] = ptr_tkos.variable[i];
         --ptr_tkos.nbvariable;
+        kosvariablechanged();
     }
 }
 
@@ -303,6 +304,7 @@ void kospushstack(int32_t value, const char* warning)
 int32_t kosaddvariable(const char* name, int32_t type, uint64_t slot)
 {
     zu_tkosmachine& m = ptr_tkos;
+    kosvariablechanged();
     if (!m.variablename) m.variablename = zu_stringarray_new();
     if (m.nbvariable >= m.capvariable) {
         const int32_t cap = m.capvariable < 64 ? 512 : m.capvariable * 2;
@@ -343,6 +345,7 @@ void kosfreevariables()
     m.variablename = nullptr;
     m.nbvariable = 0;
     m.capvariable = 0;
+    kosvariablechanged();
 }
 
 void kosappendclass(zu_tkos* klass)

@@ -187,7 +187,8 @@ struct zu_tkosinstruction {
     int32_t nbparam;
     zu_tkosparam* param;
     int32_t form;              // the interpreter's shortcut for the bound operands (0: none), never stored
-    int32_t jump;              // the shortcut's jump target (an instruction index checked at binding), never stored
+    int32_t jump;              // the shortcut's jump target (an instruction index checked at binding), a run's
+                               // length or a joined call's return index (the forms say which), never stored
     zu_tkosinstruction* to;    // the record of that target in the same array (null without one), never stored
 };
 

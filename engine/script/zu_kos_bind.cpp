@@ -214,7 +214,10 @@ bool bindvariable(const Pass& pass, zu_tkosparam* p, const char* t)
     if (v < 0) v = lookup(ptr_tkos.variablename, ptr_tkos.nbvariable, t);
     if (v < 0) return false;
     zu_tkosvariable& cell = ptr_tkos.variable[v];
-    if (cell.type >= 3) cell.type = ZU_KOS_TYPE_ADDRESS;
+    if (cell.type >= 3) {
+        cell.type = ZU_KOS_TYPE_ADDRESS;
+        kosvariablechanged();
+    }
     setvalues(p, v, cell.type, float(v), reinterpret_cast<uintptr_t>(&cell.slot));
     return true;
 }

@@ -86,22 +86,63 @@ inline uint64_t plainslot(const zu_tkosdata& e)
     return e.type == ZU_KOS_TYPE_ADDRESS ? e.value : uint64_t(static_cast<uint32_t>(e.value));
 }
 
-// The entry push makes of a plain operand (no memory access).
-inline void pushplain(zu_tkosdata* entry, const zu_tkosparam* p)
+// The entry push makes of a plain operand (no memory access): an int
+// variable inline, anything else out of line (the loop's registers stay free).
+__attribute__((noinline)) void pushother(zu_tkosdata* entry, const zu_tkosparam* p)
 {
-    if (p->kind >= 0 && p->intvalue == ZU_KOS_TYPE_INT) {
-        *entry = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
-        return;
-    }
     *entry = zu_tkosdata{};
     kosputstack(entry, p);
 }
+inline void pushplain(zu_tkosdata* entry, const zu_tkosparam* p)
+{
+    if (__builtin_expect(p->kind >= 0 && p->intvalue == ZU_KOS_TYPE_INT, 1)) {
+        *entry = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+        return;
+    }
+    pushother(entry, p);
+}
+
+// The arguments of a call from operand first on, as pushplain makes them
+// (every call but one of a single int variable).
+__attribute__((noinline)) void pushrest(zu_tkosdata* entry, const zu_tkosparam* p, int32_t first, int32_t count)
+{
+    for (int32_t i = first; i < count; ++i) pushplain(entry++, p + i);
+}
 
 // Whether a register's three variables still have the types they were made
-// with (int, float, address): the shortcuts then write them directly.
+// with (int, float, address).
 inline bool registerbank(const zu_tkosvariable* r)
 {
     return r[0].type == ZU_KOS_TYPE_INT && r[1].type == ZU_KOS_TYPE_FLOAT && r[2].type == ZU_KOS_TYPE_ADDRESS;
+}
+
+// The register variables when every register keeps those types, so that the
+// shortcuts write them directly; null otherwise and while the table has none.
+// Checked again only after the table changed.
+zu_tkosvariable* plainregisters()
+{
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.nbvariable < ZU_KOS_NBREGISTERVARIABLE) return nullptr;
+    if (m.plainregisters != m.variablechange + 1) {
+        for (int32_t n = 0; n < ZU_KOS_NBREGISTER; ++n)
+            if (!registerbank(m.variable + 3 * n)) return nullptr;
+        m.plainregisters = m.variablechange + 1;
+    }
+    return m.variable;
+}
+
+// The register bank of a register-number operand (a constant below
+// ZU_KOS_NBREGISTER, checked when the form was chosen).
+inline zu_tkosvariable* bank(zu_tkosvariable* regs, const zu_tkosparam* p)
+{
+    return regs + size_t(static_cast<uint32_t>(p->intvalue)) * 3;
+}
+
+// Whether the entries from `from` up to `to` are at least k (k from 0 on).
+inline bool atleast(const zu_tkosdata* from, const zu_tkosdata* to, int32_t k)
+{
+    return reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from) >=
+           uintptr_t(static_cast<uint32_t>(k)) * sizeof(zu_tkosdata);
 }
 
 // setreg of an int value: the value, its float and its address forms.
@@ -235,6 +276,10 @@ void runplain()
         &&pushregcall,
         &&popregrun,
         &&popret,
+        &&callframe,
+        &&frameint,
+        &&popretint,
+        &&callframeint,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -247,14 +292,16 @@ void runplain()
     int32_t copied = 0;
     float copiedfloat = 0.0f;
     // The two stacks: a routine may grow (and so move) them, and reads and
-    // changes their depths in the record.
+    // changes their depths in the record. The data stack as its base, its
+    // top (the first free entry) and its end.
     zu_tkosdata* data = m.data;
-    int32_t ddepth = m.datadepth, dcap = m.datacap;
+    zu_tkosdata* top = data + m.datadepth;
+    zu_tkosdata* end = data + m.datacap;
     int32_t* stack = m.stack;
     int32_t sdepth = m.stackdepth, scap = m.stackcap;
-    // The register variables (null while the table has none); a routine may
-    // move the table.
-    zu_tkosvariable* regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
+    // The register variables (see plainregisters); a routine may move or
+    // change the table.
+    zu_tkosvariable* regs = plainregisters();
 
 #define ZU_KOS_NEXT()                    \
     do {                                 \
@@ -300,15 +347,31 @@ void runplain()
         ++count;                         \
         p = ins->param;                  \
     } while (0)
+    // Moves to the next instruction of a run that counted it already.
+#define ZU_KOS_ADVANCE() \
+    do {                 \
+        ++ins;           \
+        p = ins->param;  \
+    } while (0)
+    // Leaves a run for the current instruction's routine: the instructions
+    // counted ahead and not run are taken back.
+#define ZU_KOS_LEAVE(ahead)   \
+    do {                      \
+        count -= (ahead);     \
+        goto routine;         \
+    } while (0)
     // callfunction (its plain operands pushed, the return index on the call
     // stack) and ret: written out where a joined form ends in them, so that
     // each has its own dispatch.
 #define ZU_KOS_CALL()                                                          \
     do {                                                                       \
-        if (sdepth >= scap || ddepth + ins->nbparam >= dcap) goto routine;     \
-        zu_tkosdata* e = data + ddepth;                                        \
-        for (int32_t i = 1; i < ins->nbparam; ++i) pushplain(e++, p + i);      \
-        ddepth += ins->nbparam - 1;                                            \
+        const int32_t n = ins->nbparam;                                        \
+        if (sdepth >= scap || !atleast(top, end, n + 1)) goto routine;         \
+        if (n == 2 && p[1].kind >= 0 && p[1].intvalue == ZU_KOS_TYPE_INT)     \
+            *top = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))}; \
+        else if (n > 1)                                                        \
+            pushrest(top, p, 1, n);                                            \
+        top += n - 1;                                                          \
         stack[sdepth++] = static_cast<int32_t>(ins - code) + 1;                \
         ZU_KOS_JUMP(ins->to);                                                \
     } while (0)
@@ -405,21 +468,20 @@ pokefloat32:
     // shortcut does not handle, its routine does, from the start of the
     // instruction (nothing has been changed by then).
 pushiv:
-    if (ddepth >= dcap) goto routine;
-    data[ddepth++] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+    if (top >= end) goto routine;
+    *top++ = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
     ZU_KOS_NEXT();
 pushp:
-    if (ddepth >= dcap) goto routine;
-    pushplain(data + ddepth, p);
-    ++ddepth;
+    if (top >= end) goto routine;
+    pushplain(top++, p);
     ZU_KOS_NEXT();
 popv:
-    if (ddepth == 0 || data[ddepth - 1].type != p->intvalue) goto routine;
-    *kosslot(p) = plainslot(data[--ddepth]);
+    if (top == data || top[-1].type != p->intvalue) goto routine;
+    *kosslot(p) = plainslot(*--top);
     ZU_KOS_NEXT();
 popc:
-    if (ddepth == 0) goto routine;
-    --ddepth;
+    if (top == data) goto routine;
+    --top;
     ZU_KOS_NEXT();
 getvv:
     depth = varint(p + 1);
@@ -427,57 +489,57 @@ getvv:
 getvc:
     depth = p[1].intvalue;
 get:
-    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
+    if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) goto routine;
     {
-        const zu_tkosdata& e = data[ddepth - 1 - depth];
+        const zu_tkosdata& e = top[-1 - depth];
         if (e.type != p->intvalue) goto routine;
         *kosslot(p) = plainslot(e);
     }
     ZU_KOS_NEXT();
 pushreg:
-    if (ddepth + 3 > dcap || !regs) goto routine;
+    if (!atleast(top, end, 3) || !regs) goto routine;
     {
-        const zu_tkosvariable* r = regs + 3 * p->intvalue;
-        zu_tkosdata* e = data + ddepth;
+        const zu_tkosvariable* r = bank(regs, p);
+        zu_tkosdata* e = top;
         e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
         e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
-        ddepth += 3;
+        top += 3;
     }
     ZU_KOS_NEXT();
 popreg:
-    if (ddepth < 3 || !regs) goto routine;
+    if (!atleast(data, top, 3) || !regs) goto routine;
     {
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
-        const zu_tkosdata* e = data + ddepth - 3;
-        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+        zu_tkosvariable* r = bank(regs, p);
+        const zu_tkosdata* e = top - 3;
+        if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
             goto routine;
         r[0].slot = plainslot(e[0]);
         r[1].slot = plainslot(e[1]);
         r[2].slot = e[2].value;
-        ddepth -= 3;
+        top -= 3;
     }
     ZU_KOS_NEXT();
 setregiv:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
-    setregister(regs + 3 * p->intvalue, varint(p + 1));
+    if (!regs) goto routine;
+    setregister(bank(regs, p), varint(p + 1));
     ZU_KOS_NEXT();
 setregfv:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    if (!regs) goto routine;
     {
         const float f = varfloat(p + 1);
         const int32_t d = zu_ftoi(f);
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosvariable* r = bank(regs, p);
         r[0].slot = kosfromint(d);
         r[1].slot = kosfromfloat(f);
         r[2].slot = kosaddressofint(d);
     }
     ZU_KOS_NEXT();
 setregc:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
+    if (!regs) goto routine;
     {
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
+        zu_tkosvariable* r = bank(regs, p);
         r[0].slot = kosfromint(p[1].intvalue);
         r[1].slot = kosfromfloat(p[1].floatvalue);
         r[2].slot = kosaddressofint(kosintofaddress(p[1].address));
@@ -516,65 +578,128 @@ movfvmulfc:
     writefloat(p, copiedfloat * p[1].floatvalue);
     ZU_KOS_NEXT();
 setregivgoto:
-    if (!regs || !registerbank(regs + 3 * p->intvalue)) goto routine;
-    setregister(regs + 3 * p->intvalue, varint(p + 1));
+    if (!regs) goto routine;
+    setregister(bank(regs, p), varint(p + 1));
     ZU_KOS_THENGOTO();
+    // The runs check the room (or the entries) the whole run needs once, at
+    // its start: short of it, the run's first instruction goes to its
+    // routine, and the rest of the run joins again behind it.
 frame:
     // Pushes of plain operands and gets into typed variables.
+    // Each run counts its instructions at its start; one that ends early
+    // takes back those it leaves (n, the instructions left from the current
+    // one on, less the current one, counted as it goes to its routine).
+    if (!atleast(top, end, ins->jump)) goto routine;
+    count += ins->jump - 1;
+framerun:
     for (int32_t n = ins->jump;;) {
         if (ins->opcode == ZU_KOS_OP_PUSH) {
-            if (ddepth >= dcap) goto routine;
-            pushplain(data + ddepth, p);
-            ++ddepth;
+            pushplain(top++, p);
         } else {
             depth = p[1].kind >= 0 ? varint(p + 1) : p[1].intvalue;
-            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(ddepth)) goto routine;
-            const zu_tkosdata& e = data[ddepth - 1 - depth];
-            if (e.type != p->intvalue) goto routine;
+            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) ZU_KOS_LEAVE(n - 1);
+            const zu_tkosdata& e = top[-1 - depth];
+            if (e.type != p->intvalue) ZU_KOS_LEAVE(n - 1);
             *kosslot(p) = plainslot(e);
         }
         if (--n == 0) ZU_KOS_NEXT();
-        ZU_KOS_STEP();
+        ZU_KOS_ADVANCE();
+    }
+frameint:
+    // The same of int variables only: no operand kinds or entry types but int.
+    if (!atleast(top, end, ins->jump)) goto routine;
+    count += ins->jump - 1;
+frameintrun:
+    for (int32_t n = ins->jump;;) {
+        if (ins->opcode == ZU_KOS_OP_PUSH) {
+            *top++ = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p))};
+        } else {
+            depth = p[1].intvalue;
+            if (static_cast<uint32_t>(depth) >= static_cast<uint32_t>(top - data)) ZU_KOS_LEAVE(n - 1);
+            const zu_tkosdata& e = top[-1 - depth];
+            if (e.type != ZU_KOS_TYPE_INT) ZU_KOS_LEAVE(n - 1);
+            writeint(p, kosslotint(e.value));
+        }
+        if (--n == 0) ZU_KOS_NEXT();
+        ZU_KOS_ADVANCE();
     }
 pushregcall:
-    if (!regs) goto routine;
+    if (!regs || !atleast(top, end, 3 * ins->jump)) goto routine;
+    count += ins->jump;
     for (int32_t n = ins->jump;;) {
-        if (ddepth + 3 > dcap) goto routine;
-        const zu_tkosvariable* r = regs + 3 * p->intvalue;
-        zu_tkosdata* e = data + ddepth;
-        e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
-        e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
-        e[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
-        ddepth += 3;
-        ZU_KOS_STEP();
-        if (--n == 0) ZU_KOS_CALL();
+        const zu_tkosvariable* r = bank(regs, p);
+        top[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
+        top[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
+        top[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
+        top += 3;
+        ZU_KOS_ADVANCE();
+        // The call behind the run (counted): callfunction or a call into a frame.
+        if (--n == 0) goto *shortcut[ins->form];
     }
 popregrun:
-    if (!regs) goto routine;
+    if (!regs || !atleast(data, top, 3 * ins->jump)) goto routine;
+    count += ins->jump - 1;
     for (int32_t n = ins->jump;;) {
-        if (ddepth < 3) goto routine;
-        zu_tkosvariable* r = regs + 3 * p->intvalue;
-        const zu_tkosdata* e = data + ddepth - 3;
-        if (!registerbank(r) || e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
+        zu_tkosvariable* r = bank(regs, p);
+        const zu_tkosdata* e = top - 3;
+        if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
-            goto routine;
+            ZU_KOS_LEAVE(n - 1);
         r[0].slot = plainslot(e[0]);
         r[1].slot = plainslot(e[1]);
         r[2].slot = e[2].value;
-        ddepth -= 3;
+        top -= 3;
         if (--n == 0) ZU_KOS_NEXT();
-        ZU_KOS_STEP();
+        ZU_KOS_ADVANCE();
     }
 popret:
     // Pops into typed variables or constants (the entry dropped).
+    if (!atleast(data, top, ins->jump)) goto routine;
+    count += ins->jump;
     for (int32_t n = ins->jump;;) {
-        if (ddepth == 0) goto routine;
         if (p->kind >= 0) {
-            if (data[ddepth - 1].type != p->intvalue) goto routine;
-            *kosslot(p) = plainslot(data[ddepth - 1]);
+            if (top[-1].type != p->intvalue) ZU_KOS_LEAVE(n);
+            *kosslot(p) = plainslot(top[-1]);
         }
-        --ddepth;
-        ZU_KOS_STEP();
+        --top;
+        ZU_KOS_ADVANCE();
+        if (--n == 0) ZU_KOS_RET();
+    }
+    // The call as ZU_KOS_CALL makes it, then the frame run entered with the
+    // room of both checked (short of it, the call alone, its callee
+    // dispatched).
+#define ZU_KOS_CALLFRAME(run)                                                  \
+    do {                                                                       \
+        const int32_t n = ins->nbparam;                                        \
+        zu_tkosinstruction* callee = ins->to;                                  \
+        if (sdepth >= scap || !atleast(top, end, n + 1 + callee->jump)) ZU_KOS_CALL(); \
+        if (n == 2 && p[1].kind >= 0 && p[1].intvalue == ZU_KOS_TYPE_INT)     \
+            *top = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))}; \
+        else if (n > 1)                                                        \
+            pushrest(top, p, 1, n);                                            \
+        top += n - 1;                                                          \
+        stack[sdepth++] = ins->jump;                                           \
+        ins = callee;                                                          \
+        p = ins->param;                                                        \
+        count += ins->jump;                                                    \
+        goto run;                                                              \
+    } while (0)
+callframe:
+    ZU_KOS_CALLFRAME(framerun);
+callframeint:
+    ZU_KOS_CALLFRAME(frameintrun);
+#undef ZU_KOS_CALLFRAME
+popretint:
+    // The same into int variables or constants only.
+    if (!atleast(data, top, ins->jump)) goto routine;
+    count += ins->jump;
+    for (int32_t n = ins->jump;;) {
+        if (p->kind >= 0) {
+            if (top[-1].type != ZU_KOS_TYPE_INT) ZU_KOS_LEAVE(n);
+            writeint(p, kosslotint(top[-1].value));
+        }
+        --top;
+        ZU_KOS_ADVANCE();
         if (--n == 0) ZU_KOS_RET();
     }
 jumpto:
@@ -583,16 +708,16 @@ routine:
     t.instruction = ins;
     t.index = static_cast<int32_t>(ins - code);
     m.nbexecuted += count;
-    m.datadepth = ddepth;
+    m.datadepth = static_cast<int32_t>(top - data);
     m.stackdepth = sdepth;
     if (ins->execute(ins) != 0) return;
     data = m.data;
-    ddepth = m.datadepth;
-    dcap = m.datacap;
+    top = data + m.datadepth;
+    end = data + m.datacap;
     stack = m.stack;
     sdepth = m.stackdepth;
     scap = m.stackcap;
-    regs = m.nbvariable >= ZU_KOS_NBREGISTERVARIABLE ? m.variable : nullptr;
+    regs = plainregisters();
     ins = t.instruction;
     code = t.klass->instruction;
     limit = static_cast<uint32_t>(t.klass->nbinstruction);
@@ -602,6 +727,8 @@ routine:
 #undef ZU_KOS_RET
 #undef ZU_KOS_CALL
 #undef ZU_KOS_STEP
+#undef ZU_KOS_ADVANCE
+#undef ZU_KOS_LEAVE
 #undef ZU_KOS_IFGOTO
 #undef ZU_KOS_THENGOTO
 #undef ZU_KOS_JUMP

@@ -32,6 +32,8 @@ struct zu_tkosmachine {
     int32_t capvariable;
     zu_tkosvariable* variable;
     zu_tstringarray* variablename;
+    uint64_t variablechange;            // counts every change of the table (kosvariablechanged)
+    uint64_t plainregisters;            // variablechange + 1 when every register was seen plain then
     int8_t pluginargument;
     int32_t stackcap;
     int32_t* stack;
@@ -142,6 +144,9 @@ void kospushstack(int32_t value, const char* warning);
 void koscreateregisters();
 // Appends a global variable; its index.
 int32_t kosaddvariable(const char* name, int32_t type, uint64_t slot);
+// Marks the variable table changed (its cells added, removed, moved or
+// retyped): the interpreter checks the registers' types again.
+inline void kosvariablechanged() { ++ptr_tkos.variablechange; }
 // Releases the variable table and its names.
 void kosfreevariables();
 // Appends the class to the loaded-class list.
@@ -430,8 +435,21 @@ enum : int32_t {
     ZU_KOS_FORM_PUSHREGCALL,  // pushregs, then the callfunction behind them
     ZU_KOS_FORM_POPREGRUN,    // two popregs or more
     ZU_KOS_FORM_POPRET,       // pops, then the ret behind them
+    // A call into a function that starts with a frame run: the call and the
+    // run in one dispatch, their room checked at once (the last instruction
+    // of a PUSHREGCALL run takes it too). Its jump holds the return index
+    // (its own index + 1); the target is its record `to`.
+    ZU_KOS_FORM_CALLFRAME,
+    // A frame run of int variables only: pushes of int variables and gets
+    // into int variables from a constant depth (a function's int arguments
+    // and locals); CALLFRAME enters it alike.
+    ZU_KOS_FORM_FRAMEINT,
+    // A POPRET run whose pops go into int variables or constants only.
+    ZU_KOS_FORM_POPRETINT,
+    // CALLFRAME into a FRAMEINT run.
+    ZU_KOS_FORM_CALLFRAMEINT,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_POPRET + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_CALLFRAMEINT + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

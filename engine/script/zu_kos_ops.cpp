@@ -923,6 +923,10 @@ void kosjoinforms(zu_tkos* klass)
         return form == ZU_KOS_FORM_PUSHIV || form == ZU_KOS_FORM_PUSHP || form == ZU_KOS_FORM_GETVV ||
                form == ZU_KOS_FORM_GETVC;
     };
+    // A push of an int variable or a get into one from a constant depth.
+    auto intitem = [](const zu_tkosinstruction& i) {
+        return i.form == ZU_KOS_FORM_PUSHIV || (i.form == ZU_KOS_FORM_GETVC && intvariable(i.param[0]));
+    };
     for (int32_t i = klass->nbinstruction - 2; i >= 0; --i) {
         zu_tkosinstruction& ins = klass->instruction[i];
         const zu_tkosinstruction& next = klass->instruction[i + 1];
@@ -935,7 +939,13 @@ void kosjoinforms(zu_tkos* klass)
         case ZU_KOS_FORM_PUSHP:
         case ZU_KOS_FORM_GETVV:
         case ZU_KOS_FORM_GETVC:
-            if (next.form == ZU_KOS_FORM_FRAME || pushorget(next.form)) run(ZU_KOS_FORM_FRAME, 2);
+            if (next.form == ZU_KOS_FORM_FRAME || next.form == ZU_KOS_FORM_FRAMEINT || pushorget(next.form)) {
+                // Int only when this one and all behind it are.
+                const bool ints = intitem(ins) && (next.form == ZU_KOS_FORM_FRAMEINT ||
+                                                   (next.form != ZU_KOS_FORM_FRAME && intitem(next)));
+                ins.jump = next.form == ZU_KOS_FORM_FRAME || next.form == ZU_KOS_FORM_FRAMEINT ? next.jump + 1 : 2;
+                ins.form = ints ? ZU_KOS_FORM_FRAMEINT : ZU_KOS_FORM_FRAME;
+            }
             break;
         case ZU_KOS_FORM_PUSHREG:
             if (next.form == ZU_KOS_FORM_PUSHREGCALL || next.form == ZU_KOS_FORM_CALLFUNCTION)
@@ -946,10 +956,26 @@ void kosjoinforms(zu_tkos* klass)
             break;
         case ZU_KOS_FORM_POPV:
         case ZU_KOS_FORM_POPC:
-            if (next.form == ZU_KOS_FORM_POPRET || next.form == ZU_KOS_FORM_RET) run(ZU_KOS_FORM_POPRET, 1);
+            if (next.form == ZU_KOS_FORM_POPRET || next.form == ZU_KOS_FORM_POPRETINT || next.form == ZU_KOS_FORM_RET) {
+                // Int only when this pop and all behind it are.
+                const bool ints = (ins.form == ZU_KOS_FORM_POPC || intvariable(ins.param[0])) &&
+                                  next.form != ZU_KOS_FORM_POPRET;
+                ins.jump = next.form == ZU_KOS_FORM_RET ? 1 : next.jump + 1;
+                ins.form = ints ? ZU_KOS_FORM_POPRETINT : ZU_KOS_FORM_POPRET;
+            }
             break;
         default: break;
         }
+    }
+    // Calls into a frame run, once every run is known (the function may lie
+    // before or after the call).
+    for (int32_t i = 0; i < klass->nbinstruction; ++i) {
+        zu_tkosinstruction& ins = klass->instruction[i];
+        if (ins.form != ZU_KOS_FORM_CALLFUNCTION) continue;
+        if (ins.to->form == ZU_KOS_FORM_FRAME) ins.form = ZU_KOS_FORM_CALLFRAME;
+        else if (ins.to->form == ZU_KOS_FORM_FRAMEINT) ins.form = ZU_KOS_FORM_CALLFRAMEINT;
+        else continue;
+        ins.jump = i + 1;
     }
 }
 

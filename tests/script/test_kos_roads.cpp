@@ -312,6 +312,67 @@ TEST_F(KosRoads, RandomProgramsLeaveTheSameMachineOnBothRoads)
     expectjoinedforms(3);
 }
 
+// A register variable of another type (the table changed and said so) takes
+// every register shortcut back to the routines, which convert: the same
+// random programs with register 1's float and register 2's int retyped.
+TEST_F(KosRoads, RetypedRegistersLeaveTheShortcutsToTheRoutines)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        const zu_kosbuilder b = Generator(seed).program();
+        const auto [fast, plain] = bothroads(
+            [&] { return b.load(); },
+            [&](zu_tkos* k) {
+                ptr_tkos.breakmode = ZU_KOS_BREAK_NONE;
+                ptr_tkos.variable[kos_var(k, "mem")].slot = reinterpret_cast<uintptr_t>(s_memory);
+                for (int32_t i = 0; i < zu_kos_getnbvariable(); ++i) {
+                    const std::string name = zu_kos_getvariablename(i);
+                    if (name == "$f1") ptr_tkos.variable[i].type = ZU_KOS_TYPE_INT;
+                    if (name == "$d2") ptr_tkos.variable[i].type = ZU_KOS_TYPE_ADDRESS;
+                }
+                kosvariablechanged();
+            },
+            "main");
+        expectsame(fast, plain, "seed " + std::to_string(seed));
+        if (HasFailure()) break;
+    }
+}
+
+// Calls joined with the frame run of their function (int only and mixed)
+// with the data stack's room running out before, inside and after the call
+// and its run: what the joined form cannot take at once goes the plain road.
+TEST_F(KosRoads, CallsIntoFramesNearAFullDataStack)
+{
+    for (const bool ints : {true, false}) {
+        zu_kosbuilder b("Frames");
+        b.dimint("i0", 3).dimint("i1", -7).dimint("i2", 1).dimfloat("f0", 2.5f);
+        b.label("main").op("pushreg", {"1"}).op("callfunction", {"fn", "i0", "i2"}).op("popreg", {"1"});
+        b.op("callfunction", {"fn", "i1", "i0"}).op("pop", {"0"}).op("pop", {"0"}).op("end", {"i1"});
+        b.label("fn").op("push", {"i0"}).op("get", {"i0", "1"}).op("push", {ints ? "i1" : "f0"});
+        b.op("get", {"i1", "3"}).op("push", {"i2"});
+        b.op("add", {"i0", "i1"}).op("setreg", {"0", "i0"});
+        b.op("pop", {"i2"}).op("pop", {ints ? "i1" : "f0"}).op("pop", {"i0"}).op("ret");
+        for (int32_t left = 0; left <= 12; ++left) {
+            int32_t shortcuts = 0;
+            const auto [fast, plain] = bothroads(
+                [&] { return b.load(); },
+                [&](zu_tkos*) {
+                    while (ptr_tkos.datacap - ptr_tkos.datadepth > left) zu_kos_pushint(ptr_tkos.datadepth);
+                },
+                "main", &shortcuts);
+            expectsame(fast, plain, std::string(ints ? "int" : "mixed") + " frame, room " + std::to_string(left));
+            EXPECT_EQ(fast.result, 0);
+        }
+        zu_kos_reset();
+        zu_tkos* k = b.load();
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->instruction[1].form, ints ? ZU_KOS_FORM_CALLFRAMEINT : ZU_KOS_FORM_CALLFRAME);
+        EXPECT_EQ(k->instruction[3].form, ints ? ZU_KOS_FORM_CALLFRAMEINT : ZU_KOS_FORM_CALLFRAME);
+        EXPECT_EQ(k->instruction[7].form, ints ? ZU_KOS_FORM_FRAMEINT : ZU_KOS_FORM_FRAME);
+        EXPECT_EQ(k->instruction[14].form, ints ? ZU_KOS_FORM_POPRETINT : ZU_KOS_FORM_POPRET);
+        zu_kos_free(k);
+    }
+}
+
 // Deep recursion grows the call stack and the data stack many times over,
 // through the routines, between shortcut runs.
 TEST_F(KosRoads, DeepRecursionGrowsBothStacksAlike)
