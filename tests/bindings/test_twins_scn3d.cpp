@@ -123,7 +123,7 @@ TEST_F(TwinsScn3d, ASourceBuildsQueriesAndFreesAScene)
 }
 
 // The root queries check the scene and the index; the reordered twins read
-// the script's order; the binding-only names.
+// the script's order; the binding-only names; a face's arrays are checked.
 TEST_F(TwinsScn3d, TwinsOfTheirOwnShape)
 {
     zu_tscn3d* s = zu_scn3d_new();
@@ -154,6 +154,10 @@ TEST_F(TwinsScn3d, TwinsOfTheirOwnShape)
     b.op("mov", {"root", "9"});
     b.op("callcfunction", {"zu_scn3d_getindexedparentobj3d", "none", "0"}).op("mov", {"root", "$d0"});
     b.op("end", {"0"});
+    b.label("nullarrays").op("mov", {"s", "$a0"});
+    b.op("callcfunction", {"zu_scn3d_insertobj3dface", "s", "1", "0", "1", "0", "none", "none", "none", "none", "none",
+                           "none", "0"});
+    b.op("end", {"0"});
     zu_tkos* k = bind(b);
     ASSERT_NE(k, nullptr);
     runwith(k, "go", s);
@@ -175,6 +179,10 @@ TEST_F(TwinsScn3d, TwinsOfTheirOwnShape)
     run(k, "nullroot");
     EXPECT_TRUE(refused("zu_scn3d"));
     EXPECT_EQ(intof(k, "root"), 0);
+    // A face needs its arrays: null ones are refused before the scene is touched.
+    runwith(k, "nullarrays", s);
+    EXPECT_TRUE(refused("zu_scn3d"));
+    EXPECT_EQ(s->obj3d[0].nbface, 0);
     zu_kos_free(k);
     zu_scn3d_free(s);
 }

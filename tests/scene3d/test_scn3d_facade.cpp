@@ -1,8 +1,11 @@
 // The scene and object facades: one object facade per row, the same one
 // on every lookup, dropped by the rows when objects are inserted or the
-// scene is freed, and the scene facade gone with its record.
+// scene is freed, and the scene facade gone with its record; the status
+// summary of no scene.
+#include "host/host_debug.h"
 #include "scn3d_testutil.h"
 #include "zu_obj3d_facade.h"
+#include "zu_scn3d_access.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_facade.h"
 
@@ -107,6 +110,20 @@ TEST_F(Scn3dFacade, LoadRegistersTheFacade)
     EXPECT_EQ(zu_scn3d_getparentclass(f->getbaseclass()), f);
     EXPECT_EQ(f->getnbobj3d(), 2);
     f->free();
+}
+
+}  // namespace
+
+namespace {
+
+class Scn3dStatus : public Scn3dTest {};
+
+// The status summary of no scene is one line, shown.
+TEST_F(Scn3dStatus, NoScene)
+{
+    host::debugClear();
+    zu_scn3d_printstatus(nullptr);
+    EXPECT_EQ(host::debugLines(), std::vector<std::string>{"No scn3d in memory"});
 }
 
 }  // namespace
