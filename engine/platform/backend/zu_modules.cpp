@@ -33,6 +33,7 @@
 #include "zu_modulesimports.h"
 #include "zu_mouse.h"
 #include "zu_network.h"
+#include "zu_obj3d_twins.h"
 #include "zu_octree_twins.h"
 #include "zu_packfile.h"
 #include "zu_plugin.h"
@@ -82,6 +83,7 @@
 #include "zu_plugin_twins.h"
 #include "zu_profile_twins.h"
 #include "zu_render_twins.h"
+#include "zu_scn3d_twins.h"
 #include "zu_scratchbuffer_twins.h"
 #include "zu_screen_twins.h"
 #include "zu_shadow3d_twins.h"
@@ -183,9 +185,9 @@ constexpr zu_tmodule kModules[] = {
     {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, nostate, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record
     // ---- scene records ----
-    // records and accessors here, operations on the scenes floor; no state of their own, twins to come
-    {"zu_scn3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
-    {"zu_obj3d", kScenerecords, nullptr, nullptr, nullptr, nostate, nullptr},
+    // records and accessors here, operations and twins on the scenes floor; no state of their own
+    {"zu_scn3d", kScenerecords, nullptr, nullptr, nullptr, nostate, zu_scn3d_ginstall},
+    {"zu_obj3d", kScenerecords, nullptr, nullptr, nullptr, nostate, zu_obj3d_ginstall},
     {"zu_geom", kScenerecords, nullptr, nullptr, nullptr, nostate, zu_geom_ginstall},  // twins on the scenes floor
     // ---- render3d ----
     {"zu_eng3d", kRender3d, nullptr, nullptr, eng3duninstall, zu_eng3d_reset, zu_eng3d_ginstall},

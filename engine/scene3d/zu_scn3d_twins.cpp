@@ -1,0 +1,247 @@
+// Script twins of the scenes. A null scene (or any other null handle) is a
+// script error named after the module with the twin's line, answered with 0.
+//
+// Twins whose script order differs from the operation's are bound to small
+// adapters below (the binder still reads and checks every argument):
+// updatematrix takes the weight before the type; setcamera the position
+// before the angles; addparallelomnidst the direction before the colour;
+// addomnistatic the camera position before the camera matrix and the
+// colour; insertobj3dface the smoothing group first; createbox and
+// createsphere the floats before the integers.
+//
+// The script names zu_scn3d_addambientdst and zu_scn3d_mulambientdst run the
+// baked-colour operations zu_scn3d_addambient (three integers) and
+// zu_scn3d_mulambient (three floats), not the per-frame ones: scripts rely
+// on these names, so they stay as they are.
+//
+// Binding-only names: zu_scn3d_forcehierarchyanim sets the hierarchy flag
+// when its argument is not 0 and clears it otherwise, converting no key;
+// zu_scn3d_getenvlightcolor writes the environment-light colour into its
+// by-reference arguments 1 to 3.
+//
+// The root queries getnbparentobj3d and getindexedparentobj3d check the
+// scene like every twin, and the index is checked by the operation (-1
+// out of range). zu_scn3d_free answers 0 (the record is gone);
+// zu_scn3d_check answers the scene as an address. zu_scn3d_insertobj3dface
+// refuses null arrays; zu_scn3d_insertobj3dsimpleface and
+// zu_scn3d_purgematerial3d pass a null scene on without a report.
+//
+// The display, installation, collision, ray-traced light, radiosity and
+// scene-smoothing twins take their places in this table with their
+// operations.
+#include "zu_scn3d_twins.h"
+
+#include <iterator>
+
+#include "zu_kosbinder.h"
+#include "zu_obj3d_project.h"
+#include "zu_scn3d_access.h"
+#include "zu_scn3d_anim.h"
+#include "zu_scn3d_check.h"
+#include "zu_scn3d_checkgeom.h"
+#include "zu_scn3d_chunk.h"
+#include "zu_scn3d_copy.h"
+#include "zu_scn3d_forest.h"
+#include "zu_scn3d_life.h"
+#include "zu_scn3d_light.h"
+#include "zu_scn3d_material.h"
+#include "zu_scn3d_merge.h"
+#include "zu_scn3d_objlist.h"
+#include "zu_scn3d_octree.h"
+#include "zu_scn3d_play.h"
+#include "zu_scn3d_primitive.h"
+#include "zu_scn3d_trianglify.h"
+#include "zu_scn3d_weld.h"
+
+namespace {
+
+constexpr char kSource[] = "zu_scn3d";
+
+void freescene(zu_tscn3d* s) { zu_scn3d_free(s); }
+
+void updatematrix(zu_tscn3d* s, uint32_t u2, float weight, int32_t type) { zu_scn3d_updatematrix(s, u2, type, weight); }
+
+int32_t forcehierarchyanim(zu_tscn3d* s, int32_t on)
+{
+    if (on) s->flag |= ZU_SCN3D_HIERARCHY;
+    else s->flag &= ~uint32_t(ZU_SCN3D_HIERARCHY);
+    return 0;
+}
+
+void getenvlightcolor(zu_tscn3d* s, float* red, float* green, float* blue)
+{
+    *red = s->envred;
+    *green = s->envgreen;
+    *blue = s->envblue;
+}
+
+int32_t addomnistatic(zu_tscn3d* s, zu_toctree* octree, float camx, float camy, float camz, const zu_tmatrix* camera,
+                      int32_t red, int32_t green, int32_t blue, float x, float y, float z, float radius)
+{
+    return zu_scn3d_addomnistatic(s, octree, camera, red, green, blue, camx, camy, camz, x, y, z, radius);
+}
+
+int32_t addparallelomnidst(zu_tscn3d* s, float px, float py, float pz, int32_t red, int32_t green, int32_t blue,
+                           float x, float y, float z, float radius)
+{
+    return zu_scn3d_addparallelomnidst(s, red, green, blue, px, py, pz, x, y, z, radius);
+}
+
+void insertobj3dface(zu_tscn3d* s, int32_t smoothing, int32_t object, int32_t nbchannel, int32_t effectchannel,
+                     const int32_t* material, const int32_t* alpha, const int32_t* red, const int32_t* green,
+                     const int32_t* blue, const int32_t* render, int32_t twosided)
+{
+    zu_scn3d_insertobj3dface(s, object, nbchannel, effectchannel, smoothing, material, alpha, red, green, blue, render,
+                             twosided);
+}
+
+void createbox(zu_tscn3d* s, const char* name, float x, float y, float z, float sizex, float sizey, float sizez,
+               int32_t material, int32_t render, int32_t alpha, int32_t red, int32_t green, int32_t blue)
+{
+    zu_scn3d_createbox(s, name, material, render, alpha, red, green, blue, x, y, z, sizex, sizey, sizez);
+}
+
+void createsphere(zu_tscn3d* s, const char* name, float x, float y, float z, float radius, int32_t segments,
+                  int32_t material, int32_t render, int32_t alpha, int32_t red, int32_t green, int32_t blue)
+{
+    zu_scn3d_createsphere(s, name, segments, material, render, alpha, red, green, blue, x, y, z, radius);
+}
+
+void setcamera(zu_tscn3d* s, float x, float y, float z, int32_t ax, int32_t ay, int32_t az)
+{
+    zu_scn3d_setcamera(s, ax, ay, az, x, y, z);
+}
+
+const zu_tkosbinding kBindings[] = {
+    ZU_KOSBIND(kSource, zu_scn3d_ginstall),
+    ZU_KOSBIND(kSource, zu_scn3d_getparentclass),
+    ZU_KOSBIND(kSource, zu_scn3d_setparentclass),
+    ZU_KOSBIND(kSource, zu_scn3d_checkgeom),
+    ZU_KOSBIND(kSource, zu_scn3d_new),
+    ZU_KOSBIND(kSource, zu_scn3d_load),
+    ZU_KOSBIND(kSource, zu_scn3d_loadchunck),
+    // zu_scn3d_install, zu_scn3d_uninstall
+    ZU_KOSBIND(kSource, zu_scn3d_save),
+    ZU_KOSBIND(kSource, zu_scn3d_savechunck),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_free", freescene),
+    ZU_KOSBIND(kSource, zu_scn3d_addref),
+    ZU_KOSBIND(kSource, zu_scn3d_getref),
+    // zu_scn3d_display
+    ZU_KOSBINDAS(kSource, "zu_scn3d_updatematrix", updatematrix),
+    // zu_scn3d_transform2d, blend2d, transform3d, blend3d, displaytransform, rebuildnormal
+    ZU_KOSBIND(kSource, zu_scn3d_check),
+    ZU_KOSBIND(kSource, zu_scn3d_cleanupfacematerial),
+    ZU_KOSBIND(kSource, zu_scn3d_insertoctree),
+    ZU_KOSBIND(kSource, zu_scn3d_deleteoctree),
+    ZU_KOSBIND(kSource, zu_scn3d_trianglify),
+    ZU_KOSBIND(kSource, zu_scn3d_ngonify),
+    ZU_KOSBIND(kSource, zu_scn3d_sortobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getnbparentobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getindexedparentobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getnbobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getindexedobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getnamedobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_copy),
+    ZU_KOSBIND(kSource, zu_scn3d_getobj3dindex),
+    ZU_KOSBIND(kSource, zu_scn3d_getobj3dparent),
+    ZU_KOSBIND(kSource, zu_scn3d_getobj3dnbchild),
+    ZU_KOSBIND(kSource, zu_scn3d_getobj3dchild),
+    ZU_KOSBIND(kSource, zu_scn3d_isparentobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_linkobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_unlinkobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_hierarchyanim),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_forcehierarchyanim", forcehierarchyanim),
+    ZU_KOSBIND(kSource, zu_scn3d_isanimhierarchised),
+    ZU_KOSBIND(kSource, zu_scn3d_hierarchyquatern),
+    ZU_KOSBIND(kSource, zu_scn3d_unhierarchyquatern),
+    ZU_KOSBIND(kSource, zu_scn3d_setcustommatrixtype),
+    ZU_KOSBIND(kSource, zu_scn3d_mergescn3d),
+    ZU_KOSBIND(kSource, zu_scn3d_copyobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_explodeobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_facemap),
+    ZU_KOSBIND(kSource, zu_scn3d_cubemap),
+    ZU_KOSBIND(kSource, zu_scn3d_spheremap),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_getenvlightcolor", getenvlightcolor, .byref = 0b1110),
+    ZU_KOSBIND(kSource, zu_scn3d_setenvlightcolor),
+    ZU_KOSBIND(kSource, zu_scn3d_clearlight),
+    ZU_KOSBIND(kSource, zu_scn3d_addambient),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_addambientdst", zu_scn3d_addambient),
+    ZU_KOSBIND(kSource, zu_scn3d_mulambient),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_mulambientdst", zu_scn3d_mulambient),
+    ZU_KOSBIND(kSource, zu_scn3d_addomni),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_addomnistatic", addomnistatic),
+    ZU_KOSBIND(kSource, zu_scn3d_addomnidst),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_addparallelomnidst", addparallelomnidst),
+    // zu_scn3d_addomniraytrace, zu_scn3d_addradiosity, zu_scn3d_smoothlight
+    ZU_KOSBIND(kSource, zu_scn3d_updatenbmaxanim),
+    ZU_KOSBIND(kSource, zu_scn3d_exportanim),
+    ZU_KOSBIND(kSource, zu_scn3d_optimizeanim),
+    ZU_KOSBIND(kSource, zu_scn3d_weld),
+    ZU_KOSBIND(kSource, zu_scn3d_scale),
+    ZU_KOSBIND(kSource, zu_scn3d_optimizeface),
+    ZU_KOSBIND(kSource, zu_scn3d_insertanim),
+    ZU_KOSBIND(kSource, zu_scn3d_deleteanim),
+    ZU_KOSBIND(kSource, zu_scn3d_freeanim),
+    ZU_KOSBIND(kSource, zu_scn3d_getnbcameraanim),
+    ZU_KOSBIND(kSource, zu_scn3d_insertcameraanimarray),
+    ZU_KOSBIND(kSource, zu_scn3d_insertcameraanim),
+    ZU_KOSBIND(kSource, zu_scn3d_insertcameraanimangle),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_getcameraanimangle, .byref = 0b11111100),
+    ZU_KOSBIND(kSource, zu_scn3d_deletecameraanim),
+    ZU_KOSBIND(kSource, zu_scn3d_freecameraanim),
+    ZU_KOSBIND(kSource, zu_scn3d_insertobj3d),
+    ZU_KOSBIND(kSource, zu_scn3d_deleteobj3d),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_insertobj3dsimpleface, .open = 0b1),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_insertobj3dface", insertobj3dface, .check = 0b11111100000),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_calculatesphere, .byref = 0b11110),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_calculatebox, .byref = 0b1111110),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_createbox", createbox),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_createsphere", createsphere),
+    ZU_KOSBIND(kSource, zu_scn3d_getname),
+    ZU_KOSBIND(kSource, zu_scn3d_setname),
+    ZU_KOSBIND(kSource, zu_scn3d_getflag),
+    ZU_KOSBIND(kSource, zu_scn3d_setflag),
+    ZU_KOSBIND(kSource, zu_scn3d_getfield),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_setfield, .open = 0b10),
+    ZU_KOSBIND(kSource, zu_scn3d_getmatrix1),
+    ZU_KOSBIND(kSource, zu_scn3d_getmatrix2),
+    ZU_KOSBIND(kSource, zu_scn3d_getcameraspeed),
+    ZU_KOSBIND(kSource, zu_scn3d_setcameraspeed),
+    ZU_KOSBIND(kSource, zu_scn3d_getquaternspeed),
+    ZU_KOSBIND(kSource, zu_scn3d_setquaternspeed),
+    ZU_KOSBIND(kSource, zu_scn3d_getmorphspeed),
+    ZU_KOSBIND(kSource, zu_scn3d_setmorphspeed),
+    ZU_KOSBIND(kSource, zu_scn3d_getnbmaxanim),
+    ZU_KOSBIND(kSource, zu_scn3d_getcount),
+    ZU_KOSBIND(kSource, zu_scn3d_setcount),
+    ZU_KOSBIND(kSource, zu_scn3d_addcount),
+    ZU_KOSBIND(kSource, zu_scn3d_getcameracount),
+    ZU_KOSBIND(kSource, zu_scn3d_setcameracount),
+    ZU_KOSBIND(kSource, zu_scn3d_getquaterncount),
+    ZU_KOSBIND(kSource, zu_scn3d_setquaterncount),
+    ZU_KOSBIND(kSource, zu_scn3d_getmorphcount),
+    ZU_KOSBIND(kSource, zu_scn3d_setmorphcount),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_getcamera, .byref = 0b1110),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_setcamera", setcamera),
+    ZU_KOSBIND(kSource, zu_scn3d_insertmaterial3d),
+    ZU_KOSBIND(kSource, zu_scn3d_deletematerial3d),
+    ZU_KOSBIND(kSource, zu_scn3d_replacematerial3d),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_purgematerial3d, .open = 0b1),
+    ZU_KOSBIND(kSource, zu_scn3d_getnbmaterial3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getindexedmaterial3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getnamedmaterial3d),
+    ZU_KOSBIND(kSource, zu_scn3d_getmaterial3dindex),
+    ZU_KOSBIND(kSource, zu_scn3d_getgeom),
+    ZU_KOSBINDWITH(kSource, zu_scn3d_setgeom, .open = 0b10),
+    ZU_KOSBIND(kSource, zu_scn3d_getstaticgeomhandle),
+    ZU_KOSBIND(kSource, zu_scn3d_setstaticgeomhandle),
+    ZU_KOSBIND(kSource, zu_scn3d_getdynamicgeomhandle),
+    ZU_KOSBIND(kSource, zu_scn3d_setdynamicgeomhandle),
+    ZU_KOSBIND(kSource, zu_scn3d_printstatus),
+    // zu_scn3d_testcol3dcylindersrc, cylinderdst, spheresrc, spheredst
+};
+static_assert(std::size(kBindings) == 121);
+
+}  // namespace
+
+void zu_scn3d_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
