@@ -16,6 +16,7 @@
 #include "zu_obj3d_transform.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_install.h"
+#include "zu_scn3d_octree.h"
 #include "zu_scn3d_play.h"
 #include "zu_testrecord3d.h"
 
@@ -111,6 +112,7 @@ protected:
         float r2 = 0;
         for (int a = 0; a < 3; ++a) r2 += (hi[a] - lo[a]) * (hi[a] - lo[a]) / 4;
         o->sphradius = std::sqrt(r2) + 0.01f;
+        o->sizex = (hi[0] - lo[0]) / 2, o->sizey = (hi[1] - lo[1]) / 2, o->sizez = (hi[2] - lo[2]) / 2;
         zu_obj3d_makepointer(o, s);
         return o;
     }
@@ -339,6 +341,47 @@ TEST_F(Scn3dDisplayTest, RebuildNormalFollowsTheFlags)
     EXPECT_NE(lit->destnormal, nullptr);
     EXPECT_EQ(plain->nbnormal, 0);
     EXPECT_NE(plain->destpoint, nullptr);
+}
+
+}  // namespace scn3ddisplaytest
+
+namespace scn3ddisplaytest {
+
+// An object across the screen's edges drawn through its face octree draws
+// the faces it draws without one; nodes wholly off screen are skipped. On
+// the camera road a face of a node that crosses an edge goes to the back end
+// unclipped, which clips it there: the walk may hand it more faces.
+TEST_F(Scn3dDisplayTest, OctreeWalkDrawsWhatThePlainLoopDraws)
+{
+    for (const Road& r : kRoads) {
+        road(r);
+        zu_tscn3d* s = view();
+        std::vector<std::vector<P3>> grid;
+        for (int32_t i = 0; i < 12; ++i)
+            for (int32_t j = 0; j < 12; ++j) {
+                grid.push_back(front(-60.0f + 10 * i, 30.0f + static_cast<float>(j), 9, 9));
+                for (P3& p : grid.back()) p[1] += -60.0f + 10 * static_cast<float>(j);
+            }
+        shape(s, grid);
+        auto sorted = [](std::vector<zu_trecord3dpoly> polys) {
+            std::vector<std::vector<std::vector<float>>> out;
+            for (auto& p : polys) out.push_back(p.v);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const auto plain = sorted(frame(s));
+        zu_scn3d_insertoctree(s);
+        ASSERT_GT(s->obj3d[0].octree.nbnode, 1) << r.name;
+        const auto walked = sorted(frame(s));
+        EXPECT_FALSE(plain.empty()) << r.name;
+        EXPECT_LT(plain.size(), grid.size()) << r.name << ": some faces lie off screen";
+        if (!(r.flags & 0x40)) {
+            EXPECT_EQ(walked, plain) << r.name;
+        } else {
+            EXPECT_TRUE(std::includes(walked.begin(), walked.end(), plain.begin(), plain.end())) << r.name;
+            EXPECT_LT(walked.size(), grid.size()) << r.name;
+        }
+    }
 }
 
 }  // namespace scn3ddisplaytest
