@@ -385,3 +385,42 @@ TEST_F(Scn3dDisplayTest, OctreeWalkDrawsWhatThePlainLoopDraws)
 }
 
 }  // namespace scn3ddisplaytest
+
+namespace scn3ddisplaytest {
+
+// The node test of the octree walk: hidden, wholly visible, or partly
+// visible (crossing an edge of the view, or the near plane).
+TEST_F(Scn3dDisplayTest, NodeTest)
+{
+    road(kRoads[1]);
+    zu_tscn3d* s = view();
+    zu_tobj3d* o = shape(s, {front(0, 20)});
+    const struct {
+        const char* name;
+        P3 centre;
+        float half;
+        int32_t result;
+        uint32_t clip;   // the context's clip bits afterwards
+        uint32_t clipz;  // the object's 0x8000 afterwards
+    } cases[] = {
+        {"behind the camera", {0, 0, -50}, 5, -1, ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY, ZU_OBJ3D_CLIPZ},
+        {"far to the left", {-5000, 0, 50}, 5, -1, ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY, ZU_OBJ3D_CLIPZ},
+        {"wholly inside", {0, 0, 50}, 5, 1, 0, 0},
+        {"across the left edge", {-50, 0, 50}, 5, 0, ZU_OBJ3D_CLIPX, 0},
+        {"across the near plane", {0, 0, 2}, 1.5f, 0, ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY, ZU_OBJ3D_CLIPZ},
+    };
+    for (const auto& c : cases) {
+        zu_tscn3ddisplay context{s, o, ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY};
+        o->flag |= ZU_OBJ3D_CLIPZ;
+        const float r = c.half * 1.7320508f;
+        EXPECT_EQ(zu_scn3d_displaycbk(nullptr, &context, c.centre[0], c.centre[1], c.centre[2], c.half, c.half,
+                                      c.half, r),
+                  c.result)
+            << c.name;
+        if (c.result == -1) continue;
+        EXPECT_EQ(context.clip, c.clip) << c.name;
+        EXPECT_EQ(o->flag & ZU_OBJ3D_CLIPZ, c.clipz) << c.name;
+    }
+}
+
+}  // namespace scn3ddisplaytest
