@@ -12,8 +12,10 @@
 // of its face octree cleared; the classing; the static geometry handed to
 // the driver ("Uploading static geom...") when the renderer supports it
 // (0x200), is not in wireframe and scene flag 0x8 is clear, the dynamic
-// geometry likewise (0x400, flag 0x10, "Uploading dynamic geom..."); a
-// handle of 0 clears the object bits of that kind; the materials loaded into
+// geometry likewise (0x400, flag 0x10, "Uploading dynamic geom..."); without
+// a handle (nothing uploaded, or the driver answered 0) the object bits of
+// that kind are cleared, so those objects are drawn face by face; the
+// materials loaded into
 // the renderer unless scene flag 0x4 is set; each material given its own
 // index and no next frame; then the rings: for a material of type 4 whose
 // bitmap is named N, the materials whose bitmaps are named N0, N1, N2, ...
