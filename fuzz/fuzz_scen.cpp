@@ -1,6 +1,7 @@
 // The SCEN reader on arbitrary files: whatever loads is repaired, copied
 // and saved; the saved file must read back equal to the repaired scene, and
-// the copy must equal it too. Seeds are scenes built by the engine and laid
+// the copy must equal it too. The repaired scene is then installed and shown
+// for one frame on each road of the renderer into the recording back end. Seeds are scenes built by the engine and laid
 // out by the old-row writer at versions across every gate, with materials,
 // a hierarchy, keys, morph targets, normals, octrees, field trees and render
 // batches nested inside.
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "zu_bitmap.h"
+#include "zu_eng3d.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
@@ -23,12 +25,17 @@
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_copy.h"
+#include "zu_scn3d_display.h"
 #include "zu_scn3d_forest.h"
+#include "zu_scn3d_install.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_scn3d_octree.h"
+#include "zu_render.h"
 #include "zu_scnoldwriter.h"
+#include "zu_screen.h"
+#include "zu_testrecord3d.h"
 
 namespace {
 
@@ -164,6 +171,28 @@ zu_tscn3d* makescene(uint32_t seed)
     return s;
 }
 
+// Installs the scene, draws one frame (with the camera of its track) on the
+// camera-space road and on the screen-space road, and uninstalls it.
+void show(zu_tscn3d* s)
+{
+    for (int32_t flags : {0x751, 0x751 & ~0x40}) {
+        zu_testrecord3d_setup(64, 48, flags, 90);
+        zu_scn3d_install(s);
+        zu_eng3d_begin3d();
+        zu_scn3d_display(s);
+        zu_scn3d_transform2d(s);
+        zu_scn3d_displaytransform(s);
+        zu_eng3d_end3d();
+        zu_eng3d_flush();
+        zu_scn3d_uninstall(s);
+        zu_eng3d_uninstall();
+        zu_eng3d_reset();
+        zu_render_reset();
+        zu_screen_reset();
+        zu_testrecord3d_clear();
+    }
+}
+
 }  // namespace
 
 int zu_fuzz_target(const uint8_t* data, size_t size)
@@ -182,6 +211,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
             zu_scn3d_free(copy);
         }
         zu_scn3d_free(back);
+        show(s);
         zu_scn3d_free(s);
     }
     zu_file_reset();

@@ -580,6 +580,8 @@ void zu_obj3d_makepointer(zu_tobj3d* o, zu_tscn3d* scene)
     o->destpoint = newbuffer(o->nbpoint);
     freebuffer(o->destnormal);
     if (o->nbnormal > 0) o->destnormal = newbuffer(o->nbnormal);
+    o->nbbufferpoint = o->projpoint && o->destpoint ? o->nbpoint : 0;
+    o->nbbuffernormal = o->destnormal ? o->nbnormal : 0;
     zu_obj3d_rebindoctree(o);
 }
 

@@ -983,6 +983,15 @@ TEST_F(Render3d, SceneGeometryAsListsEqualsImmediateFaces)
     EXPECT_EQ(drawn([&] { zu_driver_render3ddrawdynamicgeom(d); }), empty);
     zu_driver_render3dunloadstaticgeom(s);
     zu_driver_render3dunloaddynamicgeom(d);
+    // Handles released already, or never given, are ignored.
+    int32_t foreign[16] = {};
+    EXPECT_EQ(drawn([&] {
+        zu_driver_render3ddrawstaticgeom(s);
+        zu_driver_render3ddrawdynamicgeom(d);
+        zu_driver_render3ddrawstaticgeom(foreign);
+    }), empty);
+    zu_driver_render3dunloadstaticgeom(s);
+    zu_driver_render3dunloaddynamicgeom(foreign);
     // A second round of the same scenes ends where the first did: the loads
     // leave nothing behind.
     const int32_t blocks = zu_lowmem_getnbusedblock();

@@ -14,6 +14,9 @@
 //   with the arrays bound at its first vertex.
 // - A vertex whose live data the batch cannot reach (a null source address)
 //   keeps the value recorded at load.
+// - The handles given out by the loads are listed while they live: drawing
+//   or releasing a handle that is not on the list (never given, or released
+//   already) does nothing.
 #include <cstring>
 #include <vector>
 
@@ -116,6 +119,17 @@ void freeDisplay(zu_tgeomdisplay* d)
     for (void* p : arrays)
         if (p) zu_mem::dealloc(p);
     zu_mem::dealloc(d);
+}
+
+// The batches handed out as handles and not released yet.
+std::vector<void*> s_handles;
+
+bool live(void* handle)
+{
+    if (!handle) return false;
+    for (void* h : s_handles)
+        if (h == handle) return true;
+    return false;
 }
 
 zu_tgeom* takeBatch(zu_tscn3d* scene)
@@ -261,13 +275,15 @@ void* load(zu_tscn3d* scene, bool dynamic)
         zu_geom_meshfreevertex(mesh);
     }
     zu_scn3d_setgeom(scene, nullptr);
+    s_handles.push_back(batch);
     return batch;
 }
 
 void unload(void* handle)
 {
+    if (!live(handle)) return;
+    std::erase(s_handles, handle);
     auto* batch = static_cast<zu_tgeom*>(handle);
-    if (!batch) return;
     for (int32_t m = 0; m < zu_geom_getnbmesh(batch); ++m) {
         zu_tgeommesh* mesh = zu_geom_getindexedmesh(batch, m);
         for (int32_t f = 0; f < zu_geom_meshgetnbfacelist(mesh); ++f) {
@@ -299,6 +315,7 @@ void zu_cppdriver::render3dunloaddynamicgeom(void* handle) { unload(handle); }
 
 void zu_cppdriver::render3ddrawstaticgeom(void* handle)
 {
+    if (!live(handle)) return;
     auto* batch = static_cast<zu_tgeom*>(handle);
     host::GpuState s = host::gpuState();
     s.cull = host::GpuCull::kFront;
@@ -329,6 +346,7 @@ void zu_cppdriver::render3ddrawstaticgeom(void* handle)
 
 void zu_cppdriver::render3ddrawdynamicgeom(void* handle)
 {
+    if (!live(handle)) return;
     auto* batch = static_cast<zu_tgeom*>(handle);
     host::gfxDrawDone();
     host::GpuState s = host::gpuState();

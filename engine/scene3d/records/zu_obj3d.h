@@ -134,6 +134,11 @@ struct zu_tobj3d {
     int32_t nbmorphnormal;
     float* morphnormal;
     zu_toctree octree;
+    // The rows zu_obj3d_makepointer made the working buffers for (points in
+    // the destination and projected buffers, normals in the destination
+    // normal buffer): the display reads no further.
+    int32_t nbbufferpoint;
+    int32_t nbbuffernormal;
 };
 
 // Objects keep point normals exactly when one of these bits is set; corner
