@@ -3,7 +3,7 @@
 //
 // Twins whose script order differs from the operation's are bound to small
 // adapters below (the binder still reads and checks every argument):
-// updatematrix takes the weight before the type; setcamera the position
+// updatematrix, blend2d and blend3d take the weight before the type; setcamera the position
 // before the angles; addparallelomnidst the direction before the colour;
 // addomnistatic the camera position before the camera matrix and the
 // colour; insertobj3dface the smoothing group first; createbox and
@@ -26,9 +26,8 @@
 // refuses null arrays; zu_scn3d_insertobj3dsimpleface and
 // zu_scn3d_purgematerial3d pass a null scene on without a report.
 //
-// The display, installation, collision, ray-traced light, radiosity and
-// scene-smoothing twins take their places in this table with their
-// operations.
+// The collision, ray-traced light, radiosity and scene-smoothing twins take
+// their places in this table with their operations.
 #include "zu_scn3d_twins.h"
 
 #include <iterator>
@@ -41,7 +40,9 @@
 #include "zu_scn3d_checkgeom.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_copy.h"
+#include "zu_scn3d_display.h"
 #include "zu_scn3d_forest.h"
+#include "zu_scn3d_install.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_light.h"
 #include "zu_scn3d_material.h"
@@ -60,6 +61,8 @@ constexpr char kSource[] = "zu_scn3d";
 void freescene(zu_tscn3d* s) { zu_scn3d_free(s); }
 
 void updatematrix(zu_tscn3d* s, uint32_t u2, float weight, int32_t type) { zu_scn3d_updatematrix(s, u2, type, weight); }
+void blend2d(zu_tscn3d* s, uint32_t u2, float weight, int32_t type) { zu_scn3d_blend2d(s, u2, type, weight); }
+void blend3d(zu_tscn3d* s, uint32_t u2, float weight, int32_t type) { zu_scn3d_blend3d(s, u2, type, weight); }
 
 int32_t forcehierarchyanim(zu_tscn3d* s, int32_t on)
 {
@@ -120,15 +123,21 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_scn3d_new),
     ZU_KOSBIND(kSource, zu_scn3d_load),
     ZU_KOSBIND(kSource, zu_scn3d_loadchunck),
-    // zu_scn3d_install, zu_scn3d_uninstall
+    ZU_KOSBIND(kSource, zu_scn3d_install),
+    ZU_KOSBIND(kSource, zu_scn3d_uninstall),
     ZU_KOSBIND(kSource, zu_scn3d_save),
     ZU_KOSBIND(kSource, zu_scn3d_savechunck),
     ZU_KOSBINDAS(kSource, "zu_scn3d_free", freescene),
     ZU_KOSBIND(kSource, zu_scn3d_addref),
     ZU_KOSBIND(kSource, zu_scn3d_getref),
-    // zu_scn3d_display
+    ZU_KOSBIND(kSource, zu_scn3d_display),
     ZU_KOSBINDAS(kSource, "zu_scn3d_updatematrix", updatematrix),
-    // zu_scn3d_transform2d, blend2d, transform3d, blend3d, displaytransform, rebuildnormal
+    ZU_KOSBIND(kSource, zu_scn3d_transform2d),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_blend2d", blend2d),
+    ZU_KOSBIND(kSource, zu_scn3d_transform3d),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_blend3d", blend3d),
+    ZU_KOSBIND(kSource, zu_scn3d_displaytransform),
+    ZU_KOSBIND(kSource, zu_scn3d_rebuildnormal),
     ZU_KOSBIND(kSource, zu_scn3d_check),
     ZU_KOSBIND(kSource, zu_scn3d_cleanupfacematerial),
     ZU_KOSBIND(kSource, zu_scn3d_insertoctree),
@@ -240,7 +249,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_scn3d_printstatus),
     // zu_scn3d_testcol3dcylindersrc, cylinderdst, spheresrc, spheredst
 };
-static_assert(std::size(kBindings) == 121);
+static_assert(std::size(kBindings) == 130);  // of 137: seven still to come
 
 }  // namespace
 

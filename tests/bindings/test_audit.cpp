@@ -21,11 +21,8 @@ namespace {
 const std::set<std::string> kPending = {
     // The source, window and memory editors belong to the authoring tools.
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
-    // Scene operations still to come, in their places of the scene list: installation on the
-    // driver, display and transforms, the ray-traced light, radiosity, scene smoothing and the
-    // collision tests.
-    "zu_scn3d_install", "zu_scn3d_uninstall", "zu_scn3d_display", "zu_scn3d_transform2d", "zu_scn3d_blend2d",
-    "zu_scn3d_transform3d", "zu_scn3d_blend3d", "zu_scn3d_displaytransform", "zu_scn3d_rebuildnormal",
+    // Scene operations still to come, in their places of the scene list: the ray-traced light,
+    // radiosity, scene smoothing and the collision tests.
     "zu_scn3d_addomniraytrace", "zu_scn3d_addradiosity", "zu_scn3d_smoothlight", "zu_scn3d_testcol3dcylindersrc",
     "zu_scn3d_testcol3dcylinderdst", "zu_scn3d_testcol3dspheresrc", "zu_scn3d_testcol3dspheredst",
 };

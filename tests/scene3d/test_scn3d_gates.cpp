@@ -17,6 +17,8 @@
 #include "zu_syslog.h"
 #include "zu_driver.h"
 #include "zu_obj3d_tracks.h"
+#include "zu_scn3d_anim.h"
+#include "zu_scn3d_octree.h"
 
 using chunkbytes::logged;
 using chunkbytes::openchunks;
