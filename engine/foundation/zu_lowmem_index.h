@@ -193,17 +193,22 @@ freeindex* index_open(zu_tlowmemheap* heap, uint32_t filled)
     return f;
 }
 
-// The fill of the bytes a heap newly reaches: they lie in no cache, and
-// ordinary stores would first read every line they write, though most of
-// the bytes handed out are not read soon. So the lines are written by
-// streaming stores, which write whole lines without reading them and leave
-// the caches alone, except those just below the end asked for (the header
-// and data of the block just handed out, and the next block's header),
-// which are written the ordinary way. The bytes are the same either way;
-// the test control s_plainfill writes every byte the ordinary way.
+// The fill of the bytes a heap newly reaches. Once the heaps together
+// outgrow what the processor's caches hold (kFillStreamTotal), those bytes
+// lie in no cache, and ordinary stores would first read every line they
+// write, though most of the bytes handed out are not read soon. The lines
+// are then written by streaming stores, which write whole lines without
+// reading them and leave the caches alone, except those just below the end
+// asked for (the header and data of the block just handed out, and the next
+// block's header), which are written the ordinary way. While the heaps are
+// smaller their bytes are mostly still cached from an earlier use, and the
+// ordinary stores are the faster. The bytes are the same either way; the
+// test control s_fillroad picks a road: 0 as above, 1 the ordinary stores
+// alone, 2 the streaming stores for every long run.
 constexpr size_t kFillStreamMin = 1024;
 constexpr size_t kFillCachedTail = 256;
-bool s_plainfill = false;
+constexpr uint32_t kFillStreamTotal = 16u << 20;
+int32_t s_fillroad = 0;
 
 #if defined(__x86_64__) && defined(__GNUC__)
 void fill_stream(uint8_t* from, uint8_t* to)
@@ -222,7 +227,7 @@ void fill_stream(uint8_t* from, uint8_t* to)
 void fill_run(uint8_t* p, size_t n, uint8_t* hot)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (n >= kFillStreamMin && !s_plainfill) {
+    if (n >= kFillStreamMin && s_fillroad != 1 && (s_fillroad == 2 || ptr_tlowmem.total >= kFillStreamTotal)) {
         auto down = [](uint8_t* q) { return reinterpret_cast<uint8_t*>(uintptr_t(q) & ~uintptr_t(63)); };
         uint8_t* const end = p + n;
         uint8_t* const a = down(p + 63);

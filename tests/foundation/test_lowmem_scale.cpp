@@ -356,7 +356,7 @@ TEST_F(LowmemScaleTest, StreamedFillReadsAsThePlainFill)
         struct ResetFirst {
             ~ResetFirst() { zu_lowmem_reset(); }
         } resetfirst;
-        zu_lowmem_setplainfill_for_test(plain);
+        zu_lowmem_setfillroad_for_test(plain ? 1 : 2);
         zu_sys_setdebugmode(0);
         void* whole = zu_lowmem_allocdebug(zu_lowmem_getlargest(), kScaleFile, 1);  // the first heap is full
         std::vector<uint8_t>& log = logs[plain];
