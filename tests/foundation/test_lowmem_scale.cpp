@@ -348,7 +348,8 @@ TEST_F(LowmemScaleTest, StreamedFillReadsAsThePlainFill)
     config.driverHeapFromArena = true;
     host::setConfig(config);
     const uint32_t init = 512 * 1024;
-    const uint32_t sizes[] = {1, 700, 1000, 1024, 1100, 3000, 4000, 4096, 5000, 9000, 20000, 65536, 100000, 300000, 700000};
+    const uint32_t sizes[] = {1,    700,  1000,  1024,  1100,   3000,   4000,  4096,
+                              5000, 9000, 20000, 65536, 100000, 300000, 700000};
     std::vector<uint8_t> logs[2];
     for (int32_t plain : {0, 1}) {
         zu_lowmem_reset();
