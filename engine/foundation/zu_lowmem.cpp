@@ -648,6 +648,8 @@ void zu_lowmem_setfreeindex_for_test(int32_t on) { s_indexenabled = on != 0; }
 
 void zu_lowmem_setplainheaps_for_test(int32_t on) { s_plainheaps = on != 0; }
 
+void zu_lowmem_setfillroad_for_test(int32_t road) { s_fillroad = road >= 0 && road <= 2 ? road : 0; }
+
 int32_t zu_lowmem_checkfreeindex_for_test()
 {
     // The directory: a record per heap, in table order, by address, and the
@@ -742,6 +744,7 @@ void zu_lowmem_reset()
     index_closeall();
     s_indexenabled = true;
     s_plainheaps = false;
+    s_fillroad = 0;
     // Class lists that still held cells lived in the heaps just given back.
     zu_mem_reset();
     s_driverlimit = 0;

@@ -156,6 +156,13 @@ int32_t zu_lowmem_setheadercrc_for_test(int32_t form);
 uint32_t zu_lowmem_headercrc_for_test(const zu_tlowmemblock* header);
 void zu_lowmem_patchheader_for_test(zu_tlowmemblock* header, uint32_t offset, uint64_t value);
 
+// Test control: how the fill byte a heap owes is written: 0 (the default;
+// zu_lowmem_reset restores it) mostly by streaming stores over long runs once
+// the heaps total 16 MiB, by ordinary stores below that; 1 by ordinary
+// stores alone; 2 by streaming stores over every long run. All three write
+// the same bytes.
+void zu_lowmem_setfillroad_for_test(int32_t road);
+
 // Test control: the heap manager's driver requests above the given size are
 // refused as if the platform had no memory left (0 lifts the limit).
 void zu_lowmem_setdriverlimit_for_test(uint32_t maxrequest);

@@ -193,14 +193,72 @@ freeindex* index_open(zu_tlowmemheap* heap, uint32_t filled)
     return f;
 }
 
+// The fill of the bytes a heap newly reaches. Once the heaps together
+// outgrow what the processor's caches hold (kFillStreamTotal), those bytes
+// lie in no cache, and ordinary stores would first read every line they
+// write, though most of the bytes handed out are not read soon. The lines
+// are then written by streaming stores, which write whole lines without
+// reading them and leave the caches alone, except those just below the end
+// asked for (the header and data of the block just handed out, and the next
+// block's header), which are written the ordinary way. While the heaps are
+// smaller their bytes are mostly still cached from an earlier use, and the
+// ordinary stores are the faster. The bytes are the same either way; the
+// test control s_fillroad picks a road: 0 as above, 1 the ordinary stores
+// alone, 2 the streaming stores for every long run.
+constexpr size_t kFillStreamMin = 1024;
+constexpr size_t kFillCachedTail = 256;
+constexpr uint32_t kFillStreamTotal = 16u << 20;
+int32_t s_fillroad = 0;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+void fill_stream(uint8_t* from, uint8_t* to)
+{
+    const __m128i v = _mm_set1_epi8(static_cast<char>(kFillByte));
+    for (uint8_t* q = from; q < to; q += 64) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(q), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(q + 16), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(q + 32), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(q + 48), v);
+    }
+}
+#endif
+
+// Fills [p, p + n) with the fill byte; hot: the end asked for, at most p + n.
+void fill_run(uint8_t* p, size_t n, uint8_t* hot)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (n >= kFillStreamMin && s_fillroad != 1 && (s_fillroad == 2 || ptr_tlowmem.total >= kFillStreamTotal)) {
+        auto down = [](uint8_t* q) { return reinterpret_cast<uint8_t*>(uintptr_t(q) & ~uintptr_t(63)); };
+        uint8_t* const end = p + n;
+        uint8_t* const a = down(p + 63);
+        uint8_t* const e = down(end);
+        // The cached lines: those from kFillCachedTail below the end asked for
+        // up to it, cut to the run's whole lines.
+        uint8_t* hlo = std::clamp(down(hot - std::min<size_t>(kFillCachedTail, size_t(hot - p))), a, e);
+        uint8_t* hhi = std::clamp(down(hot + 63), hlo, e);
+        std::memset(p, kFillByte, size_t(a - p));
+        fill_stream(a, hlo);
+        fill_stream(hhi, e);
+        // The streamed lines are ordered before any store that follows.
+        _mm_sfence();
+        std::memset(hlo, kFillByte, size_t(hhi - hlo));
+        std::memset(e, kFillByte, size_t(end - e));
+        return;
+    }
+#endif
+    (void)hot;
+    std::memset(p, kFillByte, n);
+}
+
 // Writes the fill byte the heap still owes below end (f: its record).
 void heap_fillto(freeindex* f, zu_tlowmemheap* heap, uint64_t end)
 {
     if (!f || end <= f->filled) return;
+    uint8_t* const hot = bytes(heap) + std::min<uint64_t>(end, heap->size);
     // A little ahead, so that small blocks handed out one after another do
     // not each come back here.
     end = end + 4095 < heap->size ? (end + 4095) & ~uint64_t(4095) : heap->size;
-    std::memset(bytes(heap) + f->filled, kFillByte, size_t(end - f->filled));
+    fill_run(bytes(heap) + f->filled, size_t(end - f->filled), hot);
     f->filled = uint32_t(end);
 }
 

@@ -336,6 +336,63 @@ TEST_F(LowmemScaleTest, ASpareReadsAsAHeapFilledWhole)
     zu_sys_setdebugmode(0);
 }
 
+// The fill byte a heap owes, written mostly by streaming stores, reads as
+// written by ordinary ones: blocks of sizes around the runs that stream
+// (short runs, runs of whole lines and not, blocks far past the fill's
+// look-ahead, a heap of a request's own size), on an added heap and on the
+// same region reused after it was written over and emptied, block by block
+// as they are handed out and then every heap whole.
+TEST_F(LowmemScaleTest, StreamedFillReadsAsThePlainFill)
+{
+    host::Config config = host::config();
+    config.driverHeapFromArena = true;
+    host::setConfig(config);
+    const uint32_t init = 512 * 1024;
+    const uint32_t sizes[] = {1,    700,  1000,  1024,  1100,   3000,   4000,  4096,
+                              5000, 9000, 20000, 65536, 100000, 300000, 700000};
+    std::vector<uint8_t> logs[2];
+    for (int32_t plain : {0, 1}) {
+        zu_lowmem_reset();
+        zu_lowmem_init(init);
+        struct ResetFirst {
+            ~ResetFirst() { zu_lowmem_reset(); }
+        } resetfirst;
+        zu_lowmem_setfillroad_for_test(plain ? 1 : 2);
+        zu_sys_setdebugmode(0);
+        void* whole = zu_lowmem_allocdebug(zu_lowmem_getlargest(), kScaleFile, 1);  // the first heap is full
+        std::vector<uint8_t>& log = logs[plain];
+        for (int round = 0; round < 2; ++round) {
+            std::vector<void*> live;
+            for (uint32_t size : sizes) {
+                void* p = zu_lowmem_allocdebug(size, kScaleFile, 2);
+                const auto* b = static_cast<const uint8_t*>(p);
+                EXPECT_TRUE(std::all_of(b, b + size, [](uint8_t x) { return x == kFillByte; })) << size;
+                log.insert(log.end(), b, b + size);
+                std::memset(p, 0x5A, size);
+                live.push_back(p);
+            }
+            // Every byte of every heap, which has the heaps' owed bytes written whole.
+            for (int32_t h = 1; h < zu_lowmem_getnbheap(); ++h) {
+                void* region = nullptr;
+                uint32_t size = 0;
+                zu_lowmem_getheap(h, &region, &size);
+                int32_t offset = 0, n = int32_t(size);
+                zu_lowmem_getvalidaddress(region, &offset, &n);
+                ASSERT_EQ(n, int32_t(size));
+                // Headers hold addresses: the heap's own are counted from it.
+                const auto* b = static_cast<const uint8_t*>(region);
+                for (int32_t i = 0; i < n; ++i) log.push_back(b[i]);
+            }
+            expect_heaps_sound();
+            for (void* p : live) zu_lowmem_deallocdebug(p, kScaleFile, 3);
+            EXPECT_EQ(zu_lowmem_getnbheap(), 1);
+        }
+        zu_lowmem_deallocdebug(whole, kScaleFile, 4);
+    }
+    EXPECT_GT(logs[0].size(), 2000000u);
+    EXPECT_TRUE(logs[0] == logs[1]);
+}
+
 // A live set of 64 MiB of blocks of 8 bytes to 64 KiB through the general
 // allocator, the first heap of the size the game asks for and heaps added as
 // needed, with room for them in the driver: it all comes and goes back to the
