@@ -16,6 +16,7 @@
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_obj3d.h"
+#include "zu_testdice.h"
 #include "zu_octree.h"
 #include "zu_xarray.h"
 
@@ -114,18 +115,7 @@ struct mesh {
     }
 };
 
-// A small deterministic generator.
-struct rng {
-    uint32_t s;
-    uint32_t next()
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-    float uniform(float lo, float hi) { return lo + (hi - lo) * float(next() % 100000) / 100000.0f; }
-};
+using rng = zu_testdice;
 
 // A terrain of n x n cells of two triangles (2 n^2 faces), cell size 4,
 // heights a smooth swell with a little noise; faces in row order.

@@ -14,6 +14,7 @@
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_sys.h"
+#include "zu_testdice.h"
 #include "zu_testfixture.h"
 
 class Scn3dTest : public ZuTest {

@@ -16,18 +16,7 @@ using namespace geomtest;
 
 namespace geomstriptest {
 
-// A small deterministic generator.
-struct stripdice {
-    uint32_t s;
-    uint32_t next()
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-    int32_t below(int32_t n) { return int32_t(next() % uint32_t(n)); }
-    bool chance(int32_t percent) { return below(100) < percent; }
+struct stripdice : zu_testdice {
     // A value near a lattice step: mostly on it, sometimes a little off.
     float near(float step, float jitter) { return step + (chance(8) ? jitter * float(below(201) - 100) / 100.0f : 0.0f); }
 };
