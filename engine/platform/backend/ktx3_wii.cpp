@@ -548,6 +548,7 @@ void zu_cppdriver::reset()
         releasebounce(d.asyncbuffer);
     }
     releaseVoicesAndBanner();
+    geomreset();
     // A heap of the heap manager lives on the MEM1 block: the driver port
     // gives the block back once the heap manager is reset.
     if (d.mem1block) zu_driver_memdeallocafterheaps(d.mem1block);

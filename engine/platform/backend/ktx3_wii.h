@@ -286,8 +286,11 @@ public:
 
     // Back to program start: drops the pending read, hands the MEM1 block back
     // to the driver port (given back after the heap manager) and clears the
-    // record.
+    // record and forgets the geometry handles (their batches lived on the
+    // engine heap, which goes with the reset).
     static void reset();
+    // Forgets every geometry handle given out (ktx3_wii_geom.cpp).
+    static void geomreset();
 
     // ---- save data on flash (ktx3_wii_save.cpp) ----
     // Save error kinds.

@@ -313,6 +313,8 @@ void* zu_cppdriver::render3dloaddynamicgeom(zu_tscn3d* scene) { return load(scen
 void zu_cppdriver::render3dunloadstaticgeom(void* handle) { unload(handle); }
 void zu_cppdriver::render3dunloaddynamicgeom(void* handle) { unload(handle); }
 
+void zu_cppdriver::geomreset() { s_handles.clear(); }
+
 void zu_cppdriver::render3ddrawstaticgeom(void* handle)
 {
     if (!live(handle)) return;
