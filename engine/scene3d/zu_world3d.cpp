@@ -1,5 +1,6 @@
 // Worlds: the record, its accessors, user data and release (see zu_world3d.h).
 #include "zu_world3d.h"
+#include "zu_world3d_facade.h"
 
 #include <vector>
 

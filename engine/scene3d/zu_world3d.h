@@ -164,15 +164,8 @@ zu_tmaterial3d* zu_world3d_getnamedmaterial3d(zu_tworld3d* world, const char* na
 // The material's index in the world, 0 when it is not one of its rows.
 int32_t zu_world3d_getmaterial3dindex(zu_tworld3d* world, zu_tmaterial3d* material);
 
-// Handle class over one record.
-class zu_world3d {
-public:
-    explicit zu_world3d(zu_tworld3d* record) : world(record) {}
-    zu_tworld3d* getbaseclass() { return world; }
-
-private:
-    zu_tworld3d* world;
-};
+// The class facade is zu_world3d (zu_world3d_facade.h).
+class zu_world3d;
 
 // Lends the fonts the material lookups.
 void zu_world3d_link();
