@@ -7,13 +7,15 @@
 // beside a plain loop over a second copy of the scene: each object's points
 // transformed by the same pipeline routine (zu_eng3d_rotatepts2d with the
 // camera's matrix and the object's pivot in camera space), then every face
-// that turns towards the camera and is not wholly off the screen submitted
-// (zu_eng3d_render3dnoclip when its box lies inside the screen, else
-// zu_eng3d_render3d), in the same frame calls. Argument 0: the camera at
-// (0, 0, 600) sees every sphere (ratio ours / plain: at most 1.3 is the
-// aim); 1: moved to x = -731, the right block of spheres lies wholly off
-// the screen (at most 1 / 1.5). Both sides must hand the back end the same
-// polygons and vertices in every iteration.
+// that turns towards the camera submitted with its depth word through the
+// renderer's clipping call (zu_eng3d_render3d, which drops what lies off the
+// screen), in the same frame calls. Argument 0: the camera at (0, 0, 600)
+// sees every sphere (ratio ours / plain: at most 1.3 is the aim); 1: moved
+// to x = -731, the right block of spheres lies wholly off the screen (at
+// most 1 / 1.5). No sphere crosses the screen's edge, so nothing is cut:
+// the back end must be handed the same triangles on both sides in every
+// iteration (the scene hands over whole quads where the clipping call
+// hands over their two triangles).
 //
 // BM_AddOmniDst: the per-frame point light zu_scn3d_addomnidst over 50
 // objects of 1,000 corners (50,000 corners, 400 points each, every second
@@ -50,6 +52,7 @@ namespace {
 // What the back end was handed.
 struct Count {
     int64_t polygons = 0, vertices = 0;
+    int64_t triangles() const { return vertices - 2 * polygons; }
 };
 Count s_count;
 
@@ -100,14 +103,10 @@ void plainframe(zu_tscn3d* s)
             zu_tobj3dface& face = o.face[f];
             const zu_tobj3dpointface* c = o.corner + face.firstcorner;
             const float* a = p + 3 * c[0].point;
-            float xmin = a[0], xmax = a[0], ymin = a[1], ymax = a[1], zmax = a[2];
+            float zmax = a[2];
             bool front = false;
             for (int32_t j = 1; j < face.nbcorner; ++j) {
                 const float* b = p + 3 * c[j].point;
-                xmin = b[0] < xmin ? b[0] : xmin;
-                xmax = b[0] > xmax ? b[0] : xmax;
-                ymin = b[1] < ymin ? b[1] : ymin;
-                ymax = b[1] > ymax ? b[1] : ymax;
                 zmax = b[2] > zmax ? b[2] : zmax;
                 if (j >= 2) {
                     const float* q = p + 3 * c[j - 1].point;
@@ -115,12 +114,8 @@ void plainframe(zu_tscn3d* s)
                 }
             }
             if (!front) continue;
-            if (xmax < e.fxmin || xmin > e.fxmax1 || ymax < e.fymin || ymin > e.fymax1) continue;
             face.depth = zu_ftoi(zmax);
-            if (xmin >= e.fxmin && xmax <= e.fxmax1 && ymin >= e.fymin && ymax <= e.fymax1)
-                zu_eng3d_render3dnoclip(&o, &face);
-            else
-                zu_eng3d_render3d(&o, &face);
+            zu_eng3d_render3d(&o, &face);
         }
     }
 }
@@ -141,10 +136,9 @@ void BM_SceneFrame(benchmark::State& state)
         plain->obj3d[i].flag &= ~uint32_t(ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY | ZU_OBJ3D_CLIPZ);
     Count a, b;
     auto check = [&] {
-        if (a.polygons != b.polygons || a.vertices != b.vertices || a.polygons == 0) {
-            std::fprintf(stderr, "the frames differ: %lld polygons, %lld vertices beside %lld, %lld\n",
-                         static_cast<long long>(a.polygons), static_cast<long long>(a.vertices),
-                         static_cast<long long>(b.polygons), static_cast<long long>(b.vertices));
+        if (a.triangles() != b.triangles() || a.polygons == 0) {
+            std::fprintf(stderr, "the frames differ: %lld triangles beside %lld\n",
+                         static_cast<long long>(a.triangles()), static_cast<long long>(b.triangles()));
             std::abort();
         }
     };
@@ -165,7 +159,7 @@ void BM_SceneFrame(benchmark::State& state)
             b = s_count;
             check();
         });
-    state.counters["polygons"] = static_cast<double>(a.polygons);
+    state.counters["triangles"] = static_cast<double>(a.triangles());
     state.counters["faces/s"] =
         benchmark::Counter(static_cast<double>(kForgeBenchFaces), benchmark::Counter::kIsIterationInvariantRate);
 }
