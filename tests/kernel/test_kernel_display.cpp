@@ -141,6 +141,11 @@ TEST_F(KernelDisplay, BenchmarkReportOnTheVirtualClock)
         ASSERT_TRUE(std::regex_search(report[i], m, std::regex("result: ([0-9]+) .*0x([0-9a-f]{8})\\)")));
         const uint32_t rate = uint32_t(std::stoul(m[1].str()));
         EXPECT_EQ(uint32_t(std::stoul(m[2].str(), nullptr, 16)), rate ^ ZU_KESTRUNE_BENCHTAG) << report[i];
+        // One pass of n = 1: the rate is the Fps reading times the scene's
+        // triangles, the sphere's 2 x 50 + 2 x 50 x 48 after the welding
+        // and the merge of its faces.
+        EXPECT_GT(rate, 0u) << report[i];
+        EXPECT_EQ(rate % 4900u, 0u) << report[i];
     }
     EXPECT_EQ(zu_kestrunedialog::calls().back(), "texteditor Benchmark");
     // The load grows by a sixteenth and one.
