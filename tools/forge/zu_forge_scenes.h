@@ -46,3 +46,26 @@ constexpr int32_t kForgeSphereTargets = 3;
 constexpr int32_t kForgeCameraKeys = 12;
 constexpr float kForgeWeldingSize = 0.0625f;
 zu_tscn3d* zu_forge_scene();
+
+// The frame benchmark's scene "bench" (zu_forge_bench.cpp): kForgeBenchObjects
+// spheres "ball0" .. of kForgeBenchSegments segments (zu_scn3d_createsphere:
+// 2 x 10 triangles and 8 x 10 quads each, 20,000 faces in all), radius
+// kForgeBenchRadius, in the plane z = 0: kForgeBenchRows rows of
+// kForgeBenchColumns, row by row from the top left (smallest x and y),
+// kForgeBenchSpacing apart and centred on the origin, except that the left
+// and the right half of the columns lie kForgeBenchGap further apart (two
+// blocks of 10 x 10 spheres, so that a camera can see one block whole and
+// nothing of the other). Each is Gouraud-mapped with material
+// i mod kForgeBenchMaterials ("bench0" .. "bench3", 16 x 16 stripes) and
+// welded with kForgeWeldingSize (set for the build only). No keys, camera
+// track or octrees.
+constexpr int32_t kForgeBenchObjects = 200;
+constexpr int32_t kForgeBenchColumns = 20;
+constexpr int32_t kForgeBenchRows = 10;
+constexpr int32_t kForgeBenchSegments = 10;
+constexpr int32_t kForgeBenchFaces = kForgeBenchObjects * kForgeBenchSegments * kForgeBenchSegments;
+constexpr int32_t kForgeBenchMaterials = 4;
+constexpr float kForgeBenchRadius = 12.0f;
+constexpr float kForgeBenchSpacing = 40.0f;
+constexpr float kForgeBenchGap = 400.0f;
+zu_tscn3d* zu_forge_bench();
