@@ -310,13 +310,13 @@ TEST_F(ForgeScenesTest, AnimatedSceneIsAKeyedHierarchyWithBakedLight)
     zu_scn3d_setcount(s, 0);
     zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
     const std::array<float, 3> p0 = abs(planet), h0 = abs(hub), m0 = abs(moon);
-    EXPECT_NEAR(p0[0] - h0[0], 34.0f, 1e-3f);
+    EXPECT_NEAR(p0[0] - h0[0], 28.0f, 1e-3f);
     EXPECT_NEAR(p0[2] - h0[2], 0.0f, 1e-3f);
     zu_scn3d_setquaterncount(s, kForgeAnimKeys / 4);
     zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
     const std::array<float, 3> p1 = abs(planet), h1 = abs(hub), m1 = abs(moon);
     EXPECT_NEAR(p1[0] - h1[0], 0.0f, 1e-3f);
-    EXPECT_NEAR(std::fabs(p1[2] - h1[2]), 34.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(p1[2] - h1[2]), 28.0f, 1e-3f);
     EXPECT_NEAR(p1[1], p0[1], 1e-3f);
     // The moon keeps its distance from the planet while it goes round.
     const auto dist = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {

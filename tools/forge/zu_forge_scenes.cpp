@@ -267,11 +267,11 @@ void cameratrack(zu_tscn3d* s)
 
 // ---- the animated scene ----
 
-constexpr float kAnimGroundHalf = 60.0f;
+constexpr float kAnimGroundHalf = 42.0f;
 constexpr float kAnimGroundY = 32.0f;  // y points down: the ground lies below
 constexpr float kAnimHubHalf = 6.0f;
 constexpr float kAnimHubHeight = 14.0f;
-constexpr float kAnimPlanetRadius = 9.0f;
+constexpr float kAnimPlanetRadius = 10.0f;
 constexpr float kAnimMoonHalf = 3.0f;
 constexpr int32_t kAnimPlanetSegments = 10;
 
@@ -483,7 +483,7 @@ zu_tscn3d* zu_forge_animscene()
         zu_scn3d_free(s);
         return nullptr;
     }
-    // The tiles repeat four times over the ground, the other textures once
+    // The tiles repeat three times over the ground, the other textures once
     // over each side.
     zu_obj3d_cubemap(&s->obj3d[0], -1);
     zu_tobj3d* ground = &s->obj3d[0];
@@ -491,7 +491,7 @@ zu_tscn3d* zu_forge_animscene()
         for (int32_t k = 0; k < zu_obj3d_getnbpointface(ground, f); ++k) {
             float u, v;
             zu_obj3d_getpointfacecoordmap(ground, f, 0, k, &u, &v);
-            zu_obj3d_setpointfacecoordmap(ground, f, 0, k, 4.0f * u, 4.0f * v);
+            zu_obj3d_setpointfacecoordmap(ground, f, 0, k, 3.0f * u, 3.0f * v);
         }
     zu_obj3d_cubemap(&s->obj3d[1], -1);
     zu_obj3d_cubemap(&s->obj3d[3], -1);
@@ -500,17 +500,20 @@ zu_tscn3d* zu_forge_animscene()
     // The hierarchy: the planet circles the turning hub, the moon the
     // spinning planet. The keys are written relative to the parent.
     turnkeys(&s->obj3d[1], 0.0f, kAnimGroundY - 2.0f - kAnimHubHeight, 0.0f, 1);
-    turnkeys(&s->obj3d[2], 34.0f, -10.0f, 0.0f, 2);
-    turnkeys(&s->obj3d[3], 0.0f, -2.0f, 16.0f, 3);
+    turnkeys(&s->obj3d[2], 28.0f, -10.0f, 0.0f, 2);
+    turnkeys(&s->obj3d[3], 0.0f, -2.0f, 15.0f, 3);
     zu_scn3d_linkobj3d(s, 2, 1);
     zu_scn3d_linkobj3d(s, 3, 2);
     s->flag |= ZU_SCN3D_HIERARCHY;
 
     // The camera circles the scene, looking down on it, at half the key rate
-    // of the objects (their speed 2, its 1).
+    // of the objects (their speed 2, its 1). Turned by -a about y the camera
+    // looks along (sin a, 0, -cos a) turned round, so it stands at
+    // (64 sin a, -40, 64 cos a) facing the middle, tilted down by about a
+    // ninth of a turn (angles 8192 a turn; y points down).
     for (int32_t k = 0; k < kForgeAnimCameraKeys; ++k) {
         const int32_t a = k * 8192 / kForgeAnimCameraKeys;
-        zu_scn3d_insertcameraanimangle(s, k, 110.0f * zu_math_getfsin(a), -45.0f, -110.0f * zu_math_getfcos(a), 400,
+        zu_scn3d_insertcameraanimangle(s, k, 64.0f * zu_math_getfsin(a), -40.0f, 64.0f * zu_math_getfcos(a), -880,
                                        -a, 0);
     }
     zu_scn3d_setcameraspeed(s, 1);
