@@ -176,10 +176,10 @@ TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, GameFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x98ec758afe4711f5ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xcfd79267cea0c355ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x98ec758afe4711f5ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xcfd79267cea0c355ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x833df0a837d2b6b1ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xf3ebd1fc54f3ad31ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x833df0a837d2b6b1ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xf3ebd1fc54f3ad31ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

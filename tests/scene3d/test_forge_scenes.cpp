@@ -261,7 +261,7 @@ TEST_F(ForgeScenesTest, AnimatedSceneIsAKeyedHierarchyWithBakedLight)
         const char* name;
         int32_t bits;
         bool compressed;
-    } kMaterials[] = {{"tiles", 8, true}, {"stripes", 24, false}, {"rings", 32, false}};
+    } kMaterials[] = {{"tiles", 8, true}, {"stripes", 24, false}, {"rings", 32, true}};
     for (int32_t m = 0; m < 3; ++m) {
         SCOPED_TRACE(kMaterials[m].name);
         EXPECT_STREQ(s->material[m].bitmap->name, kMaterials[m].name);

@@ -466,15 +466,16 @@ zu_tscn3d* zu_forge_animscene()
     Welding welding(kForgeWeldingSize);
     zu_scn3d_setname(s, "anim");
     // Each primitive purges the materials no face uses yet, so each material
-    // comes with the first object that uses it. The tiles may be compressed
-    // on upload, the others not.
+    // comes with the first object that uses it. The tiles and the rings may
+    // be compressed on upload (the driver's CMPR and, with alpha, RGB5A3
+    // layouts), the stripes not (RGB565).
     zu_scn3d_insertmaterial3d(s, tilestexture(), 1);
     zu_scn3d_createbox(s, "ground", 0, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, kAnimGroundY, 0.0f,
                        kAnimGroundHalf, 2.0f, kAnimGroundHalf);
     zu_scn3d_insertmaterial3d(s, stripestexture(), 0);
     zu_scn3d_createbox(s, "hub", 1, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, 0.0f, 0.0f, kAnimHubHalf,
                        kAnimHubHeight, kAnimHubHalf);
-    zu_scn3d_insertmaterial3d(s, ringstexture(), 0);
+    zu_scn3d_insertmaterial3d(s, ringstexture(), 1);
     zu_scn3d_createsphere(s, "planet", kAnimPlanetSegments, 2, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, 0.0f,
                           0.0f, kAnimPlanetRadius);
     zu_scn3d_createbox(s, "moon", 1, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, 0.0f, 0.0f, kAnimMoonHalf,

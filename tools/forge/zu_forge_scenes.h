@@ -52,7 +52,8 @@ zu_tscn3d* zu_forge_scene();
 
 // The animated scene "anim" the main job plays:
 // - materials "tiles" (64 x 64, 8 bits, compressible), "stripes" (64 x 64,
-//   24 bits) and "rings" (64 x 64, 32 bits with alpha), drawn in code;
+//   24 bits) and "rings" (64 x 64, 32 bits with alpha, compressible), drawn
+//   in code;
 // - "ground": a flat box primitive with the tiles three times over, no keys;
 // - "hub": a box turning once about y over its kForgeAnimKeys keys; its
 //   child "planet", a sphere circling it while it spins twice; the planet's
