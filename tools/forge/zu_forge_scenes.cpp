@@ -509,9 +509,9 @@ zu_tscn3d* zu_forge_animscene()
 
     // The camera circles the scene, looking down on it, at half the key rate
     // of the objects (their speed 2, its 1). Turned by -a about y the camera
-    // looks along (sin a, 0, -cos a) turned round, so it stands at
-    // (64 sin a, -40, 64 cos a) facing the middle, tilted down by about a
-    // ninth of a turn (angles 8192 a turn; y points down).
+    // looks along (-sin a, 0, -cos a), so from (64 sin a, -40, 64 cos a) it
+    // faces the middle; it is tilted down by about a ninth of a turn (angles
+    // 8192 a turn; y points down).
     for (int32_t k = 0; k < kForgeAnimCameraKeys; ++k) {
         const int32_t a = k * 8192 / kForgeAnimCameraKeys;
         zu_scn3d_insertcameraanimangle(s, k, 64.0f * zu_math_getfsin(a), -40.0f, 64.0f * zu_math_getfcos(a), -880,
