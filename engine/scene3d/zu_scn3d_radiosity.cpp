@@ -26,6 +26,9 @@ const float* row(const float* buffer, int32_t n, uint32_t p)
     return buffer && p < static_cast<uint32_t>(n > 0 ? n : 0) ? buffer + 3 * static_cast<size_t>(p) : nullptr;
 }
 
+// The destination rows the buffer holds (as the last zu_obj3d_makepointer made it).
+int32_t destrows(const zu_tobj3d& o) { return o.nbpoint < o.nbbufferpoint ? o.nbpoint : o.nbbufferpoint; }
+
 // The face's corner run when it lies within the corner list, else null.
 zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
 {
@@ -42,7 +45,7 @@ void facenormal(zu_tobj3d& o, const zu_tobj3dpointface* run, int32_t n, float* o
     if (n < 3) return;
     const float* q[3];
     for (int32_t i = 0; i < 3; ++i)
-        if (!(q[i] = row(o.destpoint, o.nbpoint, run[i].point))) return;
+        if (!(q[i] = row(o.destpoint, destrows(o), run[i].point))) return;
     zu_math_getcrossproduct(&out[0], &out[1], &out[2], q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2], q[2][0],
                             q[2][1], q[2][2]);
     const float len = zu_driver_sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
@@ -87,7 +90,7 @@ void zu_scn3d_addomniraytrace(zu_tscn3d* s, int32_t red, int32_t green, int32_t 
             if (!simple) facenormal(o, run, f.nbcorner, nrm);
             for (int32_t ci = 0; ci < f.nbcorner; ++ci) {
                 zu_tobj3dpointface& q = run[ci];
-                const float* p = row(o.destpoint, o.nbpoint, q.point);
+                const float* p = row(o.destpoint, destrows(o), q.point);
                 if (!p) continue;
                 float ux = lx - p[0], uy = ly - p[1], uz = lz - p[2];
                 const float d = zu_driver_sqrt(ux * ux + uy * uy + uz * uz);
@@ -126,8 +129,9 @@ void zu_scn3d_addradiosity(zu_tscn3d* s, int32_t passes, int32_t raytrace, float
     zu_scn3d_updatematrix(s, 0, 2, 0.0f);
     zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
     for (int32_t i = s->nbobj3d - 1; i >= 0; --i) {
-        zu_obj3d_morph(s, &s->obj3d[i]);
-        zu_obj3d_rotatepts3d(&s->obj3d[i]);
+        zu_tobj3d* o = &s->obj3d[i];
+        zu_obj3d_morph(s, o);
+        if (o->nbpoint > 0 && o->destpoint && o->nbpoint <= o->nbbufferpoint) zu_obj3d_rotatepts3d(o);
     }
     zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
 
@@ -153,7 +157,7 @@ void zu_scn3d_addradiosity(zu_tscn3d* s, int32_t passes, int32_t raytrace, float
                     bool ok = true;
                     for (int32_t v = 0; v < 3; ++v)
                         ok = ok && (q[v] = row(o.point, o.nbpoint, c[v]->point)) &&
-                             (d[v] = row(o.destpoint, o.nbpoint, c[v]->point));
+                             (d[v] = row(o.destpoint, destrows(o), c[v]->point));
                     if (!ok) continue;
                     float ax, ay, az;
                     zu_math_getcrossproduct(&ax, &ay, &az, q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2],

@@ -32,8 +32,11 @@
 //   pivot: the camera at rest (angles 0) turns the scene half a turn about
 //   the vertical axis (x and z negated), so the scene-space centre would
 //   put each emitter at its mirror image.
+// - Putting the scene at rest transforms only the objects whose buffers
+//   were made for their point count (as the display does); the others keep
+//   their destination points.
 // - Faces whose corner run leaves the corner list, and corners whose point
-//   lies outside the points (or the destination points), neither emit nor
+//   lies outside the points or the destination buffer, neither emit nor
 //   receive.
 #pragma once
 #include <cstdint>
