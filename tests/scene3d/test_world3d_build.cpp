@@ -9,6 +9,7 @@
 #include "tools_testutil.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_forge_scenes.h"
 #include "zu_geom.h"
 #include "zu_material3d.h"
 #include "zu_octree_edit.h"
@@ -542,6 +543,69 @@ TEST_F(World3dBuildTest, GenerateGeomGivesEverySectorABatchSet)
     EXPECT_NE(zu_scn3d_getgeom(w->sector[0].scn3d), nullptr);
     zu_world3d_generategeom(w, 0);
     EXPECT_EQ(zu_scn3d_getgeom(w->sector[0].scn3d), nullptr);
+}
+
+// ---- the forge's authored rooms ----
+
+TEST_F(World3dBuildTest, ForgeRoomsBuildIntoTwoSectorsJoinedByTheirPortals)
+{
+    host::debugClear();
+    zu_tworld3d* w = keep(zu_world3d_build("forgeworld", zu_forge_worldscene()));
+    ASSERT_EQ(zu_world3d_getnbsector(w), 2);
+    zu_tscn3d* a = w->sector[0].scn3d;
+    zu_tscn3d* b = w->sector[1].scn3d;
+    EXPECT_STREQ(a->name, "sector_a");
+    EXPECT_STREQ(b->name, "sector_b");
+    EXPECT_EQ(portals(w, 0), (std::vector<Row>{{1, objectnamed(a, "portal_a")}}));
+    EXPECT_EQ(portals(w, 1), (std::vector<Row>{{0, objectnamed(b, "portal_b")}}));
+    // Every room object in its own room; the marked objects gone.
+    for (int32_t i = 0; i < 2; ++i) {
+        zu_tscn3d* s = w->sector[i].scn3d;
+        const char letter = i == 0 ? 'a' : 'b';
+        for (int32_t k = 0; k < s->nbobj3d; ++k) {
+            const std::string n = s->obj3d[k].name;
+            EXPECT_EQ(n.back(), letter) << n;
+            for (const char* gone : {"light_", "occluder_", "antiportal_"}) EXPECT_NE(n.rfind(gone, 0), 0u) << n;
+        }
+        EXPECT_GT(s->nbobj3d, 12) << i;
+        // Several objects: the sector octree has levels.
+        EXPECT_GT(w->sector[i].octree.nblevel, 1) << i;
+        EXPECT_TRUE(octreebound(&w->sector[i])) << i;
+    }
+    ASSERT_EQ(zu_world3d_getnboccluder(w, 0), 1);
+    const zu_toccluder* sphere = zu_world3d_getoccluder(w, 0, 0);
+    EXPECT_EQ(sphere->type, ZU_OCCLUDER_SPHERE);
+    EXPECT_EQ((P3{sphere->posx, sphere->posy, sphere->posz}), (P3{-16, 0, 16}));
+    EXPECT_LT(sphere->radius, 8.0f);  // inside its pillar
+    ASSERT_EQ(zu_world3d_getnboccluder(w, 1), 1);
+    const zu_toccluder* partition = zu_world3d_getoccluder(w, 1, 0);
+    EXPECT_EQ(partition->type, ZU_OCCLUDER_BOX);
+    EXPECT_EQ((P3{partition->posx, partition->posy, partition->posz}), (P3{2 * kForgeRoomHalfX + 24, 8, -24}));
+    EXPECT_EQ((P3{partition->sizex, partition->sizey, partition->sizez}), (P3{2, 20, 24}));
+    EXPECT_EQ(zu_world3d_getnbmaterial3d(w), 2);
+    EXPECT_NE(zu_world3d_getnamedmaterial3d(w, "forgestone"), nullptr);
+    EXPECT_NE(zu_world3d_getnamedmaterial3d(w, "forgewood"), nullptr);
+    EXPECT_EQ(count("warning: no portal"), 0);
+    EXPECT_EQ(count("Invalid portal"), 0);
+}
+
+TEST_F(World3dBuildTest, ForgeYardWithoutHullsBuildsOneNullSector)
+{
+    host::debugClear();
+    zu_tworld3d* w = keep(zu_world3d_build("yard", zu_forge_worldnosector()));
+    ASSERT_EQ(zu_world3d_getnbsector(w), 1);
+    zu_tscn3d* s = w->sector[0].scn3d;
+    EXPECT_STREQ(s->name, "sector_null");
+    const int32_t hull = objectnamed(s, "sector_null");
+    ASSERT_EQ(s->nbroot, 1);
+    EXPECT_EQ(s->root[0], hull);
+    for (int32_t k = 0; k < s->nbobj3d; ++k) {
+        if (k == hull) continue;
+        EXPECT_EQ(s->obj3d[k].parent, hull) << s->obj3d[k].name;
+    }
+    EXPECT_EQ(objectnamed(s, "Light_sun"), -1);
+    EXPECT_GT(w->sector[0].octree.nblevel, 1);
+    EXPECT_EQ(count("zu_world3d_build() warning: no portal found in sector: 0"), 1);
 }
 
 }  // namespace world3dbuildtest
