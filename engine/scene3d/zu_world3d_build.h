@@ -21,7 +21,8 @@
 // Decisions of this module:
 // - Deleting a sector removes the portals into it from every other sector and
 //   lowers every portal target above it by one, so the other portals survive
-//   with their new numbers.
+//   with their new numbers; the camera sector's number follows its row (-1
+//   when it was the deleted one).
 // - The check removes the portal it examines when its object lies outside the
 //   scene (with the target's first portal back), not the sector's first
 //   portal to the same target, which may be a sound one.

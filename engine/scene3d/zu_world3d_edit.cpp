@@ -41,10 +41,13 @@ int32_t firstportalto(const zu_tsector* s, int32_t target)
     return -1;
 }
 
-void invalidportal(int32_t sector, uint16_t color)
+void invalidportal(int32_t sector, bool error)
 {
     const std::string line = "zu_world3d_check(): Invalid portal removed in sector: " + std::to_string(sector);
-    zu_winbox_printcolorconsol(line.c_str(), color);
+    if (error)
+        zu_winbox_printcolorconsol(line.c_str(), zu_color::kDarkRed);
+    else
+        zu_winbox_printconsol(line.c_str());
     zu_winbox_showconsol(-1, -1);
 }
 
@@ -132,6 +135,9 @@ void zu_world3d_deletesector(zu_tworld3d* world, int32_t k)
             ++p;
         }
     }
+    // The camera sector's number follows its row; a deleted one is none.
+    if (world->currentsector == k) world->currentsector = -1;
+    else if (world->currentsector > k) --world->currentsector;
     freesector(world, &world->sector[k]);
     zu_array_deletecelldebug(&world->nbsector, reinterpret_cast<void**>(&world->sector),
                              static_cast<int32_t>(sizeof(zu_tsector)), k, kSource, __LINE__);
@@ -171,7 +177,7 @@ void zu_world3d_check(zu_tworld3d* world)
             if (target < 0 || target >= world->nbsector) {
                 // Every earlier portal to this target was removed already: this one is the first.
                 deleteportal(s, p);
-                invalidportal(si, zu_color::kBlack);
+                invalidportal(si, false);
                 continue;
             }
             const int32_t o = s->portal[p].obj3d;
@@ -183,7 +189,7 @@ void zu_world3d_check(zu_tworld3d* world)
                     deleteportal(t, back);
                     if (t == s && back < p) --p;  // a portal of the sector into itself
                 }
-                invalidportal(si, zu_color::kDarkRed);
+                invalidportal(si, true);
                 continue;
             }
             ++p;

@@ -350,19 +350,34 @@ TEST_F(World3dBuildTest, DeletingASectorKeepsTheOtherPortalsRenumbered)
     zu_world3d_linksector(&w->sector[1], 2, 1);
     zu_world3d_linksector(&w->sector[2], 1, 0);
     zu_world3d_linksector(&w->sector[2], 0, 1);
+    w->currentsector = 2;
     zu_world3d_deletesector(w, 5);
     zu_world3d_deletesector(w, -1);
     ASSERT_EQ(zu_world3d_getnbsector(w), 3);
     zu_world3d_deletesector(w, 1);
     ASSERT_EQ(zu_world3d_getnbsector(w), 2);
+    EXPECT_EQ(zu_world3d_getcurrentsector(w), 1);
     EXPECT_STREQ(w->sector[0].scn3d->name, "sector0");
     EXPECT_STREQ(w->sector[1].scn3d->name, "sector2");
     EXPECT_EQ(portals(w, 0), (std::vector<Row>{{1, 1}}));
     EXPECT_EQ(portals(w, 1), (std::vector<Row>{{0, 1}}));
+    zu_world3d_deletesector(w, 1);  // the camera's
+    EXPECT_EQ(zu_world3d_getcurrentsector(w), -1);
     zu_world3d_deletesector(w, 0);
-    ASSERT_EQ(zu_world3d_getnbsector(w), 1);
-    EXPECT_STREQ(w->sector[0].scn3d->name, "sector2");
-    EXPECT_TRUE(portals(w, 0).empty());
+    ASSERT_EQ(zu_world3d_getnbsector(w), 0);
+}
+
+TEST_F(World3dBuildTest, DeletingTheFirstSectorLowersEveryTarget)
+{
+    zu_tworld3d* w = handmade(3);
+    zu_world3d_linksector(&w->sector[1], 2, 1);
+    zu_world3d_linksector(&w->sector[2], 1, 0);
+    zu_world3d_linksector(&w->sector[2], 0, 1);
+    zu_world3d_deletesector(w, 0);
+    ASSERT_EQ(zu_world3d_getnbsector(w), 2);
+    EXPECT_STREQ(w->sector[0].scn3d->name, "sector1");
+    EXPECT_EQ(portals(w, 0), (std::vector<Row>{{1, 1}}));
+    EXPECT_EQ(portals(w, 1), (std::vector<Row>{{0, 0}}));
 }
 
 TEST_F(World3dBuildTest, InsertSectorPurgesAndSharesTheMaterials)
