@@ -1,6 +1,7 @@
 // The WRLD reader and writer (see zu_world3d_chunk.h).
 #include "zu_world3d_chunk.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -124,6 +125,14 @@ void buildoctrees(zu_tworld3d* w)
 
 // ----------------------------------------------------------------- reader
 
+// Whether n rows of that size can be had (a console line when not).
+bool canalloc(int32_t n, size_t size)
+{
+    const int64_t bytes = int64_t(n) * int64_t(size);
+    if (bytes <= INT32_MAX && zu_mem_canalloc(uint32_t(bytes))) return true;
+    return zu_report_toolarge(false, kLoader, bytes);
+}
+
 void sectorwarning()
 {
     std::string text = kLoader;
@@ -221,6 +230,7 @@ bool reader::readportals(zu_tsector& sector, int32_t index, int32_t offset)
     if (body >= 4) zu_filechunck_readint(file, &n);
     if (body < 4 || n < 0 || int64_t(n) * kPortalRow > body - 4) return damaged("PORT", "SECT");
     if (n > 0) {
+        if (!canalloc(n, sizeof(zu_tportal))) return false;
         void* data = nullptr;
         if (!zu_array_createdebug(&sector.nbportal, &data, static_cast<int32_t>(sizeof(zu_tportal)), n, kSource,
                                   __LINE__))
@@ -259,6 +269,7 @@ bool reader::readoccluders(zu_tsector& sector, int32_t offset)
     if (body >= 4) zu_filechunck_readint(file, &n);
     if (body < 4 || n < 0 || int64_t(n) * row > body - 4) return damaged("OCDR", "SECT");
     if (n > 0) {
+        if (!canalloc(n, sizeof(zu_toccluder))) return false;
         sector.occluder = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_toccluder)), kSource, __LINE__);
         if (!sector.occluder || !zu_xarray_insertblockdebug(sector.occluder, 0, n, kSource, __LINE__)) return false;
     }
@@ -334,8 +345,7 @@ bool reader::readsectors()
     // Each sector takes one chunk header at least.
     if (body < 4 || n < 0 || int64_t(n) * ZU_FILECHUNCK_HEADER > body - 4) return damaged("SECT", "WRLD");
     if (n > 0) {
-        const int64_t bytes = int64_t(n) * int64_t(sizeof(zu_tsector));
-        if (!zu_mem_canalloc(uint32_t(bytes))) return zu_report_toolarge(false, kLoader, bytes);
+        if (!canalloc(n, sizeof(zu_tsector))) return false;
         void* data = nullptr;
         if (!zu_array_createdebug(&w->nbsector, &data, static_cast<int32_t>(sizeof(zu_tsector)), n, kSource,
                                   __LINE__))

@@ -8,9 +8,9 @@
 // position and radius, a sphere)) and USER (what the user-chunk writer wrote,
 // else the user data block's bytes; an empty chunk when neither).
 //
-// Older files: without OTRE before 5968 (portal objects found again by name
-// once the scene is sorted, all octrees built); stored octrees rebuilt before
-// 6224. Every sector octree is rebound to its scene's object rows.
+// Older files: without OTRE before 5968 (the scene's objects sorted, all
+// octrees built); stored octrees rebuilt before 6224. Every sector octree is
+// rebound to its scene's object rows.
 //
 // The reader checks the sector, portal and occluder counts against the bytes
 // of their chunks before anything is allocated, reads each sector scene
@@ -24,6 +24,8 @@
 // with the partial world and its scenes released and no chunk left open.
 //
 // Decisions of this module:
+// - Building the object octrees sorts the objects too, so below 6224 (not
+//   only below 5968) each portal follows its object by name afterwards.
 // - A sector whose SCEN is missing prints its line and runs the interactive
 //   console (zu_winbox_consol; headless it returns at once), then fails.
 // - A USER chunk read without a reader becomes the user data block, of the
