@@ -1,10 +1,11 @@
 // The WRLD chunk: two rooms come back with their portals, occluders, shared
 // materials and the level of the user chunk; the older layouts read at their
 // gates; damaged files are refused with their console line, nothing left
-// open and nothing kept.
+// open and nothing kept; a save that dies keeps the old file.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_octree.h"
+#include "zu_testfiles.h"
 #include "zu_version.h"
 #include "zu_world3d_chunk.h"
 
@@ -451,6 +453,25 @@ TEST_F(WorldChunk, FilesByNameAndNamesFromThePath)
     zu_world3d_save(nullptr, "levels/none.wld", nullptr);
     EXPECT_EQ(zu_file_getsize("levels/none.wld"), 0);
     EXPECT_EQ(zu_world3d_savechunck(nullptr, 0, nullptr), 0);
+}
+
+// A save that dies half way through (in the level's writer) leaves the old
+// file whole.
+int32_t diewriter(zu_tworld3d*, int32_t) { std::_Exit(7); }
+
+TEST_F(WorldChunk, ASaveThatDiesKeepsTheOldFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    zu_tworld3d* w = tworooms();
+    zu_world3d_save(w, "keep.wld", nullptr);
+    const std::vector<uint8_t> old = zu_test_readhostfile(zu_test_tmpdir() / "work" / "keep.wld");
+    ASSERT_FALSE(old.empty());
+    zu_world3d_setname(w, "changed");
+    EXPECT_EXIT(zu_world3d_save(w, "keep.wld", diewriter), ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(zu_test_readhostfile(zu_test_tmpdir() / "work" / "keep.wld"), old);
+    zu_tworld3d* back = keep(zu_world3d_load("keep.wld", nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->name, "rooms");
 }
 
 }  // namespace
