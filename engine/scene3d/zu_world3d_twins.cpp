@@ -7,13 +7,20 @@
 // getsectorlastportalparam and getoccludersize answer through their
 // by-reference arguments. The flag, portal and occluder twins are script
 // only and work on the record here.
+//
+// The file twins take the user chunk's reader or writer as an address. A
+// script has no native callback of its own to give, so only 0 (the user data
+// read or written as raw bytes) is taken; any other address is refused with a
+// console line and the call answers 0.
 #include "zu_world3d_twins.h"
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "zu_kosbinder.h"
 #include "zu_obj3d_edit.h"
+#include "zu_report.h"
 #include "zu_scn3d.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
@@ -27,6 +34,37 @@
 namespace {
 
 constexpr char kSource[] = "zu_world3d";
+
+// ---- files: no callback address from a script ----
+
+bool nocallback(const char* function, void* callback)
+{
+    if (!callback) return true;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s() error: not a user chunk callback!", function);
+    zu_report_printcolor(text, zu_color::kDarkRed);
+    return false;
+}
+
+zu_tworld3d* load(const char* name, void* reader)
+{
+    return nocallback("zu_world3d_load", reader) ? zu_world3d_load(name, nullptr) : nullptr;
+}
+
+zu_tworld3d* loadchunck(int32_t file, int32_t limit, int32_t offset, void* reader)
+{
+    return nocallback("zu_world3d_loadchunck", reader) ? zu_world3d_loadchunck(file, limit, offset, nullptr) : nullptr;
+}
+
+void save(zu_tworld3d* w, const char* name, void* writer)
+{
+    if (nocallback("zu_world3d_save", writer)) zu_world3d_save(w, name, nullptr);
+}
+
+int32_t savechunck(zu_tworld3d* w, int32_t file, void* writer)
+{
+    return nocallback("zu_world3d_savechunck", writer) ? zu_world3d_savechunck(w, file, nullptr) : 0;
+}
 
 // ---- script-only twins ----
 
@@ -160,10 +198,10 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_world3d_addref),
     ZU_KOSBIND(kSource, zu_world3d_getref),
     ZU_KOSBIND(kSource, zu_world3d_new),
-    ZU_KOSBIND(kSource, zu_world3d_load),
-    ZU_KOSBIND(kSource, zu_world3d_loadchunck),
-    ZU_KOSBIND(kSource, zu_world3d_save),
-    ZU_KOSBIND(kSource, zu_world3d_savechunck),
+    ZU_KOSBINDAS(kSource, "zu_world3d_load", load),
+    ZU_KOSBINDAS(kSource, "zu_world3d_loadchunck", loadchunck),
+    ZU_KOSBINDAS(kSource, "zu_world3d_save", save),
+    ZU_KOSBINDAS(kSource, "zu_world3d_savechunck", savechunck),
     ZU_KOSBIND(kSource, zu_world3d_free),
     ZU_KOSBIND(kSource, zu_world3d_addref),
     ZU_KOSBIND(kSource, zu_world3d_getref),
@@ -208,8 +246,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_world3d_uninstallmaterial3d),
     ZU_KOSBINDAS(kSource, "zu_world3d_ismaterial3dinstalled", ismaterial3dinstalled),
     ZU_KOSBINDAS(kSource, "zu_world3d_isinstalled", isinstalled),
-    ZU_KOSBIND(kSource, zu_world3d_installskin),
-    ZU_KOSBIND(kSource, zu_world3d_uninstallskin),
+    // zu_world3d_installskin, zu_world3d_uninstallskin
     ZU_KOSBIND(kSource, zu_world3d_startdisplay),
     ZU_KOSBINDAS(kSource, "zu_world3d_enddisplay", enddisplay),
     ZU_KOSBIND(kSource, zu_world3d_addambient),
