@@ -150,16 +150,6 @@ void getsectorlastportalparam(zu_tworld3d* w, int32_t sector, float* x, float* y
     *radius = s ? s->clipradius : 0.0f;
 }
 
-void getcamera(zu_tworld3d* w, float* x, float* y, float* z, int32_t* ax, int32_t* ay, int32_t* az)
-{
-    *x = w->camposx;
-    *y = w->camposy;
-    *z = w->camposz;
-    *ax = w->camanglex;
-    *ay = w->camangley;
-    *az = w->camanglez;
-}
-
 void setcamera(zu_tworld3d* w, float x, float y, float z, int32_t ax, int32_t ay, int32_t az)
 {
     zu_world3d_setcamera(w, ax, ay, az, x, y, z);
@@ -262,7 +252,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_world3d_getname),
     ZU_KOSBINDAS(kSource, "zu_world3d_setname", setname, .open = 1),
     ZU_KOSBIND(kSource, zu_world3d_getmatrix),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getcamera", getcamera, .byref = bits(1, 6)),
+    ZU_KOSBINDWITH(kSource, zu_world3d_getcamera, .byref = bits(1, 6)),
     ZU_KOSBINDAS(kSource, "zu_world3d_setcamera", setcamera),
     ZU_KOSBIND(kSource, zu_world3d_purgematerial3d),
     ZU_KOSBIND(kSource, zu_world3d_insertmaterial3d),

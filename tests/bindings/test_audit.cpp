@@ -112,8 +112,11 @@ TEST_F(Audit, EveryModuleRegistersItsListInOrder)
         const std::vector<std::string> names = callbacknames(row->ginstall);
         std::vector<std::string> want;
         std::map<std::string, char> kinds;
+        // A name registered twice is one native callback, the later twin
+        // taking the earlier one's place.
+        std::set<std::string> seen;
         for (const zu_auditentry& e : expected) {
-            want.emplace_back(e.name);
+            if (seen.insert(e.name).second) want.emplace_back(e.name);
             kinds[e.name] = e.kind;
         }
         if (!list.bykind) {
