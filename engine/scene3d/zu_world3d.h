@@ -184,3 +184,15 @@ void zu_world3d_reset();
 // STAND-IN until the shared material list is built: a world whose material
 // rows are zeroed; the caller gives each row its bitmap.
 zu_tworld3d* zu_world3d_standinnew(const char* name, int32_t nbmaterial);
+
+// ---- visibility parts, read by the portal display (zu_world3d_test.h has
+// them with the sector test; STAND-IN definitions in
+// zu_world3d_visstandin.cpp until it is built) ----
+// 0 hidden, 1 partly visible, 2 wholly visible: a sphere (centre, radius)
+// with its box (same centre, half sizes) that lies in the sector.
+int32_t zu_world3d_issphereboxvisible(zu_tworld3d* world, int32_t sector, float x, float y, float z, float radius,
+                                      float hx, float hy, float hz);
+int32_t zu_world3d_issphereboxsectorvisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
+                                            float radius, float hx, float hy, float hz);
+int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
+                                              float radius, float hx, float hy, float hz);
