@@ -418,3 +418,39 @@ TEST_F(World3dDisplayTest, LightsReachDrawnSectorsOnly)
 }
 
 }  // namespace world3ddisplaytest
+
+namespace world3ddisplaytest {
+
+// The face octree's node test of the portal variant, in room B seen
+// through the opening: the view, the opening and the occluders together.
+TEST_F(World3dDisplayTest, PortalNodeTest)
+{
+    zu_tworld3d* w = rooms(2);
+    zu_world3d_setcamera(w, 0, 0, 0, 0, 0, 15);
+    frame(w);
+    const struct {
+        const char* name;
+        int32_t sector;
+        float x, y, z, half;
+        bool drawn;
+        int32_t result;
+    } cases[] = {
+        {"within the opening", 1, 0, 0, -10, 0.5f, true, 1},
+        {"across the opening's edge", 1, 0, 3.5f, -10, 1, true, 0},
+        {"outside the opening", 1, 8, 0, -10, 1, true, -1},
+        {"behind the camera", 1, 0, 0, 30, 1, true, -1},
+        {"the camera sector has no opening", 0, 2, 0, 10, 0.5f, true, 1},
+        {"a sector not drawn", 1, 0, 0, -10, 0.5f, false, -1},
+    };
+    for (const auto& c : cases) {
+        w->sector[1].flag = c.drawn ? kBoth : 0;
+        zu_tobj3d* o = namedobject(w, c.sector, c.sector == 0 ? "crate_a" : "crate_b");
+        zu_tscn3ddisplay context{w->sector[c.sector].scn3d, o, 0, w, c.sector};
+        EXPECT_EQ(zu_scn3d_portaldisplaycbk(nullptr, &context, c.x, c.y, c.z, c.half, c.half, c.half,
+                                            c.half * 1.7320508f),
+                  c.result)
+            << c.name;
+    }
+}
+
+}  // namespace world3ddisplaytest
