@@ -190,6 +190,26 @@ TEST_F(World3dDisplayTest, PortalWalkAndItsLimits)
     }
 }
 
+// A portal seen from room B whose screen circle misses the circle of the
+// opening B is seen through leads nowhere: its target is only marked
+// reached, though its object was found visible (its box still meets the
+// square about the opening's circle, off the diagonal).
+TEST_F(World3dDisplayTest, PortalCirclesThatDoNotMeet)
+{
+    const struct {
+        float at;  // the second opening's centre, at x = y
+        uint32_t c;
+    } cases[] = {{0.0f, kBoth}, {7.5f, ZU_SECTOR_REACHED}};
+    for (const auto& c : cases) {
+        zu_tworld3d* w = rooms(3, {0.0f, c.at});
+        zu_world3d_setcamera(w, 0, 0, 0, 0, 0, 15);
+        frame(w);
+        EXPECT_EQ(flags(w, 1), kBoth) << c.at;
+        EXPECT_TRUE(inview(w, 1, "portal_bc")) << c.at;
+        EXPECT_EQ(flags(w, 2), c.c) << c.at;
+    }
+}
+
 // A portal object examined in the camera sector but never found visible
 // leads nowhere: its target is only marked reached.
 TEST_F(World3dDisplayTest, PortalObjectOutOfViewOnlyMarksItsTarget)

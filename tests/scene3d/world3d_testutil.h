@@ -8,7 +8,7 @@
 // low in the middle ("crate_<letter>", half size 1 at (0, -3, 10 - 20 i)), a
 // crate to the side ("side_<letter>", at (8, 0, 10 - 20 i)), then its portal
 // objects ("portal_<letter><letter>", half sizes 2, 2, 0.1 at the openings
-// z = -20 i and z = 20 - 20 i). A camera at angles 0 looks along -z, so from
+// z = -20 i and z = 20 - 20 i, centred on the room's axis unless moved). A camera at angles 0 looks along -z, so from
 // (0, 0, 15) in the first room the openings line up ahead of it.
 #pragma once
 #include <gtest/gtest.h>
@@ -176,9 +176,12 @@ inline zu_tobj3d* box(zu_tscn3d* s, const std::string& name, float x, float y, f
     return &s->obj3d[s->nbobj3d - 1];
 }
 
-// n rooms in a row, joined by portals (both ways) between neighbours.
-inline zu_tworld3d* rooms(int32_t n)
+// n rooms in a row, joined by portals (both ways) between neighbours;
+// the centre of opening i (between rooms i and i + 1) lies at x = y =
+// opening[i] (0 when not given).
+inline zu_tworld3d* rooms(int32_t n, const std::vector<float>& opening = {})
 {
+    auto at = [&](int32_t i) { return i >= 0 && size_t(i) < opening.size() ? opening[size_t(i)] : 0.0f; };
     zu_tworld3d* w = zu_world3d_new("rooms");
     w->currentsector = -1;
     for (int32_t i = 0; i < n; ++i) {
@@ -188,8 +191,8 @@ inline zu_tworld3d* rooms(int32_t n)
         hull->flag |= ZU_OBJ3D_HIDDEN;
         box(s, "crate_" + letter(i), 0, -3, z0 + 10, 1, 1, 1);
         box(s, "side_" + letter(i), 8, 0, z0 + 10, 1, 1, 1);
-        if (i + 1 < n) box(s, "portal_" + letter(i) + letter(i + 1), 0, 0, z0, 2, 2, 0.1f);
-        if (i > 0) box(s, "portal_" + letter(i) + letter(i - 1), 0, 0, z0 + 20, 2, 2, 0.1f);
+        if (i + 1 < n) box(s, "portal_" + letter(i) + letter(i + 1), at(i), at(i), z0, 2, 2, 0.1f);
+        if (i > 0) box(s, "portal_" + letter(i) + letter(i - 1), at(i - 1), at(i - 1), z0 + 20, 2, 2, 0.1f);
         zu_scn3d_insertoctree(s);
         addsector(w, s);
     }
@@ -212,9 +215,9 @@ protected:
         worlds.clear();
         ZuTest::TearDown();
     }
-    zu_tworld3d* rooms(int32_t n)
+    zu_tworld3d* rooms(int32_t n, const std::vector<float>& opening = {})
     {
-        worlds.push_back(world3dtestutil::rooms(n));
+        worlds.push_back(world3dtestutil::rooms(n, opening));
         return worlds.back();
     }
     std::vector<zu_tworld3d*> worlds;
