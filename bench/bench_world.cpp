@@ -1,7 +1,8 @@
 // Worlds.
 //
 // display: two rooms side by side (x -20 .. 0 and 0 .. 20, z -20 .. 0,
-//   each 30 spheres of 144 faces), joined by a portal object in each at the
+//   each 30 spheres of 144 faces, with their octrees and the sector
+//   octrees), joined by a portal object in each at the
 //   shared wall. A frame from room A at (-2, 0, -2), looking along -z with
 //   the opening just behind it, through zu_world3d_startdisplay and
 //   zu_world3d_enddisplay (draws A, only marks B), beside drawing every
@@ -20,13 +21,12 @@
 #include "zu_scn3d.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_life.h"
-#include "zu_scn3d_octree.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_screen.h"
 #include "zu_array.h"
 #include "zu_world3d.h"
 #include "zu_world3d_display.h"
-#include "zu_world3d_material.h"
+#include "zu_world3d_build.h"
 
 namespace worlddisplay {
 
@@ -60,15 +60,6 @@ struct Random {
     }
 };
 
-void addsector(zu_tworld3d* w, zu_tscn3d* s)
-{
-    zu_world3d_insertscn3d(w, s);
-    zu_tsector row{};
-    row.scn3d = s;
-    zu_array_insertarraydebug(&w->nbsector, reinterpret_cast<void**>(&w->sector), sizeof row, w->nbsector, 1, &row,
-                              "bench", __LINE__);
-}
-
 void addportal(zu_tworld3d* w, int32_t sector, int32_t target, const char* name)
 {
     zu_tscn3d* s = w->sector[sector].scn3d;
@@ -95,9 +86,9 @@ zu_tworld3d* tworooms()
             zu_scn3d_createsphere(s, ("ball" + std::to_string(i)).c_str(), 12, 0, 2, 0, 200, 150, 100,
                                   r.next(x0 + 2, x0 + 18), r.next(-3, 3), r.next(-18, -4), r.next(0.8f, 1.5f));
         zu_scn3d_createbox(s, room == 0 ? "portal_ab" : "portal_ba", 0, 2, 0, 0, 0, 0, 0, 0, -1, 0.1f, 1, 0.8f);
-        zu_scn3d_insertoctree(s);
-        addsector(w, s);
+        zu_world3d_insertsector(w, s);
     }
+    zu_world3d_insertoctree(w);
     addportal(w, 0, 1, "portal_ab");
     addportal(w, 1, 0, "portal_ba");
     return w;

@@ -227,6 +227,16 @@ int32_t viewnode(zu_tscn3ddisplay& c, float x, float y, float z, float hx, float
     return c.clip ? 0 : 1;
 }
 
+// The occluder part of the world's visibility test, once the portal
+// opening's part has let the shape through: without occluders it can only
+// answer 2 then, and the projections it would make are spared.
+int32_t occludervisible(zu_tworld3d* w, int32_t sector, float x, float y, float z, float r, float hx, float hy,
+                        float hz)
+{
+    if (zu_world3d_getnboccluder(w, sector) == 0) return 2;
+    return zu_world3d_issphereboxoccludervisible(w, sector, x, y, z, r, hx, hy, hz);
+}
+
 // The objects the sector walk offered in this portal display (one byte per
 // object row): those left are offered afterwards.
 std::vector<uint8_t> s_reached;
@@ -294,8 +304,7 @@ void zu_scn3d_portaldisplayobj3d(zu_tscn3d* s, zu_tworld3d* world, int32_t secto
     const float x = o->posx + o->sphposx, y = o->posy + o->sphposy, z = o->posz + o->sphposz;
     if (!zu_world3d_issphereboxsectorvisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez))
         return;
-    if (!zu_world3d_issphereboxoccludervisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez))
-        return;
+    if (!occludervisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez)) return;
     o->flag |= ZU_OBJ3D_INVIEW;
     zu_tscn3ddisplay context{s, o, 0, world, sector};
     drawobject(s, o, context, zu_scn3d_portaldisplaycbk);
@@ -313,8 +322,9 @@ int32_t zu_scn3d_portaldisplaycbk(void* item, void* user, float x, float y, floa
     const int32_t view = viewnode(*c, x, y, z, hx, hy, hz, r);
     if (view == -1) return -1;
     const int32_t opening = zu_world3d_issphereboxsectorvisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
-    const int32_t occluders = zu_world3d_issphereboxoccludervisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
-    if (opening == 0 || occluders == 0) return -1;
+    if (opening == 0) return -1;
+    const int32_t occluders = occludervisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
+    if (occluders == 0) return -1;
     return (opening == 2 && occluders == 2 && view == 1) ? 1 : 0;
 }
 
