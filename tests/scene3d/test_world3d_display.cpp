@@ -43,11 +43,11 @@ void setstaticcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float
     g_camera.x = x, g_camera.y = y, g_camera.z = z;
 }
 
-class World3dDisplayTest : public World3dTest {
+class World3dDisplayTest : public World3dRoomsTest {
 protected:
     void SetUp() override
     {
-        World3dTest::SetUp();
+        World3dRoomsTest::SetUp();
         zu_testrecord3d_setup(256, 256, kCameraRoad, 2048);
         zu_testrecord3d_clear();
         g_camera = {};
@@ -56,7 +56,7 @@ protected:
     {
         zu_eng3d_uninstall();
         zu_testrecord3d_clear();
-        World3dTest::TearDown();
+        World3dRoomsTest::TearDown();
     }
     // One frame of the world (outermost pass), the polygons it drew.
     static std::vector<zu_trecord3dpoly> frame(zu_tworld3d* w, int32_t draw = 1)

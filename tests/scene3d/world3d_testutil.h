@@ -114,7 +114,7 @@ inline zu_tworld3d* rooms(int32_t n, const std::vector<float>& opening = {})
 
 }  // namespace world3dtestutil
 
-class World3dTest : public ZuTest {
+class World3dRoomsTest : public ZuTest {
 protected:
     void TearDown() override
     {
