@@ -5,7 +5,8 @@
 // script from its source with the tool chain's standard header, draws a test
 // picture into the screen with a line in each toolkit font (QVPicture.h, laid
 // out for the screen the television gives), the two 3D views
-// of QVViews.h (the hardware and the software back end), the start-up
+// of QVViews.h (the hardware back end playing the forge's animated scene
+// from the disc, and the software back end), the start-up
 // script's panel (drawn through script calls), the console's last lines and
 // the pointer's cursor on it, presents a few
 // dozen frames (each reads the remotes: an input timeline given with --input

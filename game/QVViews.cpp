@@ -1,12 +1,28 @@
-// The main job's 3D views. Both draw the same scene with the same engine
-// calls: textured boxes and spheres in the four materials (on the software
-// road an 8-bit paletted, a 16-bit and a 15-bit texture with alpha; on the
-// hardware road the CMPR, RGB565 and RGB5A3 layouts), a wire object, a
-// sprite, a fog layer and one line of a material font of type 3.
+// The main job's 3D views.
+//
+// The hardware view (the game's default road) plays the forge's animated
+// scene, "scenes/anim.scn" on the disc (three textured objects in a
+// hierarchy turning over a tiled ground, a camera track round them, baked
+// colours; its materials take the CMPR, RGB565 and RGB5A3 layouts on the
+// driver): each frame the scene's counter is set from the frame number, the
+// matrices are updated and the points transformed, a warm omni light
+// circling the scene lights the visible objects, and the scene is displayed
+// (its static and dynamic geometry drawn by the driver, the other faces
+// queued to the renderer), in front of the far wall. Over it come a fog
+// layer between the scene and the wall, which it greys, and one line of a
+// material font of type 3. Without the scene file the view shows the wall,
+// the fog and the line only.
+//
+// The software view draws immediate shapes before the same far wall:
+// textured boxes and spheres in four materials (an 8-bit paletted, a 16-bit
+// and a 15-bit texture with alpha), a wire object, a sprite, the fog layer
+// and the font line.
 //
 // The renderer has one back end at a time, chosen when it is installed, so
-// each view installs it on its road, loads the world's materials there,
-// draws and takes it down again:
+// each view installs it on its road, loads its materials there, draws and
+// takes it down again; the scene is installed on the hardware road inside
+// the view (its textures and its static and dynamic geometry handed to the
+// driver) and uninstalled before the road goes:
 // - the hardware view draws into the graphics processor's frame buffer (its
 //   clip box sets the viewport and the scissor); the frame is read back with
 //   the renderer's screen capture and its box copied into the screen;
@@ -24,6 +40,10 @@
 #include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_render.h"
+#include "zu_scn3d_display.h"
+#include "zu_scn3d_facade.h"
+#include "zu_scn3d_install.h"
+#include "zu_scn3d_light.h"
 #include "zu_screen.h"
 #include "zu_winboxfont.h"
 #include "zu_world3d.h"
@@ -31,7 +51,8 @@
 namespace {
 
 constexpr int32_t kFaceBudget = 2000;
-constexpr int32_t kHardwareFlags = ZU_ENG3D_CLIP | ZU_ENG3D_HARDWARE | ZU_ENG3D_CAMERA;
+constexpr int32_t kHardwareFlags =
+    ZU_ENG3D_CLIP | ZU_ENG3D_HARDWARE | ZU_ENG3D_CAMERA | ZU_ENG3D_STATICGEOM | ZU_ENG3D_DYNAMICGEOM;
 constexpr int32_t kSoftwareFlags = 0;
 constexpr int32_t kGlyphFont = 1;     // toolkit font 1: monospaced 8 x 12
 constexpr int32_t kSheetSide = 256;
@@ -44,7 +65,22 @@ struct Box {
 constexpr Box kHardwareBox = {8, 16, 311, 255};
 constexpr Box kSoftwareBox = {320, 16, 631, 255};
 
+// The animated scene: its file on the disc, the counter step of one frame
+// (a quarter of the counter's unit: half a key of the objects' tracks, a
+// quarter of the camera's) and the omni light circling it (world height,
+// radius of its circle and of its reach).
+constexpr const char* kSceneFile = "scenes/anim.scn";
+constexpr uint32_t kCounterStep = 0x4000;
+constexpr float kLightHeight = -50.0f;
+constexpr float kLightCircle = 70.0f;
+constexpr float kLightReach = 150.0f;
+constexpr int32_t kLightTurn = 48;  // frames of one turn of the light
+// The fog layer of the hardware view lies behind the scene's objects, in
+// front of the far wall (600).
+constexpr int32_t kSceneFogDepth = 250;
+
 struct Views {
+    zu_scn3d* scene = nullptr;
     zu_tworld3d* world = nullptr;
     zu_tfont* font = nullptr;
     std::vector<uint16_t> readback;
@@ -110,16 +146,9 @@ zu_tbitmap* glyphsheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
     return sheet;
 }
 
-// The scene in units of 10, so that everything lies beyond the hardware
-// road's near plane (16).
-void scene(const char* road)
+// The far wall: a Gouraud screen quad behind everything.
+void farwall()
 {
-    constexpr float k = 10.0f;
-    zu_tmatrix m;
-    zu_math_matrixsetidentity(&m);
-    zu_render_camera(0, 0, -6.5f * k, &m);
-    zu_eng3d_begin3d();
-    // The far wall: a Gouraud screen quad behind everything.
     zu_render_shader(0, 0, 255, 255, 255, 255, ZU_RENDER_GOUR);
     zu_render_begin(ZU_RENDER_SCREEN);
     zu_render_vertex(0, 0, 600, 20, 30, 60);
@@ -127,35 +156,76 @@ void scene(const char* road)
     zu_render_vertex(256, 256, 600, 70, 50, 100);
     zu_render_vertex(0, 256, 600, 70, 50, 100);
     zu_render_end();
+}
+
+// The fog layer (one layer of alpha 70 at the given depth) and the font
+// line over a view.
+void overlay(const char* road, int32_t fogdepth)
+{
+    zu_fog_display(1, 35, 35, fogdepth, 1, 120, 130, 140);
+    if (s_views.font) zu_font_strprint(s_views.font, road, 8, 228, 255, 255, 255, 120);
+}
+
+// The immediate shapes in units of 10, so that everything lies beyond the
+// hardware road's near plane (16).
+void shapes(const char* road)
+{
+    constexpr float k = 10.0f;
+    zu_tmatrix m;
+    zu_math_matrixsetidentity(&m);
+    zu_render_camera(0, 0, -6.5f * k, &m);
+    zu_eng3d_begin3d();
+    farwall();
     const struct {
         int32_t material, mode;
         float x, y;
         bool sphere;
-    } shapes[] = {
+    } kShapes[] = {
         {0, ZU_RENDER_MAP, -4.5f, -2.5f, false},       {1, ZU_RENDER_GOURMAP, -1.5f, -2.5f, false},
         {2, ZU_RENDER_MAPBINARY, 1.5f, -2.5f, false},  {3, ZU_RENDER_MAPALPHA, 4.5f, -2.5f, false},
         {0, ZU_RENDER_GOURMAP, -4.5f, 1.5f, true},     {1, ZU_RENDER_MAPTRANS, -1.5f, 1.5f, true},
         {2, ZU_RENDER_GOURMAPALPHA, 1.5f, 1.5f, true}, {3, ZU_RENDER_MAP, 4.5f, 1.5f, true},
     };
-    for (const auto& s : shapes) {
-        zu_render_shader(0, s.material, 180, 255, 230, 200, s.mode);
-        if (s.sphere) zu_render_sphere(s.x * k, s.y * k, 0, 1.3f * k, 8);
-        else zu_render_box(s.x * k, s.y * k, 0.5f * k, k, k, k);
+    for (const auto& sh : kShapes) {
+        zu_render_shader(0, sh.material, 180, 255, 230, 200, sh.mode);
+        if (sh.sphere) zu_render_sphere(sh.x * k, sh.y * k, 0, 1.3f * k, 8);
+        else zu_render_box(sh.x * k, sh.y * k, 0.5f * k, k, k, k);
     }
     // A wire object, a sprite and a fog layer over everything.
     zu_render_shader(0, 0, 255, 255, 255, 0, ZU_RENDER_WIRE);
     zu_render_box(0, 4.2f * k, k, 3.0f * k, 0.6f * k, 0.6f * k);
     zu_render_shader(0, 1, 200, 255, 255, 255, ZU_RENDER_MAPADD);
     zu_render_sprite(40, 40, 3 * k, 48, 48);
-    zu_fog_display(1, 35, 35, int32_t(8 * k), 1, 120, 130, 140);  // one layer of alpha 70
-    // The font line on top.
-    if (s_views.font) zu_font_strprint(s_views.font, road, 8, 228, 255, 255, 255, 120);
+    overlay(road, int32_t(8 * k));
     zu_eng3d_end3d();
 }
 
-// Installs the renderer on one road with the view's clip box and the world's
-// materials loaded there; false when the road is not there.
-bool open(int32_t flags, const Box& box)
+// One frame of the animated scene, installed on the renderer's road: the
+// counter of the frame, the matrices and points, the light, the display.
+void playscene(zu_tscn3d* s, int32_t frame)
+{
+    zu_scn3d_install(s);
+    zu_scn3d_setcount(s, uint32_t(frame) * kCounterStep);
+    zu_eng3d_begin3d();
+    // Transformed first, so that the light finds this frame's visible
+    // objects and camera-space points; the display then draws the lit
+    // colours and restores the baked ones for the next frame.
+    zu_scn3d_transform2d(s);
+    const int32_t a = (frame * 8192 / kLightTurn) & 8191;
+    const float lx = kLightCircle * zu_math_getfcos(a), lz = kLightCircle * zu_math_getfsin(a);
+    float cx, cy, cz;
+    zu_math_matrixtransform3d(&s->cameramatrix, lx - s->camposx, kLightHeight - s->camposy, lz - s->camposz, &cx, &cy,
+                              &cz);
+    zu_scn3d_addomnidst(s, 255, 190, 110, cx, cy, cz, kLightReach);
+    zu_scn3d_display(s);
+    zu_eng3d_end3d();
+    zu_scn3d_uninstall(s);
+}
+
+// Installs the renderer on one road with the view's clip box (and the
+// world's materials loaded there when asked); false when the road is not
+// there.
+bool open(int32_t flags, const Box& box, bool materials)
 {
     zu_eng3d_install(flags, kFaceBudget);
     if (!zu_eng3d_isinstalled() || ((flags & ZU_ENG3D_HARDWARE) != 0) != ((zu_eng3d_getflag() & ZU_ENG3D_HARDWARE) != 0)) {
@@ -164,7 +234,7 @@ bool open(int32_t flags, const Box& box)
     }
     zu_eng3d_setclipping(box.x0, box.x1, box.y0, box.y1, ZU_ENG3D_DEFAULTFAR);
     zu_eng3d_setbackgroundcolor(20, 30, 60);
-    if (s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
+    if (materials && s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
     return true;
 }
 
@@ -174,11 +244,19 @@ void close()
     zu_eng3d_uninstall();
 }
 
-void hardwareview()
+void hardwareview(int32_t frame)
 {
-    if (!open(kHardwareFlags, kHardwareBox)) return;
+    if (!open(kHardwareFlags, kHardwareBox, false)) return;
     zu_eng3d_clearscreen();
-    scene("Hardware road: material font, type 3");
+    zu_eng3d_begin3d();
+    farwall();
+    zu_eng3d_end3d();
+    if (s_views.scene) playscene(s_views.scene->getbaseclass(), frame);
+    // The fog and the font line with the world's materials.
+    if (s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
+    zu_eng3d_begin3d();
+    overlay("Hardware road: animated scene, material font", kSceneFogDepth);
+    zu_eng3d_end3d();
     // The graphics processor's frame back into the screen, inside the box.
     const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
     auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
@@ -195,9 +273,9 @@ void hardwareview()
 
 void softwareview()
 {
-    if (!open(kSoftwareFlags, kSoftwareBox)) return;
+    if (!open(kSoftwareFlags, kSoftwareBox, true)) return;
     zu_eng3d_clearscreen();
-    scene("Software road: material font, type 3");
+    shapes("Software road: material font, type 3");
     close();
 }
 
@@ -219,6 +297,7 @@ void qv_views_install()
     world->material[kGlyphMaterial].bitmap = glyphsheet(&cellx, &celly, &perrow);
     world->material[kGlyphMaterial].flags = ZU_MATERIAL3D_NOCOMPRESSION;
     s_views.world = world;
+    s_views.scene = zu_scn3d::load(kSceneFile);
     if (world->material[kGlyphMaterial].bitmap)
         s_views.font = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap),
                                    32, 96, cellx, celly, 7.0f, 11.0f, perrow, ZU_FONT_MATERIALPROPORTIONAL);
@@ -226,9 +305,8 @@ void qv_views_install()
 
 void qv_views_draw(int32_t frame)
 {
-    (void)frame;
     if (!s_views.world) return;
-    hardwareview();
+    hardwareview(frame);
     softwareview();
 }
 
@@ -237,6 +315,9 @@ void qv_views_uninstall()
     if (zu_eng3d_isinstalled()) close();
     if (s_views.font) zu_font_free(s_views.font);
     s_views.font = nullptr;
+    // Freeing the scene deletes its facade.
+    if (s_views.scene) s_views.scene->free();
+    s_views.scene = nullptr;
     // The stand-in world goes with its rows and their bitmaps.
     zu_world3d_reset();
     s_views.world = nullptr;

@@ -26,8 +26,11 @@
 // refuses null arrays; zu_scn3d_insertobj3dsimpleface and
 // zu_scn3d_purgematerial3d pass a null scene on without a report.
 //
-// The collision, ray-traced light, radiosity and scene-smoothing twins take
-// their places in this table with their operations.
+// addradiosity reads (scene, passes, radius factor, intensity, raytrace).
+// The four collision twins read (scene, mask, start or centre x, y, z,
+// radius, then by reference end point x, y, z, object and face numbers and
+// the normal x, y, z) and write those eight back: a test that finds nothing
+// leaves the script's normal as it was.
 #include "zu_scn3d_twins.h"
 
 #include <iterator>
@@ -39,6 +42,7 @@
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_checkgeom.h"
 #include "zu_scn3d_chunk.h"
+#include "zu_scn3d_col3d.h"
 #include "zu_scn3d_copy.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_forest.h"
@@ -51,6 +55,7 @@
 #include "zu_scn3d_octree.h"
 #include "zu_scn3d_play.h"
 #include "zu_scn3d_primitive.h"
+#include "zu_scn3d_radiosity.h"
 #include "zu_scn3d_trianglify.h"
 #include "zu_scn3d_weld.h"
 
@@ -114,6 +119,24 @@ void setcamera(zu_tscn3d* s, float x, float y, float z, int32_t ax, int32_t ay, 
 {
     zu_scn3d_setcamera(s, ax, ay, az, x, y, z);
 }
+
+void addradiosity(zu_tscn3d* s, int32_t passes, float factor, float intensity, int32_t raytrace)
+{
+    zu_scn3d_addradiosity(s, passes, raytrace, factor, intensity);
+}
+
+using col3dtest = int32_t (*)(zu_tscn3d*, uint32_t, float*, float*, float*, int32_t*, int32_t*, float*, float*, float*,
+                              float, float, float, float);
+
+template <col3dtest Test>
+int32_t testcol3d(zu_tscn3d* s, int32_t mask, float srcx, float srcy, float srcz, float radius, float* x, float* y,
+                  float* z, int32_t* numobj3d, int32_t* numface, float* normx, float* normy, float* normz)
+{
+    return Test(s, static_cast<uint32_t>(mask), x, y, z, numobj3d, numface, normx, normy, normz, srcx, srcy, srcz,
+                radius);
+}
+
+constexpr uint32_t kCol3dByref = 0xffu << 6;  // arguments 6 to 13
 
 const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_scn3d_ginstall),
@@ -181,7 +204,9 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBINDAS(kSource, "zu_scn3d_addomnistatic", addomnistatic),
     ZU_KOSBIND(kSource, zu_scn3d_addomnidst),
     ZU_KOSBINDAS(kSource, "zu_scn3d_addparallelomnidst", addparallelomnidst),
-    // zu_scn3d_addomniraytrace, zu_scn3d_addradiosity, zu_scn3d_smoothlight
+    ZU_KOSBIND(kSource, zu_scn3d_addomniraytrace),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_addradiosity", addradiosity),
+    ZU_KOSBIND(kSource, zu_scn3d_smoothlight),
     ZU_KOSBIND(kSource, zu_scn3d_updatenbmaxanim),
     ZU_KOSBIND(kSource, zu_scn3d_exportanim),
     ZU_KOSBIND(kSource, zu_scn3d_optimizeanim),
@@ -247,9 +272,16 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_scn3d_getdynamicgeomhandle),
     ZU_KOSBIND(kSource, zu_scn3d_setdynamicgeomhandle),
     ZU_KOSBIND(kSource, zu_scn3d_printstatus),
-    // zu_scn3d_testcol3dcylindersrc, cylinderdst, spheresrc, spheredst
+    ZU_KOSBINDAS(kSource, "zu_scn3d_testcol3dcylindersrc", testcol3d<zu_scn3d_testcol3dcylindersrc>,
+                 .byref = kCol3dByref),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_testcol3dcylinderdst", testcol3d<zu_scn3d_testcol3dcylinderdst>,
+                 .byref = kCol3dByref),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_testcol3dspheresrc", testcol3d<zu_scn3d_testcol3dspheresrc>,
+                 .byref = kCol3dByref),
+    ZU_KOSBINDAS(kSource, "zu_scn3d_testcol3dspheredst", testcol3d<zu_scn3d_testcol3dspheredst>,
+                 .byref = kCol3dByref),
 };
-static_assert(std::size(kBindings) == 130);  // of 137: seven still to come
+static_assert(std::size(kBindings) == 137);
 
 }  // namespace
 

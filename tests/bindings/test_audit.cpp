@@ -21,10 +21,6 @@ namespace {
 const std::set<std::string> kPending = {
     // The source, window and memory editors belong to the authoring tools.
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
-    // Scene operations still to come, in their places of the scene list: the ray-traced light,
-    // radiosity, scene smoothing and the collision tests.
-    "zu_scn3d_addomniraytrace", "zu_scn3d_addradiosity", "zu_scn3d_smoothlight", "zu_scn3d_testcol3dcylindersrc",
-    "zu_scn3d_testcol3dcylinderdst", "zu_scn3d_testcol3dspheresrc", "zu_scn3d_testcol3dspheredst",
 };
 
 // Listed with an int result, but the operation answers a pointer: a pointer

@@ -1,8 +1,9 @@
 // Scripts calling the scene and object twins: a source compiled with the
 // standard header builds a scene, queries and frees it, and breaks on a null
 // scene with the script's line and the module's name; the twins whose
-// script order differs from the operation's, the binding-only names, and a
-// script's free taking the facades with the scene.
+// script order differs from the operation's, the binding-only names, the
+// collision and baking twins, and a script's free taking the facades with
+// the scene.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,14 @@
 #include "zu_scn3d_primitive.h"
 #include "zu_obj3d_edit.h"
 #include "zu_obj3d_facade.h"
+#include "zu_obj3d_weld.h"
 #include "zu_scn3d_facade.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_light.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_scn3d_play.h"
+#include "zu_scn3d_radiosity.h"
 
 namespace {
 
@@ -219,6 +222,67 @@ TEST_F(TwinsScn3d, ObjectTwinsInTheScriptsOrder)
     run(k, "nullsphere");
     EXPECT_TRUE(refused("zu_obj3d"));
     EXPECT_EQ(floatof(k, "radius"), 0.0f);
+    zu_kos_free(k);
+    zu_scn3d_free(s);
+}
+
+// The collision twins read the start and radius before the end point,
+// numbers and normal, which they write back (a miss leaves the normal as the
+// script had it); addradiosity reads raytrace last.
+TEST_F(TwinsScn3d, CollisionAndBakingTwins)
+{
+    zu_tscn3d* s = zu_scn3d_new();
+    zu_scn3d_insertobj3d(s, "wall", 0, 0, 10);
+    zu_tobj3d* o = &s->obj3d[0];
+    zu_obj3d_insertpoint(o, -1, -1, 0);
+    zu_obj3d_insertpoint(o, 1, -1, 0);
+    zu_obj3d_insertpoint(o, 0, 1, 0);
+    zu_obj3d_insertface(o, 0, 1, 2);
+    zu_obj3d_makesphere(o);
+    zu_obj3d_makepointer(o, s);
+    for (int32_t p = 0; p < 3; ++p) zu_obj3d_setpointdst3d(o, p, o->point[3 * p], o->point[3 * p + 1], 10);
+    o->destposz = 10;
+    for (int32_t b = 1; b < 4; ++b) o->corner[0].baked[b] = 255;  // an emitter for the radiosity pass
+
+    zu_kosbuilder b("Collides");
+    b.dimvoid("s").dimvoid("none").dimint("hit", 7).dimint("obj", -1).dimint("face", -1).dimint("miss", 7);
+    b.dimfloat("x").dimfloat("y").dimfloat("z", 5.0f).dimfloat("nx", 9.0f).dimfloat("ny", 9.0f).dimfloat("nz", 9.0f);
+    b.dimfloat("cz").dimfloat("mx", 9.0f).dimint("mobj", -1).dimint("mface", -1).dimfloat("mz", 20.0f);
+    b.label("go").op("mov", {"s", "$a0"});
+    b.op("callcfunction", {"zu_scn3d_testcol3dcylindersrc", "s", "0", "0.0", "0.0", "15.0", "0.0", "x", "y", "z",
+                           "obj", "face", "nx", "ny", "nz"});
+    b.op("mov", {"hit", "$d0"});
+    b.op("callcfunction", {"zu_scn3d_testcol3dspheredst", "s", "0", "0.0", "0.0", "20.0", "1.0", "x", "y", "cz",
+                           "mobj", "mface", "mx", "mx", "mx"});
+    b.op("mov", {"miss", "$d0"});
+    b.op("callcfunction", {"zu_scn3d_smoothlight", "s"});
+    b.op("callcfunction", {"zu_scn3d_addradiosity", "s", "1", "1.0", "1.0", "1"});
+    b.op("end", {"0"});
+    b.label("nullscene");
+    b.op("callcfunction", {"zu_scn3d_testcol3dspheresrc", "none", "0", "0.0", "0.0", "0.0", "1.0", "x", "y", "z",
+                           "obj", "face", "nx", "ny", "nz"});
+    b.op("mov", {"hit", "$d0"}).op("end", {"0"});
+    zu_tkos* k = bind(b);
+    ASSERT_NE(k, nullptr);
+    runwith(k, "go", s);
+    EXPECT_FALSE(refused("zu_scn3d")) << ::testing::PrintToString(host::debugLines());
+    EXPECT_EQ(intof(k, "hit"), 1);
+    EXPECT_EQ(floatof(k, "z"), 10.0f);
+    EXPECT_EQ(intof(k, "obj"), 0);
+    EXPECT_EQ(intof(k, "face"), 0);
+    EXPECT_EQ(floatof(k, "nx"), 0.0f);
+    EXPECT_EQ(floatof(k, "nz"), 1.0f);
+    // The sphere 10 units away: no contact, the centre written back, the normal kept.
+    EXPECT_EQ(intof(k, "miss"), 0);
+    EXPECT_EQ(floatof(k, "cz"), 20.0f);
+    EXPECT_EQ(floatof(k, "mx"), 9.0f);
+    EXPECT_EQ(intof(k, "mobj"), -1);
+    EXPECT_TRUE(printed("Smoothing light..."));
+    EXPECT_TRUE(printed("Rendering radiosity..."));
+    EXPECT_TRUE(printed("Adding raytraced omni..."));
+    run(k, "nullscene");
+    EXPECT_TRUE(refused("zu_scn3d"));
+    EXPECT_EQ(intof(k, "hit"), 0);
     zu_kos_free(k);
     zu_scn3d_free(s);
 }

@@ -1,8 +1,10 @@
 // The main job's frame in every television mode: the test picture, both 3D
-// views and the start-up script's panel on the screen the mode gives (the
-// game asks for 640 x 528; a 480-line television has 640 x 480), whole, and
-// its hash pinned. The kernel is not started here (its banner carries the
+// views (the hardware view playing the forge's animated scene from the
+// sample data) and the start-up script's panel on the screen the mode gives
+// (the game asks for 640 x 528; a 480-line television has 640 x 480), whole,
+// and its hash pinned. The kernel is not started here (its banner carries the
 // build's date); the console shows a few lines of the test's own.
+#include <algorithm>
 #include <string>
 
 #include "QVPicture.h"
@@ -25,23 +27,27 @@ struct TvCase {
     uint64_t hash;
 };
 
-class GameFrame : public ZuTest, public ::testing::WithParamInterface<TvCase> {
+// The main job's parts on a television, with the sample data as the disc.
+class GameTest : public ZuTest {
 protected:
-    void SetUp() override
+    void start(host::TvFormat tv, const std::string& disc = ZU_SAMPLE_DATA_DIR)
     {
-        ZuTest::SetUp();
-        host::videoSetTvFormat(GetParam().tv);
+        host::Config c = host::config();
+        c.discRoot = disc;
+        host::setConfig(c);
+        host::videoSetTvFormat(tv);
         zu_driver_setexternplugin(zu_driver_start(nullptr, 1048576, nullptr));
         ASSERT_EQ(zu_test_installtoolkit(), 0);
         zu_screen_setmode(640, 528, 16, -1, "");
         for (int i = 0; i < 8; ++i) zu_winbox_printconsol(("console line " + std::to_string(i)).c_str());
     }
 
-    // One frame of the main job, presented; the script's result is its bars.
-    int32_t frame(zu_tbitmap* tile, zu_tkos* script)
+    // One frame of the main job, presented (the views at the given frame);
+    // the script's result is its bars.
+    int32_t frame(zu_tbitmap* tile, zu_tkos* script, int32_t views = 0)
     {
         qv_picture_draw(tile, 0);
-        qv_views_draw(0);
+        qv_views_draw(views);
         const int32_t bars = QVRunStartupScript(script, 0);
         qv_picture_drawconsole();
         zu_screen_flush();
@@ -53,6 +59,24 @@ protected:
         const std::vector<uint8_t>& f = host::sinkLastFrame();
         const uint8_t* p = &f[(size_t(y) * size_t(host::sinkWidth()) + size_t(x)) * 3];
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+
+    // The pixels of a box (inclusive) of the last frame presented.
+    static std::vector<uint32_t> box(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        std::vector<uint32_t> out;
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) out.push_back(rgb(x, y));
+        return out;
+    }
+};
+
+class GameFrame : public GameTest, public ::testing::WithParamInterface<TvCase> {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        start(GetParam().tv);
     }
 };
 
@@ -97,11 +121,65 @@ TEST_P(GameFrame, ViewsShowTheirFog)
     }
 }
 
+// The hardware view plays the animated scene: it moves from frame to frame
+// (the objects' keys, the camera track, the circling light) while the
+// software view's shapes stay. Without the scene on the disc the view shows
+// its fogged far wall and the font line only: the same on every frame.
+class GameScene : public GameTest {
+protected:
+    // The hardware view's pixels above its font line, and the software
+    // view's, at each of the frames.
+    struct Shot {
+        std::vector<uint32_t> hard, soft;
+    };
+    std::vector<Shot> shots(const std::string& disc, std::initializer_list<int32_t> frames)
+    {
+        start(host::TvFormat::kPal, disc);
+        zu_tbitmap* tile = qv_picture_maketile();
+        zu_tkos* script = QVCompileStartupScript();
+        qv_views_install();
+        std::vector<Shot> out;
+        for (const int32_t f : frames) {
+            frame(tile, script, f);
+            out.push_back({box(8, 16, 311, 225), box(320, 16, 631, 255)});
+        }
+        qv_views_uninstall();
+        QVFreeStartupScript(script);
+        zu_bitmap_free(tile);
+        return out;
+    }
+    static size_t colours(const std::vector<uint32_t>& pixels)
+    {
+        std::vector<uint32_t> sorted = pixels;
+        std::sort(sorted.begin(), sorted.end());
+        return size_t(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+    }
+};
+
+TEST_F(GameScene, HardwareViewPlaysTheAnimatedScene)
+{
+    const std::vector<Shot> played = shots(ZU_SAMPLE_DATA_DIR, {0, 24, 47});
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_GT(colours(played[0].hard), 100u);  // textured, lit objects on a tiled ground
+    EXPECT_FALSE(played[0].hard == played[1].hard);
+    EXPECT_FALSE(played[1].hard == played[2].hard);
+    EXPECT_TRUE(played[0].soft == played[1].soft);
+    EXPECT_TRUE(played[1].soft == played[2].soft);
+}
+
+TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
+{
+    const std::vector<Shot> shown = shots((zu_test_tmpdir() / "disc").string(), {0, 24});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_LT(colours(shown[0].hard), 40u);  // the wall's gradient
+    EXPECT_TRUE(shown[0].hard == shown[1].hard);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMode, GameFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x6e95bf04d9be6651ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0x45dd8e96166da011ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x6e95bf04d9be6651ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0x45dd8e96166da011ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x833df0a837d2b6b1ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xf3ebd1fc54f3ad31ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x833df0a837d2b6b1ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xf3ebd1fc54f3ad31ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "zu_field.h"
 #include "zu_material3d.h"
 #include "zu_scn3d.h"
+#include "zu_scn3d_life.h"
+#include "zu_scn3d_material.h"
+#include "zu_scn3d_objlist.h"
 #include "zu_sys.h"
 #include "zu_wbtexteditor.h"
 #include "zu_world3d.h"
@@ -49,19 +52,13 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     zu_tworld3d* world = zu_world3d_standinnew("town", 2);
     world->material[0].bitmap = zu_bitmap_create("brick", 8, 8, 16);
     zu_baseed_setptrworld3d(world);
-    zu_tbitmap* stone = zu_bitmap_create("stone", 8, 8, 16);
-    std::vector<zu_tmaterial3d> materials(1);
-    materials[0].bitmap = stone;
-    std::vector<zu_tobj3d> objects(2);
-    std::snprintf(objects[0].name, sizeof objects[0].name, "wall");
-    std::snprintf(objects[1].name, sizeof objects[1].name, "floor");
-    zu_tscn3d scene{};
-    std::snprintf(scene.name, sizeof scene.name, "hall");
-    scene.nbmaterial = 1;
-    scene.material = materials.data();
-    scene.nbobj3d = 2;
-    scene.obj3d = objects.data();
-    zu_baseed_setptrscn3d(&scene);
+    zu_tscn3d* scene = zu_scn3d_new();
+    ASSERT_NE(scene, nullptr);
+    zu_scn3d_setname(scene, "hall");
+    zu_scn3d_insertmaterial3d(scene, zu_bitmap_create("stone", 8, 8, 16), 0);
+    zu_scn3d_insertobj3d(scene, "wall", 0.0f, 0.0f, 0.0f);
+    zu_scn3d_insertobj3d(scene, "floor", 0.0f, 0.0f, 0.0f);
+    zu_baseed_setptrscn3d(scene);
 
     for (int32_t flag : {ZU_KESTRUNE_TREE_PROJECT, ZU_KESTRUNE_TREE_BASIC, ZU_KESTRUNE_TREE_BASE,
                          ZU_KESTRUNE_TREE_BASEACTOR, ZU_KESTRUNE_TREE_WORLD, ZU_KESTRUNE_TREE_WORLDNAME,
@@ -93,7 +90,7 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
 
     zu_baseed_reset();
     zu_winbox_texteditorfree(text);
-    zu_bitmap_free(stone);
+    zu_scn3d_free(scene);
 }
 
 // The masked form of a result line: the rate and the check code as letters.
@@ -144,6 +141,11 @@ TEST_F(KernelDisplay, BenchmarkReportOnTheVirtualClock)
         ASSERT_TRUE(std::regex_search(report[i], m, std::regex("result: ([0-9]+) .*0x([0-9a-f]{8})\\)")));
         const uint32_t rate = uint32_t(std::stoul(m[1].str()));
         EXPECT_EQ(uint32_t(std::stoul(m[2].str(), nullptr, 16)), rate ^ ZU_KESTRUNE_BENCHTAG) << report[i];
+        // One pass of n = 1: the rate is the Fps reading times the scene's
+        // triangles, the sphere's 2 x 50 + 2 x 50 x 48 after the welding
+        // and the merge of its faces.
+        EXPECT_GT(rate, 0u) << report[i];
+        EXPECT_EQ(rate % 4900u, 0u) << report[i];
     }
     EXPECT_EQ(zu_kestrunedialog::calls().back(), "texteditor Benchmark");
     // The load grows by a sixteenth and one.

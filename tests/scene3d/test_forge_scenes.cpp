@@ -2,6 +2,9 @@
 // reads, and the same rows on every build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +17,7 @@
 #include "zu_render.h"
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_chunk.h"
+#include "zu_scn3d_play.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
 #include "zu_filememory.h"
@@ -245,6 +249,83 @@ TEST_F(ForgeScenesTest, TexturedSceneRowsAreTheSameOnEveryBuild)
     EXPECT_EQ(std::memcmp(a->camerakey, b->camerakey, sizeof(zu_tcamerakey) * size_t(a->nbcamerakey)), 0);
 }
 
+// The main job's animated scene: keyed textured objects in a hierarchy over
+// a ground without keys, a camera track, baked colours dimmed and lit.
+TEST_F(ForgeScenesTest, AnimatedSceneIsAKeyedHierarchyWithBakedLight)
+{
+    zu_tscn3d* s = keep(zu_forge_animscene());
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->name, "anim");
+    ASSERT_EQ(s->nbmaterial, 3);
+    const struct {
+        const char* name;
+        int32_t bits;
+        bool compressed;
+    } kMaterials[] = {{"tiles", 8, true}, {"stripes", 24, false}, {"rings", 32, true}};
+    for (int32_t m = 0; m < 3; ++m) {
+        SCOPED_TRACE(kMaterials[m].name);
+        EXPECT_STREQ(s->material[m].bitmap->name, kMaterials[m].name);
+        EXPECT_EQ(s->material[m].bitmap->bitpixel, kMaterials[m].bits);
+        EXPECT_EQ((s->material[m].flags & ZU_MATERIAL3D_NOCOMPRESSION) == 0, kMaterials[m].compressed);
+    }
+    ASSERT_EQ(s->nbobj3d, 4);
+    EXPECT_EQ(forestfault(s), "");
+    EXPECT_EQ(zu_scn3d_isanimhierarchised(s), 1);
+    zu_tobj3d* ground = zu_scn3d_getnamedobj3d(s, "ground");
+    zu_tobj3d* hub = zu_scn3d_getnamedobj3d(s, "hub");
+    zu_tobj3d* planet = zu_scn3d_getnamedobj3d(s, "planet");
+    zu_tobj3d* moon = zu_scn3d_getnamedobj3d(s, "moon");
+    ASSERT_TRUE(ground && hub && planet && moon);
+    EXPECT_EQ(ground->parent, -1);
+    EXPECT_EQ(hub->parent, -1);
+    EXPECT_EQ(planet->parent, zu_scn3d_getobj3dindex(s, hub));
+    EXPECT_EQ(moon->parent, zu_scn3d_getobj3dindex(s, planet));
+    for (zu_tobj3d* o : {ground, hub, planet, moon}) {
+        SCOPED_TRACE(o->name);
+        EXPECT_STREQ(zu_obj3d_checkinvariants(o), "");
+        EXPECT_EQ(o->nbquaternkey, o == ground ? 0 : kForgeAnimKeys);
+        for (int32_t f = 0; f < o->nbface; ++f) ASSERT_EQ(o->face[f].render[0], ZU_RENDER_GOURMAP);
+    }
+    EXPECT_EQ(hub->nbpoint, 8);  // the boxes welded
+    EXPECT_EQ(moon->nbpoint, 8);
+    EXPECT_GT(ground->octree.nbnode, 0);
+    EXPECT_EQ(s->nbcamerakey, kForgeAnimCameraKeys);
+    EXPECT_EQ(s->nbkeymax, std::max(kForgeAnimKeys, kForgeAnimCameraKeys));  // the longest track
+
+    // The baked colours: every one dimmed below white, and the omni light
+    // raised some above the dimmed ambient (255 x 0.5).
+    int32_t lit = 0;
+    for (int32_t i = 0; i < s->nbobj3d; ++i)
+        for (int32_t c = 0; c < s->obj3d[i].nbcorner; ++c) {
+            const uint8_t* b = s->obj3d[i].corner[c].baked;
+            ASSERT_LT(b[1], 255);
+            lit += b[1] > 127;
+        }
+    EXPECT_GT(lit, 0);
+
+    // Played: the hub's turn carries the planet round it and the planet's
+    // spin the moon round the planet. A quarter of the track turns the hub
+    // by a quarter: the planet moves from +x of the hub to the z axis.
+    const auto abs = [&](zu_tobj3d* o) { return std::array<float, 3>{o->absposx, o->absposy, o->absposz}; };
+    zu_scn3d_setcount(s, 0);
+    zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
+    const std::array<float, 3> p0 = abs(planet), h0 = abs(hub), m0 = abs(moon);
+    EXPECT_NEAR(p0[0] - h0[0], 28.0f, 1e-3f);
+    EXPECT_NEAR(p0[2] - h0[2], 0.0f, 1e-3f);
+    zu_scn3d_setquaterncount(s, kForgeAnimKeys / 4);
+    zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
+    const std::array<float, 3> p1 = abs(planet), h1 = abs(hub), m1 = abs(moon);
+    EXPECT_NEAR(p1[0] - h1[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(p1[2] - h1[2]), 28.0f, 1e-3f);
+    EXPECT_NEAR(p1[1], p0[1], 1e-3f);
+    // The moon keeps its distance from the planet while it goes round.
+    const auto dist = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    EXPECT_NEAR(dist(m0, p0), dist(m1, p1), 1e-3f);
+    EXPECT_GT(dist(m0, m1), 1.0f);
+}
+
 // Saved and loaded back, each scene is the same in every stored field; its
 // batch set binds to the loaded rows; the build's sample files are these
 // very bytes.
@@ -253,7 +334,7 @@ TEST_F(ForgeScenesTest, ScenesLoadBackFieldByFieldAndAreTheSampleFiles)
     const struct {
         Builder build;
         const char* file;
-    } kCases[] = {{zu_forge_scene, "forge.scn"}, {zu_forge_terrain, "terrain.scn"}};
+    } kCases[] = {{zu_forge_scene, "forge.scn"}, {zu_forge_terrain, "terrain.scn"}, {zu_forge_animscene, "anim.scn"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.file);
         zu_tscn3d* s = keep(c.build());

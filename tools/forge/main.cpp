@@ -5,6 +5,8 @@
 //   forgeanim.scn  the textured scene's animation alone, as the scene
 //                  export writes it
 //   terrain.scn    the benchmarks' 5,000-triangle terrain (zu_forge_terrain)
+//   bench.scn      the frame benchmark's 200 spheres (zu_forge_bench)
+//   anim.scn       the animated scene the main job plays (zu_forge_animscene)
 //
 //   zu_forge OUTPUT_FOLDER
 //
@@ -50,8 +52,9 @@ int main(int argc, char** argv)
 {
     const zu_tool::ToolUsage usage = {
         "zu_forge", "OUTPUT_FOLDER",
-        "Writes the sample scenes forge.scn (the textured scene), forgeanim.scn (its animation) and\n"
-        "terrain.scn (the benchmarks' terrain) into OUTPUT_FOLDER.",
+        "Writes the sample scenes forge.scn (the textured scene), forgeanim.scn (its animation),\n"
+        "terrain.scn (the benchmarks' terrain), bench.scn (the frame benchmark's spheres) and anim.scn\n"
+        "(the main job's animated scene) into OUTPUT_FOLDER.",
         1};
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path folder = args.arguments[0];
@@ -68,19 +71,28 @@ int main(int argc, char** argv)
     zu_tscn3d* terrain = zu_forge_terrain();
     const std::string ground = scenefile(terrain, "terrain.scn", false);
     if (terrain) zu_scn3d_free(terrain);
+    zu_tscn3d* spheres = zu_forge_bench();
+    const std::string bench = scenefile(spheres, "bench.scn", false);
+    if (spheres) zu_scn3d_free(spheres);
+    zu_tscn3d* animated = zu_forge_animscene();
+    const std::string played = scenefile(animated, "anim.scn", false);
+    if (animated) zu_scn3d_free(animated);
 
-    bool good = !forge.empty() && !anim.empty() && !ground.empty();
+    bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     good = good && zu_tool::writereplacing(folder / "forge.scn", forge) &&
            zu_tool::writereplacing(folder / "forgeanim.scn", anim) &&
-           zu_tool::writereplacing(folder / "terrain.scn", ground);
+           zu_tool::writereplacing(folder / "terrain.scn", ground) &&
+           zu_tool::writereplacing(folder / "bench.scn", bench) &&
+           zu_tool::writereplacing(folder / "anim.scn", played);
     zu_modules_reset();
     if (!good) {
         std::fprintf(stderr, "zu_forge: the sample scenes could not be made\n");
         return 1;
     }
-    std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes\n", forge.size(),
-                anim.size(), ground.size());
+    std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes; bench.scn, %zu bytes; "
+                "anim.scn, %zu bytes\n",
+                forge.size(), anim.size(), ground.size(), bench.size(), played.size());
     return 0;
 }

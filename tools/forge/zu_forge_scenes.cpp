@@ -10,6 +10,7 @@
 #include "zu_math.h"
 #include "zu_numeric.h"
 #include "zu_obj3d_edit.h"
+#include "zu_obj3d_project.h"
 #include "zu_obj3d_tracks.h"
 #include "zu_obj3d_transform.h"
 #include "zu_obj3d_weld.h"
@@ -17,11 +18,15 @@
 #include "zu_scn3d_anim.h"
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_checkgeom.h"
+#include "zu_scn3d_display.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
+#include "zu_scn3d_light.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_scn3d_octree.h"
+#include "zu_scn3d_play.h"
+#include "zu_scn3d_primitive.h"
 #include "zu_sys.h"
 
 namespace {
@@ -190,60 +195,34 @@ void buildfloor(zu_tscn3d* s, int32_t object)
         }
 }
 
-// Six quads, each wound counter-clockwise about its outward normal n, with
-// u x v = n.
-void buildbox(zu_tscn3d* s, int32_t object)
+// The box: the scene's box primitive (welded to its eight corners with the
+// build's welding size), its face-projected coordinates then stretched over
+// the whole texture on every side.
+void buildbox(zu_tscn3d* s)
 {
-    static const int32_t kAxes[6][3][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-    };
-    static const int32_t kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const int32_t material[4] = {0, 0, 0, 0}, render[4] = {ZU_RENDER_MAP, 0, 0, 0};
-    for (const auto& axes : kAxes) {
-        Corner c[4];
-        for (int32_t k = 0; k < 4; ++k) {
-            float p[3];
-            for (int32_t a = 0; a < 3; ++a)
-                p[a] = kBoxHalf * float(axes[0][a] + kSigns[k][0] * axes[1][a] + kSigns[k][1] * axes[2][a]);
-            c[k] = {p[0], p[1], p[2], 255, 255, 255, {kSigns[k][0] > 0 ? 256.0f : 0.0f, 0}, {kSigns[k][1] > 0 ? 256.0f : 0.0f, 0}};
-        }
-        face(s, object, c, 4, 1, material, render);
-    }
+    zu_scn3d_createbox(s, "box", 0, ZU_RENDER_MAP, 255, 255, 255, 255, 0.0f, 0.0f, 0.0f, kBoxHalf, kBoxHalf,
+                       kBoxHalf);
+    if (s->nbobj3d == 2) zu_obj3d_cubemap(&s->obj3d[1], -1);
 }
 
-// Ring r (0 .. rings) at latitude r / rings of half a turn from the top,
-// segment k at longitude k / segments of a turn (8192 steps a turn).
-void spherepoint(int32_t r, int32_t k, float* p)
+// The sphere: the scene's sphere primitive (sphere-projected, as many rings
+// as meridians), welded at its seam and poles, its corners shaded from the
+// bottom (dark) to the top (light).
+void buildsphere(zu_tscn3d* s)
 {
-    const int32_t lat = r * 4096 / kForgeSphereRings, lon = k * 8192 / kForgeSphereSegments;
-    const float ring = zu_math_getfsin(lat);
-    p[0] = kSphereRadius * ring * zu_math_getfcos(lon);
-    p[1] = -kSphereRadius * zu_math_getfcos(lat);
-    p[2] = kSphereRadius * ring * zu_math_getfsin(lon);
-}
-
-void buildsphere(zu_tscn3d* s, int32_t object)
-{
-    const int32_t material[4] = {1, 0, 0, 0}, render[4] = {ZU_RENDER_GOURMAP, 0, 0, 0};
-    for (int32_t r = 0; r < kForgeSphereRings; ++r)
-        for (int32_t k = 0; k < kForgeSphereSegments; ++k) {
-            // Corners (r, k), (r + 1, k), (r + 1, k + 1), (r, k + 1); one of
-            // the two pole corners is dropped at the first and last ring.
-            const int32_t grid[4][2] = {{r, k}, {r + 1, k}, {r + 1, k + 1}, {r, k + 1}};
-            Corner c[4];
-            int32_t n = 0;
-            for (int32_t i = 0; i < 4; ++i) {
-                const int32_t gr = grid[i][0], gk = grid[i][1];
-                if ((r == 0 && i == 3) || (r == kForgeSphereRings - 1 && i == 2)) continue;
-                float p[3];
-                spherepoint(gr, gk, p);
-                const float shade = float(96 + gr * 159 / kForgeSphereRings);
-                c[n++] = {p[0], p[1], p[2], shade, shade, 255.0f - shade / 2.0f,
-                          {float(gk * 256 / kForgeSphereSegments), 0}, {float(gr * 256 / kForgeSphereRings), 0}};
-            }
-            face(s, object, c, n, 1, material, render);
+    zu_scn3d_createsphere(s, "sphere", kForgeSphereSegments, 1, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, -32.0f,
+                          0.0f, kSphereRadius);
+    if (s->nbobj3d != 3) return;
+    zu_tobj3d* o = &s->obj3d[2];
+    zu_obj3d_weld(o);
+    for (int32_t f = 0; f < o->nbface; ++f)
+        for (int32_t k = 0; k < zu_obj3d_getnbpointface(o, f); ++k) {
+            float x, y, z;
+            zu_obj3d_getpointface(o, f, k, &x, &y, &z);
+            int32_t lead, r, g, b;
+            zu_obj3d_getpointfacecolor(o, f, k, &lead, &r, &g, &b);
+            const int32_t shade = 96 + zu_ftoi((y + kSphereRadius) * (159.0f / (2.0f * kSphereRadius)));
+            zu_obj3d_setpointfacecolor(o, f, k, lead, shade, shade, 255 - shade / 2);
         }
 }
 
@@ -286,6 +265,83 @@ void cameratrack(zu_tscn3d* s)
     }
 }
 
+// ---- the animated scene ----
+
+constexpr float kAnimGroundHalf = 42.0f;
+constexpr float kAnimGroundY = 32.0f;  // y points down: the ground lies below
+constexpr float kAnimHubHalf = 6.0f;
+constexpr float kAnimHubHeight = 14.0f;
+constexpr float kAnimPlanetRadius = 10.0f;
+constexpr float kAnimMoonHalf = 3.0f;
+constexpr int32_t kAnimPlanetSegments = 10;
+
+// Large tiles in two warm tones, paletted.
+zu_tbitmap* tilestexture()
+{
+    zu_tbitmap* b = zu_bitmap_create("tiles", kTexture, kTexture, 8);
+    if (!b) return nullptr;
+    zu_bitmap_setpalette(b, 0, 255, 214, 170, 120);
+    zu_bitmap_setpalette(b, 1, 255, 150, 92, 60);
+    zu_bitmap_setpalette(b, 2, 255, 60, 40, 30);
+    for (int32_t y = 0; y < kTexture; ++y)
+        for (int32_t x = 0; x < kTexture; ++x) {
+            const bool joint = (x & 15) == 0 || (y & 15) == 0;
+            zu_bitmap_setrawpixel(b, x, y, joint ? 2 : ((x / 16) ^ (y / 16)) & 1);
+        }
+    return b;
+}
+
+// Diagonal stripes of teal and cream, 24 bits.
+zu_tbitmap* stripestexture()
+{
+    zu_tbitmap* b = zu_bitmap_create("stripes", kTexture, kTexture, 24);
+    if (!b || !b->picture) return b;
+    for (int32_t y = 0; y < kTexture; ++y)
+        for (int32_t x = 0; x < kTexture; ++x) {
+            uint8_t* p = b->picture + 3 * (y * kTexture + x);
+            const bool on = ((x + y) / 8) & 1;
+            p[0] = on ? 30 : 240;
+            p[1] = on ? 150 : 230;
+            p[2] = on ? 160 : 200;
+        }
+    return b;
+}
+
+// Rings of blue (a little translucent) and white round the picture's
+// centre, 32 bits.
+zu_tbitmap* ringstexture()
+{
+    zu_tbitmap* b = zu_bitmap_create("rings", kTexture, kTexture, 32);
+    if (!b || !b->picture) return b;
+    for (int32_t y = 0; y < kTexture; ++y)
+        for (int32_t x = 0; x < kTexture; ++x) {
+            const int32_t dx = 2 * x - kTexture + 1, dy = 2 * y - kTexture + 1;
+            const bool on = ((dx * dx + dy * dy) / 256) & 1;
+            uint8_t* p = b->picture + 4 * (y * kTexture + x);
+            p[0] = on ? 200 : 255;
+            p[1] = on ? 40 : 235;
+            p[2] = on ? 90 : 240;
+            p[3] = on ? 220 : 255;
+        }
+    return b;
+}
+
+// kForgeAnimKeys keys of a turn about y (turns whole turns over the track)
+// at a fixed place: position, then the rotation quaternion.
+void turnkeys(zu_tobj3d* o, float x, float y, float z, int32_t turns)
+{
+    for (int32_t k = 0; k < kForgeAnimKeys; ++k) {
+        const int32_t half = (k * 4096 * turns / kForgeAnimKeys) & 8191;  // half the key's angle
+        zu_tquaternkey key{};
+        key.posx = x;
+        key.posy = y;
+        key.posz = z;
+        key.angy = zu_math_getfsin(half);
+        key.angw = zu_math_getfcos(half);
+        zu_obj3d_insertquaternanim(o, k, &key);
+    }
+}
+
 }  // namespace
 
 zu_tscn3d* zu_forge_scene()
@@ -297,16 +353,20 @@ zu_tscn3d* zu_forge_scene()
     zu_scn3d_insertmaterial3d(s, checkertexture(), 0);
     zu_scn3d_insertmaterial3d(s, gradienttexture(), 0);
     zu_scn3d_insertobj3d(s, "floor", 0.0f, 40.0f, 0.0f);
-    zu_scn3d_insertobj3d(s, "box", 0.0f, 0.0f, 0.0f);
-    zu_scn3d_insertobj3d(s, "sphere", 0.0f, -32.0f, 0.0f);
+    if (s->nbmaterial != 2 || s->nbobj3d != 1) {
+        zu_scn3d_free(s);
+        return nullptr;
+    }
+    // The floor first: it uses both materials, which the primitives' purge
+    // of unused materials then keeps.
+    buildfloor(s, 0);
+    zu_obj3d_weld(&s->obj3d[0]);
+    buildbox(s);
+    buildsphere(s);
     if (s->nbmaterial != 2 || s->nbobj3d != 3) {
         zu_scn3d_free(s);
         return nullptr;
     }
-    buildfloor(s, 0);
-    buildbox(s, 1);
-    buildsphere(s, 2);
-    for (int32_t i = 0; i < s->nbobj3d; ++i) zu_obj3d_weld(&s->obj3d[i]);
 
     boxkeys(&s->obj3d[1]);
     zu_tobj3d* sphere = &s->obj3d[2];
@@ -395,6 +455,84 @@ zu_tscn3d* zu_forge_terrain()
         return nullptr;
     }
     zu_scn3d_check(s);
+    zu_scn3d_checkgeom(s);
+    return s;
+}
+
+zu_tscn3d* zu_forge_animscene()
+{
+    zu_tscn3d* s = zu_scn3d_new();
+    if (!s) return nullptr;
+    Welding welding(kForgeWeldingSize);
+    zu_scn3d_setname(s, "anim");
+    // Each primitive purges the materials no face uses yet, so each material
+    // comes with the first object that uses it. The tiles and the rings may
+    // be compressed on upload (the driver's CMPR and, with alpha, RGB5A3
+    // layouts), the stripes not (RGB565).
+    zu_scn3d_insertmaterial3d(s, tilestexture(), 1);
+    zu_scn3d_createbox(s, "ground", 0, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, kAnimGroundY, 0.0f,
+                       kAnimGroundHalf, 2.0f, kAnimGroundHalf);
+    zu_scn3d_insertmaterial3d(s, stripestexture(), 0);
+    zu_scn3d_createbox(s, "hub", 1, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, 0.0f, 0.0f, kAnimHubHalf,
+                       kAnimHubHeight, kAnimHubHalf);
+    zu_scn3d_insertmaterial3d(s, ringstexture(), 1);
+    zu_scn3d_createsphere(s, "planet", kAnimPlanetSegments, 2, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, 0.0f,
+                          0.0f, kAnimPlanetRadius);
+    zu_scn3d_createbox(s, "moon", 1, ZU_RENDER_GOURMAP, 255, 255, 255, 255, 0.0f, 0.0f, 0.0f, kAnimMoonHalf,
+                       kAnimMoonHalf, kAnimMoonHalf);
+    if (s->nbmaterial != 3 || s->nbobj3d != 4) {
+        zu_scn3d_free(s);
+        return nullptr;
+    }
+    // The tiles repeat three times over the ground, the other textures once
+    // over each side.
+    zu_obj3d_cubemap(&s->obj3d[0], -1);
+    zu_tobj3d* ground = &s->obj3d[0];
+    for (int32_t f = 0; f < ground->nbface; ++f)
+        for (int32_t k = 0; k < zu_obj3d_getnbpointface(ground, f); ++k) {
+            float u, v;
+            zu_obj3d_getpointfacecoordmap(ground, f, 0, k, &u, &v);
+            zu_obj3d_setpointfacecoordmap(ground, f, 0, k, 3.0f * u, 3.0f * v);
+        }
+    zu_obj3d_cubemap(&s->obj3d[1], -1);
+    zu_obj3d_cubemap(&s->obj3d[3], -1);
+    zu_obj3d_weld(&s->obj3d[2]);
+
+    // The hierarchy: the planet circles the turning hub, the moon the
+    // spinning planet. The keys are written relative to the parent.
+    turnkeys(&s->obj3d[1], 0.0f, kAnimGroundY - 2.0f - kAnimHubHeight, 0.0f, 1);
+    turnkeys(&s->obj3d[2], 28.0f, -10.0f, 0.0f, 2);
+    turnkeys(&s->obj3d[3], 0.0f, -2.0f, 15.0f, 3);
+    zu_scn3d_linkobj3d(s, 2, 1);
+    zu_scn3d_linkobj3d(s, 3, 2);
+    s->flag |= ZU_SCN3D_HIERARCHY;
+
+    // The camera circles the scene, looking down on it, at half the key rate
+    // of the objects (their speed 2, its 1). Turned by -a about y the camera
+    // looks along (-sin a, 0, -cos a), so from (64 sin a, -40, 64 cos a) it
+    // faces the middle; it is tilted down by about a ninth of a turn (angles
+    // 8192 a turn; y points down).
+    for (int32_t k = 0; k < kForgeAnimCameraKeys; ++k) {
+        const int32_t a = k * 8192 / kForgeAnimCameraKeys;
+        zu_scn3d_insertcameraanimangle(s, k, 64.0f * zu_math_getfsin(a), -40.0f, 64.0f * zu_math_getfcos(a), -880,
+                                       -a, 0);
+    }
+    zu_scn3d_setcameraspeed(s, 1);
+    zu_scn3d_setquaternspeed(s, 2);
+    zu_scn3d_updatenbmaxanim(s);
+    zu_scn3d_check(s);
+
+    // The baked light: the ambient dimmed, then a warm light above the
+    // scene at world (30, -60, -50), baked on the pose at counter 0 seen
+    // from a camera at the origin (angles 0 turn x and z round: camera space
+    // is (-x, y, -z)).
+    zu_scn3d_mulambient(s, 0.5f, 0.5f, 0.55f);
+    zu_scn3d_setcount(s, 0);
+    zu_scn3d_setcamera(s, 0, 0, 0, 0.0f, 0.0f, 0.0f);
+    zu_scn3d_transform3d(s);
+    zu_scn3d_addomni(s, 150, 120, 80, -30.0f, -60.0f, 50.0f, 160.0f);
+
+    zu_scn3d_insertoctree(s);
     zu_scn3d_checkgeom(s);
     return s;
 }

@@ -1,6 +1,7 @@
 // The sample scenes the forge authors, built in memory through the engine's
-// own operations (scene and object creation, points, faces, corners,
-// materials, keys, morph targets, camera track, render batch set).
+// own operations (scene and object creation, the box and sphere primitives,
+// points, faces, corners, materials, keys, morph targets, camera track,
+// render batch set).
 //
 // Each builder answers a new scene (reference count 0) that the caller
 // releases with zu_scn3d_free; null when a module runs out of memory. The
@@ -21,16 +22,18 @@ constexpr int32_t kForgeTerrainCells = 50;
 constexpr int32_t kForgeTerrainTriangles = 2 * kForgeTerrainCells * kForgeTerrainCells;
 zu_tscn3d* zu_forge_terrain();
 
-// The textured scene "forge", authored face by face:
+// The textured scene "forge":
 // - materials "checker" (64 x 64, 8 bits, two tones) and "gradient" (64 x 64,
 //   32 bits, a diagonal ramp with a falling alpha), both drawn in code;
 // - "floor": a 4 x 4 grid of quads on two channels (checker mapped, gradient
-//   multiplied), no keys, so it gets a face octree;
-// - "box": a cube of six quads welded to 8 points, checker mapped, with
-//   kForgeBoxKeys quaternion keys (a turn about y while it bobs);
-// - "sphere": a child of the box, kForgeSphereSegments x kForgeSphereRings
-//   faces (triangles at the poles, quads elsewhere) welded at its seam and
-//   poles, Gouraud-mapped with the gradient, with point normals and
+//   multiplied), authored face by face, no keys, so it gets a face octree;
+// - "box": the scene's box primitive (six quads welded to 8 points), checker
+//   mapped over each side, with kForgeBoxKeys quaternion keys (a turn about y
+//   while it bobs);
+// - "sphere": a child of the box, the scene's sphere primitive of
+//   kForgeSphereSegments meridians and as many rings (triangles at the
+//   poles, quads elsewhere) welded at its seam and poles, Gouraud-mapped
+//   with the gradient, corners shaded by height, with point normals and
 //   kForgeSphereTargets morph targets (their normals made with them);
 // - a camera track of kForgeCameraKeys keys circling the scene;
 // - after the scene check and the objects' octrees, the classing for the
@@ -40,9 +43,50 @@ zu_tscn3d* zu_forge_terrain();
 // kForgeWeldingSize, set for the build only (the system field's welding key
 // is put back as it was).
 constexpr int32_t kForgeBoxKeys = 16;
-constexpr int32_t kForgeSphereSegments = 16;
-constexpr int32_t kForgeSphereRings = 8;
+constexpr int32_t kForgeSphereSegments = 12;
+constexpr int32_t kForgeSphereRings = kForgeSphereSegments;
 constexpr int32_t kForgeSphereTargets = 3;
 constexpr int32_t kForgeCameraKeys = 12;
 constexpr float kForgeWeldingSize = 0.0625f;
 zu_tscn3d* zu_forge_scene();
+
+// The frame benchmark's scene "bench" (zu_forge_bench.cpp): kForgeBenchObjects
+// spheres "ball0" .. of kForgeBenchSegments segments (zu_scn3d_createsphere:
+// 2 x 10 triangles and 8 x 10 quads each, 20,000 faces in all), radius
+// kForgeBenchRadius, in the plane z = 0: kForgeBenchRows rows of
+// kForgeBenchColumns, row by row from the top left (smallest x and y),
+// kForgeBenchSpacing apart and centred on the origin, except that the left
+// and the right half of the columns lie kForgeBenchGap further apart (two
+// blocks of 10 x 10 spheres, so that a camera can see one block whole and
+// nothing of the other). Each is Gouraud-mapped with material
+// i mod kForgeBenchMaterials ("bench0" .. "bench3", 16 x 16 stripes) and
+// welded with kForgeWeldingSize (set for the build only). No keys, camera
+// track or octrees.
+constexpr int32_t kForgeBenchObjects = 200;
+constexpr int32_t kForgeBenchColumns = 20;
+constexpr int32_t kForgeBenchRows = 10;
+constexpr int32_t kForgeBenchSegments = 10;
+constexpr int32_t kForgeBenchFaces = kForgeBenchObjects * kForgeBenchSegments * kForgeBenchSegments;
+constexpr int32_t kForgeBenchMaterials = 4;
+constexpr float kForgeBenchRadius = 12.0f;
+constexpr float kForgeBenchSpacing = 40.0f;
+constexpr float kForgeBenchGap = 400.0f;
+zu_tscn3d* zu_forge_bench();
+
+// The animated scene "anim" the main job plays:
+// - materials "tiles" (64 x 64, 8 bits, compressible), "stripes" (64 x 64,
+//   24 bits) and "rings" (64 x 64, 32 bits with alpha, compressible), drawn
+//   in code;
+// - "ground": a flat box primitive with the tiles three times over, no keys;
+// - "hub": a box turning once about y over its kForgeAnimKeys keys; its
+//   child "planet", a sphere circling it while it spins twice; the planet's
+//   child "moon", a small box circling the planet (the keys are relative to
+//   the parent: the scene is hierarchised);
+// - a camera track of kForgeAnimCameraKeys keys circling the scene, played
+//   at speed 1 while the objects' keys play at speed 2 (so a counter step of
+//   1.0 moves the camera by one key of a turn of 24, the objects by two);
+// - every object Gouraud-mapped, its baked colours dimmed and lit by one
+//   omni light, so that per-frame lights show on it; face octrees.
+constexpr int32_t kForgeAnimKeys = 12;
+constexpr int32_t kForgeAnimCameraKeys = 24;
+zu_tscn3d* zu_forge_animscene();

@@ -1,21 +1,34 @@
 // Engine kernel: the benchmark tool (triangles per second of the renderer in
 // five set-ups, a report to edit and save).
 //
-// STAND-IN for the test scene: the scene module (its sphere maker, welding,
-// mapping and display) is still to come, so the sphere of 50 segments and
-// radius 256 is drawn through the render module's immediate sphere, which
-// makes 2 x 50 x 49 = 4,900 triangles, with the camera at (0, 0, 1024).
-// Replaced by the scene when the scene module is built.
+// The test scene is built once through the scene module: a sphere "Sphere"
+// of 50 segments and radius 256 at the origin (material 0, render mode 12,
+// mapped; white), checked, welded, sphere-mapped on channel 0, ngonified in
+// the free mode and checked again; T is the triangle count of its objects.
+// Each set-up installs the renderer, then the scene (its textures and, on
+// the hardware set-ups, its static or dynamic geometry on the driver), sets
+// the camera at (0, 0, 1024) looking at the sphere, and displays the scene
+// n times a frame; the scene is uninstalled before the renderer.
 #include <string>
 
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_kestrune_internal.h"
 #include "zu_keyboard.h"
-#include "zu_math.h"
 #include "zu_numeric.h"
+#include "zu_obj3d_edit.h"
+#include "zu_obj3d_project.h"
 #include "zu_profile.h"
 #include "zu_render.h"
+#include "zu_scn3d_check.h"
+#include "zu_scn3d_display.h"
+#include "zu_scn3d_forest.h"
+#include "zu_scn3d_install.h"
+#include "zu_scn3d_life.h"
+#include "zu_scn3d_play.h"
+#include "zu_scn3d_primitive.h"
+#include "zu_scn3d_trianglify.h"
+#include "zu_scn3d_weld.h"
 #include "zu_screen.h"
 #include "zu_str.h"
 #include "zu_sys.h"
@@ -26,7 +39,7 @@ namespace {
 
 constexpr int32_t kSegments = 50;
 constexpr float kRadius = 256.0f;
-constexpr int32_t kTriangles = 2 * kSegments * (kSegments - 1);
+constexpr float kCameraZ = 1024.0f;
 constexpr int32_t kEscape = 27;
 
 struct Setup {
@@ -43,13 +56,28 @@ constexpr Setup kSetups[] = {
 
 void append(zu_ttexteditor* report, const char* text) { zu_winbox_texteditorinsertline(report, text, 0, -1, -1); }
 
-void drawscene(int32_t n)
+// The test scene (null when the scene module runs out of memory) and its
+// triangle count.
+zu_tscn3d* buildscene(int32_t* triangles)
 {
-    zu_tmatrix identity;
-    zu_math_matrixsetidentity(&identity);
-    zu_render_camera(0.0f, 0.0f, 1024.0f, &identity);
-    zu_render_shader(0, -1, 255, 255, 255, 255, 0);
-    for (int32_t i = 0; i < n; ++i) zu_render_sphere(0.0f, 0.0f, 0.0f, kRadius, kSegments);
+    *triangles = 0;
+    zu_tscn3d* scene = zu_scn3d_new();
+    if (!scene) return nullptr;
+    zu_scn3d_createsphere(scene, "Sphere", kSegments, 0, ZU_RENDER_MAP, 255, 255, 255, 255, 0.0f, 0.0f, 0.0f,
+                          kRadius);
+    zu_scn3d_check(scene);
+    zu_scn3d_weld(scene);
+    zu_obj3d_spheremap(zu_scn3d_getindexedobj3d(scene, 0), 0);
+    zu_scn3d_ngonify(scene, 1);
+    zu_scn3d_check(scene);
+    for (int32_t i = 0; i < zu_scn3d_getnbobj3d(scene); ++i)
+        *triangles += zu_obj3d_getnbtriangle(zu_scn3d_getindexedobj3d(scene, i));
+    return scene;
+}
+
+void drawscene(zu_tscn3d* scene, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) zu_scn3d_display(scene);
 }
 
 }  // namespace
@@ -86,9 +114,13 @@ void zu_kestrune_benchmark()
     zu_sys_setdebugmode(0);
     zu_profile_enable();
 
+    int32_t triangles = 0;
+    zu_tscn3d* scene = buildscene(&triangles);
     bool abort = false;
     for (const Setup& setup : kSetups) {
         zu_eng3d_install(setup.flags, 4096);
+        zu_scn3d_install(scene);
+        zu_scn3d_setcamera(scene, 0, 0, 0, 0.0f, 0.0f, kCameraZ);
         int32_t n = 1;
         float best = 0.0f;
         for (;;) {
@@ -96,11 +128,11 @@ void zu_kestrune_benchmark()
             for (int32_t frame = 0; frame < 2; ++frame) {
                 zu_eng3d_clearscreen();
                 zu_eng3d_begin3d();
-                drawscene(n);
+                drawscene(scene, n);
                 zu_eng3d_end3d();
                 zu_eng3d_flush();
                 const int32_t fps = zu_profile_getelementvalue(zu_profile_getnamedelement("Fps"));
-                const float rate = float(kTriangles) * float(n) * float(fps);
+                const float rate = float(triangles) * float(n) * float(fps);
                 if (rate > best) best = rate;
             }
             if (zu_sys_gettimer() >= 1000) break;
@@ -110,6 +142,7 @@ void zu_kestrune_benchmark()
                 break;
             }
         }
+        zu_scn3d_uninstall(scene);
         zu_eng3d_uninstall();
 
         const int32_t whole = zu_ftoi(best);
@@ -126,6 +159,8 @@ void zu_kestrune_benchmark()
         zu_winbox_printconsol(line);
         append(report, line);
     }
+
+    zu_scn3d_free(scene);
 
     std::vector<std::string>& kept = zu_kestrune_record().benchreport;
     kept.clear();

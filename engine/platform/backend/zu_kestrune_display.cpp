@@ -1,9 +1,9 @@
 // Engine kernel: the engine tree window (the editing screen's tree of what
 // the level editor holds, the console strip and one rendering of the level).
 //
-// The tree lists what the records built so far hold: the project's script
-// texts, the level's actors, the world's materials and the scene's name,
-// materials and objects. The level's name, world, models, lights, shadows,
+// The tree lists the project's script texts, the level's actors and the
+// world's materials from the records built so far, and the scene's name,
+// materials and objects through the scene's own operations. The level's name, world, models, lights, shadows,
 // bundles, bitmaps, event boxes, paths and graphs, and the world's sectors,
 // portals and occluders, come with the level and world modules; until then
 // their kind nodes list nothing. The level rendering of a full redraw
@@ -19,6 +19,8 @@
 #include "zu_kestrune_internal.h"
 #include "zu_material3d.h"
 #include "zu_scn3d.h"
+#include "zu_scn3d_forest.h"
+#include "zu_scn3d_material.h"
 #include "zu_sys.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
@@ -97,11 +99,17 @@ Lines walk()
             const int32_t flag = ZU_KESTRUNE_TREE_SCENENAME + k;
             node(lines, "  ", kKinds[k], flag);
             if (!open(flag) || !scene) continue;
-            if (flag == ZU_KESTRUNE_TREE_SCENENAME) element(lines, std::string("    ") + orname(scene->name));
-            if (flag == ZU_KESTRUNE_TREE_SCENEMATERIAL) materials(lines, scene->nbmaterial, scene->material);
+            if (flag == ZU_KESTRUNE_TREE_SCENENAME) element(lines, std::string("    ") + orname(zu_scn3d_getname(scene)));
+            if (flag == ZU_KESTRUNE_TREE_SCENEMATERIAL)
+                for (int32_t i = 0; i < zu_scn3d_getnbmaterial3d(scene); ++i) {
+                    zu_tbitmap* bitmap = zu_material3d_getbitmap(zu_scn3d_getindexedmaterial3d(scene, i));
+                    element(lines, std::string("    ") + orname(bitmap ? zu_bitmap_getname(bitmap) : nullptr));
+                }
             if (flag == ZU_KESTRUNE_TREE_SCENEOBJECT)
-                for (int32_t i = 0; i < scene->nbobj3d && scene->obj3d; ++i)
-                    element(lines, std::string("    ") + scene->obj3d[i].name);
+                for (int32_t i = 0; i < zu_scn3d_getnbobj3d(scene); ++i) {
+                    const char* name = zu_obj3d_getname(zu_scn3d_getindexedobj3d(scene, i));
+                    element(lines, std::string("    ") + (name ? name : ""));
+                }
         }
     }
     return lines;

@@ -1,0 +1,202 @@
+// Ray-traced omni light, radiosity and light smoothing (see zu_scn3d_radiosity.h).
+#include "zu_scn3d_radiosity.h"
+
+#include "zu_driver.h"
+#include "zu_eng3d.h"
+#include "zu_math.h"
+#include "zu_numeric.h"
+#include "zu_obj3d_effect.h"
+#include "zu_obj3d_transform.h"
+#include "zu_profile.h"
+#include "zu_report.h"
+#include "zu_scn3d_col3d.h"
+#include "zu_scn3d_light.h"
+#include "zu_scn3d_play.h"
+#include "zu_winbox.h"
+
+namespace {
+
+uint8_t clampbyte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+float sq(float x) { return x * x; }
+
+// Row p of a buffer of n rows of three floats, null past it.
+const float* row(const float* buffer, int32_t n, uint32_t p)
+{
+    return buffer && p < static_cast<uint32_t>(n > 0 ? n : 0) ? buffer + 3 * static_cast<size_t>(p) : nullptr;
+}
+
+// The destination rows the buffer holds (as the last zu_obj3d_makepointer made it).
+int32_t destrows(const zu_tobj3d& o) { return o.nbpoint < o.nbbufferpoint ? o.nbpoint : o.nbbufferpoint; }
+
+// The face's corner run when it lies within the corner list, else null.
+zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
+{
+    if (!o.corner || static_cast<uint64_t>(f.firstcorner) + f.nbcorner > static_cast<uint64_t>(o.nbcorner))
+        return nullptr;
+    return o.corner + f.firstcorner;
+}
+
+// The face normal over the destination points of the face's first three
+// corners, scaled to unit length unless 0 (zero for fewer corners).
+void facenormal(zu_tobj3d& o, const zu_tobj3dpointface* run, int32_t n, float* out)
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (n < 3) return;
+    const float* q[3];
+    for (int32_t i = 0; i < 3; ++i)
+        if (!(q[i] = row(o.destpoint, destrows(o), run[i].point))) return;
+    zu_math_getcrossproduct(&out[0], &out[1], &out[2], q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2], q[2][0],
+                            q[2][1], q[2][2]);
+    const float len = zu_driver_sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    if (len != 0.0f) out[0] /= len, out[1] /= len, out[2] /= len;
+}
+
+// The shadow ray: false when the segment from the light to p meets a
+// triangle farther than the welding size from p.
+bool reached(zu_tscn3d* s, float lx, float ly, float lz, const float* p, float weld)
+{
+    float x = p[0], y = p[1], z = p[2], nx = 0.0f, ny = 0.0f, nz = 0.0f;
+    int32_t obj = -1, face = -1;
+    if (!zu_scn3d_testcol3dcylinderdst(s, 0, &x, &y, &z, &obj, &face, &nx, &ny, &nz, lx, ly, lz, 0.0f)) return true;
+    return zu_driver_sqrt(sq(x - p[0]) + sq(y - p[1]) + sq(z - p[2])) < weld;
+}
+
+}  // namespace
+
+void zu_scn3d_addomniraytrace(zu_tscn3d* s, int32_t red, int32_t green, int32_t blue, float lx, float ly, float lz,
+                              float radius)
+{
+    if (!s) return;
+    const int32_t k[3] = {clampbyte(red), clampbyte(green), clampbyte(blue)};
+    if (radius < 0.1f) return;
+    const float weld = zu_eng3d_getweldingsize();
+    const char* text = "Adding raytraced omni...";
+    zu_report_print(text);
+    zu_twbwindow* w = zu_winbox_installprogress(-1, -1);
+    zu_winbox_progress(w, text, 0, 0);
+    const int32_t n = s->nbobj3d;
+    for (int32_t i = 1; i <= n; ++i) {
+        if ((i - 1) * 256 / n != i * 256 / n) zu_winbox_progress(w, text, 0, i * 256 / n);
+        zu_tobj3d& o = s->obj3d[i - 1];
+        const float gx = o.sphdestposx + o.destposx, gy = o.sphdestposy + o.destposy, gz = o.sphdestposz + o.destposz;
+        if (!(zu_driver_sqrt(sq(gx - lx) + sq(gy - ly) + sq(gz - lz)) <= o.sphradius + radius)) continue;
+        const bool simple = (o.flag & ZU_OBJ3D_SIMPLELIGHT) != 0;
+        for (int32_t fi = 0; fi < o.nbface; ++fi) {
+            const zu_tobj3dface& f = o.face[fi];
+            zu_tobj3dpointface* run = corners(o, f);
+            if (!run) continue;
+            float nrm[3] = {0.0f, 0.0f, 0.0f};
+            if (!simple) facenormal(o, run, f.nbcorner, nrm);
+            for (int32_t ci = 0; ci < f.nbcorner; ++ci) {
+                zu_tobj3dpointface& q = run[ci];
+                const float* p = row(o.destpoint, destrows(o), q.point);
+                if (!p) continue;
+                float ux = lx - p[0], uy = ly - p[1], uz = lz - p[2];
+                const float d = zu_driver_sqrt(ux * ux + uy * uy + uz * uz);
+                if (!(d < radius)) continue;
+                float weight = 0.5f;
+                if (!simple) {
+                    if (d != 0.0f) ux /= d, uy /= d, uz /= d;
+                    const float dot = nrm[0] * ux + nrm[1] * uy + nrm[2] * uz;
+                    if (!(dot > 0.0f)) continue;
+                    weight = dot;
+                }
+                // The ray last: a corner facing away gets nothing anyway.
+                if (!reached(s, lx, ly, lz, p, weld)) continue;
+                for (int32_t b = 0; b < 3; ++b) {
+                    const float kb = static_cast<float>(k[b]);
+                    const float contribution = (kb - kb * d / radius) * weight;
+                    q.baked[1 + b] = clampbyte(int64_t(q.baked[1 + b]) + zu_ftoi(contribution));
+                }
+            }
+        }
+    }
+    zu_winbox_progress(w, text, 0, 256);
+    zu_winbox_uninstallprogress(w);
+}
+
+void zu_scn3d_addradiosity(zu_tscn3d* s, int32_t passes, int32_t raytrace, float factor, float intensity)
+{
+    if (!s) return;
+    const char* text = "Rendering radiosity...";
+    zu_report_print(text);
+    // At rest: key 0, the camera at the origin, the points transformed.
+    zu_scn3d_setcameracount(s, 0);
+    zu_scn3d_setquaterncount(s, 0);
+    zu_scn3d_setmorphcount(s, 0);
+    zu_scn3d_setcamera(s, 0, 0, 0, 0.0f, 0.0f, 0.0f);
+    zu_scn3d_updatematrix(s, 0, 2, 0.0f);
+    zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
+    for (int32_t i = s->nbobj3d - 1; i >= 0; --i) {
+        zu_tobj3d* o = &s->obj3d[i];
+        zu_obj3d_morph(s, o);
+        if (o->nbpoint > 0 && o->destpoint && o->nbpoint <= o->nbbufferpoint) zu_obj3d_rotatepts3d(o);
+    }
+    zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
+
+    zu_twbwindow* w = zu_winbox_installprogress(-1, -1);
+    const int32_t n = s->nbobj3d;
+    const int64_t steps = int64_t(passes) * n;
+    int32_t shown = -1;
+    for (int32_t p = 0; p < passes; ++p) {
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t value = static_cast<int32_t>((int64_t(p) * n + i) * 256 / steps);
+            if (value != shown) zu_winbox_progress(w, text, 0, shown = value);
+            zu_tobj3d& o = s->obj3d[i];
+            if (o.flag & ZU_OBJ3D_HIDDEN) continue;
+            for (int32_t fi = 0; fi < o.nbface; ++fi) {
+                const zu_tobj3dface& f = o.face[fi];
+                if (f.flag & ZU_OBJ3DFACE_SORTED) continue;
+                const zu_tobj3dpointface* run = corners(o, f);
+                if (!run) continue;
+                for (int32_t t = 0; t + 2 < f.nbcorner; ++t) {
+                    const zu_tobj3dpointface* c[3] = {&run[0], &run[t + 1], &run[t + 2]};
+                    const float* q[3];
+                    const float* d[3];
+                    bool ok = true;
+                    for (int32_t v = 0; v < 3; ++v)
+                        ok = ok && (q[v] = row(o.point, o.nbpoint, c[v]->point)) &&
+                             (d[v] = row(o.destpoint, destrows(o), c[v]->point));
+                    if (!ok) continue;
+                    float ax, ay, az;
+                    zu_math_getcrossproduct(&ax, &ay, &az, q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2],
+                                            q[2][0], q[2][1], q[2][2]);
+                    // The centre where the lights work: among the destination points.
+                    float m[3];
+                    for (int32_t a = 0; a < 3; ++a) m[a] = (d[0][a] + d[1][a] + d[2][a]) / 3.0f;
+                    int32_t k[3];
+                    bool emits = false;
+                    for (int32_t b = 0; b < 3; ++b) {
+                        const int32_t sum = c[0]->baked[1 + b] + c[1]->baked[1 + b] + c[2]->baked[1 + b];
+                        k[b] = zu_ftoi(static_cast<float>(sum) * intensity / 3.0f);
+                        emits = emits || k[b] != 0;
+                    }
+                    if (!emits) continue;
+                    const float r = factor * zu_driver_sqrt(zu_driver_sqrt(ax * ax + ay * ay + az * az));
+                    if (raytrace) zu_scn3d_addomniraytrace(s, k[0], k[1], k[2], m[0], m[1], m[2], r);
+                    else zu_scn3d_addomni(s, k[0], k[1], k[2], m[0], m[1], m[2], r);
+                }
+            }
+        }
+        intensity *= 0.5f;
+    }
+    zu_scn3d_smoothlight(s);
+    zu_winbox_progress(w, text, 0, 256);
+    zu_winbox_uninstallprogress(w);
+}
+
+void zu_scn3d_smoothlight(zu_tscn3d* s)
+{
+    if (!s) return;
+    const char* text = "Smoothing light...";
+    zu_report_print(text);
+    zu_twbwindow* w = zu_winbox_installprogress(-1, -1);
+    const int32_t n = s->nbobj3d;
+    for (int32_t i = 1; i <= n; ++i) {
+        zu_obj3d_smoothlight(s, &s->obj3d[i - 1]);
+        if ((i - 1) * 256 / n != i * 256 / n) zu_winbox_progress(w, text, 0, i * 256 / n);
+    }
+    zu_winbox_progress(w, text, 0, 256);
+    zu_winbox_uninstallprogress(w);
+}
