@@ -5,6 +5,7 @@
 #include "zu_math.h"
 #include "zu_obj3d_edit.h"
 #include "zu_scn3d.h"
+#include "zu_scn3d_col3d.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -49,6 +50,22 @@ bool sphereholds(zu_tscn3d* scene, float x, float y, float z)
             return true;
     }
     return false;
+}
+
+void setvector(float* x, float* y, float* z, float vx, float vy, float vz)
+{
+    if (x) *x = vx;
+    if (y) *y = vy;
+    if (z) *z = vz;
+}
+
+// Records a contact in sector i: the collision record's type and sector, the
+// normal out.
+void contact(int32_t i, float* nx, float* ny, float* nz, float hx, float hy, float hz)
+{
+    zu_eng3d_setcol3dtype(1);
+    zu_eng3d_setcol3dsector(i);
+    setvector(nx, ny, nz, hx, hy, hz);
 }
 
 // A screen rectangle as a flat box: centre and half sizes.
@@ -189,4 +206,51 @@ int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector
         if (k == 1 || k == 2) result = 1;
     }
     return result;
+}
+
+int32_t zu_world3d_testcol3dcylinder(zu_tworld3d* world, uint32_t mask, float* x, float* y, float* z, float* nx,
+                                     float* ny, float* nz, float startx, float starty, float startz, float radius)
+{
+    if (!world) return 0;
+    setvector(nx, ny, nz, 0.0f, 0.0f, 0.0f);
+    if (!x || !y || !z) return 0;
+    const int32_t a = zu_world3d_testsector(world, -1, startx, starty, startz);
+    const int32_t b = zu_world3d_testsector(world, a, *x, *y, *z);
+    int32_t hit = 0;
+    for (int32_t i = 0; i < world->nbsector; ++i) {
+        if (!zu_world3d_issectorlinked(world, a, i) && !zu_world3d_issectorlinked(world, b, i)) continue;
+        zu_tsector& s = world->sector[i];
+        int32_t obj3d = -1, face = -1;
+        float hx = 0.0f, hy = 0.0f, hz = 0.0f;
+        if (zu_scn3d_portaltestcol3dcylindersrc(s.scn3d, &s.octree, mask, x, y, z, &obj3d, &face, &hx, &hy, &hz,
+                                                startx, starty, startz, radius)) {
+            contact(i, nx, ny, nz, hx, hy, hz);
+            hit = 1;
+        }
+    }
+    return hit;
+}
+
+int32_t zu_world3d_testcol3dsphere(zu_tworld3d* world, uint32_t mask, float* x, float* y, float* z, float* nx,
+                                   float* ny, float* nz, float centrex, float centrey, float centrez, float radius)
+{
+    setvector(x, y, z, centrex, centrey, centrez);
+    setvector(nx, ny, nz, 0.0f, 0.0f, 0.0f);
+    if (!world || !x || !y || !z) return 0;
+    const int32_t a = zu_world3d_testsector(world, -1, centrex, centrey, centrez);
+    float cx = centrex, cy = centrey, cz = centrez;
+    int32_t hit = 0;
+    for (int32_t i = 0; i < world->nbsector; ++i) {
+        if (!zu_world3d_issectorlinked(world, a, i)) continue;
+        zu_tsector& s = world->sector[i];
+        int32_t obj3d = -1, face = -1;
+        float hx = 0.0f, hy = 0.0f, hz = 0.0f;
+        if (zu_scn3d_portaltestcol3dspheresrc(s.scn3d, &s.octree, mask, x, y, z, &obj3d, &face, &hx, &hy, &hz, cx, cy,
+                                              cz, radius)) {
+            contact(i, nx, ny, nz, hx, hy, hz);
+            hit = 1;
+        }
+        cx = *x, cy = *y, cz = *z;
+    }
+    return hit;
 }

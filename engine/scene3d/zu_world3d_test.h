@@ -56,3 +56,20 @@ int32_t zu_world3d_issphereboxsectorvisible(zu_tworld3d* world, int32_t sector, 
 // last frame, those it lies wholly behind.
 int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
                                               float radius, float hx, float hy, float hz);
+
+// Moves a vertical cylinder of the radius from the start to the point (x, y,
+// z) through the world; non-zero on a contact. The sectors tested are those
+// joined (zu_world3d_issectorlinked) to the start's sector or to the end's
+// (found with the start's as hint), so every sector when the start lies in
+// none; each in order shortens the move for the next. On return the point is
+// the resolved end and (nx, ny, nz) the normal of the last contact, (0, 0, 0)
+// when none. A null point finds nothing.
+int32_t zu_world3d_testcol3dcylinder(zu_tworld3d* world, uint32_t mask, float* x, float* y, float* z, float* nx,
+                                     float* ny, float* nz, float startx, float starty, float startz, float radius);
+// Pushes a sphere out of the world; non-zero on a contact. The out point
+// starts at the centre; each sector joined to the centre's sector, in order,
+// pushes the sphere on from where the previous one left it. The out point is
+// the resolved centre and (nx, ny, nz) the normal of the last contact,
+// (0, 0, 0) when none.
+int32_t zu_world3d_testcol3dsphere(zu_tworld3d* world, uint32_t mask, float* x, float* y, float* z, float* nx,
+                                   float* ny, float* nz, float centrex, float centrey, float centrez, float radius);

@@ -1,10 +1,12 @@
 // World tests: which sector holds a point, whether sectors are drawn and
-// joined, and the three visibility parts against the view, the portal
-// opening and the occluders. The world is made by hand: two box rooms side
-// by side along x (A from -10 to 10, B from 10 to 30, each 20 high and deep)
-// with a portal each way in the shared wall. The camera is the identity at
-// the origin looking along +z; the screen is 256 x 256 with centre
-// (128, 128) and 128 pixels per unit of x / z.
+// joined, the three visibility parts against the view, the portal opening
+// and the occluders, and cylinders and spheres colliding with the sectors
+// (the scenes' sector tests, one sector after another). The world is made
+// by hand: two box rooms side by side along x (A from -10 to 10, B from 10
+// to 30, each 20 high and deep) with a portal each way in the shared wall.
+// The camera is the identity at the origin looking along +z; the screen is
+// 256 x 256 with centre (128, 128) and 128 pixels per unit of x / z.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@
 #include "tools_testutil.h"
 #include "zu_array.h"
 #include "zu_eng3d.h"
+#include "zu_mem.h"
+#include "zu_octree_build.h"
+#include "zu_octree_walk.h"
+#include "zu_scn3d_octree.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
@@ -36,30 +42,35 @@ protected:
     }
 
     // One room centred on x = cx: a hidden closed hull, a floor slab (y points
-    // down), a back wall (at the far x end, on the side away from the other
-    // room), the shared wall at x = 10 in two pieces with a doorway of
-    // |z| < 2 between them and the portal object in the doorway.
-    static zu_tscn3d* room(const char* name, float cx, float backx)
+    // down) whose top lies at floortop, reaching floorhalf to either side, a
+    // back wall (at the far x end, on the side away from the other room), the
+    // shared wall at x = 10 in two pieces with a doorway of |z| < 2 between
+    // them and the portal object in the doorway. Floor, back wall and (with
+    // doorwalls) the shared wall carry collision id 1, the others 0.
+    static zu_tscn3d* room(const char* name, float cx, float backx, float floortop = 10, bool doorwalls = true,
+                           float floorhalf = 10)
     {
         zu_tscn3d* s = zu_scn3d_new();
         zu_scn3d_setname(s, name);
         zu_scn3d_createbox(s, "sector_hull", 0, 0, 255, 255, 255, 255, cx, 0, 0, 10, 10, 10);
-        zu_scn3d_createbox(s, "floor", 0, 0, 255, 255, 255, 255, cx, 10.5f, 0, 10, 0.5f, 10);
+        zu_scn3d_createbox(s, "floor", 0, 0, 255, 255, 255, 255, cx, floortop + 0.5f, 0, floorhalf, 0.5f, 10);
         zu_scn3d_createbox(s, "backwall", 0, 0, 255, 255, 255, 255, backx, 0, 0, 0.5f, 10, 10);
         zu_scn3d_createbox(s, "doorleft", 0, 0, 255, 255, 255, 255, 10, 0, -6, 0.5f, 10, 4);
         zu_scn3d_createbox(s, "doorright", 0, 0, 255, 255, 255, 255, 10, 0, 6, 0.5f, 10, 4);
         zu_scn3d_createbox(s, "portal", 0, 0, 255, 255, 255, 255, 10, 0, 0, 0.1f, 10, 2);
         s->obj3d[HULL].flag |= ZU_OBJ3D_HIDDEN;
+        for (int32_t i : {FLOOR, BACKWALL, DOORLEFT, DOORRIGHT})
+            s->obj3d[i].collisionid = (i < DOORLEFT || doorwalls) ? 1u : 0u;
         return s;
     }
     // The two rooms, sector 0 (A) and 1 (B), each with a portal into the other.
-    void tworooms()
+    void tworooms(float floortopb = 10, bool doorwallsb = true, float floorhalfb = 10)
     {
         world = zu_world3d_new("rooms");
         zu_array_createdebug(&world->nbsector, reinterpret_cast<void**>(&world->sector), sizeof(zu_tsector), 2,
                              "test", __LINE__);
         world->sector[0].scn3d = room("room_a", 0, -10.5f);
-        world->sector[1].scn3d = room("room_b", 20, 30.5f);
+        world->sector[1].scn3d = room("room_b", 20, 30.5f, floortopb, doorwallsb, floorhalfb);
         // The world owns the scenes' bitmaps.
         for (int32_t i = 0; i < 2; ++i) zu_world3d_insertscn3d(world, world->sector[i].scn3d);
         for (int32_t i = 0; i < 2; ++i) {
@@ -71,12 +82,15 @@ protected:
         world->currentsector = -1;
         zu_math_matrixsetidentity(&world->cameramatrix);
     }
-    // A third sector with no scene, no portals and no occluders.
-    void addemptysector()
+    // A further sector with the scene (none: no scene), no portals and no
+    // occluders.
+    void addsector(zu_tscn3d* scene = nullptr)
     {
         zu_tsector row{};
+        row.scn3d = scene;
         zu_array_insertarraydebug(&world->nbsector, reinterpret_cast<void**>(&world->sector), sizeof row,
                                   world->nbsector, 1, &row, "test", __LINE__);
+        zu_world3d_insertscn3d(world, scene);
     }
     // The renderer on a 256 x 256 screen.
     static void view()
@@ -142,7 +156,7 @@ TEST_F(World3dTestTest, SectorOfAPointByHullThenBySphere)
 TEST_F(World3dTestTest, SectorWithoutSceneOrRootsHoldsNothing)
 {
     tworooms();
-    addemptysector();
+    addsector();
     EXPECT_EQ(zu_world3d_testsector(world, 2, 0, 0, 0), 0);
     EXPECT_EQ(zu_world3d_testsector(world, 2, 100, 0, 0), -1);
     EXPECT_EQ(zu_world3d_testsector(world, -1, 20, 0, 0), 1);
@@ -166,7 +180,7 @@ TEST_F(World3dTestTest, RenderedAnswersTwoForADrawnSector)
 TEST_F(World3dTestTest, LinkedSectors)
 {
     tworooms();
-    addemptysector();
+    addsector();
     world->sector[0].portal[0].flag = ZU_PORTAL_LOCKED;  // a locked portal still joins
     const struct {
         int32_t a, b, want;
@@ -336,6 +350,243 @@ TEST_F(World3dTestTest, OccludersAfterAPartlyHidingOneStillHide)
     b->rectxmin = 0, b->rectxmax = 256, b->rectymin = 0, b->rectymax = 256;
     b->depthmin = 5, b->depthmax = 6;
     expectshapes(world, {{"two occluders", 0, 0, 0, 20, 1, 1, 0, 2, 0}});
+}
+
+// ---------------------------------------------------------------- collision
+
+// The world's sector octrees as the world builds them: items are the scene's
+// objects, centred on position plus sphere position, with their box half
+// sizes.
+void* sectoritem(float* ox, float* oy, float* oz, float* oradius, int32_t* index, void* user, int32_t mode, float x,
+                 float y, float z)
+{
+    auto* s = static_cast<zu_tscn3d*>(user);
+    if (!oradius || !index || *index < 0) return nullptr;
+    const auto centre = [](const zu_tobj3d& o) {
+        return std::array<float, 3>{o.posx + o.sphposx, o.posy + o.sphposy, o.posz + o.sphposz};
+    };
+    if (mode == 0) {
+        for (int32_t i = *index; i < s->nbobj3d; ++i) {
+            zu_tobj3d& o = s->obj3d[i];
+            const auto c = centre(o);
+            const float ex = std::fabs(c[0] - x) + o.sizex, ey = std::fabs(c[1] - y) + o.sizey,
+                        ez = std::fabs(c[2] - z) + o.sizez;
+            if (ex > *ox || ey > *oy || ez > *oz) continue;
+            *index = i;
+            *ox = ex, *oy = ey, *oz = ez;
+            *oradius = std::sqrt(ex * ex + ey * ey + ez * ez);
+            return &o;
+        }
+        return nullptr;
+    }
+    if (*index >= s->nbobj3d || (mode != 1 && mode != 2)) return nullptr;
+    zu_tobj3d& o = s->obj3d[*index];
+    if (mode == 1) {
+        const auto c = centre(o);
+        *ox = c[0], *oy = c[1], *oz = c[2];
+    } else {
+        *ox = o.sizex, *oy = o.sizey, *oz = o.sizez;
+        *oradius = std::sqrt(o.sizex * o.sizex + o.sizey * o.sizey + o.sizez * o.sizez);
+    }
+    return &o;
+}
+
+void* sectorrow(int32_t index, void* user)
+{
+    auto* s = static_cast<zu_tscn3d*>(user);
+    return index >= 0 && index < s->nbobj3d ? &s->obj3d[index] : nullptr;
+}
+
+// Every sector's face octrees and object octree. Returns the total of the
+// sector octrees' node rows.
+int32_t buildoctrees(zu_tworld3d* world)
+{
+    int32_t rows = 0;
+    for (int32_t i = 0; i < world->nbsector; ++i) {
+        zu_tsector& sector = world->sector[i];
+        zu_tscn3d* s = sector.scn3d;
+        zu_scn3d_insertoctree(s);
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        for (int32_t k = 0; k < s->nbobj3d; ++k) {
+            const zu_tobj3d& o = s->obj3d[k];
+            const float c[3] = {o.posx + o.sphposx, o.posy + o.sphposy, o.posz + o.sphposz};
+            const float h[3] = {o.sizex, o.sizey, o.sizez};
+            for (int32_t a = 0; a < 3; ++a) {
+                if (k == 0 || c[a] - h[a] < lo[a]) lo[a] = c[a] - h[a];
+                if (k == 0 || c[a] + h[a] > hi[a]) hi[a] = c[a] + h[a];
+            }
+        }
+        zu_toctree* t = zu_octree_new(sectoritem, s, (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2,
+                                      (hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2, 1.0f);
+        if (!t) continue;
+        sector.octree = *t;
+        zu_mem_deallocdebug(t, "test", __LINE__);
+        zu_octree_updatepointer(&sector.octree, sectorrow, s);
+        rows += sector.octree.nbnode;
+    }
+    return rows;
+}
+
+// Normals are scaled by the driver's approximate square root: unit within a
+// few hundredths, end points moved by the radius along them alike.
+constexpr float kUnit = 0.05f, kNear = 0.05f;
+
+struct Move {
+    const char* name;
+    float from[3], to[3], radius;
+    int32_t hit;
+    float end[3], normal[3];
+    int32_t sector;  // of the contact
+};
+
+void expectmoves(zu_tworld3d* world, uint32_t mask, const std::vector<Move>& cases)
+{
+    for (const Move& c : cases) {
+        zu_eng3d_setcol3dtype(0);
+        zu_eng3d_setcol3dsector(-9);
+        float x = c.to[0], y = c.to[1], z = c.to[2], n[3] = {7, 7, 7};
+        EXPECT_EQ(zu_world3d_testcol3dcylinder(world, mask, &x, &y, &z, &n[0], &n[1], &n[2], c.from[0], c.from[1],
+                                               c.from[2], c.radius),
+                  c.hit)
+            << c.name;
+        EXPECT_NEAR(x, c.end[0], kNear) << c.name;
+        EXPECT_NEAR(y, c.end[1], kNear) << c.name;
+        EXPECT_NEAR(z, c.end[2], kNear) << c.name;
+        for (int32_t a = 0; a < 3; ++a) EXPECT_NEAR(n[a], c.normal[a], kUnit) << c.name << " normal " << a;
+        EXPECT_EQ(zu_eng3d_getcol3dtype(), c.hit ? 1 : 0) << c.name;
+        EXPECT_EQ(zu_eng3d_getcol3dsector(), c.hit ? c.sector : -9) << c.name;
+    }
+}
+
+TEST_F(World3dTestTest, CylinderMovesThroughTheRooms)
+{
+    tworooms();
+    expectmoves(world, 1, {
+        {"into A's back wall", {0, 0, 5}, {-15, 0, 5}, 0.5f, 1, {-9.5f, 0, 5}, {1, 0, 0}, 0},
+        {"radius 0 stops on the plane", {0, 0, 5}, {-15, 0, 5}, 0, 1, {-10, 0, 5}, {1, 0, 0}, 0},
+        {"through the doorway into B's back wall", {0, 0, 0}, {40, 0, 0}, 0.5f, 1, {29.5f, 0, 0}, {-1, 0, 0}, 1},
+        // Both rooms hold the shared wall: B tests the move A shortened.
+        {"into the shared wall", {0, 0, 6}, {15, 0, 6}, 0.5f, 1, {9, 0, 6}, {-1, 0, 0}, 0},
+        // A comes first and stops the move at its copy of the wall.
+        {"from B into the shared wall", {20, 0, -6}, {5, 0, -6}, 0.5f, 1, {11, 0, -6}, {1, 0, 0}, 0},
+        {"within A", {0, 0, 0}, {5, 0, 0}, 0.5f, 0, {5, 0, 0}, {0, 0, 0}, 0},
+        {"down onto A's floor", {0, 0, 0}, {0, 20, 0}, 1, 1, {0, 9, 0}, {0, -1, 0}, 0},
+    });
+    float x = 1, y = 2, z = 3, n[3] = {7, 7, 7};
+    EXPECT_EQ(zu_world3d_testcol3dcylinder(nullptr, 1, &x, &y, &z, &n[0], &n[1], &n[2], 0, 0, 0, 1), 0);
+    EXPECT_EQ(n[0], 7.0f);  // a null world writes nothing
+    EXPECT_EQ(zu_world3d_testcol3dcylinder(world, 1, nullptr, &y, &z, &n[0], &n[1], &n[2], 0, 0, 0, 1), 0);
+}
+
+TEST_F(World3dTestTest, CylinderStartingOutsideEverySectorMeetsEverySector)
+{
+    tworooms();
+    // A third sector, joined to none, with a crate standing inside room A.
+    zu_tscn3d* c = zu_scn3d_new();
+    zu_scn3d_setname(c, "room_c");
+    zu_scn3d_createbox(c, "sector_hull", 0, 0, 255, 255, 255, 255, 70, 0, 0, 10, 10, 10);
+    zu_scn3d_createbox(c, "crate", 0, 0, 255, 255, 255, 255, 0, 0, 5, 1, 1, 1);
+    c->obj3d[0].flag |= ZU_OBJ3D_HIDDEN;
+    c->obj3d[1].collisionid = 1;
+    addsector(c);
+    EXPECT_EQ(zu_world3d_testsector(world, -1, 0, -30, 5), -1);
+    expectmoves(world, 1, {
+        {"from inside A down through the crate: C is not joined", {0, -5, 5}, {0, 5, 5}, 0.5f, 0, {0, 5, 5},
+         {0, 0, 0}, 0},
+        {"from outside down through the crate", {0, -30, 5}, {0, 5, 5}, 0.5f, 1, {0, -1.5f, 5}, {0, -1, 0}, 2},
+    });
+}
+
+TEST_F(World3dTestTest, SectorOctreesOnlyReorderTheContacts)
+{
+    // Random moves and pushes in and between the rooms, first on sectors
+    // with empty octrees (each scene's plain test), then with built ones.
+    // The walk visits objects and faces in its own order, so where two faces
+    // meet another of them may give the last contact: the answers and the
+    // sectors agree, the end points nearly.
+    struct Answer {
+        int32_t hit, sector;
+        float x, y, z, nx, ny, nz;
+    };
+    const auto run = [](zu_tworld3d* w) {
+        std::vector<Answer> out;
+        zu_testdice dice{46107};
+        for (int32_t i = 0; i < 400; ++i) {
+            const float sx = dice.uniform(-12, 32), sy = dice.uniform(-12, 12), sz = dice.uniform(-12, 12);
+            const float r = dice.uniform(0, 2);
+            const uint32_t mask = i % 4 ? 1u : 0u;
+            Answer a{};
+            zu_eng3d_setcol3dsector(-1);
+            if (i % 2 == 0) {
+                a.x = sx + dice.uniform(-15, 15), a.y = sy + dice.uniform(-15, 15), a.z = sz + dice.uniform(-15, 15);
+                a.hit = zu_world3d_testcol3dcylinder(w, mask, &a.x, &a.y, &a.z, &a.nx, &a.ny, &a.nz, sx, sy, sz, r);
+            } else {
+                a.hit = zu_world3d_testcol3dsphere(w, mask, &a.x, &a.y, &a.z, &a.nx, &a.ny, &a.nz, sx, sy, sz, r);
+            }
+            a.sector = zu_eng3d_getcol3dsector();
+            out.push_back(a);
+        }
+        return out;
+    };
+    tworooms();
+    const std::vector<Answer> plain = run(world);
+    ASSERT_GT(buildoctrees(world), 4);
+    const std::vector<Answer> walked = run(world);
+    int32_t hits = 0, same = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const Answer &p = plain[i], &w = walked[i];
+        hits += p.hit;
+        EXPECT_EQ(w.hit, p.hit) << i;
+        EXPECT_EQ(w.sector, p.sector) << i;
+        EXPECT_NEAR(w.x, p.x, 0.1f) << i;
+        EXPECT_NEAR(w.y, p.y, 0.1f) << i;
+        EXPECT_NEAR(w.z, p.z, 0.1f) << i;
+        same += std::array<float, 6>{w.x, w.y, w.z, w.nx, w.ny, w.nz} ==
+                std::array<float, 6>{p.x, p.y, p.z, p.nx, p.ny, p.nz};
+    }
+    EXPECT_GT(hits, 40);
+    EXPECT_GT(same, 380);
+}
+
+TEST_F(World3dTestTest, SpherePushedOnFromSectorToSector)
+{
+    // B's floor lies 0.3 higher than A's and reaches under A's back wall; B
+    // holds no shared wall. Spheres are kept off the faces' diagonals (the
+    // triangles' inner edges push too).
+    tworooms(9.7f, false, 31);
+    struct Push {
+        const char* name;
+        float centre[3], radius;
+        int32_t hit;
+        float out[3], normal[3];
+        int32_t sector;
+    };
+    const Push cases[] = {
+        {"free in A", {0, 0, 0}, 1, 0, {0, 0, 0}, {0, 0, 0}, -9},
+        {"sunk into B's floor", {5, 9.2f, -4}, 1, 1, {5, 8.7f, -4}, {0, -1, 0}, 1},
+        {"radius 0.3 pushed as 1.0", {5, 9.2f, -4}, 0.3f, 1, {5, 8.7f, -4}, {0, -1, 0}, 1},
+        // A's back wall pushes along x, then B's floor lifts the sphere from there.
+        {"against A's back wall, over B's floor", {-9.5f, 8.9f, 3}, 1, 1, {-9, 8.7f, 3}, {0, -1, 0}, 1},
+        {"in B against its back wall", {29.5f, 0, 3}, 1, 1, {29, 0, 3}, {-1, 0, 0}, 1},
+    };
+    for (const Push& c : cases) {
+        zu_eng3d_setcol3dtype(0);
+        zu_eng3d_setcol3dsector(-9);
+        float o[3] = {7, 7, 7}, n[3] = {7, 7, 7};
+        EXPECT_EQ(zu_world3d_testcol3dsphere(world, 1, &o[0], &o[1], &o[2], &n[0], &n[1], &n[2], c.centre[0],
+                                             c.centre[1], c.centre[2], c.radius),
+                  c.hit)
+            << c.name;
+        for (int32_t a = 0; a < 3; ++a) {
+            EXPECT_NEAR(o[a], c.out[a], kNear) << c.name << " centre " << a;
+            EXPECT_NEAR(n[a], c.normal[a], kUnit) << c.name << " normal " << a;
+        }
+        EXPECT_EQ(zu_eng3d_getcol3dtype(), c.hit ? 1 : 0) << c.name;
+        EXPECT_EQ(zu_eng3d_getcol3dsector(), c.sector) << c.name;
+    }
+    float o[3] = {7, 7, 7}, n[3] = {7, 7, 7};
+    EXPECT_EQ(zu_world3d_testcol3dsphere(nullptr, 1, &o[0], &o[1], &o[2], &n[0], &n[1], &n[2], 1, 2, 3, 1), 0);
+    EXPECT_EQ((std::array<float, 6>{o[0], o[1], o[2], n[0], n[1], n[2]}), (std::array<float, 6>{1, 2, 3, 0, 0, 0}));
 }
 
 }  // namespace world3dtesttest
