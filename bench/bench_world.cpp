@@ -1,23 +1,24 @@
 // Worlds.
-//   collision: two rooms side by side (A and B, 40 x 20 x 40 each, joined by
-//     a doorway with a portal each way), each a floor and a ceiling of 40 x 40
-//     cells, walls of 2-unit cells and twelve crates: about 11,000 triangles
-//     a room. 1,000 random moves of a vertical cylinder and sphere pushes
-//     (half each, radius 0.3 to 2, starts anywhere in or around the rooms)
-//     through zu_world3d_testcol3dcylinder and zu_world3d_testcol3dsphere
-//     with the sector octrees and the objects' face octrees, beside the same
-//     tests on the same world without any octree: every triangle of every
-//     object whose bounding sphere the move reaches (the big floors, walls
-//     and ceilings always do), the test a caller without an index runs. As a
-//     built world has it, each room's hull is its scene's one root, parent of
-//     the rest. Both sides give the same answers (contact or not) and the
-//     same contact sectors, and every cylinder's end point within 0.1
-//     (checked before timing, else the run fails). Contacts are taken in the
-//     order of the walk, so where a sphere touches several faces (the
-//     triangles' inner edges push it too) the pushes add up in another
-//     order: the counters give the answers whose end points are identical,
-//     those within 0.1 and the farthest apart (a few per cent of the spheres
-//     end elsewhere). Target: at least 10x (ratio below 0.1).
+//
+// collision: two rooms side by side (A and B, 40 x 20 x 40 each, joined by
+//   a doorway with a portal each way), each a floor and a ceiling of 40 x 40
+//   cells, walls of 2-unit cells and twelve crates: about 11,000 triangles
+//   a room. 1,000 random moves of a vertical cylinder and sphere pushes
+//   (half each, radius 0.3 to 2, starts anywhere in or around the rooms)
+//   through zu_world3d_testcol3dcylinder and zu_world3d_testcol3dsphere
+//   with the sector octrees and the objects' face octrees, beside the same
+//   tests on the same world without any octree: every triangle of every
+//   object whose bounding sphere the move reaches (the big floors, walls
+//   and ceilings always do), the test a caller without an index runs. As a
+//   built world has it, each room's hull is its scene's one root, parent of
+//   the rest. Both sides give the same answers (contact or not) and the
+//   same contact sectors, and every cylinder's end point within 0.1
+//   (checked before timing, else the run fails). Contacts are taken in the
+//   order of the walk, so where a sphere touches several faces (the
+//   triangles' inner edges push it too) the pushes add up in another
+//   order: the counters give the answers whose end points are identical,
+//   those within 0.1 and the farthest apart (a few per cent of the spheres
+//   end elsewhere). Target: at least 10x (ratio below 0.1).
 // The ratio is ours / reference.
 #include <benchmark/benchmark.h>
 
@@ -46,11 +47,7 @@
 #include "zu_world3d_material.h"
 #include "zu_world3d_test.h"
 
-namespace {
-
-// ---------------------------------------------------------------- collision
-
-namespace collision {
+namespace worldcollision {
 
 struct Rng {
     uint32_t s;
@@ -255,7 +252,7 @@ void run(zu_tworld3d* w, const std::vector<Query>& qs, std::vector<Answer>& out)
     benchmark::DoNotOptimize(out.data());
 }
 
-void bench(benchmark::State& state)
+void collision(benchmark::State& state)
 {
     zu_tworld3d* fast = world(true);
     zu_tworld3d* plain = world(false);
@@ -289,8 +286,6 @@ void bench(benchmark::State& state)
     zu_world3d_free(plain);
 }
 
-}  // namespace collision
+BENCHMARK(collision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
-BENCHMARK(collision::bench)->Name("collision")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace worldcollision
