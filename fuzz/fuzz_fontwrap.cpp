@@ -28,6 +28,7 @@
 #include "zu_screen.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
+#include "zu_world3d_material.h"
 
 namespace {
 
@@ -66,13 +67,16 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     const uint8_t* ink = data + kHead;
 
     zu_tfont* f = nullptr;
+    zu_tworld3d* world = nullptr;
     if (type <= 1) {
         zu_tbitmap* glyphs = sheet(ink, 3, "fuzzsheet");
         f = zu_font_new("fuzz", glyphs, nullptr, nullptr, first, count, cx, cy, 0.0f, 0.0f, perrow, type);
         if (!f) zu_bitmap_free(glyphs);  // a refused font leaves the sheet to its caller
     } else {
-        zu_tworld3d* world = zu_world3d_standinnew("fuzz", 1);
-        world->material[0].bitmap = sheet(ink, 16, "fuzztexture");
+        world = zu_world3d_new("fuzz");
+        zu_tmaterial3d texture{};
+        texture.bitmap = sheet(ink, 16, "fuzztexture");
+        zu_world3d_insertmaterial3d(world, &texture);
         f = zu_font_new("fuzz", nullptr, world, "fuzztexture", first, count, cx, cy, 12.0f, 10.0f, perrow, type);
     }
     // Material fonts print their quads through the renderer, into the
@@ -117,7 +121,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     zu_screen_reset();
     zu_testrecord3d_clear();
     zu_font_seteffecttablesize(0);
-    zu_world3d_reset();
+    zu_world3d_free(world);
     zu_font_uninstall();
     return 0;
 }

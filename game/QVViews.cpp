@@ -47,6 +47,7 @@
 #include "zu_screen.h"
 #include "zu_winboxfont.h"
 #include "zu_world3d.h"
+#include "zu_world3d_material.h"
 
 namespace {
 
@@ -285,20 +286,24 @@ void qv_views_install()
 {
     if (s_views.world) return;
     if (!ptr_tglobalfont->fonts) zu_font_install();
-    zu_tworld3d* world = zu_world3d_standinnew("qvviews", 5);
+    zu_tworld3d* world = zu_world3d_new("qvviews");
     if (!world) return;
-    world->material[0].bitmap = checker("qvm8", false, 250, 120, 20);  // compressible: 8-bit paletted, CMPR
-    world->material[1].bitmap = checker("qvm16", false, 40, 200, 90);
-    world->material[1].flags = ZU_MATERIAL3D_NOCOMPRESSION;            // 16-bit, RGB565
-    world->material[2].bitmap = checker("qvm15", true, 60, 90, 250);
-    world->material[2].flags = ZU_MATERIAL3D_NOCOMPRESSION;            // 15-bit with alpha, RGB5A3
-    world->material[3].bitmap = checker("qvm8a", true, 200, 200, 200); // compressible with alpha
+    // Each row takes its own copy of the bitmap; the one made here goes.
+    const auto add = [world](zu_tbitmap* bitmap, int32_t flags) {
+        zu_tmaterial3d m{};
+        m.bitmap = bitmap;
+        m.flags = flags;
+        zu_world3d_insertmaterial3d(world, &m);
+    };
+    add(checker("qvm8", false, 250, 120, 20), 0);                               // compressible: 8-bit paletted, CMPR
+    add(checker("qvm16", false, 40, 200, 90), ZU_MATERIAL3D_NOCOMPRESSION);     // 16-bit, RGB565
+    add(checker("qvm15", true, 60, 90, 250), ZU_MATERIAL3D_NOCOMPRESSION);      // 15-bit with alpha, RGB5A3
+    add(checker("qvm8a", true, 200, 200, 200), 0);                              // compressible with alpha
     int32_t cellx = 8, celly = 12, perrow = 16;
-    world->material[kGlyphMaterial].bitmap = glyphsheet(&cellx, &celly, &perrow);
-    world->material[kGlyphMaterial].flags = ZU_MATERIAL3D_NOCOMPRESSION;
+    add(glyphsheet(&cellx, &celly, &perrow), ZU_MATERIAL3D_NOCOMPRESSION);
     s_views.world = world;
     s_views.scene = zu_scn3d::load(kSceneFile);
-    if (world->material[kGlyphMaterial].bitmap)
+    if (world->nbmaterial > kGlyphMaterial)
         s_views.font = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap),
                                    32, 96, cellx, celly, 7.0f, 11.0f, perrow, ZU_FONT_MATERIALPROPORTIONAL);
 }
@@ -318,8 +323,8 @@ void qv_views_uninstall()
     // Freeing the scene deletes its facade.
     if (s_views.scene) s_views.scene->free();
     s_views.scene = nullptr;
-    // The stand-in world goes with its rows and their bitmaps.
-    zu_world3d_reset();
+    // The world goes with its rows and their bitmaps.
+    zu_world3d_free(s_views.world);
     s_views.world = nullptr;
     s_views.readback = {};
 }

@@ -69,7 +69,7 @@ Geometry srcgeometry(const zu_tobj3d& o)
 
 Geometry dstgeometry(const zu_tobj3d& o)
 {
-    const int32_t n = o.nbpoint < o.nbbufferpoint ? o.nbpoint : o.nbbufferpoint;
+    const int32_t n = zu_obj3d_nbdestpoint(o);
     return {o.destpoint, o.destpoint && n > 0 ? static_cast<uint32_t>(n) : 0u, {0.0f, 0.0f, 0.0f}};
 }
 

@@ -65,14 +65,15 @@ bool reaches(const zu_tobj3d& o, float lx, float ly, float lz, float r)
 // points (with the offset added), its normal from the destination normals.
 // The object's fields are read once: the colour bytes written may alias them.
 void omnicorners(zu_tobj3d& o, const int32_t k[3], float lx, float ly, float lz, float r, const float* points,
-                 float offx, float offy, float offz)
+                 int32_t rows, float offx, float offy, float offz)
 {
     zu_tobj3dpointface* const corner = o.corner;
     const int32_t nbcorner = corner ? o.nbcorner : 0;
-    const uint32_t nbpoint = points && o.nbpoint > 0 ? static_cast<uint32_t>(o.nbpoint) : 0u;
+    const uint32_t nbpoint = points && rows > 0 ? static_cast<uint32_t>(rows) : 0u;
     const bool normals = (o.flag & ZU_OBJ3D_NORMALBITS) != 0;
     const float* const normal = o.destnormal;
-    const uint32_t nbnormal = normal && o.nbnormal > 0 ? static_cast<uint32_t>(o.nbnormal) : 0u;
+    const int32_t normalrows = zu_obj3d_nbdestnormal(o);
+    const uint32_t nbnormal = normal && normalrows > 0 ? static_cast<uint32_t>(normalrows) : 0u;
     const float r2 = r * r, inv = 1.0f / r;
     const float kr = static_cast<float>(k[0]), kg = static_cast<float>(k[1]), kb = static_cast<float>(k[2]);
     for (int32_t c = 0; c < nbcorner; ++c) {
@@ -109,7 +110,7 @@ void facenormal(zu_tobj3d& o, const zu_tobj3dpointface* run, int32_t n, float* o
     if (n < 3) return;
     const float* q[3];
     for (int32_t i = 0; i < 3; ++i)
-        if (!(q[i] = row(o.destpoint, o.nbpoint, run[i].point))) return;
+        if (!(q[i] = row(o.destpoint, zu_obj3d_nbdestpoint(o), run[i].point))) return;
     zu_math_getcrossproduct(&out[0], &out[1], &out[2], q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2], q[2][0],
                             q[2][1], q[2][2]);
     const float len = zu_driver_sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
@@ -230,7 +231,7 @@ int32_t zu_scn3d_addomni(zu_tscn3d* s, int32_t red, int32_t green, int32_t blue,
             if (!simple) facenormal(o, run, f.nbcorner, nrm);
             for (int32_t ci = 0; ci < f.nbcorner; ++ci) {
                 zu_tobj3dpointface& q = run[ci];
-                const float* p = row(o.destpoint, o.nbpoint, q.point);
+                const float* p = row(o.destpoint, zu_obj3d_nbdestpoint(o), q.point);
                 if (!p) continue;
                 float ux = lx - p[0], uy = ly - p[1], uz = lz - p[2];
                 const float d = zu_driver_sqrt(ux * ux + uy * uy + uz * uz);
@@ -313,7 +314,7 @@ int32_t zu_scn3d_addomnidst(zu_tscn3d* s, int32_t red, int32_t green, int32_t bl
         if ((o.flag & ZU_OBJ3D_HIDDEN) || !reaches(o, x, y, z, radius)) continue;
         o.flag |= ZU_OBJ3D_DYNLIGHTSET;
         result = 1;
-        omnicorners(o, k, x, y, z, radius, o.destpoint, 0.0f, 0.0f, 0.0f);
+        omnicorners(o, k, x, y, z, radius, o.destpoint, zu_obj3d_nbdestpoint(o), 0.0f, 0.0f, 0.0f);
     }
     zu_profile_endelementtime(ZU_PROFILE_LIGHT);
     return result;
@@ -344,7 +345,7 @@ int32_t zu_scn3d_addparallelomnidst(zu_tscn3d* s, int32_t red, int32_t green, in
                 zu_tobj3dpointface& q = o.corner[c];
                 int32_t add[3] = {k[0], k[1], k[2]};
                 if (normals) {
-                    const float* n = row(o.destnormal, o.nbnormal, q.point);
+                    const float* n = row(o.destnormal, zu_obj3d_nbdestnormal(o), q.point);
                     if (!n) continue;
                     const float dot = lx * n[0] + ly * n[1] + lz * n[2];
                     if (!(dot > 0.0f)) continue;
@@ -383,7 +384,7 @@ int32_t zu_scn3d_addomnistaticcbk(void* item, void*, float x, float y, float z, 
     zu_tobj3d* o = litobject(p, item);
     if (!o) return 0;
     const int32_t k[3] = {p.red, p.green, p.blue};
-    omnicorners(*o, k, p.x, p.y, p.z, p.radius, o->point, o->posx, o->posy, o->posz);
+    omnicorners(*o, k, p.x, p.y, p.z, p.radius, o->point, o->nbpoint, o->posx, o->posy, o->posz);
     return 0;
 }
 

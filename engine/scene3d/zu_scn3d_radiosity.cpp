@@ -27,7 +27,6 @@ const float* row(const float* buffer, int32_t n, uint32_t p)
 }
 
 // The destination rows the buffer holds (as the last zu_obj3d_makepointer made it).
-int32_t destrows(const zu_tobj3d& o) { return o.nbpoint < o.nbbufferpoint ? o.nbpoint : o.nbbufferpoint; }
 
 // The face's corner run when it lies within the corner list, else null.
 zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
@@ -45,7 +44,7 @@ void facenormal(zu_tobj3d& o, const zu_tobj3dpointface* run, int32_t n, float* o
     if (n < 3) return;
     const float* q[3];
     for (int32_t i = 0; i < 3; ++i)
-        if (!(q[i] = row(o.destpoint, destrows(o), run[i].point))) return;
+        if (!(q[i] = row(o.destpoint, zu_obj3d_nbdestpoint(o), run[i].point))) return;
     zu_math_getcrossproduct(&out[0], &out[1], &out[2], q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2], q[2][0],
                             q[2][1], q[2][2]);
     const float len = zu_driver_sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
@@ -90,7 +89,7 @@ void zu_scn3d_addomniraytrace(zu_tscn3d* s, int32_t red, int32_t green, int32_t 
             if (!simple) facenormal(o, run, f.nbcorner, nrm);
             for (int32_t ci = 0; ci < f.nbcorner; ++ci) {
                 zu_tobj3dpointface& q = run[ci];
-                const float* p = row(o.destpoint, destrows(o), q.point);
+                const float* p = row(o.destpoint, zu_obj3d_nbdestpoint(o), q.point);
                 if (!p) continue;
                 float ux = lx - p[0], uy = ly - p[1], uz = lz - p[2];
                 const float d = zu_driver_sqrt(ux * ux + uy * uy + uz * uz);
@@ -157,7 +156,7 @@ void zu_scn3d_addradiosity(zu_tscn3d* s, int32_t passes, int32_t raytrace, float
                     bool ok = true;
                     for (int32_t v = 0; v < 3; ++v)
                         ok = ok && (q[v] = row(o.point, o.nbpoint, c[v]->point)) &&
-                             (d[v] = row(o.destpoint, destrows(o), c[v]->point));
+                             (d[v] = row(o.destpoint, zu_obj3d_nbdestpoint(o), c[v]->point));
                     if (!ok) continue;
                     float ax, ay, az;
                     zu_math_getcrossproduct(&ax, &ay, &az, q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2],

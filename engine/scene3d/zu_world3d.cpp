@@ -1,8 +1,6 @@
 // Worlds: the record, its accessors, user data and release (see zu_world3d.h).
 #include "zu_world3d.h"
 
-#include <vector>
-
 #include "zu_array.h"
 #include "zu_bitmap.h"
 #include "zu_font.h"
@@ -17,8 +15,6 @@
 namespace {
 
 constexpr const char* kSource = "zu_world3d";
-
-std::vector<zu_tworld3d*> s_standins;
 
 zu_tworld3d* baseof(zu_world3d* handle) { return handle ? handle->getbaseclass() : nullptr; }
 
@@ -225,7 +221,7 @@ zu_tmaterial3d* zu_world3d_getnamedmaterial3d(zu_tworld3d* world, const char* na
     if (!world || !name) return nullptr;
     for (int32_t i = 0; i < world->nbmaterial; i++) {
         zu_tmaterial3d* m = world->material + i;
-        if (m->bitmap && zu_str_cmp(zu_bitmap_getname(m->bitmap), name) == 0) return m;
+        if (m->bitmap && zu_str_cmpcase(zu_bitmap_getname(m->bitmap), name) == 0) return m;
     }
     return nullptr;
 }
@@ -237,22 +233,3 @@ int32_t zu_world3d_getmaterial3dindex(zu_tworld3d* world, zu_tmaterial3d* materi
 }
 
 void zu_world3d_link() { zu_world3dimports_set(&kWorld3dImports); }
-
-zu_tworld3d* zu_world3d_standinnew(const char* name, int32_t nbmaterial)
-{
-    if (nbmaterial < 0) nbmaterial = 0;
-    zu_tworld3d* w = zu_world3d_new(name);
-    if (!w) return nullptr;
-    if (nbmaterial > 0)
-        zu_array_createdebug(&w->nbmaterial, reinterpret_cast<void**>(&w->material),
-                             static_cast<int32_t>(sizeof(zu_tmaterial3d)), nbmaterial, kSource, __LINE__);
-    s_standins.push_back(w);
-    return w;
-}
-
-void zu_world3d_reset()
-{
-    for (zu_tworld3d* w : s_standins) zu_world3d_free(w);
-    s_standins.clear();
-    s_standins.shrink_to_fit();
-}

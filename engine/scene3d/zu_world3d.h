@@ -159,7 +159,8 @@ void zu_world3d_deletescn3d(zu_tworld3d* world, zu_tscn3d* scene);
 int32_t zu_world3d_getnbmaterial3d(zu_tworld3d* world);
 // The material at an index, null out of range.
 zu_tmaterial3d* zu_world3d_getindexedmaterial3d(zu_tworld3d* world, int32_t index);
-// The material whose bitmap name equals name, or null.
+// The first material whose bitmap name equals name without regard to case,
+// or null.
 zu_tmaterial3d* zu_world3d_getnamedmaterial3d(zu_tworld3d* world, const char* name);
 // The material's index in the world, 0 when it is not one of its rows.
 int32_t zu_world3d_getmaterial3dindex(zu_tworld3d* world, zu_tmaterial3d* material);
@@ -176,11 +177,3 @@ private:
 
 // Lends the fonts the material lookups.
 void zu_world3d_link();
-
-// Frees every stand-in world with its rows and the rows' bitmaps.
-void zu_world3d_reset();
-
-// ---- stand-in worlds (tests) ----
-// STAND-IN until the shared material list is built: a world whose material
-// rows are zeroed; the caller gives each row its bitmap.
-zu_tworld3d* zu_world3d_standinnew(const char* name, int32_t nbmaterial);

@@ -5,7 +5,9 @@
 #include "zu_bitmap.h"
 #include "zu_material3d.h"
 #include "zu_scn3d.h"
+#include "zu_scn3d_install.h"
 #include "zu_str.h"
+#include "zu_xarray.h"
 
 namespace {
 
@@ -49,6 +51,33 @@ zu_tmaterial3d* appendrow(zu_tworld3d* world)
                                                                  world->nbmaterial, kSource, __LINE__));
 }
 
+// Orders rows by bitmap name without regard to case: 1 when the earlier row
+// sorts after the later one.
+int32_t sortrows(void* earlier, void* later, void*)
+{
+    const char* a = bitmapname(static_cast<zu_tmaterial3d*>(earlier));
+    const char* b = bitmapname(static_cast<zu_tmaterial3d*>(later));
+    return zu_str_cmpcase(a ? a : "", b ? b : "") > 0 ? 1 : 0;
+}
+
+// Copies the back-end words of the world row holding the same bitmap into
+// each of the scene's rows; a row whose bitmap no world row holds keeps
+// its words.
+void bind(zu_tworld3d* world, zu_tscn3d* scene)
+{
+    if (!scene) return;
+    for (int32_t i = 0; i < scene->nbmaterial; ++i) {
+        zu_tmaterial3d& m = scene->material[i];
+        if (!m.bitmap) continue;
+        for (int32_t w = 0; w < world->nbmaterial; ++w) {
+            if (world->material[w].bitmap != m.bitmap) continue;
+            m.handle3dindex = world->material[w].handle3dindex;
+            m.handle3d = world->material[w].handle3d;
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void zu_world3d_insertscn3d(zu_tworld3d* world, zu_tscn3d* scene)
@@ -85,4 +114,95 @@ int32_t zu_world3d_insertmaterial3d(zu_tworld3d* world, zu_tmaterial3d* material
     zu_bitmap_free(material->bitmap);
     material->bitmap = row->bitmap;
     return world->nbmaterial - 1;
+}
+
+void zu_world3d_updatematerial3d(zu_tworld3d* world, zu_tmaterial3d* material)
+{
+    if (!world || !material || !material->bitmap) return;
+    const int32_t w = findrow(world, bitmapname(material));
+    if (w >= 0) zu_material3d_merge(&world->material[w], material);
+}
+
+void zu_world3d_updatescn3d(zu_tworld3d* world, zu_tscn3d* scene)
+{
+    if (!world || !scene) return;
+    for (int32_t i = 0; i < scene->nbmaterial; ++i) zu_world3d_updatematerial3d(world, &scene->material[i]);
+}
+
+void zu_world3d_deletematerial3d(zu_tworld3d* world, zu_tmaterial3d* material)
+{
+    if (!world || !material || !material->bitmap) return;
+    material->bitmap = nullptr;  // the world row's
+    zu_material3d_free(material);
+}
+
+void zu_world3d_purgematerial3d(zu_tworld3d* world)
+{
+    if (!world) return;
+    releasefacades(world);
+    // The bitmaps stay: the sector scenes that use them give them back.
+    zu_array_freedebug(&world->nbmaterial, reinterpret_cast<void**>(&world->material), kSource, __LINE__);
+    for (int32_t i = 0; i < world->nbsector; ++i) zu_world3d_insertscn3d(world, world->sector[i].scn3d);
+}
+
+void zu_world3d_sortmaterial3d(zu_tworld3d* world)
+{
+    if (!world || (world->flag & ZU_WORLD3D_NOMATERIALSORT) || world->nbmaterial < 2) return;
+    releasefacades(world);
+    zu_tmaterial3d buffer{};
+    zu_array_sort(world->nbmaterial, world->material, static_cast<int32_t>(sizeof(zu_tmaterial3d)), sortrows, &buffer,
+                  nullptr);
+}
+
+int32_t zu_world3d_getnamedmaterial3dindex(zu_tworld3d* world, const char* name)
+{
+    return world ? findrow(world, name) : -1;
+}
+
+void zu_world3d_installmaterial3d(zu_tworld3d* world)
+{
+    if (!world) return;
+    zu_world3d_sortmaterial3d(world);
+    zu_material3d_render3dloadmaterial(world->nbmaterial, world->material);
+    for (int32_t i = 0; i < world->nbsector; ++i) bind(world, world->sector[i].scn3d);
+    const int32_t nbskin = world->skin ? zu_xarray_getnbcell(world->skin) : 0;
+    for (int32_t i = 0; i < nbskin; ++i) bind(world, *static_cast<zu_tscn3d**>(zu_xarray_getcell(world->skin, i, 0)));
+    world->flag |= ZU_WORLD3D_MATERIALINSTALLED;
+}
+
+void zu_world3d_uninstallmaterial3d(zu_tworld3d* world)
+{
+    if (!world) return;
+    world->flag &= ~ZU_WORLD3D_MATERIALINSTALLED;
+    zu_material3d_render3dunloadmaterial(world->nbmaterial, world->material);
+}
+
+void zu_world3d_install(zu_tworld3d* world)
+{
+    if (!world) return;
+    if (!world->skin) world->skin = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tscn3d*)), kSource, __LINE__);
+    for (int32_t i = 0; i < world->nbsector; ++i) {
+        zu_tscn3d* s = world->sector[i].scn3d;
+        if (!s) continue;
+        uint32_t flag = ZU_SCN3D_KEEPMATERIAL;
+        if (world->flag & ZU_WORLD3D_NOSTATICGEOM) flag |= ZU_SCN3D_NOSTATICGEOM;
+        if (world->flag & ZU_WORLD3D_NODYNAMICGEOM) flag |= ZU_SCN3D_NODYNAMICGEOM;
+        zu_scn3d_setflag(s, flag);
+        zu_scn3d_install(s);
+    }
+    world->flag |= ZU_WORLD3D_INSTALLED;
+}
+
+void zu_world3d_uninstall(zu_tworld3d* world)
+{
+    if (!world) return;
+    world->flag &= ~ZU_WORLD3D_INSTALLED;
+    for (int32_t i = 0; i < world->nbsector; ++i) {
+        zu_tscn3d* s = world->sector[i].scn3d;
+        if (!s) continue;
+        zu_scn3d_uninstall(s);
+        zu_scn3d_setflag(s, 0);
+    }
+    if (world->skin) zu_xarray_freedebug(world->skin, kSource, __LINE__);
+    world->skin = nullptr;
 }

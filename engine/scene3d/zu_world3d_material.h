@@ -6,7 +6,17 @@
 // and a sector scene's row with the same name points at that bitmap without
 // owning it, so a sector scene is detached (zu_world3d_deletescn3d) before it
 // is freed. Appending a row releases every row's facade first: pointers to
-// rows do not survive an append.
+// rows do not survive an append (nor a sort, which releases them too).
+//
+// Decisions of this module:
+// - A merge gives the world row's bitmap the merged one's name and
+//   contents (zu_bitmap_merge), so the row takes the case of the name last
+//   merged into it.
+// - Installing again keeps the installed-skin list it already has.
+// - The purge drops the rows without releasing their bitmaps: the sector
+//   scenes' bitmaps go to the new rows, and a bitmap that no sector scene
+//   uses is left to whoever inserted its material (freeing it could leave
+//   that material pointing at freed memory).
 #pragma once
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include "host/host_os.h"
 #include "zu_driver.h"
 #include "zu_modules.h"
+#include "zu_testfont.h"
 #include "zu_testrecord3d.h"
 
 namespace {
@@ -67,6 +68,7 @@ void zu_test_resetall()
     // Engine modules through the module table, the last row first: upper
     // floors before the ones they stand on, the heap manager and the driver
     // last of all.
+    zu_test_freematerialworlds();  // the worlds the tests made for fonts
     zu_modules_reset();
     zu_testrecord3d_clear();
 

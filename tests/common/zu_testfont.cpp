@@ -10,9 +10,30 @@
 #include "zu_render.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
+#include "zu_world3d_material.h"
 
 namespace {
 zu_tworld3d* s_loadedworld = nullptr;
+std::vector<zu_tworld3d*> s_worlds;
+}  // namespace
+
+zu_tworld3d* zu_test_materialworld(const char* name, std::initializer_list<zu_tbitmap*> bitmaps)
+{
+    zu_tworld3d* world = zu_world3d_new(name);
+    for (zu_tbitmap* b : bitmaps) {
+        zu_tmaterial3d m{};
+        m.bitmap = b;
+        zu_world3d_insertmaterial3d(world, &m);
+    }
+    s_worlds.push_back(world);
+    return world;
+}
+
+void zu_test_freematerialworlds()
+{
+    for (zu_tworld3d* w : s_worlds) zu_world3d_free(w);
+    s_worlds.clear();
+    s_loadedworld = nullptr;
 }
 
 void zu_test_unloadquadfont()
@@ -31,13 +52,13 @@ zu_tfont* zu_test_newquadfont(int32_t type, int32_t startchar, int32_t nbchar, i
         sheet = zu_bitmap_create("quadsheet", 128, 128, 32);
         zu_bitmap_drawbox(sheet, 0, 0, 128, 128, 255, 255, 255, 255, 0, 255, 255, 255, 255);
     }
-    zu_tworld3d* world = zu_world3d_standinnew("testworld", 1);
-    world->material[0].bitmap = sheet;
+    zu_tworld3d* world = zu_test_materialworld("testworld", {sheet});
     if (zu_eng3d_isinstalled()) {
         zu_material3d_render3dloadmaterial(world->nbmaterial, world->material);
         s_loadedworld = world;
     }
-    return zu_font_new("quadfont", nullptr, world, zu_bitmap_getname(sheet), startchar, nbchar, cellx, celly, printedx,
+    // The world's row holds a copy of the sheet under its name.
+    return zu_font_new("quadfont", nullptr, world, zu_bitmap_getname(world->material[0].bitmap), startchar, nbchar, cellx, celly, printedx,
                        printedy, nbcharx, type);
 }
 

@@ -1,22 +1,31 @@
-// Fonts for tests: material fonts (types 2 and 3) on a stand-in world, and
+// Fonts for tests: material fonts (types 2 and 3) on a real world, and
 // the glyph quads they printed, read back from what the renderer handed the
 // recording back end (zu_testrecord3d.h).
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 struct zu_tbitmap;
 struct zu_tfont;
+struct zu_tworld3d;
 
 // Installs the renderer on a 256 x 256 screen (render units are pixels), on
 // the software road into the recording back end, with room for 2048 faces a
 // frame.
 void zu_test_fontrenderer();
 
-// A font of type 2 or 3 on a new stand-in world whose one material holds the
-// sheet (the world takes it; null: a 128 x 128 32-bit sheet inked all over,
+// A world named name whose material rows hold the bitmaps in order, each
+// inserted as a material (a row keeps its own copy; the bitmap given is
+// freed). The world lives until zu_test_freematerialworlds, which the test
+// fixture's reset calls.
+zu_tworld3d* zu_test_materialworld(const char* name, std::initializer_list<zu_tbitmap*> bitmaps);
+void zu_test_freematerialworlds();
+
+// A font of type 2 or 3 on a new world (zu_test_materialworld) whose one
+// material holds the sheet (the world takes it; null: a 128 x 128 32-bit sheet inked all over,
 // named "quadsheet"). The font's material is the sheet's name. When the
 // renderer is installed, the world's materials become its loaded array, so
 // that the quads name their material.

@@ -14,8 +14,7 @@ class Font : public FontTest {};
 
 TEST_F(Font, MakingRefusesMissingSourcesAndBadGeometry)
 {
-    zu_tworld3d* world = zu_world3d_standinnew("w", 1);
-    world->material[0].bitmap = zu_bitmap_create("mat", 64, 64, 32);
+    zu_tworld3d* world = zu_test_materialworld("w", {zu_bitmap_create("mat", 64, 64, 32)});
     const struct {
         const char* what;
         bool withbitmap;

@@ -15,6 +15,7 @@
 #include "zu_sys.h"
 #include "zu_wbtexteditor.h"
 #include "zu_world3d.h"
+#include "zu_world3d_material.h"
 
 namespace {
 
@@ -49,8 +50,10 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     zu_tbase* level = zu_base_standinnew();
     zu_base_standinaddactor(level, 0, 0.0f);
     zu_baseed_setptrbase(level);
-    zu_tworld3d* world = zu_world3d_standinnew("town", 2);
-    world->material[0].bitmap = zu_bitmap_create("brick", 8, 8, 16);
+    zu_tworld3d* world = zu_world3d_new("town");
+    zu_tmaterial3d brick{};
+    brick.bitmap = zu_bitmap_create("brick", 8, 8, 16);
+    zu_world3d_insertmaterial3d(world, &brick);
     zu_baseed_setptrworld3d(world);
     zu_tscn3d* scene = zu_scn3d_new();
     ASSERT_NE(scene, nullptr);
@@ -71,7 +74,7 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
         "- Base", "  + Name", "  + Material", "  + Sector", "  + Object", "  + Portal", "  + Occluder", "  + Model",
         "  - Actor", "    No name(No name)", "  + Light", "  + Shadow", "  + Bundle", "  + Bitmap", "  + Eventbox",
         "  + Path", "  + Pathfind",
-        "- World", "  - Name", "    town", "  - Material", "    brick", "    No name", "  + Sector", "  + Object",
+        "- World", "  - Name", "    town", "  - Material", "    brick", "  + Sector", "  + Object",
         "  + Portal", "  + Occluder",
         "- Scene", "  - Name", "    hall", "  - Material", "    stone", "  - Object", "    wall", "    floor"};
     EXPECT_EQ(lines(), expected);
@@ -91,6 +94,7 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     zu_baseed_reset();
     zu_winbox_texteditorfree(text);
     zu_scn3d_free(scene);
+    zu_world3d_free(world);
 }
 
 // The masked form of a result line: the rate and the check code as letters.

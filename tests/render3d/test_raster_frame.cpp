@@ -14,6 +14,7 @@
 #include "zu_font.h"
 #include "zu_material3d.h"
 #include "zu_world3d.h"
+#include "zu_world3d_material.h"
 
 namespace {
 
@@ -87,16 +88,21 @@ zu_tbitmap* glyphsheet()
 
 uint64_t drawframe()
 {
-    // The materials are a stand-in world's rows, the font's among them.
-    zu_tworld3d* world = zu_world3d_standinnew("frame", 5);
+    // The materials are a world's rows, the font's among them.
+    zu_tworld3d* world = zu_world3d_new("frame");
+    const auto add = [world](zu_tbitmap* bitmap, int32_t flags) {
+        zu_tmaterial3d m{};
+        m.bitmap = bitmap;
+        m.flags = flags;
+        zu_world3d_insertmaterial3d(world, &m);
+    };
+    add(checker("m8", false, 250, 120, 20), 0);                             // compressible: 8-bit paletted
+    add(checker("m16", false, 40, 200, 90), ZU_MATERIAL3D_NOCOMPRESSION);  // 16-bit
+    add(checker("m15", true, 60, 90, 250), ZU_MATERIAL3D_NOCOMPRESSION);   // 15-bit with alpha
+    add(checker("m12", false, 200, 200, 200), 0);
+    add(glyphsheet(), 0);
+    EXPECT_EQ(world->nbmaterial, 5);
     zu_tmaterial3d* mats = world->material;
-    mats[0].bitmap = checker("m8", false, 250, 120, 20);  // compressible: 8-bit paletted
-    mats[1].bitmap = checker("m16", false, 40, 200, 90);
-    mats[1].flags = ZU_MATERIAL3D_NOCOMPRESSION;           // 16-bit
-    mats[2].bitmap = checker("m15", true, 60, 90, 250);
-    mats[2].flags = ZU_MATERIAL3D_NOCOMPRESSION;           // 15-bit with alpha
-    mats[3].bitmap = checker("m12", false, 200, 200, 200);
-    mats[4].bitmap = glyphsheet();
     zu_material3d_render3dloadmaterial(5, mats);
     zu_tfont* font = zu_font_new("frame", nullptr, world, "glyphs", 32, 96, 16, 16, 14.0f, 18.0f, 16,
                                  ZU_FONT_MATERIALPROPORTIONAL);
@@ -159,7 +165,7 @@ uint64_t drawframe()
     mats[3].handle3d = loaded12;
     zu_font_free(font);
     zu_material3d_render3dunloadmaterial(5, mats);
-    zu_world3d_reset();  // frees the rows' bitmaps
+    zu_world3d_free(world);  // with the rows' bitmaps
     return hash;
 }
 

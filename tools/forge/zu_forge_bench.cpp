@@ -14,11 +14,11 @@
 #include "zu_scn3d_primitive.h"
 #include "zu_sys.h"
 #include "zu_forge_scenes.h"
+#include "zu_forge_internal.h"
 
 namespace {
 
 constexpr int32_t kTexture = 16;
-constexpr const char* kWeldingKey = "importer_weldingsize";
 
 // The tones of material m: a light and a dark one of the same hue.
 struct Tone {
@@ -41,48 +41,6 @@ zu_tbitmap* benchtexture(int32_t m)
     return b;
 }
 
-// The welding size of the build, held in the system field: set, then put
-// back as it was (the key removed, or the field dropped, when made here).
-class BuildWelding {
-public:
-    explicit BuildWelding(float size)
-    {
-        field_ = zu_sys_getfield();
-        if (!field_) {
-            made_ = zu_field_new();
-            zu_sys_setfield(made_);
-        }
-        zu_tfield* f = zu_sys_getfield();
-        if (zu_field_getkeyindex(f, kWeldingKey) < 0) {
-            zu_field_insertkey(f, kWeldingKey, "0", "");
-            added_ = true;
-        } else {
-            const char* old = zu_field_getnamedkeyvalue(f, kWeldingKey);
-            saved_ = old ? old : "";
-        }
-        zu_eng3d_setweldingsize(size);
-    }
-    ~BuildWelding()
-    {
-        zu_tfield* f = zu_sys_getfield();
-        if (made_) {
-            zu_sys_setfield(field_);
-            zu_field_free(made_);
-        } else if (added_) {
-            zu_field_deletekey(f, zu_field_getkeyindex(f, kWeldingKey));
-        } else {
-            zu_field_setnamedkeyvalue(f, kWeldingKey, saved_.c_str());
-        }
-    }
-    BuildWelding(const BuildWelding&) = delete;
-    BuildWelding& operator=(const BuildWelding&) = delete;
-
-private:
-    zu_tfield* field_ = nullptr;
-    zu_tfield* made_ = nullptr;
-    bool added_ = false;
-    std::string saved_;
-};
 
 }  // namespace
 
@@ -90,7 +48,7 @@ zu_tscn3d* zu_forge_bench()
 {
     zu_tscn3d* s = zu_scn3d_new();
     if (!s) return nullptr;
-    BuildWelding welding(kForgeWeldingSize);
+    zu_forgeinternal::Welding welding(kForgeWeldingSize);
     zu_scn3d_setname(s, "bench");
     const float left = -0.5f * kForgeBenchSpacing * float(kForgeBenchColumns - 1);
     const float top = -0.5f * kForgeBenchSpacing * float(kForgeBenchRows - 1);

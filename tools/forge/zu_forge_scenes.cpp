@@ -1,4 +1,5 @@
 #include "zu_forge_scenes.h"
+#include "zu_forge_internal.h"
 
 #include <string>
 
@@ -79,7 +80,6 @@ constexpr float kBoxHalf = 16.0f;
 constexpr float kSphereRadius = 12.0f;
 constexpr int32_t kFloorCells = 4;
 constexpr float kFloorCell = 24.0f;
-constexpr const char* kWeldingKey = "importer_weldingsize";
 
 zu_tbitmap* checkertexture()
 {
@@ -134,49 +134,6 @@ void face(zu_tscn3d* s, int32_t object, const Corner* corners, int32_t n, int32_
     zu_scn3d_insertobj3dface(s, object, nbchannel, 3, 1, material, alpha, white, white, white, render, 0);
 }
 
-// The welding size of the renderer, held in the system field: set for the
-// build, then put back (the key removed, or the field dropped, when the
-// build made them).
-class Welding {
-public:
-    explicit Welding(float size)
-    {
-        field_ = zu_sys_getfield();
-        if (!field_) {
-            made_ = zu_field_new();
-            zu_sys_setfield(made_);
-        }
-        zu_tfield* f = zu_sys_getfield();
-        if (zu_field_getkeyindex(f, kWeldingKey) < 0) {
-            zu_field_insertkey(f, kWeldingKey, "0", "");
-            added_ = true;
-        } else {
-            const char* old = zu_field_getnamedkeyvalue(f, kWeldingKey);
-            saved_ = old ? old : "";
-        }
-        zu_eng3d_setweldingsize(size);
-    }
-    ~Welding()
-    {
-        zu_tfield* f = zu_sys_getfield();
-        if (made_) {
-            zu_sys_setfield(field_);
-            zu_field_free(made_);
-        } else if (added_) {
-            zu_field_deletekey(f, zu_field_getkeyindex(f, kWeldingKey));
-        } else {
-            zu_field_setnamedkeyvalue(f, kWeldingKey, saved_.c_str());
-        }
-    }
-    Welding(const Welding&) = delete;
-    Welding& operator=(const Welding&) = delete;
-
-private:
-    zu_tfield* field_ = nullptr;
-    zu_tfield* made_ = nullptr;
-    bool added_ = false;
-    std::string saved_;
-};
 
 void buildfloor(zu_tscn3d* s, int32_t object)
 {
@@ -348,7 +305,7 @@ zu_tscn3d* zu_forge_scene()
 {
     zu_tscn3d* s = zu_scn3d_new();
     if (!s) return nullptr;
-    Welding welding(kForgeWeldingSize);
+    zu_forgeinternal::Welding welding(kForgeWeldingSize);
     zu_scn3d_setname(s, "forge");
     zu_scn3d_insertmaterial3d(s, checkertexture(), 0);
     zu_scn3d_insertmaterial3d(s, gradienttexture(), 0);
@@ -463,7 +420,7 @@ zu_tscn3d* zu_forge_animscene()
 {
     zu_tscn3d* s = zu_scn3d_new();
     if (!s) return nullptr;
-    Welding welding(kForgeWeldingSize);
+    zu_forgeinternal::Welding welding(kForgeWeldingSize);
     zu_scn3d_setname(s, "anim");
     // Each primitive purges the materials no face uses yet, so each material
     // comes with the first object that uses it. The tiles and the rings may

@@ -90,3 +90,21 @@ zu_tscn3d* zu_forge_bench();
 constexpr int32_t kForgeAnimKeys = 12;
 constexpr int32_t kForgeAnimCameraKeys = 24;
 zu_tscn3d* zu_forge_animscene();
+
+// The authored scene of the sample world, "forgeworld" (zu_forge_world.cpp):
+// two rooms side by side along x, each kForgeRoomHalfX x kForgeRoomHalfY x
+// kForgeRoomHalfZ half sizes (room A round the origin, room B round
+// (2 kForgeRoomHalfX, 0, 0)), marked by the world build's object names: the
+// hidden hulls "sector_a" and "sector_b" (closed, faces outward); floors of
+// four tiles, ceilings of two slabs, walls and crates as separate objects;
+// the opening in the shared wall with "portal_a" and "portal_b" at one place,
+// each a child of its room's hull; "occluder_pillar" (a sphere inside the
+// pillar of room A), "antiportal_partition" (the box of room B's
+// partition) and "light_lamp", which the build drops. Textures "forgestone"
+// and "forgewood".
+constexpr float kForgeRoomHalfX = 64.0f;
+constexpr float kForgeRoomHalfY = 32.0f;
+constexpr float kForgeRoomHalfZ = 64.0f;
+zu_tscn3d* zu_forge_worldscene();
+// One room of the same kind without any "sector_" hull, and "Light_sun".
+zu_tscn3d* zu_forge_worldnosector();

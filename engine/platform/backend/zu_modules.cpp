@@ -199,7 +199,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_fog", kRender3d, nullptr, nullptr, nullptr, nostate, zu_fog_ginstall},
     {"zu_shadow3d", kRender3d, nullptr, nullptr, nullptr, zu_shadow3d_reset, zu_shadow3d_ginstall},
     // ---- scenes ----
-    {"zu_world3d", kScenes, zu_world3d_link, nullptr, nullptr, zu_world3d_reset, nullptr},
+    {"zu_world3d", kScenes, zu_world3d_link, nullptr, nullptr, nostate, nullptr},  // worlds are their owners'
     {"zu_octree", kScenes, nullptr, nullptr, nullptr, nostate, zu_octree_ginstall},  // keeps no state
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},

@@ -141,6 +141,17 @@ struct zu_tobj3d {
     int32_t nbbuffernormal;
 };
 
+// The destination rows an operation may read: the object's points and
+// normals, bounded by the buffers zu_obj3d_makepointer made.
+inline int32_t zu_obj3d_nbdestpoint(const zu_tobj3d& o)
+{
+    return o.nbpoint < o.nbbufferpoint ? o.nbpoint : o.nbbufferpoint;
+}
+inline int32_t zu_obj3d_nbdestnormal(const zu_tobj3d& o)
+{
+    return o.nbnormal < o.nbbuffernormal ? o.nbnormal : o.nbbuffernormal;
+}
+
 // Objects keep point normals exactly when one of these bits is set; corner
 // normals are smoothed across faces when one of the wider set is.
 constexpr uint32_t ZU_OBJ3D_NORMALBITS = 0x87c;

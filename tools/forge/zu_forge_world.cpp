@@ -1,0 +1,143 @@
+// The authored scenes of the sample world (see zu_forge_scenes.h): two rooms
+// marked by the world's object names, and a scene without sector hulls.
+#include <string>
+
+#include "zu_bitmap.h"
+#include "zu_forge_scenes.h"
+#include "zu_obj3d.h"
+#include "zu_render.h"
+#include "zu_scn3d_forest.h"
+#include "zu_scn3d_life.h"
+#include "zu_scn3d_material.h"
+#include "zu_scn3d_primitive.h"
+#include "zu_str.h"
+
+namespace {
+
+constexpr int32_t kTexture = 64;
+constexpr float kRoomX = kForgeRoomHalfX, kRoomY = kForgeRoomHalfY, kRoomZ = kForgeRoomHalfZ;
+constexpr float kDoorZ = 16.0f;   // the opening's half width
+constexpr float kDoorTop = -8.0f;  // y of the opening's top (y points down)
+constexpr float kSlab = 1.0f;      // half thickness of floors, walls and ceilings
+
+// Grey blocks with dark joints.
+zu_tbitmap* stonetexture()
+{
+    zu_tbitmap* b = zu_bitmap_create("forgestone", kTexture, kTexture, 8);
+    if (!b) return nullptr;
+    for (int32_t i = 0; i < 256; ++i) zu_bitmap_setpalette(b, i, 255, 96 + i / 3, 96 + i / 3, 104 + i / 3);
+    for (int32_t y = 0; y < kTexture; ++y)
+        for (int32_t x = 0; x < kTexture; ++x) {
+            const int32_t shift = (y / 16) & 1 ? 16 : 0;
+            const bool joint = y % 16 == 0 || (x + shift) % 32 == 0;
+            zu_bitmap_setrawpixel(b, x, y, joint ? 0 : 128 + ((x * 7 + y * 13) & 63));
+        }
+    return b;
+}
+
+// Brown planks along x.
+zu_tbitmap* woodtexture()
+{
+    zu_tbitmap* b = zu_bitmap_create("forgewood", kTexture, kTexture, 8);
+    if (!b) return nullptr;
+    for (int32_t i = 0; i < 256; ++i) zu_bitmap_setpalette(b, i, 255, 90 + i / 3, 56 + i / 4, 24 + i / 8);
+    for (int32_t y = 0; y < kTexture; ++y)
+        for (int32_t x = 0; x < kTexture; ++x) {
+            const bool seam = y % 8 == 0;
+            zu_bitmap_setrawpixel(b, x, y, seam ? 8 : 96 + ((x * 3 + (y / 8) * 41) & 127));
+        }
+    return b;
+}
+
+// The scene's material of that texture, made when missing: its index.
+int32_t material(zu_tscn3d* s, const char* name)
+{
+    if (zu_tmaterial3d* m = zu_scn3d_getnamedmaterial3d(s, name)) return zu_scn3d_getmaterial3dindex(s, m);
+    zu_tbitmap* b = zu_str_cmp(name, "forgestone") == 0 ? stonetexture() : woodtexture();
+    return zu_scn3d_insertmaterial3d(s, b, 1);
+}
+
+// A box of half sizes (hx, hy, hz) round (x, y, z) in the texture; its index.
+int32_t box(zu_tscn3d* s, const std::string& name, const char* texture, float x, float y, float z, float hx, float hy,
+            float hz)
+{
+    const int32_t m = material(s, texture);
+    zu_scn3d_createbox(s, name.c_str(), m, ZU_RENDER_GOURMAP, 255, 255, 255, 255, x, y, z, hx, hy, hz);
+    return s->nbobj3d - 1;
+}
+
+void hide(zu_tscn3d* s, int32_t object) { zu_obj3d_hide(&s->obj3d[object]); }
+
+// One room round x = cx: a floor of four tiles, a ceiling of two slabs, three
+// whole walls and, on the side of the other room (side -1 or +1), a wall with
+// the opening (two pieces and a lintel), plus crates. Names end with the
+// room's letter.
+void room(zu_tscn3d* s, float cx, float side, char letter)
+{
+    const auto named = [letter](const std::string& stem) { return stem + '_' + letter; };
+    const float hx = kRoomX / 2, hz = kRoomZ / 2;
+    for (int32_t t = 0; t < 4; ++t) {
+        const float x = cx + (t & 1 ? hx : -hx), z = t & 2 ? hz : -hz;
+        box(s, named("floor" + std::to_string(t)), "forgewood", x, kRoomY - kSlab, z, hx, kSlab, hz);
+    }
+    box(s, named("ceiling0"), "forgestone", cx - hx, -kRoomY + kSlab, 0, hx, kSlab, kRoomZ);
+    box(s, named("ceiling1"), "forgestone", cx + hx, -kRoomY + kSlab, 0, hx, kSlab, kRoomZ);
+    const float wallY = kRoomY - 2 * kSlab;  // between floor and ceiling
+    box(s, named("wallfar"), "forgestone", cx - side * (kRoomX - kSlab), 0, 0, kSlab, wallY, kRoomZ);
+    box(s, named("wallnorth"), "forgestone", cx, 0, -kRoomZ + kSlab, kRoomX, wallY, kSlab);
+    box(s, named("wallsouth"), "forgestone", cx, 0, kRoomZ - kSlab, kRoomX, wallY, kSlab);
+    const float doorx = cx + side * (kRoomX - kSlab), piece = (kRoomZ - kDoorZ) / 2;
+    box(s, named("walldoor0"), "forgestone", doorx, 0, -kDoorZ - piece, kSlab, wallY, piece);
+    box(s, named("walldoor1"), "forgestone", doorx, 0, kDoorZ + piece, kSlab, wallY, piece);
+    const float top = -kRoomY + 2 * kSlab, lintel = (kDoorTop - top) / 2;
+    box(s, named("lintel"), "forgestone", doorx, top + lintel, 0, kSlab, lintel, kDoorZ);
+    box(s, named("crate0"), "forgewood", cx - side * 24, kRoomY - 2 * kSlab - 6, -32, 6, 6, 6);
+    box(s, named("crate1"), "forgewood", cx - side * 36, kRoomY - 2 * kSlab - 4, 40, 4, 4, 4);
+}
+
+}  // namespace
+
+zu_tscn3d* zu_forge_worldscene()
+{
+    zu_tscn3d* s = zu_scn3d_new();
+    if (!s) return nullptr;
+    zu_scn3d_setname(s, "forgeworld");
+    const float ax = 0.0f, bx = 2 * kRoomX;
+    // The hulls: closed boxes with outward faces, hidden.
+    const int32_t a = box(s, "sector_a", "forgestone", ax, 0, 0, kRoomX, kRoomY, kRoomZ);
+    hide(s, a);
+    const int32_t b = box(s, "sector_b", "forgestone", bx, 0, 0, kRoomX, kRoomY, kRoomZ);
+    hide(s, b);
+    room(s, ax, 1.0f, 'a');
+    room(s, bx, -1.0f, 'b');
+    // The opening at x = kRoomX, one portal object in each room at the same
+    // place, each a child of its hull (its centre lies on both hulls).
+    const float openingY = (kDoorTop + kRoomY - 2 * kSlab) / 2, openingH = (kRoomY - 2 * kSlab - kDoorTop) / 2;
+    const int32_t pa = box(s, "portal_a", "forgestone", kRoomX, openingY, 0, 0.5f, openingH, kDoorZ);
+    hide(s, pa);
+    zu_scn3d_linkobj3d(s, pa, a);
+    const int32_t pb = box(s, "portal_b", "forgestone", kRoomX, openingY, 0, 0.5f, openingH, kDoorZ);
+    hide(s, pb);
+    zu_scn3d_linkobj3d(s, pb, b);
+    // A pillar in room A with a sphere occluder whose bounding sphere lies
+    // inside it (the bounding sphere is what the build takes); a partition in
+    // room B with a box occluder of its size.
+    box(s, "pillar_a", "forgestone", ax - 16, 0, 16, 8, kRoomY - 2 * kSlab, 8);
+    zu_scn3d_createsphere(s, "occluder_pillar", 8, material(s, "forgestone"), ZU_RENDER_GOURMAP, 255, 255, 255, 255,
+                          ax - 16, 0, 16, 3);
+    box(s, "partition_b", "forgestone", bx + 24, 8, -24, 2, 20, 24);
+    box(s, "antiportal_partition", "forgestone", bx + 24, 8, -24, 2, 20, 24);
+    // The baking light's marker, which the world build drops.
+    box(s, "light_lamp", "forgestone", ax, -kRoomY + 8, 0, 2, 2, 2);
+    return s;
+}
+
+zu_tscn3d* zu_forge_worldnosector()
+{
+    zu_tscn3d* s = zu_scn3d_new();
+    if (!s) return nullptr;
+    zu_scn3d_setname(s, "forgeyard");
+    room(s, 0.0f, 1.0f, 'y');
+    box(s, "Light_sun", "forgestone", 0, -kRoomY - 16, 0, 2, 2, 2);
+    return s;
+}
