@@ -31,19 +31,15 @@
 
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
-#include "zu_mem.h"
 #include "zu_obj3d_edit.h"
-#include "zu_octree_build.h"
-#include "zu_octree_edit.h"
-#include "zu_octree_walk.h"
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_objlist.h"
-#include "zu_scn3d_octree.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_array.h"
 #include "zu_world3d.h"
+#include "zu_world3d_build.h"
 #include "zu_world3d_material.h"
 #include "zu_world3d_test.h"
 
@@ -122,44 +118,6 @@ zu_tscn3d* room(const char* name, float x0, bool first, uint32_t seed)
     return s;
 }
 
-// The sector octree: items are the scene's objects, centred on position
-// plus sphere position, with their box half sizes.
-void* sectoritem(float* ox, float* oy, float* oz, float* oradius, int32_t* index, void* user, int32_t mode, float x,
-                 float y, float z)
-{
-    auto* s = static_cast<zu_tscn3d*>(user);
-    if (!oradius || !index || *index < 0) return nullptr;
-    if (mode == 0) {
-        for (int32_t i = *index; i < s->nbobj3d; ++i) {
-            zu_tobj3d& o = s->obj3d[i];
-            const float ex = std::fabs(o.posx + o.sphposx - x) + o.sizex;
-            const float ey = std::fabs(o.posy + o.sphposy - y) + o.sizey;
-            const float ez = std::fabs(o.posz + o.sphposz - z) + o.sizez;
-            if (ex > *ox || ey > *oy || ez > *oz) continue;
-            *index = i;
-            *ox = ex, *oy = ey, *oz = ez;
-            *oradius = std::sqrt(ex * ex + ey * ey + ez * ez);
-            return &o;
-        }
-        return nullptr;
-    }
-    if (*index >= s->nbobj3d || (mode != 1 && mode != 2)) return nullptr;
-    zu_tobj3d& o = s->obj3d[*index];
-    if (mode == 1) {
-        *ox = o.posx + o.sphposx, *oy = o.posy + o.sphposy, *oz = o.posz + o.sphposz;
-    } else {
-        *ox = o.sizex, *oy = o.sizey, *oz = o.sizez;
-        *oradius = std::sqrt(o.sizex * o.sizex + o.sizey * o.sizey + o.sizez * o.sizez);
-    }
-    return &o;
-}
-
-void* sectorrow(int32_t index, void* user)
-{
-    auto* s = static_cast<zu_tscn3d*>(user);
-    return index >= 0 && index < s->nbobj3d ? &s->obj3d[index] : nullptr;
-}
-
 int32_t findportal(zu_tscn3d* s)
 {
     for (int32_t i = 0; i < s->nbobj3d; ++i)
@@ -175,33 +133,13 @@ zu_tworld3d* world(bool octrees)
                          __LINE__);
     w->sector[0].scn3d = room("room_a", -20, true, 11);
     w->sector[1].scn3d = room("room_b", 20, false, 12);
+    for (int32_t i = 0; i < 2; ++i) zu_world3d_insertscn3d(w, w->sector[i].scn3d);
+    if (octrees) zu_world3d_insertoctree(w);  // sorts the objects
     for (int32_t i = 0; i < 2; ++i) {
         zu_tsector& sector = w->sector[i];
-        zu_tscn3d* s = sector.scn3d;
-        zu_world3d_insertscn3d(w, s);
-        if (octrees) {
-            zu_scn3d_insertoctree(s);  // sorts the objects
-            float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-            for (int32_t k = 0; k < s->nbobj3d; ++k) {
-                const zu_tobj3d& o = s->obj3d[k];
-                const float c[3] = {o.posx + o.sphposx, o.posy + o.sphposy, o.posz + o.sphposz};
-                const float h[3] = {o.sizex, o.sizey, o.sizez};
-                for (int32_t a = 0; a < 3; ++a) {
-                    if (k == 0 || c[a] - h[a] < lo[a]) lo[a] = c[a] - h[a];
-                    if (k == 0 || c[a] + h[a] > hi[a]) hi[a] = c[a] + h[a];
-                }
-            }
-            if (zu_toctree* t = zu_octree_new(sectoritem, s, (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2,
-                                              (lo[2] + hi[2]) / 2, (hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2,
-                                              (hi[2] - lo[2]) / 2, 1.0f)) {
-                sector.octree = *t;
-                zu_mem_deallocdebug(t, "bench", __LINE__);
-                zu_octree_updatepointer(&sector.octree, sectorrow, s);
-            }
-        }
         zu_array_createdebug(&sector.nbportal, reinterpret_cast<void**>(&sector.portal), sizeof(zu_tportal), 1,
                              "bench", __LINE__);
-        sector.portal[0] = {0, 1 - i, findportal(s)};
+        sector.portal[0] = {0, 1 - i, findportal(sector.scn3d)};
     }
     w->currentsector = -1;
     return w;

@@ -14,13 +14,10 @@
 #include "tools_testutil.h"
 #include "zu_array.h"
 #include "zu_eng3d.h"
-#include "zu_mem.h"
-#include "zu_octree_build.h"
-#include "zu_octree_walk.h"
-#include "zu_scn3d_octree.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
+#include "zu_world3d_build.h"
 #include "zu_world3d_material.h"
 #include "zu_world3d_test.h"
 #include "zu_xarray.h"
@@ -354,79 +351,6 @@ TEST_F(World3dTestTest, OccludersAfterAPartlyHidingOneStillHide)
 
 // ---------------------------------------------------------------- collision
 
-// The world's sector octrees as the world builds them: items are the scene's
-// objects, centred on position plus sphere position, with their box half
-// sizes.
-void* sectoritem(float* ox, float* oy, float* oz, float* oradius, int32_t* index, void* user, int32_t mode, float x,
-                 float y, float z)
-{
-    auto* s = static_cast<zu_tscn3d*>(user);
-    if (!oradius || !index || *index < 0) return nullptr;
-    const auto centre = [](const zu_tobj3d& o) {
-        return std::array<float, 3>{o.posx + o.sphposx, o.posy + o.sphposy, o.posz + o.sphposz};
-    };
-    if (mode == 0) {
-        for (int32_t i = *index; i < s->nbobj3d; ++i) {
-            zu_tobj3d& o = s->obj3d[i];
-            const auto c = centre(o);
-            const float ex = std::fabs(c[0] - x) + o.sizex, ey = std::fabs(c[1] - y) + o.sizey,
-                        ez = std::fabs(c[2] - z) + o.sizez;
-            if (ex > *ox || ey > *oy || ez > *oz) continue;
-            *index = i;
-            *ox = ex, *oy = ey, *oz = ez;
-            *oradius = std::sqrt(ex * ex + ey * ey + ez * ez);
-            return &o;
-        }
-        return nullptr;
-    }
-    if (*index >= s->nbobj3d || (mode != 1 && mode != 2)) return nullptr;
-    zu_tobj3d& o = s->obj3d[*index];
-    if (mode == 1) {
-        const auto c = centre(o);
-        *ox = c[0], *oy = c[1], *oz = c[2];
-    } else {
-        *ox = o.sizex, *oy = o.sizey, *oz = o.sizez;
-        *oradius = std::sqrt(o.sizex * o.sizex + o.sizey * o.sizey + o.sizez * o.sizez);
-    }
-    return &o;
-}
-
-void* sectorrow(int32_t index, void* user)
-{
-    auto* s = static_cast<zu_tscn3d*>(user);
-    return index >= 0 && index < s->nbobj3d ? &s->obj3d[index] : nullptr;
-}
-
-// Every sector's face octrees and object octree. Returns the total of the
-// sector octrees' node rows.
-int32_t buildoctrees(zu_tworld3d* world)
-{
-    int32_t rows = 0;
-    for (int32_t i = 0; i < world->nbsector; ++i) {
-        zu_tsector& sector = world->sector[i];
-        zu_tscn3d* s = sector.scn3d;
-        zu_scn3d_insertoctree(s);
-        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-        for (int32_t k = 0; k < s->nbobj3d; ++k) {
-            const zu_tobj3d& o = s->obj3d[k];
-            const float c[3] = {o.posx + o.sphposx, o.posy + o.sphposy, o.posz + o.sphposz};
-            const float h[3] = {o.sizex, o.sizey, o.sizez};
-            for (int32_t a = 0; a < 3; ++a) {
-                if (k == 0 || c[a] - h[a] < lo[a]) lo[a] = c[a] - h[a];
-                if (k == 0 || c[a] + h[a] > hi[a]) hi[a] = c[a] + h[a];
-            }
-        }
-        zu_toctree* t = zu_octree_new(sectoritem, s, (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2,
-                                      (hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2, 1.0f);
-        if (!t) continue;
-        sector.octree = *t;
-        zu_mem_deallocdebug(t, "test", __LINE__);
-        zu_octree_updatepointer(&sector.octree, sectorrow, s);
-        rows += sector.octree.nbnode;
-    }
-    return rows;
-}
-
 // Normals are scaled by the driver's approximate square root: unit within a
 // few hundredths, end points moved by the radius along them alike.
 constexpr float kUnit = 0.05f, kNear = 0.05f;
@@ -530,7 +454,8 @@ TEST_F(World3dTestTest, SectorOctreesOnlyReorderTheContacts)
     };
     tworooms();
     const std::vector<Answer> plain = run(world);
-    ASSERT_GT(buildoctrees(world), 4);
+    zu_world3d_insertoctree(world);
+    ASSERT_GT(world->sector[0].octree.nbnode + world->sector[1].octree.nbnode, 4);
     const std::vector<Answer> walked = run(world);
     int32_t hits = 0, same = 0;
     for (size_t i = 0; i < plain.size(); ++i) {
