@@ -24,6 +24,7 @@
 #include "zu_sys.h"
 #include "zu_version.h"
 #include "zu_winbox.h"
+#include "zu_world3d_build.h"
 #include "zu_world3d_material.h"
 #include "zu_xarray.h"
 
@@ -34,94 +35,6 @@ constexpr const char* kLoader = "zu_world3d_loadchunck";
 constexpr int32_t kPortalRow = 8;
 // A name taken from the path keeps at most this many characters.
 constexpr size_t kPathName = 15;
-
-// ---------------------------------------------------------------- octrees
-
-// The sector's items are its scene's objects by index.
-void* sectoritem(int32_t n, void* scene)
-{
-    auto* s = static_cast<zu_tscn3d*>(scene);
-    return n >= 0 && n < s->nbobj3d ? &s->obj3d[n] : nullptr;
-}
-
-void objectbox(const zu_tobj3d& o, float c[3], float h[3])
-{
-    c[0] = o.posx + o.sphposx;
-    c[1] = o.posy + o.sphposy;
-    c[2] = o.posz + o.sphposz;
-    h[0] = o.sizex;
-    h[1] = o.sizey;
-    h[2] = o.sizez;
-}
-
-float length3(float x, float y, float z) { return zu_driver_sqrt(x * x + y * y + z * z); }
-
-// The sector octree's questions about the scene's objects (see
-// zu_octree_build.h): every object is an item, animated ones included.
-void* sectorinsert(float* outx, float* outy, float* outz, float* outradius, int32_t* index, void* scene, int32_t mode,
-                   float x, float y, float z)
-{
-    if (!outradius) return nullptr;
-    auto* s = static_cast<zu_tscn3d*>(scene);
-    float c[3], h[3];
-    if (mode == 0) {
-        const float sx = *outx, sy = *outy, sz = *outz;
-        for (int32_t i = *index < 0 ? 0 : *index; i < s->nbobj3d; ++i) {
-            objectbox(s->obj3d[i], c, h);
-            const float ex = std::fabs(c[0] - x) + h[0], ey = std::fabs(c[1] - y) + h[1],
-                        ez = std::fabs(c[2] - z) + h[2];
-            if (ex > sx || ey > sy || ez > sz) continue;
-            *index = i;
-            *outx = ex;
-            *outy = ey;
-            *outz = ez;
-            *outradius = length3(ex, ey, ez);
-            return &s->obj3d[i];
-        }
-        return nullptr;
-    }
-    if (*index < 0 || *index >= s->nbobj3d || (mode != 1 && mode != 2)) return nullptr;
-    objectbox(s->obj3d[*index], c, h);
-    const float* v = mode == 1 ? c : h;
-    *outx = v[0];
-    *outy = v[1];
-    *outz = v[2];
-    if (mode == 2) *outradius = length3(h[0], h[1], h[2]);
-    return &s->obj3d[*index];
-}
-
-// Old files: the object octrees of every sector scene and the sector
-// octrees built anew (the world building's octree pass, which the build
-// module owns as zu_world3d_insertoctree).
-void buildoctrees(zu_tworld3d* w)
-{
-    for (int32_t i = 0; i < w->nbsector; ++i) {
-        zu_tsector& sector = w->sector[i];
-        zu_octree_deleteall(&sector.octree);
-        zu_tscn3d* s = sector.scn3d;
-        zu_scn3d_deleteoctree(s);
-        zu_scn3d_insertoctree(s);
-        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-        bool first = true;
-        for (int32_t k = 0; k < s->nbobj3d; ++k) {
-            const zu_tobj3d& o = s->obj3d[k];
-            if (o.nbquaternkey > 0 || o.nbmorph > 0) continue;
-            float c[3], h[3];
-            objectbox(o, c, h);
-            for (int32_t a = 0; a < 3; ++a) {
-                if (first || c[a] - h[a] < lo[a]) lo[a] = c[a] - h[a];
-                if (first || c[a] + h[a] > hi[a]) hi[a] = c[a] + h[a];
-            }
-            first = false;
-        }
-        const float cx = (lo[0] + hi[0]) * 0.5f, cy = (lo[1] + hi[1]) * 0.5f, cz = (lo[2] + hi[2]) * 0.5f;
-        zu_toctree* t = zu_octree_new(sectorinsert, s, cx, cy, cz, (hi[0] - lo[0]) * 0.5f, (hi[1] - lo[1]) * 0.5f,
-                                      (hi[2] - lo[2]) * 0.5f, 1.0f);
-        if (!t) continue;
-        sector.octree = *t;
-        zu_mem_deallocdebug(t, kSource, __LINE__);
-    }
-}
 
 // ----------------------------------------------------------------- reader
 
@@ -389,7 +302,7 @@ void reader::upgrade()
                 names[size_t(i)].emplace_back(sector.scn3d->obj3d[sector.portal[p].obj3d].name);
             if (version < ZU_WORLD3D_VERSIONOCTREE) zu_scn3d_sortobj3d(sector.scn3d);
         }
-        buildoctrees(w);
+        zu_world3d_insertoctree(w);
         for (int32_t i = 0; i < w->nbsector; ++i) {
             zu_tsector& sector = w->sector[i];
             zu_tscn3d* s = sector.scn3d;
@@ -402,7 +315,7 @@ void reader::upgrade()
         }
     }
     for (int32_t i = 0; i < w->nbsector; ++i)
-        zu_octree_updatepointer(&w->sector[i].octree, sectoritem, w->sector[i].scn3d);
+        zu_octree_updatepointer(&w->sector[i].octree, zu_world3d_updateoctreecallback, w->sector[i].scn3d);
 }
 
 zu_tworld3d* reader::read(int32_t offset)

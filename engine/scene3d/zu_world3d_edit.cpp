@@ -197,6 +197,7 @@ void zu_world3d_check(zu_tworld3d* world)
         // The scene check may have moved the object rows.
         zu_octree_updatepointer(&s->octree, zu_world3d_updateoctreecallback, s->scn3d);
     }
+    zu_world3d_sortmaterial3d(world);
 }
 
 // ---- octrees ----
