@@ -14,6 +14,7 @@
 #include "zu_scn3d_light.h"
 #include "zu_scn3d_play.h"
 #include "zu_world3d.h"
+#include "zu_world3d_test.h"
 
 namespace {
 

@@ -178,14 +178,3 @@ private:
 // Lends the fonts the material lookups.
 void zu_world3d_link();
 
-// ---- visibility parts, read by the portal display (zu_world3d_test.h has
-// them with the sector test; STAND-IN definitions in
-// zu_world3d_visstandin.cpp until it is built) ----
-// 0 hidden, 1 partly visible, 2 wholly visible: a sphere (centre, radius)
-// with its box (same centre, half sizes) that lies in the sector.
-int32_t zu_world3d_issphereboxvisible(zu_tworld3d* world, int32_t sector, float x, float y, float z, float radius,
-                                      float hx, float hy, float hz);
-int32_t zu_world3d_issphereboxsectorvisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
-                                            float radius, float hx, float hy, float hz);
-int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
-                                              float radius, float hx, float hy, float hz);

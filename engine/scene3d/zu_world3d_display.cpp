@@ -5,13 +5,13 @@
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_numeric.h"
-#include "zu_obj3d_edit.h"
 #include "zu_profile.h"
 #include "zu_scn3d.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_light.h"
 #include "zu_str.h"
 #include "zu_sys.h"
+#include "zu_world3d_test.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -28,52 +28,6 @@ struct PortalState {
 PortalState s_portal;
 
 bool validsector(const zu_tworld3d* w, int32_t s) { return s >= 0 && s < w->nbsector; }
-
-// ---- the point in sector test ----
-
-// The hull test: the point lies behind every face plane of a root object.
-bool inhull(const zu_tsector& sector, float x, float y, float z)
-{
-    const zu_tscn3d* s = sector.scn3d;
-    if (!s || !s->root) return false;
-    for (int32_t r = s->nbroot - 1; r >= 0; --r) {
-        const int32_t i = s->root[r];
-        if (i < 0 || i >= s->nbobj3d) continue;
-        if (zu_obj3d_testcol3dinsidesrc(&s->obj3d[i], -1, 0.0f, 0.0f, 0.0f, x, y, z) == 1) return true;
-    }
-    return false;
-}
-
-// The sphere test: the point lies within a root object's sphere.
-bool insphere(const zu_tsector& sector, float x, float y, float z)
-{
-    const zu_tscn3d* s = sector.scn3d;
-    if (!s || !s->root) return false;
-    for (int32_t r = s->nbroot - 1; r >= 0; --r) {
-        const int32_t i = s->root[r];
-        if (i < 0 || i >= s->nbobj3d) continue;
-        const zu_tobj3d& o = s->obj3d[i];
-        if (zu_math_getdistpoint(x, y, z, o.posx + o.sphposx, o.posy + o.sphposy, o.posz + o.sphposz) <=
-            o.sphradius)
-            return true;
-    }
-    return false;
-}
-
-// The sector that holds the point, or -1: the hint's hulls, the other
-// sectors' hulls (last first), then spheres (the hint's alone when there is
-// one).
-int32_t sectorof(const zu_tworld3d* w, int32_t hint, float x, float y, float z)
-{
-    if (!validsector(w, hint)) hint = -1;
-    if (hint >= 0 && inhull(w->sector[hint], x, y, z)) return hint;
-    for (int32_t s = w->nbsector - 1; s >= 0; --s)
-        if (s != hint && inhull(w->sector[s], x, y, z)) return s;
-    if (hint >= 0) return insphere(w->sector[hint], x, y, z) ? hint : -1;
-    for (int32_t s = w->nbsector - 1; s >= 0; --s)
-        if (insphere(w->sector[s], x, y, z)) return s;
-    return -1;
-}
 
 // ---- camera ----
 
@@ -214,7 +168,7 @@ void zu_world3d_setcamera(zu_tworld3d* w, int32_t ax, int32_t ay, int32_t az, fl
 {
     if (!w) return;
     w->camposx = x, w->camposy = y, w->camposz = z;
-    w->currentsector = sectorof(w, w->currentsector, x, y, z);
+    w->currentsector = zu_world3d_testsector(w, w->currentsector, x, y, z);
     zu_profile_setelementcount(ZU_PROFILE_SECTOR, w->currentsector);
     w->camanglex = ax & ZU_MATH_ANGLEMASK;
     w->camangley = ay & ZU_MATH_ANGLEMASK;
