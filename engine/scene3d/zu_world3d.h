@@ -177,4 +177,3 @@ private:
 
 // Lends the fonts the material lookups.
 void zu_world3d_link();
-
