@@ -2,8 +2,9 @@
 // once with one. Without: whatever loads is saved and read again, and that
 // world saved once more gives the same bytes (the first save repairs the
 // sector scenes, so it is the second round that must be exact); its sectors
-// and materials are then installed on the renderer, into the recording back
-// end, and taken down. With: the level read comes back from the save. Seeds are worlds of box rooms with
+// and materials are then checked and installed on the renderer, into the
+// recording back end, one frame is drawn from a point of it, the visibility
+// and collision tests are asked, and everything is taken down. With: the level read comes back from the save. Seeds are worlds of box rooms with
 // portals and occluders written by the engine, with a level in the user
 // chunk or raw user bytes, and the same files under older version numbers.
 #include <cstring>
@@ -25,8 +26,11 @@
 #include "zu_screen.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
+#include "zu_world3d_build.h"
 #include "zu_world3d_chunk.h"
+#include "zu_world3d_display.h"
 #include "zu_world3d_material.h"
+#include "zu_world3d_test.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -80,12 +84,40 @@ void release(zu_tworld3d* w)
     zu_world3d_free(w);
 }
 
-// Installs the sectors and the materials, and takes them down.
+// A point of the world picked from its bytes: a sector scene's first object
+// position, or the origin.
+void pointof(zu_tworld3d* w, int32_t k, float* x, float* y, float* z)
+{
+    *x = *y = *z = 0.0f;
+    if (w->nbsector <= 0) return;
+    zu_tscn3d* s = w->sector[k % w->nbsector].scn3d;
+    if (!s || s->nbobj3d <= 0) return;
+    const zu_tobj3d& o = s->obj3d[k % s->nbobj3d];
+    *x = o.posx, *y = o.posy, *z = o.posz;
+}
+
+// Checks the world, installs its sectors and materials, sets the camera at
+// a point of it, draws one frame, asks the visibility and collision tests,
+// and takes everything down.
 void install(zu_tworld3d* w)
 {
+    zu_world3d_check(w);
     zu_testrecord3d_setup(64, 48, 0x751, 90);
     zu_world3d_install(w);
     zu_world3d_installmaterial3d(w);
+    float x, y, z;
+    pointof(w, 0, &x, &y, &z);
+    zu_world3d_setcamera(w, 0, 1024, 0, x, y, z - 4.0f);
+    zu_world3d_startdisplay(w, 0x10000);
+    zu_world3d_enddisplay(w, 1);
+    const int32_t sector = zu_world3d_getcurrentsector(w);
+    zu_world3d_issphereboxvisible(w, sector, x, y, z, 1.0f, 1.0f, 1.0f, 1.0f);
+    zu_world3d_issectorrendered(w, sector);
+    zu_world3d_testsector(w, sector, x, y, z);
+    float ex, ey, ez, nx, ny, nz;
+    pointof(w, 1, &ex, &ey, &ez);
+    zu_world3d_testcol3dcylinder(w, 0, &ex, &ey, &ez, &nx, &ny, &nz, x, y, z, 0.5f);
+    zu_world3d_testcol3dsphere(w, 0, &ex, &ey, &ez, &nx, &ny, &nz, x, y, z, 1.0f);
     zu_world3d_uninstallmaterial3d(w);
     zu_world3d_uninstall(w);
     zu_eng3d_uninstall();
