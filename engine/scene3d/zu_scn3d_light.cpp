@@ -207,10 +207,15 @@ void zu_scn3d_mulambient(zu_tscn3d* s, float red, float green, float blue)
 int32_t zu_scn3d_addomni(zu_tscn3d* s, int32_t red, int32_t green, int32_t blue, float lx, float ly, float lz,
                          float radius)
 {
+    return zu_scn3d_bakeomni(s, "Adding omni...", red, green, blue, lx, ly, lz, radius, nullptr, nullptr);
+}
+
+int32_t zu_scn3d_bakeomni(zu_tscn3d* s, const char* text, int32_t red, int32_t green, int32_t blue, float lx,
+                          float ly, float lz, float radius, zu_tscn3dcornerreach reaches, void* user)
+{
     if (!s) return 0;
     const int32_t k[3] = {clampbyte(red), clampbyte(green), clampbyte(blue)};
     if (radius < 0.1f) return 0;
-    const char* text = "Adding omni...";
     zu_report_print(text);
     zu_twbwindow* w = zu_winbox_installprogress(-1, -1);
     zu_winbox_progress(w, text, 0, 0);
@@ -243,6 +248,8 @@ int32_t zu_scn3d_addomni(zu_tscn3d* s, int32_t red, int32_t green, int32_t blue,
                     if (!(dot > 0.0f)) continue;
                     weight = dot;
                 }
+                // Asked last: a corner facing away gets nothing anyway.
+                if (reaches && !reaches(user, p)) continue;
                 for (int32_t b = 0; b < 3; ++b) {
                     const float kb = static_cast<float>(k[b]);
                     const float contribution = (kb - kb * d / radius) * weight;

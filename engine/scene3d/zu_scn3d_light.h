@@ -57,6 +57,12 @@ void zu_scn3d_mulambient(zu_tscn3d* scene, float red, float green, float blue);
 // object's sphere is within reach; 0 and nothing done for a radius below 0.1.
 int32_t zu_scn3d_addomni(zu_tscn3d* scene, int32_t red, int32_t green, int32_t blue, float x, float y, float z,
                          float radius);
+// The same light under another console and progress text, asking reaches
+// (when given) last of every corner it would light: a corner it answers
+// false for gets nothing. The ray-traced light's shadows come this way.
+using zu_tscn3dcornerreach = bool (*)(void* user, const float* point);
+int32_t zu_scn3d_bakeomni(zu_tscn3d* scene, const char* text, int32_t red, int32_t green, int32_t blue, float x,
+                          float y, float z, float radius, zu_tscn3dcornerreach reaches, void* user);
 
 // ---- per-frame lights (lit colours) ----
 // Frame start: clears 0x80000 and 0x100000; objects with 0x40000 get their

@@ -16,8 +16,6 @@
 
 namespace {
 
-uint8_t clampbyte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
 float sq(float x) { return x * x; }
 
 // Row p of a buffer of n rows of three floats, null past it.
@@ -25,8 +23,6 @@ const float* row(const float* buffer, int32_t n, uint32_t p)
 {
     return buffer && p < static_cast<uint32_t>(n > 0 ? n : 0) ? buffer + 3 * static_cast<size_t>(p) : nullptr;
 }
-
-// The destination rows the buffer holds (as the last zu_obj3d_makepointer made it).
 
 // The face's corner run when it lies within the corner list, else null.
 zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
@@ -36,29 +32,22 @@ zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
     return o.corner + f.firstcorner;
 }
 
-// The face normal over the destination points of the face's first three
-// corners, scaled to unit length unless 0 (zero for fewer corners).
-void facenormal(zu_tobj3d& o, const zu_tobj3dpointface* run, int32_t n, float* out)
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    if (n < 3) return;
-    const float* q[3];
-    for (int32_t i = 0; i < 3; ++i)
-        if (!(q[i] = row(o.destpoint, zu_obj3d_nbdestpoint(o), run[i].point))) return;
-    zu_math_getcrossproduct(&out[0], &out[1], &out[2], q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2], q[2][0],
-                            q[2][1], q[2][2]);
-    const float len = zu_driver_sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-    if (len != 0.0f) out[0] /= len, out[1] /= len, out[2] /= len;
-}
-
 // The shadow ray: false when the segment from the light to p meets a
 // triangle farther than the welding size from p.
-bool reached(zu_tscn3d* s, float lx, float ly, float lz, const float* p, float weld)
+struct Shadow {
+    zu_tscn3d* scene;
+    float lx, ly, lz;
+    float weld;
+};
+
+bool reached(void* user, const float* p)
 {
+    const Shadow& h = *static_cast<const Shadow*>(user);
     float x = p[0], y = p[1], z = p[2], nx = 0.0f, ny = 0.0f, nz = 0.0f;
     int32_t obj = -1, face = -1;
-    if (!zu_scn3d_testcol3dcylinderdst(s, 0, &x, &y, &z, &obj, &face, &nx, &ny, &nz, lx, ly, lz, 0.0f)) return true;
-    return zu_driver_sqrt(sq(x - p[0]) + sq(y - p[1]) + sq(z - p[2])) < weld;
+    if (!zu_scn3d_testcol3dcylinderdst(h.scene, 0, &x, &y, &z, &obj, &face, &nx, &ny, &nz, h.lx, h.ly, h.lz, 0.0f))
+        return true;
+    return zu_driver_sqrt(sq(x - p[0]) + sq(y - p[1]) + sq(z - p[2])) < h.weld;
 }
 
 }  // namespace
@@ -67,52 +56,8 @@ void zu_scn3d_addomniraytrace(zu_tscn3d* s, int32_t red, int32_t green, int32_t 
                               float radius)
 {
     if (!s) return;
-    const int32_t k[3] = {clampbyte(red), clampbyte(green), clampbyte(blue)};
-    if (radius < 0.1f) return;
-    const float weld = zu_eng3d_getweldingsize();
-    const char* text = "Adding raytraced omni...";
-    zu_report_print(text);
-    zu_twbwindow* w = zu_winbox_installprogress(-1, -1);
-    zu_winbox_progress(w, text, 0, 0);
-    const int32_t n = s->nbobj3d;
-    for (int32_t i = 1; i <= n; ++i) {
-        if ((i - 1) * 256 / n != i * 256 / n) zu_winbox_progress(w, text, 0, i * 256 / n);
-        zu_tobj3d& o = s->obj3d[i - 1];
-        const float gx = o.sphdestposx + o.destposx, gy = o.sphdestposy + o.destposy, gz = o.sphdestposz + o.destposz;
-        if (!(zu_driver_sqrt(sq(gx - lx) + sq(gy - ly) + sq(gz - lz)) <= o.sphradius + radius)) continue;
-        const bool simple = (o.flag & ZU_OBJ3D_SIMPLELIGHT) != 0;
-        for (int32_t fi = 0; fi < o.nbface; ++fi) {
-            const zu_tobj3dface& f = o.face[fi];
-            zu_tobj3dpointface* run = corners(o, f);
-            if (!run) continue;
-            float nrm[3] = {0.0f, 0.0f, 0.0f};
-            if (!simple) facenormal(o, run, f.nbcorner, nrm);
-            for (int32_t ci = 0; ci < f.nbcorner; ++ci) {
-                zu_tobj3dpointface& q = run[ci];
-                const float* p = row(o.destpoint, zu_obj3d_nbdestpoint(o), q.point);
-                if (!p) continue;
-                float ux = lx - p[0], uy = ly - p[1], uz = lz - p[2];
-                const float d = zu_driver_sqrt(ux * ux + uy * uy + uz * uz);
-                if (!(d < radius)) continue;
-                float weight = 0.5f;
-                if (!simple) {
-                    if (d != 0.0f) ux /= d, uy /= d, uz /= d;
-                    const float dot = nrm[0] * ux + nrm[1] * uy + nrm[2] * uz;
-                    if (!(dot > 0.0f)) continue;
-                    weight = dot;
-                }
-                // The ray last: a corner facing away gets nothing anyway.
-                if (!reached(s, lx, ly, lz, p, weld)) continue;
-                for (int32_t b = 0; b < 3; ++b) {
-                    const float kb = static_cast<float>(k[b]);
-                    const float contribution = (kb - kb * d / radius) * weight;
-                    q.baked[1 + b] = clampbyte(int64_t(q.baked[1 + b]) + zu_ftoi(contribution));
-                }
-            }
-        }
-    }
-    zu_winbox_progress(w, text, 0, 256);
-    zu_winbox_uninstallprogress(w);
+    Shadow shadow{s, lx, ly, lz, zu_eng3d_getweldingsize()};
+    zu_scn3d_bakeomni(s, "Adding raytraced omni...", red, green, blue, lx, ly, lz, radius, reached, &shadow);
 }
 
 void zu_scn3d_addradiosity(zu_tscn3d* s, int32_t passes, int32_t raytrace, float factor, float intensity)
