@@ -70,22 +70,6 @@ zu_tquatern camerapose(const zu_tscn3d& sc, uint32_t u)
     return out;
 }
 
-void cameramatrix(zu_tmatrix* out, int32_t ax, int32_t ay, int32_t az)
-{
-    const float sx = zu_math_fsin[ax & ZU_MATH_ANGLEMASK], cx = zu_math_fcos[ax & ZU_MATH_ANGLEMASK];
-    const float sy = zu_math_fsin[ay & ZU_MATH_ANGLEMASK], cy = zu_math_fcos[ay & ZU_MATH_ANGLEMASK];
-    const float sz = zu_math_fsin[az & ZU_MATH_ANGLEMASK], cz = zu_math_fcos[az & ZU_MATH_ANGLEMASK];
-    float* m = out->m;
-    m[0] = -cy * cz;
-    m[1] = sz;
-    m[2] = -sy * cz;
-    m[3] = sy * sx + cx * cy * sz;
-    m[4] = cz * cx;
-    m[5] = cx * sy * sz - cy * sx;
-    m[6] = sy * cx - sx * cy * sz;
-    m[7] = -cz * sx;
-    m[8] = -cy * cx - sx * sy * sz;
-}
 
 void updatecamera(zu_tscn3d* sc, uint32_t u2, int32_t type, float w)
 {
@@ -98,7 +82,7 @@ void updatecamera(zu_tscn3d* sc, uint32_t u2, int32_t type, float w)
         zu_math_quaterninterpolposang(&a, &b, &pose, w);
     }
     sc->camposx = pose.posx, sc->camposy = pose.posy, sc->camposz = pose.posz;
-    cameramatrix(&sc->cameramatrix, zu_ftoi(pose.angx), zu_ftoi(pose.angy), zu_ftoi(pose.angz));
+    zu_scn3d_cameramatrix(&sc->cameramatrix, zu_ftoi(pose.angx), zu_ftoi(pose.angy), zu_ftoi(pose.angz));
 }
 
 // The object's pose for the update type.
@@ -214,7 +198,29 @@ void zu_scn3d_setcamera(zu_tscn3d* sc, int32_t ax, int32_t ay, int32_t az, float
     if (!sc) return;
     ax &= ZU_MATH_ANGLEMASK, ay &= ZU_MATH_ANGLEMASK, az &= ZU_MATH_ANGLEMASK;
     sc->camposx = x, sc->camposy = y, sc->camposz = z;
-    cameramatrix(&sc->cameramatrix, ax, ay, az);
+    zu_scn3d_cameramatrix(&sc->cameramatrix, ax, ay, az);
+    zu_scn3d_reportcamera(ax, ay, az, x, y, z);
+}
+
+void zu_scn3d_cameramatrix(zu_tmatrix* out, int32_t ax, int32_t ay, int32_t az)
+{
+    const float sx = zu_math_fsin[ax & ZU_MATH_ANGLEMASK], cx = zu_math_fcos[ax & ZU_MATH_ANGLEMASK];
+    const float sy = zu_math_fsin[ay & ZU_MATH_ANGLEMASK], cy = zu_math_fcos[ay & ZU_MATH_ANGLEMASK];
+    const float sz = zu_math_fsin[az & ZU_MATH_ANGLEMASK], cz = zu_math_fcos[az & ZU_MATH_ANGLEMASK];
+    float* m = out->m;
+    m[0] = -cy * cz;
+    m[1] = sz;
+    m[2] = -sy * cz;
+    m[3] = sy * sx + cx * cy * sz;
+    m[4] = cz * cx;
+    m[5] = cx * sy * sz - cy * sx;
+    m[6] = sy * cx - sx * cy * sz;
+    m[7] = -cz * sx;
+    m[8] = -cy * cx - sx * sy * sz;
+}
+
+void zu_scn3d_reportcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z)
+{
     if (zu_eng3d_getflag() & ZU_ENG3D_STATICGEOM) zu_driver_render3dsetstaticcamera(ax, ay, az, x, y, z);
     char text[512];
     const struct {

@@ -59,3 +59,10 @@ void zu_scn3d_updateobj3dmatrix(zu_tscn3d* scene, zu_tobj3d* object, uint32_t u2
 // the driver's static camera when the renderer draws static geometry; the
 // profiler's camera text "px=.. py=.. pz=.. ax=.. ay=.. az=..".
 void zu_scn3d_setcamera(zu_tscn3d* scene, int32_t ax, int32_t ay, int32_t az, float x, float y, float z);
+// The camera matrix of angles (8192 a turn, masked here) that scenes and
+// worlds share.
+void zu_scn3d_cameramatrix(zu_tmatrix* out, int32_t ax, int32_t ay, int32_t az);
+// Hands a camera to the driver's static geometry (when the renderer draws
+// it) and writes its position and angles, as given, into the profiler's
+// camera line.
+void zu_scn3d_reportcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z);

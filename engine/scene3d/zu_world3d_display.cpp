@@ -9,6 +9,7 @@
 #include "zu_scn3d.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_light.h"
+#include "zu_scn3d_play.h"
 #include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_world3d_test.h"
@@ -31,22 +32,6 @@ bool validsector(const zu_tworld3d* w, int32_t s) { return s >= 0 && s < w->nbse
 
 // ---- camera ----
 
-void cameramatrix(zu_tmatrix* out, int32_t ax, int32_t ay, int32_t az)
-{
-    const float sx = zu_math_fsin[ax], cx = zu_math_fcos[ax];
-    const float sy = zu_math_fsin[ay], cy = zu_math_fcos[ay];
-    const float sz = zu_math_fsin[az], cz = zu_math_fcos[az];
-    float* m = out->m;
-    m[0] = -cy * cz;
-    m[1] = sz;
-    m[2] = -sy * cz;
-    m[3] = sy * sx + cx * cy * sz;
-    m[4] = cz * cx;
-    m[5] = cx * sy * sz - cy * sx;
-    m[6] = sy * cx - sx * cy * sz;
-    m[7] = -cz * sx;
-    m[8] = -cy * cx - sx * sy * sz;
-}
 
 // The world's camera and counter handed to a sector scene.
 void givecamera(const zu_tworld3d* w, zu_tscn3d* s)
@@ -173,20 +158,8 @@ void zu_world3d_setcamera(zu_tworld3d* w, int32_t ax, int32_t ay, int32_t az, fl
     w->camanglex = ax & ZU_MATH_ANGLEMASK;
     w->camangley = ay & ZU_MATH_ANGLEMASK;
     w->camanglez = az & ZU_MATH_ANGLEMASK;
-    cameramatrix(&w->cameramatrix, w->camanglex, w->camangley, w->camanglez);
-    if (zu_eng3d_getflag() & ZU_ENG3D_STATICGEOM) zu_driver_render3dsetstaticcamera(ax, ay, az, x, y, z);
-    char text[512];
-    const struct {
-        const char* name;
-        int32_t value;
-    } parts[] = {{"px=", zu_ftoi(x)}, {" py=", zu_ftoi(y)}, {" pz=", zu_ftoi(z)},
-                 {" ax=", ax},        {" ay=", ay},         {" az=", az}};
-    text[0] = 0;
-    for (const auto& p : parts) {
-        zu_str_append(text, p.name);
-        zu_str_appenddec(text, p.value);
-    }
-    zu_profile_setelementstring(ZU_PROFILE_CAMPOS, text);
+    zu_scn3d_cameramatrix(&w->cameramatrix, w->camanglex, w->camangley, w->camanglez);
+    zu_scn3d_reportcamera(ax, ay, az, x, y, z);
 }
 
 void zu_world3d_getcamera(zu_tworld3d* w, float* x, float* y, float* z, int32_t* ax, int32_t* ay, int32_t* az)
