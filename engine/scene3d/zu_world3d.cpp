@@ -28,15 +28,7 @@ bool validsector(zu_tworld3d* world, int32_t sector) { return world && sector >=
 
 void freesectorrows(zu_tworld3d* world)
 {
-    for (int32_t i = 0; i < world->nbsector; ++i) {
-        zu_tsector* s = &world->sector[i];
-        zu_octree_deleteall(&s->octree);
-        zu_world3d_deletescn3d(world, s->scn3d);
-        s->scn3d = nullptr;
-        zu_array_freedebug(&s->nbportal, reinterpret_cast<void**>(&s->portal), kSource, __LINE__);
-        if (s->occluder) zu_xarray_freedebug(s->occluder, kSource, __LINE__);
-        s->occluder = nullptr;
-    }
+    for (int32_t i = 0; i < world->nbsector; ++i) zu_world3d_freesector(world, &world->sector[i]);
     zu_array_freedebug(&world->nbsector, reinterpret_cast<void**>(&world->sector), kSource, __LINE__);
 }
 
@@ -198,6 +190,17 @@ void zu_world3d_getoccluderpos(zu_tworld3d* world, int32_t sector, int32_t occlu
     if (x) *x = o ? o->posx : 0.0f;
     if (y) *y = o ? o->posy : 0.0f;
     if (z) *z = o ? o->posz : 0.0f;
+}
+
+void zu_world3d_freesector(zu_tworld3d* world, zu_tsector* s)
+{
+    if (!s) return;
+    zu_octree_deleteall(&s->octree);
+    zu_world3d_deletescn3d(world, s->scn3d);
+    s->scn3d = nullptr;
+    zu_array_freedebug(&s->nbportal, reinterpret_cast<void**>(&s->portal), kSource, __LINE__);
+    if (s->occluder) zu_xarray_freedebug(s->occluder, kSource, __LINE__);
+    s->occluder = nullptr;
 }
 
 void zu_world3d_deletescn3d(zu_tworld3d*, zu_tscn3d* scene)

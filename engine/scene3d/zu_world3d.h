@@ -154,6 +154,9 @@ zu_toccluder* zu_world3d_getoccluder(zu_tworld3d* world, int32_t sector, int32_t
 // Clears the bitmap pointer of every material row of the scene (they point
 // at the world's bitmaps without owning them), then frees the scene.
 void zu_world3d_deletescn3d(zu_tworld3d* world, zu_tscn3d* scene);
+// Frees what the sector row owns (octree, scene, portals, occluders) and
+// leaves the row empty; the row itself stays in the list.
+void zu_world3d_freesector(zu_tworld3d* world, zu_tsector* sector);
 
 // ---- materials (the shared list; the rest in zu_world3d_material.h) ----
 int32_t zu_world3d_getnbmaterial3d(zu_tworld3d* world);

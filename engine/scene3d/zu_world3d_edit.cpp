@@ -51,16 +51,6 @@ void invalidportal(int32_t sector, bool error)
     zu_winbox_showconsol(-1, -1);
 }
 
-void freesector(zu_tworld3d* world, zu_tsector* s)
-{
-    zu_octree_deleteall(&s->octree);
-    zu_world3d_deletescn3d(world, s->scn3d);
-    s->scn3d = nullptr;
-    zu_array_freedebug(&s->nbportal, reinterpret_cast<void**>(&s->portal), kSource, __LINE__);
-    if (s->occluder) zu_xarray_freedebug(s->occluder, kSource, __LINE__);
-    s->occluder = nullptr;
-}
-
 void objectcentre(const zu_tobj3d* o, float c[3])
 {
     c[0] = o->posx + o->sphposx;
@@ -138,7 +128,7 @@ void zu_world3d_deletesector(zu_tworld3d* world, int32_t k)
     // The camera sector's number follows its row; a deleted one is none.
     if (world->currentsector == k) world->currentsector = -1;
     else if (world->currentsector > k) --world->currentsector;
-    freesector(world, &world->sector[k]);
+    zu_world3d_freesector(world, &world->sector[k]);
     zu_array_deletecelldebug(&world->nbsector, reinterpret_cast<void**>(&world->sector),
                              static_cast<int32_t>(sizeof(zu_tsector)), k, kSource, __LINE__);
 }
