@@ -1,6 +1,8 @@
 // Scene display (see zu_scn3d_display.h).
 #include "zu_scn3d_display.h"
 
+#include <vector>
+
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_numeric.h"
@@ -11,6 +13,8 @@
 #include "zu_profile.h"
 #include "zu_scn3d_light.h"
 #include "zu_scn3d_play.h"
+#include "zu_world3d.h"
+#include "zu_world3d_test.h"
 
 namespace {
 
@@ -165,6 +169,79 @@ void endframe(zu_tscn3d* s)
 
 bool candisplay(zu_tscn3d* s) { return s && (ptr_teng3d.flag & ZU_ENG3D_CLIP); }
 
+// Steps after the visibility test of one object: hidden objects and static
+// geometry stop; the points are transformed and the effects applied; the
+// faces are tested through the callback (through the face octree when the
+// object has one and crosses an edge of the view).
+void drawobject(zu_tscn3d* s, zu_tobj3d* o, zu_tscn3ddisplay& context, zu_toctreeclassifycallback callback)
+{
+    if (o->flag & ZU_OBJ3D_HIDDEN) return;
+    if ((o->flag & ZU_OBJ3D_STATICGEOM) && !(o->flag & ZU_OBJ3D_DYNLIGHTSET)) {
+        o->flag |= ZU_OBJ3D_DISPLAYED;
+        return;
+    }
+    if (!buffersfit(*o)) return;
+    const uint32_t reaches = o->flag & ZU_OBJ3D_CLIPZ;
+    zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
+    zu_obj3d_morph(s, o);
+    zu_obj3d_rotatepts2d(o);
+    if (o->normal && o->nbnormal > 0) zu_obj3d_rotatenormpts(o);
+    effects(s, o);
+    zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
+    if (o->flag & ZU_OBJ3D_DYNAMICGEOM) {
+        o->flag = (o->flag & ~ZU_OBJ3D_CLIPZ) | reaches | ZU_OBJ3D_DISPLAYED;
+        return;
+    }
+    context.object = o;
+    if (o->octree.nbnode > 0 && !(s->flag & ZU_SCN3D_SCENEMATRIX) && (o->flag & kClipAll)) {
+        context.clip = kClipXY;
+        zu_octree_test(&o->octree, callback, &context);
+    } else {
+        context.clip = o->flag & kClipXY;
+        for (int32_t f = 0; f < o->nbface && o->face; ++f) callback(&o->face[f], &context, 0, 0, 0, 0, 0, 0, 0);
+    }
+    o->flag |= reaches;
+}
+
+// A face of the context's object is tested and queued.
+void drawface(zu_tscn3ddisplay& c, zu_tobj3dface* f)
+{
+    zu_tobj3d& o = *c.object;
+    if (!o.face || f < o.face || f >= o.face + o.nbface) return;
+    if (o.flag & ZU_OBJ3D_CLIPZ) modea(o, *f, c.clip, false);
+    else modeb(o, *f, c.clip);
+}
+
+// The view's node test: -1 hidden, else the object's 0x8000 and the
+// context's clip bits are set from the box and 1 (whole) or 0 answered.
+int32_t viewnode(zu_tscn3ddisplay& c, float x, float y, float z, float hx, float hy, float hz, float r)
+{
+    zu_tscn3d& s = *c.scene;
+    if (!(zu_eng3d_checkspherevisibility(&s.cameramatrix, s.camposx, s.camposy, s.camposz, x, y, z, r) &
+          ZU_ENG3D_VISIBLE))
+        return -1;
+    const int32_t box =
+        zu_eng3d_checkboxvisibility(&s.cameramatrix, s.camposx, s.camposy, s.camposz, x, y, z, hx, hy, hz);
+    if (!(box & ZU_ENG3D_VISIBLE)) return -1;
+    c.object->flag = (c.object->flag & ~ZU_OBJ3D_CLIPZ) | (uint32_t(box) & ZU_OBJ3D_CLIPZ);
+    c.clip = uint32_t(box) & kClipXY;
+    return c.clip ? 0 : 1;
+}
+
+// The occluder part of the world's visibility test, once the portal
+// opening's part has let the shape through: without occluders it can only
+// answer 2 then, and the projections it would make are spared.
+int32_t occludervisible(zu_tworld3d* w, int32_t sector, float x, float y, float z, float r, float hx, float hy,
+                        float hz)
+{
+    if (zu_world3d_getnboccluder(w, sector) == 0) return 2;
+    return zu_world3d_issphereboxoccludervisible(w, sector, x, y, z, r, hx, hy, hz);
+}
+
+// The objects the sector walk offered in this portal display (one byte per
+// object row): those left are offered afterwards.
+std::vector<uint8_t> s_reached;
+
 }  // namespace
 
 // ---------------------------------------------------------------- display
@@ -184,33 +261,8 @@ void zu_scn3d_displayobj3d(zu_tscn3d* s, zu_tobj3d* o)
     if (!s || !o) return;
     o->flag &= ~ZU_OBJ3D_DISPLAYED;
     if (!inview(s, o)) return;
-    if (o->flag & ZU_OBJ3D_HIDDEN) return;
-    if ((o->flag & ZU_OBJ3D_STATICGEOM) && !(o->flag & ZU_OBJ3D_DYNLIGHTSET)) {
-        o->flag |= ZU_OBJ3D_DISPLAYED;
-        return;
-    }
-    if (!buffersfit(*o)) return;
-    const uint32_t reaches = o->flag & ZU_OBJ3D_CLIPZ;
-    zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
-    zu_obj3d_morph(s, o);
-    zu_obj3d_rotatepts2d(o);
-    if (o->normal && o->nbnormal > 0) zu_obj3d_rotatenormpts(o);
-    effects(s, o);
-    zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
-    if (o->flag & ZU_OBJ3D_DYNAMICGEOM) {
-        o->flag = (o->flag & ~ZU_OBJ3D_CLIPZ) | reaches | ZU_OBJ3D_DISPLAYED;
-        return;
-    }
-    zu_tscn3ddisplay context{s, o, 0};
-    if (o->octree.nbnode > 0 && !(s->flag & ZU_SCN3D_SCENEMATRIX) && (o->flag & kClipAll)) {
-        context.clip = kClipXY;
-        zu_octree_test(&o->octree, zu_scn3d_displaycbk, &context);
-    } else {
-        context.clip = o->flag & kClipXY;
-        for (int32_t f = 0; f < o->nbface && o->face; ++f)
-            zu_scn3d_displaycbk(&o->face[f], &context, 0, 0, 0, 0, 0, 0, 0);
-    }
-    o->flag |= reaches;
+    zu_tscn3ddisplay context{s, o, 0, nullptr, -1};
+    drawobject(s, o, context, zu_scn3d_displaycbk);
 }
 
 int32_t zu_scn3d_displaycbk(void* item, void* user, float x, float y, float z, float hx, float hy, float hz,
@@ -218,24 +270,84 @@ int32_t zu_scn3d_displaycbk(void* item, void* user, float x, float y, float z, f
 {
     auto* c = static_cast<zu_tscn3ddisplay*>(user);
     if (!c || !c->scene || !c->object) return item ? 0 : -1;
-    zu_tobj3d& o = *c->object;
     if (item) {
-        auto* f = static_cast<zu_tobj3dface*>(item);
-        if (!o.face || f < o.face || f >= o.face + o.nbface) return 0;
-        if (o.flag & ZU_OBJ3D_CLIPZ) modea(o, *f, c->clip, false);
-        else modeb(o, *f, c->clip);
+        drawface(*c, static_cast<zu_tobj3dface*>(item));
         return 0;
     }
-    zu_tscn3d& s = *c->scene;
-    if (!(zu_eng3d_checkspherevisibility(&s.cameramatrix, s.camposx, s.camposy, s.camposz, x, y, z, r) &
-          ZU_ENG3D_VISIBLE))
-        return -1;
-    const int32_t box =
-        zu_eng3d_checkboxvisibility(&s.cameramatrix, s.camposx, s.camposy, s.camposz, x, y, z, hx, hy, hz);
-    if (!(box & ZU_ENG3D_VISIBLE)) return -1;
-    o.flag = (o.flag & ~ZU_OBJ3D_CLIPZ) | (uint32_t(box) & ZU_OBJ3D_CLIPZ);
-    c->clip = uint32_t(box) & kClipXY;
-    return c->clip ? 0 : 1;
+    return viewnode(*c, x, y, z, hx, hy, hz, r);
+}
+
+// ---------------------------------------------------------------- portal display
+
+void zu_scn3d_portaldisplay(zu_tscn3d* s, zu_tworld3d* world, int32_t sector, float, float, float, float)
+{
+    if (!candisplay(s)) return;
+    zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATECAMERA, 0.0f);
+    for (int32_t i = 0; i < s->nbobj3d; ++i) s->obj3d[i].flag &= ~(ZU_OBJ3D_INVIEW | ZU_OBJ3D_DISPLAYED);
+    s_reached.assign(static_cast<size_t>(s->nbobj3d > 0 ? s->nbobj3d : 0), 0);
+    zu_tscn3ddisplay context{s, nullptr, 0, world, sector};
+    if (world && sector >= 0 && sector < world->nbsector)
+        zu_octree_test(&world->sector[sector].octree, zu_scn3d_portaldisplayobj3dcbk, &context);
+    for (int32_t i = s->nbobj3d - 1; i >= 0; --i)
+        if (!s_reached[static_cast<size_t>(i)]) zu_scn3d_portaldisplayobj3d(s, world, sector, &s->obj3d[i]);
+    drivergeometry(s, true);
+    endframe(s);
+}
+
+void zu_scn3d_portaldisplayobj3d(zu_tscn3d* s, zu_tworld3d* world, int32_t sector, zu_tobj3d* o)
+{
+    if (!s || !o) return;
+    o->flag &= ~(ZU_OBJ3D_INVIEW | ZU_OBJ3D_DISPLAYED);
+    zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
+    zu_scn3d_updateobj3dmatrix(s, o, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
+    zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
+    if (zu_obj3d_checksphere(s, o) == -1) return;
+    const float x = o->posx + o->sphposx, y = o->posy + o->sphposy, z = o->posz + o->sphposz;
+    if (!zu_world3d_issphereboxsectorvisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez))
+        return;
+    if (!occludervisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez)) return;
+    o->flag |= ZU_OBJ3D_INVIEW;
+    zu_tscn3ddisplay context{s, o, 0, world, sector};
+    drawobject(s, o, context, zu_scn3d_portaldisplaycbk);
+}
+
+int32_t zu_scn3d_portaldisplaycbk(void* item, void* user, float x, float y, float z, float hx, float hy, float hz,
+                                  float r)
+{
+    auto* c = static_cast<zu_tscn3ddisplay*>(user);
+    if (!c || !c->scene || !c->object) return item ? 0 : -1;
+    if (item) {
+        drawface(*c, static_cast<zu_tobj3dface*>(item));
+        return 0;
+    }
+    const int32_t view = viewnode(*c, x, y, z, hx, hy, hz, r);
+    if (view == -1) return -1;
+    const int32_t opening = zu_world3d_issphereboxsectorvisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
+    if (opening == 0) return -1;
+    const int32_t occluders = occludervisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
+    if (occluders == 0) return -1;
+    return (opening == 2 && occluders == 2 && view == 1) ? 1 : 0;
+}
+
+int32_t zu_scn3d_portaldisplayobj3dcbk(void* item, void* user, float x, float y, float z, float hx, float hy,
+                                       float hz, float r)
+{
+    auto* c = static_cast<zu_tscn3ddisplay*>(user);
+    if (!c || !c->scene) return item ? 0 : -1;
+    zu_tscn3d* s = c->scene;
+    if (item) {
+        auto* o = static_cast<zu_tobj3d*>(item);
+        if (!s->obj3d || o < s->obj3d || o >= s->obj3d + s->nbobj3d) return 0;
+        const auto i = static_cast<size_t>(o - s->obj3d);
+        if (i < s_reached.size()) {
+            if (s_reached[i]) return 0;
+            s_reached[i] = 1;
+        }
+        zu_scn3d_portaldisplayobj3d(s, c->world, c->sector, o);
+        return 0;
+    }
+    const int32_t v = zu_world3d_issphereboxvisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
+    return v == 0 ? -1 : v == 2 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- transform only

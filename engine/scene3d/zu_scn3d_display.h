@@ -30,17 +30,36 @@
 //   again, and a face whose corner run leaves the corner list or names a
 //   point beyond the points is skipped.
 // - An octree item that is not one of the object's face rows is skipped.
-// - The portal variant belongs to the worlds and is not offered here.
+//
+// The portal variant draws the scene of a world sector: the camera alone is
+// updated, the sector's octree over the objects is walked with its nodes
+// tested against the view, the portal opening the sector is seen through
+// and its occluders (the world's visibility tests), and each object goes
+// through the portal object step: updated alone, tested against the view,
+// the opening and the occluders, then transformed and drawn as above, its
+// face octree's nodes tested against the opening and occluders too.
+// Every object that the walk did not reach (all of them when the sector's
+// octree has no rows) is offered to the portal object step afterwards, from
+// the last to the first: a room's octree often holds nothing, and an
+// animated object outside the sector's box is never held, yet both must be
+// drawn. An octree item that is not one of the scene's object rows, or
+// that was offered already, is skipped. The portal variant is not
+// re-entrant.
 #pragma once
 #include <cstdint>
 
 #include "zu_scn3d.h"
 
-// What the face and node callback works with.
+struct zu_tworld3d;
+
+// What the face and node callback works with; the portal variant adds the
+// world and the sector (world null otherwise).
 struct zu_tscn3ddisplay {
     zu_tscn3d* scene;
     zu_tobj3d* object;
     uint32_t clip;  // 0x2000 and 0x4000: the object or node crosses the clip rectangle's edges
+    zu_tworld3d* world;
+    int32_t sector;
 };
 
 // Updates the camera and the objects at the scene counter and draws them,
@@ -54,6 +73,26 @@ void zu_scn3d_displayobj3d(zu_tscn3d* scene, zu_tobj3d* object);
 // partly visible, 1 wholly visible.
 int32_t zu_scn3d_displaycbk(void* face, void* context, float x, float y, float z, float hx, float hy, float hz,
                             float r);
+
+// The portal variant: draws the scene of the world's sector. The clip
+// sphere (x, y, z, radius) the world passes takes no part in the drawing:
+// the tests read the world's own state.
+void zu_scn3d_portaldisplay(zu_tscn3d* scene, zu_tworld3d* world, int32_t sector, float x, float y, float z,
+                            float radius);
+// The portal object step: updates the object alone, tests it against the
+// view, the opening and the occluders, and draws it.
+void zu_scn3d_portaldisplayobj3d(zu_tscn3d* scene, zu_tworld3d* world, int32_t sector, zu_tobj3d* object);
+// The face and node callback of the portal variant: faces as
+// zu_scn3d_displaycbk; a node is hidden (-1) when the opening or the
+// occluders hide it, wholly visible (1) only when the view, the opening and
+// the occluders all leave it whole, else partly visible (0).
+int32_t zu_scn3d_portaldisplaycbk(void* face, void* context, float x, float y, float z, float hx, float hy, float hz,
+                                  float r);
+// The sector octree's callback: an object row goes through the portal
+// object step (answer 0); a node answers -1 hidden, 0 partly visible, 1
+// wholly visible by the world's full visibility test.
+int32_t zu_scn3d_portaldisplayobj3dcbk(void* object, void* context, float x, float y, float z, float hx, float hy,
+                                       float hz, float r);
 
 // Update and transform without drawing.
 void zu_scn3d_transform2d(zu_tscn3d* scene);

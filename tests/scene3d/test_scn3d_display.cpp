@@ -410,7 +410,7 @@ TEST_F(Scn3dDisplayTest, NodeTest)
         {"across the near plane", {0, 0, 2}, 1.5f, 0, ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY, ZU_OBJ3D_CLIPZ},
     };
     for (const auto& c : cases) {
-        zu_tscn3ddisplay context{s, o, ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY};
+        zu_tscn3ddisplay context{s, o, ZU_OBJ3D_CLIPX | ZU_OBJ3D_CLIPY, nullptr, -1};
         o->flag |= ZU_OBJ3D_CLIPZ;
         const float r = c.half * 1.7320508f;
         EXPECT_EQ(zu_scn3d_displaycbk(nullptr, &context, c.centre[0], c.centre[1], c.centre[2], c.half, c.half,
