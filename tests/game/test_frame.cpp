@@ -102,8 +102,10 @@ TEST_P(GameFrame, WholeOnTheScreenOfEveryMode)
     EXPECT_EQ(host::sinkLastHash(), c.hash);
 }
 
-// The views' fog layer shows: the far wall behind everything is mixed with
-// its grey (the wall's top corner is (20, 30, 60) without it), on both roads.
+// The hardware view's fog layer shows: the far wall behind everything is
+// mixed with its grey (the wall's top corner is (20, 30, 60) without it). In
+// the software view the fog greys the rooms beyond half a room's depth,
+// which the pinned frames hold.
 TEST_P(GameFrame, ViewsShowTheirFog)
 {
     zu_tbitmap* tile = qv_picture_maketile();
@@ -113,12 +115,9 @@ TEST_P(GameFrame, ViewsShowTheirFog)
     qv_views_uninstall();
     QVFreeStartupScript(script);
     zu_bitmap_free(tile);
-    for (const int32_t x : {10, 322}) {  // inside the hardware and the software view
-        SCOPED_TRACE(x);
-        const uint32_t p = rgb(x, 18);
-        EXPECT_GE(p >> 16, 40u);
-        EXPECT_GE(p & 255, 72u);
-    }
+    const uint32_t wall = rgb(10, 18);  // inside the hardware view
+    EXPECT_GE(wall >> 16, 40u);
+    EXPECT_GE(wall & 255, 72u);
 }
 
 // The hardware view plays the animated scene: it moves from frame to frame
