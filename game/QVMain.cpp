@@ -6,7 +6,8 @@
 // picture into the screen with a line in each toolkit font (QVPicture.h, laid
 // out for the screen the television gives), the two 3D views
 // of QVViews.h (the hardware back end playing the forge's animated scene
-// from the disc, and the software back end), the start-up
+// from the disc, and the software back end walking through the forge's world
+// from room A into room B over the run), the start-up
 // script's panel (drawn through script calls), the console's last lines and
 // the pointer's cursor on it, presents a few
 // dozen frames (each reads the remotes: an input timeline given with --input
@@ -38,7 +39,7 @@
 
 namespace {
 
-constexpr int kFrames = 48;
+constexpr int kFrames = kQvWalkFrames;
 
 }  // namespace
 

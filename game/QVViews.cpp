@@ -13,7 +13,17 @@
 // material font of type 3. Without the scene file the view shows the wall,
 // the fog and the line only.
 //
-// The software view draws immediate shapes before the same far wall:
+// The software view walks through the forge's world, "scenes/forgeworld.wld"
+// on the disc (two rooms of stone walls and wooden floors, baked with a warm
+// lamp in room A and a cool one in room B, joined by an opening with a portal
+// each way): over the run's frames its camera goes in a straight line at eye
+// height from the back of room A through the opening into room B up to its
+// partition, looking ahead. Each frame the world is installed (its sector
+// scenes and its shared materials), the camera placed (which finds its
+// sector), and one display pass opened and closed: the camera's room is
+// drawn, and the other room through the opening's portal, clipped to it. The
+// world is then uninstalled, and the fog layer and the font line come over
+// it. Without the world file the view draws immediate shapes before the far wall instead:
 // textured boxes and spheres in four materials (an 8-bit paletted, a 16-bit
 // and a 15-bit texture with alpha), a wire object, a sprite, the fog layer
 // and the font line.
@@ -47,6 +57,8 @@
 #include "zu_screen.h"
 #include "zu_winboxfont.h"
 #include "zu_world3d.h"
+#include "zu_world3d_chunk.h"
+#include "zu_world3d_display.h"
 #include "zu_world3d_material.h"
 
 namespace {
@@ -80,9 +92,24 @@ constexpr int32_t kLightTurn = 48;  // frames of one turn of the light
 // front of the far wall (600).
 constexpr int32_t kSceneFogDepth = 250;
 
+// The forge's world and the walk through it: x from the back of room A
+// (round x = 0, 128 long) through the opening in the shared wall (x = 64,
+// z from -16 to 16) into room B (round x = 128), short of its partition
+// (x = 150), at z = 4, eye height 22 above the floor (y = 30, y pointing
+// down), turned a quarter turn about y to look along +x.
+constexpr const char* kWorldFile = "scenes/forgeworld.wld";
+constexpr float kWalkFromX = -44.0f;
+constexpr float kWalkToX = 118.0f;
+constexpr float kWalkY = 8.0f;
+constexpr float kWalkZ = 4.0f;
+constexpr int32_t kWalkAngleY = 2048;
+// The software view's fog lies half a room ahead.
+constexpr int32_t kWorldFogDepth = 160;
+
 struct Views {
     zu_scn3d* scene = nullptr;
-    zu_tworld3d* world = nullptr;
+    zu_tworld3d* world = nullptr;  // the views' materials
+    zu_tworld3d* rooms = nullptr;  // the forge's world
     zu_tfont* font = nullptr;
     std::vector<uint16_t> readback;
 };
@@ -272,11 +299,33 @@ void hardwareview(int32_t frame)
     close();
 }
 
-void softwareview()
+// One frame of the walk: the world installed on the software road, the
+// camera at the frame's place, one display pass drawing the world, the world
+// taken down again; then the fog and the font line with the views'
+// materials.
+void walk(zu_tworld3d* w, int32_t frame)
 {
-    if (!open(kSoftwareFlags, kSoftwareBox, true)) return;
+    zu_world3d_install(w);
+    zu_world3d_installmaterial3d(w);
+    const int32_t step = frame < 0 ? 0 : (frame < kQvWalkFrames ? frame : kQvWalkFrames - 1);
+    const float x = kWalkFromX + (kWalkToX - kWalkFromX) * float(step) / float(kQvWalkFrames - 1);
+    zu_world3d_setcamera(w, 0, kWalkAngleY, 0, x, kWalkY, kWalkZ);
+    zu_world3d_startdisplay(w, uint32_t(frame) * kCounterStep);
+    zu_world3d_enddisplay(w, 1);
+    zu_world3d_uninstallmaterial3d(w);
+    zu_world3d_uninstall(w);
+    if (s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
+    zu_eng3d_begin3d();
+    overlay("Software road: forge world, room A to B", kWorldFogDepth);
+    zu_eng3d_end3d();
+}
+
+void softwareview(int32_t frame)
+{
+    if (!open(kSoftwareFlags, kSoftwareBox, !s_views.rooms)) return;
     zu_eng3d_clearscreen();
-    shapes("Software road: material font, type 3");
+    if (s_views.rooms) walk(s_views.rooms, frame);
+    else shapes("Software road: material font, type 3");
     close();
 }
 
@@ -303,6 +352,7 @@ void qv_views_install()
     add(glyphsheet(&cellx, &celly, &perrow), ZU_MATERIAL3D_NOCOMPRESSION);
     s_views.world = world;
     s_views.scene = zu_scn3d::load(kSceneFile);
+    s_views.rooms = zu_world3d_load(kWorldFile, nullptr);
     if (world->nbmaterial > kGlyphMaterial)
         s_views.font = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap),
                                    32, 96, cellx, celly, 7.0f, 11.0f, perrow, ZU_FONT_MATERIALPROPORTIONAL);
@@ -312,8 +362,10 @@ void qv_views_draw(int32_t frame)
 {
     if (!s_views.world) return;
     hardwareview(frame);
-    softwareview();
+    softwareview(frame);
 }
+
+int32_t qv_views_worldsector() { return s_views.rooms ? zu_world3d_getcurrentsector(s_views.rooms) : -1; }
 
 void qv_views_uninstall()
 {
@@ -323,6 +375,11 @@ void qv_views_uninstall()
     // Freeing the scene deletes its facade.
     if (s_views.scene) s_views.scene->free();
     s_views.scene = nullptr;
+    // The world is installed only while a frame draws it; it goes with its
+    // sectors and materials.
+    if (s_views.rooms && (s_views.rooms->flag & ZU_WORLD3D_INSTALLED)) zu_world3d_uninstall(s_views.rooms);
+    zu_world3d_free(s_views.rooms);
+    s_views.rooms = nullptr;
     // The world goes with its rows and their bitmaps.
     zu_world3d_free(s_views.world);
     s_views.world = nullptr;

@@ -1,6 +1,6 @@
 // The main job's frame in every television mode: the test picture, both 3D
-// views (the hardware view playing the forge's animated scene from the
-// sample data) and the start-up script's panel on the screen the mode gives
+// views (the hardware view playing the forge's animated scene, the software
+// view walking through the forge's world, both from the sample data) and the start-up script's panel on the screen the mode gives
 // (the game asks for 640 x 528; a 480-line television has 640 x 480), whole,
 // and its hash pinned. The kernel is not started here (its banner carries the
 // build's date); the console shows a few lines of the test's own.
@@ -102,8 +102,10 @@ TEST_P(GameFrame, WholeOnTheScreenOfEveryMode)
     EXPECT_EQ(host::sinkLastHash(), c.hash);
 }
 
-// The views' fog layer shows: the far wall behind everything is mixed with
-// its grey (the wall's top corner is (20, 30, 60) without it), on both roads.
+// The hardware view's fog layer shows: the far wall behind everything is
+// mixed with its grey (the wall's top corner is (20, 30, 60) without it). In
+// the software view the fog greys the rooms beyond half a room's depth,
+// which the pinned frames hold.
 TEST_P(GameFrame, ViewsShowTheirFog)
 {
     zu_tbitmap* tile = qv_picture_maketile();
@@ -113,24 +115,24 @@ TEST_P(GameFrame, ViewsShowTheirFog)
     qv_views_uninstall();
     QVFreeStartupScript(script);
     zu_bitmap_free(tile);
-    for (const int32_t x : {10, 322}) {  // inside the hardware and the software view
-        SCOPED_TRACE(x);
-        const uint32_t p = rgb(x, 18);
-        EXPECT_GE(p >> 16, 40u);
-        EXPECT_GE(p & 255, 72u);
-    }
+    const uint32_t wall = rgb(10, 18);  // inside the hardware view
+    EXPECT_GE(wall >> 16, 40u);
+    EXPECT_GE(wall & 255, 72u);
 }
 
 // The hardware view plays the animated scene: it moves from frame to frame
-// (the objects' keys, the camera track, the circling light) while the
-// software view's shapes stay. Without the scene on the disc the view shows
-// its fogged far wall and the font line only: the same on every frame.
+// (the objects' keys, the camera track, the circling light). The software
+// view walks through the world from room A into room B. Without the scene
+// and the world on the disc the hardware view shows its fogged far wall and
+// the font line only, the software view its immediate shapes: the same on
+// every frame.
 class GameScene : public GameTest {
 protected:
     // The hardware view's pixels above its font line, and the software
-    // view's, at each of the frames.
+    // view's, at each of the frames, with the sector of the walk's camera.
     struct Shot {
         std::vector<uint32_t> hard, soft;
+        int32_t sector;
     };
     std::vector<Shot> shots(const std::string& disc, std::initializer_list<int32_t> frames)
     {
@@ -141,7 +143,7 @@ protected:
         std::vector<Shot> out;
         for (const int32_t f : frames) {
             frame(tile, script, f);
-            out.push_back({box(8, 16, 311, 225), box(320, 16, 631, 255)});
+            out.push_back({box(8, 16, 311, 225), box(320, 16, 631, 225), qv_views_worldsector()});
         }
         qv_views_uninstall();
         QVFreeStartupScript(script);
@@ -163,8 +165,26 @@ TEST_F(GameScene, HardwareViewPlaysTheAnimatedScene)
     EXPECT_GT(colours(played[0].hard), 100u);  // textured, lit objects on a tiled ground
     EXPECT_FALSE(played[0].hard == played[1].hard);
     EXPECT_FALSE(played[1].hard == played[2].hard);
-    EXPECT_TRUE(played[0].soft == played[1].soft);
-    EXPECT_TRUE(played[1].soft == played[2].soft);
+}
+
+TEST_F(GameScene, SoftwareViewWalksFromRoomAIntoRoomB)
+{
+    const std::vector<Shot> walked = shots(ZU_SAMPLE_DATA_DIR, {0, kQvWalkFrames / 2, kQvWalkFrames - 1});
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_GT(colours(walked[0].soft), 100u);  // textured, baked rooms
+    EXPECT_FALSE(walked[0].soft == walked[1].soft);
+    EXPECT_FALSE(walked[1].soft == walked[2].soft);
+    EXPECT_EQ(walked[0].sector, 0);
+    EXPECT_EQ(walked[2].sector, 1);
+    // Room A's warm lamp ahead of the camera at the start, room B's cool one
+    // round it at the end: the view's mean colour turns from red to blue.
+    const auto redminusblue = [](const std::vector<uint32_t>& pixels) {
+        int64_t sum = 0;
+        for (const uint32_t p : pixels) sum += int64_t(p >> 16) - int64_t(p & 255);
+        return sum;
+    };
+    EXPECT_GT(redminusblue(walked[0].soft), redminusblue(walked[2].soft));
+    EXPECT_LT(redminusblue(walked[2].soft), 0);
 }
 
 TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
@@ -173,13 +193,15 @@ TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_LT(colours(shown[0].hard), 40u);  // the wall's gradient
     EXPECT_TRUE(shown[0].hard == shown[1].hard);
+    EXPECT_TRUE(shown[0].soft == shown[1].soft);  // the shapes
+    EXPECT_EQ(shown[1].sector, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, GameFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x833df0a837d2b6b1ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xf3ebd1fc54f3ad31ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x833df0a837d2b6b1ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xf3ebd1fc54f3ad31ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x980d4c47021549f9ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xe68cd5c97aa03119ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x980d4c47021549f9ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xe68cd5c97aa03119ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

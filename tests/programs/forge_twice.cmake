@@ -1,4 +1,4 @@
-# The forge's scenes are the same bytes on every run (run by CTest):
+# The forge's scenes and world are the same bytes on every run (run by CTest):
 #   cmake -DTOOL=<zu_forge> -DSCRATCH=<folder> -P forge_twice.cmake
 # The tool writes into two folders; each file of the one must equal the
 # other's byte for byte.
@@ -14,7 +14,7 @@ foreach(run first second)
     message(FATAL_ERROR "zu_forge ${run}: exit code ${code}\nstdout: ${out}\nstderr: ${err}")
   endif()
 endforeach()
-foreach(name forge.scn forgeanim.scn terrain.scn bench.scn anim.scn)
+foreach(name forge.scn forgeanim.scn terrain.scn bench.scn anim.scn forgeworld.wld)
   foreach(run first second)
     file(SIZE ${SCRATCH}/${run}/${name} size)
     if(size EQUAL 0)
@@ -28,4 +28,4 @@ foreach(name forge.scn forgeanim.scn terrain.scn bench.scn anim.scn)
   endif()
 endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
-message(STATUS "zu_forge: forge.scn, forgeanim.scn, terrain.scn, bench.scn and anim.scn the same bytes on two runs")
+message(STATUS "zu_forge: forge.scn, forgeanim.scn, terrain.scn, bench.scn, anim.scn and forgeworld.wld the same bytes on two runs")

@@ -7,6 +7,8 @@
 //   terrain.scn    the benchmarks' 5,000-triangle terrain (zu_forge_terrain)
 //   bench.scn      the frame benchmark's 200 spheres (zu_forge_bench)
 //   anim.scn       the animated scene the main job plays (zu_forge_animscene)
+//   forgeworld.wld the sample world of two baked rooms (zu_forge_world),
+//                  with an empty user chunk
 //
 //   zu_forge OUTPUT_FOLDER
 //
@@ -27,6 +29,8 @@
 #include "zu_scn3d_life.h"
 #include "zu_toolargs.h"
 #include "zu_toolkit.h"
+#include "zu_world3d.h"
+#include "zu_world3d_chunk.h"
 
 namespace {
 
@@ -46,6 +50,22 @@ std::string scenefile(zu_tscn3d* scene, const char* name, bool animation)
     return bytes;
 }
 
+// The world's file made through the WRLD writer (no user-chunk writer and no
+// user data: an empty USER) in memory, read back as a check; empty when
+// either fails.
+std::string worldfile(zu_tworld3d* world, const char* name)
+{
+    if (!world) return {};
+    zu_filememory_directcreate(name);
+    zu_world3d_save(world, name, nullptr);
+    std::string bytes = zu_tool::memoryfile(name);
+    zu_tworld3d* back = bytes.empty() ? nullptr : zu_world3d_load(name, nullptr);
+    if (!back || back->nbsector != world->nbsector) bytes.clear();
+    if (back) zu_world3d_free(back);
+    zu_filememory_uninstall(name);
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,8 +73,8 @@ int main(int argc, char** argv)
     const zu_tool::ToolUsage usage = {
         "zu_forge", "OUTPUT_FOLDER",
         "Writes the sample scenes forge.scn (the textured scene), forgeanim.scn (its animation),\n"
-        "terrain.scn (the benchmarks' terrain), bench.scn (the frame benchmark's spheres) and anim.scn\n"
-        "(the main job's animated scene) into OUTPUT_FOLDER.",
+        "terrain.scn (the benchmarks' terrain), bench.scn (the frame benchmark's spheres), anim.scn\n"
+        "(the main job's animated scene) and forgeworld.wld (the sample world) into OUTPUT_FOLDER.",
         1};
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path folder = args.arguments[0];
@@ -77,22 +97,27 @@ int main(int argc, char** argv)
     zu_tscn3d* animated = zu_forge_animscene();
     const std::string played = scenefile(animated, "anim.scn", false);
     if (animated) zu_scn3d_free(animated);
+    zu_tworld3d* rooms = zu_forge_world();
+    const std::string world = worldfile(rooms, "forgeworld.wld");
+    if (rooms) zu_world3d_free(rooms);
 
-    bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty();
+    bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty() &&
+                !world.empty();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     good = good && zu_tool::writereplacing(folder / "forge.scn", forge) &&
            zu_tool::writereplacing(folder / "forgeanim.scn", anim) &&
            zu_tool::writereplacing(folder / "terrain.scn", ground) &&
            zu_tool::writereplacing(folder / "bench.scn", bench) &&
-           zu_tool::writereplacing(folder / "anim.scn", played);
+           zu_tool::writereplacing(folder / "anim.scn", played) &&
+           zu_tool::writereplacing(folder / "forgeworld.wld", world);
     zu_modules_reset();
     if (!good) {
         std::fprintf(stderr, "zu_forge: the sample scenes could not be made\n");
         return 1;
     }
     std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes; bench.scn, %zu bytes; "
-                "anim.scn, %zu bytes\n",
-                forge.size(), anim.size(), ground.size(), bench.size(), played.size());
+                "anim.scn, %zu bytes; forgeworld.wld, %zu bytes\n",
+                forge.size(), anim.size(), ground.size(), bench.size(), played.size(), world.size());
     return 0;
 }

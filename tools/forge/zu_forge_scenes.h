@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct zu_tscn3d;
+struct zu_tworld3d;
 
 // The terrain of the loading and batch benchmarks: one object "terrain" over
 // a height field of kForgeTerrainCells x kForgeTerrainCells cells, two
@@ -100,11 +101,34 @@ zu_tscn3d* zu_forge_animscene();
 // the opening in the shared wall with "portal_a" and "portal_b" at one place,
 // each a child of its room's hull; "occluder_pillar" (a sphere inside the
 // pillar of room A), "antiportal_partition" (the box of room B's
-// partition) and "light_lamp", which the build drops. Textures "forgestone"
-// and "forgewood".
+// partition) and "light_lamp" under the middle of room A's ceiling, which
+// the build drops. Textures "forgestone" and "forgewood".
 constexpr float kForgeRoomHalfX = 64.0f;
 constexpr float kForgeRoomHalfY = 32.0f;
 constexpr float kForgeRoomHalfZ = 64.0f;
+constexpr float kForgeLampY = -kForgeRoomHalfY + 8.0f;
 zu_tscn3d* zu_forge_worldscene();
 // One room of the same kind without any "sector_" hull, and "Light_sun".
 zu_tscn3d* zu_forge_worldnosector();
+
+// The sample world "forgeworld" (scenes/forgeworld.wld): the rooms above
+// built by their names (zu_world3d_build), then each sector scene baked on
+// its own, so that no light passes through the walls: its baked colours
+// multiplied by kForgeWorldAmbient, an omni light (zu_scn3d_addomni) of
+// reach kForgeLampReach at its lamp (room A's where "light_lamp" hangs, room
+// B's at the same place in room B; warm kForgeLampA in A, cool kForgeLampB
+// in B), then kForgeWorldPasses pass of radiosity (zu_scn3d_addradiosity,
+// not ray-traced, radius factor kForgeBounceReach, intensity
+// kForgeBounceIntensity) in which only the floor tiles re-emit, which keeps
+// the bake to a second or so in a debug build. The welding size is
+// kForgeWeldingSize, set for the build only. A new world (reference count 0,
+// released with zu_world3d_free), neither installed nor bound; null when a
+// module runs out of memory.
+constexpr float kForgeWorldAmbient = 0.35f;
+constexpr float kForgeLampReach = 220.0f;
+constexpr int32_t kForgeLampA[3] = {255, 200, 140};
+constexpr int32_t kForgeLampB[3] = {140, 180, 255};
+constexpr int32_t kForgeWorldPasses = 1;
+constexpr float kForgeBounceReach = 1.5f;
+constexpr float kForgeBounceIntensity = 0.3f;
+zu_tworld3d* zu_forge_world();

@@ -1,16 +1,25 @@
 // The authored scenes of the sample world (see zu_forge_scenes.h): two rooms
-// marked by the world's object names, and a scene without sector hulls.
+// marked by the world's object names, and a scene without sector hulls; the
+// world built from the rooms and baked.
 #include <string>
+#include <vector>
 
 #include "zu_bitmap.h"
+#include "zu_forge_internal.h"
 #include "zu_forge_scenes.h"
 #include "zu_obj3d.h"
 #include "zu_render.h"
+#include "zu_scn3d_display.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
+#include "zu_scn3d_light.h"
 #include "zu_scn3d_material.h"
+#include "zu_scn3d_play.h"
 #include "zu_scn3d_primitive.h"
+#include "zu_scn3d_radiosity.h"
 #include "zu_str.h"
+#include "zu_world3d.h"
+#include "zu_world3d_build.h"
 
 namespace {
 
@@ -19,6 +28,32 @@ constexpr float kRoomX = kForgeRoomHalfX, kRoomY = kForgeRoomHalfY, kRoomZ = kFo
 constexpr float kDoorZ = 16.0f;   // the opening's half width
 constexpr float kDoorTop = -8.0f;  // y of the opening's top (y points down)
 constexpr float kSlab = 1.0f;      // half thickness of floors, walls and ceilings
+
+// The baking of one sector scene: its colours dimmed to the ambient, the
+// lamp of the room at (lampx, kForgeLampY, 0), then the floors' bounce. The
+// lights work among the destination points of the scene at rest (the camera
+// at the origin with angles 0 turns x and z round), so the lamp is given
+// there as (-lampx, y, 0). Only the floor tiles re-emit: every other object
+// is hidden while the bounce runs (each emitter is a light over the whole
+// scene, so the floors' 48 triangles keep the bake cheap), then shown again
+// as it was.
+void bake(zu_tscn3d* s, float lampx, const int32_t (&colour)[3])
+{
+    zu_scn3d_mulambient(s, kForgeWorldAmbient, kForgeWorldAmbient, kForgeWorldAmbient);
+    zu_scn3d_setcount(s, 0);
+    zu_scn3d_setcamera(s, 0, 0, 0, 0.0f, 0.0f, 0.0f);
+    zu_scn3d_transform3d(s);
+    zu_scn3d_addomni(s, colour[0], colour[1], colour[2], -lampx, kForgeLampY, 0.0f, kForgeLampReach);
+    std::vector<int32_t> hidden;
+    for (int32_t i = 0; i < s->nbobj3d; ++i) {
+        zu_tobj3d* o = &s->obj3d[i];
+        if ((o->flag & ZU_OBJ3D_HIDDEN) || std::string(o->name).rfind("floor", 0) == 0) continue;
+        zu_obj3d_hide(o);
+        hidden.push_back(i);
+    }
+    zu_scn3d_addradiosity(s, kForgeWorldPasses, 0, kForgeBounceReach, kForgeBounceIntensity);
+    for (const int32_t i : hidden) zu_obj3d_unhide(&s->obj3d[i]);
+}
 
 // Grey blocks with dark joints.
 zu_tbitmap* stonetexture()
@@ -128,7 +163,7 @@ zu_tscn3d* zu_forge_worldscene()
     box(s, "partition_b", "forgestone", bx + 24, 8, -24, 2, 20, 24);
     box(s, "antiportal_partition", "forgestone", bx + 24, 8, -24, 2, 20, 24);
     // The baking light's marker, which the world build drops.
-    box(s, "light_lamp", "forgestone", ax, -kRoomY + 8, 0, 2, 2, 2);
+    box(s, "light_lamp", "forgestone", ax, kForgeLampY, 0, 2, 2, 2);
     return s;
 }
 
@@ -140,4 +175,19 @@ zu_tscn3d* zu_forge_worldnosector()
     room(s, 0.0f, 1.0f, 'y');
     box(s, "Light_sun", "forgestone", 0, -kRoomY - 16, 0, 2, 2, 2);
     return s;
+}
+
+zu_tworld3d* zu_forge_world()
+{
+    zu_forgeinternal::Welding welding(kForgeWeldingSize);
+    zu_tworld3d* w = zu_world3d_build("forgeworld", zu_forge_worldscene());
+    if (!w || w->nbsector != 2) {
+        if (w) zu_world3d_free(w);
+        return nullptr;
+    }
+    // Room A's lamp is the authored "light_lamp" (dropped by the build);
+    // room B has its twin at the same place in its own room.
+    bake(w->sector[0].scn3d, 0.0f, kForgeLampA);
+    bake(w->sector[1].scn3d, 2 * kRoomX, kForgeLampB);
+    return w;
 }
