@@ -203,10 +203,18 @@ void zu_world3d_freesector(zu_tworld3d* world, zu_tsector* s)
     s->occluder = nullptr;
 }
 
-void zu_world3d_deletescn3d(zu_tworld3d*, zu_tscn3d* scene)
+void zu_world3d_deletescn3d(zu_tworld3d* world, zu_tscn3d* scene)
 {
     if (!scene) return;
-    for (int32_t i = 0; i < scene->nbmaterial; ++i) scene->material[i].bitmap = nullptr;
+    // A row pointing at one of the world's bitmaps is detached; a bitmap the
+    // world doesn't hold (one the scene check gave a scene without
+    // materials) is the scene's own and goes with it.
+    for (int32_t i = 0; i < scene->nbmaterial; ++i) {
+        zu_tbitmap*& b = scene->material[i].bitmap;
+        bool shared = !world;
+        for (int32_t k = 0; world && !shared && k < world->nbmaterial; ++k) shared = world->material[k].bitmap == b;
+        if (shared) b = nullptr;
+    }
     zu_scn3d_free(scene);
 }
 

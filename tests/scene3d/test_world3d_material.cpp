@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "world3d_chunkutil.h"
+#include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_material3d.h"
 #include "zu_render.h"
+#include "zu_scn3d_check.h"
 #include "zu_scn3d_install.h"
+#include "zu_scn3d_life.h"
 #include "zu_screen.h"
 #include "zu_testrecord3d.h"
 
@@ -255,6 +258,28 @@ TEST_F(WorldRecord, TheSectorIndexOfAnotherWorldsRowIsZero)
     EXPECT_EQ(zu_world3d_getsectorindex(a, &b->sector[1]), 0);
     EXPECT_EQ(zu_world3d_getsectorindex(a, nullptr), 0);
     EXPECT_EQ(zu_world3d_getnamedsector(b, "SECTOR_B"), &b->sector[1]);
+}
+
+// A bitmap a sector scene got after joining the world (as the scene check
+// gives one to a scene saved without materials) is no world row's: freeing
+// the world frees it with the scene, while the shared ones are only
+// detached.
+TEST_F(WorldMaterial, ASectorsOwnBitmapGoesWithItsScene)
+{
+    const uint32_t before = zu_driver_memgetallocatable(16);
+    zu_tworld3d* w = zu_world3d_new("w");
+    appendsector(w, room("sector_a", "stone", 0));
+    zu_tscn3d* bare = zu_scn3d_new();
+    zu_scn3d_setname(bare, "sector_b");
+    appendsector(w, bare);
+    // Built after joining the world: its material is its own.
+    zu_scn3d_createbox(bare, "crate", 0, ZU_RENDER_FLAT, 255, 90, 90, 90, 8, 0, 0, 1, 1, 1);
+    zu_scn3d_check(bare);
+    ASSERT_GE(bare->nbmaterial, 1);
+    ASSERT_NE(bare->material[0].bitmap, nullptr);
+    for (int32_t k = 0; k < w->nbmaterial; ++k) EXPECT_NE(w->material[k].bitmap, bare->material[0].bitmap);
+    zu_world3d_free(w);
+    EXPECT_EQ(zu_driver_memgetallocatable(16), before);
 }
 
 }  // namespace
