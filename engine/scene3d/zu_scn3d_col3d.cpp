@@ -195,7 +195,7 @@ void testface(zu_tscn3dcol3dcb& c, const Geometry& g, bool cylinder, int32_t fac
     const int32_t n = f.nbcorner - 2;
     zu_profile_addelementcount(ZU_PROFILE_NBCOLPRIMITIVE, n);
     int32_t failed = 0;
-    V3 p0, p1, p2;
+    V3 p0{}, p1{}, p2{};
     const bool base = g.at(run[0].point, p0);
     for (int32_t t = 0; t < n; ++t) {
         bool hit = false;
