@@ -6,9 +6,6 @@
 // names: scripts rely on these names, so they are kept. Every twin checks
 // its scene handle, the root queries zu_scn3d_getnbparentobj3d and
 // zu_scn3d_getindexedparentobj3d included (the operation checks the index).
-// The twins still to come (display, installation, collision tests,
-// ray-traced light, radiosity, scene smoothing) take their places in the
-// table with their operations (zu_scn3d_twins.cpp lists the places).
 #pragma once
 
 struct zu_tkos;

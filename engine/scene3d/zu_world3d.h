@@ -7,13 +7,15 @@
 //   zu_world3d.h / zu_world3d.cpp       record, accessors, user data, release
 //   zu_world3d_chunk.h                  the WRLD reader and writer
 //   zu_world3d_build.h                  the empty world, building by name
-//                                       prefixes, sector and portal editing,
-//                                       check, octrees, conversion, batches
+//                                       prefixes (zu_world3d_build.cpp);
+//                                       sector and portal editing, check,
+//                                       octrees, batches (zu_world3d_edit.cpp)
 //   zu_world3d_material.h               the shared material list, installation
 //   zu_world3d_display.h                camera, display bracket, portals,
 //                                       occluders, per-frame lights
 //   zu_world3d_test.h                   sector test, visibility, collision
 //   zu_world3d_twins.h                  script bindings, status report
+//   zu_world3d_facade.h                 the class facade zu_world3d
 //
 // Records are allocated zeroed through the debug allocator; lists of rows are
 // raw arrays (count, contiguous rows), the occluders a zu_txarray of cells.
