@@ -7,6 +7,7 @@
 #include "zu_field.h"
 #include "zu_math.h"
 #include "zu_mem.h"
+#include "zu_obj3d_tracks.h"
 #include "zu_octree_edit.h"
 #include "zu_octree_walk.h"
 #include "zu_render.h"
@@ -106,7 +107,7 @@ void zu_obj3d_freecontents(zu_tobj3d* o)
     zu_field_free(o->field);
     o->field = nullptr;
     zu_array_freedebug(&o->nbchild, reinterpret_cast<void**>(&o->child), kSource, __LINE__);
-    zu_array_freedebug(&o->nbquaternkey, reinterpret_cast<void**>(&o->quaternkey), kSource, __LINE__);
+    zu_obj3d_returnquaternanim(o);
     zu_array_freedebug(&o->nbmorphpoint, reinterpret_cast<void**>(&o->morphpoint), kSource, __LINE__);
     zu_array_freedebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kSource, __LINE__);
     o->nbmorph = 0;

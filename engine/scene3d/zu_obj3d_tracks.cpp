@@ -80,7 +80,7 @@ void zu_obj3d_insertanim(zu_tobj3d* o, int32_t n, zu_tobj3d* src)
 {
     if (!o || !src) return;
     zu_obj3d_freeoctree(o);
-    if (n >= 0 && n <= o->nbquaternkey)
+    if (n >= 0 && n <= o->nbquaternkey && zu_obj3d_ownquaternanim(o))
         insertcells(&o->nbquaternkey, raw(o->quaternkey), kKey, n, src->nbquaternkey, src->quaternkey);
     const bool hadmorph = src->nbmorphpoint > 0;
     if (o->nbpoint == src->nbpoint) {
@@ -95,7 +95,8 @@ void zu_obj3d_insertanim(zu_tobj3d* o, int32_t n, zu_tobj3d* src)
 void zu_obj3d_deleteanim(zu_tobj3d* o, int32_t first, int32_t count)
 {
     if (!o) return;
-    deletecells(&o->nbquaternkey, raw(o->quaternkey), kKey, first, count);
+    if (fits(o->nbquaternkey, first, count) && zu_obj3d_ownquaternanim(o))
+        deletecells(&o->nbquaternkey, raw(o->quaternkey), kKey, first, count);
     const int64_t p = o->nbpoint;
     deletecells(&o->nbmorphnormal, raw(o->morphnormal), kVec, first * p, count * p);
     deletecells(&o->nbmorphpoint, raw(o->morphpoint), kVec, first * p, count * p);
@@ -105,7 +106,7 @@ void zu_obj3d_deleteanim(zu_tobj3d* o, int32_t first, int32_t count)
 void zu_obj3d_freeanim(zu_tobj3d* o)
 {
     if (!o) return;
-    zu_array_freedebug(&o->nbquaternkey, raw(o->quaternkey), kSource, __LINE__);
+    zu_obj3d_returnquaternanim(o);
     zu_array_freedebug(&o->nbmorphpoint, raw(o->morphpoint), kSource, __LINE__);
     zu_array_freedebug(&o->nbmorphnormal, raw(o->morphnormal), kSource, __LINE__);
     o->nbmorph = 0;
@@ -118,20 +119,21 @@ void zu_obj3d_insertquaternanim(zu_tobj3d* o, int32_t n, const zu_tquaternkey* k
     if (!o || !key || n < 0 || n > o->nbquaternkey) return;
     const zu_tquaternkey copy = *key;
     zu_obj3d_freeoctree(o);
+    if (!zu_obj3d_ownquaternanim(o)) return;
     if (!zu_array_insertarraydebug(&o->nbquaternkey, raw(o->quaternkey), kKey, n, 1, &copy, kSource, __LINE__)) return;
     signpass(o);
 }
 
 int32_t zu_obj3d_deletequaternanim(zu_tobj3d* o, int32_t n)
 {
-    if (o && n >= 0 && n < o->nbquaternkey)
+    if (o && n >= 0 && n < o->nbquaternkey && zu_obj3d_ownquaternanim(o))
         zu_array_deletecelldebug(&o->nbquaternkey, raw(o->quaternkey), kKey, n, kSource, __LINE__);
     return 0;
 }
 
 void zu_obj3d_freequaternanim(zu_tobj3d* o)
 {
-    if (o) zu_array_freedebug(&o->nbquaternkey, raw(o->quaternkey), kSource, __LINE__);
+    zu_obj3d_returnquaternanim(o);
 }
 
 int32_t zu_obj3d_getnbquaternanim(zu_tobj3d* o) { return o ? o->nbquaternkey : 0; }
@@ -148,8 +150,70 @@ void zu_obj3d_getindexedquaternanim(zu_tobj3d* o, int32_t n, zu_tquaternkey* out
 void zu_obj3d_setindexedquaternanim(zu_tobj3d* o, int32_t n, const zu_tquaternkey* key)
 {
     if (!o || !key || n < 0 || n >= o->nbquaternkey) return;
-    o->quaternkey[n] = *key;
+    const zu_tquaternkey copy = *key;
+    if (!zu_obj3d_ownquaternanim(o)) return;
+    o->quaternkey[n] = copy;
     signpass(o);
+}
+
+// ---------------------------------------------------------------- lent tracks
+
+void zu_obj3d_lendquaternanim(zu_tobj3d* borrower, const zu_tobj3d* lender)
+{
+    if (!borrower || !lender || borrower == lender) return;
+    if (borrower->quaternkey == lender->quaternkey) {
+        borrower->nbquaternkey = lender->nbquaternkey;
+        borrower->quaternkeyborrowed = borrower->quaternkey != nullptr;
+        return;
+    }
+    zu_obj3d_returnquaternanim(borrower);
+    borrower->nbquaternkey = lender->nbquaternkey;
+    borrower->quaternkey = lender->quaternkey;
+    borrower->quaternkeyborrowed = lender->quaternkey != nullptr;
+}
+
+void zu_obj3d_returnquaternanim(zu_tobj3d* o)
+{
+    if (!o) return;
+    if (o->quaternkeyborrowed) {
+        o->nbquaternkey = 0;
+        o->quaternkey = nullptr;
+    } else {
+        zu_array_freedebug(&o->nbquaternkey, raw(o->quaternkey), kSource, __LINE__);
+    }
+    o->quaternkeyborrowed = 0;
+}
+
+void zu_obj3d_givequaternanim(zu_tobj3d* receiver, zu_tobj3d* giver)
+{
+    if (!receiver || !giver || receiver == giver) return;
+    const int32_t count = giver->nbquaternkey;
+    zu_tquaternkey* keys = giver->quaternkey;
+    const int32_t borrowed = giver->quaternkeyborrowed;
+    giver->nbquaternkey = 0;
+    giver->quaternkey = nullptr;
+    giver->quaternkeyborrowed = 0;
+    // The receiver may have borrowed these very keys: it now owns them.
+    if (receiver->quaternkey != keys) zu_obj3d_returnquaternanim(receiver);
+    receiver->nbquaternkey = count;
+    receiver->quaternkey = keys;
+    receiver->quaternkeyborrowed = keys ? borrowed : 0;
+}
+
+int32_t zu_obj3d_ownquaternanim(zu_tobj3d* o)
+{
+    if (!o) return 0;
+    if (!o->quaternkeyborrowed) return 1;
+    zu_tquaternkey* copy = nullptr;
+    if (o->quaternkey && o->nbquaternkey > 0) {
+        copy = static_cast<zu_tquaternkey*>(
+            snapshot(o->quaternkey, o->nbquaternkey, kKey));
+        if (!copy) return 0;
+    }
+    o->quaternkey = copy;
+    if (!copy) o->nbquaternkey = 0;
+    o->quaternkeyborrowed = 0;
+    return 1;
 }
 
 // ---------------------------------------------------------------- morph targets

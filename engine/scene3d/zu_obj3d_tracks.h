@@ -40,6 +40,22 @@ int32_t zu_obj3d_getnbquaternanim(zu_tobj3d* object);
 void zu_obj3d_getindexedquaternanim(zu_tobj3d* object, int32_t n, zu_tquaternkey* out);
 void zu_obj3d_setindexedquaternanim(zu_tobj3d* object, int32_t n, const zu_tquaternkey* key);
 
+// ---- lent tracks ----
+// The borrower takes the lender's key count and key pointer without owning
+// them; a track it owned is freed first. A null lender, or the same object,
+// changes nothing.
+void zu_obj3d_lendquaternanim(zu_tobj3d* borrower, const zu_tobj3d* lender);
+// The object's key track is dropped: a borrowed one is given back untouched,
+// an owned one freed. Count 0, pointer null afterwards.
+void zu_obj3d_returnquaternanim(zu_tobj3d* object);
+// The keys move from one object to the other, ownership and all: the
+// receiver's own track is freed first, the giver is left without keys.
+void zu_obj3d_givequaternanim(zu_tobj3d* receiver, zu_tobj3d* giver);
+// Makes a borrowed track the object's own copy before it is changed; 1 when
+// the object's keys are its own afterwards (always for an owned track), 0
+// when the copy could not be allocated (the track is then left borrowed).
+int32_t zu_obj3d_ownquaternanim(zu_tobj3d* object);
+
 // ---- morph targets ----
 // A target of points at the origin at target n.
 int32_t zu_obj3d_insertmorphanim(zu_tobj3d* object, int32_t n);  // 0

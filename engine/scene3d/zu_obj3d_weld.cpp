@@ -7,6 +7,7 @@
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_obj3d_edit.h"
+#include "zu_obj3d_tracks.h"
 #include "zu_obj3d_transform.h"
 
 namespace {
@@ -171,7 +172,8 @@ void zu_obj3d_scale(zu_tobj3d* o, float s)
     o->sphposx *= s, o->sphposy *= s, o->sphposz *= s;
     o->sphradius *= magnitude;
     for (int32_t i = 0; i < 3 * o->nbpoint; ++i) o->point[i] *= s;
-    for (int32_t k = 0; k < o->nbquaternkey; ++k) {
+    zu_obj3d_ownquaternanim(o);
+    for (int32_t k = 0; k < o->nbquaternkey && !o->quaternkeyborrowed; ++k) {
         zu_tquaternkey& q = o->quaternkey[k];
         q.posx *= s, q.posy *= s, q.posz *= s;
     }

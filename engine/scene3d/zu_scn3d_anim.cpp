@@ -152,7 +152,7 @@ int32_t zu_scn3d_optimizeanim(zu_tscn3d* s)
         if (k < s->nbcamerakey) halve(&s->camerakey[0].posx, kCamFloats, k, s->nbcamerakey);
         for (int32_t i = 0; i < s->nbobj3d && k != 1; ++i) {
             zu_tobj3d& o = s->obj3d[i];
-            if (k < o.nbquaternkey) halve(&o.quaternkey[0].posx, kKeyFloats, k, o.nbquaternkey);
+            if (k < o.nbquaternkey && zu_obj3d_ownquaternanim(&o)) halve(&o.quaternkey[0].posx, kKeyFloats, k, o.nbquaternkey);
             if (o.nbmorph > k && o.nbpoint > 0) {
                 const int32_t targets = o.nbmorph;
                 if (int64_t(targets) * o.nbpoint <= o.nbmorphpoint)

@@ -58,6 +58,7 @@ bool zu_obj3d_copylists(zu_tobj3d* row, zu_tscn3d* scene)
     ok = duplicate(o.nbface, o.face) && ok;
     ok = duplicate(o.nbcorner, o.corner) && ok;
     ok = duplicate(o.nbquaternkey, o.quaternkey) && ok;
+    o.quaternkeyborrowed = 0;  // the copy owns its keys
     ok = duplicate(o.nbmorphpoint, o.morphpoint, kVec) && ok;
     ok = duplicate(o.nbmorphnormal, o.morphnormal, kVec) && ok;
     if (custom) {

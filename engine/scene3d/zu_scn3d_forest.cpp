@@ -7,6 +7,7 @@
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_obj3d_edit.h"
+#include "zu_obj3d_tracks.h"
 #include "zu_str.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool holds(int32_t count, const int32_t* list, int32_t value)
 // The track's sign pass after key n changed.
 void storekey(zu_tobj3d& o, int32_t n, const zu_tquatern& key)
 {
-    if (n < 0 || n >= o.nbquaternkey) return;
+    if (n < 0 || n >= o.nbquaternkey || !zu_obj3d_ownquaternanim(&o)) return;
     std::memcpy(&o.quaternkey[n], &key, sizeof key);
     for (int32_t i = 0; i + 1 < o.nbquaternkey; ++i) {
         const zu_tquaternkey& a = o.quaternkey[i];

@@ -7,6 +7,8 @@
 #include "zu_automat.h"
 #include "zu_baseimports.h"
 #include "zu_localizer.h"
+#include "zu_model.h"
+#include "zu_world3d.h"
 
 namespace {
 struct zu_tbaseglobal {
@@ -25,8 +27,43 @@ zu_tactor* zu_base_getindexedactor(zu_tbase* level, int32_t index)
     return level->actors[static_cast<size_t>(index)];
 }
 
+int32_t zu_base_isinstalled(zu_tbase* level) { return level && (level->flag & ZU_BASE_INSTALLED) ? 1 : 0; }
+uint32_t zu_base_getflag(zu_tbase* level) { return level ? level->flag : 0; }
+void zu_base_setflag(zu_tbase* level, uint32_t flag)
+{
+    if (level) level->flag = flag;
+}
+zu_tworld3d* zu_base_getworld(zu_tbase* level) { return level ? level->world : nullptr; }
+
+void zu_base_setworld(zu_tbase* level, zu_tworld3d* world)
+{
+    if (!level || level->world == world) return;
+    if (level->world) zu_world3d_free(level->world);
+    level->world = world;
+}
+
+int32_t zu_base_getnbmodel(zu_tbase* level) { return level ? static_cast<int32_t>(level->model.size()) : 0; }
+
+zu_tmodel* zu_base_getindexedmodel(zu_tbase* level, int32_t index)
+{
+    if (!level || index < 0 || index >= static_cast<int32_t>(level->model.size())) return nullptr;
+    return level->model[static_cast<size_t>(index)];
+}
+
+void zu_base_standinfree(zu_tbase* level)
+{
+    if (!level) return;
+    // Models first: their skins' scenes go through the world.
+    std::vector<zu_tmodel*> models;
+    models.swap(level->model);
+    for (zu_tmodel* m : models) zu_model_free(m, level->world);
+    if (level->world) zu_world3d_free(level->world);
+    level->world = nullptr;
+}
+
 void zu_base_reset()
 {
+    for (auto& level : ptr_tbase.levels) zu_base_standinfree(level.get());
     ptr_tbase.levels.clear();
     ptr_tbase.actors.clear();
     ptr_tbase.automats.clear();
@@ -69,7 +106,27 @@ void stopvoices(zu_tbase* level)
     }
 }
 
-constexpr zu_tbaseimports kBaseImports = {.playvoice = playvoice, .stopvoices = stopvoices};
+int32_t insertmodel(zu_tbase* level, zu_tmodel* model)
+{
+    level->model.push_back(model);
+    return 1;
+}
+
+void removemodel(zu_tbase* level, zu_tmodel* model)
+{
+    for (auto it = level->model.begin(); it != level->model.end(); ++it)
+        if (*it == model) {
+            level->model.erase(it);
+            return;
+        }
+}
+
+constexpr zu_tbaseimports kBaseImports = {.playvoice = playvoice,
+                                          .stopvoices = stopvoices,
+                                          .getflag = zu_base_getflag,
+                                          .getworld = zu_base_getworld,
+                                          .insertmodel = insertmodel,
+                                          .removemodel = removemodel};
 
 }  // namespace
 

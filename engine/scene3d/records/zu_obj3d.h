@@ -128,6 +128,11 @@ struct zu_tobj3d {
     zu_tobj3dpointface* corner;
     int32_t nbquaternkey;
     zu_tquaternkey* quaternkey;
+    // Non-zero while the key track is another object's (a skin lends its
+    // level-0 tracks to its other levels and to skins of the same rig): the
+    // keys are never freed or resized here; an edit first makes them the
+    // object's own (zu_obj3d_ownquaternanim).
+    int32_t quaternkeyborrowed;
     int32_t nbmorph;
     int32_t nbmorphpoint;
     float* morphpoint;
