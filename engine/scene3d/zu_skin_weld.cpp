@@ -55,8 +55,9 @@ void eachlink(zu_tskinweld& w, F&& f)
     if (x->type <= 1) {
         auto* cells = static_cast<uint8_t*>(x->data);
         if (!cells) return;
+        const size_t size = static_cast<size_t>(x->size);
         for (int32_t i = 0; i < x->nbcell; ++i)
-            f(*reinterpret_cast<const zu_tskinweldlink*>(cells + static_cast<size_t>(i) * static_cast<size_t>(x->size)));
+            f(*reinterpret_cast<const zu_tskinweldlink*>(cells + static_cast<size_t>(i) * size));
         return;
     }
     for (void* c = zu_xarray_getcellfirst(x, 0); c; c = zu_xarray_getnextcell(x, c))

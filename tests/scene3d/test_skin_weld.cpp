@@ -61,7 +61,8 @@ protected:
     {
         std::vector<std::pair<int32_t, int32_t>> l;
         for (int32_t i = 0; i < zu_skin_weldgetnbvertexlink(skin, 0, row); ++i)
-            l.emplace_back(zu_skin_weldgetsrcvertexlink(skin, 0, row, i), zu_skin_weldgetdstvertexlink(skin, 0, row, i));
+            l.emplace_back(zu_skin_weldgetsrcvertexlink(skin, 0, row, i),
+                           zu_skin_weldgetdstvertexlink(skin, 0, row, i));
         return l;
     }
     static float* at(float* buffer, int32_t p) { return buffer + 3 * p; }
