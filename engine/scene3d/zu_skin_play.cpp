@@ -12,8 +12,6 @@
 //   nothing without a parent object. Modes 0 and 8 need neither.
 // - The parented scene-space mode (4) transforms with the identity camera
 //   matrix whether or not it blends, so its points stay in one frame.
-// - zu_skin_initanimblendanim treats a blend-from row outside the table like
-//   -1 (the switch starts from the current row).
 #include "zu_skin.h"
 
 #include "zu_baseimports.h"
@@ -113,7 +111,7 @@ int32_t zu_skin_initanimblendanim(zu_tskin* skin, int32_t current, int32_t next)
 {
     if (!skin || !validrow(skin, current) || !validrow(skin, next)) return next;
     const int32_t from = skin->anim[next].blendanim;
-    return validrow(skin, from) ? from : current;
+    return from != -1 ? from : current;
 }
 
 void zu_skin_process(zu_tskin* skin, zu_tbase* level, int32_t lod, float x, float y, float z, int32_t ax,

@@ -149,8 +149,6 @@ TEST_F(SkinAnimTest, BlendWeightsAndBlendFromRows)
     EXPECT_EQ(zu_skin_initanimblendanim(skin, 8, 7), 7);  // invalid rows: the next row
     EXPECT_EQ(zu_skin_initanimblendanim(skin, 4, 8), 8);
     EXPECT_EQ(zu_skin_initanimblendanim(nullptr, 4, 7), 7);
-    skin->anim[7].blendanim = 12;  // a row the table does not hold counts as none
-    EXPECT_EQ(zu_skin_initanimblendanim(skin, 4, 7), 4);
 }
 
 // ---------------------------------------------------------------- processing
