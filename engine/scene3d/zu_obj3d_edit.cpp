@@ -538,25 +538,32 @@ int32_t inside(const zu_tobj3d* o, bool source, int32_t steps, const float* p0, 
     if (!o) return 0;
     const float* points = source ? o->point : o->destpoint;
     const int32_t held = points ? o->nbpoint : 0;
-    float s[3];
-    if (source)
-        s[0] = o->posx + o->sphposx, s[1] = o->posy + o->sphposy, s[2] = o->posz + o->sphposz;
-    else
-        s[0] = o->sphdestposx, s[1] = o->sphdestposy, s[2] = o->sphdestposz;
-    if (zu_math_getdistpointsegment(s[0], s[1], s[2], p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]) > o->sphradius) return 0;
+    // Within the bounding sphere: the segment passes no farther than its radius.
+    const auto reaches = [o, source, p0, p1] {
+        float s[3];
+        if (source)
+            s[0] = o->posx + o->sphposx, s[1] = o->posy + o->sphposy, s[2] = o->posz + o->sphposz;
+        else
+            s[0] = o->sphdestposx, s[1] = o->sphdestposy, s[2] = o->sphdestposz;
+        return !(zu_math_getdistpointsegment(s[0], s[1], s[2], p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]) >
+                 o->sphradius);
+    };
     const float zero[3] = {0, 0, 0};
     const float pos[3] = {o->posx, o->posy, o->posz};
     const float* offset = source ? pos : zero;
     if (steps == -1) {
-        // The end alone: each face checked as its plane is used, the first
-        // unusable one or plane with the end in front answering 0.
+        // The end alone, the question a sector search asks of every hull:
+        // each face checked as its plane is used, the first unusable one or
+        // plane with the end in front answering 0, the sphere last (an end
+        // outside the hull is mostly in front of the first planes).
         for (int32_t f = 0; f < o->nbface; ++f) {
             const zu_tobj3dface& face = o->face[f];
             if (face.nbcorner < 3) continue;
             if (!usable(face, o, held) || infront(o, face, points, offset, p1)) return 0;
         }
-        return 1;
+        return reaches() ? 1 : 0;
     }
+    if (!reaches()) return 0;
     for (int32_t f = 0; f < o->nbface; ++f)
         if (o->face[f].nbcorner >= 3 && !usable(o->face[f], o, held)) return 0;
     if (behindall(o, points, offset, p1)) return 1;

@@ -255,11 +255,22 @@ int32_t spherenode(const zu_tscn3dcol3dcb& c, V3 m, V3 h, float sphere)
 
 bool running(const zu_tscn3dcol3dcb& c) { return c.scn3d && c.dstx && c.numobj3d && c.numface && c.normx; }
 
-int32_t facecallback(bool cylinder, void* item, float x, float y, float z, float hx, float hy, float hz, float sphere)
+// A node of a sector's tree (faces false) or of the current object's:
+// entered (0) or skipped (-1), skipped outside a test. A walk asks this far
+// more often than it offers items, so it is kept apart and small.
+inline int32_t classify(bool cylinder, bool faces, float x, float y, float z, float hx, float hy, float hz,
+                        float sphere)
+{
+    const zu_tscn3dcol3dcb& c = ptr_tscn3dcol3dcb;
+    if (!running(c) || (faces && !c.obj3d)) return -1;
+    return cylinder ? cylindernode(c, {x, y, z}, {hx, hy, hz}, sphere) : spherenode(c, {x, y, z}, {hx, hy, hz}, sphere);
+}
+
+// An item of the current object's tree: a face.
+int32_t faceitem(bool cylinder, void* item)
 {
     zu_tscn3dcol3dcb& c = ptr_tscn3dcol3dcb;
-    if (!running(c) || !c.obj3d) return item ? 0 : -1;
-    if (!item) return cylinder ? cylindernode(c, {x, y, z}, {hx, hy, hz}, sphere) : spherenode(c, {x, y, z}, {hx, hy, hz}, sphere);
+    if (!running(c) || !c.obj3d) return 0;
     const int32_t face = rowof(c.obj3d->face, c.obj3d->nbface, item);
     if (face >= 0) testface(c, srcgeometry(*c.obj3d), cylinder, face);
     return 0;
@@ -278,12 +289,11 @@ void testobject(zu_tscn3dcol3dcb& c, const Geometry& g, bool cylinder, bool octr
     for (int32_t f = 0; f < o.nbface && o.face; ++f) testface(c, g, cylinder, f);
 }
 
-int32_t portalcallback(bool cylinder, void* item, float x, float y, float z, float hx, float hy, float hz,
-                       float sphere)
+// An item of a sector's tree: an object row.
+int32_t portalitem(bool cylinder, void* item)
 {
     zu_tscn3dcol3dcb& c = ptr_tscn3dcol3dcb;
-    if (!running(c)) return item ? 0 : -1;
-    if (!item) return cylinder ? cylindernode(c, {x, y, z}, {hx, hy, hz}, sphere) : spherenode(c, {x, y, z}, {hx, hy, hz}, sphere);
+    if (!running(c)) return 0;
     const int32_t i = rowof(c.scn3d->obj3d, c.scn3d->nbobj3d, item);
     if (i < 0) return 0;
     zu_tobj3d& o = c.scn3d->obj3d[i];
@@ -457,23 +467,23 @@ int32_t zu_scn3d_portaltestcol3dspheresrc(zu_tscn3d* s, zu_toctree* octree, uint
 int32_t zu_scn3d_testcol3dcylindersrccbk(void* item, void*, float x, float y, float z, float hx, float hy, float hz,
                                          float sphere)
 {
-    return facecallback(true, item, x, y, z, hx, hy, hz, sphere);
+    return item ? faceitem(true, item) : classify(true, true, x, y, z, hx, hy, hz, sphere);
 }
 
 int32_t zu_scn3d_testcol3dspheresrccbk(void* item, void*, float x, float y, float z, float hx, float hy, float hz,
                                        float sphere)
 {
-    return facecallback(false, item, x, y, z, hx, hy, hz, sphere);
+    return item ? faceitem(false, item) : classify(false, true, x, y, z, hx, hy, hz, sphere);
 }
 
 int32_t zu_scn3d_portaltestcol3dcylindersrccbk(void* item, void*, float x, float y, float z, float hx, float hy,
                                                float hz, float sphere)
 {
-    return portalcallback(true, item, x, y, z, hx, hy, hz, sphere);
+    return item ? portalitem(true, item) : classify(true, false, x, y, z, hx, hy, hz, sphere);
 }
 
 int32_t zu_scn3d_portaltestcol3dspheresrccbk(void* item, void*, float x, float y, float z, float hx, float hy,
                                              float hz, float sphere)
 {
-    return portalcallback(false, item, x, y, z, hx, hy, hz, sphere);
+    return item ? portalitem(false, item) : classify(false, false, x, y, z, hx, hy, hz, sphere);
 }
