@@ -16,6 +16,7 @@
 //   names keys that are in the tracks.
 #include "zu_skin.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "zu_array.h"
@@ -300,6 +301,8 @@ void zu_skin_optimizeanim(zu_tskin* skin, int32_t n)
     if (!validrow(skin, n) || skin->anim[n].size < 3 || !skin->scn3d[0]) return;
     zu_tscn3d* top = skin->scn3d[0];
     zu_tskinanim& row = skin->anim[n];
+    // A row read from a file may point outside the tracks' index range.
+    if (row.start < 0 || row.start > INT32_MAX - row.size) return;
     const int32_t half = row.size / 2;
     row.event /= 2;
     constexpr int32_t kKeyFloats = static_cast<int32_t>(sizeof(zu_tquaternkey) / sizeof(float));
