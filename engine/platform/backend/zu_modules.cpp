@@ -77,6 +77,7 @@
 #include "zu_mem_twins.h"
 #include "zu_memarray_twins.h"
 #include "zu_memsecure_twins.h"
+#include "zu_model_twins.h"
 #include "zu_mouse_twins.h"
 #include "zu_network_twins.h"
 #include "zu_packfile_twins.h"
@@ -87,6 +88,7 @@
 #include "zu_scratchbuffer_twins.h"
 #include "zu_screen_twins.h"
 #include "zu_shadow3d_twins.h"
+#include "zu_skin_twins.h"
 #include "zu_str_twins.h"
 #include "zu_sys_twins.h"
 #include "zu_treenode_twins.h"
@@ -202,8 +204,8 @@ constexpr zu_tmodule kModules[] = {
     // ---- scenes ----
     {"zu_world3d", kScenes, zu_world3d_link, nullptr, nullptr, nostate, zu_world3d_ginstall},  // worlds are their owners'
     {"zu_octree", kScenes, nullptr, nullptr, nullptr, nostate, zu_octree_ginstall},  // keeps no state
-    {"zu_skin", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},   // skins are their models'
-    {"zu_model", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},  // models are their levels'
+    {"zu_skin", kScenes, nullptr, nullptr, nullptr, nostate, zu_skin_ginstall},    // skins are their models'
+    {"zu_model", kScenes, nullptr, nullptr, nullptr, nostate, zu_model_ginstall},  // models are their levels'
     {"zu_pathfind", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},  // graphs are their levels'
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
