@@ -272,13 +272,7 @@ TEST_F(ModelTwins, CloneanimAndUncloneanimThroughTheFacades)
     zu_tmodel* b = zu_model_new();
     a->skin = makeskin({{"idle", 10}, {"wave", 20}});
     b->skin = makeskin({});
-    if (zu_skin_getanimsize(a->skin, 1) != 20) {
-        // The sharing belongs to the skins' animation table; until it is
-        // built here there is nothing to lend.
-        zu_model_free(a, nullptr);
-        zu_model_free(b, nullptr);
-        GTEST_SKIP() << "skin animation table not built on this branch";
-    }
+    ASSERT_EQ(zu_skin_getanimsize(a->skin, 1), 20);
     addgroup(a, "greet", {0, 1});
     zu_model* fa = new zu_model(a);
     zu_model* fb = new zu_model(b);

@@ -220,13 +220,7 @@ TEST_F(SkinTwins, UpdateanimWritesTheCounterBackIntoTheScriptsVariable)
     EXPECT_EQ(intof(k, "r"), expected);
     EXPECT_EQ(static_cast<uint32_t>(intof(k, "c")), counter);
     // Past the row's last key the counter wraps back into the row (2500 - 2304
-    // = 196, before the event key) and the answer is 4. This holds with the
-    // playback arithmetic of the skin module; until it is built here the
-    // operation answers 0 and leaves the counter.
-    if (expected == 0 && counter == 2500) {
-        zu_skin_free(nullptr, skin);
-        GTEST_SKIP() << "skin playback not built on this branch";
-    }
+    // = 196, before the event key) and the answer is 4.
     EXPECT_EQ(intof(k, "r"), ZU_SKIN_WRAP);
     EXPECT_EQ(intof(k, "c"), 196);
     zu_skin_free(nullptr, skin);
