@@ -264,8 +264,8 @@ bool reader::readanims()
     for (int32_t i = 0; i < n; ++i) {
         zu_tskinanim& a = skin->anim[i];
         if (!readanimname(a, &left)) return false;
-        const bool blend = version >= ZU_SKIN_VERSIONANIMROW && version >= ZU_SKIN_VERSIONANIMBLEND;
-        const bool blendanim = version >= ZU_SKIN_VERSIONANIMROW && version >= ZU_SKIN_VERSIONANIMBLENDANIM;
+        const bool blend = version >= ZU_SKIN_VERSIONANIMBLEND;
+        const bool blendanim = version >= ZU_SKIN_VERSIONANIMBLENDANIM;
         const int64_t ints = 3 + (blend ? 1 : 0) + (blendanim ? 1 : 0);
         if (left < ints * kInt) return damaged("ANIM");
         left -= ints * kInt;
