@@ -38,7 +38,7 @@ struct zu_tpath {
     zu_tpathdeletecallback deletecallback;
     int32_t ref;              // extra references; destroyed when a release takes it below 0
     uint32_t animationspeed;  // multiplier of the counter
-    uint32_t count;           // play counter (16.16 keys at speed 65536); never stored
+    uint32_t count;           // play counter (the position is count x speed); never stored
     int32_t nbkey;
     zu_tcamerakey* key;  // owned
 };
