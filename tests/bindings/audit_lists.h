@@ -995,6 +995,18 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_model_getgroupanimindexanim", 'i'}, {"zu_model_getrandomgroupanim", 'i'},
             {"zu_model_checkgroupanim", 'i'},
         }},
+        {"zu_path", false, {
+            {"zu_path_ginstall", 'i'}, {"zu_path_getparentclass", 'a'}, {"zu_path_setparentclass", 'i'},
+            {"zu_path_new", 'a'}, {"zu_path_load", 'a'}, {"zu_path_loadchunck", 'a'}, {"zu_path_save", 'i'},
+            {"zu_path_savechunck", 'i'}, {"zu_path_free", 'i'}, {"zu_path_addref", 'i'}, {"zu_path_getref", 'i'},
+            {"zu_path_deleteall", 'i'}, {"zu_path_copy", 'a'}, {"zu_path_getname", 'a'}, {"zu_path_setname", 'i'},
+            {"zu_path_importscn3d", 'i'}, {"zu_path_move", 'i'}, {"zu_path_getnbkey", 'i'},
+            {"zu_path_insertkey", 'i'}, {"zu_path_deletekey", 'i'}, {"zu_path_getanimationspeed", 'i'},
+            {"zu_path_setanimationspeed", 'i'}, {"zu_path_getmaxcount", 'i'}, {"zu_path_getcount", 'i'},
+            {"zu_path_setcount", 'i'}, {"zu_path_getkey", 'i'}, {"zu_path_setkey", 'i'},
+            {"zu_path_getcurrentkey", 'i'}, {"zu_path_tessellate", 'i'}, {"zu_path_recaletofloor", 'i'},
+            {"zu_path_getdistancefrompoint", 'f'},
+        }},
         {"zu_geom", false, {
             {"zu_geom_ginstall", 'i'}, {"zu_geom_getparentclass", 'a'}, {"zu_geom_setparentclass", 'i'},
             {"zu_geom_new", 'a'}, {"zu_geom_load", 'a'}, {"zu_geom_loadchunck", 'a'}, {"zu_geom_save", 'i'},

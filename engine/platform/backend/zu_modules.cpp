@@ -36,6 +36,7 @@
 #include "zu_obj3d_twins.h"
 #include "zu_octree_twins.h"
 #include "zu_packfile.h"
+#include "zu_path_twins.h"
 #include "zu_plugin.h"
 #include "zu_profile.h"
 #include "zu_render.h"
@@ -204,6 +205,7 @@ constexpr zu_tmodule kModules[] = {
     // ---- scenes ----
     {"zu_world3d", kScenes, zu_world3d_link, nullptr, nullptr, nostate, zu_world3d_ginstall},  // worlds are their owners'
     {"zu_octree", kScenes, nullptr, nullptr, nullptr, nostate, zu_octree_ginstall},  // keeps no state
+    {"zu_path", kScenes, nullptr, nullptr, nullptr, nostate, zu_path_ginstall},  // paths are their owners'
     {"zu_skin", kScenes, nullptr, nullptr, nullptr, nostate, zu_skin_ginstall},    // skins are their models'
     {"zu_model", kScenes, nullptr, nullptr, nullptr, nostate, zu_model_ginstall},  // models are their levels'
     {"zu_pathfind", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},  // graphs are their levels'
