@@ -211,6 +211,9 @@ void colour(zu_tobj3d* o, const uint8_t (&rgb)[3], float cx, float cz, float rx,
             zu_obj3d_setpointfacecolor(o, f, k, 0, zu_ftoi(float(rgb[0]) * shade), zu_ftoi(float(rgb[1]) * shade),
                                        zu_ftoi(float(rgb[2]) * shade));
         }
+    // The colours drawn are the baked ones until a light changes them.
+    for (int32_t c = 0; c < o->nbcorner; ++c)
+        for (int32_t i = 0; i < 4; ++i) o->corner[c].lit[i] = o->corner[c].baked[i];
 }
 
 const Round* roundof(int32_t part)
@@ -251,7 +254,7 @@ zu_tscn3d* zu_forge_character()
     if (!s) return nullptr;
     zu_forgeinternal::Welding welding(kForgeWeldingSize);
     zu_scn3d_setname(s, kForgeCharacter.model);
-    zu_scn3d_insertmaterial3d(s, clothtexture(), 0);
+    zu_scn3d_insertmaterial3d(s, clothtexture(), 1);
     for (int32_t i = 0; i < kForgeCharacterParts; ++i) {
         const zu_forgecharacterpart& part = kForgeCharacter.part[i];
         const float(&j)[3] = part.joint;
