@@ -260,3 +260,62 @@ TEST_F(Obj3dTracks, WholeAnimation)
 }
 
 }  // namespace
+
+namespace {
+
+// Lent tracks: the borrower reads the lender's keys, never frees or resizes
+// them; an edit gives it its own copy; giving back leaves the lender whole;
+// moving keys moves ownership. Every case ends with both scenes freed, so the
+// sanitizer catches a key array freed twice or read after it was freed.
+TEST_F(Obj3dTracks, LentTracksAreNeverFreedOrResizedByTheBorrower)
+{
+    zu_tscn3d* s = scene();
+    zu_tobj3d* lender = object(s, "lender");
+    for (int32_t i = 0; i < 3; ++i) {
+        const zu_tquaternkey k = key(float(i), 0, 0, 0, 1);
+        zu_obj3d_insertquaternanim(lender, i, &k);
+    }
+    zu_tobj3d* borrower = object(s, "borrower");
+    const zu_tquaternkey own = key(9, 0, 0, 0, 1);
+    zu_obj3d_insertquaternanim(borrower, 0, &own);  // freed when it borrows
+    lender = &s->obj3d[0];
+    zu_obj3d_lendquaternanim(borrower, lender);
+    ASSERT_EQ(borrower->quaternkey, lender->quaternkey);
+    EXPECT_EQ(borrower->nbquaternkey, 3);
+    EXPECT_NE(borrower->quaternkeyborrowed, 0);
+
+    // An edit of the borrower copies first: the lender keeps its three keys.
+    zu_tquaternkey extra = key(7, 0, 0, 0, 1);
+    zu_obj3d_insertquaternanim(borrower, 3, &extra);
+    EXPECT_EQ(lender->nbquaternkey, 3);
+    EXPECT_EQ(borrower->nbquaternkey, 4);
+    EXPECT_NE(borrower->quaternkey, lender->quaternkey);
+    EXPECT_EQ(borrower->quaternkeyborrowed, 0);
+
+    // Borrow again and give back: the lender's keys are untouched.
+    zu_obj3d_lendquaternanim(borrower, lender);
+    zu_obj3d_returnquaternanim(borrower);
+    EXPECT_EQ(borrower->nbquaternkey, 0);
+    EXPECT_EQ(borrower->quaternkey, nullptr);
+    zu_tquaternkey got{};
+    zu_obj3d_getindexedquaternanim(lender, 2, &got);
+    EXPECT_EQ(got.posx, 2.0f);
+
+    // Moving keys to an object that borrows them makes it their owner.
+    zu_obj3d_lendquaternanim(borrower, lender);
+    zu_obj3d_givequaternanim(borrower, lender);
+    EXPECT_EQ(lender->nbquaternkey, 0);
+    EXPECT_EQ(borrower->nbquaternkey, 3);
+    EXPECT_EQ(borrower->quaternkeyborrowed, 0);
+
+    // A borrowed track that outlives nothing: freeing the borrower's scene
+    // first leaves the lender's keys alone.
+    zu_tscn3d* other = zu_scn3d_new();  // freed here, not by the fixture
+    zu_tobj3d* guest = object(other, "guest");
+    zu_obj3d_lendquaternanim(guest, borrower);
+    zu_scn3d_free(other);
+    zu_obj3d_getindexedquaternanim(borrower, 1, &got);
+    EXPECT_EQ(got.posx, 1.0f);
+}
+
+}  // namespace

@@ -202,6 +202,9 @@ constexpr zu_tmodule kModules[] = {
     // ---- scenes ----
     {"zu_world3d", kScenes, zu_world3d_link, nullptr, nullptr, nostate, zu_world3d_ginstall},  // worlds are their owners'
     {"zu_octree", kScenes, nullptr, nullptr, nullptr, nostate, zu_octree_ginstall},  // keeps no state
+    {"zu_skin", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},   // skins are their models'
+    {"zu_model", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},  // models are their levels'
+    {"zu_pathfind", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},  // graphs are their levels'
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
