@@ -30,7 +30,8 @@
 // from the pose it leaves. While the camera is in room A the character's
 // skin is installed with the world (the world, the skins, the materials),
 // each frame's row and counter kept by the skin's playback arithmetic, and
-// it is drawn in the display pass (processing mode 2, its seams welded) at
+// it is drawn in the display pass (processing mode 3: transformed, its seams
+// welded, drawn) at
 // the level of detail its distance gives. Without the world file the view draws immediate shapes before the far wall instead:
 // textured boxes and spheres in four materials (an 8-bit paletted, a 16-bit
 // and a 15-bit texture with alpha), a wire object, a sprite, the fog layer
@@ -369,10 +370,9 @@ void coach(zu_tworld3d* w, zu_tskin* skin, int32_t frame, float camerax)
     const float d = kCoachX - camerax;
     const int32_t lod = d > kCoachLod2 ? 2 : (d > kCoachLod1 ? 1 : 0);
     if (!zu_skin_getscn3d(skin, lod)) return;
-    zu_skin_getscn3d(skin, lod)->flag |= ZU_SCN3D_SCENEMATRIX;
     const CoachPlay p = coachplay(skin, frame < 0 ? 0 : frame);
     zu_skin_process(skin, s_views.level, lod, kCoachX, kCoachY, kCoachZ, 0, kCoachFacing, 0, nullptr, nullptr, 0,
-                    nullptr, p.counter, p.blendcounter, p.weight, 2);
+                    nullptr, p.counter, p.blendcounter, p.weight, 3);
 }
 
 // One frame of the walk: the world (and the character's skin) installed on
@@ -383,7 +383,13 @@ void walk(zu_tworld3d* w, int32_t frame)
 {
     zu_tskin* skin = s_views.coach ? zu_model_getskin(s_views.coach) : nullptr;
     zu_world3d_install(w);
-    if (skin) zu_skin_install(w, skin);
+    if (skin) {
+        // As a level sets its model scenes: turned by their scene matrix,
+        // their materials left to the world's list.
+        for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod)
+            if (zu_tscn3d* s = zu_skin_getscn3d(skin, lod)) s->flag |= ZU_SCN3D_SCENEMATRIX | ZU_SCN3D_KEEPMATERIAL;
+        zu_skin_install(w, skin);
+    }
     zu_world3d_installmaterial3d(w);
     const int32_t step = frame < 0 ? 0 : (frame < kQvWalkFrames ? frame : kQvWalkFrames - 1);
     const float x = kWalkFromX + (kWalkToX - kWalkFromX) * float(step) / float(kQvWalkFrames - 1);

@@ -15,6 +15,7 @@
 #include "zu_obj3d_effect.h"
 #include "zu_obj3d_weld.h"
 #include "zu_scn3d_light.h"
+#include "zu_scn3d_play.h"
 #include "zu_scn3d_radiosity.h"
 
 namespace {
