@@ -496,51 +496,77 @@ void zu_obj3d_getnormalfacepoint(zu_tobj3d* o, int32_t f, int32_t k, float* x, f
 
 namespace {
 
-// Behind every face plane (on a plane counts as behind). points: rows of three
-// floats, the offset added to each.
+// Whether q lies in front of the plane of the face's first three corners
+// (on the plane counts as behind). points: rows of three floats, the offset
+// added to each; the corners must name rows the buffer holds.
+bool infront(const zu_tobj3d* o, const zu_tobj3dface& face, const float* points, const float* offset, const float* q)
+{
+    float v[3][3];
+    for (int32_t i = 0; i < 3; ++i) {
+        const float* p = points + 3 * o->corner[face.firstcorner + i].point;
+        for (int32_t a = 0; a < 3; ++a) v[i][a] = p[a] + offset[a];
+    }
+    // The normal (v1 - v0) x (v2 - v1), as zu_math_getcrossproduct gives it.
+    const float a[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+    const float b[3] = {v[2][0] - v[1][0], v[2][1] - v[1][1], v[2][2] - v[1][2]};
+    const float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const float d = n[0] * (q[0] - v[0][0]) + n[1] * (q[1] - v[0][1]) + n[2] * (q[2] - v[0][2]);
+    return d > 0.0f;
+}
+
+// Behind every face plane.
 bool behindall(const zu_tobj3d* o, const float* points, const float* offset, const float* q)
 {
     for (int32_t f = 0; f < o->nbface; ++f) {
         const zu_tobj3dface& face = o->face[f];
-        if (face.nbcorner < 3) continue;
-        float v[3][3];
-        for (int32_t i = 0; i < 3; ++i) {
-            const float* p = points + 3 * o->corner[face.firstcorner + i].point;
-            for (int32_t a = 0; a < 3; ++a) v[i][a] = p[a] + offset[a];
-        }
-        float n[3];
-        zu_math_getcrossproduct(&n[0], &n[1], &n[2], v[0][0], v[0][1], v[0][2], v[1][0], v[1][1], v[1][2], v[2][0],
-                                v[2][1], v[2][2]);
-        const float d = n[0] * (q[0] - v[0][0]) + n[1] * (q[1] - v[0][1]) + n[2] * (q[2] - v[0][2]);
-        if (d > 0.0f) return false;
+        if (face.nbcorner >= 3 && infront(o, face, points, offset, q)) return false;
     }
+    return true;
+}
+
+// Every corner the planes use names a point the buffer (held rows) holds.
+bool usable(const zu_tobj3dface& face, const zu_tobj3d* o, int32_t held)
+{
+    if (face.firstcorner + 3 > static_cast<uint32_t>(o->nbcorner)) return false;
+    for (int32_t i = 0; i < 3; ++i)
+        if (o->corner[face.firstcorner + i].point >= static_cast<uint32_t>(held)) return false;
     return true;
 }
 
 int32_t inside(const zu_tobj3d* o, bool source, int32_t steps, const float* p0, const float* p1)
 {
     if (!o) return 0;
-    // Every corner the planes use must name a point the buffer holds.
     const float* points = source ? o->point : o->destpoint;
     const int32_t held = points ? o->nbpoint : 0;
-    for (int32_t f = 0; f < o->nbface; ++f) {
-        const zu_tobj3dface& face = o->face[f];
-        if (face.nbcorner < 3) continue;
-        if (face.firstcorner + 3 > static_cast<uint32_t>(o->nbcorner)) return 0;
-        for (int32_t i = 0; i < 3; ++i)
-            if (o->corner[face.firstcorner + i].point >= static_cast<uint32_t>(held)) return 0;
-    }
-    float s[3];
-    if (source)
-        s[0] = o->posx + o->sphposx, s[1] = o->posy + o->sphposy, s[2] = o->posz + o->sphposz;
-    else
-        s[0] = o->sphdestposx, s[1] = o->sphdestposy, s[2] = o->sphdestposz;
-    if (zu_math_getdistpointsegment(s[0], s[1], s[2], p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]) > o->sphradius) return 0;
+    // Within the bounding sphere: the segment passes no farther than its radius.
+    const auto reaches = [o, source, p0, p1] {
+        float s[3];
+        if (source)
+            s[0] = o->posx + o->sphposx, s[1] = o->posy + o->sphposy, s[2] = o->posz + o->sphposz;
+        else
+            s[0] = o->sphdestposx, s[1] = o->sphdestposy, s[2] = o->sphdestposz;
+        return !(zu_math_getdistpointsegment(s[0], s[1], s[2], p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]) >
+                 o->sphradius);
+    };
     const float zero[3] = {0, 0, 0};
     const float pos[3] = {o->posx, o->posy, o->posz};
     const float* offset = source ? pos : zero;
+    if (steps == -1) {
+        // The end alone, the question a sector search asks of every hull:
+        // each face checked as its plane is used, the first unusable one or
+        // plane with the end in front answering 0, the sphere last (an end
+        // outside the hull is mostly in front of the first planes).
+        for (int32_t f = 0; f < o->nbface; ++f) {
+            const zu_tobj3dface& face = o->face[f];
+            if (face.nbcorner < 3) continue;
+            if (!usable(face, o, held) || infront(o, face, points, offset, p1)) return 0;
+        }
+        return reaches() ? 1 : 0;
+    }
+    if (!reaches()) return 0;
+    for (int32_t f = 0; f < o->nbface; ++f)
+        if (o->face[f].nbcorner >= 3 && !usable(o->face[f], o, held)) return 0;
     if (behindall(o, points, offset, p1)) return 1;
-    if (steps == -1) return 0;
     if (behindall(o, points, offset, p0)) return 1;
     if (steps <= 0) return 0;
     const float inv = static_cast<float>(steps) + 1.0f;

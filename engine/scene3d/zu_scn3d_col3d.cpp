@@ -1,6 +1,8 @@
 // Scene collision tests (see zu_scn3d_col3d.h).
 #include "zu_scn3d_col3d.h"
 
+#include <cmath>
+
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_math.h"
@@ -223,36 +225,52 @@ bool haswalk(const zu_toctree& t) { return t.nbnode > 0 && t.node; }
 
 // ---- node tests ----
 
+// A node is entered when the move, widened by the radius, overlaps its box
+// on every axis and passes within the radius of its sphere. Most nodes fail
+// the box, the cheaper half, which is therefore asked first (on every axis
+// at once: the answers are bits, joined without branches).
+bool outside(float s, float e, float m, float h, float r)
+{
+    const float hi = m + h + r, lo = m - h - r;
+    return ((s > hi) & (e > hi)) | ((s < lo) & (e < lo));
+}
+
 int32_t cylindernode(const zu_tscn3dcol3dcb& c, V3 m, V3 h, float sphere)
 {
     const V3 s = start(c), e = end(c);
     const float r = c.radius;
-    if (!(distsegment(m, s, e) < r + sphere)) return -1;
-    const float sv[3] = {s.x, s.y, s.z}, ev[3] = {e.x, e.y, e.z}, mv[3] = {m.x, m.y, m.z}, hv[3] = {h.x, h.y, h.z};
-    for (int32_t a = 0; a < 3; ++a) {
-        const float hi = mv[a] + hv[a] + r, lo = mv[a] - hv[a] - r;
-        if ((sv[a] > hi && ev[a] > hi) || (sv[a] < lo && ev[a] < lo)) return -1;
-    }
-    return 0;
+    if (outside(s.x, e.x, m.x, h.x, r) | outside(s.y, e.y, m.y, h.y, r) | outside(s.z, e.z, m.z, h.z, r)) return -1;
+    return distsegment(m, s, e) < r + sphere ? 0 : -1;
 }
 
+// The box before the sphere, as for the cylinder.
 int32_t spherenode(const zu_tscn3dcol3dcb& c, V3 m, V3 h, float sphere)
 {
     const float r = c.radius;
-    const float a = zu_math_fabsolute(c.srcx - m.x), b = zu_math_fabsolute(c.srcy - m.y),
-                d = zu_math_fabsolute(c.srcz - m.z);
+    const float a = std::fabs(c.srcx - m.x), b = std::fabs(c.srcy - m.y), d = std::fabs(c.srcz - m.z);
+    if (!((a - r < h.x) & (b - r < h.y) & (d - r < h.z))) return -1;
     const float reach = r + sphere;
-    if (a * a + b * b + d * d < reach * reach && a - r < h.x && b - r < h.y && d - r < h.z) return 0;
-    return -1;
+    return a * a + b * b + d * d < reach * reach ? 0 : -1;
 }
 
 bool running(const zu_tscn3dcol3dcb& c) { return c.scn3d && c.dstx && c.numobj3d && c.numface && c.normx; }
 
-int32_t facecallback(bool cylinder, void* item, float x, float y, float z, float hx, float hy, float hz, float sphere)
+// A node of a sector's tree (faces false) or of the current object's:
+// entered (0) or skipped (-1), skipped outside a test. A walk asks this far
+// more often than it offers items, so it is kept apart and small.
+inline int32_t classify(bool cylinder, bool faces, float x, float y, float z, float hx, float hy, float hz,
+                        float sphere)
+{
+    const zu_tscn3dcol3dcb& c = ptr_tscn3dcol3dcb;
+    if (!running(c) || (faces && !c.obj3d)) return -1;
+    return cylinder ? cylindernode(c, {x, y, z}, {hx, hy, hz}, sphere) : spherenode(c, {x, y, z}, {hx, hy, hz}, sphere);
+}
+
+// An item of the current object's tree: a face.
+int32_t faceitem(bool cylinder, void* item)
 {
     zu_tscn3dcol3dcb& c = ptr_tscn3dcol3dcb;
-    if (!running(c) || !c.obj3d) return item ? 0 : -1;
-    if (!item) return cylinder ? cylindernode(c, {x, y, z}, {hx, hy, hz}, sphere) : spherenode(c, {x, y, z}, {hx, hy, hz}, sphere);
+    if (!running(c) || !c.obj3d) return 0;
     const int32_t face = rowof(c.obj3d->face, c.obj3d->nbface, item);
     if (face >= 0) testface(c, srcgeometry(*c.obj3d), cylinder, face);
     return 0;
@@ -271,12 +289,11 @@ void testobject(zu_tscn3dcol3dcb& c, const Geometry& g, bool cylinder, bool octr
     for (int32_t f = 0; f < o.nbface && o.face; ++f) testface(c, g, cylinder, f);
 }
 
-int32_t portalcallback(bool cylinder, void* item, float x, float y, float z, float hx, float hy, float hz,
-                       float sphere)
+// An item of a sector's tree: an object row.
+int32_t portalitem(bool cylinder, void* item)
 {
     zu_tscn3dcol3dcb& c = ptr_tscn3dcol3dcb;
-    if (!running(c)) return item ? 0 : -1;
-    if (!item) return cylinder ? cylindernode(c, {x, y, z}, {hx, hy, hz}, sphere) : spherenode(c, {x, y, z}, {hx, hy, hz}, sphere);
+    if (!running(c)) return 0;
     const int32_t i = rowof(c.scn3d->obj3d, c.scn3d->nbobj3d, item);
     if (i < 0) return 0;
     zu_tobj3d& o = c.scn3d->obj3d[i];
@@ -450,23 +467,23 @@ int32_t zu_scn3d_portaltestcol3dspheresrc(zu_tscn3d* s, zu_toctree* octree, uint
 int32_t zu_scn3d_testcol3dcylindersrccbk(void* item, void*, float x, float y, float z, float hx, float hy, float hz,
                                          float sphere)
 {
-    return facecallback(true, item, x, y, z, hx, hy, hz, sphere);
+    return item ? faceitem(true, item) : classify(true, true, x, y, z, hx, hy, hz, sphere);
 }
 
 int32_t zu_scn3d_testcol3dspheresrccbk(void* item, void*, float x, float y, float z, float hx, float hy, float hz,
                                        float sphere)
 {
-    return facecallback(false, item, x, y, z, hx, hy, hz, sphere);
+    return item ? faceitem(false, item) : classify(false, true, x, y, z, hx, hy, hz, sphere);
 }
 
 int32_t zu_scn3d_portaltestcol3dcylindersrccbk(void* item, void*, float x, float y, float z, float hx, float hy,
                                                float hz, float sphere)
 {
-    return portalcallback(true, item, x, y, z, hx, hy, hz, sphere);
+    return item ? portalitem(true, item) : classify(true, false, x, y, z, hx, hy, hz, sphere);
 }
 
 int32_t zu_scn3d_portaltestcol3dspheresrccbk(void* item, void*, float x, float y, float z, float hx, float hy,
                                              float hz, float sphere)
 {
-    return portalcallback(false, item, x, y, z, hx, hy, hz, sphere);
+    return item ? portalitem(false, item) : classify(false, false, x, y, z, hx, hy, hz, sphere);
 }

@@ -244,6 +244,30 @@ TEST_F(Scn3dGeometryTest, InsideTestsWithSteps)
     EXPECT_EQ(zu_obj3d_testcol3dinsidedst(o, -1, 0, 0, 0, 0, 0, 0), 0);
 }
 
+// A face whose corners the buffer does not hold makes the inside tests
+// answer 0, wherever it comes in the faces: the centre lies behind every
+// plane the test can read, so only the check of the last face can say no.
+TEST_F(Scn3dGeometryTest, InsideTestsRefuseUnusableFaces)
+{
+    zu_tscn3d* s = scene();
+    zu_tobj3d* o = box(*this, s);
+    EXPECT_EQ(zu_obj3d_testcol3dinsidesrc(o, -1, 0, 0, 0, 0, 0, 0), 1);
+    const uint32_t last = o->face[o->nbface - 1].firstcorner;
+    const struct {
+        const char* what;
+        void (*spoil)(zu_tobj3d*, uint32_t);
+    } cases[] = {
+        {"a corner past the points", [](zu_tobj3d* b, uint32_t c) { b->corner[c + 2].point = 999; }},
+        {"a run past the corners", [](zu_tobj3d* b, uint32_t c) { b->face[b->nbface - 1].firstcorner = c + 1; }},
+    };
+    for (const auto& c : cases) {
+        zu_tobj3d* spoilt = box(*this, s);
+        c.spoil(spoilt, last);
+        for (const int32_t steps : {-1, 0, 2})
+            EXPECT_EQ(zu_obj3d_testcol3dinsidesrc(spoilt, steps, 0, 0, 0, 0, 0, 0), 0) << c.what << " " << steps;
+    }
+}
+
 TEST_F(Scn3dGeometryTest, FaceSortIsStableAndKeepsCorners)
 {
     zu_tobj3d* o = object(scene(), "o", 3);
