@@ -101,18 +101,42 @@ void* zu_skin_getparentclass(zu_tskin* skin);
 void zu_skin_setparentclass(zu_tskin* skin, void* facade, zu_tskindeletecallback callback);
 int32_t zu_skin_addref(zu_tskin* skin);  // the new count
 int32_t zu_skin_getref(zu_tskin* skin);
+// A deep copy whose scenes no world holds (null for null). A copy of a skin
+// that shares another's animations borrows the same tracks and joins that
+// skin's borrowers; levels 1 and 2 of a copy of an installed skin hold no
+// tracks, as in a skin not installed.
 zu_tskin* zu_skin_copy(zu_tskin* skin);
+// Checks every level's scene and clamps the weld rows' objects and vertices
+// into their scene's lists; nothing is removed.
 void zu_skin_check(zu_tskin* skin);
+// Levels 1 and 2 borrow the level-0 tracks by object name, then every
+// level's scene is installed into the world (both needed).
 void zu_skin_install(zu_tworld3d* world, zu_tskin* skin);
+// Uninstalls the scenes; levels 1 and 2 give their tracks back (a track of
+// their own is freed).
 void zu_skin_uninstall(zu_tworld3d* world, zu_tskin* skin);
 // The scene of the level of detail; null for a level outside 0..2.
 zu_tscn3d* zu_skin_getscn3d(zu_tskin* skin, int32_t level);
-// Makes the levels of an empty skin from one scene (the scene is taken).
+// Makes the levels of an empty skin from one scene by the object names'
+// prefixes ("lvod<n>_", "weld<n>_", "mrph<n>_", case ignored), each level
+// registered with the world. The scene is taken: freed as well when there
+// is no world or skin or the skin has a level 0 already.
 void zu_skin_setscn3d(zu_tworld3d* world, zu_tskin* skin, zu_tscn3d* scene);
+// Drops the animation table and every level (the scenes deleted through the
+// world); skins borrowing this one's tracks give them back first.
 void zu_skin_freescn3d(zu_tworld3d* world, zu_tskin* skin);
-// Builds levels 1 and 2 by welding copies of the scene, then splits it (the
-// scene is taken).
+// Builds levels 1 and 2 by welding copies of the scene down to a half and a
+// quarter of its faces, then splits it (the scene is taken). A name without
+// a level-0 prefix is kept whole behind "lvod0_"; welded and morphing parts
+// keep their prefixes. Welding stops, with a console line, once the size
+// passes the diagonal of the scene's finite points or the renderer's
+// largest size, since no further pass can join more (points that are not
+// finite never join).
 void zu_skin_generatelod(zu_tskin* skin, zu_tworld3d* world, zu_tscn3d* scene);
+// Drops one level; the higher ones move down with their weld tables.
+// Dropping level 0 gives its tracks to the level-1 objects of the same name;
+// objects of other levels or skins that borrowed keys no level-1 object took
+// give them back before those keys are freed.
 void zu_skin_freelod(zu_tworld3d* world, zu_tskin* skin, int32_t level);
 // Frees one level's weld rows and their link lists (the table becomes empty).
 void zu_skin_freeweld(zu_tskin* skin, int32_t level);

@@ -206,6 +206,11 @@ void zu_world3d_freesector(zu_tworld3d* world, zu_tsector* s)
 void zu_world3d_deletescn3d(zu_tworld3d* world, zu_tscn3d* scene)
 {
     if (!scene) return;
+    // A skin scene leaves the installed-skin list, so that no later binding
+    // reads it once freed.
+    for (int32_t i = world && world->skin ? zu_xarray_getnbcell(world->skin) - 1 : -1; i >= 0; --i)
+        if (*static_cast<zu_tscn3d**>(zu_xarray_getcell(world->skin, i, 0)) == scene)
+            zu_xarray_deletecelldebug(world->skin, i, kSource, __LINE__);
     // A row pointing at one of the world's bitmaps is detached; a bitmap the
     // world doesn't hold (one the scene check gave a scene without
     // materials) is the scene's own and goes with it.

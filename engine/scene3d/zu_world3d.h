@@ -155,7 +155,8 @@ zu_toccluder* zu_world3d_getoccluder(zu_tworld3d* world, int32_t sector, int32_t
 
 // Clears the bitmap pointer of every material row of the scene that points
 // at one of the world's bitmaps (they don't own them; with no world, every
-// row's), then frees the scene with the bitmaps that are its own.
+// row's), takes it out of the installed-skin list, then frees the scene
+// with the bitmaps that are its own.
 void zu_world3d_deletescn3d(zu_tworld3d* world, zu_tscn3d* scene);
 // Frees what the sector row owns (octree, scene, portals, occluders) and
 // leaves the row empty; the row itself stays in the list.

@@ -6,6 +6,7 @@
 #include "zu_material3d.h"
 #include "zu_scn3d.h"
 #include "zu_scn3d_install.h"
+#include "zu_skin.h"
 #include "zu_str.h"
 #include "zu_xarray.h"
 
@@ -205,4 +206,22 @@ void zu_world3d_uninstall(zu_tworld3d* world)
     }
     if (world->skin) zu_xarray_freedebug(world->skin, kSource, __LINE__);
     world->skin = nullptr;
+}
+
+void zu_world3d_installskin(zu_tworld3d* world, zu_tskin* skin, int32_t level)
+{
+    zu_tscn3d* s = zu_skin_getscn3d(skin, level);
+    if (!world || !s) return;
+    if (!world->skin) world->skin = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tscn3d*)), kSource, __LINE__);
+    auto* cell = static_cast<zu_tscn3d**>(zu_xarray_insertcellfirstdebug(world->skin, kSource, __LINE__));
+    if (cell) *cell = s;
+    zu_scn3d_install(s);
+}
+
+void zu_world3d_uninstallskin(zu_tworld3d* world, zu_tskin* skin, int32_t level)
+{
+    zu_tscn3d* s = zu_skin_getscn3d(skin, level);
+    if (!world || !s) return;
+    zu_scn3d_uninstall(s);
+    zu_scn3d_setflag(s, 0);
 }

@@ -13,6 +13,9 @@
 //   contents (zu_bitmap_merge), so the row takes the case of the name last
 //   merged into it.
 // - Installing again keeps the installed-skin list it already has.
+// - Installing a skin's scene into a world that is not installed makes the
+//   list, so the scene is still bound; the world's uninstall or release
+//   frees it. A scene deleted through the world leaves the list.
 // - The purge drops the rows without releasing their bitmaps: the sector
 //   scenes' bitmaps go to the new rows, and a bitmap that no sector scene
 //   uses is left to whoever inserted its material (freeing it could leave
@@ -24,6 +27,7 @@
 
 struct zu_tscn3d;
 struct zu_tmaterial3d;
+struct zu_tskin;
 
 // Merges the scene's materials into the list; the scene's rows then point
 // at the world's bitmaps.
@@ -48,3 +52,10 @@ void zu_world3d_installmaterial3d(zu_tworld3d* world);
 void zu_world3d_uninstallmaterial3d(zu_tworld3d* world);
 void zu_world3d_install(zu_tworld3d* world);
 void zu_world3d_uninstall(zu_tworld3d* world);
+// The skin's scene of the level of detail: installed and put first in the
+// installed-skin list (made here when the world has none yet), so that the
+// next zu_world3d_installmaterial3d binds it. Nothing without a scene.
+void zu_world3d_installskin(zu_tworld3d* world, zu_tskin* skin, int32_t level);
+// Uninstalls the scene and clears its flag word (bit 0x1 kept); the scene
+// stays in the list (zu_world3d_deletescn3d takes it out).
+void zu_world3d_uninstallskin(zu_tworld3d* world, zu_tskin* skin, int32_t level);

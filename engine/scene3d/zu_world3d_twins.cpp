@@ -236,7 +236,8 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_world3d_uninstallmaterial3d),
     ZU_KOSBINDAS(kSource, "zu_world3d_ismaterial3dinstalled", ismaterial3dinstalled),
     ZU_KOSBINDAS(kSource, "zu_world3d_isinstalled", isinstalled),
-    // zu_world3d_installskin, zu_world3d_uninstallskin
+    ZU_KOSBIND(kSource, zu_world3d_installskin),
+    ZU_KOSBIND(kSource, zu_world3d_uninstallskin),
     ZU_KOSBIND(kSource, zu_world3d_startdisplay),
     ZU_KOSBINDAS(kSource, "zu_world3d_enddisplay", enddisplay),
     ZU_KOSBIND(kSource, zu_world3d_addambient),

@@ -21,8 +21,6 @@ namespace {
 const std::set<std::string> kPending = {
     // The source, window and memory editors belong to the authoring tools.
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
-    // The world's skin installation comes with the skins.
-    "zu_world3d_installskin", "zu_world3d_uninstallskin",
 };
 
 // Listed with an int result, but the operation answers a pointer: a pointer
