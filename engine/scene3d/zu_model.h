@@ -127,6 +127,9 @@ int32_t zu_model_getgroupanimindexanim(zu_tmodel* model, int32_t g, int32_t m);
 int32_t zu_model_getrandomgroupanim(zu_tmodel* model, int32_t g);
 
 // ---- files (zu_model_chunk.cpp) ----
+// The versions at which the stored layout changed.
+constexpr int32_t ZU_MODEL_VERSIONPACKEDNAME = 6227;  // below: fixed 512-byte names
+constexpr int32_t ZU_MODEL_VERSIONMASS = 6232;        // CYLD holds the mass
 zu_tmodel* zu_model_load(zu_tbase* level, const char* name);
 // The first MDEL chunk at or after start within limit bytes; the model is
 // appended to the level's model table. Null on failure (a console line,

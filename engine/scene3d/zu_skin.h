@@ -144,10 +144,24 @@ void zu_skin_freeweld(zu_tskin* skin, int32_t level);
 void zu_skin_freeanimtable(zu_tskin* skin);
 
 // ---- SKIN chunk (zu_skin_chunk.cpp) ----
+// The versions at which the stored layout changed.
+constexpr int32_t ZU_SKIN_VERSIONANIMROW = 2052;        // below: fixed 268-byte animation rows
+constexpr int32_t ZU_SKIN_VERSIONANIMBLEND = 5640;      // the blend mode is stored
+constexpr int32_t ZU_SKIN_VERSIONANIMBLENDANIM = 5641;  // the blend-from row is stored
+constexpr int32_t ZU_SKIN_VERSIONPACKEDNAME = 6227;     // below: fixed 512-byte names
+constexpr int32_t ZU_SKIN_VERSIONWELDCOUNT = 6240;      // below: the link count twice per weld row
+constexpr int32_t ZU_SKIN_VERSIONWELDROW = 6244;        // below: an unused fourth int per weld row
+constexpr int32_t ZU_SKIN_OLDANIMNAMESIZE = 256;        // name of a fixed animation row
 // The first SKIN (or WMDL) chunk found at or after start within limit bytes,
 // its scenes registered with the world; null for a null world, a missing or
 // empty chunk, or a damaged one (a console line, nothing left allocated).
 zu_tskin* zu_skin_loadchunck(zu_tworld3d* world, int32_t file, int32_t limit, int32_t start);
+// The same read with no world: the scenes are left unregistered, so that a
+// reader of a larger chunk can give up without having touched the world.
+// *damaged (when given) is 1 when a chunk was found and refused, else 0.
+zu_tskin* zu_skin_readchunck(int32_t file, int32_t limit, int32_t start, int32_t* damaged);
+// Registers the skin's unregistered level scenes with the world.
+void zu_skin_registerscn3d(zu_tworld3d* world, zu_tskin* skin);
 // Writes the SKIN chunk (empty for a null skin); answers closing it.
 int32_t zu_skin_savechunck(zu_tskin* skin, int32_t file);
 // By file name (script operations): null when the file is missing.
