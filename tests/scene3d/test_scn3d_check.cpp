@@ -10,6 +10,7 @@
 #include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_octree_build.h"
+#include "zu_octree_edit.h"
 #include "zu_render.h"
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_octree.h"

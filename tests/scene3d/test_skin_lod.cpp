@@ -13,6 +13,7 @@
 #include "host/host_debug.h"
 #include "zu_chunkbytes.h"
 #include "zu_eng3d.h"
+#include "zu_material3d.h"
 #include "zu_obj3d_tracks.h"
 #include "zu_scn3d_anim.h"
 #include "zu_scn3d_install.h"
