@@ -23,7 +23,16 @@
 // sector), and one display pass opened and closed: the camera's room is
 // drawn, and the other room through the opening's portal, clipped to it. The
 // world is then uninstalled, and the fog layer and the font line come over
-// it. Without the world file the view draws immediate shapes before the far wall instead:
+// it. The rooms belong to a level, into which the forge's character,
+// "models/coach.mdl" on the disc, is loaded: it stands in room A facing the
+// walk and plays its animations, switching every kCoachSwitch frames from
+// the idle to the wave to the squat and round again, each switch blended
+// from the pose it leaves. While the camera is in room A the character's
+// skin is installed with the world (the world, the skins, the materials),
+// each frame's row and counter kept by the skin's playback arithmetic, and
+// it is drawn in the display pass (processing mode 3: transformed, its seams
+// welded, drawn) at
+// the level of detail its distance gives. Without the world file the view draws immediate shapes before the far wall instead:
 // textured boxes and spheres in four materials (an 8-bit paletted, a 16-bit
 // and a 15-bit texture with alpha), a wire object, a sprite, the fog layer
 // and the font line.
@@ -43,27 +52,31 @@
 #include <cstring>
 #include <vector>
 
+#include "zu_base.h"
 #include "zu_bitmap.h"
 #include "zu_eng3d.h"
 #include "zu_fog.h"
 #include "zu_font.h"
 #include "zu_material3d.h"
 #include "zu_math.h"
+#include "zu_model.h"
 #include "zu_render.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_facade.h"
 #include "zu_scn3d_install.h"
 #include "zu_scn3d_light.h"
 #include "zu_screen.h"
+#include "zu_skin.h"
 #include "zu_winboxfont.h"
 #include "zu_world3d.h"
 #include "zu_world3d_chunk.h"
 #include "zu_world3d_display.h"
 #include "zu_world3d_material.h"
+#include "zu_world3d_test.h"
 
 namespace {
 
-constexpr int32_t kFaceBudget = 2000;
+constexpr int32_t kFaceBudget = 6000;
 constexpr int32_t kHardwareFlags =
     ZU_ENG3D_CLIP | ZU_ENG3D_HARDWARE | ZU_ENG3D_CAMERA | ZU_ENG3D_STATICGEOM | ZU_ENG3D_DYNAMICGEOM;
 constexpr int32_t kSoftwareFlags = 0;
@@ -106,10 +119,24 @@ constexpr int32_t kWalkAngleY = 2048;
 // The software view's fog lies half a room ahead.
 constexpr int32_t kWorldFogDepth = 160;
 
+// The character in room A: on the floor (y = 30) by the shared wall, turned
+// to face -x (the walk comes from there); the counter step of a frame (two
+// keys), the frames between switches and the weight a blend gains a frame;
+// the distances beyond which the coarser levels of detail are drawn.
+constexpr const char* kCoachFile = "models/coach.mdl";
+constexpr float kCoachX = 44.0f, kCoachY = 30.0f, kCoachZ = -16.0f;
+constexpr int32_t kCoachFacing = 6144;
+constexpr uint32_t kCoachStep = 0x20000;
+constexpr int32_t kCoachSwitch = 10;
+constexpr float kCoachBlendStep = 0.125f;
+constexpr float kCoachLod1 = 60.0f, kCoachLod2 = 110.0f;
+
 struct Views {
     zu_scn3d* scene = nullptr;
     zu_tworld3d* world = nullptr;  // the views' materials
-    zu_tworld3d* rooms = nullptr;  // the forge's world
+    zu_tworld3d* rooms = nullptr;  // the forge's world, the level's
+    zu_tbase* level = nullptr;     // holds the rooms and the character
+    zu_tmodel* coach = nullptr;    // the level's
     zu_tfont* font = nullptr;
     std::vector<uint16_t> readback;
 };
@@ -299,21 +326,80 @@ void hardwareview(int32_t frame)
     close();
 }
 
-// One frame of the walk: the world installed on the software road, the
-// camera at the frame's place, one display pass drawing the world, the world
-// taken down again; then the fog and the font line with the views'
-// materials.
+// The character's playing state at a frame: its row, counter, the counter
+// of the row it blends from and the blend's weight. Replayed from frame 0
+// as a level plays an actor: the counter advanced and kept in its row every
+// frame; at a switch the next row's first key, the row whose pose it starts
+// from, and the starting weight, which then grows to 1.
+struct CoachPlay {
+    int32_t row = 0;
+    uint32_t counter = 0, blendcounter = 0;
+    float weight = 1.0f;
+};
+
+CoachPlay coachplay(zu_tskin* skin, int32_t frame)
+{
+    CoachPlay p;
+    const int32_t rows = zu_skin_getnbanim(skin);
+    if (rows <= 0) return p;
+    p.counter = zu_skin_initanim(skin, 0);
+    for (int32_t f = 1; f <= frame; ++f) {
+        if (f % kCoachSwitch == 0) {
+            const int32_t next = (p.row + 1) % rows;
+            const int32_t from = zu_skin_initanimblendanim(skin, p.row, next);
+            p.blendcounter = from == p.row ? p.counter : zu_skin_initanim(skin, from);
+            p.weight = from == next ? 1.0f : zu_skin_initanimblend(skin, from, next);
+            p.counter = zu_skin_initanim(skin, next);
+            p.row = next;
+        } else if (p.weight < 1.0f) {
+            p.weight = p.weight + kCoachBlendStep < 1.0f ? p.weight + kCoachBlendStep : 1.0f;
+        }
+        const uint32_t previous = p.counter;
+        p.counter += kCoachStep;
+        zu_skin_updateanim(skin, p.row, previous, &p.counter);
+    }
+    return p;
+}
+
+// The character drawn in the open display pass when the camera is in its
+// room, at the level of detail of its distance.
+void coach(zu_tworld3d* w, zu_tskin* skin, int32_t frame, float camerax)
+{
+    const int32_t room = zu_world3d_testsector(w, -1, kCoachX, kCoachY - 20.0f, kCoachZ);
+    if (room < 0 || zu_world3d_getcurrentsector(w) != room) return;
+    const float d = kCoachX - camerax;
+    const int32_t lod = d > kCoachLod2 ? 2 : (d > kCoachLod1 ? 1 : 0);
+    if (!zu_skin_getscn3d(skin, lod)) return;
+    const CoachPlay p = coachplay(skin, frame < 0 ? 0 : frame);
+    zu_skin_process(skin, s_views.level, lod, kCoachX, kCoachY, kCoachZ, 0, kCoachFacing, 0, nullptr, nullptr, 0,
+                    nullptr, p.counter, p.blendcounter, p.weight, 3);
+}
+
+// One frame of the walk: the world (and the character's skin) installed on
+// the software road, the camera at the frame's place, one display pass
+// drawing the character and the world, all taken down again; then the fog
+// and the font line with the views' materials.
 void walk(zu_tworld3d* w, int32_t frame)
 {
+    zu_tskin* skin = s_views.coach ? zu_model_getskin(s_views.coach) : nullptr;
     zu_world3d_install(w);
+    if (skin) {
+        // As a level sets its model scenes: turned by their scene matrix,
+        // their materials left to the world's list.
+        for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod)
+            if (zu_tscn3d* s = zu_skin_getscn3d(skin, lod)) s->flag |= ZU_SCN3D_SCENEMATRIX | ZU_SCN3D_KEEPMATERIAL;
+        zu_skin_install(w, skin);
+    }
     zu_world3d_installmaterial3d(w);
     const int32_t step = frame < 0 ? 0 : (frame < kQvWalkFrames ? frame : kQvWalkFrames - 1);
     const float x = kWalkFromX + (kWalkToX - kWalkFromX) * float(step) / float(kQvWalkFrames - 1);
     zu_world3d_setcamera(w, 0, kWalkAngleY, 0, x, kWalkY, kWalkZ);
     zu_world3d_startdisplay(w, uint32_t(frame) * kCounterStep);
+    if (skin) coach(w, skin, frame, x);
     zu_world3d_enddisplay(w, 1);
     zu_world3d_uninstallmaterial3d(w);
     zu_world3d_uninstall(w);
+    if (skin) zu_skin_uninstall(w, skin);
     if (s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
     zu_eng3d_begin3d();
     overlay("Software road: forge world, room A to B", kWorldFogDepth);
@@ -353,6 +439,11 @@ void qv_views_install()
     s_views.world = world;
     s_views.scene = zu_scn3d::load(kSceneFile);
     s_views.rooms = zu_world3d_load(kWorldFile, nullptr);
+    if (s_views.rooms) {
+        s_views.level = zu_base_standinnew();
+        zu_base_setworld(s_views.level, s_views.rooms);
+        s_views.coach = zu_model_load(s_views.level, kCoachFile);
+    }
     if (world->nbmaterial > kGlyphMaterial)
         s_views.font = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap),
                                    32, 96, cellx, celly, 7.0f, 11.0f, perrow, ZU_FONT_MATERIALPROPORTIONAL);
@@ -378,7 +469,11 @@ void qv_views_uninstall()
     // The world is installed only while a frame draws it; it goes with its
     // sectors and materials.
     if (s_views.rooms && (s_views.rooms->flag & ZU_WORLD3D_INSTALLED)) zu_world3d_uninstall(s_views.rooms);
-    zu_world3d_free(s_views.rooms);
+    // The level releases the character with the rooms' help, then the rooms.
+    if (s_views.level) zu_base_standinfree(s_views.level);
+    else zu_world3d_free(s_views.rooms);
+    s_views.level = nullptr;
+    s_views.coach = nullptr;
     s_views.rooms = nullptr;
     // The world goes with its rows and their bitmaps.
     zu_world3d_free(s_views.world);

@@ -1,6 +1,6 @@
 // The main job's frame in every television mode: the test picture, both 3D
 // views (the hardware view playing the forge's animated scene, the software
-// view walking through the forge's world, both from the sample data) and the start-up script's panel on the screen the mode gives
+// view walking through the forge's world past the forge's character, all from the sample data) and the start-up script's panel on the screen the mode gives
 // (the game asks for 640 x 528; a 480-line television has 640 x 480), whole,
 // and its hash pinned. The kernel is not started here (its banner carries the
 // build's date); the console shows a few lines of the test's own.
@@ -198,10 +198,10 @@ TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, GameFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x980d4c47021549f9ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xe68cd5c97aa03119ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x980d4c47021549f9ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xe68cd5c97aa03119ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x71dcabe2fe7e6605ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0x5cf829190100f4f5ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x71dcabe2fe7e6605ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0x5cf829190100f4f5ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,8 +9,11 @@
 //   anim.scn       the animated scene the main job plays (zu_forge_animscene)
 //   forgeworld.wld the sample world of two baked rooms (zu_forge_world),
 //                  with an empty user chunk
+//   coach.mdl      the sample character's model (zu_forge_charactermodel),
+//                  made through a level holding an empty world, into the
+//                  models folder (--models, else OUTPUT_FOLDER)
 //
-//   zu_forge OUTPUT_FOLDER
+//   zu_forge [--models=FOLDER] OUTPUT_FOLDER
 //
 // Each file is written into a memory file, read back through the engine's
 // reader as a check, then written into OUTPUT_FOLDER (made when missing) by
@@ -22,14 +25,19 @@
 #include <string>
 #include <system_error>
 
+#include "zu_base.h"
 #include "zu_filememory.h"
+#include "zu_forge_character.h"
 #include "zu_forge_scenes.h"
+#include "zu_model.h"
 #include "zu_modules.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_life.h"
+#include "zu_skin.h"
 #include "zu_toolargs.h"
 #include "zu_toolkit.h"
 #include "zu_world3d.h"
+#include "zu_world3d_build.h"
 #include "zu_world3d_chunk.h"
 
 namespace {
@@ -66,6 +74,34 @@ std::string worldfile(zu_tworld3d* world, const char* name)
     return bytes;
 }
 
+// A level of the stand-in kind holding a new empty world.
+zu_tbase* emptylevel()
+{
+    zu_tbase* level = zu_base_standinnew();
+    zu_base_setworld(level, zu_world3d_createemptyworld3d());
+    return level;
+}
+
+// The model's file made through the MDEL writer in memory, read back into
+// a second level as a check (its skin's levels and animations); empty when
+// either fails.
+std::string modelfile(zu_tmodel* model, const char* name)
+{
+    if (!model) return {};
+    zu_filememory_directcreate(name);
+    zu_model_save(model, name);
+    std::string bytes = zu_tool::memoryfile(name);
+    zu_tbase* check = emptylevel();
+    zu_tmodel* back = bytes.empty() ? nullptr : zu_model_load(check, name);
+    zu_tskin* skin = back ? zu_model_getskin(back) : nullptr;
+    if (!skin || zu_skin_getnbanim(skin) != kForgeCharacterAnims || !zu_skin_getscn3d(skin, 2) ||
+        zu_model_getnbgroupanim(back) != 2)
+        bytes.clear();
+    zu_base_standinfree(check);
+    zu_filememory_uninstall(name);
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -74,11 +110,16 @@ int main(int argc, char** argv)
         "zu_forge", "OUTPUT_FOLDER",
         "Writes the sample scenes forge.scn (the textured scene), forgeanim.scn (its animation),\n"
         "terrain.scn (the benchmarks' terrain), bench.scn (the frame benchmark's spheres), anim.scn\n"
-        "(the main job's animated scene) and forgeworld.wld (the sample world) into OUTPUT_FOLDER.",
-        1};
+        "(the main job's animated scene) and forgeworld.wld (the sample world) into OUTPUT_FOLDER,\n"
+        "and the sample character's model coach.mdl into the models folder.",
+        1,
+        {{"--models", "FOLDER", "where coach.mdl goes (default: OUTPUT_FOLDER)"}}};
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path folder = args.arguments[0];
     if (folder.empty()) zu_tool::toolrefuse(usage, "the output folder is empty");
+    const std::string* modelsoption = args.option("--models");
+    const std::filesystem::path models = modelsoption ? std::filesystem::path(*modelsoption) : folder;
+    if (models.empty()) zu_tool::toolrefuse(usage, "the models folder is empty");
 
     zu_tool::starthost();
     zu_modules_reset();
@@ -100,24 +141,30 @@ int main(int argc, char** argv)
     zu_tworld3d* rooms = zu_forge_world();
     const std::string world = worldfile(rooms, "forgeworld.wld");
     if (rooms) zu_world3d_free(rooms);
+    zu_tbase* level = emptylevel();
+    const std::string coach = modelfile(zu_forge_charactermodel(level), kForgeCharacter.file);
+    zu_base_standinfree(level);
 
     bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty() &&
-                !world.empty();
+                !world.empty() && !coach.empty();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(models, ec);
     good = good && zu_tool::writereplacing(folder / "forge.scn", forge) &&
            zu_tool::writereplacing(folder / "forgeanim.scn", anim) &&
            zu_tool::writereplacing(folder / "terrain.scn", ground) &&
            zu_tool::writereplacing(folder / "bench.scn", bench) &&
            zu_tool::writereplacing(folder / "anim.scn", played) &&
-           zu_tool::writereplacing(folder / "forgeworld.wld", world);
+           zu_tool::writereplacing(folder / "forgeworld.wld", world) &&
+           zu_tool::writereplacing(models / kForgeCharacter.file, coach);
     zu_modules_reset();
     if (!good) {
         std::fprintf(stderr, "zu_forge: the sample scenes could not be made\n");
         return 1;
     }
     std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes; bench.scn, %zu bytes; "
-                "anim.scn, %zu bytes; forgeworld.wld, %zu bytes\n",
-                forge.size(), anim.size(), ground.size(), bench.size(), played.size(), world.size());
+                "anim.scn, %zu bytes; forgeworld.wld, %zu bytes; %s, %zu bytes\n",
+                forge.size(), anim.size(), ground.size(), bench.size(), played.size(), world.size(),
+                kForgeCharacter.file, coach.size());
     return 0;
 }
