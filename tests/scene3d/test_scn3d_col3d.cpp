@@ -13,6 +13,7 @@
 #include "zu_eng3d.h"
 #include "zu_obj3d_weld.h"
 #include "zu_octree_build.h"
+#include "zu_octree_edit.h"
 #include "zu_octree_walk.h"
 #include "zu_scn3d_col3d.h"
 #include "zu_scn3d_octree.h"
