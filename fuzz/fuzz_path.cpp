@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kName = "fuzz.pth";
 constexpr const char* kOut = "fuzz.out";
 constexpr int32_t kBuildMax = 64;
+// Following every pair costs n^3 hops at worst.
+constexpr int32_t kFollowMax = 128;
 
 void require(bool ok)
 {
@@ -94,7 +96,7 @@ void checkgraph(zu_tpathfind* g)
         require(r.nbway == 0 || r.nbway == n);
     }
     if (g->flag & ZU_PATHFIND_WAYBUILT) {
-        followrows(g);
+        if (n <= kFollowMax) followrows(g);
         for (int32_t i = 0; i < g->octree.nbnode; ++i)
             for (int32_t k = 0; k < g->octree.node[i].nbinclude; ++k) {
                 const zu_toctreecell& c = g->octree.node[i].include[k];
