@@ -96,6 +96,14 @@ int32_t zu_pathfind_getnodelink(zu_tpathfind* graph, int32_t n, int32_t k);
 float zu_pathfind_getnodelinkradius(zu_tpathfind* graph, int32_t n, int32_t k);
 
 // ---- PATH chunk (zu_pathfind_chunk.cpp) ----
+// File versions: node index fields stored from this one on; the node octree
+// stored from this one on; names as fixed 512-byte fields from this one on
+// (256 raw bytes before); names packed from this one on.
+constexpr int32_t ZU_PATHFIND_VERSIONOCTREE = 257;
+constexpr int32_t ZU_PATHFIND_VERSIONINDEX = 258;
+constexpr int32_t ZU_PATHFIND_VERSIONSTRINGNAME = 2052;
+constexpr int32_t ZU_PATHFIND_VERSIONPACKEDNAME = 6227;
+constexpr int32_t ZU_PATHFIND_OLDNAMESIZE = 256;
 zu_tpathfind* zu_pathfind_load(const char* name);
 zu_tpathfind* zu_pathfind_loadchunck(int32_t file, int32_t size, int32_t offset);
 void zu_pathfind_save(zu_tpathfind* graph, const char* name);

@@ -8,6 +8,7 @@
 
 #include "scn3d_testutil.h"
 #include "zu_forge_character.h"
+#include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_play.h"

@@ -12,6 +12,7 @@
 
 #include "scn3d_testutil.h"
 #include "zu_base.h"
+#include "zu_bitmap.h"
 #include "zu_eng3d.h"
 #include "zu_filememory.h"
 #include "zu_forge_character.h"

@@ -9,6 +9,7 @@
 
 #include "world3d_chunkutil.h"
 #include "zu_driver.h"
+#include "zu_driverbackend.h"
 #include "zu_eng3d.h"
 #include "zu_material3d.h"
 #include "zu_render.h"

@@ -82,6 +82,7 @@
 #include "zu_mouse_twins.h"
 #include "zu_network_twins.h"
 #include "zu_packfile_twins.h"
+#include "zu_pathfind_twins.h"
 #include "zu_plugin_twins.h"
 #include "zu_profile_twins.h"
 #include "zu_render_twins.h"
@@ -208,7 +209,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_path", kScenes, nullptr, nullptr, nullptr, nostate, zu_path_ginstall},  // paths are their owners'
     {"zu_skin", kScenes, nullptr, nullptr, nullptr, nostate, zu_skin_ginstall},    // skins are their models'
     {"zu_model", kScenes, nullptr, nullptr, nullptr, nostate, zu_model_ginstall},  // models are their levels'
-    {"zu_pathfind", kScenes, nullptr, nullptr, nullptr, nostate, nullptr},  // graphs are their levels'
+    {"zu_pathfind", kScenes, nullptr, nullptr, nullptr, nostate, zu_pathfind_ginstall},  // graphs are their levels'
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
