@@ -29,6 +29,7 @@
 //   score, which is never below the best node's true distance. Comparing
 //   with the true distance would skip cells holding lower-scoring nodes and
 //   answer another node than the scan.
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -299,6 +300,10 @@ void zu_pathfind_buildway(zu_tpathfind* graph)
     zu_pathfind_deleteway(graph);
     zu_pathfind_update(graph);
     const int32_t n = graph->nbnode;
+    // Every scratch row and every node's way array must fit a 32-bit byte size.
+    if (static_cast<uint64_t>(n) * sizeof(zu_tpathfindway) > INT32_MAX ||
+        static_cast<uint64_t>(n) * sizeof(step) > INT32_MAX)
+        return;
     const auto bytes = [n](size_t size) { return static_cast<uint32_t>(size * static_cast<size_t>(n)); };
     buildstate b{};
     b.graph = graph;
