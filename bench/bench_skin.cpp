@@ -1,10 +1,10 @@
 // An animated character's per-frame processing, timed in every iteration
 // beside the plain loop a caller would write instead.
 //
-// BM_SkinProcess: zu_skin_process of a character of 12 parts (2,016 points,
-// tubes of 12 rings of 14 points with their normals, each part on its own
-// 60-key track, the 7 joints closed by 98 weld links) while it blends from
-// one pose to another at weight 0.5, the level blending on the points.
+// BM_SkinProcess: zu_skin_process of the forge's character (the sample
+// model's level 0: 16 parts, about 1,900 points, its welded neck and sleeves
+// closed by weld links, its animations end to end) while it blends from one
+// pose to another at weight 0.5, the level blending on the points.
 // Argument 0 is the collision transform (mode 0: scene-space points), 1 the
 // screen transform (mode 1: camera-space and projected points and the
 // normals). Beside it, over a second copy of the character: for each part
@@ -25,7 +25,9 @@
 #include "zu_base.h"
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
+#include "zu_forge_character.h"
 #include "zu_math.h"
+#include "zu_model.h"
 #include "zu_numeric.h"
 #include "zu_obj3d_edit.h"
 #include "zu_obj3d_tracks.h"
@@ -39,7 +41,6 @@
 
 namespace {
 
-constexpr int32_t kRings = 12, kMeridians = 14, kKeys = 60;
 constexpr float kWeight = 0.5f;
 constexpr uint32_t kCounter = 37u << 8 | 0x40u, kBlendCounter = 12u << 8 | 0xc0u;  // keys 37.25 and 12.75
 
@@ -54,73 +55,22 @@ void renderer()
     if (!zu_eng3d_isinstalled()) zu_eng3d_install(0, 4096);
 }
 
-// One part: a tube along y from (x, y0) to (x, y1), radius r0 to r1, about
-// the pivot (x, y0, 0), swinging about x on its track by up to swing steps.
-struct Part {
-    const char* name;
-    float x, y0, y1, r0, r1;
-    int32_t swing;
-};
-
-// The ring point of meridian m at radius r, about the tube's axis: two parts
-// that meet compute their joint ring from the same numbers, so it coincides.
-std::array<float, 3> ringpoint(float r, int32_t m)
+// The forge's character (the sample model's body, three levels of detail,
+// its welded parts welded, its three animations end to end), built through
+// the level; level 0 is processed. Its key speed is set to 256 so that a
+// counter counts 1/256 keys, as the constants above do.
+zu_tskin* forgeskin(zu_tbase* level)
 {
-    const int32_t a = m * 8192 / kMeridians;
-    return {r * zu_math_fcos[a & 8191], 0.0f, r * zu_math_fsin[a & 8191]};
-}
-
-// The character: 12 tubes with normals and tracks; the scene is the caller's.
-zu_tscn3d* buildcharacter()
-{
-    static const Part parts[] = {
-        {"hips", 0, -10, 0, 8, 8, 40},         {"torso", 0, 0, 40, 8, 5, 60},
-        {"neck", 0, 40, 46, 5, 3, 80},         {"head", 0, 46, 60, 3, 6, 120},
-        {"upperarm_l", -14, 38, 20, 3, 3, 300}, {"forearm_l", -14, 20, 2, 3, 2, 400},
-        {"upperarm_r", 14, 38, 20, 3, 3, 300},  {"forearm_r", 14, 20, 2, 3, 2, 400},
-        {"thigh_l", -5, -10, -40, 4, 3, 350},   {"shin_l", -5, -40, -70, 3, 2, 300},
-        {"thigh_r", 5, -10, -40, 4, 3, 350},    {"shin_r", 5, -40, -70, 3, 2, 300},
-    };
-    zu_tscn3d* s = zu_scn3d_new();
-    s->quaternspeed = 256;
-    for (const Part& p : parts) {
-        zu_scn3d_insertobj3d(s, p.name, 0, 0, 0);
-        zu_tobj3d* o = &s->obj3d[s->nbobj3d - 1];
-        o->flag |= ZU_OBJ3D_FORCENORMAL;
-        for (int32_t k = 0; k < kRings; ++k) {
-            const float t = static_cast<float>(k) / static_cast<float>(kRings - 1);
-            const float y = k == kRings - 1 ? p.y1 : p.y0 + (p.y1 - p.y0) * t;
-            const float r = k == kRings - 1 ? p.r1 : p.r0 + (p.r1 - p.r0) * t;
-            for (int32_t m = 0; m < kMeridians; ++m) {
-                const auto q = ringpoint(r, m);
-                zu_obj3d_insertpoint(o, q[0], y - p.y0, q[2]);
-            }
-        }
-        for (int32_t k = 0; k + 1 < kRings; ++k)
-            for (int32_t m = 0; m < kMeridians; ++m) {
-                const int32_t a = k * kMeridians + m, b = k * kMeridians + (m + 1) % kMeridians;
-                zu_obj3d_insertface(o, a, b, b + kMeridians);
-                zu_obj3d_insertface(o, a, b + kMeridians, a + kMeridians);
-            }
-        for (int32_t k = 0; k < kKeys; ++k) {
-            const int32_t angle = (p.swing * zu_ftoi(1000.0f * zu_math_fsin[(k * 8192 / kKeys) & 8191])) / 2000;
-            const float h = static_cast<float>(angle) * 0.5f;
-            zu_tquaternkey key{p.x, p.y0, 0, zu_math_fsin[zu_ftoi(h) & 8191], 0, 0, zu_math_fcos[zu_ftoi(h) & 8191]};
-            zu_obj3d_insertquaternanim(o, k, &key);
-        }
-        o->sphradius = 40.0f;
+    zu_tmodel* model = zu_forge_charactermodel(level);
+    zu_tskin* skin = zu_model_getskin(model);
+    if (!skin || !skin->scn3d[0]) {
+        std::fprintf(stderr, "the forge character could not be built\n");
+        std::abort();
     }
+    zu_tscn3d* s = skin->scn3d[0];
+    s->quaternspeed = 256;
     s->flag |= ZU_SCN3D_SCENEMATRIX;
-    zu_scn3d_rebuildnormal(s);
-    return s;
-}
-
-// The skin over a character, welded as the level split welds it.
-zu_tskin* buildskin()
-{
-    zu_tskin* skin = zu_skin_new();
-    skin->scn3d[0] = buildcharacter();
-    for (int32_t i = 0; i < skin->scn3d[0]->nbobj3d; ++i) zu_skin_makeweld(skin, 0, i, 0);
+    for (int32_t i = 0; i < s->nbobj3d; ++i) s->obj3d[i].sphradius = 400.0f;  // never culled
     return skin;
 }
 
@@ -153,6 +103,7 @@ zu_tmatrix product(const zu_tmatrix& a, const zu_tmatrix& b)  // a x b
 zu_tquatern keyat(const zu_tobj3d& o, uint32_t u)
 {
     const uint32_t p = u * 256u, n = static_cast<uint32_t>(o.nbquaternkey);
+    if (n == 0) return {0, 0, 0, 0, 0, 0, 1};
     const uint32_t k = (p >> 16) % n, k2 = k + 1 >= n ? 0 : k + 1;
     const zu_tquaternkey& a = o.quaternkey[k];
     const zu_tquaternkey& b = o.quaternkey[k2];
@@ -201,7 +152,7 @@ void plainframe(zu_tscn3d* s, const std::vector<Row>& rows, const zu_tworld3d* w
                 (pass == 0 ? zu_eng3d_rotatepts2d : zu_eng3d_rotateblendpts2d)(&t);
             else
                 (pass == 0 ? zu_eng3d_rotatepts3d : zu_eng3d_rotateblendpts3d)(&t);
-            if (screen) {
+            if (screen && o.destnormal) {
                 t.source = o.normal, t.dest = o.destnormal, t.proj = nullptr, t.count = o.nbnormal;
                 (pass == 0 ? zu_eng3d_rotatenorm3d : zu_eng3d_rotateblendnorm3d)(&t);
             }
@@ -216,11 +167,11 @@ void plainframe(zu_tscn3d* s, const std::vector<Row>& rows, const zu_tworld3d* w
                 if (pass < 2) {
                     if (screen) average(a.projpoint + p, b.projpoint + q);
                     average(a.destpoint + p, b.destpoint + q);
-                    average(a.destnormal + p, b.destnormal + q);
+                    if (a.destnormal && b.destnormal) average(a.destnormal + p, b.destnormal + q);
                 } else {
                     if (screen) std::memcpy(b.projpoint + q, a.projpoint + p, 12);
                     std::memcpy(b.destpoint + q, a.destpoint + p, 12);
-                    std::memcpy(b.destnormal + q, a.destnormal + p, 12);
+                    if (a.destnormal && b.destnormal) std::memcpy(b.destnormal + q, a.destnormal + p, 12);
                 }
             }
         }
@@ -238,8 +189,8 @@ void BM_SkinProcess(benchmark::State& state)
         zu_base_setworld(l, w);
         return l;
     }();
-    static zu_tskin* ours = buildskin();
-    static zu_tskin* plainskin = buildskin();
+    static zu_tskin* ours = forgeskin(level);
+    static zu_tskin* plainskin = forgeskin(level);
     static const std::vector<Row> rows = flatten(plainskin);
     zu_tscn3d* plain = plainskin->scn3d[0];
     const zu_tworld3d* world = zu_base_getworld(level);
@@ -263,7 +214,7 @@ void BM_SkinProcess(benchmark::State& state)
         const zu_tobj3d &a = s->obj3d[i], &b = plain->obj3d[i];
         for (int32_t k = 0; k < 3 * a.nbpoint; ++k)
             if (a.destpoint[k] != b.destpoint[k] || (screen && a.projpoint[k] != b.projpoint[k]) ||
-                (screen && a.destnormal[k] != b.destnormal[k])) {
+                (screen && a.destnormal && a.destnormal[k] != b.destnormal[k])) {
                 std::fprintf(stderr, "the two sides differ at part %d, value %d\n", i, k);
                 std::abort();
             }
