@@ -309,10 +309,13 @@ zu_tpathfind* reader::read(int32_t offset)
     close();
     if (!readnodes()) return damaged("NODE");
     zu_pathfind_update(g);
-    checkways();
     if (version >= ZU_PATHFIND_VERSIONOCTREE) {
+        checkways();
         readoctree();
-    } else if (g->flag & ZU_PATHFIND_WAYBUILT) {
+    } else if (!(g->flag & ZU_PATHFIND_WAYBUILT)) {
+        checkways();
+    } else {
+        // Older built graphs are rebuilt whatever their stored rows hold.
         zu_pathfind_deleteway(g);
         zu_pathfind_buildway(g);
         // What the builder left must hold the same promises.

@@ -48,7 +48,7 @@ protected:
     // Whether the way builder of this build fills the tables.
     bool buildsways()
     {
-        zu_tpathfind* g = read(pft::bytes(pft::line(2, false)));
+        zu_tpathfind* g = read(pft::bytes(pft::line(3, false)));
         if (!g) return false;
         zu_pathfind_buildway(g);
         return (g->flag & ZU_PATHFIND_WAYBUILT) != 0;
