@@ -1,5 +1,6 @@
 // Scene welding, scaling and face optimisation.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
