@@ -26,6 +26,13 @@ enum : uint32_t {
     ZU_ACTOR_NOPUSH = 0x40,      // pushes no other actor
 };
 
+// What the push apart asks of each actor of the level.
+struct zu_tactorstate {
+    zu_tphysic* physic;      // the attached physics object, or null
+    uint32_t flag;           // the actor's flag word
+    int32_t automatenabled;  // 1 when it has an automaton whose flag bit 0x1 (enabled) is set
+};
+
 struct zu_tactorimports {
     // The actor's flag word (failure: 0).
     uint32_t (*getflag)(zu_tactor* actor) = nullptr;
@@ -37,9 +44,9 @@ struct zu_tactorimports {
     zu_tphysic* (*getphysic)(zu_tactor* actor) = nullptr;
     // Attaches the physics object (null detaches) (failure: nothing).
     void (*setphysic)(zu_tactor* actor, zu_tphysic* physic) = nullptr;
-    // 1 when the actor has a behaviour automaton whose flag bit 0x1 (enabled)
-    // is set (failure: 0).
-    int32_t (*isautomatenabled)(zu_tactor* actor) = nullptr;
+    // The push-apart states of count actors, one row each in out (failure:
+    // every row zero). One call per step instead of one per pair of actors.
+    void (*getstates)(zu_tactor* const* actors, int32_t count, zu_tactorstate* out) = nullptr;
     // The actor's height (y grows downward) and the floor height found by its
     // last collision test (failure: 0.0 each).
     float (*gety)(zu_tactor* actor) = nullptr;
@@ -90,10 +97,14 @@ inline void zu_actorimports_setphysic(zu_tactor* actor, zu_tphysic* physic)
     const zu_tactorimports* t = zu_actorimports_get();
     if (actor && t->setphysic) t->setphysic(actor, physic);
 }
-inline int32_t zu_actorimports_isautomatenabled(zu_tactor* actor)
+inline void zu_actorimports_getstates(zu_tactor* const* actors, int32_t count, zu_tactorstate* out)
 {
     const zu_tactorimports* t = zu_actorimports_get();
-    return actor && t->isautomatenabled ? t->isautomatenabled(actor) : 0;
+    if (t->getstates) {
+        t->getstates(actors, count, out);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) out[i] = zu_tactorstate{};
 }
 inline float zu_actorimports_gety(zu_tactor* actor)
 {

@@ -1,6 +1,8 @@
 // Per-actor physics (see zu_physic.h).
 #include "zu_physic.h"
 
+#include <vector>
+
 #include "zu_actorimports.h"
 #include "zu_baseimports.h"
 #include "zu_math.h"
@@ -22,6 +24,7 @@ constexpr float kGroundRest = 0.001f;
 
 struct zu_tphysicglobal {
     zu_tbase* level = nullptr;  // whose actors the step walks
+    std::vector<zu_tactorstate> states;  // the push apart's states, kept for the next step
 };
 zu_tphysicglobal ptr_tphysic;
 
@@ -41,25 +44,32 @@ void markcollided(zu_tactor* actor)
 // Both passes over the level's actors: first those with an enabled
 // automaton, then those with an enabled physics object; every displayed one
 // that the push-apart routine moves marks itself and the actor as collided.
+// The states are read once: the push moves actors but changes none of them.
 void pushapart(zu_tactor* actor)
 {
     int32_t n = 0;
     zu_tactor* const* actors = zu_baseimports_getactors(ptr_tphysic.level, &n);
+    // The table once for the passes: one lookup, not one per pair.
+    const zu_tactorimports* table = zu_actorimports_get();
+    if (n <= 0 || !actors || !table->recalecol2dactor) return;
+    std::vector<zu_tactorstate>& states = ptr_tphysic.states;
+    if (states.size() < static_cast<size_t>(n)) states.resize(static_cast<size_t>(n));
+    zu_actorimports_getstates(actors, n, states.data());
     for (int32_t i = 0; i < n; ++i) {
-        zu_tactor* other = actors[i];
-        if (!zu_actorimports_isautomatenabled(other) || !zu_actorimports_getdisplaystate(other)) continue;
-        if (zu_actorimports_recalecol2dactor(actor, other)) {
+        const zu_tactorstate& s = states[i];
+        if (!(s.flag & ZU_ACTOR_DISPLAYED) || !s.automatenabled || !actors[i]) continue;
+        if (table->recalecol2dactor(actor, actors[i])) {
             markcollided(actor);
-            markcollided(other);
+            markcollided(actors[i]);
         }
     }
     for (int32_t i = 0; i < n; ++i) {
-        zu_tactor* other = actors[i];
-        const zu_tphysic* p = zu_actorimports_getphysic(other);
-        if (!p || !(p->flag & ZU_PHYSIC_ENABLED) || !zu_actorimports_getdisplaystate(other)) continue;
-        if (zu_actorimports_recalecol2dactor(actor, other)) {
+        const zu_tactorstate& s = states[i];
+        if (!(s.flag & ZU_ACTOR_DISPLAYED) || !s.physic || !(s.physic->flag & ZU_PHYSIC_ENABLED) || !actors[i])
+            continue;
+        if (table->recalecol2dactor(actor, actors[i])) {
             markcollided(actor);
-            markcollided(other);
+            markcollided(actors[i]);
         }
     }
 }

@@ -108,9 +108,16 @@ uint32_t getflag(zu_tactor* actor) { return actor->flag; }
 void setflag(zu_tactor* actor, uint32_t flag) { actor->flag = flag; }
 zu_tphysic* getphysic(zu_tactor* actor) { return actor->physic; }
 void setphysic(zu_tactor* actor, zu_tphysic* physic) { actor->physic = physic; }
-int32_t isautomatenabled(zu_tactor* actor)
+void getstates(zu_tactor* const* actors, int32_t count, zu_tactorstate* out)
 {
-    return actor->automat && (actor->automat->flag & ZU_AUTOMAT_ENABLED) ? 1 : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const zu_tactor* a = actors[i];
+        if (!a) {
+            out[i] = zu_tactorstate{};
+            continue;
+        }
+        out[i] = {a->physic, a->flag, a->automat && (a->automat->flag & ZU_AUTOMAT_ENABLED) ? 1 : 0};
+    }
 }
 float gety(zu_tactor* actor) { return actor->posy; }
 void sety(zu_tactor* actor, float y) { actor->posy = y; }
@@ -122,7 +129,7 @@ constexpr zu_tactorimports kActorImports = {.getflag = getflag,
                                             .getdisplaystate = zu_actor_getdisplaystate,
                                             .getphysic = getphysic,
                                             .setphysic = setphysic,
-                                            .isautomatenabled = isautomatenabled,
+                                            .getstates = getstates,
                                             .gety = gety,
                                             .sety = sety,
                                             .getfloorheight = getfloorheight,
