@@ -1,6 +1,6 @@
 // What the modules below the level (zu_base) read of it: the voices of the
 // localizer's speaking level; the flag word, world and model table that the
-// skins and models use.
+// skins and models use; the actor table that the physics step walks.
 //
 // The level module hands this table down at its link step (zu_base_link);
 // registrations outlive the modules' resets. Every row is null unless the
@@ -42,6 +42,9 @@ struct zu_tbaseimports {
     // Removes the model's cell from the level's model table without freeing
     // the model (failure: nothing removed).
     void (*removemodel)(zu_tbase* level, zu_tmodel* model) = nullptr;
+    // The level's actor table, in the level's order: the array, its count
+    // written to count (failure: null, count 0).
+    zu_tactor* const* (*getactors)(zu_tbase* level, int32_t* count) = nullptr;
 };
 
 // Registers the level module's table (null removes it).
@@ -69,4 +72,10 @@ inline void zu_baseimports_removemodel(zu_tbase* level, zu_tmodel* model)
 {
     const zu_tbaseimports* t = zu_baseimports_get();
     if (level && model && t->removemodel) t->removemodel(level, model);
+}
+inline zu_tactor* const* zu_baseimports_getactors(zu_tbase* level, int32_t* count)
+{
+    const zu_tbaseimports* t = zu_baseimports_get();
+    *count = 0;
+    return level && t->getactors ? t->getactors(level, count) : nullptr;
 }

@@ -8,6 +8,7 @@
 #include "zu_baseimports.h"
 #include "zu_localizer.h"
 #include "zu_model.h"
+#include "zu_physic.h"
 #include "zu_world3d.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct zu_tbaseglobal {
     std::vector<std::unique_ptr<zu_tbase>> levels;
     std::vector<std::unique_ptr<zu_tactor>> actors;
     std::vector<std::unique_ptr<zu_tautomat>> automats;
+    zu_tbase* installed = nullptr;
 };
 zu_tbaseglobal ptr_tbase;
 }  // namespace
@@ -67,6 +69,7 @@ void zu_base_reset()
     ptr_tbase.levels.clear();
     ptr_tbase.actors.clear();
     ptr_tbase.automats.clear();
+    ptr_tbase.installed = nullptr;
 }
 
 zu_tbase* zu_base_standinnew()
@@ -121,16 +124,36 @@ void removemodel(zu_tbase* level, zu_tmodel* model)
         }
 }
 
+zu_tactor* const* getactors(zu_tbase* level, int32_t* count)
+{
+    *count = static_cast<int32_t>(level->actors.size());
+    return level->actors.data();
+}
+
 constexpr zu_tbaseimports kBaseImports = {.playvoice = playvoice,
                                           .stopvoices = stopvoices,
                                           .getflag = zu_base_getflag,
                                           .getworld = zu_base_getworld,
                                           .insertmodel = insertmodel,
-                                          .removemodel = removemodel};
+                                          .removemodel = removemodel,
+                                          .getactors = getactors};
 
 }  // namespace
 
 void zu_base_link() { zu_baseimports_set(&kBaseImports); }
 
-void zu_base_standininstall(zu_tbase* level) { zu_localizer_setlevel(level); }
-void zu_base_standinuninstall() { zu_localizer_setlevel(nullptr); }
+void zu_base_standininstall(zu_tbase* level)
+{
+    ptr_tbase.installed = level;
+    zu_localizer_setlevel(level);
+    zu_physic_install(level);
+}
+
+void zu_base_standinuninstall()
+{
+    zu_physic_uninstall();
+    zu_localizer_setlevel(nullptr);
+    ptr_tbase.installed = nullptr;
+}
+
+zu_tbase* zu_base_standingetinstalled() { return ptr_tbase.installed; }

@@ -44,10 +44,13 @@ void zu_base_reset();
 // Hands the localizer the level's voices (zu_baseimports.h).
 void zu_base_link();
 
-// Makes the level the current one (the localizer's speaking level among it);
-// uninstall drops it. STAND-IN for the level module's level installation.
+// Makes the level the current one (the localizer's speaking level and the
+// level whose actors the physics step walks among it); uninstall drops it.
+// STAND-IN for the level module's level installation.
 void zu_base_standininstall(zu_tbase* level);
 void zu_base_standinuninstall();
+// The current level, or null.
+zu_tbase* zu_base_standingetinstalled();
 
 // ---- stand-in levels and actors (tests) ----
 zu_tbase* zu_base_standinnew();

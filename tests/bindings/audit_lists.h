@@ -1025,6 +1025,13 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_path_getcurrentkey", 'i'}, {"zu_path_tessellate", 'i'}, {"zu_path_recaletofloor", 'i'},
             {"zu_path_getdistancefrompoint", 'f'},
         }},
+        {"zu_physic", false, {
+            {"zu_physic_ginstall", 'i'}, {"zu_physic_getparentclass", 'a'}, {"zu_physic_setparentclass", 'i'},
+            {"zu_physic_install", 'i'}, {"zu_physic_uninstall", 'i'}, {"zu_physic_new", 'a'},
+            {"zu_physic_free", 'i'}, {"zu_physic_addref", 'i'}, {"zu_physic_getref", 'i'},
+            {"zu_physic_getactor", 'a'}, {"zu_physic_setactor", 'i'}, {"zu_physic_gettype", 'i'},
+            {"zu_physic_settype", 'i'}, {"zu_physic_getgravity", 'f'}, {"zu_physic_setgravity", 'i'}
+        }},
         {"zu_geom", false, {
             {"zu_geom_ginstall", 'i'}, {"zu_geom_getparentclass", 'a'}, {"zu_geom_setparentclass", 'i'},
             {"zu_geom_new", 'a'}, {"zu_geom_load", 'a'}, {"zu_geom_loadchunck", 'a'}, {"zu_geom_save", 'i'},

@@ -37,6 +37,8 @@
 #include "zu_octree_twins.h"
 #include "zu_packfile.h"
 #include "zu_path_twins.h"
+#include "zu_physic.h"
+#include "zu_physic_twins.h"
 #include "zu_plugin.h"
 #include "zu_profile.h"
 #include "zu_render.h"
@@ -210,10 +212,12 @@ constexpr zu_tmodule kModules[] = {
     {"zu_skin", kScenes, nullptr, nullptr, nullptr, nostate, zu_skin_ginstall},    // skins are their models'
     {"zu_model", kScenes, nullptr, nullptr, nullptr, nostate, zu_model_ginstall},  // models are their levels'
     {"zu_pathfind", kScenes, nullptr, nullptr, nullptr, nostate, zu_pathfind_ginstall},  // graphs are their levels'
+    // installed and uninstalled by the level
+    {"zu_physic", kScenes, nullptr, nullptr, nullptr, zu_physic_reset, zu_physic_ginstall},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
-    {"zu_actor", kWorld, nullptr, nullptr, nullptr, zu_actor_reset, nullptr},
+    {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
     // ---- tools ----

@@ -1,0 +1,212 @@
+// Per-actor physics (see zu_physic.h).
+#include "zu_physic.h"
+
+#include <vector>
+
+#include "zu_actorimports.h"
+#include "zu_baseimports.h"
+#include "zu_math.h"
+#include "zu_mem.h"
+#include "zu_sys.h"
+
+namespace {
+
+constexpr const char* kSource = "zu_physic";
+
+// Damping per millisecond: the velocity keeps factor / 100 of itself.
+constexpr float kAirFactor = 99.7f;
+constexpr float kGroundFactor = 99.0f;
+constexpr float kHundred = 100.0f;
+constexpr float kPushScale = 0.01f;
+// A velocity strictly inside plus or minus this is set to 0.
+constexpr float kAirRest = 0.01f;
+constexpr float kGroundRest = 0.001f;
+
+struct zu_tphysicglobal {
+    zu_tbase* level = nullptr;  // whose actors the step walks
+    std::vector<zu_tactorstate> states;  // the push apart's states, kept for the next step
+};
+zu_tphysicglobal ptr_tphysic;
+
+// The frame duration in milliseconds, within 0 to ZU_PHYSIC_MAXFRAMEMS.
+int32_t frametime()
+{
+    const int32_t t = zu_sys_gettimer();
+    if (t < 0) return 0;
+    return t > ZU_PHYSIC_MAXFRAMEMS ? ZU_PHYSIC_MAXFRAMEMS : t;
+}
+
+void markcollided(zu_tactor* actor)
+{
+    zu_actorimports_setflag(actor, zu_actorimports_getflag(actor) | ZU_ACTOR_COLLIDED);
+}
+
+// Both passes over the level's actors: first those with an enabled
+// automaton, then those with an enabled physics object; every displayed one
+// that the push-apart routine moves marks itself and the actor as collided.
+// The states are read once: the push moves actors but changes none of them.
+void pushapart(zu_tactor* actor)
+{
+    int32_t n = 0;
+    zu_tactor* const* actors = zu_baseimports_getactors(ptr_tphysic.level, &n);
+    // The table once for the passes: one lookup, not one per pair.
+    const zu_tactorimports* table = zu_actorimports_get();
+    if (n <= 0 || !actors || !table->recalecol2dactor) return;
+    std::vector<zu_tactorstate>& states = ptr_tphysic.states;
+    if (states.size() < static_cast<size_t>(n)) states.resize(static_cast<size_t>(n));
+    zu_actorimports_getstates(actors, n, states.data());
+    for (int32_t i = 0; i < n; ++i) {
+        const zu_tactorstate& s = states[i];
+        if (!(s.flag & ZU_ACTOR_DISPLAYED) || !s.automatenabled || !actors[i]) continue;
+        if (table->recalecol2dactor(actor, actors[i])) {
+            markcollided(actor);
+            markcollided(actors[i]);
+        }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const zu_tactorstate& s = states[i];
+        if (!(s.flag & ZU_ACTOR_DISPLAYED) || !s.physic || !(s.physic->flag & ZU_PHYSIC_ENABLED) || !actors[i])
+            continue;
+        if (table->recalecol2dactor(actor, actors[i])) {
+            markcollided(actor);
+            markcollided(actors[i]);
+        }
+    }
+}
+
+float rest(float v, float limit) { return v > -limit && v < limit ? 0.0f : v; }
+
+void fall(zu_tphysic* p, zu_tactor* actor, int32_t t)
+{
+    const float y = zu_math_getgravity(p->fallstart, p->startvelocity, &p->falltime, p->gravity, t);
+    const float floor = zu_actorimports_getfloorheight(actor);
+    if (y >= floor) {
+        zu_actorimports_sety(actor, floor);
+        p->fallheight = p->fallstart - floor;
+        p->flag &= ~ZU_PHYSIC_FALLING;
+    } else {
+        zu_actorimports_sety(actor, y);
+    }
+    float vx = p->velx, vz = p->velz, dx = 0.0f, dz = 0.0f;
+    for (int32_t i = 0; i < t; ++i) {
+        vx = kAirFactor * vx / kHundred;
+        vz = kAirFactor * vz / kHundred;
+        dx += vx;
+        dz += vz;
+    }
+    p->velx = rest(vx, kAirRest);
+    p->velz = rest(vz, kAirRest);
+    const float tf = static_cast<float>(t);
+    zu_actorimports_move(actor, dx + p->driftx * tf * tf, 0.0f, dz + p->driftz * tf * tf);
+}
+
+void ground(zu_tphysic* p, zu_tactor* actor, int32_t t)
+{
+    const float y = zu_actorimports_gety(actor);
+    const float floor = zu_actorimports_getfloorheight(actor);
+    if (y < floor + p->coloffset) {
+        p->flag |= ZU_PHYSIC_FALLING;
+        p->fallstart = y;
+        p->startvelocity = 0.0f;
+        p->falltime = 0;
+    } else {
+        zu_actorimports_sety(actor, floor);
+    }
+    const float ax = kPushScale * p->pushx, az = kPushScale * p->pushz;
+    float vx = p->velx, vz = p->velz, dx = 0.0f, dz = 0.0f;
+    for (int32_t i = 0; i < t; ++i) {
+        vx = kGroundFactor * vx / kHundred + ax;
+        vz = kGroundFactor * vz / kHundred + az;
+        dx += vx;
+        dz += vz;
+    }
+    p->velx = rest(vx, kGroundRest);
+    p->velz = rest(vz, kGroundRest);
+    const float tf = static_cast<float>(t);
+    zu_actorimports_move(actor, dx + p->driftx * tf, 0.0f, dz + p->driftz * tf);
+}
+
+}  // namespace
+
+void zu_physic_install(zu_tbase* level)
+{
+    ptr_tphysic.level = nullptr;
+    ptr_tphysic.level = level;
+}
+
+void zu_physic_uninstall() { ptr_tphysic.level = nullptr; }
+
+void zu_physic_reset() { ptr_tphysic = zu_tphysicglobal{}; }
+
+zu_tbase* zu_physic_getlevel() { return ptr_tphysic.level; }
+
+zu_tphysic* zu_physic_new()
+{
+    auto* p = static_cast<zu_tphysic*>(zu_mem_clearallocdebug(sizeof(zu_tphysic), kSource, __LINE__));
+    if (!p) return nullptr;
+    p->flag = ZU_PHYSIC_ENABLED;
+    p->cylinderradius = 10.0f;
+    p->sphereradius = 40.0f;
+    p->coloffset = -80.0f;
+    p->gravity = 0.002f;
+    return p;
+}
+
+void zu_physic_free(zu_tphysic* physic)
+{
+    if (!physic) return;
+    if (--physic->ref >= 0) return;
+    if (physic->actor && zu_actorimports_getphysic(physic->actor) == physic)
+        zu_actorimports_setphysic(physic->actor, nullptr);
+    if (physic->facade && physic->deletecallback) physic->deletecallback(physic->facade);
+    zu_mem_deallocdebug(physic, kSource, __LINE__);
+}
+
+int32_t zu_physic_addref(zu_tphysic* physic) { return physic ? ++physic->ref : 0; }
+int32_t zu_physic_getref(zu_tphysic* physic) { return physic ? physic->ref : 0; }
+void* zu_physic_getparentclass(zu_tphysic* physic) { return physic ? physic->facade : nullptr; }
+
+void zu_physic_setparentclass(zu_tphysic* physic, void* facade, zu_tphysicdeletecallback callback)
+{
+    if (!physic) return;
+    physic->facade = facade;
+    physic->deletecallback = callback;
+}
+
+zu_tactor* zu_physic_getactor(zu_tphysic* physic) { return physic ? physic->actor : nullptr; }
+
+void zu_physic_setactor(zu_tphysic* physic, zu_tactor* actor)
+{
+    if (!physic) return;
+    if (physic->actor && zu_actorimports_getphysic(physic->actor) == physic)
+        zu_actorimports_setphysic(physic->actor, nullptr);
+    physic->actor = actor;
+    if (actor) zu_actorimports_setphysic(actor, physic);
+}
+
+int32_t zu_physic_gettype(zu_tphysic* physic) { return physic ? physic->type : 0; }
+
+void zu_physic_settype(zu_tphysic* physic, int32_t type)
+{
+    if (physic) physic->type = type;
+}
+
+float zu_physic_getgravity(zu_tphysic* physic) { return physic ? physic->gravity : 0.0f; }
+
+void zu_physic_setgravity(zu_tphysic* physic, float gravity)
+{
+    if (physic) physic->gravity = gravity;
+}
+
+int32_t zu_physic_manage(zu_tphysic* physic)
+{
+    if (!physic || !physic->actor || !(physic->flag & ZU_PHYSIC_ENABLED)) return 0;
+    zu_tactor* actor = physic->actor;
+    if (!zu_actorimports_getdisplaystate(actor)) return 0;
+    pushapart(actor);
+    const int32_t t = frametime();
+    if (physic->flag & ZU_PHYSIC_FALLING) fall(physic, actor, t);
+    else ground(physic, actor, t);
+    return zu_actorimports_testcol2d(actor, zu_actorimports_getcolmask(actor), physic->coloffset,
+                                     physic->cylinderradius, physic->sphereradius);
+}

@@ -1,0 +1,352 @@
+// Per-actor physics on stand-in actors of an installed level, with a forced
+// frame timer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "world3d_testutil.h"
+#include "zu_actor.h"
+#include "zu_automat.h"
+#include "zu_base.h"
+#include "zu_physic.h"
+#include "zu_sys.h"
+
+namespace {
+
+constexpr float kFloor = 100.0f;
+
+class PhysicTest : public ZuTest {
+protected:
+    zu_tbase* level = nullptr;
+
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        level = zu_base_standinnew();
+        zu_base_standininstall(level);
+        zu_sys_forcetimer(20.0f);
+    }
+    void TearDown() override
+    {
+        freeall();  // before the actors go
+        zu_sys_forcetimer(0.0f);
+        ZuTest::TearDown();
+    }
+
+    // A displayed actor without automaton standing at (x, y, z) over a floor
+    // at kFloor, with a new physics object attached.
+    zu_tphysic* body(float x, float y, float z, float pushradius = 10.0f)
+    {
+        zu_tactor* a = zu_base_standinaddactor(level, 0, 0.0f);
+        a->flag = ZU_ACTOR_DISPLAYED;
+        a->floorheight = kFloor;
+        a->colmask = 1;
+        a->pushradius = pushradius;
+        zu_actor_standinsetposition(a, x, y, z);
+        zu_tphysic* p = zu_physic_new();
+        zu_physic_setactor(p, a);
+        made.push_back(p);
+        return p;
+    }
+    std::vector<zu_tphysic*> made;
+
+    void freeall()
+    {
+        for (zu_tphysic* p : made) zu_physic_free(p);
+        made.clear();
+    }
+};
+
+TEST_F(PhysicTest, ANewObjectHasItsDefaultsAndLinksBothWays)
+{
+    zu_tphysic* p = body(0, kFloor, 0);
+    EXPECT_EQ(p->flag, ZU_PHYSIC_ENABLED);
+    EXPECT_EQ(p->cylinderradius, 10.0f);
+    EXPECT_EQ(p->sphereradius, 40.0f);
+    EXPECT_EQ(p->coloffset, -80.0f);
+    EXPECT_EQ(p->gravity, 0.002f);
+    EXPECT_EQ(p->velx, 0.0f);
+    zu_tactor* a = p->actor;
+    EXPECT_EQ(a->physic, p);
+    // Moving to another actor detaches the first; null detaches.
+    zu_tactor* b = zu_base_standinaddactor(level, 0, 0.0f);
+    zu_physic_setactor(p, b);
+    EXPECT_EQ(a->physic, nullptr);
+    EXPECT_EQ(b->physic, p);
+    zu_physic_setactor(p, nullptr);
+    EXPECT_EQ(b->physic, nullptr);
+    EXPECT_EQ(zu_physic_getactor(p), nullptr);
+}
+
+TEST_F(PhysicTest, StandingOnTheFloorKeepsTheFloorHeight)
+{
+    zu_tphysic* p = body(0, kFloor, 0);
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(zu_physic_manage(p), 0);
+        EXPECT_EQ(p->actor->posy, kFloor);
+        EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, 0u);
+    }
+}
+
+TEST_F(PhysicTest, MoreThanTheOffsetAboveTheFloorFallsElseSnaps)
+{
+    const struct {
+        const char* name;
+        float above;
+        bool falls;
+    } cases[] = {{"81 above", 81.0f, true}, {"80 above", 80.0f, false}, {"5 above", 5.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zu_tphysic* p = body(0, kFloor - c.above, 0);
+        zu_physic_manage(p);
+        if (c.falls) {
+            EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, ZU_PHYSIC_FALLING);
+            EXPECT_EQ(p->fallstart, kFloor - c.above);
+            EXPECT_EQ(p->falltime, 0);
+            EXPECT_EQ(p->actor->posy, kFloor - c.above);
+        } else {
+            EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, 0u);
+            EXPECT_EQ(p->actor->posy, kFloor);
+        }
+    }
+}
+
+TEST_F(PhysicTest, AFallStartsAtItsStartAndLandsOnTheFloor)
+{
+    zu_tphysic* p = body(0, kFloor - 81.0f, 0);
+    zu_physic_manage(p);  // starts the fall
+    zu_physic_manage(p);  // the first falling step: fall time 0
+    EXPECT_EQ(p->actor->posy, kFloor - 81.0f);
+    EXPECT_EQ(p->falltime, 20);
+    zu_physic_manage(p);  // 19 + 20 x (0.002 x 20 - 0)
+    EXPECT_FLOAT_EQ(p->actor->posy, kFloor - 81.0f + 0.8f);
+    EXPECT_EQ(p->falltime, 40);
+    int32_t frames = 0;
+    while ((p->flag & ZU_PHYSIC_FALLING) && frames < 100) {
+        zu_physic_manage(p);
+        ++frames;
+    }
+    EXPECT_LT(frames, 100);
+    EXPECT_EQ(p->actor->posy, kFloor);
+    EXPECT_EQ(p->fallheight, -81.0f);  // fall start minus the landing height
+    zu_physic_manage(p);
+    EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, 0u);
+    EXPECT_EQ(p->actor->posy, kFloor);
+}
+
+TEST_F(PhysicTest, SmallVelocitiesDecayOnTheGroundAndStopAtOnceInTheAir)
+{
+    zu_tphysic* ground = body(0, kFloor, 0);
+    ground->velx = 0.005f;
+    // 0.005 x 0.99^20 per frame: above 0.001 for 8 frames of 20 ms, then 0.
+    float v = 0.005f;
+    for (int32_t frame = 0; frame < 12; ++frame) {
+        const float x0 = ground->actor->posx;
+        zu_physic_manage(ground);
+        const float expected = v * std::pow(0.99f, 20.0f);
+        if (expected >= 0.001f) {
+            EXPECT_NEAR(ground->velx, expected, 1e-6f) << frame;
+            EXPECT_GT(ground->actor->posx, x0) << frame;
+            v = ground->velx;
+        } else {
+            EXPECT_EQ(ground->velx, 0.0f) << frame;
+            v = 0.0f;
+        }
+    }
+    EXPECT_EQ(ground->velx, 0.0f);
+
+    zu_tphysic* air = body(50, kFloor - 500.0f, 0);
+    air->flag |= ZU_PHYSIC_FALLING;
+    air->fallstart = kFloor - 500.0f;
+    air->velz = -0.005f;
+    zu_physic_manage(air);
+    EXPECT_EQ(air->velz, 0.0f);
+    EXPECT_LT(air->actor->posz, 0.0f);  // it still moved by the damped velocity
+}
+
+TEST_F(PhysicTest, DriftIsTimesTheFrameOnTheGroundAndItsSquareInTheAir)
+{
+    const struct {
+        const char* name;
+        bool falling;
+        float velx, moved;
+    } cases[] = {
+        {"ground", false, 0.0f, 20.0f},
+        {"air", true, 0.0f, 400.0f},
+        // plus the damped velocity: v x 0.99 x (1 - 0.99^20) / 0.01
+        {"ground with velocity", false, 1.0f, 20.0f + 99.0f * (1.0f - std::pow(0.99f, 20.0f))},
+        {"air with velocity", true, 1.0f, 400.0f + 332.33f * (1.0f - std::pow(0.997f, 20.0f))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float x0 = 1000.0f * static_cast<float>(made.size());
+        zu_tphysic* p = body(x0, c.falling ? kFloor - 1000.0f : kFloor, 0);
+        if (c.falling) {
+            p->flag |= ZU_PHYSIC_FALLING;
+            p->fallstart = kFloor - 1000.0f;
+        }
+        p->driftx = 1.0f;
+        p->velx = c.velx;
+        zu_physic_manage(p);
+        EXPECT_NEAR(p->actor->posx - x0, c.moved, 0.01f);
+        EXPECT_EQ(p->actor->posy, c.falling ? kFloor - 1000.0f : kFloor);
+    }
+}
+
+TEST_F(PhysicTest, TheFrameIsTakenWithinTheDriversClamp)
+{
+    const struct {
+        const char* name;
+        float forced;
+        float moved;
+    } cases[] = {{"a long forced frame", 100000.0f, 2000.0f}, {"a negative one", -30.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zu_sys_forcetimer(c.forced);
+        const float x0 = 10000.0f * static_cast<float>(made.size());
+        zu_tphysic* p = body(x0, kFloor, 0);
+        p->driftx = 1.0f;
+        p->velx = 0.5f;
+        zu_physic_manage(p);
+        EXPECT_NEAR(p->actor->posx - x0, c.moved + (c.moved > 0 ? 49.5f : 0.0f), 0.01f);
+    }
+}
+
+TEST_F(PhysicTest, OverlappingActorsAreBothMarkedCollided)
+{
+    zu_tphysic* a = body(0, kFloor, 0);
+    zu_tphysic* b = body(15, kFloor, 0);  // radii 10 + 10: 5 of overlap
+    zu_tphysic* far = body(100, kFloor, 0);
+    // A's mark is consumed by its own collision test, which counts it as a hit.
+    EXPECT_EQ(zu_physic_manage(a), 1);
+    EXPECT_EQ(a->actor->flag & ZU_ACTOR_COLLIDED, 0u);
+    EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, ZU_ACTOR_COLLIDED);
+    EXPECT_EQ(far->actor->flag & ZU_ACTOR_COLLIDED, 0u);
+    EXPECT_FLOAT_EQ(a->actor->posx, -2.5f);
+    EXPECT_FLOAT_EQ(b->actor->posx, 17.5f);
+    EXPECT_EQ(zu_physic_manage(b), 1);
+    EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, 0u);
+    EXPECT_EQ(zu_physic_manage(far), 0);
+}
+
+TEST_F(PhysicTest, OnlyDisplayedEnabledNeighboursArePushed)
+{
+    const struct {
+        const char* name;
+        void (*change)(zu_tphysic* other);
+        bool pushed;
+    } cases[] = {
+        {"neighbour hidden", [](zu_tphysic* o) { o->actor->flag &= ~ZU_ACTOR_DISPLAYED; }, false},
+        {"neighbour's physics disabled", [](zu_tphysic* o) { o->flag &= ~ZU_PHYSIC_ENABLED; }, false},
+        {"no common mask bit", [](zu_tphysic* o) { o->actor->colmask = 2; }, false},
+        {"neighbour fixed", [](zu_tphysic* o) { o->actor->flag |= ZU_ACTOR_PUSHFIXED; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zu_base_reset();
+        made.clear();
+        level = zu_base_standinnew();
+        zu_base_standininstall(level);
+        zu_tphysic* a = body(0, kFloor, 0);
+        zu_tphysic* o = body(5, kFloor, 0);
+        c.change(o);
+        zu_physic_manage(a);
+        EXPECT_EQ((o->actor->flag & ZU_ACTOR_COLLIDED) != 0, c.pushed);
+        if (c.pushed) {
+            EXPECT_EQ(o->actor->posx, 5.0f);  // a fixed one stays, the other takes the whole push
+            EXPECT_FLOAT_EQ(a->actor->posx, -15.0f);
+        }
+        for (zu_tphysic* p : {a, o}) zu_physic_free(p);
+    }
+    made.clear();
+}
+
+TEST_F(PhysicTest, AnActorWithAnEnabledAutomatonIsPushedInTheFirstPass)
+{
+    zu_tphysic* a = body(0, kFloor, 0);
+    zu_tactor* npc = zu_base_standinaddactor(level, 1, 0.0f);  // automaton, no physics
+    npc->flag = ZU_ACTOR_DISPLAYED;
+    npc->colmask = 1;
+    npc->pushradius = 10.0f;
+    zu_actor_standinsetposition(npc, 0, kFloor, 10);
+    zu_physic_manage(a);
+    EXPECT_EQ(npc->flag & ZU_ACTOR_COLLIDED, ZU_ACTOR_COLLIDED);
+    EXPECT_FLOAT_EQ(npc->posz, 15.0f);
+    npc->flag &= ~ZU_ACTOR_COLLIDED;
+    npc->automat->flag = 0;  // disabled
+    zu_actor_standinsetposition(npc, 0, kFloor, 0);
+    zu_physic_manage(a);
+    EXPECT_EQ(npc->flag & ZU_ACTOR_COLLIDED, 0u);
+}
+
+TEST_F(PhysicTest, NothingIsDoneWithoutADisplayedActorOrWhenDisabled)
+{
+    zu_tphysic* p = body(0, kFloor - 5.0f, 0);
+    p->driftx = 1.0f;
+    p->flag = 0;
+    EXPECT_EQ(zu_physic_manage(p), 0);
+    p->flag = ZU_PHYSIC_ENABLED;
+    p->actor->flag = 0;
+    EXPECT_EQ(zu_physic_manage(p), 0);
+    EXPECT_EQ(p->actor->posx, 0.0f);
+    EXPECT_EQ(p->actor->posy, kFloor - 5.0f);
+    EXPECT_EQ(zu_physic_manage(nullptr), 0);
+}
+
+TEST_F(PhysicTest, UninstallForgetsTheLevel)
+{
+    zu_tphysic* a = body(0, kFloor, 0);
+    zu_tphysic* b = body(5, kFloor, 0);
+    EXPECT_EQ(zu_physic_getlevel(), level);
+    zu_base_standinuninstall();
+    EXPECT_EQ(zu_physic_getlevel(), nullptr);
+    zu_physic_manage(a);  // no level: nobody to push
+    EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, 0u);
+    EXPECT_EQ(b->actor->posx, 5.0f);
+}
+
+int32_t deleted = 0;
+void countdelete(void*) { ++deleted; }
+
+TEST_F(PhysicTest, TheLastReleaseDetachesAndCallsTheDeleteCallback)
+{
+    deleted = 0;
+    zu_tphysic* p = body(0, kFloor, 0);
+    made.clear();
+    zu_tactor* a = p->actor;
+    int32_t facade = 0;
+    zu_physic_setparentclass(p, &facade, countdelete);
+    EXPECT_EQ(zu_physic_addref(p), 1);
+    zu_physic_free(p);  // one reference left
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(a->physic, p);
+    EXPECT_EQ(zu_physic_getref(p), 0);
+    zu_physic_free(p);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(a->physic, nullptr);
+}
+
+// The stand-in actor's own collision test against the level's world (two
+// box rooms; y grows downward for the actor, so "below" is +y).
+TEST_F(PhysicTest, TheActorsTestResolvesAgainstTheLevelsWorld)
+{
+    zu_base_setworld(level, world3dtestutil::rooms(2));
+    zu_tactor* a = zu_base_standinaddactor(level, 0, 0.0f);
+    a->flag = ZU_ACTOR_DISPLAYED;
+    // Towards the side crate (x 7 .. 9): stopped short of it by the radius.
+    zu_actor_standinsetposition(a, 4, 0, 10);
+    zu_actor_move(a, 8, 0, 0);
+    EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 1);
+    EXPECT_NEAR(a->posx, 6.5f, 0.05f);
+    EXPECT_EQ(a->floorheight, ZU_ACTOR_NOFLOOR);  // nothing under it
+    // Over the low crate (y -4 .. -2): its top is the floor.
+    zu_actor_standinsetposition(a, 0, -8, 10);
+    EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 0);
+    EXPECT_NEAR(a->floorheight, -4.0f, 0.05f);
+    // A pending collided mark counts as a hit and is consumed.
+    a->flag |= ZU_ACTOR_COLLIDED;
+    EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 1);
+    EXPECT_EQ(a->flag & ZU_ACTOR_COLLIDED, 0u);
+}
+
+}  // namespace
