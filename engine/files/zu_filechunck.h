@@ -107,3 +107,37 @@ void zu_filechunck_update(int32_t handle, int32_t n);
 
 // Frees the stack: the module's program-start state.
 void zu_filechunck_reset();
+
+// A reader's hold on the chunks it opens inside one file and limit: every
+// open it makes is counted, so that a failure closes exactly those (see the
+// scene module's chunk readers).
+class zu_tchunkcursor {
+public:
+    zu_tchunkcursor(int32_t file, int32_t limit) : file(file), limit(limit) {}
+    // zu_filechunck_openbody, counted; the body size goes to body.
+    int32_t open(const char* tag, int32_t offset, int32_t* body = nullptr)
+    {
+        int32_t size = 0;
+        const int32_t at = zu_filechunck_openbody(file, limit, tag, offset, &size);
+        if (at >= 0) ++opened;
+        if (body) *body = size;
+        return at;
+    }
+    // Closes the innermost chunk this cursor opened (0 when none is open).
+    int32_t close()
+    {
+        if (opened <= 0) return 0;
+        --opened;
+        return zu_filechunck_close(file);
+    }
+    int32_t readint()
+    {
+        int32_t value = 0;
+        zu_filechunck_readint(file, &value);
+        return value;
+    }
+
+    int32_t file;
+    int32_t limit;
+    int32_t opened = 0;  // chunks this cursor holds open
+};

@@ -57,42 +57,19 @@ void freegroups(zu_tmodel* model)
     zu_array_freedebug(&model->nbgroupanim, reinterpret_cast<void**>(&model->groupanim), kSource, __LINE__);
 }
 
-class reader {
+class reader : zu_tchunkcursor {
 public:
-    reader(zu_tbase* level, int32_t file, int32_t limit) : level(level), file(file), limit(limit) {}
+    reader(zu_tbase* level, int32_t file, int32_t limit) : zu_tchunkcursor(file, limit), level(level) {}
     ~reader() { dropgroups(); }
     zu_tmodel* read(int32_t start);
 
 private:
     zu_tbase* level;
-    int32_t file;
-    int32_t limit;
-    int32_t opened = 0;  // chunks this reader holds open
     int32_t version = 0;
     zu_tmodel* model = nullptr;
     bool inserted = false;
     std::vector<zu_tmodelgroupanim> groups;  // read and kept, entries owned
 
-    int32_t open(const char* tag, int32_t offset, int32_t* body = nullptr)
-    {
-        int32_t size = 0;
-        const int32_t at = zu_filechunck_openbody(file, limit, tag, offset, &size);
-        if (at >= 0) ++opened;
-        if (body) *body = size;
-        return at;
-    }
-    int32_t close()
-    {
-        if (opened <= 0) return 0;
-        --opened;
-        return zu_filechunck_close(file);
-    }
-    int32_t readint()
-    {
-        int32_t value = 0;
-        zu_filechunck_readint(file, &value);
-        return value;
-    }
     bool damaged(const char* tag)
     {
         zu_report_chunkdamaged(kLoader, tag, "MDEL");

@@ -46,32 +46,15 @@ constexpr int32_t kLinkRow = 8;
 constexpr int32_t kWayRow = 12;
 constexpr float kDefaultRadius = 200.0f;
 
-class reader {
+class reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit) : file(file), limit(limit) {}
+    reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
     zu_tpathfind* read(int32_t offset);
 
 private:
-    int32_t file;
-    int32_t limit;
-    int32_t opened = 0;
     int32_t version = 0;
     zu_tpathfind* g = nullptr;
 
-    int32_t open(const char* tag, int32_t offset, int32_t* body = nullptr)
-    {
-        int32_t size = 0;
-        const int32_t start = zu_filechunck_openbody(file, limit, tag, offset, &size);
-        if (start >= 0) ++opened;
-        if (body) *body = size;
-        return start;
-    }
-    int32_t close()
-    {
-        if (opened <= 0) return 0;
-        --opened;
-        return zu_filechunck_close(file);
-    }
     zu_tpathfind* fail()
     {
         while (opened > 0) close();

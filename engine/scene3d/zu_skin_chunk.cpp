@@ -66,39 +66,16 @@ int32_t clampindex(int32_t value, int32_t count)
     return value < 0 ? 0 : value >= count ? count - 1 : value;
 }
 
-class reader {
+class reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit) : file(file), limit(limit) {}
+    reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
     zu_tskin* read(int32_t start, int32_t* damaged);
 
 private:
-    int32_t file;
-    int32_t limit;
-    int32_t opened = 0;  // chunks this reader holds open
     int32_t version = 0;
     const char* tag = "SKIN";
     zu_tskin* skin = nullptr;
 
-    int32_t open(const char* name, int32_t offset, int32_t* body = nullptr)
-    {
-        int32_t size = 0;
-        const int32_t at = zu_filechunck_openbody(file, limit, name, offset, &size);
-        if (at >= 0) ++opened;
-        if (body) *body = size;
-        return at;
-    }
-    int32_t close()
-    {
-        if (opened <= 0) return 0;
-        --opened;
-        return zu_filechunck_close(file);
-    }
-    int32_t readint()
-    {
-        int32_t value = 0;
-        zu_filechunck_readint(file, &value);
-        return value;
-    }
     bool damaged(const char* name)
     {
         zu_report_chunkdamaged(kLoader, name, tag);

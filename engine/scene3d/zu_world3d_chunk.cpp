@@ -53,33 +53,16 @@ void sectorwarning()
     zu_report_printcolor(text.c_str(), zu_color::kDarkRed);
 }
 
-class reader {
+class reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit, zu_tworld3dloadcallback user) : file(file), limit(limit), user(user) {}
+    reader(int32_t file, int32_t limit, zu_tworld3dloadcallback user) : zu_tchunkcursor(file, limit), user(user) {}
     zu_tworld3d* read(int32_t offset);
 
 private:
-    int32_t file;
-    int32_t limit;
     zu_tworld3dloadcallback user;
-    int32_t opened = 0;
     int32_t version = 0;
     zu_tworld3d* w = nullptr;
 
-    int32_t open(const char* tag, int32_t offset, int32_t* body = nullptr)
-    {
-        int32_t size = 0;
-        const int32_t start = zu_filechunck_openbody(file, limit, tag, offset, &size);
-        if (start >= 0) ++opened;
-        if (body) *body = size;
-        return start;
-    }
-    int32_t close()
-    {
-        if (opened <= 0) return 0;
-        --opened;
-        return zu_filechunck_close(file);
-    }
     // Where the chunk with the tag ends (relative to the open parent's body),
     // -1 when it is missing.
     int32_t find(const char* tag, int32_t offset)
