@@ -14,11 +14,6 @@ namespace {
 
 class TwinsPathfind : public TwinTest {
 protected:
-    static void runwith(zu_tkos* k, const std::string& label, void* handle)
-    {
-        host::debugClear();
-        zu_kos_execute(k, zu_kos_getlabeladress(k, label.c_str()), 0, handle, 0.0f);
-    }
     // Two nodes, "Door" at (1, 2, 3) of radius 50 linked to "yard" with a
     // passage of 25.
     static zu_tpathfind* twonodes()

@@ -37,6 +37,13 @@ protected:
         return zu_kos_getvariabledresult();
     }
 
+    // Runs the class from the label with $a0 = handle.
+    static void runwith(zu_tkos* k, const std::string& label, void* handle)
+    {
+        host::debugClear();
+        zu_kos_execute(k, zu_kos_getlabeladress(k, label.c_str()), 0, handle, 0.0f);
+    }
+
     static int32_t var(zu_tkos* k, const std::string& name)
     {
         const std::string full = std::string(zu_kos_getclassname(k)) + "::" + name;
@@ -56,4 +63,17 @@ protected:
     }
     // The run-time error report names the native source of the refusal.
     static bool refused(const std::string& source) { return printed("  Error C file:\"" + source + "\""); }
+};
+
+// A twin test that keeps one class, freed at the end of each test.
+class OwnedTwinTest : public TwinTest {
+protected:
+    void TearDown() override
+    {
+        if (k) zu_kos_free(k);
+        k = nullptr;
+        TwinTest::TearDown();
+    }
+    void runwith(const std::string& label, void* handle) { TwinTest::runwith(k, label, handle); }
+    zu_tkos* k = nullptr;
 };

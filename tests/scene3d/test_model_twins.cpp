@@ -57,20 +57,7 @@ void addgroup(zu_tmodel* model, const char* name, const std::vector<int32_t>& ro
                        static_cast<int32_t>(rows.size()), rows.data(), "test", __LINE__);
 }
 
-class ModelTwins : public TwinTest {
-protected:
-    void TearDown() override
-    {
-        if (k) zu_kos_free(k);
-        TwinTest::TearDown();
-    }
-    void runwith(const std::string& label, void* handle)
-    {
-        host::debugClear();
-        zu_kos_execute(k, zu_kos_getlabeladress(k, label.c_str()), 0, handle, 0.0f);
-    }
-    zu_tkos* k = nullptr;
-};
+class ModelTwins : public OwnedTwinTest {};
 
 struct nullcase {
     const char* label;

@@ -52,21 +52,7 @@ zu_tskin* makeskin(const std::vector<skinrow>& rows, int32_t levels = 1)
     return skin;
 }
 
-class SkinTwins : public TwinTest {
-protected:
-    void TearDown() override
-    {
-        if (k) zu_kos_free(k);
-        TwinTest::TearDown();
-    }
-    // Runs the class from the label with $a0 = handle.
-    void runwith(const std::string& label, void* handle)
-    {
-        host::debugClear();
-        zu_kos_execute(k, zu_kos_getlabeladress(k, label.c_str()), 0, handle, 0.0f);
-    }
-    zu_tkos* k = nullptr;
-};
+class SkinTwins : public OwnedTwinTest {};
 
 // One call of a twin with a null handle somewhere: refused or passed, and
 // what the call answers into r (an int, a float or an address).
