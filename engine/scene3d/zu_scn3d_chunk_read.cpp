@@ -141,35 +141,18 @@ uint8_t renumber(const uint8_t (&table)[N][2], uint8_t mode)
     return kUnlisted;
 }
 
-class reader {
+class reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit) : file(file), limit(limit) {}
+    reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
     zu_tscn3d* read(int32_t offset);
 
 private:
-    int32_t file;
-    int32_t limit;
-    int32_t opened = 0;  // chunks this reader holds open
     int32_t version = 0;
     int32_t pack = 2;
     zu_tscn3d* s = nullptr;
 
     enum block : int32_t { MISSING = -1, DAMAGED = 0, READ = 1 };
 
-    int32_t open(const char* tag, int32_t offset, int32_t* body = nullptr)
-    {
-        int32_t size = 0;
-        const int32_t start = zu_filechunck_openbody(file, limit, tag, offset, &size);
-        if (start >= 0) ++opened;
-        if (body) *body = size;
-        return start;
-    }
-    int32_t close()
-    {
-        if (opened <= 0) return 0;
-        --opened;
-        return zu_filechunck_close(file);
-    }
     // The first int32 of the child chunk; false when it is missing.
     bool readint(const char* tag, int32_t* value)
     {
