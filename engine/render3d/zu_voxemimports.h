@@ -1,5 +1,6 @@
-// What the materials read of the paint tool (zu_voxem), a module of the tools
-// above the renderer: the material property dialog's "Edit texture".
+// What the lower floors read of the paint tool (zu_voxem), a module of the
+// tools above them: the material property dialog's "Edit texture" and the
+// ground generator's preview boxes.
 //
 // The paint tool hands this table down at its link step (zu_voxem_link);
 // registrations outlive the modules' resets. Every row is null unless the

@@ -2,6 +2,8 @@
 // script texts (see the header).
 #include "zu_baseed.h"
 
+#include "zu_baseedimports.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -35,3 +37,11 @@ zu_ttexteditor* zu_baseed_getindexedbasic(int32_t index)
 void zu_baseed_standinaddbasic(zu_ttexteditor* document) { g_editor.basics.push_back(document); }
 
 void zu_baseed_reset() { g_editor = Editor{}; }
+
+namespace {
+// STAND-IN: only the working scene's rows so far.
+constexpr zu_tbaseedimports kBaseedImports = {.getptrscn3d = zu_baseed_getptrscn3d,
+                                              .setptrscn3d = zu_baseed_setptrscn3d};
+}  // namespace
+
+void zu_baseed_link() { zu_baseedimports_set(&kBaseedImports); }

@@ -1,11 +1,12 @@
-// What the toolkit reads of the level editor (zu_baseed), a module of the
-// tools above it: the project sources and the level's names in the function
-// tree of a script source.
+// What the lower floors read of the level editor (zu_baseed), a module of the
+// tools above them: the project sources and the level's names in the
+// toolkit's function tree of a script source, and the editor's working scene
+// that the ground generator replaces.
 //
-// The level editor is to hand this table down at its link step; its stand-in
-// registers none yet, so every row answers its failure value: the tree has an
-// empty "Project basic" group and no level groups. Registrations outlive the
-// modules' resets.
+// The level editor hands this table down at its link step (zu_baseed_link);
+// its stand-in fills only the working scene's rows, so the others answer
+// their failure values: the tree has an empty "Project basic" group and no
+// level groups. Registrations outlive the modules' resets.
 //
 // Adding an upward need of the level editor: a row here and its entry in the
 // level editor's table.
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 struct zu_twinboxtreeselect;
+struct zu_tscn3d;
 
 struct zu_tbaseedimports {
     // The project's script sources by name ("Project basic" lists them only
@@ -22,6 +24,10 @@ struct zu_tbaseedimports {
     // Adds the groups of the level the editor holds (nothing without one),
     // their ids counted on from *counter (failure: no level groups).
     void (*addlevelgroups)(zu_twinboxtreeselect* list, int32_t* counter) = nullptr;
+    // The scene the editor works on (failure: null) and its replacement
+    // (failure: nothing; the caller keeps the scene).
+    zu_tscn3d* (*getptrscn3d)() = nullptr;
+    void (*setptrscn3d)(zu_tscn3d* scene) = nullptr;
 };
 
 // Registers the level editor's table (null removes it).

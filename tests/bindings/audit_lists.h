@@ -1166,6 +1166,17 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_winbox_texteditorcreatetreeselect", 'a'}, {"zu_winbox_texteditor", 'i'},
             {"zu_winbox_windoweditor", 'i'}, {"zu_winbox_memoryedit", 'i'}
         }},
+        {"zu_groundgenerator", false, {
+            {"zu_groundgenerator_ginstall", 'i'}, {"zu_groundgenerator_install", 'i'},
+            {"zu_groundgenerator_uninstall", 'i'}, {"zu_groundgenerator_load", 'i'},
+            {"zu_groundgenerator_loadchunck", 'i'}, {"zu_groundgenerator_save", 'i'},
+            {"zu_groundgenerator_savechunck", 'i'}, {"zu_groundgenerator_launch", 'i'},
+            {"zu_groundgenerator_generatescn3d", 'a'}, {"zu_groundgenerator_free", 'i'},
+            {"zu_groundgenerator_getbitmapheight", 'a'}, {"zu_groundgenerator_setbitmapheight", 'i'},
+            {"zu_groundgenerator_getbitmapground", 'a'}, {"zu_groundgenerator_setbitmapground", 'i'},
+            {"zu_groundgenerator_getbitmapheightceiling", 'a'}, {"zu_groundgenerator_setbitmapheightceiling", 'i'},
+            {"zu_groundgenerator_getbitmapgroundceiling", 'a'}, {"zu_groundgenerator_setbitmapgroundceiling", 'i'},
+        }},
     };
     return lists;
 }

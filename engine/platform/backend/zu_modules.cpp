@@ -18,6 +18,8 @@
 #include "zu_font.h"
 #include "zu_geom_twins.h"
 #include "zu_grapheditor.h"
+#include "zu_groundgenerator.h"
+#include "zu_groundgenerator_twins.h"
 #include "zu_help.h"
 #include "zu_joystick.h"
 #include "zu_kestrune.h"
@@ -214,6 +216,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_pathfind", kScenes, nullptr, nullptr, nullptr, nostate, zu_pathfind_ginstall},  // graphs are their levels'
     // installed and uninstalled by the level
     {"zu_physic", kScenes, nullptr, nullptr, nullptr, zu_physic_reset, zu_physic_ginstall},
+    {"zu_groundgenerator", kScenes, nullptr, zu_groundgenerator_install, zu_groundgenerator_uninstall,
+     zu_groundgenerator_reset, zu_groundgenerator_ginstall},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
     // ---- world ----
@@ -223,7 +227,7 @@ constexpr zu_tmodule kModules[] = {
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},
-    {"zu_baseed", kTools, nullptr, nullptr, nullptr, zu_baseed_reset, nullptr},  // what the kernel reads so far
+    {"zu_baseed", kTools, zu_baseed_link, nullptr, nullptr, zu_baseed_reset, nullptr},  // stand-in
     // ---- console back end and kernel ----
     {"zu_network", kBackend, nullptr, nullptr, nullptr, zu_network_reset, zu_network_ginstall},
     {"ktx3_wii", kBackend, zu_cppdriver::link, nullptr, nullptr, zu_cppdriver::reset, nullptr},
