@@ -1,122 +1,152 @@
-// STAND-IN of the sound module: see zu_sound.h.
+// Sound samples: the record, copies, references and accessors, SOUN files and
+// loading and saving by extension.
 #include "zu_sound.h"
 
 #include <cstring>
 
-#include "zu_driver.h"
-#include "zu_soundimports.h"
+#include "zu_array.h"
+#include "zu_mem.h"
+#include "zu_sound_internal.h"
 
-namespace {
+using zu_soundinternal::kSource;
 
-struct zu_tsoundvoice {
-    int32_t state, volume, pitch, panning;
-};
+namespace zu_soundinternal {
 
-struct zu_tsoundglobal {
-    std::vector<std::string> uncached;
-    std::vector<std::string> calls;
-    zu_tsoundvoice voices[ZU_SOUND_VOICES];
-};
-zu_tsoundglobal ptr_tsound;
-
-bool valid(int32_t v) { return v >= 0 && v < ZU_SOUND_VOICES; }
-
-// The stand-in's own voice, or null when the driver's voices are the ones
-// played (or the number is out of range).
-zu_tsoundvoice* ownvoice(int32_t v)
+void freebuffer(zu_tsound* s)
 {
-    return valid(v) && !zu_driver_issoundenabled() ? &ptr_tsound.voices[v] : nullptr;
+    if (!s->buffer) return;
+    if (s->crunch == 0) {
+        int32_t count = s->size;
+        zu_array_freedebug(&count, &s->buffer, kSource, __LINE__);
+    } else {
+        zu_mem_deallocdebug(s->buffer, kSource, __LINE__);
+    }
+    s->buffer = nullptr;
 }
 
-// A voice field: the driver's while its voices are initialised, else the
-// stand-in's own; 0 out of range.
-int32_t query(int32_t v, int32_t (*driver)(int32_t), int32_t zu_tsoundvoice::*own)
+bool newsamples(zu_tsound* s, int32_t size)
 {
-    if (!valid(v)) return 0;
-    if (const zu_tsoundvoice* s = ownvoice(v)) return s->*own;
-    return driver(v);
+    if (size < 0 || size > ZU_SOUND_MAXSIZE) return false;
+    void* data = nullptr;
+    int32_t count = 0;
+    if (size > 0 && !zu_array_createdebug(&count, &data, 1, size, kSource, __LINE__)) return false;
+    freebuffer(s);
+    adoptsamples(s, data, size);
+    return true;
 }
 
-}  // namespace
-
-zu_tsound* zu_sound_standinnew(int32_t frequency, const void* data, int32_t size)
+void adoptsamples(zu_tsound* s, void* samples, int32_t size)
 {
-    if (size < 0 || (size > 0 && !data)) return nullptr;
-    auto* s = new zu_tsound{frequency, {}};
-    if (size > 0) {
-        s->data.resize(static_cast<size_t>(size));
-        std::memcpy(s->data.data(), data, static_cast<size_t>(size));
+    s->buffer = samples;
+    s->size = samples ? size : 0;
+    s->crunchsize = s->size;
+    s->crunch = 0;
+}
+
+zu_tsound* newrecord(const char* name)
+{
+    auto* s = static_cast<zu_tsound*>(zu_mem_clearallocdebug(sizeof(zu_tsound), kSource, __LINE__));
+    if (s && name) {
+        std::strncpy(s->name, name, ZU_SOUND_NAMESIZE - 1);
+        s->name[ZU_SOUND_NAMESIZE - 1] = 0;
     }
     return s;
 }
 
-void zu_sound_free(zu_tsound* sound) { delete sound; }
+}  // namespace zu_soundinternal
 
-int32_t zu_sound_getfreq(zu_tsound* sound) { return sound ? sound->frequency : 0; }
-int32_t zu_sound_getsize(zu_tsound* sound) { return sound ? static_cast<int32_t>(sound->data.size()) : 0; }
-void* zu_sound_getbuffer(zu_tsound* sound) { return sound && !sound->data.empty() ? sound->data.data() : nullptr; }
-
-void zu_sound_uncache(const char* name)
+zu_tsound* zu_sound_create(const char* name, int32_t frequency, int32_t stereo, int32_t samples)
 {
-    if (!name || !*name) return;
-    ptr_tsound.uncached.emplace_back(name);
+    zu_tsound* s = zu_soundinternal::newrecord(name);
+    if (!s) return nullptr;
+    s->frequency = frequency < 1 ? 1 : frequency;
+    s->stereo = stereo < 0 ? 0 : (stereo > 1 ? 1 : stereo);
+    const int64_t bytes = samples > 0 ? (int64_t(samples) * 2) << s->stereo : 0;
+    if (bytes > ZU_SOUND_MAXSIZE || !zu_soundinternal::newsamples(s, int32_t(bytes))) {
+        zu_mem_deallocdebug(s, kSource, __LINE__);
+        return nullptr;
+    }
+    return s;
 }
 
-int32_t zu_sound_getstate(int32_t v) { return query(v, zu_driver_soundgetstate, &zu_tsoundvoice::state); }
-int32_t zu_sound_getvolume(int32_t v) { return query(v, zu_driver_soundgetvolume, &zu_tsoundvoice::volume); }
-int32_t zu_sound_getpitch(int32_t v) { return query(v, zu_driver_soundgetpitch, &zu_tsoundvoice::pitch); }
-int32_t zu_sound_getpanning(int32_t v) { return query(v, zu_driver_soundgetpanning, &zu_tsoundvoice::panning); }
-
-void zu_sound_pauseall()
+zu_tsound* zu_sound_copy(zu_tsound* sound)
 {
-    ptr_tsound.calls.emplace_back("pauseall");
-    for (int32_t v = 0; v < ZU_SOUND_VOICES; ++v) {
-        if (zu_tsoundvoice* s = ownvoice(v)) {
-            if (s->state == ZU_SOUND_PLAYING) s->state = ZU_SOUND_PAUSED;
-        } else {
-            zu_driver_soundpause(v);
+    if (!sound) return nullptr;
+    zu_tsound* s = zu_soundinternal::newrecord(nullptr);
+    if (!s) return nullptr;
+    std::memcpy(s, sound, sizeof(zu_tsound));
+    s->owner = nullptr;
+    s->release = nullptr;
+    s->refcount = 0;
+    s->buffer = nullptr;
+    if (sound->buffer) {
+        if (sound->crunch == 0) {
+            int32_t count = 0;
+            if (sound->size > 0 &&
+                !zu_array_copydebug(&count, &s->buffer, 1, sound->size, sound->buffer, kSource, __LINE__)) {
+                zu_mem_deallocdebug(s, kSource, __LINE__);
+                return nullptr;
+            }
+        } else if (sound->crunchsize > 0) {
+            s->buffer = zu_mem_copyallocdebug(sound->buffer, uint32_t(sound->crunchsize), kSource, __LINE__);
+            if (!s->buffer) {
+                zu_mem_deallocdebug(s, kSource, __LINE__);
+                return nullptr;
+            }
         }
     }
+    return s;
 }
 
-void zu_sound_resume(int32_t v)
+void zu_sound_free(zu_tsound* sound)
 {
-    if (!valid(v)) return;
-    ptr_tsound.calls.push_back("resume " + std::to_string(v));
-    if (zu_tsoundvoice* s = ownvoice(v)) {
-        if (s->state == ZU_SOUND_PAUSED) s->state = ZU_SOUND_PLAYING;
-    } else {
-        zu_driver_soundresume(v);
-    }
+    if (!sound) return;
+    if (--sound->refcount >= 0) return;
+    zu_soundinternal::freebuffer(sound);
+    if (sound->owner && sound->release) sound->release(sound->owner);
+    zu_mem_deallocdebug(sound, kSource, __LINE__);
 }
 
-void zu_sound_update2d(int32_t v, int32_t volume, int32_t pitch, int32_t panning)
+int32_t zu_sound_addref(zu_tsound* sound)
 {
-    if (!valid(v)) return;
-    ptr_tsound.calls.push_back("update2d " + std::to_string(v) + " " + std::to_string(volume) + " " +
-                               std::to_string(pitch) + " " + std::to_string(panning));
-    if (zu_tsoundvoice* s = ownvoice(v)) {
-        s->volume = volume;
-        s->pitch = pitch;
-        s->panning = panning;
-    } else {
-        zu_driver_soundupdate(v, volume, pitch, panning);
-    }
+    if (sound) ++sound->refcount;
+    return 0;
 }
 
-void zu_sound_reset() { ptr_tsound = zu_tsoundglobal{}; }
+int32_t zu_sound_getsize(zu_tsound* sound) { return sound ? sound->size : 0; }
+void* zu_sound_getbuffer(zu_tsound* sound) { return sound ? sound->buffer : nullptr; }
+int32_t zu_sound_getfreq(zu_tsound* sound) { return sound ? sound->frequency : 0; }
+int32_t zu_sound_getstereo(zu_tsound* sound) { return sound ? sound->stereo : 0; }
+int32_t zu_sound_getnbsample(zu_tsound* sound) { return sound ? sound->size >> (sound->stereo + 1) : 0; }
+char* zu_sound_getname(zu_tsound* sound) { return sound ? sound->name : nullptr; }
 
-const std::vector<std::string>& zu_sound_standinuncached() { return ptr_tsound.uncached; }
-
-void zu_sound_standinsetvoice(int32_t v, int32_t state, int32_t volume, int32_t pitch, int32_t panning)
+void zu_sound_setname(zu_tsound* sound, const char* name)
 {
-    if (valid(v)) ptr_tsound.voices[v] = zu_tsoundvoice{state, volume, pitch, panning};
+    if (!sound) return;
+    std::strncpy(sound->name, name ? name : "", ZU_SOUND_NAMESIZE - 1);
+    sound->name[ZU_SOUND_NAMESIZE - 1] = 0;
 }
 
-const std::vector<std::string>& zu_sound_standincalls() { return ptr_tsound.calls; }
+void zu_sound_setfreq(zu_tsound* sound, int32_t frequency)
+{
+    if (sound) sound->frequency = frequency < 1 ? 1 : frequency;
+}
 
-namespace {
-constexpr zu_tsoundimports kSoundImports = {.uncache = zu_sound_uncache};
-}  // namespace
+int32_t zu_sound_getcrunch(zu_tsound* sound) { return sound ? sound->crunch : 0; }
+int32_t zu_sound_getcrunchsize(zu_tsound* sound) { return sound ? sound->crunchsize : 0; }
+void* zu_sound_getparentclass(zu_tsound* sound) { return sound ? sound->owner : nullptr; }
 
-void zu_sound_link() { zu_soundimports_set(&kSoundImports); }
+void zu_sound_setparentclass(zu_tsound* sound, void* owner, void (*release)(void* owner))
+{
+    if (!sound) return;
+    sound->owner = owner;
+    sound->release = release;
+}
+
+// ---- SOUN files and loading by extension: STUB until the file half lands ----
+zu_tsound* zu_sound_loadchunck(int32_t, int32_t, int32_t) { return nullptr; }
+zu_tsound* zu_sound_load(const char*) { return nullptr; }
+int32_t zu_sound_savechunck(zu_tsound*, int32_t) { return -1; }
+void zu_sound_save(zu_tsound*, const char*) {}
+zu_tsound* zu_sound_loadall(const char*) { return nullptr; }
+void zu_sound_saveall(zu_tsound*, const char*) {}

@@ -7,6 +7,7 @@
 #include "zu_font.h"
 #include "zu_localizer.h"
 #include "zu_sound.h"
+#include "zu_sound_standin.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_testfont.h"

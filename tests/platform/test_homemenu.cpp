@@ -11,6 +11,7 @@
 #include "zu_file.h"
 #include "zu_lowmem.h"
 #include "zu_sound.h"
+#include "zu_sound_standin.h"
 
 namespace {
 

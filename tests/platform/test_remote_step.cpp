@@ -8,6 +8,7 @@
 #include "host/host_remote.h"
 #include "input_rig.h"
 #include "zu_sound.h"
+#include "zu_sound_standin.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "ktx3_wii.h"
 #include "zu_driver.h"
 #include "zu_sound.h"
+#include "zu_sound_standin.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
