@@ -4,9 +4,9 @@
 #include "sound_rig.h"
 #include "zu_file.h"
 
+// Inside the helpers' namespace: the folder's tests share one unity source.
+namespace soundrig {
 namespace {
-
-using namespace soundrig;
 
 class SoundBackground : public SoundRig {
 protected:
@@ -138,3 +138,4 @@ TEST_F(SoundBackground, EdgesOfTheQueue)
 }
 
 }  // namespace
+}  // namespace soundrig

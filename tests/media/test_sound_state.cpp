@@ -4,9 +4,9 @@
 #include "zu_file.h"
 #include "zu_modules.h"
 
+// Inside the helpers' namespace: the folder's tests share one unity source.
+namespace soundrig {
 namespace {
-
-using namespace soundrig;
 
 using SoundState = SoundRig;
 
@@ -179,3 +179,4 @@ TEST_F(SoundStatePending, TheModuleTableResetLeavesNothingBehind)
 }
 
 }  // namespace
+}  // namespace soundrig
