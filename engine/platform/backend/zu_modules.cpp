@@ -49,6 +49,7 @@
 #include "zu_shadow3d.h"
 #include "zu_sound.h"
 #include "zu_sound_twins.h"
+#include "zu_soundmixer.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
 #include "zu_syslog.h"
@@ -221,6 +222,7 @@ constexpr zu_tmodule kModules[] = {
      zu_groundgenerator_reset, zu_groundgenerator_ginstall},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, zu_sound_ginstall},
+    {"zu_soundmixer", kMedia, nullptr, nullptr, nullptr, zu_soundmixer_install, nullptr},  // installed by the kernel: to come
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
