@@ -243,16 +243,15 @@ TEST_F(SoundTwins, ScriptVoiceRecordsSetAndReadFromAScript)
 
 TEST_F(SoundTwins, LoadwavAndInitmusicRefuseAMissingFileWhereLoadallIsSilent)
 {
-    int32_t h = -1;
-    ASSERT_GE(zu_file_open("there.wav", &h, ZU_FILE_REPLACE), 0);
-    zu_file_write(h, "RIFF", 4);
-    zu_file_close(h);
+    zu_tsound* wave = zu_sound_create("wave", 8000, 1, 3);
+    zu_sound_savewav(wave, "there.wav");
+    zu_sound_free(wave);
     zu_kosbuilder b("Files");
     b.dimvoid("got").dimint("n");
     b.label("loadwav").op("mov", {"got", "$a0"});
     b.op("callcfunction", {"zu_sound_loadwav", "string::missing.wav"}).op("mov", {"got", "$a0"}).op("end", {"0"});
-    b.label("loadwavthere");
-    b.op("callcfunction", {"zu_sound_loadwav", "string::there.wav"}).op("end", {"0"});
+    b.label("loadwavthere").op("mov", {"got", "0"});
+    b.op("callcfunction", {"zu_sound_loadwav", "string::there.wav"}).op("mov", {"got", "$a0"}).op("end", {"0"});
     b.label("loadall").op("mov", {"got", "$a0"});
     b.op("callcfunction", {"zu_sound_loadall", "string::missing.wav"}).op("mov", {"got", "$a0"}).op("end", {"0"});
     b.label("music").op("mov", {"n", "77"});
@@ -269,6 +268,11 @@ TEST_F(SoundTwins, LoadwavAndInitmusicRefuseAMissingFileWhereLoadallIsSilent)
     EXPECT_EQ(voidof(k, "got"), nullptr);
     runwith("loadwavthere", nullptr);
     EXPECT_FALSE(refused("zu_sound"));
+    auto* loaded = static_cast<zu_tsound*>(voidof(k, "got"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->size, 12);
+    EXPECT_EQ(loaded->stereo, 1);
+    zu_sound_free(loaded);
     runwith("loadall", &marker);
     EXPECT_FALSE(refused("zu_sound"));
     EXPECT_EQ(voidof(k, "got"), nullptr);
