@@ -48,6 +48,7 @@
 #include "zu_screen.h"
 #include "zu_shadow3d.h"
 #include "zu_sound.h"
+#include "zu_sound_twins.h"
 #include "zu_soundmixer.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
@@ -227,7 +228,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_groundgenerator", kScenes, nullptr, zu_groundgenerator_install, zu_groundgenerator_uninstall,
      zu_groundgenerator_reset, zu_groundgenerator_ginstall},
     // ---- media ----
-    {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, soundreset, nullptr},
+    {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, soundreset, zu_sound_ginstall},
     {"zu_soundmixer", kMedia, nullptr, nullptr, nullptr, zu_soundmixer_install, nullptr},  // installed by the kernel: to come
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
