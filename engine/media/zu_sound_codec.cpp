@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "zu_array.h"
@@ -119,50 +120,107 @@ inline void put2(uint8_t* d, int64_t at, int32_t code)
     b = uint8_t((b & ~(0x3 << shift)) | ((code & 0x3) << shift));
 }
 
-// ---- decoding tables, made once from the tables above ----
-// Level 2 and 3: for index k and code c, the signed delta added to the
-// prediction and the next index (times the codes per index, the row of the
-// next look-up). Levels 4 and 5: for position q and code c, the next position
-// (held inside the level's range).
-struct Tables {
-    int32_t delta2[89 * 16];
-    int32_t next2[89 * 16];
-    int32_t delta3[89 * 4];
-    int32_t next3[89 * 4];
-    uint8_t next4[256 * 16];
-    uint8_t next5[256 * 4];
+// ---- decoding ----
+// The decoders run one step per code. The index or position a code leads to
+// is worked out with an add and a clamp rather than a table look-up, so that
+// the chain from one code to the next stays short; the prediction's delta
+// for an index and a code (levels 2 and 3) comes from a table made once.
+// Level 3 goes two codes of a channel at a time: for an index and the two
+// codes (the first in bits 3-2), both deltas and the row of the index after
+// them.
+struct Pair3 {
+    int32_t first, second, next, unused;
 };
 
-Tables maketables()
+struct Deltas {
+    int32_t level2[89 * 16];
+    int32_t level3[89 * 4];
+    Pair3 pairs3[89 * 16];
+};
+
+Deltas makedeltas()
 {
-    Tables t{};
+    Deltas t{};
     for (int32_t k = 0; k < 89; ++k) {
         const int32_t step = zu_sound_crunch2stepsizetable[k];
         for (int32_t c = 0; c < 16; ++c) {
             const int32_t delta = ((c & 7) * step) >> 2;
-            t.delta2[k * 16 + c] = (c & 8) ? -delta : delta;
-            t.next2[k * 16 + c] = clampindex(k + zu_sound_crunch2indextable[c]) * 16;
+            t.level2[k * 16 + c] = (c & 8) ? -delta : delta;
         }
         for (int32_t c = 0; c < 4; ++c) {
             const int32_t delta = ((c & 1) * step) >> 2;
-            t.delta3[k * 4 + c] = (c & 2) ? -delta : delta;
-            t.next3[k * 4 + c] = clampindex(k + zu_sound_crunch3indextable[c]) * 4;
+            t.level3[k * 4 + c] = (c & 2) ? -delta : delta;
         }
     }
-    for (int32_t q = 0; q < 256; ++q) {
-        for (int32_t c = 0; c < 16; ++c) t.next4[q * 16 + c] = uint8_t(std::clamp(q + zu_sound_crunch4table[c], 0, 255));
-        const int32_t held = std::clamp(q, kLevel5Low, kLevel5High);
-        for (int32_t c = 0; c < 4; ++c)
-            t.next5[q * 4 + c] = uint8_t(std::clamp(held + zu_sound_crunch5table[c], kLevel5Low, kLevel5High));
-    }
+    for (int32_t k = 0; k < 89; ++k)
+        for (int32_t c = 0; c < 16; ++c) {
+            const int32_t between = clampindex(k + zu_sound_crunch3indextable[c >> 2]);
+            t.pairs3[k * 16 + c] = {t.level3[k * 4 + (c >> 2)], t.level3[between * 4 + (c & 3)],
+                                    clampindex(between + zu_sound_crunch3indextable[c & 3]) * 16, 0};
+        }
     return t;
 }
 
-const Tables& tables()
+const Deltas& deltas()
 {
-    static const Tables t = maketables();
+    static const Deltas t = makedeltas();
     return t;
 }
+
+// The clamps of the decoders' steps: a sample or an index leaves its range
+// seldom in a real stream, so the test is a branch the processor predicts
+// and the step's chain is one add.
+inline int32_t holdsample(int32_t v)
+{
+    if (__builtin_expect(uint32_t(v + 32768) > 65535u, 0)) v = v < 0 ? -32768 : 32767;
+    return v;
+}
+template <int32_t kLow, int32_t kHigh>
+inline int32_t holdin(int32_t v)
+{
+    if (__builtin_expect(uint32_t(v - kLow) > uint32_t(kHigh - kLow), 0)) v = v < kLow ? kLow : kHigh;
+    return v;
+}
+
+// One channel of levels 2 and 3: the delta with the step in force, then the
+// next index.
+struct Adpcmdecoder {
+    int32_t p = 0, k = 0;
+    template <int32_t kCodes>
+    inline int16_t step(int32_t code, const int32_t* delta, const int32_t* indextable)
+    {
+        p = holdsample(p + delta[uint32_t(k * kCodes + code)]);
+        k = holdin<0, 88>(k + indextable[uint32_t(code)]);
+        return int16_t(p);
+    }
+};
+
+// One channel of level 3, two codes at a time (the index kept as its row).
+struct Pair3decoder {
+    int32_t p = 0, row = 0;
+    inline void step(int32_t codes, const Pair3* pairs, int16_t* first, int16_t* second)
+    {
+        const Pair3& e = pairs[uint32_t(row + codes)];
+        p = holdsample(p + e.first);
+        *first = int16_t(p);
+        p = holdsample(p + e.second);
+        *second = int16_t(p);
+        row = e.next;
+    }
+    Adpcmdecoder single() const { return {p, row >> 4}; }
+};
+
+// One channel of levels 4 and 5: the position moves, held inside its range.
+struct Walkdecoder {
+    int32_t q = 128, p = 0;
+    template <int32_t kLow, int32_t kHigh>
+    inline int16_t step(int32_t code, const int32_t* moves)
+    {
+        q = holdin<kLow, kHigh>(q + moves[uint32_t(code)]);
+        p = holdsample(p + zu_sound_crunch1table[uint32_t(q)]);
+        return int16_t(p);
+    }
+};
 
 // ---- encoders, one channel each ----
 
@@ -511,41 +569,28 @@ void zu_sound_decrunch2(const uint8_t** source, int16_t** destination, int32_t s
     const int32_t st = bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
-    const Tables& t = tables();
+    const int32_t* delta = deltas().level2;
+    const int32_t* index = zu_sound_crunch2indextable;
     const uint8_t* s = *source;
     int16_t* d = *destination;
+    Adpcmdecoder left, right;
     if (st) {
-        int32_t pl = 0, kl = 0, pr = 0, kr = 0;
+        // One frame per byte, left code high.
         for (int32_t i = 0; i < n; ++i) {
             const int32_t b = s[i];
-            const int32_t cl = kl + (b >> 4), cr = kr + (b & 15);
-            pl = clamp16(pl + t.delta2[cl]);
-            pr = clamp16(pr + t.delta2[cr]);
-            kl = t.next2[cl];
-            kr = t.next2[cr];
-            d[2 * i] = int16_t(pl);
-            d[2 * i + 1] = int16_t(pr);
+            d[2 * i] = left.step<16>(b >> 4, delta, index);
+            d[2 * i + 1] = right.step<16>(b & 15, delta, index);
         }
         s += n;
     } else {
-        int32_t p = 0, k = 0;
         const int32_t pairs = n >> 1;
         for (int32_t i = 0; i < pairs; ++i) {
             const int32_t b = s[i];
-            int32_t c = k + (b >> 4);
-            p = clamp16(p + t.delta2[c]);
-            k = t.next2[c];
-            d[2 * i] = int16_t(p);
-            c = k + (b & 15);
-            p = clamp16(p + t.delta2[c]);
-            k = t.next2[c];
-            d[2 * i + 1] = int16_t(p);
+            d[2 * i] = left.step<16>(b >> 4, delta, index);
+            d[2 * i + 1] = left.step<16>(b & 15, delta, index);
         }
         s += pairs;
-        if (n & 1) {
-            p = clamp16(p + t.delta2[k + (*s++ >> 4)]);
-            d[n - 1] = int16_t(p);
-        }
+        if (n & 1) d[n - 1] = left.step<16>(*s++ >> 4, delta, index);
     }
     *source = s;
     *destination = d + (int64_t(n) << st);
@@ -556,19 +601,29 @@ void zu_sound_decrunch3(const uint8_t** source, int16_t** destination, int32_t s
     const int32_t st = bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
-    const Tables& t = tables();
+    const Deltas& t = deltas();
     const uint8_t* s = *source;
     int16_t* d = *destination;
-    // Codes in order, four to a byte; stereo codes alternate left, right.
+    // Four codes a byte; stereo codes alternate left, right (two frames a
+    // byte). The cursor stays on a partly used last byte.
     const int64_t codes = int64_t(n) << st;
     const int64_t whole = codes >> 2;
-    int32_t p[2] = {0, 0}, k[2] = {0, 0};
-    for (int64_t i = 0; i < codes; ++i) {
-        const int32_t ch = int32_t(i & st);
-        const int32_t c = k[ch] + ((s[i >> 2] >> (6 - 2 * (i & 3))) & 3);
-        p[ch] = clamp16(p[ch] + t.delta3[c]);
-        k[ch] = t.next3[c];
-        d[i] = int16_t(p[ch]);
+    Pair3decoder a, b;
+    for (int64_t i = 0; i < whole; ++i) {
+        const int32_t c = s[i];
+        int16_t* o = d + 4 * i;
+        if (st) {
+            a.step(((c >> 4) & 12) | ((c >> 2) & 3), t.pairs3, o, o + 2);
+            b.step(((c >> 2) & 12) | (c & 3), t.pairs3, o + 1, o + 3);
+        } else {
+            a.step(c >> 4, t.pairs3, o, o + 1);
+            a.step(c & 15, t.pairs3, o + 2, o + 3);
+        }
+    }
+    Adpcmdecoder left = a.single(), right = b.single();
+    for (int64_t i = whole * 4; i < codes; ++i) {
+        Adpcmdecoder& ch = (st && (i & 1)) ? right : left;
+        d[i] = ch.step<4>((s[whole] >> (6 - 2 * (i & 3))) & 3, t.level3, zu_sound_crunch3indextable);
     }
     *source = s + whole;
     *destination = d + codes;
@@ -579,24 +634,39 @@ void zu_sound_decrunch4(const uint8_t** source, int16_t** destination, int32_t s
     const int32_t st = bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
-    const Tables& t = tables();
+    const int32_t* moves = zu_sound_crunch4table;
     const uint8_t* s = *source;
     int16_t* d = *destination;
-    int64_t end = 0;
-    for (int32_t ch = 0; ch <= st; ++ch) {
-        const int64_t start = ch ? rightstart4(n) : 0;
-        int32_t q = 128, p = 0;
-        int16_t* o = d + ch;
-        for (int64_t i = 0; i < n; ++i) {
-            const int64_t at = start + i;
-            const int32_t code = (s[at >> 1] >> ((at & 1) ? 0 : 4)) & 15;
-            q = t.next4[q * 16 + code];
-            p = clamp16(p + zu_sound_crunch1table[q]);
-            o[i << st] = int16_t(p);
+    Walkdecoder left, right;
+    const int32_t pairs = n >> 1;
+    if (st) {
+        // The channels side by side: the left codes from byte 0, the right
+        // ones from byte n >> 1 (whose high nibble, for odd n, is also the
+        // left channel's last code).
+        const uint8_t* r = s + pairs;
+        for (int32_t i = 0; i < pairs; ++i) {
+            const int32_t a = s[i], b = r[i];
+            int16_t* o = d + 4 * int64_t(i);
+            o[0] = left.step<0, 255>(a >> 4, moves);
+            o[1] = right.step<0, 255>(b >> 4, moves);
+            o[2] = left.step<0, 255>(a & 15, moves);
+            o[3] = right.step<0, 255>(b & 15, moves);
         }
-        end = (start + n + 1) >> 1;
+        if (n & 1) {
+            d[2 * int64_t(n) - 2] = left.step<0, 255>(r[0] >> 4, moves);
+            d[2 * int64_t(n) - 1] = right.step<0, 255>(r[pairs] >> 4, moves);
+        }
+        s = r + ((n + 1) >> 1);
+    } else {
+        for (int32_t i = 0; i < pairs; ++i) {
+            const int32_t a = s[i];
+            d[2 * i] = left.step<0, 255>(a >> 4, moves);
+            d[2 * i + 1] = left.step<0, 255>(a & 15, moves);
+        }
+        s += pairs;
+        if (n & 1) d[n - 1] = left.step<0, 255>(*s++ >> 4, moves);
     }
-    *source = s + end;
+    *source = s;
     *destination = d + (int64_t(n) << st);
 }
 
@@ -605,23 +675,47 @@ void zu_sound_decrunch5(const uint8_t** source, int16_t** destination, int32_t s
     const int32_t st = bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
-    const Tables& t = tables();
+    const int32_t* moves = zu_sound_crunch5table;
     const uint8_t* s = *source;
     int16_t* d = *destination;
-    int64_t end = 0;
-    for (int32_t ch = 0; ch <= st; ++ch) {
-        const int64_t start = ch ? rightstart5(n) : 0;
-        int32_t q = 128, p = 0;
-        int16_t* o = d + ch;
-        for (int64_t i = 0; i < n; ++i) {
-            const int64_t at = start + i;
-            const int32_t code = (s[at >> 2] >> (6 - 2 * int32_t(at & 3))) & 3;
-            q = t.next5[q * 4 + code];
-            p = clamp16(p + zu_sound_crunch1table[q]);
-            o[i << st] = int16_t(p);
+    Walkdecoder left, right;
+    const int32_t quads = n >> 2, rest = n & 3;
+    if (st) {
+        // The channels side by side: the left codes from byte 0, the right
+        // ones from byte n >> 2 (whose first codes, when n is not a multiple
+        // of 4, are also the left channel's last ones).
+        const uint8_t* r = s + quads;
+        for (int32_t i = 0; i < quads; ++i) {
+            const int32_t a = s[i], b = r[i];
+            int16_t* o = d + 8 * int64_t(i);
+            o[0] = left.step<kLevel5Low, kLevel5High>(a >> 6, moves);
+            o[1] = right.step<kLevel5Low, kLevel5High>(b >> 6, moves);
+            o[2] = left.step<kLevel5Low, kLevel5High>((a >> 4) & 3, moves);
+            o[3] = right.step<kLevel5Low, kLevel5High>((b >> 4) & 3, moves);
+            o[4] = left.step<kLevel5Low, kLevel5High>((a >> 2) & 3, moves);
+            o[5] = right.step<kLevel5Low, kLevel5High>((b >> 2) & 3, moves);
+            o[6] = left.step<kLevel5Low, kLevel5High>(a & 3, moves);
+            o[7] = right.step<kLevel5Low, kLevel5High>(b & 3, moves);
         }
-        end = (start + n + 3) >> 2;
+        int16_t* o = d + 8 * int64_t(quads);
+        for (int32_t j = 0; j < rest; ++j) {
+            o[2 * j] = left.step<kLevel5Low, kLevel5High>((r[0] >> (6 - 2 * j)) & 3, moves);
+            o[2 * j + 1] = right.step<kLevel5Low, kLevel5High>((r[quads] >> (6 - 2 * j)) & 3, moves);
+        }
+        s = r + ((n + 3) >> 2);
+    } else {
+        for (int32_t i = 0; i < quads; ++i) {
+            const int32_t a = s[i];
+            int16_t* o = d + 4 * int64_t(i);
+            o[0] = left.step<kLevel5Low, kLevel5High>(a >> 6, moves);
+            o[1] = left.step<kLevel5Low, kLevel5High>((a >> 4) & 3, moves);
+            o[2] = left.step<kLevel5Low, kLevel5High>((a >> 2) & 3, moves);
+            o[3] = left.step<kLevel5Low, kLevel5High>(a & 3, moves);
+        }
+        s += quads;
+        for (int32_t j = 0; j < rest; ++j) d[4 * int64_t(quads) + j] = left.step<kLevel5Low, kLevel5High>((s[0] >> (6 - 2 * j)) & 3, moves);
+        if (rest) ++s;
     }
-    *source = s + end;
+    *source = s;
     *destination = d + (int64_t(n) << st);
 }
