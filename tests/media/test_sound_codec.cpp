@@ -504,6 +504,18 @@ TEST_F(SoundCodecTest, DamagedPackedBytesLeaveSilenceAndALine)
             zu_sound_free(sound);
         }
     }
+    // A record claiming more than a sound may hold is not packed: it stays
+    // at level 0, as it was.
+    zu_tsound* big = soundof(in, 0);
+    void* samples = zu_sound_getbuffer(big);
+    big->size = ZU_SOUND_MAXSIZE + 4;
+    host::debugClear();
+    zu_sound_crunch(big, 3);
+    EXPECT_EQ(zu_sound_getcrunch(big), 0);
+    EXPECT_EQ(zu_sound_getbuffer(big), samples);
+    EXPECT_TRUE(saidline("zu_sound_crunch() error"));
+    big->size = 4000;
+    zu_sound_free(big);
 }
 
 }  // namespace
