@@ -361,32 +361,11 @@ const foreignformat* foreignof(const char* ext)
     return nullptr;
 }
 
-// The plug-ins' picture formats: every native callback registered under the
-// name is asked, in list order, for its extension (written into a text
-// buffer), and the first whose extension is the file's runs on it.
-constexpr int32_t kPluginText = 512;
-
-zu_tplugincallback* pluginclaiming(const char* callback, const char* ext, int32_t textslot,
-                                   zu_tplugincallback* from)
-{
-    char name[kPluginText];
-    zu_tplugincallback* c = from ? zu_plugin_callbackgetnextfunction(from, name, nullptr)
-                                 : zu_plugin_callbackgetindexedfunction(0, name, nullptr);
-    for (; c; c = zu_plugin_callbackgetnextfunction(c, name, nullptr)) {
-        if (!sameext(name, callback)) continue;
-        char claimed[kPluginText] = {};
-        for (int32_t slot = 0; slot < textslot; slot++) zu_plugin_callbacksetvoidparameter(slot, nullptr);
-        zu_plugin_callbacksetvoidparameter(textslot, claimed);
-        zu_plugin_callbackrunvoidfunction(c);
-        claimed[kPluginText - 1] = 0;
-        if (sameext(claimed, ext)) return c;
-    }
-    return nullptr;
-}
-
+// The plug-ins' picture formats (zu_plugin_findextensioncallback): the text
+// buffer goes in slot 1 when loading, in slot 2 when saving.
 zu_tbitmap* pluginload(const char* ext, const char* name)
 {
-    for (zu_tplugincallback* c = nullptr; (c = pluginclaiming("zu_bitmap_extensionload", ext, 1, c));) {
+    for (zu_tplugincallback* c = nullptr; (c = zu_plugin_findextensioncallback("zu_bitmap_extensionload", ext, 1, c));) {
         zu_plugin_callbacksetvoidparameter(0, const_cast<char*>(name));
         zu_plugin_callbacksetvoidparameter(1, nullptr);
         if (auto* b = static_cast<zu_tbitmap*>(zu_plugin_callbackrunvoidfunction(c))) return b;
@@ -396,7 +375,7 @@ zu_tbitmap* pluginload(const char* ext, const char* name)
 
 bool pluginsave(zu_tbitmap* b, const char* ext, const char* name)
 {
-    zu_tplugincallback* c = pluginclaiming("zu_bitmap_extensionsave", ext, 2, nullptr);
+    zu_tplugincallback* c = zu_plugin_findextensioncallback("zu_bitmap_extensionsave", ext, 2, nullptr);
     if (!c) return false;
     zu_plugin_callbacksetvoidparameter(0, b);
     zu_plugin_callbacksetvoidparameter(1, const_cast<char*>(name));

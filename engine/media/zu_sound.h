@@ -142,12 +142,25 @@ int32_t zu_sound_getcrunch(zu_tsound* sound);
 int32_t zu_sound_getcrunchsize(zu_tsound* sound);
 void* zu_sound_getparentclass(zu_tsound* sound);
 void zu_sound_setparentclass(zu_tsound* sound, void* owner, void (*release)(void* owner));
+// The SOUN chunk found at or after start inside the chunk open in the file
+// (or the file's top level up to end, never past the file's size). Null for
+// a missing chunk (silently), an obsolete one (a packed sound before version
+// 6485, with its console line) or a damaged one (one console line).
 zu_tsound* zu_sound_loadchunck(int32_t file, int32_t end, int32_t start);
+// A SOUN file; an empty stored name becomes the file-name part of the path.
 zu_tsound* zu_sound_load(const char* filename);
 // Returns what closing the chunk returns (a null sound writes an empty chunk).
 int32_t zu_sound_savechunck(zu_tsound* sound, int32_t file);
+// Writes a SOUN file whatever the extension, replacing the old file when done.
 void zu_sound_save(zu_tsound* sound, const char* filename);
+// By the extension, without regard to case: "snd" SOUN, "wav" WAV; when that
+// gives nothing, the plug-ins' "zu_sound_extensionload" callbacks that name
+// the extension (asked with a text buffer in slot 1, run with the file name in
+// slot 0), then SOUN whatever the extension.
 zu_tsound* zu_sound_loadall(const char* filename);
+// "snd" SOUN, "wav" WAV, else the first "zu_sound_extensionsave" callback that
+// names the extension (asked with a text buffer in slot 2, run with the sound
+// in slot 0 and the file name in slot 1), else SOUN.
 void zu_sound_saveall(zu_tsound* sound, const char* filename);
 
 // ---- codecs (zu_sound_codec.cpp) -------------------------------------------------
@@ -190,8 +203,16 @@ void zu_sound_decrunch5(const uint8_t** source, int16_t** destination, int32_t s
 
 // 0 found (start: the chunk's tag, end: start + length + 8), -1 not.
 int32_t zu_sound_findchunkriffwav(const char* filename, const char* tag, int32_t* start, int32_t* end);
-zu_twavinfo* zu_sound_loadwavinfo(const char* filename);  // freed with zu_mem_free
+// The file's description as stored (any channel count, bits per sample and
+// format tag), the data size cut to the bytes present; null when the RIFF,
+// "fmt " or "data" chunk is missing or cut or the form is not "WAVE". Freed
+// with zu_mem_deallocdebug.
+zu_twavinfo* zu_sound_loadwavinfo(const char* filename);
+// An 8- or 16-bit WAVE file of one or two channels as a sound named after the
+// file, its data cut to whole frames; null otherwise.
 zu_tsound* zu_sound_loadwav(const char* filename);
+// A 16-bit WAV file (a packed sound is unpacked first), replacing the old
+// file when done.
 void zu_sound_savewav(zu_tsound* sound, const char* filename);
 
 // ---- editing (zu_sound_edit.cpp) -------------------------------------------------------

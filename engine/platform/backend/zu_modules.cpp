@@ -48,6 +48,7 @@
 #include "zu_screen.h"
 #include "zu_shadow3d.h"
 #include "zu_sound.h"
+#include "zu_soundmixer.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
 #include "zu_syslog.h"
@@ -220,6 +221,7 @@ constexpr zu_tmodule kModules[] = {
      zu_groundgenerator_reset, zu_groundgenerator_ginstall},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
+    {"zu_soundmixer", kMedia, nullptr, nullptr, nullptr, zu_soundmixer_install, nullptr},  // installed by the kernel: to come
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},

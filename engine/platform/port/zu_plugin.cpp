@@ -204,6 +204,23 @@ zu_tplugincallback* zu_plugin_callbackgetnamedfunction(const char* name)
     return nullptr;
 }
 
+zu_tplugincallback* zu_plugin_findextensioncallback(const char* callback, const char* extension, int32_t textslot,
+                                                    zu_tplugincallback* from)
+{
+    if (!callback || !extension || badIndex(textslot)) return nullptr;
+    for (zu_tplugincallback* c = from ? from->next : ptr_tplugin.first; c; c = c->next) {
+        if (!zu_str_samename(c->name, callback)) continue;
+        char claimed[ZU_DRIVER_TEXTSIZE] = {};
+        for (int32_t slot = 0; slot < textslot; ++slot) zu_plugin_callbacksetvoidparameter(slot, nullptr);
+        zu_plugin_callbacksetvoidparameter(textslot, claimed);
+        zu_plugin_callbackrunvoidfunction(c);
+        zu_plugin_callbacksetvoidparameter(textslot, nullptr);  // the buffer ends here
+        claimed[ZU_DRIVER_TEXTSIZE - 1] = '\0';
+        if (zu_str_samename(claimed, extension)) return c;
+    }
+    return nullptr;
+}
+
 int32_t zu_plugin_callbackrunintfunction(zu_tplugincallback* handle)
 {
     return run<int32_t, zu_tpluginintfunction>(handle);

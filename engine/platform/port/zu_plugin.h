@@ -55,6 +55,17 @@ zu_tplugincallback* zu_plugin_callbackgetindexedfunction(int32_t index, char* na
 zu_tplugincallback* zu_plugin_callbackgetnextfunction(zu_tplugincallback* handle, char* name, void** function);
 zu_tplugincallback* zu_plugin_callbackgetlastfunction(zu_tplugincallback* handle, char* name, void** function);
 zu_tplugincallback* zu_plugin_callbackgetnamedfunction(const char* name);
+// Plug-in file formats: the callbacks registered under callback (names
+// compared with A-Z folded) that handle one file extension. Each, in list
+// order after from (from the first when from is null), runs as a pointer
+// function with slots 0 to textslot - 1 null and slot textslot a 512-byte
+// text buffer, into which it writes the extension it handles; the first whose
+// extension equals extension (A-Z folded) is answered, null when none is
+// left. The caller then runs it with its own slots, and goes on from it when
+// it gives nothing.
+zu_tplugincallback* zu_plugin_findextensioncallback(const char* callback, const char* extension, int32_t textslot,
+                                                    zu_tplugincallback* from);
+
 int32_t zu_plugin_callbackrunintfunction(zu_tplugincallback* handle);
 float zu_plugin_callbackrunfloatfunction(zu_tplugincallback* handle);
 void* zu_plugin_callbackrunvoidfunction(zu_tplugincallback* handle);
