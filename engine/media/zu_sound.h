@@ -173,17 +173,26 @@ extern const int32_t zu_sound_crunch4table[16];
 extern const int32_t zu_sound_crunch5table[4];
 
 // The byte length of a level's stream for n samples (frames); 0 for level 0
-// or outside 1-5 and for n <= 0.
+// or outside 1-5, for n <= 0 and for more frames than a sound may hold
+// (ZU_SOUND_MAXSIZE bytes).
 int32_t zu_sound_getcrunchstreamsize(int32_t level, int32_t n, int32_t stereo);
+// Brings the sound to the level clamped to 0..5 (levels 1-5 packed once more
+// with the compressor's method 6). Packed bytes that do not restore the whole
+// codec stream leave the samples silent, with a console line; a sound that
+// cannot be packed (its size above ZU_SOUND_MAXSIZE, no memory) stays as it
+// was, with a console line.
 void zu_sound_crunch(zu_tsound* sound, int32_t level);
 // Encoders: *length goes in as the source's byte size, comes out as the
-// stream's byte length.
+// stream's byte length; the destination holds that many bytes.
 void zu_sound_crunch1(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length);
 void zu_sound_crunch2(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length);
 void zu_sound_crunch3(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length);
 void zu_sound_crunch4(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length);
 void zu_sound_crunch5(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length);
-// Decoders: decode into size bytes of samples, storing both advanced cursors.
+// Decoders: decode size >> (stereo + 1) frames into 16-bit samples, storing
+// both advanced cursors. They take no stream length: the caller holds at
+// *source the zu_sound_getcrunchstreamsize(level, frames, stereo) bytes of the
+// stream, and no byte beyond them is read.
 void zu_sound_decrunch1(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size);
 void zu_sound_decrunch2(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size);
 void zu_sound_decrunch3(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size);
