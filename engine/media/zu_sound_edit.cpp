@@ -32,9 +32,12 @@ int32_t framebytes(const zu_tsound* s) { return 2 << s->stereo; }
 int32_t frames(const zu_tsound* s) { return s->size >> (s->stereo + 1); }
 int32_t rate(int32_t frequency) { return frequency < 1 ? 1 : frequency; }
 
-void unpack(zu_tsound* s)
+// Brings the sound to level 0; false when it stays packed (a stream that
+// cannot be unpacked), and its buffer must then not be read as samples.
+bool unpack(zu_tsound* s)
 {
     if (s->crunch != 0) zu_sound_crunch(s, 0);
+    return s->crunch == 0;
 }
 
 int16_t* samples(zu_tsound* s) { return static_cast<int16_t*>(s->buffer); }
@@ -65,7 +68,7 @@ void writeframe(int16_t* block, int32_t stereo, int32_t i, int64_t left, int64_t
 // Frame i of an unpacked sound, 0 and 0 outside it.
 void frameat(zu_tsound* s, int64_t i, int32_t* left, int32_t* right)
 {
-    if (i < 0 || i >= frames(s) || !s->buffer) {
+    if (i < 0 || i >= frames(s) || !s->buffer || s->crunch != 0) {
         *left = *right = 0;
         return;
     }
@@ -74,7 +77,7 @@ void frameat(zu_tsound* s, int64_t i, int32_t* left, int32_t* right)
 
 void putframe(zu_tsound* s, int64_t i, int64_t left, int64_t right)
 {
-    if (i < 0 || i >= frames(s) || !s->buffer) return;
+    if (i < 0 || i >= frames(s) || !s->buffer || s->crunch != 0) return;
     writeframe(samples(s), s->stereo, int32_t(i), left, right);
 }
 
@@ -117,7 +120,7 @@ void removeframes(zu_tsound* s, int32_t index, int32_t count)
 // not negative and adds it elsewhere.
 void tone(zu_tsound* s, float frequency, float amplitude, bool square)
 {
-    unpack(s);
+    if (!unpack(s)) return;
     const float step = 8192.0f * frequency / float(rate(s->frequency));
     const int64_t height = zu_ftoi(amplitude);
     float phase = 0.0f;
@@ -135,7 +138,7 @@ void tone(zu_tsound* s, float frequency, float amplitude, bool square)
 template <int Reach>
 void smoothpass(zu_tsound* s, const int32_t (&weight)[Reach + 1])
 {
-    unpack(s);
+    if (!unpack(s)) return;
     const int32_t n = frames(s);
     const int32_t channels = 1 + s->stereo;
     int16_t* block = samples(s);
@@ -177,24 +180,21 @@ int32_t zu_sound_insertsample(zu_tsound* sound, int32_t index, int32_t count)
     if (!sound || count <= 0 || index < 0 || index > frames(sound)) return 0;
     const int64_t added = int64_t(count) * framebytes(sound);
     if (!sizeallowed("zu_sound_insertsample", sound->size + added)) return 0;
-    unpack(sound);
-    insertbytes(sound, index * framebytes(sound), int32_t(added), nullptr);
+    if (unpack(sound)) insertbytes(sound, index * framebytes(sound), int32_t(added), nullptr);
     return 0;
 }
 
 int32_t zu_sound_deletesample(zu_tsound* sound, int32_t index, int32_t count)
 {
     if (!sound || count <= 0 || index < 0 || index > frames(sound)) return 0;
-    unpack(sound);
-    if (int64_t(index) + count <= frames(sound)) removeframes(sound, index, count);
+    if (unpack(sound) && int64_t(index) + count <= frames(sound)) removeframes(sound, index, count);
     return 0;
 }
 
 void zu_sound_clear(zu_tsound* sound)
 {
     if (!sound) return;
-    unpack(sound);
-    if (sound->buffer) std::memset(sound->buffer, 0, size_t(sound->size));
+    if (unpack(sound) && sound->buffer) std::memset(sound->buffer, 0, size_t(sound->size));
 }
 
 void zu_sound_generatesinus(zu_tsound* sound, float frequency, float amplitude)
@@ -228,9 +228,8 @@ void zu_sound_appendsound(zu_tsound* destination, zu_tsound* source, int32_t off
     if (!destination || !source) return;
     const bool fits = offset >= 0 && offset <= destination->size && source->size > 0;
     if (fits && !sizeallowed("zu_sound_appendsound", int64_t(destination->size) + source->size)) return;
-    unpack(destination);
-    unpack(source);
-    if (fits && source->buffer) insertbytes(destination, offset, source->size, source->buffer);
+    const bool ready = unpack(destination) && unpack(source);
+    if (ready && fits && source->buffer) insertbytes(destination, offset, source->size, source->buffer);
 }
 
 void zu_sound_changevolume(zu_tsound* sound, float factor)
@@ -292,7 +291,7 @@ void zu_sound_smoothmore(zu_tsound* sound)
 void zu_sound_removesilence(zu_tsound* sound)
 {
     if (!sound) return;
-    unpack(sound);
+    if (!unpack(sound)) return;
     const int32_t n = frames(sound);
     auto quiet = [&](int32_t i) {
         int32_t l, r;
@@ -324,8 +323,7 @@ void zu_sound_convert(zu_tsound* sound, int32_t frequency, int32_t stereo)
     const int32_t n = frames(sound);
     const int32_t count = zu_ftoi(float(newrate) * float(n) / float(oldrate));
     const int64_t bytes = (int64_t(count) * 2) << newstereo;
-    if (!sizeallowed("zu_sound_convert", bytes)) return;
-    unpack(sound);
+    if (!sizeallowed("zu_sound_convert", bytes) || !unpack(sound)) return;
 
     void* block = nullptr;
     int32_t made = 0;
