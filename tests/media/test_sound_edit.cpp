@@ -231,6 +231,56 @@ TEST_F(SoundEdit, Cases)
     }
 }
 
+// Every edit of a packed sound leaves it unpacked, even one that changes
+// nothing (deleting 5 frames at 8 of 10).
+TEST_F(SoundEdit, EveryEditUnpacks)
+{
+    const struct {
+        const char* name;
+        std::function<void(zu_tsound*, zu_tsound*)> edit;
+        int32_t frames;
+    } cases[] = {
+        {"getsample", [](zu_tsound* s, zu_tsound*) { zu_sound_getsample(s, 0, nullptr, nullptr); }, 10},
+        {"setsample", [](zu_tsound* s, zu_tsound*) { zu_sound_setsample(s, 9, 0, 0); }, 10},
+        {"insertsample", [](zu_tsound* s, zu_tsound*) { zu_sound_insertsample(s, 10, 2); }, 12},
+        {"deletesample 5 at 8", [](zu_tsound* s, zu_tsound*) { zu_sound_deletesample(s, 8, 5); }, 10},
+        {"clear", [](zu_tsound* s, zu_tsound*) { zu_sound_clear(s); }, 10},
+        {"generatesinus", [](zu_tsound* s, zu_tsound*) { zu_sound_generatesinus(s, 0.0f, 0.0f); }, 10},
+        {"generatesquare", [](zu_tsound* s, zu_tsound*) { zu_sound_generatesquare(s, 0.0f, 0.0f); }, 10},
+        {"copysound", [](zu_tsound* s, zu_tsound* o) { zu_sound_copysound(s, 0, o); }, 10},
+        {"appendsound", [](zu_tsound* s, zu_tsound* o) { zu_sound_appendsound(s, o, 0); }, 20},
+        {"changevolume", [](zu_tsound* s, zu_tsound*) { zu_sound_changevolume(s, 1.0f); }, 10},
+        {"mixsound", [](zu_tsound* s, zu_tsound* o) { zu_sound_mixsound(s, o); }, 10},
+        {"normalize", [](zu_tsound* s, zu_tsound*) { zu_sound_normalize(s, 100); }, 10},
+        {"smooth", [](zu_tsound* s, zu_tsound*) { zu_sound_smooth(s); }, 10},
+        {"smoothmore", [](zu_tsound* s, zu_tsound*) { zu_sound_smoothmore(s); }, 10},
+        {"removesilence", [](zu_tsound* s, zu_tsound*) { zu_sound_removesilence(s); }, 0},
+        {"convert to its own format", [](zu_tsound* s, zu_tsound*) { zu_sound_convert(s, 22050, 0); }, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zu_tsound* s = make(22050, 0, Samples(10, 0));
+        zu_tsound* other = make(22050, 0, Samples(10, 0));
+        zu_sound_crunch(s, 1);
+        zu_sound_crunch(other, 1);
+        if (zu_sound_getcrunch(s) == 0) {
+            zu_sound_free(s);
+            zu_sound_free(other);
+            GTEST_SKIP() << "the codecs cannot pack in this build";
+        }
+        c.edit(s, other);
+        EXPECT_EQ(zu_sound_getcrunch(s), 0);
+        EXPECT_EQ(zu_sound_getcrunchsize(s), zu_sound_getsize(s));
+        EXPECT_EQ(dump(s), Samples(size_t(c.frames), 0));
+        if (c.name == std::string("copysound") || c.name == std::string("appendsound") ||
+            c.name == std::string("mixsound")) {
+            EXPECT_EQ(zu_sound_getcrunch(other), 0);
+        }
+        zu_sound_free(s);
+        zu_sound_free(other);
+    }
+}
+
 TEST_F(SoundEdit, NullSoundsAreIgnored)
 {
     int32_t l = 5, r = 5;
