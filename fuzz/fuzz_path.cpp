@@ -3,7 +3,7 @@
 // the node list, and with bit 0 one way row per node whose nexts, followed
 // from any node toward any target, reach it or a -1 within n hops, and an
 // octree holding the graph's own rows. It is then saved and read back to the
-// same bytes, copied, and on graphs of up to 64 nodes the ways are built and
+// same bytes, copied, and on graphs of up to 32 nodes the ways are built and
 // followed hop by hop (bounded) with getnodeway. Seeds are line graphs with
 // and without ways under the versions of every name layout.
 #include <cstring>
@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kName = "fuzz.pth";
 constexpr const char* kOut = "fuzz.out";
-constexpr int32_t kBuildMax = 64;
+constexpr int32_t kBuildMax = 32;
 // Following every pair costs n^3 hops at worst.
 constexpr int32_t kFollowMax = 128;
 

@@ -16,9 +16,13 @@
 // The software view walks through the forge's world, "scenes/forgeworld.wld"
 // on the disc (two rooms of stone walls and wooden floors, baked with a warm
 // lamp in room A and a cool one in room B, joined by an opening with a portal
-// each way): over the run's frames its camera goes in a straight line at eye
-// height from the back of room A through the opening into room B up to its
-// partition, looking ahead. Each frame the world is installed (its sector
+// each way): over the run's frames its camera follows the forge's camera
+// walk, the path "paths/walk.pt3d" on the disc, at eye height from the back
+// of room A through the opening into room B up to its partition, swaying
+// gently and looking along the way: each frame samples the path at a counter
+// that spans it from its first key (frame 0) to its last (the last frame).
+// Without the path the camera goes in a straight line over the same stretch,
+// looking ahead. Each frame the world is installed (its sector
 // scenes and its shared materials), the camera placed (which finds its
 // sector), and one display pass opened and closed: the camera's room is
 // drawn, and the other room through the opening's portal, clipped to it. The
@@ -60,6 +64,7 @@
 #include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_model.h"
+#include "zu_path.h"
 #include "zu_render.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_facade.h"
@@ -105,12 +110,13 @@ constexpr int32_t kLightTurn = 48;  // frames of one turn of the light
 // front of the far wall (600).
 constexpr int32_t kSceneFogDepth = 250;
 
-// The forge's world and the walk through it: x from the back of room A
-// (round x = 0, 128 long) through the opening in the shared wall (x = 64,
-// z from -16 to 16) into room B (round x = 128), short of its partition
-// (x = 150), at z = 4, eye height 22 above the floor (y = 30, y pointing
-// down), turned a quarter turn about y to look along +x.
+// The forge's world and the walk through it: the forge's path, else x from
+// the back of room A (round x = 0, 128 long) through the opening in the
+// shared wall (x = 64, z from -16 to 16) into room B (round x = 128), short
+// of its partition (x = 150), at z = 4, eye height 22 above the floor
+// (y = 30, y pointing down), turned a quarter turn about y to look along +x.
 constexpr const char* kWorldFile = "scenes/forgeworld.wld";
+constexpr const char* kWalkFile = "paths/walk.pt3d";
 constexpr float kWalkFromX = -44.0f;
 constexpr float kWalkToX = 118.0f;
 constexpr float kWalkY = 8.0f;
@@ -137,6 +143,7 @@ struct Views {
     zu_tworld3d* rooms = nullptr;  // the forge's world, the level's
     zu_tbase* level = nullptr;     // holds the rooms and the character
     zu_tmodel* coach = nullptr;    // the level's
+    zu_tpath* walk = nullptr;      // the camera's path through the rooms
     zu_tfont* font = nullptr;
     std::vector<uint16_t> readback;
 };
@@ -392,8 +399,17 @@ void walk(zu_tworld3d* w, int32_t frame)
     }
     zu_world3d_installmaterial3d(w);
     const int32_t step = frame < 0 ? 0 : (frame < kQvWalkFrames ? frame : kQvWalkFrames - 1);
-    const float x = kWalkFromX + (kWalkToX - kWalkFromX) * float(step) / float(kQvWalkFrames - 1);
-    zu_world3d_setcamera(w, 0, kWalkAngleY, 0, x, kWalkY, kWalkZ);
+    float x = kWalkFromX + (kWalkToX - kWalkFromX) * float(step) / float(kQvWalkFrames - 1);
+    float y = kWalkY, z = kWalkZ;
+    int32_t ax = 0, ay = kWalkAngleY, az = 0;
+    if (zu_tpath* path = s_views.walk) {
+        // The counter that plays the path once (to its last key), shared
+        // out over the frames in unsigned arithmetic.
+        const uint64_t end = uint32_t(zu_path_getmaxcount(path, 0));
+        zu_path_setcount(path, int32_t(uint32_t(end * uint64_t(step) / uint64_t(kQvWalkFrames - 1))));
+        zu_path_getcurrentkey(path, &x, &y, &z, &ax, &ay, &az);
+    }
+    zu_world3d_setcamera(w, ax, ay, az, x, y, z);
     zu_world3d_startdisplay(w, uint32_t(frame) * kCounterStep);
     if (skin) coach(w, skin, frame, x);
     zu_world3d_enddisplay(w, 1);
@@ -443,6 +459,7 @@ void qv_views_install()
         s_views.level = zu_base_standinnew();
         zu_base_setworld(s_views.level, s_views.rooms);
         s_views.coach = zu_model_load(s_views.level, kCoachFile);
+        s_views.walk = zu_path_load(kWalkFile);
     }
     if (world->nbmaterial > kGlyphMaterial)
         s_views.font = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap),
@@ -475,6 +492,8 @@ void qv_views_uninstall()
     s_views.level = nullptr;
     s_views.coach = nullptr;
     s_views.rooms = nullptr;
+    if (s_views.walk) zu_path_free(s_views.walk);
+    s_views.walk = nullptr;
     // The world goes with its rows and their bitmaps.
     zu_world3d_free(s_views.world);
     s_views.world = nullptr;

@@ -13,10 +13,11 @@ constexpr int32_t kQvWalkFrames = 48;
 
 // Makes the views' materials (a world of four checker textures and a glyph
 // sheet from toolkit font 1) and the material font printed in both views,
-// and loads the animated scene "scenes/anim.scn" and the world
-// "scenes/forgeworld.wld" from the disc (the hardware view goes without the
-// scene when it is missing; the software view draws immediate-mode shapes
-// without the world). Needs the screen mode and the toolkit installed.
+// and loads the animated scene "scenes/anim.scn", the world
+// "scenes/forgeworld.wld" and, with the world, the camera's path
+// "paths/walk.pt3d" from the disc (the hardware view goes without the scene
+// when it is missing; the software view draws immediate-mode shapes without
+// the world, and walks in a straight line without the path). Needs the screen mode and the toolkit installed.
 void qv_views_install();
 
 // Draws both views of this frame into the screen: the hardware view is
@@ -24,8 +25,8 @@ void qv_views_install();
 // on the driver, played at the frame's counter, frame x 0x4000, lit and
 // displayed, then uninstalled) and read back into its box, the software view
 // is rasterised straight into the screen in its own (the world installed,
-// its camera placed on the walk at this frame, drawn through its portals,
-// then uninstalled).
+// its camera placed on the walk at this frame, the path sampled, drawn
+// through its portals, then uninstalled).
 void qv_views_draw(int32_t frame);
 
 // The sector of the world that holds the software view's camera since the

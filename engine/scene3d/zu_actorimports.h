@@ -26,13 +26,6 @@ enum : uint32_t {
     ZU_ACTOR_NOPUSH = 0x40,      // pushes no other actor
 };
 
-// What the push apart asks of each actor of the level.
-struct zu_tactorstate {
-    zu_tphysic* physic;      // the attached physics object, or null
-    uint32_t flag;           // the actor's flag word
-    int32_t automatenabled;  // 1 when it has an automaton whose flag bit 0x1 (enabled) is set
-};
-
 struct zu_tactorimports {
     // The actor's flag word (failure: 0).
     uint32_t (*getflag)(zu_tactor* actor) = nullptr;
@@ -44,9 +37,14 @@ struct zu_tactorimports {
     zu_tphysic* (*getphysic)(zu_tactor* actor) = nullptr;
     // Attaches the physics object (null detaches) (failure: nothing).
     void (*setphysic)(zu_tactor* actor, zu_tphysic* physic) = nullptr;
-    // The push-apart states of count actors, one row each in out (failure:
-    // every row zero). One call per step instead of one per pair of actors.
-    void (*getstates)(zu_tactor* const* actors, int32_t count, zu_tactorstate* out) = nullptr;
+    // The actors that the push apart's two passes push against, taken from
+    // count actors in their order: into byautomat those displayed with an
+    // automaton whose flag bit 0x1 (enabled) is set, into byphysic those
+    // displayed with a physics object whose flag bit 0x1 (enabled) is set
+    // (each array has room for count); their numbers in the two counts
+    // (failure: both 0). One call per step instead of one per pair of actors.
+    void (*getpushers)(zu_tactor* const* actors, int32_t count, zu_tactor** byautomat, int32_t* nbautomat,
+                       zu_tactor** byphysic, int32_t* nbphysic) = nullptr;
     // The actor's height (y grows downward) and the floor height found by its
     // last collision test (failure: 0.0 each).
     float (*gety)(zu_tactor* actor) = nullptr;
@@ -97,14 +95,12 @@ inline void zu_actorimports_setphysic(zu_tactor* actor, zu_tphysic* physic)
     const zu_tactorimports* t = zu_actorimports_get();
     if (actor && t->setphysic) t->setphysic(actor, physic);
 }
-inline void zu_actorimports_getstates(zu_tactor* const* actors, int32_t count, zu_tactorstate* out)
+inline void zu_actorimports_getpushers(zu_tactor* const* actors, int32_t count, zu_tactor** byautomat,
+                                      int32_t* nbautomat, zu_tactor** byphysic, int32_t* nbphysic)
 {
     const zu_tactorimports* t = zu_actorimports_get();
-    if (t->getstates) {
-        t->getstates(actors, count, out);
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) out[i] = zu_tactorstate{};
+    *nbautomat = *nbphysic = 0;
+    if (t->getpushers) t->getpushers(actors, count, byautomat, nbautomat, byphysic, nbphysic);
 }
 inline float zu_actorimports_gety(zu_tactor* actor)
 {

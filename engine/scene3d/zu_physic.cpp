@@ -23,8 +23,8 @@ constexpr float kAirRest = 0.01f;
 constexpr float kGroundRest = 0.001f;
 
 struct zu_tphysicglobal {
-    zu_tbase* level = nullptr;  // whose actors the step walks
-    std::vector<zu_tactorstate> states;  // the push apart's states, kept for the next step
+    zu_tbase* level = nullptr;        // whose actors the step walks
+    std::vector<zu_tactor*> pushers;  // the push apart's two lists, kept for the next step
 };
 zu_tphysicglobal ptr_tphysic;
 
@@ -36,56 +36,59 @@ int32_t frametime()
     return t > ZU_PHYSIC_MAXFRAMEMS ? ZU_PHYSIC_MAXFRAMEMS : t;
 }
 
-void markcollided(zu_tactor* actor)
+// The step takes the actor table once and calls its rows directly (the
+// actor is never null there); each row keeps the failure value of its
+// forwarder in zu_actorimports.h while it is missing.
+using Table = zu_tactorimports;
+
+void markcollided(const Table* table, zu_tactor* actor)
 {
-    zu_actorimports_setflag(actor, zu_actorimports_getflag(actor) | ZU_ACTOR_COLLIDED);
+    const uint32_t flag = table->getflag ? table->getflag(actor) : 0;
+    if (table->setflag) table->setflag(actor, flag | ZU_ACTOR_COLLIDED);
 }
 
-// Both passes over the level's actors: first those with an enabled
-// automaton, then those with an enabled physics object; every displayed one
-// that the push-apart routine moves marks itself and the actor as collided.
-// The states are read once: the push moves actors but changes none of them.
-void pushapart(zu_tactor* actor)
+void pushpass(const Table* table, zu_tactor* actor, zu_tactor* const* others, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (table->recalecol2dactor(actor, others[i])) {
+            markcollided(table, actor);
+            markcollided(table, others[i]);
+        }
+    }
+}
+
+// Both passes over the level's actors, in the level's order: first those
+// displayed with an enabled automaton, then those displayed with an enabled
+// physics object; every one that the push-apart routine moves marks itself
+// and the actor as collided. The lists are taken once: the push moves actors
+// but changes none of what puts them on a list.
+void pushapart(const Table* table, zu_tactor* actor)
 {
     int32_t n = 0;
     zu_tactor* const* actors = zu_baseimports_getactors(ptr_tphysic.level, &n);
-    // The table once for the passes: one lookup, not one per pair.
-    const zu_tactorimports* table = zu_actorimports_get();
-    if (n <= 0 || !actors || !table->recalecol2dactor) return;
-    std::vector<zu_tactorstate>& states = ptr_tphysic.states;
-    if (states.size() < static_cast<size_t>(n)) states.resize(static_cast<size_t>(n));
-    zu_actorimports_getstates(actors, n, states.data());
-    for (int32_t i = 0; i < n; ++i) {
-        const zu_tactorstate& s = states[i];
-        if (!(s.flag & ZU_ACTOR_DISPLAYED) || !s.automatenabled || !actors[i]) continue;
-        if (table->recalecol2dactor(actor, actors[i])) {
-            markcollided(actor);
-            markcollided(actors[i]);
-        }
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const zu_tactorstate& s = states[i];
-        if (!(s.flag & ZU_ACTOR_DISPLAYED) || !s.physic || !(s.physic->flag & ZU_PHYSIC_ENABLED) || !actors[i])
-            continue;
-        if (table->recalecol2dactor(actor, actors[i])) {
-            markcollided(actor);
-            markcollided(actors[i]);
-        }
-    }
+    if (n <= 0 || !actors || !table->recalecol2dactor || !table->getpushers) return;
+    std::vector<zu_tactor*>& pushers = ptr_tphysic.pushers;
+    if (pushers.size() < 2 * static_cast<size_t>(n)) pushers.resize(2 * static_cast<size_t>(n));
+    zu_tactor** const byautomat = pushers.data();
+    zu_tactor** const byphysic = byautomat + n;
+    int32_t nbautomat = 0, nbphysic = 0;
+    table->getpushers(actors, n, byautomat, &nbautomat, byphysic, &nbphysic);
+    pushpass(table, actor, byautomat, nbautomat);
+    pushpass(table, actor, byphysic, nbphysic);
 }
 
 float rest(float v, float limit) { return v > -limit && v < limit ? 0.0f : v; }
 
-void fall(zu_tphysic* p, zu_tactor* actor, int32_t t)
+void fall(const Table* table, zu_tphysic* p, zu_tactor* actor, int32_t t)
 {
     const float y = zu_math_getgravity(p->fallstart, p->startvelocity, &p->falltime, p->gravity, t);
-    const float floor = zu_actorimports_getfloorheight(actor);
+    const float floor = table->getfloorheight ? table->getfloorheight(actor) : 0.0f;
     if (y >= floor) {
-        zu_actorimports_sety(actor, floor);
+        if (table->sety) table->sety(actor, floor);
         p->fallheight = p->fallstart - floor;
         p->flag &= ~ZU_PHYSIC_FALLING;
-    } else {
-        zu_actorimports_sety(actor, y);
+    } else if (table->sety) {
+        table->sety(actor, y);
     }
     float vx = p->velx, vz = p->velz, dx = 0.0f, dz = 0.0f;
     for (int32_t i = 0; i < t; ++i) {
@@ -97,20 +100,20 @@ void fall(zu_tphysic* p, zu_tactor* actor, int32_t t)
     p->velx = rest(vx, kAirRest);
     p->velz = rest(vz, kAirRest);
     const float tf = static_cast<float>(t);
-    zu_actorimports_move(actor, dx + p->driftx * tf * tf, 0.0f, dz + p->driftz * tf * tf);
+    if (table->move) table->move(actor, dx + p->driftx * tf * tf, 0.0f, dz + p->driftz * tf * tf);
 }
 
-void ground(zu_tphysic* p, zu_tactor* actor, int32_t t)
+void ground(const Table* table, zu_tphysic* p, zu_tactor* actor, int32_t t)
 {
-    const float y = zu_actorimports_gety(actor);
-    const float floor = zu_actorimports_getfloorheight(actor);
+    const float y = table->gety ? table->gety(actor) : 0.0f;
+    const float floor = table->getfloorheight ? table->getfloorheight(actor) : 0.0f;
     if (y < floor + p->coloffset) {
         p->flag |= ZU_PHYSIC_FALLING;
         p->fallstart = y;
         p->startvelocity = 0.0f;
         p->falltime = 0;
-    } else {
-        zu_actorimports_sety(actor, floor);
+    } else if (table->sety) {
+        table->sety(actor, floor);
     }
     const float ax = kPushScale * p->pushx, az = kPushScale * p->pushz;
     float vx = p->velx, vz = p->velz, dx = 0.0f, dz = 0.0f;
@@ -123,7 +126,7 @@ void ground(zu_tphysic* p, zu_tactor* actor, int32_t t)
     p->velx = rest(vx, kGroundRest);
     p->velz = rest(vz, kGroundRest);
     const float tf = static_cast<float>(t);
-    zu_actorimports_move(actor, dx + p->driftx * tf, 0.0f, dz + p->driftz * tf);
+    if (table->move) table->move(actor, dx + p->driftx * tf, 0.0f, dz + p->driftz * tf);
 }
 
 }  // namespace
@@ -202,11 +205,13 @@ int32_t zu_physic_manage(zu_tphysic* physic)
 {
     if (!physic || !physic->actor || !(physic->flag & ZU_PHYSIC_ENABLED)) return 0;
     zu_tactor* actor = physic->actor;
-    if (!zu_actorimports_getdisplaystate(actor)) return 0;
-    pushapart(actor);
+    const Table* table = zu_actorimports_get();
+    if (!table->getdisplaystate || !table->getdisplaystate(actor)) return 0;
+    pushapart(table, actor);
     const int32_t t = frametime();
-    if (physic->flag & ZU_PHYSIC_FALLING) fall(physic, actor, t);
-    else ground(physic, actor, t);
-    return zu_actorimports_testcol2d(actor, zu_actorimports_getcolmask(actor), physic->coloffset,
-                                     physic->cylinderradius, physic->sphereradius);
+    if (physic->flag & ZU_PHYSIC_FALLING) fall(table, physic, actor, t);
+    else ground(table, physic, actor, t);
+    if (!table->testcol2d) return 0;
+    const uint32_t mask = table->getcolmask ? table->getcolmask(actor) : 0;
+    return table->testcol2d(actor, mask, physic->coloffset, physic->cylinderradius, physic->sphereradius);
 }

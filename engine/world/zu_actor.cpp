@@ -5,6 +5,7 @@
 
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_physic.h"
 #include "zu_world3d_test.h"
 
 namespace {
@@ -108,16 +109,18 @@ uint32_t getflag(zu_tactor* actor) { return actor->flag; }
 void setflag(zu_tactor* actor, uint32_t flag) { actor->flag = flag; }
 zu_tphysic* getphysic(zu_tactor* actor) { return actor->physic; }
 void setphysic(zu_tactor* actor, zu_tphysic* physic) { actor->physic = physic; }
-void getstates(zu_tactor* const* actors, int32_t count, zu_tactorstate* out)
+void getpushers(zu_tactor* const* actors, int32_t count, zu_tactor** byautomat, int32_t* nbautomat,
+                zu_tactor** byphysic, int32_t* nbphysic)
 {
+    int32_t na = 0, np = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const zu_tactor* a = actors[i];
-        if (!a) {
-            out[i] = zu_tactorstate{};
-            continue;
-        }
-        out[i] = {a->physic, a->flag, a->automat && (a->automat->flag & ZU_AUTOMAT_ENABLED) ? 1 : 0};
+        zu_tactor* a = actors[i];
+        if (!a || !(a->flag & ZU_ACTOR_DISPLAYED)) continue;
+        if (a->automat && (a->automat->flag & ZU_AUTOMAT_ENABLED)) byautomat[na++] = a;
+        if (a->physic && (a->physic->flag & ZU_PHYSIC_ENABLED)) byphysic[np++] = a;
     }
+    *nbautomat = na;
+    *nbphysic = np;
 }
 float gety(zu_tactor* actor) { return actor->posy; }
 void sety(zu_tactor* actor, float y) { actor->posy = y; }
@@ -129,7 +132,7 @@ constexpr zu_tactorimports kActorImports = {.getflag = getflag,
                                             .getdisplaystate = zu_actor_getdisplaystate,
                                             .getphysic = getphysic,
                                             .setphysic = setphysic,
-                                            .getstates = getstates,
+                                            .getpushers = getpushers,
                                             .gety = gety,
                                             .sety = sety,
                                             .getfloorheight = getfloorheight,

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,7 @@
 #include "zu_font.h"
 #include "zu_localizer.h"
 #include "zu_sound.h"
-#include "zu_sound_standin.h"
+#include "zu_xarray.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_testfont.h"
@@ -34,6 +35,30 @@ void install(const char* name, const std::u16string& text, uint8_t b0 = 0xFF, ui
 }
 
 std::u16string u(const char16_t* t) { return t ? std::u16string(t) : std::u16string(u"<null>"); }
+
+// A sound of that name put into the sound module's first empty cache cell.
+void cachesound(const char* name)
+{
+    zu_tglobalsound* g = zu_sound_getglobal();
+    for (int32_t i = 0; i < zu_xarray_getnbcell(g->cache); ++i) {
+        auto* cell = static_cast<zu_tsoundcachecell*>(zu_xarray_getcell(g->cache, i, 0));
+        if (cell->sound) continue;
+        cell->sound = zu_sound_create(name, 22050, 0, 16);
+        std::strncpy(cell->name, name, sizeof cell->name - 1);
+        cell->age = 16;
+        return;
+    }
+}
+
+bool cached(const char* name)
+{
+    zu_tglobalsound* g = zu_sound_getglobal();
+    for (int32_t i = 0; i < zu_xarray_getnbcell(g->cache); ++i) {
+        auto* cell = static_cast<zu_tsoundcachecell*>(zu_xarray_getcell(g->cache, i, 0));
+        if (cell->sound && std::string(cell->name) == name) return true;
+    }
+    return false;
+}
 
 class LocalizerTest : public ZuTest {
 protected:
@@ -278,11 +303,16 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_tactor* speaker = zu_base_standinaddactor(level, 1, 500.0f);
     zu_tactor* noautomat = zu_base_standinaddactor(level, 0, 0.0f);
     zu_tactor* listener = zu_base_standinaddactor(level, 1, 10.0f);
+    zu_sound_init();
+    cachesound("va");
+    cachesound("vc");
 
     // No speaking level yet: no voice, the sound is still released from the cache.
     zu_localizer_newsubtitle(speaker, 0, 0);
     EXPECT_TRUE(zu_actor_standincalls().empty());
-    EXPECT_EQ(zu_sound_standinuncached(), std::vector<std::string>{"va"});
+    EXPECT_FALSE(cached("va"));
+    EXPECT_TRUE(cached("vc"));
+    cachesound("va");
     zu_localizer_deleteallactivesubtitle();
 
     zu_base_standininstall(level);
@@ -300,6 +330,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     EXPECT_EQ(calls[0].rate, 256);
     EXPECT_EQ(calls[0].mode, 2);
     EXPECT_FLOAT_EQ(calls[0].distance, 500.0f);
+    EXPECT_FALSE(cached("va"));
 
     display();  // "Alpha", 0 -> 200
     display();  // moves on to "Gamma" and starts its voice
@@ -307,7 +338,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     EXPECT_EQ(calls[1].actor, noautomat);
     EXPECT_EQ(calls[1].name, "vc");
     EXPECT_FLOAT_EQ(calls[1].distance, 2000.0f);
-    EXPECT_EQ(zu_sound_standinuncached().size(), 2u);  // display releases nothing
+    EXPECT_TRUE(cached("vc"));  // display releases nothing
 
     // Flags bit 1 off: moving on starts no voice.
     zu_localizer_setflag(1);

@@ -1,10 +1,13 @@
 // The main job's frame in every television mode: the test picture, both 3D
 // views (the hardware view playing the forge's animated scene, the software
-// view walking through the forge's world past the forge's character, all from the sample data) and the start-up script's panel on the screen the mode gives
-// (the game asks for 640 x 528; a 480-line television has 640 x 480), whole,
-// and its hash pinned. The kernel is not started here (its banner carries the
-// build's date); the console shows a few lines of the test's own.
+// view walking through the forge's world along the forge's path past the
+// forge's character, all from the sample data) and the start-up script's
+// panel on the screen the mode gives (the game asks for 640 x 528; a
+// 480-line television has 640 x 480), whole, and its hash pinned. The kernel
+// is not started here (its banner carries the build's date); the console
+// shows a few lines of the test's own.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "QVPicture.h"
@@ -187,6 +190,25 @@ TEST_F(GameScene, SoftwareViewWalksFromRoomAIntoRoomB)
     EXPECT_LT(redminusblue(walked[2].soft), 0);
 }
 
+// The walk follows the forge's path (the frames pinned above): without
+// "paths/walk.pt3d" on the disc the camera goes in a straight line over the
+// same stretch, and its first frame is the one pinned before the path came
+// (the straight walk's start, looking along +x).
+TEST_F(GameScene, WithoutThePathTheWalkIsStraight)
+{
+    const std::filesystem::path disc = zu_test_tmpdir() / "nopath";
+    std::filesystem::create_directories(disc);
+    for (const char* folder : {"scenes", "models"})
+        std::filesystem::copy(std::filesystem::path(ZU_SAMPLE_DATA_DIR) / folder, disc / folder,
+                              std::filesystem::copy_options::recursive);
+    // Frame 0 drawn last: the screen of the PAL mode.
+    const std::vector<Shot> walked = shots(disc.string(), {kQvWalkFrames - 1, 0});
+    ASSERT_EQ(walked.size(), 2u);
+    EXPECT_EQ(walked[0].sector, 1);
+    EXPECT_EQ(walked[1].sector, 0);
+    EXPECT_EQ(host::sinkLastHash(), 0x71dcabe2fe7e6605ull);
+}
+
 TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
 {
     const std::vector<Shot> shown = shots((zu_test_tmpdir() / "disc").string(), {0, 24});
@@ -198,10 +220,10 @@ TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, GameFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x71dcabe2fe7e6605ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0x5cf829190100f4f5ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x71dcabe2fe7e6605ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0x5cf829190100f4f5ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x161c3bbf059ab101ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xb1dd78a3cbc9bae1ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x161c3bbf059ab101ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xb1dd78a3cbc9bae1ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

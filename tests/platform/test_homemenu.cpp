@@ -11,12 +11,25 @@
 #include "zu_file.h"
 #include "zu_lowmem.h"
 #include "zu_sound.h"
-#include "zu_sound_standin.h"
+#include "zu_testfiles.h"
 
 namespace {
 
 uint32_t g_panel = 0;
 int g_menuFrames = 0;
+
+// What the sounds were at each frame the menu or its fade-in presented.
+struct SoundFrame {
+    bool menu;
+    int32_t volume2, state2, state4, state6;
+};
+std::vector<SoundFrame> g_soundFrames;
+
+void watchSounds()
+{
+    g_soundFrames.push_back({host::homeIsOpen(), zu_sound_getvolume(2), zu_sound_getstate(2), zu_sound_getstate(4),
+                             zu_sound_getstate(6)});
+}
 
 // Watches the frames the menu presents (the hook replaces the remote step).
 void watchMenu()
@@ -120,39 +133,61 @@ TEST_F(HomeMenu, TheMenuIsDrawnOverTheGame)
 TEST_F(HomeMenu, SoundsFadeOutAndComeBack)
 {
     boot();  // PAL: the menu's frames wait for the retrace, 20 ms each
-    zu_sound_standinsetvoice(2, ZU_SOUND_PLAYING, 255, 7, 64);
-    zu_sound_standinsetvoice(4, ZU_SOUND_PLAYING, 100, 0, 0);
-    zu_sound_standinsetvoice(6, ZU_SOUND_PAUSED, 200, 0, 0);
+    // Voices 2 and 4 playing, 6 paused, the others free: looping samples on
+    // the driver's voices, through the sound module.
+    zu_sound_init();
+    const std::vector<uint8_t> image = zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/sine440.dsp");
+    zu_tsound* sine = zu_sound_create("sine", 32000, 0, int32_t(image.size() + 1) / 2);
+    ASSERT_NE(sine, nullptr);
+    std::memcpy(zu_sound_getbuffer(sine), image.data(), image.size());
+    const struct {
+        int32_t volume, pitch, panning;
+    } voices[7] = {{1, 256, 0}, {1, 256, 0}, {255, 7, 64}, {1, 256, 0}, {100, 0, 0}, {1, 256, 0}, {200, 256, 0}};
+    for (int32_t v = 0; v < 7; ++v)
+        ASSERT_EQ(zu_sound_playvoice2d(sine, voices[v].volume, voices[v].pitch, voices[v].panning, ZU_SOUND_LOOP), v);
+    for (int32_t v : {0, 1, 3, 5}) zu_sound_stop(v);
+    zu_sound_pause(6);
     frame(16);
+    g_soundFrames.clear();
+    zu_driver_extsetvoid(51, reinterpret_cast<void*>(&watchSounds));
     timeline("t" + std::to_string(host::clockMs() + 1000) + " home game\n");
     const uint32_t start = host::clockMs();
     zu_driver_homemenu();
 
-    std::vector<std::string> voice2;
-    size_t pauseAt = 0, resumeAt = 0;
-    const auto& calls = zu_sound_standincalls();
-    for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].rfind("update2d 2 ", 0) == 0) voice2.push_back(calls[i]);
-        if (calls[i] == "pauseall") pauseAt = voice2.size();
-        if (calls[i] == "resume 2") resumeAt = voice2.size();
-    }
+    std::vector<SoundFrame> menu;
+    for (const SoundFrame& f : g_soundFrames)
+        if (f.menu) menu.push_back(f);
     // The first step uses the last frame's 16 ms: 255 - 16 = 239, low six bits cleared.
-    ASSERT_GE(voice2.size(), 5u);
-    EXPECT_EQ(voice2[0], "update2d 2 192 7 64");
-    EXPECT_EQ(voice2[1], "update2d 2 128 7 64");
-    EXPECT_EQ(voice2[3], "update2d 2 0 7 64");
-    EXPECT_EQ(pauseAt, 13u);  // 16 + 12 x 20 passes 255 on the 13th step
-    // Back: the voices that played resume, and end at their volume.
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "resume 4"), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "resume 6"), 0);
-    EXPECT_EQ(resumeAt, pauseAt);  // paused, voice 2 changes no more until it is resumed
-    EXPECT_EQ(calls.back(), "update2d 4 100 0 0");
-    EXPECT_EQ(voice2.back(), "update2d 2 255 7 64");
+    ASSERT_GE(menu.size(), 14u);
+    EXPECT_EQ(menu[0].volume2, 192);
+    EXPECT_EQ(menu[1].volume2, 128);
+    EXPECT_EQ(menu[3].volume2, 0);
+    // 16 + 12 x 20 passes 255 on the 13th step, which pauses every voice.
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(menu[i].state2, ZU_SOUND_PLAYING) << i;
+    for (size_t i = 12; i < menu.size(); ++i) {
+        // Paused, voice 2 changes no more until it is resumed.
+        EXPECT_EQ(menu[i].state2, ZU_SOUND_PAUSED) << i;
+        EXPECT_EQ(menu[i].state4, ZU_SOUND_PAUSED) << i;
+        EXPECT_EQ(menu[i].volume2, 0) << i;
+    }
+    for (const SoundFrame& f : menu) EXPECT_EQ(f.state6, ZU_SOUND_PAUSED);
+    // Back: the voices that played resume, and end at their volume; the
+    // paused one stays paused.
+    EXPECT_EQ(zu_sound_getstate(2), ZU_SOUND_PLAYING);
+    EXPECT_EQ(zu_sound_getstate(4), ZU_SOUND_PLAYING);
     EXPECT_EQ(zu_sound_getstate(6), ZU_SOUND_PAUSED);
+    EXPECT_EQ(zu_sound_getvolume(2), 255);
+    EXPECT_EQ(zu_sound_getpitch(2), 7);
+    EXPECT_EQ(zu_sound_getpanning(2), 64);
+    EXPECT_EQ(zu_sound_getvolume(4), 100);
+    EXPECT_EQ(zu_sound_getpitch(4), 0);
+    EXPECT_EQ(zu_sound_getvolume(6), 200);
+    for (int32_t v : {0, 1, 3, 5}) EXPECT_EQ(zu_sound_getstate(v), ZU_SOUND_FREE);
     // About 256 ms of fading back in after the choice at 1000 ms.
     const uint32_t total = host::clockMs() - start;
     EXPECT_GE(total, 1000u + 256u);
     EXPECT_LE(total, 1000u + 256u + 60u);
+    zu_sound_free(sine);
 }
 
 TEST_F(HomeMenu, FilesArePreloadedOnceOrReadAtEachOpening)

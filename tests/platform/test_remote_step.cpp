@@ -1,6 +1,7 @@
 // The back end's remote step: buttons, D-pad, acceleration and Nunchuk
 // sticks, the pointer with its smoothing, the channels read, the connection
 // check with its debounce and the modal error pause.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "host/host_remote.h"
 #include "input_rig.h"
 #include "zu_sound.h"
-#include "zu_sound_standin.h"
+#include "zu_testfiles.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr uint32_t kFrameMs = 40;
 struct Reported {
     int32_t code;
     uint32_t ms;
+    int32_t state3, state5;  // the voices while the screen shows
 };
 std::vector<Reported> g_reported;
 int g_cleared = 0;
@@ -28,7 +30,7 @@ bool g_clearSimulated = false;
 // The framework's error screen: one frame per call.
 void errorScreen(int32_t code)
 {
-    g_reported.push_back({code, host::clockMs()});
+    g_reported.push_back({code, host::clockMs(), zu_sound_getstate(3), zu_sound_getstate(5)});
     if (g_clearSimulated) zu_driver_extsetint(78, 0);
     host::clockAdvance(kFrameMs);
     zu_driver_screenflush3d();
@@ -233,8 +235,15 @@ TEST_F(RemoteStep, ALostRemoteIsShownAfterTwoSecondsAndPausesUntilItIsBack)
 {
     boot();
     errorScreens(1);
-    zu_sound_standinsetvoice(3, ZU_SOUND_PLAYING, 200, 0, 0);
-    zu_sound_standinsetvoice(5, ZU_SOUND_PAUSED, 200, 0, 0);
+    // Voice 3 playing, 5 paused: looping samples on the driver's voices.
+    zu_sound_init();
+    const std::vector<uint8_t> image = zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/sine440.dsp");
+    zu_tsound* sine = zu_sound_create("sine", 32000, 0, int32_t(image.size() + 1) / 2);
+    ASSERT_NE(sine, nullptr);
+    std::memcpy(zu_sound_getbuffer(sine), image.data(), image.size());
+    for (int32_t v = 0; v < 6; ++v) ASSERT_EQ(zu_sound_playvoice2d(sine, 200, 256, 0, ZU_SOUND_LOOP), v);
+    for (int32_t v : {0, 1, 2, 4}) zu_sound_stop(v);
+    zu_sound_pause(5);
     host::remoteControlMotor(0, true);
     // Lost for 1.9 s: nothing.
     timeline("t1000 disconnect 0\nt2900 connect 0\n"
@@ -254,9 +263,17 @@ TEST_F(RemoteStep, ALostRemoteIsShownAfterTwoSecondsAndPausesUntilItIsBack)
     EXPECT_LE(g_reported.back().ms, 7000u + kFrameMs);
     EXPECT_EQ(g_reported.size(), (g_reported.back().ms - g_reported.front().ms) / kFrameMs + 1);
     EXPECT_EQ(g_cleared, 1);
-    EXPECT_EQ(zu_sound_standincalls(), (std::vector<std::string>{"pauseall", "resume 3"}));
+    // The check that finds the fault draws the first screen; the pause that
+    // follows holds every voice, and only the one that played resumes.
+    EXPECT_EQ(g_reported.front().state3, ZU_SOUND_PLAYING);
+    for (size_t i = 1; i < g_reported.size(); ++i) {
+        EXPECT_EQ(g_reported[i].state3, ZU_SOUND_PAUSED) << i;
+        EXPECT_EQ(g_reported[i].state5, ZU_SOUND_PAUSED) << i;
+    }
     EXPECT_EQ(zu_sound_getstate(3), ZU_SOUND_PLAYING);
     EXPECT_EQ(zu_sound_getstate(5), ZU_SOUND_PAUSED);
+    EXPECT_EQ(zu_sound_getvolume(3), 200);
+    zu_sound_free(sine);
     EXPECT_FALSE(host::remoteMotor(0));  // rumble stopped
     for (int32_t ch = 0; ch < 4; ++ch) EXPECT_FALSE(host::remoteMotorHistory(ch).empty()) << ch;
 }

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,19 @@
 #include "ktx3_wii.h"
 #include "zu_driver.h"
 #include "zu_sound.h"
-#include "zu_sound_standin.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
 namespace {
+
+// A level-0 sample holding a copy of the bytes (a trailing odd byte padded
+// with a zero), as the sound module hands samples to the driver.
+zu_tsound* sample(int32_t frequency, const void* data, int32_t size)
+{
+    zu_tsound* s = zu_sound_create("", frequency, 0, (size + 1) / 2);
+    if (s && size > 0) std::memcpy(zu_sound_getbuffer(s), data, size_t(size));
+    return s;
+}
 
 // The sine sample: 16,000 samples (0.5 s at 32,000 Hz).
 class Voices : public ZuTest {
@@ -31,7 +40,7 @@ protected:
         zu_driver_start(nullptr, 1048576, nullptr);
         ASSERT_EQ(zu_driver_soundinit(), 0);
         image = zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/sine440.dsp");
-        sine = zu_sound_standinnew(32000, image.data(), static_cast<int32_t>(image.size()));
+        sine = sample(32000, image.data(), static_cast<int32_t>(image.size()));
     }
     void TearDown() override
     {
@@ -125,7 +134,7 @@ TEST_F(Voices, RateRatios)
     for (const auto& c : cases)
         EXPECT_EQ(zu_cppdriver::soundratio(c.pitch, c.frequency), c.ratio) << c.pitch << " " << c.frequency;
     // The host voice runs at no more than its largest ratio.
-    zu_tsound* fast = zu_sound_standinnew(INT32_MAX, image.data(), static_cast<int32_t>(image.size()));
+    zu_tsound* fast = sample(INT32_MAX, image.data(), static_cast<int32_t>(image.size()));
     ASSERT_EQ(zu_driver_soundplay(fast, 255, 8192, 0, 2), 0);
     EXPECT_EQ(host::voiceInfo(0).ratio, host::kVoiceMaxRatio);
     zu_driver_soundreset();
@@ -214,7 +223,7 @@ TEST_F(Voices, PerFrameReleaseFreesFinishedOneShotsOnly)
 
 TEST_F(Voices, LoopingPositionWrapsAtSixteenUnitsPerByte)
 {
-    zu_tsound* s = zu_sound_standinnew(44100, image.data(), static_cast<int32_t>(image.size()));
+    zu_tsound* s = sample(44100, image.data(), static_cast<int32_t>(image.size()));
     const int32_t v = zu_driver_soundplay(s, 255, 256, 0, 4);
     host::clockAdvance(1000);
     EXPECT_EQ(zu_driver_soundgetpos(v), 88000 % (int32_t(image.size()) * 16));
@@ -248,7 +257,7 @@ TEST_F(Voices, SamplesThatAreNotAdpcm)
     // A format other than ADPCM is reported and plays silence for its time.
     std::vector<uint8_t> pcm = image;
     pcm[15] = 0x0A;
-    zu_tsound* s = zu_sound_standinnew(32000, pcm.data(), static_cast<int32_t>(pcm.size()));
+    zu_tsound* s = sample(32000, pcm.data(), static_cast<int32_t>(pcm.size()));
     const int32_t v = zu_driver_soundplay(s, 255, 256, 0, 2);
     EXPECT_TRUE(printed("Sound error detected!"));
     host::clockAdvance(100);
@@ -261,7 +270,7 @@ TEST_F(Voices, SamplesThatAreNotAdpcm)
     // Shorter than a header: no voice at all.
     zu_driver_soundinit();
     host::debugClear();
-    zu_tsound* tiny = zu_sound_standinnew(32000, image.data(), 95);
+    zu_tsound* tiny = sample(32000, image.data(), 94);  // whole samples: 47
     EXPECT_EQ(zu_driver_soundplay(tiny, 255, 256, 0, 2), -1);
     EXPECT_TRUE(printed("Sound error detected!"));
     EXPECT_EQ(host::voicesAcquired(), 0);

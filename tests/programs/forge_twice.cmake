@@ -14,7 +14,8 @@ foreach(run first second)
     message(FATAL_ERROR "zu_forge ${run}: exit code ${code}\nstdout: ${out}\nstderr: ${err}")
   endif()
 endforeach()
-foreach(name forge.scn forgeanim.scn terrain.scn bench.scn anim.scn forgeworld.wld coach.mdl)
+foreach(name forge.scn forgeanim.scn terrain.scn bench.scn anim.scn forgeworld.wld coach.mdl walk.pt3d rooms.path
+             rooms.gnd hill.gnd)
   foreach(run first second)
     file(SIZE ${SCRATCH}/${run}/${name} size)
     if(size EQUAL 0)
@@ -28,4 +29,5 @@ foreach(name forge.scn forgeanim.scn terrain.scn bench.scn anim.scn forgeworld.w
   endif()
 endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
-message(STATUS "zu_forge: forge.scn, forgeanim.scn, terrain.scn, bench.scn, anim.scn, forgeworld.wld and coach.mdl the same bytes on two runs")
+message(STATUS "zu_forge: forge.scn, forgeanim.scn, terrain.scn, bench.scn, anim.scn, forgeworld.wld, coach.mdl, "
+               "walk.pt3d, rooms.path, rooms.gnd and hill.gnd the same bytes on two runs")

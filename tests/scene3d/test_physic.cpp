@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "world3d_testutil.h"
 #include "zu_actor.h"
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_math.h"
 #include "zu_physic.h"
 #include "zu_sys.h"
 
@@ -324,6 +326,152 @@ TEST_F(PhysicTest, TheLastReleaseDetachesAndCallsTheDeleteCallback)
     zu_physic_free(p);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(a->physic, nullptr);
+}
+
+// The step one pair and one actor at a time, as written out for the level's
+// actors: every neighbour's fields read where they lie, in both passes. The
+// module takes the lists of neighbours once per step through the actor's
+// table; both must leave the same actors, bit for bit.
+int32_t onebyone(const std::vector<zu_tactor*>& actors, zu_tphysic* p, int32_t timer)
+{
+    zu_tactor* a = p->actor;
+    if (!(p->flag & ZU_PHYSIC_ENABLED) || !(a->flag & ZU_ACTOR_DISPLAYED)) return 0;
+    for (zu_tactor* b : actors) {
+        if (!b->automat || !(b->automat->flag & ZU_AUTOMAT_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
+        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_COLLIDED, b->flag |= ZU_ACTOR_COLLIDED;
+    }
+    for (zu_tactor* b : actors) {
+        if (!b->physic || !(b->physic->flag & ZU_PHYSIC_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
+        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_COLLIDED, b->flag |= ZU_ACTOR_COLLIDED;
+    }
+    const int32_t t = timer < 0 ? 0 : timer > ZU_PHYSIC_MAXFRAMEMS ? ZU_PHYSIC_MAXFRAMEMS : timer;
+    const float tf = static_cast<float>(t);
+    float vx = p->velx, vz = p->velz, dx = 0.0f, dz = 0.0f;
+    if (p->flag & ZU_PHYSIC_FALLING) {
+        const float y = zu_math_getgravity(p->fallstart, p->startvelocity, &p->falltime, p->gravity, t);
+        if (y >= a->floorheight) {
+            a->posy = a->floorheight;
+            p->fallheight = p->fallstart - a->posy;
+            p->flag &= ~ZU_PHYSIC_FALLING;
+        } else {
+            a->posy = y;
+        }
+        for (int32_t i = 0; i < t; ++i) {
+            vx = 99.7f * vx / 100.0f, vz = 99.7f * vz / 100.0f;
+            dx += vx, dz += vz;
+        }
+        p->velx = vx > -0.01f && vx < 0.01f ? 0.0f : vx;
+        p->velz = vz > -0.01f && vz < 0.01f ? 0.0f : vz;
+        zu_actor_move(a, dx + p->driftx * tf * tf, 0.0f, dz + p->driftz * tf * tf);
+    } else {
+        if (a->posy < a->floorheight + p->coloffset) {
+            p->flag |= ZU_PHYSIC_FALLING;
+            p->fallstart = a->posy, p->startvelocity = 0.0f, p->falltime = 0;
+        } else {
+            a->posy = a->floorheight;
+        }
+        const float ax = 0.01f * p->pushx, az = 0.01f * p->pushz;
+        for (int32_t i = 0; i < t; ++i) {
+            vx = 99.0f * vx / 100.0f + ax, vz = 99.0f * vz / 100.0f + az;
+            dx += vx, dz += vz;
+        }
+        p->velx = vx > -0.001f && vx < 0.001f ? 0.0f : vx;
+        p->velz = vz > -0.001f && vz < 0.001f ? 0.0f : vz;
+        zu_actor_move(a, dx + p->driftx * tf, 0.0f, dz + p->driftz * tf);
+    }
+    return zu_actor_testcol2d(a, a->colmask, p->coloffset, p->cylinderradius, p->sphereradius);
+}
+
+uint32_t bits(float v)
+{
+    uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
+{
+    // Two copies of 60 random actors, the first in the installed level: some
+    // hidden, some with an automaton (enabled or not), most with physics
+    // (enabled or not, standing, high above the floor or falling), crowded
+    // so that pushes happen, with fixed, non-pushing and masked ones.
+    constexpr int32_t kActors = 60;
+    uint32_t seed = 4811;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const auto uniform = [&next](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(next(1u << 16)) / 65536.0f;
+    };
+    std::vector<zu_tactor*> ours, theirs;
+    std::vector<zu_tphysic*> oursp, theirsp;  // in the level's order, null without physics
+    for (int32_t i = 0; i < kActors; ++i) {
+        const bool automat = next(3) == 0, physic = next(5) != 0;
+        zu_tactor* a = zu_base_standinaddactor(level, automat, 0.0f);
+        zu_tactor* b = zu_base_standinaddactor(nullptr, automat, 0.0f);
+        a->flag = (next(7) ? ZU_ACTOR_DISPLAYED : 0u) | (next(6) ? 0u : ZU_ACTOR_PUSHFIXED) |
+                  (next(8) ? 0u : ZU_ACTOR_NOPUSH);
+        if (automat && next(3) == 0) a->automat->flag = 0;
+        a->colmask = next(6) ? 1u : 2u + next(2);
+        a->pushradius = uniform(4.0f, 14.0f);
+        a->floorheight = uniform(50.0f, 150.0f);
+        const float y = next(2) ? a->floorheight - uniform(0.0f, 200.0f) : a->floorheight;
+        zu_actor_standinsetposition(a, uniform(0.0f, 120.0f), y, uniform(0.0f, 120.0f));
+        zu_tphysic* p = nullptr;
+        zu_tphysic* q = nullptr;
+        if (physic) {
+            p = zu_physic_new();
+            zu_physic_setactor(p, a);
+            made.push_back(p);
+            if (next(7) == 0) p->flag &= ~ZU_PHYSIC_ENABLED;
+            if (next(3) == 0) p->flag |= ZU_PHYSIC_FALLING, p->fallstart = y, p->startvelocity = uniform(-0.5f, 0.5f);
+            p->velx = next(4) ? uniform(-1.0f, 1.0f) : 0.005f;
+            p->velz = uniform(-1.0f, 1.0f);
+            p->pushx = uniform(-0.05f, 0.05f), p->pushz = uniform(-0.05f, 0.05f);
+            p->driftx = next(2) ? uniform(-0.01f, 0.01f) : 0.0f, p->driftz = uniform(-0.01f, 0.01f);
+            p->gravity = uniform(0.001f, 0.004f);
+            q = zu_physic_new();
+            made.push_back(q);
+        }
+        // The copy: the same actor and the same physics record.
+        zu_tautomat* bautomat = b->automat;
+        *b = *a;
+        b->automat = bautomat;
+        if (automat) *bautomat = *a->automat;
+        if (q) {
+            *q = *p;
+            q->actor = nullptr;
+            zu_physic_setactor(q, b);
+        } else {
+            b->physic = nullptr;
+        }
+        ours.push_back(a), theirs.push_back(b);
+        oursp.push_back(p), theirsp.push_back(q);
+    }
+    const int32_t frames[] = {16, 1, 33, 20, -5, 2500, 16, 7, 16, 40, 16, 16};
+    for (const int32_t timer : frames) {
+        SCOPED_TRACE(timer);
+        zu_sys_forcetimer(static_cast<float>(timer));
+        for (int32_t i = 0; i < kActors; ++i) {
+            if (!oursp[i]) continue;
+            ASSERT_EQ(zu_physic_manage(oursp[i]), onebyone(theirs, theirsp[i], timer)) << i;
+        }
+        for (int32_t i = 0; i < kActors; ++i) {
+            SCOPED_TRACE(i);
+            const zu_tactor *a = ours[i], *b = theirs[i];
+            ASSERT_EQ(a->flag, b->flag);
+            ASSERT_EQ(bits(a->posx), bits(b->posx));
+            ASSERT_EQ(bits(a->posy), bits(b->posy));
+            ASSERT_EQ(bits(a->posz), bits(b->posz));
+            if (!oursp[i]) continue;
+            const zu_tphysic *p = oursp[i], *q = theirsp[i];
+            ASSERT_EQ(p->flag, q->flag);
+            ASSERT_EQ(p->falltime, q->falltime);
+            for (const auto f : {&zu_tphysic::velx, &zu_tphysic::velz, &zu_tphysic::fallstart, &zu_tphysic::fallheight})
+                ASSERT_EQ(bits(p->*f), bits(q->*f));
+        }
+    }
 }
 
 // The stand-in actor's own collision test against the level's world (two

@@ -12,8 +12,18 @@
 //   coach.mdl      the sample character's model (zu_forge_charactermodel),
 //                  made through a level holding an empty world, into the
 //                  models folder (--models, else OUTPUT_FOLDER)
+//   walk.pt3d      the camera walk through the sample world
+//                  (zu_forge_walkpath), a PT3D path, into the paths folder
+//                  (--paths, else OUTPUT_FOLDER)
+//   rooms.path     the path-finding graph over the sample world's rooms
+//                  (zu_forge_roomsgraph, on the world as read back from its
+//                  file), a PATH graph with its ways, into the paths folder
+//   rooms.gnd      the ground generator's World mode settings with a floor
+//                  plan (zu_forge_groundrooms), a GRND chunk, into the
+//                  ground folder (--ground, else OUTPUT_FOLDER)
+//   hill.gnd       its terrain settings with a hill (zu_forge_groundhill)
 //
-//   zu_forge [--models=FOLDER] OUTPUT_FOLDER
+//   zu_forge [--models=FOLDER] [--paths=FOLDER] [--ground=FOLDER] OUTPUT_FOLDER
 //
 // Each file is written into a memory file, read back through the engine's
 // reader as a check, then written into OUTPUT_FOLDER (made when missing) by
@@ -26,11 +36,15 @@
 #include <system_error>
 
 #include "zu_base.h"
+#include "zu_bitmap.h"
 #include "zu_filememory.h"
 #include "zu_forge_character.h"
 #include "zu_forge_scenes.h"
+#include "zu_groundgenerator.h"
 #include "zu_model.h"
 #include "zu_modules.h"
+#include "zu_path.h"
+#include "zu_pathfind.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_life.h"
 #include "zu_skin.h"
@@ -74,6 +88,62 @@ std::string worldfile(zu_tworld3d* world, const char* name)
     return bytes;
 }
 
+// The path's file made through the PT3D writer in memory, read back as a
+// check (its key count); empty when either fails.
+std::string pathfile(zu_tpath* path, const char* name)
+{
+    if (!path) return {};
+    zu_filememory_directcreate(name);
+    zu_path_save(path, name);
+    std::string bytes = zu_tool::memoryfile(name);
+    zu_tpath* back = bytes.empty() ? nullptr : zu_path_load(name);
+    if (!back || zu_path_getnbkey(back) != zu_path_getnbkey(path)) bytes.clear();
+    if (back) zu_path_free(back);
+    zu_filememory_uninstall(name);
+    return bytes;
+}
+
+// The graph's file made through the PATH writer in memory, read back as a
+// check (its node count and built ways); empty when either fails.
+std::string graphfile(zu_tpathfind* graph, const char* name)
+{
+    if (!graph) return {};
+    zu_filememory_directcreate(name);
+    zu_pathfind_save(graph, name);
+    std::string bytes = zu_tool::memoryfile(name);
+    zu_tpathfind* back = bytes.empty() ? nullptr : zu_pathfind_load(name);
+    if (!back || zu_pathfind_getnbnode(back) != zu_pathfind_getnbnode(graph) ||
+        !(zu_pathfind_getflag(back) & ZU_PATHFIND_WAYBUILT))
+        bytes.clear();
+    if (back) zu_pathfind_free(back);
+    zu_filememory_uninstall(name);
+    return bytes;
+}
+
+// The ground generator's settings, as the builder leaves them, written as a
+// GRND file in memory and read back as a check (a height picture of the
+// same size and the flag); empty when either fails. The record is emptied.
+std::string groundfile(bool made, const char* name)
+{
+    std::string bytes;
+    zu_tbitmap* height = zu_groundgenerator_getbitmapheight();
+    if (made && height) {
+        const int32_t sizex = zu_bitmap_getsizex(height), flag = int32_t(zu_groundgenerator_getflag());
+        zu_filememory_directcreate(name);
+        zu_groundgenerator_save(name);
+        bytes = zu_tool::memoryfile(name);
+        zu_groundgenerator_free();
+        zu_groundgenerator_setflag(0);
+        if (!bytes.empty()) zu_groundgenerator_load(name);
+        height = zu_groundgenerator_getbitmapheight();
+        if (!height || zu_bitmap_getsizex(height) != sizex || int32_t(zu_groundgenerator_getflag()) != flag)
+            bytes.clear();
+        zu_filememory_uninstall(name);
+    }
+    zu_groundgenerator_free();
+    return bytes;
+}
+
 // A level of the stand-in kind holding a new empty world.
 zu_tbase* emptylevel()
 {
@@ -110,16 +180,26 @@ int main(int argc, char** argv)
         "zu_forge", "OUTPUT_FOLDER",
         "Writes the sample scenes forge.scn (the textured scene), forgeanim.scn (its animation),\n"
         "terrain.scn (the benchmarks' terrain), bench.scn (the frame benchmark's spheres), anim.scn\n"
-        "(the main job's animated scene) and forgeworld.wld (the sample world) into OUTPUT_FOLDER,\n"
-        "and the sample character's model coach.mdl into the models folder.",
+        "(the main job's animated scene) and forgeworld.wld (the sample world) into OUTPUT_FOLDER;\n"
+        "the sample character's model coach.mdl into the models folder; the camera walk walk.pt3d and\n"
+        "the rooms' graph rooms.path into the paths folder; and the ground generator's settings\n"
+        "rooms.gnd and hill.gnd into the ground folder.",
         1,
-        {{"--models", "FOLDER", "where coach.mdl goes (default: OUTPUT_FOLDER)"}}};
+        {{"--models", "FOLDER", "where coach.mdl goes (default: OUTPUT_FOLDER)"},
+         {"--paths", "FOLDER", "where walk.pt3d and rooms.path go (default: OUTPUT_FOLDER)"},
+         {"--ground", "FOLDER", "where rooms.gnd and hill.gnd go (default: OUTPUT_FOLDER)"}}};
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path folder = args.arguments[0];
     if (folder.empty()) zu_tool::toolrefuse(usage, "the output folder is empty");
     const std::string* modelsoption = args.option("--models");
     const std::filesystem::path models = modelsoption ? std::filesystem::path(*modelsoption) : folder;
     if (models.empty()) zu_tool::toolrefuse(usage, "the models folder is empty");
+    const std::string* pathsoption = args.option("--paths");
+    const std::filesystem::path paths = pathsoption ? std::filesystem::path(*pathsoption) : folder;
+    if (paths.empty()) zu_tool::toolrefuse(usage, "the paths folder is empty");
+    const std::string* groundoption = args.option("--ground");
+    const std::filesystem::path grounds = groundoption ? std::filesystem::path(*groundoption) : folder;
+    if (grounds.empty()) zu_tool::toolrefuse(usage, "the ground folder is empty");
 
     zu_tool::starthost();
     zu_modules_reset();
@@ -141,30 +221,53 @@ int main(int argc, char** argv)
     zu_tworld3d* rooms = zu_forge_world();
     const std::string world = worldfile(rooms, "forgeworld.wld");
     if (rooms) zu_world3d_free(rooms);
+    zu_tpath* walkpath = zu_forge_walkpath();
+    const std::string walk = pathfile(walkpath, "walk.pt3d");
+    if (walkpath) zu_path_free(walkpath);
+    // The graph is linked against the world as the game reads it.
+    std::string graph;
+    if (!world.empty()) {
+        zu_filememory_directinstall("forgeworld.wld", reinterpret_cast<const uint8_t*>(world.data()),
+                                    int32_t(world.size()));
+        zu_tworld3d* read = zu_world3d_load("forgeworld.wld", nullptr);
+        zu_filememory_uninstall("forgeworld.wld");
+        zu_tpathfind* roomsgraph = zu_forge_roomsgraph(read);
+        graph = graphfile(roomsgraph, "rooms.path");
+        if (roomsgraph) zu_pathfind_free(roomsgraph);
+        if (read) zu_world3d_free(read);
+    }
+    const std::string plan = groundfile(zu_forge_groundrooms(), "rooms.gnd");
+    const std::string hill = groundfile(zu_forge_groundhill(), "hill.gnd");
     zu_tbase* level = emptylevel();
     const std::string coach = modelfile(zu_forge_charactermodel(level), kForgeCharacter.file);
     zu_base_standinfree(level);
 
     bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty() &&
-                !world.empty() && !coach.empty();
+                !world.empty() && !coach.empty() && !walk.empty() && !graph.empty() && !plan.empty() &&
+                !hill.empty();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::create_directories(models, ec);
+    std::filesystem::create_directories(paths, ec);
+    std::filesystem::create_directories(grounds, ec);
     good = good && zu_tool::writereplacing(folder / "forge.scn", forge) &&
            zu_tool::writereplacing(folder / "forgeanim.scn", anim) &&
            zu_tool::writereplacing(folder / "terrain.scn", ground) &&
            zu_tool::writereplacing(folder / "bench.scn", bench) &&
            zu_tool::writereplacing(folder / "anim.scn", played) &&
            zu_tool::writereplacing(folder / "forgeworld.wld", world) &&
-           zu_tool::writereplacing(models / kForgeCharacter.file, coach);
+           zu_tool::writereplacing(models / kForgeCharacter.file, coach) &&
+           zu_tool::writereplacing(paths / "walk.pt3d", walk) && zu_tool::writereplacing(paths / "rooms.path", graph) &&
+           zu_tool::writereplacing(grounds / "rooms.gnd", plan) && zu_tool::writereplacing(grounds / "hill.gnd", hill);
     zu_modules_reset();
     if (!good) {
         std::fprintf(stderr, "zu_forge: the sample scenes could not be made\n");
         return 1;
     }
     std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes; bench.scn, %zu bytes; "
-                "anim.scn, %zu bytes; forgeworld.wld, %zu bytes; %s, %zu bytes\n",
+                "anim.scn, %zu bytes; forgeworld.wld, %zu bytes; %s, %zu bytes; walk.pt3d, %zu bytes; "
+                "rooms.path, %zu bytes; rooms.gnd, %zu bytes; hill.gnd, %zu bytes\n",
                 forge.size(), anim.size(), ground.size(), bench.size(), played.size(), world.size(),
-                kForgeCharacter.file, coach.size());
+                kForgeCharacter.file, coach.size(), walk.size(), graph.size(), plan.size(), hill.size());
     return 0;
 }

@@ -14,6 +14,8 @@
 
 struct zu_tscn3d;
 struct zu_tworld3d;
+struct zu_tpath;
+struct zu_tpathfind;
 
 // The terrain of the loading and batch benchmarks: one object "terrain" over
 // a height field of kForgeTerrainCells x kForgeTerrainCells cells, two
@@ -132,3 +134,64 @@ constexpr int32_t kForgeWorldPasses = 1;
 constexpr float kForgeBounceReach = 1.5f;
 constexpr float kForgeBounceIntensity = 0.3f;
 zu_tworld3d* zu_forge_world();
+
+// ---- navigation data (zu_forge_nav.cpp) ----
+
+// The camera walk through the sample world, "walkscene": a scene holding
+// only a camera track of kForgeWalkKeys keys played at speed
+// kForgeWalkSpeed, at eye height (y = kForgeWalkY, y pointing down) from the
+// back of room A (x = kForgeWalkFromX) through the opening into room B
+// (x = kForgeWalkToX), evenly spaced in x. It sways round z = kForgeWalkZ
+// by kForgeWalkSway along three quarters of a sine wave (toward -z in room
+// A, clear of the pillar, the middle of the opening at x = kForgeRoomHalfX,
+// toward +z in room B), each key looking along the curve (angle y 2048 looks
+// along +x) with no pitch or roll.
+constexpr int32_t kForgeWalkKeys = 13;
+constexpr int32_t kForgeWalkSpeed = 1;
+constexpr float kForgeWalkFromX = -44.0f;
+constexpr float kForgeWalkToX = 118.0f;
+constexpr float kForgeWalkY = 8.0f;
+constexpr float kForgeWalkZ = 4.0f;
+constexpr float kForgeWalkSway = 10.0f;
+zu_tscn3d* zu_forge_walkscene();
+// The path "walk": the walk scene's camera track imported into a new path
+// (reference count 0, released with zu_path_free) at the scene's camera
+// speed; null when a module runs out of memory.
+zu_tpath* zu_forge_walkpath();
+
+// The path-finding graph "rooms" over the sample world (a built or loaded
+// zu_forge_world): kForgeGraphNodes nodes of radius kForgeGraphRadius on a
+// kForgeGraphColumns x kForgeGraphRows grid over each room's floor (room A
+// first, row by row from -z, then room B), kForgeGraphAbove above the floor
+// (y = kForgeRoomHalfY - 2 - kForgeGraphAbove), named "a<k>" and "b<k>",
+// ids 1 (room A) and 2 (room B), sectors 0 and 1; linked where they see
+// each other (zu_pathfind_autolink, link radius kForgeGraphLinkRadius,
+// collision mask 0: every visible object), the long links split (zu_pathfind_tessellate),
+// crossings and links through nodes mended (zu_pathfind_cleanup), and the
+// ways built (zu_pathfind_buildway) from the random seed kForgeGraphSeed.
+// A new graph (reference count 0, released with zu_pathfind_free); null for
+// a null world or when a module runs out of memory.
+constexpr int32_t kForgeGraphColumns = 6;
+constexpr int32_t kForgeGraphRows = 5;
+constexpr int32_t kForgeGraphNodes = 2 * kForgeGraphColumns * kForgeGraphRows;
+constexpr float kForgeGraphRadius = 7.0f;
+constexpr float kForgeGraphLinkRadius = 3.0f;
+constexpr float kForgeGraphAbove = 8.0f;
+constexpr int32_t kForgeGraphSeed = 4812;
+zu_tpathfind* zu_forge_roomsgraph(zu_tworld3d* world);
+
+// The ground generator's settings (its one record, which the caller saves
+// and then empties with zu_groundgenerator_free; pictures drawn in code,
+// grey, set through the record's setters):
+// - zu_forge_groundrooms: World mode, the height picture a
+//   kForgeGroundPlanSide x kForgeGroundPlanSide floor plan of three rooms
+//   joined by corridors (open cells white, the rest black);
+// - zu_forge_groundhill: terrain mode, the height picture a
+//   kForgeGroundHillSide x kForgeGroundHillSide round hill rising from a
+//   dark plain to white at its top.
+// Each releases what the record held first; false when a picture could not
+// be made (the record then empty).
+constexpr int32_t kForgeGroundPlanSide = 32;
+constexpr int32_t kForgeGroundHillSide = 16;
+bool zu_forge_groundrooms();
+bool zu_forge_groundhill();

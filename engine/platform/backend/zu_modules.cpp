@@ -48,6 +48,7 @@
 #include "zu_screen.h"
 #include "zu_shadow3d.h"
 #include "zu_sound.h"
+#include "zu_sound_twins.h"
 #include "zu_soundmixer.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
@@ -118,6 +119,13 @@ void sysreset()
 }
 
 void memsecurereset() { zu_memsecure_reset(); }
+// The sound module back to its program start: the music closed, then the
+// cache, the pending reads (their files closed) and the voices.
+void soundreset()
+{
+    zu_sound_resetmusic();
+    zu_sound_reset();
+}
 void winboxinstall() { zu_winbox_install(); }
 // The renderer is installed with the kernel's flags and face budget; at the
 // shut-down it is taken down only when it was installed.
@@ -220,7 +228,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_groundgenerator", kScenes, nullptr, zu_groundgenerator_install, zu_groundgenerator_uninstall,
      zu_groundgenerator_reset, zu_groundgenerator_ginstall},
     // ---- media ----
-    {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, zu_sound_reset, nullptr},
+    {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, soundreset, zu_sound_ginstall},
     {"zu_soundmixer", kMedia, nullptr, nullptr, nullptr, zu_soundmixer_install, nullptr},  // installed by the kernel: to come
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},

@@ -706,6 +706,7 @@ void zu_driver_extsetvoid(int32_t id, void* pointer) { tell(&B::extsetvoid, id, 
 // ---- back end ----
 
 void zu_driver_setbackend(const zu_tdriverbackend* backend) { s_backend = backend; }
+const zu_tdriverbackend* zu_driver_getbackend() { return s_backend; }
 
 void zu_driver_reset()
 {

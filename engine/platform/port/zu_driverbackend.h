@@ -121,6 +121,8 @@ struct zu_tdriverbackend {
 // Registers the back end (null removes it). The registration survives
 // zu_driver_reset.
 void zu_driver_setbackend(const zu_tdriverbackend* backend);
+// The registered back end, null when none is (tests copy it to change a row).
+const zu_tdriverbackend* zu_driver_getbackend();
 
 // ---- the port's services for the back end ----
 // What the driver heap could still give in one block of this alignment.
