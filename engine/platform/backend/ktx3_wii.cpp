@@ -608,7 +608,8 @@ constexpr zu_tdriverbackend kBackend = {
     // save data (ktx3_wii_save.cpp)
     .memorycardload = zu_cppdriver::memorycardload,
     .memorycardsave = zu_cppdriver::memorycardsave,
-    // sound voices (ktx3_wii_voice.cpp); no double-buffered stream on this console
+    // sound voices (ktx3_wii_voice.cpp); no double-buffered stream on this
+    // console (-1, unless a test turns it on)
     .issoundenabled = zu_cppdriver::issoundenabled,
     .soundinit = zu_cppdriver::soundinit,
     .soundreset = zu_cppdriver::soundreset,
@@ -623,6 +624,9 @@ constexpr zu_tdriverbackend kBackend = {
     .soundgetvolume = zu_cppdriver::soundgetvolume,
     .soundgetpitch = zu_cppdriver::soundgetpitch,
     .soundgetpanning = zu_cppdriver::soundgetpanning,
+    .soundinitdoublebuffer = zu_cppdriver::soundinitdoublebuffer,
+    .soundwritedoublebuffer = zu_cppdriver::soundwritedoublebuffer,
+    .soundresetdoublebuffer = zu_cppdriver::soundresetdoublebuffer,
     // hardware 3D (ktx3_wii_render.cpp, ktx3_wii_geom.cpp, ktx3_wii_texture.cpp)
     .render3dinstall = zu_cppdriver::render3dinstall,
     .render3duninstall = zu_cppdriver::render3duninstall,

@@ -109,6 +109,19 @@ struct zu_tcppdriverglobal {
     void* voices = nullptr;
     int64_t voicestart[ZU_DRIVER_VOICES] = {};
     int64_t voicepause[ZU_DRIVER_VOICES] = {};
+    // The double-buffered stream: none on this console. A test turns it on
+    // (streamaccept) to feed it; it then records what it was opened with and
+    // counts the halves written since, which play one after the other on the
+    // clock from streamstart.
+    int32_t streamaccept = 0;
+    int32_t streamopen = 0;
+    int32_t streamrate = 0;
+    int32_t streamstereo = 0;
+    int32_t streamsize = 0;  // bytes of both halves
+    int32_t streamvolume = 0;
+    int32_t streamlast = 0;
+    int64_t streamstart = 0;
+    int64_t streamhalves = 0;  // halves written, the first by the open
     int32_t displaytoggle = 0;
     // Heaps.
     void* mem1block = nullptr;
@@ -337,6 +350,20 @@ public:
     static int32_t soundgetpanning(int32_t voice);
     // The sample-rate converter's ratio (16.16) for a pitch and a sample rate.
     static uint32_t soundratio(int32_t pitch, int32_t frequency);
+    // The double-buffered stream: -1 as on the console, unless a test turned
+    // it on (soundacceptdoublebuffer_for_test(1); off by default and after
+    // the back end's reset). Then the open takes the first half (samples,
+    // rate, stereo, size of both halves in bytes, volume, last value) and
+    // answers 0; a write answers 1 when a half is free (the halves written
+    // minus those played, one half lasting size / 2 bytes at the rate), else
+    // 0; the reset closes the stream.
+    static int32_t soundinitdoublebuffer(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
+                                         int32_t last);
+    static int32_t soundwritedoublebuffer(void* samples, int32_t volume, int32_t last);
+    static void soundresetdoublebuffer();
+    static void soundacceptdoublebuffer_for_test(int32_t on);
+    // Halves of the open stream played by now (0 when closed).
+    static int64_t soundplayedhalves();
 
     // ---- hardware 3D (ktx3_wii_render.cpp, ktx3_wii_texture.cpp) ----
     static constexpr uint32_t textureMagic = 0x4B545833;  // "KTX3"

@@ -10,6 +10,11 @@
 //
 // Positions are counted from the start time on the clock (a pause is left
 // out, and a paused voice's position stands still) in units of half a sample.
+//
+// There is no double-buffered stream on this console: its operations answer
+// -1. A test control turns a stand-in stream on so that stream feeds can be
+// tested: it hears nothing and only counts the halves written against the
+// halves played on the clock.
 #include <climits>
 #include <cstring>
 
@@ -114,6 +119,7 @@ int32_t zu_cppdriver::soundinit()
 void zu_cppdriver::soundreset()
 {
     if (!g().soundinit) return;
+    soundresetdoublebuffer();
     for (int32_t v = 0; v < ZU_DRIVER_VOICES; ++v) release(v);
     zu_mem::dealloc(g().voices);
     g().voices = nullptr;
@@ -267,4 +273,72 @@ int32_t zu_cppdriver::soundgetpanning(int32_t voice)
 {
     const zu_tdrivervoice* r = record(voice);
     return r && r->flags ? r->panning : 0;
+}
+
+// ---- the double-buffered stream (a test's stand-in) ----
+
+void zu_cppdriver::soundacceptdoublebuffer_for_test(int32_t on)
+{
+    g().streamaccept = on ? 1 : 0;
+    if (!on) soundresetdoublebuffer();
+}
+
+int64_t zu_cppdriver::soundplayedhalves()
+{
+    const zu_tcppdriverglobal& d = g();
+    if (!d.streamopen) return 0;
+    // One half: size / 2 bytes of 16-bit frames at the rate.
+    const int64_t frames = int64_t(d.streamsize / 2) / (int64_t(2) << d.streamstereo);
+    const int64_t elapsed = static_cast<int64_t>(host::clockTicks()) - d.streamstart;
+    const __int128 played =
+        elapsed <= 0 ? 0 : (__int128)elapsed * d.streamrate / ((__int128)frames * host::kTicksPerMs * 1000);
+    return played < d.streamhalves ? static_cast<int64_t>(played) : d.streamhalves;
+}
+
+int32_t zu_cppdriver::soundinitdoublebuffer(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
+                                            int32_t last)
+{
+    zu_tcppdriverglobal& d = g();
+    if (!d.streamaccept || !d.soundinit || !samples || rate < 1 || stereo < 0 || stereo > 1) return -1;
+    if (size / 2 < (2 << stereo)) return -1;
+    d.streamopen = 1;
+    d.streamrate = rate;
+    d.streamstereo = stereo;
+    d.streamsize = size;
+    d.streamvolume = clamp(volume, 0, kMaxVolume);
+    d.streamlast = last;
+    d.streamstart = static_cast<int64_t>(host::clockTicks());
+    d.streamhalves = 1;
+    return 0;
+}
+
+int32_t zu_cppdriver::soundwritedoublebuffer(void* samples, int32_t volume, int32_t last)
+{
+    zu_tcppdriverglobal& d = g();
+    if (!d.streamaccept || !d.streamopen || !samples) return -1;
+    const int64_t played = soundplayedhalves();
+    if (played >= d.streamhalves) {
+        // The stream ran dry: it starts again with this half.
+        d.streamstart = static_cast<int64_t>(host::clockTicks());
+        d.streamhalves = 0;
+    } else if (d.streamhalves - played >= 2) {
+        return 0;
+    }
+    ++d.streamhalves;
+    d.streamvolume = clamp(volume, 0, kMaxVolume);
+    d.streamlast = last;
+    return 1;
+}
+
+void zu_cppdriver::soundresetdoublebuffer()
+{
+    zu_tcppdriverglobal& d = g();
+    d.streamopen = 0;
+    d.streamrate = 0;
+    d.streamstereo = 0;
+    d.streamsize = 0;
+    d.streamvolume = 0;
+    d.streamlast = 0;
+    d.streamstart = 0;
+    d.streamhalves = 0;
 }
