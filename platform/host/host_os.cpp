@@ -249,6 +249,14 @@ ArenaState* arenaState(int index, bool map)
         if (size > 0 && size <= kMaxArenaSize) {
             void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (p != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+                // The heaps carved from an arena are walked at random (block
+                // headers and their neighbours' all over a live set of many
+                // megabytes): large pages, where the system gives them, spare
+                // most of the address translations. Only a hint: the pages
+                // read and behave the same either way.
+                madvise(p, size, MADV_HUGEPAGE);
+#endif
                 s.arena.base = static_cast<uint8_t*>(p);
                 s.arena.size = size;
                 s.heap = new Heap(s.arena.base, size);

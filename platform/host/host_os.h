@@ -111,7 +111,8 @@ private:
 
 // The console's two main memory ranges. Each is mapped on first use with the
 // size the configuration gives (0: the arena does not exist) and carries one
-// heap over its whole range.
+// heap over its whole range. The mapping asks for large pages where the
+// system has them.
 enum ArenaIndex : int { kArena1 = 0, kArena2 = 1 };
 
 struct Arena {
