@@ -2,6 +2,20 @@
 // one buffer of 32-bit left and right accumulators, for scripts. Independent
 // of the sound module's driver voices; nothing in the engine plays the mixed
 // buffer.
+//
+// Where the module goes beyond its plain description:
+//   - init refuses an output frequency of 0 or less (every rate step divides
+//     by it);
+//   - reset frees every voice record as well as the buffers, so no voice
+//     points into the freed voice buffer (they are free at the next init);
+//   - a stereo voice read at its last sample takes that sample for the right
+//     channel too: nothing past the voice's data is read;
+//   - the rate step, the positions and the estimation run in 64 bits, so a
+//     high voice frequency or a long frame does not wrap;
+//   - voices at the output frequency are mixed a run at a time (the frames up
+//     to the end of their data), which gives the same output, bit for bit,
+//     as the frame-by-frame road.
+// The script registration is in zu_soundmixer_twins.h.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +31,6 @@ constexpr int32_t ZU_SOUNDMIXER_ENDED = 16;  // reached the end of its data sinc
 
 struct zu_tvirtualmem;
 struct zu_tvirtualmemblock;
-struct zu_tkos;
 
 struct zu_tsoundmixervoice {
     int32_t flags;
@@ -67,5 +80,6 @@ int32_t zu_soundmixer_getvoicedbuffersize();
 void zu_soundmixer_setvoicebuffersize(int32_t size);
 // The mixer's record, for tests.
 const zu_tsoundmixer* zu_soundmixer_getglobal();
-// Registers the mixer's 18 script operations.
-void zu_soundmixer_ginstall(zu_tkos* klass);
+// Tests: 1 mixes every voice frame by frame (the reference the fast road of
+// equal-rate voices is checked against), 0 (the default) the fast road.
+void zu_soundmixer_setplainmix(int32_t plain);

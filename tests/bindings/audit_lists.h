@@ -1212,6 +1212,16 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_sound_voicesetuservalue", 'i'}, {"zu_sound_voicegetuserpointer", 'a'},
             {"zu_sound_voicesetuserpointer", 'i'},
         }},
+        {"zu_soundmixer", false, {
+            {"zu_soundmixer_ginstall", 'i'}, {"zu_soundmixer_install", 'i'}, {"zu_soundmixer_uninstall", 'i'},
+            {"zu_soundmixer_getvoicedbuffersize", 'i'}, {"zu_soundmixer_setvoicebuffersize", 'i'},
+            {"zu_soundmixer_init", 'a'}, {"zu_soundmixer_reset", 'i'}, {"zu_soundmixer_update", 'i'},
+            {"zu_soundmixer_updateestimation", 'i'}, {"zu_soundmixer_allocvoice", 'a'},
+            {"zu_soundmixer_freevoice", 'i'}, {"zu_soundmixer_findfreevoice", 'i'}, {"zu_soundmixer_playvoice", 'i'},
+            {"zu_soundmixer_stopvoice", 'i'}, {"zu_soundmixer_getvoicestate", 'i'},
+            {"zu_soundmixer_changevoicestate", 'i'}, {"zu_soundmixer_pausevoice", 'i'},
+            {"zu_soundmixer_resumevoice", 'i'},
+        }},
     };
     return lists;
 }

@@ -50,6 +50,7 @@
 #include "zu_sound.h"
 #include "zu_sound_twins.h"
 #include "zu_soundmixer.h"
+#include "zu_soundmixer_twins.h"
 #include "zu_stringarray.h"
 #include "zu_sys.h"
 #include "zu_syslog.h"
@@ -127,6 +128,13 @@ void soundreset()
     zu_sound_reset();
 }
 void winboxinstall() { zu_winbox_install(); }
+// The mixer's own reset keeps the voice buffer size; the program starts with
+// the record the kernel's install leaves.
+void soundmixerreset()
+{
+    zu_soundmixer_reset();
+    zu_soundmixer_install();
+}
 // The renderer is installed with the kernel's flags and face budget; at the
 // shut-down it is taken down only when it was installed.
 // The driver's registration answers the class's facade object.
@@ -229,7 +237,9 @@ constexpr zu_tmodule kModules[] = {
      zu_groundgenerator_reset, zu_groundgenerator_ginstall},
     // ---- media ----
     {"zu_sound", kMedia, zu_sound_link, nullptr, nullptr, soundreset, zu_sound_ginstall},
-    {"zu_soundmixer", kMedia, nullptr, nullptr, nullptr, zu_soundmixer_install, nullptr},  // installed by the kernel: to come
+    // installed by the kernel
+    {"zu_soundmixer", kMedia, nullptr, zu_soundmixer_install, zu_soundmixer_uninstall, soundmixerreset,
+     zu_soundmixer_ginstall},
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
