@@ -174,6 +174,19 @@ TEST_F(SoundWav, RoundTripKeepsSamplesRateAndChannels)
         EXPECT_EQ(back->stereo, stereo);
         EXPECT_EQ(std::string(back->name), name.substr(6));
     }
+    // A SOUN file without FREQ gives a rate of 0; the WAV file says 1.
+    zu_tsound* still = keep(zu_sound_create("still", 1, 0, 2));
+    still->frequency = 0;
+    zu_filememory_directcreate("still.wav");
+    zu_sound_savewav(still, "still.wav");
+    const Bytes file = filebytes("still.wav");
+    ASSERT_EQ(file.size(), 48u);
+    EXPECT_EQ(chunkbytes::get32(file, 24), 1u);
+    EXPECT_EQ(chunkbytes::get32(file, 28), 2u);
+    zu_tsound* back = keep(zu_sound_loadwav("still.wav"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->frequency, 1);
+
     // A null sound writes nothing.
     zu_sound_savewav(nullptr, "none.wav");
     EXPECT_EQ(zu_file_getsize("none.wav"), 0);
