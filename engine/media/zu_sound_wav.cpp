@@ -10,6 +10,7 @@
 //   count (its readers check what they can play); zu_sound_loadwav refuses
 //   channel counts other than 1 and 2, takes a sample rate below 1 as 1,
 //   cuts the data to whole frames and refuses a sound above ZU_SOUND_MAXSIZE;
+// - zu_sound_savewav writes a rate below 1 (a SOUN file without FREQ) as 1;
 // - zu_sound_savewav writes the new file beside the old one and replaces it
 //   when done (the file layer's replace mode): a failed save keeps the old
 //   file.
@@ -242,8 +243,9 @@ void zu_sound_savewav(zu_tsound* sound, const char* filename)
     put32(header + 16, 16);
     put16(header + 20, 1);
     put16(header + 22, channels);
-    put32(header + 24, uint32_t(sound->frequency));
-    put32(header + 28, uint32_t(sound->frequency) * 2 * channels);
+    const uint32_t rate = sound->frequency < 1 ? 1 : uint32_t(sound->frequency);
+    put32(header + 24, rate);
+    put32(header + 28, rate * 2 * channels);
     put16(header + 32, channels * 2);
     put16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);

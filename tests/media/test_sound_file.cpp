@@ -9,6 +9,7 @@
 
 #include "sound_testfiles.h"
 #include "zu_file.h"
+#include "zu_filememory.h"
 #include "zu_plugin.h"
 #include "zu_sound.h"
 #include "zu_testfixture.h"
@@ -256,14 +257,16 @@ TEST_F(SoundFile, PackedSoundsStayPacked)
     EXPECT_EQ(empty->buffer, nullptr);
 }
 
-// Damaged SOUN chunks: null, one console line naming the damage, no chunk
-// left open. (Damaged WAV files are in test_sound_wav.cpp's table.)
-TEST_F(SoundFile, DamagedChunksAreRefused)
+// Damaged and refused SOUN and WAV files, read by extension: null, nothing
+// left open, and for SOUN one console line naming the damage (the WAV reader
+// refuses silently, as when a chunk is missing).
+TEST_F(SoundFile, DamagedFilesGiveNull)
 {
     struct Case {
         const char* what;
+        const char* name;
         Bytes file;
-        const char* line;
+        const char* line;  // null: nothing said
     };
     auto with = [](auto change) {
         soun f;
@@ -271,77 +274,98 @@ TEST_F(SoundFile, DamagedChunksAreRefused)
         return f.build();
     };
     const Bytes good = soun{}.build();
+    const Bytes goodwav = wav({fmt(1, 8000, 16), riff("data", samplebytes({1, 2}))});
     const std::vector<Case> cases = {
-        {"file cut inside SAMP", Bytes(good.begin(), good.end() - 3), "zu_sound_loadchunck() error: [SOUN] damaged!"},
-        {"SOUN length past the end", cat({Bytes(good.begin(), good.begin() + 4), le32(int32_t(good.size()) + 9),
-                                          Bytes(good.begin() + 8, good.end())}),
+        {"file cut inside SAMP", "a.snd", Bytes(good.begin(), good.end() - 3),
+         "zu_sound_loadchunck() error: [SOUN] damaged!"},
+        {"SOUN length past the end", "a.snd",
+         cat({Bytes(good.begin(), good.begin() + 4), le32(int32_t(good.size()) + 9), Bytes(good.begin() + 8, good.end())}),
          "[SOUN] damaged!"},
-        {"SOUN length below its header", cat({Bytes(good.begin(), good.begin() + 4), le32(4), Bytes(good.begin() + 8, good.end())}),
-         "[SOUN] damaged!"},
-        {"SAMP past the SOUN end", with([](soun& f) { f.samp = cat({Bytes{'S', 'A', 'M', 'P'}, le32(100), Bytes(6, 1)}); }),
+        {"SOUN length below its header", "a.snd",
+         cat({Bytes(good.begin(), good.begin() + 4), le32(4), Bytes(good.begin() + 8, good.end())}), "[SOUN] damaged!"},
+        {"SAMP past the SOUN end", "a.snd",
+         with([](soun& f) { f.samp = cat({Bytes{'S', 'A', 'M', 'P'}, le32(100), Bytes(6, 1)}); }),
          "[SAMP] damaged in [SOUN]!"},
-        {"SAMP shorter than SIZE", with([](soun& f) { f.samp = chunk("SAMP", {1, 0, 2, 0}); }), "[SAMP] damaged in [SOUN]!"},
-        {"no SAMP for 6 bytes", with([](soun& f) { f.samp.clear(); }), "[SAMP] damaged in [SOUN]!"},
-        {"negative SIZE", with([](soun& f) { f.size = intchunk("SIZE", -6); }), "[SIZE] damaged in [SOUN]!"},
-        {"odd SIZE", with([](soun& f) { f.size = intchunk("SIZE", 5); }), "[SIZE] damaged in [SOUN]!"},
-        {"SIZE of half a stereo frame", with([](soun& f) { f.ster = intchunk("STER", 1); }), "[SIZE] damaged in [SOUN]!"},
-        {"SIZE above 64 MiB", with([](soun& f) {
+        {"SAMP shorter than SIZE", "a.snd", with([](soun& f) { f.samp = chunk("SAMP", {1, 0, 2, 0}); }),
+         "[SAMP] damaged in [SOUN]!"},
+        {"no SAMP for 6 bytes", "a.snd", with([](soun& f) { f.samp.clear(); }), "[SAMP] damaged in [SOUN]!"},
+        {"negative SIZE", "a.snd", with([](soun& f) { f.size = intchunk("SIZE", -6); }), "[SIZE] damaged in [SOUN]!"},
+        {"odd SIZE", "a.snd", with([](soun& f) { f.size = intchunk("SIZE", 5); }), "[SIZE] damaged in [SOUN]!"},
+        {"odd SIZE for stereo (half a frame)", "a.snd", with([](soun& f) { f.ster = intchunk("STER", 1); }),
+         "[SIZE] damaged in [SOUN]!"},
+        {"SIZE above 64 MiB", "a.snd", with([](soun& f) {
              f.size = intchunk("SIZE", ZU_SOUND_MAXSIZE + 2);
              f.pack = intchunk("PACK", 1);
          }),
          "[SIZE] damaged in [SOUN]!"},
-        {"zero-length SIZE", with([](soun& f) { f.size = chunk("SIZE", {}); }), "[SIZE] damaged in [SOUN]!"},
-        {"short VERS", with([](soun& f) { f.vers = chunk("VERS", {1, 2}); }), "[VERS] damaged in [SOUN]!"},
-        {"PACK 6", with([](soun& f) { f.pack = intchunk("PACK", 6); }), "[PACK] damaged in [SOUN]!"},
-        {"PACK -1", with([](soun& f) { f.pack = intchunk("PACK", -1); }), "[PACK] damaged in [SOUN]!"},
-        {"STER 2", with([](soun& f) { f.ster = intchunk("STER", 2); }), "[STER] damaged in [SOUN]!"},
-        {"negative CSZE", with([](soun& f) { f.csze = intchunk("CSZE", -1); }), "[CSZE] damaged in [SOUN]!"},
-        {"CSZE 0 for packed samples", with([](soun& f) {
+        {"zero-length SIZE", "a.snd", with([](soun& f) { f.size = chunk("SIZE", {}); }), "[SIZE] damaged in [SOUN]!"},
+        {"zero-length STER", "a.snd", with([](soun& f) { f.ster = chunk("STER", {}); }), "[STER] damaged in [SOUN]!"},
+        {"short VERS", "a.snd", with([](soun& f) { f.vers = chunk("VERS", {1, 2}); }), "[VERS] damaged in [SOUN]!"},
+        {"PACK 6", "a.snd", with([](soun& f) { f.pack = intchunk("PACK", 6); }), "[PACK] damaged in [SOUN]!"},
+        {"PACK -1", "a.snd", with([](soun& f) { f.pack = intchunk("PACK", -1); }), "[PACK] damaged in [SOUN]!"},
+        {"STER 2", "a.snd", with([](soun& f) { f.ster = intchunk("STER", 2); }), "[STER] damaged in [SOUN]!"},
+        {"negative CSZE", "a.snd", with([](soun& f) { f.csze = intchunk("CSZE", -1); }), "[CSZE] damaged in [SOUN]!"},
+        {"CSZE 0 for packed samples", "a.snd", with([](soun& f) {
              f.pack = intchunk("PACK", 3);
              f.csze = intchunk("CSZE", 0);
          }),
          "[CSZE] damaged in [SOUN]!"},
-        {"CSZE past SAMP", with([](soun& f) {
-             f.pack = intchunk("PACK", 3);
-             f.csze = intchunk("CSZE", 7);
+        {"CSZE past SAMP", "a.snd", with([](soun& f) {
+             f.pack = intchunk("PACK", 5);
+             f.csze = intchunk("CSZE", 1 << 30);
          }),
          "[SAMP] damaged in [SOUN]!"},
-        {"packed name longer than NAME", with([](soun& f) {
+        {"packed name longer than NAME", "a.snd", with([](soun& f) {
              Bytes n = packedname("name");
              n[2] = 60;
              f.name = chunk("NAME", n);
          }),
          "[NAME] damaged in [SOUN]!"},
-        {"counted name past NAME", with([](soun& f) {
+        {"counted name past NAME", "a.snd", with([](soun& f) {
              f.vers = intchunk("VERS", 6225);
              f.name = chunk("NAME", cat({le32(9), Bytes{'a', 'b'}}));
          }),
          "[NAME] damaged in [SOUN]!"},
-        {"counted name of -1 bytes", with([](soun& f) {
+        {"counted name of -1 bytes", "a.snd", with([](soun& f) {
              f.vers = intchunk("VERS", 6226);
              f.name = chunk("NAME", le32(-1));
          }),
          "[NAME] damaged in [SOUN]!"},
-        {"fixed name field cut short", with([](soun& f) {
+        {"fixed name field cut short", "a.snd", with([](soun& f) {
              f.vers = intchunk("VERS", 100);
              f.name = chunk("NAME", Bytes(40, 'x'));
          }),
          "[NAME] damaged in [SOUN]!"},
+        {"WAV cut inside its header", "b.wav", Bytes(goodwav.begin(), goodwav.begin() + 10), nullptr},
+        {"WAV empty", "b.wav", {}, nullptr},
+        {"WAV fmt shorter than its fields", "b.wav", wav({riff("fmt ", Bytes(14, 1)), riff("data", {1, 2})}), nullptr},
+        {"WAV fmt cut by the end of the file", "b.wav", Bytes(goodwav.begin(), goodwav.begin() + 30), nullptr},
+        {"WAV zero-length chunk before fmt", "b.wav", wav({riff("LIST", {}), fmt(1, 8000, 16), riff("data", {1, 2})}),
+         nullptr},
+        {"WAV chunk length past the end", "b.wav",
+         wav({cat({Bytes{'L', 'I', 'S', 'T'}, le32(-16)}), fmt(1, 8000, 16), riff("data", {1, 2})}), nullptr},
+        {"WAV no data", "b.wav", wav({fmt(1, 8000, 16)}), nullptr},
+        {"WAV no fmt", "b.wav", wav({riff("data", {1, 2})}), nullptr},
+        {"WAV 0 channels", "b.wav", wav({fmt(0, 8000, 16), riff("data", {1, 2})}), nullptr},
+        {"WAV 4 bits", "b.wav", wav({fmt(1, 8000, 4), riff("data", {1, 2})}), nullptr},
+        {"WAV form RMID", "b.wav", wav({fmt(1, 8000, 16), riff("data", {1, 2})}, "RMID"), nullptr},
+        {"no SOUN chunk at all", "c.snd", chunk("BMPK", Bytes(8, 0)), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        install(c.name, c.file);
         host::debugClear();
-        EXPECT_EQ(read(c.file), nullptr);
+        EXPECT_EQ(keep(zu_sound_loadall(c.name)), nullptr);
         const std::vector<std::string> lines = host::debugLines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        if (c.line) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
         EXPECT_EQ(openchunks(), 0);
+        zu_filememory_uninstall(c.name);
     }
-    // No SOUN chunk at all is not damage: null and nothing said.
-    host::debugClear();
-    EXPECT_EQ(read(chunk("BMPK", Bytes(8, 0))), nullptr);
-    EXPECT_EQ(read({}), nullptr);
-    EXPECT_TRUE(host::debugLines().empty());
 }
 
 // ---- by extension -------------------------------------------------------------

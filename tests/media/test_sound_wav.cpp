@@ -1,6 +1,5 @@
-// WAV files: the chunk search, the description, 8- and 16-bit reading, the
-// 16-bit writer, and one table of damaged SOUN and WAV files read through
-// the loaders by extension.
+// WAV files: the chunk search, the description, 8- and 16-bit reading and
+// the 16-bit writer. (Damaged WAV files are in test_sound_file.cpp's table.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -175,68 +174,22 @@ TEST_F(SoundWav, RoundTripKeepsSamplesRateAndChannels)
         EXPECT_EQ(back->stereo, stereo);
         EXPECT_EQ(std::string(back->name), name.substr(6));
     }
+    // A SOUN file without FREQ gives a rate of 0; the WAV file says 1.
+    zu_tsound* still = keep(zu_sound_create("still", 1, 0, 2));
+    still->frequency = 0;
+    zu_filememory_directcreate("still.wav");
+    zu_sound_savewav(still, "still.wav");
+    const Bytes file = filebytes("still.wav");
+    ASSERT_EQ(file.size(), 48u);
+    EXPECT_EQ(chunkbytes::get32(file, 24), 1u);
+    EXPECT_EQ(chunkbytes::get32(file, 28), 2u);
+    zu_tsound* back = keep(zu_sound_loadwav("still.wav"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->frequency, 1);
+
     // A null sound writes nothing.
     zu_sound_savewav(nullptr, "none.wav");
     EXPECT_EQ(zu_file_getsize("none.wav"), 0);
-}
-
-// Damaged and refused SOUN and WAV files through the loaders by extension:
-// null, nothing left open or allocated, and for SOUN one console line.
-TEST_F(SoundWav, DamagedFilesGiveNull)
-{
-    const Bytes good = wav({fmt(1, 8000, 16), riff("data", samplebytes({1, 2}))});
-    const Bytes soungood = soun{}.build();
-    auto withsoun = [](auto change) {
-        soun f;
-        change(f);
-        return f.build();
-    };
-    struct Case {
-        const char* what;
-        const char* name;
-        Bytes file;
-        bool line;  // one console line expected
-    };
-    const std::vector<Case> cases = {
-        {"SOUN cut short", "a.snd", Bytes(soungood.begin(), soungood.end() - 1), true},
-        {"SOUN negative SIZE", "a.snd", withsoun([](soun& f) { f.size = intchunk("SIZE", -2); }), true},
-        {"SOUN odd SIZE for stereo", "a.snd", withsoun([](soun& f) {
-             f.ster = intchunk("STER", 1);
-             f.size = intchunk("SIZE", 6);
-         }),
-         true},
-        {"SOUN SIZE above 64 MiB", "a.snd", withsoun([](soun& f) { f.size = intchunk("SIZE", ZU_SOUND_MAXSIZE + 4); }), true},
-        {"SOUN PACK 6", "a.snd", withsoun([](soun& f) { f.pack = intchunk("PACK", 6); }), true},
-        {"SOUN STER 2", "a.snd", withsoun([](soun& f) { f.ster = intchunk("STER", 2); }), true},
-        {"SOUN zero-length STER", "a.snd", withsoun([](soun& f) { f.ster = chunk("STER", {}); }), true},
-        {"SOUN CSZE past SAMP", "a.snd", withsoun([](soun& f) {
-             f.pack = intchunk("PACK", 5);
-             f.csze = intchunk("CSZE", 1 << 30);
-         }),
-         true},
-        {"WAV cut inside its header", "b.wav", Bytes(good.begin(), good.begin() + 10), false},
-        {"WAV empty", "b.wav", {}, false},
-        {"WAV fmt shorter than its fields", "b.wav", wav({riff("fmt ", Bytes(14, 1)), riff("data", {1, 2})}), false},
-        {"WAV fmt cut by the end of the file", "b.wav", Bytes(good.begin(), good.begin() + 30), false},
-        {"WAV zero-length chunk before fmt", "b.wav", wav({riff("LIST", {}), fmt(1, 8000, 16), riff("data", {1, 2})}),
-         false},
-        {"WAV chunk length past the end", "b.wav",
-         wav({cat({Bytes{'L', 'I', 'S', 'T'}, le32(-16)}), fmt(1, 8000, 16), riff("data", {1, 2})}), false},
-        {"WAV no data", "b.wav", wav({fmt(1, 8000, 16)}), false},
-        {"WAV no fmt", "b.wav", wav({riff("data", {1, 2})}), false},
-        {"WAV 0 channels", "b.wav", wav({fmt(0, 8000, 16), riff("data", {1, 2})}), false},
-        {"WAV 4 bits", "b.wav", wav({fmt(1, 8000, 4), riff("data", {1, 2})}), false},
-        {"WAV form RMID", "b.wav", wav({fmt(1, 8000, 16), riff("data", {1, 2})}, "RMID"), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        install(c.name, c.file);
-        host::debugClear();
-        EXPECT_EQ(zu_sound_loadall(c.name), nullptr);
-        EXPECT_EQ(host::debugLines().size(), c.line ? 1u : 0u);
-        EXPECT_EQ(openchunks(), 0);
-        zu_filememory_uninstall(c.name);
-    }
 }
 
 }  // namespace

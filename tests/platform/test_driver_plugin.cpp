@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "host/host_debug.h"
 #include "host/host_os.h"
@@ -103,6 +104,42 @@ TEST_F(Plugin, RunsSwitchArgumentModeAndKeepItWhenNested)
     s_mode = 0;
     EXPECT_EQ(zu_plugin_callbackrunintfunction(m), 0);
     EXPECT_EQ(zu_plugin_installlibrary("anything.so"), nullptr);
+}
+
+// File formats of plug-ins: each callback of the name is asked for its
+// extension through a text buffer in the given slot, the slots before it null.
+std::string s_seen;
+void* claimsWav()
+{
+    const bool before = zu_plugin_callbackgetvoidparameter(0) == nullptr && zu_plugin_callbackgetvoidparameter(1) == nullptr;
+    s_seen += before ? "w" : "W";
+    std::strcpy(static_cast<char*>(zu_plugin_callbackgetvoidparameter(2)), "wav");
+    return nullptr;
+}
+void* claimsXyz()
+{
+    s_seen += "x";
+    std::strcpy(static_cast<char*>(zu_plugin_callbackgetvoidparameter(2)), "XYZ");
+    return nullptr;
+}
+
+TEST_F(Plugin, ExtensionCallbacksAreAskedInListOrder)
+{
+    zu_tplugincallback* x1 = zu_plugin_callbackinsert("fmt_save", reinterpret_cast<void*>(&claimsXyz), 1);
+    zu_plugin_callbackinsert("other", reinterpret_cast<void*>(&claimsWav), 1);  // another name: never asked
+    zu_tplugincallback* w = zu_plugin_callbackinsert("FMT_SAVE", reinterpret_cast<void*>(&claimsWav), 1);
+    zu_tplugincallback* x2 = zu_plugin_callbackinsert("fmt_save", reinterpret_cast<void*>(&claimsXyz), 1);
+    zu_plugin_callbacksetvoidparameter(0, &s_seen);
+    zu_plugin_callbacksetvoidparameter(1, &s_seen);
+    EXPECT_EQ(zu_plugin_findextensioncallback("fmt_save", "xyz", 2, nullptr), x1);
+    EXPECT_EQ(zu_plugin_findextensioncallback("fmt_save", "xYz", 2, x1), x2);  // goes on after x1, past w
+    EXPECT_EQ(s_seen, "xwx");
+    EXPECT_EQ(zu_plugin_callbackgetvoidparameter(2), nullptr);  // the buffer does not outlive the call
+    EXPECT_EQ(zu_plugin_findextensioncallback("fmt_save", "WAV", 2, nullptr), w);
+    EXPECT_EQ(zu_plugin_findextensioncallback("fmt_save", "xyz", 2, x2), nullptr);
+    EXPECT_EQ(zu_plugin_findextensioncallback("fmt_save", "abc", 2, nullptr), nullptr);
+    EXPECT_EQ(zu_plugin_findextensioncallback("fmt_save", "xyz", 16, nullptr), nullptr);  // no such slot
+    zu_plugin_callbackfree();
 }
 
 TEST_F(Plugin, ServiceTableOfTheDriver)
