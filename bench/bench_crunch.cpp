@@ -26,17 +26,7 @@ using Bytes = std::vector<uint8_t>;
 // packers' work blocks (some 16 bytes a byte of input for the LZ packer)
 // come from the driver's memory (the first arena's budget: no heap manager
 // runs here), so 8 MiB of input needs more than the default.
-void configureOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    host::Config c;
-    c.quiet = true;
-    c.virtualClock = true;
-    c.arena1Size = 768ull << 20;  // the driver's blocks (no heap manager here)
-    host::setConfig(c);
-}
+void configureOnce() { zu_bench_configurehost(768ull << 20); }
 
 const Bytes& data(int kind, size_t n)
 {

@@ -41,17 +41,7 @@ using Samples = std::vector<int16_t>;
 constexpr int32_t kFrames = 220500;  // 10 s at 22,050 Hz
 constexpr int32_t kMixFrames = 4096, kMixVoices = 16, kMixVolume = 200;
 
-void configureOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    host::Config c;
-    c.quiet = true;
-    c.virtualClock = true;
-    c.arena1Size = 256ull << 20;
-    host::setConfig(c);
-}
+void configureOnce() { zu_bench_configurehost(256ull << 20); }
 
 using Decoder = void (*)(const uint8_t**, int16_t**, int32_t, int32_t);
 using Encoder = void (*)(const int16_t*, uint8_t*, int32_t, int32_t*);

@@ -11,6 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "host/host_config.h"
+
+// A benchmark whose work takes the driver's blocks with no heap manager
+// running: the host configuration, quiet and on the virtual clock with the
+// first arena's budget given, applied once before the first block is taken.
+inline void zu_bench_configurehost(uint64_t arena1size)
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    host::Config c;
+    c.quiet = true;
+    c.virtualClock = true;
+    c.arena1Size = arena1size;
+    host::setConfig(c);
+}
+
 // The calling thread's processor time in seconds. Both sides of a comparison
 // are timed with it: on a shared machine the wall time also counts the time
 // other processes held the processor, which falls on one side or the other

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "zu_bitmap.h"
+#include "zu_bitmap_format.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_report.h"
@@ -26,18 +27,6 @@ int32_t heightside(int32_t side)
     return s;
 }
 
-int32_t bytesperpixel(int32_t depth)
-{
-    switch (depth) {
-    case 8: return 1;
-    case 12:
-    case 15:
-    case 16: return 2;
-    case 24: return 3;
-    default: return 4;
-    }
-}
-
 // Resizes a ground picture to 32 times the height picture (terrain mode);
 // false, with a console line, when that size passes the picture limit.
 bool followheight(zu_tbitmap* bitmap, const char* function)
@@ -46,8 +35,8 @@ bool followheight(zu_tbitmap* bitmap, const char* function)
     if (g.flag & ZU_GROUNDGENERATOR_WORLD) return true;
     const int64_t w = int64_t(zu_bitmap_getsizex(g.height)) * 32;
     const int64_t h = int64_t(zu_bitmap_getsizey(g.height)) * 32;
-    const int64_t bytes = w * h * bytesperpixel(zu_bitmap_getbitpixel(bitmap));
-    if (bytes > ZU_BITMAP_MAXPICTURE) {
+    // An empty side (no height picture yet) leaves an empty picture.
+    if (w > 0 && h > 0 && zu_bitmap_formatpicturesize(w, h, zu_bitmap_getbitpixel(bitmap)) < 0) {
         char line[160];
         std::snprintf(line, sizeof line, "%s() error: a picture of %lld x %lld is past the picture limit!", function,
                       static_cast<long long>(w), static_cast<long long>(h));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zu_bitmap.h"
+#include "zu_bitmap_format.h"
 #include "zu_groundgenerator.h"
 #include "zu_obj3d_edit.h"
 #include "zu_render.h"
@@ -22,18 +23,6 @@ constexpr int32_t kTile = 16;          // height pixels per tile side
 constexpr int32_t kTexture = 512;      // tile texture side
 constexpr int32_t kRender = 12;        // render mode of every face
 constexpr int32_t kWallHeight = -384;  // World mode: the ceiling's y
-
-int32_t bytesperpixel(int32_t depth)
-{
-    switch (depth) {
-    case 8: return 1;
-    case 12:
-    case 15:
-    case 16: return 2;
-    case 24: return 3;
-    default: return 4;
-    }
-}
 
 // R + G + B of every pixel of a picture, row after row.
 struct Sums {
@@ -102,10 +91,9 @@ void progress(zu_twbwindow* w, const char* text, int32_t i, int32_t n, int32_t* 
 // limit; a console line when not.
 bool tilesfit(zu_tbitmap* b, int32_t tx, int32_t ty)
 {
-    if (!b) return true;
-    const int64_t bytes =
-        int64_t(tx) * kTexture * int64_t(ty) * kTexture * bytesperpixel(zu_bitmap_getbitpixel(b));
-    if (bytes <= ZU_BITMAP_MAXPICTURE) return true;
+    if (!b || tx < 1 || ty < 1) return true;
+    if (zu_bitmap_formatpicturesize(int64_t(tx) * kTexture, int64_t(ty) * kTexture, zu_bitmap_getbitpixel(b)) >= 0)
+        return true;
     char line[160];
     std::snprintf(line, sizeof line,
                   "zu_groundgenerator_generatescn3d() error: %d x %d tile textures are past the picture limit!", tx,

@@ -25,12 +25,10 @@ protected:
         m = zu_material3d_new();
         m->bitmap = zu_bitmap_create("stone", 16, 16, 16);
         // Where the centred dialog stands: a window of its size, centred.
-        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
-        zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
-        ASSERT_NE(w, nullptr);
-        ox = w->x + w->bordersizex;
-        oy = w->y + w->headsizey;
-        zu_winbox_windowkill(w);
+        const Placed p = centred(200, 88);
+        ASSERT_GT(p.ox, 0);
+        ox = p.ox;
+        oy = p.oy;
     }
     void TearDown() override
     {
@@ -121,11 +119,8 @@ TEST_F(MaterialEdit, TheCloseBoxEndsTheDialogToo)
     InputScript s;
     press(s, 97, 12);  // Wave animation
     // The title bar's close box, at its right end.
-    zu_tbitmap* probe = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
-    zu_twbwindow* w = zu_winbox_windowcreate("probe", probe, nullptr, 0, -1, -1);
-    const int32_t right = w->x + zu_winbox_windowgetsizex(w) - 4, top = w->y + 4;
-    zu_winbox_windowkill(w);
-    s.click(right, top);
+    const Placed p = centred(200, 88);
+    s.click(p.closex, p.closey);
     edit(s);
     EXPECT_EQ(m->animtype, ZU_MATERIAL3D_ANIMWAVE);
 }

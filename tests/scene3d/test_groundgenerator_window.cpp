@@ -18,14 +18,12 @@ protected:
         WinboxScriptTest::SetUp();
         zu_groundgenerator_install();
         // Where the centred window stands: a window of its size, centred.
-        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 156, 104, nullptr, 0, 0, 0);
-        zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
-        ASSERT_NE(w, nullptr);
-        ox = w->x + w->bordersizex;
-        oy = w->y + w->headsizey;
-        closex = w->x + zu_winbox_windowgetsizex(w) - 4;
-        closey = w->y + 4;
-        zu_winbox_windowkill(w);
+        const Placed p = centred(156, 104);
+        ASSERT_GT(p.ox, 0);
+        ox = p.ox;
+        oy = p.oy;
+        closex = p.closex;
+        closey = p.closey;
     }
     void TearDown() override
     {

@@ -27,14 +27,12 @@ protected:
         WinboxScriptTest::SetUp();
         zu_test_fillscreen(0x3186);
         // Where the centred editor stands: a window of its size, centred.
-        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 307, 236, nullptr, 0, 0, 0);
-        zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
-        ASSERT_NE(w, nullptr);
-        ox = w->x + w->bordersizex;
-        oy = w->y + w->headsizey;
-        closex = w->x + zu_winbox_windowgetsizex(w) - 4;
-        closey = w->y + 4;
-        zu_winbox_windowkill(w);
+        const Placed p = centred(307, 236);
+        ASSERT_GT(p.ox, 0);
+        ox = p.ox;
+        oy = p.oy;
+        closex = p.closex;
+        closey = p.closey;
     }
 
     // Grid row r: a click on its name or its value column.

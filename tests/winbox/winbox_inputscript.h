@@ -159,6 +159,22 @@ protected:
         ZuTest::TearDown();
     }
 
+    // Where a centred window of a client area w x h stands: its client
+    // area's origin and its title bar's close box.
+    struct Placed {
+        int32_t ox, oy, closex, closey;
+    };
+    static Placed centred(int32_t w, int32_t h)
+    {
+        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", w, h, nullptr, 0, 0, 0);
+        zu_twbwindow* win = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
+        if (!win) return {};
+        const Placed p = {win->x + win->bordersizex, win->y + win->headsizey,
+                          win->x + zu_winbox_windowgetsizex(win) - 4, win->y + 4};
+        zu_winbox_windowkill(win);
+        return p;
+    }
+
     // Runs f with the script as input; a modal loop that ran out of input
     // fails the test with the loop's name.
     template <class F>
