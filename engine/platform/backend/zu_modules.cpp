@@ -240,6 +240,8 @@ constexpr zu_tmodule kModules[] = {
     // installed by the kernel
     {"zu_soundmixer", kMedia, nullptr, zu_soundmixer_install, zu_soundmixer_uninstall, soundmixerreset,
      zu_soundmixer_ginstall},
+    {"zu_videostream", kMedia, nullptr, nullptr, nullptr, nostate, nullptr},  // streams are their owners'
+    {"zu_animatedsprite", kMedia, nullptr, nullptr, nullptr, nostate, nullptr},  // sprites are their owners'
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
