@@ -17,6 +17,8 @@ constexpr char kSource[] = "zu_videostream";
 
 using stream = zu_tvideostream;
 
+constexpr uint32_t kSecond = 1u << 1;
+
 int32_t getsizex(stream* s) { return s->bitmap ? zu_bitmap_getsizex(s->bitmap) : s->sizex; }
 int32_t getsizey(stream* s) { return s->bitmap ? zu_bitmap_getsizey(s->bitmap) : s->sizey; }
 int32_t getsoundfrequency(stream* s) { return s->sound ? zu_sound_getfreq(s->sound) : s->soundfrequency; }
@@ -77,8 +79,8 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_videostream_setframepersecond),
     ZU_KOSBIND(kSource, zu_videostream_setsoundfrequency),
     ZU_KOSBIND(kSource, zu_videostream_setsoundstereo),
-    ZU_KOSBIND(kSource, zu_videostream_setbitmap),
-    ZU_KOSBIND(kSource, zu_videostream_setsound),
+    ZU_KOSBINDWITH(kSource, zu_videostream_setbitmap, .open = kSecond),
+    ZU_KOSBINDWITH(kSource, zu_videostream_setsound, .open = kSecond),
     ZU_VIDEOSTREAMADAPTER(setcurrentframe),
     ZU_VIDEOSTREAMADAPTER(setvideopointer),
     ZU_VIDEOSTREAMADAPTER(setsoundpointer),

@@ -3,7 +3,8 @@
 // Every twin whose first argument is a stream or a player checks it first: a
 // null one is a script error named "zu_videostream" with the twin's line,
 // answered with 0 (null for the address twins); free, close and runplayer
-// then do nothing. Twins that exist only for scripts:
+// then do nothing. The picture of setbitmap and the sound of setsound may be
+// null: nothing is copied. Twins that exist only for scripts:
 // - getsizex, getsizey: the frame bitmap's width or height when the stream
 //   has one, else the stored frame size; getsoundfrequency and
 //   getsoundstereo alike with the frame sound;

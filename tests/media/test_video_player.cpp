@@ -424,6 +424,43 @@ TEST_F(VideoPlayer, ReleasingAHeldSkipKeyEndsTheRunUnlessSkippingIsOff)
     }
 }
 
+TEST_F(VideoPlayer, AZuvdStreamPlaysToItsLastFrameCentred)
+{
+    // Five 64 x 48 frames written at method 0, read back by the run.
+    zu_tvideostream* w = zu_videostream_new();
+    zu_videostream_setsizex(w, 64);
+    zu_videostream_setsizey(w, 48);
+    zu_videostream_setframepersecond(w, 25);
+    zu_videostream_setvideocrunch(w, 0);
+    ASSERT_EQ(zu_videostream_open(w, "clip.vid", ZU_VIDEOSTREAM_WRITE), 1);
+    for (int32_t f = 0; f < 5; ++f) {
+        playerpaint(zu_videostream_getbitmap(w), f);
+        zu_videostream_write(w);
+    }
+    zu_videostream_close(w);
+    zu_videostream_free(w);
+    zu_tvideostream* s = zu_videostream_new();
+    ASSERT_EQ(zu_videostream_open(s, "clip.vid", ZU_VIDEOSTREAM_READ), 1);
+    ASSERT_EQ(zu_videostream_getnbframe(s), 5);
+    zu_tvideoplayer* p = zu_videostream_newplayer(s, ZU_VIDEOPLAYER_DRAW);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->left, 288);
+    EXPECT_EQ(p->top, 240);
+    probe(nullptr);
+    zu_sys_forcetimer(40.0f);
+    zu_videostream_runplayer(p);
+    EXPECT_EQ(g_playerprobe.frames, 5);
+    EXPECT_EQ(s->currentframe, 4);
+    // The last frame is on the screen as it was written.
+    bool same = true;
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x) same = same && zu_test_screenword(288 + x, 240 + y) == playerword(x, y, 4);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(zu_test_screenword(287, 240), kPlayerMarker);
+    zu_videostream_freeplayer(p);
+    zu_videostream_free(s);
+}
+
 TEST_F(VideoPlayer, ARunEndsWhenAReadFindsNoPicture)
 {
     zu_tvideostream* s = playerstream(320, 240, 25, 100);

@@ -100,6 +100,31 @@ TEST_F(VideoTwins, SizesAndSoundFormatComeFromTheFrameBitmapAndSoundWhenThereAre
     zu_videostream_free(s);
 }
 
+TEST_F(VideoTwins, GetsizexOnASequenceAnswersTheFrameBitmapsWidth)
+{
+    for (const char* name : {"seq0.tga", "seq1.tga"}) {
+        zu_tbitmap* b = zu_bitmap_create("frame", 160, 120, 16);
+        zu_bitmap_saveall(b, name);
+        zu_bitmap_free(b);
+    }
+    zu_kosbuilder b("Sequence");
+    b.dimvoid("s").dimint("sx").dimint("opened");
+    b.label("go").op("mov", {"s", "$a0"});
+    b.op("callcfunction", {"zu_videostream_open", "s", "string::seq0.tga", "1"}).op("mov", {"opened", "$d0"});
+    b.op("callcfunction", {"zu_videostream_setsizex", "s", "320"});
+    b.op("callcfunction", {"zu_videostream_getsizex", "s"}).op("mov", {"sx", "$d0"});
+    b.op("end", {"0"});
+    load(b);
+    ASSERT_NE(k, nullptr);
+    zu_tvideostream* s = zu_videostream_new();
+    runwith("go", s);
+    EXPECT_FALSE(refused("zu_videostream")) << ::testing::PrintToString(host::debugLines());
+    EXPECT_EQ(intof(k, "opened"), 1);
+    EXPECT_EQ(intof(k, "sx"), 160);
+    EXPECT_EQ(s->sizex, 320);
+    zu_videostream_free(s);
+}
+
 TEST_F(VideoTwins, SettersStoreUncheckedMaskedOrNotAtAll)
 {
     zu_kosbuilder b("Setters");
@@ -205,6 +230,7 @@ struct VideoNullCase {
     const char* twin;
     std::vector<zu_kosoperand> args;
     bool address;
+    bool reported = true;
 };
 
 TEST_F(VideoTwins, ANullStreamOrPlayerBreaksTheScriptAndAnswersZero)
@@ -225,6 +251,9 @@ TEST_F(VideoTwins, ANullStreamOrPlayerBreaksTheScriptAndAnswersZero)
         {"zu_videostream_streamplayer", {"none"}, false},
         {"zu_videostream_runplayer", {"none"}, false},
         {"zu_videostream_freeplayer", {"none"}, false},
+        // a null picture or sound copies nothing, quietly
+        {"zu_videostream_setbitmap", {"s", "none"}, false, false},
+        {"zu_videostream_setsound", {"s", "none"}, false, false},
     };
     zu_kosbuilder b("Nulls");
     b.dimvoid("s").dimvoid("none").dimvoid("got").dimint("n");
@@ -238,15 +267,18 @@ TEST_F(VideoTwins, ANullStreamOrPlayerBreaksTheScriptAndAnswersZero)
     }
     load(b);
     ASSERT_NE(k, nullptr);
-    int32_t marker = 0;
+    zu_tvideostream* s = zu_videostream_new();
+    s->bitmap = zu_bitmap_create("clip", 8, 8, 16);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const VideoNullCase& c = cases[i];
         SCOPED_TRACE(c.twin);
-        runwith("case" + std::to_string(i), &marker);
-        EXPECT_TRUE(refused("zu_videostream")) << ::testing::PrintToString(host::debugLines());
+        runwith("case" + std::to_string(i), s);
+        EXPECT_EQ(refused("zu_videostream"), c.reported) << ::testing::PrintToString(host::debugLines());
         if (c.address) EXPECT_EQ(voidof(k, "got"), nullptr);
         else EXPECT_EQ(intof(k, "n"), 0);
     }
+    EXPECT_EQ(s->refcount, 0);
+    zu_videostream_free(s);
 }
 
 }  // namespace
