@@ -14,6 +14,7 @@
 #include "zu_file.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
+#include "zu_videostream.h"
 
 namespace spritetest {
 
@@ -519,8 +520,43 @@ TEST_F(Sprite, DamagedChunks)
     EXPECT_EQ(pixels(mixed->bitmap), apixels);
 }
 
-TEST_F(Sprite, FromAMissingStreamNothing)
+// A sprite from a stream holds a packed copy of every frame, at 1000 ms a
+// frame whatever the stream's rate.
+TEST_F(Sprite, LoadvidCopiesEveryFrameOfAStream)
 {
+    std::vector<Bytes> written;
+    zu_tvideostream* out = zu_videostream_new();
+    zu_videostream_setsizex(out, 16);
+    zu_videostream_setsizey(out, 12);
+    zu_videostream_setframepersecond(out, 25);
+    zu_videostream_setvideocrunch(out, 0);
+    ASSERT_EQ(zu_videostream_open(out, "clip.vid", ZU_VIDEOSTREAM_WRITE), 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        zu_tbitmap* b = patterned("in", 16, 12, 16, 40 + i);
+        written.push_back(pixels(b));
+        zu_videostream_setbitmap(out, b);
+        zu_bitmap_free(b);
+        EXPECT_EQ(zu_videostream_write(out), i);
+    }
+    zu_videostream_close(out);
+    zu_videostream_free(out);
+
+    zu_tanimatedsprite* s = keep(zu_animatedsprite_loadvid("clip.vid"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->flags, ZU_ANIMATEDSPRITE_PACKED);
+    EXPECT_EQ(s->freq, 1000);
+    ASSERT_EQ(zu_animatedsprite_getnbbitmap(s), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        zu_tbitmap* f = zu_animatedsprite_getindexedbitmap(s, i);
+        EXPECT_EQ(f->crunch, ZU_ANIMATEDSPRITE_PACKKIND);
+        EXPECT_EQ(f->sizex, 16);
+        EXPECT_EQ(f->bitpixel, 16);
+        EXPECT_EQ(rawpixels(f), written[size_t(i)]) << i;
+    }
+    ASSERT_NE(s->bitmap, nullptr);
+    zu_animatedsprite_setcurrentindex(s, 2);
+    EXPECT_EQ(pixels(s->bitmap), written[2]);
+
     EXPECT_EQ(zu_animatedsprite_loadvid("none.vid"), nullptr);
     EXPECT_EQ(zu_animatedsprite_loadvid(nullptr), nullptr);
 }
