@@ -1248,6 +1248,23 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_videostream_streamplayer", 'i'}, {"zu_videostream_runplayer", 'i'},
             {"zu_videostream_freeplayer", 'i'},
         }},
+        {"zu_animatedsprite", false, {
+            {"zu_animatedsprite_ginstall", 'i'}, {"zu_animatedsprite_getparentclass", 'a'},
+            {"zu_animatedsprite_setparentclass", 'i'}, {"zu_animatedsprite_new", 'a'},
+            {"zu_animatedsprite_load", 'a'}, {"zu_animatedsprite_loadchunck", 'a'},
+            {"zu_animatedsprite_loadvid", 'a'}, {"zu_animatedsprite_save", 'i'},
+            {"zu_animatedsprite_savechunck", 'i'}, {"zu_animatedsprite_free", 'i'}, {"zu_animatedsprite_addref", 'i'},
+            {"zu_animatedsprite_getref", 'i'}, {"zu_animatedsprite_copy", 'a'}, {"zu_animatedsprite_getname", 'a'},
+            {"zu_animatedsprite_setname", 'i'}, {"zu_animatedsprite_getfreq", 'i'},
+            {"zu_animatedsprite_setfreq", 'i'}, {"zu_animatedsprite_iscompressed", 'i'},
+            {"zu_animatedsprite_setcompressed", 'i'}, {"zu_animatedsprite_recompress", 'i'},
+            {"zu_animatedsprite_manage", 'i'}, {"zu_animatedsprite_getcurrentcounter", 'i'},
+            {"zu_animatedsprite_setcurrentcounter", 'i'}, {"zu_animatedsprite_getcurrentindex", 'i'},
+            {"zu_animatedsprite_setcurrentindex", 'i'}, {"zu_animatedsprite_islooped", 'i'},
+            {"zu_animatedsprite_getcurrentbitmap", 'a'}, {"zu_animatedsprite_insertbitmap", 'i'},
+            {"zu_animatedsprite_deletebitmap", 'i'}, {"zu_animatedsprite_getnbbitmap", 'i'},
+            {"zu_animatedsprite_getindexedbitmap", 'a'}, {"zu_animatedsprite_getnamedbitmap", 'a'},
+        }},
     };
     return lists;
 }

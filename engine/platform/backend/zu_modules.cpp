@@ -4,6 +4,7 @@
 
 #include "ktx3_wii.h"
 #include "zu_actor.h"
+#include "zu_animatedsprite.h"
 #include "zu_base.h"
 #include "zu_baseed.h"
 #include "zu_bitmap.h"
@@ -242,7 +243,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_soundmixer", kMedia, nullptr, zu_soundmixer_install, zu_soundmixer_uninstall, soundmixerreset,
      zu_soundmixer_ginstall},
     {"zu_videostream", kMedia, nullptr, nullptr, nullptr, nostate, zu_videostream_ginstall},  // streams are their owners'
-    {"zu_animatedsprite", kMedia, nullptr, nullptr, nullptr, nostate, nullptr},  // sprites are their owners'
+    {"zu_animatedsprite", kMedia, nullptr, nullptr, nullptr, nostate,
+     zu_animatedsprite_ginstall},  // sprites are their owners'
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
