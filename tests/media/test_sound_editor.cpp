@@ -10,6 +10,7 @@
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_kestruneimports.h"
+#include "zu_plugin.h"
 #include "zu_sound.h"
 #include "zu_sound_internal.h"
 #include "zu_sys.h"
@@ -87,6 +88,16 @@ protected:
         return s.click(sx + 12, top + 10 + r * fh + fh / 2);
     }
     InputScript& option(InputScript& s) { return menu(s, 0, 5); }
+    // In the real file selector (centred at a fixed place): filter n of its
+    // drop list, the name typed, Select.
+    static InputScript& selectfile(InputScript& s, int32_t filter, const char* name)
+    {
+        constexpr int32_t kx = 4, ky = 82;
+        s.at(300, 480, 2).click(kx + 504 + 4, ky + 322 + 4);
+        s.at(300, 480).click(540, ky + 322 + zu_winbox_skinh(ZU_WINBOX_SKIN_DROPLIST) + 10 + 12 * filter + 5);
+        s.at(300, 480, 2).click(kx + 174 + 10, ky + 324 + 6).type(name).key(13);
+        return s.at(300, 480, 2).click(kx + 442 + 4, ky + 354 + 4);
+    }
     // Runs the editor on the sound until the script closes it (the close box,
     // answered Ok).
     void edit(InputScript& s, zu_tsound* sound = nullptr)
@@ -148,14 +159,8 @@ TEST_F(SoundEditor, SaveWithoutAFileNameSavesAsAndAWavNeedsNoLevel)
 {
     answer(ZU_WINBOX_DIALOG_SELECT, "", 3);  // would pick a level if asked
     InputScript s;
-    button(s, 71);  // Save: the file selector opens
-    // In the selector (centred at a fixed place): the "wav" filter from its
-    // drop list, the name typed, Select.
-    constexpr int32_t kx = 4, ky = 82;
-    s.at(300, 480, 2).click(kx + 504 + 4, ky + 322 + 4);
-    s.at(300, 480).click(540, ky + 322 + zu_winbox_skinh(ZU_WINBOX_SKIN_DROPLIST) + 10 + 12 * 1 + 5);
-    s.at(300, 480, 2).click(kx + 174 + 10, ky + 324 + 6).type("new").key(13);
-    s.at(300, 480, 2).click(kx + 442 + 4, ky + 354 + 4);
+    button(s, 71);           // Save: the file selector opens
+    selectfile(s, 1, "new");  // "wav"
     edit(s);
     EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SELECT), 1);
     EXPECT_STREQ(zu_sound_getglobal()->editorname, "new.wav");
@@ -305,6 +310,60 @@ TEST_F(SoundEditor, APlaylistStopsAtAFileThatDoesNotLoad)
     EXPECT_EQ(calls[0].title, "Playslist editor");
     EXPECT_EQ(info, "Sound: 11050 Hz mono 500 samples 1000 bytes ");
     EXPECT_EQ(zu_sound_getglobal()->cache, nullptr);
+}
+
+// A plug-in format: its extension joins the selectors' filters (asked in
+// slot 1 for loading, slot 2 for saving, the slots before it null), and a
+// file of that extension goes through the plug-in.
+std::vector<std::string> g_plugged;
+zu_tsound* g_made = nullptr;
+
+void* xyzload()
+{
+    if (auto* text = static_cast<char*>(zu_plugin_callbackgetvoidparameter(1))) {
+        EXPECT_EQ(zu_plugin_callbackgetvoidparameter(0), nullptr);
+        std::strcpy(text, "xyz");
+        return nullptr;
+    }
+    g_plugged.push_back(std::string("load ") + static_cast<const char*>(zu_plugin_callbackgetvoidparameter(0)));
+    zu_tsound* s = g_made;
+    g_made = nullptr;
+    return s;
+}
+
+void* xyzsave()
+{
+    if (auto* text = static_cast<char*>(zu_plugin_callbackgetvoidparameter(2))) {
+        EXPECT_EQ(zu_plugin_callbackgetvoidparameter(0), nullptr);
+        EXPECT_EQ(zu_plugin_callbackgetvoidparameter(1), nullptr);
+        std::strcpy(text, "xyz");
+        return nullptr;
+    }
+    const auto* s = static_cast<zu_tsound*>(zu_plugin_callbackgetvoidparameter(0));
+    g_plugged.push_back(std::string("save ") + s->name + " " +
+                        static_cast<const char*>(zu_plugin_callbackgetvoidparameter(1)));
+    return nullptr;
+}
+
+TEST_F(SoundEditor, PlugInFormatsJoinTheFilters)
+{
+    g_plugged.clear();
+    g_made = sound(1, {1, 2, 3, 4});
+    zu_plugin_callbackinsert("zu_sound_extensionload", reinterpret_cast<void*>(&xyzload), 1);
+    zu_plugin_callbackinsert("zu_sound_extensionsave", reinterpret_cast<void*>(&xyzsave), 1);
+    std::string info;
+    g_calls.probe = [&] { info = runningeditor()->info; };
+    InputScript s;
+    button(s, 48);  // Load
+    selectfile(s, 2, "in");
+    option(s);
+    menu(s, 0, 3);  // Save as
+    selectfile(s, 2, "out");
+    edit(s);
+    EXPECT_EQ(info, "Work: 22050 Hz stereo 2 samples 8 bytes ");
+    EXPECT_EQ(g_plugged, (std::vector<std::string>{"load in.xyz", "save Work out.xyz"}));
+    EXPECT_STREQ(zu_sound_getglobal()->editorname, "out.xyz");
+    zu_plugin_callbackfree();
 }
 
 TEST_F(SoundEditor, OptionAndPluginReachTheKernelRowsWhenThereAreSome)
