@@ -9,7 +9,8 @@
 // - The driver counts a voice's position in two units per sample frame,
 //   mono or stereo: the play cursor and the oscilloscope read the frame at
 //   position >> 1, wrapped into the sound for a looping voice (whose driver
-//   position runs on past the sound's end).
+//   position runs on past the sound's end) and held at the end for a voice
+//   played once, so the cursor stays inside the graph.
 // - The oscilloscope's search for a rising edge stops at the sound's end or
 //   where its step no longer moves it.
 // - "Option" and the "Plugin" commands belong to the kernel, an upper floor
@@ -167,12 +168,14 @@ void display(Editor& e)
 
 // ---- playing ----
 
-// The frame a voice has reached (see the decisions above).
-int32_t playedframe(int32_t voice, int32_t n)
+// The frame a voice has reached (see the decisions above): wrapped into the
+// sound for a looping voice, held at its end for one played once.
+int32_t playedframe(int32_t voice, int32_t n, bool looping)
 {
     const int32_t frame = zu_driver_soundgetpos(voice) >> 1;
     if (n <= 0 || frame < 0) return 0;
-    return frame % n;
+    if (looping) return frame % n;
+    return frame < n ? frame : n;
 }
 
 // The values of frame t, shifted as the scopes draw them.
@@ -249,7 +252,7 @@ void play(Editor& e, int32_t flags)
     while (zu_driver_soundgetstate(voice) == 1) {
         watchdog.round();
         display(e);
-        const int32_t frame = playedframe(voice, frames(e.sound));
+        const int32_t frame = playedframe(voice, frames(e.sound), (flags & ZU_SOUND_LOOP) != 0);
         cursor(e, frame);
         oscilloscope(e, frame, &previous);
         zu_sound_mixer();
