@@ -14,7 +14,8 @@
 // - zu_sound_play.cpp: playback, voice control, the cache, 3D;
 // - zu_sound_background.cpp: background loads and the per-frame step;
 // - zu_sound_music.cpp: streamed music;
-// - zu_sound_editor.cpp: the sound editor;
+// - zu_sound_editor.cpp, zu_sound_editor_files.cpp: the sound editor, its
+//   window and its file commands;
 // - zu_sound_twins.cpp / zu_sound_facade.cpp: script twins and the class.
 //
 // Every operation takes its sound first and does nothing (0, null) for a null
