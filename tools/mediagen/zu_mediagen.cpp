@@ -151,7 +151,7 @@ int16_t sine440(int64_t index, int32_t rate)
     return int16_t(q < half ? value : -value);
 }
 
-enum class Picture { none, solid, gradient, moving };
+enum class Picture { none, solid, gradient, moving, busy };
 
 // A ZUVD file to write: its description, what its frames show and, for its
 // sound, the period of the triangle tone (0: the 440 Hz sine).
@@ -167,6 +167,7 @@ void drawpicture(Picture picture, zu_tbitmap* b, int32_t frame)
     case Picture::solid: drawsolid(b, frame); break;
     case Picture::gradient: drawgradient(b, frame); break;
     case Picture::moving: zu_mediagen_drawmoving(b, frame); break;
+    case Picture::busy: zu_mediagen_drawbusy(b, frame); break;
     case Picture::none: break;
     }
 }
@@ -394,12 +395,25 @@ void zu_mediagen_drawmoving(zu_tbitmap* b, int32_t frame)
     }
 }
 
+void zu_mediagen_drawbusy(zu_tbitmap* b, int32_t frame)
+{
+    if (!sixteenbits(b)) return;
+    const int32_t w = zu_bitmap_getsizex(b), h = zu_bitmap_getsizey(b);
+    const int32_t wx = w > 1 ? w - 1 : 1, hy = h > 1 ? h - 1 : 1;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t band = ((x + y + 6 * frame) >> 3) & 31;
+            putpixel(b, x, y, rgb565(x * 31 / wx, (y * 63 / hy + 2 * frame) & 63, band));
+        }
+    }
+}
+
 std::string zu_mediagen_movingvid(const char* name, int32_t w, int32_t h, int32_t method, int32_t frames,
-                                  int32_t maxsizeperframe, int32_t quantization)
+                                  int32_t maxsizeperframe, int32_t quantization, bool busy)
 {
     if (!name) return {};
-    const Recipe r{lossy(description(name, w, h, method, 25, frames), maxsizeperframe, quantization), Picture::moving,
-                   0};
+    const Recipe r{lossy(description(name, w, h, method, 25, frames), maxsizeperframe, quantization),
+                   busy ? Picture::busy : Picture::moving, 0};
     return writevid(r).bytes;
 }
 

@@ -57,14 +57,17 @@ struct zu_mediagenvideo {
 std::vector<zu_mediagenvideo> zu_mediagen_videos();
 
 // Frame `frame` of the moving picture of the 320x240 streams, drawn into a
-// 16-bit bitmap of any size: diagonal bands running over a gradient and a
-// square crossing the picture, so that every frame differs from the last.
+// 16-bit bitmap of any size: a square crossing a black picture, its colours
+// changing, so that every frame differs from the last.
 struct zu_tbitmap;
 void zu_mediagen_drawmoving(zu_tbitmap* bitmap, int32_t frame);
+// Frame `frame` of a busy picture: gradients and diagonal bands that move
+// all over the picture, so that no block stays as it was.
+void zu_mediagen_drawbusy(zu_tbitmap* bitmap, int32_t frame);
 
-// A ZUVD file of `frames` frames of the moving picture (w x h, 25 frames per
-// second, no sound) written through the stream writer with the method, the
-// maximum size per frame and the quantization; empty when the writer fails.
-// The benchmarks make their streams with it.
+// A ZUVD file of `frames` frames of the moving picture (or the busy one),
+// w x h, 25 frames per second, no sound, written through the stream writer
+// with the method, the maximum size per frame and the quantization; empty
+// when the writer fails. The benchmarks make their streams with it.
 std::string zu_mediagen_movingvid(const char* name, int32_t w, int32_t h, int32_t method, int32_t frames,
-                                  int32_t maxsizeperframe, int32_t quantization);
+                                  int32_t maxsizeperframe, int32_t quantization, bool busy);
