@@ -49,6 +49,7 @@
 #include "zu_shadow3d.h"
 #include "zu_sound.h"
 #include "zu_sound_twins.h"
+#include "zu_videostream_twins.h"
 #include "zu_soundmixer.h"
 #include "zu_soundmixer_twins.h"
 #include "zu_stringarray.h"
@@ -240,7 +241,7 @@ constexpr zu_tmodule kModules[] = {
     // installed by the kernel
     {"zu_soundmixer", kMedia, nullptr, zu_soundmixer_install, zu_soundmixer_uninstall, soundmixerreset,
      zu_soundmixer_ginstall},
-    {"zu_videostream", kMedia, nullptr, nullptr, nullptr, nostate, nullptr},  // streams are their owners'
+    {"zu_videostream", kMedia, nullptr, nullptr, nullptr, nostate, zu_videostream_ginstall},  // streams are their owners'
     {"zu_animatedsprite", kMedia, nullptr, nullptr, nullptr, nostate, nullptr},  // sprites are their owners'
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
