@@ -3,16 +3,19 @@
 // the screen buffer (ratio_memcpy: our time / memcpy's time, in one run).
 //
 // BM_VideoDraw/clip:0: a 640 x 528 stream at method 11 (the block codec
-// packed again), read frame by frame and copied onto the screen.
-// BM_VideoDraw/clip:1: a 320 x 240 stream at method 10, read frame by frame
-// and zoomed to the whole screen.
-// Both streams hold the sample files' moving picture (25 frames at 25 frames
-// per second, quantisation 20; 32,000 bytes a frame at 640 x 528 and 8,000 at
-// 320 x 240), written through the stream writer in memory when the benchmark
-// starts. One iteration reads and draws the 25 frames once; the reference
-// copies the 25 frames decoded beforehand (640 x 528 or 320 x 240 pixels
-// each) into the screen buffer. The aim: at least 100 frames/s at 640 x 528,
-// four times the 25 frames per second a movie needs.
+// packed again), 10 frames, shown by the player with flags 2 (read and copied
+// onto the screen, which it fills).
+// BM_VideoDraw/clip:1: a 320 x 240 stream at method 10, 25 frames, shown by
+// the player with flags 6 (read and zoomed to the whole screen).
+// Both streams hold the sample files' busy picture (gradients and bands that
+// move all over it, 25 frames per second, quantisation 20; at most 32,000
+// bytes a frame at 640 x 528 and 8,000 at 320 x 240), written through the
+// stream writer in memory when the benchmark starts. One iteration steps the
+// player once per frame of the stream, on a forced frame time of one frame
+// period; the reference copies the frames decoded beforehand (640 x 528 or
+// 320 x 240 pixels each) into the screen buffer. frames_s and
+// memcpy_frames_s are both sides' rates. The aim: at least 100 frames/s at
+// 640 x 528, four times the 25 frames per second a movie needs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,11 +28,11 @@
 #include "zu_benchscreen.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
-#include "zu_dsp.h"
 #include "zu_filememory.h"
 #include "zu_mediagen.h"
 #include "zu_modules.h"
 #include "zu_screen.h"
+#include "zu_sys.h"
 #include "zu_videostream.h"
 
 namespace {
@@ -92,26 +95,6 @@ const Prepared& prepare(const Clip& c)
     return p;
 }
 
-// Until a player draws: the frame copied row by row into the middle of the
-// screen, or zoomed to the whole screen.
-void drawframe(zu_tvideostream* s, bool zoom)
-{
-    zu_tbitmap* b = zu_videostream_getbitmap(s);
-    const int32_t w = zu_bitmap_getsizex(b), h = zu_bitmap_getsizey(b);
-    auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
-    const uint8_t* px = zu_bitmap_getpicture(b);
-    if (zoom) {
-        zu_dsp_boxzoom16(px, w, h, screen, kScreenW, kScreenH);
-        return;
-    }
-    const int32_t cw = w < kScreenW ? w : kScreenW, ch = h < kScreenH ? h : kScreenH;
-    const int32_t left = (kScreenW - cw) >> 1, top = (kScreenH - ch) >> 1;
-    const int32_t sx = (w - cw) >> 1, sy = (h - ch) >> 1;
-    for (int32_t y = 0; y < ch; ++y)
-        std::memcpy(screen + (size_t(top + y) * kScreenW + size_t(left)) * 2,
-                    px + (size_t(sy + y) * size_t(w) + size_t(sx)) * 2, size_t(cw) * 2);
-}
-
 void BM_VideoDraw(benchmark::State& state)
 {
     startonce();
@@ -127,6 +110,17 @@ void BM_VideoDraw(benchmark::State& state)
         state.SkipWithError("the stream does not open");
         return;
     }
+    // Flags 2 draw each frame (6: zoomed); with a frame time of one frame
+    // period every step reads and draws the next frame.
+    zu_tvideoplayer* player =
+        zu_videostream_newplayer(s, c.zoom ? ZU_VIDEOPLAYER_DRAW | ZU_VIDEOPLAYER_ZOOM : ZU_VIDEOPLAYER_DRAW);
+    if (!player) {
+        zu_videostream_close(s);
+        zu_videostream_free(s);
+        state.SkipWithError("no player for the stream");
+        return;
+    }
+    zu_sys_forcetimer(1000.0f / float(zu_videostream_getframepersecond(s)));
     auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
     const size_t framebytes = size_t(c.w) * size_t(c.h) * 2;
     double worktime = 0, referencetime = 0;
@@ -135,10 +129,8 @@ void BM_VideoDraw(benchmark::State& state)
         state, "ratio_memcpy",
         [&] {
             const double t0 = zu_bench_threadseconds();
-            for (int32_t f = 0; f < c.frames; ++f) {
-                if (zu_videostream_read(s) != f) std::abort();
-                drawframe(s, c.zoom);
-            }
+            for (int32_t f = 0; f < c.frames; ++f)
+                if (zu_videostream_streamplayer(player) != 1 || s->currentframe != f) std::abort();
             benchmark::DoNotOptimize(screen);
             benchmark::ClobberMemory();
             worktime += zu_bench_threadseconds() - t0;
@@ -156,6 +148,8 @@ void BM_VideoDraw(benchmark::State& state)
     // The warm-up runs are counted as well: both sides the same number of times.
     state.counters["frames_s"] = worktime > 0 ? double(frames) / worktime : 0;
     state.counters["memcpy_frames_s"] = referencetime > 0 ? double(frames) / referencetime : 0;
+    zu_sys_forcetimer(0);
+    zu_videostream_freeplayer(player);
     zu_videostream_close(s);
     zu_videostream_free(s);
 }
