@@ -1,4 +1,4 @@
-# The sound module's sample files are the same bytes on every run (run by CTest):
+# The sample files (sounds and video streams) are the same bytes on every run (run by CTest):
 #   cmake -DTOOL=<zu_mediagen> -DSCRATCH=<folder> -DFILES=<names, comma-separated> -P mediagen_twice.cmake
 # The tool writes into two folders; each file listed must be there, not
 # empty, and equal the other run's byte for byte.

@@ -2,8 +2,10 @@
 // writers: SOUN files at every codec level (mono and stereo, odd sample
 // counts), 16-bit WAV files, playable SOUN images (level-0 sounds whose data
 // is a DSP-ADPCM sample image for the driver's voices) and one sound over
-// 4,096 bytes. The tool zu_mediagen writes them into the data folder; the
-// tests and fuzz targets build them here.
+// 4,096 bytes; and the video streams' sample files (zu_mediagen_videos):
+// ZUVD streams at every picture method family, sound-only streams, picture
+// sequences with their companion sounds. The tool zu_mediagen writes them into
+// the data folder; the tests, fuzz targets and benchmarks build them here.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,3 +28,46 @@ std::vector<zu_mediagenfile> zu_mediagen_files();
 
 // Unpacked bytes of the file's sound (samples x 2 << stereo).
 inline int32_t zu_mediagen_size(const zu_mediagenfile& file) { return file.samples * 2 << file.stereo; }
+
+// ---- video streams (videos/mediagen) ----------------------------------------
+//
+// Written through the video stream module's writers (ZUVD files and picture
+// sequences) and the bitmap and sound writers beside them.
+
+// What a video sample file holds, as it must read back. For a ZUVD file every
+// field applies; for a picture file the size (one frame); for a sound file
+// (WAV or SOUN) the rate, stereo flag and sampleperframe = its samples.
+struct zu_mediagenvideo {
+    std::string name;
+    std::string bytes;            // the file; empty when its writer or check failed
+    int32_t sizex = 0;            // frame size; 0 without pictures
+    int32_t sizey = 0;
+    int32_t method = 0;           // picture method of a ZUVD file
+    int32_t framepersecond = 0;   // 0: no pictures
+    int32_t nbframe = 0;
+    int32_t soundfrequency = 0;   // 0: no sound
+    int32_t soundstereo = 0;
+    int32_t sampleperframe = 0;
+    int32_t maxsizeperframe = 0;  // the writer's settings
+    int32_t quantization = 0;
+};
+
+// Every video sample file, in a fixed order. Needs the host and the engine's
+// modules started.
+std::vector<zu_mediagenvideo> zu_mediagen_videos();
+
+// Frame `frame` of the moving picture of the 320x240 streams, drawn into a
+// 16-bit bitmap of any size: a square crossing a black picture, its colours
+// changing, so that every frame differs from the last.
+struct zu_tbitmap;
+void zu_mediagen_drawmoving(zu_tbitmap* bitmap, int32_t frame);
+// Frame `frame` of a busy picture: gradients and diagonal bands that move
+// all over the picture, so that no block stays as it was.
+void zu_mediagen_drawbusy(zu_tbitmap* bitmap, int32_t frame);
+
+// A ZUVD file of `frames` frames of the moving picture (or the busy one),
+// w x h, 25 frames per second, no sound, written through the stream writer
+// with the method, the maximum size per frame and the quantization; empty
+// when the writer fails. The benchmarks make their streams with it.
+std::string zu_mediagen_movingvid(const char* name, int32_t w, int32_t h, int32_t method, int32_t frames,
+                                  int32_t maxsizeperframe, int32_t quantization, bool busy);
