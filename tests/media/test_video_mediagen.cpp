@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host_adpcm.h"
+#include "zu_animatedsprite.h"
 #include "zu_bitmap.h"
 #include "zu_filememory.h"
 #include "zu_mediagen.h"
@@ -168,6 +169,28 @@ TEST_F(VideoMediagen, SolidFramesHoldTheirColoursAndMovingFramesDiffer)
             last = std::move(now);
         }
     }
+}
+
+TEST_F(VideoMediagen, TheSpriteOfTheTinyStreamHoldsItsThreeFrames)
+{
+    MemoryFiles files({"tiny_m0.aspr"});
+    zu_tanimatedsprite* sprite = zu_animatedsprite_load("tiny_m0.aspr");
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(zu_animatedsprite_getnbbitmap(sprite), 3);
+    const uint16_t colours[3] = {0xF800, 0x07E0, 0x001F};
+    for (int32_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        // The frames are kept packed; the one shown is unpacked into the
+        // work bitmap.
+        zu_animatedsprite_setcurrentindex(sprite, f);
+        zu_tbitmap* b = zu_animatedsprite_getcurrentbitmap(sprite);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(zu_bitmap_getsizex(b), 32);
+        ASSERT_EQ(zu_bitmap_getsizey(b), 24);
+        EXPECT_EQ(pixel(b, 0, 0), colours[f]);
+        EXPECT_EQ(pixel(b, 31, 23), colours[f]);
+    }
+    zu_animatedsprite_free(sprite);
 }
 
 TEST_F(VideoMediagen, TheToneStreamHolds440HzAcrossItsFrames)

@@ -12,6 +12,7 @@
 // and the video streams' sample files (zu_mediagen_videos), through the
 // stream writers, into the videos folder (--videos, else OUTPUT_FOLDER):
 //   tiny_m0.vid                           32x24, three solid frames, raw
+//   tiny_m0.aspr                          a sprite of its three frames
 //   gradient_m6.vid .. gradient_m9.vid    a 64x48 gradient, four frames, at
 //                                         the lossless method and the three
 //                                         picture codecs

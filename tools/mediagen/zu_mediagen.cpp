@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "adpcm_encoder.h"
+#include "zu_animatedsprite.h"
 #include "zu_bitmap.h"
 #include "zu_filememory.h"
 #include "zu_sound.h"
@@ -378,6 +379,30 @@ zu_mediagenvideo bmpfile(zu_tbitmap* b, const char* name)
     return v;
 }
 
+// An ASPR file of the frames of a ZUVD sample, made by the sprites' own
+// reader of video streams and writer; read back with its frame count.
+zu_mediagenvideo spritefile(const zu_mediagenvideo& video, const char* name)
+{
+    zu_mediagenvideo v = description(name, video.sizex, video.sizey, 0, 0, video.nbframe);
+    if (video.bytes.empty()) return v;
+    zu_filememory_directinstall(video.name.c_str(), video.bytes.data(), int32_t(video.bytes.size()));
+    zu_tanimatedsprite* sprite = zu_animatedsprite_loadvid(video.name.c_str());
+    zu_filememory_uninstall(video.name.c_str());
+    if (!sprite) return v;
+    zu_filememory_directcreate(name);
+    zu_animatedsprite_save(sprite, name);
+    zu_animatedsprite_free(sprite);
+    v.bytes = memorybytes(name);
+    zu_filememory_uninstall(name);
+    if (v.bytes.empty()) return v;
+    zu_filememory_directinstall(name, v.bytes.data(), int32_t(v.bytes.size()));
+    zu_tanimatedsprite* back = zu_animatedsprite_load(name);
+    if (!back || zu_animatedsprite_getnbbitmap(back) != v.nbframe) v.bytes.clear();
+    zu_animatedsprite_free(back);
+    zu_filememory_uninstall(name);
+    return v;
+}
+
 }  // namespace
 
 void zu_mediagen_drawmoving(zu_tbitmap* b, int32_t frame)
@@ -422,6 +447,8 @@ std::vector<zu_mediagenvideo> zu_mediagen_videos()
     std::vector<zu_mediagenvideo> files;
     // Three solid frames, stored raw.
     files.push_back(writevid({description("tiny_m0.vid", 32, 24, 0, 25, 3), Picture::solid, 0}));
+    // A sprite of its three frames.
+    files.push_back(spritefile(files.back(), "tiny_m0.aspr"));
     // The gradient at the lossless method and the three picture codecs.
     static const char* const gradients[4] = {"gradient_m6.vid", "gradient_m7.vid", "gradient_m8.vid",
                                              "gradient_m9.vid"};
