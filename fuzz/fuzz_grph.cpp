@@ -15,14 +15,25 @@
 
 namespace {
 
-// Graphs larger than this are only read and freed: their copies and
-// alignments would take the time of many inputs.
-constexpr int64_t kMaxExercised = 2048;
+// Graphs larger than this are only read and freed: their copies, alignments
+// and writes (every text a packed string) would take the time of many inputs.
+constexpr int64_t kMaxExercised = 256;
 
 int64_t size(zu_tgrapheditor* g)
 {
     int64_t n = int64_t(g->nbref) + g->nbnode + g->nbbitmap + zu_grapheditor_getnbevent(g);
     for (int32_t i = 0; i < g->nbnode; ++i) n += g->nodes[i].nblink;
+    return n;
+}
+
+// Keys of the field and of every field nested in it: a stored field may
+// declare keys without chunks, as many as the heap holds, whose copy would
+// fill the heap (an engine stop by design).
+int64_t allkeys(zu_tfield* f)
+{
+    int64_t n = zu_field_getnbkey(f);
+    for (int32_t i = 0; i < zu_field_getnbkey(f); ++i)
+        if (zu_tfield* nested = zu_field_getindexedkeyfield(f, i)) n += allkeys(nested);
     return n;
 }
 
@@ -84,8 +95,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     }
     if (zu_tfield* f = zu_field_load("fuzz.grp")) {
         if (zu_tgrapheditor* g = zu_field_getgrapheditor(f)) exercise(g);
-        zu_tfield* c = zu_field_copy(f);
-        zu_field_free(c);
+        if (allkeys(f) <= 4096) zu_field_free(zu_field_copy(f));
         zu_field_free(f);
     }
     zu_filememory_uninstall("fuzz.grp");

@@ -17,8 +17,8 @@
 // - zu_grapheditor_nodeisparent keeps its own stack of nodes, so a long chain
 //   cannot overflow the call stack.
 // - The GRPH reader bounds each element count (REFR, NODE, LINK, BITM, EVEN)
-//   by the chunk's body bytes / 8 and refuses the chunk beyond it; a negative
-//   count gives an empty table. It drops a link whose target names no node of
+//   by the chunk's body bytes / 8 and refuses the chunk beyond it (or when the
+//   heap cannot hold the table); a negative count gives an empty table. It drops a link whose target names no node of
 //   the graph and turns a bitmap index outside -1..nbbitmap-1 into -1 (so a
 //   GRPH without BACK and without bitmaps has background bitmap -1). Texts are
 //   cut at 511 characters and terminated. Fields nested in the graph share the

@@ -10,6 +10,7 @@
 // Texts are packed strings from version ZU_GRAPHEDITOR_PACKEDVERSION on and
 // fixed 512-byte fields before it; event names are always packed strings.
 // An empty GRPH (no VERS) stands for no graph.
+#include <climits>
 #include <cstring>
 
 #include "zu_array.h"
@@ -29,12 +30,50 @@ namespace {
 constexpr const char* kSource = "zu_grapheditor";
 constexpr const char* kLoader = "zu_grapheditor_loadchunck";
 
+// The failed searches inside one table: a tag not found from a position is
+// found from no later one, so each tag's failing search runs once per table
+// and a table is read in time linear in its bytes, whatever its count says.
+struct misses {
+    const char* tags[8] = {};
+    int32_t from[8] = {};
+    int32_t n = 0;
+
+    bool known(const char* tag, int32_t at) const
+    {
+        for (int32_t i = 0; i < n; ++i)
+            if (std::strcmp(tags[i], tag) == 0) return at >= from[i];
+        return false;
+    }
+    void note(const char* tag, int32_t at)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            if (std::strcmp(tags[i], tag) == 0) {
+                if (at < from[i]) from[i] = at;
+                return;
+            }
+        if (n < 8) {
+            tags[n] = tag;
+            from[n++] = at;
+        }
+    }
+};
+
 // The reader of one GRPH chunk: every chunk it opens is counted by the
 // cursor, so a refusal closes exactly those.
 struct reader {
     zu_tchunkcursor cursor;
     bool packed;
     bool damaged = false;
+    misses* table = nullptr;  // of the table whose groups are being read
+
+    // Opens the tag from the position inside the current table (or the GRPH).
+    int32_t open(const char* tag, int32_t position, int32_t* body)
+    {
+        if (table && table->known(tag, position)) return -1;
+        const int32_t at = cursor.open(tag, position, body);
+        if (at < 0 && table) table->note(tag, position);
+        return at;
+    }
 
     int32_t handle() const { return cursor.file; }
 
@@ -66,7 +105,7 @@ struct reader {
     void sub(const char* tag, int32_t* position, F&& f)
     {
         int32_t body = 0;
-        if (cursor.open(tag, *position, &body) < 0) return;
+        if (open(tag, *position, &body) < 0) return;
         f(body);
         *position = cursor.close();
     }
@@ -81,15 +120,17 @@ struct reader {
         sub(tag, position, [&](int32_t body) { readints(body, values, n); });
     }
 
-    // Opens a table chunk and reads its count: false when it is missing;
-    // a count above the body's bytes / 8 marks the GRPH damaged.
-    bool table(const char* tag, int32_t position, int32_t* count)
+    // Opens a table chunk and reads its count: false when it is missing.
+    // A count above the body's bytes / 8, or whose table of cells of that
+    // size the heap cannot hold, marks the GRPH damaged.
+    bool opentable(const char* tag, int32_t position, int32_t cell, int32_t* count)
     {
         int32_t body = 0;
-        if (cursor.open(tag, position, &body) < 0) return false;
+        if (open(tag, position, &body) < 0) return false;
         int32_t n = 0;
         if (body >= 4) zu_filechunck_readint(handle(), &n);
-        if (n > body / 8) {
+        const int64_t bytes = int64_t(n < 0 ? 0 : n) * cell;
+        if (n > body / 8 || bytes > INT32_MAX || !zu_mem_canalloc(uint32_t(bytes))) {
             damaged = true;
             cursor.close();
             return false;
@@ -102,8 +143,9 @@ struct reader {
 // Reads the FIEL found from the position into *field and moves past it.
 void readfield(reader& r, int32_t* position, zu_tfield** field)
 {
-    if (zu_filechunck_openread(r.handle(), r.cursor.limit, "FIEL", *position) < 0) return;
-    const int32_t next = zu_filechunck_close(r.handle());
+    int32_t body = 0;
+    if (r.open("FIEL", *position, &body) < 0) return;
+    const int32_t next = r.cursor.close();
     *field = zu_field_loadchunck(r.handle(), r.cursor.limit, *position);
     *position = next;
 }
@@ -111,12 +153,14 @@ void readfield(reader& r, int32_t* position, zu_tfield** field)
 void readrefs(reader& r, zu_tgrapheditor* graph)
 {
     int32_t count = 0;
-    if (!r.table("REFR", 0, &count)) return;
+    if (!r.opentable("REFR", 0, int32_t(sizeof(zu_tgrapheditorref)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
         zu_array_createdebug(&graph->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), count, kSource, __LINE__);
         graph->refs = static_cast<zu_tgrapheditorref*>(data);
     }
+    misses searched;
+    r.table = &searched;
     int32_t position = 4;
     for (int32_t i = 0; i < graph->nbref; ++i) {
         zu_tgrapheditorref& ref = graph->refs[i];
@@ -125,18 +169,22 @@ void readrefs(reader& r, zu_tgrapheditor* graph)
         r.ints("BITM", &position, &ref.bitmap, 1);
         readfield(r, &position, &ref.field);
     }
+    r.table = nullptr;
     r.cursor.close();
 }
 
 void readlinks(reader& r, zu_tgrapheditornode& node, int32_t* position)
 {
     int32_t count = 0;
-    if (!r.table("LINK", *position, &count)) return;
+    if (!r.opentable("LINK", *position, int32_t(sizeof(zu_tgrapheditorlink)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
         zu_array_createdebug(&node.nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), count, kSource, __LINE__);
         node.links = static_cast<zu_tgrapheditorlink*>(data);
     }
+    misses* outer = r.table;
+    misses searched;
+    r.table = &searched;
     int32_t at = 4;
     for (int32_t i = 0; i < node.nblink; ++i) {
         zu_tgrapheditorlink& link = node.links[i];
@@ -146,18 +194,21 @@ void readlinks(reader& r, zu_tgrapheditornode& node, int32_t* position)
         readfield(r, &at, &link.field);
         r.ints("TARG", &at, &link.target, 1);
     }
+    r.table = outer;
     *position = r.cursor.close();
 }
 
 void readnodes(reader& r, zu_tgrapheditor* graph)
 {
     int32_t count = 0;
-    if (!r.table("NODE", 0, &count)) return;
+    if (!r.opentable("NODE", 0, int32_t(sizeof(zu_tgrapheditornode)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
         zu_array_createdebug(&graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), count, kSource, __LINE__);
         graph->nodes = static_cast<zu_tgrapheditornode*>(data);
     }
+    misses searched;
+    r.table = &searched;
     int32_t position = 4;
     for (int32_t i = 0; i < graph->nbnode && !r.damaged; ++i) {
         zu_tgrapheditornode& node = graph->nodes[i];
@@ -172,36 +223,43 @@ void readnodes(reader& r, zu_tgrapheditor* graph)
         readfield(r, &position, &node.field);
         readlinks(r, node, &position);
     }
+    r.table = nullptr;
     if (!r.damaged) r.cursor.close();
 }
 
 void readbitmaps(reader& r, zu_tgrapheditor* graph)
 {
     int32_t count = 0;
-    if (!r.table("BITM", 0, &count)) return;
+    if (!r.opentable("BITM", 0, int32_t(sizeof(zu_tbitmap*)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
         zu_array_createdebug(&graph->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), count, kSource, __LINE__);
         graph->bitmaps = static_cast<zu_tbitmap**>(data);
     }
+    misses searched;
+    r.table = &searched;
     int32_t position = 4;
     for (int32_t i = 0; i < graph->nbbitmap; ++i) {
-        if (zu_filechunck_openread(r.handle(), r.cursor.limit, "BMPK", position) < 0) continue;
-        const int32_t next = zu_filechunck_close(r.handle());
+        int32_t body = 0;
+        if (r.open("BMPK", position, &body) < 0) continue;
+        const int32_t next = r.cursor.close();
         zu_tbitmap* bitmap = zu_bitmap_loadchunck(r.handle(), r.cursor.limit, position);
         graph->bitmaps[i] = bitmap;
         if (bitmap) zu_bitmap_crunch(bitmap, 0);
         position = next;
     }
+    r.table = nullptr;
     r.cursor.close();
 }
 
 void readevents(reader& r, zu_tgrapheditor* graph)
 {
     int32_t count = 0;
-    if (!r.table("EVEN", 0, &count)) return;
+    if (!r.opentable("EVEN", 0, int32_t(sizeof(zu_tgrapheditorevent)), &count)) return;
     if (count > 0) zu_xarray_insertblockdebug(graph->events, 0, count, kSource, __LINE__);
     const int32_t n = zu_xarray_getnbcell(graph->events);
+    misses searched;
+    r.table = &searched;
     int32_t position = 4;
     for (int32_t i = 0; i < n; ++i) {
         auto* event = static_cast<zu_tgrapheditorevent*>(zu_xarray_getcell(graph->events, i, 0));
@@ -218,6 +276,7 @@ void readevents(reader& r, zu_tgrapheditor* graph)
         event->bitmap = shad[4];
         readfield(r, &position, &event->field);
     }
+    r.table = nullptr;
     r.cursor.close();
 }
 
