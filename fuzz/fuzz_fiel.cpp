@@ -69,7 +69,13 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     zu_tfield* nested = zu_field_copy(flat);
     zu_field_setindexedkeyfield(nested, 1, zu_field_copy(flat));
     zu_tfield* empty = zu_field_new();
-    for (zu_tfield* f : {empty, flat, nested}) {
+    // Node graphs: one on the field, and one on a field nested under a key
+    // of a field that has its own.
+    zu_tfield* graphed = zu_field_copy(flat);
+    zu_field_setgrapheditor(graphed, zu_fuzz_samplegraph());
+    zu_tfield* deep = zu_field_copy(graphed);
+    zu_field_setindexedkeyfield(deep, 0, zu_field_copy(graphed));
+    for (zu_tfield* f : {empty, flat, nested, graphed, deep}) {
         zu_filememory_directcreate("seed.fiel");
         const int32_t h = zu_file_open("seed.fiel", nullptr, 0);
         zu_field_savechunck(f, h);

@@ -43,7 +43,9 @@
 // Checks on reading: every text buffer gets its terminator; the key count of
 // NODE must fit its chunk (at least a chunk header per key); the counts of the
 // older layout must fit their packed images; nested fields deeper than
-// ZU_FIELD_MAXDEPTH are refused (the key keeps no nested field).
+// ZU_FIELD_MAXDEPTH are refused (the key keeps no nested field); a field read
+// inside a nested document (the elements of a node graph) counts from the
+// depth of the field that holds the document.
 //
 // Text form (one key per line of a text document):
 //   name("value","control")

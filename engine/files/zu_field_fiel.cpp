@@ -24,6 +24,22 @@ constexpr int32_t kNodeVersion = 2067;
 // image claiming more keys than this cannot come from a writer.
 constexpr int64_t kMaxPackRatio = 512;
 
+// Depth of the FIEL chunk whose nested documents are being read: a field
+// that a document's own reader reads (the elements of a node graph) continues
+// from it, so the nesting limit holds across documents. 0 outside a read.
+int32_t g_documentdepth = 0;
+
+class documentdepth {
+public:
+    explicit documentdepth(int32_t depth) : saved(g_documentdepth) { g_documentdepth = depth; }
+    ~documentdepth() { g_documentdepth = saved; }
+    documentdepth(const documentdepth&) = delete;
+    documentdepth& operator=(const documentdepth&) = delete;
+
+private:
+    int32_t saved;
+};
+
 void error(const char* text) { zu_report_printcolor(text, zu_color::kDarkRed); }
 
 void writeempty(int32_t handle, const char* tag)
@@ -191,6 +207,7 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     }
     if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
         zu_filechunck_close(handle);
+        const documentdepth nested(depth);
         if (graph->loadchunck) field->grapheditor = graph->loadchunck(handle, limit, after);
     }
     return true;
@@ -258,7 +275,7 @@ zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
     if (zu_filechunck_openread(handle, limit, "FIEL", offset) < 0 &&
         zu_filechunck_openread(handle, limit, "KINF", offset) < 0)
         return zu_report_chunknotfound(nullptr, "zu_field_loadchunck", "FIEL");
-    zu_tfield* field = readbody(handle, limit, 1);
+    zu_tfield* field = readbody(handle, limit, g_documentdepth + 1);
     zu_filechunck_close(handle);
     return field;
 }

@@ -21,8 +21,9 @@ struct zu_tgrapheditorimports {
     zu_tgrapheditor* (*copy)(zu_tgrapheditor* graph) = nullptr;     // failure null: the copy has no graph
     // The graph of a "GRPH" chunk (failure null: the chunk is skipped).
     zu_tgrapheditor* (*loadchunck)(int32_t handle, int32_t limit, int32_t offset) = nullptr;
-    // Writes the graph's "GRPH" chunk (failure: an empty "GRPH" chunk, the form of "none").
-    void (*savechunck)(zu_tgrapheditor* graph, int32_t handle) = nullptr;
+    // Writes the graph's "GRPH" chunk and answers its length (failure: an
+    // empty "GRPH" chunk, the form of "none").
+    int32_t (*savechunck)(zu_tgrapheditor* graph, int32_t handle) = nullptr;
     // ---- the field editor's "Edit graph" (zu_winbox): without create and launch it does nothing ----
     zu_tgrapheditor* (*create)() = nullptr;                          // failure null
     zu_tgrapheditor* (*launch)(zu_tgrapheditor* graph) = nullptr;    // the graph to keep; failure null

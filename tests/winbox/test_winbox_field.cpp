@@ -279,7 +279,7 @@ TEST_F(FieldEditor, EditedSavedIntoTheWorkRootAndReloaded)
 }
 
 // A program stop in the middle of a save: the node graphs' writer stops.
-void stoppingwriter(zu_tgrapheditor*, int32_t) { throw std::runtime_error("stopped while saving"); }
+int32_t stoppingwriter(zu_tgrapheditor*, int32_t) { throw std::runtime_error("stopped while saving"); }
 
 TEST_F(FieldEditor, AFailedSaveKeepsTheOldFile)
 {
