@@ -2,7 +2,6 @@
 // the level read, saved; what was saved must read back as the same sound.
 // Seeds: the sample sound files (tools/mediagen).
 #include <cstdio>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,16 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     const int32_t level = zu_sound_getcrunch(sound);
     zu_sound_crunch(sound, 0);
     zu_sound_crunch(sound, level);
-    const std::vector<uint8_t> saved = zu_fuzz_written(kOut, [&](int32_t h) { zu_sound_savechunck(sound, h); });
-    // A write the memory file cut short (sounds of many megabytes) is not the
-    // reader's to check.
-    if (saved.size() <= size_t(zu_sound_getcrunchsize(sound))) {
+    int32_t whole = 0;
+    const std::vector<uint8_t> saved =
+        zu_fuzz_written(kOut, [&](int32_t h) { whole = zu_sound_savechunck(sound, h); });
+    // A save the memory file could not hold answers 0 (with its console
+    // line); any other answer is the whole chunk, which must read back.
+    if (whole == 0) {
         zu_sound_free(sound);
         return 0;
     }
+    require(size_t(whole) == saved.size(), "the save answered a size the file does not hold");
     zu_tsound* back = loaded(saved.data(), saved.size());
     require(back != nullptr, "the saved sound does not read back");
     require(zu_sound_getcrunch(back) == zu_sound_getcrunch(sound), "crunch differs once saved");

@@ -3,6 +3,7 @@
 // callbacks "zu_sound_extensionload" and "zu_sound_extensionsave").
 #include "zu_sound.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "zu_array.h"
@@ -159,13 +160,19 @@ void zu_sound_setparentclass(zu_tsound* sound, void* owner, void (*release)(void
 //   is not negative; PACK is 0 to 5, STER 0 or 1; SAMP holds SIZE bytes
 //   (level 0) or CSZE bytes (levels 1 to 5), and is present unless there is
 //   nothing to hold; a packed sound of size 0 loads as an empty sound at
-//   level 0. A damaged chunk gives null and one console line, and leaves no
-//   chunk of the reader open and nothing allocated;
+//   level 0; a packed sound whose SIZE needs a codec stream longer than 512
+//   times CSZE is damaged (no packing restores more than 512 bytes a byte:
+//   see kMostPerPackedByte). A damaged chunk gives null and one console line,
+//   and leaves no chunk of the reader open and nothing allocated;
 // - the range searched never passes the end of the file;
 // - a missing SOUN chunk gives null silently: the loaders by extension probe
 //   for it.
 // Saves write the new file beside the old one and replace it when done (the
-// file layer's replace mode): a failed save keeps the old file.
+// file layer's replace mode): a failed save keeps the old file. A write the
+// file did not take (a memory file that cannot grow, a full disc) makes
+// zu_sound_savechunck print "zu_sound_savechunck() error, write failed: "
+// and the sound's name, and answer 0; zu_sound_save says the same under its
+// own name when the file cannot be opened.
 
 namespace {
 
@@ -177,6 +184,12 @@ constexpr int32_t kVersionPackedName = 6227;  // from here: the packed string
 constexpr int32_t kVersionPacked = 6485;      // below: only level 0 is read
 constexpr int32_t kLastLevel = 5;
 constexpr int32_t kBlock = 4096;  // bytes converted at a time when saving
+// The most codec-stream bytes one byte of the compressor's method 6 restores:
+// its densest form is a run of 128 equal bytes written as two run-length
+// token bytes, each Huffman-coded in at least one bit (method 2), so 512 bytes
+// per packed byte (the LZ methods' matches give at most 64 bytes for two
+// symbols, plain runs 128 for two bytes).
+constexpr int64_t kMostPerPackedByte = 512;
 
 int32_t le32(const uint8_t* p)
 {
@@ -347,6 +360,10 @@ zu_tsound* reader::read(int32_t start)
     if (havecsze == 0 || level == 0) crunchsize = size;
     if (size == 0) level = 0;  // nothing to unpack
     if (level != 0 && crunchsize == 0) return damaged("CSZE");
+    // More frames than any packing of CSZE bytes could restore.
+    if (level != 0 && int64_t(zu_sound_getcrunchstreamsize(level, size >> (stereo + 1), stereo)) >
+                          int64_t(crunchsize) * kMostPerPackedByte)
+        return damaged("SIZE");
     if (!readsamples(size, level == 0 ? size : crunchsize)) return damaged("SAMP");
     cursor.close();
     s->frequency = frequency;
@@ -362,12 +379,41 @@ zu_tsound* reader::read(int32_t start)
     return sound;
 }
 
-void writeint(int32_t file, const char* tag, int32_t value)
+void writefailed(const char* function, const zu_tsound* sound)
 {
-    zu_filechunck_openwrite(file, tag);
-    zu_filechunck_writeint(file, value);
-    zu_filechunck_close(file);
+    char line[640];
+    std::snprintf(line, sizeof line, "%s() error, write failed: %s", function, sound ? sound->name : "");
+    zu_report_print(line);
 }
+
+// Writes chunks and checks each: a chunk's close must count the bytes given
+// to it (the chunk layer counts them whether or not the file took them, and
+// skips a chunk it could not open), and the file's position must have moved
+// by as many bytes (a memory file that cannot grow, a full disc).
+struct chunkwriter {
+    int32_t file;
+    bool good = true;
+
+    void open(const char* tag) { zu_filechunck_openwrite(file, tag); }
+    // Closes the innermost chunk, whose body should hold body bytes; answers
+    // the chunk's whole size.
+    int32_t close(int32_t body)
+    {
+        const int32_t n = zu_filechunck_close(file);
+        if (n != body + ZU_FILECHUNCK_HEADER) good = false;
+        return n;
+    }
+    int32_t writeint(const char* tag, int32_t value)
+    {
+        open(tag);
+        if (zu_filechunck_writeint(file, value) != 4) good = false;
+        return close(4);
+    }
+    void write(const void* bytes, int32_t n)
+    {
+        if (n > 0 && zu_filechunck_write(file, bytes, n) != n) good = false;
+    }
+};
 
 // The name of the file as the sound's name when the sound has none.
 zu_tsound* namedafter(zu_tsound* s, const char* filename)
@@ -399,49 +445,62 @@ zu_tsound* zu_sound_load(const char* filename)
 
 int32_t zu_sound_savechunck(zu_tsound* sound, int32_t file)
 {
-    zu_filechunck_openwrite(file, kChunk);
-    if (!sound) return zu_filechunck_close(file);
-    const int32_t level = sound->crunch;
-    // What the buffer really holds (nothing without a buffer).
-    const int32_t size = sound->buffer ? sound->size : 0;
-    const int32_t crunchsize = sound->buffer ? (level == 0 ? size : sound->crunchsize) : 0;
-    writeint(file, "VERS", zu_version::kNumber);
-    writeint(file, "PACK", sound->buffer ? level : 0);
-    zu_filechunck_openwrite(file, "NAME");
-    zu_filechunck_writepackedstring(file, sound->name);
-    zu_filechunck_close(file);
-    writeint(file, "FREQ", sound->frequency);
-    writeint(file, "STER", sound->stereo);
-    writeint(file, "SIZE", size);
-    writeint(file, "CSZE", crunchsize);
-    zu_filechunck_openwrite(file, "SAMP");
-    if (level == 0) {
-        // Little-endian samples, converted a block at a time: the sound's own
-        // buffer stays as it is.
-        const auto* from = static_cast<const int16_t*>(sound->buffer);
-        uint8_t block[kBlock];
-        for (int32_t done = 0; done + 1 < size;) {
-            const int32_t n = (size - done < kBlock ? size - done : kBlock) & ~1;
-            for (int32_t i = 0; i < n; i += 2) {
-                const auto v = static_cast<uint16_t>(from[(done + i) >> 1]);
-                block[i] = uint8_t(v);
-                block[i + 1] = uint8_t(v >> 8);
+    const int32_t start = zu_file_getpos(file);
+    chunkwriter out{file, zu_file_error == 0};
+    out.open(kChunk);
+    int32_t body = 0;
+    if (sound) {
+        const int32_t level = sound->crunch;
+        // What the buffer really holds (nothing without a buffer).
+        const int32_t size = sound->buffer ? sound->size : 0;
+        const int32_t crunchsize = sound->buffer ? (level == 0 ? size : sound->crunchsize) : 0;
+        body += out.writeint("VERS", zu_version::kNumber);
+        body += out.writeint("PACK", sound->buffer ? level : 0);
+        out.open("NAME");
+        const int32_t name = zu_filechunck_writepackedstring(file, sound->name);
+        if (name <= 0) out.good = false;  // the packing block was refused
+        body += out.close(name);
+        body += out.writeint("FREQ", sound->frequency);
+        body += out.writeint("STER", sound->stereo);
+        body += out.writeint("SIZE", size);
+        body += out.writeint("CSZE", crunchsize);
+        out.open("SAMP");
+        int32_t samp = 0;
+        if (level == 0) {
+            // Little-endian samples, converted a block at a time: the sound's
+            // own buffer stays as it is.
+            const auto* from = static_cast<const int16_t*>(sound->buffer);
+            uint8_t block[kBlock];
+            for (int32_t done = 0; out.good && done + 1 < size;) {
+                const int32_t n = (size - done < kBlock ? size - done : kBlock) & ~1;
+                for (int32_t i = 0; i < n; i += 2) {
+                    const auto v = static_cast<uint16_t>(from[(done + i) >> 1]);
+                    block[i] = uint8_t(v);
+                    block[i + 1] = uint8_t(v >> 8);
+                }
+                out.write(block, n);
+                done += n;
+                samp = done;
             }
-            zu_filechunck_write(file, block, n);
-            done += n;
+        } else if (crunchsize > 0) {
+            out.write(sound->buffer, crunchsize);
+            samp = crunchsize;
         }
-    } else if (crunchsize > 0) {
-        zu_filechunck_write(file, sound->buffer, crunchsize);
+        body += out.close(samp);
     }
-    zu_filechunck_close(file);
-    return zu_filechunck_close(file);
+    const int32_t whole = out.close(body);
+    // The handle still usable and just past the chunk: the file holds it all.
+    const int32_t end = zu_file_getpos(file);
+    if (out.good && zu_file_error == 0 && int64_t(end) - start == whole) return whole;
+    writefailed("zu_sound_savechunck", sound);
+    return 0;
 }
 
 void zu_sound_save(zu_tsound* sound, const char* filename)
 {
     if (!sound || !filename) return;
     const int32_t file = zu_file_open(filename, nullptr, ZU_FILE_REPLACE);
-    if (file < 0) return;
+    if (file < 0) return writefailed("zu_sound_save", sound);
     zu_sound_savechunck(sound, file);
     zu_file_close(file);
 }

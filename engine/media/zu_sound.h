@@ -14,7 +14,8 @@
 // - zu_sound_play.cpp: playback, voice control, the cache, 3D;
 // - zu_sound_background.cpp: background loads and the per-frame step;
 // - zu_sound_music.cpp: streamed music;
-// - zu_sound_editor.cpp: the sound editor;
+// - zu_sound_editor.cpp, zu_sound_editor_files.cpp: the sound editor, its
+//   window and its file commands;
 // - zu_sound_twins.cpp / zu_sound_facade.cpp: script twins and the class.
 //
 // Every operation takes its sound first and does nothing (0, null) for a null
@@ -149,9 +150,12 @@ void zu_sound_setparentclass(zu_tsound* sound, void* owner, void (*release)(void
 zu_tsound* zu_sound_loadchunck(int32_t file, int32_t end, int32_t start);
 // A SOUN file; an empty stored name becomes the file-name part of the path.
 zu_tsound* zu_sound_load(const char* filename);
-// Returns what closing the chunk returns (a null sound writes an empty chunk).
+// Returns what closing the chunk returns, the chunk's whole size (a null
+// sound writes an empty chunk); 0, with a console line, when the file did not
+// take every byte.
 int32_t zu_sound_savechunck(zu_tsound* sound, int32_t file);
-// Writes a SOUN file whatever the extension, replacing the old file when done.
+// Writes a SOUN file whatever the extension, replacing the old file when done
+// (a failed write is reported as by zu_sound_savechunck).
 void zu_sound_save(zu_tsound* sound, const char* filename);
 // By the extension, without regard to case: "snd" SOUN, "wav" WAV; when that
 // gives nothing, the plug-ins' "zu_sound_extensionload" callbacks that name
@@ -211,8 +215,9 @@ zu_twavinfo* zu_sound_loadwavinfo(const char* filename);
 // An 8- or 16-bit WAVE file of one or two channels as a sound named after the
 // file, its data cut to whole frames; null otherwise.
 zu_tsound* zu_sound_loadwav(const char* filename);
-// A 16-bit WAV file (a packed sound is unpacked first), replacing the old
-// file when done.
+// A 16-bit WAV file of the samples (a packed sound is unpacked first and
+// stays unpacked), replacing the old file when done; a write the file did
+// not take is reported on the console.
 void zu_sound_savewav(zu_tsound* sound, const char* filename);
 
 // ---- editing (zu_sound_edit.cpp) -------------------------------------------------------

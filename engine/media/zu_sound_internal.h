@@ -6,6 +6,8 @@
 
 #include "zu_sound.h"
 
+struct zu_twbwindow;
+
 namespace zu_soundinternal {
 
 constexpr const char* kSource = "zu_sound";
@@ -22,5 +24,15 @@ bool newsamples(zu_tsound* sound, int32_t size);
 void adoptsamples(zu_tsound* sound, void* samples, int32_t size);
 // A new record with every field zero but the name copied (at most 511 bytes).
 zu_tsound* newrecord(const char* name);
+
+// What a running sound editor shows (zu_sound_editor.cpp), for the tests that
+// look at it from inside its loop: its window, working sound and info text.
+// Null while no editor runs.
+struct editorview {
+    zu_twbwindow* window;
+    zu_tsound* sound;
+    const char* info;
+};
+const editorview* runningeditor();
 
 }  // namespace zu_soundinternal

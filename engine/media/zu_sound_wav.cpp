@@ -11,9 +11,14 @@
 //   channel counts other than 1 and 2, takes a sample rate below 1 as 1,
 //   cuts the data to whole frames and refuses a sound above ZU_SOUND_MAXSIZE;
 // - zu_sound_savewav writes a rate below 1 (a SOUN file without FREQ) as 1;
+// - zu_sound_savewav writes the samples of a packed sound, which it unpacks
+//   first: the sound stays unpacked (level 0), as after any use of its
+//   samples;
 // - zu_sound_savewav writes the new file beside the old one and replaces it
 //   when done (the file layer's replace mode): a failed save keeps the old
-//   file.
+//   file. A file that cannot be opened, or a write it did not take, prints
+//   "zu_sound_savewav() error, write failed: " and the sound's name.
+#include <cstdio>
 #include <cstring>
 
 #include "zu_array.h"
@@ -227,6 +232,17 @@ zu_tsound* zu_sound_loadwav(const char* filename)
     return s;
 }
 
+namespace {
+
+void writefailed(const zu_tsound* sound)
+{
+    char line[640];
+    std::snprintf(line, sizeof line, "zu_sound_savewav() error, write failed: %s", sound->name);
+    zu_report_print(line);
+}
+
+}  // namespace
+
 void zu_sound_savewav(zu_tsound* sound, const char* filename)
 {
     if (!sound || !filename) return;
@@ -235,7 +251,7 @@ void zu_sound_savewav(zu_tsound* sound, const char* filename)
     const uint32_t channels = sound->stereo ? 2 : 1;
     const int32_t size = sound->buffer ? sound->size - sound->size % int32_t(2 * channels) : 0;
     const int32_t file = zu_file_open(filename, nullptr, ZU_FILE_REPLACE);
-    if (file < 0) return;
+    if (file < 0) return writefailed(sound);
     uint8_t header[kHeader] = {};
     std::memcpy(header, "RIFF", 4);
     put32(header + 4, uint32_t(size) + 36);
@@ -250,14 +266,15 @@ void zu_sound_savewav(zu_tsound* sound, const char* filename)
     put16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
     put32(header + 40, uint32_t(size));
-    zu_file_write(file, header, kHeader);
+    bool good = zu_file_write(file, header, kHeader) == kHeader;
     const auto* samples = static_cast<const int16_t*>(sound->buffer);
     uint8_t block[kBlock];
-    for (int32_t done = 0; done < size;) {
+    for (int32_t done = 0; good && done < size;) {
         const int32_t n = size - done < kBlock ? size - done : kBlock;
         for (int32_t i = 0; i < n; i += 2) put16(block + i, uint16_t(samples[(done + i) >> 1]));
-        zu_file_write(file, block, n);
+        good = zu_file_write(file, block, n) == n;
         done += n;
     }
     zu_file_close(file);
+    if (!good || zu_file_error != 0) writefailed(sound);
 }

@@ -1,6 +1,8 @@
 // What the lower floors read of the kernel (zu_kestrune), a module above
-// them: the shell's "open" of the tool chain (zu_kostools) and the engine
-// option editor of the windows' system menu (zu_winbox).
+// them: the shell's "open" of the tool chain (zu_kostools), the engine
+// option editor of the windows' system menu (zu_winbox) and of the sound
+// editor's "Option", and the script plug-in commands of the sound editor's
+// "Plugin" menu (zu_sound).
 //
 // The kernel hands this table down at its link step (zu_kestrune_link);
 // registrations outlive the modules' resets. Every row is null unless the
@@ -19,6 +21,13 @@ struct zu_tkestruneimports {
     // The engine option editor the system menu's "Options" runs (failure:
     // the choice does nothing).
     void (*optioneditor)() = nullptr;
+    // The script plug-ins: load one through the file selector, close those
+    // chosen from the list, launch a label of the one chosen (null or empty
+    // label: "main"; null outputs skipped). Failure: the command does
+    // nothing.
+    int32_t (*pluginload)() = nullptr;
+    int32_t (*pluginclose)() = nullptr;
+    int32_t (*pluginlaunch)(const char* label, int32_t* d, float* f, void** a) = nullptr;
 };
 
 // Registers the kernel's table (null removes it).

@@ -6,7 +6,9 @@
 // answered from the picks queued with zu_winbox_texteditorstandinpick: a pick
 // leaves its column and line in the start-up cursor and gives its result.
 // With no pick queued it answers 0 (left without picking) and leaves the
-// cursor where it started. The document in the slot is never changed.
+// cursor where it started. The document in the slot is changed only by text
+// queued with zu_winbox_texteditorstandintype: the next call's document then
+// holds those lines, as if the user had typed them.
 #include <deque>
 
 #include "zu_wbtexteditor.h"
@@ -21,6 +23,7 @@ struct Pick {
 
 std::vector<zu_twinboxeditorcall> g_calls;
 std::deque<Pick> g_picks;
+std::deque<std::vector<std::string>> g_typed;
 
 }  // namespace
 
@@ -36,6 +39,11 @@ int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x
         call.lines.emplace_back(text ? text : "");
     }
     g_calls.push_back(std::move(call));
+    if (document && !g_typed.empty()) {
+        zu_winbox_texteditordeleteallline(document);
+        for (const std::string& line : g_typed.front()) zu_winbox_texteditorinsertline(document, line.c_str(), 0, -1, -1);
+        g_typed.pop_front();
+    }
     if (g_picks.empty()) return 0;
     const Pick p = g_picks.front();
     g_picks.pop_front();
@@ -50,8 +58,11 @@ void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t lin
     g_picks.push_back({result, column, line});
 }
 
+void zu_winbox_texteditorstandintype(const std::vector<std::string>& lines) { g_typed.push_back(lines); }
+
 void zu_winbox_texteditorstandinreset()
 {
     g_calls.clear();
     g_picks.clear();
+    g_typed.clear();
 }

@@ -88,6 +88,8 @@ struct zu_twinboxeditorcall {
 };
 const std::vector<zu_twinboxeditorcall>& zu_winbox_texteditorstandincalls();
 void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t line);
+// Lines the next call with a document puts in it (first in first out).
+void zu_winbox_texteditorstandintype(const std::vector<std::string>& lines);
 void zu_winbox_texteditorstandinreset();
 
 // The script debugger window's "View registers" entries: every global

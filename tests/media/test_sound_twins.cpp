@@ -200,6 +200,9 @@ TEST_F(SoundTwins, GetsampleAnswersLeftAndRightInItsThirdAndFourthArguments)
     zu_sound_getsample(s, 3, &left, &right);
     EXPECT_EQ(intof(k, "left"), left);
     EXPECT_EQ(intof(k, "right"), right);
+    // Frame 3 holds samples 6 and 7.
+    EXPECT_EQ(intof(k, "left"), 3000);
+    EXPECT_EQ(intof(k, "right"), 4000);
     EXPECT_EQ(intof(k, "result"), 0);
     zu_sound_free(s);
 }
@@ -239,6 +242,13 @@ TEST_F(SoundTwins, ScriptVoiceRecordsSetAndReadFromAScript)
     EXPECT_EQ(voidof(k, "pointer"), v.userpointer);
     EXPECT_EQ(intof(k, "outside"), 0);
     EXPECT_EQ(intof(k, "free"), zu_sound_getfreevoice());
+    // The values stored, clamped where the records have a range.
+    EXPECT_EQ(intof(k, "pitch"), 8192);
+    EXPECT_EQ(intof(k, "panning"), -255);
+    EXPECT_EQ(intof(k, "volume"), 255);
+    EXPECT_EQ(intof(k, "user"), -12);
+    EXPECT_EQ(voidof(k, "pointer"), static_cast<void*>(&marker));
+    EXPECT_EQ(intof(k, "free"), 0);  // no record's status was set
 }
 
 TEST_F(SoundTwins, LoadwavAndInitmusicRefuseAMissingFileWhereLoadallIsSilent)

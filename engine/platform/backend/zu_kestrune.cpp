@@ -419,7 +419,11 @@ void zu_kestrune_uninstalleng3d() { zu_eng3d_uninstall(); }
 
 namespace {
 // What the lower floors read of the kernel.
-constexpr zu_tkestruneimports kKestruneImports = {.open = zu_kestrune_command, .optioneditor = zu_kestrune_option};
+constexpr zu_tkestruneimports kKestruneImports = {.open = zu_kestrune_command,
+                                                  .optioneditor = zu_kestrune_option,
+                                                  .pluginload = zu_kestrune_pluginload,
+                                                  .pluginclose = zu_kestrune_pluginclose,
+                                                  .pluginlaunch = zu_kestrune_pluginlaunch};
 }  // namespace
 
 void zu_kestrune_link() { zu_kestruneimports_set(&kKestruneImports); }

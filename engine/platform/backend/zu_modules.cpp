@@ -50,6 +50,7 @@
 #include "zu_shadow3d.h"
 #include "zu_sound.h"
 #include "zu_sound_twins.h"
+#include "zu_videostream_twins.h"
 #include "zu_soundmixer.h"
 #include "zu_soundmixer_twins.h"
 #include "zu_stringarray.h"
@@ -241,7 +242,7 @@ constexpr zu_tmodule kModules[] = {
     // installed by the kernel
     {"zu_soundmixer", kMedia, nullptr, zu_soundmixer_install, zu_soundmixer_uninstall, soundmixerreset,
      zu_soundmixer_ginstall},
-    {"zu_videostream", kMedia, nullptr, nullptr, nullptr, nostate, nullptr},  // streams are their owners'
+    {"zu_videostream", kMedia, nullptr, nullptr, nullptr, nostate, zu_videostream_ginstall},  // streams are their owners'
     {"zu_animatedsprite", kMedia, nullptr, nullptr, nullptr, nostate,
      zu_animatedsprite_ginstall},  // sprites are their owners'
     // ---- world ----
