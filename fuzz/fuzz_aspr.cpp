@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char* kName = "fuzz.spr";
 constexpr const char* kOut = "fuzz.out";
-// Raw picture bytes past which the frames are not repacked (the codecs are
-// slow on large pictures; reading and stepping still run).
+// Raw picture bytes past which the sprite is only saved again: stepping and
+// repacking pictures of many megabytes add time, not paths.
 constexpr int64_t kRepackLimit = int64_t(1) << 20;
 
 void require(bool ok, const char* what)
@@ -70,8 +70,8 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     zu_tanimatedsprite* sprite = loaded(data, size);
     if (!sprite) return 0;
-    steps(sprite, data, size);
     if (rawbytes(sprite) <= kRepackLimit) {
+        steps(sprite, data, size);
         const int32_t packed = zu_animatedsprite_iscompressed(sprite);
         zu_animatedsprite_setcompressed(sprite, !packed);
         steps(sprite, data, size);
