@@ -7,6 +7,7 @@
 
 #include "host/host_debug.h"
 #include "zu_kos.h"
+#include "zu_kosbinder.h"
 #include "zu_kosbuilder.h"
 #include "zu_modules.h"
 #include "zu_testfixture.h"
@@ -77,3 +78,17 @@ protected:
     void runwith(const std::string& label, void* handle) { TwinTest::runwith(k, label, handle); }
     zu_tkos* k = nullptr;
 };
+
+// The rows a module's registration hands the binding observer, in order
+// (registered into the native callback list, as a null class does).
+inline std::vector<zu_tkosbinding> zu_test_ginstallrows(void (*ginstall)(zu_tkos*))
+{
+    static std::vector<zu_tkosbinding>* sink = nullptr;
+    std::vector<zu_tkosbinding> rows;
+    sink = &rows;
+    zu_kos_setbindingobserver([](const zu_tkosbinding* row) { sink->push_back(*row); });
+    ginstall(nullptr);
+    zu_kos_setbindingobserver(nullptr);
+    sink = nullptr;
+    return rows;
+}

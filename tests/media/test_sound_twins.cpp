@@ -37,15 +37,10 @@ protected:
     }
 };
 
-std::vector<zu_tkosbinding> s_rows;
-void watch(const zu_tkosbinding* row) { s_rows.push_back(*row); }
 
 TEST_F(SoundTwins, NinetySevenBindingsOfTwoKindsWithTheirArgumentTypes)
 {
-    s_rows.clear();
-    zu_kos_setbindingobserver(&watch);
-    zu_sound_ginstall(nullptr);
-    zu_kos_setbindingobserver(nullptr);
+    const std::vector<zu_tkosbinding> s_rows = zu_test_ginstallrows(&zu_sound_ginstall);
     ASSERT_EQ(s_rows.size(), 97u);
     std::map<int32_t, int> kinds;
     std::map<std::string, std::string> params;

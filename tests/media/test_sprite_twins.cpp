@@ -29,15 +29,10 @@ protected:
     }
 };
 
-std::vector<zu_tkosbinding> s_spriterows;
-void watchsprite(const zu_tkosbinding* row) { s_spriterows.push_back(*row); }
 
 TEST_F(SpriteTwins, ThirtyTwoBindingsInOrderWithTheirKinds)
 {
-    s_spriterows.clear();
-    zu_kos_setbindingobserver(&watchsprite);
-    zu_animatedsprite_ginstall(nullptr);
-    zu_kos_setbindingobserver(nullptr);
+    const std::vector<zu_tkosbinding> s_spriterows = zu_test_ginstallrows(&zu_animatedsprite_ginstall);
     ASSERT_EQ(s_spriterows.size(), 32u);
     EXPECT_STREQ(s_spriterows.front().name, "zu_animatedsprite_ginstall");
     EXPECT_STREQ(s_spriterows.back().name, "zu_animatedsprite_getnamedbitmap");

@@ -27,15 +27,10 @@ protected:
     }
 };
 
-std::vector<zu_tkosbinding> s_videorows;
-void watchvideorow(const zu_tkosbinding* row) { s_videorows.push_back(*row); }
 
 TEST_F(VideoTwins, FiftyTwoBindingsOfTwoKindsWithTheirArgumentTypes)
 {
-    s_videorows.clear();
-    zu_kos_setbindingobserver(&watchvideorow);
-    zu_videostream_ginstall(nullptr);
-    zu_kos_setbindingobserver(nullptr);
+    const std::vector<zu_tkosbinding> s_videorows = zu_test_ginstallrows(&zu_videostream_ginstall);
     ASSERT_EQ(s_videorows.size(), 52u);
     std::map<int32_t, int> kinds;
     std::map<std::string, std::string> params;
