@@ -4,7 +4,8 @@
 // flags 5 play as 4; flag 8 cannot be skipped and a release skips; a.b.vid
 // takes a.snd; without a sound file frames come on the 40 ms timer; a missing
 // movie draws nothing; sounds cached before the call are gone after it; the
-// video information lines, and nothing when cancelled; the two twins.
+// video information lines, and nothing when cancelled; the two twins; the
+// build's sample movies.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -303,6 +304,28 @@ TEST_F(VoxemVideo, TheTwinsReadTheirArgumentsByIndex)
     zu_kos_pluginargumentend();
     EXPECT_EQ(g_probe.times.size(), 4u);
     EXPECT_EQ(zu_test_screenword(288, 240), word(0, 0, 3));
+}
+
+TEST_F(VoxemVideo, TheSampleMoviesPlayFromTheirPaths)
+{
+    // The build's sample movies (tools/mediagen), copied into the work root.
+    std::filesystem::create_directories(zu_test_tmpdir() / "work" / "movies");
+    for (const char* name : {"intro.vid", "intro.snd", "screen.vid", "silent.vid"})
+        zu_test_writehostfile(zu_test_tmpdir() / "work" / "movies" / name,
+                              zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/videos/mediagen/movies/" + name));
+    const struct {
+        const char* movie;
+        size_t frames;
+        bool voice;
+    } cases[] = {{"movies/intro.vid", 10, true}, {"movies/screen.vid", 5, false}, {"movies/silent.vid", 5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        g_probe.times.clear();
+        g_probe.voice = false;
+        zu_voxem::viewvideo(c.movie, "", 0, 0, 4);
+        EXPECT_EQ(g_probe.times.size(), c.frames);
+        EXPECT_EQ(g_probe.voice, c.voice);
+    }
 }
 
 class VoxemVideoInfo : public VoxemVideo {
