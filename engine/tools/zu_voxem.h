@@ -21,8 +21,8 @@ struct zu_tkosbinding;
 // after the path without its extension (so the default separate sound is
 // the movie's path with ".snd" in place of its extension), runs the player
 // with the flags plus 2 (draw) and the separate sound file (empty: that
-// default), frees everything and resets the sound module. The two ints take
-// no part. A movie that does not open draws nothing.
+// default), frees everything and resets the sound module. The two ints are
+// not used. A movie that does not open draws nothing.
 void zu_voxem_viewvideo(const char* filename, const char* soundname, int32_t unused0, int32_t unused1,
                         int32_t flags);
 
