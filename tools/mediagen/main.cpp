@@ -30,6 +30,10 @@
 //                                         companion sound (0.8 s at 22,050 Hz)
 //   a0.bmp .. a10.bmp                     a picture sequence (24x16, uncoded
 //                                         24-bit BMP: the engine writes none)
+//   movies/intro.vid, movies/intro.snd    a 320x240 movie of 10 frames (method
+//                                         6) and the sound beside it (intro.snd)
+//   movies/screen.vid                     a movie of the screen's size, 640x528
+//   movies/silent.vid                     160x120, raw, without a sound file
 //
 //   zu_mediagen [--videos=FOLDER] OUTPUT_FOLDER
 //
@@ -76,11 +80,15 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder, ec);
     std::filesystem::create_directories(videofolder, ec);
     bool good = true;
-    auto put = [&good](const std::filesystem::path& where, const std::string& name, const std::string& bytes) {
+    auto put = [&good, &ec](const std::filesystem::path& where, const std::string& name, const std::string& bytes) {
         if (bytes.empty()) {
             std::fprintf(stderr, "zu_mediagen: %s could not be made\n", name.c_str());
             good = false;
-        } else if (!zu_tool::writereplacing(where / name, bytes)) {
+            return;
+        }
+        // A name may hold a folder (movies/).
+        std::filesystem::create_directories((where / name).parent_path(), ec);
+        if (!zu_tool::writereplacing(where / name, bytes)) {
             std::fprintf(stderr, "zu_mediagen: %s could not be written\n", name.c_str());
             good = false;
         }

@@ -464,6 +464,23 @@ std::vector<zu_mediagenvideo> zu_mediagen_videos()
     // A movie of one second and the sound a player plays beside it.
     files.push_back(writevid({lossy(description("intro.vid", 320, 240, 11, 25, 25), 8000, 20), Picture::moving, 0}));
     files.push_back(soundvideo(write(image("intro.snd", 22050, 22050, 50, false, 0), "intro.snd", 0, true)));
+    // The movies a player finds by path: a 320x240 movie with its sound beside
+    // it, one of the screen's size (640x528) and one without a sound file, at
+    // the lossless methods (made under flat names, stored under movies/).
+    const zu_mediagenvideo introsound = files.back();
+    const struct {
+        const char* made;
+        const char* stored;
+        int32_t sizex, sizey, method, frames;
+    } movies[] = {{"movie_intro.vid", "movies/intro.vid", 320, 240, 6, 10},
+                  {"movie_screen.vid", "movies/screen.vid", 640, 528, 6, 5},
+                  {"movie_silent.vid", "movies/silent.vid", 160, 120, 0, 5}};
+    for (const auto& m : movies) {
+        files.push_back(writevid({description(m.made, m.sizex, m.sizey, m.method, 25, m.frames), Picture::moving, 0}));
+        files.back().name = m.stored;
+    }
+    files.push_back(introsound);
+    files.back().name = "movies/intro.snd";
     // A picture sequence walk00.tga .. walk11.tga with its companion sound
     // (0.8 s at 15 frames per second).
     zu_tbitmap* walk = zu_bitmap_create("walk", 48, 32, 16);
