@@ -1,6 +1,7 @@
 // Script plug-ins through queued dialog answers, opening files by their
 // extension, the option editor.
 #include <algorithm>
+#include <filesystem>
 
 #include "kernel_testutil.h"
 #include "zu_bitmap.h"
@@ -10,6 +11,7 @@
 #include "zu_kossource.h"
 #include "zu_kostools.h"
 #include "zu_sys.h"
+#include "zu_videostream.h"
 
 namespace {
 
@@ -168,6 +170,18 @@ TEST_F(KernelPlugin, OpeningFilesByExtension)
     zu_bitmap_free(b);
     writefile(work() / "notes.txt", "one\ntwo\n");
     writefile(work() / "image.bmp", "BM not looked at");
+    writefile(work() / "noise.snd", "not a sound");
+    // A movie of two frames, written through the stream writer.
+    std::filesystem::create_directories(work() / "movies");
+    zu_tvideostream* v = zu_videostream_new();
+    zu_videostream_setsizex(v, 32);
+    zu_videostream_setsizey(v, 24);
+    zu_videostream_setframepersecond(v, 25);
+    ASSERT_EQ(zu_videostream_open(v, "movies/clip.vid", ZU_VIDEOSTREAM_WRITE), 1);
+    zu_videostream_write(v);
+    zu_videostream_write(v);
+    zu_videostream_close(v);
+    zu_videostream_free(v);
     writefile(work() / "scripts/run.kos", "class run\ndim n,int\nlabel main\n    n += 1\n    end 0\n");
 
     struct Case {
@@ -184,6 +198,8 @@ TEST_F(KernelPlugin, OpeningFilesByExtension)
         {"picture.bpk", 1, nullptr},
         {"shot.GIF extra words", 1, nullptr},
         {"notes.txt", 1, "notes.txt"},
+        {"movies/clip.vid", 1, "movies/clip.vid"},  // played to its last frame
+        {"noise.snd", 0, "noise.snd"},              // no sound: the editor is not run
         {"scripts/run.kos", 1, "Operations done."},
     };
     for (const Case& c : cases) {

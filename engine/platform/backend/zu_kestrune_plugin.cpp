@@ -21,8 +21,10 @@
 #include "zu_mouse.h"
 #include "zu_screen.h"
 #include "zu_str.h"
+#include "zu_sound.h"
 #include "zu_sys.h"
 #include "zu_wbtexteditor.h"
+#include "zu_voxem.h"
 #include "zu_winbox.h"
 #include "zu_xarray.h"
 
@@ -69,6 +71,23 @@ int32_t openpicture(const char* name)
     zu_screen_drawbitmap(0, 0, b, 0, 255, 255, 255, 255);
     zu_mouse_display();
     zu_bitmap_free(b);
+    return 1;
+}
+
+// A movie, played full screen with the sound beside it; console flags.
+int32_t openvideo(const char* name)
+{
+    zu_voxem_viewvideo(enterfolder(name), "", -1, -1, 5);
+    return 1;
+}
+
+// A sound, in the sound editor.
+int32_t opensound(const char* name)
+{
+    zu_tsound* s = zu_sound_loadall(enterfolder(name));
+    if (!s) return 0;
+    zu_sound_editor(s);
+    zu_sound_free(s);
     return 1;
 }
 
@@ -205,7 +224,15 @@ int32_t zu_kestrune_command(const char* line)
     }
     if (oneof(extension, {"txt", "asc", "htm", "xml", "c", "h", "cpp", "hpp", "py", "ms"})) return opentext(name);
     if (oneof(extension, {"kos", "kox", "koz"})) return openscript(name);
-    if (oneof(extension, {"vid", "snd", "wav", "scn", "wld", "bse", "prj"})) {
+    if (zu_str_samename(extension, "vid")) {
+        const std::string full = name;
+        return openvideo(full.c_str());
+    }
+    if (oneof(extension, {"snd", "wav"})) {
+        const std::string full = name;
+        return opensound(full.c_str());
+    }
+    if (oneof(extension, {"scn", "wld", "bse", "prj"})) {
         const std::string text = std::string("zu_kestrune_command: no viewer for .") + extension + " files yet";
         zu_winbox_printconsol(text.c_str());
     }
