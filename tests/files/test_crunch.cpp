@@ -1075,3 +1075,38 @@ TEST_F(CrunchTest, LzPackOfEverySizeMatchesThePlainWalk)
         EXPECT_EQ(pack(c.in, 3, c.history), want) << c.name;
     }
 }
+
+// Method 6 is the smallest of methods 1 to 5 packed alone (the first of equal
+// sizes; a copy when none is smaller than the input), behind its number.
+TEST_F(CrunchTest, BestOfIsTheSmallestSinglePacking)
+{
+    struct Case {
+        std::string name;
+        Bytes in;
+        int32_t history;
+    };
+    std::vector<Case> cases = {
+        {"one byte", Bytes{'x'}, 0},
+        {"text after history", mixed_bytes(3000), 1000},
+        {"over 64 KiB of text", text_bytes(100000), 0},
+    };
+    for (size_t n : {2, 5, 17, 64, 300, 5000}) {
+        cases.push_back({"text of " + std::to_string(n), mixed_bytes(n), 0});
+        cases.push_back({"random of " + std::to_string(n), random_bytes(n, static_cast<uint32_t>(n)), 0});
+        cases.push_back({"runs of " + std::to_string(n), run_bytes(n), 0});
+    }
+    for (const Case& c : cases) {
+        const Bytes after(c.in.begin() + c.history, c.in.end());
+        Bytes want = after;
+        want.insert(want.begin(), 0);
+        for (int32_t m = 1; m <= 5; ++m) {
+            const bool lz = m == 3 || m == 5;
+            Bytes one = lz ? pack(c.in, m, c.history) : pack(after, m);
+            if (one.size() < want.size() - 1 || (want[0] == 0 && one.size() == want.size() - 1)) {
+                one.insert(one.begin(), static_cast<uint8_t>(m));
+                want = one;
+            }
+        }
+        EXPECT_EQ(pack(c.in, 6, c.history), want) << c.name;
+    }
+}
