@@ -180,7 +180,11 @@ struct lzchains {
     int32_t* pairkey;
     int32_t* block;
 
-    bool start(int32_t end)
+    // Words of the block kept on the caller's stack: a short text's tables
+    // need no work block from the heap.
+    static constexpr int64_t kLocalWords = 2048;
+
+    bool start(int32_t end, int32_t* local)
     {
         hashbits = 4;
         while (hashbits < 16 && (1 << hashbits) < end) ++hashbits;
@@ -191,10 +195,10 @@ struct lzchains {
         const bool direct = pairbits == 16;
         const int64_t heads = int64_t(1) << hashbits;
         const int64_t pairs = int64_t(1) << pairbits;
-        block = static_cast<int32_t*>(cr_alloc(
-            (3 * heads + 3 * int64_t(ring) + 2 * int64_t(pairring) + (direct ? 3 : 4) * pairs) * 4, __LINE__));
-        if (!block) return false;
-        int32_t* at = block;
+        const int64_t words = 3 * heads + 3 * int64_t(ring) + 2 * int64_t(pairring) + (direct ? 3 : 4) * pairs;
+        block = words <= kLocalWords ? nullptr : static_cast<int32_t*>(cr_alloc(words * 4, __LINE__));
+        if (!block && words > kLocalWords) return false;
+        int32_t* at = block ? block : local;
         auto take = [&](int64_t n) {
             int32_t* p = at;
             at += n;
@@ -283,7 +287,8 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
     int32_t* oldest = lz_oldest64(s, end);
     lzchains chains;
     lzchains* k = &chains;
-    if (!k->start(end) || (!oldest && end >= kMatchMax)) {
+    int32_t local[lzchains::kLocalWords];
+    if (!k->start(end, local) || (!oldest && end >= kMatchMax)) {
         if (k->block) cr_free(k->block, __LINE__);
         cr_free(oldest, __LINE__);
         return -1;
