@@ -85,14 +85,26 @@ int32_t pack_method(int32_t method, const uint8_t* s, int32_t h, int32_t n, uint
 }
 
 // Best of methods 1 to 5. Every trial packs the n bytes after the history.
+// The LZ tokens are made once: method 3 is them, method 5 their Huffman
+// coding (each packer alone when the heap cannot hold them).
 int32_t pack6(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
 {
     const int64_t cap = capacity(n);
+    uint8_t* tokens = static_cast<uint8_t*>(cr_alloc(cap, __LINE__));
+    const int32_t t = tokens ? lz_pack(s, h, n, tokens) : -1;
+    auto trial = [&](int32_t m, uint8_t* to, int64_t room) {
+        if (tokens && t >= 0 && m == 3) {
+            std::memcpy(to, tokens, static_cast<size_t>(t));
+            return t;
+        }
+        if (tokens && t >= 0 && m == 5) return huff_pack(tokens, t, to, room);
+        const bool lz = m == 3 || m == 5;
+        return pack_method(m, lz ? s : s + h, lz ? h : 0, n, to, room);
+    };
     int32_t best = -1;
     int32_t bestsize = 0;
     for (int32_t m = 1; m <= 5; ++m) {
-        const bool lz = m == 3 || m == 5;
-        const int32_t r = pack_method(m, lz ? s : s + h, lz ? h : 0, n, d, cap);
+        const int32_t r = trial(m, d, cap);
         if (r >= 0 && (best < 0 || r < bestsize)) {
             best = m;
             bestsize = r;
@@ -100,8 +112,8 @@ int32_t pack6(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
     }
     if (best < 0 || bestsize > n) best = 0;
     d[0] = static_cast<uint8_t>(best);
-    const bool lz = best == 3 || best == 5;
-    const int32_t r = pack_method(best, lz ? s : s + h, lz ? h : 0, n, d + 1, cap - 1);
+    const int32_t r = trial(best, d + 1, cap - 1);
+    cr_free(tokens, __LINE__);
     return r < 0 ? -1 : r + 1;
 }
 

@@ -112,7 +112,7 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
     int32_t* oldest = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
     int32_t* next = static_cast<int32_t*>(cr_alloc(int64_t(size) * 4, __LINE__));
     int32_t* chain = static_cast<int32_t*>(cr_alloc(int64_t(size) * 4, __LINE__));
-    int32_t bits = 10;
+    int32_t bits = 6;
     while (bits < 18 && (1 << bits) < count * 2) ++bits;
     int32_t* bucket = static_cast<int32_t*>(cr_alloc(int64_t(4) << bits, __LINE__));
     if (!oldest || !next || !chain || !bucket) {
@@ -163,28 +163,42 @@ constexpr int32_t kPairRing = 2 * kRing;
 static_assert(kRing >= kWindow, "the chains must cover the window");
 
 // The chains in one work block, their rings and hash tables sized to the
-// input (at most kRing, kPairRing and 2^16 entries).
+// input (at most kRing, kPairRing and 2^16 entries). The tables per pair of
+// leading bytes are indexed by the pair itself once the input may hold most
+// of the 65536 pairs; below that by a slot of an open-addressed table of
+// twice the input's positions, so that a short text does not pay for
+// clearing the whole key space.
 struct lzchains {
-    int32_t hashbits, ring, pairring;
+    int32_t hashbits, ring, pairring, pairbits;
     int32_t *head3, *head4, *head8;
     int32_t *link3, *link4, *link8;
     int32_t *prev, *next;
     // Per pair of leading bytes: the last position, how many in the window,
     // and while more than a walk visits, the farthest one it reaches.
     int32_t *last, *inwindow, *far;
+    // The pair held by each slot (-1: free); null when pairs are slots.
+    int32_t* pairkey;
     int32_t* block;
 
-    bool start(int32_t end)
+    // Words of the block kept on the caller's stack: a short text's tables
+    // need no work block from the heap.
+    static constexpr int64_t kLocalWords = 2048;
+
+    bool start(int32_t end, int32_t* local)
     {
-        hashbits = 10;
+        hashbits = 4;
         while (hashbits < 16 && (1 << hashbits) < end) ++hashbits;
         ring = ringsize(kRing, end);
         pairring = ringsize(kPairRing, end);
+        pairbits = 4;
+        while (pairbits < 16 && (1 << pairbits) < 2 * int64_t(end)) ++pairbits;
+        const bool direct = pairbits == 16;
         const int64_t heads = int64_t(1) << hashbits;
-        block = static_cast<int32_t*>(
-            cr_alloc((3 * heads + 3 * int64_t(ring) + 2 * int64_t(pairring) + 3 * 65536) * 4, __LINE__));
-        if (!block) return false;
-        int32_t* at = block;
+        const int64_t pairs = int64_t(1) << pairbits;
+        const int64_t words = 3 * heads + 3 * int64_t(ring) + 2 * int64_t(pairring) + (direct ? 3 : 4) * pairs;
+        block = words <= kLocalWords ? nullptr : static_cast<int32_t*>(cr_alloc(words * 4, __LINE__));
+        if (!block && words > kLocalWords) return false;
+        int32_t* at = block ? block : local;
         auto take = [&](int64_t n) {
             int32_t* p = at;
             at += n;
@@ -193,12 +207,30 @@ struct lzchains {
         head3 = take(heads), head4 = take(heads), head8 = take(heads);
         link3 = take(ring), link4 = take(ring), link8 = take(ring);
         prev = take(pairring), next = take(pairring);
-        last = take(65536), inwindow = take(65536), far = take(65536);
+        last = take(pairs), inwindow = take(pairs), far = take(pairs);
+        pairkey = direct ? nullptr : take(pairs);
         std::fill(head3, head3 + 3 * heads, -1);
-        std::fill(last, last + 65536, -1);
-        std::fill(inwindow, inwindow + 65536, 0);
-        std::fill(far, far + 65536, -1);
+        std::fill(last, last + pairs, -1);
+        std::fill(inwindow, inwindow + pairs, 0);
+        std::fill(far, far + pairs, -1);
+        if (pairkey) std::fill(pairkey, pairkey + pairs, -1);
         return true;
+    }
+    // Slot of a pair of leading bytes (taken on first sight): the table has
+    // at least twice as many slots as the input has positions.
+    int32_t slot(int32_t key)
+    {
+        if (!pairkey) return key;
+        const uint32_t mask = (1u << pairbits) - 1;
+        uint32_t x = (uint32_t(key) * 2654435761u) >> (32 - pairbits);
+        while (pairkey[x] != key) {
+            if (pairkey[x] < 0) {
+                pairkey[x] = key;
+                break;
+            }
+            x = (x + 1) & mask;
+        }
+        return static_cast<int32_t>(x);
     }
     uint32_t hash3(const uint8_t* q) const
     {
@@ -255,14 +287,15 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
     int32_t* oldest = lz_oldest64(s, end);
     lzchains chains;
     lzchains* k = &chains;
-    if (!k->start(end) || (!oldest && end >= kMatchMax)) {
+    int32_t local[lzchains::kLocalWords];
+    if (!k->start(end, local) || (!oldest && end >= kMatchMax)) {
         if (k->block) cr_free(k->block, __LINE__);
         cr_free(oldest, __LINE__);
         return -1;
     }
     const int32_t ring = k->ring - 1, pairring = k->pairring - 1;
     auto prev = [&](int32_t q) { return k->prev[q & pairring]; };
-    auto pairof = [&](int32_t q) { return (s[q] << 8) | s[q + 1]; };
+    auto pairof = [&](int32_t q) { return k->slot((s[q] << 8) | s[q + 1]); };
 
     // Every position before the one searched joins the chains, and the one
     // searched joins its pair's chain. reach: the farthest position of the

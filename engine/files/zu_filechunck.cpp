@@ -310,18 +310,14 @@ int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text)
     char string[ZU_FILECHUNCK_STRINGSIZE];
     zu_str_copy(string, text);
     const int32_t n = zu_str_getsize(string) + 1;
-    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(n)), kSource, __LINE__));
-    if (!packed) return 0;
+    // LZ tokens never take more than two bytes per byte packed.
+    uint8_t packed[2 * ZU_FILECHUNCK_STRINGSIZE + 16];
     int32_t p = n;
-    if (zu_crunch_pack(string, nullptr, packed, 0, &p, 3) != 0) {
-        zu_mem_deallocdebug(packed, kSource, __LINE__);
-        return 0;
-    }
+    if (zu_crunch_pack(string, nullptr, packed, 0, &p, 3) != 0) return 0;
     uint8_t sizes[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(p), uint8_t(p >> 8)};
     writecounted(handle, sizes, 2);
     writecounted(handle, sizes + 2, 2);
     writecounted(handle, packed, p);
-    zu_mem_deallocdebug(packed, kSource, __LINE__);
     return 4 + p;
 }
 

@@ -304,40 +304,41 @@ void zu_grapheditor_setbackgroundbitmap(zu_tgrapheditor* graph, int32_t index)
 int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode* node, zu_tgrapheditornode* target)
 {
     if (graph == nullptr || node == nullptr || target == nullptr || graph->nbnode <= 0) return 0;
-    const uint32_t n = uint32_t(graph->nbnode);
-    // One visited mark per node and a stack of the nodes still to search
-    // from: each node is pushed at most once.
+    const int32_t count = graph->nbnode;
+    zu_tgrapheditornode* const nodes = graph->nodes;
+    const uint32_t n = uint32_t(count);
+    // One visited mark per node and a stack of the indices of the nodes still
+    // to search from: each node is pushed at most once.
     auto* visited = static_cast<uint8_t*>(zu_mem_clearallocdebug(n, kSource, __LINE__));
-    auto* stack = static_cast<zu_tgrapheditornode**>(
-        zu_mem_allocdebug(uint32_t(sizeof(zu_tgrapheditornode*)) * (n + 1), kSource, __LINE__));
+    auto* stack = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(sizeof(int32_t)) * n, kSource, __LINE__));
     if (visited == nullptr || stack == nullptr) {
         if (visited) zu_mem_deallocdebug(visited, kSource, __LINE__);
         if (stack) zu_mem_deallocdebug(stack, kSource, __LINE__);
         return 0;
     }
     // The start node's index (0 when it is not a node of the table).
-    const int32_t start = zu_grapheditor_getnodeindex(graph, node);
-    visited[start] = 1;
+    visited[zu_grapheditor_getnodeindex(graph, node)] = 1;
     uint32_t top = 0;
-    stack[top++] = node;
-    int32_t answer = 0;
-    while (top > 0 && answer == 0) {
-        zu_tgrapheditornode* current = stack[--top];
-        for (int32_t l = 0; l < current->nblink; ++l) {
-            const int32_t t = current->links[l].target;
-            if (t < 0 || t >= graph->nbnode || visited[t]) continue;
-            zu_tgrapheditornode* next = &graph->nodes[t];
-            if (next == target) {
-                answer = 1;
-                break;
-            }
+    // Pushes the unvisited targets of a node's links; true at the target.
+    // The table and counts are read into locals once: the byte marks could
+    // otherwise alias them.
+    auto expand = [&](const zu_tgrapheditornode* current) {
+        const int32_t nblink = current->nblink;
+        const zu_tgrapheditorlink* const links = current->links;
+        for (int32_t l = 0; l < nblink; ++l) {
+            const int32_t t = links[l].target;
+            if (t < 0 || t >= count || visited[t]) continue;
+            if (&nodes[t] == target) return true;
             visited[t] = 1;
-            stack[top++] = next;
+            stack[top++] = t;
         }
-    }
+        return false;
+    };
+    bool answer = expand(node);
+    while (!answer && top > 0) answer = expand(&nodes[stack[--top]]);
     zu_mem_deallocdebug(stack, kSource, __LINE__);
     zu_mem_deallocdebug(visited, kSource, __LINE__);
-    return answer;
+    return answer ? 1 : 0;
 }
 
 // ---- reference types ----

@@ -902,6 +902,9 @@ Bytes plain_lzpack(const Bytes& in, int32_t h)
             if (len > m) {
                 m = len;
                 q = c;
+                // Nothing longer is left (and the test above would read
+                // past the input's end).
+                if (m == cap) break;
             }
         }
     };
@@ -1025,5 +1028,85 @@ TEST_F(CrunchTest, LzPackedBytesStayTheSame)
         ASSERT_EQ(unpack(packed, c.method, back, static_cast<int32_t>(c.in.size()) - c.history, nullptr, history), 0)
             << c.name;
         EXPECT_EQ(back, c.in) << c.name;
+    }
+}
+
+// The packer's work tables are sized to its input: the short texts a field
+// file writes by the thousand, inputs on both sides of the size where the
+// pair tables switch to the whole key space, and long ones past the window
+// pack to the bytes of the walk as first written.
+TEST_F(CrunchTest, LzPackOfEverySizeMatchesThePlainWalk)
+{
+    struct Case {
+        std::string name;
+        Bytes in;
+        int32_t history;
+    };
+    std::vector<Case> cases = {
+        {"one byte", Bytes{'x'}, 0},
+        {"two equal bytes", Bytes{'x', 'x'}, 0},
+        {"one byte after history", Bytes{'a', 'b', 'a'}, 2},
+        {"64 KiB random", random_bytes(65536, 21), 0},
+        {"runs", run_bytes(40000), 0},
+        {"over 64 KiB of text", text_bytes(140000), 0},
+        {"over 64 KiB of pairs", pairs_bytes(100000), 0},
+        // More positions share a leading pair than the walk visits.
+        {"pairs below the whole key space", pairs_bytes(20000), 0},
+        {"pairs after history", pairs_bytes(12000), 9000},
+        {"just below the whole key space", mixed_bytes(32767), 0},
+        {"at the whole key space", mixed_bytes(32768), 0},
+        {"every pair once", [] {
+             Bytes b;
+             for (int32_t k = 0; k < 65536; ++k) {
+                 b.push_back(static_cast<uint8_t>(k >> 8));
+                 b.push_back(static_cast<uint8_t>(k));
+             }
+             b.resize(30000);
+             return b;
+         }(), 0},
+    };
+    for (size_t n : {3, 4, 5, 7, 8, 9, 16, 31, 63, 64, 65, 100, 129, 200, 500, 1000, 4097}) {
+        cases.push_back({"text of " + std::to_string(n), mixed_bytes(n), 0});
+        cases.push_back({"random of " + std::to_string(n), random_bytes(n, static_cast<uint32_t>(n)), 0});
+        cases.push_back({"runs of " + std::to_string(n), run_bytes(n), 0});
+    }
+    for (const Case& c : cases) {
+        const Bytes want = plain_lzpack(c.in, c.history);
+        EXPECT_EQ(pack(c.in, 3, c.history), want) << c.name;
+    }
+}
+
+// Method 6 is the smallest of methods 1 to 5 packed alone (the first of equal
+// sizes; a copy when none is smaller than the input), behind its number.
+TEST_F(CrunchTest, BestOfIsTheSmallestSinglePacking)
+{
+    struct Case {
+        std::string name;
+        Bytes in;
+        int32_t history;
+    };
+    std::vector<Case> cases = {
+        {"one byte", Bytes{'x'}, 0},
+        {"text after history", mixed_bytes(3000), 1000},
+        {"over 64 KiB of text", text_bytes(100000), 0},
+    };
+    for (size_t n : {2, 5, 17, 64, 300, 5000}) {
+        cases.push_back({"text of " + std::to_string(n), mixed_bytes(n), 0});
+        cases.push_back({"random of " + std::to_string(n), random_bytes(n, static_cast<uint32_t>(n)), 0});
+        cases.push_back({"runs of " + std::to_string(n), run_bytes(n), 0});
+    }
+    for (const Case& c : cases) {
+        const Bytes after(c.in.begin() + c.history, c.in.end());
+        Bytes want = after;
+        want.insert(want.begin(), 0);
+        for (int32_t m = 1; m <= 5; ++m) {
+            const bool lz = m == 3 || m == 5;
+            Bytes one = lz ? pack(c.in, m, c.history) : pack(after, m);
+            if (one.size() < want.size() - 1 || (want[0] == 0 && one.size() == want.size() - 1)) {
+                one.insert(one.begin(), static_cast<uint8_t>(m));
+                want = one;
+            }
+        }
+        EXPECT_EQ(pack(c.in, 6, c.history), want) << c.name;
     }
 }
