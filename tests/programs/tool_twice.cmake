@@ -1,8 +1,8 @@
-# The sample files (sounds and video streams) are the same bytes on every run (run by CTest):
-#   cmake -DTOOL=<zu_mediagen> -DSCRATCH=<folder> -DFILES=<names, comma-separated> -P mediagen_twice.cmake
+# A data tool writes the same bytes on every run (run by CTest):
+#   cmake -DTOOL=<tool> -DLABEL=<its name> -DSCRATCH=<folder> -DFILES=<names, comma-separated> -P tool_twice.cmake
 # The tool writes into two folders; each file listed must be there, not
 # empty, and equal the other run's byte for byte.
-foreach(var TOOL SCRATCH FILES)
+foreach(var TOOL LABEL SCRATCH FILES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -12,24 +12,24 @@ file(REMOVE_RECURSE ${SCRATCH})
 foreach(run first second)
   execute_process(COMMAND ${TOOL} ${SCRATCH}/${run} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code STREQUAL "0")
-    message(FATAL_ERROR "zu_mediagen ${run}: exit code ${code}\nstdout: ${out}\nstderr: ${err}")
+    message(FATAL_ERROR "${LABEL} ${run}: exit code ${code}\nstdout: ${out}\nstderr: ${err}")
   endif()
 endforeach()
 foreach(name IN LISTS FILES)
   foreach(run first second)
     if(NOT EXISTS ${SCRATCH}/${run}/${name})
-      message(FATAL_ERROR "zu_mediagen ${run}: ${name} is missing")
+      message(FATAL_ERROR "${LABEL} ${run}: ${name} is missing")
     endif()
     file(SIZE ${SCRATCH}/${run}/${name} size)
     if(size EQUAL 0)
-      message(FATAL_ERROR "zu_mediagen ${run}: ${name} is empty")
+      message(FATAL_ERROR "${LABEL} ${run}: ${name} is empty")
     endif()
   endforeach()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/first/${name} ${SCRATCH}/second/${name}
                   RESULT_VARIABLE differ)
   if(NOT differ EQUAL 0)
-    message(FATAL_ERROR "zu_mediagen: ${name} differs between two runs")
+    message(FATAL_ERROR "${LABEL}: ${name} differs between two runs")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
-message(STATUS "zu_mediagen: ${FILES} the same bytes on two runs")
+message(STATUS "${LABEL}: ${FILES} the same bytes on two runs")
