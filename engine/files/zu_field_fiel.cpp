@@ -250,13 +250,6 @@ void writeblock(int32_t handle, const char* tag, const void* data, int32_t n)
     zu_filechunck_close(handle);
 }
 
-void writeint(int32_t handle, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_writeint(handle, value);
-    zu_filechunck_close(handle);
-}
-
 }  // namespace
 
 zu_tfield* zu_field_load(const char* name)
@@ -295,8 +288,8 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
 {
     zu_filechunck_openwrite(handle, "FIEL");
     if (field == nullptr) return zu_filechunck_close(handle);
-    writeint(handle, "VERS", zu_version::kNumber);
-    writeint(handle, "PACK", zu_sys_getpack());
+    zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(handle, "PACK", zu_sys_getpack());
     zu_filechunck_openwrite(handle, "NAME");
     zu_filechunck_writepackedstring(handle, field->name);
     zu_filechunck_close(handle);
@@ -307,8 +300,8 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
         writeblock(handle, "KEY_", key.name, ZU_FIELD_NAMESIZE);
         writeblock(handle, "VALU", key.value, ZU_FIELD_VALUESIZE);
         writeblock(handle, "CTRL", key.control, ZU_FIELD_CONTROLSIZE);
-        writeint(handle, "IDEN", key.id);
-        writeint(handle, "COLO", int32_t(key.color));
+        zu_filechunck_writeintchunk(handle, "IDEN", key.id);
+        zu_filechunck_writeintchunk(handle, "COLO", int32_t(key.color));
         zu_field_savechunck(key.field, handle);
     }
     zu_filechunck_close(handle);

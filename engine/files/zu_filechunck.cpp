@@ -270,6 +270,13 @@ int32_t zu_filechunck_writefloat(int32_t handle, float value)
     return 4;
 }
 
+void zu_filechunck_writeintchunk(int32_t handle, const char* tag, int32_t value)
+{
+    zu_filechunck_openwrite(handle, tag);
+    zu_filechunck_writeint(handle, value);
+    zu_filechunck_close(handle);
+}
+
 int32_t zu_filechunck_readstring(int32_t handle, char* buffer)
 {
     if (!isopen(handle, ZU_FILECHUNCK_READ) || !buffer) return 0;

@@ -94,6 +94,8 @@ int32_t zu_filechunck_readint(int32_t handle, void* value);      // 4 bytes at v
 int32_t zu_filechunck_readfloat(int32_t handle, void* value);    // a float at value; 4
 int32_t zu_filechunck_writeint(int32_t handle, int32_t value);   // 4
 int32_t zu_filechunck_writefloat(int32_t handle, float value);   // 4
+// A chunk of its own holding one integer: the tag, its length, the value.
+void zu_filechunck_writeintchunk(int32_t handle, const char* tag, int32_t value);
 // The fixed 512-byte string field; 512.
 int32_t zu_filechunck_readstring(int32_t handle, char* buffer);
 int32_t zu_filechunck_writestring(int32_t handle, const char* buffer);

@@ -178,13 +178,6 @@ bool readframes(zu_tchunkcursor& cursor, zu_tanimatedsprite* s)
     return true;
 }
 
-void writeint(int32_t file, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(file, tag);
-    zu_filechunck_writeint(file, value);
-    zu_filechunck_close(file);
-}
-
 int32_t atleastone(int32_t freq) { return freq < 1 ? 1 : freq; }
 
 }  // namespace
@@ -432,15 +425,15 @@ int32_t zu_animatedsprite_savechunck(zu_tanimatedsprite* sprite, int32_t file)
 {
     zu_filechunck_openwrite(file, kChunk);
     if (!sprite) return zu_filechunck_close(file);
-    writeint(file, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
     char name[ZU_ANIMATEDSPRITE_NAMESIZE];
     std::memcpy(name, sprite->name, sizeof name);
     name[sizeof name - 1] = 0;
     zu_filechunck_openwrite(file, "NAME");
     zu_filechunck_writestring(file, name);
     zu_filechunck_close(file);
-    writeint(file, "FLAG", sprite->flags);
-    writeint(file, "FREQ", sprite->freq);
+    zu_filechunck_writeintchunk(file, "FLAG", sprite->flags);
+    zu_filechunck_writeintchunk(file, "FREQ", sprite->freq);
     if (sprite->frames) {
         const int32_t n = nbframe(sprite);
         zu_filechunck_openwrite(file, "BITM");

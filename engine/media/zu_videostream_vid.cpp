@@ -367,13 +367,6 @@ int32_t cut(zu_tvideostream* s, int32_t frame, const char* tag, int32_t found)
 
 // ---- writing ------------------------------------------------------------------
 
-void writeint(int32_t file, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(file, tag);
-    zu_filechunck_writeint(file, value);
-    zu_filechunck_close(file);
-}
-
 bool openwrite(zu_tvideostream* s, zu_tvideostreamfile* f, const char* filename)
 {
     if (s->soundfrequency != 0 && s->framepersecond > 0) {
@@ -398,22 +391,22 @@ bool openwrite(zu_tvideostream* s, zu_tvideostreamfile* f, const char* filename)
     if (f->file < 0) return false;
     const int32_t file = f->file;
     zu_filechunck_openwrite(file, kChunk);
-    writeint(file, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
     zu_filechunck_openwrite(file, "NAME");
     zu_filechunck_writepackedstring(file, s->name);
     zu_filechunck_close(file);
-    writeint(file, "SIZX", s->sizex);
-    writeint(file, "SIZY", s->sizey);
-    writeint(file, "PACK", s->videocrunch);
+    zu_filechunck_writeintchunk(file, "SIZX", s->sizex);
+    zu_filechunck_writeintchunk(file, "SIZY", s->sizey);
+    zu_filechunck_writeintchunk(file, "PACK", s->videocrunch);
     zu_filechunck_openwrite(file, "NBFR");
     f->nbframeposition = zu_file_getpos(file);
     zu_filechunck_writeint(file, 0);
     zu_filechunck_close(file);
-    writeint(file, "FSEC", s->framepersecond);
-    writeint(file, "SFRE", s->soundfrequency);
-    writeint(file, "SAMP", s->sampleperframe);
-    writeint(file, "STER", s->soundstereo);
-    writeint(file, "SCRU", s->soundcrunch);
+    zu_filechunck_writeintchunk(file, "FSEC", s->framepersecond);
+    zu_filechunck_writeintchunk(file, "SFRE", s->soundfrequency);
+    zu_filechunck_writeintchunk(file, "SAMP", s->sampleperframe);
+    zu_filechunck_writeintchunk(file, "STER", s->soundstereo);
+    zu_filechunck_writeintchunk(file, "SCRU", s->soundcrunch);
     return true;
 }
 

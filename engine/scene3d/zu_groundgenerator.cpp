@@ -47,13 +47,6 @@ bool followheight(zu_tbitmap* bitmap, const char* function)
     return true;
 }
 
-void writeint(int32_t file, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(file, tag);
-    zu_filechunck_writeint(file, value);
-    zu_filechunck_close(file);
-}
-
 void writebitmap(int32_t file, const char* tag, zu_tbitmap* bitmap)
 {
     zu_filechunck_openwrite(file, tag);
@@ -179,8 +172,8 @@ int32_t zu_groundgenerator_savechunck(int32_t file)
 {
     const zu_tgroundgenerator& g = ptr_tgroundgenerator;
     zu_filechunck_openwrite(file, "GRND");
-    writeint(file, "VERS", zu_version::kNumber);
-    writeint(file, "FLAG", int32_t(g.flag));
+    zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(file, "FLAG", int32_t(g.flag));
     writebitmap(file, "BHGH", g.height);
     writebitmap(file, "BGRD", g.ground);
     writebitmap(file, "BHCL", g.heightceiling);

@@ -312,13 +312,6 @@ zu_tpathfind* reader::read(int32_t offset)
     return graph;
 }
 
-void writeint(int32_t file, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(file, tag);
-    zu_filechunck_writeint(file, value);
-    zu_filechunck_close(file);
-}
-
 void writenode(const zu_tpathfindnode& node, int32_t file)
 {
     zu_filechunck_writepackedstring(file, node.name);
@@ -364,11 +357,11 @@ int32_t zu_pathfind_savechunck(zu_tpathfind* graph, int32_t file)
 {
     zu_filechunck_openwrite(file, "PATH");
     if (graph) {
-        writeint(file, "VERS", zu_version::kNumber);
+        zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
         zu_filechunck_openwrite(file, "NAME");
         zu_filechunck_writepackedstring(file, graph->name);
         zu_filechunck_close(file);
-        writeint(file, "FLAG", static_cast<int32_t>(graph->flag));
+        zu_filechunck_writeintchunk(file, "FLAG", static_cast<int32_t>(graph->flag));
         zu_filechunck_openwrite(file, "NODE");
         const int32_t nbnode = graph->node ? graph->nbnode : 0;
         zu_filechunck_writeint(file, nbnode);

@@ -288,13 +288,6 @@ zu_tskin* reader::read(int32_t start, int32_t* damage)
     return out;
 }
 
-void writeint(int32_t file, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(file, tag);
-    zu_filechunck_writeint(file, value);
-    zu_filechunck_close(file);
-}
-
 void writeweld(zu_tskin* skin, int32_t level, int32_t file)
 {
     zu_filechunck_openwrite(file, "WELD");
@@ -347,8 +340,8 @@ int32_t zu_skin_savechunck(zu_tskin* skin, int32_t file)
 {
     zu_filechunck_openwrite(file, "SKIN");
     if (!skin) return zu_filechunck_close(file);
-    writeint(file, "VERS", zu_version::kNumber);
-    writeint(file, "PACK", 0);
+    zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(file, "PACK", 0);
     for (int32_t level = 0; level < ZU_SKIN_NBLOD; ++level) zu_scn3d_savechunck(skin->scn3d[level], file);
     for (int32_t level = 0; level < ZU_SKIN_NBLOD; ++level) writeweld(skin, level, file);
     zu_filechunck_openwrite(file, "ANIM");

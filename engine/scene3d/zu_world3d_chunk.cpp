@@ -328,13 +328,6 @@ zu_tworld3d* reader::read(int32_t offset)
 
 // ----------------------------------------------------------------- writer
 
-void writeint(int32_t file, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(file, tag);
-    zu_filechunck_writeint(file, value);
-    zu_filechunck_close(file);
-}
-
 void writesector(zu_tsector& sector, int32_t file)
 {
     zu_scn3d_savechunck(sector.scn3d, file);
@@ -386,7 +379,7 @@ int32_t zu_world3d_savechunck(zu_tworld3d* w, int32_t file, zu_tworld3dsavecallb
 {
     if (!w) return 0;
     zu_filechunck_openwrite(file, "WRLD");
-    writeint(file, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
     zu_filechunck_openwrite(file, "NAME");
     zu_filechunck_writepackedstring(file, w->name);
     zu_filechunck_close(file);

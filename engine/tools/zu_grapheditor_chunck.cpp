@@ -303,13 +303,6 @@ void keepvalid(zu_tgrapheditor* graph)
     }
 }
 
-void writeint(int32_t handle, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_writeint(handle, value);
-    zu_filechunck_close(handle);
-}
-
 void writeints(int32_t handle, const char* tag, const int32_t* values, int32_t n)
 {
     zu_filechunck_openwrite(handle, tag);
@@ -376,9 +369,9 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
 {
     zu_filechunck_openwrite(handle, "GRPH");
     if (graph == nullptr) return zu_filechunck_close(handle);
-    writeint(handle, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
     writetext(handle, "NAME", graph->name);
-    writeint(handle, "FLAG", int32_t(graph->flags));
+    zu_filechunck_writeintchunk(handle, "FLAG", int32_t(graph->flags));
     const int32_t back[5] = {graph->color[0], graph->color[1], graph->color[2], graph->color[3], graph->bitmap};
     writeints(handle, "BACK", back, 5);
 
@@ -388,7 +381,7 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
         const zu_tgrapheditorref& ref = graph->refs[i];
         writetext(handle, "TYPE", ref.type);
         writeints(handle, "COLO", ref.color, 4);
-        writeint(handle, "BITM", ref.bitmap);
+        zu_filechunck_writeintchunk(handle, "BITM", ref.bitmap);
         zu_field_savechunck(ref.field, handle);
     }
     zu_filechunck_close(handle);
@@ -402,7 +395,7 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
         const int32_t pos[2] = {node.posx, node.posy};
         writeints(handle, "POSI", pos, 2);
         writeints(handle, "COLO", node.color, 4);
-        writeint(handle, "BITM", node.bitmap);
+        zu_filechunck_writeintchunk(handle, "BITM", node.bitmap);
         zu_field_savechunck(node.field, handle);
         zu_filechunck_openwrite(handle, "LINK");
         zu_filechunck_writeint(handle, node.nblink);
@@ -412,7 +405,7 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
             writetext(handle, "TYPE", link.type);
             writeints(handle, "COLO", link.color, 4);
             zu_field_savechunck(link.field, handle);
-            writeint(handle, "TARG", link.target);
+            zu_filechunck_writeintchunk(handle, "TARG", link.target);
         }
         zu_filechunck_close(handle);
     }

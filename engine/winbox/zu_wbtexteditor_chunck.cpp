@@ -209,13 +209,6 @@ zu_ttexteditor* readbody(int32_t handle, int32_t limit)
     return nullptr;
 }
 
-void writeint(int32_t handle, const char* tag, int32_t value)
-{
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_writeint(handle, value);
-    zu_filechunck_close(handle);
-}
-
 // Writes a whole buffer to a file that replaces the old one.
 void writefile(const char* name, const void* data, int32_t size)
 {
@@ -245,8 +238,8 @@ void zu_winbox_texteditorsavechunck(zu_ttexteditor* document, int32_t handle)
         return;
     }
     zu_ttexteditor* d = document;
-    writeint(handle, "VERS", zu_version::kNumber);
-    writeint(handle, "PACK", d->pack);
+    zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(handle, "PACK", d->pack);
     zu_filechunck_openwrite(handle, "NAME");
     zu_filechunck_writepackedstring(handle, d->name);
     zu_filechunck_close(handle);
