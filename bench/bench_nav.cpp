@@ -266,8 +266,8 @@ int32_t plainstep(const std::vector<zu_tactor*>& actors, std::vector<Plain>& pla
     float vx = p.velx, vz = p.velz, dx = 0.0f, dz = 0.0f;
     if (p.pflag & 0x2) {
         const float y = zu_math_getgravity(p.fallstart, p.startvelocity, &p.falltime, p.gravity, t);
-        if (y >= a->floorheight) a->posy = a->floorheight, p.fallheight = p.fallstart - a->posy, p.pflag &= ~0x2u;
-        else a->posy = y;
+        if (y >= a->colpos[1]) a->pos[1] = a->colpos[1], p.fallheight = p.fallstart - a->pos[1], p.pflag &= ~0x2u;
+        else a->pos[1] = y;
         for (int32_t i = 0; i < t; ++i) {
             vx = 99.7f * vx / 100.0f, vz = 99.7f * vz / 100.0f;
             dx += vx, dz += vz;
@@ -276,8 +276,8 @@ int32_t plainstep(const std::vector<zu_tactor*>& actors, std::vector<Plain>& pla
         p.velz = vz > -0.01f && vz < 0.01f ? 0.0f : vz;
         zu_actor_move(a, dx + p.driftx * tf * tf, 0.0f, dz + p.driftz * tf * tf);
     } else {
-        if (a->posy < a->floorheight + p.offset) p.pflag |= 0x2, p.fallstart = a->posy, p.startvelocity = 0.0f, p.falltime = 0;
-        else a->posy = a->floorheight;
+        if (a->pos[1] < a->colpos[1] + p.offset) p.pflag |= 0x2, p.fallstart = a->pos[1], p.startvelocity = 0.0f, p.falltime = 0;
+        else a->pos[1] = a->colpos[1];
         const float ax = 0.01f * p.pushx, az = 0.01f * p.pushz;
         for (int32_t i = 0; i < t; ++i) {
             vx = 99.0f * vx / 100.0f + ax, vz = 99.0f * vz / 100.0f + az;
@@ -287,7 +287,7 @@ int32_t plainstep(const std::vector<zu_tactor*>& actors, std::vector<Plain>& pla
         p.velz = vz > -0.001f && vz < 0.001f ? 0.0f : vz;
         zu_actor_move(a, dx + p.driftx * tf, 0.0f, dz + p.driftz * tf);
     }
-    return zu_actor_testcol2d(a, a->colmask, p.offset, p.cylinder, p.sphere);
+    return zu_actor_testcol2d(a, a->colid, p.offset, p.cylinder, p.sphere);
 }
 
 // ---- the start state of actor i ----
@@ -336,14 +336,14 @@ struct Scene {
             const Start s = startof(i);
             zu_tphysic* p = physic[i];
             zu_tactor* a = p->actor;
-            a->flag = ZU_ACTOR_DISPLAYED, a->colmask = 1, a->pushradius = 10.0f, a->floorheight = kFloor;
+            a->flag = ZU_ACTOR_DISPLAYED, a->colid = 1, a->colradius = 10.0f, a->colpos[1] = kFloor;
             zu_actor_standinsetposition(a, s.x, s.y, s.z);
             p->flag = ZU_PHYSIC_ENABLED | (s.falling ? ZU_PHYSIC_FALLING : 0u);
             p->velx = s.velx, p->velz = s.velz, p->pushx = s.pushx, p->pushz = 0.0f;
             p->driftx = 0.0f, p->driftz = s.driftz;
             p->fallstart = s.y, p->startvelocity = 0.0f, p->falltime = 0, p->fallheight = 0.0f;
             zu_tactor* b = plainactors[i];
-            b->flag = a->flag, b->colmask = a->colmask, b->pushradius = a->pushradius, b->floorheight = kFloor;
+            b->flag = a->flag, b->colid = a->colid, b->colradius = a->colradius, b->colpos[1] = kFloor;
             zu_actor_standinsetposition(b, s.x, s.y, s.z);
             plain[i] = Plain{p->flag,   p->coloffset, p->cylinderradius, p->sphereradius, 0.0f, s.driftz, s.pushx,
                              0.0f,      s.velx,       s.velz,            p->gravity,      0.0f, s.y,      0.0f,
@@ -363,9 +363,9 @@ struct Scene {
         for (int32_t i = 0; i < kActors; ++i) {
             const zu_tactor* a = physic[i]->actor;
             const zu_tactor* q = plainactors[i];
-            if (a->posx != q->posx || a->posy != q->posy || a->posz != q->posz) {
-                std::fprintf(stderr, "actor %d: (%g %g %g) against (%g %g %g)\n", i, a->posx, a->posy, a->posz,
-                             q->posx, q->posy, q->posz);
+            if (a->pos[0] != q->pos[0] || a->pos[1] != q->pos[1] || a->pos[2] != q->pos[2]) {
+                std::fprintf(stderr, "actor %d: (%g %g %g) against (%g %g %g)\n", i, a->pos[0], a->pos[1], a->pos[2],
+                             q->pos[0], q->pos[1], q->pos[2]);
                 return false;
             }
         }

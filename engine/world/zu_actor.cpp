@@ -1,10 +1,12 @@
-// STAND-IN of the actor module: see zu_actor.h.
+// Actors: the record, its lifecycle and accessors; the STAND-IN sound,
+// move and collision (see zu_actor.h).
 #include "zu_actor.h"
 
 #include <cmath>
 
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_mem.h"
 #include "zu_physic.h"
 #include "zu_world3d_test.h"
 
@@ -14,6 +16,23 @@ struct zu_tactorglobal {
 };
 zu_tactorglobal ptr_tactor;
 }  // namespace
+
+namespace {
+constexpr const char* kSource = "zu_actor";
+}
+
+zu_tactor* zu_actor_new()
+{
+    return static_cast<zu_tactor*>(zu_mem_clearallocdebug(sizeof(zu_tactor), kSource, __LINE__));
+}
+
+void zu_actor_free(zu_tactor* actor)
+{
+    if (!actor) return;
+    if (--actor->ref >= 0) return;
+    if (actor->parentclass && actor->parentclasscb) actor->parentclasscb(actor->parentclass);
+    zu_mem_deallocdebug(actor, kSource, __LINE__);
+}
 
 zu_tautomat* zu_actor_getptrautomat(zu_tactor* actor) { return actor ? actor->automat : nullptr; }
 
@@ -38,9 +57,9 @@ int32_t zu_actor_getdisplaystate(zu_tactor* actor) { return actor && (actor->fla
 void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz)
 {
     if (!actor) return;
-    actor->posx += dx;
-    actor->posy += dy;
-    actor->posz += dz;
+    actor->pos[0] += dx;
+    actor->pos[1] += dy;
+    actor->pos[2] += dz;
 }
 
 int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float cylinderradius, float sphereradius)
@@ -52,33 +71,32 @@ int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float 
         actor->flag &= ~ZU_ACTOR_COLLIDED;
         hit = 1;
     }
-    zu_tworld3d* world = zu_base_getworld(zu_base_standingetinstalled());
+    zu_tworld3d* world = zu_base_getworld(main_tbase);
     if (world) {
-        float x = actor->posx, y = actor->posy + offset, z = actor->posz;
+        float x = actor->pos[0], y = actor->pos[1] + offset, z = actor->pos[2];
         float nx = 0.0f, ny = 0.0f, nz = 0.0f;
-        if (zu_world3d_testcol3dcylinder(world, mask, &x, &y, &z, &nx, &ny, &nz, actor->lastx, actor->posy + offset,
-                                         actor->lastz, cylinderradius))
+        if (zu_world3d_testcol3dcylinder(world, mask, &x, &y, &z, &nx, &ny, &nz, actor->colpos[0], actor->pos[1] + offset,
+                                         actor->colpos[2], cylinderradius))
             hit = 1;
-        actor->posx = x;
-        actor->posz = z;
+        actor->pos[0] = x;
+        actor->pos[2] = z;
         // The floor: straight down (y grows downward) from the test point.
-        float fx = x, fy = actor->posy + offset + ZU_ACTOR_FLOORPROBE, fz = z;
-        if (zu_world3d_testcol3dcylinder(world, mask, &fx, &fy, &fz, &nx, &ny, &nz, x, actor->posy + offset, z, 0.0f))
-            actor->floorheight = fy;
+        float fx = x, fy = actor->pos[1] + offset + ZU_ACTOR_FLOORPROBE, fz = z;
+        if (zu_world3d_testcol3dcylinder(world, mask, &fx, &fy, &fz, &nx, &ny, &nz, x, actor->pos[1] + offset, z, 0.0f))
+            actor->colpos[1] = fy;
         else
-            actor->floorheight = ZU_ACTOR_NOFLOOR;
+            actor->colpos[1] = ZU_ACTOR_NOFLOOR;
     }
-    actor->lastx = actor->posx;
-    actor->lasty = actor->posy;
-    actor->lastz = actor->posz;
+    actor->colpos[0] = actor->pos[0];
+    actor->colpos[2] = actor->pos[2];
     return hit;
 }
 
 int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b)
 {
-    if (!a || !b || a == b || (a->flag & ZU_ACTOR_NOPUSH) || !(a->colmask & b->colmask)) return 0;
-    const float dx = b->posx - a->posx, dz = b->posz - a->posz;
-    const float reach = a->pushradius + b->pushradius;
+    if (!a || !b || a == b || (a->flag & ZU_ACTOR_NOPUSH) || !(a->colid & b->colid)) return 0;
+    const float dx = b->pos[0] - a->pos[0], dz = b->pos[2] - a->pos[2];
+    const float reach = a->colradius + b->colradius;
     const float d2 = dx * dx + dz * dz;
     if (!(d2 < reach * reach)) return 0;
     const float d = std::sqrt(d2);
@@ -88,19 +106,19 @@ int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b)
     const bool afixed = (a->flag & ZU_ACTOR_PUSHFIXED) != 0, bfixed = (b->flag & ZU_ACTOR_PUSHFIXED) != 0;
     const float ashare = afixed ? 0.0f : bfixed ? 1.0f : 0.5f;
     const float bshare = bfixed ? 0.0f : afixed ? 1.0f : 0.5f;
-    a->posx -= ux * overlap * ashare;
-    a->posz -= uz * overlap * ashare;
-    b->posx += ux * overlap * bshare;
-    b->posz += uz * overlap * bshare;
+    a->pos[0] -= ux * overlap * ashare;
+    a->pos[2] -= uz * overlap * ashare;
+    b->pos[0] += ux * overlap * bshare;
+    b->pos[2] += uz * overlap * bshare;
     return 1;
 }
 
 void zu_actor_standinsetposition(zu_tactor* actor, float x, float y, float z)
 {
     if (!actor) return;
-    actor->posx = actor->lastx = x;
-    actor->posy = actor->lasty = y;
-    actor->posz = actor->lastz = z;
+    actor->pos[0] = actor->colpos[0] = x;
+    actor->pos[1] = y;
+    actor->pos[2] = actor->colpos[2] = z;
 }
 
 namespace {
@@ -122,10 +140,10 @@ void getpushers(zu_tactor* const* actors, int32_t count, zu_tactor** byautomat, 
     *nbautomat = na;
     *nbphysic = np;
 }
-float gety(zu_tactor* actor) { return actor->posy; }
-void sety(zu_tactor* actor, float y) { actor->posy = y; }
-float getfloorheight(zu_tactor* actor) { return actor->floorheight; }
-uint32_t getcolmask(zu_tactor* actor) { return actor->colmask; }
+float gety(zu_tactor* actor) { return actor->pos[1]; }
+void sety(zu_tactor* actor, float y) { actor->pos[1] = y; }
+float getfloorheight(zu_tactor* actor) { return actor->colpos[1]; }
+uint32_t getcolmask(zu_tactor* actor) { return actor->colid; }
 
 constexpr zu_tactorimports kActorImports = {.getflag = getflag,
                                             .setflag = setflag,
@@ -152,3 +170,41 @@ void zu_actor_reset()
     ptr_tactor.calls.clear();
     ptr_tactor.calls.shrink_to_fit();
 }
+
+// STUB: the actor's accessors, filled by the actor module.
+const char* zu_actor_getname(zu_tactor*) { return nullptr; }
+void zu_actor_setname(zu_tactor*, const char*) {}
+const char* zu_actor_getclassname(zu_tactor*) { return nullptr; }
+void zu_actor_setclassname(zu_tactor*, const char*) {}
+zu_tkos* zu_actor_getclass(zu_tactor*) { return nullptr; }
+void zu_actor_setclass(zu_tactor*, zu_tkos*) {}
+int32_t zu_actor_getmodelindex(zu_tactor*) { return 0; }
+void zu_actor_setmodelindex(zu_tbase*, zu_tactor*, int32_t) {}
+const char* zu_actor_getmodelname(zu_tbase*, zu_tactor*) { return nullptr; }
+void zu_actor_setmodelname(zu_tbase*, zu_tactor*, const char*) {}
+zu_tmodel* zu_actor_getmodel(zu_tactor*) { return nullptr; }
+zu_tskin* zu_actor_getskin(zu_tactor*) { return nullptr; }
+zu_tfield* zu_actor_getfield(zu_tactor*) { return nullptr; }
+void zu_actor_setfield(zu_tactor*, zu_tfield*) {}
+zu_tphysic* zu_actor_getphysic(zu_tactor*) { return nullptr; }
+void* zu_actor_getuserpointer(zu_tactor*) { return nullptr; }
+void zu_actor_setuserpointer(zu_tactor*, void*) {}
+int32_t zu_actor_getcurrentsector(zu_tactor*) { return 0; }
+void zu_actor_setdisplayon(zu_tactor*) {}
+void zu_actor_setdisplayoff(zu_tactor*) {}
+float zu_actor_getautodisabledistance(zu_tactor*) { return 0.0f; }
+void zu_actor_setautodisabledistance(zu_tactor*, float) {}
+float zu_actor_getautohidedistance(zu_tactor*) { return 0.0f; }
+void zu_actor_setautohidedistance(zu_tactor*, float) {}
+void zu_actor_getboundingsize(zu_tactor*, float*, float*, float*, float*) {}
+void zu_actor_setboundingsize(zu_tactor*, float, float, float, float) {}
+void zu_actor_insertcustommatrix(zu_tactor*) {}
+void zu_actor_deletecustommatrix(zu_tactor*) {}
+zu_tmatrix* zu_actor_getcustommatrix(zu_tactor*) { return nullptr; }
+void zu_actor_clonevar(zu_tactor*) {}
+void* zu_actor_getclonedvar(zu_tactor*) { return nullptr; }
+void zu_actor_freeclonedvar(zu_tactor*) {}
+int32_t zu_actor_addref(zu_tactor*) { return 0; }
+int32_t zu_actor_getref(zu_tactor*) { return 0; }
+void zu_actor_setparentclass(zu_tactor*, void*, zu_tactorreleasecallback) {}
+void* zu_actor_getparentclass(zu_tactor*) { return nullptr; }

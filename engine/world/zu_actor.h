@@ -1,29 +1,32 @@
 // Actors.
 //
-// STAND-IN: the automaton query and the sound start and stop that the
-// subtitle voices use, and what the per-actor physics reads and calls (the
-// flag word, the physics and automaton fields, the position, the floor
-// height, the collision mask; moving, the push apart and the collision test
-// against the installed level's world), with their final signatures. A
-// stand-in actor is a bare record (see zu_base.h for making levels and
-// actors); playing and stopping record their calls, in order, so tests can
-// check them. Replaced by the actor module.
+// An actor is one game object placed in a level: an instance of one of the
+// level's animated models with its own position and angles, animation state,
+// collision cylinder, script class, message queue and remembered 3D sound.
+// The level owns its actors in its actor table (zu_base.h).
+//
+// STAND-IN until the actors' links, movement, collision, messages and sound
+// come: the sound start and stop that the subtitle voices use, the move and
+// the collision test and push apart that the per-actor physics calls, with
+// their final signatures. Playing and stopping record their calls, in order,
+// so tests can check them.
 //
 // The stand-in's collision test, in the horizontal plane: the actor's test
 // point (its position raised by the vertical offset, y growing downward)
-// moves from where the last test left it to where the actor is now, as a
-// cylinder of the given radius through the world (zu_world3d_testcol3dcylinder
-// with the collision mask); the actor takes the resolved x and z. The floor
-// height is then where a line straight down from the test point first meets
-// the world, within ZU_ACTOR_FLOORPROBE; with nothing below, it is
-// ZU_ACTOR_NOFLOOR, so the actor falls. Without an installed level or world
-// the actor keeps its place and its floor height. The sphere size is not
-// used by the stand-in.
+// moves from where the last test left it (the collision position) to where
+// the actor is now, as a cylinder of the given radius through the world
+// (zu_world3d_testcol3dcylinder with the collision mask); the actor takes the
+// resolved x and z. The floor height (the collision position's y) is then
+// where a line straight down from the test point first meets the world,
+// within ZU_ACTOR_FLOORPROBE; with nothing below, it is ZU_ACTOR_NOFLOOR, so
+// the actor falls. Without an installed level or world the actor keeps its
+// place and its floor height. The sphere size is not used by the stand-in.
 //
 // The stand-in's push apart: two actors whose horizontal centres lie closer
-// than the sum of their push radii are each moved half the overlap apart
-// along the line between them (along +x when they coincide); an actor
-// carrying flag 0x20 is never moved, the other then takes the whole overlap.
+// than the sum of their collision cylinder radii are each moved half the
+// overlap apart along the line between them (along +x when they coincide);
+// an actor carrying flag 0x20 is never moved, the other then takes the whole
+// overlap.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,29 +34,155 @@
 
 #include "zu_actorimports.h"
 
-struct zu_tbase;
 struct zu_tautomat;
+struct zu_tbase;
+struct zu_tfield;
+struct zu_tkos;
+struct zu_tlist;
+struct zu_tmatrix;
+struct zu_tmodel;
+struct zu_tobj3d;
 struct zu_tphysic;
+struct zu_tskin;
 
 // How far below its test point the collision test looks for the floor, and
 // the floor height when there is none.
 constexpr float ZU_ACTOR_FLOORPROBE = 100000.0f;
 constexpr float ZU_ACTOR_NOFLOOR = 1.0e9f;
 
-struct zu_tactor {
-    zu_tautomat* automat;  // behaviour automaton, or null
-    int32_t soundstate;    // 0 idle, 1 playing, 2 waiting
-    uint32_t flag;         // ZU_ACTOR_DISPLAYED, ZU_ACTOR_COLLIDED, ZU_ACTOR_PUSHFIXED, ZU_ACTOR_NOPUSH
-    zu_tphysic* physic;    // attached physics object, or null
-    float posx, posy, posz;
-    float lastx, lasty, lastz;  // where the last collision test left the actor
-    float floorheight;          // found by the last collision test
-    uint32_t colmask;
-    float pushradius;  // radius used to push actors apart
+// Actor flag bits (0x1, 0x8, 0x20 and 0x40 are in zu_actorimports.h, read
+// below the actor).
+enum : uint32_t {
+    ZU_ACTOR_DELETE = 0x2,
+    ZU_ACTOR_BLENDANIM = 0x4,
+    ZU_ACTOR_FORCECOLLISION = ZU_ACTOR_COLLIDED,
+    ZU_ACTOR_NOCOLLISION2D = 0x10,
+    ZU_ACTOR_NOCOLLISION3D = ZU_ACTOR_PUSHFIXED,
+    ZU_ACTOR_NOCOLLISIONACTOR = ZU_ACTOR_NOPUSH,
+    ZU_ACTOR_SHADOW = 0x80,
+    ZU_ACTOR_HIT = 0x100,
+    ZU_ACTOR_VISIBLE = 0x200,
+    ZU_ACTOR_PAUSEANIM = 0x400,
 };
 
+using zu_tactorreleasecallback = void (*)(void* object);
+
+struct zu_tactor {
+    char name[512];  // first: the record is also its name
+    char classname[512];
+    void* parentclass;
+    int32_t ref;
+    zu_tactorreleasecallback parentclasscb;
+    uint32_t flag;
+    int32_t modelindex;
+    zu_tmodel* model;
+    zu_tactor* linkparent;
+    zu_tobj3d* linkobj[3];
+    zu_tactor* linknext;
+    zu_tfield* field;  // owned
+    zu_tphysic* physic;
+    zu_tautomat* automat;
+    int32_t lastcount;
+    int32_t animcount;
+    int32_t currentanim;
+    int32_t nextanim;
+    int32_t blendanimcount;
+    int32_t blendanimnumber;
+    float blendfactor;
+    int32_t timefactor;  // 256 normal speed
+    uint32_t animevent;
+    void* userpointer;
+    zu_tmatrix* custommatrix;  // owned
+    int32_t currentsector;
+    float colheight;
+    float colradius;
+    uint32_t colid;
+    float boundingsize[4];
+    float autodisabledistance;
+    float autohidedistance;
+    float firstpos[3];
+    int32_t firstang[3];
+    float prevpos[3];
+    float pos[3];
+    float colpos[3];  // y: the floor height found by the last collision test
+    float groundnormal[3];
+    int32_t ang[3];
+    int32_t headang[3];
+    int32_t kosresult;
+    zu_tkos* kos;
+    int32_t labelinstall;
+    int32_t labeluninstall;
+    int32_t labelmanage;
+    int32_t labeldisplay2d;
+    int32_t labeldisplay3d;
+    int32_t labelmemorycardload;
+    int32_t labelmemorycardsave;
+    int32_t nbmessage;
+    zu_tlist* message;      // newest first
+    zu_tlist* lastmessage;  // oldest, null when empty
+    int32_t soundstate;     // 0 none, 1 waiting, 2 playing
+    char soundname[512];
+    int32_t soundvoice;
+    uint32_t soundflag;
+    int32_t soundpitch;
+    int32_t soundvolume;
+    float soundrange;
+    float cameradistance;
+    void* clonedvar;  // owned
+    float col3dnormal[3];
+};
+
+// ---- lifecycle and facade link ----
+zu_tactor* zu_actor_new();
+void zu_actor_free(zu_tactor* actor);
+int32_t zu_actor_addref(zu_tactor* actor);
+int32_t zu_actor_getref(zu_tactor* actor);
+void zu_actor_setparentclass(zu_tactor* actor, void* object, zu_tactorreleasecallback callback);
+void* zu_actor_getparentclass(zu_tactor* actor);
+
+// ---- plain accessors ----
+const char* zu_actor_getname(zu_tactor* actor);
+void zu_actor_setname(zu_tactor* actor, const char* name);
+const char* zu_actor_getclassname(zu_tactor* actor);
+void zu_actor_setclassname(zu_tactor* actor, const char* name);
+zu_tkos* zu_actor_getclass(zu_tactor* actor);
+void zu_actor_setclass(zu_tactor* actor, zu_tkos* kos);
+int32_t zu_actor_getmodelindex(zu_tactor* actor);
+void zu_actor_setmodelindex(zu_tbase* level, zu_tactor* actor, int32_t index);
+const char* zu_actor_getmodelname(zu_tbase* level, zu_tactor* actor);
+void zu_actor_setmodelname(zu_tbase* level, zu_tactor* actor, const char* name);
+zu_tmodel* zu_actor_getmodel(zu_tactor* actor);
+zu_tskin* zu_actor_getskin(zu_tactor* actor);
+zu_tfield* zu_actor_getfield(zu_tactor* actor);
+void zu_actor_setfield(zu_tactor* actor, zu_tfield* field);
+zu_tphysic* zu_actor_getphysic(zu_tactor* actor);
 // The actor's behaviour automaton, or null (also for a null actor).
 zu_tautomat* zu_actor_getptrautomat(zu_tactor* actor);
+void* zu_actor_getuserpointer(zu_tactor* actor);
+void zu_actor_setuserpointer(zu_tactor* actor, void* pointer);
+int32_t zu_actor_getcurrentsector(zu_tactor* actor);
+// 1 when the actor's flag 0x1 (displayed) is set, else 0 (0 for null).
+int32_t zu_actor_getdisplaystate(zu_tactor* actor);
+void zu_actor_setdisplayon(zu_tactor* actor);
+void zu_actor_setdisplayoff(zu_tactor* actor);
+float zu_actor_getautodisabledistance(zu_tactor* actor);
+void zu_actor_setautodisabledistance(zu_tactor* actor, float distance);
+float zu_actor_getautohidedistance(zu_tactor* actor);
+void zu_actor_setautohidedistance(zu_tactor* actor, float distance);
+void zu_actor_getboundingsize(zu_tactor* actor, float* a, float* b, float* c, float* d);
+void zu_actor_setboundingsize(zu_tactor* actor, float a, float b, float c, float d);
+
+// ---- custom matrix ----
+void zu_actor_insertcustommatrix(zu_tactor* actor);
+void zu_actor_deletecustommatrix(zu_tactor* actor);
+zu_tmatrix* zu_actor_getcustommatrix(zu_tactor* actor);
+
+// ---- cloned script variables ----
+void zu_actor_clonevar(zu_tactor* actor);
+void* zu_actor_getclonedvar(zu_tactor* actor);
+void zu_actor_freeclonedvar(zu_tactor* actor);
+
+// ---- STAND-IN: sound, move, collision (see the head of this file) ----
 // Plays the sound at the actor, heard from the level's camera within the
 // distance; nothing (-1) when the level or the actor is null or the name is
 // empty. Gives the voice handle or -1.
@@ -61,9 +190,6 @@ int32_t zu_actor_playsound(zu_tbase* level, zu_tactor* actor, const char* name, 
                            int32_t mode, float distance);
 // Stops the actor's playing sound; nothing for a null or idle actor.
 void zu_actor_stopsound(zu_tactor* actor);
-
-// 1 when the actor's flag 0x1 (displayed) is set, else 0 (0 for null).
-int32_t zu_actor_getdisplaystate(zu_tactor* actor);
 // Adds the offset to the actor's position.
 void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz);
 // Resolves the actor's move since the last test against the installed level

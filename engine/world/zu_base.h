@@ -1,62 +1,358 @@
 // Levels.
 //
-// STAND-IN: the actor list queries that the subtitle voices use, and the
-// flag word, world and model table that the skins and models use, with their
-// final signatures. A stand-in level is a bare record holding its actors,
-// world and models; tests make them with zu_base_standinnew and
-// zu_base_standinaddactor and everything is freed by zu_base_reset (a level's
-// models and world by zu_base_standinfree). Replaced by the level module.
+// A level (the "base") is a world plus everything placed in it: animated
+// models, actors, lights, projected shadows, named data bundles, level
+// bitmaps, paths, path-finding graphs, event boxes and the level's compiled
+// script code. It is stored as a world file whose USER chunk holds one BASE
+// chunk.
+//
+// Sources:
+//   zu_base.cpp          record, new, free, check, references, flags, the
+//                        import table handed down, the install stand-in
+//   zu_base_tables.cpp   the element tables (models, actors, lights,
+//                        bitmaps, paths, graphs, event boxes)
+//   zu_base_shadow.cpp   shadow rows, bundles, level-wide settings
+//   zu_base_props.cpp    name, world, field, quit, blend, locks, camera
+//   zu_base_chunck.cpp   the BASE chunk, load and save by name
+//
+// Structural operations on an installed level assert ("Error, base is
+// allready installed!") and then change nothing: the frame steps still reach
+// what they would free or move.
+//
+// STAND-IN: installing a level (zu_base_standininstall) only makes it the
+// current level for the localizer and the physics step; the install, start
+// and frame cycle come with the level's frame loop.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "zu_baseimports.h"
 
 struct zu_tactor;
+struct zu_teventbox;
+struct zu_tfield;
+struct zu_tkos;
+struct zu_tlight;
+struct zu_tmaterial3d;
 struct zu_tmodel;
+struct zu_tpath;
+struct zu_tpathfind;
+struct zu_tscn3d;
+struct zu_tbitmap;
 struct zu_tworld3d;
+struct zu_txarray;
 
-struct zu_tbase {
-    std::vector<zu_tactor*> actors;
-    uint32_t flag = 0;              // ZU_BASE_INSTALLED, ZU_BASE_SKINBLEND
-    zu_tworld3d* world = nullptr;   // owned
-    std::vector<zu_tmodel*> model;  // owned
+using zu_tbasereleasecallback = void (*)(void* object);
+
+// Level flag bits (0x40 installed and 0x100 blend mode are in
+// zu_baseimports.h, read below the level).
+enum : uint32_t {
+    ZU_BASE_QUIT = 0x1,
+    ZU_BASE_LOCKED = 0x2,
+    ZU_BASE_DISPLAYLOCKED = 0x4,
+    ZU_BASE_SHADOW = 0x8,
+    ZU_BASE_AUTOMATMANAGED = 0x10,
+    ZU_BASE_DISPLAYCLOSED = 0x20,
+    ZU_BASE_MANAGING = 0x80,
+    ZU_BASE_BLEND = ZU_BASE_SKINBLEND,
 };
 
-// 1 when the level's flag 0x40 is set, else 0 (0 for null).
+// Level-wide defaults, set at every start.
+constexpr float ZU_BASE_DISTANCELOD1 = 1024.0f;
+constexpr float ZU_BASE_DISTANCELOD2 = 2048.0f;
+constexpr float ZU_BASE_SHADOWPRECISION = 3.0f;
+constexpr float ZU_BASE_SHADOWDISTANCE = 1024.0f;
+
+// One projected shadow: a scene object of a world sector (the whole sector
+// scene when the object name is empty) casting onto the world.
+struct zu_tbaseshadow {
+    char sectorname[512];
+    char objectname[512];
+    char materialname[512];
+    int32_t sector;      // resolved at start
+    zu_tscn3d* scene;    // resolved at start
+    int32_t object;      // resolved at start, -1 when none
+    float pos[3];
+    int32_t ang[3];
+    int32_t color[4];    // in the order of the global shadow colour
+    int32_t render;      // 2 when the file gives none
+    int32_t material;    // resolved at start
+    float precision;     // 3.0 when inserted; not stored in files
+    float distance;      // drawn only nearer than this
+};
+
+// One named block of user data stored with the level.
+struct zu_tbasebundle {
+    char name[64];
+    char type[64];
+    void* data;          // owned; packed when crunch is non-zero
+    int32_t size;        // unpacked bytes
+    int32_t crunch;      // packing method, 0 unpacked
+    int32_t crunchsize;  // packed bytes when crunch is non-zero
+};
+
+struct zu_tbase {
+    char name[512];
+    uint32_t flag;
+    int32_t quitvalue;
+    void* parentclass;
+    zu_tbasereleasecallback parentclasscb;
+    int32_t ref;
+    zu_tworld3d* world;  // owned, never null once made
+    zu_tfield* field;    // owned, may be null
+    uint32_t timer;      // managed milliseconds
+    int32_t camerasector;
+    float camerapos[3];
+    int32_t cameraang[3];
+    // Tables: a count and a contiguous array of element pointers.
+    int32_t nbmodel;
+    zu_tmodel** ptrmodel;
+    int32_t nbactor;
+    zu_tactor** ptractor;
+    int32_t nblight;
+    zu_tlight** ptrlight;
+    int32_t nbshadow;
+    zu_tbaseshadow* ptrshadow;  // rows by value
+    int32_t nbbitmap;
+    zu_tmaterial3d** ptrbitmap;
+    int32_t nbpath;
+    zu_tpath** ptrpath;
+    int32_t nbpathfind;
+    zu_tpathfind** ptrpathfind;
+    zu_txarray* eventbox;  // cells of one zu_teventbox pointer; null when none
+    // Run-time lists, between install and uninstall.
+    zu_txarray* projectile;
+    zu_txarray* projectilevar;
+    zu_txarray* immediatelight;
+    int32_t kosresult;
+    zu_tkos* koslink;  // the classes loaded from the level's code
+    zu_tkos* kos;      // the class named "base"
+    int32_t labelinstall;
+    int32_t labeluninstall;
+    int32_t labelmanage;
+    int32_t labeldisplay2d;
+    int32_t labeldisplay3d;
+    int32_t labelmemorycardload;
+    int32_t labelmemorycardsave;
+    zu_txarray* message;
+    int32_t kozsize;  // packed script code
+    void* koz;        // owned
+    // Plug-in callbacks found at install.
+    void* managecb;
+    void* display2dcb;
+    void* display3dbegincb;
+    void* display3dendcb;
+    void* display3dactorbegincb;
+    void* display3dactorendcb;
+    void* skininitanimcb;
+    void* skinupdateanimcb;
+    float distancelod1;
+    float distancelod2;
+    int32_t globalshadowcolor[4];
+    int32_t globalshadowrender;
+    int32_t globalshadowmaterial;
+    int32_t globalshadowcollisionid;
+    float globalshadowprecision;
+    float globalshadowdistance;
+    zu_txarray* bundle;  // cells of zu_tbasebundle; null when none
+};
+
+// The installed level, or null.
+extern zu_tbase* main_tbase;
+
+// ---- zu_base.cpp ----
+zu_tbase* zu_base_new();
+void zu_base_free(zu_tbase* level);
+int32_t zu_base_addref(zu_tbase* level);
+int32_t zu_base_getref(zu_tbase* level);
+void zu_base_setparentclass(zu_tbase* level, void* object, zu_tbasereleasecallback callback);
+void* zu_base_getparentclass(zu_tbase* level);
+void zu_base_check(zu_tbase* level);
+// 1 when the level's flag 0x40 (installed), respectively 0x80 (managing),
+// is set, else 0 (0 for null).
 int32_t zu_base_isinstalled(zu_tbase* level);
+int32_t zu_base_ismanaging(zu_tbase* level);
+zu_tbase* zu_base_getinstalledbase();
+// The flag word (read below the level through the import table).
 uint32_t zu_base_getflag(zu_tbase* level);
 void zu_base_setflag(zu_tbase* level, uint32_t flag);
-zu_tworld3d* zu_base_getworld(zu_tbase* level);
-// The level takes the world (a previous one is freed with its models' skins
-// first released: set the world before loading models).
-void zu_base_setworld(zu_tbase* level, zu_tworld3d* world);
-int32_t zu_base_getnbmodel(zu_tbase* level);
-zu_tmodel* zu_base_getindexedmodel(zu_tbase* level, int32_t index);
-
-// The number of actors of the level (the level must not be null).
-int32_t zu_base_getnbactor(zu_tbase* level);
-// The actor at the index, or null outside 0 to count - 1.
-zu_tactor* zu_base_getindexedactor(zu_tbase* level, int32_t index);
-
-void zu_base_reset();
-
-// Hands the localizer the level's voices (zu_baseimports.h).
+// Asserts "Error, base is allready installed!" when the level is installed;
+// non-zero when it was (the caller then changes nothing).
+int32_t zu_base_assertnotinstalled(zu_tbase* level, const char* file, int32_t line);
+// Hands the modules below the level their table (zu_baseimports.h).
 void zu_base_link();
-
-// Makes the level the current one (the localizer's speaking level and the
-// level whose actors the physics step walks among it); uninstall drops it.
-// STAND-IN for the level module's level installation.
+void zu_base_reset();
+// STAND-IN for the level's install: makes the level main_tbase, sets its
+// flag 0x40 and hands it to the localizer and the physics step; uninstall
+// undoes it.
 void zu_base_standininstall(zu_tbase* level);
 void zu_base_standinuninstall();
-// The current level, or null.
-zu_tbase* zu_base_standingetinstalled();
-
-// ---- stand-in levels and actors (tests) ----
+// STAND-IN helpers (tests, until they build levels through the tables and
+// the level's world tools): a new level that zu_base_reset frees; freeing a
+// level's models and world (the level stays, empty); replacing the world (the
+// old one is freed: set the world before loading models); an actor appended
+// to the level (kept for zu_base_reset when the level is null), with a new
+// automaton of that sound distance when hasautomat is non-zero.
 zu_tbase* zu_base_standinnew();
-// Frees the level's models (with its world) and then its world; the level
-// stays, empty.
 void zu_base_standinfree(zu_tbase* level);
-// Adds an actor (with a new automaton of that sound distance when
-// hasautomat is non-zero) to the level and gives it.
+void zu_base_setworld(zu_tbase* level, zu_tworld3d* world);
+zu_tworld3d* zu_base_getworld(zu_tbase* level);
 zu_tactor* zu_base_standinaddactor(zu_tbase* level, int32_t hasautomat, float sounddistance);
+
+// ---- zu_base_tables.cpp ----
+int32_t zu_base_insertmodel(zu_tbase* level, const char* name);
+void zu_base_deletemodel(zu_tbase* level, int32_t index);
+int32_t zu_base_getnbmodel(zu_tbase* level);
+zu_tmodel* zu_base_getindexedmodel(zu_tbase* level, int32_t index);
+zu_tmodel* zu_base_getnamedmodel(zu_tbase* level, const char* name);
+int32_t zu_base_getmodelindex(zu_tbase* level, zu_tmodel* model);
+
+int32_t zu_base_insertactor(zu_tbase* level, const char* name, int32_t model, float x, float y, float z, int32_t ax,
+                            int32_t ay, int32_t az);
+void zu_base_deleteactor(zu_tbase* level, int32_t index);
+void zu_base_copyactor(zu_tbase* level, int32_t index);
+int32_t zu_base_getnbactor(zu_tbase* level);
+zu_tactor* zu_base_getindexedactor(zu_tbase* level, int32_t index);
+zu_tactor* zu_base_getnamedactor(zu_tbase* level, const char* name);
+int32_t zu_base_getactorindex(zu_tbase* level, zu_tactor* actor);
+zu_txarray* zu_base_getprojectilexarray(zu_tbase* level);
+
+int32_t zu_base_insertlight(zu_tbase* level, const char* name);
+void zu_base_deletelight(zu_tbase* level, int32_t index);
+void zu_base_freelight(zu_tbase* level);
+int32_t zu_base_getnblight(zu_tbase* level);
+zu_tlight* zu_base_getindexedlight(zu_tbase* level, int32_t index);
+zu_tlight* zu_base_getnamedlight(zu_tbase* level, const char* name);
+int32_t zu_base_getlightindex(zu_tbase* level, zu_tlight* light);
+
+int32_t zu_base_insertbitmap(zu_tbase* level, zu_tbitmap* bitmap);
+void zu_base_deletebitmap(zu_tbase* level, int32_t index);
+void zu_base_freebitmap(zu_tbase* level);
+int32_t zu_base_getnbbitmap(zu_tbase* level);
+zu_tbitmap* zu_base_getindexedbitmap(zu_tbase* level, int32_t index);
+zu_tbitmap* zu_base_getnamedbitmap(zu_tbase* level, const char* name);
+int32_t zu_base_getbitmapindex(zu_tbase* level, zu_tbitmap* bitmap);
+zu_tmaterial3d* zu_base_getindexedbitmapmaterial3d(zu_tbase* level, int32_t index);
+zu_tmaterial3d* zu_base_getnamedbitmapmaterial3d(zu_tbase* level, const char* name);
+int32_t zu_base_getbitmapmaterial3dindex(zu_tbase* level, zu_tmaterial3d* material);
+
+int32_t zu_base_insertpath(zu_tbase* level, zu_tpath* path);
+void zu_base_deletepath(zu_tbase* level, int32_t index);
+void zu_base_copypath(zu_tbase* level, int32_t index);
+void zu_base_freepath(zu_tbase* level);
+int32_t zu_base_getnbpath(zu_tbase* level);
+zu_tpath* zu_base_getindexedpath(zu_tbase* level, int32_t index);
+zu_tpath* zu_base_getnamedpath(zu_tbase* level, const char* name);
+int32_t zu_base_getpathindex(zu_tbase* level, zu_tpath* path);
+
+int32_t zu_base_insertpathfind(zu_tbase* level, zu_tpathfind* graph);
+void zu_base_deletepathfind(zu_tbase* level, int32_t index);
+void zu_base_freepathfind(zu_tbase* level);
+int32_t zu_base_getnbpathfind(zu_tbase* level);
+zu_tpathfind* zu_base_getindexedpathfind(zu_tbase* level, int32_t index);
+zu_tpathfind* zu_base_getnamedpathfind(zu_tbase* level, const char* name);
+int32_t zu_base_getpathfindindex(zu_tbase* level, zu_tpathfind* graph);
+
+int32_t zu_base_inserteventbox(zu_tbase* level, zu_teventbox* box);
+void zu_base_deleteeventbox(zu_tbase* level, int32_t index);
+void zu_base_freeeventbox(zu_tbase* level);
+int32_t zu_base_getnbeventbox(zu_tbase* level);
+zu_teventbox* zu_base_getindexedeventbox(zu_tbase* level, int32_t index);
+zu_teventbox* zu_base_getnamedeventbox(zu_tbase* level, const char* name);
+int32_t zu_base_geteventboxindex(zu_tbase* level, zu_teventbox* box);
+
+// ---- zu_base_shadow.cpp ----
+int32_t zu_base_insertshadow(zu_tbase* level, const char* sectorname, const char* objectname);
+void zu_base_deleteshadow(zu_tbase* level, int32_t index);
+void zu_base_freeshadow(zu_tbase* level);
+int32_t zu_base_getnbshadow(zu_tbase* level);
+void zu_base_getshadowname(zu_tbase* level, int32_t index, char* sectorname, char* objectname);
+void zu_base_setshadowname(zu_tbase* level, int32_t index, const char* sectorname, const char* objectname);
+int32_t zu_base_getshadowindex(zu_tbase* level, const char* sectorname, const char* objectname);
+const char* zu_base_getshadowmaterialname(zu_tbase* level, int32_t index);
+void zu_base_setshadowmaterialname(zu_tbase* level, int32_t index, const char* name);
+int32_t zu_base_getshadowrender(zu_tbase* level, int32_t index);
+void zu_base_setshadowrender(zu_tbase* level, int32_t index, int32_t render);
+void zu_base_getshadowpos(zu_tbase* level, int32_t index, float* x, float* y, float* z);
+void zu_base_setshadowpos(zu_tbase* level, int32_t index, float x, float y, float z);
+void zu_base_getshadowang(zu_tbase* level, int32_t index, int32_t* x, int32_t* y, int32_t* z);
+void zu_base_setshadowang(zu_tbase* level, int32_t index, int32_t x, int32_t y, int32_t z);
+void zu_base_getshadowcolor(zu_tbase* level, int32_t index, int32_t* a, int32_t* r, int32_t* g, int32_t* b);
+void zu_base_setshadowcolor(zu_tbase* level, int32_t index, int32_t a, int32_t r, int32_t g, int32_t b);
+float zu_base_getshadowdistance(zu_tbase* level, int32_t index);
+void zu_base_setshadowdistance(zu_tbase* level, int32_t index, float distance);
+
+int32_t zu_base_insertbundle(zu_tbase* level, const char* name);
+void zu_base_deletebundle(zu_tbase* level, int32_t index);
+void zu_base_freebundle(zu_tbase* level);
+int32_t zu_base_getnbbundle(zu_tbase* level);
+const char* zu_base_getbundlename(zu_tbase* level, int32_t index);
+void zu_base_setbundlename(zu_tbase* level, int32_t index, const char* name);
+const char* zu_base_getbundletype(zu_tbase* level, int32_t index);
+void zu_base_setbundletype(zu_tbase* level, int32_t index, const char* type);
+int32_t zu_base_getbundlesize(zu_tbase* level, int32_t index);
+void zu_base_setbundledata(zu_tbase* level, int32_t index, void* data, int32_t size);
+void* zu_base_getbundlepointer(zu_tbase* level, int32_t index);
+int32_t zu_base_getbundlecrunch(zu_tbase* level, int32_t index);
+void zu_base_crunchbundle(zu_tbase* level, int32_t index, int32_t method);
+
+float zu_base_getdistancelod1(zu_tbase* level);
+void zu_base_setdistancelod1(zu_tbase* level, float distance);
+float zu_base_getdistancelod2(zu_tbase* level);
+void zu_base_setdistancelod2(zu_tbase* level, float distance);
+void zu_base_getglobalshadowcolor(zu_tbase* level, int32_t* a, int32_t* r, int32_t* g, int32_t* b);
+void zu_base_setglobalshadowcolor(zu_tbase* level, int32_t a, int32_t r, int32_t g, int32_t b);
+int32_t zu_base_getglobalshadowrender(zu_tbase* level);
+void zu_base_setglobalshadowrender(zu_tbase* level, int32_t render);
+int32_t zu_base_getglobalshadowmaterial(zu_tbase* level);
+void zu_base_setglobalshadowmaterial(zu_tbase* level, int32_t material);
+uint32_t zu_base_getglobalshadowcollisionid(zu_tbase* level);
+void zu_base_setglobalshadowcollisionid(zu_tbase* level, uint32_t mask);
+float zu_base_getglobalshadowprecision(zu_tbase* level);
+void zu_base_setglobalshadowprecision(zu_tbase* level, float precision);
+float zu_base_getglobalshadowdistance(zu_tbase* level);
+void zu_base_setglobalshadowdistance(zu_tbase* level, float distance);
+
+// ---- zu_base_props.cpp ----
+const char* zu_base_getname(zu_tbase* level);
+void zu_base_setname(zu_tbase* level, const char* name);
+zu_tworld3d* zu_base_getworld3d(zu_tbase* level);
+zu_tfield* zu_base_getfield(zu_tbase* level);
+void zu_base_setfield(zu_tbase* level, zu_tfield* field);
+void zu_base_setflagquit(zu_tbase* level, int32_t value);
+void zu_base_setblendmode(zu_tbase* level, int32_t on);
+int32_t zu_base_getblendmode(zu_tbase* level);
+void zu_base_lock(zu_tbase* level);
+void zu_base_unlock(zu_tbase* level);
+int32_t zu_base_getlock(zu_tbase* level);
+void zu_base_lockdisplay(zu_tbase* level);
+void zu_base_unlockdisplay(zu_tbase* level);
+int32_t zu_base_getlockdisplay(zu_tbase* level);
+void zu_base_getcamerapos(zu_tbase* level, float* x, float* y, float* z);
+void zu_base_setcamerapos(zu_tbase* level, float x, float y, float z);
+void zu_base_getcameraang(zu_tbase* level, int32_t* x, int32_t* y, int32_t* z);
+void zu_base_setcameraang(zu_tbase* level, int32_t x, int32_t y, int32_t z);
+int32_t zu_base_getcamerasector(zu_tbase* level);
+void zu_base_movecamera(zu_tbase* level, float dx, float dy, float dz);
+void zu_base_setcameratarget(zu_tbase* level, float eyex, float eyey, float eyez, float targetx, float targety,
+                             float targetz, int32_t* ax, int32_t* ay, int32_t az);
+void zu_base_setcamerafollow(zu_tbase* level, float* x, float* y, float* z, int32_t ax, int32_t ay, int32_t az,
+                             float height, float distance);
+
+// ---- zu_base_chunck.cpp ----
+// Versions of the BASE format's gates.
+constexpr int32_t ZU_BASE_VERSIONOLD = 256;
+constexpr int32_t ZU_BASE_VERSIONGANI = 258;
+constexpr int32_t ZU_BASE_VERSIONGANINAME = 2052;
+constexpr int32_t ZU_BASE_VERSIONLIGHTFLAG = 4613;
+constexpr int32_t ZU_BASE_VERSIONMODELFLAG = 5633;
+constexpr int32_t ZU_BASE_VERSIONMATERIAL = 5640;
+constexpr int32_t ZU_BASE_VERSIONMODELCHUNK = 5975;
+constexpr int32_t ZU_BASE_VERSIONPACKEDNAME = 6227;
+constexpr int32_t ZU_BASE_VERSIONMODELFLAG2 = 6241;
+constexpr int32_t ZU_BASE_VERSIONLIGHTCHUNK = 6482;
+// The world reader's user-chunk callback: 0, or -1 on failure.
+int32_t zu_base_loadchunck(zu_tworld3d* world, int32_t file, int32_t limit, int32_t offset);
+// The world writer's user-chunk callback: writes the world's level.
+int32_t zu_base_savechunck(zu_tworld3d* world, int32_t file);
+zu_tbase* zu_base_load(const char* name);
+void zu_base_save(zu_tbase* level, const char* name);

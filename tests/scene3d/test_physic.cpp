@@ -41,9 +41,9 @@ protected:
     {
         zu_tactor* a = zu_base_standinaddactor(level, 0, 0.0f);
         a->flag = ZU_ACTOR_DISPLAYED;
-        a->floorheight = kFloor;
-        a->colmask = 1;
-        a->pushradius = pushradius;
+        a->colpos[1] = kFloor;
+        a->colid = 1;
+        a->colradius = pushradius;
         zu_actor_standinsetposition(a, x, y, z);
         zu_tphysic* p = zu_physic_new();
         zu_physic_setactor(p, a);
@@ -85,7 +85,7 @@ TEST_F(PhysicTest, StandingOnTheFloorKeepsTheFloorHeight)
     zu_tphysic* p = body(0, kFloor, 0);
     for (int32_t frame = 0; frame < 5; ++frame) {
         EXPECT_EQ(zu_physic_manage(p), 0);
-        EXPECT_EQ(p->actor->posy, kFloor);
+        EXPECT_EQ(p->actor->pos[1], kFloor);
         EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, 0u);
     }
 }
@@ -105,10 +105,10 @@ TEST_F(PhysicTest, MoreThanTheOffsetAboveTheFloorFallsElseSnaps)
             EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, ZU_PHYSIC_FALLING);
             EXPECT_EQ(p->fallstart, kFloor - c.above);
             EXPECT_EQ(p->falltime, 0);
-            EXPECT_EQ(p->actor->posy, kFloor - c.above);
+            EXPECT_EQ(p->actor->pos[1], kFloor - c.above);
         } else {
             EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, 0u);
-            EXPECT_EQ(p->actor->posy, kFloor);
+            EXPECT_EQ(p->actor->pos[1], kFloor);
         }
     }
 }
@@ -118,10 +118,10 @@ TEST_F(PhysicTest, AFallStartsAtItsStartAndLandsOnTheFloor)
     zu_tphysic* p = body(0, kFloor - 81.0f, 0);
     zu_physic_manage(p);  // starts the fall
     zu_physic_manage(p);  // the first falling step: fall time 0
-    EXPECT_EQ(p->actor->posy, kFloor - 81.0f);
+    EXPECT_EQ(p->actor->pos[1], kFloor - 81.0f);
     EXPECT_EQ(p->falltime, 20);
     zu_physic_manage(p);  // 19 + 20 x (0.002 x 20 - 0)
-    EXPECT_FLOAT_EQ(p->actor->posy, kFloor - 81.0f + 0.8f);
+    EXPECT_FLOAT_EQ(p->actor->pos[1], kFloor - 81.0f + 0.8f);
     EXPECT_EQ(p->falltime, 40);
     int32_t frames = 0;
     while ((p->flag & ZU_PHYSIC_FALLING) && frames < 100) {
@@ -129,11 +129,11 @@ TEST_F(PhysicTest, AFallStartsAtItsStartAndLandsOnTheFloor)
         ++frames;
     }
     EXPECT_LT(frames, 100);
-    EXPECT_EQ(p->actor->posy, kFloor);
+    EXPECT_EQ(p->actor->pos[1], kFloor);
     EXPECT_EQ(p->fallheight, -81.0f);  // fall start minus the landing height
     zu_physic_manage(p);
     EXPECT_EQ(p->flag & ZU_PHYSIC_FALLING, 0u);
-    EXPECT_EQ(p->actor->posy, kFloor);
+    EXPECT_EQ(p->actor->pos[1], kFloor);
 }
 
 TEST_F(PhysicTest, SmallVelocitiesDecayOnTheGroundAndStopAtOnceInTheAir)
@@ -143,12 +143,12 @@ TEST_F(PhysicTest, SmallVelocitiesDecayOnTheGroundAndStopAtOnceInTheAir)
     // 0.005 x 0.99^20 per frame: above 0.001 for 8 frames of 20 ms, then 0.
     float v = 0.005f;
     for (int32_t frame = 0; frame < 12; ++frame) {
-        const float x0 = ground->actor->posx;
+        const float x0 = ground->actor->pos[0];
         zu_physic_manage(ground);
         const float expected = v * std::pow(0.99f, 20.0f);
         if (expected >= 0.001f) {
             EXPECT_NEAR(ground->velx, expected, 1e-6f) << frame;
-            EXPECT_GT(ground->actor->posx, x0) << frame;
+            EXPECT_GT(ground->actor->pos[0], x0) << frame;
             v = ground->velx;
         } else {
             EXPECT_EQ(ground->velx, 0.0f) << frame;
@@ -163,7 +163,7 @@ TEST_F(PhysicTest, SmallVelocitiesDecayOnTheGroundAndStopAtOnceInTheAir)
     air->velz = -0.005f;
     zu_physic_manage(air);
     EXPECT_EQ(air->velz, 0.0f);
-    EXPECT_LT(air->actor->posz, 0.0f);  // it still moved by the damped velocity
+    EXPECT_LT(air->actor->pos[2], 0.0f);  // it still moved by the damped velocity
 }
 
 TEST_F(PhysicTest, DriftIsTimesTheFrameOnTheGroundAndItsSquareInTheAir)
@@ -190,8 +190,8 @@ TEST_F(PhysicTest, DriftIsTimesTheFrameOnTheGroundAndItsSquareInTheAir)
         p->driftx = 1.0f;
         p->velx = c.velx;
         zu_physic_manage(p);
-        EXPECT_NEAR(p->actor->posx - x0, c.moved, 0.01f);
-        EXPECT_EQ(p->actor->posy, c.falling ? kFloor - 1000.0f : kFloor);
+        EXPECT_NEAR(p->actor->pos[0] - x0, c.moved, 0.01f);
+        EXPECT_EQ(p->actor->pos[1], c.falling ? kFloor - 1000.0f : kFloor);
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(PhysicTest, TheFrameIsTakenWithinTheDriversClamp)
         p->driftx = 1.0f;
         p->velx = 0.5f;
         zu_physic_manage(p);
-        EXPECT_NEAR(p->actor->posx - x0, c.moved + (c.moved > 0 ? 49.5f : 0.0f), 0.01f);
+        EXPECT_NEAR(p->actor->pos[0] - x0, c.moved + (c.moved > 0 ? 49.5f : 0.0f), 0.01f);
     }
 }
 
@@ -224,8 +224,8 @@ TEST_F(PhysicTest, OverlappingActorsAreBothMarkedCollided)
     EXPECT_EQ(a->actor->flag & ZU_ACTOR_COLLIDED, 0u);
     EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, ZU_ACTOR_COLLIDED);
     EXPECT_EQ(far->actor->flag & ZU_ACTOR_COLLIDED, 0u);
-    EXPECT_FLOAT_EQ(a->actor->posx, -2.5f);
-    EXPECT_FLOAT_EQ(b->actor->posx, 17.5f);
+    EXPECT_FLOAT_EQ(a->actor->pos[0], -2.5f);
+    EXPECT_FLOAT_EQ(b->actor->pos[0], 17.5f);
     EXPECT_EQ(zu_physic_manage(b), 1);
     EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, 0u);
     EXPECT_EQ(zu_physic_manage(far), 0);
@@ -240,7 +240,7 @@ TEST_F(PhysicTest, OnlyDisplayedEnabledNeighboursArePushed)
     } cases[] = {
         {"neighbour hidden", [](zu_tphysic* o) { o->actor->flag &= ~ZU_ACTOR_DISPLAYED; }, false},
         {"neighbour's physics disabled", [](zu_tphysic* o) { o->flag &= ~ZU_PHYSIC_ENABLED; }, false},
-        {"no common mask bit", [](zu_tphysic* o) { o->actor->colmask = 2; }, false},
+        {"no common mask bit", [](zu_tphysic* o) { o->actor->colid = 2; }, false},
         {"neighbour fixed", [](zu_tphysic* o) { o->actor->flag |= ZU_ACTOR_PUSHFIXED; }, true},
     };
     for (const auto& c : cases) {
@@ -255,8 +255,8 @@ TEST_F(PhysicTest, OnlyDisplayedEnabledNeighboursArePushed)
         zu_physic_manage(a);
         EXPECT_EQ((o->actor->flag & ZU_ACTOR_COLLIDED) != 0, c.pushed);
         if (c.pushed) {
-            EXPECT_EQ(o->actor->posx, 5.0f);  // a fixed one stays, the other takes the whole push
-            EXPECT_FLOAT_EQ(a->actor->posx, -15.0f);
+            EXPECT_EQ(o->actor->pos[0], 5.0f);  // a fixed one stays, the other takes the whole push
+            EXPECT_FLOAT_EQ(a->actor->pos[0], -15.0f);
         }
         for (zu_tphysic* p : {a, o}) zu_physic_free(p);
     }
@@ -268,12 +268,12 @@ TEST_F(PhysicTest, AnActorWithAnEnabledAutomatonIsPushedInTheFirstPass)
     zu_tphysic* a = body(0, kFloor, 0);
     zu_tactor* npc = zu_base_standinaddactor(level, 1, 0.0f);  // automaton, no physics
     npc->flag = ZU_ACTOR_DISPLAYED;
-    npc->colmask = 1;
-    npc->pushradius = 10.0f;
+    npc->colid = 1;
+    npc->colradius = 10.0f;
     zu_actor_standinsetposition(npc, 0, kFloor, 10);
     zu_physic_manage(a);
     EXPECT_EQ(npc->flag & ZU_ACTOR_COLLIDED, ZU_ACTOR_COLLIDED);
-    EXPECT_FLOAT_EQ(npc->posz, 15.0f);
+    EXPECT_FLOAT_EQ(npc->pos[2], 15.0f);
     npc->flag &= ~ZU_ACTOR_COLLIDED;
     npc->automat->flag = 0;  // disabled
     zu_actor_standinsetposition(npc, 0, kFloor, 0);
@@ -290,8 +290,8 @@ TEST_F(PhysicTest, NothingIsDoneWithoutADisplayedActorOrWhenDisabled)
     p->flag = ZU_PHYSIC_ENABLED;
     p->actor->flag = 0;
     EXPECT_EQ(zu_physic_manage(p), 0);
-    EXPECT_EQ(p->actor->posx, 0.0f);
-    EXPECT_EQ(p->actor->posy, kFloor - 5.0f);
+    EXPECT_EQ(p->actor->pos[0], 0.0f);
+    EXPECT_EQ(p->actor->pos[1], kFloor - 5.0f);
     EXPECT_EQ(zu_physic_manage(nullptr), 0);
 }
 
@@ -304,7 +304,7 @@ TEST_F(PhysicTest, UninstallForgetsTheLevel)
     EXPECT_EQ(zu_physic_getlevel(), nullptr);
     zu_physic_manage(a);  // no level: nobody to push
     EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, 0u);
-    EXPECT_EQ(b->actor->posx, 5.0f);
+    EXPECT_EQ(b->actor->pos[0], 5.0f);
 }
 
 int32_t deleted = 0;
@@ -349,12 +349,12 @@ int32_t onebyone(const std::vector<zu_tactor*>& actors, zu_tphysic* p, int32_t t
     float vx = p->velx, vz = p->velz, dx = 0.0f, dz = 0.0f;
     if (p->flag & ZU_PHYSIC_FALLING) {
         const float y = zu_math_getgravity(p->fallstart, p->startvelocity, &p->falltime, p->gravity, t);
-        if (y >= a->floorheight) {
-            a->posy = a->floorheight;
-            p->fallheight = p->fallstart - a->posy;
+        if (y >= a->colpos[1]) {
+            a->pos[1] = a->colpos[1];
+            p->fallheight = p->fallstart - a->pos[1];
             p->flag &= ~ZU_PHYSIC_FALLING;
         } else {
-            a->posy = y;
+            a->pos[1] = y;
         }
         for (int32_t i = 0; i < t; ++i) {
             vx = 99.7f * vx / 100.0f, vz = 99.7f * vz / 100.0f;
@@ -364,11 +364,11 @@ int32_t onebyone(const std::vector<zu_tactor*>& actors, zu_tphysic* p, int32_t t
         p->velz = vz > -0.01f && vz < 0.01f ? 0.0f : vz;
         zu_actor_move(a, dx + p->driftx * tf * tf, 0.0f, dz + p->driftz * tf * tf);
     } else {
-        if (a->posy < a->floorheight + p->coloffset) {
+        if (a->pos[1] < a->colpos[1] + p->coloffset) {
             p->flag |= ZU_PHYSIC_FALLING;
-            p->fallstart = a->posy, p->startvelocity = 0.0f, p->falltime = 0;
+            p->fallstart = a->pos[1], p->startvelocity = 0.0f, p->falltime = 0;
         } else {
-            a->posy = a->floorheight;
+            a->pos[1] = a->colpos[1];
         }
         const float ax = 0.01f * p->pushx, az = 0.01f * p->pushz;
         for (int32_t i = 0; i < t; ++i) {
@@ -379,7 +379,7 @@ int32_t onebyone(const std::vector<zu_tactor*>& actors, zu_tphysic* p, int32_t t
         p->velz = vz > -0.001f && vz < 0.001f ? 0.0f : vz;
         zu_actor_move(a, dx + p->driftx * tf, 0.0f, dz + p->driftz * tf);
     }
-    return zu_actor_testcol2d(a, a->colmask, p->coloffset, p->cylinderradius, p->sphereradius);
+    return zu_actor_testcol2d(a, a->colid, p->coloffset, p->cylinderradius, p->sphereradius);
 }
 
 uint32_t bits(float v)
@@ -413,10 +413,10 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
         a->flag = (next(7) ? ZU_ACTOR_DISPLAYED : 0u) | (next(6) ? 0u : ZU_ACTOR_PUSHFIXED) |
                   (next(8) ? 0u : ZU_ACTOR_NOPUSH);
         if (automat && next(3) == 0) a->automat->flag = 0;
-        a->colmask = next(6) ? 1u : 2u + next(2);
-        a->pushradius = uniform(4.0f, 14.0f);
-        a->floorheight = uniform(50.0f, 150.0f);
-        const float y = next(2) ? a->floorheight - uniform(0.0f, 200.0f) : a->floorheight;
+        a->colid = next(6) ? 1u : 2u + next(2);
+        a->colradius = uniform(4.0f, 14.0f);
+        a->colpos[1] = uniform(50.0f, 150.0f);
+        const float y = next(2) ? a->colpos[1] - uniform(0.0f, 200.0f) : a->colpos[1];
         zu_actor_standinsetposition(a, uniform(0.0f, 120.0f), y, uniform(0.0f, 120.0f));
         zu_tphysic* p = nullptr;
         zu_tphysic* q = nullptr;
@@ -461,9 +461,9 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
             SCOPED_TRACE(i);
             const zu_tactor *a = ours[i], *b = theirs[i];
             ASSERT_EQ(a->flag, b->flag);
-            ASSERT_EQ(bits(a->posx), bits(b->posx));
-            ASSERT_EQ(bits(a->posy), bits(b->posy));
-            ASSERT_EQ(bits(a->posz), bits(b->posz));
+            ASSERT_EQ(bits(a->pos[0]), bits(b->pos[0]));
+            ASSERT_EQ(bits(a->pos[1]), bits(b->pos[1]));
+            ASSERT_EQ(bits(a->pos[2]), bits(b->pos[2]));
             if (!oursp[i]) continue;
             const zu_tphysic *p = oursp[i], *q = theirsp[i];
             ASSERT_EQ(p->flag, q->flag);
@@ -485,12 +485,12 @@ TEST_F(PhysicTest, TheActorsTestResolvesAgainstTheLevelsWorld)
     zu_actor_standinsetposition(a, 4, 0, 10);
     zu_actor_move(a, 8, 0, 0);
     EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 1);
-    EXPECT_NEAR(a->posx, 6.5f, 0.05f);
-    EXPECT_EQ(a->floorheight, ZU_ACTOR_NOFLOOR);  // nothing under it
+    EXPECT_NEAR(a->pos[0], 6.5f, 0.05f);
+    EXPECT_EQ(a->colpos[1], ZU_ACTOR_NOFLOOR);  // nothing under it
     // Over the low crate (y -4 .. -2): its top is the floor.
     zu_actor_standinsetposition(a, 0, -8, 10);
     EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 0);
-    EXPECT_NEAR(a->floorheight, -4.0f, 0.05f);
+    EXPECT_NEAR(a->colpos[1], -4.0f, 0.05f);
     // A pending collided mark counts as a hit and is consumed.
     a->flag |= ZU_ACTOR_COLLIDED;
     EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 1);

@@ -249,6 +249,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
+    {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},

@@ -1,0 +1,82 @@
+// Event boxes: named trigger or collision volumes placed in a level, an
+// oriented box or a sphere with an enabled flag, a collision id and a
+// property field. Stored as EVTB chunks inside levels and as files of their
+// own.
+#pragma once
+#include <cstdint>
+
+struct zu_tfield;
+struct zu_tkos;
+
+using zu_teventboxreleasecallback = void (*)(void* object);
+
+// Event box flag bits.
+enum : uint32_t {
+    ZU_EVENTBOX_ENABLED = 0x1,
+};
+
+// The version from which EVTB names are packed strings, and from which it
+// stores angles.
+constexpr int32_t ZU_EVENTBOX_VERSIONANGLE = 5714;
+constexpr int32_t ZU_EVENTBOX_VERSIONPACKEDNAME = 6227;
+
+struct zu_teventbox {
+    char name[512];  // first: "No_name" for a new box
+    void* parentclass;
+    zu_teventboxreleasecallback parentclasscb;
+    int32_t ref;
+    uint32_t flag;
+    zu_tfield* field;  // owned, may be null
+    int32_t type;      // 0 oriented box, else a sphere
+    uint32_t colid;    // 0: a trigger
+    float firstpos[3];
+    float pos[3];
+    float size[3];  // half sizes
+    float radius;
+    int32_t ang[3];
+    int32_t currentsector;  // -1 when unknown
+};
+
+// ---- lifecycle ----
+zu_teventbox* zu_eventbox_new();
+void zu_eventbox_free(zu_teventbox* box);
+int32_t zu_eventbox_addref(zu_teventbox* box);
+int32_t zu_eventbox_getref(zu_teventbox* box);
+zu_teventbox* zu_eventbox_copy(zu_teventbox* box);
+void zu_eventbox_setparentclass(zu_teventbox* box, void* object, zu_teventboxreleasecallback callback);
+void* zu_eventbox_getparentclass(zu_teventbox* box);
+
+// ---- properties ----
+const char* zu_eventbox_getname(zu_teventbox* box);
+void zu_eventbox_setname(zu_teventbox* box, const char* name);
+zu_tfield* zu_eventbox_getfield(zu_teventbox* box);
+void zu_eventbox_setfield(zu_teventbox* box, zu_tfield* field);
+void zu_eventbox_enable(zu_teventbox* box);
+void zu_eventbox_disable(zu_teventbox* box);
+int32_t zu_eventbox_isenabled(zu_teventbox* box);
+int32_t zu_eventbox_gettype(zu_teventbox* box);
+void zu_eventbox_settype(zu_teventbox* box, int32_t type);
+uint32_t zu_eventbox_getcollisionid(zu_teventbox* box);
+void zu_eventbox_setcollisionid(zu_teventbox* box, uint32_t mask);
+int32_t zu_eventbox_getcurrentsector(zu_teventbox* box);
+
+// ---- geometry ----
+void zu_eventbox_getfirstpos(zu_teventbox* box, float* x, float* y, float* z);
+void zu_eventbox_setfirstpos(zu_teventbox* box, float x, float y, float z);
+void zu_eventbox_getpos(zu_teventbox* box, float* x, float* y, float* z);
+void zu_eventbox_setpos(zu_teventbox* box, float x, float y, float z);
+void zu_eventbox_getsize(zu_teventbox* box, float* x, float* y, float* z);
+void zu_eventbox_setsize(zu_teventbox* box, float x, float y, float z);
+float zu_eventbox_getradius(zu_teventbox* box);
+void zu_eventbox_setradius(zu_teventbox* box, float radius);
+void zu_eventbox_getang(zu_teventbox* box, int32_t* x, int32_t* y, int32_t* z);
+void zu_eventbox_setang(zu_teventbox* box, int32_t x, int32_t y, int32_t z);
+
+// ---- files ----
+zu_teventbox* zu_eventbox_loadchunck(int32_t file, int32_t limit, int32_t offset);
+int32_t zu_eventbox_savechunck(zu_teventbox* box, int32_t file);
+zu_teventbox* zu_eventbox_load(const char* name);
+void zu_eventbox_save(zu_teventbox* box, const char* name);
+
+// ---- script registration ----
+void zu_eventbox_ginstall(zu_tkos* kos);
