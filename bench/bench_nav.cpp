@@ -317,15 +317,22 @@ struct Scene {
     {
         zu_base_link();
         zu_actor_link();
-        level = zu_base_standinnew();
+        // An installed level without a world: the actors' collision test
+        // keeps their place and floor height.
+        level = zu_base_new();
+        zu_base_setworld(level, nullptr);
         zu_base_standininstall(level);
         zu_sys_forcetimer(static_cast<float>(kFrameMs));
         for (int32_t i = 0; i < kActors; ++i) {
-            zu_tactor* a = zu_base_standinaddactor(level, 0, 0.0f);
+            zu_tactor* a = zu_actor_new();
+            auto* cell = static_cast<zu_tactor**>(zu_array_insertcelldebug(
+                &level->nbactor, reinterpret_cast<void**>(&level->ptractor), sizeof a, level->nbactor, "bench",
+                __LINE__));
+            *cell = a;
             zu_tphysic* p = zu_physic_new();
             zu_physic_setactor(p, a);
             physic.push_back(p);
-            plainactors.push_back(zu_base_standinaddactor(nullptr, 0, 0.0f));
+            plainactors.push_back(zu_actor_new());
         }
         plain.resize(kActors);
         reset();

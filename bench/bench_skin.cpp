@@ -182,7 +182,7 @@ void BM_SkinProcess(benchmark::State& state)
     renderer();
     zu_base_link();
     static zu_tbase* level = [] {
-        zu_tbase* l = zu_base_standinnew();
+        zu_tbase* l = zu_base_new();
         zu_tworld3d* w = zu_world3d_new("bench");
         w->camposx = 0, w->camposy = 0, w->camposz = -250;
         zu_math_matrixsetidentity(&w->cameramatrix);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zu_actor.h"
+#include "zu_automat.h"
 #include "zu_base.h"
 #include "zu_filememory.h"
 #include "zu_font.h"
@@ -12,6 +13,7 @@
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_testfont.h"
+#include "zu_testlevel.h"
 #include "zu_unicode.h"
 
 namespace {
@@ -299,10 +301,13 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     loadabc();
     zu_localizer_setsubtitlefont(font());
     zu_sys_forcetimer(200.0f);
-    zu_tbase* level = zu_base_standinnew();
-    zu_tactor* speaker = zu_base_standinaddactor(level, 1, 500.0f);
-    zu_tactor* noautomat = zu_base_standinaddactor(level, 0, 0.0f);
-    zu_tactor* listener = zu_base_standinaddactor(level, 1, 10.0f);
+    zu_tbase* level = zu_base_new();
+    zu_tactor* speaker = zu_testlevel_addactor(level);
+    zu_tactor* noautomat = zu_testlevel_addactor(level);
+    zu_tactor* listener = zu_testlevel_addactor(level);
+    zu_tautomat speakerautomat{500.0f}, listenerautomat{10.0f};  // their voices' distances
+    speaker->automat = &speakerautomat;
+    listener->automat = &listenerautomat;
     zu_sound_init();
     cachesound("va");
     cachesound("vc");
@@ -368,6 +373,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
 
     zu_base_standinuninstall();
     EXPECT_EQ(zu_localizer_getlevel(), nullptr);
+    zu_base_free(level);
 }
 
 TEST_F(LocalizerTest, DroppingAllRestartsTheClockAndInstallEmptiesTheRing)

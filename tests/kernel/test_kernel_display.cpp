@@ -13,6 +13,7 @@
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_sys.h"
+#include "zu_testlevel.h"
 #include "zu_wbtexteditor.h"
 #include "zu_world3d.h"
 #include "zu_world3d_material.h"
@@ -47,8 +48,8 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     zu_ttexteditor* text = zu_winbox_texteditornew();
     zu_winbox_texteditorsetname(text, "main.kos");
     zu_baseed_standinaddbasic(text);
-    zu_tbase* level = zu_base_standinnew();
-    zu_base_standinaddactor(level, 0, 0.0f);
+    zu_tbase* level = zu_base_new();
+    zu_testlevel_addactor(level);
     zu_baseed_setptrbase(level);
     zu_tworld3d* world = zu_world3d_new("town");
     zu_tmaterial3d brick{};
@@ -92,6 +93,7 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     EXPECT_EQ(tree.nbline, 99);
 
     zu_baseed_reset();
+    zu_base_free(level);
     zu_winbox_texteditorfree(text);
     zu_scn3d_free(scene);
     zu_world3d_free(world);

@@ -48,11 +48,11 @@ protected:
         Scn3dTest::SetUp();
         zu_testrecord3d_setup(320, 240, kCameraRoad, 8192);
         zu_testrecord3d_clear();
-        level = zu_base_standinnew();
+        level = zu_base_new();
     }
     void TearDown() override
     {
-        zu_base_standinfree(level);
+        zu_base_free(level);
         zu_eng3d_uninstall();
         zu_testrecord3d_clear();
         Scn3dTest::TearDown();
@@ -130,7 +130,6 @@ protected:
 
 TEST_F(ModelForgeTest, SampleFileIsTheModelBuiltNow)
 {
-    zu_base_setworld(level, zu_world3d_createemptyworld3d());
     zu_tmodel* m = zu_forge_charactermodel(level);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(zu_base_getnbmodel(level), 1);
