@@ -321,19 +321,16 @@ struct Scene {
         // keeps their place and floor height.
         level = zu_base_new();
         zu_base_setworld(level, nullptr);
-        zu_base_standininstall(level);
+        zu_base_insertmodel(level, "body");
         zu_sys_forcetimer(static_cast<float>(kFrameMs));
         for (int32_t i = 0; i < kActors; ++i) {
-            zu_tactor* a = zu_actor_new();
-            auto* cell = static_cast<zu_tactor**>(zu_array_insertcelldebug(
-                &level->nbactor, reinterpret_cast<void**>(&level->ptractor), sizeof a, level->nbactor, "bench",
-                __LINE__));
-            *cell = a;
+            zu_tactor* a = zu_base_getindexedactor(level, zu_base_insertactor(level, "", 0, 0, 0, 0, 0, 0, 0));
             zu_tphysic* p = zu_physic_new();
             zu_physic_setactor(p, a);
             physic.push_back(p);
             plainactors.push_back(zu_actor_new());
         }
+        zu_base_standininstall(level);
         plain.resize(kActors);
         reset();
     }

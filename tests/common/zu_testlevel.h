@@ -1,36 +1,26 @@
-// Filling a level for tests: a model or an actor appended to the level's
-// tables as the level's own inserts append them (the level then owns and
-// frees them with zu_base_free). An actor may carry any model index, also
-// one outside the model table; its model is the table's entry when the index
-// is inside it.
+// Filling a level for tests through the level's own inserts (the level then
+// owns and frees what it holds). The level must not be installed.
+//
+// zu_testlevel_addactor places the actor with model 0 (the level needs a
+// model) and then gives it the model index asked for, also one outside the
+// model table as a damaged file leaves it; its model is the table's entry
+// at that index, or null.
 #pragma once
 #include <cstdint>
 
 #include "zu_actor.h"
-#include "zu_array.h"
 #include "zu_base.h"
-#include "zu_model.h"
 
 inline zu_tmodel* zu_testlevel_addmodel(zu_tbase* level, const char* name)
 {
-    zu_tmodel* model = zu_model_new();
-    zu_model_setname(model, name);
-    auto* cell = static_cast<zu_tmodel**>(zu_array_insertcelldebug(&level->nbmodel,
-                                                                   reinterpret_cast<void**>(&level->ptrmodel),
-                                                                   sizeof(zu_tmodel*), level->nbmodel, "zu_base", 0));
-    *cell = model;
-    return model;
+    return zu_base_getindexedmodel(level, zu_base_insertmodel(level, name));
 }
 
 inline zu_tactor* zu_testlevel_addactor(zu_tbase* level, const char* name = "", int32_t modelindex = 0)
 {
-    zu_tactor* actor = zu_actor_new();
-    zu_actor_setname(actor, name);
+    zu_tactor* actor = zu_base_getindexedactor(level, zu_base_insertactor(level, name, 0, 0, 0, 0, 0, 0, 0));
+    if (!actor) return nullptr;
     actor->modelindex = modelindex;
     actor->model = zu_base_getindexedmodel(level, modelindex);
-    auto* cell = static_cast<zu_tactor**>(zu_array_insertcelldebug(&level->nbactor,
-                                                                   reinterpret_cast<void**>(&level->ptractor),
-                                                                   sizeof(zu_tactor*), level->nbactor, "zu_base", 0));
-    *cell = actor;
     return actor;
 }

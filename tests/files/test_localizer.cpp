@@ -13,7 +13,6 @@
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_testfont.h"
-#include "zu_testlevel.h"
 #include "zu_unicode.h"
 
 namespace {
@@ -302,9 +301,12 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_localizer_setsubtitlefont(font());
     zu_sys_forcetimer(200.0f);
     zu_tbase* level = zu_base_new();
-    zu_tactor* speaker = zu_testlevel_addactor(level);
-    zu_tactor* noautomat = zu_testlevel_addactor(level);
-    zu_tactor* listener = zu_testlevel_addactor(level);
+    zu_base_insertmodel(level, "figure");
+    for (const char* name : {"speaker", "noautomat", "listener"})
+        zu_base_insertactor(level, name, 0, 0.0f, 0.0f, 0.0f, 0, 0, 0);
+    zu_tactor* speaker = zu_base_getindexedactor(level, 0);
+    zu_tactor* noautomat = zu_base_getindexedactor(level, 1);
+    zu_tactor* listener = zu_base_getindexedactor(level, 2);
     zu_tautomat speakerautomat{500.0f}, listenerautomat{10.0f};  // their voices' distances
     speaker->automat = &speakerautomat;
     listener->automat = &listenerautomat;

@@ -13,7 +13,6 @@
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_sys.h"
-#include "zu_testlevel.h"
 #include "zu_wbtexteditor.h"
 #include "zu_world3d.h"
 #include "zu_world3d_material.h"
@@ -49,7 +48,8 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     zu_winbox_texteditorsetname(text, "main.kos");
     zu_baseed_standinaddbasic(text);
     zu_tbase* level = zu_base_new();
-    zu_testlevel_addactor(level);
+    zu_base_insertmodel(level, "");
+    zu_base_insertactor(level, "", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0);
     zu_baseed_setptrbase(level);
     zu_tworld3d* world = zu_world3d_new("town");
     zu_tmaterial3d brick{};

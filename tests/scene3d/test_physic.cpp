@@ -13,7 +13,6 @@
 #include "zu_math.h"
 #include "zu_physic.h"
 #include "zu_sys.h"
-#include "zu_testlevel.h"
 
 namespace {
 
@@ -53,12 +52,22 @@ protected:
         loose.clear();
         automats.clear();
     }
-    // An actor appended to the level, or in no level (null), with an
-    // automaton of the test's when asked.
+    // An actor appended to the level (of a bare model), or in no level
+    // (null), with an automaton of the test's when asked.
     zu_tactor* actor(zu_tbase* into, bool automat)
     {
-        zu_tactor* a = into ? zu_testlevel_addactor(into) : zu_actor_new();
-        if (!into) loose.push_back(a);
+        zu_tactor* a = nullptr;
+        if (into) {
+            // The level's tables change only while it is not installed.
+            const bool installed = zu_base_isinstalled(into) != 0;
+            if (installed) zu_base_standinuninstall();
+            if (!zu_base_getnbmodel(into)) zu_base_insertmodel(into, "body");
+            a = zu_base_getindexedactor(into, zu_base_insertactor(into, "", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0));
+            if (installed) zu_base_standininstall(into);
+        } else {
+            a = zu_actor_new();
+            loose.push_back(a);
+        }
         if (automat) {
             automats.push_back(std::make_unique<zu_tautomat>(zu_tautomat{0.0f}));
             a->automat = automats.back().get();

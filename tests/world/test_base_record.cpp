@@ -181,4 +181,34 @@ TEST_F(LevelRecord, CheckNamesTheNamelessAndKeepsANegativeIndex)
     zu_base_free(level);
 }
 
+// Two models: every actor whose index is 2 or more goes, the walk looking
+// again at the place an actor left (so two such actors in a row both go).
+TEST_F(LevelRecord, CheckDeletesTheActorsWithoutAModelOfTheTable)
+{
+    const struct {
+        std::vector<int32_t> indices;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {{0, 2, 2}, {"a0"}},
+        {{2, 2}, {}},
+        {{2, 0, 5, 1, 2}, {"a1", "a3"}},
+        {{-1, 2, 1}, {"a0", "a2"}},
+        {{0, 1}, {"a0", "a1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.indices));
+        zu_tbase* level = zu_base_new();
+        zu_testlevel_addmodel(level, "cube");
+        zu_testlevel_addmodel(level, "ball");
+        for (size_t i = 0; i < c.indices.size(); ++i)
+            zu_testlevel_addactor(level, ("a" + std::to_string(i)).c_str(), c.indices[i]);
+        zu_base_check(level);
+        std::vector<std::string> kept;
+        for (int32_t i = 0; i < zu_base_getnbactor(level); ++i)
+            kept.push_back(zu_actor_getname(zu_base_getindexedactor(level, i)));
+        EXPECT_EQ(kept, c.kept);
+        zu_base_free(level);
+    }
+}
+
 }  // namespace
