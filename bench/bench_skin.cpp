@@ -193,7 +193,7 @@ void BM_SkinProcess(benchmark::State& state)
     static zu_tskin* plainskin = forgeskin(level);
     static const std::vector<Row> rows = flatten(plainskin);
     zu_tscn3d* plain = plainskin->scn3d[0];
-    const zu_tworld3d* world = zu_base_getworld(level);
+    const zu_tworld3d* world = zu_base_getworld3d(level);
     const bool screen = state.range(0) != 0;
     const int32_t mode = screen ? 1 : 0;
     auto work = [&] {

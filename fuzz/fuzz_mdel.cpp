@@ -107,7 +107,7 @@ void expectsame(zu_tmodel* a, zu_tmodel* b)
 void play(zu_tbase* level, zu_tmodel* m)
 {
     zu_tskin* skin = m->skin;
-    zu_tworld3d* w = zu_base_getworld(level);
+    zu_tworld3d* w = zu_base_getworld3d(level);
     zu_skin_check(skin);
     zu_testrecord3d_setup(64, 48, 0x751, 90);
     zu_world3d_install(w);

@@ -156,7 +156,7 @@ int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float 
         actor->flag &= ~ZU_ACTOR_COLLIDED;
         hit = 1;
     }
-    zu_tworld3d* world = zu_base_getworld(main_tbase);
+    zu_tworld3d* world = zu_base_getworld3d(main_tbase);
     if (world) {
         float x = actor->pos[0], y = actor->pos[1] + offset, z = actor->pos[2];
         float nx = 0.0f, ny = 0.0f, nz = 0.0f;

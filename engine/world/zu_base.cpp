@@ -200,7 +200,7 @@ void zu_base_reset()
     main_tbase = nullptr;
 }
 
-// ---- STAND-IN: the level's world tools ----
+// ---- STAND-IN: replacing the world (the level's world tools) ----
 
 void zu_base_setworld(zu_tbase* level, zu_tworld3d* world)
 {
@@ -208,5 +208,3 @@ void zu_base_setworld(zu_tbase* level, zu_tworld3d* world)
     if (level->world) zu_world3d_free(level->world);
     level->world = world;
 }
-
-zu_tworld3d* zu_base_getworld(zu_tbase* level) { return level ? level->world : nullptr; }

@@ -204,9 +204,8 @@ void zu_base_standinuninstall();
 // STAND-IN for the level's world tools (inserting a world comes with them):
 // replaces the level's world, freeing the old one (set the world before
 // loading models; null leaves the level without a world, which tests use
-// for the modules' no-world paths); and reads it.
+// for the modules' no-world paths).
 void zu_base_setworld(zu_tbase* level, zu_tworld3d* world);
-zu_tworld3d* zu_base_getworld(zu_tbase* level);
 
 // ---- zu_base_tables.cpp ----
 int32_t zu_base_insertmodel(zu_tbase* level, const char* name);

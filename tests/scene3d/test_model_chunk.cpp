@@ -146,7 +146,7 @@ protected:
         return readfrom(bytes, [&](int32_t h, int32_t n) { return zu_model_loadchunck(into, h, n, 0); });
     }
     zu_tmodel* load(const Bytes& bytes) { return load(bytes, level); }
-    zu_tworld3d* world() { return zu_base_getworld(level); }
+    zu_tworld3d* world() { return zu_base_getworld3d(level); }
     zu_tbase* level = nullptr;
 };
 

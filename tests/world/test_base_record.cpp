@@ -57,7 +57,7 @@ TEST_F(LevelRecord, ANewLevelHoldsAnEmptyWorldAndNothingElse)
 {
     zu_tbase* level = zu_base_new();
     ASSERT_NE(level, nullptr);
-    EXPECT_NE(zu_base_getworld(level), nullptr);
+    EXPECT_NE(zu_base_getworld3d(level), nullptr);
     EXPECT_EQ(zu_base_getref(level), 0);
     EXPECT_EQ(zu_base_getnbactor(level), 0);
     EXPECT_EQ(zu_base_getnbmodel(level), 0);
@@ -141,7 +141,7 @@ TEST_F(LevelRecord, AnInstalledLevelIsNeitherFreedNorChecked)
     EXPECT_TRUE(assertionlogged()) << ::testing::PrintToString(host::debugLines());
     EXPECT_EQ(g_released, 0);
     EXPECT_EQ(zu_base_getref(level), 0);
-    EXPECT_NE(zu_base_getworld(level), nullptr);
+    EXPECT_NE(zu_base_getworld3d(level), nullptr);
     EXPECT_EQ(zu_base_getnbactor(level), 2);
 
     host::debugClear();
