@@ -15,8 +15,8 @@ enum : uint32_t {
     ZU_EVENTBOX_ENABLED = 0x1,
 };
 
-// The version from which EVTB names are packed strings, and from which it
-// stores angles.
+// The versions from which EVTB stores angles, and from which its name is a
+// packed string (before: a fixed 512-byte field).
 constexpr int32_t ZU_EVENTBOX_VERSIONANGLE = 5714;
 constexpr int32_t ZU_EVENTBOX_VERSIONPACKEDNAME = 6227;
 
