@@ -7,10 +7,14 @@
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_base.h"
+#include "zu_bitmap.h"
+#include "zu_eventbox.h"
 #include "zu_field.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_model.h"
+#include "zu_path.h"
+#include "zu_pathfind.h"
 #include "zu_testfixture.h"
 #include "zu_testlevel.h"
 
@@ -39,7 +43,8 @@ protected:
         std::vector<std::string> found;
         for (const std::string& line : host::debugLines())
             for (const char* source : {"file:zu_base", "file:zu_actor", "file:zu_field", "file:zu_model",
-                                       "file:zu_world3d", "file:zu_math"})
+                                       "file:zu_world3d", "file:zu_math", "file:zu_eventbox", "file:zu_light",
+                                       "file:zu_path", "file:zu_bitmap", "file:zu_material3d"})
                 if (line.find(source) != std::string::npos) found.push_back(line);
         return found;
     }
@@ -99,8 +104,9 @@ TEST_F(LevelRecord, ReferencesDelayTheReleaseAndTheFacadeHearsOfItOnce)
     EXPECT_EQ(zu_base_isinstalled(nullptr), 0);
 }
 
-// Models with fields and skins' world, actors with fields, the level's
-// field and compiled code: one free gives every block back.
+// Models and actors with fields, a light, a shadow, a bundle with its data,
+// an event box with its field, a path, a graph, a bitmap, the level's field
+// and compiled code: one free gives every block back.
 TEST_F(LevelRecord, FreeLeavesNoBlockOfTheLevel)
 {
     const int32_t before = zu_lowmem_getnbusedblock();
@@ -114,6 +120,20 @@ TEST_F(LevelRecord, FreeLeavesNoBlockOfTheLevel)
         zu_actor_setfield(a, zu_field_new());
         zu_field_insertkey(zu_actor_getfield(a), "speed", "3", "");
     }
+    zu_base_insertlight(level, "sun");
+    zu_base_insertshadow(level, "hall", "pillar");
+    const int32_t bundle = zu_base_insertbundle(level, "notes");
+    zu_base_setbundledata(level, bundle, zu_mem_clearallocdebug(100, "zu_base", __LINE__), 100);
+    zu_teventbox* box = zu_eventbox_new();
+    zu_eventbox_setfield(box, zu_field_new());
+    zu_base_inserteventbox(level, box);
+    zu_base_insertpath(level, zu_path_new());
+    zu_base_insertpathfind(level, zu_pathfind_new());
+    zu_base_insertbitmap(level, zu_bitmap_create("brick", 8, 8, 16));
+    EXPECT_EQ(zu_base_getnblight(level) + zu_base_getnbshadow(level) + zu_base_getnbbundle(level) +
+                  zu_base_getnbeventbox(level) + zu_base_getnbpath(level) + zu_base_getnbpathfind(level) +
+                  zu_base_getnbbitmap(level),
+              7);
     level->field = zu_field_new();
     level->kozsize = 64;
     level->koz = zu_mem_clearallocdebug(64, "zu_base", __LINE__);
