@@ -120,7 +120,8 @@ protected:
 std::vector<int32_t> modelindices(zu_tbase* level)
 {
     std::vector<int32_t> out;
-    for (int32_t i = 0; i < zu_base_getnbactor(level); ++i) out.push_back(zu_base_getindexedactor(level, i)->modelindex);
+    for (int32_t i = 0; i < zu_base_getnbactor(level); ++i)
+        out.push_back(zu_base_getindexedactor(level, i)->modelindex);
     return out;
 }
 
