@@ -219,6 +219,11 @@ TEST_F(LevelTables, CopiedActorHasAFieldOfItsOwn)
     int owner = 0;
     source->parentclass = &owner;
     source->parentclasscb = [](void*) {};
+    // Run-time objects that the level's stop releases actor by actor.
+    int runtime = 0;
+    source->automat = reinterpret_cast<zu_tautomat*>(&runtime);
+    source->clonedvar = &runtime;
+    source->nbmessage = 1;
 
     zu_base_copyactor(level, 0);
     ASSERT_EQ(zu_base_getnbactor(level), 2);
@@ -238,6 +243,12 @@ TEST_F(LevelTables, CopiedActorHasAFieldOfItsOwn)
     ASSERT_NE(copy->custommatrix, nullptr);
     EXPECT_NE(copy->custommatrix, source->custommatrix);
     EXPECT_EQ(copy->custommatrix->m[4], 7.0f);
+    EXPECT_EQ(copy->automat, nullptr);
+    EXPECT_EQ(copy->clonedvar, nullptr);
+    EXPECT_EQ(copy->nbmessage, 0);
+    source->automat = nullptr;
+    source->clonedvar = nullptr;
+    source->nbmessage = 0;
     // The copy's name lookup finds the first of the two.
     EXPECT_EQ(zu_base_getnamedactor(level, "GUARD"), source);
 
