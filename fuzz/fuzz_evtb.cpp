@@ -30,14 +30,32 @@ void require(bool ok, const char* what)
     __builtin_trap();
 }
 
-std::vector<uint8_t> saved(zu_teventbox* box)
+// The bytes a writer put into a fresh memory file; whole is cleared when the
+// memory file refused some of them (a file the heap could not grow: a box
+// may read a field holding pictures far larger than its own bytes).
+template <class Writer>
+std::vector<uint8_t> writtenwhole(Writer&& write, bool* whole)
 {
-    return zu_fuzz_written(kOut, [&](int32_t h) { zu_eventbox_savechunck(box, h); });
+    return zu_fuzz_written(kOut, [&](int32_t h) {
+        write(h);
+        if (ptr_tfileglobal.handle[h].state != 0) *whole = false;
+    });
 }
 
-std::vector<uint8_t> fieldbytes(zu_tfield* field)
+std::vector<uint8_t> saved(zu_teventbox* box, bool* whole)
 {
-    return zu_fuzz_written(kOut, [&](int32_t h) { zu_field_savechunck(field, h); });
+    return writtenwhole([&](int32_t h) { zu_eventbox_savechunck(box, h); }, whole);
+}
+
+std::vector<uint8_t> saved(zu_teventbox* box)
+{
+    bool whole = true;
+    return saved(box, &whole);
+}
+
+std::vector<uint8_t> fieldbytes(zu_tfield* field, bool* whole)
+{
+    return writtenwhole([&](int32_t h) { zu_field_savechunck(field, h); }, whole);
 }
 
 zu_teventbox* loaded(const uint8_t* data, size_t size)
@@ -100,15 +118,22 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         require(copy != nullptr && copy->ref == 0, "the copy");
         require(samestored(copy, box), "the copy differs");
         require((copy->field == nullptr) == (box->field == nullptr), "the copy's field");
-        const std::vector<uint8_t> first = saved(copy);
-        zu_teventbox* back = loaded(first.data(), first.size());
-        require(back != nullptr, "the saved box does not read back");
-        require(samestored(back, copy), "the box read back differs");
-        if (copy->field) {
-            require(back->field != nullptr, "the field did not read back");
-            require(fieldbytes(back->field) == fieldbytes(copy->field), "the field read back differs");
+        bool whole = true;
+        const std::vector<uint8_t> first = saved(copy, &whole);
+        // A save the memory file could not hold is not read back.
+        zu_teventbox* back = whole ? loaded(first.data(), first.size()) : nullptr;
+        require(back != nullptr || !whole, "the saved box does not read back");
+        if (back) {
+            require(samestored(back, copy), "the box read back differs");
+            if (copy->field) {
+                require(back->field != nullptr, "the field did not read back");
+                const std::vector<uint8_t> a = fieldbytes(back->field, &whole);
+                const std::vector<uint8_t> b = fieldbytes(copy->field, &whole);
+                require(!whole || a == b, "the field read back differs");
+            }
+            const std::vector<uint8_t> again = saved(back, &whole);
+            require(!whole || again == first, "saved again, other bytes");
         }
-        require(saved(back) == first, "saved again, other bytes");
         release(back);
         exercise(copy);
         release(copy);
