@@ -1,5 +1,5 @@
-// The EVTB reader on arbitrary files: whatever loads is copied, the copy
-// saved into a memory file and read again; the box read back must hold the
+// The EVTB reader on arbitrary files: whatever loads (and saves within a
+// megabyte) is copied, the copy saved into a memory file and read again; the box read back must hold the
 // copy's values (its field written alike), and saved once more give the same
 // bytes. The copy is then edited through every setter. Seeds are boxes written
 // by the engine (with a field, with a field holding a node graph, without
@@ -73,6 +73,12 @@ void release(zu_teventbox* box)
     zu_eventbox_free(box);
 }
 
+// A field may declare keys without chunks and pictures far larger than its
+// bytes, as much as the heap holds; copies of such a box would fill the
+// heap, which stops the engine by design. So only boxes whose saved form
+// fits a memory file of kMaxCopied bytes are copied and read back.
+constexpr size_t kMaxCopied = 1u << 20;
+
 bool same(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
 // The stored values of two boxes (bit for bit: floats may be NaN).
@@ -113,6 +119,16 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     if (box) {
         require(box->currentsector == -1, "a box read knows a sector");
         require(std::memchr(box->name, 0, sizeof box->name) != nullptr, "the name is not terminated");
+    }
+    if (box) {
+        bool whole = true;
+        const std::vector<uint8_t> stored = saved(box, &whole);
+        if (!whole || stored.size() > kMaxCopied) {
+            zu_eventbox_free(box);
+            box = nullptr;
+        }
+    }
+    if (box) {
         zu_eventbox_addref(box);
         zu_teventbox* copy = zu_eventbox_copy(box);
         require(copy != nullptr && copy->ref == 0, "the copy");
