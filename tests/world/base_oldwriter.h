@@ -168,6 +168,33 @@ inline Bytes material(const char* text)
     return c;
 }
 
+// A level without VERS (version 256): 512-byte names, a KINF level field,
+// an inline model with old flags 0x9, an actor with a KINF field whose key
+// is "gameed_field", an ITEM actor, an inline light with old flags 0x5, a
+// shadow with its distance in ZLIM and a BMPK bitmap.
+inline Bytes oldlevel()
+{
+    const int32_t v = 256;
+    return base(
+        0, cat({name("NAME", "old level", v), field("KINF", "music", "old.snd"),
+                table("MDEL", 1, cat({name("NAME", "oldmodel", v), ints("FLAG", {0x9}), floats("CYLD", {3.0f, 10.0f})})),
+                table("ACTR", 1,
+                      cat({name("NAME", "walker", v), name("CLAS", "walkerclass", v), ints("MDEL", {0}),
+                           floats("POS_", {1, 2, 3}), ints("ANG_", {4, 5, 6}), floats("BSIZ", {1, 2, 3, 4}),
+                           field("KINF", "gameed_field", "7")})),
+                table("ITEM", 1,
+                      cat({name("NAME", "coin", v), name("CLAS", "coinclass", v), ints("MDEL", {0}),
+                           floats("POS_", {7, 8, 9}), ints("ANG_", {0, 0, 0}), field("KINF", "value", "5")})),
+                table("LIGH", 1,
+                      cat({name("NAME", "lamp", v), ints("FLAG", {0x5}), floats("POS_", {1, 1, 1}),
+                           floats("RADS", {50}), ints("COLO", {10, 20, 30})})),
+                table("SHAD", 1,
+                      cat({name("SECT", "sector_a", v), name("SOBJ", "", v), name("MATE", "shadowmat", v),
+                           floats("SPOS", {1, 2, 3}), ints("SANG", {0, 100, 0}), ints("COLO", {128, 0, 0, 0}),
+                           floats("ZLIM", {700})})),
+                table("BITM", 1, baseold::bitmap("oldposter"))}));
+}
+
 // Empties every table of the level and releases it with its world.
 inline void freelevel(zu_tbase* level)
 {
