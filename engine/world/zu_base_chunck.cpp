@@ -16,7 +16,8 @@
 //   zu_base_load frees the world and answers null. Every exit restores the
 //   primary heap and closes the chunks this reader opened.
 // - Every table count is checked against its chunk's bytes (at least one
-//   chunk header per item) before anything is allocated; a table holding
+//   chunk header per item) and against the memory its records take before
+//   anything is allocated; a table holding
 //   fewer items than its count is damaged (a model item alone is skipped
 //   with its warning). Fixed sub-chunks shorter than their contents are
 //   damaged. Fixed names are terminated, packed names never pass 512 bytes.
@@ -31,10 +32,17 @@
 //   once it was read whole.
 // - The writer leaves out an actor whose model index is outside the model
 //   table (the check deletes it first; the writer does not trust it).
+// - The children of a table chunk are indexed by tag once when it is
+//   opened, so that finding a part from the scan costs a lookup, not a walk
+//   over the siblings behind it: a table of many items with missing parts
+//   reads in n log n.
 // - The console lines of the model errors keep their "zu_base_loadchunk"
 //   spelling, the others "zu_base_loadchunck".
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "zu_actor.h"
 #include "zu_array.h"
@@ -76,6 +84,9 @@ constexpr int32_t kOldGroupName = 256;
 constexpr int32_t kHeapModels = 43;
 constexpr int32_t kHeapLevel = 44;
 constexpr int32_t kMaxMethod = 6;
+// What one record takes beside its own bytes (block header, rounding, its
+// cell in the table), for the memory check of a table's count.
+constexpr size_t kRecordSlack = 64;
 
 // The primary heap switched to one of the driver's heaps, the remembered one
 // back at the end of the scope (nothing while the driver has no such heap).
@@ -173,6 +184,51 @@ bool canalloc(int64_t bytes)
     return false;
 }
 
+// The children of the open table chunk by tag (case folded), each with its
+// offset relative to the table's body.
+class childindex {
+public:
+    void build(int32_t file, int32_t bodystart, int32_t bodyend, int32_t first)
+    {
+        rows.clear();
+        int32_t at = bodystart + first;
+        uint8_t header[ZU_FILECHUNCK_HEADER];
+        while (int64_t(at) + ZU_FILECHUNCK_HEADER <= bodyend) {
+            zu_filechunck_seek(file, at, ZU_FILE_SEEK_START);
+            zu_filechunck_read(file, header, ZU_FILECHUNCK_HEADER);
+            const int64_t size = int64_t(uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+                                         uint32_t(header[7]) << 24);
+            // The chunk layer refuses such a chunk and everything behind it.
+            if (size < ZU_FILECHUNCK_HEADER || at + size > bodyend) break;
+            rows.emplace_back(fold(reinterpret_cast<const char*>(header)), at - bodystart);
+            at += int32_t(size);
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const row& a, const row& b) { return a.first < b.first; });
+    }
+    // The offset of the first child with the tag at or after offset, -1.
+    int32_t find(const char* tag, int32_t offset) const
+    {
+        const row key(fold(tag), offset);
+        const auto it = std::lower_bound(rows.begin(), rows.end(), key);
+        return it != rows.end() && it->first == key.first ? it->second : -1;
+    }
+
+private:
+    using row = std::pair<uint32_t, int32_t>;
+    std::vector<row> rows;
+    static uint32_t fold(const char* tag)
+    {
+        uint32_t word = 0;
+        for (int32_t i = 0; i < 4; ++i) {
+            uint8_t c = uint8_t(tag[i]);
+            if (c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+            word = word << 8 | c;
+        }
+        return word;
+    }
+};
+
 // ----------------------------------------------------------------- reader
 
 class reader : zu_tchunkcursor {
@@ -185,6 +241,7 @@ private:
     zu_tbase* level = nullptr;
     int32_t version = ZU_BASE_VERSIONOLD;
     heapscope heap;
+    childindex children;  // of the open table
 
     int32_t fail()
     {
@@ -208,13 +265,18 @@ private:
         zu_winbox_consol(-1, -1);
         return false;
     }
-    // Opens the part at *scan; true when it is there (then open).
-    bool part(const char* tag, int32_t scan, int32_t* body) { return open(tag, scan, body) >= 0; }
+    // Opens the part found from the scan; true when it is there (then open).
+    bool part(const char* tag, int32_t scan, int32_t* body)
+    {
+        const int32_t at = children.find(tag, scan);
+        return at >= 0 && open(tag, at, body) >= 0;
+    }
     // Closes the part and moves the scan past it.
     void endpart(int32_t* scan) { *scan = close(); }
-    // Opens the table chunk and reads its count, checked against its bytes:
-    // 1 open, 0 absent, -1 damaged (a line).
-    int32_t table(const char* tag, int32_t* count);
+    // Opens the table chunk and reads its count, checked against its bytes
+    // and against the memory its records of that size take: 1 open, 0
+    // absent, -1 damaged or too large (a line).
+    int32_t table(const char* tag, int32_t* count, size_t record);
     // A name string filling the open part of body bytes.
     bool readname(char* text, int32_t body, const char* tag, const char* parent);
     bool readpacked(char* text, int64_t* left, const char* tag, const char* parent);
@@ -222,8 +284,9 @@ private:
     bool readfloats(float* values, int32_t n, int32_t body, const char* tag, const char* parent);
     // FIEL at the scan, else KINF; null when neither (or an empty one).
     zu_tfield* readfield(int32_t* scan, bool* old);
-    // Where the item chunk found at the scan ends (-1 when there is none).
-    int32_t itemend(const char* tag, int32_t scan);
+    // The item chunk found from the scan: where it starts (*at) and ends;
+    // -1 when there is none.
+    int32_t itemend(const char* tag, int32_t scan, int32_t* at = nullptr);
 
     bool readmodels();
     bool readinlinemodel(int32_t* scan);
@@ -242,10 +305,11 @@ private:
     bool readcode();
 };
 
-int32_t reader::table(const char* tag, int32_t* count)
+int32_t reader::table(const char* tag, int32_t* count, size_t record)
 {
     int32_t body = 0;
-    if (open(tag, 0, &body) < 0) return 0;
+    const int32_t start = open(tag, 0, &body);
+    if (start < 0) return 0;
     int32_t n = 0;
     if (body >= kInt) n = readint();
     // Each item takes one chunk header at least.
@@ -253,7 +317,9 @@ int32_t reader::table(const char* tag, int32_t* count)
         damaged(tag, "BASE");
         return -1;
     }
+    if (!canalloc(int64_t(n) * int64_t(record + kRecordSlack))) return -1;
     *count = n;
+    children.build(file, start + ZU_FILECHUNCK_HEADER, start + ZU_FILECHUNCK_HEADER + body, kInt);
     return 1;
 }
 
@@ -298,20 +364,25 @@ zu_tfield* reader::readfield(int32_t* scan, bool* old)
 {
     int32_t body = 0;
     *old = false;
-    if (open("FIEL", *scan, &body) < 0) {
-        if (open("KINF", *scan, &body) < 0) return nullptr;
+    int32_t at = children.find("FIEL", *scan);
+    if (at < 0) {
+        at = children.find("KINF", *scan);
+        if (at < 0) return nullptr;
         *old = true;
     }
+    if (open(*old ? "KINF" : "FIEL", at, &body) < 0) return nullptr;
     const int32_t end = close();
     // The field reader finds the same chunk (FIEL first, then KINF).
-    zu_tfield* field = body > 0 ? zu_field_loadchunck(file, limit, *scan) : nullptr;
+    zu_tfield* field = body > 0 ? zu_field_loadchunck(file, limit, at) : nullptr;
     *scan = end;
     return field;
 }
 
-int32_t reader::itemend(const char* tag, int32_t scan)
+int32_t reader::itemend(const char* tag, int32_t scan, int32_t* at)
 {
-    if (open(tag, scan) < 0) return -1;
+    const int32_t start = children.find(tag, scan);
+    if (start < 0 || open(tag, start) < 0) return -1;
+    if (at) *at = start;
     return close();
 }
 
@@ -377,11 +448,12 @@ bool reader::readinlinemodel(int32_t* scan)
         model->colheight = v[1];
         endpart(scan);
     }
-    int32_t end = itemend("SKIN", *scan);
-    if (end < 0) end = itemend("WMDL", *scan);
+    int32_t at = 0;
+    int32_t end = itemend("SKIN", *scan, &at);
+    if (end < 0) end = itemend("WMDL", *scan, &at);
     if (end >= 0) {
         int32_t refused = 0;
-        model->skin = zu_skin_readchunck(file, limit, *scan, &refused);
+        model->skin = zu_skin_readchunck(file, limit, at, &refused);
         if (refused) {
             zu_report_chunknotloaded(kLoader, "SKIN", "MDEL");
             return false;
@@ -404,7 +476,7 @@ bool reader::readmodels()
 {
     heap.select(kHeapModels);
     int32_t n = 0;
-    const int32_t found = table("MDEL", &n);
+    const int32_t found = table("MDEL", &n, sizeof(zu_tmodel));
     if (found < 0) return false;
     if (found == 0) {
         warning("zu_base_loadchunk() warning: [MDEL] not found!");
@@ -415,12 +487,13 @@ bool reader::readmodels()
                 if (!readinlinemodel(&scan)) return false;
                 continue;
             }
-            const int32_t end = itemend("MDEL", scan);
+            int32_t at = 0;
+            const int32_t end = itemend("MDEL", scan, &at);
             if (end < 0) {
                 warning("zu_base_loadchunk() warning: [MDEL] not found!");
                 continue;
             }
-            if (!zu_model_loadchunck(level, file, limit, scan)) return false;
+            if (!zu_model_loadchunck(level, file, limit, at)) return false;
             scan = end;
         }
         close();
@@ -477,7 +550,7 @@ bool reader::readactor(zu_tactor* actor, int32_t* scan, bool bsiz, const char* p
 int32_t reader::readactors(const char* tag, bool bsiz)
 {
     int32_t n = 0;
-    const int32_t found = table(tag, &n);
+    const int32_t found = table(tag, &n, sizeof(zu_tactor));
     if (found <= 0) return found;
     if (n > 0) {
         if (!canalloc((int64_t(level->nbactor) + n) * int64_t(sizeof(zu_tactor*)))) return -1;
@@ -502,7 +575,7 @@ int32_t reader::readactors(const char* tag, bool bsiz)
 bool reader::readlights()
 {
     int32_t n = 0;
-    const int32_t found = table("LIGH", &n);
+    const int32_t found = table("LIGH", &n, sizeof(zu_tlight));
     if (found <= 0) return found == 0;
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tlight*)))) return false;
@@ -513,9 +586,10 @@ bool reader::readlights()
     int32_t scan = kInt;
     for (int32_t i = 0; i < n; ++i) {
         if (version >= ZU_BASE_VERSIONLIGHTCHUNK) {
-            const int32_t end = itemend("LIGH", scan);
+            int32_t at = 0;
+            const int32_t end = itemend("LIGH", scan, &at);
             if (end < 0) return damaged("LIGH", "BASE");
-            if (!(level->ptrlight[i] = zu_light_loadchunck(file, limit, scan))) return false;
+            if (!(level->ptrlight[i] = zu_light_loadchunck(file, limit, at))) return false;
             scan = end;
             continue;
         }
@@ -568,7 +642,7 @@ bool reader::readlights()
 bool reader::readshadows()
 {
     int32_t n = 0;
-    const int32_t found = table("SHAD", &n);
+    const int32_t found = table("SHAD", &n, sizeof(zu_tbaseshadow));
     if (found <= 0) return found == 0;
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tbaseshadow)))) return false;
@@ -683,7 +757,7 @@ bool reader::readbundle(zu_tbasebundle* bundle, int32_t* scan)
 bool reader::readbundles()
 {
     int32_t n = 0;
-    const int32_t found = table("BUND", &n);
+    const int32_t found = table("BUND", &n, sizeof(zu_tbasebundle));
     if (found <= 0) return found == 0;
     if (n > 0) {
         level->bundle = zu_xarray_newarraydebug(sizeof(zu_tbasebundle), kSource, __LINE__);
@@ -704,7 +778,7 @@ bool reader::readbundles()
 bool reader::readbitmaps()
 {
     int32_t n = 0;
-    const int32_t found = table("BITM", &n);
+    const int32_t found = table("BITM", &n, sizeof(zu_tmaterial3d));
     if (found <= 0) return found == 0;
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tmaterial3d*)))) return false;
@@ -717,12 +791,13 @@ bool reader::readbitmaps()
     const char* tag = material ? "MATE" : "BMPK";
     int32_t scan = kInt;
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t end = itemend(tag, scan);
+        int32_t at = 0;
+        const int32_t end = itemend(tag, scan, &at);
         if (end < 0) return damaged(tag, "BITM");
         zu_tmaterial3d* m = nullptr;
         if (material) {
-            m = zu_material3d_loadchunck(file, limit, scan);
-        } else if (zu_tbitmap* bitmap = zu_bitmap_loadchunck(file, limit, scan)) {
+            m = zu_material3d_loadchunck(file, limit, at);
+        } else if (zu_tbitmap* bitmap = zu_bitmap_loadchunck(file, limit, at)) {
             m = zu_material3d_new();
             if (m) zu_material3d_setbitmap(m, bitmap);
             else zu_bitmap_free(bitmap);
@@ -739,7 +814,7 @@ bool reader::readbitmaps()
 bool reader::readpaths()
 {
     int32_t n = 0;
-    const int32_t found = table("PT3D", &n);
+    const int32_t found = table("PT3D", &n, sizeof(zu_tpath));
     if (found <= 0) return found == 0;
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tpath*)))) return false;
@@ -749,9 +824,10 @@ bool reader::readpaths()
     }
     int32_t scan = kInt;
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t end = itemend("PT3D", scan);
+        int32_t at = 0;
+        const int32_t end = itemend("PT3D", scan, &at);
         if (end < 0) return damaged("PT3D", "PT3D");
-        if (!(level->ptrpath[i] = zu_path_loadchunck(file, limit, scan))) return false;
+        if (!(level->ptrpath[i] = zu_path_loadchunck(file, limit, at))) return false;
         scan = end;
     }
     close();
@@ -761,7 +837,7 @@ bool reader::readpaths()
 bool reader::readpathfinds()
 {
     int32_t n = 0;
-    const int32_t found = table("PATH", &n);
+    const int32_t found = table("PATH", &n, sizeof(zu_tpathfind));
     if (found <= 0) return found == 0;
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tpathfind*)))) return false;
@@ -772,9 +848,10 @@ bool reader::readpathfinds()
     }
     int32_t scan = kInt;
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t end = itemend("PATH", scan);
+        int32_t at = 0;
+        const int32_t end = itemend("PATH", scan, &at);
         if (end < 0) return damaged("PATH", "PATH");
-        if (!(level->ptrpathfind[i] = zu_pathfind_loadchunck(file, limit, scan))) return false;
+        if (!(level->ptrpathfind[i] = zu_pathfind_loadchunck(file, limit, at))) return false;
         scan = end;
     }
     close();
@@ -784,16 +861,17 @@ bool reader::readpathfinds()
 bool reader::readeventboxes()
 {
     int32_t n = 0;
-    const int32_t found = table("EVTB", &n);
+    const int32_t found = table("EVTB", &n, sizeof(zu_teventbox));
     if (found <= 0) return found == 0;
     // The list is made whenever the table is there, even empty.
     level->eventbox = zu_xarray_newarraydebug(sizeof(zu_teventbox*), kSource, __LINE__);
     if (!level->eventbox) return false;
     int32_t scan = kInt;
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t end = itemend("EVTB", scan);
+        int32_t at = 0;
+        const int32_t end = itemend("EVTB", scan, &at);
         if (end < 0) return damaged("EVTB", "EVTB");
-        zu_teventbox* box = zu_eventbox_loadchunck(file, limit, scan);
+        zu_teventbox* box = zu_eventbox_loadchunck(file, limit, at);
         if (!box) return false;
         auto* cell = static_cast<zu_teventbox**>(zu_xarray_insertcellenddebug(level->eventbox, kSource, __LINE__));
         if (!cell) {
@@ -829,11 +907,14 @@ int32_t reader::read(int32_t offset)
     zu_sys_setprogressbarsequence(1);
     zu_sys_launchprogressbar("Loading base...");
     heap.select(kHeapLevel);
-    if (open("BASE", offset) < 0 && open("GAME", offset) < 0) {
+    int32_t body = 0;
+    int32_t start = open("BASE", offset, &body);
+    if (start < 0) start = open("GAME", offset, &body);
+    if (start < 0) {
         zu_report_chunknotfound(kLoader, "BASE");
         return -1;
     }
-    int32_t body = 0;
+    children.build(file, start + ZU_FILECHUNCK_HEADER, start + ZU_FILECHUNCK_HEADER + body, 0);
     if (open("VERS", 0, &body) >= 0) {
         if (body < kInt) {
             damaged("VERS", "BASE");

@@ -15,6 +15,7 @@
 #include "zu_lowmem.h"
 #include "zu_skin.h"
 #include "zu_str.h"
+#include "zu_sys.h"
 #include "zu_testfixture.h"
 
 namespace {
@@ -610,6 +611,8 @@ TEST_F(LevelFile, DamagedFilesGiveNullOneLineNoOpenChunkNoLeak)
         {"short VERS", chunk("BASE", chunk("VERS", {1, 0})), "[VERS] damaged"},
         {"actor count past the bytes", base(8194, table("ACTR", 1000, ints("MDEL", {0}))), "[ACTR] damaged"},
         {"negative actor count", base(8194, table("ACTR", -1, {})), "[ACTR] damaged"},
+        {"more actors than the memory holds", base(8194, table("ACTR", 200000, Bytes(200000 * 8, 0))),
+         "more than the memory holds"},
         {"short actor position", base(8194, oneactor(floats("POS_", {1, 2}))), "[POS_] damaged"},
         {"short packed name", base(8194, oneactor(chunk("NAME", shortpacked))), "[NAME] damaged"},
         {"short shadow colour", base(8194, table("SHAD", 1, ints("COLO", {1, 2, 3}))), "[COLO] damaged"},
@@ -644,6 +647,56 @@ TEST_F(LevelFile, DamagedFilesGiveNullOneLineNoOpenChunkNoLeak)
         EXPECT_EQ(openchunks(), 0);
         EXPECT_EQ(zu_lowmem_getnbusedblock(), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_progress;
+void recordprogress(const char* text) { g_progress.emplace_back(text); }
+
+// The reader reports its steps through the progress service and leaves the
+// primary heap as it found it, on success and on failure.
+TEST_F(LevelFile, ProgressStepsAndThePrimaryHeap)
+{
+    g_progress.clear();
+    zu_sys_setprogressbar(nullptr, 0, recordprogress);
+    void* heap = zu_lowmem_getprimaryheap();
+    zu_tbase* level = load(base(8194, table("MDEL", 0, {})));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(zu_lowmem_getprimaryheap(), heap);
+    EXPECT_EQ(zu_sys_getprogressbarsequence(), 2);
+    const std::vector<std::string> steps = {
+        "Loading world3d...",       "Loading base...",          "Loading base models...",
+        "Loading base actors...",   "Loading base lights...",   "Loading base shadows...",
+        "Loading base bundles...",  "Loading base bitmaps...",  "Loading base paths...",
+        "Loading base pathfinds...", "Loading base eventboxes...", "Loading base Kos classes...",
+    };
+    EXPECT_EQ(g_progress, steps);
+    baseold::freelevel(level);
+    EXPECT_EQ(load(base(8194, table("ACTR", -1, {}))), nullptr);
+    EXPECT_EQ(zu_lowmem_getprimaryheap(), heap);
+    zu_sys_setprogressbar(nullptr, 0, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A table of many items whose parts are all missing: each part is looked up
+// from the scan, never by walking every sibling behind it.
+TEST_F(LevelFile, ManyItemsWithoutPartsReadInOnePass)
+{
+    constexpr int32_t kItems = 3000;
+    Bytes items;
+    const Bytes junk = chunk("JUNK", {});
+    for (int32_t i = 0; i < kItems; ++i) items.insert(items.end(), junk.begin(), junk.end());
+    zu_tbase* level = load(base(8194, cat({table("MDEL", 0, {}), table("ACTR", kItems, items)})));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->nbactor, kItems);
+    EXPECT_EQ(level->ptractor[kItems - 1]->name[0], 0);
+    baseold::freelevel(level);
 }
 
 }  // namespace
