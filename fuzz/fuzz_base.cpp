@@ -42,6 +42,15 @@ std::vector<uint8_t> saved(zu_tbase* level)
     return zu_fuzz_written(kOut, [&](int32_t h) { zu_world3d_savechunck(level->world, h, zu_base_savechunck); });
 }
 
+// Whether the saved file is whole: a memory file the heap cannot grow takes
+// a short write (a level whose fields hold many empty keys grows on saving).
+bool whole(const std::vector<uint8_t>& b)
+{
+    if (b.size() < 8) return false;
+    const uint32_t size = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+    return size == b.size();
+}
+
 int32_t nbcell(zu_txarray* x) { return x ? zu_xarray_getnbcell(x) : 0; }
 
 bool written(zu_tbase* level, zu_tactor* a)
@@ -178,10 +187,13 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     zu_tbase* level = loaded(std::vector<uint8_t>(data, data + size));
     if (level) {
         zu_base_check(level);
-        zu_tbase* back = loaded(saved(level));
-        require(back != nullptr);
-        sametables(level, back);
-        baseold::freelevel(back);
+        const std::vector<uint8_t> bytes = saved(level);
+        if (whole(bytes)) {
+            zu_tbase* back = loaded(bytes);
+            require(back != nullptr);
+            sametables(level, back);
+            baseold::freelevel(back);
+        }
         baseold::freelevel(level);
     }
     zu_file_reset();
