@@ -162,7 +162,8 @@ void releaselevel(zu_tbase* level)
     zu_array_freedebug(&level->nbpathfind, reinterpret_cast<void**>(&level->ptrpathfind), kSource, __LINE__);
     if (level->eventbox) {
         const int32_t n = zu_xarray_getnbcell(level->eventbox);
-        for (int32_t i = 0; i < n; ++i) zu_eventbox_free(static_cast<zu_teventbox*>(zu_xarray_getcellvoid(level->eventbox, i, 0)));
+        for (int32_t i = 0; i < n; ++i)
+            zu_eventbox_free(static_cast<zu_teventbox*>(zu_xarray_getcellvoid(level->eventbox, i, 0)));
         zu_xarray_freedebug(level->eventbox, kSource, __LINE__);
         level->eventbox = nullptr;
     }

@@ -177,7 +177,8 @@ inline Bytes oldlevel()
     const int32_t v = 256;
     return base(
         0, cat({name("NAME", "old level", v), field("KINF", "music", "old.snd"),
-                table("MDEL", 1, cat({name("NAME", "oldmodel", v), ints("FLAG", {0x9}), floats("CYLD", {3.0f, 10.0f})})),
+                table("MDEL", 1,
+                      cat({name("NAME", "oldmodel", v), ints("FLAG", {0x9}), floats("CYLD", {3.0f, 10.0f})})),
                 table("ACTR", 1,
                       cat({name("NAME", "walker", v), name("CLAS", "walkerclass", v), ints("MDEL", {0}),
                            floats("POS_", {1, 2, 3}), ints("ANG_", {4, 5, 6}), floats("BSIZ", {1, 2, 3, 4}),

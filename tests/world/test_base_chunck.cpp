@@ -588,8 +588,9 @@ Bytes bundle(int32_t size, int32_t method, int32_t packed, const Bytes& data)
     Bytes names = baseold::packed("b");
     const Bytes type = baseold::packed("t");
     names.insert(names.end(), type.begin(), type.end());
-    return table("BUND", 1,
-                 cat({chunk("NAME", names), ints("SIZE", {size}), ints("CRUN", {method, packed}), chunk("DATA", data)}));
+    const Bytes parts =
+        cat({chunk("NAME", names), ints("SIZE", {size}), ints("CRUN", {method, packed}), chunk("DATA", data)});
+    return table("BUND", 1, parts);
 }
 
 TEST_F(LevelFile, DamagedFilesGiveNullOneLineNoOpenChunkNoLeak)
