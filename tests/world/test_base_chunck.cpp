@@ -678,6 +678,10 @@ TEST_F(LevelFile, ProgressStepsAndThePrimaryHeap)
     baseold::freelevel(level);
     EXPECT_EQ(load(base(8194, table("ACTR", -1, {}))), nullptr);
     EXPECT_EQ(zu_lowmem_getprimaryheap(), heap);
+    EXPECT_EQ(zu_base_load("missing.bse"), nullptr);
+    EXPECT_EQ(zu_lowmem_getprimaryheap(), heap);
+    zu_base_save(nullptr, "none.bse");
+    EXPECT_TRUE(filebytes("none.bse").empty());
     zu_sys_setprogressbar(nullptr, 0, nullptr);
 }
 
