@@ -3,7 +3,7 @@
 // read back has the same tables (the actors without a model of the table are
 // the ones the writer leaves out). Seeds are a small level written by the
 // engine (models, actors, a light, a shadow, a packed and a plain bundle, a
-// bitmap, code), the same with an older version number, the hand-made files
+// bitmap, event boxes, code), the same with an older version number, the hand-made files
 // of the level tests (no VERS; an inline model with its skin-less groups)
 // and a world without BASE.
 #include <cstring>
@@ -90,6 +90,9 @@ void sametables(zu_tbase* a, zu_tbase* b)
     require(a->nbpath == b->nbpath);
     require(a->nbpathfind == b->nbpathfind);
     require(nbcell(a->eventbox) == nbcell(b->eventbox));
+    for (int32_t i = 0; i < nbcell(a->eventbox); ++i)
+        require(std::strcmp(static_cast<zu_teventbox*>(zu_xarray_getcellvoid(a->eventbox, i, 0))->name,
+                            static_cast<zu_teventbox*>(zu_xarray_getcellvoid(b->eventbox, i, 0))->name) == 0);
     require(a->kozsize == b->kozsize);
     require(a->kozsize == 0 || std::memcmp(a->koz, b->koz, size_t(a->kozsize)) == 0);
 }
@@ -163,6 +166,11 @@ zu_tbase* smalllevel()
     append(&level->nbbitmap, &level->ptrbitmap, m);
     zu_world3d_insertmaterial3d(level->world, m);
     level->eventbox = zu_xarray_newarraydebug(sizeof(zu_teventbox*), "fuzz", __LINE__);
+    for (const char* text : {"door", "wall"}) {
+        zu_teventbox* box = zu_eventbox_new();
+        zu_eventbox_setname(box, text);
+        *static_cast<zu_teventbox**>(zu_xarray_insertcellenddebug(level->eventbox, "fuzz", __LINE__)) = box;
+    }
     level->kozsize = 16;
     level->koz = zu_mem_clearallocdebug(16, "fuzz", __LINE__);
     return level;

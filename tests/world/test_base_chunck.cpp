@@ -18,7 +18,7 @@
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 
-namespace {
+namespace levelfile {
 
 using baseold::Bytes;
 using baseold::base;
@@ -289,7 +289,10 @@ TEST_F(LevelFile, BuiltLevelRoundTripsWithEqualTables)
     EXPECT_STREQ(back->ptrpath[0]->name, level->ptrpath[0]->name);
     ASSERT_EQ(back->nbpathfind, 1);
     ASSERT_NE(back->eventbox, nullptr);
-    EXPECT_EQ(zu_xarray_getnbcell(back->eventbox), zu_xarray_getnbcell(level->eventbox));
+    ASSERT_EQ(zu_xarray_getnbcell(back->eventbox), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_STREQ(static_cast<zu_teventbox*>(zu_xarray_getcellvoid(back->eventbox, i, 0))->name,
+                     static_cast<zu_teventbox*>(zu_xarray_getcellvoid(level->eventbox, i, 0))->name);
     ASSERT_EQ(back->kozsize, 64);
     EXPECT_EQ(0, std::memcmp(back->koz, level->koz, 64));
 
@@ -650,9 +653,9 @@ TEST_F(LevelFile, DamagedFilesGiveNullOneLineNoOpenChunkNoLeak)
     }
 }
 
-}  // namespace
+}  // namespace levelfile
 
-namespace {
+namespace levelfile {
 
 std::vector<std::string> g_progress;
 void recordprogress(const char* text) { g_progress.emplace_back(text); }
@@ -685,9 +688,9 @@ TEST_F(LevelFile, ProgressStepsAndThePrimaryHeap)
     zu_sys_setprogressbar(nullptr, 0, nullptr);
 }
 
-}  // namespace
+}  // namespace levelfile
 
-namespace {
+namespace levelfile {
 
 // A table of many items whose parts are all missing: each part is looked up
 // from the scan, never by walking every sibling behind it.
@@ -704,4 +707,4 @@ TEST_F(LevelFile, ManyItemsWithoutPartsReadInOnePass)
     baseold::freelevel(level);
 }
 
-}  // namespace
+}  // namespace levelfile
