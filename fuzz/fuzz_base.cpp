@@ -3,9 +3,9 @@
 // read back has the same tables (the actors without a model of the table are
 // the ones the writer leaves out). Seeds are a small level written by the
 // engine (models, actors, a light, a shadow, a packed and a plain bundle, a
-// bitmap, event boxes, code), the same with an older version number, the hand-made files
-// of the level tests (no VERS; an inline model with its skin-less groups)
-// and a world without BASE.
+// bitmap, event boxes, code), the same with an older version number, the
+// hand-made files of the level tests (no VERS; an inline model with its
+// skin-less groups) and a world without BASE.
 #include <cstring>
 #include <vector>
 
