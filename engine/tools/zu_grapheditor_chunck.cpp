@@ -143,11 +143,9 @@ struct reader {
 // Reads the FIEL found from the position into *field and moves past it.
 void readfield(reader& r, int32_t* position, zu_tfield** field)
 {
-    int32_t body = 0;
-    if (r.open("FIEL", *position, &body) < 0) return;
-    const int32_t next = r.cursor.close();
-    *field = zu_field_loadchunck(r.handle(), r.cursor.limit, *position);
-    *position = next;
+    if (r.open("FIEL", *position, nullptr) < 0) return;
+    *field = zu_field_loadopenchunck(r.handle(), r.cursor.limit);
+    *position = r.cursor.close();
 }
 
 void readrefs(reader& r, zu_tgrapheditor* graph)
@@ -305,16 +303,12 @@ void keepvalid(zu_tgrapheditor* graph)
 
 void writeints(int32_t handle, const char* tag, const int32_t* values, int32_t n)
 {
-    zu_filechunck_openwrite(handle, tag);
-    for (int32_t i = 0; i < n; ++i) zu_filechunck_writeint(handle, values[i]);
-    zu_filechunck_close(handle);
+    zu_filechunck_writeintschunk(handle, tag, values, n);
 }
 
 void writetext(int32_t handle, const char* tag, const char* text)
 {
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_writepackedstring(handle, text);
-    zu_filechunck_close(handle);
+    zu_filechunck_writepackedstringchunk(handle, tag, text);
 }
 
 }  // namespace
