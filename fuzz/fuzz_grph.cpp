@@ -12,6 +12,7 @@
 #include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_grapheditor.h"
+#include "zu_mediagen.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    zu_tgrapheditor* g = zu_fuzz_samplegraph();
+    zu_tgrapheditor* g = zu_mediagen_graph();
     seeds.push_back(zu_fuzz_written("seed.grp", [&](int32_t h) { zu_grapheditor_savechunck(g, h); }));
     seeds.push_back(zu_fuzz_written("seed.grp", [&](int32_t h) { zu_grapheditor_savechunck(nullptr, h); }));
     zu_tfield* f = zu_field_new();

@@ -31,9 +31,3 @@ void zu_fuzz_workfile(const char* name, const uint8_t* data, size_t size);
 // A target may define this (strong symbol) to build its seeds in memory with
 // the engine's own writers; the default defines no seeds.
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds);
-
-struct zu_tgrapheditor;
-// A node graph holding every kind of element (reference types, nodes with
-// links, bitmaps, events, each with a field), for the seeds of the readers
-// that carry graphs; the caller frees it.
-zu_tgrapheditor* zu_fuzz_samplegraph();
