@@ -43,11 +43,7 @@ private:
 
 void error(const char* text) { zu_report_printcolor(text, zu_color::kDarkRed); }
 
-void writeempty(int32_t handle, const char* tag)
-{
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_close(handle);
-}
+void writeempty(int32_t handle, const char* tag) { zu_filechunck_writeblockchunk(handle, tag, nullptr, 0); }
 
 // Reads an int32 body; 0 when the chunk is too short for one.
 int32_t readint(int32_t handle, int32_t body)
@@ -484,8 +480,12 @@ void zu_field_save(zu_tfield* field, const char* name)
 
 int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
 {
+    if (field == nullptr) {
+        // No field: an empty chunk.
+        zu_filechunck_writeblockchunk(handle, "FIEL", nullptr, 0);
+        return ZU_FILECHUNCK_HEADER;
+    }
     zu_filechunck_openwrite(handle, "FIEL");
-    if (field == nullptr) return zu_filechunck_close(handle);
     zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
     zu_filechunck_writeintchunk(handle, "PACK", zu_sys_getpack());
     zu_filechunck_writepackedstringchunk(handle, "NAME", field->name);

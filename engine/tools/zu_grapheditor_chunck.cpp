@@ -301,6 +301,18 @@ void keepvalid(zu_tgrapheditor* graph)
     }
 }
 
+void prefetchnode(const zu_tgrapheditornode& node)
+{
+    __builtin_prefetch(node.name);
+    __builtin_prefetch(node.type);
+    __builtin_prefetch(&node.links);
+    for (int32_t l = 0; l < node.nblink && l < 4; ++l) {
+        __builtin_prefetch(node.links[l].name);
+        __builtin_prefetch(node.links[l].type);
+        __builtin_prefetch(&node.links[l].field);
+    }
+}
+
 void writeints(int32_t handle, const char* tag, const int32_t* values, int32_t n)
 {
     zu_filechunck_writeintschunk(handle, tag, values, n);
@@ -361,8 +373,12 @@ zu_tgrapheditor* zu_grapheditor_loadchunck(int32_t handle, int32_t limit, int32_
 
 int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
 {
+    if (graph == nullptr) {
+        // No graph: an empty chunk.
+        zu_filechunck_writeblockchunk(handle, "GRPH", nullptr, 0);
+        return ZU_FILECHUNCK_HEADER;
+    }
     zu_filechunck_openwrite(handle, "GRPH");
-    if (graph == nullptr) return zu_filechunck_close(handle);
     zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
     writetext(handle, "NAME", graph->name);
     zu_filechunck_writeintchunk(handle, "FLAG", int32_t(graph->flags));
@@ -384,6 +400,9 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
     zu_filechunck_writeint(handle, graph->nbnode);
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         const zu_tgrapheditornode& node = graph->nodes[i];
+        // Each record spans cache lines of its own: the next node's texts
+        // and links are fetched while this one is written.
+        if (i + 1 < graph->nbnode) prefetchnode(graph->nodes[i + 1]);
         writetext(handle, "NAME", node.name);
         writetext(handle, "TYPE", node.type);
         const int32_t pos[2] = {node.posx, node.posy};
