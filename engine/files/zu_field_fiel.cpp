@@ -41,6 +41,23 @@ private:
     int32_t saved;
 };
 
+// The field's documents after its keys: its text (ETXT) and its node graph
+// (GRPH), looked for from after.
+void readdocuments(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth, int32_t after)
+{
+    const zu_tfieldtext* text = zu_field_gettext();
+    const zu_tgrapheditorimports* graph = zu_grapheditorimports_get();
+    if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
+        zu_filechunck_close(handle);
+        if (text) field->texteditor = text->loadchunck(handle, limit, after);
+    }
+    if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
+        zu_filechunck_close(handle);
+        const documentdepth nested(depth);
+        if (graph->loadchunck) field->grapheditor = graph->loadchunck(handle, limit, after);
+    }
+}
+
 void error(const char* text) { zu_report_printcolor(text, zu_color::kDarkRed); }
 
 void writeempty(int32_t handle, const char* tag) { zu_filechunck_writeblockchunk(handle, tag, nullptr, 0); }
@@ -161,41 +178,11 @@ constexpr int32_t kLocalBody = 4096;
 // documents are large) the chunk layer reads it.
 constexpr int32_t kMaxBody = 64 * 1024;
 
-int32_t get32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+int32_t get32(const uint8_t* p) { return zu_filechunck_getint(p); }
 
-bool sametag(const uint8_t* candidate, const char* tag)
-{
-    for (int i = 0; i < 4; ++i) {
-        int32_t a = candidate[i];
-        int32_t b = static_cast<uint8_t>(tag[i]);
-        if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
-        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
-        if (a != b) return false;
-        if (a == 0) return true;
-    }
-    return true;
-}
-
-// The chunk with the tag among the chunks from offset inside the body
-// from..to of bytes: its position in bytes and its size (*size), or -1.
 int32_t find(const uint8_t* bytes, int32_t from, int32_t to, const char* tag, int32_t offset, int32_t* size)
 {
-    if (offset < 0) return -1;
-    int64_t position = int64_t(from) + offset;
-    if (position >= to) return -1;
-    while (position + ZU_FILECHUNCK_HEADER <= to) {
-        const uint8_t* header = bytes + position;
-        const int32_t n = get32(header + 4);
-        if (sametag(header, tag)) {
-            if (n < ZU_FILECHUNCK_HEADER || position + n > to) return -1;
-            *size = n;
-            return int32_t(position);
-        }
-        if (n <= 0) return -1;
-        position += n;
-        if (position + ZU_FILECHUNCK_HEADER > to) return -1;
-    }
-    return -1;
+    return zu_filechunck_findheld(bytes, from, to, tag, offset, size);
 }
 
 // readint and readtext on a body held in memory.
@@ -312,17 +299,7 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
         }
     }
     const int32_t after = zu_filechunck_close(handle);
-    const zu_tfieldtext* text = zu_field_gettext();
-    const zu_tgrapheditorimports* graph = zu_grapheditorimports_get();
-    if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
-        zu_filechunck_close(handle);
-        if (text) field->texteditor = text->loadchunck(handle, limit, after);
-    }
-    if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
-        zu_filechunck_close(handle);
-        const documentdepth nested(depth);
-        if (graph->loadchunck) field->grapheditor = graph->loadchunck(handle, limit, after);
-    }
+    readdocuments(field, handle, limit, depth, after);
     return true;
 }
 
@@ -371,17 +348,7 @@ bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t dept
         });
     }
     const int32_t after = to;
-    const zu_tfieldtext* text = zu_field_gettext();
-    const zu_tgrapheditorimports* graph = zu_grapheditorimports_get();
-    if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
-        zu_filechunck_close(handle);
-        if (text) field->texteditor = text->loadchunck(handle, limit, after);
-    }
-    if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
-        zu_filechunck_close(handle);
-        const documentdepth nested(depth);
-        if (graph->loadchunck) field->grapheditor = graph->loadchunck(handle, limit, after);
-    }
+    readdocuments(field, handle, limit, depth, after);
     return true;
 }
 

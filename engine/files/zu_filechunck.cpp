@@ -61,8 +61,9 @@ void pop(int32_t index)
     }
 }
 
-// Tags compare as texts of at most 4 characters, ASCII case folded.
-bool sametag(const uint8_t* candidate, const char* tag)
+}  // namespace
+
+bool zu_filechunck_sametag(const uint8_t* candidate, const char* tag)
 {
     for (int i = 0; i < 4; ++i) {
         int32_t a = candidate[i];
@@ -74,6 +75,8 @@ bool sametag(const uint8_t* candidate, const char* tag)
     }
     return true;
 }
+
+namespace {
 
 // A tag as written: its first 4 characters, zeros behind a shorter one.
 void puttag(uint8_t* header, const char* tag)
@@ -148,9 +151,8 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
     while (position + ZU_FILECHUNCK_HEADER <= end) {
         uint8_t candidate[ZU_FILECHUNCK_HEADER];
         if (zu_file_read(handle, candidate, ZU_FILECHUNCK_HEADER) != ZU_FILECHUNCK_HEADER) return -1;
-        const int32_t size = int32_t(uint32_t(candidate[4]) | uint32_t(candidate[5]) << 8 |
-                                     uint32_t(candidate[6]) << 16 | uint32_t(candidate[7]) << 24);
-        if (sametag(candidate, tag)) {
+        const int32_t size = zu_filechunck_getint(candidate + 4);
+        if (zu_filechunck_sametag(candidate, tag)) {
             // A chunk larger than the bytes around it, or smaller than its
             // own header, is not handed to a loader.
             if (size < ZU_FILECHUNCK_HEADER || position + size > end) return -1;
@@ -161,6 +163,27 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         position += size;
         if (position + ZU_FILECHUNCK_HEADER > end) return -1;
         zu_file_seek(handle, size - ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_CURRENT);
+    }
+    return -1;
+}
+
+int32_t zu_filechunck_findheld(const uint8_t* bytes, int32_t from, int32_t to, const char* tag, int32_t offset,
+                               int32_t* size)
+{
+    if (offset < 0) return -1;
+    int64_t position = int64_t(from) + offset;
+    if (position >= to) return -1;
+    while (position + ZU_FILECHUNCK_HEADER <= to) {
+        const uint8_t* header = bytes + position;
+        const int32_t n = zu_filechunck_getint(header + 4);
+        if (zu_filechunck_sametag(header, tag)) {
+            if (n < ZU_FILECHUNCK_HEADER || position + n > to) return -1;
+            *size = n;
+            return int32_t(position);
+        }
+        if (n <= 0) return -1;
+        position += n;
+        if (position + ZU_FILECHUNCK_HEADER > to) return -1;
     }
     return -1;
 }

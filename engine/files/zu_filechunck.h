@@ -65,6 +65,20 @@ extern zu_tfilechunckglobal ptr_tfilechunck;
 // limit. Answers the chunk's absolute offset (the file then stands on its
 // body) or -1 (nothing pushed).
 int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, int32_t offset);
+
+// The same search over a chunk body already held in memory: the chunk with
+// the tag among the chunks from offset inside bytes[from..to), under the
+// same checks as zu_filechunck_openread; its position in bytes and its whole
+// size with the header (*size), or -1.
+int32_t zu_filechunck_findheld(const uint8_t* bytes, int32_t from, int32_t to, const char* tag, int32_t offset,
+                               int32_t* size);
+// Tags compare as texts of at most 4 characters, ASCII case folded.
+bool zu_filechunck_sametag(const uint8_t* candidate, const char* tag);
+// The little-endian 32-bit integer at p.
+inline int32_t zu_filechunck_getint(const uint8_t* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
 // Opens a chunk for writing at the file's position: writes the tag and a
 // placeholder size.
 void zu_filechunck_openwrite(int32_t handle, const char* tag);

@@ -217,23 +217,7 @@ struct held {
     int32_t to;
 };
 
-int32_t get32(const uint8_t* p)
-{
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-bool sametag(const uint8_t* candidate, const char* tag)
-{
-    for (int i = 0; i < 4; ++i) {
-        int32_t a = candidate[i];
-        int32_t b = static_cast<uint8_t>(tag[i]);
-        if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
-        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
-        if (a != b) return false;
-        if (a == 0) return true;
-    }
-    return true;
-}
+int32_t get32(const uint8_t* p) { return zu_filechunck_getint(p); }
 
 // The chunk with the tag from the position inside h (the table's failed
 // searches remembered as by reader::open): its offset in h.bytes and its body
@@ -241,24 +225,9 @@ bool sametag(const uint8_t* candidate, const char* tag)
 int32_t heldfind(reader& r, const held& h, const char* tag, int32_t position, int32_t* body)
 {
     if (r.table && r.table->known(tag, position)) return -1;
-    int64_t at = int64_t(h.from) + position;
-    int32_t found = -1;
-    if (position >= 0 && at < h.to) {
-        while (at + ZU_FILECHUNCK_HEADER <= h.to) {
-            const uint8_t* header = h.bytes + at;
-            const int32_t size = get32(header + 4);
-            if (sametag(header, tag)) {
-                if (size >= ZU_FILECHUNCK_HEADER && at + size <= h.to) {
-                    found = int32_t(at);
-                    *body = size - ZU_FILECHUNCK_HEADER;
-                }
-                break;
-            }
-            if (size <= 0) break;
-            at += size;
-            if (at + ZU_FILECHUNCK_HEADER > h.to) break;
-        }
-    }
+    int32_t size = 0;
+    const int32_t found = zu_filechunck_findheld(h.bytes, h.from, h.to, tag, position, &size);
+    if (found >= 0) *body = size - ZU_FILECHUNCK_HEADER;
     if (found < 0 && r.table) r.table->note(tag, position);
     return found;
 }
