@@ -7,6 +7,9 @@
 // at that index, or null.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "host/host_debug.h"
 
 #include "zu_actor.h"
 #include "zu_base.h"
@@ -23,4 +26,13 @@ inline zu_tactor* zu_testlevel_addactor(zu_tbase* level, const char* name = "", 
     actor->modelindex = modelindex;
     actor->model = zu_base_getindexedmodel(level, modelindex);
     return actor;
+}
+
+// How many times the debug output holds the installed level's assertion.
+inline int32_t zu_testlevel_assertions()
+{
+    int32_t n = 0;
+    for (const std::string& line : host::debugLines())
+        if (line == "Message: Error, base is allready installed!") ++n;
+    return n;
 }

@@ -11,6 +11,7 @@
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_testfixture.h"
+#include "zu_testlevel.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ protected:
         EXPECT_EQ(zu_lowmem_getnbusedblock(), before);
         ZuTest::TearDown();
     }
-    int32_t assertions() const
-    {
-        int32_t n = 0;
-        for (const std::string& line : host::debugLines())
-            if (line == "Message: Error, base is allready installed!") ++n;
-        return n;
-    }
+    int32_t assertions() const { return zu_testlevel_assertions(); }
     int32_t before = 0;
     zu_tbase* level = nullptr;
 };

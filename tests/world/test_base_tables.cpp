@@ -21,6 +21,7 @@
 #include "zu_path.h"
 #include "zu_pathfind.h"
 #include "zu_testfixture.h"
+#include "zu_testlevel.h"
 #include "zu_world3d.h"
 #include "zu_xarray.h"
 
@@ -85,13 +86,7 @@ protected:
         return b;
     }
 
-    int32_t assertions() const
-    {
-        int32_t n = 0;
-        for (const std::string& line : host::debugLines())
-            if (line == "Message: Error, base is allready installed!") ++n;
-        return n;
-    }
+    int32_t assertions() const { return zu_testlevel_assertions(); }
 
     int32_t before = 0;
     zu_tbase* level = nullptr;
