@@ -119,14 +119,14 @@ struct walked {
 // The plain walk's reading of one open chunk file.
 class walker {
 public:
-    explicit walker(int32_t file) : file_(file) {}
+    walker(int32_t file, int32_t size) : file_(file), size_(size) {}
 
     // Opens the part from the offset inside the open chunk: its body size,
     // or -1 when absent.
     int32_t open(const char* tag, int32_t offset)
     {
         int32_t body = -1;
-        if (zu_filechunck_openbody(file_, 0, tag, offset, &body) < 0) return -1;
+        if (zu_filechunck_openbody(file_, size_, tag, offset, &body) < 0) return -1;
         return body;
     }
     int32_t close() { return zu_filechunck_close(file_); }
@@ -169,7 +169,7 @@ public:
     }
 
 private:
-    int32_t file_;
+    int32_t file_, size_;
 };
 
 void walkmodels(walker& w, walked& out)
@@ -341,7 +341,7 @@ walked walk()
     int32_t size = 0;
     const int32_t file = zu_file_openread(kFile, &size);
     if (file < 0) return out;
-    walker w(file);
+    walker w(file, size);
     if (zu_filechunck_openread(file, size, "WRLD", 0) >= 0) {
         if (w.open("USER", 0) >= 0) {
             if (w.open("BASE", 0) >= 0) {
@@ -385,6 +385,7 @@ bool same(zu_tbase* level, const walked& plain)
 
 void load(benchmark::State& state)
 {
+    zu_bench_configurehost(uint64_t(512) << 20);
     zu_base_link();
     zu_actor_link();
     static const bool written = writelevel();
