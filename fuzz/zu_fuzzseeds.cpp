@@ -13,6 +13,7 @@
 #include "host/host_os.h"
 #include "zu_bitmap.h"
 #include "zu_driverbackend.h"
+#include "zu_eventbox.h"
 #include "zu_field.h"
 #include "zu_grapheditor.h"
 #include "zu_lowmem.h"
@@ -123,4 +124,24 @@ zu_tgrapheditor* zu_fuzz_samplegraph()
     zu_grapheditor_eventsetname(event, "flood");
     zu_grapheditor_eventsetbitmap(g, event, 1);
     return g;
+}
+
+zu_teventbox* zu_fuzz_sampleeventbox()
+{
+    zu_teventbox* box = zu_eventbox_new();
+    zu_eventbox_setname(box, "door");
+    zu_eventbox_enable(box);
+    box->flag |= 0x40;
+    zu_eventbox_settype(box, 1);
+    zu_eventbox_setcollisionid(box, 0x80000005u);
+    zu_eventbox_setfirstpos(box, 10.5f, -20.0f, 300.25f);
+    zu_eventbox_setsize(box, 16.0f, 32.0f, 8.0f);
+    zu_eventbox_setang(box, 8192, -4096, 123456);
+    zu_tfield* field = zu_field_new();
+    zu_field_setname(field, "door settings");
+    zu_field_insertkey(field, "key0", "0", "int1");
+    zu_field_insertkey(field, "key1", "7", "int1");
+    zu_field_insertkey(field, "key2", "14", "int1");
+    zu_eventbox_setfield(box, field);
+    return box;
 }

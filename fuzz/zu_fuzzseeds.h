@@ -37,3 +37,8 @@ struct zu_tgrapheditor;
 // links, bitmaps, events, each with a field), for the seeds of the readers
 // that carry graphs; the caller frees it.
 zu_tgrapheditor* zu_fuzz_samplegraph();
+
+struct zu_teventbox;
+// The event box of the level tests' door: every stored value apart from its
+// default and a field of three keys; the caller frees it.
+zu_teventbox* zu_fuzz_sampleeventbox();

@@ -46,6 +46,8 @@ void zu_base_free(zu_tbase* level)
         level->ref = 0;
         return;
     }
+    zu_base_freeshadow(level);
+    zu_base_freebundle(level);
     for (int32_t i = 0; i < level->nbactor; ++i) zu_actor_free(level->ptractor[i]);
     zu_array_freedebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor), kSource, __LINE__);
     for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], level->world);

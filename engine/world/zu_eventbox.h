@@ -15,8 +15,8 @@ enum : uint32_t {
     ZU_EVENTBOX_ENABLED = 0x1,
 };
 
-// The version from which EVTB names are packed strings, and from which it
-// stores angles.
+// The versions from which EVTB stores angles, and from which its name is a
+// packed string (before: a fixed 512-byte field).
 constexpr int32_t ZU_EVENTBOX_VERSIONANGLE = 5714;
 constexpr int32_t ZU_EVENTBOX_VERSIONPACKEDNAME = 6227;
 
@@ -50,6 +50,8 @@ void* zu_eventbox_getparentclass(zu_teventbox* box);
 const char* zu_eventbox_getname(zu_teventbox* box);
 void zu_eventbox_setname(zu_teventbox* box, const char* name);
 zu_tfield* zu_eventbox_getfield(zu_teventbox* box);
+// The box owns its field: the one held before is released unless it is the
+// one given.
 void zu_eventbox_setfield(zu_teventbox* box, zu_tfield* field);
 void zu_eventbox_enable(zu_teventbox* box);
 void zu_eventbox_disable(zu_teventbox* box);
@@ -73,10 +75,16 @@ void zu_eventbox_getang(zu_teventbox* box, int32_t* x, int32_t* y, int32_t* z);
 void zu_eventbox_setang(zu_teventbox* box, int32_t x, int32_t y, int32_t z);
 
 // ---- files ----
+// The reader's and the writer's decisions are written in zu_eventbox.cpp.
+// savechunck writes an empty EVTB chunk for a null box and answers 0; save
+// replaces the file only when the new one is complete.
 zu_teventbox* zu_eventbox_loadchunck(int32_t file, int32_t limit, int32_t offset);
 int32_t zu_eventbox_savechunck(zu_teventbox* box, int32_t file);
 zu_teventbox* zu_eventbox_load(const char* name);
 void zu_eventbox_save(zu_teventbox* box, const char* name);
 
 // ---- script registration ----
+// Registers the module's twins in the class (null: the native callback
+// list), in the module's order; the segment and collision tests are not
+// among them yet (see zu_eventbox_twins.cpp).
 void zu_eventbox_ginstall(zu_tkos* kos);

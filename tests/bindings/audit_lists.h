@@ -1265,6 +1265,21 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_animatedsprite_deletebitmap", 'i'}, {"zu_animatedsprite_getnbbitmap", 'i'},
             {"zu_animatedsprite_getindexedbitmap", 'a'}, {"zu_animatedsprite_getnamedbitmap", 'a'},
         }},
+        {"zu_eventbox", false, {
+            {"zu_eventbox_ginstall", 'i'}, {"zu_eventbox_getparentclass", 'a'}, {"zu_eventbox_setparentclass", 'i'},
+            {"zu_eventbox_new", 'a'}, {"zu_eventbox_load", 'a'}, {"zu_eventbox_loadchunck", 'a'},
+            {"zu_eventbox_save", 'i'}, {"zu_eventbox_savechunck", 'i'}, {"zu_eventbox_free", 'i'},
+            {"zu_eventbox_addref", 'i'}, {"zu_eventbox_getref", 'i'}, {"zu_eventbox_copy", 'a'},
+            {"zu_eventbox_getname", 'a'}, {"zu_eventbox_setname", 'i'}, {"zu_eventbox_getfield", 'a'},
+            {"zu_eventbox_setfield", 'i'}, {"zu_eventbox_getcurrentsector", 'i'}, {"zu_eventbox_enable", 'i'},
+            {"zu_eventbox_disable", 'i'}, {"zu_eventbox_isenabled", 'i'}, {"zu_eventbox_getfirstpos", 'i'},
+            {"zu_eventbox_setfirstpos", 'i'}, {"zu_eventbox_getpos", 'i'}, {"zu_eventbox_setpos", 'i'},
+            {"zu_eventbox_gettype", 'i'}, {"zu_eventbox_settype", 'i'}, {"zu_eventbox_getradius", 'f'},
+            {"zu_eventbox_setradius", 'i'}, {"zu_eventbox_getsize", 'i'}, {"zu_eventbox_setsize", 'i'},
+            {"zu_eventbox_getang", 'i'}, {"zu_eventbox_setang", 'i'}, {"zu_eventbox_getcollisionid", 'i'},
+            {"zu_eventbox_setcollisionid", 'i'}, {"zu_eventbox_test", 'i'}, {"zu_eventbox_testcol3dcylinder", 'i'},
+            {"zu_eventbox_testcol3dsphere", 'i'},
+        }},
     };
     return lists;
 }

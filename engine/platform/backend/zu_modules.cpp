@@ -13,6 +13,7 @@
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
 #include "zu_eng3d.h"
+#include "zu_eventbox.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_filevirtual.h"
@@ -249,7 +250,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
-    {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, zu_eventbox_ginstall},  // boxes are their levels'
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},

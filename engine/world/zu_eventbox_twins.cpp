@@ -1,0 +1,65 @@
+// Script twins of the event boxes: the bindings from one table, in the
+// module's registration order. Every twin whose first argument is a box
+// refuses a null one (the script error named "zu_eventbox" with the twin's
+// line) and answers 0 or null; ginstall refuses a null class the same way.
+// setfield takes a null field (the box then holds none). The getters of
+// three values answer them in their by-reference arguments 1 to 3.
+//
+// The segment and collision tests (zu_eventbox_test, testcol3dcylinder,
+// testcol3dsphere) are registered with their operations, which come with the
+// level's collision tests.
+#include <iterator>
+
+#include "zu_eventbox.h"
+#include "zu_field.h"
+#include "zu_kosbinder.h"
+
+namespace {
+
+constexpr char kSource[] = "zu_eventbox";
+
+// By-reference arguments 1 to 3.
+constexpr uint32_t kThree = (1u << 1) | (1u << 2) | (1u << 3);
+constexpr uint32_t kSecond = 1u << 1;
+
+const zu_tkosbinding kBindings[] = {
+    ZU_KOSBIND(kSource, zu_eventbox_ginstall),
+    ZU_KOSBIND(kSource, zu_eventbox_getparentclass),
+    ZU_KOSBIND(kSource, zu_eventbox_setparentclass),
+    ZU_KOSBIND(kSource, zu_eventbox_new),
+    ZU_KOSBIND(kSource, zu_eventbox_load),
+    ZU_KOSBIND(kSource, zu_eventbox_loadchunck),
+    ZU_KOSBIND(kSource, zu_eventbox_save),
+    ZU_KOSBIND(kSource, zu_eventbox_savechunck),
+    ZU_KOSBIND(kSource, zu_eventbox_free),
+    ZU_KOSBIND(kSource, zu_eventbox_addref),
+    ZU_KOSBIND(kSource, zu_eventbox_getref),
+    ZU_KOSBIND(kSource, zu_eventbox_copy),
+    ZU_KOSBIND(kSource, zu_eventbox_getname),
+    ZU_KOSBIND(kSource, zu_eventbox_setname),
+    ZU_KOSBIND(kSource, zu_eventbox_getfield),
+    ZU_KOSBINDWITH(kSource, zu_eventbox_setfield, .open = kSecond),
+    ZU_KOSBIND(kSource, zu_eventbox_getcurrentsector),
+    ZU_KOSBIND(kSource, zu_eventbox_enable),
+    ZU_KOSBIND(kSource, zu_eventbox_disable),
+    ZU_KOSBIND(kSource, zu_eventbox_isenabled),
+    ZU_KOSBINDWITH(kSource, zu_eventbox_getfirstpos, .byref = kThree),
+    ZU_KOSBIND(kSource, zu_eventbox_setfirstpos),
+    ZU_KOSBINDWITH(kSource, zu_eventbox_getpos, .byref = kThree),
+    ZU_KOSBIND(kSource, zu_eventbox_setpos),
+    ZU_KOSBIND(kSource, zu_eventbox_gettype),
+    ZU_KOSBIND(kSource, zu_eventbox_settype),
+    ZU_KOSBIND(kSource, zu_eventbox_getradius),
+    ZU_KOSBIND(kSource, zu_eventbox_setradius),
+    ZU_KOSBINDWITH(kSource, zu_eventbox_getsize, .byref = kThree),
+    ZU_KOSBIND(kSource, zu_eventbox_setsize),
+    ZU_KOSBINDWITH(kSource, zu_eventbox_getang, .byref = kThree),
+    ZU_KOSBIND(kSource, zu_eventbox_setang),
+    ZU_KOSBIND(kSource, zu_eventbox_getcollisionid),
+    ZU_KOSBIND(kSource, zu_eventbox_setcollisionid),
+};
+static_assert(std::size(kBindings) == 34);
+
+}  // namespace
+
+void zu_eventbox_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
