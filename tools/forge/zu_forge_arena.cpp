@@ -260,7 +260,7 @@ bool bundles(zu_tbase* level)
     zu_base_setbundletype(level, plan, "plan");
     zu_base_setbundledata(level, plan, data, kForgeArenaBundleSize);
     zu_base_crunchbundle(level, plan, kForgeArenaBundleMethod);
-    static constexpr char kNote[] = "The arena: a hero, two guards and a ghost.";
+    static constexpr char kNote[] = "The arena: a hero and two guards.";
     const int32_t note = zu_base_insertbundle(level, "arenanote");
     auto* text = static_cast<char*>(zu_mem_allocdebug(sizeof kNote, kSource, __LINE__));
     if (!text) return false;
