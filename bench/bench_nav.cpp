@@ -317,16 +317,20 @@ struct Scene {
     {
         zu_base_link();
         zu_actor_link();
-        level = zu_base_standinnew();
-        zu_base_standininstall(level);
+        // An installed level without a world: the actors' collision test
+        // keeps their place and floor height.
+        level = zu_base_new();
+        zu_base_setworld(level, nullptr);
+        zu_base_insertmodel(level, "body");
         zu_sys_forcetimer(static_cast<float>(kFrameMs));
         for (int32_t i = 0; i < kActors; ++i) {
-            zu_tactor* a = zu_base_standinaddactor(level, 0, 0.0f);
+            zu_tactor* a = zu_base_getindexedactor(level, zu_base_insertactor(level, "", 0, 0, 0, 0, 0, 0, 0));
             zu_tphysic* p = zu_physic_new();
             zu_physic_setactor(p, a);
             physic.push_back(p);
-            plainactors.push_back(zu_base_standinaddactor(nullptr, 0, 0.0f));
+            plainactors.push_back(zu_actor_new());
         }
+        zu_base_standininstall(level);
         plain.resize(kActors);
         reset();
     }

@@ -182,7 +182,7 @@ void BM_SkinProcess(benchmark::State& state)
     renderer();
     zu_base_link();
     static zu_tbase* level = [] {
-        zu_tbase* l = zu_base_standinnew();
+        zu_tbase* l = zu_base_new();
         zu_tworld3d* w = zu_world3d_new("bench");
         w->camposx = 0, w->camposy = 0, w->camposz = -250;
         zu_math_matrixsetidentity(&w->cameramatrix);
@@ -193,7 +193,7 @@ void BM_SkinProcess(benchmark::State& state)
     static zu_tskin* plainskin = forgeskin(level);
     static const std::vector<Row> rows = flatten(plainskin);
     zu_tscn3d* plain = plainskin->scn3d[0];
-    const zu_tworld3d* world = zu_base_getworld(level);
+    const zu_tworld3d* world = zu_base_getworld3d(level);
     const bool screen = state.range(0) != 0;
     const int32_t mode = screen ? 1 : 0;
     auto work = [&] {

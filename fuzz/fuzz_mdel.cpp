@@ -56,17 +56,17 @@ zu_tmodel* loaded(zu_tbase* level, const std::vector<uint8_t>& bytes)
 
 zu_tbase* newlevel()
 {
-    zu_tbase* level = zu_base_standinnew();
+    zu_tbase* level = zu_base_new();
     zu_base_setworld(level, zu_world3d_new(""));
     return level;
 }
 
-// Frees the level's models (their groups as the model's release does) and
-// its world.
+// Frees the level, its models (their groups as the model's release does)
+// and its world.
 void freelevel(zu_tbase* level)
 {
     for (int32_t i = 0; i < zu_base_getnbmodel(level); ++i) skinmake::freegroups(zu_base_getindexedmodel(level, i));
-    zu_base_standinfree(level);
+    zu_base_free(level);
 }
 
 int32_t nblinks(const zu_tskinweld& row) { return row.links ? zu_xarray_getnbcell(row.links) : 0; }
@@ -107,7 +107,7 @@ void expectsame(zu_tmodel* a, zu_tmodel* b)
 void play(zu_tbase* level, zu_tmodel* m)
 {
     zu_tskin* skin = m->skin;
-    zu_tworld3d* w = zu_base_getworld(level);
+    zu_tworld3d* w = zu_base_getworld3d(level);
     zu_skin_check(skin);
     zu_testrecord3d_setup(64, 48, 0x751, 90);
     zu_world3d_install(w);

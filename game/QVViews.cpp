@@ -456,7 +456,7 @@ void qv_views_install()
     s_views.scene = zu_scn3d::load(kSceneFile);
     s_views.rooms = zu_world3d_load(kWorldFile, nullptr);
     if (s_views.rooms) {
-        s_views.level = zu_base_standinnew();
+        s_views.level = zu_base_new();
         zu_base_setworld(s_views.level, s_views.rooms);
         s_views.coach = zu_model_load(s_views.level, kCoachFile);
         s_views.walk = zu_path_load(kWalkFile);
@@ -487,7 +487,7 @@ void qv_views_uninstall()
     // sectors and materials.
     if (s_views.rooms && (s_views.rooms->flag & ZU_WORLD3D_INSTALLED)) zu_world3d_uninstall(s_views.rooms);
     // The level releases the character with the rooms' help, then the rooms.
-    if (s_views.level) zu_base_standinfree(s_views.level);
+    if (s_views.level) zu_base_free(s_views.level);
     else zu_world3d_free(s_views.rooms);
     s_views.level = nullptr;
     s_views.coach = nullptr;

@@ -6,8 +6,13 @@
 
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_field.h"
+#include "zu_kos.h"
+#include "zu_math.h"
 #include "zu_mem.h"
+#include "zu_model.h"
 #include "zu_physic.h"
+#include "zu_str.h"
 #include "zu_world3d_test.h"
 
 namespace {
@@ -26,13 +31,93 @@ zu_tactor* zu_actor_new()
     return static_cast<zu_tactor*>(zu_mem_clearallocdebug(sizeof(zu_tactor), kSource, __LINE__));
 }
 
+// The custom matrix, the messages, the cloned variables, the automaton and
+// the physics object are the level's stop's to release, not the actor's.
 void zu_actor_free(zu_tactor* actor)
 {
     if (!actor) return;
     if (--actor->ref >= 0) return;
     if (actor->parentclass && actor->parentclasscb) actor->parentclasscb(actor->parentclass);
+    zu_field_free(actor->field);
+    actor->field = nullptr;
     zu_mem_deallocdebug(actor, kSource, __LINE__);
 }
+
+int32_t zu_actor_addref(zu_tactor* actor) { return actor ? ++actor->ref : 0; }
+int32_t zu_actor_getref(zu_tactor* actor) { return actor ? actor->ref : 0; }
+
+void zu_actor_setparentclass(zu_tactor* actor, void* object, zu_tactorreleasecallback callback)
+{
+    if (!actor) return;
+    actor->parentclass = object;
+    actor->parentclasscb = callback;
+}
+void* zu_actor_getparentclass(zu_tactor* actor) { return actor ? actor->parentclass : nullptr; }
+
+// ---- plain accessors ----
+
+const char* zu_actor_getname(zu_tactor* actor) { return actor ? actor->name : nullptr; }
+void zu_actor_setname(zu_tactor* actor, const char* name)
+{
+    if (actor) zu_str_copy(actor->name, name);
+}
+const char* zu_actor_getclassname(zu_tactor* actor) { return actor ? actor->classname : nullptr; }
+void zu_actor_setclassname(zu_tactor* actor, const char* name)
+{
+    if (actor) zu_str_copy(actor->classname, name);
+}
+zu_tkos* zu_actor_getclass(zu_tactor* actor) { return actor ? actor->kos : nullptr; }
+void zu_actor_setclass(zu_tactor* actor, zu_tkos* kos)
+{
+    if (actor) actor->kos = kos;
+}
+
+int32_t zu_actor_getmodelindex(zu_tactor* actor) { return actor ? actor->modelindex : 0; }
+
+void zu_actor_setmodelindex(zu_tbase* level, zu_tactor* actor, int32_t index)
+{
+    if (!level || !actor || index < 0 || index >= level->nbmodel) return;
+    actor->modelindex = index;
+    actor->model = level->ptrmodel[index];
+}
+
+// A model index outside the level's model table (a damaged file, a negative
+// index the check keeps) names no model.
+const char* zu_actor_getmodelname(zu_tbase* level, zu_tactor* actor)
+{
+    if (!level || !actor || actor->modelindex < 0 || actor->modelindex >= level->nbmodel) return nullptr;
+    zu_tmodel* model = level->ptrmodel[actor->modelindex];
+    return model ? zu_model_getname(model) : nullptr;
+}
+
+void zu_actor_setmodelname(zu_tbase* level, zu_tactor* actor, const char* name)
+{
+    if (!level || !actor || !name) return;
+    for (int32_t i = 0; i < level->nbmodel; ++i) {
+        zu_tmodel* model = level->ptrmodel[i];
+        if (model && zu_str_cmpcase(zu_model_getname(model), name) == 0) {
+            actor->modelindex = i;
+            actor->model = model;
+            return;
+        }
+    }
+}
+
+zu_tmodel* zu_actor_getmodel(zu_tactor* actor) { return actor ? actor->model : nullptr; }
+zu_tskin* zu_actor_getskin(zu_tactor* actor) { return actor && actor->model ? zu_model_getskin(actor->model) : nullptr; }
+
+zu_tfield* zu_actor_getfield(zu_tactor* actor) { return actor ? actor->field : nullptr; }
+
+// The actor owns its field: a new tree releases the old one (the same tree
+// given again stays).
+void zu_actor_setfield(zu_tactor* actor, zu_tfield* field)
+{
+    if (!actor) return;
+    if (actor->field != field) zu_field_free(actor->field);
+    actor->field = field;
+}
+
+zu_tphysic* zu_actor_getphysic(zu_tactor* actor) { return actor ? actor->physic : nullptr; }
 
 zu_tautomat* zu_actor_getptrautomat(zu_tactor* actor) { return actor ? actor->automat : nullptr; }
 
@@ -71,7 +156,7 @@ int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float 
         actor->flag &= ~ZU_ACTOR_COLLIDED;
         hit = 1;
     }
-    zu_tworld3d* world = zu_base_getworld(main_tbase);
+    zu_tworld3d* world = zu_base_getworld3d(main_tbase);
     if (world) {
         float x = actor->pos[0], y = actor->pos[1] + offset, z = actor->pos[2];
         float nx = 0.0f, ny = 0.0f, nz = 0.0f;
@@ -171,40 +256,78 @@ void zu_actor_reset()
     ptr_tactor.calls.shrink_to_fit();
 }
 
-// STUB: the actor's accessors, filled by the actor module.
-const char* zu_actor_getname(zu_tactor*) { return nullptr; }
-void zu_actor_setname(zu_tactor*, const char*) {}
-const char* zu_actor_getclassname(zu_tactor*) { return nullptr; }
-void zu_actor_setclassname(zu_tactor*, const char*) {}
-zu_tkos* zu_actor_getclass(zu_tactor*) { return nullptr; }
-void zu_actor_setclass(zu_tactor*, zu_tkos*) {}
-int32_t zu_actor_getmodelindex(zu_tactor*) { return 0; }
-void zu_actor_setmodelindex(zu_tbase*, zu_tactor*, int32_t) {}
-const char* zu_actor_getmodelname(zu_tbase*, zu_tactor*) { return nullptr; }
-void zu_actor_setmodelname(zu_tbase*, zu_tactor*, const char*) {}
-zu_tmodel* zu_actor_getmodel(zu_tactor*) { return nullptr; }
-zu_tskin* zu_actor_getskin(zu_tactor*) { return nullptr; }
-zu_tfield* zu_actor_getfield(zu_tactor*) { return nullptr; }
-void zu_actor_setfield(zu_tactor*, zu_tfield*) {}
-zu_tphysic* zu_actor_getphysic(zu_tactor*) { return nullptr; }
-void* zu_actor_getuserpointer(zu_tactor*) { return nullptr; }
-void zu_actor_setuserpointer(zu_tactor*, void*) {}
-int32_t zu_actor_getcurrentsector(zu_tactor*) { return 0; }
-void zu_actor_setdisplayon(zu_tactor*) {}
-void zu_actor_setdisplayoff(zu_tactor*) {}
-float zu_actor_getautodisabledistance(zu_tactor*) { return 0.0f; }
-void zu_actor_setautodisabledistance(zu_tactor*, float) {}
-float zu_actor_getautohidedistance(zu_tactor*) { return 0.0f; }
-void zu_actor_setautohidedistance(zu_tactor*, float) {}
-void zu_actor_getboundingsize(zu_tactor*, float*, float*, float*, float*) {}
-void zu_actor_setboundingsize(zu_tactor*, float, float, float, float) {}
-void zu_actor_insertcustommatrix(zu_tactor*) {}
-void zu_actor_deletecustommatrix(zu_tactor*) {}
-zu_tmatrix* zu_actor_getcustommatrix(zu_tactor*) { return nullptr; }
-void zu_actor_clonevar(zu_tactor*) {}
-void* zu_actor_getclonedvar(zu_tactor*) { return nullptr; }
-void zu_actor_freeclonedvar(zu_tactor*) {}
-int32_t zu_actor_addref(zu_tactor*) { return 0; }
-int32_t zu_actor_getref(zu_tactor*) { return 0; }
-void zu_actor_setparentclass(zu_tactor*, void*, zu_tactorreleasecallback) {}
-void* zu_actor_getparentclass(zu_tactor*) { return nullptr; }
+void* zu_actor_getuserpointer(zu_tactor* actor) { return actor ? actor->userpointer : nullptr; }
+void zu_actor_setuserpointer(zu_tactor* actor, void* pointer)
+{
+    if (actor) actor->userpointer = pointer;
+}
+int32_t zu_actor_getcurrentsector(zu_tactor* actor) { return actor ? actor->currentsector : 0; }
+void zu_actor_setdisplayon(zu_tactor* actor)
+{
+    if (actor) actor->flag |= ZU_ACTOR_DISPLAYED;
+}
+void zu_actor_setdisplayoff(zu_tactor* actor)
+{
+    if (actor) actor->flag &= ~uint32_t(ZU_ACTOR_DISPLAYED);
+}
+float zu_actor_getautodisabledistance(zu_tactor* actor) { return actor ? actor->autodisabledistance : 0.0f; }
+void zu_actor_setautodisabledistance(zu_tactor* actor, float distance)
+{
+    if (actor) actor->autodisabledistance = distance;
+}
+float zu_actor_getautohidedistance(zu_tactor* actor) { return actor ? actor->autohidedistance : 0.0f; }
+void zu_actor_setautohidedistance(zu_tactor* actor, float distance)
+{
+    if (actor) actor->autohidedistance = distance;
+}
+
+// A null actor gives 0.0 in each output given.
+void zu_actor_getboundingsize(zu_tactor* actor, float* a, float* b, float* c, float* d)
+{
+    float* out[4] = {a, b, c, d};
+    for (int32_t i = 0; i < 4; ++i)
+        if (out[i]) *out[i] = actor ? actor->boundingsize[i] : 0.0f;
+}
+void zu_actor_setboundingsize(zu_tactor* actor, float a, float b, float c, float d)
+{
+    if (!actor) return;
+    actor->boundingsize[0] = a;
+    actor->boundingsize[1] = b;
+    actor->boundingsize[2] = c;
+    actor->boundingsize[3] = d;
+}
+
+// ---- custom matrix ----
+
+// An existing matrix is kept with its contents.
+void zu_actor_insertcustommatrix(zu_tactor* actor)
+{
+    if (!actor || actor->custommatrix) return;
+    actor->custommatrix = zu_math_matrixnew();
+    if (actor->custommatrix) zu_math_matrixsetidentity(actor->custommatrix);
+}
+void zu_actor_deletecustommatrix(zu_tactor* actor)
+{
+    if (!actor || !actor->custommatrix) return;
+    zu_math_matrixfree(actor->custommatrix);
+    actor->custommatrix = nullptr;
+}
+zu_tmatrix* zu_actor_getcustommatrix(zu_tactor* actor) { return actor ? actor->custommatrix : nullptr; }
+
+// ---- cloned script variables ----
+
+// A block of the class's cloned-variable size, zeroed. A block made earlier
+// is not released here: the caller frees it first (zu_actor_freeclonedvar).
+void zu_actor_clonevar(zu_tactor* actor)
+{
+    if (!actor || !actor->kos) return;
+    const int32_t size = zu_kos_getsizeclonedvar(actor->kos);
+    actor->clonedvar = zu_mem_clearallocdebug(uint32_t(size > 0 ? size : 0), kSource, __LINE__);
+}
+void* zu_actor_getclonedvar(zu_tactor* actor) { return actor ? actor->clonedvar : nullptr; }
+void zu_actor_freeclonedvar(zu_tactor* actor)
+{
+    if (!actor || !actor->kos || !actor->clonedvar) return;
+    zu_mem_deallocdebug(actor->clonedvar, kSource, __LINE__);
+    actor->clonedvar = nullptr;
+}

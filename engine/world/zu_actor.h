@@ -133,7 +133,12 @@ struct zu_tactor {
 };
 
 // ---- lifecycle and facade link ----
+// A zeroed actor: reference count 0, no model, no links, no flags.
 zu_tactor* zu_actor_new();
+// Releases one reference; the release that takes the count below 0 calls
+// the facade's callback, frees the property field and the record. The
+// custom matrix, messages, cloned variables, automaton and physics object
+// are not the actor's to free (the level's stop releases them).
 void zu_actor_free(zu_tactor* actor);
 int32_t zu_actor_addref(zu_tactor* actor);
 int32_t zu_actor_getref(zu_tactor* actor);
@@ -141,6 +146,8 @@ void zu_actor_setparentclass(zu_tactor* actor, void* object, zu_tactorreleasecal
 void* zu_actor_getparentclass(zu_tactor* actor);
 
 // ---- plain accessors ----
+// A null actor gives 0 or null and is ignored by the setters. Names are
+// copied, cut at 511 characters.
 const char* zu_actor_getname(zu_tactor* actor);
 void zu_actor_setname(zu_tactor* actor, const char* name);
 const char* zu_actor_getclassname(zu_tactor* actor);
@@ -148,12 +155,19 @@ void zu_actor_setclassname(zu_tactor* actor, const char* name);
 zu_tkos* zu_actor_getclass(zu_tactor* actor);
 void zu_actor_setclass(zu_tactor* actor, zu_tkos* kos);
 int32_t zu_actor_getmodelindex(zu_tactor* actor);
+// Sets the model index and the model when 0 <= index < the level's model
+// count; otherwise nothing.
 void zu_actor_setmodelindex(zu_tbase* level, zu_tactor* actor, int32_t index);
+// The name of the level's model at the actor's index; null when the index
+// is outside the model table.
 const char* zu_actor_getmodelname(zu_tbase* level, zu_tactor* actor);
+// The first model of that name in any letter case; no match changes nothing.
 void zu_actor_setmodelname(zu_tbase* level, zu_tactor* actor, const char* name);
 zu_tmodel* zu_actor_getmodel(zu_tactor* actor);
 zu_tskin* zu_actor_getskin(zu_tactor* actor);
 zu_tfield* zu_actor_getfield(zu_tactor* actor);
+// The actor takes the tree; the one it held is released unless it is the
+// same.
 void zu_actor_setfield(zu_tactor* actor, zu_tfield* field);
 zu_tphysic* zu_actor_getphysic(zu_tactor* actor);
 // The actor's behaviour automaton, or null (also for a null actor).
@@ -169,15 +183,20 @@ float zu_actor_getautodisabledistance(zu_tactor* actor);
 void zu_actor_setautodisabledistance(zu_tactor* actor, float distance);
 float zu_actor_getautohidedistance(zu_tactor* actor);
 void zu_actor_setautohidedistance(zu_tactor* actor, float distance);
+// A null actor writes 0.0 into each output.
 void zu_actor_getboundingsize(zu_tactor* actor, float* a, float* b, float* c, float* d);
 void zu_actor_setboundingsize(zu_tactor* actor, float a, float b, float c, float d);
 
 // ---- custom matrix ----
+// An identity matrix when the actor has none; an existing one stays as it is.
 void zu_actor_insertcustommatrix(zu_tactor* actor);
 void zu_actor_deletecustommatrix(zu_tactor* actor);
 zu_tmatrix* zu_actor_getcustommatrix(zu_tactor* actor);
 
 // ---- cloned script variables ----
+// With a script class: a zeroed block of the class's cloned-variable size
+// (a block held before is not freed: free it first). The free needs the
+// class too.
 void zu_actor_clonevar(zu_tactor* actor);
 void* zu_actor_getclonedvar(zu_tactor* actor);
 void zu_actor_freeclonedvar(zu_tactor* actor);

@@ -4,6 +4,13 @@
 // flag word that the physics reads, with their final signatures; a stand-in
 // automaton is a bare record, enabled when made. Replaced by the automaton
 // module.
+//
+// Until then a test that needs an actor with an automaton of some sound
+// distance owns one itself and hands it to the actor:
+//     zu_tautomat automat{500.0f};
+//     actor->automat = &automat;
+// Freeing the actor leaves its automaton (the level's stop releases it), so
+// the test's record only has to outlive the actor's use.
 #pragma once
 #include <cstdint>
 

@@ -2,16 +2,16 @@
 // down to the modules below. See zu_base.h.
 #include "zu_base.h"
 
-#include <vector>
-
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_automat.h"
 #include "zu_baseimports.h"
+#include "zu_field.h"
 #include "zu_localizer.h"
 #include "zu_mem.h"
 #include "zu_model.h"
 #include "zu_physic.h"
+#include "zu_skin.h"
 #include "zu_sys.h"
 #include "zu_world3d.h"
 #include "zu_world3d_build.h"
@@ -20,20 +20,12 @@ zu_tbase* main_tbase = nullptr;
 
 namespace {
 constexpr const char* kSource = "zu_base";
-
-struct zu_tbaseglobal {
-    // STAND-IN: levels and actors made by the stand-in helpers, freed by
-    // zu_base_reset.
-    std::vector<zu_tbase*> levels;
-    std::vector<zu_tactor*> actors;
-    std::vector<zu_tautomat*> automats;
-};
-zu_tbaseglobal ptr_tbase;
 }  // namespace
 
 zu_tbase* zu_base_new()
 {
     auto* level = static_cast<zu_tbase*>(zu_mem_clearallocdebug(sizeof(zu_tbase), kSource, __LINE__));
+    if (!level) return nullptr;
     level->world = zu_world3d_createemptyworld3d();
     return level;
 }
@@ -42,18 +34,33 @@ void zu_base_free(zu_tbase* level)
 {
     if (!level) return;
     if (--level->ref >= 0) return;
+    // An installed level is still reached by the frame steps: the release
+    // is reported and undone, and nothing is freed.
     if (zu_base_assertnotinstalled(level, kSource, __LINE__)) {
-        level->ref = 0;
+        ++level->ref;
         return;
     }
+    if (level->koz) zu_mem_deallocdebug(level->koz, kSource, __LINE__);
+    level->koz = nullptr;
+    level->kozsize = 0;
+    zu_base_freeeventbox(level);
+    zu_base_freepathfind(level);
+    zu_base_freepath(level);
+    zu_base_freebitmap(level);
     zu_base_freeshadow(level);
     zu_base_freebundle(level);
+    zu_base_freelight(level);
     for (int32_t i = 0; i < level->nbactor; ++i) zu_actor_free(level->ptractor[i]);
     zu_array_freedebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor), kSource, __LINE__);
     for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], level->world);
     zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kSource, __LINE__);
+    zu_field_free(level->field);
+    level->field = nullptr;
     if (level->world) zu_world3d_free(level->world);
+    level->world = nullptr;
     if (level->parentclass && level->parentclasscb) level->parentclasscb(level->parentclass);
+    level->parentclass = nullptr;
+    level->parentclasscb = nullptr;
     zu_mem_deallocdebug(level, kSource, __LINE__);
 }
 
@@ -68,11 +75,40 @@ int32_t zu_base_addref(zu_tbase* level) { return level ? ++level->ref : 0; }
 int32_t zu_base_getref(zu_tbase* level) { return level ? level->ref : 0; }
 void zu_base_setparentclass(zu_tbase* level, void* object, zu_tbasereleasecallback callback)
 {
+    if (!level) return;
     level->parentclass = object;
     level->parentclasscb = callback;
 }
 void* zu_base_getparentclass(zu_tbase* level) { return level ? level->parentclass : nullptr; }
-void zu_base_check(zu_tbase*) {}
+
+void zu_base_check(zu_tbase* level)
+{
+    if (!level) return;
+    // Deleting on an installed level changes nothing, so the actor walk
+    // would not end: the check stops at the assertion.
+    if (zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
+    zu_world3d_check(level->world);
+    for (int32_t i = 0; i < level->nbmodel; ++i) {
+        zu_tmodel* model = level->ptrmodel[i];
+        if (!model) continue;
+        zu_skin_check(zu_model_getskin(model));
+        if (!model->name[0]) zu_model_setname(model, "Null_model");
+    }
+    // An actor without a model of the table goes; the one that moves into
+    // its place is examined next. A negative index stays (signed compare).
+    int32_t i = 0;
+    while (i < level->nbactor) {
+        zu_tactor* actor = level->ptractor[i];
+        if (actor && actor->modelindex >= level->nbmodel) {
+            const int32_t count = level->nbactor;
+            zu_base_deleteactor(level, i);
+            if (level->nbactor < count) continue;
+        } else if (actor && !actor->name[0]) {
+            zu_actor_setname(actor, "Null_actor");
+        }
+        ++i;
+    }
+}
 
 int32_t zu_base_isinstalled(zu_tbase* level) { return level && (level->flag & ZU_BASE_INSTALLED) ? 1 : 0; }
 int32_t zu_base_ismanaging(zu_tbase* level) { return level && (level->flag & ZU_BASE_MANAGING) ? 1 : 0; }
@@ -157,68 +193,18 @@ void zu_base_standinuninstall()
     main_tbase = nullptr;
 }
 
+// Levels belong to their makers; the reset only forgets the installed one.
 void zu_base_reset()
 {
     if (main_tbase) main_tbase->flag &= ~uint32_t(ZU_BASE_INSTALLED);
     main_tbase = nullptr;
-    for (zu_tbase* level : ptr_tbase.levels) {
-        level->ref = 0;
-        level->flag &= ~uint32_t(ZU_BASE_INSTALLED);
-        zu_base_free(level);
-    }
-    ptr_tbase.levels.clear();
-    for (zu_tactor* actor : ptr_tbase.actors) {
-        actor->ref = 0;
-        zu_actor_free(actor);
-    }
-    ptr_tbase.actors.clear();
-    for (zu_tautomat* automat : ptr_tbase.automats) delete automat;
-    ptr_tbase.automats.clear();
 }
 
-// ---- STAND-IN helpers (tests) ----
-
-zu_tbase* zu_base_standinnew()
-{
-    // A bare level: tests give it the world they need.
-    zu_tbase* level = zu_base_new();
-    zu_base_setworld(level, nullptr);
-    ptr_tbase.levels.push_back(level);
-    return level;
-}
-
-void zu_base_standinfree(zu_tbase* level)
-{
-    if (!level) return;
-    for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], level->world);
-    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kSource, __LINE__);
-    if (level->world) zu_world3d_free(level->world);
-    level->world = nullptr;
-}
+// ---- STAND-IN: replacing the world (the level's world tools) ----
 
 void zu_base_setworld(zu_tbase* level, zu_tworld3d* world)
 {
     if (!level || level->world == world) return;
     if (level->world) zu_world3d_free(level->world);
     level->world = world;
-}
-
-zu_tworld3d* zu_base_getworld(zu_tbase* level) { return level ? level->world : nullptr; }
-
-zu_tactor* zu_base_standinaddactor(zu_tbase* level, int32_t hasautomat, float sounddistance)
-{
-    zu_tactor* a = zu_actor_new();
-    if (hasautomat) {
-        ptr_tbase.automats.push_back(new zu_tautomat{sounddistance});
-        a->automat = ptr_tbase.automats.back();
-    }
-    if (level) {
-        auto* cell = static_cast<zu_tactor**>(zu_array_insertcelldebug(
-            &level->nbactor, reinterpret_cast<void**>(&level->ptractor), sizeof(zu_tactor*), level->nbactor, kSource,
-            __LINE__));
-        *cell = a;
-    } else {
-        ptr_tbase.actors.push_back(a);
-    }
-    return a;
 }

@@ -19,9 +19,14 @@
 // allready installed!") and then change nothing: the frame steps still reach
 // what they would free or move.
 //
+// A level belongs to whoever made it (zu_base_new, the reader) and is
+// released with zu_base_free; the module's reset only forgets the installed
+// level.
+//
 // STAND-IN: installing a level (zu_base_standininstall) only makes it the
 // current level for the localizer and the physics step; the install, start
-// and frame cycle come with the level's frame loop.
+// and frame cycle come with the level's frame loop. Replacing the level's
+// world (zu_base_setworld) stands in for the level's world tools.
 #pragma once
 #include <cstdint>
 
@@ -160,12 +165,22 @@ struct zu_tbase {
 extern zu_tbase* main_tbase;
 
 // ---- zu_base.cpp ----
+// A zeroed level holding a new empty world; reference count 0.
 zu_tbase* zu_base_new();
+// Releases one reference; the release that takes the count below 0 frees
+// the compiled code, event boxes, graphs, paths, bitmaps, shadows, bundles,
+// lights, actors, models (with the level's world), field and world, calls
+// the facade's callback and frees the record. An installed level asserts
+// and is not freed (its count stays).
 void zu_base_free(zu_tbase* level);
 int32_t zu_base_addref(zu_tbase* level);
 int32_t zu_base_getref(zu_tbase* level);
 void zu_base_setparentclass(zu_tbase* level, void* object, zu_tbasereleasecallback callback);
 void* zu_base_getparentclass(zu_tbase* level);
+// Before a save: the world's and the skins' checks, "Null_model" for a
+// nameless model, "Null_actor" for a nameless actor, and every actor whose
+// model index is at least the model count deleted (a negative index stays).
+// An installed level asserts and is left as it is.
 void zu_base_check(zu_tbase* level);
 // 1 when the level's flag 0x40 (installed), respectively 0x80 (managing),
 // is set, else 0 (0 for null).
@@ -186,17 +201,11 @@ void zu_base_reset();
 // undoes it.
 void zu_base_standininstall(zu_tbase* level);
 void zu_base_standinuninstall();
-// STAND-IN helpers (tests, until they build levels through the tables and
-// the level's world tools): a new level that zu_base_reset frees; freeing a
-// level's models and world (the level stays, empty); replacing the world (the
-// old one is freed: set the world before loading models); an actor appended
-// to the level (kept for zu_base_reset when the level is null), with a new
-// automaton of that sound distance when hasautomat is non-zero.
-zu_tbase* zu_base_standinnew();
-void zu_base_standinfree(zu_tbase* level);
+// STAND-IN for the level's world tools (inserting a world comes with them):
+// replaces the level's world, freeing the old one (set the world before
+// loading models; null leaves the level without a world, which tests use
+// for the modules' no-world paths).
 void zu_base_setworld(zu_tbase* level, zu_tworld3d* world);
-zu_tworld3d* zu_base_getworld(zu_tbase* level);
-zu_tactor* zu_base_standinaddactor(zu_tbase* level, int32_t hasautomat, float sounddistance);
 
 // ---- zu_base_tables.cpp ----
 int32_t zu_base_insertmodel(zu_tbase* level, const char* name);

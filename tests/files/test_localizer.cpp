@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zu_actor.h"
+#include "zu_automat.h"
 #include "zu_base.h"
 #include "zu_filememory.h"
 #include "zu_font.h"
@@ -299,10 +300,16 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     loadabc();
     zu_localizer_setsubtitlefont(font());
     zu_sys_forcetimer(200.0f);
-    zu_tbase* level = zu_base_standinnew();
-    zu_tactor* speaker = zu_base_standinaddactor(level, 1, 500.0f);
-    zu_tactor* noautomat = zu_base_standinaddactor(level, 0, 0.0f);
-    zu_tactor* listener = zu_base_standinaddactor(level, 1, 10.0f);
+    zu_tbase* level = zu_base_new();
+    zu_base_insertmodel(level, "figure");
+    for (const char* name : {"speaker", "noautomat", "listener"})
+        zu_base_insertactor(level, name, 0, 0.0f, 0.0f, 0.0f, 0, 0, 0);
+    zu_tactor* speaker = zu_base_getindexedactor(level, 0);
+    zu_tactor* noautomat = zu_base_getindexedactor(level, 1);
+    zu_tactor* listener = zu_base_getindexedactor(level, 2);
+    zu_tautomat speakerautomat{500.0f}, listenerautomat{10.0f};  // their voices' distances
+    speaker->automat = &speakerautomat;
+    listener->automat = &listenerautomat;
     zu_sound_init();
     cachesound("va");
     cachesound("vc");
@@ -368,6 +375,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
 
     zu_base_standinuninstall();
     EXPECT_EQ(zu_localizer_getlevel(), nullptr);
+    zu_base_free(level);
 }
 
 TEST_F(LocalizerTest, DroppingAllRestartsTheClockAndInstallEmptiesTheRing)

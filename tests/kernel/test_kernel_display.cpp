@@ -47,8 +47,9 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     zu_ttexteditor* text = zu_winbox_texteditornew();
     zu_winbox_texteditorsetname(text, "main.kos");
     zu_baseed_standinaddbasic(text);
-    zu_tbase* level = zu_base_standinnew();
-    zu_base_standinaddactor(level, 0, 0.0f);
+    zu_tbase* level = zu_base_new();
+    zu_base_insertmodel(level, "");
+    zu_base_insertactor(level, "", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0);
     zu_baseed_setptrbase(level);
     zu_tworld3d* world = zu_world3d_new("town");
     zu_tmaterial3d brick{};
@@ -92,6 +93,7 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     EXPECT_EQ(tree.nbline, 99);
 
     zu_baseed_reset();
+    zu_base_free(level);
     zu_winbox_texteditorfree(text);
     zu_scn3d_free(scene);
     zu_world3d_free(world);

@@ -276,7 +276,8 @@ TEST_F(ModelTest, InsertAndDeleteSkinThroughTheLevel)
         zu_obj3d_insertpoint(&s->obj3d[0], 1, 10, 1);
         return s;
     };
-    zu_tbase* level = zu_base_standinnew();
+    zu_tbase* level = zu_base_new();
+    zu_base_setworld(level, nullptr);  // a level without a world takes no skin
     zu_model_insertskin(nullptr, m, scene());
     zu_model_insertskin(level, m, scene());
     zu_model_insertskin(level, nullptr, scene());
@@ -298,6 +299,7 @@ TEST_F(ModelTest, InsertAndDeleteSkinThroughTheLevel)
     EXPECT_EQ(m->skin, nullptr);
     zu_model_deleteskin(level, m);
     zu_model_deleteskin(nullptr, m);
+    zu_base_free(level);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ protected:
     void SetUp() override
     {
         Scn3dTest::SetUp();
-        level = zu_base_standinnew();
+        level = zu_base_new();
         zu_base_setworld(level, zu_world3d_new("rooms"));
     }
     void TearDown() override
@@ -138,7 +138,7 @@ protected:
         // release frees them.
         for (int32_t i = 0; i < zu_base_getnbmodel(level); ++i)
             skinmake::freegroups(zu_base_getindexedmodel(level, i));
-        zu_base_standinfree(level);
+        zu_base_free(level);
         Scn3dTest::TearDown();
     }
     zu_tmodel* load(const Bytes& bytes, zu_tbase* into)
@@ -146,7 +146,7 @@ protected:
         return readfrom(bytes, [&](int32_t h, int32_t n) { return zu_model_loadchunck(into, h, n, 0); });
     }
     zu_tmodel* load(const Bytes& bytes) { return load(bytes, level); }
-    zu_tworld3d* world() { return zu_base_getworld(level); }
+    zu_tworld3d* world() { return zu_base_getworld3d(level); }
     zu_tbase* level = nullptr;
 };
 
@@ -370,20 +370,22 @@ TEST_F(ModelChunk, AnInstalledLevelRaisesTheAssertion)
     EXPECT_NE(load(write(handmade())), nullptr);
     EXPECT_TRUE(logged("Error, base is allready installed!"));
     EXPECT_EQ(zu_base_getnbmodel(level), 1);
+    zu_base_setflag(level, 0);  // an installed level is not freed
 }
 
 // A level without world reads no skin (its scenes would have no world), and
 // so keeps no group.
 TEST_F(ModelChunk, ALevelWithoutWorldReadsNoSkin)
 {
-    zu_tbase* bare = zu_base_standinnew();
+    zu_tbase* bare = zu_base_new();
+    zu_base_setworld(bare, nullptr);
     zu_tmodel* m = load(write(handmade()), bare);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->skin, nullptr);
     EXPECT_EQ(m->nbgroupanim, 0);
     EXPECT_EQ(zu_base_getnbmodel(bare), 1);
     EXPECT_EQ(load(write(handmade()), nullptr), nullptr);
-    zu_base_standinfree(bare);
+    zu_base_free(bare);
 }
 
 TEST_F(ModelChunk, FilesByName)

@@ -48,11 +48,11 @@ protected:
         Scn3dTest::SetUp();
         zu_testrecord3d_setup(320, 240, kCameraRoad, 8192);
         zu_testrecord3d_clear();
-        level = zu_base_standinnew();
+        level = zu_base_new();
     }
     void TearDown() override
     {
-        zu_base_standinfree(level);
+        zu_base_free(level);
         zu_eng3d_uninstall();
         zu_testrecord3d_clear();
         Scn3dTest::TearDown();
@@ -64,7 +64,7 @@ protected:
         zu_filememory_directinstall("rooms.wld", bytes.data(), int32_t(bytes.size()));
         zu_base_setworld(level, zu_world3d_load("rooms.wld", nullptr));
         zu_filememory_uninstall("rooms.wld");
-        return zu_base_getworld(level);
+        return zu_base_getworld3d(level);
     }
     // The sample model read into the level.
     zu_tmodel* coach()
@@ -80,7 +80,7 @@ protected:
     // materials to the world's list (the level's flags on model scenes).
     void install(const std::vector<zu_tskin*>& skins)
     {
-        zu_tworld3d* w = zu_base_getworld(level);
+        zu_tworld3d* w = zu_base_getworld3d(level);
         zu_world3d_install(w);
         for (zu_tskin* s : skins) {
             for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod)
@@ -91,7 +91,7 @@ protected:
     }
     void uninstall(const std::vector<zu_tskin*>& skins)
     {
-        zu_tworld3d* w = zu_base_getworld(level);
+        zu_tworld3d* w = zu_base_getworld3d(level);
         zu_world3d_uninstallmaterial3d(w);
         zu_world3d_uninstall(w);
         for (zu_tskin* s : skins) zu_skin_uninstall(w, s);
@@ -102,7 +102,7 @@ protected:
     std::vector<zu_trecord3dpoly> frame(zu_tskin* skin, int32_t lod, uint32_t counter, uint32_t blendcounter,
                                         float weight)
     {
-        zu_tworld3d* w = zu_base_getworld(level);
+        zu_tworld3d* w = zu_base_getworld3d(level);
         zu_testrecord3d_clear();
         zu_world3d_setcamera(w, 0, 2048, 0, -44.0f, 8.0f, -4.0f);
         zu_world3d_startdisplay(w, counter);
@@ -123,14 +123,13 @@ protected:
     void release(zu_tmodel* m)
     {
         zu_baseimports_removemodel(level, m);
-        zu_model_free(m, zu_base_getworld(level));
+        zu_model_free(m, zu_base_getworld3d(level));
     }
     zu_tbase* level = nullptr;
 };
 
 TEST_F(ModelForgeTest, SampleFileIsTheModelBuiltNow)
 {
-    zu_base_setworld(level, zu_world3d_createemptyworld3d());
     zu_tmodel* m = zu_forge_charactermodel(level);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(zu_base_getnbmodel(level), 1);

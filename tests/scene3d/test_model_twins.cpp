@@ -105,7 +105,7 @@ TEST_F(ModelTwins, NullHandlesBreakTheScriptOnlyWhereTheOperationNeedsThem)
     k = bind(b);
     ASSERT_NE(k, nullptr);
     zu_tmodel* model = zu_model_new();
-    zu_tbase* level = zu_base_standinnew();
+    zu_tbase* level = zu_base_new();
     zu_tscn3d* scene = zu_scn3d_new();
     runwith("setmodel", model);
     runwith("setlevel", level);
@@ -123,7 +123,7 @@ TEST_F(ModelTwins, NullHandlesBreakTheScriptOnlyWhereTheOperationNeedsThem)
     // The refused calls left the scene alone.
     zu_scn3d_free(scene);
     zu_model_free(model, nullptr);
-    zu_base_standinfree(level);
+    zu_base_free(level);
 }
 
 // The record's own fields through the twins, the arguments in the
@@ -228,13 +228,13 @@ struct levelfacade {
 
 TEST_F(ModelTwins, LoadThroughTheFacadeGivesNullWhenLoadingFails)
 {
-    zu_tbase* level = zu_base_standinnew();
+    zu_tbase* level = zu_base_new();
     levelfacade facade{level};
     EXPECT_EQ(zu_model::load(&facade, "nosuchmodel.mdl"), nullptr);
     EXPECT_EQ(zu_model::load(level, "nosuchmodel.mdl"), nullptr);
     EXPECT_EQ(zu_model::load(static_cast<levelfacade*>(nullptr), "nosuchmodel.mdl"), nullptr);
     EXPECT_EQ(zu_base_getnbmodel(level), 0);
-    zu_base_standinfree(level);
+    zu_base_free(level);
 }
 
 TEST_F(ModelTwins, InsertanimConsumesTheSceneWithItsFacade)

@@ -1,9 +1,10 @@
-// Per-actor physics on stand-in actors of an installed level, with a forced
-// frame timer.
+// Per-actor physics on actors of an installed level, with a forced frame
+// timer.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "world3d_testutil.h"
 #include "zu_actor.h"
@@ -24,22 +25,63 @@ protected:
     void SetUp() override
     {
         ZuTest::SetUp();
-        level = zu_base_standinnew();
-        zu_base_standininstall(level);
+        newlevel();
         zu_sys_forcetimer(20.0f);
     }
     void TearDown() override
     {
         freeall();  // before the actors go
+        freelevel();
         zu_sys_forcetimer(0.0f);
         ZuTest::TearDown();
     }
+    // An installed level without a world: the actors' collision test keeps
+    // their place and floor height.
+    void newlevel()
+    {
+        level = zu_base_new();
+        zu_base_setworld(level, nullptr);
+        zu_base_standininstall(level);
+    }
+    void freelevel()
+    {
+        zu_base_standinuninstall();
+        zu_base_free(level);
+        level = nullptr;
+        for (zu_tactor* a : loose) zu_actor_free(a);
+        loose.clear();
+        automats.clear();
+    }
+    // An actor appended to the level (of a bare model), or in no level
+    // (null), with an automaton of the test's when asked.
+    zu_tactor* actor(zu_tbase* into, bool automat)
+    {
+        zu_tactor* a = nullptr;
+        if (into) {
+            // The level's tables change only while it is not installed.
+            const bool installed = zu_base_isinstalled(into) != 0;
+            if (installed) zu_base_standinuninstall();
+            if (!zu_base_getnbmodel(into)) zu_base_insertmodel(into, "body");
+            a = zu_base_getindexedactor(into, zu_base_insertactor(into, "", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0));
+            if (installed) zu_base_standininstall(into);
+        } else {
+            a = zu_actor_new();
+            loose.push_back(a);
+        }
+        if (automat) {
+            automats.push_back(std::make_unique<zu_tautomat>(zu_tautomat{0.0f}));
+            a->automat = automats.back().get();
+        }
+        return a;
+    }
+    std::vector<zu_tactor*> loose;
+    std::vector<std::unique_ptr<zu_tautomat>> automats;
 
     // A displayed actor without automaton standing at (x, y, z) over a floor
     // at kFloor, with a new physics object attached.
     zu_tphysic* body(float x, float y, float z, float pushradius = 10.0f)
     {
-        zu_tactor* a = zu_base_standinaddactor(level, 0, 0.0f);
+        zu_tactor* a = actor(level, false);
         a->flag = ZU_ACTOR_DISPLAYED;
         a->colpos[1] = kFloor;
         a->colid = 1;
@@ -71,7 +113,7 @@ TEST_F(PhysicTest, ANewObjectHasItsDefaultsAndLinksBothWays)
     zu_tactor* a = p->actor;
     EXPECT_EQ(a->physic, p);
     // Moving to another actor detaches the first; null detaches.
-    zu_tactor* b = zu_base_standinaddactor(level, 0, 0.0f);
+    zu_tactor* b = actor(level, false);
     zu_physic_setactor(p, b);
     EXPECT_EQ(a->physic, nullptr);
     EXPECT_EQ(b->physic, p);
@@ -245,10 +287,9 @@ TEST_F(PhysicTest, OnlyDisplayedEnabledNeighboursArePushed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        zu_base_reset();
         made.clear();
-        level = zu_base_standinnew();
-        zu_base_standininstall(level);
+        freelevel();
+        newlevel();
         zu_tphysic* a = body(0, kFloor, 0);
         zu_tphysic* o = body(5, kFloor, 0);
         c.change(o);
@@ -266,7 +307,7 @@ TEST_F(PhysicTest, OnlyDisplayedEnabledNeighboursArePushed)
 TEST_F(PhysicTest, AnActorWithAnEnabledAutomatonIsPushedInTheFirstPass)
 {
     zu_tphysic* a = body(0, kFloor, 0);
-    zu_tactor* npc = zu_base_standinaddactor(level, 1, 0.0f);  // automaton, no physics
+    zu_tactor* npc = actor(level, true);  // automaton, no physics
     npc->flag = ZU_ACTOR_DISPLAYED;
     npc->colid = 1;
     npc->colradius = 10.0f;
@@ -408,8 +449,8 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
     std::vector<zu_tphysic*> oursp, theirsp;  // in the level's order, null without physics
     for (int32_t i = 0; i < kActors; ++i) {
         const bool automat = next(3) == 0, physic = next(5) != 0;
-        zu_tactor* a = zu_base_standinaddactor(level, automat, 0.0f);
-        zu_tactor* b = zu_base_standinaddactor(nullptr, automat, 0.0f);
+        zu_tactor* a = actor(level, automat);
+        zu_tactor* b = actor(nullptr, automat);
         a->flag = (next(7) ? ZU_ACTOR_DISPLAYED : 0u) | (next(6) ? 0u : ZU_ACTOR_PUSHFIXED) |
                   (next(8) ? 0u : ZU_ACTOR_NOPUSH);
         if (automat && next(3) == 0) a->automat->flag = 0;
@@ -474,12 +515,12 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
     }
 }
 
-// The stand-in actor's own collision test against the level's world (two
+// The actor's own (stand-in) collision test against the level's world (two
 // box rooms; y grows downward for the actor, so "below" is +y).
 TEST_F(PhysicTest, TheActorsTestResolvesAgainstTheLevelsWorld)
 {
     zu_base_setworld(level, world3dtestutil::rooms(2));
-    zu_tactor* a = zu_base_standinaddactor(level, 0, 0.0f);
+    zu_tactor* a = actor(level, false);
     a->flag = ZU_ACTOR_DISPLAYED;
     // Towards the side crate (x 7 .. 9): stopped short of it by the radius.
     zu_actor_standinsetposition(a, 4, 0, 10);

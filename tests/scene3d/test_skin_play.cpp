@@ -162,7 +162,7 @@ protected:
         Scn3dTest::SetUp();
         zu_testrecord3d_setup(256, 256, 0x751 & ~0x40, 2048);
         zu_testrecord3d_clear();
-        level = zu_base_standinnew();
+        level = zu_base_new();
         world = zu_world3d_new("rooms");
         zu_base_setworld(level, world);
         world->camposx = world->camposy = world->camposz = 0.0f;
@@ -183,7 +183,7 @@ protected:
     void TearDown() override
     {
         zu_skin_free(nullptr, skin);
-        zu_base_standinfree(level);
+        zu_base_free(level);
         zu_eng3d_uninstall();
         zu_testrecord3d_clear();
         Scn3dTest::TearDown();

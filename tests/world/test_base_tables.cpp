@@ -39,7 +39,6 @@ protected:
     void TearDown() override
     {
         if (level) release(level);
-        for (zu_teventbox* b : handmade) zu_mem_deallocdebug(b, "zu_eventbox", __LINE__);
         EXPECT_EQ(zu_lowmem_getnbusedblock(), before) << leaks();
         ZuTest::TearDown();
     }
@@ -93,14 +92,7 @@ protected:
     zu_teventbox* box(const char* name)
     {
         zu_teventbox* b = zu_eventbox_new();
-        if (b) {
-            zu_eventbox_setname(b, name);
-            return b;
-        }
-        // Until the event box module makes its own records.
-        b = static_cast<zu_teventbox*>(zu_mem_clearallocdebug(sizeof(zu_teventbox), "zu_eventbox", __LINE__));
-        std::strcpy(b->name, name);
-        handmade.push_back(b);
+        zu_eventbox_setname(b, name);
         return b;
     }
 
@@ -114,13 +106,13 @@ protected:
 
     int32_t before = 0;
     zu_tbase* level = nullptr;
-    std::vector<zu_teventbox*> handmade;
 };
 
 std::vector<int32_t> modelindices(zu_tbase* level)
 {
     std::vector<int32_t> out;
-    for (int32_t i = 0; i < zu_base_getnbactor(level); ++i) out.push_back(zu_base_getindexedactor(level, i)->modelindex);
+    for (int32_t i = 0; i < zu_base_getnbactor(level); ++i)
+        out.push_back(zu_base_getindexedactor(level, i)->modelindex);
     return out;
 }
 
@@ -227,6 +219,11 @@ TEST_F(LevelTables, CopiedActorHasAFieldOfItsOwn)
     int owner = 0;
     source->parentclass = &owner;
     source->parentclasscb = [](void*) {};
+    // Run-time objects that the level's stop releases actor by actor.
+    int runtime = 0;
+    source->automat = reinterpret_cast<zu_tautomat*>(&runtime);
+    source->clonedvar = &runtime;
+    source->nbmessage = 1;
 
     zu_base_copyactor(level, 0);
     ASSERT_EQ(zu_base_getnbactor(level), 2);
@@ -246,6 +243,12 @@ TEST_F(LevelTables, CopiedActorHasAFieldOfItsOwn)
     ASSERT_NE(copy->custommatrix, nullptr);
     EXPECT_NE(copy->custommatrix, source->custommatrix);
     EXPECT_EQ(copy->custommatrix->m[4], 7.0f);
+    EXPECT_EQ(copy->automat, nullptr);
+    EXPECT_EQ(copy->clonedvar, nullptr);
+    EXPECT_EQ(copy->nbmessage, 0);
+    source->automat = nullptr;
+    source->clonedvar = nullptr;
+    source->nbmessage = 0;
     // The copy's name lookup finds the first of the two.
     EXPECT_EQ(zu_base_getnamedactor(level, "GUARD"), source);
 
@@ -358,9 +361,8 @@ TEST_F(LevelTables, NamesMatchInAnyLetterCaseAndTheFirstWins)
         {"light", zu_base_getnamedlight(level, "torch"), zu_base_getindexedlight(level, 0), zu_base_getnblight(level)},
         {"graph", zu_base_getnamedpathfind(level, "GROUND"), zu_base_getindexedpathfind(level, 0),
          zu_base_getnbpathfind(level)},
-        {"event box", zu_eventbox_getname(zu_base_getindexedeventbox(level, 0)) ? zu_base_getnamedeventbox(level, "DOOR")
-                                                                                : zu_base_getindexedeventbox(level, 0),
-         zu_base_getindexedeventbox(level, 0), zu_base_getnbeventbox(level)},
+        {"event box", zu_base_getnamedeventbox(level, "DOOR"), zu_base_getindexedeventbox(level, 0),
+         zu_base_getnbeventbox(level)},
         {"path", zu_base_getnamedpath(level, "patrol"), zu_base_getindexedpath(level, 0), zu_base_getnbpath(level) + 1},
         {"bitmap", zu_base_getnamedbitmap(level, "WALL"), zu_base_getindexedbitmap(level, 0),
          zu_base_getnbbitmap(level) + 1},
@@ -475,6 +477,7 @@ TEST_F(LevelTables, DeletingTheLastEventBoxKeepsTheListFreeingDropsIt)
     EXPECT_EQ(level->eventbox, nullptr);
     EXPECT_EQ(zu_base_inserteventbox(level, box("door")), 0);
     ASSERT_NE(level->eventbox, nullptr);
+    zu_eventbox_setfield(zu_base_getindexedeventbox(level, 0), zu_field_new());  // released with its box
     zu_base_deleteeventbox(level, 1);  // no such box
     zu_base_deleteeventbox(level, 0);
     EXPECT_EQ(zu_base_getnbeventbox(level), 0);
@@ -561,7 +564,7 @@ TEST_F(LevelTables, AnInstalledLevelAssertsAndKeepsEveryTable)
 
     zu_path_free(p);
     zu_pathfind_free(g);
-    if (handmade.empty() || handmade.back() != e) zu_eventbox_free(e);
+    zu_eventbox_free(e);
     zu_bitmap_free(b);
 }
 

@@ -144,14 +144,6 @@ std::string groundfile(bool made, const char* name)
     return bytes;
 }
 
-// A level of the stand-in kind holding a new empty world.
-zu_tbase* emptylevel()
-{
-    zu_tbase* level = zu_base_standinnew();
-    zu_base_setworld(level, zu_world3d_createemptyworld3d());
-    return level;
-}
-
 // The model's file made through the MDEL writer in memory, read back into
 // a second level as a check (its skin's levels and animations); empty when
 // either fails.
@@ -161,13 +153,13 @@ std::string modelfile(zu_tmodel* model, const char* name)
     zu_filememory_directcreate(name);
     zu_model_save(model, name);
     std::string bytes = zu_tool::memoryfile(name);
-    zu_tbase* check = emptylevel();
+    zu_tbase* check = zu_base_new();
     zu_tmodel* back = bytes.empty() ? nullptr : zu_model_load(check, name);
     zu_tskin* skin = back ? zu_model_getskin(back) : nullptr;
     if (!skin || zu_skin_getnbanim(skin) != kForgeCharacterAnims || !zu_skin_getscn3d(skin, 2) ||
         zu_model_getnbgroupanim(back) != 2)
         bytes.clear();
-    zu_base_standinfree(check);
+    zu_base_free(check);
     zu_filememory_uninstall(name);
     return bytes;
 }
@@ -238,9 +230,9 @@ int main(int argc, char** argv)
     }
     const std::string plan = groundfile(zu_forge_groundrooms(), "rooms.gnd");
     const std::string hill = groundfile(zu_forge_groundhill(), "hill.gnd");
-    zu_tbase* level = emptylevel();
+    zu_tbase* level = zu_base_new();
     const std::string coach = modelfile(zu_forge_charactermodel(level), kForgeCharacter.file);
-    zu_base_standinfree(level);
+    zu_base_free(level);
 
     bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty() &&
                 !world.empty() && !coach.empty() && !walk.empty() && !graph.empty() && !plan.empty() &&
