@@ -1,5 +1,5 @@
-// The EVTB reader on arbitrary files: whatever loads is copied, the copy
-// saved into a memory file and read again; the box read back must hold the
+// The EVTB reader on arbitrary files: whatever loads (and saves within a
+// megabyte) is copied, the copy saved into a memory file and read again; the box read back must hold the
 // copy's values (its field written alike), and saved once more give the same
 // bytes. The copy is then edited through every setter. Seeds are boxes written
 // by the engine (with a field, with a field holding a node graph, without
@@ -30,14 +30,32 @@ void require(bool ok, const char* what)
     __builtin_trap();
 }
 
-std::vector<uint8_t> saved(zu_teventbox* box)
+// The bytes a writer put into a fresh memory file; whole is cleared when the
+// memory file refused some of them (a file the heap could not grow: a box
+// may read a field holding pictures far larger than its own bytes).
+template <class Writer>
+std::vector<uint8_t> writtenwhole(Writer&& write, bool* whole)
 {
-    return zu_fuzz_written(kOut, [&](int32_t h) { zu_eventbox_savechunck(box, h); });
+    return zu_fuzz_written(kOut, [&](int32_t h) {
+        write(h);
+        if (ptr_tfileglobal.handle[h].state != 0) *whole = false;
+    });
 }
 
-std::vector<uint8_t> fieldbytes(zu_tfield* field)
+std::vector<uint8_t> saved(zu_teventbox* box, bool* whole)
 {
-    return zu_fuzz_written(kOut, [&](int32_t h) { zu_field_savechunck(field, h); });
+    return writtenwhole([&](int32_t h) { zu_eventbox_savechunck(box, h); }, whole);
+}
+
+std::vector<uint8_t> saved(zu_teventbox* box)
+{
+    bool whole = true;
+    return saved(box, &whole);
+}
+
+std::vector<uint8_t> fieldbytes(zu_tfield* field, bool* whole)
+{
+    return writtenwhole([&](int32_t h) { zu_field_savechunck(field, h); }, whole);
 }
 
 zu_teventbox* loaded(const uint8_t* data, size_t size)
@@ -54,6 +72,12 @@ void release(zu_teventbox* box)
     box->ref = 0;
     zu_eventbox_free(box);
 }
+
+// A field may declare keys without chunks and pictures far larger than its
+// bytes, as much as the heap holds; copies of such a box would fill the
+// heap, which stops the engine by design. So only boxes whose saved form
+// fits a memory file of kMaxCopied bytes are copied and read back.
+constexpr size_t kMaxCopied = 1u << 20;
 
 bool same(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
@@ -95,20 +119,37 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     if (box) {
         require(box->currentsector == -1, "a box read knows a sector");
         require(std::memchr(box->name, 0, sizeof box->name) != nullptr, "the name is not terminated");
+    }
+    if (box) {
+        bool whole = true;
+        const std::vector<uint8_t> stored = saved(box, &whole);
+        if (!whole || stored.size() > kMaxCopied) {
+            zu_eventbox_free(box);
+            box = nullptr;
+        }
+    }
+    if (box) {
         zu_eventbox_addref(box);
         zu_teventbox* copy = zu_eventbox_copy(box);
         require(copy != nullptr && copy->ref == 0, "the copy");
         require(samestored(copy, box), "the copy differs");
         require((copy->field == nullptr) == (box->field == nullptr), "the copy's field");
-        const std::vector<uint8_t> first = saved(copy);
-        zu_teventbox* back = loaded(first.data(), first.size());
-        require(back != nullptr, "the saved box does not read back");
-        require(samestored(back, copy), "the box read back differs");
-        if (copy->field) {
-            require(back->field != nullptr, "the field did not read back");
-            require(fieldbytes(back->field) == fieldbytes(copy->field), "the field read back differs");
+        bool whole = true;
+        const std::vector<uint8_t> first = saved(copy, &whole);
+        // A save the memory file could not hold is not read back.
+        zu_teventbox* back = whole ? loaded(first.data(), first.size()) : nullptr;
+        require(back != nullptr || !whole, "the saved box does not read back");
+        if (back) {
+            require(samestored(back, copy), "the box read back differs");
+            if (copy->field) {
+                require(back->field != nullptr, "the field did not read back");
+                const std::vector<uint8_t> a = fieldbytes(back->field, &whole);
+                const std::vector<uint8_t> b = fieldbytes(copy->field, &whole);
+                require(!whole || a == b, "the field read back differs");
+            }
+            const std::vector<uint8_t> again = saved(back, &whole);
+            require(!whole || again == first, "saved again, other bytes");
         }
-        require(saved(back) == first, "saved again, other bytes");
         release(back);
         exercise(copy);
         release(copy);

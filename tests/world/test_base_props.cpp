@@ -27,8 +27,6 @@ protected:
     void TearDown() override
     {
         level->flag &= ~uint32_t(ZU_BASE_INSTALLED);
-        zu_field_free(level->field);  // the level's release takes it when it does
-        level->field = nullptr;
         zu_base_free(level);
         EXPECT_EQ(zu_lowmem_getnbusedblock(), before);
         ZuTest::TearDown();

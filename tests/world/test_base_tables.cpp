@@ -43,21 +43,10 @@ protected:
         ZuTest::TearDown();
     }
 
-    // Everything the level holds, then the level.
+    // The level and everything it holds.
     static void release(zu_tbase* l)
     {
         l->flag &= ~uint32_t(ZU_BASE_INSTALLED);
-        zu_base_freelight(l);
-        zu_base_freebitmap(l);
-        zu_base_freepath(l);
-        zu_base_freepathfind(l);
-        zu_base_freeeventbox(l);
-        while (zu_base_getnbactor(l) > 0) {
-            zu_tactor* a = zu_base_getindexedactor(l, 0);
-            zu_field_free(a->field);
-            a->field = nullptr;
-            zu_base_deleteactor(l, 0);
-        }
         zu_base_free(l);
     }
 
@@ -252,11 +241,9 @@ TEST_F(LevelTables, CopiedActorHasAFieldOfItsOwn)
     // The copy's name lookup finds the first of the two.
     EXPECT_EQ(zu_base_getnamedactor(level, "GUARD"), source);
 
-    // Releasing the source and its field leaves the copy's field whole.
+    // Releasing the source with its field leaves the copy's field whole.
     source->ref = 0;
     source->parentclass = nullptr;
-    zu_field_free(source->field);
-    source->field = nullptr;
     zu_math_matrixfree(source->custommatrix);  // released by the level's stop
     zu_base_deleteactor(level, 0);
     ASSERT_EQ(zu_base_getnbactor(level), 1);
