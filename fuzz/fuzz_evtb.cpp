@@ -17,6 +17,7 @@
 #include "zu_filememory.h"
 #include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
+#include "zu_mediagen.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
     zu_teventbox* door = zu_fuzz_sampleeventbox();
     seeds.push_back(saved(door));
-    zu_field_setgrapheditor(zu_eventbox_getfield(door), zu_fuzz_samplegraph());
+    zu_field_setgrapheditor(zu_eventbox_getfield(door), zu_mediagen_graph());
     seeds.push_back(saved(door));
     zu_eventbox_setfield(door, nullptr);
     seeds.push_back(saved(door));

@@ -7,6 +7,7 @@
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_fuzzseeds.h"
+#include "zu_mediagen.h"
 #include "zu_wbtexteditor.h"
 
 namespace {
@@ -72,7 +73,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     // Node graphs: one on the field, and one on a field nested under a key
     // of a field that has its own.
     zu_tfield* graphed = zu_field_copy(flat);
-    zu_field_setgrapheditor(graphed, zu_fuzz_samplegraph());
+    zu_field_setgrapheditor(graphed, zu_mediagen_graph());
     zu_tfield* deep = zu_field_copy(graphed);
     zu_field_setindexedkeyfield(deep, 0, zu_field_copy(graphed));
     for (zu_tfield* f : {empty, flat, nested, graphed, deep}) {

@@ -12,6 +12,7 @@
 #include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_grapheditor.h"
+#include "zu_mediagen.h"
 
 namespace {
 
@@ -26,14 +27,33 @@ int64_t size(zu_tgrapheditor* g)
     return n;
 }
 
-// Keys of the field and of every field nested in it: a stored field may
-// declare keys without chunks, as many as the heap holds, whose copy would
-// fill the heap (an engine stop by design).
+// Keys of the field and of every field nested in it or in its graph: a
+// stored field may declare keys without chunks, as many as the heap holds,
+// whose copy would fill the heap (an engine stop by design).
+int64_t graphkeys(zu_tgrapheditor* g);
+
 int64_t allkeys(zu_tfield* f)
 {
     int64_t n = zu_field_getnbkey(f);
+    // A graph the field carries writes its elements' fields with it.
+    if (zu_tgrapheditor* g = zu_field_getgrapheditor(f)) n += graphkeys(g);
     for (int32_t i = 0; i < zu_field_getnbkey(f); ++i)
         if (zu_tfield* nested = zu_field_getindexedkeyfield(f, i)) n += allkeys(nested);
+    return n;
+}
+
+// Keys of every element's fields: a graph whose fields declare more keys than
+// this would write more bytes than the fuzzing heap holds, so that the write
+// fails by design and nothing can read back.
+int64_t graphkeys(zu_tgrapheditor* g)
+{
+    int64_t n = 0;
+    for (int32_t i = 0; i < g->nbref; ++i) n += allkeys(g->refs[i].field);
+    for (int32_t i = 0; i < g->nbnode; ++i) {
+        n += allkeys(g->nodes[i].field);
+        for (int32_t l = 0; l < g->nodes[i].nblink; ++l) n += allkeys(g->nodes[i].links[l].field);
+    }
+    for (int32_t i = 0; i < zu_grapheditor_getnbevent(g); ++i) n += allkeys(zu_grapheditor_getindexedevent(g, i)->field);
     return n;
 }
 
@@ -62,7 +82,7 @@ void roundtrip(zu_tgrapheditor* g, bool validtargets)
 
 void exercise(zu_tgrapheditor* g)
 {
-    if (size(g) > kMaxExercised) return;
+    if (size(g) > kMaxExercised || graphkeys(g) > 4096) return;
     roundtrip(g, true);
     zu_tgrapheditor* c = zu_grapheditor_copy(g);
     zu_grapheditor_updatereference(c);
@@ -105,7 +125,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    zu_tgrapheditor* g = zu_fuzz_samplegraph();
+    zu_tgrapheditor* g = zu_mediagen_graph();
     seeds.push_back(zu_fuzz_written("seed.grp", [&](int32_t h) { zu_grapheditor_savechunck(g, h); }));
     seeds.push_back(zu_fuzz_written("seed.grp", [&](int32_t h) { zu_grapheditor_savechunck(nullptr, h); }));
     zu_tfield* f = zu_field_new();

@@ -11,11 +11,9 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_os.h"
-#include "zu_bitmap.h"
 #include "zu_driverbackend.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
-#include "zu_grapheditor.h"
 #include "zu_lowmem.h"
 
 __attribute__((weak)) void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>&) {}
@@ -90,40 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     return 0;
-}
-
-zu_tgrapheditor* zu_fuzz_samplegraph()
-{
-    zu_tgrapheditor* g = zu_grapheditor_new();
-    zu_grapheditor_setname(g, "seed graph");
-    for (int32_t i = 0; i < 2; ++i) {
-        zu_tbitmap* b = zu_bitmap_create(i == 0 ? "moss" : "stone", 2, 2, 32);
-        zu_bitmap_setrawpixel(b, 1, 1, 0x7F102030 + i);
-        zu_grapheditor_insertbitmap(g, b);
-    }
-    zu_grapheditor_setbackgroundbitmap(g, 1);
-    zu_grapheditor_insertref(g);
-    zu_tgrapheditorref* ref = zu_grapheditor_getindexedref(g, 0);
-    zu_grapheditor_refsettype(ref, "Door");
-    zu_grapheditor_refsetbitmap(g, ref, 0);
-    zu_field_insertkey(zu_grapheditor_refgetfield(ref), "open", "1", "int1limit,0,1");
-    for (int32_t i = 0; i < 3; ++i) {
-        zu_grapheditor_insertnode(g);
-        zu_tgrapheditornode* node = zu_grapheditor_getindexednode(g, i);
-        zu_grapheditor_nodesetname(node, i == 0 ? "a" : (i == 1 ? "b" : "c"));
-        zu_grapheditor_nodesettype(node, "door");
-        zu_grapheditor_nodesetpos(node, 10 * i, 20 * i);
-        zu_field_insertkey(zu_grapheditor_nodegetfield(node), "x", "2", "");
-    }
-    zu_grapheditor_nodeinsertlink(g, zu_grapheditor_getindexednode(g, 0), 1);
-    zu_grapheditor_nodeinsertlink(g, zu_grapheditor_getindexednode(g, 1), 2);
-    zu_grapheditor_nodeinsertlink(g, zu_grapheditor_getindexednode(g, 2), 0);
-    zu_grapheditor_linksettype(zu_grapheditor_nodegetindexedlink(zu_grapheditor_getindexednode(g, 0), 0), "Door");
-    zu_grapheditor_insertevent(g);
-    zu_tgrapheditorevent* event = zu_grapheditor_getindexedevent(g, 0);
-    zu_grapheditor_eventsetname(event, "flood");
-    zu_grapheditor_eventsetbitmap(g, event, 1);
-    return g;
 }
 
 zu_teventbox* zu_fuzz_sampleeventbox()

@@ -32,12 +32,6 @@ void zu_fuzz_workfile(const char* name, const uint8_t* data, size_t size);
 // the engine's own writers; the default defines no seeds.
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds);
 
-struct zu_tgrapheditor;
-// A node graph holding every kind of element (reference types, nodes with
-// links, bitmaps, events, each with a field), for the seeds of the readers
-// that carry graphs; the caller frees it.
-zu_tgrapheditor* zu_fuzz_samplegraph();
-
 struct zu_teventbox;
 // The event box of the level tests' door: every stored value apart from its
 // default and a field of three keys; the caller frees it.

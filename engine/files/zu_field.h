@@ -97,6 +97,10 @@ struct zu_tfield {
 zu_tfield* zu_field_new();
 zu_tfield* zu_field_load(const char* name);
 zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset);
+// The field of the FIEL (or KINF) chunk the caller has just opened for
+// reading, the file standing on its body, as zu_field_loadchunck reads it;
+// the caller closes the chunk. For a reader that has found the chunk itself.
+zu_tfield* zu_field_loadopenchunck(int32_t handle, int32_t limit);
 // Replaces the file with the field's FIEL chunk: written beside the old file
 // and renamed into place when complete (the file layer's replace mode), never
 // deleted first, so a save that fails keeps the old file.

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "zu_array.h"
+#include "zu_crunch.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -42,11 +43,7 @@ private:
 
 void error(const char* text) { zu_report_printcolor(text, zu_color::kDarkRed); }
 
-void writeempty(int32_t handle, const char* tag)
-{
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_close(handle);
-}
+void writeempty(int32_t handle, const char* tag) { zu_filechunck_writeblockchunk(handle, tag, nullptr, 0); }
 
 // Reads an int32 body; 0 when the chunk is too short for one.
 int32_t readint(int32_t handle, int32_t body)
@@ -146,6 +143,122 @@ bool readolder(zu_tfield* field, int32_t handle, int32_t limit, int32_t method)
 
 zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth);
 
+// ---- a FIEL body read whole ----
+//
+// A field's body is read in one read of the file and its sub-chunks are
+// found and read in those bytes, instead of one header, seek and value at a
+// time through the chunk layer. Every search and read gives what the chunk
+// layer gives on the same bytes (zu_filechunck.h: a chunk smaller than its
+// header or passing its parent's end is not found); a nested field, a text
+// document and a graph are still read through the chunk layer, the FIEL
+// open. A body the heap cannot hold, a FIEL passing the limit or the file's
+// end, and the cases whose reads reach past their chunk take the chunk
+// layer's road.
+
+// Bodies up to this size are read into the stack.
+constexpr int32_t kLocalBody = 4096;
+// Larger bodies are read whole up to this size; beyond it (a field whose
+// documents are large) the chunk layer reads it.
+constexpr int32_t kMaxBody = 64 * 1024;
+
+int32_t get32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+
+bool sametag(const uint8_t* candidate, const char* tag)
+{
+    for (int i = 0; i < 4; ++i) {
+        int32_t a = candidate[i];
+        int32_t b = static_cast<uint8_t>(tag[i]);
+        if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
+        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
+    return true;
+}
+
+// The chunk with the tag among the chunks from offset inside the body
+// from..to of bytes: its position in bytes and its size (*size), or -1.
+int32_t find(const uint8_t* bytes, int32_t from, int32_t to, const char* tag, int32_t offset, int32_t* size)
+{
+    if (offset < 0) return -1;
+    int64_t position = int64_t(from) + offset;
+    if (position >= to) return -1;
+    while (position + ZU_FILECHUNCK_HEADER <= to) {
+        const uint8_t* header = bytes + position;
+        const int32_t n = get32(header + 4);
+        if (sametag(header, tag)) {
+            if (n < ZU_FILECHUNCK_HEADER || position + n > to) return -1;
+            *size = n;
+            return int32_t(position);
+        }
+        if (n <= 0) return -1;
+        position += n;
+        if (position + ZU_FILECHUNCK_HEADER > to) return -1;
+    }
+    return -1;
+}
+
+// readint and readtext on a body held in memory.
+int32_t intof(const uint8_t* body, int32_t size) { return size >= 4 ? get32(body) : 0; }
+
+void textof(const uint8_t* body, int32_t size, char* buffer, int32_t width)
+{
+    std::memset(buffer, 0, size_t(width));
+    const int32_t n = size < width ? size : width;
+    if (n > 0) std::memcpy(buffer, body, size_t(n));
+    buffer[width - 1] = 0;
+}
+
+// zu_filechunck_readpackedstring on a chunk body of at least 4 bytes.
+void packedof(const uint8_t* body, int32_t size, char* buffer)
+{
+    buffer[0] = 0;
+    const int32_t unpacked = int32_t(body[0] | body[1] << 8);
+    const int32_t packed = int32_t(body[2] | body[3] << 8);
+    if (unpacked < 1 || unpacked > ZU_FILECHUNCK_STRINGSIZE) return;
+    // The packed bytes must lie inside the chunk.
+    if (packed <= 0 || 4 + packed > size) return;
+    const uint8_t* source = body + 4;
+    auto* destination = reinterpret_cast<uint8_t*>(buffer);
+    if (zu_crunch_unpack(&source, &destination, unpacked, 3, packed) == 0) buffer[unpacked - 1] = 0;
+    else buffer[0] = 0;
+}
+
+bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes,
+                   int32_t size);
+
+// readbody on the FIEL body held in bytes (size bytes).
+zu_tfield* readheld(int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes, int32_t size)
+{
+    int32_t n = 0;
+    int32_t at = find(bytes, 0, size, "VERS", 0, &n);
+    if (at < 0) return nullptr;
+    const int32_t version = intof(bytes + at + ZU_FILECHUNCK_HEADER, n - ZU_FILECHUNCK_HEADER);
+    if (version < kFirstVersion) return nullptr;
+    at = find(bytes, 0, size, "PACK", 0, &n);
+    if (at < 0) return nullptr;
+    const int32_t method = intof(bytes + at + ZU_FILECHUNCK_HEADER, n - ZU_FILECHUNCK_HEADER);
+
+    zu_tfield* field = zu_field_new();
+    at = find(bytes, 0, size, "NAME", 0, &n);
+    if (at >= 0 && n - ZU_FILECHUNCK_HEADER >= 4) {
+        packedof(bytes + at + ZU_FILECHUNCK_HEADER, n - ZU_FILECHUNCK_HEADER, field->name);
+        field->name[ZU_FIELD_FIELDNAMESIZE - 1] = 0;
+    } else if (at >= 0 && zu_filechunck_openread(handle, limit, "NAME", 0) >= 0) {
+        // The string's sizes lie behind the chunk: read as the file holds them.
+        zu_filechunck_readpackedstring(handle, field->name);
+        field->name[ZU_FIELD_FIELDNAMESIZE - 1] = 0;
+        zu_filechunck_close(handle);
+    }
+    const bool ok = version < kNodeVersion ? readolder(field, handle, limit, method)
+                                           : readnodesheld(field, handle, limit, depth, bytes, size);
+    if (!ok) {
+        zu_field_free(field);
+        return nullptr;
+    }
+    return field;
+}
+
 bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
 {
     int32_t body = 0;
@@ -213,12 +326,90 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     return true;
 }
 
+// readnodes on the FIEL body held in bytes.
+bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes,
+                   int32_t size)
+{
+    int32_t n = 0;
+    const int32_t at = find(bytes, 0, size, "NODE", 0, &n);
+    if (at < 0) return false;
+    const int32_t from = at + ZU_FILECHUNCK_HEADER, to = at + n, body = n - ZU_FILECHUNCK_HEADER;
+    const int32_t count = intof(bytes + from, body);
+    const int64_t rowbytes = int64_t(count) * int64_t(sizeof(zu_tfieldkey));
+    if (body < 4 || count < 0) {
+        zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count does not fit its chunk!");
+        return false;
+    }
+    if (rowbytes > INT32_MAX || !zu_mem_canalloc(uint32_t(rowbytes))) {
+        zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count too large for the memory!");
+        return false;
+    }
+    makerows(field, count);
+    if (count > 0 && !field->key) return false;
+    int32_t scan = 4;
+    // Reads the tag's chunk from scan with f(body, size) and moves scan past it.
+    auto sub = [&](const char* tag, auto&& f) {
+        int32_t found = 0;
+        const int32_t p = find(bytes, from, to, tag, scan, &found);
+        if (p < 0) return;
+        f(bytes + p + ZU_FILECHUNCK_HEADER, found - ZU_FILECHUNCK_HEADER, p);
+        scan = p + found - from;
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        zu_tfieldkey& key = field->key[i];
+        sub("KEY_", [&](const uint8_t* b, int32_t s, int32_t) { textof(b, s, key.name, ZU_FIELD_NAMESIZE); });
+        sub("VALU", [&](const uint8_t* b, int32_t s, int32_t) { textof(b, s, key.value, ZU_FIELD_VALUESIZE); });
+        sub("CTRL", [&](const uint8_t* b, int32_t s, int32_t) { textof(b, s, key.control, ZU_FIELD_CONTROLSIZE); });
+        sub("IDEN", [&](const uint8_t* b, int32_t s, int32_t) { key.id = intof(b, s); });
+        sub("COLO", [&](const uint8_t* b, int32_t s, int32_t) { key.color = uint32_t(intof(b, s)); });
+        // A nested field is opened through the chunk layer where it was found
+        // (its offset inside the FIEL's body), and read by its own reader.
+        sub("FIEL", [&](const uint8_t*, int32_t, int32_t p) {
+            if (zu_filechunck_openread(handle, limit, "FIEL", p) < 0) return;
+            key.field = readbody(handle, limit, depth + 1);
+            zu_filechunck_close(handle);
+        });
+    }
+    const int32_t after = to;
+    const zu_tfieldtext* text = zu_field_gettext();
+    const zu_tgrapheditorimports* graph = zu_grapheditorimports_get();
+    if (zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
+        zu_filechunck_close(handle);
+        if (text) field->texteditor = text->loadchunck(handle, limit, after);
+    }
+    if (zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
+        zu_filechunck_close(handle);
+        const documentdepth nested(depth);
+        if (graph->loadchunck) field->grapheditor = graph->loadchunck(handle, limit, after);
+    }
+    return true;
+}
+
 // Reads the field of the FIEL (or KINF) chunk open for reading; the caller
 // closes it. Null when the chunk holds no readable field.
 zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth)
 {
     if (depth > ZU_FIELD_MAXDEPTH)
         return zu_report_chunkerror(nullptr, "zu_field_loadchunck", "FIEL", "nested too deep!");
+    {
+        // The file stands on the body of the chunk just opened.
+        const int32_t start = zu_file_getpos(handle);
+        const int32_t end = zu_filechunck_getend(handle);
+        const int32_t size = end - start;
+        if (size >= 0 && size <= kMaxBody && end <= limit && end <= zu_file_getfilesize(handle)) {
+            uint8_t local[kLocalBody];
+            auto* bytes = size <= kLocalBody ? local
+                                             : static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
+            if (bytes) {
+                const bool whole = size == 0 || zu_file_read(handle, bytes, size) == size;
+                zu_tfield* field = nullptr;
+                if (whole) field = readheld(handle, limit, depth, bytes, size);
+                if (bytes != local) zu_mem_deallocdebug(bytes, kSource, __LINE__);
+                if (whole) return field;
+                zu_file_seek(handle, start, ZU_FILE_SEEK_START);
+            }
+        }
+    }
     int32_t body = 0;
     if (zu_filechunck_openbody(handle, limit, "VERS", 0, &body) < 0) return nullptr;
     const int32_t version = readint(handle, body);
@@ -245,9 +436,7 @@ zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth)
 
 void writeblock(int32_t handle, const char* tag, const void* data, int32_t n)
 {
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_write(handle, data, n);
-    zu_filechunck_close(handle);
+    zu_filechunck_writeblockchunk(handle, tag, data, n);
 }
 
 }  // namespace
@@ -273,6 +462,11 @@ zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
     return field;
 }
 
+zu_tfield* zu_field_loadopenchunck(int32_t handle, int32_t limit)
+{
+    return readbody(handle, limit, g_documentdepth + 1);
+}
+
 void zu_field_save(zu_tfield* field, const char* name)
 {
     if (field == nullptr) return;
@@ -286,13 +480,15 @@ void zu_field_save(zu_tfield* field, const char* name)
 
 int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
 {
+    if (field == nullptr) {
+        // No field: an empty chunk.
+        zu_filechunck_writeblockchunk(handle, "FIEL", nullptr, 0);
+        return ZU_FILECHUNCK_HEADER;
+    }
     zu_filechunck_openwrite(handle, "FIEL");
-    if (field == nullptr) return zu_filechunck_close(handle);
     zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
     zu_filechunck_writeintchunk(handle, "PACK", zu_sys_getpack());
-    zu_filechunck_openwrite(handle, "NAME");
-    zu_filechunck_writepackedstring(handle, field->name);
-    zu_filechunck_close(handle);
+    zu_filechunck_writepackedstringchunk(handle, "NAME", field->name);
     zu_filechunck_openwrite(handle, "NODE");
     zu_filechunck_writeint(handle, field->nbkey);
     for (int32_t i = 0; i < field->nbkey; ++i) {

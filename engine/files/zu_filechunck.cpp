@@ -14,12 +14,12 @@ namespace {
 
 constexpr const char* kSource = "zu_filechunck";
 
-zu_tfilechunck* cell(int32_t index)
-{
-    return static_cast<zu_tfilechunck*>(zu_xarray_getcell(ptr_tfilechunck.stack, index, 0));
-}
+// The stack is a fast array: its cells lie back to back in its buffer, which
+// every operation walks directly (the stack is searched on every read and
+// write of a chunk file).
+zu_tfilechunck* cell(int32_t index) { return static_cast<zu_tfilechunck*>(ptr_tfilechunck.stack->data) + index; }
 
-int32_t nbcell() { return zu_xarray_getnbcell(ptr_tfilechunck.stack); }
+int32_t nbcell() { return ptr_tfilechunck.stack ? ptr_tfilechunck.stack->nbcell : 0; }
 
 // Index of the innermost cell of the file below index `below`, or -1.
 int32_t innermost(int32_t handle, int32_t below)
@@ -75,6 +75,21 @@ bool sametag(const uint8_t* candidate, const char* tag)
     return true;
 }
 
+// A tag as written: its first 4 characters, zeros behind a shorter one.
+void puttag(uint8_t* header, const char* tag)
+{
+    for (int i = 0; tag && i < 4 && tag[i]; ++i) header[i] = static_cast<uint8_t>(tag[i]);
+}
+
+void put32(uint8_t* p, int32_t value)
+{
+    const uint32_t v = uint32_t(value);
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
 // Writes counted bytes of a write operation.
 int32_t writecounted(int32_t handle, const void* buffer, int32_t n)
 {
@@ -100,13 +115,17 @@ bool readblock(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* b
         if (int64_t(zu_file_getpos(handle)) + packedsize > c->end) return false;
         break;
     }
-    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize), kSource, __LINE__));
+    // Short blocks (the packed strings) are read into the stack.
+    uint8_t local[2 * ZU_FILECHUNCK_STRINGSIZE + 16];
+    auto* packed = packedsize <= int32_t(sizeof(local))
+                       ? local
+                       : static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize), kSource, __LINE__));
     if (!packed) return false;
     const bool whole = zu_file_read(handle, packed, packedsize) == packedsize;
     const uint8_t* source = packed;
     auto* destination = static_cast<uint8_t*>(buffer);
     const bool good = whole && zu_crunch_unpack(&source, &destination, unpackedsize, method, packedsize) == 0;
-    zu_mem_deallocdebug(packed, kSource, __LINE__);
+    if (packed != local) zu_mem_deallocdebug(packed, kSource, __LINE__);
     return good;
 }
 
@@ -127,10 +146,10 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
     int64_t position = start;
     // A header is read only when all of it lies inside the range.
     while (position + ZU_FILECHUNCK_HEADER <= end) {
-        uint8_t candidate[4];
-        int32_t size = 0;
-        if (zu_file_read(handle, candidate, 4) != 4) return -1;
-        if (zu_file_readint32(handle, &size) != 4) return -1;
+        uint8_t candidate[ZU_FILECHUNCK_HEADER];
+        if (zu_file_read(handle, candidate, ZU_FILECHUNCK_HEADER) != ZU_FILECHUNCK_HEADER) return -1;
+        const int32_t size = int32_t(uint32_t(candidate[4]) | uint32_t(candidate[5]) << 8 |
+                                     uint32_t(candidate[6]) << 16 | uint32_t(candidate[7]) << 24);
         if (sametag(candidate, tag)) {
             // A chunk larger than the bytes around it, or smaller than its
             // own header, is not handed to a loader.
@@ -148,12 +167,13 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
 
 void zu_filechunck_openwrite(int32_t handle, const char* tag)
 {
-    uint8_t header[4] = {0, 0, 0, 0};
-    for (int i = 0; tag && i < 4 && tag[i]; ++i) header[i] = static_cast<uint8_t>(tag[i]);
+    // The tag and a placeholder for the size.
+    uint8_t header[ZU_FILECHUNCK_HEADER] = {};
+    puttag(header, tag);
     push(ZU_FILECHUNCK_WRITE, zu_file_getpos(handle), 0, handle);
-    zu_file_write(handle, header, 4);
-    zu_file_write(handle, header, 4);  // placeholder for the size
-    for (int32_t i = 0; i < nbcell(); ++i)
+    zu_file_write(handle, header, ZU_FILECHUNCK_HEADER);
+    const int32_t n = nbcell();
+    for (int32_t i = 0; i < n; ++i)
         if (cell(i)->handle == handle) cell(i)->written += ZU_FILECHUNCK_HEADER;
 }
 
@@ -270,11 +290,54 @@ int32_t zu_filechunck_writefloat(int32_t handle, float value)
     return 4;
 }
 
+namespace {
+
+// A leaf chunk written whole: header and body in one write where they fit the
+// stack, the size known beforehand instead of written back by a close. The
+// same bytes as an open, the body's writes and the close.
+void writeleaf(int32_t handle, const char* tag, const void* body, int32_t n)
+{
+    if (n < 0) n = 0;
+    uint8_t local[1024];
+    const int32_t total = ZU_FILECHUNCK_HEADER + n;
+    uint8_t header[ZU_FILECHUNCK_HEADER] = {};
+    puttag(header, tag);
+    put32(header + 4, total);
+    if (total <= int32_t(sizeof(local))) {
+        std::memcpy(local, header, ZU_FILECHUNCK_HEADER);
+        if (n > 0) std::memcpy(local + ZU_FILECHUNCK_HEADER, body, size_t(n));
+        zu_file_write(handle, local, total);
+    } else {
+        zu_file_write(handle, header, ZU_FILECHUNCK_HEADER);
+        zu_file_write(handle, body, n);
+    }
+    zu_filechunck_update(handle, total);
+}
+
+}  // namespace
+
 void zu_filechunck_writeintchunk(int32_t handle, const char* tag, int32_t value)
 {
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_writeint(handle, value);
-    zu_filechunck_close(handle);
+    zu_filechunck_writeintschunk(handle, tag, &value, 1);
+}
+
+void zu_filechunck_writeintschunk(int32_t handle, const char* tag, const int32_t* values, int32_t n)
+{
+    uint8_t body[4 * 16];
+    if (n > 16 || n < 0 || (n > 0 && !values)) {
+        // Long runs go value by value.
+        zu_filechunck_openwrite(handle, tag);
+        for (int32_t i = 0; values && i < n; ++i) zu_filechunck_writeint(handle, values[i]);
+        zu_filechunck_close(handle);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) put32(body + 4 * i, values[i]);
+    writeleaf(handle, tag, body, 4 * n);
+}
+
+void zu_filechunck_writeblockchunk(int32_t handle, const char* tag, const void* data, int32_t n)
+{
+    writeleaf(handle, tag, data, data ? n : 0);
 }
 
 int32_t zu_filechunck_readstring(int32_t handle, char* buffer)
@@ -311,26 +374,49 @@ int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer)
     return 4 + packed;
 }
 
-int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text)
+namespace {
+
+// A packed string's bytes: u16 length + 1, u16 packed size and the packed
+// text, at out (4 + 2 * ZU_FILECHUNCK_STRINGSIZE + 16 bytes); answers their
+// count, 0 when the packer refuses the text.
+int32_t packstring(const char* text, uint8_t* out)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     char string[ZU_FILECHUNCK_STRINGSIZE];
     zu_str_copy(string, text);
     const int32_t n = zu_str_getsize(string) + 1;
     // LZ tokens never take more than two bytes per byte packed.
-    uint8_t packed[2 * ZU_FILECHUNCK_STRINGSIZE + 16];
     int32_t p = n;
-    if (zu_crunch_pack(string, nullptr, packed, 0, &p, 3) != 0) return 0;
-    uint8_t sizes[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(p), uint8_t(p >> 8)};
-    writecounted(handle, sizes, 2);
-    writecounted(handle, sizes + 2, 2);
-    writecounted(handle, packed, p);
+    if (zu_crunch_pack(string, nullptr, out + 4, 0, &p, 3) != 0) return 0;
+    out[0] = uint8_t(n);
+    out[1] = uint8_t(n >> 8);
+    out[2] = uint8_t(p);
+    out[3] = uint8_t(p >> 8);
     return 4 + p;
+}
+
+constexpr int32_t kPackedStringBytes = 4 + 2 * ZU_FILECHUNCK_STRINGSIZE + 16;
+
+}  // namespace
+
+int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text)
+{
+    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    uint8_t packed[kPackedStringBytes];
+    const int32_t n = packstring(text, packed);
+    if (n > 0) writecounted(handle, packed, n);
+    return n;
+}
+
+void zu_filechunck_writepackedstringchunk(int32_t handle, const char* tag, const char* text)
+{
+    uint8_t packed[kPackedStringBytes];
+    writeleaf(handle, tag, packed, packstring(text, packed));
 }
 
 void zu_filechunck_update(int32_t handle, int32_t n)
 {
-    for (int32_t i = 0; i < nbcell(); ++i) {
+    const int32_t count = nbcell();
+    for (int32_t i = 0; i < count; ++i) {
         zu_tfilechunck* c = cell(i);
         if (c->handle == handle && (c->flags & ZU_FILECHUNCK_WRITE)) c->written += n;
     }

@@ -94,8 +94,16 @@ int32_t zu_filechunck_readint(int32_t handle, void* value);      // 4 bytes at v
 int32_t zu_filechunck_readfloat(int32_t handle, void* value);    // a float at value; 4
 int32_t zu_filechunck_writeint(int32_t handle, int32_t value);   // 4
 int32_t zu_filechunck_writefloat(int32_t handle, float value);   // 4
+// Leaf chunks written whole, in the bytes an open, the body's writes and the
+// close give (the size is known beforehand, so nothing is written back):
 // A chunk of its own holding one integer: the tag, its length, the value.
 void zu_filechunck_writeintchunk(int32_t handle, const char* tag, int32_t value);
+// n integers.
+void zu_filechunck_writeintschunk(int32_t handle, const char* tag, const int32_t* values, int32_t n);
+// n bytes as they are.
+void zu_filechunck_writeblockchunk(int32_t handle, const char* tag, const void* data, int32_t n);
+// A packed string (an empty chunk when the packer refuses the text).
+void zu_filechunck_writepackedstringchunk(int32_t handle, const char* tag, const char* text);
 // The fixed 512-byte string field; 512.
 int32_t zu_filechunck_readstring(int32_t handle, char* buffer);
 int32_t zu_filechunck_writestring(int32_t handle, const char* buffer);

@@ -15,6 +15,7 @@
 
 #include "zu_array.h"
 #include "zu_bitmap.h"
+#include "zu_crunch.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -143,11 +144,9 @@ struct reader {
 // Reads the FIEL found from the position into *field and moves past it.
 void readfield(reader& r, int32_t* position, zu_tfield** field)
 {
-    int32_t body = 0;
-    if (r.open("FIEL", *position, &body) < 0) return;
-    const int32_t next = r.cursor.close();
-    *field = zu_field_loadchunck(r.handle(), r.cursor.limit, *position);
-    *position = next;
+    if (r.open("FIEL", *position, nullptr) < 0) return;
+    *field = zu_field_loadopenchunck(r.handle(), r.cursor.limit);
+    *position = r.cursor.close();
 }
 
 void readrefs(reader& r, zu_tgrapheditor* graph)
@@ -198,6 +197,200 @@ void readlinks(reader& r, zu_tgrapheditornode& node, int32_t* position)
     *position = r.cursor.close();
 }
 
+// ---- the node table read whole ----
+//
+// The node table's body is read in one read of the file, and the nodes' and
+// links' own chunks are found and read in those bytes instead of one header,
+// seek and value at a time through the chunk layer. Each search and read
+// gives what the chunk layer gives on the same bytes (a chunk smaller than
+// its header or passing its parent's end is not found; the same failed
+// searches are remembered); the fields are still opened through the chunk
+// layer, where they were found, and read by their own reader. A table the
+// heap cannot hold, or passing the file's end, is read through the chunk
+// layer.
+
+// The bytes held and the body of the chunk being read among them: positions
+// count from `from`, as the chunk layer's count from a body's start.
+struct held {
+    const uint8_t* bytes;
+    int32_t from;
+    int32_t to;
+};
+
+int32_t get32(const uint8_t* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+bool sametag(const uint8_t* candidate, const char* tag)
+{
+    for (int i = 0; i < 4; ++i) {
+        int32_t a = candidate[i];
+        int32_t b = static_cast<uint8_t>(tag[i]);
+        if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
+        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
+    return true;
+}
+
+// The chunk with the tag from the position inside h (the table's failed
+// searches remembered as by reader::open): its offset in h.bytes and its body
+// size, or -1.
+int32_t heldfind(reader& r, const held& h, const char* tag, int32_t position, int32_t* body)
+{
+    if (r.table && r.table->known(tag, position)) return -1;
+    int64_t at = int64_t(h.from) + position;
+    int32_t found = -1;
+    if (position >= 0 && at < h.to) {
+        while (at + ZU_FILECHUNCK_HEADER <= h.to) {
+            const uint8_t* header = h.bytes + at;
+            const int32_t size = get32(header + 4);
+            if (sametag(header, tag)) {
+                if (size >= ZU_FILECHUNCK_HEADER && at + size <= h.to) {
+                    found = int32_t(at);
+                    *body = size - ZU_FILECHUNCK_HEADER;
+                }
+                break;
+            }
+            if (size <= 0) break;
+            at += size;
+            if (at + ZU_FILECHUNCK_HEADER > h.to) break;
+        }
+    }
+    if (found < 0 && r.table) r.table->note(tag, position);
+    return found;
+}
+
+// reader::sub on the bytes held: f(body bytes, body size, offset).
+template <class F>
+void heldsub(reader& r, const held& h, const char* tag, int32_t* position, F&& f)
+{
+    int32_t body = 0;
+    const int32_t at = heldfind(r, h, tag, *position, &body);
+    if (at < 0) return;
+    f(h.bytes + at + ZU_FILECHUNCK_HEADER, body, at);
+    *position = at + ZU_FILECHUNCK_HEADER + body - h.from;
+}
+
+// reader::readtext on a body held.
+void heldtext(reader& r, const held& h, const char* tag, int32_t* position, char* buffer, bool packedtext)
+{
+    heldsub(r, h, tag, position, [&](const uint8_t* b, int32_t body, int32_t) {
+        std::memset(buffer, 0, ZU_GRAPHEDITOR_TEXTSIZE);
+        if (packedtext) {
+            // zu_filechunck_readpackedstring: sizes, then the packed bytes,
+            // which must lie inside the chunk.
+            if (body >= 4) {
+                const int32_t unpacked = int32_t(b[0] | b[1] << 8);
+                const int32_t packedsize = int32_t(b[2] | b[3] << 8);
+                if (unpacked >= 1 && unpacked <= ZU_FILECHUNCK_STRINGSIZE && packedsize > 0 && 4 + packedsize <= body) {
+                    const uint8_t* source = b + 4;
+                    auto* destination = reinterpret_cast<uint8_t*>(buffer);
+                    if (zu_crunch_unpack(&source, &destination, unpacked, 3, packedsize) == 0) buffer[unpacked - 1] = 0;
+                    else buffer[0] = 0;
+                }
+            }
+        } else {
+            const int32_t n = body < ZU_GRAPHEDITOR_TEXTSIZE ? body : ZU_GRAPHEDITOR_TEXTSIZE;
+            if (n > 0) std::memcpy(buffer, b, size_t(n));
+        }
+        buffer[ZU_GRAPHEDITOR_TEXTSIZE - 1] = 0;
+    });
+}
+
+void heldints(reader& r, const held& h, const char* tag, int32_t* position, int32_t* values, int32_t n)
+{
+    heldsub(r, h, tag, position, [&](const uint8_t* b, int32_t body, int32_t) {
+        for (int32_t i = 0; i < n; ++i) values[i] = body >= 4 * (i + 1) ? get32(b + 4 * i) : 0;
+    });
+}
+
+// readfield on the bytes held: the FIEL is opened through the chunk layer at
+// its offset inside the node table's body (the chunk open there).
+void heldfield(reader& r, const held& h, int32_t* position, zu_tfield** field)
+{
+    heldsub(r, h, "FIEL", position, [&](const uint8_t*, int32_t, int32_t at) {
+        if (r.cursor.open("FIEL", at) < 0) return;
+        *field = zu_field_loadopenchunck(r.handle(), r.cursor.limit);
+        r.cursor.close();
+    });
+}
+
+void heldlinks(reader& r, const held& h, zu_tgrapheditornode& node, int32_t* position)
+{
+    int32_t body = 0;
+    const int32_t at = heldfind(r, h, "LINK", *position, &body);
+    if (at < 0) return;
+    // reader::opentable's checks.
+    const int32_t n = body >= 4 ? get32(h.bytes + at + ZU_FILECHUNCK_HEADER) : 0;
+    const int64_t bytes = int64_t(n < 0 ? 0 : n) * int64_t(sizeof(zu_tgrapheditorlink));
+    if (n > body / 8 || bytes > INT32_MAX || !zu_mem_canalloc(uint32_t(bytes))) {
+        r.damaged = true;
+        return;
+    }
+    if (n > 0) {
+        void* data = nullptr;
+        zu_array_createdebug(&node.nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), n, kSource, __LINE__);
+        node.links = static_cast<zu_tgrapheditorlink*>(data);
+    }
+    misses* outer = r.table;
+    misses searched;
+    r.table = &searched;
+    const held l{h.bytes, at + ZU_FILECHUNCK_HEADER, at + ZU_FILECHUNCK_HEADER + body};
+    int32_t p = 4;
+    for (int32_t i = 0; i < node.nblink; ++i) {
+        zu_tgrapheditorlink& link = node.links[i];
+        heldtext(r, l, "NAME", &p, link.name, r.packed);
+        heldtext(r, l, "TYPE", &p, link.type, r.packed);
+        heldints(r, l, "COLO", &p, link.color, 4);
+        heldfield(r, l, &p, &link.field);
+        heldints(r, l, "TARG", &p, &link.target, 1);
+    }
+    r.table = outer;
+    *position = at + ZU_FILECHUNCK_HEADER + body - h.from;
+}
+
+// The nodes from the table's body held in bytes (size bytes).
+void heldnodes(reader& r, zu_tgrapheditor* graph, const uint8_t* bytes, int32_t size)
+{
+    const held h{bytes, 0, size};
+    int32_t position = 4;
+    for (int32_t i = 0; i < graph->nbnode && !r.damaged; ++i) {
+        zu_tgrapheditornode& node = graph->nodes[i];
+        heldtext(r, h, "NAME", &position, node.name, r.packed);
+        heldtext(r, h, "TYPE", &position, node.type, r.packed);
+        int32_t pos[2];
+        heldints(r, h, "POSI", &position, pos, 2);
+        node.posx = pos[0];
+        node.posy = pos[1];
+        heldints(r, h, "COLO", &position, node.color, 4);
+        heldints(r, h, "BITM", &position, &node.bitmap, 1);
+        heldfield(r, h, &position, &node.field);
+        heldlinks(r, h, node, &position);
+    }
+}
+
+// Reads the node table's body, the table open and its count read (the file
+// stands behind the count), into a block; null when it cannot be.
+uint8_t* holdtable(reader& r, int32_t* size)
+{
+    const int32_t start = zu_file_getpos(r.handle()) - 4;
+    const int32_t end = zu_filechunck_getend(r.handle());
+    const int32_t n = end - start;
+    if (start < 0 || n < 4 || end > zu_file_getfilesize(r.handle()) || !zu_mem_canalloc(uint32_t(n))) return nullptr;
+    auto* bytes = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n), kSource, __LINE__));
+    if (bytes == nullptr) return nullptr;
+    zu_file_seek(r.handle(), start, ZU_FILE_SEEK_START);
+    if (zu_file_read(r.handle(), bytes, n) != n) {
+        zu_mem_deallocdebug(bytes, kSource, __LINE__);
+        return nullptr;
+    }
+    *size = n;
+    return bytes;
+}
+
 void readnodes(reader& r, zu_tgrapheditor* graph)
 {
     int32_t count = 0;
@@ -209,6 +402,14 @@ void readnodes(reader& r, zu_tgrapheditor* graph)
     }
     misses searched;
     r.table = &searched;
+    int32_t heldsize = 0;
+    if (uint8_t* bytes = graph->nbnode > 0 ? holdtable(r, &heldsize) : nullptr) {
+        heldnodes(r, graph, bytes, heldsize);
+        zu_mem_deallocdebug(bytes, kSource, __LINE__);
+        r.table = nullptr;
+        if (!r.damaged) r.cursor.close();
+        return;
+    }
     int32_t position = 4;
     for (int32_t i = 0; i < graph->nbnode && !r.damaged; ++i) {
         zu_tgrapheditornode& node = graph->nodes[i];
@@ -303,18 +504,26 @@ void keepvalid(zu_tgrapheditor* graph)
     }
 }
 
+void prefetchnode(const zu_tgrapheditornode& node)
+{
+    __builtin_prefetch(node.name);
+    __builtin_prefetch(node.type);
+    __builtin_prefetch(&node.links);
+    for (int32_t l = 0; l < node.nblink && l < 4; ++l) {
+        __builtin_prefetch(node.links[l].name);
+        __builtin_prefetch(node.links[l].type);
+        __builtin_prefetch(&node.links[l].field);
+    }
+}
+
 void writeints(int32_t handle, const char* tag, const int32_t* values, int32_t n)
 {
-    zu_filechunck_openwrite(handle, tag);
-    for (int32_t i = 0; i < n; ++i) zu_filechunck_writeint(handle, values[i]);
-    zu_filechunck_close(handle);
+    zu_filechunck_writeintschunk(handle, tag, values, n);
 }
 
 void writetext(int32_t handle, const char* tag, const char* text)
 {
-    zu_filechunck_openwrite(handle, tag);
-    zu_filechunck_writepackedstring(handle, text);
-    zu_filechunck_close(handle);
+    zu_filechunck_writepackedstringchunk(handle, tag, text);
 }
 
 }  // namespace
@@ -367,8 +576,12 @@ zu_tgrapheditor* zu_grapheditor_loadchunck(int32_t handle, int32_t limit, int32_
 
 int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
 {
+    if (graph == nullptr) {
+        // No graph: an empty chunk.
+        zu_filechunck_writeblockchunk(handle, "GRPH", nullptr, 0);
+        return ZU_FILECHUNCK_HEADER;
+    }
     zu_filechunck_openwrite(handle, "GRPH");
-    if (graph == nullptr) return zu_filechunck_close(handle);
     zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
     writetext(handle, "NAME", graph->name);
     zu_filechunck_writeintchunk(handle, "FLAG", int32_t(graph->flags));
@@ -390,6 +603,9 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
     zu_filechunck_writeint(handle, graph->nbnode);
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         const zu_tgrapheditornode& node = graph->nodes[i];
+        // Each record spans cache lines of its own: the next node's texts
+        // and links are fetched while this one is written.
+        if (i + 1 < graph->nbnode) prefetchnode(graph->nodes[i + 1]);
         writetext(handle, "NAME", node.name);
         writetext(handle, "TYPE", node.type);
         const int32_t pos[2] = {node.posx, node.posy};

@@ -122,58 +122,16 @@ void copybounded(char* out, size_t size, const char* text)
     out[n] = 0;
 }
 
-// Empties every table of a level (what was read of it so far) and releases
-// it; the level's world is left to the caller.
+// Releases a level read in part; its world is left to the caller. Whatever
+// went through the world (models' skins, bitmap materials) leaves it while
+// the level still names it.
 void releaselevel(zu_tbase* level)
 {
-    zu_tworld3d* world = level->world;
-    for (int32_t i = 0; i < level->nbactor; ++i)
-        if (zu_tactor* a = level->ptractor[i]) {
-            zu_field_free(a->field);
-            a->field = nullptr;
-            a->ref = 0;
-            zu_actor_free(a);
-        }
-    zu_array_freedebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor), kSource, __LINE__);
-    for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], world);
-    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kSource, __LINE__);
-    for (int32_t i = 0; i < level->nblight; ++i) zu_light_free(level->ptrlight[i]);
-    zu_array_freedebug(&level->nblight, reinterpret_cast<void**>(&level->ptrlight), kSource, __LINE__);
-    zu_array_freedebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kSource, __LINE__);
-    if (level->bundle) {
-        const int32_t n = zu_xarray_getnbcell(level->bundle);
-        for (int32_t i = 0; i < n; ++i) {
-            auto* b = static_cast<zu_tbasebundle*>(zu_xarray_getcell(level->bundle, i, 0));
-            if (b && b->data) zu_mem_deallocdebug(b->data, kSource, __LINE__);
-        }
-        zu_xarray_freedebug(level->bundle, kSource, __LINE__);
-        level->bundle = nullptr;
-    }
-    for (int32_t i = 0; i < level->nbbitmap; ++i) {
-        zu_tmaterial3d* m = level->ptrbitmap[i];
-        if (!m) continue;
-        if (m->bitmap && world) zu_world3d_deletematerial3d(world, m);
-        else zu_material3d_free(m);
-    }
-    zu_array_freedebug(&level->nbbitmap, reinterpret_cast<void**>(&level->ptrbitmap), kSource, __LINE__);
-    for (int32_t i = 0; i < level->nbpath; ++i) zu_path_free(level->ptrpath[i]);
-    zu_array_freedebug(&level->nbpath, reinterpret_cast<void**>(&level->ptrpath), kSource, __LINE__);
-    for (int32_t i = 0; i < level->nbpathfind; ++i) zu_pathfind_free(level->ptrpathfind[i]);
-    zu_array_freedebug(&level->nbpathfind, reinterpret_cast<void**>(&level->ptrpathfind), kSource, __LINE__);
-    if (level->eventbox) {
-        const int32_t n = zu_xarray_getnbcell(level->eventbox);
-        for (int32_t i = 0; i < n; ++i)
-            zu_eventbox_free(static_cast<zu_teventbox*>(zu_xarray_getcellvoid(level->eventbox, i, 0)));
-        zu_xarray_freedebug(level->eventbox, kSource, __LINE__);
-        level->eventbox = nullptr;
-    }
-    if (level->koz) zu_mem_deallocdebug(level->koz, kSource, __LINE__);
-    level->koz = nullptr;
-    level->kozsize = 0;
-    zu_field_free(level->field);
-    level->field = nullptr;
-    level->world = nullptr;
     level->ref = 0;
+    zu_base_freebitmap(level);
+    for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], level->world);
+    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kSource, __LINE__);
+    level->world = nullptr;
     zu_base_free(level);
 }
 

@@ -110,11 +110,11 @@ int32_t findbitmap(zu_tbase* level, const char* name)
     return -1;
 }
 
-// The world keeps the material's bitmap in its own list; without a world the
-// material still owns it.
+// The world keeps the material's bitmap in its own list; without a world, or
+// without a bitmap (a material read without one), the material goes alone.
 void releasematerial(zu_tbase* level, zu_tmaterial3d* material)
 {
-    if (level->world) zu_world3d_deletematerial3d(level->world, material);
+    if (level->world && bitmapof(material)) zu_world3d_deletematerial3d(level->world, material);
     else zu_material3d_free(material);
 }
 

@@ -396,6 +396,39 @@ TEST_F(FielTest, UnterminatedAndShortTextChunks)
     zu_field_free(f);
 }
 
+// A field's body is read whole up to a size and through the chunk layer
+// beyond it: a field too big to hold, with a small one nested under a key
+// and fields held whole inside it, reads back alike and writes the same
+// bytes again.
+TEST_F(FielTest, FieldsTooBigToReadWholeReadAlike)
+{
+    zu_tfield* big = zu_field_new();
+    zu_field_setname(big, "big");
+    for (int32_t i = 0; i < 400; ++i)
+        zu_field_insertkey(big, ("k" + std::to_string(i)).c_str(), ("value " + std::to_string(i * 7)).c_str(), "string");
+    zu_tfield* inner = zu_field_new();
+    zu_field_insertkey(inner, "inner", "yes", "");
+    zu_field_setindexedkeyfield(big, 3, inner);
+    zu_field_save(big, "big.fld");
+    const Bytes first = fileBytes("big.fld");
+    ASSERT_GT(first.size(), 64u * 1024u);
+    zu_tfield* back = zu_field_load("big.fld");
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(zu_field_getname(back), "big");
+    ASSERT_EQ(zu_field_getnbkey(back), 400);
+    for (int32_t i = 0; i < 400; ++i) {
+        EXPECT_EQ(std::string(zu_field_getindexedkeyname(back, i)), "k" + std::to_string(i));
+        EXPECT_EQ(std::string(zu_field_getindexedkeyvalue(back, i)), "value " + std::to_string(i * 7));
+    }
+    zu_tfield* nested = zu_field_getindexedkeyfield(back, 3);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(std::string(zu_field_getindexedkeyvalue(nested, 0)), "yes");
+    zu_field_save(back, "again.fld");
+    EXPECT_EQ(fileBytes("again.fld"), first);
+    zu_field_free(back);
+    zu_field_free(big);
+}
+
 TEST_F(FielTest, CountsMustFitTheirChunks)
 {
     host::debugClear();

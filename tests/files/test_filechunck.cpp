@@ -323,6 +323,92 @@ TEST_F(FileChunck, PackedBytesBeyondTheChunkAreNotRead)
     zu_filechunck_close(r);
 }
 
+// A leaf chunk written whole is the bytes of an open, the body's writes and
+// a close, and counts in each chunk open around it; the long forms (more
+// than fit the writer's stack) alike.
+TEST_F(FileChunck, LeafChunksWrittenWholeAreTheBytesOfOpenWriteAndClose)
+{
+    const int32_t many[20] = {1, -2, 3, INT32_MIN, INT32_MAX, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    std::vector<uint8_t> block(1500);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 7);
+    const std::string longtext(600, 'q');
+    struct Case {
+        const char* name;
+        void (*whole)(int32_t h, const int32_t* many, const uint8_t* block, const char* text);
+        void (*pieces)(int32_t h, const int32_t* many, const uint8_t* block, const char* text);
+    };
+    const Case cases[] = {
+        {"one int", [](int32_t h, const int32_t*, const uint8_t*, const char*) { zu_filechunck_writeintchunk(h, "IDEN", -5); },
+         [](int32_t h, const int32_t*, const uint8_t*, const char*) {
+             zu_filechunck_openwrite(h, "IDEN");
+             zu_filechunck_writeint(h, -5);
+             zu_filechunck_close(h);
+         }},
+        {"five ints", [](int32_t h, const int32_t* v, const uint8_t*, const char*) { zu_filechunck_writeintschunk(h, "SHAD", v, 5); },
+         [](int32_t h, const int32_t* v, const uint8_t*, const char*) {
+             zu_filechunck_openwrite(h, "SHAD");
+             for (int32_t i = 0; i < 5; ++i) zu_filechunck_writeint(h, v[i]);
+             zu_filechunck_close(h);
+         }},
+        {"twenty ints", [](int32_t h, const int32_t* v, const uint8_t*, const char*) { zu_filechunck_writeintschunk(h, "MANY", v, 20); },
+         [](int32_t h, const int32_t* v, const uint8_t*, const char*) {
+             zu_filechunck_openwrite(h, "MANY");
+             for (int32_t i = 0; i < 20; ++i) zu_filechunck_writeint(h, v[i]);
+             zu_filechunck_close(h);
+         }},
+        {"short block and short tag", [](int32_t h, const int32_t*, const uint8_t* b, const char*) { zu_filechunck_writeblockchunk(h, "KE", b, 64); },
+         [](int32_t h, const int32_t*, const uint8_t* b, const char*) {
+             zu_filechunck_openwrite(h, "KE");
+             zu_filechunck_write(h, b, 64);
+             zu_filechunck_close(h);
+         }},
+        {"long block", [](int32_t h, const int32_t*, const uint8_t* b, const char*) { zu_filechunck_writeblockchunk(h, "VALU", b, 1500); },
+         [](int32_t h, const int32_t*, const uint8_t* b, const char*) {
+             zu_filechunck_openwrite(h, "VALU");
+             zu_filechunck_write(h, b, 1500);
+             zu_filechunck_close(h);
+         }},
+        {"empty", [](int32_t h, const int32_t*, const uint8_t*, const char*) { zu_filechunck_writeblockchunk(h, "ETXT", nullptr, 0); },
+         [](int32_t h, const int32_t*, const uint8_t*, const char*) {
+             zu_filechunck_openwrite(h, "ETXT");
+             zu_filechunck_close(h);
+         }},
+        {"packed text", [](int32_t h, const int32_t*, const uint8_t*, const char*) { zu_filechunck_writepackedstringchunk(h, "NAME", "hall hall hall"); },
+         [](int32_t h, const int32_t*, const uint8_t*, const char*) {
+             zu_filechunck_openwrite(h, "NAME");
+             zu_filechunck_writepackedstring(h, "hall hall hall");
+             zu_filechunck_close(h);
+         }},
+        {"packed text cut at 511", [](int32_t h, const int32_t*, const uint8_t*, const char* t) { zu_filechunck_writepackedstringchunk(h, "TYPE", t); },
+         [](int32_t h, const int32_t*, const uint8_t*, const char* t) {
+             zu_filechunck_openwrite(h, "TYPE");
+             zu_filechunck_writepackedstring(h, t);
+             zu_filechunck_close(h);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes made[2];
+        for (int32_t way = 0; way < 2; ++way) {
+            // Inside two open chunks, between two other writes.
+            const int32_t h = openwrite(way == 0 ? "whole.bin" : "pieces.bin");
+            zu_filechunck_openwrite(h, "OUTR");
+            zu_filechunck_writeint(h, 77);
+            zu_filechunck_openwrite(h, "INNR");
+            (way == 0 ? c.whole : c.pieces)(h, many, block.data(), longtext.c_str());
+            zu_filechunck_writeint8(h, 9);
+            EXPECT_GT(zu_filechunck_close(h), 9);
+            zu_filechunck_close(h);
+            zu_file_close(h);
+            made[way] = contents(way == 0 ? "whole.bin" : "pieces.bin");
+        }
+        EXPECT_EQ(made[0], made[1]);
+        ASSERT_GE(made[0].size(), 28u);
+        EXPECT_EQ(get32(made[0], 4), int32_t(made[0].size()));
+    }
+    EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
+}
+
 TEST_F(FileChunck, FixedStringFieldAndResetFreesTheStack)
 {
     const int32_t w = openwrite();

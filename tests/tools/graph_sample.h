@@ -1,4 +1,4 @@
-// Node graphs for the tools' tests: a graph holding every kind of element,
+// Node graphs for the tools' tests: the graph holding every kind of element,
 // and a deep comparison of two graphs.
 #pragma once
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "zu_bitmap.h"
 #include "zu_field.h"
 #include "zu_grapheditor.h"
+#include "zu_mediagen.h"
 #include "zu_xarray.h"
 
 namespace graphsample {
@@ -37,62 +38,10 @@ inline zu_tbitmap* picture(const char* name, int32_t seed)
     return b;
 }
 
-// Every kind: two reference types, three nodes (0 -> 1, 0 -> 2, 2 -> 1), two
-// bitmaps, two events, each element with its own field; a nested field under
-// a node's key.
-inline zu_tgrapheditor* everykind()
-{
-    zu_tgrapheditor* g = zu_grapheditor_new();
-    zu_grapheditor_setname(g, "Quarry map");
-    zu_grapheditor_settinynode(g, 1);
-    zu_grapheditor_insertbitmap(g, picture("stone", 1));
-    zu_grapheditor_insertbitmap(g, picture("water", 2));
-    zu_grapheditor_setbackgroundcolor(g, 10, 20, 30, 40);
-    zu_grapheditor_setbackgroundbitmap(g, 1);
-    for (int32_t r = 0; r < 2; ++r) {
-        zu_grapheditor_insertref(g);
-        zu_tgrapheditorref* ref = zu_grapheditor_getindexedref(g, r);
-        zu_grapheditor_refsettype(ref, r == 0 ? "Door" : "Path");
-        zu_grapheditor_refsetcolor(ref, 255, r, 2 * r, 3 * r);
-        zu_grapheditor_refsetbitmap(g, ref, r);
-        putfield(&ref->field, field({{"open", "1"}, {"key", r == 0 ? "brass" : "none"}}));
-    }
-    for (int32_t n = 0; n < 3; ++n) {
-        zu_grapheditor_insertnode(g);
-        zu_tgrapheditornode* node = zu_grapheditor_getindexednode(g, n);
-        const std::string name = "room" + std::to_string(n);
-        zu_grapheditor_nodesetname(node, name.c_str());
-        zu_grapheditor_nodesettype(node, n == 1 ? "Path" : "Door");
-        zu_grapheditor_nodesetpos(node, 100 * n, -50 * n);
-        zu_grapheditor_nodesetcolor(node, 200, n, 300, -7);
-        zu_grapheditor_nodesetbitmap(g, node, n == 2 ? -1 : n);
-        putfield(&node->field, field({{"depth", std::to_string(n).c_str()}}));
-    }
-    zu_tfield* nested = field({{"inner", "yes"}});
-    zu_field_setindexedkeyfield(zu_grapheditor_getindexednode(g, 0)->field, 0, nested);
-    const int32_t links[3][2] = {{0, 1}, {0, 2}, {2, 1}};
-    for (const auto& l : links) {
-        zu_tgrapheditornode* node = zu_grapheditor_getindexednode(g, l[0]);
-        zu_grapheditor_nodeinsertlink(g, node, l[1]);
-        zu_tgrapheditorlink* link = zu_grapheditor_nodegetindexedlink(node, zu_grapheditor_nodegetnblink(node) - 1);
-        const std::string name = "to" + std::to_string(l[1]);
-        zu_grapheditor_linksetname(link, name.c_str());
-        zu_grapheditor_linksettype(link, "Path");
-        zu_grapheditor_linksetcolor(link, 1, 2, 3, l[1]);
-        putfield(&link->field, field({{"cost", std::to_string(l[0] + l[1]).c_str()}}));
-    }
-    for (int32_t e = 0; e < 2; ++e) {
-        zu_grapheditor_insertevent(g);
-        zu_tgrapheditorevent* event = zu_grapheditor_getindexedevent(g, e);
-        zu_grapheditor_eventsetname(event, e == 0 ? "flood" : "collapse");
-        zu_grapheditor_eventsetpos(event, 5 + e, 6 + e);
-        zu_grapheditor_eventsetsize(event, 70, 80 + e);
-        zu_grapheditor_eventsetcolor(event, 9, 8, 7, 6 + e);
-        zu_grapheditor_eventsetbitmap(g, event, e - 1);
-        putfield(&event->field, field({{"when", e == 0 ? "spring" : "never"}}));
-    }
-    return g;
-}
+// Every kind: the sample graph the data tool writes (zu_mediagen_graph): two
+// reference types, three nodes (0 -> 1, 0 -> 2, 2 -> 1), two bitmaps, two
+// events, each element with its own field; a nested field under a node's key.
+inline zu_tgrapheditor* everykind() { return zu_mediagen_graph(); }
 
 // The keys of a field as "name=value;" (nested fields in brackets).
 inline std::string keys(zu_tfield* f)

@@ -12,6 +12,7 @@
 #include "zu_chunkbytes.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_filememory.h"
 #include "zu_grapheditor.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
@@ -147,6 +148,40 @@ TEST_F(GraphFileTest, AFieldFileKeepsAGraphOfEveryKind)
     EXPECT_EQ(zu_grapheditor_load("missing.grp"), nullptr);
     zu_field_free(back);
     zu_field_free(f);
+    EXPECT_EQ(openchunks(), 0);
+}
+
+// The sample graph files the build writes (tools/mediagen): the graph alone
+// and inside a field file read back equal to the graph the builder makes,
+// and the graph writes back the same bytes.
+TEST_F(GraphFileTest, TheSampleGraphFilesHoldTheGraphOfEveryKind)
+{
+    const std::string folder = std::string(ZU_SAMPLE_DATA_DIR) + "/graphs/mediagen/";
+    const Bytes alone = zu_test_readhostfile(folder + "everykind.grp");
+    const Bytes infield = zu_test_readhostfile(folder + "everykind.fld");
+    ASSERT_FALSE(alone.empty());
+    ASSERT_FALSE(infield.empty());
+    EXPECT_EQ(tagof(alone), "GRPH");
+    EXPECT_EQ(get32(alone, 4), alone.size());
+    EXPECT_EQ(tagof(infield), "FIEL");
+    zu_tgrapheditor* made = zu_mediagen_graph();
+    zu_filememory_directinstall("everykind.grp", alone.data(), int32_t(alone.size()));
+    zu_filememory_directinstall("everykind.fld", infield.data(), int32_t(infield.size()));
+    zu_tgrapheditor* g = zu_grapheditor_load("everykind.grp");
+    expectequal(made, g);
+    zu_tfield* f = zu_field_load("everykind.fld");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(keys(f), "level=quarry;");
+    expectequal(made, zu_field_getgrapheditor(f));
+    EXPECT_EQ(keys(zu_field_getgrapheditor(f)->nodes[0].field), "depth=0;[inner=yes;]");
+    // The graph alone written again (the default packing, as the tool ran):
+    // the file's bytes.
+    EXPECT_EQ(written([&](int32_t h) { zu_grapheditor_savechunck(g, h); }), alone);
+    zu_field_free(f);
+    zu_grapheditor_free(g);
+    zu_grapheditor_free(made);
+    zu_filememory_uninstall("everykind.grp");
+    zu_filememory_uninstall("everykind.fld");
     EXPECT_EQ(openchunks(), 0);
 }
 

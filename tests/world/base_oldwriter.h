@@ -196,53 +196,10 @@ inline Bytes oldlevel()
                 table("BITM", 1, baseold::bitmap("oldposter"))}));
 }
 
-// Empties every table of the level and releases it with its world.
+// Releases the level with its world, whatever its reference count.
 inline void freelevel(zu_tbase* level)
 {
     if (!level) return;
-    zu_tworld3d* world = level->world;
-    for (int32_t i = 0; i < level->nbactor; ++i)
-        if (zu_tactor* a = level->ptractor[i]) {
-            zu_field_free(a->field);
-            a->field = nullptr;
-            a->ref = 0;
-            zu_actor_free(a);
-        }
-    zu_array_freedebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor), "test", __LINE__);
-    for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], world);
-    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), "test", __LINE__);
-    for (int32_t i = 0; i < level->nblight; ++i) zu_light_free(level->ptrlight[i]);
-    zu_array_freedebug(&level->nblight, reinterpret_cast<void**>(&level->ptrlight), "test", __LINE__);
-    zu_array_freedebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), "test", __LINE__);
-    if (level->bundle) {
-        for (int32_t i = 0; i < zu_xarray_getnbcell(level->bundle); ++i) {
-            auto* b = static_cast<zu_tbasebundle*>(zu_xarray_getcell(level->bundle, i, 0));
-            if (b->data) zu_mem_deallocdebug(b->data, "test", __LINE__);
-        }
-        zu_xarray_freedebug(level->bundle, "test", __LINE__);
-        level->bundle = nullptr;
-    }
-    for (int32_t i = 0; i < level->nbbitmap; ++i) {
-        zu_tmaterial3d* m = level->ptrbitmap[i];
-        if (m && m->bitmap && world) zu_world3d_deletematerial3d(world, m);
-        else zu_material3d_free(m);
-    }
-    zu_array_freedebug(&level->nbbitmap, reinterpret_cast<void**>(&level->ptrbitmap), "test", __LINE__);
-    for (int32_t i = 0; i < level->nbpath; ++i) zu_path_free(level->ptrpath[i]);
-    zu_array_freedebug(&level->nbpath, reinterpret_cast<void**>(&level->ptrpath), "test", __LINE__);
-    for (int32_t i = 0; i < level->nbpathfind; ++i) zu_pathfind_free(level->ptrpathfind[i]);
-    zu_array_freedebug(&level->nbpathfind, reinterpret_cast<void**>(&level->ptrpathfind), "test", __LINE__);
-    if (level->eventbox) {
-        for (int32_t i = 0; i < zu_xarray_getnbcell(level->eventbox); ++i)
-            zu_eventbox_free(static_cast<zu_teventbox*>(zu_xarray_getcellvoid(level->eventbox, i, 0)));
-        zu_xarray_freedebug(level->eventbox, "test", __LINE__);
-        level->eventbox = nullptr;
-    }
-    if (level->koz) zu_mem_deallocdebug(level->koz, "test", __LINE__);
-    level->koz = nullptr;
-    level->kozsize = 0;
-    zu_field_free(level->field);
-    level->field = nullptr;
     level->ref = 0;
     zu_base_free(level);
 }

@@ -34,8 +34,13 @@
 //                                         6) and the sound beside it (intro.snd)
 //   movies/screen.vid                     a movie of the screen's size, 640x528
 //   movies/silent.vid                     160x120, raw, without a sound file
+// and a node graph of every element kind (zu_mediagen_graph), through the
+// graph and field writers, into the graphs folder (--graphs, else
+// OUTPUT_FOLDER):
+//   everykind.grp                         the graph alone
+//   everykind.fld                         a field carrying the graph
 //
-//   zu_mediagen [--videos=FOLDER] OUTPUT_FOLDER
+//   zu_mediagen [--videos=FOLDER] [--graphs=FOLDER] OUTPUT_FOLDER
 //
 // Each file is made in a memory file and read back as a check, then written
 // into its folder (made when missing) by replacement. The samples and pixels
@@ -59,26 +64,33 @@ int main(int argc, char** argv)
         "Writes the sound module's sample files into OUTPUT_FOLDER: SOUN files at every codec level\n"
         "(level<N>mono.snd, level<N>stereo.snd), 16-bit WAV files (mono.wav, stereo.wav), playable\n"
         "DSP-ADPCM sounds (imageshot.snd, imageloop.snd) and a sound over 4,096 bytes (big.snd); and\n"
-        "the video streams' sample files (ZUVD streams, picture sequences and their sounds).",
+        "the video streams' sample files (ZUVD streams, picture sequences and their sounds); a node\n"
+        "graph of every element kind, alone (everykind.grp) and in a field file (everykind.fld).",
         1,
-        {{"--videos", "FOLDER", "where the video streams' files go (default: OUTPUT_FOLDER)"}}};
+        {{"--videos", "FOLDER", "where the video streams' files go (default: OUTPUT_FOLDER)"},
+         {"--graphs", "FOLDER", "where the node graph files go (default: OUTPUT_FOLDER)"}}};
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path folder = args.arguments[0];
     if (folder.empty()) zu_tool::toolrefuse(usage, "the output folder is empty");
     const std::string* videooption = args.option("--videos");
     if (videooption && videooption->empty()) zu_tool::toolrefuse(usage, "the videos folder is empty");
     const std::filesystem::path videofolder = videooption ? std::filesystem::path(*videooption) : folder;
+    const std::string* graphoption = args.option("--graphs");
+    if (graphoption && graphoption->empty()) zu_tool::toolrefuse(usage, "the graphs folder is empty");
+    const std::filesystem::path graphfolder = graphoption ? std::filesystem::path(*graphoption) : folder;
 
     zu_tool::starthost();
     zu_modules_reset();
     zu_modules_link();
     const std::vector<zu_mediagenfile> files = zu_mediagen_files();
     const std::vector<zu_mediagenvideo> videos = zu_mediagen_videos();
+    const std::vector<zu_mediagengraphfile> graphs = zu_mediagen_graphs();
     zu_modules_reset();
 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::create_directories(videofolder, ec);
+    std::filesystem::create_directories(graphfolder, ec);
     bool good = true;
     auto put = [&good, &ec](const std::filesystem::path& where, const std::string& name, const std::string& bytes) {
         if (bytes.empty()) {
@@ -95,7 +107,9 @@ int main(int argc, char** argv)
     };
     for (const zu_mediagenfile& file : files) put(folder, file.name, file.bytes);
     for (const zu_mediagenvideo& video : videos) put(videofolder, video.name, video.bytes);
+    for (const zu_mediagengraphfile& graph : graphs) put(graphfolder, graph.name, graph.bytes);
     if (!good) return 1;
-    std::printf("zu_mediagen: %zu sound files, %zu video files\n", files.size(), videos.size());
+    std::printf("zu_mediagen: %zu sound files, %zu video files, %zu graph files\n", files.size(), videos.size(),
+                graphs.size());
     return 0;
 }

@@ -6,7 +6,9 @@
 #include "adpcm_encoder.h"
 #include "zu_animatedsprite.h"
 #include "zu_bitmap.h"
+#include "zu_field.h"
 #include "zu_filememory.h"
+#include "zu_grapheditor.h"
 #include "zu_sound.h"
 #include "zu_videostream.h"
 
@@ -523,5 +525,145 @@ std::vector<zu_mediagenfile> zu_mediagen_files()
     files.push_back(write(image("imageloop.snd", 22050, 2205, 49, true, 441), "imageloop.snd", 0, true));
     // Over 4,096 bytes, for the background loads.
     files.push_back(write(pcm("big.snd", 16000, 0, 5003, 40, 0), "big.snd", 0, false));
+    return files;
+}
+
+// ---- node graphs ----------------------------------------------------------------
+
+namespace {
+
+zu_tfield* keyfield(std::initializer_list<std::pair<const char*, std::string>> keys)
+{
+    zu_tfield* f = zu_field_new();
+    for (const auto& [name, value] : keys) zu_field_insertkey(f, name, value.c_str(), "");
+    return f;
+}
+
+// Gives the element its field (the setters leave the old one to the caller).
+void putfield(zu_tfield** slot, zu_tfield* f)
+{
+    zu_field_free(*slot);
+    *slot = f;
+}
+
+zu_tbitmap* graphpicture(const char* name, int32_t seed)
+{
+    zu_tbitmap* b = zu_bitmap_create(name, 4, 4, 32);
+    if (!b) return nullptr;
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x) zu_bitmap_setrawpixel(b, x, y, zu_mediagen_graphpixel(seed, x, y));
+    return b;
+}
+
+// The tables' sizes and every link's target, as a read-back check.
+bool samegraph(zu_tgrapheditor* a, zu_tgrapheditor* b)
+{
+    if (!a || !b || a->nbref != b->nbref || a->nbnode != b->nbnode || a->nbbitmap != b->nbbitmap ||
+        zu_grapheditor_getnbevent(a) != zu_grapheditor_getnbevent(b) || std::strcmp(a->name, b->name) != 0)
+        return false;
+    for (int32_t i = 0; i < a->nbnode; ++i) {
+        if (a->nodes[i].nblink != b->nodes[i].nblink || std::strcmp(a->nodes[i].name, b->nodes[i].name) != 0)
+            return false;
+        for (int32_t l = 0; l < a->nodes[i].nblink; ++l)
+            if (a->nodes[i].links[l].target != b->nodes[i].links[l].target) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t zu_mediagen_graphpixel(int32_t seed, int32_t x, int32_t y)
+{
+    return int32_t(0xFF000000u | uint32_t(seed * 977 + x * 31 + y * 7));
+}
+
+zu_tgrapheditor* zu_mediagen_graph()
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    if (!g) return nullptr;
+    zu_grapheditor_setname(g, "Quarry map");
+    zu_grapheditor_settinynode(g, 1);
+    zu_grapheditor_insertbitmap(g, graphpicture("stone", 1));
+    zu_grapheditor_insertbitmap(g, graphpicture("water", 2));
+    zu_grapheditor_setbackgroundcolor(g, 10, 20, 30, 40);
+    zu_grapheditor_setbackgroundbitmap(g, 1);
+    for (int32_t r = 0; r < 2; ++r) {
+        zu_grapheditor_insertref(g);
+        zu_tgrapheditorref* ref = zu_grapheditor_getindexedref(g, r);
+        zu_grapheditor_refsettype(ref, r == 0 ? "Door" : "Path");
+        zu_grapheditor_refsetcolor(ref, 255, r, 2 * r, 3 * r);
+        zu_grapheditor_refsetbitmap(g, ref, r);
+        putfield(&ref->field, keyfield({{"open", "1"}, {"key", r == 0 ? "brass" : "none"}}));
+    }
+    for (int32_t n = 0; n < 3; ++n) {
+        zu_grapheditor_insertnode(g);
+        zu_tgrapheditornode* node = zu_grapheditor_getindexednode(g, n);
+        zu_grapheditor_nodesetname(node, ("room" + std::to_string(n)).c_str());
+        zu_grapheditor_nodesettype(node, n == 1 ? "Path" : "Door");
+        zu_grapheditor_nodesetpos(node, 100 * n, -50 * n);
+        zu_grapheditor_nodesetcolor(node, 200, n, 300, -7);
+        zu_grapheditor_nodesetbitmap(g, node, n == 2 ? -1 : n);
+        putfield(&node->field, keyfield({{"depth", std::to_string(n)}}));
+    }
+    zu_field_setindexedkeyfield(zu_grapheditor_getindexednode(g, 0)->field, 0, keyfield({{"inner", "yes"}}));
+    const int32_t links[3][2] = {{0, 1}, {0, 2}, {2, 1}};
+    for (const auto& l : links) {
+        zu_tgrapheditornode* node = zu_grapheditor_getindexednode(g, l[0]);
+        zu_grapheditor_nodeinsertlink(g, node, l[1]);
+        zu_tgrapheditorlink* link = zu_grapheditor_nodegetindexedlink(node, zu_grapheditor_nodegetnblink(node) - 1);
+        zu_grapheditor_linksetname(link, ("to" + std::to_string(l[1])).c_str());
+        zu_grapheditor_linksettype(link, "Path");
+        zu_grapheditor_linksetcolor(link, 1, 2, 3, l[1]);
+        putfield(&link->field, keyfield({{"cost", std::to_string(l[0] + l[1])}}));
+    }
+    for (int32_t e = 0; e < 2; ++e) {
+        zu_grapheditor_insertevent(g);
+        zu_tgrapheditorevent* event = zu_grapheditor_getindexedevent(g, e);
+        zu_grapheditor_eventsetname(event, e == 0 ? "flood" : "collapse");
+        zu_grapheditor_eventsetpos(event, 5 + e, 6 + e);
+        zu_grapheditor_eventsetsize(event, 70, 80 + e);
+        zu_grapheditor_eventsetcolor(event, 9, 8, 7, 6 + e);
+        zu_grapheditor_eventsetbitmap(g, event, e - 1);
+        putfield(&event->field, keyfield({{"when", e == 0 ? "spring" : "never"}}));
+    }
+    return g;
+}
+
+std::vector<zu_mediagengraphfile> zu_mediagen_graphs()
+{
+    std::vector<zu_mediagengraphfile> files = {{"everykind.grp", {}}, {"everykind.fld", {}}};
+    zu_tgrapheditor* made = zu_mediagen_graph();
+    for (zu_mediagengraphfile& file : files) {
+        const char* name = file.name.c_str();
+        const bool alone = file.name.compare(file.name.size() - 4, 4, ".grp") == 0;
+        zu_filememory_directcreate(name);
+        zu_tfield* field = nullptr;
+        if (alone) {
+            zu_grapheditor_save(made, name);
+        } else {
+            // The field owns a copy; the graph stays for the other file.
+            field = keyfield({{"level", "quarry"}});
+            zu_field_setgrapheditor(field, zu_grapheditor_copy(made));
+            zu_field_save(field, name);
+            zu_field_free(field);
+        }
+        file.bytes = memorybytes(name);
+        zu_filememory_uninstall(name);
+        if (file.bytes.empty()) continue;
+        zu_filememory_directinstall(name, file.bytes.data(), int32_t(file.bytes.size()));
+        bool good = false;
+        if (alone) {
+            zu_tgrapheditor* back = zu_grapheditor_load(name);
+            good = samegraph(made, back);
+            zu_grapheditor_free(back);
+        } else {
+            zu_tfield* back = zu_field_load(name);
+            good = back && samegraph(made, zu_field_getgrapheditor(back));
+            zu_field_free(back);
+        }
+        zu_filememory_uninstall(name);
+        if (!good) file.bytes.clear();
+    }
+    zu_grapheditor_free(made);
     return files;
 }

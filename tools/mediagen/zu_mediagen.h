@@ -4,8 +4,9 @@
 // is a DSP-ADPCM sample image for the driver's voices) and one sound over
 // 4,096 bytes; and the video streams' sample files (zu_mediagen_videos):
 // ZUVD streams at every picture method family, sound-only streams, picture
-// sequences with their companion sounds. The tool zu_mediagen writes them into
-// the data folder; the tests, fuzz targets and benchmarks build them here.
+// sequences with their companion sounds; and a node graph of every element
+// kind (zu_mediagen_graphs). The tool zu_mediagen writes them into the data
+// folder; the tests, fuzz targets and benchmarks build them here.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -71,3 +72,36 @@ void zu_mediagen_drawbusy(zu_tbitmap* bitmap, int32_t frame);
 // when the writer fails. The benchmarks make their streams with it.
 std::string zu_mediagen_movingvid(const char* name, int32_t w, int32_t h, int32_t method, int32_t frames,
                                   int32_t maxsizeperframe, int32_t quantization, bool busy);
+
+// ---- node graphs (graphs/mediagen) --------------------------------------------
+
+// A node graph holding every kind of element, each with a field of its own:
+//   - name "Quarry map", tiny nodes, background colour 10, 20, 30, 40 and
+//     bitmap 1;
+//   - bitmaps "stone" and "water": 4 x 4 pictures of 32 bits whose pixels
+//     follow the seeds 1 and 2 (zu_mediagen_graphpixel);
+//   - reference types "Door" (bitmap 0) and "Path" (bitmap 1), colours
+//     255, r, 2r, 3r, fields open=1; key=brass (none);
+//   - nodes room0 .. room2 (types Door, Path, Door) at 100n, -50n, colour
+//     200, n, 300, -7 as stored, bitmaps 0, 1 and none; fields depth=n, with
+//     a field inner=yes nested under room0's key;
+//   - links room0 -> room1 and room0 -> room2 (room0 the target of none) and
+//     room2 -> room1 (room1 leaves by none), named to<target>, type Path,
+//     colour 1, 2, 3, target, fields cost=<from + to>;
+//   - events "flood" (no bitmap) and "collapse" (bitmap 0) with positions,
+//     sizes, colours and fields when=spring (never).
+// The caller frees it. Needs the engine's modules started.
+struct zu_tgrapheditor;
+zu_tgrapheditor* zu_mediagen_graph();
+// The pixel (x, y) of the 4 x 4 picture of the seed.
+int32_t zu_mediagen_graphpixel(int32_t seed, int32_t x, int32_t y);
+
+// The graph files, made through the graph and field writers and read back:
+//   everykind.grp   the graph alone (one GRPH chunk)
+//   everykind.fld   a field (level=quarry) carrying the graph in its FIEL
+// Bytes empty when a writer or the read-back check failed.
+struct zu_mediagengraphfile {
+    std::string name;
+    std::string bytes;
+};
+std::vector<zu_mediagengraphfile> zu_mediagen_graphs();
