@@ -4,8 +4,8 @@
 // the ones the writer leaves out). Seeds are a small level written by the
 // engine (models, actors, a light, a shadow, a packed and a plain bundle, a
 // bitmap, event boxes, code), the same with an older version number, the
-// hand-made files of the level tests (no VERS; an inline model with its
-// skin-less groups) and a world without BASE.
+// forge's arena level, the hand-made files of the level tests (no VERS; an
+// inline model with its skin-less groups) and a world without BASE.
 #include <cstring>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_forge_arena.h"
 #include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_str.h"
@@ -215,6 +216,12 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     baseold::freelevel(level);
     seeds.push_back(bytes);
     seeds.push_back(versioned(bytes, 6300));
+    // The forge's arena: a skinned model with groups, a graph, a path, event
+    // boxes with fields, and an actor of a bad model index the writer drops.
+    if (zu_tbase* arena = zu_forge_arena()) {
+        seeds.push_back(saved(arena));
+        zu_base_free(arena);
+    }
     using namespace baseold;
     seeds.push_back(world(oldlevel()));
     Bytes gani;

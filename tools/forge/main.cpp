@@ -22,6 +22,10 @@
 //                  plan (zu_forge_groundrooms), a GRND chunk, into the
 //                  ground folder (--ground, else OUTPUT_FOLDER)
 //   hill.gnd       its terrain settings with a hill (zu_forge_groundhill)
+//   arena.bse      the test level "arena" (zu_forge_arena): a one-room world
+//                  with a model, actors, lights, shadows, bundles, bitmaps,
+//                  a path, a graph and event boxes, through the level writer
+//                  (whose check drops the actor of a bad model index)
 //
 //   zu_forge [--models=FOLDER] [--paths=FOLDER] [--ground=FOLDER] OUTPUT_FOLDER
 //
@@ -38,6 +42,7 @@
 #include "zu_base.h"
 #include "zu_bitmap.h"
 #include "zu_filememory.h"
+#include "zu_forge_arena.h"
 #include "zu_forge_character.h"
 #include "zu_forge_scenes.h"
 #include "zu_groundgenerator.h"
@@ -164,6 +169,29 @@ std::string modelfile(zu_tmodel* model, const char* name)
     return bytes;
 }
 
+// The level's file made through the level writer in memory, read back as a
+// check (its tables' counts, the bad actor dropped); empty when either
+// fails. The level is freed.
+std::string levelfile(zu_tbase* level, const char* name)
+{
+    if (!level) return {};
+    zu_filememory_directcreate(name);
+    zu_base_save(level, name);
+    std::string bytes = zu_tool::memoryfile(name);
+    zu_tbase* back = bytes.empty() ? nullptr : zu_base_load(name);
+    if (!back || zu_base_getnbmodel(back) != 1 || zu_base_getnbactor(back) != kForgeArenaActors - 1 ||
+        zu_base_getnblight(back) != kForgeArenaLights || zu_base_getnbshadow(back) != kForgeArenaShadows ||
+        zu_base_getnbbundle(back) != kForgeArenaBundles ||
+        zu_base_getbundlecrunch(back, 0) != kForgeArenaBundleMethod || zu_base_getnbbitmap(back) != kForgeArenaBitmaps ||
+        zu_base_getnbpath(back) != 1 || zu_base_getnbpathfind(back) != 1 ||
+        zu_base_getnbeventbox(back) != kForgeArenaBoxes)
+        bytes.clear();
+    if (back) zu_base_free(back);
+    zu_base_free(level);
+    zu_filememory_uninstall(name);
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -175,7 +203,7 @@ int main(int argc, char** argv)
         "(the main job's animated scene) and forgeworld.wld (the sample world) into OUTPUT_FOLDER;\n"
         "the sample character's model coach.mdl into the models folder; the camera walk walk.pt3d and\n"
         "the rooms' graph rooms.path into the paths folder; and the ground generator's settings\n"
-        "rooms.gnd and hill.gnd into the ground folder.",
+        "rooms.gnd and hill.gnd into the ground folder; the test level arena.bse into OUTPUT_FOLDER.",
         1,
         {{"--models", "FOLDER", "where coach.mdl goes (default: OUTPUT_FOLDER)"},
          {"--paths", "FOLDER", "where walk.pt3d and rooms.path go (default: OUTPUT_FOLDER)"},
@@ -233,10 +261,11 @@ int main(int argc, char** argv)
     zu_tbase* level = zu_base_new();
     const std::string coach = modelfile(zu_forge_charactermodel(level), kForgeCharacter.file);
     zu_base_free(level);
+    const std::string arena = levelfile(zu_forge_arena(), kForgeArenaFile);
 
     bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty() &&
                 !world.empty() && !coach.empty() && !walk.empty() && !graph.empty() && !plan.empty() &&
-                !hill.empty();
+                !hill.empty() && !arena.empty();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::create_directories(models, ec);
@@ -250,7 +279,8 @@ int main(int argc, char** argv)
            zu_tool::writereplacing(folder / "forgeworld.wld", world) &&
            zu_tool::writereplacing(models / kForgeCharacter.file, coach) &&
            zu_tool::writereplacing(paths / "walk.pt3d", walk) && zu_tool::writereplacing(paths / "rooms.path", graph) &&
-           zu_tool::writereplacing(grounds / "rooms.gnd", plan) && zu_tool::writereplacing(grounds / "hill.gnd", hill);
+           zu_tool::writereplacing(grounds / "rooms.gnd", plan) && zu_tool::writereplacing(grounds / "hill.gnd", hill) &&
+           zu_tool::writereplacing(folder / kForgeArenaFile, arena);
     zu_modules_reset();
     if (!good) {
         std::fprintf(stderr, "zu_forge: the sample scenes could not be made\n");
@@ -258,8 +288,9 @@ int main(int argc, char** argv)
     }
     std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes; bench.scn, %zu bytes; "
                 "anim.scn, %zu bytes; forgeworld.wld, %zu bytes; %s, %zu bytes; walk.pt3d, %zu bytes; "
-                "rooms.path, %zu bytes; rooms.gnd, %zu bytes; hill.gnd, %zu bytes\n",
+                "rooms.path, %zu bytes; rooms.gnd, %zu bytes; hill.gnd, %zu bytes; %s, %zu bytes\n",
                 forge.size(), anim.size(), ground.size(), bench.size(), played.size(), world.size(),
-                kForgeCharacter.file, coach.size(), walk.size(), graph.size(), plan.size(), hill.size());
+                kForgeCharacter.file, coach.size(), walk.size(), graph.size(), plan.size(), hill.size(),
+                kForgeArenaFile, arena.size());
     return 0;
 }

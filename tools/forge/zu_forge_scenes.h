@@ -135,6 +135,18 @@ constexpr float kForgeBounceReach = 1.5f;
 constexpr float kForgeBounceIntensity = 0.3f;
 zu_tworld3d* zu_forge_world();
 
+// The arena's world "forgearena" (zu_forge_world.cpp), one sector: the
+// scene holds the hidden hull kForgeArenaSector round the origin and one
+// room of the sample world's kind inside it (names ending in "_r": floor
+// tiles, ceiling, walls with the opening toward +x, crates "crate0_r" and
+// "crate1_r"). The world is built from it with kForgeWeldingSize and its
+// sector scene lit by its ambient times kForgeWorldAmbient and the warm lamp
+// kForgeLampA under the ceiling's middle (no bounce). A new world, neither
+// installed nor bound; null when a module runs out of memory.
+constexpr const char* kForgeArenaSector = "sector_arena";
+zu_tscn3d* zu_forge_arenascene();
+zu_tworld3d* zu_forge_arenaworld();
+
 // ---- navigation data (zu_forge_nav.cpp) ----
 
 // The camera walk through the sample world, "walkscene": a scene holding

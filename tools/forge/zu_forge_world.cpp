@@ -177,6 +177,36 @@ zu_tscn3d* zu_forge_worldnosector()
     return s;
 }
 
+zu_tscn3d* zu_forge_arenascene()
+{
+    zu_tscn3d* s = zu_scn3d_new();
+    if (!s) return nullptr;
+    zu_scn3d_setname(s, "forgearena");
+    const int32_t hull = box(s, kForgeArenaSector, "forgestone", 0, 0, 0, kRoomX, kRoomY, kRoomZ);
+    hide(s, hull);
+    room(s, 0.0f, 1.0f, 'r');
+    return s;
+}
+
+zu_tworld3d* zu_forge_arenaworld()
+{
+    zu_forgeinternal::Welding welding(kForgeWeldingSize);
+    zu_tworld3d* w = zu_world3d_build("forgearena", zu_forge_arenascene());
+    if (!w || w->nbsector != 1) {
+        if (w) zu_world3d_free(w);
+        return nullptr;
+    }
+    // The lamp alone, without the floors' bounce: the arena is a test
+    // level, built often.
+    zu_tscn3d* s = w->sector[0].scn3d;
+    zu_scn3d_mulambient(s, kForgeWorldAmbient, kForgeWorldAmbient, kForgeWorldAmbient);
+    zu_scn3d_setcount(s, 0);
+    zu_scn3d_setcamera(s, 0, 0, 0, 0.0f, 0.0f, 0.0f);
+    zu_scn3d_transform3d(s);
+    zu_scn3d_addomni(s, kForgeLampA[0], kForgeLampA[1], kForgeLampA[2], 0.0f, kForgeLampY, 0.0f, kForgeLampReach);
+    return w;
+}
+
 zu_tworld3d* zu_forge_world()
 {
     zu_forgeinternal::Welding welding(kForgeWeldingSize);

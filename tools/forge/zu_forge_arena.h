@@ -1,0 +1,55 @@
+// The forge's test level "arena" (zu_forge_arena.cpp): one of every kind of
+// thing a level holds, built in memory through the level's own operations,
+// saved by the tool as "arena.bse" and read by the level tests, the level
+// file's fuzz seeds and the loading benchmark.
+//
+// - world: zu_forge_arenaworld (one sector, kForgeArenaSector);
+// - model "cube" (index 0): a box of half size kForgeArenaCubeHalf, skin
+//   without generated levels, kForgeArenaAnims animations of one turning,
+//   bobbing or falling box, and one group per animation, in the order of
+//   kForgeArenaGroups (group g plays animation g);
+// - actors "hero", "guard1", "guard2" on model 0 (inserted), then "ghost"
+//   with model index kForgeArenaBadModel, put into the actor table directly
+//   (the insert refuses that index; the writer's check drops it);
+// - lights "torch" (flicker between two colours, a halo), "lamp" (a lens
+//   flare), "fill" (a world and actor light);
+// - two shadow rows: the sector's crate "crate0_r" and the whole sector;
+// - bundles "arenaplan" (kForgeArenaBundleSize bytes packed with method 3)
+//   and "arenanote" (a short text, unpacked);
+// - bitmaps "arenahalo" and "arenaflare" (the halo's and the flare's
+//   materials by name);
+// - path "patrol" of kForgeArenaPathKeys keys round the room; graph "arena"
+//   of kForgeArenaNodes nodes over the floor, linked and its ways built;
+// - event boxes "door" (a trigger box in the opening) and "wall" (a sphere
+//   of collision id 1 before the far wall);
+// - no script code.
+//
+// Every value comes from integer arithmetic and the engine's own tables, so
+// the level's file is the same bytes on every run.
+#pragma once
+#include <cstdint>
+
+struct zu_tbase;
+
+constexpr const char* kForgeArenaFile = "arena.bse";
+constexpr const char* kForgeArenaName = "arena";
+constexpr float kForgeArenaCubeHalf = 8.0f;
+constexpr int32_t kForgeArenaAnims = 6;
+constexpr const char* kForgeArenaGroups[kForgeArenaAnims] = {"wait", "walk", "fight", "hit", "death", "dead"};
+constexpr int32_t kForgeArenaAnimKeys = 5;
+constexpr int32_t kForgeArenaActors = 4;  // in memory, the bad one included
+constexpr int32_t kForgeArenaBadModel = 5;
+constexpr int32_t kForgeArenaLights = 3;
+constexpr int32_t kForgeArenaShadows = 2;
+constexpr int32_t kForgeArenaBundles = 2;
+constexpr int32_t kForgeArenaBundleSize = 4096;
+constexpr int32_t kForgeArenaBundleMethod = 3;
+constexpr int32_t kForgeArenaBitmaps = 2;
+constexpr int32_t kForgeArenaPathKeys = 8;
+constexpr int32_t kForgeArenaNodes = 9;
+constexpr int32_t kForgeArenaBoxes = 2;
+
+// A new level (reference count 0, released with zu_base_free); null when a
+// part of it could not be made. The engine's modules must be usable (a
+// started host, the modules linked).
+zu_tbase* zu_forge_arena();
