@@ -88,6 +88,16 @@ std::vector<uint8_t> resized(std::vector<uint8_t> kosx)
 
 zu_kosbuilder::zu_kosbuilder(std::string name) : name_(std::move(name)) {}
 
+zu_kosbuilder& zu_kosbuilder::twincase(const std::string& name, const char* twin,
+                                       const std::vector<zu_kosoperand>& args, bool address)
+{
+    std::vector<zu_kosoperand> operands = {twin};
+    operands.insert(operands.end(), args.begin(), args.end());
+    label(name).op("mov", {"n", "77"}).op("mov", {"got", "$a0"});
+    op("callcfunction", operands);
+    return op("mov", {address ? "got" : "n", address ? "$a0" : "$d0"}).op("end", {"0"});
+}
+
 zu_kosbuilder& zu_kosbuilder::label(const std::string& name)
 {
     labels_.push_back({name, int32_t(code_.size())});

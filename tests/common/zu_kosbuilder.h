@@ -39,6 +39,11 @@ public:
     zu_kosbuilder& op(const std::string& keyword, std::initializer_list<zu_kosoperand> operands = {});
     zu_kosbuilder& op(const std::string& keyword, const std::vector<zu_kosoperand>& operands);
     zu_kosbuilder& rawop(int32_t opcode, const std::vector<zu_kosoperand>& operands);
+    // One case of a twin table under the label: n := 77 and got := $a0, the
+    // call of the twin with its arguments, then the result kept in got (an
+    // address) or n, and end 0. The class declares got and n.
+    zu_kosbuilder& twincase(const std::string& name, const char* twin, const std::vector<zu_kosoperand>& args,
+                            bool address);
     // The source line of the last instruction.
     zu_kosbuilder& line(int32_t line);
 

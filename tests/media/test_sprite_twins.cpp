@@ -114,13 +114,8 @@ TEST_F(SpriteTwins, NullSpritesBreakTheScript)
     };
     zu_kosbuilder b("Nulls");
     b.dimvoid("none").dimvoid("got").dimint("n");
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        std::vector<zu_kosoperand> operands = {cases[i].twin};
-        operands.insert(operands.end(), cases[i].args.begin(), cases[i].args.end());
-        b.label("case" + std::to_string(i)).op("mov", {"n", "77"}).op("mov", {"got", "$a0"});
-        b.op("callcfunction", operands);
-        b.op("mov", {cases[i].address ? "got" : "n", cases[i].address ? "$a0" : "$d0"}).op("end", {"0"});
-    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        b.twincase("case" + std::to_string(i), cases[i].twin, cases[i].args, cases[i].address);
     load(b);
     ASSERT_NE(k, nullptr);
     int marker = 0;
