@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "base_compare.h"
 #include "base_oldwriter.h"
 #include "host/host_debug.h"
 #include "zu_crunch.h"
@@ -217,37 +218,24 @@ TEST_F(LevelFile, BuiltLevelRoundTripsWithEqualTables)
     EXPECT_EQ(zu_world3d_getuserptr(back->world), back);
     EXPECT_EQ(openchunks(), 0);
 
+    zu_testlevel_expectsametables(level, back);
     EXPECT_STREQ(back->name, "arena");
     ASSERT_NE(back->field, nullptr);
     EXPECT_STREQ(zu_field_getindexedkeyvalue(back->field, 0), "arena.snd");
     ASSERT_EQ(back->nbmodel, 1);
-    EXPECT_STREQ(back->ptrmodel[0]->name, level->ptrmodel[0]->name);
-    EXPECT_EQ(back->ptrmodel[0]->nbgroupanim, level->ptrmodel[0]->nbgroupanim);
     EXPECT_NE(back->ptrmodel[0]->skin, nullptr);
     // The actor without a model is not written.
     ASSERT_EQ(back->nbactor, 3);
     for (int32_t i = 0; i < 3; ++i) {
-        const zu_tactor* a = level->ptractor[i];
-        const zu_tactor* b = back->ptractor[i];
-        EXPECT_STREQ(b->name, a->name);
-        EXPECT_STREQ(b->classname, a->classname);
-        EXPECT_EQ(b->modelindex, 0);
-        EXPECT_EQ(b->model, back->ptrmodel[0]);
-        EXPECT_EQ(0, std::memcmp(b->firstpos, a->firstpos, sizeof a->firstpos));
-        EXPECT_EQ(0, std::memcmp(b->firstang, a->firstang, sizeof a->firstang));
-        EXPECT_EQ(0, std::memcmp(b->boundingsize, a->boundingsize, sizeof a->boundingsize));
+        EXPECT_EQ(back->ptractor[i]->modelindex, 0);
+        EXPECT_EQ(back->ptractor[i]->model, back->ptrmodel[0]);
     }
     ASSERT_NE(back->ptractor[1]->field, nullptr);
     EXPECT_STREQ(zu_field_getindexedkeyname(back->ptractor[1]->field, 0), "baseed_field");
     EXPECT_EQ(back->ptractor[0]->field, nullptr);
     ASSERT_EQ(back->nblight, 2);
     for (int32_t i = 0; i < 2; ++i) {
-        const zu_tlight* a = level->ptrlight[i];
         const zu_tlight* b = back->ptrlight[i];
-        EXPECT_STREQ(b->name, a->name);
-        EXPECT_EQ(b->flags, a->flags);
-        EXPECT_EQ(b->radius, a->radius);
-        EXPECT_EQ(b->green, a->green);
         EXPECT_EQ(b->animtype, 1);
         EXPECT_EQ(b->frequency, 7);
         EXPECT_STREQ(b->haloname, "halo");
@@ -255,44 +243,17 @@ TEST_F(LevelFile, BuiltLevelRoundTripsWithEqualTables)
         EXPECT_EQ(b->lensflareangle2, 200);
     }
     ASSERT_EQ(back->nbshadow, 2);
-    for (int32_t i = 0; i < 2; ++i) {
-        const zu_tbaseshadow& a = level->ptrshadow[i];
-        const zu_tbaseshadow& b = back->ptrshadow[i];
-        EXPECT_STREQ(b.sectorname, a.sectorname);
-        EXPECT_STREQ(b.objectname, a.objectname);
-        EXPECT_STREQ(b.materialname, a.materialname);
-        EXPECT_EQ(b.render, a.render);
-        EXPECT_EQ(0, std::memcmp(b.pos, a.pos, sizeof a.pos));
-        EXPECT_EQ(0, std::memcmp(b.ang, a.ang, sizeof a.ang));
-        EXPECT_EQ(0, std::memcmp(b.color, a.color, sizeof a.color));
-        EXPECT_EQ(b.distance, a.distance);
-        EXPECT_EQ(b.precision, 0.0f);  // not stored
-    }
+    for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(back->ptrshadow[i].precision, 0.0f);  // not stored
     ASSERT_NE(back->bundle, nullptr);
     ASSERT_EQ(zu_xarray_getnbcell(back->bundle), 2);
-    for (int32_t i = 0; i < 2; ++i) {
-        const auto* a = static_cast<zu_tbasebundle*>(zu_xarray_getcell(level->bundle, i, 0));
-        const auto* b = static_cast<zu_tbasebundle*>(zu_xarray_getcell(back->bundle, i, 0));
-        EXPECT_STREQ(b->name, a->name);
-        EXPECT_STREQ(b->type, a->type);
-        EXPECT_EQ(b->size, a->size);
-        EXPECT_EQ(b->crunch, a->crunch);  // the packed one still packed
-        EXPECT_EQ(b->crunchsize, a->crunchsize);
-        const int32_t stored = a->crunch ? a->crunchsize : a->size;
-        EXPECT_EQ(0, std::memcmp(b->data, a->data, size_t(stored)));
-    }
-    EXPECT_EQ(static_cast<zu_tbasebundle*>(zu_xarray_getcell(back->bundle, 0, 0))->crunch, 3);
+    EXPECT_EQ(static_cast<zu_tbasebundle*>(zu_xarray_getcell(back->bundle, 0, 0))->crunch, 3);  // still packed
     ASSERT_EQ(back->nbbitmap, 2);
     EXPECT_STREQ(zu_bitmap_getname(back->ptrbitmap[1]->bitmap), "floor");
     EXPECT_NE(zu_world3d_getnamedmaterial3d(back->world, "poster"), nullptr);
     ASSERT_EQ(back->nbpath, 1);
-    EXPECT_STREQ(back->ptrpath[0]->name, level->ptrpath[0]->name);
     ASSERT_EQ(back->nbpathfind, 1);
     ASSERT_NE(back->eventbox, nullptr);
     ASSERT_EQ(zu_xarray_getnbcell(back->eventbox), 2);
-    for (int32_t i = 0; i < 2; ++i)
-        EXPECT_STREQ(static_cast<zu_teventbox*>(zu_xarray_getcellvoid(back->eventbox, i, 0))->name,
-                     static_cast<zu_teventbox*>(zu_xarray_getcellvoid(level->eventbox, i, 0))->name);
     ASSERT_EQ(back->kozsize, 64);
     EXPECT_EQ(0, std::memcmp(back->koz, level->koz, 64));
 
