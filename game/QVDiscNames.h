@@ -11,6 +11,272 @@
 #pragma once
 #include "WGDiscNames.h"
 
+// ---- The menu scene and its screens from the title to the goal suggestion ----
+namespace QVDisc {
+// The menu's characters, created in this order (trainee types 0 to 5).
+constexpr const char* kMenuCoachConfig = "config/Menu/Coach.cfg";
+constexpr const char* kMenuTraineeConfigs[] = {
+    "config/Menu/TraineeEuropeanMan.cfg",   "config/Menu/TraineeAsianMan.cfg",
+    "config/Menu/TraineeAfricanMan.cfg",    "config/Menu/TraineeEuropeanWoman.cfg",
+    "config/Menu/TraineeAsianWoman.cfg",    "config/Menu/TraineeAfricanWoman.cfg"};
+// Animation files inserted into the menu's characters: the coach's welcome
+// (as "FEMALE_ACTING_WELCOME"), the coach's stand (as "FEMALE_STAND_WELCOME")
+// which the women take as "FEMALE_STAND_WAIT", and the men's wait.
+constexpr const char* kMenuAnimationFiles[] = {"animations/FEMALE_ACTING_Welcome.anm",
+                                               "animations/FEMALE_STAND_WELCOME1.anm",
+                                               "animations/MALE_STAND_WAIT.anm"};
+// The menu level's ambience (a loop) and the title screen's jingle.
+constexpr const char* kMenuAmbientSound = "Ambient";
+constexpr const char* kWelcomeSound = "Welcome";
+
+// Screen files (element trees read as name + ".cfgb").
+constexpr const char* kScreenCommon = "config/Screen/Screen";
+constexpr const char* kScreenPopup = "config/Screen/Popup";
+constexpr const char* kScreenMemory = "config/Screen/Memory";
+constexpr const char* kScreenWelcome = "config/Screen/Welcome";
+constexpr const char* kScreenWelcomeChoice = "config/Screen/WelcomeChoice";
+constexpr const char* kScreenBeginChoice = "config/Screen/BeginChoice";
+constexpr const char* kScreenProfileCard = "config/Screen/GUIProfil";
+constexpr const char* kScreenSelectProfile = "config/Screen/SelectProfile";
+constexpr const char* kScreenProfileManager = "config/Screen/ProfileManager";
+constexpr const char* kScreenSummary = "config/Screen/Summary";
+constexpr const char* kScreenSetName = "config/Screen/SetName";
+constexpr const char* kScreenSetAge = "config/Screen/SetAge";
+constexpr const char* kScreenSetIMC = "config/Screen/SetIMC";
+constexpr const char* kScreenSports = "config/Screen/Sports";
+constexpr const char* kScreenSuggestion = "config/Screen/Suggestion";
+
+// Widgets. The waves of every menu screen: "Wave" + 0..9 + "a" / "b".
+constexpr const char* kWavePrefix = "Wave";
+constexpr int32_t kWaveCount = 10;
+constexpr const char* kWaveHalves[] = {"a", "b"};
+constexpr const char* kPopupWidgets[] = {"ScreenPopupBackground", "ScreenPopupBubble", "ScreenPopupDown",
+                                         "ScreenPopupOverallBtn", "ScreenPopupLabel"};
+constexpr const char* kMemoryWidgets[] = {"MemoryLabel", "MemoryBanner", "MemoryButton"};
+constexpr const char* kWelcomeWidgets[] = {"PushButtonALabel", "PushButtonABackground"};
+constexpr const char* kWelcomeChoiceWidgets[] = {"WelcomeLabelImage", "WelcomeLabel", "CenterLabel"};
+// The main menu's choices: "Choice" + 1..4 + part.
+constexpr const char* kChoicePrefix = "Choice";
+constexpr int32_t kChoiceCount = 4;
+constexpr const char* kChoiceParts[] = {"ColoredStartLabelImage", "ColoredLabelImage", "ColoredEndLabelImage",
+                                        "LabelButton"};
+constexpr const char* kBeginChoiceWidgets[] = {"ButtonHelp",      "ProfileLeftButton", "ProfileMidButton",
+                                               "ProfileRightButton", "GuestLeftButton", "GuestMidButton",
+                                               "GuestRightButton"};
+// A profile card's parts, found as "<card>#<part>".
+constexpr const char* kProfileCardParts[] = {"DeleteProfIcon", "HeadImageBackground", "HeadImage", "Layer0",
+                                             "Layer1",         "Layer2Top",           "Layer2Middle",
+                                             "Layer2Bottom",   "ProfileName",         "CreateProfile",
+                                             "GoalLabel",      "GoalTypeLabel"};
+// The cards: "GUIProfil" + 0..2.
+constexpr const char* kProfileCardPrefix = "GUIProfil";
+constexpr int32_t kProfileCardCount = 3;
+constexpr const char* kSelectProfileWidgets[] = {"SelectProfileLabel", "3DButtonPrevious", "ButtonHelp",
+                                                 "ConfirmCancelBtn",   "ConfirmValidBtn",  "ConfirmBckgrnd",
+                                                 "ConfirmBanner",      "ConfirmLabel"};
+constexpr const char* kProfileManagerWidgets[] = {"3DButtonPrevious", "ManageProfileLabel"};
+// Entries "ManageProfile" + 0..3, their highlights (+ "Focus") and the
+// highlights' ornaments (+ "Focus" + ornament).
+constexpr const char* kManageProfilePrefix = "ManageProfile";
+constexpr int32_t kManageProfileCount = 4;
+constexpr const char* kManageProfileFocus = "Focus";
+constexpr const char* kManageProfileOrnaments[] = {"LeftImage", "LeftIcon", "RightImage", "RightIcon"};
+// "Heigh2tLabel" is the name the summary looks up.
+constexpr const char* kSummaryWidgets[] = {"Name2Label",   "Sex2Label",    "Age2Label",
+                                           "Heigh2tLabel", "Weight2Label", "Goal2Label"};
+constexpr const char* kSetNameWidgets[] = {"ProfileNameLabel", "3DButtonPrevious", "3DButtonNext", "HelpButton",
+                                           "SetNameLabel"};
+constexpr const char* kSetAgeWidgets[] = {
+    "SexSliderButton",     "SexSliderButtonUp",    "SexSliderButtonDown", "SexButtonUpWave",
+    "SexButtonDownWave",   "AgeSliderButton",      "3DAgeSliderButton",   "3DSexSliderButton",
+    "AgeSliderButtonPlus", "AgeSliderButtonMinus", "AgeButtonPlusWave",   "AgeButtonMinusWave",
+    "YearsLabelImage",     "YearsLabel",           "SexLabelImage",       "SexLabel",
+    "3DButtonPrevious",    "3DButtonNext",         "ButtonHelp",          "SetNameLabel",
+    "AvatarMan",           "AvatarWoman"};
+// The age marks: "YearsLabel" + 0..8.
+constexpr const char* kYearsLabelPrefix = "YearsLabel";
+constexpr int32_t kYearsLabelCount = 9;
+constexpr const char* kSetIMCWidgets[] = {
+    "HeightSliderButton",     "3DHeightSliderButton",    "HeightSliderButtonPlus", "HeightSliderButtonMinus",
+    "HeightButtonPlusWave",   "HeightButtonMinusWave",   "HeightLabelImage",       "HeightLabel",
+    "WeightSliderButton",     "3DWeightSliderButton",    "WeightSliderButtonPlus", "WeightSliderButtonMinus",
+    "WeightButtonPlusWave",   "WeightButtonMinusWave",   "WeightLabelImage",       "WeightLabel",
+    "3DButtonPrevious",       "3DButtonNext",            "ButtonHelp",             "CreateProfileLabel",
+    "Avatar"};
+// The height marks "Meters" + 0..8 and the weight marks "Kg" + 0..4.
+constexpr const char* kMetersPrefix = "Meters";
+constexpr int32_t kMetersCount = 9;
+constexpr const char* kKgPrefix = "Kg";
+constexpr int32_t kKgCount = 5;
+constexpr const char* kSportsWidgets[] = {"3DButtonPrevious", "3DButtonNext", "ButtonHelp", "CreateProfileLabel"};
+// The answers: box "ExclusiveButton" + 0..4 (group 0, value i) and text "Button" + 0..4.
+constexpr const char* kSportsBoxPrefix = "ExclusiveButton";
+constexpr const char* kSportsAnswerPrefix = "Button";
+constexpr int32_t kSportsAnswerCount = 5;
+constexpr const char* kSuggestionWidgets[] = {"3DButtonPrevious",   "3DButtonNext",  "ButtonHelp",
+                                              "CreateProfileLabel", "FollowGoalBackground",
+                                              "FollowGoalLabel",    "RecommendedGoal", "Star"};
+// The goals: "Goal" + 0..2 + part.
+constexpr const char* kGoalPrefix = "Goal";
+constexpr int32_t kGoalCount = 3;
+constexpr const char* kGoalParts[] = {"Label", "Focused", "Selected"};
+
+// The widget classes these screens are made of (the card's is the game's).
+constexpr const char* kMenuWidgetClasses[] = {"WGImage", "WGLabel", "WGButton", "WGExtensibleImage",
+                                              "WGSliderButton", "WGExclusiveButton", "WGKeyboard", "QVGUIProfil"};
+// The callbacks these screens bind by name.
+constexpr const char* kMenuACallbacks[] = {
+    "ChangeMenuScreen",     "ReturnFromSelectProfileCallback", "LaunchMinigame",
+    "LaunchPopup",          "EditBack",                        "EditNext",
+    "PopupEvent",           "SaveButton",                      "FocusOnChoice",
+    "BeginChoiceCallback",  "ProfilButtonEvent",               "DeleteProfileCallback",
+    "ConfirmDeleteProfile", "ProfileManagerCallback",          "CreateProfile",
+    "KeyboardKeyEvent",     "SetNameValidate",                 "SetNamePrevious",
+    "AgeButtonCallback",    "SexButtonCallback",               "AgeButtonPlusMinusCallback",
+    "SexButtonUpDownCallback", "WeightButtonCallback",         "HeightButtonCallback",
+    "WeightButtonPlusMinusCallback", "HeightButtonPlusMinusCallback", "SportsCheckBoxEvent",
+    "SetAnswerCallback",    "ChangeGoal"};
+
+// Sprites set by the code. The heads by sex x 3 + origin (European, African, Asian).
+constexpr const char* kHeadSprites[] = {"Male_European_Head",   "Male_African_Head",   "Male_Asian_Head",
+                                        "Female_European_Head", "Female_African_Head", "Female_Asian_Head"};
+constexpr const char* kProfileCardSprites[] = {"ProfileInfo", "ProfileSelected", "ProfileUnselected"};
+// The deletion dialog's buttons: cancel Left, Mid, Right; confirm RevertRight, Mid, RevertLeft.
+constexpr const char* kSessionButtonSprites[] = {
+    "SessionButtonUnselectedLeft",        "SessionButtonUnselectedMid",        "SessionButtonUnselectedRight",
+    "SessionButtonSelectedLeft",          "SessionButtonSelectedMid",          "SessionButtonSelectedRight",
+    "SessionButtonUnselectedRevertRight", "SessionButtonUnselectedRevertLeft", "SessionButtonSelectedRevertRight",
+    "SessionButtonSelectedRevertLeft"};
+constexpr const char* kGripSprites[] = {"GraduatedGripButtonFocused", "GraduatedGripButtonUnfocused",
+                                        "RevertGraduatedGripButtonFocused", "RevertGraduatedGripButtonUnfocused"};
+constexpr const char* kAvatarSprites[] = {"WomanAvatar", "ManAvatar"};
+
+// Text ids the code asks for by name.
+constexpr const char* kMenuATextIds[] = {
+    "ACCESMEM",     "WELCOMEGUEST", "LABELCHOICE1", "LABELCHOICE2", "LABELCHOICE3", "LABELCHOICE4",
+    "DEFAULT",      "CHOICE4",      "MANAGEPROF2",  "GOAL0",        "GOAL1",        "GOAL2",
+    "GUI_HELP_32",  "WOMAN",        "MAN",          "GUI_HELP_4a",  "GUI_HELP_4b",  "FOLLOWGOAL",
+    "FOLLOWGOAL2"};
+}  // namespace QVDisc
+
+// ---- The workout's and the dance's screens ----
+namespace QVDisc {
+// The intro's camera flight, by room (0 Beach .. 5 Dance).
+constexpr const char* kRoomCameras[] = {"cameras/Camera_Plage.scn",  "cameras/Camera_Bateau.scn",
+                                        "cameras/Camera_Appart.scn", "cameras/Camera_House.scn",
+                                        "cameras/Camera_Loft.scn",   "cameras/Camera_GymDance.scn"};
+constexpr const char* kScreenStateIntro = "config/Screen/StateIntro";
+constexpr const char* kScreenWorkoutRun = "config/Screen/WorkoutRun";
+constexpr const char* kScreenDanceHud = "config/Workout/HudGymDance";
+
+// The intro's recommendation panel (the intro makes its bubble itself).
+constexpr const char* kIntroWidgets[] = {"IntroLabel", "IntroBanner", "IntroIcon"};
+// The run: tempo cells "TempoCell" / "TempoRightCell" + 0..7.
+constexpr const char* kRunTempoPrefixes[] = {"TempoCell", "TempoRightCell"};
+constexpr int32_t kRunTempoCount = 8;
+// The exercise list: "ExListBackground" / "ExList" + 0..11.
+constexpr const char* kExerciseListPrefixes[] = {"ExListBackground", "ExList"};
+constexpr int32_t kExerciseListCount = 12;
+// The calorie bubbles: "ImageBubbleCalory" + 1..5.
+constexpr const char* kCaloryBubblePrefix = "ImageBubbleCalory";
+constexpr int32_t kCaloryBubbleCount = 5;
+constexpr const char* kRunWidgets[] = {
+    "ProgressBar",        "TimeWorkout",         "CaloryLabel",       "CurrentExBackImage", "CurrentExImage",
+    "MvCamBackgroundLeft", "MvCamBackgroundRight", "MvCamButton",     "MvCamLabel",         "PauseBackgroundMid",
+    "PauseBackgroundRight", "PauseButton",       "PauseLabel",        "ContainerLeft",      "ProgressBarFrame",
+    "ContainerRight",     "Fitness0Label",       "Fitness1Label",     "Fitness2Label",      "Fitness3Label",
+    "AlphaNote",          "NoteSymbol",          "DebugLabel"};
+// The pause menu of the run and of the dance, in the order the states keep them.
+constexpr const char* kPauseWidgets[] = {
+    "PauseBackground",  "LogoLeft",       "LogoRight",          "LeftPartButton0",        "MovingLeftPartButton0",
+    "PauseButton0",     "MovingRightPartButton0", "RightPartButton0", "LeftPartButton1",  "MovingLeftPartButton1",
+    "PauseButton1",     "MovingRightPartButton1", "RightPartButton1"};
+constexpr const char* kTipBubbleWidgets[] = {"TipBubble",     "ImageTabLeft", "ImageTabExtended", "ImageTabRight",
+                                             "BubbleTabLabel", "BubblePic",   "IconBubble",       "BubbleLabel"};
+// The session summary's images, in the order the run lists them, and its labels.
+constexpr const char* kSummaryImages[] = {
+    "MuscleWorkedLabelImageLeft", "MuscleWorkedLabelImageMid", "BigMuscleWorkedLabelImageLeft",
+    "BigMuscleWorkedLabelImageMid", "TimeSpentLabelImageLeft", "TimeSpentLabelImageMid",
+    "BigTimeSpentLabelImageLeft", "BigTimeSpentLabelImageMid", "CalorySpentLabelImageLeft",
+    "CalorySpentLabelImageMid",   "BigCalorySpentLabelImageLeft", "BigCalorySpentLabelImageMid",
+    "WhiteBands",                 "WhiteSlide",                "Background"};
+constexpr const char* kSummaryLabels[] = {"MuscleWorkedLabel", "TimeSpentLabel", "BigTimeSpentLabel",
+                                          "CalorySpentLabel", "BigCalorySpentLabel"};
+// The worked muscles: "MuscleWorked" / "MuscleWorkedBg" + 0..9.
+constexpr const char* kMuscleWorkedPrefixes[] = {"MuscleWorked", "MuscleWorkedBg"};
+constexpr int32_t kMuscleWorkedCount = 10;
+
+// The dance: beat bars "TempoCell" + 1..8 + side, combo squares "Number" + 0..4 + "Carre" + side.
+constexpr const char* kDanceSides[] = {"Left", "Right"};
+constexpr const char* kDanceTempoPrefix = "TempoCell";
+constexpr int32_t kDanceTempoCount = 8;
+constexpr const char* kDanceComboPrefix = "Number";
+constexpr const char* kDanceComboInfix = "Carre";
+constexpr int32_t kDanceComboCount = 5;
+constexpr const char* kDanceWidgets[] = {
+    "ProgressSlideBar",  "HologramLeft",      "HologramRight",     "PosCircleLeft",     "EmptyCircleLeft",
+    "AlphaCircleLeft",   "PosCircleRight",    "EmptyCircleRight",  "AlphaCircleRight",  "ScoreLeft",
+    "ScoreRight",        "NamePlayer1",       "LabelScoreCaloryLeft", "LabelScoreCaloryRight", "RecomLabel",
+    "RecomBackground",   "RecomIcon",         "BigWhiteBarBg",     "BigBlackBarBg",     "LittleWhiteBarLeft",
+    "LittleWhiteBarRight", "LabelDureeText",  "LabelEnergieText",  "LabelDureeValue",   "NameImageLeft",
+    "NameImageRight",    "CaloryImageLeft",   "CaloryImageRight",  "ScoreImageLeft",    "ScoreImageRight",
+    "NoteLetterLeft",    "NoteSignLeft",      "NoteLetterRight",   "NoteSignRight",     "PushButtonALabel",
+    "PushButtonABackground", "TropheeLeft",   "TropheeRight",      "BurgerLeft",        "BurgerRight"};
+constexpr const char* kWorkoutWidgetClasses[] = {"WGImage", "WGLabel", "WGButton", "WGExtensibleImage"};
+constexpr const char* kWorkoutCallbacks[] = {"OnBackGameButtonCallBack", "OnBackMenuButtonCallBack",
+                                             "OnBackPauseButtonCallBack"};
+
+// Sprites the code sets. The tip bubble: part + colour, the colour of the
+// tip type (0 description, 1 correction, 2 cheers, 4 advice); the intro's
+// bubble is blue.
+constexpr const char* kBubbleParts[] = {"BubbleTopLeft", "BubbleTopCenter", "BubbleTopRight",
+                                        "BubbleMidLeft", "BubbleMidCenter", "BubbleMidRight",
+                                        "BubbleBtmLeft", "BubbleBtmCenter", "BubbleBtmRight"};
+constexpr const char* kBubbleTabParts[] = {"TabLeft", "TabExtended", "TabRight"};
+constexpr const char* kBubblePointer = "PicBubble";
+constexpr const char* kTipColours[] = {"Yellow", "Red", "Green", "Orange"};
+constexpr const char* kTipIcons[] = {"IconIntro", "IconCorrect", "IconCheers", "IconAdvice"};
+constexpr const char* kIntroBubbleColour = "Blue";
+constexpr const char* kIntroIcon = "IconWelcome";
+constexpr const char* kExerciseCellSprites[] = {"EasySquareSelected", "ExerciseEmptyCell", "LittleRelaxIcon",
+                                                "StretchIcon", "RelaxIcon"};
+// The muscle groups' icons (groups 0 to 9).
+constexpr const char* kMuscleIcons[] = {"EpaulesIcon",  "BrasIcon",    "TailleIcon", "PoitrineIcon", "CuissesIcon",
+                                        "FessiersIcon", "AbdosIcon",   "CardioIcon", "DosIcon",      "MolletsIcon"};
+constexpr const char* kCalorySprites[] = {"BubbleCalory1", "BubbleCalory2", "BubbleCalory5", "BubbleCalory10",
+                                          "BubbleCalory20", "EmptyField"};
+constexpr const char* kRunPauseSprites[] = {"RevertOrangeRepeat", "OrangeFlag", "RevertOrangeFlag", "OrangeRepeat",
+                                            "RevertBlueRepeat",   "BlueFlag",   "RevertBlueFlag",   "BlueRepeat"};
+constexpr const char* kDancePauseSprites[] = {"OrangeRepeat", "OrangeFlag", "RevertOrangeFlag",
+                                              "BlueRepeat",   "BlueFlag",   "RevertBlueFlag"};
+// Grades: letters and signs ("EmptyField": no sign).
+constexpr const char* kGradeSprites[] = {"BigS", "BigA", "BigB", "BigC", "BigD",
+                                         "BigPLusGreen", "BigPlusYellow", "BigPlusOrange", "EmptyField"};
+constexpr const char* kEndHintSprite = "WiiButtonA";
+constexpr const char* kTrophySprites[] = {"Trophee1", "Trophee2", "Trophee3", "Trophee4"};
+constexpr const char* kBurgerSprites[] = {"Burger2", "Burger3"};
+// The font the intro's bubble and tip label are made with.
+constexpr const char* kWorkoutFont = "Font_Enigmatic";
+
+// Sounds of every room's level (the dance's own in the dance room).
+constexpr const char* kWorkoutSounds[] = {"Welcome", "Bip_Exercice", "Desc", "Correction",
+                                          "OK",      "Cheers",       "LostCalory"};
+constexpr const char* kDanceNextMoveSound = "NextMove";
+
+// Text ids. Fixed ones, then the numbered families:
+// "TIP_HELLO0" + two digits 01..10, "TIP_RELAX0" + 01..10, "TIP_CORRECRYTM" + 1..8,
+// and the tab titles "TABBUBBLETIP" + tip type + 1.
+constexpr const char* kWorkoutTextIds[] = {"PREVIOUS", "MN", "PLAYER1", "PLAYER2", "GUIVALIDATEA",
+                                           "TIP_CORREAMPLI-", "TIP_CORREAMPLI+"};
+constexpr const char* kHelloTipPrefix = "TIP_HELLO0";
+constexpr const char* kRelaxTipPrefix = "TIP_RELAX0";
+constexpr int32_t kHelloRelaxTipCount = 10;
+constexpr const char* kRhythmTipPrefix = "TIP_CORRECRYTM";
+constexpr int32_t kRhythmTipCount = 8;
+constexpr const char* kTabTitlePrefix = "TABBUBBLETIP";
+constexpr int32_t kTabTitleNumbers[] = {1, 2, 3, 5};
+}  // namespace QVDisc
+
 const WGDiscName* QVDiscNames_Core(int32_t* count);
 const WGDiscName* QVDiscNames_Workout(int32_t* count);
 const WGDiscName* QVDiscNames_MenuA(int32_t* count);
