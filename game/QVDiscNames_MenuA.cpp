@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: the game's sources are also compiled as one unit.
+namespace menua {
 namespace {
 
 // The menu level's configuration: its lists hold the menu's sprites and sounds.
@@ -104,10 +106,11 @@ std::vector<WGDiscName> buildRows()
 }
 
 }  // namespace
+}  // namespace menua
 
 const WGDiscName* QVDiscNames_MenuA(int32_t* count)
 {
-    static const std::vector<WGDiscName> rows = buildRows();
+    static const std::vector<WGDiscName> rows = menua::buildRows();
     *count = int32_t(rows.size());
     return rows.data();
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+// Its own namespace: the game's sources are also compiled as one unit.
+namespace workout {
 namespace {
 
 // The six rooms' configurations (room ids 0 to 5; 5 is the dance room): the
@@ -120,10 +122,11 @@ std::vector<WGDiscName> buildRows()
 }
 
 }  // namespace
+}  // namespace workout
 
 const WGDiscName* QVDiscNames_Workout(int32_t* count)
 {
-    static const std::vector<WGDiscName> rows = buildRows();
+    static const std::vector<WGDiscName> rows = workout::buildRows();
     *count = int32_t(rows.size());
     return rows.data();
 }
