@@ -141,7 +141,7 @@ TEST(Catgen, ChoreographyMovementsTileTheDanceAndMusicsMatchTheSounds)
             expect = stop;
         }
         EXPECT_EQ(expect, ch.frames);
-        EXPECT_EQ(zu_catgen_hologram(ch, 3), "Holo_" + ch.set + "_3");
+        EXPECT_EQ(zu_catgen_hologram(ch, 3), ch.holo + "_3");
         // The choreography's lengths are the lengths of the sounds made.
         for (const char* part : {"Intro", "Loop", "Extro"})
             EXPECT_NE(chores.find("lengthMusic" + std::string(part) + " = " + seconds[ch.music + "_" + part]),
@@ -197,8 +197,8 @@ TEST(Catgen, BadRowsAreRefusedWithTheirLine)
         {"advised 2 0 99 1 2 3 141", "", true, "unknown exercise id 141"},
         {"training music/warmup.snd 60 Warm Up", "", true, "lacks \"training\""},
         {"training music/training11.snd 60 Extra", "", false, "10 training musics"},
-        {"chore Chore13 Chore13 A13 I13 Dance13 120 4 40 8 10", "", true, "intro beats 4"},
-        {"chore Chore13 Chore13 A13 I13 Dance_With_A_Very_Long_Name 120 16 40 8 10", "", true, "leaves no room"},
+        {"chore Chore13 Chore13 Holo_13 A13 I13 Dance13 120 4 40 8 10", "", true, "intro beats 4"},
+        {"chore Chore13 Chore13 Holo_13 A13 I13 Dance_With_A_Very_Long_Name 120 16 40 8 10", "", true, "leaves no room"},
         {"room 6 Gym AmbientGym", "", true, "room id 6"},
         {"room 2 Attic AmbientAttic", "", true, "is Loft1"},
         {"sound Welcome", "", true, "unknown row"},

@@ -5,17 +5,13 @@ target_include_directories(zu_catgen PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 zu_add_disctool(catgen ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(catgen PRIVATE zu_catgen)
 file(GLOB_RECURSE catgen_sources CONFIGURE_DEPENDS ${ZU_DATA_DIR}/catalogue/*)
-# What catgen hands on lies in the work folder, not on the disc, so its list
-# never changes: the steps that read these files depend on them
-# (ZU_CATGEN_OUTPUTS) rather than on the list alone.
-set(ZU_CATGEN_CFG
-    ${ZU_DISC_WORK}/cfg/config/Exercises/Exercises.cfgs
-    ${ZU_DISC_WORK}/cfg/config/Exercises/AdvisedExercisesList.cfgs
-    ${ZU_DISC_WORK}/cfg/config/Music/Music.cfgs
-    ${ZU_DISC_WORK}/cfg/config/Workout/DanseChore.cfgs)
-set(ZU_CATGEN_OUTPUTS ${ZU_CATGEN_CFG}
-    ${ZU_DISC_WORK}/catalogue/animations.txt
-    ${ZU_DISC_WORK}/catalogue/sounds.txt
-    ${ZU_DISC_WORK}/catalogue/rooms.txt
-    CACHE INTERNAL "What catgen writes into the disc tools' work folder")
-zu_disc_step(catgen SOURCES ${catgen_sources} OUTPUTS ${ZU_CATGEN_OUTPUTS})
+# What catgen hands on lies in the work folder, not on the disc: the steps
+# after it (cfgc, soundgen, the forge) depend on these files.
+zu_disc_step(catgen SOURCES ${catgen_sources}
+             OUTPUTS ${ZU_DISC_WORK}/cfg/config/Exercises/Exercises.cfgs
+                     ${ZU_DISC_WORK}/cfg/config/Exercises/AdvisedExercisesList.cfgs
+                     ${ZU_DISC_WORK}/cfg/config/Music/Music.cfgs
+                     ${ZU_DISC_WORK}/cfg/config/Workout/DanseChore.cfgs
+                     ${ZU_DISC_WORK}/catalogue/animations.txt
+                     ${ZU_DISC_WORK}/catalogue/sounds.txt
+                     ${ZU_DISC_WORK}/catalogue/rooms.txt)

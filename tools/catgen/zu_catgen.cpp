@@ -189,13 +189,15 @@ zu_catgentraining readtraining(const std::vector<std::string>& t, const std::str
     return m;
 }
 
-zu_catgenchore readchore(const std::vector<std::string>& t, int line)
+zu_catgenchore readchore(std::vector<std::string> t, int line)
 {
-    need(t, 11, line);
+    need(t, 12, line);
     zu_catgenchore c;
     c.line = line;
     c.name = textid(t[1], line, "choreography name", 31);
     c.set = textid(t[2], line, "sprite set", 31);
+    c.holo = textid(t[3], line, "hologram prefix", 28);
+    t.erase(t.begin() + 3);
     c.anim = t[3];
     c.intro = t[4];
     for (const std::string* a : {&c.anim, &c.intro})
@@ -285,6 +287,7 @@ void checkwhole(const zu_catgencatalogue& c)
     for (const auto& ch : c.chores) {
         unique("chore:" + ch.name, ch.line);
         unique("set:" + ch.set, ch.line);
+        unique("holo:" + ch.holo, ch.line);
         unique(ch.music + "_Loop", ch.line);
     }
     bool rooms[ZU_CATGEN_ROOMS] = {};
@@ -346,7 +349,7 @@ void zu_catgen_movement(const zu_catgenchore& chore, int j, int* start, int* sto
     *stop = int(int64_t(j + 1) * chore.frames / chore.moves);
 }
 
-std::string zu_catgen_hologram(const zu_catgenchore& chore, int j) { return "Holo_" + chore.set + "_" + std::to_string(j); }
+std::string zu_catgen_hologram(const zu_catgenchore& chore, int j) { return chore.holo + "_" + std::to_string(j); }
 
 std::string zu_catgen_exercisesource(const zu_catgencatalogue& c)
 {

@@ -25,9 +25,9 @@
 //       A training music: PATH (holds "training"; it is also the music's
 //       sound name and its file under "sounds_wii/"), its length, and the
 //       title the music room shows (the rest of the line). Ten of them.
-//   chore NAME SET ANIM INTRO MUSIC FRAMES INTROBEATS LOOPBEATS EXTROBEATS MOVES
+//   chore NAME SET HOLO ANIM INTRO MUSIC FRAMES INTROBEATS LOOPBEATS EXTROBEATS MOVES
 //       A choreography: its sprite set SET holds the hologram sprites
-//       "Holo_<SET>_<j>" of movements j = 0..MOVES-1, which tile the FRAMES
+//       "<HOLO>_<j>" of movements j = 0..MOVES-1, which tile the FRAMES
 //       frames of the dance animation ANIM evenly (movement j has the id j;
 //       the first and the last are not danced). INTRO is the dancers' intro
 //       animation. MUSIC names three sounds, MUSIC_Intro, MUSIC_Loop and
@@ -82,7 +82,7 @@ struct zu_catgentraining {
 
 struct zu_catgenchore {
     int line = 0;
-    std::string name, set, anim, intro, music;
+    std::string name, set, holo, anim, intro, music;
     int frames = 0, introbeats = 0, loopbeats = 0, extrobeats = 0, moves = 0;
 };
 

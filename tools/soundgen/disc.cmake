@@ -12,9 +12,4 @@ target_link_libraries(soundgen PRIVATE zu_soundgen)
 find_package(Threads REQUIRED)
 target_link_libraries(soundgen PRIVATE Threads::Threads)
 file(GLOB_RECURSE soundgen_sources CONFIGURE_DEPENDS ${ZU_DATA_DIR}/sounds/*)
-zu_disc_step(soundgen SOURCES ${soundgen_sources} ${ZU_CATGEN_OUTPUTS} AFTER catgen)
-# cfgc compiles catgen's nested sources: it runs again when they change (they
-# lie in the work folder, outside catgen's list of disc files).
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../cfgc/disc.cmake AND ZU_CATGEN_CFG)
-  add_custom_command(OUTPUT ${ZU_DISC_WORK}/cfgc.stamp APPEND DEPENDS ${ZU_CATGEN_CFG})
-endif()
+zu_disc_step(soundgen SOURCES ${soundgen_sources} AFTER catgen)
