@@ -22,7 +22,7 @@ struct Fault {
     std::string reason;
 };
 
-const char* const kStyles[] = {"chime", "fall", "beep", "click", "buzz", "wash", "hum", "pulse"};
+const char* const kStyles[] = {"chime", "fall", "beep", "click", "count", "buzz", "wash", "hum", "pulse"};
 
 bool isstyle(const std::string& s)
 {
@@ -273,6 +273,7 @@ zu_tsound* build(const zu_soundgensound& d)
     else if (d.style == "fall") arpeggio(s, hz, {1.498307, 1.259921, 1.0}, 9000.0);
     else if (d.style == "beep") mixat(s, 0, note(hz, n, 9000.0, 60, 0, true));
     else if (d.style == "click") mixat(s, 0, note(hz, n, 8000.0, 4, 4, true));
+    else if (d.style == "count") mixat(s, 0, note(hz, std::min(n, ZU_SOUNDGEN_RATE / 10), 9000.0, 40, 1, true));
     else if (d.style == "buzz") {
         for (int k = 0; k < 2; ++k) {
             zu_tsound* p = blank(n / 2 - n / 10);

@@ -14,6 +14,8 @@
 //   STYLE    what it sounds like, around the pitch HZ (20 to 8000):
 //              chime  three rising notes        fall   three falling notes
 //              beep   one plain tone            click  a short tick
+//              count  a tenth of a second's tone, then silence (a sound the
+//                     code replays while it is not playing ticks once a length)
 //              buzz   two low rough pulses      wash   surf or wind (HZ: swells a loop)
 //              hum    a room's low drone        pulse  a soft beat at 126 a minute
 //
