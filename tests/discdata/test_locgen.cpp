@@ -124,7 +124,7 @@ struct Refusal {
     const char* what;
     const char* source;
     int line;
-    const char* reason;  // a part of the reason
+    const char* reason;  // text the reason holds
 };
 
 TEST(LocgenSource, BadSourcesNameTheirLineAndReason)

@@ -207,7 +207,7 @@ bool zu_locgen_parse(const std::string& text, const std::string& filename, zu_lo
 {
     int number = 0;
     size_t start = 0;
-    // A byte-order mark in front of the first line is not part of it.
+    // A byte-order mark in front of the first line does not belong to it.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
     while (start < text.size()) {
         number++;
