@@ -6,8 +6,10 @@
 // Characters: 32 to 255 (StartChar 32, NbChar 224), 16 to a sheet row. The
 // fonts draw printable ASCII and the Latin-1 letters of the western European
 // languages (accented vowels, C and N with their marks, sharp s) and the
-// marks ¡ ¿ « » °; Latin-1 characters without a design (Æ, Ø, Å, Ð, Þ, ×, ÷
-// and the C1 range) stay blank cells and count as not drawn.
+// marks ¡ ¿ « » ° and the no-break space; the other characters of the range
+// (the C1 controls, Æ Ø Å Ð Þ × ÷, the other signs) stay blank cells and count
+// as not drawn. Characters beyond 255 (typographic quotes and dashes, the
+// ellipsis, the OE ligature) are outside every font.
 //
 // A glyph is drawn in a cell of 7 x 12 design units: the 5 x 9 design at
 // unit (1, 2), the capitals' marks in rows 0 and 1 above it, the small
