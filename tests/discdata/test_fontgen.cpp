@@ -117,6 +117,36 @@ TEST_F(FontgenTest, ALevelFontMeasuresItsGlyphsFromTheTexture)
     EXPECT_EQ(zu_font_unicodegettextsize(font, u"\u00DC"), zu_font_unicodegettextsize(font, u"U"));
 }
 
+// In a level the font's bitmap is a 2 x 2 placeholder named like the font,
+// whose material takes its texture from the texture cache file: the font
+// made on it measures as one made on the whole texture.
+TEST_F(FontgenTest, ALevelFontTakesItsGlyphsFromTheTextureCacheFile)
+{
+    zu_fontgen_cachesettings();
+    const zu_fontgenfont& f = zu_fontgen_fonts[0];
+    zu_tbitmap* texture = zu_fontgen_texture(f);
+    const char* path = "textures_wii/Font_Enigmatic.txc";
+    zu_filememory_directcreate(path);
+    zu_material3d_generatetxc(texture, path);
+    zu_tworld3d* level = zu_test_materialworld("level", {zu_bitmap_create(f.name, 2, 2, 16)});
+    zu_tfont* cached = zu_font_new(f.name, nullptr, level, f.name, ZU_FONTGEN_STARTCHAR, ZU_FONTGEN_NBCHAR,
+                                   ZU_FONTGEN_CHARSIZE, ZU_FONTGEN_CHARSIZE, f.screensizex, f.screensizey,
+                                   ZU_FONTGEN_NBCHARX, ZU_FONT_MATERIALPROPORTIONAL);
+    zu_filememory_uninstall(path);
+    zu_tfont* whole = zu_test_newquadfont(ZU_FONT_MATERIALPROPORTIONAL, ZU_FONTGEN_STARTCHAR, ZU_FONTGEN_NBCHAR,
+                                          ZU_FONTGEN_CHARSIZE, ZU_FONTGEN_CHARSIZE, ZU_FONTGEN_NBCHARX,
+                                          f.screensizex, f.screensizey, texture);
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(whole, nullptr);
+    for (const char16_t* text : {u"Loading...", u"Wird geladen...", u"\u00C4pfel \u00FCber Stra\u00DFe", u"il WM"}) {
+        const int32_t w = zu_font_unicodegettextsize(whole, text);
+        EXPECT_GT(w, 0);
+        EXPECT_EQ(zu_font_unicodegettextsize(cached, text), w);
+    }
+    // Narrow and wide glyphs differ: the cells were measured, not taken whole.
+    EXPECT_LT(zu_font_unicodegettextsize(cached, u"i"), zu_font_unicodegettextsize(cached, u"W"));
+}
+
 // The texture cache file a level font's material takes its texture from
 // holds the sheet's glyphs at 512 x 512 in the 32-bit kind the font is
 // measured from.
