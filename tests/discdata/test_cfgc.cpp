@@ -137,11 +137,11 @@ TEST_F(CfgcTest, FlatteningFollowsTheElementTreeScheme)
         "        Step { at = 0 }\n"
         "    }\n"
         "}\n";
-    // A body on the opening line is refused; the same tree with it on its own.
-    EXPECT_FALSE(zu_cfgc_parse(source, "test.cfgs").ok);
+    // The one-line element is the same as its body on lines of its own.
     std::string fixed = source;
     fixed.replace(fixed.find("Step { at = 0 }"), 15, "Step {\n at = 0\n }");
-    const Keys keys = parsed(fixed);
+    const Keys keys = parsed(source);
+    EXPECT_EQ(parsed(fixed), keys);
     const Keys expected = {{"Version", "3"},
                            {"ChildCountObject", "3"},
                            {"Object0classname", "WGLabel"},
@@ -153,6 +153,9 @@ TEST_F(CfgcTest, FlatteningFollowsTheElementTreeScheme)
                            {"Object2Anim1ChildCountStep", "1"},
                            {"Object2Anim1Step0at", "0"}};
     EXPECT_EQ(keys, expected);
+    // One-line elements: empty, or one attribute (quotes and comments as on any line).
+    EXPECT_EQ(parsed("Empty { }\nLeaf { a = \"x } # y\" }  # c\nLeaf {}\n"),
+              (Keys{{"ChildCountEmpty", "1"}, {"ChildCountLeaf", "2"}, {"Leaf0a", "x } # y"}}));
 
     // Read back through the scheme from the compiled file: the tree of the source.
     zu_tfield* f = loadbytes(compiled(fixed));
@@ -237,6 +240,10 @@ TEST_F(CfgcTest, BadSourcesGiveTheirLineAndReason)
         {"unclosed brace", "A = 1\nObject {\n  B = 2\n  Child {\n  }\n", 2, "the element \"Object\" is not closed"},
         {"stray brace", "A = 1\n}\n", 2, "a \"}\" that closes no element"},
         {"text after a brace", "Object {\n} x\n", 2, "text after \"}\""},
+        {"text after an opening brace", "A = 1\nObject { a = 1\n}\n", 2, "text after \"{\""},
+        {"two attributes on one line", "Object { Child { a = 1 } }\n", 1, "at most one \"Key = value\""},
+        {"a brace alone in a one-line element", "Object { } }\n", 1, "at most one"},
+        {"bad one-line attribute", "Object { \"a\" }\n", 1, "expected"},
         {"unclosed quote", "A = \"open\n", 1, "the quote is not closed"},
         {"text after the quote", "A = \"a\" b\n", 1, "text after the closing quote"},
         {"no statement", "A = 1\njust words\n", 2, "expected \"Key = value\", \"Name {\" or \"}\""},

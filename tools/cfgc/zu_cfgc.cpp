@@ -47,6 +47,22 @@ bool restempty(const std::string& s, size_t p)
     return p == s.size() || s[p] == '#';
 }
 
+// Where the line's comment starts (a "#" outside quotes), or its end.
+size_t commentstart(const std::string& s, size_t p)
+{
+    bool quoted = false;
+    for (; p < s.size(); p++) {
+        if (quoted && s[p] == '\\' && p + 1 < s.size()) {
+            p++;
+        } else if (s[p] == '"') {
+            quoted = !quoted;
+        } else if (s[p] == '#' && !quoted) {
+            break;
+        }
+    }
+    return p;
+}
+
 std::string trimmed(const std::string& s)
 {
     size_t b = 0, e = s.size();
@@ -83,7 +99,7 @@ private:
         error = {file, line, reason};
         return false;
     }
-    bool statement(const std::string& s, int line);
+    bool statement(const std::string& s, int line, bool inner = false);
     bool addkey(const std::string& name, const std::string& value, int line);
     bool open(const std::string& name, int line);
     void close();
@@ -136,12 +152,14 @@ void Compiler::close()
     stack.pop_back();
 }
 
-bool Compiler::statement(const std::string& s, int line)
+bool Compiler::statement(const std::string& s, int line, bool inner)
 {
+    static const char* oneline = "a one-line element holds at most one \"Key = value\"";
     size_t p = 0;
     while (p < s.size() && space(s[p])) p++;
     if (p == s.size() || s[p] == '#') return true;
     if (s[p] == '}') {
+        if (inner) return fail(line, oneline);
         if (!restempty(s, p + 1)) return fail(line, "text after \"}\"");
         if (stack.size() == 1) return fail(line, "a \"}\" that closes no element");
         close();
@@ -154,8 +172,17 @@ bool Compiler::statement(const std::string& s, int line)
     if (name.empty() || p == s.size() || (s[p] != '=' && s[p] != '{'))
         return fail(line, "expected \"Key = value\", \"Name {\" or \"}\"");
     if (s[p] == '{') {
-        if (!restempty(s, p + 1)) return fail(line, "text after \"{\" (an element's body starts on the next line)");
-        return open(name, line);
+        if (inner) return fail(line, oneline);
+        // "Name {" opens a body of lines; "Name { }" and "Name { Key = value }"
+        // are whole elements on one line.
+        std::string body = trimmed(s.substr(p + 1, commentstart(s, p + 1) - (p + 1)));
+        if (body.empty()) return open(name, line);
+        if (body.back() != '}') return fail(line, "text after \"{\" (a body starts on the next line)");
+        body = trimmed(body.substr(0, body.size() - 1));
+        if (!open(name, line)) return false;
+        if (!body.empty() && !statement(body, line, true)) return false;
+        close();
+        return true;
     }
     p++;
     while (p < s.size() && space(s[p])) p++;

@@ -11,7 +11,8 @@
 //         Attribute = value        the matching "}" on a line of its own
 //         Child {                  (a child element: its own body, and
 //         }                        "}" again on a line of its own)
-//     }
+//         Leaf { Key = value }     (a whole element on one line: empty,
+//     }                            or with one attribute)
 // A name is one word: no white space, no control character and none of
 // = { } " #.
 //
