@@ -638,7 +638,6 @@ st.add("ExtButton4Mid", 16, 32, "fill", ROSE)
 st.add("ExtButton4Right", 16, 32, "fill", c("c0005cff"))
 st.add("MBSessionNum", 24, 24, "disc", TEAL)
 st.add("EasySquareUnselected", 24, 28, "frame", c("30c2a1ff"))
-st.add("EasySquareSelected", 24, 28, "frame", c("30c2a1ff"), c("30c2a160"))
 st.add("MediumSquareUnselected", 24, 28, "frame", c("f8b12bff"))
 st.add("MediumSquareSelected", 24, 28, "frame", c("f8b12bff"), c("f8b12b60"))
 st.add("HardSquareUnselected", 24, 28, "frame", ROSE)
@@ -648,14 +647,6 @@ st.add("LittleStrippedButtonGreen", 64, 20, "hstripes", AQUA, c("5fd6bcff"), AQU
 st.add("LittleStrippedButtonBlue", 64, 20, "hstripes", TEAL, c("2a7594ff"), TEAL)
 st.add("MBStripBack", 16, 32, "gradient", c("e8f4f6ff"), c("c4e3eaff"))
 st.add("MBStripCursor", 28, 34, "frame", ROSE)
-
-st = new_set("MenuB_SessionBars", "the session choice's bars (lit and plain, and their mirrored caps)")
-for look, body, rim in (("Selected", ROSE, c("c0005cff")), ("Unselected", c("dfe9ecff"), TEAL)):
-    st.add("SessionButton%sLeft" % look, 16, 32, "round", rim)
-    st.add("SessionButton%sMid" % look, 16, 32, "fill", body)
-    st.add("SessionButton%sRight" % look, 16, 32, "round", rim)
-    st.add("SessionButton%sRevertLeft" % look, 16, 32, "round", rim)
-    st.add("SessionButton%sRevertRight" % look, 16, 32, "round", rim)
 
 st = new_set("MenuB_Calendar", "the history calendar and its list")
 st.add("CalHistoryCircle", 24, 16, "disc", c("00000000"), ROSE)
@@ -718,7 +709,6 @@ st.add("MBDishRight", 8, 24, "fill", AQUA)
 st = new_set("MenuB_Music", "the music room's player and track rows")
 st.add("MusicPauseFocus", 32, 32, "vstripes", AQUA, c("00000000"), AQUA)
 st.add("MusicPlayFocus", 32, 32, "disc", AQUA, SNOW)
-st.add("EmptyField", 4, 4, "fill", c("00000000"))
 st.add("MusicItemFocusLeft", 8, 16, "fill", ROSE)
 st.add("MusicItemFocusMid", 16, 16, "fill", ROSE)
 st.add("MusicItemFocusRight", 8, 16, "fill", ROSE)
@@ -742,48 +732,31 @@ st.add("TwoPlayersOrange", 64, 64, "figure", c("ff8a00ff"))
 st.add("TwoPlayersBlue", 64, 64, "figure", c("2a7594ff"))
 st.add("WhiteImage", 8, 8, "fill", SNOW)
 
-st = new_set("MenuB_Avatars", "the avatar choice's faces and the outfit choice's pictures")
+st = new_set("MenuB_Avatars", "the avatar choice's frames and the outfit choice's pictures")
 st.add("MBFaceSelected", 56, 56, "round", ROSE)
 st.add("MBFaceOver", 56, 56, "round", c("30c2a1c0"))
-for sex in ("Female", "Male"):
-    for origin, skin in (("European", "eabf91ff"), ("African", "4f3120ff"), ("Asian", "ffeeb9ff")):
-        st.add("%s_%s_Head" % (sex, origin), 48, 48, "disc", c(skin), INK)
 for i, col in enumerate(["ff0079ff", "30c2a1ff", "586cbaff", "f8b12bff"], 1):
     st.add("FemaleOutfit%d" % i, 48, 48, "figure", c(col))
     st.add("ManOutfit%d" % i, 48, 48, "figure", c(col))
 
-st = new_set("MenuB_Groups", "the exercise editor's muscle group icons")
+# ==== checks ===========================================================================
+
+# Sprites and texts the screens use that other sources author: the sprite sets
+# of data/sprites/Menu (faces, flags, group and muscle icons, room pictures),
+# the shared menu and workout sets (the session bars, a difficulty square, the
+# empty field) and the texts of menua.txt and catalogue.txt.
 GROUP_ICONS = ["EpaulesIcon", "BrasIcon", "TailleIcon", "PoitrineIcon", "CuissesIcon", "FessiersIcon",
                "AbdosIcon", "CardioIcon", "DosIcon", "MolletsIcon", "StretchIcon"]
 GROUP_PICTURES = ["IconMuscleShoulder", "IconMuscleArms", "IconMuscleOblique", "IconMusclePectoral",
                   "IconMuscleThigh", "IconMuscleBum", "IconMuscleAbdominal", "IconMuscleCardio",
                   "IconMuscleBack", "IconMuscleCalfs", "IconMuscleStretch"]
-GROUP_CAPS = ["SH", "AR", "WA", "CH", "TH", "BU", "AB", "CA", "BA", "CV", "ST"]
-for g in range(11):
-    st.add(GROUP_ICONS[g], 24, 28, "round", SNOW, caption=GROUP_CAPS[g])
-    st.add(GROUP_PICTURES[g], 48, 48, "disc", TEAL, SNOW, caption=GROUP_CAPS[g])
-
-st = new_set("MenuB_Pictures", "the room choice's big pictures")
-for i, (top, bottom) in enumerate([("7ec8f0ff", "f2cf7aff"), ("7ec8f0ff", "1d6fa5ff"), ("d9c7b0ff", "8a6a4aff"),
-                                   ("e6dcf2ff", "7a5aa0ff"), ("f0f0e0ff", "8fcf8aff"), ("402050ff", "e67aa9ff")]):
-    st.add("BigRoom%d" % i, 160, 100, "gradient", c(top), c(bottom))
-
-st = new_set("MenuB_Flags", "the language option's flags")
-for code, (a, b_, d_) in zip(FLAGS, [("0055a4ff", "ffffffff", "ef4135ff"), ("012169ff", "ffffffff", "c8102eff"),
-                                     ("000000ff", "dd0000ff", "ffce00ff"), ("aa151bff", "f1bf00ff", "aa151bff"),
-                                     ("009246ff", "ffffffff", "ce2b37ff"), ("c8102eff", "ffffffff", "c8102eff"),
-                                     ("ae1c28ff", "ffffffff", "21468bff"), ("ba0c2fff", "ffffffff", "00205bff"),
-                                     ("006600ff", "ffcc00ff", "ff0000ff"), ("006aa7ff", "fecc00ff", "006aa7ff"),
-                                     ("ffffffff", "003580ff", "ffffffff")]):
-    style = "vstripes" if code in ("FR", "IT") else ("cross" if code in ("DA", "NO", "SW", "FN") else "hstripes")
-    if style == "cross":
-        colours = (c(a), c(b_), c(d_)) if code == "NO" else (c(a), c(b_))
-    else:
-        colours = (c(a), c(b_), c(d_))
-    st.add("Flag_" + code, 48, 32, style, *colours, caption=None)
-
-
-# ==== checks ===========================================================================
+EXTERNAL_SPRITES = set(
+    ["%s_%s_Head" % (sx, o) for sx in ("Female", "Male") for o in ("European", "African", "Asian")]
+    + ["Flag_" + f for f in FLAGS] + GROUP_ICONS + GROUP_PICTURES + ["BigRoom%d" % k for k in range(6)]
+    + ["SessionButton%s%s" % (l, p) for l in ("Selected", "Unselected")
+       for p in ("Left", "Mid", "Right", "RevertLeft", "RevertRight")]
+    + ["EasySquareSelected", "EmptyField"])
+EXTERNAL_IDS = {"DEFAULT", "CAL", "MN", "DE_WORKDESC009"}
 
 def load_ids(lang):
     return read_locale(os.path.join(ROOT, "data", "locales", lang, "menub.txt"))
@@ -794,8 +767,17 @@ KNOWN_CLASSES = {"WGWidget", "WGButton", "WGImage", "WGLabel", "WGExtensibleImag
 FONTS = {"Font_Enigmatic", "Font_Lucida", "Font_CurrentDay"}
 
 problems = []
-sprites_defined = {n.lower() for st in sets for n in st.names}
+sprites_defined = {n.lower() for st in sets for n in st.names} | {n.lower() for n in EXTERNAL_SPRITES}
 en, de = load_ids("EN"), load_ids("DE")
+for t in EXTERNAL_IDS:
+    if t in en or t in de:
+        problems.append("text id %s is authored in menua.txt or catalogue.txt: not here" % t)
+    en.setdefault(t, 0)
+    de.setdefault(t, 0)
+for st in sets:
+    for n in st.names:
+        if n in {e.lower() for e in EXTERNAL_SPRITES}:
+            problems.append("sprite %s of %s is authored elsewhere" % (n, st.name))
 for s in screens:
     for n in lookups[s.name]:
         if n not in s.names:
