@@ -46,7 +46,7 @@ def nav(s, prev=None, nxt=None, help_=None, help_name="ButtonHelp"):
 
 
 def title(s, name, text_id, y=8):
-    s.label(name, 128, y, 30, text_id, FONT_TITLE, (9, 11), BLUE, align=1)
+    s.label(name, 128, y, 30, text_id, FONT_TITLE, (7.5, 9.5), BLUE, align=1)
 
 
 def panel(s, name, x, y, w, h, z=80):
@@ -59,7 +59,7 @@ def advert(s, y):
     s.image("AdvertChangeMid", 38, y, 50, 180, 22, "MBAdvertMid")
     s.image("AdvertChangeRight", 218, y, 50, 8, 22, "MBAdvertRight")
     s.image("AdvertChangeIcon", 40, y + 3, 40, 16, 16, "MBAdvertIcon")
-    s.label("AdvertChangeLabel", 60, y + 7, 30, "MB_ADVERT", size=(4.5, 6), color=DARK)
+    s.label("AdvertChangeLabel", 60, y + 5, 30, "MB_ADVERT", size=(4.5, 5.5), color=DARK, multiline=1, w=154, h=8)
 
 
 ADVERT = ["AdvertChangeLeft", "AdvertChangeMid", "AdvertChangeRight", "AdvertChangeIcon",
@@ -118,7 +118,7 @@ s.image("TotaleTimeMid", 48, 118, 50, 160, 24, "MBTimeMid")
 s.image("TotaleTimeRight", 208, 118, 50, 8, 24, "MBTimeRight")
 s.button("TotalTimeLess", 50, 121, 15, 18, 18, ("MBMinus", "MBMinusFocus"), "TimeButtonCallback", "-1")
 s.button("TotalTimeMore", 188, 121, 15, 18, 18, ("MBPlus", "MBPlusFocus"), "TimeButtonCallback", "1")
-s.label("TotalTimeLabel", 128, 127, 30, "DEFAULT", size=(6, 7.5), align=1)
+s.label("TotalTimeLabel", 128, 127, 30, "DEFAULT", size=(5, 6.5), align=1)
 s.button("SugWkBtn", 70, 150, 15, 116, 20, ("MBSmallButton", "MBSmallButtonFocus"),
          "RecomButtonCallback", "0", "MB_RECOMMEND", size=(5, 6.5))
 advert(s, 180)
@@ -143,7 +143,7 @@ for r in range(9):
              "PlusMinusCallback", str(r + 1))
 s.button("SugWkBtn", 30, 172, 15, 96, 16, ("MBSmallButton", "MBSmallButtonFocus"),
          "RecomButtonCallback2", "0", "MB_RECOMMEND", size=(4.5, 6))
-s.label("TotalTimeLabel", 134, 176, 30, "DEFAULT", size=(5.5, 7))
+s.label("TotalTimeLabel", 134, 176, 30, "DEFAULT", size=(4.5, 6))
 advert(s, 193)
 nav(s, ("ChangeMenuScreen", "ChooseWorkout"), ("ValidateExos", "0"), "MB_H_EXERCISE")
 
@@ -182,7 +182,7 @@ s = new_screen("ChooseChore", ["3DButtonPrevious", "3DButtonNext", "ButtonHelp"]
                ["ImageOnePlayer", "ImageTwoPlayers", "LabelOnePlayer", "LabelTwoPlayers"] + PANEL +
                ["PlayAloneOrNotLabel", "PlayAloneOrNotBg", "ExtImgBackgroundTop",
                 "ExtImgBackgroundMiddle", "ExtImgBackgroundBtm", "ChoreTitle"])
-s.label("ChoreTitle", 128, 8, 30, "CHORETITLE", FONT_TITLE, (9, 11), BLUE, align=1)
+s.label("ChoreTitle", 128, 8, 30, "CHORETITLE", FONT_TITLE, (7.5, 9.5), BLUE, align=1)
 s.bar("ExtImgBackgroundTop", 20, 30, 70, 216, 8, ("MBPanelTopLeft", "MBPanelTop", "MBPanelTopRight"), cap=8)
 s.bar("ExtImgBackgroundMiddle", 20, 38, 70, 216, 156, ("MBPanelLeft", "MBPanelMid", "MBPanelRight"), cap=8)
 s.bar("ExtImgBackgroundBtm", 20, 194, 70, 216, 8, ("MBPanelBtmLeft", "MBPanelBtm", "MBPanelBtmRight"), cap=8)
@@ -192,7 +192,7 @@ for k, name in enumerate(CHORES):
     s.button(name, x, y, 15, 94, 22, ("MBChoreButton", "MBChoreButtonFocus"), "SelectChore", str(k),
              "MB_CHORE%02d" % (k + 1), size=(5, 6.5))
 s.image("PlayAloneOrNotBg", 30, 40, 66, 196, 18, "MBQuestionBar")
-s.label("PlayAloneOrNotLabel", 128, 45, 30, "MB_HOWMANY", size=(5.5, 7), color=WHITE, align=1)
+s.label("PlayAloneOrNotLabel", 128, 45.5, 30, "MB_HOWMANY", size=(4.5, 6), color=WHITE, align=1)
 for side, x in (("One", 30), ("Two", 134)):
     s.bar("ExtImg%sPlayerBgdTop" % side, x, 64, 65, 92, 8, ("MBPanelTopLeft", "MBPanelTop", "MBPanelTopRight"), cap=8)
     s.bar("ExtImg%sPlayerBgdMiddle" % side, x, 72, 65, 92, 96, ("MBPanelLeft", "MBPanelMid", "MBPanelRight"), cap=8)
@@ -284,7 +284,7 @@ for i in range(9):
     # Alpha 0: only the chosen position's highlight shows; each still takes the pointer.
     s.image("CameraFilter%dSelected" % i, x, y, 15, 36, 30, "MBCameraSelected", CLEAR,
             callback="OnCameraButtonCallBack", arg=str(i))
-s.label("CameraHint", 128, 190, 30, "MB_CAMERA_HINT", size=(5, 6.5), align=1)
+s.label("CameraHint", 128, 186, 30, "MB_CAMERA_HINT", size=(5, 6.5), align=1, multiline=1, w=200, h=8)
 nav(s, ("OnReturnCamButtonCallBack", "0"))
 
 # ---- OptionButton ------------------------------------------------------------------
@@ -293,7 +293,7 @@ title(s, "ButtonTitle", "MB_T_BUTTONS")
 s.image("RemoteImage", 30, 34, 60, 44, 160, "MBRemote")
 for k, tid in enumerate(["MB_BTN_POINT", "MB_BTN_A", "MB_BTN_B", "MB_BTN_PLUS", "MB_BTN_MINUS",
                          "MB_BTN_HOME"]):
-    s.label("ButtonHelpLabel%d" % k, 90, 44 + 26 * k, 30, tid, size=(5.5, 7))
+    s.label("ButtonHelpLabel%d" % k, 90, 44 + 26 * k, 30, tid, size=(5.5, 7), multiline=1, w=156, h=8)
 nav(s, ("ChangeMenuScreen", "Options"))
 
 # ---- Credits -----------------------------------------------------------------------
@@ -369,8 +369,8 @@ s.button("ButtonBigArrowRight", 196, 40, 15, 10, 20, ("MBArrowRightSmall", "MBAr
                                                       "MBArrowRightSmallFocus", "MBArrowRightSmallOff"),
          "GetNextExercisesFromTab", "1")
 s.label("LabelDescExercise", 16, 86, 30, "DEFAULT", size=(5, 6.5), multiline=1, w=224, h=8)
-s.label("LabelDescNbExercises", 16, 134, 30, "DEFAULT", size=(5, 6.5))
-s.label("LabelDescDuree", 140, 134, 30, "DEFAULT", size=(5, 6.5))
+s.label("LabelDescNbExercises", 16, 126, 30, "DEFAULT", size=(4.5, 6))
+s.label("LabelDescDuree", 16, 136, 30, "DEFAULT", size=(4.5, 6))
 for k, (img, tid) in enumerate([("ImageBoxReplace", "MB_REPLACE"), ("ImageBoxAdd", "MB_ADD"),
                                 ("ImageBoxSuppress", "MB_REMOVE")]):
     x = 30 + 68 * k
@@ -395,14 +395,14 @@ for r in range(11):
                                                               "Note")]
 names += ["Header2LeftArrow", "Header2RightArrow", "Header2Duration", "Header2Cals", "Header2Pages"]
 s = new_screen("History", names)
-s.label("DateLbl", 65, 28, 30, "DEFAULT", FONT_TITLE, (6.5, 8), BLUE, align=1)
+s.label("DateLbl", 65, 28.5, 30, "DEFAULT", FONT_TITLE, (5.5, 7), BLUE, align=1)
 s.button("Header0LeftArrow", 8, 26, 15, 12, 14, ("MBArrowLeftSmall", "MBArrowLeftSmallFocus",
                                                 "MBArrowLeftSmallFocus", "MBArrowLeftSmallOff"),
          "ChangeCalendarMonth", "-1")
 s.button("Header0RightArrow", 110, 26, 15, 12, 14, ("MBArrowRightSmall", "MBArrowRightSmallFocus",
                                                    "MBArrowRightSmallFocus", "MBArrowRightSmallOff"),
          "ChangeCalendarMonth", "1")
-s.label("HistoryTitle", 128, 8, 30, "MB_T_HISTORY", FONT_TITLE, (9, 11), BLUE, align=1)
+s.label("HistoryTitle", 128, 8, 30, "MB_T_HISTORY", FONT_TITLE, (7.5, 9.5), BLUE, align=1)
 for d, tid in enumerate(["MB_MON", "MB_TUE", "MB_WED", "MB_THU", "MB_FRI", "MB_SAT", "MB_SUN"]):
     s.label("DayName%d" % d, 14 + 17 * d, 66, 30, tid, size=(4, 5), color=BLUE, align=1)
 for w in range(6):
@@ -468,7 +468,7 @@ for d in range(7):
     y = 54 + 21 * d
     s.image("ListA%d" % d, 12, y, 60, 100, 19, "MBDayRow")
     s.bar("ListAFocus%d" % d, 12, y, 55, 100, 19, ("MBDayFocusLeft", "MBDayFocusMid", "MBDayFocusRight"), cap=6)
-    s.label("ListALabel%d" % d, 16, y + 7, 30, "DEFAULT", size=(3.2, 4.4))
+    s.label("ListALabel%d" % d, 16, y + 3, 30, "DEFAULT", size=(3.2, 4.4), multiline=1, w=94, h=8)
     s.button("ListAButton%d" % d, 12, y, 12, 100, 19, None, "NutriCallback1", str(d))
 for n in range(28):
     r, c = divmod(n, 7)
