@@ -11,6 +11,11 @@
 #pragma once
 #include "WGDiscNames.h"
 
+const WGDiscName* QVDiscNames_Core(int32_t* count);
+const WGDiscName* QVDiscNames_Workout(int32_t* count);
+const WGDiscName* QVDiscNames_MenuA(int32_t* count);
+const WGDiscName* QVDiscNames_MenuB(int32_t* count);
+
 // ---- The menu screens from the custom session's name to the edited session strip ----
 namespace QVDisc {
 constexpr const char* kScreenSetCustomSessionName = "config/Screen/SetCustomSessionName";
@@ -35,11 +40,6 @@ constexpr const char* kScreenMusicRoom = "config/Screen/MusicRoom";
 constexpr const char* kEditorFallbackAnimation = "animations/FEMALE_STAND_RENFO_DEBOUT.anm";
 }  // namespace QVDisc
 // ---- end of the menu screens from the custom session's name ----
-
-const WGDiscName* QVDiscNames_Core(int32_t* count);
-const WGDiscName* QVDiscNames_Workout(int32_t* count);
-const WGDiscName* QVDiscNames_MenuA(int32_t* count);
-const WGDiscName* QVDiscNames_MenuB(int32_t* count);
 
 // Every game row: the four areas one after the other (built once).
 const WGDiscName* QVDiscNames_Game(int32_t* count);

@@ -957,7 +957,7 @@ if start >= 0:
     end = header.index(consts[-1], start) + len(consts[-1]) + 1
     header = header[:start] + block + header[end:]
 else:
-    anchor = '#include "WGDiscNames.h"\n'
+    anchor = 'const WGDiscName* QVDiscNames_MenuB(int32_t* count);\n'
     at = header.index(anchor) + len(anchor)
     header = header[:at] + "\n" + block + header[at:]
 write("game/QVDiscNames.h", header)
