@@ -205,6 +205,9 @@ def read_locale(path):
                 continue
             ident = s.split(",", 1)[0].strip()
             assert len(ident) <= 15, (path, n, ident)
+            # The fonts draw Latin-1; a label holds at most 512 characters.
+            assert all(ord(ch) <= 255 for ch in s), (path, n, "a character outside Latin-1")
+            assert len(s) <= 512, (path, n, "text too long")
             assert ident not in ids, (path, n, ident)
             ids[ident] = n
     return ids
