@@ -40,7 +40,7 @@ enum class Shape {
 void shape(zu_tbitmap* b, int32_t x, int32_t y, int32_t width, int32_t height, Shape s, const Colour* colours,
            int32_t count, uint32_t seed = 0);
 
-// Draws the text (letters, digits, space and - + . / % _ : !; other characters
+// Draws the text (letters, digits, space and - + . / % _ : ! ^ < >; other characters
 // leave a gap) centred in the rectangle with the block font, at the largest
 // whole scale that fits, in the colour. Nothing is drawn when it does not fit
 // at scale 1.

@@ -296,7 +296,7 @@ zu_tfield* setfile(const SpriteSet& set)
         const std::string key = "Sprite" + std::to_string(i);
         addfield(f, key + "Name", s.name);
         addfield(f, key + "Pos",
-                 std::to_string(s.x) + " " + std::to_string(s.y) + " " + std::to_string(s.width) + " " +
+                 std::to_string(s.x) + "," + std::to_string(s.y) + "," + std::to_string(s.width) + "," +
                      std::to_string(s.height));
     }
     return f;

@@ -35,12 +35,12 @@
 //   colour     '#' and eight hex digits: red, green, blue, alpha
 //   caption    optional text in double quotes (no quote inside), written
 //              centred in black or white, whichever reads on c1; letters,
-//              digits, space and - + . / % _ : ! only
+//              digits, space and - + . / % _ : ! ^ < > only
 //
 // What is written (DISC_DIR):
 //   - every set: "config/SpriteSets/<Set>.cfgb" (TextureSize, Compressed 0,
-//     ChildCountSprite, Sprite<i>Name, Sprite<i>Pos "x y width height" in
-//     pixels of the square atlas), "bitmaps/<Set>.bpk" (the atlas) and
+//     ChildCountSprite, Sprite<i>Name, Sprite<i>Pos "x,y,width,height" in
+//     pixels of the square atlas: the field tokenizer splits at commas), "bitmaps/<Set>.bpk" (the atlas) and
 //     "textures_wii/<Set>.txc" (the texture cache file the renderer reads in
 //     place of the picture when a level loads the set);
 //   - every level picture: "bitmaps/<Name>.bpk" and "textures_wii/<Name>.txc";
