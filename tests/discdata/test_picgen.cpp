@@ -315,8 +315,8 @@ TEST_F(Picgen, StrapPicturesForEveryLanguageCell)
             EXPECT_NEAR(g, tint.green, 8);
             EXPECT_NEAR(bl, tint.blue, 8);
             if (ab[0] == 'A') {
-                std::vector<int32_t> title;  // the title bar's rows through the caption's five rows
-                for (int32_t y = 36; y < 80; y += 9)
+                std::vector<int32_t> title;  // the title bar (rows 29 to 79)
+                for (int32_t y = 30; y < 80; y += 2)
                     for (int32_t x = 32; x < 608; ++x) {
                         zu_bitmap_getpixel(b, x, y, &a, &r, &g, &bl);
                         title.push_back(r);

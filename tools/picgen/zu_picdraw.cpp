@@ -9,16 +9,15 @@ namespace zu_picdraw {
 
 namespace {
 
-void put(zu_tbitmap* b, int32_t x, int32_t y, const Colour& c)
-{
-    zu_bitmap_drawpixel(b, x, y, c.alpha, c.red, c.green, c.blue, 0, 255, 255, 255, 255);
-}
-
 void box(zu_tbitmap* b, int32_t x, int32_t y, int32_t w, int32_t h, const Colour& c)
 {
     if (w <= 0 || h <= 0) return;
     zu_bitmap_drawbox(b, x, y, w, h, c.alpha, c.red, c.green, c.blue, 0, 255, 255, 255, 255);
 }
+
+// One pixel, as a box: the pixel drawing of the bitmap wants a palette, which
+// the 32-bit pictures here do not have.
+void put(zu_tbitmap* b, int32_t x, int32_t y, const Colour& c) { box(b, x, y, 1, 1, c); }
 
 Colour mix(const Colour& a, const Colour& b, int32_t num, int32_t den)
 {
@@ -102,7 +101,8 @@ void caption(zu_tbitmap* b, int32_t x, int32_t y, int32_t width, int32_t height,
     if (text.empty()) return;
     const int32_t n = int32_t(text.size());
     const int32_t cellsw = 4 * n - 1, cellsh = 5;  // a column of space between characters
-    const int32_t scale = std::min((width - 2) / cellsw, (height - 2) / cellsh);
+    // A quarter of the width and two fifths of the height stay clear round the text.
+    const int32_t scale = std::min(width * 3 / 4 / cellsw, height * 3 / 5 / cellsh);
     if (scale < 1) return;
     const int32_t left = x + (width - cellsw * scale) / 2;
     const int32_t top = y + (height - cellsh * scale) / 2;

@@ -42,7 +42,8 @@ void shape(zu_tbitmap* b, int32_t x, int32_t y, int32_t width, int32_t height, S
 
 // Draws the text (letters, digits, space and - + . / % _ : ! ^ < >; other characters
 // leave a gap) centred in the rectangle with the block font, at the largest
-// whole scale that fits, in the colour. Nothing is drawn when it does not fit
+// whole scale that fits in three quarters of its width and three fifths of its
+// height, in the colour. Nothing is drawn when it does not fit
 // at scale 1.
 void caption(zu_tbitmap* b, int32_t x, int32_t y, int32_t width, int32_t height, const std::string& text,
              Colour ink);
