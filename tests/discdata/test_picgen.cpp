@@ -203,7 +203,8 @@ TEST_F(Picgen, ClashingNamesAcrossSourcesAreRefused)
         const char* reason;
     };
     const Case cases[] = {
-        {{{"sprites/common/Menu.sprites", "A 1 1 fill #FFFFFFFF\n"}, {"sprites/Menu/menu.sprites", "B 1 1 fill #FFFFFFFF\n"}},
+        {{{"sprites/common/Menu.sprites", "A 1 1 fill #FFFFFFFF\n"},
+          {"sprites/Menu/menu.sprites", "B 1 1 fill #FFFFFFFF\n"}},
          "sprites/Menu/menu.sprites", 0, "duplicate set \"menu\" (also sprites/common/Menu.sprites)"},
         {{{"sprites/common/Icons.sprites", "X 1 1 fill #FFFFFFFF\nicons 1 1 fill #FFFFFFFF\n"}},
          "sprites/common/Icons.sprites", 2, "the sprite \"icons\" has the name of the set Icons"},
@@ -211,13 +212,16 @@ TEST_F(Picgen, ClashingNamesAcrossSourcesAreRefused)
          "has the name of the font Font_Lucida"},
         {{{"sprites/Dance/Font_Lucida.sprites", "A 1 1 fill #FFFFFFFF\n"}}, "sprites/Dance/Font_Lucida.sprites", 0,
          "already used by the font Font_Lucida"},
-        {{{"sprites/Dance/A.sprites", "Pic 1 1 fill #FFFFFFFF\n"}, {"pictures/free/p.pictures", "Pic 2 2 fill #FFFFFFFF\n"}},
+        {{{"sprites/Dance/A.sprites", "Pic 1 1 fill #FFFFFFFF\n"},
+          {"pictures/free/p.pictures", "Pic 2 2 fill #FFFFFFFF\n"}},
          "pictures/free/p.pictures", 1, "has the name of the sprite in sprites/Dance/A.sprites:1"},
         {{{"pictures/Menu/p.pictures", "Loading_3 2 2 fill #FFFFFFFF\n"}}, "pictures/Menu/p.pictures", 1,
          "already used by a loading picture"},
-        {{{"pictures/common/p.pictures", "P 2 2 fill #FFFFFFFF\n"}, {"pictures/Beach/q.pictures", "p 2 2 fill #FFFFFFFF\n"}},
+        {{{"pictures/common/p.pictures", "P 2 2 fill #FFFFFFFF\n"},
+          {"pictures/Beach/q.pictures", "p 2 2 fill #FFFFFFFF\n"}},
          "pictures/common/p.pictures", 1, "already used by the picture P"},
-        {{{"sprites/Gym/A.sprites", "A 1 1 fill #FFFFFFFF\n"}}, "sprites/Gym/A.sprites", 0, "sprites/common, sprites/<level>"},
+        {{{"sprites/Gym/A.sprites", "A 1 1 fill #FFFFFFFF\n"}}, "sprites/Gym/A.sprites", 0,
+         "sprites/common, sprites/<level>"},
         {{{"pictures/bycode/p.pictures", "P 2 2 fill #FFFFFFFF\n"}}, "pictures/bycode/p.pictures", 0, "pictures/free"},
     };
     for (const Case& c : cases) {
@@ -330,7 +334,8 @@ TEST_F(Picgen, StrapPicturesForEveryLanguageCell)
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(std::unique(titles.begin(), titles.end()), titles.end()) << "two languages share a caption";
     for (const std::string& cell : zu_picgen::strapcells())
-        for (const char* ab : {"a", "b"}) EXPECT_TRUE(fs::exists(disc() / "wii" / ("strap" + std::string(ab) + "_" + cell + ".bpk"))) << cell;
+        for (const char* ab : {"a", "b"})
+            EXPECT_TRUE(fs::exists(disc() / "wii" / ("strap" + std::string(ab) + "_" + cell + ".bpk"))) << cell;
     for (int i = 0; i < 8; ++i) {
         zu_tbitmap* w = zu_bitmap_load(("wii/dvdwaiting" + std::to_string(i) + ".bpk").c_str());
         zu_tbitmap* l = zu_bitmap_load(("bitmaps/Loading_" + std::to_string(i) + ".bpk").c_str());

@@ -6,7 +6,10 @@
 
 int main(int argc, char** argv)
 {
-    return zu_disc::runtool(argc, argv, "picgen", "Writes the sprite atlases, the sprite-set files, the levels' sprite-set and bitmap lists, and the strap, disc-wait, loading and data-described pictures.", {},
+    return zu_disc::runtool(argc, argv, "picgen",
+                            "Writes the sprite atlases, the sprite-set files, the levels' sprite-set and bitmap "
+                            "lists, and the strap, disc-wait, loading and described pictures.",
+                            {},
                             [](zu_disc::Tool& tool, const auto&) {
                                 try {
                                     zu_picgen::run(tool);

@@ -175,7 +175,8 @@ std::vector<Item> parse(const std::string& file, const std::string& text)
             at = end;
         }
         if (words.size() < 5)
-            throw SourceError(file, number, "expected <name> <width> <height> <style> <#RRGGBBAA> [colours] [\"caption\"]");
+            throw SourceError(file, number,
+                              "expected <name> <width> <height> <style> <#RRGGBBAA> [colours] [\"caption\"]");
         Item it;
         it.file = file;
         it.line = number;
@@ -193,7 +194,8 @@ std::vector<Item> parse(const std::string& file, const std::string& text)
         it.shape = style->shape;
         for (size_t k = 4; k < words.size(); ++k) {
             Colour c;
-            if (!readcolour(words[k], &c)) throw SourceError(file, number, "bad colour \"" + words[k] + "\" (#RRGGBBAA)");
+            if (!readcolour(words[k], &c))
+                throw SourceError(file, number, "bad colour \"" + words[k] + "\" (#RRGGBBAA)");
             it.colours.push_back(c);
         }
         const int32_t n = int32_t(it.colours.size());
@@ -318,7 +320,9 @@ Sources read(const std::vector<std::string>& spritefiles, const std::vector<std:
 {
     Sources out;
     const std::vector<std::string>& lv = levels();
-    auto levelfolder = [&](const std::string& f) { return f == "common" || std::find(lv.begin(), lv.end(), f) != lv.end(); };
+    auto levelfolder = [&](const std::string& f) {
+        return f == "common" || std::find(lv.begin(), lv.end(), f) != lv.end();
+    };
     // Every base name on the disc: lower case -> where it was first named.
     std::map<std::string, std::string> names;
     for (const std::string& font : fonts()) names[lower(font)] = "the font " + font;
