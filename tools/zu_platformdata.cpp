@@ -1,7 +1,8 @@
 // Authors the console back end's sample data through the engine's own
 // writers: the HOME menu's files (read and handed over whole; the overlay
 // does not interpret them) and the start-up strap pictures as .bpk files for
-// English and US English, plain and MotionPlus.
+// English and US English, plain and MotionPlus (drawn by picgen's drawing,
+// tools/picgen/zu_picdraw.h, which draws the disc's strap pictures too).
 //
 //   zu_platformdata OUTDIR
 //
@@ -21,6 +22,7 @@
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_file.h"
+#include "zu_picdraw.h"
 #include "zu_toolargs.h"
 
 namespace {
@@ -83,31 +85,6 @@ void writeHomeFiles()
               "sound=on\n");
 }
 
-// A strap notice: a remote with its strap round a wrist (picture a) or the
-// strap being pulled tight (picture b), on a background of the cell's tint.
-zu_tbitmap* strapPicture(const char* name, bool second, int32_t red, int32_t green, int32_t blue)
-{
-    zu_tbitmap* b = zu_bitmap_create(name, kStrapWidth, kStrapHeight, 16);
-    if (!b) return nullptr;
-    zu_bitmap_drawbox(b, 0, 0, kStrapWidth, kStrapHeight, 255, red, green, blue, 0, 255, 255, 255, 255);
-    zu_bitmap_drawbox(b, 8, 8, kStrapWidth - 16, 14, 255, 250, 250, 250, 0, 255, 255, 255, 255);  // title bar
-    zu_bitmap_drawbox(b, 62, 34, 28, 78, 255, 236, 236, 240, 0, 255, 255, 255, 255);              // remote
-    zu_bitmap_drawbox(b, 70, 42, 12, 10, 255, 60, 60, 72, 0, 255, 255, 255, 255);                  // D-pad
-    zu_bitmap_drawbox(b, 72, 60, 8, 8, 255, 60, 60, 72, 0, 255, 255, 255, 255);                    // A
-    const float cx = 76.0f, cy = 112.0f;
-    const float reach = second ? 14.0f : 26.0f;
-    for (int i = 0; i < 3; ++i) {  // the strap loop
-        const float d = float(i);
-        zu_bitmap_drawline(b, cx - 1 + d, cy, cx - reach + d, cy + 14, 255, 40, 40, 40, 0, 255, 255, 255, 255);
-        zu_bitmap_drawline(b, cx + 1 + d, cy, cx + reach + d, cy + 14, 255, 40, 40, 40, 0, 255, 255, 255, 255);
-        zu_bitmap_drawline(b, cx - reach + d, cy + 14, cx + reach + d, cy + 14, 255, 40, 40, 40, 0, 255, 255, 255,
-                           255);
-    }
-    if (!second) zu_bitmap_drawbox(b, 40, 118, 72, 10, 255, 214, 170, 140, 0, 255, 255, 255, 255);  // wrist
-    else zu_bitmap_drawbox(b, 100, 100, 20, 8, 255, 214, 170, 140, 0, 255, 255, 255, 255);          // hand pulling
-    return b;
-}
-
 void writeStrapPictures()
 {
     struct Cell {
@@ -121,7 +98,8 @@ void writeStrapPictures()
     for (const Cell& cell : kCells) {
         for (int picture = 0; picture < 2; ++picture) {
             const std::string name = std::string("wii/strap") + (picture == 0 ? "a_" : "b_") + cell.name + ".bpk";
-            zu_tbitmap* b = strapPicture(name.c_str(), picture == 1, cell.red, cell.green, cell.blue);
+            zu_tbitmap* b = zu_picdraw::strap(name.c_str(), kStrapWidth, kStrapHeight, picture == 1,
+                                                {cell.red, cell.green, cell.blue, 255}, "");
             zu_bitmap_crunch(b, kStrapPacking);
             zu_bitmap_save(b, name.c_str());
             zu_bitmap_free(b);
