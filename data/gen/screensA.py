@@ -493,19 +493,19 @@ M = "Menu/MenuA_Screens.sprites"
 # buttons of every menu screen
 for base, c1, c2 in [("MenuPrevious", BLUE, GREEN), ("MenuNext", BLUE, GREEN), ("MenuHelp", GREEN, PINK),
                      ("SliderPlus", BLUE, PINK), ("SliderMinus", BLUE, PINK), ("DeleteProfIcon", "#C40000FF", PINK)]:
-    w, h = {"MenuPrevious": (64, 24), "MenuNext": (64, 24), "MenuHelp": (24, 24), "SliderPlus": (24, 16),
+    w, h = {"MenuPrevious": (48, 24), "MenuNext": (48, 24), "MenuHelp": (24, 24), "SliderPlus": (24, 16),
             "SliderMinus": (24, 16), "DeleteProfIcon": (16, 16)}[base]
     style = "round" if base not in ("MenuHelp", "DeleteProfIcon") else "disc"
     sp(M, base + "Unfocused", w, h, style, c1)
     sp(M, base + "Focused", w, h, style, c2)
-sp(M, "MenuTitleBand", 128, 24, "gradient", BLUE, "#0C4C6900")
-sp(M, "MenuBanner", 128, 64, "gradient", "#0C4C69E0", "#30C2A1E0")
-sp(M, "MenuLogo", 160, 64, "round", GREEN, BLUE)
-sp(M, "WelcomeBand", 96, 24, "round", BLUE)
+sp(M, "MenuTitleBand", 64, 16, "gradient", BLUE, "#0C4C6900")
+sp(M, "MenuBanner", 64, 32, "gradient", "#0C4C69E0", "#30C2A1E0")
+sp(M, "MenuLogo", 96, 40, "round", GREEN, BLUE)
+sp(M, "WelcomeBand", 48, 24, "round", BLUE)
 for i, c in enumerate(["#30C2A1FF", "#0C4C69FF", "#78C8E6FF"]):
-    sp(M, "MenuWave%d" % i, 128, 16, "gradient", c, c[:7] + "00")
+    sp(M, "MenuWave%d" % i, 64, 16, "gradient", c, c[:7] + "00")
 sp(M, "PopupShade", 8, 8, "fill", "#000000FF")
-sp(M, "PopupBubble", 64, 48, "round", WHITE, BLUE)
+sp(M, "PopupBubble", 48, 32, "round", WHITE, BLUE)
 sp(M, "PopupDown", 16, 12, "fill", WHITE)
 sp(M, "MenuBarLeft", 8, 24, "round", BLUE)
 sp(M, "MenuBarMid", 32, 24, "fill", BLUE)
@@ -519,44 +519,45 @@ sp(M, "FocusArrowLeft", 12, 16, "disc", WHITE)
 sp(M, "FocusArrowRight", 12, 16, "disc", WHITE)
 # the main menu's choices: one bar sprite per choice, as wide as its bar
 for n, c in enumerate([GREEN, PINK, ORANGE, LBLUE], 1):
-    sp(M, "Choice%dBar" % n, 90, 24, "fill", c)
+    sp(M, "Choice%dBar" % n, 45, 24, "fill", c)
 sp(M, "ChoiceCapStart", 10, 24, "round", BLUE)
 sp(M, "ChoiceCapEnd", 10, 24, "round", WHITE)
 # profile or guest
-for part, w in [("Left", 12), ("Mid", 64), ("Right", 12)]:
-    sp(M, "BeginButton%sUnfocused" % part, w, 32, "round" if part != "Mid" else "fill", BLUE)
-    sp(M, "BeginButton%sFocused" % part, w, 32, "round" if part != "Mid" else "fill", PINK)
+for part, w in [("Left", 12), ("Mid", 32), ("Right", 12)]:
+    sp(M, "BeginButton%sUnfocused" % part, w, 24, "round" if part != "Mid" else "fill", BLUE)
+    sp(M, "BeginButton%sFocused" % part, w, 24, "round" if part != "Mid" else "fill", PINK)
+P = "Menu/MenuA_Profile.sprites"
 # profile cards
-sp(M, "HeadBackground", 40, 40, "disc", "#E6F4F8FF")
-sp(M, "ProfileInfo", 64, 96, "gradient", "#FFFFFFFF", "#BFE8F2FF")
-sp(M, "ProfileSelected", 64, 96, "frame", PINK)
-sp(M, "ProfileUnselected", 64, 96, "frame", BLUE)
-sp(M, "CardTop", 64, 12, "round", "#E6F4F8FF")
-sp(M, "CardMiddle", 64, 48, "fill", "#E6F4F8FF")
-sp(M, "CardBottom", 64, 12, "round", "#E6F4F8FF")
+sp(P, "HeadBackground", 40, 40, "disc", "#E6F4F8FF")
+sp(P, "ProfileInfo", 32, 48, "gradient", "#FFFFFFFF", "#BFE8F2FF")
+sp(P, "ProfileSelected", 32, 48, "frame", PINK)
+sp(P, "ProfileUnselected", 32, 48, "frame", BLUE)
+sp(P, "CardTop", 32, 12, "round", "#E6F4F8FF")
+sp(P, "CardMiddle", 32, 24, "fill", "#E6F4F8FF")
+sp(P, "CardBottom", 32, 12, "round", "#E6F4F8FF")
 # the confirmation buttons' parts (selected when the pointer is over them)
 for look, c in [("Unselected", BLUE), ("Selected", PINK)]:
     for part, w in [("Left", 8), ("Mid", 32), ("Right", 8), ("RevertRight", 8), ("RevertLeft", 8)]:
-        sp(M, "SessionButton%s%s" % (look, part), w, 24, "fill" if part == "Mid" else "round", c)
+        sp(P, "SessionButton%s%s" % (look, part), w, 24, "fill" if part == "Mid" else "round", c)
 # sliders
-sp(M, "SliderTrack", 8, 64, "round", "#BFE8F2FF")
-sp(M, "SliderWave", 24, 16, "disc", "#FFFFFF80")
+sp(P, "SliderTrack", 8, 32, "round", "#BFE8F2FF")
+sp(P, "SliderWave", 24, 16, "disc", "#FFFFFF80")
 for look, c in [("Focused", PINK), ("Unfocused", BLUE)]:
-    sp(M, "GraduatedGripButton" + look, 32, 16, "round", c)
-    sp(M, "RevertGraduatedGripButton" + look, 32, 16, "round", c, GREEN)
-sp(M, "CaptionBand", 64, 16, "round", BLUE)
-sp(M, "AnswerBar", 96, 24, "round", WHITE)
-sp(M, "NameField", 96, 24, "frame", BLUE)
-sp(M, "SummaryPanel", 64, 96, "round", "#FFFFFFC0")
+    sp(P, "GraduatedGripButton" + look, 32, 16, "round", c)
+    sp(P, "RevertGraduatedGripButton" + look, 32, 16, "round", c, GREEN)
+sp(P, "CaptionBand", 64, 16, "round", BLUE)
+sp(P, "AnswerBar", 48, 24, "round", WHITE)
+sp(P, "NameField", 48, 24, "frame", BLUE)
+sp(P, "SummaryPanel", 32, 48, "round", "#FFFFFFC0")
 # sports answers and goals
-sp(M, "CheckBoxEmpty", 16, 16, "frame", BLUE)
-sp(M, "CheckBoxFocused", 16, 16, "frame", PINK)
-sp(M, "CheckBoxChecked", 16, 16, "fill", PINK)
+sp(P, "CheckBoxEmpty", 16, 16, "frame", BLUE)
+sp(P, "CheckBoxFocused", 16, 16, "frame", PINK)
+sp(P, "CheckBoxChecked", 16, 16, "fill", PINK)
 for kind, c in [("Bar", BLUE), ("Focus", GREEN), ("Select", PINK)]:
-    sp(M, "Goal%sLeft" % kind, 10, 26, "round" if kind == "Bar" else "frame", c)
-    sp(M, "Goal%sMid" % kind, 32, 26, "fill" if kind == "Bar" else "frame", c)
-    sp(M, "Goal%sRight" % kind, 10, 26, "round" if kind == "Bar" else "frame", c)
-sp(M, "Star", 20, 20, "disc", "#FFD700FF")
+    sp(P, "Goal%sLeft" % kind, 10, 26, "round" if kind == "Bar" else "frame", c)
+    sp(P, "Goal%sMid" % kind, 32, 26, "fill" if kind == "Bar" else "frame", c)
+    sp(P, "Goal%sRight" % kind, 10, 26, "round" if kind == "Bar" else "frame", c)
+sp(P, "Star", 20, 20, "disc", "#FFD700FF")
 
 W = "common/WorkoutHud.sprites"
 sp(W, "BlankSprite", 4, 4, "fill", "#00000000")
