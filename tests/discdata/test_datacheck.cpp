@@ -108,6 +108,9 @@ struct SmallDisc {
         keyfile(t, "config/SpriteSets/Panel.cfgb", set);
         keyfile(t, "config/Font/Font_T.cfgb", {{"StartChar", "32"}, {"NbChar", "96"}, {"CharSizeX", "8"},
                                              {"CharSizeY", "8"}, {"NbCharX", "16"}});
+        // The cached textures hold the kinds the game switches on.
+        const int32_t kinds[] = {0, 1, 0, 1, 1, 0, 0, 1};
+        for (int32_t k = 0; k < 8; k++) zu_material3d_setcachedtexturedirectorymask(k, kinds[k]);
         for (const char* base : {"Panel", "Font_T"}) {
             zu_tbitmap* b = zu_bitmap_create(base, 64, 64, 32);
             t.writeengine(std::string("bitmaps/") + base + ".bpk", [&](const char* m) { zu_bitmap_save(b, m); });
