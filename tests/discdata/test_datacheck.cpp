@@ -271,6 +271,11 @@ TEST_F(DiscData, ListsThatDisagreeAboutAFileAreRefused)
     error.clear();
     EXPECT_FALSE(zu_discpack::readlists(work, {"c"}, &entries, &error));
     EXPECT_NE(error.find("c.list:1:"), std::string::npos) << error;
+    // A name that leaves the disc folder is refused.
+    std::ofstream(work / "e.list") << "0123456789abcdef 3 ../outside.cfgb\n";
+    error.clear();
+    EXPECT_FALSE(zu_discpack::readlists(work, {"e"}, &entries, &error));
+    EXPECT_NE(error.find("leaves the disc folder"), std::string::npos) << error;
     // The same bytes from two steps, and a step without a list, are fine.
     std::ofstream(work / "d.list") << "0123456789abcdef 3 config/one.cfgb\n";
     EXPECT_TRUE(zu_discpack::readlists(work, {"a", "d", "missing"}, &entries, &error)) << error;

@@ -549,6 +549,13 @@ void Checker::checkscreen(const std::string& screen, const char* where, bool opt
     std::set<std::string> states, minigames;
     for (const char* s : QVDisc::kStateNames) states.insert(lower(s));
     for (const char* m : QVDisc::kMiniGames) minigames.insert(lower(m));
+    // The screen builder refuses a file that names one widget twice.
+    std::set<std::string> names;
+    for (const auto& [index, attributes] : objects) {
+        auto named = attributes.find("widget:name");
+        if (named != attributes.end() && !named->second.empty() && !names.insert(named->second).second)
+            fail("single widget", named->second, file);
+    }
     for (const auto& [index, attributes] : objects) {
         auto cls = attributes.find("classname");
         if (cls == attributes.end() || !classes.count(lower(cls->second)))
@@ -918,7 +925,10 @@ void Checker::run(const std::vector<Table>& tables)
                 }
                 known = widgets.emplace(lower(file), std::move(names)).first;
             }
-            if (!known->second.count(r.name)) line((r.flags & kWGDiscOptional) != 0, "widget", r.name, file);
+            // A widget of a file loaded with a prefix is named prefix + "#" + its name.
+            std::string wanted = r.name;
+            if (wanted.find('#') != std::string::npos) wanted = wanted.substr(wanted.rfind('#') + 1);
+            if (!known->second.count(wanted)) line((r.flags & kWGDiscOptional) != 0, "widget", r.name, file);
         }
     checkexercises();
     checkmusics();

@@ -41,6 +41,17 @@ bool readwhole(const fs::path& path, std::string* bytes)
     return true;
 }
 
+// A disc-relative name that stays inside the disc root.
+bool insideroot(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos ||
+        (name.size() > 1 && name[1] == ':'))
+        return false;
+    for (const auto& step : fs::path(name))
+        if (step == "..") return false;
+    return true;
+}
+
 }  // namespace
 
 bool readlists(const fs::path& work, const std::vector<std::string>& steps, std::vector<Entry>* out,
@@ -66,6 +77,11 @@ bool readlists(const fs::path& work, const std::vector<std::string>& steps, std:
             e.name = zu_disc::trim(e.name);
             if (e.hash.size() != 16 || size < 0 || e.name.empty()) {
                 *error = list.string() + ":" + std::to_string(number) + ": not a line \"<hash> <size> <name>\"";
+                return false;
+            }
+            if (!insideroot(e.name)) {
+                *error = list.string() + ":" + std::to_string(number) + ": the name \"" + e.name +
+                         "\" leaves the disc folder";
                 return false;
             }
             e.size = size_t(size);
