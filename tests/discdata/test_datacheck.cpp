@@ -40,7 +40,7 @@ std::string readhost(const fs::path& path)
 }
 
 // What the small disc leaves out (one item each).
-enum class Drop { Nothing, Sprite, Widget, TextId, Animation, Sound };
+enum class Drop { Nothing, Sprite, Widget, TextId, Animation, Sound, MaleAnimation };
 
 // A key file from "name = value" pairs, in order.
 void keyfile(zu_disc::Tool& t, const std::string& name,
@@ -133,15 +133,20 @@ struct SmallDisc {
         zu_tsound* s = zu_sound_create("Click", 16000, 0, 1600);
         t.writeengine("sounds_wii/click.snd", [&](const char* m) { zu_sound_save(s, m); });
         zu_sound_free(s);
-        if (drop != Drop::Animation) {
-            zu_tscn3d* scene = zu_forge_animscene();
+        // The exercise catalogue: one stretch, played by both sexes.
+        keyfile(t, "config/Exercises/Exercises.cfgb", {{"ChildCountExercise", "1"}, {"Exercise0id", "1"},
+                                                      {"Exercise0animName", "WAVE"}, {"Exercise0type", "3"},
+                                                      {"Exercise0group", "3"}});
+        zu_tscn3d* scene = zu_forge_animscene();
+        if (drop != Drop::Animation)
             t.writeengine("animations/FEMALE_WAVE.anm", [&](const char* m) { zu_scn3d_save(scene, m); });
-            zu_scn3d_free(scene);
-        }
-        t.writework("locgen/locales_EN.pak", localetable({"POPUP_OK", "OK_TEXT"}));
+        if (drop != Drop::MaleAnimation)
+            t.writeengine("animations/MALE_WAVE.anm", [&](const char* m) { zu_scn3d_save(scene, m); });
+        zu_scn3d_free(scene);
+        t.writework("locgen/locales_EN.pak", localetable({"POPUP_OK", "OK_TEXT", "NAMEEXO1"}));
         t.writework("locgen/locales_DE.pak",
-                    localetable(drop == Drop::TextId ? std::vector<std::string>{"POPUP_OK"}
-                                                     : std::vector<std::string>{"POPUP_OK", "OK_TEXT"}));
+                    localetable(drop == Drop::TextId ? std::vector<std::string>{"POPUP_OK", "NAMEEXO1"}
+                                                     : std::vector<std::string>{"POPUP_OK", "OK_TEXT", "NAMEEXO1"}));
         t.finish();
         zu_disc::Tool pack("discpack", settings.data, settings.disc, settings.work);
         zu_discpack::run(pack, {"fixture"});
@@ -209,6 +214,7 @@ TEST_F(DiscData, EachItemTakenAwayIsNamedWithItsReferrer)
         {Drop::TextId, "text id \"OK_TEXT\" in \"DE\" referred to by config/Screen/Test.cfgb"},
         {Drop::Animation, "file \"animations/FEMALE_WAVE.anm\" referred to by SmallTable"},
         {Drop::Sound, "sound \"Click\" referred to by config/Menu/Test.cfgb"},
+        {Drop::MaleAnimation, "file \"animations/MALE_WAVE.anm\" referred to by config/Exercises/Exercises.cfgb"},
     };
     int n = 0;
     for (const Case& c : cases) {

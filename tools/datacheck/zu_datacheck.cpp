@@ -772,7 +772,7 @@ void Checker::checkmovies()
     const size_t first = k.index.at(lower(WGDisc::kMovieCount)) + 1;
     for (int i = 0; i < k.integer(WGDisc::kMovieCount); i++) {
         const size_t at = first + 2 * size_t(i);
-        if (at + 1 >= k.rows.size() + 1 || at >= k.rows.size()) {
+        if (at + 1 >= k.rows.size()) {  // the file and its flag
             fail("movie", std::to_string(i), file);
             continue;
         }
