@@ -114,12 +114,18 @@ bool hashfiles(const fs::path& disc, std::vector<Entry>* entries, std::string* e
     return true;
 }
 
-std::string buildarchive(const std::vector<Entry>& entries, std::string* error)
+std::string buildarchive(const std::vector<Entry>& entries, const fs::path& scratch, std::string* error)
 {
-    static const char* kMemory = "discpack.archive";
-    zu_filememory_directcreate(kMemory);
+    // The builder writes through the file layer into the work root: a real
+    // file, as a disc's archive outgrows what a memory file may take.
+    std::error_code ec;
+    fs::create_directories(scratch, ec);
+    const host::Config before = host::config();
+    host::Config config = before;
+    config.workRoot = scratch.string();
+    host::setConfig(config);
     std::string bytes;
-    if (zu_filevirtual_createopen(kMemory) != 0) {
+    if (zu_filevirtual_createopen(kArchive) != 0) {
         *error = "the archive builder did not start";
     } else {
         for (const Entry& e : entries) {
@@ -129,9 +135,10 @@ std::string buildarchive(const std::vector<Entry>& entries, std::string* error)
             }
         }
         zu_filevirtual_createclose();
-        if (error->empty()) bytes = zu_tool::memoryfile(kMemory);
+        if (error->empty() && !readwhole(scratch / kArchive, &bytes)) *error = "the archive was not written";
     }
-    zu_filememory_uninstall(kMemory);
+    fs::remove(scratch / kArchive, ec);
+    host::setConfig(before);
     return bytes;
 }
 
@@ -157,8 +164,16 @@ void run(zu_disc::Tool& tool, const std::vector<std::string>& steps)
     host::Config config = host::config();
     config.discRoot = tool.discroot().string();
     host::setConfig(config);
-    const std::string archive = buildarchive(entries, &error);
+    const std::string archive = buildarchive(entries, tool.workroot() / "discpack", &error);
     if (archive.empty()) zu_disc::fail(tool.name(), 0, error.empty() ? "the archive is empty" : error);
+    // The archive's outer chunk spans the whole file (a short write leaves its
+    // size unwritten).
+    const uint32_t outer = archive.size() < 8 ? 0
+                                              : uint32_t(uint8_t(archive[4])) | uint32_t(uint8_t(archive[5])) << 8 |
+                                                    uint32_t(uint8_t(archive[6])) << 16 |
+                                                    uint32_t(uint8_t(archive[7])) << 24;
+    if (archive.compare(0, 4, "FVRT") != 0 || outer != archive.size())
+        zu_disc::fail(tool.name(), 0, "the archive builder wrote a damaged archive");
     tool.write(kArchive, archive);
     tool.write(kManifest, manifest(entries, zu_disc::Tool::hash(archive), archive.size()));
 }

@@ -39,10 +39,12 @@ bool readlists(const std::filesystem::path& work, const std::vector<std::string>
 // a file is missing.
 bool hashfiles(const std::filesystem::path& disc, std::vector<Entry>* entries, std::string* error);
 
-// The archive of the entries, built with the engine's archive builder into
-// a named memory file and answered as bytes. The host's disc root must be
-// the disc folder (the builder reads the files through the file layer).
-std::string buildarchive(const std::vector<Entry>& entries, std::string* error);
+// The archive of the entries, built with the engine's archive builder in the
+// scratch folder (the host's work root for the time of the build) and
+// answered as bytes. The host's disc root must be the disc folder (the
+// builder reads the files through the file layer).
+std::string buildarchive(const std::vector<Entry>& entries, const std::filesystem::path& scratch,
+                         std::string* error);
 
 // The manifest's text: the entries, then the archive.
 std::string manifest(const std::vector<Entry>& entries, const std::string& archivehash, size_t archivesize);
