@@ -221,8 +221,8 @@ private:
     void needinlevel(const std::string& kind, const std::string& name, const char* where, const std::string& by,
                      bool optional);
     void checkrow(const WGDiscName& row, const std::string& table);
-    void checkscreen(const std::string& screen, const char* where, bool optional);
-    void checkmodel(const std::string& entity, const std::string& key, bool optional);
+    void checkscreen(const std::string& screen, const char* where, bool optional, const std::string& table);
+    void checkmodel(const std::string& entity, const std::string& key, bool optional, const std::string& table);
     void checkexercises();
     void checkadvised(const std::set<int>& ids);
     void checkmusics();
@@ -473,7 +473,7 @@ void Checker::checkrow(const WGDiscName& row, const std::string& table)
         break;
     }
     case WGDiscKind::Screen:
-        checkscreen(name, row.where, optional);
+        checkscreen(name, row.where, optional, table);
         break;
     case WGDiscKind::Widget:
         break;  // checked with the screens (checkwidgets)
@@ -502,19 +502,19 @@ void Checker::checkrow(const WGDiscName& row, const std::string& table)
         if (extension(name) == ".anm" || extension(name) == ".scn") needfile(name, row.where ? by : table, optional);
         break;
     case WGDiscKind::Model:
-        if (row.where) checkmodel(row.where, name, optional);
+        if (row.where) checkmodel(row.where, name, optional, table);
         break;
     }
 }
 
 // A widget file: every object's class, its widget's callback and argument,
 // and the sprites, fonts, sounds and text ids of its parts.
-void Checker::checkscreen(const std::string& screen, const char* where, bool optional)
+void Checker::checkscreen(const std::string& screen, const char* where, bool optional, const std::string& table)
 {
     const std::string file = keyfilename(screen);
     const Keys& k = keys(screen);
     if (!k.present) {
-        line(optional, "screen", file, "the reference tables");
+        line(optional, "screen", file, table);
         return;
     }
     const char* levelwhere = where ? where : "*";
@@ -596,12 +596,13 @@ void Checker::checkscreen(const std::string& screen, const char* where, bool opt
 // An entity's model: read from its file when the key names a ".mdl", stored
 // under the entity's Name, with three levels of detail and the anchors of
 // its character.
-void Checker::checkmodel(const std::string& entity, const std::string& key, bool optional)
+void Checker::checkmodel(const std::string& entity, const std::string& key, bool optional,
+                         const std::string& table)
 {
     const std::string file = keyfilename(entity);
     const Keys& k = keys(entity);
     if (!k.present) {
-        line(optional, "key file", file, "the reference tables");
+        line(optional, "key file", file, table);
         return;
     }
     const std::string path = k.name(key);
