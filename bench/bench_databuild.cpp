@@ -1,5 +1,5 @@
 // The disc's build: every disc tool run as the build runs it, into a
-// temporary folder, beside a plain recursive copy of the authored disc
+// scratch folder of the build (bench/databuild), beside a plain recursive copy of the authored disc
 // (<build>/disc), in wall time (the tools are programs of their own):
 // - the full build (every step), with each step's seconds as counters;
 // - a rebuild with nothing changed: as the build decides, a step runs again
@@ -27,11 +27,11 @@ namespace {
 const fs::path kData = ZU_DATA_DIR;
 const fs::path kDisc = ZU_DISC_DIR;
 
-fs::path scratch()
-{
-    static const fs::path root = fs::temp_directory_path() / ("bench_databuild_" + std::to_string(::getpid()));
-    return root;
-}
+// The scratch folder: the build ("build") and the copy ("copy"); made
+// before the cleanup below, so that it outlives it.
+const fs::path kScratch = fs::path(ZU_BENCH_SCRATCH) / std::to_string(::getpid());
+
+const fs::path& scratch() { return kScratch; }
 
 std::string readhost(const fs::path& path)
 {
