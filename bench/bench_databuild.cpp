@@ -1,6 +1,7 @@
-// The disc's build: every disc tool run as the build runs it, into a
-// scratch folder of the build (bench/databuild), beside a plain recursive copy of the authored disc
-// (<build>/disc), in wall time (the tools are programs of their own):
+// The disc's build: every disc tool run as the build runs it, into a scratch
+// folder of the build (bench/databuild), beside a plain recursive copy of the
+// authored disc (<build>/disc), in wall time (the tools are programs of their
+// own):
 // - the full build (every step), with each step's seconds as counters;
 // - a rebuild with nothing changed: as the build decides, a step runs again
 //   only when its program, the data sources or an earlier step's list
