@@ -102,9 +102,9 @@ struct SmallDisc {
         keyfile(t, "levels/Test/Sounds.cfgb", sounds);
         std::vector<std::pair<std::string, std::string>> set = {{"TextureSize", "64"}, {"ChildCountSprite", "2"},
                                                                 {"Sprite0Name", "ShadowSprite"},
-                                                                {"Sprite0Pos", "0 0 32 32"}};
+                                                                {"Sprite0Pos", "0,0,32,32"}};
         set.push_back({"Sprite1Name", drop == Drop::Sprite ? "ButtonDown" : "ButtonUp"});
-        set.push_back({"Sprite1Pos", "32 0 32 32"});
+        set.push_back({"Sprite1Pos", "32,0,32,32"});
         keyfile(t, "config/SpriteSets/Panel.cfgb", set);
         keyfile(t, "config/Font/Font_T.cfgb", {{"StartChar", "32"}, {"NbChar", "96"}, {"CharSizeX", "8"},
                                              {"CharSizeY", "8"}, {"NbCharX", "16"}});

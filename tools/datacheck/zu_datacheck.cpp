@@ -17,6 +17,7 @@
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_filevirtual.h"
+#include "zu_kosline.h"
 #include "zu_localizer.h"
 #include "zu_material3d.h"
 #include "zu_mem.h"
@@ -289,10 +290,18 @@ void Checker::loadset(Level& l, const std::string& set, const std::string& by)
                     continue;
                 }
                 sprites.insert(lower(name));
-                std::istringstream pos(k.value(prefix + "Pos"));
-                float x = -1, y = -1, w = -1, h = -1;
-                pos >> x >> y >> w >> h;
-                if (!pos || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > float(size) || y + h > float(size))
+                // The rectangle's four elements as the game reads them:
+                // the field tokenizer's fields, split at commas.
+                const std::string pos = k.value(prefix + "Pos");
+                float r[4] = {-1, -1, -1, -1};
+                bool whole = true;
+                for (int e = 0; e < 4; e++) {
+                    char field[512];
+                    if (zu_kos_getfield(field, pos.c_str(), e) == -1) whole = false;
+                    else r[e] = float(std::atof(field));
+                }
+                const float x = r[0], y = r[1], w = r[2], h = r[3];
+                if (!whole || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > float(size) || y + h > float(size))
                     fail("sprite rectangle", name, file);
             }
             needfile(std::string(WGDisc::kBitmapFolder) + set + ".bpk", file);
