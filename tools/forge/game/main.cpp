@@ -29,39 +29,10 @@
 namespace {
 
 constexpr const char* kCatalogueAnims = "catalogue/animations.txt";
-constexpr int32_t kMaxKeys = 4000;
-
-struct ModelRow {
-    std::string name;
-    ForgeGameKind kind;
-    ForgeGameOrigin origin;
-    std::string source;
-    int32_t line;
-};
-
-// The entity sources, one model a file name; a file asked for under two
-// names or as two kinds stops the step.
-std::map<std::string, ModelRow> models(zu_disc::Tool& t)
-{
-    std::map<std::string, ModelRow> rows;
-    for (const ForgeGameEntity& e : zu_forgegame_entities()) {
-        const ForgeGameEntityKeys keys = zu_forgegame_entitykeys(t.readsource(e.source));
-        if (keys.name.empty()) zu_disc::fail(e.source, 0, "no Name");
-        if (keys.model.empty()) zu_disc::fail(e.source, 0, "no Model");
-        const std::string& m = keys.model;
-        if (m.rfind("models/", 0) != 0 || m.size() <= 11 || m.compare(m.size() - 4, 4, ".mdl") != 0)
-            zu_disc::fail(e.source, keys.modelline, "the model \"" + m + "\" is not a models/<name>.mdl file");
-        auto [it, added] = rows.emplace(m, ModelRow{keys.name, e.kind, e.origin, e.source, keys.modelline});
-        if (!added && (it->second.name != keys.name || it->second.kind != e.kind || it->second.origin != e.origin))
-            zu_disc::fail(e.source, keys.nameline,
-                          "the model \"" + m + "\" is already made as \"" + it->second.name + "\" for " + it->second.source);
-    }
-    return rows;
-}
 
 // The model's file, read back into a new level: its stored name, three
 // levels, the named parts and the waiting loop.
-std::string checkmodel(const char* file, const ModelRow& row)
+std::string checkmodel(const char* file, const ForgeGameModelRow& row)
 {
     zu_tbase* level = zu_base_new();
     zu_tmodel* m = zu_model_load(level, file);
@@ -80,40 +51,19 @@ std::string checkmodel(const char* file, const ModelRow& row)
     return problem;
 }
 
-// The catalogues' animations: "<file> <keys>" lines; blank lines skipped.
+// The catalogues' animations, when their step has handed them over.
 std::map<std::string, int32_t> catalogueanims(const zu_disc::Tool& t)
 {
-    std::map<std::string, int32_t> anims;
     const std::filesystem::path path = t.workroot() / kCatalogueAnims;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         std::printf("forge: no %s yet: only the animations the code names\n", kCatalogueAnims);
-        return anims;
+        return {};
     }
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string where = std::string("WORK_DIR/") + kCatalogueAnims;
-    for (const auto& [number, raw] : zu_disc::lines(text.str())) {
-        const std::string line = zu_disc::trim(raw);
-        if (line.empty()) continue;
-        std::istringstream fields(line);
-        std::string file, extra;
-        long keys = -1;
-        fields >> file >> keys;
-        if (!fields || (fields >> extra)) zu_disc::fail(where, number, "expected \"<animation file> <keys>\"");
-        if (keys < 0 || keys == 1 || keys > kMaxKeys)
-            zu_disc::fail(where, number, "the key count " + std::to_string(keys) + " is not 0 or 2 to " +
-                                             std::to_string(kMaxKeys));
-        if (zu_forgegame_animkeys(file) == 0)
-            zu_disc::fail(where, number, "\"" + file + "\" is not an animations/FEMALE_ or animations/MALE_ .anm file");
-        auto [it, added] = anims.emplace(file, int32_t(keys));
-        if (!added && it->second != keys) {
-            if (it->second != 0 && keys != 0) zu_disc::fail(where, number, "\"" + file + "\" listed with two key counts");
-            if (keys != 0) it->second = int32_t(keys);
-        }
-    }
-    return anims;
+    return zu_forgegame_readanims(text.str(), std::string("WORK_DIR/") + kCatalogueAnims);
 }
 
 void run(zu_disc::Tool& t)
@@ -121,7 +71,7 @@ void run(zu_disc::Tool& t)
     zu_modules_reset();
     zu_modules_link();
 
-    for (const auto& [file, row] : models(t)) {
+    for (const auto& [file, row] : zu_forgegame_modelrows([&t](const char* source) { return t.readsource(source); })) {
         zu_tbase* level = zu_base_new();
         zu_tmodel* m = zu_forgegame_model(level, row.kind, row.origin, row.name.c_str());
         if (!m) zu_disc::fail(row.source, row.line, "the model \"" + file + "\" could not be made");

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <sstream>
 
 #include "zu_base.h"
 #include "zu_baseimports.h"
@@ -143,6 +144,52 @@ ForgeGameEntityKeys zu_forgegame_entitykeys(const std::string& text)
         if (key == "Model") keys.model = value, keys.modelline = number;
     }
     return keys;
+}
+
+std::map<std::string, ForgeGameModelRow> zu_forgegame_modelrows(
+    const std::function<std::string(const char* source)>& read)
+{
+    std::map<std::string, ForgeGameModelRow> rows;
+    for (const ForgeGameEntity& e : zu_forgegame_entities()) {
+        const ForgeGameEntityKeys keys = zu_forgegame_entitykeys(read(e.source));
+        if (keys.name.empty()) zu_disc::fail(e.source, 0, "no Name");
+        if (keys.model.empty()) zu_disc::fail(e.source, 0, "no Model");
+        const std::string& m = keys.model;
+        if (m.rfind("models/", 0) != 0 || m.size() <= 11 || m.compare(m.size() - 4, 4, ".mdl") != 0)
+            zu_disc::fail(e.source, keys.modelline, "the model \"" + m + "\" is not a models/<name>.mdl file");
+        auto [it, added] = rows.emplace(m, ForgeGameModelRow{keys.name, e.kind, e.origin, e.source, keys.modelline});
+        if (!added && (it->second.name != keys.name || it->second.kind != e.kind || it->second.origin != e.origin))
+            zu_disc::fail(e.source, keys.nameline,
+                          "the model \"" + m + "\" is already made as \"" + it->second.name + "\" for " +
+                              it->second.source);
+    }
+    return rows;
+}
+
+std::map<std::string, int32_t> zu_forgegame_readanims(const std::string& text, const std::string& where)
+{
+    std::map<std::string, int32_t> anims;
+    for (const auto& [number, raw] : zu_disc::lines(text)) {
+        const std::string line = zu_disc::trim(raw);
+        if (line.empty()) continue;
+        std::istringstream fields(line);
+        std::string file, extra;
+        long keys = -1;
+        fields >> file >> keys;
+        if (!fields || (fields >> extra)) zu_disc::fail(where, number, "expected \"<animation file> <keys>\"");
+        if (keys < 0 || keys == 1 || keys > kForgeGameMaxKeys)
+            zu_disc::fail(where, number,
+                          "the key count " + std::to_string(keys) + " is not 0 or 2 to " +
+                              std::to_string(kForgeGameMaxKeys));
+        if (zu_forgegame_animkeys(file) == 0)
+            zu_disc::fail(where, number, "\"" + file + "\" is not an animations/FEMALE_ or animations/MALE_ .anm file");
+        auto [it, added] = anims.emplace(file, int32_t(keys));
+        if (!added && it->second != keys) {
+            if (it->second != 0 && keys != 0) zu_disc::fail(where, number, "\"" + file + "\" listed with two key counts");
+            if (keys != 0) it->second = int32_t(keys);
+        }
+    }
+    return anims;
 }
 
 // ---------------------------------------------------------------- pictures
@@ -404,9 +451,11 @@ Pose pose(Move move, int32_t phase, float w)
     case Move::FrontRaise: setarms(p, zu_ftoi(2000.0f * u), 100, 200); break;
     case Move::SideRaise: setarms(p, 0, zu_ftoi(120.0f + 1800.0f * u), 150); break;
     case Move::Press:
-        setarms(p, 0, zu_ftoi(1600.0f + 1100.0f * u), 0);
-        p.angle[kForeArmL][1] = zu_ftoi(-1700.0f * (1.0f - u));
-        p.angle[kForeArmR][1] = zu_ftoi(1700.0f * (1.0f - u));
+        // From the hands at the shoulders, elbows out, to the arms straight
+        // above the head.
+        setarms(p, 0, zu_ftoi(900.0f + 2000.0f * u), 0);
+        p.angle[kForeArmL][1] = zu_ftoi(-2000.0f * (1.0f - u));
+        p.angle[kForeArmR][1] = zu_ftoi(2000.0f * (1.0f - u));
         break;
     case Move::Squat: {
         const int32_t a = 2 * zu_ftoi(500.0f * u);
@@ -561,7 +610,7 @@ Plan planof(const std::string& file)
         // movement by its base name.
         std::string base = stem;
         if (endswith(base, "_CYCLE")) base.resize(base.size() - 6);
-        else if (endswith(base, "_DIDAC")) base.resize(base.size() - 6), plan.perrep = 16, plan.keys = 33;
+        else if (endswith(base, "_DIDAC")) base.resize(base.size() - 6), plan.keys = 3 * kForgeGameKeysPerRep + 1;
         else if (endswith(base, "_IN")) base.resize(base.size() - 3), plan.once = 2, plan.keys = 9;
         else if (endswith(base, "_OUT")) base.resize(base.size() - 4), plan.once = 3, plan.keys = 9;
         if (has(base, "DANSE") || has(base, "DANCE") || has(base, "CHORE")) {

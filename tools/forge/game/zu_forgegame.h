@@ -48,6 +48,8 @@
 // stand at the origin, seen from -z.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,21 @@ struct ForgeGameEntityKeys {
 };
 ForgeGameEntityKeys zu_forgegame_entitykeys(const std::string& text);
 
+// The models the entity files ask for, by disc file: the stored name, kind
+// and origin, and the first entity source naming it (with its Model line).
+// read gives a source's text. An entity without Name or Model, a Model that
+// is not "models/<name>.mdl", or one file asked for under two names or as
+// two kinds stops the step (zu_disc::fail, naming the source and line).
+struct ForgeGameModelRow {
+    std::string name;
+    ForgeGameKind kind;
+    ForgeGameOrigin origin;
+    std::string source;
+    int32_t line;
+};
+std::map<std::string, ForgeGameModelRow> zu_forgegame_modelrows(
+    const std::function<std::string(const char* source)>& read);
+
 // One part of the body.
 struct ForgeGamePart {
     const char* name;
@@ -136,6 +153,13 @@ int32_t zu_forgegame_animkeys(const std::string& file);
 // breaks and recoveries of both sexes, the menu's, the dance's fixed ones,
 // the starter's).
 std::vector<std::string> zu_forgegame_fixedanims();
+// The hand-over list of the catalogues' animations: "<file> <keys>" a line
+// (keys 0: the forge chooses), blank lines skipped; where names the list in
+// messages. A malformed line, a key count of 1, a negative one or one over
+// kForgeGameMaxKeys, a file that is no character's animation, or a file
+// listed with two different counts stops the step.
+constexpr int32_t kForgeGameMaxKeys = 4000;
+std::map<std::string, int32_t> zu_forgegame_readanims(const std::string& text, const std::string& where);
 // The waiting loop every character model carries.
 const char* zu_forgegame_modelanim(ForgeGameKind kind);
 
