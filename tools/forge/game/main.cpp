@@ -8,10 +8,12 @@
 //   cameras/Camera_*.scn    the workout's and the dance's camera flights
 //   levels/<Level>.wld      the menu's and the six rooms' levels
 // Every file is read back through its engine reader before it is kept.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "zu_base.h"
@@ -66,6 +68,12 @@ std::map<std::string, int32_t> catalogueanims(const zu_disc::Tool& t)
     return zu_forgegame_readanims(text.str(), std::string("WORK_DIR/") + kCatalogueAnims);
 }
 
+std::string upper(std::string s)
+{
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 void run(zu_disc::Tool& t)
 {
     zu_modules_reset();
@@ -83,8 +91,13 @@ void run(zu_disc::Tool& t)
         zu_base_free(level);
     }
 
+    // The code's own files, unless the catalogues list them already (names
+    // on the disc match without regard to case).
     std::map<std::string, int32_t> anims = catalogueanims(t);
-    for (const std::string& file : zu_forgegame_fixedanims()) anims.emplace(file, 0);
+    std::set<std::string> listed;
+    for (const auto& [file, keys] : anims) listed.insert(upper(file));
+    for (const std::string& file : zu_forgegame_fixedanims())
+        if (listed.insert(upper(file)).second) anims.emplace(file, 0);
     for (const auto& [file, keys] : anims) {
         zu_tscn3d* s = zu_forgegame_anim(file, keys);
         if (!s) zu_disc::fail(t.name(), 0, "the animation \"" + file + "\" could not be made");

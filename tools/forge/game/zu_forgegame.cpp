@@ -146,6 +146,10 @@ ForgeGameEntityKeys zu_forgegame_entitykeys(const std::string& text)
     return keys;
 }
 
+namespace {
+std::string upper(std::string s);
+}
+
 std::map<std::string, ForgeGameModelRow> zu_forgegame_modelrows(
     const std::function<std::string(const char* source)>& read)
 {
@@ -169,6 +173,7 @@ std::map<std::string, ForgeGameModelRow> zu_forgegame_modelrows(
 std::map<std::string, int32_t> zu_forgegame_readanims(const std::string& text, const std::string& where)
 {
     std::map<std::string, int32_t> anims;
+    std::map<std::string, std::string> spelled;
     for (const auto& [number, raw] : zu_disc::lines(text)) {
         const std::string line = zu_disc::trim(raw);
         if (line.empty()) continue;
@@ -183,6 +188,10 @@ std::map<std::string, int32_t> zu_forgegame_readanims(const std::string& text, c
                               std::to_string(kForgeGameMaxKeys));
         if (zu_forgegame_animkeys(file) == 0)
             zu_disc::fail(where, number, "\"" + file + "\" is not an animations/FEMALE_ or animations/MALE_ .anm file");
+        // Names on the disc match without regard to case: one file a name.
+        auto [named, fresh] = spelled.emplace(upper(file), file);
+        if (!fresh && named->second != file)
+            zu_disc::fail(where, number, "\"" + file + "\" is \"" + named->second + "\" in another case");
         auto [it, added] = anims.emplace(file, int32_t(keys));
         if (!added && it->second != keys) {
             if (it->second != 0 && keys != 0) zu_disc::fail(where, number, "\"" + file + "\" listed with two key counts");
