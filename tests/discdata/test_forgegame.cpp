@@ -2,6 +2,7 @@
 // that append to them at the workout's key rate with a hand path the motion
 // scoring can score, the camera flights, the levels with the materials the
 // code looks up, and the entity files that name the models.
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "zu_skin.h"
 #include "zu_testfixture.h"
 #include "zu_world3d.h"
+#include "zu_world3d_test.h"
 
 namespace {
 
@@ -331,6 +333,32 @@ TEST_F(ForgeGame, LevelsLoadWithTheMaterialsTheCodeNames)
         zu_base_free(back);
     }
     EXPECT_EQ(zu_forgegame_level("Nowhere"), nullptr);
+}
+
+// The workout's fixed cameras (the nine presets, the intro's start, the
+// welcome framing, the didactic and summary views) and the characters'
+// places lie inside every room; the menu's views and the dance's places
+// inside theirs.
+TEST_F(ForgeGame, LevelsHoldTheCodesCamerasAndPlaces)
+{
+    const std::vector<std::array<float, 3>> room = {
+        {-107.7f, -77.4f, 810.3f},  {-72.7f, -160.0f, 803.7f},   {-54.9f, -212.5f, 813.4f},  {-228.4f, -212.5f, 354.3f},
+        {-215.7f, -160.0f, 355.3f}, {-257.4f, -54.0f, 355.1f},   {-190.5f, -63.6f, 77.1f},   {-194.7f, -160.0f, 87.1f},
+        {-231.9f, -212.5f, 71.2f},  {382.7f, -223.18f, 1191.6f}, {216.3f, -120.0f, 225.0f},  {-7.1f, -119.7f, 224.9f},
+        {273.35f, -152.71f, 420.86f}, {287.84f, -172.83f, 447.68f}, {380, -1, 225}, {550, -1, 225}, {780, -1, 420},
+        {150, -1, 420}, {300, -1, 260}, {250, -1, 400}, {250, -1, 120}};
+    const std::vector<std::array<float, 3>> menu = {{-22.3f, -184.6f, -269.7f},   {-27.9f, -165.1f, -780.7f},
+                                                    {-22.19f, -171.66f, -194.56f}, {-74.9f, -243.1f, -1039.0f},
+                                                    {-53.7174f, -172.8311f, -1490.5721f}, {-13, -181, -673},
+                                                    {0, -1, 0}};
+    for (const ForgeGameLevel& l : zu_forgegame_levels()) {
+        SCOPED_TRACE(l.file);
+        zu_tbase* level = zu_forgegame_level(l.name);
+        ASSERT_NE(level, nullptr);
+        for (const auto& p : l.room == 0 ? menu : room)
+            EXPECT_EQ(zu_world3d_testsector(level->world, -1, p[0], p[1], p[2]), 0) << p[0] << " " << p[2];
+        zu_base_free(level);
+    }
 }
 
 // The entity files under data/ name one model a file, stored under their

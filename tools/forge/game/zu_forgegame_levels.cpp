@@ -266,10 +266,12 @@ zu_tscn3d* levelscene(const Theme& t)
             b.box("plant" + tag, wall, x, -60.0f, -150.0f, 25.0f, 60.0f, 25.0f, 160);
         }
     } else if (t.room == kDanceHall) {
-        b.box("stage", floor, 600.0f, -10.0f, 260.0f, 250.0f, 10.0f, 450.0f, 190);
+        // A low stage along the far wall, clear of the dancers (x 250 to
+        // 300) and of the coach's place in a fitness workout (x 380).
+        b.box("stage", floor, 800.0f, -10.0f, 550.0f, 90.0f, 10.0f, 800.0f, 190);
         for (int32_t i = 0; i < 4; ++i)
-            b.box("speaker" + std::to_string(i), wall, 820.0f, -80.0f, -150.0f + 500.0f * float(i), 40.0f, 80.0f, 40.0f,
-                  120);
+            b.box("speaker" + std::to_string(i), wall, 850.0f, -100.0f, -150.0f + 500.0f * float(i), 40.0f, 80.0f,
+                  40.0f, 120);
     } else {
         // The studio: a backdrop behind the entities and two low blocks.
         b.box("backdrop", wall, 0.0f, 0.5f * kCeiling, 400.0f, 700.0f, hy, kSlab, 240);
