@@ -9,6 +9,8 @@ target_link_libraries(zu_forgegamelib PUBLIC zu_forge zu_disctool)
 
 zu_add_disctool(zu_forgegame ${CMAKE_CURRENT_LIST_DIR}/game/main.cpp)
 target_link_libraries(zu_forgegame PRIVATE zu_forgegamelib)
+# The program is named like its step (its usage and its list say "forge").
+set_target_properties(zu_forgegame PROPERTIES OUTPUT_NAME forge)
 
 # The entity files name the models (their Name and Model keys); the
 # catalogues hand over the animations they need, once their step runs.
