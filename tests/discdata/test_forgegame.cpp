@@ -21,6 +21,8 @@
 #include "zu_scn3d_material.h"
 #include "zu_skin.h"
 #include "zu_testfixture.h"
+#include "zu_bitmap.h"
+#include "zu_material3d.h"
 #include "zu_world3d.h"
 #include "zu_world3d_test.h"
 
@@ -68,6 +70,19 @@ std::string readtext(const std::string& path)
     return text.str();
 }
 
+// The material every face of a scene's object is drawn with; empty when
+// the object is missing or its faces differ.
+std::string facematerial(zu_tscn3d* s, const char* object)
+{
+    const zu_tobj3d* o = zu_scn3d_getnamedobj3d(s, object);
+    if (!o || o->nbface == 0) return {};
+    const int32_t m = o->face[0].material[0];
+    for (int32_t f = 1; f < o->nbface; ++f)
+        if (o->face[f].material[0] != m) return {};
+    zu_tmaterial3d* row = zu_scn3d_getindexedmaterial3d(s, m);
+    return row && row->bitmap ? row->bitmap->name : "";
+}
+
 const char* clothes(ForgeGameKind kind)
 {
     switch (kind) {
@@ -105,7 +120,10 @@ TEST_F(ForgeGame, CharacterModelsHaveThreeLevelsTheirNamedPartsClothesAndWaiting
         for (int32_t l = 1; l < 3; ++l)
             for (int32_t i = 0; i < lod[l]->nbobj3d; ++i)
                 EXPECT_NE(zu_scn3d_getnamedobj3d(lod[0], lod[l]->obj3d[i].name), nullptr) << lod[l]->obj3d[i].name;
-        EXPECT_NE(zu_scn3d_getnamedmaterial3d(lod[0], clothes(kind)), nullptr);
+        for (zu_tscn3d* s : lod) {
+            EXPECT_EQ(facematerial(s, "Hips"), clothes(kind));
+            EXPECT_EQ(facematerial(s, "Head"), "Body_Skin");
+        }
         EXPECT_EQ(zu_skin_getnamedanim(skin, zu_forgegame_modelanim(kind)), 0);
         EXPECT_GE(zu_skin_getanimsize(skin, 0), 2);
         zu_base_free(level);
@@ -114,11 +132,20 @@ TEST_F(ForgeGame, CharacterModelsHaveThreeLevelsTheirNamedPartsClothesAndWaiting
 
 TEST_F(ForgeGame, PropModelsHaveThreeLevels)
 {
-    for (const ForgeGameKind kind : {ForgeGameKind::DumbbellLeft, ForgeGameKind::DumbbellRight, ForgeGameKind::Starter}) {
+    struct Case {
+        ForgeGameKind kind;
+        const char* part;
+        const char* material;
+    };
+    const Case cases[] = {{ForgeGameKind::DumbbellLeft, "DiscA", "Dumbbell_Disc"},
+                          {ForgeGameKind::DumbbellRight, "Bar", "Dumbbell_Bar"},
+                          {ForgeGameKind::Starter, "Lamp2", "Starter_Lamp"}};
+    for (const Case& c : cases) {
         zu_tbase* level = zu_base_new();
-        zu_tmodel* m = roundtrip(kind, "Prop", level);
+        zu_tmodel* m = roundtrip(c.kind, "Prop", level);
         ASSERT_NE(m, nullptr);
         for (int32_t l = 0; l < 3; ++l) EXPECT_NE(zu_skin_getscn3d(zu_model_getskin(m), l), nullptr);
+        EXPECT_EQ(facematerial(zu_skin_getscn3d(zu_model_getskin(m), 0), c.part), c.material);
         zu_base_free(level);
     }
 }
@@ -325,6 +352,9 @@ TEST_F(ForgeGame, LevelsLoadWithTheMaterialsTheCodeNames)
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(zu_base_getnblight(back), 1);
         EXPECT_NE(zu_world3d_getnamedmaterial3d(back->world, "Shadow"), nullptr);
+        zu_tscn3d* room = back->world->sector[0].scn3d;
+        EXPECT_EQ(facematerial(room, "floor"), std::string(l.name) + "_Floor");
+        EXPECT_EQ(facematerial(room, "wallback"), std::string(l.name) + "_Wall");
         const bool hall = std::string(l.name) == "Dance";
         EXPECT_EQ(zu_world3d_getnamedmaterial3d(back->world, "Male_Clothe01") != nullptr, !hall);
         EXPECT_EQ(zu_world3d_getnamedmaterial3d(back->world, "Female_Clothe01") != nullptr, !hall);

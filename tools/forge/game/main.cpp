@@ -7,6 +7,10 @@
 //                           ("<file> <keys>" a line, keys 0: the forge chooses)
 //   cameras/Camera_*.scn    the workout's and the dance's camera flights
 //   levels/<Level>.wld      the menu's and the six rooms' levels
+//   textures_wii/<name>.txc the renderer's cached texture of each material
+//                           of these models and levels, but for the shadow's
+//                           and the trainees' clothes (the sprite set
+//                           "Shadow" and the kits give those)
 // Every file is read back through its engine reader before it is kept.
 #include <cctype>
 #include <cstdio>
@@ -17,6 +21,8 @@
 #include <sstream>
 
 #include "zu_base.h"
+#include "zu_bitmap.h"
+#include "zu_material3d.h"
 #include "zu_disctool.h"
 #include "zu_forgegame.h"
 #include "zu_model.h"
@@ -74,8 +80,21 @@ std::string upper(std::string s)
     return s;
 }
 
+// The renderer's cached texture of each of the forge's own materials, once a
+// name ("textures_wii/<name>.txc", the cache the game reads).
+void textures(zu_disc::Tool& t, std::set<std::string>& done, zu_tscn3d* scene)
+{
+    for (int32_t i = 0; scene && i < scene->nbmaterial; ++i) {
+        zu_tbitmap* b = scene->material[i].bitmap;
+        if (!b || !zu_forgegame_ownstexture(b->name) || !done.insert(upper(b->name)).second) continue;
+        t.writeengine(std::string("textures_wii/") + b->name + ".txc",
+                      [b](const char* memory) { zu_material3d_generatetxc(b, memory); });
+    }
+}
+
 void run(zu_disc::Tool& t)
 {
+    std::set<std::string> cached;
     zu_modules_reset();
     zu_modules_link();
 
@@ -83,6 +102,7 @@ void run(zu_disc::Tool& t)
         zu_tbase* level = zu_base_new();
         zu_tmodel* m = zu_forgegame_model(level, row.kind, row.origin, row.name.c_str());
         if (!m) zu_disc::fail(row.source, row.line, "the model \"" + file + "\" could not be made");
+        for (int32_t l = 0; l < kForgeGameLods; ++l) textures(t, cached, zu_skin_getscn3d(zu_model_getskin(m), l));
         t.writeengine(file, [m, &row](const char* memory) {
             zu_model_save(m, memory);
             const std::string problem = checkmodel(memory, row);
@@ -128,6 +148,7 @@ void run(zu_disc::Tool& t)
     for (const ForgeGameLevel& l : zu_forgegame_levels()) {
         zu_tbase* level = zu_forgegame_level(l.name);
         if (!level) zu_disc::fail(t.name(), 0, std::string("the level \"") + l.file + "\" could not be made");
+        for (int32_t i = 0; i < level->world->nbsector; ++i) textures(t, cached, level->world->sector[i].scn3d);
         t.writeengine(l.file, [level, &l](const char* memory) {
             zu_base_save(level, memory);
             zu_tbase* back = zu_base_load(memory);

@@ -222,12 +222,18 @@ zu_tbitmap* materialpicture(const char* name, int32_t r, int32_t g, int32_t b, b
     zu_tbitmap* p = zu_bitmap_create(name, kSize, kSize, 8);
     if (!p) return nullptr;
     for (int32_t i = 0; i < 256; ++i) zu_bitmap_setpalette(p, i, 255, i * r / 255, i * g / 255, i * b / 255);
+    // A flat picture's level comes from its name, so that two materials
+    // never hold the same pixels (the scene would take them for one).
+    const int32_t flat = 224 + int32_t(namehash(name) % 31u);
     for (int32_t y = 0; y < kSize; ++y)
         for (int32_t x = 0; x < kSize; ++x)
-            zu_bitmap_setrawpixel(p, x, y, weave ? 208 + ((x / 2 + y / 2) & 1) * 24 + ((x ^ y) & 1) * 8 : 240);
+            zu_bitmap_setrawpixel(p, x, y, weave ? 208 + ((x / 2 + y / 2) & 1) * 24 + ((x ^ y) & 1) * 8 : flat);
     return p;
 }
 
+// The scene's material of the name, made when missing: its index now. A
+// primitive purges the materials no face uses once it is made, so a
+// material's index is taken just before the part that uses it.
 int32_t material(zu_tscn3d* s, const char* name, int32_t r, int32_t g, int32_t b, bool weave)
 {
     if (zu_tmaterial3d* m = zu_scn3d_getnamedmaterial3d(s, name)) return zu_scn3d_getmaterial3dindex(s, m);
@@ -261,10 +267,19 @@ constexpr Tone kTones[3] = {
 
 std::string lodname(int32_t level, const char* name) { return "lvod" + std::to_string(level) + "_" + name; }
 
+// A material of a part: its name, the tint of its picture, and whether the
+// picture is a weave.
+struct Material {
+    const char* name;
+    uint8_t tint[3];
+    bool weave;
+};
+
 // A box part: made round its centre, its pivot then moved to the joint.
-void boxpart(zu_tscn3d* s, const std::string& name, int32_t m, const uint8_t (&rgb)[3], const float* joint,
+void boxpart(zu_tscn3d* s, const std::string& name, const Material& mat, const uint8_t (&rgb)[3], const float* joint,
              const float* centre, const float* half)
 {
+    const int32_t m = material(s, mat.name, mat.tint[0], mat.tint[1], mat.tint[2], mat.weave);
     zu_scn3d_createbox(s, name.c_str(), m, ZU_RENDER_GOURMAP, 255, rgb[0], rgb[1], rgb[2], joint[0] + centre[0],
                        joint[1] + centre[1], joint[2] + centre[2], half[0], half[1], half[2]);
     zu_obj3d_changepivot(&s->obj3d[s->nbobj3d - 1], joint[0], joint[1], joint[2]);
@@ -276,8 +291,8 @@ zu_tscn3d* characterbody(ForgeGameKind kind, ForgeGameOrigin origin, const char*
     if (!s) return nullptr;
     zu_scn3d_setname(s, name);
     const Tone& tone = kTones[int32_t(origin)];
-    const int32_t skin = material(s, "Skin", 255, 255, 255, false);
-    const int32_t clothes = material(s, clothesof(kind), 255, 255, 255, true);
+    const Material skin = {"Body_Skin", {255, 255, 255}, false};
+    const Material clothes = {clothesof(kind), {255, 255, 255}, true};
     const int32_t man = isman(kind) ? 1 : 0;
     constexpr uint8_t kLips[3] = {150, 60, 60};
     constexpr uint8_t kShoes[3] = {60, 60, 70};
@@ -341,9 +356,9 @@ zu_tscn3d* propbody(ForgeGameKind kind, const char* name)
     if (!s) return nullptr;
     zu_scn3d_setname(s, name);
     const bool starter = kind == ForgeGameKind::Starter;
-    const int32_t m[2] = {
-        starter ? material(s, "Starter_Metal", 200, 205, 215, false) : material(s, "Dumbbell_Bar", 190, 190, 200, false),
-        starter ? material(s, "Starter_Lamp", 255, 220, 90, false) : material(s, "Dumbbell_Disc", 60, 110, 200, false),
+    const Material m[2] = {
+        starter ? Material{"Starter_Metal", {200, 205, 215}, false} : Material{"Dumbbell_Bar", {190, 190, 200}, false},
+        starter ? Material{"Starter_Lamp", {255, 220, 90}, false} : Material{"Dumbbell_Disc", {60, 110, 200}, false},
     };
     constexpr uint8_t kWhite[3] = {255, 255, 255};
     const PropPart* rows = starter ? kStarter : kDumbbell;
@@ -704,6 +719,16 @@ zu_tscn3d* bodyanim(const char* name, const Plan& plan, int32_t keys)
 }
 
 }  // namespace
+
+bool zu_forgegame_ownstexture(const char* name)
+{
+    if (!name) return false;
+    const std::string n = upper(name);
+    for (const char* other : {kForgeGameShadowMaterial, "Male_Clothe01", "Female_Clothe01", "Male_Dance_Cloth_01",
+                              "Female_Dance_Cloth_01"})
+        if (n == upper(other)) return false;
+    return true;
+}
 
 int32_t zu_forgegame_animkeys(const std::string& file)
 {

@@ -18,7 +18,7 @@
 // every animation file appends to every character of its sex); a man's
 // joints are a little higher and wider.
 //
-// Materials of a character: "Skin" (white, tinted by the corner colours of
+// Materials of a character: "Body_Skin" (white, tinted by the corner colours of
 // the origin's skin tone) and one clothes material: the coach's
 // "Coach_Cloth", a trainee's the level material the trainee's kit replaces
 // ("Male_Clothe01", "Female_Clothe01", or the dance variants
@@ -132,6 +132,11 @@ struct ForgeGamePart {
 extern const ForgeGamePart kForgeGamePart[kForgeGameParts];
 // A part's joint for the sex (man = 1).
 void zu_forgegame_joint(int32_t part, int32_t man, float* joint);
+
+// Whether the forge makes the renderer's cached texture of a material: every
+// material of its models and levels but the shadow (the level's sprite set
+// "Shadow" gives it) and the four clothes materials (the kits' pictures).
+bool zu_forgegame_ownstexture(const char* name);
 
 // ---- models ----
 // The model of the kind, named name, made in the level (which must hold a

@@ -176,24 +176,38 @@ zu_tbitmap* shadowpicture()
     return p;
 }
 
+using Maker = zu_tbitmap* (*)(const std::string&, const Theme&);
+
+// A material of the level: its name and the maker of its picture.
+struct Material {
+    std::string name;
+    Maker make;
+};
+
 class Builder {
 public:
-    explicit Builder(zu_tscn3d* s) : s_(s) {}
+    Builder(zu_tscn3d* s, const Theme& t) : s_(s), t_(t) {}
 
-    int32_t material(const std::string& name, zu_tbitmap* (*make)(const std::string&, const Theme&), const Theme& t)
-    {
-        if (zu_tmaterial3d* m = zu_scn3d_getnamedmaterial3d(s_, name.c_str())) return zu_scn3d_getmaterial3dindex(s_, m);
-        return zu_scn3d_insertmaterial3d(s_, make(name, t), 1);
-    }
-    int32_t box(const std::string& name, int32_t m, float x, float y, float z, float hx, float hy, float hz,
+    // A box of the material. A primitive purges the materials no face uses
+    // once it is made, so the material's index is taken just before.
+    int32_t box(const std::string& name, const Material& m, float x, float y, float z, float hx, float hy, float hz,
                 int32_t shade = 255)
     {
-        zu_scn3d_createbox(s_, name.c_str(), m, ZU_RENDER_GOURMAP, 255, shade, shade, shade, x, y, z, hx, hy, hz);
+        zu_scn3d_createbox(s_, name.c_str(), index(m), ZU_RENDER_GOURMAP, 255, shade, shade, shade, x, y, z, hx, hy,
+                           hz);
         return s_->nbobj3d - 1;
     }
 
 private:
+    int32_t index(const Material& m)
+    {
+        if (zu_tmaterial3d* row = zu_scn3d_getnamedmaterial3d(s_, m.name.c_str()))
+            return zu_scn3d_getmaterial3dindex(s_, row);
+        return zu_scn3d_insertmaterial3d(s_, m.make(m.name, t_), 1);
+    }
+
     zu_tscn3d* s_;
+    const Theme& t_;
 };
 
 zu_tbitmap* floorpicture(const std::string& name, const Theme& t) { return picture(name, t.floor, t.pattern); }
@@ -233,10 +247,10 @@ zu_tscn3d* levelscene(const Theme& t)
     zu_tscn3d* s = zu_scn3d_new();
     if (!s) return nullptr;
     zu_scn3d_setname(s, t.level);
-    Builder b(s);
+    Builder b(s, t);
     const std::string level = t.level;
-    const int32_t floor = b.material(level + "_Floor", floorpicture, t);
-    const int32_t wall = b.material(level + "_Wall", wallpicture, t);
+    const Material floor = {level + "_Floor", floorpicture};
+    const Material wall = {level + "_Wall", wallpicture};
     const Extent e = extentof(t.room);
     const float cx = 0.5f * (e.x0 + e.x1), cz = 0.5f * (e.z0 + e.z1);
     const float hx = 0.5f * (e.x1 - e.x0), hz = 0.5f * (e.z1 - e.z0), hy = -0.5f * kCeiling;
@@ -252,7 +266,7 @@ zu_tscn3d* levelscene(const Theme& t)
     if (t.room == kMirrored) {
         // The mirror: a frame of posts and beams in the plane x = mirror x,
         // the sheen a thin pane behind it, and the reflected room beyond.
-        const int32_t mirror = b.material("Mirror_Frame", mirrorpicture, t);
+        const Material mirror = {"Mirror_Frame", mirrorpicture};
         const float mx = kForgeGameMirrorX;
         b.box("mirrorpost0", mirror, mx, 0.5f * kCeiling, e.z0 + 40.0f, 6.0f, hy, 6.0f);
         b.box("mirrorpost1", mirror, mx, 0.5f * kCeiling, e.z1 - 40.0f, 6.0f, hy, 6.0f);
@@ -283,8 +297,7 @@ zu_tscn3d* levelscene(const Theme& t)
     // marker under the floor so that the world keeps it.
     const std::vector<std::string> named = zu_forgegame_levelmaterials(t.level);
     for (size_t i = 0; i < named.size(); ++i) {
-        const int32_t m = named[i] == kForgeGameShadowMaterial ? b.material(named[i], shadowmaker, t)
-                                                               : b.material(named[i], clothpicture, t);
+        const Material m = {named[i], named[i] == kForgeGameShadowMaterial ? shadowmaker : clothpicture};
         const int32_t o = b.box("marker_" + named[i], m, cx + 4.0f * float(i), 2.0f * kSlab, cz, 1.0f, 1.0f, 1.0f);
         zu_obj3d_hide(&s->obj3d[o]);
     }
