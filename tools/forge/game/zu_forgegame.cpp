@@ -367,10 +367,10 @@ zu_tscn3d* propbody(ForgeGameKind kind, const char* name)
     for (int32_t level = 0; level < kForgeGameLods; ++level)
         for (int32_t i = 0; i < count; ++i) {
             if (!(rows[i].lods & (1 << level))) continue;
+            // Each part turns about its own centre.
             const float origin[3] = {0, 0, 0};
             boxpart(s, lodname(level, rows[i].name), m[rows[i].material], kWhite, rows[i].centre, origin,
                     rows[i].half);
-            // Each part turns about its own centre.
             ++made;
         }
     if (s->nbobj3d != made) {
@@ -387,8 +387,8 @@ zu_tscn3d* propbody(ForgeGameKind kind, const char* name)
 
 // The local turn of every part (about x, then z, then y; 8192 steps a turn;
 // about x a hanging part swings forward, about z a right arm rises to the
-// side), the root's offset and its whole turn about x (a body lying on its
-// back has -2048).
+// side; the hips' turn is the whole body's: -2048 about x lays it on its
+// back), and the root's offset from its joint.
 struct Pose {
     int32_t angle[kForgeGameParts][3];
     float offset[3];
@@ -433,8 +433,8 @@ void lying(Pose& p, float w)
     p.offset[2] = 0.0f;
 }
 
-// The pose of a move at phase `turns` (whole turns of the repetition, as
-// 8192 steps a turn times the count) and at w in 0..1 through a one-off move.
+// The pose of a move: a loop at its phase (8192 steps a repetition, the
+// repetitions one after the other), a one-off move at w, 0 to 1 through it.
 Pose pose(Move move, int32_t phase, float w)
 {
     Pose p{};
