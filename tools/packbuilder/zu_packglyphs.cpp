@@ -255,6 +255,11 @@ bool smallpixel(int32_t ch, int32_t x, int32_t y)
     return ch >= kFirst && ch < kFirst + kCount && inked(smalldesign(ch), x, y, 3);
 }
 
+bool largepixel(int32_t ch, int32_t x, int32_t y)
+{
+    return ch >= kFirst && ch < kFirst + kCount && inked(kLarge[ch - kFirst], x, y, 5);
+}
+
 bool boldpixel(int32_t ch, int32_t x, int32_t y)
 {
     if (ch < kFirst || ch >= kFirst + kCount) return false;
