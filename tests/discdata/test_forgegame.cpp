@@ -2,6 +2,7 @@
 // that append to them at the workout's key rate with a hand path the motion
 // scoring can score, the camera flights, the levels with the materials the
 // code looks up, and the entity files that name the models.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "zu_base.h"
+#include "zu_catgen.h"
 #include "zu_filememory.h"
 #include "zu_forgegame.h"
 #include "zu_model.h"
@@ -252,6 +254,36 @@ struct Curve {
     }
 };
 
+// The fewer of the maxima and minima the scoring keeps on the first curve
+// of the coach's left hand (relative to the hips, sampled once a key as the
+// run state samples it), over two passes of the loop as the run plays it;
+// the first samples carry the start-up of the differences.
+int32_t turningpoints(zu_tscn3d* s, int32_t* vertical = nullptr)
+{
+    const zu_tobj3d* hand = zu_scn3d_getnamedobj3d(s, ":LeftHand");
+    const zu_tobj3d* root = zu_scn3d_getnamedobj3d(s, "Hips");
+    if (!hand || !root || s->nbkeymax < 2) return 0;
+    Curve whole, upright;
+    float prev[3] = {0, 0, 0}, speed[3] = {0, 0, 0};
+    const int32_t n = s->nbkeymax - 1;
+    for (int32_t k = 0; k <= 2 * n; ++k) {
+        const zu_tquaternkey& h = hand->quaternkey[k % n];
+        const zu_tquaternkey& r = root->quaternkey[k % n];
+        const float p[3] = {h.posx - r.posx, h.posy - r.posy, h.posz - r.posz};
+        float a[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            const float v = p[c] - prev[c];
+            a[c] = v - speed[c];
+            speed[c] = v, prev[c] = p[c];
+        }
+        if (k < 3) continue;
+        whole.add(std::sqrt(a[0] * a[0] + (a[1] + 9.81f) * (a[1] + 9.81f) + a[2] * a[2]));
+        upright.add(std::fabs(a[1]));
+    }
+    if (vertical) *vertical = upright.maxima + upright.minima;
+    return std::min(whole.maxima, whole.minima);
+}
+
 // The coach's left hand, relative to the hips, sampled once a key as the run
 // state samples it: its second difference turns over the scoring's
 // threshold at least once a repetition, up and down, for every kind of move.
@@ -268,34 +300,41 @@ TEST_F(ForgeGame, CoachHandPathHasTurningPointsTheScoringKeeps)
         SCOPED_TRACE(file);
         zu_tscn3d* s = animfile(file);
         ASSERT_NE(s, nullptr);
-        const zu_tobj3d* hand = zu_scn3d_getnamedobj3d(s, ":LeftHand");
-        const zu_tobj3d* root = zu_scn3d_getnamedobj3d(s, "Hips");
-        ASSERT_TRUE(hand && root);
-        Curve whole, vertical;
-        float prev[3] = {0, 0, 0}, speed[3] = {0, 0, 0};
-        // Two passes of the loop, as the run plays it over and over; the
-        // first samples carry the start-up of the differences.
-        const int32_t n = s->nbkeymax - 1;
-        for (int32_t k = 0; k <= 2 * n; ++k) {
-            const zu_tquaternkey& h = hand->quaternkey[k % n];
-            const zu_tquaternkey& r = root->quaternkey[k % n];
-            const float p[3] = {h.posx - r.posx, h.posy - r.posy, h.posz - r.posz};
-            float a[3];
-            for (int32_t c = 0; c < 3; ++c) {
-                const float v = p[c] - prev[c];
-                a[c] = v - speed[c];
-                speed[c] = v, prev[c] = p[c];
-            }
-            if (k < 3) continue;
-            whole.add(std::sqrt(a[0] * a[0] + (a[1] + 9.81f) * (a[1] + 9.81f) + a[2] * a[2]));
-            vertical.add(std::fabs(a[1]));
-        }
-        const int32_t reps = n / kForgeGameKeysPerRep;
-        EXPECT_GE(whole.maxima, reps);
-        EXPECT_GE(whole.minima, reps);
-        EXPECT_GE(vertical.maxima + vertical.minima, 1);
+        int32_t vertical = 0;
+        EXPECT_GE(turningpoints(s, &vertical), (s->nbkeymax - 1) / kForgeGameKeysPerRep);
+        EXPECT_GE(vertical, 1);
         zu_scn3d_free(s);
     }
+}
+
+// Every animation the catalogue hands over is made with the key count it
+// asks for (or the forge's), and every exercise and dance the coach plays
+// gives the scoring its turning points.
+TEST_F(ForgeGame, CatalogueAnimationsAreMadeAndTheCoachsAreScoreable)
+{
+    zu_catgencatalogue catalogue;
+    zu_catgenerror error;
+    ASSERT_TRUE(zu_catgen_parse(readtext(std::string(ZU_FORGEGAME_DATA_DIR) + "/catalogue/catalogue.cat"), &catalogue,
+                                &error))
+        << error.line << ": " << error.reason;
+    const auto anims = zu_forgegame_readanims(zu_catgen_animationlist(catalogue), "list");
+    ASSERT_FALSE(anims.empty());
+    int32_t scored = 0;
+    for (const auto& [file, keys] : anims) {
+        SCOPED_TRACE(file);
+        zu_tscn3d* s = zu_forgegame_anim(file, keys);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->nbkeymax, keys ? keys : zu_forgegame_animkeys(file));
+        const bool coach = file.rfind("animations/FEMALE_", 0) == 0;
+        const bool transition = file.find("PAUSE") == std::string::npos &&
+                                (file.find("_IN.anm") != std::string::npos || file.find("_OUT.anm") != std::string::npos);
+        if (coach && !transition && file.find("_STAND_") == std::string::npos) {
+            ++scored;
+            EXPECT_GE(turningpoints(s), 1);
+        }
+        zu_scn3d_free(s);
+    }
+    EXPECT_GT(scored, 0);
 }
 
 // Each flight imports into a path of its key count, lasts keys / 40 s, and
