@@ -473,6 +473,7 @@ TEST_F(ForgeGameDeathTest, BadSourcesStopTheStep)
         {"animations/FEMALE_A_CYCLE.anm 4001\n", "list:1: the key count 4001"},
         {"animations/A_CYCLE.anm 0\n", "list:1: \"animations/A_CYCLE.anm\" is not"},
         {"sounds/FEMALE_A.anm 0\n", "list:1: \"sounds/FEMALE_A.anm\" is not"},
+        {"animations/FEMALE_A/../../B.anm 0\n", "list:1: \"animations/FEMALE_A/../../B.anm\" is not"},
         {"animations/FEMALE_A.anm 12\nanimations/FEMALE_A.anm 13\n", "list:2: \"animations/FEMALE_A.anm\" listed with two"},
         {"animations/FEMALE_A.anm 12\nanimations/female_a.anm 12\n", "list:2: \"animations/female_a.anm\" is \"animations/FEMALE_A.anm\" in another case"},
     };

@@ -605,6 +605,8 @@ Plan planof(const std::string& file)
     Plan plan;
     if (!startswith(file, "animations/") || !endswith(file, ".anm")) return plan;
     std::string stem = upper(file.substr(11, file.size() - 15));
+    // A plain file name in the animations folder.
+    if (stem.find_first_of("/\\:") != std::string::npos) return plan;
     if (startswith(stem, "FEMALE_")) stem = stem.substr(7);
     else if (startswith(stem, "MALE_")) stem = stem.substr(5), plan.man = 1;
     else return plan;
