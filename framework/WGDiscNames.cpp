@@ -1,16 +1,68 @@
 #include "WGDiscNames.h"
 
+#include <deque>
+#include <string>
+#include <vector>
+
 namespace {
 
-// Filled from the framework's look-ups.
-const WGDiscName kFrameworkRows[] = {
-    {WGDiscKind::KeyFile, "config/WiiGame.cfg", nullptr, 0},
-};
+// Names composed from the fixed parts live as long as the table.
+const char* keep(std::deque<std::string>& pool, std::string text)
+{
+    pool.push_back(std::move(text));
+    return pool.back().c_str();
+}
+
+std::vector<WGDiscName> buildRows()
+{
+    static std::deque<std::string> pool;
+    std::vector<WGDiscName> rows;
+    auto add = [&rows](WGDiscKind kind, const char* name, const char* where, int32_t flags = 0) {
+        rows.push_back({kind, name, where, flags});
+    };
+    using K = WGDiscKind;
+
+    // The application's settings and the movies played at start-up.
+    add(K::KeyFile, WGDisc::kWiiGameConfig, nullptr);
+    add(K::Key, WGDisc::kBuildGUIFromCfg, WGDisc::kWiiGameConfig);
+    add(K::KeyFile, WGDisc::kMoviesConfig, nullptr);
+    add(K::Key, WGDisc::kMovieCount, WGDisc::kMoviesConfig);
+
+    // The start-up pictures: the first strap in every language cell; the
+    // second is shown only when the game asks for two.
+    for (const char* lang : WGDisc::kStrapLanguages) {
+        add(K::File, keep(pool, std::string(WGDisc::kStrapA) + lang + ".bpk"), nullptr);
+        add(K::File, keep(pool, std::string(WGDisc::kStrapB) + lang + ".bpk"), nullptr, kWGDiscOptional);
+    }
+    // The disc-wait icon's frames.
+    for (int32_t i = 0; i < WGDisc::kDiscWaitingFrames; i++)
+        add(K::File, keep(pool, std::string(WGDisc::kDiscWaiting) + std::to_string(i) + ".bpk"), nullptr);
+    // The error screen's messages and the age text.
+    for (const char* id : WGDisc::kErrorTextIds) add(K::TextId, id, nullptr);
+    add(K::TextId, WGDisc::kYearsOld, nullptr);
+
+    // The fonts every level lists, with their descriptions.
+    for (const char* font : {WGDisc::kFontEnigmatic, WGDisc::kFontLucida, WGDisc::kFontCurrentDay}) {
+        add(K::Font, font, nullptr);
+        const char* file = keep(pool, std::string(WGDisc::kFontFolder) + font + ".cfg");
+        add(K::KeyFile, file, nullptr);
+        for (const char* key : WGDisc::kFontKeys) add(K::Key, key, file);
+    }
+
+    // The level's shadow: its sprite in a set every level lists.
+    add(K::SpriteSet, WGDisc::kShadowSpriteSet, nullptr);
+    add(K::Sprite, WGDisc::kShadowSprite, nullptr);
+
+    // The widget classes the object factory knows.
+    for (const char* c : WGDisc::kWidgetClasses) add(K::WidgetClass, c, nullptr);
+    return rows;
+}
 
 }  // namespace
 
 const WGDiscName* WGDiscNames_Framework(int32_t* count)
 {
-    *count = int32_t(sizeof kFrameworkRows / sizeof kFrameworkRows[0]);
-    return kFrameworkRows;
+    static const std::vector<WGDiscName> rows = buildRows();
+    *count = int32_t(rows.size());
+    return rows.data();
 }

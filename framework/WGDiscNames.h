@@ -66,3 +66,87 @@ struct WGDiscName {
 // screens, sounds, loading and error screens, sprites, fonts, entities and
 // effects).
 const WGDiscName* WGDiscNames_Framework(int32_t* count);
+
+// ---- The framework's fixed names (key files, keys, files, text ids, fonts) ----
+// A row of kind SpriteSet, Sprite, Font or Sound whose where is null must be
+// found in every level's lists; a Screen row's where names the level
+// configuration whose lists hold its sprites, fonts and sounds (null: any
+// level's).
+namespace WGDisc {
+// Key files ("X.cfg" is read as "X.cfgb").
+constexpr const char* kWiiGameConfig = "config/WiiGame.cfg";
+constexpr const char* kBuildGUIFromCfg = "BuildGUIFromCfg";
+constexpr const char* kMoviesConfig = "config/Movies.cfg";
+constexpr const char* kMovieCount = "MOVIE_COUNT";
+// A mini game's configuration file.
+constexpr const char* kLevelFile = "LevelFile";
+constexpr const char* kScriptFile = "ScriptFile";
+constexpr const char* kDirectory = "Directory";
+constexpr const char* kFov = "Fov";
+constexpr const char* kLoadingBitmap = "LoadingBitmap";
+constexpr const char* kShadowSpriteKey = "ShadowSprite";
+constexpr const char* kAmbiantRed = "AmbiantRed";
+constexpr const char* kAmbiantGreen = "AmbiantGreen";
+constexpr const char* kAmbiantBlue = "AmbiantBlue";
+constexpr const char* kLevelExtension = ".wld";
+// The lists under a level's Directory (Directory + "/" + list).
+constexpr const char* kSpriteSetsList = "SpriteSets.cfg";
+constexpr const char* kFontsList = "Fonts.cfg";
+constexpr const char* kBitmapsList = "Bitmaps.cfg";
+constexpr const char* kSoundsList = "Sounds";  // an element tree
+constexpr const char* kParticlesList = "Particles.cfg";
+constexpr const char* kScreensList = "screens.cfg";
+constexpr const char* kSpriteSetCount = "SPRITESET_COUNT";
+constexpr const char* kSpriteSetPath = "SPRITESET_PATH";
+constexpr const char* kSpriteSetExt = "SPRITESET_EXT";
+constexpr const char* kFontCount = "FONT_COUNT";
+constexpr const char* kFontPath = "FONT_PATH";
+constexpr const char* kFontExt = "FONT_EXT";
+constexpr const char* kBitmapCount = "BITMAP_COUNT";
+constexpr const char* kBitmapPath = "BITMAP_PATH";
+constexpr const char* kBitmapExt = "BITMAP_EXT";
+constexpr const char* kParticlesCount = "PARTICLES_COUNT";
+constexpr const char* kCompressed = "Compressed";
+// Sound lists.
+constexpr const char* kSoundElement = "Sound";
+constexpr const char* kFileElement = "File";
+constexpr const char* kSoundFolder = "sounds_wii/";
+// Sprite sets: "config/SpriteSets/<set>" (an element tree), its texture
+// "bitmaps/<set>.bpk" and the renderer's cache "textures_wii/<set>.txc".
+constexpr const char* kSpriteSetFolder = "config/SpriteSets/";
+constexpr const char* kBitmapFolder = "bitmaps/";
+constexpr const char* kTextureCacheFolder = "textures_wii/";
+constexpr const char* kTextureCacheExtension = ".txc";
+constexpr const char* kTextureSize = "TextureSize";
+constexpr const char* kSpriteElement = "Sprite";
+constexpr const char* kShadowSprite = "ShadowSprite";
+constexpr const char* kShadowSpriteSet = "Shadow";
+// Fonts: "config/Font/<font>.cfg".
+constexpr const char* kFontFolder = "config/Font/";
+constexpr const char* kFontEnigmatic = "Font_Enigmatic";
+constexpr const char* kFontLucida = "Font_Lucida";
+constexpr const char* kFontCurrentDay = "Font_CurrentDay";
+constexpr const char* kFontKeys[] = {"StartChar",   "NbChar",      "CharSizeX", "CharSizeY",  "ScreenSizeX",
+                                     "ScreenSizeY", "NbCharX",     "Proportional", "SpaceSizeX"};
+// Effects: "Fx/<emitter>.fld".
+constexpr const char* kFxFolder = "Fx/";
+constexpr const char* kFxExtension = ".fld";
+// Widget files (element trees): objects and their class.
+constexpr const char* kObjectElement = "Object";
+constexpr const char* kClassName = "classname";
+// The widget classes the object factory registers.
+constexpr const char* kWidgetClasses[] = {"WGWidget",          "WGButton",       "WGImage",    "WGLabel",
+                                          "WGExtensibleImage", "WGSliderButton", "WGKeyboard", "WGExclusiveButton"};
+// Start-up and error screens.
+constexpr const char* kStrapLanguages[] = {"jp", "en", "ge", "fr", "sp", "it", "du", "cn", "tw", "kr"};
+constexpr const char* kStrapA = "bitmaps/strapA_640x480_";
+constexpr const char* kStrapB = "bitmaps/strapB_640x480_";
+constexpr const char* kDiscWaiting = "wii/dvdwaiting";  // + 0..7 + ".bpk"
+constexpr int32_t kDiscWaitingFrames = 8;
+constexpr const char* kErrorTextIds[] = {"ERDVDFAT", "ERDVDNOD", "ERDVDWRD", "ERDVDRET", "ERPADNOC",
+                                         "ERPADTRA", "ERPADINV", "ERPADCOR", "ERPADNUD", "NAND_02",
+                                         "NAND_03",  "NAND_08",  "NAND_12"};
+constexpr const char* kYearsOld = "YEARSOLD";
+// The voice of a text id: kSoundFolder + language code + "/" + sound + ".snd".
+constexpr const char* kVoiceExtension = ".snd";
+}  // namespace WGDisc

@@ -1,0 +1,20 @@
+# discpack: the archive "Velvora2.dat" and "manifest.txt" from every earlier
+# step's list (zu_discpack.h). Its code is a library the tests link.
+add_library(zu_discpack STATIC ${CMAKE_CURRENT_LIST_DIR}/zu_discpack.cpp)
+target_include_directories(zu_discpack PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(zu_discpack PUBLIC zu_disctool)
+zu_add_disctool(discpack ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(discpack PRIVATE zu_discpack)
+# The steps before this one that exist in this tree: their lists are packed.
+set(discpack_after)
+foreach(step locgen fontgen picgen catgen cfgc soundgen forge moviegen)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../${step}/disc.cmake)
+    list(APPEND discpack_after ${step})
+  endif()
+endforeach()
+set(discpack_options)
+if(discpack_after)
+  string(REPLACE ";" "," discpack_steps "${discpack_after}")
+  set(discpack_options --steps=${discpack_steps})
+endif()
+zu_disc_step(discpack AFTER ${discpack_after} OPTIONS ${discpack_options})
