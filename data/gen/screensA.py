@@ -51,7 +51,7 @@ off the screen; the bubble grows from 50 units wide while it opens, and a
 press anywhere on the screen-wide button closes it.""")
 image(s, "ScreenPopupBackground", 256, 0, 8, 256, 256, "PopupShade", (0, 0, 0, 120), invisible=True)
 button(s, "ScreenPopupOverallBtn", 256, 0, 2, 256, 256, None, None, color=(255, 255, 255, 0),
-       invisible=True, cb="PopupEvent", sounds=[("enteredSound", "0")])
+       invisible=True, cb="PopupEvent")
 image(s, "ScreenPopupBubble", 256, 150, 6, 50, 44, "PopupBubble", invisible=True)
 image(s, "ScreenPopupDown", 256, 193.9, 6, 34.4, 12, "PopupDown", invisible=True)
 label(s, "ScreenPopupLabel", 256, 160, 4, 202, 30, "DEFAULT", size=(6.0, 8.0), color=BLUE, multiline=True,
