@@ -39,11 +39,14 @@ std::vector<WGDiscName> buildRows()
         add(K::KeyFile, keep(pool, dir + WGDisc::kParticlesList), nullptr, kWGDiscOptional);
     }
 
-    // The rooms: ambience, shadow and clothes materials of their worlds.
+    // The rooms: ambience, shadow and clothes materials of their worlds. A
+    // trainee dresses the plain clothes material when the world has one, so
+    // the dance hall holds the dance clothes materials alone.
     for (int r = 0; r < 6; r++) {
         const char* cfg = QVDisc::kRoomConfigs[r];
         add(K::Sound, QVDisc::kAmbientSounds[r], cfg);
         add(K::Material, QVDisc::kShadowMaterial, cfg);
+        if (r == QVDisc::kDanceRoom) continue;
         for (const char* m : QVDisc::kClothesMaterials) add(K::Material, m, cfg);
     }
     for (const char* m : QVDisc::kDanceClothesMaterials)

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "zu_filememory.h"
+#include "zu_material3d.h"
 #include "zu_toolargs.h"
 #include "zu_toolkit.h"
 
@@ -124,6 +125,21 @@ void Tool::writeengine(const std::string& discname, const std::function<void(con
     zu_filememory_uninstall(name);
     if (bytes.empty()) fail(toolname, 0, "the engine's writer made nothing for \"" + discname + "\"");
     write(discname, bytes);
+}
+
+void usegametexturecache()
+{
+    static const int32_t kKept[ZU_MATERIAL3D_NBSTOREDKIND] = {0, 1, 0, 1, 1, 0, 0, 1};
+    zu_material3d_setcachedtexturedirectory(kTextureCacheFolder);
+    zu_material3d_setcachedtexturedirectorymipmap(0);
+    for (int32_t k = 0; k < ZU_MATERIAL3D_NBSTOREDKIND; ++k) zu_material3d_setcachedtexturedirectorymask(k, kKept[k]);
+}
+
+void Tool::writetexture(const std::string& base, zu_tbitmap* bitmap)
+{
+    usegametexturecache();
+    writeengine(std::string(kTextureCacheFolder) + "/" + base + ".txc",
+                [bitmap](const char* memoryname) { zu_material3d_generatetxc(bitmap, memoryname); });
 }
 
 void Tool::writework(const std::string& name, const std::string& bytes)

@@ -27,9 +27,19 @@
 #include <string>
 #include <vector>
 
+struct zu_tbitmap;
+
 namespace zu_disc {
 
 constexpr int kExitSource = 1;
+
+// The folder of the renderer's cached textures on the disc.
+constexpr const char* kTextureCacheFolder = "textures_wii";
+
+// Sets the renderer's texture cache as the game sets it: the folder above,
+// the largest size only (no mip levels), and the kinds it keeps (the opaque
+// compressed, 16-bit, 12-bit and 32-bit ones).
+void usegametexturecache();
 
 // Stops the tool on a bad source.
 [[noreturn]] void fail(const std::string& file, int line, const std::string& reason);
@@ -64,6 +74,10 @@ public:
     // `save` gets the memory file's name. Stops the tool when the writer
     // makes nothing.
     void writeengine(const std::string& discname, const std::function<void(const char* memoryname)>& save);
+    // Writes the renderer's cached texture of a level bitmap,
+    // "textures_wii/<base>.txc", under the game's cache settings
+    // (usegametexturecache).
+    void writetexture(const std::string& base, zu_tbitmap* bitmap);
     // A file in WORK_DIR (a hand-over list for later tools), not on the disc.
     void writework(const std::string& name, const std::string& bytes);
 

@@ -102,7 +102,7 @@ void run(zu_disc::Tool& t)
     for (const zu_fontgenfont& font : zu_fontgen_fonts) {
         const std::string name = font.name;
         zu_tbitmap* texture = zu_fontgen_texture(font);
-        t.writeengine("textures_wii/" + name + ".txc", [&](const char* file) { zu_material3d_generatetxc(texture, file); });
+        t.writetexture(name, texture);
         zu_bitmap_crunch(texture, kPack);
         t.writeengine("bitmaps/" + name + ".bpk", [&](const char* file) { zu_bitmap_save(texture, file); });
         zu_bitmap_free(texture);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zu_bitmap.h"
+#include "zu_disctool.h"
 #include "zu_field.h"
 #include "zu_material3d.h"
 #include "zu_packglyphs.h"
@@ -141,13 +142,7 @@ zu_tbitmap* zu_fontgen_loadingsheet(const zu_fontgenfont& font)
     return zu_fontgen_sheet(font, ZU_FONTGEN_GLYPHW, ZU_FONTGEN_GLYPHH, 0, 0);
 }
 
-void zu_fontgen_cachesettings()
-{
-    zu_material3d_setcachedtexturedirectory("textures_wii");
-    zu_material3d_setcachedtexturedirectorymipmap(0);
-    const int32_t mask[] = {0, 1, 0, 1, 1, 0, 0, 1};
-    for (int32_t k = 0; k < 8; k++) zu_material3d_setcachedtexturedirectorymask(k, mask[k]);
-}
+void zu_fontgen_cachesettings() { zu_disc::usegametexturecache(); }
 
 namespace {
 std::string decimal(float v)

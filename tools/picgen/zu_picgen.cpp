@@ -449,16 +449,8 @@ void writebitmap(zu_disc::Tool& tool, const std::string& discname, zu_tbitmap* b
     tool.writeengine(discname, [&](const char* m) { zu_bitmap_save(b, m); });
 }
 
-// The texture cache file as the game's renderer is set to read it: the
-// largest size only, of the kinds it keeps (8-bit off, opaque zutc, 16-bit,
-// 12-bit and 32-bit).
-void writetexture(zu_disc::Tool& tool, const std::string& base, zu_tbitmap* b)
-{
-    static const int32_t kMask[ZU_MATERIAL3D_NBSTOREDKIND] = {0, 1, 0, 1, 1, 0, 0, 1};
-    zu_material3d_setcachedtexturedirectorymipmap(0);
-    for (int32_t k = 0; k < ZU_MATERIAL3D_NBSTOREDKIND; ++k) zu_material3d_setcachedtexturedirectorymask(k, kMask[k]);
-    tool.writeengine("textures_wii/" + base + ".txc", [&](const char* m) { zu_material3d_generatetxc(b, m); });
-}
+// The texture cache file as the game's renderer is set to read it.
+void writetexture(zu_disc::Tool& tool, const std::string& base, zu_tbitmap* b) { tool.writetexture(base, b); }
 
 void writefield(zu_disc::Tool& tool, const std::string& discname, zu_tfield* f)
 {

@@ -87,8 +87,7 @@ void textures(zu_disc::Tool& t, std::set<std::string>& done, zu_tscn3d* scene)
     for (int32_t i = 0; scene && i < scene->nbmaterial; ++i) {
         zu_tbitmap* b = scene->material[i].bitmap;
         if (!b || !zu_forgegame_ownstexture(b->name) || !done.insert(upper(b->name)).second) continue;
-        t.writeengine(std::string("textures_wii/") + b->name + ".txc",
-                      [b](const char* memory) { zu_material3d_generatetxc(b, memory); });
+        t.writetexture(b->name, b);
     }
 }
 
