@@ -53,8 +53,10 @@ std::vector<WGDiscName> buildRows()
     add(K::SpriteSet, WGDisc::kShadowSpriteSet, nullptr);
     add(K::Sprite, WGDisc::kShadowSprite, nullptr);
 
-    // The widget classes the object factory knows.
+    // The widget classes the object factory knows, and the sounds of widgets
+    // whose screen names none.
     for (const char* c : WGDisc::kWidgetClasses) add(K::WidgetClass, c, nullptr);
+    for (const char* s : WGDisc::kWidgetSounds) add(K::Sound, s, nullptr);
     return rows;
 }
 

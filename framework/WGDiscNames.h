@@ -137,6 +137,9 @@ constexpr const char* kClassName = "classname";
 // The widget classes the object factory registers.
 constexpr const char* kWidgetClasses[] = {"WGWidget",          "WGButton",       "WGImage",    "WGLabel",
                                           "WGExtensibleImage", "WGSliderButton", "WGKeyboard", "WGExclusiveButton"};
+// The sounds buttons and the on-screen keyboard play when their screen
+// names none (every level lists them).
+constexpr const char* kWidgetSounds[] = {"MenuButtonEnter", "MenuButtonClicked", "KeyboardEnter", "KeyboardClicked"};
 // Start-up and error screens.
 constexpr const char* kStrapLanguages[] = {"jp", "en", "ge", "fr", "sp", "it", "du", "cn", "tw", "kr"};
 constexpr const char* kStrapA = "bitmaps/strapA_640x480_";

@@ -10,7 +10,7 @@ def fmt(v):
     if isinstance(v, bool):
         return "1" if v else "0"
     if isinstance(v, (tuple, list)):
-        return " ".join(fmt(x) for x in v)
+        return ",".join(fmt(x) for x in v)
     if isinstance(v, float):
         s = ("%.2f" % v).rstrip("0").rstrip(".")
         return s if s not in ("-0", "") else "0"

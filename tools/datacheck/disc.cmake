@@ -10,11 +10,6 @@ target_include_directories(zu_datacheck PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJE
 target_link_libraries(zu_datacheck PUBLIC zu_disctool)
 zu_add_disctool(datacheck ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(datacheck PRIVATE zu_datacheck)
-# The disc is still being authored: the step reports what is missing and
-# ends well. Set ZU_DATACHECK_STRICT to make a missing name fail the build.
-option(ZU_DATACHECK_STRICT "A name the disc lacks fails the build" OFF)
-set(datacheck_options)
-if(NOT ZU_DATACHECK_STRICT)
-  set(datacheck_options --report-only=1)
-endif()
-zu_disc_step(datacheck AFTER discpack OPTIONS ${datacheck_options})
+# A name the disc lacks fails the build (run by hand, --report-only=1 lists
+# what is missing and ends well).
+zu_disc_step(datacheck AFTER discpack)
