@@ -6,16 +6,8 @@
 
 namespace {
 
-// Names composed from the fixed parts live as long as the table.
-const char* keep(std::deque<std::string>& pool, std::string text)
-{
-    pool.push_back(std::move(text));
-    return pool.back().c_str();
-}
-
 std::vector<WGDiscName> buildRows()
 {
-    static std::deque<std::string> pool;
     std::vector<WGDiscName> rows;
     auto add = [&rows](WGDiscKind kind, const char* name, const char* where, int32_t flags = 0) {
         rows.push_back({kind, name, where, flags});
@@ -31,12 +23,12 @@ std::vector<WGDiscName> buildRows()
     // The start-up pictures: the first strap in every language cell; the
     // second is shown only when the game asks for two.
     for (const char* lang : WGDisc::kStrapLanguages) {
-        add(K::File, keep(pool, std::string(WGDisc::kStrapA) + lang + ".bpk"), nullptr);
-        add(K::File, keep(pool, std::string(WGDisc::kStrapB) + lang + ".bpk"), nullptr, kWGDiscOptional);
+        add(K::File, WGDiscNames_Keep(std::string(WGDisc::kStrapA) + lang + ".bpk"), nullptr);
+        add(K::File, WGDiscNames_Keep(std::string(WGDisc::kStrapB) + lang + ".bpk"), nullptr, kWGDiscOptional);
     }
     // The disc-wait icon's frames.
     for (int32_t i = 0; i < WGDisc::kDiscWaitingFrames; i++)
-        add(K::File, keep(pool, std::string(WGDisc::kDiscWaiting) + std::to_string(i) + ".bpk"), nullptr);
+        add(K::File, WGDiscNames_Keep(std::string(WGDisc::kDiscWaiting) + std::to_string(i) + ".bpk"), nullptr);
     // The error screen's messages and the age text.
     for (const char* id : WGDisc::kErrorTextIds) add(K::TextId, id, nullptr);
     add(K::TextId, WGDisc::kYearsOld, nullptr);
@@ -44,7 +36,7 @@ std::vector<WGDiscName> buildRows()
     // The fonts every level lists, with their descriptions.
     for (const char* font : {WGDisc::kFontEnigmatic, WGDisc::kFontLucida, WGDisc::kFontCurrentDay}) {
         add(K::Font, font, nullptr);
-        const char* file = keep(pool, std::string(WGDisc::kFontFolder) + font + ".cfg");
+        const char* file = WGDiscNames_Keep(std::string(WGDisc::kFontFolder) + font + ".cfg");
         add(K::KeyFile, file, nullptr);
         for (const char* key : WGDisc::kFontKeys) add(K::Key, key, file);
     }
@@ -67,4 +59,11 @@ const WGDiscName* WGDiscNames_Framework(int32_t* count)
     static const std::vector<WGDiscName> rows = buildRows();
     *count = int32_t(rows.size());
     return rows.data();
+}
+
+const char* WGDiscNames_Keep(std::string text)
+{
+    static std::deque<std::string> pool;
+    pool.push_back(std::move(text));
+    return pool.back().c_str();
 }

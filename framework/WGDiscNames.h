@@ -32,6 +32,7 @@
 // from the catalogues.
 #pragma once
 #include <cstdint>
+#include <string>
 
 enum class WGDiscKind : int32_t {
     File,
@@ -61,6 +62,10 @@ struct WGDiscName {
     const char* where;
     int32_t flags;
 };
+
+// A name composed from fixed parts ("bitmaps/Loading_" + 3 + ".bpk") kept for
+// the program's life, for a table's row.
+const char* WGDiscNames_Keep(std::string text);
 
 // The framework's own rows (the key files and key schemes of the mini game,
 // screens, sounds, loading and error screens, sprites, fonts, entities and

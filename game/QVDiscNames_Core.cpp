@@ -1,20 +1,12 @@
 #include "QVDiscNames.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* keep(std::deque<std::string>& pool, std::string text)
-{
-    pool.push_back(std::move(text));
-    return pool.back().c_str();
-}
-
 std::vector<WGDiscName> buildRows()
 {
-    static std::deque<std::string> pool;
     std::vector<WGDiscName> rows;
     auto add = [&rows](WGDiscKind kind, const char* name, const char* where, int32_t flags = 0) {
         rows.push_back({kind, name, where, flags});
@@ -32,11 +24,11 @@ std::vector<WGDiscName> buildRows()
         for (const char* key : {WGDisc::kLevelFile, WGDisc::kDirectory, WGDisc::kFov, WGDisc::kShadowSpriteKey})
             add(K::Key, key, cfg);
         const std::string dir = text(QVDisc::kLevelFolder, QVDisc::kLevelNames[l], "/");
-        add(K::File, keep(pool, text(QVDisc::kLevelFolder, QVDisc::kLevelNames[l], WGDisc::kLevelExtension)),
+        add(K::File, WGDiscNames_Keep(text(QVDisc::kLevelFolder, QVDisc::kLevelNames[l], WGDisc::kLevelExtension)),
             nullptr);
         for (const char* list : {WGDisc::kSpriteSetsList, WGDisc::kFontsList, WGDisc::kBitmapsList, WGDisc::kSoundsList})
-            add(K::KeyFile, keep(pool, dir + list), nullptr);
-        add(K::KeyFile, keep(pool, dir + WGDisc::kParticlesList), nullptr, kWGDiscOptional);
+            add(K::KeyFile, WGDiscNames_Keep(dir + list), nullptr);
+        add(K::KeyFile, WGDiscNames_Keep(dir + WGDisc::kParticlesList), nullptr, kWGDiscOptional);
     }
 
     // The rooms: ambience, shadow and clothes materials of their worlds. A
@@ -55,7 +47,7 @@ std::vector<WGDiscName> buildRows()
 
     // The loading screen.
     for (int32_t i = 0; i < QVDisc::kLoadingFrames; i++)
-        add(K::File, keep(pool, text(WGDisc::kBitmapFolder, QVDisc::kLoadingImages, std::to_string(i), ".bpk")),
+        add(K::File, WGDiscNames_Keep(text(WGDisc::kBitmapFolder, QVDisc::kLoadingImages, std::to_string(i), ".bpk")),
             nullptr);
     add(K::File, QVDisc::kLoadingBackground, nullptr);
     add(K::TextId, QVDisc::kLoadingText, nullptr);
@@ -71,7 +63,7 @@ std::vector<WGDiscName> buildRows()
     for (const char* origin : QVDisc::kTraineeOrigins)
         for (const char* sex : QVDisc::kTraineeSexes)
             for (const char* suffix : QVDisc::kTraineeSuffixes)
-                entities.push_back(keep(pool, text(QVDisc::kTraineePrefix, origin, sex, suffix)));
+                entities.push_back(WGDiscNames_Keep(text(QVDisc::kTraineePrefix, origin, sex, suffix)));
     for (const char* e : entities) {
         add(K::KeyFile, e, nullptr);
         add(K::Key, QVDisc::kEntityName, e);
@@ -80,30 +72,30 @@ std::vector<WGDiscName> buildRows()
     // Kit textures, both sexes, normal and dance.
     for (const char* kit : QVDisc::kKitTextures)
         for (int32_t k = 1; k <= QVDisc::kKitCount; k++)
-            add(K::File, keep(pool, text(kit, std::to_string(k), ".bpk")), nullptr);
+            add(K::File, WGDiscNames_Keep(text(kit, std::to_string(k), ".bpk")), nullptr);
 
     // The fixed animation files of the coach and the trainees.
     for (const char* a : QVDisc::kFemaleFixedAnimations)
-        add(K::Animation, keep(pool, text(QVDisc::kFemaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
+        add(K::Animation, WGDiscNames_Keep(text(QVDisc::kFemaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
     for (const char* a : QVDisc::kMaleFixedAnimations)
-        add(K::Animation, keep(pool, text(QVDisc::kMaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
+        add(K::Animation, WGDiscNames_Keep(text(QVDisc::kMaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
     // The dance: starter, the fixed choreography animations, the camera.
     add(K::Animation, QVDisc::kStarterAnimation, nullptr);
     for (const char* a : QVDisc::kChoreAnimations) {
-        add(K::Animation, keep(pool, text(QVDisc::kFemaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
-        add(K::Animation, keep(pool, text(QVDisc::kMaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
+        add(K::Animation, WGDiscNames_Keep(text(QVDisc::kFemaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
+        add(K::Animation, WGDiscNames_Keep(text(QVDisc::kMaleAnimations, a, QVDisc::kAnimationExtension)), nullptr);
     }
     add(K::File, QVDisc::kDanceCamera, nullptr);
 
     // The catalogues.
     add(K::KeyFile, QVDisc::kExercises, nullptr);
-    add(K::Key, keep(pool, text("ChildCount", QVDisc::kExerciseElement)), QVDisc::kExercises);
+    add(K::Key, WGDiscNames_Keep(text("ChildCount", QVDisc::kExerciseElement)), QVDisc::kExercises);
     add(K::KeyFile, QVDisc::kAdvisedList, nullptr);
     add(K::Key, "ChildCountCategory", QVDisc::kAdvisedList);
     add(K::KeyFile, QVDisc::kMusicConfig, nullptr);
     add(K::Key, QVDisc::kMusicCount, QVDisc::kMusicConfig);
     add(K::KeyFile, QVDisc::kDanceChores, nullptr);
-    add(K::Key, keep(pool, text("ChildCount", QVDisc::kChoreElement)), QVDisc::kDanceChores);
+    add(K::Key, WGDiscNames_Keep(text("ChildCount", QVDisc::kChoreElement)), QVDisc::kDanceChores);
 
     // The profile card's class and every callback the game registers.
     add(K::WidgetClass, QVDisc::kProfileWidgetClass, nullptr);

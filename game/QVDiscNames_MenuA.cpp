@@ -1,6 +1,5 @@
 #include "QVDiscNames.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -11,15 +10,8 @@ namespace {
 // The menu level's configuration: its lists hold the menu's sprites and sounds.
 constexpr const char* kMenuLevel = "config/Menu/Menu.cfg";
 
-const char* keep(std::deque<std::string>& pool, std::string text)
-{
-    pool.push_back(std::move(text));
-    return pool.back().c_str();
-}
-
 std::vector<WGDiscName> buildRows()
 {
-    static std::deque<std::string> pool;
     std::vector<WGDiscName> rows;
     using K = WGDiscKind;
     auto add = [&rows](K kind, const char* name, const char* where) { rows.push_back({kind, name, where, 0}); };
@@ -49,46 +41,46 @@ std::vector<WGDiscName> buildRows()
 
     for (int32_t i = 0; i < QVDisc::kWaveCount; i++)
         for (const char* half : QVDisc::kWaveHalves)
-            add(K::Widget, keep(pool, numbered(QVDisc::kWavePrefix, i, half)), QVDisc::kScreenCommon);
+            add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kWavePrefix, i, half)), QVDisc::kScreenCommon);
     widgets(QVDisc::kScreenPopup, QVDisc::kPopupWidgets);
     widgets(QVDisc::kScreenMemory, QVDisc::kMemoryWidgets);
     widgets(QVDisc::kScreenWelcome, QVDisc::kWelcomeWidgets);
     widgets(QVDisc::kScreenWelcomeChoice, QVDisc::kWelcomeChoiceWidgets);
     for (int32_t n = 1; n <= QVDisc::kChoiceCount; n++)
         for (const char* part : QVDisc::kChoiceParts)
-            add(K::Widget, keep(pool, numbered(QVDisc::kChoicePrefix, n, part)), QVDisc::kScreenWelcomeChoice);
+            add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kChoicePrefix, n, part)), QVDisc::kScreenWelcomeChoice);
     widgets(QVDisc::kScreenBeginChoice, QVDisc::kBeginChoiceWidgets);
     widgets(QVDisc::kScreenProfileCard, QVDisc::kProfileCardParts);
     widgets(QVDisc::kScreenSelectProfile, QVDisc::kSelectProfileWidgets);
     for (int32_t i = 0; i < QVDisc::kProfileCardCount; i++)
-        add(K::Widget, keep(pool, numbered(QVDisc::kProfileCardPrefix, i)), QVDisc::kScreenSelectProfile);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kProfileCardPrefix, i)), QVDisc::kScreenSelectProfile);
     widgets(QVDisc::kScreenProfileManager, QVDisc::kProfileManagerWidgets);
     for (int32_t i = 0; i < QVDisc::kManageProfileCount; i++) {
-        add(K::Widget, keep(pool, numbered(QVDisc::kManageProfilePrefix, i)), QVDisc::kScreenProfileManager);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kManageProfilePrefix, i)), QVDisc::kScreenProfileManager);
         const std::string focus = numbered(QVDisc::kManageProfilePrefix, i, QVDisc::kManageProfileFocus);
-        add(K::Widget, keep(pool, focus), QVDisc::kScreenProfileManager);
+        add(K::Widget, WGDiscNames_Keep(focus), QVDisc::kScreenProfileManager);
         for (const char* o : QVDisc::kManageProfileOrnaments)
-            add(K::Widget, keep(pool, focus + o), QVDisc::kScreenProfileManager);
+            add(K::Widget, WGDiscNames_Keep(focus + o), QVDisc::kScreenProfileManager);
     }
     widgets(QVDisc::kScreenSummary, QVDisc::kSummaryWidgets);
     widgets(QVDisc::kScreenSetName, QVDisc::kSetNameWidgets);
     widgets(QVDisc::kScreenSetAge, QVDisc::kSetAgeWidgets);
     for (int32_t i = 0; i < QVDisc::kYearsLabelCount; i++)
-        add(K::Widget, keep(pool, numbered(QVDisc::kYearsLabelPrefix, i)), QVDisc::kScreenSetAge);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kYearsLabelPrefix, i)), QVDisc::kScreenSetAge);
     widgets(QVDisc::kScreenSetIMC, QVDisc::kSetIMCWidgets);
     for (int32_t i = 0; i < QVDisc::kMetersCount; i++)
-        add(K::Widget, keep(pool, numbered(QVDisc::kMetersPrefix, i)), QVDisc::kScreenSetIMC);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kMetersPrefix, i)), QVDisc::kScreenSetIMC);
     for (int32_t i = 0; i < QVDisc::kKgCount; i++)
-        add(K::Widget, keep(pool, numbered(QVDisc::kKgPrefix, i)), QVDisc::kScreenSetIMC);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kKgPrefix, i)), QVDisc::kScreenSetIMC);
     widgets(QVDisc::kScreenSports, QVDisc::kSportsWidgets);
     for (int32_t i = 0; i < QVDisc::kSportsAnswerCount; i++) {
-        add(K::Widget, keep(pool, numbered(QVDisc::kSportsBoxPrefix, i)), QVDisc::kScreenSports);
-        add(K::Widget, keep(pool, numbered(QVDisc::kSportsAnswerPrefix, i)), QVDisc::kScreenSports);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kSportsBoxPrefix, i)), QVDisc::kScreenSports);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kSportsAnswerPrefix, i)), QVDisc::kScreenSports);
     }
     widgets(QVDisc::kScreenSuggestion, QVDisc::kSuggestionWidgets);
     for (int32_t i = 0; i < QVDisc::kGoalCount; i++)
         for (const char* part : QVDisc::kGoalParts)
-            add(K::Widget, keep(pool, numbered(QVDisc::kGoalPrefix, i, part)), QVDisc::kScreenSuggestion);
+            add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kGoalPrefix, i, part)), QVDisc::kScreenSuggestion);
 
     // Classes and callbacks the screens name.
     for (const char* c : QVDisc::kMenuWidgetClasses) add(K::WidgetClass, c, nullptr);

@@ -1,6 +1,5 @@
 #include "QVDiscNames.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,8 @@ constexpr const char* kRoomLevels[] = {"config/Workout/Beach.cfg", "config/Worko
                                        "config/Workout/Flat.cfg",  "config/Workout/Dance.cfg"};
 constexpr const char* kDanceLevel = "config/Workout/Dance.cfg";
 
-const char* keep(std::deque<std::string>& pool, std::string text)
-{
-    pool.push_back(std::move(text));
-    return pool.back().c_str();
-}
-
 std::vector<WGDiscName> buildRows()
 {
-    static std::deque<std::string> pool;
     std::vector<WGDiscName> rows;
     using K = WGDiscKind;
     auto add = [&rows](K kind, const char* name, const char* where) { rows.push_back({kind, name, where, 0}); };
@@ -48,12 +40,12 @@ std::vector<WGDiscName> buildRows()
     const char* run = QVDisc::kScreenWorkoutRun;
     add(K::Screen, run, nullptr);
     for (const char* prefix : QVDisc::kRunTempoPrefixes)
-        for (int32_t i = 0; i < QVDisc::kRunTempoCount; i++) add(K::Widget, keep(pool, numbered(prefix, i)), run);
+        for (int32_t i = 0; i < QVDisc::kRunTempoCount; i++) add(K::Widget, WGDiscNames_Keep(numbered(prefix, i)), run);
     for (const char* prefix : QVDisc::kExerciseListPrefixes)
         for (int32_t i = 0; i < QVDisc::kExerciseListCount; i++)
-            add(K::Widget, keep(pool, numbered(prefix, i)), run);
+            add(K::Widget, WGDiscNames_Keep(numbered(prefix, i)), run);
     for (int32_t i = 1; i <= QVDisc::kCaloryBubbleCount; i++)
-        add(K::Widget, keep(pool, numbered(QVDisc::kCaloryBubblePrefix, i)), run);
+        add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kCaloryBubblePrefix, i)), run);
     widgets(run, QVDisc::kRunWidgets);
     widgets(run, QVDisc::kPauseWidgets);
     widgets(run, QVDisc::kTipBubbleWidgets);
@@ -61,17 +53,17 @@ std::vector<WGDiscName> buildRows()
     widgets(run, QVDisc::kSummaryLabels);
     for (const char* prefix : QVDisc::kMuscleWorkedPrefixes)
         for (int32_t i = 0; i < QVDisc::kMuscleWorkedCount; i++)
-            add(K::Widget, keep(pool, numbered(prefix, i)), run);
+            add(K::Widget, WGDiscNames_Keep(numbered(prefix, i)), run);
 
     // The dance's display, pause menu and results.
     const char* hud = QVDisc::kScreenDanceHud;
     add(K::Screen, hud, nullptr);
     for (const char* side : QVDisc::kDanceSides) {
         for (int32_t i = 1; i <= QVDisc::kDanceTempoCount; i++)
-            add(K::Widget, keep(pool, numbered(QVDisc::kDanceTempoPrefix, i, side)), hud);
+            add(K::Widget, WGDiscNames_Keep(numbered(QVDisc::kDanceTempoPrefix, i, side)), hud);
         for (int32_t i = 0; i < QVDisc::kDanceComboCount; i++)
             add(K::Widget,
-                keep(pool, numbered(QVDisc::kDanceComboPrefix, i, QVDisc::kDanceComboInfix) + side), hud);
+                WGDiscNames_Keep(numbered(QVDisc::kDanceComboPrefix, i, QVDisc::kDanceComboInfix) + side), hud);
     }
     widgets(hud, QVDisc::kDanceWidgets);
     widgets(hud, QVDisc::kPauseWidgets);
@@ -83,14 +75,14 @@ std::vector<WGDiscName> buildRows()
     // of the intro (blue), the exercise list, calorie bubbles, pause menu,
     // grades and the way out of the summary.
     for (const char* colour : QVDisc::kTipColours) {
-        for (const char* part : QVDisc::kBubbleParts) inrooms(K::Sprite, keep(pool, std::string(part) + colour));
+        for (const char* part : QVDisc::kBubbleParts) inrooms(K::Sprite, WGDiscNames_Keep(std::string(part) + colour));
         for (const char* part : QVDisc::kBubbleTabParts)
-            inrooms(K::Sprite, keep(pool, std::string(part) + colour));
-        inrooms(K::Sprite, keep(pool, std::string(QVDisc::kBubblePointer) + colour));
+            inrooms(K::Sprite, WGDiscNames_Keep(std::string(part) + colour));
+        inrooms(K::Sprite, WGDiscNames_Keep(std::string(QVDisc::kBubblePointer) + colour));
     }
     for (const char* part : QVDisc::kBubbleParts)
-        inrooms(K::Sprite, keep(pool, std::string(part) + QVDisc::kIntroBubbleColour));
-    inrooms(K::Sprite, keep(pool, std::string(QVDisc::kBubblePointer) + QVDisc::kIntroBubbleColour));
+        inrooms(K::Sprite, WGDiscNames_Keep(std::string(part) + QVDisc::kIntroBubbleColour));
+    inrooms(K::Sprite, WGDiscNames_Keep(std::string(QVDisc::kBubblePointer) + QVDisc::kIntroBubbleColour));
     inrooms(K::Sprite, QVDisc::kIntroIcon);
     for (const char* s : QVDisc::kTipIcons) inrooms(K::Sprite, s);
     for (const char* s : QVDisc::kExerciseCellSprites) inrooms(K::Sprite, s);
@@ -111,13 +103,13 @@ std::vector<WGDiscName> buildRows()
     for (const char* id : QVDisc::kWorkoutTextIds) add(K::TextId, id, nullptr);
     for (int32_t i = 1; i <= QVDisc::kHelloRelaxTipCount; i++) {
         const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        add(K::TextId, keep(pool, QVDisc::kHelloTipPrefix + n), nullptr);
-        add(K::TextId, keep(pool, QVDisc::kRelaxTipPrefix + n), nullptr);
+        add(K::TextId, WGDiscNames_Keep(QVDisc::kHelloTipPrefix + n), nullptr);
+        add(K::TextId, WGDiscNames_Keep(QVDisc::kRelaxTipPrefix + n), nullptr);
     }
     for (int32_t i = 1; i <= QVDisc::kRhythmTipCount; i++)
-        add(K::TextId, keep(pool, numbered(QVDisc::kRhythmTipPrefix, i)), nullptr);
+        add(K::TextId, WGDiscNames_Keep(numbered(QVDisc::kRhythmTipPrefix, i)), nullptr);
     for (int32_t n : QVDisc::kTabTitleNumbers)
-        add(K::TextId, keep(pool, numbered(QVDisc::kTabTitlePrefix, n)), nullptr);
+        add(K::TextId, WGDiscNames_Keep(numbered(QVDisc::kTabTitlePrefix, n)), nullptr);
     return rows;
 }
 
