@@ -7,6 +7,7 @@
 
 #include "zu_field.h"
 #include "zu_filememory.h"
+#include "zu_toolkit.h"
 
 namespace fs = std::filesystem;
 
@@ -20,15 +21,6 @@ std::string lower(const std::string& s)
     return out;
 }
 
-// The bytes of a named memory file (empty when it holds none).
-std::string memoryfile(const char* name)
-{
-    void* data = nullptr;
-    int32_t size = 0;
-    zu_filememory_getbuffer(name, &data, &size);
-    if (data == nullptr || size <= 0) return {};
-    return std::string(static_cast<const char*>(data), size_t(size));
-}
 
 bool space(char c) { return c == ' ' || c == '\t'; }
 
@@ -271,7 +263,7 @@ std::string zu_cfgc_compile(const std::vector<zu_cfgckey>& keys, std::string* wh
     zu_filememory_directcreate(name);
     zu_field_save(field, name);
     zu_field_free(field);
-    std::string bytes = memoryfile(name);
+    std::string bytes = zu_tool::memoryfile(name);
     std::string problem;
     zu_tfield* back = zu_field_load(name);
     if (bytes.empty() || back == nullptr) {

@@ -7,20 +7,12 @@
 #include "adpcm_encoder.h"
 #include "zu_bitmap.h"
 #include "zu_filememory.h"
+#include "zu_toolkit.h"
 #include "zu_sound.h"
 #include "zu_videostream.h"
 
 namespace {
 
-// The bytes of a named memory file (empty when it holds none).
-std::string memoryfile(const char* name)
-{
-    void* data = nullptr;
-    int32_t size = 0;
-    zu_filememory_getbuffer(name, &data, &size);
-    if (data == nullptr || size <= 0) return {};
-    return std::string(static_cast<const char*>(data), size_t(size));
-}
 
 // Whether the name is the upper-case text without regard to case.
 bool upper(const std::string& name, const char* text)
@@ -205,7 +197,7 @@ std::string zu_moviegen_video(const zu_moviegenmovie& m)
     zu_bitmap_free(picture);
     zu_videostream_close(s);
     zu_videostream_free(s);
-    std::string bytes = good ? memoryfile(name.c_str()) : std::string();
+    std::string bytes = good ? zu_tool::memoryfile(name.c_str()) : std::string();
     zu_filememory_uninstall(name.c_str());
     if (bytes.empty() || !readsback(name, bytes, m, frames)) return {};
     return bytes;
@@ -233,7 +225,7 @@ std::string zu_moviegen_sound(const zu_moviegenmovie& m)
     zu_filememory_directcreate(name.c_str());
     zu_sound_save(sound, name.c_str());
     zu_sound_free(sound);
-    std::string bytes = memoryfile(name.c_str());
+    std::string bytes = zu_tool::memoryfile(name.c_str());
     zu_tsound* back = bytes.empty() ? nullptr : zu_sound_load(name.c_str());
     const bool good = back && zu_sound_getfreq(back) == ZU_MOVIEGEN_SOUNDRATE &&
                       zu_sound_getnbsample(back) == int32_t(image.size() / 2) &&
