@@ -53,20 +53,8 @@ const Own kOwn[] = {
     {0xFF, nullptr},                                                  // y with diaeresis: below
 };
 
-// Whether pixel (x, y) of a design of rows separated by spaces is inked.
-bool inked(const char* design, int32_t x, int32_t y)
-{
-    if (!design || x < 0 || x >= 5 || y < 0) return false;
-    const char* p = design;
-    for (int32_t row = 0; row < y; row++) {
-        p = std::strchr(p, ' ');
-        if (!p) return false;
-        p++;
-    }
-    const char* end = std::strchr(p, ' ');
-    const int32_t n = int32_t(end ? end - p : int32_t(std::strlen(p)));
-    return x < n && p[x] == '#';
-}
+// Whether pixel (x, y) of a 5-column design of rows separated by spaces is inked.
+bool inked(const char* design, int32_t x, int32_t y) { return packbuilder::designpixel(design, x, y, 5); }
 
 // The small i without its dot, for the marked i.
 bool dotlessi(int32_t x, int32_t y) { return y >= 2 && packbuilder::largepixel('i', x, y); }

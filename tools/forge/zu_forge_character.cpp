@@ -53,6 +53,20 @@ const zu_forgecharactermanifest kForgeCharacter = {
     "greet",
 };
 
+zu_tquatern zu_forge_turn(float x, float y, float z, int32_t angle)
+{
+    zu_tquatern q{};
+    zu_math_vectortoquatern(&q, x, y, z, angle);
+    return q;
+}
+
+zu_tquatern zu_forge_follow(const zu_tquatern& first, const zu_tquatern& then)
+{
+    zu_tquatern q{};
+    zu_math_quaternmul(&first, &then, &q);
+    return q;
+}
+
 namespace {
 
 enum Part : int32_t {
@@ -223,21 +237,6 @@ const Round* roundof(int32_t part)
     return nullptr;
 }
 
-// The quaternion of a turn about one axis (8192 steps a turn).
-zu_tquatern turn(float x, float y, float z, int32_t angle)
-{
-    zu_tquatern q{};
-    zu_math_vectortoquatern(&q, x, y, z, angle);
-    return q;
-}
-
-// The turn whose matrix is then's times first's (first applied first).
-zu_tquatern follow(const zu_tquatern& first, const zu_tquatern& then)
-{
-    zu_tquatern q{};
-    zu_math_quaternmul(&first, &then, &q);
-    return q;
-}
 
 // sin of the key's phase, whole turns over the row: the last key (phase 1)
 // equals the first.
@@ -363,7 +362,7 @@ void zu_forge_characterkeys(const zu_forgecharacterpose* pose, zu_tquaternkey* k
         const zu_forgecharacterpart& part = kForgeCharacter.part[i];
         const int32_t* angle = pose->angle[i];
         const zu_tquatern local =
-            follow(follow(turn(1, 0, 0, angle[0]), turn(0, 0, 1, angle[1])), turn(0, 1, 0, angle[2]));
+            zu_forge_follow(zu_forge_follow(zu_forge_turn(1, 0, 0, angle[0]), zu_forge_turn(0, 0, 1, angle[1])), zu_forge_turn(0, 1, 0, angle[2]));
         float x, y, z;
         if (part.parent < 0) {
             world[i] = local;
@@ -372,7 +371,7 @@ void zu_forge_characterkeys(const zu_forgecharacterpose* pose, zu_tquaternkey* k
             z = part.joint[2] + pose->offset[2];
         } else {
             const int32_t p = part.parent;
-            world[i] = follow(local, world[p]);
+            world[i] = zu_forge_follow(local, world[p]);
             zu_tmatrix m{};
             zu_math_quaterntomatrix(&world[p], &m);
             const float* pj = kForgeCharacter.part[p].joint;

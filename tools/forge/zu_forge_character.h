@@ -97,3 +97,8 @@ zu_tscn3d* zu_forge_characteranim(int32_t anim);
 // collision cylinder fitted. The model is the level's (its model table).
 // Null when it could not be made.
 zu_tmodel* zu_forge_charactermodel(zu_tbase* level);
+
+// The quaternion of a turn about one axis (8192 steps a turn).
+zu_tquatern zu_forge_turn(float x, float y, float z, int32_t angle);
+// The turn whose matrix is then's times first's (first applied first).
+zu_tquatern zu_forge_follow(const zu_tquatern& first, const zu_tquatern& then);

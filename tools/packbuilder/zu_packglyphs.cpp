@@ -12,6 +12,21 @@
 #include "zu_bitmap.h"
 
 namespace packbuilder {
+
+bool designpixel(const char* design, int32_t x, int32_t y, int32_t width)
+{
+    if (!design || x < 0 || x >= width || y < 0) return false;
+    const char* p = design;
+    for (int32_t row = 0; row < y; row++) {
+        p = std::strchr(p, ' ');
+        if (!p) return false;
+        p++;
+    }
+    const char* end = std::strchr(p, ' ');
+    const int32_t n = int32_t(end ? end - p : std::strlen(p));
+    return x < n && p[x] == '#';
+}
+
 namespace {
 
 constexpr int32_t kFirst = 32;
@@ -206,27 +221,12 @@ const char* smalldesign(int32_t ch)
     return kSmall[ch - kFirst];
 }
 
-// Whether pixel (x, y) of a design is inked; outside the design it is not.
-bool inked(const char* design, int32_t x, int32_t y, int32_t width)
-{
-    if (x < 0 || x >= width || y < 0) return false;
-    const char* p = design;
-    for (int32_t row = 0; row < y; row++) {
-        p = std::strchr(p, ' ');
-        if (!p) return false;
-        p++;
-    }
-    const char* end = std::strchr(p, ' ');
-    const int32_t n = int32_t(end ? end - p : std::strlen(p));
-    return x < n && p[x] == '#';
-}
-
 // The first inked column of a design (its width when it has none).
 int32_t firstcolumn(const char* design, int32_t width, int32_t height)
 {
     for (int32_t x = 0; x < width; x++)
         for (int32_t y = 0; y < height; y++)
-            if (inked(design, x, y, width)) return x;
+            if (designpixel(design, x, y, width)) return x;
     return width;
 }
 
@@ -246,18 +246,18 @@ zu_tbitmap* makesheet(const char* name, int32_t cellw, int32_t cellh, Ink ink)
 }
 
 // The large design placed in an 8 x 12 cell one pixel from the left and top.
-bool monopixel(int32_t ch, int32_t x, int32_t y) { return inked(kLarge[ch - kFirst], x - 1, y - 1, 5); }
+bool monopixel(int32_t ch, int32_t x, int32_t y) { return designpixel(kLarge[ch - kFirst], x - 1, y - 1, 5); }
 
 }  // namespace
 
 bool smallpixel(int32_t ch, int32_t x, int32_t y)
 {
-    return ch >= kFirst && ch < kFirst + kCount && inked(smalldesign(ch), x, y, 3);
+    return ch >= kFirst && ch < kFirst + kCount && designpixel(smalldesign(ch), x, y, 3);
 }
 
 bool largepixel(int32_t ch, int32_t x, int32_t y)
 {
-    return ch >= kFirst && ch < kFirst + kCount && inked(kLarge[ch - kFirst], x, y, 5);
+    return ch >= kFirst && ch < kFirst + kCount && designpixel(kLarge[ch - kFirst], x, y, 5);
 }
 
 bool boldpixel(int32_t ch, int32_t x, int32_t y)
@@ -269,7 +269,7 @@ bool boldpixel(int32_t ch, int32_t x, int32_t y)
 zu_tbitmap* makesmallfont()
 {
     return makesheet("font_kestrunelow", 4, 6,
-                     [](int32_t ch, int32_t x, int32_t y) { return inked(smalldesign(ch), x, y, 3); });
+                     [](int32_t ch, int32_t x, int32_t y) { return designpixel(smalldesign(ch), x, y, 3); });
 }
 
 zu_tbitmap* makemonospacedfont() { return makesheet("font_kestrunemonospaced", 8, 12, monopixel); }
@@ -278,7 +278,7 @@ zu_tbitmap* makeproportionalfont()
 {
     return makesheet("font_kestruneproportional", 8, 12, [](int32_t ch, int32_t x, int32_t y) {
         const char* design = kLarge[ch - kFirst];
-        return inked(design, x + firstcolumn(design, 5, 9), y - 1, 5);
+        return designpixel(design, x + firstcolumn(design, 5, 9), y - 1, 5);
     });
 }
 

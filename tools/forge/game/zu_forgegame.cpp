@@ -9,6 +9,7 @@
 #include "zu_baseimports.h"
 #include "zu_bitmap.h"
 #include "zu_disctool.h"
+#include "zu_forge_character.h"
 #include "zu_forge_internal.h"
 #include "zu_forge_scenes.h"
 #include "zu_math.h"
@@ -525,20 +526,6 @@ Pose pose(Move move, int32_t phase, float w)
     return p;
 }
 
-zu_tquatern turn(float x, float y, float z, int32_t angle)
-{
-    zu_tquatern q{};
-    zu_math_vectortoquatern(&q, x, y, z, angle);
-    return q;
-}
-
-zu_tquatern follow(const zu_tquatern& first, const zu_tquatern& then)
-{
-    zu_tquatern q{};
-    zu_math_quaternmul(&first, &then, &q);
-    return q;
-}
-
 // Forward kinematics: a part's turn is its parent's after its own; its joint
 // is carried by the parent's turn about the parent's joint.
 void keysof(const Pose& pose, int32_t man, zu_tquaternkey* keys)
@@ -547,7 +534,7 @@ void keysof(const Pose& pose, int32_t man, zu_tquaternkey* keys)
     for (int32_t i = 0; i < kForgeGameParts; ++i) {
         const ForgeGamePart& part = kForgeGamePart[i];
         const int32_t* a = pose.angle[i];
-        const zu_tquatern local = follow(follow(turn(1, 0, 0, a[0]), turn(0, 0, 1, a[1])), turn(0, 1, 0, a[2]));
+        const zu_tquatern local = zu_forge_follow(zu_forge_follow(zu_forge_turn(1, 0, 0, a[0]), zu_forge_turn(0, 0, 1, a[1])), zu_forge_turn(0, 1, 0, a[2]));
         float joint[3];
         zu_forgegame_joint(i, man, joint);
         float x, y, z;
@@ -558,7 +545,7 @@ void keysof(const Pose& pose, int32_t man, zu_tquaternkey* keys)
             z = joint[2] + pose.offset[2];
         } else {
             const int32_t p = part.parent;
-            world[i] = follow(local, world[p]);
+            world[i] = zu_forge_follow(local, world[p]);
             zu_tmatrix m{};
             zu_math_quaterntomatrix(&world[p], &m);
             float pj[3];
@@ -665,7 +652,7 @@ zu_tscn3d* starteranim(int32_t keys)
             const PropPart& p = kStarter[i];
             const int32_t lamp = i - 2;
             const bool lit = lamp >= 0 && k * 3 >= (lamp + 1) * (keys - 1);
-            const zu_tquatern q = turn(0, 1, 0, lit ? 2048 : 0);
+            const zu_tquatern q = zu_forge_turn(0, 1, 0, lit ? 2048 : 0);
             const zu_tquaternkey key = {p.centre[0], p.centre[1] - (lit ? 3.0f : 0.0f), p.centre[2],
                                         q.angx, q.angy, q.angz, q.angw};
             zu_obj3d_insertquaternanim(&s->obj3d[i], k, &key);
