@@ -330,7 +330,7 @@ struct Scene {
             physic.push_back(p);
             plainactors.push_back(zu_actor_new());
         }
-        zu_base_standininstall(level);
+        zu_base_install(level);
         plain.resize(kActors);
         reset();
     }

@@ -1,7 +1,8 @@
 // What the lower floors read of the level editor (zu_baseed), a module of the
 // tools above them: the project sources and the level's names in the
 // toolkit's function tree of a script source, and the editor's working scene
-// that the ground generator replaces.
+// that the ground generator replaces; the edit mode that installing a level
+// reads.
 //
 // The level editor hands this table down at its link step (zu_baseed_link);
 // its stand-in fills only the working scene's rows, so the others answer
@@ -28,9 +29,18 @@ struct zu_tbaseedimports {
     // (failure: nothing; the caller keeps the scene).
     zu_tscn3d* (*getptrscn3d)() = nullptr;
     void (*setptrscn3d)(zu_tscn3d* scene) = nullptr;
+    // The editor's edit mode, 0 when it edits nothing (failure: 0, the game's
+    // value).
+    int32_t (*geteditmode)() = nullptr;
 };
 
 // Registers the level editor's table (null removes it).
 void zu_baseedimports_set(const zu_tbaseedimports* table);
 // The registered table; never null (every row null while none is registered).
 const zu_tbaseedimports* zu_baseedimports_get();
+
+inline int32_t zu_baseedimports_geteditmode()
+{
+    const zu_tbaseedimports* t = zu_baseedimports_get();
+    return t->geteditmode ? t->geteditmode() : 0;
+}

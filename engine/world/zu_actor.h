@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "zu_actorimports.h"
+#include "zu_list.h"
 
 struct zu_tautomat;
 struct zu_tbase;
@@ -66,6 +67,21 @@ enum : uint32_t {
 };
 
 using zu_tactorreleasecallback = void (*)(void* object);
+
+// One queued message: a cell of the installed level's message list.
+constexpr int32_t ZU_ACTOR_MESSAGESLOTS = 16;
+union zu_tactormessageslot {
+    int32_t i;
+    float f;
+    void* p;
+};
+struct zu_tactormessage {
+    int32_t id;
+    int32_t priority;  // top bit cleared
+    int32_t key;       // top bit cleared
+    zu_tactormessageslot value[ZU_ACTOR_MESSAGESLOTS];  // each slot 8 bytes
+    zu_tlist node;     // its pointer is the message
+};
 
 struct zu_tactor {
     char name[512];  // first: the record is also its name
@@ -219,6 +235,17 @@ int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float 
 // pushed apart; 0 when either is null, a is b, a carries flag 0x40, or
 // their collision masks share no bit.
 int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b);
+
+// ---- zu_actor_message.cpp ----
+// Removes every queued message whose priority is at least the level (-1 and
+// 0 remove them all).
+void zu_actor_freemessage(zu_tactor* actor, int32_t level);
+
+// ---- zu_actor_sound.cpp ----
+// Sets the actor's visible flag (0x200) when it is displayed, not hidden by
+// distance and its bounds are visible from the level's camera; updates its
+// current sector.
+void zu_actor_computevisibility(zu_tbase* level, zu_tactor* actor);
 
 // Hands the physics the actor's table (zu_actorimports.h).
 void zu_actor_link();

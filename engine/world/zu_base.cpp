@@ -177,22 +177,6 @@ constexpr zu_tbaseimports kBaseImports = {.playvoice = playvoice,
 
 void zu_base_link() { zu_baseimports_set(&kBaseImports); }
 
-void zu_base_standininstall(zu_tbase* level)
-{
-    main_tbase = level;
-    if (level) level->flag |= ZU_BASE_INSTALLED;
-    zu_localizer_setlevel(level);
-    zu_physic_install(level);
-}
-
-void zu_base_standinuninstall()
-{
-    zu_physic_uninstall();
-    zu_localizer_setlevel(nullptr);
-    if (main_tbase) main_tbase->flag &= ~uint32_t(ZU_BASE_INSTALLED);
-    main_tbase = nullptr;
-}
-
 // Levels belong to their makers; the reset only forgets the installed one.
 void zu_base_reset()
 {

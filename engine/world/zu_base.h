@@ -8,12 +8,19 @@
 //
 // Sources:
 //   zu_base.cpp          record, new, free, check, references, flags, the
-//                        import table handed down, the install stand-in
+//                        import table handed down
 //   zu_base_tables.cpp   the element tables (models, actors, lights,
 //                        bitmaps, paths, graphs, event boxes)
 //   zu_base_shadow.cpp   shadow rows, bundles, level-wide settings
 //   zu_base_props.cpp    name, world, field, quit, blend, locks, camera
 //   zu_base_chunck.cpp   the BASE chunk, load and save by name
+//   zu_base_install.cpp  install, start, stop, uninstall, restart
+//   zu_base_manage.cpp   the frame: start and end of management, flush,
+//                        the manage passes, actor animation and 3D sound,
+//                        light colour animation, start of display
+//   zu_base_display.cpp  end of display
+//   zu_base_light.cpp    light tools: optimise, scale, immediate lights
+//   zu_base_col.cpp      collision tests (STAND-IN: the world only)
 //
 // Structural operations on an installed level assert ("Error, base is
 // allready installed!") and then change nothing: the frame steps still reach
@@ -23,10 +30,8 @@
 // released with zu_base_free; the module's reset only forgets the installed
 // level.
 //
-// STAND-IN: installing a level (zu_base_standininstall) only makes it the
-// current level for the localizer and the physics step; the install, start
-// and frame cycle come with the level's frame loop. Replacing the level's
-// world (zu_base_setworld) stands in for the level's world tools.
+// STAND-IN: replacing the level's world (zu_base_setworld) stands in for the
+// level's world tools.
 #pragma once
 #include <cstdint>
 
@@ -196,11 +201,6 @@ int32_t zu_base_assertnotinstalled(zu_tbase* level, const char* file, int32_t li
 // Hands the modules below the level their table (zu_baseimports.h).
 void zu_base_link();
 void zu_base_reset();
-// STAND-IN for the level's install: makes the level main_tbase, sets its
-// flag 0x40 and hands it to the localizer and the physics step; uninstall
-// undoes it.
-void zu_base_standininstall(zu_tbase* level);
-void zu_base_standinuninstall();
 // STAND-IN for the level's world tools (inserting a world comes with them):
 // replaces the level's world, freeing the old one (set the world before
 // loading models; null leaves the level without a world, which tests use
@@ -365,3 +365,44 @@ int32_t zu_base_loadchunck(zu_tworld3d* world, int32_t file, int32_t limit, int3
 int32_t zu_base_savechunck(zu_tworld3d* world, int32_t file);
 zu_tbase* zu_base_load(const char* name);
 void zu_base_save(zu_tbase* level, const char* name);
+
+// ---- zu_base_install.cpp ----
+void zu_base_install(zu_tbase* level);
+void zu_base_uninstall(zu_tbase* level);
+void zu_base_start(zu_tbase* level);
+void zu_base_stop(zu_tbase* level);
+void zu_base_restart(zu_tbase* level);
+
+// ---- zu_base_manage.cpp ----
+int32_t zu_base_startmanage(zu_tbase* level);
+void zu_base_endmanage(zu_tbase* level);
+int32_t zu_base_flush(zu_tbase* level);
+int32_t zu_base_manage(zu_tbase* level);
+int32_t zu_base_startdisplay(zu_tbase* level);
+void zu_base_forcemanageautomat(zu_tbase* level);
+void zu_base_manageactor(zu_tbase* level, zu_tactor* actor);
+void zu_base_managelight(zu_tbase* level, zu_tlight* light);
+void zu_base_forcedisplay(zu_tbase* level);
+
+// ---- zu_base_display.cpp ----
+void zu_base_enddisplay(zu_tbase* level);
+
+// ---- zu_base_light.cpp ----
+void zu_base_optimizelight(zu_tbase* level, int32_t count, float factor);
+void zu_base_scalelight(zu_tbase* level, float factor);
+void zu_base_launchimmediatelight(zu_tbase* level, zu_tlight* light, int32_t sector, float x, float y, float z,
+                                  int32_t red, int32_t green, int32_t blue, float radius, uint32_t flag);
+zu_txarray* zu_base_getimmediatelightxarray(zu_tbase* level);
+
+// ---- zu_base_col.cpp ----
+// Moves a vertical cylinder of the radius from the start towards the end
+// through the level; 1 when anything was hit, else 0. The end is clipped to
+// the furthest point the cylinder may reach; the normal is that of the last
+// hit, (0, 0, 0) when none. Flags: 1 world, 2 actor cylinders, 4 actor skin
+// objects.
+// STAND-IN until the level's collision tests: only the world is tested
+// (flag 1), through the world's own cylinder test; event boxes and actors
+// are not.
+int32_t zu_base_testcol3dcylinder(zu_tbase* level, uint32_t mask, float startx, float starty, float startz,
+                                  float radius, float* endx, float* endy, float* endz, float* nx, float* ny, float* nz,
+                                  int32_t flag);

@@ -322,7 +322,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     cachesound("va");
     zu_localizer_deleteallactivesubtitle();
 
-    zu_base_standininstall(level);
+    zu_base_install(level);
     EXPECT_EQ(zu_localizer_getlevel(), level);
     zu_localizer_newsubtitle(speaker, 0, 0);  // current at once: voice at 500
     zu_localizer_newsubtitle(noautomat, 2, 0);  // queued: voice when it becomes current, at 2000
@@ -373,7 +373,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     display();
     EXPECT_EQ(calls.size(), 4u);
 
-    zu_base_standinuninstall();
+    zu_base_uninstall(main_tbase);
     EXPECT_EQ(zu_localizer_getlevel(), nullptr);
     zu_base_free(level);
 }

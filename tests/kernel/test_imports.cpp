@@ -74,8 +74,9 @@ const Table kTables[] = {
     {"zu_voxemimports (zu_voxem)", [] { return filled(zu_voxemimports_get()); }},
     // Registered at the renderer's install, not at the link.
     {"zu_eng3dimports (zu_eng3d, at install)", [] { return nullrows(zu_eng3dimports_get()) == 1; }},
-    // The level editor is a stand-in that registers only its working scene.
-    {"zu_baseedimports (zu_baseed, stand-in)", [] { return nullrows(zu_baseedimports_get()) == 3; }},
+    // The level editor is a stand-in that registers only its working scene
+    // (the edit mode answers 0, the game's value).
+    {"zu_baseedimports (zu_baseed, stand-in)", [] { return nullrows(zu_baseedimports_get()) == 4; }},
 };
 
 using Imports = ZuTest;

@@ -41,11 +41,11 @@ protected:
     {
         level = zu_base_new();
         zu_base_setworld(level, nullptr);
-        zu_base_standininstall(level);
+        zu_base_install(level);
     }
     void freelevel()
     {
-        zu_base_standinuninstall();
+        zu_base_uninstall(main_tbase);
         zu_base_free(level);
         level = nullptr;
         for (zu_tactor* a : loose) zu_actor_free(a);
@@ -58,12 +58,14 @@ protected:
     {
         zu_tactor* a = nullptr;
         if (into) {
-            // The level's tables change only while it is not installed.
-            const bool installed = zu_base_isinstalled(into) != 0;
-            if (installed) zu_base_standinuninstall();
+            // The level's tables change only while it is not installed: the
+            // flag is lifted for the insert (installing again would restart
+            // the actors placed so far).
+            const uint32_t flag = zu_base_getflag(into);
+            zu_base_setflag(into, flag & ~uint32_t(ZU_BASE_INSTALLED));
             if (!zu_base_getnbmodel(into)) zu_base_insertmodel(into, "body");
             a = zu_base_getindexedactor(into, zu_base_insertactor(into, "", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0));
-            if (installed) zu_base_standininstall(into);
+            zu_base_setflag(into, flag);
         } else {
             a = zu_actor_new();
             loose.push_back(a);
@@ -341,7 +343,7 @@ TEST_F(PhysicTest, UninstallForgetsTheLevel)
     zu_tphysic* a = body(0, kFloor, 0);
     zu_tphysic* b = body(5, kFloor, 0);
     EXPECT_EQ(zu_physic_getlevel(), level);
-    zu_base_standinuninstall();
+    zu_base_uninstall(main_tbase);
     EXPECT_EQ(zu_physic_getlevel(), nullptr);
     zu_physic_manage(a);  // no level: nobody to push
     EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, 0u);

@@ -5,6 +5,7 @@
 #include "ktx3_wii.h"
 #include "zu_actor.h"
 #include "zu_animatedsprite.h"
+#include "zu_automat.h"
 #include "zu_base.h"
 #include "zu_baseed.h"
 #include "zu_bitmap.h"
@@ -14,6 +15,8 @@
 #include "zu_driverbackend.h"
 #include "zu_eng3d.h"
 #include "zu_eventbox.h"
+#include "zu_particle.h"
+#include "zu_player.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_filevirtual.h"
@@ -248,9 +251,11 @@ constexpr zu_tmodule kModules[] = {
      zu_animatedsprite_ginstall},  // sprites are their owners'
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
-    {"zu_automat", kWorld, nullptr, nullptr, nullptr, nostate, nullptr},
+    {"zu_automat", kWorld, nullptr, nullptr, nullptr, zu_automat_reset, nullptr},  // stand-in
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
     {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, zu_eventbox_ginstall},  // boxes are their levels'
+    {"zu_particle", kWorld, nullptr, nullptr, nullptr, zu_particle_reset, nullptr},  // stand-in
+    {"zu_player", kWorld, nullptr, nullptr, nullptr, zu_player_reset, nullptr},      // stand-in
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},
