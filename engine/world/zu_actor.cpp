@@ -1,5 +1,5 @@
-// Actors: the record, its lifecycle and accessors; the STAND-IN sound,
-// move and collision (see zu_actor.h).
+// Actors: the record, its lifecycle and accessors; the STAND-IN move and
+// collision (see zu_actor.h).
 #include "zu_actor.h"
 
 #include <cmath>
@@ -14,13 +14,6 @@
 #include "zu_physic.h"
 #include "zu_str.h"
 #include "zu_world3d_test.h"
-
-namespace {
-struct zu_tactorglobal {
-    std::vector<zu_tactorstandincall> calls;
-};
-zu_tactorglobal ptr_tactor;
-}  // namespace
 
 namespace {
 constexpr const char* kSource = "zu_actor";
@@ -120,22 +113,6 @@ void zu_actor_setfield(zu_tactor* actor, zu_tfield* field)
 zu_tphysic* zu_actor_getphysic(zu_tactor* actor) { return actor ? actor->physic : nullptr; }
 
 zu_tautomat* zu_actor_getptrautomat(zu_tactor* actor) { return actor ? actor->automat : nullptr; }
-
-int32_t zu_actor_playsound(zu_tbase* level, zu_tactor* actor, const char* name, int32_t volume, int32_t rate,
-                           int32_t mode, float distance)
-{
-    if (!level || !actor || !name || !*name) return -1;
-    ptr_tactor.calls.push_back({zu_tactorstandincall::PLAY, level, actor, name, volume, rate, mode, distance});
-    actor->soundstate = 1;
-    return 0;
-}
-
-void zu_actor_stopsound(zu_tactor* actor)
-{
-    if (!actor) return;
-    ptr_tactor.calls.push_back({zu_tactorstandincall::STOP, nullptr, actor, std::string(), 0, 0, 0, 0.0f});
-    actor->soundstate = 0;
-}
 
 int32_t zu_actor_getdisplaystate(zu_tactor* actor) { return actor && (actor->flag & ZU_ACTOR_DISPLAYED) ? 1 : 0; }
 
@@ -248,13 +225,7 @@ constexpr zu_tactorimports kActorImports = {.getflag = getflag,
 
 void zu_actor_link() { zu_actorimports_set(&kActorImports); }
 
-const std::vector<zu_tactorstandincall>& zu_actor_standincalls() { return ptr_tactor.calls; }
-
-void zu_actor_reset()
-{
-    ptr_tactor.calls.clear();
-    ptr_tactor.calls.shrink_to_fit();
-}
+void zu_actor_reset() {}
 
 void* zu_actor_getuserpointer(zu_tactor* actor) { return actor ? actor->userpointer : nullptr; }
 void zu_actor_setuserpointer(zu_tactor* actor, void* pointer)

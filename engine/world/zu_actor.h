@@ -5,11 +5,9 @@
 // collision cylinder, script class, message queue and remembered 3D sound.
 // The level owns its actors in its actor table (zu_base.h).
 //
-// STAND-IN until the actors' links, movement, collision, messages and sound
-// come: the sound start and stop that the subtitle voices use, the move and
-// the collision test and push apart that the per-actor physics calls, with
-// their final signatures. Playing and stopping record their calls, in order,
-// so tests can check them.
+// STAND-IN until the actors' links, movement and collision come: the move
+// and the collision test and push apart that the per-actor physics calls,
+// with their final signatures.
 //
 // The stand-in's collision test, in the horizontal plane: the actor's test
 // point (its position raised by the vertical offset, y growing downward)
@@ -29,8 +27,6 @@
 // overlap.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "zu_actorimports.h"
 #include "zu_list.h"
@@ -217,14 +213,7 @@ void zu_actor_clonevar(zu_tactor* actor);
 void* zu_actor_getclonedvar(zu_tactor* actor);
 void zu_actor_freeclonedvar(zu_tactor* actor);
 
-// ---- STAND-IN: sound, move, collision (see the head of this file) ----
-// Plays the sound at the actor, heard from the level's camera within the
-// distance; nothing (-1) when the level or the actor is null or the name is
-// empty. Gives the voice handle or -1.
-int32_t zu_actor_playsound(zu_tbase* level, zu_tactor* actor, const char* name, int32_t volume, int32_t rate,
-                           int32_t mode, float distance);
-// Stops the actor's playing sound; nothing for a null or idle actor.
-void zu_actor_stopsound(zu_tactor* actor);
+// ---- STAND-IN: move, collision (see the head of this file) ----
 // Adds the offset to the actor's position.
 void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz);
 // Resolves the actor's move since the last test against the installed level
@@ -237,15 +226,87 @@ int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float 
 int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b);
 
 // ---- zu_actor_message.cpp ----
+// A new message at the end of the actor's queue (its cell comes from the
+// installed level's message list), or null: for a null actor, without an
+// installed level, and when the actor already holds 16 messages, unless it
+// has an auto-disable distance, its camera distance is at least that and the
+// level is not locked. Priority and key are stored with the top bit cleared.
+// In debug mode more than 256 messages print a warning with the actor's name
+// and set the script break flag; the message stays queued.
+zu_tactormessage* zu_actor_pushmessage(zu_tactor* actor, int32_t id, int32_t priority, int32_t key);
+// The number of queued messages; -1 for a null actor.
+int32_t zu_actor_getnbmessage(zu_tactor* actor);
+// The oldest message, without removing it, when the key is -1 (its id,
+// priority and key are written out); otherwise the oldest whose key is the
+// given one (its id and priority are written out). Null when none: the
+// outputs are then left as they were.
+zu_tactormessage* zu_actor_getnextmessage(zu_tactor* actor, int32_t* id, int32_t* priority, int32_t* key);
+// Removes the oldest message (key -1) or the oldest with the key: 0, or -1
+// when there was none to remove.
+int32_t zu_actor_popmessage(zu_tactor* actor, int32_t key);
 // Removes every queued message whose priority is at least the level (-1 and
 // 0 remove them all).
 void zu_actor_freemessage(zu_tactor* actor, int32_t level);
+// The 16 value slots. An index outside 0-15 (negative ones included) or a
+// null message reads 0 (0.0, null) and writes nothing. "Long" values are
+// 32-bit, as in scripts.
+int32_t zu_actor_readmessageint(zu_tactormessage* message, int32_t index);
+float zu_actor_readmessagefloat(zu_tactormessage* message, int32_t index);
+int32_t zu_actor_readmessagelong(zu_tactormessage* message, int32_t index);
+void* zu_actor_readmessagevoid(zu_tactormessage* message, int32_t index);
+void zu_actor_writemessageint(zu_tactormessage* message, int32_t index, int32_t value);
+void zu_actor_writemessagefloat(zu_tactormessage* message, int32_t index, float value);
+void zu_actor_writemessagelong(zu_tactormessage* message, int32_t index, int32_t value);
+void zu_actor_writemessagevoid(zu_tactormessage* message, int32_t index, void* value);
 
 // ---- zu_actor_sound.cpp ----
+// Plays the sound at the actor, heard from the level's camera, when the
+// actor lies nearer to the camera than the range; nothing (-1) when the
+// level or the actor is null or the name is empty. Flags 2 (keep) or 4
+// (loop): the actor's remembered sound is stopped and the new one
+// remembered; started, its state becomes 2 (playing) with the voice, else 1
+// (waiting) for a loop and 0 for another. Gives the voice handle or -1.
+int32_t zu_actor_playsound(zu_tbase* level, zu_tactor* actor, const char* name, int32_t volume, int32_t pitch,
+                           int32_t flags, float range);
+// Changes the remembered sound's volume, pitch and range; a playing voice
+// follows at the level's next frame.
+void zu_actor_updatesound(zu_tactor* actor, int32_t volume, int32_t pitch, float range);
+// Stops the remembered sound's voice when it plays; a waiting or playing
+// sound is forgotten (state 0).
+void zu_actor_stopsound(zu_tactor* actor);
+// The remembered sound's state (0 none, 1 waiting, 2 playing); -1 for null.
+int32_t zu_actor_getsoundstate(zu_tactor* actor);
+// The facing vector of the actor's angles; (0, 0, 0) for a null actor.
+void zu_actor_getvector3d(zu_tactor* actor, float* x, float* y, float* z);
+// Turns a horizontal vector, respectively a vector, from the actor's frame
+// into the world's, in place; at angle 0 (x, y, z) becomes (-x, y, -z).
+void zu_actor_transformvector2d(zu_tactor* actor, float* x, float* z);
+void zu_actor_transformvector3d(zu_tactor* actor, float* x, float* y, float* z);
+// The camera distance of the last display; 0.0 for null.
+float zu_actor_getcameradistance(zu_tactor* actor);
+// Distance between the actors' positions, the height difference counting
+// four times in the 2D form; 0.0 when either is null.
+float zu_actor_getactordistance2d(zu_tactor* a, zu_tactor* b);
+float zu_actor_getactordistance3d(zu_tactor* a, zu_tactor* b);
+// Pitch and yaw from a's middle to b's middle, and how far a's x and y
+// angles are from them; a's x and y angles are left in their reduced form.
+// Nothing when either is null.
+void zu_actor_getactorangdelta(zu_tactor* a, zu_tactor* b, int32_t* pitch, int32_t* pitchdelta, int32_t* yaw,
+                               int32_t* yawdelta);
 // Sets the actor's visible flag (0x200) when it is displayed, not hidden by
 // distance and its bounds are visible from the level's camera; updates its
-// current sector.
+// current sector. Without a level the flag is only cleared.
 void zu_actor_computevisibility(zu_tbase* level, zu_tactor* actor);
+// 1 when the last visibility computation found the actor visible, else 0.
+int32_t zu_actor_isvisible(zu_tactor* actor);
+// Whether a sees b: 1 nearer than the near distance (the height difference
+// counting four times), 0 beyond the far one; between them by the mode's low
+// two bits: 1 b lies within the max angle of a's heading, 2 the line from
+// a's eye to b's target height crosses no world of the installed level
+// (a cylinder of the radius, the collision mask), 3 both, 0 never. 0 when a
+// or b is null, a is b, or no level is installed.
+int32_t zu_actor_checkactorvisible(zu_tactor* a, zu_tactor* b, int32_t maxangle, uint32_t mask, int32_t mode,
+                                   float nearest, float farthest, float eyeheight, float targetheight, float radius);
 
 // Hands the physics the actor's table (zu_actorimports.h).
 void zu_actor_link();
@@ -254,14 +315,5 @@ void zu_actor_link();
 // Puts the actor at the point, as where its last collision test left it.
 void zu_actor_standinsetposition(zu_tactor* actor, float x, float y, float z);
 
-// ---- stand-in call record (tests) ----
-struct zu_tactorstandincall {
-    enum Kind { PLAY, STOP } kind;
-    zu_tbase* level;
-    zu_tactor* actor;
-    std::string name;
-    int32_t volume, rate, mode;
-    float distance;
-};
-const std::vector<zu_tactorstandincall>& zu_actor_standincalls();
+// The actor module keeps no state of its own: nothing to reset.
 void zu_actor_reset();

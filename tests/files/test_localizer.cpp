@@ -295,6 +295,19 @@ TEST_F(LocalizerTest, RingHoldsFifteen)
     EXPECT_EQ(printed().back(), u"Beta");
 }
 
+// A subtitle's voice is its speaker's remembered sound: kept (flags 2) at
+// full volume and pitch within the speaker's voice distance. The driver is
+// not started here, so no voice plays it and it is not left waiting either.
+void expectvoice(zu_tactor* actor, const char* sound, float distance)
+{
+    EXPECT_STREQ(actor->soundname, sound);
+    EXPECT_EQ(actor->soundvolume, 255);
+    EXPECT_EQ(actor->soundpitch, 256);
+    EXPECT_EQ(actor->soundflag, 2u);
+    EXPECT_FLOAT_EQ(actor->soundrange, distance);
+    EXPECT_EQ(zu_actor_getsoundstate(actor), 0);
+}
+
 TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
 {
     loadabc();
@@ -316,7 +329,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
 
     // No speaking level yet: no voice, the sound is still released from the cache.
     zu_localizer_newsubtitle(speaker, 0, 0);
-    EXPECT_TRUE(zu_actor_standincalls().empty());
+    EXPECT_STREQ(speaker->soundname, "");
     EXPECT_FALSE(cached("va"));
     EXPECT_TRUE(cached("vc"));
     cachesound("va");
@@ -327,24 +340,14 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_localizer_newsubtitle(speaker, 0, 0);  // current at once: voice at 500
     zu_localizer_newsubtitle(noautomat, 2, 0);  // queued: voice when it becomes current, at 2000
     zu_localizer_newsubtitle(listener, 1, 0);  // no voice name
-    const auto& calls = zu_actor_standincalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].kind, zu_tactorstandincall::PLAY);
-    EXPECT_EQ(calls[0].level, level);
-    EXPECT_EQ(calls[0].actor, speaker);
-    EXPECT_EQ(calls[0].name, "va");
-    EXPECT_EQ(calls[0].volume, 255);
-    EXPECT_EQ(calls[0].rate, 256);
-    EXPECT_EQ(calls[0].mode, 2);
-    EXPECT_FLOAT_EQ(calls[0].distance, 500.0f);
+    expectvoice(speaker, "va", 500.0f);
+    EXPECT_STREQ(noautomat->soundname, "");
+    EXPECT_STREQ(listener->soundname, "");
     EXPECT_FALSE(cached("va"));
 
     display();  // "Alpha", 0 -> 200
     display();  // moves on to "Gamma" and starts its voice
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].actor, noautomat);
-    EXPECT_EQ(calls[1].name, "vc");
-    EXPECT_FLOAT_EQ(calls[1].distance, 2000.0f);
+    expectvoice(noautomat, "vc", 2000.0f);
     EXPECT_TRUE(cached("vc"));  // display releases nothing
 
     // Flags bit 1 off: moving on starts no voice.
@@ -353,17 +356,17 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     display();
     display();
     display();
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_STREQ(speaker->soundname, "va");
 
-    // Silencing: every actor with an automaton, in index order.
+    // Silencing: every actor with an automaton forgets its waiting sound.
     zu_localizer_setflag(3);
+    for (zu_tactor* actor : {speaker, noautomat, listener}) actor->soundstate = 1;
     zu_localizer_deleteallactivesubtitle();
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), -1);
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[2].kind, zu_tactorstandincall::STOP);
-    EXPECT_EQ(calls[2].actor, speaker);
-    EXPECT_EQ(calls[3].kind, zu_tactorstandincall::STOP);
-    EXPECT_EQ(calls[3].actor, listener);
+    EXPECT_EQ(zu_actor_getsoundstate(speaker), 0);
+    EXPECT_EQ(zu_actor_getsoundstate(noautomat), 1);
+    EXPECT_EQ(zu_actor_getsoundstate(listener), 0);
+    noautomat->soundstate = 0;
 
     // Dropping the current subtitle does not start the next one's voice.
     zu_localizer_newsubtitle(listener, 1, 0);
@@ -371,7 +374,8 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_localizer_deletecurrentsubtitle();
     EXPECT_EQ(zu_localizer_getcurrentsubtitle(), 2);
     display();
-    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_STREQ(speaker->soundname, "va");
+    EXPECT_STREQ(listener->soundname, "");
 
     zu_base_uninstall(main_tbase);
     EXPECT_EQ(zu_localizer_getlevel(), nullptr);
