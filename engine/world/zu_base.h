@@ -374,22 +374,45 @@ void zu_base_stop(zu_tbase* level);
 void zu_base_restart(zu_tbase* level);
 
 // ---- zu_base_manage.cpp ----
+// The frame steps work on the current level only: for another level, or
+// with none installed, they report their assertions and answer 0.
+// Start of management: clock, previous positions, event box sectors, the
+// sound step, up to 257 "manage" passes, then (unless locked) automatons,
+// actors, projectiles, particles and lights; the start of display's result.
 int32_t zu_base_startmanage(zu_tbase* level);
+// Runs the end of display and ends the managing state.
 void zu_base_endmanage(zu_tbase* level);
+// Presents the frame; the quit value once after a quit request, else -1.
 int32_t zu_base_flush(zu_tbase* level);
+// Start and end of management and flush; the flush's result.
 int32_t zu_base_manage(zu_tbase* level);
+// Launches the level's lights for the frame (unless the display is locked),
+// places the world's camera and opens its display; the display-begin
+// callback's result, 0 without one.
 int32_t zu_base_startdisplay(zu_tbase* level);
+// Physics, automatons and players of the active actors, once a frame.
 void zu_base_forcemanageautomat(zu_tbase* level);
+// One active actor's (or projectile's) animation step and remembered sound.
 void zu_base_manageactor(zu_tbase* level, zu_tactor* actor);
+// One light's colour animation (flicker, random, pulse) on the driver's
+// frame time.
 void zu_base_managelight(zu_tbase* level, zu_tlight* light);
+// Runs an end of display and closes the display until the next start.
 void zu_base_forcedisplay(zu_tbase* level);
 
 // ---- zu_base_display.cpp ----
 void zu_base_enddisplay(zu_tbase* level);
 
 // ---- zu_base_light.cpp ----
+// Drops dark and empty lights, then merges the smallest light into its
+// nearest neighbour of the same flags until count remain (0 frees them all);
+// the merged radius grows by the small one's over the factor (1 to 8).
 void zu_base_optimizelight(zu_tbase* level, int32_t count, float factor);
+// Multiplies every light's radius by the factor.
 void zu_base_scalelight(zu_tbase* level, float factor);
+// Puts a light for this frame in front of the immediate light list: a copy
+// of the template that owns nothing of it, or, without a template, a light
+// made of the other arguments. Nothing while the level has no list.
 void zu_base_launchimmediatelight(zu_tbase* level, zu_tlight* light, int32_t sector, float x, float y, float z,
                                   int32_t red, int32_t green, int32_t blue, float radius, uint32_t flag);
 zu_txarray* zu_base_getimmediatelightxarray(zu_tbase* level);
