@@ -22,6 +22,7 @@
 #include "zu_render.h"
 #include "zu_scn3d.h"
 #include "zu_scn3d_life.h"
+#include "zu_scn3d_light.h"
 #include "zu_shadow3d.h"
 #include "zu_skin.h"
 #include "zu_testfixture.h"
@@ -548,12 +549,15 @@ TEST_F(LevelDisplay, ActorsLinksAndEnvironmentLight)
         {-64.0f, 64.0f, 0, 255, 255, 255},               // not an actor light
         {-64.0f, 0.0f, ZU_LIGHT_ACTOR, 255, 255, 255},   // no radius
     };
-    for (const Lamp& m : lamps) {
-        zu_tlight* l = light(0.0f, 0.0f, m.z, m.red, m.green, m.blue);
-        l->radius = m.radius;
-        l->flags = m.flags;
-    }
-    frame();
+    auto lampsframe = [&] {
+        for (const Lamp& m : lamps) {
+            zu_tlight* l = light(0.0f, 0.0f, m.z, m.red, m.green, m.blue);
+            l->radius = m.radius;
+            l->flags = m.flags;
+        }
+        frame();
+    };
+    lampsframe();
     EXPECT_EQ(g_seen, (std::vector<std::string>{"begin parent", "end parent", "begin child", "end child",
                                                  "begin far", "end far", "end3d after particles", "2d"}));
     EXPECT_TRUE(body->flag & ZU_MODEL_DYNAMICGEOM);
@@ -568,6 +572,14 @@ TEST_F(LevelDisplay, ActorsLinksAndEnvironmentLight)
     EXPECT_NEAR(scene->envred, 51.0f + 51.0f, 0.01f);
     EXPECT_NEAR(scene->envgreen, 102.0f, 0.01f);
     EXPECT_NEAR(scene->envblue, 102.0f, 0.01f);
+    // The other kinds light the scene's objects, not its environment colour.
+    for (int32_t kind : {0, 2, 3, 4}) {
+        zu_scn3d_setenvlightcolor(zu_skin_getscn3d(zu_model_getskin(body), 0), 0.0f, 0.0f, 0.0f);
+        body->dynamiclighttype = kind;
+        lampsframe();
+        EXPECT_EQ(scene->envred + scene->envgreen + scene->envblue, 0.0f) << kind;
+    }
+    body->dynamiclighttype = 1;
     // A chain that leads back to its parent still ends.
     child->linknext = parent;
     g_seen.clear();
