@@ -457,8 +457,9 @@ void displaylinked(const Frame& f, zu_tactor* parent, const Pose& parentpose, in
     }
 }
 
-// Steps 1 to 6 and the display-end callback for a free actor or a
-// projectile; true when it was drawn.
+// A free actor or a projectile: its camera distance and visibility, the
+// display-begin callback, its lighting and display pass; true when it was
+// drawn (the caller ends it).
 bool displayfree(const Frame& f, zu_tactor* actor, Pose* pose)
 {
     zu_tbase* level = f.level;
