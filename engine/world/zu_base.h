@@ -401,7 +401,17 @@ void zu_base_managelight(zu_tbase* level, zu_tlight* light);
 void zu_base_forcedisplay(zu_tbase* level);
 
 // ---- zu_base_display.cpp ----
+// Draws the frame's lights, halos, lens flares, shadows, actors, projectiles
+// and particles into the pass the start of display opened, runs the display
+// labels and callbacks and closes the world's pass. Asserts when the level
+// is not installed; refuses (an assertion) while the display is closed
+// (flag 0x20). The immediate lights are emptied.
 void zu_base_enddisplay(zu_tbase* level);
+// The level of detail to draw the skin at from the distance: with a level-2
+// scene 2 from the level's distance 2 on, else 1 from distance 1 on; with
+// only a level-1 scene 1 from distance 1 on; else 0 (also for a null level).
+struct zu_tskin;
+int32_t zu_base_getskinlod(zu_tbase* level, zu_tskin* skin, float distance);
 
 // ---- zu_base_light.cpp ----
 // Drops dark and empty lights, then merges the smallest light into its
