@@ -225,6 +225,8 @@ int32_t zu_actor_playsound(zu_tbase* level, zu_tactor* actor, const char* name, 
                            int32_t mode, float distance);
 // Stops the actor's playing sound; nothing for a null or idle actor.
 void zu_actor_stopsound(zu_tactor* actor);
+// Adds the offset to the actor's position.
+void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz);
 // Resolves the actor's move since the last test against the installed level
 // and stores the floor height below it; non-zero on a hit. A pending flag
 // 0x8 is consumed and counts as a hit.
@@ -303,8 +305,7 @@ void zu_actor_getfirstpos(zu_tactor* actor, float* x, float* y, float* z);
 void zu_actor_setfirstpos(zu_tactor* actor, float x, float y, float z);
 void zu_actor_getpos(zu_tactor* actor, float* x, float* y, float* z);
 void zu_actor_setpos(zu_tactor* actor, float x, float y, float z);
-// Adds the offset to the actor's position.
-void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz);
+// zu_actor_move (declared with the collision above) is defined here too.
 // After a teleport: the previous and collision positions become the
 // position, the ground normal (0, -1, 0), a pending forced collision is
 // dropped.

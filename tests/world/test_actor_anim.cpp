@@ -1,6 +1,6 @@
 // Actor links (chains, unlinking, refused loops) and animation control on
-// the forge arena's actors: the cube's skin plays 5-key animations at
-// quaternion speed 1, so animation n starts at counter (5 n) << 16.
+// the forge arena's actors: the cube's skin plays 5-key animations, at
+// quaternion speed 1 here, so animation n starts at counter (5 n) << 16.
 #include <climits>
 #include <string>
 #include <vector>
@@ -33,6 +33,9 @@ protected:
         ASSERT_NE(hero, nullptr);
         skin = zu_actor_getskin(hero);
         ASSERT_NE(skin, nullptr);
+        // The counters' unit: one key is 1 << 16.
+        ASSERT_NE(zu_skin_getscn3d(skin, 0), nullptr);
+        zu_scn3d_setquaternspeed(zu_skin_getscn3d(skin, 0), 1);
     }
     void TearDown() override
     {
@@ -118,7 +121,9 @@ TEST_F(ActorAnim, RandomCountLandsOnAKeyOfThePlayedAnimation)
                 if (hero->lastcount == ((2 * kForgeArenaAnimKeys + k) << 16) / c.divisor) onkey = seen[size_t(k)] = true;
             EXPECT_TRUE(onkey) << hero->lastcount;
         }
-        if (c.divisor != 0) EXPECT_EQ(seen, std::vector<bool>(kForgeArenaAnimKeys, true));
+        if (c.divisor != 0) {
+            EXPECT_EQ(seen, std::vector<bool>(kForgeArenaAnimKeys, true));
+        }
     }
     // No played animation of the skin, or no scene: nothing moves.
     zu_scn3d_setquaternspeed(scene, 1);
