@@ -116,14 +116,6 @@ zu_tautomat* zu_actor_getptrautomat(zu_tactor* actor) { return actor ? actor->au
 
 int32_t zu_actor_getdisplaystate(zu_tactor* actor) { return actor && (actor->flag & ZU_ACTOR_DISPLAYED) ? 1 : 0; }
 
-void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz)
-{
-    if (!actor) return;
-    actor->pos[0] += dx;
-    actor->pos[1] += dy;
-    actor->pos[2] += dz;
-}
-
 int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float cylinderradius, float sphereradius)
 {
     (void)sphereradius;

@@ -225,6 +225,104 @@ int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float 
 // their collision masks share no bit.
 int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b);
 
+// ---- zu_actor_anim.cpp ----
+// Links. An actor is attached to a parent actor and drawn at one of the
+// parent's scene objects (link objects for the levels of detail 0, 1 and 2).
+// The next-linked-actor fields thread one chain per unlinked actor (a
+// root); the display walks each root's chain in order. The chains keep
+// these rules:
+//   - a root's chain holds exactly the actors attached to it, directly or
+//     through other linked actors, each one after its own parent;
+//   - no chain has a cycle and no actor lies in two chains.
+// Linking appends the actor, together with its own chain (the actors
+// attached to it), at the end of the parent's root's chain. It changes
+// nothing when the actor, the parent or object 0 is null, when the actor is
+// already linked, or when the parent is the actor itself or one of the
+// actors attached to it (directly or not): that link would close a loop.
+// Unlinking takes the actor out of its chain together with the actors
+// attached to it (directly or not), which keep their order and their
+// parents and become the actor's own chain; every other actor stays where
+// it was. An actor with nothing attached is left with no next actor.
+void zu_actor_link(zu_tactor* actor, zu_tactor* parent, zu_tobj3d* object0, zu_tobj3d* object1, zu_tobj3d* object2);
+void zu_actor_unlink(zu_tactor* actor);
+
+// Animation control. A null actor gives 0 (0.0 for the blend factor) and is
+// ignored by the setters. Counters are in the unit of the skin's animation
+// counters; at time factor 256 they advance by the frame's milliseconds.
+int32_t zu_actor_getnbanim(zu_tactor* actor);
+// The requested animation (it becomes the played one at the next frame).
+int32_t zu_actor_getcurrentanim(zu_tactor* actor);
+int32_t zu_actor_getanimcount(zu_tactor* actor);
+void zu_actor_setanimcount(zu_tactor* actor, int32_t count);
+int32_t zu_actor_getlastcount(zu_tactor* actor);
+int32_t zu_actor_getblendanimcount(zu_tactor* actor);
+int32_t zu_actor_getblendanimnumber(zu_tactor* actor);
+float zu_actor_getblendanimfactor(zu_tactor* actor);
+int32_t zu_actor_gettimefactor(zu_tactor* actor);
+// Stored clamped to 0..ZU_ACTOR_TIMEFACTORMAX.
+constexpr int32_t ZU_ACTOR_TIMEFACTORMAX = 0x10000;
+void zu_actor_settimefactor(zu_tactor* actor, int32_t factor);
+// 1 the animation changed, 2 its event key was passed, 4 it looped.
+uint32_t zu_actor_getanimevent(zu_tactor* actor);
+void zu_actor_resetanimevent(zu_tactor* actor);
+void zu_actor_pauseanim(zu_tactor* actor);
+void zu_actor_resumeanim(zu_tactor* actor);
+int32_t zu_actor_isanimpaused(zu_tactor* actor);
+void zu_actor_enableblendanim(zu_tactor* actor);
+void zu_actor_disableblendanim(zu_tactor* actor);
+int32_t zu_actor_isblendanim(zu_tactor* actor);
+void zu_actor_enableshadow(zu_tactor* actor);
+void zu_actor_disableshadow(zu_tactor* actor);
+int32_t zu_actor_isshadowenabled(zu_tactor* actor);
+// Requests the animation, clamped to the skin's animations (0 with none);
+// it is played from the next frame on.
+void zu_actor_setnextanim(zu_tactor* actor, int32_t anim);
+// Plays the requested animation at once from its first key, unblended.
+void zu_actor_resetanimcount(zu_tactor* actor);
+// Puts the played animation at one of its keys drawn at random (the
+// system's generator), unblended. Nothing without a level-0 scene or when
+// the played animation is not one of the skin's; a scene with neither key
+// speed keeps the last count.
+void zu_actor_randomanimcount(zu_tactor* actor);
+
+// ---- zu_actor_pos.cpp ----
+// Positions and angles. A null actor is ignored; its getters write 0.0 (0
+// for angles) into each output given. Angles are 8192 to a turn, stored as
+// given (never wrapped by the setters).
+void zu_actor_getfirstpos(zu_tactor* actor, float* x, float* y, float* z);
+// Places the actor: first position and current position.
+void zu_actor_setfirstpos(zu_tactor* actor, float x, float y, float z);
+void zu_actor_getpos(zu_tactor* actor, float* x, float* y, float* z);
+void zu_actor_setpos(zu_tactor* actor, float x, float y, float z);
+// zu_actor_move (declared with the collision above) is defined here too.
+// After a teleport: the previous and collision positions become the
+// position, the ground normal (0, -1, 0), a pending forced collision is
+// dropped.
+void zu_actor_resetpos(zu_tactor* actor);
+void zu_actor_getfirstang(zu_tactor* actor, int32_t* x, int32_t* y, int32_t* z);
+// First angles and current angles.
+void zu_actor_setfirstang(zu_tactor* actor, int32_t x, int32_t y, int32_t z);
+void zu_actor_getang(zu_tactor* actor, int32_t* x, int32_t* y, int32_t* z);
+void zu_actor_setang(zu_tactor* actor, int32_t x, int32_t y, int32_t z);
+// Adds the offsets, wrapping around in 32 bits.
+void zu_actor_addang(zu_tactor* actor, int32_t dx, int32_t dy, int32_t dz);
+// One step of a turn towards the target angles, the short way round, on
+// each axis: the axis is first brought into 0..8191 (8192 more where that
+// makes the way shorter, so a turned angle may leave 0..8191), then moved
+// by the step; an axis within the step of its target takes the target as
+// given. 1 when all three are within the step (also for a null actor).
+int32_t zu_actor_interpolang(zu_tactor* actor, int32_t x, int32_t y, int32_t z, int32_t step);
+void zu_actor_getheadang(zu_tactor* actor, int32_t* x, int32_t* y, int32_t* z);
+void zu_actor_setheadang(zu_tactor* actor, int32_t x, int32_t y, int32_t z);
+// The actor as a camera at (x, y, z) looking at (tx, ty, tz), turned by
+// angle z about its view.
+void zu_actor_setcameratarget(zu_tactor* actor, float x, float y, float z, float tx, float ty, float tz,
+                              int32_t anglez);
+// The actor as a camera on a sphere of the distance around (x, y, z),
+// raised by the height, looking along the angles.
+void zu_actor_setcamerafollow(zu_tactor* actor, float x, float y, float z, int32_t anglex, int32_t angley,
+                              int32_t anglez, float height, float distance);
+
 // ---- zu_actor_message.cpp ----
 // A new message at the end of the actor's queue (its cell comes from the
 // installed level's message list), or null: for a null actor, without an
