@@ -1,5 +1,5 @@
-// Actors: the record, its lifecycle and accessors; the STAND-IN move and
-// collision (see zu_actor.h).
+// Actors: the record, its lifecycle and accessors; the STAND-IN collision
+// (see zu_actor.h).
 #include "zu_actor.h"
 
 #include <cmath>

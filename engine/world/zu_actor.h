@@ -5,9 +5,9 @@
 // collision cylinder, script class, message queue and remembered 3D sound.
 // The level owns its actors in its actor table (zu_base.h).
 //
-// STAND-IN until the actors' links, movement and collision come: the move
-// and the collision test and push apart that the per-actor physics calls,
-// with their final signatures.
+// STAND-IN until the actors' collision tests come: the collision test and
+// the push apart that the per-actor physics calls, with their final
+// signatures.
 //
 // The stand-in's collision test, in the horizontal plane: the actor's test
 // point (its position raised by the vertical offset, y growing downward)
@@ -213,9 +213,7 @@ void zu_actor_clonevar(zu_tactor* actor);
 void* zu_actor_getclonedvar(zu_tactor* actor);
 void zu_actor_freeclonedvar(zu_tactor* actor);
 
-// ---- STAND-IN: move, collision (see the head of this file) ----
-// Adds the offset to the actor's position.
-void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz);
+// ---- STAND-IN: collision (see the head of this file) ----
 // Resolves the actor's move since the last test against the installed level
 // and stores the floor height below it; non-zero on a hit. A pending flag
 // 0x8 is consumed and counts as a hit.
@@ -294,7 +292,8 @@ void zu_actor_getfirstpos(zu_tactor* actor, float* x, float* y, float* z);
 void zu_actor_setfirstpos(zu_tactor* actor, float x, float y, float z);
 void zu_actor_getpos(zu_tactor* actor, float* x, float* y, float* z);
 void zu_actor_setpos(zu_tactor* actor, float x, float y, float z);
-// zu_actor_move (declared with the collision above) is defined here too.
+// Adds the offset to the actor's position.
+void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz);
 // After a teleport: the previous and collision positions become the
 // position, the ground normal (0, -1, 0), a pending forced collision is
 // dropped.
