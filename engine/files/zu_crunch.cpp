@@ -431,8 +431,11 @@ void zu_crunch_reset()
 {
     s_plainhuffman = false;
     s_tablestreams = 0;
+    s_plainliterals = false;
 }
 
 void zu_crunch_plainhuffman_for_test(int32_t on) { s_plainhuffman = on != 0; }
+
+void zu_crunch_plainliterals_for_test(int32_t on) { s_plainliterals = on != 0; }
 
 int32_t zu_crunch_tablestreams_for_test() { return s_tablestreams; }

@@ -72,6 +72,10 @@ int32_t zu_crunch_pack6(const void* source, void* destination, int32_t history, 
 // Test control: the Huffman decoders walk the tree bit by bit instead of
 // through their symbol tables (the same results); off after the module's reset.
 void zu_crunch_plainhuffman_for_test(int32_t on);
+// Test control: the LZ packer searches for matches in every input, also in a
+// short one whose pairs of bytes all differ, which it otherwise writes as
+// literals at once (the same tokens); off after the module's reset.
+void zu_crunch_plainliterals_for_test(int32_t on);
 // Test control: how many Huffman streams were decoded through the symbol
 // tables since the module's reset (the others walked the tree).
 int32_t zu_crunch_tablestreams_for_test();

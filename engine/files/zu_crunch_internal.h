@@ -35,6 +35,8 @@ inline int64_t capacity(int32_t n) { return 2 * static_cast<int64_t>(n) + 65536;
 // bit; streams decoded through the tables.
 extern bool s_plainhuffman;
 extern int32_t s_tablestreams;
+// Test control (zu_crunch_lz.cpp): every LZ input goes through the search.
+extern bool s_plainliterals;
 
 struct BitIn {
     const uint8_t* p;
@@ -101,6 +103,11 @@ inline void lz_copy(uint8_t* d, int32_t pos, int32_t dist, int32_t len)
 int32_t rle_pack(const uint8_t* s, uint8_t* d, int32_t n);
 bool rle_unpack(const uint8_t*& p, const uint8_t* end, uint8_t* d, int32_t n);
 int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d);
+// lz_pack gives the tokens of its match search without running it for a
+// short input (below kShortLiterals bytes, no history) whose pairs of bytes
+// all differ (lz_pairsdiffer), which holds no match.
+constexpr int32_t kShortLiterals = 64;
+bool lz_pairsdiffer(const uint8_t* s, int32_t n);
 bool lz_unpack(const uint8_t*& p, const uint8_t* end, uint8_t* d, int32_t n, int32_t history);
 
 // --- Huffman (zu_crunch_huffman.cpp) ---

@@ -268,8 +268,6 @@ inline int32_t lz_extend(const uint8_t* a, const uint8_t* b, int32_t have, int32
     return len;
 }
 
-}  // namespace
-
 // Packs s[h .. end) as LZ tokens into d; answers the size or -1 (no memory).
 //
 // The search's answer is the one of the walk over the previous positions
@@ -281,7 +279,7 @@ inline int32_t lz_extend(const uint8_t* a, const uint8_t* b, int32_t have, int32
 // positions with the same four leading bytes (of more than eight, among
 // those with the same eight), one of three bytes the nearest with the same
 // three, one of two the nearest with the same two.
-int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
+int32_t lz_pack_searched(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
 {
     const int32_t end = h + n;
     int32_t* oldest = lz_oldest64(s, end);
@@ -457,6 +455,48 @@ int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
     cr_free(k->block, __LINE__);
     cr_free(oldest, __LINE__);
     return o;
+}
+
+}  // namespace
+
+bool s_plainliterals = false;
+
+int32_t lz_pack(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
+{
+    // A short text whose pairs of bytes are all different holds no match at
+    // all: the search would find none at any position and give runs of
+    // literals, which are written without building its chains.
+    if (!s_plainliterals && h == 0 && n > 0 && n < kShortLiterals && lz_pairsdiffer(s, n)) {
+        int32_t o = 0;
+        for (int32_t i = 0; i < n; i += 128) {
+            const int32_t lit = n - i < 128 ? n - i : 128;
+            d[o++] = static_cast<uint8_t>(lit - 1);
+            std::memcpy(d + o, s + i, static_cast<size_t>(lit));
+            o += lit;
+        }
+        return o;
+    }
+    return lz_pack_searched(s, h, n, d);
+}
+
+bool lz_pairsdiffer(const uint8_t* s, int32_t n)
+{
+    if (n >= kShortLiterals) return false;
+    // An open-addressed set of the pairs seen, twice as many slots as pairs.
+    uint16_t pair[2 * kShortLiterals];
+    uint64_t used[2 * kShortLiterals / 64] = {};
+    constexpr uint32_t mask = 2 * kShortLiterals - 1;
+    for (int32_t q = 0; q + 1 < n; ++q) {
+        const uint16_t key = static_cast<uint16_t>(s[q] << 8 | s[q + 1]);
+        uint32_t x = (uint32_t(key) * 2654435761u) >> 25 & mask;
+        while (used[x >> 6] >> (x & 63) & 1) {
+            if (pair[x] == key) return false;
+            x = (x + 1) & mask;
+        }
+        used[x >> 6] |= uint64_t(1) << (x & 63);
+        pair[x] = key;
+    }
+    return true;
 }
 
 bool lz_unpack(const uint8_t*& p, const uint8_t* end, uint8_t* d, int32_t n, int32_t history)

@@ -101,6 +101,14 @@ zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset);
 // reading, the file standing on its body, as zu_field_loadchunck reads it;
 // the caller closes the chunk. For a reader that has found the chunk itself.
 zu_tfield* zu_field_loadopenchunck(int32_t handle, int32_t limit);
+// The same field read from the chunk's body (size bytes) that the caller
+// already holds in memory. open(user) opens the chunk for reading through the
+// chunk layer, as for zu_field_loadopenchunck, answering false when it
+// cannot; it is called only when the reader needs the file (a text document
+// or a node graph with a body, a nested field that does, the older layout),
+// and the caller closes the chunk after when it was opened.
+zu_tfield* zu_field_loadheldchunck(int32_t handle, int32_t limit, const uint8_t* body, int32_t size,
+                                   bool (*open)(void* user), void* user);
 // Replaces the file with the field's FIEL chunk: written beside the old file
 // and renamed into place when complete (the file layer's replace mode), never
 // deleted first, so a save that fails keeps the old file.

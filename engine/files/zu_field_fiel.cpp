@@ -211,11 +211,48 @@ void packedof(const uint8_t* body, int32_t size, char* buffer)
     else buffer[0] = 0;
 }
 
+// How a field read from bytes held in memory reaches its FIEL chunk in the
+// file when it must: the chunk is opened through the chunk layer only then (a
+// nested document to read, a name whose sizes lie behind its chunk, the older
+// layout), its parent's chunk first. A nested field's chunk is opened where
+// it was found in its parent's body; the outermost one by the caller's
+// opener, or it is already open.
+struct fielopen {
+    int32_t handle;
+    int32_t limit;
+    fielopen* parent;  // the field holding this one; null for the outermost
+    int32_t offset;    // of the chunk inside the parent's body
+    bool (*root)(void* user) = nullptr;
+    void* user = nullptr;
+    bool opened = false;
+    bool owned = false;  // opened here: closed by close()
+    bool failed = false;
+
+    bool open()
+    {
+        if (opened) return true;
+        if (failed) return false;
+        if (parent) {
+            owned = parent->open() && zu_filechunck_openread(handle, limit, "FIEL", offset) >= 0;
+            opened = owned;
+        } else {
+            opened = root && root(user);
+        }
+        failed = !opened;
+        return opened;
+    }
+    void close()
+    {
+        if (owned) zu_filechunck_close(handle);
+        owned = opened = false;
+    }
+};
+
 bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes,
-                   int32_t size);
+                   int32_t size, fielopen& self);
 
 // readbody on the FIEL body held in bytes (size bytes).
-zu_tfield* readheld(int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes, int32_t size)
+zu_tfield* readheld(int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes, int32_t size, fielopen& self)
 {
     int32_t n = 0;
     int32_t at = find(bytes, 0, size, "VERS", 0, &n);
@@ -231,14 +268,14 @@ zu_tfield* readheld(int32_t handle, int32_t limit, int32_t depth, const uint8_t*
     if (at >= 0 && n - ZU_FILECHUNCK_HEADER >= 4) {
         packedof(bytes + at + ZU_FILECHUNCK_HEADER, n - ZU_FILECHUNCK_HEADER, field->name);
         field->name[ZU_FIELD_FIELDNAMESIZE - 1] = 0;
-    } else if (at >= 0 && zu_filechunck_openread(handle, limit, "NAME", 0) >= 0) {
+    } else if (at >= 0 && self.open() && zu_filechunck_openread(handle, limit, "NAME", 0) >= 0) {
         // The string's sizes lie behind the chunk: read as the file holds them.
         zu_filechunck_readpackedstring(handle, field->name);
         field->name[ZU_FIELD_FIELDNAMESIZE - 1] = 0;
         zu_filechunck_close(handle);
     }
-    const bool ok = version < kNodeVersion ? readolder(field, handle, limit, method)
-                                           : readnodesheld(field, handle, limit, depth, bytes, size);
+    const bool ok = version < kNodeVersion ? self.open() && readolder(field, handle, limit, method)
+                                           : readnodesheld(field, handle, limit, depth, bytes, size, self);
     if (!ok) {
         zu_field_free(field);
         return nullptr;
@@ -303,9 +340,44 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     return true;
 }
 
+// The depth check of readbody, then readheld.
+zu_tfield* readheldbody(int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes, int32_t size,
+                        fielopen& self)
+{
+    if (depth > ZU_FIELD_MAXDEPTH)
+        return zu_report_chunkerror(nullptr, "zu_field_loadchunck", "FIEL", "nested too deep!");
+    return readheld(handle, limit, depth, bytes, size, self);
+}
+
+// readdocuments on the FIEL body held in bytes: an empty ETXT or GRPH chunk
+// is the form of "none" and gives no document, read from the bytes; a
+// document with a body is read by its own reader through the chunk layer.
+void readdocumentsheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes,
+                       int32_t size, int32_t after, fielopen& self)
+{
+    int32_t n = 0;
+    const int32_t text = find(bytes, 0, size, "ETXT", after, &n);
+    const bool withtext = text >= 0 && n > ZU_FILECHUNCK_HEADER;
+    const int32_t graph = find(bytes, 0, size, "GRPH", after, &n);
+    const bool withgraph = graph >= 0 && n > ZU_FILECHUNCK_HEADER;
+    if (!withtext && !withgraph) return;
+    if (!self.open()) return;
+    const zu_tfieldtext* texts = zu_field_gettext();
+    const zu_tgrapheditorimports* graphs = zu_grapheditorimports_get();
+    if (withtext && zu_filechunck_openread(handle, limit, "ETXT", after) >= 0) {
+        zu_filechunck_close(handle);
+        if (texts) field->texteditor = texts->loadchunck(handle, limit, after);
+    }
+    if (withgraph && zu_filechunck_openread(handle, limit, "GRPH", after) >= 0) {
+        zu_filechunck_close(handle);
+        const documentdepth nested(depth);
+        if (graphs->loadchunck) field->grapheditor = graphs->loadchunck(handle, limit, after);
+    }
+}
+
 // readnodes on the FIEL body held in bytes.
 bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth, const uint8_t* bytes,
-                   int32_t size)
+                   int32_t size, fielopen& self)
 {
     int32_t n = 0;
     const int32_t at = find(bytes, 0, size, "NODE", 0, &n);
@@ -339,16 +411,17 @@ bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t dept
         sub("CTRL", [&](const uint8_t* b, int32_t s, int32_t) { textof(b, s, key.control, ZU_FIELD_CONTROLSIZE); });
         sub("IDEN", [&](const uint8_t* b, int32_t s, int32_t) { key.id = intof(b, s); });
         sub("COLO", [&](const uint8_t* b, int32_t s, int32_t) { key.color = uint32_t(intof(b, s)); });
-        // A nested field is opened through the chunk layer where it was found
-        // (its offset inside the FIEL's body), and read by its own reader.
-        sub("FIEL", [&](const uint8_t*, int32_t, int32_t p) {
-            if (zu_filechunck_openread(handle, limit, "FIEL", p) < 0) return;
-            key.field = readbody(handle, limit, depth + 1);
-            zu_filechunck_close(handle);
+        // A nested field is read from its bytes among these; its chunk is
+        // opened through the chunk layer, where it was found (its offset
+        // inside the FIEL's body), only when its reader needs the file.
+        sub("FIEL", [&](const uint8_t* b, int32_t s, int32_t p) {
+            fielopen nested{handle, limit, &self, p};
+            key.field = readheldbody(handle, limit, depth + 1, b, s, nested);
+            nested.close();
         });
     }
     const int32_t after = to;
-    readdocuments(field, handle, limit, depth, after);
+    readdocumentsheld(field, handle, limit, depth, bytes, size, after, self);
     return true;
 }
 
@@ -370,7 +443,9 @@ zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth)
             if (bytes) {
                 const bool whole = size == 0 || zu_file_read(handle, bytes, size) == size;
                 zu_tfield* field = nullptr;
-                if (whole) field = readheld(handle, limit, depth, bytes, size);
+                fielopen open{handle, limit, nullptr, 0};
+                open.opened = true;
+                if (whole) field = readheld(handle, limit, depth, bytes, size, open);
                 if (bytes != local) zu_mem_deallocdebug(bytes, kSource, __LINE__);
                 if (whole) return field;
                 zu_file_seek(handle, start, ZU_FILE_SEEK_START);
@@ -432,6 +507,14 @@ zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 zu_tfield* zu_field_loadopenchunck(int32_t handle, int32_t limit)
 {
     return readbody(handle, limit, g_documentdepth + 1);
+}
+
+zu_tfield* zu_field_loadheldchunck(int32_t handle, int32_t limit, const uint8_t* body, int32_t size,
+                                   bool (*open)(void* user), void* user)
+{
+    if (body == nullptr || size < 0) return nullptr;
+    fielopen self{handle, limit, nullptr, 0, open, user};
+    return readheldbody(handle, limit, g_documentdepth + 1, body, size, self);
 }
 
 void zu_field_save(zu_tfield* field, const char* name)

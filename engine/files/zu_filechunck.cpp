@@ -1,5 +1,6 @@
 #include "zu_filechunck.h"
 
+#include <bit>
 #include <cstring>
 
 #include "zu_crunch.h"
@@ -87,10 +88,15 @@ void puttag(uint8_t* header, const char* tag)
 void put32(uint8_t* p, int32_t value)
 {
     const uint32_t v = uint32_t(value);
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        // One store: single byte stores read back as a word wait for all of them.
+        std::memcpy(p, &v, 4);
+    } else {
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+        p[3] = uint8_t(v >> 24);
+    }
 }
 
 // Writes counted bytes of a write operation.
@@ -323,14 +329,18 @@ void writeleaf(int32_t handle, const char* tag, const void* body, int32_t n)
     if (n < 0) n = 0;
     uint8_t local[1024];
     const int32_t total = ZU_FILECHUNCK_HEADER + n;
-    uint8_t header[ZU_FILECHUNCK_HEADER] = {};
-    puttag(header, tag);
-    put32(header + 4, total);
     if (total <= int32_t(sizeof(local))) {
-        std::memcpy(local, header, ZU_FILECHUNCK_HEADER);
+        // The tag is put together in a register and stored whole.
+        uint32_t word = 0;
+        for (int i = 0; tag && i < 4 && tag[i]; ++i) word |= uint32_t(static_cast<uint8_t>(tag[i])) << (8 * i);
+        put32(local, int32_t(word));
+        put32(local + 4, total);
         if (n > 0) std::memcpy(local + ZU_FILECHUNCK_HEADER, body, size_t(n));
         zu_file_write(handle, local, total);
     } else {
+        uint8_t header[ZU_FILECHUNCK_HEADER] = {};
+        puttag(header, tag);
+        put32(header + 4, total);
         zu_file_write(handle, header, ZU_FILECHUNCK_HEADER);
         zu_file_write(handle, body, n);
     }
@@ -404,9 +414,17 @@ namespace {
 // count, 0 when the packer refuses the text.
 int32_t packstring(const char* text, uint8_t* out)
 {
-    char string[ZU_FILECHUNCK_STRINGSIZE];
-    zu_str_copy(string, text);
-    const int32_t n = zu_str_getsize(string) + 1;
+    // The text as zu_str_copy leaves it in a buffer: at most 511 characters
+    // and the terminator. A shorter text is packed where it lies.
+    const int32_t length = text ? int32_t(strnlen(text, ZU_FILECHUNCK_STRINGSIZE - 1)) : 0;
+    const int32_t n = length + 1;
+    char cut[ZU_FILECHUNCK_STRINGSIZE];
+    const char* string = text;
+    if (text == nullptr || length == ZU_FILECHUNCK_STRINGSIZE - 1) {
+        if (length > 0) std::memcpy(cut, text, size_t(length));
+        cut[length] = 0;
+        string = cut;
+    }
     // LZ tokens never take more than two bytes per byte packed.
     int32_t p = n;
     if (zu_crunch_pack(string, nullptr, out + 4, 0, &p, 3) != 0) return 0;

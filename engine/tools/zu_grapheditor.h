@@ -131,6 +131,16 @@ void zu_grapheditor_setbackgroundcolor(zu_tgrapheditor* graph, int32_t alpha, in
 int32_t zu_grapheditor_getbackgroundbitmap(zu_tgrapheditor* graph);
 void zu_grapheditor_setbackgroundbitmap(zu_tgrapheditor* graph, int32_t index);
 int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode* node, zu_tgrapheditornode* target);
+// For a pass over the node table that reads a few lines of each node, of its
+// field, keys and links (the writer, the destruction): the records of a graph
+// read or built earlier are long gone from the processor's caches, and each
+// line asked for only when it is read costs a full trip to memory. Called
+// before node index is handled (and with -1 before the first), it asks for
+// the lines of the nodes ahead in three steps, so that every pointer it
+// follows lies in a line asked for one node earlier: the own lines of node
+// index + 3, the field's and links' of index + 2, the keys' and links'
+// fields' of index + 1. Changes nothing.
+void zu_grapheditor_fetchahead(const zu_tgrapheditor* graph, int32_t index);
 
 // ---- reference types ----
 void zu_grapheditor_insertref(zu_tgrapheditor* graph);

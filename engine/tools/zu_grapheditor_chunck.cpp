@@ -243,11 +243,11 @@ void heldsub(reader& r, const held& h, const char* tag, int32_t* position, F&& f
     *position = at + ZU_FILECHUNCK_HEADER + body - h.from;
 }
 
-// reader::readtext on a body held.
+// reader::readtext on a body held, into a buffer of a table just made (all
+// zeros, and written once): the clearing of the whole buffer is left out.
 void heldtext(reader& r, const held& h, const char* tag, int32_t* position, char* buffer, bool packedtext)
 {
     heldsub(r, h, tag, position, [&](const uint8_t* b, int32_t body, int32_t) {
-        std::memset(buffer, 0, ZU_GRAPHEDITOR_TEXTSIZE);
         if (packedtext) {
             // zu_filechunck_readpackedstring: sizes, then the packed bytes,
             // which must lie inside the chunk.
@@ -276,14 +276,29 @@ void heldints(reader& r, const held& h, const char* tag, int32_t* position, int3
     });
 }
 
-// readfield on the bytes held: the FIEL is opened through the chunk layer at
-// its offset inside the node table's body (the chunk open there).
+// readfield on the bytes held: the field is read from its body among them;
+// its chunk is opened through the chunk layer, at its offset inside the node
+// table's body (the chunk open there), only when the field's reader needs
+// the file.
+struct heldfieldopen {
+    reader* r;
+    int32_t at;
+    bool opened = false;
+
+    static bool open(void* user)
+    {
+        auto* self = static_cast<heldfieldopen*>(user);
+        self->opened = self->r->cursor.open("FIEL", self->at) >= 0;
+        return self->opened;
+    }
+};
+
 void heldfield(reader& r, const held& h, int32_t* position, zu_tfield** field)
 {
-    heldsub(r, h, "FIEL", position, [&](const uint8_t*, int32_t, int32_t at) {
-        if (r.cursor.open("FIEL", at) < 0) return;
-        *field = zu_field_loadopenchunck(r.handle(), r.cursor.limit);
-        r.cursor.close();
+    heldsub(r, h, "FIEL", position, [&](const uint8_t* b, int32_t body, int32_t at) {
+        heldfieldopen open{&r, at};
+        *field = zu_field_loadheldchunck(r.handle(), r.cursor.limit, b, body, heldfieldopen::open, &open);
+        if (open.opened) r.cursor.close();
     });
 }
 
@@ -473,18 +488,6 @@ void keepvalid(zu_tgrapheditor* graph)
     }
 }
 
-void prefetchnode(const zu_tgrapheditornode& node)
-{
-    __builtin_prefetch(node.name);
-    __builtin_prefetch(node.type);
-    __builtin_prefetch(&node.links);
-    for (int32_t l = 0; l < node.nblink && l < 4; ++l) {
-        __builtin_prefetch(node.links[l].name);
-        __builtin_prefetch(node.links[l].type);
-        __builtin_prefetch(&node.links[l].field);
-    }
-}
-
 void writeints(int32_t handle, const char* tag, const int32_t* values, int32_t n)
 {
     zu_filechunck_writeintschunk(handle, tag, values, n);
@@ -570,11 +573,10 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
 
     zu_filechunck_openwrite(handle, "NODE");
     zu_filechunck_writeint(handle, graph->nbnode);
+    zu_grapheditor_fetchahead(graph, -1);
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         const zu_tgrapheditornode& node = graph->nodes[i];
-        // Each record spans cache lines of its own: the next node's texts
-        // and links are fetched while this one is written.
-        if (i + 1 < graph->nbnode) prefetchnode(graph->nodes[i + 1]);
+        zu_grapheditor_fetchahead(graph, i);
         writetext(handle, "NAME", node.name);
         writetext(handle, "TYPE", node.type);
         const int32_t pos[2] = {node.posx, node.posy};

@@ -230,6 +230,40 @@ TEST_F(CrunchTest, LzAmongFullLengthMatchesTheOldestWins)
     EXPECT_EQ(Bytes(p.begin(), p.begin() + 8), (Bytes{0x00, 0x00, 0xFF, 0x00, 0xFF, 0x40, 0xFF, 0x80}));
 }
 
+// A short input whose pairs of bytes all differ is written as literals
+// without the match search: the same tokens as the search gives, for inputs
+// on both sides of every condition (length around 64, a pair seen twice, a
+// history before the input) and for every method built on the LZ tokens.
+TEST_F(CrunchTest, ShortTextsWithoutRepeatsPackAsTheSearchPacksThem)
+{
+    uint32_t x = 99;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    for (int round = 0; round < 600; ++round) {
+        const size_t n = 1 + next() % 80;
+        Bytes in(n);
+        const uint32_t kind = next() % 4;
+        for (size_t i = 0; i < n; ++i) {
+            if (kind == 0) in[i] = uint8_t(i * 37 + round);        // every pair different
+            else if (kind == 1) in[i] = uint8_t('a' + next() % 26);  // now and then a pair twice
+            else if (kind == 2) in[i] = uint8_t('a' + next() % 3);   // many repeats
+            else in[i] = uint8_t(next());
+        }
+        if (kind == 3 && n > 2) in[n - 1] = 0;  // a text and its terminator
+        const int32_t history = n > 8 && next() % 5 == 0 ? int32_t(next() % 8) : 0;
+        for (int32_t method : {3, 5, 6}) {
+            const Bytes direct = pack(in, method, history);
+            zu_crunch_plainliterals_for_test(1);
+            const Bytes searched = pack(in, method, history);
+            zu_crunch_plainliterals_for_test(0);
+            ASSERT_EQ(direct, searched) << "round " << round << " method " << method << " length " << n;
+            Bytes out;
+            const Bytes before(in.begin(), in.begin() + history);
+            ASSERT_EQ(unpack(direct, method, out, int32_t(n) - history, nullptr, before), 0);
+            EXPECT_EQ(out, in);
+        }
+    }
+}
+
 TEST_F(CrunchTest, HuffmanTreeIsTheEnginesOwnConstruction)
 {
     // A A A B: the zero leaves chain up, then B and A pair with the last

@@ -306,6 +306,65 @@ TEST_F(GraphTest, ReachabilityFollowsLinksAroundACycle)
     zu_grapheditor_free(g);
 }
 
+// A search past its first few hundred nodes goes on over a table of the
+// links copied in one pass: random graphs of a few hundred to a few thousand
+// nodes, with links naming no node, answer as a plain search over the same
+// links, from nodes inside and outside the table.
+TEST_F(GraphTest, LongSearchesAnswerAsAPlainSearch)
+{
+    uint32_t x = 7;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    for (int32_t round = 0; round < 12; ++round) {
+        const int32_t n = 300 + int32_t(next() % 2000);
+        zu_tgrapheditor* g = zu_grapheditor_new();
+        void* data = nullptr;
+        zu_array_createdebug(&g->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), n, "test", __LINE__);
+        g->nodes = static_cast<zu_tgrapheditornode*>(data);
+        // Sparse graphs of long chains and a few shortcuts; now and then a
+        // target outside the table.
+        std::vector<std::vector<int32_t>> out(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t links = int32_t(next() % 3);
+            for (int32_t l = 0; l < links; ++l) {
+                const int32_t t = next() % 4 ? (i + 1 + int32_t(next() % 3)) % n : int32_t(next() % uint32_t(n));
+                link(g, i, t);
+                out[size_t(i)].push_back(t);
+            }
+            if (next() % 50 == 0) {
+                link(g, i, 0);
+                const int32_t wild = next() % 2 ? n + 5 : -2;
+                zu_grapheditor_linksettargetnode(&g->nodes[i].links[g->nodes[i].nblink - 1], wild);
+                out[size_t(i)].push_back(wild);
+            }
+        }
+        auto plain = [&](int32_t from, int32_t to) {
+            std::vector<uint8_t> seen(size_t(n), 0);
+            std::vector<int32_t> todo{from};
+            seen[size_t(from)] = 1;
+            while (!todo.empty()) {
+                const int32_t at = todo.back();
+                todo.pop_back();
+                for (int32_t t : out[size_t(at)]) {
+                    if (t < 0 || t >= n || seen[size_t(t)]) continue;
+                    if (t == to) return 1;
+                    seen[size_t(t)] = 1;
+                    todo.push_back(t);
+                }
+            }
+            return 0;
+        };
+        for (int32_t q = 0; q < 20; ++q) {
+            const int32_t from = int32_t(next() % uint32_t(n)), to = int32_t(next() % uint32_t(n));
+            EXPECT_EQ(zu_grapheditor_nodeisparent(g, &g->nodes[from], &g->nodes[to]), plain(from, to))
+                << "round " << round << ": " << from << " -> " << to;
+        }
+        // A target that is no node of the table is reached by no search.
+        zu_tgrapheditornode stranger{};
+        EXPECT_EQ(zu_grapheditor_nodeisparent(g, &g->nodes[0], &stranger), 0);
+        zu_grapheditor_free(g);
+    }
+}
+
 TEST_F(GraphTest, ReachabilityAlongALongChainKeepsItsOwnStack)
 {
     // A chain of 100,000 nodes: node i links to i + 1. The table is made at

@@ -3,6 +3,7 @@
 // graphs.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "zu_syslog.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
+#include "zu_wbtexteditor.h"
 
 namespace {
 
@@ -380,6 +382,73 @@ TEST_F(GraphFileTest, AFieldWithADamagedGraphLoadsWithoutIt)
     EXPECT_TRUE(logged(kRefused));
     EXPECT_EQ(openchunks(), 0);
     zu_field_free(f);
+}
+
+// The fields of the nodes and links are read from the node table's bytes
+// held in memory, and their chunks are opened in the file only for what must
+// be read from there (a text document or a graph with a body, at any depth):
+// random trees of nested fields and documents read back whole, write the
+// same bytes again, print nothing and leave no chunk open.
+TEST_F(GraphFileTest, FieldTreesInsideNodesReadBackWhereverTheirDocumentsLie)
+{
+    uint32_t x = 2024;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    int32_t documents = 0;
+    std::function<zu_tgrapheditor*(int32_t)> graph;
+    std::function<zu_tfield*(int32_t)> tree = [&](int32_t depth) {
+        zu_tfield* f = zu_field_new();
+        zu_field_setname(f, ("f" + std::to_string(next() % 50)).c_str());
+        const int32_t nkeys = int32_t(next() % 3);
+        for (int32_t k = 0; k < nkeys; ++k) {
+            zu_field_insertkey(f, ("k" + std::to_string(k)).c_str(), std::to_string(next() % 1000).c_str(), "");
+            if (depth < 4 && next() % 3 == 0) zu_field_setindexedkeyfield(f, k, tree(depth + 1));
+        }
+        if (next() % 3 == 0) {
+            zu_ttexteditor* text = zu_winbox_texteditornew();
+            const int32_t lines = int32_t(next() % 3);
+            for (int32_t l = 0; l < lines; ++l)
+                zu_winbox_texteditorinsertline(text, ("line " + std::to_string(next() % 100)).c_str(), 0, -1, l);
+            zu_field_settexteditor(f, text);
+            ++documents;
+        }
+        if (depth < 3 && next() % 4 == 0) {
+            zu_field_setgrapheditor(f, graph(depth + 1));
+            ++documents;
+        }
+        return f;
+    };
+    graph = [&](int32_t depth) {
+        zu_tgrapheditor* g = zu_grapheditor_new();
+        const int32_t nodes = 1 + int32_t(next() % 4);
+        for (int32_t i = 0; i < nodes; ++i) zu_grapheditor_insertnode(g);
+        for (int32_t i = 0; i < nodes; ++i) {
+            zu_tgrapheditornode* n = zu_grapheditor_getindexednode(g, i);
+            zu_grapheditor_nodesetname(n, ("n" + std::to_string(i)).c_str());
+            putfield(&n->field, tree(depth));
+            const int32_t links = int32_t(next() % 3);
+            for (int32_t l = 0; l < links; ++l) {
+                zu_grapheditor_nodeinsertlink(g, n, int32_t(next() % uint32_t(nodes)));
+                if (l < zu_grapheditor_nodegetnblink(n)) putfield(&n->links[l].field, tree(depth));
+            }
+        }
+        return g;
+    };
+    for (int32_t round = 0; round < 40; ++round) {
+        zu_tfield* f = field({{"round", std::to_string(round).c_str()}});
+        zu_field_setgrapheditor(f, graph(0));
+        zu_field_save(f, "trees.fld");
+        host::debugClear();
+        zu_tfield* back = zu_field_load("trees.fld");
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(host::debugLines().empty()) << "round " << round;
+        EXPECT_EQ(openchunks(), 0);
+        expectequal(zu_field_getgrapheditor(f), zu_field_getgrapheditor(back));
+        zu_field_save(back, "again.fld");
+        ASSERT_EQ(saved("again.fld"), saved("trees.fld")) << "round " << round;
+        zu_field_free(back);
+        zu_field_free(f);
+    }
+    EXPECT_GT(documents, 40);
 }
 
 TEST_F(GraphFileTest, FieldsInsideGraphsShareTheNestingLimit)
