@@ -138,79 +138,6 @@ void destroy(zu_tgrapheditor* graph)
     zu_mem_deallocdebug(graph, kSource, __LINE__);
 }
 
-// Nodes the reachability search expands reading the links in place before it
-// copies the links into a table.
-constexpr uint32_t kPlainSearch = 256;
-// How far ahead of the copy the pass fetches the node records, and, half as
-// far, their links.
-constexpr int32_t kFetchAhead = 64;
-
-// Every node's link targets in table order: those of node i are
-// targets[first[i]] .. targets[first[i + 1] - 1].
-struct linktable {
-    int32_t* first = nullptr;
-    int32_t* targets = nullptr;
-    uint32_t capacity = 0;
-
-    // False (nothing held) when the heap cannot hold the table.
-    bool build(const zu_tgrapheditornode* nodes, int32_t count)
-    {
-        const uint32_t n = uint32_t(count);
-        if (n >= INT32_MAX / 4 - 64) return false;
-        capacity = n + 64;
-        if (!zu_mem_canalloc(4 * (n + 1)) || !zu_mem_canalloc(4 * capacity)) return false;
-        first = static_cast<int32_t*>(zu_mem_allocdebug(4 * (n + 1), kSource, __LINE__));
-        targets = static_cast<int32_t*>(zu_mem_allocdebug(4 * capacity, kSource, __LINE__));
-        if (first == nullptr || targets == nullptr) {
-            release();
-            return false;
-        }
-        uint32_t used = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            if (i + kFetchAhead < count) {
-                const auto* ahead = reinterpret_cast<const char*>(&nodes[i + kFetchAhead]);
-                __builtin_prefetch(ahead + offsetof(zu_tgrapheditornode, nblink));
-                __builtin_prefetch(ahead + offsetof(zu_tgrapheditornode, links) + sizeof(void*) - 1);
-            }
-            if (i + kFetchAhead / 2 < count) {
-                const zu_tgrapheditornode& next = nodes[i + kFetchAhead / 2];
-                for (int32_t l = 0; l < next.nblink && l < 4; ++l) __builtin_prefetch(&next.links[l].target);
-            }
-            const zu_tgrapheditornode& current = nodes[i];
-            const int32_t nblink = current.nblink > 0 ? current.nblink : 0;
-            if (uint64_t(used) + uint32_t(nblink) > capacity && !grow(uint64_t(used) + uint32_t(nblink))) {
-                release();
-                return false;
-            }
-            first[i] = int32_t(used);
-            for (int32_t l = 0; l < nblink; ++l) targets[used++] = current.links[l].target;
-        }
-        first[count] = int32_t(used);
-        return true;
-    }
-
-    bool grow(uint64_t need)
-    {
-        uint64_t size = uint64_t(capacity) * 2;
-        if (size < need) size = need;
-        if (size > INT32_MAX / 4 || !zu_mem_canalloc(uint32_t(4 * size))) return false;
-        auto* bigger = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(4 * size), kSource, __LINE__));
-        if (bigger == nullptr) return false;
-        std::memcpy(bigger, targets, size_t(capacity) * 4);
-        zu_mem_deallocdebug(targets, kSource, __LINE__);
-        targets = bigger;
-        capacity = uint32_t(size);
-        return true;
-    }
-
-    void release()
-    {
-        if (first) zu_mem_deallocdebug(first, kSource, __LINE__);
-        if (targets) zu_mem_deallocdebug(targets, kSource, __LINE__);
-        first = targets = nullptr;
-    }
-};
-
 // ---- fetching ahead (zu_grapheditor_fetchahead) ----
 
 void fetchrange(const void* p, size_t n)
@@ -471,12 +398,14 @@ int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode*
     // The start node's index (0 when it is not a node of the table).
     visited[zu_grapheditor_getnodeindex(graph, node)] = 1;
     uint32_t top = 0;
-    // Pushes the unvisited targets among the n targets read by at(l); true
-    // at the target. The counts are read into locals once: the byte marks
-    // could otherwise alias them.
-    auto expand = [&](int32_t nblink, auto&& at) {
+    // Pushes the unvisited targets of a node's links; true at the target.
+    // The table and counts are read into locals once: the byte marks could
+    // otherwise alias them.
+    auto expand = [&](const zu_tgrapheditornode* current) {
+        const int32_t nblink = current->nblink;
+        const zu_tgrapheditorlink* const links = current->links;
         for (int32_t l = 0; l < nblink; ++l) {
-            const int32_t t = at(l);
+            const int32_t t = links[l].target;
             if (t < 0 || t >= count || visited[t]) continue;
             if (t == goal) return true;
             visited[t] = 1;
@@ -484,30 +413,8 @@ int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode*
         }
         return false;
     };
-    auto expandnode = [&](const zu_tgrapheditornode* current) {
-        const zu_tgrapheditorlink* const links = current->links;
-        return expand(current->nblink, [links](int32_t l) { return links[l].target; });
-    };
-    bool answer = expandnode(node);
-    // A short search reads the links where they are. A long one first copies
-    // every node's targets into one table in a single pass in table order,
-    // which fetches the scattered records many at a time, and goes on there
-    // in the same order (the same nodes visited, the same answer).
-    for (uint32_t steps = 0; !answer && top > 0 && steps < kPlainSearch; ++steps)
-        answer = expandnode(&nodes[stack[--top]]);
-    if (!answer && top > 0) {
-        linktable table;
-        if (table.build(nodes, count)) {
-            while (!answer && top > 0) {
-                const int32_t i = stack[--top];
-                const int32_t* const targets = table.targets + table.first[i];
-                answer = expand(table.first[i + 1] - table.first[i], [targets](int32_t l) { return targets[l]; });
-            }
-            table.release();
-        } else {
-            while (!answer && top > 0) answer = expandnode(&nodes[stack[--top]]);
-        }
-    }
+    bool answer = expand(node);
+    while (!answer && top > 0) answer = expand(&nodes[stack[--top]]);
     zu_mem_deallocdebug(stack, kSource, __LINE__);
     zu_mem_deallocdebug(visited, kSource, __LINE__);
     return answer ? 1 : 0;
