@@ -1,7 +1,10 @@
 // The level reader on arbitrary world files holding a BASE chunk: whatever
 // loads is checked, saved into a memory file and read again, and the level
 // read back has the same tables (the actors without a model of the table are
-// the ones the writer leaves out). Seeds are a small level written by the
+// the ones the writer leaves out). The level read first is then run without
+// its code (the code blob dropped: the scripts are trusted, the level data
+// is what is fuzzed): installed, three frames managed and displayed into the
+// recording back end, uninstalled and freed. Seeds are a small level written by the
 // engine (models, actors, a light, a shadow, a packed and a plain bundle, a
 // bitmap, event boxes, code), the same with an older version number, the
 // forge's arena level, the hand-made files of the level tests (no VERS; an
@@ -11,12 +14,16 @@
 
 #include "../world/base_oldwriter.h"
 #include "zu_crunch.h"
+#include "zu_eng3d.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_forge_arena.h"
 #include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
+#include "zu_render.h"
+#include "zu_screen.h"
 #include "zu_str.h"
+#include "zu_testrecord3d.h"
 #include "zu_world3d_chunk.h"
 
 namespace {
@@ -96,6 +103,28 @@ void sametables(zu_tbase* a, zu_tbase* b)
                             static_cast<zu_teventbox*>(zu_xarray_getcellvoid(b->eventbox, i, 0))->name) == 0);
     require(a->kozsize == b->kozsize);
     require(a->kozsize == 0 || std::memcmp(a->koz, b->koz, size_t(a->kozsize)) == 0);
+}
+
+// The level run for a few frames without its code, on a small software road
+// recorded instead of drawn; everything is taken down again.
+void run(zu_tbase* level)
+{
+    if (level->koz) zu_mem_deallocdebug(level->koz, "fuzz", __LINE__);
+    level->koz = nullptr;
+    level->kozsize = 0;
+    zu_testrecord3d_setup(64, 48, ZU_ENG3D_CLIP, 90);
+    zu_base_install(level);
+    if (zu_base_isinstalled(level)) {
+        zu_base_setcamerapos(level, 0.0f, 0.0f, -10.0f);
+        for (int32_t frame = 0; frame < 3; ++frame) zu_base_manage(level);
+        zu_base_uninstall(level);
+    }
+    require(main_tbase == nullptr);
+    zu_eng3d_uninstall();
+    zu_eng3d_reset();
+    zu_render_reset();
+    zu_screen_reset();
+    zu_testrecord3d_clear();
 }
 
 // ---- seeds ----
@@ -203,6 +232,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
             sametables(level, back);
             baseold::freelevel(back);
         }
+        run(level);
         baseold::freelevel(level);
     }
     zu_file_reset();

@@ -14,7 +14,11 @@
 // moves the pointer, presses buttons or opens the HOME menu), writes a
 // screenshot of the last one into the work folder and stops the driver, which
 // ends the program with exit code 0 (89 when the screenshot or a frame dump
-// could not be written). The kernel takes the modules down before the stop.
+// could not be written). Then the forge's test level (QVArena.h) is read
+// from the disc, installed and run through the level's own frame loop over
+// the whole screen, a screenshot of its last frame written beside the first,
+// and the level uninstalled and freed. The kernel takes the modules down
+// before the stop.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
+#include "QVArena.h"
 #include "QVPicture.h"
 #include "QVViews.h"
 #include "zu_bitmap.h"
@@ -40,6 +45,29 @@
 namespace {
 
 constexpr int kFrames = kQvWalkFrames;
+
+// Writes the last frame presented into the work folder; a failure is said
+// whatever --quiet asks, and the stop then exits with kHaltOutput.
+void screenshot(const char* name, host::PictureFormat format)
+{
+    std::string error, line;
+    if (host::sinkWritePicture(name, format, &error)) {
+        line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + name;
+        zu_winbox_printconsol(line.c_str());
+    } else {
+        line = std::string("kestrune engine: the screenshot could not be written: ") + error;
+        host::debugError(line.c_str());
+        host::noteOutputFailure();
+    }
+}
+
+// The hash of the last frame presented, after the text.
+void printhash(const char* text)
+{
+    char hash[64];
+    std::snprintf(hash, sizeof hash, " 0x%016llx", static_cast<unsigned long long>(host::sinkLastHash()));
+    zu_winbox_printconsol((std::string(text) + hash).c_str());
+}
 
 }  // namespace
 
@@ -99,23 +127,26 @@ int main(int argc, char** argv)
     zu_bitmap_free(tile);
 
     const host::PictureFormat format = host::config().dumpFormat;
-    const char* shot = format == host::PictureFormat::kPng ? "screenshot.png" : "screenshot.ppm";
-    std::string error;
-    if (host::sinkWritePicture(shot, format, &error)) {
-        line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + shot;
+    const bool png = format == host::PictureFormat::kPng;
+    screenshot(png ? "screenshot.png" : "screenshot.ppm", format);
+    printhash("kestrune engine: last frame hash");
+
+    // The level: read, installed, run through its own frame loop, its last
+    // frame written, then taken down.
+    if (qv_arena_install()) {
+        const int32_t run = qv_arena_run(kQvArenaFrames);
+        line = "kestrune engine: arena level: " + std::to_string(run) + " frames run, " +
+               std::to_string(qv_arena_levelframes()) + " counted by its script, " + std::to_string(qv_arena_shots()) +
+               " shots fired";
         zu_winbox_printconsol(line.c_str());
+        screenshot(png ? "arena.png" : "arena.ppm", format);
+        printhash("kestrune engine: arena's last frame hash");
+        qv_arena_uninstall();
     } else {
-        // Said whatever --quiet asks; the stop then exits with kHaltOutput.
-        line = std::string("kestrune engine: the screenshot could not be written: ") + error;
-        host::debugError(line.c_str());
-        host::noteOutputFailure();
+        zu_winbox_printconsol("kestrune engine: the arena level is not on the disc");
     }
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
-    char hash[64];
-    std::snprintf(hash, sizeof hash, "kestrune engine: last frame hash 0x%016llx",
-                  static_cast<unsigned long long>(host::sinkLastHash()));
-    zu_winbox_printconsol(hash);
 
     // The kernel takes the modules down; the stop then runs the module
     // table's uninstall (finding nothing left) before it gives the heaps back.

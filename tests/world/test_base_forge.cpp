@@ -1,5 +1,5 @@
-// The forge's arena level: what it holds as built, and its file written by
-// the level writer and read back.
+// The forge's arena level: what it holds as built (its code among it), and
+// its file written by the level writer and read back.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_forge_arena.h"
+#include "zu_forge_arenacode.h"
 #include "zu_light.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
@@ -130,7 +131,14 @@ TEST_F(ArenaLevel, HoldsEveryKindOfElementAsBuilt)
     ASSERT_EQ(zu_base_getnbeventbox(level), kForgeArenaBoxes);
     EXPECT_EQ(zu_eventbox_getcollisionid(zu_base_getnamedeventbox(level, "door")), 0u);
     EXPECT_EQ(zu_eventbox_getcollisionid(zu_base_getnamedeventbox(level, "wall")), 1u);
-    EXPECT_EQ(level->kozsize, 0);
+    // The actors carry their classes' names; the code is the packed classes
+    // made at build time.
+    EXPECT_STREQ(zu_actor_getclassname(zu_base_getindexedactor(level, 0)), "heroclass");
+    EXPECT_STREQ(zu_actor_getclassname(zu_base_getindexedactor(level, 1)), "guardclass");
+    EXPECT_STREQ(zu_actor_getclassname(zu_base_getindexedactor(level, 2)), "guardclass");
+    ASSERT_EQ(level->kozsize, zu_forge_arenacodesize);
+    ASSERT_GT(level->kozsize, 0);
+    EXPECT_EQ(std::memcmp(level->koz, zu_forge_arenacode, size_t(level->kozsize)), 0);
     zu_base_free(level);
     expectnoleak();
 }
@@ -144,16 +152,16 @@ TEST_F(ArenaLevel, RoundTripKeepsTheTablesAndDropsTheBadActor)
     // The writer's check dropped the actor of the bad model index from the
     // level itself before writing.
     EXPECT_EQ(arenaactornames(level), (std::vector<std::string>{"hero", "guard1", "guard2"}));
-    // A level without code writes no KOSX.
+    // The code goes into the file whole, behind its KOSX tag.
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(text.find("KOSX"), std::string::npos);
+    EXPECT_NE(text.find("KOSX"), std::string::npos);
     EXPECT_EQ(text.find("ghost"), std::string::npos);
 
     zu_tbase* back = loaded(bytes);
     ASSERT_NE(back, nullptr);
     zu_testlevel_expectsametables(level, back);
-    EXPECT_EQ(back->kozsize, 0);
-    EXPECT_EQ(back->koz, nullptr);
+    ASSERT_EQ(back->kozsize, level->kozsize);
+    EXPECT_EQ(std::memcmp(back->koz, level->koz, size_t(level->kozsize)), 0);
     // The packed bundle came back packed, its bytes those of the plan.
     EXPECT_EQ(zu_base_getbundlecrunch(back, 0), kForgeArenaBundleMethod);
     const auto* data = static_cast<const uint8_t*>(zu_base_getbundlepointer(back, 0));

@@ -24,8 +24,10 @@
 //   hill.gnd       its terrain settings with a hill (zu_forge_groundhill)
 //   arena.bse      the test level "arena" (zu_forge_arena): a one-room world
 //                  with a model, actors, lights, shadows, bundles, bitmaps,
-//                  a path, a graph and event boxes, through the level writer
-//                  (whose check drops the actor of a bad model index)
+//                  a path, a graph, event boxes and its code (the script
+//                  classes of forge/arena, compiled and packed at build time
+//                  by zu_forgecode), through the level writer (whose check
+//                  drops the actor of a bad model index)
 //
 //   zu_forge [--models=FOLDER] [--paths=FOLDER] [--ground=FOLDER] OUTPUT_FOLDER
 //
@@ -35,6 +37,7 @@
 // tables, so the files are the same bytes on every build. Exit code 1 when a
 // file could not be made or written.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -170,8 +173,8 @@ std::string modelfile(zu_tmodel* model, const char* name)
 }
 
 // The level's file made through the level writer in memory, read back as a
-// check (its tables' counts, the bad actor dropped); empty when either
-// fails. The level is freed.
+// check (its tables' counts, the bad actor dropped, its code whole); empty
+// when either fails. The level is freed.
 std::string levelfile(zu_tbase* level, const char* name)
 {
     if (!level) return {};
@@ -184,7 +187,8 @@ std::string levelfile(zu_tbase* level, const char* name)
         zu_base_getnbbundle(back) != kForgeArenaBundles ||
         zu_base_getbundlecrunch(back, 0) != kForgeArenaBundleMethod || zu_base_getnbbitmap(back) != kForgeArenaBitmaps ||
         zu_base_getnbpath(back) != 1 || zu_base_getnbpathfind(back) != 1 ||
-        zu_base_getnbeventbox(back) != kForgeArenaBoxes)
+        zu_base_getnbeventbox(back) != kForgeArenaBoxes || back->kozsize <= 0 || back->kozsize != level->kozsize ||
+        std::memcmp(back->koz, level->koz, size_t(level->kozsize)) != 0)
         bytes.clear();
     if (back) zu_base_free(back);
     zu_base_free(level);
@@ -203,7 +207,8 @@ int main(int argc, char** argv)
         "(the main job's animated scene) and forgeworld.wld (the sample world) into OUTPUT_FOLDER;\n"
         "the sample character's model coach.mdl into the models folder; the camera walk walk.pt3d and\n"
         "the rooms' graph rooms.path into the paths folder; and the ground generator's settings\n"
-        "rooms.gnd and hill.gnd into the ground folder; the test level arena.bse into OUTPUT_FOLDER.",
+        "rooms.gnd and hill.gnd into the ground folder; the test level arena.bse (with its compiled scripts)\n"
+        "into OUTPUT_FOLDER.",
         1,
         {{"--models", "FOLDER", "where coach.mdl goes (default: OUTPUT_FOLDER)"},
          {"--paths", "FOLDER", "where walk.pt3d and rooms.path go (default: OUTPUT_FOLDER)"},

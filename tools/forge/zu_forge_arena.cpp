@@ -9,6 +9,7 @@
 #include "zu_bitmap.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
+#include "zu_forge_arenacode.h"
 #include "zu_forge_internal.h"
 #include "zu_forge_scenes.h"
 #include "zu_light.h"
@@ -172,7 +173,7 @@ bool actors(zu_tbase* level)
         const int32_t i = zu_base_insertactor(level, r.name, 0, r.x, kFloorY, r.z, 0, r.heading, 0);
         zu_tactor* a = zu_base_getindexedactor(level, i);
         if (!a) return false;
-        zu_actor_setclassname(a, r.name[0] == 'h' ? "arenahero" : "arenaguard");
+        zu_actor_setclassname(a, r.name[0] == 'h' ? kForgeArenaClasses[1] : kForgeArenaClasses[2]);
         zu_actor_setboundingsize(a, -kForgeArenaCubeHalf, -2.0f * kForgeArenaCubeHalf, kForgeArenaCubeHalf, 0.0f);
     }
     zu_actor_setfield(zu_base_getindexedactor(level, 0), onekey("arena_role", "hero"));
@@ -378,6 +379,16 @@ bool eventboxes(zu_tbase* level)
     return zu_base_getnbeventbox(level) == kForgeArenaBoxes;
 }
 
+// The level's code: a copy of the packed classes made at build time.
+bool code(zu_tbase* level)
+{
+    if (zu_forge_arenacodesize <= 0) return false;
+    level->koz = zu_mem_copyallocdebug(zu_forge_arenacode, uint32_t(zu_forge_arenacodesize), kSource, __LINE__);
+    if (!level->koz) return false;
+    level->kozsize = zu_forge_arenacodesize;
+    return true;
+}
+
 }  // namespace
 
 zu_tbase* zu_forge_arena()
@@ -398,7 +409,7 @@ zu_tbase* zu_forge_arena()
         good = cubemodel(level);
     }
     good = good && actors(level) && lights(level) && shadows(level) && bundles(level) && bitmaps(level) &&
-           patrol(level) && graph(level) && eventboxes(level);
+           patrol(level) && graph(level) && eventboxes(level) && code(level);
     if (!good) {
         zu_base_free(level);
         return nullptr;

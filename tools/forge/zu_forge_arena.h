@@ -8,9 +8,10 @@
 //   without generated levels, kForgeArenaAnims animations of one turning,
 //   bobbing or falling box, and one group per animation, in the order of
 //   kForgeArenaGroups (group g plays animation g);
-// - actors "hero", "guard1", "guard2" on model 0 (inserted), then "ghost"
-//   with model index kForgeArenaBadModel, put into the actor table directly
-//   (the insert refuses that index; the writer's check drops it);
+// - actors "hero" (class "heroclass"), "guard1" and "guard2" (class
+//   "guardclass") on model 0 (inserted), then "ghost" with model index
+//   kForgeArenaBadModel, put into the actor table directly (the insert
+//   refuses that index; the writer's check drops it);
 // - lights "torch" (flicker between two colours, a halo), "lamp" (a lens
 //   flare), "fill" (a world and actor light);
 // - two shadow rows: the sector's crate "crate0_r" and the whole sector;
@@ -22,7 +23,15 @@
 //   of kForgeArenaNodes nodes over the floor, linked and its ways built;
 // - event boxes "door" (a trigger box in the opening) and "wall" (a sphere
 //   of collision id 1 before the far wall);
-// - no script code.
+// - the level's code: the script classes of kForgeArenaClasses, compiled
+//   from tools/forge/arena/*.kos at build time by zu_forgecode and packed
+//   (zu_forge_arenacode.h): "base" (the level class, every label of the
+//   level: preinstall, install asking for a second pass once, manage
+//   counting the frames and asking for a second pass every 50th, display3d,
+//   display2d, memorycardload, memorycardsave, uninstall, postuninstall,
+//   each counting its runs), "heroclass" (fires a "bullet" projectile every
+//   20th frame), "guardclass" (counts its runs) and "bullet" (carries the
+//   label "base::classprojectile", deletes itself on its tenth frame).
 //
 // Every value comes from integer arithmetic and the engine's own tables, so
 // the level's file is the same bytes on every run.
@@ -48,6 +57,13 @@ constexpr int32_t kForgeArenaBitmaps = 2;
 constexpr int32_t kForgeArenaPathKeys = 8;
 constexpr int32_t kForgeArenaNodes = 9;
 constexpr int32_t kForgeArenaBoxes = 2;
+// The classes of the level's code, in their order in the code.
+constexpr int32_t kForgeArenaNbClass = 4;
+constexpr const char* kForgeArenaClasses[kForgeArenaNbClass] = {"base", "heroclass", "guardclass", "bullet"};
+// What the scripts do, in frames of the level (the pass-0 manage runs).
+constexpr int32_t kForgeArenaSecondPassEvery = 50;  // the level asks for a second manage pass
+constexpr int32_t kForgeArenaFireEvery = 20;        // the hero fires a bullet
+constexpr int32_t kForgeArenaBulletFrames = 10;     // a bullet deletes itself on this frame of its own
 
 // A new level (reference count 0, released with zu_base_free); null when a
 // part of it could not be made. The engine's modules must be usable (a

@@ -1,0 +1,173 @@
+// One frame of a level, timed in every iteration beside the plain loop a
+// caller would write to draw the same actors.
+//
+// BM_LevelFrame: the forge's arena grown to 50 actors on its cube model
+// (the hero, the two guards and 47 more on a grid over the floor), each
+// with its projected shadow on, the model lit by the level's two actor
+// lights (the torch and the lamp; the world-only fill light removed) as
+// omni lights, installed as the current level without its code, the camera
+// at the room's open side seeing them all. The workload is the level's own
+// frame (zu_base_manage: management with every actor's animation step, the
+// lights' colour step, the start of display, then the end of display with
+// the immediate lights, halos, flares, static and projected shadows and the
+// actors by level of detail, then flush) into a back end that only counts
+// the calls. Beside it, in the same renderer: one display pass of the world
+// that poses each actor's skin with zu_skin_process at the same counters,
+// level of detail and place, then flush. At most 1.3 is the aim. The counter
+// "faces" is what one frame of the level submits.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "zu_actor.h"
+#include "zu_base.h"
+#include "zu_benchcompare.h"
+#include "zu_eng3d.h"
+#include "zu_forge_arena.h"
+#include "zu_mem.h"
+#include "zu_model.h"
+#include "zu_modules.h"
+#include "zu_screen.h"
+#include "zu_skin.h"
+#include "zu_sys.h"
+#include "zu_world3d.h"
+#include "zu_world3d_display.h"
+
+namespace {
+
+constexpr int32_t kActors = 50;
+constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows down)
+constexpr float kCameraPos[3] = {0.0f, -10.0f, 90.0f};
+constexpr int32_t kCameraAngleY = 4096;  // looking along -z
+constexpr float kFrameMs = 16.0f;
+constexpr int32_t kOmniLights = 4;  // the model's dynamic-light type: an omni light per actor light
+
+// The counting back end: what a frame submits, nothing drawn.
+struct Counts {
+    int64_t shaders = 0, faces = 0, vertices = 0, flushes = 0;
+};
+Counts s_counts;
+
+void cstart() {}
+void cstop() {}
+void cshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) { ++s_counts.shaders; }
+void cbegin(int32_t) { ++s_counts.faces; }
+void cvertex(float, float, float, float, float, float, float, float) { ++s_counts.vertices; }
+void cend() {}
+void cflush() { ++s_counts.flushes; }
+void cclear() {}
+constexpr zu_teng3dbackend kCounting = {cstart, cstop, cshader, cbegin, cvertex, cend, cflush, cclear};
+
+// A 640 x 528 screen and the software road over all of it, counting.
+void renderer()
+{
+    if (!zu_screen_getbuffer()) {
+        zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
+        zu_screen_setmode(640, 528, 16, -1, "");
+    }
+    if (!zu_eng3d_isinstalled()) zu_eng3d_install(ZU_ENG3D_CLIP, 16384);
+    zu_eng3d_setclipping(0, zu_screen_getsizex() - 1, 0, zu_screen_getsizey() - 1, ZU_ENG3D_DEFAULTFAR);
+    zu_eng3d_setbackendtable(&kCounting);
+}
+
+void placecamera(zu_tbase* level)
+{
+    zu_base_setcamerapos(level, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
+    zu_base_setcameraang(level, 0, kCameraAngleY, 0);
+}
+
+// The arena of 50 actors, installed.
+zu_tbase* arena()
+{
+    zu_tbase* level = zu_forge_arena();
+    if (!level) {
+        std::fprintf(stderr, "the forge's arena could not be built\n");
+        std::abort();
+    }
+    zu_base_check(level);  // the actor of a bad model index goes
+    zu_mem_deallocdebug(level->koz, "bench_levelframe", __LINE__);
+    level->koz = nullptr;
+    level->kozsize = 0;
+    zu_base_deletelight(level, zu_base_getlightindex(level, zu_base_getnamedlight(level, "fill")));
+    for (int32_t i = zu_base_getnbactor(level); i < kActors; ++i) {
+        const float x = -48.0f + 16.0f * float(i % 7), z = -48.0f + 16.0f * float((i / 7) % 7);
+        const std::string name = "extra" + std::to_string(i);
+        zu_base_insertactor(level, name.c_str(), 0, x, kFloorY, z, 0, (i * 1024) & 8191, 0);
+    }
+    zu_model_setdynamiclighttype(zu_base_getindexedmodel(level, 0), kOmniLights);
+    if (zu_base_getnbactor(level) != kActors || zu_base_getnblight(level) != 2) {
+        std::fprintf(stderr, "the arena has %d actors and %d lights\n", int(zu_base_getnbactor(level)),
+                     int(zu_base_getnblight(level)));
+        std::abort();
+    }
+    zu_base_install(level);
+    level->flag |= ZU_BASE_SHADOW;
+    for (int32_t i = 0; i < kActors; ++i) zu_base_getindexedactor(level, i)->flag |= ZU_ACTOR_SHADOW;
+    placecamera(level);
+    return level;
+}
+
+// The level of detail of the skin at the distance, as a level chooses it.
+int32_t lodat(zu_tbase* level, zu_tskin* skin, float d)
+{
+    if (zu_skin_getscn3d(skin, 2)) return d >= level->distancelod2 ? 2 : (d >= level->distancelod1 ? 1 : 0);
+    if (zu_skin_getscn3d(skin, 1)) return d >= level->distancelod1 ? 1 : 0;
+    return 0;
+}
+
+// The plain frame: one display pass posing every actor's skin where it is.
+void plainframe(zu_tbase* level)
+{
+    zu_tworld3d* w = level->world;
+    zu_world3d_setcamera(w, 0, kCameraAngleY, 0, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
+    zu_world3d_startdisplay(w, level->timer);
+    for (int32_t i = 0; i < level->nbactor; ++i) {
+        zu_tactor* a = level->ptractor[i];
+        zu_tskin* skin = zu_actor_getskin(a);
+        if (!skin) continue;
+        const float dx = a->pos[0] - kCameraPos[0], dy = a->pos[1] - kCameraPos[1], dz = a->pos[2] - kCameraPos[2];
+        const int32_t lod = lodat(level, skin, std::sqrt(dx * dx + dy * dy + dz * dz));
+        zu_skin_process(skin, level, lod, a->pos[0], a->pos[1], a->pos[2], a->ang[0], a->ang[1], a->ang[2], nullptr,
+                        nullptr, 0, nullptr, uint32_t(a->animcount), uint32_t(a->blendanimcount), a->blendfactor, 2);
+    }
+    zu_world3d_enddisplay(w, 1);
+    zu_eng3d_flush();
+    zu_eng3d_clearscreen();
+}
+
+void BM_LevelFrame(benchmark::State& state)
+{
+    zu_bench_configurehost(uint64_t(96) << 20);
+    static zu_tbase* level = [] {
+        zu_modules_reset();
+        zu_modules_link();
+        renderer();
+        zu_sys_forcetimer(kFrameMs);
+        zu_sys_initrandom(54);
+        return arena();
+    }();
+    auto work = [&] {
+        placecamera(level);
+        benchmark::DoNotOptimize(zu_base_manage(level));
+        benchmark::ClobberMemory();
+    };
+    auto reference = [&] {
+        plainframe(level);
+        benchmark::ClobberMemory();
+    };
+    // What one frame of the level submits.
+    s_counts = {};
+    work();
+    const Counts frame = s_counts;
+    zu_bench_compare(state, "ratio_plain", work, reference);
+    state.counters["faces"] = double(frame.faces);
+    state.counters["shaders"] = double(frame.shaders);
+    state.counters["actors"] = double(kActors);
+}
+BENCHMARK(BM_LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The main job's level (QVArena.h).
+//
+// The level is read by the level reader from the disc and owned here until
+// it is freed. The renderer is installed on the software road before the
+// level, since installing the level hands its world, skins and materials to
+// the renderer; the clip box is the whole screen, so each flush of the level
+// presents the whole screen and clears the box for the next frame. The
+// camera is placed before every frame: the level's start puts it at the
+// origin, inside the room but facing a wall.
+#include "QVArena.h"
+
+#include <string>
+
+#include "zu_actor.h"
+#include "zu_base.h"
+#include "zu_eng3d.h"
+#include "zu_kos.h"
+#include "zu_screen.h"
+
+namespace {
+
+constexpr const char* kArenaFile = "scenes/arena.bse";
+constexpr int32_t kFaceBudget = 6000;
+// At the room's open side at eye height (y grows down), looking along -z
+// past the hero at the guards.
+constexpr float kCameraX = 0.0f, kCameraY = 10.0f, kCameraZ = 60.0f;
+constexpr int32_t kCameraAngleY = 4096;
+
+zu_tbase* s_level = nullptr;
+
+// A class variable of the level's code by its class and its own name; -1
+// when there is none.
+int32_t classint(zu_tkos* klass, const char* name)
+{
+    if (!klass) return -1;
+    const std::string full = std::string(zu_kos_getclassname(klass)) + "::" + name;
+    for (int32_t i = 0; i < zu_kos_getnbvariable(); ++i)
+        if (full == zu_kos_getvariablename(i)) return zu_kos_getvariableint(i);
+    return -1;
+}
+
+}  // namespace
+
+bool qv_arena_install()
+{
+    if (s_level) return true;
+    zu_tbase* level = zu_base_load(kArenaFile);
+    if (!level) return false;
+    zu_eng3d_install(ZU_ENG3D_CLIP, kFaceBudget);
+    if (!zu_eng3d_isinstalled()) {
+        zu_base_free(level);
+        return false;
+    }
+    zu_eng3d_setclipping(0, zu_screen_getsizex() - 1, 0, zu_screen_getsizey() - 1, ZU_ENG3D_DEFAULTFAR);
+    zu_eng3d_setbackgroundcolor(16, 20, 32);
+    zu_base_install(level);
+    s_level = level;
+    return true;
+}
+
+int32_t qv_arena_run(int32_t frames)
+{
+    if (!s_level || !zu_base_isinstalled(s_level)) return 0;
+    // The first frame draws over a cleared box; each flush clears it for
+    // the next.
+    zu_eng3d_clearscreen();
+    int32_t run = 0;
+    while (run < frames) {
+        zu_base_setcamerapos(s_level, kCameraX, kCameraY, kCameraZ);
+        zu_base_setcameraang(s_level, 0, kCameraAngleY, 0);
+        const int32_t quit = zu_base_manage(s_level);
+        ++run;
+        if (quit != -1) break;
+    }
+    return run;
+}
+
+int32_t qv_arena_levelframes() { return s_level ? classint(s_level->kos, "frames") : -1; }
+
+int32_t qv_arena_shots()
+{
+    zu_tactor* hero = s_level ? zu_base_getnamedactor(s_level, "hero") : nullptr;
+    return hero ? classint(hero->kos, "fired") : -1;
+}
+
+void qv_arena_uninstall()
+{
+    if (!s_level) return;
+    if (zu_base_isinstalled(s_level)) zu_base_uninstall(s_level);
+    zu_base_free(s_level);
+    s_level = nullptr;
+    if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+}

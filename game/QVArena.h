@@ -1,0 +1,35 @@
+// The main job's level: the forge's test level "arena" read from the disc,
+// "scenes/arena.bse" (a room with a hero and two guards on the cube model,
+// lights with a halo and a lens flare, shadows, and its own scripts: the
+// level class counting its frames, the hero firing a bullet every 20th
+// frame, each bullet deleting itself on its tenth), installed as the current
+// level and run through the level's own frame loop over the whole screen on
+// the software road.
+#pragma once
+#include <cstdint>
+
+// The frames the main job gives the level: its loop stops sooner when the
+// level asks to quit.
+constexpr int32_t kQvArenaFrames = 60;
+
+// Reads the level from the disc, installs the renderer on the software road
+// with the whole screen as its clip box, and installs the level (its code
+// loaded and bound, its install passes run). False, with nothing left
+// installed, when the file is missing or does not read. Needs the screen
+// mode.
+bool qv_arena_install();
+
+// Runs the level's frames, at most the count given: each frame places the
+// camera at the room's open side looking at the actors, then the level's
+// own frame (management, end of display and flush, which presents the
+// screen) runs, until the flush answers a quit or the count is reached.
+// Answers the frames run (0 when the level is not installed).
+int32_t qv_arena_run(int32_t frames);
+
+// The level's frame counter (its class's variable "frames"), and the
+// bullets the hero fired; -1 when not installed.
+int32_t qv_arena_levelframes();
+int32_t qv_arena_shots();
+
+// Uninstalls and frees the level and takes the renderer down.
+void qv_arena_uninstall();

@@ -1,0 +1,382 @@
+// The forge's arena level with its code: the packed classes read both ways a
+// level reads its code, the level's own scripts run by hand, and the whole
+// level run end to end as the main job runs it: read from its file,
+// installed, 200 frames of 20 ms drawn into the recording back end, stopped
+// and freed.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host_debug.h"
+#include "zu_actor.h"
+#include "zu_base.h"
+#include "zu_bitmap.h"
+#include "zu_eng3d.h"
+#include "zu_filememory.h"
+#include "zu_forge_arena.h"
+#include "zu_kos.h"
+#include "zu_kostools.h"
+#include "zu_lowmem.h"
+#include "zu_material3d.h"
+#include "zu_mem.h"
+#include "zu_model.h"
+#include "zu_packfile.h"
+#include "zu_render.h"
+#include "zu_skin.h"
+#include "zu_sys.h"
+#include "zu_testfixture.h"
+#include "zu_testrecord3d.h"
+#include "zu_xarray.h"
+
+namespace {
+
+constexpr int32_t kFrames = 200;
+constexpr float kFrameMs = 20.0f;
+// Where the frames are seen from: the middle of the room's open side at
+// eye height (y grows down), looking along -z at the three actors.
+constexpr float kCameraPos[3] = {0.0f, 10.0f, 60.0f};
+constexpr int32_t kCameraAng[3] = {0, 4096, 0};
+// The hero's shot (heroclass.kos): where the bullet appears.
+constexpr float kShotPos[3] = {0.0f, 14.0f, 24.0f};
+
+// A class variable by its own name.
+int32_t kosint(zu_tkos* k, const char* name)
+{
+    const std::string full = std::string(zu_kos_getclassname(k)) + "::" + name;
+    for (int32_t i = 0; i < zu_kos_getnbvariable(); ++i)
+        if (full == zu_kos_getvariablename(i)) return zu_kos_getvariableint(i);
+    ADD_FAILURE() << "no variable " << full;
+    return -1;
+}
+
+std::vector<std::string> classnames(zu_tkos* first)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; first && i < zu_kos_getnblink(first); ++i) out.emplace_back(zu_kos_getclassname(zu_kos_getlink(first, i)));
+    return out;
+}
+
+bool nomemoryfile(const char* name)
+{
+    void* data = nullptr;
+    int32_t size = 0;
+    zu_filememory_getbuffer(name, &data, &size);
+    return data == nullptr && size == 0;
+}
+
+class ArenaRun : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        zu_lowmem_init(32 * 1024 * 1024);
+        zu_mem_nofreelist();
+    }
+
+    // The arena as the disc holds it: built, written by the level writer
+    // (which drops the actor of a bad model index) and read back.
+    static zu_tbase* fromfile()
+    {
+        zu_tbase* built = zu_forge_arena();
+        if (!built) return nullptr;
+        zu_filememory_directcreate(kForgeArenaFile);
+        zu_base_save(built, kForgeArenaFile);
+        zu_base_free(built);
+        zu_tbase* level = zu_base_load(kForgeArenaFile);
+        zu_filememory_uninstall(kForgeArenaFile);
+        return level;
+    }
+
+    // The leak report names none of the level's modules.
+    static void expectnoleak()
+    {
+        host::debugClear();
+        zu_lowmem_printblock(0, 0);
+        for (const std::string& line : host::debugLines())
+            for (const char* source : {"file:zu_base", "file:zu_actor", "file:zu_eventbox", "file:zu_forge_arena",
+                                       "file:zu_light", "file:zu_model", "file:zu_path", "file:zu_field",
+                                       "file:zu_projectile", "file:zu_particle", "file:zu_skin"})
+                EXPECT_EQ(line.find(source), std::string::npos) << line;
+    }
+};
+
+// ---- the code -------------------------------------------------------------------------------
+
+TEST_F(ArenaRun, TheCodeReadsAsAPackAndUnpacked)
+{
+    zu_tbase* level = zu_forge_arena();
+    ASSERT_NE(level, nullptr);
+    ASSERT_GT(level->kozsize, 0);
+    const std::vector<std::string> names(kForgeArenaClasses, kForgeArenaClasses + kForgeArenaNbClass);
+
+    // As install reads it: the pack itself, read by content.
+    zu_filememory_directinstall("base.koz", level->koz, level->kozsize);
+    zu_tkos* first = zu_kos_load("base.koz");
+    zu_filememory_uninstall("base.koz");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(classnames(first), names);
+    // Every label the level looks up is there, and the projectile class
+    // carries its mark.
+    zu_tkos* base = zu_kos_getlink(first, 0);
+    for (const char* label : {"preinstall", "install", "uninstall", "manage", "display3d", "display2d", "memorycardload",
+                              "memorycardsave", "postuninstall"})
+        EXPECT_GE(zu_kos_getlabeladress(base, label), 0) << label;
+    for (int32_t c = 1; c < 3; ++c)
+        for (const char* label : {"install", "manage", "display3d", "uninstall"})
+            EXPECT_GE(zu_kos_getlabeladress(zu_kos_getlink(first, c), label), 0) << names[size_t(c)] << " " << label;
+    zu_tkos* bullet = zu_kos_getlink(first, 3);
+    EXPECT_GE(zu_kos_getlabeladress(bullet, "base::classprojectile"), 0);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_LT(zu_kos_getlabeladress(zu_kos_getlink(first, c), "base::classprojectile"), 0) << names[size_t(c)];
+    // A bullet's snapshot: its five variables.
+    EXPECT_EQ(zu_kos_getsizeclonedvar(bullet), 5 * ZU_KOS_SLOTSIZE);
+    zu_kos_freelink(first);
+
+    // As restart reads it: unpacked first, then the image.
+    zu_filememory_directinstall("base.pak", level->koz, level->kozsize);
+    void* image = nullptr;
+    int size = 0;
+    zu_packfile_load("base.pak", nullptr, &image, &size, "");
+    zu_filememory_uninstall("base.pak");
+    ASSERT_NE(image, nullptr);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(std::memcmp(image, "KOSX", 4), 0);
+    zu_filememory_directinstall("base.kox", image, size);
+    zu_mem_deallocdebug(image, "test", __LINE__);
+    first = zu_kos_load("base.kox");
+    zu_filememory_uninstall("base.kox");
+    EXPECT_EQ(classnames(first), names);
+    zu_kos_freelink(first);
+    zu_base_free(level);
+}
+
+// The level's scripts run by hand, with their arguments pushed as the level
+// pushes them.
+TEST_F(ArenaRun, TheScriptsCountTheirRunsAndAskForPasses)
+{
+    zu_tbase* level = zu_forge_arena();
+    ASSERT_NE(level, nullptr);
+    zu_filememory_directinstall("base.koz", level->koz, level->kozsize);
+    zu_tkos* first = zu_kos_load("base.koz");
+    zu_filememory_uninstall("base.koz");
+    ASSERT_NE(first, nullptr);
+    for (int32_t i = 0; i < zu_kos_getnblink(first); ++i) zu_kostools_ginstall(zu_kos_getlink(first, i));
+    zu_tkos* base = zu_kos_getlink(first, 0);
+    zu_tkos* guard = zu_kos_getlink(first, 2);
+    const auto run = [](zu_tkos* k, const char* label) {
+        EXPECT_EQ(zu_kos_execute(k, zu_kos_getlabeladress(k, label), 0, nullptr, 0.0f), 0) << label;
+        return zu_kos_getvariabledresult();
+    };
+
+    // "install": pass 0 asks for another, pass 1 is satisfied.
+    for (int32_t pass : {0, 1}) {
+        zu_kos_pushint(pass);
+        zu_kos_pushvoid(level);
+        EXPECT_EQ(run(base, "install"), pass == 0 ? 1 : 0) << pass;
+    }
+    EXPECT_EQ(kosint(base, "installruns"), 2);
+    EXPECT_EQ(kosint(base, "installpass"), 1);
+    // "manage": a second pass asked on every 50th frame, which only counts.
+    std::vector<int32_t> asked;
+    for (int32_t frame = 1; frame <= 120; ++frame) {
+        zu_kos_pushint(0);
+        if (run(base, "manage") != 0) {
+            asked.push_back(frame);
+            zu_kos_pushint(1);
+            EXPECT_EQ(run(base, "manage"), 0);
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<int32_t>{50, 100}));
+    EXPECT_EQ(kosint(base, "frames"), 120);
+    EXPECT_EQ(kosint(base, "manageruns"), 122);
+    EXPECT_EQ(kosint(base, "secondpasses"), 2);
+    // The labels without arguments count and answer 0.
+    for (const char* label : {"display3d", "display2d", "memorycardload", "memorycardsave", "uninstall"})
+        EXPECT_EQ(run(base, label), 0) << label;
+    EXPECT_EQ(kosint(base, "display3druns"), 1);
+    EXPECT_EQ(kosint(base, "uninstallruns"), 1);
+    zu_kos_pushvoid(level);
+    run(base, "postuninstall");
+    EXPECT_EQ(kosint(base, "postuninstallruns"), 1);
+    // A guard pops what it is given and never asks for another pass.
+    zu_kos_pushint(0);
+    zu_kos_pushvoid(level);
+    EXPECT_EQ(run(guard, "install"), 0);
+    zu_kos_pushint(0);
+    EXPECT_EQ(run(guard, "manage"), 0);
+    EXPECT_EQ(kosint(guard, "installruns"), 1);
+    EXPECT_EQ(kosint(guard, "manageruns"), 1);
+    zu_kos_freelink(first);
+    zu_base_free(level);
+}
+
+// ---- end to end --------------------------------------------------------------------------------
+
+// What one frame drew, from the recording back end.
+struct Drawn {
+    int32_t cubepolygons = 0;  // faces of the cube model's material
+    int32_t additive = 0;      // shaders of halo and lens-flare sprites
+};
+
+Drawn drawn()
+{
+    Drawn d;
+    for (const zu_trecord3dpoly& p : zu_testrecord3d_polygons()) {
+        zu_tbitmap* b = p.material ? p.material->bitmap : nullptr;
+        if (b && std::strcmp(zu_bitmap_getname(b), "arenacube") == 0) ++d.cubepolygons;
+    }
+    for (const zu_trecord3dcall& c : zu_testrecord3d_calls())
+        if (c.kind == zu_trecord3dcall::SHADER && c.i[1] == ZU_RENDER_MAPADD) ++d.additive;
+    return d;
+}
+
+// Takes a level down whatever way the test leaves.
+struct Owned {
+    zu_tbase* level;
+    ~Owned()
+    {
+        if (!level) return;
+        if (zu_base_isinstalled(level)) zu_base_uninstall(level);
+        zu_base_free(level);
+    }
+};
+
+TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
+{
+    zu_testrecord3d_setup(320, 240, ZU_ENG3D_CLIP, 4096);
+    Owned owned{fromfile()};
+    zu_tbase* level = owned.level;
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(zu_base_getnbactor(level), kForgeArenaActors - 1);
+    zu_sys_forcetimer(kFrameMs);
+    zu_sys_initrandom(54);
+
+    zu_base_install(level);
+    ASSERT_TRUE(zu_base_isinstalled(level));
+    ASSERT_EQ(main_tbase, level);
+    for (const char* name : {"base.koz", "base.pak", "base.kox"}) EXPECT_TRUE(nomemoryfile(name)) << name;
+
+    // The classes were found by name and their install passes ran: the
+    // level's asked once (passes 0 and 1), the actors' never (pass 0 only).
+    zu_tkos* base = level->kos;
+    ASSERT_NE(base, nullptr);
+    EXPECT_STREQ(zu_kos_getclassname(base), "base");
+    zu_tactor* hero = zu_base_getnamedactor(level, "hero");
+    zu_tactor* guard1 = zu_base_getnamedactor(level, "guard1");
+    zu_tactor* guard2 = zu_base_getnamedactor(level, "guard2");
+    ASSERT_TRUE(hero && guard1 && guard2);
+    ASSERT_NE(hero->kos, nullptr);
+    ASSERT_NE(guard1->kos, nullptr);
+    EXPECT_STREQ(zu_kos_getclassname(hero->kos), "heroclass");
+    EXPECT_EQ(guard1->kos, guard2->kos);
+    EXPECT_STREQ(zu_kos_getclassname(guard1->kos), "guardclass");
+    zu_tkos* bullet = zu_kos_getnamedclass("bullet");
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(kosint(base, "preinstallruns"), 1);
+    EXPECT_EQ(kosint(base, "installruns"), 2);
+    EXPECT_EQ(kosint(base, "installpass"), 1);
+    EXPECT_EQ(kosint(hero->kos, "installruns"), 1);
+    EXPECT_EQ(kosint(guard1->kos, "installruns"), 2);
+    // The hero found the bullet's labels; the snapshot cells fit a bullet.
+    EXPECT_EQ(kosint(hero->kos, "bulletmanage"), zu_kos_getlabeladress(bullet, "manage"));
+    ASSERT_NE(level->projectile, nullptr);
+    ASSERT_NE(level->projectilevar, nullptr);
+    EXPECT_EQ(zu_xarray_getsize(level->projectilevar), zu_kos_getsizeclonedvar(bullet));
+
+    // Guard 1 is told to play "hit" (a push without a turn, so that its
+    // faces seen stay the same): the switch blends in from the skin's factor.
+    constexpr int32_t kHit = 3;
+    guard1->nextanim = kHit;
+    zu_tskin* skin = zu_actor_getskin(hero);
+    ASSERT_NE(skin, nullptr);
+    uint32_t herocount = uint32_t(hero->animcount);
+
+    std::vector<int32_t> alive(kFrames + 1, -1);
+    std::vector<Drawn> frames(kFrames + 1);
+    for (int32_t f = 1; f <= kFrames; ++f) {
+        zu_base_setcamerapos(level, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
+        zu_base_setcameraang(level, kCameraAng[0], kCameraAng[1], kCameraAng[2]);
+        zu_testrecord3d_clear();
+        ASSERT_EQ(zu_base_manage(level), -1) << f;
+        alive[size_t(f)] = zu_xarray_getnbcell(level->projectile);
+        frames[size_t(f)] = drawn();
+        // The hero plays anim 0 in real time: 20 ms a frame, its events
+        // those of the skin's count update.
+        const uint32_t last = herocount;
+        herocount += uint32_t((256 * int32_t(kFrameMs)) >> 8);
+        const int32_t event = zu_skin_updateanim(skin, 0, last, &herocount);
+        ASSERT_EQ(uint32_t(hero->animcount), herocount) << f;
+        ASSERT_EQ(int32_t(hero->animevent), event) << f;
+        ASSERT_EQ(hero->lastcount, int32_t(last)) << f;
+        if (f == 1) {
+            EXPECT_EQ(guard1->currentanim, kHit);
+            EXPECT_TRUE(guard1->animevent & 1);
+            EXPECT_EQ(guard2->currentanim, 0);
+        }
+        // A blend of 0.06 a frame is whole within 333 ms (then held at 1.0).
+        if (f == 18) {
+            EXPECT_GE(guard1->blendfactor, 1.0f);
+        }
+        if (f == 20) {
+            // The first shot: a displayed projectile of the bullet class
+            // where the hero fired it.
+            ASSERT_EQ(alive[20], 1);
+            auto* shot = static_cast<zu_tactor*>(zu_xarray_getcellfirst(level->projectile, 0));
+            ASSERT_NE(shot, nullptr);
+            EXPECT_EQ(shot->kos, bullet);
+            EXPECT_EQ(shot->flag & 0x5u, 0x5u);
+            EXPECT_EQ(std::vector<float>(shot->pos, shot->pos + 3), std::vector<float>(kShotPos, kShotPos + 3));
+            EXPECT_NE(shot->clonedvar, nullptr);
+        }
+    }
+    EXPECT_EQ(guard1->blendfactor, 1.0f);
+    EXPECT_EQ(guard1->currentanim, kHit);
+
+    // A bullet every 20th frame, deleting itself on its 10th: alive from
+    // its frame to 8 frames later; the last one (frame 200) is left.
+    for (int32_t f = 1; f <= kFrames; ++f) {
+        const int32_t want = f >= kForgeArenaFireEvery && f % kForgeArenaFireEvery < kForgeArenaBulletFrames - 1 ? 1 : 0;
+        EXPECT_EQ(alive[size_t(f)], want) << f;
+    }
+    EXPECT_EQ(zu_xarray_getnbcell(level->projectilevar), 1);
+    EXPECT_EQ(kosint(hero->kos, "fired"), kFrames / kForgeArenaFireEvery);
+    EXPECT_EQ(kosint(hero->kos, "refused"), 0);
+
+    // The manage passes: one a frame, two on every 50th.
+    EXPECT_EQ(kosint(base, "frames"), kFrames);
+    EXPECT_EQ(kosint(base, "secondpasses"), kFrames / kForgeArenaSecondPassEvery);
+    EXPECT_EQ(kosint(base, "manageruns"), kFrames + kFrames / kForgeArenaSecondPassEvery);
+    EXPECT_EQ(kosint(hero->kos, "manageruns"), kFrames);
+    EXPECT_EQ(kosint(guard1->kos, "manageruns"), 2 * kFrames);
+    // The display labels: the level's both (a software road), the actors'
+    // display3d once each a frame.
+    EXPECT_EQ(kosint(base, "display3druns"), kFrames);
+    EXPECT_EQ(kosint(base, "display2druns"), kFrames);
+    EXPECT_EQ(kosint(hero->kos, "display3druns"), kFrames);
+    EXPECT_EQ(kosint(guard1->kos, "display3druns"), 2 * kFrames);
+    EXPECT_EQ(level->timer, uint32_t(kFrames * int32_t(kFrameMs)));
+
+    // The draw lists: the actors' cubes every frame, one more cube while a
+    // bullet flies; the torch's halo and the lamp's flare as additive
+    // sprites.
+    EXPECT_GT(frames[19].cubepolygons, 0);
+    EXPECT_GT(frames[20].cubepolygons, frames[19].cubepolygons);
+    EXPECT_EQ(frames[29].cubepolygons, frames[19].cubepolygons);
+    for (int32_t f = 1; f <= kFrames; ++f) EXPECT_GT(frames[size_t(f)].additive, 0) << f;
+
+    // Stop runs the uninstall labels (the bullet left among them) and frees
+    // the run-time lists; uninstall lets the classes go.
+    zu_base_uninstall(level);
+    EXPECT_FALSE(zu_base_isinstalled(level));
+    EXPECT_EQ(main_tbase, nullptr);
+    EXPECT_EQ(level->projectile, nullptr);
+    EXPECT_EQ(level->projectilevar, nullptr);
+    EXPECT_EQ(zu_kos_getnamedclass("bullet"), nullptr);
+    for (const char* name : {"base.koz", "base.pak", "base.kox"}) EXPECT_TRUE(nomemoryfile(name)) << name;
+    zu_base_free(level);
+    owned.level = nullptr;
+    zu_sys_forcetimer(0.0f);
+    expectnoleak();
+}
+
+}  // namespace
