@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kArenaFile = "scenes/arena.bse";
-constexpr int32_t kFaceBudget = 6000;
+constexpr int32_t kArenaFaceBudget = 6000;
 // At the room's open side at eye height (y grows down), looking along -z
 // past the hero at the guards.
 constexpr float kCameraX = 0.0f, kCameraY = 10.0f, kCameraZ = 60.0f;
@@ -46,7 +46,7 @@ bool qv_arena_install()
     if (s_level) return true;
     zu_tbase* level = zu_base_load(kArenaFile);
     if (!level) return false;
-    zu_eng3d_install(ZU_ENG3D_CLIP, kFaceBudget);
+    zu_eng3d_install(ZU_ENG3D_CLIP, kArenaFaceBudget);
     if (!zu_eng3d_isinstalled()) {
         zu_base_free(level);
         return false;
