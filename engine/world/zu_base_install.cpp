@@ -41,13 +41,8 @@ constexpr const char* kImageFile = "base.kox";
 // Install passes: the first and 256 more while anything asks again.
 constexpr int32_t kInstallPasses = 257;
 
-// Scene flag bits a skin's scenes get at install (their meaning is the
-// scene module's).
-constexpr uint32_t kSceneInstalled = 0x2;
-constexpr uint32_t kSceneStatic = 0x4;
-constexpr uint32_t kSceneDynamicLit = 0x8;
-constexpr uint32_t kSceneDynamicGeom = 0x10;
-// The driver's integer option that lets undeformed skin levels be static.
+// The driver's integer option that lets skin levels without welds take
+// the scene's static form.
 constexpr int32_t kDriverStaticSkins = 5;
 
 // Loading progress: a new phase with its first text.
@@ -393,12 +388,13 @@ void zu_base_install(zu_tbase* level)
         for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod) {
             zu_tscn3d* scene = zu_skin_getscn3d(skin, lod);
             if (!scene) continue;
+            // The scene module's bits 0x2, 0x4, 0x8 and 0x10.
             uint32_t flag = 0;
-            if (staticskins && skin->nbweld[lod] == 0 && !geometry) flag |= kSceneStatic;
-            else flag |= kSceneStatic | kSceneDynamicLit;
-            if (dynamicgeom) flag |= kSceneDynamicGeom;
-            else flag &= ~kSceneDynamicGeom;
-            flag |= kSceneInstalled;
+            if (staticskins && skin->nbweld[lod] == 0 && !geometry) flag |= ZU_SCN3D_KEEPMATERIAL;
+            else flag |= ZU_SCN3D_KEEPMATERIAL | ZU_SCN3D_NOSTATICGEOM;
+            if (dynamicgeom) flag |= ZU_SCN3D_NODYNAMICGEOM;
+            else flag &= ~uint32_t(ZU_SCN3D_NODYNAMICGEOM);
+            flag |= ZU_SCN3D_SCENEMATRIX;
             zu_scn3d_setflag(scene, flag);
         }
         zu_skin_install(level->world, skin);
