@@ -324,13 +324,17 @@ struct Scene {
         zu_base_insertmodel(level, "body");
         zu_sys_forcetimer(static_cast<float>(kFrameMs));
         for (int32_t i = 0; i < kActors; ++i) {
-            zu_tactor* a = zu_base_getindexedactor(level, zu_base_insertactor(level, "", 0, 0, 0, 0, 0, 0, 0));
-            zu_tphysic* p = zu_physic_new();
-            zu_physic_setactor(p, a);
-            physic.push_back(p);
+            zu_base_insertactor(level, "", 0, 0, 0, 0, 0, 0, 0);
             plainactors.push_back(zu_actor_new());
         }
+        // The level's start clears its actors' physics objects: they are
+        // attached after it.
         zu_base_install(level);
+        for (int32_t i = 0; i < kActors; ++i) {
+            zu_tphysic* p = zu_physic_new();
+            zu_physic_setactor(p, zu_base_getindexedactor(level, i));
+            physic.push_back(p);
+        }
         plain.resize(kActors);
         reset();
     }

@@ -177,12 +177,9 @@ constexpr zu_tbaseimports kBaseImports = {.playvoice = playvoice,
 
 void zu_base_link() { zu_baseimports_set(&kBaseImports); }
 
-// Levels belong to their makers; the reset only forgets the installed one.
-void zu_base_reset()
-{
-    if (main_tbase) main_tbase->flag &= ~uint32_t(ZU_BASE_INSTALLED);
-    main_tbase = nullptr;
-}
+// Levels belong to their makers: the reset forgets the installed one and
+// frees only what its install and start made (zu_base.h).
+void zu_base_reset() { zu_base_releaseinstalled(); }
 
 // ---- STAND-IN: replacing the world (the level's world tools) ----
 

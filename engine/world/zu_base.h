@@ -27,8 +27,11 @@
 // what they would free or move.
 //
 // A level belongs to whoever made it (zu_base_new, the reader) and is
-// released with zu_base_free; the module's reset only forgets the installed
-// level.
+// released with zu_base_free. The module's reset forgets the installed level
+// and releases what its start made (the run-time lists) and the script link
+// its install loaded, running no label and no callback; the level itself,
+// and what its actors hold (cloned variables, physics objects, automatons),
+// stay its maker's.
 //
 // STAND-IN: replacing the level's world (zu_base_setworld) stands in for the
 // level's world tools.
@@ -367,11 +370,49 @@ zu_tbase* zu_base_load(const char* name);
 void zu_base_save(zu_tbase* level, const char* name);
 
 // ---- zu_base_install.cpp ----
+// Install makes the level current, loads its code through the named memory
+// file "base.koz" (gone again whatever the loader made of it: a damaged
+// image installs the level without a level class, the loader's console line
+// saying why), binds the link group's classes, runs the "preinstall" labels
+// of the classes named "base", looks up the eight frame callbacks, hands the
+// world, the skins and the materials to the renderer, points the physics at
+// the level and starts it. Start resets the run-time values, binds the level
+// and actor classes, makes the run-time lists and runs the install passes
+// (257 at most, then the script error). Stop runs the uninstall callback and
+// labels and frees the lists; uninstall undoes the install; restart reloads
+// the code through "base.pak" and "base.kox" (both gone again on every way)
+// and starts again, the level staying installed.
+//
+// Decisions:
+// - The callback fields of the record hold the plug-in registry's handles
+//   (zu_tplugincallback*), run with zu_plugin_callbackrun*function.
+// - A label that does not exist is not run, and its arguments are then not
+//   pushed: nothing is left on the script data stack.
+// - Labels of a class missing, and every label of a level or actor without
+//   a class, are -1.
+// - Installing a level that is installed already, uninstalling a level that
+//   is managing or not installed, and restarting a level that is not
+//   installed report their assertion and change nothing (going on would
+//   make lists over lists, or free what the frame under way walks).
+//   Installing while another level is current reports it and goes on: the
+//   new level becomes current. Uninstalling a level that is no longer
+//   current leaves the current one (and the physics' level) as they are.
+// - The projectile snapshot list exists only with cells of more than 0
+//   bytes; its cell size (zu_xarray_getsize) is what a projectile class may
+//   keep (zu_projectile.h).
+// - Stop runs no "uninstall" label again for a projectile its deletion
+//   marked (flag 0x2): the deletion ran it.
+// - The model records keep no copy of their table index
+//   (zu_base_getmodelindex gives it).
 void zu_base_install(zu_tbase* level);
 void zu_base_uninstall(zu_tbase* level);
 void zu_base_start(zu_tbase* level);
 void zu_base_stop(zu_tbase* level);
 void zu_base_restart(zu_tbase* level);
+// The module reset's part: forgets the installed level, clears its
+// installed flag and frees its run-time lists and script link without
+// running anything.
+void zu_base_releaseinstalled();
 
 // ---- zu_base_manage.cpp ----
 // The frame steps work on the current level only: for another level, or

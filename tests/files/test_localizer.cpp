@@ -321,8 +321,6 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_tactor* noautomat = zu_base_getindexedactor(level, 1);
     zu_tactor* listener = zu_base_getindexedactor(level, 2);
     zu_tautomat speakerautomat{500.0f}, listenerautomat{10.0f};  // their voices' distances
-    speaker->automat = &speakerautomat;
-    listener->automat = &listenerautomat;
     zu_sound_init();
     cachesound("va");
     cachesound("vc");
@@ -336,6 +334,9 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_localizer_deleteallactivesubtitle();
 
     zu_base_install(level);
+    // The level's start clears the actors' automatons: they are given theirs after it.
+    speaker->automat = &speakerautomat;
+    listener->automat = &listenerautomat;
     EXPECT_EQ(zu_localizer_getlevel(), level);
     zu_localizer_newsubtitle(speaker, 0, 0);  // current at once: voice at 500
     zu_localizer_newsubtitle(noautomat, 2, 0);  // queued: voice when it becomes current, at 2000

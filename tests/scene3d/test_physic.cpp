@@ -343,6 +343,10 @@ TEST_F(PhysicTest, UninstallForgetsTheLevel)
     zu_tphysic* a = body(0, kFloor, 0);
     zu_tphysic* b = body(5, kFloor, 0);
     EXPECT_EQ(zu_physic_getlevel(), level);
+    // The level's stop releases its actors' physics objects: a reference
+    // each keeps them for the test.
+    zu_physic_addref(a);
+    zu_physic_addref(b);
     zu_base_uninstall(main_tbase);
     EXPECT_EQ(zu_physic_getlevel(), nullptr);
     zu_physic_manage(a);  // no level: nobody to push

@@ -46,6 +46,7 @@
 #include "zu_path_twins.h"
 #include "zu_physic.h"
 #include "zu_physic_twins.h"
+#include "zu_projectile.h"
 #include "zu_plugin.h"
 #include "zu_profile.h"
 #include "zu_render.h"
@@ -253,6 +254,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, zu_automat_reset, nullptr},  // stand-in
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
+    // projectiles are the installed level's
+    {"zu_projectile", kWorld, nullptr, nullptr, nullptr, nostate, zu_projectile_ginstall},
     {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, zu_eventbox_ginstall},  // boxes are their levels'
     {"zu_particle", kWorld, nullptr, nullptr, nullptr, zu_particle_reset, nullptr},  // stand-in
     {"zu_player", kWorld, nullptr, nullptr, nullptr, zu_player_reset, nullptr},      // stand-in
