@@ -1280,6 +1280,9 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_eventbox_setcollisionid", 'i'}, {"zu_eventbox_test", 'i'}, {"zu_eventbox_testcol3dcylinder", 'i'},
             {"zu_eventbox_testcol3dsphere", 'i'},
         }},
+        {"zu_projectile", false, {
+            {"zu_projectile_ginstall", 'i'}, {"zu_projectile_create", 'a'}, {"zu_projectile_delete", 'i'},
+        }},
     };
     return lists;
 }
