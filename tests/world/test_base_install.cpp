@@ -575,6 +575,9 @@ protected:
             if (zu_base_isinstalled(level)) zu_base_uninstall(level);
             zu_base_free(level);
             zu_sys_resetfield();
+            // The script machine's class table, grown by the arena's
+            // classes, is the machine's own until its reset.
+            zu_kos_reset();
             EXPECT_EQ(zu_lowmem_getnbusedblock(), before);
         }
         TwinTest::TearDown();
