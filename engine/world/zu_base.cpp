@@ -71,6 +71,13 @@ int32_t zu_base_assertnotinstalled(zu_tbase* level, const char* file, int32_t li
     return 1;
 }
 
+int32_t zu_base_assertinstalled(zu_tbase* level, const char* file, int32_t line)
+{
+    if (!level || (level->flag & ZU_BASE_INSTALLED)) return 0;
+    zu_sys_assert("Error, base is not installed!", file, line);
+    return 1;
+}
+
 int32_t zu_base_addref(zu_tbase* level) { return level ? ++level->ref : 0; }
 int32_t zu_base_getref(zu_tbase* level) { return level ? level->ref : 0; }
 void zu_base_setparentclass(zu_tbase* level, void* object, zu_tbasereleasecallback callback)

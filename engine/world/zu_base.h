@@ -201,6 +201,9 @@ void zu_base_setflag(zu_tbase* level, uint32_t flag);
 // Asserts "Error, base is allready installed!" when the level is installed;
 // non-zero when it was (the caller then changes nothing).
 int32_t zu_base_assertnotinstalled(zu_tbase* level, const char* file, int32_t line);
+// Asserts "Error, base is not installed!" when the level is not installed;
+// non-zero when it was not.
+int32_t zu_base_assertinstalled(zu_tbase* level, const char* file, int32_t line);
 // Hands the modules below the level their table (zu_baseimports.h).
 void zu_base_link();
 void zu_base_reset();

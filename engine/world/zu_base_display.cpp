@@ -100,10 +100,6 @@ constexpr FlareSprite kFlare[8] = {
     {-0.5f, 0.5f, 48, 32, 32, false},  {-0.75f, 0.75f, 64, 32, 32, false},
 };
 
-void assertinstalled(zu_tbase* level)
-{
-    if (!(level->flag & ZU_BASE_INSTALLED)) zu_sys_assert("Error, base is not installed!", kSource, __LINE__);
-}
 
 // The level's callbacks: a handle found by name at install, or null.
 int32_t runcallback(void* callback, void* first, void* second)
@@ -521,7 +517,7 @@ void zu_base_enddisplay(zu_tbase* level)
 {
     if (!level) return;
     zu_profile_beginelementtime(ZU_PROFILE_BASE);
-    assertinstalled(level);
+    zu_base_assertinstalled(level, kSource, __LINE__);
     if (level->flag & ZU_BASE_DISPLAYCLOSED) {
         zu_sys_assert("Error, zu_base::startdisplay() was not called!", kSource, __LINE__);
         zu_profile_endelementtime(ZU_PROFILE_BASE);

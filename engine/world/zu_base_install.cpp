@@ -510,10 +510,7 @@ void zu_base_uninstall(zu_tbase* level)
         zu_sys_assert("Error, base is managing!", kSource, __LINE__);
         return;
     }
-    if (!(level->flag & ZU_BASE_INSTALLED)) {
-        zu_sys_assert("Error, base is not installed!", kSource, __LINE__);
-        return;
-    }
+    if (zu_base_assertinstalled(level, kSource, __LINE__)) return;
     level->flag &= ~uint32_t(ZU_BASE_INSTALLED);
     zu_base_stop(level);
     if (zu_physic_getlevel() == level) zu_physic_uninstall();
@@ -538,10 +535,7 @@ void zu_base_uninstall(zu_tbase* level)
 void zu_base_restart(zu_tbase* level)
 {
     if (!level) return;
-    if (!(level->flag & ZU_BASE_INSTALLED)) {
-        zu_sys_assert("Error, base is not installed!", kSource, __LINE__);
-        return;
-    }
+    if (zu_base_assertinstalled(level, kSource, __LINE__)) return;
     zu_base_stop(level);
     if (level->koslink) zu_kos_freelink(level->koslink);
     level->koslink = nullptr;

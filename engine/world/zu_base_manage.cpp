@@ -62,10 +62,6 @@ constexpr float kBlendPerMs = 0.003f;
 
 bool current(const zu_tbase* level) { return level && level == main_tbase; }
 
-void assertinstalled(const zu_tbase* level, int32_t line)
-{
-    if (!(level->flag & ZU_BASE_INSTALLED)) zu_sys_assert("Error, base is not installed!", kSource, line);
-}
 
 bool active(const zu_tactor* actor)
 {
@@ -215,7 +211,7 @@ int32_t zu_base_startmanage(zu_tbase* level)
 {
     if (!level) return 0;
     zu_profile_beginelementtime(ZU_PROFILE_BASE);
-    assertinstalled(level, __LINE__);
+    zu_base_assertinstalled(level, kSource, __LINE__);
     if (level->flag & ZU_BASE_MANAGING) zu_sys_assert("Error, base is allready managing!", kSource, __LINE__);
     if (!current(level)) {
         zu_profile_endelementtime(ZU_PROFILE_BASE);
@@ -263,7 +259,7 @@ int32_t zu_base_startmanage(zu_tbase* level)
 void zu_base_endmanage(zu_tbase* level)
 {
     if (!level) return;
-    assertinstalled(level, __LINE__);
+    zu_base_assertinstalled(level, kSource, __LINE__);
     if (!(level->flag & ZU_BASE_MANAGING)) zu_sys_assert("Error, base is not managing!", kSource, __LINE__);
     if (!current(level)) return;
     zu_base_enddisplay(level);
@@ -273,7 +269,7 @@ void zu_base_endmanage(zu_tbase* level)
 int32_t zu_base_flush(zu_tbase* level)
 {
     if (!level) return 0;
-    assertinstalled(level, __LINE__);
+    zu_base_assertinstalled(level, kSource, __LINE__);
     if (!current(level)) return 0;
     zu_eng3d_flush();
     zu_eng3d_clearscreen();
@@ -295,7 +291,7 @@ int32_t zu_base_manage(zu_tbase* level)
 int32_t zu_base_startdisplay(zu_tbase* level)
 {
     if (!level) return 0;
-    assertinstalled(level, __LINE__);
+    zu_base_assertinstalled(level, kSource, __LINE__);
     if (!current(level)) return 0;
     level->flag &= ~uint32_t(ZU_BASE_DISPLAYCLOSED);
     if (!(level->flag & ZU_BASE_DISPLAYLOCKED))
@@ -314,7 +310,7 @@ int32_t zu_base_startdisplay(zu_tbase* level)
 void zu_base_forcemanageautomat(zu_tbase* level)
 {
     if (!level) return;
-    assertinstalled(level, __LINE__);
+    zu_base_assertinstalled(level, kSource, __LINE__);
     if (!current(level)) return;
     if (level->flag & (ZU_BASE_AUTOMATMANAGED | ZU_BASE_LOCKED)) return;
     for (int32_t i = 0; i < level->nbactor; ++i) {
