@@ -6,7 +6,9 @@
 // the renderer; the clip box is the whole screen, so each flush of the level
 // presents the whole screen and clears the box for the next frame. The
 // camera is placed before every frame: the level's start puts it at the
-// origin, inside the room but facing a wall.
+// origin, inside the room but facing a wall. The frames are a television's
+// 20 ms each and the random generator starts from a fixed seed, so the
+// level's run, and its last frame, are the same on every run.
 #include "QVArena.h"
 
 #include <string>
@@ -16,15 +18,18 @@
 #include "zu_eng3d.h"
 #include "zu_kos.h"
 #include "zu_screen.h"
+#include "zu_sys.h"
 
 namespace {
 
 constexpr const char* kArenaFile = "scenes/arena.bse";
 constexpr int32_t kArenaFaceBudget = 6000;
 // At the room's open side at eye height (y grows down), looking along -z
-// past the hero at the guards.
+// (angles 0) past the hero at the guards.
 constexpr float kCameraX = 0.0f, kCameraY = 10.0f, kCameraZ = 60.0f;
-constexpr int32_t kCameraAngleY = 4096;
+constexpr int32_t kCameraAngleY = 0;
+constexpr float kFrameMs = 20.0f;
+constexpr int32_t kSeed = 54;
 
 zu_tbase* s_level = nullptr;
 
@@ -64,6 +69,8 @@ int32_t qv_arena_run(int32_t frames)
     // The first frame draws over a cleared box; each flush clears it for
     // the next.
     zu_eng3d_clearscreen();
+    zu_sys_forcetimer(kFrameMs);
+    zu_sys_initrandom(kSeed);
     int32_t run = 0;
     while (run < frames) {
         zu_base_setcamerapos(s_level, kCameraX, kCameraY, kCameraZ);
@@ -72,6 +79,7 @@ int32_t qv_arena_run(int32_t frames)
         ++run;
         if (quit != -1) break;
     }
+    zu_sys_forcetimer(0.0f);
     return run;
 }
 

@@ -123,7 +123,6 @@ int main(int argc, char** argv)
         }
     }
     qv_views_uninstall();
-    QVFreeStartupScript(script);
     zu_bitmap_free(tile);
 
     const host::PictureFormat format = host::config().dumpFormat;
@@ -145,6 +144,9 @@ int main(int argc, char** argv)
     } else {
         zu_winbox_printconsol("kestrune engine: the arena level is not on the disc");
     }
+    // The script machine's tables, which the start-up script and the level's
+    // classes grew, go down with the start-up script, after the level.
+    QVFreeStartupScript(script);
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
 
