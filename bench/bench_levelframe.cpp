@@ -42,7 +42,7 @@ namespace {
 constexpr int32_t kActors = 50;
 constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows down)
 constexpr float kCameraPos[3] = {0.0f, -10.0f, 90.0f};
-constexpr int32_t kCameraAngleY = 4096;  // looking along -z
+constexpr int32_t kCameraAngleY = 0;  // looking along -z
 constexpr float kFrameMs = 16.0f;
 constexpr int32_t kOmniLights = 4;  // the model's dynamic-light type: an omni light per actor light
 
