@@ -104,30 +104,20 @@ labels labelsof(zu_tkos* klass)
             at("display3d"), at("memorycardload"), at("memorycardsave")};
 }
 
-void setlabels(zu_tbase* level, zu_tkos* klass)
+// The level and an actor keep the class and its labels in fields of the
+// same names.
+template <class Owner>
+void setlabels(Owner* owner, zu_tkos* klass)
 {
     const labels l = labelsof(klass);
-    level->kos = klass;
-    level->labelinstall = l.install;
-    level->labeluninstall = l.uninstall;
-    level->labelmanage = l.manage;
-    level->labeldisplay2d = l.display2d;
-    level->labeldisplay3d = l.display3d;
-    level->labelmemorycardload = l.memorycardload;
-    level->labelmemorycardsave = l.memorycardsave;
-}
-
-void setlabels(zu_tactor* actor, zu_tkos* klass)
-{
-    const labels l = labelsof(klass);
-    actor->kos = klass;
-    actor->labelinstall = l.install;
-    actor->labeluninstall = l.uninstall;
-    actor->labelmanage = l.manage;
-    actor->labeldisplay2d = l.display2d;
-    actor->labeldisplay3d = l.display3d;
-    actor->labelmemorycardload = l.memorycardload;
-    actor->labelmemorycardsave = l.memorycardsave;
+    owner->kos = klass;
+    owner->labelinstall = l.install;
+    owner->labeluninstall = l.uninstall;
+    owner->labelmanage = l.manage;
+    owner->labeldisplay2d = l.display2d;
+    owner->labeldisplay3d = l.display3d;
+    owner->labelmemorycardload = l.memorycardload;
+    owner->labelmemorycardsave = l.memorycardsave;
 }
 
 // The level's code gave no class: the level goes on without it.

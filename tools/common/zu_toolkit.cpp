@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "host/host.h"
 #include "host/host_config.h"
 #include "zu_driver.h"
+#include "zu_file.h"
 #include "zu_filememory.h"
 
 namespace zu_tool {
@@ -42,6 +44,25 @@ std::string memoryfile(const char* name)
     zu_filememory_getbuffer(name, &data, &size);
     if (!data || size <= 0) return {};
     return std::string(static_cast<const char*>(data), size_t(size));
+}
+
+void writememoryfile(const char* name, const std::string& bytes)
+{
+    zu_filememory_directcreate(name);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
+    if (handle < 0) return;
+    zu_file_write(handle, bytes.data(), int32_t(bytes.size()));
+    zu_file_close(handle);
+}
+
+bool readwhole(const std::filesystem::path& path, std::string* text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
 }
 
 std::string bytesource(const char* comment, const char* header, const char* array, const char* sizename,

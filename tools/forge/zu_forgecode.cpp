@@ -44,25 +44,6 @@ constexpr const char* kImage = "base.kox";
 constexpr const char* kPack = "base.koz";
 constexpr int kPackMethod = 6;
 
-bool readtext(const std::filesystem::path& path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
-
-void memorywrite(const char* name, const std::string& bytes)
-{
-    zu_filememory_directcreate(name);
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
-    if (handle < 0) return;
-    zu_file_write(handle, bytes.data(), int32_t(bytes.size()));
-    zu_file_close(handle);
-}
-
 // The console lines the compiler printed, on the error output.
 void showreport()
 {
@@ -74,7 +55,7 @@ void showreport()
 std::string compiled(const std::string& source, const std::string& classname)
 {
     const std::string sourcename = classname + ".kos", classfile = classname + ".kox";
-    memorywrite(sourcename.c_str(), source);
+    zu_tool::writememoryfile(sourcename.c_str(), source);
     zu_tkos* k = zu_kos_compile(sourcename.c_str());
     zu_filememory_uninstall(sourcename.c_str());
     if (!k) return {};
@@ -135,7 +116,7 @@ int main(int argc, char** argv)
     std::vector<std::string> texts;
     for (const char* name : kForgeArenaClasses) {
         std::string text;
-        if (!readtext(sources / (std::string(name) + ".kos"), &text)) {
+        if (!zu_tool::readwhole(sources / (std::string(name) + ".kos"), &text)) {
             std::fprintf(stderr, "zu_forgecode: %s.kos could not be read\n", name);
             return 1;
         }

@@ -28,29 +28,10 @@
 
 namespace {
 
-bool readtext(const std::filesystem::path& path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
-
-void memorywrite(const char* name, const std::string& bytes)
-{
-    zu_filememory_directcreate(name);
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
-    if (handle < 0) return;
-    zu_file_write(handle, bytes.data(), int32_t(bytes.size()));
-    zu_file_close(handle);
-}
-
 // Compiles the source into a compiled class file in memory.
 bool compile(const std::string& source, const char* sourcename, const char* classname)
 {
-    memorywrite(sourcename, source);
+    zu_tool::writememoryfile(sourcename, source);
     zu_tkos* k = zu_kos_compile(sourcename);
     if (!k) return false;
     zu_filememory_directcreate(classname);
@@ -71,7 +52,7 @@ int main(int argc, char** argv)
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path sources = args.arguments[0], folder = args.arguments[1];
     std::string init, plugin;
-    if (!readtext(sources / "init.kos", &init) || !readtext(sources / "plugin.kos", &plugin)) {
+    if (!zu_tool::readwhole(sources / "init.kos", &init) || !zu_tool::readwhole(sources / "plugin.kos", &plugin)) {
         std::fprintf(stderr, "zu_kerneldata: the script sources could not be read\n");
         return 1;
     }
