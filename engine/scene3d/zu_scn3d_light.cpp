@@ -1,6 +1,8 @@
 // Baked and per-frame lighting (see zu_scn3d_light.h).
 #include "zu_scn3d_light.h"
 
+#include <vector>
+
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_math.h"
@@ -64,9 +66,20 @@ bool reaches(const zu_tobj3d& o, float lx, float ly, float lz, float r)
 // The point light on one object's lit colours: the corner's point from
 // points (with the offset added), its normal from the destination normals.
 // The object's fields are read once: the colour bytes written may alias them.
+// What the light adds depends on the point alone, so it is worked out once
+// per point the corners name and kept for the corners that share it.
 void omnicorners(zu_tobj3d& o, const int32_t k[3], float lx, float ly, float lz, float r, const float* points,
                  int32_t rows, float offx, float offy, float offz)
 {
+    // Per point: the frame it was worked out in, and what it adds (none:
+    // the corners of the point are left alone).
+    struct Added {
+        uint32_t stamp;
+        bool lit;
+        int32_t red, green, blue;
+    };
+    static std::vector<Added> s_added;
+    static uint32_t s_stamp = 0;
     zu_tobj3dpointface* const corner = o.corner;
     const int32_t nbcorner = corner ? o.nbcorner : 0;
     const uint32_t nbpoint = points && rows > 0 ? static_cast<uint32_t>(rows) : 0u;
@@ -76,29 +89,48 @@ void omnicorners(zu_tobj3d& o, const int32_t k[3], float lx, float ly, float lz,
     const uint32_t nbnormal = normal && normalrows > 0 ? static_cast<uint32_t>(normalrows) : 0u;
     const float r2 = r * r, inv = 1.0f / r;
     const float kr = static_cast<float>(k[0]), kg = static_cast<float>(k[1]), kb = static_cast<float>(k[2]);
-    for (int32_t c = 0; c < nbcorner; ++c) {
-        zu_tobj3dpointface& q = corner[c];
-        const uint32_t pi = q.point;
-        if (pi >= nbpoint) continue;
+    if (nbcorner <= 0 || nbpoint == 0) return;
+    if (s_added.size() < nbpoint) s_added.resize(nbpoint, Added{0, false, 0, 0, 0});
+    if (++s_stamp == 0) {
+        for (Added& a : s_added) a.stamp = 0;
+        s_stamp = 1;
+    }
+    const uint32_t stamp = s_stamp;
+    Added* const added = s_added.data();
+    auto work = [&](uint32_t pi, Added& a) {
+        a.stamp = stamp;
+        a.lit = false;
         const float* p = points + 3 * static_cast<size_t>(pi);
         const float dx = lx - (p[0] + offx), dy = ly - (p[1] + offy), dz = lz - (p[2] + offz);
         const float d2 = dx * dx + dy * dy + dz * dz;
-        if (!(d2 < r2)) continue;
+        if (!(d2 < r2)) return;
         const float d = zu_driver_sqrt(d2);
         float factor = 1.0f - inv * d;
         if (normals) {
-            if (pi >= nbnormal) continue;
+            if (pi >= nbnormal) return;
             const float* n = normal + 3 * static_cast<size_t>(pi);
             float ux = dx, uy = dy, uz = dz;
             if (d != 0.0f) ux /= d, uy /= d, uz /= d;
             const float dot = ux * n[0] + uy * n[1] + uz * n[2];
-            if (!(dot > 0.0f)) continue;
+            if (!(dot > 0.0f)) return;
             factor = dot * factor;
         }
-        if (!(factor > 0.0f)) continue;
-        q.lit[1] = clampbyte(int64_t(q.lit[1]) + zu_ftoi(kr * factor));
-        q.lit[2] = clampbyte(int64_t(q.lit[2]) + zu_ftoi(kg * factor));
-        q.lit[3] = clampbyte(int64_t(q.lit[3]) + zu_ftoi(kb * factor));
+        if (!(factor > 0.0f)) return;
+        a.lit = true;
+        a.red = zu_ftoi(kr * factor);
+        a.green = zu_ftoi(kg * factor);
+        a.blue = zu_ftoi(kb * factor);
+    };
+    for (int32_t c = 0; c < nbcorner; ++c) {
+        zu_tobj3dpointface& q = corner[c];
+        const uint32_t pi = q.point;
+        if (pi >= nbpoint) continue;
+        Added& a = added[pi];
+        if (a.stamp != stamp) work(pi, a);
+        if (!a.lit) continue;
+        q.lit[1] = clampbyte(int64_t(q.lit[1]) + a.red);
+        q.lit[2] = clampbyte(int64_t(q.lit[2]) + a.green);
+        q.lit[3] = clampbyte(int64_t(q.lit[3]) + a.blue);
     }
 }
 
