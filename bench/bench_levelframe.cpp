@@ -13,8 +13,10 @@
 // actors by level of detail, then flush) into a back end that only counts
 // the calls. Beside it, in the same renderer: one display pass of the world
 // that poses each actor's skin with zu_skin_process at the same counters,
-// level of detail and place, then flush. At most 1.3 is the aim. The counter
-// "faces" is what one frame of the level submits.
+// level of detail and place, lit by the same two lights, then flush: what
+// the level's frame adds is its management, its tests, its lists and its
+// shadow passes. At most 1.3 is the aim. The counters "faces" and
+// "plainfaces" are what one frame of each side submits.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,6 +38,9 @@
 #include "zu_sys.h"
 #include "zu_world3d.h"
 #include "zu_world3d_display.h"
+#include "zu_light.h"
+#include "zu_math.h"
+#include "zu_scn3d_light.h"
 
 namespace {
 
@@ -45,6 +50,9 @@ constexpr float kCameraPos[3] = {0.0f, -10.0f, 90.0f};
 constexpr int32_t kCameraAngleY = 0;  // looking along -z
 constexpr float kFrameMs = 16.0f;
 constexpr int32_t kOmniLights = 4;  // the model's dynamic-light type: an omni light per actor light
+// The skin's pass kinds: light preparation, display after a light
+// preparation.
+constexpr int32_t kPassLight = 1, kPassLit = 8;
 
 // The counting back end: what a frame submits, nothing drawn.
 struct Counts {
@@ -119,20 +127,41 @@ int32_t lodat(zu_tbase* level, zu_tskin* skin, float d)
     return 0;
 }
 
-// The plain frame: one display pass posing every actor's skin where it is.
+// The plain frame a caller would write to draw the same actors alike,
+// without the level: one display pass in which every actor's skin is posed
+// for the light, lit by each actor light (moved into camera space) and posed
+// for display. The shadows are left to the level's side: the arena's
+// whole-sector shadow row casts them from its own place, where they add a
+// handful of faces (the counters "faces" and "plainfaces" show how close
+// the two sides' submissions are), so the level's side does its shadow
+// passes on top of what the plain side does.
 void plainframe(zu_tbase* level)
 {
     zu_tworld3d* w = level->world;
     zu_world3d_setcamera(w, 0, kCameraAngleY, 0, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
     zu_world3d_startdisplay(w, level->timer);
+    zu_tmatrix* matrix = zu_world3d_getmatrix(w);
     for (int32_t i = 0; i < level->nbactor; ++i) {
         zu_tactor* a = level->ptractor[i];
         zu_tskin* skin = zu_actor_getskin(a);
         if (!skin) continue;
         const float dx = a->pos[0] - kCameraPos[0], dy = a->pos[1] - kCameraPos[1], dz = a->pos[2] - kCameraPos[2];
         const int32_t lod = lodat(level, skin, std::sqrt(dx * dx + dy * dy + dz * dz));
-        zu_skin_process(skin, level, lod, a->pos[0], a->pos[1], a->pos[2], a->ang[0], a->ang[1], a->ang[2], nullptr,
-                        nullptr, 0, nullptr, uint32_t(a->animcount), uint32_t(a->blendanimcount), a->blendfactor, 2);
+        auto pose = [&](int32_t at, int32_t kind) {
+            zu_skin_process(skin, level, at, a->pos[0], a->pos[1], a->pos[2], a->ang[0], a->ang[1], a->ang[2],
+                            nullptr, nullptr, 0, nullptr, uint32_t(a->lastcount), uint32_t(a->blendanimcount),
+                            a->blendfactor, kind);
+        };
+        pose(lod, kPassLight);
+        zu_tscn3d* scene = zu_skin_getscn3d(skin, lod);
+        for (int32_t l = 0; l < level->nblight; ++l) {
+            const zu_tlight* light = level->ptrlight[l];
+            if (!(light->flags & ZU_LIGHT_ACTOR)) continue;
+            float lx = light->posx, ly = light->posy, lz = light->posz;
+            zu_math_projectpointtocamera3d(matrix, &lx, &ly, &lz, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
+            zu_scn3d_addomnidst(scene, light->red, light->green, light->blue, lx, ly, lz, light->radius);
+        }
+        pose(lod, kPassLit);
     }
     zu_world3d_enddisplay(w, 1);
     zu_eng3d_flush();
@@ -163,8 +192,12 @@ void BM_LevelFrame(benchmark::State& state)
     s_counts = {};
     work();
     const Counts frame = s_counts;
+    s_counts = {};
+    reference();
+    const Counts plain = s_counts;
     zu_bench_compare(state, "ratio_plain", work, reference);
     state.counters["faces"] = double(frame.faces);
+    state.counters["plainfaces"] = double(plain.faces);
     state.counters["shaders"] = double(frame.shaders);
     state.counters["actors"] = double(kActors);
 }
