@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "zu_array.h"
-#include "zu_crunch.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"

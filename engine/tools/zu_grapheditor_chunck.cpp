@@ -15,7 +15,6 @@
 
 #include "zu_array.h"
 #include "zu_bitmap.h"
-#include "zu_crunch.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
