@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "zu_array.h"
-#include "zu_crunch.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -197,19 +196,7 @@ void textof(const uint8_t* body, int32_t size, char* buffer, int32_t width)
 }
 
 // zu_filechunck_readpackedstring on a chunk body of at least 4 bytes.
-void packedof(const uint8_t* body, int32_t size, char* buffer)
-{
-    buffer[0] = 0;
-    const int32_t unpacked = int32_t(body[0] | body[1] << 8);
-    const int32_t packed = int32_t(body[2] | body[3] << 8);
-    if (unpacked < 1 || unpacked > ZU_FILECHUNCK_STRINGSIZE) return;
-    // The packed bytes must lie inside the chunk.
-    if (packed <= 0 || 4 + packed > size) return;
-    const uint8_t* source = body + 4;
-    auto* destination = reinterpret_cast<uint8_t*>(buffer);
-    if (zu_crunch_unpack(&source, &destination, unpacked, 3, packed) == 0) buffer[unpacked - 1] = 0;
-    else buffer[0] = 0;
-}
+void packedof(const uint8_t* body, int32_t size, char* buffer) { zu_filechunck_getpackedstring(body, size, buffer); }
 
 // How a field read from bytes held in memory reaches its FIEL chunk in the
 // file when it must: the chunk is opened through the chunk layer only then (a

@@ -409,11 +409,45 @@ int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer)
 
 namespace {
 
+// The packed bytes of the empty text (its terminator alone), the most common
+// text of all: packed once, then copied. Empty until the packer has given
+// them.
+struct emptypacking {
+    uint8_t bytes[8] = {};
+    int32_t size = 0;
+};
+
+emptypacking& emptytext()
+{
+    static emptypacking packing;
+    if (packing.size == 0) {
+        const char zero = 0;
+        uint8_t out[2 * 1 + 16];
+        int32_t p = 1;
+        if (zu_crunch_pack(&zero, nullptr, out, 0, &p, 3) == 0 && p > 0 && p <= int32_t(sizeof(packing.bytes))) {
+            std::memcpy(packing.bytes, out, size_t(p));
+            packing.size = p;
+        }
+    }
+    return packing;
+}
+
 // A packed string's bytes: u16 length + 1, u16 packed size and the packed
 // text, at out (4 + 2 * ZU_FILECHUNCK_STRINGSIZE + 16 bytes); answers their
 // count, 0 when the packer refuses the text.
 int32_t packstring(const char* text, uint8_t* out)
 {
+    if (text == nullptr || text[0] == 0) {
+        const emptypacking& empty = emptytext();
+        if (empty.size > 0) {
+            out[0] = 1;
+            out[1] = 0;
+            out[2] = uint8_t(empty.size);
+            out[3] = 0;
+            std::memcpy(out + 4, empty.bytes, size_t(empty.size));
+            return 4 + empty.size;
+        }
+    }
     // The text as zu_str_copy leaves it in a buffer: at most 511 characters
     // and the terminator. A shorter text is packed where it lies.
     const int32_t length = text ? int32_t(strnlen(text, ZU_FILECHUNCK_STRINGSIZE - 1)) : 0;
@@ -452,6 +486,25 @@ void zu_filechunck_writepackedstringchunk(int32_t handle, const char* tag, const
 {
     uint8_t packed[kPackedStringBytes];
     writeleaf(handle, tag, packed, packstring(text, packed));
+}
+
+void zu_filechunck_getpackedstring(const uint8_t* body, int32_t size, char* buffer)
+{
+    buffer[0] = 0;
+    if (size < 4) return;
+    const int32_t unpacked = int32_t(body[0] | body[1] << 8);
+    const int32_t packed = int32_t(body[2] | body[3] << 8);
+    if (unpacked < 1 || unpacked > ZU_FILECHUNCK_STRINGSIZE) return;
+    // The packed bytes must lie inside the chunk.
+    if (packed <= 0 || 4 + packed > size) return;
+    // The empty text as it is written unpacks to its terminator alone: the
+    // buffer holds it already.
+    const emptypacking& empty = emptytext();
+    if (unpacked == 1 && packed == empty.size && std::memcmp(body + 4, empty.bytes, size_t(packed)) == 0) return;
+    const uint8_t* source = body + 4;
+    auto* destination = reinterpret_cast<uint8_t*>(buffer);
+    if (zu_crunch_unpack(&source, &destination, unpacked, 3, packed) == 0) buffer[unpacked - 1] = 0;
+    else buffer[0] = 0;
 }
 
 void zu_filechunck_update(int32_t handle, int32_t n)

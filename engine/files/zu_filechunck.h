@@ -126,6 +126,9 @@ int32_t zu_filechunck_writestring(int32_t handle, const char* buffer);
 // The reading buffer holds ZU_FILECHUNCK_STRINGSIZE bytes.
 int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer);
 int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text);
+// zu_filechunck_readpackedstring on a chunk body held in memory (size bytes,
+// at least 4): the same text, or an empty buffer where that leaves it empty.
+void zu_filechunck_getpackedstring(const uint8_t* body, int32_t size, char* buffer);
 // Adds n to the written size of every chunk of the file open for writing.
 void zu_filechunck_update(int32_t handle, int32_t n);
 

@@ -15,7 +15,6 @@
 
 #include "zu_array.h"
 #include "zu_bitmap.h"
-#include "zu_crunch.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -249,18 +248,7 @@ void heldtext(reader& r, const held& h, const char* tag, int32_t* position, char
 {
     heldsub(r, h, tag, position, [&](const uint8_t* b, int32_t body, int32_t) {
         if (packedtext) {
-            // zu_filechunck_readpackedstring: sizes, then the packed bytes,
-            // which must lie inside the chunk.
-            if (body >= 4) {
-                const int32_t unpacked = int32_t(b[0] | b[1] << 8);
-                const int32_t packedsize = int32_t(b[2] | b[3] << 8);
-                if (unpacked >= 1 && unpacked <= ZU_FILECHUNCK_STRINGSIZE && packedsize > 0 && 4 + packedsize <= body) {
-                    const uint8_t* source = b + 4;
-                    auto* destination = reinterpret_cast<uint8_t*>(buffer);
-                    if (zu_crunch_unpack(&source, &destination, unpacked, 3, packedsize) == 0) buffer[unpacked - 1] = 0;
-                    else buffer[0] = 0;
-                }
-            }
+            if (body >= 4) zu_filechunck_getpackedstring(b, body, buffer);
         } else {
             const int32_t n = body < ZU_GRAPHEDITOR_TEXTSIZE ? body : ZU_GRAPHEDITOR_TEXTSIZE;
             if (n > 0) std::memcpy(buffer, b, size_t(n));

@@ -285,6 +285,83 @@ TEST_F(FileChunck, PackedStringLongerThanTheBufferIsSkipped)
     zu_filechunck_close(r);
 }
 
+// A packed string's bytes are its sizes and the packer's own output, the
+// empty text's (copied, not packed again) alike, with either literal form.
+TEST_F(FileChunck, PackedStringBytesAreThePackersOwn)
+{
+    const char* texts[] = {"", nullptr, "a", "node7", "hall hall hall"};
+    for (int32_t plain = 0; plain < 2; ++plain) {
+        zu_crunch_plainliterals_for_test(plain);
+        for (const char* text : texts) {
+            SCOPED_TRACE(text ? text : "(null)");
+            const char* t = text ? text : "";
+            const int32_t n = int32_t(std::strlen(t)) + 1;
+            Bytes packed(size_t(zu_crunch_getsize(n)));
+            int32_t p = n;
+            ASSERT_EQ(zu_crunch_pack(t, nullptr, packed.data(), 0, &p, 3), 0);
+            Bytes expected{uint8_t(n), uint8_t(n >> 8), uint8_t(p), uint8_t(p >> 8)};
+            expected.insert(expected.end(), packed.begin(), packed.begin() + p);
+            for (int32_t round = 0; round < 2; ++round) {
+                const int32_t w = openwrite();
+                zu_filechunck_writepackedstringchunk(w, "NAME", text);
+                zu_file_close(w);
+                EXPECT_EQ(contents(), chunk("NAME", expected));
+                zu_filememory_uninstall("out.bin");
+            }
+        }
+    }
+    zu_crunch_plainliterals_for_test(0);
+}
+
+// A packed string held in memory gives what the chunk layer reads from the
+// same bytes: refused sizes, packed bytes past the chunk, damaged data and a
+// one-byte text packed otherwise than the writer packs it included.
+TEST_F(FileChunck, HeldPackedStringsReadAsTheChunkLayerReads)
+{
+    auto packedof = [](const char* text, int32_t claimed) {
+        const int32_t n = int32_t(std::strlen(text)) + 1;
+        Bytes packed(size_t(zu_crunch_getsize(n)));
+        int32_t p = n;
+        EXPECT_EQ(zu_crunch_pack(text, nullptr, packed.data(), 0, &p, 3), 0);
+        Bytes b{uint8_t(claimed), uint8_t(claimed >> 8), uint8_t(p), uint8_t(p >> 8)};
+        b.insert(b.end(), packed.begin(), packed.begin() + p);
+        return b;
+    };
+    const std::string longest(511, 'q');
+    struct Case {
+        const char* name;
+        Bytes body;
+    };
+    const Case cases[] = {
+        {"empty text", packedof("", 1)},
+        {"short text", packedof("node7", 6)},
+        {"longest text", packedof(longest.c_str(), 512)},
+        {"one byte claimed of a longer text", packedof("xyz", 1)},
+        {"unpacked size 0", packedof("", 0)},
+        {"unpacked size past the buffer", packedof("abc", 600)},
+        {"packed size 0", Bytes{1, 0, 0, 0, 0, 0}},
+        {"packed bytes past the chunk", Bytes{1, 0, 9, 0, 0, 0}},
+        {"damaged one-byte text", Bytes{1, 0, 2, 0, 0x7F, 0}},
+        {"sizes alone", Bytes{1, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes b = chunk("NAME", c.body);
+        const int32_t r = openbytes(b);
+        ASSERT_EQ(zu_filechunck_openread(r, int32_t(b.size()), "NAME", 0), 0);
+        std::vector<char> read(512, 'x');
+        zu_filechunck_readpackedstring(r, read.data());
+        zu_filechunck_close(r);
+        zu_file_close(r);
+        zu_filememory_uninstall("in.bin");
+        std::vector<char> held(512, 'x');
+        zu_filechunck_getpackedstring(c.body.data(), int32_t(c.body.size()), held.data());
+        ASSERT_NE(std::memchr(read.data(), 0, read.size()), nullptr);
+        ASSERT_NE(std::memchr(held.data(), 0, held.size()), nullptr);
+        EXPECT_STREQ(held.data(), read.data());
+    }
+}
+
 TEST_F(FileChunck, DataBlocksRoundTripWithEachMethod)
 {
     Bytes data(3000);
