@@ -1,6 +1,7 @@
 // Levels: install, start, stop, uninstall and restart. See zu_base.h, the
 // section of this file, for the decisions taken here.
 #include "zu_base.h"
+#include "zu_base_internal.h"
 
 #include "zu_actor.h"
 #include "zu_automat.h"
@@ -135,19 +136,6 @@ zu_tkos* loadthrough(const char* name, const void* data, int32_t size)
     return link;
 }
 
-// The start count of an animation of the model: the plug-in's for a model
-// with a custom skin while the anim-start callback is registered, else the
-// skin's.
-int32_t startcount(zu_tbase* level, zu_tmodel* model, int32_t anim)
-{
-    if (model && model->customskin && level->skininitanimcb) {
-        zu_plugin_callbacksetvoidparameter(0, model);
-        zu_plugin_callbacksetintparameter(1, anim);
-        return zu_plugin_callbackrunintfunction(static_cast<zu_tplugincallback*>(level->skininitanimcb));
-    }
-    return int32_t(zu_skin_initanim(zu_model_getskin(model), anim));
-}
-
 // The index of the world material of that bitmap name; 0 for an empty name
 // or none.
 int32_t materialindex(zu_tworld3d* world, const char* name)
@@ -181,7 +169,7 @@ void resetactor(zu_tbase* level, zu_tactor* a)
     a->message = nullptr;
     a->lastmessage = nullptr;
     a->soundstate = 0;
-    a->lastcount = startcount(level, a->model, a->currentanim);
+    a->lastcount = zu_base_startcount(level, a->model, a->currentanim);
     a->animcount = a->lastcount;
     a->timefactor = 256;
     for (int32_t k = 0; k < 3; ++k) {
@@ -296,13 +284,7 @@ void stopprojectiles(zu_tbase* level)
             if (p->clonedvar) zu_kos_restoreclonedvar(p->kos, p->clonedvar);
             if (runnable(p->kos, p->labeluninstall)) runlabel(p->kos, p->labeluninstall);
         }
-        if (p->parentclass && p->parentclasscb) p->parentclasscb(p->parentclass);
-        p->parentclass = nullptr;
-        p->parentclasscb = nullptr;
-        if (p->clonedvar && level->projectilevar)
-            zu_xarray_deletecurrentcelldebug(level->projectilevar, p->clonedvar, kSource, __LINE__);
-        p->clonedvar = nullptr;
-        zu_xarray_deletecurrentcelldebug(list, cell, kSource, __LINE__);
+        zu_base_releaseprojectile(level, p);
         cell = next;
     }
 }

@@ -24,6 +24,7 @@
 // - Light colour animation compares frequency x frame time with the random
 //   draw in 64 bits; the pulse phase and the colour steps wrap in 32 bits.
 #include "zu_base.h"
+#include "zu_base_internal.h"
 
 #include <cmath>
 #include <cstdint>
@@ -84,20 +85,6 @@ int32_t runmanage(zu_tactor* actor, int32_t pass)
 
 bool hasmanage(const zu_tactor* actor) { return actor->kos && actor->labelmanage >= 0; }
 
-// Takes a projectile whose deletion was asked for out of the level.
-void removeprojectile(zu_tbase* level, zu_tactor* projectile)
-{
-    zu_actor_stopsound(projectile);
-    zu_actor_freemessage(projectile, -1);
-    if (projectile->parentclass && projectile->parentclasscb) projectile->parentclasscb(projectile->parentclass);
-    projectile->parentclass = nullptr;
-    projectile->parentclasscb = nullptr;
-    if (projectile->clonedvar)
-        zu_xarray_deletecurrentcelldebug(level->projectilevar, projectile->clonedvar, kSource, __LINE__);
-    projectile->clonedvar = nullptr;
-    zu_xarray_deletecurrentcelldebug(level->projectile, projectile, kSource, __LINE__);
-}
-
 // One pass of "manage" labels and the manage callback; callbackresult keeps
 // the callback's last answer between passes.
 int32_t managepass(zu_tbase* level, int32_t pass, int32_t* callbackresult)
@@ -136,24 +123,15 @@ int32_t managepass(zu_tbase* level, int32_t pass, int32_t* callbackresult)
         if (active(projectile)) {
             if (hasmanage(projectile) && (pass == 0 || projectile->kosresult != 0))
                 result |= runmanage(projectile, pass);
-            if (projectile->flag & ZU_ACTOR_DELETE) removeprojectile(level, projectile);
+            if (projectile->flag & ZU_ACTOR_DELETE) {
+                zu_actor_stopsound(projectile);
+                zu_actor_freemessage(projectile, -1);
+                zu_base_releaseprojectile(level, projectile);
+            }
         }
         cell = next;
     }
     return result;
-}
-
-// The start count of an animation: the level's anim-start callback for a
-// model with a custom skin, else the skin's.
-int32_t startcount(zu_tbase* level, zu_tmodel* model, int32_t anim)
-{
-    zu_tplugincallback* c = callback(level->skininitanimcb);
-    if (model && model->customskin && c) {
-        zu_plugin_callbacksetvoidparameter(0, model);
-        zu_plugin_callbacksetintparameter(1, anim);
-        return zu_plugin_callbackrunintfunction(c);
-    }
-    return static_cast<int32_t>(zu_skin_initanim(model ? model->skin : nullptr, anim));
 }
 
 // The remembered 3D sound of an actor, heard from the level's camera.
@@ -343,7 +321,7 @@ void zu_base_manageactor(zu_tbase* level, zu_tactor* actor)
     if (changed) {
         actor->currentanim = actor->nextanim;
         actor->animevent = 1;
-        actor->lastcount = actor->animcount = startcount(level, model, actor->currentanim);
+        actor->lastcount = actor->animcount = zu_base_startcount(level, model, actor->currentanim);
     }
 
     // Blending.
@@ -419,4 +397,26 @@ void zu_base_forcedisplay(zu_tbase* level)
     if (!level) return;
     zu_base_enddisplay(level);
     level->flag |= ZU_BASE_DISPLAYCLOSED;
+}
+
+int32_t zu_base_startcount(zu_tbase* level, zu_tmodel* model, int32_t anim)
+{
+    zu_tplugincallback* c = callback(level->skininitanimcb);
+    if (model && model->customskin && c) {
+        zu_plugin_callbacksetvoidparameter(0, model);
+        zu_plugin_callbacksetintparameter(1, anim);
+        return zu_plugin_callbackrunintfunction(c);
+    }
+    return static_cast<int32_t>(zu_skin_initanim(model ? model->skin : nullptr, anim));
+}
+
+void zu_base_releaseprojectile(zu_tbase* level, zu_tactor* projectile)
+{
+    if (projectile->parentclass && projectile->parentclasscb) projectile->parentclasscb(projectile->parentclass);
+    projectile->parentclass = nullptr;
+    projectile->parentclasscb = nullptr;
+    if (projectile->clonedvar && level->projectilevar)
+        zu_xarray_deletecurrentcelldebug(level->projectilevar, projectile->clonedvar, kSource, __LINE__);
+    projectile->clonedvar = nullptr;
+    zu_xarray_deletecurrentcelldebug(level->projectile, projectile, kSource, __LINE__);
 }
