@@ -33,6 +33,7 @@
 
 struct zu_tautomat;
 struct zu_tbase;
+struct zu_teventbox;
 struct zu_tfield;
 struct zu_tkos;
 struct zu_tlist;
@@ -213,15 +214,47 @@ void zu_actor_clonevar(zu_tactor* actor);
 void* zu_actor_getclonedvar(zu_tactor* actor);
 void zu_actor_freeclonedvar(zu_tactor* actor);
 
-// ---- STAND-IN: collision (see the head of this file) ----
-// Resolves the actor's move since the last test against the installed level
-// and stores the floor height below it; non-zero on a hit. A pending flag
-// 0x8 is consumed and counts as a hit.
-int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float cylinderradius, float sphereradius);
-// Non-zero when the two actors overlapped in the horizontal plane and were
-// pushed apart; 0 when either is null, a is b, a carries flag 0x40, or
-// their collision masks share no bit.
+// ---- zu_actor_col.cpp: collision and event tests ----
+// They assume an installed level; without one they answer 0 and change
+// nothing.
+void zu_actor_getcolcylinder(zu_tactor* actor, float* height, float* radius);
+void zu_actor_setcolcylinder(zu_tactor* actor, float height, float radius);
+uint32_t zu_actor_getcolcylinderid(zu_tactor* actor);
+void zu_actor_setcolcylinderid(zu_tactor* actor, uint32_t mask);
+void zu_actor_forcecollision(zu_tactor* actor);
+void zu_actor_enablecollision2d(zu_tactor* actor);
+void zu_actor_disablecollision2d(zu_tactor* actor);
+int32_t zu_actor_iscollision2d(zu_tactor* actor);
+void zu_actor_enablecollision3d(zu_tactor* actor);
+void zu_actor_disablecollision3d(zu_tactor* actor);
+int32_t zu_actor_iscollision3d(zu_tactor* actor);
+void zu_actor_enablecollisionactor(zu_tactor* actor);
+void zu_actor_disablecollisionactor(zu_tactor* actor);
+int32_t zu_actor_iscollisionactor(zu_tactor* actor);
+int32_t zu_actor_getlastcollision(zu_tactor* actor);
+void zu_actor_getcolpos(zu_tactor* actor, float* x, float* y, float* z);
+void zu_actor_setcolpos(zu_tactor* actor, float x, float y, float z);
+void zu_actor_getcolnorm(zu_tactor* actor, float* x, float* y, float* z);
+void zu_actor_setcolnorm(zu_tactor* actor, float x, float y, float z);
+void zu_actor_getcol3dnorm(zu_tactor* actor, float* x, float* y, float* z);
+// The horizontal move test and ground probe; 1 on a hit, else 0.
+int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float h, float r, float s);
+// The swept 3D test from the collision position to the position.
+int32_t zu_actor_testcol3d(zu_tactor* actor, uint32_t mask, float radius);
+// Pushes two overlapping actors apart by mass; 1 when they overlapped.
 int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b);
+// 1 when the mover's last move touches the obstacle's cylinder.
+int32_t zu_actor_testcol2dactor(zu_tactor* mover, zu_tactor* obstacle);
+// 1 when the segment lies in one of the actor's skin objects of the mask.
+int32_t zu_actor_testevent(zu_tbase* level, zu_tactor* actor, int32_t steps, uint32_t mask, float x0, float y0,
+                           float z0, float x1, float y1, float z1);
+// The event box's segment test over the actor's last move.
+int32_t zu_actor_testeventbox(zu_tactor* actor, zu_teventbox* box, float unused, int32_t steps);
+
+// ---- zu_actor_twins.cpp ----
+// Registers the module's twins in the class (null: the native callback
+// list), in the module's order.
+void zu_actor_ginstall(zu_tkos* kos);
 
 // ---- zu_actor_anim.cpp ----
 // Links. An actor is attached to a parent actor and drawn at one of the

@@ -20,7 +20,10 @@
 //                        light colour animation, start of display
 //   zu_base_display.cpp  end of display
 //   zu_base_light.cpp    light tools: optimise, scale, immediate lights
-//   zu_base_col.cpp      collision tests (STAND-IN: the world only)
+//   zu_base_col.cpp      collision tests, status report
+//   zu_base_tools.cpp    merge, world, code, textures, animations, geometry,
+//                        save-data sequences
+//   zu_base_twins.cpp    script twins
 //
 // Structural operations on an installed level assert ("Error, base is
 // allready installed!") and then change nothing: the frame steps still reach
@@ -475,11 +478,35 @@ zu_txarray* zu_base_getimmediatelightxarray(zu_tbase* level);
 // Moves a vertical cylinder of the radius from the start towards the end
 // through the level; 1 when anything was hit, else 0. The end is clipped to
 // the furthest point the cylinder may reach; the normal is that of the last
-// hit, (0, 0, 0) when none. Flags: 1 world, 2 actor cylinders, 4 actor skin
-// objects.
-// STAND-IN until the level's collision tests: only the world is tested
-// (flag 1), through the world's own cylinder test; event boxes and actors
-// are not.
+// hit, (0, 0, 0) when none. Event boxes are always tested; flags: 1 the
+// world, 2 actor cylinders, 4 actor skin objects.
 int32_t zu_base_testcol3dcylinder(zu_tbase* level, uint32_t mask, float startx, float starty, float startz,
                                   float radius, float* endx, float* endy, float* endz, float* nx, float* ny, float* nz,
                                   int32_t flag);
+// Pushes a sphere of the radius at the centre out of everything it overlaps;
+// 1 when anything was hit. The output centre starts as the centre; the
+// normal is that of the last hit, (0, 0, 0) when none. Flags: 1 the world, 2
+// actor cylinders and skins.
+int32_t zu_base_testcol3dsphere(zu_tbase* level, uint32_t mask, float centrex, float centrey, float centrez,
+                                float radius, float* outx, float* outy, float* outz, float* nx, float* ny, float* nz,
+                                int32_t flag);
+// The level's size on the console.
+void zu_base_printstatus(zu_tbase* level);
+
+// ---- zu_base_tools.cpp: preparing a level outside play ----
+void zu_base_merge(zu_tbase* level, zu_tbase* source);
+void zu_base_insertworld3d(zu_tbase* level, zu_tworld3d* world);
+void zu_base_purgeworld3d(zu_tbase* level);
+void zu_base_getkoz(zu_tbase* level, int32_t* size, void** code);
+void zu_base_setkoz(zu_tbase* level, int32_t size, void* code);
+void zu_base_importtexture(zu_tbase* level, const char* folder);
+void zu_base_optimizeanim(zu_tbase* level, int32_t threshold);
+void zu_base_optimizetexture(zu_tbase* level, int32_t largestsize, int32_t colors);
+void zu_base_generategeom(zu_tbase* level, int32_t option);
+void zu_base_loadsequence(zu_tbase* level, void* data);
+void zu_base_savesequence(zu_tbase* level, void* data);
+
+// ---- zu_base_twins.cpp ----
+// Registers the module's twins in the class (null: the native callback
+// list), in the module's order.
+void zu_base_ginstall(zu_tkos* kos);

@@ -83,8 +83,26 @@ int32_t zu_eventbox_savechunck(zu_teventbox* box, int32_t file);
 zu_teventbox* zu_eventbox_load(const char* name);
 void zu_eventbox_save(zu_teventbox* box, const char* name);
 
+// ---- tests (zu_eventbox_col.cpp) ----
+// The segment test of a trigger box (enabled, collision id 0): 1 when the
+// segment from the start to the end touches it, sampling steps points in
+// between; the float is not used.
+int32_t zu_eventbox_test(zu_teventbox* box, float startx, float starty, float startz, float endx, float endy,
+                         float endz, float unused, int32_t steps);
+// A vertical cylinder of the radius moving from the start to the end against
+// a solid box (enabled, collision id sharing a bit with the mask): 1 when it
+// crossed a face; the end is clipped and the normal written. The normal is
+// (0, -1, 0) when nothing was hit.
+int32_t zu_eventbox_testcol3dcylinder(zu_teventbox* box, uint32_t mask, float startx, float starty, float startz,
+                                      float radius, float* endx, float* endy, float* endz, float* nx, float* ny,
+                                      float* nz);
+// A sphere of the radius at the centre pushed out of a solid box: 1 when it
+// was; the output centre starts as the centre.
+int32_t zu_eventbox_testcol3dsphere(zu_teventbox* box, uint32_t mask, float centrex, float centrey, float centrez,
+                                    float radius, float* outx, float* outy, float* outz, float* nx, float* ny,
+                                    float* nz);
+
 // ---- script registration ----
 // Registers the module's twins in the class (null: the native callback
-// list), in the module's order; the segment and collision tests are not
-// among them yet (see zu_eventbox_twins.cpp).
+// list), in the module's order.
 void zu_eventbox_ginstall(zu_tkos* kos);

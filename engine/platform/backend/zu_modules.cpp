@@ -251,9 +251,9 @@ constexpr zu_tmodule kModules[] = {
     {"zu_animatedsprite", kMedia, nullptr, nullptr, nullptr, nostate,
      zu_animatedsprite_ginstall},  // sprites are their owners'
     // ---- world ----
-    {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, nullptr},
+    {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, zu_actor_ginstall},
     {"zu_automat", kWorld, nullptr, nullptr, nullptr, zu_automat_reset, nullptr},  // stand-in
-    {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, nullptr},
+    {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, zu_base_ginstall},
     // projectiles are the installed level's
     {"zu_projectile", kWorld, nullptr, nullptr, nullptr, nostate, zu_projectile_ginstall},
     {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, zu_eventbox_ginstall},  // boxes are their levels'

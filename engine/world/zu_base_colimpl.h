@@ -1,0 +1,50 @@
+// The level's collision tests with their early rejections switchable at
+// compile time. Reject = true is what the flat functions run: the collision
+// mask, the test flags and the bounding distances reject before any face,
+// edge or skin is tested. Reject = false tests everything in full and applies
+// the same conditions only when deciding whether a computed hit counts, so
+// both give the same results; the benchmark times one against the other.
+#pragma once
+#include <cstdint>
+
+struct zu_tactor;
+struct zu_tbase;
+struct zu_teventbox;
+
+template <bool Reject>
+int32_t zu_eventbox_testcol3dcylindert(zu_teventbox* box, uint32_t mask, float startx, float starty, float startz,
+                                       float radius, float* endx, float* endy, float* endz, float* nx, float* ny,
+                                       float* nz);
+template <bool Reject>
+int32_t zu_eventbox_testcol3dspheret(zu_teventbox* box, uint32_t mask, float centrex, float centrey, float centrez,
+                                     float radius, float* outx, float* outy, float* outz, float* nx, float* ny,
+                                     float* nz);
+template <bool Reject>
+int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx, float starty, float startz,
+                                   float radius, float* endx, float* endy, float* endz, float* nx, float* ny, float* nz,
+                                   int32_t flag);
+template <bool Reject>
+int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, float centrey, float centrez,
+                                 float radius, float* outx, float* outy, float* outz, float* nx, float* ny, float* nz,
+                                 int32_t flag);
+template <bool Reject>
+int32_t zu_actor_testcol2dt(zu_tactor* actor, uint32_t mask, float h, float r, float s);
+
+extern template int32_t zu_eventbox_testcol3dcylindert<true>(zu_teventbox*, uint32_t, float, float, float, float,
+                                                             float*, float*, float*, float*, float*, float*);
+extern template int32_t zu_eventbox_testcol3dcylindert<false>(zu_teventbox*, uint32_t, float, float, float, float,
+                                                              float*, float*, float*, float*, float*, float*);
+extern template int32_t zu_eventbox_testcol3dspheret<true>(zu_teventbox*, uint32_t, float, float, float, float,
+                                                           float*, float*, float*, float*, float*, float*);
+extern template int32_t zu_eventbox_testcol3dspheret<false>(zu_teventbox*, uint32_t, float, float, float, float,
+                                                            float*, float*, float*, float*, float*, float*);
+extern template int32_t zu_base_testcol3dcylindert<true>(zu_tbase*, uint32_t, float, float, float, float, float*,
+                                                         float*, float*, float*, float*, float*, int32_t);
+extern template int32_t zu_base_testcol3dcylindert<false>(zu_tbase*, uint32_t, float, float, float, float, float*,
+                                                          float*, float*, float*, float*, float*, int32_t);
+extern template int32_t zu_base_testcol3dspheret<true>(zu_tbase*, uint32_t, float, float, float, float, float*,
+                                                       float*, float*, float*, float*, float*, int32_t);
+extern template int32_t zu_base_testcol3dspheret<false>(zu_tbase*, uint32_t, float, float, float, float, float*,
+                                                        float*, float*, float*, float*, float*, int32_t);
+extern template int32_t zu_actor_testcol2dt<true>(zu_tactor*, uint32_t, float, float, float);
+extern template int32_t zu_actor_testcol2dt<false>(zu_tactor*, uint32_t, float, float, float);
