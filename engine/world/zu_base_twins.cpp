@@ -237,7 +237,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_base_getnamedeventbox),
     ZU_KOSBINDWITH(kSource, zu_base_geteventboxindex, .open = kSecond),
     zu_kosbindingrow("zu_base_testcol3dcylinder", &testcol3dcylinder, "aifffffffiff"),
-    zu_kosbindingrow("zu_base_testcol3dsphere", &testcol3dsphere, "aifffffiffff"),
+    zu_kosbindingrow("zu_base_testcol3dsphere", &testcol3dsphere, "aiffffifffff"),
     ZU_KOSBIND(kSource, zu_base_getdistancelod1),
     ZU_KOSBIND(kSource, zu_base_setdistancelod1),
     ZU_KOSBIND(kSource, zu_base_getdistancelod2),

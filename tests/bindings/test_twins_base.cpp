@@ -5,6 +5,7 @@
 // breaks the script with the module's name and answers 0; a null element
 // breaks it for the inserts and index-of twins the level checks, and passes
 // for the others.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "zu_array.h"
 #include "zu_base.h"
 #include "zu_mem.h"
+#include "zu_plugin.h"
 #include "zu_scn3d.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_primitive.h"
@@ -55,6 +57,22 @@ protected:
     }
     zu_tbase* level = nullptr;
 };
+
+TEST_F(BaseTwins, TheDeclaredArguments)
+{
+    // What the standard header declares: one letter per argument a script passes.
+    std::map<std::string, std::string> params;
+    for (const zu_tkosbinding& r : zu_test_ginstallrows(&zu_base_ginstall)) params[r.name] = r.params;
+    const std::pair<const char*, const char*> declared[] = {
+        {"zu_base_testcol3dcylinder", "aifffffffiff"}, {"zu_base_testcol3dsphere", "aiffffifffff"},
+        {"zu_base_getkoz", "aia"},                      {"zu_base_setcameratarget", "affffffiii"},
+        {"zu_base_setcamerafollow", "afffiiiff"},       {"zu_base_addref", "a"},
+        {"zu_base_load", "s"},                          {"zu_base_loadchunck", "aiii"},
+        {"zu_base_launchimmediatelight", "aaifffiiifi"}, {"zu_base_getshadowname", "aiaa"},
+    };
+    for (const auto& [name, letters] : declared) EXPECT_EQ(params[name], letters) << name;
+    zu_plugin_callbackfree();
+}
 
 TEST_F(BaseTwins, GetkozAnswersTheSizeAndTheFullAddress)
 {
