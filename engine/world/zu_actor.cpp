@@ -12,6 +12,7 @@
 #include "zu_mem.h"
 #include "zu_model.h"
 #include "zu_physic.h"
+#include "zu_player.h"
 #include "zu_str.h"
 #include "zu_world3d_test.h"
 
@@ -113,6 +114,23 @@ void zu_actor_setfield(zu_tactor* actor, zu_tfield* field)
 zu_tphysic* zu_actor_getphysic(zu_tactor* actor) { return actor ? actor->physic : nullptr; }
 
 zu_tautomat* zu_actor_getptrautomat(zu_tactor* actor) { return actor ? actor->automat : nullptr; }
+
+zu_tautomat* zu_actor_createautomat(zu_tactor* actor)
+{
+    if (!actor) return nullptr;
+    if (!actor->automat) zu_automat_setptractor(zu_automat_new(), actor);
+    return actor->automat;
+}
+
+zu_tplayer* zu_actor_createplayer(zu_tactor* actor)
+{
+    zu_tautomat* automat = zu_actor_createautomat(actor);
+    if (!automat) return nullptr;
+    if (zu_tplayer* player = zu_automat_getptrplayer(automat)) return player;
+    zu_tplayer* player = zu_player_new();
+    if (player) zu_player_setactor(player, actor);
+    return player;
+}
 
 int32_t zu_actor_getdisplaystate(zu_tactor* actor) { return actor && (actor->flag & ZU_ACTOR_DISPLAYED) ? 1 : 0; }
 

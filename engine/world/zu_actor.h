@@ -41,6 +41,7 @@ struct zu_tmatrix;
 struct zu_tmodel;
 struct zu_tobj3d;
 struct zu_tphysic;
+struct zu_tplayer;
 struct zu_tskin;
 
 // How far below its test point the collision test looks for the floor, and
@@ -185,6 +186,13 @@ void zu_actor_setfield(zu_tactor* actor, zu_tfield* field);
 zu_tphysic* zu_actor_getphysic(zu_tactor* actor);
 // The actor's behaviour automaton, or null (also for a null actor).
 zu_tautomat* zu_actor_getptrautomat(zu_tactor* actor);
+// The actor's automaton, made (zu_automat_new) and bound to the actor when
+// it has none; null for a null actor.
+zu_tautomat* zu_actor_createautomat(zu_tactor* actor);
+// The player controller of the actor's automaton (made as above when
+// needed), made (zu_player_new) and put on the actor when the automaton has
+// none; null for a null actor.
+zu_tplayer* zu_actor_createplayer(zu_tactor* actor);
 void* zu_actor_getuserpointer(zu_tactor* actor);
 void zu_actor_setuserpointer(zu_tactor* actor, void* pointer);
 int32_t zu_actor_getcurrentsector(zu_tactor* actor);

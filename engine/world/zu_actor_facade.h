@@ -1,7 +1,10 @@
 // Class facade of an actor: one pointer, registered on the record as its
 // parent class with deleteclass as the release callback. Freeing the actor
-// deletes the facade; deleting the facade never frees the actor. The level's
-// facade makes an actor's on first request (zu_base::getnamedactor).
+// deletes the facade; deleting the facade never frees the actor, and a
+// facade deleted by its holder takes itself off the record first (the
+// record's parent class and callback are cleared when they are still this
+// facade's), so the record never calls back into a deleted facade. The
+// level's facade makes an actor's on first request (zu_base::getnamedactor).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,8 @@ public:
     // The facade of the actor's skin (the one registered on the skin, else a
     // new one); null when the actor has no skin.
     zu_skin* getskin();
+    // Links the record to the parent's at the objects' records (objects 1
+    // and 2 may be null).
     void link(zu_actor* parent, zu_obj3d* object0, zu_obj3d* object1, zu_obj3d* object2);
     void insertcustommatrix();
     zu_tmatrix* getcustommatrix();

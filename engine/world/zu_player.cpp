@@ -1,9 +1,40 @@
 // STAND-IN of the player controller module: see zu_player.h.
 #include "zu_player.h"
 
+#include <new>
+
+#include "zu_actor.h"
+#include "zu_automat.h"
+#include "zu_mem.h"
+
 namespace {
+constexpr const char* kSource = "zu_player";
+
 std::vector<zu_tplayer*> g_calls;
 }  // namespace
+
+zu_tplayer* zu_player_new()
+{
+    void* cell = zu_mem_clearallocdebug(sizeof(zu_tplayer), kSource, __LINE__);
+    if (!cell) return nullptr;
+    zu_tplayer* player = new (cell) zu_tplayer{};
+    player->made = true;
+    return player;
+}
+
+void zu_player_free(zu_tplayer* player)
+{
+    if (!player || !player->made || --player->ref >= 0) return;
+    player->~zu_tplayer();
+    zu_mem_deallocdebug(player, kSource, __LINE__);
+}
+
+void zu_player_setactor(zu_tplayer* player, zu_tactor* actor)
+{
+    if (!actor->automat) return;
+    player->actor = actor;
+    actor->automat->player = player;
+}
 
 void zu_player_manage(zu_tplayer* player)
 {

@@ -1,9 +1,11 @@
 // Player controllers.
 //
-// STAND-IN: the record and the frame step that the level's automaton step
-// calls, with its final signature; the step only records its calls, so the
-// level's frame order can be checked. Replaced by the player controller
-// module.
+// STAND-IN: the record, the frame step that the level's automaton step
+// calls, and the making, release and actor binding that the actors' script
+// bindings use, with their final signatures; the step only records its
+// calls, so the level's frame order can be checked. The release frees only a
+// player made by zu_player_new; any other record is its holder's. Replaced
+// by the player controller module.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,7 +14,18 @@ struct zu_tactor;
 
 struct zu_tplayer {
     zu_tactor* actor = nullptr;
+    int32_t ref = 0;    // a release that takes it below 0 frees a made record
+    bool made = false;  // made by zu_player_new (STAND-IN: the release frees it)
 };
+
+// A new player controller with no actor; null when memory runs out.
+zu_tplayer* zu_player_new();
+// Releases one reference; a null player is ignored. The automaton releases
+// its player when it is released itself.
+void zu_player_free(zu_tplayer* player);
+// When the actor has an automaton, the player drives the actor and sits on
+// that automaton; otherwise nothing changes. The actor must not be null.
+void zu_player_setactor(zu_tplayer* player, zu_tactor* actor);
 
 // One frame of the player's controller (stand-in: recorded).
 void zu_player_manage(zu_tplayer* player);

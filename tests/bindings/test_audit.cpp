@@ -27,9 +27,6 @@ const std::set<std::string> kPending = {
     "zu_eventbox_test", "zu_eventbox_testcol3dcylinder", "zu_eventbox_testcol3dsphere",
 };
 
-// Whole lists whose module does not register them yet.
-const std::set<std::string> kPendingModules = {"zu_actor"};
-
 // Listed with an int result, but the operation answers a pointer: a pointer
 // never travels through an int result, so these are registered as addresses.
 const std::set<std::string> kAddressed = {
@@ -73,7 +70,6 @@ int32_t returntype(char kind)
 std::vector<zu_auditentry> registered(const zu_auditlist& list)
 {
     std::vector<zu_auditentry> out;
-    if (kPendingModules.count(list.module)) return out;
     for (const zu_auditentry& e : list.entries)
         if (!kPending.count(e.name)) out.push_back(e);
     return out;
