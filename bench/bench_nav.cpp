@@ -320,7 +320,7 @@ struct Scene {
         // An installed level without a world: the actors' collision test
         // keeps their place and floor height.
         level = zu_base_new();
-        zu_base_setworld(level, nullptr);
+        zu_world3d_free(level->world); level->world = nullptr;
         zu_base_insertmodel(level, "body");
         zu_sys_forcetimer(static_cast<float>(kFrameMs));
         for (int32_t i = 0; i < kActors; ++i) {

@@ -186,7 +186,7 @@ void BM_SkinProcess(benchmark::State& state)
         zu_tworld3d* w = zu_world3d_new("bench");
         w->camposx = 0, w->camposy = 0, w->camposz = -250;
         zu_math_matrixsetidentity(&w->cameramatrix);
-        zu_base_setworld(l, w);
+        zu_base_insertworld3d(l, w);
         return l;
     }();
     static zu_tskin* ours = forgeskin(level);

@@ -57,7 +57,7 @@ zu_tmodel* loaded(zu_tbase* level, const std::vector<uint8_t>& bytes)
 zu_tbase* newlevel()
 {
     zu_tbase* level = zu_base_new();
-    zu_base_setworld(level, zu_world3d_new(""));
+    zu_base_insertworld3d(level, zu_world3d_new(""));
     return level;
 }
 

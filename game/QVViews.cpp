@@ -457,7 +457,7 @@ void qv_views_install()
     s_views.rooms = zu_world3d_load(kWorldFile, nullptr);
     if (s_views.rooms) {
         s_views.level = zu_base_new();
-        zu_base_setworld(s_views.level, s_views.rooms);
+        zu_base_insertworld3d(s_views.level, s_views.rooms);
         s_views.coach = zu_model_load(s_views.level, kCoachFile);
         s_views.walk = zu_path_load(kWalkFile);
     }

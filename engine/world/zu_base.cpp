@@ -26,7 +26,7 @@ zu_tbase* zu_base_new()
 {
     auto* level = static_cast<zu_tbase*>(zu_mem_clearallocdebug(sizeof(zu_tbase), kSource, __LINE__));
     if (!level) return nullptr;
-    level->world = zu_world3d_createemptyworld3d();
+    zu_base_insertworld3d(level, zu_world3d_createemptyworld3d());
     return level;
 }
 
@@ -187,12 +187,3 @@ void zu_base_link() { zu_baseimports_set(&kBaseImports); }
 // Levels belong to their makers: the reset forgets the installed one and
 // frees only what its install and start made (zu_base.h).
 void zu_base_reset() { zu_base_releaseinstalled(); }
-
-// ---- STAND-IN: replacing the world (the level's world tools) ----
-
-void zu_base_setworld(zu_tbase* level, zu_tworld3d* world)
-{
-    if (!level || level->world == world) return;
-    if (level->world) zu_world3d_free(level->world);
-    level->world = world;
-}

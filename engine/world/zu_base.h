@@ -35,9 +35,6 @@
 // its install loaded, running no label and no callback; the level itself,
 // and what its actors hold (cloned variables, physics objects, automatons),
 // stay its maker's.
-//
-// STAND-IN: replacing the level's world (zu_base_setworld) stands in for the
-// level's world tools.
 #pragma once
 #include <cstdint>
 
@@ -210,11 +207,6 @@ int32_t zu_base_assertinstalled(zu_tbase* level, const char* file, int32_t line)
 // Hands the modules below the level their table (zu_baseimports.h).
 void zu_base_link();
 void zu_base_reset();
-// STAND-IN for the level's world tools (inserting a world comes with them):
-// replaces the level's world, freeing the old one (set the world before
-// loading models; null leaves the level without a world, which tests use
-// for the modules' no-world paths).
-void zu_base_setworld(zu_tbase* level, zu_tworld3d* world);
 
 // ---- zu_base_tables.cpp ----
 int32_t zu_base_insertmodel(zu_tbase* level, const char* name);
@@ -494,15 +486,53 @@ int32_t zu_base_testcol3dsphere(zu_tbase* level, uint32_t mask, float centrex, f
 void zu_base_printstatus(zu_tbase* level);
 
 // ---- zu_base_tools.cpp: preparing a level outside play ----
+// Every tool but getkoz, optimizeanim, generategeom and the two sequences
+// asserts on an installed level and then changes nothing (the merge: on
+// either level).
+
+// Appends to the level what the source has and the level has not, by name
+// (case ignored): models (skin copied and registered, flags, groups and
+// cylinder), actors (own field and custom matrix, model index by the model's
+// name, 0 when none, without links and run-time objects), lights, shadow
+// rows (by sector and object name), paths, graphs and, when the level has an
+// event box list, event boxes. A source bitmap replaces the level's first
+// bitmap of that name, else is appended. Bundles, world, field and code are
+// not merged; merging a level into itself does nothing.
 void zu_base_merge(zu_tbase* level, zu_tbase* source);
+// Gives the level the world (null: nothing; the world it has: nothing):
+// every skin and level bitmap is copied out of the old world, which is
+// freed, then registered with the new one. The level owns the world.
 void zu_base_insertworld3d(zu_tbase* level, zu_tworld3d* world);
+// Rebuilds the world's material list from its sectors, then registers the
+// skins' scenes and the level bitmaps with it again.
 void zu_base_purgeworld3d(zu_tbase* level);
+// The packed script code: its size and block.
 void zu_base_getkoz(zu_tbase* level, int32_t* size, void** code);
+// The level takes the block (from the debug allocator) and releases the one
+// it held unless it is the same block.
 void zu_base_setkoz(zu_tbase* level, int32_t size, void* code);
+// Reads every world material's and then every level bitmap's picture again
+// from "<folder>/<bitmap name>" (the bare name for an empty folder) through
+// the file layer; a file not found or refused leaves the material as it was
+// with "Warning, file not found: <file>". The bitmaps keep their names.
 void zu_base_importtexture(zu_tbase* level, const char* folder);
+// Halves every skin animation of more than 2 keys and more than the
+// threshold, warning for each other one, and halves the key speeds of a
+// skin that lost keys.
 void zu_base_optimizeanim(zu_tbase* level, int32_t threshold);
+// Every world and level bitmap unpacked, resized to largest x largest when
+// wider, reduced below 256 colours to the count (dithered when the system
+// field's "kestrune_dithering" is non-zero), then prepared again.
 void zu_base_optimizetexture(zu_tbase* level, int32_t largestsize, int32_t colors);
+// Rebuilds the world's and the skins' render batches in the build mode
+// (zu_geom_build.h); a skin scene's flag word gets 0x4, and 0x8 when it has
+// welds or its model the 0x8 or 0x10 flag, and 0x10 when its model has
+// 0x8.
 void zu_base_generategeom(zu_tbase* level, int32_t option);
+// On an installed level (else the assertion): the "memorycardload"
+// (respectively "memorycardsave") label of the level class, then of every
+// actor's class in table order, each run with the data pointer pushed, an
+// actor's cloned variables restored before and saved after.
 void zu_base_loadsequence(zu_tbase* level, void* data);
 void zu_base_savesequence(zu_tbase* level, void* data);
 

@@ -277,7 +277,7 @@ TEST_F(ModelTest, InsertAndDeleteSkinThroughTheLevel)
         return s;
     };
     zu_tbase* level = zu_base_new();
-    zu_base_setworld(level, nullptr);  // a level without a world takes no skin
+    zu_world3d_free(level->world); level->world = nullptr;  // a level without a world takes no skin
     zu_model_insertskin(nullptr, m, scene());
     zu_model_insertskin(level, m, scene());
     zu_model_insertskin(level, nullptr, scene());
@@ -285,7 +285,7 @@ TEST_F(ModelTest, InsertAndDeleteSkinThroughTheLevel)
     EXPECT_EQ(m->skin, old);
     EXPECT_EQ(zu_model_getnbgroupanim(m), 1);
 
-    zu_base_setworld(level, zu_world3d_new("rooms"));
+    zu_base_insertworld3d(level, zu_world3d_new("rooms"));
     zu_model_insertskinlod(level, m, scene());
     EXPECT_NE(m->skin, nullptr);
     EXPECT_NE(m->skin, old);

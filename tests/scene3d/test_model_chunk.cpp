@@ -130,7 +130,7 @@ protected:
     {
         Scn3dTest::SetUp();
         level = zu_base_new();
-        zu_base_setworld(level, zu_world3d_new("rooms"));
+        zu_base_insertworld3d(level, zu_world3d_new("rooms"));
     }
     void TearDown() override
     {
@@ -378,7 +378,7 @@ TEST_F(ModelChunk, AnInstalledLevelRaisesTheAssertion)
 TEST_F(ModelChunk, ALevelWithoutWorldReadsNoSkin)
 {
     zu_tbase* bare = zu_base_new();
-    zu_base_setworld(bare, nullptr);
+    zu_world3d_free(bare->world); bare->world = nullptr;
     zu_tmodel* m = load(write(handmade()), bare);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->skin, nullptr);

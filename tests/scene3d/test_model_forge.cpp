@@ -62,7 +62,7 @@ protected:
     {
         const std::string bytes = sample("scenes/forgeworld.wld");
         zu_filememory_directinstall("rooms.wld", bytes.data(), int32_t(bytes.size()));
-        zu_base_setworld(level, zu_world3d_load("rooms.wld", nullptr));
+        zu_base_insertworld3d(level, zu_world3d_load("rooms.wld", nullptr));
         zu_filememory_uninstall("rooms.wld");
         return zu_base_getworld3d(level);
     }

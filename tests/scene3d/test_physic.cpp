@@ -40,7 +40,7 @@ protected:
     void newlevel()
     {
         level = zu_base_new();
-        zu_base_setworld(level, nullptr);
+        zu_world3d_free(level->world); level->world = nullptr;
         zu_base_install(level);
     }
     void freelevel()
@@ -525,7 +525,7 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
 // box rooms; y grows downward for the actor, so "below" is +y).
 TEST_F(PhysicTest, TheActorsTestResolvesAgainstTheLevelsWorld)
 {
-    zu_base_setworld(level, world3dtestutil::rooms(2));
+    level->world = world3dtestutil::rooms(2);  // the installed level has none; its release frees it
     zu_tactor* a = actor(level, false);
     a->flag = ZU_ACTOR_DISPLAYED;
     // Towards the side crate (x 7 .. 9): stopped short of it by the radius.

@@ -164,7 +164,7 @@ protected:
         zu_testrecord3d_clear();
         level = zu_base_new();
         world = zu_world3d_new("rooms");
-        zu_base_setworld(level, world);
+        zu_base_insertworld3d(level, world);
         world->camposx = world->camposy = world->camposz = 0.0f;
         zu_math_matrixsetidentity(&world->cameramatrix);
 
@@ -383,7 +383,7 @@ TEST_F(SkinProcessTest, ParentedModes)
 // detail without a scene and null arguments do nothing.
 TEST_F(SkinProcessTest, MissingWorldLevelAndScene)
 {
-    zu_base_setworld(level, nullptr);
+    zu_world3d_free(level->world); level->world = nullptr;
     for (int32_t mode : {1, 2, 3}) {
         mark(mover);
         EXPECT_TRUE(process(0x100, 0, 1.0f, mode).empty()) << mode;

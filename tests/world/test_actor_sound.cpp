@@ -427,7 +427,7 @@ protected:
         zu_testrecord3d_setup(256, 256, 0x751, 2048);
         level = zu_base_new();
         zu_tworld3d* world = zu_world3d_new("view");
-        zu_base_setworld(level, world);
+        zu_base_insertworld3d(level, world);
         zu_math_matrixsetidentity(&world->cameramatrix);
         world->camposx = world->camposy = world->camposz = 0.0f;
         world->currentsector = -1;
@@ -511,7 +511,7 @@ protected:
         zu_scn3d_createbox(scene, "wall", 0, 0, 255, 255, 255, 255, 0, 0, -20, 50, 50, 0.5f);
         scene->obj3d[0].collisionid = 1;
         zu_world3d_insertsector(world, scene);
-        zu_base_setworld(level, world);
+        zu_base_insertworld3d(level, world);
         zu_testlevel_addmodel(level, "walker");
         a = zu_testlevel_addactor(level, "a");
         b = zu_testlevel_addactor(level, "b");

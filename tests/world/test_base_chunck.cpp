@@ -141,7 +141,7 @@ Bytes bundlebytes()
 zu_tbase* buildlevel()
 {
     zu_tbase* level = zu_base_new();
-    zu_base_setworld(level, zu_forge_world());
+    zu_base_insertworld3d(level, zu_forge_world());
     zu_str_copy(level->name, "arena");
     level->field = zu_field_new();
     zu_field_insertkey(level->field, "music", "arena.snd", "string");

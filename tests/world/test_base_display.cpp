@@ -593,7 +593,7 @@ TEST_F(LevelDisplay, ActorsLinksAndEnvironmentLight)
 // draws no static shadow of its own.
 TEST_F(LevelDisplay, WholeSectorRowLendsItsSettings)
 {
-    zu_base_setworld(level, zu_forge_arenaworld());
+    zu_base_insertworld3d(level, zu_forge_arenaworld());
     ASSERT_NE(level->world, nullptr);
     model("body");
     zu_tactor* actor = zu_testlevel_addactor(level, "actor");

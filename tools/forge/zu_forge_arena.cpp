@@ -400,7 +400,7 @@ zu_tbase* zu_forge_arena()
         zu_world3d_free(world);
         return nullptr;
     }
-    zu_base_setworld(level, world);
+    zu_base_insertworld3d(level, world);
     zu_base_setname(level, kForgeArenaName);
     zu_base_setfield(level, onekey("arena_music", "none"));
     bool good = false;

@@ -362,7 +362,7 @@ zu_tbase* zu_forgegame_level(const char* name)
         zu_world3d_free(w);
         return nullptr;
     }
-    zu_base_setworld(level, w);
+    zu_base_insertworld3d(level, w);
     zu_base_setname(level, t->level);
     // The fill light the level starts with (the workout adds its sun and
     // shadow lights itself).
