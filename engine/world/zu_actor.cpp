@@ -79,9 +79,12 @@ void zu_actor_setmodelindex(zu_tbase* level, zu_tactor* actor, int32_t index)
 // index the check keeps) names no model.
 const char* zu_actor_getmodelname(zu_tbase* level, zu_tactor* actor)
 {
-    if (!level || !actor || actor->modelindex < 0 || actor->modelindex >= level->nbmodel) return nullptr;
+    if (!level || !actor) return nullptr;
+    // An index outside the table (a damaged file) names no model: an empty
+    // name, which a script can still read.
+    if (actor->modelindex < 0 || actor->modelindex >= level->nbmodel) return "";
     zu_tmodel* model = level->ptrmodel[actor->modelindex];
-    return model ? zu_model_getname(model) : nullptr;
+    return model ? zu_model_getname(model) : "";
 }
 
 void zu_actor_setmodelname(zu_tbase* level, zu_tactor* actor, const char* name)

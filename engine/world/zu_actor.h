@@ -172,8 +172,8 @@ int32_t zu_actor_getmodelindex(zu_tactor* actor);
 // Sets the model index and the model when 0 <= index < the level's model
 // count; otherwise nothing.
 void zu_actor_setmodelindex(zu_tbase* level, zu_tactor* actor, int32_t index);
-// The name of the level's model at the actor's index; null when the index
-// is outside the model table.
+// The name of the level's model at the actor's index; an empty name when the
+// index is outside the model table, null for a null level or actor.
 const char* zu_actor_getmodelname(zu_tbase* level, zu_tactor* actor);
 // The first model of that name in any letter case; no match changes nothing.
 void zu_actor_setmodelname(zu_tbase* level, zu_tactor* actor, const char* name);

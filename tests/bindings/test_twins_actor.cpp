@@ -248,18 +248,18 @@ TEST_F(ActorTwins, GettersAnswerThroughTheirArguments)
     zu_actor_free(actor);
 }
 
-// The model name of an index outside the model table is no name (null),
-// as for no level; a script reading it gets no error.
-TEST_F(ActorTwinsInLevel, ModelNameOutsideTheTableIsNull)
+// The model name of an index outside the model table is an empty name; a
+// script reading it gets no error.
+TEST_F(ActorTwinsInLevel, ModelNameOutsideTheTableIsEmpty)
 {
     zu_kosbuilder b("Models");
-    b.dimvoid("level").dimvoid("a").dimvoid("name").dimvoid("outside");
+    b.dimvoid("level").dimvoid("a").dimvoid("name").dimvoid("outname");
     b.label("go").op("mov", {"a", "$a0"});
     b.op("callcfunction", {"zu_actor_getmodelname", "level", "a"}).op("mov", {"name", "$a0"});
     b.op("callcfunction", {"zu_actor_setmodelindex", "level", "a", "5"});
     b.op("end", {"0"});
     b.label("outside");
-    b.op("callcfunction", {"zu_actor_getmodelname", "level", "a"}).op("mov", {"outside", "$a0"});
+    b.op("callcfunction", {"zu_actor_getmodelname", "level", "a"}).op("mov", {"outname", "$a0"});
     b.op("end", {"0"});
     b.label("setlevel").op("mov", {"level", "$a0"}).op("end", {"0"});
     k = bind(b);
@@ -271,7 +271,8 @@ TEST_F(ActorTwinsInLevel, ModelNameOutsideTheTableIsNull)
     actor->modelindex = 5;                        // as a damaged file leaves it
     runwith("outside", actor);
     EXPECT_EQ(errors(), 0);
-    EXPECT_EQ(voidof(k, "outside"), nullptr);
+    ASSERT_NE(voidof(k, "outname"), nullptr);
+    EXPECT_STREQ(static_cast<const char*>(voidof(k, "outname")), "");
     actor->modelindex = 0;
 }
 

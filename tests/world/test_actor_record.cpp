@@ -102,19 +102,18 @@ TEST_F(ActorRecord, SetModelNameTakesTheFirstModelOfTheNameInAnyCase)
 }
 
 // The model's name at the actor's index; an index outside the table (a
-// damaged file, or one the check keeps) names no model.
+// damaged file, or one the check keeps) gives an empty name.
 TEST_F(ActorRecord, GetModelNameOnlyForAnIndexOfTheTable)
 {
     const struct {
         int32_t index;
         const char* name;
-    } cases[] = {{0, "Walker"}, {2, "crate"}, {3, nullptr}, {-1, nullptr}, {1000000, nullptr}};
+    } cases[] = {{0, "Walker"}, {2, "crate"}, {3, ""}, {-1, ""}, {1000000, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         zu_tactor* actor = zu_testlevel_addactor(level, "a", c.index);
         const char* name = zu_actor_getmodelname(level, actor);
-        if (c.name) EXPECT_STREQ(name, c.name);
-        else EXPECT_EQ(name, nullptr);
+        EXPECT_STREQ(name, c.name);
         EXPECT_EQ(zu_actor_getmodelname(nullptr, actor), nullptr);
     }
     EXPECT_EQ(zu_actor_getmodelname(level, nullptr), nullptr);
