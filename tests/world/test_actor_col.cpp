@@ -200,6 +200,33 @@ TEST_F(ActorCol, AWallStopsTheMoveAndTheActorSlidesAlongIt)
     EXPECT_EQ(zu_actor_iscollision2d(a), 1);
 }
 
+// With the default sphere (40) the sphere has the last word: pushed out of
+// the wall it holds the actor 40 from it, also while it slides along it.
+// The case needs the level's sphere test; where that test pushes nothing
+// (a level without it) there is nothing to check.
+TEST_F(ActorCol, WithTheDefaultsTheSphereHoldsTheActorOffTheWall)
+{
+    float px = 0, py = 0, pz = 0, nx = 0, ny = 0, nz = 0;
+    if (!zu_base_testcol3dsphere(level, 1, 190.0f, kFloor - 80.0f, 0.0f, kS, &px, &py, &pz, &nx, &ny, &nz, -1))
+        GTEST_SKIP() << "the level's sphere test pushes nothing";
+    const struct {
+        const char* name;
+        float from[2], to[2];
+        float at[2];
+    } cases[] = {
+        {"straight into the wall", {150.0f, 0.0f}, {250.0f, 0.0f}, {160.0f, 0.0f}},
+        {"across into the wall", {150.0f, 0.0f}, {250.0f, 60.0f}, {160.0f, 30.0f}},
+        {"sliding along the wall", {150.0f, 30.0f}, {175.0f, 130.0f}, {160.0f, 130.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zu_tactor* a = walker(c.from[0], kFloor, c.from[1]);
+        zu_actor_setpos(a, c.to[0], kFloor, c.to[1]);
+        EXPECT_EQ(step(a), 1);
+        expect3(a->pos, c.at[0], kFloor, c.at[1], 1.0f);
+    }
+}
+
 TEST_F(ActorCol, AStepOntoTheLedgeFindsItsTop)
 {
     // The test point, 80 up, passes over the 30 of the ledge.
