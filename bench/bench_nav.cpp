@@ -19,8 +19,9 @@
 //   both push-apart passes over the 100 actors (on a grid 30 apart with push
 //   radius 10, a quarter of them pairs that overlap), then every second
 //   actor on the ground (velocity and push damped per millisecond, drift)
-//   and every second one falling, then the actor's collision test (no
-//   world: the pending mark consumed, the place kept). Beside it, over a
+//   and every second one falling, then the actor's collision test (the
+//   forced collision of a push consumed, the move and the ground probes
+//   through the level's world, a floor under them). Beside it, over a
 //   second set of 100 actors and a plain array of the physics fields: the
 //   same two passes reading the actors' fields directly and calling the
 //   actor's push apart, move and collision test directly, and the same
@@ -48,6 +49,7 @@
 #include "zu_pathfind.h"
 #include "zu_physic.h"
 #include "zu_sys.h"
+#include "zu_testboxworld.h"
 #include "zu_world3d.h"
 #include "zu_world3d_build.h"
 #include "zu_world3d_test.h"
@@ -255,12 +257,12 @@ int32_t plainstep(const std::vector<zu_tactor*>& actors, std::vector<Plain>& pla
     if (!(p.pflag & 0x1) || !(a->flag & ZU_ACTOR_DISPLAYED)) return 0;
     for (zu_tactor* b : actors) {
         if (!b->automat || !(b->automat->flag & ZU_AUTOMAT_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
-        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_COLLIDED, b->flag |= ZU_ACTOR_COLLIDED;
+        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_FORCECOLLISION, b->flag |= ZU_ACTOR_FORCECOLLISION;
     }
     for (size_t i = 0; i < actors.size(); ++i) {
         zu_tactor* b = actors[i];
         if (!(plain[i].pflag & 0x1) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
-        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_COLLIDED, b->flag |= ZU_ACTOR_COLLIDED;
+        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_FORCECOLLISION, b->flag |= ZU_ACTOR_FORCECOLLISION;
     }
     const float tf = static_cast<float>(t);
     float vx = p.velx, vz = p.velz, dx = 0.0f, dz = 0.0f;
@@ -317,11 +319,12 @@ struct Scene {
     {
         zu_base_link();
         zu_actor_link();
-        // An installed level without a world: the actors' collision test
-        // keeps their place and floor height.
+        // An installed level over a floor at kFloor, which the actors'
+        // collision test finds under them.
         level = zu_base_new();
         zu_world3d_free(level->world); level->world = nullptr;
         zu_base_insertmodel(level, "body");
+        zu_base_insertworld3d(level, zu_testboxworld({zu_testfloor(kFloor)}));
         zu_sys_forcetimer(static_cast<float>(kFrameMs));
         for (int32_t i = 0; i < kActors; ++i) {
             zu_base_insertactor(level, "", 0, 0, 0, 0, 0, 0, 0);
@@ -344,15 +347,17 @@ struct Scene {
             const Start s = startof(i);
             zu_tphysic* p = physic[i];
             zu_tactor* a = p->actor;
-            a->flag = ZU_ACTOR_DISPLAYED, a->colid = 1, a->colradius = 10.0f, a->colpos[1] = kFloor;
-            zu_actor_standinsetposition(a, s.x, s.y, s.z);
+            a->flag = ZU_ACTOR_DISPLAYED, a->colid = 1, a->colradius = 10.0f;
+            zu_actor_setpos(a, s.x, s.y, s.z);
+            zu_actor_setcolpos(a, s.x, kFloor, s.z);
             p->flag = ZU_PHYSIC_ENABLED | (s.falling ? ZU_PHYSIC_FALLING : 0u);
             p->velx = s.velx, p->velz = s.velz, p->pushx = s.pushx, p->pushz = 0.0f;
             p->driftx = 0.0f, p->driftz = s.driftz;
             p->fallstart = s.y, p->startvelocity = 0.0f, p->falltime = 0, p->fallheight = 0.0f;
             zu_tactor* b = plainactors[i];
-            b->flag = a->flag, b->colid = a->colid, b->colradius = a->colradius, b->colpos[1] = kFloor;
-            zu_actor_standinsetposition(b, s.x, s.y, s.z);
+            b->flag = a->flag, b->colid = a->colid, b->colradius = a->colradius;
+            zu_actor_setpos(b, s.x, s.y, s.z);
+            zu_actor_setcolpos(b, s.x, kFloor, s.z);
             plain[i] = Plain{p->flag,   p->coloffset, p->cylinderradius, p->sphereradius, 0.0f, s.driftz, s.pushx,
                              0.0f,      s.velx,       s.velz,            p->gravity,      0.0f, s.y,      0.0f,
                              0};

@@ -18,12 +18,12 @@
 struct zu_tactor;
 struct zu_tphysic;
 
-// Actor flag bits read below the actor.
+// Actor flag bits read below the actor (the others are in zu_actor.h).
 enum : uint32_t {
     ZU_ACTOR_DISPLAYED = 0x1,
-    ZU_ACTOR_COLLIDED = 0x8,     // pushed against another actor; consumed by the actor's collision test
-    ZU_ACTOR_PUSHFIXED = 0x20,   // never moved by another actor's push
-    ZU_ACTOR_NOPUSH = 0x40,      // pushes no other actor
+    // Forced collision: the actor's next collision test reports a hit and
+    // clears the bit. The physics step sets it on both actors of a push apart.
+    ZU_ACTOR_FORCECOLLISION = 0x8,
 };
 
 struct zu_tactorimports {
@@ -55,12 +55,13 @@ struct zu_tactorimports {
     // Adds the offset to the actor's position (failure: nothing).
     void (*move)(zu_tactor* actor, float dx, float dy, float dz) = nullptr;
     // Resolves the actor's move since the last test against the installed
-    // level and stores the floor height below it; non-zero on a hit
+    // level and stores the floor height below it (0.0 when it finds no
+    // ground); a forced collision counts as a hit; non-zero on a hit
     // (failure: 0).
     int32_t (*testcol2d)(zu_tactor* actor, uint32_t mask, float offset, float cylinderradius,
                          float sphereradius) = nullptr;
-    // Pushes two overlapping actors apart in the horizontal plane; non-zero
-    // when they overlapped (failure: 0).
+    // Pushes two overlapping actors apart in the horizontal plane, each by
+    // its model's mass; non-zero when they overlapped (failure: 0).
     int32_t (*recalecol2dactor)(zu_tactor* a, zu_tactor* b) = nullptr;
 };
 

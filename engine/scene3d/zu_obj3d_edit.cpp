@@ -544,7 +544,8 @@ int32_t inside(const zu_tobj3d* o, bool source, int32_t steps, const float* p0, 
         if (source)
             s[0] = o->posx + o->sphposx, s[1] = o->posy + o->sphposy, s[2] = o->posz + o->sphposz;
         else
-            s[0] = o->sphdestposx, s[1] = o->sphdestposy, s[2] = o->sphdestposz;
+            s[0] = o->destposx + o->sphdestposx, s[1] = o->destposy + o->sphdestposy,
+            s[2] = o->destposz + o->sphdestposz;
         return !(zu_math_getdistpointsegment(s[0], s[1], s[2], p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]) >
                  o->sphradius);
     };

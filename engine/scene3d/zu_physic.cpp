@@ -41,27 +41,28 @@ int32_t frametime()
 // forwarder in zu_actorimports.h while it is missing.
 using Table = zu_tactorimports;
 
-void markcollided(const Table* table, zu_tactor* actor)
+void forcecollision(const Table* table, zu_tactor* actor)
 {
     const uint32_t flag = table->getflag ? table->getflag(actor) : 0;
-    if (table->setflag) table->setflag(actor, flag | ZU_ACTOR_COLLIDED);
+    if (table->setflag) table->setflag(actor, flag | ZU_ACTOR_FORCECOLLISION);
 }
 
 void pushpass(const Table* table, zu_tactor* actor, zu_tactor* const* others, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         if (table->recalecol2dactor(actor, others[i])) {
-            markcollided(table, actor);
-            markcollided(table, others[i]);
+            forcecollision(table, actor);
+            forcecollision(table, others[i]);
         }
     }
 }
 
 // Both passes over the level's actors, in the level's order: first those
 // displayed with an enabled automaton, then those displayed with an enabled
-// physics object; every one that the push-apart routine moves marks itself
-// and the actor as collided. The lists are taken once: the push moves actors
-// but changes none of what puts them on a list.
+// physics object; when the push-apart routine finds one overlapping the
+// actor, both get a forced collision, which their next collision tests
+// report as a hit. The lists are taken once: the push moves actors but
+// changes none of what puts them on a list.
 void pushapart(const Table* table, zu_tactor* actor)
 {
     int32_t n = 0;

@@ -1,8 +1,6 @@
-// Actors: the record, its lifecycle and accessors; the STAND-IN collision
-// (see zu_actor.h).
+// Actors: the record, its lifecycle and accessors, and the table handed to
+// the physics (see zu_actor.h).
 #include "zu_actor.h"
-
-#include <cmath>
 
 #include "zu_automat.h"
 #include "zu_base.h"
@@ -14,7 +12,6 @@
 #include "zu_physic.h"
 #include "zu_player.h"
 #include "zu_str.h"
-#include "zu_world3d_test.h"
 
 namespace {
 constexpr const char* kSource = "zu_actor";
@@ -136,65 +133,6 @@ zu_tplayer* zu_actor_createplayer(zu_tactor* actor)
 }
 
 int32_t zu_actor_getdisplaystate(zu_tactor* actor) { return actor && (actor->flag & ZU_ACTOR_DISPLAYED) ? 1 : 0; }
-
-int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float offset, float cylinderradius, float sphereradius)
-{
-    (void)sphereradius;
-    if (!actor) return 0;
-    int32_t hit = 0;
-    if (actor->flag & ZU_ACTOR_COLLIDED) {
-        actor->flag &= ~ZU_ACTOR_COLLIDED;
-        hit = 1;
-    }
-    zu_tworld3d* world = zu_base_getworld3d(main_tbase);
-    if (world) {
-        float x = actor->pos[0], y = actor->pos[1] + offset, z = actor->pos[2];
-        float nx = 0.0f, ny = 0.0f, nz = 0.0f;
-        if (zu_world3d_testcol3dcylinder(world, mask, &x, &y, &z, &nx, &ny, &nz, actor->colpos[0], actor->pos[1] + offset,
-                                         actor->colpos[2], cylinderradius))
-            hit = 1;
-        actor->pos[0] = x;
-        actor->pos[2] = z;
-        // The floor: straight down (y grows downward) from the test point.
-        float fx = x, fy = actor->pos[1] + offset + ZU_ACTOR_FLOORPROBE, fz = z;
-        if (zu_world3d_testcol3dcylinder(world, mask, &fx, &fy, &fz, &nx, &ny, &nz, x, actor->pos[1] + offset, z, 0.0f))
-            actor->colpos[1] = fy;
-        else
-            actor->colpos[1] = ZU_ACTOR_NOFLOOR;
-    }
-    actor->colpos[0] = actor->pos[0];
-    actor->colpos[2] = actor->pos[2];
-    return hit;
-}
-
-int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b)
-{
-    if (!a || !b || a == b || (a->flag & ZU_ACTOR_NOPUSH) || !(a->colid & b->colid)) return 0;
-    const float dx = b->pos[0] - a->pos[0], dz = b->pos[2] - a->pos[2];
-    const float reach = a->colradius + b->colradius;
-    const float d2 = dx * dx + dz * dz;
-    if (!(d2 < reach * reach)) return 0;
-    const float d = std::sqrt(d2);
-    float ux = 1.0f, uz = 0.0f;
-    if (d > 0.0f) ux = dx / d, uz = dz / d;
-    const float overlap = reach - d;
-    const bool afixed = (a->flag & ZU_ACTOR_PUSHFIXED) != 0, bfixed = (b->flag & ZU_ACTOR_PUSHFIXED) != 0;
-    const float ashare = afixed ? 0.0f : bfixed ? 1.0f : 0.5f;
-    const float bshare = bfixed ? 0.0f : afixed ? 1.0f : 0.5f;
-    a->pos[0] -= ux * overlap * ashare;
-    a->pos[2] -= uz * overlap * ashare;
-    b->pos[0] += ux * overlap * bshare;
-    b->pos[2] += uz * overlap * bshare;
-    return 1;
-}
-
-void zu_actor_standinsetposition(zu_tactor* actor, float x, float y, float z)
-{
-    if (!actor) return;
-    actor->pos[0] = actor->colpos[0] = x;
-    actor->pos[1] = y;
-    actor->pos[2] = actor->colpos[2] = z;
-}
 
 namespace {
 

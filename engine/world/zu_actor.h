@@ -5,26 +5,25 @@
 // collision cylinder, script class, message queue and remembered 3D sound.
 // The level owns its actors in its actor table (zu_base.h).
 //
-// STAND-IN until the actors' collision tests come: the collision test and
-// the push apart that the per-actor physics calls, with their final
-// signatures.
+// Collision (zu_actor_col.cpp): an actor collides as a vertical cylinder of
+// its height and radius standing on its position (y grows downward, so the
+// cylinder rises from the feet to y - height; a model with the mirrored
+// cylinder flag reaches from y + height to y - height). The collision
+// position holds where the last horizontal test left the actor: x and z,
+// and in y the height of the ground found under it. The tests run the
+// installed level's tests (zu_base_testcol3dcylinder, zu_base_testcol3dsphere
+// with every kind of obstacle) and clear the actor's collision id while they
+// run, so that an actor never hits itself.
 //
-// The stand-in's collision test, in the horizontal plane: the actor's test
-// point (its position raised by the vertical offset, y growing downward)
-// moves from where the last test left it (the collision position) to where
-// the actor is now, as a cylinder of the given radius through the world
-// (zu_world3d_testcol3dcylinder with the collision mask); the actor takes the
-// resolved x and z. The floor height (the collision position's y) is then
-// where a line straight down from the test point first meets the world,
-// within ZU_ACTOR_FLOORPROBE; with nothing below, it is ZU_ACTOR_NOFLOOR, so
-// the actor falls. Without an installed level or world the actor keeps its
-// place and its floor height. The sphere size is not used by the stand-in.
-//
-// The stand-in's push apart: two actors whose horizontal centres lie closer
-// than the sum of their collision cylinder radii are each moved half the
-// overlap apart along the line between them (along +x when they coincide);
-// an actor carrying flag 0x20 is never moved, the other then takes the whole
-// overlap.
+// Decisions of the collision tests:
+// - Without an installed level the tests answer 0 and change nothing (not
+//   even the collision position, nor a forced collision).
+// - The push apart moves each actor by its model's mass read as mobility:
+//   the heavier one moves the more, and mass 0 never moves while the other
+//   has a mass. An actor without a model counts as mass 0, not mirrored.
+// - zu_actor_testevent answers 0 without a level to pose the skin in.
+// - The collision getters write nothing for a null actor, nor through a null
+//   output.
 #pragma once
 #include <cstdint>
 
@@ -44,22 +43,16 @@ struct zu_tphysic;
 struct zu_tplayer;
 struct zu_tskin;
 
-// How far below its test point the collision test looks for the floor, and
-// the floor height when there is none.
-constexpr float ZU_ACTOR_FLOORPROBE = 100000.0f;
-constexpr float ZU_ACTOR_NOFLOOR = 1.0e9f;
-
-// Actor flag bits (0x1, 0x8, 0x20 and 0x40 are in zu_actorimports.h, read
-// below the actor).
+// Actor flag bits (0x1 and 0x8 are in zu_actorimports.h, read below the
+// actor).
 enum : uint32_t {
     ZU_ACTOR_DELETE = 0x2,
     ZU_ACTOR_BLENDANIM = 0x4,
-    ZU_ACTOR_FORCECOLLISION = ZU_ACTOR_COLLIDED,
-    ZU_ACTOR_NOCOLLISION2D = 0x10,
-    ZU_ACTOR_NOCOLLISION3D = ZU_ACTOR_PUSHFIXED,
-    ZU_ACTOR_NOCOLLISIONACTOR = ZU_ACTOR_NOPUSH,
+    ZU_ACTOR_NOCOLLISION2D = 0x10,     // the horizontal collision tests are skipped
+    ZU_ACTOR_NOCOLLISION3D = 0x20,     // collision off: zu_actor_testcol2d does nothing
+    ZU_ACTOR_NOCOLLISIONACTOR = 0x40,  // pushing off: its push apart does nothing; in another's it stays
     ZU_ACTOR_SHADOW = 0x80,
-    ZU_ACTOR_HIT = 0x100,
+    ZU_ACTOR_HIT = 0x100,  // the last collision test hit something
     ZU_ACTOR_VISIBLE = 0x200,
     ZU_ACTOR_PAUSEANIM = 0x400,
 };
@@ -118,7 +111,7 @@ struct zu_tactor {
     int32_t firstang[3];
     float prevpos[3];
     float pos[3];
-    float colpos[3];  // y: the floor height found by the last collision test
+    float colpos[3];  // y: the ground height found by the last collision test (0.0: none)
     float groundnormal[3];
     int32_t ang[3];
     int32_t headang[3];
@@ -223,13 +216,19 @@ void* zu_actor_getclonedvar(zu_tactor* actor);
 void zu_actor_freeclonedvar(zu_tactor* actor);
 
 // ---- zu_actor_col.cpp: collision and event tests ----
-// They assume an installed level; without one they answer 0 and change
-// nothing.
+// The collision cylinder (height, radius) and the collision id: an actor
+// takes part in another's test, and two actors push each other, only when
+// the ids share a bit.
 void zu_actor_getcolcylinder(zu_tactor* actor, float* height, float* radius);
 void zu_actor_setcolcylinder(zu_tactor* actor, float height, float radius);
 uint32_t zu_actor_getcolcylinderid(zu_tactor* actor);
 void zu_actor_setcolcylinderid(zu_tactor* actor, uint32_t mask);
+// Sets the forced collision (0x8): the next zu_actor_testcol2d or
+// zu_actor_testcol3d reports a hit once.
 void zu_actor_forcecollision(zu_tactor* actor);
+// The switches of flags 0x10 (horizontal tests), 0x20 (zu_actor_testcol2d)
+// and 0x40 (the push apart); the is-forms answer 1 while the bit is clear
+// (0 for null).
 void zu_actor_enablecollision2d(zu_tactor* actor);
 void zu_actor_disablecollision2d(zu_tactor* actor);
 int32_t zu_actor_iscollision2d(zu_tactor* actor);
@@ -239,24 +238,66 @@ int32_t zu_actor_iscollision3d(zu_tactor* actor);
 void zu_actor_enablecollisionactor(zu_tactor* actor);
 void zu_actor_disablecollisionactor(zu_tactor* actor);
 int32_t zu_actor_iscollisionactor(zu_tactor* actor);
+// 1 when the last collision test hit something (flag 0x100), else 0.
 int32_t zu_actor_getlastcollision(zu_tactor* actor);
+// The collision position, the ground normal ((0, -1, 0) when no ground was
+// found) and the contact normal of the last zu_actor_testcol3d hit.
 void zu_actor_getcolpos(zu_tactor* actor, float* x, float* y, float* z);
 void zu_actor_setcolpos(zu_tactor* actor, float x, float y, float z);
 void zu_actor_getcolnorm(zu_tactor* actor, float* x, float* y, float* z);
 void zu_actor_setcolnorm(zu_tactor* actor, float x, float y, float z);
 void zu_actor_getcol3dnorm(zu_tactor* actor, float* x, float* y, float* z);
-// The horizontal move test and ground probe; 1 on a hit, else 0.
+// The horizontal move test and ground probe, run after the caller moved the
+// actor by the step it wants to make; 1 on a hit (or a forced collision),
+// else 0. h is the height of the test point over the feet (negative: up),
+// r the moving cylinder's radius, s the sphere size (the automaton's
+// colposition -80, colcylinder 10 and colsphere 40 by default); the mask is
+// normally the actor's own collision id.
+// - The collision position takes the position. With flag 0x20 that is all
+//   (0, the forced collision consumed).
+// - When the actor moved and flag 0x10 is clear: the test point moves from
+//   the old collision position to the new place as a cylinder of radius r,
+//   and a sphere is pushed out where it stopped: of radius s, or of the
+//   actor's own radius when s is 0 or less. With s > 0 an actor taller than
+//   2 s - h (160 by default) first does the same s below the top of its
+//   head. Each cylinder hit moves the point
+//   another r out along the hit's normal.
+// - The ground: a cylinder of radius r straight down 32768 from the test
+//   point; failing that, down from 32768 above the test point to h below
+//   the feet; the collision position's y and the ground normal take the
+//   contact, else 0.0 and (0, -1, 0). The probes do not count as hits.
+// - The position takes the collision position's x and z (its y stays: the
+//   caller lets the actor stand on or fall to the collision y); flag 0x100
+//   takes the result.
 int32_t zu_actor_testcol2d(zu_tactor* actor, uint32_t mask, float h, float r, float s);
-// The swept 3D test from the collision position to the position.
+// The swept test for free 3D movement: a cylinder of the radius from the
+// collision position to the position, which it clips; on a hit the 3D
+// collision normal takes the contact's. The collision position then takes
+// the position. Flag 0x20 is not read. 1 on a hit or a forced collision.
 int32_t zu_actor_testcol3d(zu_tactor* actor, uint32_t mask, float radius);
-// Pushes two overlapping actors apart by mass; 1 when they overlapped.
+// Pushes two overlapping actors apart in x and z (their cylinders overlap
+// in height and their radii sum beyond their distance); 1 when they
+// overlapped, else 0 (also for null, a = b, a carrying flag 0x40 or ids
+// without a common bit). b with flag 0x40 stays and a takes the whole
+// overlap; else each moves by the share of the overlap that its model's mass
+// gives it (equal masses: half each; mass 0 stays while the other moves).
+// Two actors on one vertical axis overlap with no way apart: 1, neither
+// moves.
 int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b);
-// 1 when the mover's last move touches the obstacle's cylinder.
+// 1 when the mover's last move (previous position to position) passes
+// nearer the obstacle's cylinder axis than their radii together; 0 when
+// either is null, the mover carries flag 0x40 or the ids share no bit.
 int32_t zu_actor_testcol2dactor(zu_tactor* mover, zu_tactor* obstacle);
-// 1 when the segment lies in one of the actor's skin objects of the mask.
+// 1 when the segment lies inside one of the actor's skin objects whose
+// collision id shares a bit with the mask, the skin posed in the level at
+// its coarsest level of detail (zu_obj3d_testcol3dinsidedst with the steps);
+// only for a model with a skin and dynamic collision (0x4), and a segment
+// nearer the cylinder axis than the radius. The objects' visibility is
+// restored afterwards.
 int32_t zu_actor_testevent(zu_tbase* level, zu_tactor* actor, int32_t steps, uint32_t mask, float x0, float y0,
                            float z0, float x1, float y1, float z1);
-// The event box's segment test over the actor's last move.
+// The event box's segment test (zu_eventbox_test) over the actor's last
+// move with the steps; 0 when the actor or the box is null.
 int32_t zu_actor_testeventbox(zu_tactor* actor, zu_teventbox* box, float unused, int32_t steps);
 
 // ---- zu_actor_twins.cpp ----
@@ -448,10 +489,6 @@ int32_t zu_actor_checkactorvisible(zu_tactor* a, zu_tactor* b, int32_t maxangle,
 
 // Hands the physics the actor's table (zu_actorimports.h).
 void zu_actor_link();
-
-// ---- stand-in placing (tests) ----
-// Puts the actor at the point, as where its last collision test left it.
-void zu_actor_standinsetposition(zu_tactor* actor, float x, float y, float z);
 
 // The actor module keeps no state of its own: nothing to reset.
 void zu_actor_reset();

@@ -27,6 +27,8 @@ template <bool Reject>
 int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, float centrey, float centrez,
                                  float radius, float* outx, float* outy, float* outz, float* nx, float* ny, float* nz,
                                  int32_t flag);
+// The actors' horizontal move test (zu_actor_testcol2d) over the level's
+// tests of the same switch.
 template <bool Reject>
 int32_t zu_actor_testcol2dt(zu_tactor* actor, uint32_t mask, float h, float r, float s);
 

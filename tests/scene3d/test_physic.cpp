@@ -6,13 +6,15 @@
 #include <cstring>
 #include <memory>
 
-#include "world3d_testutil.h"
 #include "zu_actor.h"
 #include "zu_automat.h"
 #include "zu_base.h"
 #include "zu_math.h"
+#include "zu_model.h"
 #include "zu_physic.h"
 #include "zu_sys.h"
+#include "zu_testboxworld.h"
+#include "zu_testfixture.h"
 
 namespace {
 
@@ -35,13 +37,22 @@ protected:
         zu_sys_forcetimer(0.0f);
         ZuTest::TearDown();
     }
-    // An installed level without a world: the actors' collision test keeps
-    // their place and floor height.
+    // An installed level over a floor at kFloor, which the actors' collision
+    // test finds under them.
     void newlevel()
     {
         level = zu_base_new();
-        zu_world3d_free(level->world); level->world = nullptr;
         zu_base_install(level);
+        setworld({zu_testfloor(kFloor)});
+    }
+    // The level's world made of the boxes (its tables change only while it
+    // is not installed: the flag is lifted meanwhile).
+    void setworld(const std::vector<zu_testbox>& boxes)
+    {
+        const uint32_t flag = zu_base_getflag(level);
+        zu_base_setflag(level, flag & ~uint32_t(ZU_BASE_INSTALLED));
+        zu_base_insertworld3d(level, zu_testboxworld(boxes));
+        zu_base_setflag(level, flag);
     }
     void freelevel()
     {
@@ -80,15 +91,17 @@ protected:
     std::vector<std::unique_ptr<zu_tautomat>> automats;
 
     // A displayed actor without automaton standing at (x, y, z) over a floor
-    // at kFloor, with a new physics object attached.
+    // at kFloor, with a new physics object attached. (The push apart measures
+    // with the engine's fast square root: the tests place actors at
+    // distances it takes exactly, powers of 2.)
     zu_tphysic* body(float x, float y, float z, float pushradius = 10.0f)
     {
         zu_tactor* a = actor(level, false);
         a->flag = ZU_ACTOR_DISPLAYED;
-        a->colpos[1] = kFloor;
         a->colid = 1;
         a->colradius = pushradius;
-        zu_actor_standinsetposition(a, x, y, z);
+        zu_actor_setpos(a, x, y, z);
+        zu_actor_setcolpos(a, x, kFloor, z);
         zu_tphysic* p = zu_physic_new();
         zu_physic_setactor(p, a);
         made.push_back(p);
@@ -261,17 +274,18 @@ TEST_F(PhysicTest, TheFrameIsTakenWithinTheDriversClamp)
 TEST_F(PhysicTest, OverlappingActorsAreBothMarkedCollided)
 {
     zu_tphysic* a = body(0, kFloor, 0);
-    zu_tphysic* b = body(15, kFloor, 0);  // radii 10 + 10: 5 of overlap
+    zu_tphysic* b = body(16, kFloor, 0);  // radii 10 + 10: 4 of overlap
     zu_tphysic* far = body(100, kFloor, 0);
-    // A's mark is consumed by its own collision test, which counts it as a hit.
+    // A's forced collision is consumed by its own collision test, which
+    // counts it as a hit.
     EXPECT_EQ(zu_physic_manage(a), 1);
-    EXPECT_EQ(a->actor->flag & ZU_ACTOR_COLLIDED, 0u);
-    EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, ZU_ACTOR_COLLIDED);
-    EXPECT_EQ(far->actor->flag & ZU_ACTOR_COLLIDED, 0u);
-    EXPECT_FLOAT_EQ(a->actor->pos[0], -2.5f);
-    EXPECT_FLOAT_EQ(b->actor->pos[0], 17.5f);
+    EXPECT_EQ(a->actor->flag & ZU_ACTOR_FORCECOLLISION, 0u);
+    EXPECT_EQ(b->actor->flag & ZU_ACTOR_FORCECOLLISION, ZU_ACTOR_FORCECOLLISION);
+    EXPECT_EQ(far->actor->flag & ZU_ACTOR_FORCECOLLISION, 0u);
+    EXPECT_FLOAT_EQ(a->actor->pos[0], -2.0f);
+    EXPECT_FLOAT_EQ(b->actor->pos[0], 18.0f);
     EXPECT_EQ(zu_physic_manage(b), 1);
-    EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, 0u);
+    EXPECT_EQ(b->actor->flag & ZU_ACTOR_FORCECOLLISION, 0u);
     EXPECT_EQ(zu_physic_manage(far), 0);
 }
 
@@ -285,7 +299,7 @@ TEST_F(PhysicTest, OnlyDisplayedEnabledNeighboursArePushed)
         {"neighbour hidden", [](zu_tphysic* o) { o->actor->flag &= ~ZU_ACTOR_DISPLAYED; }, false},
         {"neighbour's physics disabled", [](zu_tphysic* o) { o->flag &= ~ZU_PHYSIC_ENABLED; }, false},
         {"no common mask bit", [](zu_tphysic* o) { o->actor->colid = 2; }, false},
-        {"neighbour fixed", [](zu_tphysic* o) { o->actor->flag |= ZU_ACTOR_PUSHFIXED; }, true},
+        {"neighbour's pushing off", [](zu_tphysic* o) { o->actor->flag |= ZU_ACTOR_NOCOLLISIONACTOR; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,13 +307,13 @@ TEST_F(PhysicTest, OnlyDisplayedEnabledNeighboursArePushed)
         freelevel();
         newlevel();
         zu_tphysic* a = body(0, kFloor, 0);
-        zu_tphysic* o = body(5, kFloor, 0);
+        zu_tphysic* o = body(4, kFloor, 0);
         c.change(o);
         zu_physic_manage(a);
-        EXPECT_EQ((o->actor->flag & ZU_ACTOR_COLLIDED) != 0, c.pushed);
+        EXPECT_EQ((o->actor->flag & ZU_ACTOR_FORCECOLLISION) != 0, c.pushed);
         if (c.pushed) {
-            EXPECT_EQ(o->actor->pos[0], 5.0f);  // a fixed one stays, the other takes the whole push
-            EXPECT_FLOAT_EQ(a->actor->pos[0], -15.0f);
+            EXPECT_EQ(o->actor->pos[0], 4.0f);  // it stays, the other takes the whole push
+            EXPECT_FLOAT_EQ(a->actor->pos[0], -16.0f);
         }
         for (zu_tphysic* p : {a, o}) zu_physic_free(p);
     }
@@ -313,15 +327,15 @@ TEST_F(PhysicTest, AnActorWithAnEnabledAutomatonIsPushedInTheFirstPass)
     npc->flag = ZU_ACTOR_DISPLAYED;
     npc->colid = 1;
     npc->colradius = 10.0f;
-    zu_actor_standinsetposition(npc, 0, kFloor, 10);
+    zu_actor_setpos(npc, 0, kFloor, 16);
     zu_physic_manage(a);
-    EXPECT_EQ(npc->flag & ZU_ACTOR_COLLIDED, ZU_ACTOR_COLLIDED);
-    EXPECT_FLOAT_EQ(npc->pos[2], 15.0f);
-    npc->flag &= ~ZU_ACTOR_COLLIDED;
+    EXPECT_EQ(npc->flag & ZU_ACTOR_FORCECOLLISION, ZU_ACTOR_FORCECOLLISION);
+    EXPECT_FLOAT_EQ(npc->pos[2], 18.0f);
+    npc->flag &= ~ZU_ACTOR_FORCECOLLISION;
     npc->automat->flag = 0;  // disabled
-    zu_actor_standinsetposition(npc, 0, kFloor, 0);
+    zu_actor_setpos(npc, 0, kFloor, 0);
     zu_physic_manage(a);
-    EXPECT_EQ(npc->flag & ZU_ACTOR_COLLIDED, 0u);
+    EXPECT_EQ(npc->flag & ZU_ACTOR_FORCECOLLISION, 0u);
 }
 
 TEST_F(PhysicTest, NothingIsDoneWithoutADisplayedActorOrWhenDisabled)
@@ -350,7 +364,7 @@ TEST_F(PhysicTest, UninstallForgetsTheLevel)
     zu_base_uninstall(main_tbase);
     EXPECT_EQ(zu_physic_getlevel(), nullptr);
     zu_physic_manage(a);  // no level: nobody to push
-    EXPECT_EQ(b->actor->flag & ZU_ACTOR_COLLIDED, 0u);
+    EXPECT_EQ(b->actor->flag & ZU_ACTOR_FORCECOLLISION, 0u);
     EXPECT_EQ(b->actor->pos[0], 5.0f);
 }
 
@@ -385,11 +399,11 @@ int32_t onebyone(const std::vector<zu_tactor*>& actors, zu_tphysic* p, int32_t t
     if (!(p->flag & ZU_PHYSIC_ENABLED) || !(a->flag & ZU_ACTOR_DISPLAYED)) return 0;
     for (zu_tactor* b : actors) {
         if (!b->automat || !(b->automat->flag & ZU_AUTOMAT_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
-        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_COLLIDED, b->flag |= ZU_ACTOR_COLLIDED;
+        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_FORCECOLLISION, b->flag |= ZU_ACTOR_FORCECOLLISION;
     }
     for (zu_tactor* b : actors) {
         if (!b->physic || !(b->physic->flag & ZU_PHYSIC_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
-        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_COLLIDED, b->flag |= ZU_ACTOR_COLLIDED;
+        if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_FORCECOLLISION, b->flag |= ZU_ACTOR_FORCECOLLISION;
     }
     const int32_t t = timer < 0 ? 0 : timer > ZU_PHYSIC_MAXFRAMEMS ? ZU_PHYSIC_MAXFRAMEMS : timer;
     const float tf = static_cast<float>(t);
@@ -441,7 +455,8 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
     // Two copies of 60 random actors, the first in the installed level: some
     // hidden, some with an automaton (enabled or not), most with physics
     // (enabled or not, standing, high above the floor or falling), crowded
-    // so that pushes happen, with fixed, non-pushing and masked ones.
+    // so that pushes happen, with non-pushing, masked and collision-off ones
+    // and models of several masses.
     constexpr int32_t kActors = 60;
     uint32_t seed = 4811;
     const auto next = [&seed](uint32_t n) {
@@ -451,20 +466,31 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
     const auto uniform = [&next](float lo, float hi) {
         return lo + (hi - lo) * static_cast<float>(next(1u << 16)) / 65536.0f;
     };
+    // Models of masses 0, 1 and 3, the last with a mirrored cylinder.
+    const uint32_t flag = zu_base_getflag(level);
+    zu_base_setflag(level, flag & ~uint32_t(ZU_BASE_INSTALLED));
+    for (const char* name : {"body", "light", "heavy"}) zu_base_insertmodel(level, name);
+    zu_base_setflag(level, flag);
+    zu_model_setmass(zu_base_getindexedmodel(level, 1), 1);
+    zu_model_setmass(zu_base_getindexedmodel(level, 2), 3);
+    zu_model_setflagmirrorcolcylinder(zu_base_getindexedmodel(level, 2));
     std::vector<zu_tactor*> ours, theirs;
     std::vector<zu_tphysic*> oursp, theirsp;  // in the level's order, null without physics
     for (int32_t i = 0; i < kActors; ++i) {
         const bool automat = next(3) == 0, physic = next(5) != 0;
         zu_tactor* a = actor(level, automat);
         zu_tactor* b = actor(nullptr, automat);
-        a->flag = (next(7) ? ZU_ACTOR_DISPLAYED : 0u) | (next(6) ? 0u : ZU_ACTOR_PUSHFIXED) |
-                  (next(8) ? 0u : ZU_ACTOR_NOPUSH);
+        a->flag = (next(7) ? ZU_ACTOR_DISPLAYED : 0u) | (next(6) ? 0u : ZU_ACTOR_NOCOLLISION3D) |
+                  (next(8) ? 0u : ZU_ACTOR_NOCOLLISIONACTOR);
         if (automat && next(3) == 0) a->automat->flag = 0;
         a->colid = next(6) ? 1u : 2u + next(2);
         a->colradius = uniform(4.0f, 14.0f);
-        a->colpos[1] = uniform(50.0f, 150.0f);
-        const float y = next(2) ? a->colpos[1] - uniform(0.0f, 200.0f) : a->colpos[1];
-        zu_actor_standinsetposition(a, uniform(0.0f, 120.0f), y, uniform(0.0f, 120.0f));
+        a->colheight = uniform(0.0f, 120.0f);
+        zu_actor_setmodelindex(level, a, static_cast<int32_t>(next(3)));
+        const float y = next(2) ? kFloor - uniform(0.0f, 200.0f) : kFloor;
+        const float x = uniform(0.0f, 120.0f), z = uniform(0.0f, 120.0f);
+        zu_actor_setpos(a, x, y, z);
+        zu_actor_setcolpos(a, x, kFloor, z);
         zu_tphysic* p = nullptr;
         zu_tphysic* q = nullptr;
         if (physic) {
@@ -521,27 +547,38 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
     }
 }
 
-// The actor's own (stand-in) collision test against the level's world (two
-// box rooms; y grows downward for the actor, so "below" is +y).
-TEST_F(PhysicTest, TheActorsTestResolvesAgainstTheLevelsWorld)
+// The step through the actor's collision test in a world of a floor, a wall
+// (x 300 .. 332) and a ledge 30 high (x -428 .. -172): drifting into the
+// wall the actor stops two cylinder radii short of it (the test point is
+// moved out by the radius, then once more by the actor's test) and reports
+// the hit every frame; drifting onto the ledge it passes over the step, finds
+// the ledge's top as its floor and stands on it from the next frame.
+TEST_F(PhysicTest, TheStepStopsAtAWallAndStepsOntoALedge)
 {
-    level->world = world3dtestutil::rooms(2);  // the installed level has none; its release frees it
-    zu_tactor* a = actor(level, false);
-    a->flag = ZU_ACTOR_DISPLAYED;
-    // Towards the side crate (x 7 .. 9): stopped short of it by the radius.
-    zu_actor_standinsetposition(a, 4, 0, 10);
-    zu_actor_move(a, 8, 0, 0);
-    EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 1);
-    EXPECT_NEAR(a->pos[0], 6.5f, 0.05f);
-    EXPECT_EQ(a->colpos[1], ZU_ACTOR_NOFLOOR);  // nothing under it
-    // Over the low crate (y -4 .. -2): its top is the floor.
-    zu_actor_standinsetposition(a, 0, -8, 10);
-    EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 0);
-    EXPECT_NEAR(a->colpos[1], -4.0f, 0.05f);
-    // A pending collided mark counts as a hit and is consumed.
-    a->flag |= ZU_ACTOR_COLLIDED;
-    EXPECT_EQ(zu_actor_testcol2d(a, 0, 0.0f, 0.5f, 40.0f), 1);
-    EXPECT_EQ(a->flag & ZU_ACTOR_COLLIDED, 0u);
+    setworld({zu_testfloor(kFloor), {"wall", 316.0f, kFloor - 256.0f, 0.0f, 16.0f, 256.0f, 1024.0f},
+              {"ledge", -300.0f, kFloor - 15.0f, 0.0f, 128.0f, 15.0f, 1024.0f}});
+    zu_tphysic* towall = body(245.0f, kFloor, 0.0f);
+    towall->driftx = 1.0f;        // 20 a frame
+    towall->sphereradius = 0.0f;  // the sphere of the actor's own radius
+    const int32_t hits[] = {0, 0, 1, 1, 1};
+    const float xs[] = {265.0f, 285.0f, 280.0f, 280.0f, 280.0f};
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(zu_physic_manage(towall), hits[frame]);
+        EXPECT_NEAR(towall->actor->pos[0], xs[frame], 0.01f);
+        EXPECT_EQ(towall->actor->pos[1], kFloor);
+    }
+    zu_tphysic* toledge = body(-126.0f, kFloor, 0.0f);
+    toledge->driftx = -1.5f;  // 30 a frame
+    EXPECT_EQ(zu_physic_manage(toledge), 0);
+    EXPECT_NEAR(toledge->actor->colpos[1], kFloor, 0.01f);
+    EXPECT_EQ(zu_physic_manage(toledge), 0);
+    EXPECT_NEAR(toledge->actor->pos[0], -186.0f, 0.01f);
+    EXPECT_EQ(toledge->actor->pos[1], kFloor);  // still where it stood
+    EXPECT_NEAR(toledge->actor->colpos[1], kFloor - 30.0f, 0.01f);
+    EXPECT_EQ(zu_physic_manage(toledge), 0);
+    EXPECT_NEAR(toledge->actor->pos[1], kFloor - 30.0f, 0.01f);
+    EXPECT_EQ(toledge->flag & ZU_PHYSIC_FALLING, 0u);
 }
 
 }  // namespace

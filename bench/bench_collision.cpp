@@ -1,0 +1,311 @@
+// Collision tests of actors and event boxes, each beside its reference in the
+// same run.
+//
+// actorframe: one frame of the actors' horizontal move test
+//   (zu_actor_testcol2d) in the forge's arena grown to 100 actors (the hero,
+//   the two guards and 97 more on a grid over the floor, collision ids of
+//   four kinds, the cube model colliding by its skin) and 20 event boxes (the
+//   arena's door and wall, 18 more boxes and spheres of the same four kinds
+//   round the room), the world's objects seen by every mask. Every actor
+//   steps (2, 0, 1.5) from its place and is tested with its own id as the
+//   mask, test point 16 up, cylinder 3, sphere 8 (the arena's room is 60
+//   high). Beside it, the same frame with every early rejection of the
+//   level's and the event boxes' tests skipped (zu_actor_testcol2dt<false>:
+//   masks, flags and bounding distances decide only whether a computed hit
+//   counts, so every skin is posed and tested). Both leave the same places
+//   (checked before timing, else the run fails). Target: at least 5x
+//   (ratio_noreject at most 0.2).
+// eventboxsphere: zu_eventbox_testcol3dsphere of 256 spheres of radius 3
+//   against one solid box (half sizes 8, 6, 4, turned an eighth of a turn
+//   about y), centres inside, across and round it, beside a plain routine:
+//   the centre taken into the box's frame, the closest point of the box
+//   found by clamping, the centre pushed out to r from it. Target: within
+//   1.5x (ratio_plain at most 1.5).
+// Each side is timed in the thread's processor time; the ratio is ours /
+// reference.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zu_actor.h"
+#include "zu_base.h"
+#include "zu_base_colimpl.h"
+#include "zu_benchcompare.h"
+#include "zu_eng3d.h"
+#include "zu_eventbox.h"
+#include "zu_forge_arena.h"
+#include "zu_math.h"
+#include "zu_mem.h"
+#include "zu_model.h"
+#include "zu_modules.h"
+#include "zu_obj3d.h"
+#include "zu_scn3d.h"
+#include "zu_screen.h"
+#include "zu_sys.h"
+#include "zu_world3d.h"
+
+namespace {
+
+// ---- actorframe ----
+constexpr int32_t kActors = 100;
+constexpr int32_t kBoxes = 20;
+constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows down)
+constexpr float kStepX = 2.0f, kStepZ = 1.5f;
+constexpr float kH = -16.0f, kR = 3.0f, kS = 8.0f;
+
+// The renderer the level installs its skins and materials into; nothing is
+// drawn.
+void nothing() {}
+void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
+void nobegin(int32_t) {}
+void novertex(float, float, float, float, float, float, float, float) {}
+constexpr zu_teng3dbackend kNoBackend = {nothing, nothing, noshader, nobegin, novertex, nothing, nothing, nothing};
+
+void renderer()
+{
+    if (!zu_screen_getbuffer()) {
+        zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
+        zu_screen_setmode(640, 528, 16, -1, "");
+    }
+    if (!zu_eng3d_isinstalled()) zu_eng3d_install(ZU_ENG3D_CLIP, 16384);
+    zu_eng3d_setbackendtable(&kNoBackend);
+}
+
+// The engine once for both benchmarks: the modules, the renderer, a frame
+// of 16 ms.
+void engine()
+{
+    static const bool done = [] {
+        zu_bench_configurehost(uint64_t(96) << 20);
+        zu_modules_reset();
+        zu_modules_link();
+        renderer();
+        zu_sys_forcetimer(16.0f);
+        return true;
+    }();
+    (void)done;
+}
+
+uint32_t kindbit(int32_t i) { return 1u << (i % 4); }
+
+zu_teventbox* newbox(int32_t k)
+{
+    zu_teventbox* b = zu_eventbox_new();
+    const std::string name = "obstacle" + std::to_string(k);
+    zu_eventbox_setname(b, name.c_str());
+    const float turn = 6.2831853f * static_cast<float>(k) / 18.0f;
+    const float x = 52.0f * std::cos(turn), z = 52.0f * std::sin(turn);
+    zu_eventbox_settype(b, k % 2);
+    zu_eventbox_setcollisionid(b, kindbit(k));
+    zu_eventbox_setfirstpos(b, x, kFloorY - 5.0f, z);
+    zu_eventbox_setpos(b, x, kFloorY - 5.0f, z);
+    zu_eventbox_setsize(b, 4.0f, 5.0f, 3.0f);
+    zu_eventbox_setradius(b, 7.1f);
+    zu_eventbox_setang(b, 0, (k * 512) & 8191, 0);
+    zu_eventbox_enable(b);
+    return b;
+}
+
+struct Arena {
+    zu_tbase* level = nullptr;
+    std::vector<float> start;  // x, y, z of each actor
+
+    void setup()
+    {
+        level = zu_forge_arena();
+        if (!level) {
+            std::fprintf(stderr, "the forge's arena could not be built\n");
+            std::abort();
+        }
+        zu_base_check(level);  // the actor of a bad model index goes
+        zu_mem_deallocdebug(level->koz, "bench_collision", __LINE__);
+        level->koz = nullptr;
+        level->kozsize = 0;
+        for (int32_t i = zu_base_getnbactor(level); i < kActors; ++i) {
+            const float x = -49.5f + 11.0f * float(i % 10), z = -49.5f + 11.0f * float((i / 10) % 10);
+            const std::string name = "extra" + std::to_string(i);
+            zu_base_insertactor(level, name.c_str(), 0, x, kFloorY, z, 0, 0, 0);
+        }
+        for (int32_t k = zu_base_getnbeventbox(level); k < kBoxes; ++k) {
+            zu_teventbox* b = newbox(k);
+            if (zu_base_inserteventbox(level, b) < 0) zu_eventbox_free(b);
+        }
+        if (zu_base_getnbactor(level) != kActors || zu_base_getnbeventbox(level) != kBoxes) {
+            std::fprintf(stderr, "the arena has %d actors and %d event boxes\n", int(zu_base_getnbactor(level)),
+                         int(zu_base_getnbeventbox(level)));
+            std::abort();
+        }
+        zu_base_install(level);
+        zu_tmodel* cube = zu_base_getindexedmodel(level, 0);
+        cube->flag |= ZU_MODEL_DYNAMICCOLLISION;
+        zu_tworld3d* w = zu_base_getworld3d(level);
+        for (int32_t s = 0; s < w->nbsector; ++s) {
+            zu_tscn3d* scene = w->sector[s].scn3d;
+            for (int32_t o = 0; o < scene->nbobj3d; ++o) zu_obj3d_setcollisionid(&scene->obj3d[o], ~0u);
+        }
+        for (int32_t i = 0; i < kActors; ++i) {
+            zu_tactor* a = zu_base_getindexedactor(level, i);
+            zu_actor_setcolcylinder(a, 16.0f, 4.0f);
+            zu_actor_setcolcylinderid(a, kindbit(i));
+            start.insert(start.end(), a->pos, a->pos + 3);
+        }
+    }
+    // Every actor steps from its place and is tested.
+    template <bool Reject>
+    void frame()
+    {
+        for (int32_t i = 0; i < kActors; ++i) {
+            zu_tactor* a = level->ptractor[i];
+            const float* s = &start[3 * size_t(i)];
+            zu_actor_setcolpos(a, s[0], s[1], s[2]);
+            zu_actor_setpos(a, s[0] + kStepX, s[1], s[2] + kStepZ);
+            benchmark::DoNotOptimize(zu_actor_testcol2dt<Reject>(a, a->colid, kH, kR, kS));
+        }
+        benchmark::ClobberMemory();
+    }
+    // Where the actors stand and what they found: pos, colpos, ground
+    // normal and the hit flag.
+    std::vector<uint32_t> places() const
+    {
+        std::vector<uint32_t> out;
+        for (int32_t i = 0; i < kActors; ++i) {
+            const zu_tactor* a = level->ptractor[i];
+            for (const float* v : {a->pos, a->colpos, a->groundnormal})
+                for (int32_t c = 0; c < 3; ++c) {
+                    uint32_t u = 0;
+                    std::memcpy(&u, &v[c], sizeof u);
+                    out.push_back(u);
+                }
+            out.push_back(a->flag & ZU_ACTOR_HIT);
+        }
+        return out;
+    }
+};
+
+void actorframe(benchmark::State& state)
+{
+    engine();
+    static Arena arena = [] {
+        Arena a;
+        a.setup();
+        return a;
+    }();
+    arena.frame<true>();
+    const std::vector<uint32_t> ours = arena.places();
+    arena.frame<false>();
+    if (arena.places() != ours) {
+        state.SkipWithError("the tests with and without their early rejections leave different places");
+        return;
+    }
+    int32_t hits = 0;
+    for (int32_t i = 0; i < kActors; ++i) hits += (arena.level->ptractor[i]->flag & ZU_ACTOR_HIT) ? 1 : 0;
+    zu_bench_compare(
+        state, "ratio_noreject", [] { arena.frame<true>(); }, [] { arena.frame<false>(); });
+    state.counters["actors"] = kActors;
+    state.counters["boxes"] = kBoxes;
+    state.counters["hits"] = hits;
+}
+BENCHMARK(actorframe)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- eventboxsphere ----
+constexpr int32_t kCentres = 256;
+constexpr float kRadius = 3.0f;
+constexpr float kHalf[3] = {8.0f, 6.0f, 4.0f};
+constexpr float kBoxAt[3] = {10.0f, -5.0f, 3.0f};
+constexpr int32_t kBoxTurnY = 1024;
+
+struct Centre {
+    float x, y, z;
+};
+
+// The box's frame: its axes in world space (columns), from the engine's
+// rotation of the unit vectors.
+struct Frame {
+    float axis[3][3];  // axis[i] = the box's axis i in world space
+    Frame()
+    {
+        const float unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int32_t i = 0; i < 3; ++i)
+            zu_math_rotatepoint3d(unit[i][0], unit[i][1], unit[i][2], 0, kBoxTurnY, 0, &axis[i][0], &axis[i][1],
+                                  &axis[i][2]);
+    }
+};
+
+// The plain routine: closest point of the box to the centre, the centre
+// pushed out to the radius from it; 1 when it was within the radius.
+int32_t plainsphere(const Frame& f, float cx, float cy, float cz, float r, float* ox, float* oy, float* oz)
+{
+    const float d[3] = {cx - kBoxAt[0], cy - kBoxAt[1], cz - kBoxAt[2]};
+    float local[3], q[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        local[i] = d[0] * f.axis[i][0] + d[1] * f.axis[i][1] + d[2] * f.axis[i][2];
+        q[i] = local[i] < -kHalf[i] ? -kHalf[i] : local[i] > kHalf[i] ? kHalf[i] : local[i];
+    }
+    const float e[3] = {local[0] - q[0], local[1] - q[1], local[2] - q[2]};
+    const float l = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    *ox = cx, *oy = cy, *oz = cz;
+    if (!(l < r) || l == 0.0f) return 0;
+    float p[3];
+    for (int32_t i = 0; i < 3; ++i) p[i] = q[i] + e[i] * (r / l);
+    *ox = kBoxAt[0] + p[0] * f.axis[0][0] + p[1] * f.axis[1][0] + p[2] * f.axis[2][0];
+    *oy = kBoxAt[1] + p[0] * f.axis[0][1] + p[1] * f.axis[1][1] + p[2] * f.axis[2][1];
+    *oz = kBoxAt[2] + p[0] * f.axis[0][2] + p[1] * f.axis[1][2] + p[2] * f.axis[2][2];
+    return 1;
+}
+
+void eventboxsphere(benchmark::State& state)
+{
+    engine();
+    static zu_teventbox* box = [] {
+        zu_teventbox* b = zu_eventbox_new();
+        zu_eventbox_settype(b, 0);
+        zu_eventbox_setcollisionid(b, 1);
+        zu_eventbox_setpos(b, kBoxAt[0], kBoxAt[1], kBoxAt[2]);
+        zu_eventbox_setsize(b, kHalf[0], kHalf[1], kHalf[2]);
+        zu_eventbox_setradius(b, std::sqrt(kHalf[0] * kHalf[0] + kHalf[1] * kHalf[1] + kHalf[2] * kHalf[2]));
+        zu_eventbox_setang(b, 0, kBoxTurnY, 0);
+        zu_eventbox_enable(b);
+        return b;
+    }();
+    static const Frame frame;
+    // Centres in a 16 x 16 spiral from the box's middle out to twice its
+    // size and a radius beyond.
+    static std::vector<Centre> centres = [] {
+        std::vector<Centre> c;
+        for (int32_t i = 0; i < kCentres; ++i) {
+            const float t = static_cast<float>(i) / kCentres, turn = 6.2831853f * 7.0f * t;
+            const float reach = t * 2.0f * (kHalf[0] + kRadius);
+            c.push_back({kBoxAt[0] + reach * std::cos(turn), kBoxAt[1] + (t - 0.5f) * 2.0f * (kHalf[1] + kRadius),
+                         kBoxAt[2] + reach * std::sin(turn)});
+        }
+        return c;
+    }();
+    float sink = 0.0f;
+    auto work = [&] {
+        for (const Centre& c : centres) {
+            float ox, oy, oz, nx, ny, nz;
+            sink += float(zu_eventbox_testcol3dsphere(box, 1, c.x, c.y, c.z, kRadius, &ox, &oy, &oz, &nx, &ny, &nz));
+            sink += ox + oy + oz;
+        }
+        benchmark::DoNotOptimize(sink);
+    };
+    auto reference = [&] {
+        for (const Centre& c : centres) {
+            float ox, oy, oz;
+            sink += float(plainsphere(frame, c.x, c.y, c.z, kRadius, &ox, &oy, &oz));
+            sink += ox + oy + oz;
+        }
+        benchmark::DoNotOptimize(sink);
+    };
+    zu_bench_compare(state, "ratio_plain", work, reference);
+    state.counters["centres"] = kCentres;
+}
+BENCHMARK(eventboxsphere)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
