@@ -120,16 +120,24 @@ bool inside(const zu_teventbox& b, V p)
 }
 
 // The twelve edges between the corners (bit 0: x+, bit 1: y+, bit 2: z+):
-// the four at z-, the four at z+, then the four from z- to z+.
-constexpr int32_t kEdges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
-                                   {7, 6}, {6, 4}, {0, 4}, {1, 5}, {3, 7}, {2, 6}};
+// the four at z-, the four at z+, then the four from z- to z+; each with the
+// axis it runs along.
+struct Edge {
+    int32_t from, to, axis;
+};
+constexpr Edge kEdges[12] = {{0, 1, 0}, {1, 3, 1}, {3, 2, 0}, {2, 0, 1}, {4, 5, 0}, {5, 7, 1},
+                             {7, 6, 0}, {6, 4, 1}, {0, 4, 2}, {1, 5, 2}, {3, 7, 2}, {2, 6, 2}};
 
-V corner(const zu_teventbox& b, int32_t c)
-{
-    return {(c & 1) ? b.pos[0] + b.size[0] : b.pos[0] - b.size[0],
-            (c & 2) ? b.pos[1] + b.size[1] : b.pos[1] - b.size[1],
-            (c & 4) ? b.pos[2] + b.size[2] : b.pos[2] - b.size[2]};
-}
+// The eight corners in the box frame.
+struct Corners {
+    V at[8];
+    explicit Corners(const zu_teventbox& b)
+    {
+        const float lo[3] = {b.pos[0] - b.size[0], b.pos[1] - b.size[1], b.pos[2] - b.size[2]};
+        const float hi[3] = {b.pos[0] + b.size[0], b.pos[1] + b.size[1], b.pos[2] + b.size[2]};
+        for (int32_t c = 0; c < 8; ++c) at[c] = {(c & 1) ? hi[0] : lo[0], (c & 2) ? hi[1] : lo[1], (c & 4) ? hi[2] : lo[2]};
+    }
+};
 
 // What a solid test found, before it is committed: the moved point (the end
 // point or the output centre), the normal, and when recorded the contact and
@@ -190,8 +198,14 @@ Outcome sphereofbox(const zu_teventbox& b, V c, float r)
     V p = toframe(b, c);
     bool hit = false;
     V normal{}, contact{};
-    for (const auto& e : kEdges) {
-        const V a = corner(b, e[0]), z = corner(b, e[1]);
+    // The nearest point of an edge shares the edge's two other coordinates,
+    // and the fast square root is never below the true length: an edge
+    // farther than the radius on one of them cannot be within it.
+    const Corners corners(b);
+    for (const Edge& e : kEdges) {
+        const V a = corners.at[e.from], z = corners.at[e.to];
+        const int32_t u = e.axis == 0 ? 1 : 0, v = e.axis == 2 ? 1 : 2;
+        if (std::fabs(at(p, u) - at(a, u)) >= r || std::fabs(at(p, v) - at(a, v)) >= r) continue;
         V q = p;
         zu_math_projectpointtosegment(&q.x, &q.y, &q.z, a.x, a.y, a.z, z.x, z.y, z.z);
         const V w = sub(p, q);
@@ -204,7 +218,10 @@ Outcome sphereofbox(const zu_teventbox& b, V c, float r)
             hit = true;
         }
     }
+    // The projection onto a face plane keeps the face's two coordinates: a
+    // point outside the face on one of them does not project inside it.
     for (const Face& f : kFaces) {
+        if (!insideface(b, p, f)) continue;
         const V n = facenormal(f), plane = faceplane(b, f);
         V q = p;
         zu_math_projectpointtoplane(&q.x, &q.y, &q.z, plane.x, plane.y, plane.z, n.x, n.y, n.z);
