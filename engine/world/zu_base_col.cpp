@@ -1,31 +1,365 @@
 // Levels: collision tests and the status report.
-// SKELETON: the world only until the level's collision tests come.
+//
+// A vertical cylinder moving from a start to an end, or a sphere, is tested
+// against the level's event boxes (always), its world (flag 1) and its
+// actors: their collision cylinders (model flag 0x2) and the objects of
+// their posed skins (model flag 0x4). Each hit clips the end point (or
+// pushes the sphere on) for the tests after it, sets the normal outputs and
+// describes itself in the renderer's collision result record: type 2 for
+// an event box (with its index), 3 for an actor's cylinder, 4 for an actor's
+// skin (with the actor's index and current sector).
+//
+// A skin is tested at its coarsest level of detail, posed where the actor
+// stands, with only the objects whose collision id shares a bit with the
+// mask shown for the test; the objects' visibility is given back afterwards.
+//
+// With the early rejections off (zu_base_colimpl.h, Reject = false) every
+// test is computed on copies and the flags, the mask and the distances decide
+// afterwards what counts; the collision result record is given back as it
+// was after a test that does not count.
+//
+// Decisions of this module:
+// - When the movement passes through an actor's cylinder axis (the closest
+//   points coincide), the end point is pushed along +x, as the sphere is.
+// - A start, end, centre or radius that is not finite is no hit: the normal
+//   stays (0, 0, 0), the end point as given and the output centre the given
+//   centre. A world or skin test whose answer is not finite does not count.
+// - A null level or end point finds nothing; null normal outputs are
+//   allowed (the normal is then not reported).
+// - Actors without a model, and null actors or event boxes, are passed over.
 #include "zu_base.h"
+
+#include <cmath>
+#include <string>
+
+#include "zu_actor.h"
 #include "zu_base_colimpl.h"
+#include "zu_driver.h"
+#include "zu_eng3d.h"
+#include "zu_eventbox.h"
+#include "zu_math.h"
+#include "zu_model.h"
+#include "zu_obj3d.h"
+#include "zu_obj3d_edit.h"
+#include "zu_obj3d_tracks.h"
+#include "zu_path.h"
+#include "zu_pathfind.h"
+#include "zu_scn3d.h"
+#include "zu_scn3d_col3d.h"
+#include "zu_skin.h"
+#include "zu_winbox.h"
+#include "zu_world3d.h"
 #include "zu_world3d_test.h"
+#include "zu_xarray.h"
+
+namespace {
+
+// The model flag of collisions against the actor's cylinder.
+constexpr uint32_t kModelCylinder = 0x2;
+
+// Result record types written here.
+constexpr int32_t kRecordActor = 3;
+constexpr int32_t kRecordSkin = 4;
+
+struct V {
+    float x, y, z;
+};
+inline V sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline V add(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline V mul(V a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline V div(V a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+inline float len(V a) { return zu_driver_sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+inline bool finite(V a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+
+// The result record, kept to be given back after a test that does not count.
+zu_teng3dcol3dinfo saverecord()
+{
+    zu_teng3dcol3dinfo r{};
+    r.type = zu_eng3d_getcol3dtype();
+    r.actor = zu_eng3d_getcol3dactor();
+    r.eventbox = zu_eng3d_getcol3deventbox();
+    r.sector = zu_eng3d_getcol3dsector();
+    r.obj3d = zu_eng3d_getcol3dobj3d();
+    r.face = zu_eng3d_getcol3dface();
+    zu_eng3d_getcol3dpos(&r.posx, &r.posy, &r.posz);
+    zu_eng3d_getcol3dnorm(&r.normx, &r.normy, &r.normz);
+    return r;
+}
+void restorerecord(const zu_teng3dcol3dinfo& r)
+{
+    zu_eng3d_setcol3dtype(r.type);
+    zu_eng3d_setcol3dactor(r.actor);
+    zu_eng3d_setcol3deventbox(r.eventbox);
+    zu_eng3d_setcol3dsector(r.sector);
+    zu_eng3d_setcol3dobj3d(r.obj3d);
+    zu_eng3d_setcol3dface(r.face);
+    zu_eng3d_setcol3dpos(r.posx, r.posy, r.posz);
+    zu_eng3d_setcol3dnorm(r.normx, r.normy, r.normz);
+}
+
+void recordactor(int32_t type, int32_t index, const zu_tactor& actor)
+{
+    zu_eng3d_setcol3dtype(type);
+    zu_eng3d_setcol3dactor(index);
+    zu_eng3d_setcol3dsector(actor.currentsector);
+}
+
+// An actor's cylinder axis: from its position up by the height (y grows
+// downward), or, mirrored, from the height above to the height below.
+struct Axis {
+    V a, b;
+};
+Axis axisof(const zu_tactor& actor)
+{
+    const float x = actor.pos[0], y = actor.pos[1], z = actor.pos[2], h = actor.colheight;
+    if (actor.model->flag & ZU_MODEL_MIRRORCOLCYLINDER) return {{x, y - h, z}, {x, y + h, z}};
+    return {{x, y, z}, {x, y - h, z}};
+}
+
+int32_t nbeventbox(zu_tbase* level) { return level->eventbox ? zu_xarray_getnbcell(level->eventbox) : 0; }
+zu_teventbox* eventbox(zu_tbase* level, int32_t i)
+{
+    return static_cast<zu_teventbox*>(zu_xarray_getcellvoid(level->eventbox, i, 0));
+}
+
+// The actor's skin posed where it stands at its coarsest level of detail,
+// with only the objects of the mask shown, tested by test(scene); the
+// objects' visibility is given back. 0 when the skin has no scene.
+template <class Test>
+int32_t skintest(zu_tbase* level, const zu_tactor& actor, zu_tskin* skin, uint32_t mask, Test test)
+{
+    int32_t lod = 2;
+    zu_tscn3d* scene = nullptr;
+    for (; lod >= 0 && !scene; --lod) scene = zu_skin_getscn3d(skin, lod);
+    ++lod;
+    if (!scene) return 0;
+    for (int32_t i = scene->nbobj3d - 1; i >= 0; --i) {
+        zu_tobj3d* o = &scene->obj3d[i];
+        if (zu_obj3d_ishided(o))
+            zu_obj3d_resetmarker(o);
+        else
+            zu_obj3d_setmarker(o);
+        if (zu_obj3d_getcollisionid(o) & mask)
+            zu_obj3d_unhide(o);
+        else
+            zu_obj3d_hide(o);
+    }
+    zu_skin_process(skin, level, lod, actor.pos[0], actor.pos[1], actor.pos[2], actor.ang[0], actor.ang[1],
+                    actor.ang[2], actor.custommatrix, nullptr, 0, nullptr, static_cast<uint32_t>(actor.lastcount),
+                    static_cast<uint32_t>(actor.blendanimcount), actor.blendfactor, 0);
+    const int32_t hit = test(scene);
+    for (int32_t i = scene->nbobj3d - 1; i >= 0; --i) {
+        zu_tobj3d* o = &scene->obj3d[i];
+        if (zu_obj3d_ismarker(o))
+            zu_obj3d_unhide(o);
+        else
+            zu_obj3d_hide(o);
+    }
+    return hit;
+}
+
+// Normal outputs the caller may leave out.
+struct Normal {
+    float* x;
+    float* y;
+    float* z;
+    float sx = 0.0f, sy = 0.0f, sz = 0.0f;
+    Normal(float* nx, float* ny, float* nz) : x(nx ? nx : &sx), y(ny ? ny : &sy), z(nz ? nz : &sz) {}
+    void set(V n) { *x = n.x, *y = n.y, *z = n.z; }
+};
+
+}  // namespace
 
 template <bool Reject>
 int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx, float starty, float startz,
                                    float radius, float* endx, float* endy, float* endz, float* nx, float* ny, float* nz,
                                    int32_t flag)
 {
-    float sx = 0.0f, sy = 0.0f, sz = 0.0f;
-    float* normal[3] = {nx ? nx : &sx, ny ? ny : &sy, nz ? nz : &sz};
-    for (float* n : normal) *n = 0.0f;
-    if (!level || !level->world || !endx || !endy || !endz || !(flag & 1)) return 0;
-    return zu_world3d_testcol3dcylinder(level->world, mask, endx, endy, endz, normal[0], normal[1], normal[2], startx,
-                                        starty, startz, radius)
-               ? 1
-               : 0;
+    Normal normal(nx, ny, nz);
+    normal.set({0.0f, 0.0f, 0.0f});
+    if (!level || !endx || !endy || !endz) return 0;
+    const V s{startx, starty, startz};
+    V e{*endx, *endy, *endz};
+    if (!finite(s) || !finite(e) || !std::isfinite(radius)) return 0;
+    int32_t result = 0;
+
+    for (int32_t i = 0, n = nbeventbox(level); i < n; ++i) {
+        V local{};
+        if (zu_eventbox_testcol3dcylindert<Reject>(eventbox(level, i), mask, s.x, s.y, s.z, radius, &e.x, &e.y, &e.z,
+                                                   &local.x, &local.y, &local.z)) {
+            zu_eng3d_setcol3deventbox(i);
+            normal.set(local);
+            result = 1;
+        }
+    }
+
+    const bool world = (flag & 1) != 0;
+    if (level->world && (world || !Reject)) {
+        const zu_teng3dcol3dinfo kept = saverecord();
+        V end = e, local{};
+        const int32_t hit = zu_world3d_testcol3dcylinder(level->world, mask, &end.x, &end.y, &end.z, &local.x,
+                                                         &local.y, &local.z, s.x, s.y, s.z, radius);
+        if (world && hit && finite(end) && finite(local)) {
+            e = end;
+            normal.set(local);
+            result = 1;
+        } else {
+            restorerecord(kept);
+        }
+    }
+
+    const bool cylinders = (flag & 2) != 0, skins = (flag & 4) != 0;
+    for (int32_t i = 0; i < level->nbactor; ++i) {
+        zu_tactor* actor = level->ptractor[i];
+        if (!actor || !actor->model) continue;
+        const bool shares = (actor->colid & mask) != 0;
+        if (Reject && !shares) continue;
+        const uint32_t model = actor->model->flag;
+        const bool cylinder = (model & kModelCylinder) && cylinders;
+        const Axis axis = axisof(*actor);
+        const float reach = actor->colradius + radius;
+        if (cylinder || !Reject) {
+            V p = axis.b, q = e;
+            zu_math_projectsegmenttosegment(&p.x, &p.y, &p.z, &q.x, &q.y, &q.z, axis.a.x, axis.a.y, axis.a.z, s.x, s.y,
+                                            s.z);
+            const V w = sub(q, p);
+            const float l = len(w);
+            if (l < reach && cylinder && shares) {
+                const V d = l == 0.0f ? V{1.0f, 0.0f, 0.0f} : div(w, l);
+                const V end = add(p, mul(d, reach));
+                if (finite(end) && finite(d)) {
+                    e = end;
+                    normal.set(d);
+                    recordactor(kRecordActor, i, *actor);
+                    zu_eng3d_setcol3dpos(e.x, e.y, e.z);
+                    zu_eng3d_setcol3dnorm(d.x, d.y, d.z);
+                    result = 1;
+                }
+            }
+        }
+        zu_tskin* skin = actor->model->skin;
+        if (!skin) continue;
+        const bool dynamic = !cylinder && (model & ZU_MODEL_DYNAMICCOLLISION) && skins;
+        if (Reject && !dynamic) continue;
+        const bool near = zu_math_getdistsegment(axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z, s.x, s.y,
+                                                 s.z, e.x, e.y, e.z) < reach;
+        if (Reject && !near) continue;
+        const zu_teng3dcol3dinfo kept = saverecord();
+        V end = e, local{};
+        int32_t object = -1, face = -1;
+        const int32_t hit = skintest(level, *actor, skin, mask, [&](zu_tscn3d* scene) {
+            return zu_scn3d_testcol3dcylinderdst(scene, mask, &end.x, &end.y, &end.z, &object, &face, &local.x,
+                                                 &local.y, &local.z, s.x, s.y, s.z, radius);
+        });
+        if (dynamic && near && shares && hit && finite(end) && finite(local)) {
+            e = end;
+            normal.set(local);
+            recordactor(kRecordSkin, i, *actor);
+            result = 1;
+        } else {
+            restorerecord(kept);
+        }
+    }
+    *endx = e.x, *endy = e.y, *endz = e.z;
+    return result;
 }
+
 template <bool Reject>
-int32_t zu_base_testcol3dspheret(zu_tbase*, uint32_t, float cx, float cy, float cz, float, float* ox, float* oy,
-                                 float* oz, float* nx, float* ny, float* nz, int32_t)
+int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, float centrey, float centrez,
+                                 float radius, float* outx, float* outy, float* outz, float* nx, float* ny, float* nz,
+                                 int32_t flag)
 {
-    *ox = cx, *oy = cy, *oz = cz;
-    *nx = *ny = *nz = 0.0f;
-    return 0;
+    Normal normal(nx, ny, nz);
+    normal.set({0.0f, 0.0f, 0.0f});
+    if (outx) *outx = centrex;
+    if (outy) *outy = centrey;
+    if (outz) *outz = centrez;
+    if (!level || !outx || !outy || !outz) return 0;
+    V c{centrex, centrey, centrez};
+    if (!finite(c) || !std::isfinite(radius)) return 0;
+    int32_t result = 0;
+
+    for (int32_t i = 0, n = nbeventbox(level); i < n; ++i) {
+        V out{}, local{};
+        if (zu_eventbox_testcol3dspheret<Reject>(eventbox(level, i), mask, c.x, c.y, c.z, radius, &out.x, &out.y,
+                                                 &out.z, &local.x, &local.y, &local.z)) {
+            zu_eng3d_setcol3deventbox(i);
+            normal.set(local);
+            c = out;
+            result = 1;
+        }
+    }
+
+    const bool world = (flag & 1) != 0;
+    if (level->world && (world || !Reject)) {
+        const zu_teng3dcol3dinfo kept = saverecord();
+        V out = c, local{};
+        const int32_t hit = zu_world3d_testcol3dsphere(level->world, mask, &out.x, &out.y, &out.z, &local.x, &local.y,
+                                                       &local.z, c.x, c.y, c.z, radius);
+        if (world && hit && finite(out) && finite(local)) {
+            c = out;
+            normal.set(local);
+            result = 1;
+        } else {
+            restorerecord(kept);
+        }
+    }
+
+    const bool actors = (flag & 2) != 0;
+    for (int32_t i = 0; i < level->nbactor; ++i) {
+        zu_tactor* actor = level->ptractor[i];
+        if (!actor || !actor->model) continue;
+        const bool shares = (actor->colid & mask) != 0;
+        if (Reject && !shares) continue;
+        const uint32_t model = actor->model->flag;
+        const bool cylinder = (model & kModelCylinder) && actors;
+        const Axis axis = axisof(*actor);
+        const float reach = actor->colradius + radius;
+        if (cylinder || !Reject) {
+            V p = c;
+            zu_math_projectpointtosegment(&p.x, &p.y, &p.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z);
+            const V w = sub(c, p);
+            const float l = len(w);
+            if (l < reach && cylinder && shares) {
+                const V d = l == 0.0f ? V{1.0f, 0.0f, 0.0f} : div(w, l);
+                const V out = add(p, mul(d, reach));
+                if (finite(out) && finite(d)) {
+                    c = out;
+                    normal.set(d);
+                    recordactor(kRecordActor, i, *actor);
+                    zu_eng3d_setcol3dpos(c.x, c.y, c.z);
+                    zu_eng3d_setcol3dnorm(d.x, d.y, d.z);
+                    result = 1;
+                }
+            }
+        }
+        zu_tskin* skin = actor->model->skin;
+        if (!skin) continue;
+        const bool dynamic = !cylinder && (model & ZU_MODEL_DYNAMICCOLLISION) && actors;
+        if (Reject && !dynamic) continue;
+        const bool near = zu_math_getdistpointsegment(c.x, c.y, c.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y,
+                                                      axis.b.z) < reach;
+        if (Reject && !near) continue;
+        const zu_teng3dcol3dinfo kept = saverecord();
+        V out = c, local{};
+        int32_t object = -1, face = -1;
+        const int32_t hit = skintest(level, *actor, skin, mask, [&](zu_tscn3d* scene) {
+            return zu_scn3d_testcol3dspheredst(scene, mask, &out.x, &out.y, &out.z, &object, &face, &local.x, &local.y,
+                                               &local.z, c.x, c.y, c.z, radius);
+        });
+        if (dynamic && near && shares && hit && finite(out) && finite(local)) {
+            c = out;
+            normal.set(local);
+            recordactor(kRecordSkin, i, *actor);
+            result = 1;
+        } else {
+            restorerecord(kept);
+        }
+    }
+    *outx = c.x, *outy = c.y, *outz = c.z;
+    return result;
 }
+
 template int32_t zu_base_testcol3dcylindert<true>(zu_tbase*, uint32_t, float, float, float, float, float*, float*,
                                                   float*, float*, float*, float*, int32_t);
 template int32_t zu_base_testcol3dcylindert<false>(zu_tbase*, uint32_t, float, float, float, float, float*, float*,
@@ -48,4 +382,79 @@ int32_t zu_base_testcol3dsphere(zu_tbase* level, uint32_t mask, float cx, float 
     return zu_base_testcol3dspheret<true>(level, mask, cx, cy, cz, radius, ox, oy, oz, nx, ny, nz, flag);
 }
 
-void zu_base_printstatus(zu_tbase*) {}
+// ---- status report ----
+
+namespace {
+
+void line(const std::string& text)
+{
+    zu_winbox_printconsol(text.c_str());
+    zu_winbox_showconsol(-1, -1);
+}
+
+std::string figure(const char* label, int64_t n) { return std::string(label) + std::to_string(n); }
+
+// Objects, faces, triangles and points of a scene's objects.
+struct Tally {
+    int64_t objects = 0, faces = 0, triangles = 0, points = 0;
+    void add(zu_tscn3d* s)
+    {
+        if (!s) return;
+        objects += s->nbobj3d;
+        for (int32_t i = 0; i < s->nbobj3d; ++i) {
+            zu_tobj3d* o = &s->obj3d[i];
+            faces += zu_obj3d_getnbface(o);
+            triangles += zu_obj3d_getnbtriangle(o);
+            points += zu_obj3d_getnbpoint(o);
+        }
+    }
+};
+
+}  // namespace
+
+void zu_base_printstatus(zu_tbase* level)
+{
+    if (!level) {
+        line("No base in memory");
+        return;
+    }
+    zu_tworld3d* world = level->world;
+    Tally mesh;
+    if (world)
+        for (int32_t i = 0; i < world->nbsector; ++i) mesh.add(world->sector[i].scn3d);
+    for (int32_t i = 0; i < level->nbactor; ++i) mesh.add(zu_skin_getscn3d(zu_actor_getskin(level->ptractor[i]), 0));
+    int64_t quaternkeys = 0, morphkeys = 0;
+    for (int32_t i = 0; i < level->nbmodel; ++i) {
+        zu_tscn3d* s = zu_skin_getscn3d(zu_model_getskin(level->ptrmodel[i]), 0);
+        for (int32_t k = 0; s && k < s->nbobj3d; ++k) {
+            quaternkeys += zu_obj3d_getnbquaternanim(&s->obj3d[k]);
+            morphkeys += zu_obj3d_getnbmorphanim(&s->obj3d[k]);
+        }
+    }
+    int64_t nodes = 0, keys = 0;
+    for (int32_t i = 0; i < level->nbpathfind; ++i)
+        if (level->ptrpathfind[i]) nodes += level->ptrpathfind[i]->nbnode;
+    for (int32_t i = 0; i < level->nbpath; ++i)
+        if (level->ptrpath[i]) keys += level->ptrpath[i]->nbkey;
+
+    zu_winbox_printconsol("");
+    zu_winbox_printconsol("Base status");
+    zu_winbox_printconsol("-----------");
+    line(std::string("Base name:") + level->name);
+    line(figure("Nb textures:", int64_t(level->nbbitmap) + (world ? world->nbmaterial : 0)));
+    line(figure("Total objects:", mesh.objects));
+    line(figure("Total faces:", mesh.faces));
+    line(figure("Total triangles:", mesh.triangles));
+    line(figure("Total vertexs:", mesh.points));
+    line(figure("Total quatern animation keys:", quaternkeys));
+    line(figure("Total morph animation keys:", morphkeys));
+    line(figure("Nb sector:", world ? world->nbsector : 0));
+    line(figure("Nb model:", level->nbmodel));
+    line(figure("Nb actor:", level->nbactor));
+    line(figure("Nb light:", level->nblight));
+    line(figure("Nb shadow:", level->nbshadow));
+    line(figure("Nb pathfind:", level->nbpathfind));
+    line(figure("Nb pathfind node:", nodes));
+    line(figure("Nb path:", level->nbpath));
+    line(figure("Nb path key:", keys));
+}

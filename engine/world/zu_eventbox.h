@@ -84,20 +84,33 @@ zu_teventbox* zu_eventbox_load(const char* name);
 void zu_eventbox_save(zu_teventbox* box, const char* name);
 
 // ---- tests (zu_eventbox_col.cpp) ----
+// The tests work in the box's frame (turned by its angles about its current
+// position) and write the renderer's collision result record (type 2, the
+// box's sector, contact and normal; the caller adds the box's index).
+//
 // The segment test of a trigger box (enabled, collision id 0): 1 when the
-// segment from the start to the end touches it, sampling steps points in
-// between; the float is not used.
+// segment from the start to the end touches it, else 0. Type 1 is a sphere
+// of the box's radius; type 0 an oriented box, touched when the start or the
+// end lies inside it (faces included), or when steps > 0 and the steps
+// evenly spaced points between them all do; with steps -1 only the end
+// counts. Other types are never touched; the float is not used.
 int32_t zu_eventbox_test(zu_teventbox* box, float startx, float starty, float startz, float endx, float endy,
                          float endz, float unused, int32_t steps);
 // A vertical cylinder of the radius moving from the start to the end against
 // a solid box (enabled, collision id sharing a bit with the mask): 1 when it
-// crossed a face; the end is clipped and the normal written. The normal is
-// (0, -1, 0) when nothing was hit.
+// crossed a face (strictly inside it); the end is clipped to the first face
+// crossed and then pushed out of the box's edges and faces by the radius
+// (also without a face crossed). A box of another type than 0 is a sphere:
+// the end goes to its surface widened by the radius. The normal is (0, -1, 0)
+// when nothing was hit.
 int32_t zu_eventbox_testcol3dcylinder(zu_teventbox* box, uint32_t mask, float startx, float starty, float startz,
                                       float radius, float* endx, float* endy, float* endz, float* nx, float* ny,
                                       float* nz);
-// A sphere of the radius at the centre pushed out of a solid box: 1 when it
-// was; the output centre starts as the centre.
+// A sphere of the radius at the centre pushed out of a solid box's edges,
+// then its faces, each from where the ones before left it: 1 when it was; the
+// output centre starts as the centre, the normal as (0, -1, 0). A centre
+// farther than the radius from every edge and face plane, also deep inside,
+// is not pushed. Spheres (any type but 0) push along +x a centre on theirs.
 int32_t zu_eventbox_testcol3dsphere(zu_teventbox* box, uint32_t mask, float centrex, float centrey, float centrez,
                                     float radius, float* outx, float* outy, float* outz, float* nx, float* ny,
                                     float* nz);

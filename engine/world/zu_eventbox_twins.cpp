@@ -5,9 +5,10 @@
 // setfield takes a null field (the box then holds none). The getters of
 // three values answer them in their by-reference arguments 1 to 3.
 //
-// The segment and collision tests (zu_eventbox_test, testcol3dcylinder,
-// testcol3dsphere) are registered with their operations, which come with the
-// level's collision tests.
+// The two collision tests take their six last arguments by reference: the
+// cylinder test reads the end point from arguments 6 to 8 and writes the
+// clipped end back there, the sphere test writes the output centre there
+// (whatever they held); both write the normal into arguments 9 to 11.
 #include <iterator>
 
 #include "zu_eventbox.h"
@@ -21,6 +22,8 @@ constexpr char kSource[] = "zu_eventbox";
 // By-reference arguments 1 to 3.
 constexpr uint32_t kThree = (1u << 1) | (1u << 2) | (1u << 3);
 constexpr uint32_t kSecond = 1u << 1;
+// By-reference arguments 6 to 11: a point and a normal.
+constexpr uint32_t kPointNormal = 0x3fu << 6;
 
 const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_eventbox_ginstall),
@@ -57,8 +60,11 @@ const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_eventbox_setang),
     ZU_KOSBIND(kSource, zu_eventbox_getcollisionid),
     ZU_KOSBIND(kSource, zu_eventbox_setcollisionid),
+    ZU_KOSBIND(kSource, zu_eventbox_test),
+    ZU_KOSBINDWITH(kSource, zu_eventbox_testcol3dcylinder, .byref = kPointNormal),
+    ZU_KOSBINDWITH(kSource, zu_eventbox_testcol3dsphere, .byref = kPointNormal),
 };
-static_assert(std::size(kBindings) == 34);
+static_assert(std::size(kBindings) == 37);
 
 }  // namespace
 

@@ -22,9 +22,6 @@ namespace {
 const std::set<std::string> kPending = {
     // The source, window and memory editors belong to the authoring tools.
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
-    // The event boxes' segment and collision tests come with the level's
-    // collision tests.
-    "zu_eventbox_test", "zu_eventbox_testcol3dcylinder", "zu_eventbox_testcol3dsphere",
 };
 
 // Listed with an int result, but the operation answers a pointer: a pointer

@@ -1,7 +1,8 @@
 // Scripts calling the event box twins: the registrations in the module's
 // order with their kinds; a box built, moved and read back from a script,
 // the three-value getters answering through their by-reference arguments;
-// null boxes breaking the script with the module's name and 0.
+// the segment and collision tests with their write-backs; null boxes
+// breaking the script with the module's name and 0.
 #include <map>
 #include <set>
 #include <string>
@@ -34,7 +35,6 @@ protected:
 TEST_F(EventBoxTwins, TheRegistrationsInOrderWithTheirKinds)
 {
     const std::vector<zu_tkosbinding> rows = zu_test_ginstallrows(&zu_eventbox_ginstall);
-    // The module's names but the three tests, which come with their operations.
     const std::vector<std::string> names = {
         "zu_eventbox_ginstall",     "zu_eventbox_getparentclass", "zu_eventbox_setparentclass",
         "zu_eventbox_new",          "zu_eventbox_load",           "zu_eventbox_loadchunck",
@@ -47,7 +47,8 @@ TEST_F(EventBoxTwins, TheRegistrationsInOrderWithTheirKinds)
         "zu_eventbox_gettype",      "zu_eventbox_settype",        "zu_eventbox_getradius",
         "zu_eventbox_setradius",    "zu_eventbox_getsize",        "zu_eventbox_setsize",
         "zu_eventbox_getang",       "zu_eventbox_setang",         "zu_eventbox_getcollisionid",
-        "zu_eventbox_setcollisionid"};
+        "zu_eventbox_setcollisionid", "zu_eventbox_test",         "zu_eventbox_testcol3dcylinder",
+        "zu_eventbox_testcol3dsphere"};
     std::vector<std::string> got;
     std::map<std::string, const zu_tkosbinding*> byname;
     for (const zu_tkosbinding& r : rows) {
@@ -69,6 +70,8 @@ TEST_F(EventBoxTwins, TheRegistrationsInOrderWithTheirKinds)
         {"zu_eventbox_loadchunck", "iii"}, {"zu_eventbox_load", "s"},         {"zu_eventbox_save", "as"},
         {"zu_eventbox_setparentclass", "aaa"}, {"zu_eventbox_getfirstpos", "afff"}, {"zu_eventbox_getang", "aiii"},
         {"zu_eventbox_setsize", "afff"},   {"zu_eventbox_setang", "aiii"},    {"zu_eventbox_setcollisionid", "ai"},
+        {"zu_eventbox_test", "afffffffi"}, {"zu_eventbox_testcol3dcylinder", "aiffffffffff"},
+        {"zu_eventbox_testcol3dsphere", "aiffffffffff"},
     };
     for (const auto& [name, letters] : declared) {
         ASSERT_TRUE(byname.count(name)) << name;
@@ -147,6 +150,52 @@ TEST_F(EventBoxTwins, AScriptBuildsMovesAndReadsABox)
     zu_eventbox_free(box);
 }
 
+// The segment test, and the collision tests writing the point back into
+// arguments 6 to 8 and the normal into 9 to 11; the sphere test ignores the
+// values given there.
+TEST_F(EventBoxTwins, TheTestsWriteBackThePointAndTheNormal)
+{
+    zu_kosbuilder b("Probe");
+    b.dimvoid("box").dimint("inside").dimint("crossed").dimint("pushed");
+    b.dimfloat("ex", 20.0f).dimfloat("ey").dimfloat("ez").dimfloat("nx").dimfloat("ny").dimfloat("nz");
+    b.dimfloat("ox", 55.0f).dimfloat("oy", 55.0f).dimfloat("oz", 55.0f);
+    b.dimfloat("mx", 55.0f).dimfloat("my", 55.0f).dimfloat("mz", 55.0f);
+    b.label("go").op("mov", {"box", "$a0"});
+    b.op("callcfunction", {"zu_eventbox_setcollisionid", "box", "0"});
+    b.op("callcfunction", {"zu_eventbox_test", "box", "-4.0", "0.0", "0.0", "4.0", "0.0", "0.0", "0.0", "0"});
+    b.op("mov", {"inside", "$d0"});
+    b.op("callcfunction", {"zu_eventbox_setcollisionid", "box", "1"});
+    b.op("callcfunction", {"zu_eventbox_testcol3dcylinder", "box", "1", "-20.0", "0.0", "0.0", "2.0", "ex", "ey", "ez",
+                           "nx", "ny", "nz"});
+    b.op("mov", {"crossed", "$d0"});
+    b.op("callcfunction",
+         {"zu_eventbox_testcol3dsphere", "box", "1", "0.0", "0.0", "7.0", "2.0", "ox", "oy", "oz", "mx", "my", "mz"});
+    b.op("mov", {"pushed", "$d0"});
+    b.op("end", {"0"});
+    load(b);
+    ASSERT_NE(k, nullptr);
+    zu_teventbox* box = zu_eventbox_new();
+    zu_eventbox_setsize(box, 8.0f, 8.0f, 8.0f);
+    zu_eventbox_enable(box);
+    runwith("go", box);
+    EXPECT_FALSE(refused("zu_eventbox")) << ::testing::PrintToString(host::debugLines());
+    EXPECT_EQ(intof(k, "inside"), 1);
+    // Clipped at the face x = -8, then pushed out by the radius.
+    EXPECT_EQ(intof(k, "crossed"), 1);
+    EXPECT_FLOAT_EQ(floatof(k, "ex"), -10.0f);
+    EXPECT_FLOAT_EQ(floatof(k, "ey"), 0.0f);
+    EXPECT_FLOAT_EQ(floatof(k, "nx"), -1.0f);
+    EXPECT_FLOAT_EQ(floatof(k, "ny"), 0.0f);
+    // Pushed out of the face z = 8.
+    EXPECT_EQ(intof(k, "pushed"), 1);
+    EXPECT_FLOAT_EQ(floatof(k, "ox"), 0.0f);
+    EXPECT_FLOAT_EQ(floatof(k, "oy"), 0.0f);
+    EXPECT_FLOAT_EQ(floatof(k, "oz"), 10.0f);
+    EXPECT_FLOAT_EQ(floatof(k, "mz"), 1.0f);
+    EXPECT_FLOAT_EQ(floatof(k, "mx"), 0.0f);
+    zu_eventbox_free(box);
+}
+
 TEST_F(EventBoxTwins, NullBoxesBreakTheScript)
 {
     const struct {
@@ -166,6 +215,8 @@ TEST_F(EventBoxTwins, NullBoxesBreakTheScript)
         {"zu_eventbox_getfirstpos", {"none", "fx", "fy", "fz"}, false},
         {"zu_eventbox_getang", {"none", "ax", "ax", "ax"}, false},
         {"zu_eventbox_ginstall", {"none"}, false},
+        {"zu_eventbox_testcol3dcylinder", {"none", "1", "0.0", "0.0", "0.0", "1.0", "fx", "fy", "fz", "fx", "fy", "fz"},
+         false},
     };
     zu_kosbuilder b("Nulls");
     b.dimvoid("none").dimvoid("got").dimint("n").dimfloat("fx", 4.0f).dimfloat("fy", 5.0f).dimfloat("fz", 6.0f);
