@@ -24,10 +24,10 @@ namespace {
 
 constexpr const char* kArenaFile = "scenes/arena.bse";
 constexpr int32_t kArenaFaceBudget = 6000;
-// At the room's open side at eye height (y grows down), looking along -z
-// (angles 0) past the hero at the guards.
-constexpr float kCameraX = 0.0f, kCameraY = 10.0f, kCameraZ = 60.0f;
-constexpr int32_t kCameraAngleY = 0;
+// At the back of the room at eye height (y grows down), looking along +x
+// (angle y 2048) at the hero's walk to the wall and out through the opening.
+constexpr float kCameraX = -40.0f, kCameraY = 10.0f, kCameraZ = 0.0f;
+constexpr int32_t kCameraAngleY = 2048;
 constexpr float kFrameMs = 20.0f;
 constexpr int32_t kSeed = 54;
 
@@ -85,11 +85,19 @@ int32_t qv_arena_run(int32_t frames)
 
 int32_t qv_arena_levelframes() { return s_level ? classint(s_level->kos, "frames") : -1; }
 
-int32_t qv_arena_shots()
+namespace {
+
+int32_t heroint(const char* name)
 {
     zu_tactor* hero = s_level ? zu_base_getnamedactor(s_level, "hero") : nullptr;
-    return hero ? classint(hero->kos, "fired") : -1;
+    return hero ? classint(hero->kos, name) : -1;
 }
+
+}  // namespace
+
+int32_t qv_arena_shots() { return heroint("fired"); }
+int32_t qv_arena_herowallhits() { return heroint("wallhits"); }
+int32_t qv_arena_herodoorhits() { return heroint("doorhits"); }
 
 void qv_arena_uninstall()
 {

@@ -2,7 +2,8 @@
 // "scenes/arena.bse" (a room with a hero and two guards on the cube model,
 // lights with a halo and a lens flare, shadows, and its own scripts: the
 // level class counting its frames, the hero firing a bullet every 20th
-// frame, each bullet deleting itself on its tenth), installed as the current
+// frame, each bullet deleting itself on its tenth, and walking into a wall,
+// along it and out through the door), installed as the current
 // level and run through the level's own frame loop over the whole screen on
 // the software road.
 #pragma once
@@ -10,7 +11,8 @@
 
 // The frames the main job gives the level: its loop stops sooner when the
 // level asks to quit.
-constexpr int32_t kQvArenaFrames = 60;
+// Enough for the hero's walk out through the door.
+constexpr int32_t kQvArenaFrames = 300;
 
 // Reads the level from the disc, installs the renderer on the software road
 // with the whole screen as its clip box, and installs the level (its code
@@ -20,7 +22,7 @@ constexpr int32_t kQvArenaFrames = 60;
 bool qv_arena_install();
 
 // Runs the level's frames, at most the count given: each frame places the
-// camera at the room's open side looking at the actors, then the level's
+// camera at the back of the room looking toward the opening, then the level's
 // own frame (management, end of display and flush, which presents the
 // screen) runs, until the flush answers a quit or the count is reached.
 // Answers the frames run (0 when the level is not installed).
@@ -30,6 +32,10 @@ int32_t qv_arena_run(int32_t frames);
 // bullets the hero fired; -1 when not installed.
 int32_t qv_arena_levelframes();
 int32_t qv_arena_shots();
+// The frames on which the hero's collision test hit something, and the times
+// its move entered the door box; -1 when not installed.
+int32_t qv_arena_herowallhits();
+int32_t qv_arena_herodoorhits();
 
 // Uninstalls and frees the level and takes the renderer down.
 void qv_arena_uninstall();

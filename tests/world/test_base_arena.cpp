@@ -3,6 +3,7 @@
 // level run end to end as the main job runs it: read from its file,
 // installed, 200 frames of 20 ms drawn into the recording back end, stopped
 // and freed.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "zu_eng3d.h"
 #include "zu_filememory.h"
 #include "zu_forge_arena.h"
+#include "zu_forge_scenes.h"
 #include "zu_kos.h"
 #include "zu_kostools.h"
 #include "zu_lowmem.h"
@@ -378,6 +380,86 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     EXPECT_EQ(level->projectilevar, nullptr);
     EXPECT_EQ(zu_kos_getnamedclass("bullet"), nullptr);
     for (const char* name : {"base.koz", "base.pak", "base.kox"}) EXPECT_TRUE(nomemoryfile(name)) << name;
+    zu_base_free(level);
+    owned.level = nullptr;
+    zu_sys_forcetimer(0.0f);
+    expectnoleak();
+}
+
+// The hero's walk (heroclass.kos) through the actors' collision test, 300
+// frames: along +x into the wall beside the opening, held there in x while
+// it slides along the wall toward -z, then out through the opening, where
+// its move enters the "door" trigger box once. Its cylinder (radius 8) never
+// reaches into a wall: the distance from its axis to every wall's rectangle
+// (seen from above) stays at least its radius, within the engine's fast
+// square root.
+TEST_F(ArenaRun, TheHeroWalksIntoTheWallAlongItAndOutThroughTheDoor)
+{
+    constexpr int32_t kWalkFrames = 300;
+    constexpr float kRadius = kForgeArenaCubeHalf;
+    constexpr float kX = kForgeRoomHalfX, kZ = kForgeRoomHalfZ, kThick = 2.0f, kDoorHalf = 16.0f;
+    struct Wall {
+        const char* name;
+        float x0, z0, x1, z1;
+    };
+    const Wall walls[] = {
+        {"far", -kX, -kZ, -kX + kThick, kZ},          {"north", -kX, -kZ, kX, -kZ + kThick},
+        {"south", -kX, kZ - kThick, kX, kZ},          {"door0", kX - kThick, -kZ, kX, -kDoorHalf},
+        {"door1", kX - kThick, kDoorHalf, kX, kZ},
+    };
+    zu_testrecord3d_setup(320, 240, ZU_ENG3D_CLIP, 4096);
+    Owned owned{fromfile()};
+    zu_tbase* level = owned.level;
+    ASSERT_NE(level, nullptr);
+    zu_sys_forcetimer(kFrameMs);
+    zu_sys_initrandom(54);
+    zu_base_install(level);
+    ASSERT_TRUE(zu_base_isinstalled(level));
+    zu_tactor* hero = zu_base_getnamedactor(level, "hero");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->kos, nullptr);
+    const float feet = hero->pos[1];
+
+    int32_t firstwallhit = 0, slideframes = 0, doorframe = 0;
+    float heldx = 0.0f;
+    for (int32_t f = 1; f <= kWalkFrames; ++f) {
+        SCOPED_TRACE(f);
+        const int32_t walkbefore = kosint(hero->kos, "walk");
+        const float zbefore = hero->pos[2];
+        zu_base_setcamerapos(level, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
+        zu_base_setcameraang(level, kCameraAng[0], kCameraAng[1], kCameraAng[2]);
+        ASSERT_EQ(zu_base_manage(level), -1);
+        const float x = hero->pos[0], z = hero->pos[2];
+        for (const Wall& w : walls) {
+            const float dx = x < w.x0 ? w.x0 - x : x > w.x1 ? x - w.x1 : 0.0f;
+            const float dz = z < w.z0 ? w.z0 - z : z > w.z1 ? z - w.z1 : 0.0f;
+            ASSERT_GE(std::sqrt(dx * dx + dz * dz), kRadius * 0.95f) << w.name << " at " << x << ", " << z;
+        }
+        EXPECT_EQ(hero->pos[1], feet);  // the walk keeps its height
+        if (!firstwallhit && kosint(hero->kos, "wallhits") > 0) firstwallhit = f, heldx = x;
+        if (walkbefore == 1 && z > kDoorHalf + kRadius + 1.0f) {
+            // Sliding along the wall, clear of its end: held in x, moving
+            // toward -z.
+            ++slideframes;
+            EXPECT_NEAR(x, heldx, 0.75f);
+            EXPECT_LT(z, zbefore);
+        }
+        if (!doorframe && kosint(hero->kos, "doorhits") > 0) doorframe = f;
+    }
+    // It walked into the wall beside the opening (x 62) and was stopped
+    // about its radius short of it.
+    EXPECT_GT(firstwallhit, 0);
+    EXPECT_GT(heldx, kX - kThick - 2.0f * kRadius);
+    EXPECT_LT(heldx, kX - kThick - kRadius * 0.9f);
+    EXPECT_GT(slideframes, 10);
+    // Out through the opening, the door box entered once, then standing.
+    EXPECT_EQ(kosint(hero->kos, "doorhits"), 1);
+    EXPECT_GT(doorframe, firstwallhit);
+    EXPECT_EQ(kosint(hero->kos, "walk"), 3);
+    EXPECT_GE(hero->pos[0], 96.0f);
+    EXPECT_LT(std::abs(hero->pos[2]), kDoorHalf);
+
+    zu_base_uninstall(level);
     zu_base_free(level);
     owned.level = nullptr;
     zu_sys_forcetimer(0.0f);

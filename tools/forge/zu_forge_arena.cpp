@@ -144,6 +144,7 @@ bool cubemodel(zu_tbase* level)
 {
     if (zu_base_insertmodel(level, "cube") != 0) return false;
     zu_tmodel* m = zu_base_getindexedmodel(level, 0);
+    zu_model_setcolcylinder(m, 2.0f * kForgeArenaCubeHalf, kForgeArenaCubeHalf);
     zu_model_insertskin(level, m, cubescene());
     zu_tskin* skin = zu_model_getskin(m);
     if (!skin || !zu_skin_getscn3d(skin, 0)) return false;

@@ -4,7 +4,8 @@
 // file's fuzz seeds and the loading benchmark.
 //
 // - world: zu_forge_arenaworld (one sector, kForgeArenaSector);
-// - model "cube" (index 0): a box of half size kForgeArenaCubeHalf, skin
+// - model "cube" (index 0): a box of half size kForgeArenaCubeHalf, a
+//   collision cylinder as high as the box and as wide as its half size, skin
 //   without generated levels, kForgeArenaAnims animations of one turning,
 //   bobbing or falling box, and one group per animation, in the order of
 //   kForgeArenaGroups (group g plays animation g);
@@ -30,7 +31,8 @@
 //   counting the frames and asking for a second pass every 50th, display3d,
 //   display2d, memorycardload, memorycardsave, uninstall, postuninstall,
 //   each counting its runs), "heroclass" (fires a "bullet" projectile every
-//   20th frame), "guardclass" (counts its runs) and "bullet" (carries the
+//   20th frame; walks into the wall beside the opening, along it and out
+//   through the "door" box, through the actors' collision test), "guardclass" (counts its runs) and "bullet" (carries the
 //   label "base::classprojectile", deletes itself on its tenth frame).
 //
 // Every value comes from integer arithmetic and the engine's own tables, so
