@@ -202,13 +202,10 @@ TEST_F(ActorCol, AWallStopsTheMoveAndTheActorSlidesAlongIt)
 
 // With the default sphere (40) the sphere has the last word: pushed out of
 // the wall it holds the actor 40 from it, also while it slides along it.
-// The case needs the level's sphere test; where that test pushes nothing
-// (a level without it) there is nothing to check.
 TEST_F(ActorCol, WithTheDefaultsTheSphereHoldsTheActorOffTheWall)
 {
     float px = 0, py = 0, pz = 0, nx = 0, ny = 0, nz = 0;
-    if (!zu_base_testcol3dsphere(level, 1, 190.0f, kFloor - 80.0f, 0.0f, kS, &px, &py, &pz, &nx, &ny, &nz, -1))
-        GTEST_SKIP() << "the level's sphere test pushes nothing";
+    ASSERT_EQ(zu_base_testcol3dsphere(level, 1, 190.0f, kFloor - 80.0f, 0.0f, kS, &px, &py, &pz, &nx, &ny, &nz, -1), 1);
     const struct {
         const char* name;
         float from[2], to[2];
