@@ -24,6 +24,7 @@
 //   zu_base_tools.cpp    merge, world, code, textures, animations, geometry,
 //                        save-data sequences
 //   zu_base_twins.cpp    script twins
+// The class facade zu_base is in zu_base_facade.h.
 //
 // Structural operations on an installed level assert ("Error, base is
 // allready installed!") and then change nothing: the frame steps still reach
