@@ -102,19 +102,6 @@ bool finite3(const float* v) { return finite(v[0]) && finite(v[1]) && finite(v[2
 // Equal, or both NaN.
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-zu_teng3dcol3dinfo record()
-{
-    zu_teng3dcol3dinfo r{};
-    r.type = zu_eng3d_getcol3dtype();
-    r.actor = zu_eng3d_getcol3dactor();
-    r.eventbox = zu_eng3d_getcol3deventbox();
-    r.sector = zu_eng3d_getcol3dsector();
-    r.obj3d = zu_eng3d_getcol3dobj3d();
-    r.face = zu_eng3d_getcol3dface();
-    zu_eng3d_getcol3dpos(&r.posx, &r.posy, &r.posz);
-    zu_eng3d_getcol3dnorm(&r.normx, &r.normy, &r.normz);
-    return r;
-}
 void clearrecord()
 {
     zu_eng3d_setcol3dtype(0);
@@ -158,7 +145,7 @@ Outputs bothways(const float* given, Fn fn)
         std::memcpy(o[way].point, given, sizeof o[way].point);
         o[way].normal[0] = o[way].normal[1] = o[way].normal[2] = 77.0f;
         o[way].result = fn(way == 0, o[way].point, o[way].normal);
-        o[way].record = record();
+        o[way].record = zu_eng3d_getcol3dinfo();
     }
     require(sameoutputs(o[0], o[1]), "the early rejections changed an outcome");
     require(o[0].result == 0 || o[0].result == 1, "a result other than 0 or 1");

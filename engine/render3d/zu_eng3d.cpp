@@ -390,6 +390,8 @@ int32_t zu_eng3d::updatematerial(zu_material3d* material, void* picture, int32_t
 
 // ---------------------------------------------------------------- last collision
 
+zu_teng3dcol3dinfo zu_eng3d_getcol3dinfo() { return s_col3d; }
+void zu_eng3d_setcol3dinfo(const zu_teng3dcol3dinfo& info) { s_col3d = info; }
 int32_t zu_eng3d_getcol3dtype() { return s_col3d.type; }
 void zu_eng3d_setcol3dtype(int32_t type) { s_col3d.type = type; }
 int32_t zu_eng3d_getcol3dactor() { return s_col3d.actor; }

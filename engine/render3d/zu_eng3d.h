@@ -326,6 +326,10 @@ int32_t zu_eng3d_checkboxtoboxintersection(float ax, float ay, float az, float a
 
 // ---- last-collision record (zeroed at installation) ----
 
+// The whole record at once (a test whose result does not count gives it
+// back as it found it).
+zu_teng3dcol3dinfo zu_eng3d_getcol3dinfo();
+void zu_eng3d_setcol3dinfo(const zu_teng3dcol3dinfo& info);
 int32_t zu_eng3d_getcol3dtype();
 void zu_eng3d_setcol3dtype(int32_t type);
 int32_t zu_eng3d_getcol3dactor();

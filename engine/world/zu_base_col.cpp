@@ -61,41 +61,7 @@ constexpr uint32_t kModelCylinder = 0x2;
 constexpr int32_t kRecordActor = 3;
 constexpr int32_t kRecordSkin = 4;
 
-struct V {
-    float x, y, z;
-};
-inline V sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline V add(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline V mul(V a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline V div(V a, float s) { return {a.x / s, a.y / s, a.z / s}; }
-inline float len(V a) { return zu_driver_sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-inline bool finite(V a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
-
-// The result record, kept to be given back after a test that does not count.
-zu_teng3dcol3dinfo saverecord()
-{
-    zu_teng3dcol3dinfo r{};
-    r.type = zu_eng3d_getcol3dtype();
-    r.actor = zu_eng3d_getcol3dactor();
-    r.eventbox = zu_eng3d_getcol3deventbox();
-    r.sector = zu_eng3d_getcol3dsector();
-    r.obj3d = zu_eng3d_getcol3dobj3d();
-    r.face = zu_eng3d_getcol3dface();
-    zu_eng3d_getcol3dpos(&r.posx, &r.posy, &r.posz);
-    zu_eng3d_getcol3dnorm(&r.normx, &r.normy, &r.normz);
-    return r;
-}
-void restorerecord(const zu_teng3dcol3dinfo& r)
-{
-    zu_eng3d_setcol3dtype(r.type);
-    zu_eng3d_setcol3dactor(r.actor);
-    zu_eng3d_setcol3deventbox(r.eventbox);
-    zu_eng3d_setcol3dsector(r.sector);
-    zu_eng3d_setcol3dobj3d(r.obj3d);
-    zu_eng3d_setcol3dface(r.face);
-    zu_eng3d_setcol3dpos(r.posx, r.posy, r.posz);
-    zu_eng3d_setcol3dnorm(r.normx, r.normy, r.normz);
-}
+using namespace zu_colvec;
 
 void recordactor(int32_t type, int32_t index, const zu_tactor& actor)
 {
@@ -168,6 +134,39 @@ struct Normal {
     void set(V n) { *x = n.x, *y = n.y, *z = n.z; }
 };
 
+// A point within reach of the point p of an actor's axis (w the point less
+// p, l its length) goes out to reach along w, along +x when it lies on the
+// axis: the point, the normal and the result record (type 3, there) take
+// it. False, with nothing changed, when that comes out not finite.
+bool pushoffaxis(V p, V w, float l, float reach, int32_t index, const zu_tactor& actor, V& point, Normal& normal)
+{
+    const V d = l == 0.0f ? V{1.0f, 0.0f, 0.0f} : div(w, l);
+    const V out = add(p, mul(d, reach));
+    if (!finite(out) || !finite(d)) return false;
+    point = out;
+    normal.set(d);
+    recordactor(kRecordActor, index, actor);
+    zu_eng3d_setcol3dpos(out.x, out.y, out.z);
+    zu_eng3d_setcol3dnorm(d.x, d.y, d.z);
+    return true;
+}
+
+// A skin test's outcome: when it counts (and is finite) the point and the
+// normal take it and the record is of type 4; else the record is given back
+// as it was before the test.
+bool keepskin(bool counts, V moved, V local, int32_t index, const zu_tactor& actor, const zu_teng3dcol3dinfo& kept,
+              V& point, Normal& normal)
+{
+    if (counts && finite(moved) && finite(local)) {
+        point = moved;
+        normal.set(local);
+        recordactor(kRecordSkin, index, actor);
+        return true;
+    }
+    zu_eng3d_setcol3dinfo(kept);
+    return false;
+}
+
 }  // namespace
 
 template <bool Reject>
@@ -195,7 +194,7 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
 
     const bool world = (flag & 1) != 0;
     if (level->world && (world || !Reject)) {
-        const zu_teng3dcol3dinfo kept = saverecord();
+        const zu_teng3dcol3dinfo kept = zu_eng3d_getcol3dinfo();
         V end = e, local{};
         const int32_t hit = zu_world3d_testcol3dcylinder(level->world, mask, &end.x, &end.y, &end.z, &local.x,
                                                          &local.y, &local.z, s.x, s.y, s.z, radius);
@@ -204,7 +203,7 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
             normal.set(local);
             result = 1;
         } else {
-            restorerecord(kept);
+            zu_eng3d_setcol3dinfo(kept);
         }
     }
 
@@ -224,18 +223,7 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
                                             s.z);
             const V w = sub(q, p);
             const float l = len(w);
-            if (l < reach && cylinder && shares) {
-                const V d = l == 0.0f ? V{1.0f, 0.0f, 0.0f} : div(w, l);
-                const V end = add(p, mul(d, reach));
-                if (finite(end) && finite(d)) {
-                    e = end;
-                    normal.set(d);
-                    recordactor(kRecordActor, i, *actor);
-                    zu_eng3d_setcol3dpos(e.x, e.y, e.z);
-                    zu_eng3d_setcol3dnorm(d.x, d.y, d.z);
-                    result = 1;
-                }
-            }
+            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, e, normal)) result = 1;
         }
         zu_tskin* skin = actor->model->skin;
         if (!skin) continue;
@@ -244,21 +232,14 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
         const bool near = zu_math_getdistsegment(axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z, s.x, s.y,
                                                  s.z, e.x, e.y, e.z) < reach;
         if (Reject && !near) continue;
-        const zu_teng3dcol3dinfo kept = saverecord();
+        const zu_teng3dcol3dinfo kept = zu_eng3d_getcol3dinfo();
         V end = e, local{};
         int32_t object = -1, face = -1;
         const int32_t hit = skintest(level, *actor, skin, mask, [&](zu_tscn3d* scene) {
             return zu_scn3d_testcol3dcylinderdst(scene, mask, &end.x, &end.y, &end.z, &object, &face, &local.x,
                                                  &local.y, &local.z, s.x, s.y, s.z, radius);
         });
-        if (dynamic && near && shares && hit && finite(end) && finite(local)) {
-            e = end;
-            normal.set(local);
-            recordactor(kRecordSkin, i, *actor);
-            result = 1;
-        } else {
-            restorerecord(kept);
-        }
+        if (keepskin(dynamic && near && shares && hit, end, local, i, *actor, kept, e, normal)) result = 1;
     }
     *endx = e.x, *endy = e.y, *endz = e.z;
     return result;
@@ -292,7 +273,7 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
 
     const bool world = (flag & 1) != 0;
     if (level->world && (world || !Reject)) {
-        const zu_teng3dcol3dinfo kept = saverecord();
+        const zu_teng3dcol3dinfo kept = zu_eng3d_getcol3dinfo();
         V out = c, local{};
         const int32_t hit = zu_world3d_testcol3dsphere(level->world, mask, &out.x, &out.y, &out.z, &local.x, &local.y,
                                                        &local.z, c.x, c.y, c.z, radius);
@@ -301,7 +282,7 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
             normal.set(local);
             result = 1;
         } else {
-            restorerecord(kept);
+            zu_eng3d_setcol3dinfo(kept);
         }
     }
 
@@ -320,18 +301,7 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
             zu_math_projectpointtosegment(&p.x, &p.y, &p.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z);
             const V w = sub(c, p);
             const float l = len(w);
-            if (l < reach && cylinder && shares) {
-                const V d = l == 0.0f ? V{1.0f, 0.0f, 0.0f} : div(w, l);
-                const V out = add(p, mul(d, reach));
-                if (finite(out) && finite(d)) {
-                    c = out;
-                    normal.set(d);
-                    recordactor(kRecordActor, i, *actor);
-                    zu_eng3d_setcol3dpos(c.x, c.y, c.z);
-                    zu_eng3d_setcol3dnorm(d.x, d.y, d.z);
-                    result = 1;
-                }
-            }
+            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, c, normal)) result = 1;
         }
         zu_tskin* skin = actor->model->skin;
         if (!skin) continue;
@@ -340,21 +310,14 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
         const bool near = zu_math_getdistpointsegment(c.x, c.y, c.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y,
                                                       axis.b.z) < reach;
         if (Reject && !near) continue;
-        const zu_teng3dcol3dinfo kept = saverecord();
+        const zu_teng3dcol3dinfo kept = zu_eng3d_getcol3dinfo();
         V out = c, local{};
         int32_t object = -1, face = -1;
         const int32_t hit = skintest(level, *actor, skin, mask, [&](zu_tscn3d* scene) {
             return zu_scn3d_testcol3dspheredst(scene, mask, &out.x, &out.y, &out.z, &object, &face, &local.x, &local.y,
                                                &local.z, c.x, c.y, c.z, radius);
         });
-        if (dynamic && near && shares && hit && finite(out) && finite(local)) {
-            c = out;
-            normal.set(local);
-            recordactor(kRecordSkin, i, *actor);
-            result = 1;
-        } else {
-            restorerecord(kept);
-        }
+        if (keepskin(dynamic && near && shares && hit, out, local, i, *actor, kept, c, normal)) result = 1;
     }
     *outx = c.x, *outy = c.y, *outz = c.z;
     return result;

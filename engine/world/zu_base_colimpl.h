@@ -5,7 +5,24 @@
 // the same conditions only when deciding whether a computed hit counts, so
 // both give the same results; the benchmark times one against the other.
 #pragma once
+#include <cmath>
 #include <cstdint>
+
+#include "zu_driver.h"
+
+// The small vector arithmetic the collision tests share (lengths through the
+// driver's fast square root, as every collision distance).
+namespace zu_colvec {
+struct V {
+    float x, y, z;
+};
+inline V sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline V add(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline V mul(V a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline V div(V a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+inline float len(V a) { return zu_driver_sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+inline bool finite(V a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+}  // namespace zu_colvec
 
 struct zu_tactor;
 struct zu_tbase;

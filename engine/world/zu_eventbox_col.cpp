@@ -38,15 +38,7 @@
 
 namespace {
 
-struct V {
-    float x, y, z;
-};
-inline V sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline V add(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline V mul(V a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline V div(V a, float s) { return {a.x / s, a.y / s, a.z / s}; }
-inline float len(V a) { return zu_driver_sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-inline bool finite(V a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+using namespace zu_colvec;
 inline float at(V a, int32_t axis) { return axis == 0 ? a.x : axis == 1 ? a.y : a.z; }
 
 constexpr V kDown{0.0f, -1.0f, 0.0f};

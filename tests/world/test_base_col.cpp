@@ -125,30 +125,6 @@ const Row kRows[] = {
 
 constexpr zu_teng3dcol3dinfo kSentinel{99, 98, 97, 96, 95, 94, 91.0f, 92.0f, 93.0f, 81.0f, 82.0f, 83.0f};
 
-zu_teng3dcol3dinfo record()
-{
-    zu_teng3dcol3dinfo r{};
-    r.type = zu_eng3d_getcol3dtype();
-    r.actor = zu_eng3d_getcol3dactor();
-    r.eventbox = zu_eng3d_getcol3deventbox();
-    r.sector = zu_eng3d_getcol3dsector();
-    r.obj3d = zu_eng3d_getcol3dobj3d();
-    r.face = zu_eng3d_getcol3dface();
-    zu_eng3d_getcol3dpos(&r.posx, &r.posy, &r.posz);
-    zu_eng3d_getcol3dnorm(&r.normx, &r.normy, &r.normz);
-    return r;
-}
-void setrecord(const zu_teng3dcol3dinfo& r)
-{
-    zu_eng3d_setcol3dtype(r.type);
-    zu_eng3d_setcol3dactor(r.actor);
-    zu_eng3d_setcol3deventbox(r.eventbox);
-    zu_eng3d_setcol3dsector(r.sector);
-    zu_eng3d_setcol3dobj3d(r.obj3d);
-    zu_eng3d_setcol3dface(r.face);
-    zu_eng3d_setcol3dpos(r.posx, r.posy, r.posz);
-    zu_eng3d_setcol3dnorm(r.normx, r.normy, r.normz);
-}
 
 bool near(float a, float b, float tolerance)
 {
@@ -227,7 +203,7 @@ protected:
     template <bool Reject>
     Seen call(const Row& r)
     {
-        setrecord(kSentinel);
+        zu_eng3d_setcol3dinfo(kSentinel);
         Seen s{};
         s.normal = {-7.0f, -7.0f, -7.0f};
         if (r.test == Kind::cylinder) {
@@ -241,7 +217,7 @@ protected:
                                                         &s.point.x, &s.point.y, &s.point.z, &s.normal.x, &s.normal.y,
                                                         &s.normal.z, r.flags);
         }
-        s.record = record();
+        s.record = zu_eng3d_getcol3dinfo();
         return s;
     }
 

@@ -157,30 +157,6 @@ int32_t counted(int32_t element)
     return e ? e->value : 0;
 }
 
-zu_teng3dcol3dinfo record()
-{
-    zu_teng3dcol3dinfo r{};
-    r.type = zu_eng3d_getcol3dtype();
-    r.actor = zu_eng3d_getcol3dactor();
-    r.eventbox = zu_eng3d_getcol3deventbox();
-    r.sector = zu_eng3d_getcol3dsector();
-    r.obj3d = zu_eng3d_getcol3dobj3d();
-    r.face = zu_eng3d_getcol3dface();
-    zu_eng3d_getcol3dpos(&r.posx, &r.posy, &r.posz);
-    zu_eng3d_getcol3dnorm(&r.normx, &r.normy, &r.normz);
-    return r;
-}
-void setrecord(const zu_teng3dcol3dinfo& r)
-{
-    zu_eng3d_setcol3dtype(r.type);
-    zu_eng3d_setcol3dactor(r.actor);
-    zu_eng3d_setcol3deventbox(r.eventbox);
-    zu_eng3d_setcol3dsector(r.sector);
-    zu_eng3d_setcol3dobj3d(r.obj3d);
-    zu_eng3d_setcol3dface(r.face);
-    zu_eng3d_setcol3dpos(r.posx, r.posy, r.posz);
-    zu_eng3d_setcol3dnorm(r.normx, r.normy, r.normz);
-}
 
 bool same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b || std::fabs(a - b) <= 1e-4f; }
 bool same(V a, V b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
@@ -224,7 +200,7 @@ protected:
     template <bool Reject>
     Seen call(const Row& r)
     {
-        setrecord(kSentinel);
+        zu_eng3d_setcol3dinfo(kSentinel);
         const int32_t before = counted(ZU_PROFILE_NBCOLPRIMITIVE);
         Seen s{};
         s.point = {-7.0f, -7.0f, -7.0f};
@@ -239,7 +215,7 @@ protected:
                                                             &s.point.x, &s.point.y, &s.point.z, &s.normal.x,
                                                             &s.normal.y, &s.normal.z);
         }
-        s.record = record();
+        s.record = zu_eng3d_getcol3dinfo();
         s.primitives = counted(ZU_PROFILE_NBCOLPRIMITIVE) - before;
         return s;
     }
