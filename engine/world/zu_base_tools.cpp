@@ -341,6 +341,21 @@ private:
     zu_twbwindow* window_;
 };
 
+// One pass of a texture tool over n materials: an empty line and the pass's
+// title on the console, then each index in turn under a progress window of
+// that title.
+template <typename Each>
+void texturepass(const char* title, int32_t n, Each each)
+{
+    print("");
+    print(title);
+    progress bar(title);
+    for (int32_t i = 0; i < n; ++i) {
+        bar.step(i, n);
+        each(i);
+    }
+}
+
 // Reads the file of the material's bitmap; null, with the warning line, when
 // it is not there or the file layer refuses its name. The picture read keeps
 // the material's bitmap name.
@@ -473,43 +488,27 @@ void zu_base_importtexture(zu_tbase* level, const char* folder)
 {
     if (!level || refused(level, __LINE__)) return;
     zu_tworld3d* world = level->world;
-    {
-        print("");
-        const char* text = "Importing world3d textures...";
-        print(text);
-        progress bar(text);
-        const int32_t n = zu_world3d_getnbmaterial3d(world);
-        for (int32_t i = 0; i < n; ++i) {
-            bar.step(i, n);
-            zu_tmaterial3d* material = zu_world3d_getindexedmaterial3d(world, i);
-            zu_tbitmap* read = readtexture(material, folder, "Importing texture: ");
-            if (!read) continue;
-            zu_bitmap_merge(zu_material3d_getbitmap(material), read);
-            zu_bitmap_free(read);
-            zu_material3d_check(material);
-        }
-    }
-    {
-        print("");
-        const char* text = "Importing base textures...";
-        print(text);
-        progress bar(text);
-        const int32_t n = level->nbbitmap;
-        for (int32_t i = 0; i < n; ++i) {
-            bar.step(i, n);
-            zu_tmaterial3d* material = level->ptrbitmap[i];
-            zu_tbitmap* read = readtexture(material, folder, nullptr);
-            if (!read) continue;
-            const std::string file = filename(folder, zu_bitmap_getname(read));
-            zu_tbitmap* held = zu_material3d_getbitmap(material);
-            zu_material3d_setbitmap(material, read);
-            // The bitmap held before is the world's row's; without a world
-            // it was the material's own.
-            if (world) zu_world3d_insertmaterial3d(world, material);
-            else if (held != read) zu_bitmap_free(held);
-            print("Imported texture: " + file);
-        }
-    }
+    texturepass("Importing world3d textures...", zu_world3d_getnbmaterial3d(world), [&](int32_t i) {
+        zu_tmaterial3d* material = zu_world3d_getindexedmaterial3d(world, i);
+        zu_tbitmap* read = readtexture(material, folder, "Importing texture: ");
+        if (!read) return;
+        zu_bitmap_merge(zu_material3d_getbitmap(material), read);
+        zu_bitmap_free(read);
+        zu_material3d_check(material);
+    });
+    texturepass("Importing base textures...", level->nbbitmap, [&](int32_t i) {
+        zu_tmaterial3d* material = level->ptrbitmap[i];
+        zu_tbitmap* read = readtexture(material, folder, nullptr);
+        if (!read) return;
+        const std::string file = filename(folder, zu_bitmap_getname(read));
+        zu_tbitmap* held = zu_material3d_getbitmap(material);
+        zu_material3d_setbitmap(material, read);
+        // The bitmap held before is the world's row's; without a world
+        // it was the material's own.
+        if (world) zu_world3d_insertmaterial3d(world, material);
+        else if (held != read) zu_bitmap_free(held);
+        print("Imported texture: " + file);
+    });
 }
 
 void zu_base_optimizetexture(zu_tbase* level, int32_t largestsize, int32_t colors)
@@ -518,28 +517,12 @@ void zu_base_optimizetexture(zu_tbase* level, int32_t largestsize, int32_t color
     // An absent key (or field) reads 0.
     const bool dithering = zu_field_getnamedkeyint(zu_sys_getfield(), "kestrune_dithering", -1) != 0;
     zu_tworld3d* world = level->world;
-    {
-        print("");
-        const char* text = "Optimizing world3d textures...";
-        print(text);
-        progress bar(text);
-        const int32_t n = zu_world3d_getnbmaterial3d(world);
-        for (int32_t i = 0; i < n; ++i) {
-            bar.step(i, n);
-            optimizebitmap(zu_world3d_getindexedmaterial3d(world, i), largestsize, colors, dithering);
-        }
-    }
-    {
-        print("");
-        const char* text = "Optimizing base textures...";
-        print(text);
-        progress bar(text);
-        const int32_t n = level->nbbitmap;
-        for (int32_t i = 0; i < n; ++i) {
-            bar.step(i, n);
-            optimizebitmap(level->ptrbitmap[i], largestsize, colors, dithering);
-        }
-    }
+    texturepass("Optimizing world3d textures...", zu_world3d_getnbmaterial3d(world), [&](int32_t i) {
+        optimizebitmap(zu_world3d_getindexedmaterial3d(world, i), largestsize, colors, dithering);
+    });
+    texturepass("Optimizing base textures...", level->nbbitmap, [&](int32_t i) {
+        optimizebitmap(level->ptrbitmap[i], largestsize, colors, dithering);
+    });
 }
 
 // ---------------------------------------------------------------- animations
