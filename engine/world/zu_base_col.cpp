@@ -151,16 +151,14 @@ bool pushoffaxis(V p, V w, float l, float reach, int32_t index, const zu_tactor&
     return true;
 }
 
-// A skin test's outcome: when it counts (and is finite) the point and the
-// normal take it and the record is of type 4; else the record is given back
-// as it was before the test.
-bool keepskin(bool counts, V moved, V local, int32_t index, const zu_tactor& actor, const zu_teng3dcol3dinfo& kept,
-              V& point, Normal& normal)
+// The outcome of a world or skin test run on copies: when it counts (and is
+// finite) the point and the normal take it; else the result record is given
+// back as it was before the test.
+bool keep(bool counts, V moved, V local, const zu_teng3dcol3dinfo& kept, V& point, Normal& normal)
 {
     if (counts && finite(moved) && finite(local)) {
         point = moved;
         normal.set(local);
-        recordactor(kRecordSkin, index, actor);
         return true;
     }
     zu_eng3d_setcol3dinfo(kept);
@@ -198,13 +196,7 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
         V end = e, local{};
         const int32_t hit = zu_world3d_testcol3dcylinder(level->world, mask, &end.x, &end.y, &end.z, &local.x,
                                                          &local.y, &local.z, s.x, s.y, s.z, radius);
-        if (world && hit && finite(end) && finite(local)) {
-            e = end;
-            normal.set(local);
-            result = 1;
-        } else {
-            zu_eng3d_setcol3dinfo(kept);
-        }
+        if (keep(world && hit, end, local, kept, e, normal)) result = 1;
     }
 
     const bool cylinders = (flag & 2) != 0, skins = (flag & 4) != 0;
@@ -239,7 +231,10 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
             return zu_scn3d_testcol3dcylinderdst(scene, mask, &end.x, &end.y, &end.z, &object, &face, &local.x,
                                                  &local.y, &local.z, s.x, s.y, s.z, radius);
         });
-        if (keepskin(dynamic && near && shares && hit, end, local, i, *actor, kept, e, normal)) result = 1;
+        if (keep(dynamic && near && shares && hit, end, local, kept, e, normal)) {
+            recordactor(kRecordSkin, i, *actor);
+            result = 1;
+        }
     }
     *endx = e.x, *endy = e.y, *endz = e.z;
     return result;
@@ -277,13 +272,7 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
         V out = c, local{};
         const int32_t hit = zu_world3d_testcol3dsphere(level->world, mask, &out.x, &out.y, &out.z, &local.x, &local.y,
                                                        &local.z, c.x, c.y, c.z, radius);
-        if (world && hit && finite(out) && finite(local)) {
-            c = out;
-            normal.set(local);
-            result = 1;
-        } else {
-            zu_eng3d_setcol3dinfo(kept);
-        }
+        if (keep(world && hit, out, local, kept, c, normal)) result = 1;
     }
 
     const bool actors = (flag & 2) != 0;
@@ -317,7 +306,10 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
             return zu_scn3d_testcol3dspheredst(scene, mask, &out.x, &out.y, &out.z, &object, &face, &local.x, &local.y,
                                                &local.z, c.x, c.y, c.z, radius);
         });
-        if (keepskin(dynamic && near && shares && hit, out, local, i, *actor, kept, c, normal)) result = 1;
+        if (keep(dynamic && near && shares && hit, out, local, kept, c, normal)) {
+            recordactor(kRecordSkin, i, *actor);
+            result = 1;
+        }
     }
     *outx = c.x, *outy = c.y, *outz = c.z;
     return result;
