@@ -182,6 +182,20 @@ void zu_render_fastprint3d(float camx, float camy, float camz, const zu_tmatrix*
 // (0 after every zu_eng3d_flush).
 int32_t zu_render_getfastprinty();
 
+// ---- render mode names (zu_render_names.cpp) ----
+// The 26 render modes' short names ("nl", "wr", "f" ... "gmh") and long
+// names ("null", "wire", "flat" ... "gourmapalpha"), read by the level
+// editor, the particle editor, the importer and the effects.
+//
+// Copies the name of the mode (0-25) into the 512-byte destination; an empty
+// text for other values.
+void zu_render_getindexedrendershortname(int32_t mode, char* name);
+void zu_render_getindexedrendername(int32_t mode, char* name);
+// The mode whose short (long) name equals the text without regard to case,
+// -1 when none; a long name is never taken for a short one, nor the reverse.
+int32_t zu_render_getrendershortnameindex(const char* name);
+int32_t zu_render_getrendernameindex(const char* name);
+
 // ---- software back end (zu_render_soft.h holds the rasteriser's records) ----
 // The renderer's eight entries, the material load and unload, the capture
 // and the depth buffer's install, uninstall and reset.

@@ -1,6 +1,6 @@
 // What the lower floors read of the paint tool (zu_voxem), a module of the
-// tools above them: the material property dialog's "Edit texture" and the
-// ground generator's preview boxes.
+// tools above them: the material property dialog's "Edit texture", the
+// ground generator's preview boxes and the particle editor's pictures.
 //
 // The paint tool hands this table down at its link step (zu_voxem_link);
 // registrations outlive the modules' resets. Every row is null unless the
@@ -17,6 +17,9 @@ struct zu_tvoxemimports {
     // Takes the material's bitmap and answers the bitmap to keep (failure:
     // "Edit texture" does nothing, the bitmap stays).
     zu_tbitmap* (*paint)(zu_tbitmap* bitmap) = nullptr;
+    // Asks the user for a picture file and answers it loaded (failure: null,
+    // as a cancelled selector).
+    zu_tbitmap* (*load)() = nullptr;
 };
 
 // Registers the paint tool's table (null removes it).

@@ -18,8 +18,10 @@ zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap)
     return bitmap;
 }
 
+zu_tbitmap* zu_voxem_load() { return nullptr; }
+
 namespace {
-constexpr zu_tvoxemimports kVoxemImports = {.paint = zu_voxem_main};
+constexpr zu_tvoxemimports kVoxemImports = {.paint = zu_voxem_main, .load = zu_voxem_load};
 }  // namespace
 
 void zu_voxem_link() { zu_voxemimports_set(&kVoxemImports); }

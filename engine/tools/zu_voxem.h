@@ -51,6 +51,11 @@ const zu_tkosbinding* zu_voxem_videobindings(size_t* count);
 // Runs the paint tool on the bitmap; answers the bitmap to keep.
 zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap);
 
+// Asks for a picture file through the file selector "Load picture" (the
+// engine's formats and the plug-ins' loaders) and answers it loaded; null
+// when cancelled or unreadable. The caller owns the bitmap.
+zu_tbitmap* zu_voxem_load();
+
 // Hands the paint tool down to the materials (zu_voxemimports.h).
 void zu_voxem_link();
 

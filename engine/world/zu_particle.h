@@ -1,34 +1,245 @@
-// Particles.
+// Particles: one module-wide pool of flat particle records and one set of
+// launch parameters. A caller sets the parameters (setflag first: setcolor
+// and setscale turn end values into rates with the life stored then), then
+// launches a count; every particle takes a randomised copy and lives on its
+// own, moved and aged by manage and drawn by display once a frame. Emitters
+// are stored recipes (PEMI chunks, files "*.ptc") that launch in timed
+// cycles; the editor designs them with a live 2D preview.
 //
-// STAND-IN: the pool's install and uninstall that the level's start and stop
-// call, and the frame step and display that its frame calls, with their
-// final signatures. Install makes an empty pool (cells of one stand-in
-// particle record) that uninstall frees; the step and the display only record
-// their calls, so the level's frame order can be checked. Replaced by the
-// particle module.
+// Units: time in ms (zu_sys_gettimer), angles in 8192 steps a turn, colour
+// components 0-255, rates per ms. Launch, manage and display do nothing
+// while the module is not installed (launch answers -1 then).
 #pragma once
 #include <cstdint>
-#include <vector>
 
 struct zu_tbase;
+struct zu_tbitmap;
+struct zu_tkos;
+struct zu_tmatrix;
+struct zu_tmodel;
 struct zu_txarray;
 
-// Makes the pool and returns it (an installed pool is returned as it is).
+// Launch flags (the same bits are kept in every particle).
+enum : uint32_t {
+    ZU_PARTICLE_COLLISION = 0x001,        // bounces on its ground height
+    ZU_PARTICLE_GRAVITY = 0x002,          // vertical motion follows the gravity curve
+    ZU_PARTICLE_RANDOMDIRECTION = 0x004,  // randomised launch vector
+    ZU_PARTICLE_RANDOMANG = 0x008,        // random start angles
+    ZU_PARTICLE_RANDOMSCALE = 0x010,      // start scale a random fraction of the given one
+    ZU_PARTICLE_RANDOMVECTOR = 0x020,     // a random displacement every frame
+    ZU_PARTICLE_RANDOMROTATION = 0x040,   // random rotation speeds (-4..3)
+    ZU_PARTICLE_LOCKANGX = 0x080,         // angle x from the level camera each frame
+    ZU_PARTICLE_LOCKANGY = 0x100,
+    ZU_PARTICLE_LOCKANGZ = 0x200,
+    ZU_PARTICLE_LOCKTOCAMERA = 0x400,  // set by emitters that follow the camera; read by nobody
+};
+
+// The number of render modes (0-25) that particles draw with.
+constexpr int32_t ZU_PARTICLE_NBRENDER = 26;
+
+// The launch parameters: one instance, zero at program start.
+struct zu_tglobalparticle {
+    uint32_t flags;
+    int32_t life;  // ms, 0 unlimited, never negative
+    float position[3];
+    int32_t sector;  // -1 for none
+    float angle[3];
+    float box[3];  // half sizes of the start box
+    float vector[3];
+    float rotation[3];
+    int32_t globalcolor[3];  // red, green, blue tint
+    float colorfade;         // start of the colour fade-in fraction: 1.0 or 0.0
+    float colorfaderate;
+    float alphafade;
+    float alphafaderate;
+    float color[4];      // alpha, red, green, blue
+    float colorrate[4];  // per ms
+    float scale;
+    float scalerate;
+    zu_tmodel* model;
+    int32_t material;
+    zu_tbitmap* bitmap;
+    int32_t render;
+    float mapu, mapv;
+    float sizemap;
+    float size;
+    float maxspeed;
+    float gravityspeed;
+    float gravityfactor;
+    float ground;
+    zu_tmatrix* matrix1;  // billboard orientation of the squares
+    zu_tmatrix* matrix2;
+    zu_txarray* pool;  // free list of zu_tparticle cells
+    float znear, zfar;  // z window of the level-less manage and display
+};
+
+// One pool cell (handed out zero-filled).
+struct zu_tparticle {
+    uint32_t flags;
+    int32_t sector;
+    zu_tmodel* model;
+    int32_t material;
+    zu_tbitmap* bitmap;
+    int32_t render;
+    float mapu, mapv, sizemap, size;
+    float position[3];
+    float angle[3];
+    int32_t globalcolor[3];
+    float colorfade, colorfaderate;
+    float alphafade, alphafaderate;
+    float color[4];  // alpha, red, green, blue
+    float colorrate[4];
+    float scale;
+    float reserved1;  // always 0
+    float scalerate;
+    float vector[3];  // distance per ms
+    float rotation[3];
+    float reserved2[3];  // always 0
+    float ground;
+    int32_t lifecount;  // ms, 0 unlimited
+    float maxspeed;
+    float starty;
+    float gravityspeed;
+    float gravityfactor;
+    int32_t gravitytime;
+    int32_t count;      // age in ms
+    void* userpointer;  // free for scripts; null at launch
+};
+
+// The launch parameters' record (tests and the editor read it).
+zu_tglobalparticle* zu_particle_getglobal();
+
+// ---- pool and launch (zu_particle.cpp) ----
+// Makes both work matrices and the pool; answers the pool. The launch
+// parameters and the z window stay as they are.
 zu_txarray* zu_particle_install();
-// Frees the pool; nothing when none is installed.
+// Frees the pool with every particle, then both matrices; all three null.
 void zu_particle_uninstall();
 // The installed pool, null when none.
 zu_txarray* zu_particle_getpool();
-// One step of every particle (stand-in: recorded); the level may be null.
-void zu_particle_manage(zu_tbase* level);
-// Draws every particle (stand-in: recorded); the level may be null.
-void zu_particle_display(zu_tbase* level);
+void zu_particle_setdefaultparam();
+// A negative life is stored as 0.
+void zu_particle_setflag(int32_t flags, int32_t life, float maxspeed);
+void zu_particle_setinstance(zu_tmodel* model, int32_t material, zu_tbitmap* bitmap, int32_t render, float mapu,
+                             float mapv, float sizemap, float size);
+void zu_particle_setpos(int32_t sector, float x, float y, float z);
+void zu_particle_setang(float x, float y, float z);
+void zu_particle_setemitersize(float x, float y, float z);
+void zu_particle_setvector(float x, float y, float z);
+void zu_particle_setrotation(float x, float y, float z);
+void zu_particle_setglobalcolor(int32_t red, int32_t green, int32_t blue);
+// 0 gives no fade-in (start 1.0, rate 0), t gives start 0.0 and rate 1/t.
+void zu_particle_setstartcolor(int32_t alphatime, int32_t colortime);
+// Rates are (end - start) / life with the life stored now, 0 when it is 0.
+void zu_particle_setcolor(float starta, float startr, float startg, float startb, float enda, float endr,
+                          float endg, float endb);
+void zu_particle_setscale(float start, float end);
+void zu_particle_setgravity(float speed, float factor, float ground);
+// Launches count particles in front of the pool's first cell; 0, or -1 for a
+// negative count or no pool (nothing launched). The level is not used.
+int32_t zu_particle_launch(zu_tbase* level, int32_t count);
+// Returns a live cell of the pool; anything else is ignored with a console line.
+void zu_particle_delete(zu_tparticle* particle);
+void zu_particle_deleteall();
+// near is raised to at least 0, far to at least near.
+void zu_particle_setzlimit(float znear, float zfar);
+void zu_particle_getzlimit(float* znear, float* zfar);
 
-// ---- stand-in call record (tests) ----
+// ---- manage and display (zu_particle_display.cpp) ----
+// One step of every particle; the level may be null (z window, no locks).
+void zu_particle_manage(zu_tbase* level);
+// Draws every particle: with a level in 3D through the immediate-mode
+// renderer and the skins, without one as 2D rotozoomed bitmaps.
+void zu_particle_display(zu_tbase* level);
+// The 2D draw mode of a render mode, -1 outside 0-25.
+int32_t zu_particle_getdrawmode(int32_t render);
+
+// ---- emitters (zu_particle_emitter.cpp) ----
+struct zu_tparticleemitter {
+    int32_t locktocamera;
+    float cameraheight;
+    int32_t collision;
+    int32_t gravity;
+    int32_t randomdirection;
+    int32_t randomang;
+    int32_t randomscale;
+    int32_t randomvector;
+    int32_t randomrotation;
+    int32_t lockangx;
+    int32_t lockangy;
+    int32_t lockangz;
+    int32_t lifecount;
+    float maxspeed;
+    char modelname[512];
+    zu_tmodel* model;
+    char materialname[512];
+    int32_t material;
+    zu_tbitmap* bitmap;
+    int32_t render;
+    float coordmap[2];
+    float sizemap;
+    float size;
+    int32_t period;
+    float boxsize[3];
+    int32_t life;
+    int32_t pause;
+    float vector[3];
+    float rotation[3];
+    int32_t globalcolor[3];
+    int32_t startcolortime[2];  // colour time, then alpha time
+    int32_t startcolor[4];      // alpha, red, green, blue
+    int32_t endcolor[4];
+    float startscale;
+    float endscale;
+    float gravityspeed;
+    float gravityfactor;
+    float gravityground;
+    int32_t nbparticle;
+    float distancemax;
+    float pos[3];
+    int32_t sector;
+    float ang[3];
+    int32_t periodtimer;
+    int32_t lifetimer;
+};
+
+// The EMIT payload's size in bytes.
+constexpr int32_t ZU_PARTICLE_EMITSIZE = 1256;
+
+zu_tparticleemitter* zu_particle_emitternew();
+void zu_particle_emitterfree(zu_tparticleemitter* emitter);
+// A byte copy, references and timers included; null for null.
+zu_tparticleemitter* zu_particle_emittercopy(zu_tparticleemitter* emitter);
+// Finds PEMI (else PTCL) within the limit from the offset; null when none
+// or damaged (with a console line).
+zu_tparticleemitter* zu_particle_emitterloadchunck(int32_t file, int32_t limit, int32_t offset);
+// PEMI with VERS and EMIT; an empty PEMI for null. Answers what closing PEMI answers.
+int32_t zu_particle_emittersavechunck(zu_tparticleemitter* emitter, int32_t file);
+zu_tparticleemitter* zu_particle_emitterload(const char* name);
+void zu_particle_emittersave(zu_tparticleemitter* emitter, const char* name);
+// One frame: cycle, nearness, period, visibility, launch. Nothing for null.
+void zu_particle_emittermanage(zu_tparticleemitter* emitter, zu_tbase* level);
+// Zeroes both timers.
+void zu_particle_emitterrestart(zu_tparticleemitter* emitter);
+
+// ---- the editor (zu_particle_editor.cpp) ----
+// Modal: runs until the user leaves and answers the emitter being edited
+// (possibly another record than the one given, which it may have freed).
+zu_tparticleemitter* zu_particle_editor(zu_tparticleemitter* emitter);
+
+// ---- script registration (zu_particle_twins.cpp) ----
+// Registers the module's twins in the class (null: the native callback
+// list), in the module's order.
+void zu_particle_ginstall(zu_tkos* klass);
+
+// Frees a pool left installed and zeroes the launch parameters.
+void zu_particle_reset();
+
+// STAND-IN call record of the level's frame tests, until the pool moves
+// particles: install, uninstall, manage and display are recorded.
+#include <vector>
 struct zu_tparticlestandincall {
     enum Kind { INSTALL, UNINSTALL, MANAGE, DISPLAY } kind;
     zu_tbase* level;
 };
 const std::vector<zu_tparticlestandincall>& zu_particle_standincalls();
-// Frees a pool left installed and forgets the calls.
-void zu_particle_reset();

@@ -24,6 +24,9 @@ const std::set<std::string> kPending = {
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
 };
 
+// Whole lists whose module does not register them yet.
+const std::set<std::string> kPendingModules = {"zu_particle"};
+
 // Listed with an int result, but the operation answers a pointer: a pointer
 // never travels through an int result, so these are registered as addresses.
 const std::set<std::string> kAddressed = {
@@ -67,6 +70,7 @@ int32_t returntype(char kind)
 std::vector<zu_auditentry> registered(const zu_auditlist& list)
 {
     std::vector<zu_auditentry> out;
+    if (kPendingModules.count(list.module)) return out;
     for (const zu_auditentry& e : list.entries)
         if (!kPending.count(e.name)) out.push_back(e);
     return out;

@@ -257,7 +257,8 @@ constexpr zu_tmodule kModules[] = {
     // projectiles are the installed level's
     {"zu_projectile", kWorld, nullptr, nullptr, nullptr, nostate, zu_projectile_ginstall},
     {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, zu_eventbox_ginstall},  // boxes are their levels'
-    {"zu_particle", kWorld, nullptr, nullptr, nullptr, zu_particle_reset, nullptr},  // stand-in
+    // the pool is installed by the level and by the particle editor
+    {"zu_particle", kWorld, nullptr, nullptr, nullptr, zu_particle_reset, zu_particle_ginstall},
     {"zu_player", kWorld, nullptr, nullptr, nullptr, zu_player_reset, nullptr},      // stand-in
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
