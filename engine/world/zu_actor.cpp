@@ -147,7 +147,7 @@ void getpushers(zu_tactor* const* actors, int32_t count, zu_tactor** byautomat, 
     for (int32_t i = 0; i < count; ++i) {
         zu_tactor* a = actors[i];
         if (!a || !(a->flag & ZU_ACTOR_DISPLAYED)) continue;
-        if (a->automat && (a->automat->flag & ZU_AUTOMAT_ENABLED)) byautomat[na++] = a;
+        if (a->automat && (a->automat->flags & ZU_AUTOMAT_ENABLED)) byautomat[na++] = a;
         if (a->physic && (a->physic->flag & ZU_PHYSIC_ENABLED)) byphysic[np++] = a;
     }
     *nbautomat = na;

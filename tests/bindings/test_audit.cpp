@@ -25,7 +25,7 @@ const std::set<std::string> kPending = {
 };
 
 // Whole lists whose module does not register them yet.
-const std::set<std::string> kPendingModules = {"zu_particle"};
+const std::set<std::string> kPendingModules = {"zu_particle", "zu_automat", "zu_weapon"};
 
 // Listed with an int result, but the operation answers a pointer: a pointer
 // never travels through an int result, so these are registered as addresses.

@@ -15,6 +15,7 @@
 #include "zu_mem.h"
 #include "zu_player.h"
 #include "zu_sound.h"
+#include "zu_testautomat.h"
 #include "zu_testlevel.h"
 
 namespace actortwinstest {
@@ -371,7 +372,7 @@ TEST_F(ActorTwinsInLevel, OneAutomatonAndOnePlayerPerActor)
     EXPECT_EQ(voidof(k, "ptr"), automat);
     EXPECT_EQ(actor->automat, automat);
     EXPECT_EQ(automat->actor, actor);
-    EXPECT_EQ(automat->flag & ZU_AUTOMAT_ENABLED, 0u);  // made disabled
+    EXPECT_EQ(automat->flags & ZU_AUTOMAT_ENABLED, 0u);  // made disabled
     auto* player = static_cast<zu_tplayer*>(voidof(k, "p1"));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(voidof(k, "p2"), player);
@@ -413,7 +414,7 @@ TEST_F(ActorTwins, AnAutomatonReleasesItsPlayer)
     EXPECT_EQ(actor->automat, nullptr);
     zu_actor_free(actor);
     // A record its holder keeps is never released by the stand-in's free.
-    zu_tautomat held{100.0f};
+    zu_tautomat held = zu_testautomat(100.0f);
     zu_automat_free(&held);
     EXPECT_EQ(held.sounddistance, 100.0f);
 }

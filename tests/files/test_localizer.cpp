@@ -4,6 +4,7 @@
 
 #include "zu_actor.h"
 #include "zu_automat.h"
+#include "zu_testautomat.h"
 #include "zu_base.h"
 #include "zu_filememory.h"
 #include "zu_font.h"
@@ -320,7 +321,7 @@ TEST_F(LocalizerTest, VoicesPlayAtTheSpeakerOfTheInstalledLevel)
     zu_tactor* speaker = zu_base_getindexedactor(level, 0);
     zu_tactor* noautomat = zu_base_getindexedactor(level, 1);
     zu_tactor* listener = zu_base_getindexedactor(level, 2);
-    zu_tautomat speakerautomat{500.0f}, listenerautomat{10.0f};  // their voices' distances
+    zu_tautomat speakerautomat = zu_testautomat(500.0f), listenerautomat = zu_testautomat(10.0f);  // their voices' distances
     zu_sound_init();
     cachesound("va");
     cachesound("vc");

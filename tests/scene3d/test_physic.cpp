@@ -8,6 +8,7 @@
 
 #include "zu_actor.h"
 #include "zu_automat.h"
+#include "zu_testautomat.h"
 #include "zu_base.h"
 #include "zu_math.h"
 #include "zu_model.h"
@@ -82,7 +83,7 @@ protected:
             loose.push_back(a);
         }
         if (automat) {
-            automats.push_back(std::make_unique<zu_tautomat>(zu_tautomat{0.0f}));
+            automats.push_back(std::make_unique<zu_tautomat>(zu_testautomat(0.0f)));
             a->automat = automats.back().get();
         }
         return a;
@@ -332,7 +333,7 @@ TEST_F(PhysicTest, AnActorWithAnEnabledAutomatonIsPushedInTheFirstPass)
     EXPECT_EQ(npc->flag & ZU_ACTOR_FORCECOLLISION, ZU_ACTOR_FORCECOLLISION);
     EXPECT_FLOAT_EQ(npc->pos[2], 18.0f);
     npc->flag &= ~ZU_ACTOR_FORCECOLLISION;
-    npc->automat->flag = 0;  // disabled
+    npc->automat->flags = 0;  // disabled
     zu_actor_setpos(npc, 0, kFloor, 0);
     zu_physic_manage(a);
     EXPECT_EQ(npc->flag & ZU_ACTOR_FORCECOLLISION, 0u);
@@ -398,7 +399,7 @@ int32_t onebyone(const std::vector<zu_tactor*>& actors, zu_tphysic* p, int32_t t
     zu_tactor* a = p->actor;
     if (!(p->flag & ZU_PHYSIC_ENABLED) || !(a->flag & ZU_ACTOR_DISPLAYED)) return 0;
     for (zu_tactor* b : actors) {
-        if (!b->automat || !(b->automat->flag & ZU_AUTOMAT_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
+        if (!b->automat || !(b->automat->flags & ZU_AUTOMAT_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
         if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_FORCECOLLISION, b->flag |= ZU_ACTOR_FORCECOLLISION;
     }
     for (zu_tactor* b : actors) {
@@ -482,7 +483,7 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
         zu_tactor* b = actor(nullptr, automat);
         a->flag = (next(7) ? ZU_ACTOR_DISPLAYED : 0u) | (next(6) ? 0u : ZU_ACTOR_NOCOLLISION3D) |
                   (next(8) ? 0u : ZU_ACTOR_NOCOLLISIONACTOR);
-        if (automat && next(3) == 0) a->automat->flag = 0;
+        if (automat && next(3) == 0) a->automat->flags = 0;
         a->colid = next(6) ? 1u : 2u + next(2);
         a->colradius = uniform(4.0f, 14.0f);
         a->colheight = uniform(0.0f, 120.0f);

@@ -11,6 +11,7 @@
 #include "host/host_debug.h"
 #include "zu_actor.h"
 #include "zu_automat.h"
+#include "zu_testautomat.h"
 #include "zu_base.h"
 #include "zu_baseedimports.h"
 #include "zu_driver.h"
@@ -346,7 +347,7 @@ TEST_F(LevelInstall, StopRunsTheUninstallLabelsAndReleasesWhatTheActorsHold)
     ASSERT_NE(g->clonedvar, nullptr);
     zu_kos_clonevar(k, g->clonedvar);
     zu_kos_execute(k, zu_kos_getlabeladress(k, "zero"), 0, nullptr, 0.0f);
-    zu_tautomat automat{100.0f};
+    zu_tautomat automat = zu_testautomat(100.0f);
     g->automat = &automat;
     zu_tphysic* physic = zu_physic_new();
     zu_physic_setactor(physic, plain);

@@ -18,6 +18,7 @@
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_automat.h"
+#include "zu_testautomat.h"
 #include "zu_base.h"
 #include "zu_driver.h"
 #include "zu_filememory.h"
@@ -315,7 +316,7 @@ TEST_F(LevelFrame, OneFrameInOrder)
     // The bare model's skin is the plug-in's: the anim-update callback runs
     // for both actors.
     level->ptrmodel[1]->customskin = level;
-    zu_tautomat automat{500.0f};
+    zu_tautomat automat = zu_testautomat(500.0f);
     zu_tplayer player;
     automat.player = &player;
     walker->automat = &automat;
@@ -433,7 +434,7 @@ TEST_F(LevelFrame, ALockedLevelRunsOnlyItsOwnManageAndTheDisplay)
     install();
     levelclass();
     setguard(guard, actorclass(), 1);
-    zu_tautomat automat{500.0f};
+    zu_tautomat automat = zu_testautomat(500.0f);
     walker->automat = &automat;
     walker->timefactor = 256;
     zu_tactor* projectile = addprojectile();
@@ -497,7 +498,7 @@ TEST_F(LevelFrame, AutoDisabledActorsAndProjectilesRest)
     install();
     zu_tkos* guardclass = actorclass();
     zu_tkos* bulletclass = projectileclass();
-    std::vector<zu_tautomat> automats(4, zu_tautomat{500.0f});
+    std::vector<zu_tautomat> automats(4, zu_testautomat(500.0f));
     std::vector<zu_tactor*> projectiles;
     for (int32_t i = 0; i < 4; ++i) {
         zu_tactor* a = level->ptractor[i];

@@ -6,6 +6,7 @@
 #include "zu_actor.h"
 #include "zu_animatedsprite.h"
 #include "zu_automat.h"
+#include "zu_weapon.h"
 #include "zu_base.h"
 #include "zu_baseed.h"
 #include "zu_bitmap.h"
@@ -252,7 +253,9 @@ constexpr zu_tmodule kModules[] = {
      zu_animatedsprite_ginstall},  // sprites are their owners'
     // ---- world ----
     {"zu_actor", kWorld, zu_actor_link, nullptr, nullptr, zu_actor_reset, zu_actor_ginstall},
-    {"zu_automat", kWorld, nullptr, nullptr, nullptr, zu_automat_reset, nullptr},  // stand-in
+    // automatons are their actors'; the families and the message key are the module's
+    {"zu_automat", kWorld, nullptr, nullptr, nullptr, zu_automat_reset, zu_automat_ginstall},
+    {"zu_weapon", kWorld, nullptr, nullptr, nullptr, nostate, zu_weapon_ginstall},  // weapons are their automatons'
     {"zu_base", kWorld, zu_base_link, nullptr, nullptr, zu_base_reset, zu_base_ginstall},
     // projectiles are the installed level's
     {"zu_projectile", kWorld, nullptr, nullptr, nullptr, nostate, zu_projectile_ginstall},
