@@ -232,14 +232,6 @@ zu_tparticleemitter* zu_particle_editor(zu_tparticleemitter* emitter);
 // list), in the module's order.
 void zu_particle_ginstall(zu_tkos* klass);
 
-// Frees a pool left installed and zeroes the launch parameters.
+// Frees a pool and work matrices left installed and zeroes the launch
+// parameters and the z window.
 void zu_particle_reset();
-
-// STAND-IN call record of the level's frame tests, until the pool moves
-// particles: install, uninstall, manage and display are recorded.
-#include <vector>
-struct zu_tparticlestandincall {
-    enum Kind { INSTALL, UNINSTALL, MANAGE, DISPLAY } kind;
-    zu_tbase* level;
-};
-const std::vector<zu_tparticlestandincall>& zu_particle_standincalls();

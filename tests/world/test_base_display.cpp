@@ -38,7 +38,17 @@ namespace basedisplaytest {
 std::vector<std::string> g_seen;
 zu_tbase* g_level = nullptr;
 int32_t g_beginresult = 0;
-size_t g_particlecalls = 0;  // the particles' calls before this frame
+// The shader of the probe particle that install() launches behind the
+// camera: a square of it sets the immediate channel without drawing.
+constexpr int32_t kProbeAlpha = 77;
+constexpr int32_t kProbeRender = ZU_RENDER_GOURMAPTRANS;
+
+// True once the frame's particles were displayed (frame() clears the channel).
+bool particlesdisplayed()
+{
+    const zu_trenderchannel& c = ptr_trenderdirect.channel[0];
+    return c.alpha == kProbeAlpha && c.render == kProbeRender;
+}
 
 std::string actorname() { return zu_actor_getname(static_cast<zu_tactor*>(zu_plugin_callbackgetvoidparameter(1))); }
 
@@ -70,8 +80,7 @@ int32_t endcb()
 int32_t end3dcb()
 {
     const bool level = zu_plugin_callbackgetvoidparameter(0) == g_level;
-    const auto& calls = zu_particle_standincalls();
-    const bool particles = calls.size() > g_particlecalls && calls.back().kind == zu_tparticlestandincall::DISPLAY;
+    const bool particles = particlesdisplayed();
     g_seen.push_back(std::string("end3d") + (level ? "" : " (no level)") + (particles ? " after particles" : ""));
     return 0;
 }
@@ -143,10 +152,19 @@ protected:
     }
 
     // Installs the level with the camera at the origin looking along -z,
-    // and draws a first frame: the world's sectors are rendered from then on.
+    // launches the probe particle behind the camera, and draws a first
+    // frame: the world's sectors are rendered from then on.
     void install()
     {
         zu_base_install(level);
+        zu_particle_setflag(0, 0, 0.0f);
+        zu_particle_setinstance(nullptr, 0, nullptr, kProbeRender, 0.0f, 0.0f, 1.0f, 4.0f);
+        zu_particle_setpos(-1, 0.0f, 0.0f, 64.0f);
+        zu_particle_setemitersize(0.0f, 0.0f, 0.0f);
+        zu_particle_setstartcolor(0, 0);
+        zu_particle_setcolor(float(kProbeAlpha), 255.0f, 255.0f, 255.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        zu_particle_setscale(255.0f, 255.0f);
+        zu_particle_launch(level, 1);
         zu_base_setcamerapos(level, 0.0f, 0.0f, 0.0f);
         zu_base_setcameraang(level, 0, 0, 0);
         frame();
@@ -160,7 +178,7 @@ protected:
         zu_world3d_startdisplay(level->world, level->timer);
         level->flag &= ~uint32_t(ZU_BASE_DISPLAYCLOSED);
         zu_testrecord3d_clear();
-        g_particlecalls = zu_particle_standincalls().size();
+        ptr_trenderdirect.channel[0] = zu_trenderchannel{};
         zu_base_enddisplay(level);
     }
 
@@ -429,7 +447,6 @@ TEST_F(LevelDisplay, LockedDisplay)
     zu_tlight* l = light(0.0f, 0.0f, -64.0f);
     l->haloradius = 4.0f;
     zu_base_lockdisplay(level);
-    const size_t particlecalls = zu_particle_standincalls().size();
     frame();
     EXPECT_EQ(g_seen, (std::vector<std::string>{"display3d", "end3d", "display2d", "2d"}));
     EXPECT_TRUE(zu_testrecord3d_polygons().empty());
@@ -437,7 +454,7 @@ TEST_F(LevelDisplay, LockedDisplay)
     EXPECT_EQ(projectile->flag & ZU_ACTOR_VISIBLE, 0u);
     EXPECT_EQ(zu_xarray_getnbcell(level->immediatelight), 0);
     EXPECT_EQ(zu_eng3d_isdisplaying(), 0);
-    EXPECT_EQ(zu_particle_standincalls().size(), particlecalls);
+    EXPECT_FALSE(particlesdisplayed());
     // Unlocked, the same frame draws the halo.
     g_seen.clear();
     zu_base_unlockdisplay(level);

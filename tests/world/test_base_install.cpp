@@ -341,6 +341,13 @@ TEST_F(LevelInstall, StopRunsTheUninstallLabelsAndReleasesWhatTheActorsHold)
     zu_tactor* plain = actor("p", "");
     zu_base_install(level);
     EXPECT_EQ(intof(k, "hp"), 5);
+    // The start installed the particles: a pool and the two work matrices,
+    // and a launched particle lives in the pool until the stop.
+    ASSERT_NE(zu_particle_getpool(), nullptr);
+    EXPECT_NE(zu_particle_getglobal()->matrix1, nullptr);
+    EXPECT_NE(zu_particle_getglobal()->matrix2, nullptr);
+    EXPECT_EQ(zu_particle_launch(level, 3), 0);
+    EXPECT_EQ(zu_xarray_getnbcell(zu_particle_getpool()), 3);
     // After the start: a snapshot (hp 5), a physics object, an automaton
     // and a custom matrix.
     zu_actor_clonevar(g);
@@ -369,6 +376,8 @@ TEST_F(LevelInstall, StopRunsTheUninstallLabelsAndReleasesWhatTheActorsHold)
     for (zu_txarray* list : {level->message, level->projectile, level->projectilevar, level->immediatelight})
         EXPECT_EQ(list, nullptr);
     EXPECT_EQ(zu_particle_getpool(), nullptr);
+    EXPECT_EQ(zu_particle_getglobal()->matrix1, nullptr);
+    EXPECT_EQ(zu_particle_getglobal()->matrix2, nullptr);
     zu_kos_freelink(k);
 }
 

@@ -50,7 +50,7 @@ std::vector<std::string> g_log;
 std::map<int32_t, int32_t> g_asks;
 int32_t g_callbackasks = 0;
 int32_t g_displayresult = 0;
-// Stand-in counts seen by the callbacks.
+// Stand-in counts and the particle steps seen by the callbacks.
 struct Seen {
     size_t automat = 0, player = 0, particlemanage = 0;
 };
@@ -58,13 +58,23 @@ std::vector<Seen> g_seenbyanim;
 std::vector<Seen> g_seenbydisplay;
 std::vector<int32_t> g_displaylightred;
 
-size_t particlemanages()
+// A particle launched into the level's pool that never dies, moving 0.5 a
+// ms along x: its age tells how many frames of 20 ms managed the particles.
+zu_tparticle* g_probe = nullptr;
+
+zu_tparticle* launchprobe()
 {
-    size_t n = 0;
-    for (const auto& c : zu_particle_standincalls())
-        if (c.kind == zu_tparticlestandincall::MANAGE) ++n;
-    return n;
+    zu_particle_setflag(0, 0, 1.0f);
+    zu_particle_setpos(-1, 0.0f, 0.0f, 0.0f);
+    zu_particle_setemitersize(0.0f, 0.0f, 0.0f);
+    zu_particle_setvector(0.5f, 0.0f, 0.0f);
+    EXPECT_EQ(zu_particle_launch(main_tbase, 1), 0);
+    g_probe = static_cast<zu_tparticle*>(zu_xarray_getcellfirst(zu_particle_getpool(), 0));
+    EXPECT_NE(g_probe, nullptr);
+    return g_probe;
 }
+
+size_t particlemanages() { return g_probe ? size_t(g_probe->count / 20) : 0; }
 
 size_t automatmanages()
 {
@@ -211,6 +221,7 @@ protected:
         g_seenbyanim.clear();
         g_seenbydisplay.clear();
         g_displaylightred.clear();
+        g_probe = nullptr;
         zu_sys_forcetimer(20.0f);
         level = zu_base_new();
         zu_testlevel_addmodel(level, "body");
@@ -218,6 +229,7 @@ protected:
     }
     void TearDown() override
     {
+        g_probe = nullptr;
         if (main_tbase == level) {
             for (int32_t i = 0; i < level->nbactor; ++i) {
                 zu_actor_freeclonedvar(level->ptractor[i]);
@@ -334,8 +346,9 @@ TEST_F(LevelFrame, OneFrameInOrder)
     l->highred = 200;
     l->frequency = 16384;
     l->red = 1;
-    const uint32_t particlesbefore = uint32_t(particlemanages());
-    EXPECT_EQ(particlesbefore, 0u);
+    zu_tparticle* probe = launchprobe();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(particlemanages(), 0u);
     host::debugClear();
 
     g_displayresult = 9;
@@ -351,6 +364,7 @@ TEST_F(LevelFrame, OneFrameInOrder)
     EXPECT_EQ(g_seenbyanim[2].particlemanage, 0u);
     ASSERT_EQ(g_seenbydisplay.size(), 1u);
     EXPECT_EQ(g_seenbydisplay[0].particlemanage, 1u);
+    EXPECT_FLOAT_EQ(probe->position[0], 10.0f);  // moved by one frame
     EXPECT_EQ(zu_player_standincalls().front(), &player);
     // The light's colour step ran before its launch.
     ASSERT_EQ(g_displaylightred.size(), 1u);
@@ -444,6 +458,7 @@ TEST_F(LevelFrame, ALockedLevelRunsOnlyItsOwnManageAndTheDisplay)
     l->highred = 200;
     l->frequency = 16384;
     l->red = 1;
+    ASSERT_NE(launchprobe(), nullptr);
     zu_base_lock(level);
     g_displayresult = 4;
 
@@ -465,6 +480,7 @@ TEST_F(LevelFrame, ALockedLevelRunsOnlyItsOwnManageAndTheDisplay)
     g_log.clear();
     zu_base_startmanage(level);
     EXPECT_EQ(automatmanages(), 1u);
+    EXPECT_EQ(particlemanages(), 1u);
     EXPECT_EQ(walker->animcount, 20);
     EXPECT_EQ(g_log, (std::vector<std::string>{"level 0", "managecb 0", "actor1 0", "actor9 0", "displaybegin"}));
     zu_base_endmanage(level);
