@@ -205,19 +205,28 @@ struct zu_tparticleemitter {
 
 // The EMIT payload's size in bytes.
 constexpr int32_t ZU_PARTICLE_EMITSIZE = 1256;
+// The largest particle count a loaded emitter keeps (counts read are clamped
+// to 0..this).
+constexpr int32_t ZU_PARTICLE_EMITMAXCOUNT = 65536;
 
 zu_tparticleemitter* zu_particle_emitternew();
 void zu_particle_emitterfree(zu_tparticleemitter* emitter);
 // A byte copy, references and timers included; null for null.
 zu_tparticleemitter* zu_particle_emittercopy(zu_tparticleemitter* emitter);
-// Finds PEMI (else PTCL) within the limit from the offset; null when none
-// or damaged (with a console line).
+// Finds PEMI (else PTCL) within the limit from the offset and reads EMIT
+// (else TRAN) into a new emitter: null when there is none, null with a
+// console line when EMIT is shorter than its payload; all zeros without
+// EMIT. model, material, bitmap and the timers are 0. The caller's open
+// chunks stay open.
 zu_tparticleemitter* zu_particle_emitterloadchunck(int32_t file, int32_t limit, int32_t offset);
 // PEMI with VERS and EMIT; an empty PEMI for null. Answers what closing PEMI answers.
 int32_t zu_particle_emittersavechunck(zu_tparticleemitter* emitter, int32_t file);
+// By name, through the file layer's roots; null for a missing or empty file.
 zu_tparticleemitter* zu_particle_emitterload(const char* name);
+// Replaces the file of that name when the new one is whole; nothing for null.
 void zu_particle_emittersave(zu_tparticleemitter* emitter, const char* name);
-// One frame: cycle, nearness, period, visibility, launch. Nothing for null.
+// One frame: cycle, nearness, period (below 1 taken as 1), visibility, then
+// the launch parameters and a launch of nbparticle. Nothing for null.
 void zu_particle_emittermanage(zu_tparticleemitter* emitter, zu_tbase* level);
 // Zeroes both timers.
 void zu_particle_emitterrestart(zu_tparticleemitter* emitter);

@@ -28,8 +28,14 @@
 //                  classes of forge/arena, compiled and packed at build time
 //                  by zu_forgecode), through the level writer (whose check
 //                  drops the actor of a bad model index)
+//   fountain.ptc, burst.ptc, drizzle.ptc
+//                  the arena's emitters (zu_forge_particles.h), PEMI files
+//                  through the emitter writer, into the particles folder
+//                  (--particles, else OUTPUT_FOLDER)
+//   legacy.ptc     an emitter file of the older tags (PTCL holding TRAN)
+//   spark.bpk      the emitters' particle bitmap, through the bitmap writer
 //
-//   zu_forge [--models=FOLDER] [--paths=FOLDER] [--ground=FOLDER] OUTPUT_FOLDER
+//   zu_forge [--models=FOLDER] [--paths=FOLDER] [--ground=FOLDER] [--particles=FOLDER] OUTPUT_FOLDER
 //
 // Each file is written into a memory file, read back through the engine's
 // reader as a check, then written into OUTPUT_FOLDER (made when missing) by
@@ -47,10 +53,12 @@
 #include "zu_filememory.h"
 #include "zu_forge_arena.h"
 #include "zu_forge_character.h"
+#include "zu_forge_particles.h"
 #include "zu_forge_scenes.h"
 #include "zu_groundgenerator.h"
 #include "zu_model.h"
 #include "zu_modules.h"
+#include "zu_particle.h"
 #include "zu_path.h"
 #include "zu_pathfind.h"
 #include "zu_scn3d_chunk.h"
@@ -196,6 +204,38 @@ std::string levelfile(zu_tbase* level, const char* name)
     return bytes;
 }
 
+// The emitter's file bytes, read back through the emitter reader and saved
+// again as a check (the same bytes); empty when either fails. want is what
+// the file must read as (the emitter itself for a file the writer made).
+std::string emitterfile(const std::vector<uint8_t>& bytes, zu_tparticleemitter* want, const char* name)
+{
+    std::string out(bytes.begin(), bytes.end());
+    zu_tool::writememoryfile(name, out);
+    zu_tparticleemitter* back = out.empty() ? nullptr : zu_particle_emitterload(name);
+    zu_filememory_uninstall(name);
+    if (!back || zu_forge_emitterfile(back) != zu_forge_emitterfile(want)) out.clear();
+    zu_particle_emitterfree(back);
+    return out;
+}
+
+// The particle bitmap's file through the BMPK writer, read back as a check
+// (its size and depth); empty when either fails.
+std::string bitmapfile(zu_tbitmap* bitmap, const char* name)
+{
+    if (!bitmap) return {};
+    zu_filememory_directcreate(name);
+    zu_bitmap_save(bitmap, name);
+    std::string bytes = zu_tool::memoryfile(name);
+    zu_tbitmap* back = bytes.empty() ? nullptr : zu_bitmap_load(name);
+    if (!back || zu_bitmap_getsizex(back) != zu_bitmap_getsizex(bitmap) ||
+        zu_bitmap_getsizey(back) != zu_bitmap_getsizey(bitmap) || zu_bitmap_getbitpixel(back) != 32)
+        bytes.clear();
+    if (back) zu_bitmap_free(back);
+    zu_bitmap_free(bitmap);
+    zu_filememory_uninstall(name);
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -208,11 +248,13 @@ int main(int argc, char** argv)
         "the sample character's model coach.mdl into the models folder; the camera walk walk.pt3d and\n"
         "the rooms' graph rooms.path into the paths folder; and the ground generator's settings\n"
         "rooms.gnd and hill.gnd into the ground folder; the test level arena.bse (with its compiled scripts)\n"
-        "into OUTPUT_FOLDER.",
+        "into OUTPUT_FOLDER; the arena's emitters fountain.ptc, burst.ptc and drizzle.ptc, the older emitter\n"
+        "file legacy.ptc and the particle bitmap spark.bpk into the particles folder.",
         1,
         {{"--models", "FOLDER", "where coach.mdl goes (default: OUTPUT_FOLDER)"},
          {"--paths", "FOLDER", "where walk.pt3d and rooms.path go (default: OUTPUT_FOLDER)"},
-         {"--ground", "FOLDER", "where rooms.gnd and hill.gnd go (default: OUTPUT_FOLDER)"}}};
+         {"--ground", "FOLDER", "where rooms.gnd and hill.gnd go (default: OUTPUT_FOLDER)"},
+         {"--particles", "FOLDER", "where the emitters and spark.bpk go (default: OUTPUT_FOLDER)"}}};
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path folder = args.arguments[0];
     if (folder.empty()) zu_tool::toolrefuse(usage, "the output folder is empty");
@@ -225,6 +267,9 @@ int main(int argc, char** argv)
     const std::string* groundoption = args.option("--ground");
     const std::filesystem::path grounds = groundoption ? std::filesystem::path(*groundoption) : folder;
     if (grounds.empty()) zu_tool::toolrefuse(usage, "the ground folder is empty");
+    const std::string* particlesoption = args.option("--particles");
+    const std::filesystem::path particles = particlesoption ? std::filesystem::path(*particlesoption) : folder;
+    if (particles.empty()) zu_tool::toolrefuse(usage, "the particles folder is empty");
 
     zu_tool::starthost();
     zu_modules_reset();
@@ -267,15 +312,28 @@ int main(int argc, char** argv)
     const std::string coach = modelfile(zu_forge_charactermodel(level), kForgeCharacter.file);
     zu_base_free(level);
     const std::string arena = levelfile(zu_forge_arena(), kForgeArenaFile);
+    std::string emitters[kForgeNbEmitter];
+    bool emittersmade = true;
+    for (int32_t i = 0; i < kForgeNbEmitter; ++i) {
+        zu_tparticleemitter* e = kForgeEmitters[i].make();
+        emitters[i] = emitterfile(zu_forge_emitterfile(e), e, kForgeEmitters[i].file);
+        zu_particle_emitterfree(e);
+        emittersmade = emittersmade && !emitters[i].empty();
+    }
+    zu_tparticleemitter* smoke = zu_forge_legacyemitter();
+    const std::string legacy = emitterfile(zu_forge_legacyfile(), smoke, kForgeLegacyFile);
+    zu_particle_emitterfree(smoke);
+    const std::string spark = bitmapfile(zu_forge_particlebitmap(), kForgeParticleBitmapFile);
 
     bool good = !forge.empty() && !anim.empty() && !ground.empty() && !bench.empty() && !played.empty() &&
                 !world.empty() && !coach.empty() && !walk.empty() && !graph.empty() && !plan.empty() &&
-                !hill.empty() && !arena.empty();
+                !hill.empty() && !arena.empty() && emittersmade && !legacy.empty() && !spark.empty();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::create_directories(models, ec);
     std::filesystem::create_directories(paths, ec);
     std::filesystem::create_directories(grounds, ec);
+    std::filesystem::create_directories(particles, ec);
     good = good && zu_tool::writereplacing(folder / "forge.scn", forge) &&
            zu_tool::writereplacing(folder / "forgeanim.scn", anim) &&
            zu_tool::writereplacing(folder / "terrain.scn", ground) &&
@@ -285,7 +343,11 @@ int main(int argc, char** argv)
            zu_tool::writereplacing(models / kForgeCharacter.file, coach) &&
            zu_tool::writereplacing(paths / "walk.pt3d", walk) && zu_tool::writereplacing(paths / "rooms.path", graph) &&
            zu_tool::writereplacing(grounds / "rooms.gnd", plan) && zu_tool::writereplacing(grounds / "hill.gnd", hill) &&
-           zu_tool::writereplacing(folder / kForgeArenaFile, arena);
+           zu_tool::writereplacing(folder / kForgeArenaFile, arena) &&
+           zu_tool::writereplacing(particles / kForgeLegacyFile, legacy) &&
+           zu_tool::writereplacing(particles / kForgeParticleBitmapFile, spark);
+    for (int32_t i = 0; i < kForgeNbEmitter; ++i)
+        good = good && zu_tool::writereplacing(particles / kForgeEmitters[i].file, emitters[i]);
     zu_modules_reset();
     if (!good) {
         std::fprintf(stderr, "zu_forge: the sample scenes could not be made\n");
@@ -293,9 +355,11 @@ int main(int argc, char** argv)
     }
     std::printf("zu_forge: forge.scn, %zu bytes; forgeanim.scn, %zu bytes; terrain.scn, %zu bytes; bench.scn, %zu bytes; "
                 "anim.scn, %zu bytes; forgeworld.wld, %zu bytes; %s, %zu bytes; walk.pt3d, %zu bytes; "
-                "rooms.path, %zu bytes; rooms.gnd, %zu bytes; hill.gnd, %zu bytes; %s, %zu bytes\n",
+                "rooms.path, %zu bytes; rooms.gnd, %zu bytes; hill.gnd, %zu bytes; %s, %zu bytes; "
+                "%s, %s, %s, %zu bytes each; %s, %zu bytes; %s, %zu bytes\n",
                 forge.size(), anim.size(), ground.size(), bench.size(), played.size(), world.size(),
                 kForgeCharacter.file, coach.size(), walk.size(), graph.size(), plan.size(), hill.size(),
-                kForgeArenaFile, arena.size());
+                kForgeArenaFile, arena.size(), kForgeFountainFile, kForgeBurstFile, kForgeDrizzleFile,
+                emitters[0].size(), kForgeLegacyFile, legacy.size(), kForgeParticleBitmapFile, spark.size());
     return 0;
 }
