@@ -188,11 +188,13 @@ int32_t zu_render_getfastprinty();
 // editor, the particle editor, the importer and the effects.
 //
 // Copies the name of the mode (0-25) into the 512-byte destination; an empty
-// text for other values.
+// text for other values (the mode is taken as unsigned); nothing for a null
+// destination.
 void zu_render_getindexedrendershortname(int32_t mode, char* name);
 void zu_render_getindexedrendername(int32_t mode, char* name);
 // The mode whose short (long) name equals the text without regard to case,
-// -1 when none; a long name is never taken for a short one, nor the reverse.
+// -1 when none (and for null); a long name is never taken for a short one,
+// nor the reverse.
 int32_t zu_render_getrendershortnameindex(const char* name);
 int32_t zu_render_getrendernameindex(const char* name);
 

@@ -3,7 +3,8 @@
 // Built: the movie player's entry (zu_voxem_video.cpp): zu_voxem_viewvideo,
 // its facade zu_voxem::viewvideo, zu_voxem_printvideoinfo and their two
 // script twins, kept in a table for the paint tool's script installer (they
-// are not registered until it comes).
+// are not registered until it comes); the picture loader zu_voxem_load (the
+// tool's record, which would keep the chosen file name, is not built).
 //
 // STAND-IN: the rest of the paint tool is not built yet. zu_voxem_main keeps its final
 // interface: it records the call (zu_voxem_standincalls) and answers the

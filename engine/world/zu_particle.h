@@ -233,7 +233,10 @@ void zu_particle_emitterrestart(zu_tparticleemitter* emitter);
 
 // ---- the editor (zu_particle_editor.cpp) ----
 // Modal: runs until the user leaves and answers the emitter being edited
-// (possibly another record than the one given, which it may have freed).
+// (possibly another record than the one given, which it may have freed),
+// without a bitmap (the editor frees its bitmaps). It installs the pool for
+// its run and leaves the module uninstalled. Answers the emitter given at
+// once while the window toolkit is not installed.
 zu_tparticleemitter* zu_particle_editor(zu_tparticleemitter* emitter);
 
 // ---- script registration (zu_particle_twins.cpp) ----
