@@ -64,12 +64,6 @@ protected:
     zu_tparticleemitter* fresh() { return keep(zu_particle_emitternew()); }
 };
 
-// The pool's launch belongs to the pool module; until it launches, a launch
-// of nothing answers -1 and the tests of what the step launches are skipped.
-bool launching() { return zu_particle_launch(nullptr, 0) == 0; }
-#define ZU_NEEDS_LAUNCH() \
-    if (!launching()) GTEST_SKIP() << "the pool does not launch yet"
-
 int32_t live() { return zu_xarray_getnbcell(zu_particle_getpool()); }
 
 Bytes saved(zu_tparticleemitter* e)
@@ -455,7 +449,6 @@ std::vector<int32_t> launchsteps(const std::vector<int32_t>& counts)
 
 TEST_F(Emitter, ANewEmitterLaunchesTenOnTheFifthStepThenEveryFifth)
 {
-    ZU_NEEDS_LAUNCH();
     zu_tparticleemitter* e = fresh();
     const std::vector<int32_t> counts = steps(e, nullptr, 20);
     const std::vector<int32_t> want = {0, 0, 0, 0, 10, 10, 10, 10, 10, 20, 20, 20, 20, 20, 30, 30, 30, 30, 30, 40};
@@ -470,7 +463,6 @@ TEST_F(Emitter, ANewEmitterLaunchesTenOnTheFifthStepThenEveryFifth)
 
 TEST_F(Emitter, TheStepSetsEveryLaunchParameterInTheCallingOrder)
 {
-    ZU_NEEDS_LAUNCH();
     zu_tparticleemitter* e = keep(zu_forge_legacyemitter());
     e->period = 1;
     e->life = 0;
@@ -525,7 +517,6 @@ TEST_F(Emitter, TheStepSetsEveryLaunchParameterInTheCallingOrder)
 
 TEST_F(Emitter, TheActiveTimeAndThePause)
 {
-    ZU_NEEDS_LAUNCH();
     // 100 steps of 20 ms, a period of 100 ms, active for 1,000 ms.
     const struct {
         int32_t pause;
@@ -596,7 +587,6 @@ TEST_F(Emitter, AnAllZeroEmitterSteps)
     }
     EXPECT_EQ(live(), 0);
     zu_particle_emittermanage(nullptr, nullptr);
-    if (!launching()) return;
     zero->nbparticle = 2;
     EXPECT_EQ(steps(zero, nullptr, 3), (std::vector<int32_t>{2, 4, 6}));
     // A negative period counts as 1 as well.
@@ -618,9 +608,7 @@ TEST_F(EmitterLevel, AnAllZeroEmitterStepsInALevel)
     zu_particle_emittermanage(&zero, level);
     EXPECT_EQ(zero.periodtimer, 0);
     EXPECT_EQ(zero.sector, 0);
-    if (launching()) {
-        EXPECT_EQ(live(), 1);
-    }
+    EXPECT_EQ(live(), 1);
 }
 
 TEST_F(EmitterLevel, TheLockToTheCamera)
@@ -645,7 +633,6 @@ TEST_F(EmitterLevel, TheLockToTheCamera)
     zu_particle_emittermanage(e, level);
     EXPECT_FLOAT_EQ(e->pos[1], 450.0f);
     EXPECT_EQ(e->sector, -1);
-    if (!launching()) return;
     EXPECT_EQ(live(), 40);
     EXPECT_FLOAT_EQ(zu_particle_getglobal()->position[1], 450.0f);
     EXPECT_EQ(zu_particle_getglobal()->flags & ZU_PARTICLE_LOCKTOCAMERA, ZU_PARTICLE_LOCKTOCAMERA);
@@ -675,9 +662,7 @@ TEST_F(EmitterLevel, BeyondItsDistanceAnEmitterWaits)
         e->distancemax = c.distancemax;
         const std::vector<int32_t> counts = steps(e, level, 7);
         EXPECT_EQ(e->periodtimer, c.periodtimer);
-        if (launching()) {
-            EXPECT_EQ(counts.back(), c.launched);
-        }
+        EXPECT_EQ(counts.back(), c.launched);
     }
 }
 
@@ -693,11 +678,8 @@ TEST_F(EmitterLevel, AnEmitterInASectorNotDrawnWaits)
     EXPECT_EQ(live(), 0);
     drawn(true);
     zu_particle_emittermanage(e, level);
-    if (launching()) {
-        EXPECT_EQ(live(), 10);
-    }
+    EXPECT_EQ(live(), 10);
 }
 
-#undef ZU_NEEDS_LAUNCH
 
 }  // namespace emittertest
