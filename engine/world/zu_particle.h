@@ -239,6 +239,136 @@ void zu_particle_emitterrestart(zu_tparticleemitter* emitter);
 // once while the window toolkit is not installed.
 zu_tparticleemitter* zu_particle_editor(zu_tparticleemitter* emitter);
 
+// ---- script accessors (zu_particle_access.cpp) ----
+// A particle is a pool cell (got through the pool's container). Every
+// accessor does nothing for a null particle or emitter; a getter then
+// answers 0 and writes 0 into its outputs (a null output is skipped).
+uint32_t zu_particle_getflag(zu_tparticle* particle);
+zu_tmodel* zu_particle_getmodel(zu_tparticle* particle);
+int32_t zu_particle_getmaterial(zu_tparticle* particle);
+int32_t zu_particle_getrender(zu_tparticle* particle);
+void zu_particle_getcoordmap(zu_tparticle* particle, float* mapu, float* mapv, float* sizemap);
+void zu_particle_getpos(zu_tparticle* particle, float* x, float* y, float* z);
+void zu_particle_getang(zu_tparticle* particle, float* x, float* y, float* z);
+void zu_particle_getglobalcolor(zu_tparticle* particle, int32_t* red, int32_t* green, int32_t* blue);
+// Alpha; red, green, blue times the colour fade; the alpha rate times the
+// alpha fade; the red, green and blue rates.
+void zu_particle_getcolor(zu_tparticle* particle, float* alpha, float* red, float* green, float* blue,
+                          float* alpharate, float* redrate, float* greenrate, float* bluerate);
+// The scale, the reserved float (0) and the scale rate.
+void zu_particle_getscale(zu_tparticle* particle, float* scale, float* reserved, float* scalerate);
+void zu_particle_getvector(zu_tparticle* particle, float* x, float* y, float* z);
+// The rotation speeds, then the three reserved floats (0).
+void zu_particle_getrotation(zu_tparticle* particle, float* x, float* y, float* z, float* reservedx,
+                             float* reservedy, float* reservedz);
+float zu_particle_getground(zu_tparticle* particle);
+// The life in ms (0 unlimited).
+int32_t zu_particle_getlifecount(zu_tparticle* particle);
+float zu_particle_getmaxspeed(zu_tparticle* particle);
+float zu_particle_getstarty(zu_tparticle* particle);
+void zu_particle_getgravity(zu_tparticle* particle, float* speed, float* factor, int32_t* time);
+// The age in ms.
+int32_t zu_particle_getcount(zu_tparticle* particle);
+void zu_particle_changepos(zu_tparticle* particle, float x, float y, float z);
+void zu_particle_changeang(zu_tparticle* particle, float x, float y, float z);
+void zu_particle_changescale(zu_tparticle* particle, float scale);
+void* zu_particle_getuserpointer(zu_tparticle* particle);
+void zu_particle_setuserpointer(zu_tparticle* particle, void* pointer);
+
+// The emitter's fields, a getter and a setter each; setters store the
+// values unchanged except the period (below 1 stored as 1) and the names
+// (copied up to 511 characters and terminated; a null name changes nothing).
+void zu_particle_emittergetpos(zu_tparticleemitter* emitter, float* x, float* y, float* z);
+void zu_particle_emittersetpos(zu_tparticleemitter* emitter, float x, float y, float z);
+void zu_particle_emittergetang(zu_tparticleemitter* emitter, float* x, float* y, float* z);
+void zu_particle_emittersetang(zu_tparticleemitter* emitter, float x, float y, float z);
+int32_t zu_particle_emittergetlocktocamera(zu_tparticleemitter* emitter);
+void zu_particle_emittersetlocktocamera(zu_tparticleemitter* emitter, int32_t value);
+float zu_particle_emittergetcameraheight(zu_tparticleemitter* emitter);
+void zu_particle_emittersetcameraheight(zu_tparticleemitter* emitter, float value);
+int32_t zu_particle_emittergetcollision(zu_tparticleemitter* emitter);
+void zu_particle_emittersetcollision(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetgravity(zu_tparticleemitter* emitter);
+void zu_particle_emittersetgravity(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetrandomdirection(zu_tparticleemitter* emitter);
+void zu_particle_emittersetrandomdirection(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetrandomang(zu_tparticleemitter* emitter);
+void zu_particle_emittersetrandomang(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetrandomscale(zu_tparticleemitter* emitter);
+void zu_particle_emittersetrandomscale(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetrandomvector(zu_tparticleemitter* emitter);
+void zu_particle_emittersetrandomvector(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetrandomrotation(zu_tparticleemitter* emitter);
+void zu_particle_emittersetrandomrotation(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetlockangx(zu_tparticleemitter* emitter);
+void zu_particle_emittersetlockangx(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetlockangy(zu_tparticleemitter* emitter);
+void zu_particle_emittersetlockangy(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetlockangz(zu_tparticleemitter* emitter);
+void zu_particle_emittersetlockangz(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetlifecount(zu_tparticleemitter* emitter);
+void zu_particle_emittersetlifecount(zu_tparticleemitter* emitter, int32_t value);
+float zu_particle_emittergetmaxspeed(zu_tparticleemitter* emitter);
+void zu_particle_emittersetmaxspeed(zu_tparticleemitter* emitter, float value);
+// The name's address inside the emitter.
+char* zu_particle_emittergetmodelname(zu_tparticleemitter* emitter);
+void zu_particle_emittersetmodelname(zu_tparticleemitter* emitter, const char* name);
+zu_tmodel* zu_particle_emittergetmodel(zu_tparticleemitter* emitter);
+void zu_particle_emittersetmodel(zu_tparticleemitter* emitter, zu_tmodel* model);
+char* zu_particle_emittergetmaterialname(zu_tparticleemitter* emitter);
+void zu_particle_emittersetmaterialname(zu_tparticleemitter* emitter, const char* name);
+int32_t zu_particle_emittergetmaterial(zu_tparticleemitter* emitter);
+void zu_particle_emittersetmaterial(zu_tparticleemitter* emitter, int32_t value);
+zu_tbitmap* zu_particle_emittergetbitmap(zu_tparticleemitter* emitter);
+void zu_particle_emittersetbitmap(zu_tparticleemitter* emitter, zu_tbitmap* bitmap);
+int32_t zu_particle_emittergetrender(zu_tparticleemitter* emitter);
+void zu_particle_emittersetrender(zu_tparticleemitter* emitter, int32_t value);
+void zu_particle_emittergetcoordmap(zu_tparticleemitter* emitter, float* u, float* v);
+void zu_particle_emittersetcoordmap(zu_tparticleemitter* emitter, float u, float v);
+float zu_particle_emittergetsizemap(zu_tparticleemitter* emitter);
+void zu_particle_emittersetsizemap(zu_tparticleemitter* emitter, float value);
+float zu_particle_emittergetsize(zu_tparticleemitter* emitter);
+void zu_particle_emittersetsize(zu_tparticleemitter* emitter, float value);
+int32_t zu_particle_emittergetperiod(zu_tparticleemitter* emitter);
+void zu_particle_emittersetperiod(zu_tparticleemitter* emitter, int32_t value);
+void zu_particle_emittergetboxsize(zu_tparticleemitter* emitter, float* x, float* y, float* z);
+void zu_particle_emittersetboxsize(zu_tparticleemitter* emitter, float x, float y, float z);
+int32_t zu_particle_emittergetlife(zu_tparticleemitter* emitter);
+void zu_particle_emittersetlife(zu_tparticleemitter* emitter, int32_t value);
+int32_t zu_particle_emittergetpause(zu_tparticleemitter* emitter);
+void zu_particle_emittersetpause(zu_tparticleemitter* emitter, int32_t value);
+void zu_particle_emittergetvector(zu_tparticleemitter* emitter, float* x, float* y, float* z);
+void zu_particle_emittersetvector(zu_tparticleemitter* emitter, float x, float y, float z);
+void zu_particle_emittergetrotation(zu_tparticleemitter* emitter, float* x, float* y, float* z);
+void zu_particle_emittersetrotation(zu_tparticleemitter* emitter, float x, float y, float z);
+void zu_particle_emittergetglobalcolor(zu_tparticleemitter* emitter, int32_t* red, int32_t* green, int32_t* blue);
+void zu_particle_emittersetglobalcolor(zu_tparticleemitter* emitter, int32_t red, int32_t green, int32_t blue);
+// Alpha time first, then colour time (the record keeps colour time first).
+void zu_particle_emittergetstartcolortime(zu_tparticleemitter* emitter, int32_t* alphatime, int32_t* colortime);
+void zu_particle_emittersetstartcolortime(zu_tparticleemitter* emitter, int32_t alphatime, int32_t colortime);
+void zu_particle_emittergetstartcolor(zu_tparticleemitter* emitter, int32_t* alpha, int32_t* red, int32_t* green,
+                                      int32_t* blue);
+void zu_particle_emittersetstartcolor(zu_tparticleemitter* emitter, int32_t alpha, int32_t red, int32_t green,
+                                      int32_t blue);
+void zu_particle_emittergetendcolor(zu_tparticleemitter* emitter, int32_t* alpha, int32_t* red, int32_t* green,
+                                    int32_t* blue);
+void zu_particle_emittersetendcolor(zu_tparticleemitter* emitter, int32_t alpha, int32_t red, int32_t green,
+                                    int32_t blue);
+float zu_particle_emittergetstartscale(zu_tparticleemitter* emitter);
+void zu_particle_emittersetstartscale(zu_tparticleemitter* emitter, float value);
+float zu_particle_emittergetendscale(zu_tparticleemitter* emitter);
+void zu_particle_emittersetendscale(zu_tparticleemitter* emitter, float value);
+float zu_particle_emittergetgravityspeed(zu_tparticleemitter* emitter);
+void zu_particle_emittersetgravityspeed(zu_tparticleemitter* emitter, float value);
+float zu_particle_emittergetgravityfactor(zu_tparticleemitter* emitter);
+void zu_particle_emittersetgravityfactor(zu_tparticleemitter* emitter, float value);
+float zu_particle_emittergetgravityground(zu_tparticleemitter* emitter);
+void zu_particle_emittersetgravityground(zu_tparticleemitter* emitter, float value);
+int32_t zu_particle_emittergetnbparticle(zu_tparticleemitter* emitter);
+void zu_particle_emittersetnbparticle(zu_tparticleemitter* emitter, int32_t value);
+float zu_particle_emittergetdistancemax(zu_tparticleemitter* emitter);
+void zu_particle_emittersetdistancemax(zu_tparticleemitter* emitter, float value);
+
 // ---- script registration (zu_particle_twins.cpp) ----
 // Registers the module's twins in the class (null: the native callback
 // list), in the module's order.
