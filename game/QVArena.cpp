@@ -17,8 +17,10 @@
 #include "zu_base.h"
 #include "zu_eng3d.h"
 #include "zu_kos.h"
+#include "zu_particle.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
+#include "zu_xarray.h"
 
 namespace {
 
@@ -98,6 +100,12 @@ int32_t heroint(const char* name)
 int32_t qv_arena_shots() { return heroint("fired"); }
 int32_t qv_arena_herowallhits() { return heroint("wallhits"); }
 int32_t qv_arena_herodoorhits() { return heroint("doorhits"); }
+
+int32_t qv_arena_particles()
+{
+    zu_txarray* pool = s_level && zu_base_isinstalled(s_level) ? zu_particle_getpool() : nullptr;
+    return pool ? zu_xarray_getnbcell(pool) : -1;
+}
 
 void qv_arena_uninstall()
 {

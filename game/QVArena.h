@@ -3,7 +3,8 @@
 // lights with a halo and a lens flare, shadows, and its own scripts: the
 // level class counting its frames, the hero firing a bullet every 20th
 // frame, each bullet deleting itself on its tenth, and walking into a wall,
-// along it and out through the door), installed as the current
+// along it and out through the door, and a fountain of particles read from
+// "particles/fountain.ptc"), installed as the current
 // level and run through the level's own frame loop over the whole screen on
 // the software road.
 #pragma once
@@ -36,6 +37,8 @@ int32_t qv_arena_shots();
 // its move entered the door box; -1 when not installed.
 int32_t qv_arena_herowallhits();
 int32_t qv_arena_herodoorhits();
+// The particles alive; -1 when not installed.
+int32_t qv_arena_particles();
 
 // Uninstalls and frees the level and takes the renderer down.
 void qv_arena_uninstall();

@@ -3,6 +3,7 @@
 // level run end to end as the main job runs it: read from its file,
 // installed, 200 frames of 20 ms drawn into the recording back end, stopped
 // and freed.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "zu_eng3d.h"
 #include "zu_filememory.h"
 #include "zu_forge_arena.h"
+#include "zu_forge_particles.h"
 #include "zu_forge_scenes.h"
 #include "zu_kos.h"
 #include "zu_kostools.h"
@@ -23,6 +25,7 @@
 #include "zu_mem.h"
 #include "zu_model.h"
 #include "zu_packfile.h"
+#include "zu_particle.h"
 #include "zu_render.h"
 #include "zu_skin.h"
 #include "zu_sys.h"
@@ -219,18 +222,35 @@ TEST_F(ArenaRun, TheScriptsCountTheirRunsAndAskForPasses)
 struct Drawn {
     int32_t cubepolygons = 0;  // faces of the cube model's material
     int32_t additive = 0;      // shaders of halo and lens-flare sprites
+    int32_t sparks = 0;        // the fountain's squares
 };
+
+bool named(zu_tmaterial3d* material, const char* name)
+{
+    zu_tbitmap* b = material ? material->bitmap : nullptr;
+    return b && std::strcmp(zu_bitmap_getname(b), name) == 0;
+}
 
 Drawn drawn()
 {
     Drawn d;
     for (const zu_trecord3dpoly& p : zu_testrecord3d_polygons()) {
-        zu_tbitmap* b = p.material ? p.material->bitmap : nullptr;
-        if (b && std::strcmp(zu_bitmap_getname(b), "arenacube") == 0) ++d.cubepolygons;
+        if (named(p.material, "arenacube")) ++d.cubepolygons;
+        if (named(p.material, "arenaspark") && p.mode == ZU_RENDER_MAPADD && p.count == 4) ++d.sparks;
     }
     for (const zu_trecord3dcall& c : zu_testrecord3d_calls())
-        if (c.kind == zu_trecord3dcall::SHADER && c.i[1] == ZU_RENDER_MAPADD) ++d.additive;
+        if (c.kind == zu_trecord3dcall::SHADER && c.i[1] == ZU_RENDER_MAPADD && !named(c.material, "arenaspark"))
+            ++d.additive;
     return d;
+}
+
+// The fountain's file where the level script reads it.
+void fountainfile()
+{
+    zu_tparticleemitter* fountain = zu_forge_fountain();
+    const std::vector<uint8_t> bytes = zu_forge_emitterfile(fountain);
+    zu_particle_emitterfree(fountain);
+    zu_filememory_directinstall("particles/fountain.ptc", bytes.data(), int32_t(bytes.size()));
 }
 
 // Takes a level down whatever way the test leaves.
@@ -253,8 +273,10 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     ASSERT_EQ(zu_base_getnbactor(level), kForgeArenaActors - 1);
     zu_sys_forcetimer(kFrameMs);
     zu_sys_initrandom(54);
+    fountainfile();
 
     zu_base_install(level);
+    zu_filememory_uninstall("particles/fountain.ptc");
     ASSERT_TRUE(zu_base_isinstalled(level));
     ASSERT_EQ(main_tbase, level);
     for (const char* name : {"base.koz", "base.pak", "base.kox"}) EXPECT_TRUE(nomemoryfile(name)) << name;
@@ -295,7 +317,7 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     ASSERT_NE(skin, nullptr);
     uint32_t herocount = uint32_t(hero->animcount);
 
-    std::vector<int32_t> alive(kFrames + 1, -1);
+    std::vector<int32_t> alive(kFrames + 1, -1), particles(kFrames + 1, -1);
     std::vector<Drawn> frames(kFrames + 1);
     for (int32_t f = 1; f <= kFrames; ++f) {
         zu_base_setcamerapos(level, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
@@ -303,6 +325,7 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
         zu_testrecord3d_clear();
         ASSERT_EQ(zu_base_manage(level), -1) << f;
         alive[size_t(f)] = zu_xarray_getnbcell(level->projectile);
+        particles[size_t(f)] = zu_xarray_getnbcell(zu_particle_getpool());
         frames[size_t(f)] = drawn();
         // The hero plays anim 0 in real time: 20 ms a frame, its events
         // those of the skin's count update.
@@ -335,6 +358,21 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     }
     EXPECT_EQ(guard1->blendfactor, 1.0f);
     EXPECT_EQ(guard1->currentanim, kHit);
+    // The fountain (its emitter read by the level script, its period 40 ms,
+    // 12 a launch, each living 1.6 s): a launch every second frame from the
+    // second on, the first launches dying from frame 82 as new ones come, 480
+    // alive from frame 80. Its squares are drawn where they face the camera
+    // and lie in view: some every frame from the second on, never more than
+    // there are particles.
+    for (int32_t f = 1; f <= kFrames; ++f) {
+        EXPECT_EQ(particles[size_t(f)], std::min(12 * (f / 2), 480)) << f;
+        if (f == 1) {
+            EXPECT_EQ(frames[1].sparks, 0);
+        } else {
+            EXPECT_GT(frames[size_t(f)].sparks, 0) << f;
+            EXPECT_LE(frames[size_t(f)].sparks, particles[size_t(f)]) << f;
+        }
+    }
 
     // A bullet every 20th frame, deleting itself on its 10th: alive from
     // its frame to 8 frames later; the last one (frame 200) is left.
@@ -378,6 +416,7 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     EXPECT_EQ(main_tbase, nullptr);
     EXPECT_EQ(level->projectile, nullptr);
     EXPECT_EQ(level->projectilevar, nullptr);
+    EXPECT_EQ(zu_particle_getpool(), nullptr);
     EXPECT_EQ(zu_kos_getnamedclass("bullet"), nullptr);
     for (const char* name : {"base.koz", "base.pak", "base.kox"}) EXPECT_TRUE(nomemoryfile(name)) << name;
     zu_base_free(level);

@@ -283,13 +283,19 @@ bool bitmaps(zu_tbase* level)
         const int32_t d = middle2(x, y);
         return d >= 144 && d < 256 ? 255 : 0;
     });
-    if (!halo || !flare) {
-        if (halo) zu_bitmap_free(halo);
-        if (flare) zu_bitmap_free(flare);
+    // The fountain's squares (the level script gives its emitter this
+    // material): a soft blue dot.
+    zu_tbitmap* spark = picture("arenaspark", 120, 180, 255, [](int32_t x, int32_t y) {
+        const int32_t d = middle2(x, y);
+        return d >= 256 ? 0 : 255 - d;
+    });
+    if (!halo || !flare || !spark) {
+        for (zu_tbitmap* b : {halo, flare, spark})
+            if (b) zu_bitmap_free(b);
         return false;
     }
-    if (zu_base_insertbitmap(level, halo) < 0) zu_bitmap_free(halo);
-    if (zu_base_insertbitmap(level, flare) < 0) zu_bitmap_free(flare);
+    for (zu_tbitmap* b : {halo, flare, spark})
+        if (zu_base_insertbitmap(level, b) < 0) zu_bitmap_free(b);
     return zu_base_getnbbitmap(level) == kForgeArenaBitmaps;
 }
 

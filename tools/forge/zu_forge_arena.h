@@ -19,7 +19,7 @@
 // - bundles "arenaplan" (kForgeArenaBundleSize bytes packed with method 3)
 //   and "arenanote" (a short text, unpacked);
 // - bitmaps "arenahalo" and "arenaflare" (the halo's and the flare's
-//   materials by name);
+//   materials by name) and "arenaspark" (the fountain's squares);
 // - path "patrol" of kForgeArenaPathKeys keys round the room; graph "arena"
 //   of kForgeArenaNodes nodes over the floor, linked and its ways built;
 // - event boxes "door" (a trigger box in the opening) and "wall" (a sphere
@@ -30,7 +30,9 @@
 //   level: preinstall, install asking for a second pass once, manage
 //   counting the frames and asking for a second pass every 50th, display3d,
 //   display2d, memorycardload, memorycardsave, uninstall, postuninstall,
-//   each counting its runs), "heroclass" (fires a "bullet" projectile every
+//   each counting its runs; it also runs the fountain emitter read from
+//   "particles/fountain.ptc" with the material "arenaspark", stepped by its
+//   manage and freed by its uninstall), "heroclass" (fires a "bullet" projectile every
 //   20th frame; walks into the wall beside the opening, along it and out
 //   through the "door" box, through the actors' collision test), "guardclass" (counts its runs) and "bullet" (carries the
 //   label "base::classprojectile", deletes itself on its tenth frame).
@@ -55,7 +57,7 @@ constexpr int32_t kForgeArenaShadows = 2;
 constexpr int32_t kForgeArenaBundles = 2;
 constexpr int32_t kForgeArenaBundleSize = 4096;
 constexpr int32_t kForgeArenaBundleMethod = 3;
-constexpr int32_t kForgeArenaBitmaps = 2;
+constexpr int32_t kForgeArenaBitmaps = 3;
 constexpr int32_t kForgeArenaPathKeys = 8;
 constexpr int32_t kForgeArenaNodes = 9;
 constexpr int32_t kForgeArenaBoxes = 2;
