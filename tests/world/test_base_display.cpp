@@ -26,6 +26,7 @@
 #include "zu_shadow3d.h"
 #include "zu_skin.h"
 #include "zu_testfixture.h"
+#include "zu_testlevelframe.h"
 #include "zu_testlevel.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
@@ -173,13 +174,7 @@ protected:
     // Opens the frame as the start of display does, then ends it.
     void frame()
     {
-        zu_world3d_setcamera(level->world, level->cameraang[0], level->cameraang[1], level->cameraang[2],
-                             level->camerapos[0], level->camerapos[1], level->camerapos[2]);
-        zu_world3d_startdisplay(level->world, level->timer);
-        level->flag &= ~uint32_t(ZU_BASE_DISPLAYCLOSED);
-        zu_testrecord3d_clear();
-        ptr_trenderdirect.channel[0] = zu_trenderchannel{};
-        zu_base_enddisplay(level);
+        zu_testlevel_displayframe(level);
     }
 
     // An immediate light of this frame.
