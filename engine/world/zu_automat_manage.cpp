@@ -77,9 +77,8 @@ void pushapart(zu_tbase* level, zu_tactor* a)
     for (int32_t i = 0; i < level->nbactor; ++i) {
         zu_tactor* b = level->ptractor[i];
         zu_tautomat* n = b ? b->automat : nullptr;
-        if (!n || !(n->life > 0.0f)) continue;
+        if (b == a || !n || !(n->life > 0.0f) || !(n->flags & ZU_AUTOMAT_ENABLED)) continue;
         if (!zu_world3d_issectorlinked(level->world, a->currentsector, b->currentsector)) continue;
-        if (!(n->flags & ZU_AUTOMAT_ENABLED)) continue;
         if (zu_actor_recalecol2dactor(a, b)) {
             a->flag |= ZU_ACTOR_FORCECOLLISION;
             b->flag |= ZU_ACTOR_FORCECOLLISION;
