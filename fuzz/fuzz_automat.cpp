@@ -2,12 +2,13 @@
 // the automaton and weapon twins (run as native callbacks, their arguments
 // in the parameter slots, as a script's call hands them over), messages of
 // any id with any slot values pushed to the actors, and frames of the
-// level's automaton pass at any frame time, on automatons of the forge's
-// arena level (without its code; a small weapon class rides on its actors).
+// level's automaton pass at any frame time, on the characters of a small
+// level (a cube model, three actors, a graph of four nodes; a small weapon
+// class rides on the actors).
 // Nothing may crash, and no automaton may ever hold a state outside 0-15.
 //
 // Input: a header byte (the random seed; its low two bits + 1: how many of
-// the arena's three characters get an automaton), then up to kMaxOps
+// the three characters get an automaton), then up to kMaxOps
 // operations: a byte choosing the kind (frame, twin call, message), then
 // the operation's bytes. Values are read as in the collision target: an int
 // tag below 200 is tag - 100, 200 to 239 a value of kSpecialInts, from 240
@@ -31,13 +32,20 @@
 #include "zu_actor.h"
 #include "zu_automat.h"
 #include "zu_base.h"
-#include "zu_forge_arena.h"
+#include "zu_eng3d.h"
 #include "zu_fuzzseeds.h"
 #include "zu_kos.h"
 #include "zu_kosbinder.h"
 #include "zu_kosbuilder.h"
 #include "zu_mem.h"
+#include "zu_model.h"
+#include "zu_pathfind.h"
 #include "zu_plugin.h"
+#include "zu_render.h"
+#include "zu_scn3d.h"
+#include "zu_scn3d_life.h"
+#include "zu_scn3d_primitive.h"
+#include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_weapon.h"
 
@@ -129,7 +137,7 @@ std::vector<zu_tkosbinding>* g_rows = nullptr;
 
 struct World {
     zu_tbase* level = nullptr;
-    std::vector<zu_tactor*> actors;      // the arena's characters
+    std::vector<zu_tactor*> actors;      // the characters
     std::vector<zu_tautomat*> automats;  // every live automaton made here or by a twin
     zu_tkos* gun = nullptr;
     std::vector<zu_tkosbinding> rows;
@@ -243,16 +251,48 @@ void frame(Bytes& in, World& w)
     zu_base_forcemanageautomat(w.level);
 }
 
+// A small level: a cube model, the three characters on it in a row, and
+// a square graph of four linked nodes around them.
+zu_tbase* smalllevel()
+{
+    zu_tbase* level = zu_base_new();
+    if (!level) return nullptr;
+    zu_tscn3d* body = zu_scn3d_new();
+    if (zu_base_insertmodel(level, "cube") != 0 || !body) {
+        if (body) zu_scn3d_free(body);
+        zu_base_free(level);
+        return nullptr;
+    }
+    zu_scn3d_createbox(body, "cube", 0, 0, 255, 255, 255, 255, 0.0f, -8.0f, 0.0f, 8.0f, 8.0f, 8.0f);
+    zu_model_insertskin(level, zu_base_getindexedmodel(level, 0), body);
+    const char* names[kCharacters] = {"hero", "guard1", "guard2"};
+    for (int32_t i = 0; i < kCharacters; ++i)
+        zu_base_insertactor(level, names[i], 0, 100.0f * static_cast<float>(i), 0.0f, 50.0f, 0, 1024 * i, 0);
+    zu_tpathfind* graph = zu_pathfind_new();
+    if (graph) {
+        const float corner[4][2] = {{-200.0f, -200.0f}, {400.0f, -200.0f}, {400.0f, 300.0f}, {-200.0f, 300.0f}};
+        for (int32_t n = 0; n < 4; ++n) {
+            zu_pathfind_insertnode(graph);
+            zu_pathfind_setnodepos(graph, n, corner[n][0], -20.0f, corner[n][1]);
+            zu_pathfind_setnoderadius(graph, n, 30.0f);
+            zu_pathfind_setnodesector(graph, n, 0);
+        }
+        for (int32_t n = 0; n < 4; ++n) {
+            zu_pathfind_linknode(graph, n, (n + 1) % 4, 30.0f);
+            zu_pathfind_linknode(graph, (n + 1) % 4, n, 30.0f);
+        }
+        zu_pathfind_buildway(graph);
+        if (zu_base_insertpathfind(level, graph) < 0) zu_pathfind_free(graph);
+    }
+    return level;
+}
+
 bool setup(World& w, uint8_t head)
 {
-    w.level = zu_forge_arena();
+    w.level = smalllevel();
     if (!w.level) return false;
-    // Without the level's code: the characters carry the weapon class only.
-    if (w.level->koz) zu_mem_deallocdebug(w.level->koz, "fuzz", __LINE__);
-    w.level->koz = nullptr;
-    w.level->kozsize = 0;
     zu_base_install(w.level);
-    require(zu_base_isinstalled(w.level), "the arena did not install");
+    require(zu_base_isinstalled(w.level), "the level did not install");
     w.gun = gunclass().load();
     const int32_t n = std::min(kCharacters, (head & 3) + 1);
     for (int32_t i = 0; i < kCharacters && i < zu_base_getnbactor(w.level); ++i) {
@@ -301,9 +341,15 @@ void teardown(World& w)
     zu_base_uninstall(w.level);
     require(main_tbase == nullptr, "the level stayed installed");
     zu_base_free(w.level);
+    zu_eng3d_uninstall();
+    zu_eng3d_reset();
+    zu_render_reset();
+    zu_screen_reset();
     if (w.gun) zu_kos_free(w.gun);
     zu_plugin_callbackfree();
     zu_automat_reset();
+    // The script machine gives back what its first class made it hold.
+    zu_kos_reset();
 }
 
 // ---- seeds ----

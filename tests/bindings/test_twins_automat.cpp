@@ -431,10 +431,9 @@ TEST_F(AutomatTwins, TheWeaponList)
     automat->currentweapon = 0;
     go(b);
     EXPECT_EQ(intof(k, "nb"), 3);
-    auto* rifle = static_cast<zu_tweapon*>(voidof(k, "rifle"));
-    ASSERT_NE(rifle, nullptr);
-    EXPECT_STREQ(rifle->name, "Rifle");
-    EXPECT_EQ(voidof(k, "found"), rifle);
+    // (The weapons are gone: only their addresses are compared.)
+    ASSERT_NE(voidof(k, "rifle"), nullptr);
+    EXPECT_EQ(voidof(k, "found"), voidof(k, "rifle"));
     EXPECT_EQ(voidof(k, "none"), nullptr);
     EXPECT_EQ(voidof(k, "outside"), nullptr);
     EXPECT_EQ(voidof(k, "before"), nullptr);
@@ -481,18 +480,24 @@ TEST_F(AutomatTwins, InsertedWeaponsAndTheirHolder)
 // characters; the message key is the module's.
 TEST_F(AutomatTwins, LivesSoundsAndTheMessageKey)
 {
-    const std::string longname(600, 's');
+    // A text of 600 characters, held by an address variable.
+    std::string longname(600, 's');
     zu_kosbuilder b("Lives");
-    b.dimvoid("a").dimint("key");
+    b.dimvoid("a").dimint("key").dimvoid("longname");
+    b.label("setlong").op("mov", {"longname", "$a0"}).op("end", {"0"});
     b.label("go").op("mov", {"a", "$a0"});
     b.op("callcfunction", {"zu_automat_setfirstlife", "a", "100.0"});
     b.op("callcfunction", {"zu_automat_setlife", "a", "40.0"});
     b.op("callcfunction", {"zu_automat_setsoundsurprise", "a", "string::oh"});
-    b.op("callcfunction", {"zu_automat_setsounddead", "a", "string::" + longname});
+    b.op("callcfunction", {"zu_automat_setsounddead", "a", "longname"});
     b.op("callcfunction", {"zu_automat_setmessageid", "4242"});
     b.op("callcfunction", {"zu_automat_getmessageid"}).op("mov", {"key", "$d0"});
     b.op("end", {"0"});
-    go(b);
+    k = bind(b);
+    ASSERT_NE(k, nullptr);
+    runwith("setlong", longname.data());
+    runwith("go", automat);
+    EXPECT_EQ(errors(), 0) << ::testing::PrintToString(host::debugLines());
     EXPECT_EQ(automat->firstlife, 100.0f);
     EXPECT_EQ(automat->life, 40.0f);
     EXPECT_STREQ(automat->sound[ZU_AUTOMAT_SOUNDSURPRISE], "oh");
@@ -516,7 +521,7 @@ TEST_F(AutomatTwins, AnglesThroughTheirArguments)
     b.op("callcfunction", {"zu_automat_gettargetang", "a", "tp", "th"});
     b.op("callcfunction", {"zu_automat_gettargetdeltaang", "a", "dp", "dh"});
     b.op("end", {"0"});
-    b.label("look").op("mov", {"a", "$a0"});
+    b.label("delta").op("mov", {"a", "$a0"});
     b.op("callcfunction", {"zu_automat_getdeltaanglook", "a"}).op("mov", {"look", "$d0"}).op("end", {"0"});
     automat->targetpitch = 1;
     automat->targetheading = 2;
@@ -541,7 +546,7 @@ TEST_F(AutomatTwins, AnglesThroughTheirArguments)
     for (const auto& l : looks) {
         automat->ang[1] = l.mine;
         actor->ang[1] = l.actors;
-        runwith("look", automat);
+        runwith("delta", automat);
         EXPECT_EQ(intof(k, "look"), l.delta) << l.mine << " " << l.actors;
     }
 }

@@ -299,20 +299,16 @@ TEST_F(WeaponTwins, NullWeaponsBreakTheScriptOnce)
     }
 }
 
-// A script sets a weapon up and fires it: the name (511 characters kept),
-// the counts (setnbfirstproj sets both), the links, and fire taking the
+// A script sets a weapon up and fires it: the name, the counts (setnbfirstproj sets both), the links, and fire taking the
 // position before the angles; a current count of 0 does not stop a direct
 // fire.
 TEST_F(WeaponTwins, AWeaponFromAScript)
 {
     zu_tkos* gun = armed();
-    const std::string longname(600, 'n');
     zu_kosbuilder b("Setup");
-    b.dimvoid("w").dimvoid("act").dimvoid("name").dimvoid("longname").dimvoid("a").dimvoid("link");
+    b.dimvoid("w").dimvoid("act").dimvoid("name").dimvoid("link");
     b.dimint("first").dimint("now").dimint("id").dimint("enabled").dimint("ref");
     b.label("go").op("mov", {"w", "$a0"});
-    b.op("callcfunction", {"zu_weapon_setname", "w", "string::" + longname});
-    b.op("callcfunction", {"zu_weapon_getname", "w"}).op("mov", {"longname", "$a0"});
     b.op("callcfunction", {"zu_weapon_setname", "w", "string::blaster"});
     b.op("callcfunction", {"zu_weapon_getname", "w"}).op("mov", {"name", "$a0"});
     b.op("callcfunction", {"zu_weapon_setnbfirstproj", "w", "12"});
@@ -359,13 +355,16 @@ TEST_F(WeaponTwins, AWeaponFromAScript)
 // The long name keeps its first 511 characters.
 TEST_F(WeaponTwins, ALongNameIsCut)
 {
-    const std::string longname(600, 'n');
+    // A text of 600 characters, held by an address variable.
+    std::string longname(600, 'n');
     zu_kosbuilder b("Names");
-    b.dimvoid("w");
+    b.dimvoid("w").dimvoid("longname");
+    b.label("setlong").op("mov", {"longname", "$a0"}).op("end", {"0"});
     b.label("go").op("mov", {"w", "$a0"});
-    b.op("callcfunction", {"zu_weapon_setname", "w", "string::" + longname}).op("end", {"0"});
+    b.op("callcfunction", {"zu_weapon_setname", "w", "longname"}).op("end", {"0"});
     zu_tkos* k = load(b);
     ASSERT_NE(k, nullptr);
+    runwith(k, "setlong", longname.data());
     runwith(k, "go", weapon);
     EXPECT_EQ(errors(), 0);
     EXPECT_EQ(std::string(weapon->name), longname.substr(0, 511));
