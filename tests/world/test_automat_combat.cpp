@@ -280,7 +280,9 @@ TEST_F(AutomatCombat, AcquisitionOfAHostileTarget)
         zu_tautomat* found = zu_automat_checktarget(m);
         EXPECT_EQ(found, c.acquired ? t : nullptr);
         EXPECT_EQ(m->target, found);
-        if (found) EXPECT_EQ(m->targetdistance, zu_actor_getactordistance2d(m->actor, t->actor));
+        if (found) {
+            EXPECT_EQ(m->targetdistance, zu_actor_getactordistance2d(m->actor, t->actor));
+        }
     }
 }
 
@@ -446,8 +448,12 @@ TEST_F(AutomatCombat, FightTable)
         EXPECT_EQ(m->nextgroup, group(m, c.group));
         EXPECT_EQ(fired() - before, c.shots);
         EXPECT_EQ(t->life, c.tlife);
-        if (c.shots) EXPECT_EQ(m->ang[1], m->targetheading);
-        if (c.state == ZU_AUTOMAT_FIGHT) EXPECT_EQ(m->wantedang[1], m->targetheading);
+        if (c.shots) {
+            EXPECT_EQ(m->ang[1], m->targetheading);
+        }
+        if (c.state == ZU_AUTOMAT_FIGHT) {
+            EXPECT_EQ(m->wantedang[1], m->targetheading);
+        }
     }
 }
 
@@ -482,7 +488,9 @@ TEST_F(AutomatCombat, FireStateTable)
         zu_automat_track(m);
         zu_automat_managefire(m);
         EXPECT_EQ(fired() - before, c.shots);
-        if (c.shots) EXPECT_EQ(intof(gun, "roll"), 77);
+        if (c.shots) {
+            EXPECT_EQ(intof(gun, "roll"), 77);
+        }
         if (!c.target) {
             EXPECT_EQ(m->state, ZU_AUTOMAT_WAIT);
             EXPECT_EQ(m->nextgroup, kBefore);

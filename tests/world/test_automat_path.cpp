@@ -3,7 +3,9 @@
 // floor (nodes n0 .. n8 row by row from -z), in a level of the arena's own
 // room (floor top at y 30, y grows downward; crate0 round (-24, -32)). The
 // automatons' collision position (-8) lifts their search points to the
-// graph's height; their eyes are 10 above their feet.
+// graph's height; their eyes are 10 above their feet. The actors keep
+// collision id 0, which meets every object of the world (whose objects carry
+// no ids).
 #include <string>
 
 #include "zu_actor.h"
@@ -45,7 +47,6 @@ protected:
         ASSERT_EQ(zu_pathfind_getnbnode(graph), kForgeArenaNodes);
         for (int32_t i = 0; i < 2; ++i) {
             zu_tactor* a = zu_base_getindexedactor(level, i);
-            zu_actor_setcolcylinderid(a, 1);
             zu_tautomat* made = zu_automat_new();
             ASSERT_NE(made, nullptr);
             zu_automat_setptractor(made, a);
