@@ -352,8 +352,10 @@ TEST_F(AutomatCombat, ATargetIsLostAtTheLostDistanceAndWhenItDies)
 
 TEST_F(AutomatCombat, TheLineOfFireIsBlockedByTheWorldAndByOthersButNotByTheTwo)
 {
-    // Both eyes lie inside the actors' own 200-high cylinders.
-    m->headheight = t->headheight = -150.0f;
+    // Both eyes (180 up, the default) lie inside the actors' own 200-high
+    // cylinders.
+    ASSERT_EQ(m->headheight, -180.0f);
+    ASSERT_EQ(t->headheight, -180.0f);
     m->target = t;
     place(m, 0.0f, 0.0f, 0);
     place(t, 0.0f, -600.0f, 0);
