@@ -17,6 +17,7 @@ struct zu_tplayer {
     zu_tactor* actor = nullptr;
     int32_t ref = 0;    // a release that takes it below 0 frees a made record
     bool made = false;  // made by zu_player_new (STAND-IN: the release frees it)
+    int32_t state = 0;  // its state handler (5: hit, set by the automaton's damage)
 };
 
 // A new player controller with no actor; null when memory runs out.
