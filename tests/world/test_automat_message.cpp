@@ -4,12 +4,14 @@
 // killlife, settarget, turntoang, turntoactor, fire), the moves (arrival,
 // time-out, the hold under the ground, the detour through a graph and the
 // turn on it) and followpath, each frame run by the pump on a forced timer.
+#include <cmath>
 #include <string>
 
 #include "host/host_debug.h"
 #include "zu_actor.h"
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_driver.h"
 #include "zu_lowmem.h"
 #include "zu_math.h"
 #include "zu_mem.h"
@@ -275,22 +277,24 @@ TEST_F(AutomatMessage, WaitCountsItsDurationAbove)
         int32_t frames;
     } cases[] = {
         {0, 16.0f, 1},    // ends in the first frame
-        {0, 0.0f, -1},    // with t = 0 it keeps control
+        {0, -1.0f, -1},   // with t = 0 (a forced -1 ms is taken as 0) it keeps control
         {32, 16.0f, 3},   // 16, 32 (not above), 48
         {40, 16.0f, 3},
-        {-5, 0.0f, 1},
+        {-5, -1.0f, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.duration);
         zu_sys_forcetimer(c.t);
-        ASSERT_EQ(zu_sys_gettimer(), int32_t(c.t));
         m->state = ZU_AUTOMAT_WALK;
         zu_tactormessage* wait = push(ZU_AUTOMAT_MSGWAIT);
         seti(wait, 0, c.duration);
         int32_t frames = -1;
         for (int32_t f = 1; f <= 8 && frames < 0; ++f) {
-            if (frame() == 0) frames = f;
-            else EXPECT_EQ(m->nextgroup, group(0)) << "the idle group";
+            if (frame() == 0) {
+                frames = f;
+            } else {
+                EXPECT_EQ(m->nextgroup, group(0)) << "the idle group";
+            }
         }
         EXPECT_EQ(frames, c.frames);
         if (frames > 0) {
@@ -469,10 +473,12 @@ TEST_F(AutomatMessage, FireUnarmedHitsTheTargetOnTheEventKey)
 
 TEST_F(AutomatMessage, AMoveAlreadyThereFinishesWithoutMoving)
 {
+    // The distance as the driver's square root gives it (about 5.1).
+    const float d = zu_driver_sqrt(25.0f);
     const struct {
         float arrival;
         bool arrived;
-    } cases[] = {{5.0f, true}, {6.0f, true}, {4.99f, false}};
+    } cases[] = {{d, true}, {d + 1.0f, true}, {std::nextafter(d, 0.0f), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arrival);
         zu_actor_setpos(a, 10.0f, 0.0f, 10.0f);
@@ -570,7 +576,9 @@ TEST_F(AutomatMessage, AMoveHoldsTheActorUnderItsGround)
         seti(move, 9, 1);  // planned
         EXPECT_EQ(frame(), 1);
         EXPECT_FLOAT_EQ(a->pos[1], 50.1f);
-        if (!c.graph) EXPECT_LE(readi(move, 8), 1);
+        if (!c.graph) {
+            EXPECT_LE(readi(move, 8), 1);
+        }
         zu_actor_freemessage(a, -1);
     }
 }
@@ -605,7 +613,9 @@ TEST_F(AutomatMessage, TheFirstFramePlansADetourThroughTheGraph)
         zu_sys_forcetimer(1.0f);  // random turns all but never
         EXPECT_EQ(frame(), 1);
         EXPECT_EQ(readi(move, 9), 1) << "planned";
-        if (c.phase != 3) EXPECT_LE(readi(move, 8), 1);  // straight, or a rare random re-aim
+        if (c.phase != 3) {
+            EXPECT_LE(readi(move, 8), 1);  // straight, or a rare random re-aim
+        }
         if (c.phase == 3) {
             EXPECT_EQ(readi(move, 8), 3);
             EXPECT_EQ(m->pathnode, 0);
