@@ -63,3 +63,10 @@ void zu_automat_aimshot(zu_tautomat* automat, int32_t roll, int32_t soundodds);
 // The close-combat hit when the animation passed an event key and the
 // target is within the fight distance.
 void zu_automat_closehit(zu_tautomat* automat);
+
+// ---- messages (zu_automat_message.cpp) ----
+// Finishing a message: removes it from the head of the actor's queue, state
+// wait; answers 0.
+int32_t zu_automat_finishmessage(zu_tautomat* automat);
+// Removes a message that cannot be handled, with the console line why.
+void zu_automat_droppedmessage(zu_tautomat* automat, const char* why);
