@@ -1,7 +1,9 @@
 // The automatons driven by arbitrary script calls: the bytes become calls of
 // the automaton and weapon twins (run as native callbacks, their arguments
 // in the parameter slots, as a script's call hands them over), messages of
-// any id with any slot values pushed to the actors, and frames of the
+// any id pushed to the actors (any int or float in their slots, and a live
+// object of the right kind or null in a slot their kind reads as a
+// pointer), and frames of the
 // level's automaton pass at any frame time, on the characters of a small
 // level (a cube model, three actors, a graph of four nodes; a small weapon
 // class rides on the actors).
@@ -227,6 +229,22 @@ void calltwin(Bytes& in, World& w)
     }
 }
 
+// The pointer slots of the automaton's messages by kind.
+enum class Slot { none, automat, actor, graph, path };
+
+Slot pointerslot(int32_t id, int32_t slot)
+{
+    switch (id) {
+    case ZU_AUTOMAT_MSGKILLLIFE:
+    case ZU_AUTOMAT_MSGSETTARGET: return slot == 0 ? Slot::automat : Slot::none;
+    case ZU_AUTOMAT_MSGMOVETOACTOR: return slot == 0 ? Slot::actor : slot == 3 ? Slot::graph : Slot::none;
+    case ZU_AUTOMAT_MSGMOVETOPOS: return slot == 5 ? Slot::graph : Slot::none;
+    case ZU_AUTOMAT_MSGFOLLOWPATH: return slot == 0 ? Slot::path : Slot::none;
+    case ZU_AUTOMAT_MSGTURNTOACTOR: return slot == 0 ? Slot::actor : Slot::none;
+    default: return Slot::none;
+    }
+}
+
 void pushmessage(Bytes& in, World& w)
 {
     zu_tactor* actor = w.actors[in.next() % w.actors.size()];
@@ -235,13 +253,23 @@ void pushmessage(Bytes& in, World& w)
     const int32_t key = in.next() & 1 ? zu_automat_getglobal()->messageid : in.integer();
     zu_tactormessage* m = zu_actor_pushmessage(actor, id, priority, key);
     if (!m) return;
+    // A slot the message's kind reads as a pointer holds a live object of
+    // that kind or null, as a script hands them over; every other slot any
+    // int or float.
     for (int32_t slot = 0; slot < ZU_ACTOR_MESSAGESLOTS; ++slot) {
-        switch (in.next() % 4) {
-        case 0: zu_actor_writemessageint(m, slot, in.integer()); break;
-        case 1: zu_actor_writemessagefloat(m, slot, in.real()); break;
-        case 2: zu_actor_writemessagevoid(m, slot, pick(in, w.actors)); break;
-        default: zu_actor_writemessagevoid(m, slot, pick(in, w.automats)); break;
+        switch (pointerslot(id, slot)) {
+        case Slot::automat: zu_actor_writemessagevoid(m, slot, pick(in, w.automats)); continue;
+        case Slot::actor: zu_actor_writemessagevoid(m, slot, pick(in, w.actors)); continue;
+        case Slot::graph:
+            zu_actor_writemessagevoid(m, slot, in.next() & 1 ? zu_base_getindexedpathfind(w.level, 0) : nullptr);
+            continue;
+        case Slot::path:
+            zu_actor_writemessagevoid(m, slot, in.next() & 1 ? zu_base_getindexedpath(w.level, 0) : nullptr);
+            continue;
+        case Slot::none: break;
         }
+        if (in.next() & 1) zu_actor_writemessageint(m, slot, in.integer());
+        else zu_actor_writemessagefloat(m, slot, in.real());
     }
 }
 
