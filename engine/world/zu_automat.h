@@ -181,7 +181,8 @@ zu_tglobalautomat* zu_automat_getglobal();
 zu_tautomat* zu_automat_new();
 // Binds to the actor (both links), copies the actor's angles into the
 // angles and the wanted angles, fills the group table from the actor's
-// model, state sleep, next group the idle group. A null automaton is ignored.
+// model, state sleep, next group the idle group. A null automaton or actor
+// is ignored; the actor left by a rebinding loses its link to the automaton.
 void zu_automat_setptractor(zu_tautomat* automat, zu_tactor* actor);
 // Releases one reference; below 0 frees the weapons, the player, the
 // actor's link, calls the parent class release and frees the record. Every
@@ -272,14 +273,6 @@ int32_t zu_automat_managemessagefire(zu_tautomat* automat, zu_tactormessage* mes
 // ---- script registration (zu_automat_twins.cpp) ----
 void zu_automat_ginstall(zu_tkos* klass);
 
-// Frees the family matrix and forgets the message key.
+// Frees the family matrix and forgets the message key and the handlers:
+// the module's program-start state.
 void zu_automat_reset();
-
-// STAND-IN call record of the level's frame tests, until the frame step
-// runs: the frame steps and releases are recorded.
-#include <vector>
-struct zu_tautomatstandincall {
-    enum Kind { MANAGE, FREE } kind;
-    zu_tautomat* automat;
-};
-const std::vector<zu_tautomatstandincall>& zu_automat_standincalls();

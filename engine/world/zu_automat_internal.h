@@ -54,7 +54,8 @@ int32_t zu_automat_nextnode(zu_tautomat* automat, zu_tpathfind* graph);
 // ---- shots (zu_automat_combat.cpp) ----
 // Target distance, range, heading and pitch with their absolute deltas.
 void zu_automat_track(zu_tautomat* automat);
-// 1 when the line of fire to the target is clear.
+// 1 when the line of fire to the target is clear: the world and third
+// characters block it, the shooter's and the target's own bodies do not.
 int32_t zu_automat_lineoffire(zu_tautomat* automat);
 // Armed and within the fire angle: the current weapon fires along a clear
 // line with the roll; soundfire one chance in soundodds (4 or 2).
@@ -62,3 +63,10 @@ void zu_automat_aimshot(zu_tautomat* automat, int32_t roll, int32_t soundodds);
 // The close-combat hit when the animation passed an event key and the
 // target is within the fight distance.
 void zu_automat_closehit(zu_tautomat* automat);
+
+// ---- messages (zu_automat_message.cpp) ----
+// Finishing a message: removes it from the head of the actor's queue, state
+// wait; answers 0.
+int32_t zu_automat_finishmessage(zu_tautomat* automat);
+// Removes a message that cannot be handled, with the console line why.
+void zu_automat_droppedmessage(zu_tautomat* automat, const char* why);

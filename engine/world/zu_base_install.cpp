@@ -467,6 +467,8 @@ void zu_base_stop(zu_tbase* level)
         a->automat = nullptr;
         zu_actor_deletecustommatrix(a);
     }
+    // The families the level's automatons shared.
+    zu_automat_freefamily();
     stopprojectiles(level);
     freeruntime(level);
     zu_particle_uninstall();

@@ -41,6 +41,9 @@ void zu_player_manage(zu_tplayer* player)
     if (player) g_calls.push_back(player);
 }
 
+// STAND-IN: disabled until the player controller is built.
+uint32_t zu_player_getflag(zu_tplayer* player) { return player ? uint32_t(ZU_PLAYER_DISABLED) : 0u; }
+
 const std::vector<zu_tplayer*>& zu_player_standincalls() { return g_calls; }
 
 void zu_player_reset()

@@ -25,7 +25,7 @@ const std::set<std::string> kPending = {
 };
 
 // Whole lists whose module does not register them yet.
-const std::set<std::string> kPendingModules = {"zu_automat", "zu_weapon"};
+const std::set<std::string> kPendingModules = {};
 
 // Listed with an int result, but the operation answers a pointer: a pointer
 // never travels through an int result, so these are registered as addresses.
@@ -55,6 +55,8 @@ const std::set<std::string> kAddressed = {
     "zu_virtualmem_getmaxused",
     // the particle pool
     "zu_particle_install",
+    // the new weapon
+    "zu_automat_insertweapon",
 };
 
 char kindof(const zu_auditentry& e) { return kAddressed.count(e.name) ? 'a' : e.kind; }

@@ -385,15 +385,19 @@ TEST_F(ActorTwinsInLevel, OneAutomatonAndOnePlayerPerActor)
     EXPECT_EQ(other->automat->player, otherplayer);
     EXPECT_EQ(otherplayer->actor, other);
     // The level's stop releases every actor's automaton, and with it its
-    // player (AnAutomatonReleasesItsPlayer shows the release).
-    zu_tautomat* otherautomat = other->automat;
+    // player (AnAutomatonReleasesItsPlayer shows the release): each calls
+    // its owner's release once.
+    static std::vector<void*> g_released;
+    g_released.clear();
+    int owners[2] = {};
+    automat->parentclass = &owners[0];
+    other->automat->parentclass = &owners[1];
+    automat->parentclasscb = other->automat->parentclasscb = [](void* owner) { g_released.push_back(owner); };
     zu_base_uninstall(level);
     EXPECT_EQ(actor->automat, nullptr);
     EXPECT_EQ(other->automat, nullptr);
-    std::set<zu_tautomat*> freed;
-    for (const zu_tautomatstandincall& c : zu_automat_standincalls())
-        if (c.kind == zu_tautomatstandincall::FREE) freed.insert(c.automat);
-    EXPECT_EQ(freed, (std::set<zu_tautomat*>{automat, otherautomat}));
+    EXPECT_EQ(std::set<void*>(g_released.begin(), g_released.end()), (std::set<void*>{&owners[0], &owners[1]}));
+    EXPECT_EQ(g_released.size(), 2u);
 }
 
 // An automaton and a player made outside a level are released by the
@@ -413,9 +417,10 @@ TEST_F(ActorTwins, AnAutomatonReleasesItsPlayer)
     zu_automat_free(automat);
     EXPECT_EQ(actor->automat, nullptr);
     zu_actor_free(actor);
-    // A record its holder keeps is never released by the stand-in's free.
+    // A record whose holder keeps references only loses one.
     zu_tautomat held = zu_testautomat(100.0f);
     zu_automat_free(&held);
+    EXPECT_EQ(held.ref, kTestAutomatRefs - 1);
     EXPECT_EQ(held.sounddistance, 100.0f);
 }
 

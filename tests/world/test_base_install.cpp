@@ -369,10 +369,8 @@ TEST_F(LevelInstall, StopRunsTheUninstallLabelsAndReleasesWhatTheActorsHold)
     EXPECT_EQ(g->automat, nullptr);
     EXPECT_EQ(plain->physic, nullptr);
     EXPECT_EQ(g->custommatrix, nullptr);
-    const auto& calls = zu_automat_standincalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].kind, zu_tautomatstandincall::FREE);
-    EXPECT_EQ(calls[0].automat, &automat);
+    // One reference of the automaton released (the test holds the others).
+    EXPECT_EQ(automat.ref, kTestAutomatRefs - 1);
     for (zu_txarray* list : {level->message, level->projectile, level->projectilevar, level->immediatelight})
         EXPECT_EQ(list, nullptr);
     EXPECT_EQ(zu_particle_getpool(), nullptr);

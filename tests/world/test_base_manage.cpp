@@ -1,5 +1,6 @@
 // The level's frame: the order of one frame seen through the plug-in
-// callbacks, the script labels and the stand-ins' call records; the lock,
+// callbacks, the script labels, the automatons' frame steps (seen by their
+// effect) and the stand-ins' call records; the lock,
 // the quit value, auto-disabled actors and projectiles, the manage passes,
 // animation counters and blending, remembered 3D sounds heard through the
 // voices, and the light colour animation on the driver's frame time with a
@@ -50,7 +51,8 @@ std::vector<std::string> g_log;
 std::map<int32_t, int32_t> g_asks;
 int32_t g_callbackasks = 0;
 int32_t g_displayresult = 0;
-// Stand-in counts and the particle steps seen by the callbacks.
+// Counts seen by the callbacks: automatons stepped, player stand-in calls
+// and particle steps.
 struct Seen {
     size_t automat = 0, player = 0, particlemanage = 0;
 };
@@ -76,15 +78,30 @@ zu_tparticle* launchprobe()
 
 size_t particlemanages() { return g_probe ? size_t(g_probe->count / 20) : 0; }
 
-size_t automatmanages()
+// The automatons a test watches. A frame step starts by clearing the
+// automaton's acceleration (also for a record without an actor, which the
+// step then leaves): a marked record whose acceleration reads 0 again was
+// stepped.
+std::vector<zu_tautomat*> g_watched;
+
+void watch(zu_tautomat* automat) { g_watched.push_back(automat); }
+
+void mark()
+{
+    for (zu_tautomat* a : g_watched) a->acceleration[0] = 1.0f;
+}
+
+bool stepped(const zu_tautomat* automat) { return automat->acceleration[0] == 0.0f; }
+
+size_t automatsteps()
 {
     size_t n = 0;
-    for (const auto& c : zu_automat_standincalls())
-        if (c.kind == zu_tautomatstandincall::MANAGE) ++n;
+    for (const zu_tautomat* a : g_watched)
+        if (stepped(a)) ++n;
     return n;
 }
 
-Seen seen() { return {automatmanages(), zu_player_standincalls().size(), particlemanages()}; }
+Seen seen() { return {automatsteps(), zu_player_standincalls().size(), particlemanages()}; }
 
 int32_t answer(int32_t& asks)
 {
@@ -222,6 +239,7 @@ protected:
         g_seenbydisplay.clear();
         g_displaylightred.clear();
         g_probe = nullptr;
+        g_watched.clear();
         zu_sys_forcetimer(20.0f);
         level = zu_base_new();
         zu_testlevel_addmodel(level, "body");
@@ -332,6 +350,8 @@ TEST_F(LevelFrame, OneFrameInOrder)
     zu_tplayer player;
     automat.player = &player;
     walker->automat = &automat;
+    watch(&automat);
+    mark();
     walker->pos[0] = 3.0f;
     setguard(guard, guardclass, 1);
     zu_tactor* projectile = addprojectile();
@@ -378,8 +398,9 @@ TEST_F(LevelFrame, OneFrameInOrder)
     EXPECT_EQ(walker->prevpos[0], 3.0f);
     EXPECT_EQ(projectile->prevpos[1], 8.0f);
     // A second automaton step in the same frame does nothing.
+    mark();
     zu_base_forcemanageautomat(level);
-    EXPECT_EQ(automatmanages(), 1u);
+    EXPECT_EQ(automatsteps(), 0u);
 
     zu_base_endmanage(level);
     EXPECT_EQ(level->flag & ZU_BASE_MANAGING, 0u);
@@ -391,7 +412,7 @@ TEST_F(LevelFrame, OneFrameInOrder)
     // The next frame clears the automaton flag again.
     g_log.clear();
     zu_base_startmanage(level);
-    EXPECT_EQ(automatmanages(), 2u);
+    EXPECT_EQ(automatsteps(), 1u);
     EXPECT_EQ(level->timer, 40u);
     zu_base_endmanage(level);
 }
@@ -450,6 +471,8 @@ TEST_F(LevelFrame, ALockedLevelRunsOnlyItsOwnManageAndTheDisplay)
     setguard(guard, actorclass(), 1);
     zu_tautomat automat = zu_testautomat(500.0f);
     walker->automat = &automat;
+    watch(&automat);
+    mark();
     walker->timefactor = 256;
     zu_tactor* projectile = addprojectile();
     setclass(projectile, projectileclass());
@@ -464,7 +487,7 @@ TEST_F(LevelFrame, ALockedLevelRunsOnlyItsOwnManageAndTheDisplay)
 
     EXPECT_EQ(zu_base_startmanage(level), 4);
     EXPECT_EQ(g_log, (std::vector<std::string>{"level 0", "managecb 0", "displaybegin"}));
-    EXPECT_EQ(automatmanages(), 0u);
+    EXPECT_EQ(automatsteps(), 0u);
     EXPECT_EQ(particlemanages(), 0u);
     EXPECT_EQ(walker->animcount, 0);
     EXPECT_EQ(l->red, 1);
@@ -472,14 +495,14 @@ TEST_F(LevelFrame, ALockedLevelRunsOnlyItsOwnManageAndTheDisplay)
     EXPECT_EQ(zu_xarray_getnbcell(level->immediatelight), 1);
     EXPECT_EQ(level->flag & ZU_BASE_AUTOMATMANAGED, 0u);
     zu_base_forcemanageautomat(level);
-    EXPECT_EQ(automatmanages(), 0u);
+    EXPECT_EQ(automatsteps(), 0u);
     zu_base_endmanage(level);
     EXPECT_EQ(zu_base_flush(level), -1);
 
     zu_base_unlock(level);
     g_log.clear();
     zu_base_startmanage(level);
-    EXPECT_EQ(automatmanages(), 1u);
+    EXPECT_EQ(automatsteps(), 1u);
     EXPECT_EQ(particlemanages(), 1u);
     EXPECT_EQ(walker->animcount, 20);
     EXPECT_EQ(g_log, (std::vector<std::string>{"level 0", "managecb 0", "actor1 0", "actor9 0", "displaybegin"}));
@@ -520,6 +543,7 @@ TEST_F(LevelFrame, AutoDisabledActorsAndProjectilesRest)
         zu_tactor* a = level->ptractor[i];
         setguard(a, guardclass, i + 1);
         a->automat = &automats[size_t(i)];
+        watch(a->automat);
         a->autodisabledistance = cases[i].autodisable;
         a->cameradistance = cases[i].cameradistance;
         zu_tactor* p = addprojectile();
@@ -530,6 +554,7 @@ TEST_F(LevelFrame, AutoDisabledActorsAndProjectilesRest)
         projectiles.push_back(p);
     }
 
+    mark();
     frame();
     std::vector<std::string> expected;
     for (int32_t i = 0; i < 4; ++i)
@@ -542,10 +567,7 @@ TEST_F(LevelFrame, AutoDisabledActorsAndProjectilesRest)
         const zu_tactor* a = level->ptractor[i];
         EXPECT_EQ(a->animcount, cases[i].active ? 20 : 0);
         EXPECT_EQ(projectiles[size_t(i)]->animcount, cases[i].active ? 20 : 0);
-        bool stepped = false;
-        for (const auto& call : zu_automat_standincalls())
-            if (call.kind == zu_tautomatstandincall::MANAGE && call.automat == &automats[size_t(i)]) stepped = true;
-        EXPECT_EQ(stepped, cases[i].active);
+        EXPECT_EQ(stepped(&automats[size_t(i)]), cases[i].active);
     }
 }
 
