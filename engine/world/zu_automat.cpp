@@ -196,6 +196,13 @@ void zu_automat_setptractor(zu_tautomat* automat, zu_tactor* actor)
     if (!automat || !actor) return;
     if (automat->actor && automat->actor != actor && automat->actor->automat == automat)
         automat->actor->automat = nullptr;
+    // The actor's previous automaton loses its actor and the actor's
+    // reference (one more reference kept by a script keeps it alive).
+    if (zu_tautomat* previous = actor->automat; previous && previous != automat) {
+        previous->actor = nullptr;
+        actor->automat = nullptr;
+        zu_automat_free(previous);
+    }
     automat->actor = actor;
     actor->automat = automat;
     for (int32_t i = 0; i < 3; ++i) automat->ang[i] = automat->wantedang[i] = actor->ang[i];

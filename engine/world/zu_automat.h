@@ -182,7 +182,8 @@ zu_tautomat* zu_automat_new();
 // Binds to the actor (both links), copies the actor's angles into the
 // angles and the wanted angles, fills the group table from the actor's
 // model, state sleep, next group the idle group. A null automaton or actor
-// is ignored; the actor left by a rebinding loses its link to the automaton.
+// is ignored; the actor left by a rebinding loses its link to the automaton,
+// and an automaton the actor held before is unbound and released once.
 void zu_automat_setptractor(zu_tautomat* automat, zu_tactor* actor);
 // Releases one reference; below 0 frees the weapons, the player, the
 // actor's link, calls the parent class release and frees the record. Every

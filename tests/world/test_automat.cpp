@@ -252,6 +252,32 @@ TEST_F(Automat, BindingFillsTheGroupTableWithItsFallbacks)
     EXPECT_EQ(bare.automat, nullptr);
 }
 
+// Binding onto an actor that holds another automaton releases the actor's
+// reference to the old one: freed when nobody else holds it (the leak
+// report stays clean under the sanitizer), kept unbound when a script added
+// a reference.
+TEST_F(Automat, BindingOverAnotherAutomatonReleasesTheActorsReference)
+{
+    zu_tautomat* first = zu_automat_new();
+    zu_tautomat* second = zu_automat_new();
+    zu_automat_setptractor(first, guard1);
+    ++first->ref;  // as the script twin "zu_automat_addref" does
+    zu_automat_setptractor(second, guard1);
+    EXPECT_EQ(guard1->automat, second);
+    EXPECT_EQ(first->actor, nullptr);
+    EXPECT_EQ(first->ref, 0);
+    // The same automaton bound again keeps its one reference.
+    zu_automat_setptractor(second, guard1);
+    EXPECT_EQ(guard1->automat, second);
+    EXPECT_EQ(second->ref, 0);
+    zu_automat_free(first);  // the script's reference: now freed
+    zu_tautomat* third = zu_automat_new();
+    zu_automat_setptractor(third, guard1);  // frees the second
+    EXPECT_EQ(guard1->automat, third);
+    zu_automat_free(third);
+    EXPECT_EQ(guard1->automat, nullptr);
+}
+
 TEST_F(Automat, FamiliesGrowAsASquareMatrixOfFlags)
 {
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(zu_automat_insertfamily(), i);
