@@ -29,6 +29,7 @@
 // - Actors without a model, and null actors or event boxes, are passed over.
 #include "zu_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,6 +81,24 @@ Axis axisof(const zu_tactor& actor)
     const float x = actor.pos[0], y = actor.pos[1], z = actor.pos[2], h = actor.colheight;
     if (actor.model->flag & ZU_MODEL_MIRRORCOLCYLINDER) return {{x, y - h, z}, {x, y + h, z}};
     return {{x, y, z}, {x, y - h, z}};
+}
+
+// Whether the segment from s to e passes the actor's upright axis (at its
+// x and z) farther than twice the reach along x or along z (room left for the fast square
+// root): then neither the cylinder nor the skin can be hit, and the early
+// rejections skip both.
+// Only within plus or minus 1e18, where no square the full test forms
+// overflows, so that both ways agree to the bit.
+bool faraway(const zu_tactor& actor, V s, V e, float reach)
+{
+    constexpr float kBig = 1e18f;
+    const float x = actor.pos[0], z = actor.pos[2];
+    const float x0 = std::min(s.x, e.x), x1 = std::max(s.x, e.x), z0 = std::min(s.z, e.z), z1 = std::max(s.z, e.z);
+    if (!(std::fabs(x) < kBig && std::fabs(z) < kBig && x0 > -kBig && x1 < kBig && z0 > -kBig && z1 < kBig &&
+          reach < kBig))
+        return false;
+    const float r = 2.0f * reach + 1.0f;
+    return x < x0 - r || x > x1 + r || z < z0 - r || z > z1 + r;
 }
 
 int32_t nbeventbox(zu_tbase* level) { return level->eventbox ? zu_xarray_getnbcell(level->eventbox) : 0; }
@@ -204,7 +223,7 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
         zu_tactor* actor = level->ptractor[i];
         if (!actor || !actor->model) continue;
         const bool shares = (actor->colid & mask) != 0;
-        if (Reject && !shares) continue;
+        if (Reject && (!shares || faraway(*actor, s, e, actor->colradius + radius))) continue;
         const uint32_t model = actor->model->flag;
         const bool cylinder = (model & kModelCylinder) && cylinders;
         const Axis axis = axisof(*actor);
@@ -280,7 +299,7 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
         zu_tactor* actor = level->ptractor[i];
         if (!actor || !actor->model) continue;
         const bool shares = (actor->colid & mask) != 0;
-        if (Reject && !shares) continue;
+        if (Reject && (!shares || faraway(*actor, c, c, actor->colradius + radius))) continue;
         const uint32_t model = actor->model->flag;
         const bool cylinder = (model & kModelCylinder) && actors;
         const Axis axis = axisof(*actor);
