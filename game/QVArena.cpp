@@ -14,6 +14,7 @@
 #include <string>
 
 #include "zu_actor.h"
+#include "zu_automat.h"
 #include "zu_base.h"
 #include "zu_eng3d.h"
 #include "zu_kos.h"
@@ -98,6 +99,19 @@ int32_t heroint(const char* name)
 }  // namespace
 
 int32_t qv_arena_shots() { return heroint("fired"); }
+
+int32_t qv_arena_guardshots()
+{
+    zu_tactor* guard = s_level ? zu_base_getnamedactor(s_level, "guard1") : nullptr;
+    return guard ? classint(guard->kos, "shots") : -1;
+}
+
+int32_t qv_arena_herodead()
+{
+    zu_tactor* hero = s_level ? zu_base_getnamedactor(s_level, "hero") : nullptr;
+    if (!hero) return -1;
+    return hero->automat && hero->automat->state == ZU_AUTOMAT_DEAD ? 1 : 0;
+}
 int32_t qv_arena_herowallhits() { return heroint("wallhits"); }
 int32_t qv_arena_herodoorhits() { return heroint("doorhits"); }
 

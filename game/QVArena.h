@@ -3,7 +3,9 @@
 // lights with a halo and a lens flare, shadows, and its own scripts: the
 // level class counting its frames, the hero firing a bullet every 20th
 // frame, each bullet deleting itself on its tenth, and walking into a wall,
-// along it and out through the door, and a fountain of particles read from
+// along it, out through the door and back in, the guards' automatons waking
+// when it is back, hunting it, shooting it and killing it, and a fountain of
+// particles read from
 // "particles/fountain.ptc"), installed as the current
 // level and run through the level's own frame loop over the whole screen on
 // the software road.
@@ -12,8 +14,9 @@
 
 // The frames the main job gives the level: its loop stops sooner when the
 // level asks to quit.
-// Enough for the hero's walk out through the door.
-constexpr int32_t kQvArenaFrames = 300;
+// Enough for the hero's walk out through the door and back, and for the
+// guards to wake, hunt it and kill it.
+constexpr int32_t kQvArenaFrames = 450;
 
 // Reads the level from the disc, installs the renderer on the software road
 // with the whole screen as its clip box, and installs the level (its code
@@ -37,6 +40,10 @@ int32_t qv_arena_shots();
 // its move entered the door box; -1 when not installed.
 int32_t qv_arena_herowallhits();
 int32_t qv_arena_herodoorhits();
+// The shots the guards' weapon fired, and 1 when the hero's automaton lies
+// dead (0 otherwise); -1 when not installed.
+int32_t qv_arena_guardshots();
+int32_t qv_arena_herodead();
 // The particles alive; -1 when not installed.
 int32_t qv_arena_particles();
 

@@ -11,6 +11,7 @@
 
 #include "host/host_debug.h"
 #include "zu_actor.h"
+#include "zu_automat.h"
 #include "zu_base.h"
 #include "zu_bitmap.h"
 #include "zu_eng3d.h"
@@ -101,7 +102,7 @@ protected:
         for (const std::string& line : host::debugLines())
             for (const char* source : {"file:zu_base", "file:zu_actor", "file:zu_eventbox", "file:zu_forge_arena",
                                        "file:zu_light", "file:zu_model", "file:zu_path", "file:zu_field",
-                                       "file:zu_projectile", "file:zu_particle", "file:zu_skin"})
+                                       "file:zu_projectile", "file:zu_particle", "file:zu_skin", "file:zu_automat", "file:zu_weapon"})
                 EXPECT_EQ(line.find(source), std::string::npos) << line;
     }
 };
@@ -204,10 +205,16 @@ TEST_F(ArenaRun, TheScriptsCountTheirRunsAndAskForPasses)
     zu_kos_pushvoid(level);
     run(base, "postuninstall");
     EXPECT_EQ(kosint(base, "postuninstallruns"), 1);
-    // A guard pops what it is given and never asks for another pass.
+    // A guard pops what it is given and never asks for another pass; its
+    // actor gets an automaton.
+    zu_tactor* actor = zu_base_getnamedactor(level, "guard1");
+    ASSERT_NE(actor, nullptr);
     zu_kos_pushint(0);
-    zu_kos_pushvoid(level);
+    zu_kos_pushvoid(actor);
     EXPECT_EQ(run(guard, "install"), 0);
+    ASSERT_NE(actor->automat, nullptr);
+    EXPECT_EQ(actor->automat->actor, actor);
+    zu_automat_free(actor->automat);
     zu_kos_pushint(0);
     EXPECT_EQ(run(guard, "manage"), 0);
     EXPECT_EQ(kosint(guard, "installruns"), 1);
@@ -357,7 +364,9 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
         }
     }
     EXPECT_EQ(guard1->blendfactor, 1.0f);
-    EXPECT_EQ(guard1->currentanim, kHit);
+    // The guard's automaton, asleep, plays its idle group again once the
+    // hit row has looped.
+    EXPECT_EQ(guard1->currentanim, 0);
     // The fountain (its emitter read by the level script, its period 40 ms,
     // 12 a launch, each living 1.6 s): a launch every second frame from the
     // second on, the first launches dying from frame 82 as new ones come, 480
@@ -425,14 +434,127 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     expectnoleak();
 }
 
+// The guards (guardclass.kos) against the hero, 450 frames of 20 ms from one
+// seed. Asleep and blind to the hero while it walks (it is of their own
+// family), they wake when it stands back in the room as a hero: guard 1
+// (unarmed, fighting within 48) runs at it and fights; guard 2 (armed,
+// fighting within 16, firing as it runs) shoots: each shot launches a
+// bullet from its head, which removes itself on its tenth frame, and takes
+// 2.0 of the hero's 100.0. The hero is hit, dies (death, then dead once the
+// death row has looped) and stops firing; the guards, their target dead,
+// drop it and wait. The same seed gives the same frames again.
+struct GuardFrame {
+    int32_t state[3];  // hero, guard 1, guard 2
+    int32_t projectiles;
+    int32_t guardbullets;  // projectiles launched from a guard's head
+    float life;
+    float pos[3][3];
+    bool operator==(const GuardFrame&) const = default;
+};
+
+// A state column with its repeats folded: the states in the order taken.
+std::vector<int32_t> taken(const std::vector<GuardFrame>& log, int32_t who)
+{
+    std::vector<int32_t> out;
+    for (const GuardFrame& g : log)
+        if (out.empty() || out.back() != g.state[who]) out.push_back(g.state[who]);
+    return out;
+}
+
+TEST_F(ArenaRun, TheGuardsWakeHuntShootAndKillTheHeroTheSameWayTwice)
+{
+    constexpr int32_t kGuardFrames = 450;
+    constexpr float kHead = 12.0f;  // the guards' head above their feet
+    const auto run = [](int32_t* shots) {
+        std::vector<GuardFrame> log;
+        zu_testrecord3d_setup(320, 240, ZU_ENG3D_CLIP, 4096);
+        Owned owned{fromfile()};
+        zu_tbase* level = owned.level;
+        if (!level) return log;
+        zu_sys_forcetimer(kFrameMs);
+        zu_sys_initrandom(54);
+        zu_base_install(level);
+        zu_tactor* actors[3] = {zu_base_getnamedactor(level, "hero"), zu_base_getnamedactor(level, "guard1"),
+                                zu_base_getnamedactor(level, "guard2")};
+        for (zu_tactor* a : actors)
+            if (!a || !a->automat) return log;
+        const float feet = actors[1]->pos[1];
+        for (int32_t f = 1; f <= kGuardFrames; ++f) {
+            zu_base_setcamerapos(level, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
+            zu_base_setcameraang(level, kCameraAng[0], kCameraAng[1], kCameraAng[2]);
+            if (zu_base_manage(level) != -1) break;
+            GuardFrame g{};
+            for (int32_t k = 0; k < 3; ++k) {
+                g.state[k] = actors[k]->automat->state;
+                std::copy(actors[k]->pos, actors[k]->pos + 3, g.pos[k]);
+            }
+            g.life = actors[0]->automat->life;
+            g.projectiles = zu_xarray_getnbcell(level->projectile);
+            for (void* c = zu_xarray_getcellfirst(level->projectile, 0); c; c = zu_xarray_getnextcell(level->projectile, c))
+                if (static_cast<zu_tactor*>(c)->pos[1] == feet - kHead) ++g.guardbullets;
+            log.push_back(g);
+        }
+        *shots = kosint(actors[1]->kos, "shots");
+        zu_base_uninstall(level);
+        zu_base_free(level);
+        owned.level = nullptr;
+        zu_sys_forcetimer(0.0f);
+        return log;
+    };
+    int32_t shots = 0;
+    const std::vector<GuardFrame> log = run(&shots);
+    ASSERT_EQ(log.size(), size_t(kGuardFrames));
+
+    // Asleep until the hero is back in the room (about frame 300).
+    const auto woke = std::find_if(log.begin(), log.end(), [](const GuardFrame& g) { return g.state[1] != 0; });
+    ASSERT_NE(woke, log.end());
+    EXPECT_GT(woke - log.begin(), 250);
+    // Guard 1 wakes, waits, runs at the hero and fights it; guard 2 wakes,
+    // waits and runs (shooting); both wait once the hero is dead.
+    const std::vector<int32_t> g1 = taken(log, 1), g2 = taken(log, 2);
+    const auto inorder = [](const std::vector<int32_t>& states, std::vector<int32_t> want) {
+        auto at = states.begin();
+        for (int32_t s : want) {
+            at = std::find(at, states.end(), s);
+            if (at == states.end()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(inorder(g1, {ZU_AUTOMAT_SLEEP, ZU_AUTOMAT_WAIT, ZU_AUTOMAT_RUN, ZU_AUTOMAT_FIGHT, ZU_AUTOMAT_WAIT}));
+    EXPECT_TRUE(inorder(g2, {ZU_AUTOMAT_SLEEP, ZU_AUTOMAT_WAIT, ZU_AUTOMAT_RUN}));
+    EXPECT_EQ(g2.front(), ZU_AUTOMAT_SLEEP);
+    // The hero: asleep, hit, then death and dead, and it stays dead.
+    EXPECT_EQ(taken(log, 0),
+              (std::vector<int32_t>{ZU_AUTOMAT_SLEEP, ZU_AUTOMAT_HIT, ZU_AUTOMAT_DEATH, ZU_AUTOMAT_DEAD}));
+    EXPECT_EQ(log.back().life, 0.0f);
+    // Shot: the guard's bullets appeared at its head and were all removed
+    // ten frames after the last shot; the shots (2.0 each) and the fight's
+    // blows took its 100.0.
+    EXPECT_GT(shots, 0);
+    EXPECT_LT(2.0f * float(shots), 100.0f + 2.0f);
+    const bool bullets = std::any_of(log.begin(), log.end(), [](const GuardFrame& g) { return g.guardbullets > 0; });
+    EXPECT_TRUE(bullets);
+    const auto dead = std::find_if(log.begin(), log.end(), [](const GuardFrame& g) { return g.state[0] == ZU_AUTOMAT_DEAD; });
+    ASSERT_NE(dead, log.end());
+    for (auto f = dead; f != log.end(); ++f) EXPECT_EQ(f->guardbullets, 0) << f - log.begin() + 1;
+    EXPECT_EQ(log.back().projectiles, 0);  // a dead hero fires no more
+    EXPECT_EQ(log.back().state[1], ZU_AUTOMAT_WAIT);
+
+    // The same seed, the same frames.
+    int32_t again = 0;
+    EXPECT_TRUE(run(&again) == log);
+    EXPECT_EQ(again, shots);
+    expectnoleak();
+}
+
 // The hero's walk (heroclass.kos) through the actors' collision test, 300
 // frames: along +x into the wall beside the opening, held there in x while
-// it slides along the wall toward -z, then out through the opening, where
-// its move enters the "door" trigger box once. Its cylinder (radius 8) never
+// it slides along the wall toward -z, then out through the opening and back
+// in, its moves entering the "door" trigger box each way. Its cylinder (radius 8) never
 // reaches into a wall: the distance from its axis to every wall's rectangle
 // (seen from above) stays at least its radius, within the engine's fast
 // square root.
-TEST_F(ArenaRun, TheHeroWalksIntoTheWallAlongItAndOutThroughTheDoor)
+TEST_F(ArenaRun, TheHeroWalksIntoTheWallAlongItOutThroughTheDoorAndBack)
 {
     constexpr int32_t kWalkFrames = 300;
     constexpr float kRadius = kForgeArenaCubeHalf;
@@ -491,11 +613,13 @@ TEST_F(ArenaRun, TheHeroWalksIntoTheWallAlongItAndOutThroughTheDoor)
     EXPECT_GT(heldx, kX - kThick - 2.0f * kRadius);
     EXPECT_LT(heldx, kX - kThick - kRadius * 0.9f);
     EXPECT_GT(slideframes, 10);
-    // Out through the opening, the door box entered once, then standing.
-    EXPECT_EQ(kosint(hero->kos, "doorhits"), 1);
+    // Out through the opening and back in, the door box entered each way,
+    // then standing in the room.
+    EXPECT_EQ(kosint(hero->kos, "doorhits"), 2);
     EXPECT_GT(doorframe, firstwallhit);
-    EXPECT_EQ(kosint(hero->kos, "walk"), 3);
-    EXPECT_GE(hero->pos[0], 96.0f);
+    EXPECT_EQ(kosint(hero->kos, "walk"), 4);
+    EXPECT_LE(hero->pos[0], 40.0f);
+    EXPECT_GT(hero->pos[0], 39.0f);
     EXPECT_LT(std::abs(hero->pos[2]), kDoorHalf);
 
     zu_base_uninstall(level);

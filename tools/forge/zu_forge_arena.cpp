@@ -150,6 +150,7 @@ bool cubemodel(zu_tbase* level)
     if (!skin || !zu_skin_getscn3d(skin, 0)) return false;
     for (int32_t a = 0; a < kForgeArenaAnims; ++a) zu_model_insertanim(m, cubeanim(a), kForgeArenaGroups[a]);
     if (zu_skin_getnbanim(skin) != kForgeArenaAnims) return false;
+    zu_scn3d_setquaternspeed(zu_skin_getscn3d(skin, 0), kForgeArenaKeySpeed);
     for (int32_t a = 0; a < kForgeArenaAnims; ++a) zu_model_insertgroupanim(m, kForgeArenaGroups[a], a);
     return zu_model_getnbgroupanim(m) == kForgeArenaAnims;
 }

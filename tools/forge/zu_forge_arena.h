@@ -6,7 +6,8 @@
 // - world: zu_forge_arenaworld (one sector, kForgeArenaSector);
 // - model "cube" (index 0): a box of half size kForgeArenaCubeHalf, a
 //   collision cylinder as high as the box and as wide as its half size, skin
-//   without generated levels, kForgeArenaAnims animations of one turning,
+//   without generated levels (its key speed kForgeArenaKeySpeed),
+//   kForgeArenaAnims animations of one turning,
 //   bobbing or falling box, and one group per animation, in the order of
 //   kForgeArenaGroups (group g plays animation g);
 // - actors "hero" (class "heroclass"), "guard1" and "guard2" (class
@@ -33,9 +34,14 @@
 //   each counting its runs; it also runs the fountain emitter read from
 //   "particles/fountain.ptc" with the material "arenaspark", stepped by its
 //   manage and freed by its uninstall), "heroclass" (fires a "bullet" projectile every
-//   20th frame; walks into the wall beside the opening, along it and out
-//   through the "door" box, through the actors' collision test), "guardclass" (counts its runs) and "bullet" (carries the
-//   label "base::classprojectile", deletes itself on its tenth frame).
+//   20th frame while its automaton lives; walks into the wall beside the
+//   opening, along it, out through the "door" box and back in, through the
+//   actors' collision test, then joins the heroes' family and enables its
+//   automaton), "guardclass" (counts its runs; inserts the families and
+//   gives each guard an enabled, sleeping, agressive automaton, the second
+//   armed with a weapon whose "weapon_fire" label launches a bullet and
+//   takes 2.0 of the hero's life) and "bullet" (carries the label
+//   "base::classprojectile", deletes itself on its tenth frame).
 //
 // Every value comes from integer arithmetic and the engine's own tables, so
 // the level's file is the same bytes on every run.
@@ -50,6 +56,9 @@ constexpr float kForgeArenaCubeHalf = 8.0f;
 constexpr int32_t kForgeArenaAnims = 6;
 constexpr const char* kForgeArenaGroups[kForgeArenaAnims] = {"wait", "walk", "fight", "hit", "death", "dead"};
 constexpr int32_t kForgeArenaAnimKeys = 5;
+// The skin's key speed: a key every 256 ms of an actor's time, a row of
+// five keys looping in about a second.
+constexpr int32_t kForgeArenaKeySpeed = 256;
 constexpr int32_t kForgeArenaActors = 4;  // in memory, the bad one included
 constexpr int32_t kForgeArenaBadModel = 5;
 constexpr int32_t kForgeArenaLights = 3;
