@@ -83,22 +83,30 @@ Axis axisof(const zu_tactor& actor)
     return {{x, y, z}, {x, y - h, z}};
 }
 
-// Whether the segment from s to e passes the actor's upright axis (at its
-// x and z) farther than twice the reach along x or along z (room left for the fast square
-// root): then neither the cylinder nor the skin can be hit, and the early
-// rejections skip both.
+// The box the segment from s to e covers seen from above, for the early
+// rejection of far actors: an actor whose upright axis (at its x and z)
+// lies farther from it than twice its reach along x or along z (room left
+// for the fast square root) cannot be hit, by its cylinder or its skin.
 // Only within plus or minus 1e18, where no square the full test forms
-// overflows, so that both ways agree to the bit.
-bool faraway(const zu_tactor& actor, V s, V e, float reach)
+// overflows, so that both ways agree to the bit; outside it nothing is
+// rejected.
+struct Span {
+    float x0, x1, z0, z1;
+    bool usable;
+};
+constexpr float kSpanBig = 1e18f;
+Span spanof(V s, V e)
 {
-    constexpr float kBig = 1e18f;
+    Span b{std::min(s.x, e.x), std::max(s.x, e.x), std::min(s.z, e.z), std::max(s.z, e.z), false};
+    b.usable = b.x0 > -kSpanBig && b.x1 < kSpanBig && b.z0 > -kSpanBig && b.z1 < kSpanBig;
+    return b;
+}
+inline bool faraway(const Span& b, const zu_tactor& actor, float reach)
+{
     const float x = actor.pos[0], z = actor.pos[2];
-    const float x0 = std::min(s.x, e.x), x1 = std::max(s.x, e.x), z0 = std::min(s.z, e.z), z1 = std::max(s.z, e.z);
-    if (!(std::fabs(x) < kBig && std::fabs(z) < kBig && x0 > -kBig && x1 < kBig && z0 > -kBig && z1 < kBig &&
-          reach < kBig))
-        return false;
+    if (!b.usable || !(std::fabs(x) < kSpanBig && std::fabs(z) < kSpanBig && reach < kSpanBig)) return false;
     const float r = 2.0f * reach + 1.0f;
-    return x < x0 - r || x > x1 + r || z < z0 - r || z > z1 + r;
+    return x < b.x0 - r || x > b.x1 + r || z < b.z0 - r || z > b.z1 + r;
 }
 
 int32_t nbeventbox(zu_tbase* level) { return level->eventbox ? zu_xarray_getnbcell(level->eventbox) : 0; }
@@ -219,11 +227,12 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
     }
 
     const bool cylinders = (flag & 2) != 0, skins = (flag & 4) != 0;
+    Span span = spanof(s, e);
     for (int32_t i = 0; i < level->nbactor; ++i) {
         zu_tactor* actor = level->ptractor[i];
         if (!actor || !actor->model) continue;
         const bool shares = (actor->colid & mask) != 0;
-        if (Reject && (!shares || faraway(*actor, s, e, actor->colradius + radius))) continue;
+        if (Reject && (!shares || faraway(span, *actor, actor->colradius + radius))) continue;
         const uint32_t model = actor->model->flag;
         const bool cylinder = (model & kModelCylinder) && cylinders;
         const Axis axis = axisof(*actor);
@@ -234,7 +243,10 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
                                             s.z);
             const V w = sub(q, p);
             const float l = len(w);
-            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, e, normal)) result = 1;
+            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, e, normal)) {
+                result = 1;
+                span = spanof(s, e);
+            }
         }
         zu_tskin* skin = actor->model->skin;
         if (!skin) continue;
@@ -253,6 +265,7 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
         if (keep(dynamic && near && shares && hit, end, local, kept, e, normal)) {
             recordactor(kRecordSkin, i, *actor);
             result = 1;
+            span = spanof(s, e);
         }
     }
     *endx = e.x, *endy = e.y, *endz = e.z;
@@ -295,11 +308,12 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
     }
 
     const bool actors = (flag & 2) != 0;
+    Span span = spanof(c, c);
     for (int32_t i = 0; i < level->nbactor; ++i) {
         zu_tactor* actor = level->ptractor[i];
         if (!actor || !actor->model) continue;
         const bool shares = (actor->colid & mask) != 0;
-        if (Reject && (!shares || faraway(*actor, c, c, actor->colradius + radius))) continue;
+        if (Reject && (!shares || faraway(span, *actor, actor->colradius + radius))) continue;
         const uint32_t model = actor->model->flag;
         const bool cylinder = (model & kModelCylinder) && actors;
         const Axis axis = axisof(*actor);
@@ -309,7 +323,10 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
             zu_math_projectpointtosegment(&p.x, &p.y, &p.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z);
             const V w = sub(c, p);
             const float l = len(w);
-            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, c, normal)) result = 1;
+            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, c, normal)) {
+                result = 1;
+                span = spanof(c, c);
+            }
         }
         zu_tskin* skin = actor->model->skin;
         if (!skin) continue;
@@ -328,6 +345,7 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
         if (keep(dynamic && near && shares && hit, out, local, kept, c, normal)) {
             recordactor(kRecordSkin, i, *actor);
             result = 1;
+            span = spanof(c, c);
         }
     }
     *outx = c.x, *outy = c.y, *outz = c.z;
