@@ -25,6 +25,7 @@
 #include "zu_actor.h"
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_bencharena.h"
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
 #include "zu_forge_arena.h"
@@ -42,26 +43,13 @@ constexpr float kSpeed = 0.01f;
 constexpr int32_t kLongFrame = 2000;
 constexpr int32_t kFrame = 20;
 
-// The renderer the level installs its skins and materials into; nothing is
-// drawn.
-void nothing() {}
-void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
-void nobegin(int32_t) {}
-void novertex(float, float, float, float, float, float, float, float) {}
-constexpr zu_teng3dbackend kNoBackend = {nothing, nothing, noshader, nobegin, novertex, nothing, nothing, nothing};
-
 void engine()
 {
     static const bool done = [] {
         zu_bench_configurehost(uint64_t(96) << 20);
         zu_modules_reset();
         zu_modules_link();
-        if (!zu_screen_getbuffer()) {
-            zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
-            zu_screen_setmode(640, 528, 16, -1, "");
-        }
-        if (!zu_eng3d_isinstalled()) zu_eng3d_install(ZU_ENG3D_CLIP, 16384);
-        zu_eng3d_setbackendtable(&kNoBackend);
+        zu_bench_renderer();
         return true;
     }();
     (void)done;
@@ -74,15 +62,7 @@ struct Arena {
 
     void setup()
     {
-        level = zu_forge_arena();
-        if (!level) {
-            std::fprintf(stderr, "the forge's arena could not be built\n");
-            std::abort();
-        }
-        zu_base_check(level);  // the actor of a bad model index goes
-        zu_mem_deallocdebug(level->koz, "bench_automat", __LINE__);
-        level->koz = nullptr;
-        level->kozsize = 0;
+        level = zu_bench_barearena("bench_automat");
         for (int32_t i = zu_base_getnbactor(level); i < kActors; ++i) {
             const float x = -49.5f + 11.0f * float(i % 10), z = -49.5f + 11.0f * float((i / 10) % 10);
             const std::string name = "extra" + std::to_string(i);

@@ -36,6 +36,7 @@
 #include "zu_actor.h"
 #include "zu_base.h"
 #include "zu_base_colimpl.h"
+#include "zu_bencharena.h"
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
 #include "zu_eventbox.h"
@@ -59,24 +60,6 @@ constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows dow
 constexpr float kStepX = 2.0f, kStepZ = 1.5f;
 constexpr float kH = -16.0f, kR = 3.0f, kS = 8.0f;
 
-// The renderer the level installs its skins and materials into; nothing is
-// drawn.
-void nothing() {}
-void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
-void nobegin(int32_t) {}
-void novertex(float, float, float, float, float, float, float, float) {}
-constexpr zu_teng3dbackend kNoBackend = {nothing, nothing, noshader, nobegin, novertex, nothing, nothing, nothing};
-
-void renderer()
-{
-    if (!zu_screen_getbuffer()) {
-        zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
-        zu_screen_setmode(640, 528, 16, -1, "");
-    }
-    if (!zu_eng3d_isinstalled()) zu_eng3d_install(ZU_ENG3D_CLIP, 16384);
-    zu_eng3d_setbackendtable(&kNoBackend);
-}
-
 // The engine once for both benchmarks: the modules, the renderer, a frame
 // of 16 ms.
 void engine()
@@ -85,7 +68,7 @@ void engine()
         zu_bench_configurehost(uint64_t(96) << 20);
         zu_modules_reset();
         zu_modules_link();
-        renderer();
+        zu_bench_renderer();
         zu_sys_forcetimer(16.0f);
         return true;
     }();
@@ -118,15 +101,7 @@ struct Arena {
 
     void setup()
     {
-        level = zu_forge_arena();
-        if (!level) {
-            std::fprintf(stderr, "the forge's arena could not be built\n");
-            std::abort();
-        }
-        zu_base_check(level);  // the actor of a bad model index goes
-        zu_mem_deallocdebug(level->koz, "bench_collision", __LINE__);
-        level->koz = nullptr;
-        level->kozsize = 0;
+        level = zu_bench_barearena("bench_collision");
         for (int32_t i = zu_base_getnbactor(level); i < kActors; ++i) {
             const float x = -49.5f + 11.0f * float(i % 10), z = -49.5f + 11.0f * float((i / 10) % 10);
             const std::string name = "extra" + std::to_string(i);

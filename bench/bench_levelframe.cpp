@@ -27,6 +27,7 @@
 
 #include "zu_actor.h"
 #include "zu_base.h"
+#include "zu_bencharena.h"
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
 #include "zu_forge_arena.h"
@@ -73,13 +74,8 @@ constexpr zu_teng3dbackend kCounting = {cstart, cstop, cshader, cbegin, cvertex,
 // A 640 x 528 screen and the software road over all of it, counting.
 void renderer()
 {
-    if (!zu_screen_getbuffer()) {
-        zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
-        zu_screen_setmode(640, 528, 16, -1, "");
-    }
-    if (!zu_eng3d_isinstalled()) zu_eng3d_install(ZU_ENG3D_CLIP, 16384);
+    zu_bench_renderer(&kCounting);
     zu_eng3d_setclipping(0, zu_screen_getsizex() - 1, 0, zu_screen_getsizey() - 1, ZU_ENG3D_DEFAULTFAR);
-    zu_eng3d_setbackendtable(&kCounting);
 }
 
 void placecamera(zu_tbase* level)
@@ -91,15 +87,7 @@ void placecamera(zu_tbase* level)
 // The arena of 50 actors, installed.
 zu_tbase* arena()
 {
-    zu_tbase* level = zu_forge_arena();
-    if (!level) {
-        std::fprintf(stderr, "the forge's arena could not be built\n");
-        std::abort();
-    }
-    zu_base_check(level);  // the actor of a bad model index goes
-    zu_mem_deallocdebug(level->koz, "bench_levelframe", __LINE__);
-    level->koz = nullptr;
-    level->kozsize = 0;
+    zu_tbase* level = zu_bench_barearena("bench_levelframe");
     zu_base_deletelight(level, zu_base_getlightindex(level, zu_base_getnamedlight(level, "fill")));
     for (int32_t i = zu_base_getnbactor(level); i < kActors; ++i) {
         const float x = -48.0f + 16.0f * float(i % 7), z = -48.0f + 16.0f * float((i / 7) % 7);

@@ -78,24 +78,11 @@ const char* const kLeftOut[] = {"zu_automat_ginstall",       "zu_automat_setpare
                                 "zu_weapon_setparentclass",  "zu_weapon_new",             "zu_weapon_addref",
                                 "zu_weapon_setptrautomat"};
 
-void require(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_automat: %s\n", what);
-    __builtin_trap();
-}
+void require(bool ok, const char* what) { zu_fuzz_require(ok, "fuzz_automat", what); }
 
-class Bytes {
+class Bytes : public ZuFuzzBytes {
 public:
-    Bytes(const uint8_t* data, size_t size) : d(data), n(size) {}
-    uint8_t next() { return i < n ? d[i++] : 0; }
-    bool done() const { return i >= n; }
-    int32_t int32()
-    {
-        uint32_t v = 0;
-        for (int32_t k = 0; k < 4; ++k) v |= uint32_t(next()) << (8 * k);
-        return static_cast<int32_t>(v);
-    }
+    using ZuFuzzBytes::ZuFuzzBytes;
     int32_t integer()
     {
         const uint8_t tag = next();
@@ -108,16 +95,8 @@ public:
         const uint8_t tag = next();
         if (tag < 200) return static_cast<float>(int32_t(tag) - 100);
         if (tag < 240) return kSpecialFloats[(tag - 200) % std::size(kSpecialFloats)];
-        const int32_t bits = int32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
+        return bits();
     }
-
-private:
-    const uint8_t* d;
-    size_t n;
-    size_t i = 0;
 };
 
 // The weapon class the characters carry: every label pops what it is given.

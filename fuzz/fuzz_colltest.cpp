@@ -61,39 +61,18 @@ constexpr float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
                               -0.0f};
 constexpr int32_t kNbSpecial = static_cast<int32_t>(sizeof kSpecial / sizeof kSpecial[0]);
 
-void require(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_colltest: %s\n", what);
-    __builtin_trap();
-}
+void require(bool ok, const char* what) { zu_fuzz_require(ok, "fuzz_colltest", what); }
 
-class Bytes {
+class Bytes : public ZuFuzzBytes {
 public:
-    Bytes(const uint8_t* data, size_t size) : d(data), n(size) {}
-    uint8_t next() { return i < n ? d[i++] : 0; }
-    bool done() const { return i >= n; }
-    int32_t int32()
-    {
-        uint32_t v = 0;
-        for (int32_t k = 0; k < 4; ++k) v |= uint32_t(next()) << (8 * k);
-        return static_cast<int32_t>(v);
-    }
+    using ZuFuzzBytes::ZuFuzzBytes;
     float real()
     {
         const uint8_t tag = next();
         if (tag < 200) return 2.0f * static_cast<float>(int32_t(tag) - 100);
         if (tag < 250) return kSpecial[(tag - 200) % kNbSpecial];
-        const int32_t bits = int32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
+        return bits();
     }
-
-private:
-    const uint8_t* d;
-    size_t n;
-    size_t i = 0;
 };
 
 bool finite(float a) { return std::isfinite(a); }

@@ -70,6 +70,13 @@ std::filesystem::path zu_fuzz_ownroot(int root)
     return p;
 }
 
+void zu_fuzz_require(bool ok, const char* target, const char* what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "%s: %s\n", target, what);
+    __builtin_trap();
+}
+
 void zu_fuzz_workfile(const char* name, const uint8_t* data, size_t size)
 {
     std::ofstream(zu_fuzz_ownroot(host::kWorkRoot) / name, std::ios::binary | std::ios::trunc)

@@ -36,3 +36,36 @@ struct zu_teventbox;
 // The event box of the level tests' door: every stored value apart from its
 // default and a field of three keys; the caller frees it.
 zu_teventbox* zu_fuzz_sampleeventbox();
+
+// An input read as a stream of values: past its end every byte reads 0.
+class ZuFuzzBytes {
+public:
+    ZuFuzzBytes(const uint8_t* data, size_t size) : d(data), n(size) {}
+    uint8_t next() { return i < n ? d[i++] : 0; }
+    bool done() const { return i >= n; }
+    // Four bytes, the first the lowest.
+    int32_t int32()
+    {
+        uint32_t v = 0;
+        for (int32_t k = 0; k < 4; ++k) v |= uint32_t(next()) << (8 * k);
+        return static_cast<int32_t>(v);
+    }
+    // Four bytes as a float's bits: any float, infinities and NaNs among them.
+    float bits()
+    {
+        const uint32_t v = static_cast<uint32_t>(int32());
+        float f;
+        static_assert(sizeof f == sizeof v);
+        __builtin_memcpy(&f, &v, sizeof f);
+        return f;
+    }
+
+private:
+    const uint8_t* d;
+    size_t n;
+    size_t i = 0;
+};
+
+// Stops the process when a rule does not hold, naming the target and the
+// rule (the fuzzer keeps the input that led there).
+void zu_fuzz_require(bool ok, const char* target, const char* what);
