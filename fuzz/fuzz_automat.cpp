@@ -195,12 +195,20 @@ void calltwin(Bytes& in, World& w)
     require(c != nullptr, "a registered twin is not in the callback list");
     auto* first = static_cast<zu_tautomat*>(zu_plugin_callbackgetvoidparameter(0));
     const bool releasing = name == "zu_automat_free" && first && first->ref <= 0;
+    // Binding onto an actor that holds another automaton releases the
+    // actor's reference to that one.
+    zu_tautomat* displaced = nullptr;
+    if (name == "zu_automat_setptractor" && first) {
+        auto* actor = static_cast<zu_tactor*>(zu_plugin_callbackgetvoidparameter(1));
+        if (actor && actor->automat && actor->automat != first && actor->automat->ref <= 0) displaced = actor->automat;
+    }
     void* made = nullptr;
     if (row.result == ZU_KOS_RETURN_FLOAT) zu_plugin_callbackrunfloatfunction(c);
     else if (row.result == ZU_KOS_RETURN_VOID) made = zu_plugin_callbackrunvoidfunction(c);
     else zu_plugin_callbackrunintfunction(c);
     if (name == "zu_automat_new" && made) w.automats.push_back(static_cast<zu_tautomat*>(made));
     if (releasing) w.forget(first);
+    if (displaced) w.forget(displaced);
     if (name == "zu_automat_setptractor" && first && first->actor) {
         // The automaton's earlier actor keeps no link to it.
         for (zu_tactor* a : w.actors)
