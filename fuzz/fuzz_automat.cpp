@@ -263,6 +263,8 @@ void pushmessage(Bytes& in, World& w)
 void frame(Bytes& in, World& w)
 {
     zu_sys_forcetimer(kFrameTimes[in.next() % std::size(kFrameTimes)]);
+    // A frame of the level starts with its automatons not yet stepped.
+    w.level->flag &= ~uint32_t(ZU_BASE_AUTOMATMANAGED);
     zu_base_forcemanageautomat(w.level);
 }
 
