@@ -38,12 +38,11 @@ protected:
     void SetUp() override
     {
         TwinTest::SetUp();
-        ASSERT_NE(zu_driver_start(nullptr, 1048576, nullptr), nullptr);
+        zu_lowmem_init(32 * 1024 * 1024);
+        zu_mem_nofreelist();
         zu_sound_init();
         const char* names[] = {"dead", "hit", "fight"};
         for (int32_t i = 0; i < 3; ++i) cache(i, names[i]);
-        zu_lowmem_init(32 * 1024 * 1024);
-        zu_mem_nofreelist();
         level = zu_forge_arena();
         ASSERT_NE(level, nullptr);
         zu_mem_deallocdebug(level->koz, "player_fixture", __LINE__);

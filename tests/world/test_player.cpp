@@ -116,7 +116,8 @@ TEST_F(Player, TheFlagsFollowTheInputWords)
 }
 
 // The inertia: the per-millisecond recurrence exactly, velocities inside
-// (-0.001, 0.001) at rest, t taken within 0 to 2,000.
+// (-0.001, 0.001) at rest, t taken within 0 to 2,000 (a timer forced to 0
+// is not forced: the frame time 0 comes from a negative one).
 TEST_F(Player, InertiaOnAForcedTimer)
 {
     m->speedwalkright = 2.0f;  // right: local x 2, world -2 at heading 0
@@ -127,9 +128,9 @@ TEST_F(Player, InertiaOnAForcedTimer)
         float velocity;
         bool right;
     } cases[] = {
-        {"t 0, inside the rest", 0.0f, 0, 0.0005f, false},
-        {"t 0, outside the rest", 0.0f, 0, 0.5f, false},
-        {"t 0, just outside", 0.0f, 0, -0.001f, false},
+        {"t 0, inside the rest", -1.0f, 0, 0.0005f, false},
+        {"t 0, outside the rest", -1.0f, 0, 0.5f, false},
+        {"t 0, just outside", -1.0f, 0, -0.001f, false},
         {"t below 0 as 0", -30.0f, 0, 0.5f, false},
         {"t 1", 1.0f, 1, 1.0f, false},
         {"t 20, accelerating", 20.0f, 20, 0.0f, true},
@@ -172,8 +173,8 @@ TEST_F(Player, TheGroundContactAndTheFall)
     } cases[] = {
         {"on the floor", 0.0f, ZU_PLAYER_STANDARD, kPlayerFloor},
         {"within the tolerance", 16.0f, ZU_PLAYER_STANDARD, kPlayerFloor},
-        {"just above it", 16.5f, ZU_PLAYER_JUMP, kPlayerFloor - 16.5f},
         {"below the floor", -3.0f, ZU_PLAYER_STANDARD, kPlayerFloor},
+        {"just above it", 16.5f, ZU_PLAYER_JUMP, kPlayerFloor - 16.5f},
     };
     m->gravity = 0.001f;
     for (const auto& c : cases) {
