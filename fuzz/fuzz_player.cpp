@@ -381,7 +381,8 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         w.byte(3), w.byte(0), w.byte(mask);
         if (mask & 1) w.integer(turn);
     };
-    for (int32_t variant = 0; variant < 4; ++variant) {
+    // Two seeds: building the arena costs most of an input's time.
+    for (int32_t variant = 0; variant < 2; ++variant) {
         Writer w;
         w.byte(variant + 1);
         call(w, "zu_automat_enable", {});
@@ -402,10 +403,10 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         input(w, 0, 0);
         call(w, "zu_player_setkeyfire", {1});
         frames(w, 3, 2, 2);
-        call(w, "zu_player_setstate", {variant == 1 ? 8 : (variant == 2 ? -1 : 4)});
+        call(w, "zu_player_setstate", {variant == 1 ? 8 : 4});
         frames(w, 2, 4, 6);
         for (int32_t id = 0; id < 13; ++id) {
-            w.byte(2), w.byte(0), w.integer(id + (variant == 3 ? 100 : 0)), w.integer(id % 3), w.byte(1);
+            w.byte(2), w.byte(0), w.integer(id + (variant == 1 ? 100 : 0)), w.integer(id % 3), w.byte(1);
             for (int32_t slot = 0; slot < ZU_ACTOR_MESSAGESLOTS; ++slot) w.byte(slot % 4), w.byte(slot + 100);
         }
         frames(w, 4, variant + 1, 4);
