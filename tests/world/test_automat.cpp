@@ -558,12 +558,16 @@ TEST_F(Automat, WhatTheStepLeavesAloneAndWhatItAlwaysDoes)
         EXPECT_EQ(hero->pos[0], x);
     }
 
-    // A player that does not drive (the player stand-in reads disabled)
-    // leaves the automaton its own states.
+    // A driving player leaves the actor to the player's step; a disabled
+    // one leaves the automaton its own states.
     zu_tplayer* player = zu_player_new();
     zu_player_setactor(player, hero);
     ASSERT_EQ(m->player, player);
     m->state = ZU_AUTOMAT_SWIM;
+    zu_automat_manage(m);
+    EXPECT_EQ(hero->pos[0], x);
+    EXPECT_EQ(m->velocity[0], 1.0f);
+    player->flags |= ZU_PLAYER_DISABLED;
     zu_automat_manage(m);
     EXPECT_GT(hero->pos[0], x);
 

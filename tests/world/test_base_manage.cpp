@@ -51,8 +51,8 @@ std::vector<std::string> g_log;
 std::map<int32_t, int32_t> g_asks;
 int32_t g_callbackasks = 0;
 int32_t g_displayresult = 0;
-// Counts seen by the callbacks: automatons stepped, player stand-in calls
-// and particle steps.
+// Counts seen by the callbacks: automatons stepped, players stepped and
+// particle steps.
 struct Seen {
     size_t automat = 0, player = 0, particlemanage = 0;
 };
@@ -86,9 +86,29 @@ std::vector<zu_tautomat*> g_watched;
 
 void watch(zu_tautomat* automat) { g_watched.push_back(automat); }
 
+// The players a test watches: a player's step rebuilds its flags from its
+// input words (its run word is set), so a marked player whose run flag is
+// set again was stepped.
+std::vector<zu_tplayer*> g_watchedplayers;
+
+void watch(zu_tplayer* player)
+{
+    player->key[ZU_PLAYER_KEYRUN] = 1;
+    g_watchedplayers.push_back(player);
+}
+
+size_t playersteps()
+{
+    size_t n = 0;
+    for (const zu_tplayer* p : g_watchedplayers)
+        if (p->flags & ZU_PLAYER_RUNNING) ++n;
+    return n;
+}
+
 void mark()
 {
     for (zu_tautomat* a : g_watched) a->acceleration[0] = 1.0f;
+    for (zu_tplayer* p : g_watchedplayers) p->flags = 0;
 }
 
 bool stepped(const zu_tautomat* automat) { return automat->acceleration[0] == 0.0f; }
@@ -101,7 +121,7 @@ size_t automatsteps()
     return n;
 }
 
-Seen seen() { return {automatsteps(), zu_player_standincalls().size(), particlemanages()}; }
+Seen seen() { return {automatsteps(), playersteps(), particlemanages()}; }
 
 int32_t answer(int32_t& asks)
 {
@@ -240,6 +260,7 @@ protected:
         g_displaylightred.clear();
         g_probe = nullptr;
         g_watched.clear();
+        g_watchedplayers.clear();
         zu_sys_forcetimer(20.0f);
         level = zu_base_new();
         zu_testlevel_addmodel(level, "body");
@@ -347,10 +368,15 @@ TEST_F(LevelFrame, OneFrameInOrder)
     // for both actors.
     level->ptrmodel[1]->customskin = level;
     zu_tautomat automat = zu_testautomat(500.0f);
-    zu_tplayer player;
+    // The player drives the walker (a living automaton bound to it).
+    zu_tplayer player{};
+    automat.life = 255.0f;
+    automat.actor = walker;
     automat.player = &player;
+    player.actor = walker;
     walker->automat = &automat;
     watch(&automat);
+    watch(&player);
     mark();
     walker->pos[0] = 3.0f;
     setguard(guard, guardclass, 1);
@@ -385,7 +411,6 @@ TEST_F(LevelFrame, OneFrameInOrder)
     ASSERT_EQ(g_seenbydisplay.size(), 1u);
     EXPECT_EQ(g_seenbydisplay[0].particlemanage, 1u);
     EXPECT_FLOAT_EQ(probe->position[0], 10.0f);  // moved by one frame
-    EXPECT_EQ(zu_player_standincalls().front(), &player);
     // The light's colour step ran before its launch.
     ASSERT_EQ(g_displaylightred.size(), 1u);
     EXPECT_NE(g_displaylightred[0], 1);

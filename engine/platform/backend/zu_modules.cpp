@@ -262,7 +262,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, zu_eventbox_ginstall},  // boxes are their levels'
     // the pool is installed by the level and by the particle editor
     {"zu_particle", kWorld, nullptr, nullptr, nullptr, zu_particle_reset, zu_particle_ginstall},
-    {"zu_player", kWorld, nullptr, nullptr, nullptr, zu_player_reset, nullptr},      // stand-in
+    // players are their automatons'; the handler table is the module's
+    {"zu_player", kWorld, nullptr, nullptr, nullptr, zu_player_reset, zu_player_ginstall},
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},
