@@ -122,9 +122,7 @@ Arena& arena()
 
 // The plain recurrence over the automatons' headings: 100 pairs of
 // velocities, from rest, for 2,000 ms.
-struct PlainWalkers {
-    std::vector<float> ax, az, vx, vz, dx, dz;
-
+struct PlainWalkers : ZuBenchPlainInertia {
     explicit PlainWalkers(const Arena& a)
     {
         for (int32_t i = 0; i < kActors; ++i) {
@@ -135,26 +133,6 @@ struct PlainWalkers {
         (void)a;
         vx.assign(size_t(kActors), 0.0f);
         vz = dx = dz = vx;
-    }
-    void run(int32_t t)
-    {
-        for (size_t i = 0; i < size_t(kActors); ++i) {
-            float x = 0.0f, z = 0.0f, sx = 0.0f, sz = 0.0f;
-            const float a = ax[i], b = az[i];
-            for (int32_t k = 0; k < t; ++k) {
-                x = 99.0f * x / 100.0f + a;
-                sx += x;
-                z = 99.0f * z / 100.0f + b;
-                sz += z;
-            }
-            // At rest below 0.001, as the step leaves them.
-            vx[i] = x > -0.001f && x < 0.001f ? 0.0f : x;
-            vz[i] = z > -0.001f && z < 0.001f ? 0.0f : z;
-            dx[i] = sx, dz[i] = sz;
-        }
-        benchmark::DoNotOptimize(vx.data());
-        benchmark::DoNotOptimize(dz.data());
-        benchmark::ClobberMemory();
     }
 };
 

@@ -1,4 +1,5 @@
-// The player controller's frame step and the liquid surfaces.
+// The player controller's frame step and the liquid surfaces, each timed in
+// every iteration beside a plain loop.
 //
 // player_longframe: one step of the players of the forge arena's three
 //   characters (installed without the level's code), each running forward
@@ -10,6 +11,22 @@
 //   velocities (checked before timing, else the run fails). Every iteration
 //   puts the characters back afresh (untimed). Target: within 1.2x
 //   (ratio_plain at most 1.2).
+//
+// BM_LiquidFrame: a liquid of 64 x 64 quads (subdivisions 32 x 32, 65 x 65
+// points) ahead of the camera, per iteration one frame: zu_liquid_manage
+// (the wave step over the 63 x 63 interior points, each drawing a random
+// number) and zu_liquid_display (the reflection coordinates, two per quad,
+// then every quad on two layers) inside one 3D frame of the renderer drawing
+// into a back end that only counts vertices. Beside it, in the same renderer:
+// a plain double loop over flat arrays doing the same wave arithmetic with
+// the same draws and emitting the same quads through the same immediate
+// calls. What the module adds is its record, its visibility test and its
+// grid container. Both sides are checked to move the heights alike and to
+// send the same number of vertices before timing. Target: within 1.5x
+// (ratio_plain at most 1.5).
+//
+// The player benchmark runs first; the liquid's renderer is installed anew
+// with its own settings when its turn comes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,15 +37,32 @@
 #include "zu_actor.h"
 #include "zu_automat.h"
 #include "zu_base.h"
+#include "zu_bencharena.h"
 #include "zu_benchcompare.h"
+#include "zu_driver.h"
 #include "zu_eng3d.h"
-#include "zu_forge_arena.h"
+#include "zu_liquid.h"
 #include "zu_math.h"
-#include "zu_mem.h"
 #include "zu_modules.h"
+#include "zu_numeric.h"
 #include "zu_player.h"
+#include "zu_render.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
+#include "zu_world3d.h"
+#include "zu_world3d_display.h"
+
+// The engine's modules, once for both benchmarks.
+void modulesonce()
+{
+    static const bool done = [] {
+        zu_bench_configurehost(uint64_t(96) << 20);
+        zu_modules_reset();
+        zu_modules_link();
+        return true;
+    }();
+    (void)done;
+}
 
 // ---------------------------------------------------------------- players
 
@@ -39,26 +73,11 @@ constexpr int32_t kLongFrame = 2000;
 constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows down)
 constexpr float kSpeed = 0.01f;
 
-// The renderer the level installs its skins and materials into; nothing is
-// drawn.
-void nothing() {}
-void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
-void nobegin(int32_t) {}
-void novertex(float, float, float, float, float, float, float, float) {}
-constexpr zu_teng3dbackend kNoBackend = {nothing, nothing, noshader, nobegin, novertex, nothing, nothing, nothing};
-
 void engine()
 {
+    modulesonce();
     static const bool done = [] {
-        zu_bench_configurehost(uint64_t(96) << 20);
-        zu_modules_reset();
-        zu_modules_link();
-        if (!zu_screen_getbuffer()) {
-            zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
-            zu_screen_setmode(640, 528, 16, -1, "");
-        }
-        if (!zu_eng3d_isinstalled()) zu_eng3d_install(ZU_ENG3D_CLIP, 16384);
-        zu_eng3d_setbackendtable(&kNoBackend);
+        zu_bench_renderer();
         return true;
     }();
     (void)done;
@@ -71,15 +90,7 @@ struct Players {
 
     void setup()
     {
-        level = zu_forge_arena();
-        if (!level) {
-            std::fprintf(stderr, "the forge's arena could not be built\n");
-            std::abort();
-        }
-        zu_base_check(level);
-        zu_mem_deallocdebug(level->koz, "bench_player_liquid", __LINE__);
-        level->koz = nullptr;
-        level->kozsize = 0;
+        level = zu_bench_barearena("bench_player_liquid");
         zu_base_install(level);
         for (const char* name : {"hero", "guard1", "guard2"}) {
             zu_tactor* a = zu_base_getnamedactor(level, name);
@@ -132,9 +143,7 @@ Players& players()
 
 // The plain recurrence over the same accelerations (the world's, as the
 // standard state turns the forward speed by each actor's heading).
-struct PlainRunners {
-    std::vector<float> ax, az, vx, vz, dx, dz;
-
+struct PlainRunners : ZuBenchPlainInertia {
     explicit PlainRunners(Players& p)
     {
         p.restart();
@@ -146,25 +155,6 @@ struct PlainRunners {
         }
         vx.assign(ax.size(), 0.0f);
         vz = dx = dz = vx;
-    }
-    void run(int32_t t)
-    {
-        for (size_t i = 0; i < ax.size(); ++i) {
-            float x = 0.0f, z = 0.0f, sx = 0.0f, sz = 0.0f;
-            const float a = ax[i], b = az[i];
-            for (int32_t k = 0; k < t; ++k) {
-                x = 99.0f * x / 100.0f + a;
-                sx += x;
-                z = 99.0f * z / 100.0f + b;
-                sz += z;
-            }
-            vx[i] = x > -0.001f && x < 0.001f ? 0.0f : x;
-            vz[i] = z > -0.001f && z < 0.001f ? 0.0f : z;
-            dx[i] = sx, dz[i] = sz;
-        }
-        benchmark::DoNotOptimize(vx.data());
-        benchmark::DoNotOptimize(dz.data());
-        benchmark::ClobberMemory();
     }
 };
 
@@ -192,3 +182,236 @@ BENCHMARK(player_longframe)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace playerbench
+
+// ---------------------------------------------------------------- the liquid
+namespace liquidbench {
+
+constexpr int32_t kSubdiv = 32;
+constexpr int32_t kWidth = 2 * kSubdiv + 1;
+constexpr int32_t kFrameMs = 16;
+constexpr int32_t kSeed = 4321;
+
+int64_t s_vertices = 0;
+
+void countvertex(float, float, float, float, float, float, float, float) { ++s_vertices; }
+void nothing() {}
+void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
+void nobegin(int32_t) {}
+
+// The engine, a 640 x 528 screen and the renderer (camera-space road) with
+// room for both layers of every quad.
+void engine()
+{
+    modulesonce();
+    static const bool done = [] {
+        if (!zu_screen_getbuffer()) {
+            zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
+            zu_screen_setmode(640, 528, 16, -1, "");
+        }
+        if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+        zu_eng3d_install(0x751, 4 * kWidth * kWidth);
+        static const zu_teng3dbackend counting = {nothing, nothing, noshader, nobegin, countvertex,
+                                                  nothing, nothing, nothing};
+        zu_eng3d_setbackendtable(&counting);
+        zu_sys_forcetimer(float(kFrameMs));
+        return true;
+    }();
+    (void)done;
+}
+
+// A pool 512 units across, 300 ahead and 40 below the camera, its waves
+// stirred by a few frames before the comparison.
+zu_tliquid* pool()
+{
+    zu_tliquid* l = zu_liquid_new();
+    zu_liquid_setpos(l, 0.0f, 40.0f, -300.0f);
+    zu_liquid_setsize(l, 4.0f, 4.0f);
+    zu_liquid_setsubdiv(l, kSubdiv, kSubdiv);
+    zu_liquid_setwavesize(l, 6.0f);
+    zu_liquid_setdiffusecolor(l, 160, 200, 220, 255);
+    zu_liquid_setspecularcolor(l, 255, 128, 128, 128);
+    zu_liquid_setscroll(l, 3, -2);
+    return l;
+}
+
+// The plain side: one array per point field, the same step and the same quads.
+struct Plain {
+    std::vector<float> height, speed, refu, refv;
+    float pos[3], size[2], wave;
+    int32_t scroll[2], offset[2], phase;
+    int32_t diffuse[4], specular[4], dmaterial, smaterial;
+
+    explicit Plain(zu_tliquid* l)
+    {
+        const zu_tliquidpoint* p = zu_liquid_getpoints(l);
+        for (int32_t i = 0; i < zu_liquid_getnbpoint(l); ++i) {
+            height.push_back(p[i].height), speed.push_back(p[i].speed);
+            refu.push_back(p[i].refu), refv.push_back(p[i].refv);
+        }
+        for (int32_t i = 0; i < 3; ++i) pos[i] = l->pos[i];
+        size[0] = l->size[0], size[1] = l->size[1], wave = l->wavesize;
+        scroll[0] = l->scrollspeed[0], scroll[1] = l->scrollspeed[1];
+        offset[0] = l->scrolloffset[0], offset[1] = l->scrolloffset[1];
+        phase = l->wavephase;
+        for (int32_t i = 0; i < 4; ++i) diffuse[i] = l->diffusecolor[i], specular[i] = l->specularcolor[i];
+        dmaterial = l->diffusematerial, smaterial = l->specularmaterial;
+    }
+
+    void step()
+    {
+        const int32_t m = zu_driver_gettimer();
+        float k = 0.03f * float(m) / 7.0f;
+        if (k > 0.4f) k = 0.4f;
+        for (int32_t i = 0; i < 2; ++i)
+            offset[i] = int32_t((uint32_t(offset[i]) + uint32_t(scroll[i]) * uint32_t(m)) & 0xFFFFu);
+        float* h = height.data();
+        float* s = speed.data();
+        for (int32_t b = 1; b < kWidth - 1; ++b) {
+            for (int32_t a = 1; a < kWidth - 1; ++a) {
+                const int32_t i = b * kWidth + a;
+                const float avg = (h[i - 1] + h[i + 1] + h[i - kWidth] + h[i + kWidth]) * 0.125f;
+                float w = 0.9f * s[i] + k * (avg - h[i]);
+                if ((zu_sys_getrandom() & 127) == 0) {
+                    w += float(zu_sys_getsegmentrandom(-256, 256)) / 2048.0f;
+                    s[i - 1] = s[i + 1] = s[i - kWidth] = s[i + kWidth] = w;
+                }
+                s[i] = w;
+                const float n = h[i] + w;
+                h[i] = n < -1.0f ? -1.0f : (n > 1.0f ? 1.0f : n);
+            }
+        }
+    }
+
+    float x(int32_t a) const { return pos[0] + float(2 * (a - kSubdiv) - 1) * size[0]; }
+    float z(int32_t b) const { return pos[2] + float(2 * (b - kSubdiv) - 1) * size[1]; }
+
+    void corner(int32_t i, float px, float pz, float su, float sv) const
+    {
+        float light = 128.0f - 256.0f * height[size_t(i)];
+        light = light < 0.0f ? 0.0f : (light > 255.0f ? 255.0f : light);
+        zu_render_vertex(px, pos[1] + height[size_t(i)] * wave, pz, light, light, light);
+        const float u = (px - pos[0]) * 0.25f, v = (pz - pos[2]) * 0.25f;
+        const int32_t ax = zu_wrapmul(zu_ftoi(u), 16), az = zu_wrapmul(zu_ftoi(v), 16);
+        const int32_t t = zu_wrapadd(zu_wrapadd(phase, ax), az);
+        zu_render_mapchannel(su + u + size[0] * zu_math_getfcos(ax) * zu_math_getfcos(t) * 0.25f,
+                             sv + v + size[1] * zu_math_getfcos(az) * zu_math_getfsin(t) * 0.25f);
+        zu_render_mapchannel(refu[size_t(i)], refv[size_t(i)]);
+    }
+
+    void display(zu_tbase* level)
+    {
+        const float ex = level->camerapos[0], ey = level->camerapos[1], ez = level->camerapos[2];
+        zu_render_camera(ex, ey, ez, zu_world3d_getmatrix(zu_base_getworld3d(level)));
+        zu_render_shader(0, dmaterial, diffuse[0], diffuse[1], diffuse[2], diffuse[3], ZU_RENDER_GOURMAPTRANS);
+        zu_render_shader(1, smaterial, 255, specular[1], specular[2], specular[3], ZU_RENDER_GOURMAPADD);
+        for (int32_t b = 0; b < kWidth - 1; ++b) {
+            for (int32_t a = 0; a < kWidth - 1; ++a) {
+                const int32_t p = b * kWidth + a, q = p + 1, r = q + kWidth, s = p + kWidth;
+                const float x0 = x(a), x1 = x(a + 1), z0 = z(b), z1 = z(b + 1);
+                const float py = pos[1] + height[size_t(p)] * wave, qy = pos[1] + height[size_t(q)] * wave;
+                const float ry = pos[1] + height[size_t(r)] * wave, sy = pos[1] + height[size_t(s)] * wave;
+                zu_math_facerefmap(&refu[size_t(p)], &refv[size_t(p)], &refu[size_t(q)], &refv[size_t(q)],
+                                   &refu[size_t(r)], &refv[size_t(r)], ex, ey, ez, x0, py, z0, x1, qy, z0, x1, ry,
+                                   z1);
+                float u0, v0, u1, v1;
+                zu_math_facerefmap(&u0, &v0, &u1, &v1, &refu[size_t(s)], &refv[size_t(s)], ex, ey, ez, x0, py, z0,
+                                   x1, qy, z0, x0, sy, z1);
+            }
+        }
+        phase = zu_wrapadd(phase, zu_wrapmul(2, zu_sys_gettimer())) & 0x7FFFFFFF;
+        const float su = float(offset[0] >> 8), sv = float(offset[1] >> 8);
+        for (int32_t b = 0; b < kWidth - 1; ++b) {
+            const float z0 = z(b), z1 = z(b + 1);
+            for (int32_t a = 0; a < kWidth - 1; ++a) {
+                const int32_t p = b * kWidth + a;
+                const float x0 = x(a), x1 = x(a + 1);
+                zu_render_begin(ZU_RENDER_WORLD);
+                corner(p, x0, z0, su, sv);
+                corner(p + 1, x1, z0, su, sv);
+                corner(p + 1 + kWidth, x1, z1, su, sv);
+                corner(p + kWidth, x0, z1, su, sv);
+                zu_render_end();
+            }
+        }
+    }
+};
+
+zu_tbase* s_level = nullptr;
+
+// One frame of either side: the world's display pass opened, the step (on
+// the same draws), the quads, the pass closed (the empty world drawn, which
+// leaves its sector marked for the next step's visibility test) into the
+// counting back end; the vertices sent.
+template <class F>
+int64_t frame(F body)
+{
+    s_vertices = 0;
+    zu_sys_initrandom(kSeed);
+    zu_tworld3d* world = zu_base_getworld3d(s_level);
+    zu_world3d_startdisplay(world, 0);
+    body();
+    zu_world3d_enddisplay(world, 1);
+    return s_vertices;
+}
+
+void BM_LiquidFrame(benchmark::State& state)
+{
+    engine();
+    static zu_tbase* level = [] {
+        zu_tbase* l = zu_base_new();
+        zu_base_setcamerapos(l, 0.0f, 0.0f, 0.0f);
+        zu_world3d_setcamera(zu_base_getworld3d(l), 0, 0, 0, 0.0f, 0.0f, 0.0f);
+        s_level = l;
+        return l;
+    }();
+    static zu_tliquid* liquid = [] {
+        zu_tliquid* l = pool();
+        for (int32_t f = 0; f < 8; ++f) frame([&] { zu_liquid_manage(l, level); });
+        return l;
+    }();
+    if (!(liquid->flags & ZU_LIQUID_VISIBLE)) {
+        state.SkipWithError("the pool is not visible");
+        return;
+    }
+    if (zu_driver_gettimer() <= 0) {
+        state.SkipWithError("the driver's frame time is 0: the waves would not move");
+        return;
+    }
+    static Plain plain(liquid);
+    auto ours = [&] {
+        zu_liquid_manage(liquid, level);
+        zu_liquid_display(liquid, level);
+    };
+    auto reference = [&] {
+        plain.step();
+        plain.display(level);
+    };
+    for (int32_t f = 0; f < 20; ++f) {
+        const int64_t a = frame(ours), b = frame(reference);
+        if (a != b || a == 0 || ptr_teng3d.faceoverflow || ptr_teng3d.pointoverflow) {
+            std::fprintf(stderr, "frame %d: %lld and %lld vertices\n", int(f), (long long)a, (long long)b);
+            state.SkipWithError("the module and the plain loop send different quads");
+            return;
+        }
+    }
+    const zu_tliquidpoint* p = zu_liquid_getpoints(liquid);
+    for (int32_t i = 0; i < kWidth * kWidth; ++i) {
+        if (p[i].height != plain.height[size_t(i)] || p[i].speed != plain.speed[size_t(i)] ||
+            p[i].refu != plain.refu[size_t(i)]) {
+            state.SkipWithError("the module and the plain loop move the waves differently");
+            return;
+        }
+    }
+    if (liquid->wavephase != plain.phase || liquid->scrolloffset[0] != plain.offset[0]) {
+        state.SkipWithError("the module and the plain loop keep different phases or scrolls");
+        return;
+    }
+    int64_t vertices = 0;
+    zu_bench_compare(
+        state, "ratio_plain", [&] { vertices = frame(ours); }, [&] { benchmark::DoNotOptimize(frame(reference)); });
+    state.counters["quads"] = double((kWidth - 1) * (kWidth - 1));
+    state.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_LiquidFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace liquidbench

@@ -1551,6 +1551,18 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
         {"zu_projectile", false, {
             {"zu_projectile_ginstall", 'i'}, {"zu_projectile_create", 'a'}, {"zu_projectile_delete", 'i'},
         }},
+        {"zu_liquid", false, {
+            {"zu_liquid_ginstall", 'i'}, {"zu_liquid_getparentclass", 'a'}, {"zu_liquid_setparentclass", 'i'},
+            {"zu_liquid_new", 'a'}, {"zu_liquid_free", 'i'}, {"zu_liquid_addref", 'i'}, {"zu_liquid_getref", 'i'},
+            {"zu_liquid_manage", 'i'}, {"zu_liquid_display", 'i'}, {"zu_liquid_getpos", 'i'},
+            {"zu_liquid_setpos", 'i'}, {"zu_liquid_getsize", 'i'}, {"zu_liquid_setsize", 'i'},
+            {"zu_liquid_getsubdiv", 'i'}, {"zu_liquid_setsubdiv", 'i'}, {"zu_liquid_getdiffusecolor", 'i'},
+            {"zu_liquid_setdiffusecolor", 'i'}, {"zu_liquid_getdiffusematerial", 'i'},
+            {"zu_liquid_setdiffusematerial", 'i'}, {"zu_liquid_getspecularcolor", 'i'},
+            {"zu_liquid_setspecularcolor", 'i'}, {"zu_liquid_getspecularmaterial", 'i'},
+            {"zu_liquid_setspecularmaterial", 'i'}, {"zu_liquid_getwavesize", 'f'}, {"zu_liquid_setwavesize", 'i'},
+            {"zu_liquid_getscroll", 'i'}, {"zu_liquid_setscroll", 'i'},
+        }},
     };
     return lists;
 }

@@ -28,6 +28,7 @@
 #include "zu_groundgenerator_twins.h"
 #include "zu_help.h"
 #include "zu_joystick.h"
+#include "zu_liquid.h"
 #include "zu_kestrune.h"
 #include "zu_keyboard.h"
 #include "zu_kos.h"
@@ -260,6 +261,7 @@ constexpr zu_tmodule kModules[] = {
     // projectiles are the installed level's
     {"zu_projectile", kWorld, nullptr, nullptr, nullptr, nostate, zu_projectile_ginstall},
     {"zu_eventbox", kWorld, nullptr, nullptr, nullptr, nostate, zu_eventbox_ginstall},  // boxes are their levels'
+    {"zu_liquid", kWorld, nullptr, nullptr, nullptr, nostate, zu_liquid_ginstall},  // liquids are their scripts'
     // the pool is installed by the level and by the particle editor
     {"zu_particle", kWorld, nullptr, nullptr, nullptr, zu_particle_reset, zu_particle_ginstall},
     // players are their automatons'; the handler table is the module's
