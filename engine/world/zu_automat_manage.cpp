@@ -44,8 +44,6 @@ constexpr float kJumpRest = 0.01f;
 constexpr float kHundred = 100.0f;
 constexpr float kImpulse = 0.01f;
 
-zu_tactor* targetactor(zu_tautomat* automat) { return automat->target ? automat->target->actor : nullptr; }
-
 bool agressive(const zu_tautomat* automat) { return (automat->flags & ZU_AUTOMAT_AGRESSIVE) != 0; }
 
 // Slot of the pace's directional family by the heading difference d.
