@@ -284,6 +284,16 @@ int32_t zu_actor_testcol3d(zu_tactor* actor, uint32_t mask, float radius);
 // Two actors on one vertical axis overlap with no way apart: 1, neither
 // moves.
 int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b);
+// True when the two cannot overlap in x and z: without a reach (radii
+// summing to 0 or less) or farther apart than twice it (room left for the
+// fast square root). zu_actor_recalecol2dactor answers 0 for such a pair;
+// callers test it first to skip their own work.
+inline bool zu_actor_farapart2d(const zu_tactor* a, const zu_tactor* b)
+{
+    const float dx = b->pos[0] - a->pos[0], dz = b->pos[2] - a->pos[2];
+    const float reach = a->colradius + b->colradius;
+    return !(reach > 0.0f) || dx * dx + dz * dz > 4.0f * reach * reach;
+}
 // 1 when the mover's last move (previous position to position) passes
 // nearer the obstacle's cylinder axis than their radii together; 0 when
 // either is null, the mover carries flag 0x40 or the ids share no bit.

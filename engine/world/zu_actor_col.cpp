@@ -252,11 +252,9 @@ int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b)
         limit = mirrored(a) ? a->colheight + b->colheight : a->colheight;
     }
     if (dy > limit) return 0;
+    if (zu_actor_farapart2d(a, b)) return 0;
     float dx = b->pos[0] - a->pos[0], dz = b->pos[2] - a->pos[2];
-    // Far apart (beyond twice the radii, room left for the fast square
-    // root) or without a reach, the two cannot overlap.
     const float reach = a->colradius + b->colradius;
-    if (!(reach > 0.0f) || dx * dx + dz * dz > 4.0f * reach * reach) return 0;
     const float d = zu_driver_sqrt(dx * dx + dz * dz);
     if (d != 0.0f) {
         dx /= d;

@@ -76,6 +76,8 @@ void pushapart(zu_tbase* level, zu_tactor* a)
         zu_tactor* b = level->ptractor[i];
         zu_tautomat* n = b ? b->automat : nullptr;
         if (b == a || !n || !(n->life > 0.0f) || !(n->flags & ZU_AUTOMAT_ENABLED)) continue;
+        // (a pair too far apart to touch is passed over before its sectors)
+        if (zu_actor_farapart2d(a, b)) continue;
         if (!zu_world3d_issectorlinked(level->world, a->currentsector, b->currentsector)) continue;
         if (zu_actor_recalecol2dactor(a, b)) {
             a->flag |= ZU_ACTOR_FORCECOLLISION;

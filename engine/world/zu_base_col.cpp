@@ -101,11 +101,13 @@ Span spanof(V s, V e)
     b.usable = b.x0 > -kSpanBig && b.x1 < kSpanBig && b.z0 > -kSpanBig && b.z1 < kSpanBig;
     return b;
 }
+// (An actor beyond plus or minus 1e18 needs no check of its own: the full
+// test's distance to it, even through an overflowing square, comes out
+// above any reach below 1e18.)
 inline bool faraway(const Span& b, const zu_tactor& actor, float reach)
 {
-    const float x = actor.pos[0], z = actor.pos[2];
-    if (!b.usable || !(std::fabs(x) < kSpanBig && std::fabs(z) < kSpanBig && reach < kSpanBig)) return false;
-    const float r = 2.0f * reach + 1.0f;
+    if (!b.usable || !(reach < kSpanBig)) return false;
+    const float x = actor.pos[0], z = actor.pos[2], r = 2.0f * reach + 1.0f;
     return x < b.x0 - r || x > b.x1 + r || z < b.z0 - r || z > b.z1 + r;
 }
 
@@ -230,9 +232,10 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
     Span span = spanof(s, e);
     for (int32_t i = 0; i < level->nbactor; ++i) {
         zu_tactor* actor = level->ptractor[i];
-        if (!actor || !actor->model) continue;
+        if (!actor) continue;
         const bool shares = (actor->colid & mask) != 0;
         if (Reject && (!shares || faraway(span, *actor, actor->colradius + radius))) continue;
+        if (!actor->model) continue;
         const uint32_t model = actor->model->flag;
         const bool cylinder = (model & kModelCylinder) && cylinders;
         const Axis axis = axisof(*actor);
@@ -311,9 +314,10 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
     Span span = spanof(c, c);
     for (int32_t i = 0; i < level->nbactor; ++i) {
         zu_tactor* actor = level->ptractor[i];
-        if (!actor || !actor->model) continue;
+        if (!actor) continue;
         const bool shares = (actor->colid & mask) != 0;
         if (Reject && (!shares || faraway(span, *actor, actor->colradius + radius))) continue;
+        if (!actor->model) continue;
         const uint32_t model = actor->model->flag;
         const bool cylinder = (model & kModelCylinder) && actors;
         const Axis axis = axisof(*actor);
