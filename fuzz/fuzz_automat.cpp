@@ -83,20 +83,8 @@ void require(bool ok, const char* what) { zu_fuzz_require(ok, "fuzz_automat", wh
 class Bytes : public ZuFuzzBytes {
 public:
     using ZuFuzzBytes::ZuFuzzBytes;
-    int32_t integer()
-    {
-        const uint8_t tag = next();
-        if (tag < 200) return int32_t(tag) - 100;
-        if (tag < 240) return kSpecialInts[(tag - 200) % std::size(kSpecialInts)];
-        return int32();
-    }
-    float real()
-    {
-        const uint8_t tag = next();
-        if (tag < 200) return static_cast<float>(int32_t(tag) - 100);
-        if (tag < 240) return kSpecialFloats[(tag - 200) % std::size(kSpecialFloats)];
-        return bits();
-    }
+    int32_t integer() { return tagged(kSpecialInts, std::size(kSpecialInts)); }
+    float real() { return tagged(kSpecialFloats, std::size(kSpecialFloats)); }
 };
 
 // The weapon class the characters carry: every label pops what it is given.
@@ -371,26 +359,7 @@ void teardown(World& w)
 
 // ---- seeds ----
 
-class Writer {
-public:
-    void byte(int32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-    void integer(int32_t v)
-    {
-        if (v >= -100 && v < 100) return byte(v + 100);
-        byte(240);
-        for (int32_t k = 0; k < 4; ++k) byte(int32_t(uint32_t(v) >> (8 * k)) & 0xff);
-    }
-    void real(float f)
-    {
-        if (f == static_cast<float>(static_cast<int32_t>(f)) && f >= -100.0f && f < 100.0f && !std::signbit(f))
-            return byte(static_cast<int32_t>(f) + 100);
-        byte(240);
-        int32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        for (int32_t k = 0; k < 4; ++k) byte(int32_t(uint32_t(bits) >> (8 * k)) & 0xff);
-    }
-    std::vector<uint8_t> out;
-};
+using Writer = ZuFuzzTagWriter;
 
 }  // namespace
 

@@ -75,46 +75,13 @@ const char* const kAutomatRows[] = {
 // callback called later.
 const char* const kLeftOut[] = {"zu_player_ginstall", "zu_player_setparentclass"};
 
-void require(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_player: %s\n", what);
-    __builtin_trap();
-}
+void require(bool ok, const char* what) { zu_fuzz_require(ok, "fuzz_player", what); }
 
-class Bytes {
+class Bytes : public ZuFuzzBytes {
 public:
-    Bytes(const uint8_t* data, size_t size) : d(data), n(size) {}
-    uint8_t next() { return i < n ? d[i++] : 0; }
-    bool done() const { return i >= n; }
-    int32_t int32()
-    {
-        uint32_t v = 0;
-        for (int32_t k = 0; k < 4; ++k) v |= uint32_t(next()) << (8 * k);
-        return static_cast<int32_t>(v);
-    }
-    int32_t integer()
-    {
-        const uint8_t tag = next();
-        if (tag < 200) return int32_t(tag) - 100;
-        if (tag < 240) return kSpecialInts[(tag - 200) % std::size(kSpecialInts)];
-        return int32();
-    }
-    float real()
-    {
-        const uint8_t tag = next();
-        if (tag < 200) return static_cast<float>(int32_t(tag) - 100);
-        if (tag < 240) return kSpecialFloats[(tag - 200) % std::size(kSpecialFloats)];
-        const int32_t bits = int32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-
-private:
-    const uint8_t* d;
-    size_t n;
-    size_t i = 0;
+    using ZuFuzzBytes::ZuFuzzBytes;
+    int32_t integer() { return tagged(kSpecialInts, std::size(kSpecialInts)); }
+    float real() { return tagged(kSpecialFloats, std::size(kSpecialFloats)); }
 };
 
 std::vector<zu_tkosbinding>* g_rows = nullptr;
@@ -293,26 +260,7 @@ void teardown(World& w)
     zu_kos_reset();
 }
 
-class Writer {
-public:
-    void byte(int32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-    void integer(int32_t v)
-    {
-        if (v >= -100 && v < 100) return byte(v + 100);
-        byte(240);
-        for (int32_t k = 0; k < 4; ++k) byte(int32_t(uint32_t(v) >> (8 * k)) & 0xff);
-    }
-    void real(float f)
-    {
-        if (f == static_cast<float>(static_cast<int32_t>(f)) && f >= -100.0f && f < 100.0f && !std::signbit(f))
-            return byte(static_cast<int32_t>(f) + 100);
-        byte(240);
-        int32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        for (int32_t k = 0; k < 4; ++k) byte(int32_t(uint32_t(bits) >> (8 * k)) & 0xff);
-    }
-    std::vector<uint8_t> out;
-};
+using Writer = ZuFuzzTagWriter;
 
 }  // namespace
 

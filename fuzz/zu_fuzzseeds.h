@@ -60,10 +60,51 @@ public:
         return f;
     }
 
+    // A tagged value: a tag byte below 200 gives tag - 100, 200 to 239 one
+    // of the specials (by tag - 200, round), from 240 the next four bytes
+    // (an integer, or a float's bits).
+    int32_t tagged(const int32_t* specials, size_t count)
+    {
+        const uint8_t tag = next();
+        if (tag < 200) return int32_t(tag) - 100;
+        if (tag < 240) return specials[size_t(tag - 200) % count];
+        return int32();
+    }
+    float tagged(const float* specials, size_t count)
+    {
+        const uint8_t tag = next();
+        if (tag < 200) return static_cast<float>(int32_t(tag) - 100);
+        if (tag < 240) return specials[size_t(tag - 200) % count];
+        return bits();
+    }
+
 private:
     const uint8_t* d;
     size_t n;
     size_t i = 0;
+};
+
+// Writes inputs for the tagged reads above (seeds): small whole values as
+// their tag, everything else after tag 240.
+struct ZuFuzzTagWriter {
+    std::vector<uint8_t> out;
+
+    void byte(int32_t v) { out.push_back(static_cast<uint8_t>(v)); }
+    void integer(int32_t v)
+    {
+        if (v >= -100 && v < 100) return byte(v + 100);
+        byte(240);
+        for (int32_t k = 0; k < 4; ++k) byte(int32_t(uint32_t(v) >> (8 * k)) & 0xff);
+    }
+    void real(float f)
+    {
+        if (f == static_cast<float>(static_cast<int32_t>(f)) && f >= -100.0f && f < 100.0f && !__builtin_signbit(f))
+            return byte(static_cast<int32_t>(f) + 100);
+        uint32_t v;
+        __builtin_memcpy(&v, &f, sizeof v);
+        byte(240);
+        for (int32_t k = 0; k < 4; ++k) byte(int32_t(v >> (8 * k)) & 0xff);
+    }
 };
 
 // Stops the process when a rule does not hold, naming the target and the

@@ -37,6 +37,12 @@ void zu_automat_targetrule(zu_tautomat* automat);
 int32_t zu_automat_headingto(zu_tautomat* automat, float x, float z);
 // A slot's group, -1 outside 0-64.
 int32_t zu_automat_slotgroup(zu_tautomat* automat, int32_t slot);
+// The move on the ground for t ms: 1 % of the velocity lost and 1 % of the
+// acceleration gained per millisecond (a velocity inside (-0.001, 0.001)
+// then at rest), the direct speed added, the actor moved and its collision
+// test run; the pitch and roll of its ground normal when the automaton
+// follows the ground (flags 64 and 128; 0 for an axis it does not follow).
+void zu_automat_groundmove(zu_tautomat* automat, zu_tactor* actor, int32_t t, int32_t* pitch, int32_t* roll);
 
 // ---- path finding (zu_automat_path.cpp) ----
 // The plan towards the goal point through the graph: path goal node nearest

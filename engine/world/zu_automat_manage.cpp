@@ -106,31 +106,14 @@ void jumpinertia(zu_tautomat* m, zu_tactor* a, int32_t t)
     zu_actor_testcol2d(a, a->colid, m->colposition, m->colcylinder, m->colsphere);
 }
 
-// Step 10, the other states: 1 % lost and 1 % of the acceleration gained
-// per millisecond, then the ground tilt.
+// Step 10, the other states: the move on the ground, then the ground tilt
+// as the wanted angles.
 void groundinertia(zu_tautomat* m, zu_tactor* a, int32_t t)
 {
-    const float ax = kImpulse * m->acceleration[0], az = kImpulse * m->acceleration[1];
-    float vx = m->velocity[0], vz = m->velocity[1];
-    float dx = 0.0f, dz = 0.0f;
-    for (int32_t i = 0; i < t; ++i) {
-        vx = kGroundKeep * vx / kHundred + ax;
-        dx += vx;
-        vz = kGroundKeep * vz / kHundred + az;
-        dz += vz;
-    }
-    m->velocity[0] = rest(vx, kGroundRest);
-    m->velocity[1] = rest(vz, kGroundRest);
-    const float tf = static_cast<float>(t);
-    dx += m->directspeed[0] * tf;
-    dz += m->directspeed[1] * tf;
-    zu_actor_move(a, dx, 0.0f, dz);
-    zu_actor_testcol2d(a, a->colid, m->colposition, m->colcylinder, m->colsphere);
     int32_t pitch = 0, roll = 0;
-    if (m->flags & (ZU_AUTOMAT_PERPENDICULARANGX | ZU_AUTOMAT_PERPENDICULARANGZ))
-        zu_math_normaltoangle(a->groundnormal[0], a->groundnormal[1], a->groundnormal[2], &pitch, m->ang[1], &roll);
-    m->wantedang[0] = (m->flags & ZU_AUTOMAT_PERPENDICULARANGX) ? pitch : 0;
-    m->wantedang[2] = (m->flags & ZU_AUTOMAT_PERPENDICULARANGZ) ? roll : 0;
+    zu_automat_groundmove(m, a, t, &pitch, &roll);
+    m->wantedang[0] = pitch;
+    m->wantedang[2] = roll;
 }
 
 // Steps 1 to 4 of the run state (the turnrun state's too): 1 when the
@@ -191,6 +174,31 @@ int32_t zu_automat_slotgroup(zu_tautomat* automat, int32_t slot)
 {
     if (!automat || slot < 0 || slot >= ZU_AUTOMAT_NBGROUP) return -1;
     return automat->groupanim[slot];
+}
+
+void zu_automat_groundmove(zu_tautomat* m, zu_tactor* a, int32_t t, int32_t* pitch, int32_t* roll)
+{
+    const float ax = kImpulse * m->acceleration[0], az = kImpulse * m->acceleration[1];
+    float vx = m->velocity[0], vz = m->velocity[1];
+    float dx = 0.0f, dz = 0.0f;
+    for (int32_t i = 0; i < t; ++i) {
+        vx = kGroundKeep * vx / kHundred + ax;
+        dx += vx;
+        vz = kGroundKeep * vz / kHundred + az;
+        dz += vz;
+    }
+    m->velocity[0] = rest(vx, kGroundRest);
+    m->velocity[1] = rest(vz, kGroundRest);
+    const float tf = static_cast<float>(t);
+    dx += m->directspeed[0] * tf;
+    dz += m->directspeed[1] * tf;
+    zu_actor_move(a, dx, 0.0f, dz);
+    zu_actor_testcol2d(a, a->colid, m->colposition, m->colcylinder, m->colsphere);
+    int32_t p = 0, r = 0;
+    if (m->flags & (ZU_AUTOMAT_PERPENDICULARANGX | ZU_AUTOMAT_PERPENDICULARANGZ))
+        zu_math_normaltoangle(a->groundnormal[0], a->groundnormal[1], a->groundnormal[2], &p, m->ang[1], &r);
+    *pitch = (m->flags & ZU_AUTOMAT_PERPENDICULARANGX) ? p : 0;
+    *roll = (m->flags & ZU_AUTOMAT_PERPENDICULARANGZ) ? r : 0;
 }
 
 int32_t zu_automat_idlegroup(zu_tautomat* automat)

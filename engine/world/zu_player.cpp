@@ -27,12 +27,6 @@ constexpr const char* kSource = "zu_player";
 
 zu_tglobalplayer g_global{};
 
-// The per-millisecond damping (99 / 100), the impulse share and the rest.
-constexpr float kKeep = 99.0f;
-constexpr float kHundred = 100.0f;
-constexpr float kImpulse = 0.01f;
-constexpr float kRest = 0.001f;
-
 // The killlife message's slots.
 enum : int32_t { kKillAttacker = 0, kKillDamage = 1, kKillHit = 2 };
 // The automaton's group slot played by a hit.
@@ -65,8 +59,6 @@ void storehandlers()
 
 int32_t messagekey() { return zu_automat_getglobal()->messageid; }
 
-float rest(float v) { return v > -kRest && v < kRest ? 0.0f : v; }
-
 // Step 3: ground contact, or the start of a fall.
 void ground(zu_tplayer* p, zu_tautomat* m, zu_tactor* a)
 {
@@ -89,26 +81,7 @@ void ground(zu_tplayer* p, zu_tautomat* m, zu_tactor* a)
 // the actor's angles.
 void move(zu_tautomat* m, zu_tactor* a)
 {
-    const int32_t t = zu_automat_frametime();
-    const float ax = kImpulse * m->acceleration[0], az = kImpulse * m->acceleration[1];
-    float vx = m->velocity[0], vz = m->velocity[1];
-    float dx = 0.0f, dz = 0.0f;
-    for (int32_t i = 0; i < t; ++i) {
-        vx = kKeep * vx / kHundred + ax;
-        dx += vx;
-        vz = kKeep * vz / kHundred + az;
-        dz += vz;
-    }
-    m->velocity[0] = rest(vx);
-    m->velocity[1] = rest(vz);
-    const float tf = static_cast<float>(zu_automat_frametime());
-    zu_actor_move(a, dx + m->directspeed[0] * tf, 0.0f, dz + m->directspeed[1] * tf);
-    zu_actor_testcol2d(a, a->colid, m->colposition, m->colcylinder, m->colsphere);
-    int32_t pitch = 0, roll = 0;
-    if (m->flags & (ZU_AUTOMAT_PERPENDICULARANGX | ZU_AUTOMAT_PERPENDICULARANGZ))
-        zu_math_normaltoangle(a->groundnormal[0], a->groundnormal[1], a->groundnormal[2], &pitch, m->ang[1], &roll);
-    m->ang[0] = (m->flags & ZU_AUTOMAT_PERPENDICULARANGX) ? pitch : 0;
-    m->ang[2] = (m->flags & ZU_AUTOMAT_PERPENDICULARANGZ) ? roll : 0;
+    zu_automat_groundmove(m, a, zu_automat_frametime(), &m->ang[0], &m->ang[2]);
     for (int32_t i = 0; i < 3; ++i) a->ang[i] = m->ang[i];
 }
 

@@ -465,7 +465,9 @@ TEST_F(Automat, InertiaRunsOncePerMillisecondOfTheBoundedFrame)
         zu_automat_manage(m);
         EXPECT_NEAR(hero->pos[0], c.dx, 1e-6f);
         EXPECT_NEAR(m->velocity[0], c.left, 1e-6f);
-        if (c.left == 0.0f) EXPECT_EQ(m->velocity[0], 0.0f);
+        if (c.left == 0.0f) {
+            EXPECT_EQ(m->velocity[0], 0.0f);
+        }
         EXPECT_EQ(hero->pos[2], 24.0f);
     }
 
