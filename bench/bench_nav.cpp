@@ -256,7 +256,7 @@ int32_t plainstep(const std::vector<zu_tactor*>& actors, std::vector<Plain>& pla
     Plain& p = plain[self];
     if (!(p.pflag & 0x1) || !(a->flag & ZU_ACTOR_DISPLAYED)) return 0;
     for (zu_tactor* b : actors) {
-        if (!b->automat || !(b->automat->flag & ZU_AUTOMAT_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
+        if (!b->automat || !(b->automat->flags & ZU_AUTOMAT_ENABLED) || !(b->flag & ZU_ACTOR_DISPLAYED)) continue;
         if (zu_actor_recalecol2dactor(a, b)) a->flag |= ZU_ACTOR_FORCECOLLISION, b->flag |= ZU_ACTOR_FORCECOLLISION;
     }
     for (size_t i = 0; i < actors.size(); ++i) {
