@@ -18,7 +18,9 @@
 #include "zu_base.h"
 #include "zu_eng3d.h"
 #include "zu_kos.h"
+#include "zu_liquid.h"
 #include "zu_particle.h"
+#include "zu_player.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_xarray.h"
@@ -36,15 +38,22 @@ constexpr int32_t kSeed = 54;
 
 zu_tbase* s_level = nullptr;
 
-// A class variable of the level's code by its class and its own name; -1
-// when there is none.
-int32_t classint(zu_tkos* klass, const char* name)
+// The index of a class variable of the level's code by its class and its
+// own name; -1 when there is none.
+int32_t classvariable(zu_tkos* klass, const char* name)
 {
     if (!klass) return -1;
     const std::string full = std::string(zu_kos_getclassname(klass)) + "::" + name;
     for (int32_t i = 0; i < zu_kos_getnbvariable(); ++i)
-        if (full == zu_kos_getvariablename(i)) return zu_kos_getvariableint(i);
+        if (full == zu_kos_getvariablename(i)) return i;
     return -1;
+}
+
+// An int class variable; -1 when there is none.
+int32_t classint(zu_tkos* klass, const char* name)
+{
+    const int32_t i = classvariable(klass, name);
+    return i < 0 ? -1 : zu_kos_getvariableint(i);
 }
 
 }  // namespace
@@ -110,7 +119,17 @@ int32_t qv_arena_herodead()
 {
     zu_tactor* hero = s_level ? zu_base_getnamedactor(s_level, "hero") : nullptr;
     if (!hero) return -1;
-    return hero->automat && hero->automat->state == ZU_AUTOMAT_DEAD ? 1 : 0;
+    zu_tplayer* player = hero->automat ? hero->automat->player : nullptr;
+    return player && player->state == ZU_PLAYER_DEAD ? 1 : 0;
+}
+int32_t qv_arena_herojumps() { return heroint("jumps"); }
+int32_t qv_arena_herostrikes() { return heroint("fights"); }
+
+int32_t qv_arena_poolpoints()
+{
+    const int32_t i = s_level ? classvariable(s_level->kos, "pool") : -1;
+    auto* pool = i < 0 ? nullptr : static_cast<zu_tliquid*>(zu_kos_getvariablevoid(i));
+    return pool ? zu_liquid_getnbpoint(pool) : -1;
 }
 int32_t qv_arena_herowallhits() { return heroint("wallhits"); }
 int32_t qv_arena_herodoorhits() { return heroint("doorhits"); }

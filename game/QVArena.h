@@ -1,22 +1,23 @@
 // The main job's level: the forge's test level "arena" read from the disc,
 // "scenes/arena.bse" (a room with a hero and two guards on the cube model,
 // lights with a halo and a lens flare, shadows, and its own scripts: the
-// level class counting its frames, the hero firing a bullet every 20th
-// frame, each bullet deleting itself on its tenth, and walking into a wall,
-// along it, out through the door and back in, the guards' automatons waking
-// when it is back, hunting it, shooting it and killing it, and a fountain of
-// particles read from
-// "particles/fountain.ptc"), installed as the current
-// level and run through the level's own frame loop over the whole screen on
-// the software road.
+// level class counting its frames and running a fountain of particles read
+// from "particles/fountain.ptc" and a pool of rippling water; the hero
+// driven by a player whose input words its script writes: it turns, runs
+// into a wall, slides along it, runs out through the door and walks back
+// in, jumps and strikes at the guards, and fires a bullet every 20th frame
+// while it lives; the guards' automatons waking when it is back, hunting
+// it, shooting it and beating it to death), installed as the current level
+// and run through the level's own frame loop over the whole screen on the
+// software road.
 #pragma once
 #include <cstdint>
 
 // The frames the main job gives the level: its loop stops sooner when the
 // level asks to quit.
-// Enough for the hero's walk out through the door and back, and for the
-// guards to wake, hunt it and kill it.
-constexpr int32_t kQvArenaFrames = 450;
+// Enough for the hero's walk out through the door and back, its jump and
+// its fight, and for the guards to wake, hunt it and kill it.
+constexpr int32_t kQvArenaFrames = 300;
 
 // Reads the level from the disc, installs the renderer on the software road
 // with the whole screen as its clip box, and installs the level (its code
@@ -40,10 +41,16 @@ int32_t qv_arena_shots();
 // its move entered the door box; -1 when not installed.
 int32_t qv_arena_herowallhits();
 int32_t qv_arena_herodoorhits();
-// The shots the guards' weapon fired, and 1 when the hero's automaton lies
+// The shots the guards' weapon fired, and 1 when the hero's player lies
 // dead (0 otherwise); -1 when not installed.
 int32_t qv_arena_guardshots();
 int32_t qv_arena_herodead();
+// The jumps and the strikes (fights) the hero's player started; -1 when
+// not installed.
+int32_t qv_arena_herojumps();
+int32_t qv_arena_herostrikes();
+// The points of the level's pool; -1 when not installed or without a pool.
+int32_t qv_arena_poolpoints();
 // The particles alive; -1 when not installed.
 int32_t qv_arena_particles();
 

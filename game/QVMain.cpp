@@ -138,9 +138,11 @@ int main(int argc, char** argv)
                std::to_string(qv_arena_levelframes()) + " counted by its script, " + std::to_string(qv_arena_shots()) +
                " shots fired, the hero's collision test hit on " + std::to_string(qv_arena_herowallhits()) +
                " frames, the door passed " + std::to_string(qv_arena_herodoorhits()) + " time(s), the guards shot " +
-               std::to_string(qv_arena_guardshots()) + " time(s), the hero " +
-               (qv_arena_herodead() == 1 ? "dead" : "alive") + ", " + std::to_string(qv_arena_particles()) +
-               " particles alive";
+               std::to_string(qv_arena_guardshots()) + " time(s), the hero jumped " +
+               std::to_string(qv_arena_herojumps()) + " time(s), struck " + std::to_string(qv_arena_herostrikes()) +
+               " time(s) and is " + (qv_arena_herodead() == 1 ? "dead" : "alive") + ", " +
+               std::to_string(qv_arena_particles()) + " particles alive, a pool of " +
+               std::to_string(qv_arena_poolpoints()) + " points";
         zu_winbox_printconsol(line.c_str());
         screenshot(png ? "arena.png" : "arena.ppm", format);
         printhash("kestrune engine: arena's last frame hash");

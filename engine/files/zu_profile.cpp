@@ -1,5 +1,6 @@
 #include "zu_profile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -218,12 +219,15 @@ void zu_profile_endelementtime(int32_t index)
     if (!e) return;
     e->flags &= ~1;
     if (islocked() || !ison()) return;
-    e->value = zu_wrapadd(e->value, ticksince(e->start));
-    // Move every open outer measurement forward by this one's duration.
+    const int32_t duration = ticksince(e->start);
+    e->value = zu_wrapadd(e->value, duration);
+    // Move every open outer measurement forward by this one's duration, or
+    // by its own time so far when it began inside this one (measurements
+    // that overlap without nesting): a start never passes the present.
     for (int32_t i = 0; i < nbelement(); ++i) {
         zu_tprofileelement& o = *element(i);
         if (o.kind == ZU_PROFILE_TIME && (o.flags & 1))
-            o.start = (o.start + static_cast<uint32_t>(ticksince(e->start))) & 0x7FFFFFFFu;
+            o.start = (o.start + static_cast<uint32_t>(std::min(duration, ticksince(o.start)))) & 0x7FFFFFFFu;
     }
 }
 

@@ -11,7 +11,9 @@
 //
 // Measurements are exclusive: closing an inner measurement moves the start of
 // every open time element forward by the inner one's duration, so the time
-// elements and "Other" add up to the frame.
+// elements and "Other" add up to the frame. An open element that began
+// inside the closing one (the two overlap without nesting) moves only by its
+// own time so far, so that no element counts a negative time.
 //
 // While the lock count is above 0 element updates are ignored and frames are
 // not closed. While the profiler is off (its start state) closing, display

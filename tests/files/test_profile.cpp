@@ -129,6 +129,30 @@ TEST_F(ProfileTest, NestedMeasurementsAreExclusive)
     EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_FASTTIMER), 10);
 }
 
+// "Base" opens, "Render" opens inside it but is closed after it reopened:
+// measurements that overlap without nesting. Closing the longer one moves
+// the open outer one by no more than its own time, so nothing goes below 0.
+TEST_F(ProfileTest, OverlappingMeasurementsNeverGoNegative)
+{
+    zu_profile_enable();
+    latch();
+    zu_profile_beginelementtime(ZU_PROFILE_RENDER);
+    host::clockAdvanceTicks(100);
+    zu_profile_beginelementtime(ZU_PROFILE_BASE);  // opens inside Render
+    host::clockAdvanceTicks(30);
+    zu_profile_endelementtime(ZU_PROFILE_RENDER);  // Render: 130, Base moved to now
+    host::clockAdvanceTicks(20);
+    zu_profile_endelementtime(ZU_PROFILE_BASE);
+    host::clockAdvanceTicks(50);
+    latch();
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_FASTTIMER), 200);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_RENDER), 130);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_BASE), 20);
+    EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_OTHER), 50);
+    for (int32_t i = 0; i < ZU_PROFILE_NBSTANDARD; ++i)
+        if (zu_profile_getelementtype(i) == ZU_PROFILE_TIME) EXPECT_GE(zu_profile_getelementvalue(i), 0) << i;
+}
+
 TEST_F(ProfileTest, MeasurementAcrossTheFastTimerWrap)
 {
     zu_profile_enable();

@@ -1,10 +1,12 @@
 // The forge's arena level with its code: the packed classes read both ways a
 // level reads its code, the level's own scripts run by hand, and the whole
 // level run end to end as the main job runs it: read from its file,
-// installed, 200 frames of 20 ms drawn into the recording back end, stopped
-// and freed.
+// installed, 200 or 300 frames of 20 ms drawn into the recording back end
+// (the scripted hero's player, the guards, the fountain and the pool),
+// stopped and freed.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,12 +23,14 @@
 #include "zu_forge_scenes.h"
 #include "zu_kos.h"
 #include "zu_kostools.h"
+#include "zu_liquid.h"
 #include "zu_lowmem.h"
 #include "zu_material3d.h"
 #include "zu_mem.h"
 #include "zu_model.h"
 #include "zu_packfile.h"
 #include "zu_particle.h"
+#include "zu_player.h"
 #include "zu_render.h"
 #include "zu_skin.h"
 #include "zu_sys.h"
@@ -37,6 +41,8 @@
 namespace {
 
 constexpr int32_t kFrames = 200;
+// The frames before the hero, back in the room, wakes the guards.
+constexpr int32_t kGuardsAsleep = 90;
 constexpr float kFrameMs = 20.0f;
 // Where the frames are seen from: the middle of the room's open side at
 // eye height (y grows down), looking along -z (angles 0) at the three
@@ -71,6 +77,20 @@ bool nomemoryfile(const char* name)
     return data == nullptr && size == 0;
 }
 
+// The arena as the disc holds it: built, written by the level writer (which
+// drops the actor of a bad model index) and read back.
+zu_tbase* fromfile()
+{
+    zu_tbase* built = zu_forge_arena();
+    if (!built) return nullptr;
+    zu_filememory_directcreate(kForgeArenaFile);
+    zu_base_save(built, kForgeArenaFile);
+    zu_base_free(built);
+    zu_tbase* level = zu_base_load(kForgeArenaFile);
+    zu_filememory_uninstall(kForgeArenaFile);
+    return level;
+}
+
 class ArenaRun : public ZuTest {
 protected:
     void SetUp() override
@@ -78,20 +98,6 @@ protected:
         ZuTest::SetUp();
         zu_lowmem_init(32 * 1024 * 1024);
         zu_mem_nofreelist();
-    }
-
-    // The arena as the disc holds it: built, written by the level writer
-    // (which drops the actor of a bad model index) and read back.
-    static zu_tbase* fromfile()
-    {
-        zu_tbase* built = zu_forge_arena();
-        if (!built) return nullptr;
-        zu_filememory_directcreate(kForgeArenaFile);
-        zu_base_save(built, kForgeArenaFile);
-        zu_base_free(built);
-        zu_tbase* level = zu_base_load(kForgeArenaFile);
-        zu_filememory_uninstall(kForgeArenaFile);
-        return level;
     }
 
     // The leak report names none of the level's modules.
@@ -320,9 +326,9 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     // faces seen stay the same): the switch blends in from the skin's factor.
     constexpr int32_t kHit = 3;
     guard1->nextanim = kHit;
-    zu_tskin* skin = zu_actor_getskin(hero);
+    zu_tskin* skin = zu_actor_getskin(guard2);
     ASSERT_NE(skin, nullptr);
-    uint32_t herocount = uint32_t(hero->animcount);
+    uint32_t guardcount = uint32_t(guard2->animcount);
 
     std::vector<int32_t> alive(kFrames + 1, -1), particles(kFrames + 1, -1);
     std::vector<Drawn> frames(kFrames + 1);
@@ -331,17 +337,24 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
         zu_base_setcameraang(level, kCameraAng[0], kCameraAng[1], kCameraAng[2]);
         zu_testrecord3d_clear();
         ASSERT_EQ(zu_base_manage(level), -1) << f;
-        alive[size_t(f)] = zu_xarray_getnbcell(level->projectile);
+        // The hero's bullets (where it fires them; the guards' start at
+        // their heads).
+        alive[size_t(f)] = 0;
+        for (void* c = zu_xarray_getcellfirst(level->projectile, 0); c; c = zu_xarray_getnextcell(level->projectile, c))
+            if (std::equal(kShotPos, kShotPos + 3, static_cast<zu_tactor*>(c)->pos)) ++alive[size_t(f)];
         particles[size_t(f)] = zu_xarray_getnbcell(zu_particle_getpool());
         frames[size_t(f)] = drawn();
-        // The hero plays anim 0 in real time: 20 ms a frame, its events
-        // those of the skin's count update.
-        const uint32_t last = herocount;
-        herocount += uint32_t((256 * int32_t(kFrameMs)) >> 8);
-        const int32_t event = zu_skin_updateanim(skin, 0, last, &herocount);
-        ASSERT_EQ(uint32_t(hero->animcount), herocount) << f;
-        ASSERT_EQ(int32_t(hero->animevent), event) << f;
-        ASSERT_EQ(hero->lastcount, int32_t(last)) << f;
+        // Guard 2, asleep until the hero is back in the room (frame 96),
+        // plays anim 0 in real time: 20 ms a frame, its events those of the
+        // skin's count update.
+        if (f <= kGuardsAsleep) {
+            const uint32_t last = guardcount;
+            guardcount += uint32_t((256 * int32_t(kFrameMs)) >> 8);
+            const int32_t event = zu_skin_updateanim(skin, 0, last, &guardcount);
+            ASSERT_EQ(uint32_t(guard2->animcount), guardcount) << f;
+            ASSERT_EQ(int32_t(guard2->animevent), event) << f;
+            ASSERT_EQ(guard2->lastcount, int32_t(last)) << f;
+        }
         if (f == 1) {
             EXPECT_EQ(guard1->currentanim, kHit);
             EXPECT_TRUE(guard1->animevent & 1);
@@ -362,11 +375,10 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
             EXPECT_EQ(std::vector<float>(shot->pos, shot->pos + 3), std::vector<float>(kShotPos, kShotPos + 3));
             EXPECT_NE(shot->clonedvar, nullptr);
         }
+        if (f == kGuardsAsleep) {
+            EXPECT_EQ(guard1->blendfactor, 1.0f);
+        }
     }
-    EXPECT_EQ(guard1->blendfactor, 1.0f);
-    // The guard's automaton, asleep, plays its idle group again once the
-    // hit row has looped.
-    EXPECT_EQ(guard1->currentanim, 0);
     // The fountain (its emitter read by the level script, its period 40 ms,
     // 12 a launch, each living 1.6 s): a launch every second frame from the
     // second on, the first launches dying from frame 82 as new ones come, 480
@@ -412,7 +424,6 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     // sprites.
     EXPECT_GT(frames[19].cubepolygons, 0);
     EXPECT_GT(frames[20].cubepolygons, frames[19].cubepolygons);
-    EXPECT_EQ(frames[29].cubepolygons, frames[19].cubepolygons);
     // A halo shows where its sector was rendered, which the world knows from
     // the walk of the frame before: from the second frame on.
     EXPECT_EQ(frames[1].additive, 0);
@@ -434,84 +445,125 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     expectnoleak();
 }
 
-// The guards (guardclass.kos) against the hero, 450 frames of 20 ms from one
-// seed. Asleep and blind to the hero while it walks (it is of their own
-// family), they wake when it stands back in the room as a hero: guard 1
-// (unarmed, fighting within 48) runs at it and fights; guard 2 (armed,
-// fighting within 16, firing as it runs) shoots: each shot launches a
-// bullet from its head, which removes itself on its tenth frame, and takes
-// 2.0 of the hero's 100.0. The hero is hit, dies (death, then dead once the
-// death row has looped) and stops firing; the guards, their target dead,
-// drop it and wait. The same seed gives the same frames again.
-struct GuardFrame {
-    int32_t state[3];  // hero, guard 1, guard 2
+// One frame of the scripted hero's scene (heroclass.kos, guardclass.kos,
+// base.kos), seen from the main job's camera.
+struct SceneFrame {
+    int32_t walk;      // the hero script's phase
+    int32_t state[3];  // the hero's player's, guard 1's and guard 2's automaton's
+    float life[3];
+    float pos[3][3];
     int32_t projectiles;
     int32_t guardbullets;  // projectiles launched from a guard's head
-    float life;
-    float pos[3][3];
-    bool operator==(const GuardFrame&) const = default;
+    // The pool's faces: render mode, vertex count, then eight floats a
+    // vertex.
+    std::vector<std::vector<float>> pool;
+    bool operator==(const SceneFrame&) const = default;
 };
 
-// A state column with its repeats folded: the states in the order taken.
-std::vector<int32_t> taken(const std::vector<GuardFrame>& log, int32_t who)
+// The states in the order taken, repeats folded.
+std::vector<int32_t> taken(const std::vector<SceneFrame>& log, int32_t who)
 {
     std::vector<int32_t> out;
-    for (const GuardFrame& g : log)
+    for (const SceneFrame& g : log)
         if (out.empty() || out.back() != g.state[who]) out.push_back(g.state[who]);
     return out;
 }
 
-TEST_F(ArenaRun, TheGuardsWakeHuntShootAndKillTheHeroTheSameWayTwice)
+// The first frame (1-based) on which the test holds; 0 when none does.
+template <class Test>
+int32_t firstframe(const std::vector<SceneFrame>& log, Test test)
 {
-    constexpr int32_t kGuardFrames = 450;
-    constexpr float kHead = 12.0f;  // the guards' head above their feet
-    const auto run = [](int32_t* shots) {
-        std::vector<GuardFrame> log;
-        zu_testrecord3d_setup(320, 240, ZU_ENG3D_CLIP, 4096);
-        Owned owned{fromfile()};
-        zu_tbase* level = owned.level;
-        if (!level) return log;
-        zu_sys_forcetimer(kFrameMs);
-        zu_sys_initrandom(54);
-        zu_base_install(level);
-        zu_tactor* actors[3] = {zu_base_getnamedactor(level, "hero"), zu_base_getnamedactor(level, "guard1"),
-                                zu_base_getnamedactor(level, "guard2")};
-        for (zu_tactor* a : actors)
-            if (!a || !a->automat) return log;
-        const float feet = actors[1]->pos[1];
-        for (int32_t f = 1; f <= kGuardFrames; ++f) {
-            zu_base_setcamerapos(level, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
-            zu_base_setcameraang(level, kCameraAng[0], kCameraAng[1], kCameraAng[2]);
-            if (zu_base_manage(level) != -1) break;
-            GuardFrame g{};
-            for (int32_t k = 0; k < 3; ++k) {
-                g.state[k] = actors[k]->automat->state;
-                std::copy(actors[k]->pos, actors[k]->pos + 3, g.pos[k]);
-            }
-            g.life = actors[0]->automat->life;
-            g.projectiles = zu_xarray_getnbcell(level->projectile);
-            for (void* c = zu_xarray_getcellfirst(level->projectile, 0); c; c = zu_xarray_getnextcell(level->projectile, c))
-                if (static_cast<zu_tactor*>(c)->pos[1] == feet - kHead) ++g.guardbullets;
-            log.push_back(g);
-        }
-        *shots = kosint(actors[1]->kos, "shots");
-        zu_base_uninstall(level);
-        zu_base_free(level);
-        owned.level = nullptr;
-        zu_sys_forcetimer(0.0f);
-        return log;
-    };
-    int32_t shots = 0;
-    const std::vector<GuardFrame> log = run(&shots);
-    ASSERT_EQ(log.size(), size_t(kGuardFrames));
+    const auto at = std::find_if(log.begin(), log.end(), test);
+    return at == log.end() ? 0 : int32_t(at - log.begin()) + 1;
+}
 
-    // Asleep until the hero is back in the room (about frame 300).
-    const auto woke = std::find_if(log.begin(), log.end(), [](const GuardFrame& g) { return g.state[1] != 0; });
-    ASSERT_NE(woke, log.end());
-    EXPECT_GT(woke - log.begin(), 250);
-    // Guard 1 wakes, waits, runs at the hero and fights it; guard 2 wakes,
-    // waits and runs (shooting); both wait once the hero is dead.
-    const std::vector<int32_t> g1 = taken(log, 1), g2 = taken(log, 2);
+// Where the main job looks from: the back of the room, along +x.
+constexpr float kMainCameraPos[3] = {-40.0f, 10.0f, 0.0f};
+constexpr int32_t kMainCameraAng[3] = {0, 2048, 0};
+
+struct SceneRun {
+    std::vector<SceneFrame> log;
+    int32_t shots = -1, jumps = -1, fights = -1, doorhits = -1, fired = -1, poolpoints = -1;
+};
+
+SceneRun runscene(int32_t frames)
+{
+    constexpr float kHead = 12.0f;  // the guards' head above their feet
+    SceneRun out;
+    zu_testrecord3d_setup(320, 240, ZU_ENG3D_CLIP, 4096);
+    Owned owned{fromfile()};
+    zu_tbase* level = owned.level;
+    if (!level) return out;
+    zu_sys_forcetimer(kFrameMs);
+    zu_sys_initrandom(54);
+    zu_base_install(level);
+    zu_tactor* actors[3] = {zu_base_getnamedactor(level, "hero"), zu_base_getnamedactor(level, "guard1"),
+                            zu_base_getnamedactor(level, "guard2")};
+    for (zu_tactor* a : actors)
+        if (!a || !a->automat) return out;
+    zu_tplayer* player = actors[0]->automat->player;
+    if (!player || player->actor != actors[0]) return out;
+    const float feet = actors[1]->pos[1];
+    for (int32_t f = 1; f <= frames; ++f) {
+        zu_base_setcamerapos(level, kMainCameraPos[0], kMainCameraPos[1], kMainCameraPos[2]);
+        zu_base_setcameraang(level, kMainCameraAng[0], kMainCameraAng[1], kMainCameraAng[2]);
+        zu_testrecord3d_clear();
+        if (zu_base_manage(level) != -1) break;
+        SceneFrame g{};
+        g.walk = kosint(actors[0]->kos, "walk");
+        for (int32_t k = 0; k < 3; ++k) {
+            g.state[k] = k == 0 ? player->state : actors[k]->automat->state;
+            g.life[k] = actors[k]->automat->life;
+            std::copy(actors[k]->pos, actors[k]->pos + 3, g.pos[k]);
+        }
+        g.projectiles = zu_xarray_getnbcell(level->projectile);
+        for (void* c = zu_xarray_getcellfirst(level->projectile, 0); c; c = zu_xarray_getnextcell(level->projectile, c))
+            if (static_cast<zu_tactor*>(c)->pos[1] == feet - kHead) ++g.guardbullets;
+        for (const zu_trecord3dpoly& p : zu_testrecord3d_polygons()) {
+            if (!named(p.material, "arenawater")) continue;
+            std::vector<float> face{float(p.mode), float(p.count)};
+            for (const std::vector<float>& v : p.v) face.insert(face.end(), v.begin(), v.end());
+            g.pool.push_back(std::move(face));
+        }
+        out.log.push_back(std::move(g));
+    }
+    out.shots = kosint(actors[1]->kos, "shots");
+    out.jumps = kosint(actors[0]->kos, "jumps");
+    out.fights = kosint(actors[0]->kos, "fights");
+    out.doorhits = kosint(actors[0]->kos, "doorhits");
+    out.fired = kosint(actors[0]->kos, "fired");
+    for (int32_t i = 0; i < zu_kos_getnbvariable(); ++i)
+        if (std::string(zu_kos_getvariablename(i)) == "base::pool")
+            out.poolpoints = zu_liquid_getnbpoint(static_cast<zu_tliquid*>(zu_kos_getvariablevoid(i)));
+    zu_base_uninstall(level);
+    zu_base_free(level);
+    owned.level = nullptr;
+    zu_eng3d_uninstall();
+    zu_sys_forcetimer(0.0f);
+    return out;
+}
+
+// The scripted hero and the pool, 300 frames of 20 ms from one seed, as the
+// main job runs them. The hero's player turns, runs, slides along the wall,
+// goes out through the opening and walks back in; back in the room it
+// joins the heroes and wakes the guards, jumps, lands and strikes. Guard 2
+// shoots it (15 shots of 2.0, its gun then empty) as it runs; the guards
+// beat it to death (death, then dead once the death row has looped); the
+// hero fires no more and the guards, their target dead, wait. The pool is
+// drawn every frame in its two layers. The same seed gives the same state
+// log, the same path and the same draw list of the pool again.
+TEST_F(ArenaRun, TheScriptedHeroAndThePoolThreeHundredFramesTheSameWayTwice)
+{
+    constexpr int32_t kSceneFrames = 300;
+    const SceneRun run = runscene(kSceneFrames);
+    const std::vector<SceneFrame>& log = run.log;
+    ASSERT_EQ(log.size(), size_t(kSceneFrames));
+
+    // The hero's player: standard, the jump (its take-off then its landing:
+    // the arena has no jump rows, so the take-off row never loops before it
+    // lands), standard, fight (hit by blows in between), then death and
+    // dead, and it stays dead.
+    const std::vector<int32_t> states = taken(log, 0);
     const auto inorder = [](const std::vector<int32_t>& states, std::vector<int32_t> want) {
         auto at = states.begin();
         for (int32_t s : want) {
@@ -520,43 +572,93 @@ TEST_F(ArenaRun, TheGuardsWakeHuntShootAndKillTheHeroTheSameWayTwice)
         }
         return true;
     };
+    EXPECT_TRUE(inorder(states, {ZU_PLAYER_STANDARD, ZU_PLAYER_JUMPSTART, ZU_PLAYER_JUMPEND, ZU_PLAYER_STANDARD,
+                               ZU_PLAYER_FIGHT, ZU_PLAYER_DEATH, ZU_PLAYER_DEAD}));
+    EXPECT_EQ(states.back(), ZU_PLAYER_DEAD);
+    EXPECT_EQ(run.jumps, 1);
+    EXPECT_GE(run.fights, 1);
+    EXPECT_EQ(run.doorhits, 2);
+    const int32_t hero = firstframe(log, [](const SceneFrame& g) { return g.walk == 6; });
+    const int32_t death = firstframe(log, [](const SceneFrame& g) { return g.state[0] == ZU_PLAYER_DEATH; });
+    const int32_t dead = firstframe(log, [](const SceneFrame& g) { return g.state[0] == ZU_PLAYER_DEAD; });
+    ASSERT_GT(hero, 0);
+    ASSERT_GT(death, hero);
+    ASSERT_GT(dead, death);
+    // Asleep (the hero of their own family) until it has landed.
+    for (int32_t f = 1; f < hero; ++f) {
+        EXPECT_EQ(log[size_t(f - 1)].state[1], ZU_AUTOMAT_SLEEP) << f;
+        EXPECT_EQ(log[size_t(f - 1)].state[2], ZU_AUTOMAT_SLEEP) << f;
+    }
+    const std::vector<int32_t> g1 = taken(log, 1), g2 = taken(log, 2);
     EXPECT_TRUE(inorder(g1, {ZU_AUTOMAT_SLEEP, ZU_AUTOMAT_WAIT, ZU_AUTOMAT_RUN, ZU_AUTOMAT_FIGHT, ZU_AUTOMAT_WAIT}));
-    EXPECT_TRUE(inorder(g2, {ZU_AUTOMAT_SLEEP, ZU_AUTOMAT_WAIT, ZU_AUTOMAT_RUN}));
-    EXPECT_EQ(g2.front(), ZU_AUTOMAT_SLEEP);
-    // The hero: asleep, hit, then death and dead, and it stays dead.
-    EXPECT_EQ(taken(log, 0),
-              (std::vector<int32_t>{ZU_AUTOMAT_SLEEP, ZU_AUTOMAT_HIT, ZU_AUTOMAT_DEATH, ZU_AUTOMAT_DEAD}));
-    EXPECT_EQ(log.back().life, 0.0f);
-    // Shot: the guard's bullets appeared at its head and were all removed
-    // ten frames after the last shot; the shots (2.0 each) and the fight's
-    // blows took its 100.0.
-    EXPECT_GT(shots, 0);
-    EXPECT_LT(2.0f * float(shots), 100.0f + 2.0f);
-    const bool bullets = std::any_of(log.begin(), log.end(), [](const GuardFrame& g) { return g.guardbullets > 0; });
-    EXPECT_TRUE(bullets);
-    const auto dead = std::find_if(log.begin(), log.end(), [](const GuardFrame& g) { return g.state[0] == ZU_AUTOMAT_DEAD; });
-    ASSERT_NE(dead, log.end());
-    for (auto f = dead; f != log.end(); ++f) EXPECT_EQ(f->guardbullets, 0) << f - log.begin() + 1;
-    EXPECT_EQ(log.back().projectiles, 0);  // a dead hero fires no more
+    EXPECT_TRUE(inorder(g2, {ZU_AUTOMAT_SLEEP, ZU_AUTOMAT_WAIT, ZU_AUTOMAT_RUN, ZU_AUTOMAT_FIGHT, ZU_AUTOMAT_WAIT}));
     EXPECT_EQ(log.back().state[1], ZU_AUTOMAT_WAIT);
+    EXPECT_EQ(log.back().state[2], ZU_AUTOMAT_WAIT);
+
+    // The hero's life: 50.0, shots of 2.0 (each a killlife message taken by
+    // the player's pump; at most 15, the gun then empty) while guard 2 runs,
+    // blows of 10.0 once the guards fight, then -1.0 for good.
+    EXPECT_GT(run.shots, 0);
+    EXPECT_LE(run.shots, 15);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const SceneFrame& g) { return g.guardbullets > 0; }));
+    std::vector<float> lives;
+    for (const SceneFrame& g : log)
+        if (lives.empty() || lives.back() != g.life[0]) lives.push_back(g.life[0]);
+    ASSERT_GE(lives.size(), 3u);
+    EXPECT_EQ(lives.front(), 50.0f);
+    EXPECT_EQ(lives.back(), -1.0f);
+    for (size_t i = 1; i < lives.size(); ++i) EXPECT_LT(lives[i], lives[i - 1]) << i;
+    EXPECT_EQ(log[size_t(death - 1)].life[0], -1.0f);
+    // Its strikes (power 10.0) hit guard 1, the first of the guards' family
+    // within its reach; guard 2 is never struck.
+    EXPECT_LT(log.back().life[1], 255.0f);
+    EXPECT_EQ(std::fmod(255.0f - log.back().life[1], 10.0f), 0.0f);
+    EXPECT_EQ(log.back().life[2], 255.0f);
+    // Dead: no more bullets of its own, none of the guards' left.
+    EXPECT_EQ(run.fired, death / kForgeArenaFireEvery);
+    EXPECT_EQ(log.back().projectiles, 0);
+    // Dead, it does not move.
+    for (size_t f = size_t(dead); f < log.size(); ++f)
+        EXPECT_EQ(std::vector<float>(log[f].pos[0], log[f].pos[0] + 3),
+                  std::vector<float>(log[size_t(dead - 1)].pos[0], log[size_t(dead - 1)].pos[0] + 3));
+
+    // The pool: 7 x 7 points, its 36 quads drawn every frame from the second
+    // on (the sector seen the frame before) in two layers, diffuse (render
+    // mode 20) then reflection (21), and rippling: its heights change.
+    EXPECT_EQ(run.poolpoints, 49);
+    EXPECT_TRUE(log[0].pool.empty());
+    for (size_t f = 1; f < log.size(); ++f) {
+        ASSERT_EQ(log[f].pool.size(), 72u) << f + 1;
+        int32_t modes[2] = {0, 0};
+        for (const std::vector<float>& face : log[f].pool) {
+            EXPECT_EQ(face[1], 4.0f);
+            if (face[0] == float(ZU_RENDER_GOURMAPTRANS)) ++modes[0];
+            if (face[0] == float(ZU_RENDER_GOURMAPADD)) ++modes[1];
+        }
+        EXPECT_EQ(modes[0], 36) << f + 1;
+        EXPECT_EQ(modes[1], 36) << f + 1;
+    }
+    EXPECT_NE(log[1].pool, log[kSceneFrames - 1].pool);
 
     // The same seed, the same frames.
-    int32_t again = 0;
-    EXPECT_TRUE(run(&again) == log);
-    EXPECT_EQ(again, shots);
+    const SceneRun again = runscene(kSceneFrames);
+    EXPECT_TRUE(again.log == log);
+    EXPECT_EQ(again.shots, run.shots);
     expectnoleak();
 }
 
-// The hero's walk (heroclass.kos) through the actors' collision test, 300
-// frames: along +x into the wall beside the opening, held there in x while
-// it slides along the wall toward -z, then out through the opening and back
-// in, its moves entering the "door" trigger box each way. Its cylinder (radius 8) never
-// reaches into a wall: the distance from its axis to every wall's rectangle
-// (seen from above) stays at least its radius, within the engine's fast
-// square root.
-TEST_F(ArenaRun, TheHeroWalksIntoTheWallAlongItOutThroughTheDoorAndBack)
+// The hero's player through the level's collision test, up to its landing
+// back in the room: it turns on the spot to head along +x, runs into the
+// wall beside the opening and is stopped about its radius short of it, is
+// held there in x while it slides along the wall toward -z, goes out
+// through the opening and walks back in, its moves entering the "door"
+// trigger box each way, then jumps: up from the floor and down onto it
+// again. Its cylinder (radius 8) never reaches into a wall: the distance
+// from its axis to every wall's rectangle (seen from above) stays at least
+// its radius, within the engine's fast square root.
+TEST_F(ArenaRun, ThePlayerTurnsRunsSlidesAlongTheWallThroughTheDoorBoxAndJumps)
 {
-    constexpr int32_t kWalkFrames = 300;
+    constexpr int32_t kWalkFrames = 120;
     constexpr float kRadius = kForgeArenaCubeHalf;
     constexpr float kX = kForgeRoomHalfX, kZ = kForgeRoomHalfZ, kThick = 2.0f, kDoorHalf = 16.0f;
     struct Wall {
@@ -568,64 +670,66 @@ TEST_F(ArenaRun, TheHeroWalksIntoTheWallAlongItOutThroughTheDoorAndBack)
         {"south", -kX, kZ - kThick, kX, kZ},          {"door0", kX - kThick, -kZ, kX, -kDoorHalf},
         {"door1", kX - kThick, kDoorHalf, kX, kZ},
     };
-    zu_testrecord3d_setup(320, 240, ZU_ENG3D_CLIP, 4096);
-    Owned owned{fromfile()};
-    zu_tbase* level = owned.level;
-    ASSERT_NE(level, nullptr);
-    zu_sys_forcetimer(kFrameMs);
-    zu_sys_initrandom(54);
-    zu_base_install(level);
-    ASSERT_TRUE(zu_base_isinstalled(level));
-    zu_tactor* hero = zu_base_getnamedactor(level, "hero");
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(hero->kos, nullptr);
-    const float feet = hero->pos[1];
+    const SceneRun run = runscene(kWalkFrames);
+    const std::vector<SceneFrame>& log = run.log;
+    ASSERT_EQ(log.size(), size_t(kWalkFrames));
+    const float feet = log[0].pos[0][1];
+    EXPECT_EQ(feet, kForgeRoomHalfY - 2.0f);
 
-    int32_t firstwallhit = 0, slideframes = 0, doorframe = 0;
+    int32_t turned = 0, wall = 0, slideframes = 0, outside = 0, jumped = 0, peak = 0, landed = 0;
     float heldx = 0.0f;
     for (int32_t f = 1; f <= kWalkFrames; ++f) {
         SCOPED_TRACE(f);
-        const int32_t walkbefore = kosint(hero->kos, "walk");
-        const float zbefore = hero->pos[2];
-        zu_base_setcamerapos(level, kCameraPos[0], kCameraPos[1], kCameraPos[2]);
-        zu_base_setcameraang(level, kCameraAng[0], kCameraAng[1], kCameraAng[2]);
-        ASSERT_EQ(zu_base_manage(level), -1);
-        const float x = hero->pos[0], z = hero->pos[2];
+        const SceneFrame& g = log[size_t(f - 1)];
+        const SceneFrame* before = f > 1 ? &log[size_t(f - 2)] : nullptr;
+        const float x = g.pos[0][0], z = g.pos[0][2];
         for (const Wall& w : walls) {
             const float dx = x < w.x0 ? w.x0 - x : x > w.x1 ? x - w.x1 : 0.0f;
             const float dz = z < w.z0 ? w.z0 - z : z > w.z1 ? z - w.z1 : 0.0f;
             ASSERT_GE(std::sqrt(dx * dx + dz * dz), kRadius * 0.95f) << w.name << " at " << x << ", " << z;
         }
-        EXPECT_EQ(hero->pos[1], feet);  // the walk keeps its height
-        if (!firstwallhit && kosint(hero->kos, "wallhits") > 0) firstwallhit = f, heldx = x;
-        if (walkbefore == 1 && z > kDoorHalf + kRadius + 1.0f) {
+        if (g.walk == 0) {
+            // Turning on the spot.
+            EXPECT_EQ(x, 0.0f);
+            EXPECT_EQ(z, 24.0f);
+        }
+        if (!turned && g.walk >= 1) turned = f;
+        if (g.walk < 5) {  // on the floor until it jumps
+            EXPECT_EQ(g.pos[0][1], feet);
+        }
+        if (!wall && g.walk >= 2) wall = f, heldx = x;
+        if (before && before->walk == 2 && g.walk == 2 && z > kDoorHalf + kRadius + 1.0f) {
             // Sliding along the wall, clear of its end: held in x, moving
             // toward -z.
             ++slideframes;
             EXPECT_NEAR(x, heldx, 0.75f);
-            EXPECT_LT(z, zbefore);
+            EXPECT_LT(z, before->pos[0][2]);
         }
-        if (!doorframe && kosint(hero->kos, "doorhits") > 0) doorframe = f;
+        if (x > kX) outside = std::max(outside, f);
+        if (!jumped && g.state[0] == ZU_PLAYER_JUMPSTART) jumped = f;
+        if (jumped && !landed && (!peak || g.pos[0][1] < log[size_t(peak - 1)].pos[0][1])) peak = f;
+        if (jumped && !landed && f > jumped && g.pos[0][1] == feet) landed = f;
     }
-    // It walked into the wall beside the opening (x 62) and was stopped
-    // about its radius short of it.
-    EXPECT_GT(firstwallhit, 0);
+    // Turned to 2375 in 19 frames of 125 (turn word 200 at speedrot 8.0 over
+    // 20 ms), standing where it stood.
+    EXPECT_EQ(turned, 20);
+    // Stopped about its radius short of the wall beside the opening (x 62).
     EXPECT_GT(heldx, kX - kThick - 2.0f * kRadius);
     EXPECT_LT(heldx, kX - kThick - kRadius * 0.9f);
-    EXPECT_GT(slideframes, 10);
-    // Out through the opening and back in, the door box entered each way,
-    // then standing in the room.
-    EXPECT_EQ(kosint(hero->kos, "doorhits"), 2);
-    EXPECT_GT(doorframe, firstwallhit);
-    EXPECT_EQ(kosint(hero->kos, "walk"), 4);
-    EXPECT_LE(hero->pos[0], 40.0f);
-    EXPECT_GT(hero->pos[0], 39.0f);
-    EXPECT_LT(std::abs(hero->pos[2]), kDoorHalf);
-
-    zu_base_uninstall(level);
-    zu_base_free(level);
-    owned.level = nullptr;
-    zu_sys_forcetimer(0.0f);
+    EXPECT_GT(slideframes, 3);
+    // Out through the opening (past the room's side) and back, the door box
+    // entered each way; back in the room by x 40.
+    EXPECT_GT(outside, wall);
+    EXPECT_EQ(run.doorhits, 2);
+    const int32_t back = firstframe(log, [](const SceneFrame& g) { return g.walk == 5; });
+    ASSERT_GT(back, outside);
+    EXPECT_LE(log[size_t(back - 1)].pos[0][0], 40.0f);
+    // The jump: the take-off 10 above the floor, a peak higher still, and
+    // the landing back on the floor in its end state.
+    ASSERT_GT(jumped, back - 1);
+    ASSERT_GT(landed, peak);
+    EXPECT_LT(log[size_t(peak - 1)].pos[0][1], feet - 10.0f);
+    EXPECT_EQ(log[size_t(landed - 1)].state[0], ZU_PLAYER_JUMPEND);
     expectnoleak();
 }
 

@@ -297,7 +297,9 @@ TEST_F(Player, KilllifeMessages)
         EXPECT_EQ(zu_actor_getnbmessage(hero), 0);
         EXPECT_EQ(m->life, c.life);
         EXPECT_EQ(p->state, c.after);
-        if (c.after == ZU_PLAYER_HIT && c.state != ZU_PLAYER_HIT) EXPECT_EQ(m->nextgroup, 43);
+        if (c.after == ZU_PLAYER_HIT && c.state != ZU_PLAYER_HIT) {
+            EXPECT_EQ(m->nextgroup, 43);
+        }
         EXPECT_EQ(played(), c.sounds);
     }
     // Dead: the next step forces the death state.

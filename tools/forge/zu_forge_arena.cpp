@@ -290,12 +290,17 @@ bool bitmaps(zu_tbase* level)
         const int32_t d = middle2(x, y);
         return d >= 256 ? 0 : 255 - d;
     });
-    if (!halo || !flare || !spark) {
-        for (zu_tbitmap* b : {halo, flare, spark})
+    // The pool's two layers (the level script gives its liquid this
+    // material): blue ripples in rings.
+    zu_tbitmap* water = picture("arenawater", 96, 160, 255, [](int32_t x, int32_t y) {
+        return 128 + 96 * ((middle2(x, y) / 48) & 1);
+    });
+    if (!halo || !flare || !spark || !water) {
+        for (zu_tbitmap* b : {halo, flare, spark, water})
             if (b) zu_bitmap_free(b);
         return false;
     }
-    for (zu_tbitmap* b : {halo, flare, spark})
+    for (zu_tbitmap* b : {halo, flare, spark, water})
         if (zu_base_insertbitmap(level, b) < 0) zu_bitmap_free(b);
     return zu_base_getnbbitmap(level) == kForgeArenaBitmaps;
 }

@@ -20,7 +20,8 @@
 // - bundles "arenaplan" (kForgeArenaBundleSize bytes packed with method 3)
 //   and "arenanote" (a short text, unpacked);
 // - bitmaps "arenahalo" and "arenaflare" (the halo's and the flare's
-//   materials by name) and "arenaspark" (the fountain's squares);
+//   materials by name), "arenaspark" (the fountain's squares) and
+//   "arenawater" (the pool's layers);
 // - path "patrol" of kForgeArenaPathKeys keys round the room; graph "arena"
 //   of kForgeArenaNodes nodes over the floor, linked and its ways built;
 // - event boxes "door" (a trigger box in the opening) and "wall" (a sphere
@@ -33,14 +34,19 @@
 //   display2d, memorycardload, memorycardsave, uninstall, postuninstall,
 //   each counting its runs; it also runs the fountain emitter read from
 //   "particles/fountain.ptc" with the material "arenaspark", stepped by its
-//   manage and freed by its uninstall), "heroclass" (fires a "bullet" projectile every
-//   20th frame while its automaton lives; walks into the wall beside the
-//   opening, along it, out through the "door" box and back in, through the
-//   actors' collision test, then joins the heroes' family and enables its
-//   automaton), "guardclass" (counts its runs; inserts the families and
-//   gives each guard an enabled, sleeping, agressive automaton, the second
-//   armed with a weapon whose "weapon_fire" label launches a bullet and
-//   takes 2.0 of the hero's life) and "bullet" (carries the label
+//   manage and freed by its uninstall, and a pool: a liquid of 7 x 7 points
+//   on the material "arenawater", made by its install, stepped by its
+//   manage, drawn by its display3d and freed by its uninstall),
+//   "heroclass" (gives its actor an automaton and a player and writes the
+//   player's input words from a scripted pattern: turns, runs into the
+//   wall beside the opening, slides along it, goes out through the "door"
+//   box and back in, jumps, then joins the heroes' family, enables its
+//   automaton and strikes; fires a "bullet" projectile every 20th frame
+//   while it lives), "guardclass" (counts its runs; inserts the families
+//   and gives each guard an enabled, sleeping, agressive automaton, the
+//   second armed with a weapon whose "weapon_fire" label launches a bullet
+//   and sends the hero a killlife message of 2.0, its gun empty after 15
+//   shots) and "bullet" (carries the label
 //   "base::classprojectile", deletes itself on its tenth frame).
 //
 // Every value comes from integer arithmetic and the engine's own tables, so
@@ -66,7 +72,7 @@ constexpr int32_t kForgeArenaShadows = 2;
 constexpr int32_t kForgeArenaBundles = 2;
 constexpr int32_t kForgeArenaBundleSize = 4096;
 constexpr int32_t kForgeArenaBundleMethod = 3;
-constexpr int32_t kForgeArenaBitmaps = 3;
+constexpr int32_t kForgeArenaBitmaps = 4;
 constexpr int32_t kForgeArenaPathKeys = 8;
 constexpr int32_t kForgeArenaNodes = 9;
 constexpr int32_t kForgeArenaBoxes = 2;
