@@ -37,8 +37,8 @@ int32_t qv_arena_run(int32_t frames);
 // bullets the hero fired; -1 when not installed.
 int32_t qv_arena_levelframes();
 int32_t qv_arena_shots();
-// The frames on which the hero's collision test hit something, and the times
-// its move entered the door box; -1 when not installed.
+// The frames on which the wall stopped the hero's move, and the times its
+// move entered the door box; -1 when not installed.
 int32_t qv_arena_herowallhits();
 int32_t qv_arena_herodoorhits();
 // The shots the guards' weapon fired, and 1 when the hero's player lies

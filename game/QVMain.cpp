@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         const int32_t run = qv_arena_run(kQvArenaFrames);
         line = "kestrune engine: arena level: " + std::to_string(run) + " frames run, " +
                std::to_string(qv_arena_levelframes()) + " counted by its script, " + std::to_string(qv_arena_shots()) +
-               " shots fired, the hero's collision test hit on " + std::to_string(qv_arena_herowallhits()) +
+               " shots fired, the wall stopped the hero's move on " + std::to_string(qv_arena_herowallhits()) +
                " frames, the door passed " + std::to_string(qv_arena_herodoorhits()) + " time(s), the guards shot " +
                std::to_string(qv_arena_guardshots()) + " time(s), the hero jumped " +
                std::to_string(qv_arena_herojumps()) + " time(s), struck " + std::to_string(qv_arena_herostrikes()) +
