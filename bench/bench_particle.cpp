@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "zu_base.h"
+#include "zu_benchbackend.h"
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
 #include "zu_math.h"
@@ -36,13 +37,6 @@ namespace {
 constexpr int32_t kParticles = 10000;
 constexpr int32_t kFrameMs = 16;
 
-int64_t s_vertices = 0;
-
-void countvertex(float, float, float, float, float, float, float, float) { ++s_vertices; }
-void nothing() {}
-void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
-void nobegin(int32_t) {}
-
 // The engine, a 640 x 528 screen and the renderer (camera-space road) with
 // room for every square of a frame.
 void engine()
@@ -54,9 +48,7 @@ void engine()
         zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
         zu_screen_setmode(640, 528, 16, -1, "");
         zu_eng3d_install(0x751, 2 * kParticles);
-        static const zu_teng3dbackend counting = {nothing, nothing, noshader, nobegin, countvertex,
-                                                  nothing, nothing, nothing};
-        zu_eng3d_setbackendtable(&counting);
+        zu_eng3d_setbackendtable(&zu_bencharena::kCountingBackend);
         zu_sys_forcetimer(float(kFrameMs));
         return true;
     }();
@@ -190,11 +182,11 @@ struct Plain {
 template <class F>
 int64_t frame(F body)
 {
-    s_vertices = 0;
+    zu_bencharena::vertices = 0;
     zu_eng3d_begin3d();
     body();
     zu_eng3d_end3d();
-    return s_vertices;
+    return zu_bencharena::vertices;
 }
 
 void BM_ParticleFrame(benchmark::State& state)

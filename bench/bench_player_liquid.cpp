@@ -191,13 +191,6 @@ constexpr int32_t kWidth = 2 * kSubdiv + 1;
 constexpr int32_t kFrameMs = 16;
 constexpr int32_t kSeed = 4321;
 
-int64_t s_vertices = 0;
-
-void countvertex(float, float, float, float, float, float, float, float) { ++s_vertices; }
-void nothing() {}
-void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
-void nobegin(int32_t) {}
-
 // The engine, a 640 x 528 screen and the renderer (camera-space road) with
 // room for both layers of every quad.
 void engine()
@@ -210,9 +203,7 @@ void engine()
         }
         if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
         zu_eng3d_install(0x751, 4 * kWidth * kWidth);
-        static const zu_teng3dbackend counting = {nothing, nothing, noshader, nobegin, countvertex,
-                                                  nothing, nothing, nothing};
-        zu_eng3d_setbackendtable(&counting);
+        zu_eng3d_setbackendtable(&zu_bencharena::kCountingBackend);
         zu_sys_forcetimer(float(kFrameMs));
         return true;
     }();
@@ -345,13 +336,13 @@ zu_tbase* s_level = nullptr;
 template <class F>
 int64_t frame(F body)
 {
-    s_vertices = 0;
+    zu_bencharena::vertices = 0;
     zu_sys_initrandom(kSeed);
     zu_tworld3d* world = zu_base_getworld3d(s_level);
     zu_world3d_startdisplay(world, 0);
     body();
     zu_world3d_enddisplay(world, 1);
-    return s_vertices;
+    return zu_bencharena::vertices;
 }
 
 void BM_LiquidFrame(benchmark::State& state)

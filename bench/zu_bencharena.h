@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "zu_base.h"
+#include "zu_benchbackend.h"
 #include "zu_eng3d.h"
 #include "zu_forge_arena.h"
 #include "zu_mem.h"
 #include "zu_screen.h"
 
-namespace zu_bencharena {
-inline void nothing() {}
-inline void noshader(zu_tmaterial3d*, int32_t, int32_t, int32_t) {}
-inline void nobegin(int32_t) {}
-inline void novertex(float, float, float, float, float, float, float, float) {}
-inline constexpr zu_teng3dbackend kNoBackend = {nothing, nothing, noshader, nobegin,
-                                                novertex, nothing, nothing, nothing};
-}  // namespace zu_bencharena
 
 // The renderer a level installs its skins and materials into, over the
 // game's screen mode (set when none is), with the back end given (by
