@@ -33,7 +33,7 @@ TEST_F(LiquidTwins, TwentySevenTwinsAndTheirArguments)
 {
     const std::vector<zu_tkosbinding> rows = zu_test_ginstallrows(&zu_liquid_ginstall);
     ASSERT_EQ(rows.size(), 27u);
-    const std::pair<const char*, const char*> declared[] = {
+    zu_test_expectparams(rows, {
         {"zu_liquid_new", ""},
         {"zu_liquid_setparentclass", "aaa"},
         {"zu_liquid_manage", "aa"},
@@ -42,14 +42,7 @@ TEST_F(LiquidTwins, TwentySevenTwinsAndTheirArguments)
         {"zu_liquid_getdiffusecolor", "aiiii"},
         {"zu_liquid_setwavesize", "af"},
         {"zu_liquid_getscroll", "aii"},
-    };
-    for (const auto& [name, letters] : declared) {
-        const zu_tkosbinding* row = nullptr;
-        for (const zu_tkosbinding& r : rows)
-            if (std::string(r.name) == name) row = &r;
-        ASSERT_NE(row, nullptr) << name;
-        EXPECT_STREQ(row->params, letters) << name;
-    }
+    });
     zu_plugin_callbackfree();
 }
 

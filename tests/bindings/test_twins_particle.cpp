@@ -45,7 +45,7 @@ TEST_F(ParticleTwins, TheTwinsWhoseArgumentsDiffer)
 {
     const std::vector<zu_tkosbinding> rows = zu_test_ginstallrows(&zu_particle_ginstall);
     ASSERT_EQ(rows.size(), 141u);
-    const std::pair<const char*, const char*> declared[] = {
+    zu_test_expectparams(rows, {
         {"zu_particle_setpos", "fffi"},
         {"zu_particle_getxarray", "a"},
         {"zu_particle_getzlimit", "ff"},
@@ -56,14 +56,7 @@ TEST_F(ParticleTwins, TheTwinsWhoseArgumentsDiffer)
         {"zu_particle_emitterloadchunck", "iii"},
         {"zu_particle_emittersetmodelname", "as"},
         {"zu_particle_emittergetstartcolortime", "aii"},
-    };
-    for (const auto& [name, letters] : declared) {
-        const zu_tkosbinding* row = nullptr;
-        for (const zu_tkosbinding& r : rows)
-            if (std::string(r.name) == name) row = &r;
-        ASSERT_NE(row, nullptr) << name;
-        EXPECT_STREQ(row->params, letters) << name;
-    }
+    });
     zu_plugin_callbackfree();
 }
 

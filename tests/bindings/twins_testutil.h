@@ -2,7 +2,9 @@
 // every module's twins registered in it through the module table, run from
 // its labels; its variables and the console lines read back.
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_debug.h"
@@ -91,4 +93,20 @@ inline std::vector<zu_tkosbinding> zu_test_ginstallrows(void (*ginstall)(zu_tkos
     zu_kos_setbindingobserver(nullptr);
     sink = nullptr;
     return rows;
+}
+
+// Each named row is registered with the argument letters given.
+inline void zu_test_expectparams(const std::vector<zu_tkosbinding>& rows,
+                                 std::initializer_list<std::pair<const char*, const char*>> declared)
+{
+    for (const auto& [name, letters] : declared) {
+        const zu_tkosbinding* row = nullptr;
+        for (const zu_tkosbinding& r : rows)
+            if (std::string(r.name) == name) row = &r;
+        if (!row) {
+            ADD_FAILURE() << "no row " << name;
+            continue;
+        }
+        EXPECT_STREQ(row->params, letters) << name;
+    }
 }

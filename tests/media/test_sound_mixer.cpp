@@ -162,7 +162,9 @@ TEST_F(SoundMixer, ShiftFollowsThePeakVoiceCountAndStays)
     EXPECT_EQ(zu_soundmixer_getglobal()->peakvoices, 6);
     EXPECT_EQ(mix[0], 64 >> 3);
     for (int32_t n = 1; n < 12; ++n) {
-        if (n >= 6) ASSERT_NE(voice(n, 0, level), nullptr);
+        if (n >= 6) {
+            ASSERT_NE(voice(n, 0, level), nullptr);
+        }
         zu_soundmixer_playvoice(n, 0, kRate, 255, 0, ZU_SOUNDMIXER_LOOP);
     }
     zu_soundmixer_update();
