@@ -102,8 +102,6 @@ zu_kosbuilder gunclass()
     return b;
 }
 
-std::vector<zu_tkosbinding>* g_rows = nullptr;
-
 struct World {
     zu_tbase* level = nullptr;
     std::vector<zu_tactor*> actors;      // the characters
@@ -313,12 +311,7 @@ bool setup(World& w, uint8_t head)
         }
     }
     // The twins, as a script's call reaches them: native callbacks.
-    g_rows = &w.rows;
-    zu_kos_setbindingobserver([](const zu_tkosbinding* row) { g_rows->push_back(*row); });
-    zu_automat_ginstall(nullptr);
-    zu_weapon_ginstall(nullptr);
-    zu_kos_setbindingobserver(nullptr);
-    g_rows = nullptr;
+    w.rows = zu_fuzz_bindingrows({zu_automat_ginstall, zu_weapon_ginstall});
     w.rows.erase(std::remove_if(w.rows.begin(), w.rows.end(),
                                 [](const zu_tkosbinding& r) {
                                     return std::find_if(std::begin(kLeftOut), std::end(kLeftOut), [&](const char* n) {
@@ -392,13 +385,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     // seeds name twins by their place in it.
     std::vector<std::string> names;
     {
-        std::vector<zu_tkosbinding> rows;
-        g_rows = &rows;
-        zu_kos_setbindingobserver([](const zu_tkosbinding* row) { g_rows->push_back(*row); });
-        zu_automat_ginstall(nullptr);
-        zu_weapon_ginstall(nullptr);
-        zu_kos_setbindingobserver(nullptr);
-        g_rows = nullptr;
+        const std::vector<zu_tkosbinding> rows = zu_fuzz_bindingrows({zu_automat_ginstall, zu_weapon_ginstall});
         zu_plugin_callbackfree();
         for (const zu_tkosbinding& r : rows)
             if (std::find_if(std::begin(kLeftOut), std::end(kLeftOut),

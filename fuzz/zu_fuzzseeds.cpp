@@ -14,6 +14,7 @@
 #include "zu_driverbackend.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
+#include "zu_kosbinder.h"
 #include "zu_lowmem.h"
 
 __attribute__((weak)) void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>&) {}
@@ -95,6 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     return 0;
+}
+
+std::vector<zu_tkosbinding> zu_fuzz_bindingrows(std::initializer_list<void (*)(zu_tkos*)> ginstalls)
+{
+    static std::vector<zu_tkosbinding>* sink = nullptr;
+    std::vector<zu_tkosbinding> rows;
+    sink = &rows;
+    zu_kos_setbindingobserver([](const zu_tkosbinding* row) { sink->push_back(*row); });
+    for (void (*ginstall)(zu_tkos*) : ginstalls) ginstall(nullptr);
+    zu_kos_setbindingobserver(nullptr);
+    sink = nullptr;
+    return rows;
 }
 
 zu_teventbox* zu_fuzz_sampleeventbox()

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 // One input; answers 0 (libFuzzer's convention).
@@ -31,6 +32,14 @@ void zu_fuzz_workfile(const char* name, const uint8_t* data, size_t size);
 // A target may define this (strong symbol) to build its seeds in memory with
 // the engine's own writers; the default defines no seeds.
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds);
+
+struct zu_tkos;
+struct zu_tkosbinding;
+// The rows the modules' script registrations hand the binding observer, in
+// the order of the calls and of each module's table: each registration is
+// called with a null class, so its twins also go into the native callback
+// list (zu_plugin_callbackfree empties it).
+std::vector<zu_tkosbinding> zu_fuzz_bindingrows(std::initializer_list<void (*)(zu_tkos*)> ginstalls);
 
 struct zu_teventbox;
 // The event box of the level tests' door: every stored value apart from its

@@ -77,7 +77,9 @@ zu_tliquid* zu_liquid_new()
 
 void zu_liquid_free(zu_tliquid* liquid)
 {
-    if (!liquid || --liquid->ref >= 0) return;
+    if (!liquid) return;
+    liquid->ref = zu_wrapsub(liquid->ref, 1);
+    if (liquid->ref >= 0) return;
     if (liquid->parentclass && liquid->parentclasscb) liquid->parentclasscb(liquid->parentclass);
     freegrid(liquid);
     zu_mem_deallocdebug(liquid, kSource, __LINE__);

@@ -82,7 +82,8 @@ struct zu_tliquid {
 // A zero-filled record without a grid; null when memory runs out.
 zu_tliquid* zu_liquid_new();
 // Releases one reference; below 0 calls the release callback with the owner
-// (when one is set) and frees the grid and the record.
+// (when one is set) and frees the grid and the record. The count wraps in 32
+// bits both ways, as addref's does (a release at INT32_MIN leaves INT32_MAX).
 void zu_liquid_free(zu_tliquid* liquid);
 void zu_liquid_addref(zu_tliquid* liquid);
 int32_t zu_liquid_getref(zu_tliquid* liquid);

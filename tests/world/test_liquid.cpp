@@ -1,11 +1,11 @@
-// Liquid surfaces: the record and its references, the grid made and
-// refused; the frame step on a forced driver frame time (k, the clamp, the
-// drops and their neighbours, the in-place order, one draw per interior
-// point, the scroll and its wrap, a hidden liquid frozen); the display into
-// the recording back end (two layers per quad, the
-// corners in order, the brightness of the height, the diffuse coordinates
-// scrolled and wobbled, the reflection coordinates, the wave phase, the
-// visible flag left by the last step, refused materials).
+// Liquid surfaces: the record and its references (their wrap), the grid
+// made and refused; the frame step on a forced driver frame time (k, the
+// clamp, the drops and their neighbours, the in-place order, one draw per
+// interior point, the scroll and its wrap, a hidden liquid frozen); the
+// display into the recording back end (two layers per quad, the corners in
+// order, the brightness of the height, the diffuse coordinates scrolled and
+// wobbled, the reflection coordinates, the wave phase, the visible flag left
+// by the last step, refused materials).
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -126,6 +126,26 @@ TEST_F(Liquids, ARecordItsFieldsAndItsReferences)
     EXPECT_EQ(zu_liquid_getref(nullptr), 0);
     EXPECT_EQ(zu_liquid_getwavesize(nullptr), 0.0f);
     EXPECT_EQ(zu_liquid_setsubdiv(nullptr, 1, 1), 0);
+}
+
+// The count wraps in 32 bits both ways: a reference taken at the top
+// wraps to the bottom, and a release there wraps back to the top and keeps
+// the record (no signed overflow for the sanitizer to stop at).
+TEST_F(Liquids, TheReferenceCountWrapsBothWays)
+{
+    zu_tliquid* l = zu_liquid_new();
+    ASSERT_NE(l, nullptr);
+    int32_t released = 0;
+    zu_liquid_setparentclass(l, &released, release);
+    l->ref = INT32_MAX;
+    zu_liquid_addref(l);
+    EXPECT_EQ(zu_liquid_getref(l), INT32_MIN);
+    zu_liquid_free(l);
+    EXPECT_EQ(zu_liquid_getref(l), INT32_MAX);
+    EXPECT_EQ(released, 0);
+    l->ref = 0;
+    zu_liquid_free(l);
+    EXPECT_EQ(released, 1);
 }
 
 TEST_F(Liquids, SubdivisionsMakeAFlatGridOrAreRefused)
