@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/host_calendar.h"
 #include "host/host_clock.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
@@ -32,6 +33,7 @@ void resetAll()
     timelineReset();
     homeReset();
     osReset();
+    calendarReset();
     configReset();  // applies the clock, the echo switch and the roots
 }
 

@@ -6,6 +6,7 @@
 //   host_os.h      halt hook, memory arenas and heaps
 //   host_debug.h   debug output (stderr echo and an in-memory line ring)
 //   host_clock.h   real and virtual time
+//   host_calendar.h the time of day in ticks, ticks to and from dates
 //   host_disc.h    the disc, work and flash roots, their files, the drive
 //   host_flash.h   the flash store of the save data, the save banner header
 //   host_video.h   video output, embedded frame buffer, frame sink

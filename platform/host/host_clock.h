@@ -9,8 +9,11 @@
 
 namespace host {
 
-// Fast ticks per millisecond (one tick is one microsecond).
+// Fast ticks per millisecond (one tick is one microsecond). The console's time
+// base counts at a quarter of its bus clock; the host's quarter is 1 MHz, and
+// this is the one definition of that rate (the calendar counts in it too).
 constexpr uint64_t kTicksPerMs = 1000;
+constexpr uint64_t kTicksPerSecond = kTicksPerMs * 1000;
 
 // Milliseconds since the clock's start, modulo 2^32.
 uint32_t clockMs();

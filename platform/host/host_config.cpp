@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/host_calendar.h"
 #include "host/host_clock.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
@@ -107,6 +108,23 @@ bool optionWav(Config& c, const std::string& value)
     return true;
 }
 
+// A moment of the calendar, YYYY-MM-DD[THH:MM[:SS]] in UTC.
+bool optionDate(Config& c, const std::string& value) { return calendarParseDate(value, &c.dateTicks); }
+
+// Minutes ahead of UTC: an optional sign and at most four digits, within the
+// calendar's offsets.
+bool optionZone(Config& c, const std::string& value)
+{
+    const bool negative = !value.empty() && value[0] == '-';
+    const std::string digits = !value.empty() && (value[0] == '-' || value[0] == '+') ? value.substr(1) : value;
+    uint32_t v = 0;
+    if (!parseCount(digits, 0, 9999, &v)) return false;
+    const int32_t minutes = negative ? -int32_t(v) : int32_t(v);
+    if (minutes < kCalendarZoneMin || minutes > kCalendarZoneMax) return false;
+    c.zoneMinutes = minutes;
+    return true;
+}
+
 // The names each named option accepts.
 constexpr std::pair<const char*, bool> kClockNames[] = {{"real", false}, {"virtual", true}};
 constexpr std::pair<const char*, bool> kDriverHeapNames[] = {{"arena", true}, {"c", false}};
@@ -186,6 +204,9 @@ constexpr Option kOptions[] = {
     {"assert", "ZU_ASSERT", "continue or halt", "continue",
      "a failed assertion goes on, or waits for a pointer press (headless: the run stops)",
      optionNamed<&Config::assertHalt, kAssertNames>},
+    {"date", "ZU_DATE", "YYYY-MM-DD[THH:MM[:SS]] in UTC, years 1900 to 2099", "2011-01-01T12:00:00",
+     "the calendar's moment when the clock starts (no time: 00:00:00)", optionDate},
+    {"zone", "ZU_ZONE", "-720 to 840", "0", "minutes the console's local time is ahead of UTC", optionZone},
 };
 
 const Option* findOption(const std::string& key)
@@ -243,6 +264,7 @@ void setConfig(const Config& c)
     setClockVirtual(c.virtualClock);
     setDebugEcho(!c.quiet);
     discReset();
+    calendarReset();  // after the clock: the start moment is where the clock starts
 }
 
 ParseResult parseConfig(int argc, const char* const* argv, const char* (*getEnv)(const char*))

@@ -1,6 +1,7 @@
 // Host configuration: where the three file roots are, how big the memory
-// arenas are, which clock runs, where the driver takes its blocks and how a
-// headless run answers what it cannot ask anybody.
+// arenas are, which clock runs, where the calendar starts and its zone, where
+// the driver takes its blocks and how a headless run answers what it cannot
+// ask anybody.
 //
 // Values come from built-in defaults, then environment variables, then
 // command-line options (each later source wins). One table in host_config.cpp
@@ -18,6 +19,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/host_calendar.h"
 
 namespace host {
 
@@ -66,6 +69,10 @@ struct Config {
     // A failed assertion headless: false goes on (as a user choosing to go
     // on would), true asks the pointer, which nobody presses: the run stops.
     bool assertHalt = false;
+    // The calendar's moment (UTC ticks) where the clock starts, and how many
+    // minutes local time is ahead of UTC (host_calendar.h).
+    int64_t dateTicks = kCalendarDefaultStart;
+    int32_t zoneMinutes = 0;
 };
 
 // Largest arena the configuration accepts (the driver counts sizes in 32 bits).
