@@ -191,7 +191,9 @@ TEST_F(HostDisc, ReadAheadGivesTheFileBytesForAnyRange)
             ASSERT_EQ(host::discRead(f[step & 1], offset, buf.data(), n), expect) << step;
             ASSERT_EQ(buf.compare(0, size_t(expect), bytes, size_t(std::min(offset, c.size)), size_t(expect)), 0)
                 << step;
-            if (expect < n) ASSERT_EQ(buf[size_t(expect)], '\xEE') << step;
+            if (expect < n) {
+                ASSERT_EQ(buf[size_t(expect)], '\xEE') << step;
+            }
         }
         // Sequential short reads from the start deliver the whole file.
         std::string all;

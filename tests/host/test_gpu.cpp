@@ -806,7 +806,9 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
             return std::vector<uint64_t>{colour, depth, host::gpuPixelsWritten() - before};
         };
         const std::vector<uint64_t> reference = draw({P::kPixel, 1});
-        if (c.colorWrite && c.alphaRef <= 255) EXPECT_GT(reference[2], 0u);
+        if (c.colorWrite && c.alphaRef <= 255) {
+            EXPECT_GT(reference[2], 0u);
+        }
         for (const Road& road : roads) {
             SCOPED_TRACE(testing::Message() << "path " << int32_t(road.path) << ", threads " << road.threads);
             EXPECT_EQ(draw(road), reference);
