@@ -23,6 +23,17 @@ void put(T* out, T value)
     if (out) *out = value;
 }
 
+// A colour as alpha, red, green, blue.
+void getcolor(const int32_t* c, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue)
+{
+    put(alpha, c[0]), put(red, c[1]), put(green, c[2]), put(blue, c[3]);
+}
+
+void setcolor(int32_t* c, int32_t alpha, int32_t red, int32_t green, int32_t blue)
+{
+    c[0] = alpha, c[1] = red, c[2] = green, c[3] = blue;
+}
+
 void freegrid(zu_tliquid* liquid)
 {
     if (liquid->grid) zu_xarray_freedebug(liquid->grid, kSource, __LINE__);
@@ -152,16 +163,12 @@ int32_t zu_liquid_setsubdiv(zu_tliquid* liquid, int32_t x, int32_t z)
 
 void zu_liquid_getdiffusecolor(zu_tliquid* liquid, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue)
 {
-    if (!liquid) return;
-    const int32_t* c = liquid->diffusecolor;
-    put(alpha, c[0]), put(red, c[1]), put(green, c[2]), put(blue, c[3]);
+    if (liquid) getcolor(liquid->diffusecolor, alpha, red, green, blue);
 }
 
 void zu_liquid_setdiffusecolor(zu_tliquid* liquid, int32_t alpha, int32_t red, int32_t green, int32_t blue)
 {
-    if (!liquid) return;
-    int32_t* c = liquid->diffusecolor;
-    c[0] = alpha, c[1] = red, c[2] = green, c[3] = blue;
+    if (liquid) setcolor(liquid->diffusecolor, alpha, red, green, blue);
 }
 
 int32_t zu_liquid_getdiffusematerial(zu_tliquid* liquid) { return liquid ? liquid->diffusematerial : 0; }
@@ -173,16 +180,12 @@ void zu_liquid_setdiffusematerial(zu_tliquid* liquid, int32_t material)
 
 void zu_liquid_getspecularcolor(zu_tliquid* liquid, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue)
 {
-    if (!liquid) return;
-    const int32_t* c = liquid->specularcolor;
-    put(alpha, c[0]), put(red, c[1]), put(green, c[2]), put(blue, c[3]);
+    if (liquid) getcolor(liquid->specularcolor, alpha, red, green, blue);
 }
 
 void zu_liquid_setspecularcolor(zu_tliquid* liquid, int32_t alpha, int32_t red, int32_t green, int32_t blue)
 {
-    if (!liquid) return;
-    int32_t* c = liquid->specularcolor;
-    c[0] = alpha, c[1] = red, c[2] = green, c[3] = blue;
+    if (liquid) setcolor(liquid->specularcolor, alpha, red, green, blue);
 }
 
 int32_t zu_liquid_getspecularmaterial(zu_tliquid* liquid) { return liquid ? liquid->specularmaterial : 0; }

@@ -25,6 +25,7 @@
 #include "zu_scn3d.h"
 #include "zu_sound.h"
 #include "zu_sys.h"
+#include "zu_testarena.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
 #include "zu_world3d.h"
@@ -43,18 +44,9 @@ protected:
         zu_sound_init();
         const char* names[] = {"dead", "hit", "fight"};
         for (int32_t i = 0; i < 3; ++i) cache(i, names[i]);
-        level = zu_forge_arena();
+        level = zu_testarena_install("player_fixture");
         ASSERT_NE(level, nullptr);
-        zu_mem_deallocdebug(level->koz, "player_fixture", __LINE__);
-        level->koz = nullptr;
-        level->kozsize = 0;
-        zu_base_install(level);
         ASSERT_EQ(main_tbase, level);
-        zu_tworld3d* w = zu_base_getworld3d(level);
-        for (int32_t k = 0; k < w->nbsector; ++k) {
-            zu_tscn3d* scene = w->sector[k].scn3d;
-            for (int32_t o = 0; o < scene->nbobj3d; ++o) zu_obj3d_setcollisionid(&scene->obj3d[o], ~0u);
-        }
         hero = zu_base_getnamedactor(level, "hero");
         guard1 = zu_base_getnamedactor(level, "guard1");
         guard2 = zu_base_getnamedactor(level, "guard2");
@@ -82,18 +74,7 @@ protected:
         zu_sound_stopall();
         TwinTest::TearDown();
     }
-    static void cache(int32_t index, const char* name)
-    {
-        const std::vector<uint8_t> image =
-            zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/sine440.dsp");
-        zu_tsound* sound = zu_sound_create(name, 32000, 0, int32_t(image.size() + 1) / 2);
-        ASSERT_NE(sound, nullptr);
-        std::memcpy(zu_sound_getbuffer(sound), image.data(), image.size());
-        auto* cell = static_cast<zu_tsoundcachecell*>(zu_xarray_getcell(zu_sound_getglobal()->cache, index, 0));
-        std::strncpy(cell->name, name, sizeof cell->name - 1);
-        cell->sound = sound;
-        cell->age = 10;
-    }
+    static void cache(int32_t index, const char* name) { ASSERT_TRUE(zu_testarena_cachesound(index, name, 10)); }
     // A new enabled automaton bound to the actor, standing on the floor at
     // the arena's scale (test point 16 up, cylinder 3, sphere 8); the actor
     // collides with id 1. Each group slot holds its own index, so that the

@@ -19,6 +19,7 @@
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_sound.h"
+#include "zu_testarena.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
 #include "zu_testlevel.h"
@@ -55,18 +56,7 @@ protected:
         zu_base_free(level);
         ZuTest::TearDown();
     }
-    static void cache(int32_t index, const char* name)
-    {
-        const std::vector<uint8_t> image =
-            zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/sine440.dsp");
-        zu_tsound* sound = zu_sound_create(name, 32000, 0, int32_t(image.size() + 1) / 2);
-        ASSERT_NE(sound, nullptr);
-        std::memcpy(zu_sound_getbuffer(sound), image.data(), image.size());
-        auto* cell = static_cast<zu_tsoundcachecell*>(zu_xarray_getcell(zu_sound_getglobal()->cache, index, 0));
-        std::strncpy(cell->name, name, sizeof cell->name - 1);
-        cell->sound = sound;
-        cell->age = 16;
-    }
+    static void cache(int32_t index, const char* name) { ASSERT_TRUE(zu_testarena_cachesound(index, name, 16)); }
     void place(float x) { actor->pos[0] = x, actor->pos[1] = 0.0f, actor->pos[2] = 0.0f; }
 
     zu_tbase* level = nullptr;

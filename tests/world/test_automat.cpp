@@ -22,6 +22,7 @@
 #include "zu_player.h"
 #include "zu_scn3d.h"
 #include "zu_sys.h"
+#include "zu_testarena.h"
 #include "zu_testfixture.h"
 #include "zu_weapon.h"
 #include "zu_world3d.h"
@@ -53,20 +54,11 @@ protected:
         ZuTest::SetUp();
         zu_lowmem_init(32 * 1024 * 1024);
         zu_mem_nofreelist();
-        level = zu_forge_arena();
+        // Without the level's code (only the tests drive the automatons),
+        // the world's objects seen by every collision mask.
+        level = zu_testarena_install("test_automat");
         ASSERT_NE(level, nullptr);
-        // Without the level's code: only the tests drive the automatons.
-        zu_mem_deallocdebug(level->koz, "test_automat", __LINE__);
-        level->koz = nullptr;
-        level->kozsize = 0;
-        zu_base_install(level);
         ASSERT_EQ(main_tbase, level);
-        // The world's objects seen by every collision mask.
-        zu_tworld3d* w = zu_base_getworld3d(level);
-        for (int32_t k = 0; k < w->nbsector; ++k) {
-            zu_tscn3d* scene = w->sector[k].scn3d;
-            for (int32_t o = 0; o < scene->nbobj3d; ++o) zu_obj3d_setcollisionid(&scene->obj3d[o], ~0u);
-        }
         hero = zu_base_getnamedactor(level, "hero");
         guard1 = zu_base_getnamedactor(level, "guard1");
         guard2 = zu_base_getnamedactor(level, "guard2");

@@ -23,6 +23,7 @@
 #include "zu_math.h"
 #include "zu_render.h"
 #include "zu_sys.h"
+#include "zu_testdraws.h"
 #include "zu_testfixture.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
@@ -53,16 +54,6 @@ int32_t seedfor(int32_t n, bool drop)
             return seed;
         }
     }
-}
-
-// The next n values of the shared generator, which is then seeded again.
-std::vector<int32_t> draws(int32_t seed, int32_t n)
-{
-    zu_sys_initrandom(seed);
-    std::vector<int32_t> r;
-    for (int32_t i = 0; i < n; ++i) r.push_back(zu_sys_getrandom());
-    zu_sys_initrandom(seed);
-    return r;
 }
 
 void release(void* owner) { ++*static_cast<int32_t*>(owner); }
@@ -415,7 +406,7 @@ TEST_F(LiquidScene, OneDrawPerInteriorPointAndNoneWhenHidden)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sx * 100 + c.sz);
         ASSERT_EQ(zu_liquid_setsubdiv(liquid, c.sx, c.sz), 1);
-        const std::vector<int32_t> r = draws(99, c.drawn + 1);
+        const std::vector<int32_t> r = zu_testdraws(99, c.drawn + 1);
         manage();
         EXPECT_EQ(zu_sys_getrandom(), r[size_t(c.drawn)]);
     }
@@ -423,7 +414,7 @@ TEST_F(LiquidScene, OneDrawPerInteriorPointAndNoneWhenHidden)
     zu_liquid_setscroll(liquid, 256, 256);
     points()[4].speed = 0.5f;
     zu_liquid_setpos(liquid, 0.0f, 16.0f, 64.0f);  // behind the camera
-    const std::vector<int32_t> r = draws(5, 1);
+    const std::vector<int32_t> r = zu_testdraws(5, 1);
     manage();
     EXPECT_FALSE(liquid->flags & ZU_LIQUID_VISIBLE);
     EXPECT_EQ(zu_sys_getrandom(), r[0]);

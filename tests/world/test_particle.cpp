@@ -26,6 +26,7 @@
 #include "zu_screen.h"
 #include "zu_skin.h"
 #include "zu_sys.h"
+#include "zu_testdraws.h"
 #include "zu_testfixture.h"
 #include "zu_testlevelframe.h"
 #include "zu_testrecord3d.h"
@@ -44,17 +45,6 @@ int32_t lines(const std::string& text)
     int32_t n = 0;
     for (const std::string& l : host::debugLines()) n += l == text;
     return n;
-}
-
-// The next n values of the shared generator, which is then seeded again so
-// that the code under test draws the same ones.
-std::vector<int32_t> draws(int32_t seed, int32_t n)
-{
-    zu_sys_initrandom(seed);
-    std::vector<int32_t> r;
-    for (int32_t i = 0; i < n; ++i) r.push_back(zu_sys_getrandom());
-    zu_sys_initrandom(seed);
-    return r;
 }
 
 class Particles : public ZuTest {
@@ -159,7 +149,7 @@ TEST_F(Particles, LaunchCountsAndTheNewestFirst)
 {
     EXPECT_EQ(zu_particle_launch(nullptr, 0), 0);
     EXPECT_EQ(live(), 0);
-    const std::vector<int32_t> r = draws(7, 1);
+    const std::vector<int32_t> r = zu_testdraws(7, 1);
     EXPECT_EQ(zu_particle_launch(nullptr, -3), -1);
     EXPECT_EQ(live(), 0);
     EXPECT_EQ(zu_sys_getrandom(), r[0]);  // nothing drawn
@@ -237,7 +227,7 @@ TEST_F(Particles, RandomDrawsInTheirOrder)
         SCOPED_TRACE(gravity ? "gravity" : "no gravity");
         zu_particle_setflag(int32_t(random | (gravity ? ZU_PARTICLE_GRAVITY : 0u)), 0, 4.0f);
         zu_particle_setscale(200.0f, 200.0f);
-        const std::vector<int32_t> r = draws(gravity ? 11 : 12, 15);
+        const std::vector<int32_t> r = zu_testdraws(gravity ? 11 : 12, 15);
         ASSERT_EQ(zu_particle_launch(nullptr, 1), 0);
         const zu_tparticle* p = first();
         size_t k = 0;
@@ -288,7 +278,7 @@ TEST_F(Particles, DrawsThatShapeNothingAndTheRotationRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         zu_particle_setflag(int32_t(c.flags), 0, 1.0f);
-        const std::vector<int32_t> r = draws(3, 8);
+        const std::vector<int32_t> r = zu_testdraws(3, 8);
         ASSERT_EQ(zu_particle_launch(nullptr, 1), 0);
         EXPECT_EQ(zu_sys_getrandom(), r[c.drawn]);
         EXPECT_EQ(first()->position[0], 5.0f);
@@ -340,7 +330,7 @@ TEST_F(Particles, UninstalledNothingHappens)
     // The parameters stay; launch answers -1 and draws nothing; manage,
     // display and deleting do nothing.
     EXPECT_EQ(g->maxspeed, 1.0f);
-    const std::vector<int32_t> r = draws(5, 1);
+    const std::vector<int32_t> r = zu_testdraws(5, 1);
     EXPECT_EQ(zu_particle_launch(nullptr, 4), -1);
     EXPECT_EQ(zu_sys_getrandom(), r[0]);
     zu_particle_manage(nullptr);
@@ -530,7 +520,7 @@ TEST_F(Particles, RandomVectorDrawsThreeTimesAStep)
     zu_tparticle* p = plain(1.0f, 2.0f, 3.0f);
     p->flags = ZU_PARTICLE_RANDOMVECTOR;
     p->maxspeed = 0.5f;
-    const std::vector<int32_t> r = draws(21, 4);
+    const std::vector<int32_t> r = zu_testdraws(21, 4);
     zu_particle_manage(nullptr);
     const float k = 0.5f * 20.0f / 2550.0f, at[3] = {1.0f, 2.0f, 3.0f};
     for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(p->position[i], at[i] + k * float((r[size_t(i)] & 0x1FF) - 256));
