@@ -102,12 +102,6 @@ zu_bitmap* WGWiiError::GetIconFrame(int32_t frame)
     return frame >= 0 && frame < kIconFrames ? m_apIconFrames[frame] : nullptr;
 }
 
-void WGWiiError::SetBackground(zu_bitmap* background)
-{
-    if (m_pBackground && m_pBackground != background) m_pBackground->free();
-    m_pBackground = background;
-}
-
 void WGWiiError::PrintMessage(const char16_t* text, int32_t clear)
 {
     if (clear) zu_screen::clear();
