@@ -16,10 +16,10 @@
 
 #include "WGAlloc.h"
 #include "zu_string.h"
+#include "zu_vector.h"
 #include "zu_xarray.h"
 
 class WGTimer;
-class zu_vector3d;
 struct WGSoundData;
 
 // Called when a named sound ends (its voice finished, or a stop of a delayed
