@@ -35,6 +35,8 @@ std::u16string widen(const uint8_t* data, size_t size)
 int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (64u << 10)) return 0;
+    static const uint8_t kNone[1] = {0};
+    if (size == 0) data = kNone;
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t head = zero ? size_t(zero - data) : size;
     const uint8_t* rest = zero ? zero + 1 : data + size;

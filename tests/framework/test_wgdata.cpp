@@ -132,6 +132,7 @@ TEST_F(WGDataTest, ElementIndexTable)
     const Case cases[] = {
         {"Size", -1, 42, "42"}, {"X", 1, 20, "20"}, {"X", 2, 30, "30"},
         {"X", 0, 10, "10"},     {"X", -1, 10, "10"}, {"Missing", -1, 0, ""},
+        {"Size", 3, 42, ""},  // no such field: the integer reads the whole value, the text nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attribute) + " " + std::to_string(c.element));
