@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include "WGApp.h"
+#include "WGLoadingScreen.h"
 #include "WGUtils.h"
+#include "WGWiiError.h"
 #include "zu_driver.h"
 #include "zu_filememory.h"
 #include "zu_localizer.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
+#include "zu_singleton.h"
 
 namespace {
 
@@ -39,12 +43,6 @@ char16_t* missingText(const char* id)
     s_pMissing = m;
     return m->text;
 }
-
-// The loading screen's progress line and the error screen's texts.
-void drawLoading(const char* text) { (void)text; }  // TODO: WGLoadingScreen::Draw once its class lands
-void refreshErrorMessages() {}                        // TODO: WGWiiError::SetDefaultMessages once its class lands
-// The application's language code.
-void setApplicationLanguage(const char* code) { (void)code; }  // TODO: g_pApp's code once WGApp lands
 
 bool inRange(eLanguage id) { return uint32_t(id) < uint32_t(LANGUAGE_COUNT); }
 
@@ -92,7 +90,7 @@ int32_t WGLocales::AddLanguage(eLanguage id, const char* code, void* packedTable
 
 void WGLocales::LoadTable(eLanguage id)
 {
-    drawLoading("Load Language");
+    if (WGLoadingScreen* loading = zu_singleton<WGLoadingScreen>::getinstanceifexists()) loading->Draw("Load Language");
     if (m_bTableLoaded) zu_localizer::free();
     m_bTableLoaded = 0;
 
@@ -116,7 +114,8 @@ void WGLocales::LoadTable(eLanguage id)
         }
     }
     m_bTableLoaded = 1;
-    refreshErrorMessages();
+    // The platform error screens' texts follow the language.
+    if (WGWiiError* error = zu_singleton<WGWiiError>::getinstanceifexists()) error->SetDefaultMessages();
 }
 
 int32_t WGLocales::SetLanguage(eLanguage id)
@@ -124,7 +123,7 @@ int32_t WGLocales::SetLanguage(eLanguage id)
     if (!inRange(id)) return 0;
     if (id != m_eCurrentLanguage) LoadTable(id);
     m_eCurrentLanguage = id;
-    setApplicationLanguage(m_aAllLanguages[id].szCode);
+    if (g_pApp) g_pApp->SetLanguageCode(m_aAllLanguages[id].szCode);
     return 1;
 }
 

@@ -7,19 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "WGLoadingScreen.h"
 #include "host/host_disc.h"
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_font.h"
 #include "zu_report.h"
-
-namespace {
-
-// The loading screen's progress line.
-void drawLoading(const char* text) { (void)text; }  // TODO: WGLoadingScreen::Draw once its class lands
-
-}  // namespace
+#include "zu_singleton.h"
 
 zu_vector3d WGUtils::vUP(0.0f, -1.0f, 0.0f);
 zu_vector3d WGUtils::vDOWN(0.0f, 1.0f, 0.0f);
@@ -68,7 +63,7 @@ zu_tfield* WGUtils::CreateFieldFromFile(const char* name)
     if (!name) return nullptr;
     char line[kWGNameSize];
     std::snprintf(line, sizeof(line), "CreateFieldFromFile %s", name);
-    drawLoading(line);
+    if (WGLoadingScreen* loading = zu_singleton<WGLoadingScreen>::getinstanceifexists()) loading->Draw(line);
 
     char file[kWGNameSize];
     if (!JoinDiscName(file, {name, "b"})) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "WGApp.h"
 #include "WGUtils.h"
 #include "zu_base_facade.h"
 #include "zu_bitmap.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // The application's load-all-from-base switch.
-int32_t loadAllFromBase() { return 0; }  // TODO: WGApp's flag once its class lands
+int32_t loadAllFromBase() { return g_pApp ? g_pApp->IsLoadAllFromBase() : 0; }
 
 // The file as a free bitmap, read through a memory file of its name.
 zu_bitmap* loadFreeBitmap(const char* path)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "WGDate.h"
 #include "WGLocales.h"
 #include "WGUtils.h"
 #include "zu_file.h"
@@ -84,6 +85,14 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         WGUtils::SetWeightString(out, n);
         WGUtils::SetHeightString(out, n);
         WGUtils::SetTimeString(out, n, value.c_str());
+    }
+
+    zu_string datetext;
+    for (int32_t i = 0; i < 2; ++i) {
+        WGDate date(bytes.int32(), bytes.int32(), bytes.int32());
+        date.AddDays(bytes.int32());
+        date.ToString1(datetext);
+        date.ToString2(datetext);
     }
 
     zu_singleton_deleteall();

@@ -93,8 +93,8 @@ TEST_F(WGFactoryTest, ObjectsAndDescriptionsByName)
     EXPECT_EQ(zu_singleton<WGObjectFactory>::getinstanceifexists(), nullptr);
 }
 
-int32_t wgfactory_first(WGWidget*, WGEventType, int32_t, void*) { return 1; }
-int32_t wgfactory_second(WGWidget*, WGEventType, int32_t, void*) { return 0; }
+int32_t wgfactory_first(WGWidget*, WGEventType, WGInput::eButtons, void*) { return 1; }
+int32_t wgfactory_second(WGWidget*, WGEventType, WGInput::eButtons, void*) { return 0; }
 
 TEST_F(WGFactoryTest, CallbacksByName)
 {
@@ -116,7 +116,7 @@ TEST_F(WGFactoryTest, CallbacksByName)
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(f->GetCallback(c.name), c.expected);
     }
-    EXPECT_EQ(f->GetCallback("OnQuit")(nullptr, WGEVENT_BUTTON_PRESSED, 82, nullptr), 0);
+    EXPECT_EQ(f->GetCallback("OnQuit")(nullptr, WGEVENT_BUTTON_PRESSED, WGInput::WII_BUTTON_A, nullptr), 0);
     zu_singleton<WGCallbackFactory>::deleteinstance();
 }
 
