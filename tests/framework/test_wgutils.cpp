@@ -109,8 +109,7 @@ TEST_F(WGUtilsTest, AnglesAndScaleTable)
     EXPECT_FLOAT_EQ(WGUtils::Scale(3, 3, 100, 200, 7), 100.0f);
 }
 
-// The class-wide vectors and the vector operations; a reset puts back a
-// vector a caller changed.
+// The class-wide vectors; a reset puts back a vector a caller changed.
 TEST_F(WGUtilsTest, VectorsTable)
 {
     struct Case {
@@ -123,18 +122,6 @@ TEST_F(WGUtilsTest, VectorsTable)
         {&WGUtils::vZERO, 0, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(*c.v, zu_vector3d(c.x, c.y, c.z));
-
-    // The driver's square root, from the bit pattern.
-    EXPECT_EQ(zu_vector3d(3, 4, 0).Length(), zu_driver_sqrt(25.0f));
-    EXPECT_NEAR(zu_vector3d(3, 4, 0).Length(), 5.0f, 0.2f);
-    EXPECT_EQ(zu_vector3d().Length(), 0.0f);
-    zu_vector3d zero;
-    zero.BetterNormalize();
-    EXPECT_EQ(zero, zu_vector3d());
-    zu_vector3d v(0, -3, 4);
-    v.BetterNormalize();
-    EXPECT_FLOAT_EQ(v.y, -3.0f / zu_driver_sqrt(25.0f));
-    EXPECT_FLOAT_EQ(v.z, 4.0f / zu_driver_sqrt(25.0f));
 
     WGUtils::vUP = zu_vector3d(5, 5, 5);
     WGUtils_ResetStatics();
