@@ -168,6 +168,8 @@ WGData* WGFieldData::FirstChildElement(const char* name)
 
 WGData* WGFieldData::NextSiblingElement()
 {
+    // Past the last element the view stays there.
+    if (m_iIndex >= m_iCount) return nullptr;
     m_iIndex++;
     return m_iIndex < m_iCount ? this : nullptr;
 }

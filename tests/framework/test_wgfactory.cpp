@@ -5,7 +5,7 @@
 
 #include "WGCallbackFactory.h"
 #include "WGObjectFactory.h"
-#include "wg_testsupport.h"
+#include "wgdata_testsupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "WGLocales.h"
 #include "kestrune_locales.h"
-#include "wg_testsupport.h"
+#include "wgdata_testsupport.h"
 #include "host/host_system.h"
 #include "zu_driverbackend.h"
 #include "zu_localizer.h"
@@ -252,9 +252,9 @@ TEST_F(WGLocalesTest, MacroTable)
         SCOPED_TRACE(c.name);
         char16_t out[kWGTextSize];
         out[0] = u'?';
-        const std::u16string in = wg_u16(c.in), value = wg_u16(c.value);
+        const std::u16string in = wgdata_u16(c.in), value = wgdata_u16(c.value);
         WGLocales::ReplaceMacro(out, in.c_str(), value.c_str());
-        EXPECT_EQ(std::u16string(out), wg_u16(c.expected));
+        EXPECT_EQ(std::u16string(out), wgdata_u16(c.expected));
     }
     // The output may be the input; a long value is cut to the buffer.
     char16_t text[kWGTextSize];

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "WGUtils.h"
-#include "wg_testsupport.h"
+#include "wgdata_testsupport.h"
 #include "zu_base.h"
 #include "zu_base_facade.h"
 #include "zu_bitmap.h"
@@ -44,7 +44,7 @@ TEST_F(WGUtilsTest, FormattingTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(wgutils_run(c.format, c.value), wg_u16(c.expected));
+        EXPECT_EQ(wgutils_run(c.format, c.value), wgdata_u16(c.expected));
     }
 
     struct TimeCase {
@@ -60,7 +60,7 @@ TEST_F(WGUtilsTest, FormattingTable)
         SCOPED_TRACE(c.expected);
         char16_t out[kWGTextSize];
         WGUtils::SetTimeString(out, c.seconds, c.separator);
-        EXPECT_EQ(std::u16string(out), wg_u16(c.expected));
+        EXPECT_EQ(std::u16string(out), wgdata_u16(c.expected));
     }
     // A separator longer than the buffer is cut, and the text still ends.
     std::u16string longsep(2000, u'-');
@@ -75,7 +75,7 @@ TEST_F(WGUtilsTest, AgeStringUsesTheLocalisedText)
 {
     char16_t out[kWGTextSize];
     WGUtils::SetAgeString(out, 35);
-    EXPECT_EQ(std::u16string(out), wg_u16("35\tcant find text from id YEARSOLD"));
+    EXPECT_EQ(std::u16string(out), wgdata_u16("35\tcant find text from id YEARSOLD"));
 }
 
 // Angles and scaling.
@@ -256,7 +256,7 @@ TEST_F(WGUtilsTest, LoadBitmapTable)
     EXPECT_EQ(WGUtils::LoadBitmap("bitmaps/none.bpk", nullptr, 0), nullptr);
     host::debugClear();
     EXPECT_EQ(WGUtils::LoadBitmap("../bitmaps/x.bpk", nullptr, 0), nullptr);
-    EXPECT_TRUE(wg_logged("LoadBitmap: name refused"));
+    EXPECT_TRUE(wgdata_logged("LoadBitmap: name refused"));
 }
 
 // A free picture from the game's disc.

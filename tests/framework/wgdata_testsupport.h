@@ -26,11 +26,11 @@ protected:
     }
 };
 
-using WGTestKeys = std::vector<std::pair<std::string, std::string>>;
+using WGDataKeys = std::vector<std::pair<std::string, std::string>>;
 
 // A compiled key file of those keys, in order, under that name (the file
 // layer writes into the work root, which is read before the disc).
-inline void wg_writekeyfile(const char* name, const WGTestKeys& keys)
+inline void wgdata_writekeyfile(const char* name, const WGDataKeys& keys)
 {
     zu_tfield* f = zu_field_new();
     for (const auto& [key, value] : keys) zu_field_insertkey(f, key.c_str(), value.c_str(), "");
@@ -39,11 +39,11 @@ inline void wg_writekeyfile(const char* name, const WGTestKeys& keys)
 }
 
 // True when a console line holds the text.
-inline bool wg_logged(const std::string& text)
+inline bool wgdata_logged(const std::string& text)
 {
     for (const std::string& l : host::debugLines())
         if (l.find(text) != std::string::npos) return true;
     return false;
 }
 
-inline std::u16string wg_u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+inline std::u16string wgdata_u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
