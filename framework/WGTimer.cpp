@@ -11,12 +11,26 @@ zu_xarraytemplate<WGTimer*>* WGTimerList() { return nullptr; }
 bool WGTimerAppExists() { return false; }
 float WGTimerGameSpeed() { return 1.0f; }
 
+void WGTimerJoin(WGTimer* timer)
+{
+    if (zu_xarraytemplate<WGTimer*>* list = WGTimerList()) list->add(timer);
+}
+
+// The debug display's line of a timer.
+void WGTimerPrint(const zu_string& name, float remaining, float duration)
+{
+    (void)name;
+    (void)remaining;
+    (void)duration;
+}
+
 }  // namespace
 
 WGTimer::WGTimer()
 {
     m_fSpeedFactor = 1.0f;
     m_iFollowGameSpeed = 1;
+    WGTimerJoin(this);
 }
 
 WGTimer::WGTimer(float duration, int loop, const char* name, int debugDisplay, WGTimerCallback duringCallback,
@@ -32,9 +46,18 @@ WGTimer::WGTimer(float duration, int loop, const char* name, int debugDisplay, W
     m_pDuringUserData = duringUserData;
     m_pEndCallback = endCallback;
     m_pEndUserData = endUserData;
+    WGTimerJoin(this);
 }
 
-WGTimer::~WGTimer() {}
+WGTimer::~WGTimer()
+{
+    zu_xarraytemplate<WGTimer*>* list = WGTimerList();
+    if (!list) return;
+    for (int i = list->getnbcell() - 1; i >= 0; --i) {
+        WGTimer** entry = (*list)[i];
+        if (entry && *entry == this) list->remove(i);
+    }
+}
 
 void WGTimer::Init(float duration, int loop, int followGameSpeed, const char* name, int debugDisplay,
                    WGTimerCallback duringCallback, void* duringUserData, WGTimerCallback endCallback,
@@ -88,6 +111,52 @@ void WGTimer::SetPaused(int paused)
 
 void WGTimer::SetName(const char* name) { m_sName = name ? name : ""; }
 
-void WGTimer::Update() {}
+void WGTimer::Update()
+{
+    if (!WGTimerAppExists()) return;
+    if (m_iRunning == 1 && m_iPaused == 0) {
+        const float speed = WGTimerGameSpeed();
+        const float ms = float(zu_sys::gettimer());
+        float d = 0.0f;
+        if (m_iFollowGameSpeed == 1) d = m_fSpeedFactor * (speed * ms) / 1000.0f;
+        else if (speed != 0.0f) d = m_fSpeedFactor * ms / 1000.0f;
+        m_fRemainingTime -= d;
+        m_fElapsedTime += d;
+        WGTimerCallback callback = nullptr;
+        void* userData = nullptr;
+        if (m_fRemainingTime <= 0.0f) {
+            m_fRemainingTime = 0.0f;
+            m_fElapsedTime = m_fDuration;
+            if (m_iLoop == 1) {
+                m_iRunning = 1;
+                m_fRemainingTime = m_fDuration;
+                m_fElapsedTime = 0.0f;
+                m_iPaused = 0;
+            } else {
+                m_iRunning = 0;
+            }
+            callback = m_pEndCallback;
+            userData = m_pEndUserData;
+        } else {
+            callback = m_pDuringCallback;
+            userData = m_pDuringUserData;
+        }
+        if (callback) {
+            // The callback may delete this timer: the debug line is printed
+            // from copies, and nothing of the timer is touched afterwards.
+            if (m_iDebugDisplay == 1) {
+                const zu_string name(m_sName);
+                const float remaining = m_fRemainingTime;
+                const float duration = m_fDuration;
+                callback(this, userData);
+                WGTimerPrint(name, remaining, duration);
+            } else {
+                callback(this, userData);
+            }
+            return;
+        }
+    }
+    if (m_iDebugDisplay == 1) WGTimerPrint(m_sName, m_fRemainingTime, m_fDuration);
+}
 
 void WGTimer_ResetStatics() {}
