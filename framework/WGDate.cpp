@@ -2,12 +2,20 @@
 
 #include <climits>
 
+#include "WGLocales.h"
+#include "zu_singleton.h"
 #include "zu_unicode.h"
 
 namespace {
 
-// The localised text of a text id.
-const char16_t* WGDateText(const char* id) { return u""; }
+// The localised text of a text id (a visible stand-in text for an id the
+// table does not hold).
+const char16_t* WGDateText(const char* id)
+{
+    WGLocales* locales = zu_singleton<WGLocales>::getinstance();
+    const char16_t* text = locales ? locales->GetUnicodeFromID(id) : nullptr;
+    return text ? text : u"";
+}
 
 }  // namespace
 

@@ -76,7 +76,7 @@ WGInput::sInputState::sInputState()
     }
 }
 
-WGInput::WGInput() {}
+WGInput::WGInput() : m_aMotionPlusRing{}, m_iRingWrite(0), m_iRingCount(0) {}
 
 WGInput::~WGInput() {}
 

@@ -1,62 +1,62 @@
 #include "WGTimer.h"
 
+#include "WGApp.h"
+#include "WGDebug.h"
+#include "zu_singleton.h"
 #include "zu_sys.h"
 #include "zu_xarray.h"
 
-// The application's timer list and game speed (the application's, once it
-// is merged in).
 namespace {
 
-zu_xarraytemplate<WGTimer*>* WGTimerList() { return nullptr; }
-bool WGTimerAppExists() { return false; }
-float WGTimerGameSpeed() { return 1.0f; }
-
-void WGTimerJoin(WGTimer* timer)
-{
-    if (zu_xarraytemplate<WGTimer*>* list = WGTimerList()) list->add(timer);
-}
-
-// The debug display's line of a timer.
 void WGTimerPrint(const zu_string& name, float remaining, float duration)
 {
-    (void)name;
-    (void)remaining;
-    (void)duration;
+    zu_singleton<WGDebug>::getinstance()->Print("Timer \"%s\": %f / %f", name.getstrbuffer(),
+                                                 double(remaining < 0.0f ? 0.0f : remaining), double(duration));
 }
 
 }  // namespace
 
 WGTimer::WGTimer()
+    : m_iPaused(0),
+      m_iRunning(0),
+      m_fRemainingTime(0.0f),
+      m_fElapsedTime(0.0f),
+      m_pDuringCallback(nullptr),
+      m_pDuringUserData(nullptr),
+      m_pEndCallback(nullptr),
+      m_pEndUserData(nullptr),
+      m_fDuration(0.0f),
+      m_iLoop(0),
+      m_iFollowGameSpeed(1),
+      m_fSpeedFactor(1.0f),
+      m_iDebugDisplay(0)
 {
-    m_fSpeedFactor = 1.0f;
-    m_iFollowGameSpeed = 1;
-    WGTimerJoin(this);
+    if (g_pApp) g_pApp->AddTimer(this);
 }
 
 WGTimer::WGTimer(float duration, int loop, const char* name, int debugDisplay, WGTimerCallback duringCallback,
                  void* duringUserData, WGTimerCallback endCallback, void* endUserData)
+    : m_iPaused(0),
+      m_iRunning(0),
+      m_fRemainingTime(duration),
+      m_fElapsedTime(0.0f),
+      m_pDuringCallback(duringCallback),
+      m_pDuringUserData(duringUserData),
+      m_pEndCallback(endCallback),
+      m_pEndUserData(endUserData),
+      m_fDuration(duration),
+      m_iLoop(loop),
+      m_iFollowGameSpeed(0),
+      m_fSpeedFactor(1.0f),
+      m_sName(name ? name : ""),
+      m_iDebugDisplay(debugDisplay)
 {
-    m_fSpeedFactor = 1.0f;
-    m_fDuration = duration;
-    m_fRemainingTime = duration;
-    m_iLoop = loop;
-    m_sName = name ? name : "";
-    m_iDebugDisplay = debugDisplay;
-    m_pDuringCallback = duringCallback;
-    m_pDuringUserData = duringUserData;
-    m_pEndCallback = endCallback;
-    m_pEndUserData = endUserData;
-    WGTimerJoin(this);
+    if (g_pApp) g_pApp->AddTimer(this);
 }
 
 WGTimer::~WGTimer()
 {
-    zu_xarraytemplate<WGTimer*>* list = WGTimerList();
-    if (!list) return;
-    for (int i = list->getnbcell() - 1; i >= 0; --i) {
-        WGTimer** entry = (*list)[i];
-        if (entry && *entry == this) list->remove(i);
-    }
+    if (g_pApp) g_pApp->RemoveTimer(this);
 }
 
 void WGTimer::Init(float duration, int loop, int followGameSpeed, const char* name, int debugDisplay,
@@ -113,9 +113,9 @@ void WGTimer::SetName(const char* name) { m_sName = name ? name : ""; }
 
 void WGTimer::Update()
 {
-    if (!WGTimerAppExists()) return;
+    if (!g_pApp) return;
     if (m_iRunning == 1 && m_iPaused == 0) {
-        const float speed = WGTimerGameSpeed();
+        const float speed = g_pApp->GetGameSpeed();
         const float ms = float(zu_sys::gettimer());
         float d = 0.0f;
         if (m_iFollowGameSpeed == 1) d = m_fSpeedFactor * (speed * ms) / 1000.0f;

@@ -1,11 +1,41 @@
 // Dates: made from the clock or from a day (rolling over), the getters, the
 // comparison, day counts and day arithmetic, the winter test and the texts.
+#include <string>
+
+#include "WGLocales.h"
 #include "host/host_calendar.h"
 #include "wginput_rig.h"
+#include "zu_locgen.h"
 
 namespace {
 
 using WGDateTest = WGInputRig;
+
+// The day and month names of a language as a packed table, registered in
+// its slot; the table's bytes live as long as the fixture.
+class WGDateTextTest : public WGInputRig {
+protected:
+    void addLanguage(eLanguage id, const char* code, const char* source)
+    {
+        zu_locgenlanguage language;
+        zu_locgenerror error;
+        ASSERT_TRUE(zu_locgen_parse(source, code, language, &error)) << error.text();
+        m_tables.push_back(zu_locgen_pack(zu_locgen_table(language.entries), code));
+        ASSERT_FALSE(m_tables.back().empty());
+        ASSERT_EQ(WGLocales::AddLanguage(id, code, m_tables.back().data(), int32_t(m_tables.back().size()), 0), 1);
+    }
+
+    static std::u16string text(const WGDate& date, bool full)
+    {
+        zu_string out;
+        if (full) date.ToString2(out);
+        else date.ToString1(out);
+        EXPECT_EQ(out.isunicode(), zu_string::kMode16);
+        return std::u16string(out.getunicodebuffer());
+    }
+
+    std::vector<std::string> m_tables;
+};
 
 TEST_F(WGDateTest, MadeFromADayRollsOverAndFillsTheWeekday)
 {
@@ -115,6 +145,32 @@ TEST_F(WGDateTest, Winter)
         {6, 21, 0}, {8, 31, 0}, {10, 1, 1}, {11, 15, 1}, {12, 31, 1}, {3, 1, 1}, {9, 30, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(WGDate(2011, c.m, c.d).IsWinter(), c.winter) << c.m << "-" << c.d;
+}
+
+TEST_F(WGDateTextTest, DISABLED_DayAndMonthNamesInTheCurrentLanguage)
+{
+    boot();  // setting a language draws the loading screen
+    addLanguage(LANGUAGE_EN, "EN",
+                "QV_MONDAY, \"\", \"Monday\", 0\nQV_TUESDAY, \"\", \"Tuesday\", 0\n"
+                "QV_SUNDAY, \"\", \"Sunday\", 0\nQV_MARCH, \"\", \"March\", 0\n"
+                "QV_DECEMBER, \"\", \"December\", 0\n");
+    addLanguage(LANGUAGE_FR, "FR",
+                "QV_MONDAY, \"\", \"Lundi\", 0\nQV_TUESDAY, \"\", \"Mardi\", 0\n"
+                "QV_SUNDAY, \"\", \"Dimanche\", 0\nQV_MARCH, \"\", \"Mars\", 0\n"
+                "QV_DECEMBER, \"\", \"D\u00e9cembre\", 0\n");
+    WGLocales* locales = zu_singleton<WGLocales>::getinstance();
+    ASSERT_EQ(locales->SetLanguage(LANGUAGE_EN), 1);
+    const WGDate mar1(2011, 3, 1), dec25(2011, 12, 25), feb29(2011, 2, 29);
+    EXPECT_EQ(text(mar1, false), u"Tuesday\t1");
+    EXPECT_EQ(text(mar1, true), u"Tuesday\t1\tMarch\t2011");
+    EXPECT_EQ(text(feb29, true), u"Tuesday\t1\tMarch\t2011");  // rolled over
+    EXPECT_EQ(text(dec25, true), u"Sunday\t25\tDecember\t2011");
+    ASSERT_EQ(locales->SetLanguage(LANGUAGE_FR), 1);
+    EXPECT_EQ(text(mar1, true), u"Mardi\t1\tMars\t2011");
+    EXPECT_EQ(text(dec25, true), u"Dimanche\t25\tD\u00e9cembre\t2011");
+    EXPECT_EQ(text(WGDate(2011, 3, 7), false), u"Lundi\t7");
+    // A name the table lacks shows its id, as every missing text does.
+    EXPECT_EQ(text(WGDate(2011, 3, 2), false), u"cant find text from id QV_WEDNESDAY\t2");
 }
 
 }  // namespace
