@@ -2,6 +2,8 @@
 // acceleration means and the MotionPlus integration, remotes and ids out of
 // range, the connection test and the remote library's settings.
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "host/host_remote.h"
 #include "wginput_rig.h"
@@ -148,6 +150,31 @@ TEST_F(WGInputTest, AccelerationMeansOfTheFramesSamples)
     EXPECT_FLOAT_EQ(input()->GetAccState(0)[WGInput::ACC_MEANVALUE], 1.5f);
     // Without the MotionPlus flag, elements 0 to 9 never move.
     for (int e = 0; e < WGInput::ACC_MEANVALUE; ++e) EXPECT_EQ(input()->GetAccState(0)[e], 0.0f) << e;
+}
+
+TEST_F(WGInputTest, AccelerationMeansOfARecordedSineTrace)
+{
+    boot();
+    // A recorded trace with the vertical acceleration as its fifth column:
+    // y = -1.2 + 0.6 sin, v = 0.8 + 0.1 sin, one period each 20 ms, a row a
+    // millisecond. Each frame's four samples cancel the sines.
+    std::string csv = "ms,x,y,z,v\n";
+    for (int ms = 0; ms <= 400; ++ms) {
+        const double a = 2.0 * 3.14159265358979323846 * ms / 20.0;
+        csv += std::to_string(ms) + ",0," + std::to_string(-1.2 + 0.6 * std::sin(a)) + ",0," +
+               std::to_string(0.8 + 0.1 * std::sin(a)) + "\n";
+    }
+    std::ofstream(zu_test_tmpdir() / "sine.csv", std::ios::binary) << csv;
+    timeline(frameAt(0) + " accel 0 trace sine.csv\n");
+    frame(20);
+    for (int i = 0; i < 5; ++i) {
+        frame(20);
+        input()->Update();
+        const float* acc = input()->GetAccState(0);
+        EXPECT_NEAR(acc[WGInput::ACC_MEANVALUE], 1.2f, 1e-5) << i;  // |y| = 1.2 - 0.6 sin
+        EXPECT_NEAR(acc[WGInput::ACC_MEANVERTICAL], -1.2f + 0.981f * 0.8f, 1e-5) << i;
+        EXPECT_EQ(input()->IsMoving(0), 1);
+    }
 }
 
 TEST_F(WGInputTest, IsMovingAboveOnePointZeroFive)
