@@ -106,6 +106,7 @@
 #include "zu_scratchbuffer_twins.h"
 #include "zu_screen_twins.h"
 #include "zu_shadow3d_twins.h"
+#include "zu_singleton.h"
 #include "zu_skin_twins.h"
 #include "zu_str_twins.h"
 #include "zu_sys_twins.h"
@@ -181,6 +182,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_unicode", kGround, nullptr, nullptr, nullptr, nostate, zu_unicode_ginstall},
     {"zu_string", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_plugin", kGround, nullptr, nullptr, nullptr, zu_plugin_uninstall, zu_plugin_ginstall},
+    // the instances' owners delete them; a reset deletes the ones still alive
+    {"zu_singleton", kGround, nullptr, nullptr, nullptr, zu_singleton_deleteall, nullptr},
     // ---- files ----
     {"zu_file", kFiles, nullptr, nullptr, nullptr, zu_file_reset, zu_file_ginstall},
     // the memory files live in the file layer's record
