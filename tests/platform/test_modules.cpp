@@ -68,6 +68,7 @@ TEST(ModuleTable, ListsEveryModuleInFloorOrderWithAReset)
     const std::map<std::string, int32_t> disc = modulesOnDisc();
     ASSERT_GT(disc.size(), 40u);
     std::map<std::string, int32_t> table;
+    std::map<std::string, int32_t> upper;
     int32_t previous = zu_floor::kGround;
     for (int32_t i = 0; i < zu_modules_getnbmodule(); ++i) {
         const zu_tmodule* m = zu_modules_getmodule(i);
@@ -76,14 +77,58 @@ TEST(ModuleTable, ListsEveryModuleInFloorOrderWithAReset)
         EXPECT_NE(m->reset, nullptr);
         EXPECT_GE(m->floor, previous) << "rows out of floor order";
         previous = m->floor;
-        EXPECT_TRUE(table.emplace(m->name, m->floor).second) << "listed twice";
         EXPECT_EQ(zu_modules_findmodule(m->name), m);
+        // The floors above the engine hand their rows down (one per floor).
+        if (m->floor > zu_floor::kBackend) {
+            EXPECT_TRUE(upper.emplace(m->name, m->floor).second) << "listed twice";
+            continue;
+        }
+        EXPECT_TRUE(table.emplace(m->name, m->floor).second) << "listed twice";
     }
     EXPECT_EQ(table, disc);
+    const std::map<std::string, int32_t> framework = {{"zu_framework", zu_floor::kFramework}};
+    EXPECT_EQ(upper, framework);
     EXPECT_EQ(zu_modules_getmodule(-1), nullptr);
     EXPECT_EQ(zu_modules_getmodule(zu_modules_getnbmodule()), nullptr);
     EXPECT_EQ(zu_modules_findmodule("zu_nosuchmodule"), nullptr);
     EXPECT_EQ(zu_modules_findmodule(nullptr), nullptr);
+}
+
+// The rows the floors above hand down follow the engine's, are linked,
+// uninstalled and reset with them (the resets last row first, so an upper
+// floor goes down before the engine), and a null list takes them away again.
+std::vector<std::string> g_upperCalls;
+
+TEST(ModuleTable, TakesTheUpperFloorsRowsAfterTheEngines)
+{
+    const int32_t engineRows = zu_modules_getnbmodule() - 1;  // the framework's row is linked
+    const zu_tmodule* framework = zu_modules_getmodule(engineRows);
+    ASSERT_NE(framework, nullptr);
+    static const zu_tmodule kRows[] = {
+        {"zu_testupper1", zu_floor::kFramework, [] { g_upperCalls.push_back("link1"); }, nullptr,
+         [] { g_upperCalls.push_back("uninstall1"); }, [] { g_upperCalls.push_back("reset1"); }, nullptr},
+        {"zu_testupper2", zu_floor::kGame, nullptr, nullptr, nullptr, [] { g_upperCalls.push_back("reset2"); },
+         nullptr},
+    };
+    zu_modules_setupperrows(kRows, 2);
+    EXPECT_EQ(zu_modules_getnbmodule(), engineRows + 2);
+    EXPECT_EQ(zu_modules_getmodule(engineRows), &kRows[0]);
+    EXPECT_EQ(zu_modules_getmodule(engineRows + 1), &kRows[1]);
+    EXPECT_EQ(zu_modules_getmodule(engineRows + 2), nullptr);
+    EXPECT_EQ(zu_modules_findmodule("zu_testupper2"), &kRows[1]);
+    EXPECT_EQ(zu_modules_findmodule("zu_framework"), nullptr);
+    g_upperCalls.clear();
+    zu_modules_link();
+    zu_modules_reset();
+    const std::vector<std::string> expected = {"link1", "reset2", "reset1"};
+    EXPECT_EQ(g_upperCalls, expected);
+
+    zu_modules_setupperrows(nullptr, 3);
+    EXPECT_EQ(zu_modules_getnbmodule(), engineRows);
+    // Back to the program's rows (the framework's).
+    zu_modules_setupperrows(framework, 1);
+    EXPECT_EQ(zu_modules_findmodule("zu_framework"), framework);
+    zu_test_resetall();
 }
 
 class Floors : public ZuTest {};

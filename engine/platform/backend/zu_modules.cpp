@@ -284,18 +284,37 @@ constexpr int32_t kNbModule = static_cast<int32_t>(sizeof kModules / sizeof kMod
 
 }  // namespace
 
-int32_t zu_modules_getnbmodule() { return kNbModule; }
+// The rows of the floors above the engine (the framework), handed down by
+// their link step: they follow the engine's rows, so that the table stays in
+// floor order.
+namespace {
+const zu_tmodule* s_upperRows = nullptr;
+int32_t s_nbUpperRow = 0;
+}  // namespace
+
+void zu_modules_setupperrows(const zu_tmodule* rows, int32_t count)
+{
+    s_upperRows = rows && count > 0 ? rows : nullptr;
+    s_nbUpperRow = s_upperRows ? count : 0;
+}
+
+int32_t zu_modules_getnbmodule() { return kNbModule + s_nbUpperRow; }
 
 const zu_tmodule* zu_modules_getmodule(int32_t index)
 {
-    return index >= 0 && index < kNbModule ? &kModules[index] : nullptr;
+    if (index >= 0 && index < kNbModule) return &kModules[index];
+    if (index >= kNbModule && index < kNbModule + s_nbUpperRow) return &s_upperRows[index - kNbModule];
+    return nullptr;
 }
 
 const zu_tmodule* zu_modules_findmodule(const char* name)
 {
     if (!name) return nullptr;
-    for (const zu_tmodule& m : kModules)
-        if (std::strcmp(m.name, name) == 0) return &m;
+    const int32_t count = zu_modules_getnbmodule();
+    for (int32_t i = 0; i < count; ++i) {
+        const zu_tmodule* m = zu_modules_getmodule(i);
+        if (std::strcmp(m->name, name) == 0) return m;
+    }
     return nullptr;
 }
 
@@ -314,17 +333,25 @@ static constexpr zu_tmodulesimports kModulesImports = {.uninstall = zu_modules_u
 void zu_modules_link()
 {
     zu_modulesimports_set(&kModulesImports);
-    for (const zu_tmodule& m : kModules)
-        if (m.link) m.link();
+    const int32_t count = zu_modules_getnbmodule();
+    for (int32_t i = 0; i < count; ++i) {
+        const zu_tmodule* m = zu_modules_getmodule(i);
+        if (m->link) m->link();
+    }
 }
 
 void zu_modules_uninstall()
 {
-    for (int32_t i = kNbModule - 1; i >= 0; --i)
-        if (kModules[i].uninstall) kModules[i].uninstall();
+    for (int32_t i = zu_modules_getnbmodule() - 1; i >= 0; --i) {
+        const zu_tmodule* m = zu_modules_getmodule(i);
+        if (m->uninstall) m->uninstall();
+    }
 }
 
 void zu_modules_reset()
 {
-    for (int32_t i = kNbModule - 1; i >= 0; --i) kModules[i].reset();
+    for (int32_t i = zu_modules_getnbmodule() - 1; i >= 0; --i) {
+        const zu_tmodule* m = zu_modules_getmodule(i);
+        if (m->reset) m->reset();
+    }
 }

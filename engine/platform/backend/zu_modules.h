@@ -40,6 +40,14 @@ struct zu_tmodule {
     void (*ginstall)(zu_tkos* klass);
 };
 
+// The rows of the floors above the engine (the framework's), after the
+// engine's rows: the program's link step hands them down before
+// zu_modules_link (engine/zu_enginelink.cpp), so that one table in floor order
+// links, uninstalls and resets them with the engine's modules. A null or empty
+// list leaves the engine's rows alone.
+void zu_modules_setupperrows(const zu_tmodule* rows, int32_t count);
+
+// The number of rows, the upper floors' included.
 int32_t zu_modules_getnbmodule();
 // The row at that index, null outside the table.
 const zu_tmodule* zu_modules_getmodule(int32_t index);

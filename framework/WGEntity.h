@@ -1,0 +1,123 @@
+// STAND-IN: WGEntity, an animated 3D object of a mini game (one model and one
+// actor in the current level, named animations, animation callbacks, a speed
+// factor, a blob shadow). Now the constructor keeps its configuration name
+// and joins the current mini game's entity list (the destructor leaves it);
+// it loads no model and makes no actor, so Update answers 1 and does
+// nothing, Render draws nothing and the animation operations answer 0.
+#pragma once
+#include <cstdint>
+
+#include "WGAlloc.h"
+#include "WGDynamicAnimationLoader.h"
+#include "WGShadowManager.h"
+#include "zu_string.h"
+#include "zu_vector.h"
+#include "zu_xarray.h"
+
+class zu_actor;
+class zu_model;
+class zu_obj3d;
+class zu_scn3d;
+class WGEntity;
+
+typedef void (*WGAnimCallback)(WGEntity* entity, char* animName, void* userData);
+
+// One callback record: a free record is not used, its name empty and every
+// pointer null.
+struct AnimCallback {
+    int32_t m_bUsed;
+    zu_string m_sAnimName;
+    WGAnimCallback m_pStartCallback;
+    void* m_pStartUserData;
+    WGAnimCallback m_pDuringCallback;
+    void* m_pDuringUserData;
+    WGAnimCallback m_pEndCallback;
+    void* m_pEndUserData;
+};
+
+// One model shared by the entities built on its name.
+struct modelInstance {
+    zu_string m_sModelName;
+    int32_t m_iUsers;
+    int32_t m_iInstanceCount;
+};
+
+class WGEntity : public WGAlloc {
+public:
+    static constexpr int32_t kMaxAnimCallbacks = 10;
+
+    WGEntity(char* configFile, char* reserved, int32_t index);
+
+    virtual ~WGEntity();
+    virtual void RenderShadow();
+    virtual int32_t Update();
+    virtual void UpdateAnim();
+    virtual void Render();
+    virtual void InitActor();
+    virtual void InitModel();
+    virtual void Init(zu_vector3d position, int32_t angleX, int32_t angleY, int32_t angleZ);
+    virtual int32_t AnimExists(char* name);
+    virtual int32_t PlayAnim(char* name, char* next);
+    virtual void StopAnim();
+    virtual void PlayAnimAfterCurrentEnds(char* name);
+    virtual void SetTimeFactor(float factor);
+    virtual void SetShadowProperties(int32_t enabled, float size, WGShadowManager::_eProjectionMode mode,
+                                     float groundY, float probeHeight);
+    virtual int32_t InsertAnim(zu_scn3d* scene, char* name);
+    virtual void DeleteAnimation(char* name);
+    virtual int32_t LoadAnimation(char* fileName, char* name);
+    virtual void OnAnimationLoaded(AnimLoadData* data);
+
+    int32_t IsPlayingAnim(char* name);
+    void SetDuringAnimCallback(char* name, WGAnimCallback callback, void* userData);
+    void SetEndAnimCallback(char* name, WGAnimCallback callback, void* userData);
+    void ClearAllAnimCallbacks();
+    int32_t GetCurrentFrame();
+    void SetAnimFrame(char* name, float frame);
+    void SetOptimizeAnimFactor(float factor);
+    int32_t InsertAnimation(char* fileName, char* name);
+    void InvertNormals();
+    int32_t HasAsyncLoads() const;
+
+    // Fields, in declared order.
+    zu_vector3d m_vPosition;
+    int32_t m_iAngleX;
+    int32_t m_iAngleY;
+    int32_t m_iAngleZ;
+    zu_string m_sConfigFile;
+    zu_string m_sActorName;
+    zu_string m_sModelFile;
+    zu_string m_sModelName;
+    int32_t m_iAnimCount;
+    int32_t m_bAnimStopped;
+    int32_t m_iStoppedAnimCounter;
+    int32_t m_iCollisions;
+    zu_model* m_pModel;
+    zu_actor* m_pActor;
+    int32_t m_iActorIndex;
+    int32_t m_iModelIndex;
+    int32_t m_iCurrentAnim;
+    int32_t m_bLoadModelFromFile;
+    char* m_pCurrentAnimName;
+    char* m_pNextAnimName;
+    int32_t m_bShadowEnabled;
+    float m_fShadowSize;
+    WGShadowManager::_eProjectionMode m_eShadowProjection;
+    float m_fShadowGroundY;
+    float m_fShadowProbeHeight;
+    char* m_pShadowAnchorName;
+    zu_obj3d* m_pShadowAnchor;
+    float m_fTimeFactor;
+    float m_fOptimizeAnimFactor;
+    AnimCallback m_aAnimCallbacks[kMaxAnimCallbacks];
+    AnimCallback* m_pCurrentAnimCallback;
+    WGDynamicAnimationLoader m_oAnimLoader;
+
+    // Shared by every entity: the models in use, and the class name a
+    // derived class's creation function sets around its construction.
+    static zu_xarraytemplate<modelInstance*>* m_pModelArray;
+    static char* m_pClassName;
+};
+
+// Back to the program-start values (no model array, no class name).
+void WGEntity_ResetStatics();

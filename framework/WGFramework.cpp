@@ -1,0 +1,34 @@
+#include "WGFramework.h"
+
+#include "WGApp.h"
+#include "WGEntity.h"
+#include "WGMiniGame.h"
+#include "zu_floors.h"
+#include "zu_singleton.h"
+
+namespace {
+
+// Every class's statics back to their program-start values. The helpers'
+// classes add their WG<Class>_ResetStatics here as they come.
+void resetstatics()
+{
+    WGMiniGame_ResetStatics();
+    WGEntity_ResetStatics();
+    WGApp_ResetStatics();
+}
+
+const zu_tmodule kFrameworkRow = {
+    "zu_framework", zu_floor::kFramework, nullptr, nullptr, nullptr, WGFramework_reset, nullptr,
+};
+
+}  // namespace
+
+const zu_tmodule* WGFramework_getmodule() { return &kFrameworkRow; }
+
+void WGFramework_reset()
+{
+    zu_singleton_deleteall();
+    resetstatics();
+}
+
+void WGFramework_link() { zu_modules_setupperrows(&kFrameworkRow, 1); }
