@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "host_disc.h"
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
@@ -45,7 +44,7 @@ int32_t WGUtils::JoinDiscName(char* out, std::initializer_list<const char*> part
         length += n;
     }
     out[length] = 0;
-    if (!host::discNameIsSafe(out)) {
+    if (!zu_driver_filenameissafe(out)) {
         out[0] = 0;
         return 0;
     }
