@@ -324,17 +324,16 @@ TEST_F(Fonts, PrintWrapsAndColours)
 }
 
 // The debug printer takes any format and its arguments and leaves no trace.
-TEST(WGDebugPrint, LeavesNoTrace)
+class WGDebugPrint : public ZuTest {};
+
+TEST_F(WGDebugPrint, LeavesNoTrace)
 {
-    zu_test_resetall();
     const size_t lines = host::debugLines().size();
     WGDebug* debug = zu_singleton<WGDebug>::getinstance();
     debug->Print("fps %d %s %f", 60, "text", 1.5);
     debug->Print(nullptr);
     EXPECT_EQ(debug->Update(), 1);
     EXPECT_EQ(host::debugLines().size(), lines);
-    zu_singleton_deleteall();
-    zu_test_resetall();
 }
 
 }  // namespace fonttest
