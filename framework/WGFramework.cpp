@@ -8,6 +8,9 @@
 
 namespace {
 
+WGFrameworkLog s_log = nullptr;
+void* s_logUser = nullptr;
+
 // Every class's statics back to their program-start values. The helpers'
 // classes add their WG<Class>_ResetStatics here as they come.
 void resetstatics()
@@ -15,6 +18,8 @@ void resetstatics()
     WGMiniGame_ResetStatics();
     WGEntity_ResetStatics();
     WGApp_ResetStatics();
+    s_log = nullptr;
+    s_logUser = nullptr;
 }
 
 const zu_tmodule kFrameworkRow = {
@@ -32,3 +37,14 @@ void WGFramework_reset()
 }
 
 void WGFramework_link() { zu_modules_setupperrows(&kFrameworkRow, 1); }
+
+void WGFramework_setlog(WGFrameworkLog log, void* user)
+{
+    s_log = log;
+    s_logUser = user;
+}
+
+void WGFramework_log(const char* kind, const char* text)
+{
+    if (s_log) s_log(kind ? kind : "", text ? text : "", s_logUser);
+}
