@@ -18,25 +18,28 @@ constexpr uint32_t kMotionPlusWorkSize = 8192;
 constexpr int32_t kDefaultCalibrationSteps = 3;
 constexpr double kPi = 3.14159265358979323846;
 
-// One accelerometer: a generator per axis, or a trace for all three.
+// One accelerometer: a generator per axis, or a trace for all three; axis 3
+// is the vertical acceleration (the remote's only), which a trace replaces
+// only when it carries it.
 struct Motion {
-    RemoteSignal axis[3];
-    uint64_t axisStartUs[3] = {};
+    RemoteSignal axis[4];
+    uint64_t axisStartUs[4] = {};
     std::shared_ptr<const RemoteTrace> trace;
     uint64_t traceStartUs = 0;
 
-    std::array<float, 3> at(uint64_t us) const
+    std::array<float, 4> at(uint64_t us) const
     {
-        std::array<float, 3> v{};
+        std::array<float, 4> v{};
+        for (int k = 0; k < 4; ++k)
+            v[k] = axis[k].at(us > axisStartUs[k] ? double(us - axisStartUs[k]) / 1000.0 : 0.0);
         if (trace && !trace->ms.empty()) {
             const uint64_t ms = us > traceStartUs ? (us - traceStartUs) / kTicksPerMs : 0;
             const uint32_t key = ms > UINT32_MAX ? UINT32_MAX : uint32_t(ms);
             auto it = std::upper_bound(trace->ms.begin(), trace->ms.end(), key);
             const size_t i = it == trace->ms.begin() ? 0 : size_t(it - trace->ms.begin()) - 1;
-            return trace->values[i];
+            for (int k = 0; k < 3; ++k) v[k] = trace->values[i][k];
+            if (i < trace->vertical.size()) v[3] = trace->vertical[i];
         }
-        for (int k = 0; k < 3; ++k)
-            v[k] = axis[k].at(us > axisStartUs[k] ? double(us - axisStartUs[k]) / 1000.0 : 0.0);
         return v;
     }
 };
@@ -72,8 +75,17 @@ struct Channel {
     int32_t calibrationLeft = 0;
     int32_t calibrationSteps = kDefaultCalibrationSteps;
     uint64_t disconnects = 0;
+    // The remote library's settings, recorded.
+    int32_t accPlayMode = 0;
+    float posPlay = 0.0f;
+    float posSensitivity = 1.0f;
+    uint64_t settingCalls = 0;
 
-    Channel() { acc.axis[1].a = -1.0f; }  // at rest: gravity along -y
+    Channel()
+    {
+        acc.axis[1].a = -1.0f;  // at rest: gravity along -y
+        acc.axis[kAxisVertical].a = 1.0f;  // and level
+    }
 
     std::array<float, 2> aim(uint64_t us) const
     {
@@ -131,6 +143,7 @@ RemoteSample takeSample(Channel& c, uint64_t us)
     s.accY = a[1];
     s.accZ = a[2];
     s.accValue = float(std::sqrt(double(a[0]) * a[0] + double(a[1]) * a[1] + double(a[2]) * a[2]));
+    s.accVertical = a[3];
     const auto p = c.aim(us);
     s.posX = p[0];
     s.posY = p[1];
@@ -399,12 +412,15 @@ void remotePointer(int32_t channel, float x, float y, uint32_t ms)
 void remoteSetSignal(int32_t channel, bool nunchuk, int32_t axis, const RemoteSignal& signal)
 {
     Channel* c = channelAt(channel);
-    if (!c || axis < 0 || axis > 2) return;
+    if (!c || axis < 0 || axis > (nunchuk ? 2 : kAxisVertical)) return;
     Motion& m = nunchuk ? c->nunAcc : c->acc;
-    if (m.trace) {
+    // A trace without the vertical leaves it to its signal: setting that
+    // signal keeps the trace.
+    if (m.trace && !(axis == kAxisVertical && m.trace->vertical.empty())) {
         // Leaving a trace: the other axes hold where the trace was.
         const auto v = m.at(changeTime());
-        for (int k = 0; k < 3; ++k) {
+        const int held = m.trace->vertical.empty() ? 3 : 4;
+        for (int k = 0; k < held; ++k) {
             m.axis[k] = RemoteSignal{RemoteSignal::Kind::kConstant, v[k], 0.0f, 0.0f};
             m.axisStartUs[k] = changeTime();
         }
@@ -494,6 +510,42 @@ uint64_t remoteDisconnectCount(int32_t channel)
 {
     const Channel* c = channelAt(channel);
     return c ? c->disconnects : 0;
+}
+
+void remoteSetAccPlayMode(int32_t channel, int32_t mode)
+{
+    Channel* c = channelAt(channel);
+    if (!c) return;
+    c->accPlayMode = mode;
+    ++c->settingCalls;
+}
+
+void remoteSetPosParam(int32_t channel, float play, float sensitivity)
+{
+    Channel* c = channelAt(channel);
+    if (!c) return;
+    c->posPlay = play;
+    c->posSensitivity = sensitivity;
+    ++c->settingCalls;
+}
+
+int32_t remoteAccPlayMode(int32_t channel)
+{
+    const Channel* c = channelAt(channel);
+    return c ? c->accPlayMode : -1;
+}
+
+void remotePosParam(int32_t channel, float* play, float* sensitivity)
+{
+    const Channel* c = channelAt(channel);
+    if (play) *play = c ? c->posPlay : 0.0f;
+    if (sensitivity) *sensitivity = c ? c->posSensitivity : 0.0f;
+}
+
+uint64_t remoteSettingCalls(int32_t channel)
+{
+    const Channel* c = channelAt(channel);
+    return c ? c->settingCalls : 0;
 }
 
 void remoteStateReset() { s_remote = RemoteState{}; }

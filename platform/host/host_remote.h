@@ -29,7 +29,12 @@
 //
 // Signals. Each accelerometer axis follows a generator that starts when it is
 // set (constant, sine, square, ramp), or all three follow a recorded trace;
-// the pointer glides in a straight line to a new aim over a given time.
+// the remote's vertical acceleration is a fourth axis of the same kind (a
+// constant 1 at program start), which a trace may carry as well; the pointer
+// glides in a straight line to a new aim over a given time.
+//
+// Settings. The remote library's acceleration play mode and pointer play
+// parameters of each channel are only recorded (the samples do not change).
 //
 // Everything out of range (a channel outside 0 to 3) does nothing and
 // answers as a channel with no remote.
@@ -92,6 +97,10 @@ struct RemoteSample {
     float nunAccX, nunAccY, nunAccZ;  // Nunchuk acceleration (0 without one)
     float mplsDir[3][3];  // MotionPlus direction (identity while on, else 0)
     float mplsAccX, mplsAccY, mplsAccZ;  // MotionPlus acceleration (the remote's while on)
+    // Vertical acceleration: the part of gravity seen along the remote's
+    // length axis when it is level, 1 with the remote level at rest (its own
+    // signal, axis 3, or the fifth column of a trace).
+    float accVertical;
 };
 
 // An acceleration generator of one axis; times in milliseconds from the
@@ -107,11 +116,14 @@ struct RemoteSignal {
 };
 
 // A recorded acceleration: rows of a time in milliseconds from the start
-// (ascending) and x, y, z. Before the first row the first applies, after the
-// last the last; in between, the last row at or before the time.
+// (ascending) and x, y, z, and optionally the vertical acceleration (every
+// row or none). Before the first row the first applies, after the last the
+// last; in between, the last row at or before the time. A trace without the
+// vertical leaves the vertical to its own signal.
 struct RemoteTrace {
     std::vector<uint32_t> ms;
     std::vector<std::array<float, 3>> values;
+    std::vector<float> vertical;  // empty, or one per row
 };
 
 struct MotorChange {
@@ -136,6 +148,10 @@ void remoteControlMotor(int32_t channel, bool on);
 // Pointer camera switch of a channel (on at program start). Only recorded:
 // the aim keeps following its signal.
 void remoteEnablePointer(int32_t channel, bool on);
+// The remote library's settings of a channel, recorded: the acceleration
+// play mode and the pointer's play radius and sensitivity.
+void remoteSetAccPlayMode(int32_t channel, int32_t mode);
+void remoteSetPosParam(int32_t channel, float play, float sensitivity);
 // MotionPlus: the work area must be given before a channel can be enabled.
 uint32_t remoteMotionPlusWorkSize();
 void remoteSetMotionPlusWork(void* work);
@@ -166,7 +182,9 @@ void remotePress(int32_t channel, uint32_t buttons);
 // The aim glides to (x, y) in ms milliseconds (0: at once).
 void remotePointer(int32_t channel, float x, float y, uint32_t ms);
 // Acceleration of the remote (nunchuk false) or of its Nunchuk: one axis
-// (0 x, 1 y, 2 z) follows a generator, or all three a trace.
+// (0 x, 1 y, 2 z, and for the remote 3 the vertical) follows a generator, or
+// all three (and the vertical, when the trace has it) a trace.
+constexpr int32_t kAxisVertical = 3;
 void remoteSetSignal(int32_t channel, bool nunchuk, int32_t axis, const RemoteSignal& signal);
 void remoteSetTrace(int32_t channel, bool nunchuk, std::shared_ptr<const RemoteTrace> trace);
 void remoteSetStick(int32_t channel, float x, float y);
@@ -192,6 +210,11 @@ uint64_t remoteMotionPlusSwitches(int32_t channel);
 void* remoteMotionPlusWork();
 uint64_t remoteProbeCount();
 uint64_t remoteDisconnectCount(int32_t channel);
+// The recorded settings (program start: mode 0, play 0.0, sensitivity 1.0;
+// -1 and zeros for a channel outside 0 to 3), and how many times each was set.
+int32_t remoteAccPlayMode(int32_t channel);
+void remotePosParam(int32_t channel, float* play, float* sensitivity);
+uint64_t remoteSettingCalls(int32_t channel);
 
 // Channels back to their program-start state, the sample clock stopped.
 void remoteStateReset();

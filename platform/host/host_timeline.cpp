@@ -345,7 +345,7 @@ bool parseCommand(const std::vector<std::string_view>& w, const std::filesystem:
     } else if (c == "accel" || c == "nunaccel") {
         e->nunchuk = c == "nunaccel";
         if (!channel()) return false;
-        if (n == 6 && w[3] != "x" && w[3] != "y" && w[3] != "z" && w[3] != "trace") {
+        if (n == 6 && w[3] != "x" && w[3] != "y" && w[3] != "z" && w[3] != "v" && w[3] != "trace") {
             e->command = Command::kAccelConstant;
             for (int k = 0; k < 3; ++k)
                 if (!parseFloat(w[3 + k], -kMaxValue, kMaxValue, &e->v[k])) return fail("bad number");
@@ -354,9 +354,9 @@ bool parseCommand(const std::vector<std::string_view>& w, const std::filesystem:
             auto trace = std::make_shared<RemoteTrace>();
             if (!traceFile(w[4], folder, trace.get(), why)) return false;
             e->trace = std::move(trace);
-        } else if (n >= 5 && (w[3] == "x" || w[3] == "y" || w[3] == "z")) {
+        } else if (n >= 5 && (w[3] == "x" || w[3] == "y" || w[3] == "z" || (w[3] == "v" && !e->nunchuk))) {
             e->command = Command::kAccelAxis;
-            e->axis = w[3] == "x" ? 0 : w[3] == "y" ? 1 : 2;
+            e->axis = w[3] == "x" ? 0 : w[3] == "y" ? 1 : w[3] == "z" ? 2 : kAxisVertical;
             if (!parseSignal(w, 4, &e->signal)) return fail("bad generator");
         } else {
             return fail("bad acceleration");
@@ -433,6 +433,7 @@ bool traceParse(std::string_view csv, RemoteTrace* out, std::string* error)
 {
     RemoteTrace t;
     bool first = true;
+    size_t columns = 0;  // of the first row, names or numbers
     Lines lines(csv);
     std::string_view line;
     while (lines.next(&line)) {
@@ -449,20 +450,28 @@ bool traceParse(std::string_view csv, RemoteTrace* out, std::string* error)
         }
         uint64_t ms = 0;
         std::array<float, 3> v{};
-        const bool numeric = f.size() == 4 && parseUnsigned(f[0], UINT32_MAX, &ms) &&
+        float vertical = 0.0f;
+        // Four columns, or five with the vertical acceleration; every row the
+        // same as the first.
+        const bool width = (f.size() == 4 || f.size() == 5) && (columns == 0 || f.size() == columns);
+        const bool numeric = width && parseUnsigned(f[0], UINT32_MAX, &ms) &&
                              parseFloat(f[1], -kMaxValue, kMaxValue, &v[0]) &&
                              parseFloat(f[2], -kMaxValue, kMaxValue, &v[1]) &&
-                             parseFloat(f[3], -kMaxValue, kMaxValue, &v[2]);
+                             parseFloat(f[3], -kMaxValue, kMaxValue, &v[2]) &&
+                             (f.size() == 4 || parseFloat(f[4], -kMaxValue, kMaxValue, &vertical));
         if (!numeric) {
             const bool names = !f[0].empty() && ((f[0][0] >= 'a' && f[0][0] <= 'z') || (f[0][0] >= 'A' && f[0][0] <= 'Z'));
-            if (first && f.size() == 4 && names) {  // column names
+            if (first && (f.size() == 4 || f.size() == 5) && names) {  // column names
                 first = false;
+                columns = f.size();
                 continue;
             }
-            *error = lines.where() + "MS,X,Y,Z expected";
+            *error = lines.where() + "MS,X,Y,Z or MS,X,Y,Z,V expected";
             return false;
         }
         first = false;
+        columns = f.size();
+        if (columns == 5) t.vertical.push_back(vertical);
         if (!t.ms.empty() && uint32_t(ms) < t.ms.back()) {
             *error = lines.where() + "times must not go back";
             return false;

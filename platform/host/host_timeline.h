@@ -26,11 +26,13 @@
 //   pointer CH X Y [MS]               the aim (-1..1) glides there in MS
 //   stick CH X Y                      the Nunchuk stick (-1..1)
 //   accel CH X Y Z                    the acceleration, constant (in g)
-//   accel CH AXIS GENERATOR           one axis (x, y or z) follows a generator:
+//   accel CH AXIS GENERATOR           one axis (x, y or z, or v: the vertical
+//                                     acceleration, 1 at rest) follows a generator:
 //       const V | sine AMP PERIOD [OFFSET] | square AMP PERIOD [OFFSET] |
 //       ramp FROM TO MS               (PERIOD in milliseconds, above 0)
 //   accel CH trace FILE               all three follow a recorded trace
 //   nunaccel ...                      the same for the Nunchuk's acceleration
+//                                     (no vertical)
 //   home game|menu|restart|0..3       the HOME overlay's choice
 //   drive STATE...                    the next drive status queries answer these
 //       states in order (ready, busy, nodisc, wrongdisc, retry, fatal)
@@ -39,8 +41,9 @@
 // BUTTON: a b 1 2 plus minus home c z up down left right.
 //
 // A trace is a CSV file of rows "MS,X,Y,Z" (milliseconds from the moment the
-// event applies, ascending, and the acceleration in g with gravity), with an
-// optional first line of column names and '#' comments. Its name resolves
+// event applies, ascending, and the acceleration in g with gravity), or of
+// rows "MS,X,Y,Z,V" that also give the vertical acceleration (every row the
+// same width), with an optional first line of column names and '#' comments. Its name resolves
 // inside the timeline's folder: absolute names, ".." and links that lead out
 // are refused.
 //

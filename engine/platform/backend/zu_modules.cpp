@@ -106,6 +106,7 @@
 #include "zu_scratchbuffer_twins.h"
 #include "zu_screen_twins.h"
 #include "zu_shadow3d_twins.h"
+#include "zu_singleton.h"
 #include "zu_skin_twins.h"
 #include "zu_str_twins.h"
 #include "zu_sys_twins.h"
@@ -164,6 +165,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_dsp", kGround, nullptr, nullptr, nullptr, nostate, zu_dsp_ginstall},
     {"zu_sys", kGround, nullptr, zu_sys_install, zu_sys_uninstall, sysreset, zu_sys_ginstall},
     {"zu_math", kGround, nullptr, nullptr, nullptr, zu_math_reset, zu_math_ginstall},
+    {"zu_vector", kGround, nullptr, nullptr, nullptr, nostate, nullptr},  // plain values
     {"zu_lowmem", kGround, nullptr, nullptr, nullptr, zu_lowmem_reset, zu_lowmem_ginstall},
     {"zu_mem", kGround, nullptr, nullptr, nullptr, zu_mem_reset, zu_mem_ginstall},
     {"zu_memarray", kGround, nullptr, nullptr, nullptr, nostate, zu_memarray_ginstall},
@@ -181,6 +183,8 @@ constexpr zu_tmodule kModules[] = {
     {"zu_unicode", kGround, nullptr, nullptr, nullptr, nostate, zu_unicode_ginstall},
     {"zu_string", kGround, nullptr, nullptr, nullptr, nostate, nullptr},
     {"zu_plugin", kGround, nullptr, nullptr, nullptr, zu_plugin_uninstall, zu_plugin_ginstall},
+    // the instances' owners delete them; a reset deletes the ones still alive
+    {"zu_singleton", kGround, nullptr, nullptr, nullptr, zu_singleton_deleteall, nullptr},
     // ---- files ----
     {"zu_file", kFiles, nullptr, nullptr, nullptr, zu_file_reset, zu_file_ginstall},
     // the memory files live in the file layer's record

@@ -1,0 +1,83 @@
+// Named sounds of the current level.
+//
+// The level's sound list (Directory + "/Sounds", an element tree) gives each
+// name a volume and one or more files under "sounds_wii/"; PlaySound picks one
+// of them at random and plays it once or looping, in 2D or at a 3D position
+// heard from the level's camera, after a delay in milliseconds, with its pitch
+// following the game speed, with a fade-in or fade-out. Update runs once per
+// frame from the application's update: it starts delayed sounds, follows the
+// game speed and the 3D position, runs the fades and calls the end callbacks.
+//
+// Sound file names come from data: they are resolved inside the disc root
+// (WGMediaNames.h) and a joined name longer than 511 characters is
+// refused, so such a sound is simply not played.
+#pragma once
+#include <cstdint>
+
+#include "WGAlloc.h"
+#include "zu_string.h"
+#include "zu_xarray.h"
+
+class WGTimer;
+class zu_vector3d;
+struct WGSoundData;
+
+// Called when a named sound ends (its voice finished, or a stop of a delayed
+// sound took effect).
+typedef void (*WGSoundEndCallback)(WGSoundData* sound, void* userData);
+
+struct WGSoundData : public WGAlloc {
+    zu_string m_sName;                             // compared without regard to case
+    zu_xarraytemplate<zu_string>* m_pVariants;     // "sounds_wii/" + file, in file order
+    zu_string m_sCurrentFile;                      // variant chosen by the last PlaySound
+    float m_fVolume;                               // from the list (1.0)
+    int32_t m_iBaseVolume;                         // 0..255, volume of the last PlaySound (255)
+    int32_t m_iCurrentVolume;                      // base volume as changed by fades (255)
+    int32_t m_iVoice;                              // engine voice while playing, else -1
+    int32_t m_iFollowGameSpeed;                    // 1: pitch = 255 x game speed each frame
+    int32_t m_iLoop;                               // 1: looping mode
+    int32_t m_iPitch;                              // pitch handed to the engine (256)
+    float m_fDelay;                                // milliseconds left before a pending start
+    int32_t m_iPending;                            // 1 while a requested sound has not started
+    int32_t m_iStopRequested;                      // StopSound while pending
+    zu_vector3d* m_pPosition;                      // followed while playing; null for 2D
+    WGSoundEndCallback m_pEndCallback;
+    void* m_pEndUserData;
+    WGTimer* m_pFadeOutTimer;
+    WGTimer* m_pFadeInTimer;
+
+    WGSoundData();
+};
+
+class WGSoundManager : public WGAlloc {
+public:
+    WGSoundManager();
+    virtual ~WGSoundManager();
+
+    void LoadSoundsFromFile(const char* file);
+    void PlaySound(const char* name, int32_t loop = 0, int32_t followGameSpeed = 0, float volume = 1.0f,
+                   zu_vector3d* position = nullptr, float delay = 0.0f);
+    void StopSound(const char* name);
+    void SetSoundPaused(const char* name, int32_t paused);
+    int32_t IsPlaying(const char* name);
+    WGSoundData* GetSoundData(const char* name);
+    void SetEndSoundCallback(const char* name, WGSoundEndCallback callback, void* userData);
+    void StopSoundFade(const char* name, float seconds);
+    void StartSoundFade(const char* name, float seconds);
+    void Update();
+    void FreeSounds();
+
+    // The list of named sounds, in list order (for the tests and the debug
+    // display).
+    int32_t GetSoundCount();
+    WGSoundData* GetSound(int32_t index);
+
+private:
+    // Starts the sound's current file at once (PlaySound's step 8); the
+    // voice, or -1.
+    int32_t StartVoice(WGSoundData* sound);
+    void StopSound(WGSoundData* sound);
+
+    zu_xarraytemplate<WGSoundData*>* m_pSounds;
+};
+

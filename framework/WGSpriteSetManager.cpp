@@ -1,0 +1,53 @@
+#include "WGSpriteSetManager.h"
+
+#include "WGSprite.h"
+#include "WGSpriteSet.h"
+#include "zu_str.h"
+
+WGSpriteSetManager::WGSpriteSetManager() : m_pSpriteSets(new zu_xarraytemplate<WGSpriteSet*>()) {}
+
+WGSpriteSetManager::~WGSpriteSetManager()
+{
+    ReleaseSpriteSets();
+    if (m_pSpriteSets) m_pSpriteSets->free();
+    m_pSpriteSets = nullptr;
+}
+
+WGSpriteSet* WGSpriteSetManager::LoadSpriteSet(const char* name, zu_base* level)
+{
+    if (!name) return nullptr;
+    if (WGSpriteSet* loaded = GetSpriteSet(name)) return loaded;
+    WGSpriteSet* set = new WGSpriteSet();
+    if (!set->LoadSpriteSet(name, level)) {
+        delete set;
+        return nullptr;
+    }
+    m_pSpriteSets->add(set);
+    return set;
+}
+
+WGSpriteSet* WGSpriteSetManager::GetSpriteSet(const char* name)
+{
+    if (!name || !m_pSpriteSets) return nullptr;
+    for (int32_t i = 0, n = m_pSpriteSets->getnbcell(); i < n; i++) {
+        WGSpriteSet* set = *(*m_pSpriteSets)[i];
+        if (zu_str::cmp(set->GetName(), name) == 0) return set;
+    }
+    return nullptr;
+}
+
+WGSprite* WGSpriteSetManager::GetSprite(const char* name)
+{
+    if (!name || !m_pSpriteSets) return nullptr;
+    for (int32_t i = 0, n = m_pSpriteSets->getnbcell(); i < n; i++) {
+        if (WGSprite* sprite = (*(*m_pSpriteSets)[i])->GetSprite(name)) return sprite;
+    }
+    return nullptr;
+}
+
+void WGSpriteSetManager::ReleaseSpriteSets()
+{
+    if (!m_pSpriteSets) return;
+    for (int32_t i = 0, n = m_pSpriteSets->getnbcell(); i < n; i++) delete *(*m_pSpriteSets)[i];
+    m_pSpriteSets->removeall();
+}

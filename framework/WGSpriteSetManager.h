@@ -1,0 +1,37 @@
+// The loaded sprite sets, in load order, and the search of a sprite by name
+// across all of them (the first set loaded wins).
+//
+// A WGSprite* taken from the manager stays valid until the next
+// ReleaseSpriteSets.
+#pragma once
+#include <cstdint>
+
+#include "WGAlloc.h"
+#include "zu_singleton.h"
+#include "zu_xarray.h"
+
+class WGSprite;
+class WGSpriteSet;
+class zu_base;
+
+class WGSpriteSetManager : public zu_singleton<WGSpriteSetManager>, public WGAlloc {
+public:
+    WGSpriteSetManager();
+    // Deletes every set and frees the list.
+    virtual ~WGSpriteSetManager();
+
+    // The set of that exact name when it is loaded already (nothing is read);
+    // otherwise a new set loaded with WGSpriteSet::LoadSpriteSet and appended,
+    // or null when its loading fails (the failed set is freed at once).
+    WGSpriteSet* LoadSpriteSet(const char* name, zu_base* level);
+    // The first set whose name equals the given one exactly (case counts).
+    WGSpriteSet* GetSpriteSet(const char* name);
+    // The first sprite of that name (without regard to case), asking the sets
+    // in load order; null when none has it.
+    WGSprite* GetSprite(const char* name);
+    // Deletes every set with its sprites; the manager stays usable.
+    void ReleaseSpriteSets();
+
+private:
+    zu_xarraytemplate<WGSpriteSet*>* m_pSpriteSets;  // owned, with the sets
+};
