@@ -1,8 +1,15 @@
 #include "WGFramework.h"
 
 #include "WGApp.h"
+#include "WGCursor.h"
+#include "WGDate.h"
 #include "WGEntity.h"
+#include "WGInput.h"
+#include "WGLocales.h"
 #include "WGMiniGame.h"
+#include "WGTimer.h"
+#include "WGUtils.h"
+#include "WGWiiError.h"
 #include "zu_floors.h"
 #include "zu_singleton.h"
 
@@ -17,6 +24,13 @@ void resetstatics()
 {
     WGMiniGame_ResetStatics();
     WGEntity_ResetStatics();
+    WGCursor_ResetStatics();
+    WGDate_ResetStatics();
+    WGInput_ResetStatics();
+    WGLocales_ResetStatics();
+    WGTimer_ResetStatics();
+    WGUtils_ResetStatics();
+    WGWiiError_ResetStatics();
     WGApp_ResetStatics();
     s_log = nullptr;
     s_logUser = nullptr;
