@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "WGApp.h"
+#include "WGCursor.h"
 #include "WGEntity.h"
+#include "WGLocales.h"
+#include "WGUtils.h"
+#include "WGWiiError.h"
 #include "WGFramework.h"
 #include "WGMiniGame.h"
 #include "wgtestapp.h"
@@ -225,6 +229,12 @@ TEST_F(WGMiniGameTest, TheModuleTableResetsTheFramework)
     static int32_t notAnArray = 0;
     WGEntity::m_pClassName = className;
     WGEntity::m_pModelArray = reinterpret_cast<zu_xarraytemplate<modelInstance*>*>(&notAnArray);
+    WGCursor::s_vDimensions[0] = {1.0f, 2.0f};
+    WGCursor::s_vDimensions[3] = {3.0f, 4.0f};
+    WGUtils::vUP = zu_vector3d(5.0f, 5.0f, 5.0f);
+    WGUtils::vZERO = zu_vector3d(1.0f, 0.0f, 0.0f);
+    WGLocales::m_aAllLanguages[0].iPackedSize = 77;
+    WGLocales::m_aAllLanguages[0].pPackedTable = &notAnArray;
     ASSERT_GT(zu_singleton_getnbinstance(), 0);
     ASSERT_NE(g_pApp, nullptr);
     ASSERT_EQ(g_iMinigameCount, 1);
@@ -237,6 +247,14 @@ TEST_F(WGMiniGameTest, TheModuleTableResetsTheFramework)
     EXPECT_EQ(WGEntity::m_pClassName, nullptr);
     EXPECT_EQ(WGEntity::m_pModelArray, nullptr);
     EXPECT_EQ(zu_singleton_getnbinstance(), 0);
+    EXPECT_EQ(WGCursor::s_vDimensions[0].x, 13.2f);
+    EXPECT_EQ(WGCursor::s_vDimensions[0].y, 20.4f);
+    EXPECT_EQ(WGCursor::s_vDimensions[3].x, 0.0f);
+    EXPECT_EQ(WGUtils::vUP, zu_vector3d(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(WGUtils::vZERO, zu_vector3d(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(WGLocales::m_aAllLanguages[0].iPackedSize, 0);
+    EXPECT_EQ(WGLocales::m_aAllLanguages[0].pPackedTable, nullptr);
+    EXPECT_EQ(WGWiiError::GetDiscWaitCounter(), 0);
     WGFramework_log("loading", "after the reset");
     EXPECT_EQ(log.events.size(), 1u);  // the log went too
     (void)app;

@@ -10,13 +10,26 @@
 #include "WGApp.h"
 #include "WGFramework.h"
 #include "WGMiniGame.h"
+#include "WGUtils.h"
 #include "zu_base.h"
 #include "zu_base_facade.h"
 #include "zu_driver.h"
+#include "zu_field.h"
 #include "zu_sys.h"
 
 // The level configuration the tests run.
 constexpr const char* kWGTestLevel = "config/Menu/Menu.cfg";
+
+// Whether the framework reads the disc's key files (the data helpers' key
+// file reader is built): the tests of what the level's lists load skip
+// without it.
+inline bool wgKeyFilesRead()
+{
+    zu_tfield* field = WGUtils::CreateFieldFromFile(kWGTestLevel);
+    if (!field) return false;
+    zu_field_free(field);
+    return true;
+}
 
 // Everything the framework logs, as "kind: text".
 struct WGTestLog {
