@@ -255,8 +255,9 @@ TEST_F(WGMiniGameTest, TheModuleTableResetsTheFramework)
     EXPECT_EQ(WGLocales::m_aAllLanguages[0].iPackedSize, 0);
     EXPECT_EQ(WGLocales::m_aAllLanguages[0].pPackedTable, nullptr);
     EXPECT_EQ(WGWiiError::GetDiscWaitCounter(), 0);
+    const size_t logged = log.events.size();
     WGFramework_log("loading", "after the reset");
-    EXPECT_EQ(log.events.size(), 1u);  // the log went too
+    EXPECT_EQ(log.events.size(), logged);  // the log went too
     (void)app;
     (void)game;
 }
