@@ -63,7 +63,7 @@ public:
     BenchGame() : WGMiniGame(PLAYER_CONF_DEFAULT) { m_sConfigFile = "config/Menu/Menu.cfg"; }
 };
 
-class BenchApp : public WGApp {
+class BenchApp final : public WGApp {
 public:
     void CreateMiniGame() override { new BenchGame(); }
 };
@@ -144,11 +144,13 @@ constexpr const char* kIntAttributes[] = {"id", "group", "type", "position", "ha
 void BM_WGCatalogue(benchmark::State& state)
 {
     startEngine();
-    int64_t viewSum = 0, directSum = 0;
+    int64_t viewSum = 0, directSum = 0, viewElements = 0, directElements = 0;
     char text[512];
     auto view = [&] {
+        viewSum = viewElements = 0;
         WGData* root = WGData::GetData("config/Exercises/Exercises");
         for (WGData* e = root ? root->FirstChildElement("Exercise") : nullptr; e; e = e->NextSiblingElement()) {
+            ++viewElements;
             for (const char* a : kIntAttributes) viewSum += e->GetIntAttribute(a, -1);
             for (const char* a : kTextAttributes) {
                 e->GetStringAttribute(a, text, -1);
@@ -158,10 +160,12 @@ void BM_WGCatalogue(benchmark::State& state)
         delete root;
     };
     auto direct = [&] {
+        directSum = directElements = 0;
         zu_tfield* field = zu_field_load("config/Exercises/Exercises.cfgb");
         const int32_t count = zu_field_getnamedkeyint(field, "ChildCountExercise", -1);
         char key[512];
         for (int32_t i = 0; i < count; ++i) {
+            ++directElements;
             for (const char* a : kIntAttributes) {
                 std::snprintf(key, sizeof key, "Exercise%d%s", i, a);
                 directSum += zu_field_getnamedkeyint(field, key, -1);
@@ -177,7 +181,10 @@ void BM_WGCatalogue(benchmark::State& state)
         if (field) zu_field_free(field);
     };
     zu_bench_compare(state, "ratio_direct", view, direct);
-    state.counters["same"] = viewSum == directSum ? 1 : 0;
+    // Both sides read the same elements and the same values (the last run of
+    // each).
+    state.counters["elements"] = double(directElements);
+    state.counters["same"] = viewSum == directSum && viewElements == directElements ? 1 : 0;
 }
 BENCHMARK(BM_WGCatalogue)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
