@@ -16,6 +16,8 @@
 #include "WGSoundManager.h"
 #include "WGSoundVoice.h"
 #include "WGTimer.h"
+#include "host/host_clock.h"
+#include "host/host_config.h"
 #include "host/host_timeline.h"
 #include "wgtestapp.h"
 #include "zu_singleton.h"
@@ -151,6 +153,55 @@ TEST_F(WGAppTest, GameSpeedScalesTheFrameTime)
     std::vector<int32_t> level;
     for (const auto& f : app->frames) level.push_back(f.timer);
     EXPECT_EQ(level, (std::vector<int32_t>{16, 16, 32, 32, 32, 16, 16, 16}));
+    delete app;
+}
+
+// The frame clock's scripted steps reach the framework: each frame's update
+// clears the forced time, so the level sees each step as it comes.
+TEST_F(WGAppTest, TheFrameClockGivesEachFrameItsStep)
+{
+    auto* app = new WGTestApp();
+    app->setUp = [](WGTestMiniGame& game) {
+        game.quitAfter = 6;
+        // From the first frame's flush on (the loading screen's frames took
+        // the fixed step).
+        game.onUpdate = [](WGTestMiniGame& g) {
+            if (g.rec->updates == 1) host::frameClockSetSteps({20, 33, 7, 16, 50});
+        };
+    };
+    app->LaunchMiniGame();
+    std::vector<int32_t> level;
+    for (const auto& f : app->frames) level.push_back(f.timer);
+    // Each frame's update reports the frame before it.
+    EXPECT_EQ(level, (std::vector<int32_t>{16, 20, 33, 7, 16, 50}));
+    delete app;
+}
+
+// The application seeds the random generator with the driver's fast timer,
+// which the virtual clock makes the same on every run; --seed replaces it.
+TEST_F(WGAppTest, TheSetUpSeed)
+{
+    auto draws = [] {
+        std::vector<int32_t> d;
+        for (int i = 0; i < 8; ++i) d.push_back(zu_sys::getsegmentrandom(0, 1000000));
+        return d;
+    };
+    auto* app = new WGTestApp();
+    const std::vector<int32_t> first = draws();
+    delete app;
+    zu_test_resetall();
+    SetUp();
+    app = new WGTestApp();
+    EXPECT_EQ(draws(), first);  // the same fast timer, the same draws
+    delete app;
+
+    host::Config c = host::config();
+    c.seed = 1234;
+    host::setConfig(c);
+    app = new WGTestApp();
+    const std::vector<int32_t> seeded = draws();
+    zu_sys::initrandom(1234);
+    EXPECT_EQ(draws(), seeded);
     delete app;
 }
 
