@@ -394,6 +394,10 @@ void zu_cppdriver::updatetimer()
 {
     zu_tcppdriverglobal& d = g();
     d.timeprevious = d.timethis;
+    // The host's frame clock moves the virtual clock by the frame's step
+    // (none by default); the wait below still makes a frame of at least the
+    // minimum.
+    host::frameClockTick();
     d.timethis = timeMs();
     int32_t delta = correctedDelta();
     while (delta < kMinFrameMs) {
