@@ -30,18 +30,19 @@ protected:
     void SetUp() override
     {
         wgmediarig::MediaTest::SetUp();
-        // The English table: a line with a voice, one without.
+        // A table with its own voices, a line with a voice and one without
+        // (the application has made English current already).
         zu_locgenlanguage language;
-        language.code = "EN";
+        language.code = "FR";
         zu_locgenerror error;
         ASSERT_TRUE(zu_locgen_parse("HELLO, \"Hello01\", \"Hello\", 0\nQUIET, \"\", \"Quiet\", 0\n", "test.txt",
                                     language, &error))
             << error.text();
-        table = zu_locgen_pack(zu_locgen_table(language.entries), "EN");
-        ASSERT_EQ(WGLocales::AddLanguage(LANGUAGE_EN, "EN", table.data(), int32_t(table.size()), 1), 1);
-        ASSERT_EQ(zu_singleton<WGLocales>::getinstance()->SetLanguage(LANGUAGE_EN), 1);
+        table = zu_locgen_pack(zu_locgen_table(language.entries), "FR");
+        ASSERT_EQ(WGLocales::AddLanguage(LANGUAGE_FR, "FR", table.data(), int32_t(table.size()), 1), 1);
+        ASSERT_EQ(zu_singleton<WGLocales>::getinstance()->SetLanguage(LANGUAGE_FR), 1);
         // The voice plays 1 s.
-        wgmediarig::workfile("sounds_wii/EN/Hello01.snd", wgmediarig::sinefile(16000));
+        wgmediarig::workfile("sounds_wii/FR/Hello01.snd", wgmediarig::sinefile(16000));
         wgmediarig::workfile("sounds_wii/test/music.snd", wgmediarig::sinefile(32000));
         wgmediarig::keyfile("levels/Test/Sounds.cfgb", Keys{{"ChildCountSound", "1"},
                                                              {"Sound0name", "Music"},
@@ -76,7 +77,7 @@ TEST_F(WGSoundVoiceTest, VoiceLineBeginsAndEndsOneLengthApart)
     Listener listener;
     EXPECT_EQ(v->PlayVoiceStream("HELLO", &listener), 1);
     EXPECT_EQ(state(0), WGSoundVoice::STREAM_REQUESTED);
-    EXPECT_STREQ(v->GetStream(0)->m_sFileName.getstrbuffer(), "sounds_wii/EN/Hello01.snd");
+    EXPECT_STREQ(v->GetStream(0)->m_sFileName.getstrbuffer(), "sounds_wii/FR/Hello01.snd");
     int32_t frames = 0;
     while (listener.begins.empty() && frames < 100) {
         frame();
@@ -88,7 +89,7 @@ TEST_F(WGSoundVoiceTest, VoiceLineBeginsAndEndsOneLengthApart)
     // Its memory file went once the voice played.
     void* data = nullptr;
     int32_t size = 0;
-    zu_filememory_getbuffer("sounds_wii/EN/Hello01.snd", &data, &size);
+    zu_filememory_getbuffer("sounds_wii/FR/Hello01.snd", &data, &size);
     EXPECT_EQ(data, nullptr);
     while (listener.ends.empty() && frames < 300) {
         frame();
@@ -162,17 +163,18 @@ TEST_F(WGSoundVoiceTest, OneStreamLoadsAtATime)
 // the rest of that frame's step is skipped.
 TEST_F(WGSoundVoiceTest, FileThatDoesNotOpenStaysRequested)
 {
-    std::filesystem::remove(zu_test_tmpdir() / "work" / "sounds_wii" / "EN" / "Hello01.snd");
     Listener listener;
     v->PlayVoiceStream("HELLO", &listener);
     v->PlaySoundStream("Music");
+    // The file goes after the request.
+    std::filesystem::remove(zu_test_tmpdir() / "work" / "sounds_wii" / "FR" / "Hello01.snd");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(frame(), 0);
         EXPECT_EQ(state(0), WGSoundVoice::STREAM_REQUESTED);
         EXPECT_EQ(state(1), WGSoundVoice::STREAM_REQUESTED);
     }
     // The file comes: the line goes on.
-    wgmediarig::workfile("sounds_wii/EN/Hello01.snd", wgmediarig::sinefile(16000));
+    wgmediarig::workfile("sounds_wii/FR/Hello01.snd", wgmediarig::sinefile(16000));
     EXPECT_EQ(frame(), 1);
     EXPECT_EQ(state(0), WGSoundVoice::STREAM_LOADING);
 }
@@ -202,12 +204,12 @@ TEST_F(WGSoundVoiceTest, LineWithoutAVoiceIsGivenUpAfterTwoSeconds)
     EXPECT_EQ(state(0), WGSoundVoice::STREAM_IDLE);
     // 0.2 s of waiting, then 2 s of asking, at 16 ms a frame.
     EXPECT_NEAR(frames, (200 + 2000) / wgmediarig::kFrameMs, 2);
-    EXPECT_TRUE(wgmediarig::logged("no voice for sounds_wii/EN/Hello01.snd"));
+    EXPECT_TRUE(wgmediarig::logged("no voice for sounds_wii/FR/Hello01.snd"));
     EXPECT_TRUE(listener.begins.empty());
     EXPECT_TRUE(listener.ends.empty());
     void* data = nullptr;
     int32_t size = 0;
-    zu_filememory_getbuffer("sounds_wii/EN/Hello01.snd", &data, &size);
+    zu_filememory_getbuffer("sounds_wii/FR/Hello01.snd", &data, &size);
     EXPECT_EQ(data, nullptr);
 }
 
