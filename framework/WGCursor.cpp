@@ -1,6 +1,12 @@
 #include "WGCursor.h"
 
 #include "WGInput.h"
+#include "WGMiniGame.h"
+#include "WGSprite.h"
+#include "WGSpriteSetManager.h"
+#include "zu_driver.h"
+#include "zu_numeric.h"
+#include "zu_render.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
 
@@ -10,6 +16,9 @@ namespace {
 
 const char* const kWGCursorSprites[WGCursor::kNbStates] = {"CursorStandard", "CursorSelected", "CursorStandard",
                                                              "CursorDragged"};
+
+// The renderer's mode of the cursor's quad.
+constexpr int32_t kWGCursorRenderMode = 18;
 
 bool WGCursorValidRemote(int remote) { return remote >= 0 && remote < WGCursor::kNbRemotes; }
 
@@ -70,7 +79,49 @@ int WGCursor::Update()
 
 void WGCursor::Render()
 {
-    for (int k = 0; k < kNbRemotes; ++k) m_aPulsePhase[k] += m_aPulseSpeed[k] * float(zu_sys::gettimer());
+    WGSpriteSetManager* sprites = WGSpriteSetManager::getinstance();
+    const float depth = zu_driver::getznearlimit();
+    for (int k = 0; k < kNbRemotes; ++k) {
+        const int state = m_aState[k];
+        WGSprite* sprite = nullptr;
+        if (m_aVisible[k] == 1 && state >= 0 && state < kNbStates && sprites)
+            sprite = sprites->GetSprite(m_aSpriteNames[k][state].getstrbuffer());
+        if (sprite) {
+            const int material = g_pMiniGame ? g_pMiniGame->GetMaterialIndex(sprite->GetTextureName()) : 0;
+            const int* c = m_aColor[k];
+            zu_render::shader(0, material, c[3], c[0], c[1], c[2], kWGCursorRenderMode);
+            const float w = m_vSize[k].x;
+            const float h = m_vSize[k].y;
+            float x0 = m_vPosition[k].x + m_vHotSpot[k].x;
+            float y0 = m_vPosition[k].y + m_vHotSpot[k].y;
+            float x1 = x0 + w;
+            float y1 = y0 + h;
+            if (state == CURSOR_SELECTED && m_aPulseWhenSelected[k] == 1) {
+                // Pulses while it points at something selectable.
+                const float s = 0.2f * zu_math::getfsin(zu_ftoi(70.0f * m_aPulsePhase[k]));
+                x0 -= s * w;
+                x1 += s * w;
+                y0 -= s * h;
+                y1 += s * h;
+            }
+            const float sx = sprite->GetX();
+            const float sy = sprite->GetY();
+            const float sw = sprite->GetWidth();
+            const float sh = sprite->GetHeight();
+            zu_render::begin(0);
+            zu_render::vertex(x0, y0, depth, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy);
+            zu_render::vertex(x0, y1, depth, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy + sh);
+            zu_render::vertex(x1, y1, depth, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy + sh);
+            zu_render::vertex(x1, y0, depth, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy);
+            zu_render::end();
+        }
+    }
+    const float ms = float(zu_sys::gettimer());
+    for (int k = 0; k < kNbRemotes; ++k) m_aPulsePhase[k] += m_aPulseSpeed[k] * ms;
 }
 
 void WGCursor::SetDimension(const zu_tvector2& size, int remote)

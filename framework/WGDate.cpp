@@ -1,5 +1,24 @@
 #include "WGDate.h"
 
+#include <climits>
+
+#include "WGLocales.h"
+#include "zu_singleton.h"
+#include "zu_unicode.h"
+
+namespace {
+
+// The localised text of a text id (a visible stand-in text for an id the
+// table does not hold).
+const char16_t* WGDateText(const char* id)
+{
+    WGLocales* locales = zu_singleton<WGLocales>::getinstance();
+    const char16_t* text = locales ? locales->GetUnicodeFromID(id) : nullptr;
+    return text ? text : u"";
+}
+
+}  // namespace
+
 const char* const WGDate::sc_aDayIds[7] = {"QV_MONDAY", "QV_TUESDAY",  "QV_WEDNESDAY", "QV_THURSDAY",
                                            "QV_FRIDAY", "QV_SATURDAY", "QV_SUNDAY"};
 const char* const WGDate::sc_aMonthIds[12] = {"QV_JANUARY", "QV_FEBRUARY", "QV_MARCH",     "QV_APRIL",
@@ -25,11 +44,67 @@ int WGDate::GetMonth() const { return m_Time.month + 1; }
 int WGDate::GetDay() const { return m_Time.day; }
 int WGDate::GetDayNum() const { return (m_Time.weekday + 6) % 7; }
 
-int WGDate::Compare(const WGDate& other) const { return 0; }
-int WGDate::GetDeltaDays(const WGDate& other) const { return 0; }
-void WGDate::AddDays(int n) {}
-int WGDate::IsWinter() const { return 0; }
-void WGDate::ToString1(zu_string& out) const { out.clear(); }
-void WGDate::ToString2(zu_string& out) const { out.clear(); }
+int WGDate::Compare(const WGDate& other) const
+{
+    if (m_Time.year != other.m_Time.year) return m_Time.year - other.m_Time.year;
+    if (m_Time.month != other.m_Time.month) return m_Time.month - other.m_Time.month;
+    return m_Time.day - other.m_Time.day;
+}
+
+int WGDate::GetDeltaDays(const WGDate& other) const
+{
+    // Both moments come from records in range, so their difference stays
+    // far inside 64 bits; the day count of two years 1900 to 2099 apart, and
+    // of any two records the calendar gives, fits an int.
+    const int64_t a = host::calendarToTicks(m_Time);
+    const int64_t b = host::calendarToTicks(other.m_Time);
+    int64_t delta = 0;
+    if (__builtin_sub_overflow(a, b, &delta)) return a > b ? INT32_MAX : INT32_MIN;
+    const int64_t days = delta / host::kCalendarTicksPerDay;  // truncated toward zero
+    if (days > INT32_MAX) return INT32_MAX;
+    if (days < INT32_MIN) return INT32_MIN;
+    return int(days);
+}
+
+void WGDate::AddDays(int n)
+{
+    // Saturates at the ends of the tick range rather than wrapping.
+    int64_t step = 0;
+    int64_t ticks = host::calendarToTicks(m_Time);
+    if (__builtin_mul_overflow(int64_t(n), host::kCalendarTicksPerDay, &step) ||
+        __builtin_add_overflow(ticks, step, &ticks))
+        ticks = n > 0 ? INT64_MAX : INT64_MIN;
+    m_Time = host::calendarFromTicks(ticks);
+}
+
+int WGDate::IsWinter() const
+{
+    const int month = GetMonth();
+    if (month == 1 || month == 2 || month >= 10) return 1;
+    if (month == 3) return m_Time.day < 21 ? 1 : 0;
+    if (month == 9) return m_Time.day >= 21 ? 1 : 0;
+    return 0;
+}
+
+void WGDate::ToString1(zu_string& out) const
+{
+    out.converttounicode();
+    out.clear();
+    const int day = GetDayNum();
+    zu_unicode::append(out.getunicodebuffer(), WGDateText(sc_aDayIds[day >= 0 && day < 7 ? day : 0]));
+    zu_unicode::append(out.getunicodebuffer(), u"\t");
+    zu_unicode::appenddec(out.getunicodebuffer(), m_Time.day);
+}
+
+void WGDate::ToString2(zu_string& out) const
+{
+    ToString1(out);
+    char16_t* text = out.getunicodebuffer();
+    zu_unicode::append(text, u"\t");
+    const int month = m_Time.month >= 0 && m_Time.month < 12 ? m_Time.month : 0;
+    zu_unicode::append(text, WGDateText(sc_aMonthIds[month]));
+    zu_unicode::append(text, u"\t");
+    zu_unicode::appenddec(text, m_Time.year);
+}
 
 void WGDate_ResetStatics() {}

@@ -5,6 +5,12 @@
 // a year, a month and a day is noon of that day, passed through ticks and
 // back so that the weekday and the day of year are filled in and days out of
 // range roll over. Texts separate their parts with a tab.
+//
+// Decisions of this module:
+// - AddDays stops at the ends of the calendar's tick range instead of
+//   wrapping; GetDeltaDays answers at most INT32_MAX days either way.
+// - A record whose weekday or month was set out of range by hand names
+//   Monday or January in its texts rather than reading outside the tables.
 #pragma once
 #include <cstdint>
 

@@ -35,6 +35,17 @@ const host::RemoteSample* WGInputSamples(int remote, int* count)
     return samples;
 }
 
+// A pointer coordinate of the remote (-1 to 1 across the screen) in the GUI
+// space (0 to 256). The remote reports aims a little past the screen's edges
+// when it points beside it: those, and a value that is no number, are kept
+// at the edge, so the pointer and every cursor stay on the screen.
+float WGInputGuiCoordinate(float v)
+{
+    const float g = (v + 1.0f) * 128.0f;
+    if (!(g >= 0.0f)) return 0.0f;
+    return g > 256.0f ? 256.0f : g;
+}
+
 float WGInputLength(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 }  // namespace
@@ -65,7 +76,7 @@ WGInput::sInputState::sInputState()
     }
 }
 
-WGInput::WGInput() {}
+WGInput::WGInput() : m_aMotionPlusRing{}, m_iRingWrite(0), m_iRingCount(0) {}
 
 WGInput::~WGInput() {}
 
@@ -77,8 +88,8 @@ int WGInput::Update()
         if (!samples) continue;
         const host::RemoteSample& s = samples[0];
         float* p = m_aInputStates[k].m_aPointerState;
-        p[0] = (s.posX + 1.0f) * 128.0f;
-        p[1] = (s.posY + 1.0f) * 128.0f;
+        p[0] = WGInputGuiCoordinate(s.posX);
+        p[1] = WGInputGuiCoordinate(s.posY);
         p[2] = (s.moveX + 1.0f) * 128.0f;
         p[3] = (s.moveY + 1.0f) * 128.0f;
     }
@@ -90,9 +101,10 @@ int WGInput::UpdateButtons()
 {
     for (int k = 0; k < kNbRemotes; ++k) {
         sInputState& st = m_aInputStates[k];
-        for (int b = 0; b < 9; ++b)
-            st.m_aButtonStates[b] =
-                WGInput_NextButtonState(st.m_aButtonStates[b], zu_joystick::getbutton(k, kWGInputJoyButtons[b]) != 0);
+        for (int b = 0; b < 9; ++b) {
+            const int joy = zu_joystick::getbutton(k, kWGInputJoyButtons[b]);
+            st.m_aButtonStates[b] = WGInput_NextButtonState(st.m_aButtonStates[b], joy == 1 || joy == 2);
+        }
         const int dy = zu_joystick::getdeltay(k, 0);
         const int dx = zu_joystick::getdeltax(k, 0);
         st.m_aButtonStates[WII_BUTTON_UP - kFirstButton] =

@@ -2,15 +2,24 @@
 //
 // Each frame Update turns the driver's remote data of the four channels into
 // a four-state machine per button (idle, pressed, held, released), the
-// pointer mapped onto the GUI space (0 to 256 on each axis) and two
-// acceleration means of the frame's samples that the workout's motion scoring
-// compares with the coach's movement. A remote with its MotionPlus flag set
+// pointer mapped onto the GUI space (0 to 256 on each axis; an aim past the
+// screen's edge is held at the edge) and two acceleration means of the
+// frame's samples that the workout's motion scoring compares with the
+// coach's movement. A remote with its MotionPlus flag set
 // also integrates the MotionPlus acceleration into a filtered acceleration, a
 // velocity and a displacement.
+//
+// A button is down while its engine joystick state is pressed or held (the
+// driver's own released state counts as up), so the states here follow the
+// joystick's frame by frame, except that a press right after a release is
+// pressed again (3 then 1).
 //
 // Remotes are 0 to 3 and button ids 82 to 94 (eButtons). A remote or an id
 // outside those ranges reads as idle: states 0, the pointer and acceleration
 // records of a channel with nothing in it, never memory outside the records.
+//
+// The sample count the driver gives is kept within its sample buffer
+// (host::kRemoteQueue samples).
 //
 // Single instance: zu_singleton<WGInput>.
 #pragma once

@@ -6,7 +6,11 @@
 // during callback on each frame it advanced without ending, and its end
 // callback on the frame it ends; a looping one starts again at once.
 // A callback may restart, stop, reinitialise or delete its own timer: the
-// update does not touch the timer after calling it.
+// update does not touch the timer after calling it (the debug display's line
+// of that frame is printed from copies taken before the call).
+//
+// Every field is set by the constructors, so a timer that is a member or a
+// local starts as one made with new.
 #pragma once
 #include <cstdint>
 

@@ -232,6 +232,73 @@ TEST_F(HostRemote, NunchukTraceAndMotionPlusFields)
     EXPECT_EQ(host::remoteWorkCalibration(0), -1.0f);
 }
 
+TEST_F(HostRemote, VerticalAccelerationIsAFourthAxis)
+{
+    using K = host::RemoteSignal::Kind;
+    host::clockAdvance(5);
+    EXPECT_EQ(read(0)[0].accVertical, 1.0f);  // level at rest
+    host::remoteSetSignal(0, false, host::kAxisVertical, host::RemoteSignal{K::kConstant, 0.5f, 0, 0});
+    host::remoteSetSignal(0, true, host::kAxisVertical, host::RemoteSignal{K::kConstant, 9.0f, 0, 0});  // none
+    host::clockAdvance(5);
+    auto s = read(0);
+    EXPECT_EQ(s[0].accVertical, 0.5f);
+    EXPECT_EQ(s[0].accY, -1.0f);
+    EXPECT_FLOAT_EQ(s[0].accValue, 1.0f);  // not part of the magnitude
+
+    // A trace with the column replaces the vertical; leaving it holds where it was.
+    auto trace = std::make_shared<host::RemoteTrace>();
+    trace->ms = {0};
+    trace->values = {{{0, -1, 0}}};
+    trace->vertical = {0.25f};
+    host::remoteSetTrace(0, false, trace);
+    host::clockAdvance(5);
+    EXPECT_EQ(read(0)[0].accVertical, 0.25f);
+    host::remoteSetSignal(0, false, 0, host::RemoteSignal{K::kConstant, 0.1f, 0, 0});
+    host::clockAdvance(5);
+    s = read(0);
+    EXPECT_EQ(s[0].accX, 0.1f);
+    EXPECT_EQ(s[0].accVertical, 0.25f);
+
+    // A trace without it keeps the vertical's signal, which may change under it.
+    trace = std::make_shared<host::RemoteTrace>();
+    trace->ms = {0};
+    trace->values = {{{0, -0.5f, 0}}};
+    host::remoteSetTrace(0, false, trace);
+    host::remoteSetSignal(0, false, host::kAxisVertical, host::RemoteSignal{K::kConstant, 0.75f, 0, 0});
+    host::clockAdvance(5);
+    s = read(0);
+    EXPECT_EQ(s[0].accY, -0.5f);  // still the trace
+    EXPECT_EQ(s[0].accVertical, 0.75f);
+
+    host::remoteStateReset();
+    host::remoteInit();
+    host::clockAdvance(5);
+    EXPECT_EQ(read(0)[0].accVertical, 1.0f);
+}
+
+TEST_F(HostRemote, LibrarySettingsAreRecorded)
+{
+    float play = -1.0f, sensitivity = -1.0f;
+    EXPECT_EQ(host::remoteAccPlayMode(2), 0);
+    host::remotePosParam(2, &play, &sensitivity);
+    EXPECT_EQ(play, 0.0f);
+    EXPECT_EQ(sensitivity, 1.0f);
+    host::remoteSetAccPlayMode(2, 1);
+    host::remoteSetPosParam(2, 0.05f, 0.5f);
+    host::remoteSetAccPlayMode(4, 1);  // no such channel
+    EXPECT_EQ(host::remoteAccPlayMode(2), 1);
+    host::remotePosParam(2, &play, &sensitivity);
+    EXPECT_EQ(play, 0.05f);
+    EXPECT_EQ(sensitivity, 0.5f);
+    EXPECT_EQ(host::remoteSettingCalls(2), 2u);
+    EXPECT_EQ(host::remoteSettingCalls(0), 0u);
+    EXPECT_EQ(host::remoteAccPlayMode(-1), -1);
+    EXPECT_EQ(host::remoteSettingCalls(4), 0u);
+    host::remoteStateReset();
+    EXPECT_EQ(host::remoteAccPlayMode(2), 0);
+    EXPECT_EQ(host::remoteSettingCalls(2), 0u);
+}
+
 TEST_F(HostRemote, MotorAndCameraAreRecorded)
 {
     host::remoteControlMotor(1, true);

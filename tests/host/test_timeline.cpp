@@ -187,19 +187,30 @@ TEST_F(HostTimeline, TraceRows)
         {"# recorded\n\n0 , 1 , 2 , 3\n", 1, ""},
         {"", 0, "no rows"},
         {"time,x,y,z\n", 0, "no rows"},
-        {"0,0,0\n", 0, "line 1: MS,X,Y,Z expected"},
-        {"0,0,0,1\nx,y,z,w\n", 0, "line 2: MS,X,Y,Z expected"},
+        {"0,0,0\n", 0, "line 1: MS,X,Y,Z or MS,X,Y,Z,V expected"},
+        {"0,0,0,1\nx,y,z,w\n", 0, "line 2: MS,X,Y,Z or MS,X,Y,Z,V expected"},
         {"10,0,0,1\n5,0,0,1\n", 0, "line 2: times must not go back"},
-        {"-1,0,0,1\n", 0, "line 1: MS,X,Y,Z expected"},
-        {"0,0,0,inf\n", 0, "line 1: MS,X,Y,Z expected"},
+        {"-1,0,0,1\n", 0, "line 1: MS,X,Y,Z or MS,X,Y,Z,V expected"},
+        {"0,0,0,inf\n", 0, "line 1: MS,X,Y,Z or MS,X,Y,Z,V expected"},
+        // The vertical acceleration as a fifth column, in every row or none.
+        {"time,x,y,z,v\n0,0,-1,0,1\n5,0,-1,0,0.5\n", 2, ""},
+        {"0,0,-1,0,1\n5,0,-1,0\n", 0, "line 2: MS,X,Y,Z or MS,X,Y,Z,V expected"},
+        {"0,0,-1,0\n5,0,-1,0,1\n", 0, "line 2: MS,X,Y,Z or MS,X,Y,Z,V expected"},
+        {"time,x,y,z\n0,0,-1,0,1\n", 0, "line 2: MS,X,Y,Z or MS,X,Y,Z,V expected"},
+        {"0,0,-1,0,nan\n", 0, "line 1: MS,X,Y,Z or MS,X,Y,Z,V expected"},
+        {"0,0,-1,0,1,2\n", 0, "line 1: MS,X,Y,Z or MS,X,Y,Z,V expected"},
     };
     for (const Case& c : cases) {
         host::RemoteTrace t;
         std::string error;
         const bool ok = host::traceParse(c.csv, &t, &error);
         EXPECT_EQ(ok, c.rows > 0) << c.csv;
-        if (ok) EXPECT_EQ(t.ms.size(), c.rows) << c.csv;
-        else EXPECT_EQ(error, c.error) << c.csv;
+        if (ok) {
+            EXPECT_EQ(t.ms.size(), c.rows) << c.csv;
+            EXPECT_TRUE(t.vertical.empty() || t.vertical.size() == t.ms.size()) << c.csv;
+        } else {
+            EXPECT_EQ(error, c.error) << c.csv;
+        }
     }
 }
 
@@ -237,6 +248,27 @@ TEST_F(HostTimeline, CommandsReachTheirServices)
     const host::RemoteSample s = newest(0);
     EXPECT_EQ(s.accX, 0.5f);
     EXPECT_EQ(s.accZ, 1.0f);
+    EXPECT_EQ(s.accVertical, 1.0f);  // the remote level, untouched by "accel X Y Z"
+}
+
+TEST_F(HostTimeline, VerticalAccelerationFromAGeneratorOrATraceColumn)
+{
+    write(zu_test_tmpdir() / "tilt.csv", "ms,x,y,z,v\n0,0,-1,0,0.25\n");
+    write(zu_test_tmpdir() / "flat.csv", "0,0,-0.5,0\n");
+    ASSERT_TRUE(load("t0 accel 0 v const 0.5\n"
+                     "t10 accel 0 trace tilt.csv\n"
+                     "t20 accel 0 trace flat.csv\n"));
+    host::clockAdvance(5);
+    EXPECT_EQ(newest(0).accVertical, 0.5f);
+    host::clockAdvance(10);
+    EXPECT_EQ(newest(0).accVertical, 0.25f);
+    host::clockAdvance(10);
+    const host::RemoteSample s = newest(0);
+    EXPECT_EQ(s.accY, -0.5f);
+    EXPECT_EQ(s.accVertical, 0.5f);  // a trace without the column: the vertical's own signal
+    std::string error;
+    EXPECT_FALSE(load("f0 nunaccel 0 v const 1\n", &error));  // the Nunchuk has none
+    EXPECT_FALSE(load("f0 accel 0 w const 1\n", &error));
 }
 
 TEST_F(HostTimeline, ProgramReadsTheInputOption)
