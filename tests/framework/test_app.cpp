@@ -102,11 +102,16 @@ TEST_F(WGAppTest, PlusTogglesThePauseButNotOnceFinished)
         zu_test_resetall();
         SetUp();
         std::string error;
-        ASSERT_TRUE(host::timelineLoad("f0 connect 0\nf3 press 0 plus\nf8 press 0 plus\n", ".", &error)) << error;
+        ASSERT_TRUE(host::timelineLoad("f0 connect 0\n", ".", &error)) << error;
         auto* app = new WGTestApp();
         app->setUp = [&](WGTestMiniGame& game) {
             game.quitAfter = 10;
             game.finished = finished;
+        };
+        // Plus pressed after the framework's update of frames 3 and 8: the
+        // next update reads it, the frame after toggles.
+        app->onFrame = [](int32_t frame) {
+            if (frame == 3 || frame == 8) host::remotePress(0, host::kButtonPlus);
         };
         app->LaunchMiniGame();
         ASSERT_EQ(app->records.size(), 1u);
@@ -255,15 +260,21 @@ TEST_F(WGAppTest, ADelayedSoundStartsOnThe33rdUpdate)
         };
     };
     bool listed = false;
+    int32_t delayOutAt = 0;
     app->onFrame = [&](int32_t frame) {
         WGSoundData* s = zu_singleton<WGSoundManager>::getinstance()->GetSoundData("Welcome");
         listed |= s != nullptr;
+        if (!delayOutAt && s && s->m_fDelay <= 0.0f) delayOutAt = frame;
         if (!startedAt && s && s->m_iVoice != -1) startedAt = frame;
     };
     app->LaunchMiniGame();
     delete app;
     if (!listed) GTEST_SKIP() << "the level's sound list is not read yet";
-    EXPECT_EQ(startedAt, 33);
+    EXPECT_EQ(delayOutAt, 32);  // 500 - 32 x 16 < 0
+    // The 33rd update asks for the voice; the sound module may take one more
+    // frame to bring a file it has not cached.
+    EXPECT_GE(startedAt, 33);
+    EXPECT_LE(startedAt, 34);
 }
 
 }  // namespace
