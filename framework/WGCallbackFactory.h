@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "WGAlloc.h"
+#include "WGInput.h"
 #include "WGWidget.h"
 #include "zu_string.h"
 #include "zu_xarray.h"
 
-// (widget, event, button, user data); 1 lets the input pass go on. The
-// button is a WGInput::eButtons value.
-using WGEventCallback = int32_t (*)(WGWidget* widget, WGEventType event, int32_t button, void* user);
+// (widget, event, button, user data); 1 lets the input pass go on.
+using WGEventCallback = int32_t (*)(WGWidget* widget, WGEventType event, WGInput::eButtons button, void* user);
 
 class WGCallbackFactory : public WGAlloc {
 public:

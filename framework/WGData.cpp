@@ -138,7 +138,7 @@ void WGFieldData::GetStringAttribute(const char* name, char* out, int32_t elemen
     if (!m_pField || !BuildKey(name, key)) return;
     const char* value = zu_field_getnamedkeyvalue(m_pField, key);
     if (!value) return;
-    zu_kos_getfield(out, value, element < 0 ? 0 : element);
+    if (zu_kos_getfield(out, value, element < 0 ? 0 : element) < 0) out[0] = 0;
 }
 
 WGData* WGFieldData::FirstChildElement(const char* name)
@@ -168,6 +168,8 @@ WGData* WGFieldData::FirstChildElement(const char* name)
 
 WGData* WGFieldData::NextSiblingElement()
 {
+    // Past the last element the view stays there.
+    if (m_iIndex >= m_iCount) return nullptr;
     m_iIndex++;
     return m_iIndex < m_iCount ? this : nullptr;
 }

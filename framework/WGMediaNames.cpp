@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_disc.h"
+#include "zu_driver.h"
 #include "zu_report.h"
 
 bool WGMedia_IsDiscName(const char* name)
@@ -14,7 +14,7 @@ bool WGMedia_IsDiscName(const char* name)
         zu_report_print("WGMedia: name longer than 511 characters refused");
         return false;
     }
-    if (!host::discNameIsSafe(name)) {
+    if (!zu_driver_filenameissafe(name)) {
         zu_report_print((std::string("WGMedia: name outside the disc refused: ") + name).c_str());
         return false;
     }

@@ -3,12 +3,17 @@
 // 3D drawing in WGUtils_draw.cpp.
 #include "WGUtils.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
-#include "host_disc.h"
+#include "WGLoadingScreen.h"
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_font.h"
+#include "zu_report.h"
+#include "zu_singleton.h"
 
 zu_vector3d WGUtils::vUP(0.0f, -1.0f, 0.0f);
 zu_vector3d WGUtils::vDOWN(0.0f, 1.0f, 0.0f);
@@ -45,7 +50,7 @@ int32_t WGUtils::JoinDiscName(char* out, std::initializer_list<const char*> part
         length += n;
     }
     out[length] = 0;
-    if (!host::discNameIsSafe(out)) {
+    if (!zu_driver_filenameissafe(out)) {
         out[0] = 0;
         return 0;
     }
@@ -54,7 +59,22 @@ int32_t WGUtils::JoinDiscName(char* out, std::initializer_list<const char*> part
 
 zu_tfield* WGUtils::CreateFieldFromFile(const char* name)
 {
-    return nullptr;
+    if (!name) return nullptr;
+    char line[kWGNameSize];
+    std::snprintf(line, sizeof(line), "CreateFieldFromFile %s", name);
+    if (WGLoadingScreen* loading = zu_singleton<WGLoadingScreen>::getinstanceifexists()) loading->Draw(line);
+
+    char file[kWGNameSize];
+    if (!JoinDiscName(file, {name, "b"})) {
+        std::snprintf(line, sizeof(line), "CreateFieldFromFile: name refused: %.400s", name);
+        zu_report_print(line);
+        return nullptr;
+    }
+    if (zu_file::getsize(file) == 0) {
+        zu_driver::messagebox(file);
+        return nullptr;
+    }
+    return zu_field_load(file);
 }
 
 char* WGUtils::GetStringFromField(zu_tfield* field, const char* key)
@@ -77,5 +97,46 @@ float WGUtils::GetFloatFromField(zu_tfield* field, const char* key, int32_t elem
 
 int32_t WGUtils::LoadFontData(FontConfigData* out, const char* file)
 {
-    return 0;
+    if (!out) return 0;
+    zu_tfield* field = file ? CreateFieldFromFile(file) : nullptr;
+    if (!field) {
+        char line[kWGNameSize];
+        std::snprintf(line, sizeof(line), "File '%.480s' not found.", file ? file : "");
+        zu_driver::messagebox(line);
+        return 0;
+    }
+    FontConfigData d{};
+    d.iStartChar = GetIntFromField(field, "StartChar", -1);
+    d.iNbChar = GetIntFromField(field, "NbChar", -1);
+    d.iCharSizeX = GetIntFromField(field, "CharSizeX", -1);
+    d.iCharSizeY = GetIntFromField(field, "CharSizeY", -1);
+    d.fScreenSizeX = GetFloatFromField(field, "ScreenSizeX", -1);
+    d.fScreenSizeY = GetFloatFromField(field, "ScreenSizeY", -1);
+    d.iNbCharX = GetIntFromField(field, "NbCharX", -1);
+    d.iProportional = GetIntFromField(field, "Proportional", -1);
+    d.iSpaceSizeX = GetIntFromField(field, "SpaceSizeX", -1);
+    zu_field_free(field);
+
+    // The glyphs are cells of the font's sheet, NbCharX to a row: a
+    // description without a row width, or whose cells reach past the sheet,
+    // cannot be drawn.
+    const char* fault = nullptr;
+    if (d.iNbCharX <= 0) {
+        fault = "no characters per row";
+    } else if (d.iNbChar < 0 || d.iCharSizeX < 0 || d.iCharSizeY < 0) {
+        fault = "negative size";
+    } else {
+        int64_t rows = (int64_t(d.iNbChar) + d.iNbCharX - 1) / d.iNbCharX;
+        int64_t columns = d.iNbChar < d.iNbCharX ? d.iNbChar : d.iNbCharX;
+        if (columns * d.iCharSizeX > ZU_FONT_SHEETSIZE || rows * d.iCharSizeY > ZU_FONT_SHEETSIZE)
+            fault = "cells outside the texture";
+    }
+    if (fault) {
+        char line[kWGNameSize];
+        std::snprintf(line, sizeof(line), "LoadFontData: %.400s: %s", file, fault);
+        zu_report_print(line);
+        return 0;
+    }
+    *out = d;
+    return 1;
 }

@@ -82,6 +82,14 @@ public:
                                         int32_t red, int32_t green, int32_t blue, int32_t angleX, int32_t angleY,
                                         int32_t angleZ);
 
+    // The geometry the two drawings send: the line's quad (from - s, from + s,
+    // to + s, to - s, s the side vector) and the decal's corners with their
+    // texture coordinates.
+    static void ComputeLineQuad(const zu_vector3d& from, const zu_vector3d& to, float width, zu_vector3d corners[4]);
+    static void ComputeDecalCorners(const zu_vector3d& centre, float size, const zu_vector2d& textureOrigin,
+                                    const zu_vector2d& textureSize, int32_t angleX, int32_t angleY, int32_t angleZ,
+                                    zu_vector3d corners[4], zu_vector2d mapping[4]);
+
     // ---- class-wide unit vectors (up is -y) ----
     static zu_vector3d vUP;
     static zu_vector3d vDOWN;

@@ -165,6 +165,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_dsp", kGround, nullptr, nullptr, nullptr, nostate, zu_dsp_ginstall},
     {"zu_sys", kGround, nullptr, zu_sys_install, zu_sys_uninstall, sysreset, zu_sys_ginstall},
     {"zu_math", kGround, nullptr, nullptr, nullptr, zu_math_reset, zu_math_ginstall},
+    {"zu_vector", kGround, nullptr, nullptr, nullptr, nostate, nullptr},  // plain values
     {"zu_lowmem", kGround, nullptr, nullptr, nullptr, zu_lowmem_reset, zu_lowmem_ginstall},
     {"zu_mem", kGround, nullptr, nullptr, nullptr, zu_mem_reset, zu_mem_ginstall},
     {"zu_memarray", kGround, nullptr, nullptr, nullptr, nostate, zu_memarray_ginstall},

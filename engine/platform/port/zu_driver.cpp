@@ -226,6 +226,8 @@ void leakReport()
 
 }  // namespace
 
+bool zu_driver_filenameissafe(const char* name) { return name && host::discNameIsSafe(name); }
+
 // ---- life cycle and identity ----
 
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter)

@@ -134,6 +134,9 @@ void zu_driver_memdealloc(void* address);
 // Turns backslashes into slashes in place (at most 511 characters kept).
 void zu_driver_convertnametofilesystem(char* name);
 void zu_driver_convertnamefromfilesystem(char* name);
+// True when the driver would take the name (relative, no "..", no root or
+// drive, no back-reference): what its file opens refuse, without opening.
+bool zu_driver_filenameissafe(const char* name);
 // Opens a file (names relative to the current directory, the work root before
 // the disc root); writes its size to *size. ZU_FILE_READ reads; ZU_FILE_WRITE
 // writes into the work root keeping existing contents; ZU_FILE_REPLACE starts
