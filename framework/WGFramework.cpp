@@ -1,12 +1,22 @@
 #include "WGFramework.h"
 
 #include "WGApp.h"
+#include "WGCursor.h"
+#include "WGDate.h"
 #include "WGEntity.h"
+#include "WGInput.h"
+#include "WGLocales.h"
 #include "WGMiniGame.h"
+#include "WGTimer.h"
+#include "WGUtils.h"
+#include "WGWiiError.h"
 #include "zu_floors.h"
 #include "zu_singleton.h"
 
 namespace {
+
+WGFrameworkLog s_log = nullptr;
+void* s_logUser = nullptr;
 
 // Every class's statics back to their program-start values. The helpers'
 // classes add their WG<Class>_ResetStatics here as they come.
@@ -14,7 +24,16 @@ void resetstatics()
 {
     WGMiniGame_ResetStatics();
     WGEntity_ResetStatics();
+    WGCursor_ResetStatics();
+    WGDate_ResetStatics();
+    WGInput_ResetStatics();
+    WGLocales_ResetStatics();
+    WGTimer_ResetStatics();
+    WGUtils_ResetStatics();
+    WGWiiError_ResetStatics();
     WGApp_ResetStatics();
+    s_log = nullptr;
+    s_logUser = nullptr;
 }
 
 const zu_tmodule kFrameworkRow = {
@@ -32,3 +51,14 @@ void WGFramework_reset()
 }
 
 void WGFramework_link() { zu_modules_setupperrows(&kFrameworkRow, 1); }
+
+void WGFramework_setlog(WGFrameworkLog log, void* user)
+{
+    s_log = log;
+    s_logUser = user;
+}
+
+void WGFramework_log(const char* kind, const char* text)
+{
+    if (s_log) s_log(kind ? kind : "", text ? text : "", s_logUser);
+}

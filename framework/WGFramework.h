@@ -17,3 +17,10 @@ void WGFramework_reset();
 // Hands the framework's row to the module table (once; later calls do
 // nothing).
 void WGFramework_link();
+
+// The framework's event log, for the tools and the tests that watch a run
+// (the loading screen's messages among them): a function given each event's
+// kind and text; none by default. The reset takes it away.
+using WGFrameworkLog = void (*)(const char* kind, const char* text, void* user);
+void WGFramework_setlog(WGFrameworkLog log, void* user);
+void WGFramework_log(const char* kind, const char* text);

@@ -1,12 +1,20 @@
 #include "WGScreenManager.h"
 
+#include "WGCursor.h"
+#include "WGDiscNames.h"
 #include "WGScreen.h"
+#include "WGUtils.h"
+#include "zu_field.h"
+#include "zu_singleton.h"
 
 WGScreenManager::WGScreenManager()
     : m_pCurrentScreen(nullptr), m_bBuildFromCfg(0), m_vPreviousCursorPosition(128.0f, 128.0f),
       m_vCurrentCursorPosition(128.0f, 128.0f), m_pHoveredWidget(nullptr), m_bGUIInputEnabled(1)
 {
     m_pScreenList = new zu_xarraytemplate<WGScreen*>();
+    zu_tfield* config = WGUtils::CreateFieldFromFile(WGDisc::kWiiGameConfig);
+    m_bBuildFromCfg = WGUtils::GetIntFromField(config, WGDisc::kBuildGUIFromCfg, -1);
+    if (config) zu_field_free(config);
 }
 
 WGScreenManager::~WGScreenManager()
@@ -60,14 +68,31 @@ WGScreen* WGScreenManager::CreateOneScreenFromCFG(const char*) { return nullptr;
 
 void WGScreenManager::Update()
 {
+    zu_singleton<WGCursor>::getinstance()->Update();
     if (m_pCurrentScreen && m_pCurrentScreen->IsDisplayed()) m_pCurrentScreen->Update();
 }
 
 int32_t WGScreenManager::Render()
 {
-    if (m_pCurrentScreen && m_pCurrentScreen->IsDisplayed()) return m_pCurrentScreen->Render() ? 1 : 1;
-    return 0;
+    zu_singleton<WGCursor>::getinstance()->Render();
+    if (!m_pCurrentScreen || !m_pCurrentScreen->IsDisplayed()) return 0;
+    m_pCurrentScreen->Render();
+    return 1;
 }
 
-int32_t WGScreenManager::UpdateGUIInput() { return 1; }
-int32_t WGScreenManager::OnEvent(int32_t, int32_t) { return 1; }
+// No widgets yet: the pass follows the first remote's cursor and dispatches
+// nothing.
+int32_t WGScreenManager::UpdateGUIInput()
+{
+    if (!m_bGUIInputEnabled) return 1;
+    const zu_tvector2 position = zu_singleton<WGCursor>::getinstance()->GetPosition(0);
+    m_vCurrentCursorPosition = zu_vector2d(position.x, position.y);
+    m_vPreviousCursorPosition = m_vCurrentCursorPosition;
+    return 1;
+}
+
+int32_t WGScreenManager::OnEvent(WGEventType, WGInput::eButtons)
+{
+    m_pHoveredWidget = nullptr;
+    return 1;
+}

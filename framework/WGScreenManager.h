@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "WGAlloc.h"
+#include "WGInput.h"
+#include "WGWidget.h"
 #include "zu_string.h"
 #include "zu_vector.h"
 #include "zu_xarray.h"
@@ -34,9 +36,8 @@ public:
     void Update();
     int32_t Render();
     int32_t UpdateGUIInput();
-    // The dispatch of one widget event (WGEventType) for one button
-    // (WGInput::eButtons).
-    int32_t OnEvent(int32_t event, int32_t button);
+    // The dispatch of one widget event for one button.
+    int32_t OnEvent(WGEventType event, WGInput::eButtons button);
     void SetIsGUIInputEnabled(unsigned char enabled) { m_bGUIInputEnabled = enabled; }
     unsigned char GetIsGUIInputEnabled() const { return m_bGUIInputEnabled; }
 

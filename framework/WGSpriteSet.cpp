@@ -1,6 +1,9 @@
 #include "WGSpriteSet.h"
 
+#include "WGData.h"
+#include "WGDiscNames.h"
 #include "WGSprite.h"
+#include "WGUtils.h"
 
 WGSpriteSet::WGSpriteSet() : m_pSprites(new zu_xarraytemplate<WGSprite*>()) {}
 
@@ -15,7 +18,45 @@ WGSpriteSet::~WGSpriteSet()
 
 int32_t WGSpriteSet::LoadSpriteSet(const char* name, zu_base* level)
 {
-    return 0;
+    // The set's two files, named from data: both must stay inside the disc
+    // root and fit the engine's name buffers.
+    char file[kWGNameSize];
+    char bitmap[kWGNameSize];
+    if (!name || !WGUtils::JoinDiscName(file, {WGDisc::kSpriteSetFolder, name}) ||
+        !WGUtils::JoinDiscName(bitmap, {WGDisc::kBitmapFolder, name, ".bpk"}))
+        return 0;
+
+    WGData* data = WGData::GetData(file);
+    if (!data) return 0;
+    const int32_t textureSize = data->GetIntAttribute(WGDisc::kTextureSize, -1);
+    const int32_t compressed = data->GetIntAttribute(WGDisc::kCompressed, -1);
+    m_sName.copy(name);
+    // A texture of no pixels (or fewer) cannot be scaled into texture space.
+    if (textureSize <= 0) {
+        delete data;
+        return 0;
+    }
+    const float scale = 256.0f / float(textureSize);
+
+    // The walk stops at the elements the file really holds (the element view
+    // bounds the claimed count by the keys present).
+    char spriteName[kWGNameSize];
+    for (WGData* e = data->FirstChildElement(WGDisc::kSpriteElement); e; e = e->NextSiblingElement()) {
+        e->GetStringAttribute("Name", spriteName, 0);
+        if (GetSprite(spriteName)) continue;  // the first definition wins
+        WGSprite* sprite = new WGSprite();
+        sprite->SetName(zu_string(spriteName));
+        sprite->SetTextureName(m_sName);
+        sprite->SetX(scale * e->GetFloatAttribute("Pos", 0));
+        sprite->SetY(scale * e->GetFloatAttribute("Pos", 1));
+        sprite->SetWidth(scale * e->GetFloatAttribute("Pos", 2));
+        sprite->SetHeight(scale * e->GetFloatAttribute("Pos", 3));
+        m_pSprites->add(sprite);
+    }
+    delete data;
+
+    if (level && !WGUtils::LoadBitmap(bitmap, level, compressed)) return 0;
+    return 1;
 }
 
 WGSprite* WGSpriteSet::GetSprite(const char* name)

@@ -52,7 +52,6 @@ public:
 
     const char16_t* GetMessage(int32_t message);
     zu_bitmap* GetIconFrame(int32_t frame);
-    void SetBackground(zu_bitmap* background);
     zu_bitmap* GetBackground() { return m_pBackground; }
     static int32_t GetDiscWaitCounter() { return s_iDiscWaitCounter; }
 

@@ -35,6 +35,8 @@ void zu_sound::update3d(int32_t voice, float lx, float ly, float lz, int32_t a1,
 }
 
 int32_t zu_sound::getstate(int32_t voice) { return zu_sound_getstate(voice); }
+int32_t zu_sound::pendingfind(const char* name) { return zu_sound_pendingfind(name); }
+void zu_sound::pendingremove(int32_t index) { zu_sound_pendingremove(index); }
 int32_t zu_sound::getpos(int32_t voice) { return zu_sound_getpos(voice); }
 int32_t zu_sound::getvolume(int32_t voice) { return zu_sound_getvolume(voice); }
 int32_t zu_sound::getpitch(int32_t voice) { return zu_sound_getpitch(voice); }

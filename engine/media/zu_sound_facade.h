@@ -29,4 +29,7 @@ public:
     static int32_t getvolume(int32_t voice);
     static int32_t getpitch(int32_t voice);
     static int32_t getpanning(int32_t voice);
+    // Background loads: the record of a name (-1 when none) and its cancel.
+    static int32_t pendingfind(const char* name);
+    static void pendingremove(int32_t index);
 };

@@ -32,6 +32,13 @@ constexpr const char* kWeldingKey = "importer_weldingsize";
 
 zu_teng3dcol3dinfo s_col3d;
 
+// The table zu_eng3d_keepbackendtable asked for: every install puts it in
+// after choosing its own, so a recorder outlives an uninstall and a later
+// install (a program that removes the renderer for a while and puts it back);
+// a reset drops it.
+zu_teng3dbackend s_kept;
+bool s_keep = false;
+
 // What the math module's projections read of the renderer.
 void viewhook(zu_tmathview* view)
 {
@@ -193,6 +200,8 @@ void zu_eng3d_install(int32_t flags, int32_t facebudget)
         e.backend = kSoftware;
     }
 
+    if (s_keep) e.backend = s_kept;
+
     e.facebudget = facebudget < ZU_ENG3D_MINFACEBUDGET ? ZU_ENG3D_MINFACEBUDGET : facebudget;
     e.pointpool = newpool(sizeof(zu_teng3dpoint), int64_t(e.facebudget) * 3);
     e.facepool = newpool(sizeof(zu_teng3dface), e.facebudget);
@@ -238,10 +247,19 @@ void zu_eng3d_reset()
     ptr_teng3d = zu_teng3d{};
     ptr_teng3d.weldingsize = 1.0f;
     s_col3d = zu_teng3dcol3dinfo{};
+    s_kept = zu_teng3dbackend{};
+    s_keep = false;
 }
 
 void zu_eng3d_setbackendtable(const zu_teng3dbackend* table)
 {
+    if (table && ptr_teng3d.installed) ptr_teng3d.backend = *table;
+}
+
+void zu_eng3d_keepbackendtable(const zu_teng3dbackend* table)
+{
+    s_keep = table != nullptr;
+    s_kept = table ? *table : zu_teng3dbackend{};
     if (table && ptr_teng3d.installed) ptr_teng3d.backend = *table;
 }
 

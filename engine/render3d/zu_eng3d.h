@@ -15,8 +15,9 @@
 // The back end is chosen at installation: the platform driver's 3D family
 // with flag ZU_ENG3D_HARDWARE (and driver capability 1), else the software
 // rasteriser. zu_eng3d_setbackendtable replaces the eight entries after
-// installation (tests put a recording back end there); the flags still choose
-// the road.
+// installation (tests put a recording back end there);
+// zu_eng3d_keepbackendtable also keeps it over later installs. The flags
+// still choose the road.
 //
 // Decisions of this module:
 // - The record is a public global (ptr_teng3d) like the screen's: the render
@@ -236,6 +237,10 @@ void zu_eng3d_reset();
 // Replaces the eight back-end entries of an installed renderer (null leaves
 // the table as it is).
 void zu_eng3d_setbackendtable(const zu_teng3dbackend* table);
+// The same, and every later install puts the table in again after its own
+// choice, until a reset or a call with null (which leaves the current table
+// and only stops the keeping).
+void zu_eng3d_keepbackendtable(const zu_teng3dbackend* table);
 
 void zu_eng3d_switchtowireframe();
 void zu_eng3d_switchtozbuffer();

@@ -10,6 +10,7 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_errorloop.h"
 #include "host/host_flash.h"
 #include "host/host_home.h"
 #include "host/host_os.h"
@@ -30,6 +31,7 @@ void resetAll()
     videoReset();
     systemReset();
     remoteStateReset();
+    errorLoopReset();
     timelineReset();
     homeReset();
     osReset();

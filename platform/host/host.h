@@ -14,6 +14,7 @@
 //                  system menu, program launch, processor
 //   host_remote.h  the four remote channels and their samples
 //   host_timeline.h the input timeline and the modal-loop watchdog
+//   host_errorloop.h one frame of the modal error screens, for the tests
 //   host_home.h    the HOME overlay
 //   host_voice.h   the 16 sample voices, the mixer and its WAV output
 //   host_adpcm.h   the DSP-ADPCM sample format and its decoder

@@ -54,6 +54,50 @@ void setClockVirtual(bool on)
 
 bool clockIsVirtual() { return s_clock.isVirtual; }
 
-void clockReset() { setClockVirtual(config().virtualClock); }
+void clockReset()
+{
+    setClockVirtual(config().virtualClock);
+    frameClockReset();
+}
+
+namespace {
+struct FrameClockState {
+    bool overridden = false;  // a test's steps replace the configuration's
+    uint32_t step = 0;
+    std::vector<uint32_t> steps;
+    size_t next = 0;
+    uint32_t frames = 0;
+} s_frame;
+}  // namespace
+
+uint32_t frameClockTick()
+{
+    if (!s_clock.isVirtual) return 0;
+    const std::vector<uint32_t>& steps = s_frame.overridden ? s_frame.steps : config().frameSteps;
+    const uint32_t fixed = s_frame.overridden ? s_frame.step : config().frameMs;
+    const uint32_t ms = s_frame.next < steps.size() ? steps[s_frame.next++] : fixed;
+    ++s_frame.frames;
+    clockAdvance(ms);
+    return ms;
+}
+
+void frameClockSetStep(uint32_t ms)
+{
+    if (!s_frame.overridden) s_frame.steps = config().frameSteps;
+    s_frame.overridden = true;
+    s_frame.step = ms;
+}
+
+void frameClockSetSteps(const std::vector<uint32_t>& steps)
+{
+    if (!s_frame.overridden) s_frame.step = config().frameMs;
+    s_frame.overridden = true;
+    s_frame.steps = steps;
+    s_frame.next = 0;
+}
+
+uint32_t frameClockCount() { return s_frame.frames; }
+
+void frameClockReset() { s_frame = FrameClockState(); }
 
 }  // namespace host

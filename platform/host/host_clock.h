@@ -6,6 +6,7 @@
 // depends on wall time.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace host {
 
@@ -36,5 +37,21 @@ bool clockIsVirtual();
 
 // Restarts the time at 0 on the clock chosen by the configuration.
 void clockReset();
+
+// Frame clock: at each frame the driver times (frameClockTick, called just
+// before it reads the clock), the virtual clock moves forward by the next
+// step of the scripted list (--frame-steps), then by the fixed step
+// (--frame-ms) once the list is used up; a step of 0 leaves the clock alone
+// (the driver's own wait then makes the frame). The real clock ignores it.
+// Answers the step taken (0 on the real clock).
+uint32_t frameClockTick();
+// Test controls: replace the configuration's fixed step or scripted list
+// (the list starts again from its first step); frameClockReset goes back to
+// the configuration's.
+void frameClockSetStep(uint32_t ms);
+void frameClockSetSteps(const std::vector<uint32_t>& steps);
+// Frames ticked since the last reset.
+uint32_t frameClockCount();
+void frameClockReset();
 
 }  // namespace host

@@ -125,6 +125,40 @@ bool optionZone(Config& c, const std::string& value)
     return true;
 }
 
+// The frame clock's scripted steps: 1 to 4096 counts of 0 to 2000 ms,
+// separated by commas.
+bool optionFrameSteps(Config& c, const std::string& value)
+{
+    std::vector<uint32_t> steps;
+    size_t start = 0;
+    while (start <= value.size()) {
+        const size_t comma = value.find(',', start);
+        const std::string part = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        uint32_t ms = 0;
+        if (!parseCount(part, 0, 2000, &ms) || steps.size() >= 4096) return false;
+        steps.push_back(ms);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    c.frameSteps = std::move(steps);
+    return true;
+}
+
+// The set-up seed: 0 to 2147483647.
+bool optionSeed(Config& c, const std::string& value)
+{
+    uint32_t v = 0;
+    if (value.size() > 10) return false;
+    for (char ch : value)
+        if (ch < '0' || ch > '9') return false;
+    if (value.empty()) return false;
+    const unsigned long long n = std::strtoull(value.c_str(), nullptr, 10);
+    if (n > 0x7FFFFFFFull) return false;
+    v = static_cast<uint32_t>(n);
+    c.seed = v;
+    return true;
+}
+
 // The names each named option accepts.
 constexpr std::pair<const char*, bool> kClockNames[] = {{"real", false}, {"virtual", true}};
 constexpr std::pair<const char*, bool> kDriverHeapNames[] = {{"arena", true}, {"c", false}};
@@ -207,6 +241,13 @@ constexpr Option kOptions[] = {
     {"date", "ZU_DATE", "YYYY-MM-DD[THH:MM[:SS]] in UTC, years 1900 to 2099", "2011-01-01T12:00:00",
      "the calendar's moment when the clock starts (no time: 00:00:00)", optionDate},
     {"zone", "ZU_ZONE", "-720 to 840", "0", "minutes the console's local time is ahead of UTC", optionZone},
+    {"frame-ms", "ZU_FRAME_MS", "0 to 2000", "0",
+     "virtual clock: milliseconds it moves at each frame the driver times (0: none)",
+     optionCount<&Config::frameMs, 0, 2000>},
+    {"frame-steps", "ZU_FRAME_STEPS", "MS[,MS...] (each 0 to 2000, at most 4096)", "none",
+     "virtual clock: the first frames' steps, then --frame-ms", optionFrameSteps},
+    {"seed", "ZU_SEED", "0 to 2147483647", "the fast timer", "the set-up seed of the random generator",
+     optionSeed},
 };
 
 const Option* findOption(const std::string& key)
@@ -258,10 +299,13 @@ std::string badValue(const std::string& what, const std::string& value, const Op
 
 const Config& config() { return s_config; }
 
+int32_t seedOr(int32_t fallback) { return s_config.seed >= 0 ? static_cast<int32_t>(s_config.seed) : fallback; }
+
 void setConfig(const Config& c)
 {
     s_config = c;
     setClockVirtual(c.virtualClock);
+    frameClockReset();
     setDebugEcho(!c.quiet);
     discReset();
     calendarReset();  // after the clock: the start moment is where the clock starts

@@ -73,7 +73,17 @@ struct Config {
     // minutes local time is ahead of UTC (host_calendar.h).
     int64_t dateTicks = kCalendarDefaultStart;
     int32_t zoneMinutes = 0;
+    // The frame clock (host_clock.h): the virtual clock's step at each frame
+    // the driver times (0: none), and the scripted steps taken first.
+    uint32_t frameMs = 0;
+    std::vector<uint32_t> frameSteps;
+    // The set-up seed of the random generator; -1: the driver's fast timer.
+    int64_t seed = -1;
 };
+
+// The set-up seed: the configured one (--seed), else the value given (the
+// program's own choice, the driver's fast timer).
+int32_t seedOr(int32_t fallback);
 
 // Largest arena the configuration accepts (the driver counts sizes in 32 bits).
 constexpr uint64_t kMaxArenaSize = 0xFFFF0000ull;

@@ -51,6 +51,7 @@ const zu_teng3dbackend kRecorder = {start, stop, shader, begin, vertex, end, flu
 }  // namespace
 
 void zu_testrecord3d_install() { zu_eng3d_setbackendtable(&kRecorder); }
+void zu_testrecord3d_keep() { zu_eng3d_keepbackendtable(&kRecorder); }
 
 void zu_testrecord3d_setup(int32_t width, int32_t height, int32_t flags, int32_t facebudget)
 {

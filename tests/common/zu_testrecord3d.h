@@ -25,6 +25,9 @@ struct zu_trecord3dpoly {
 
 // Puts the recorders into an installed renderer's table.
 void zu_testrecord3d_install();
+// The same, and kept over the renderer's later installs (a program that
+// uninstalls and reinstalls it) until the renderer's reset.
+void zu_testrecord3d_keep();
 // Registers and sets a screen mode of that size, installs the renderer with
 // the flags and face budget, then the recorders.
 void zu_testrecord3d_setup(int32_t width, int32_t height, int32_t flags, int32_t facebudget);

@@ -187,7 +187,7 @@ TEST_F(SysServicesTest, ProgressReportRunsScriptThenNative)
     zu_kosimports_set(&machine);
     zu_sys_setprogressbar(&scriptclass, 17, nativeprogress);
     zu_sys::launchprogressbar("Loading base...");
-    zu_sys_setprogressbar(nullptr, 0, nativeprogress);
+    zu_sys::setprogressbar(nullptr, 0, nativeprogress);
     zu_sys_launchprogressbar("Base install finished...");
     zu_sys_setprogressbar(&scriptclass, 3, nullptr);
     zu_sys_launchprogressbar("x");

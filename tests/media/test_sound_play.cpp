@@ -315,6 +315,13 @@ TEST_F(SoundPlay, TheFacadeEqualsTheFlatCalls)
     EXPECT_EQ(host::voicesAcquired(), 0);
     zu_sound::uncacheall();
     EXPECT_EQ(cached("a.snd"), -1);
+    // A background load found and cancelled through the facade.
+    zu_sound::setstreamblocksize(4096);
+    EXPECT_EQ(zu_sound::play2d(name, 255, 256, 0, ZU_SOUND_KEEP), -1);
+    EXPECT_EQ(zu_sound::pendingfind("A.snd"), zu_sound_pendingfind("a.snd"));
+    EXPECT_EQ(zu_sound::pendingfind("a.snd"), 0);
+    zu_sound::pendingremove(0);
+    EXPECT_EQ(zu_sound::pendingfind("a.snd"), -1);
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ TEST_F(Options, FlagWordBits)
         if (c.id == 73) {
             EXPECT_EQ(zu_driver_extgetint(73), c.set ? 1 : 0);
         }
+        if (c.id == 67) {
+            EXPECT_EQ(zu_driver_extgetint(67), c.set ? 0 : 1);  // the permission reads back
+        }
     }
 }
 

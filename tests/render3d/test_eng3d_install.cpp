@@ -143,6 +143,44 @@ TEST_F(Eng3dInstallTest, ClippingTable)
     EXPECT_FLOAT_EQ(zu_eng3d_getgenericfov(), 2.0f);
 }
 
+// A kept table outlives an uninstall and the next installs (a program that
+// removes the renderer while its movies play and puts it back keeps a test's
+// recorder); null stops the keeping and a reset forgets it.
+TEST_F(Eng3dInstallTest, KeptBackEndTableOutlivesAReinstall)
+{
+    for (const int32_t flags : {kHardware, 0}) {
+        zu_test_resetall();
+        setup(flags);
+        zu_testrecord3d_keep();
+        zu_eng3d_uninstall();
+        zu_eng3d_install(flags, 90);
+        zu_testrecord3d_clear();
+        zu_eng3d_begin3d();
+        zu_render_shader(0, 0, 255, 1, 2, 3, ZU_RENDER_FLAT);
+        zu_render_sprite(128, 128, 10, 256, 256);
+        zu_eng3d_end3d();
+        EXPECT_GT(zu_testrecord3d_count(zu_trecord3dcall::VERTEX), 0) << flags;
+        EXPECT_NE(ptr_teng3d.backend.vertex, zu_driver_render3dvertex) << flags;
+        EXPECT_NE(ptr_teng3d.backend.vertex, zu_render_polygonvertex) << flags;
+
+        // Null stops the keeping: the next install chooses its own again.
+        zu_eng3d_keepbackendtable(nullptr);
+        zu_eng3d_uninstall();
+        zu_eng3d_install(flags, 90);
+        const bool hw = (zu_eng3d_getflag() & ZU_ENG3D_HARDWARE) != 0;
+        EXPECT_EQ(ptr_teng3d.backend.vertex, hw ? zu_driver_render3dvertex : zu_render_polygonvertex) << flags;
+    }
+    // A reset forgets a kept table.
+    setup(kHardware);
+    zu_testrecord3d_keep();
+    zu_test_resetall();
+    zu_screen_insertmode(256, 256, 16, 0, nullptr, nullptr, "wii");
+    zu_screen_setmode(256, 256, 16, -1, "");
+    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
+    zu_eng3d_install(kHardware, 90);
+    EXPECT_EQ(ptr_teng3d.backend.vertex, zu_driver_render3dvertex);
+}
+
 TEST_F(Eng3dInstallTest, FarDepthTable)
 {
     setup(kHardware);

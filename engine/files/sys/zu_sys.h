@@ -205,6 +205,10 @@ public:
     static int32_t gettimer() { return zu_sys_gettimer(); }
     static void setdebugmode(int32_t mode) { zu_sys_setdebugmode(mode); }
     static void launchprogressbar(const char* text) { zu_sys_launchprogressbar(text); }
+    static void setprogressbar(void* kosclass, int32_t label, zu_tsysprogresscallback callback)
+    {
+        zu_sys_setprogressbar(kosclass, label, callback);
+    }
     static int32_t extgetvarint(int32_t index) { return zu_sys_extgetvarint(index); }
     static void extsetvarint(int32_t index, int32_t value) { zu_sys_extsetvarint(index, value); }
     static void* extgetvarvoid(int32_t index) { return zu_sys_extgetvarvoid(index); }

@@ -9,6 +9,7 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
+#include "host/host_errorloop.h"
 #include "host/host_home.h"
 #include "host/host_os.h"
 #include "host/host_remote.h"
@@ -191,9 +192,37 @@ zu_tprimaryheap::~zu_tprimaryheap()
 
 // ---- install, start, stop ----
 
+// One frame of a modal error loop, lent to the host for the tests: the
+// callback the program registered for the kind, with the code, as the loops
+// call it each frame. A flash code is left as the last flash result first,
+// where the callback reads it.
+namespace {
+bool errorloopframe(host::ErrorLoopKind kind, int32_t code)
+{
+    zu_tcppdriverglobal& d = g();
+    switch (kind) {
+        case host::kErrorLoopDisc:
+            if (!d.discerrorcallback) return false;
+            d.discerrorcallback(code);
+            return true;
+        case host::kErrorLoopRemote:
+            if (!d.remoteerror) return false;
+            d.remoteerror(code);
+            return true;
+        case host::kErrorLoopFlash:
+            if (!d.saveerrorcallback) return false;
+            d.saveresult = code;
+            d.saveerrorcallback();
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 void zu_cppdriver::install()
 {
     reset();
+    host::errorLoopSetHook(errorloopframe);
     host::videoInit();
     host::remoteEnableMotor(true);
 }
@@ -365,6 +394,10 @@ void zu_cppdriver::updatetimer()
 {
     zu_tcppdriverglobal& d = g();
     d.timeprevious = d.timethis;
+    // The host's frame clock moves the virtual clock by the frame's step
+    // (none by default); the wait below still makes a frame of at least the
+    // minimum.
+    host::frameClockTick();
     d.timethis = timeMs();
     int32_t delta = correctedDelta();
     while (delta < kMinFrameMs) {

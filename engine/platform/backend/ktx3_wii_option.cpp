@@ -119,6 +119,7 @@ int32_t zu_cppdriver::extgetint(int32_t id)
         case ZU_OPTION_LANGUAGE: return static_cast<uint8_t>(host::settingsLanguage());
         case ZU_OPTION_POINTERCAMERAS: return d.pointermask;
         case ZU_OPTION_WAITRETRACE: return (d.flags & flagWaitRetrace) ? 1 : 0;
+        case ZU_OPTION_HOMEALLOWED: return (d.flags & flagHomeForbidden) ? 0 : 1;
         case ZU_OPTION_MOTIONPLUSVIDEO: return d.motionplusvideo;
         case ZU_OPTION_MOTIONPLUSSTATUS: return motionplusstatus();
         default: return 0;

@@ -40,7 +40,7 @@ enum zu_edriveroption : int32_t {
     ZU_OPTION_DATAMANAGER = 64,           // run: leave for the console's data manager
     ZU_OPTION_LANGUAGE = 65,              // get int: the console's language setting 0..9
     ZU_OPTION_RESETPOWERSWITCH = 66,      // set int: the reset and power buttons act (flag)
-    ZU_OPTION_HOMEALLOWED = 67,           // set int: 0 forbids the HOME menu
+    ZU_OPTION_HOMEALLOWED = 67,           // get / set int: 0 forbids the HOME menu
     ZU_OPTION_HOMESAVEENTRY = 68,         // set int: the HOME menu warns of unsaved progress (flag)
     ZU_OPTION_HOMEPRELOAD = 69,           // set int: preload (non-zero) or release the HOME files
     ZU_OPTION_POINTERCAMERAS = 70,        // get / set int: pointer cameras on (bit per channel)

@@ -1,0 +1,339 @@
+// The font registry: fonts registered from the level's list and their
+// descriptions, the indices they get, the fonts refused, measuring and
+// wrapping 16-bit text, the sizes and shared settings, printing; and the
+// debug printer that prints nothing.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WGDebug.h"
+#include "WGFont.h"
+#include "WGMiniGame.h"
+#include "WGUtils.h"
+#include "host/host_config.h"
+#include "host/host_debug.h"
+#include "zu_base.h"
+#include "zu_base_facade.h"
+#include "zu_bitmap.h"
+#include "zu_field.h"
+#include "zu_font.h"
+#include "zu_material3d.h"
+#include "zu_singleton.h"
+#include "zu_testfixture.h"
+#include "zu_testfont.h"
+#include "zu_vector.h"
+#include "zu_world3d.h"
+
+namespace fonttest {
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+void writeKeys(const std::string& file, const Keys& keys)
+{
+    zu_tfield* f = zu_field_new();
+    for (const auto& [key, value] : keys) zu_field_insertkey(f, key.c_str(), value.c_str(), "");
+    zu_field_save(f, file.c_str());
+    zu_field_free(f);
+}
+
+// A description "config/Font/<name>.cfgb": fixed cells of 16 x 16 texels,
+// 16 to a row, printed 8 x 10; changes replace single keys.
+void writeFont(const std::string& name, const Keys& changes = {})
+{
+    Keys keys = {{"StartChar", "32"},   {"NbChar", "96"},    {"CharSizeX", "16"},
+                 {"CharSizeY", "16"},   {"ScreenSizeX", "8"}, {"ScreenSizeY", "10"},
+                 {"NbCharX", "16"},     {"Proportional", "0"}, {"SpaceSizeX", "0"}};
+    for (const auto& [key, value] : changes)
+        for (auto& k : keys)
+            if (k.first == key) k.second = value;
+    writeKeys("config/Font/" + name + ".cfgb", keys);
+}
+
+// The level's font list "levels/Test/Fonts.cfgb": FONT_COUNT and the names.
+void writeList(const std::vector<std::string>& names, const std::string& count = "")
+{
+    Keys keys = {{"FONT_COUNT", count.empty() ? std::to_string(names.size()) : count}};
+    for (size_t i = 0; i < names.size(); ++i) keys.push_back({std::to_string(i + 1), names[i]});
+    writeKeys("levels/Test/Fonts.cfgb", keys);
+}
+
+int32_t countLines(const std::string& line)
+{
+    int32_t n = 0;
+    for (const std::string& l : host::debugLines())
+        if (l == line) ++n;
+    return n;
+}
+
+class Fonts : public ZuTest {
+protected:
+    void SetUp() override
+    {
+        ZuTest::SetUp();
+        host::Config c = host::config();
+        c.discRoot = ZU_DISC_DIR;
+        host::setConfig(c);
+        zu_font_install();
+        // The level's materials the fonts take their glyphs from (a font's
+        // material is the one of its own name).
+        level = zu_base::newbase();
+        ASSERT_NE(level, nullptr);
+        for (const char* name : {"Title", "Body", "NoDescription", "Flat", "../Font/Title"})
+            zu_base_insertbitmap(level->getbaseclass(), zu_bitmap_create(name, 64, 64, 32));
+        g_pCurrentBase = level;
+        writeFont("Title");
+        writeFont("Body", {{"ScreenSizeX", "6"}, {"ScreenSizeY", "12"}, {"SpaceSizeX", "6"}});
+        writeFont("NoMaterial");
+        writeFont("Flat", {{"NbCharX", "0"}});
+    }
+    void TearDown() override
+    {
+        delete game;
+        zu_singleton_deleteall();
+        WGMiniGame_ResetStatics();
+        level->free();
+        zu_font_uninstall();
+        ZuTest::TearDown();
+    }
+
+    // The registry built from the list of a current mini game whose
+    // directory is levels/Test.
+    WGFont* registry()
+    {
+        if (!game) {
+            game = new WGMiniGame(WGMiniGame::PLAYER_CONF_DEFAULT);
+            game->m_sDirectory = "levels/Test";
+            g_pCurrentBase = level;
+        }
+        return zu_singleton<WGFont>::getinstance();
+    }
+
+    zu_base* level = nullptr;
+    WGMiniGame* game = nullptr;
+};
+
+// Fonts are numbered in list order; names ignore case.
+TEST_F(Fonts, RegistryFollowsTheList)
+{
+    writeList({"Title", "Body"});
+    WGFont* fonts = registry();
+    EXPECT_EQ(fonts->GetFontIndex("Title"), 0);
+    EXPECT_EQ(fonts->GetFontIndex("body"), 1);
+    EXPECT_EQ(fonts->GetFontIndex("TITLE"), 0);
+    EXPECT_EQ(fonts->GetFontIndex("Caption"), -1);
+    EXPECT_EQ(fonts->GetDefaultScreenCharSize(1), std::make_pair(6.0f, 12.0f));
+    EXPECT_EQ(fonts->GetDefaultScreenCharSize(2), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(fonts->GetDefaultScreenCharSize(-1), std::make_pair(0.0f, 0.0f));
+    // The engine fonts go with the registry.
+    EXPECT_EQ(zu_font_getnbfont(), 2);
+    zu_singleton<WGFont>::deleteinstance();
+    EXPECT_EQ(zu_font_getnbfont(), 0);
+}
+
+// A font that fails takes no index: the next one gets the next free index.
+// A missing description says so; a font whose level has no material, a
+// description the reader refuses (no characters per row) and a name that
+// climbs out of the font folder are skipped.
+TEST_F(Fonts, FailedFontsTakeNoIndex)
+{
+    writeList({"NoDescription", "NoMaterial", "Flat", "../Font/Title", "Body", "Title"});
+    WGFont* fonts = registry();
+    EXPECT_EQ(fonts->GetFontIndex("Body"), 0);
+    EXPECT_EQ(fonts->GetFontIndex("Title"), 1);
+    for (const char* failed : {"NoDescription", "NoMaterial", "Flat", "../Font/Title"})
+        EXPECT_EQ(fonts->GetFontIndex(failed), -1) << failed;
+    EXPECT_EQ(countLines("File 'config/Font/NoDescription.cfg' not found."), 1);
+    EXPECT_EQ(zu_font_getnbfont(), 2);
+
+    // Straight through the wrapper: a font the engine cannot make is -1.
+    FontConfigData d{32, 96, 16, 16, 8.0f, 10.0f, 16, 0, 0};
+    EXPECT_EQ(fonts->InsertFontWrapper("NoMaterial", d), -1);
+    EXPECT_EQ(fonts->InsertFontWrapper("NoDescription", d), 2);
+    EXPECT_EQ(fonts->InsertFont("NoMaterial"), 0);
+}
+
+// No list, a count of 0 and a count far beyond the names present; and no
+// current mini game at all.
+TEST_F(Fonts, EmptyListsAndHugeCounts)
+{
+    const struct {
+        bool written;
+        std::vector<std::string> names;
+        const char* count;
+        int32_t fonts;
+        int32_t message;
+    } cases[] = {
+        {false, {}, "", 0, 1},
+        {true, {"Title"}, "0", 0, 1},
+        {true, {"Title"}, "-3", 0, 1},
+        {true, {"Title", "Body"}, "2147483647", 2, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.written) writeList(c.names, c.count);
+        const int32_t before = countLines("No font defined");
+        WGFont* fonts = registry();
+        int32_t n = 0;
+        for (const char* name : {"Title", "Body"}) n += fonts->GetFontIndex(name) >= 0 ? 1 : 0;
+        EXPECT_EQ(n, c.fonts) << c.count;
+        EXPECT_EQ(countLines("No font defined") - before, c.message) << c.count;
+        zu_singleton<WGFont>::deleteinstance();
+    }
+
+    delete game;
+    game = nullptr;
+    WGMiniGame_ResetStatics();
+    writeList({"Title"});
+    const int32_t before = countLines("No font defined");
+    EXPECT_EQ(zu_singleton<WGFont>::getinstance()->GetFontIndex("Title"), -1);
+    EXPECT_EQ(countLines("No font defined"), before);
+}
+
+// Widths in screen units at the font's current glyph size; the spacing
+// widens every character and is 0 again for every font afterwards.
+TEST_F(Fonts, MeasuringOneLine)
+{
+    writeList({"Title", "Body"});
+    WGFont* fonts = registry();
+    zu_tfont* title = zu_font_getnamedfont("Title");
+    zu_tfont* body = zu_font_getnamedfont("Body");
+    const struct {
+        int32_t index;
+        const char16_t* text;
+        int32_t spacing;
+        float width;
+    } cases[] = {
+        {0, u"ABC", 0, 24.0f},   // 3 x 16 texels at 8 units a cell
+        {0, u"ABC", 2, 27.0f},   // 3 x 18 texels
+        {0, u"A C", 0, 24.0f},   // a fixed font's space is a cell
+        {1, u"A C", 0, 14.25f},  // Body: 16 + a space of 6 + 16 texels, cells printed 6 wide
+        {0, u"", 2, 0.0f},
+        {0, nullptr, 0, 0.0f},
+        {2, u"ABC", 0, 0.0f},
+        {-1, u"ABC", 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(fonts->GetUnicodeTextPixelSize(c.index, c.text, c.spacing), c.width) << c.index;
+        EXPECT_EQ(zu_font_getsymbolspacing(title), 0);
+        EXPECT_EQ(zu_font_getsymbolspacing(body), 0);
+    }
+    EXPECT_FLOAT_EQ(fonts->GetUnicodeTextPixelSize("title", u"AB", 1), 17.0f);
+    EXPECT_FLOAT_EQ(fonts->GetUnicodeTextPixelSize("Nobody", u"AB", 1), 0.0f);
+    fonts->SetFontSize(0, 16.0f, 20.0f);
+    EXPECT_FLOAT_EQ(fonts->GetUnicodeTextPixelSize(0, u"ABC", 0), 48.0f);
+}
+
+// Lines of a text wrapped to a width, times the glyph height.
+TEST_F(Fonts, HeightOfWrappedText)
+{
+    writeList({"Title"});
+    WGFont* fonts = registry();
+    const struct {
+        const char16_t* text;
+        float width;
+        float height;
+    } cases[] = {
+        {u"AB", 100.0f, 10.0f},
+        {u"AB\\CD", 100.0f, 20.0f},   // a line break, both sides fitting
+        {u"AB CD", 20.0f, 20.0f},     // 40 texels: "AB CD" (80) does not fit
+        {u"AB CD EF", 20.0f, 30.0f},
+        {nullptr, 100.0f, 0.0f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(fonts->GetHeightText(0, c.text, c.width), c.height);
+    EXPECT_FLOAT_EQ(fonts->GetHeightText(3, u"AB", 100.0f), 0.0f);
+    fonts->SetFontSize(0, 8.0f, 15.0f);
+    EXPECT_FLOAT_EQ(fonts->GetHeightText(0, u"AB\\CD", 100.0f), 30.0f);
+}
+
+// The dimension of a text at a glyph size; the given text wins over the id,
+// and the font stays at that size.
+TEST_F(Fonts, TextDimension)
+{
+    writeList({"Title"});
+    WGFont* fonts = registry();
+    zu_vector2d d = fonts->GetTextDimension("Title", zu_vector2d(16.0f, 20.0f), 0, "NO_SUCH_ID", u"ABC");
+    EXPECT_FLOAT_EQ(d.x, 48.0f);
+    EXPECT_FLOAT_EQ(d.y, 20.0f);
+    EXPECT_EQ(zu_font_getscreensizex(zu_font_getnamedfont("Title")), 16.0f);
+    EXPECT_EQ(zu_font_getscreensizey(zu_font_getnamedfont("Title")), 20.0f);
+    d = fonts->GetTextDimension("Title", zu_vector2d(8.0f, 10.0f), 1, nullptr, nullptr);
+    EXPECT_EQ(d.x, 0.0f);
+    EXPECT_EQ(d.y, 0.0f);
+}
+
+// Sizes per font, the shared depth and slant, and the width of a space;
+// an index or name not registered changes nothing.
+TEST_F(Fonts, SizesAndSharedSettings)
+{
+    writeList({"Title", "Body"});
+    WGFont* fonts = registry();
+    zu_tfont* body = zu_font_getnamedfont("Body");
+    EXPECT_EQ(zu_font_getspacesizex(body), 6);  // from the description
+
+    fonts->SetFontSize("body", 4.0f, 5.0f);
+    EXPECT_EQ(zu_font_getscreensizex(body), 4.0f);
+    EXPECT_EQ(zu_font_getscreensizey(body), 5.0f);
+    fonts->SetFontSize("Nobody", 1.0f, 1.0f);
+    fonts->SetFontSize(7, 1.0f, 1.0f);
+    EXPECT_EQ(zu_font_getscreensizex(body), 4.0f);
+    fonts->SetDefaultFontSize(1);
+    EXPECT_EQ(zu_font_getscreensizex(body), 6.0f);
+    EXPECT_EQ(zu_font_getscreensizey(body), 12.0f);
+
+    const float depth = zu_font_getdepth();
+    fonts->SetDepth(2, depth + 5.0f);
+    EXPECT_EQ(zu_font_getdepth(), depth);
+    fonts->SetDepth(0, 3.0f);
+    EXPECT_EQ(zu_font_getdepth(), 3.0f);
+    fonts->SetItalicOffset(1.5f);
+    EXPECT_EQ(zu_font_getitalicoffset(), 1.5f);
+
+    fonts->SetSymbolSpacing(3);
+    EXPECT_EQ(zu_font_getsymbolspacing(body), 3);
+    EXPECT_EQ(zu_font_getsymbolspacing(zu_font_getnamedfont("Title")), 3);
+
+    fonts->SetFontSpaceSizeX("BODY", 2);
+    EXPECT_EQ(zu_font_getspacesizex(body), 2);
+    fonts->SetFontSpaceSizeX("Nobody", 9);
+    EXPECT_EQ(zu_font_getspacesizex(body), 2);
+}
+
+// Printing draws the glyphs wrapped to the width, one glyph height a line,
+// in the colour given; an index not registered prints nothing.
+TEST_F(Fonts, PrintWrapsAndColours)
+{
+    writeList({"Title"});
+    WGFont* fonts = registry();
+    zu_tfont* title = zu_font_getnamedfont("Title");
+    zu_test_fontrenderer();
+    zu_tworld3d* world = zu_base_getworld3d(level->getbaseclass());
+    zu_material3d_render3dloadmaterial(world->nbmaterial, world->material);
+    Color colour{10, 20, 30, 200};
+    std::vector<zu_ttestquad> quads = zu_test_printquads(
+        title, [&] { fonts->PrintUnicode(u"AB CD\\E", 40.0f, 50.0f, colour, 0, 20.0f, WGFont::eAlignLeft); });
+    ASSERT_EQ(zu_test_quadtext(title), u"AB\nCD\nE");
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_FLOAT_EQ(quads[0].x[0], 40.0f);
+    EXPECT_FLOAT_EQ(quads[0].y[0], 50.0f);
+    EXPECT_FLOAT_EQ(quads[4].y[0], 70.0f);
+    EXPECT_EQ(quads[0].alpha, 200);
+
+    quads = zu_test_printquads(title, [&] { fonts->PrintUnicode(u"AB", 40.0f, 50.0f, colour, 1, 20.0f,
+                                                                 WGFont::eAlignLeft); });
+    EXPECT_TRUE(quads.empty());
+    zu_material3d_render3dunloadmaterial(world->nbmaterial, world->material);
+}
+
+// The debug printer takes any format and its arguments and leaves no trace.
+class WGDebugPrint : public ZuTest {};
+
+TEST_F(WGDebugPrint, LeavesNoTrace)
+{
+    const size_t lines = host::debugLines().size();
+    WGDebug* debug = zu_singleton<WGDebug>::getinstance();
+    debug->Print("fps %d %s %f", 60, "text", 1.5);
+    debug->Print(nullptr);
+    EXPECT_EQ(debug->Update(), 1);
+    EXPECT_EQ(host::debugLines().size(), lines);
+}
+
+}  // namespace fonttest
