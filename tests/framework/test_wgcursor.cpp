@@ -215,7 +215,7 @@ protected:
     }
 };
 
-TEST_F(WGCursorRenderTest, DISABLED_QuadOfTheStatesSpriteAtTheHotSpot)
+TEST_F(WGCursorRenderTest, QuadOfTheStatesSpriteAtTheHotSpot)
 {
     WGCursor* c = cursor();
     for (int r = 1; r < 4; ++r) c->SetVisible(0, r);
@@ -258,7 +258,7 @@ TEST_F(WGCursorRenderTest, DISABLED_QuadOfTheStatesSpriteAtTheHotSpot)
     EXPECT_TRUE(render().empty());
 }
 
-TEST_F(WGCursorRenderTest, DISABLED_SelectedPulsesAndThePhaseRunsForEveryCursor)
+TEST_F(WGCursorRenderTest, SelectedPulsesAndThePhaseRunsForEveryCursor)
 {
     WGCursor* c = cursor();
     for (int r = 1; r < 4; ++r) c->SetVisible(0, r);

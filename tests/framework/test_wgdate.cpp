@@ -147,7 +147,7 @@ TEST_F(WGDateTest, Winter)
     for (const Case& c : cases) EXPECT_EQ(WGDate(2011, c.m, c.d).IsWinter(), c.winter) << c.m << "-" << c.d;
 }
 
-TEST_F(WGDateTextTest, DISABLED_DayAndMonthNamesInTheCurrentLanguage)
+TEST_F(WGDateTextTest, DayAndMonthNamesInTheCurrentLanguage)
 {
     boot();  // setting a language draws the loading screen
     addLanguage(LANGUAGE_EN, "EN",

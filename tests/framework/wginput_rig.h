@@ -9,6 +9,7 @@
 #include "WGCursor.h"
 #include "WGDate.h"
 #include "WGInput.h"
+#include "WGLocales.h"
 #include "WGTimer.h"
 #include "host/host_clock.h"
 #include "host/host_timeline.h"
@@ -28,6 +29,7 @@ protected:
         WGCursor_ResetStatics();
         WGTimer_ResetStatics();
         WGDate_ResetStatics();
+        WGLocales_ResetStatics();  // the date texts' language slots and missing-id texts
         ZuTest::TearDown();
     }
 
