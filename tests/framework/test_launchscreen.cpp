@@ -7,8 +7,10 @@
 #include "WGLaunchScreen.h"
 #include "WGTimer.h"
 #include "host/host_os.h"
+#include "host/host_timeline.h"
 #include "wgmedia_rig.h"
 #include "zu_bitmap.h"
+#include "zu_sys.h"
 
 namespace wglaunchscreentest {
 namespace {
@@ -162,6 +164,45 @@ TEST_F(WGLaunchScreenTest, FrozenTimeEndsThroughTheWatchdog)
         code = e.code;
     }
     EXPECT_EQ(code, host::kHaltWatchdog);
+}
+
+// The application's reminder loop takes a press only while the launch
+// timer's elapsed time lies strictly between 1.5 s and 20.5 s; quarter-second
+// frames make those instants exact. A press taken ends the screen half a
+// second later; one ignored leaves it its whole 21 s.
+TEST_F(WGLaunchScreenTest, TheReminderLoopTakesPressesOnlyBetweenItsTwoInstants)
+{
+    constexpr int32_t kQuarterMs = 250;
+    // Frames the loop presents when A is let go once n frames are presented
+    // (read by the next frame, at elapsed (n - 3) x 0.25 s: the three black
+    // frames come before the timer runs); n < 0: no press.
+    auto run = [&](int32_t n) {
+        zu_sys::forcetimer(float(kQuarterMs));
+        const uint64_t base = host::sinkFrameCount();
+        std::string text;
+        if (n >= 0)
+            text = "f" + std::to_string(base + uint64_t(n) - 1) + " hold 0 a\nf" + std::to_string(base + uint64_t(n)) +
+                   " release 0 a\n";
+        std::string error;
+        EXPECT_TRUE(host::timelineLoad(text, zu_test_tmpdir(), &error)) << error;
+        app->NintendoRecommandations(0);
+        return int64_t(host::sinkFrameCount() - base);
+    };
+    const int64_t whole = run(-1);
+    const struct {
+        int32_t n;
+        float seconds;
+        bool taken;
+    } cases[] = {{9, 1.5f, false}, {10, 1.75f, true}, {43, 10.0f, true}, {84, 20.25f, true}, {85, 20.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const int64_t frames = run(c.n);
+        if (c.taken)
+            EXPECT_EQ(frames, c.n + 500 / kQuarterMs);
+        else
+            EXPECT_EQ(frames, whole);
+    }
+    EXPECT_GT(whole, 80);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "zu_sound_facade.h"
 #include "zu_sys.h"
 #include "zu_testfiles.h"
+#include "zu_soundrig.h"
 #include "zu_testfixture.h"
 
 namespace wgmediarig {
@@ -80,39 +81,12 @@ inline void present()
     zu_screen::flush();
 }
 
-inline void put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-
-inline void tag(std::vector<uint8_t>& b, const char* t, uint32_t length)
-{
-    b.insert(b.end(), t, t + 4);
-    put32(b, length + 8);
-}
-
 // A mono sound file of the engine's own format over the sample data's
 // DSP-ADPCM sine (0.5 s at 32,000 Hz); a lower frequency plays it longer.
 inline std::vector<uint8_t> sinefile(int32_t frequency = 32000)
 {
     std::vector<uint8_t> data = zu_test_readhostfile(std::string(ZU_SAMPLE_DATA_DIR) + "/sounds/sine440.dsp");
-    if (data.size() & 1) data.push_back(0);
-    std::vector<uint8_t> body;
-    const struct {
-        const char* tag;
-        uint32_t value;
-    } ints[] = {{"VERS", 8194}, {"PACK", 0}, {"FREQ", uint32_t(frequency)}, {"STER", 0},
-                {"SIZE", uint32_t(data.size())}, {"CSZE", uint32_t(data.size())}};
-    for (const auto& i : ints) {
-        tag(body, i.tag, 4);
-        put32(body, i.value);
-    }
-    tag(body, "SAMP", uint32_t(data.size()));
-    body.insert(body.end(), data.begin(), data.end());
-    std::vector<uint8_t> file;
-    tag(file, "SOUN", uint32_t(body.size()));
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+    return soundrig::soun(frequency, std::move(data));
 }
 
 // Milliseconds the sine plays at a frequency.

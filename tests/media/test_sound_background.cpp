@@ -1,7 +1,7 @@
 // Background loads: block reads of 4,096 bytes, one per step, completed in
 // request order, then cached and, for a one-shot request, played.
 #include "host/host_clock.h"
-#include "sound_rig.h"
+#include "zu_soundrig.h"
 #include "zu_file.h"
 
 // Inside the helpers' namespace: the folder's tests share one unity source.

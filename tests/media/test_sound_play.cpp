@@ -5,7 +5,7 @@
 
 #include "host/host_clock.h"
 #include "ktx3_wii.h"
-#include "sound_rig.h"
+#include "zu_soundrig.h"
 #include "zu_math.h"
 #include "zu_numeric.h"
 #include "zu_sound_facade.h"

@@ -1,6 +1,6 @@
 // The sound module's state: init and reset, the settings, the script voice
 // records, and what a second init and the module table's reset release.
-#include "sound_rig.h"
+#include "zu_soundrig.h"
 #include "zu_file.h"
 #include "zu_modules.h"
 

@@ -21,7 +21,7 @@
 #include "host/host_os.h"
 #include "host/host_voice.h"
 #include "ktx3_wii.h"
-#include "sound_rig.h"
+#include "zu_soundrig.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"

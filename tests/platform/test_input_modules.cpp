@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/host_remote.h"
-#include "input_rig.h"
+#include "zu_inputrig.h"
 #include "zu_bitmap.h"
 #include "zu_keyboard.h"
 

@@ -7,7 +7,7 @@
 #include "host/host_debug.h"
 #include "host/host_remote.h"
 #include "host/host_system.h"
-#include "input_rig.h"
+#include "zu_inputrig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "host/host_home.h"
 #include "host/host_remote.h"
-#include "input_rig.h"
+#include "zu_inputrig.h"
 #include "zu_sound.h"
 #include "zu_testfiles.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../media/sound_rig.h"
+#include "zu_soundrig.h"
 #include "host/host_clock.h"
 #include "host/host_config.h"
 #include "host/host_os.h"
