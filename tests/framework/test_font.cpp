@@ -20,41 +20,33 @@
 #include "zu_material3d.h"
 #include "zu_singleton.h"
 #include "zu_testfixture.h"
+#include "zu_testkeyfile.h"
 #include "zu_testfont.h"
 #include "zu_vector.h"
 #include "zu_world3d.h"
 
 namespace fonttest {
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
-void writeKeys(const std::string& file, const Keys& keys)
-{
-    zu_tfield* f = zu_field_new();
-    for (const auto& [key, value] : keys) zu_field_insertkey(f, key.c_str(), value.c_str(), "");
-    zu_field_save(f, file.c_str());
-    zu_field_free(f);
-}
 
 // A description "config/Font/<name>.cfgb": fixed cells of 16 x 16 texels,
 // 16 to a row, printed 8 x 10; changes replace single keys.
-void writeFont(const std::string& name, const Keys& changes = {})
+void writeFont(const std::string& name, const zu_test_keys& changes = {})
 {
-    Keys keys = {{"StartChar", "32"},   {"NbChar", "96"},    {"CharSizeX", "16"},
+    zu_test_keys keys = {{"StartChar", "32"},   {"NbChar", "96"},    {"CharSizeX", "16"},
                  {"CharSizeY", "16"},   {"ScreenSizeX", "8"}, {"ScreenSizeY", "10"},
                  {"NbCharX", "16"},     {"Proportional", "0"}, {"SpaceSizeX", "0"}};
     for (const auto& [key, value] : changes)
         for (auto& k : keys)
             if (k.first == key) k.second = value;
-    writeKeys("config/Font/" + name + ".cfgb", keys);
+    zu_test_writekeyfile("config/Font/" + name + ".cfgb", keys);
 }
 
 // The level's font list "levels/Test/Fonts.cfgb": FONT_COUNT and the names.
 void writeList(const std::vector<std::string>& names, const std::string& count = "")
 {
-    Keys keys = {{"FONT_COUNT", count.empty() ? std::to_string(names.size()) : count}};
+    zu_test_keys keys = {{"FONT_COUNT", count.empty() ? std::to_string(names.size()) : count}};
     for (size_t i = 0; i < names.size(); ++i) keys.push_back({std::to_string(i + 1), names[i]});
-    writeKeys("levels/Test/Fonts.cfgb", keys);
+    zu_test_writekeyfile("levels/Test/Fonts.cfgb", keys);
 }
 
 int32_t countLines(const std::string& line)

@@ -14,7 +14,6 @@
 namespace wgmovieplayertest {
 namespace {
 
-using wgmediarig::Keys;
 
 class WGMoviePlayerTest : public wgmediarig::MediaTest {
 protected:
@@ -57,7 +56,7 @@ TEST_F(WGMoviePlayerTest, ListFromDataIsBounded)
 {
     const struct {
         const char* name;
-        Keys keys;
+        zu_test_keys keys;
         int32_t played;
     } cases[] = {
         {"wild count", {{"MOVIE_COUNT", "100000"}, {"A", "movies/Logo.vid"}, {"B", "0"}}, 1},
@@ -67,7 +66,7 @@ TEST_F(WGMoviePlayerTest, ListFromDataIsBounded)
         {"negative", {{"MOVIE_COUNT", "-3"}, {"A", "movies/Logo.vid"}, {"B", "0"}}, 0},
     };
     for (const auto& c : cases) {
-        wgmediarig::keyfile("config/Test.cfgb", c.keys);
+        zu_test_writekeyfile("config/Test.cfgb", c.keys);
         p->PlayMoviesFromCFG("config/Test.cfg");
         EXPECT_EQ(p->GetPlayedCount(), c.played) << c.name;
     }

@@ -13,7 +13,6 @@
 namespace wgsoundmanagertest {
 namespace {
 
-using wgmediarig::Keys;
 
 struct EndLog {
     int32_t calls = 0;
@@ -35,8 +34,8 @@ protected:
         for (const char* name : {"a", "b", "c", "long"})
             wgmediarig::workfile(std::string("sounds_wii/test/") + name + ".snd",
                                  wgmediarig::sinefile(std::string(name) == "long" ? 8000 : 32000));
-        wgmediarig::keyfile("levels/Test/Sounds.cfgb",
-                            Keys{{"ChildCountSound", "5"},
+        zu_test_writekeyfile("levels/Test/Sounds.cfgb",
+                            zu_test_keys{{"ChildCountSound", "5"},
                                  {"Sound0name", "Beep"},
                                  {"Sound0volume", "0.5"},
                                  {"Sound0ChildCountFile", "3"},
@@ -111,7 +110,7 @@ TEST_F(WGSoundManagerTest, ListOfTheLevel)
         EXPECT_EQ(s->m_iBaseVolume, 255);
         EXPECT_EQ(s->m_iCurrentVolume, 255);
     }
-    EXPECT_TRUE(wgmediarig::logged("../../secret.snd"));
+    EXPECT_TRUE(zu_test_logged("../../secret.snd"));
     // Reading the list again adds nothing; a missing list does nothing.
     m->LoadSoundsFromFile("levels/Test/Sounds");
     m->LoadSoundsFromFile("levels/None/Sounds");

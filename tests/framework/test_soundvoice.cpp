@@ -16,7 +16,6 @@
 namespace wgsoundvoicetest {
 namespace {
 
-using wgmediarig::Keys;
 
 struct Listener : ISoundVoiceListener {
     std::vector<uint32_t> begins;
@@ -44,7 +43,7 @@ protected:
         // The voice plays 1 s.
         wgmediarig::workfile("sounds_wii/FR/Hello01.snd", wgmediarig::sinefile(16000));
         wgmediarig::workfile("sounds_wii/test/music.snd", wgmediarig::sinefile(32000));
-        wgmediarig::keyfile("levels/Test/Sounds.cfgb", Keys{{"ChildCountSound", "1"},
+        zu_test_writekeyfile("levels/Test/Sounds.cfgb", zu_test_keys{{"ChildCountSound", "1"},
                                                              {"Sound0name", "Music"},
                                                              {"Sound0volume", "1.0"},
                                                              {"Sound0ChildCountFile", "1"},
@@ -204,7 +203,7 @@ TEST_F(WGSoundVoiceTest, LineWithoutAVoiceIsGivenUpAfterTwoSeconds)
     EXPECT_EQ(state(0), WGSoundVoice::STREAM_IDLE);
     // 0.2 s of waiting, then 2 s of asking, at 16 ms a frame.
     EXPECT_NEAR(frames, (200 + 2000) / wgmediarig::kFrameMs, 2);
-    EXPECT_TRUE(wgmediarig::logged("no voice for sounds_wii/FR/Hello01.snd"));
+    EXPECT_TRUE(zu_test_logged("no voice for sounds_wii/FR/Hello01.snd"));
     EXPECT_TRUE(listener.begins.empty());
     EXPECT_TRUE(listener.ends.empty());
     void* data = nullptr;

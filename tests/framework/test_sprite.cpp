@@ -16,31 +16,22 @@
 #include "zu_field.h"
 #include "zu_singleton.h"
 #include "zu_testfixture.h"
+#include "zu_testkeyfile.h"
 
 namespace spritetest {
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
-// A compiled key file in the work root (read before the disc root).
-void writeKeys(const std::string& file, const Keys& keys)
-{
-    zu_tfield* f = zu_field_new();
-    for (const auto& [key, value] : keys) zu_field_insertkey(f, key.c_str(), value.c_str(), "");
-    zu_field_save(f, file.c_str());
-    zu_field_free(f);
-}
 
 // A set file "config/SpriteSets/<set>.cfgb" with its sprites (name, Pos).
-void writeSet(const std::string& set, const std::string& textureSize, const Keys& sprites,
+void writeSet(const std::string& set, const std::string& textureSize, const zu_test_keys& sprites,
               const std::string& count = "")
 {
-    Keys keys = {{"TextureSize", textureSize}, {"Compressed", "0"},
+    zu_test_keys keys = {{"TextureSize", textureSize}, {"Compressed", "0"},
                  {"ChildCountSprite", count.empty() ? std::to_string(sprites.size()) : count}};
     for (size_t i = 0; i < sprites.size(); ++i) {
         keys.push_back({"Sprite" + std::to_string(i) + "Name", sprites[i].first});
         keys.push_back({"Sprite" + std::to_string(i) + "Pos", sprites[i].second});
     }
-    writeKeys("config/SpriteSets/" + set + ".cfgb", keys);
+    zu_test_writekeyfile("config/SpriteSets/" + set + ".cfgb", keys);
 }
 
 class SpriteSets : public ZuTest {

@@ -17,7 +17,7 @@ protected:
     // A screen-like file: three objects, the third with two animations.
     static void writescreen(const char* name = "test/screen.cfgb")
     {
-        wgdata_writekeyfile(name, {
+        zu_test_writekeyfile(name, {
                                   {"Title", "Main screen"},
                                   {"ChildCountObject", "3"},
                                   {"Object0classname", "WGButton"},
@@ -153,7 +153,7 @@ TEST_F(WGDataTest, CountsAreBoundedByTheKeysPresent)
 {
     struct Case {
         const char* name;
-        WGDataKeys keys;
+        zu_test_keys keys;
         int32_t walked;  // -1: FirstChildElement gives null
     };
     const std::vector<Case> cases = {
@@ -171,7 +171,7 @@ TEST_F(WGDataTest, CountsAreBoundedByTheKeysPresent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wgdata_writekeyfile("test/count.cfgb", c.keys);
+        zu_test_writekeyfile("test/count.cfgb", c.keys);
         WGData* root = WGData::GetData("test/count");
         ASSERT_NE(root, nullptr);
         WGData* v = root->FirstChildElement("Object");
@@ -229,7 +229,7 @@ TEST_F(WGDataTest, GetDataRefusesMissingEmptyAndOutsideNames)
 // The flat readers: a null field or missing key reads null, 0, 0.0.
 TEST_F(WGDataTest, FlatReaders)
 {
-    wgdata_writekeyfile("test/flat.cfgb", {{"Name", "Beach"}, {"Count", "4, 5, 6"}, {"Scale", "0.25"}});
+    zu_test_writekeyfile("test/flat.cfgb", {{"Name", "Beach"}, {"Count", "4, 5, 6"}, {"Scale", "0.25"}});
     zu_tfield* f = WGUtils::CreateFieldFromFile("test/flat.cfg");
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(WGUtils::GetStringFromField(f, "name"), "Beach");
@@ -251,10 +251,10 @@ TEST_F(WGDataTest, CreateFieldFromFileFailures)
 {
     host::debugClear();
     EXPECT_EQ(WGUtils::CreateFieldFromFile("config/Nothing.cfg"), nullptr);
-    EXPECT_TRUE(wgdata_logged("config/Nothing.cfgb"));
+    EXPECT_TRUE(zu_test_logged("config/Nothing.cfgb"));
     host::debugClear();
     EXPECT_EQ(WGUtils::CreateFieldFromFile("../outside.cfg"), nullptr);
-    EXPECT_TRUE(wgdata_logged("CreateFieldFromFile: name refused"));
+    EXPECT_TRUE(zu_test_logged("CreateFieldFromFile: name refused"));
     EXPECT_EQ(WGUtils::CreateFieldFromFile(std::string(511, 'a').c_str()), nullptr);  // 512 with the "b"
     EXPECT_EQ(WGUtils::CreateFieldFromFile(nullptr), nullptr);
 }
@@ -300,18 +300,18 @@ TEST_F(WGDataTest, JoinDiscNameTable)
 // missing file shows "File '<name>' not found.".
 TEST_F(WGDataTest, LoadFontDataTable)
 {
-    const WGDataKeys good = {{"StartChar", "32"},  {"NbChar", "96"},     {"CharSizeX", "16"},
+    const zu_test_keys good = {{"StartChar", "32"},  {"NbChar", "96"},     {"CharSizeX", "16"},
                              {"CharSizeY", "16"},  {"ScreenSizeX", "8.5"}, {"ScreenSizeY", "9.5"},
                              {"NbCharX", "16"},    {"Proportional", "1"}, {"SpaceSizeX", "6"}};
     auto with = [&](const char* key, const char* value) {
-        WGDataKeys k = good;
+        zu_test_keys k = good;
         for (auto& [name, v] : k)
             if (name == key) v = value;
         return k;
     };
     struct Case {
         const char* name;
-        WGDataKeys keys;
+        zu_test_keys keys;
         int32_t result;
         const char* line;
     };
@@ -326,12 +326,12 @@ TEST_F(WGDataTest, LoadFontDataTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wgdata_writekeyfile("test/font.cfgb", c.keys);
+        zu_test_writekeyfile("test/font.cfgb", c.keys);
         host::debugClear();
         FontConfigData d{};
         EXPECT_EQ(WGUtils::LoadFontData(&d, "test/font.cfg"), c.result);
         if (c.line) {
-            EXPECT_TRUE(wgdata_logged(c.line));
+            EXPECT_TRUE(zu_test_logged(c.line));
         }
         if (c.result) {
             EXPECT_EQ(d.iStartChar, 32);
@@ -344,7 +344,7 @@ TEST_F(WGDataTest, LoadFontDataTable)
     host::debugClear();
     FontConfigData d{};
     EXPECT_EQ(WGUtils::LoadFontData(&d, "config/Font/Font_None.cfg"), 0);
-    EXPECT_TRUE(wgdata_logged("File 'config/Font/Font_None.cfg' not found."));
+    EXPECT_TRUE(zu_test_logged("File 'config/Font/Font_None.cfg' not found."));
 }
 
 // The game's disc: every font description it carries loads, and a screen

@@ -256,7 +256,7 @@ TEST_F(WGUtilsTest, LoadBitmapTable)
     EXPECT_EQ(WGUtils::LoadBitmap("bitmaps/none.bpk", nullptr, 0), nullptr);
     host::debugClear();
     EXPECT_EQ(WGUtils::LoadBitmap("../bitmaps/x.bpk", nullptr, 0), nullptr);
-    EXPECT_TRUE(wgdata_logged("LoadBitmap: name refused"));
+    EXPECT_TRUE(zu_test_logged("LoadBitmap: name refused"));
 }
 
 // A free picture from the game's disc.

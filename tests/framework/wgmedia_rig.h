@@ -31,6 +31,7 @@
 #include "zu_testfiles.h"
 #include "zu_soundrig.h"
 #include "zu_testfixture.h"
+#include "zu_testkeyfile.h"
 
 namespace wgmediarig {
 
@@ -98,24 +99,6 @@ inline void workfile(const std::string& name, const std::vector<uint8_t>& bytes)
     zu_test_writehostfile(zu_test_tmpdir() / "work" / name, bytes);
 }
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
 
-// A compiled key file of those keys, in order (the file layer writes into the
-// work root).
-inline void keyfile(const char* name, const Keys& keys)
-{
-    zu_tfield* f = zu_field_new();
-    for (const auto& [key, value] : keys) zu_field_insertkey(f, key.c_str(), value.c_str(), "");
-    zu_field_save(f, name);
-    zu_field_free(f);
-}
-
-// True when a console line holds the text.
-inline bool logged(const std::string& text)
-{
-    for (const std::string& l : host::debugLines())
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
 
 }  // namespace wgmediarig
