@@ -1,6 +1,6 @@
-// STAND-IN: the widget base's colour record (four ints, 0 to 255, in the
-// order red, green, blue, alpha). The widget base brings the full type; until
-// it lands the loading screen's messages use this one.
+// The colour of a widget: four ints, 0 to 255, in the order red, green, blue,
+// alpha. The engine's print and shader calls take the same colour with the
+// alpha first.
 #pragma once
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 #include "WGTimer.h"
 #include "WGUtils.h"
 #include "WGWiiError.h"
+#include "WGWidget.h"
 #include "zu_floors.h"
 #include "zu_singleton.h"
 
@@ -31,6 +32,7 @@ void resetstatics()
     WGTimer_ResetStatics();
     WGUtils_ResetStatics();
     WGWiiError_ResetStatics();
+    WGWidget_ResetStatics();
     WGApp_ResetStatics();
     s_log = nullptr;
     s_logUser = nullptr;
