@@ -157,6 +157,7 @@ TEST_F(WGWidgetTest, DescriptionFromElements)
     } cases[] = {
         {"no colour: transparent", {{"name", "a"}}, 18, {0, 0, 0, 0}, 1, 0},
         {"colour", {{"name", "a"}, {"color", "10, 20, 30, 40"}}, 18, {10, 20, 30, 40}, 1, 0},
+        {"colour clamped", {{"color", "300, -5, 128, 999"}}, 18, {255, 0, 128, 255}, 1, 0},
         {"mapalpha", {{"render", "zu_render_mapalpha"}}, 18, {0, 0, 0, 0}, 1, 0},
         {"mapadd", {{"render", "zu_render_mapadd"}}, 14, {0, 0, 0, 0}, 1, 0},
         {"mapmul", {{"render", "zu_render_mapmul"}}, 16, {0, 0, 0, 0}, 1, 0},
@@ -248,6 +249,7 @@ TEST_F(WGWidgetTest, DescriptionFromIndexedKeys)
     zu_field_insertkey(f, "Color_3", "1, 2, 3, 4", "");
     zu_field_insertkey(f, "ExitedSoundName_3", "Leave", "");
     zu_field_insertkey(f, "Name_4", "Other", "");
+    zu_field_insertkey(f, "Color_7", "-1, 256, 0, 255", "");
     WGWidget reader;
     WGWidget::Desc d;
     d.enteredSound = "Kept";
@@ -269,6 +271,8 @@ TEST_F(WGWidgetTest, DescriptionFromIndexedKeys)
     WGWidget::Desc none;
     EXPECT_EQ(reader.CreateDesc(&none, f, 7), 1);
     EXPECT_TRUE(none.name == "");
+    EXPECT_EQ(none.color.red, 0);  // colours from files stay within 0 to 255
+    EXPECT_EQ(none.color.green, 255);
     EXPECT_EQ(reader.CreateDesc(&none, static_cast<zu_tfield*>(nullptr), 3), 0);
     zu_field_free(f);
 }
