@@ -50,7 +50,7 @@ const int32_t kInts[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, 92, 255, 256, 1 << 20, INT3
 // The settings, in input order.
 struct Settings {
     uint8_t flags;        // see below
-    uint8_t font;         // 0 Title, 1 Body, 2 not registered
+    uint8_t font;         // 0 and 1 the registered font, 2 one not registered
     int32_t alignment;
     int32_t animType;
     float animTime;
@@ -155,15 +155,12 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     zu_font_install();
     zu_base* level = zu_base::newbase();
     zu_fuzz_require(level != nullptr, kTarget, "no level");
-    for (const char* name : {"Title", "Body"})
-        zu_base_insertbitmap(level->getbaseclass(), zu_bitmap_create(name, 64, 64, 32));
+    // The font's material at the size fonts measure their sheets at.
+    zu_base_insertbitmap(level->getbaseclass(), zu_bitmap_create("Title", 256, 256, 32));
     g_pCurrentBase = level;
-    zu_testrecord3d_setup(256, 256, 0, 1024);
-    zu_tworld3d* world = zu_base_getworld3d(level->getbaseclass());
-    zu_material3d_render3dloadmaterial(world->nbmaterial, world->material);
+    zu_testrecord3d_setup(128, 128, 0, 1024);
     WGFont* fonts = zu_singleton<WGFont>::getinstance();
     fonts->InsertFontWrapper("Title", FontConfigData{32, 96, 12, 16, 3.0f, 5.0f, 16, 0, 0});
-    fonts->InsertFontWrapper("Body", FontConfigData{32, 96, 16, 16, 8.0f, 10.0f, 16, 0, 6});
 
     WGLocales::AddLanguage(LANGUAGE_EN, "EN", const_cast<uint8_t*>(locales_EN), locales_EN_size, 1);
     WGLocales* locales = zu_singleton<WGLocales>::getinstance();
@@ -181,7 +178,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         d.x = 40.0f;
         d.y = 60.0f;
         d.width = s.width;
-        d.fontName = s.font == 0 ? "Title" : (s.font == 1 ? "Body" : "Nobody");
+        d.fontName = s.font == 0 ? "Title" : (s.font == 1 ? "title" : "Nobody");
         if (s.flags & kFromId)
             d.textId = id.c_str();
         else
@@ -219,7 +216,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
                     if (s.flags & kRetext) {
                         label.SetText(filled, 1, d.fade, s.displayTime);
                         label.SetTextFromID(id.c_str(), 1, d.fade, s.displayTime);
-                        label.SetFontName(s.font == 1 ? "Title" : "Body");
+                        label.SetFontName(s.font == 2 ? "Title" : "Nobody");
                         label.SetFontSize(zu_vector2d(s.targetX, s.targetY));
                         label.Resize(zu_vector2d(s.sizeX, s.sizeY));
                         label.AdaptWidthAndHeight();
@@ -234,7 +231,6 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     }
 
     zu_sys::forcetimer(0.0f);
-    zu_material3d_render3dunloadmaterial(world->nbmaterial, world->material);
     zu_singleton_deleteall();
     WGLocales_ResetStatics();
     g_pCurrentBase = nullptr;
