@@ -260,19 +260,15 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     // Ids and texts of the disc's English table: line breaks, macros, long
     // texts; and ids the table does not hold, one longer than a label keeps.
     const Seed table[] = {
-        {kFromId | kMultiline, 1, 0, 0, 0.3f, 8.0f, 10.0f, 100.0f, 0, -1.0f, 8, "ERDVDFAT", nullptr},
-        {kFromId | kShadow | kFade, 0, 1, 1, 0.3f, 3.0f, 5.0f, 1.0f, 2, 0.5f, 40, "PUSHA", nullptr},
-        {kFromId | kMultiline | kRetext, 1, 3, 2, 0.4f, 6.0f, 8.0f, 120.0f, 0, 2.0f, 30, "HELP_SELPROF", nullptr},
-        {kFromId | kScale, 0, 2, 3, 0.0f, 3.0f, 5.0f, 1.0f, 0, -1.0f, 20, "NAND_02", nullptr},
-        {kFromId | kTranslate | kHide | kFade, 1, 0, 4, 0.5f, 8.0f, 10.0f, 1.0f, 1, -1.0f, 40, "NAMEEXO1", nullptr},
-        {kFromId, 0, 0, 5, 0.3f, 3.0f, 5.0f, 1.0f, 0, 1.0f, 30, "TIP_WORKDESC001", nullptr},
-        {kFromId | kMultiline, 1, 0, 6, 0.3f, 8.0f, 10.0f, 50.0f, 0, -1.0f, 30, "GUI_HELP_32", nullptr},
-        {kFromId | kRetext, 0, 0, 7, 0.3f, 3.0f, 5.0f, 1.0f, 0, -1.0f, 4, "NOT_IN_THE_TABLE", nullptr},
-        {kFromId | kRetext, 0, 0, 0, 0.3f, 3.0f, 5.0f, 1.0f, 0, -1.0f, 4,
-         "AN_ID_OF_FORTY_CHARACTERS_XXXXXXXXXXXXXX", nullptr},
-        {kMultiline | kRetext, 1, 0, 3, 0.3f, 8.0f, 10.0f, 80.0f, 0, -1.0f, 12, "PUSHA",
+        {kFromId | kMultiline | kShadow | kFade, 1, 0, 1, 0.3f, 8.0f, 10.0f, 100.0f, 2, 0.5f, 40, "ERDVDFAT", nullptr},
+        {kFromId | kMultiline | kRetext | kScale, 0, 3, 2, 0.4f, 6.0f, 8.0f, 120.0f, 0, 2.0f, 30, "HELP_SELPROF",
+         nullptr},
+        {kFromId | kTranslate, 0, 2, 3, 0.0f, 3.0f, 5.0f, 1.0f, 0, -1.0f, 20, "NAND_02", nullptr},
+        {kRetext | kHide | kFade, 1, 0, 4, 0.5f, 8.0f, 10.0f, 1.0f, 1, -1.0f, 40,
+         "AN_ID_OF_FORTY_CHARACTERS_XXXXXXXXXXXXXX", u"Arm circles"},
+        {kMultiline | kRetext, 2, 1, 5, 0.3f, 8.0f, 10.0f, 80.0f, 0, 1.0f, 24, "PUSHA",
          u"Press %%BUTTON_A%% to start\\second line\\\\after an empty one"},
-        {kShadow | kFade | kHide, 2, 0, 4, 0.3f, 3.0f, 5.0f, 1.0f, 0, -1.0f, 12, "0", u"No font"},
+        {kFromId | kMultiline, 1, 0, 6, 0.3f, 8.0f, 10.0f, 50.0f, 0, -1.0f, 30, "GUI_HELP_32", nullptr},
     };
     for (const Seed& e : table) {
         ZuFuzzTagWriter w;
