@@ -166,11 +166,12 @@ int32_t WGButton::Create(WGWidget::Desc* desc)
         labelDesc.name += m_sName;
         labelDesc.multiline = d->multiline;
         labelDesc.text = d->text;
-        labelDesc.textId = d->id;
-        if (!d->text && d->id == "0") {
-            // A label takes either a text or an id other than "0".
+        // A label takes either a text with the id "0" (none) or an id other
+        // than "0": an empty id is none, and the id "0" alone is shown as
+        // the localised text of "0".
+        labelDesc.textId = d->id.getsize() > 0 ? d->id : zu_string("0");
+        if (!d->text && d->id == "0")
             labelDesc.text = zu_singleton<WGLocales>::getinstance()->GetUnicodeFromID("0");
-        }
         labelDesc.fontName = d->font;
         labelDesc.fontSizeX = d->fontSize.x;
         labelDesc.fontSizeY = d->fontSize.y;
