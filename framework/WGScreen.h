@@ -1,10 +1,17 @@
-// STAND-IN: WGScreen, a named set of widgets drawn and updated together (a
-// menu page, a pop-up, a heads-up display). Now a screen keeps its name and
-// registers with the screen manager (Create) and unregisters (destructor);
-// it holds no widgets: the widget operations answer 0 or null, Display and
-// Hide set the displayed flag (Display also makes it the manager's current
-// screen), Update and Render answer 1 and 0. The widgets come with the
-// screens.
+// WGScreen: a named set of widgets drawn and updated together (a menu page,
+// a pop-up, a heads-up display). A screen registers with the screen manager
+// in Create and leaves it in its destructor, which also deletes its widgets.
+// Widgets are drawn in list order and updated in reverse order; the one
+// under a point is the nearest (smallest depth below 1000.0), the earlier in
+// the list on equal depth.
+//
+// Decisions of this module:
+// - GetWidgetByName answers null for a name that is not there; the
+//   framework's own callers check it.
+// - Display makes this screen the current one and sends "entered" to the
+//   widgets under the cursor even while GUI input is off; the first press
+//   after a screen change only selects the widget under the pointer (the
+//   manager's dispatch).
 #pragma once
 #include <cstdint>
 
@@ -44,11 +51,16 @@ public:
     virtual void DisplayAllWidgets(int32_t visible);
     virtual void SetInitialPosition();
     virtual void SetInitialDimension();
-    virtual WGWidget* GetWidgetByName(const char* name, const char* prefix);
+    virtual WGWidget* GetWidgetByName(const char* name, const char* prefix = nullptr);
 
-    int32_t AddWidgets(const char* file, const char* prefix);
+    // Widgets of an element file ("Object" elements, each built by
+    // WGWidget::Load); with a prefix, names become prefix + "#" + name. 0 at
+    // the first widget that cannot be built (those added so far stay).
+    int32_t AddWidgets(const char* file, const char* prefix = nullptr);
     int32_t AddWidget(WGWidget* widget);
+    // 0 when the widget is not in the list; deletes it when deleteIt is set.
     int32_t RemoveWidget(WGWidget* widget, int32_t deleteIt);
+    // The nearest enabled, visible widget holding the point, or null.
     WGWidget* GetWidgetUnderPosition(zu_vector2d position);
     zu_string& GetName() { return m_sName; }
 

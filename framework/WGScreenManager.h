@@ -1,12 +1,19 @@
-// STAND-IN: WGScreenManager, the one screen manager: every screen, the
-// current one, the widget under the pointer, and each frame's GUI input
-// (pointer moves and button changes of the first remote turned into widget
-// events). Now it has the build-from-configuration flag (key BuildGUIFromCfg
-// of "config/WiiGame.cfg", read by the constructor), the screen list that
-// screens join and leave, and the cursor: Update and Render update and draw
-// the cursor (WGCursor) and then the current screen when it is displayed.
-// Building screens from files creates nothing and the GUI input pass
-// dispatches nothing (it answers 1); both come with the screens and widgets.
+// WGScreenManager: the one screen manager. It knows every screen, the current
+// one (the screen that is updated, drawn and receives input) and the widget
+// the pointer is over, and each frame turns the first remote's pointer moves
+// and button changes into widget events (UpdateGUIInput, OnEvent). Screens
+// are built from a level's screen list and flat screen files
+// (CreateScreensFromCFG) when key BuildGUIFromCfg of "config/WiiGame.cfg" is 1.
+//
+// Decisions of this module:
+// - A flat screen file is read with checks: WIDGET_COUNT and SCREEN_COUNT
+//   stop at the last index whose key is really there; an unknown Type_i, a
+//   widget its class refuses (an unknown callback name among them) and a
+//   "Controller" entry (the widget controller is not built yet) are skipped
+//   with a console line; colours are clamped to 0..255. The rest of the
+//   screen still builds.
+// - A widget callback answering 0 ends that frame's input pass; the pointer
+//   move is then reported again next frame.
 #pragma once
 #include <cstdint>
 
