@@ -8,9 +8,14 @@
 // moves and size changes reach them on the next frame. A bar without
 // keepwidth takes the width of its text plus its two caps.
 //
+// SetColor colours the pieces only: the frame's own colour and its text's
+// stay. SetAlpha reaches the pieces and the text, not the frame.
+//
 // Decisions of this module:
 // - A bar without a label and without keepwidth keeps its own width, as with
 //   keepwidth.
+// - The pieces start with the colour of the description (the frame's own
+//   colour is never set through SetColor, so it cannot serve).
 #pragma once
 #include <cstdint>
 
