@@ -10,7 +10,10 @@
 // that only counts vertices. Beside it, the loop a program without the
 // framework would write: the same rectangles hit-tested for the nearest one
 // under the pointer, and the same sprite quads and texts emitted from
-// positions computed once. At most 3 is the aim.
+// positions computed once. At most 3 is the aim. Counters: both sides'
+// vertices per frame and widget changes under the pointer ("same" is 1 when
+// they agree), and the GUI frame's time by phase (input pass, update,
+// render) from one more run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -63,6 +66,7 @@ void startEngine()
     host::setConfig(c);
     zu_driver_setexternplugin(zu_driver_start(nullptr, 1048576, nullptr));
     zu_screen_setmode(640, 528, 16, -1, "");
+    zu_font_install();  // as the kernel installs it for the game
 }
 
 class BenchGame : public WGMiniGame {
@@ -220,10 +224,11 @@ void BM_WGScreenFrame(benchmark::State& state)
     game->Install();
     app->AfterGameInstall();
     game->Start();
-    if (!zu_eng3d_isinstalled()) zu_eng3d_install(0, 8192);
+    // The software road on the screen's buffer, into the counting back end.
+    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
+    if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+    zu_eng3d_install(0, 8192);
     zu_eng3d_setbackendtable(&zu_bencharena::kCountingBackend);
-    WGCursor* cursor = zu_singleton<WGCursor>::getinstance();
-    for (int32_t r = 0; r < 4; ++r) cursor->SetVisible(0, r);
     WGWidget::m_eValidButton = WGInput::WII_BUTTON_A;
 
     WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
@@ -242,7 +247,7 @@ void BM_WGScreenFrame(benchmark::State& state)
             manager->Update();
             zu_eng3d_clearscreen();
             zu_eng3d_begin3d();
-            manager->Render();
+            screen->Render();  // the screen alone: the plain loop draws no cursor
             zu_eng3d_end3d();
             zu_eng3d_flush();
             if (manager->m_pHoveredWidget != last) ++guiChanges;
@@ -302,12 +307,38 @@ void BM_WGScreenFrame(benchmark::State& state)
         plainVertices = zu_bencharena::vertices;
     };
     zu_bench_compare(state, "ratio_plain", gui, plain);
+
+    // Where the GUI frame's time goes: one more run timed phase by phase.
+    double input = 0.0, update = 0.0, render = 0.0;
+    for (int32_t f = 0; f < kFrames; ++f) {
+        pointAt(pointerAt(f));
+        double t0 = zu_bench_threadseconds();
+        manager->UpdateGUIInput();
+        double t1 = zu_bench_threadseconds();
+        manager->Update();
+        double t2 = zu_bench_threadseconds();
+        zu_eng3d_clearscreen();
+        zu_eng3d_begin3d();
+        screen->Render();
+        zu_eng3d_end3d();
+        zu_eng3d_flush();
+        double t3 = zu_bench_threadseconds();
+        input += t1 - t0;
+        update += t2 - t1;
+        render += t3 - t2;
+    }
+    const double total = input + update + render;
+    state.counters["share_input"] = input / total;
+    state.counters["share_update"] = update / total;
+    state.counters["share_render"] = render / total;
     state.counters["widgets"] = double(widgets);
     state.counters["vertices_per_frame"] = double(guiVertices) / kFrames;
+    state.counters["plain_vertices_per_frame"] = double(plainVertices) / kFrames;
     // Both sides draw as many vertices and see the pointer change widgets as
     // often (the last run of each).
     state.counters["same"] = guiVertices == plainVertices && guiChanges == plainChanges ? 1 : 0;
     state.counters["hover_changes"] = double(guiChanges);
+    state.counters["plain_hover_changes"] = double(plainChanges);
 
     game->Uninstall();
     delete game;
