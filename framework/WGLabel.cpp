@@ -24,11 +24,16 @@ constexpr int32_t kShadowGrey = 50;
 
 WGFont* fonts() { return zu_singleton<WGFont>::getinstance(); }
 
-// v moved toward target by step, ending on it when the step reaches it.
-float stepToward(float v, float target, float step)
+// v moved toward target by speed x ms, ending on it when the step reaches it
+// (the widget's rule: an infinite speed, from a duration of 0, lands at once).
+float stepToward(float v, float target, float speed, float ms)
 {
-    if (std::fabs(target - v) <= step) return target;
-    return v < target ? v + step : v - step;
+    if (std::isinf(speed)) return target;
+    const float step = speed * ms;
+    if (!(step > 0.0f)) return v;
+    if (v < target) return v + step < target ? v + step : target;
+    if (v > target) return v - step > target ? v - step : target;
+    return v;
 }
 
 // Copies an id into the label's field: 1 when it fits (at most 31
@@ -236,18 +241,16 @@ int32_t WGLabel::Update()
     const float t = WGWidget_FrameMilliseconds();
 
     if (scaling) {
-        const float step = m_fScaleSpeed * t;
-        m_fFontSizeX = stepToward(m_fFontSizeX, m_vScaleTarget.x, step);
-        m_fFontSizeY = stepToward(m_fFontSizeY, m_vScaleTarget.y, step);
+        m_fFontSizeX = stepToward(m_fFontSizeX, m_vScaleTarget.x, m_fScaleSpeed, t);
+        m_fFontSizeY = stepToward(m_fFontSizeY, m_vScaleTarget.y, m_fScaleSpeed, t);
         m_bScaling = (m_fFontSizeX != m_vScaleTarget.x || m_fFontSizeY != m_vScaleTarget.y) ? 1 : 0;
         if (m_bScaling)
             Move(zu_vector2d(m_fCenterX - (m_fX + m_fWidth * 0.5f), m_fCenterY - (m_fY + m_fHeight * 0.5f)));
     }
 
     if (m_bTranslating) {
-        const float step = m_fTranslateSpeed * t;
-        const float x = stepToward(m_fX, m_vTranslateTarget.x, step);
-        const float y = stepToward(m_fY, m_vTranslateTarget.y, step);
+        const float x = stepToward(m_fX, m_vTranslateTarget.x, m_fTranslateSpeed, t);
+        const float y = stepToward(m_fY, m_vTranslateTarget.y, m_fTranslateSpeed, t);
         m_bTranslating = (x != m_vTranslateTarget.x || y != m_vTranslateTarget.y) ? 1 : 0;
         SetX(x);
         SetY(y);

@@ -28,6 +28,7 @@
 // 88 x 32), FlatAnim (animated image, 4 frames at 8 a second).
 #pragma once
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct WGSampleCall {
     std::string arg;  // the callback argument the widget carries
     bool operator==(const WGSampleCall&) const = default;
 };
+
+inline void PrintTo(const WGSampleCall& c, std::ostream* os)
+{
+    *os << c.widget << " event " << c.event << " button " << c.button << " \"" << c.arg << "\"";
+}
 
 inline std::vector<WGSampleCall>& wgSampleCalls()
 {

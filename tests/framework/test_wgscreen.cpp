@@ -455,6 +455,7 @@ bool widgetsBuild()
     WGLabel label;
     WGLabel::Desc d;
     d.name = "probe";
+    d.textId = "NEXT";
     return label.Create(&d) == 1;
 }
 

@@ -15,6 +15,7 @@
 
 #include "WGButton.h"
 #include "WGCursor.h"
+#include "WGExtensibleImage.h"
 #include "WGInput.h"
 #include "WGLabel.h"
 #include "WGObjectFactory.h"
@@ -36,14 +37,22 @@ namespace wgscreene2e {
 using WGScreenE2E = WGTest;
 
 // The sample screen needs the widget classes and the key files: without
-// them (while those are being written) the end-to-end cases skip.
-bool sampleBuilds()
+// them (while those are being written) the end-to-end cases skip. The drive
+// needs the labels; building the whole screen the extensible images too.
+bool sampleBuilds(bool whole = false)
 {
     if (!wgKeyFilesRead()) return false;
     WGLabel label;
     WGLabel::Desc d;
     d.name = "probe";
-    return label.Create(&d) == 1;
+    d.textId = "NEXT";
+    if (label.Create(&d) != 1) return false;
+    if (!whole) return true;
+    WGExtensibleImage frame;
+    WGExtensibleImage::Desc e;
+    e.name = "probe";
+    e.notext = 1;
+    return frame.Create(&e) == 1;
 }
 
 // The aim (-1..1) that puts the pointer at a GUI point.
@@ -118,7 +127,8 @@ public:
 // code after the framework's update of that frame, and the callback calls
 // the frame must have made.
 struct Step {
-    std::string input;                     // timeline commands, each "COMMAND ..." for this frame
+    std::string input;                     // timeline commands for the step's first frame
+    std::string input2;                    // and for its second
     std::function<void(SampleApp&)> then;  // after the frame's framework update
     std::vector<WGSampleCall> calls;       // calls this frame made
 };
@@ -142,48 +152,57 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
     // Each step lasts two frames: the pointer the remote reports reaches the
     // cursor in the framework update of the first, the input pass of the
     // second.
+    // Each step lasts two frames. A button the remote reports reaches the
+    // input pass in the frame it comes; the pointer reaches the cursor in
+    // that frame's framework update, after the input pass, so the pass sees
+    // it in the next frame.
     const std::vector<Step> steps = {
         // 0: rest in the band below everything.
-        {"", nullptr, {}},
+        {"", "", nullptr, {}},
         // 1: onto A.
-        {"pointer 0 " + aim(68, 64), nullptr, {{"TestButtonA", 4, A, "A"}}},
+        {"pointer 0 " + aim(68, 64), "", nullptr, {{"TestButtonA", 4, A, "A"}}},
         // 2: A onto B: left A, then entered B.
-        {"pointer 0 " + aim(188, 64), nullptr, {{"TestButtonA", 5, A, "A"}, {"TestButtonB", 4, A, "B"}}},
-        // 3: a move and a press of A over B: B's callback ends the pass on
-        // the press (B pressed with it is not dispatched) ...
-        {"pointer 0 " + aim(190, 64) + "\npress 0 a b", nullptr, {{"TestButtonB", 3, A, "B"}, {"TestButtonB", 0, A, "B"}}},
-        // 4: ... so the move is reported again with the release.
-        {"", nullptr, {{"TestButtonB", 3, A, "B"}, {"TestButtonB", 1, A, "B"}}},
+        {"pointer 0 " + aim(188, 64), "", nullptr, {{"TestButtonA", 5, A, "A"}, {"TestButtonB", 4, A, "B"}}},
+        // 3: a move and, in the same pass, A and B pressed over B: B's
+        // callback ends the pass on the press of A (B's press is not
+        // dispatched) ...
+        {"pointer 0 " + aim(190, 64), "press 0 a b", nullptr, {{"TestButtonB", 3, A, "B"}, {"TestButtonB", 0, A, "B"}}},
+        // 4: ... so the move is reported again, with the release of A.
+        {"", "", nullptr, {{"TestButtonB", 3, A, "B"}, {"TestButtonB", 1, A, "B"}}},
         // 5: onto the plain widget, then B held while moving: a drag with A.
-        {"pointer 0 " + aim(180, 200), nullptr, {{"TestButtonB", 5, A, "B"}, {"TestPlain", 4, A, "Plain"}}},
-        {"hold 0 b\npointer 0 " + aim(190, 210), nullptr, {{"TestPlain", 2, A, "Plain"}}},
+        {"pointer 0 " + aim(180, 200), "", nullptr, {{"TestButtonB", 5, A, "B"}, {"TestPlain", 4, A, "Plain"}}},
+        {"hold 0 b\npointer 0 " + aim(190, 210), "", nullptr, {{"TestPlain", 2, A, "Plain"}}},
         // 7: let go, onto empty space: left, and nothing is hovered.
-        {"release 0 b\npointer 0 " + aim(128, 244), [](SampleApp&) {
-             EXPECT_EQ(zu_singleton<WGScreenManager>::getinstance()->m_pHoveredWidget, nullptr);
-         },
+        {"release 0 b\npointer 0 " + aim(128, 244), "",
+         [](SampleApp&) { EXPECT_EQ(zu_singleton<WGScreenManager>::getinstance()->m_pHoveredWidget, nullptr); },
          {{"TestPlain", 5, A, "Plain"}}},
-        // 8: onto A, whose press plays its sound and calls back with "A".
-        {"pointer 0 " + aim(68, 64), nullptr, {{"TestButtonA", 4, A, "A"}}},
-        {"press 0 a", nullptr, {{"TestButtonA", 0, A, "A"}}},
-        {"", nullptr, {{"TestButtonA", 1, A, "A"}}},
-        // 11: a screen closes (the flat one): nothing is hovered any more, so
-        // the next press only selects A again, and the one after reaches it.
-        {"", [](SampleApp&) {
+        // 8: onto A, whose press and release call back with "A" (and play
+        // the button's sounds).
+        {"pointer 0 " + aim(68, 64), "", nullptr, {{"TestButtonA", 4, A, "A"}}},
+        {"press 0 a", "", nullptr, {{"TestButtonA", 0, A, "A"}, {"TestButtonA", 1, A, "A"}}},
+        // 10: a screen closes (the flat one): nothing is hovered any more ...
+        {"", "",
+         [](SampleApp&) {
              WGScreenManager* m = zu_singleton<WGScreenManager>::getinstance();
              delete m->GetScreen(zu_string(kWGSampleFlatName));
              EXPECT_EQ(m->m_pHoveredWidget, nullptr);
          },
          {}},
-        {"press 0 a", [](SampleApp&) {
-             EXPECT_STREQ(zu_singleton<WGScreenManager>::getinstance()->m_pHoveredWidget->GetName(), "TestButtonA");
+        // 11: ... so the next press only selects A (its release, which
+        // follows, reaches A), and the one after reaches it.
+        {"press 0 a", "",
+         [](SampleApp&) {
+             WGWidget* h = zu_singleton<WGScreenManager>::getinstance()->m_pHoveredWidget;
+             EXPECT_STREQ(h ? h->GetName() : "", "TestButtonA");
          },
-         {}},
-        {"press 0 a", nullptr, {{"TestButtonA", 1, A, "A"}, {"TestButtonA", 0, A, "A"}}},
-        {"", nullptr, {{"TestButtonA", 1, A, "A"}}},
-        // 15: GUI input off: Display still sends "entered" to the widgets
+         {{"TestButtonA", 1, A, "A"}}},
+        {"press 0 a", "", nullptr, {{"TestButtonA", 0, A, "A"}, {"TestButtonA", 1, A, "A"}}},
+        // 13: GUI input off: Display still sends "entered" to the widgets
         // under the pointer (here a listener over A); A itself does not
-        // listen and its callback stays quiet.
-        {"", [&listened](SampleApp& app) {
+        // listen and its callback stays quiet. Hide, with GUI input still
+        // on, told A the pointer left.
+        {"", "",
+         [&listened](SampleApp& app) {
              WGScreenManager* m = zu_singleton<WGScreenManager>::getinstance();
              app.game->screen->Hide();
              app.game->screen->AddWidget(new Listener(&listened, 60, 56, 16, 16));
@@ -191,7 +210,8 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
              EXPECT_EQ(app.game->screen->Display(), 1);
              EXPECT_EQ(m->m_pCurrentScreen, app.game->screen);
          },
-         {{"TestButtonA", 5, A, "A"}}},  // from Hide, while GUI input was on
+         {}},
+        {"", "", nullptr, {{"TestButtonA", 5, A, "A"}}},
     };
 
     auto* app = new SampleApp();
@@ -207,13 +227,15 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
             base = host::sinkFrameCount();
             std::string text;
             for (size_t k = 0; k < steps.size(); ++k) {
-                std::string lines = steps[k].input;
-                size_t at = 0;
-                while (at < lines.size()) {
-                    size_t end = lines.find('\n', at);
-                    if (end == std::string::npos) end = lines.size();
-                    text += "f" + std::to_string(base + 2 * k + 1) + " " + lines.substr(at, end - at) + "\n";
-                    at = end + 1;
+                for (int32_t half = 0; half < 2; ++half) {
+                    const std::string& lines = half ? steps[k].input2 : steps[k].input;
+                    size_t at = 0;
+                    while (at < lines.size()) {
+                        size_t end = lines.find('\n', at);
+                        if (end == std::string::npos) end = lines.size();
+                        text += "f" + std::to_string(base + 2 * k + 1 + half) + " " + lines.substr(at, end - at) + "\n";
+                        at = end + 1;
+                    }
                 }
             }
             std::string why;
@@ -237,7 +259,7 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
         EXPECT_EQ(callsPerStep[k], steps[k].calls);
     }
     EXPECT_EQ(listened, std::vector<std::string>({"4/82"}));
-    // The buttons' default sounds and the icon's own were heard.
+    // The buttons' default sounds were heard (entered and clicked).
     EXPECT_TRUE(sounds.count("MenuButtonEnter"));
     EXPECT_TRUE(sounds.count("MenuButtonClicked"));
     delete app;
@@ -247,7 +269,7 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
 // each kind) and of the flat file through the level's screen list.
 TEST_F(WGScreenE2E, TheSampleScreensBuildWhole)
 {
-    if (!sampleBuilds()) GTEST_SKIP() << "the widget classes or the key files are not built yet";
+    if (!sampleBuilds(true)) GTEST_SKIP() << "the widget classes or the key files are not built yet";
     auto* app = new SampleApp();
     wgSampleRegisterCallbacks();
     app->quitAfter = 2;
