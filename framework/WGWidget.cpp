@@ -64,6 +64,9 @@ int32_t renderTypeOf(const char* name)
     return 0;
 }
 
+// A colour component from a file, kept within 0 to 255.
+int32_t component(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
 }  // namespace
 
 WGInput::eButtons WGWidget::m_eValidButton = kNoValidButton;
@@ -158,10 +161,10 @@ int32_t WGWidget::CreateDesc(WGWidget::Desc* desc, zu_tfield* field, int32_t ind
     desc->width = WGUtils::GetFloatFromField(field, key, 0);
     desc->height = WGUtils::GetFloatFromField(field, key, 1);
     keyOf("Color_");
-    desc->color.red = WGUtils::GetIntFromField(field, key, 0);
-    desc->color.green = WGUtils::GetIntFromField(field, key, 1);
-    desc->color.blue = WGUtils::GetIntFromField(field, key, 2);
-    desc->color.alpha = WGUtils::GetIntFromField(field, key, 3);
+    desc->color.red = component(WGUtils::GetIntFromField(field, key, 0));
+    desc->color.green = component(WGUtils::GetIntFromField(field, key, 1));
+    desc->color.blue = component(WGUtils::GetIntFromField(field, key, 2));
+    desc->color.alpha = component(WGUtils::GetIntFromField(field, key, 3));
     if (const char* s = WGUtils::GetStringFromField(field, keyOf("EnteredSoundName_"))) desc->enteredSound = s;
     if (const char* s = WGUtils::GetStringFromField(field, keyOf("ExitedSoundName_"))) desc->exitSound = s;
     if (const char* s = WGUtils::GetStringFromField(field, keyOf("ClickedSoundName_"))) desc->clickedSound = s;
@@ -183,10 +186,10 @@ int32_t WGWidget::CreateDesc(WGWidget::Desc* desc, WGData* element)
     desc->width = w->GetFloatAttribute("dimension", 0);
     desc->height = w->GetFloatAttribute("dimension", 1);
     // A widget without a colour is fully transparent.
-    desc->color.red = w->GetIntAttribute("color", 0);
-    desc->color.green = w->GetIntAttribute("color", 1);
-    desc->color.blue = w->GetIntAttribute("color", 2);
-    desc->color.alpha = w->GetIntAttribute("color", 3);
+    desc->color.red = component(w->GetIntAttribute("color", 0));
+    desc->color.green = component(w->GetIntAttribute("color", 1));
+    desc->color.blue = component(w->GetIntAttribute("color", 2));
+    desc->color.alpha = component(w->GetIntAttribute("color", 3));
     w->GetStringAttribute("enteredSound", text, -1);
     if (text[0]) desc->enteredSound = text;
     w->GetStringAttribute("exitSound", text, -1);

@@ -17,6 +17,15 @@
 //   instead of dividing by zero.
 // - The class-wide validating button starts at 95, an id the input pass never
 //   sends; the game sets it to 82. WGWidget_ResetStatics puts it back.
+// - A colour read from a file (either description form) is clamped to 0 to
+//   255 per component.
+// - Load deletes the widget and the description it built when a later step
+//   fails.
+// - A callback named by a description gets the argument's text (a char*
+//   owned by the widget) as its user data.
+// - HCenterTo and VCenterTo with no widget centre in the span 0 to 255.
+// - OnEvent makes no screen manager: without one, GUI input counts as
+//   enabled. The cursor and the sound manager are made on first use.
 #pragma once
 #include <cstdint>
 

@@ -15,7 +15,10 @@
 // The engine's allocator and the host's memory service keep a few C++
 // containers of their own: a new made while an engine allocation or release
 // is under way (theirs) takes C memory too, so the allocator never calls
-// itself. Only the thread that runs the engine uses its heaps; the host's
+// itself. So does a new made while the driver calls its back end, or while
+// the program calls the host itself (QVHostMemory): what the host keeps is
+// the host's, not the engine's, and must not sit in the engine's heaps when
+// they are counted and given back. Only the thread that runs the engine uses its heaps; the host's
 // helper threads take C memory.
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +26,9 @@
 #include <new>
 #include <thread>
 
+#include "QVGlobalNew.h"
 #include "WGAlloc.h"
+#include "zu_driver.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 
@@ -38,6 +43,9 @@ bool onMainThread()
     static const std::thread::id main = std::this_thread::get_id();
     return std::this_thread::get_id() == main;
 }
+
+// Host calls of the program under way on this thread.
+thread_local int t_hostCalls = 0;
 
 struct EngineCall {
     EngineCall() { t_inEngine = true; }
@@ -63,7 +71,8 @@ void* firstHeap()
 void* allocate(std::size_t size, bool nothrow)
 {
     const std::size_t total = size + sizeof(BlockHeader);
-    void* heap = !t_inEngine && onMainThread() ? firstHeap() : nullptr;
+    const bool engine = !t_inEngine && t_hostCalls == 0 && !zu_driver_inbackendcall() && onMainThread();
+    void* heap = engine ? firstHeap() : nullptr;
     void* block = nullptr;
     if (heap && total <= 0xFFFFFFF0u) {
         EngineCall call;
@@ -89,14 +98,19 @@ void release(void* p)
         std::free(header);
         return;
     }
-    // An engine block: given back while its heaps live, else gone with them.
-    if (firstHeap() == header->heap) {
+    // An engine block: given back while a heap holds it, else gone with the
+    // heaps. (The heap table may change its order while the heaps live: the
+    // first heap at the time of the new need not be the first one now.)
+    if (zu_lowmem_getnbheap() > 0 && zu_lowmem_findheap(header)) {
         EngineCall call;
         zu_mem_deallocdebug(header, kWGAllocFile, kWGAllocLine);
     }
 }
 
 }  // namespace
+
+QVHostMemory::QVHostMemory() { ++t_hostCalls; }
+QVHostMemory::~QVHostMemory() { --t_hostCalls; }
 
 void* operator new(std::size_t size) { return allocate(size, false); }
 void* operator new[](std::size_t size) { return allocate(size, false); }

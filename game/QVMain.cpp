@@ -40,6 +40,7 @@
 #include "zu_screen.h"
 #include "zu_version.h"
 #include "zu_winbox.h"
+#include "QVGlobalNew.h"
 #include "QVStartupScript.h"
 
 namespace {
@@ -51,7 +52,12 @@ constexpr int kFrames = kQvWalkFrames;
 void screenshot(const char* name, host::PictureFormat format)
 {
     std::string error, line;
-    if (host::sinkWritePicture(name, format, &error)) {
+    bool written;
+    {
+        QVHostMemory hostMemory;
+        written = host::sinkWritePicture(name, format, &error);
+    }
+    if (written) {
         line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + name;
         zu_winbox_printconsol(line.c_str());
     } else {
@@ -69,19 +75,10 @@ void printhash(const char* text)
     zu_winbox_printconsol((std::string(text) + hash).c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The program between the driver's start and its stop. Its texts and lists
+// live in the engine's heaps and are gone before the stop counts them.
+void run()
 {
-    std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
-    std::string commandline;
-    for (const auto& a : rest) {
-        if (!commandline.empty()) commandline += ' ';
-        commandline += a;
-    }
-
-    zu_texternplugin* table = zu_driver_start(commandline.c_str(), 1048576, nullptr);
-    zu_driver_setexternplugin(table);
     zu_winbox_printconsol("kestrune engine: driver started");
     std::string line = std::string("kestrune engine: machine ") + zu_driver_getmachinename();
     zu_winbox_printconsol(line.c_str());
@@ -155,6 +152,23 @@ int main(int argc, char** argv)
     QVFreeStartupScript(script);
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
+
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
+    std::string commandline;
+    for (const auto& a : rest) {
+        if (!commandline.empty()) commandline += ' ';
+        commandline += a;
+    }
+
+    zu_texternplugin* table = zu_driver_start(commandline.c_str(), 1048576, nullptr);
+    zu_driver_setexternplugin(table);
+    run();
 
     // The kernel takes the modules down; the stop then runs the module
     // table's uninstall (finding nothing left) before it gives the heaps back.

@@ -497,5 +497,5 @@ void qv_views_uninstall()
     // The world goes with its rows and their bitmaps.
     zu_world3d_free(s_views.world);
     s_views.world = nullptr;
-    s_views.readback = {};
+    std::vector<uint16_t>().swap(s_views.readback);  // its storage too
 }

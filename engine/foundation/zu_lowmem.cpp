@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "host/host_os.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
+#include "zu_hostmemory.h"
 #include "zu_lowmem_internal.h"
 #include "zu_mem.h"
 #include "zu_report.h"

@@ -51,11 +51,17 @@ struct freeindex {
 // few steps which is the first heap in the table with a free block of a
 // given size: the heap the walk over the table would stop at. Records of
 // heaps given back are kept with their arrays for the next heap.
+//
+// The directory lives in the host's memory as the arrays do, and never
+// through the program's global operators: a program may route those into
+// the very heaps the directory describes, and a directory growing while it
+// is being changed would then call the manager back.
+
 struct heapdirectory {
-    std::vector<freeindex*> order;   // as the heap table
-    std::vector<freeindex*> byaddr;  // by the heap's address
-    std::vector<freeindex*> pool;    // free records
-    std::vector<uint32_t> tree;      // leaves at [leaves, 2 * leaves): the records' largest
+    zu_hostvector<freeindex*> order;   // as the heap table
+    zu_hostvector<freeindex*> byaddr;  // by the heap's address
+    zu_hostvector<freeindex*> pool;    // free records
+    zu_hostvector<uint32_t> tree;      // leaves at [leaves, 2 * leaves): the records' largest
     uint32_t leaves = 0;
     bool overlap = false;            // a heap lies inside another: addresses are found in table order
     freeindex* last = nullptr;       // the record found last
@@ -168,7 +174,9 @@ freeindex* index_open(zu_tlowmemheap* heap, uint32_t filled)
 {
     freeindex* f;
     if (s_dir.pool.empty()) {
-        f = new freeindex{};
+        void* p = std::calloc(1, sizeof(freeindex));
+        if (!p) throw std::bad_alloc();
+        f = new (p) freeindex{};
     } else {
         f = s_dir.pool.back();
         s_dir.pool.pop_back();

@@ -7,6 +7,7 @@
 #include "zu_bitmap.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
+#include "zu_hostmemory.h"
 #include "zu_material3d.h"
 #include "zu_mem.h"
 #include "zu_render.h"
@@ -44,7 +45,7 @@ constexpr bilinear kBilinear = makebilinear();
 // Every live software texture: an unload frees only these (a handle the
 // hardware back end set is never taken for one), and the module's reset
 // frees what callers never unloaded.
-std::vector<zu_trendertexture*> s_live;
+zu_hostvector<zu_trendertexture*> s_live;  // its room outlives the heaps
 
 int32_t log2of(int32_t size)
 {

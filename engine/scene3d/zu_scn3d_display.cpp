@@ -5,6 +5,7 @@
 
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_hostmemory.h"
 #include "zu_numeric.h"
 #include "zu_obj3d_edit.h"
 #include "zu_obj3d_effect.h"
@@ -240,7 +241,7 @@ int32_t occludervisible(zu_tworld3d* w, int32_t sector, float x, float y, float 
 
 // The objects the sector walk offered in this portal display (one byte per
 // object row): those left are offered afterwards.
-std::vector<uint8_t> s_reached;
+zu_hostvector<uint8_t> s_reached;  // scratch kept between displays: outside the heaps
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_hostmemory.h"
 #include "zu_math.h"
 #include "zu_numeric.h"
 #include "zu_octree_walk.h"
@@ -78,7 +79,7 @@ void omnicorners(zu_tobj3d& o, const int32_t k[3], float lx, float ly, float lz,
         bool lit;
         int32_t red, green, blue;
     };
-    static std::vector<Added> s_added;
+    static zu_hostvector<Added> s_added;  // kept between calls: outside the heaps
     static uint32_t s_stamp = 0;
     zu_tobj3dpointface* const corner = o.corner;
     const int32_t nbcorner = corner ? o.nbcorner : 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zu_field.h"
+#include "zu_hostmemory.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_kos.h"
@@ -70,8 +71,9 @@ struct Record {
     std::string source;  // the gathered source text
     Origins origins;     // where its lines come from
     int32_t consolecounter = 0;
-    // The files being gathered, outermost first (lower case).
-    std::vector<std::string> gathering;
+    // The files being gathered, outermost first (lower case); the list's
+    // room outlives a driver's life: outside the heaps.
+    zu_hostvector<std::string> gathering;
 };
 Record ptr_tkostools;
 

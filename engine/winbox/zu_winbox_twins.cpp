@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "zu_hostmemory.h"
 #include "zu_kosbinder.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
@@ -209,6 +210,10 @@ std::vector<zu_tkosbinding> table()
 
 void zu_winbox_ginstall(zu_tkos* klass)
 {
-    static const std::vector<zu_tkosbinding> bindings = table();
+    // Made once for the program: outside the heaps.
+    static const zu_hostvector<zu_tkosbinding> bindings = [] {
+        const std::vector<zu_tkosbinding> made = table();
+        return zu_hostvector<zu_tkosbinding>(made.begin(), made.end());
+    }();
     zu_kos_registerbindings(klass, bindings.data(), bindings.size());
 }

@@ -56,18 +56,34 @@ std::vector<void*> s_afterheaps;
 
 using B = zu_tdriverbackend;
 
+// Calls into the back end or the host under way on this thread (they nest:
+// a back end may call the driver back). What is allocated meanwhile belongs
+// to the platform (the port's own lists, the host's files, buffers and
+// console lines): zu_driver_inbackendcall tells a program's global
+// operators so, and they keep it out of the engine's heaps.
+thread_local int32_t t_backendcalls = 0;
+
+struct BackendCall {
+    BackendCall() { ++t_backendcalls; }
+    ~BackendCall() { --t_backendcalls; }
+};
+
 // Calls a row of the back end's table; without it, does nothing.
 template <class... P, class... A>
 void tell(void (*B::*row)(P...), A... args)
 {
-    if (s_backend && s_backend->*row) (s_backend->*row)(args...);
+    if (!s_backend || !(s_backend->*row)) return;
+    BackendCall call;
+    (s_backend->*row)(args...);
 }
 
 // Calls a row of the back end's table; without it, answers the failure value.
 template <class R, class... P, class... A>
 R ask(R (*B::*row)(P...), std::type_identity_t<R> failure, A... args)
 {
-    return s_backend && s_backend->*row ? (s_backend->*row)(args...) : failure;
+    if (!s_backend || !(s_backend->*row)) return failure;
+    BackendCall call;
+    return (s_backend->*row)(args...);
 }
 
 // ---- driver heap ----
@@ -226,6 +242,8 @@ void leakReport()
 
 }  // namespace
 
+int32_t zu_driver_inbackendcall() { return t_backendcalls > 0 ? 1 : 0; }
+
 bool zu_driver_filenameissafe(const char* name) { return name && host::discNameIsSafe(name); }
 
 // ---- life cycle and identity ----
@@ -290,12 +308,14 @@ void zu_driver_uninstallkeyboard() { tell(&B::uninstallkeyboard); }
 
 void zu_driver_printconsol(const char* text)
 {
+    const BackendCall hostcall;
     host::debugWrite(text ? text : "");
     host::debugWrite("\n");
 }
 
 void zu_driver_inputconsol(const char* prompt, char* buffer)
 {
+    const BackendCall hostcall;
     std::string line;
     if (!host::textConsoleReadLine(prompt, &line)) line.clear();
     copyText(buffer, line.c_str());
@@ -395,6 +415,7 @@ void zu_driver_convertnamefromfilesystem(char* name) { convertName(name, true); 
 
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size)
 {
+    const BackendCall hostcall;
     tell(&B::checkresetshutdown);
     tell(&B::checkdvderror);
     std::string path;
@@ -429,6 +450,7 @@ zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size
 
 int32_t zu_driver_fileread(zu_tdriverfile* file, void* buffer, int32_t count)
 {
+    const BackendCall hostcall;
     if (!file || !buffer) return 0;
     tell(&B::filereadasync, file, buffer, count);
     zu_driver_fileasyncstop();
@@ -452,6 +474,7 @@ int32_t zu_driver_fileasyncstop()
 
 int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count)
 {
+    const BackendCall hostcall;
     if (!file || !file->writefile || !buffer || count <= 0) return 0;
     zu_driver_fileasyncstop();
     if (int64_t(file->position) + count > INT32_MAX) return 0;
@@ -482,6 +505,7 @@ int32_t zu_driver_filetell(zu_tdriverfile* file) { return file ? file->position 
 
 void zu_driver_fileclose(zu_tdriverfile* file)
 {
+    const BackendCall hostcall;
     if (!file) return;
     // A transfer into this file's destination must land before the handle goes.
     if (ask(&B::fileispending, 0, file)) zu_driver_fileasyncstop();
@@ -493,6 +517,7 @@ void zu_driver_fileclose(zu_tdriverfile* file)
 
 int32_t zu_driver_filekill(const char* name)
 {
+    const BackendCall hostcall;
     std::string path;
     if (!hostName(name, &path) || path.empty()) return -1;
     zu_driver_fileasyncstop();
@@ -501,6 +526,7 @@ int32_t zu_driver_filekill(const char* name)
 
 void zu_driver_getfirstfile(char* name)
 {
+    const BackendCall hostcall;
     startListing(host::EntryKind::kFile);
     nextListing(name);
 }
@@ -510,6 +536,7 @@ void zu_driver_closegetfile() { closeListing(); }
 
 void zu_driver_getfirstdirectory(char* name)
 {
+    const BackendCall hostcall;
     startListing(host::EntryKind::kDirectory);
     nextListing(name);
 }
@@ -523,6 +550,7 @@ void zu_driver_getcurrentdirectory(char* name) { copyText(name, "/"); }
 
 int32_t zu_driver_setcurrentdirectory(const char* name)
 {
+    const BackendCall hostcall;
     if (!name) return -1;
     // A leading separator starts from the top of the roots; ".." goes up one
     // level and never above the top.
@@ -559,12 +587,14 @@ int32_t zu_driver_setparentdirectory() { return zu_driver_setcurrentdirectory(".
 // Directories are made and removed in the work root only.
 void zu_driver_createdirectory(const char* name)
 {
+    const BackendCall hostcall;
     std::string path;
     if (hostName(name, &path)) host::discMakeDirectory(host::kWorkRoot, path);
 }
 
 void zu_driver_deletedirectory(const char* name)
 {
+    const BackendCall hostcall;
     std::string path;
     if (hostName(name, &path)) host::discRemoveDirectory(host::kWorkRoot, path);
 }
