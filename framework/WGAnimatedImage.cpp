@@ -110,8 +110,11 @@ int32_t WGAnimatedImage::Update()
 int32_t WGAnimatedImage::Render()
 {
     WGWidget::Render();
+    // A frame rate from data may be negative or not a number: such a
+    // position names no frame.
+    if (!m_pFrames || !(m_fCurrentFrame >= 0.0f && m_fCurrentFrame < float(m_iFrameCount))) return 1;
     const int32_t j = int32_t(m_fCurrentFrame);
-    if (!m_pFrames || j < 0 || j >= m_iFrameCount || !m_pFrames[j]) return 1;
+    if (j >= m_iFrameCount || !m_pFrames[j]) return 1;
     m_pFrames[j]->Render();
     return 1;
 }

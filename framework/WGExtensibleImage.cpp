@@ -84,6 +84,11 @@ int32_t WGExtensibleImage::Create(WGWidget::Desc* desc)
 {
     if (!WGWidget::Create(desc)) return 0;
     WGExtensibleImage::Desc* d = static_cast<WGExtensibleImage::Desc*>(desc);
+    // SetColor of this class leaves the frame's own colour alone, so the
+    // widget's Create could not store it: the description's colour is the
+    // frame's, from which the pieces start.
+    m_Color = d->color;
+    m_InitialColor = d->color;
     m_fPartSize[0] = d->partSize[0];
     m_fPartSize[1] = d->partSize[1];
     m_bSquared = d->squared;
@@ -100,9 +105,7 @@ int32_t WGExtensibleImage::Create(WGWidget::Desc* desc)
     piece.z = m_fZ;
     piece.width = m_fPartSize[0];
     piece.height = m_fPartSize[1];
-    // The pieces show the colour the frame was given (SetColor of this class
-    // colours the pieces, not the frame itself).
-    piece.color = d->color;
+    piece.color = m_Color;
     const int32_t count = m_bSquared == 1 ? ePieceCount : 3;
     for (int32_t k = 0; k < count; ++k) {
         piece.name = m_sName;

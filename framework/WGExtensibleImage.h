@@ -14,8 +14,8 @@
 // Decisions of this module:
 // - A bar without a label and without keepwidth keeps its own width, as with
 //   keepwidth.
-// - The pieces start with the colour of the description (the frame's own
-//   colour is never set through SetColor, so it cannot serve).
+// - Create stores the description's colour as the frame's own (SetColor
+//   cannot), and the pieces start with it.
 #pragma once
 #include <cstdint>
 

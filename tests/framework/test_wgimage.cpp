@@ -447,6 +447,15 @@ TEST_F(WGAnimatedImageTest, AddSpriteCopyAndNoFrames)
     delete a;
     // The copy's frames outlive the original.
     EXPECT_EQ(copy.GetFrame(2)->GetSprite(), sprite("Frame3"));
+
+    // A negative frame rate from data runs the position below 0: no frame is
+    // drawn for it.
+    WGAnimatedImage* back = makeAnimated(4, -8.0f);
+    zu_sys::forcetimer(250.0f);
+    back->Update();
+    EXPECT_EQ(back->GetCurrentFrame(), -2.0f);
+    EXPECT_TRUE(render(back).empty());
+    delete back;
 }
 
 // Flat keys: the frame rate, the count and one sprite name per frame; a
