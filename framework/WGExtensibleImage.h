@@ -8,9 +8,14 @@
 // moves and size changes reach them on the next frame. A bar without
 // keepwidth takes the width of its text plus its two caps.
 //
+// SetColor colours the pieces only: the frame's own colour and its text's
+// stay. SetAlpha reaches the pieces and the text, not the frame.
+//
 // Decisions of this module:
 // - A bar without a label and without keepwidth keeps its own width, as with
 //   keepwidth.
+// - Create stores the description's colour as the frame's own (SetColor
+//   cannot), and the pieces start with it.
 #pragma once
 #include <cstdint>
 
