@@ -86,7 +86,7 @@ TEST_F(WGAppTest, TwoMiniGamesBackToBack)
 
     delete app;
     EXPECT_EQ(g_pApp, nullptr);
-    if (!wgKeyFilesRead()) GTEST_SKIP() << "the key files are not read yet: the loading texts are not checked";
+    ASSERT_TRUE(wgKeyFilesRead()) << "the key files are not read: the loading texts cannot be checked";
     std::vector<std::string> expected = kMenuLoadingTexts;
     expected.insert(expected.end(), kMenuLoadingTexts.begin(), kMenuLoadingTexts.end());
     EXPECT_EQ(log.of("loading"), expected);
@@ -269,7 +269,7 @@ TEST_F(WGAppTest, ADelayedSoundStartsOnThe33rdUpdate)
     };
     app->LaunchMiniGame();
     delete app;
-    if (!listed) GTEST_SKIP() << "the level's sound list is not read yet";
+    ASSERT_TRUE(listed) << "the level's sound list is not read";
     EXPECT_EQ(delayOutAt, 32);  // 500 - 32 x 16 < 0
     // The 33rd update asks for the voice; the sound module may take one more
     // frame to bring a file it has not cached.

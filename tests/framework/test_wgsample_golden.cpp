@@ -180,7 +180,7 @@ protected:
 // recording back end.
 TEST_F(WGSampleGoldenTest, SampleScreensDrawAsPinned)
 {
-    if (!wgKeyFilesRead()) GTEST_SKIP() << "the key files are not built";
+    ASSERT_TRUE(wgKeyFilesRead()) << "the key files are not built";
     WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
     auto* element = new WGScreen();  // the manager deletes its screens
     WGScreenDesc desc;

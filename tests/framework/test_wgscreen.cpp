@@ -464,7 +464,7 @@ bool widgetsBuild()
 // for each skipped entry.
 TEST_F(WGScreenTest, AFlatFileIsReadWithChecks)
 {
-    if (!widgetsBuild()) GTEST_SKIP() << "the widget classes do not build yet";
+    ASSERT_TRUE(widgetsBuild()) << "the widget classes do not build";
     zu_test_writekeyfile("wgtest/checked.cfgb", {
                                                     {"SCREEN_NAME", "Checked"},
                                                     {"WIDGET_COUNT", "1000000"},

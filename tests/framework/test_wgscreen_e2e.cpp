@@ -135,7 +135,7 @@ struct Step {
 
 TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
 {
-    if (!sampleBuilds()) GTEST_SKIP() << "the widget classes or the key files are not built yet";
+    ASSERT_TRUE(sampleBuilds()) << "the widget classes or the key files do not build";
     const int32_t A = WGInput::WII_BUTTON_A;
     WGWidget::m_eValidButton = WGInput::WII_BUTTON_A;
     std::string error;
@@ -269,7 +269,7 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
 // each kind) and of the flat file through the level's screen list.
 TEST_F(WGScreenE2E, TheSampleScreensBuildWhole)
 {
-    if (!sampleBuilds(true)) GTEST_SKIP() << "the widget classes or the key files are not built yet";
+    ASSERT_TRUE(sampleBuilds(true)) << "the widget classes or the key files do not build";
     auto* app = new SampleApp();
     wgSampleRegisterCallbacks();
     app->quitAfter = 2;
@@ -301,7 +301,8 @@ TEST_F(WGScreenE2E, TheSampleScreensBuildWhole)
 // too.
 TEST_F(WGScreenE2E, AddWidgetsKeepsWhatBuilds)
 {
-    if (!wgKeyFilesRead() || !widgetBaseBuilds()) GTEST_SKIP() << "the widget base or the key files are not built yet";
+    ASSERT_TRUE(wgKeyFilesRead()) << "the key files are not built";
+    ASSERT_TRUE(widgetBaseBuilds());
     wgSampleRegisterCallbacks();
     zu_singleton<WGObjectFactory>::getinstance()->RegisterObject<WGWidget>("WGWidget");  // no application here
     zu_test_writekeyfile("wgtest/faults.cfgb", {
