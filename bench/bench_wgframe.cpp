@@ -29,6 +29,7 @@
 #include "host/host_config.h"
 #include "zu_base_facade.h"
 #include "zu_benchcompare.h"
+#include "zu_benchwg.h"
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_screen.h"
@@ -44,18 +45,7 @@ constexpr int32_t kSounds = 16;
 // screen: once for the whole program.
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    host::Config c;
-    c.quiet = true;
-    c.virtualClock = true;
-    c.discRoot = ZU_DISC_DIR;
-    c.frameMs = 16;
-    c.arena1Size = uint64_t(64) << 20;
-    host::setConfig(c);
-    zu_driver_setexternplugin(zu_driver_start(nullptr, 1048576, nullptr));
-    zu_screen_setmode(640, 528, 16, -1, "");
+    zu_bench_wgstartengine();
 }
 
 class BenchGame : public WGMiniGame {

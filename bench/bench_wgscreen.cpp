@@ -35,6 +35,7 @@
 #include "host/host_config.h"
 #include "zu_benchbackend.h"
 #include "zu_benchcompare.h"
+#include "zu_benchwg.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
 #include "zu_font.h"
@@ -54,18 +55,7 @@ constexpr float kFontX = 4.0f, kFontY = 6.0f;
 // screen: once for the whole program.
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    host::Config c;
-    c.quiet = true;
-    c.virtualClock = true;
-    c.discRoot = ZU_DISC_DIR;
-    c.frameMs = 16;
-    c.arena1Size = uint64_t(64) << 20;
-    host::setConfig(c);
-    zu_driver_setexternplugin(zu_driver_start(nullptr, 1048576, nullptr));
-    zu_screen_setmode(640, 528, 16, -1, "");
+    zu_bench_wgstartengine();
     zu_font_install();  // as the kernel installs it for the game
 }
 
