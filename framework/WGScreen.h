@@ -6,6 +6,10 @@
 // the list on equal depth.
 //
 // Decisions of this module:
+// - AddWidgets skips, with a console line, an element that does not build (a
+//   class or a callback nobody registered, a description its class refuses)
+//   and builds the rest; it then answers 0. Colours outside 0..255 are
+//   brought into that range.
 // - GetWidgetByName answers null for a name that is not there; the
 //   framework's own callers check it.
 // - Display makes this screen the current one and sends "entered" to the
@@ -54,8 +58,9 @@ public:
     virtual WGWidget* GetWidgetByName(const char* name, const char* prefix = nullptr);
 
     // Widgets of an element file ("Object" elements, each built by
-    // WGWidget::Load); with a prefix, names become prefix + "#" + name. 0 at
-    // the first widget that cannot be built (those added so far stay).
+    // WGWidget::Load); with a prefix, names become prefix + "#" + name. 0
+    // when the file cannot be read, or when a widget cannot be built: that
+    // one is skipped with a console line and the others stay on the screen.
     int32_t AddWidgets(const char* file, const char* prefix = nullptr);
     int32_t AddWidget(WGWidget* widget);
     // 0 when the widget is not in the list; deletes it when deleteIt is set.

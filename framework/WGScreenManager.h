@@ -14,6 +14,10 @@
 //   screen still builds.
 // - A widget callback answering 0 ends that frame's input pass; the pointer
 //   move is then reported again next frame.
+// - A callback may remove widgets or delete screens: the widget found under
+//   the pointer before it is reached, or made the hovered widget, after it
+//   only while a registered screen still holds it; when the hovered widget
+//   itself went away there is nothing to send "left" to.
 #pragma once
 #include <cstdint>
 
