@@ -1,11 +1,15 @@
 #include "WGApp.h"
 
+#include "WGButton.h"
 #include "WGCallbackFactory.h"
 #include "WGCursor.h"
 #include "WGDebug.h"
 #include "WGEffectManager.h"
+#include "WGExtensibleImage.h"
 #include "WGFont.h"
+#include "WGImage.h"
 #include "WGInput.h"
+#include "WGLabel.h"
 #include "WGLaunchScreen.h"
 #include "WGLoadingScreen.h"
 #include "WGLocales.h"
@@ -76,10 +80,15 @@ WGApp::WGApp()
     g_pApp = this;
     m_pTimerList = new zu_xarraytemplate<WGTimer*>();
 
-    // 2. Input and the factories. The widget classes register themselves
-    // with the object factory as they are built.
+    // 2. Input and the factories, with the framework's widget classes in
+    // the order screen files may rely on.
     zu_singleton<WGInput>::getinstance();
-    zu_singleton<WGObjectFactory>::getinstance();
+    WGObjectFactory* factory = zu_singleton<WGObjectFactory>::getinstance();
+    factory->RegisterObject<WGWidget>("WGWidget");
+    factory->RegisterObject<WGButton>("WGButton");
+    factory->RegisterObject<WGImage>("WGImage");
+    factory->RegisterObject<WGLabel>("WGLabel");
+    factory->RegisterObject<WGExtensibleImage>("WGExtensibleImage");
     zu_singleton<WGCallbackFactory>::getinstance();
 
     // 3. The engine's set-up, allocated from the driver's heap.

@@ -10,6 +10,9 @@
 // - Fitting the text into the button shrinks the font by 0.1 per step and
 //   stops at a floor of 0.1 even when nothing fits (a label starting at or
 //   past the button's right edge).
+// - A button built with the id "0" and no text (the description's default)
+//   gets a label showing the localised text of "0": the label is given that
+//   text with the id "0", since a label needs exactly one text source.
 // - CopyFrom releases the image and label it replaces.
 #pragma once
 #include <cstdint>
@@ -38,7 +41,7 @@ public:
         zu_vector2d fontSize;  // (3.0, 5.0)
         zu_vector2d multilineLabelSize;  // (0, 0)
         Color textColor;  // 0, 0, 0, 255
-        char16_t* text;  // not owned
+        const char16_t* text;  // not owned
         zu_string id;  // "0"
         int32_t textPosition;  // 1
         int32_t multiline;  // 0
@@ -87,7 +90,7 @@ public:
     // With a label: SetText with the localised text of the id.
     void SetTextFromID(const char* id);
     // The label's text; null without a label.
-    char16_t* GetText();
+    const char16_t* GetText();
     // The label's colour; nothing without a label.
     void SetTextColor(Color color);
 
@@ -105,6 +108,9 @@ public:
     E_TEXT_ALIGNMENT m_eTextPosition;  // 0
 
 private:
+    // Shrinks the label's glyphs until its text fits between the label's
+    // left edge and the button's right edge (or the floor is reached).
+    void FitText();
     // The label re-measured and placed (centring by its multiline flag).
     void LayoutLabel();
     // The label placed by its own box (centring flag 0).
