@@ -10,6 +10,7 @@
 #include "WGScreenManager.h"
 #include "WGUtils.h"
 #include "WGWidget.h"
+#include "WGWidgetController.h"
 #include "zu_report.h"
 #include "zu_singleton.h"
 
@@ -139,13 +140,15 @@ int32_t WGScreen::RemoveWidget(WGWidget* widget, int32_t deleteIt)
     if (!m_pWidgetList) return 0;
     WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstanceifexists();
     if (manager && manager->m_pHoveredWidget == widget) manager->m_pHoveredWidget = nullptr;
-    // A controller leaves the controller list; a plain widget would leave the
-    // lists of the controllers that drive it (controllers are not built yet,
-    // so the screen holds none).
+    // A controller leaves the controller list; any other widget leaves the
+    // lists of the controllers that drive it.
     if (indexOf(m_pControllerList, widget) >= 0) {
         for (int32_t i = m_pControllerList->getnbcell() - 1; i >= 0; --i)
-            if (static_cast<const void*>(cellAt(m_pControllerList, i)) == static_cast<const void*>(widget))
-                m_pControllerList->remove(i);
+            if (static_cast<WGWidget*>(cellAt(m_pControllerList, i)) == widget) m_pControllerList->remove(i);
+    } else if (m_pControllerList) {
+        for (int32_t i = 0; i < m_pControllerList->getnbcell(); ++i)
+            if (WGWidgetController* controller = cellAt(m_pControllerList, i))
+                controller->RemoveControlledWidget(widget);
     }
     const int32_t at = indexOf(m_pWidgetList, widget);
     if (at < 0) return 0;

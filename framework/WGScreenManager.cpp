@@ -12,6 +12,7 @@
 #include "WGLabel.h"
 #include "WGScreen.h"
 #include "WGUtils.h"
+#include "WGWidgetController.h"
 #include "zu_field.h"
 #include "zu_report.h"
 #include "zu_singleton.h"
@@ -264,12 +265,26 @@ WGScreen* WGScreenManager::CreateOneScreenFromCFG(const char* file)
     }
 
     // Second pass: the widget controllers, which see every widget of the
-    // first pass. They are not built yet: each is skipped with a line.
+    // first pass. A controller belongs to the screen before it reads its
+    // keys, so that it can look its widgets up by name.
     for (int32_t i = 1; i <= count; ++i) {
         const std::string typeKey = kTypePrefix + std::to_string(i);
-        if (flatType(WGUtils::GetStringFromField(keys, typeKey.c_str())) == FlatType::Controller)
+        if (flatType(WGUtils::GetStringFromField(keys, typeKey.c_str())) != FlatType::Controller) continue;
+        WGWidgetController* controller = new WGWidgetController();
+        WGWidgetController::Desc* record = new WGWidgetController::Desc();
+        controller->SetScreen(screen);
+        int32_t made = controller->CreateDesc(record, keys, i);
+        if (made) {
+            clampColor(record->color);
+            made = controller->Create(record);
+        }
+        delete record;
+        if (!made || !screen->AddWidget(controller)) {
             report(std::string("WGScreenManager: ") + file + ": widget " + std::to_string(i) +
-                   " is a controller; controllers are not built, skipped");
+                   " (Controller) refused by its class; skipped");
+            screen->RemoveWidget(controller, 0);
+            delete controller;
+        }
     }
 
     zu_field_free(keys);

@@ -3,8 +3,8 @@
 // only selects, a callback answering 0 ending the pass, a drag with B),
 // depth, names, removal of the hovered widget, Display and Hide, the update
 // and drawing orders, and the flat screen files read with checks (counts
-// bounded by the keys there, unknown types and controllers skipped, colours
-// clamped).
+// bounded by the keys there, unknown types skipped, controllers built in a
+// second pass, colours clamped).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@
 #include "WGScreen.h"
 #include "WGScreenManager.h"
 #include "WGWidget.h"
+#include "WGWidgetController.h"
 #include "zu_singleton.h"
 #include "zu_testkeyfile.h"
 #include "zu_wgfixture.h"
@@ -461,7 +462,8 @@ bool widgetsBuild()
 
 // A flat file with a count past its keys, an unknown type, a controller and
 // colours out of range: the screen still builds from the rest, with a line
-// for each skipped entry.
+// for each skipped entry; the controller, built after the other widgets,
+// finds a widget named after it.
 TEST_F(WGScreenTest, AFlatFileIsReadWithChecks)
 {
     ASSERT_TRUE(widgetsBuild()) << "the widget classes do not build";
@@ -477,6 +479,9 @@ TEST_F(WGScreenTest, AFlatFileIsReadWithChecks)
                                                     {"Type_2", "Slider"},
                                                     {"Name_2", "Unknown"},
                                                     {"Type_3", "Controller"},
+                                                    {"Name_3", "Mover"},
+                                                    {"Controller_3_WidgetCount", "1"},
+                                                    {"Controller_3_Name_1", "Picture"},
                                                     {"Type_4", "button"},
                                                     {"Name_4", "Go"},
                                                     {"Position_4", "50,60,5"},
@@ -492,7 +497,11 @@ TEST_F(WGScreenTest, AFlatFileIsReadWithChecks)
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->GetName() == "Checked");
     EXPECT_EQ(manager()->GetScreen(zu_string("Checked")), s);
-    ASSERT_EQ(s->m_pWidgetList->getnbcell(), 3);
+    ASSERT_EQ(s->m_pWidgetList->getnbcell(), 4);
+    ASSERT_EQ(s->m_pControllerList->getnbcell(), 1);
+    WGWidgetController* mover = *(*s->m_pControllerList)[0];
+    EXPECT_EQ(static_cast<WGWidget*>(mover), s->GetWidgetByName("Mover"));
+    ASSERT_NE(mover->GetControl(s->GetWidgetByName("Picture")), nullptr);
     WGWidget* title = s->GetWidgetByName("Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetColor().red, 255);
@@ -506,7 +515,7 @@ TEST_F(WGScreenTest, AFlatFileIsReadWithChecks)
     ASSERT_NE(s->GetWidgetByName("Picture"), nullptr);
     EXPECT_TRUE(zu_test_logged("WIDGET_COUNT 1000000 but widgets up to 6 only"));
     EXPECT_TRUE(zu_test_logged("widget 2 has unknown type \"Slider\"; skipped"));
-    EXPECT_TRUE(zu_test_logged("widget 3 is a controller"));
+    EXPECT_FALSE(zu_test_logged("widget 3"));
     EXPECT_TRUE(zu_test_logged("widget 5 (Image) refused by its class; skipped"));
 }
 

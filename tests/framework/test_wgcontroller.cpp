@@ -1,0 +1,340 @@
+// Widget controllers and their Bezier chains: segment end points and the
+// colour steps truncated toward zero, the chain's segment choice at 0.5 and
+// 1.0, the three run types at the ends of a run, a missing time factor,
+// names matching no widget, segments without colour keys, counts bounded by
+// the keys in the file, evaluation without allocating, and removal of
+// controlled widgets and controllers from a screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WGBezierCubik.h"
+#include "WGScreen.h"
+#include "WGScreenManager.h"
+#include "WGWidgetController.h"
+#include "zu_mem.h"
+#include "zu_singleton.h"
+#include "zu_sys.h"
+#include "zu_testkeyfile.h"
+#include "zu_wgfixture.h"
+
+namespace wgcontrollertest {
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+template <class T>
+WGBezier<T>* segment(std::initializer_list<T> points)
+{
+    auto* s = new WGBezier<T>();
+    for (const T& p : points) s->AddPoint(p);
+    return s;
+}
+
+class WGControllerTest : public WGTest {
+protected:
+    void TearDown() override
+    {
+        zu_mem_refuseafter_for_test(-1);
+        if (WGScreenManager* m = zu_singleton<WGScreenManager>::getinstanceifexists()) m->DeleteAllScreens();
+        WGTest::TearDown();
+    }
+
+    // A screen with the image "Box" (entry 1, 10 x 10 at (0, 0)), the image
+    // "Other" (entry 2) and controller entry 3 at (100, 50, 10) with the
+    // given keys.
+    WGScreen* build(const Keys& controllerKeys)
+    {
+        Keys keys = {{"SCREEN_NAME", "Ctl"},         {"WIDGET_COUNT", "3"},     {"Type_1", "Image"},
+                     {"Name_1", "Box"},              {"Dimension_1", "10,10"},  {"Type_2", "Image"},
+                     {"Name_2", "Other"},            {"Position_2", "7,8,9"},   {"Dimension_2", "4,4"},
+                     {"Type_3", "Controller"},       {"Name_3", "Ctl"},         {"Position_3", "100,50,10"}};
+        keys.insert(keys.end(), controllerKeys.begin(), controllerKeys.end());
+        zu_test_writekeyfile("wgtest/ctl.cfgb", keys);
+        screen = zu_singleton<WGScreenManager>::getinstance()->CreateOneScreenFromCFG("wgtest/ctl.cfg");
+        if (!screen || screen->m_pControllerList->getnbcell() != 1) return nullptr;
+        controller = *(*screen->m_pControllerList)[0];
+        box = screen->GetWidgetByName("Box");
+        return screen;
+    }
+
+    // One frame of the controller with a frame of ms milliseconds.
+    void frame(float ms)
+    {
+        zu_sys::forcetimer(ms);
+        controller->Update();
+    }
+
+    WGScreen* screen = nullptr;
+    WGWidgetController* controller = nullptr;
+    WGWidget* box = nullptr;
+};
+
+int32_t countEnds(WGWidgetController*, void* userData)
+{
+    ++*static_cast<int*>(userData);
+    return 1;
+}
+
+// A segment gives exactly its first point at u = 0 and its last at u = 1 (to
+// the single-precision step's rounding) for every point type; colours truncate at each step (alphas 0, 0, 255, 255 give
+// 127 at 0.5, where rounding would give 128); no point is zero, one point is
+// itself; the caller's work buffer gives the same result as none.
+TEST_F(WGControllerTest, SegmentsEndOnTheirPointsAndColoursTruncate)
+{
+    WGBezier<zu_vector3d>* p = segment<zu_vector3d>({{0.1f, -3.3f, 7.7f}, {50, 60, 70}, {-20, 5, 1}, {9.9f, 0.3f, -2.2f}});
+    EXPECT_EQ(p->CalculatePosition(0.0f, nullptr).x, 0.1f);
+    EXPECT_EQ(p->CalculatePosition(0.0f, nullptr).z, 7.7f);
+    EXPECT_EQ(p->CalculatePosition(1.0f, nullptr).x, 9.9f);
+    // a + (b - a) x 1 in single precision may round off b by a little.
+    EXPECT_NEAR(p->CalculatePosition(1.0f, nullptr).y, 0.3f, 1e-6f);
+    EXPECT_EQ(p->CalculatePosition(1.0f, nullptr).z, -2.2f);
+    zu_vector3d work[kWGBezierMaxPoints];
+    for (float u : {0.0f, 0.1f, 0.37f, 0.5f, 0.99f, 1.0f}) {
+        const zu_vector3d a = p->CalculatePosition(u, nullptr), b = p->CalculatePosition(u, work);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.z, b.z);
+    }
+    // The closed form at 0.5 of the x row: (0.1 + 3 x 50 + 3 x -20 + 9.9) / 8.
+    EXPECT_NEAR(p->CalculatePosition(0.5f, nullptr).x, (0.1f + 150.0f - 60.0f + 9.9f) / 8.0f, 1e-4f);
+    EXPECT_FALSE(p->AddPoint({1, 1, 1}));  // four points at most
+    delete p;
+
+    WGBezier<zu_vector2d>* d = segment<zu_vector2d>({{1, 2}, {30, 40}, {50, 60}, {7, 8}});
+    EXPECT_EQ(d->CalculatePosition(0.0f, nullptr).y, 2.0f);
+    EXPECT_EQ(d->CalculatePosition(1.0f, nullptr).x, 7.0f);
+    delete d;
+
+    WGBezier<Color>* c = segment<Color>({{10, 200, 3, 0}, {20, 100, 3, 0}, {30, 0, 250, 255}, {255, 1, 7, 255}});
+    const Color at0 = c->CalculatePosition(0.0f, nullptr), at1 = c->CalculatePosition(1.0f, nullptr);
+    const Color half = c->CalculatePosition(0.5f, nullptr);
+    EXPECT_EQ(std::vector<int32_t>({at0.red, at0.green, at0.blue, at0.alpha}), (std::vector<int32_t>{10, 200, 3, 0}));
+    EXPECT_EQ(std::vector<int32_t>({at1.red, at1.green, at1.blue, at1.alpha}), (std::vector<int32_t>{255, 1, 7, 255}));
+    EXPECT_EQ(half.alpha, 127);
+    // Green 200, 100, 0, 1: 150, 50, 0 then 100, 25 then 63 (-37.5 truncates
+    // toward zero to -37; flooring would give 62).
+    EXPECT_EQ(half.green, 63);
+    delete c;
+
+    WGBezier<Color> none;
+    const Color zero = none.CalculatePosition(0.5f, nullptr);
+    EXPECT_EQ(zero.red + zero.green + zero.blue + zero.alpha, 0);
+    WGBezier<zu_vector2d>* one = segment<zu_vector2d>({{3, 4}});
+    EXPECT_EQ(one->CalculatePosition(0.7f, nullptr).x, 3.0f);
+    delete one;
+}
+
+// With two segments, 0.5 is exactly the start of the second, 1.0 (and above)
+// exactly the end of the last, 0.25 the middle of the first; the linear form
+// runs straight from the first to the last point; an empty chain is zero.
+TEST_F(WGControllerTest, TheChainPicksItsSegment)
+{
+    WGBezierCubik<zu_vector2d> chain;
+    EXPECT_EQ(chain.CalculatePosition(0.5f).x, 0.0f);
+    chain.AddSegment(segment<zu_vector2d>({{0, 0}, {10, 0}, {20, 0}, {30, 30}}));
+    chain.AddSegment(segment<zu_vector2d>({{100, 1}, {0, 50}, {0, 50}, {200, 2}}));
+    EXPECT_EQ(chain.GetElementCount(), 8);
+    struct Case {
+        float t;
+        float x, y;
+    };
+    for (const Case& c : {Case{0.0f, 0, 0}, Case{0.5f, 100, 1}, Case{1.0f, 200, 2}, Case{1.5f, 200, 2},
+                          Case{0.25f, 15.0f, 3.75f}}) {
+        EXPECT_EQ(chain.CalculatePosition(c.t).x, c.x) << c.t;
+        EXPECT_EQ(chain.CalculatePosition(c.t).y, c.y) << c.t;
+    }
+    chain.m_bLinear = 1;
+    EXPECT_EQ(chain.CalculatePosition(0.25f).x, 15.0f);
+    EXPECT_EQ(chain.CalculatePosition(0.25f).y, 15.0f);
+    EXPECT_EQ(chain.CalculatePosition(0.75f).x, 150.0f);
+}
+
+// The three types at the ends of a run, in frames of 300 ms at a time factor
+// of 1 per second: type 0 stops at 1.0 for good, type 1 restarts at exactly
+// 0.0 (the overshoot is dropped), type 2 turns at exactly 1.0 and runs back to
+// 0.0, where it turns again. The end callback fires at each end.
+TEST_F(WGControllerTest, RunTypesAtTheEnds)
+{
+    struct Case {
+        int type;
+        std::vector<float> progress;  // after frames 1 to 8
+        int ends;
+        int finished;
+    };
+    const Case cases[] = {
+        {0, {0.3f, 0.6f, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, 1, 1},
+        {1, {0.3f, 0.6f, 0.9f, 0.0f, 0.3f, 0.6f, 0.9f, 0.0f}, 2, 0},
+        {2, {0.3f, 0.6f, 0.9f, 1.0f, 0.7f, 0.4f, 0.1f, 0.0f}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(build({{"Controller_3_WidgetCount", "1"},
+                         {"Controller_3_Type", std::to_string(c.type)},
+                         {"Controller_3_TimeFactor", "1.0"},
+                         {"Controller_3_Name_1", "Box"},
+                         {"Controller_3_CubikCount_1", "1"},
+                         {"Controller_3_1_Position_1", "0,0,0, 10,0,0, 20,0,0, 30,0,0"}}),
+                  nullptr);
+        int ends = 0;
+        controller->m_pEndCallback = countEnds;
+        controller->m_pEndUserData = &ends;
+        for (size_t f = 0; f < c.progress.size(); ++f) {
+            frame(300.0f);
+            EXPECT_NEAR(controller->GetProgress(), c.progress[f], 1e-5f) << "type " << c.type << " frame " << f + 1;
+            if (c.progress[f] == 0.0f || c.progress[f] == 1.0f) {
+                EXPECT_EQ(controller->GetProgress(), c.progress[f]) << "type " << c.type << " frame " << f + 1;
+            }
+        }
+        EXPECT_EQ(ends, c.ends) << "type " << c.type;
+        EXPECT_EQ(controller->IsFinished(), c.finished) << "type " << c.type;
+        // The end point; the absent dimension keys made the box 0 x 0.
+        if (c.type == 0) {
+            EXPECT_EQ(box->GetX(), 100.0f + 30.0f);
+        }
+        zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
+    }
+}
+
+// Curves applied: the dimension first, so that the position is the centre of
+// the new size relative to the controller; the colour from its own curve.
+// A missing time factor keeps the progress at 0 and the widget on the curve's
+// first values every frame, even after something else moved it. Without
+// colour keys the colour curve is all zero: colour (0, 0, 0, 0).
+TEST_F(WGControllerTest, CurvesPlaceSizeAndColourTheWidget)
+{
+    ASSERT_NE(build({{"Controller_3_WidgetCount", "1"},
+                     {"Controller_3_Name_1", "Box"},
+                     {"Controller_3_CubikCount_1", "1"},
+                     {"Controller_3_1_Position_1", "4,6,1, 0,0,0, 0,0,0, 8,8,8"},
+                     {"Controller_3_1_Dimension_1", "20,10, 0,0, 0,0, 40,40"}}),
+              nullptr);
+    for (int f = 0; f < 3; ++f) {
+        frame(500.0f);
+        EXPECT_EQ(controller->GetProgress(), 0.0f);
+        EXPECT_EQ(box->GetWidth(), 20.0f);
+        EXPECT_EQ(box->GetHeight(), 10.0f);
+        EXPECT_EQ(box->GetX(), 100.0f + 4.0f - 10.0f);
+        EXPECT_EQ(box->GetY(), 50.0f + 6.0f - 5.0f);
+        EXPECT_EQ(box->GetZIndex(), 11.0f);
+        const Color c = box->GetColor();
+        EXPECT_EQ(std::vector<int32_t>({c.red, c.green, c.blue, c.alpha}), (std::vector<int32_t>{0, 0, 0, 0}));
+        box->SetX(0.0f);
+    }
+    // The other image is not controlled.
+    EXPECT_EQ(screen->GetWidgetByName("Other")->GetX(), 7.0f);
+}
+
+// A name that matches no widget gets a record without curves: the frame
+// changes nothing through it. The widget named after it gets its segment on
+// all three curves: the absent position and dimension keys put it 0 x 0 on
+// the controller.
+TEST_F(WGControllerTest, ANameMatchingNoWidgetChangesNothing)
+{
+    ASSERT_NE(build({{"Controller_3_WidgetCount", "2"},
+                     {"Controller_3_TimeFactor", "1"},
+                     {"Controller_3_Name_1", "Nobody"},
+                     {"Controller_3_CubikCount_1", "2"},
+                     {"Controller_3_1_Position_1", "1,1,1, 1,1,1, 1,1,1, 1,1,1"},
+                     {"Controller_3_Name_2", "Box"},
+                     {"Controller_3_CubikCount_2", "1"},
+                     {"Controller_3_2_Color_1", "1,2,3,4, 1,2,3,4, 1,2,3,4, 1,2,3,4"}}),
+              nullptr);
+    ASSERT_EQ(controller->GetControlCount(), 2);
+    WGWidgetControlStruct* nobody = controller->GetControl(nullptr);
+    ASSERT_NE(nobody, nullptr);
+    EXPECT_EQ(nobody->m_pPositionCurve->GetElementCount(), 0);
+    EXPECT_EQ(controller->GetControl(box)->m_pColorCurve->GetElementCount(), 4);
+    frame(100.0f);
+    EXPECT_EQ(box->GetX(), 100.0f);
+    EXPECT_EQ(box->GetWidth(), 0.0f);
+    EXPECT_EQ(box->GetColor().alpha, 4);
+    EXPECT_EQ(screen->GetWidgetByName("Other")->GetX(), 7.0f);
+}
+
+// Counts larger than the keys there stop at the last key present and at 256
+// widgets and 64 segments per curve, with a console line; a widget named twice
+// gets its later segments after the earlier ones, within the same ceiling.
+TEST_F(WGControllerTest, CountsAreBoundedByTheKeysPresent)
+{
+    Keys keys = {{"Controller_3_WidgetCount", "2000000000"},
+                 {"Controller_3_CubikCount_1", "2000000000"},
+                 {"Controller_3_1_Dimension_3", "1,1, 2,2, 3,3, 4,4"}};
+    for (int i = 1; i <= 300; ++i) keys.push_back({"Controller_3_Name_" + std::to_string(i), i <= 2 ? "Box" : "Nobody"});
+    keys.push_back({"Controller_3_CubikCount_2", "100"});
+    for (int j = 1; j <= 70; ++j)
+        keys.push_back({"Controller_3_2_Color_" + std::to_string(j), "0,0,0,0, 0,0,0,0, 0,0,0,0, 0,0,0,0"});
+    ASSERT_NE(build(keys), nullptr);
+    // Box (both entries) and the one null record.
+    EXPECT_EQ(controller->GetControlCount(), 2);
+    WGWidgetControlStruct* record = controller->GetControl(box);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_pDimensionCurve->GetSegmentCount(), kWGControllerMaxSegments);
+    EXPECT_EQ(record->m_pPositionCurve->GetSegmentCount(), kWGControllerMaxSegments);
+    // The first entry's three segments come first: the third one's sizes.
+    EXPECT_EQ(record->m_pDimensionCurve->GetSegment(2)->GetPoint(3).x, 4.0f);
+    EXPECT_TRUE(zu_test_logged("Controller_3_WidgetCount 2000000000 cut to 256"));
+    EXPECT_TRUE(zu_test_logged("Controller_3_CubikCount_1 2000000000 cut to 3"));
+    EXPECT_TRUE(zu_test_logged("Controller_3_CubikCount_2 100 cut to 61"));
+
+    // A count within the keys is read as it is, without a line.
+    ASSERT_NE(build({{"Controller_3_WidgetCount", "1"},
+                     {"Controller_3_Name_1", "Other"},
+                     {"Controller_3_CubikCount_1", "2"},
+                     {"Controller_3_1_Position_2", "0,0,0, 0,0,0, 0,0,0, 0,0,0"}}),
+              nullptr);
+    EXPECT_EQ(controller->GetControl(screen->GetWidgetByName("Other"))->m_pColorCurve->GetSegmentCount(), 2);
+}
+
+// The frames of a running controller allocate nothing: with the allocator
+// told to serve one more block, a probe after a hundred frames of each type
+// still gets it.
+TEST_F(WGControllerTest, FramesDoNotAllocate)
+{
+    for (int type = 0; type <= 2; ++type) {
+        ASSERT_NE(build({{"Controller_3_WidgetCount", "1"},
+                         {"Controller_3_Type", std::to_string(type)},
+                         {"Controller_3_TimeFactor", "2.5"},
+                         {"Controller_3_Name_1", "Box"},
+                         {"Controller_3_CubikCount_1", "2"},
+                         {"Controller_3_1_Position_1", "0,0,0, 10,0,0, 20,0,0, 30,0,0"},
+                         {"Controller_3_1_Dimension_2", "1,1, 2,2, 3,3, 4,4"},
+                         {"Controller_3_1_Color_1", "0,0,0,0, 0,0,0,0, 255,255,255,255, 255,255,255,255"}}),
+                  nullptr);
+        zu_sys::forcetimer(16.0f);
+        zu_mem_refuseafter_for_test(1);
+        for (int f = 0; f < 100; ++f) controller->UpdateWidgets(), controller->Update();
+        void* probe = zu_mem_allocdebug(16, "probe", 1);
+        zu_mem_refuseafter_for_test(-1);
+        EXPECT_NE(probe, nullptr) << "type " << type;
+        if (probe) zu_mem_deallocdebug(probe, "probe", 1);
+        zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
+    }
+}
+
+// Removing a controlled widget takes its record out of the controller's list
+// (later frames do not reach it); removing the controller takes it out of the
+// screen's controller list.
+TEST_F(WGControllerTest, RemovalCleansTheLists)
+{
+    ASSERT_NE(build({{"Controller_3_WidgetCount", "2"},
+                     {"Controller_3_TimeFactor", "1"},
+                     {"Controller_3_Name_1", "Box"},
+                     {"Controller_3_CubikCount_1", "1"},
+                     {"Controller_3_1_Position_1", "1,1,1, 1,1,1, 1,1,1, 1,1,1"},
+                     {"Controller_3_Name_2", "Other"},
+                     {"Controller_3_CubikCount_2", "1"},
+                     {"Controller_3_2_Position_1", "2,2,2, 2,2,2, 2,2,2, 2,2,2"}}),
+              nullptr);
+    ASSERT_EQ(controller->GetControlCount(), 2);
+    EXPECT_EQ(screen->RemoveWidget(box, 1), 1);
+    EXPECT_EQ(controller->GetControlCount(), 1);
+    EXPECT_EQ(controller->GetControl(box), nullptr);
+    frame(100.0f);  // would write into the deleted widget
+    EXPECT_EQ(screen->GetWidgetByName("Other")->GetX(), 100.0f + 2.0f);
+    EXPECT_EQ(screen->RemoveWidget(controller, 1), 1);
+    EXPECT_EQ(screen->m_pControllerList->getnbcell(), 0);
+    EXPECT_EQ(screen->GetWidgetByName("Ctl"), nullptr);
+}
+
+}  // namespace wgcontrollertest
