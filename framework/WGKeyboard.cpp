@@ -1,5 +1,8 @@
 #include "WGKeyboard.h"
 
+#include <string_view>
+
+#include "WGDiscNames.h"
 #include "WGImage.h"
 #include "WGScreen.h"
 #include "zu_string.h"
@@ -16,6 +19,12 @@ constexpr float kSpaceFactor = 4.25f;
 // Seconds of a key's growth and shrink.
 constexpr float kHoverSeconds = 0.1f;
 
+// The sounds of the keys and symbols.
+const char* const kEnterSound = WGDisc::kWidgetSounds[2];
+const char* const kClickSound = WGDisc::kWidgetSounds[3];
+static_assert(std::string_view(WGDisc::kWidgetSounds[2]) == "KeyboardEnter" &&
+              std::string_view(WGDisc::kWidgetSounds[3]) == "KeyboardClicked");
+
 constexpr Color kTextColor0{18, 13, 17, 255};
 constexpr Color kTextColor1{255, 255, 255, 255};
 
@@ -29,9 +38,9 @@ const char16_t kSpecialLeave[] = u"aeiouy";
 void describeKey(WGKeyboardKey::Desc& d, WGKeyboard* keyboard)
 {
     d.color = Color{255, 255, 255, 255};
-    d.enteredSound = "KeyboardEnter";
-    d.clickedSound = "KeyboardClicked";
-    d.font = "Font_Enigmatic";
+    d.enteredSound = kEnterSound;
+    d.clickedSound = kClickSound;
+    d.font = WGDisc::kFontEnigmatic;
     d.textColor = WGKeyboard::s_oTextColor0;
     d.textPosition = TEXT_ALIGN_CENTER;
     d.alignment = 1;
@@ -138,7 +147,7 @@ int32_t WGKeyboard::Create(WGWidget::Desc* desc)
             d.width = cw * kKeyShare;
             d.height = ch * kKeyShare;
             d.fontSize = zu_vector2d(8.0f, 10.6f);
-            setSprites(d, "KeyboardKeyUnfocused", "KeyboardKeyFocused");
+            setSprites(d, WGDisc::kKeyboardKeyUnfocused, WGDisc::kKeyboardKeyFocused);
             d.text = key->m_szText;
             if (!key->Create(&d)) {
                 delete key;
@@ -184,10 +193,10 @@ int32_t WGKeyboard::Create(WGWidget::Desc* desc)
         d.fontSize = zu_vector2d(6.0f, 7.2f);
         d.height = ch * kKeyShare;
         if (f.text == m_szSpaceText) {
-            setSprites(d, "KeyboardSpacebarUnfocused", "KeyboardSpacebarFocused");
+            setSprites(d, WGDisc::kKeyboardSpacebarUnfocused, WGDisc::kKeyboardSpacebarFocused);
             d.width = cw * kKeyShare * kSpaceFactor;
         } else {
-            setSprites(d, "KeyboardBigKeyUnfocused", "KeyboardBigKeyFocused");
+            setSprites(d, WGDisc::kKeyboardBigKeyUnfocused, WGDisc::kKeyboardBigKeyFocused);
             d.width = (cw + 0.5f) * kKeyShare * kBigKeyFactor;
         }
         d.text = f.text;
@@ -215,8 +224,8 @@ int32_t WGKeyboard::Create(WGWidget::Desc* desc)
         WGImage** field;
     };
     const Symbol symbols[2] = {
-        {"#majImage", "KeyboardShift", X + 1.78f * cw, Y + 4.0f * (ch + 1.1f), 13.6f, 10.6f, shiftKey, &m_pShiftImage},
-        {"#backImage", "KeyboardBackspace", X + 7.2f * cw, Y + 4.0f * (ch + 1.5f), 17.7f, 6.8f, backspaceKey,
+        {"#majImage", WGDisc::kKeyboardShift, X + 1.78f * cw, Y + 4.0f * (ch + 1.1f), 13.6f, 10.6f, shiftKey, &m_pShiftImage},
+        {"#backImage", WGDisc::kKeyboardBackspace, X + 7.2f * cw, Y + 4.0f * (ch + 1.5f), 17.7f, 6.8f, backspaceKey,
          &m_pBackspaceImage},
     };
     for (const Symbol& s : symbols) {
@@ -231,8 +240,8 @@ int32_t WGKeyboard::Create(WGWidget::Desc* desc)
         d.width = s.width;
         d.height = s.height;
         d.color = s_oTextColor0;
-        d.enteredSound = "KeyboardEnter";
-        d.clickedSound = "KeyboardClicked";
+        d.enteredSound = kEnterSound;
+        d.clickedSound = kClickSound;
         d.cursorChange = 1;
         if (!image->Create(&d)) {
             delete image;
