@@ -126,6 +126,16 @@ constexpr const char* kTextureSize = "TextureSize";
 constexpr const char* kSpriteElement = "Sprite";
 constexpr const char* kShadowSprite = "ShadowSprite";
 constexpr const char* kShadowSpriteSet = "Shadow";
+// The on-screen keyboard's sprites: keys, function keys, the space bar (each
+// at rest and under the pointer) and the shift and backspace symbols.
+constexpr const char* kKeyboardKeyUnfocused = "KeyboardKeyUnfocused";
+constexpr const char* kKeyboardKeyFocused = "KeyboardKeyFocused";
+constexpr const char* kKeyboardBigKeyUnfocused = "KeyboardBigKeyUnfocused";
+constexpr const char* kKeyboardBigKeyFocused = "KeyboardBigKeyFocused";
+constexpr const char* kKeyboardSpacebarUnfocused = "KeyboardSpacebarUnfocused";
+constexpr const char* kKeyboardSpacebarFocused = "KeyboardSpacebarFocused";
+constexpr const char* kKeyboardShift = "KeyboardShift";
+constexpr const char* kKeyboardBackspace = "KeyboardBackspace";
 // Fonts: "config/Font/<font>.cfg".
 constexpr const char* kFontFolder = "config/Font/";
 constexpr const char* kFontEnigmatic = "Font_Enigmatic";

@@ -5,6 +5,7 @@
 #include "WGDate.h"
 #include "WGEntity.h"
 #include "WGInput.h"
+#include "WGKeyboard.h"
 #include "WGLocales.h"
 #include "WGMiniGame.h"
 #include "WGTimer.h"
@@ -33,6 +34,7 @@ void resetstatics()
     WGUtils_ResetStatics();
     WGWiiError_ResetStatics();
     WGWidget_ResetStatics();
+    WGKeyboard_ResetStatics();
     WGApp_ResetStatics();
     s_log = nullptr;
     s_logUser = nullptr;
