@@ -4,6 +4,7 @@
 #include "WGCursor.h"
 #include "WGDate.h"
 #include "WGEntity.h"
+#include "WGExclusiveButton.h"
 #include "WGInput.h"
 #include "WGLocales.h"
 #include "WGMiniGame.h"
@@ -33,6 +34,7 @@ void resetstatics()
     WGUtils_ResetStatics();
     WGWiiError_ResetStatics();
     WGWidget_ResetStatics();
+    WGExclusiveButton_ResetStatics();
     WGApp_ResetStatics();
     s_log = nullptr;
     s_logUser = nullptr;
