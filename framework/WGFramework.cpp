@@ -4,6 +4,7 @@
 #include "WGCursor.h"
 #include "WGDate.h"
 #include "WGEntity.h"
+#include "WGExclusiveButton.h"
 #include "WGInput.h"
 #include "WGKeyboard.h"
 #include "WGLocales.h"
@@ -35,6 +36,7 @@ void resetstatics()
     WGWiiError_ResetStatics();
     WGWidget_ResetStatics();
     WGKeyboard_ResetStatics();
+    WGExclusiveButton_ResetStatics();
     WGApp_ResetStatics();
     s_log = nullptr;
     s_logUser = nullptr;
