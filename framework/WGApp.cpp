@@ -5,10 +5,12 @@
 #include "WGCursor.h"
 #include "WGDebug.h"
 #include "WGEffectManager.h"
+#include "WGExclusiveButton.h"
 #include "WGExtensibleImage.h"
 #include "WGFont.h"
 #include "WGImage.h"
 #include "WGInput.h"
+#include "WGKeyboard.h"
 #include "WGLabel.h"
 #include "WGLaunchScreen.h"
 #include "WGLoadingScreen.h"
@@ -18,6 +20,7 @@
 #include "WGObjectFactory.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
+#include "WGSliderButton.h"
 #include "WGSoundManager.h"
 #include "WGSoundVoice.h"
 #include "WGSpriteSetManager.h"
@@ -89,6 +92,9 @@ WGApp::WGApp()
     factory->RegisterObject<WGImage>("WGImage");
     factory->RegisterObject<WGLabel>("WGLabel");
     factory->RegisterObject<WGExtensibleImage>("WGExtensibleImage");
+    factory->RegisterObject<WGSliderButton>("WGSliderButton");
+    factory->RegisterObject<WGKeyboard>("WGKeyboard");  // the widget's description
+    factory->RegisterObject<WGExclusiveButton>("WGExclusiveButton");
     zu_singleton<WGCallbackFactory>::getinstance();
 
     // 3. The engine's set-up, allocated from the driver's heap.

@@ -4,10 +4,13 @@
 #include <string>
 
 #include "WGButton.h"
+#include "WGExclusiveButton.h"
 #include "WGExtensibleImage.h"
 #include "WGImage.h"
+#include "WGKeyboard.h"
 #include "WGLabel.h"
 #include "WGObjectFactory.h"
+#include "WGSliderButton.h"
 #include "wgmedia_rig.h"
 
 namespace wgclassestest {
@@ -32,9 +35,10 @@ void expectClass(WGObjectFactory* factory, const char* name)
 TEST_F(WGClassesTest, TheApplicationRegistersTheWidgetClasses)
 {
     WGObjectFactory* factory = zu_singleton<WGObjectFactory>::getinstance();
-    const char* order[] = {"WGWidget", "WGButton", "WGImage", "WGLabel", "WGExtensibleImage"};
-    ASSERT_GE(factory->m_pConstructors->getnbcell(), 5);
-    for (int32_t i = 0; i < 5; ++i)
+    const char* order[] = {"WGWidget",          "WGButton",       "WGImage",    "WGLabel",
+                           "WGExtensibleImage", "WGSliderButton", "WGKeyboard", "WGExclusiveButton"};
+    ASSERT_GE(factory->m_pConstructors->getnbcell(), 8);
+    for (int32_t i = 0; i < 8; ++i)
         EXPECT_STREQ((*(*factory->m_pConstructors)[i])->m_sName.getstrbuffer(), order[i]) << i;
 
     expectClass<WGButton, WGButton::Desc>(factory, "wgbutton");
@@ -42,6 +46,13 @@ TEST_F(WGClassesTest, TheApplicationRegistersTheWidgetClasses)
     expectClass<WGImage, WGImage::Desc>(factory, "WGImage");
     expectClass<WGLabel, WGLabel::Desc>(factory, "wglabel");
     expectClass<WGExtensibleImage, WGExtensibleImage::Desc>(factory, "WgExtensibleImage");
+    expectClass<WGSliderButton, WGSliderButton::Desc>(factory, "wgsliderbutton");
+    expectClass<WGExclusiveButton, WGExclusiveButton::Desc>(factory, "WGEXCLUSIVEBUTTON");
+    // The keyboard has no description of its own: the widget's.
+    expectClass<WGKeyboard, WGWidget::Desc>(factory, "WGKeyboard");
+    WGWidget::Desc* keyboardDesc = factory->GetDesc("wgkeyboard");
+    EXPECT_EQ(dynamic_cast<WGButton::Desc*>(keyboardDesc), nullptr);
+    delete keyboardDesc;
     // The base: a plain widget, which none of the others is.
     WGWidget* plain = factory->GetObject("wgwidget");
     ASSERT_NE(plain, nullptr);
