@@ -67,12 +67,7 @@ int32_t WGAnimatedImage::Create(WGWidget::Desc* desc)
         WGImage::Desc frame;
         frame.name = d->name;
         frame.name.appenddec(j);
-        frame.x = d->x;
-        frame.y = d->y;
-        frame.z = d->z;
-        frame.width = d->width;
-        frame.height = d->height;
-        frame.color = d->color;
+        frame.SetBoxFrom(*d);
         frame.spriteName = d->frameSpriteNames[j];
         WGImage* image = new WGImage();
         image->Create(&frame);  // a frame that fails stays, showing what it can

@@ -145,12 +145,7 @@ int32_t WGButton::Create(WGWidget::Desc* desc)
         WGImage::Desc imageDesc;
         imageDesc.name = "ImageButton_";
         imageDesc.name += m_sName;
-        imageDesc.x = d->x;
-        imageDesc.y = d->y;
-        imageDesc.z = d->z;
-        imageDesc.width = d->width;
-        imageDesc.height = d->height;
-        imageDesc.color = d->color;
+        imageDesc.SetBoxFrom(*d);
         imageDesc.spriteName = d->unfocusedSprite;
         imageDesc.angle = d->angle;
         m_pImage = new WGImage();

@@ -86,6 +86,16 @@ WGWidget::Desc::Desc()
 }
 WGWidget::Desc::~Desc() {}
 
+void WGWidget::Desc::SetBoxFrom(const Desc& other)
+{
+    x = other.x;
+    y = other.y;
+    z = other.z;
+    width = other.width;
+    height = other.height;
+    color = other.color;
+}
+
 WGWidget::WGWidget()
     : m_eState(WIDGET_UNFOCUSED), m_fInitialX(0.0f), m_fInitialY(0.0f), m_fInitialWidth(0.0f),
       m_fInitialHeight(0.0f), m_InitialColor{255, 255, 255, 255}, m_pScreen(nullptr), m_pCallback(nullptr),

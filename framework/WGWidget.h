@@ -100,6 +100,10 @@ public:
         zu_string callbackArg;
         int32_t visible;  // 1
         int32_t cursorChange;  // 0
+
+        // Takes the other description's box (x, y, z, width, height) and
+        // colour, as the parts a widget builds of itself do.
+        void SetBoxFrom(const Desc& other);
     };
 
     WGWidget();
