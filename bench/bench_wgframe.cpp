@@ -48,28 +48,15 @@ void startEngine()
     zu_bench_wgstartengine();
 }
 
-class BenchGame : public WGMiniGame {
-public:
-    BenchGame() : WGMiniGame(PLAYER_CONF_DEFAULT) { m_sConfigFile = "config/Menu/Menu.cfg"; }
-};
-
-class BenchApp final : public WGApp {
-public:
-    void CreateMiniGame() override { new BenchGame(); }
-};
-
 void timerEnd(WGTimer*, void* count) { ++*static_cast<int64_t*>(count); }
 
 void BM_WGFrame(benchmark::State& state)
 {
     startEngine();
-    auto* app = new BenchApp();
-    app->CreateMiniGame();
-    WGMiniGame* game = g_pMiniGame;
-    game->Load();
-    app->AfterGameLoad();
-    game->Install();
-    game->Start();
+    // Without the services made after the install: they come on first use.
+    ZuBenchWGSession session = zu_bench_wgstartgame("config/Menu/Menu.cfg", false);
+    WGMiniGame* game = session.game;
+    ZuBenchWGApp* app = session.app;
     zu_base* level = game->m_pBase;
 
     int64_t timerEnds = 0;
@@ -119,10 +106,7 @@ void BM_WGFrame(benchmark::State& state)
     state.counters["timerends"] = double(timerEnds);
 
     for (WGTimer* t : timers) delete t;
-    game->Uninstall();
-    delete game;
-    app->AfterGameUninstall();
-    delete app;
+    zu_bench_wgendgame(session);
 }
 BENCHMARK(BM_WGFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -59,16 +59,6 @@ void startEngine()
     zu_font_install();  // as the kernel installs it for the game
 }
 
-class BenchGame : public WGMiniGame {
-public:
-    BenchGame() : WGMiniGame(PLAYER_CONF_DEFAULT) { m_sConfigFile = "config/WGTest/WGTest.cfg"; }
-};
-
-class BenchApp final : public WGApp {
-public:
-    void CreateMiniGame() override { new BenchGame(); }
-};
-
 const char16_t* const kTexts[] = {u"Play", u"Options", u"Back", u"Profile", u"Go"};
 
 // What the plain loop draws for one widget: a sprite quad and/or a text.
@@ -206,14 +196,7 @@ std::vector<PlainWidget> plainList(WGScreen* screen)
 void BM_WGScreenFrame(benchmark::State& state)
 {
     startEngine();
-    auto* app = new BenchApp();
-    app->CreateMiniGame();
-    WGMiniGame* game = g_pMiniGame;
-    game->Load();
-    app->AfterGameLoad();
-    game->Install();
-    app->AfterGameInstall();
-    game->Start();
+    ZuBenchWGSession session = zu_bench_wgstartgame("config/WGTest/WGTest.cfg", true);
     // The software road on the screen's buffer, into the counting back end.
     if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
     if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
@@ -330,10 +313,7 @@ void BM_WGScreenFrame(benchmark::State& state)
     state.counters["hover_changes"] = double(guiChanges);
     state.counters["plain_hover_changes"] = double(plainChanges);
 
-    game->Uninstall();
-    delete game;
-    app->AfterGameUninstall();
-    delete app;
+    zu_bench_wgendgame(session);
 }
 BENCHMARK(BM_WGScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

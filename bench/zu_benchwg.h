@@ -1,14 +1,24 @@
-// The framework benchmarks' engine: the game's disc, 16 ms frames on the
-// virtual clock, a 64 MB first arena, the driver started and a 640 x 528
-// screen; once for the whole program (later calls do nothing).
+// The framework benchmarks' engine and application.
+//
+// zu_bench_wgstartengine: the game's disc, 16 ms frames on the virtual clock,
+// a 64 MB first arena, the driver started and a 640 x 528 screen; once for
+// the whole program (later calls do nothing). A benchmark that writes files
+// of its own (a screen file read back through the screen manager) gives a
+// work root, which the file layer reads before the disc.
+//
+// zu_bench_wgstartgame / zu_bench_wgendgame: an application whose mini game
+// runs over one configuration file of the disc, loaded, installed and
+// started as the application's own launch does it, and taken down again.
 #pragma once
 #include <cstdint>
 
+#include "WGApp.h"
+#include "WGMiniGame.h"
 #include "host/host_config.h"
 #include "zu_driver.h"
 #include "zu_screen.h"
 
-inline void zu_bench_wgstartengine()
+inline void zu_bench_wgstartengine(const char* workRoot = nullptr)
 {
     static bool started = false;
     if (started) return;
@@ -17,9 +27,62 @@ inline void zu_bench_wgstartengine()
     c.quiet = true;
     c.virtualClock = true;
     c.discRoot = ZU_DISC_DIR;
+    if (workRoot) c.workRoot = workRoot;
     c.frameMs = 16;
     c.arena1Size = uint64_t(64) << 20;
     host::setConfig(c);
     zu_driver_setexternplugin(zu_driver_start(nullptr, 1048576, nullptr));
     zu_screen_setmode(640, 528, 16, -1, "");
+}
+
+// A mini game over the named configuration file.
+class ZuBenchWGGame : public WGMiniGame {
+public:
+    explicit ZuBenchWGGame(const char* configFile) : WGMiniGame(PLAYER_CONF_DEFAULT) { m_sConfigFile = configFile; }
+};
+
+// The application that makes it (the name is kept, not copied: a literal).
+class ZuBenchWGApp final : public WGApp {
+public:
+    explicit ZuBenchWGApp(const char* configFile) : m_configFile(configFile) {}
+    void CreateMiniGame() override { new ZuBenchWGGame(m_configFile); }
+
+private:
+    const char* m_configFile;
+};
+
+// The application is kept under its own class: WGApp's destructor is not
+// virtual.
+struct ZuBenchWGSession {
+    ZuBenchWGApp* app;
+    WGMiniGame* game;
+};
+
+// The application and its mini game over configFile: load, the
+// application's step after the load, install, (with afterInstall) the
+// application's services made after the install (font, debug, cursor,
+// sounds, effects, voices), start.
+inline ZuBenchWGSession zu_bench_wgstartgame(const char* configFile, bool afterInstall)
+{
+    ZuBenchWGSession s{};
+    s.app = new ZuBenchWGApp(configFile);
+    s.app->CreateMiniGame();
+    s.game = g_pMiniGame;
+    s.game->Load();
+    s.app->AfterGameLoad();
+    s.game->Install();
+    if (afterInstall) s.app->AfterGameInstall();
+    s.game->Start();
+    return s;
+}
+
+// Uninstalls and deletes the mini game, then the application's services and
+// the application.
+inline void zu_bench_wgendgame(ZuBenchWGSession& s)
+{
+    s.game->Uninstall();
+    delete s.game;
+    s.app->AfterGameUninstall();
+    delete s.app;
+    s = ZuBenchWGSession{};
 }
