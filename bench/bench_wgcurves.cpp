@@ -255,6 +255,50 @@ struct PlainController {
     }
 };
 
+template <class T>
+bool samePoint(const T& a, const T& b);
+template <>
+bool samePoint(const zu_vector3d& a, const zu_vector3d& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+template <>
+bool samePoint(const zu_vector2d& a, const zu_vector2d& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+template <>
+bool samePoint(const Color& a, const Color& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// Every segment of a chain gives, at 1,001 parameters, exactly what the
+// construction gives step by step in a caller's buffer (the framework's
+// plain form): the evaluation the controller runs is the construction.
+template <class T>
+void checkChain(const WGBezierCubik<T>* chain)
+{
+    T work[kWGBezierMaxPoints];
+    for (int32_t s = 0; s < chain->GetSegmentCount(); ++s)
+        for (int32_t i = 0; i <= 1000; ++i) {
+            const float u = float(i) / 1000.0f;
+            const WGBezier<T>* segment = chain->GetSegment(s);
+            if (!samePoint(segment->CalculatePosition(u, nullptr), segment->CalculatePosition(u, work)))
+                fail("a segment's evaluation differs from its construction at u = " + std::to_string(u));
+        }
+}
+
+void checkSegments(WGWidgetController* controller)
+{
+    for (int32_t i = 0; i < controller->GetControlCount(); ++i) {
+        WGWidgetControlStruct* record = *(*controller->m_pControls)[i];
+        checkChain(record->m_pPositionCurve);
+        checkChain(record->m_pDimensionCurve);
+        checkChain(record->m_pColorCurve);
+    }
+}
+
 struct WidgetState {
     float x, y, z, w, h;
     Color c;
@@ -279,6 +323,7 @@ void BM_WGControllerCurves(benchmark::State& state)
         if (!record || record->m_pPositionCurve->GetSegmentCount() != kSegments)
             fail("a controlled widget is missing or has the wrong segments");
     }
+    checkSegments(controller);
     plain.originX = controller->GetX();
     plain.originY = controller->GetY();
     plain.originZ = controller->GetZIndex();

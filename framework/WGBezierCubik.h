@@ -18,7 +18,13 @@
 //   kWGBezierMaxPoints points on the stack (or the caller's own buffer), and
 //   a segment holds at most that many points (AddPoint refuses more).
 // - Destroying a chain destroys its segments.
+// - Points come in through AddPoint and segments through AddSegment only:
+//   besides the lists (m_pPoints, m_pSegments) each keeps what the
+//   evaluation reads without a call into the list (a segment a copy of its
+//   points, a chain the address and count of its segment cells), so that a
+//   controller update spends its time on the curves themselves.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "WGAlloc.h"
@@ -29,7 +35,55 @@
 // The control points of one cubic segment.
 inline constexpr int32_t kWGBezierMaxPoints = 4;
 
-// Point arithmetic of the curves: the zero point and one construction step.
+// Four single-precision or int lanes: a cubic's construction runs on all
+// components of a point at once, each lane doing exactly the scalar step's
+// operations (no contraction: the build turns it off), so the results are
+// those of the step below, component by component.
+typedef float WGBezierLanes __attribute__((vector_size(16)));
+typedef int32_t WGBezierIntLanes __attribute__((vector_size(16)));
+
+inline WGBezierLanes WGBezier_StepLanes(WGBezierLanes a, WGBezierLanes b, WGBezierLanes u) { return a + (b - a) * u; }
+
+// The three passes of a cubic's construction on four points' lanes.
+inline WGBezierLanes WGBezier_CubicLanes(WGBezierLanes p0, WGBezierLanes p1, WGBezierLanes p2, WGBezierLanes p3,
+                                         float t)
+{
+    const WGBezierLanes u = {t, t, t, t};
+    const WGBezierLanes b0 = WGBezier_StepLanes(p0, p1, u), b1 = WGBezier_StepLanes(p1, p2, u),
+                        b2 = WGBezier_StepLanes(p2, p3, u);
+    const WGBezierLanes c0 = WGBezier_StepLanes(b0, b1, u), c1 = WGBezier_StepLanes(b1, b2, u);
+    return WGBezier_StepLanes(c0, c1, u);
+}
+
+// Colours: the difference, converted, times u, truncated toward zero, added.
+inline WGBezierIntLanes WGBezier_StepColorLanes(WGBezierIntLanes a, WGBezierIntLanes b, WGBezierLanes u)
+{
+    return a + __builtin_convertvector(__builtin_convertvector(b - a, WGBezierLanes) * u, WGBezierIntLanes);
+}
+
+// Where t falls in a chain of n segments (n above 0): segment k = floor(t x n)
+// and the local parameter u = (t - k / n) x n; t at or above 1 (or not a
+// number) is the end (u = 1) of the last segment.
+inline void WGBezier_Locate(float t, int32_t n, int32_t* k, float* u)
+{
+    const float count = static_cast<float>(n);
+    int32_t s;
+    if (t < 1.0f) {
+        const float f = std::floor(t * count);
+        // Below 0 the first segment extrapolates; rounding never passes the
+        // last segment.
+        s = f < 0.0f ? 0 : (f >= count ? n - 1 : static_cast<int32_t>(f));
+    } else {
+        s = n - 1;
+        t = 1.0f;
+    }
+    *k = s;
+    *u = (t - static_cast<float>(s) / count) * count;
+}
+
+// Point arithmetic of the curves: the zero point, one construction step and
+// a cubic's whole construction (the steps of de Casteljau's construction on
+// four points, in lanes).
 template <class T>
 struct WGBezierPoint;
 
@@ -40,6 +94,12 @@ struct WGBezierPoint<zu_vector3d> {
     {
         return zu_vector3d(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u);
     }
+    static WGBezierLanes Lanes(const zu_vector3d& a) { return WGBezierLanes{a.x, a.y, a.z, 0.0f}; }
+    static zu_vector3d Cubic(const zu_vector3d* a, float u)
+    {
+        const WGBezierLanes r = WGBezier_CubicLanes(Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3]), u);
+        return zu_vector3d(r[0], r[1], r[2]);
+    }
 };
 
 template <>
@@ -48,6 +108,12 @@ struct WGBezierPoint<zu_vector2d> {
     static zu_vector2d Step(const zu_vector2d& a, const zu_vector2d& b, float u)
     {
         return zu_vector2d(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u);
+    }
+    static WGBezierLanes Lanes(const zu_vector2d& a) { return WGBezierLanes{a.x, a.y, 0.0f, 0.0f}; }
+    static zu_vector2d Cubic(const zu_vector2d* a, float u)
+    {
+        const WGBezierLanes r = WGBezier_CubicLanes(Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3]), u);
+        return zu_vector2d(r[0], r[1]);
     }
 };
 
@@ -63,6 +129,17 @@ struct WGBezierPoint<Color> {
     {
         return Color{Channel(a.red, b.red, u), Channel(a.green, b.green, u), Channel(a.blue, b.blue, u),
                      Channel(a.alpha, b.alpha, u)};
+    }
+    static WGBezierIntLanes Lanes(const Color& a) { return WGBezierIntLanes{a.red, a.green, a.blue, a.alpha}; }
+    static Color Cubic(const Color* a, float t)
+    {
+        const WGBezierLanes u = {t, t, t, t};
+        const WGBezierIntLanes p0 = Lanes(a[0]), p1 = Lanes(a[1]), p2 = Lanes(a[2]), p3 = Lanes(a[3]);
+        const WGBezierIntLanes b0 = WGBezier_StepColorLanes(p0, p1, u), b1 = WGBezier_StepColorLanes(p1, p2, u),
+                               b2 = WGBezier_StepColorLanes(p2, p3, u);
+        const WGBezierIntLanes c0 = WGBezier_StepColorLanes(b0, b1, u), c1 = WGBezier_StepColorLanes(b1, b2, u);
+        const WGBezierIntLanes r = WGBezier_StepColorLanes(c0, c1, u);
+        return Color{r[0], r[1], r[2], r[3]};
     }
 };
 
@@ -86,6 +163,17 @@ public:
 
     // Fields, in declared order.
     zu_xarraytemplate<T>* m_pPoints;
+
+private:
+    template <class>
+    friend class WGBezierCubik;
+
+    // Point i of the copy, or the zero point when i is out of range.
+    T PointOrZero(int32_t i) const { return i >= 0 && i < m_iPointCount ? m_aPoints[i] : WGBezierPoint<T>::Zero(); }
+
+    // The points as AddPoint stored them.
+    T m_aPoints[kWGBezierMaxPoints];
+    int32_t m_iPointCount;
 };
 
 template <class T>
@@ -96,19 +184,70 @@ public:
 
     // Appends a segment, which the chain then owns.
     void AddSegment(WGBezier<T>* segment);
-    int32_t GetSegmentCount() const;
-    WGBezier<T>* GetSegment(int32_t i) const;
+    int32_t GetSegmentCount() const { return m_iSegmentCount; }
+    WGBezier<T>* GetSegment(int32_t i) const { return i >= 0 && i < m_iSegmentCount ? m_ppSegments[i] : nullptr; }
     // 4 x the number of segments.
-    int32_t GetElementCount() const;
+    int32_t GetElementCount() const { return 4 * m_iSegmentCount; }
 
     // The chain at t: the zero point without segments. With m_bLinear set,
     // each segment is the straight line from its first to its last point.
     T CalculatePosition(float t) const;
+    // Segment k at its local parameter u (WGBezier_Locate gives both for a
+    // t): CalculatePosition without the search, for callers that evaluate
+    // many chains of the same length at one t. Zero for a k out of range.
+    T CalculateAt(int32_t k, float u) const;
 
     // Fields, in declared order.
     zu_xarraytemplate<WGBezier<T>*>* m_pSegments;
     int32_t m_bLinear;
+
+private:
+    // The cells of m_pSegments and their count, as AddSegment left them.
+    WGBezier<T>* const* m_ppSegments;
+    int32_t m_iSegmentCount;
 };
+
+// The evaluation is inline: a controller update runs it for every curve of
+// every widget, each frame.
+template <class T>
+inline T WGBezier<T>::CalculatePosition(float u, T* work) const
+{
+    using P = WGBezierPoint<T>;
+    int32_t n = m_iPointCount;
+    if (n == 0) return P::Zero();
+    // A cubic: the same steps as the loop below, all components at once.
+    if (n == 4 && !work) return P::Cubic(m_aPoints, u);
+    T local[kWGBezierMaxPoints];
+    T* p = work ? work : local;
+    for (int32_t i = 0; i < n; ++i) p[i] = m_aPoints[i];
+    // De Casteljau: each pass replaces point i by the step towards point
+    // i + 1 and drops the last point.
+    for (; n > 1; --n)
+        for (int32_t i = 0; i + 1 < n; ++i) p[i] = P::Step(p[i], p[i + 1], u);
+    return p[0];
+}
+
+template <class T>
+inline T WGBezierCubik<T>::CalculateAt(int32_t k, float u) const
+{
+    const WGBezier<T>* segment = k >= 0 && k < m_iSegmentCount ? m_ppSegments[k] : nullptr;
+    if (!segment) return WGBezierPoint<T>::Zero();
+    if (m_bLinear) {
+        const int32_t last = segment->m_iPointCount - 1;
+        return WGBezierPoint<T>::Step(segment->PointOrZero(0), segment->PointOrZero(last < 3 ? last : 3), u);
+    }
+    return segment->CalculatePosition(u, nullptr);
+}
+
+template <class T>
+inline T WGBezierCubik<T>::CalculatePosition(float t) const
+{
+    if (m_iSegmentCount == 0) return WGBezierPoint<T>::Zero();
+    int32_t k;
+    float u;
+    WGBezier_Locate(t, m_iSegmentCount, &k, &u);
+    return CalculateAt(k, u);
+}
 
 extern template class WGBezier<zu_vector3d>;
 extern template class WGBezier<zu_vector2d>;

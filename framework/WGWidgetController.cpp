@@ -227,23 +227,41 @@ int32_t WGWidgetController::Update()
 int32_t WGWidgetController::UpdateWidgets()
 {
     const float p = m_fProgress;
-    for (int32_t i = 0; i < GetControlCount(); ++i) {
-        WGWidgetControlStruct** cell = (*m_pControls)[i];
-        WGWidgetControlStruct* record = cell ? *cell : nullptr;
+    // The records' cells, read once: placing a widget changes no record.
+    const int32_t count = GetControlCount();
+    WGWidgetControlStruct* const* cells =
+        count > 0 ? static_cast<WGWidgetControlStruct* const*>(zu_xarray_getptrcell(m_pControls->ptr)) : nullptr;
+    // Where p falls depends on a chain's segment count only: found once for
+    // the count of the last chain evaluated (usually every chain's).
+    int32_t located = -1, k = 0;
+    float u = 0.0f;
+    auto locate = [&](int32_t n) {
+        if (n != located) {
+            WGBezier_Locate(p, n, &k, &u);
+            located = n;
+        }
+    };
+    for (int32_t i = 0; cells && i < count; ++i) {
+        WGWidgetControlStruct* record = cells[i];
         if (!record || !record->m_pWidget) continue;
         WGWidget* w = record->m_pWidget;
-        if (record->m_pDimensionCurve->GetElementCount() > 0) {
-            const zu_vector2d d = record->m_pDimensionCurve->CalculatePosition(p);
+        if (const int32_t n = record->m_pDimensionCurve->GetSegmentCount(); n > 0) {
+            locate(n);
+            const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(k, u);
             w->SetWidth(d.x);
             w->SetHeight(d.y);
         }
-        if (record->m_pPositionCurve->GetElementCount() > 0) {
-            const zu_vector3d q = record->m_pPositionCurve->CalculatePosition(p);
+        if (const int32_t n = record->m_pPositionCurve->GetSegmentCount(); n > 0) {
+            locate(n);
+            const zu_vector3d q = record->m_pPositionCurve->CalculateAt(k, u);
             w->SetX(m_fX + q.x - w->GetWidth() * 0.5f);
             w->SetY(m_fY + q.y - w->GetHeight() * 0.5f);
             w->SetZ(m_fZ + q.z);
         }
-        if (record->m_pColorCurve->GetElementCount() > 0) w->SetColor(record->m_pColorCurve->CalculatePosition(p));
+        if (const int32_t n = record->m_pColorCurve->GetSegmentCount(); n > 0) {
+            locate(n);
+            w->SetColor(record->m_pColorCurve->CalculateAt(k, u));
+        }
     }
     return 1;
 }
