@@ -1,6 +1,7 @@
 #include "WGWidgetAnimator.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "WGApp.h"
 #include "WGColor.h"
@@ -30,6 +31,14 @@ float sineMilliseconds()
 }
 
 float sineProgress(float phase) { return 0.5f + 0.5f * zu_math::getfsin(zu_ftoi(phase)); }
+
+// The widget as an image, or null: a plain image without the search through
+// the class tree that the cast makes for the classes derived from it.
+WGImage* asImage(WGWidget* w)
+{
+    if (typeid(*w) == typeid(WGImage)) return static_cast<WGImage*>(w);
+    return dynamic_cast<WGImage*>(w);
+}
 
 }  // namespace
 
@@ -189,8 +198,12 @@ void WGWidgetAnimator::UpdateCursorRevert()
 void WGWidgetAnimator::UpdateWidgets()
 {
     const float p = m_fProgress;
-    for (int32_t i = 0; i < m_pWidgets->getnbcell(); ++i) {
-        AnimatedWidget* r = GetRecord(i);
+    // The records' cells, read once: placing a widget changes no record.
+    const int32_t count = m_pWidgets->getnbcell();
+    AnimatedWidget* const* cells =
+        count > 0 ? static_cast<AnimatedWidget* const*>(zu_xarray_getptrcell(m_pWidgets->ptr)) : nullptr;
+    for (int32_t i = 0; cells && i < count; ++i) {
+        AnimatedWidget* r = cells[i];
         if (!r || !r->m_pWidget) continue;
         WGWidget* w = r->m_pWidget;
         switch (r->m_eType) {
@@ -214,8 +227,7 @@ void WGWidgetAnimator::UpdateWidgets()
         default: {
             r->m_iAngle = zu_ftoi(p * static_cast<float>(r->m_iTotalAngle));
             if (r->m_bTurn == 1) {
-                if (WGImage* image = dynamic_cast<WGImage*>(w))
-                    image->m_fAngle = r->m_fStartAngle + zu_math::angtodeg(r->m_iAngle);
+                if (WGImage* image = asImage(w)) image->m_fAngle = r->m_fStartAngle + zu_math::angtodeg(r->m_iAngle);
             }
             if (r->m_bOrbit == 1) {
                 const float hw = 0.5f * w->GetWidth();
