@@ -275,7 +275,8 @@ bool samePoint(const Color& a, const Color& b)
 
 // Every segment of a chain gives, at 1,001 parameters, exactly what the
 // construction gives step by step in a caller's buffer (the framework's
-// plain form): the evaluation the controller runs is the construction.
+// plain form), evaluated alone and in its chain: the evaluation the
+// controller runs is the construction.
 template <class T>
 void checkChain(const WGBezierCubik<T>* chain)
 {
@@ -284,13 +285,38 @@ void checkChain(const WGBezierCubik<T>* chain)
         for (int32_t i = 0; i <= 1000; ++i) {
             const float u = float(i) / 1000.0f;
             const WGBezier<T>* segment = chain->GetSegment(s);
-            if (!samePoint(segment->CalculatePosition(u, nullptr), segment->CalculatePosition(u, work)))
+            const T step = segment->CalculatePosition(u, work);
+            if (!samePoint(segment->CalculatePosition(u, nullptr), step) || !samePoint(chain->CalculateAt(s, u), step))
                 fail("a segment's evaluation differs from its construction at u = " + std::to_string(u));
         }
 }
 
+// Points added to segments already in a chain reach the chain's evaluation:
+// a segment given its points after it joined, and one of three points (no
+// cubic, so the chain reads the segment itself) that gets its fourth later.
+void checkLatePoints()
+{
+    WGBezierCubik<Color> chain;
+    auto* late = new WGBezier<Color>();
+    auto* three = new WGBezier<Color>();
+    three->AddPoint({5, 6, 7, 8});
+    three->AddPoint({250, 0, 9, 100});
+    three->AddPoint({0, 255, 30, 200});
+    chain.AddSegment(late);
+    chain.AddSegment(three);
+    late->AddPoint({10, 20, 30, 0});
+    late->AddPoint({200, 100, 0, 0});
+    late->AddPoint({0, 50, 255, 255});
+    checkChain(&chain);
+    late->AddPoint({255, 1, 7, 255});
+    checkChain(&chain);
+    three->AddPoint({1, 2, 3, 4});
+    checkChain(&chain);
+}
+
 void checkSegments(WGWidgetController* controller)
 {
+    checkLatePoints();
     for (int32_t i = 0; i < controller->GetControlCount(); ++i) {
         WGWidgetControlStruct* record = *(*controller->m_pControls)[i];
         checkChain(record->m_pPositionCurve);

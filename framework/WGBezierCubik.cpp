@@ -1,7 +1,7 @@
 #include "WGBezierCubik.h"
 
 template <class T>
-WGBezier<T>::WGBezier() : m_iPointCount(0)
+WGBezier<T>::WGBezier() : m_iPointCount(0), m_pChain(nullptr), m_iChainIndex(0)
 {
     m_pPoints = new zu_xarraytemplate<T>();
 }
@@ -22,7 +22,10 @@ int32_t WGBezier<T>::AddPoint(const T& point)
     m_pPoints->add(point);
     // The copy follows the list (a cell the list could not make is in
     // neither); the answer stays 1 as it always was.
-    if (m_pPoints->getnbcell() != before) m_aPoints[m_iPointCount++] = point;
+    if (m_pPoints->getnbcell() != before) {
+        m_aPoints[m_iPointCount++] = point;
+        if (m_pChain) m_pChain->SetFlatPoint(m_iChainIndex, m_iPointCount - 1, point);
+    }
     return 1;
 }
 
@@ -39,9 +42,11 @@ T WGBezier<T>::GetPoint(int32_t i) const
 }
 
 template <class T>
-WGBezierCubik<T>::WGBezierCubik() : m_bLinear(0), m_ppSegments(nullptr), m_iSegmentCount(0)
+WGBezierCubik<T>::WGBezierCubik()
+    : m_bLinear(0), m_ppSegments(nullptr), m_iSegmentCount(0), m_pFlat(nullptr), m_iCubicCount(0), m_bFlatValid(1)
 {
     m_pSegments = new zu_xarraytemplate<WGBezier<T>*>();
+    m_pFlatPoints = new zu_xarraytemplate<T>();
 }
 
 template <class T>
@@ -53,6 +58,9 @@ WGBezierCubik<T>::~WGBezierCubik()
     m_pSegments = nullptr;
     m_ppSegments = nullptr;
     m_iSegmentCount = 0;
+    m_pFlatPoints->free();
+    m_pFlatPoints = nullptr;
+    m_pFlat = nullptr;
 }
 
 template <class T>
@@ -62,7 +70,23 @@ void WGBezierCubik<T>::AddSegment(WGBezier<T>* segment)
     m_pSegments->add(segment);
     // The list may have moved its cells.
     m_ppSegments = static_cast<WGBezier<T>* const*>(zu_xarray_getptrcell(m_pSegments->ptr));
+    const int32_t before = m_iSegmentCount;
     m_iSegmentCount = m_pSegments->getnbcell();
+    if (m_iSegmentCount == before) return;  // the list had no room
+    segment->m_pChain = this;
+    segment->m_iChainIndex = m_iSegmentCount - 1;
+    for (int32_t i = 0; i < kWGBezierMaxPoints; ++i) m_pFlatPoints->add(segment->PointOrZero(i));
+    if (m_pFlatPoints->getnbcell() != kWGBezierMaxPoints * m_iSegmentCount) m_bFlatValid = 0;
+    m_pFlat = static_cast<T*>(zu_xarray_getptrcell(m_pFlatPoints->ptr));
+    if (segment->m_iPointCount == kWGBezierMaxPoints) ++m_iCubicCount;
+}
+
+template <class T>
+void WGBezierCubik<T>::SetFlatPoint(int32_t s, int32_t i, const T& point)
+{
+    if (s < 0 || s >= m_iSegmentCount || i < 0 || i >= kWGBezierMaxPoints) return;
+    if (m_bFlatValid && m_pFlat) m_pFlat[kWGBezierMaxPoints * s + i] = point;
+    if (i == kWGBezierMaxPoints - 1) ++m_iCubicCount;
 }
 
 template class WGBezier<zu_vector3d>;

@@ -21,8 +21,10 @@
 // - Points come in through AddPoint and segments through AddSegment only:
 //   besides the lists (m_pPoints, m_pSegments) each keeps what the
 //   evaluation reads without a call into the list (a segment a copy of its
-//   points, a chain the address and count of its segment cells), so that a
-//   controller update spends its time on the curves themselves.
+//   points, a chain the address and count of its segment cells and all its
+//   segments' points in one block, which AddPoint keeps up to date for a
+//   segment already in a chain), so that a controller update spends its
+//   time on the curves themselves.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -144,6 +146,9 @@ struct WGBezierPoint<Color> {
 };
 
 template <class T>
+class WGBezierCubik;
+
+template <class T>
 class WGBezier : public WGAlloc {
 public:
     WGBezier();
@@ -174,6 +179,10 @@ private:
     // The points as AddPoint stored them.
     T m_aPoints[kWGBezierMaxPoints];
     int32_t m_iPointCount;
+    // The chain that holds the segment (told of points added later) and
+    // the segment's place in it.
+    WGBezierCubik<T>* m_pChain;
+    int32_t m_iChainIndex;
 };
 
 template <class T>
@@ -202,9 +211,25 @@ public:
     int32_t m_bLinear;
 
 private:
+    template <class>
+    friend class WGBezier;
+
+    // Point i of segment s changed in the segment: the same in the flat copy.
+    void SetFlatPoint(int32_t s, int32_t i, const T& point);
+
     // The cells of m_pSegments and their count, as AddSegment left them.
     WGBezier<T>* const* m_ppSegments;
     int32_t m_iSegmentCount;
+    // Every segment's four points side by side (the zero point where a
+    // segment has fewer), so that an evaluation reads one block per chain
+    // instead of following the segments; m_pFlat is the list's first cell.
+    // m_iCubicCount counts the segments with four points: while all have
+    // them (and the chain is not linear) the evaluation reads the copy.
+    // m_bFlatValid is 0 once the copy missed a cell (a refused allocation).
+    zu_xarraytemplate<T>* m_pFlatPoints;
+    T* m_pFlat;
+    int32_t m_iCubicCount;
+    int32_t m_bFlatValid;
 };
 
 // The evaluation is inline: a controller update runs it for every curve of
@@ -230,7 +255,11 @@ inline T WGBezier<T>::CalculatePosition(float u, T* work) const
 template <class T>
 inline T WGBezierCubik<T>::CalculateAt(int32_t k, float u) const
 {
-    const WGBezier<T>* segment = k >= 0 && k < m_iSegmentCount ? m_ppSegments[k] : nullptr;
+    if (k < 0 || k >= m_iSegmentCount) return WGBezierPoint<T>::Zero();
+    // Every segment a cubic: its points from the flat copy.
+    if (m_iCubicCount == m_iSegmentCount && m_bFlatValid && !m_bLinear)
+        return WGBezierPoint<T>::Cubic(m_pFlat + 4 * k, u);
+    const WGBezier<T>* segment = m_ppSegments[k];
     if (!segment) return WGBezierPoint<T>::Zero();
     if (m_bLinear) {
         const int32_t last = segment->m_iPointCount - 1;
