@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "WGCursor.h"
 #include "WGExclusiveButton.h"
-#include "WGImage.h"
 #include "WGKeyboard.h"
-#include "WGLabel.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
 #include "WGSliderButton.h"
@@ -448,8 +445,8 @@ TEST_F(WGFormE2E, TheTimelineTypesDragsPicksAndPlaysTheMotions)
     constexpr int32_t kMotionFrames = 140;
     constexpr int32_t kAnimFrames = 36;
     const int32_t stepFrames = int32_t(steps.size()) * 2;
-    const int32_t motionFrom = stepFrames + 2;          // the motion screen is shown after this frame
-    const int32_t animFrom = motionFrom + kMotionFrames;  // the form again, the animator started
+    const int32_t motionFrom = stepFrames + 2;            // the controller's first frame
+    const int32_t animFrom = motionFrom + kMotionFrames;  // the animator's first update
     app->quitAfter = animFrom + kAnimFrames + 1;
 
     uint64_t base = 0;
