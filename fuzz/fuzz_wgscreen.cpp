@@ -15,9 +15,9 @@
 // per frame: a pointer byte pair (or, after a marker byte 255, two raw
 // floats), two bytes of button states (2 bits each for A, B and the cross
 // key, the rest idle) and one byte whose value 0 turns the GUI input off (1
-// on again). Seeds: the disc's sample screen in both forms and encodings.
+// on again). Seeds: the disc's sample screens (the first in both forms, the
+// form and the motion screens) in both encodings.
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -140,10 +140,16 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         drive.push_back(0);
         drive.push_back(f == 10 ? 0 : (f == 12 ? 1 : 2));
     }
-    for (const char* source : {ZU_FUZZ_WGTEST "/WGTestScreen.cfgs", ZU_FUZZ_WGTEST "/WGTestFlat.cfgs"}) {
+    const struct {
+        const char* source;
+        uint8_t flat;
+    } files[] = {{ZU_FUZZ_WGTEST "/WGTestScreen.cfgs", 0},
+                 {ZU_FUZZ_WGTEST "/WGTestFlat.cfgs", kFlat},
+                 {ZU_FUZZ_WGTEST "/WGTestForm.cfgs", 0},
+                 {ZU_FUZZ_WGTEST "/WGTestMotion.cfgs", kFlat}};
+    for (const auto& [source, flat] : files) {
         std::ifstream text(source, std::ios::binary);
         const std::string s((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
-        const uint8_t flat = std::strstr(source, "Flat") ? kFlat : 0;
         const std::string compiled = zu_fuzz_wgcompile(s);
         for (int32_t form = 0; form < 2; ++form) {
             const std::string& body = form ? s : compiled;
