@@ -25,6 +25,7 @@
 #include "WGWidgetController.h"
 #include "host/host_timeline.h"
 #include "host/host_video.h"
+#include "wgsample_app.h"
 #include "wgtestapp.h"
 #include "zu_singleton.h"
 #include "zu_wgfixture.h"
@@ -34,39 +35,10 @@ namespace wgforme2e {
 
 using WGFormE2E = WGTest;
 
-// The sample mini game: the level's screen list builds the flat screens
-// (the motion screen among them); the form is built at install and made
-// current, so the frame loop displays it.
-class FormGame : public WGTestMiniGame {
+// The sample mini game with the form made current at install.
+class FormApp : public WGSampleApp {
 public:
-    explicit FormGame(WGTestRecord* record) : WGTestMiniGame(record, kWGSampleLevel) {}
-
-    void Install() override
-    {
-        zu_singleton<WGScreenManager>::getinstance()->m_bBuildFromCfg = 1;
-        WGTestMiniGame::Install();
-        form = new WGScreen();
-        WGScreenDesc desc;
-        desc.m_sName = kWGSampleFormName;
-        form->Create(&desc);
-        built = form->AddWidgets(kWGSampleFormFile);
-        zu_singleton<WGScreenManager>::getinstance()->m_pCurrentScreen = form;
-    }
-
-    WGScreen* form = nullptr;
-    int32_t built = -1;
-};
-
-class FormApp : public WGTestApp {
-public:
-    void CreateMiniGame() override
-    {
-        records.emplace_back();
-        game = new FormGame(&records.back());
-        game->quitAfter = quitAfter;
-    }
-    FormGame* game = nullptr;
-    int32_t quitAfter = 10;
+    FormApp() : WGSampleApp(kWGSampleFormName, kWGSampleFormFile) {}
 };
 
 // A curve's control points, segment by segment ("|" between segments).
@@ -138,7 +110,7 @@ TEST_F(WGFormE2E, TheFormAndMotionScreensBuildWhole)
         if (frame != 1) return;
         WGScreenManager* m = zu_singleton<WGScreenManager>::getinstance();
         built = app->game->built;
-        names = widgetNames(app->game->form);
+        names = widgetNames(app->game->screen);
         WGScreen* motion = m->GetScreen(zu_string(kWGSampleMotionName));
         ASSERT_NE(motion, nullptr);
         motionNames = widgetNames(motion);
@@ -178,8 +150,7 @@ TEST_F(WGFormE2E, TheFormAndMotionScreensBuildWhole)
     delete app;
 }
 
-// The aim (-1..1) that puts the pointer at a GUI point.
-std::string aim(float x, float y) { return std::to_string(x / 128.0f - 1.0f) + " " + std::to_string(y / 128.0f - 1.0f); }
+std::string aim(float x, float y) { return wgSampleAim(x, y); }
 
 // The keyboard's geometry in the form: cells of 22 x 24 from (16, 104).
 constexpr float kKeyX = 16.0f, kKeyY = 104.0f, kCellW = 22.0f, kCellH = 24.0f;
@@ -309,7 +280,7 @@ TEST_F(WGFormE2E, TheTimelineTypesDragsPicksAndPlaysTheMotions)
     std::unique_ptr<FormApp> owner(new FormApp());  // released on a failed assertion too
     FormApp* app = owner.get();
     wgSampleRegisterCallbacks();
-    auto form = [&app]() { return app->game->form; };
+    auto form = [&app]() { return app->game->screen; };
     auto widget = [&form](const std::string& name) { return form()->GetWidgetByName(name.c_str()); };
     auto keyboard = [&widget]() { return dynamic_cast<WGKeyboard*>(widget("TestKeyboard")); };
     auto slider = [&widget]() { return dynamic_cast<WGSliderButton*>(widget("TestSlider")); };
