@@ -192,21 +192,8 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
             // The frames from here on: step k's input arrives with frame
             // base + 2k + 1.
             base = host::sinkFrameCount();
-            std::string text;
-            for (size_t k = 0; k < steps.size(); ++k) {
-                for (int32_t half = 0; half < 2; ++half) {
-                    const std::string& lines = half ? steps[k].input2 : steps[k].input;
-                    size_t at = 0;
-                    while (at < lines.size()) {
-                        size_t end = lines.find('\n', at);
-                        if (end == std::string::npos) end = lines.size();
-                        text += "f" + std::to_string(base + 2 * k + 1 + half) + " " + lines.substr(at, end - at) + "\n";
-                        at = end + 1;
-                    }
-                }
-            }
             std::string why;
-            EXPECT_TRUE(host::timelineLoad(text, ".", &why)) << why;
+            EXPECT_TRUE(host::timelineLoad(wgSampleTimeline(base, steps), ".", &why)) << why;
             wgSampleCalls().clear();
             return;
         }

@@ -3,6 +3,7 @@
 // of the sample, made current so that the frame loop displays it; the
 // application that makes that game; and the timeline's aim for a GUI point.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "WGScreen.h"
@@ -15,6 +16,28 @@
 inline std::string wgSampleAim(float x, float y)
 {
     return std::to_string(x / 128.0f - 1.0f) + " " + std::to_string(y / 128.0f - 1.0f);
+}
+
+// The timeline's text for a drive in steps of two frames: each step's input
+// lines (its fields input and input2, lines apart with a newline) at frames
+// base + 2k + 1 and base + 2k + 2.
+template <class Steps>
+std::string wgSampleTimeline(uint64_t base, const Steps& steps)
+{
+    std::string text;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        for (int32_t half = 0; half < 2; ++half) {
+            const std::string& lines = half ? steps[k].input2 : steps[k].input;
+            size_t at = 0;
+            while (at < lines.size()) {
+                size_t end = lines.find('\n', at);
+                if (end == std::string::npos) end = lines.size();
+                text += "f" + std::to_string(base + 2 * k + 1 + half) + " " + lines.substr(at, end - at) + "\n";
+                at = end + 1;
+            }
+        }
+    }
+    return text;
 }
 
 class WGSampleGame : public WGTestMiniGame {
