@@ -41,47 +41,35 @@ public:
     FormApp() : WGSampleApp(kWGSampleFormName, kWGSampleFormFile) {}
 };
 
+// One control point as text.
+std::string pointText(const zu_vector3d& q)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), " %g,%g,%g", q.x, q.y, q.z);
+    return text;
+}
+
+std::string pointText(const zu_vector2d& q)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), " %g,%g", q.x, q.y);
+    return text;
+}
+
+std::string pointText(const Color& q)
+{
+    return " " + std::to_string(q.red) + "," + std::to_string(q.green) + "," + std::to_string(q.blue) + "," +
+           std::to_string(q.alpha);
+}
+
 // A curve's control points, segment by segment ("|" between segments).
-std::string points(const WGBezierCubik<zu_vector3d>& c)
+template <class T>
+std::string points(const WGBezierCubik<T>& c)
 {
     std::string out;
     for (int32_t i = 0; i < c.GetSegmentCount(); ++i) {
         if (i) out += " |";
-        for (int32_t j = 0; j < c.GetSegment(i)->GetPointCount(); ++j) {
-            const zu_vector3d q = c.GetSegment(i)->GetPoint(j);
-            char text[64];
-            std::snprintf(text, sizeof(text), " %g,%g,%g", q.x, q.y, q.z);
-            out += text;
-        }
-    }
-    return out;
-}
-
-std::string points(const WGBezierCubik<zu_vector2d>& c)
-{
-    std::string out;
-    for (int32_t i = 0; i < c.GetSegmentCount(); ++i) {
-        if (i) out += " |";
-        for (int32_t j = 0; j < c.GetSegment(i)->GetPointCount(); ++j) {
-            const zu_vector2d q = c.GetSegment(i)->GetPoint(j);
-            char text[64];
-            std::snprintf(text, sizeof(text), " %g,%g", q.x, q.y);
-            out += text;
-        }
-    }
-    return out;
-}
-
-std::string points(const WGBezierCubik<Color>& c)
-{
-    std::string out;
-    for (int32_t i = 0; i < c.GetSegmentCount(); ++i) {
-        if (i) out += " |";
-        for (int32_t j = 0; j < c.GetSegment(i)->GetPointCount(); ++j) {
-            const Color q = c.GetSegment(i)->GetPoint(j);
-            out += " " + std::to_string(q.red) + "," + std::to_string(q.green) + "," + std::to_string(q.blue) + "," +
-                   std::to_string(q.alpha);
-        }
+        for (int32_t j = 0; j < c.GetSegment(i)->GetPointCount(); ++j) out += pointText(c.GetSegment(i)->GetPoint(j));
     }
     return out;
 }
