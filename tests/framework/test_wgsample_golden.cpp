@@ -206,6 +206,16 @@ protected:
         return quads;
     }
 
+    // An element screen of the sample built whole, or null; the manager
+    // deletes its screens.
+    static WGScreen* buildScreen(const char* name, const char* file)
+    {
+        auto* screen = new WGScreen();
+        WGScreenDesc desc;
+        desc.m_sName = name;
+        return screen->Create(&desc) == 1 && screen->AddWidgets(file) == 1 ? screen : nullptr;
+    }
+
     WGTestApp* app = nullptr;
     SampleGame* game = nullptr;
     zu_teng3dbackend software{};
@@ -220,11 +230,8 @@ TEST_F(WGSampleGoldenTest, SampleScreensDrawAsPinned)
 {
     ASSERT_TRUE(wgKeyFilesRead()) << "the key files are not built";
     WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
-    auto* element = new WGScreen();  // the manager deletes its screens
-    WGScreenDesc desc;
-    desc.m_sName = kWGSampleScreenName;
-    ASSERT_EQ(element->Create(&desc), 1);
-    ASSERT_EQ(element->AddWidgets(kWGSampleScreenFile), 1);
+    WGScreen* element = buildScreen(kWGSampleScreenName, kWGSampleScreenFile);
+    ASSERT_NE(element, nullptr);
     WGScreen* flat = manager->GetScreen(zu_string(kWGSampleFlatName));
     ASSERT_NE(flat, nullptr);
 
@@ -267,11 +274,8 @@ TEST_F(WGSampleGoldenTest, FormKeyboardDrawsAsPinned)
 {
     ASSERT_TRUE(wgKeyFilesRead()) << "the key files are not built";
     WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
-    auto* form = new WGScreen();  // the manager deletes its screens
-    WGScreenDesc desc;
-    desc.m_sName = kWGSampleFormName;
-    ASSERT_EQ(form->Create(&desc), 1);
-    ASSERT_EQ(form->AddWidgets(kWGSampleFormFile), 1);
+    WGScreen* form = buildScreen(kWGSampleFormName, kWGSampleFormFile);
+    ASSERT_NE(form, nullptr);
     auto* keyboard = dynamic_cast<WGKeyboard*>(form->GetWidgetByName("TestKeyboard", nullptr));
     ASSERT_NE(keyboard, nullptr);
     auto* layoutKey = dynamic_cast<WGKeyboardKey*>(form->GetWidgetByName("TestKeyboard#azerty", nullptr));
