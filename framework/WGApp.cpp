@@ -42,6 +42,19 @@
 
 WGApp* g_pApp = nullptr;
 
+void WGApp_RegisterWidgetClasses()
+{
+    WGObjectFactory* factory = zu_singleton<WGObjectFactory>::getinstance();
+    factory->RegisterObject<WGWidget>("WGWidget");
+    factory->RegisterObject<WGButton>("WGButton");
+    factory->RegisterObject<WGImage>("WGImage");
+    factory->RegisterObject<WGLabel>("WGLabel");
+    factory->RegisterObject<WGExtensibleImage>("WGExtensibleImage");
+    factory->RegisterObject<WGSliderButton>("WGSliderButton");
+    factory->RegisterObject<WGKeyboard>("WGKeyboard");  // the widget's description
+    factory->RegisterObject<WGExclusiveButton>("WGExclusiveButton");
+}
+
 void WGApp_ResetStatics() { g_pApp = nullptr; }
 
 namespace {
@@ -86,15 +99,7 @@ WGApp::WGApp()
     // 2. Input and the factories, with the framework's widget classes in
     // the order screen files may rely on.
     zu_singleton<WGInput>::getinstance();
-    WGObjectFactory* factory = zu_singleton<WGObjectFactory>::getinstance();
-    factory->RegisterObject<WGWidget>("WGWidget");
-    factory->RegisterObject<WGButton>("WGButton");
-    factory->RegisterObject<WGImage>("WGImage");
-    factory->RegisterObject<WGLabel>("WGLabel");
-    factory->RegisterObject<WGExtensibleImage>("WGExtensibleImage");
-    factory->RegisterObject<WGSliderButton>("WGSliderButton");
-    factory->RegisterObject<WGKeyboard>("WGKeyboard");  // the widget's description
-    factory->RegisterObject<WGExclusiveButton>("WGExclusiveButton");
+    WGApp_RegisterWidgetClasses();
     zu_singleton<WGCallbackFactory>::getinstance();
 
     // 3. The engine's set-up, allocated from the driver's heap.

@@ -105,5 +105,9 @@ public:
 // The one application: set by the constructor, cleared by the destructor.
 extern WGApp* g_pApp;
 
+// Registers the framework's eight widget classes with the object factory, in
+// the order screen files may rely on (the application's constructor does).
+void WGApp_RegisterWidgetClasses();
+
 // Back to the program-start value (g_pApp null).
 void WGApp_ResetStatics();

@@ -49,6 +49,20 @@ std::vector<WGDiscName> buildRows()
     // whose screen names none.
     for (const char* c : WGDisc::kWidgetClasses) add(K::WidgetClass, c, nullptr);
     for (const char* s : WGDisc::kWidgetSounds) add(K::Sound, s, nullptr);
+
+    // The sample level, which the tests build: its keyboard's sprites (in
+    // their set), its font and the sounds its keys play. It is no game level:
+    // no KeyFile row names it, so the rows for every level leave it out.
+    add(K::Key, WGDisc::kDirectory, WGDisc::kSampleLevel);
+    add(K::SpriteSet, WGDisc::kKeyboardSpriteSet, WGDisc::kSampleLevel);
+    for (const char* sprite : {WGDisc::kKeyboardKeyUnfocused, WGDisc::kKeyboardKeyFocused,
+                               WGDisc::kKeyboardBigKeyUnfocused, WGDisc::kKeyboardBigKeyFocused,
+                               WGDisc::kKeyboardSpacebarUnfocused, WGDisc::kKeyboardSpacebarFocused,
+                               WGDisc::kKeyboardShift, WGDisc::kKeyboardBackspace})
+        add(K::Sprite, sprite, WGDisc::kSampleLevel);
+    add(K::Font, WGDisc::kFontEnigmatic, WGDisc::kSampleLevel);
+    add(K::Sound, WGDisc::kWidgetSounds[2], WGDisc::kSampleLevel);  // KeyboardEnter
+    add(K::Sound, WGDisc::kWidgetSounds[3], WGDisc::kSampleLevel);  // KeyboardClicked
     return rows;
 }
 

@@ -155,6 +155,10 @@ constexpr const char* kWidgetClasses[] = {"WGWidget",          "WGButton",      
 // The sounds buttons and the on-screen keyboard play when their screen
 // names none (every level lists them).
 constexpr const char* kWidgetSounds[] = {"MenuButtonEnter", "MenuButtonClicked", "KeyboardEnter", "KeyboardClicked"};
+// The framework's sample level (its screens show every widget class; the
+// tests and benchmarks build them): the on-screen keyboard's sprite set.
+constexpr const char* kSampleLevel = "config/WGTest/WGTest.cfg";
+constexpr const char* kKeyboardSpriteSet = "Keyboard";
 // Start-up and error screens.
 constexpr const char* kStrapLanguages[] = {"jp", "en", "ge", "fr", "sp", "it", "du", "cn", "tw", "kr"};
 constexpr const char* kStrapA = "bitmaps/strapA_640x480_";

@@ -13,15 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "WGFramework.h"
 #include "WGImage.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
 #include "WGWidgetController.h"
-#include "zu_cfgc.h"
-#include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_fuzzseeds.h"
+#include "zu_fuzzwg.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
 
@@ -47,10 +45,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     const float ms = float(data[0]);
     const float speed = float(data[1]) / 10.0f;
     const std::string text = std::string(kScreen) + std::string(reinterpret_cast<const char*>(data + 2), size - 2);
-    const zu_cfgcresult parsed = zu_cfgc_parse(text, "fuzz.cfgs");
-    if (!parsed.ok) return 0;
-    std::string why;
-    const std::string file = zu_cfgc_compile(parsed.keys, &why);
+    const std::string file = zu_fuzz_wgcompile(text);
     if (file.empty()) return 0;
 
     zu_filememory_directinstall(kFile, reinterpret_cast<const uint8_t*>(file.data()), int32_t(file.size()));
@@ -67,10 +62,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         }
         manager->DeleteAllScreens();
     }
-
-    zu_filememory_uninstall(kFile);
-    WGFramework_reset();  // every framework single instance, and the statics
-    zu_file_reset();
+    zu_fuzz_wgend(kFile);
     return 0;
 }
 

@@ -23,15 +23,14 @@
 
 #include "WGCallbackFactory.h"
 #include "WGCursor.h"
-#include "WGFramework.h"
 #include "WGImage.h"
 #include "WGInput.h"
 #include "WGKeyboard.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
 #include "WGWidget.h"
-#include "zu_file.h"
 #include "zu_fuzzseeds.h"
+#include "zu_fuzzwg.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
 
@@ -182,7 +181,6 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     zu_sys::forcetimer(16.0f);
     zu_singleton<WGCallbackFactory>::getinstance()->RegisterCallback(onType, "FuzzType");
     WGWidget::m_eValidButton = (mode & 1) ? WGInput::WII_BUTTON_A : static_cast<WGInput::eButtons>(95);
-    WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
 
     WGScreen* screen = new WGScreen();
     WGScreenDesc sd;
@@ -206,12 +204,9 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     screen->Display();
     run(in, screen, kb);
     screen->Hide();
-    manager->DeleteAllScreens();
     s_keyboard = nullptr;
-
     zu_sys::forcetimer(0.0f);
-    WGFramework_reset();  // every framework single instance, and the statics
-    zu_file_reset();
+    zu_fuzz_wgend(nullptr);
     return 0;
 }
 

@@ -4,7 +4,7 @@
 // bytes or as a key source compiled first, followed by 30 frames of pointer
 // places and button states of the first remote. The screen is displayed,
 // each frame runs the input pass, the screen's update and its drawing, then
-// the screen is hidden and every screen deleted. The five widget classes of
+// the screen is hidden and every screen deleted. The eight widget classes of
 // the factory and the sample screen's callbacks are registered, so that the
 // files reach every kind of widget and their events reach callbacks (one of
 // which ends the input pass on a press).
@@ -15,31 +15,24 @@
 // per frame: a pointer byte pair (or, after a marker byte 255, two raw
 // floats), two bytes of button states (2 bits each for A, B and the cross
 // key, the rest idle) and one byte whose value 0 turns the GUI input off (1
-// on again). Seeds: the disc's sample screen in both forms and encodings.
+// on again). Seeds: the disc's sample screens (the first in both forms, the
+// form and the motion screens) in both encodings.
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "WGAnimatedImage.h"
-#include "WGButton.h"
+#include "WGApp.h"
 #include "WGCallbackFactory.h"
 #include "WGCursor.h"
-#include "WGExtensibleImage.h"
-#include "WGFramework.h"
-#include "WGImage.h"
 #include "WGInput.h"
-#include "WGLabel.h"
-#include "WGObjectFactory.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
 #include "WGWidget.h"
-#include "zu_cfgc.h"
-#include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_fuzzseeds.h"
+#include "zu_fuzzwg.h"
 #include "zu_singleton.h"
 #include "zu_wgsample.h"
 
@@ -60,25 +53,6 @@ constexpr int kDriven[] = {WGInput::WII_BUTTON_A, WGInput::WII_BUTTON_B, WGInput
                            WGInput::WII_BUTTON_DOWN, WGInput::WII_BUTTON_LEFT, WGInput::WII_BUTTON_RIGHT,
                            WGInput::WII_BUTTON_1, WGInput::WII_BUTTON_2};
 
-// The compiled bytes of a key source; empty when it does not compile.
-std::string compileSource(const uint8_t* data, size_t size)
-{
-    const zu_cfgcresult parsed = zu_cfgc_parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.cfgs");
-    if (!parsed.ok) return {};
-    std::string why;
-    return zu_cfgc_compile(parsed.keys, &why);
-}
-
-void registerClasses()
-{
-    WGObjectFactory* factory = zu_singleton<WGObjectFactory>::getinstance();
-    factory->RegisterObject<WGWidget>("WGWidget");
-    factory->RegisterObject<WGButton>("WGButton");
-    factory->RegisterObject<WGImage>("WGImage");
-    factory->RegisterObject<WGLabel>("WGLabel");
-    factory->RegisterObject<WGExtensibleImage>("WGExtensibleImage");
-    wgSampleRegisterCallbacks();
-}
 
 void frames(ZuFuzzBytes& in, WGScreen* screen)
 {
@@ -119,13 +93,14 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     if (length > kMaxFile) return 0;
     std::string file;
     if (mode & kSource)
-        file = compileSource(data + header, length);
+        file = zu_fuzz_wgcompile(std::string(reinterpret_cast<const char*>(data + header), length));
     else
         file.assign(reinterpret_cast<const char*>(data + header), length);
     for (size_t i = 0; i < length; ++i) in.next();
 
     zu_filememory_directinstall(kFile, reinterpret_cast<const uint8_t*>(file.data()), int32_t(file.size()));
-    registerClasses();
+    WGApp_RegisterWidgetClasses();
+    wgSampleRegisterCallbacks();
     WGWidget::m_eValidButton = (mode & kValidA) ? WGInput::WII_BUTTON_A : static_cast<WGInput::eButtons>(95);
     WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
 
@@ -144,11 +119,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         frames(in, screen);
         screen->Hide();
     }
-    manager->DeleteAllScreens();
-
-    zu_filememory_uninstall(kFile);
-    WGFramework_reset();  // every framework single instance, and the statics
-    zu_file_reset();
+    zu_fuzz_wgend(kFile);
     return 0;
 }
 
@@ -169,13 +140,17 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         drive.push_back(0);
         drive.push_back(f == 10 ? 0 : (f == 12 ? 1 : 2));
     }
-    for (const char* source : {ZU_FUZZ_WGTEST "/WGTestScreen.cfgs", ZU_FUZZ_WGTEST "/WGTestFlat.cfgs"}) {
+    const struct {
+        const char* source;
+        uint8_t flat;
+    } files[] = {{ZU_FUZZ_WGTEST "/WGTestScreen.cfgs", 0},
+                 {ZU_FUZZ_WGTEST "/WGTestFlat.cfgs", kFlat},
+                 {ZU_FUZZ_WGTEST "/WGTestForm.cfgs", 0},
+                 {ZU_FUZZ_WGTEST "/WGTestMotion.cfgs", kFlat}};
+    for (const auto& [source, flat] : files) {
         std::ifstream text(source, std::ios::binary);
         const std::string s((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
-        const uint8_t flat = std::strstr(source, "Flat") ? kFlat : 0;
-        std::string why;
-        const zu_cfgcresult parsed = zu_cfgc_parse(s, source);
-        const std::string compiled = parsed.ok ? zu_cfgc_compile(parsed.keys, &why) : std::string();
+        const std::string compiled = zu_fuzz_wgcompile(s);
         for (int32_t form = 0; form < 2; ++form) {
             const std::string& body = form ? s : compiled;
             if (body.empty() || body.size() > 0xFFFF) continue;

@@ -93,6 +93,19 @@ struct SmallDisc {
                                                   {"SPRITESET_EXT", ".cfg"}, {"1", "Panel"}});
         keyfile(t, "levels/Test/Fonts.cfgb", {{"FONT_COUNT", "1"}, {"FONT_PATH", "config/Font/"}, {"FONT_EXT", ".cfg"},
                                              {"BITMAP_PATH", "bitmaps/"}, {"BITMAP_EXT", ".bpk"}, {"1", "Font_T"}});
+        // A side level no key-file row names (as the framework's sample
+        // level): one row asks it for its sound; it holds no sprite (no
+        // shadow), which the rows for every level must not ask of it.
+        keyfile(t, "config/Menu/Side.cfgb", {{"Directory", "levels/Side"}});
+        keyfile(t, "levels/Side/SpriteSets.cfgb", {{"SPRITESET_COUNT", "0"}, {"SPRITESET_PATH", "config/SpriteSets/"},
+                                                  {"SPRITESET_EXT", ".cfg"}});
+        keyfile(t, "levels/Side/Fonts.cfgb", {{"FONT_COUNT", "1"}, {"FONT_PATH", "config/Font/"}, {"FONT_EXT", ".cfg"},
+                                             {"BITMAP_PATH", "bitmaps/"}, {"BITMAP_EXT", ".bpk"}, {"1", "Font_T"}});
+        keyfile(t, "levels/Side/Bitmaps.cfgb", {{"BITMAP_COUNT", "0"}});
+        keyfile(t, "levels/Side/Particles.cfgb", {{"PARTICLES_COUNT", "0"}});
+        keyfile(t, "levels/Side/Sounds.cfgb", {{"ChildCountSound", "1"}, {"Sound0name", "Click"},
+                                              {"Sound0volume", "1.0"}, {"Sound0ChildCountFile", "1"},
+                                              {"Sound0File0name", "click.snd"}});
         keyfile(t, "levels/Test/Bitmaps.cfgb", {{"BITMAP_COUNT", "0"}});
         keyfile(t, "levels/Test/Particles.cfgb", {{"PARTICLES_COUNT", "0"}});
         std::vector<std::pair<std::string, std::string>> sounds = {{"ChildCountSound", "1"}};
@@ -163,6 +176,7 @@ struct SmallDisc {
             {WGDiscKind::Widget, "OkButton", "config/Screen/Test", 0},
             {WGDiscKind::WidgetClass, "WGButton", nullptr, 0},
             {WGDiscKind::Callback, "LaunchPopup", nullptr, 0},
+            {WGDiscKind::Sound, "Click", "config/Menu/Side.cfg", 0},
             {WGDiscKind::Sprite, "ShadowSprite", nullptr, 0},
             {WGDiscKind::Font, "Font_T", nullptr, 0},
             {WGDiscKind::Sound, "Click", "config/Menu/Test.cfg", 0},

@@ -26,6 +26,7 @@
 #include "host/host_remote.h"
 #include "host/host_timeline.h"
 #include "host/host_video.h"
+#include "wgsample_app.h"
 #include "wgtestapp.h"
 #include "zu_singleton.h"
 #include "zu_testkeyfile.h"
@@ -55,8 +56,7 @@ bool sampleBuilds(bool whole = false)
     return frame.Create(&e) == 1;
 }
 
-// The aim (-1..1) that puts the pointer at a GUI point.
-std::string aim(float x, float y) { return std::to_string(x / 128.0f - 1.0f) + " " + std::to_string(y / 128.0f - 1.0f); }
+std::string aim(float x, float y) { return wgSampleAim(x, y); }
 
 // Whether the widget base builds from a description (its bodies are being
 // written alongside).
@@ -88,40 +88,7 @@ public:
     std::vector<std::string>* m_pLog;
 };
 
-// The sample mini game: the level's screen list builds the flat screen; the
-// element screen is built and made current at install, so the frame loop
-// displays it.
-class SampleGame : public WGTestMiniGame {
-public:
-    explicit SampleGame(WGTestRecord* record) : WGTestMiniGame(record, kWGSampleLevel) {}
-
-    void Install() override
-    {
-        zu_singleton<WGScreenManager>::getinstance()->m_bBuildFromCfg = 1;
-        WGTestMiniGame::Install();
-        screen = new WGScreen();
-        WGScreenDesc desc;
-        desc.m_sName = kWGSampleScreenName;
-        screen->Create(&desc);
-        built = screen->AddWidgets(kWGSampleScreenFile);
-        zu_singleton<WGScreenManager>::getinstance()->m_pCurrentScreen = screen;
-    }
-
-    WGScreen* screen = nullptr;
-    int32_t built = -1;
-};
-
-class SampleApp : public WGTestApp {
-public:
-    void CreateMiniGame() override
-    {
-        records.emplace_back();
-        game = new SampleGame(&records.back());
-        game->quitAfter = quitAfter;
-    }
-    SampleGame* game = nullptr;
-    int32_t quitAfter = 10;
-};
+using SampleApp = WGSampleApp;
 
 // One step of the drive: the timeline line for its frame, what to do in
 // code after the framework's update of that frame, and the callback calls
@@ -225,21 +192,8 @@ TEST_F(WGScreenE2E, TheSampleScreenAnswersTheRemote)
             // The frames from here on: step k's input arrives with frame
             // base + 2k + 1.
             base = host::sinkFrameCount();
-            std::string text;
-            for (size_t k = 0; k < steps.size(); ++k) {
-                for (int32_t half = 0; half < 2; ++half) {
-                    const std::string& lines = half ? steps[k].input2 : steps[k].input;
-                    size_t at = 0;
-                    while (at < lines.size()) {
-                        size_t end = lines.find('\n', at);
-                        if (end == std::string::npos) end = lines.size();
-                        text += "f" + std::to_string(base + 2 * k + 1 + half) + " " + lines.substr(at, end - at) + "\n";
-                        at = end + 1;
-                    }
-                }
-            }
             std::string why;
-            EXPECT_TRUE(host::timelineLoad(text, ".", &why)) << why;
+            EXPECT_TRUE(host::timelineLoad(wgSampleTimeline(base, steps), ".", &why)) << why;
             wgSampleCalls().clear();
             return;
         }

@@ -182,6 +182,10 @@ private:
     std::map<std::string, Keys> keyfiles;
     std::map<std::string, zu_tbase*> worlds;
     std::vector<Level> levels;
+    // "Every level" means the levels the tables name as key files, the first
+    // ones loaded; a level loaded later for a row that names it (a sample
+    // level, say) is checked for that row only, whatever the rows' order.
+    size_t namedlevels = 0;
     std::map<std::string, std::set<std::string>> setsprites;  // set (lower) -> its sprites (lower)
     std::set<std::string> classes, callbacks;                 // lower case
     std::map<std::string, std::pair<std::string, bool>> textids;  // id -> (first referrer, optional)
@@ -453,12 +457,12 @@ void Checker::needinlevel(const std::string& kind, const std::string& name, cons
         return;
     }
     bool any = false, all = true;
-    for (const Level& l : levels) {
-        const bool h = holds(l);
+    for (size_t i = 0; i < namedlevels; i++) {
+        const bool h = holds(levels[i]);
         any = any || h;
         all = all && h;
     }
-    if (levels.empty() || (where ? !any : !all)) line(optional, kind, name, by);
+    if (namedlevels == 0 || (where ? !any : !all)) line(optional, kind, name, by);
 }
 
 void Checker::checkrow(const WGDiscName& row, const std::string& table)
@@ -917,6 +921,7 @@ void Checker::run(const std::vector<Table>& tables)
         for (int32_t i = 0; i < t.count; i++)
             if (t.rows[i].kind == WGDiscKind::KeyFile && t.rows[i].name && islevel(t.rows[i].name))
                 loadlevel(t.rows[i].name);
+    namedlevels = levels.size();
     for (const Table& t : tables)
         for (int32_t i = 0; i < t.count; i++) checkrow(t.rows[i], t.label);
     // Widgets by name, exactly, in the screen they are looked up in.

@@ -5,7 +5,9 @@
 //
 // It checks the reference rows (framework/WGDiscNames.h) and follows the
 // chains from the data:
-// - each level configuration (a key file with a Directory or a LevelFile):
+// - each level configuration (a key file with a Directory or a LevelFile;
+//   a row for every level or any level means those the tables name as key
+//   files, and a row naming its level checks that level alone):
 //   its level world (materials), its lists of sprite sets (-> the set files,
 //   their sprites, textures and cached textures), fonts (-> descriptions,
 //   textures), bitmaps, sounds (-> the files under "sounds_wii/"), particles
