@@ -151,6 +151,33 @@ TEST_F(WGControllerTest, TheChainPicksItsSegment)
     EXPECT_EQ(chain.CalculatePosition(0.75f).x, 150.0f);
 }
 
+// A chain answers for its segments as they stand, whenever their points came:
+// points added to a segment already in the chain count, and a segment short
+// of four points is evaluated with what it has; the same results as a chain
+// built from whole segments.
+TEST_F(WGControllerTest, PointsAddedAfterJoiningAChainCount)
+{
+    const Color colours[] = {{10, 200, 3, 0}, {20, 100, 3, 0}, {30, 0, 250, 255}, {255, 1, 7, 255}};
+    WGBezierCubik<Color> whole, late;
+    whole.AddSegment(segment<Color>({colours[0], colours[1], colours[2], colours[3]}));
+    whole.AddSegment(segment<Color>({colours[3], colours[2], colours[1], colours[0]}));
+    WGBezier<Color>* first = segment<Color>({colours[0], colours[1]});
+    late.AddSegment(first);
+    late.AddSegment(segment<Color>({colours[3], colours[2], colours[1], colours[0]}));
+    // Two points: the straight step between them.
+    const Color short0 = late.CalculatePosition(0.25f);
+    EXPECT_EQ(short0.red, 15);
+    EXPECT_EQ(short0.green, 150);
+    first->AddPoint(colours[2]);
+    first->AddPoint(colours[3]);
+    for (float t : {0.0f, 0.1f, 0.25f, 0.4999f, 0.5f, 0.8f, 1.0f}) {
+        const Color a = whole.CalculatePosition(t), b = late.CalculatePosition(t);
+        EXPECT_EQ(std::vector<int32_t>({a.red, a.green, a.blue, a.alpha}),
+                  std::vector<int32_t>({b.red, b.green, b.blue, b.alpha}))
+            << t;
+    }
+}
+
 // The three types at the ends of a run, in frames of 300 ms at a time factor
 // of 1 per second: type 0 stops at 1.0 for good, type 1 restarts at exactly
 // 0.0 (the overshoot is dropped), type 2 turns at exactly 1.0 and runs back to
