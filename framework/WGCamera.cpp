@@ -18,7 +18,7 @@ namespace {
 zu_base* currentLevel() { return g_pMiniGame ? g_pMiniGame->m_pBase : nullptr; }
 
 // The horizontal direction from one point to another as an engine yaw.
-int32_t yawTowards(const zu_vector3d& from, const zu_vector3d& to)
+int32_t cameraYawTowards(const zu_vector3d& from, const zu_vector3d& to)
 {
     zu_vector3d d = to - from;
     d.y = 0.0f;
@@ -169,7 +169,7 @@ void WGCamera::UpdateFollow(int32_t smooth)
         m_vPosition = m_vFollowPosition;
     }
 
-    if (m_bLookAt) m_iAngleY = yawTowards(m_vPosition, m_vLookAt);
+    if (m_bLookAt) m_iAngleY = cameraYawTowards(m_vPosition, m_vLookAt);
 }
 
 void WGCamera::UpdateConstraint()

@@ -29,7 +29,7 @@ int32_t followIndices(WGCameraPath& p)
 }
 
 // The horizontal direction from one point to another as an engine yaw.
-int32_t yawTowards(const zu_vector3d& from, const zu_vector3d& to)
+int32_t pathYawTowards(const zu_vector3d& from, const zu_vector3d& to)
 {
     zu_vector3d d = to - from;
     d.y = 0.0f;
@@ -76,7 +76,7 @@ int32_t WGCameraPath::ComputeStep(float dt)
             }
         }
     } else {
-        m_vAngles.y = static_cast<float>(yawTowards(m_vPosition, *m_pLookAt));
+        m_vAngles.y = static_cast<float>(pathYawTowards(m_vPosition, *m_pLookAt));
     }
     return 1;
 }
