@@ -23,6 +23,7 @@
 #include "zu_singleton.h"
 #include "zu_sys.h"
 #include "zu_testkeyfile.h"
+#include "zu_testboxworld.h"
 #include "zu_testrecord3d.h"
 #include "zu_wgfixture.h"
 #include "zu_world3d.h"
@@ -632,6 +633,31 @@ TEST_F(WGShadowTest, ModeZeroLiesOneUnitAbove)
     // One unit lower entity, one unit lower shadow.
     EXPECT_GT(std::fabs(a[0].v[0][1] - c[0].v[0][1]), 0.5f);
     EXPECT_EQ(b[0].alpha, 254);
+}
+
+// Mode 2 probes the current mini game's level below the entity: a floor 150
+// below stops the probe there (half faded, twice the size); with the floor
+// beyond the probe's reach the shadow is fully faded at the probe's end.
+TEST_F(WGShadowTest, ProbeMeetsTheFloor)
+{
+    zu_testrecord3d_setup(256, 256, 0x751, 90);
+    WGShadowManager s;
+    ASSERT_EQ(s.Load(const_cast<char*>("")), 1);
+    zu_base* probed = zu_base::newbase();
+    ASSERT_NE(probed, nullptr);
+    zu_base_insertworld3d(probed->getbaseclass(), zu_testboxworld({zu_testfloor(150.0f)}));
+    zu_base* drawn = game->m_pBase;
+    game->m_pBase = probed;
+    const zu_vector3d at(0.0f, 0.0f, -3000.0f);
+    std::vector<zu_trecord3dpoly> near = draw(s, at, 4.0f, 2, 0.0f, 400.0f);
+    std::vector<zu_trecord3dpoly> far = draw(s, {0.0f, -1000.0f, -3000.0f}, 4.0f, 2, 0.0f, 400.0f);
+    game->m_pBase = drawn;
+    probed->free();
+    ASSERT_EQ(near.size(), 1u);
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_NEAR(near[0].alpha, 127, 1);
+    EXPECT_EQ(far[0].alpha, 0);
+    EXPECT_NEAR(spanX(near[0]) / spanX(far[0]), 2.0f / 3.0f, 0.01f);
 }
 
 }  // namespace wgfxtest
