@@ -19,6 +19,20 @@ inline void zu_test_writekeyfile(const std::string& name, const zu_test_keys& ke
     zu_field_free(f);
 }
 
+// A sprite set "config/SpriteSets/<set>.cfgb" on a 256-texel texture, so
+// that pixel positions are texture units: each sprite's name and its
+// "x,y,width,height".
+inline void zu_test_writespriteset(const std::string& set, const zu_test_keys& sprites)
+{
+    zu_test_keys keys = {{"TextureSize", "256"}, {"Compressed", "0"},
+                         {"ChildCountSprite", std::to_string(sprites.size())}};
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        keys.push_back({"Sprite" + std::to_string(i) + "Name", sprites[i].first});
+        keys.push_back({"Sprite" + std::to_string(i) + "Pos", sprites[i].second});
+    }
+    zu_test_writekeyfile("config/SpriteSets/" + set + ".cfgb", keys);
+}
+
 // True when a console line holds the text.
 inline bool zu_test_logged(const std::string& text)
 {

@@ -499,23 +499,13 @@ TEST_F(WGFxTest, EffectTableInOrderAndDeleteAll)
 
 // ---- shadows ----
 
-void writeShadowSet(const std::string& set, const zu_test_keys& sprites)
-{
-    zu_test_keys keys = {{"TextureSize", "256"}, {"Compressed", "0"},
-                         {"ChildCountSprite", std::to_string(sprites.size())}};
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        keys.push_back({"Sprite" + std::to_string(i) + "Name", sprites[i].first});
-        keys.push_back({"Sprite" + std::to_string(i) + "Pos", sprites[i].second});
-    }
-    zu_test_writekeyfile("config/SpriteSets/" + set + ".cfgb", keys);
-}
 
 class WGShadowTest : public WGFxTest {
 protected:
     void SetUp() override
     {
         WGFxTest::SetUp();
-        writeShadowSet("Shadows", {{"ShadowSprite", "16,32,64,128"}, {"Round", "0,0,8,8"}});
+        zu_test_writespriteset("Shadows", {{"ShadowSprite", "16,32,64,128"}, {"Round", "0,0,8,8"}});
         ASSERT_NE(zu_singleton<WGSpriteSetManager>::getinstance()->LoadSpriteSet("Shadows", nullptr), nullptr);
     }
 

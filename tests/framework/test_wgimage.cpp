@@ -25,18 +25,6 @@
 
 namespace imagetest {
 
-// A sprite set "config/SpriteSets/<set>.cfgb" on a 256-texel texture, so
-// that pixel positions are texture units.
-void writeSet(const std::string& set, const zu_test_keys& sprites)
-{
-    zu_test_keys keys = {{"TextureSize", "256"}, {"Compressed", "0"},
-                         {"ChildCountSprite", std::to_string(sprites.size())}};
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        keys.push_back({"Sprite" + std::to_string(i) + "Name", sprites[i].first});
-        keys.push_back({"Sprite" + std::to_string(i) + "Pos", sprites[i].second});
-    }
-    zu_test_writekeyfile("config/SpriteSets/" + set + ".cfgb", keys);
-}
 
 WGSpriteSetManager* sets() { return zu_singleton<WGSpriteSetManager>::getinstance(); }
 
@@ -51,10 +39,10 @@ protected:
     {
         WGTest::SetUp();
         zu_testrecord3d_setup(256, 256, 0, 2048);
-        writeSet("Pictures", {{"Icon", "16,32,64,48"}, {"Other", "100,100,20,10"}, {"Frame0", "0,0,8,8"},
+        zu_test_writespriteset("Pictures", {{"Icon", "16,32,64,48"}, {"Other", "100,100,20,10"}, {"Frame0", "0,0,8,8"},
                               {"Frame1", "8,0,8,8"}, {"Frame2", "16,0,8,8"}, {"Frame3", "24,0,8,8"}});
-        writeSet("Shadow", {{"Icon", "200,200,4,4"}});
-        writeSet("Fallback", {{"EmptySprite", "240,240,16,16"}});
+        zu_test_writespriteset("Shadow", {{"Icon", "200,200,4,4"}});
+        zu_test_writespriteset("Fallback", {{"EmptySprite", "240,240,16,16"}});
         ASSERT_NE(sets()->LoadSpriteSet("Pictures", nullptr), nullptr);
     }
     void TearDown() override
