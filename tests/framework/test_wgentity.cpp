@@ -15,6 +15,8 @@
 #include "zu_actor_facade.h"
 #include "zu_base_facade.h"
 #include "zu_model_facade.h"
+#include "zu_obj3d_facade.h"
+#include "zu_scn3d_anim.h"
 #include "zu_scn3d_facade.h"
 #include "zu_skin_facade.h"
 #include "zu_wgfixture.h"
@@ -527,6 +529,132 @@ TEST_F(WGEntityTest, FortyBackgroundLoads)
     EXPECT_GE(reading, 40 * 2);
     EXPECT_LT(grew, 40);
     EXPECT_EQ(coach->PlayAnim(C("bg39"), nullptr), 1);
+}
+
+// The names an entity is built with: the Name key, the class name, the
+// index on both names and in the model key, the instance count last.
+TEST_F(WGEntityTest, NamesAndModelKey)
+{
+    struct Case {
+        const char* config;
+        const char* className;
+        int32_t index;
+        int32_t fromBase;
+        const char* actor;
+        const char* model;
+        const char* modelFile;
+        int32_t fromFile;
+    } const cases[] = {
+        {kCoach, "QVCoach", -1, 0, "Coach_QVCoach_0", "Coach", "models/Coach.mdl", 1},
+        {kCoach, "QVCoach", -1, 0, "Coach_QVCoach_1", "Coach", "models/Coach.mdl", 1},
+        {kCoach, nullptr, -1, 0, "Coach__2", "Coach", "models/Coach.mdl", 1},
+        // "Model0" is not in the file: an empty model inserted under "Coach0".
+        {kCoach, "QVCoach", 0, 0, "Coach_QVCoach0_0", "Coach0", "", 0},
+        {kDumbbell, "QVWeight", -1, 0, "HaltereLeft_QVWeight_0", "HaltereLeft", "models/HaltereLeft.mdl", 1},
+        // Everything from the level: the model file plays no part.
+        {kTrainee, "QVTraineeMan", -1, 1, "TraineeEuropeanMan_QVTraineeMan_0", "TraineeEuropeanMan",
+         "models/TraineeEuropeanMan.mdl", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.actor);
+        app->LoadAllFromBase(c.fromBase);
+        WGEntity* e = make(c.config, c.className, c.index);
+        EXPECT_STREQ(e->m_sActorName.getstrbuffer(), c.actor);
+        EXPECT_STREQ(e->m_sModelName.getstrbuffer(), c.model);
+        EXPECT_STREQ(e->m_sModelFile.getstrbuffer(), c.modelFile);
+        EXPECT_STREQ(e->m_sConfigFile.getstrbuffer(), c.config);
+        EXPECT_EQ(e->m_bLoadModelFromFile, c.fromFile);
+        EXPECT_EQ(e->m_iCollisions, 0);
+        ASSERT_NE(e->m_pModel, nullptr);
+        EXPECT_NE(game->m_pBase->getnamedactor(c.actor), nullptr);
+    }
+    app->LoadAllFromBase(0);
+}
+
+// InitActor places and shows the actor and finds the shadow anchor (a match
+// in a later level of detail replaces an earlier one); Init moves it and
+// Update pushes the entity's position and angles to it every frame.
+TEST_F(WGEntityTest, InitActorAndUpdate)
+{
+    WGEntity* coach = make(kCoach, "QVCoach");
+    coach->m_vPosition = zu_vector3d(10.0f, 0.0f, 20.0f);
+    coach->m_iAngleY = 2048;
+    coach->m_pShadowAnchorName = C("Hand");
+    start();
+    ASSERT_NE(coach->m_pActor, nullptr);
+    EXPECT_EQ(coach->m_iActorIndex, game->m_pBase->getactorindex(coach->m_pActor));
+    EXPECT_EQ(coach->m_iModelIndex, game->m_pBase->getmodelindex(coach->m_pModel));
+    EXPECT_EQ(coach->m_pActor->getdisplaystate(), 1);
+    zu_tactor* actor = coach->m_pActor->getbaseclass();
+    EXPECT_EQ(actor->pos[0], 10.0f);
+    EXPECT_EQ(actor->pos[2], 20.0f);
+    ASSERT_NE(coach->m_pShadowAnchor, nullptr);
+    // Level 2 has no hands: the anchor is the first hand of level 1.
+    zu_scn3d* lod1 = coach->m_pModel->getskin()->getscn3d(1);
+    ASSERT_NE(lod1, nullptr);
+    zu_obj3d* expected = nullptr;
+    for (int32_t i = 0; i < lod1->getnbobj3d() && !expected; ++i)
+        if (std::strstr(lod1->getindexedobj3d(i)->getname(), "Hand")) expected = lod1->getindexedobj3d(i);
+    EXPECT_EQ(coach->m_pShadowAnchor, expected);
+
+    coach->Init(zu_vector3d(-5.0f, 1.0f, 7.0f), 0, 100, 0);
+    EXPECT_EQ(actor->pos[0], -5.0f);
+    coach->m_vPosition.x = 42.0f;
+    coach->m_iAngleY = 300;
+    frame();
+    EXPECT_EQ(actor->pos[0], 42.0f);
+    // The shadow is asked for through the mini game's shadow manager.
+    coach->SetShadowProperties(1, 90.0f, WGShadowManager::PROJECTION_GROUND_Y, 150.0f, 500.0f);
+    EXPECT_EQ(coach->m_bShadowEnabled, 1);
+    EXPECT_EQ(coach->m_fShadowSize, 90.0f);
+    EXPECT_EQ(coach->m_eShadowProjection, WGShadowManager::PROJECTION_GROUND_Y);
+    EXPECT_EQ(coach->m_fShadowGroundY, 150.0f);
+    EXPECT_EQ(coach->m_fShadowProbeHeight, 500.0f);
+    frame();
+}
+
+// A one-frame animation calls its end callback before PlayAnim returns.
+TEST_F(WGEntityChainTest, OneFrameAnimationEndsInPlayAnim)
+{
+    zu_scn3d* scene = zu_scn3d::load("animations/FEMALE_ABS_CRUNCH_IN.anm");
+    ASSERT_NE(scene, nullptr);
+    zu_scn3d_deleteanim(scene->getbaseclass(), 1, 8);  // of its 9 keys
+    ASSERT_EQ(coach->InsertAnim(scene, C("pose")), 1);
+    ASSERT_EQ(coach->m_pActor->getskin()->getanimsize(index("pose")), 1);
+    CallLog log;
+    coach->SetEndAnimCallback(C("pose"), CallLog::end, &log);
+    ASSERT_EQ(coach->PlayAnim(C("pose"), nullptr), 1);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"end:pose"});
+}
+
+// InvertNormals negates the source normal of every point of every level of
+// detail of the actor's skin; twice gives the normals back.
+TEST_F(WGEntityChainTest, InvertNormals)
+{
+    zu_skin* skin = coach->m_pActor->getskin();
+    auto normals = [&] {
+        std::vector<float> out;
+        for (int32_t lod = 0; lod < 3; ++lod) {
+            zu_scn3d* scene = skin->getscn3d(lod);
+            for (int32_t i = 0; scene && i < scene->getnbobj3d(); ++i) {
+                zu_obj3d* o = scene->getindexedobj3d(i);
+                for (int32_t p = 0; p < o->getnbpoint(); ++p) {
+                    float x, y, z;
+                    o->getnormalsrc(p, &x, &y, &z);
+                    out.insert(out.end(), {x, y, z});
+                }
+            }
+        }
+        return out;
+    };
+    const std::vector<float> before = normals();
+    ASSERT_FALSE(before.empty());
+    coach->InvertNormals();
+    const std::vector<float> after = normals();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], -before[i]) << i;
+    coach->InvertNormals();
+    EXPECT_EQ(normals(), before);
 }
 
 }  // namespace
