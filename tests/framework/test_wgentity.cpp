@@ -14,6 +14,7 @@
 #include "wgtestapp.h"
 #include "zu_actor_facade.h"
 #include "zu_base_facade.h"
+#include "zu_file.h"
 #include "zu_model_facade.h"
 #include "zu_obj3d_facade.h"
 #include "zu_scn3d_anim.h"
@@ -655,6 +656,35 @@ TEST_F(WGEntityChainTest, InvertNormals)
     for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], -before[i]) << i;
     coach->InvertNormals();
     EXPECT_EQ(normals(), before);
+}
+
+// An entity destroyed while its loader reads waits for the read, closes
+// the file and frees the buffer; the pending records are dropped and
+// nothing is inserted.
+TEST_F(WGEntityTest, DestroyedWhileReading)
+{
+    host::Config c = host::config();
+    c.discPolls = 5;
+    host::setConfig(c);
+    WGEntity* coach = make(kCoach);
+    start();
+    ASSERT_EQ(coach->LoadAnimation(C("animations/FEMALE_ABS_CRUNCH_CYCLE.anm"), C("a")), 1);
+    ASSERT_EQ(coach->LoadAnimation(C("animations/FEMALE_ABS_CRUNCH_IN.anm"), C("b")), 1);
+    frame();
+    ASSERT_EQ(coach->m_oAnimLoader.m_bReading, 1);
+    const int32_t file = coach->m_oAnimLoader.m_iFile;
+    ASSERT_GE(file, 0);
+    ASSERT_LT(file, ptr_tfileglobal.nbhandle);
+    zu_model* model = coach->m_pModel;
+    const int32_t anims = model->getskin()->getnbanim();
+    game->m_pBase->uninstall();
+    destroy(coach);
+    EXPECT_EQ(model->getskin()->getnbanim(), anims);
+    // The read's handle is closed (its row gone or marked closed).
+    EXPECT_TRUE(file >= ptr_tfileglobal.nbhandle || !ptr_tfileglobal.handle ||
+                ptr_tfileglobal.handle[file].kind == ZU_FILE_KIND_CLOSED);
+    WGEntity* again = make(kCoach);
+    EXPECT_EQ(again->InsertAnimation(C("animations/FEMALE_ABS_CRUNCH_CYCLE.anm"), C("a")), 1);
 }
 
 }  // namespace
