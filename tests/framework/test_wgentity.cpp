@@ -15,6 +15,7 @@
 #include "zu_actor_facade.h"
 #include "zu_base_facade.h"
 #include "zu_file.h"
+#include "zu_filememory.h"
 #include "zu_model_facade.h"
 #include "zu_obj3d_facade.h"
 #include "zu_scn3d_anim.h"
@@ -685,6 +686,37 @@ TEST_F(WGEntityTest, DestroyedWhileReading)
                 ptr_tfileglobal.handle[file].kind == ZU_FILE_KIND_CLOSED);
     WGEntity* again = make(kCoach);
     EXPECT_EQ(again->InsertAnimation(C("animations/FEMALE_ABS_CRUNCH_CYCLE.anm"), C("a")), 1);
+}
+
+// The loader hands the file over as a named memory file of the read's
+// bytes, which exists only while OnAnimationLoaded runs.
+TEST_F(WGEntityTest, LoadedFileIsAMemoryFileDuringTheHandOver)
+{
+    struct Watching : WGEntity {
+        Watching() : WGEntity(const_cast<char*>(kCoach), nullptr, -1) {}
+        void OnAnimationLoaded(AnimLoadData* data) override
+        {
+            void* bytes = nullptr;
+            zu_filememory_getbuffer(data->m_szFileName, &bytes, &size);
+            WGEntity::OnAnimationLoaded(data);
+        }
+        int32_t size = -1;
+    };
+    WGEntity::m_pClassName = C("QVWatch");
+    auto* e = new Watching();
+    WGEntity::m_pClassName = nullptr;
+    entities.push_back(e);
+    start();
+    const char* file = "animations/FEMALE_ABS_CRUNCH_CYCLE.anm";
+    ASSERT_EQ(e->LoadAnimation(C(file), C("cycle")), 1);
+    while (e->HasAsyncLoads()) frame();
+    EXPECT_EQ(e->size, zu_file::getsize(file));
+    EXPECT_GT(e->size, 0);
+    void* bytes = nullptr;
+    int32_t after = -1;
+    zu_filememory_getbuffer(file, &bytes, &after);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(e->AnimExists(C("cycle")), 1);
 }
 
 }  // namespace
