@@ -290,7 +290,9 @@ TEST_F(WGEntityChainTest, SpeedAndFrames)
         coach->SetOptimizeAnimFactor(c.optimise);
         coach->SetTimeFactor(c.factor);
         for (int32_t lod = 0; lod < 3; ++lod)
-            if (zu_scn3d* scene = skin->getscn3d(lod)) EXPECT_EQ(scene->getquaternspeed(), c.speed);
+            if (zu_scn3d* scene = skin->getscn3d(lod)) {
+                EXPECT_EQ(scene->getquaternspeed(), c.speed);
+            }
         EXPECT_GE(coach->GetCurrentFrame(), 0);
     }
     coach->SetOptimizeAnimFactor(1.0f);
