@@ -159,10 +159,16 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
             zu_singleton<WGLoadingScreen>::getinstance()->Draw(text.getstrbuffer());
             InitModel();
             if (!m_pModel) {
+                // Read whole into memory and loaded from there; a memory file
+                // of that name that was there before is used and left alone.
                 const char* file = m_sModelFile.getstrbuffer();
-                zu_filememory::install(file);
+                void* existing = nullptr;
+                int32_t existingSize = 0;
+                zu_filememory_getbuffer(file, &existing, &existingSize);
+                const bool own = existing == nullptr;
+                if (own) zu_filememory::install(file);
                 withDriverHeap([&] { m_pModel = zu_model::load(level, file); });
-                zu_filememory::uninstall(file);
+                if (own) zu_filememory::uninstall(file);
             }
         } else {
             InitModel();
