@@ -1,9 +1,20 @@
-// STAND-IN: WGCamera, the camera of a mini game's level (fixed, follow, path
-// and constraint modes, shake and idle sway). Now it is made by
-// WGMiniGame::Install with its initial values and its Update does the fixed
-// mode only: it writes its position and angles into the current mini game's
-// camera fields and onto the level. The follow, path and constraint modes,
-// the shake and the sway come with the camera.
+// WGCamera: the camera of a mini game's level. Each Update computes a
+// position and three engine angles by one of five modes (0 fixed, 1 smooth
+// follow, 2 rigid follow, 3 path playback, 4 constraint; any other mode
+// computes nothing), adds the decaying shake and, in mode 0, the idle sway,
+// writes the result into the current mini game's camera fields and sets it on
+// the level. WGMiniGame::Install makes one with the initial values below; the
+// owner sets the fields and calls Update once a frame.
+//
+// The time step is the frame time the widgets animate by
+// (WGWidget_FrameMilliseconds: zu_sys::gettimer times the application's
+// animation time factor). Float to int conversions go through zu_ftoi.
+//
+// Constraint angle mode 0, farther than one step from the wanted angles,
+// turns each angle by its share of the difference vector's length
+// (diff / sqrt(S), S the sum of the squared differences, in floating point)
+// times the lowest angle speed and the step: a steady turn that jumps when
+// within one step, like the position's move mode 0.
 #pragma once
 #include <cstdint>
 

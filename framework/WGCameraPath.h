@@ -1,7 +1,13 @@
-// STAND-IN: WGCameraPath, the cubic path a camera plays back in its path
-// mode. Now it holds its fields only: ComputeStep answers 0 (not playing) and
-// AdvanceToNextPoint 0 (no next point), so a camera given a path goes back to
-// its mode-after-path at once.
+// WGCameraPath: a chain of cubic segments between points that a camera
+// plays back in its path mode. The owner fills the points, the segments
+// (tangents, angle time and a reference to the duration in milliseconds),
+// the indices of the first segment (m_iCurrent, m_iNext), the speed, and
+// sets m_bActive; the point and segment references follow the indices.
+//
+// A segment whose duration is 0, negative, NaN or missing, or a step that
+// does not stay finite, ends at once. A step that passes many segments skips
+// whole laps of a looping path before walking the rest, so no step ever
+// loops for long. Indices outside the points end the playback.
 #pragma once
 #include <cstdint>
 
@@ -13,15 +19,15 @@ public:
     // A point: position, angles and one further word.
     struct Point {
         zu_vector3d m_vPosition;
-        int32_t m_iAngles[3];
-        int32_t m_iWord;
+        int32_t m_iAngles[3] = {0, 0, 0};
+        int32_t m_iWord = 0;
     };
     // A segment: tangents, the angle time (ms) and its duration (ms).
     struct Segment {
         zu_vector3d m_vInTangent;
         zu_vector3d m_vOutTangent;
-        float m_fAngleTime;
-        float* m_pDuration;
+        float m_fAngleTime = 0.0f;
+        float* m_pDuration = nullptr;
     };
 
     // 1 while the path plays, 0 when it is not active or has ended.
@@ -29,24 +35,24 @@ public:
     // 0 when the last point is passed and the path does not loop.
     int32_t AdvanceToNextPoint();
 
-    Point* m_pPoints;
-    int32_t m_iPointCount;
-    int32_t m_bLoop;
-    float m_fT;
-    int32_t m_bActive;
-    Point* m_pCurrentPoint;
-    Segment* m_pCurrentSegment;
-    Point* m_pNextPoint;
-    Segment* m_pNextSegment;
-    Segment* m_pSegments;
+    Point* m_pPoints = nullptr;
+    int32_t m_iPointCount = 0;
+    int32_t m_bLoop = 0;
+    float m_fT = 0.0f;
+    int32_t m_bActive = 0;
+    Point* m_pCurrentPoint = nullptr;
+    Segment* m_pCurrentSegment = nullptr;
+    Point* m_pNextPoint = nullptr;
+    Segment* m_pNextSegment = nullptr;
+    Segment* m_pSegments = nullptr;
     zu_vector3d m_vPosition;
     zu_vector3d m_vAngles;
     zu_vector3d m_vAngularSpeed;
-    float m_fSpeed;
-    int32_t m_iCurrent;
-    int32_t m_iNext;
-    int32_t m_iFov;
-    zu_vector3d* m_pLookAt;
+    float m_fSpeed = 0.0f;
+    int32_t m_iCurrent = 0;
+    int32_t m_iNext = 0;
+    int32_t m_iFov = 0;
+    zu_vector3d* m_pLookAt = nullptr;
     zu_vector3d m_vControl1;
     zu_vector3d m_vControl2;
 };

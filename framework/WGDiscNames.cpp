@@ -63,6 +63,29 @@ std::vector<WGDiscName> buildRows()
     add(K::Font, WGDisc::kFontEnigmatic, WGDisc::kSampleLevel);
     add(K::Sound, WGDisc::kWidgetSounds[2], WGDisc::kSampleLevel);  // KeyboardEnter
     add(K::Sound, WGDisc::kWidgetSounds[3], WGDisc::kSampleLevel);  // KeyboardClicked
+
+    // The sample room, which the entity, effect and shadow tests load: its
+    // world and lists (read whole by the level's checks), its shadow sprite,
+    // its entity files' models, the coach's arm swing and its one emitter.
+    // Like the sample level it is no game level (no KeyFile row names it).
+    // tests/common/zu_wgroom.h holds the same names.
+    {
+        static constexpr const char* kRoom = "config/WGTest/WGRoom.cfg";
+        add(K::Key, WGDisc::kLevelFile, kRoom);
+        add(K::Key, WGDisc::kDirectory, kRoom);
+        add(K::Key, WGDisc::kShadowSpriteKey, kRoom);
+        add(K::SpriteSet, WGDisc::kShadowSpriteSet, kRoom);
+        add(K::Sprite, WGDisc::kShadowSprite, kRoom);
+        add(K::Font, WGDisc::kFontLucida, kRoom);
+        for (const char* entity : {"config/WGTest/WGRoomCoach.cfg", "config/WGTest/WGRoomTrainee.cfg",
+                                   "config/WGTest/WGRoomDumbbell.cfg"}) {
+            add(K::KeyFile, entity, nullptr);
+            add(K::Model, "Model", entity);
+        }
+        add(K::Animation, "animations/FEMALE_ARM_SWING.anm", nullptr);
+        add(K::Animation, "FEMALE_STAND_WAIT", "config/WGTest/WGRoomCoach.cfg");
+        add(K::File, WGDiscNames_Keep(std::string(WGDisc::kFxFolder) + "WGRoomDust" + WGDisc::kFxExtension), nullptr);
+    }
     return rows;
 }
 

@@ -1,6 +1,6 @@
-// STAND-IN: WGEffect, the base of an effect the effect manager updates and
-// draws each frame. It has no data; the two operations do nothing here (the
-// game's effects derive from it).
+// WGEffect: the base of an effect that the effect manager updates and draws
+// each frame. It has no data and its two operations do nothing; the game's
+// effects derive from it. The manager deletes its effects through this base.
 #pragma once
 #include "WGAlloc.h"
 
@@ -8,7 +8,5 @@ class WGEffect : public WGAlloc {
 public:
     virtual void Update() {}
     virtual void Render() {}
-    // After the two operations: the manager deletes its effects through this
-    // base.
     virtual ~WGEffect() = default;
 };

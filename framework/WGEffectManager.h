@@ -1,10 +1,27 @@
-// STAND-IN: WGEffectManager, a mini game's effects and particle emitters
-// (the effect table, the timed emitters read from the level's
-// "/Particles.cfg", the decoded emitter descriptors, the spawning emitters).
-// Now its table and its three lists stay empty: LoadParticlesFromFile loads
-// nothing, Update and Render step the (empty) effect table, the load and emit
-// operations answer null or nothing. The single instance is made after a
-// mini game's install and deleted after its uninstall (WGApp).
+// WGEffectManager: a mini game's effects and particle emitters.
+//
+// It keeps a table of up to 64 effects (updated and drawn each frame, owned),
+// the timed emitters listed by the mini game's "/Particles.cfg" (one FxData
+// per descriptor path, its field tree kept for the bursts), the decoded
+// descriptors "Fx/<name>.fld" (one Particle per listed name) and the spawning
+// emitters that follow a point. Each frame counts the emitters down and
+// launches a burst of particles into the current mini game's level whenever
+// an emitter's period has run out. Nothing here adds an effect, starts a
+// timed emitter or makes a spawning one: the table and the records are public
+// data for the game to fill.
+//
+// Descriptor keys compare without regard to case; a missing key reads 0, 0.0
+// or no text. A single number asked past the value's last element reads the
+// whole value ("gravityfactor" 500 gives 0.5); the elements of a vector that
+// the value does not hold read 0. Decisions of this system:
+// - a "render" name that is not a render mode draws with mode 0 (a console
+//   line names it); an empty one is mode 0 quietly;
+// - "lifecount" 0 (or below) means 5000 ms and a life is at most 60000 ms;
+//   "nbparticle" is kept within 0..ZU_PARTICLE_EMITMAXCOUNT;
+// - the emitter list's count is bounded by the keys the list holds;
+// - a burst without a current mini game level launches nothing.
+// The single instance is made after a mini game's install and deleted after
+// its uninstall (WGApp).
 #pragma once
 #include <cstdint>
 
@@ -91,3 +108,11 @@ public:
     zu_xarraytemplate<Particle*>* m_pParticleList;
     zu_xarraytemplate<SpawningParticle*>* m_pSpawningList;
 };
+
+// The decoding limits (see above).
+constexpr int32_t kWGFxDefaultLife = 5000;
+constexpr int32_t kWGFxMaxLife = 60000;
+
+// Puts the effect manager's state back to program start (the single
+// instance deleted).
+void WGEffectManager_ResetStatics();

@@ -3,6 +3,7 @@
 #include "WGApp.h"
 #include "WGCursor.h"
 #include "WGDate.h"
+#include "WGEffectManager.h"
 #include "WGEntity.h"
 #include "WGExclusiveButton.h"
 #include "WGInput.h"
@@ -27,6 +28,7 @@ void resetstatics()
 {
     WGMiniGame_ResetStatics();
     WGEntity_ResetStatics();
+    WGEffectManager_ResetStatics();
     WGCursor_ResetStatics();
     WGDate_ResetStatics();
     WGInput_ResetStatics();

@@ -1,8 +1,9 @@
-// STAND-IN: WGShadowManager, the blob shadow of a mini game's entities (one
-// sprite of the framework's sprite sets laid flat on the ground under the
-// entity). Now it keeps the sprite name Load gives (empty gives
-// "ShadowSprite") and draws nothing; the sprite look-up and the decal come
-// with the effects and shadows.
+// WGShadowManager: the blob shadow of a mini game's entities, one sprite of
+// the framework's sprite sets laid flat on the ground under the entity as a
+// ground decal. The farther the ground lies below (or above) the entity, the
+// larger and fainter the shadow: at 300 units or more it is three times its
+// size and fully transparent. It draws with the current mini game's material
+// of the sprite's texture.
 #pragma once
 #include <cstdint>
 

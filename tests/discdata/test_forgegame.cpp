@@ -12,6 +12,7 @@
 
 #include "zu_base.h"
 #include "zu_catgen.h"
+#include "zu_field.h"
 #include "zu_filememory.h"
 #include "zu_forgegame.h"
 #include "zu_model.h"
@@ -496,6 +497,47 @@ TEST_F(ForgeGameDeathTest, BadSourcesStopTheStep)
                 ::testing::ExitedWithCode(1), "Coach.cfgs:2: the model \"A.bse\" is not");
     EXPECT_EXIT(zu_forgegame_modelrows([](const char*) -> std::string { return "Model = models/A.mdl\n"; }),
                 ::testing::ExitedWithCode(1), "Coach.cfgs:0: no Name");
+}
+
+// The framework's sample room: its own level (not one of the game's seven)
+// with the shadow's and the trainees' materials, the coach's arm swing among
+// the fixed animations with its key count, and the emitter descriptor that
+// reads back key for key.
+TEST_F(ForgeGame, SampleRoomLevelArmSwingAndEmitter)
+{
+    const ForgeGameLevel& room = zu_forgegame_roomlevel();
+    EXPECT_STREQ(room.file, kForgeGameRoomLevel);
+    for (const ForgeGameLevel& l : zu_forgegame_levels()) EXPECT_STRNE(l.name, room.name);
+    zu_tbase* made = zu_forgegame_level(room.name);
+    ASSERT_NE(made, nullptr);
+    for (const std::string& m : zu_forgegame_levelmaterials(room.name))
+        EXPECT_NE(zu_world3d_getnamedmaterial3d(made->world, m.c_str()), nullptr) << m;
+    EXPECT_NE(zu_world3d_getnamedmaterial3d(made->world, "Shadow"), nullptr);
+    zu_base_free(made);
+
+    const std::vector<std::string> fixed = zu_forgegame_fixedanims();
+    EXPECT_NE(std::find(fixed.begin(), fixed.end(), kForgeGameArmSwing), fixed.end());
+    EXPECT_EQ(zu_forgegame_animkeys(kForgeGameArmSwing), kForgeGameArmSwingKeys);
+    zu_tscn3d* swing = animfile(kForgeGameArmSwing);
+    ASSERT_NE(swing, nullptr);
+    EXPECT_EQ(swing->nbkeymax, kForgeGameArmSwingKeys);
+    zu_scn3d_free(swing);
+
+    zu_tfield* fx = zu_forgegame_roomfx();
+    ASSERT_NE(fx, nullptr);
+    zu_filememory_directcreate("fx.fld");
+    zu_field_save(fx, "fx.fld");
+    zu_field_free(fx);
+    zu_tfield* back = zu_field_load("fx.fld");
+    zu_filememory_uninstall("fx.fld");
+    ASSERT_NE(back, nullptr);
+    const std::vector<ForgeGameFxKey>& keys = zu_forgegame_roomfxkeys();
+    ASSERT_EQ(zu_field_getnbkey(back), int32_t(keys.size()));
+    for (int32_t i = 0; i < int32_t(keys.size()); i++) {
+        EXPECT_STREQ(zu_field_getindexedkeyname(back, i), keys[i].name);
+        EXPECT_STREQ(zu_field_getindexedkeyvalue(back, i), keys[i].value);
+    }
+    zu_field_free(back);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 //                           catalogues hand over in WORK_DIR/catalogue/animations.txt
 //                           ("<file> <keys>" a line, keys 0: the forge chooses)
 //   cameras/Camera_*.scn    the workout's and the dance's camera flights
-//   levels/<Level>.wld      the menu's and the six rooms' levels
+//   levels/<Level>.wld      the menu's and the six rooms' levels, and the
+//                           framework's sample room's (levels/WGRoom.wld)
+//   Fx/WGRoomDust.fld       the framework's sample room's emitter descriptor
 //   textures_wii/<name>.txc the renderer's cached texture of each material
 //                           of these models and levels, but for the shadow's
 //                           and the trainees' clothes (the sprite set
@@ -24,6 +26,7 @@
 #include "zu_bitmap.h"
 #include "zu_material3d.h"
 #include "zu_disctool.h"
+#include "zu_field.h"
 #include "zu_forgegame.h"
 #include "zu_model.h"
 #include "zu_modules.h"
@@ -144,7 +147,23 @@ void run(zu_disc::Tool& t)
         zu_scn3d_free(s);
     }
 
-    for (const ForgeGameLevel& l : zu_forgegame_levels()) {
+    {
+        zu_tfield* fx = zu_forgegame_roomfx();
+        if (!fx) zu_disc::fail(t.name(), 0, std::string("the emitter \"") + kForgeGameRoomFx + "\" could not be made");
+        const int32_t want = zu_field_getnbkey(fx);
+        t.writeengine(kForgeGameRoomFx, [fx, want](const char* memory) {
+            zu_field_save(fx, memory);
+            zu_tfield* back = zu_field_load(memory);
+            const bool good = back && zu_field_getnbkey(back) == want;
+            if (back) zu_field_free(back);
+            if (!good) zu_disc::fail("forge", 0, std::string("the emitter \"") + kForgeGameRoomFx + "\" does not read back");
+        });
+        zu_field_free(fx);
+    }
+
+    std::vector<ForgeGameLevel> levels = zu_forgegame_levels();
+    levels.push_back(zu_forgegame_roomlevel());
+    for (const ForgeGameLevel& l : levels) {
         zu_tbase* level = zu_forgegame_level(l.name);
         if (!level) zu_disc::fail(t.name(), 0, std::string("the level \"") + l.file + "\" could not be made");
         for (int32_t i = 0; i < level->world->nbsector; ++i) textures(t, cached, level->world->sector[i].scn3d);

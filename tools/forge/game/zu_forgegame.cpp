@@ -407,6 +407,7 @@ Pose blend(const Pose& a, const Pose& b, float w)
 
 enum class Move : int32_t {
     Idle, Wave, Step, LieDown, GetUp, Lying, FrontRaise, SideRaise, Press, Squat, Curl, Floor, Stretch, Shake, Dance,
+    ArmSwing,
 };
 
 // The arms hanging a little away from the body.
@@ -522,6 +523,15 @@ Pose pose(Move move, int32_t phase, float w)
         p.angle[kShinL][0] = zu_ftoi(-500.0f * u);
         break;
     }
+    case Move::ArmSwing:
+        // The arms swing about the shoulders in opposition, a sine of the
+        // phase: kForgeGameArmSwingReach forward and back, the elbows a
+        // little more bent at the ends of the swing.
+        p.angle[kUpperArmL][0] = zu_ftoi(kForgeGameArmSwingReach * s);
+        p.angle[kUpperArmR][0] = -zu_ftoi(kForgeGameArmSwingReach * s);
+        p.angle[kForeArmL][0] = zu_ftoi(160.0f + 240.0f * s * s);
+        p.angle[kForeArmR][0] = zu_ftoi(160.0f + 240.0f * s * s);
+        break;
     }
     return p;
 }
@@ -600,7 +610,9 @@ Plan planof(const std::string& file)
     if (stem.empty()) return plan;
     plan.valid = true;
     plan.keys = 2 * kForgeGameKeysPerRep + 1;
-    if (stem == "STAND_RENFO_DEBOUT_TO_STAND_RENFO_DOS") {
+    if (stem == "ARM_SWING") {
+        plan.move = Move::ArmSwing, plan.keys = kForgeGameArmSwingKeys;
+    } else if (stem == "STAND_RENFO_DEBOUT_TO_STAND_RENFO_DOS") {
         plan.move = Move::LieDown, plan.once = 1, plan.keys = 19;
     } else if (stem == "STAND_RENFO_DOS_TO_STAND_RENFO_DEBOUT") {
         plan.move = Move::GetUp, plan.once = 1, plan.keys = 19;
@@ -757,6 +769,8 @@ std::vector<std::string> zu_forgegame_fixedanims()
     // The menu coach's greeting, named with this case.
     files.push_back("animations/FEMALE_ACTING_Welcome.anm");
     files.push_back(kStarterFile);
+    // The framework's sample room: the coach's arm swing.
+    files.push_back(kForgeGameArmSwing);
     return files;
 }
 

@@ -36,6 +36,14 @@
 // to key (what the motion scoring samples, once per key) swings by far more
 // than the scoring's 4.0 between its turning points.
 //
+// The framework's sample room (config/WGTest/WGRoom.cfg, on its own level
+// "levels/WGRoom.wld", a mirrored room in Loft1's colours) takes the coach's, a trainee's and a dumbbell's models from the entity
+// files above; the forge adds the coach's arm swing
+// (kForgeGameArmSwing: kForgeGameArmSwingKeys keys, one swing of the arms
+// in opposition, the upper arms at kForgeGameArmSwingReach x the sine of the
+// phase, the last key equal to the first) and the room's one emitter
+// descriptor (kForgeGameRoomFx, the keys of zu_forgegame_roomfxkeys).
+//
 // Cameras are scenes holding only a camera track, played by the workout at
 // 40 keys a second: a flight of n keys lasts n / 40 s.
 //
@@ -64,6 +72,9 @@ constexpr float kForgeGameKeysPerSecond = 409.0f * 1000.0f / 65536.0f;  // 6.24
 constexpr int32_t kForgeGameKeysPerRep = 12;
 constexpr float kForgeGameCameraKeysPerSecond = 40.0f;
 constexpr float kForgeGameMirrorX = 465.0f;
+constexpr const char* kForgeGameArmSwing = "animations/FEMALE_ARM_SWING.anm";
+constexpr int32_t kForgeGameArmSwingKeys = kForgeGameKeysPerRep + 1;
+constexpr float kForgeGameArmSwingReach = 1400.0f;  // engine angle units about x
 
 constexpr const char* kForgeGameLeftHand = ":LeftHand";
 constexpr const char* kForgeGameRightHand = ":RightHand";
@@ -168,6 +179,20 @@ std::map<std::string, int32_t> zu_forgegame_readanims(const std::string& text, c
 // The waiting loop every character model carries.
 const char* zu_forgegame_modelanim(ForgeGameKind kind);
 
+// ---- the sample room's emitter ----
+// "Fx/WGRoomDust.fld": a field of the particle descriptor's keys, in the
+// order the effect manager reads them.
+constexpr const char* kForgeGameRoomFx = "Fx/WGRoomDust.fld";
+struct ForgeGameFxKey {
+    const char* name;
+    const char* value;
+};
+const std::vector<ForgeGameFxKey>& zu_forgegame_roomfxkeys();
+// A new field holding those keys (the caller frees it); null when it could
+// not be made.
+struct zu_tfield;
+zu_tfield* zu_forgegame_roomfx();
+
 // ---- cameras ----
 struct ForgeGameCamera {
     const char* file;
@@ -184,6 +209,11 @@ struct ForgeGameLevel {
     int32_t room;       // 0 menu, 1 a room with its mirror, 2 the dance room
 };
 const std::vector<ForgeGameLevel>& zu_forgegame_levels();
+// The framework's sample room's level ("WGRoom", kForgeGameRoomLevel, a
+// mirrored room laid out like the workout's rooms), apart from the game's
+// seven; zu_forgegame_level and zu_forgegame_levelmaterials take its name.
+constexpr const char* kForgeGameRoomLevel = "levels/WGRoom.wld";
+const ForgeGameLevel& zu_forgegame_roomlevel();
 // The level of the name, its world built and lit, its materials and lights.
 // Null when it could not be made.
 zu_tbase* zu_forgegame_level(const char* name);

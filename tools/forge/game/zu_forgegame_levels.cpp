@@ -5,6 +5,7 @@
 #include "zu_bitmap.h"
 #include "zu_forge_internal.h"
 #include "zu_forge_scenes.h"
+#include "zu_field.h"
 #include "zu_forgegame.h"
 #include "zu_light.h"
 #include "zu_math.h"
@@ -132,10 +133,16 @@ constexpr Theme kThemes[] = {
     {"Dance", kDanceHall, {60, 50, 80}, {90, 60, 140}, {255, 200, 255}, 1},
 };
 
+// The framework's sample room: a mirrored room of its own (the validator
+// loads each level configuration's world once, so the sample does not share
+// a game level's), in Loft1's colours with a tiled floor.
+constexpr Theme kRoomTheme = {"WGRoom", kMirrored, {150, 110, 80}, {200, 190, 180}, {250, 235, 210}, 1};
+
 const Theme* themeof(const char* name)
 {
     for (const Theme& t : kThemes)
         if (zu_str_cmp(t.level, name) == 0) return &t;
+    if (zu_str_cmp(kRoomTheme.level, name) == 0) return &kRoomTheme;
     return nullptr;
 }
 
@@ -322,6 +329,12 @@ const std::vector<ForgeGameLevel>& zu_forgegame_levels()
     return rows;
 }
 
+const ForgeGameLevel& zu_forgegame_roomlevel()
+{
+    static const ForgeGameLevel row = {kRoomTheme.level, kForgeGameRoomLevel, kRoomTheme.room};
+    return row;
+}
+
 std::vector<std::string> zu_forgegame_levelmaterials(const char* name)
 {
     const Theme* t = themeof(name);
@@ -377,4 +390,58 @@ zu_tbase* zu_forgegame_level(const char* name)
     zu_light_setradius(fill, 2400.0f);
     zu_light_setcolor(fill, t->light[0], t->light[1], t->light[2]);
     return level;
+}
+
+// The sample room's emitter: a slow fall of faint dust from a wide box
+// above the floor, drawn flat and additive (no material picture), a burst of
+// 12 every 100 units of the effect clock. Vectors are written whole; the
+// colours with the element the reader skips first; "gravityfactor" as one
+// value, which the reader takes whole for its element 1 (500: 0.5).
+const std::vector<ForgeGameFxKey>& zu_forgegame_roomfxkeys()
+{
+    static const std::vector<ForgeGameFxKey> keys = {
+        {"emiterperiod", "100"},
+        {"collision", "0"},
+        {"gravity", "1"},
+        {"randomdirection", "1"},
+        {"randomang", "0"},
+        {"randomscale", "1"},
+        {"randomvector", "0"},
+        {"randomrotation", "0"},
+        {"lockangx", "0"},
+        {"lockangy", "0"},
+        {"lockangz", "0"},
+        {"lifecount", "1500"},
+        {"material", "0"},
+        {"render", "fa"},
+        {"maxspeed", "2.0"},
+        {"sizemap", "1.0"},
+        {"size", "4.0"},
+        {"rotation", "0,0,0"},
+        {"emitersize", "60,4,60"},
+        {"vector", "0,1,0"},
+        {"globalcolor", "0,230,220,200"},
+        {"startcolortime", "0,200"},
+        {"startcolor", "255,250,240,160"},
+        {"endcolor", "255,250,240,0"},
+        {"startscale", "1.0"},
+        {"endscale", "0.5"},
+        {"gravityspeed", "1.0"},
+        {"gravityfactor", "500"},
+        {"gravityground", "0,0,0"},
+        {"nbparticle", "12"},
+    };
+    return keys;
+}
+
+zu_tfield* zu_forgegame_roomfx()
+{
+    zu_tfield* field = zu_field_new();
+    if (!field) return nullptr;
+    for (const ForgeGameFxKey& k : zu_forgegame_roomfxkeys()) zu_field_insertkey(field, k.name, k.value, "");
+    if (zu_field_getnbkey(field) != int32_t(zu_forgegame_roomfxkeys().size())) {
+        zu_field_free(field);
+        return nullptr;
+    }
+    return field;
 }
