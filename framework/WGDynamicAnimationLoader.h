@@ -1,7 +1,14 @@
-// STAND-IN: WGDynamicAnimationLoader, an entity's queue of animation files
-// read in the background. Now it keeps the queue records but reads nothing:
-// LoadAnim and UnloadAnim answer 0 (not queued), Update does nothing and
-// answers 1, GetAnimLoaderCnt answers 0.
+// WGDynamicAnimationLoader: an entity's queue of animation files read from
+// the disc without stopping the frame loop. Update, once a frame from the
+// entity's Update, does one step: it polls the read under way (one file at
+// a time, blocks of kReadBlock bytes) and, when it is complete, hands the
+// file to the entity as a named memory file that lives only while
+// WGEntity::OnAnimationLoaded runs; else it deletes one queued animation;
+// else it starts reading the next queued file. Unloads therefore go before
+// loads. The read buffer is kept between loads and only grows.
+//
+// Names and file names are copied into 512-byte records: a longer one is
+// refused (0) with a console line.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +28,8 @@ struct AnimLoadData {
 class WGDynamicAnimationLoader : public WGAlloc {
 public:
     static constexpr int32_t kMaxLoads = 40;
+    static constexpr int32_t kNameSize = 512;  // the records' name size
+    static constexpr int32_t kReadBlock = 4096;
 
     WGDynamicAnimationLoader();
     virtual ~WGDynamicAnimationLoader();

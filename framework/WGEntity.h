@@ -1,9 +1,22 @@
-// STAND-IN: WGEntity, an animated 3D object of a mini game (one model and one
-// actor in the current level, named animations, animation callbacks, a speed
-// factor, a blob shadow). Now the constructor keeps its configuration name
-// and joins the current mini game's entity list (the destructor leaves it);
-// it loads no model and makes no actor, so Update answers 1 and does
-// nothing, Render draws nothing and the animation operations answer 0.
+// WGEntity: an animated 3D object of a mini game. One model (shared by every
+// entity built on the same model name) and one actor in the current level,
+// a table of named animations that can be inserted, loaded in the
+// background (WGDynamicAnimationLoader) or deleted while the game runs,
+// animation callbacks (during and end) for at most kMaxAnimCallbacks names,
+// chaining of one animation after another, a speed factor and a blob shadow
+// drawn by the mini game's shadow manager.
+//
+// Names given to PlayAnim and PlayAnimAfterCurrentEnds are copied into the
+// entity (m_pCurrentAnimName and m_pNextAnimName point at those copies, never
+// at the caller's text). Names and file names live in 512-byte records: a
+// name of 512 characters or more is refused with a console line.
+//
+// An entity without a model (its configuration or model could not be read)
+// or without an actor (before InitActor, or when the level had none) does
+// nothing in the calls that need what it lacks: the model's calls
+// (AnimExists, InsertAnimation, InsertAnim, LoadAnimation) and the actor's
+// (PlayAnim, StopAnim, GetCurrentFrame, SetAnimFrame, IsPlayingAnim,
+// InvertNormals) answer 0.
 #pragma once
 #include <cstdint>
 
@@ -117,6 +130,15 @@ public:
     // derived class's creation function sets around its construction.
     static zu_xarraytemplate<modelInstance*>* m_pModelArray;
     static char* m_pClassName;
+
+    // The entity's own copies of the current and next animation names.
+    char m_szCurrentAnimName[512];
+    char m_szNextAnimName[512];
+
+private:
+    void ApplyAnimSpeed();
+    modelInstance* FindModelInstance(int32_t* index);
+    void RelightModel();
 };
 
 // Back to the program-start values (no model array, no class name).

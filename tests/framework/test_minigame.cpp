@@ -145,6 +145,7 @@ TEST_F(WGMiniGameTest, AnEntityAnswering0StopsTheUpdate)
     for (const Case& c : cases) {
         WGTestRecord record;
         auto* game = new WGTestMiniGame(&record);
+        game->Load();  // an entity joins the list of a mini game with a level
         std::vector<int> order;
         std::vector<Counting*> entities;
         for (size_t i = 0; i < c.answers.size(); ++i) entities.push_back(new Counting(&order, int(i), c.answers[i]));
