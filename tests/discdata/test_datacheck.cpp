@@ -18,6 +18,8 @@
 #include "zu_field.h"
 #include "zu_filememory.h"
 #include "zu_filevirtual.h"
+#include "zu_base.h"
+#include "zu_forge_arena.h"
 #include "zu_forge_scenes.h"
 #include "zu_material3d.h"
 #include "zu_packfile.h"
@@ -87,8 +89,12 @@ struct SmallDisc {
         root = zu_test_tmpdir() / folder;
         settings = {root / "disc", root / "work", root / "data"};
         zu_disc::Tool t("fixture", settings.data, settings.disc, settings.work);
+        // Both levels stand in one world (read once by the validator).
         keyfile(t, "config/Menu/Test.cfgb", {{"Directory", "levels/Test"}, {"Fov", "60"},
-                                            {"ShadowSprite", "ShadowSprite"}});
+                                            {"LevelFile", "levels/Arena"}, {"ShadowSprite", "ShadowSprite"}});
+        zu_tbase* arena = zu_forge_arena();
+        t.writeengine("levels/Arena.wld", [&](const char* m) { zu_base_save(arena, m); });
+        zu_base_free(arena);
         keyfile(t, "levels/Test/SpriteSets.cfgb", {{"SPRITESET_COUNT", "1"}, {"SPRITESET_PATH", "config/SpriteSets/"},
                                                   {"SPRITESET_EXT", ".cfg"}, {"1", "Panel"}});
         keyfile(t, "levels/Test/Fonts.cfgb", {{"FONT_COUNT", "1"}, {"FONT_PATH", "config/Font/"}, {"FONT_EXT", ".cfg"},
@@ -96,7 +102,7 @@ struct SmallDisc {
         // A side level no key-file row names (as the framework's sample
         // level): one row asks it for its sound; it holds no sprite (no
         // shadow), which the rows for every level must not ask of it.
-        keyfile(t, "config/Menu/Side.cfgb", {{"Directory", "levels/Side"}});
+        keyfile(t, "config/Menu/Side.cfgb", {{"Directory", "levels/Side"}, {"LevelFile", "levels/Arena"}});
         keyfile(t, "levels/Side/SpriteSets.cfgb", {{"SPRITESET_COUNT", "0"}, {"SPRITESET_PATH", "config/SpriteSets/"},
                                                   {"SPRITESET_EXT", ".cfg"}});
         keyfile(t, "levels/Side/Fonts.cfgb", {{"FONT_COUNT", "1"}, {"FONT_PATH", "config/Font/"}, {"FONT_EXT", ".cfg"},

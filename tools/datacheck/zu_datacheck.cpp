@@ -328,7 +328,11 @@ void Checker::loadlevel(const std::string& config)
     const std::string levelfile = k.name(WGDisc::kLevelFile);
     if (!levelfile.empty()) {
         const std::string world = folder(levelfile) + basename(levelfile) + WGDisc::kLevelExtension;
-        if (needfile(world, cfgfile)) {
+        // Levels that name one world share it: it is read once.
+        const auto read = worlds.find(lower(world));
+        if (read != worlds.end()) {
+            l.world = read->second->world;
+        } else if (needfile(world, cfgfile)) {
             zu_tbase* base = zu_base_load(world.c_str());
             if (!base) {
                 fail("readable level", world, cfgfile);
