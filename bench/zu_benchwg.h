@@ -9,6 +9,8 @@
 // zu_bench_wgstartgame / zu_bench_wgendgame: an application whose mini game
 // runs over one configuration file of the disc, loaded, installed and
 // started as the application's own launch does it, and taken down again.
+// zu_bench_wgloadgame and zu_bench_wginstallgame are its two halves, for a
+// benchmark that builds on the level between the load and the install.
 #pragma once
 #include <cstdint>
 
@@ -58,11 +60,10 @@ struct ZuBenchWGSession {
     WGMiniGame* game;
 };
 
-// The application and its mini game over configFile: load, the
-// application's step after the load, install, (with afterInstall) the
-// application's services made after the install (font, debug, cursor,
-// sounds, effects, voices), start.
-inline ZuBenchWGSession zu_bench_wgstartgame(const char* configFile, bool afterInstall)
+// The application and its mini game over configFile, loaded (the level not
+// yet installed: what is built on the level, entities for example, is built
+// now), then the application's step after the load.
+inline ZuBenchWGSession zu_bench_wgloadgame(const char* configFile)
 {
     ZuBenchWGSession s{};
     s.app = new ZuBenchWGApp(configFile);
@@ -70,9 +71,25 @@ inline ZuBenchWGSession zu_bench_wgstartgame(const char* configFile, bool afterI
     s.game = g_pMiniGame;
     s.game->Load();
     s.app->AfterGameLoad();
+    return s;
+}
+
+// A loaded session's install, (with afterInstall) the application's services
+// made after the install (font, debug, cursor, sounds, effects, voices), and
+// start.
+inline void zu_bench_wginstallgame(ZuBenchWGSession& s, bool afterInstall)
+{
     s.game->Install();
     if (afterInstall) s.app->AfterGameInstall();
     s.game->Start();
+}
+
+// Both of the above: load, the step after the load, install, the services,
+// start.
+inline ZuBenchWGSession zu_bench_wgstartgame(const char* configFile, bool afterInstall)
+{
+    ZuBenchWGSession s = zu_bench_wgloadgame(configFile);
+    zu_bench_wginstallgame(s, afterInstall);
     return s;
 }
 

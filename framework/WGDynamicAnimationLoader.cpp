@@ -118,7 +118,10 @@ int32_t WGDynamicAnimationLoader::Update()
         int32_t file = -1;
         if (zu_file::open(load.m_szFileName, &file, ZU_FILE_READ) < 0) return 1;
         m_iFile = file;
-        const int32_t size = zu_file::getsize(load.m_szFileName);
+        // The size of the file just opened, from its handle: asking by name
+        // would resolve the name on the disc a second time, a third of a
+        // whole load's time.
+        const int32_t size = zu_file_getfilesize(file);
         if (size <= 0) return 1;
         if (!m_pBuffer || m_iBufferCapacity < size) {
             void* grown = m_pBuffer ? zu_mem_reallocdebug(m_pBuffer, uint32_t(size), kWGAllocFile, kWGAllocLine)
