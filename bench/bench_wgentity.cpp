@@ -537,14 +537,7 @@ void resetRoom(Room& r, bool framework)
 // One frame of the application's loop.
 void appFrame(Room& r)
 {
-    WGMiniGame* game = r.session.game;
-    ZuBenchWGApp* app = r.session.app;
-    if (game->m_bPaused == 0) game->Update();
-    app->Update();
-    app->StartManage();
-    app->Render();
-    app->EndManage();
-    benchmark::DoNotOptimize(app->Flush());
+    benchmark::DoNotOptimize(zu_bench_wgframe(r.session.app, r.session.game));
 }
 
 // What a run leaves: every actor's animation state and callback counts, the

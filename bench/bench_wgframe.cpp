@@ -84,14 +84,7 @@ void BM_WGFrame(benchmark::State& state)
     }
 
     auto frames = [&] {
-        for (int32_t f = 0; f < kFrames; ++f) {
-            if (game->m_bPaused == 0) game->Update();
-            app->Update();
-            app->StartManage();
-            app->Render();
-            app->EndManage();
-            benchmark::DoNotOptimize(app->Flush());
-        }
+        for (int32_t f = 0; f < kFrames; ++f) benchmark::DoNotOptimize(zu_bench_wgframe(app, game));
     };
     auto bare = [&] {
         for (int32_t f = 0; f < kFrames; ++f) {

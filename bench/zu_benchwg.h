@@ -93,6 +93,20 @@ inline ZuBenchWGSession zu_bench_wgstartgame(const char* configFile, bool afterI
     return s;
 }
 
+// One frame of the application's loop, as its own run does it: the mini
+// game's update unless paused, the framework's update, the level's
+// management around the render, then the flush (its result is returned so
+// that the caller can keep it from being optimised away).
+inline int32_t zu_bench_wgframe(WGApp* app, WGMiniGame* game)
+{
+    if (game->m_bPaused == 0) game->Update();
+    app->Update();
+    app->StartManage();
+    app->Render();
+    app->EndManage();
+    return app->Flush();
+}
+
 // Uninstalls and deletes the mini game, then the application's services and
 // the application.
 inline void zu_bench_wgendgame(ZuBenchWGSession& s)
