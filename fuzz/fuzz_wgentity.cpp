@@ -608,24 +608,23 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     seeds.push_back(seed(uint8_t(kSource | 2 << 1), source, loads));
 
     // Shared models: the trainee twice (the input's file and the room's),
-    // the coach and the dumbbell, an entity of a missing file and one of an
+    // the dumbbell, an entity of a missing file and one of an
     // index whose model key is missing; shadows; started, the level stopped,
     // the first trainee destroyed (the second keeps the model), a new one
     // made, started again; the rest destroyed in reverse order.
     Ops shared;
     shared.construct(0, sInput, -1)
         .construct(1, sTrainee, -1)
-        .construct(2, sCoach, -1)
         .construct(3, sDumbbell, -1)
         .construct(4, sMissing, -1)
         .construct(5, sTrainee, 1)
         .op(kInit).u(0).u(37).u(0).u(105).u(100)
         .op(kInit).u(1).u(62).u(0).u(105).u(100)
         .op(kShadow).u(0).u(1).u(100 + 30).u(1).u(100 + 50).u(100)
-        .op(kShadow).u(2).u(1).u(100 + 30).u(2).u(100).u(100 + 90)
+        .op(kShadow).u(1).u(1).u(100 + 30).u(2).u(100).u(100 + 90)
         .op(kShadow).u(3).u(1).u(100 + 20).u(4).u(100).u(100)
         .op(kInstall)
-        .play(0, nTraineeWait).play(1, nTraineeWait).play(2, nCoachWait).play(3, nCoachWait)
+        .play(0, nTraineeWait).play(1, nTraineeWait).play(3, nCoachWait)
         .frames(4)
         .op(kUninstall)
         .op(kDestroy).u(0)
@@ -634,7 +633,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         .op(kInstall)
         .op(kInitActor).u(0)
         .play(1, nArmSwing)
-        .op(kInvertNormals).u(2)
+        .op(kInvertNormals).u(3)
         .frames(4)
         .op(kUninstall)
         .op(kDestroy).u(1);
