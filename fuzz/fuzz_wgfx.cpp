@@ -3,8 +3,10 @@
 // emitter descriptors "Fx/<name>.fld"; they are installed as memory files
 // over the sample room's list (tests/common/zu_wgroom.h) and the disc's
 // descriptors, and read into the effect manager of a mini game whose level
-// is made here: an empty level (no world to draw, so that the 100 frames
-// cost little), with the room's shadow sprite set. The level is installed
+// is made here: an empty level (no world: the frames draw only the
+// particles and the shadows, so that the 100 frames cost little), its
+// camera looking at the room's coach, with the room's shadow sprite set.
+// The level is installed
 // and the input then starts some of the timed emitters (timed with time
 // left, looping, both), some spawning emitters on the decoded descriptors
 // (timed or looping, following a moving point or not) and fills part of the
@@ -163,11 +165,12 @@ void shadows(ZuFuzzBytes& in, ZuFuzzRoom& room)
     }
 }
 
-// The mini game of a level made here: one box as large as the room (no
-// textures, so that its install and its 100 frames cost little), the room's
-// emitter list read into the effect manager as the room's load reads it
-// (the input's files standing in for the list and the descriptors), the
-// room's shadow sprite set loaded and the level's shadow sprite taken.
+// The mini game of a level made here: an empty level (no world, no
+// textures, so that its install and its 100 frames cost little) whose
+// camera looks at the coach's place from 675 units, the room's emitter list
+// read into the effect manager as the room's load reads it (the input's
+// files standing in for the list and the descriptors), the room's shadow
+// sprite set loaded and the level's shadow sprite taken.
 void load(ZuFuzzRoom& room)
 {
     room.begin();
@@ -175,7 +178,7 @@ void load(ZuFuzzRoom& room)
     zu_base* level = zu_base::newbase();
     room.game->m_pBase = level;
     if (!level) return;
-    room.game->m_vCameraPosition = zu_vector3d(kWGRoomCoachAt.x, -100.0f, -300.0f);
+    room.game->m_vCameraPosition = zu_vector3d(kWGRoomCoachAt.x, -100.0f, 900.0f);
     zu_singleton<WGEffectManager>::getinstance()->LoadParticlesFromFile(const_cast<char*>(kWGRoomParticles), level);
     zu_singleton<WGSpriteSetManager>::getinstance()->LoadSpriteSet(kWGRoomShadowSet, level);
     room.game->m_oShadowManager.Load(const_cast<char*>(kWGRoomShadowSprite));

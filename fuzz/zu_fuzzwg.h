@@ -85,6 +85,7 @@ struct ZuFuzzRoom {
         host::setConfig(c);
         host::setRootPath(host::kDiscRoot, c.discRoot);
         zu_testrecord3d_setup(64, 48, ZU_ENG3D_CLIP, 90);
+        zu_testrecord3d_keep();
         zu_sys::forcetimer(kFrameMs);
     }
     // The level installed and the game started (every entity's InitActor).
@@ -113,10 +114,15 @@ struct ZuFuzzRoom {
         zu_sys::forcetimer(kFrameMs);
         game->Update();
         if (WGEffectManager* fx = zu_singleton<WGEffectManager>::getinstanceifexists()) fx->Update();
+        // A level without a world opens no 3D frame of its own: the frame
+        // opens one round its drawing, as a world's display does.
+        const bool open = game->m_pBase->getworld3d() == nullptr;
+        if (open) zu_eng3d_begin3d();
         game->m_pBase->startmanage();
         game->Render();
         draw();
         game->m_pBase->endmanage();
+        if (open) zu_eng3d_end3d();
         game->m_pBase->flush();
     }
     void frame()
