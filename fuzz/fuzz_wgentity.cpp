@@ -41,8 +41,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -498,16 +496,6 @@ enum : uint8_t { sInput, sCoach, sTrainee, sDumbbell, sMissing, sNone };
 // Callback kinds.
 enum : uint8_t { cNone, cCount, cChain, cStop, cClear };
 
-std::string discFile(const char* name)
-{
-    std::string path;
-#ifdef ZU_DISC_DIR
-    path = std::string(ZU_DISC_DIR) + "/" + name;
-#endif
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::vector<uint8_t> seed(uint8_t mode, const std::string& file, const Ops& ops, std::vector<uint8_t> order = {})
 {
     std::vector<uint8_t> s = {mode, uint8_t(file.size() & 0xFF), uint8_t(file.size() >> 8)};
@@ -524,8 +512,8 @@ std::vector<uint8_t> seed(uint8_t mode, const std::string& file, const Ops& ops,
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    const std::string coach = discFile("config/WGTest/WGRoomCoach.cfgb");
-    const std::string trainee = discFile("config/WGTest/WGRoomTrainee.cfgb");
+    const std::string coach = zu_fuzz_wgdiscfile("config/WGTest/WGRoomCoach.cfgb");
+    const std::string trainee = zu_fuzz_wgdiscfile("config/WGTest/WGRoomTrainee.cfgb");
     if (coach.empty() || trainee.empty()) return;
 
     // The animations play four times their key rate (an optimise factor of
@@ -548,11 +536,11 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         .op(kEndCallback).u(0).u(nStretch).u(cStop)
         .op(kInstall)
         .play(0, nArmSwing, nWelcome)
-        .frames(12).frames(16)
+        .frames(16).frames(8)
         .after(0, nStretch)
-        .frames(16)
+        .frames(8)
         .play(0, nStretch)
-        .frames(12)
+        .frames(8)
         .op(kStop).u(0)
         .frames(2)
         .op(kTimeFactor).u(0).real(2.0f)

@@ -32,11 +32,10 @@
 // then the run's bytes (see start, spawn and shadows below). Seeds: the
 // room's list and emitter, the list naming it twice and in two cases,
 // descriptors with lifecount 0, a render name that is no render mode, a huge
-// particle count, and the emitters run timed, looping and spawning.
+// particle count, and the emitters run timed, looping and spawning; the
+// shadow sprite of the level, in another case, and of an empty name.
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -237,16 +236,6 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 
 namespace {
 
-std::string discFile(const char* name)
-{
-    std::string path;
-#ifdef ZU_DISC_DIR
-    path = std::string(ZU_DISC_DIR) + "/" + name;
-#endif
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A stored key file as key source text ("key = value" lines), so that seeds
 // can change one key.
 std::string keysource(const std::string& file, const std::vector<std::pair<std::string, std::string>>& changes)
@@ -326,11 +315,10 @@ struct Seed {
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    const std::string list = discFile((std::string(kWGRoomParticles) + "b").c_str());
-    const std::string dust = discFile(kWGRoomEmitterFile);
+    const std::string list = zu_fuzz_wgdiscfile((std::string(kWGRoomParticles) + "b").c_str());
+    const std::string dust = zu_fuzz_wgdiscfile(kWGRoomEmitterFile);
     if (list.empty() || dust.empty()) return;
     const std::string name = kWGRoomEmitter;
-    const std::string dustText = keysource(dust, {});
 
     // The room as it is: its list and emitter, run timed; spawning on the
     // decoded one; a few effects; the level's shadow sprite.
@@ -340,7 +328,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     seeds.push_back(room.b);
 
     // Listed twice and in two cases (one timed emitter, two decoded ones),
-    // run looping and both; the empty sprite name (ShadowSprite).
+    // run looping; the shadow sprite's name in another case.
     Seed twice;
     twice.u(kListSource)
         .text("PARTICLES_COUNT = 3\n1 = " + name + "\n2 = " + name + "\n3 = wgroomdust\n")
@@ -348,7 +336,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         .timed(2, 0.0f)
         .u(1).u(1).u(2).real(300.0f).real(10).real(0).real(10)
         .u(64)
-        .shadows(1);
+        .shadows(3, "shadowsprite");
     seeds.push_back(twice.b);
 
     // Descriptors from source: lifecount 0 (5000 ms), a render name that is
@@ -365,12 +353,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         .u(3).u(0).u(3).real(300.0f).real(0).real(0).real(0).u(1).u(0).real(100.0f).real(0).real(0).real(0)
         .u(2).u(1).real(0).real(0).real(0).real(0)
         .u(5)
-        .shadows(2);
+        .shadows(1);
     seeds.push_back(variants.b);
 
-    // The descriptor from source as it is, listed once.
-    Seed plain;
-    plain.u(kListSource | kFxSource).text("PARTICLES_COUNT = 1\n1 = " + name + "\n").u(1).fx(name, dustText)
-        .timed(3, 1000.0f).u(0).u(0).shadows(3, "shadowsprite");
-    seeds.push_back(plain.b);
 }

@@ -37,6 +37,8 @@ inline void zu_fuzz_wgend(const char* file)
 // ZU_DISC_DIR, the disc the build authors; a fuzzing run may name another
 // disc folder in the environment (ZU_FUZZ_DISC).
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "WGEffectManager.h"
 #include "WGMiniGame.h"
@@ -52,6 +54,25 @@ inline void zu_fuzz_wgend(const char* file)
 #include "zu_sys.h"
 #include "zu_testrecord3d.h"
 #include "zu_wgroom.h"
+
+// The disc root the room is read from: ZU_FUZZ_DISC when set, else the
+// build's disc.
+inline const char* zu_fuzz_wgdisc()
+{
+    const char* disc = std::getenv("ZU_FUZZ_DISC");
+#ifdef ZU_DISC_DIR
+    if (!disc || !disc[0]) disc = ZU_DISC_DIR;
+#endif
+    return disc && disc[0] ? disc : ".";
+}
+
+// A file of that disc, whole (empty when it cannot be read): what the
+// seeds are made of.
+inline std::string zu_fuzz_wgdiscfile(const char* name)
+{
+    std::ifstream in(std::string(zu_fuzz_wgdisc()) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 struct ZuFuzzRoom {
     static constexpr float kFrameMs = 16.0f;
@@ -75,12 +96,8 @@ struct ZuFuzzRoom {
     // recording back end, the frame time.
     void begin(uint32_t polls = 1)
     {
-        const char* disc = std::getenv("ZU_FUZZ_DISC");
-#ifdef ZU_DISC_DIR
-        if (!disc || !disc[0]) disc = ZU_DISC_DIR;
-#endif
         host::Config c = host::config();
-        c.discRoot = disc ? disc : ".";
+        c.discRoot = zu_fuzz_wgdisc();
         c.discPolls = polls < 1 ? 1 : polls;
         host::setConfig(c);
         host::setRootPath(host::kDiscRoot, c.discRoot);
