@@ -53,6 +53,12 @@ bool fitsRecord(const char* name, const char* request)
     return false;
 }
 
+// The console line of an entity that takes no model.
+void refuseModel(const char* configFile, const char* why)
+{
+    zu_report_print((std::string("WGEntity: ") + (configFile ? configFile : "") + ": " + why + ", no model").c_str());
+}
+
 // Copies a name that fits into a 512-byte buffer (the source may be the
 // buffer itself).
 void copyName(char* buffer, const char* name)
@@ -136,6 +142,12 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
     // 6. Nothing more without a level.
     zu_base* level = currentLevel();
     if (!level) return;
+    // The model is shared, found again and released under its name: an
+    // entity without a Name could never give it back, so it takes none.
+    if (m_sModelName.getsize() == 0) {
+        refuseModel(configFile, "no Name");
+        return;
+    }
 
     // 7. The shared record of the model name.
     if (!m_pModelArray) m_pModelArray = new zu_xarraytemplate<modelInstance*>();
@@ -176,6 +188,15 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
                 level->insertmodel(m_sModelName.getstrbuffer());
                 m_pModel = level->getnamedmodel(m_sModelName.getstrbuffer());
             }
+        }
+        // A model read from its file is entered under the name stored in
+        // it; when that is not the entity's Name, InitModel and the
+        // destructor would never find it again (and the record and actor
+        // would stay forever): the model is left to the level, the entity
+        // has none.
+        if (m_pModel && level->getnamedmodel(m_sModelName.getstrbuffer()) != m_pModel) {
+            refuseModel(configFile, "the model's stored name is not the Name");
+            m_pModel = nullptr;
         }
         if (!m_pModel) {
             delete record;

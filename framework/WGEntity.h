@@ -11,6 +11,11 @@
 // at the caller's text). Names and file names live in 512-byte records: a
 // name of 512 characters or more is refused with a console line.
 //
+// The model is shared and released under the entity's Name: an entity file
+// without a Name, or whose model file stores its model under another name,
+// gives an entity without a model (a console line says so; a model read
+// from its file stays in the level, which owns it).
+//
 // An entity without a model (its configuration or model could not be read)
 // or without an actor (before InitActor, or when the level had none) does
 // nothing in the calls that need what it lacks: the model's calls

@@ -13,6 +13,7 @@
 #include "host/host_debug.h"
 #include "wgtestapp.h"
 #include "zu_actor_facade.h"
+#include "zu_base.h"
 #include "zu_base_facade.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
@@ -21,6 +22,7 @@
 #include "zu_scn3d_anim.h"
 #include "zu_scn3d_facade.h"
 #include "zu_skin_facade.h"
+#include "zu_testkeyfile.h"
 #include "zu_wgfixture.h"
 
 namespace {
@@ -423,6 +425,49 @@ TEST_F(WGEntityTest, EntityWithoutModelOrActorAnswersFailure)
     EXPECT_EQ(game->m_pEntityList->getnbcell(), 1);  // only the coach joined
     // The coach's model answers for itself.
     EXPECT_EQ(coach->AnimExists(C("female_stand_wait")), 1);
+}
+
+// An entity file whose Name cannot find its model again (no Name, an empty
+// one, or a model file that stores its model under another name) gives an
+// entity without a model: no shared record, no actor, not in the mini
+// game's list, a console line. The model read from its file stays in the
+// level, where the entity of the right Name finds it. (Such a record and
+// actor used to outlive the entity, the shared array with them.)
+TEST_F(WGEntityTest, NameThatCannotFindItsModelGivesNoModel)
+{
+    const struct {
+        const char* file;
+        zu_test_keys keys;
+        const char* line;
+    } cases[] = {
+        {"config/Test/NoName.cfgb", {{"Model", "models/Coach.mdl"}, {"Collisions", "0"}}, ": no Name, no model"},
+        {"config/Test/EmptyName.cfgb", {{"Name", ""}, {"Model", "models/Coach.mdl"}}, ": no Name, no model"},
+        {"config/Test/Other.cfgb", {{"Name", "Other"}, {"Model", "models/Coach.mdl"}},
+         ": the model's stored name is not the Name, no model"},
+    };
+    zu_tbase* level = game->m_pBase->getbaseclass();
+    const int32_t actors = zu_base_getnbactor(level);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        zu_test_writekeyfile(c.file, c.keys);
+        host::debugClear();
+        std::string config = c.file;
+        config.pop_back();  // the configuration's name, without the compiled file's "b"
+        WGEntity* e = make(config.c_str());
+        EXPECT_EQ(e->m_pModel, nullptr);
+        EXPECT_EQ(WGEntity::m_pModelArray, nullptr);
+        EXPECT_EQ(zu_base_getnbactor(level), actors);
+        EXPECT_EQ(game->m_pEntityList->getnbcell(), 0);
+        EXPECT_TRUE(zu_test_logged(config + c.line));
+        destroy(e);
+    }
+    EXPECT_NE(zu_base_getnamedmodel(level, "Coach"), nullptr);
+    WGEntity* coach = make(kCoach, "QVCoach");
+    EXPECT_NE(coach->m_pModel, nullptr);
+    EXPECT_EQ(zu_base_getnbactor(level), actors + 1);
+    destroy(coach);
+    EXPECT_EQ(WGEntity::m_pModelArray, nullptr);
+    EXPECT_EQ(zu_base_getnbactor(level), actors);
 }
 
 // The loader's queue: LoadAnimation of an existing animation queues
