@@ -7,11 +7,11 @@
 //
 // Decisions of this module:
 // - A flat screen file is read with checks: WIDGET_COUNT and SCREEN_COUNT
-//   stop at the last index whose key is really there; an unknown Type_i, a
-//   widget its class refuses (an unknown callback name among them) and a
-//   "Controller" entry (the widget controller is not built yet) are skipped
-//   with a console line; colours are clamped to 0..255. The rest of the
-//   screen still builds.
+//   stop at the last index whose key is really there; an unknown Type_i and
+//   a widget its class refuses (an unknown callback name among them) are
+//   skipped with a console line; "Controller" entries are built in a second
+//   pass, after every other widget of the screen; colours are clamped to
+//   0..255. The rest of the screen still builds.
 // - A widget callback answering 0 ends that frame's input pass; the pointer
 //   move is then reported again next frame.
 // - A callback may remove widgets or delete screens: the widget found under
