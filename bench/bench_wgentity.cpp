@@ -76,11 +76,9 @@
 #include "zu_base_facade.h"
 #include "zu_benchcompare.h"
 #include "zu_benchwg.h"
-#include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
-#include "zu_lowmem.h"
 #include "zu_math.h"
 #include "zu_model_facade.h"
 #include "zu_numeric.h"
@@ -651,11 +649,8 @@ void loadDirect(zu_model* model, const char* file, const char* name)
     zu_scn3d* scene = zu_scn3d::load(file);
     zu_filememory_uninstall(file);
     if (!scene) return;
-    zu_tlowmemheap* previous = zu_lowmem::getprimaryheap();
-    void* heap = zu_driver::extgetvoid(kWGOptionDriverHeap);
-    if (heap) zu_lowmem::setprimaryheap(heap);
+    const WGDriverHeapScope driverHeap;
     model->insertanim(scene, name);
-    if (heap) zu_lowmem::setprimaryheap(previous);
 }
 
 // The loaded animations as the model holds them: index, start and keys.

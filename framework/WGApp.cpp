@@ -88,6 +88,19 @@ void WGApp::InstallEngineServices()
     zu_sound::setstreamblocksize(4096);
 }
 
+WGDriverHeapScope::WGDriverHeapScope() : m_pPrevious(zu_lowmem::getprimaryheap()), m_bSwitched(false)
+{
+    if (void* driverHeap = zu_driver::extgetvoid(kWGOptionDriverHeap)) {
+        zu_lowmem::setprimaryheap(driverHeap);
+        m_bSwitched = true;
+    }
+}
+
+WGDriverHeapScope::~WGDriverHeapScope()
+{
+    if (m_bSwitched) zu_lowmem::setprimaryheap(m_pPrevious);
+}
+
 WGApp::WGApp()
     : m_pTimerList(nullptr), m_fGameSpeed(1.0f), m_fAnimationTimeFactor(1.0f), m_pFPSTimer(nullptr), m_iFPS(0),
       m_iFrameCounter(0), m_bShowFPS(0), m_bLoadAllFromBase(0)
@@ -103,19 +116,19 @@ WGApp::WGApp()
     zu_singleton<WGCallbackFactory>::getinstance();
 
     // 3. The engine's set-up, allocated from the driver's heap.
-    zu_tlowmemheap* primary = zu_lowmem::getprimaryheap();
-    if (void* driverHeap = zu_driver::extgetvoid(kWGOptionDriverHeap)) zu_lowmem::setprimaryheap(driverHeap);
-    zu_sys::setdebugmode(0);
-    zu_profile::disable();
-    zu_material3d::setcachedtexturedirectory("textures_wii");
-    zu_material3d::setcachedtexturedirectorymipmap(0);
-    for (int32_t i = 0; i < 8; ++i) zu_material3d::setcachedtexturedirectorymask(i, kTextureMasks[i]);
-    if (zu_field* system = zu_sys::getfield()) system->setnamedkeyint("render_highquality", 0);
-    zu_eng3d::setbackgroundcolor(100, 100, 100);
-    // The fast timer is deterministic on the virtual clock; --seed fixes it
-    // on the real one.
-    zu_sys::initrandom(host::seedOr(zu_driver::getfasttimer()));
-    zu_lowmem::setprimaryheap(primary);
+    {
+        const WGDriverHeapScope driverHeap;
+        zu_sys::setdebugmode(0);
+        zu_profile::disable();
+        zu_material3d::setcachedtexturedirectory("textures_wii");
+        zu_material3d::setcachedtexturedirectorymipmap(0);
+        for (int32_t i = 0; i < 8; ++i) zu_material3d::setcachedtexturedirectorymask(i, kTextureMasks[i]);
+        if (zu_field* system = zu_sys::getfield()) system->setnamedkeyint("render_highquality", 0);
+        zu_eng3d::setbackgroundcolor(100, 100, 100);
+        // The fast timer is deterministic on the virtual clock; --seed fixes it
+        // on the real one.
+        zu_sys::initrandom(host::seedOr(zu_driver::getfasttimer()));
+    }
 
     // 4. Loading screen, texts, error screen.
     zu_singleton<WGLoadingScreen>::getinstance();

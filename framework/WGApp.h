@@ -39,6 +39,21 @@ inline constexpr int32_t kWGOptionDriverHeap = 43;
 // The renderer flag word the kernel installs the 3D renderer with.
 inline constexpr int32_t kWGRendererFlags = 592;
 
+// For its life, the driver's heap (option kWGOptionDriverHeap) is the
+// primary heap, when the driver has one; the previous primary heap comes
+// back at its end.
+class WGDriverHeapScope {
+public:
+    WGDriverHeapScope();
+    ~WGDriverHeapScope();
+    WGDriverHeapScope(const WGDriverHeapScope&) = delete;
+    WGDriverHeapScope& operator=(const WGDriverHeapScope&) = delete;
+
+private:
+    void* m_pPrevious;
+    bool m_bSwitched;
+};
+
 class WGApp : public WGAlloc {
 public:
     WGApp();

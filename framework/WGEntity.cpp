@@ -9,10 +9,8 @@
 #include "WGUtils.h"
 #include "zu_actor_facade.h"
 #include "zu_base_facade.h"
-#include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_filememory.h"
-#include "zu_lowmem.h"
 #include "zu_model_facade.h"
 #include "zu_numeric.h"
 #include "zu_obj3d_facade.h"
@@ -64,17 +62,6 @@ void refuseModel(const char* configFile, const char* why)
 void copyName(char* buffer, const char* name)
 {
     if (buffer != name) std::memmove(buffer, name, std::strlen(name) + 1);
-}
-
-// Runs the load with the driver's heap (option 43) as the primary heap.
-template <class F>
-void withDriverHeap(F&& load)
-{
-    zu_tlowmemheap* previous = zu_lowmem::getprimaryheap();
-    void* driverHeap = zu_driver::extgetvoid(kWGOptionDriverHeap);
-    if (driverHeap) zu_lowmem::setprimaryheap(driverHeap);
-    load();
-    if (driverHeap) zu_lowmem::setprimaryheap(previous);
 }
 
 zu_scn3d* lodScene(zu_skin* skin, int32_t lod) { return skin ? skin->getscn3d(lod) : nullptr; }
@@ -179,7 +166,10 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
                 zu_filememory_getbuffer(file, &existing, &existingSize);
                 const bool own = existing == nullptr;
                 if (own) zu_filememory::install(file);
-                withDriverHeap([&] { m_pModel = zu_model::load(level, file); });
+                {
+                    const WGDriverHeapScope driverHeap;
+                    m_pModel = zu_model::load(level, file);
+                }
                 if (own) zu_filememory::uninstall(file);
             }
         } else {
@@ -501,7 +491,10 @@ int32_t WGEntity::InsertAnim(zu_scn3d* scene, char* name)
         scene->free();
         return 0;
     }
-    withDriverHeap([&] { m_pModel->insertanim(scene, name); });
+    {
+        const WGDriverHeapScope driverHeap;
+        m_pModel->insertanim(scene, name);
+    }
     // Counted from the skin: a model without a scene of level 0 adds nothing.
     zu_skin* skin = m_pModel->getskin();
     m_iAnimCount = skin ? skin->getnbanim() : 0;

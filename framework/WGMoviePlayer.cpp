@@ -2,19 +2,17 @@
 
 #include <string>
 
+#include "WGApp.h"
 #include "WGDiscNames.h"
 #include "WGMediaNames.h"
 #include "WGUtils.h"
-#include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_filememory.h"
-#include "zu_lowmem.h"
 #include "zu_screen.h"
 #include "zu_voxem.h"
 
 namespace {
 
-constexpr int32_t kDriverHeapOption = 43;
 // The video player's flags for the start-up movies.
 constexpr int32_t kMovieFlags = 4;
 
@@ -29,8 +27,7 @@ void WGMoviePlayer::PlayMoviesFromCFG(const char* file)
     m_iPlayed = 0;
     zu_tfield* list = WGUtils::CreateFieldFromFile(file);
     if (!list) return;
-    zu_tlowmemheap* previous = zu_lowmem::getprimaryheap();
-    zu_lowmem::setprimaryheap(zu_driver::extgetvoid(kDriverHeapOption));
+    const WGDriverHeapScope driverHeap;
 
     // After the count, each movie takes the next two keys: its file and its
     // memory flag. The count is bounded by the pairs the list holds.
@@ -53,5 +50,4 @@ void WGMoviePlayer::PlayMoviesFromCFG(const char* file)
     }
 
     zu_field_free(list);
-    zu_lowmem::setprimaryheap(previous);
 }
