@@ -17,15 +17,6 @@ namespace {
 // The current mini game's level, or null.
 zu_base* currentLevel() { return g_pMiniGame ? g_pMiniGame->m_pBase : nullptr; }
 
-// The horizontal direction from one point to another as an engine yaw.
-int32_t cameraYawTowards(const zu_vector3d& from, const zu_vector3d& to)
-{
-    zu_vector3d d = to - from;
-    d.y = 0.0f;
-    d.BetterNormalize();
-    return WGUtils::ComputeYawAngle(d.x, d.z);
-}
-
 
 float component(const zu_vector3d& v, int32_t i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 float& component(zu_vector3d& v, int32_t i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
@@ -169,7 +160,7 @@ void WGCamera::UpdateFollow(int32_t smooth)
         m_vPosition = m_vFollowPosition;
     }
 
-    if (m_bLookAt) m_iAngleY = cameraYawTowards(m_vPosition, m_vLookAt);
+    if (m_bLookAt) m_iAngleY = WGCameraPath_YawTowards(m_vPosition, m_vLookAt);
 }
 
 void WGCamera::UpdateConstraint()

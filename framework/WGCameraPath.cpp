@@ -28,15 +28,6 @@ int32_t followIndices(WGCameraPath& p)
     return 1;
 }
 
-// The horizontal direction from one point to another as an engine yaw.
-int32_t pathYawTowards(const zu_vector3d& from, const zu_vector3d& to)
-{
-    zu_vector3d d = to - from;
-    d.y = 0.0f;
-    d.BetterNormalize();
-    return WGUtils::ComputeYawAngle(d.x, d.z);
-}
-
 }  // namespace
 
 int32_t WGCameraPath::ComputeStep(float dt)
@@ -76,7 +67,7 @@ int32_t WGCameraPath::ComputeStep(float dt)
             }
         }
     } else {
-        m_vAngles.y = static_cast<float>(pathYawTowards(m_vPosition, *m_pLookAt));
+        m_vAngles.y = static_cast<float>(WGCameraPath_YawTowards(m_vPosition, *m_pLookAt));
     }
     return 1;
 }
@@ -100,4 +91,13 @@ int32_t WGCameraPath::AdvanceToNextPoint()
         }
     }
     return followIndices(*this);
+}
+
+// The horizontal direction from one point to another as an engine yaw.
+int32_t WGCameraPath_YawTowards(const zu_vector3d& from, const zu_vector3d& to)
+{
+    zu_vector3d d = to - from;
+    d.y = 0.0f;
+    d.BetterNormalize();
+    return WGUtils::ComputeYawAngle(d.x, d.z);
 }

@@ -56,3 +56,7 @@ public:
     zu_vector3d m_vControl1;
     zu_vector3d m_vControl2;
 };
+
+// The horizontal direction from one point to another as an engine yaw (the
+// camera's and the path's look-at).
+int32_t WGCameraPath_YawTowards(const zu_vector3d& from, const zu_vector3d& to);
