@@ -1,11 +1,12 @@
-// Host operating-system services: the halt hook, the memory arenas and the
-// heaps over them. (The debug-output sink is in host_debug.h.)
+// Host operating-system services: the halt hook and the memory arenas with
+// the heaps over them (the heaps are in host_heap.h, the debug-output sink in
+// host_debug.h).
 #pragma once
 #include <cstdint>
-#include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
+
+#include "host/host_heap.h"
 
 namespace host {
 
@@ -55,57 +56,6 @@ bool haltThrows();
 // after printing its reason, so that the fuzzer keeps the input that led
 // there. Test mode wins over it.
 void setHaltAborts(bool on);
-
-// ---- heaps ----
-
-// A heap over one range of memory: first fit in address order, blocks aligned
-// to kHeapGrain and rounded up to it, free neighbours merged. The bookkeeping
-// lives outside the range, so a block overrun cannot damage it.
-class Heap {
-public:
-    static constexpr uint64_t kHeapGrain = 16;
-
-    Heap(uint8_t* base, uint64_t size);
-
-    // A block of at least size bytes aligned to align (a power of two, at
-    // least the grain); null for size 0 or when no free range fits.
-    void* alloc(uint64_t size, uint64_t align = kHeapGrain);
-    // Gives a block back; null and addresses that are not blocks are ignored
-    // (the result says whether a block was freed).
-    bool free(void* p);
-    // Grows or shrinks a block where it stands; false (block unchanged) when
-    // the space after it is not free.
-    bool resizeInPlace(void* p, uint64_t size);
-    // Usable size of a block (the rounded size); 0 for anything else.
-    uint64_t blockSize(const void* p) const;
-    // The largest block that alloc could give now with this alignment.
-    uint64_t largestFree(uint64_t align = kHeapGrain) const;
-    uint64_t freeBytes() const;
-    size_t usedCount() const { return m_used.size(); }
-    bool contains(const void* p) const;
-    uint8_t* base() const { return m_base; }
-    uint64_t size() const { return m_size; }
-
-private:
-    using FreeIt = std::map<uint64_t, uint64_t>::iterator;
-    void insertFree(uint64_t off, uint64_t len);
-    // Every change of the free ranges goes through these, which keep the
-    // ranges listed by size as well.
-    void freeAdd(uint64_t off, uint64_t len);
-    FreeIt freeErase(FreeIt it);
-    void freeResize(FreeIt it, uint64_t len);
-    // The first free range in address order where size bytes at the
-    // alignment fit (end when none does).
-    FreeIt firstFit(uint64_t need, uint64_t align);
-    uint8_t* m_base;
-    uint64_t m_size;
-    std::map<uint64_t, uint64_t> m_free;  // offset -> length
-    std::map<uint64_t, uint64_t> m_used;  // offset -> length
-    // The free ranges' offsets by the bit length of their length (class k:
-    // lengths from 2^k up to 2^(k+1) - 1), and which classes hold any.
-    std::set<uint64_t> m_bysize[64];
-    uint64_t m_sizeclasses = 0;
-};
 
 // ---- memory arenas ----
 

@@ -171,6 +171,130 @@ TEST_F(HostHeap, BlocksLandWhereAFirstFitWalkPutsThem)
     EXPECT_GT(placed, 5000);
 }
 
+// The largest block the walk's free ranges give at an alignment (the same
+// rounding as the heap's, so that alignments off a power of two compare too).
+uint64_t walkLargest(const FirstFitWalk& walk, uint64_t align)
+{
+    uint64_t best = 0;
+    for (auto [off, len] : walk.free) {
+        const uint64_t at = walk.base + off, pad = FirstFitWalk::up(at, align) - at;
+        if (pad < len && len - pad > best) best = len - pad;
+    }
+    return best;
+}
+
+// Mixes of operations over heaps of several sizes, each against the walk:
+// where every block lands, every answer of free, resizeInPlace and blockSize
+// (blocks, their insides, freed blocks, addresses outside), and at every
+// check the free bytes, the count of blocks and the largest block at the
+// grain and at larger alignments. The fragmenting mixes keep hundreds of
+// free ranges alive.
+TEST_F(HostHeap, EveryAnswerMatchesTheWalkOverFragmentedHeaps)
+{
+    struct Mix {
+        uint32_t seed;
+        uint64_t heapSize;
+        uint32_t alloc, free, resize;  // weights (the rest: calls with non-blocks)
+        uint64_t smallMax, largeMax;
+        uint32_t largeOneIn, alignOneIn;
+        size_t minRanges;  // free ranges alive at some point at least
+    };
+    const Mix mixes[] = {
+        {1, 1 << 16, 50, 40, 5, 200, 4000, 16, 8, 150},
+        {2, 1 << 16, 45, 40, 10, 100, 1000, 32, 4, 150},
+        {3, 1 << 20, 50, 30, 15, 700, 60000, 4, 8, 500},
+        {4, 1 << 16, 50, 35, 10, 64, 512, 8, 2, 200},
+        {5, 1 << 12, 45, 35, 15, 96, 1024, 8, 6, 15},
+        {6, 1 << 22, 60, 30, 5, 3000, 200000, 8, 16, 800},
+    };
+    const uint64_t aligns[] = {16, 32, 64, 128, 4096, 48};
+    for (const Mix& mix : mixes) {
+        SCOPED_TRACE(mix.seed);
+        std::vector<uint8_t> backing(mix.heapSize + 16);
+        uint8_t* base = backing.data() + mix.seed % 16;
+        host::Heap heap(base, mix.heapSize);
+        const uint64_t lead = FirstFitWalk::up(uintptr_t(base), host::Heap::kHeapGrain) - uintptr_t(base);
+        FirstFitWalk walk(uintptr_t(base), lead, (mix.heapSize - lead) & ~(host::Heap::kHeapGrain - 1));
+        std::mt19937 rng(mix.seed);
+        std::vector<uint64_t> live, gone;
+        size_t mostRanges = 0;
+        for (int step = 0; step < 30000; ++step) {
+            const uint32_t op = rng() % 100;
+            if (live.empty() || op < mix.alloc) {
+                const uint64_t n =
+                    rng() % mix.largeOneIn == 0 ? 1 + rng() % mix.largeMax : 1 + rng() % mix.smallMax;
+                const uint64_t align =
+                    rng() % mix.alignOneIn == 0 ? uint64_t(32) << (rng() % 8) : host::Heap::kHeapGrain;
+                void* p = heap.alloc(n, align);
+                const int64_t off = walk.alloc(n, align);
+                ASSERT_EQ(p ? int64_t(static_cast<uint8_t*>(p) - base) : -1, off) << "step " << step;
+                if (p) live.push_back(uint64_t(off));
+            } else if (op < mix.alloc + mix.free) {
+                const size_t i = rng() % live.size();
+                ASSERT_TRUE(heap.free(base + live[i]));
+                walk.give(live[i], walk.used[live[i]]);
+                walk.used.erase(live[i]);
+                gone.push_back(live[i]);
+                live[i] = live.back();
+                live.pop_back();
+            } else if (op < mix.alloc + mix.free + mix.resize) {
+                const uint64_t off = live[rng() % live.size()];
+                const uint64_t len = walk.used[off];
+                // Shrinks, grows a little or much, or keeps the rounded size.
+                const uint64_t n = rng() % 4 == 0 ? 1 + rng() % len : rng() % 4 == 0 ? len : 1 + rng() % (3 * len + 64);
+                ASSERT_EQ(heap.resizeInPlace(base + off, n), walk.resize(off, n)) << "step " << step;
+            } else {
+                // Not blocks: inside a block, a freed block (unless it was
+                // given out again), outside the range, null.
+                const uint64_t off = live[rng() % live.size()];
+                uint8_t* inside = base + off + host::Heap::kHeapGrain * (1 + rng() % 4);
+                const bool isBlock = walk.used.count(uint64_t(inside - base)) != 0;
+                EXPECT_EQ(heap.free(inside), isBlock) << "step " << step;
+                if (isBlock) {
+                    const uint64_t at = uint64_t(inside - base);
+                    walk.give(at, walk.used[at]);
+                    walk.used.erase(at);
+                    live.erase(std::find(live.begin(), live.end(), at));
+                }
+                if (!gone.empty()) {
+                    const uint64_t old = gone[rng() % gone.size()];
+                    const bool again = walk.used.count(old) != 0;
+                    ASSERT_EQ(heap.blockSize(base + old), again ? walk.used[old] : 0u);
+                    if (!again) {
+                        EXPECT_FALSE(heap.free(base + old));
+                        EXPECT_FALSE(heap.resizeInPlace(base + old, 16));
+                    }
+                }
+                EXPECT_FALSE(heap.free(base + mix.heapSize));
+                EXPECT_FALSE(heap.free(base - 16));
+                EXPECT_FALSE(heap.free(nullptr));
+                EXPECT_EQ(heap.blockSize(base + off + 1), 0u);
+                EXPECT_FALSE(heap.resizeInPlace(base + off + 1, 16));
+            }
+            mostRanges = std::max(mostRanges, walk.free.size());
+            if (step % 97 == 0) {
+                uint64_t bytes = 0;
+                for (auto [off, len] : walk.free) bytes += len;
+                ASSERT_EQ(heap.freeBytes(), bytes) << "step " << step;
+                ASSERT_EQ(heap.usedCount(), walk.used.size()) << "step " << step;
+                for (uint64_t align : aligns)
+                    ASSERT_EQ(heap.largestFree(align), walkLargest(walk, align)) << "step " << step << " align " << align;
+                ASSERT_EQ(heap.largestFree(1), walkLargest(walk, 16));
+                for (int i = 0; i < 8 && !live.empty(); ++i) {
+                    const uint64_t off = live[rng() % live.size()];
+                    ASSERT_EQ(heap.blockSize(base + off), walk.used[off]);
+                }
+            }
+        }
+        EXPECT_GE(mostRanges, mix.minRanges);
+        // Everything freed merges back into the one range.
+        for (uint64_t off : live) ASSERT_TRUE(heap.free(base + off));
+        EXPECT_EQ(heap.usedCount(), 0u);
+        EXPECT_EQ(heap.freeBytes(), (mix.heapSize - lead) & ~(host::Heap::kHeapGrain - 1));
+        EXPECT_EQ(heap.largestFree(), heap.freeBytes());
+    }
+}
+
 TEST_F(HostHeap, ArenasHaveTheConfiguredSizesAndVanishOnReset)
 {
     host::Config c = host::config();
