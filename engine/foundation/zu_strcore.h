@@ -736,15 +736,16 @@ template <class U> void rtrim(U* b)
     while (n > 0 && isblank(b[n - 1])) b[--n] = 0;
 }
 
-// CRC-32 step of the system services over the low 8 bits of each unit, the
-// register starting at 0 and not inverted at the end.
+// CRC-32 step of the system services (zu_sys_getcrc, here through its table
+// in the loop) over the low 8 bits of each unit, the register starting at 0
+// and not inverted at the end.
 template <class U> uint32_t getcrc(const U* t, bool casefold)
 {
     if (!t) return 0;
     uint32_t crc = 0;
     for (; *t != 0; ++t) {
         U c = casefold ? fold(*t) : *t;
-        crc = zu_sys_getcrc(crc, uint8_t(uint32_t(c) & 0xFFu));
+        crc = (crc >> 8) ^ zu_sys_crctable[(crc ^ (uint32_t(c) & 0xFFu)) & 0xFFu];
     }
     return crc;
 }

@@ -374,11 +374,12 @@ void kosdestroyclass(zu_tkos* klass)
     freenames(klass->labelname);
     freenames(klass->symbol);
     if (klass->instruction) {
-        if (!klass->paramblock)
+        if (!klass->paramblock && !klass->paramchunks)
             for (int32_t i = 0; i < klass->nbinstruction; ++i) freeblock(klass->instruction[i].param);
         freeblock(klass->instruction);
     }
     freeblock(klass->paramblock);
+    kosfreeparamchunks(klass);
     freeblock(klass->variable);
     freeblock(klass->stringtable);
     freenames(klass->stringtablename);

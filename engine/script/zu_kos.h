@@ -216,6 +216,7 @@ struct zu_tkos {
     int32_t nbinstruction;
     zu_tkosinstruction* instruction;
     zu_tkosparam* paramblock;             // the operands of every instruction, or null
+    void* paramchunks;                    // while compiling: the blocks the operands are cut from, or null
     zu_tstringarray* symbol;              // operand source texts: user value = instruction, user id = operand
     int32_t nbstringtable;
     int32_t* stringtable;                 // byte offsets into stringdata

@@ -100,6 +100,9 @@ struct Pass {
     bool bound;
     int32_t group;
     int32_t position;
+    // The class under compilation: its label names are looked up through
+    // the compiler's index (the very answers of the table's own lookup).
+    bool indexed = false;
 
     // The classes a name may resolve to: all of them on a first binding; on a
     // re-binding those outside the own group at or after the class.
@@ -285,7 +288,9 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
     }
 
     if (!pass.resolved) {
-        if (const int32_t l = lookup(k->labelname, k->nblabel, t); l >= 0) {
+        int32_t l = pass.indexed ? koslabellookup(k, t) : lookup(k->labelname, k->nblabel, t);
+        if (l >= k->nblabel) l = -1;
+        if (l >= 0) {
             const int32_t target = k->label[l].index;
             setindexed(p, ZU_KOS_KIND_LABEL, target, instructionat(k, target));
             return;
@@ -332,6 +337,10 @@ void zu_kos_compilesetreference(zu_tkos* klass)
     Pass pass{klass, (klass->flags & ZU_KOS_FLAG_RESOLVED) != 0, (klass->flags & ZU_KOS_FLAG_BOUND) != 0,
               owngroup(klass), kosclassindex(klass)};
     if (pass.position < 0) pass.position = 0;
+    if (klass == ptr_tkos.compiler.compiledclass && !pass.resolved) {
+        kosindexlabels(klass);
+        pass.indexed = true;
+    }
     for (int32_t i = 0; i < klass->nbinstruction; ++i) {
         zu_tkosinstruction* ins = klass->instruction + i;
         for (int32_t p = 0; p < ins->nbparam; ++p) bindparam(pass, ins, p);
@@ -367,11 +376,12 @@ zu_tkos* zu_kos_compilestockparam(zu_tkos* klass)
     for (int32_t i = 0; i < klass->nbinstruction; ++i) {
         zu_tkosinstruction& ins = klass->instruction[i];
         if (ins.nbparam > 0) std::memcpy(next, ins.param, size_t(ins.nbparam) * sizeof(zu_tkosparam));
-        if (ins.param) zu_mem_deallocdebug(ins.param, kSource, __LINE__);
+        if (ins.param && !klass->paramchunks) zu_mem_deallocdebug(ins.param, kSource, __LINE__);
         ins.param = ins.nbparam > 0 ? next : nullptr;
         next += ins.nbparam;
     }
     klass->paramblock = block;
+    kosfreeparamchunks(klass);
     return klass;
 }
 

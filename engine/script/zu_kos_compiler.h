@@ -133,6 +133,19 @@ struct zu_tkosnameindex {
     const zu_tstringarray* table = nullptr;
 };
 
+// The first fields of the last line taken apart by the compiler's own
+// routines (the operand count, then each operand reads the same line): the
+// line as it was, and each field and code zu_kos_getfield gave for it.
+constexpr int32_t ZU_KOS_CACHEDFIELDS = 8;
+struct zu_tkosfieldcache {
+    int32_t size = -1;    // the line's length, -1 for none
+    uint32_t known = 0;   // bit n: field n is held
+    char line[ZU_KOS_TEXTSIZE] = {};
+    int32_t code[ZU_KOS_CACHEDFIELDS] = {};
+    int32_t length[ZU_KOS_CACHEDFIELDS] = {};
+    char field[ZU_KOS_CACHEDFIELDS][ZU_KOS_TEXTSIZE] = {};
+};
+
 struct zu_tkoscompilerstate {
     zu_tkos* compiledclass = nullptr;
     zu_ttexteditor* sourcetext = nullptr;
@@ -211,6 +224,7 @@ struct zu_tkoscompilerstate {
     int32_t capbytedata = 0;
     // Indexes of the operand name table and the label names while a large
     // class compiles (kosinsertsymbol, kosinsertlabelname).
+    zu_tkosfieldcache fields;
     zu_tkosnameindex symbolindex;
     zu_tkosnameindex labelindex;
 };
@@ -229,8 +243,10 @@ void kosfreesymbolindex();
 // Label names added and looked up through their index.
 int32_t kosinsertlabelname(zu_tkos* klass, const char* name);
 int32_t koslabellookup(zu_tkos* klass, const char* name);
-// Indexes a large operand name table afresh unless the index follows it.
+// Indexes a large operand name table (or label name table) afresh unless
+// the index follows it.
 void kosindexsymbols(zu_tkos* klass);
+void kosindexlabels(zu_tkos* klass);
 // zu_stringarray_getstringindex on the operand name table, through the index
 // when it follows the table. The index does not see texts replaced in the
 // table: whoever replaces them frees it first.
@@ -282,8 +298,23 @@ bool kossamecase(const char* a, const char* b);
 // expansion names nothing yet and its full expansion is the same name. On
 // success the fully expanded name is in name.
 bool kosnewname(zu_tkos* klass, const char* field, char* name);
+// zu_kos_getfield through the field cache: the same field text and code.
+int32_t kosgetfield(char* buffer, const char* line, int32_t n);
 // Lookups in a name table (-1 when the table is missing or the name absent).
 int32_t koslookup(zu_tstringarray* names, const char* name);
+// A name looked up in several tables: its case-blind CRC (zu_str_getcrccase)
+// is computed on the first hashed look-up and kept, where each look-up of
+// the tables' own computes it again. The text must not change meanwhile.
+struct zu_tkoslookupname {
+    const char* text;
+    int32_t crc = 0;
+    bool known = false;
+    explicit zu_tkoslookupname(const char* t) : text(t) {}
+    int32_t hash();
+};
+// koslookup through the kept CRC: the very answer of
+// zu_stringarray_getstringindex (the first entry holding the text, -1).
+int32_t koslookupname(zu_tstringarray* names, zu_tkoslookupname& name);
 // A table created on its first use: a name table, or a growable array of
 // cells of that size; answers the table.
 zu_tstringarray* kosnames(zu_tstringarray*& names);
@@ -314,6 +345,14 @@ template <class T> bool kosgrow(T*& block, int32_t& cap, int32_t need)
 // field turned into its access code and offset).
 bool kosexpandoperand(zu_tkos* klass, const char* written, char* text);
 void kosrecordoperand(zu_tkos* klass, int32_t instruction, int32_t index, char* text, zu_tkosparam* param);
+// Operands of the class under compilation: n cleared cells cut from the
+// class's operand blocks (one heap block holds a few thousand), null without
+// memory. kosgrowparams makes room for need cells in a run of have (its
+// cells kept, the new ones cleared; the run may move). kosfreeparamchunks
+// gives back the blocks of a class whose operands no longer lie there.
+zu_tkosparam* kosnewparams(zu_tkos* klass, int32_t n);
+zu_tkosparam* kosgrowparams(zu_tkos* klass, zu_tkosparam* run, int32_t have, int32_t need);
+void kosfreeparamchunks(zu_tkos* klass);
 // Appends an instruction record without operands; null after a report.
 zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber);
 // Source lines read by a routine that reads the source itself (the template

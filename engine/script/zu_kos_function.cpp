@@ -371,8 +371,7 @@ int32_t zu_kos_compileautofunction(zu_tkos* klass, const char* line, int32_t lin
 
     zu_tkosinstruction* ins = kosappendinstruction(klass, id, line, linenumber);
     if (!ins) return 0;
-    auto* params = static_cast<zu_tkosparam*>(
-        zu_mem_clearallocdebug(uint32_t(count) * uint32_t(sizeof(zu_tkosparam)), kSource, __LINE__));
+    zu_tkosparam* params = kosnewparams(klass, count);
     if (!params) return koscompileerror("Error: Out of memory", line, linenumber);
     ins->param = params;
     ins->nbparam = count;

@@ -50,8 +50,7 @@ int32_t call(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
         }
         if ((code & 127) != (f == 1 ? 32 : 44))
             return koscompilefail(name, f == 1 ? ", ' ' not found" : ", ',' not found", line, linenumber);
-        auto* grown = static_cast<zu_tkosparam*>(
-            zu_mem_reallocdebug(ins->param, uint32_t(n + 1) * uint32_t(sizeof(zu_tkosparam)), kSource, __LINE__));
+        zu_tkosparam* grown = kosgrowparams(klass, ins->param, n, n + 1);
         if (!grown) return koscompileerror("Error: Out of memory", line, linenumber);
         ins->param = grown;
         kosrecordoperand(klass, index, n, text, ins->param + n);

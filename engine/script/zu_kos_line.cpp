@@ -1,5 +1,6 @@
 // The compiler's shared routines: virtual lines, operand counts, name
 // expansion, operand classification and appending instructions.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -39,11 +40,17 @@ bool isnumber(const char* text)
     return !hasoperator(t);
 }
 
+using Name = zu_tkoslookupname;
+
+int32_t lookupname(zu_tstringarray* names, Name& name) { return koslookupname(names, name); }
+
+int32_t labellookup(zu_tkos* klass, Name& name);
+
 // ---- name expansion ----------------------------------------------------------------------
 
 enum class Expansion { full, narrow, local };
 
-bool isfunction(const char* name) { return koslookup(state().functionnames, name) >= 0; }
+bool isfunction(Name& name) { return lookupname(state().functionnames, name) >= 0; }
 
 // A local whose name differs from its register: its record, or null.
 zu_tkoslocal* findlocal(const char* name)
@@ -119,29 +126,31 @@ bool resolvepart(zu_tkos* klass, char* text, bool first, Expansion mode)
             changed = true;
             continue;
         }
-        if (mode == Expansion::narrow && isfunction(text)) break;
-        if (const char* value = kosdefinevalue(text)) {
-            zu_str_copy(text, value);
+        // The text as it stands at this turn (a turn that changes it ends).
+        Name key(text);
+        if (mode == Expansion::narrow && isfunction(key)) break;
+        if (const int32_t d = lookupname(c.definenames, key); d >= 0) {
+            zu_str_copy(text, static_cast<const char*>(zu_xarray_getcell(c.definevalues, d, 0)));
             changed = true;
             continue;
         }
-        if (std::strstr(text, "::") && !isfunction(text) && classprefix(text)) {
+        if (std::strstr(text, "::") && !isfunction(key) && classprefix(text)) {
             changed = true;
             continue;
         }
         if (mode == Expansion::narrow) break;
         if (respell(text)) return true;
-        if (koslookup(c.typenames, text) >= 0) {
+        if (lookupname(c.typenames, key) >= 0) {
             zu_str_copy(text, "void");
             return true;
         }
-        if (const int32_t t = koslookup(c.typesizenames, text); t >= 0) {
+        if (const int32_t t = lookupname(c.typesizenames, key); t >= 0) {
             const zu_tkostype* type = kostype(t);
             zu_str_inttodec(text, type ? type->size : 0);
             return true;
         }
         if (first) {
-            if (const int32_t f = koslookup(c.fieldnames, text); f >= 0) {
+            if (const int32_t f = lookupname(c.fieldnames, key); f >= 0) {
                 const zu_tkosfield* field = kosfieldof(f);
                 zu_str_inttodec(text, field ? field->offset : 0);
                 return true;
@@ -299,9 +308,33 @@ bool kosjoin(char* buffer, const char* a, const char* b, const char* c, const ch
     return fits;
 }
 
+int32_t kosgetfield(char* buffer, const char* line, int32_t n)
+{
+    // Long lines, far fields and the null cases are taken apart as written.
+    if (!buffer || !line || n < 0 || n >= ZU_KOS_CACHEDFIELDS) return zu_kos_getfield(buffer, line, n);
+    const auto size = int32_t(strnlen(line, ZU_KOS_LINEMAX));
+    if (size >= ZU_KOS_LINEMAX) return zu_kos_getfield(buffer, line, n);
+    zu_tkosfieldcache& f = state().fields;
+    if (f.size != size || std::memcmp(f.line, line, size_t(size)) != 0) {
+        std::memcpy(f.line, line, size_t(size));
+        f.line[size] = 0;
+        f.size = size;
+        f.known = 0;
+    }
+    const uint32_t bit = 1u << n;
+    if (!(f.known & bit)) {
+        f.code[n] = zu_kos_getfield(f.field[n], f.line, n);
+        f.length[n] = int32_t(strnlen(f.field[n], ZU_KOS_LINEMAX));
+        f.field[n][f.length[n]] = 0;
+        f.known |= bit;
+    }
+    std::memcpy(buffer, f.field[n], size_t(f.length[n]) + 1);
+    return f.code[n];
+}
+
 int32_t kosfield(char* buffer, const char* line, int32_t n)
 {
-    const int32_t code = zu_kos_getfield(buffer, line, n);
+    const int32_t code = kosgetfield(buffer, line, n);
     if (code < 0) buffer[0] = 0;
     return code;
 }
@@ -322,6 +355,36 @@ bool kossamecase(const char* a, const char* b) { return zu_str_cmpcase(a, b) == 
 int32_t koslookup(zu_tstringarray* names, const char* name)
 {
     return names && name ? zu_stringarray_getstringindex(names, name) : -1;
+}
+
+int32_t zu_tkoslookupname::hash()
+{
+    if (!known) {
+        crc = int32_t(zu_str_getcrccase(text));
+        known = true;
+    }
+    return crc;
+}
+
+int32_t koslookupname(zu_tstringarray* names, zu_tkoslookupname& name)
+{
+    if (!names || !name.text) return -1;
+    const int32_t n = zu_xarray_getnbcell(names->entries);
+    if (n == 0) return -1;
+    if ((names->flags & ZU_STRINGARRAY_PLAIN) || !names->heads) return zu_stringarray_getstringindex(names, name.text);
+    // The walk of the text's bucket, the entry records read in place.
+    const int32_t crc = name.hash();
+    const auto* cells = static_cast<const zu_tstringarrayentry*>(names->entries->data);
+    for (int32_t i = names->heads[crc & (ZU_STRINGARRAY_NBHEAD - 1)]; i >= 0 && i < n;) {
+        const zu_tstringarrayentry* e = cells + i;
+        if (e->crc == crc &&
+            zu_str_cmpcase(name.text, static_cast<const char*>(zu_xarray_getcell(names->text, e->textoffset, 0))) == 0) {
+            while (cells[i].prevdup != -1) i = cells[i].prevdup;
+            return i;
+        }
+        i = e->nextbucket;
+    }
+    return -1;
 }
 
 zu_tstringarray* kosnames(zu_tstringarray*& names)
@@ -444,10 +507,10 @@ void zu_kos_compilepushmacroinstruction(const char* line)
 int32_t zu_kos_compilegetnbparaminstruction(const char* line)
 {
     char field[kLine];
-    if (zu_kos_getfield(field, line, 0) < 0) return 0;
+    if (kosgetfield(field, line, 0) < 0) return 0;
     int32_t n = 0;
     for (int32_t i = 1; i <= ZU_KOS_MAXFIELD; ++i) {
-        const int32_t code = zu_kos_getfield(field, line, i);
+        const int32_t code = kosgetfield(field, line, i);
         if (code < 0) break;
         if ((code & 127) != (i == 1 ? 32 : 44)) return -1;
         ++n;
@@ -458,12 +521,12 @@ int32_t zu_kos_compilegetnbparaminstruction(const char* line)
 int32_t zu_kos_compilecheckinstruction(const char* line, int32_t n)
 {
     char field[kLine];
-    if (zu_kos_getfield(field, line, 0) < 0) return -1;
+    if (kosgetfield(field, line, 0) < 0) return -1;
     for (int32_t i = 1; i <= n; ++i) {
-        const int32_t code = zu_kos_getfield(field, line, i);
+        const int32_t code = kosgetfield(field, line, i);
         if (code < 0 || (code & 127) != (i == 1 ? 32 : 44)) return -1;
     }
-    return zu_kos_getfield(field, line, n + 1) < 0 ? 0 : -1;
+    return kosgetfield(field, line, n + 1) < 0 ? 0 : -1;
 }
 
 // ---- name expansion and classification ----------------------------------------------------
@@ -484,19 +547,21 @@ int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t m
     zu_str_copy(name, text);
     if (char* dot = std::strchr(name, '.')) *dot = 0;
 
+    // The name's CRC is computed once for all the tables it is looked up in.
+    Name key(name);
     auto decide = [&]() -> int32_t {
         if (klass) {
-            const int32_t l = koslabellookup(klass, name);
+            const int32_t l = labellookup(klass, key);
             if (l >= 0 && l < klass->nblabel) return ZU_KOS_REF_INT;
         }
-        if (const int32_t f = koslookup(c.functionnames, name); f >= 0) {
+        if (const int32_t f = lookupname(c.functionnames, key); f >= 0) {
             const auto* record = static_cast<const zu_tkosfunction*>(zu_xarray_getcell(c.functions, f, 0));
             if (record && record->kind != ZU_KOS_FUNCTION_SCRIPT) return ZU_KOS_REF_ADDRESS;
         }
-        if (klass && (koslookup(klass->stringtablename, name) >= 0 || koslookup(klass->wordtablename, name) >= 0 ||
-                      koslookup(klass->bytetablename, name) >= 0))
+        if (klass && (lookupname(klass->stringtablename, key) >= 0 || lookupname(klass->wordtablename, key) >= 0 ||
+                      lookupname(klass->bytetablename, key) >= 0))
             return ZU_KOS_REF_ADDRESS;
-        if (koslookup(c.keywords, name) >= 0) return ZU_KOS_REF_OTHER;
+        if (lookupname(c.keywords, key) >= 0) return ZU_KOS_REF_OTHER;
         const int32_t nlocal = zu_xarray_getnbcell(c.locals);
         for (int32_t i = 0; i < nlocal; ++i) {
             const auto* l = static_cast<const zu_tkoslocal*>(zu_xarray_getcell(c.locals, i, 0));
@@ -507,7 +572,7 @@ int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t m
             if (kossamecase(l->type, "long") || kossamecase(l->type, "void") || kossamecase(l->type, "string"))
                 return ZU_KOS_REF_ADDRESS;
         }
-        int32_t v = koslookup(ptr_tkos.variablename, name);
+        int32_t v = lookupname(ptr_tkos.variablename, key);
         if (v < 0 && mode == 1 && klass) {
             char full[kLine];
             if (kosjoin(full, klass->name, "::", name)) v = koslookup(ptr_tkos.variablename, full);
@@ -521,15 +586,15 @@ int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t m
         }
         if (kosstartscase(name, "const::")) return ZU_KOS_REF_OTHER;
         if (mode == 1) {
-            if (const int32_t k = koslookup(c.constnames, name); k >= 0) {
+            if (const int32_t k = lookupname(c.constnames, key); k >= 0) {
                 const int32_t t = zu_stringarray_getuservalue(c.constnames, k);
                 return t == 0 ? ZU_KOS_REF_INT : t == 1 ? ZU_KOS_REF_FLOAT : t == 2 ? ZU_KOS_REF_ADDRESS : t + 1;
             }
         }
         if (kosstartscase(text, "string::")) return ZU_KOS_REF_ADDRESS;
         if (kossamecase(name, "this")) return ZU_KOS_REF_ADDRESS;
-        if (koslookup(c.typenames, name) >= 0) return ZU_KOS_REF_ADDRESS;
-        if (koslookup(c.typesizenames, name) >= 0 || koslookup(c.fieldnames, name) >= 0) return ZU_KOS_REF_INT;
+        if (lookupname(c.typenames, key) >= 0) return ZU_KOS_REF_ADDRESS;
+        if (lookupname(c.typesizenames, key) >= 0 || lookupname(c.fieldnames, key) >= 0) return ZU_KOS_REF_INT;
         return ZU_KOS_REF_UNDEFINED;
     };
     const int32_t kind = decide();
@@ -686,11 +751,27 @@ int32_t indexedinsert(zu_tkosnameindex& x, zu_tstringarray* table, const char* t
     return s;
 }
 
-int32_t indexedlookup(const zu_tkosnameindex& x, zu_tstringarray* table, const char* text)
+int32_t indexedlookup(const zu_tkosnameindex& x, zu_tstringarray* table, Name& name)
 {
     // A text longer than a table keeps is looked up as written.
-    if (!table || !text || !follows(x, table) || zu_str_getsize(text) >= ZU_STR_SIZE) return koslookup(table, text);
-    return x.slots[2 * findslot(x, table, text, int32_t(zu_str_getcrccase(text))) + 1];
+    if (!table || !name.text || !follows(x, table) || zu_str_getsize(name.text) >= ZU_STR_SIZE)
+        return lookupname(table, name);
+    return x.slots[2 * findslot(x, table, name.text, name.hash()) + 1];
+}
+
+int32_t indexedlookup(const zu_tkosnameindex& x, zu_tstringarray* table, const char* text)
+{
+    Name name(text);
+    return indexedlookup(x, table, name);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t labellookup(zu_tkos* klass, Name& name)
+{
+    return klass ? indexedlookup(state().labelindex, klass->labelname, name) : -1;
 }
 
 }  // namespace
@@ -704,6 +785,11 @@ void kosfreesymbolindex()
 void kosindexsymbols(zu_tkos* klass)
 {
     if (klass) follow(state().symbolindex, klass->symbol);
+}
+
+void kosindexlabels(zu_tkos* klass)
+{
+    if (klass) follow(state().labelindex, klass->labelname);
 }
 
 int32_t kossymbollookup(zu_tkos* klass, const char* text)
@@ -724,6 +810,82 @@ int32_t kosinsertlabelname(zu_tkos* klass, const char* name)
 int32_t koslabellookup(zu_tkos* klass, const char* name)
 {
     return klass ? indexedlookup(state().labelindex, klass->labelname, name) : -1;
+}
+
+// ---- operand blocks ------------------------------------------------------------------------
+
+namespace {
+
+// The head of one block of operands; its cells follow it. The blocks of a
+// class are chained from the newest, which the next runs are cut from.
+struct ParamChunk {
+    ParamChunk* next;
+    int32_t used;
+    int32_t cap;
+};
+static_assert(sizeof(ParamChunk) % alignof(zu_tkosparam) == 0);
+
+// The first block of a class is small (most classes are); each next one is
+// twice as large, up to a few thousand cells.
+constexpr int32_t kFirstChunk = 64;
+constexpr int32_t kLargestChunk = 4096;
+
+zu_tkosparam* cellsof(ParamChunk* chunk) { return reinterpret_cast<zu_tkosparam*>(chunk + 1); }
+
+uint32_t chunkbytes(int32_t cells) { return uint32_t(sizeof(ParamChunk) + size_t(cells) * sizeof(zu_tkosparam)); }
+
+}  // namespace
+
+zu_tkosparam* kosnewparams(zu_tkos* klass, int32_t n)
+{
+    if (!klass || n <= 0 || n > (1 << 20)) return nullptr;
+    auto* chunk = static_cast<ParamChunk*>(klass->paramchunks);
+    if (!chunk || chunk->cap - chunk->used < n) {
+        int32_t cap = chunk ? std::min(chunk->cap * 2, kLargestChunk) : kFirstChunk;
+        if (cap < n) cap = n;
+        // The heap manager stops the program on a block it cannot give.
+        if (!zu_mem_canalloc(chunkbytes(cap))) {
+            cap = n;
+            if (!zu_mem_canalloc(chunkbytes(cap))) return nullptr;
+        }
+        auto* fresh = static_cast<ParamChunk*>(zu_mem_allocdebug(chunkbytes(cap), kSource, __LINE__));
+        if (!fresh) return nullptr;
+        fresh->next = chunk;
+        fresh->used = 0;
+        fresh->cap = cap;
+        klass->paramchunks = chunk = fresh;
+    }
+    zu_tkosparam* run = cellsof(chunk) + chunk->used;
+    chunk->used += n;
+    std::memset(static_cast<void*>(run), 0, size_t(n) * sizeof(zu_tkosparam));
+    return run;
+}
+
+zu_tkosparam* kosgrowparams(zu_tkos* klass, zu_tkosparam* run, int32_t have, int32_t need)
+{
+    if (!klass || need <= have) return run;
+    if (!run) have = 0;
+    auto* chunk = static_cast<ParamChunk*>(klass->paramchunks);
+    // The newest run grows in place while its block has room.
+    if (run && chunk && run + have == cellsof(chunk) + chunk->used && chunk->cap - chunk->used >= need - have) {
+        std::memset(static_cast<void*>(run + have), 0, size_t(need - have) * sizeof(zu_tkosparam));
+        chunk->used += need - have;
+        return run;
+    }
+    zu_tkosparam* grown = kosnewparams(klass, need);
+    if (grown && have > 0) std::memcpy(static_cast<void*>(grown), run, size_t(have) * sizeof(zu_tkosparam));
+    return grown;
+}
+
+void kosfreeparamchunks(zu_tkos* klass)
+{
+    if (!klass) return;
+    for (auto* chunk = static_cast<ParamChunk*>(klass->paramchunks); chunk;) {
+        ParamChunk* next = chunk->next;
+        zu_mem_deallocdebug(chunk, kSource, __LINE__);
+        chunk = next;
+    }
+    klass->paramchunks = nullptr;
 }
 
 zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber)
@@ -752,8 +914,7 @@ int32_t zu_kos_compileaddinstruction(zu_tkos* klass, const char* line, int32_t i
     zu_tkosinstruction* ins = kosappendinstruction(klass, id, line, linenumber);
     if (!ins) return 0;
     if (n == 0) return 1;
-    auto* params = static_cast<zu_tkosparam*>(
-        zu_mem_clearallocdebug(uint32_t(n) * uint32_t(sizeof(zu_tkosparam)), kSource, __LINE__));
+    zu_tkosparam* params = kosnewparams(klass, n);
     if (!params) return koscompileerror("Error: Out of memory", line, linenumber);
     ins->param = params;
     ins->nbparam = n;

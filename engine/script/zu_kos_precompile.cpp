@@ -515,6 +515,7 @@ void checkgeneratedlabels(zu_tkos* klass)
     kosjoin(qualified, klass->name, "::label@");
     const int32_t prefix = zu_str_getsize(qualified) - 6;
     kosindexsymbols(klass);
+    kosindexlabels(klass);
     for (int32_t e = 0; e < n; ++e) {
         const char* text = zu_stringarray_getstring(symbols, e);
         if (!text || kossymbollookup(klass, text) != e) continue;
@@ -522,7 +523,7 @@ void checkgeneratedlabels(zu_tkos* klass)
         if (!label || !label[6]) continue;
         bool number = true;
         for (const char* p = label + 6; *p; ++p) number = number && *p >= '0' && *p <= '9';
-        if (!number || koslookup(klass->labelname, label) >= 0) continue;
+        if (!number || koslabellookup(klass, label) >= 0) continue;
         const int32_t i = zu_stringarray_getuservalue(symbols, e);
         char message[kLine];
         kosjoin(message, "Error: Label undefined: ", text);

@@ -326,6 +326,30 @@ TEST_F(StrTest, CrcUsesTheSystemStepWithoutComplement)
     EXPECT_NE(zu_str_getcrc(big.c_str()), zu_str_getcrc(rep('k', 511).c_str()));
 }
 
+// The CRC's loop reads the step's table itself: on random texts (every byte
+// value, both cases, lengths past 511) it answers what zu_sys_getcrc byte by
+// byte answers, with and without case folding.
+TEST_F(StrTest, CrcMatchesThePlainStep)
+{
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int32_t round = 0; round < 500; ++round) {
+        std::string text(size_t(next() % (round < 450 ? 40 : 900)), 'a');
+        for (char& c : text) c = char(1 + next() % 255);
+        uint32_t plain = 0, folded = 0;
+        for (const char c : text) {
+            const auto b = uint8_t(c);
+            plain = zu_sys_getcrc(plain, b);
+            folded = zu_sys_getcrc(folded, b >= 'A' && b <= 'Z' ? uint8_t(b + 32) : b);
+        }
+        EXPECT_EQ(zu_str_getcrc(text.c_str()), plain) << round;
+        EXPECT_EQ(zu_str_getcrccase(text.c_str()), folded) << round;
+    }
+}
+
 TEST_F(StrTest, FacadeForwards)
 {
     Buf d;

@@ -237,3 +237,85 @@ TEST_F(KosCompilerTest, LargeClassesCompileAsThePlainModel)
     EXPECT_EQ(state(done), state(model.k));
     zu_kos_free(done);
 }
+
+// The compiler looks one name up in several tables with its CRC computed
+// once: on random tables (duplicates, case variants, replaced and deleted
+// entries, a plain-form table, an empty one) every answer is the table's own
+// look-up, the same key going through every table in turn.
+TEST_F(KosCompilerTest, NameLookupsMatchTheTablesOwnOnRandomTables)
+{
+    uint32_t seed = 7u;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto word = [&](int32_t pool) {
+        static const char* const kStems[] = {"v", "Label@", "$d", "k", "sizeof::", "T::f", "x.y", ""};
+        std::string w = kStems[next(8)] + std::to_string(next(uint32_t(pool)));
+        if (next(3) == 0)
+            for (char& c : w) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (next(40) == 0) w = std::string(600, 'q');
+        return w;
+    };
+    for (int32_t round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int32_t pool = 1 + int32_t(next(round < 30 ? 40 : 3000));
+        std::vector<zu_tstringarray*> tables;
+        for (int32_t t = 0; t < 4; ++t) {
+            zu_tstringarray* a = zu_stringarray_new();
+            const int32_t n = t == 3 ? 0 : int32_t(next(round < 30 ? 60 : 5000));
+            for (int32_t i = 0; i < n; ++i) zu_stringarray_insertstring(a, word(pool).c_str());
+            for (int32_t h = int32_t(next(5)); h > 0 && zu_stringarray_getnbstring(a) > 1; --h) {
+                const int32_t m = zu_stringarray_getnbstring(a);
+                zu_stringarray_replacestring(a, int32_t(next(uint32_t(m))), word(pool).c_str());
+                zu_stringarray_deletestring(a, int32_t(next(uint32_t(m))));
+            }
+            if (t == 2 && round % 3 == 0) zu_stringarray_usehashlist(a, 0);
+            tables.push_back(a);
+        }
+        for (int32_t q = 0; q < 300; ++q) {
+            const std::string text = word(pool + 5);
+            zu_tkoslookupname key(text.c_str());
+            for (zu_tstringarray* a : tables)
+                ASSERT_EQ(koslookupname(a, key), zu_stringarray_getstringindex(a, text.c_str())) << text;
+        }
+        zu_tkoslookupname none("v1");
+        EXPECT_EQ(koslookupname(nullptr, none), -1);
+        for (zu_tstringarray* a : tables) zu_stringarray_free(a);
+    }
+}
+
+// A class with more labels than the compiler indexes: its operands, bound
+// while the class is finished (label names through the index), are the
+// operands a binding of the finished class through the table's own look-ups
+// gives.
+TEST_F(KosCompilerTest, BindingThroughTheLabelIndexMatchesTheTablesOwnLookups)
+{
+    std::string source = "class labels\ndim v0,int\n";
+    for (int32_t b = 0; b < 2300; ++b) {
+        const std::string n = std::to_string(b);
+        source += "label l" + n + "\nifgreat $d1,v0,l" + std::to_string((b * 7) % (b + 1)) + "\nif $d1,==," + n +
+                  "\n    add v0,1\nendif\n";
+    }
+    ASSERT_EQ(zu_kos_precompile(zu_kos_document(source)), 1);
+    ASSERT_GT(zu_stringarray_getnbstring(kos_compiler().compiledclass->labelname), 4096);
+    zu_tkos* k = zu_kos_finishprecompilation();
+    ASSERT_NE(k, nullptr);
+    auto operands = [k] {
+        std::vector<int64_t> v;
+        for (int32_t i = 0; i < k->nbinstruction; ++i)
+            for (int32_t p = 0; p < k->instruction[i].nbparam; ++p) {
+                const zu_tkosparam& o = k->instruction[i].param[p];
+                int32_t f = 0;
+                std::memcpy(&f, &o.floatvalue, sizeof f);
+                v.insert(v.end(), {o.symbol, o.kind, o.intvalue, f, int64_t(o.address), o.access, o.offset});
+            }
+        return v;
+    };
+    const std::vector<int64_t> indexed = operands();
+    k->flags &= ~(ZU_KOS_FLAG_RESOLVED | ZU_KOS_FLAG_BOUND);
+    ASSERT_EQ(kos_compiler().compiledclass, nullptr);
+    zu_kos_compilesetreference(k);
+    EXPECT_EQ(operands(), indexed);
+    zu_kos_free(k);
+}

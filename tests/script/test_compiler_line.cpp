@@ -333,3 +333,38 @@ TEST_F(KosCompilerLineTest, NewNames)
     for (const char* taken : {"lab", "str", "$d1", "mov", "one", "px", "handle", "classname"})
         EXPECT_FALSE(kosnewname(klass, taken, name)) << taken;
 }
+
+// The compiler's routines take a line's first fields through a cache of the
+// last line: on random lines (quotes, doubled quotes, parentheses, comments,
+// separators, lines that differ from the last one by one character, lines of
+// 511 characters and more) every field and code, asked for in any order, is
+// what zu_kos_getfield gives.
+TEST_F(KosCompilerTest, CachedFieldsMatchTheTokenizerOnRandomLines)
+{
+    uint32_t seed = 99u;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    static const char* const kPieces[] = {"mov", " ", ",", "$d1", "\"a b\"", "'x''y'", "(", ")", ";c", "//c", "/*c*/",
+                                          "#", "v0", "k::l", "\"\"", "  ", "f(a,b)", "\t", "1.5", "-3", ",,", "q\""};
+    std::string line;
+    for (int32_t round = 0; round < 4000; ++round) {
+        if (round % 4 != 0 || line.empty()) {
+            line.clear();
+            for (int32_t p = int32_t(next(12)); p >= 0; --p) line += kPieces[next(22)];
+            if (next(50) == 0) line += std::string(500 + next(40), 'w');
+        } else {
+            line[next(uint32_t(line.size()))] = "a ,(\"'"[next(6)];
+        }
+        for (int32_t ask = 0; ask < 12; ++ask) {
+            const int32_t n = int32_t(next(11)) - 1;
+            char plain[ZU_KOS_TEXTSIZE] = "old";
+            char cached[ZU_KOS_TEXTSIZE] = "old";
+            const int32_t a = zu_kos_getfield(plain, line.c_str(), n);
+            const int32_t b = kosgetfield(cached, line.c_str(), n);
+            ASSERT_EQ(a, b) << line << " field " << n;
+            ASSERT_STREQ(plain, cached) << line << " field " << n;
+        }
+    }
+}
