@@ -160,9 +160,10 @@ inline void setregister(zu_tkosvariable* r, int32_t v)
 // and when the run ends. Each shortcut ends
 // with its own dispatch of the next one (labels as values, a GCC and Clang
 // extension), so the processor predicts each instruction's successor; GCC is
-// kept from merging those dispatches back into one.
+// kept from merging those dispatches back into one (cross-jumping, tail
+// merging) and from hoisting what their shortcuts share into a common head.
 #if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-crossjumping", "no-gcse")))
+__attribute__((optimize("no-crossjumping", "no-tree-tail-merge", "no-code-hoisting")))
 #endif
 void runplain()
 {
@@ -280,6 +281,8 @@ void runplain()
         &&frameint,
         &&popretint,
         &&callframeint,
+        &&callframeint1,
+        &&callframearg,
     };
     static_assert(sizeof shortcut / sizeof shortcut[0] == ZU_KOS_NBFORM);
     zu_tkosinstruction* ins = t.instruction;
@@ -688,6 +691,43 @@ callframe:
     ZU_KOS_CALLFRAME(framerun);
 callframeint:
     ZU_KOS_CALLFRAME(frameintrun);
+callframeint1:
+    // ZU_KOS_CALLFRAME of two operands, the second an int variable.
+    {
+        zu_tkosinstruction* callee = ins->to;
+        if (sdepth >= scap || !atleast(top, end, 3 + callee->jump)) ZU_KOS_CALL();
+        *top++ = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(p + 1))};
+        stack[sdepth++] = ins->jump;
+        ins = callee;
+        p = ins->param;
+        count += ins->jump;
+        goto frameintrun;
+    }
+callframearg:
+    // The same, the run's first two instructions written out: the push
+    // saves a variable above the argument, the get of depth 1 reads the
+    // argument (an int entry, within the room checked).
+    {
+        zu_tkosinstruction* callee = ins->to;
+        if (sdepth >= scap || !atleast(top, end, 3 + callee->jump)) ZU_KOS_CALL();
+        const int32_t argument = varint(p + 1);
+        top[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(argument)};
+        stack[sdepth++] = ins->jump;
+        top[1] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, kosfromint(varint(callee->param))};
+        top += 2;
+        writeint(callee[1].param, argument);
+        // The rest of the run: a run again from two instructions on, else
+        // the instruction behind (its own shortcut).
+        if (callee->jump > 3) {
+            count += callee->jump;
+            ins = callee + 2;
+            p = ins->param;
+            goto frameintrun;
+        }
+        count += 2;
+        ins = callee + 1;
+        ZU_KOS_NEXT();
+    }
 #undef ZU_KOS_CALLFRAME
 popretint:
     // The same into int variables or constants only.

@@ -448,8 +448,16 @@ enum : int32_t {
     ZU_KOS_FORM_POPRETINT,
     // CALLFRAME into a FRAMEINT run.
     ZU_KOS_FORM_CALLFRAMEINT,
+    // CALLFRAMEINT of one argument, an int variable (a recursive int
+    // function's call): no operand count or kind read at run time.
+    ZU_KOS_FORM_CALLFRAMEINT1,
+    // CALLFRAMEINT1 into a run that starts by saving an int variable and
+    // fetching the argument into one (a push, then a get of depth 1): the
+    // argument goes from the call to that variable without reading back
+    // the entry just written.
+    ZU_KOS_FORM_CALLFRAMEARG,
 };
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_CALLFRAMEINT + 1;
+constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_CALLFRAMEARG + 1;
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

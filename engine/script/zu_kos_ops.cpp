@@ -973,8 +973,12 @@ void kosjoinforms(zu_tkos* klass)
         zu_tkosinstruction& ins = klass->instruction[i];
         if (ins.form != ZU_KOS_FORM_CALLFUNCTION) continue;
         if (ins.to->form == ZU_KOS_FORM_FRAME) ins.form = ZU_KOS_FORM_CALLFRAME;
-        else if (ins.to->form == ZU_KOS_FORM_FRAMEINT) ins.form = ZU_KOS_FORM_CALLFRAMEINT;
-        else continue;
+        else if (ins.to->form != ZU_KOS_FORM_FRAMEINT) continue;
+        else if (ins.nbparam != 2 || !intvariable(ins.param[1])) ins.form = ZU_KOS_FORM_CALLFRAMEINT;
+        else if (ins.to->jump >= 2 && ins.to[0].opcode == ZU_KOS_OP_PUSH && ins.to[1].opcode == ZU_KOS_OP_GET &&
+                 ins.to[1].param[1].intvalue == 1)
+            ins.form = ZU_KOS_FORM_CALLFRAMEARG;
+        else ins.form = ZU_KOS_FORM_CALLFRAMEINT1;
         ins.jump = i + 1;
     }
 }

@@ -140,6 +140,14 @@ public:
         b.dimvoid("v0", 64).dimint("n", 1).dimvoid("bogus", 4096).dimvoid("mem");
         for (int32_t part = 0; part < 4; ++part) {
             b.label(part == 0 ? "main" : "fn" + std::to_string(part));
+            // Now and then a function's compiled prologue: a variable saved,
+            // the argument fetched into it, locals saved (a call of one int
+            // variable joins with the first two; a get from deeper does not).
+            if (part > 0 && pick(3) == 0) {
+                const char* saved = intvariable();
+                b.op("push", {saved}).op("get", {pick(4) ? saved : intvariable(), pick(3) ? "1" : "2"});
+                for (int32_t k = pick(3); k > 0; --k) b.op("push", {intvariable()});
+            }
             const int32_t count = 4 + pick(14);
             for (int32_t i = 0; i < count; ++i) {
                 b.label("p" + std::to_string(part) + "_" + std::to_string(i));
@@ -346,7 +354,9 @@ TEST_F(KosRoads, CallsIntoFramesNearAFullDataStack)
         zu_kosbuilder b("Frames");
         b.dimint("i0", 3).dimint("i1", -7).dimint("i2", 1).dimfloat("f0", 2.5f);
         b.label("main").op("pushreg", {"1"}).op("callfunction", {"fn", "i0", "i2"}).op("popreg", {"1"});
-        b.op("callfunction", {"fn", "i1", "i0"}).op("pop", {"0"}).op("pop", {"0"}).op("end", {"i1"});
+        b.op("callfunction", {"fn", "i1", "i0"}).op("pop", {"0"}).op("pop", {"0"});
+        // One argument, an int variable (the frame's deepest get reads below it).
+        b.op("callfunction", {"fn", "i2"}).op("pop", {"0"}).op("end", {"i1"});
         b.label("fn").op("push", {"i0"}).op("get", {"i0", "1"}).op("push", {ints ? "i1" : "f0"});
         b.op("get", {"i1", "3"}).op("push", {"i2"});
         b.op("add", {"i0", "i1"}).op("setreg", {"0", "i0"});
@@ -367,8 +377,9 @@ TEST_F(KosRoads, CallsIntoFramesNearAFullDataStack)
         ASSERT_NE(k, nullptr);
         EXPECT_EQ(k->instruction[1].form, ints ? ZU_KOS_FORM_CALLFRAMEINT : ZU_KOS_FORM_CALLFRAME);
         EXPECT_EQ(k->instruction[3].form, ints ? ZU_KOS_FORM_CALLFRAMEINT : ZU_KOS_FORM_CALLFRAME);
-        EXPECT_EQ(k->instruction[7].form, ints ? ZU_KOS_FORM_FRAMEINT : ZU_KOS_FORM_FRAME);
-        EXPECT_EQ(k->instruction[14].form, ints ? ZU_KOS_FORM_POPRETINT : ZU_KOS_FORM_POPRET);
+        EXPECT_EQ(k->instruction[6].form, ints ? ZU_KOS_FORM_CALLFRAMEARG : ZU_KOS_FORM_CALLFRAME);
+        EXPECT_EQ(k->instruction[9].form, ints ? ZU_KOS_FORM_FRAMEINT : ZU_KOS_FORM_FRAME);
+        EXPECT_EQ(k->instruction[16].form, ints ? ZU_KOS_FORM_POPRETINT : ZU_KOS_FORM_POPRET);
         zu_kos_free(k);
     }
 }
