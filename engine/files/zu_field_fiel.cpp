@@ -181,7 +181,7 @@ int32_t get32(const uint8_t* p) { return zu_filechunck_getint(p); }
 
 int32_t find(const uint8_t* bytes, int32_t from, int32_t to, const char* tag, int32_t offset, int32_t* size)
 {
-    return zu_filechunck_findheld(bytes, from, to, tag, offset, size);
+    return zu_filechunck_findheldnext(bytes, from, to, tag, offset, size);
 }
 
 // readint and readtext on a body held in memory.
@@ -468,6 +468,41 @@ void writeblock(int32_t handle, const char* tag, const void* data, int32_t n)
     zu_filechunck_writeblockchunk(handle, tag, data, n);
 }
 
+// Bytes of the run that writeheadandkeys puts together on the stack: a
+// field of about fifty keys.
+constexpr int32_t kRunBytes = 16 * 1024;
+
+// The chunks of a field from VERS to the end of NODE put together in memory
+// and written in one write: the bytes the plain writer gives. Only for a
+// field none of whose keys holds a nested field (each key's FIEL is then the
+// empty chunk) and whose chunks fit the run; false, with nothing written,
+// otherwise.
+// Kept out of line: the writer's recursion does not carry the run's buffer.
+[[gnu::noinline]] bool writeheadandkeys(const zu_tfield* field, int32_t handle)
+{
+    for (int32_t i = 0; i < field->nbkey; ++i)
+        if (field->key[i].field != nullptr) return false;
+    if (int64_t(field->nbkey) * 320 > kRunBytes) return false;
+    uint8_t bytes[kRunBytes];
+    zu_tchunkbuilder run(bytes, kRunBytes);
+    run.intchunk("VERS", zu_version::kNumber);
+    run.intchunk("PACK", zu_sys_getpack());
+    run.packedstringchunk("NAME", field->name);
+    run.open("NODE");
+    run.putint(field->nbkey);
+    for (int32_t i = 0; i < field->nbkey && !run.failed(); ++i) {
+        const zu_tfieldkey& key = field->key[i];
+        run.blockchunk("KEY_", key.name, ZU_FIELD_NAMESIZE);
+        run.blockchunk("VALU", key.value, ZU_FIELD_VALUESIZE);
+        run.blockchunk("CTRL", key.control, ZU_FIELD_CONTROLSIZE);
+        run.intchunk("IDEN", key.id);
+        run.intchunk("COLO", int32_t(key.color));
+        run.blockchunk("FIEL", nullptr, 0);
+    }
+    run.close();
+    return run.write(handle);
+}
+
 }  // namespace
 
 zu_tfield* zu_field_load(const char* name)
@@ -523,21 +558,23 @@ int32_t zu_field_savechunck(zu_tfield* field, int32_t handle)
         return ZU_FILECHUNCK_HEADER;
     }
     zu_filechunck_openwrite(handle, "FIEL");
-    zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
-    zu_filechunck_writeintchunk(handle, "PACK", zu_sys_getpack());
-    zu_filechunck_writepackedstringchunk(handle, "NAME", field->name);
-    zu_filechunck_openwrite(handle, "NODE");
-    zu_filechunck_writeint(handle, field->nbkey);
-    for (int32_t i = 0; i < field->nbkey; ++i) {
-        const zu_tfieldkey& key = field->key[i];
-        writeblock(handle, "KEY_", key.name, ZU_FIELD_NAMESIZE);
-        writeblock(handle, "VALU", key.value, ZU_FIELD_VALUESIZE);
-        writeblock(handle, "CTRL", key.control, ZU_FIELD_CONTROLSIZE);
-        zu_filechunck_writeintchunk(handle, "IDEN", key.id);
-        zu_filechunck_writeintchunk(handle, "COLO", int32_t(key.color));
-        zu_field_savechunck(key.field, handle);
+    if (!writeheadandkeys(field, handle)) {
+        zu_filechunck_writeintchunk(handle, "VERS", zu_version::kNumber);
+        zu_filechunck_writeintchunk(handle, "PACK", zu_sys_getpack());
+        zu_filechunck_writepackedstringchunk(handle, "NAME", field->name);
+        zu_filechunck_openwrite(handle, "NODE");
+        zu_filechunck_writeint(handle, field->nbkey);
+        for (int32_t i = 0; i < field->nbkey; ++i) {
+            const zu_tfieldkey& key = field->key[i];
+            writeblock(handle, "KEY_", key.name, ZU_FIELD_NAMESIZE);
+            writeblock(handle, "VALU", key.value, ZU_FIELD_VALUESIZE);
+            writeblock(handle, "CTRL", key.control, ZU_FIELD_CONTROLSIZE);
+            zu_filechunck_writeintchunk(handle, "IDEN", key.id);
+            zu_filechunck_writeintchunk(handle, "COLO", int32_t(key.color));
+            zu_field_savechunck(key.field, handle);
+        }
+        zu_filechunck_close(handle);
     }
-    zu_filechunck_close(handle);
     // Without the documents' owners, their empty chunks: the form of "none".
     const zu_tfieldtext* text = zu_field_gettext();
     const zu_tgrapheditorimports* graph = zu_grapheditorimports_get();

@@ -501,6 +501,18 @@ int32_t zu_file_read(int32_t handle, void* buffer, int32_t n)
     }
 }
 
+const uint8_t* zu_file_readinplace(int32_t handle, int32_t n)
+{
+    zu_tfilehandle* h = checkHandle(handle);
+    if (!h || h->kind != ZU_FILE_KIND_MEMORY || n <= 0) return nullptr;
+    const zu_tfilememorydata* d = memoryData(h);
+    // The bounds of zu_file_read: the handle's size and the data's length.
+    if (!d || n > h->size - h->position || n > d->length - h->position) return nullptr;
+    const uint8_t* bytes = d->data + h->position;
+    h->position += n;
+    return bytes;
+}
+
 int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n)
 {
     // Files hold little-endian values, as does this processor.

@@ -113,6 +113,11 @@ int32_t zu_file_getcachesize();
 // handle when not null) or -1.
 int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode);
 int32_t zu_file_read(int32_t handle, void* buffer, int32_t n);
+// The n bytes of a memory file at its position, where zu_file_read would
+// copy them from, and the position moved past them as that read moves it;
+// null (nothing moved) for another kind of file or fewer than n bytes left.
+// The bytes stay valid until the file is next written, closed or released.
+const uint8_t* zu_file_readinplace(int32_t handle, int32_t n);
 int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n);
 int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n);
 int32_t zu_file_writecpu(int32_t handle, const void* buffer, int32_t n);

@@ -488,6 +488,113 @@ void zu_filechunck_writepackedstringchunk(int32_t handle, const char* tag, const
     writeleaf(handle, tag, packed, packstring(text, packed));
 }
 
+// ---- runs of chunks put together in memory ----
+
+uint8_t* zu_tchunkbuilder::take(int32_t n)
+{
+    if (broken || n < 0 || n > capacity - used) {
+        broken = true;
+        return nullptr;
+    }
+    uint8_t* p = bytes + used;
+    used += n;
+    return p;
+}
+
+namespace {
+
+// The header of a chunk as writeleaf and zu_filechunck_openwrite put it: the
+// tag's first 4 characters, zeros behind a shorter one, and the size.
+void putheader(uint8_t* p, const char* tag, int32_t size)
+{
+    uint32_t word = 0;
+    for (int i = 0; tag && i < 4 && tag[i]; ++i) word |= uint32_t(static_cast<uint8_t>(tag[i])) << (8 * i);
+    put32(p, int32_t(word));
+    put32(p + 4, size);
+}
+
+}  // namespace
+
+void zu_tchunkbuilder::open(const char* tag)
+{
+    if (depth >= kDepth) {
+        broken = true;
+        return;
+    }
+    uint8_t* p = take(ZU_FILECHUNCK_HEADER);
+    if (!p) return;
+    starts[depth++] = int32_t(p - bytes);
+    // The placeholder size, as zu_filechunck_openwrite writes it.
+    putheader(p, tag, 0);
+}
+
+void zu_tchunkbuilder::close()
+{
+    if (broken) return;
+    if (depth <= 0) {
+        broken = true;
+        return;
+    }
+    const int32_t start = starts[--depth];
+    put32(bytes + start + 4, used - start);
+}
+
+void zu_tchunkbuilder::intschunk(const char* tag, const int32_t* values, int32_t n)
+{
+    if (n < 0 || (n > 0 && !values)) n = 0;
+    uint8_t* p = take(ZU_FILECHUNCK_HEADER + 4 * n);
+    if (!p) return;
+    putheader(p, tag, ZU_FILECHUNCK_HEADER + 4 * n);
+    for (int32_t i = 0; i < n; ++i) put32(p + ZU_FILECHUNCK_HEADER + 4 * i, values[i]);
+}
+
+void zu_tchunkbuilder::blockchunk(const char* tag, const void* data, int32_t n)
+{
+    if (!data || n < 0) n = 0;
+    uint8_t* p = take(ZU_FILECHUNCK_HEADER + n);
+    if (!p) return;
+    putheader(p, tag, ZU_FILECHUNCK_HEADER + n);
+    if (n > 0) std::memcpy(p + ZU_FILECHUNCK_HEADER, data, size_t(n));
+}
+
+void zu_tchunkbuilder::packedstringchunk(const char* tag, const char* text)
+{
+    // Room for the longest packing first; the run keeps what it takes.
+    if (broken || capacity - used < ZU_FILECHUNCK_HEADER + kPackedStringBytes) {
+        broken = true;
+        return;
+    }
+    uint8_t* p = bytes + used;
+    const int32_t n = packstring(text, p + ZU_FILECHUNCK_HEADER);
+    putheader(p, tag, ZU_FILECHUNCK_HEADER + n);
+    used += ZU_FILECHUNCK_HEADER + n;
+}
+
+void zu_tchunkbuilder::putint(int32_t value)
+{
+    if (uint8_t* p = take(4)) put32(p, value);
+}
+
+bool zu_tchunkbuilder::write(int32_t handle)
+{
+    if (broken || depth != 0) return false;
+    if (used > 0) {
+        // As writeleaf: written whatever is open, counted by what is.
+        zu_file_write(handle, bytes, used);
+        zu_filechunck_update(handle, used);
+    }
+    used = 0;
+    return true;
+}
+
+void zu_tchunkbuilder::truncate(int32_t size)
+{
+    if (size < 0 || size > used) size = used;
+    used = size;
+    depth = 0;
+    broken = false;
+}
+
 void zu_filechunck_getpackedstring(const uint8_t* body, int32_t size, char* buffer)
 {
     buffer[0] = 0;

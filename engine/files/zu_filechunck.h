@@ -74,6 +74,26 @@ int32_t zu_filechunck_findheld(const uint8_t* bytes, int32_t from, int32_t to, c
                                int32_t* size);
 // Tags compare as texts of at most 4 characters, ASCII case folded.
 bool zu_filechunck_sametag(const uint8_t* candidate, const char* tag);
+// zu_filechunck_findheld where the chunk at offset already bears the tag as
+// written (its 4 characters in their case) and the search would stop there
+// at once: that answer without the call; any other case goes to the search.
+inline int32_t zu_filechunck_findheldnext(const uint8_t* bytes, int32_t from, int32_t to, const char* tag,
+                                          int32_t offset, int32_t* size)
+{
+    const int64_t position = int64_t(from) + offset;
+    if (offset >= 0 && position + 8 <= to && tag[0] && tag[1] && tag[2] && tag[3]) {
+        const uint8_t* header = bytes + position;
+        if (header[0] == uint8_t(tag[0]) && header[1] == uint8_t(tag[1]) && header[2] == uint8_t(tag[2]) &&
+            header[3] == uint8_t(tag[3])) {
+            const int32_t n = int32_t(uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+                                      uint32_t(header[7]) << 24);
+            if (n < 8 || position + n > to) return -1;
+            *size = n;
+            return int32_t(position);
+        }
+    }
+    return zu_filechunck_findheld(bytes, from, to, tag, offset, size);
+}
 // The little-endian 32-bit integer at p.
 inline int32_t zu_filechunck_getint(const uint8_t* p)
 {
@@ -118,6 +138,47 @@ void zu_filechunck_writeintschunk(int32_t handle, const char* tag, const int32_t
 void zu_filechunck_writeblockchunk(int32_t handle, const char* tag, const void* data, int32_t n);
 // A packed string (an empty chunk when the packer refuses the text).
 void zu_filechunck_writepackedstringchunk(int32_t handle, const char* tag, const char* text);
+// A run of whole chunks put together in memory and written in one write of
+// the file: the same bytes, in the same order, as the chunk writers above
+// give one chunk at a time (a chunk opened in the run has its size put in
+// its header when it is closed in the run). Nothing reaches the file before
+// write(), so a run that does not fit its buffer (failed()) can be dropped
+// (truncate) and written the plain way instead. Chunks open in the file
+// count the run's bytes when it is written, as with every other write.
+class zu_tchunkbuilder {
+public:
+    zu_tchunkbuilder(uint8_t* buffer, int32_t capacity) : bytes(buffer), capacity(capacity) {}
+    // The writers of zu_filechunck_openwrite / zu_filechunck_close (at most
+    // kDepth chunks open in the run), the leaf chunk writers and
+    // zu_filechunck_writeint.
+    void open(const char* tag);
+    void close();
+    void intchunk(const char* tag, int32_t value) { intschunk(tag, &value, 1); }
+    void intschunk(const char* tag, const int32_t* values, int32_t n);
+    void blockchunk(const char* tag, const void* data, int32_t n);
+    void packedstringchunk(const char* tag, const char* text);
+    void putint(int32_t value);
+    // Writes the run (when it fits and every chunk it opened is closed) at
+    // the file's position, counted by the chunks open in the file, and
+    // empties it. False, and nothing written, for a run that failed.
+    bool write(int32_t handle);
+    // Drops the run's bytes from size on (a size taken by size() while no
+    // chunk was open in the run): the run is good again.
+    void truncate(int32_t size);
+    int32_t size() const { return used; }
+    bool failed() const { return broken; }
+
+private:
+    static constexpr int32_t kDepth = 8;
+    uint8_t* take(int32_t n);  // n bytes at the end of the run, or null (failed)
+    uint8_t* bytes;
+    int32_t capacity;
+    int32_t used = 0;
+    int32_t starts[kDepth] = {};
+    int32_t depth = 0;
+    bool broken = false;
+};
+
 // The fixed 512-byte string field; 512.
 int32_t zu_filechunck_readstring(int32_t handle, char* buffer);
 int32_t zu_filechunck_writestring(int32_t handle, const char* buffer);

@@ -33,9 +33,11 @@ constexpr const char* kLoader = "zu_grapheditor_loadchunck";
 // The failed searches inside one table: a tag not found from a position is
 // found from no later one, so each tag's failing search runs once per table
 // and a table is read in time linear in its bytes, whatever its count says.
+// Only the first n entries are ever read: the tables are left uninitialised
+// (one is made for every link table read).
 struct misses {
-    const char* tags[8] = {};
-    int32_t from[8] = {};
+    const char* tags[8];
+    int32_t from[8];
     int32_t n = 0;
 
     bool known(const char* tag, int32_t at) const
@@ -225,7 +227,7 @@ int32_t heldfind(reader& r, const held& h, const char* tag, int32_t position, in
 {
     if (r.table && r.table->known(tag, position)) return -1;
     int32_t size = 0;
-    const int32_t found = zu_filechunck_findheld(h.bytes, h.from, h.to, tag, position, &size);
+    const int32_t found = zu_filechunck_findheldnext(h.bytes, h.from, h.to, tag, position, &size);
     if (found >= 0) *body = size - ZU_FILECHUNCK_HEADER;
     if (found < 0 && r.table) r.table->note(tag, position);
     return found;
@@ -345,21 +347,34 @@ void heldnodes(reader& r, zu_tgrapheditor* graph, const uint8_t* bytes, int32_t 
 }
 
 // Reads the node table's body, the table open and its count read (the file
-// stands behind the count), into a block; null when it cannot be.
-uint8_t* holdtable(reader& r, int32_t* size)
+// stands behind the count), into a block (*owned) or, for a file held in
+// memory, finds it there; null when it cannot be.
+const uint8_t* holdtable(reader& r, int32_t* size, bool* owned)
 {
     const int32_t start = zu_file_getpos(r.handle()) - 4;
     const int32_t end = zu_filechunck_getend(r.handle());
     const int32_t n = end - start;
-    if (start < 0 || n < 4 || end > zu_file_getfilesize(r.handle()) || !zu_mem_canalloc(uint32_t(n))) return nullptr;
+    *owned = false;
+    if (start < 0 || n < 4 || end > zu_file_getfilesize(r.handle())) return nullptr;
+    // A memory file's bytes are read where they lie: nothing below writes
+    // to the file.
+    zu_file_seek(r.handle(), start, ZU_FILE_SEEK_START);
+    if (const uint8_t* inplace = zu_file_readinplace(r.handle(), n)) {
+        *size = n;
+        return inplace;
+    }
+    if (!zu_mem_canalloc(uint32_t(n))) {
+        zu_file_seek(r.handle(), start + 4, ZU_FILE_SEEK_START);
+        return nullptr;
+    }
     auto* bytes = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n), kSource, __LINE__));
     if (bytes == nullptr) return nullptr;
-    zu_file_seek(r.handle(), start, ZU_FILE_SEEK_START);
     if (zu_file_read(r.handle(), bytes, n) != n) {
         zu_mem_deallocdebug(bytes, kSource, __LINE__);
         return nullptr;
     }
     *size = n;
+    *owned = true;
     return bytes;
 }
 
@@ -375,9 +390,10 @@ void readnodes(reader& r, zu_tgrapheditor* graph)
     misses searched;
     r.table = &searched;
     int32_t heldsize = 0;
-    if (uint8_t* bytes = graph->nbnode > 0 ? holdtable(r, &heldsize) : nullptr) {
+    bool owned = false;
+    if (const uint8_t* bytes = graph->nbnode > 0 ? holdtable(r, &heldsize, &owned) : nullptr) {
         heldnodes(r, graph, bytes, heldsize);
-        zu_mem_deallocdebug(bytes, kSource, __LINE__);
+        if (owned) zu_mem_deallocdebug(const_cast<uint8_t*>(bytes), kSource, __LINE__);
         r.table = nullptr;
         if (!r.damaged) r.cursor.close();
         return;
@@ -486,6 +502,99 @@ void writetext(int32_t handle, const char* tag, const char* text)
     zu_filechunck_writepackedstringchunk(handle, tag, text);
 }
 
+// ---- the node table's writer ----
+//
+// The chunks between two fields of the node table (a node's NAME to BITM, the
+// link table before them) are put together in memory and written in one
+// write instead of a write per chunk: the same bytes in the same order. A
+// link table whose links hold fields, or that does not fit the run, is
+// written the plain way.
+
+// Bytes of the run on the stack: a few links of long texts, many of short.
+constexpr int32_t kRunBytes = 16 * 1024;
+// An emptied run always holds a node's chunks before its field: two texts of
+// the longest packing and three chunks of integers.
+static_assert(kRunBytes >= 2 * (ZU_FILECHUNCK_HEADER + 4 + 2 * ZU_FILECHUNCK_STRINGSIZE + 16) + 3 * 32);
+
+// The link table of the node: the plain writer.
+void writelinks(const zu_tgrapheditornode& node, int32_t handle)
+{
+    zu_filechunck_openwrite(handle, "LINK");
+    zu_filechunck_writeint(handle, node.nblink);
+    for (int32_t l = 0; l < node.nblink; ++l) {
+        const zu_tgrapheditorlink& link = node.links[l];
+        writetext(handle, "NAME", link.name);
+        writetext(handle, "TYPE", link.type);
+        writeints(handle, "COLO", link.color, 4);
+        zu_field_savechunck(link.field, handle);
+        zu_filechunck_writeintchunk(handle, "TARG", link.target);
+    }
+    zu_filechunck_close(handle);
+}
+
+// The link table of the node added to the run: false (the run as it was)
+// when a link holds a field or the table does not fit.
+bool runlinks(zu_tchunkbuilder& run, const zu_tgrapheditornode& node)
+{
+    for (int32_t l = 0; l < node.nblink; ++l)
+        if (node.links[l].field != nullptr) return false;
+    const int32_t before = run.size();
+    run.open("LINK");
+    run.putint(node.nblink);
+    for (int32_t l = 0; l < node.nblink && !run.failed(); ++l) {
+        const zu_tgrapheditorlink& link = node.links[l];
+        run.packedstringchunk("NAME", link.name);
+        run.packedstringchunk("TYPE", link.type);
+        run.intschunk("COLO", link.color, 4);
+        // A link without a field: the empty FIEL of zu_field_savechunck.
+        run.blockchunk("FIEL", nullptr, 0);
+        run.intchunk("TARG", link.target);
+    }
+    run.close();
+    if (!run.failed()) return true;
+    run.truncate(before);
+    return false;
+}
+
+// The node's chunks before its field added to the run (always fits an
+// emptied run).
+void runnode(zu_tchunkbuilder& run, const zu_tgrapheditornode& node)
+{
+    run.packedstringchunk("NAME", node.name);
+    run.packedstringchunk("TYPE", node.type);
+    const int32_t pos[2] = {node.posx, node.posy};
+    run.intschunk("POSI", pos, 2);
+    run.intschunk("COLO", node.color, 4);
+    run.intchunk("BITM", node.bitmap);
+}
+
+// Every node of the table, after its count.
+[[gnu::noinline]] void writenodes(const zu_tgrapheditor* graph, int32_t handle)
+{
+    uint8_t bytes[kRunBytes];
+    zu_tchunkbuilder run(bytes, kRunBytes);
+    zu_grapheditor_fetchahead(graph, -1);
+    for (int32_t i = 0; i < graph->nbnode; ++i) {
+        const zu_tgrapheditornode& node = graph->nodes[i];
+        zu_grapheditor_fetchahead(graph, i);
+        // Behind the previous node's link table when both fit the run.
+        const int32_t before = run.size();
+        runnode(run, node);
+        if (run.failed()) {
+            run.truncate(before);
+            run.write(handle);
+            runnode(run, node);
+        }
+        run.write(handle);
+        zu_field_savechunck(node.field, handle);
+        if (!runlinks(run, node)) {
+            run.write(handle);
+            writelinks(node, handle);
+        }
+    }
+    run.write(handle);
+}
+
 }  // namespace
 
 zu_tgrapheditor* zu_grapheditor_loadchunck(int32_t handle, int32_t limit, int32_t offset)
@@ -561,29 +670,7 @@ int32_t zu_grapheditor_savechunck(zu_tgrapheditor* graph, int32_t handle)
 
     zu_filechunck_openwrite(handle, "NODE");
     zu_filechunck_writeint(handle, graph->nbnode);
-    zu_grapheditor_fetchahead(graph, -1);
-    for (int32_t i = 0; i < graph->nbnode; ++i) {
-        const zu_tgrapheditornode& node = graph->nodes[i];
-        zu_grapheditor_fetchahead(graph, i);
-        writetext(handle, "NAME", node.name);
-        writetext(handle, "TYPE", node.type);
-        const int32_t pos[2] = {node.posx, node.posy};
-        writeints(handle, "POSI", pos, 2);
-        writeints(handle, "COLO", node.color, 4);
-        zu_filechunck_writeintchunk(handle, "BITM", node.bitmap);
-        zu_field_savechunck(node.field, handle);
-        zu_filechunck_openwrite(handle, "LINK");
-        zu_filechunck_writeint(handle, node.nblink);
-        for (int32_t l = 0; l < node.nblink; ++l) {
-            const zu_tgrapheditorlink& link = node.links[l];
-            writetext(handle, "NAME", link.name);
-            writetext(handle, "TYPE", link.type);
-            writeints(handle, "COLO", link.color, 4);
-            zu_field_savechunck(link.field, handle);
-            zu_filechunck_writeintchunk(handle, "TARG", link.target);
-        }
-        zu_filechunck_close(handle);
-    }
+    writenodes(graph, handle);
     zu_filechunck_close(handle);
 
     // The pictures are packed in place with the default method and stay so.

@@ -478,12 +478,140 @@ TEST_F(FileChunck, LeafChunksWrittenWholeAreTheBytesOfOpenWriteAndClose)
             zu_filechunck_close(h);
             zu_file_close(h);
             made[way] = contents(way == 0 ? "whole.bin" : "pieces.bin");
+            // The next case's file of that name is a new one.
+            zu_filememory_uninstall(way == 0 ? "whole.bin" : "pieces.bin");
         }
         EXPECT_EQ(made[0], made[1]);
         ASSERT_GE(made[0].size(), 28u);
         EXPECT_EQ(get32(made[0], 4), int32_t(made[0].size()));
     }
     EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
+}
+
+// A run of chunks put together in memory writes the bytes of the chunk
+// writers one chunk at a time, counted by the chunks open in the file; a run
+// too long for its buffer fails, writes nothing and is good again once cut
+// back.
+TEST_F(FileChunck, RunsOfChunksMatchThePlainWriters)
+{
+    uint32_t x = 41;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    const char* tags[] = {"NAME", "KE", "VALU", "A", "LINK"};
+    for (int32_t round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        // A random program of chunk writes, closed at the end.
+        struct Step {
+            int32_t kind;
+            const char* tag;
+            std::vector<int32_t> values;
+            std::string text;
+        };
+        std::vector<Step> steps;
+        int32_t depth = 0;
+        const int32_t n = 1 + int32_t(next() % 30);
+        for (int32_t i = 0; i < n; ++i) {
+            Step st{int32_t(next() % 7), tags[next() % 5], {}, {}};
+            if (st.kind == 0 && depth >= 6) st.kind = 2;
+            if (st.kind == 1 && depth == 0) st.kind = 3;
+            if (st.kind == 0) ++depth;
+            if (st.kind == 1) --depth;
+            for (uint32_t v = next() % 20; v > 0; --v) st.values.push_back(int32_t(next()));
+            const uint32_t length = next() % 3 == 0 ? next() % 700 : next() % 10;
+            for (uint32_t c = 0; c < length; ++c) st.text += char(32 + next() % (next() % 2 ? 4 : 90));
+            steps.push_back(st);
+        }
+        for (; depth > 0; --depth) steps.push_back({1, "", {}, {}});
+        const int32_t capacity = next() % 4 == 0 ? int32_t(next() % 3000) : 64 * 1024;
+        Bytes made[2];
+        bool fits = true;
+        for (int32_t way = 0; way < 2; ++way) {
+            const int32_t h = openwrite(way == 0 ? "run.bin" : "plain.bin");
+            zu_filechunck_openwrite(h, "OUTR");
+            zu_filechunck_writeint(h, 77);
+            std::vector<uint8_t> buffer(size_t(capacity) + 1);
+            zu_tchunkbuilder run(buffer.data(), capacity);
+            for (const Step& st : steps) {
+                const int32_t count = int32_t(st.values.size());
+                const uint8_t* block = reinterpret_cast<const uint8_t*>(st.text.data());
+                const int32_t size = int32_t(st.text.size());
+                if (way == 0) {
+                    switch (st.kind) {
+                        case 0: run.open(st.tag); break;
+                        case 1: run.close(); break;
+                        case 2: run.intschunk(st.tag, st.values.data(), count); break;
+                        case 3: run.blockchunk(st.tag, size ? block : nullptr, size); break;
+                        case 4: run.packedstringchunk(st.tag, st.text.c_str()); break;
+                        case 5: run.putint(count); break;
+                        default: run.intchunk(st.tag, count); break;
+                    }
+                } else {
+                    switch (st.kind) {
+                        case 0: zu_filechunck_openwrite(h, st.tag); break;
+                        case 1: zu_filechunck_close(h); break;
+                        case 2: zu_filechunck_writeintschunk(h, st.tag, st.values.data(), count); break;
+                        case 3: zu_filechunck_writeblockchunk(h, st.tag, size ? block : nullptr, size); break;
+                        case 4: zu_filechunck_writepackedstringchunk(h, st.tag, st.text.c_str()); break;
+                        case 5: zu_filechunck_writeint(h, count); break;
+                        default: zu_filechunck_writeintchunk(h, st.tag, count); break;
+                    }
+                }
+            }
+            if (way == 0) {
+                fits = !run.failed();
+                EXPECT_EQ(run.write(h), fits);
+                if (fits) EXPECT_EQ(run.size(), 0);
+                if (!fits) {
+                    // Nothing reached the file; cut back, the run is good again.
+                    run.truncate(0);
+                    EXPECT_FALSE(run.failed());
+                    run.putint(-1);
+                    EXPECT_TRUE(run.write(h));
+                }
+            }
+            zu_filechunck_close(h);
+            zu_file_close(h);
+            made[way] = contents(way == 0 ? "run.bin" : "plain.bin");
+            zu_filememory_uninstall(way == 0 ? "run.bin" : "plain.bin");
+        }
+        if (fits) {
+            EXPECT_EQ(made[0], made[1]);
+        } else {
+            EXPECT_EQ(made[0], chunk("OUTR", cat({{77, 0, 0, 0}, {0xff, 0xff, 0xff, 0xff}})));
+        }
+    }
+    EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
+}
+
+// The held search's shortcut for a chunk standing where the search starts
+// answers as the search, on bytes of every kind.
+TEST_F(FileChunck, TheHeldSearchShortcutAnswersAsTheSearch)
+{
+    uint32_t x = 97;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    const char* tags[] = {"NAME", "name", "NAMe", "KEY_", "FIEL"};
+    for (int32_t round = 0; round < 20000; ++round) {
+        Bytes b;
+        const int32_t chunks = int32_t(next() % 4);
+        for (int32_t c = 0; c < chunks; ++c) {
+            const char* tag = tags[next() % 5];
+            const int32_t body = int32_t(next() % 12);
+            const int32_t stored = next() % 4 == 0 ? int32_t(next() % 40) - 8 : body + 8;
+            b.insert(b.end(), tag, tag + 4);
+            put32(b, stored);
+            for (int32_t i = 0; i < body; ++i) b.push_back(uint8_t(next()));
+        }
+        for (uint32_t i = next() % 6; i > 0; --i) b.push_back(uint8_t(next()));
+        b.resize(b.size() + 8);  // room to read past the range given
+        const int32_t to = int32_t(b.size()) - int32_t(next() % 9);
+        const int32_t from = int32_t(next() % 3);
+        const int32_t offset = int32_t(next() % 20) - 2;
+        const char* tag = tags[next() % 5];
+        int32_t size[2] = {-7, -7};
+        const int32_t plain = zu_filechunck_findheld(b.data(), from, to, tag, offset, &size[0]);
+        const int32_t fast = zu_filechunck_findheldnext(b.data(), from, to, tag, offset, &size[1]);
+        ASSERT_EQ(fast, plain) << round;
+        ASSERT_EQ(size[1], size[0]) << round;
+    }
 }
 
 TEST_F(FileChunck, FixedStringFieldAndResetFreesTheStack)

@@ -13,6 +13,7 @@
 #include "zu_chunkbytes.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_grapheditor.h"
 #include "zu_lowmem.h"
@@ -21,7 +22,9 @@
 #include "zu_syslog.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
+#include "zu_version.h"
 #include "zu_wbtexteditor.h"
+#include "zu_xarray.h"
 
 namespace {
 
@@ -518,5 +521,203 @@ TEST_F(GraphMemoryTest, CopiesAndFreesOfFieldTreesHoldingGraphsLeaveNoBlock)
         EXPECT_EQ(line.find("file:zu_grapheditor"), std::string::npos) << line;
         EXPECT_EQ(line.find("file:zu_field"), std::string::npos) << line;
         EXPECT_EQ(line.find("file:zu_bitmap"), std::string::npos) << line;
+    }
+}
+
+namespace {
+
+// The writers one chunk at a time through the chunk layer, as the field and
+// graph writers stood before they put runs of chunks together in memory.
+void plaingraph(zu_tgrapheditor* graph, int32_t h);
+
+void plainfield(zu_tfield* field, int32_t h)
+{
+    if (field == nullptr) {
+        zu_filechunck_writeblockchunk(h, "FIEL", nullptr, 0);
+        return;
+    }
+    zu_filechunck_openwrite(h, "FIEL");
+    zu_filechunck_writeintchunk(h, "VERS", zu_version::kNumber);
+    zu_filechunck_writeintchunk(h, "PACK", zu_sys_getpack());
+    zu_filechunck_writepackedstringchunk(h, "NAME", field->name);
+    zu_filechunck_openwrite(h, "NODE");
+    zu_filechunck_writeint(h, field->nbkey);
+    for (int32_t i = 0; i < field->nbkey; ++i) {
+        const zu_tfieldkey& key = field->key[i];
+        zu_filechunck_writeblockchunk(h, "KEY_", key.name, ZU_FIELD_NAMESIZE);
+        zu_filechunck_writeblockchunk(h, "VALU", key.value, ZU_FIELD_VALUESIZE);
+        zu_filechunck_writeblockchunk(h, "CTRL", key.control, ZU_FIELD_CONTROLSIZE);
+        zu_filechunck_writeintchunk(h, "IDEN", key.id);
+        zu_filechunck_writeintchunk(h, "COLO", int32_t(key.color));
+        plainfield(key.field, h);
+    }
+    zu_filechunck_close(h);
+    if (const zu_tfieldtext* text = zu_field_gettext()) text->savechunck(field->texteditor, h);
+    else zu_filechunck_writeblockchunk(h, "ETXT", nullptr, 0);
+    plaingraph(field->grapheditor, h);
+    zu_filechunck_close(h);
+}
+
+void plaintext(int32_t h, const char* tag, const char* text) { zu_filechunck_writepackedstringchunk(h, tag, text); }
+
+void plaingraph(zu_tgrapheditor* graph, int32_t h)
+{
+    if (graph == nullptr) {
+        zu_filechunck_writeblockchunk(h, "GRPH", nullptr, 0);
+        return;
+    }
+    zu_filechunck_openwrite(h, "GRPH");
+    zu_filechunck_writeintchunk(h, "VERS", zu_version::kNumber);
+    plaintext(h, "NAME", graph->name);
+    zu_filechunck_writeintchunk(h, "FLAG", int32_t(graph->flags));
+    const int32_t back[5] = {graph->color[0], graph->color[1], graph->color[2], graph->color[3], graph->bitmap};
+    zu_filechunck_writeintschunk(h, "BACK", back, 5);
+    zu_filechunck_openwrite(h, "REFR");
+    zu_filechunck_writeint(h, graph->nbref);
+    for (int32_t i = 0; i < graph->nbref; ++i) {
+        const zu_tgrapheditorref& ref = graph->refs[i];
+        plaintext(h, "TYPE", ref.type);
+        zu_filechunck_writeintschunk(h, "COLO", ref.color, 4);
+        zu_filechunck_writeintchunk(h, "BITM", ref.bitmap);
+        plainfield(ref.field, h);
+    }
+    zu_filechunck_close(h);
+    zu_filechunck_openwrite(h, "NODE");
+    zu_filechunck_writeint(h, graph->nbnode);
+    for (int32_t i = 0; i < graph->nbnode; ++i) {
+        const zu_tgrapheditornode& node = graph->nodes[i];
+        plaintext(h, "NAME", node.name);
+        plaintext(h, "TYPE", node.type);
+        const int32_t pos[2] = {node.posx, node.posy};
+        zu_filechunck_writeintschunk(h, "POSI", pos, 2);
+        zu_filechunck_writeintschunk(h, "COLO", node.color, 4);
+        zu_filechunck_writeintchunk(h, "BITM", node.bitmap);
+        plainfield(node.field, h);
+        zu_filechunck_openwrite(h, "LINK");
+        zu_filechunck_writeint(h, node.nblink);
+        for (int32_t l = 0; l < node.nblink; ++l) {
+            const zu_tgrapheditorlink& link = node.links[l];
+            plaintext(h, "NAME", link.name);
+            plaintext(h, "TYPE", link.type);
+            zu_filechunck_writeintschunk(h, "COLO", link.color, 4);
+            plainfield(link.field, h);
+            zu_filechunck_writeintchunk(h, "TARG", link.target);
+        }
+        zu_filechunck_close(h);
+    }
+    zu_filechunck_close(h);
+    // No pictures in the graphs compared: an empty table.
+    zu_filechunck_openwrite(h, "BITM");
+    zu_filechunck_writeint(h, graph->nbbitmap);
+    zu_filechunck_close(h);
+    zu_filechunck_openwrite(h, "EVEN");
+    const int32_t n = graph->events ? zu_xarray_getnbcell(graph->events) : 0;
+    zu_filechunck_writeint(h, n);
+    for (int32_t i = 0; i < n; ++i) {
+        const auto* event = static_cast<const zu_tgrapheditorevent*>(zu_xarray_getcell(graph->events, i, 0));
+        plaintext(h, "NAME", event->name);
+        const int32_t psiz[4] = {event->posx, event->posy, event->sizex, event->sizey};
+        zu_filechunck_writeintschunk(h, "PSIZ", psiz, 4);
+        const int32_t shad[5] = {event->color[0], event->color[1], event->color[2], event->color[3], event->bitmap};
+        zu_filechunck_writeintschunk(h, "SHAD", shad, 5);
+        plainfield(event->field, h);
+    }
+    zu_filechunck_close(h);
+    zu_filechunck_close(h);
+}
+
+}  // namespace
+
+// The field and graph writers put the chunks between two nested writes
+// together in memory; whatever the graph holds (texts of every length, link
+// tables and key lists too long for one run, links and keys with fields,
+// nested graphs and text documents), the bytes are those of the writers one
+// chunk at a time.
+TEST_F(GraphFileTest, RunsOfChunksWriteTheBytesOfThePlainWriters)
+{
+    uint32_t x = 6311;
+    auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+    auto text = [&]() -> std::string {
+        const uint32_t kind = next() % 6;
+        if (kind == 0) return "";
+        if (kind == 1) return std::string(600, char('a' + next() % 26));  // cut at 511 characters
+        const size_t n = kind == 2 ? 300 + next() % 212 : next() % 12;
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += char(33 + next() % 90);  // hardly packs: long runs overflow
+        return s;
+    };
+    std::function<zu_tgrapheditor*(int32_t)> graph;
+    std::function<zu_tfield*(int32_t)> tree = [&](int32_t depth) -> zu_tfield* {
+        if (next() % 5 == 0) return nullptr;
+        zu_tfield* f = zu_field_new();
+        zu_field_setname(f, text().c_str());
+        const int32_t nkeys = next() % 4 == 0 ? 40 + int32_t(next() % 30) : int32_t(next() % 5);
+        for (int32_t k = 0; k < nkeys; ++k) {
+            zu_field_insertkey(f, text().c_str(), text().c_str(), "");
+            zu_field_setindexedkeyid(f, k, int32_t(next()));
+            zu_field_setindexedkeycolor(f, k, int32_t(next() % 256), 1, 2, int32_t(next() % 256));
+            if (depth < 3 && next() % 8 == 0) zu_field_setindexedkeyfield(f, k, tree(depth + 1));
+        }
+        if (next() % 6 == 0) {
+            zu_ttexteditor* doc = zu_winbox_texteditornew();
+            zu_winbox_texteditorinsertline(doc, text().c_str(), 0, -1, 0);
+            zu_field_settexteditor(f, doc);
+        }
+        if (depth < 2 && next() % 6 == 0) zu_field_setgrapheditor(f, graph(depth + 1));
+        return f;
+    };
+    graph = [&](int32_t depth) {
+        zu_tgrapheditor* g = zu_grapheditor_new();
+        zu_grapheditor_setname(g, text().c_str());
+        for (int32_t r = int32_t(next() % 3); r > 0; --r) {
+            zu_grapheditor_insertref(g);
+            zu_tgrapheditorref* ref = zu_grapheditor_getindexedref(g, zu_grapheditor_getnbref(g) - 1);
+            zu_grapheditor_refsettype(ref, text().c_str());
+            putfield(&ref->field, tree(depth));
+        }
+        const int32_t nodes = 1 + int32_t(next() % 6);
+        for (int32_t i = 0; i < nodes; ++i) zu_grapheditor_insertnode(g);
+        for (int32_t i = 0; i < nodes; ++i) {
+            zu_tgrapheditornode* n = zu_grapheditor_getindexednode(g, i);
+            zu_grapheditor_nodesetname(n, text().c_str());
+            zu_grapheditor_nodesettype(n, text().c_str());
+            n->posx = int32_t(next());
+            n->color[2] = int32_t(next() % 256);
+            putfield(&n->field, tree(depth));
+            const int32_t links = next() % 4 == 0 ? 10 + int32_t(next() % 20) : int32_t(next() % 4);
+            for (int32_t l = 0; l < links; ++l) {
+                const int32_t before = zu_grapheditor_nodegetnblink(n);
+                zu_grapheditor_nodeinsertlink(g, n, int32_t(next() % uint32_t(nodes)));
+                if (zu_grapheditor_nodegetnblink(n) == before) continue;  // a link to itself
+                zu_tgrapheditorlink& link = n->links[before];
+                zu_grapheditor_linksetname(&link, text().c_str());
+                zu_grapheditor_linksettype(&link, text().c_str());
+                link.color[1] = int32_t(next());
+                if (next() % 4 == 0) putfield(&link.field, tree(depth + 1));
+                else putfield(&link.field, nullptr);
+            }
+        }
+        return g;
+    };
+    for (int32_t round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        zu_tfield* f = tree(0);
+        if (f == nullptr) f = zu_field_new();
+        if (zu_field_getgrapheditor(f) == nullptr) zu_field_setgrapheditor(f, graph(0));
+        // Inside an open chunk, behind other bytes: the runs are counted by
+        // the chunks open in the file.
+        auto around = [](auto&& write) {
+            return written([&](int32_t h) {
+                zu_filechunck_openwrite(h, "OUTR");
+                zu_filechunck_writeint(h, 5);
+                write(h);
+                zu_filechunck_close(h);
+            });
+        };
+        const Bytes made = around([&](int32_t h) { zu_field_savechunck(f, h); });
+        const Bytes plain = around([&](int32_t h) { plainfield(f, h); });
+        ASSERT_EQ(made, plain);
+        EXPECT_EQ(openchunks(), 0);
+        zu_field_free(f);
     }
 }
