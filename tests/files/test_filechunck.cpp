@@ -559,7 +559,9 @@ TEST_F(FileChunck, RunsOfChunksMatchThePlainWriters)
             if (way == 0) {
                 fits = !run.failed();
                 EXPECT_EQ(run.write(h), fits);
-                if (fits) EXPECT_EQ(run.size(), 0);
+                if (fits) {
+                    EXPECT_EQ(run.size(), 0);
+                }
                 if (!fits) {
                     // Nothing reached the file; cut back, the run is good again.
                     run.truncate(0);
