@@ -282,7 +282,15 @@ int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* tex
     if (plain(array)) return zu_stringarray_insertstring(array, text);
     char t[ZU_STR_SIZE];
     zu_str_copy(t, text);
-    const auto crc = int32_t(zu_str_getcrccase(t));
+    return zu_stringarray_insertknowncrcstring(array, t, first, int32_t(zu_str_getcrccase(t)));
+}
+
+int32_t zu_stringarray_insertknowncrcstring(zu_tstringarray* array, const char* text, int32_t first, int32_t crc)
+{
+    if (!array || !text) return -1;
+    if (plain(array)) return zu_stringarray_insertstring(array, text);
+    char t[ZU_STR_SIZE];
+    zu_str_copy(t, text);
     // A first entry that does not hold the text is not believed.
     if (first >= 0 && (!valid(array, first) || entry(array, first)->prevdup != -1 || entry(array, first)->crc != crc ||
                        !sametext(t, textof(array, first))))

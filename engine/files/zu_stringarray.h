@@ -72,6 +72,10 @@ int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text);
 // entry that does not hold the text is looked up again; -1 is believed.
 // Same result as insertstring, without the walk of the text's bucket.
 int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* text, int32_t first);
+// insertknownstring for a caller that has also computed the text's case-blind
+// CRC (zu_str_getcrccase of the text cut to 511 characters): crc must be that
+// value, it is not computed again.
+int32_t zu_stringarray_insertknowncrcstring(zu_tstringarray* array, const char* text, int32_t first, int32_t crc);
 void zu_stringarray_replacestring(zu_tstringarray* array, int32_t index, const char* text);
 void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index);
 

@@ -198,16 +198,15 @@ int32_t expand(zu_tkos* klass, char* name, Expansion mode)
 // ---- virtual lines ---------------------------------------------------------------------
 
 // Cuts a line at its first single colon (the rest becomes a macro line),
-// drops a leading or trailing single colon, comments and tabs.
-void splitline(const char* raw, char* out)
+// drops a leading or trailing single colon, comments and tabs. The line is
+// worked on in place in raw, a buffer of kLine bytes of the caller's: as a
+// copy of it cut to 511 characters and then, past a leading colon, cut again.
+void splitline(char* raw, char* out)
 {
-    char s[kLine];
-    zu_str_copy(s, raw);
-    const char* p = s;
-    if (p[0] == ':' && p[1] != ':') ++p;
-    char t[kLine];
-    zu_str_copy(t, p);
-    int32_t n = zu_str_getsize(t);
+    char* t = raw;
+    if (t[0] == ':' && t[1] != ':') ++t;
+    int32_t n = int32_t(strnlen(t, size_t(kLine - 1 - (t - raw))));
+    t[n] = 0;
     if (n >= 2 && t[n - 1] == ':' && t[n - 2] != ':') t[--n] = 0;
 
     int32_t length = 0;
@@ -741,7 +740,7 @@ int32_t indexedinsert(zu_tkosnameindex& x, zu_tstringarray* table, const char* t
     zu_str_copy(t, text);
     const auto crc = int32_t(zu_str_getcrccase(t));
     int32_t* slot = x.slots + 2 * findslot(x, table, t, crc);
-    const int32_t s = zu_stringarray_insertknownstring(table, t, slot[1]);
+    const int32_t s = zu_stringarray_insertknowncrcstring(table, t, slot[1], crc);
     if (s >= 0 && slot[1] < 0) {
         slot[0] = crc;
         slot[1] = s;

@@ -379,3 +379,49 @@ TEST_F(StringArray, BatchesMatchTheirOneEntryCalls)
         }
     }
 }
+
+// The insert that is handed the text's CRC leaves exactly the state of the
+// one that computes it, and of the plain insert, on random tables: right and
+// wrong first entries, case variants, texts past the 511-character cut.
+TEST_F(StringArray, InsertWithAGivenCrcMatchesTheInsertThatComputesIt)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (plain ? " plain" : " hashed"));
+            Twins t(seed, plain);
+            Twins u(seed, plain);
+            ASSERT_EQ(snapshot(t.a), snapshot(u.a));
+            uint32_t r = seed * 104729u;
+            auto next = [&r] { return r = r * 1103515245u + 12345u, r >> 8; };
+            for (int32_t op = 0; op < 300; ++op) {
+                std::string w = t.words[next() % t.words.size()];
+                const uint32_t kind = next() % 8;
+                if (kind == 0) w = "fresh@" + std::to_string(next() % 40);
+                if (kind == 1) w = std::string(505 + next() % 20, 'x') + std::to_string(next() % 3);
+                if (kind == 2)
+                    for (char& c : w)
+                        if (next() % 2 && c >= 'a' && c <= 'z') c = char(c - ('a' - 'A'));
+                char cut[ZU_STR_SIZE];
+                zu_str_copy(cut, w.c_str());
+                const auto crc = int32_t(zu_str_getcrccase(cut));
+                const int32_t n = zu_stringarray_getnbstring(t.b);
+                int32_t first = zu_stringarray_getstringindex(t.b, w.c_str());
+                // A wrong first entry now and then; -1 only when no entry holds the text.
+                if (first >= 0 && n > 0 && next() % 4 == 0) first = int32_t(next() % uint32_t(n + 2)) - 1;
+                if (first < 0 && zu_stringarray_getstringindex(t.b, w.c_str()) >= 0) first = 0;
+                const int32_t i = zu_stringarray_insertstring(t.a, w.c_str());
+                const int32_t j = zu_stringarray_insertknownstring(t.b, w.c_str(), first);
+                const int32_t k = zu_stringarray_insertknowncrcstring(u.a, w.c_str(), first, crc);
+                ASSERT_EQ(i, j);
+                ASSERT_EQ(i, k);
+                for (zu_tstringarray* x : {t.a, t.b, u.a}) {
+                    zu_stringarray_setuservalue(x, i, op);
+                    zu_stringarray_setuserid(x, i, op % 7);
+                }
+            }
+            ASSERT_EQ(snapshot(t.b), snapshot(u.a));
+            if (!plain) checklinks(u.a);
+        }
+    }
+    EXPECT_EQ(zu_stringarray_insertknowncrcstring(nullptr, "a", -1, 0), -1);
+}
