@@ -607,6 +607,13 @@ int32_t zu_stringarray_getstringindex(zu_tstringarray* array, const char* text)
     return hashedlookup(array, text, int32_t(zu_str_getcrccase(text)));
 }
 
+int32_t zu_stringarray_getstringindexcrc(zu_tstringarray* array, const char* text, int32_t crc)
+{
+    if (!array || !text || count(array) == 0) return -1;
+    if (plain(array)) return plainlookup(array, text, 0, -1);
+    return hashedlookup(array, text, crc);
+}
+
 int32_t zu_stringarray_getnextstringindex(zu_tstringarray* array, int32_t index)
 {
     if (!valid(array, index)) return -1;

@@ -96,6 +96,9 @@ void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove)
 
 int32_t zu_stringarray_getnbstring(zu_tstringarray* array);
 int32_t zu_stringarray_getstringindex(zu_tstringarray* array, const char* text);
+// zu_stringarray_getstringindex for a caller that already holds the text's
+// CRC (zu_str_getcrccase of the text; a plain array does not use it).
+int32_t zu_stringarray_getstringindexcrc(zu_tstringarray* array, const char* text, int32_t crc);
 int32_t zu_stringarray_getnextstringindex(zu_tstringarray* array, int32_t index);
 // A pointer into the text buffer, valid until the array changes; null for a
 // null array or an index out of range.

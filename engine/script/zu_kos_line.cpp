@@ -367,23 +367,9 @@ int32_t zu_tkoslookupname::hash()
 
 int32_t koslookupname(zu_tstringarray* names, zu_tkoslookupname& name)
 {
-    if (!names || !name.text) return -1;
-    const int32_t n = zu_xarray_getnbcell(names->entries);
-    if (n == 0) return -1;
-    if ((names->flags & ZU_STRINGARRAY_PLAIN) || !names->heads) return zu_stringarray_getstringindex(names, name.text);
-    // The walk of the text's bucket, the entry records read in place.
-    const int32_t crc = name.hash();
-    const auto* cells = static_cast<const zu_tstringarrayentry*>(names->entries->data);
-    for (int32_t i = names->heads[crc & (ZU_STRINGARRAY_NBHEAD - 1)]; i >= 0 && i < n;) {
-        const zu_tstringarrayentry* e = cells + i;
-        if (e->crc == crc &&
-            zu_str_cmpcase(name.text, static_cast<const char*>(zu_xarray_getcell(names->text, e->textoffset, 0))) == 0) {
-            while (cells[i].prevdup != -1) i = cells[i].prevdup;
-            return i;
-        }
-        i = e->nextbucket;
-    }
-    return -1;
+    if (!names || !name.text || zu_stringarray_getnbstring(names) == 0) return -1;
+    if (names->flags & ZU_STRINGARRAY_PLAIN) return zu_stringarray_getstringindex(names, name.text);
+    return zu_stringarray_getstringindexcrc(names, name.text, name.hash());
 }
 
 zu_tstringarray* kosnames(zu_tstringarray*& names)
