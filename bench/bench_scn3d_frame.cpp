@@ -219,6 +219,7 @@ struct Scene {
                 for (int32_t b = 1; b < 4; ++b) q.baked[b] = static_cast<uint8_t>(r.below(256));
             }
             o.nbpoint = o.nbnormal = kPoints;
+            o.nbbufferpoint = o.nbbuffernormal = kPoints;  // the rows the light may read
             o.destpoint = p.data();
             o.destnormal = n.data();
             o.nbcorner = kCorners;
