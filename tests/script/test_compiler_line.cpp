@@ -335,10 +335,10 @@ TEST_F(KosCompilerLineTest, NewNames)
 }
 
 // The compiler's routines take a line's first fields through a cache of the
-// last line: on random lines (quotes, doubled quotes, parentheses, comments,
-// separators, lines that differ from the last one by one character, lines of
-// 511 characters and more) every field and code, asked for in any order, is
-// what zu_kos_getfield gives.
+// last line, walked as far as the fields asked for: on random lines (quotes,
+// doubled quotes, parentheses, comments, separators, lines that differ from
+// the last one by one character, lines of 511 characters and more) every
+// field and code, asked for in any order, is what zu_kos_getfield gives.
 TEST_F(KosCompilerTest, CachedFieldsMatchTheTokenizerOnRandomLines)
 {
     uint32_t seed = 99u;
@@ -347,12 +347,14 @@ TEST_F(KosCompilerTest, CachedFieldsMatchTheTokenizerOnRandomLines)
         return (seed >> 8) % n;
     };
     static const char* const kPieces[] = {"mov", " ", ",", "$d1", "\"a b\"", "'x''y'", "(", ")", ";c", "//c", "/*c*/",
-                                          "#", "v0", "k::l", "\"\"", "  ", "f(a,b)", "\t", "1.5", "-3", ",,", "q\""};
+                                          "#", "v0", "k::l", "\"\"", "  ", "f(a,b)", "\t", "1.5", "-3", ",,", "q\"",
+                                          ",(", "(\"(\")", "''", "a)", "/", "*"};
+    constexpr auto kNbPiece = uint32_t(sizeof(kPieces) / sizeof(kPieces[0]));
     std::string line;
-    for (int32_t round = 0; round < 4000; ++round) {
+    for (int32_t round = 0; round < 8000; ++round) {
         if (round % 4 != 0 || line.empty()) {
             line.clear();
-            for (int32_t p = int32_t(next(12)); p >= 0; --p) line += kPieces[next(22)];
+            for (int32_t p = int32_t(next(12)); p >= 0; --p) line += kPieces[next(kNbPiece)];
             if (next(50) == 0) line += std::string(500 + next(40), 'w');
         } else {
             line[next(uint32_t(line.size()))] = "a ,(\"'"[next(6)];
