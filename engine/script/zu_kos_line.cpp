@@ -494,26 +494,56 @@ void splitfields(zu_tkosfieldcache& f, int32_t n)
 
 }  // namespace
 
+namespace {
+
+// The cache holding the line's fields (taken anew when the line is not the
+// one it holds), or null for a line of ZU_KOS_LINEMAX characters or more.
+zu_tkosfieldcache* cachedline(const char* line)
+{
+    zu_tkosfieldcache& f = state().fields;
+    // The same text up to and with the held line's terminator is the same line.
+    if (f.size >= 0 && std::strncmp(f.line, line, size_t(f.size) + 1) == 0) return &f;
+    const auto size = int32_t(strnlen(line, ZU_KOS_LINEMAX));
+    if (size >= ZU_KOS_LINEMAX) return nullptr;
+    std::memcpy(f.line, line, size_t(size));
+    f.line[size] = 0;
+    f.size = size;
+    f.known = 0;
+    f.position = 0;
+    f.open = size > 0;
+    f.paren = false;
+    f.parenconsumed = false;
+    return &f;
+}
+
+// The codes of a line's fields, as kosgetfield gives them, without their
+// texts.
+struct FieldCodes {
+    const char* line;
+    zu_tkosfieldcache* f;
+    explicit FieldCodes(const char* text) : line(text), f(text ? cachedline(text) : nullptr) {}
+    int32_t operator()(int32_t n) const
+    {
+        if (!f || n >= ZU_KOS_CACHEDFIELDS) {
+            char field[kLine];
+            return zu_kos_getfield(field, line, n);
+        }
+        if (n >= f->known) splitfields(*f, n);
+        return f->code[n];
+    }
+};
+
+}  // namespace
+
 int32_t kosgetfield(char* buffer, const char* line, int32_t n)
 {
     // Long lines, far fields and the null cases are taken apart as written.
     if (!buffer || !line || n < 0 || n >= ZU_KOS_CACHEDFIELDS) return zu_kos_getfield(buffer, line, n);
-    const auto size = int32_t(strnlen(line, ZU_KOS_LINEMAX));
-    if (size >= ZU_KOS_LINEMAX) return zu_kos_getfield(buffer, line, n);
-    zu_tkosfieldcache& f = state().fields;
-    if (f.size != size || std::memcmp(f.line, line, size_t(size)) != 0) {
-        std::memcpy(f.line, line, size_t(size));
-        f.line[size] = 0;
-        f.size = size;
-        f.known = 0;
-        f.position = 0;
-        f.open = size > 0;
-        f.paren = false;
-        f.parenconsumed = false;
-    }
-    if (n >= f.known) splitfields(f, n);
-    std::memcpy(buffer, f.field[n], size_t(f.length[n]) + 1);
-    return f.code[n];
+    zu_tkosfieldcache* f = cachedline(line);
+    if (!f) return zu_kos_getfield(buffer, line, n);
+    if (n >= f->known) splitfields(*f, n);
+    std::memcpy(buffer, f->field[n], size_t(f->length[n]) + 1);
+    return f->code[n];
 }
 
 int32_t kosfield(char* buffer, const char* line, int32_t n)
@@ -676,13 +706,13 @@ void zu_kos_compilepushmacroinstruction(const char* line)
 
 int32_t zu_kos_compilegetnbparaminstruction(const char* line)
 {
-    char field[kLine];
-    if (kosgetfield(field, line, 0) < 0) return 0;
+    const FieldCodes code(line);
+    if (code(0) < 0) return 0;
     int32_t n = 0;
     for (int32_t i = 1; i <= ZU_KOS_MAXFIELD; ++i) {
-        const int32_t code = kosgetfield(field, line, i);
-        if (code < 0) break;
-        if ((code & 127) != (i == 1 ? 32 : 44)) return -1;
+        const int32_t c = code(i);
+        if (c < 0) break;
+        if ((c & 127) != (i == 1 ? 32 : 44)) return -1;
         ++n;
     }
     return n;
@@ -690,13 +720,13 @@ int32_t zu_kos_compilegetnbparaminstruction(const char* line)
 
 int32_t zu_kos_compilecheckinstruction(const char* line, int32_t n)
 {
-    char field[kLine];
-    if (kosgetfield(field, line, 0) < 0) return -1;
+    const FieldCodes code(line);
+    if (code(0) < 0) return -1;
     for (int32_t i = 1; i <= n; ++i) {
-        const int32_t code = kosgetfield(field, line, i);
-        if (code < 0 || (code & 127) != (i == 1 ? 32 : 44)) return -1;
+        const int32_t c = code(i);
+        if (c < 0 || (c & 127) != (i == 1 ? 32 : 44)) return -1;
     }
-    return kosgetfield(field, line, n + 1) < 0 ? 0 : -1;
+    return code(n + 1) < 0 ? 0 : -1;
 }
 
 // ---- name expansion and classification ----------------------------------------------------
