@@ -3,6 +3,9 @@
 
 #include "zu_strcore.h"
 
+#include <bit>
+#include <cstring>
+
 namespace core = zu_strcore;
 
 namespace {
@@ -29,6 +32,83 @@ int32_t stepdigit(float x)
     return 0;
 }
 
+// The CRC step of the system services eight and four bytes at a time:
+// slice[k][i] is the register after byte i and then k zero bytes, so eight
+// bytes XORed into the register give it back through eight lookups. Names
+// are short, so the loop measures the text first and takes the last bytes
+// one by one through the step's own table (slice[0]).
+struct CrcSlices {
+    uint32_t t[8][256];
+};
+
+constexpr CrcSlices makecrcslices()
+{
+    CrcSlices s{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int32_t k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
+        s.t[0][i] = c;
+    }
+    for (int32_t k = 1; k < 8; ++k)
+        for (uint32_t i = 0; i < 256; ++i) s.t[k][i] = (s.t[k - 1][i] >> 8) ^ s.t[0][s.t[k - 1][i] & 0xFFu];
+    return s;
+}
+
+constexpr CrcSlices kCrcSlices = makecrcslices();
+
+// Eight bytes with 'A'-'Z' turned to lower case and every other byte kept
+// (bytes of 128 and above included): a byte's low seven bits are compared
+// with the letters' bounds in its own high bit, so no carry crosses bytes.
+inline uint64_t fold8(uint64_t x)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t h = x & kLow7;
+    const uint64_t atleasta = h + 0x3F3F3F3F3F3F3F3Full;  // high bit: low bits >= 'A'
+    const uint64_t abovez = h + 0x2525252525252525ull;    // high bit: low bits > 'Z'
+    const uint64_t upper = atleasta & ~abovez & ~x & kHigh;
+    return x | (upper >> 2);
+}
+
+inline uint32_t fold4(uint32_t x)
+{
+    const uint32_t h = x & 0x7F7F7F7Fu;
+    const uint32_t upper = (h + 0x3F3F3F3Fu) & ~(h + 0x25252525u) & ~x & 0x80808080u;
+    return x | (upper >> 2);
+}
+
+uint32_t crc8(const char* text, bool casefold)
+{
+    if constexpr (std::endian::native != std::endian::little) return core::getcrc(T(text), casefold);
+    if (!text) return 0;
+    const u8* p = T(text);
+    size_t n = std::strlen(text);
+    const auto& t = kCrcSlices.t;
+    uint32_t crc = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        if (casefold) x = fold8(x);
+        x ^= crc;
+        crc = t[7][x & 0xFFu] ^ t[6][(x >> 8) & 0xFFu] ^ t[5][(x >> 16) & 0xFFu] ^ t[4][(x >> 24) & 0xFFu] ^
+              t[3][(x >> 32) & 0xFFu] ^ t[2][(x >> 40) & 0xFFu] ^ t[1][(x >> 48) & 0xFFu] ^ t[0][x >> 56];
+    }
+    if (n >= 4) {
+        uint32_t x;
+        std::memcpy(&x, p, 4);
+        if (casefold) x = fold4(x);
+        x ^= crc;
+        crc = t[3][x & 0xFFu] ^ t[2][(x >> 8) & 0xFFu] ^ t[1][(x >> 16) & 0xFFu] ^ t[0][x >> 24];
+        n -= 4;
+        p += 4;
+    }
+    for (; n > 0; --n, ++p) {
+        const u8 c = casefold ? core::fold(*p) : *p;
+        crc = (crc >> 8) ^ t[0][(crc ^ c) & 0xFFu];
+    }
+    return crc;
+}
+
 void inttodec8(u8* b, int32_t v) { core::inttodec(b, v); }
 void inttohex8(u8* b, int32_t v) { core::inttohex(b, v); }
 void inttobin8(u8* b, int32_t v) { core::inttobin(b, v); }
@@ -41,8 +121,8 @@ void zu_str_setchar(char* buffer, uint32_t index, int32_t character) { core::set
 void zu_str_clear(char* buffer) { core::clear(B(buffer)); }
 void zu_str_copy(char* buffer, const char* text) { core::copy(B(buffer), T(text), true); }
 int32_t zu_str_getsize(const char* text) { return core::getsize(T(text)); }
-uint32_t zu_str_getcrc(const char* text) { return core::getcrc(T(text), false); }
-uint32_t zu_str_getcrccase(const char* text) { return core::getcrc(T(text), true); }
+uint32_t zu_str_getcrc(const char* text) { return crc8(text, false); }
+uint32_t zu_str_getcrccase(const char* text) { return crc8(text, true); }
 
 void zu_str_append(char* buffer, const char* text) { core::append(B(buffer), T(text)); }
 void zu_str_appendcr(char* buffer) { core::appendchar(B(buffer), u8(10)); }

@@ -135,11 +135,18 @@ struct zu_tkosnameindex {
 
 // The first fields of the last line taken apart by the compiler's own
 // routines (the operand count, then each operand reads the same line): the
-// line as it was, and each field and code zu_kos_getfield gave for it.
+// line as it was, and each field and code zu_kos_getfield gives for it, taken
+// in one walk over the line as far as the fields asked for.
 constexpr int32_t ZU_KOS_CACHEDFIELDS = 8;
 struct zu_tkosfieldcache {
     int32_t size = -1;    // the line's length, -1 for none
-    uint32_t known = 0;   // bit n: field n is held
+    int32_t known = 0;    // fields 0 to known - 1 are held
+    // Where the tokenizer's walk over the line stands once the held fields
+    // are passed over (see kosgetfield).
+    int32_t position = 0;
+    bool open = false;    // a next field may exist
+    bool paren = false;
+    bool parenconsumed = false;
     char line[ZU_KOS_TEXTSIZE] = {};
     int32_t code[ZU_KOS_CACHEDFIELDS] = {};
     int32_t length[ZU_KOS_CACHEDFIELDS] = {};

@@ -307,28 +307,243 @@ bool kosjoin(char* buffer, const char* a, const char* b, const char* c, const ch
     return fits;
 }
 
+namespace {
+
+// The field tokenizer's walk over a line shorter than ZU_KOS_LINEMAX, made
+// once for all the cached fields. Passing over field f ends where it ends
+// whichever later field is asked for, so the walk keeps going from there and
+// each field is read out from the position where its own separators end.
+struct FieldWalk {
+    const char* line;
+    int32_t i = 0;
+    bool paren = false;         // a '(' was met in field 0 (or in front of field 1)
+    bool parenconsumed = false; // the '(' in front of field 1 was passed over
+    int32_t runcode = 0;
+
+    int32_t at(int32_t k) const { return uint8_t(line[k]); }
+    bool comment(int32_t k) const
+    {
+        const int32_t c = at(k);
+        if (c == ';' || c == '#') return true;
+        return c == '/' && (at(k + 1) == '/' || at(k + 1) == '*');
+    }
+
+    // The separators in front of field f; false when the field cannot exist.
+    bool passrun(int32_t f)
+    {
+        bool comma = false, space = false;
+        for (;;) {
+            const int32_t c = at(i);
+            if (c == ' ') {
+                space = true;
+                ++i;
+            } else if (c == ',') {
+                if (f == 0) return false;
+                comma = true;
+                ++i;
+            } else if (f == 1 && c == '(' && !parenconsumed) {
+                parenconsumed = true;
+                paren = true;
+                space = true;
+                ++i;
+            } else {
+                break;
+            }
+        }
+        if (at(i) == 0 || comment(i)) return false;
+        runcode = comma ? 44 : (space ? 32 : 0);
+        return true;
+    }
+
+    // Passes over field f (its separators passed); false at the end of the
+    // line or at a comment.
+    bool pass(int32_t f)
+    {
+        int32_t quote = 0;
+        for (;;) {
+            const int32_t c = at(i);
+            if (c == 0) return false;
+            if (quote != 0) {
+                if (f == 0 && c == '(') paren = true;
+                if (c == quote) {
+                    if (at(i + 1) == quote) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    return true;  // a closing quote ends a field passed over
+                }
+                ++i;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                quote = c;
+                ++i;
+                continue;
+            }
+            if (comment(i)) return false;
+            if (f == 0) {
+                if (c == ' ' || c == ',') return true;
+                if (c == '(') {
+                    paren = true;
+                    return true;
+                }
+            } else if (c == ',') {
+                return true;
+            }
+            ++i;
+        }
+    }
+
+    // Reads field n out from the current position (its separators passed)
+    // into destination, which then holds what the tokenizer leaves there, and
+// its length into size.
+    int32_t read(char* destination, int32_t n, int32_t* size) const
+    {
+        int32_t k = i;
+        int32_t length = 0;
+        bool quoted = false;
+        int32_t quote = 0;
+        destination[0] = 0;
+        auto append = [&](int32_t c) {
+            if (length >= ZU_KOS_LINEMAX) return;
+            destination[length++] = char(c);
+            destination[length] = 0;
+            *size = length;
+        };
+        auto code = [&]() { return runcode + (quoted ? 128 : 0); };
+        *size = 0;
+        for (;;) {
+            const int32_t c = at(k);
+            if (c == 0) break;
+            if (quote != 0) {
+                if (c == quote) {
+                    if (at(k + 1) == quote) {
+                        append(c);
+                        k += 2;
+                        continue;
+                    }
+                    quote = 0;
+                    ++k;
+                    continue;
+                }
+                append(c);
+                ++k;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                quote = c;
+                quoted = true;
+                ++k;
+                continue;
+            }
+            if (comment(k)) break;
+            if (n == 0) {
+                if (c == ' ') return length == 0 ? -1 : code();
+                if (c == ',' || c == '(') return code();
+            } else {
+                if (c == ',') return code();
+                if (c == ' ') {
+                    ++k;
+                    continue;
+                }
+            }
+            append(c);
+            ++k;
+        }
+        if (quote != 0) return -1;
+        if (paren && n >= 1) {
+            if (length == 0) return -1;
+            if (destination[length - 1] != ')') {
+                destination[0] = 0;
+                *size = 0;
+                return -1;
+            }
+            destination[--length] = 0;
+            *size = length;
+            if (length == 0) return (quoted && (runcode == 44 || runcode == 32)) ? code() : -1;
+        }
+        return code();
+    }
+};
+
+// Takes the cache's fields from its line (shorter than ZU_KOS_LINEMAX) up
+// to field n, the walk going on from where the last call left it.
+void splitfields(zu_tkosfieldcache& f, int32_t n)
+{
+    FieldWalk w{f.line, f.position, f.paren, f.parenconsumed};
+    bool open = f.open;
+    for (int32_t k = f.known; k <= n; ++k) {
+        int32_t length = 0;
+        f.field[k][0] = 0;
+        f.code[k] = -1;
+        if (open && w.passrun(k)) {
+            f.code[k] = w.read(f.field[k], k, &length);
+            open = w.pass(k);
+        } else {
+            open = false;
+        }
+        f.length[k] = length;
+    }
+    f.known = n + 1;
+    f.position = w.i;
+    f.paren = w.paren;
+    f.parenconsumed = w.parenconsumed;
+    f.open = open;
+}
+
+}  // namespace
+
+namespace {
+
+// The cache holding the line's fields (taken anew when the line is not the
+// one it holds), or null for a line of ZU_KOS_LINEMAX characters or more.
+zu_tkosfieldcache* cachedline(const char* line)
+{
+    zu_tkosfieldcache& f = state().fields;
+    // The same text up to and with the held line's terminator is the same line.
+    if (f.size >= 0 && std::strncmp(f.line, line, size_t(f.size) + 1) == 0) return &f;
+    const auto size = int32_t(strnlen(line, ZU_KOS_LINEMAX));
+    if (size >= ZU_KOS_LINEMAX) return nullptr;
+    std::memcpy(f.line, line, size_t(size));
+    f.line[size] = 0;
+    f.size = size;
+    f.known = 0;
+    f.position = 0;
+    f.open = size > 0;
+    f.paren = false;
+    f.parenconsumed = false;
+    return &f;
+}
+
+// The codes of a line's fields, as kosgetfield gives them, without their
+// texts.
+struct FieldCodes {
+    const char* line;
+    zu_tkosfieldcache* f;
+    explicit FieldCodes(const char* text) : line(text), f(text ? cachedline(text) : nullptr) {}
+    int32_t operator()(int32_t n) const
+    {
+        if (!f || n >= ZU_KOS_CACHEDFIELDS) {
+            char field[kLine];
+            return zu_kos_getfield(field, line, n);
+        }
+        if (n >= f->known) splitfields(*f, n);
+        return f->code[n];
+    }
+};
+
+}  // namespace
+
 int32_t kosgetfield(char* buffer, const char* line, int32_t n)
 {
     // Long lines, far fields and the null cases are taken apart as written.
     if (!buffer || !line || n < 0 || n >= ZU_KOS_CACHEDFIELDS) return zu_kos_getfield(buffer, line, n);
-    const auto size = int32_t(strnlen(line, ZU_KOS_LINEMAX));
-    if (size >= ZU_KOS_LINEMAX) return zu_kos_getfield(buffer, line, n);
-    zu_tkosfieldcache& f = state().fields;
-    if (f.size != size || std::memcmp(f.line, line, size_t(size)) != 0) {
-        std::memcpy(f.line, line, size_t(size));
-        f.line[size] = 0;
-        f.size = size;
-        f.known = 0;
-    }
-    const uint32_t bit = 1u << n;
-    if (!(f.known & bit)) {
-        f.code[n] = zu_kos_getfield(f.field[n], f.line, n);
-        f.length[n] = int32_t(strnlen(f.field[n], ZU_KOS_LINEMAX));
-        f.field[n][f.length[n]] = 0;
-        f.known |= bit;
-    }
-    std::memcpy(buffer, f.field[n], size_t(f.length[n]) + 1);
-    return f.code[n];
+    zu_tkosfieldcache* f = cachedline(line);
+    if (!f) return zu_kos_getfield(buffer, line, n);
+    if (n >= f->known) splitfields(*f, n);
+    std::memcpy(buffer, f->field[n], size_t(f->length[n]) + 1);
+    return f->code[n];
 }
 
 int32_t kosfield(char* buffer, const char* line, int32_t n)
@@ -491,13 +706,13 @@ void zu_kos_compilepushmacroinstruction(const char* line)
 
 int32_t zu_kos_compilegetnbparaminstruction(const char* line)
 {
-    char field[kLine];
-    if (kosgetfield(field, line, 0) < 0) return 0;
+    const FieldCodes code(line);
+    if (code(0) < 0) return 0;
     int32_t n = 0;
     for (int32_t i = 1; i <= ZU_KOS_MAXFIELD; ++i) {
-        const int32_t code = kosgetfield(field, line, i);
-        if (code < 0) break;
-        if ((code & 127) != (i == 1 ? 32 : 44)) return -1;
+        const int32_t c = code(i);
+        if (c < 0) break;
+        if ((c & 127) != (i == 1 ? 32 : 44)) return -1;
         ++n;
     }
     return n;
@@ -505,13 +720,13 @@ int32_t zu_kos_compilegetnbparaminstruction(const char* line)
 
 int32_t zu_kos_compilecheckinstruction(const char* line, int32_t n)
 {
-    char field[kLine];
-    if (kosgetfield(field, line, 0) < 0) return -1;
+    const FieldCodes code(line);
+    if (code(0) < 0) return -1;
     for (int32_t i = 1; i <= n; ++i) {
-        const int32_t code = kosgetfield(field, line, i);
-        if (code < 0 || (code & 127) != (i == 1 ? 32 : 44)) return -1;
+        const int32_t c = code(i);
+        if (c < 0 || (c & 127) != (i == 1 ? 32 : 44)) return -1;
     }
-    return kosgetfield(field, line, n + 1) < 0 ? 0 : -1;
+    return code(n + 1) < 0 ? 0 : -1;
 }
 
 // ---- name expansion and classification ----------------------------------------------------

@@ -336,9 +336,14 @@ TEST_F(StrTest, CrcMatchesThePlainStep)
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    for (int32_t round = 0; round < 500; ++round) {
-        std::string text(size_t(next() % (round < 450 ? 40 : 900)), 'a');
-        for (char& c : text) c = char(1 + next() % 255);
+    // Half the texts are drawn mostly from the bytes around the letters'
+    // bounds, the same with the top bit set, and 127/128/255.
+    static const uint8_t kEdges[] = {'@', 'A', 'B', 'Y', 'Z', '[', '`', 'a', 'z', '{', 0xC0, 0xC1, 0xDA, 0xDB,
+                                     0xE1, 0xFA, 0x7F, 0x80, 0xFF, 0x01, 0x3F, 0x5F};
+    for (int32_t round = 0; round < 1000; ++round) {
+        std::string text(size_t(next() % (round % 500 < 450 ? 40 : 900)), 'a');
+        for (char& c : text)
+            c = round >= 500 && next() % 4 != 0 ? char(kEdges[next() % sizeof(kEdges)]) : char(1 + next() % 255);
         uint32_t plain = 0, folded = 0;
         for (const char c : text) {
             const auto b = uint8_t(c);

@@ -335,10 +335,11 @@ TEST_F(KosCompilerLineTest, NewNames)
 }
 
 // The compiler's routines take a line's first fields through a cache of the
-// last line: on random lines (quotes, doubled quotes, parentheses, comments,
-// separators, lines that differ from the last one by one character, lines of
-// 511 characters and more) every field and code, asked for in any order, is
-// what zu_kos_getfield gives.
+// last line, walked as far as the fields asked for: on random lines (quotes,
+// doubled quotes, parentheses, comments, separators, lines that differ from
+// the last one by one character, lines of 511 characters and more) every
+// field and code, asked for in any order, is what zu_kos_getfield gives, and
+// so are the operand count and check that read the codes alone.
 TEST_F(KosCompilerTest, CachedFieldsMatchTheTokenizerOnRandomLines)
 {
     uint32_t seed = 99u;
@@ -347,12 +348,37 @@ TEST_F(KosCompilerTest, CachedFieldsMatchTheTokenizerOnRandomLines)
         return (seed >> 8) % n;
     };
     static const char* const kPieces[] = {"mov", " ", ",", "$d1", "\"a b\"", "'x''y'", "(", ")", ";c", "//c", "/*c*/",
-                                          "#", "v0", "k::l", "\"\"", "  ", "f(a,b)", "\t", "1.5", "-3", ",,", "q\""};
+                                          "#", "v0", "k::l", "\"\"", "  ", "f(a,b)", "\t", "1.5", "-3", ",,", "q\"",
+                                          ",(", "(\"(\")", "''", "a)", "/", "*"};
+    constexpr auto kNbPiece = uint32_t(sizeof(kPieces) / sizeof(kPieces[0]));
+    // The operand count and check written over the tokenizer alone.
+    auto code = [](const char* text, int32_t n) {
+        char field[ZU_KOS_TEXTSIZE];
+        return zu_kos_getfield(field, text, n);
+    };
+    auto separated = [](int32_t c, int32_t i) { return (c & 127) == (i == 1 ? 32 : 44); };
+    auto check = [&](const char* text, int32_t n) {
+        if (code(text, 0) < 0) return -1;
+        for (int32_t i = 1; i <= n; ++i)
+            if (const int32_t c = code(text, i); c < 0 || !separated(c, i)) return -1;
+        return code(text, n + 1) < 0 ? 0 : -1;
+    };
+    auto count = [&](const char* text) {
+        if (code(text, 0) < 0) return 0;
+        int32_t n = 0;
+        for (int32_t i = 1; i <= ZU_KOS_MAXFIELD; ++i) {
+            const int32_t c = code(text, i);
+            if (c < 0) break;
+            if (!separated(c, i)) return -1;
+            ++n;
+        }
+        return n;
+    };
     std::string line;
-    for (int32_t round = 0; round < 4000; ++round) {
+    for (int32_t round = 0; round < 8000; ++round) {
         if (round % 4 != 0 || line.empty()) {
             line.clear();
-            for (int32_t p = int32_t(next(12)); p >= 0; --p) line += kPieces[next(22)];
+            for (int32_t p = int32_t(next(12)); p >= 0; --p) line += kPieces[next(kNbPiece)];
             if (next(50) == 0) line += std::string(500 + next(40), 'w');
         } else {
             line[next(uint32_t(line.size()))] = "a ,(\"'"[next(6)];
@@ -365,6 +391,13 @@ TEST_F(KosCompilerTest, CachedFieldsMatchTheTokenizerOnRandomLines)
             const int32_t b = kosgetfield(cached, line.c_str(), n);
             ASSERT_EQ(a, b) << line << " field " << n;
             ASSERT_STREQ(plain, cached) << line << " field " << n;
+            // The operand count and check read the codes through the cache
+            // too, from wherever its walk stands.
+            if (ask % 4 == 3) {
+                const int32_t want = int32_t(next(4));
+                ASSERT_EQ(zu_kos_compilecheckinstruction(line.c_str(), want), check(line.c_str(), want)) << line << " " << want;
+                ASSERT_EQ(zu_kos_compilegetnbparaminstruction(line.c_str()), count(line.c_str())) << line;
+            }
         }
     }
 }
