@@ -18,6 +18,7 @@
 #endif
 
 #include "host/host_os.h"
+#include "zu_crcslices.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
 #include "zu_hostmemory.h"
@@ -243,22 +244,8 @@ bool is_live(zu_tlowmemheap* heap, zu_tlowmemblock* b)
 
 namespace {
 
-// Slicing tables of the engine's CRC step (reflected, polynomial 0xEDB88320):
-// eight bytes per step give the same register as eight single-byte steps.
-struct crcslices {
-    uint32_t t[8][256];
-    constexpr crcslices() : t()
-    {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
-            t[0][i] = c;
-        }
-        for (int k = 1; k < 8; ++k)
-            for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
-    }
-};
-constexpr crcslices kCrc{};
+// The engine's CRC step, eight bytes a step through its slicing tables.
+constexpr const zu_tcrcslices& kCrc = zu_crcslices;
 
 // The checksum starts from 0 and has no final complement, so it is linear in
 // the header's bytes: changing one 8-byte word moves it by the checksum of the

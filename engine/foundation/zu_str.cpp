@@ -1,6 +1,7 @@
 // 8-bit strings: the plain operations over the shared string core.
 #include "zu_str.h"
 
+#include "zu_crcslices.h"
 #include "zu_strcore.h"
 
 #include <bit>
@@ -32,30 +33,6 @@ int32_t stepdigit(float x)
     return 0;
 }
 
-// The CRC step of the system services eight and four bytes at a time:
-// slice[k][i] is the register after byte i and then k zero bytes, so eight
-// bytes XORed into the register give it back through eight lookups. Names
-// are short, so the loop measures the text first and takes the last bytes
-// one by one through the step's own table (slice[0]).
-struct CrcSlices {
-    uint32_t t[8][256];
-};
-
-constexpr CrcSlices makecrcslices()
-{
-    CrcSlices s{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int32_t k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
-        s.t[0][i] = c;
-    }
-    for (int32_t k = 1; k < 8; ++k)
-        for (uint32_t i = 0; i < 256; ++i) s.t[k][i] = (s.t[k - 1][i] >> 8) ^ s.t[0][s.t[k - 1][i] & 0xFFu];
-    return s;
-}
-
-constexpr CrcSlices kCrcSlices = makecrcslices();
-
 // Eight bytes with 'A'-'Z' turned to lower case and every other byte kept
 // (bytes of 128 and above included): a byte's low seven bits are compared
 // with the letters' bounds in its own high bit, so no carry crosses bytes.
@@ -77,13 +54,17 @@ inline uint32_t fold4(uint32_t x)
     return x | (upper >> 2);
 }
 
+// The CRC step of the system services eight and four bytes at a time
+// through its slicing tables. Names are short, so the loop measures the
+// text first and takes the last bytes one by one through the step's own
+// table (table 0).
 uint32_t crc8(const char* text, bool casefold)
 {
     if constexpr (std::endian::native != std::endian::little) return core::getcrc(T(text), casefold);
     if (!text) return 0;
     const u8* p = T(text);
     size_t n = std::strlen(text);
-    const auto& t = kCrcSlices.t;
+    const auto& t = zu_crcslices.t;
     uint32_t crc = 0;
     for (; n >= 8; n -= 8, p += 8) {
         uint64_t x;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zu_crcslices.h"
 #include "zu_driver.h"
 #include "zu_kosimports.h"
 #include "zu_numeric.h"
@@ -17,11 +18,7 @@ namespace {
 constexpr std::array<uint32_t, 256> make_crc_table()
 {
     std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
-        t[i] = c;
-    }
+    for (uint32_t i = 0; i < 256; ++i) t[i] = zu_crcslices.t[0][i];
     return t;
 }
 

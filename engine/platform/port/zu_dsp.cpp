@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "zu_crcslices.h"
 #include "zu_driver.h"
 #include "zu_numeric.h"
 #include "zu_sys.h"
@@ -48,26 +49,8 @@ inline void blockmove(const void* source, void* destination, int32_t size)
     std::memmove(destination, source, static_cast<size_t>(size));
 }
 
-// CRC tables for sixteen bytes a step: table k advances a byte's remainder
-// through k further zero bytes. Table 0 is the system's table.
-struct CrcSlices {
-    uint32_t t[16][256];
-};
-
-constexpr CrcSlices makecrcslices()
-{
-    CrcSlices c{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t r = i;
-        for (int b = 0; b < 8; ++b) r = (r & 1u) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
-        c.t[0][i] = r;
-    }
-    for (int k = 1; k < 16; ++k)
-        for (uint32_t i = 0; i < 256; ++i) c.t[k][i] = (c.t[k - 1][i] >> 8) ^ c.t[0][c.t[k - 1][i] & 0xFFu];
-    return c;
-}
-
-constexpr CrcSlices kCrc = makecrcslices();
+// The CRC tables, sixteen bytes a step.
+constexpr const zu_tcrcslices& kCrc = zu_crcslices;
 
 inline uint32_t le32(const uint8_t* p)
 {
