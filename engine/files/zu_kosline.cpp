@@ -2,6 +2,7 @@
 
 #include "zu_file.h"
 #include "zu_field.h"
+#include "zu_kosfieldwalk.h"
 
 namespace {
 
@@ -147,168 +148,18 @@ int32_t readfile(int32_t handle, int32_t end, C* buffer, int32_t* position, zu_t
 
 // ---- field tokenizer ----
 
-template <class C> struct zu_tkostokenizer {
-    const C* line;
-    bool hashcomment;
-
-    int32_t at(int32_t i) const
-    {
-        if (i >= ZU_KOS_LINEMAX) return 0;
-        if constexpr (sizeof(C) == 1) return uint8_t(line[i]);
-        else return uint16_t(line[i]);
-    }
-    // Whether a comment starts at i (outside quotes).
-    bool comment(int32_t i) const
-    {
-        const int32_t c = at(i);
-        if (c == ';' || (hashcomment && c == '#')) return true;
-        if (c == '/') {
-            const int32_t d = at(i + 1);
-            return d == '/' || d == '*';
-        }
-        return false;
-    }
-};
-
 template <class C> int32_t getfield(C* destination, const C* source, int32_t n, bool hashcomment)
 {
     if (destination == nullptr) return -1;
     destination[0] = 0;
     if (source == nullptr || n < 0) return -1;
-    const zu_tkostokenizer<C> t{source, hashcomment};
-    if (t.at(0) == 0) return -1;
-
-    int32_t i = 0;
-    bool paren = false;         // a '(' was met in field 0 (or in front of field 1)
-    bool parenconsumed = false; // the '(' in front of field 1 was passed over
-    int32_t runcode = 0;
-
-    // Passes over the run of separators in front of field f; false when the
-    // field cannot exist.
-    auto passrun = [&](int32_t f) -> bool {
-        bool comma = false, space = false;
-        for (;;) {
-            const int32_t c = t.at(i);
-            if (c == ' ') {
-                space = true;
-                ++i;
-            } else if (c == ',') {
-                if (f == 0) return false;
-                comma = true;
-                ++i;
-            } else if (f == 1 && c == '(' && !parenconsumed) {
-                parenconsumed = true;
-                paren = true;
-                space = true;
-                ++i;
-            } else {
-                break;
-            }
-        }
-        if (t.at(i) == 0 || t.comment(i)) return false;
-        runcode = comma ? 44 : (space ? 32 : 0);
-        return true;
-    };
-
-    for (int32_t f = 0; f < n; ++f) {
-        if (!passrun(f)) return -1;
-        int32_t quote = 0;
-        for (;;) {
-            const int32_t c = t.at(i);
-            if (c == 0) return -1;
-            if (quote != 0) {
-                if (f == 0 && c == '(') paren = true;
-                if (c == quote) {
-                    if (t.at(i + 1) == quote) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;  // a closing quote ends a field passed over
-                }
-                ++i;
-                continue;
-            }
-            if (c == '"' || c == '\'') {
-                quote = c;
-                ++i;
-                continue;
-            }
-            if (t.comment(i)) return -1;
-            if (f == 0) {
-                if (c == ' ' || c == ',') break;
-                if (c == '(') {
-                    paren = true;
-                    break;
-                }
-            } else if (c == ',') {
-                break;
-            }
-            ++i;
-        }
-    }
-
-    if (!passrun(n)) return -1;
-    int32_t length = 0;
-    bool quoted = false;
-    int32_t quote = 0;
-    auto append = [&](int32_t c) {
-        if (length >= ZU_KOS_LINEMAX) return;
-        destination[length++] = C(c);
-        destination[length] = 0;
-    };
-    auto code = [&]() { return runcode + (quoted ? 128 : 0); };
-    for (;;) {
-        const int32_t c = t.at(i);
-        if (c == 0) break;
-        if (quote != 0) {
-            if (c == quote) {
-                if (t.at(i + 1) == quote) {
-                    append(c);
-                    i += 2;
-                    continue;
-                }
-                quote = 0;
-                ++i;
-                continue;
-            }
-            append(c);
-            ++i;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            quote = c;
-            quoted = true;
-            ++i;
-            continue;
-        }
-        // A comment ends the line for the tokenizer: the closing parenthesis
-        // in front of it is handled as at the end of the text.
-        if (t.comment(i)) break;
-        if (n == 0) {
-            if (c == ' ') return length == 0 ? -1 : code();
-            if (c == ',' || c == '(') return code();
-        } else {
-            if (c == ',') return code();
-            if (c == ' ') {
-                ++i;
-                continue;
-            }
-        }
-        append(c);
-        ++i;
-    }
-    if (quote != 0) return -1;
-    if (paren && n >= 1) {
-        if (length == 0) return -1;
-        if (destination[length - 1] != C(')')) {
-            destination[0] = 0;
-            return -1;
-        }
-        destination[--length] = 0;
-        if (length == 0) return (quoted && (runcode == 44 || runcode == 32)) ? code() : -1;
-    }
-    return code();
+    zu_tkosfieldwalk<C> walk{{source, hashcomment}};
+    if (walk.t.at(0) == 0) return -1;
+    for (int32_t f = 0; f < n; ++f)
+        if (!walk.passrun(f) || !walk.pass(f)) return -1;
+    if (!walk.passrun(n)) return -1;
+    int32_t size = 0;
+    return walk.read(destination, n, &size);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "zu_field.h"
 #include "zu_kos_internal.h"
+#include "zu_kosfieldwalk.h"
 #include "zu_kosline.h"
 #include "zu_mem.h"
 #include "zu_str.h"
@@ -309,169 +310,11 @@ bool kosjoin(char* buffer, const char* a, const char* b, const char* c, const ch
 
 namespace {
 
-// The field tokenizer's walk over a line shorter than ZU_KOS_LINEMAX, made
-// once for all the cached fields. Passing over field f ends where it ends
-// whichever later field is asked for, so the walk keeps going from there and
-// each field is read out from the position where its own separators end.
-struct FieldWalk {
-    const char* line;
-    int32_t i = 0;
-    bool paren = false;         // a '(' was met in field 0 (or in front of field 1)
-    bool parenconsumed = false; // the '(' in front of field 1 was passed over
-    int32_t runcode = 0;
-
-    int32_t at(int32_t k) const { return uint8_t(line[k]); }
-    bool comment(int32_t k) const
-    {
-        const int32_t c = at(k);
-        if (c == ';' || c == '#') return true;
-        return c == '/' && (at(k + 1) == '/' || at(k + 1) == '*');
-    }
-
-    // The separators in front of field f; false when the field cannot exist.
-    bool passrun(int32_t f)
-    {
-        bool comma = false, space = false;
-        for (;;) {
-            const int32_t c = at(i);
-            if (c == ' ') {
-                space = true;
-                ++i;
-            } else if (c == ',') {
-                if (f == 0) return false;
-                comma = true;
-                ++i;
-            } else if (f == 1 && c == '(' && !parenconsumed) {
-                parenconsumed = true;
-                paren = true;
-                space = true;
-                ++i;
-            } else {
-                break;
-            }
-        }
-        if (at(i) == 0 || comment(i)) return false;
-        runcode = comma ? 44 : (space ? 32 : 0);
-        return true;
-    }
-
-    // Passes over field f (its separators passed); false at the end of the
-    // line or at a comment.
-    bool pass(int32_t f)
-    {
-        int32_t quote = 0;
-        for (;;) {
-            const int32_t c = at(i);
-            if (c == 0) return false;
-            if (quote != 0) {
-                if (f == 0 && c == '(') paren = true;
-                if (c == quote) {
-                    if (at(i + 1) == quote) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    return true;  // a closing quote ends a field passed over
-                }
-                ++i;
-                continue;
-            }
-            if (c == '"' || c == '\'') {
-                quote = c;
-                ++i;
-                continue;
-            }
-            if (comment(i)) return false;
-            if (f == 0) {
-                if (c == ' ' || c == ',') return true;
-                if (c == '(') {
-                    paren = true;
-                    return true;
-                }
-            } else if (c == ',') {
-                return true;
-            }
-            ++i;
-        }
-    }
-
-    // Reads field n out from the current position (its separators passed)
-    // into destination, which then holds what the tokenizer leaves there, and
-// its length into size.
-    int32_t read(char* destination, int32_t n, int32_t* size) const
-    {
-        int32_t k = i;
-        int32_t length = 0;
-        bool quoted = false;
-        int32_t quote = 0;
-        destination[0] = 0;
-        auto append = [&](int32_t c) {
-            if (length >= ZU_KOS_LINEMAX) return;
-            destination[length++] = char(c);
-            destination[length] = 0;
-            *size = length;
-        };
-        auto code = [&]() { return runcode + (quoted ? 128 : 0); };
-        *size = 0;
-        for (;;) {
-            const int32_t c = at(k);
-            if (c == 0) break;
-            if (quote != 0) {
-                if (c == quote) {
-                    if (at(k + 1) == quote) {
-                        append(c);
-                        k += 2;
-                        continue;
-                    }
-                    quote = 0;
-                    ++k;
-                    continue;
-                }
-                append(c);
-                ++k;
-                continue;
-            }
-            if (c == '"' || c == '\'') {
-                quote = c;
-                quoted = true;
-                ++k;
-                continue;
-            }
-            if (comment(k)) break;
-            if (n == 0) {
-                if (c == ' ') return length == 0 ? -1 : code();
-                if (c == ',' || c == '(') return code();
-            } else {
-                if (c == ',') return code();
-                if (c == ' ') {
-                    ++k;
-                    continue;
-                }
-            }
-            append(c);
-            ++k;
-        }
-        if (quote != 0) return -1;
-        if (paren && n >= 1) {
-            if (length == 0) return -1;
-            if (destination[length - 1] != ')') {
-                destination[0] = 0;
-                *size = 0;
-                return -1;
-            }
-            destination[--length] = 0;
-            *size = length;
-            if (length == 0) return (quoted && (runcode == 44 || runcode == 32)) ? code() : -1;
-        }
-        return code();
-    }
-};
-
 // Takes the cache's fields from its line (shorter than ZU_KOS_LINEMAX) up
 // to field n, the walk going on from where the last call left it.
 void splitfields(zu_tkosfieldcache& f, int32_t n)
 {
-    FieldWalk w{f.line, f.position, f.paren, f.parenconsumed};
+    zu_tkosfieldwalk<char> w{{f.line, true}, f.position, f.paren, f.parenconsumed};
     bool open = f.open;
     for (int32_t k = f.known; k <= n; ++k) {
         int32_t length = 0;
