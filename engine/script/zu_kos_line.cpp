@@ -335,10 +335,6 @@ void splitfields(zu_tkosfieldcache& f, int32_t n)
     f.open = open;
 }
 
-}  // namespace
-
-namespace {
-
 // The cache holding the line's fields (taken anew when the line is not the
 // one it holds), or null for a line of ZU_KOS_LINEMAX characters or more.
 zu_tkosfieldcache* cachedline(const char* line)
