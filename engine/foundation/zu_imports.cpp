@@ -1,4 +1,7 @@
-// The list of every import table (zu_importtable.h).
+// The list of every import table of the program (declared in
+// zu_importtable.h, entered by ZU_IMPORTS_DEFINE). Like the tables' own
+// files, this is no module: it has no state to install or reset, only the
+// list that the tables' initialisers build before main.
 #include "zu_importtable.h"
 
 namespace {
