@@ -33,3 +33,10 @@ set(ZU_FLOOR_tools engine/tools)
 set(ZU_FLOOR_backend engine/platform/backend)
 set(ZU_FLOOR_framework framework)
 set(ZU_FLOOR_game game)
+
+# The host layer is reached only through the driver port: of the floors above
+# the host, only these places include a host header (an include "host/..." or
+# any header the host floor holds). A folder is that folder alone (as above);
+# a file is a program's entry point. The tools' and programs' sources
+# (tools/, programs/) are programs and lie outside the floors.
+set(ZU_HOST_REACHERS engine/platform/port engine/platform/backend game/QVMain.cpp)

@@ -26,7 +26,6 @@
 #include "WGSpriteSetManager.h"
 #include "WGTimer.h"
 #include "WGWiiError.h"
-#include "host/host_config.h"
 #include "zu_base_facade.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
@@ -127,7 +126,7 @@ WGApp::WGApp()
         zu_eng3d::setbackgroundcolor(100, 100, 100);
         // The fast timer is deterministic on the virtual clock; --seed fixes it
         // on the real one.
-        zu_sys::initrandom(host::seedOr(zu_driver::getfasttimer()));
+        zu_sys::initrandom(zu_driver_getseed(zu_driver::getfasttimer()));
     }
 
     // 4. Loading screen, texts, error screen.

@@ -25,16 +25,16 @@ const char* const WGDate::sc_aMonthIds[12] = {"QV_JANUARY", "QV_FEBRUARY", "QV_M
                                               "QV_MAY",     "QV_JUNE",     "QV_JULY",      "QV_AUGUST",
                                               "QV_SEPTEMBER", "QV_OCTOBER", "QV_NOVEMBER", "QV_DECEMBER"};
 
-WGDate::WGDate() { m_Time = host::calendarFromTicks(host::calendarNow()); }
+WGDate::WGDate() { m_Time = zu_driver_calendarfromticks(zu_driver_calendarnow()); }
 
 WGDate::WGDate(int year, int month, int day)
 {
-    host::CalendarTime t{};
+    zu_tcalendar t{};
     t.year = year;
     t.month = month - 1;
     t.day = day;
     t.hour = 12;
-    m_Time = host::calendarFromTicks(host::calendarToTicks(t));
+    m_Time = zu_driver_calendarfromticks(zu_driver_calendartoticks(t));
 }
 
 WGDate::~WGDate() {}
@@ -56,11 +56,11 @@ int WGDate::GetDeltaDays(const WGDate& other) const
     // Both moments come from records in range, so their difference stays
     // far inside 64 bits; the day count of two years 1900 to 2099 apart, and
     // of any two records the calendar gives, fits an int.
-    const int64_t a = host::calendarToTicks(m_Time);
-    const int64_t b = host::calendarToTicks(other.m_Time);
+    const int64_t a = zu_driver_calendartoticks(m_Time);
+    const int64_t b = zu_driver_calendartoticks(other.m_Time);
     int64_t delta = 0;
     if (__builtin_sub_overflow(a, b, &delta)) return a > b ? INT32_MAX : INT32_MIN;
-    const int64_t days = delta / host::kCalendarTicksPerDay;  // truncated toward zero
+    const int64_t days = delta / ZU_CALENDAR_TICKSPERDAY;  // truncated toward zero
     if (days > INT32_MAX) return INT32_MAX;
     if (days < INT32_MIN) return INT32_MIN;
     return int(days);
@@ -70,11 +70,11 @@ void WGDate::AddDays(int n)
 {
     // Saturates at the ends of the tick range rather than wrapping.
     int64_t step = 0;
-    int64_t ticks = host::calendarToTicks(m_Time);
-    if (__builtin_mul_overflow(int64_t(n), host::kCalendarTicksPerDay, &step) ||
+    int64_t ticks = zu_driver_calendartoticks(m_Time);
+    if (__builtin_mul_overflow(int64_t(n), ZU_CALENDAR_TICKSPERDAY, &step) ||
         __builtin_add_overflow(ticks, step, &ticks))
         ticks = n > 0 ? INT64_MAX : INT64_MIN;
-    m_Time = host::calendarFromTicks(ticks);
+    m_Time = zu_driver_calendarfromticks(ticks);
 }
 
 int WGDate::IsWinter() const

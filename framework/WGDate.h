@@ -1,10 +1,10 @@
 // A calendar date on the console's clock (local time), with day arithmetic,
 // a season test and localised texts.
 //
-// The record is the platform calendar's (host_calendar.h); a date made from
-// a year, a month and a day is noon of that day, passed through ticks and
-// back so that the weekday and the day of year are filled in and days out of
-// range roll over. Texts separate their parts with a tab.
+// The record is the platform calendar's (the driver's, zu_driver.h); a date
+// made from a year, a month and a day is noon of that day, passed through
+// ticks and back so that the weekday and the day of year are filled in and
+// days out of range roll over. Texts separate their parts with a tab.
 //
 // Decisions of this module:
 // - AddDays stops at the ends of the calendar's tick range instead of
@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "WGAlloc.h"
-#include "host/host_calendar.h"
+#include "zu_driver.h"
 #include "zu_string.h"
 
 class WGDate : public WGAlloc {
@@ -39,7 +39,7 @@ public:
     // Day name, tab, day of month, tab, month name, tab, year.
     void ToString2(zu_string& out) const;
 
-    host::CalendarTime m_Time;
+    zu_tcalendar m_Time;
 
     static const char* const sc_aDayIds[7];     // Monday first
     static const char* const sc_aMonthIds[12];  // January first

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "host/host_remote.h"
-#include "ktx3_wii_option.h"
 #include "zu_driver.h"
+#include "zu_driveroption.h"
 #include "zu_joystick.h"
 #include "zu_math.h"
 #include "zu_sys.h"
@@ -22,14 +21,14 @@ bool WGInputValidRemote(int remote) { return remote >= 0 && remote < WGInput::kN
 // The channel's sample array and this frame's sample count (option 40, read
 // with the channel in external variable 0). The count is kept within the
 // driver's sample buffer.
-const host::RemoteSample* WGInputSamples(int remote, int* count)
+const zu_tremotesample* WGInputSamples(int remote, int* count)
 {
     zu_sys::extsetvarint(0, remote);
-    auto* samples = static_cast<const host::RemoteSample*>(zu_driver::extgetvoid(ZU_OPTION_REMOTESAMPLES));
+    auto* samples = static_cast<const zu_tremotesample*>(zu_driver::extgetvoid(ZU_OPTION_REMOTESAMPLES));
     if (count) {
         int n = samples ? zu_driver::extgetint(ZU_OPTION_REMOTESAMPLES) : 0;
         if (n < 0) n = 0;
-        if (n > host::kRemoteQueue) n = host::kRemoteQueue;
+        if (n > ZU_REMOTE_SAMPLES) n = ZU_REMOTE_SAMPLES;
         *count = n;
     }
     return samples;
@@ -71,8 +70,8 @@ WGInput::sInputState::sInputState()
     // The remote library's settings of every channel: acceleration play
     // mode 1 and a pointer play radius of 0.05 at full sensitivity.
     for (int channel = 0; channel < kNbRemotes; ++channel) {
-        host::remoteSetAccPlayMode(channel, 1);
-        host::remoteSetPosParam(channel, 0.05f, 1.0f);
+        zu_driver_remotesetaccplaymode(channel, 1);
+        zu_driver_remotesetposparam(channel, 0.05f, 1.0f);
     }
 }
 
@@ -84,9 +83,9 @@ int WGInput::Update()
 {
     UpdateButtons();
     for (int k = 0; k < kNbRemotes; ++k) {
-        const host::RemoteSample* samples = WGInputSamples(k, nullptr);
+        const zu_tremotesample* samples = WGInputSamples(k, nullptr);
         if (!samples) continue;
-        const host::RemoteSample& s = samples[0];
+        const zu_tremotesample& s = samples[0];
         float* p = m_aInputStates[k].m_aPointerState;
         p[0] = WGInputGuiCoordinate(s.posX);
         p[1] = WGInputGuiCoordinate(s.posY);
@@ -127,7 +126,7 @@ int WGInput::UpdateAcceleration()
         sInputState& st = m_aInputStates[k];
         if (st.m_iMotionPlus == 1 && !UpdateMotionPlus(k)) return 0;
         int count = 0;
-        const host::RemoteSample* samples = WGInputSamples(k, &count);
+        const zu_tremotesample* samples = WGInputSamples(k, &count);
         if (!samples || count <= 0) continue;
         float value = 0.0f;
         float vertical = 0.0f;
@@ -146,9 +145,9 @@ int WGInput::UpdateMotionPlus(int remote)
     float* acc = m_aInputStates[remote].m_aAccState;
     const float dt = 0.001f * float(zu_sys::gettimer());
     int count = 0;
-    const host::RemoteSample* samples = WGInputSamples(remote, &count);
+    const zu_tremotesample* samples = WGInputSamples(remote, &count);
     for (int i = 0; samples && i < count; ++i) {
-        const host::RemoteSample& s = samples[i];
+        const zu_tremotesample& s = samples[i];
         if (s.err != 0) continue;
         zu_matrix3 m(s.mplsDir[0][0], s.mplsDir[0][1], s.mplsDir[0][2], s.mplsDir[1][0], s.mplsDir[1][1],
                      s.mplsDir[1][2], s.mplsDir[2][0], s.mplsDir[2][1], s.mplsDir[2][2]);
@@ -222,7 +221,7 @@ int WGInput::IsMoving(int remote) { return GetAccState(remote)[ACC_MEANVALUE] > 
 int WGInput::IsWiimoteConnected(int remote)
 {
     if (!WGInputValidRemote(remote)) return 0;
-    const host::RemoteSample* samples = WGInputSamples(remote, nullptr);
+    const zu_tremotesample* samples = WGInputSamples(remote, nullptr);
     if (!samples) return 0;
     const int8_t err = samples[0].err;
     return err == -1 || err == -3 ? 0 : 1;

@@ -19,7 +19,7 @@
 // records of a channel with nothing in it, never memory outside the records.
 //
 // The sample count the driver gives is kept within its sample buffer
-// (host::kRemoteQueue samples).
+// (ZU_REMOTE_SAMPLES samples).
 //
 // Single instance: zu_singleton<WGInput>.
 #pragma once

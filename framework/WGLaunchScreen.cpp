@@ -4,7 +4,6 @@
 #include "WGDiscNames.h"
 #include "WGTimer.h"
 #include "WGUtils.h"
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_numeric.h"
@@ -61,7 +60,7 @@ WGLaunchScreen::WGLaunchScreen() : m_iShowingA(0), m_iTwoPictures(1)
     m_pLaunchTimer->SetSpeedFactor(factor);
     m_pChangeScreenTimer = new WGTimer();
     m_pChangeScreenTimer->SetSpeedFactor(factor);
-    m_pWatchdog = new host::ModalWatchdog("WGLaunchScreen");
+    m_pWatchdog = new zu_drivermodal("WGLaunchScreen");
 }
 
 WGLaunchScreen::~WGLaunchScreen()

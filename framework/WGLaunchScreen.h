@@ -5,8 +5,8 @@
 // presents one frame per Update; the application's start-up loop calls
 // Update until it answers non-zero.
 //
-// Headless, the loop counts its frames on the host's modal-loop watchdog, so
-// a run whose clock never moves cannot spin for ever.
+// Headless, the loop counts its frames as the driver's modal rounds (the
+// host's watchdog), so a run whose clock never moves cannot spin for ever.
 #pragma once
 #include <cstdint>
 
@@ -14,9 +14,7 @@
 
 class WGTimer;
 class zu_bitmap;
-namespace host {
-class ModalWatchdog;
-}
+class zu_drivermodal;
 
 class WGLaunchScreen : public WGAlloc {
 public:
@@ -58,5 +56,5 @@ private:
     int32_t m_iFinished;
     int32_t m_iShowingA;
     int32_t m_iTwoPictures;
-    host::ModalWatchdog* m_pWatchdog;
+    zu_drivermodal* m_pWatchdog;
 };

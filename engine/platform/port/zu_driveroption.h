@@ -2,12 +2,44 @@
 // zu_driver_extgetint, zu_driver_extgetfloat, zu_driver_extgetvoid,
 // zu_driver_extsetint, zu_driver_extsetfloat, zu_driver_extsetvoid and
 // zu_driver_extrun take. The id spaces of the entry points overlap: a name
-// says which entry points it belongs to.
+// says which entry points it belongs to. They are the port's, so that the
+// back end (ktx3_wii_option.cpp) that answers them and the framework and the
+// game that ask them read the same numbers; so is the remote sample record
+// that option 40 hands over.
 //
 // Channel-indexed options read the channel from the system's external int 0.
 // Parameter words A and B are pointer-wide: a number or a text pointer.
 #pragma once
 #include <cstdint>
+
+// The most samples of a channel that option 40 hands over (the remotes'
+// queue: the newest 16).
+constexpr int32_t ZU_REMOTE_SAMPLES = 16;
+
+// One sample of a remote channel, as option 40 hands them over (newest
+// first). Masks carry the remote's button bits; aims, moves and sticks run
+// from -1 to 1, accelerations are in g with gravity. The connection check
+// writes its result into the newest sample's err (0: the remote may be used)
+// and devType.
+struct zu_tremotesample {
+    uint32_t hold;     // buttons held
+    uint32_t trigger;  // buttons newly pressed
+    uint32_t release;  // buttons newly released
+    float accX, accY, accZ;
+    float accValue;      // length of the acceleration
+    float posX, posY;    // pointer aim
+    float moveX, moveY;  // change of the aim since the sample before
+    uint8_t devType;     // 0 the remote alone, 1 with a Nunchuk, 2 with another
+                         // attachment, 253 nothing (the check leaves 1 or 253)
+    int8_t err;
+    float stickX, stickY;             // Nunchuk stick (0 without one)
+    float nunAccX, nunAccY, nunAccZ;  // Nunchuk acceleration (0 without one)
+    float mplsDir[3][3];              // MotionPlus direction (identity while on, else 0)
+    float mplsAccX, mplsAccY, mplsAccZ;  // MotionPlus acceleration (the remote's while on)
+    // Vertical acceleration: the part of gravity seen along the remote's
+    // length axis when it is level, 1 with the remote level at rest.
+    float accVertical;
+};
 
 enum zu_edriveroption : int32_t {
     ZU_OPTION_FIRSTCAPABILITY = 1,        // get int 1..10: the capability is present (1)
