@@ -42,9 +42,9 @@ struct zu_tmodule {
 
 // The rows of the floors above the engine (the framework's), after the
 // engine's rows: the program's link step hands them down before
-// zu_modules_link (engine/zu_enginelink.cpp), so that one table in floor order
-// links, uninstalls and resets them with the engine's modules. A null or empty
-// list leaves the engine's rows alone.
+// zu_modules_link (programs/link/zu_enginelink.cpp), so that one table in floor
+// order links, uninstalls and resets them with the engine's modules. A null or
+// empty list leaves the engine's rows alone.
 void zu_modules_setupperrows(const zu_tmodule* rows, int32_t count);
 
 // The number of rows, the upper floors' included.
