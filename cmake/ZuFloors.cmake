@@ -8,6 +8,11 @@
 # include of a higher floor's header does not compile. A folder belongs to one
 # floor; a subfolder is its own folder (engine/files/sys is not engine/files).
 #
+# The script floor holds the script machine and its tool chain (engine/script)
+# and, in engine/script/bindings, the script twins of the ground and files
+# modules (zu_<module>_twins.cpp/.h), which cannot see the binder from their
+# own floors.
+#
 # The scenes stand on two floors around the renderer: the scene records (the
 # scene, object, face, corner, key and octree layouts with their plain
 # accessors, and the render batch sets), which the renderer's face submission,
@@ -20,7 +25,7 @@ set(ZU_FLOORS host ground files script draw2d input winbox scenerecords render3d
 set(ZU_FLOOR_host platform/host)
 set(ZU_FLOOR_ground engine/foundation engine/files/sys engine/platform/port)
 set(ZU_FLOOR_files engine/files)
-set(ZU_FLOOR_script engine/script)
+set(ZU_FLOOR_script engine/script engine/script/bindings)
 set(ZU_FLOOR_draw2d engine/draw2d)
 set(ZU_FLOOR_input engine/platform/input)
 set(ZU_FLOOR_winbox engine/winbox)

@@ -1,6 +1,6 @@
-// The octree module's own file: its maintenance operations (see
-// zu_octree_edit.h) and the list helpers its files share
-// (zu_octree_internal.h).
+// The octree module's maintenance operations (see zu_octree_edit.h) and the
+// list helpers its files share (zu_octree_internal.h). The module is made of
+// parts only: its record is on the scene records' floor (zu_octree.h).
 #include "zu_octree_edit.h"
 
 #include <cstring>
