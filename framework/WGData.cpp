@@ -66,9 +66,16 @@ WGData* WGData::GetData(const char* name)
 {
     char file[kWGNameSize];
     if (!name || !WGUtils::JoinDiscName(file, {name, ".cfgb"})) return nullptr;
-    if (zu_file::getsize(file) == 0) return nullptr;
+    // One open tells whether the file holds anything and reads the tree that
+    // Load would read from the name (null for a damaged file, as there).
+    int32_t size = 0;
+    const int32_t handle = zu_file::openread(file, &size);
+    if (handle < 0) return nullptr;
+    zu_tfield* tree = zu_field_loadchunck(handle, size, 0);
+    zu_file::close(handle);
     WGFieldData* data = new WGFieldData();
-    data->Load(file);
+    data->m_pField = tree;
+    data->m_bOwnsField = 1;
     return data;
 }
 

@@ -259,8 +259,7 @@ FxData* WGEffectManager::LoadParticle(char* path)
         FxData* fx = *(*m_pFxDataList)[i];
         if (fx && fx->m_sName == name) return fx;
     }
-    if (zu_file::getsize(path) == 0) return nullptr;
-    zu_tfield* tree = zu_field_load(path);
+    zu_tfield* tree = zu_field_load(path);  // null when missing or empty
     if (!tree) return nullptr;
 
     auto* fx = new FxData();

@@ -236,18 +236,15 @@ void WGMiniGame::Load()
     m_pBase->getkoz(&kozSize, &koz);
     if (koz) m_pBase->setkoz(0, nullptr);
     const char* script = m_sScriptFile.getstrbuffer();
-    const int32_t size = script[0] ? zu_file::getsize(script) : 0;
-    if (size > 0) {
+    int32_t size = 0;
+    const int32_t handle = script[0] ? zu_file::openread(script, &size) : -1;
+    if (handle >= 0) {
         void* code = zu_mem_allocdebug(static_cast<uint32_t>(size), kWGAllocFile, kWGAllocLine);
-        int32_t handle = -1;
-        if (code && zu_file::open(script, &handle, ZU_FILE_READ) >= 0) {
-            const int32_t read = zu_file::read(handle, code, size);
-            zu_file::close(handle);
-            if (read == size) {
-                m_pBase->setkoz(size, code);
-                code = nullptr;
-            }
+        if (code && zu_file::read(handle, code, size) == size) {
+            m_pBase->setkoz(size, code);
+            code = nullptr;
         }
+        zu_file::close(handle);
         if (code) zu_mem_deallocdebug(code, kWGAllocFile, kWGAllocLine);
     }
 

@@ -160,7 +160,7 @@ int32_t WGSoundVoice::Update()
                 int32_t file = -1;
                 if (zu_file::open(s.m_sFileName.getstrbuffer(), &file, ZU_FILE_READ) < 0) return 0;
                 Delete(slot);
-                const int32_t size = zu_file::getsize(s.m_sFileName.getstrbuffer());
+                const int32_t size = zu_file::getfilesize(file);
                 void* buffer = size > 0 ? zu_mem_allocdebug(uint32_t(size), kWGAllocFile, kWGAllocLine) : nullptr;
                 if (!buffer) {
                     // An empty or unreadable file gives no line.

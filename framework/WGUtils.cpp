@@ -70,11 +70,15 @@ zu_tfield* WGUtils::CreateFieldFromFile(const char* name)
         zu_report_print(line);
         return nullptr;
     }
-    if (zu_file::getsize(file) == 0) {
+    int32_t size = 0;
+    const int32_t handle = zu_file::openread(file, &size);
+    if (handle < 0) {
         zu_driver::messagebox(file);
         return nullptr;
     }
-    return zu_field_load(file);
+    zu_tfield* field = zu_field_loadchunck(handle, size, 0);
+    zu_file::close(handle);
+    return field;
 }
 
 char* WGUtils::GetStringFromField(zu_tfield* field, const char* key)
