@@ -195,9 +195,7 @@ void mergeactors(zu_tbase* level, zu_tbase* source)
         zu_tactor* actor = zu_actor_new();
         if (!actor) return;
         std::memcpy(actor, from, sizeof(zu_tactor));
-        actor->parentclass = nullptr;
-        actor->parentclasscb = nullptr;
-        actor->ref = 0;
+        zu_owner_resetcopy(actor);
         zu_tmodel* frommodel = zu_base_getindexedmodel(source, from->modelindex);
         zu_tmodel* model = frommodel ? zu_base_getnamedmodel(level, frommodel->name) : nullptr;
         actor->modelindex = model ? zu_base_getmodelindex(level, model) : 0;
