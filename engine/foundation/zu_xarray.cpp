@@ -91,18 +91,8 @@ void* freelist_insert(zu_txarray* x, void* current, bool after, const char* file
 {
     if (!current && x->nbcell > 0) return nullptr;
     if (!x->freecells && !freelist_newblock(x, file, line)) return nullptr;
-    zu_txarraynode* node = x->freecells;
-    auto* slot = static_cast<zu_txarraycell*>(node->pointer);
-    zu_txarrayblock* block = slot->block;
-    slot->ref = 0;
-    x->nbcell++;
-    x->nbcellmax = x->nbcell;
-    x->ref++;
-    if (++block->nbused == 1) {
-        zu_list_delete(&x->emptyblocks, &block->node);
-        zu_list_add(&x->usedblocks, &block->node);
-    }
-    zu_list_delete(&x->freecells, node);
+    zu_txarraycell* slot = zu_xarraycell::take(x);
+    zu_txarraynode* node = &slot->node;
     if (!current) {
         node->last = node->next = nullptr;
         x->usedcells = node;
