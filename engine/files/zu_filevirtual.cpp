@@ -84,13 +84,7 @@ int32_t zu_filevirtual_getfilesize(zu_tfilevirtual* record, int32_t index)
 {
     return record ? listValue(record->list, index) : 0;
 }
-void zu_filevirtual_setparentclass(zu_tfilevirtual* record, void* owner, zu_tfilevirtualrelease release)
-{
-    if (!record) return;
-    record->owner = owner;
-    record->release = release;
-}
-void* zu_filevirtual_getparentclass(zu_tfilevirtual* record) { return record ? record->owner : nullptr; }
+ZU_OWNER_PARENTCLASS(zu_filevirtual, zu_tfilevirtual, zu_tfilevirtualrelease)
 const char* zu_filevirtual_getname(zu_tfilevirtual* record) { return record ? record->name : nullptr; }
 int32_t zu_filevirtual_getnbfilevirtual() { return ptr_tfilevirtualglobal.nbarchive; }
 zu_tfilevirtual* zu_filevirtual_getindexedfilevirtual(int32_t index)
@@ -260,7 +254,7 @@ zu_tfilevirtual* zu_filevirtual_insert(const char* name, int32_t offset)
 void zu_filevirtual_delete(zu_tfilevirtual* record)
 {
     if (!record) return;
-    if (record->owner && record->release) record->release(record->owner);
+    zu_owner_notify(record);
     dropRecord(record);
 }
 

@@ -176,10 +176,9 @@ zu_toctree* zu_octree_copy(zu_toctree* octree)
 void zu_octree_free(zu_toctree* octree)
 {
     if (!octree) return;
-    if (--octree->ref >= 0) return;
+    if (!zu_owner_release(octree)) return;
     freelists(octree);
-    auto callback = reinterpret_cast<zu_toctreedeletecallback>(octree->deletecallback);
-    if (callback && octree->parentclass) callback(octree->parentclass);
+    zu_owner_notify(octree);
     zu_mem_deallocdebug(octree, kSource, __LINE__);
 }
 
@@ -197,21 +196,9 @@ void zu_octree_optimize(zu_toctree* octree)
     setchildpointers(octree);
 }
 
-void* zu_octree_getparentclass(zu_toctree* octree) { return octree ? octree->parentclass : nullptr; }
-
-void zu_octree_setparentclass(zu_toctree* octree, void* facade, zu_toctreedeletecallback callback)
-{
-    if (!octree) return;
-    octree->parentclass = facade;
-    octree->deletecallback = reinterpret_cast<void*>(callback);
-}
-
-void zu_octree_addref(zu_toctree* octree)
-{
-    if (octree) octree->ref = int32_t(uint32_t(octree->ref) + 1u);
-}
-
-int32_t zu_octree_getref(zu_toctree* octree) { return octree ? octree->ref : 0; }
+ZU_OWNER_PARENTCLASS(zu_octree, zu_toctree, zu_toctreedeletecallback)
+void zu_octree_addref(zu_toctree* octree) { zu_owner_addref(octree); }
+int32_t zu_octree_getref(zu_toctree* octree) { return zu_owner_getref(octree); }
 int32_t zu_octree_getnblevel(zu_toctree* octree) { return octree ? octree->nblevel : 0; }
 int32_t zu_octree_getnbnode(zu_toctree* octree) { return octree ? octree->nbnode : 0; }
 
