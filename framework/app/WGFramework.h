@@ -7,6 +7,9 @@
 // (zu_singleton_deleteall), and puts every global and class static of the
 // framework back to its program-start value (each class's
 // WG<Class>_ResetStatics).
+//
+// The same link step hands the lower floors the table through which they read
+// the application and the current mini game (WGContext.h).
 #pragma once
 #include "zu_modules.h"
 
@@ -14,8 +17,8 @@
 const zu_tmodule* WGFramework_getmodule();
 // The framework's reset: the singletons, then every class's statics.
 void WGFramework_reset();
-// Hands the framework's row to the module table (once; later calls do
-// nothing).
+// Hands the framework's row to the module table and the top floor's table to
+// the lower floors' context (WGContext.h), once; later calls do nothing.
 void WGFramework_link();
 
 // The framework's event log, for the tools and the tests that watch a run

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "WGContext.h"
 #include "WGDiscNames.h"
 #include "WGLocales.h"
-#include "WGMiniGame.h"
 #include "WGUtils.h"
 #include "zu_base_facade.h"
 #include "zu_driver.h"
@@ -22,14 +22,15 @@ constexpr const char* kFontExtension = ".cfg";
 
 WGFont::WGFont() : m_pFonts(new zu_xarraytemplate<IndexedFont>())
 {
-    if (!g_pMiniGame) return;
+    const char* directory = WGContext_GetDirectory();
+    if (!directory) return;
 
     // The list is named from the level's Directory key: it must stay inside
     // the disc root and fit the engine's name buffers (a refused name reads as
     // a missing list).
     char list[kWGNameSize];
     zu_tfield* field = nullptr;
-    if (WGUtils::JoinDiscName(list, {g_pMiniGame->m_sDirectory.getstrbuffer(), "/", WGDisc::kFontsList}))
+    if (WGUtils::JoinDiscName(list, {directory, "/", WGDisc::kFontsList}))
         field = WGUtils::CreateFieldFromFile(list);
     int32_t count = WGUtils::GetIntFromField(field, WGDisc::kFontCount, -1);
     if (count <= 0) zu_driver::messagebox(kNoFontDefined);
@@ -76,7 +77,8 @@ int32_t WGFont::InsertFont(const char* name)
 int32_t WGFont::InsertFontWrapper(zu_string name, FontConfigData data)
 {
     const int32_t type = data.iProportional ? ZU_FONT_MATERIALPROPORTIONAL : ZU_FONT_MATERIALFIXED;
-    zu_world3d* world = g_pCurrentBase ? g_pCurrentBase->getworld3d() : nullptr;
+    zu_base* base = WGContext_GetCurrentBase();
+    zu_world3d* world = base ? base->getworld3d() : nullptr;
     zu_font* font = zu_font::newfont(name.getstrbuffer(), nullptr, world, name.getstrbuffer(), data.iStartChar,
                                      data.iNbChar, data.iCharSizeX, data.iCharSizeY, data.fScreenSizeX,
                                      data.fScreenSizeY, data.iNbCharX, type);

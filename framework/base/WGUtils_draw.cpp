@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "WGApp.h"
+#include "WGContext.h"
 #include "WGUtils.h"
 #include "zu_base_facade.h"
 #include "zu_bitmap.h"
@@ -16,7 +16,7 @@
 namespace {
 
 // The application's load-all-from-base switch.
-int32_t loadAllFromBase() { return g_pApp ? g_pApp->IsLoadAllFromBase() : 0; }
+int32_t loadAllFromBase() { return WGContext_IsLoadAllFromBase(); }
 
 // The file as a free bitmap, read through a memory file of its name.
 zu_bitmap* loadFreeBitmap(const char* path)

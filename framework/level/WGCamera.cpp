@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "WGCameraPath.h"
-#include "WGMiniGame.h"
+#include "WGContext.h"
 #include "WGUtils.h"
 #include "WGWidget.h"
 #include "zu_base_facade.h"
@@ -15,7 +15,7 @@
 namespace {
 
 // The current mini game's level, or null.
-zu_base* currentLevel() { return g_pMiniGame ? g_pMiniGame->m_pBase : nullptr; }
+zu_base* currentLevel() { return WGContext_GetLevel(); }
 
 
 float component(const zu_vector3d& v, int32_t i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
@@ -59,8 +59,7 @@ WGCamera::WGCamera()
 
 int32_t WGCamera::Update()
 {
-    WGMiniGame* game = g_pMiniGame;
-    if (game && game->m_bDebugView) return 1;
+    if (WGContext_IsDebugView()) return 1;
     const float dt = WGWidget_FrameMilliseconds();
 
     switch (m_iMode) {
@@ -87,7 +86,6 @@ int32_t WGCamera::Update()
     default: break;
     }
 
-    if (game) game->m_vCameraPosition = m_vPosition;
     zu_vector3d position = m_vPosition;
     int32_t angle[3] = {m_iAngleX, m_iAngleY, m_iAngleZ};
 
@@ -117,12 +115,12 @@ int32_t WGCamera::Update()
         position += zu_vector3d(3.0f * s1, 3.0f * s2, 3.0f * s3);
     }
 
-    if (game) {
-        for (int32_t i = 0; i < 3; ++i) game->m_iCameraAngle[i] = angle[i];
-        if (game->m_pBase) {
-            game->m_pBase->setcameraang(angle[0], angle[1], angle[2]);
-            game->m_pBase->setcamerapos(position.x, position.y, position.z);
-        }
+    // The mini game keeps the camera's own position and the angles drawn;
+    // its level takes both as drawn.
+    WGContext_SetCamera(m_vPosition, angle);
+    if (zu_base* level = currentLevel()) {
+        level->setcameraang(angle[0], angle[1], angle[2]);
+        level->setcamerapos(position.x, position.y, position.z);
     }
     return 1;
 }

@@ -3,9 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "WGApp.h"
+#include "WGContext.h"
 #include "WGLoadingScreen.h"
-#include "WGMiniGame.h"
 #include "WGUtils.h"
 #include "zu_actor_facade.h"
 #include "zu_base_facade.h"
@@ -40,7 +39,7 @@ constexpr double kBaseAnimSpeed = 1638.0;
 // The actor's animation event of a frame in which the animation reached its end.
 constexpr uint32_t kAnimEventEnd = 4;
 
-zu_base* currentLevel() { return g_pMiniGame ? g_pMiniGame->m_pBase : nullptr; }
+zu_base* currentLevel() { return WGContext_GetLevel(); }
 
 // Whether the name fits a 512-byte record with its terminator; a longer one
 // is refused with a console line naming the request.
@@ -124,7 +123,7 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
     // 5. A ".mdl" model is read from its own file unless everything comes
     // from the level.
     const zu_string mdl(".mdl");
-    if (m_sModelFile.find(&mdl) >= 0 && !(g_pApp && g_pApp->IsLoadAllFromBase())) m_bLoadModelFromFile = 1;
+    if (m_sModelFile.find(&mdl) >= 0 && !WGContext_IsLoadAllFromBase()) m_bLoadModelFromFile = 1;
 
     // 6. Nothing more without a level.
     zu_base* level = currentLevel();
@@ -215,7 +214,7 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
         level->insertactor(m_sActorName.getstrbuffer(), level->getmodelindex(m_pModel), 0.0f, 0.0f, 0.0f, 0, 0, 0);
 
     // 12. The mini game's list.
-    if (g_pMiniGame->m_pEntityList) g_pMiniGame->m_pEntityList->add(this);
+    if (zu_xarraytemplate<WGEntity*>* list = WGContext_GetEntityList()) list->add(this);
 }
 
 WGEntity::~WGEntity()
@@ -251,8 +250,7 @@ WGEntity::~WGEntity()
         m_pActor = nullptr;
     }
     // Whatever happened above, the list keeps no pointer to this entity.
-    if (g_pMiniGame && g_pMiniGame->m_pEntityList) {
-        zu_xarraytemplate<WGEntity*>* list = g_pMiniGame->m_pEntityList;
+    if (zu_xarraytemplate<WGEntity*>* list = WGContext_GetEntityList()) {
         for (int32_t i = list->getnbcell() - 1; i >= 0; --i)
             if (*(*list)[i] == this) list->remove(i);
     }
@@ -273,14 +271,15 @@ modelInstance* WGEntity::FindModelInstance(int32_t* index)
 
 void WGEntity::RelightModel()
 {
-    if (!m_pModel || !g_pMiniGame) return;
-    m_pModel->setdynamiclighttype(g_pMiniGame->m_iDynamicLightType);
+    int32_t lightType = 0, red = 0, green = 0, blue = 0;
+    if (!m_pModel || !WGContext_GetLighting(&lightType, &red, &green, &blue)) return;
+    m_pModel->setdynamiclighttype(lightType);
     zu_skin* skin = m_pModel->getskin();
     if (!skin) return;
     for (int32_t lod = 0; lod < kLods; ++lod) {
         if (zu_scn3d* scene = skin->getscn3d(lod)) {
             scene->clearlight();
-            scene->addambient(g_pMiniGame->m_iAmbiantRed, g_pMiniGame->m_iAmbiantGreen, g_pMiniGame->m_iAmbiantBlue);
+            scene->addambient(red, green, blue);
         }
     }
 }
@@ -295,8 +294,9 @@ void WGEntity::RenderShadow()
         m_pShadowAnchor->getabspos(&x, &y, &z);
         position = zu_vector3d(x + m_vPosition.x, -5.0f, z + m_vPosition.z);
     }
-    g_pMiniGame->m_oShadowManager.RenderShadow(*level, position, m_fShadowSize, m_eShadowProjection,
-                                               m_fShadowGroundY, m_fShadowProbeHeight);
+    if (WGShadowManager* shadows = WGContext_GetShadowManager())
+        shadows->RenderShadow(*level, position, m_fShadowSize, m_eShadowProjection, m_fShadowGroundY,
+                              m_fShadowProbeHeight);
 }
 
 int32_t WGEntity::Update()

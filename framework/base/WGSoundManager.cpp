@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "WGApp.h"
+#include "WGContext.h"
 #include "WGData.h"
 #include "WGDiscNames.h"
 #include "WGMediaNames.h"
-#include "WGMiniGame.h"
 #include "WGTimer.h"
 #include "zu_base_facade.h"
 #include "zu_file.h"
@@ -23,31 +22,29 @@ constexpr int32_t kModeLoop = 6;
 constexpr float kRange3d = 10000.0f;
 constexpr int32_t kNameBuffer = 512;
 
-float gameSpeed() { return g_pApp ? g_pApp->GetGameSpeed() : 1.0f; }
+float gameSpeed() { return WGContext_GetGameSpeed(); }
 
 int32_t speedPitch() { return zu_ftoi(255.0f * gameSpeed()); }
 
 // The level whose camera hears 3D sounds: the current mini game's.
-zu_base* currentLevel() { return g_pMiniGame ? g_pMiniGame->m_pBase : nullptr; }
+zu_base* currentLevel() { return WGContext_GetLevel(); }
 
 bool sameName(const WGSoundData* sound, const char* name) { return sound->m_sName == name; }
 
 // Plays in 3D from the level's camera; the voice or -1.
-int32_t play3d(WGSoundData* sound, zu_base* level, int32_t volume, int32_t pitch, int32_t mode)
+int32_t play3d(WGSoundData* sound, zu_base* level, const int32_t* angle, int32_t volume, int32_t pitch, int32_t mode)
 {
     float cx = 0.0f, cy = 0.0f, cz = 0.0f;
     level->getcamerapos(&cx, &cy, &cz);
-    const int32_t* angle = g_pMiniGame->m_iCameraAngle;
     const zu_vector3d& p = *sound->m_pPosition;
     return zu_sound::play3d(sound->m_sCurrentFile.getstrbuffer(), cx, cy, cz, angle[0], angle[1], angle[2], p.x,
                             p.y, p.z, volume, pitch, kRange3d, mode);
 }
 
-void update3d(WGSoundData* sound, zu_base* level, int32_t voice, int32_t pitch)
+void update3d(WGSoundData* sound, zu_base* level, const int32_t* angle, int32_t voice, int32_t pitch)
 {
     float cx = 0.0f, cy = 0.0f, cz = 0.0f;
     level->getcamerapos(&cx, &cy, &cz);
-    const int32_t* angle = g_pMiniGame->m_iCameraAngle;
     const zu_vector3d& p = *sound->m_pPosition;
     zu_sound::update3d(voice, cx, cy, cz, angle[0], angle[1], angle[2], p.x, p.y, p.z, sound->m_iCurrentVolume, pitch,
                        kRange3d);
@@ -142,8 +139,9 @@ int32_t WGSoundManager::StartVoice(WGSoundData* sound)
 {
     const int32_t mode = sound->m_iLoop == 1 ? kModeLoop : kModeOnce;
     zu_base* level = currentLevel();
-    if (sound->m_pPosition && level && g_pMiniGame)
-        return play3d(sound, level, sound->m_iCurrentVolume, sound->m_iPitch, mode);
+    const int32_t* angle = WGContext_GetCameraAngle();
+    if (sound->m_pPosition && level && angle)
+        return play3d(sound, level, angle, sound->m_iCurrentVolume, sound->m_iPitch, mode);
     sound->m_pPosition = nullptr;
     const int32_t volume = sound->m_pFadeInTimer ? 0 : sound->m_iCurrentVolume;
     return zu_sound::play2d(sound->m_sCurrentFile.getstrbuffer(), volume, sound->m_iPitch, 0, mode);
@@ -274,8 +272,9 @@ void WGSoundManager::Update()
         if (v != -1) {
             if (sound->m_iFollowGameSpeed == 1) {
                 const int32_t pitch = speedPitch();
-                if (sound->m_pPosition && level && g_pMiniGame)
-                    update3d(sound, level, v, pitch);
+                const int32_t* angle = WGContext_GetCameraAngle();
+                if (sound->m_pPosition && level && angle)
+                    update3d(sound, level, angle, v, pitch);
                 else
                     zu_sound::update2d(v, sound->m_iCurrentVolume, pitch, 0);
             }

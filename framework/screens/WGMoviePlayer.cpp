@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "WGApp.h"
 #include "WGDiscNames.h"
 #include "WGMediaNames.h"
 #include "WGUtils.h"

@@ -33,26 +33,8 @@ class WGTimer;
 
 // The driver's extension option that permits the HOME menu (0 forbidden).
 inline constexpr int32_t kWGOptionHomeMenu = 67;
-// The driver's extension option giving the heap that models and the
-// engine's set-up allocate from.
-inline constexpr int32_t kWGOptionDriverHeap = 43;
 // The renderer flag word the kernel installs the 3D renderer with.
 inline constexpr int32_t kWGRendererFlags = 592;
-
-// For its life, the driver's heap (option kWGOptionDriverHeap) is the
-// primary heap, when the driver has one; the previous primary heap comes
-// back at its end.
-class WGDriverHeapScope {
-public:
-    WGDriverHeapScope();
-    ~WGDriverHeapScope();
-    WGDriverHeapScope(const WGDriverHeapScope&) = delete;
-    WGDriverHeapScope& operator=(const WGDriverHeapScope&) = delete;
-
-private:
-    void* m_pPrevious;
-    bool m_bSwitched;
-};
 
 class WGApp : public WGAlloc {
 public:

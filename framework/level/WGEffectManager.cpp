@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "WGContext.h"
 #include "WGEffect.h"
 #include "WGLoadingScreen.h"
-#include "WGMiniGame.h"
 #include "WGUtils.h"
 #include "zu_base_facade.h"
 #include "zu_field.h"
@@ -120,7 +120,7 @@ void decode(zu_tfield* tree, const char* name, Particle& p, bool report)
 }
 
 // The current mini game's level, null when there is none.
-zu_base* currentLevel() { return g_pMiniGame ? g_pMiniGame->m_pBase : nullptr; }
+zu_base* currentLevel() { return WGContext_GetLevel(); }
 
 // One burst with the decoded values, from the position given. The launch
 // parameters are set in the order the particle module needs (the colour
@@ -300,7 +300,7 @@ void WGEffectManager::EmitParticle(FxData* fx)
     if (!fx || !level) return;
     Particle p;
     decode(fx->m_pDescriptor, fx->m_sName.getstrbuffer(), p, false);
-    burst(level, p, g_pMiniGame->GetMaterialIndex(p.m_sMaterial.getstrbuffer()), fx->m_vPosition);
+    burst(level, p, WGContext_GetMaterialIndex(p.m_sMaterial.getstrbuffer()), fx->m_vPosition);
 }
 
 void WGEffectManager::EmitParticle(SpawningParticle* spawning)

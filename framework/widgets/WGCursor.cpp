@@ -1,7 +1,7 @@
 #include "WGCursor.h"
 
+#include "WGContext.h"
 #include "WGInput.h"
-#include "WGMiniGame.h"
 #include "WGSprite.h"
 #include "WGSpriteSetManager.h"
 #include "zu_driver.h"
@@ -87,7 +87,7 @@ void WGCursor::Render()
         if (m_aVisible[k] == 1 && state >= 0 && state < kNbStates && sprites)
             sprite = sprites->GetSprite(m_aSpriteNames[k][state].getstrbuffer());
         if (sprite) {
-            const int material = g_pMiniGame ? g_pMiniGame->GetMaterialIndex(sprite->GetTextureName()) : 0;
+            const int material = WGContext_GetMaterialIndex(sprite->GetTextureName());
             const int* c = m_aColor[k];
             zu_render::shader(0, material, c[3], c[0], c[1], c[2], kWGCursorRenderMode);
             const float w = m_vSize[k].x;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "WGApp.h"
+#include "WGContext.h"
 #include "WGScreen.h"
 #include "WGUtils.h"
 #include "zu_field.h"
@@ -185,7 +185,7 @@ int32_t WGWidgetController::Update()
 {
     if (!WGWidget::Update()) return 0;
     if (m_bFinished == 1) return 1;
-    const float speed = g_pApp ? g_pApp->GetGameSpeed() : 1.0f;
+    const float speed = WGContext_GetGameSpeed();
     m_fProgress += m_fTimeFactor * m_fDirection * (speed * static_cast<float>(zu_sys::gettimer())) / 1000.0f;
 
     if (m_fProgress > 1.0f) {

@@ -1,6 +1,6 @@
 #include "WGShadowManager.h"
 
-#include "WGMiniGame.h"
+#include "WGContext.h"
 #include "WGSprite.h"
 #include "WGSpriteSetManager.h"
 #include "WGUtils.h"
@@ -44,7 +44,8 @@ void WGShadowManager::RenderShadow(zu_base& level, zu_vector3d position, float s
         // point moves to the contact and the shadow tilts with the surface.
         p.y = position.y + probe;
         float nx = 0.0f, ny = 0.0f, nz = 0.0f;
-        zu_base* probed = g_pMiniGame && g_pMiniGame->m_pBase ? g_pMiniGame->m_pBase : &level;
+        zu_base* current = WGContext_GetLevel();
+        zu_base* probed = current ? current : &level;
         probed->testcol3dcylinder(1, position.x, position.y, position.z, 0.1f, &p.x, &p.y, &p.z, &nx, &ny, &nz, -1);
         angleX = 2048 + zu_math::getarccos(nz);
         angleZ = 2048 + zu_math::getarccos(nx);
@@ -57,7 +58,7 @@ void WGShadowManager::RenderShadow(zu_base& level, zu_vector3d position, float s
         if (!(t <= 1.0f)) t = 1.0f;
     }
     p.y = p.y - 1.0f;
-    const int32_t material = g_pMiniGame ? g_pMiniGame->GetMaterialIndex(m_pSprite->GetTextureName()) : 0;
+    const int32_t material = WGContext_GetMaterialIndex(m_pSprite->GetTextureName());
     const int32_t alpha = zu_ftoi(255.0f * (1.0f - t));
     WGUtils::RenderPlanarGroundDecal(level, p, size + 2.0f * (t * size), material, m_vTextureOrigin, m_vTextureSize,
                                      alpha, m_iRed, m_iGreen, m_iBlue, angleX, 0, angleZ);

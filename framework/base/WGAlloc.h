@@ -2,6 +2,9 @@
 // each object it makes with new starts zeroed, in the engine's debug heap,
 // tagged with the framework application's source name and line ("WGApp", 47).
 // Only the game's program also replaces the global operators (WGApp.h).
+//
+// Models and the engine's set-up take their memory from the driver's heap
+// instead, through WGDriverHeapScope.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,4 +30,23 @@ struct WGAlloc {
         if (!p) throw std::bad_alloc();
         return p;
     }
+};
+
+// The driver's extension option giving the heap that models and the
+// engine's set-up allocate from.
+inline constexpr int32_t kWGOptionDriverHeap = 43;
+
+// For its life, the driver's heap (option kWGOptionDriverHeap) is the
+// primary heap, when the driver has one; the previous primary heap comes
+// back at its end.
+class WGDriverHeapScope {
+public:
+    WGDriverHeapScope();
+    ~WGDriverHeapScope();
+    WGDriverHeapScope(const WGDriverHeapScope&) = delete;
+    WGDriverHeapScope& operator=(const WGDriverHeapScope&) = delete;
+
+private:
+    void* m_pPrevious;
+    bool m_bSwitched;
 };

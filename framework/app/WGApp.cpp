@@ -32,7 +32,6 @@
 #include "zu_field.h"
 #include "zu_kestrune.h"
 #include "zu_keyboard.h"
-#include "zu_lowmem.h"
 #include "zu_material3d.h"
 #include "zu_profile.h"
 #include "zu_singleton.h"
@@ -85,19 +84,6 @@ void WGApp::InstallEngineServices()
     zu_sound::init();
     zu_sound::setcachesize(8);
     zu_sound::setstreamblocksize(4096);
-}
-
-WGDriverHeapScope::WGDriverHeapScope() : m_pPrevious(zu_lowmem::getprimaryheap()), m_bSwitched(false)
-{
-    if (void* driverHeap = zu_driver::extgetvoid(kWGOptionDriverHeap)) {
-        zu_lowmem::setprimaryheap(driverHeap);
-        m_bSwitched = true;
-    }
-}
-
-WGDriverHeapScope::~WGDriverHeapScope()
-{
-    if (m_bSwitched) zu_lowmem::setprimaryheap(m_pPrevious);
 }
 
 WGApp::WGApp()

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "WGContext.h"
 #include "WGData.h"
-#include "WGMiniGame.h"
 #include "WGSprite.h"
 #include "WGSpriteSetManager.h"
 #include "WGUtils.h"
@@ -84,7 +84,7 @@ int32_t WGImage::Render()
     if (!m_pSprite) m_pSprite = FindSprite("EmptySprite");
     if (!m_pSprite || !m_bVisible) return 1;
 
-    const int32_t material = g_pMiniGame ? g_pMiniGame->GetMaterialIndex(m_pSprite->GetTextureName()) : 0;
+    const int32_t material = WGContext_GetMaterialIndex(m_pSprite->GetTextureName());
     zu_render::shader(0, material, m_Color.alpha, m_Color.red, m_Color.green, m_Color.blue, m_iRenderType);
 
     const float sx = m_pSprite->GetX();

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "WGApp.h"
 #include "WGColor.h"
+#include "WGContext.h"
 #include "WGImage.h"
 #include "WGWidget.h"
 #include "zu_driver.h"
@@ -18,7 +18,7 @@ namespace {
 // speed, so a paused game holds it.
 float linearMilliseconds()
 {
-    const float speed = g_pApp ? g_pApp->GetGameSpeed() : 1.0f;
+    const float speed = WGContext_GetGameSpeed();
     return static_cast<float>(zu_sys::gettimer()) * speed;
 }
 
@@ -26,7 +26,7 @@ float linearMilliseconds()
 // time factor, which a pause leaves alone.
 float sineMilliseconds()
 {
-    const float factor = g_pApp ? g_pApp->GetAnimationTimeFactor() : 1.0f;
+    const float factor = WGContext_GetAnimationTimeFactor();
     return static_cast<float>(zu_sys::gettimer()) * factor;
 }
 

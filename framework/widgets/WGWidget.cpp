@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "WGApp.h"
 #include "WGCallbackFactory.h"
+#include "WGContext.h"
 #include "WGCursor.h"
 #include "WGData.h"
 #include "WGObjectFactory.h"
@@ -75,7 +75,7 @@ void WGWidget_ResetStatics() { WGWidget::m_eValidButton = kNoValidButton; }
 
 float WGWidget_FrameMilliseconds()
 {
-    const float factor = g_pApp ? g_pApp->GetAnimationTimeFactor() : 1.0f;
+    const float factor = WGContext_GetAnimationTimeFactor();
     return static_cast<float>(zu_sys::gettimer()) * factor;
 }
 

@@ -2,16 +2,13 @@
 
 #include <cstring>
 
-#include "WGApp.h"
-#include "WGLoadingScreen.h"
+#include "WGContext.h"
 #include "WGUtils.h"
-#include "WGWiiError.h"
 #include "zu_driver.h"
 #include "zu_filememory.h"
 #include "zu_localizer.h"
 #include "zu_mem.h"
 #include "zu_packfile.h"
-#include "zu_singleton.h"
 
 namespace {
 
@@ -90,7 +87,7 @@ int32_t WGLocales::AddLanguage(eLanguage id, const char* code, void* packedTable
 
 void WGLocales::LoadTable(eLanguage id)
 {
-    if (WGLoadingScreen* loading = zu_singleton<WGLoadingScreen>::getinstanceifexists()) loading->Draw("Load Language");
+    WGContext_ReportProgress("Load Language");
     if (m_bTableLoaded) zu_localizer::free();
     m_bTableLoaded = 0;
 
@@ -115,7 +112,7 @@ void WGLocales::LoadTable(eLanguage id)
     }
     m_bTableLoaded = 1;
     // The platform error screens' texts follow the language.
-    if (WGWiiError* error = zu_singleton<WGWiiError>::getinstanceifexists()) error->SetDefaultMessages();
+    WGContext_LanguageLoaded();
 }
 
 int32_t WGLocales::SetLanguage(eLanguage id)
@@ -123,7 +120,7 @@ int32_t WGLocales::SetLanguage(eLanguage id)
     if (!inRange(id)) return 0;
     if (id != m_eCurrentLanguage) LoadTable(id);
     m_eCurrentLanguage = id;
-    if (g_pApp) g_pApp->SetLanguageCode(m_aAllLanguages[id].szCode);
+    WGContext_SetLanguageCode(m_aAllLanguages[id].szCode);
     return 1;
 }
 

@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "WGLoadingScreen.h"
+#include "WGContext.h"
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_font.h"
 #include "zu_report.h"
-#include "zu_singleton.h"
 
 zu_vector3d WGUtils::vUP(0.0f, -1.0f, 0.0f);
 zu_vector3d WGUtils::vDOWN(0.0f, 1.0f, 0.0f);
@@ -62,7 +61,7 @@ zu_tfield* WGUtils::CreateFieldFromFile(const char* name)
     if (!name) return nullptr;
     char line[kWGNameSize];
     std::snprintf(line, sizeof(line), "CreateFieldFromFile %s", name);
-    if (WGLoadingScreen* loading = zu_singleton<WGLoadingScreen>::getinstanceifexists()) loading->Draw(line);
+    WGContext_ReportProgress(line);
 
     char file[kWGNameSize];
     if (!JoinDiscName(file, {name, "b"})) {

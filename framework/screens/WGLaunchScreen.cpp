@@ -1,6 +1,6 @@
 #include "WGLaunchScreen.h"
 
-#include "WGApp.h"
+#include "WGContext.h"
 #include "WGDiscNames.h"
 #include "WGTimer.h"
 #include "WGUtils.h"
@@ -54,7 +54,7 @@ const char* WGLaunchScreen::GetLanguageCode(int32_t language)
 
 WGLaunchScreen::WGLaunchScreen() : m_iShowingA(0), m_iTwoPictures(1)
 {
-    const float speed = g_pApp ? g_pApp->GetGameSpeed() : 1.0f;
+    const float speed = WGContext_GetGameSpeed();
     const float factor = speed > 0.0f ? 1.0f / speed : 1.0f;
     m_pLaunchTimer = new WGTimer();
     m_pLaunchTimer->SetSpeedFactor(factor);

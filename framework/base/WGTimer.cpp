@@ -1,6 +1,6 @@
 #include "WGTimer.h"
 
-#include "WGApp.h"
+#include "WGContext.h"
 #include "WGDebug.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
@@ -31,7 +31,7 @@ WGTimer::WGTimer()
       m_fSpeedFactor(1.0f),
       m_iDebugDisplay(0)
 {
-    if (g_pApp) g_pApp->AddTimer(this);
+    WGContext_AddTimer(this);
 }
 
 WGTimer::WGTimer(float duration, int loop, const char* name, int debugDisplay, WGTimerCallback duringCallback,
@@ -51,12 +51,12 @@ WGTimer::WGTimer(float duration, int loop, const char* name, int debugDisplay, W
       m_sName(name ? name : ""),
       m_iDebugDisplay(debugDisplay)
 {
-    if (g_pApp) g_pApp->AddTimer(this);
+    WGContext_AddTimer(this);
 }
 
 WGTimer::~WGTimer()
 {
-    if (g_pApp) g_pApp->RemoveTimer(this);
+    WGContext_RemoveTimer(this);
 }
 
 void WGTimer::Init(float duration, int loop, int followGameSpeed, const char* name, int debugDisplay,
@@ -113,9 +113,9 @@ void WGTimer::SetName(const char* name) { m_sName = name ? name : ""; }
 
 void WGTimer::Update()
 {
-    if (!g_pApp) return;
+    if (!WGContext_HasApp()) return;
     if (m_iRunning == 1 && m_iPaused == 0) {
-        const float speed = g_pApp->GetGameSpeed();
+        const float speed = WGContext_GetGameSpeed();
         const float ms = float(zu_sys::gettimer());
         float d = 0.0f;
         if (m_iFollowGameSpeed == 1) d = m_fSpeedFactor * (speed * ms) / 1000.0f;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "WGApp.h"
+#include "WGContext.h"
 #include "WGData.h"
 #include "WGFont.h"
 #include "WGLocales.h"
@@ -321,7 +321,7 @@ void WGLabel::UpdateAnimation()
     }
     case 3: {
         // Sway: the box slides and the text slants back and forth.
-        const float speed = g_pApp ? g_pApp->GetGameSpeed() : 1.0f;
+        const float speed = WGContext_GetGameSpeed();
         const float step = 0.2f * (speed * float(zu_sys::gettimer()) / 100.0f) / (T / 4.0f);
         const float dir = (R >= 0.75f * T) ? -1.0f : (R >= 0.25f * T ? 1.0f : -1.0f);
         SetX(m_fX + dir * step);
