@@ -91,7 +91,11 @@ WGKeyboardKey::WGKeyboardKey() : m_pKeyboard(nullptr), m_pForwardedCallback(null
     m_szText[1] = 0;
 }
 
-WGKeyboardKey::~WGKeyboardKey() {}
+WGKeyboardKey::~WGKeyboardKey()
+{
+    if (m_pKeyboard) m_pKeyboard->ForgetKey(this);
+    m_pKeyboard = nullptr;
+}
 
 int32_t WGKeyboardKey::Create(WGWidget::Desc* desc)
 {
@@ -108,11 +112,32 @@ int32_t WGKeyboardKey::Create(WGWidget::Desc* desc)
 
 WGKeyboard::WGKeyboard()
     : m_pKeys{}, m_iLayout(1), m_iPreviousLayout(1), m_bUpperCase(1), m_szSpaceText{0, 0}, m_pShiftImage(nullptr),
-      m_pBackspaceImage(nullptr)
+      m_pBackspaceImage(nullptr), m_pFunctionKeys{}
 {
 }
 
-WGKeyboard::~WGKeyboard() {}
+WGKeyboard::~WGKeyboard()
+{
+    // The keys belong to the screen and may outlive the keyboard.
+    for (auto& row : m_pKeys)
+        for (WGKeyboardKey*& key : row) {
+            if (key && key->m_pKeyboard == this) key->m_pKeyboard = nullptr;
+            key = nullptr;
+        }
+    for (WGKeyboardKey*& key : m_pFunctionKeys) {
+        if (key && key->m_pKeyboard == this) key->m_pKeyboard = nullptr;
+        key = nullptr;
+    }
+}
+
+void WGKeyboard::ForgetKey(WGKeyboardKey* key)
+{
+    for (auto& row : m_pKeys)
+        for (WGKeyboardKey*& slot : row)
+            if (slot == key) slot = nullptr;
+    for (WGKeyboardKey*& slot : m_pFunctionKeys)
+        if (slot == key) slot = nullptr;
+}
 
 WGKeyboardKey* WGKeyboard::GetKey(int32_t row, int32_t column) const
 {
@@ -180,6 +205,7 @@ int32_t WGKeyboard::Create(WGWidget::Desc* desc)
     };
     WGKeyboardKey* shiftKey = nullptr;
     WGKeyboardKey* backspaceKey = nullptr;
+    int32_t slot = 0;
     for (const FunctionKey& f : functionKeys) {
         WGKeyboardKey* key = new WGKeyboardKey();
         WGKeyboardKey::Desc d;
@@ -212,6 +238,7 @@ int32_t WGKeyboard::Create(WGWidget::Desc* desc)
             delete key;
             return 0;
         }
+        m_pFunctionKeys[slot++] = key;
         if (f.type == WGKEY_SHIFT) shiftKey = key;
         if (f.type == WGKEY_BACKSPACE) backspaceKey = key;
     }

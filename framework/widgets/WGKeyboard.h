@@ -20,6 +20,12 @@
 // - The configured callback always receives the keyboard's own user data
 //   (the argument of its callback in the screen file), whether the event
 //   came from a key or from the symbol image drawn over it.
+// - The keyboard and its 45 keys know each other, and whichever goes first
+//   leaves the other without a pointer to it: a key deleted alone takes
+//   itself out of the keyboard's tables, and a keyboard deleted alone
+//   detaches its keys, which stay on the screen and still type through the
+//   configured callback, but the layout, shift and special-characters keys
+//   then change nothing and no key grows under the pointer.
 #pragma once
 #include <cstdint>
 
@@ -98,6 +104,13 @@ public:
     char16_t m_szSpaceText[2];  // U+0009
     WGImage* m_pShiftImage;  // on the screen's widget list
     WGImage* m_pBackspaceImage;  // on the screen's widget list
+    // The keys of row 4, in the order of their cells.
+    WGKeyboardKey* m_pFunctionKeys[5];  // on the screen's widget list
+
+private:
+    friend class WGKeyboardKey;
+    // A key being deleted leaves the keyboard's tables.
+    void ForgetKey(WGKeyboardKey* key);
 };
 
 // Puts the class statics back to their program-start values.

@@ -1,7 +1,8 @@
 // The on-screen keyboard: the keys and symbols Create puts on its screen, the
 // characters of each layout with and without shift, the layout and special
 // keys with their texts, the keys growing under the pointer, and what the
-// configured callback receives (only typing keys, only table characters).
+// configured callback receives (only typing keys, only table characters),
+// and the keyboard or a key deleted alone.
 #include <set>
 #include <string>
 #include <vector>
@@ -409,6 +410,55 @@ TEST_F(WGKeyboardTest, KeysHoldOnlyTableCharacters)
         keyboard->UpdateKeys();
         EXPECT_TRUE(row(1) == before);
     }
+}
+
+// ---- deleting the keyboard or a key alone ----
+
+// The keyboard taken off its screen and deleted leaves its 45 keys there,
+// detached: the pointer over them, presses on the function keys and the
+// symbols reach no keyboard, and typing still goes through the configured
+// callback. The screen deletes the keys afterwards.
+TEST_F(WGKeyboardTest, KeysOutliveTheKeyboardDetached)
+{
+    ASSERT_EQ(screen->RemoveWidget(keyboard, 1), 1);
+    keyboard = nullptr;
+    std::vector<WGKeyboardKey*> keys;
+    for (int32_t i = 0; i < screen->m_pWidgetList->getnbcell(); ++i)
+        if (auto* k = dynamic_cast<WGKeyboardKey*>(*(*screen->m_pWidgetList)[i])) keys.push_back(k);
+    ASSERT_EQ(keys.size(), 45u);
+    for (WGKeyboardKey* k : keys) {
+        EXPECT_EQ(k->GetKeyboard(), nullptr) << k->GetName();
+        const float width = k->GetWidth();
+        k->OnEvent(WGEVENT_POINTER_ENTERED, kA);
+        press(k);
+        k->OnEvent(WGEVENT_POINTER_LEFT, kA);
+        frames(7);
+        EXPECT_EQ(k->GetWidth(), width) << k->GetName();  // nothing grows it
+    }
+    for (const char* symbol : {"#majImage", "#backImage"}) press(widget(symbol));
+    EXPECT_TRUE(text(key("#azerty")) == u"qwerty");
+    // The 40 character keys, the space bar and backspace typed (each
+    // pressed once by itself, backspace once more through its symbol).
+    int32_t presses = 0;
+    for (const Typed& t : s_typed)
+        if (t.event == WGEVENT_BUTTON_PRESSED) ++presses;
+    EXPECT_EQ(presses, 43);
+}
+
+// A key taken off the screen and deleted leaves the keyboard's table: the
+// layout changes skip its cell, and the keyboard deleted with the screen
+// does not reach it.
+TEST_F(WGKeyboardTest, AKeyDeletedAloneLeavesTheKeyboard)
+{
+    WGKeyboardKey* gone = keyboard->GetKey(3, 1);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_EQ(screen->RemoveWidget(gone, 1), 1);
+    ASSERT_EQ(screen->RemoveWidget(key("#maj"), 1), 1);
+    EXPECT_EQ(keyboard->GetKey(3, 1), nullptr);
+    keyboard->ChangeMajState();
+    press(key("#azerty"));
+    EXPECT_TRUE(row(3) == u"zcvbnm,.-");  // without the x
+    EXPECT_TRUE(row(1) == u"qwertyuiop");
 }
 
 TEST_F(WGKeyboardTest, ResetPutsTheColoursBack)
