@@ -124,6 +124,12 @@ int32_t WGWidgetController::CreateDesc(WGWidget::Desc* desc, zu_tfield* field, i
     const int32_t e = index;
     const int32_t claimed = WGUtils::GetIntFromField(field, key(e, "WidgetCount").c_str(), -1);
     m_iType = WGUtils::GetIntFromField(field, key(e, "Type").c_str(), -1);
+    if (m_iType < 0 || m_iType > 2) {
+        const std::string line = "WGWidgetController: Controller_" + std::to_string(e) + "_Type " +
+                                 std::to_string(m_iType) + " is not 0, 1 or 2; controller refused";
+        zu_report_print(line.c_str());
+        return 0;
+    }
     m_fTimeFactor = WGUtils::GetFloatFromField(field, key(e, "TimeFactor").c_str(), -1);
     const int32_t count = boundedCount(field, claimed, kWGControllerMaxWidgets,
                                        "Controller_" + std::to_string(e) + "_WidgetCount", {key(e, "Name_")});

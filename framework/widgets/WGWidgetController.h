@@ -20,6 +20,8 @@
 // factor is 0: the widgets then stay at their values for progress 0.
 //
 // Decisions of this module:
+// - A type outside 0 to 2 is refused with a console line: the screen file
+//   then builds no controller for that entry.
 // - The widget count stops at the last Name_<i> key present and at
 //   kWGControllerMaxWidgets; a widget's segment count stops at the last
 //   segment with a Position, Dimension or Color key and at

@@ -1,6 +1,7 @@
 // Widget controllers and their Bezier chains: segment end points and the
 // colour steps truncated toward zero, the chain's segment choice at 0.5 and
-// 1.0, the three run types at the ends of a run, a missing time factor,
+// 1.0, the three run types at the ends of a run (and a type outside them
+// refused), a missing time factor,
 // names matching no widget, segments without colour keys, counts bounded by
 // the keys in the file, evaluation without allocating, and removal of
 // controlled widgets and controllers from a screen.
@@ -220,6 +221,32 @@ TEST_F(WGControllerTest, RunTypesAtTheEnds)
             EXPECT_EQ(box->GetX(), 100.0f + 30.0f);
         }
         zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
+    }
+}
+
+// A type outside 0 to 2 is refused with a console line: the screen keeps its
+// other widgets and has no controller to run (none that would overrun the
+// end, call its end callback every frame and carry its widgets off).
+TEST_F(WGControllerTest, ATypeOutsideTheThreeIsRefused)
+{
+    for (int type : {3, -1, 7, 2147483647}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(build({{"Controller_3_WidgetCount", "1"},
+                         {"Controller_3_Type", std::to_string(type)},
+                         {"Controller_3_TimeFactor", "1.0"},
+                         {"Controller_3_Name_1", "Box"},
+                         {"Controller_3_CubikCount_1", "1"},
+                         {"Controller_3_1_Position_1", "0,0,0, 10,0,0, 20,0,0, 30,0,0"}}),
+                  nullptr);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->m_pControllerList->getnbcell(), 0);
+        EXPECT_EQ(screen->GetWidgetByName("Ctl"), nullptr);
+        ASSERT_NE(screen->GetWidgetByName("Box"), nullptr);
+        EXPECT_TRUE(zu_test_logged("Controller_3_Type " + std::to_string(type) + " is not 0, 1 or 2"));
+        for (int f = 0; f < 5; ++f) screen->Update();
+        EXPECT_EQ(screen->GetWidgetByName("Box")->GetX(), 0.0f);
+        zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
+        screen = nullptr;
     }
 }
 
