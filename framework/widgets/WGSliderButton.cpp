@@ -4,11 +4,19 @@
 #include "WGData.h"
 #include "WGInput.h"
 #include "WGSoundManager.h"
+#include "zu_numeric.h"
 #include "zu_singleton.h"
 
 namespace {
 
-float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// v within the track between the two limits, whichever is the larger: a
+// slider whose max lies below its min runs the other way along the same
+// track.
+float clampTo(float v, float a, float b)
+{
+    const float lo = a < b ? a : b, hi = a < b ? b : a;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 }  // namespace
 
@@ -100,4 +108,6 @@ float WGSliderButton::GetValue()
 
 float WGSliderButton::GetDeltaPos() const { return m_bDragged ? m_fDelta : 0.0f; }
 
-int32_t WGSliderButton::CurrentStep() { return static_cast<int32_t>(GetValue() * 256.0f); }
+// In double and through the defined conversion: on a very short track the
+// value of a knob off the track is far beyond the int range (or infinite).
+int32_t WGSliderButton::CurrentStep() { return zu_dtoi(static_cast<double>(GetValue()) * 256.0); }

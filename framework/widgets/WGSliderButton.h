@@ -10,6 +10,12 @@
 // - A slider whose min equals max (the description's defaults are both 256)
 //   has no track: it reads 0, never plays its step sound, and a drag leaves
 //   the knob where it is.
+// - A slider whose max lies below its min is dragged within the same track
+//   (the knob stays between the two limits); its value still runs from 0 at
+//   min to 1 at max.
+// - The step (the value x 256, truncated) saturates at the int range: a
+//   knob far off a very short track gives the largest or the smallest int,
+//   never an undefined conversion.
 #pragma once
 #include <cstdint>
 
@@ -66,6 +72,7 @@ public:
     int32_t m_iLastStep;  // 0
 
 private:
-    // The value x 256, truncated; 0 without a track.
+    // The value x 256, truncated and kept within the int range; 0 without a
+    // track.
     int32_t CurrentStep();
 };

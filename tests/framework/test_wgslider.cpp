@@ -1,9 +1,9 @@
 // Sliders and exclusive buttons: the slider's value along its track, drags
 // clamped to the track (the release frame still drags), the configured
 // callback behind the slider's own, the step sound once per 1/256 step, a
-// slider without a track; the class-wide groups, a group of three buttons
-// following a press, a selection callback refusing a change, the
-// descriptions of both from screen files.
+// slider without a track, a very short track, a reversed track; the
+// class-wide groups, a group of three buttons following a press, a selection
+// callback refusing a change, the descriptions of both from screen files.
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -335,6 +335,61 @@ TEST_F(WGSliderTest, SliderWithoutATrack)
         holdA(WGInput::BUTTON_IDLE);
         EXPECT_EQ(s->Update(), 1);
         EXPECT_EQ(s->IsDragged(), 0);
+    }
+}
+
+// A very short track: the step of a knob far off it is beyond the int range
+// (or infinite) and saturates, with the sign of the value; on the track it is
+// the value x 256 as always.
+TEST_F(WGSliderTest, StepOfAVeryShortTrackSaturates)
+{
+    const float tiny = std::ldexp(1.0f, -100), least = std::numeric_limits<float>::denorm_min();
+    struct Case {
+        const char* what;
+        float y, max;
+        int32_t step;
+    } const cases[] = {
+        {"half way", std::ldexp(1.0f, -101), tiny, 128},
+        {"far below", 100.0f, tiny, std::numeric_limits<int32_t>::max()},
+        {"far above", -100.0f, tiny, std::numeric_limits<int32_t>::min()},
+        {"infinite value", 100.0f, least, std::numeric_limits<int32_t>::max()},
+        {"infinite the other way", -100.0f, least, std::numeric_limits<int32_t>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SliderPtr s = slider(c.y, 0.0f, c.max);
+        EXPECT_EQ(s->m_iLastStep, c.step);
+        EXPECT_EQ(s->Update(), 1);
+        EXPECT_EQ(s->m_iLastStep, c.step);
+    }
+}
+
+// A track whose max lies below its min: the knob is dragged within it, and
+// the value still runs from 0 at min to 1 at max.
+TEST_F(WGSliderTest, ReversedTrackDragsWithinIt)
+{
+    struct Case {
+        float pointer;
+        float y;
+        float value;
+    } const cases[] = {
+        {205.0f, 200.0f, 0.5f},   // inside
+        {20.0f, 100.0f, 1.0f},    // above the track: stops at max
+        {400.0f, 300.0f, 0.0f},   // below it: stops at min
+        {155.0f, 150.0f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        SliderPtr s = slider(250.0f, 300.0f, 100.0f);
+        EXPECT_FLOAT_EQ(s->GetValue(), 0.25f);
+        holdA(WGInput::BUTTON_PRESSED);
+        s->OnEvent(WGEVENT_BUTTON_PRESSED, WGInput::WII_BUTTON_A);
+        holdA(WGInput::BUTTON_HELD);
+        pointAt(c.pointer);
+        EXPECT_EQ(s->Update(), 1);
+        EXPECT_FLOAT_EQ(s->GetY(), c.y);
+        EXPECT_FLOAT_EQ(s->GetValue(), c.value);
+        EXPECT_FLOAT_EQ(s->GetDeltaPos(), c.y - 250.0f);
     }
 }
 
