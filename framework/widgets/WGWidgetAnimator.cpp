@@ -84,6 +84,7 @@ int32_t WGWidgetAnimator::HasWidgetNamed(const char* name)
 int32_t WGWidgetAnimator::InsertWidget(WGWidget* widget, eAnimType type, zu_vector2d from, zu_vector2d to,
                                        int32_t animateX, int32_t animateY)
 {
+    if (!widget) return 0;
     if (HasWidgetNamed(widget->GetName())) return 1;
     AnimatedWidget* r = new AnimatedWidget();
     r->m_pWidget = widget;
@@ -103,6 +104,7 @@ int32_t WGWidgetAnimator::InsertWidget(WGWidget* widget, eAnimType type, zu_vect
 
 int32_t WGWidgetAnimator::InsertWidget(WGWidget* widget, eAnimType type, int32_t from, int32_t to)
 {
+    if (!widget) return 0;
     if (HasWidgetNamed(widget->GetName())) return 1;
     AnimatedWidget* r = new AnimatedWidget();
     r->m_pWidget = widget;

@@ -72,14 +72,15 @@ public:
     WGWidgetAnimator();
     ~WGWidgetAnimator();
 
-    // Adds a record (always 1). Movement: from and to positions, and the
+    // Adds a record (1). Movement: from and to positions, and the
     // animator's axis flags become animateX and animateY. Size: from and to
     // sizes. Other types store only the widget and the type. A widget whose
-    // name equals (case counts) one already in the list adds nothing.
+    // name equals (case counts) one already in the list adds nothing (1). A
+    // null widget adds nothing and changes no flag (0).
     int32_t InsertWidget(WGWidget* widget, eAnimType type, zu_vector2d from, zu_vector2d to, int32_t animateX,
                          int32_t animateY);
-    // Adds a record with the from and to alphas (always 1); positions and
-    // sizes stay 0. Same name rule.
+    // Adds a record with the from and to alphas (1); positions and sizes
+    // stay 0. Same name rule; a null widget adds nothing (0).
     int32_t InsertWidget(WGWidget* widget, eAnimType type, int32_t from, int32_t to);
 
     void SetAnimationProgressType(eAnimProgressType type) { m_eProgressType = type; }

@@ -1,7 +1,7 @@
 // The widget animator: one shared progress (linear on game time, sine on
 // animation time) driving movement, size, fade and rotation records; the
 // end of a run, looping and running backward; the records a name already
-// in the list keeps out.
+// in the list or a null widget keeps out.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -99,6 +99,25 @@ TEST_F(WGAnimatorTest, SameNameKeepsTheFirstRecord)
     EXPECT_EQ(anim->InsertWidget(lower, ANIM_ALPHA, 0, 255), 1);
     ASSERT_EQ(anim->GetRecordCount(), 2);
     EXPECT_EQ(anim->GetRecord(1)->m_pWidget, lower);
+}
+
+// A null widget adds no record through either overload and leaves the axis
+// flags alone (0); the records around it run as before.
+TEST_F(WGAnimatorTest, NullWidgetAddsNothing)
+{
+    WGWidget* a = make("A", 0, 0);
+    EXPECT_EQ(anim->InsertWidget(a, ANIM_MOVE, zu_vector2d(0, 0), zu_vector2d(100, 50), 1, 1), 1);
+    for (eAnimType type : {ANIM_MOVE, ANIM_SIZE, ANIM_ALPHA, ANIM_ROTATION}) {
+        SCOPED_TRACE(int(type));
+        EXPECT_EQ(anim->InsertWidget(nullptr, type, zu_vector2d(1, 1), zu_vector2d(2, 2), 0, 0), 0);
+        EXPECT_EQ(anim->InsertWidget(nullptr, type, 0, 255), 0);
+    }
+    ASSERT_EQ(anim->GetRecordCount(), 1);
+    EXPECT_EQ(anim->m_bAnimateX, 1);
+    EXPECT_EQ(anim->m_bAnimateY, 1);
+    applyAt(0.5f);
+    EXPECT_EQ(a->GetX(), 50.0f);
+    EXPECT_EQ(a->GetY(), 25.0f);
 }
 
 // What each overload stores; a new record's rotation fields are 0 and its
