@@ -60,9 +60,8 @@ public:
     // The level's flush: -1 while the level goes on.
     virtual int32_t Flush();
 
-    // No virtual destructor: the game deletes its application by its own
-    // type.
-    ~WGApp();
+    // Virtual: an application may be deleted through this base.
+    virtual ~WGApp();
 
     // The start-up reminder screen, until it ends (main passes 0).
     void NintendoRecommandations(int32_t twoPictures);

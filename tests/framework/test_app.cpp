@@ -182,6 +182,24 @@ TEST_F(WGAppTest, TheFrameClockGivesEachFrameItsStep)
     delete app;
 }
 
+// An application deleted through the framework's base runs its own
+// destructor too (its members released) and leaves no current application.
+TEST_F(WGAppTest, DeletedThroughTheBase)
+{
+    struct Counted : WGTestApp {
+        explicit Counted(int32_t* count) : destroyed(count) {}
+        ~Counted() override { ++*destroyed; }
+        int32_t* destroyed;
+    };
+    int32_t destroyed = 0;
+    WGApp* app = new Counted(&destroyed);
+    static_cast<Counted*>(app)->records.emplace_back();  // a member that holds memory
+    EXPECT_EQ(g_pApp, app);
+    delete app;
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(g_pApp, nullptr);
+}
+
 // The application seeds the random generator with the driver's fast timer,
 // which the virtual clock makes the same on every run; --seed replaces it.
 TEST_F(WGAppTest, TheSetUpSeed)

@@ -281,7 +281,9 @@ TEST_F(WGDataTest, KeyFileReadersAnswerEachStateOfTheFile)
         host::debugClear();
         WGData* view = WGData::GetData("test/state");
         EXPECT_EQ(view != nullptr, state == damaged || state == good);
-        if (view) EXPECT_EQ(text(view, "Title"), state == good ? "Kept" : "");
+        if (view) {
+            EXPECT_EQ(text(view, "Title"), state == good ? "Kept" : "");
+        }
         delete view;
         EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
 
@@ -290,7 +292,9 @@ TEST_F(WGDataTest, KeyFileReadersAnswerEachStateOfTheFile)
         EXPECT_EQ(field != nullptr, state == good);
         EXPECT_EQ(zu_test_logged("test/state.cfgb"), state == missing || state == empty);
         EXPECT_EQ(zu_test_logged("[FIEL]"), state == damaged);
-        if (field) EXPECT_STREQ(WGUtils::GetStringFromField(field, "Title"), "Kept");
+        if (field) {
+            EXPECT_STREQ(WGUtils::GetStringFromField(field, "Title"), "Kept");
+        }
         zu_field_free(field);
         EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
     }

@@ -528,7 +528,9 @@ TEST_F(WGFormE2E, TheTimelineTypesDragsPicksAndPlaysTheMotions)
         EXPECT_EQ(f.panelH, 24.0f);
         EXPECT_NEAR(f.panel.red, kPanelRed.at(t), 3.0);
         EXPECT_EQ(f.panel.alpha, 255);
-        if (t < 0.5) EXPECT_EQ(f.icon.alpha, 255);  // the first segments are white throughout
+        if (t < 0.5) {
+            EXPECT_EQ(f.icon.alpha, 255);  // the first segments are white throughout
+        }
         // +1 out, -1 back.
         EXPECT_EQ(f.direction, (turn < 0 || (back > 0 && int32_t(i + 1) >= back)) ? 1.0f : -1.0f);
     }

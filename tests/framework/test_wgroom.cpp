@@ -93,7 +93,9 @@ TEST_F(WGRoom, EntityFilesResolveToTheirModels)
         zu_tskin* skin = zu_model_getskin(model);
         ASSERT_NE(skin, nullptr);
         for (int32_t l = 0; l < 3; l++) EXPECT_NE(zu_skin_getscn3d(skin, l), nullptr) << "level " << l;
-        if (c.anim) EXPECT_EQ(zu_skin_getnamedanim(skin, c.anim), 0);
+        if (c.anim) {
+            EXPECT_EQ(zu_skin_getnamedanim(skin, c.anim), 0);
+        }
         zu_base_free(level);
     }
 }

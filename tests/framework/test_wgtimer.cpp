@@ -266,8 +266,9 @@ TEST_F(WGTimerTest, TimersDeletedDuringTheWalk)
         for (WGTimer* t : timers) before.push_back(t ? t->GetElapsedTime() : 0.0f);
         walk();
         for (int i = 0; i < 4; ++i)
-            if (timers[size_t(i)] && i != 1)
+            if (timers[size_t(i)] && i != 1) {
                 EXPECT_NEAR(timers[size_t(i)]->GetElapsedTime() - before[size_t(i)], 0.016f, 1e-6) << c.what;
+            }
         for (WGTimer* t : timers) delete t;
         ASSERT_EQ(listed(), base);
     }
