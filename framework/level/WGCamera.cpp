@@ -6,16 +6,22 @@
 #include "WGCameraPath.h"
 #include "WGContext.h"
 #include "WGUtils.h"
-#include "WGWidget.h"
 #include "zu_base_facade.h"
 #include "zu_eng3d.h"
 #include "zu_math.h"
 #include "zu_numeric.h"
+#include "zu_sys.h"
 
 namespace {
 
 // The current mini game's level, or null.
 zu_base* currentLevel() { return WGContext_GetLevel(); }
+
+// The camera's time step: the frame's milliseconds times the game speed, so
+// that a paused game (speed 0.0, whose forced frame time of 0 reads as the
+// real one) holds the shake, the sway, the follow, the path and the
+// constraint.
+float frameMilliseconds() { return static_cast<float>(zu_sys::gettimer()) * WGContext_GetGameSpeed(); }
 
 
 float component(const zu_vector3d& v, int32_t i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
@@ -60,7 +66,7 @@ WGCamera::WGCamera()
 int32_t WGCamera::Update()
 {
     if (WGContext_IsDebugView()) return 1;
-    const float dt = WGWidget_FrameMilliseconds();
+    const float dt = frameMilliseconds();
 
     switch (m_iMode) {
     case 1: UpdateFollow(1); break;
@@ -127,7 +133,7 @@ int32_t WGCamera::Update()
 
 void WGCamera::UpdateFollow(int32_t smooth)
 {
-    const float dt = WGWidget_FrameMilliseconds();
+    const float dt = frameMilliseconds();
     if (m_fOrbitTime != 0.0f) {
         float step = dt;
         if (m_fOrbitTime != -1.0f) {
@@ -163,7 +169,7 @@ void WGCamera::UpdateFollow(int32_t smooth)
 
 void WGCamera::UpdateConstraint()
 {
-    const float dt = WGWidget_FrameMilliseconds();
+    const float dt = frameMilliseconds();
     ConstraintDesc& c = m_oConstraint;
     zu_vector3d& q = c.m_vWantedPosition;
     const zu_vector3d p0 = m_vPosition;

@@ -6,9 +6,9 @@
 // the level. WGMiniGame::Install makes one with the initial values below; the
 // owner sets the fields and calls Update once a frame.
 //
-// The time step is the frame time the widgets animate by
-// (WGWidget_FrameMilliseconds: zu_sys::gettimer times the application's
-// animation time factor). Float to int conversions go through zu_ftoi.
+// The time step is the frame time (zu_sys::gettimer) times the
+// application's game speed: a pause (speed 0.0) holds the camera. Float to
+// int conversions go through zu_ftoi.
 //
 // Constraint angle mode 0, farther than one step from the wanted angles,
 // turns each angle by its share of the difference vector's length

@@ -191,10 +191,11 @@ void WGEffectManager::Update()
     for (int32_t i = 0; i < effectsInUse(*this); ++i)
         if (m_pEffects[i]) m_pEffects[i]->Update();
 
-    // The frame time, already scaled by the game speed during the framework's
-    // update. Timed emitters with time left count ten times faster than
-    // looping ones.
-    const float dt = static_cast<float>(zu_sys::gettimer());
+    // The frame time times the game speed: a paused game (speed 0.0) holds
+    // every emitter, although its forced frame time of 0 reads as the real
+    // one. Timed emitters with time left count ten times faster than looping
+    // ones.
+    const float dt = static_cast<float>(zu_sys::gettimer()) * WGContext_GetGameSpeed();
 
     for (int32_t i = 0; m_pFxDataList && i < m_pFxDataList->getnbcell(); ++i) {
         FxData* fx = *(*m_pFxDataList)[i];

@@ -6,7 +6,9 @@
 // descriptors "Fx/<name>.fld" (one Particle per listed name) and the spawning
 // emitters that follow a point. Each frame counts the emitters down and
 // launches a burst of particles into the current mini game's level whenever
-// an emitter's period has run out. Nothing here adds an effect, starts a
+// an emitter's period has run out. The emitters count the frame time
+// (zu_sys::gettimer) times the application's game speed, so a pause holds
+// them. Nothing here adds an effect, starts a
 // timed emitter or makes a spawning one: the table and the records are public
 // data for the game to fill.
 //

@@ -1,9 +1,10 @@
 // The camera of a mini game's level: its five modes, the shake and the sway,
 // and the playback of a camera path, on the current mini game's level with a
-// forced frame time.
+// forced frame time; all of them held in a pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "WGCameraPath.h"
 #include "WGMiniGame.h"
 #include "WGUtils.h"
+#include "wgtestapp.h"
 #include "zu_base_facade.h"
 #include "zu_eng3d.h"
 #include "zu_math.h"
@@ -225,6 +227,86 @@ TEST_F(WGCameraTest, SwayInFixedModeOnly)
     frame();
     EXPECT_FLOAT_EQ(camera->m_fSwayTime, t);
     EXPECT_EQ(levelPosition(), camera->m_vPosition);
+}
+
+// A paused game holds the camera: its game speed is 0.0, and the frame time
+// the application forces then (0) reads as the real one, which the camera
+// must not count. Over the application's own frames, each kind of motion
+// stands still for ten paused frames and moves again in the first frame
+// after the pause.
+TEST_F(WGCameraTest, APauseHoldsTheCamera)
+{
+    CameraTestPath t(5, 320.0f);
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<std::vector<float>()> state;
+    } const cases[] = {
+        {"shake",
+         [&] {
+             camera->m_iMode = 0;
+             camera->m_bShake = 1;
+             camera->m_fShakeAmplitude = 100.0f;
+         },
+         [&] { return std::vector<float>{camera->m_fShakeAmplitude, camera->m_fShakePhase}; }},
+        {"sway",
+         [&] {
+             camera->m_iMode = 0;
+             camera->m_bSway = 1;
+         },
+         [&] { return std::vector<float>{camera->m_fSwayTime}; }},
+        {"smooth follow",
+         [&] {
+             camera->m_iMode = 1;
+             camera->m_vFollowTarget = zu_vector3d(100.0f, 0.0f, 200.0f);
+             camera->m_fFollowDistance = 400.0f;
+         },
+         [&] {
+             return std::vector<float>{camera->m_vPosition.x, camera->m_vPosition.z, camera->m_vVelocity.x,
+                                       camera->m_vVelocity.z};
+         }},
+        {"orbit",
+         [&] {
+             camera->m_iMode = 2;
+             camera->m_fOrbitTime = -1.0f;
+             camera->m_vOrbitSpeed = zu_vector3d(0.0f, 2.0f, 0.0f);
+         },
+         [&] { return std::vector<float>{camera->m_vOrbitAngles.y}; }},
+        {"path",
+         [&] {
+             camera->m_iMode = 3;
+             camera->m_pPath = &t.path;
+         },
+         [&] { return std::vector<float>{t.path.m_fT, float(t.path.m_iCurrent), camera->m_vPosition.x}; }},
+        {"constraint",
+         [&] {
+             camera->m_iMode = 4;
+             camera->m_oConstraint.m_iMoveMode = 0;
+             camera->m_oConstraint.m_fMoveSpeed = 0.5f;
+             camera->m_oConstraint.m_vWantedPosition = zu_vector3d(1000.0f, 0.0f, 0.0f);
+         },
+         [&] { return std::vector<float>{camera->m_vPosition.x}; }},
+    };
+    auto* app = new WGTestApp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete camera;
+        camera = new WGCamera();
+        c.setUp();
+        game->DisplayPause(1);
+        ASSERT_EQ(app->GetGameSpeed(), 0.0f);
+        const std::vector<float> held = c.state();
+        for (int32_t f = 0; f < 10; ++f) {
+            app->Update();
+            camera->Update();
+        }
+        EXPECT_EQ(c.state(), held);
+        game->DisplayPause(0);
+        app->Update();
+        camera->Update();
+        EXPECT_NE(c.state(), held);
+    }
+    delete app;
 }
 
 // Rigid follow puts the camera where the level's follow computation says and

@@ -1,7 +1,8 @@
 // Effects and shadows: emitter descriptors decoded key by key, the emitter
 // list of a mini game, the frame step of timed and spawning emitters with the
-// bursts they launch into the particle pool, the effect table, and the blob
-// shadow drawn as a ground decal on the recording back end.
+// bursts they launch into the particle pool (held in a pause), the effect
+// table, and the blob shadow drawn as a ground decal on the recording back
+// end.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -13,6 +14,7 @@
 #include "WGShadowManager.h"
 #include "WGSprite.h"
 #include "WGSpriteSetManager.h"
+#include "wgtestapp.h"
 #include "zu_base.h"
 #include "zu_base_facade.h"
 #include "zu_bitmap.h"
@@ -340,6 +342,51 @@ TEST_F(WGFxTest, LoopingEmitterBurstsEverySeventhFrame)
     for (int32_t f = 1; f <= 26; ++f)
         if (frame()) at.push_back(f);
     EXPECT_EQ(at, (std::vector<int32_t>{13, 26}));
+}
+
+// A paused game holds every emitter: its game speed is 0.0 and the frame
+// time the application forces then (0) reads as the real one, which the
+// emitters must not count. Through the application's own frames: the looping
+// emitter (period 100, two particles) launches nothing in 29 paused frames
+// of 16 ms, and after the pause its four bursts of the same 29 frames; a
+// timed and a spawning emitter keep their time left.
+TEST_F(WGFxTest, APauseHoldsTheEmitters)
+{
+    writeFx("Loop", {{"emiterperiod", "100"}, {"nbparticle", "2"}});
+    FxData* e = fx->LoadParticle(const_cast<char*>("Fx/Loop.fld"));
+    ASSERT_NE(e, nullptr);
+    e->m_bLoop = 1;
+    writeFx("Timed", {{"emiterperiod", "100000"}, {"nbparticle", "1"}});
+    FxData* timed = fx->LoadParticle(const_cast<char*>("Fx/Timed.fld"));
+    ASSERT_NE(timed, nullptr);
+    timed->m_fTimeLeft = 50000.0f;
+    auto* spawning = new SpawningParticle();
+    spawning->m_pParticle = fx->LoadNewParticle(const_cast<char*>("Timed"));
+    spawning->m_fTimeLeft = 50000.0f;
+    spawning->m_fPeriodLeft = 100000.0f;
+    fx->m_pSpawningList->add(spawning);
+
+    auto* app = new WGTestApp();
+    ASSERT_EQ(zu_singleton<WGEffectManager>::getinstanceifexists(), fx);
+    // The application's frame: it clears the forced time, forces game speed
+    // x the real one when the speed is not 1.0, and updates the effects.
+    auto frames = [&](int32_t n) {
+        const int32_t before = particles();
+        for (int32_t f = 0; f < n; ++f) app->Update();
+        return particles() - before;
+    };
+    game->DisplayPause(1);
+    ASSERT_EQ(app->GetGameSpeed(), 0.0f);
+    EXPECT_EQ(frames(29), 0);
+    EXPECT_EQ(timed->m_fTimeLeft, 50000.0f);
+    EXPECT_EQ(spawning->m_fTimeLeft, 50000.0f);
+    EXPECT_EQ(e->m_fPeriodLeft, 100.0f);
+
+    game->DisplayPause(0);
+    EXPECT_EQ(frames(29), 8);
+    EXPECT_EQ(timed->m_fTimeLeft, 50000.0f - 29 * 160.0f);
+    EXPECT_EQ(spawning->m_fTimeLeft, 50000.0f - 29 * 160.0f);
+    delete app;
 }
 
 // The burst's parameters reach the particle module in its order: the colour
