@@ -23,7 +23,6 @@ zu_base* currentLevel() { return WGContext_GetLevel(); }
 // constraint.
 float frameMilliseconds() { return static_cast<float>(zu_sys::gettimer()) * WGContext_GetGameSpeed(); }
 
-
 float component(const zu_vector3d& v, int32_t i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 float& component(zu_vector3d& v, int32_t i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 

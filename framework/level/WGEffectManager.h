@@ -8,9 +8,9 @@
 // launches a burst of particles into the current mini game's level whenever
 // an emitter's period has run out. The emitters count the frame time
 // (zu_sys::gettimer) times the application's game speed, so a pause holds
-// them. Nothing here adds an effect, starts a
-// timed emitter or makes a spawning one: the table and the records are public
-// data for the game to fill.
+// them. Nothing here adds an effect, starts a timed emitter or makes a
+// spawning one: the table and the records are public data for the game to
+// fill.
 //
 // Descriptor keys compare without regard to case; a missing key reads 0, 0.0
 // or no text. A single number asked past the value's last element reads the
