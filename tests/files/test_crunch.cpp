@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/host_debug.h"
@@ -895,10 +896,10 @@ Bytes plain_lzpack(const Bytes& in, int32_t h)
     std::vector<int32_t> oldest(static_cast<size_t>(std::max(end - kMax + 1, 0)));
     {
         std::vector<int32_t> nextsame(oldest.size(), -1);
-        std::map<std::string, int32_t> lastof;
+        std::unordered_map<std::string_view, int32_t> lastof;
         std::vector<int32_t> before(oldest.size(), -1);
         for (int32_t q = 0; q < static_cast<int32_t>(oldest.size()); ++q) {
-            const std::string key(reinterpret_cast<const char*>(s + q), kMax);
+            const std::string_view key(reinterpret_cast<const char*>(s + q), kMax);
             auto it = lastof.find(key);
             int32_t found = it != lastof.end() && it->second >= q - kWindow ? it->second : -1;
             lastof[key] = q;
