@@ -8,19 +8,35 @@
 # include of a higher floor's header does not compile. A folder belongs to one
 # floor; a subfolder is its own folder (engine/files/sys is not engine/files).
 #
+# The script floor holds the script machine and its tool chain (engine/script)
+# and, in engine/script/bindings, the script twins of the ground and files
+# modules (zu_<module>_twins.cpp/.h), which cannot see the binder from their
+# own floors.
+#
 # The scenes stand on two floors around the renderer: the scene records (the
 # scene, object, face, corner, key and octree layouts with their plain
 # accessors, and the render batch sets), which the renderer's face submission,
 # the shadows and the back end read, lie below it; the scene modules (load,
 # save, display, edit, worlds, skins, models, paths, physics, ground), which
 # call the renderer, lie above it.
+#
+# The framework stands on five floors, by kind: its services (fwbase: the
+# allocation, colours, key-file data, dates, debug text, disc and media names,
+# localisation, the utilities, input, timers, sounds, sprites, fonts, and the
+# context through which they read the application and the mini game), the
+# start-up screens (fwscreens: launch, loading, movie player, system errors),
+# the widgets (fwwidgets: the widgets, their animator and controller, the two
+# factories, screens and the screen manager, the cursor), the level and its 3D
+# (fwlevel: camera and camera paths, entities and their animation loader,
+# shadows, effects) and the application on top (framework: WGApp, WGMiniGame
+# and WGFramework, the framework's row of the module table).
 set(ZU_FLOORS host ground files script draw2d input winbox scenerecords render3d scenes media world tools backend
-    framework game)
+    fwbase fwscreens fwwidgets fwlevel framework game)
 
 set(ZU_FLOOR_host platform/host)
 set(ZU_FLOOR_ground engine/foundation engine/files/sys engine/platform/port)
 set(ZU_FLOOR_files engine/files)
-set(ZU_FLOOR_script engine/script)
+set(ZU_FLOOR_script engine/script engine/script/bindings)
 set(ZU_FLOOR_draw2d engine/draw2d)
 set(ZU_FLOOR_input engine/platform/input)
 set(ZU_FLOOR_winbox engine/winbox)
@@ -31,5 +47,16 @@ set(ZU_FLOOR_media engine/media)
 set(ZU_FLOOR_world engine/world)
 set(ZU_FLOOR_tools engine/tools)
 set(ZU_FLOOR_backend engine/platform/backend)
-set(ZU_FLOOR_framework framework)
+set(ZU_FLOOR_fwbase framework/base)
+set(ZU_FLOOR_fwscreens framework/screens)
+set(ZU_FLOOR_fwwidgets framework/widgets)
+set(ZU_FLOOR_fwlevel framework/level)
+set(ZU_FLOOR_framework framework/app)
 set(ZU_FLOOR_game game)
+
+# The host layer is reached only through the driver port: of the floors above
+# the host, only these places include a host header (an include "host/..." or
+# any header the host floor holds). A folder is that folder alone (as above);
+# a file is a program's entry point. The tools' and programs' sources
+# (tools/, programs/) are programs and lie outside the floors.
+set(ZU_HOST_REACHERS engine/platform/port engine/platform/backend game/QVMain.cpp)

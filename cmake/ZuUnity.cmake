@@ -32,7 +32,7 @@ set(ZU_UNITY_FLOORS host)
 set(ZU_UNITY_ALONE
   # The module table's link step runs from a static initialiser of its own
   # unit in every program that links the engine.
-  engine/zu_enginelink.cpp
+  programs/link/zu_enginelink.cpp
 
   # The span fillers' AVX2 and AVX-512 builds: they instantiate the fused
   # road's templates under their own target attributes, which a unit shared

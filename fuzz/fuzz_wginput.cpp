@@ -16,8 +16,8 @@
 #include "WGCursor.h"
 #include "WGInput.h"
 #include "host/host_remote.h"
-#include "ktx3_wii_option.h"
 #include "zu_driverbackend.h"
+#include "zu_driveroption.h"
 #include "zu_fuzzseeds.h"
 #include "zu_joystick.h"
 #include "zu_singleton.h"
@@ -26,11 +26,11 @@
 namespace {
 
 constexpr int kMaxFrames = 64;
-constexpr int kSamples = host::kRemoteQueue;
+constexpr int kSamples = ZU_REMOTE_SAMPLES;
 
 // What the driver holds for each channel this frame.
 struct FuzzDriver {
-    host::RemoteSample samples[WGInput::kNbRemotes][kSamples];
+    zu_tremotesample samples[WGInput::kNbRemotes][kSamples];
     int32_t count[WGInput::kNbRemotes];
 };
 FuzzDriver g_driver;
@@ -174,7 +174,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
             g_driver.count[ch] = int32_t(int8_t(in.byte()));
             const int fill = (what >> 1) & 15;
             for (int i = 0; i <= fill && i < kSamples; ++i) {
-                host::RemoteSample& s = g_driver.samples[ch][i];
+                zu_tremotesample& s = g_driver.samples[ch][i];
                 s.posX = in.pointer();
                 s.posY = in.pointer();
                 s.moveX = in.small();

@@ -36,11 +36,9 @@ constexpr int32_t kCameraAngleY = 2048;
 constexpr float kFrameMs = 20.0f;
 constexpr int32_t kSeed = 54;
 
-zu_tbase* s_level = nullptr;
-
 // The index of a class variable of the level's code by its class and its
 // own name; -1 when there is none.
-int32_t classvariable(zu_tkos* klass, const char* name)
+int32_t classVariable(zu_tkos* klass, const char* name)
 {
     if (!klass) return -1;
     const std::string full = std::string(zu_kos_getclassname(klass)) + "::" + name;
@@ -50,17 +48,19 @@ int32_t classvariable(zu_tkos* klass, const char* name)
 }
 
 // An int class variable; -1 when there is none.
-int32_t classint(zu_tkos* klass, const char* name)
+int32_t classInt(zu_tkos* klass, const char* name)
 {
-    const int32_t i = classvariable(klass, name);
+    const int32_t i = classVariable(klass, name);
     return i < 0 ? -1 : zu_kos_getvariableint(i);
 }
 
 }  // namespace
 
-bool qv_arena_install()
+QVArena::QVArena() : m_pLevel(nullptr) {}
+
+bool QVArena::Install()
 {
-    if (s_level) return true;
+    if (m_pLevel) return true;
     zu_tbase* level = zu_base_load(kArenaFile);
     if (!level) return false;
     zu_eng3d_install(ZU_ENG3D_CLIP, kArenaFaceBudget);
@@ -71,13 +71,13 @@ bool qv_arena_install()
     zu_eng3d_setclipping(0, zu_screen_getsizex() - 1, 0, zu_screen_getsizey() - 1, ZU_ENG3D_DEFAULTFAR);
     zu_eng3d_setbackgroundcolor(16, 20, 32);
     zu_base_install(level);
-    s_level = level;
+    m_pLevel = level;
     return true;
 }
 
-int32_t qv_arena_run(int32_t frames)
+int32_t QVArena::Run(int32_t frames)
 {
-    if (!s_level || !zu_base_isinstalled(s_level)) return 0;
+    if (!m_pLevel || !zu_base_isinstalled(m_pLevel)) return 0;
     // The first frame draws over a cleared box; each flush clears it for
     // the next.
     zu_eng3d_clearscreen();
@@ -85,9 +85,9 @@ int32_t qv_arena_run(int32_t frames)
     zu_sys_initrandom(kSeed);
     int32_t run = 0;
     while (run < frames) {
-        zu_base_setcamerapos(s_level, kCameraX, kCameraY, kCameraZ);
-        zu_base_setcameraang(s_level, 0, kCameraAngleY, 0);
-        const int32_t quit = zu_base_manage(s_level);
+        zu_base_setcamerapos(m_pLevel, kCameraX, kCameraY, kCameraZ);
+        zu_base_setcameraang(m_pLevel, 0, kCameraAngleY, 0);
+        const int32_t quit = zu_base_manage(m_pLevel);
         ++run;
         if (quit != -1) break;
     }
@@ -95,56 +95,52 @@ int32_t qv_arena_run(int32_t frames)
     return run;
 }
 
-int32_t qv_arena_levelframes() { return s_level ? classint(s_level->kos, "frames") : -1; }
+int32_t QVArena::GetLevelFrames() const { return m_pLevel ? classInt(m_pLevel->kos, "frames") : -1; }
 
-namespace {
-
-int32_t heroint(const char* name)
+int32_t QVArena::GetHeroInt(const char* name) const
 {
-    zu_tactor* hero = s_level ? zu_base_getnamedactor(s_level, "hero") : nullptr;
-    return hero ? classint(hero->kos, name) : -1;
+    zu_tactor* hero = m_pLevel ? zu_base_getnamedactor(m_pLevel, "hero") : nullptr;
+    return hero ? classInt(hero->kos, name) : -1;
 }
 
-}  // namespace
+int32_t QVArena::GetShots() const { return GetHeroInt("fired"); }
 
-int32_t qv_arena_shots() { return heroint("fired"); }
-
-int32_t qv_arena_guardshots()
+int32_t QVArena::GetGuardShots() const
 {
-    zu_tactor* guard = s_level ? zu_base_getnamedactor(s_level, "guard1") : nullptr;
-    return guard ? classint(guard->kos, "shots") : -1;
+    zu_tactor* guard = m_pLevel ? zu_base_getnamedactor(m_pLevel, "guard1") : nullptr;
+    return guard ? classInt(guard->kos, "shots") : -1;
 }
 
-int32_t qv_arena_herodead()
+int32_t QVArena::IsHeroDead() const
 {
-    zu_tactor* hero = s_level ? zu_base_getnamedactor(s_level, "hero") : nullptr;
+    zu_tactor* hero = m_pLevel ? zu_base_getnamedactor(m_pLevel, "hero") : nullptr;
     if (!hero) return -1;
     zu_tplayer* player = hero->automat ? hero->automat->player : nullptr;
     return player && player->state == ZU_PLAYER_DEAD ? 1 : 0;
 }
-int32_t qv_arena_herojumps() { return heroint("jumps"); }
-int32_t qv_arena_herostrikes() { return heroint("fights"); }
+int32_t QVArena::GetHeroJumps() const { return GetHeroInt("jumps"); }
+int32_t QVArena::GetHeroStrikes() const { return GetHeroInt("fights"); }
 
-int32_t qv_arena_poolpoints()
+int32_t QVArena::GetPoolPoints() const
 {
-    const int32_t i = s_level ? classvariable(s_level->kos, "pool") : -1;
+    const int32_t i = m_pLevel ? classVariable(m_pLevel->kos, "pool") : -1;
     auto* pool = i < 0 ? nullptr : static_cast<zu_tliquid*>(zu_kos_getvariablevoid(i));
     return pool ? zu_liquid_getnbpoint(pool) : -1;
 }
-int32_t qv_arena_herowallhits() { return heroint("wallhits"); }
-int32_t qv_arena_herodoorhits() { return heroint("doorhits"); }
+int32_t QVArena::GetHeroWallHits() const { return GetHeroInt("wallhits"); }
+int32_t QVArena::GetHeroDoorHits() const { return GetHeroInt("doorhits"); }
 
-int32_t qv_arena_particles()
+int32_t QVArena::GetParticles() const
 {
-    zu_txarray* pool = s_level && zu_base_isinstalled(s_level) ? zu_particle_getpool() : nullptr;
+    zu_txarray* pool = m_pLevel && zu_base_isinstalled(m_pLevel) ? zu_particle_getpool() : nullptr;
     return pool ? zu_xarray_getnbcell(pool) : -1;
 }
 
-void qv_arena_uninstall()
+void QVArena::Uninstall()
 {
-    if (!s_level) return;
-    if (zu_base_isinstalled(s_level)) zu_base_uninstall(s_level);
-    zu_base_free(s_level);
-    s_level = nullptr;
+    if (!m_pLevel) return;
+    if (zu_base_isinstalled(m_pLevel)) zu_base_uninstall(m_pLevel);
+    zu_base_free(m_pLevel);
+    m_pLevel = nullptr;
     if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
 }

@@ -13,46 +13,61 @@
 #pragma once
 #include <cstdint>
 
-// The frames the main job gives the level: its loop stops sooner when the
-// level asks to quit.
-// Enough for the hero's walk out through the door and back, its jump and
-// its fight, and for the guards to wake, hunt it and kill it.
-constexpr int32_t kQvArenaFrames = 300;
+#include "WGAlloc.h"
 
-// Reads the level from the disc, installs the renderer on the software road
-// with the whole screen as its clip box, and installs the level (its code
-// loaded and bound, its install passes run). False, with nothing left
-// installed, when the file is missing or does not read. Needs the screen
-// mode.
-bool qv_arena_install();
+struct zu_tbase;
 
-// Runs the level's frames, at most the count given: each frame places the
-// camera at the back of the room looking toward the opening, then the level's
-// own frame (management, end of display and flush, which presents the
-// screen) runs, until the flush answers a quit or the count is reached.
-// Answers the frames run (0 when the level is not installed).
-int32_t qv_arena_run(int32_t frames);
+class QVArena : public WGAlloc {
+public:
+    // The frames the main job gives the level: its loop stops sooner when the
+    // level asks to quit.
+    // Enough for the hero's walk out through the door and back, its jump and
+    // its fight, and for the guards to wake, hunt it and kill it.
+    static constexpr int32_t kFrames = 300;
 
-// The level's frame counter (its class's variable "frames"), and the
-// bullets the hero fired; -1 when not installed.
-int32_t qv_arena_levelframes();
-int32_t qv_arena_shots();
-// The frames on which the wall stopped the hero's move, and the times its
-// move entered the door box; -1 when not installed.
-int32_t qv_arena_herowallhits();
-int32_t qv_arena_herodoorhits();
-// The shots the guards' weapon fired, and 1 when the hero's player lies
-// dead (0 otherwise); -1 when not installed.
-int32_t qv_arena_guardshots();
-int32_t qv_arena_herodead();
-// The jumps and the strikes (fights) the hero's player started; -1 when
-// not installed.
-int32_t qv_arena_herojumps();
-int32_t qv_arena_herostrikes();
-// The points of the level's pool; -1 when not installed or without a pool.
-int32_t qv_arena_poolpoints();
-// The particles alive; -1 when not installed.
-int32_t qv_arena_particles();
+    QVArena();
 
-// Uninstalls and frees the level and takes the renderer down.
-void qv_arena_uninstall();
+    // Reads the level from the disc, installs the renderer on the software
+    // road with the whole screen as its clip box, and installs the level (its
+    // code loaded and bound, its install passes run). False, with nothing
+    // left installed, when the file is missing or does not read. Needs the
+    // screen mode.
+    bool Install();
+
+    // Runs the level's frames, at most the count given: each frame places the
+    // camera at the back of the room looking toward the opening, then the
+    // level's own frame (management, end of display and flush, which presents
+    // the screen) runs, until the flush answers a quit or the count is
+    // reached. Answers the frames run (0 when the level is not installed).
+    int32_t Run(int32_t frames);
+
+    // The level's frame counter (its class's variable "frames"), and the
+    // bullets the hero fired; -1 when not installed.
+    int32_t GetLevelFrames() const;
+    int32_t GetShots() const;
+    // The frames on which the wall stopped the hero's move, and the times its
+    // move entered the door box; -1 when not installed.
+    int32_t GetHeroWallHits() const;
+    int32_t GetHeroDoorHits() const;
+    // The shots the guards' weapon fired, and 1 when the hero's player lies
+    // dead (0 otherwise); -1 when not installed.
+    int32_t GetGuardShots() const;
+    int32_t IsHeroDead() const;
+    // The jumps and the strikes (fights) the hero's player started; -1 when
+    // not installed.
+    int32_t GetHeroJumps() const;
+    int32_t GetHeroStrikes() const;
+    // The points of the level's pool; -1 when not installed or without a pool.
+    int32_t GetPoolPoints() const;
+    // The particles alive; -1 when not installed.
+    int32_t GetParticles() const;
+
+    // Uninstalls and frees the level and takes the renderer down.
+    void Uninstall();
+
+private:
+    // An int class variable of the hero's code; -1 when there is none.
+    int32_t GetHeroInt(const char* name) const;
+
+    zu_tbase* m_pLevel;  // owned from Install to Uninstall
+};

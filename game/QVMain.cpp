@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kFrames = kQvWalkFrames;
+constexpr int kFrames = QVViews::kWalkFrames;
 
 // Writes the last frame presented into the work folder; a failure is said
 // whatever --quiet asks, and the stop then exits with kHaltOutput.
@@ -68,7 +68,7 @@ void screenshot(const char* name, host::PictureFormat format)
 }
 
 // The hash of the last frame presented, after the text.
-void printhash(const char* text)
+void printHash(const char* text)
 {
     char hash[64];
     std::snprintf(hash, sizeof hash, " 0x%016llx", static_cast<unsigned long long>(host::sinkLastHash()));
@@ -92,21 +92,22 @@ void run()
            std::to_string(zu_screen_getsizey());
     zu_winbox_printconsol(line.c_str());
 
-    zu_tbitmap* tile = qv_picture_maketile();
+    zu_tbitmap* tile = QVPicture::MakeTile();
     zu_tkos* script = QVCompileStartupScript();
     zu_winbox_printconsol(script ? "kestrune engine: start-up script compiled"
                                  : "kestrune engine: the start-up script did not compile");
-    qv_views_install();
+    QVViews views;
+    views.Install();
     int32_t lastx = -1, lasty = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
-        qv_picture_draw(tile, frame);
-        qv_views_draw(frame);
+        QVPicture::Draw(tile, frame);
+        views.Draw(frame);
         const int boxes = QVRunStartupScript(script, frame);
         if (frame == 0 && script) {
             line = "kestrune engine: the start-up script drew " + std::to_string(boxes) + " bars";
             zu_winbox_printconsol(line.c_str());
         }
-        qv_picture_drawconsole();
+        QVPicture::DrawConsole();
         const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
         zu_mouse_setarrow(x, y);
         zu_screen_flush();
@@ -119,31 +120,32 @@ void run()
             zu_winbox_printconsol(line.c_str());
         }
     }
-    qv_views_uninstall();
+    views.Uninstall();
     zu_bitmap_free(tile);
 
     const host::PictureFormat format = host::config().dumpFormat;
     const bool png = format == host::PictureFormat::kPng;
     screenshot(png ? "screenshot.png" : "screenshot.ppm", format);
-    printhash("kestrune engine: last frame hash");
+    printHash("kestrune engine: last frame hash");
 
     // The level: read, installed, run through its own frame loop, its last
     // frame written, then taken down.
-    if (qv_arena_install()) {
-        const int32_t run = qv_arena_run(kQvArenaFrames);
+    QVArena arena;
+    if (arena.Install()) {
+        const int32_t run = arena.Run(QVArena::kFrames);
         line = "kestrune engine: arena level: " + std::to_string(run) + " frames run, " +
-               std::to_string(qv_arena_levelframes()) + " counted by its script, " + std::to_string(qv_arena_shots()) +
-               " shots fired, the wall stopped the hero's move on " + std::to_string(qv_arena_herowallhits()) +
-               " frames, the door passed " + std::to_string(qv_arena_herodoorhits()) + " time(s), the guards shot " +
-               std::to_string(qv_arena_guardshots()) + " time(s), the hero jumped " +
-               std::to_string(qv_arena_herojumps()) + " time(s), struck " + std::to_string(qv_arena_herostrikes()) +
-               " time(s) and is " + (qv_arena_herodead() == 1 ? "dead" : "alive") + ", " +
-               std::to_string(qv_arena_particles()) + " particles alive, a pool of " +
-               std::to_string(qv_arena_poolpoints()) + " points";
+               std::to_string(arena.GetLevelFrames()) + " counted by its script, " + std::to_string(arena.GetShots()) +
+               " shots fired, the wall stopped the hero's move on " + std::to_string(arena.GetHeroWallHits()) +
+               " frames, the door passed " + std::to_string(arena.GetHeroDoorHits()) + " time(s), the guards shot " +
+               std::to_string(arena.GetGuardShots()) + " time(s), the hero jumped " +
+               std::to_string(arena.GetHeroJumps()) + " time(s), struck " + std::to_string(arena.GetHeroStrikes()) +
+               " time(s) and is " + (arena.IsHeroDead() == 1 ? "dead" : "alive") + ", " +
+               std::to_string(arena.GetParticles()) + " particles alive, a pool of " +
+               std::to_string(arena.GetPoolPoints()) + " points";
         zu_winbox_printconsol(line.c_str());
         screenshot(png ? "arena.png" : "arena.ppm", format);
-        printhash("kestrune engine: arena's last frame hash");
-        qv_arena_uninstall();
+        printHash("kestrune engine: arena's last frame hash");
+        arena.Uninstall();
     } else {
         zu_winbox_printconsol("kestrune engine: the arena level is not on the disc");
     }

@@ -17,19 +17,19 @@ constexpr int32_t kPlateX0 = 304, kPlateX1 = 631, kPlateHeight = 76, kPlateMargi
 
 }  // namespace
 
-QVRect qv_picture_fontplate(int32_t height)
+QVRect QVPicture::GetFontPlate(int32_t height)
 {
     const int32_t y1 = height - 1 - kPlateMargin;
     return {kPlateX0, y1 - kPlateHeight + 1, kPlateX1, y1};
 }
 
-QVRect qv_picture_consoleplate()
+QVRect QVPicture::GetConsolePlate()
 {
     const int32_t step = zu_winbox_getfontsizey(0) + 2;
     return {8, 262, 303, 262 + kConsoleLines * step + 3};
 }
 
-zu_tbitmap* qv_picture_maketile()
+zu_tbitmap* QVPicture::MakeTile()
 {
     zu_tbitmap* b = zu_bitmap_create("tile", 128, 128, 32);
     for (int y = 0; y < 128; ++y)
@@ -41,7 +41,7 @@ zu_tbitmap* qv_picture_maketile()
     return b;
 }
 
-void qv_picture_draw(zu_tbitmap* tile, int32_t frame)
+void QVPicture::Draw(zu_tbitmap* tile, int32_t frame)
 {
     zu_screen_clear();
     const int w = zu_screen_getsizex(), h = zu_screen_getsizey();
@@ -57,7 +57,7 @@ void qv_picture_draw(zu_tbitmap* tile, int32_t frame)
     zu_screen_drawbitmap(470, 300, tile, 10, 160, 255, 255, 255);
     zu_screen_drawbitmap(300, 330, tile, 1, 255, 255, 160, 60);
     // One line in each toolkit font, on a plate.
-    const QVRect plate = qv_picture_fontplate(h);
+    const QVRect plate = GetFontPlate(h);
     zu_screen_drawbox(plate.x0, plate.y0, plate.x1 - plate.x0 + 1, plate.y1 - plate.y0 + 1, 255, 255, 255, 255, 0,
                       255, 255, 255, 255);
     const char* names[] = {"small", "monospaced", "proportional", "bold"};
@@ -71,9 +71,9 @@ void qv_picture_draw(zu_tbitmap* tile, int32_t frame)
     zu_winbox_printfont("x = \"syntax\" + 42; // colours", plate.x0 + 8, y, 1, -1);
 }
 
-void qv_picture_drawconsole()
+void QVPicture::DrawConsole()
 {
-    const QVRect plate = qv_picture_consoleplate();
+    const QVRect plate = GetConsolePlate();
     const int32_t step = zu_winbox_getfontsizey(0) + 2;
     zu_screen_drawbox(plate.x0, plate.y0, plate.x1 - plate.x0 + 1, plate.y1 - plate.y0 + 1, 255, 235, 235, 235, 0,
                       255, 255, 255, 255);

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "WGAlloc.h"
+
 struct zu_tbitmap;
 
 // A rectangle of the picture, inclusive corners.
@@ -14,14 +16,18 @@ struct QVRect {
     int32_t x0, y0, x1, y1;
 };
 
-// The plate of the font lines on a screen of the given height.
-QVRect qv_picture_fontplate(int32_t height);
-// The console plate below the 3D views.
-QVRect qv_picture_consoleplate();
+class QVPicture : public WGAlloc {
+public:
+    // The plate of the font lines on a screen of the given height.
+    static QVRect GetFontPlate(int32_t height);
+    // The console plate below the 3D views.
+    static QVRect GetConsolePlate();
 
-// The 128 x 128 checker bitmap the picture blits (the caller frees it).
-zu_tbitmap* qv_picture_maketile();
-// Draws the picture of this frame (0 on) into the screen, over a cleared one.
-void qv_picture_draw(zu_tbitmap* tile, int32_t frame);
-// Draws the console's last lines on their plate.
-void qv_picture_drawconsole();
+    // The 128 x 128 checker bitmap the picture blits (the caller frees it).
+    static zu_tbitmap* MakeTile();
+    // Draws the picture of this frame (0 on) into the screen, over a cleared
+    // one.
+    static void Draw(zu_tbitmap* tile, int32_t frame);
+    // Draws the console's last lines on their plate.
+    static void DrawConsole();
+};

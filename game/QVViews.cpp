@@ -137,18 +137,6 @@ constexpr int32_t kCoachSwitch = 10;
 constexpr float kCoachBlendStep = 0.125f;
 constexpr float kCoachLod1 = 60.0f, kCoachLod2 = 110.0f;
 
-struct Views {
-    zu_scn3d* scene = nullptr;
-    zu_tworld3d* world = nullptr;  // the views' materials
-    zu_tworld3d* rooms = nullptr;  // the forge's world, the level's
-    zu_tbase* level = nullptr;     // holds the rooms and the character
-    zu_tmodel* coach = nullptr;    // the level's
-    zu_tpath* walk = nullptr;      // the camera's path through the rooms
-    zu_tfont* font = nullptr;
-    std::vector<uint16_t> readback;
-};
-Views s_views;
-
 // A 32 x 32 checker of two colours; with alpha the second colour is
 // translucent and the corners clear.
 zu_tbitmap* checker(const char* name, bool alpha, uint8_t r, uint8_t g, uint8_t b)
@@ -170,7 +158,7 @@ zu_tbitmap* checker(const char* name, bool alpha, uint8_t r, uint8_t g, uint8_t 
 
 // The glyph sheet of a material font: the toolkit font's cells as opaque
 // white ink on a transparent black 256 x 256 picture.
-zu_tbitmap* glyphsheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
+zu_tbitmap* glyphSheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
 {
     zu_twinboxfont* entry = zu_winbox_getfontentry(kGlyphFont);
     zu_tbitmap* sheet = zu_bitmap_create("qvglyphs", kSheetSide, kSheetSide, 32);
@@ -209,7 +197,7 @@ zu_tbitmap* glyphsheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
 }
 
 // The far wall: a Gouraud screen quad behind everything.
-void farwall()
+void farWall()
 {
     zu_render_shader(0, 0, 255, 255, 255, 255, ZU_RENDER_GOUR);
     zu_render_begin(ZU_RENDER_SCREEN);
@@ -219,52 +207,9 @@ void farwall()
     zu_render_vertex(0, 256, 600, 70, 50, 100);
     zu_render_end();
 }
-
-// The fog layer (one layer of alpha 70 at the given depth) and the font
-// line over a view.
-void overlay(const char* road, int32_t fogdepth)
-{
-    zu_fog_display(1, 35, 35, fogdepth, 1, 120, 130, 140);
-    if (s_views.font) zu_font_strprint(s_views.font, road, 8, 228, 255, 255, 255, 120);
-}
-
-// The immediate shapes in units of 10, so that everything lies beyond the
-// hardware road's near plane (16).
-void shapes(const char* road)
-{
-    constexpr float k = 10.0f;
-    zu_tmatrix m;
-    zu_math_matrixsetidentity(&m);
-    zu_render_camera(0, 0, -6.5f * k, &m);
-    zu_eng3d_begin3d();
-    farwall();
-    const struct {
-        int32_t material, mode;
-        float x, y;
-        bool sphere;
-    } kShapes[] = {
-        {0, ZU_RENDER_MAP, -4.5f, -2.5f, false},       {1, ZU_RENDER_GOURMAP, -1.5f, -2.5f, false},
-        {2, ZU_RENDER_MAPBINARY, 1.5f, -2.5f, false},  {3, ZU_RENDER_MAPALPHA, 4.5f, -2.5f, false},
-        {0, ZU_RENDER_GOURMAP, -4.5f, 1.5f, true},     {1, ZU_RENDER_MAPTRANS, -1.5f, 1.5f, true},
-        {2, ZU_RENDER_GOURMAPALPHA, 1.5f, 1.5f, true}, {3, ZU_RENDER_MAP, 4.5f, 1.5f, true},
-    };
-    for (const auto& sh : kShapes) {
-        zu_render_shader(0, sh.material, 180, 255, 230, 200, sh.mode);
-        if (sh.sphere) zu_render_sphere(sh.x * k, sh.y * k, 0, 1.3f * k, 8);
-        else zu_render_box(sh.x * k, sh.y * k, 0.5f * k, k, k, k);
-    }
-    // A wire object, a sprite and a fog layer over everything.
-    zu_render_shader(0, 0, 255, 255, 255, 0, ZU_RENDER_WIRE);
-    zu_render_box(0, 4.2f * k, k, 3.0f * k, 0.6f * k, 0.6f * k);
-    zu_render_shader(0, 1, 200, 255, 255, 255, ZU_RENDER_MAPADD);
-    zu_render_sprite(40, 40, 3 * k, 48, 48);
-    overlay(road, int32_t(8 * k));
-    zu_eng3d_end3d();
-}
-
 // One frame of the animated scene, installed on the renderer's road: the
 // counter of the frame, the matrices and points, the light, the display.
-void playscene(zu_tscn3d* s, int32_t frame)
+void playScene(zu_tscn3d* s, int32_t frame)
 {
     zu_scn3d_install(s);
     zu_scn3d_setcount(s, uint32_t(frame) * kCounterStep);
@@ -284,10 +229,9 @@ void playscene(zu_tscn3d* s, int32_t frame)
     zu_scn3d_uninstall(s);
 }
 
-// Installs the renderer on one road with the view's clip box (and the
-// world's materials loaded there when asked); false when the road is not
-// there.
-bool open(int32_t flags, const Box& box, bool materials)
+// Installs the renderer on one road with the view's clip box (and the views'
+// materials loaded there when given); false when the road is not there.
+bool openRoad(int32_t flags, const Box& box, zu_tworld3d* materials)
 {
     zu_eng3d_install(flags, kFaceBudget);
     if (!zu_eng3d_isinstalled() || ((flags & ZU_ENG3D_HARDWARE) != 0) != ((zu_eng3d_getflag() & ZU_ENG3D_HARDWARE) != 0)) {
@@ -296,41 +240,15 @@ bool open(int32_t flags, const Box& box, bool materials)
     }
     zu_eng3d_setclipping(box.x0, box.x1, box.y0, box.y1, ZU_ENG3D_DEFAULTFAR);
     zu_eng3d_setbackgroundcolor(20, 30, 60);
-    if (materials && s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
+    if (materials) zu_material3d_render3dloadmaterial(materials->nbmaterial, materials->material);
     return true;
 }
 
-void close()
+// Takes the road down with the views' materials (when there are any).
+void closeRoad(zu_tworld3d* materials)
 {
-    if (s_views.world) zu_material3d_render3dunloadmaterial(s_views.world->nbmaterial, s_views.world->material);
+    if (materials) zu_material3d_render3dunloadmaterial(materials->nbmaterial, materials->material);
     zu_eng3d_uninstall();
-}
-
-void hardwareview(int32_t frame)
-{
-    if (!open(kHardwareFlags, kHardwareBox, false)) return;
-    zu_eng3d_clearscreen();
-    zu_eng3d_begin3d();
-    farwall();
-    zu_eng3d_end3d();
-    if (s_views.scene) playscene(s_views.scene->getbaseclass(), frame);
-    // The fog and the font line with the world's materials.
-    if (s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
-    zu_eng3d_begin3d();
-    overlay("Hardware road: animated scene, material font", kSceneFogDepth);
-    zu_eng3d_end3d();
-    // The graphics processor's frame back into the screen, inside the box.
-    const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
-    auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
-    if (screen && w > 0 && h > 0) {
-        s_views.readback.assign(size_t(w) * size_t(h), 0);
-        zu_eng3d_screencapture(s_views.readback.data(), w, h);
-        const Box& b = kHardwareBox;
-        for (int32_t y = b.y0; y <= b.y1 && y < h; ++y)
-            std::memcpy(screen + (size_t(y) * w + b.x0) * 2, s_views.readback.data() + size_t(y) * w + b.x0,
-                        size_t(b.x1 - b.x0 + 1) * 2);
-    }
-    close();
 }
 
 // The character's playing state at a frame: its row, counter, the counter
@@ -344,7 +262,7 @@ struct CoachPlay {
     float weight = 1.0f;
 };
 
-CoachPlay coachplay(zu_tskin* skin, int32_t frame)
+CoachPlay coachPlay(zu_tskin* skin, int32_t frame)
 {
     CoachPlay p;
     const int32_t rows = zu_skin_getnbanim(skin);
@@ -368,74 +286,22 @@ CoachPlay coachplay(zu_tskin* skin, int32_t frame)
     return p;
 }
 
-// The character drawn in the open display pass when the camera is in its
-// room, at the level of detail of its distance.
-void coach(zu_tworld3d* w, zu_tskin* skin, int32_t frame, float camerax)
-{
-    const int32_t room = zu_world3d_testsector(w, -1, kCoachX, kCoachY - 20.0f, kCoachZ);
-    if (room < 0 || zu_world3d_getcurrentsector(w) != room) return;
-    const float d = kCoachX - camerax;
-    const int32_t lod = d > kCoachLod2 ? 2 : (d > kCoachLod1 ? 1 : 0);
-    if (!zu_skin_getscn3d(skin, lod)) return;
-    const CoachPlay p = coachplay(skin, frame < 0 ? 0 : frame);
-    zu_skin_process(skin, s_views.level, lod, kCoachX, kCoachY, kCoachZ, 0, kCoachFacing, 0, nullptr, nullptr, 0,
-                    nullptr, p.counter, p.blendcounter, p.weight, 3);
-}
-
-// One frame of the walk: the world (and the character's skin) installed on
-// the software road, the camera at the frame's place, one display pass
-// drawing the character and the world, all taken down again; then the fog
-// and the font line with the views' materials.
-void walk(zu_tworld3d* w, int32_t frame)
-{
-    zu_tskin* skin = s_views.coach ? zu_model_getskin(s_views.coach) : nullptr;
-    zu_world3d_install(w);
-    if (skin) {
-        // As a level sets its model scenes: turned by their scene matrix,
-        // their materials left to the world's list.
-        for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod)
-            if (zu_tscn3d* s = zu_skin_getscn3d(skin, lod)) s->flag |= ZU_SCN3D_SCENEMATRIX | ZU_SCN3D_KEEPMATERIAL;
-        zu_skin_install(w, skin);
-    }
-    zu_world3d_installmaterial3d(w);
-    const int32_t step = frame < 0 ? 0 : (frame < kQvWalkFrames ? frame : kQvWalkFrames - 1);
-    float x = kWalkFromX + (kWalkToX - kWalkFromX) * float(step) / float(kQvWalkFrames - 1);
-    float y = kWalkY, z = kWalkZ;
-    int32_t ax = 0, ay = kWalkAngleY, az = 0;
-    if (zu_tpath* path = s_views.walk) {
-        // The counter that plays the path once (to its last key), shared
-        // out over the frames in unsigned arithmetic.
-        const uint64_t end = uint32_t(zu_path_getmaxcount(path, 0));
-        zu_path_setcount(path, int32_t(uint32_t(end * uint64_t(step) / uint64_t(kQvWalkFrames - 1))));
-        zu_path_getcurrentkey(path, &x, &y, &z, &ax, &ay, &az);
-    }
-    zu_world3d_setcamera(w, ax, ay, az, x, y, z);
-    zu_world3d_startdisplay(w, uint32_t(frame) * kCounterStep);
-    if (skin) coach(w, skin, frame, x);
-    zu_world3d_enddisplay(w, 1);
-    zu_world3d_uninstallmaterial3d(w);
-    zu_world3d_uninstall(w);
-    if (skin) zu_skin_uninstall(w, skin);
-    if (s_views.world) zu_material3d_render3dloadmaterial(s_views.world->nbmaterial, s_views.world->material);
-    zu_eng3d_begin3d();
-    overlay("Software road: forge world, room A to B", kWorldFogDepth);
-    zu_eng3d_end3d();
-}
-
-void softwareview(int32_t frame)
-{
-    if (!open(kSoftwareFlags, kSoftwareBox, !s_views.rooms)) return;
-    zu_eng3d_clearscreen();
-    if (s_views.rooms) walk(s_views.rooms, frame);
-    else shapes("Software road: material font, type 3");
-    close();
-}
-
 }  // namespace
 
-void qv_views_install()
+QVViews::QVViews()
+    : m_pScene(nullptr),
+      m_pWorld(nullptr),
+      m_pRooms(nullptr),
+      m_pLevel(nullptr),
+      m_pCoach(nullptr),
+      m_pWalk(nullptr),
+      m_pFont(nullptr)
 {
-    if (s_views.world) return;
+}
+
+void QVViews::Install()
+{
+    if (m_pWorld) return;
     if (!ptr_tglobalfont->fonts) zu_font_install();
     zu_tworld3d* world = zu_world3d_new("qvviews");
     if (!world) return;
@@ -451,51 +317,173 @@ void qv_views_install()
     add(checker("qvm15", true, 60, 90, 250), ZU_MATERIAL3D_NOCOMPRESSION);      // 15-bit with alpha, RGB5A3
     add(checker("qvm8a", true, 200, 200, 200), 0);                              // compressible with alpha
     int32_t cellx = 8, celly = 12, perrow = 16;
-    add(glyphsheet(&cellx, &celly, &perrow), ZU_MATERIAL3D_NOCOMPRESSION);
-    s_views.world = world;
-    s_views.scene = zu_scn3d::load(kSceneFile);
-    s_views.rooms = zu_world3d_load(kWorldFile, nullptr);
-    if (s_views.rooms) {
-        s_views.level = zu_base_new();
-        zu_base_insertworld3d(s_views.level, s_views.rooms);
-        s_views.coach = zu_model_load(s_views.level, kCoachFile);
-        s_views.walk = zu_path_load(kWalkFile);
+    add(glyphSheet(&cellx, &celly, &perrow), ZU_MATERIAL3D_NOCOMPRESSION);
+    m_pWorld = world;
+    m_pScene = zu_scn3d::load(kSceneFile);
+    m_pRooms = zu_world3d_load(kWorldFile, nullptr);
+    if (m_pRooms) {
+        m_pLevel = zu_base_new();
+        zu_base_insertworld3d(m_pLevel, m_pRooms);
+        m_pCoach = zu_model_load(m_pLevel, kCoachFile);
+        m_pWalk = zu_path_load(kWalkFile);
     }
     if (world->nbmaterial > kGlyphMaterial)
-        s_views.font = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap),
-                                   32, 96, cellx, celly, 7.0f, 11.0f, perrow, ZU_FONT_MATERIALPROPORTIONAL);
+        m_pFont = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap), 32,
+                              96, cellx, celly, 7.0f, 11.0f, perrow, ZU_FONT_MATERIALPROPORTIONAL);
 }
 
-void qv_views_draw(int32_t frame)
+void QVViews::Draw(int32_t frame)
 {
-    if (!s_views.world) return;
-    hardwareview(frame);
-    softwareview(frame);
+    if (!m_pWorld) return;
+    HardwareView(frame);
+    SoftwareView(frame);
 }
 
-int32_t qv_views_worldsector() { return s_views.rooms ? zu_world3d_getcurrentsector(s_views.rooms) : -1; }
+int32_t QVViews::GetWorldSector() const { return m_pRooms ? zu_world3d_getcurrentsector(m_pRooms) : -1; }
 
-void qv_views_uninstall()
+void QVViews::Uninstall()
 {
-    if (zu_eng3d_isinstalled()) close();
-    if (s_views.font) zu_font_free(s_views.font);
-    s_views.font = nullptr;
+    if (zu_eng3d_isinstalled()) closeRoad(m_pWorld);
+    if (m_pFont) zu_font_free(m_pFont);
+    m_pFont = nullptr;
     // Freeing the scene deletes its facade.
-    if (s_views.scene) s_views.scene->free();
-    s_views.scene = nullptr;
+    if (m_pScene) m_pScene->free();
+    m_pScene = nullptr;
     // The world is installed only while a frame draws it; it goes with its
     // sectors and materials.
-    if (s_views.rooms && (s_views.rooms->flag & ZU_WORLD3D_INSTALLED)) zu_world3d_uninstall(s_views.rooms);
+    if (m_pRooms && (m_pRooms->flag & ZU_WORLD3D_INSTALLED)) zu_world3d_uninstall(m_pRooms);
     // The level releases the character with the rooms' help, then the rooms.
-    if (s_views.level) zu_base_free(s_views.level);
-    else zu_world3d_free(s_views.rooms);
-    s_views.level = nullptr;
-    s_views.coach = nullptr;
-    s_views.rooms = nullptr;
-    if (s_views.walk) zu_path_free(s_views.walk);
-    s_views.walk = nullptr;
+    if (m_pLevel) zu_base_free(m_pLevel);
+    else zu_world3d_free(m_pRooms);
+    m_pLevel = nullptr;
+    m_pCoach = nullptr;
+    m_pRooms = nullptr;
+    if (m_pWalk) zu_path_free(m_pWalk);
+    m_pWalk = nullptr;
     // The world goes with its rows and their bitmaps.
-    zu_world3d_free(s_views.world);
-    s_views.world = nullptr;
-    std::vector<uint16_t>().swap(s_views.readback);  // its storage too
+    zu_world3d_free(m_pWorld);
+    m_pWorld = nullptr;
+    std::vector<uint16_t>().swap(m_readback);  // its storage too
+}
+
+void QVViews::Overlay(const char* road, int32_t fogDepth)
+{
+    zu_fog_display(1, 35, 35, fogDepth, 1, 120, 130, 140);
+    if (m_pFont) zu_font_strprint(m_pFont, road, 8, 228, 255, 255, 255, 120);
+}
+
+void QVViews::DrawShapes(const char* road)
+{
+    constexpr float k = 10.0f;
+    zu_tmatrix m;
+    zu_math_matrixsetidentity(&m);
+    zu_render_camera(0, 0, -6.5f * k, &m);
+    zu_eng3d_begin3d();
+    farWall();
+    const struct {
+        int32_t material, mode;
+        float x, y;
+        bool sphere;
+    } kShapes[] = {
+        {0, ZU_RENDER_MAP, -4.5f, -2.5f, false},       {1, ZU_RENDER_GOURMAP, -1.5f, -2.5f, false},
+        {2, ZU_RENDER_MAPBINARY, 1.5f, -2.5f, false},  {3, ZU_RENDER_MAPALPHA, 4.5f, -2.5f, false},
+        {0, ZU_RENDER_GOURMAP, -4.5f, 1.5f, true},     {1, ZU_RENDER_MAPTRANS, -1.5f, 1.5f, true},
+        {2, ZU_RENDER_GOURMAPALPHA, 1.5f, 1.5f, true}, {3, ZU_RENDER_MAP, 4.5f, 1.5f, true},
+    };
+    for (const auto& sh : kShapes) {
+        zu_render_shader(0, sh.material, 180, 255, 230, 200, sh.mode);
+        if (sh.sphere) zu_render_sphere(sh.x * k, sh.y * k, 0, 1.3f * k, 8);
+        else zu_render_box(sh.x * k, sh.y * k, 0.5f * k, k, k, k);
+    }
+    // A wire object, a sprite and a fog layer over everything.
+    zu_render_shader(0, 0, 255, 255, 255, 0, ZU_RENDER_WIRE);
+    zu_render_box(0, 4.2f * k, k, 3.0f * k, 0.6f * k, 0.6f * k);
+    zu_render_shader(0, 1, 200, 255, 255, 255, ZU_RENDER_MAPADD);
+    zu_render_sprite(40, 40, 3 * k, 48, 48);
+    Overlay(road, int32_t(8 * k));
+    zu_eng3d_end3d();
+}
+
+void QVViews::HardwareView(int32_t frame)
+{
+    if (!openRoad(kHardwareFlags, kHardwareBox, nullptr)) return;
+    zu_eng3d_clearscreen();
+    zu_eng3d_begin3d();
+    farWall();
+    zu_eng3d_end3d();
+    if (m_pScene) playScene(m_pScene->getbaseclass(), frame);
+    // The fog and the font line with the world's materials.
+    if (m_pWorld) zu_material3d_render3dloadmaterial(m_pWorld->nbmaterial, m_pWorld->material);
+    zu_eng3d_begin3d();
+    Overlay("Hardware road: animated scene, material font", kSceneFogDepth);
+    zu_eng3d_end3d();
+    // The graphics processor's frame back into the screen, inside the box.
+    const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
+    auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
+    if (screen && w > 0 && h > 0) {
+        m_readback.assign(size_t(w) * size_t(h), 0);
+        zu_eng3d_screencapture(m_readback.data(), w, h);
+        const Box& b = kHardwareBox;
+        for (int32_t y = b.y0; y <= b.y1 && y < h; ++y)
+            std::memcpy(screen + (size_t(y) * w + b.x0) * 2, m_readback.data() + size_t(y) * w + b.x0,
+                        size_t(b.x1 - b.x0 + 1) * 2);
+    }
+    closeRoad(m_pWorld);
+}
+
+void QVViews::DrawCoach(zu_tworld3d* w, zu_tskin* skin, int32_t frame, float cameraX)
+{
+    const int32_t room = zu_world3d_testsector(w, -1, kCoachX, kCoachY - 20.0f, kCoachZ);
+    if (room < 0 || zu_world3d_getcurrentsector(w) != room) return;
+    const float d = kCoachX - cameraX;
+    const int32_t lod = d > kCoachLod2 ? 2 : (d > kCoachLod1 ? 1 : 0);
+    if (!zu_skin_getscn3d(skin, lod)) return;
+    const CoachPlay p = coachPlay(skin, frame < 0 ? 0 : frame);
+    zu_skin_process(skin, m_pLevel, lod, kCoachX, kCoachY, kCoachZ, 0, kCoachFacing, 0, nullptr, nullptr, 0, nullptr,
+                    p.counter, p.blendcounter, p.weight, 3);
+}
+
+void QVViews::Walk(zu_tworld3d* w, int32_t frame)
+{
+    zu_tskin* skin = m_pCoach ? zu_model_getskin(m_pCoach) : nullptr;
+    zu_world3d_install(w);
+    if (skin) {
+        // As a level sets its model scenes: turned by their scene matrix,
+        // their materials left to the world's list.
+        for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod)
+            if (zu_tscn3d* s = zu_skin_getscn3d(skin, lod)) s->flag |= ZU_SCN3D_SCENEMATRIX | ZU_SCN3D_KEEPMATERIAL;
+        zu_skin_install(w, skin);
+    }
+    zu_world3d_installmaterial3d(w);
+    const int32_t step = frame < 0 ? 0 : (frame < kWalkFrames ? frame : kWalkFrames - 1);
+    float x = kWalkFromX + (kWalkToX - kWalkFromX) * float(step) / float(kWalkFrames - 1);
+    float y = kWalkY, z = kWalkZ;
+    int32_t ax = 0, ay = kWalkAngleY, az = 0;
+    if (zu_tpath* path = m_pWalk) {
+        // The counter that plays the path once (to its last key), shared
+        // out over the frames in unsigned arithmetic.
+        const uint64_t end = uint32_t(zu_path_getmaxcount(path, 0));
+        zu_path_setcount(path, int32_t(uint32_t(end * uint64_t(step) / uint64_t(kWalkFrames - 1))));
+        zu_path_getcurrentkey(path, &x, &y, &z, &ax, &ay, &az);
+    }
+    zu_world3d_setcamera(w, ax, ay, az, x, y, z);
+    zu_world3d_startdisplay(w, uint32_t(frame) * kCounterStep);
+    if (skin) DrawCoach(w, skin, frame, x);
+    zu_world3d_enddisplay(w, 1);
+    zu_world3d_uninstallmaterial3d(w);
+    zu_world3d_uninstall(w);
+    if (skin) zu_skin_uninstall(w, skin);
+    if (m_pWorld) zu_material3d_render3dloadmaterial(m_pWorld->nbmaterial, m_pWorld->material);
+    zu_eng3d_begin3d();
+    Overlay("Software road: forge world, room A to B", kWorldFogDepth);
+    zu_eng3d_end3d();
+}
+
+void QVViews::SoftwareView(int32_t frame)
+{
+    if (!openRoad(kSoftwareFlags, kSoftwareBox, m_pRooms ? nullptr : m_pWorld)) return;
+    zu_eng3d_clearscreen();
+    if (m_pRooms) Walk(m_pRooms, frame);
+    else DrawShapes("Software road: material font, type 3");
+    closeRoad(m_pWorld);
 }

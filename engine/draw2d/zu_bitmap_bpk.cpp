@@ -465,7 +465,13 @@ zu_tbitmap* zu_bitmap_loadall(const char* name)
     base[baselen] = 0;
     char path[kNameSize];
     std::snprintf(path, sizeof path, "%s.bpk", base);
-    if (zu_file_getsize(path) > 0 && (b = zu_bitmap_load(path))) return b;
+    // A missing or empty .bpk is passed over without a line.
+    int32_t size = 0;
+    if (const int32_t file = zu_file_openread(path, &size); file >= 0) {
+        b = zu_bitmap_loadchunck(file, size, 0);
+        zu_file_close(file);
+        if (b) return b;
+    }
     for (const foreignformat& other : kForeign) {
         std::snprintf(path, sizeof path, "%s.%s", base, other.ext);
         if ((b = other.load(path))) {

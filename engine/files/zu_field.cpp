@@ -292,28 +292,17 @@ zu_tfield* zu_field_new()
 void zu_field_free(zu_tfield* field)
 {
     if (field == nullptr) return;
-    if (--field->refcount >= 0) return;
+    if (!zu_owner_release(field)) return;
     freekeys(field);
     freedocuments(field);
-    if (field->owner != nullptr && field->release != nullptr) field->release(field->owner);
+    zu_owner_notify(field);
     zu_mem_deallocdebug(field, kSource, __LINE__);
 }
 
-void zu_field_addref(zu_tfield* field)
-{
-    if (field) ++field->refcount;
-}
+void zu_field_addref(zu_tfield* field) { zu_owner_addref(field); }
+int32_t zu_field_getref(zu_tfield* field) { return zu_owner_getref(field); }
 
-int32_t zu_field_getref(zu_tfield* field) { return field ? field->refcount : 0; }
-
-void* zu_field_getparentclass(zu_tfield* field) { return field ? field->owner : nullptr; }
-
-void zu_field_setparentclass(zu_tfield* field, void* owner, zu_tfieldrelease release)
-{
-    if (field == nullptr) return;
-    field->owner = owner;
-    field->release = release;
-}
+ZU_OWNER_PARENTCLASS(zu_field, zu_tfield, zu_tfieldrelease)
 
 char* zu_field_getname(zu_tfield* field) { return field ? field->name : nullptr; }
 

@@ -57,6 +57,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_ttexteditor;
 struct zu_tgrapheditor;
 struct zu_tfield;
@@ -92,6 +94,9 @@ struct zu_tfield {
     zu_ttexteditor* texteditor; // owned
     zu_tgrapheditor* grapheditor; // owned
 };
+
+// The field keeps its release callback and count under their own names.
+ZU_OWNER_MEMBERS(zu_tfield, owner, release, refcount)
 
 // ---- records ----
 zu_tfield* zu_field_new();

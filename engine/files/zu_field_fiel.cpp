@@ -507,9 +507,8 @@ constexpr int32_t kRunBytes = 16 * 1024;
 
 zu_tfield* zu_field_load(const char* name)
 {
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return nullptr;
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
     if (handle < 0) return nullptr;
     zu_tfield* field = zu_field_loadchunck(handle, size, 0);
     zu_file_close(handle);

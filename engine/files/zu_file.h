@@ -242,7 +242,9 @@ int32_t zu_file_memorycardsave(const char* name, const void* data, int32_t size,
 class zu_file {
 public:
     static int32_t open(const char* name, int32_t* handle, int32_t mode) { return zu_file_open(name, handle, mode); }
+    static int32_t openread(const char* name, int32_t* size) { return zu_file_openread(name, size); }
     static int32_t read(int32_t handle, void* buffer, int32_t n) { return zu_file_read(handle, buffer, n); }
+    static int32_t getfilesize(int32_t handle) { return zu_file_getfilesize(handle); }
     static zu_tfileasync* asyncstart(int32_t handle, int32_t n, void* buffer, int32_t blocksize)
     {
         return zu_file_asyncstart(handle, n, buffer, blocksize);

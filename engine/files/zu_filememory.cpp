@@ -43,10 +43,9 @@ zu_tfilememorydata* appendCell(const char* name, int32_t size)
 
 void zu_filememory_install(const char* name)
 {
-    int32_t size = zu_file_getsize(name);
-    if (size <= 0) return;
-    int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
-    if (zu_file_error != 0 || handle < 0) return;
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return;
     zu_tfilememorydata* d = appendCell(name, size);
     zu_file_read(handle, d->data, size);
     zu_file_close(handle);

@@ -84,13 +84,7 @@ int32_t zu_filevirtual_getfilesize(zu_tfilevirtual* record, int32_t index)
 {
     return record ? listValue(record->list, index) : 0;
 }
-void zu_filevirtual_setparentclass(zu_tfilevirtual* record, void* owner, zu_tfilevirtualrelease release)
-{
-    if (!record) return;
-    record->owner = owner;
-    record->release = release;
-}
-void* zu_filevirtual_getparentclass(zu_tfilevirtual* record) { return record ? record->owner : nullptr; }
+ZU_OWNER_PARENTCLASS(zu_filevirtual, zu_tfilevirtual, zu_tfilevirtualrelease)
 const char* zu_filevirtual_getname(zu_tfilevirtual* record) { return record ? record->name : nullptr; }
 int32_t zu_filevirtual_getnbfilevirtual() { return ptr_tfilevirtualglobal.nbarchive; }
 zu_tfilevirtual* zu_filevirtual_getindexedfilevirtual(int32_t index)
@@ -211,10 +205,9 @@ bool loadOldTable(zu_tfilevirtual* r, int32_t base, int32_t filesize)
 zu_tfilevirtual* zu_filevirtual_insert(const char* name, int32_t offset)
 {
     if (!name || !name[0]) return nullptr;
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return nullptr;
-    int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
-    if (zu_file_error != 0 || handle < 0) return nullptr;
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return nullptr;
     zu_tfilevirtual* r = appendRecord(name, handle);
     int32_t limit = size;
     if (offset == -1) {
@@ -261,7 +254,7 @@ zu_tfilevirtual* zu_filevirtual_insert(const char* name, int32_t offset)
 void zu_filevirtual_delete(zu_tfilevirtual* record)
 {
     if (!record) return;
-    if (record->owner && record->release) record->release(record->owner);
+    zu_owner_notify(record);
     dropRecord(record);
 }
 
@@ -405,15 +398,16 @@ int32_t zu_filevirtual_createaddfile(const char* source, const char* name)
 {
     auto& b = ptr_tfilevirtualmake;
     printPair("Adding ", source);
-    const int32_t size = source ? zu_file_getsize(source) : 0;
-    if (size <= 0) {
+    int32_t size = 0;
+    const int32_t in = source ? zu_file_openread(source, &size) : -1;
+    if (in < 0) {
         printError("Error: File not found:", source);
         return -1;
     }
-    if (b.handle < 0 || !b.list || !name) return -1;
-    if (int64_t(b.next) + size > INT32_MAX) return -1;
-    int32_t in = zu_file_open(source, nullptr, ZU_FILE_READ);
-    if (in < 0) return -1;
+    if (b.handle < 0 || !b.list || !name || int64_t(b.next) + size > INT32_MAX) {
+        zu_file_close(in);
+        return -1;
+    }
     int32_t index = zu_stringarray_insertstring(b.list, name);
     zu_stringarray_setuservalue(b.list, index, size);
     zu_stringarray_setuserid(b.list, index, b.next);
@@ -432,14 +426,14 @@ int32_t zu_filevirtual_createadddirectory(const char* directory, const char* arc
 int32_t zu_filevirtual_createaddpackfile(const char* source, const char* name, int32_t method, const char* password,
                                          int32_t ciphermethod)
 {
-    const int32_t size = source ? zu_file_getsize(source) : 0;
-    if (size <= 0) {
+    int32_t size = 0;
+    const int32_t in = source ? zu_file_openread(source, &size) : -1;
+    if (in < 0) {
         printError("Error: File not found!", source);
         return -1;
     }
     auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
-    int32_t in = zu_file_open(source, nullptr, ZU_FILE_READ);
-    int32_t got = zu_file_read(in, data, size);
+    const int32_t got = zu_file_read(in, data, size);
     zu_file_close(in);
     if (got != size) {
         zu_mem_deallocdebug(data, kSource, __LINE__);
@@ -534,8 +528,8 @@ void zu_filevirtual_extract(const char* name)
         const char* entry = zu_stringarray_getstring(r->list, i);
         if (!safeOutputName(entry)) continue;
         std::string entryname = entry;  // the list may not change, but keep a copy
-        const int32_t size = zu_file_getsize(entryname.c_str());
-        int32_t in = zu_file_open(entryname.c_str(), nullptr, ZU_FILE_READ);
+        const int32_t in = zu_file_open(entryname.c_str(), nullptr, ZU_FILE_READ);
+        const int32_t size = zu_file_getfilesize(in);
         int32_t out = zu_file_open(entryname.c_str(), nullptr, ZU_FILE_REPLACE);
         printPair("Extracting ", entryname.c_str());
         copyHandles(in, out, size);
@@ -548,14 +542,16 @@ void zu_filevirtual_extract(const char* name)
 void zu_filevirtual_attach(const char* archive, const char* target)
 {
     if (!archive || !target || !safeOutputName(target)) return;
-    const int32_t archivesize = zu_file_getsize(archive);
+    int32_t archivesize = 0;
+    const int32_t in = zu_file_openread(archive, &archivesize);
+    // The target is asked by name: opening it for writing would make it.
     const int32_t oldsize = zu_file_getsize(target);
-    if (archivesize == 0 || oldsize == 0) return;
-    if (int64_t(oldsize) + archivesize + 4 > INT32_MAX) return;
-    int32_t in = zu_file_open(archive, nullptr, ZU_FILE_READ);
-    int32_t out = zu_file_open(target, nullptr, ZU_FILE_WRITE);
-    if (in < 0 || out < 0) {
-        zu_file_close(out);
+    if (in < 0 || oldsize == 0 || int64_t(oldsize) + archivesize + 4 > INT32_MAX) {
+        zu_file_close(in);
+        return;
+    }
+    const int32_t out = zu_file_open(target, nullptr, ZU_FILE_WRITE);
+    if (out < 0) {
         zu_file_close(in);
         return;
     }

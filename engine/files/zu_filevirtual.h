@@ -29,6 +29,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tstringarray;
 
 typedef void (*zu_tfilevirtualrelease)(void* owner);
@@ -41,6 +43,9 @@ struct zu_tfilevirtual {
     zu_tstringarray* list;             // entry names; user id = absolute offset, user value = size
     int32_t handle;                    // the archive file's handle, open for reading
 };
+
+// An archive has an owner and its release, and no count.
+ZU_OWNER_PARENTMEMBERS(zu_tfilevirtual, owner, release)
 
 // ---- mounted archive table ----
 void zu_filevirtual_install();

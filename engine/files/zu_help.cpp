@@ -305,17 +305,14 @@ void textline(linestyle kind, const char* text, int32_t a, int32_t r, int32_t g,
 
 // ---- included files -----------------------------------------------------------------
 
-// Calls line(text) for each line of the file, read from its start with the
-// raw 8-bit line reader.
+// Calls line(text) for each line of the open file of size bytes, read from its
+// start with the raw 8-bit line reader.
 template <class F>
-void eachline(const char* name, int32_t size, F line)
+void eachline(int32_t h, int32_t size, F line)
 {
-    const int32_t h = zu_file_open(name, nullptr, ZU_FILE_READ);
-    if (h < 0) return;
     char buffer[ZU_HELP_TEXTSIZE];
     int32_t position = 0;
     while (zu_kos_readrawline(h, size, buffer, &position) == 0) line(std::string(buffer));
-    zu_file_close(h);
 }
 
 }  // namespace
@@ -482,19 +479,22 @@ void zu_help_pictr(const char* name)
 void zu_help_ifile(const char* name, int32_t a, int32_t r, int32_t g, int32_t b)
 {
     const std::string n = cut(name);
-    const int32_t size = zu_file_getsize(n.c_str());
-    if (size <= 0) return;
+    int32_t size = 0;
+    const int32_t h = zu_file_openread(n.c_str(), &size);
+    if (h < 0) return;
+    // One open serves both documents: each reads the lines from the start.
     if (isopen(kTextOpen))
-        eachline(n.c_str(), size, [](const std::string& l) { write(ptr_thelp.text, "    " + l + "\n"); });
+        eachline(h, size, [](const std::string& l) { write(ptr_thelp.text, "    " + l + "\n"); });
     if (isopen(kHtmlOpen)) {
         bool highlight = false;
         const std::string color = choosecolor(a, r, g, b, ptr_thelp.print.color, &highlight);
         const std::string open = std::string(kIndent8) + "<tt><font size=\"3\" color=\"#" +
                                  (highlight ? std::string("000000") : color) + "\">";
-        eachline(n.c_str(), size, [&](const std::string& l) {
+        eachline(h, size, [&](const std::string& l) {
             write(ptr_thelp.html, open + escapetext(l, false, highlight, 3) + "</font></tt><br>\n");
         });
     }
+    zu_file_close(h);
 }
 
 void zu_help_phtml(const char* text)

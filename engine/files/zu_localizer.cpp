@@ -327,9 +327,8 @@ void narrow(char* dst, const char16_t* src, int32_t n)
 void zu_localizer_load(const char* name)
 {
     if (!name || !ptr_tlocalizer.table) return;
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return;
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_READ);
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
     if (handle < 0) return;
     char16_t line[ZU_LOCALIZER_TEXTSIZE];
     char16_t field[ZU_LOCALIZER_TEXTSIZE];

@@ -109,9 +109,9 @@ void zu_packfile_getinfo(const char* file, char* name, int* method, int* cipher,
     if (cipher) *cipher = 0;
     if (size) *size = 0;
     if (!file) return;
-    const int32_t limit = zu_file_getsize(file);
     const int32_t handle = zu_file_open(file, nullptr, ZU_FILE_READ);
     if (handle < 0) return;
+    const int32_t limit = zu_file_getfilesize(handle);
     info in;
     if (readinfo(handle, limit, &in)) {
         if (name) zu_str_copy(name, in.name);
@@ -128,9 +128,9 @@ void zu_packfile_load(const char* file, char* name, void** data, int* size, cons
     if (data) *data = nullptr;
     if (size) *size = 0;
     if (!file || !data || !size) return;
-    const int32_t limit = zu_file_getsize(file);
     const int32_t handle = zu_file_open(file, nullptr, ZU_FILE_READ);
     if (handle < 0) return;
+    const int32_t limit = zu_file_getfilesize(handle);
     info in;
     const bool found = readinfo(handle, limit, &in);
     // Only values read from the file, and only ones that fit, are used.

@@ -9,6 +9,7 @@
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_mem.h"
+#include "zu_owner.h"
 #include "zu_report.h"
 #include "zu_str.h"
 #include "zu_version.h"
@@ -239,8 +240,8 @@ zu_tstringarray* zu_stringarray_new() { return newrecord(0); }
 void zu_stringarray_free(zu_tstringarray* array)
 {
     if (!array) return;
-    if (--array->ref >= 0) return;
-    if (array->owner && array->deletecallback) array->deletecallback(array->owner);
+    if (!zu_owner_release(array)) return;
+    zu_owner_notify(array);
     destroy(array);
 }
 

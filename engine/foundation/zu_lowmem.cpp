@@ -17,7 +17,6 @@
 #include <immintrin.h>
 #endif
 
-#include "host/host_os.h"
 #include "zu_crcslices.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
@@ -1448,7 +1447,7 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
 {
     if (ptr_tlowmem.errorcallback) {
         ptr_tlowmem.errorcallback(message, block);
-        host::halt(host::kHaltFatal, message);
+        zu_driver_fatal(message);
     }
     zu_report_printdirect("Kestrune Zu memory manager error:", 0);
     zu_report_printdirect(message, 0);
@@ -1469,7 +1468,7 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
         // Headless the view is taken away at once.
         zu_report_showconsole();
     }
-    host::halt(host::kHaltFatal, message);
+    zu_driver_fatal(message);
 }
 
 void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size)

@@ -58,7 +58,8 @@ void put_prefix(uint8_t* block, int32_t kind)
 
 // --- the size classes' own road -----------------------------------------------
 // The class lists are dynamic free lists of the growable arrays. Taking a free
-// slot and giving one back are done here, inline, with exactly the changes
+// slot and giving one back are done here, inline, through the arrays' own
+// take and give-back (zu_xarraycell.h), with exactly the changes
 // zu_xarray_insertcelldebug(list, 0) and zu_xarray_deletecurrentcelldebug make
 // (counts, reference counts, block lists, the order of both cell lists); only
 // a list with no free slot left goes through the arrays to get a new block.
@@ -67,30 +68,15 @@ void put_prefix(uint8_t* block, int32_t kind)
 bool s_plaincells = false;
 
 using zu_xarraycell::node_push;
-using zu_xarraycell::node_unlink;
 using zu_xarraycell::slot_of;
 
 // A cleared cell with its prefix from a free slot of the class list, or null
-// when the list has none.
+// when the list has none. The slot goes to the head of the cells in use.
 uint8_t* cell_take(zu_txarray* x, int32_t kind)
 {
-    zu_txarraynode* node = x->freecells;
-    if (!node || s_plaincells) return nullptr;
-    auto* slot = static_cast<zu_txarraycell*>(node->pointer);
-    zu_txarrayblock* block = slot->block;
-    slot->ref = 0;
-    x->nbcell++;
-    x->nbcellmax = x->nbcell;
-    x->ref++;
-    if (++block->nbused == 1) {
-        node_unlink(&x->emptyblocks, &block->node);
-        node_push(&x->usedblocks, &block->node);
-    }
-    // Off the head of the free slots, onto the head of the cells in use.
-    zu_txarraynode* after = node->next;
-    x->freecells = after;
-    if (after) after->last = nullptr;
-    node_push(&x->usedcells, node);
+    if (!x->freecells || s_plaincells) return nullptr;
+    zu_txarraycell* slot = zu_xarraycell::take(x);
+    node_push(&x->usedcells, &slot->node);
     uint8_t* cell = reinterpret_cast<uint8_t*>(slot) + kXarrayCellPrefix;
     put_prefix(cell, kind);
     std::memset(cell + kMemPrefixSize, 0, size_t(x->size) - kMemPrefixSize);

@@ -1,16 +1,20 @@
 // The owner, reference count and delete callback that the engine's shared
-// records (script containers, bitmaps, fonts, lights, materials, compiled
-// script classes) use, written once. A record takes part by holding three
-// members:
+// records (containers, fields, string arrays, bitmaps, fonts, sounds, lights,
+// materials, scenes and their parts, worlds, skins, models, paths, levels,
+// actors, compiled script classes and the rest) use, written once. A record
+// takes part by holding three members:
 //   void* owner;              handed to the delete callback
 //   <callback> deletecallback; void (*)(void* owner), or
 //                             void (*)(void* owner, T* record)
 //   int32_t ref;              signed, 0 at creation (one holder)
 // A record type whose members are named otherwise (kept for the stored
 // layouts and the script bindings) says so by specialising zu_owner_members
-// beside its declaration. The record's free takes one reference off and
-// destroys the record once the count falls below 0, running the callback
-// first when both are set. The count wraps rather than overflows.
+// beside its declaration (ZU_OWNER_MEMBERS below); a record with an owner
+// and a callback but no count names those two alone. The record's free
+// takes one reference off and destroys the record once the count falls
+// below 0, running the callback first when both are set. The count wraps
+// rather than overflows; the holders' operations (get and set the owner,
+// add, read and release a reference) take a null record as no record.
 #pragma once
 #include <cstdint>
 #include <type_traits>
@@ -24,6 +28,24 @@ struct zu_owner_members {
     static constexpr auto callback = &T::deletecallback;
     static constexpr auto count = &T::ref;
 };
+
+// Specialises zu_owner_members for the record type T (at namespace scope,
+// beside T's declaration): ZU_OWNER_MEMBERS(T, owner member, callback
+// member, count member), or ZU_OWNER_PARENTMEMBERS(T, owner member, callback
+// member) for a record without a count.
+#define ZU_OWNER_PARENTMEMBERS(T, ownermember, callbackmember) \
+    template <>                                                \
+    struct zu_owner_members<T> {                               \
+        static constexpr auto owner = &T::ownermember;         \
+        static constexpr auto callback = &T::callbackmember;   \
+    };
+#define ZU_OWNER_MEMBERS(T, ownermember, callbackmember, countmember) \
+    template <>                                                       \
+    struct zu_owner_members<T> {                                      \
+        static constexpr auto owner = &T::ownermember;                \
+        static constexpr auto callback = &T::callbackmember;          \
+        static constexpr auto count = &T::countmember;                \
+    };
 
 template <class T>
 void* zu_owner_getparentclass(const T* record)
@@ -144,3 +166,14 @@ void zu_owner_resetcopy(T* copy)
     ZU_OWNER_PARENTCLASS(module, T, C)                                        \
     int32_t module##_addref(T* record) { return zu_owner_addcount(record); } \
     int32_t module##_getref(T* record) { return zu_owner_getref(record); }
+
+// The four operations as the script twins of a record type that has no plain
+// functions for them bind them (ZU_KOSBINDAS(source, name,
+// zu_ownertwins<T, C>::addref)): addref answers nothing.
+template <class T, class C>
+struct zu_ownertwins {
+    static void* getparentclass(T* record) { return zu_owner_getparentclass(record); }
+    static void setparentclass(T* record, void* owner, C callback) { zu_owner_setparentclass(record, owner, callback); }
+    static void addref(T* record) { zu_owner_addref(record); }
+    static int32_t getref(T* record) { return zu_owner_getref(record); }
+};

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "host/host_config.h"
 #include "zu_driver.h"
 #include "zu_pointerimports.h"
 #include "zu_syslogimports.h"
@@ -44,7 +43,7 @@ int32_t zu_report_askcontinue()
     // Headless nobody can answer the view: the run goes on, as a user
     // choosing to go on would, unless the host is told to halt instead; then
     // the pointer answers (and, never pressed, stops the program).
-    if (!host::config().assertHalt) return 1;
+    if (!zu_driver_getasserthalt()) return 1;
     const auto answer = zu_pointerimports_get()->answer;
     return answer ? answer() : 0;
 }

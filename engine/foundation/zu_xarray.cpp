@@ -6,6 +6,7 @@
 #include "zu_mem.h"
 #include "zu_list.h"
 #include "zu_lowmem.h"
+#include "zu_owner.h"
 #include "zu_sys.h"
 #include "zu_xarraycell.h"
 
@@ -90,18 +91,8 @@ void* freelist_insert(zu_txarray* x, void* current, bool after, const char* file
 {
     if (!current && x->nbcell > 0) return nullptr;
     if (!x->freecells && !freelist_newblock(x, file, line)) return nullptr;
-    zu_txarraynode* node = x->freecells;
-    auto* slot = static_cast<zu_txarraycell*>(node->pointer);
-    zu_txarrayblock* block = slot->block;
-    slot->ref = 0;
-    x->nbcell++;
-    x->nbcellmax = x->nbcell;
-    x->ref++;
-    if (++block->nbused == 1) {
-        zu_list_delete(&x->emptyblocks, &block->node);
-        zu_list_add(&x->usedblocks, &block->node);
-    }
-    zu_list_delete(&x->freecells, node);
+    zu_txarraycell* slot = zu_xarraycell::take(x);
+    zu_txarraynode* node = &slot->node;
     if (!current) {
         node->last = node->next = nullptr;
         x->usedcells = node;
@@ -262,14 +253,7 @@ zu_txarray* zu_xarray_newdynamicfreelistdebug(int32_t size, const char* file, in
 
 // --- record operations --------------------------------------------------------------------
 
-void zu_xarray_setparentclass(zu_txarray* x, void* owner, zu_txarraydeletecallback callback)
-{
-    if (!x) return;
-    x->owner = owner;
-    x->deletecallback = callback;
-}
-
-void* zu_xarray_getparentclass(zu_txarray* x) { return x ? x->owner : nullptr; }
+ZU_OWNER_PARENTCLASS(zu_xarray, zu_txarray, zu_txarraydeletecallback)
 int32_t zu_xarray_getnbcell(zu_txarray* x) { return x ? x->nbcell : 0; }
 int32_t zu_xarray_getsize(zu_txarray* x) { return x ? x->size : 0; }
 uint32_t zu_xarray_gettype(zu_txarray* x) { return x ? x->type : 0; }
@@ -280,8 +264,8 @@ void* zu_xarray_getptrcell(zu_txarray* x)
     return is_freelist(x) ? cell_of(x->usedcells) : x->data;
 }
 
-int32_t zu_xarray_addref(zu_txarray* x) { return x ? ++x->ref : 0; }
-int32_t zu_xarray_getref(zu_txarray* x) { return x ? x->ref : 0; }
+int32_t zu_xarray_addref(zu_txarray* x) { return zu_owner_addcount(x); }
+int32_t zu_xarray_getref(zu_txarray* x) { return zu_owner_getref(x); }
 
 void zu_xarray_purgedebug(zu_txarray* x, const char* file, int32_t line)
 {
@@ -323,8 +307,8 @@ void zu_xarray_freedebug(zu_txarray* x, const char* file, int32_t line)
     if (!x) return;
     zu_xarray_deletealldebug(x, file, line);
     zu_xarray_purgedebug(x, file, line);
-    if (--x->ref >= 0) return;
-    if (x->owner && x->deletecallback) x->deletecallback(x->owner);
+    if (!zu_owner_release(x)) return;
+    zu_owner_notify(x);
     xarray_heapdealloc(x, file, line);
 }
 
@@ -504,7 +488,7 @@ int32_t zu_xarray_currentcelladdref(zu_txarray* x, void* cell)
 {
     if (!x || !cell || !is_freelist(x)) return 0;
     zu_txarraycell* slot = slot_of(cell);
-    x->ref++;
+    zu_owner_addref(x);
     return ++slot->ref;
 }
 

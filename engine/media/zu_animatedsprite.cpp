@@ -446,7 +446,7 @@ int32_t zu_animatedsprite_savechunck(zu_tanimatedsprite* sprite, int32_t file)
 
 zu_tanimatedsprite* zu_animatedsprite_load(const char* filename)
 {
-    if (!filename || zu_file_getsize(filename) == 0) return nullptr;
+    if (!filename) return nullptr;
     int32_t size = 0;
     const int32_t file = zu_file_openread(filename, &size);
     if (file < 0) return nullptr;

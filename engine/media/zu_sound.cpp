@@ -83,9 +83,7 @@ zu_tsound* zu_sound_copy(zu_tsound* sound)
     zu_tsound* s = zu_soundinternal::newrecord(nullptr);
     if (!s) return nullptr;
     std::memcpy(s, sound, sizeof(zu_tsound));
-    s->owner = nullptr;
-    s->release = nullptr;
-    s->refcount = 0;
+    zu_owner_resetcopy(s);
     s->buffer = nullptr;
     if (sound->buffer) {
         if (sound->crunch == 0) {
@@ -109,17 +107,13 @@ zu_tsound* zu_sound_copy(zu_tsound* sound)
 void zu_sound_free(zu_tsound* sound)
 {
     if (!sound) return;
-    if (--sound->refcount >= 0) return;
+    if (!zu_owner_release(sound)) return;
     zu_soundinternal::freebuffer(sound);
-    if (sound->owner && sound->release) sound->release(sound->owner);
+    zu_owner_notify(sound);
     zu_mem_deallocdebug(sound, kSource, __LINE__);
 }
 
-int32_t zu_sound_addref(zu_tsound* sound)
-{
-    if (sound) ++sound->refcount;
-    return 0;
-}
+int32_t zu_sound_addref(zu_tsound* sound) { return zu_owner_addref(sound); }
 
 int32_t zu_sound_getsize(zu_tsound* sound) { return sound ? sound->size : 0; }
 void* zu_sound_getbuffer(zu_tsound* sound) { return sound ? sound->buffer : nullptr; }
@@ -142,13 +136,11 @@ void zu_sound_setfreq(zu_tsound* sound, int32_t frequency)
 
 int32_t zu_sound_getcrunch(zu_tsound* sound) { return sound ? sound->crunch : 0; }
 int32_t zu_sound_getcrunchsize(zu_tsound* sound) { return sound ? sound->crunchsize : 0; }
-void* zu_sound_getparentclass(zu_tsound* sound) { return sound ? sound->owner : nullptr; }
+void* zu_sound_getparentclass(zu_tsound* sound) { return zu_owner_getparentclass(sound); }
 
 void zu_sound_setparentclass(zu_tsound* sound, void* owner, void (*release)(void* owner))
 {
-    if (!sound) return;
-    sound->owner = owner;
-    sound->release = release;
+    zu_owner_setparentclass(sound, owner, release);
 }
 
 // ---- SOUN files ----------------------------------------------------------------

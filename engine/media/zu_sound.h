@@ -25,6 +25,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 constexpr int32_t ZU_SOUND_VOICES = 16;
 constexpr int32_t ZU_SOUND_NAMESIZE = 512;
 constexpr int32_t ZU_SOUND_CACHECELLS = 16;  // cells after init
@@ -62,6 +64,9 @@ struct zu_tsound {
     int32_t crunch;      // codec level 0-5
     int32_t crunchsize;  // bytes of the buffer (= size at level 0)
 };
+
+// The sample keeps its release callback and count under their own names.
+ZU_OWNER_MEMBERS(zu_tsound, owner, release, refcount)
 
 // A WAV file's description (the 16-bit fields widened).
 struct zu_twavinfo {

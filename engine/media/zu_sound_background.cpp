@@ -36,13 +36,12 @@ bool zu_sound_pendingappend(const char* name, int32_t volume, int32_t pitch, int
     if (!g->pending || !name || g->pendingcount < 0 || g->pendingcount >= ZU_SOUND_PENDINGS) return false;
     // A name the file layer does not find (or an empty file) starts no read:
     // the caller loads at once, which fails, so no record waits for nothing.
-    const int32_t size = zu_file_getsize(name);
-    if (size <= 0) return false;
+    int32_t size = 0;
+    const int32_t file = zu_file_openread(name, &size);
+    if (file < 0) return false;
     void* buffer = zu_mem_allocdebug(uint32_t(size), kSource, __LINE__);
-    if (!buffer) return false;
-    int32_t file = -1;
-    if (zu_file_open(name, &file, ZU_FILE_READ) < 0) {
-        zu_mem_deallocdebug(buffer, kSource, __LINE__);
+    if (!buffer) {
+        zu_file_close(file);
         return false;
     }
     zu_tsoundpending& p = g->pending[g->pendingcount];

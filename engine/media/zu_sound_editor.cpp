@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_kestruneimports.h"
@@ -248,7 +247,7 @@ void play(Editor& e, int32_t flags)
     zu_sound_init();
     const int32_t voice = zu_driver_soundplay(e.sound, e.volume, e.pitch, e.panning, flags);
     int32_t previous = 0;
-    host::ModalWatchdog watchdog("zu_sound_editor play");
+    zu_drivermodal watchdog("zu_sound_editor play");
     while (zu_driver_soundgetstate(voice) == 1) {
         watchdog.round();
         display(e);

@@ -96,14 +96,17 @@ int32_t zu_videostream_open(zu_tvideostream* stream, const char* filename, int32
     if (!stream || !filename) return 0;
     if (stream->filemode != ZU_VIDEOSTREAM_CLOSED) zu_videostream_close(stream);
     mode = mode == ZU_VIDEOSTREAM_READ ? ZU_VIDEOSTREAM_READ : ZU_VIDEOSTREAM_WRITE;
-    if (mode == ZU_VIDEOSTREAM_READ && zu_file_getsize(filename) == 0) {
-        resetrecord(stream);
-        return 0;
-    }
     char name[ZU_VIDEOSTREAM_NAMESIZE];
     char extension[ZU_VIDEOSTREAM_NAMESIZE];
     zu_str_getfilename(name, filename);
     zu_str_getfileextension(extension, filename);
+    // A stream is read only from a file that holds a byte. The ZUVD reader
+    // opens the file once and fails quietly on a missing or empty one; the
+    // other back ends open names of their own, so the file is asked first.
+    if (mode == ZU_VIDEOSTREAM_READ && !zu_str_samename(extension, "vid") && zu_file_getsize(filename) == 0) {
+        resetrecord(stream);
+        return 0;
+    }
     std::memcpy(stream->name, name, sizeof name);
     stream->name[ZU_VIDEOSTREAM_NAMESIZE - 1] = 0;
     stream->filemode = mode;

@@ -13,14 +13,13 @@
 // - The frame timer needs a frame rate of at least 1; a slower stream is
 //   never due on it. Rates above 1000 frames a second count 1 ms a frame.
 // - The modal run also ends when a read finds no picture (a negative
-//   answer), and its passes without a new frame count on the host's modal
-//   watchdog, re-armed by every new frame.
+//   answer), and its passes without a new frame count as the driver's modal
+//   rounds (the host's watchdog), started again by every new frame.
 // - Frames are copied and zoomed without a byte swap (see zu_videostream.h).
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_dsp.h"
@@ -221,13 +220,13 @@ void zu_videostream_runplayer(zu_tvideoplayer* player)
         }
     }
 
-    host::ModalWatchdog watchdog("zu_videostream_runplayer");
+    zu_drivermodal watchdog("zu_videostream_runplayer");
     for (;;) {
         const int32_t r = step(player);
         if (r < 0) break;
         if (r > 0) {
             zu_screen_flush();
-            watchdog = host::ModalWatchdog("zu_videostream_runplayer");
+            watchdog = zu_drivermodal("zu_videostream_runplayer");
         } else {
             zu_driver_readinput();
             watchdog.round();

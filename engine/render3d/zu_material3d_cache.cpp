@@ -202,25 +202,33 @@ bool storedsizeok(const zu_tbitmap* b, int32_t kind, int32_t size)
     return b->sizex == size && b->sizey == size;
 }
 
-// An open .txc file with its TXCH chunk; version read.
+// A .txc file opened once (no handle when it is missing or empty); the
+// readers below each start again from its TXCH chunk.
 struct TxcFile {
     int32_t file = -1;
     int32_t size = 0;
     int32_t opened = 0;  // chunks open
     int32_t version = 0;
 
+    explicit TxcFile(const char* path) { file = path ? zu_file_openread(path, &size) : -1; }
     ~TxcFile()
     {
         chunk::closeall(file, opened);
         if (file >= 0) zu_file_close(file);
     }
+    TxcFile(const TxcFile&) = delete;
+    TxcFile& operator=(const TxcFile&) = delete;
 };
 
 enum class TxcOpen { ok, nofile, notxch, novers, obsolete };
 
-TxcOpen opentxc(const char* path, TxcFile& t)
+// The TXCH chunk and its version, from the start of the file (the chunks an
+// earlier reader left open are closed first).
+TxcOpen opentxc(TxcFile& t)
 {
-    t.file = path ? zu_file_openread(path, &t.size) : -1;
+    chunk::closeall(t.file, t.opened);
+    t.opened = 0;
+    t.version = 0;
     if (t.file < 0) return TxcOpen::nofile;
     if (zu_filechunck_openread(t.file, t.size, "TXCH", 0) < 0) return TxcOpen::notxch;
     t.opened = 1;
@@ -228,6 +236,9 @@ TxcOpen opentxc(const char* path, TxcFile& t)
     if (t.version < 0) return TxcOpen::obsolete;
     return TxcOpen::ok;
 }
+
+int32_t getinfotxc(TxcFile& t, const char* path, int32_t* alpha, int32_t* size);
+zu_tbitmap* loadtxc(TxcFile& t, const char* path, int32_t kind, int32_t size);
 
 }  // namespace
 
@@ -297,20 +308,26 @@ zu_tbitmap* zu_material3d_getcachedtexture(zu_tmaterial3d* material, int32_t kin
 
     const int32_t stored = filekind(kind);
     char path[ZU_STR_SIZE];
-    zu_tbitmap* result = nullptr;
-    if (!cachepath(source->name, path) || (!ptr_teng3d.cachemask[stored] && zu_file_getsize(path) != 0)) {
-        result = zu_material3d_generatetexture(material, nullptr, kind, size);
-    } else if (zu_tbitmap* loaded = zu_material3d_loadtxc(path, stored, size)) {
-        result = adapt(material, loaded, kind, size);
-    } else {
-        int32_t a = 0, s = 0;
-        if (zu_file_getsize(path) == 0 || !zu_material3d_getinfotxc(path, &a, &s)) {
-            zu_report_printcolor("Saving TXC:", kNoteColor);
-            zu_report_printcolor(path, kNoteColor);
-            zu_material3d_generatetxc(source, path);
+    zu_tbitmap* loaded = nullptr;
+    bool write = false;
+    if (cachepath(source->name, path)) {
+        // One open of the cache file: whether it is there, then what it holds.
+        // A kind the cache does not store is made, not read, while the file is
+        // there; a file missing or not readable is written anew.
+        TxcFile t(path);
+        if (ptr_teng3d.cachemask[stored] || t.file < 0) {
+            loaded = loadtxc(t, path, stored, size);
+            int32_t a = 0, s = 0;
+            write = !loaded && (t.file < 0 || !getinfotxc(t, path, &a, &s));
         }
-        result = zu_material3d_generatetexture(material, nullptr, kind, size);
     }
+    if (write) {
+        zu_report_printcolor("Saving TXC:", kNoteColor);
+        zu_report_printcolor(path, kNoteColor);
+        zu_material3d_generatetxc(source, path);
+    }
+    zu_tbitmap* result = loaded ? adapt(material, loaded, kind, size)
+                                : zu_material3d_generatetexture(material, nullptr, kind, size);
     remembertexture(source->name, alpha, kind, size, result);
     return result;
 }
@@ -336,12 +353,13 @@ void zu_material3d_getcachedtextureinfo(zu_tmaterial3d* material, int32_t* alpha
 
 // ---------------------------------------------------------------- .txc files
 
-int32_t zu_material3d_getinfotxc(const char* path, int32_t* alpha, int32_t* size)
+namespace {
+
+int32_t getinfotxc(TxcFile& t, const char* path, int32_t* alpha, int32_t* size)
 {
     if (alpha) *alpha = 0;
     if (size) *size = 0;
-    TxcFile t;
-    switch (opentxc(path, t)) {
+    switch (opentxc(t)) {
     case TxcOpen::nofile: return 0;
     case TxcOpen::notxch: return zu_report_filechunknotfound(0, "zu_material3d_isalphatxc", "TXCH", nullptr, path);
     case TxcOpen::novers: return zu_report_filechunknotfound(0, "zu_material3d_isalphatxc", "VERS", "TXCH", path);
@@ -359,10 +377,9 @@ int32_t zu_material3d_getinfotxc(const char* path, int32_t* alpha, int32_t* size
     return 1;
 }
 
-zu_tbitmap* zu_material3d_loadtxc(const char* path, int32_t kind, int32_t size)
+zu_tbitmap* loadtxc(TxcFile& t, const char* path, int32_t kind, int32_t size)
 {
-    TxcFile t;
-    switch (opentxc(path, t)) {
+    switch (opentxc(t)) {
     case TxcOpen::nofile: return nullptr;
     case TxcOpen::notxch: return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "TXCH", nullptr, path);
     case TxcOpen::novers: return zu_report_filechunknotfound(nullptr, "zu_material3d_loadtxc", "VERS", "TXCH", path);
@@ -408,6 +425,20 @@ zu_tbitmap* zu_material3d_loadtxc(const char* path, int32_t kind, int32_t size)
         t.opened--;
     }
     return nullptr;
+}
+
+}  // namespace
+
+int32_t zu_material3d_getinfotxc(const char* path, int32_t* alpha, int32_t* size)
+{
+    TxcFile t(path);
+    return getinfotxc(t, path, alpha, size);
+}
+
+zu_tbitmap* zu_material3d_loadtxc(const char* path, int32_t kind, int32_t size)
+{
+    TxcFile t(path);
+    return loadtxc(t, path, kind, size);
 }
 
 void zu_material3d_generatetxc(zu_tbitmap* bitmap, const char* path)

@@ -174,8 +174,7 @@ int32_t zu_geom_savechunck(zu_tgeom* geom, int32_t file)
 
 zu_tgeom* zu_geom_load(const char* name)
 {
-    if (!name || zu_file_getsize(name) == 0) return nullptr;
-    return chunk::loadfile(name, zu_geom_loadchunck);
+    return chunk::loadfile(name, zu_geom_loadchunck);  // null when missing or empty
 }
 
 int32_t zu_geom_save(zu_tgeom* geom, const char* name)

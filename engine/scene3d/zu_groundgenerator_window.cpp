@@ -89,7 +89,7 @@ void loadsettings()
 {
     char path[zu_winboxlayout::kTextSize] = {};
     zu_winbox_fileselect("Load ground generator", "gnd", path, -1, -1);
-    if (path[0] && zu_file_getsize(path) > 0) zu_groundgenerator_load(path);
+    if (path[0]) zu_groundgenerator_load(path);  // a missing or empty file loads nothing
 }
 
 void savesettings()

@@ -55,8 +55,8 @@ zu_tmodel* zu_model_new()
 void zu_model_free(zu_tmodel* model, zu_tworld3d* world)
 {
     if (!model) return;
-    if (--model->ref >= 0) return;
-    if (model->facade && model->deletecallback) model->deletecallback(model->facade);
+    if (!zu_owner_release(model)) return;
+    zu_owner_notify(model);
     zu_model_freegroupanim(model);
     zu_skin_free(world, model->skin);
     model->skin = nullptr;
@@ -64,17 +64,8 @@ void zu_model_free(zu_tmodel* model, zu_tworld3d* world)
     zu_mem_deallocdebug(model, kSource, __LINE__);
 }
 
-void* zu_model_getparentclass(zu_tmodel* model) { return model ? model->facade : nullptr; }
-
-void zu_model_setparentclass(zu_tmodel* model, void* facade, zu_tmodeldeletecallback callback)
-{
-    if (!model) return;
-    model->facade = facade;
-    model->deletecallback = callback;
-}
-
-int32_t zu_model_addref(zu_tmodel* model) { return model ? ++model->ref : 0; }
-int32_t zu_model_getref(zu_tmodel* model) { return model ? model->ref : 0; }
+// zu_model_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_model, zu_tmodel, zu_tmodeldeletecallback)
 zu_tfield* zu_model_getfield(zu_tmodel* model) { return model ? model->field : nullptr; }
 
 void zu_model_setfield(zu_tmodel* model, zu_tfield* field)

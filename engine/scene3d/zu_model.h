@@ -20,6 +20,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tbase;
 struct zu_tfield;
 struct zu_tscn3d;
@@ -63,6 +65,9 @@ struct zu_tmodel {
     int32_t mass;  // 0 to 255
     int32_t dynamiclighttype;
 };
+
+// The model keeps its owner under the name facade.
+ZU_OWNER_MEMBERS(zu_tmodel, facade, deletecallback, ref)
 
 // ---- record (zu_model.cpp) ----
 zu_tmodel* zu_model_new();

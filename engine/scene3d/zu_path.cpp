@@ -47,14 +47,11 @@ zu_tpath* zu_path_new()
 void zu_path_free(zu_tpath* path)
 {
     if (!path) return;
-    if (--path->ref >= 0) return;
+    if (!zu_owner_release(path)) return;
     zu_path_deleteall(path);
-    if (path->facade && path->deletecallback) path->deletecallback(path->facade);
+    zu_owner_notify(path);
     zu_mem_deallocdebug(path, kSource, __LINE__);
 }
-
-int32_t zu_path_addref(zu_tpath* path) { return path ? ++path->ref : 0; }
-int32_t zu_path_getref(zu_tpath* path) { return path ? path->ref : 0; }
 
 void zu_path_deleteall(zu_tpath* path)
 {
@@ -75,14 +72,8 @@ zu_tpath* zu_path_copy(zu_tpath* path)
     return c;
 }
 
-void* zu_path_getparentclass(zu_tpath* path) { return path ? path->facade : nullptr; }
-
-void zu_path_setparentclass(zu_tpath* path, void* facade, zu_tpathdeletecallback callback)
-{
-    if (!path) return;
-    path->facade = facade;
-    path->deletecallback = callback;
-}
+// zu_path_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_path, zu_tpath, zu_tpathdeletecallback)
 
 char* zu_path_getname(zu_tpath* path) { return path ? path->name : nullptr; }
 

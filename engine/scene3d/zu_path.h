@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "zu_scn3d.h"
+#include "zu_owner.h"
 
 struct zu_tworld3d;
 
@@ -42,6 +43,9 @@ struct zu_tpath {
     int32_t nbkey;
     zu_tcamerakey* key;  // owned
 };
+
+// The path keeps its owner under the name facade.
+ZU_OWNER_MEMBERS(zu_tpath, facade, deletecallback, ref)
 
 constexpr int32_t ZU_PATH_NAMESIZE = 512;
 // Angles are taken modulo this many units.

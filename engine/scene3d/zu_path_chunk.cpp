@@ -217,8 +217,7 @@ zu_tpath* zu_path_loadchunck(int32_t file, int32_t size, int32_t offset)
 
 zu_tpath* zu_path_load(const char* name)
 {
-    if (!name || zu_file_getsize(name) == 0) return nullptr;
-    return chunk::loadfile(name, zu_path_loadchunck);
+    return chunk::loadfile(name, zu_path_loadchunck);  // null when missing or empty
 }
 
 int32_t zu_path_savechunck(zu_tpath* path, int32_t file)

@@ -51,25 +51,16 @@ zu_tpathfind* zu_pathfind_new()
 void zu_pathfind_free(zu_tpathfind* graph)
 {
     if (!graph) return;
-    if (--graph->ref >= 0) return;
+    if (!zu_owner_release(graph)) return;
     zu_octree_deleteall(&graph->octree);
     for (int32_t i = 0; i < graph->nbnode; ++i) freenode(graph->node[i]);
     zu_array_freedebug(&graph->nbnode, reinterpret_cast<void**>(&graph->node), kSource, __LINE__);
-    if (graph->facade && graph->deletecallback) graph->deletecallback(graph->facade);
+    zu_owner_notify(graph);
     zu_mem_deallocdebug(graph, kSource, __LINE__);
 }
 
-void* zu_pathfind_getparentclass(zu_tpathfind* graph) { return graph ? graph->facade : nullptr; }
-
-void zu_pathfind_setparentclass(zu_tpathfind* graph, void* facade, zu_tpathfinddeletecallback callback)
-{
-    if (!graph) return;
-    graph->facade = facade;
-    graph->deletecallback = callback;
-}
-
-int32_t zu_pathfind_addref(zu_tpathfind* graph) { return graph ? ++graph->ref : 0; }
-int32_t zu_pathfind_getref(zu_tpathfind* graph) { return graph ? graph->ref : 0; }
+// zu_pathfind_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_pathfind, zu_tpathfind, zu_tpathfinddeletecallback)
 
 zu_tpathfind* zu_pathfind_copy(zu_tpathfind* graph)
 {

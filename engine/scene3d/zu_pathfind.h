@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "zu_octree.h"
+#include "zu_owner.h"
 
 struct zu_tworld3d;
 
@@ -64,6 +65,9 @@ struct zu_tpathfind {
     zu_tpathfindnode* node;
     zu_toctree octree;
 };
+
+// The graph keeps its owner under the name facade.
+ZU_OWNER_MEMBERS(zu_tpathfind, facade, deletecallback, ref)
 
 // ---- record and accessors (zu_pathfind.cpp) ----
 zu_tpathfind* zu_pathfind_new();

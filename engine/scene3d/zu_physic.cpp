@@ -159,23 +159,15 @@ zu_tphysic* zu_physic_new()
 void zu_physic_free(zu_tphysic* physic)
 {
     if (!physic) return;
-    if (--physic->ref >= 0) return;
+    if (!zu_owner_release(physic)) return;
     if (physic->actor && zu_actorimports_getphysic(physic->actor) == physic)
         zu_actorimports_setphysic(physic->actor, nullptr);
-    if (physic->facade && physic->deletecallback) physic->deletecallback(physic->facade);
+    zu_owner_notify(physic);
     zu_mem_deallocdebug(physic, kSource, __LINE__);
 }
 
-int32_t zu_physic_addref(zu_tphysic* physic) { return physic ? ++physic->ref : 0; }
-int32_t zu_physic_getref(zu_tphysic* physic) { return physic ? physic->ref : 0; }
-void* zu_physic_getparentclass(zu_tphysic* physic) { return physic ? physic->facade : nullptr; }
-
-void zu_physic_setparentclass(zu_tphysic* physic, void* facade, zu_tphysicdeletecallback callback)
-{
-    if (!physic) return;
-    physic->facade = facade;
-    physic->deletecallback = callback;
-}
+// zu_physic_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_physic, zu_tphysic, zu_tphysicdeletecallback)
 
 zu_tactor* zu_physic_getactor(zu_tphysic* physic) { return physic ? physic->actor : nullptr; }
 

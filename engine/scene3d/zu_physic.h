@@ -24,6 +24,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tactor;
 struct zu_tbase;
 
@@ -57,6 +59,9 @@ struct zu_tphysic {
     float fallheight;     // fall start minus the y where the last fall ended
     int32_t falltime;     // milliseconds since the fall started
 };
+
+// The physics object keeps its owner under the name facade.
+ZU_OWNER_MEMBERS(zu_tphysic, facade, deletecallback, ref)
 
 // Makes the level the one whose actors the step walks.
 void zu_physic_install(zu_tbase* level);

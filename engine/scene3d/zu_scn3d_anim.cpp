@@ -49,11 +49,7 @@ void halve(float* rows, int32_t width, int32_t k, int32_t count)
 // Empties an object's face octree, telling its owner first.
 void releaseoctree(zu_tobj3d* o)
 {
-    auto callback = reinterpret_cast<zu_toctreedeletecallback>(o->octree.deletecallback);
-    void* facade = o->octree.parentclass;
-    o->octree.parentclass = nullptr;
-    o->octree.deletecallback = nullptr;
-    if (facade && callback) callback(facade);
+    zu_owner_detach(&o->octree);
     zu_obj3d_freeoctree(o);
 }
 

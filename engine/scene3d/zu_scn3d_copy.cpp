@@ -44,8 +44,7 @@ bool zu_obj3d_copylists(zu_tobj3d* row, zu_tscn3d* scene)
     zu_tfield* field = o.field;
     std::memset(static_cast<void*>(&o.octree), 0, sizeof o.octree);
     o.custommatrix = nullptr;
-    o.facade = nullptr;
-    o.deletecallback = nullptr;
+    zu_owner_setparentclass(&o, nullptr, nullptr);
     o.destpoint = nullptr;
     o.projpoint = nullptr;
     o.destnormal = nullptr;
@@ -83,9 +82,7 @@ zu_tscn3d* zu_scn3d_copy(zu_tscn3d* s)
     zu_tscn3d* c = zu_scn3d_new();
     if (!c) return nullptr;
     std::memcpy(static_cast<void*>(c), s, sizeof *c);
-    c->facade = nullptr;
-    c->deletecallback = nullptr;
-    c->ref = 0;
+    zu_owner_resetcopy(c);
     c->geom = nullptr;
     c->staticgeom = nullptr;
     c->dynamicgeom = nullptr;
@@ -107,8 +104,7 @@ zu_tscn3d* zu_scn3d_copy(zu_tscn3d* s)
     if (!duplicate(c->nbmaterial, c->material)) ok = false;
     for (int32_t i = 0; i < c->nbmaterial; ++i) {
         zu_tmaterial3d& m = c->material[i];
-        m.owner = nullptr;
-        m.deletecallback = nullptr;
+        zu_owner_setparentclass(&m, nullptr, nullptr);
         zu_tbitmap* bitmap = m.bitmap;
         m.bitmap = zu_bitmap_copy(bitmap);
         ok = ok && (bitmap == nullptr) == (m.bitmap == nullptr);

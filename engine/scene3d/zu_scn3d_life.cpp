@@ -23,17 +23,11 @@ zu_tscn3d* zu_scn3d_new()
 zu_tscn3d* zu_scn3d_free(zu_tscn3d* s)
 {
     if (!s) return s;
-    if (--s->ref >= 0) return s;
+    if (!zu_owner_release(s)) return s;
     zu_array_freedebug(&s->nbroot, reinterpret_cast<void**>(&s->root), kSource, __LINE__);
     for (int32_t i = 0; i < s->nbmaterial && s->material; ++i) {
         zu_tmaterial3d& m = s->material[i];
-        if (m.owner) {
-            void* owner = m.owner;
-            zu_tmaterial3ddeletecallback cb = m.deletecallback;
-            m.owner = nullptr;
-            m.deletecallback = nullptr;
-            if (cb) cb(owner, &m);
-        }
+        zu_owner_detach(&m);
         zu_bitmap_free(m.bitmap);
         m.bitmap = nullptr;
     }
@@ -45,7 +39,7 @@ zu_tscn3d* zu_scn3d_free(zu_tscn3d* s)
     s->field = nullptr;
     zu_geom_free(s->geom);
     s->geom = nullptr;
-    if (s->facade && s->deletecallback) s->deletecallback(s->facade);
+    zu_owner_notify(s);
     zu_mem_deallocdebug(s, kSource, __LINE__);
     return s;
 }

@@ -10,18 +10,7 @@ namespace {
 
 constexpr const char* kSource = "zu_scn3d";
 
-void dropfacades(zu_tscn3d* s)
-{
-    for (int32_t i = 0; i < s->nbmaterial && s->material; ++i) {
-        zu_tmaterial3d& m = s->material[i];
-        void* owner = m.owner;
-        zu_tmaterial3ddeletecallback cb = m.deletecallback;
-        if (!owner) continue;
-        m.owner = nullptr;
-        m.deletecallback = nullptr;
-        if (cb) cb(owner, &m);
-    }
-}
+void dropfacades(zu_tscn3d* s) { zu_material3d_arrayreleaseowners(s->nbmaterial, s->material); }
 
 // Facades already dropped.
 void deleterow(zu_tscn3d* s, int32_t n)

@@ -229,7 +229,7 @@ void zu_skin_freeanimtable(zu_tskin* skin)
 void zu_skin_free(zu_tworld3d* world, zu_tskin* skin)
 {
     if (!skin) return;
-    if (--skin->ref >= 0) return;
+    if (!zu_owner_release(skin)) return;
     // Every skin that borrows this one's tracks gets them back first.
     givebackborrowers(skin);
     if (skin->flag & ZU_SKIN_CLONED) zu_skin_uncloneanim(skin);
@@ -246,21 +246,12 @@ void zu_skin_free(zu_tworld3d* world, zu_tskin* skin)
             zu_scn3d_free(scene);
         skin->scn3d[level] = nullptr;
     }
-    if (skin->facade && skin->deletecallback) skin->deletecallback(skin->facade);
+    zu_owner_notify(skin);
     zu_mem_deallocdebug(skin, kSource, __LINE__);
 }
 
-void* zu_skin_getparentclass(zu_tskin* skin) { return skin ? skin->facade : nullptr; }
-
-void zu_skin_setparentclass(zu_tskin* skin, void* facade, zu_tskindeletecallback callback)
-{
-    if (!skin) return;
-    skin->facade = facade;
-    skin->deletecallback = callback;
-}
-
-int32_t zu_skin_addref(zu_tskin* skin) { return skin ? ++skin->ref : 0; }
-int32_t zu_skin_getref(zu_tskin* skin) { return skin ? skin->ref : 0; }
+// zu_skin_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_skin, zu_tskin, zu_tskindeletecallback)
 
 zu_tscn3d* zu_skin_getscn3d(zu_tskin* skin, int32_t level)
 {

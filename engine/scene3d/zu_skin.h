@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "zu_math.h"
+#include "zu_owner.h"
 
 struct zu_tobj3d;
 struct zu_tscn3d;
@@ -89,6 +90,9 @@ struct zu_tskin {
     // world's bitmaps and is deleted only through it).
     uint32_t registered;
 };
+
+// The skin keeps its owner under the name facade.
+ZU_OWNER_MEMBERS(zu_tskin, facade, deletecallback, ref)
 
 // ---- record (zu_skin.cpp) ----
 zu_tskin* zu_skin_new();

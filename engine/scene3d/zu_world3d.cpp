@@ -38,10 +38,7 @@ void freematerialrows(zu_tworld3d* world)
         zu_tmaterial3d* m = &world->material[i];
         zu_bitmap_free(m->bitmap);
         m->bitmap = nullptr;
-        if (m->owner) {
-            if (m->deletecallback) m->deletecallback(m->owner, m);
-            m->owner = nullptr;
-        }
+        zu_owner_detach(m);
     }
     zu_array_freedebug(&world->nbmaterial, reinterpret_cast<void**>(&world->material), kSource, __LINE__);
 }
@@ -61,26 +58,17 @@ zu_tworld3d* zu_world3d_new(const char* name)
 void zu_world3d_free(zu_tworld3d* world)
 {
     if (!world) return;
-    if (--world->ref >= 0) return;
+    if (!zu_owner_release(world)) return;
     freesectorrows(world);
     freematerialrows(world);
     zu_world3d_freeuserdata(world);
     if (world->skin) zu_xarray_freedebug(world->skin, kSource, __LINE__);
-    if (world->facade && world->deletecallback) world->deletecallback(world->facade);
+    zu_owner_notify(world);
     zu_mem_deallocdebug(world, kSource, __LINE__);
 }
 
-int32_t zu_world3d_addref(zu_tworld3d* world) { return world ? ++world->ref : 0; }
-int32_t zu_world3d_getref(zu_tworld3d* world) { return world ? world->ref : 0; }
-
-void* zu_world3d_getparentclass(zu_tworld3d* world) { return world ? world->facade : nullptr; }
-
-void zu_world3d_setparentclass(zu_tworld3d* world, void* facade, zu_tworld3ddeletecallback callback)
-{
-    if (!world) return;
-    world->facade = facade;
-    world->deletecallback = callback;
-}
+// zu_world3d_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_world3d, zu_tworld3d, zu_tworld3ddeletecallback)
 
 const char* zu_world3d_getname(zu_tworld3d* world) { return world ? world->name : nullptr; }
 

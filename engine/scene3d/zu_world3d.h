@@ -26,6 +26,7 @@
 
 #include "zu_math.h"
 #include "zu_octree.h"
+#include "zu_owner.h"
 
 struct zu_tmaterial3d;
 struct zu_tscn3d;
@@ -110,6 +111,9 @@ struct zu_tworld3d {
     int32_t displaynesting;
     zu_txarray* skin;  // installed skin scenes, newest first; only while installed
 };
+
+// The world keeps its owner under the name facade.
+ZU_OWNER_MEMBERS(zu_tworld3d, facade, deletecallback, ref)
 
 constexpr int32_t ZU_WORLD3D_NAMESIZE = 512;
 

@@ -34,15 +34,7 @@ void mergeinto(zu_tmaterial3d* w, zu_tmaterial3d* m)
     m->bitmap = w->bitmap;
 }
 
-void releasefacades(zu_tworld3d* world)
-{
-    for (int32_t i = 0; i < world->nbmaterial; ++i) {
-        zu_tmaterial3d* r = &world->material[i];
-        if (!r->owner) continue;
-        if (r->deletecallback) r->deletecallback(r->owner, r);
-        r->owner = nullptr;
-    }
-}
+void releasefacades(zu_tworld3d* world) { zu_material3d_arrayreleaseowners(world->nbmaterial, world->material); }
 
 zu_tmaterial3d* appendrow(zu_tworld3d* world)
 {

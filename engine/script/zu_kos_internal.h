@@ -7,6 +7,7 @@
 
 #include "zu_kos.h"
 #include "zu_kos_compiler.h"
+#include "zu_kos_forms.h"
 #include "zu_numeric.h"
 
 // The running thread.
@@ -307,157 +308,15 @@ bool kosvalidinstruction(int32_t opcode, int32_t nbparam);
 // (a full stack, an empty one, an entry of another type, a target outside the
 // code) leaves the instruction to its execute routine, which warns, grows,
 // converts or reports exactly as it always does.
-enum : int32_t {
-    ZU_KOS_FORM_NONE = 0,
-    ZU_KOS_FORM_MOVIV,
-    ZU_KOS_FORM_MOVIC,
-    ZU_KOS_FORM_ADDIV,
-    ZU_KOS_FORM_ADDIC,
-    ZU_KOS_FORM_SUBIV,
-    ZU_KOS_FORM_SUBIC,
-    ZU_KOS_FORM_MULIV,
-    ZU_KOS_FORM_MULIC,
-    ZU_KOS_FORM_ANDIV,
-    ZU_KOS_FORM_ANDIC,
-    ZU_KOS_FORM_ORIV,
-    ZU_KOS_FORM_ORIC,
-    ZU_KOS_FORM_XORIV,
-    ZU_KOS_FORM_XORIC,
-    ZU_KOS_FORM_MOVFV,
-    ZU_KOS_FORM_MOVFC,
-    ZU_KOS_FORM_ADDFV,
-    ZU_KOS_FORM_ADDFC,
-    ZU_KOS_FORM_SUBFV,
-    ZU_KOS_FORM_SUBFC,
-    ZU_KOS_FORM_MULFV,
-    ZU_KOS_FORM_MULFC,
-    ZU_KOS_FORM_IFEQUIV,
-    ZU_KOS_FORM_IFEQUIC,
-    ZU_KOS_FORM_IFNOTEQUIV,
-    ZU_KOS_FORM_IFNOTEQUIC,
-    ZU_KOS_FORM_IFGREATIV,
-    ZU_KOS_FORM_IFGREATIC,
-    ZU_KOS_FORM_IFGREATEQUIV,
-    ZU_KOS_FORM_IFGREATEQUIC,
-    ZU_KOS_FORM_IFLOWIV,
-    ZU_KOS_FORM_IFLOWIC,
-    ZU_KOS_FORM_IFLOWEQUIV,
-    ZU_KOS_FORM_IFLOWEQUIC,
-    ZU_KOS_FORM_GOTO,
-    ZU_KOS_FORM_NOP,
-    ZU_KOS_FORM_PUSHIV,      // push of an int variable
-    ZU_KOS_FORM_PUSHP,       // push of another plain operand
-    ZU_KOS_FORM_POPV,        // pop into a variable
-    ZU_KOS_FORM_POPC,        // pop into a constant: the entry is dropped
-    ZU_KOS_FORM_GETVV,       // get into a variable, the depth from an int variable
-    ZU_KOS_FORM_GETVC,       // the depth a constant
-    ZU_KOS_FORM_PUSHREG,
-    ZU_KOS_FORM_POPREG,
-    ZU_KOS_FORM_SETREGIV,    // setreg from an int variable
-    ZU_KOS_FORM_SETREGFV,    // from a float variable
-    ZU_KOS_FORM_SETREGC,     // from a constant
-    ZU_KOS_FORM_CALLFUNCTION,
-    ZU_KOS_FORM_RET,
-    // A conditional jump followed by a goto: the two run as one dispatch
-    // (the goto counted and its target checked as when it runs alone). In
-    // the order of the conditional forms above.
-    ZU_KOS_FORM_IFEQUIV_GOTO,
-    ZU_KOS_FORM_IFEQUIC_GOTO,
-    ZU_KOS_FORM_IFNOTEQUIV_GOTO,
-    ZU_KOS_FORM_IFNOTEQUIC_GOTO,
-    ZU_KOS_FORM_IFGREATIV_GOTO,
-    ZU_KOS_FORM_IFGREATIC_GOTO,
-    ZU_KOS_FORM_IFGREATEQUIV_GOTO,
-    ZU_KOS_FORM_IFGREATEQUIC_GOTO,
-    ZU_KOS_FORM_IFLOWIV_GOTO,
-    ZU_KOS_FORM_IFLOWIC_GOTO,
-    ZU_KOS_FORM_IFLOWEQUIV_GOTO,
-    ZU_KOS_FORM_IFLOWEQUIC_GOTO,
-    // Memory walks: an address variable advanced by a constant, a float
-    // stored through an address variable (the same store routine).
-    ZU_KOS_FORM_ADDAC,
-    ZU_KOS_FORM_POKEFLOAT32,
-    // A move or an operation followed by a goto (a loop's last statement and
-    // its jump back): one dispatch, as the conditional jumps above. In the
-    // order of the forms MOVIV to MULFC.
-    ZU_KOS_FORM_MOVIV_GOTO,
-    ZU_KOS_FORM_MOVIC_GOTO,
-    ZU_KOS_FORM_ADDIV_GOTO,
-    ZU_KOS_FORM_ADDIC_GOTO,
-    ZU_KOS_FORM_SUBIV_GOTO,
-    ZU_KOS_FORM_SUBIC_GOTO,
-    ZU_KOS_FORM_MULIV_GOTO,
-    ZU_KOS_FORM_MULIC_GOTO,
-    ZU_KOS_FORM_ANDIV_GOTO,
-    ZU_KOS_FORM_ANDIC_GOTO,
-    ZU_KOS_FORM_ORIV_GOTO,
-    ZU_KOS_FORM_ORIC_GOTO,
-    ZU_KOS_FORM_XORIV_GOTO,
-    ZU_KOS_FORM_XORIC_GOTO,
-    ZU_KOS_FORM_MOVFV_GOTO,
-    ZU_KOS_FORM_MOVFC_GOTO,
-    ZU_KOS_FORM_ADDFV_GOTO,
-    ZU_KOS_FORM_ADDFC_GOTO,
-    ZU_KOS_FORM_SUBFV_GOTO,
-    ZU_KOS_FORM_SUBFC_GOTO,
-    ZU_KOS_FORM_MULFV_GOTO,
-    ZU_KOS_FORM_MULFC_GOTO,
-    // A for loop's step: an int variable advanced by a constant, then its
-    // test joined with the goto behind it (the forms IFEQUIV_GOTO to
-    // IFLOWEQUIC_GOTO, in their order): three instructions, one dispatch.
-    ZU_KOS_FORM_ADDIC_IFEQUIV_GOTO,
-    ZU_KOS_FORM_ADDIC_IFEQUIC_GOTO,
-    ZU_KOS_FORM_ADDIC_IFNOTEQUIV_GOTO,
-    ZU_KOS_FORM_ADDIC_IFNOTEQUIC_GOTO,
-    ZU_KOS_FORM_ADDIC_IFGREATIV_GOTO,
-    ZU_KOS_FORM_ADDIC_IFGREATIC_GOTO,
-    ZU_KOS_FORM_ADDIC_IFGREATEQUIV_GOTO,
-    ZU_KOS_FORM_ADDIC_IFGREATEQUIC_GOTO,
-    ZU_KOS_FORM_ADDIC_IFLOWIV_GOTO,
-    ZU_KOS_FORM_ADDIC_IFLOWIC_GOTO,
-    ZU_KOS_FORM_ADDIC_IFLOWEQUIV_GOTO,
-    ZU_KOS_FORM_ADDIC_IFLOWEQUIC_GOTO,
-    // An expression's operand copied into a variable, then that variable
-    // advanced by a constant: the value stored once.
-    ZU_KOS_FORM_MOVIV_ADDIC,
-    ZU_KOS_FORM_MOVIV_SUBIC,
-    ZU_KOS_FORM_MOVFV_ADDFC,  // the same with floats
-    ZU_KOS_FORM_MOVFV_MULFC,
-    // A function's result and its jump to the function's end.
-    ZU_KOS_FORM_SETREGIV_GOTO,
-    // Runs of the call path, in one dispatch; jump holds the run's length
-    // from this instruction (each instruction of a run takes the form of the
-    // rest of the run, so a jump into the middle of one still joins). An
-    // instruction of the run that its own shortcut would leave to its routine
-    // ends the run there: the instructions before it are done and counted,
-    // and the routine runs it.
-    ZU_KOS_FORM_FRAME,        // pushes and gets (a function's prologue)
-    ZU_KOS_FORM_PUSHREGCALL,  // pushregs, then the callfunction behind them
-    ZU_KOS_FORM_POPREGRUN,    // two popregs or more
-    ZU_KOS_FORM_POPRET,       // pops, then the ret behind them
-    // A call into a function that starts with a frame run: the call and the
-    // run in one dispatch, their room checked at once (the last instruction
-    // of a PUSHREGCALL run takes it too). Its jump holds the return index
-    // (its own index + 1); the target is its record `to`.
-    ZU_KOS_FORM_CALLFRAME,
-    // A frame run of int variables only: pushes of int variables and gets
-    // into int variables from a constant depth (a function's int arguments
-    // and locals); CALLFRAME enters it alike.
-    ZU_KOS_FORM_FRAMEINT,
-    // A POPRET run whose pops go into int variables or constants only.
-    ZU_KOS_FORM_POPRETINT,
-    // CALLFRAME into a FRAMEINT run.
-    ZU_KOS_FORM_CALLFRAMEINT,
-    // CALLFRAMEINT of one argument, an int variable (a recursive int
-    // function's call): no operand count or kind read at run time.
-    ZU_KOS_FORM_CALLFRAMEINT1,
-    // CALLFRAMEINT1 into a run that starts by saving an int variable and
-    // fetching the argument into one (a push, then a get of depth 1): the
-    // argument goes from the call to that variable without reading back
-    // the entry just written.
-    ZU_KOS_FORM_CALLFRAMEARG,
-};
-constexpr int32_t ZU_KOS_NBFORM = ZU_KOS_FORM_CALLFRAMEARG + 1;
+//
+// The forms and their order are listed once, in zu_kos_forms.h.
+#define ZU_KOS_FORM_NUMBER(form, label) ZU_KOS_FORM_##form,
+#define ZU_KOS_FORM_ONE(form, label) +1
+enum : int32_t { ZU_KOS_FORMS(ZU_KOS_FORM_NUMBER) };
+constexpr int32_t ZU_KOS_NBFORM = 0 ZU_KOS_FORMS(ZU_KOS_FORM_ONE);
+#undef ZU_KOS_FORM_ONE
+#undef ZU_KOS_FORM_NUMBER
+
 // The form of an instruction of the class (its jump targets are checked
 // against the class's instruction count).
 void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass);

@@ -134,7 +134,7 @@ void destroy(zu_tgrapheditor* graph)
         for (int32_t i = 0; i < n; ++i) zu_field_free(eventat(graph, i)->field);
         zu_xarray_freedebug(graph->events, kSource, __LINE__);
     }
-    if (graph->parentclass && graph->parentfree) graph->parentfree(graph->parentclass);
+    zu_owner_notify(graph);
     zu_mem_deallocdebug(graph, kSource, __LINE__);
 }
 
@@ -225,25 +225,19 @@ zu_tgrapheditor* zu_grapheditor_new()
 void zu_grapheditor_free(zu_tgrapheditor* graph)
 {
     if (graph == nullptr) return;
-    if (--graph->refcount >= 0) return;
+    if (!zu_owner_release(graph)) return;
     destroy(graph);
 }
 
-void zu_grapheditor_addref(zu_tgrapheditor* graph)
-{
-    if (graph) graph->refcount++;
-}
-
-int32_t zu_grapheditor_getref(zu_tgrapheditor* graph) { return graph ? graph->refcount : 0; }
+void zu_grapheditor_addref(zu_tgrapheditor* graph) { zu_owner_addref(graph); }
+int32_t zu_grapheditor_getref(zu_tgrapheditor* graph) { return zu_owner_getref(graph); }
 
 zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph)
 {
     if (graph == nullptr) return nullptr;
     auto* copy = static_cast<zu_tgrapheditor*>(zu_mem_copyallocdebug(graph, sizeof(zu_tgrapheditor), kSource, __LINE__));
     if (copy == nullptr) return nullptr;
-    copy->parentclass = nullptr;
-    copy->parentfree = nullptr;
-    copy->refcount = 0;
+    zu_owner_resetcopy(copy);
     copy->refs = nullptr;
     copy->nodes = nullptr;
     copy->bitmaps = nullptr;
@@ -302,14 +296,7 @@ void zu_grapheditor_setname(zu_tgrapheditor* graph, const char* text)
     if (graph) copytext(graph->name, text);
 }
 
-void* zu_grapheditor_getparentclass(zu_tgrapheditor* graph) { return graph ? graph->parentclass : nullptr; }
-
-void zu_grapheditor_setparentclass(zu_tgrapheditor* graph, void* owner, zu_tgrapheditorrelease release)
-{
-    if (graph == nullptr) return;
-    graph->parentclass = owner;
-    graph->parentfree = release;
-}
+ZU_OWNER_PARENTCLASS(zu_grapheditor, zu_tgrapheditor, zu_tgrapheditorrelease)
 
 int32_t zu_grapheditor_istinynode(zu_tgrapheditor* graph)
 {

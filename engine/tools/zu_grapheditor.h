@@ -35,6 +35,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tfield;
 struct zu_tbitmap;
 struct zu_txarray;
@@ -108,6 +110,10 @@ struct zu_tgrapheditor {
     zu_tbitmap** bitmaps;
     zu_txarray* events;  // array kind 0 of zu_tgrapheditorevent
 };
+
+// The graph names its owner parentclass, its release parentfree and its count
+// refcount.
+ZU_OWNER_MEMBERS(zu_tgrapheditor, parentclass, parentfree, refcount)
 
 // ---- object ----
 zu_tgrapheditor* zu_grapheditor_new();

@@ -1,6 +1,6 @@
 // Window toolkit: the colour picker (see zu_winbox.h).
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_mouse.h"
 #include "zu_screen.h"
 #include "zu_winbox.h"
@@ -64,7 +64,7 @@ int32_t zu_winbox_selectcolor(int32_t* alpha, int32_t* red, int32_t* green, int3
         zu_winbox_windowcreateintinputressource(w, c.input, c.input, 300, c.y, 3, 0, 255, &position[i], 0);
     }
     zu_mouse_setleftbutton(0, 2);
-    host::ModalWatchdog watchdog("zu_winbox_selectcolor");
+    zu_drivermodal watchdog("zu_winbox_selectcolor");
     for (;;) {
         watchdog.round();
         zu_winbox_windowdisplay(w);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_keyboard.h"
@@ -89,7 +88,7 @@ void zu_winbox_consol(int32_t x, int32_t y)
     if (!w) return;
     ptr_twinbox.consolefirstline = kNewest;
     const int32_t W1 = zu_winbox_fontw(1), H1 = zu_winbox_fonth(1);
-    host::ModalWatchdog watchdog("zu_winbox_consol");
+    zu_drivermodal watchdog("zu_winbox_consol");
     for (;;) {
         watchdog.round();
         zu_winbox_windowdisplay(w);

@@ -4,7 +4,7 @@
 //
 // Input is pointer device 0: a button state of 1 is a new press, 2 a press
 // already used. A press that closes the window is marked used (2).
-#include "host/host_timeline.h"
+#include "zu_driver.h"
 #include "zu_mouse.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
@@ -78,7 +78,7 @@ SystemChoice systemmenu()
 void drag(zu_twbwindow* w)
 {
     const int32_t px0 = zu_mouse_getposx(0), py0 = zu_mouse_getposy(0), x0 = w->x, y0 = w->y;
-    host::ModalWatchdog watchdog("zu_winbox_windowtest drag");
+    zu_drivermodal watchdog("zu_winbox_windowtest drag");
     for (;;) {
         watchdog.round();
         zu_mouse_displaydynamic();
@@ -130,7 +130,7 @@ void resources(zu_twbwindow* w, int32_t cx, int32_t cy, bool blocking)
 int32_t zu_winbox_windowtest(zu_twbwindow* w, int32_t* x, int32_t* y)
 {
     if (!zu_winbox_isinstalled() || !zu_winbox_windowislive(w)) return -1;
-    host::ModalWatchdog watchdog("zu_winbox_windowtest");
+    zu_drivermodal watchdog("zu_winbox_windowtest");
     for (;;) {
         watchdog.round();
         zu_mouse_display();

@@ -28,8 +28,8 @@
 //   file.
 #include <cstring>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_grapheditorimports.h"
@@ -463,7 +463,7 @@ zu_tfield* zu_winbox_field(zu_tfield* field, const char* title, zu_twinboxtreese
         return e.field;
     }
     zu_mouse_setleftbutton(0, 2);
-    host::ModalWatchdog watchdog("zu_winbox_field");
+    zu_drivermodal watchdog("zu_winbox_field");
     for (;;) {
         watchdog.round();
         zu_winbox_windowdisplay(e.w);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_file.h"
 #include "zu_keyboard.h"
 #include "zu_kosline.h"
@@ -405,7 +405,7 @@ void zu_winbox_fileselect(const char* title, const char* extensions, char* path,
     }
     s.list();
     zu_mouse_setleftbutton(0, 2);
-    host::ModalWatchdog watchdog("zu_winbox_fileselect");
+    zu_drivermodal watchdog("zu_winbox_fileselect");
     for (;;) {
         watchdog.round();
         zu_keyboard_inkey();

@@ -13,8 +13,8 @@
 #include <climits>
 #include <cstring>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_mouse.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
@@ -130,7 +130,7 @@ void scrollerreact(zu_twbwindow* w, int32_t index, int32_t cx, int32_t cy, bool 
             *r->inertia = int32_t(int64_t(*r->inertia) + z.step);
             clampposition(r);
         } else if (blocking) {
-            host::ModalWatchdog watchdog("zu_winbox scroller");
+            zu_drivermodal watchdog("zu_winbox scroller");
             for (;;) {
                 *r->inertia = dragged(r, along);
                 clampposition(r);
@@ -154,7 +154,7 @@ void scrollerreact(zu_twbwindow* w, int32_t index, int32_t cx, int32_t cy, bool 
 
 void sliderreact(zu_twbwindow* w, int32_t index)
 {
-    host::ModalWatchdog watchdog("zu_winbox slider");
+    zu_drivermodal watchdog("zu_winbox slider");
     for (;;) {
         zu_twbressource* r = &w->ressource[index];
         const int32_t cx = zu_mouse_getposx(0) - (w->x + w->bordersizex);

@@ -14,8 +14,8 @@
 // Decisions:
 // - Without the toolkit (no window can be made) the debugger answers -2 at
 //   once, after its console line.
-// - The loop counts its rounds on the host's modal-loop watchdog, so a
-//   headless run without input ends instead of hanging.
+// - The loop counts its rounds as the driver's modal rounds (the host's
+//   watchdog), so a headless run without input ends instead of hanging.
 // - The class and register lists are the toolkit's selector (an answer
 //   queued for ZU_WINBOX_DIALOG_SELECT chooses at once).
 // - STAND-IN for the memory editor, which is not built yet: "Memory" opens
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_timeline.h"
+#include "zu_driver.h"
 #include "zu_kos.h"
 #include "zu_kostools.h"
 #include "zu_mouse.h"
@@ -154,7 +154,7 @@ int32_t zu_winbox_kosdebugger(zu_tkos* klass, int32_t index)
     zu_tkos* shown = klass;
     int32_t answer = ZU_KOS_DEBUG_RUN;
     int32_t event = 0;
-    host::ModalWatchdog watchdog("zu_kostools debugger window");
+    zu_drivermodal watchdog("zu_kostools debugger window");
     for (;;) {
         zu_winbox_windowdisplay(w);
         const int32_t bx = zu_winbox_windowgetposxressource(w, "Disassembly") + 3;

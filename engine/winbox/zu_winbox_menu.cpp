@@ -2,8 +2,8 @@
 // and the modal pop-up list (see zu_winbox.h).
 #include <cstring>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_mem.h"
 #include "zu_mouse.h"
 #include "zu_screen.h"
@@ -201,7 +201,7 @@ int32_t zu_winbox_rollsubmenu(zu_twinboxmenutitle* title, int32_t x, int32_t y)
     if (x + lw > sw) x = sw - lw < 0 ? 0 : sw - lw;
     zu_tbitmap* under = zu_bitmap_create("rollmenu", lw, lh, 16);
     zu_screen_capturebitmap(x, y, under);
-    host::ModalWatchdog watchdog("zu_winbox_rollsubmenu");
+    zu_drivermodal watchdog("zu_winbox_rollsubmenu");
     // The press that opened the list is not the one that closes it: one
     // frame is shown before the button is read.
     do {
@@ -242,7 +242,7 @@ int32_t zu_winbox_menudynamic(zu_twinboxmenu* menu)
     if (zu_mouse_getleftbutton(0) != 1) return -1;
     int32_t result = -1;
     if (zu_mouse_getposy(0) <= menuh() + 2) {
-        host::ModalWatchdog watchdog("zu_winbox_menudynamic");
+        zu_drivermodal watchdog("zu_winbox_menudynamic");
         while (result == -1 && zu_mouse_getposy(0) <= 18) {
             watchdog.round();
             const int32_t px = zu_mouse_getposx(0), py = zu_mouse_getposy(0);

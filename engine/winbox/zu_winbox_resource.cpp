@@ -8,8 +8,8 @@
 //   caller's picture is not changed.
 #include <cstring>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_mem.h"
 #include "zu_mouse.h"
 #include "zu_screen.h"
@@ -94,7 +94,7 @@ void press(zu_twbwindow* w, const zu_twbressource* r)
     const int32_t tx = w->x + w->bordersizex + captionx(r), ty = w->y + w->headsizey + captiony(r);
     screenthreeslice(ZU_WINBOX_SKIN_TOGGLEBUTTON, sx, sy, r->sizex);
     zu_winbox_printfont(r->text, tx, ty, 1, theme(4).packed);
-    host::ModalWatchdog watchdog("zu_winbox button");
+    zu_drivermodal watchdog("zu_winbox button");
     while (zu_mouse_getleftbutton(0) != 0) {
         watchdog.round();
         zu_mouse_displaydynamic();

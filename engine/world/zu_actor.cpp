@@ -27,23 +27,15 @@ zu_tactor* zu_actor_new()
 void zu_actor_free(zu_tactor* actor)
 {
     if (!actor) return;
-    if (--actor->ref >= 0) return;
-    if (actor->parentclass && actor->parentclasscb) actor->parentclasscb(actor->parentclass);
+    if (!zu_owner_release(actor)) return;
+    zu_owner_notify(actor);
     zu_field_free(actor->field);
     actor->field = nullptr;
     zu_mem_deallocdebug(actor, kSource, __LINE__);
 }
 
-int32_t zu_actor_addref(zu_tactor* actor) { return actor ? ++actor->ref : 0; }
-int32_t zu_actor_getref(zu_tactor* actor) { return actor ? actor->ref : 0; }
-
-void zu_actor_setparentclass(zu_tactor* actor, void* object, zu_tactorreleasecallback callback)
-{
-    if (!actor) return;
-    actor->parentclass = object;
-    actor->parentclasscb = callback;
-}
-void* zu_actor_getparentclass(zu_tactor* actor) { return actor ? actor->parentclass : nullptr; }
+// zu_actor_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_actor, zu_tactor, zu_tactorreleasecallback)
 
 // ---- plain accessors ----
 

@@ -29,6 +29,7 @@
 
 #include "zu_actorimports.h"
 #include "zu_list.h"
+#include "zu_owner.h"
 
 struct zu_tautomat;
 struct zu_tbase;
@@ -138,6 +139,10 @@ struct zu_tactor {
     void* clonedvar;  // owned
     float col3dnormal[3];
 };
+
+// The actor names its owner parentclass and its release callback
+// parentclasscb.
+ZU_OWNER_MEMBERS(zu_tactor, parentclass, parentclasscb, ref)
 
 // ---- lifecycle and facade link ----
 // A zeroed actor: reference count 0, no model, no links, no flags.

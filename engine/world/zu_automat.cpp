@@ -214,18 +214,12 @@ void zu_automat_setptractor(zu_tautomat* automat, zu_tactor* actor)
 void zu_automat_free(zu_tautomat* automat)
 {
     if (!automat) return;
-    if (--automat->ref >= 0) return;
+    if (!zu_owner_release(automat)) return;
     zu_automat_freeweapon(automat);
     zu_player_free(automat->player);
     automat->player = nullptr;
     if (automat->actor && automat->actor->automat == automat) automat->actor->automat = nullptr;
-    if (automat->parentclass) {
-        void* owner = automat->parentclass;
-        zu_tautomatreleasecallback release = automat->parentclasscb;
-        automat->parentclass = nullptr;
-        automat->parentclasscb = nullptr;
-        if (release) release(owner);
-    }
+    zu_owner_detach(automat);
     forget(automat);
     zu_mem_deallocdebug(automat, kSource, __LINE__);
 }

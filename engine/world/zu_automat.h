@@ -14,6 +14,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tactor;
 struct zu_tactormessage;
 struct zu_tkos;
@@ -159,6 +161,10 @@ struct zu_tautomat {
     float sounddistance;
     char sound[ZU_AUTOMAT_NBSOUND][512];
 };
+
+// The automaton names its owner parentclass and its release callback
+// parentclasscb.
+ZU_OWNER_MEMBERS(zu_tautomat, parentclass, parentclasscb, ref)
 
 using zu_tautomatstatehandler = void (*)(zu_tautomat* automat);
 // 1 while the message keeps control, 0 when it is finished.

@@ -60,14 +60,7 @@ void setflag(zu_tautomat* a, uint32_t bit) { a->flags |= bit; }
 void clearflag(zu_tautomat* a, uint32_t bit) { a->flags &= ~bit; }
 int32_t hasflag(zu_tautomat* a, uint32_t bit) { return (a->flags & bit) ? 1 : 0; }
 
-void* getparentclass(zu_tautomat* a) { return a->parentclass; }
-void setparentclass(zu_tautomat* a, void* owner, zu_tautomatreleasecallback callback)
-{
-    a->parentclass = owner;
-    a->parentclasscb = callback;
-}
-void addref(zu_tautomat* a) { ++a->ref; }
-int32_t getref(zu_tautomat* a) { return a->ref; }
+using Owner = zu_ownertwins<zu_tautomat, zu_tautomatreleasecallback>;
 
 int32_t getstate(zu_tautomat* a) { return a->state; }
 void setstate(zu_tautomat* a, int32_t state)
@@ -242,16 +235,16 @@ void setgroupanim(zu_tautomat* a, int32_t slot, int32_t group)
 
 const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_automat_ginstall),
-    ZU_AUTOMAT_ROW("getparentclass", getparentclass),
-    ZU_AUTOMAT_ROW("setparentclass", setparentclass),
+    ZU_AUTOMAT_ROW("getparentclass", Owner::getparentclass),
+    ZU_AUTOMAT_ROW("setparentclass", Owner::setparentclass),
     ZU_KOSBIND(kSource, zu_automat_insertfamily),
     ZU_KOSBIND(kSource, zu_automat_freefamily),
     ZU_KOSBIND(kSource, zu_automat_getfamilyflag),
     ZU_KOSBIND(kSource, zu_automat_setfamilyflag),
     ZU_KOSBIND(kSource, zu_automat_new),
     ZU_KOSBIND(kSource, zu_automat_free),
-    ZU_AUTOMAT_ROW("addref", addref),
-    ZU_AUTOMAT_ROW("getref", getref),
+    ZU_AUTOMAT_ROW("addref", Owner::addref),
+    ZU_AUTOMAT_ROW("getref", Owner::getref),
     ZU_KOSBIND(kSource, zu_automat_getptrplayer),
     ZU_AUTOMAT_ROW("getstate", getstate),
     ZU_AUTOMAT_ROW("setstate", setstate),

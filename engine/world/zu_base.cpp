@@ -33,11 +33,11 @@ zu_tbase* zu_base_new()
 void zu_base_free(zu_tbase* level)
 {
     if (!level) return;
-    if (--level->ref >= 0) return;
+    if (!zu_owner_release(level)) return;
     // An installed level is still reached by the frame steps: the release
     // is reported and undone, and nothing is freed.
     if (zu_base_assertnotinstalled(level, kSource, __LINE__)) {
-        ++level->ref;
+        zu_owner_addref(level);
         return;
     }
     if (level->koz) zu_mem_deallocdebug(level->koz, kSource, __LINE__);
@@ -58,9 +58,7 @@ void zu_base_free(zu_tbase* level)
     level->field = nullptr;
     if (level->world) zu_world3d_free(level->world);
     level->world = nullptr;
-    if (level->parentclass && level->parentclasscb) level->parentclasscb(level->parentclass);
-    level->parentclass = nullptr;
-    level->parentclasscb = nullptr;
+    zu_owner_notify(level);
     zu_mem_deallocdebug(level, kSource, __LINE__);
 }
 
@@ -78,15 +76,8 @@ int32_t zu_base_assertinstalled(zu_tbase* level, const char* file, int32_t line)
     return 1;
 }
 
-int32_t zu_base_addref(zu_tbase* level) { return level ? ++level->ref : 0; }
-int32_t zu_base_getref(zu_tbase* level) { return level ? level->ref : 0; }
-void zu_base_setparentclass(zu_tbase* level, void* object, zu_tbasereleasecallback callback)
-{
-    if (!level) return;
-    level->parentclass = object;
-    level->parentclasscb = callback;
-}
-void* zu_base_getparentclass(zu_tbase* level) { return level ? level->parentclass : nullptr; }
+// zu_base_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_base, zu_tbase, zu_tbasereleasecallback)
 
 void zu_base_check(zu_tbase* level)
 {

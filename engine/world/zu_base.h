@@ -40,6 +40,7 @@
 #include <cstdint>
 
 #include "zu_baseimports.h"
+#include "zu_owner.h"
 
 struct zu_tactor;
 struct zu_teventbox;
@@ -169,6 +170,10 @@ struct zu_tbase {
     float globalshadowdistance;
     zu_txarray* bundle;  // cells of zu_tbasebundle; null when none
 };
+
+// The level names its owner parentclass and its release callback
+// parentclasscb.
+ZU_OWNER_MEMBERS(zu_tbase, parentclass, parentclasscb, ref)
 
 // The installed level, or null.
 extern zu_tbase* main_tbase;

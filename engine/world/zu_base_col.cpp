@@ -194,6 +194,80 @@ bool keep(bool counts, V moved, V local, const zu_teng3dcol3dinfo& kept, V& poin
     return false;
 }
 
+// The closest points of a moving shape and an actor's axis: p on the axis, w
+// from p to the shape.
+struct Closest {
+    V p, w;
+};
+
+// What the actor test needs of the moving shape (a cylinder's path, a
+// sphere), read anew after each hit: the box it covers (span), its closest
+// points to an actor's axis (closest), its distance from the axis (distance)
+// and the test of a posed skin's scene (hits(scene, end, object, face,
+// local): end starts at the shape's point; end, the object, the face and
+// local take the hit).
+template <class Covers, class Nearest, class Distance, class Hits>
+struct Moving {
+    Covers span;
+    Nearest closest;
+    Distance distance;
+    Hits hits;
+};
+template <class Covers, class Nearest, class Distance, class Hits>
+Moving<Covers, Nearest, Distance, Hits> moving(Covers span, Nearest closest, Distance distance, Hits hits)
+{
+    return {span, closest, distance, hits};
+}
+
+// The level's actors against the moving shape of that radius, whose point
+// (the cylinder's end, the sphere's centre) each hit moves: an actor that
+// shares a bit of the mask is hit by its cylinder (model flag 0x2, when
+// cylinders is set) or by its posed skin (model flag 0x4, when skins is set
+// and it is not hit as a cylinder). True when one was hit.
+template <bool Reject, class Shape>
+bool testactors(zu_tbase* level, uint32_t mask, float radius, bool cylinders, bool skins, const Shape& shape, V& point,
+                Normal& normal)
+{
+    bool result = false;
+    Span span = shape.span();
+    for (int32_t i = 0; i < level->nbactor; ++i) {
+        zu_tactor* actor = level->ptractor[i];
+        if (!actor) continue;
+        const bool shares = (actor->colid & mask) != 0;
+        if (Reject && (!shares || faraway(span, *actor, actor->colradius + radius))) continue;
+        if (!actor->model) continue;
+        const uint32_t model = actor->model->flag;
+        const bool cylinder = (model & kModelCylinder) && cylinders;
+        const Axis axis = axisof(*actor);
+        const float reach = actor->colradius + radius;
+        if (cylinder || !Reject) {
+            const Closest at = shape.closest(axis);
+            const float l = len(at.w);
+            if (l < reach && cylinder && shares && pushoffaxis(at.p, at.w, l, reach, i, *actor, point, normal)) {
+                result = true;
+                span = shape.span();
+            }
+        }
+        zu_tskin* skin = actor->model->skin;
+        if (!skin) continue;
+        const bool dynamic = !cylinder && (model & ZU_MODEL_DYNAMICCOLLISION) && skins;
+        if (Reject && !dynamic) continue;
+        const bool near = shape.distance(axis) < reach;
+        if (Reject && !near) continue;
+        const zu_teng3dcol3dinfo kept = zu_eng3d_getcol3dinfo();
+        V end = point, local{};
+        int32_t object = -1, face = -1;
+        const int32_t hit = skintest(level, *actor, skin, mask,
+                                     [&](zu_tscn3d* scene) { return shape.hits(scene, end, object, face, local); });
+        if (keep(dynamic && near && shares && hit, end, local, kept, point, normal)) {
+            recordactor(kRecordSkin, i, *actor);
+            result = true;
+            span = shape.span();
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 template <bool Reject>
@@ -228,49 +302,23 @@ int32_t zu_base_testcol3dcylindert(zu_tbase* level, uint32_t mask, float startx,
         if (keep(world && hit, end, local, kept, e, normal)) result = 1;
     }
 
-    const bool cylinders = (flag & 2) != 0, skins = (flag & 4) != 0;
-    Span span = spanof(s, e);
-    for (int32_t i = 0; i < level->nbactor; ++i) {
-        zu_tactor* actor = level->ptractor[i];
-        if (!actor) continue;
-        const bool shares = (actor->colid & mask) != 0;
-        if (Reject && (!shares || faraway(span, *actor, actor->colradius + radius))) continue;
-        if (!actor->model) continue;
-        const uint32_t model = actor->model->flag;
-        const bool cylinder = (model & kModelCylinder) && cylinders;
-        const Axis axis = axisof(*actor);
-        const float reach = actor->colradius + radius;
-        if (cylinder || !Reject) {
+    const auto cylinder = moving(
+        [&] { return spanof(s, e); },
+        [&](const Axis& axis) {
             V p = axis.b, q = e;
             zu_math_projectsegmenttosegment(&p.x, &p.y, &p.z, &q.x, &q.y, &q.z, axis.a.x, axis.a.y, axis.a.z, s.x, s.y,
                                             s.z);
-            const V w = sub(q, p);
-            const float l = len(w);
-            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, e, normal)) {
-                result = 1;
-                span = spanof(s, e);
-            }
-        }
-        zu_tskin* skin = actor->model->skin;
-        if (!skin) continue;
-        const bool dynamic = !cylinder && (model & ZU_MODEL_DYNAMICCOLLISION) && skins;
-        if (Reject && !dynamic) continue;
-        const bool near = zu_math_getdistsegment(axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z, s.x, s.y,
-                                                 s.z, e.x, e.y, e.z) < reach;
-        if (Reject && !near) continue;
-        const zu_teng3dcol3dinfo kept = zu_eng3d_getcol3dinfo();
-        V end = e, local{};
-        int32_t object = -1, face = -1;
-        const int32_t hit = skintest(level, *actor, skin, mask, [&](zu_tscn3d* scene) {
+            return Closest{p, sub(q, p)};
+        },
+        [&](const Axis& axis) {
+            return zu_math_getdistsegment(axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z, s.x, s.y, s.z,
+                                          e.x, e.y, e.z);
+        },
+        [&](zu_tscn3d* scene, V& end, int32_t& object, int32_t& face, V& local) {
             return zu_scn3d_testcol3dcylinderdst(scene, mask, &end.x, &end.y, &end.z, &object, &face, &local.x,
                                                  &local.y, &local.z, s.x, s.y, s.z, radius);
         });
-        if (keep(dynamic && near && shares && hit, end, local, kept, e, normal)) {
-            recordactor(kRecordSkin, i, *actor);
-            result = 1;
-            span = spanof(s, e);
-        }
-    }
+    if (testactors<Reject>(level, mask, radius, (flag & 2) != 0, (flag & 4) != 0, cylinder, e, normal)) result = 1;
     *endx = e.x, *endy = e.y, *endz = e.z;
     return result;
 }
@@ -310,48 +358,23 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
         if (keep(world && hit, out, local, kept, c, normal)) result = 1;
     }
 
-    const bool actors = (flag & 2) != 0;
-    Span span = spanof(c, c);
-    for (int32_t i = 0; i < level->nbactor; ++i) {
-        zu_tactor* actor = level->ptractor[i];
-        if (!actor) continue;
-        const bool shares = (actor->colid & mask) != 0;
-        if (Reject && (!shares || faraway(span, *actor, actor->colradius + radius))) continue;
-        if (!actor->model) continue;
-        const uint32_t model = actor->model->flag;
-        const bool cylinder = (model & kModelCylinder) && actors;
-        const Axis axis = axisof(*actor);
-        const float reach = actor->colradius + radius;
-        if (cylinder || !Reject) {
+    const auto sphere = moving(
+        [&] { return spanof(c, c); },
+        [&](const Axis& axis) {
             V p = c;
             zu_math_projectpointtosegment(&p.x, &p.y, &p.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y, axis.b.z);
-            const V w = sub(c, p);
-            const float l = len(w);
-            if (l < reach && cylinder && shares && pushoffaxis(p, w, l, reach, i, *actor, c, normal)) {
-                result = 1;
-                span = spanof(c, c);
-            }
-        }
-        zu_tskin* skin = actor->model->skin;
-        if (!skin) continue;
-        const bool dynamic = !cylinder && (model & ZU_MODEL_DYNAMICCOLLISION) && actors;
-        if (Reject && !dynamic) continue;
-        const bool near = zu_math_getdistpointsegment(c.x, c.y, c.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y,
-                                                      axis.b.z) < reach;
-        if (Reject && !near) continue;
-        const zu_teng3dcol3dinfo kept = zu_eng3d_getcol3dinfo();
-        V out = c, local{};
-        int32_t object = -1, face = -1;
-        const int32_t hit = skintest(level, *actor, skin, mask, [&](zu_tscn3d* scene) {
+            return Closest{p, sub(c, p)};
+        },
+        [&](const Axis& axis) {
+            return zu_math_getdistpointsegment(c.x, c.y, c.z, axis.a.x, axis.a.y, axis.a.z, axis.b.x, axis.b.y,
+                                               axis.b.z);
+        },
+        [&](zu_tscn3d* scene, V& out, int32_t& object, int32_t& face, V& local) {
             return zu_scn3d_testcol3dspheredst(scene, mask, &out.x, &out.y, &out.z, &object, &face, &local.x, &local.y,
                                                &local.z, c.x, c.y, c.z, radius);
         });
-        if (keep(dynamic && near && shares && hit, out, local, kept, c, normal)) {
-            recordactor(kRecordSkin, i, *actor);
-            result = 1;
-            span = spanof(c, c);
-        }
-    }
+    const bool actors = (flag & 2) != 0;
+    if (testactors<Reject>(level, mask, radius, actors, actors, sphere, c, normal)) result = 1;
     *outx = c.x, *outy = c.y, *outz = c.z;
     return result;
 }

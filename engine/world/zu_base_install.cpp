@@ -352,23 +352,11 @@ void zu_base_install(zu_tbase* level)
             zu_sys_launchprogressbar("Installing skins...");
             ++shown;
         }
-        zu_tmodel* model = level->ptrmodel[i];
-        zu_tskin* skin = zu_model_getskin(model);
+        // The scene module's bits 0x4, 0x8 and 0x10, and 0x2.
+        zu_tskin* skin = zu_base_walkskinscenes(level->ptrmodel[i], staticskins, [](zu_tscn3d* scene, uint32_t flag) {
+            zu_scn3d_setflag(scene, flag | ZU_SCN3D_SCENEMATRIX);
+        });
         if (!skin) continue;
-        const bool dynamicgeom = (model->flag & ZU_MODEL_DYNAMICGEOM) != 0;
-        const bool geometry = (model->flag & (ZU_MODEL_NOSTATICGEOM | ZU_MODEL_DYNAMICGEOM)) != 0;
-        for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod) {
-            zu_tscn3d* scene = zu_skin_getscn3d(skin, lod);
-            if (!scene) continue;
-            // The scene module's bits 0x2, 0x4, 0x8 and 0x10.
-            uint32_t flag = 0;
-            if (staticskins && skin->nbweld[lod] == 0 && !geometry) flag |= ZU_SCN3D_KEEPMATERIAL;
-            else flag |= ZU_SCN3D_KEEPMATERIAL | ZU_SCN3D_NOSTATICGEOM;
-            if (dynamicgeom) flag |= ZU_SCN3D_NODYNAMICGEOM;
-            else flag &= ~uint32_t(ZU_SCN3D_NODYNAMICGEOM);
-            flag |= ZU_SCN3D_SCENEMATRIX;
-            zu_scn3d_setflag(scene, flag);
-        }
         zu_skin_install(level->world, skin);
         // The model's place in the table is its index (zu_base_getmodelindex):
         // the record keeps no copy of it.

@@ -138,9 +138,7 @@ void zu_base_launchimmediatelight(zu_tbase* level, zu_tlight* light, int32_t sec
     if (!cell) return;
     if (light) {
         std::memcpy(static_cast<void*>(cell), light, sizeof(zu_tlight));
-        cell->owner = nullptr;
-        cell->deletecallback = nullptr;
-        cell->ref = 0;
+        zu_owner_resetcopy(cell);
         cell->field = nullptr;
         return;
     }

@@ -412,9 +412,7 @@ int32_t zu_base_startcount(zu_tbase* level, zu_tmodel* model, int32_t anim)
 
 void zu_base_releaseprojectile(zu_tbase* level, zu_tactor* projectile)
 {
-    if (projectile->parentclass && projectile->parentclasscb) projectile->parentclasscb(projectile->parentclass);
-    projectile->parentclass = nullptr;
-    projectile->parentclasscb = nullptr;
+    zu_owner_detach(projectile);
     if (projectile->clonedvar && level->projectilevar)
         zu_xarray_deletecurrentcelldebug(level->projectilevar, projectile->clonedvar, kSource, __LINE__);
     projectile->clonedvar = nullptr;

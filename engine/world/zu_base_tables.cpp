@@ -218,9 +218,7 @@ void zu_base_copyactor(zu_tbase* level, int32_t index)
         return;
     }
     std::memcpy(actor, source, sizeof(zu_tactor));
-    actor->parentclass = nullptr;
-    actor->parentclasscb = nullptr;
-    actor->ref = 0;
+    zu_owner_resetcopy(actor);
     actor->field = source->field ? zu_field_copy(source->field) : nullptr;
     if (source->custommatrix) {
         actor->custommatrix = zu_math_matrixnew();

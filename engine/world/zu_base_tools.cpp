@@ -39,6 +39,7 @@
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_base.h"
+#include "zu_base_internal.h"
 #include "zu_bitmap.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
@@ -195,9 +196,7 @@ void mergeactors(zu_tbase* level, zu_tbase* source)
         zu_tactor* actor = zu_actor_new();
         if (!actor) return;
         std::memcpy(actor, from, sizeof(zu_tactor));
-        actor->parentclass = nullptr;
-        actor->parentclasscb = nullptr;
-        actor->ref = 0;
+        zu_owner_resetcopy(actor);
         zu_tmodel* frommodel = zu_base_getindexedmodel(source, from->modelindex);
         zu_tmodel* model = frommodel ? zu_base_getnamedmodel(level, frommodel->name) : nullptr;
         actor->modelindex = model ? zu_base_getmodelindex(level, model) : 0;
@@ -566,27 +565,15 @@ void zu_base_generategeom(zu_tbase* level, int32_t option)
     if (!level) return;
     zu_world3d_generategeom(level->world, option);
     for (int32_t i = 0; i < level->nbmodel; ++i) {
-        zu_tmodel* model = level->ptrmodel[i];
-        zu_tskin* skin = zu_model_getskin(model);
-        if (!skin) continue;
-        const bool dynamicgeom = (model->flag & ZU_MODEL_DYNAMICGEOM) != 0;
-        const bool geometry = (model->flag & (ZU_MODEL_NOSTATICGEOM | ZU_MODEL_DYNAMICGEOM)) != 0;
-        for (int32_t lod = 0; lod < ZU_SKIN_NBLOD; ++lod) {
-            zu_tscn3d* scene = zu_skin_getscn3d(skin, lod);
-            if (!scene) continue;
+        zu_base_walkskinscenes(level->ptrmodel[i], true, [option](zu_tscn3d* scene, uint32_t flag) {
             zu_geom_free(zu_scn3d_getgeom(scene));
             zu_scn3d_setgeom(scene, nullptr);
             // The scene module's bits 0x4, 0x8 and 0x10 (its setter keeps the
             // scene's own hierarchy bit 0x1).
-            uint32_t flag = 0;
-            if (skin->nbweld[lod] == 0 && !geometry) flag |= ZU_SCN3D_KEEPMATERIAL;
-            else flag |= ZU_SCN3D_KEEPMATERIAL | ZU_SCN3D_NOSTATICGEOM;
-            if (dynamicgeom) flag |= ZU_SCN3D_NODYNAMICGEOM;
-            else flag &= ~uint32_t(ZU_SCN3D_NODYNAMICGEOM);
             zu_scn3d_setflag(scene, flag);
             zu_scn3d_checkgeom(scene);
             zu_scn3d_setgeom(scene, zu_geom_new(scene, option));
-        }
+        });
     }
 }
 

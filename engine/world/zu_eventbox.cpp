@@ -183,20 +183,13 @@ zu_teventbox* zu_eventbox_new()
 void zu_eventbox_free(zu_teventbox* box)
 {
     if (!box) return;
-    if (--box->ref >= 0) return;
+    if (!zu_owner_release(box)) return;
     if (box->field) zu_field_free(box->field);
     box->field = nullptr;
-    if (box->parentclass && box->parentclasscb) box->parentclasscb(box->parentclass);
+    zu_owner_notify(box);
     zu_mem_deallocdebug(box, kSource, __LINE__);
 }
 
-int32_t zu_eventbox_addref(zu_teventbox* box)
-{
-    if (box) ++box->ref;
-    return 0;
-}
-
-int32_t zu_eventbox_getref(zu_teventbox* box) { return box ? box->ref : 0; }
 
 zu_teventbox* zu_eventbox_copy(zu_teventbox* box)
 {
@@ -204,9 +197,7 @@ zu_teventbox* zu_eventbox_copy(zu_teventbox* box)
     auto* copy = static_cast<zu_teventbox*>(zu_mem_allocdebug(sizeof(zu_teventbox), kSource, __LINE__));
     if (!copy) return nullptr;
     std::memcpy(copy, box, sizeof(zu_teventbox));
-    copy->parentclass = nullptr;
-    copy->parentclasscb = nullptr;
-    copy->ref = 0;
+    zu_owner_resetcopy(copy);
     copy->field = nullptr;
     if (box->field) {
         copy->field = zu_field_copy(box->field);
@@ -218,14 +209,8 @@ zu_teventbox* zu_eventbox_copy(zu_teventbox* box)
     return copy;
 }
 
-void zu_eventbox_setparentclass(zu_teventbox* box, void* object, zu_teventboxreleasecallback callback)
-{
-    if (!box) return;
-    box->parentclass = object;
-    box->parentclasscb = callback;
-}
-
-void* zu_eventbox_getparentclass(zu_teventbox* box) { return box ? box->parentclass : nullptr; }
+// zu_eventbox_getparentclass, _setparentclass, _addref (answers 0) and _getref.
+ZU_OWNER_OPERATIONS(zu_eventbox, zu_teventbox, zu_teventboxreleasecallback)
 
 // ---- properties ---------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tfield;
 struct zu_tkos;
 
@@ -36,6 +38,10 @@ struct zu_teventbox {
     int32_t ang[3];
     int32_t currentsector;  // -1 when unknown
 };
+
+// The event box names its owner parentclass and its release callback
+// parentclasscb.
+ZU_OWNER_MEMBERS(zu_teventbox, parentclass, parentclasscb, ref)
 
 // ---- lifecycle ----
 zu_teventbox* zu_eventbox_new();

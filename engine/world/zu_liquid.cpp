@@ -89,28 +89,15 @@ zu_tliquid* zu_liquid_new()
 void zu_liquid_free(zu_tliquid* liquid)
 {
     if (!liquid) return;
-    liquid->ref = zu_wrapsub(liquid->ref, 1);
-    if (liquid->ref >= 0) return;
-    if (liquid->parentclass && liquid->parentclasscb) liquid->parentclasscb(liquid->parentclass);
+    if (!zu_owner_release(liquid)) return;
+    zu_owner_notify(liquid);
     freegrid(liquid);
     zu_mem_deallocdebug(liquid, kSource, __LINE__);
 }
 
-void zu_liquid_addref(zu_tliquid* liquid)
-{
-    if (liquid) liquid->ref = zu_wrapadd(liquid->ref, 1);
-}
-
-int32_t zu_liquid_getref(zu_tliquid* liquid) { return liquid ? liquid->ref : 0; }
-
-void* zu_liquid_getparentclass(zu_tliquid* liquid) { return liquid ? liquid->parentclass : nullptr; }
-
-void zu_liquid_setparentclass(zu_tliquid* liquid, void* owner, zu_tliquidreleasecallback callback)
-{
-    if (!liquid) return;
-    liquid->parentclass = owner;
-    liquid->parentclasscb = callback;
-}
+void zu_liquid_addref(zu_tliquid* liquid) { zu_owner_addref(liquid); }
+int32_t zu_liquid_getref(zu_tliquid* liquid) { return zu_owner_getref(liquid); }
+ZU_OWNER_PARENTCLASS(zu_liquid, zu_tliquid, zu_tliquidreleasecallback)
 
 void zu_liquid_getpos(zu_tliquid* liquid, float* x, float* y, float* z)
 {

@@ -34,6 +34,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tbase;
 struct zu_tkos;
 struct zu_txarray;
@@ -77,6 +79,10 @@ struct zu_tliquid {
     int32_t scrolloffset[2];  // 1/256 texture units, kept in 0..65535
     int32_t wavephase;        // 31 bits used
 };
+
+// The liquid names its owner parentclass and its release callback
+// parentclasscb.
+ZU_OWNER_MEMBERS(zu_tliquid, parentclass, parentclasscb, ref)
 
 // ---- record (zu_liquid.cpp) ----
 // A zero-filled record without a grid; null when memory runs out.

@@ -24,8 +24,8 @@
 //   a cancelled loader.
 #include <cstddef>
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
 #include "zu_file.h"
 #include "zu_keyboard.h"
 #include "zu_mouse.h"
@@ -537,7 +537,7 @@ zu_tparticleemitter* zu_particle_editor(zu_tparticleemitter* emitter)
             explicit Running(Editor* editor) { g_running = editor; }
             ~Running() { g_running = outer; }
         } running(&e);
-        host::ModalWatchdog watchdog("zu_particle_editor");
+        zu_drivermodal watchdog("zu_particle_editor");
         for (;;) {
             watchdog.round();
             if (!frame(e)) break;

@@ -135,15 +135,8 @@ zu_tplayer* zu_player_new()
 void zu_player_free(zu_tplayer* player)
 {
     if (!player) return;
-    player->ref = zu_wrapsub(player->ref, 1);
-    if (player->ref >= 0) return;
-    if (player->parentclass) {
-        void* owner = player->parentclass;
-        zu_tplayerreleasecallback release = player->parentclasscb;
-        player->parentclass = nullptr;
-        player->parentclasscb = nullptr;
-        if (release) release(owner);
-    }
+    if (!zu_owner_release(player)) return;
+    zu_owner_detach(player);
     if (g_global.current == player) g_global.current = nullptr;
     zu_mem_deallocdebug(player, kSource, __LINE__);
 }

@@ -39,6 +39,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tactor;
 struct zu_tactormessage;
 struct zu_tautomat;
@@ -95,6 +97,10 @@ struct zu_tplayer {
     int32_t headlimithigh;  // largest head angle allowed among those from 0 to 4096
     int32_t key[ZU_PLAYER_NBKEY];
 };
+
+// The player names its owner parentclass and its release callback
+// parentclasscb.
+ZU_OWNER_MEMBERS(zu_tplayer, parentclass, parentclasscb, ref)
 
 using zu_tplayerstatehandler = void (*)(zu_tplayer* player);
 // The automaton's message handlers: 1 while the message keeps control.

@@ -28,14 +28,7 @@ constexpr char kSource[] = "zu_player";
 
 constexpr int32_t kAngleMask = 8191;
 
-void* getparentclass(zu_tplayer* p) { return p->parentclass; }
-void setparentclass(zu_tplayer* p, void* owner, zu_tplayerreleasecallback callback)
-{
-    p->parentclass = owner;
-    p->parentclasscb = callback;
-}
-void addref(zu_tplayer* p) { ++p->ref; }
-int32_t getref(zu_tplayer* p) { return p->ref; }
+using Owner = zu_ownertwins<zu_tplayer, zu_tplayerreleasecallback>;
 zu_tactor* getactor(zu_tplayer* p) { return p->actor; }
 int32_t getstate(zu_tplayer* p) { return p->state; }
 void setstate(zu_tplayer* p, int32_t state)
@@ -82,12 +75,12 @@ void setkey(zu_tplayer* p, int32_t value)
 
 const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_player_ginstall),
-    ZU_KOSBINDAS(kSource, "zu_player_getparentclass", getparentclass),
-    ZU_KOSBINDAS(kSource, "zu_player_setparentclass", setparentclass),
+    ZU_KOSBINDAS(kSource, "zu_player_getparentclass", Owner::getparentclass),
+    ZU_KOSBINDAS(kSource, "zu_player_setparentclass", Owner::setparentclass),
     ZU_KOSBIND(kSource, zu_player_new),
     ZU_KOSBINDAS(kSource, "zu_player_free", release),
-    ZU_KOSBINDAS(kSource, "zu_player_addref", addref),
-    ZU_KOSBINDAS(kSource, "zu_player_getref", getref),
+    ZU_KOSBINDAS(kSource, "zu_player_addref", Owner::addref),
+    ZU_KOSBINDAS(kSource, "zu_player_getref", Owner::getref),
     ZU_KOSBINDAS(kSource, "zu_player_getactor", getactor),
     ZU_KOSBIND(kSource, zu_player_setactor),
     ZU_KOSBIND(kSource, zu_player_getflag),

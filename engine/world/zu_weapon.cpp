@@ -52,8 +52,8 @@ zu_tweapon* zu_weapon_new()
 
 void zu_weapon_free(zu_tweapon* weapon)
 {
-    if (!weapon || --weapon->ref >= 0) return;
-    if (weapon->parentclass && weapon->parentclasscb) weapon->parentclasscb(weapon->parentclass);
+    if (!zu_owner_release(weapon)) return;
+    zu_owner_notify(weapon);
     zu_mem_deallocdebug(weapon, kSource, __LINE__);
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tactor;
 struct zu_tautomat;
 struct zu_tkos;
@@ -37,6 +39,10 @@ struct zu_tweapon {
     int32_t disablelabel;
     void* userpointer;
 };
+
+// The weapon names its owner parentclass and its release callback
+// parentclasscb.
+ZU_OWNER_MEMBERS(zu_tweapon, parentclass, parentclasscb, ref)
 
 // A new weapon: enabled, counts 0, no actor, labels -1; null when memory
 // runs out.

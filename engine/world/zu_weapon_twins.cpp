@@ -25,14 +25,7 @@ constexpr char kSource[] = "zu_weapon";
 
 constexpr uint32_t arg(int i) { return 1u << i; }
 
-void* getparentclass(zu_tweapon* w) { return w->parentclass; }
-void setparentclass(zu_tweapon* w, void* owner, zu_tweaponreleasecallback callback)
-{
-    w->parentclass = owner;
-    w->parentclasscb = callback;
-}
-void addref(zu_tweapon* w) { ++w->ref; }
-int32_t getref(zu_tweapon* w) { return w->ref; }
+using Owner = zu_ownertwins<zu_tweapon, zu_tweaponreleasecallback>;
 const char* getname(zu_tweapon* w) { return w->name; }
 void setname(zu_tweapon* w, const char* name) { zu_str_copy(w->name, name); }
 int32_t getid(zu_tweapon* w) { return w->id; }
@@ -71,12 +64,12 @@ void release(zu_tweapon* w)
 
 const zu_tkosbinding kBindings[] = {
     ZU_KOSBIND(kSource, zu_weapon_ginstall),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getparentclass", getparentclass),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setparentclass", setparentclass),
+    ZU_KOSBINDAS(kSource, "zu_weapon_getparentclass", Owner::getparentclass),
+    ZU_KOSBINDAS(kSource, "zu_weapon_setparentclass", Owner::setparentclass),
     ZU_KOSBIND(kSource, zu_weapon_new),
     ZU_KOSBINDAS(kSource, "zu_weapon_free", release),
-    ZU_KOSBINDAS(kSource, "zu_weapon_addref", addref),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getref", getref),
+    ZU_KOSBINDAS(kSource, "zu_weapon_addref", Owner::addref),
+    ZU_KOSBINDAS(kSource, "zu_weapon_getref", Owner::getref),
     ZU_KOSBINDAS(kSource, "zu_weapon_getname", getname),
     ZU_KOSBINDAS(kSource, "zu_weapon_setname", setname),
     ZU_KOSBINDAS(kSource, "zu_weapon_getid", getid),

@@ -570,13 +570,13 @@ void timelineReset() { s_timeline = TimelineState{}; }
 
 ModalWatchdog::ModalWatchdog(const char* loop) : m_loop(loop), m_frames(sinkFrameCount()) {}
 
-void ModalWatchdog::round()
+void modalRound(const char* loop, uint64_t* frames, uint64_t* rounds)
 {
     // A round that presented no frame spins: time passes while it waits.
-    if (m_rounds > 0 && sinkFrameCount() == m_frames) sleepMs(1);
-    m_frames = sinkFrameCount();
-    if (++m_rounds <= config().watchdogRounds) return;
-    const std::string why = std::string(m_loop ? m_loop : "modal loop") + ": no input ended it after " +
+    if (*rounds > 0 && sinkFrameCount() == *frames) sleepMs(1);
+    *frames = sinkFrameCount();
+    if (++*rounds <= config().watchdogRounds) return;
+    const std::string why = std::string(loop ? loop : "modal loop") + ": no input ended it after " +
                             std::to_string(config().watchdogRounds) + " rounds";
     debugWrite(("host: watchdog: " + why + "\n").c_str());
     halt(kHaltWatchdog, why.c_str());

@@ -92,10 +92,16 @@ void timelineReset();
 // comes: past the configured number of rounds (watchdog, 20000 by default)
 // the run ends through the halt hook (kHaltWatchdog) with a message naming
 // the loop, instead of hanging.
+//
+// modalRound is one round of such a count kept by the caller (the driver
+// port's modal rounds): frames holds the frames presented at the round
+// before (sinkFrameCount when the count starts), rounds the rounds so far.
+void modalRound(const char* loop, uint64_t* frames, uint64_t* rounds);
+
 class ModalWatchdog {
 public:
     explicit ModalWatchdog(const char* loop);
-    void round();
+    void round() { modalRound(m_loop, &m_frames, &m_rounds); }
     uint64_t rounds() const { return m_rounds; }
 
 private:

@@ -17,26 +17,14 @@
 #include "zu_sound.h"
 #include "zu_testautomat.h"
 #include "zu_testlevel.h"
+#include "zu_testscripterror.h"
 
 namespace actortwinstest {
 
 class ActorTwins : public OwnedTwinTest {
 protected:
     // How many script errors named the module since the last run.
-    static int32_t errors()
-    {
-        int32_t n = 0;
-        for (const std::string& l : host::debugLines())
-            if (l == "  Error C file:\"zu_actor\"") ++n;
-        return n;
-    }
-    static int32_t reportedline()
-    {
-        const std::string key = "  Error C line:";
-        for (const std::string& l : host::debugLines())
-            if (l.rfind(key, 0) == 0) return std::stoi(l.substr(key.size()));
-        return 0;
-    }
+    static int32_t errors() { return zu_test_scripterrorcount("zu_actor"); }
 };
 
 // An installed level of one model and two actors, for the messages (their
@@ -145,7 +133,7 @@ TEST_F(ActorTwins, NullObjectsBreakTheScriptOnce)
         SCOPED_TRACE(std::to_string(i) + " " + cases[i].twin);
         runwith("case" + std::to_string(i), &marker);
         EXPECT_EQ(errors(), 1) << ::testing::PrintToString(host::debugLines());
-        lines.insert(reportedline());
+        lines.insert(zu_test_scripterrorline());
         if (cases[i].address) EXPECT_EQ(voidof(k, "got"), nullptr);
         else EXPECT_EQ(intof(k, "n"), cases[i].result);
     }

@@ -16,6 +16,7 @@
 #include "zu_math.h"
 #include "zu_model.h"
 #include "zu_plugin.h"
+#include "zu_testscripterror.h"
 #include "zu_weapon.h"
 
 namespace automattwinstest {
@@ -38,20 +39,7 @@ protected:
         zu_actor_free(actor);
         OwnedTwinTest::TearDown();
     }
-    static int32_t errors()
-    {
-        int32_t n = 0;
-        for (const std::string& l : host::debugLines())
-            if (l == "  Error C file:\"zu_automat\"") ++n;
-        return n;
-    }
-    static int32_t reportedline()
-    {
-        const std::string key = "  Error C line:";
-        for (const std::string& l : host::debugLines())
-            if (l.rfind(key, 0) == 0) return std::stoi(l.substr(key.size()));
-        return 0;
-    }
+    static int32_t errors() { return zu_test_scripterrorcount("zu_automat"); }
     // Loads the class and runs "go" with $a0 = the automaton.
     void go(const zu_kosbuilder& b)
     {
@@ -136,7 +124,7 @@ TEST_F(AutomatTwins, NullObjectsBreakTheScriptOnce)
         SCOPED_TRACE(std::to_string(i) + " " + cases[i].twin);
         runwith("case" + std::to_string(i), &marker);
         EXPECT_EQ(errors(), 1) << ::testing::PrintToString(host::debugLines());
-        lines.insert(reportedline());
+        lines.insert(zu_test_scripterrorline());
         if (cases[i].address) EXPECT_EQ(voidof(k, "got"), nullptr);
         else EXPECT_EQ(intof(k, "n"), 0);
     }

@@ -9,6 +9,7 @@
 #include "zu_base.h"
 #include "zu_liquid.h"
 #include "zu_plugin.h"
+#include "zu_testscripterror.h"
 
 namespace liquidtwinstest {
 
@@ -19,13 +20,7 @@ protected:
         if (level) zu_base_free(level);
         OwnedTwinTest::TearDown();
     }
-    static int32_t errors()
-    {
-        int32_t n = 0;
-        for (const std::string& l : host::debugLines())
-            if (l == "  Error C file:\"zu_liquid\"") ++n;
-        return n;
-    }
+    static int32_t errors() { return zu_test_scripterrorcount("zu_liquid"); }
     zu_tbase* level = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "zu_base.h"
 #include "zu_particle.h"
 #include "zu_plugin.h"
+#include "zu_testscripterror.h"
 #include "zu_xarray.h"
 
 namespace particletwinstest {
@@ -25,13 +26,7 @@ protected:
         OwnedTwinTest::TearDown();
     }
     // How many script errors named the module since the last run.
-    static int32_t errors()
-    {
-        int32_t n = 0;
-        for (const std::string& l : host::debugLines())
-            if (l == "  Error C file:\"zu_particle\"") ++n;
-        return n;
-    }
+    static int32_t errors() { return zu_test_scripterrorcount("zu_particle"); }
     static std::string text(float f)
     {
         char s[32];

@@ -14,6 +14,7 @@
 #include "zu_automat.h"
 #include "zu_player.h"
 #include "zu_plugin.h"
+#include "zu_testscripterror.h"
 
 namespace playertwinstest {
 
@@ -39,13 +40,7 @@ protected:
         zu_actor_free(actor);
         OwnedTwinTest::TearDown();
     }
-    static int32_t errors()
-    {
-        int32_t n = 0;
-        for (const std::string& l : host::debugLines())
-            if (l == "  Error C file:\"zu_player\"") ++n;
-        return n;
-    }
+    static int32_t errors() { return zu_test_scripterrorcount("zu_player"); }
     // Loads the class and runs "go" with $a0 = the player.
     void go(const zu_kosbuilder& b)
     {

@@ -21,6 +21,7 @@
 #include "zu_scn3d_objlist.h"
 #include "zu_scn3d_play.h"
 #include "zu_scn3d_radiosity.h"
+#include "zu_testscripterror.h"
 
 namespace {
 
@@ -115,12 +116,11 @@ TEST_F(TwinsScn3d, ASourceBuildsQueriesAndFreesAScene)
 
     // A null scene breaks the script: the script's line, the module and the twin's line.
     run(k, "nullscene");
-    EXPECT_TRUE(refused("zu_scn3d"));
-    EXPECT_TRUE(printed("  Error KOS line:33")) << ::testing::PrintToString(host::debugLines());
-    bool cline = false;
-    for (const std::string& l : host::debugLines())
-        cline = cline || (l.rfind("  Error C line:", 0) == 0 && l != "  Error C line:0");
-    EXPECT_TRUE(cline);
+    const std::vector<zu_testscripterror> reports = zu_test_scripterrors();
+    ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(host::debugLines());
+    EXPECT_EQ(reports[0].source, "zu_scn3d");
+    EXPECT_EQ(reports[0].kosline, 33);
+    EXPECT_NE(reports[0].line, 0);
     EXPECT_EQ(intof(k, "n"), 0);
     zu_kos_freelink(k);
 }

@@ -13,6 +13,7 @@
 #include "zu_kosbuilder.h"
 #include "zu_modules.h"
 #include "zu_testfixture.h"
+#include "zu_testscripterror.h"
 
 class TwinTest : public ZuTest {
 protected:
@@ -65,7 +66,7 @@ protected:
         return false;
     }
     // The run-time error report names the native source of the refusal.
-    static bool refused(const std::string& source) { return printed("  Error C file:\"" + source + "\""); }
+    static bool refused(const std::string& source) { return zu_test_scripterrorcount(source) > 0; }
 };
 
 // A twin test that keeps one class, freed at the end of each test.

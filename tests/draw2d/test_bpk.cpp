@@ -539,9 +539,12 @@ TEST_F(Bpk, LoadAndSaveByExtension)
     EXPECT_EQ(zu_bitmap_loadall("other.xyz"), nullptr);
     EXPECT_EQ(zu_bitmap_loadall(nullptr), nullptr);
 
-    // An empty .bpk is not tried.
+    // An empty .bpk is not tried: no line about its chunk, no handle left.
     zu_filememory_directinstall("void.bpk", "", 0);
+    host::debugClear();
     EXPECT_EQ(zu_bitmap_loadall("void.gif"), nullptr);
+    EXPECT_TRUE(host::debugLines().empty());
+    EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
     zu_filememory_uninstall("void.bpk");
 
     // An extension no writer claims is saved as a bitmap chunk file.

@@ -1,6 +1,7 @@
 // Key files: the element-tree view (its key scheme, the walk, the counts the
 // file really holds), the flat readers, and the font descriptions.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "WGUtils.h"
 #include "wgdata_testsupport.h"
 #include "zu_field.h"
+#include "zu_file.h"
 
 namespace {
 
@@ -257,6 +259,41 @@ TEST_F(WGDataTest, CreateFieldFromFileFailures)
     EXPECT_TRUE(zu_test_logged("CreateFieldFromFile: name refused"));
     EXPECT_EQ(WGUtils::CreateFieldFromFile(std::string(511, 'a').c_str()), nullptr);  // 512 with the "b"
     EXPECT_EQ(WGUtils::CreateFieldFromFile(nullptr), nullptr);
+}
+
+// Both readers take a key file from one open. A missing or an empty file:
+// GetData gives null, CreateFieldFromFile null with the message box naming
+// the file. A damaged file: GetData a view that reads nothing,
+// CreateFieldFromFile null with the field reader's line and no box. A good
+// file reads. No handle stays open.
+TEST_F(WGDataTest, KeyFileReadersAnswerEachStateOfTheFile)
+{
+    enum State { missing, empty, damaged, good };
+    const std::vector<uint8_t> damagedbytes = {'N', 'O', 'P', 'E', 8, 0, 0, 0};
+    for (State state : {missing, empty, damaged, good}) {
+        SCOPED_TRACE(int(state));
+        std::filesystem::remove(zu_test_tmpdir() / "work" / "test" / "state.cfgb");
+        if (state == empty) host::discReplaceFile(host::kWorkRoot, "test/state.cfgb", nullptr, 0);
+        if (state == damaged)
+            host::discReplaceFile(host::kWorkRoot, "test/state.cfgb", damagedbytes.data(), damagedbytes.size());
+        if (state == good) zu_test_writekeyfile("test/state.cfgb", {{"Title", "Kept"}});
+
+        host::debugClear();
+        WGData* view = WGData::GetData("test/state");
+        EXPECT_EQ(view != nullptr, state == damaged || state == good);
+        if (view) EXPECT_EQ(text(view, "Title"), state == good ? "Kept" : "");
+        delete view;
+        EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
+
+        host::debugClear();
+        zu_tfield* field = WGUtils::CreateFieldFromFile("test/state.cfg");
+        EXPECT_EQ(field != nullptr, state == good);
+        EXPECT_EQ(zu_test_logged("test/state.cfgb"), state == missing || state == empty);
+        EXPECT_EQ(zu_test_logged("[FIEL]"), state == damaged);
+        if (field) EXPECT_STREQ(WGUtils::GetStringFromField(field, "Title"), "Kept");
+        zu_field_free(field);
+        EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
+    }
 }
 
 // Names joined from data: inside the root and 511 characters at most.

@@ -94,7 +94,7 @@ TEST_F(WGDateTest, CompareAndDeltaDays)
     // Truncated toward zero: 22 hours are no day either way.
     WGDate late = mar1;
     late.m_Time.hour = 11 + 23;
-    late.m_Time = host::calendarFromTicks(host::calendarToTicks(late.m_Time));
+    late.m_Time = zu_driver_calendarfromticks(zu_driver_calendartoticks(late.m_Time));
     EXPECT_EQ(late.GetDeltaDays(mar1), 0);
     EXPECT_EQ(mar1.GetDeltaDays(late), 0);
 

@@ -49,10 +49,10 @@ protected:
     // the script's result is its bars.
     int32_t frame(zu_tbitmap* tile, zu_tkos* script, int32_t views = 0)
     {
-        qv_picture_draw(tile, 0);
-        qv_views_draw(views);
+        QVPicture::Draw(tile, 0);
+        m_views.Draw(views);
         const int32_t bars = QVRunStartupScript(script, 0);
-        qv_picture_drawconsole();
+        QVPicture::DrawConsole();
         zu_screen_flush();
         return bars;
     }
@@ -72,6 +72,8 @@ protected:
             for (int32_t x = x0; x <= x1; ++x) out.push_back(rgb(x, y));
         return out;
     }
+
+    QVViews m_views;
 };
 
 class GameFrame : public GameTest, public ::testing::WithParamInterface<TvCase> {
@@ -86,19 +88,19 @@ protected:
 TEST_P(GameFrame, WholeOnTheScreenOfEveryMode)
 {
     const TvCase& c = GetParam();
-    zu_tbitmap* tile = qv_picture_maketile();
+    zu_tbitmap* tile = QVPicture::MakeTile();
     zu_tkos* script = QVCompileStartupScript();
     ASSERT_NE(script, nullptr);
-    qv_views_install();
+    m_views.Install();
     EXPECT_EQ(frame(tile, script), 5);
-    qv_views_uninstall();
+    m_views.Uninstall();
     QVFreeStartupScript(script);
     zu_bitmap_free(tile);
 
     EXPECT_EQ(host::sinkWidth(), 640);
     EXPECT_EQ(host::sinkHeight(), c.height);
     // The font plate lies whole on the screen: its four corners show it.
-    const QVRect plate = qv_picture_fontplate(c.height);
+    const QVRect plate = QVPicture::GetFontPlate(c.height);
     EXPECT_LT(plate.y1, c.height);
     for (const int32_t x : {plate.x0, plate.x1})
         for (const int32_t y : {plate.y0, plate.y1}) EXPECT_EQ(rgb(x, y), 0xF8FCF8u) << x << ", " << y;
@@ -111,11 +113,11 @@ TEST_P(GameFrame, WholeOnTheScreenOfEveryMode)
 // which the pinned frames hold.
 TEST_P(GameFrame, ViewsShowTheirFog)
 {
-    zu_tbitmap* tile = qv_picture_maketile();
+    zu_tbitmap* tile = QVPicture::MakeTile();
     zu_tkos* script = QVCompileStartupScript();
-    qv_views_install();
+    m_views.Install();
     frame(tile, script);
-    qv_views_uninstall();
+    m_views.Uninstall();
     QVFreeStartupScript(script);
     zu_bitmap_free(tile);
     const uint32_t wall = rgb(10, 18);  // inside the hardware view
@@ -140,15 +142,15 @@ protected:
     std::vector<Shot> shots(const std::string& disc, std::initializer_list<int32_t> frames)
     {
         start(host::TvFormat::kPal, disc);
-        zu_tbitmap* tile = qv_picture_maketile();
+        zu_tbitmap* tile = QVPicture::MakeTile();
         zu_tkos* script = QVCompileStartupScript();
-        qv_views_install();
+        m_views.Install();
         std::vector<Shot> out;
         for (const int32_t f : frames) {
             frame(tile, script, f);
-            out.push_back({box(8, 16, 311, 225), box(320, 16, 631, 225), qv_views_worldsector()});
+            out.push_back({box(8, 16, 311, 225), box(320, 16, 631, 225), m_views.GetWorldSector()});
         }
-        qv_views_uninstall();
+        m_views.Uninstall();
         QVFreeStartupScript(script);
         zu_bitmap_free(tile);
         return out;
@@ -172,7 +174,8 @@ TEST_F(GameScene, HardwareViewPlaysTheAnimatedScene)
 
 TEST_F(GameScene, SoftwareViewWalksFromRoomAIntoRoomB)
 {
-    const std::vector<Shot> walked = shots(ZU_SAMPLE_DATA_DIR, {0, kQvWalkFrames / 2, kQvWalkFrames - 1});
+    const std::vector<Shot> walked =
+        shots(ZU_SAMPLE_DATA_DIR, {0, QVViews::kWalkFrames / 2, QVViews::kWalkFrames - 1});
     ASSERT_EQ(walked.size(), 3u);
     EXPECT_GT(colours(walked[0].soft), 100u);  // textured, baked rooms
     EXPECT_FALSE(walked[0].soft == walked[1].soft);
@@ -202,7 +205,7 @@ TEST_F(GameScene, WithoutThePathTheWalkIsStraight)
         std::filesystem::copy(std::filesystem::path(ZU_SAMPLE_DATA_DIR) / folder, disc / folder,
                               std::filesystem::copy_options::recursive);
     // Frame 0 drawn last: the screen of the PAL mode.
-    const std::vector<Shot> walked = shots(disc.string(), {kQvWalkFrames - 1, 0});
+    const std::vector<Shot> walked = shots(disc.string(), {QVViews::kWalkFrames - 1, 0});
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_EQ(walked[0].sector, 1);
     EXPECT_EQ(walked[1].sector, 0);

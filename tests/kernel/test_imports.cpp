@@ -1,48 +1,44 @@
 // The import tables through which the upper modules hand their functions down
 // to the lower floors: after the link step (which the fixture runs after its
-// resets) every table is registered by its provider with every row filled and
-// the modules' resets keep it; a table that lives with its provider's install
-// is registered only while it is up.
+// resets) every table of the program's list is registered by its provider
+// with every row filled and the modules' resets keep it; a table that lives
+// with its provider's install is registered only while it is up.
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
-#include "zu_baseedimports.h"
-#include "zu_baseimports.h"
-#include "zu_bitmapimports.h"
 #include "zu_eng3d.h"
 #include "zu_eng3dimports.h"
-#include "zu_fontimports.h"
-#include "zu_grapheditorimports.h"
-#include "zu_kestruneimports.h"
+#include "zu_importtable.h"
 #include "zu_kosimports.h"
-#include "zu_material3dimports.h"
 #include "zu_math.h"
 #include "zu_modules.h"
-#include "zu_modulesimports.h"
 #include "zu_mouse.h"
-#include "zu_pointerimports.h"
 #include "zu_renderimports.h"
 #include "zu_screen.h"
-#include "zu_soundimports.h"
-#include "zu_syslogimports.h"
 #include "zu_testfixture.h"
 #include "zu_testrecord3d.h"
-#include "zu_toolkitimports.h"
-#include "zu_voxemimports.h"
-#include "zu_world3dimports.h"
 
 namespace {
 
-// The rows of a table that are null (an import table holds only pointers).
+// The null rows of a table of that many rows (an import table holds only
+// pointers).
+int nullrows(const void* table, int32_t nbrow)
+{
+    std::vector<void*> rows(static_cast<size_t>(nbrow));
+    std::memcpy(rows.data(), table, rows.size() * sizeof(void*));
+    int n = 0;
+    for (void* row : rows) n += row == nullptr;
+    return n;
+}
+
 template <typename T>
 int nullrows(const T* table)
 {
     static_assert(sizeof(T) % sizeof(void*) == 0, "a table holds only rows");
-    void* rows[sizeof(T) / sizeof(void*)];
-    std::memcpy(rows, table, sizeof rows);
-    int n = 0;
-    for (void* row : rows) n += row == nullptr;
-    return n;
+    return nullrows(table, int32_t(sizeof(T) / sizeof(void*)));
 }
 
 template <typename T>
@@ -51,41 +47,56 @@ bool filled(const T* table)
     return table && nullrows(table) == 0;
 }
 
-struct Table {
-    const char* name;  // the table and its provider
-    bool (*check)();   // the state after the link step
-};
+// The import tables of the program, by name, as ZU_IMPORTS_DEFINE lists them.
+std::map<std::string, const zu_timportentry*> tables()
+{
+    std::map<std::string, const zu_timportentry*> out;
+    for (const zu_timportentry* e = zu_importtable_getfirst(); e; e = e->next)
+        EXPECT_TRUE(out.emplace(e->name, e).second) << e->name << " entered twice";
+    return out;
+}
 
-const Table kTables[] = {
-    {"zu_toolkitimports (zu_winbox)", [] { return filled(zu_toolkitimports_get()); }},
-    {"zu_pointerimports (zu_mouse)", [] { return filled(zu_pointerimports_get()); }},
-    {"zu_syslogimports (zu_syslog)", [] { return filled(zu_syslogimports_get()); }},
-    {"zu_renderimports (zu_render)", [] { return filled(zu_renderimports_get()); }},
-    {"zu_material3dimports (zu_material3d)", [] { return filled(zu_material3dimports_get()); }},
-    {"zu_world3dimports (zu_world3d)", [] { return filled(zu_world3dimports_get()); }},
-    {"zu_fontimports (zu_font)", [] { return filled(zu_fontimports_get()); }},
-    {"zu_bitmapimports (zu_bitmap)", [] { return filled(zu_bitmapimports_get()); }},
-    {"zu_kosimports (zu_kos)", [] { return filled(zu_kosimports_get()); }},
-    {"zu_soundimports (zu_sound)", [] { return filled(zu_soundimports_get()); }},
-    {"zu_baseimports (zu_base)", [] { return filled(zu_baseimports_get()); }},
-    {"zu_kestruneimports (zu_kestrune)", [] { return filled(zu_kestruneimports_get()); }},
-    {"zu_modulesimports (zu_modules)", [] { return filled(zu_modulesimports_get()); }},
-    {"zu_grapheditorimports (zu_grapheditor)", [] { return filled(zu_grapheditorimports_get()); }},
-    {"zu_voxemimports (zu_voxem)", [] { return filled(zu_voxemimports_get()); }},
-    // Registered at the renderer's install, not at the link.
-    {"zu_eng3dimports (zu_eng3d, at install)", [] { return nullrows(zu_eng3dimports_get()) == 1; }},
+// The engine's import tables, one per upward provider.
+constexpr size_t kNbTable = 18;
+
+// What a table keeps of its rows after the link step: every other table is
+// registered with every row filled.
+struct AfterLink {
+    bool registered;  // false: its provider registers it later
+    int nullrows;     // the rows it leaves null when registered
+};
+const std::map<std::string, AfterLink> kAfterLink = {
+    // The renderer registers its view at its install, not at the link.
+    {"zu_eng3dimports", {false, 0}},
     // The level editor is a stand-in that registers only its working scene
     // (the edit mode answers 0, the game's value).
-    {"zu_baseedimports (zu_baseed, stand-in)", [] { return nullrows(zu_baseedimports_get()) == 4; }},
+    {"zu_baseedimports", {true, 4}},
 };
+
+// Every table as its provider's link step leaves it.
+void expectlinked(const char* when)
+{
+    const auto all = tables();
+    EXPECT_EQ(all.size(), kNbTable) << when;
+    for (const auto& [name, e] : all) {
+        SCOPED_TRACE(name + " " + when);
+        EXPECT_GT(e->nbrow, 0);
+        const auto known = kAfterLink.find(name);
+        const AfterLink expected = known == kAfterLink.end() ? AfterLink{true, 0} : known->second;
+        const void* table = e->registered();
+        EXPECT_EQ(table != nullptr, expected.registered);
+        if (table) EXPECT_EQ(nullrows(table, e->nbrow), expected.nullrows);
+    }
+    for (const auto& [name, state] : kAfterLink) EXPECT_EQ(all.count(name), 1u) << name;
+}
 
 using Imports = ZuTest;
 
 TEST_F(Imports, EveryTableIsSetByTheLinkStepAndOutlivesTheResets)
 {
-    for (const Table& t : kTables) EXPECT_TRUE(t.check()) << t.name;
+    expectlinked("after the link");
     zu_modules_reset();
-    for (const Table& t : kTables) EXPECT_TRUE(t.check()) << t.name << " after the resets";
+    expectlinked("after the resets");
 }
 
 TEST_F(Imports, ClearingATableLeavesAnEmptyOneNotNull)
@@ -95,6 +106,23 @@ TEST_F(Imports, ClearingATableLeavesAnEmptyOneNotNull)
     ASSERT_NE(zu_renderimports_get(), nullptr);
     EXPECT_EQ(nullrows(zu_renderimports_get()), 6);
     EXPECT_EQ(nullrows(zu_kosimports_get()), int(sizeof(zu_tkosimports) / sizeof(void*)));
+}
+
+// The list reads each table's own registration and row count.
+TEST_F(Imports, TheListFollowsEachTablesRegistration)
+{
+    const auto all = tables();
+    ASSERT_EQ(all.count("zu_renderimports"), 1u);
+    ASSERT_EQ(all.count("zu_kosimports"), 1u);
+    const zu_timportentry* render = all.at("zu_renderimports");
+    const zu_timportentry* kos = all.at("zu_kosimports");
+    EXPECT_EQ(render->nbrow, 6);
+    EXPECT_EQ(kos->nbrow, int32_t(sizeof(zu_tkosimports) / sizeof(void*)));
+    EXPECT_EQ(render->registered(), zu_renderimports_get());
+    EXPECT_EQ(kos->registered(), zu_kosimports_get());
+    zu_renderimports_set(nullptr);
+    EXPECT_EQ(render->registered(), nullptr);
+    EXPECT_EQ(kos->registered(), zu_kosimports_get());
 }
 
 // The pointer's mode row is set at link but only moves the clip box while

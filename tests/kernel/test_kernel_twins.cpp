@@ -6,6 +6,7 @@
 #include "zu_kosbuilder.h"
 #include "zu_kossource.h"
 #include "zu_modules.h"
+#include "zu_testscripterror.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ protected:
         return -1;
     }
 
-    static bool refused()
-    {
-        for (const std::string& l : host::debugLines())
-            if (l == "  Error C file:\"zu_kestrune\"") return true;
-        return false;
-    }
+    static bool refused() { return zu_test_scripterrorcount("zu_kestrune") > 0; }
 };
 
 TEST_F(KernelTwins, QueriesLaunchesAndRefusals)

@@ -16,6 +16,7 @@
 #include "zu_plugin.h"
 #include "zu_sound.h"
 #include "zu_sound_twins.h"
+#include "zu_testscripterror.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ protected:
     {
         k = b.load();
         if (k) zu_sound_ginstall(k);
-    }
-    // The integer of the script's "Error C line:" report (0 when none).
-    static int32_t reportedline()
-    {
-        const std::string key = "  Error C line:";
-        for (const std::string& l : host::debugLines())
-            if (l.rfind(key, 0) == 0) return std::stoi(l.substr(key.size()));
-        return 0;
     }
 };
 
@@ -163,7 +156,7 @@ TEST_F(SoundTwins, NullSoundsBreakTheScriptWithTheTwinsFailureValue)
         SCOPED_TRACE(c.twin);
         runwith("case" + std::to_string(i), s);
         EXPECT_EQ(refused("zu_sound"), c.reported) << ::testing::PrintToString(host::debugLines());
-        if (c.reported) lines.push_back(reportedline());
+        if (c.reported) lines.push_back(zu_test_scripterrorline());
         if (c.address) EXPECT_EQ(voidof(k, "got"), reinterpret_cast<void*>(intptr_t(c.result)));
         else EXPECT_EQ(intof(k, "n"), c.result);
     }

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "host/host_debug.h"
 #include "video_testfiles.h"
+#include "zu_file.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
@@ -98,12 +100,16 @@ TEST_F(VideoStream, FreeWithReferences)
     zu_videostream_free(r);
 }
 
-// Reading a missing or empty file fails and leaves the record as new.
+// Reading a missing or empty file fails quietly and leaves the record as new
+// (the ZUVD reader finds that out from its own open, the other back ends
+// from the file layer first).
 TEST_F(VideoStream, OpenOfAnEmptyOrMissingFileFails)
 {
     zu_test_writehostfile(zu_test_tmpdir() / "work" / "empty.vid", {});
-    for (const char* name : {"missing.vid", "empty.vid", "missing.bmp", "empty.wav"}) {
+    zu_test_writehostfile(zu_test_tmpdir() / "work" / "empty.wav", {});
+    for (const char* name : {"missing.vid", "empty.vid", "Empty.VID", "missing.bmp", "empty.wav"}) {
         SCOPED_TRACE(name);
+        host::debugClear();
         const uint64_t before = held();
         zu_tvideostream* s = zu_videostream_new();
         zu_videostream_addref(s);
@@ -121,6 +127,8 @@ TEST_F(VideoStream, OpenOfAnEmptyOrMissingFileFails)
         s->refcount = 0;
         zu_videostream_free(s);
         EXPECT_EQ(held(), before);
+        EXPECT_TRUE(host::debugLines().empty());
+        EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
     }
 }
 

@@ -37,20 +37,26 @@ namespace {
 // The engine's modules as the source folders show them: every source file
 // named after a module, at the floor of its folder. A file whose name
 // continues another module's name after an underscore (zu_bitmap_blit.cpp)
-// is a part of that module; the module table's own file and the import
-// tables' files (zu_<provider>imports.cpp: the table a provider above hands
-// down) are no modules.
+// is a part of that module. A module made of parts only is named by its
+// header and stands at the floor of its parts: the octree's record is on the
+// scene records' floor (zu_octree.h), its parts (zu_octree_build.cpp,
+// zu_octree_edit.cpp, ...) on the scenes' floor. The module table's own file
+// and the import tables' files (zu_<provider>imports.cpp: the table a
+// provider above hands down) are no modules.
 std::map<std::string, int32_t> modulesOnDisc()
 {
     std::map<std::string, int32_t> stems;
+    std::set<std::string> headers;
     for (int32_t floor = zu_floor::kGround; floor <= zu_floor::kBackend; ++floor) {
         std::stringstream folders(zu_floor::kTable[floor].folders);
         std::string folder;
         while (std::getline(folders, folder, ';')) {
             const fs::path dir = fs::path(ZU_SOURCE_DIR) / folder;
             if (!fs::is_directory(dir)) continue;
-            for (const auto& e : fs::directory_iterator(dir))
+            for (const auto& e : fs::directory_iterator(dir)) {
                 if (e.path().extension() == ".cpp") stems[e.path().stem().string()] = floor;
+                else if (e.path().extension() == ".h") headers.insert(e.path().stem().string());
+            }
         }
     }
     std::map<std::string, int32_t> modules;
@@ -58,7 +64,11 @@ std::map<std::string, int32_t> modulesOnDisc()
         bool part = false;
         for (const auto& other : stems)
             part |= other.first != stem && stem.rfind(other.first + "_", 0) == 0;
-        if (!part && !stem.ends_with("imports") && stem != "zu_modules") modules[stem] = floor;
+        if (part || stem.ends_with("imports") || stem == "zu_modules") continue;
+        std::string module = stem;
+        for (const std::string& header : headers)
+            if (header.size() < module.size() && stem.rfind(header + "_", 0) == 0) module = header;
+        modules[module] = floor;
     }
     return modules;
 }

@@ -354,6 +354,84 @@ TEST_F(MaterialCacheTest, LookupWritesAMissingFileAndThenReadsIt)
     zu_material3d_free(m);
 }
 
+// The lookup opens the cache file once and serves both of its readers from
+// that handle: for each state of the file and each mask of the stored kind,
+// the file is written again exactly when the readers find nothing usable,
+// with the same lines, and nothing stays open. A file that holds other kinds
+// only is read by the stored-texture reader to its end, then the header
+// reader must still find its first texture (else the file is written again).
+TEST_F(MaterialCacheTest, LookupAnswersEveryStateOfTheCacheFile)
+{
+    zu_material3d_setcachedtexturedirectory("cache");
+    const fs::path file = work() / "cache" / "wall.txc";
+    zu_tbitmap* source = noise32("wall", 32, 32, false);
+    auto stored = [&](std::initializer_list<int32_t> kinds) {
+        onlykinds(kinds);
+        zu_material3d_generatetxc(source, "cache/wall.txc");
+        Bytes b = zu_test_readhostfile(file);
+        fs::remove(file);
+        return b;
+    };
+    const Bytes kind3 = stored({3});
+    const Bytes kind0 = stored({0});
+    ASSERT_FALSE(kind3.empty());
+    ASSERT_FALSE(kind0.empty());
+    enum State { missing, empty, holdskind, otherkind, damaged };
+    struct Case {
+        const char* name;
+        State state;
+        bool kindstored;                  // kind 3 in the masks
+        bool written;                     // the file is written anew
+        std::vector<std::string> errors;  // the error lines, in order
+    };
+    const std::string loaderror = "zu_material3d_loadtxc() error: [TXCH] not found";
+    const std::string infoerror = "zu_material3d_isalphatxc() error: [TXCH] not found";
+    const std::vector<Case> cases = {
+        {"stored, missing", missing, true, true, {}},
+        {"stored, empty", empty, true, true, {}},
+        {"stored, holds the kind", holdskind, true, false, {}},
+        {"stored, other kinds only", otherkind, true, false, {}},
+        {"stored, damaged", damaged, true, true, {loaderror, infoerror}},
+        {"not stored, missing", missing, false, true, {}},
+        {"not stored, empty", empty, false, true, {}},
+        {"not stored, holds the kind", holdskind, false, false, {}},
+        {"not stored, other kinds only", otherkind, false, false, {}},
+        {"not stored, damaged", damaged, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        if (c.state == empty) zu_test_writehostfile(file, {});
+        if (c.state == holdskind) zu_test_writehostfile(file, kind3);
+        if (c.state == otherkind) zu_test_writehostfile(file, kind0);
+        if (c.state == damaged) zu_test_writehostfile(file, chunk("TXCX", Bytes(8, 0)));
+        const Bytes before = zu_test_readhostfile(file);
+        onlykinds(c.kindstored ? std::initializer_list<int32_t>{3} : std::initializer_list<int32_t>{});
+        zu_tmaterial3d* m = material(zu_bitmap_copy(source));
+        host::debugClear();
+        zu_tbitmap* t = zu_material3d_getcachedtexture(m, 3, 16);
+        EXPECT_NE(t, nullptr);
+        EXPECT_EQ(logged("Saving TXC:"), c.written);
+        std::vector<std::string> errors;
+        for (const std::string& l : host::debugLines())
+            if (l.find("error") != std::string::npos) errors.push_back(l);
+        ASSERT_EQ(errors.size(), c.errors.size());
+        for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(c.errors[i]), std::string::npos) << errors[i];
+        const Bytes after = zu_test_readhostfile(file);
+        if (c.written) {
+            EXPECT_FALSE(after.empty());
+            EXPECT_NE(after, before);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(openchunks(), 0);
+        EXPECT_EQ(ptr_tfileglobal.nbhandle, 0);
+        zu_bitmap_free(t);
+        zu_material3d_free(m);
+    }
+    zu_bitmap_free(source);
+}
+
 // A bitmap whose side is not a power of two is stored at its own width and
 // every half of it; the lookups read those sides back instead of counting
 // the file as damaged and writing it again on every call.

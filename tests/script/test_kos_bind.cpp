@@ -9,6 +9,7 @@
 #include "zu_kostools.h"
 #include "zu_plugin.h"
 #include "zu_str.h"
+#include "zu_testscripterror.h"
 
 namespace {
 
@@ -318,9 +319,11 @@ TEST_F(KosBind, TheBinderTemplate)
     ptr_tkos.breakmode = 0;
     kos_run(k, "null");
     EXPECT_EQ(zu_kos_getvariabledresult(), 0);
-    const std::vector<std::string> report = {"Kos execution error detected:", "  Error KOS namespace:\"Tpl\"",
-                                             "  Error KOS line:21", "  Error C file:\"test_kos_bind\""};
-    for (const std::string& line : report) EXPECT_TRUE(kos_printed(line)) << line;
+    const std::vector<zu_testscripterror> reports = zu_test_scripterrors();
+    ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(kos_lines());
+    EXPECT_EQ(reports[0].klass, "Tpl");
+    EXPECT_EQ(reports[0].kosline, 21);
+    EXPECT_EQ(reports[0].source, "test_kos_bind");
     EXPECT_EQ(ptr_tkos.breakmode, ZU_KOS_BREAK_STOP);
     zu_kos_free(k);
 }

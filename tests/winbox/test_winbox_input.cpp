@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "host/host_video.h"
-#include "ktx3_wii_option.h"
 #include "winbox_testutil.h"
 #include "zu_driver.h"
+#include "zu_driveroption.h"
 #include "zu_joystick.h"
 #include "zu_keyboard.h"
 #include "zu_mouse.h"

@@ -13,6 +13,7 @@
 #include "zu_field.h"
 #include "zu_kosbinder.h"
 #include "zu_plugin.h"
+#include "zu_testscripterror.h"
 
 namespace evtbtwinstest {
 
@@ -22,13 +23,6 @@ protected:
     {
         k = b.load();
         if (k) zu_eventbox_ginstall(k);
-    }
-    static int32_t reportedline()
-    {
-        const std::string key = "  Error C line:";
-        for (const std::string& l : host::debugLines())
-            if (l.rfind(key, 0) == 0) return std::stoi(l.substr(key.size()));
-        return 0;
     }
 };
 
@@ -231,7 +225,7 @@ TEST_F(EventBoxTwins, NullBoxesBreakTheScript)
         SCOPED_TRACE(cases[i].twin);
         runwith("case" + std::to_string(i), &marker);
         EXPECT_TRUE(refused("zu_eventbox")) << ::testing::PrintToString(host::debugLines());
-        lines.insert(reportedline());
+        lines.insert(zu_test_scripterrorline());
         if (cases[i].address) EXPECT_EQ(voidof(k, "got"), nullptr);
         else EXPECT_EQ(intof(k, "n"), 0);
     }

@@ -14,6 +14,7 @@
 #include "zu_kos.h"
 #include "zu_kosbuilder.h"
 #include "zu_plugin.h"
+#include "zu_testscripterror.h"
 #include "zu_weapon.h"
 
 namespace weapontest {
@@ -246,13 +247,7 @@ TEST_F(Weapon, ReleaseWithItsOwner)
 
 class WeaponTwins : public Weapon {
 protected:
-    static int32_t errors()
-    {
-        int32_t n = 0;
-        for (const std::string& l : host::debugLines())
-            if (l == "  Error C file:\"zu_weapon\"") ++n;
-        return n;
-    }
+    static int32_t errors() { return zu_test_scripterrorcount("zu_weapon"); }
 };
 
 TEST_F(WeaponTwins, TheDeclaredArguments)

@@ -3,7 +3,7 @@
 // "Velvora2.dat" mounted from the disc root, every file opened with its
 // engine reader.
 //
-// It checks the reference rows (framework/WGDiscNames.h) and follows the
+// It checks the reference rows (framework/base/WGDiscNames.h) and follows the
 // chains from the data:
 // - each level configuration (a key file with a Directory or a LevelFile;
 //   a row for every level or any level means those the tables name as key

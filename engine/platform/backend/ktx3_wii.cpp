@@ -16,7 +16,7 @@
 #include "host/host_system.h"
 #include "host/host_video.h"
 #include "host/host_voice.h"
-#include "ktx3_wii_option.h"
+#include "zu_driveroption.h"
 #include "zu_dsp.h"
 #include "zu_keyboard.h"
 #include "zu_lowmem.h"
@@ -638,6 +638,9 @@ constexpr zu_tdriverbackend kBackend = {
     .readinput = zu_cppdriver::readinput,
     .installkeyboard = zu_cppdriver::installkeyboard,
     .uninstallkeyboard = zu_cppdriver::uninstallkeyboard,
+    // the remote library's settings, recorded by the host's remotes
+    .remotesetaccplaymode = host::remoteSetAccPlayMode,
+    .remotesetposparam = host::remoteSetPosParam,
     // save data (ktx3_wii_save.cpp)
     .memorycardload = zu_cppdriver::memorycardload,
     .memorycardsave = zu_cppdriver::memorycardsave,

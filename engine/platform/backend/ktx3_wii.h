@@ -42,6 +42,7 @@
 #include "host/host_home.h"
 #include "host/host_remote.h"
 #include "zu_driverbackend.h"
+#include "zu_driveroption.h"
 #include "zu_sound.h"
 
 // The render mode the video output is set up with.
@@ -70,7 +71,6 @@ using zu_tremoteerrorcallback = void (*)(int32_t code);
 using zu_tinputhook = void (*)();
 
 constexpr int32_t ZU_REMOTE_CHANNELS = 4;
-constexpr int32_t ZU_REMOTE_SAMPLES = 16;
 constexpr int32_t ZU_DRIVER_VOICES = 16;
 
 // One of the 16 voice records.
@@ -167,7 +167,7 @@ struct zu_tcppdriverglobal {
     void* motionpluswork = nullptr;
     // Remotes: the samples of each channel's last successful read (newest
     // first) and how many the last check read.
-    host::RemoteSample samples[ZU_REMOTE_CHANNELS][ZU_REMOTE_SAMPLES] = {};
+    zu_tremotesample samples[ZU_REMOTE_CHANNELS][ZU_REMOTE_SAMPLES] = {};
     int32_t samplecount[ZU_REMOTE_CHANNELS] = {};
     // Accelerations of the previous frame: the remote's x, y, z, then the Nunchuk's.
     float previousacc[ZU_REMOTE_CHANNELS][2][3] = {};
@@ -460,7 +460,7 @@ void zu_driver_filereadcallback(int64_t result, void* user);
 // The connection check of one remote channel: 1 when it may be used, 0 when
 // it has a fault that is not shown now, -1 when the fault was just shown
 // through the remote error callback (ktx3_wii_remote.cpp).
-int32_t zu_driver_checkpaderror(int32_t channel, host::RemoteSample* buffer);
+int32_t zu_driver_checkpaderror(int32_t channel, zu_tremotesample* buffer);
 // Opens the HOME menu and returns when the player goes back to the game
 // (ktx3_wii_home.cpp).
 void zu_driver_homemenu();

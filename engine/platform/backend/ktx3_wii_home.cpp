@@ -12,6 +12,7 @@
 // - The HOME loop counts its frames on the host's modal-loop watchdog.
 // - The strap screens refuse a mode outside 0 to 3 with a console line: such
 //   a mode has no pictures to show.
+#include <bit>
 #include <string>
 
 #include "host/host_home.h"
@@ -19,8 +20,8 @@
 #include "host/host_timeline.h"
 #include "host/host_video.h"
 #include "ktx3_wii.h"
-#include "ktx3_wii_option.h"
 #include "zu_bitmap.h"
+#include "zu_driveroption.h"
 #include "zu_file.h"
 #include "zu_joystick.h"
 #include "zu_lowmem.h"
@@ -234,10 +235,11 @@ void zu_driver_homemenu()
             if (fade > kFadeOutMs) zu_sound_pauseall();
         }
         host::HomeController controllers[ZU_REMOTE_CHANNELS] = {};
+        host::RemoteSample newest[ZU_REMOTE_CHANNELS];
         for (int32_t ch = 0; ch < ZU_REMOTE_CHANNELS; ++ch) {
-            const host::RemoteSample& s = d.samples[ch][0];
-            controllers[ch].sample = s.err == -1 ? nullptr : &s;
-            controllers[ch].type = s.devType;
+            newest[ch] = std::bit_cast<host::RemoteSample>(d.samples[ch][0]);
+            controllers[ch].sample = newest[ch].err == -1 ? nullptr : &newest[ch];
+            controllers[ch].type = newest[ch].devType;
         }
         host::homeUpdateSound();
         if (host::homeCalc(controllers, ZU_REMOTE_CHANNELS) >= 0) break;

@@ -1,5 +1,5 @@
 // The driver's numeric extension options: the seven entry points and every
-// id of this console's back end (ktx3_wii_option.h). An id an entry point
+// id of this console's back end (zu_driveroption.h). An id an entry point
 // does not know answers 0, 0.0 or null, or does nothing.
 //
 // Channel-indexed options (40, 75, 77) read the channel from the system's
@@ -16,7 +16,7 @@
 #include "host/host_remote.h"
 #include "host/host_system.h"
 #include "ktx3_wii.h"
-#include "ktx3_wii_option.h"
+#include "zu_driveroption.h"
 #include "zu_str.h"
 #include "zu_sys.h"
 

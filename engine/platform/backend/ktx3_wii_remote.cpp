@@ -8,14 +8,20 @@
 //   frames (the pointer's modal display) would otherwise wait for ever.
 // - The error pause counts its rounds on the host's modal-loop watchdog: a
 //   headless run whose remote never comes back ends through the halt hook.
+// - The samples handed over (option 40) are the port's records
+//   (zu_tremotesample), the host's samples byte for byte: the layouts are the
+//   same, field by field, so a reader of option 40's memory sees what the
+//   host gave.
 // - A channel outside 0 to 3 given to the connection check answers 0 (a
 //   fault not shown) and reads nothing.
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "host/host_remote.h"
 #include "host/host_timeline.h"
 #include "ktx3_wii.h"
-#include "ktx3_wii_option.h"
+#include "zu_driveroption.h"
 #include "zu_dsp.h"
 #include "zu_joystick.h"
 #include "zu_keyboard.h"
@@ -50,6 +56,17 @@ constexpr uint32_t kButtonMap[9] = {
 };
 
 zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+
+static_assert(ZU_REMOTE_SAMPLES == host::kRemoteQueue);
+#define ZU_SAMEFIELD(f) offsetof(zu_tremotesample, f) == offsetof(host::RemoteSample, f)
+static_assert(sizeof(zu_tremotesample) == sizeof(host::RemoteSample) && ZU_SAMEFIELD(hold) &&
+              ZU_SAMEFIELD(trigger) && ZU_SAMEFIELD(release) && ZU_SAMEFIELD(accX) && ZU_SAMEFIELD(accY) &&
+              ZU_SAMEFIELD(accZ) && ZU_SAMEFIELD(accValue) && ZU_SAMEFIELD(posX) && ZU_SAMEFIELD(posY) &&
+              ZU_SAMEFIELD(moveX) && ZU_SAMEFIELD(moveY) && ZU_SAMEFIELD(devType) && ZU_SAMEFIELD(err) &&
+              ZU_SAMEFIELD(stickX) && ZU_SAMEFIELD(stickY) && ZU_SAMEFIELD(nunAccX) && ZU_SAMEFIELD(nunAccY) &&
+              ZU_SAMEFIELD(nunAccZ) && ZU_SAMEFIELD(mplsDir) && ZU_SAMEFIELD(mplsAccX) && ZU_SAMEFIELD(mplsAccY) &&
+              ZU_SAMEFIELD(mplsAccZ) && ZU_SAMEFIELD(accVertical));
+#undef ZU_SAMEFIELD
 
 // The change of an acceleration since the last frame as a stick value.
 int32_t accelstick(float now, float before) { return zu_ftoi(127.5f * (now - before)); }
@@ -88,7 +105,7 @@ int32_t buttonstate(bool held, int32_t state)
 
 // The modal pause while channel ch has a fault: sounds paused, rumble off,
 // the check run again until it passes.
-void errorpause(int32_t ch, host::RemoteSample* buffer)
+void errorpause(int32_t ch, zu_tremotesample* buffer)
 {
     zu_tcppdriverglobal& d = g();
     int32_t saved[ZU_SOUND_VOICES];
@@ -100,7 +117,7 @@ void errorpause(int32_t ch, host::RemoteSample* buffer)
 }
 
 // One channel's remote state into its joystick and pointer devices.
-void channelstep(int32_t ch, const host::RemoteSample& s)
+void channelstep(int32_t ch, const zu_tremotesample& s)
 {
     zu_tcppdriverglobal& d = g();
     // Stick 0: the D-pad.
@@ -139,7 +156,7 @@ void channelstep(int32_t ch, const host::RemoteSample& s)
 
 }  // namespace
 
-int32_t zu_driver_checkpaderror(int32_t ch, host::RemoteSample* buffer)
+int32_t zu_driver_checkpaderror(int32_t ch, zu_tremotesample* buffer)
 {
     if (ch < 0 || ch >= ZU_REMOTE_CHANNELS || !buffer) return 0;
     zu_tcppdriverglobal& d = g();
@@ -147,13 +164,13 @@ int32_t zu_driver_checkpaderror(int32_t ch, host::RemoteSample* buffer)
     const int32_t n = host::remoteRead(ch, read, ZU_REMOTE_SAMPLES);
     if (n > 0) {
         d.samplecount[ch] = n;
-        zu_dsp_move(read, buffer, n * int32_t(sizeof(host::RemoteSample)));
+        for (int32_t i = 0; i < n; ++i) buffer[i] = std::bit_cast<zu_tremotesample>(read[i]);
     } else {
         d.samplecount[ch] = 0;
     }
     uint32_t type = 0;
     const int32_t probe = host::remoteProbe(ch, &type);
-    host::RemoteSample& s = buffer[0];
+    zu_tremotesample& s = buffer[0];
     s.err = static_cast<int8_t>(probe);
     s.devType = static_cast<uint8_t>(type);
     if (probe == 0 && n <= 0) s.err = kErrorTransfer;
@@ -219,9 +236,9 @@ void zu_cppdriver::readjoystick()
                 zu_dsp_fill(d.samples[rest], 0, int32_t(sizeof d.samples[rest]));
             return;
         }
-        host::RemoteSample* buffer = d.samples[ch];
+        zu_tremotesample* buffer = d.samples[ch];
         if (zu_driver_checkpaderror(ch, buffer) < 0) errorpause(ch, buffer);
-        const host::RemoteSample sample = buffer[0];
+        const zu_tremotesample sample = buffer[0];
         channelstep(ch, sample);
         if (sample.trigger & host::kButtonHome) zu_driver_homemenu();
     }

@@ -32,7 +32,7 @@
 #include "host/host_flash.h"
 #include "host/host_os.h"
 #include "ktx3_wii.h"
-#include "ktx3_wii_option.h"
+#include "zu_driveroption.h"
 #include "zu_dsp.h"
 #include "zu_file.h"
 #include "zu_lowmem.h"

@@ -181,6 +181,18 @@ void printoutlined(const char* text, int32_t x, int32_t y)
     zu_winbox_printfont(text, x, y, 1, 65535);
 }
 
+// The splash picture when its file holds a byte: null, and no line, for a
+// missing or empty file.
+zu_tbitmap* loadsplash()
+{
+    int32_t size = 0;
+    const int32_t file = zu_file_openread(kSplash, &size);
+    if (file < 0) return nullptr;
+    zu_tbitmap* splash = zu_bitmap_loadchunck(file, size, 0);
+    zu_file_close(file);
+    return splash;
+}
+
 void showsplash(zu_tbitmap* splash)
 {
     const int32_t w = zu_screen_getsizex(), h = zu_screen_getsizey();
@@ -267,8 +279,8 @@ int32_t zu_kestrune_install(int32_t mode)
     // The option field's source.
     if (mode == ZU_KESTRUNE_EMBEDDED) {
         if (!zu_sys_getfield()) zu_sys_setfield(zu_field_new());
-    } else if (zu_file_getsize(kConfigArchive) != 0) {
-        g_kernel.configarchive = zu_filevirtual_insert(kConfigArchive, 0);
+    } else {
+        g_kernel.configarchive = zu_filevirtual_insert(kConfigArchive, 0);  // null when missing or empty
     }
     zu_kestrune_updateoption();
 
@@ -291,7 +303,7 @@ int32_t zu_kestrune_install(int32_t mode)
     // The splash's first chance: one in the configuration archive or the
     // roots wins over the built-in one.
     zu_tbitmap* splash = nullptr;
-    if (mode != ZU_KESTRUNE_EMBEDDED && !console && zu_file_getsize(kSplash) != 0) splash = zu_bitmap_load(kSplash);
+    if (mode != ZU_KESTRUNE_EMBEDDED && !console) splash = loadsplash();
 
     mountpack();
     for (const char* name : kPackInstall) callmodule(name, true);
@@ -310,7 +322,7 @@ int32_t zu_kestrune_install(int32_t mode)
         banner();
         if (mode != ZU_KESTRUNE_EMBEDDED && mode != ZU_KESTRUNE_COMPILEDONLY) {
             // Now the built-in pack answers when the first chance found none.
-            if (!splash && zu_file_getsize(kSplash) != 0) splash = zu_bitmap_load(kSplash);
+            if (!splash) splash = loadsplash();
             if (splash) showsplash(splash);
         }
         if (splash) zu_bitmap_free(splash);
@@ -356,7 +368,7 @@ int32_t zu_kestrune_isinstalled() { return g_kernel.installed; }
 void zu_kestrune_updateoption()
 {
     if (!zu_sys_getfield()) {
-        zu_tfield* loaded = zu_file_getsize(kOptionFile) != 0 ? zu_field_load(kOptionFile) : nullptr;
+        zu_tfield* loaded = zu_field_load(kOptionFile);  // null when missing or empty
         zu_sys_setfield(loaded ? loaded : zu_field_new());
     }
     zu_tfield* field = zu_sys_getfield();

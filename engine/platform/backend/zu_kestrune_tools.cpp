@@ -89,8 +89,10 @@ zu_tkos* zu_kestrune_loadkos()
 {
     char name[512] = {};
     if (!zu_kestrunedialog::file("Load Kos", "kos,kox,koz", name)) return nullptr;
-    if (zu_file_getsize(name) == 0) return nullptr;
     if (hasextension(name, "kos")) {
+        // A missing source is passed over before the compiler, whose failure
+        // opens the console.
+        if (zu_file_getsize(name) == 0) return nullptr;
         zu_tkos* k = zu_kostools_compile(name);
         if (!k) zu_winbox_consol(-1, -1);
         return k;
@@ -187,7 +189,6 @@ void zu_kestrune_extractfilevirtual()
 {
     char source[512] = {};
     if (!zu_kestrunedialog::file("Select resource", "dsk,dat,*", source)) return;
-    if (zu_file_getsize(source) == 0) return;
     // An archive attached to another file is found from its trailer; a plain
     // one starts at 0.
     zu_tfilevirtual* archive = hasextension(source, "dat") ? nullptr : zu_filevirtual_insert(source, -1);

@@ -16,9 +16,10 @@
 //              callback list), from the module's one table of binder rows
 //              (zu_kosbinder.h); null while the module has none. A module of
 //              the ground or files floors cannot see the binder: its twins
-//              live on the script floor, in engine/script/zu_<module>_twins.cpp
-//              with the declaration in zu_<module>_twins.h beside it, and its
-//              row names that function (zu_math_ginstall).
+//              live on the script floor, in
+//              engine/script/bindings/zu_<module>_twins.cpp with the
+//              declaration in zu_<module>_twins.h beside it, and its row
+//              names that function (zu_math_ginstall).
 //
 // Adding a module: one row, at its floor. Within a floor a module comes after
 // the modules it uses, so that the resets, which run from the last row to the
@@ -42,9 +43,9 @@ struct zu_tmodule {
 
 // The rows of the floors above the engine (the framework's), after the
 // engine's rows: the program's link step hands them down before
-// zu_modules_link (engine/zu_enginelink.cpp), so that one table in floor order
-// links, uninstalls and resets them with the engine's modules. A null or empty
-// list leaves the engine's rows alone.
+// zu_modules_link (programs/link/zu_enginelink.cpp), so that one table in floor
+// order links, uninstalls and resets them with the engine's modules. A null or
+// empty list leaves the engine's rows alone.
 void zu_modules_setupperrows(const zu_tmodule* rows, int32_t count);
 
 // The number of rows, the upper floors' included.

@@ -1,7 +1,6 @@
 // Pointer module.
 #include "zu_mouse.h"
 
-#include "host/host_timeline.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_joystick.h"
@@ -311,7 +310,7 @@ void zu_mouse_resetarrow(int32_t x, int32_t y)
 
 void zu_mouse_display()
 {
-    host::ModalWatchdog watchdog("zu_mouse_display");
+    zu_drivermodal watchdog("zu_mouse_display");
     const zu_tmouse& m = ptr_tmouse.devices[0];
     for (;;) {
         const int32_t x = m.posx, y = m.posy;

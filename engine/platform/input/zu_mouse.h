@@ -23,8 +23,9 @@
 //   mode, the box is 0 to 0).
 // - The virtual buttons divide by the frame time through the guarded
 //   division: a frame time of 0 reads 0; products wrap in 32 bits.
-// - zu_mouse_display counts its rounds on the host's modal-loop watchdog: a
-//   headless run that never presses a button ends through the halt hook.
+// - zu_mouse_display counts its rounds as the driver's modal rounds (the
+//   host's watchdog): a headless run that never presses a button ends
+//   through the halt hook.
 //
 // Devices above 3 (or below 0) read 0 and are not written; so are virtual
 // buttons outside 0 to 8.

@@ -14,12 +14,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/host_calendar.h"
 #include "host/host_clock.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
 #include "host/host_os.h"
+#include "host/host_timeline.h"
+#include "host/host_video.h"
 #include "zu_driverbackend.h"
 #include "zu_dsp.h"
 #include "zu_lowmem.h"
@@ -305,6 +308,11 @@ void zu_driver_screenflush3d() { tell(&B::screenflush3d); }
 void zu_driver_readinput() { tell(&B::readinput); }
 void zu_driver_installkeyboard() { tell(&B::installkeyboard); }
 void zu_driver_uninstallkeyboard() { tell(&B::uninstallkeyboard); }
+void zu_driver_remotesetaccplaymode(int32_t channel, int32_t mode) { tell(&B::remotesetaccplaymode, channel, mode); }
+void zu_driver_remotesetposparam(int32_t channel, float play, float sensitivity)
+{
+    tell(&B::remotesetposparam, channel, play, sensitivity);
+}
 
 void zu_driver_printconsol(const char* text)
 {
@@ -390,6 +398,50 @@ uint32_t zu_driver_memgetallocatable(uint32_t alignment)
 void zu_driver_memdeallocafterheaps(void* block)
 {
     if (block) s_afterheaps.push_back(block);
+}
+
+// ---- modal loops, the set-up settings and the fatal stop ----
+// The host's watchdog counts the rounds (host::modalRound, the same count as
+// its own ModalWatchdog); the record is the caller's.
+
+void zu_driver_modalstart(zu_tdrivermodal* modal, const char* loop)
+{
+    if (!modal) return;
+    modal->loop = loop;
+    modal->frames = host::sinkFrameCount();
+    modal->rounds = 0;
+}
+
+void zu_driver_modalround(zu_tdrivermodal* modal)
+{
+    if (!modal) return;
+    const BackendCall hostcall;
+    host::modalRound(modal->loop, &modal->frames, &modal->rounds);
+}
+
+int32_t zu_driver_getseed(int32_t fallback) { return host::seedOr(fallback); }
+int32_t zu_driver_getasserthalt() { return host::config().assertHalt ? 1 : 0; }
+void zu_driver_fatal(const char* message) { host::halt(host::kHaltFatal, message); }
+
+// ---- calendar ----
+
+static_assert(ZU_CALENDAR_TICKSPERSECOND == host::kCalendarTicksPerSecond);
+static_assert(ZU_CALENDAR_TICKSPERDAY == host::kCalendarTicksPerDay);
+
+int64_t zu_driver_calendarnow() { return host::calendarNow(); }
+
+zu_tcalendar zu_driver_calendarfromticks(int64_t ticks)
+{
+    const host::CalendarTime t = host::calendarFromTicks(ticks);
+    return zu_tcalendar{t.second, t.minute,  t.hour,    t.day,         t.month,
+                        t.year,   t.weekday, t.yearDay, t.millisecond, t.microsecond};
+}
+
+int64_t zu_driver_calendartoticks(const zu_tcalendar& time)
+{
+    const host::CalendarTime t{time.second, time.minute,  time.hour,    time.day,         time.month,
+                               time.year,   time.weekday, time.yearDay, time.millisecond, time.microsecond};
+    return host::calendarToTicks(t);
 }
 
 // ---- files, directories, volumes and save data ----

@@ -1,9 +1,12 @@
 // The driver interface: the engine's whole platform boundary. Every engine
 // module reaches the screen, input, files, save data, sound voices, memory,
-// the 3D back end and the numeric extension options through these operations.
+// the 3D back end and the numeric extension options through these operations,
+// and so do the framework and the game: above the port only the programs'
+// entry points use the host layer themselves.
 //
 // The driver is a port on the ground floor: what is the same on every console
-// (memory, files, clocks, debug output) runs here over the host layer
+// (memory, files, clocks, the calendar, debug output, the modal loops' count,
+// the set-up settings and the stops) runs here over the host layer
 // (platform/host); the console's own operations go to the console back end
 // through the table it registers (zu_driverbackend.h). While no back end is
 // registered those answer the fixed results written beside them. Operations
@@ -102,6 +105,11 @@ void zu_driver_readinput();
 // Keyboard in use (its key state table cleared; no pointer emulation) or not.
 void zu_driver_installkeyboard();
 void zu_driver_uninstallkeyboard();
+// The remote library's settings of a channel (0 to 3): the acceleration play
+// mode, and the pointer's play radius and sensitivity. The console's remotes
+// only record them (their samples do not change); nothing without a back end.
+void zu_driver_remotesetaccplaymode(int32_t channel, int32_t mode);
+void zu_driver_remotesetposparam(int32_t channel, float play, float sensitivity);
 // Debug output. The text is printed as it stands (never used as a format),
 // then a line feed.
 void zu_driver_printconsol(const char* text);
@@ -132,6 +140,88 @@ void zu_driver_memdealloc(void* address);
 // back end takes then is its own, not the engine's (a program that routes
 // its global operators into the engine heaps sends such blocks elsewhere).
 int32_t zu_driver_inbackendcall();
+
+// ---- modal loops, the set-up settings and the fatal stop ----
+
+// A modal loop that waits for input (a dialog, a menu, the pointer's modal
+// display) counts its rounds here. A round after the first that presented no
+// frame since the one before lets a millisecond pass (the virtual clock
+// moves, the real one sleeps), as a loop spinning on the console waits in
+// time. Headless, input that is not in the input timeline never comes: past
+// the configured number of rounds (the host's watchdog, 20000 by default)
+// the run ends through the host's halt hook with the watchdog's code and the
+// message "<loop>: no input ended it after <n> rounds" (the debug output
+// gets it too, after "host: watchdog: "), instead of hanging.
+// The count is the caller's record; zu_driver_modalstart starts it from the
+// frames presented now (a loop's name of null reads "modal loop"). A null
+// record does nothing.
+struct zu_tdrivermodal {
+    const char* loop;  // the loop's name in the message
+    uint64_t frames;   // frames presented at the last round
+    uint64_t rounds;   // rounds counted so far
+};
+void zu_driver_modalstart(zu_tdrivermodal* modal, const char* loop);
+void zu_driver_modalround(zu_tdrivermodal* modal);
+
+// The same as a scoped object: made where the loop starts, one round() per
+// pass; assigning a new one starts the count again.
+class zu_drivermodal {
+public:
+    explicit zu_drivermodal(const char* loop) { zu_driver_modalstart(&m_modal, loop); }
+    void round() { zu_driver_modalround(&m_modal); }
+    uint64_t rounds() const { return m_modal.rounds; }
+
+private:
+    zu_tdrivermodal m_modal;
+};
+
+// The set-up seed of the random generator: the one the host configuration
+// fixes (--seed), else fallback (the program's own choice).
+int32_t zu_driver_getseed(int32_t fallback);
+// How a failed assertion ends headless, where nobody can answer its view:
+// 0 (the default) goes on, as a user choosing to go on would; 1 asks the
+// pointer, which nobody presses, so the run stops (--assert=halt).
+int32_t zu_driver_getasserthalt();
+// A fatal engine error (the heap manager's): ends the program through the
+// host's halt hook with the fatal code and the message; never returns.
+[[noreturn]] void zu_driver_fatal(const char* message);
+
+// ---- calendar ----
+// The console's time of day. Calendar ticks count microseconds (one a tick
+// of the fast timer); tick 0 is 2000-01-01 00:00:00.000000 and earlier
+// moments are negative. The calendar is proleptic Gregorian, in integers.
+// "Now" is local time: the host's start moment (2011-01-01 12:00:00 UTC
+// unless --date says another) plus the clock's ticks since, plus the zone
+// (--zone, 0 by default).
+
+constexpr int64_t ZU_CALENDAR_TICKSPERSECOND = 1000000;
+constexpr int64_t ZU_CALENDAR_TICKSPERDAY = 86400 * ZU_CALENDAR_TICKSPERSECOND;
+
+// A calendar record, ten 32-bit fields in this order.
+struct zu_tcalendar {
+    int32_t second;       // 0 to 59
+    int32_t minute;       // 0 to 59
+    int32_t hour;         // 0 to 23
+    int32_t day;          // day of the month, 1 to 31
+    int32_t month;        // 0 (January) to 11
+    int32_t year;         // e.g. 2011
+    int32_t weekday;      // 0 (Sunday) to 6
+    int32_t yearDay;      // day of the year, 0 (1 January) to 365
+    int32_t millisecond;  // 0 to 999
+    int32_t microsecond;  // 0 to 999
+};
+
+// Local time now, in ticks.
+int64_t zu_driver_calendarnow();
+// Ticks to a record: every field in range, the weekday and the day of year
+// filled in; any 64-bit tick count converts.
+zu_tcalendar zu_driver_calendarfromticks(int64_t ticks);
+// A record to ticks. The weekday and the day of year are not read; every
+// other field may be out of its range and rolls over into the next larger
+// one (negative values roll back: day 0 is the last day of the month
+// before). A moment beyond the 64-bit tick range gives INT64_MIN or
+// INT64_MAX.
+int64_t zu_driver_calendartoticks(const zu_tcalendar& time);
 
 // ---- files, directories, volumes and save data ----
 

@@ -60,6 +60,8 @@ struct zu_tdriverbackend {
     void (*readinput)() = nullptr;
     void (*installkeyboard)() = nullptr;
     void (*uninstallkeyboard)() = nullptr;
+    void (*remotesetaccplaymode)(int32_t channel, int32_t mode) = nullptr;
+    void (*remotesetposparam)(int32_t channel, float play, float sensitivity) = nullptr;
     // ---- save data ----
     int32_t (*memorycardload)(const char* name, void** buffer, int32_t* length) = nullptr;
     int32_t (*memorycardsave)(const char* name, const void* buffer, int32_t length) = nullptr;

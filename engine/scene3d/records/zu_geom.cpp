@@ -132,7 +132,7 @@ void zu_geom_freevertex(zu_tgeom* geom)
 void zu_geom_free(zu_tgeom* geom)
 {
     if (!geom) return;
-    if (--geom->ref >= 0) return;
+    if (!zu_owner_release(geom)) return;
     for (int32_t i = 0; i < zu_geom_getnbmesh(geom); ++i) {
         zu_tgeommesh* m = zu_geom_getindexedmesh(geom, i);
         zu_geom_meshfreevertex(m);
@@ -142,15 +142,9 @@ void zu_geom_free(zu_tgeom* geom)
     zu_mem_deallocdebug(geom, __FILE__, __LINE__);
 }
 
-int32_t zu_geom_addref(zu_tgeom* geom) { return geom ? ++geom->ref : 0; }
-int32_t zu_geom_getref(zu_tgeom* geom) { return geom ? geom->ref : 0; }
-void* zu_geom_getparentclass(zu_tgeom* geom) { return geom ? geom->parentclass[0] : nullptr; }
-void zu_geom_setparentclass(zu_tgeom* geom, void* facade, void* callback)
-{
-    if (!geom) return;
-    geom->parentclass[0] = facade;
-    geom->parentclass[1] = callback;
-}
+int32_t zu_geom_addref(zu_tgeom* geom) { return zu_owner_addcount(geom); }
+int32_t zu_geom_getref(zu_tgeom* geom) { return zu_owner_getref(geom); }
+ZU_OWNER_PARENTCLASS(zu_geom, zu_tgeom, void*)
 
 zu_tscn3d* zu_geom_getscn3d(zu_tgeom* geom) { return geom ? geom->scn3d : nullptr; }
 int32_t zu_geom_getnbmesh(zu_tgeom* geom) { return geom ? count(geom->mesh) : 0; }

@@ -17,6 +17,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 struct zu_tmaterial3d;
 struct zu_tobj3d;
 struct zu_tscn3d;
@@ -57,11 +59,15 @@ struct zu_tgeommesh {
 };
 
 struct zu_tgeom {
-    void* parentclass[2];
+    void* parentclass;     // facade
+    void* deletecallback;  // kept beside the facade; the set's release never calls it
     int32_t ref;
     zu_tscn3d* scn3d;
     zu_txarray* mesh;  // of zu_tgeommesh
 };
+
+// The set keeps its facade under the name parentclass.
+ZU_OWNER_MEMBERS(zu_tgeom, parentclass, deletecallback, ref)
 
 // ---- lifetime ----
 // Lowers the count; below 0 frees the vertex lists, face lists, meshes and

@@ -97,21 +97,10 @@ zu_tmatrix* zu_obj3d_getcustommatrix(zu_tobj3d* o) { return o ? o->custommatrix 
 
 // ---------------------------------------------------------------- facade, field, ids
 
-void* zu_obj3d_getparentclass(zu_tobj3d* o) { return o ? o->facade : nullptr; }
-void zu_obj3d_setparentclass(zu_tobj3d* o, void* facade, zu_tobj3ddeletecallback callback)
-{
-    if (!o) return;
-    o->facade = facade;
-    o->deletecallback = callback;
-}
+ZU_OWNER_PARENTCLASS(zu_obj3d, zu_tobj3d, zu_tobj3ddeletecallback)
 void zu_obj3d_dropparentclass(zu_tobj3d* o)
 {
-    if (!o) return;
-    void* facade = o->facade;
-    zu_tobj3ddeletecallback cb = o->deletecallback;
-    o->facade = nullptr;
-    o->deletecallback = nullptr;
-    if (facade && cb) cb(facade);
+    if (o) zu_owner_detach(o);
 }
 zu_tfield* zu_obj3d_getfield(zu_tobj3d* o) { return o ? o->field : nullptr; }
 void zu_obj3d_setfield(zu_tobj3d* o, zu_tfield* field)

@@ -22,6 +22,7 @@
 
 #include "zu_math.h"
 #include "zu_octree.h"
+#include "zu_owner.h"
 
 struct zu_tfield;
 struct zu_tscn3d;
@@ -146,6 +147,9 @@ struct zu_tobj3d {
     int32_t nbbuffernormal;
 };
 
+// The object keeps its owner under the name facade, and has no count.
+ZU_OWNER_PARENTMEMBERS(zu_tobj3d, facade, deletecallback)
+
 // The destination rows an operation may read: the object's points and
 // normals, bounded by the buffers zu_obj3d_makepointer made.
 inline int32_t zu_obj3d_nbdestpoint(const zu_tobj3d& o)
@@ -187,7 +191,8 @@ zu_tmatrix* zu_obj3d_getcustommatrix(zu_tobj3d* object);
 // ---- facade, field, collision id, z limit, name ----
 void* zu_obj3d_getparentclass(zu_tobj3d* object);
 void zu_obj3d_setparentclass(zu_tobj3d* object, void* facade, zu_tobj3ddeletecallback callback);
-// Calls the delete callback with the facade (when both are set) and clears both.
+// The object leaves its facade (zu_owner_detach): facade and callback are
+// cleared, then the callback is called with the facade (when both were set).
 void zu_obj3d_dropparentclass(zu_tobj3d* object);
 zu_tfield* zu_obj3d_getfield(zu_tobj3d* object);
 // The object owns its tree: the previous one is released unless it is the

@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zu_owner.h"
+
 // The owner's insert callback: item queries in modes 0 (the first item from
 // *index on inside the box), 1 (an item's centre) and 2 (its half sizes and
 // radius); see zu_octree_build.h.
@@ -46,8 +48,8 @@ struct zu_toctreenode {
 };
 
 struct zu_toctree {
-    void* parentclass;     // facade object
-    void* deletecallback;  // called with the facade when the record is freed
+    void* parentclass;                        // facade object
+    zu_toctreedeletecallback deletecallback;  // called with the facade when the record is freed
     int32_t ref;
     int32_t nblevel;
     int32_t nbnode;
@@ -55,3 +57,6 @@ struct zu_toctree {
     int32_t nbexclude;
     zu_toctreecell* exclude;
 };
+
+// The tree keeps its facade under the name parentclass.
+ZU_OWNER_MEMBERS(zu_toctree, parentclass, deletecallback, ref)

@@ -70,12 +70,5 @@ void* zu_scn3d_getstaticgeomhandle(zu_tscn3d* s) { return s->staticgeom; }
 void zu_scn3d_setstaticgeomhandle(zu_tscn3d* s, void* handle) { s->staticgeom = handle; }
 void* zu_scn3d_getdynamicgeomhandle(zu_tscn3d* s) { return s->dynamicgeom; }
 void zu_scn3d_setdynamicgeomhandle(zu_tscn3d* s, void* handle) { s->dynamicgeom = handle; }
-void* zu_scn3d_getparentclass(zu_tscn3d* s) { return s ? s->facade : nullptr; }
-void zu_scn3d_setparentclass(zu_tscn3d* s, void* facade, zu_tscn3ddeletecallback callback)
-{
-    if (!s) return;
-    s->facade = facade;
-    s->deletecallback = callback;
-}
-int32_t zu_scn3d_addref(zu_tscn3d* s) { return ++s->ref; }
-int32_t zu_scn3d_getref(zu_tscn3d* s) { return s->ref; }
+// zu_scn3d_getparentclass, _setparentclass, _addref (the new count) and _getref.
+ZU_OWNER_COUNTEDOPERATIONS(zu_scn3d, zu_tscn3d, zu_tscn3ddeletecallback)

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "zu_obj3d.h"
+#include "zu_owner.h"
 
 struct zu_tfield;
 struct zu_tgeom;
@@ -79,6 +80,9 @@ struct zu_tscn3d {
     void* staticgeom;   // the driver's handles, null when none
     void* dynamicgeom;
 };
+
+// The scene keeps its owner under the name facade.
+ZU_OWNER_MEMBERS(zu_tscn3d, facade, deletecallback, ref)
 
 constexpr int32_t ZU_SCN3D_NAMESIZE = 512;
 

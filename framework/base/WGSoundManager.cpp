@@ -1,0 +1,360 @@
+#include "WGSoundManager.h"
+
+#include <cstring>
+
+#include "WGContext.h"
+#include "WGData.h"
+#include "WGDiscNames.h"
+#include "WGMediaNames.h"
+#include "WGTimer.h"
+#include "zu_base_facade.h"
+#include "zu_file.h"
+#include "zu_numeric.h"
+#include "zu_sound_facade.h"
+#include "zu_sys.h"
+#include "zu_vector.h"
+
+namespace {
+
+// Engine play modes: once, or looping (both keep the voice).
+constexpr int32_t kModeOnce = 2;
+constexpr int32_t kModeLoop = 6;
+constexpr float kRange3d = 10000.0f;
+constexpr int32_t kNameBuffer = 512;
+
+float gameSpeed() { return WGContext_GetGameSpeed(); }
+
+int32_t speedPitch() { return zu_ftoi(255.0f * gameSpeed()); }
+
+// The level whose camera hears 3D sounds: the current mini game's.
+zu_base* currentLevel() { return WGContext_GetLevel(); }
+
+bool sameName(const WGSoundData* sound, const char* name) { return sound->m_sName == name; }
+
+// Plays in 3D from the level's camera; the voice or -1.
+int32_t play3d(WGSoundData* sound, zu_base* level, const int32_t* angle, int32_t volume, int32_t pitch, int32_t mode)
+{
+    float cx = 0.0f, cy = 0.0f, cz = 0.0f;
+    level->getcamerapos(&cx, &cy, &cz);
+    const zu_vector3d& p = *sound->m_pPosition;
+    return zu_sound::play3d(sound->m_sCurrentFile.getstrbuffer(), cx, cy, cz, angle[0], angle[1], angle[2], p.x,
+                            p.y, p.z, volume, pitch, kRange3d, mode);
+}
+
+void update3d(WGSoundData* sound, zu_base* level, const int32_t* angle, int32_t voice, int32_t pitch)
+{
+    float cx = 0.0f, cy = 0.0f, cz = 0.0f;
+    level->getcamerapos(&cx, &cy, &cz);
+    const zu_vector3d& p = *sound->m_pPosition;
+    zu_sound::update3d(voice, cx, cy, cz, angle[0], angle[1], angle[2], p.x, p.y, p.z, sound->m_iCurrentVolume, pitch,
+                       kRange3d);
+}
+
+void deleteTimer(WGTimer*& timer)
+{
+    delete timer;
+    timer = nullptr;
+}
+
+// A fade timer: the time given, no loop, following the game speed, running.
+WGTimer* newFadeTimer(float seconds)
+{
+    WGTimer* timer = new WGTimer();
+    timer->Init(seconds, 0, 1, "", 0, nullptr, nullptr, nullptr, nullptr);
+    timer->Restart();
+    return timer;
+}
+
+}  // namespace
+
+WGSoundData::WGSoundData()
+    : m_pVariants(nullptr),
+      m_fVolume(1.0f),
+      m_iBaseVolume(255),
+      m_iCurrentVolume(255),
+      m_iVoice(-1),
+      m_iPitch(256)
+{
+}
+
+WGSoundManager::WGSoundManager() : m_pSounds(new zu_xarraytemplate<WGSoundData*>()) {}
+
+WGSoundManager::~WGSoundManager()
+{
+    FreeSounds();
+    if (m_pSounds) m_pSounds->free();
+    m_pSounds = nullptr;
+}
+
+int32_t WGSoundManager::GetSoundCount() { return m_pSounds ? m_pSounds->getnbcell() : 0; }
+
+WGSoundData* WGSoundManager::GetSound(int32_t index)
+{
+    WGSoundData** cell = m_pSounds ? (*m_pSounds)[index] : nullptr;
+    return cell ? *cell : nullptr;
+}
+
+WGSoundData* WGSoundManager::GetSoundData(const char* name)
+{
+    if (!name) return nullptr;
+    const int32_t count = GetSoundCount();
+    for (int32_t i = 0; i < count; ++i) {
+        WGSoundData* sound = GetSound(i);
+        if (sound && sameName(sound, name)) return sound;
+    }
+    return nullptr;
+}
+
+void WGSoundManager::LoadSoundsFromFile(const char* file)
+{
+    WGData* data = WGData::GetData(file);
+    if (!data) return;
+    char name[kNameBuffer];
+    char variant[kNameBuffer];
+    for (WGData* element = data->FirstChildElement(WGDisc::kSoundElement); element;
+         element = element->NextSiblingElement()) {
+        element->GetStringAttribute("name", name, -1);
+        if (GetSoundData(name)) continue;
+        WGSoundData* sound = new WGSoundData();
+        sound->m_sName = name;
+        sound->m_fVolume = element->GetFloatAttribute("volume", -1);
+        sound->m_pVariants = new zu_xarraytemplate<zu_string>();
+        for (WGData* child = element->FirstChildElement(WGDisc::kFileElement); child;
+             child = child->NextSiblingElement()) {
+            child->GetStringAttribute("name", variant, -1);
+            // A variant whose name leaves the disc or overflows the engine's
+            // buffers is left out (as a missing file would be at play time).
+            zu_string path(WGDisc::kSoundFolder);
+            if (std::strlen(WGDisc::kSoundFolder) + std::strlen(variant) > size_t(kWGMediaNameMax)) continue;
+            path.append(variant);
+            if (!WGMedia_IsDiscName(path.getstrbuffer())) continue;
+            sound->m_pVariants->add(path);
+        }
+        m_pSounds->add(sound);
+    }
+    delete data;
+}
+
+int32_t WGSoundManager::StartVoice(WGSoundData* sound)
+{
+    const int32_t mode = sound->m_iLoop == 1 ? kModeLoop : kModeOnce;
+    zu_base* level = currentLevel();
+    const int32_t* angle = WGContext_GetCameraAngle();
+    if (sound->m_pPosition && level && angle)
+        return play3d(sound, level, angle, sound->m_iCurrentVolume, sound->m_iPitch, mode);
+    sound->m_pPosition = nullptr;
+    const int32_t volume = sound->m_pFadeInTimer ? 0 : sound->m_iCurrentVolume;
+    return zu_sound::play2d(sound->m_sCurrentFile.getstrbuffer(), volume, sound->m_iPitch, 0, mode);
+}
+
+void WGSoundManager::PlaySound(const char* name, int32_t loop, int32_t followGameSpeed, float volume,
+                               zu_vector3d* position, float delay)
+{
+    if (!name || std::strcmp(name, "null") == 0) return;
+    WGSoundData* sound = nullptr;
+    const int32_t count = GetSoundCount();
+    for (int32_t i = 0; i < count && !sound; ++i) {
+        WGSoundData* s = GetSound(i);
+        if (!s || !sameName(s, name)) continue;
+        if (s->m_pFadeOutTimer) {
+            s->m_iCurrentVolume = s->m_iBaseVolume;
+            deleteTimer(s->m_pFadeOutTimer);
+        }
+        if (s->m_pVariants && s->m_pVariants->getnbcell() > 0) sound = s;
+    }
+    if (!sound) return;
+
+    zu_string* variant = (*sound->m_pVariants)[zu_sys::getsegmentrandom(0, sound->m_pVariants->getnbcell() - 1)];
+    if (!variant || zu_file::getsize(variant->getstrbuffer()) < 1) return;
+
+    // The voice of an earlier play is stopped and forgotten: a replay that
+    // waits for its delay must be seen as not started, and the stopped voice
+    // must not be reported as an end.
+    if (sound->m_iVoice != -1) {
+        zu_sound::stop(sound->m_iVoice);
+        sound->m_iVoice = -1;
+    }
+    sound->m_iBaseVolume = sound->m_iCurrentVolume = zu_ftoi(255.0f * sound->m_fVolume * volume);
+    if (followGameSpeed == 1) {
+        sound->m_iPitch = speedPitch();
+        sound->m_iFollowGameSpeed = 1;
+    }
+    sound->m_sCurrentFile = *variant;
+    sound->m_iLoop = loop;
+    sound->m_fDelay = delay;
+    if (delay == 0.0f) {
+        sound->m_pPosition = position;
+        sound->m_iVoice = StartVoice(sound);
+    } else {
+        sound->m_pPosition = position;
+    }
+    sound->m_iPending = sound->m_iVoice == -1 ? 1 : 0;
+    sound->m_iStopRequested = 0;
+}
+
+void WGSoundManager::StopSound(WGSoundData* sound)
+{
+    if (sound->m_iPending) {
+        sound->m_iStopRequested = 1;
+        sound->m_iVoice = -1;
+        sound->m_iLoop = 0;
+        sound->m_pPosition = nullptr;
+        return;
+    }
+    zu_sound::stop(sound->m_iVoice);
+    sound->m_iStopRequested = 0;
+    sound->m_iPending = 0;
+    sound->m_iVoice = -1;
+    sound->m_iLoop = 0;
+    sound->m_pPosition = nullptr;
+}
+
+void WGSoundManager::StopSound(const char* name)
+{
+    WGSoundData* sound = GetSoundData(name);
+    if (sound) StopSound(sound);
+}
+
+void WGSoundManager::SetSoundPaused(const char* name, int32_t paused)
+{
+    WGSoundData* sound = GetSoundData(name);
+    if (!sound) return;
+    if (paused)
+        zu_sound::pause(sound->m_iVoice);
+    else
+        zu_sound::resume(sound->m_iVoice);
+}
+
+int32_t WGSoundManager::IsPlaying(const char* name)
+{
+    WGSoundData* sound = GetSoundData(name);
+    if (!sound) return 0;
+    if (sound->m_iVoice == -1 && !sound->m_iPending) return 0;
+    if (zu_sound::getstate(sound->m_iVoice) != 0) return 1;
+    return sound->m_iStopRequested ? 0 : 1;
+}
+
+void WGSoundManager::SetEndSoundCallback(const char* name, WGSoundEndCallback callback, void* userData)
+{
+    WGSoundData* sound = GetSoundData(name);
+    if (!sound) return;
+    sound->m_pEndCallback = callback;
+    sound->m_pEndUserData = userData;
+}
+
+void WGSoundManager::StopSoundFade(const char* name, float seconds)
+{
+    WGSoundData* sound = GetSoundData(name);
+    if (!sound || sound->m_pFadeOutTimer) return;
+    sound->m_pFadeOutTimer = newFadeTimer(seconds);
+}
+
+void WGSoundManager::StartSoundFade(const char* name, float seconds)
+{
+    WGSoundData* sound = GetSoundData(name);
+    if (!sound) return;
+    if (sound->m_pFadeInTimer) {
+        deleteTimer(sound->m_pFadeInTimer);
+        sound->m_iCurrentVolume = sound->m_iBaseVolume;
+    }
+    sound->m_pFadeInTimer = newFadeTimer(seconds);
+}
+
+void WGSoundManager::Update()
+{
+    const int32_t count = GetSoundCount();
+    for (int32_t i = 0; i < count; ++i) {
+        WGSoundData* sound = GetSound(i);
+        if (!sound) continue;
+        const int32_t v = sound->m_iVoice;
+        zu_base* level = currentLevel();
+
+        if (v != -1) {
+            if (sound->m_iFollowGameSpeed == 1) {
+                const int32_t pitch = speedPitch();
+                const int32_t* angle = WGContext_GetCameraAngle();
+                if (sound->m_pPosition && level && angle)
+                    update3d(sound, level, angle, v, pitch);
+                else
+                    zu_sound::update2d(v, sound->m_iCurrentVolume, pitch, 0);
+            }
+            if (zu_sound::getstate(v) == 0) {
+                zu_sound::stop(v);
+                sound->m_iVoice = -1;
+                sound->m_pPosition = nullptr;
+                sound->m_iLoop = 0;
+                if (sound->m_pEndCallback) sound->m_pEndCallback(sound, sound->m_pEndUserData);
+            }
+        } else if (sound->m_fDelay <= 0.0f) {
+            if (sound->m_iLoop == 1 || sound->m_iPending) {
+                const int32_t voice = StartVoice(sound);
+                sound->m_iVoice = voice;
+                if (voice != -1) {
+                    sound->m_iPending = 0;
+                    if (sound->m_iStopRequested) {
+                        // A stop asked for while the sound waited: it ends
+                        // at once, and only once.
+                        zu_sound::stop(voice);
+                        sound->m_iVoice = -1;
+                        if (sound->m_pEndCallback) sound->m_pEndCallback(sound, sound->m_pEndUserData);
+                        sound->m_iStopRequested = 0;
+                    }
+                }
+            }
+        } else {
+            sound->m_fDelay -= gameSpeed() * float(zu_sys::gettimer());
+        }
+
+        const bool active = sound->m_iVoice != -1 || sound->m_iPending;
+        const bool stoppedAtOnce = zu_sound::getstate(v) == 0 && sound->m_iStopRequested;
+        const int32_t pitch = sound->m_iFollowGameSpeed == 1 ? speedPitch() : sound->m_iPitch;
+        if (WGTimer* fade = sound->m_pFadeOutTimer) {
+            if (fade->GetRemainingTime() <= 0.0f) {
+                if (active && !stoppedAtOnce) {
+                    StopSound(sound);
+                    sound->m_iCurrentVolume = sound->m_iBaseVolume;
+                    deleteTimer(sound->m_pFadeOutTimer);
+                }
+            } else {
+                const float duration = fade->GetDuration();
+                sound->m_iCurrentVolume =
+                    duration > 0.0f ? zu_ftoi(float(sound->m_iBaseVolume) * fade->GetRemainingTime() / duration) : 0;
+                zu_sound::update2d(sound->m_iVoice, sound->m_iCurrentVolume, pitch, 0);
+            }
+        }
+        if (WGTimer* fade = sound->m_pFadeInTimer) {
+            if (fade->GetRemainingTime() <= 0.0f) {
+                if (active && !stoppedAtOnce) {
+                    sound->m_iCurrentVolume = sound->m_iBaseVolume;
+                    deleteTimer(sound->m_pFadeInTimer);
+                }
+            } else {
+                const float duration = fade->GetDuration();
+                sound->m_iCurrentVolume = duration > 0.0f
+                                              ? zu_ftoi(float(sound->m_iBaseVolume) * fade->GetElapsedTime() / duration)
+                                              : sound->m_iBaseVolume;
+                zu_sound::update2d(sound->m_iVoice, sound->m_iCurrentVolume, pitch, 0);
+            }
+        }
+    }
+}
+
+void WGSoundManager::FreeSounds()
+{
+    if (!m_pSounds) return;
+    const int32_t count = GetSoundCount();
+    for (int32_t i = 0; i < count; ++i) {
+        WGSoundData* sound = GetSound(i);
+        if (!sound) continue;
+        if (sound->m_iVoice != -1) StopSound(sound);
+        if (sound->m_pVariants) {
+            sound->m_pVariants->removeall();
+            sound->m_pVariants->free();
+            sound->m_pVariants = nullptr;
+        }
+        deleteTimer(sound->m_pFadeOutTimer);
+        deleteTimer(sound->m_pFadeInTimer);
+        delete sound;
+    }
+    m_pSounds->removeall();
+}

@@ -1,0 +1,3 @@
+// Check fixture: the application's header, on the framework's top floor.
+#pragma once
+#include "WGContext.h"

@@ -1,0 +1,3 @@
+// Check fixture: the console back end, which calls the host (allowed). Never
+// compiled.
+#include "host/host_timeline.h"

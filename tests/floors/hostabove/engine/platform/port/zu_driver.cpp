@@ -1,0 +1,3 @@
+// Check fixture: the driver port, which runs over the host (allowed). Never
+// compiled.
+#include "host/host_timeline.h"

@@ -1,0 +1,2 @@
+// Check fixture: a host header.
+#pragma once
