@@ -143,12 +143,20 @@ void zu_mem_install()
     s_plaincells = false;
 }
 
+// An empty class list goes back whole. One that still holds cells (blocks
+// not freed) keeps them, and gives back only its blocks with no cell in use:
+// what is left is the storage of the cells still allocated, not every block
+// the list grew to at its peak, so the driver's leak report at the stop lists
+// a few blocks instead of thousands.
 void zu_mem_uninstall()
 {
     for (auto& list : ptr_tmem.lists) {
-        if (list && zu_xarray_getnbcell(list) == 0) {
+        if (!list) continue;
+        if (zu_xarray_getnbcell(list) == 0) {
             zu_xarray_freedebug(list, kSource, __LINE__);
             list = nullptr;
+        } else {
+            zu_xarray_purgedebug(list, kSource, __LINE__);
         }
     }
 }

@@ -20,6 +20,8 @@
 struct zu_txarray;
 
 void zu_mem_install();
+// Gives back the size classes' lists: an empty one whole, one that still
+// holds cells only its blocks with no cell in use.
 void zu_mem_uninstall();
 void zu_mem_enablereallocresize(int32_t on);
 void* zu_mem_allocdebug(uint32_t size, const char* file, int32_t line);

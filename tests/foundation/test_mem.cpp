@@ -195,6 +195,35 @@ TEST_F(MemTest, UninstallFreesOnlyEmptyClassLists)
     expect_heaps_sound();
 }
 
+// A class list that keeps a cell (a leak at the driver's stop) gives back the
+// blocks it grew to and no longer uses: the heap manager then holds the
+// list's record and the one block of the live cell, as a list that never
+// grew would, and the live cell and its bytes stay where they were.
+TEST_F(MemTest, UninstallKeepsOnlyTheBlocksOfLiveCells)
+{
+    const int32_t start = zu_lowmem_getnbusedblock();
+    void* kept = alloc(10);
+    std::memcpy(kept, "kept cell", 10);
+    const int32_t small = zu_lowmem_getnbusedblock() - start;  // the record and one block
+    std::vector<void*> grown;
+    for (int32_t i = 0; i < 10 * kXarrayDynamicBlockCells; ++i) grown.push_back(alloc(10));
+    ASSERT_GE(zu_lowmem_getnbusedblock() - start, small + 2 * 9);  // ten blocks at least
+    for (void* p : grown) dealloc(p);
+    zu_mem_uninstall();
+    EXPECT_EQ(zu_lowmem_getnbusedblock() - start, small);
+    EXPECT_EQ(prefix(kept), 0);
+    EXPECT_STREQ(static_cast<const char*>(kept), "kept cell");
+    expect_heaps_sound();
+    // The list goes on serving, and goes back whole once it is empty.
+    void* again = alloc(10);
+    ASSERT_NE(again, nullptr);
+    dealloc(again);
+    dealloc(kept);
+    zu_mem_uninstall();
+    EXPECT_EQ(zu_lowmem_getnbusedblock(), start);
+    expect_heaps_sound();
+}
+
 TEST_F(MemTest, BeforeInitEverythingPassesThrough)
 {
     zu_lowmem_reset();

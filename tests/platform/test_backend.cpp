@@ -15,6 +15,7 @@
 #include "zu_mem.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
+#include "zu_syslogimports.h"
 #include "zu_testfixture.h"
 
 namespace {
@@ -351,6 +352,32 @@ TEST_F(Backend, LeakReportLimitsAndDumps)
     EXPECT_EQ(lines[at + 3].rfind("78 79 0a 7a 77 ", 0), 0u) << lines[at + 3];
     EXPECT_EQ(lines[at + 4].rfind(" x  y  ?  z  w ", 0), 0u) << lines[at + 4];
     EXPECT_EQ(lines[at + 5].rfind("Id:", 0), 0u);  // the next block follows: a single pair
+}
+
+// The leak report's own texts are the platform's memory while it is written
+// (zu_driver_inbackendcall): a program whose allocations go into the engine's
+// heaps would otherwise list the report's strings among the blocks and shift
+// the blocks it walks as it writes. The summary's printer tells what the
+// port answered at that moment; after the stop it answers 0 again.
+int32_t s_inbackendatsummary = -1;
+
+TEST_F(Backend, LeakReportIsWrittenInThePlatformsMemory)
+{
+    boot();
+    ASSERT_NE(zu_mem_allocdebug(40, "leaky", 7), nullptr);
+    zu_sys_setdebugmode(0);
+    const zu_tsyslogimports* before = zu_syslogimports_get();
+    zu_tsyslogimports probe;
+    probe.log = [](const char* text) {
+        if (std::strncmp(text, "Memory block still allocated found: ", 36) == 0)
+            s_inbackendatsummary = zu_driver_inbackendcall();
+    };
+    zu_syslogimports_set(&probe);
+    EXPECT_EQ(zu_driver_inbackendcall(), 0);
+    stopExpecting(host::kHaltStop);
+    zu_syslogimports_set(before);
+    EXPECT_EQ(s_inbackendatsummary, 1);
+    EXPECT_EQ(zu_driver_inbackendcall(), 0);
 }
 
 TEST_F(Backend, ScreenBufferComesFromTheMem1Heap)

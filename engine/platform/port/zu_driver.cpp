@@ -215,11 +215,15 @@ std::string blockFile(int32_t n)
     return file;
 }
 
-// Lists the blocks that are still allocated.
+// Lists the blocks that are still allocated. The report's own texts are the
+// port's, as a back-end call's are: a program that routes its allocations
+// into the engine's heaps keeps them out (zu_driver_inbackendcall), so they
+// are neither counted nor listed among the blocks they describe.
 void leakReport()
 {
     const int32_t count = zu_lowmem_getnbusedblock();
     if (count <= 0) return;
+    const BackendCall report;
     zu_driver_printconsol(("Memory block still allocated found: " + std::to_string(count)).c_str());
     const int32_t shown = count < kLeakDumpBlocks ? count : kLeakDumpBlocks;
     zu_driver_printconsol("Dumping blocks...");

@@ -136,9 +136,10 @@ void zu_driver_memdealloc(void* address);
 // When the new size cannot be had, the old block stays as it was and the
 // result is null.
 [[nodiscard]] void* zu_driver_memrealloc(void* address, uint32_t size);
-// 1 while a call into the back end is under way on this thread: memory the
-// back end takes then is its own, not the engine's (a program that routes
-// its global operators into the engine heaps sends such blocks elsewhere).
+// 1 while a call into the back end is under way on this thread, or the
+// stop's leak report is being written: memory taken then is the platform's,
+// not the engine's (a program that routes its global operators into the
+// engine heaps sends such blocks elsewhere).
 int32_t zu_driver_inbackendcall();
 
 // ---- modal loops, the set-up settings and the fatal stop ----
