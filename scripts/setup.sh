@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages the build needs when they are missing (Debian): the
-# compiler and build tools, GoogleTest, Google Benchmark, zlib (the host
+# compiler and build tools, the mold linker (the build links the programs
+# with it when it is there), GoogleTest, Google Benchmark, zlib (the host
 # layer's PNG pictures and the compression benchmark), and Clang with its
 # libFuzzer runtime for the fuzz preset.
 set -euo pipefail
@@ -9,6 +10,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
 command -v flock >/dev/null || need+=(util-linux)
+command -v mold >/dev/null || need+=(mold)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)

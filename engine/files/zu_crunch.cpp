@@ -59,7 +59,7 @@ int32_t pack_method(int32_t method, const uint8_t* s, int32_t h, int32_t n, uint
     case 1:
         return rle_pack(s, d, n);
     case 2: {
-        uint8_t* tmp = static_cast<uint8_t*>(cr_alloc(capacity(n), __LINE__));
+        uint8_t* tmp = static_cast<uint8_t*>(cr_alloc(tokenroom(n), __LINE__));
         if (!tmp) return -1;
         const int32_t t = rle_pack(s, tmp, n);
         write_le32(d, t);
@@ -72,7 +72,7 @@ int32_t pack_method(int32_t method, const uint8_t* s, int32_t h, int32_t n, uint
     case 4:
         return huff_pack(s, n, d, cap);
     case 5: {
-        uint8_t* tmp = static_cast<uint8_t*>(cr_alloc(capacity(n), __LINE__));
+        uint8_t* tmp = static_cast<uint8_t*>(cr_alloc(tokenroom(n), __LINE__));
         if (!tmp) return -1;
         const int32_t t = lz_pack(s, h, n, tmp);
         const int32_t r = t < 0 ? -1 : huff_pack(tmp, t, d, cap);
@@ -90,7 +90,7 @@ int32_t pack_method(int32_t method, const uint8_t* s, int32_t h, int32_t n, uint
 int32_t pack6(const uint8_t* s, int32_t h, int32_t n, uint8_t* d)
 {
     const int64_t cap = capacity(n);
-    uint8_t* tokens = static_cast<uint8_t*>(cr_alloc(cap, __LINE__));
+    uint8_t* tokens = static_cast<uint8_t*>(cr_alloc(tokenroom(n), __LINE__));
     const int32_t t = tokens ? lz_pack(s, h, n, tokens) : -1;
     auto trial = [&](int32_t m, uint8_t* to, int64_t room) {
         if (tokens && t >= 0 && m == 3) {

@@ -24,6 +24,13 @@ int32_t damaged(int32_t method);
 
 inline int64_t capacity(int32_t n) { return 2 * static_cast<int64_t>(n) + 65536; }
 
+// Most bytes the run-length or LZ tokens of n bytes take, the size of the
+// packers' work blocks that hold them: a group of literals (at most 128)
+// costs a byte more than its bytes, a run or a match at most the bytes it
+// stands for and fewer unless at least 124 literals come before it in its
+// group, so that at most one byte in 124, and the last group's, is extra.
+inline int64_t tokenroom(int32_t n) { return static_cast<int64_t>(n) + n / 64 + 16; }
+
 // --- bounded reading over the system bit stream ---
 
 // The decoders' bit stream: the system bit stream's order (each byte from its

@@ -102,24 +102,31 @@ int32_t ringsize(int32_t limit, int32_t n)
 // Oldest earlier position within the window whose next 64 bytes equal those
 // at q (q itself when there is none), for every q with q + 64 <= end. The
 // links live in rings: the bucket chains are followed within the window
-// only, the forward links of a class of equal strings within two windows.
-constexpr int32_t kClassRing = 4 * kWindow;
+// only (a ring of one window: a link is overwritten once its position has
+// left it), the forward links of a class of equal strings within two
+// windows (a position whose link is read is at most two windows old). Equal
+// strings share a bucket, so the nearest equal one on a chain does not
+// depend on how many buckets there are: twice as many as the positions of a
+// window at most. The rings and the buckets are one work block.
+constexpr int32_t kClassRing = 2 * kWindow;
+constexpr int32_t kChainRing = kWindow;
 int32_t* lz_oldest64(const uint8_t* s, int32_t end)
 {
     const int32_t count = end - kMatchMax + 1;
     if (count < 1) return nullptr;
-    const int32_t size = ringsize(kClassRing, count);
-    int32_t* oldest = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
-    int32_t* next = static_cast<int32_t*>(cr_alloc(int64_t(size) * 4, __LINE__));
-    int32_t* chain = static_cast<int32_t*>(cr_alloc(int64_t(size) * 4, __LINE__));
+    const int32_t size = ringsize(kClassRing, count), chainsize = ringsize(kChainRing, count);
     int32_t bits = 6;
-    while (bits < 18 && (1 << bits) < count * 2) ++bits;
-    int32_t* bucket = static_cast<int32_t*>(cr_alloc(int64_t(4) << bits, __LINE__));
-    if (!oldest || !next || !chain || !bucket) {
+    while (bits < 17 && (1 << bits) < std::min(count, kWindow) * 2) ++bits;
+    int32_t* oldest = static_cast<int32_t*>(cr_alloc(int64_t(count) * 4, __LINE__));
+    int32_t* work = static_cast<int32_t*>(cr_alloc((int64_t(size) + chainsize + (int64_t(1) << bits)) * 4, __LINE__));
+    int32_t* next = work;
+    int32_t* chain = work ? next + size : nullptr;
+    int32_t* bucket = work ? chain + chainsize : nullptr;
+    if (!oldest || !work) {
         cr_free(oldest, __LINE__);
         oldest = nullptr;
     } else {
-        const int32_t ring = size - 1;
+        const int32_t ring = size - 1, chainring = chainsize - 1;
         std::fill(bucket, bucket + (size_t(1) << bits), -1);
         constexpr uint64_t base = 0x100000001B3ull;
         uint64_t top = 1;  // base^63
@@ -130,13 +137,13 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
             if (q > 0) hash = (hash - s[q - 1] * top) * base + s[q + kMatchMax - 1];
             const uint32_t b = static_cast<uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits));
             int32_t found = -1;
-            for (int32_t c = bucket[b]; c >= 0 && c >= q - kWindow; c = chain[c & ring]) {
+            for (int32_t c = bucket[b]; c >= 0 && c >= q - kWindow; c = chain[c & chainring]) {
                 if (std::memcmp(s + c, s + q, kMatchMax) == 0) {
                     found = c;
                     break;
                 }
             }
-            chain[q & ring] = bucket[b];
+            chain[q & chainring] = bucket[b];
             bucket[b] = q;
             if (found < 0) {
                 oldest[q] = q;
@@ -148,9 +155,7 @@ int32_t* lz_oldest64(const uint8_t* s, int32_t end)
             }
         }
     }
-    cr_free(next, __LINE__);
-    cr_free(chain, __LINE__);
-    cr_free(bucket, __LINE__);
+    cr_free(work, __LINE__);
     return oldest;
 }
 

@@ -53,12 +53,15 @@ bool resize(zu_ttexteditor* d, int32_t count)
         rows = std::min<int64_t>(rows, ZU_TEXTEDITOR_MAXLINES);
         // Growing asks first whether the blocks can be had (the heap manager
         // stops the program on a request it cannot serve): without room for
-        // the slack the rows asked for are tried alone, without room for
+        // the slack half as much is tried, and so on down to the rows asked
+        // for alone (near the end of the heap a line added at a time still
+        // costs a copy of the document only now and then); without room for
         // those the document stays as it is.
         auto fits = [](int64_t n) { return zu_mem_canalloc(uint32_t(n) * kLine) && zu_mem_canalloc(uint32_t(n) * kExtra); };
         if (count > d->capacity && !fits(rows)) {
-            rows = count;
-            if (!fits(rows)) return false;
+            do rows = count + (rows - count) / 2;
+            while (rows > count && !fits(rows));
+            if (rows == count && !fits(rows)) return false;
         }
         void* l = zu_mem_reallocdebug(d->line, uint32_t(rows) * kLine, kSource, __LINE__);
         if (!l) return false;

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/host_debug.h"
@@ -895,10 +896,10 @@ Bytes plain_lzpack(const Bytes& in, int32_t h)
     std::vector<int32_t> oldest(static_cast<size_t>(std::max(end - kMax + 1, 0)));
     {
         std::vector<int32_t> nextsame(oldest.size(), -1);
-        std::map<std::string, int32_t> lastof;
+        std::unordered_map<std::string_view, int32_t> lastof;
         std::vector<int32_t> before(oldest.size(), -1);
         for (int32_t q = 0; q < static_cast<int32_t>(oldest.size()); ++q) {
-            const std::string key(reinterpret_cast<const char*>(s + q), kMax);
+            const std::string_view key(reinterpret_cast<const char*>(s + q), kMax);
             auto it = lastof.find(key);
             int32_t found = it != lastof.end() && it->second >= q - kWindow ? it->second : -1;
             lastof[key] = q;
@@ -1107,6 +1108,93 @@ TEST_F(CrunchTest, LzPackOfEverySizeMatchesThePlainWalk)
     for (const Case& c : cases) {
         const Bytes want = plain_lzpack(c.in, c.history);
         EXPECT_EQ(pack(c.in, 3, c.history), want) << c.name;
+    }
+}
+
+namespace {
+
+// Random bytes with, every 126 bytes, a pair repeated from 100 bytes back:
+// 124 literals and a two-byte match, the tokens that take the most bytes
+// per byte packed.
+Bytes literals_then_pairs(size_t n)
+{
+    Bytes b = random_bytes(n, 17);
+    for (size_t i = 124; i + 2 <= n; i += 126) {
+        b[i] = b[i - 100];
+        b[i + 1] = b[i - 99];
+    }
+    return b;
+}
+
+// Random bytes in which strings of 64 to 80 bytes come back from near and
+// from far, across one and two windows of 64 KiB: classes of equal 64-byte
+// strings that reach through the rings of the long-match search.
+Bytes far_repeats(size_t n)
+{
+    Bytes b = random_bytes(n, 23);
+    uint32_t x = 41;
+    for (size_t i = 200; i + 80 <= n; i += 90) {
+        x = x * 1103515245u + 12345u;
+        static const size_t back[] = {65, 300, 4000, 65470, 65536, 65600, 131000, 131072, 140000};
+        const size_t from = back[(x >> 16) % 9];
+        if (from > i) continue;
+        std::copy(b.begin() + static_cast<std::ptrdiff_t>(i - from),
+                  b.begin() + static_cast<std::ptrdiff_t>(i - from + 64 + (x >> 8) % 17),
+                  b.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return b;
+}
+
+}  // namespace
+
+// The packers' work blocks are sized to the input: the blocks of run-length
+// and LZ tokens to the most bytes those can take, the rings of the long-match
+// search to one and two windows of positions (a position is one 64-byte
+// string). Inputs on both sides of those sizes pack to the bytes they always
+// packed to with each method that uses them, and unpack to themselves.
+TEST_F(CrunchTest, PackedBytesOnBothSidesOfTheWorkBlockSizesStayTheSame)
+{
+    struct Case {
+        Bytes in;
+        int32_t method, history;
+        size_t size;
+        uint64_t hash;
+    };
+    // One window of positions and one more, two windows and one more.
+    constexpr size_t kOneWindow = 65536 + 63, kTwoWindows = 131072 + 63;
+    const Case cases[] = {
+        {literals_then_pairs(125), 2, 0, 694, 0x12DD6BFB898706C2ull},
+        {literals_then_pairs(126), 3, 0, 127, 0x7ADA50A5DA7A933Cull},
+        {literals_then_pairs(127), 5, 0, 695, 0xBDCD1385E0792E12ull},
+        {literals_then_pairs(252), 6, 0, 253, 0x20D2A398E78AB430ull},
+        {literals_then_pairs(253), 3, 0, 256, 0xB3BB6A965A1DA6BDull},
+        {literals_then_pairs(5000), 2, 0, 5656, 0xEB395A7B3DF03B3Full},
+        {literals_then_pairs(5000), 5, 0, 5816, 0x8C9B46FC7BB1EBB0ull},
+        {literals_then_pairs(20000), 6, 100, 19901, 0xE48FFC7534EB933Dull},
+        {random_bytes(128, 5), 3, 0, 129, 0x71ACC4E7B91C4A69ull},
+        {random_bytes(129, 5), 2, 0, 700, 0x678BC78715686114ull},
+        {random_bytes(3000, 6), 5, 0, 3700, 0x80EC04275D153B35ull},
+        {far_repeats(kOneWindow - 1), 3, 0, 50698, 0x6AE0B8FD6B67B164ull},
+        {far_repeats(kOneWindow), 3, 0, 50699, 0x43B3929CEBBFACA4ull},
+        {far_repeats(kOneWindow + 1), 6, 0, 50701, 0x51954D259D0EEF46ull},
+        {far_repeats(kTwoWindows - 1), 3, 0, 87467, 0x58B34A1F5879F0BAull},
+        {far_repeats(kTwoWindows), 5, 0, 88358, 0x8352D37AED855F55ull},
+        {far_repeats(kTwoWindows + 1), 3, 0, 87469, 0x6FC3BF12D9E7DF69ull},
+        {far_repeats(kTwoWindows + 1), 6, 70000, 34625, 0x1478B33AF3B86176ull},
+        {far_repeats(300000), 3, 0, 165547, 0xB1BADD800C2C8303ull},
+        {far_repeats(300000), 6, 40000, 134277, 0x7547C9AD73142990ull},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "method " + std::to_string(c.method) + ", " + std::to_string(c.in.size()) +
+                                 " bytes after " + std::to_string(c.history);
+        const Bytes packed = pack(c.in, c.method, c.history);
+        EXPECT_EQ(packed.size(), c.size) << name;
+        EXPECT_EQ(fnv64(packed), c.hash) << name;
+        Bytes back;
+        const Bytes history(c.in.begin(), c.in.begin() + c.history);
+        ASSERT_EQ(unpack(packed, c.method, back, static_cast<int32_t>(c.in.size()) - c.history, nullptr, history), 0)
+            << name;
+        EXPECT_EQ(back, c.in) << name;
     }
 }
 

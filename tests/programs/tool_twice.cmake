@@ -1,22 +1,61 @@
 # A data tool writes the same bytes on every run (run by CTest):
-#   cmake -DTOOL=<tool> -DLABEL=<its name> -DSCRATCH=<folder> -DFILES=<names, comma-separated> -P tool_twice.cmake
-# The tool writes into two folders; each file listed must be there, not
-# empty, and equal the other run's byte for byte.
+#   cmake -DTOOL=<tool> -DLABEL=<its name> -DSCRATCH=<folder> -DFILES=<names, comma-separated>
+#         [-DREFERENCE=<folders, comma-separated>] -P tool_twice.cmake
+# The tool writes into a folder; each file listed must be there, not empty,
+# and equal another run's byte for byte. That other run is the build's, which
+# wrote every file into one of the REFERENCE folders, when it is newer than
+# the tool; otherwise (no REFERENCE, a file missing there or older than the
+# tool) the tool runs a second time into another folder.
 foreach(var TOOL LABEL SCRATCH FILES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
 endforeach()
 string(REPLACE "," ";" FILES "${FILES}")
+string(REPLACE "," ";" REFERENCE "${REFERENCE}")
 file(REMOVE_RECURSE ${SCRATCH})
-foreach(run first second)
+
+function(runtool run)
   execute_process(COMMAND ${TOOL} ${SCRATCH}/${run} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code STREQUAL "0")
     message(FATAL_ERROR "${LABEL} ${run}: exit code ${code}\nstdout: ${out}\nstderr: ${err}")
   endif()
-endforeach()
+endfunction()
+
+# The build's copy of every file, when each is there once and newer than the tool.
+file(TIMESTAMP ${TOOL} tooltime "%Y%m%d%H%M%S" UTC)
+set(earlier)
 foreach(name IN LISTS FILES)
-  foreach(run first second)
+  set(found)
+  foreach(folder IN LISTS REFERENCE)
+    if(EXISTS ${folder}/${name})
+      list(APPEND found ${folder}/${name})
+    endif()
+  endforeach()
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    set(earlier)
+    break()
+  endif()
+  file(TIMESTAMP ${found} time "%Y%m%d%H%M%S" UTC)
+  if(time STRLESS tooltime)
+    set(earlier)
+    break()
+  endif()
+  list(APPEND earlier ${found})
+endforeach()
+
+runtool(first)
+if(NOT earlier)
+  runtool(second)
+endif()
+set(index 0)
+foreach(name IN LISTS FILES)
+  set(runs first)
+  if(NOT earlier)
+    list(APPEND runs second)
+  endif()
+  foreach(run IN LISTS runs)
     if(NOT EXISTS ${SCRATCH}/${run}/${name})
       message(FATAL_ERROR "${LABEL} ${run}: ${name} is missing")
     endif()
@@ -25,11 +64,21 @@ foreach(name IN LISTS FILES)
       message(FATAL_ERROR "${LABEL} ${run}: ${name} is empty")
     endif()
   endforeach()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/first/${name} ${SCRATCH}/second/${name}
+  if(earlier)
+    list(GET earlier ${index} other)
+  else()
+    set(other ${SCRATCH}/second/${name})
+  endif()
+  math(EXPR index "${index} + 1")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/first/${name} ${other}
                   RESULT_VARIABLE differ)
   if(NOT differ EQUAL 0)
-    message(FATAL_ERROR "${LABEL}: ${name} differs between two runs")
+    message(FATAL_ERROR "${LABEL}: ${name} differs between two runs (${other})")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
-message(STATUS "${LABEL}: ${FILES} the same bytes on two runs")
+if(earlier)
+  message(STATUS "${LABEL}: ${FILES} the same bytes as the build's run")
+else()
+  message(STATUS "${LABEL}: ${FILES} the same bytes on two runs")
+endif()

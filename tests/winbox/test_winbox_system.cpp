@@ -84,10 +84,12 @@ TEST_F(System, ScreenSelectChoosesAMode)
 
 TEST_F(System, GoldenFrames)
 {
+    // The system dialog draws the heap's figures: its gauges follow the most
+    // memory ever in use, which the compressor's work blocks set.
     struct C {
         const char* name;
         uint64_t hash;
-    } cases[] = {{"system", 0x95dc1518311eb29aull}, {"screenselect", 0xad09beb47795d983ull}};
+    } cases[] = {{"system", 0xc69e5e456a96ce1eull}, {"screenselect", 0xad09beb47795d983ull}};
     for (const C& c : cases) {
         SCOPED_TRACE(c.name);
         zu_test_fillscreen(0x3186);
