@@ -1,7 +1,11 @@
 // The GEOM reader on arbitrary chunks: whatever loads is rebound to a
 // generated scene, every accessor is asked about every mesh, face list and
 // vertex (the addresses the driver would keep are read through), and the
-// set is written back, read again and released.
+// set is written back, read again and released. The harness adds the
+// answers in 64 bits: any number a chunk holds sums without overflow, so a
+// finding is always the engine's.
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "zu_bitmap.h"
@@ -55,6 +59,14 @@ zu_tscn3d* makescene(uint32_t seed)
     return s;
 }
 
+// The answers' sum, computed in 64 bits.
+float total(std::initializer_list<int64_t> answers)
+{
+    int64_t sum = 0;
+    for (const int64_t a : answers) sum += a;
+    return float(sum);
+}
+
 float touch(zu_tgeom* g)
 {
     float sum = 0;
@@ -62,7 +74,7 @@ float touch(zu_tgeom* g)
     for (int32_t m = 0; m < zu_geom_getnbmesh(g) + 1; ++m) {
         zu_tgeommesh* mesh = zu_geom_getindexedmesh(g, m);
         zu_geom_meshgetobj3d(mesh);
-        sum += float(zu_geom_meshgetnumobj3d(mesh) + zu_geom_meshgetnbface(mesh) + zu_geom_meshgetnbtriangle(mesh));
+        sum += total({zu_geom_meshgetnumobj3d(mesh), zu_geom_meshgetnbface(mesh), zu_geom_meshgetnbtriangle(mesh)});
         zu_tgeomfacelist* walk = zu_geom_meshgetindexedfacelist(mesh, 0);
         for (int32_t i = 0; i < zu_geom_meshgetnbfacelist(mesh) + 1; ++i) {
             zu_tgeomfacelist* l = zu_geom_meshgetindexedfacelist(mesh, i);
@@ -71,7 +83,7 @@ float touch(zu_tgeom* g)
             sum += zu_geom_facelistgetalpha(l) + float(zu_geom_facelistgetrender(l)) +
                    float(zu_geom_facelistgetnummaterial3d(l));
             zu_geom_facelistgetmaterial3d(l);
-            sum += float(zu_geom_facelistgettriangleid(l) + zu_geom_facelistgetfanid(l) + zu_geom_facelistgetstripid(l));
+            sum += total({zu_geom_facelistgettriangleid(l), zu_geom_facelistgetfanid(l), zu_geom_facelistgetstripid(l)});
             zu_geom_facelistsettrianglepointer(l, zu_geom_facelistgettrianglepointer(l));
             zu_geom_facelistsetfanpointer(l, zu_geom_facelistgetfanpointer(l));
             zu_geom_facelistsetstrippointer(l, zu_geom_facelistgetstrippointer(l));
@@ -91,9 +103,9 @@ float touch(zu_tgeom* g)
             for (const auto& x : lists)
                 for (int32_t k = -1; k <= x.n; ++k) {
                     zu_tgeomvertex* v = x.get(l, k);
-                    sum += float(x.primitive(l, k) + zu_geom_vertexgetflag(v) + zu_geom_vertexgetchannel(v) +
-                                 zu_geom_vertexgetfaceindex(v) + zu_geom_vertexgetpointfaceindex(v) +
-                                 zu_geom_vertexgetpointindex(v));
+                    sum += total({x.primitive(l, k), zu_geom_vertexgetflag(v), zu_geom_vertexgetchannel(v),
+                                  zu_geom_vertexgetfaceindex(v), zu_geom_vertexgetpointfaceindex(v),
+                                  zu_geom_vertexgetpointindex(v)});
                     float a = 0, b = 0, c = 0;
                     zu_geom_vertexgetpos(v, &a, &b, &c);
                     zu_geom_vertexgetcolor(v, &a, &b, &c);
@@ -153,6 +165,23 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
             zu_geom_free(g);
             zu_scn3d_free(s);
         }
+    // A set whose face lists name the largest ids: their sum passes 32 bits.
+    {
+        zu_tscn3d* s = makescene(5);
+        zu_tgeom* g = zu_geom_new(s, 1);
+        for (int32_t m = 0; m < zu_geom_getnbmesh(g); ++m) {
+            zu_tgeommesh* mesh = zu_geom_getindexedmesh(g, m);
+            for (int32_t i = 0; i < zu_geom_meshgetnbfacelist(mesh); ++i) {
+                zu_tgeomfacelist* l = zu_geom_meshgetindexedfacelist(mesh, i);
+                zu_geom_facelistsettriangleid(l, INT32_MAX);
+                zu_geom_facelistsetfanid(l, INT32_MAX);
+                zu_geom_facelistsetstripid(l, INT32_MAX);
+            }
+        }
+        seeds.push_back(saved(g));
+        zu_geom_free(g);
+        zu_scn3d_free(s);
+    }
     seeds.push_back(saved(nullptr));
     zu_file_reset();
 }

@@ -331,7 +331,8 @@ constexpr const char* kAmbientSounds[] = {"AmbientBeach", "AmbientYacht", "Ambie
 constexpr const char* kShadowMaterial = "Shadow";
 constexpr const char* kClothesMaterials[] = {"Male_Clothe01", "Female_Clothe01"};
 constexpr const char* kDanceClothesMaterials[] = {"Male_Dance_Cloth_01", "Female_Dance_Cloth_01"};
-// Kit textures: prefix + kit (1 to 4) + ".bpk".
+// Kit textures: prefix + kit (1 to 4) + ".bpk", each with the renderer's
+// cached texture "textures_wii/" + the prefix's file part + kit + ".txc".
 constexpr const char* kKitTextures[] = {"bitmaps/Male_Clothe0", "bitmaps/Female_Clothe0",
                                         "bitmaps/Male_Dance_Cloth_0", "bitmaps/Female_Dance_Cloth_0"};
 constexpr int32_t kKitCount = 4;

@@ -69,10 +69,19 @@ std::vector<WGDiscName> buildRows()
         add(K::Key, QVDisc::kEntityName, e);
         add(K::Model, QVDisc::kEntityModel, e);
     }
-    // Kit textures, both sexes, normal and dance.
-    for (const char* kit : QVDisc::kKitTextures)
-        for (int32_t k = 1; k <= QVDisc::kKitCount; k++)
+    // Kit textures, both sexes, normal and dance, each with the renderer's
+    // cached texture of the picture.
+    for (const char* kit : QVDisc::kKitTextures) {
+        const std::string prefix = kit;
+        const std::string base = prefix.substr(prefix.rfind('/') + 1);
+        for (int32_t k = 1; k <= QVDisc::kKitCount; k++) {
             add(K::File, WGDiscNames_Keep(text(kit, std::to_string(k), ".bpk")), nullptr);
+            add(K::File,
+                WGDiscNames_Keep(text(WGDisc::kTextureCacheFolder, base, std::to_string(k),
+                                      WGDisc::kTextureCacheExtension)),
+                nullptr);
+        }
+    }
 
     // The fixed animation files of the coach and the trainees.
     for (const char* a : QVDisc::kFemaleFixedAnimations)

@@ -211,20 +211,34 @@ void optimize(zu_tkos* klass)
 
 // ---- console lines -----------------------------------------------------------------
 
-void kosreportline(const char* message, int32_t line, const char* classname)
+std::string kosplaceline(const char* prefix, int32_t line, const char* file)
 {
     char buffer[ZU_KOS_TEXTSIZE];
+    addline(buffer, prefix, line);
+    std::string where = buffer;
+    if (file) where += std::string(" in \"") + file + "\"";
+    return where;
+}
+
+void kosreportline(const char* message, int32_t line, const char* classname, const char* file)
+{
     zu_report_printcolor(message, zu_color::kRed);
-    addline(buffer, "Line:", line);
-    zu_report_printcolor(buffer, zu_color::kRed);
+    zu_report_printcolor(kosplaceline("Line:", line, file).c_str(), zu_color::kRed);
     if (classname) zu_report_printcolor(classname, zu_color::kRed);
+}
+
+const char* koscurrentsourcefile()
+{
+    const zu_tkosthread& t = ptr_tkos.thread;
+    if (!t.klass || !t.instruction) return nullptr;
+    return zu_kos_getsourcefile(t.klass, static_cast<int32_t>(t.instruction - t.klass->instruction));
 }
 
 void kosreportcurrent(const char* message)
 {
     const zu_tkosthread& t = ptr_tkos.thread;
     const int32_t line = t.klass && t.instruction ? t.instruction->line : 0;
-    kosreportline(message, line, t.klass ? t.klass->name : "");
+    kosreportline(message, line, t.klass ? t.klass->name : "", koscurrentsourcefile());
 }
 
 void koswarncurrent(const char* message)
@@ -245,11 +259,8 @@ void zu_kos_error(const char* message, const char* text, int32_t line)
         kosreportline(message, line, text);
         return;
     }
-    char buffer[ZU_KOS_TEXTSIZE];
-    addline(buffer, "Line:", line);
-    const std::string where = std::string(buffer) + " in \"" + c.sourcefile + "\"";
     zu_report_printcolor(message, zu_color::kRed);
-    zu_report_printcolor(where.c_str(), zu_color::kRed);
+    zu_report_printcolor(kosplaceline("Line:", line, c.sourcefile).c_str(), zu_color::kRed);
     if (text) zu_report_printcolor(text, zu_color::kRed);
 }
 
@@ -390,6 +401,7 @@ void kosdestroyclass(zu_tkos* klass)
     freeblock(klass->bytetable);
     freenames(klass->bytetablename);
     freeblock(klass->bytedata);
+    freenames(klass->sourcefile);
     freesource(klass);
     zu_owner_notify(klass);
     zu_mem_deallocdebug(klass, kSource, __LINE__);
@@ -470,6 +482,20 @@ void zu_kos_getcurrentclass(char* name, zu_tkos** klass, int32_t* index, int32_t
     if (klass) *klass = t.klass;
     if (index) *index = t.index;
     if (line) *line = t.instruction ? t.instruction->line : 0;
+}
+
+const char* zu_kos_getsourcefile(zu_tkos* klass, int32_t index)
+{
+    if (!klass || !klass->sourcefile || index < 0 || index >= klass->nbinstruction) return nullptr;
+    // The last run that begins at or before the instruction.
+    zu_tstringarray* runs = klass->sourcefile;
+    int32_t low = 0, high = zu_stringarray_getnbstring(runs);
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (zu_stringarray_getuservalue(runs, middle) <= index) low = middle + 1;
+        else high = middle;
+    }
+    return low > 0 ? zu_stringarray_getstring(runs, low - 1) : nullptr;
 }
 
 int32_t zu_kos_getnblink(zu_tkos* klass)

@@ -61,6 +61,11 @@
 // (zu_field_gettext). While none are registered the source is not read,
 // GSRC holds an empty ETXT chunk, the compiler keeps no source copy and frees
 // no document, and zu_kos_compile compiles no source file.
+//
+// A class compiled from a text gathered from several files keeps the file of
+// each instruction's line (in memory; files hold lines only), and the run-time
+// reports name it with the line as the compiler's reports do:
+// 'Line:4 in "lib.kos"', '  Error KOS line:4 in "lib.kos"'.
 #pragma once
 #include <cstdint>
 
@@ -234,6 +239,11 @@ struct zu_tkos {
     int32_t nbbytedata;
     uint8_t* bytedata;
     zu_ttexteditor* source;               // the source text (the toolkit's text document), or null
+    // Compiled from a text gathered from several files: the file of each run
+    // of instructions (user value: the run's first instruction index), as
+    // the compiler named it, so run-time reports name the file with the
+    // line; null otherwise. Kept in memory only, never stored in a file.
+    zu_tstringarray* sourcefile;
 };
 
 // The class keeps its owner under the name parent.
@@ -328,6 +338,10 @@ const char* zu_kos_getclassname(zu_tkos* klass);
 // When a class runs: its name into the buffer and the class, the instruction
 // index and its source line into the outputs that are not null.
 void zu_kos_getcurrentclass(char* name, zu_tkos** klass, int32_t* index, int32_t* line);
+// The file of the instruction's source line when the class was compiled from
+// a text gathered from several files (its lines count in their own files);
+// null otherwise, and for an index out of range.
+const char* zu_kos_getsourcefile(zu_tkos* klass, int32_t index);
 int32_t zu_kos_getnblink(zu_tkos* klass);
 zu_tkos* zu_kos_getlink(zu_tkos* klass, int32_t m);
 // The instruction index of the class's first label of that name, -1 if none.

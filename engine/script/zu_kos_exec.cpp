@@ -707,6 +707,7 @@ int32_t endrun(zu_tkos* kept)
     }
     // The outermost run's report names the line and class where it ended.
     const int32_t line = t.klass && t.instruction ? t.instruction->line : 0;
+    const char* file = koscurrentsourcefile();
     const zu_tkos* ended = t.klass;
     t.klass = kept;
     if (kept) {
@@ -722,7 +723,7 @@ int32_t endrun(zu_tkos* kept)
     }
     if (t.strings) {
         const bool left = zu_xarray_getnbcell(t.strings) > 0;
-        if (left) kosreportline("Error: zu_kos_execute() stringstack not empty", line, ended ? ended->name : "");
+        if (left) kosreportline("Error: zu_kos_execute() stringstack not empty", line, ended ? ended->name : "", file);
         zu_xarray_freedebug(t.strings, kSource, __LINE__);
         t.strings = nullptr;
         if (left) return -1;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "zu_kos.h"
 #include "zu_kos_compiler.h"
@@ -51,8 +52,14 @@ extern zu_tkosmachine ptr_tkos;
 
 constexpr const char* ZU_KOS_SOURCE = "zu_kos";
 
-// Three red lines: message, "Line:" and the line, then the class name (or none).
-void kosreportline(const char* message, int32_t line, const char* classname);
+// The prefix and the line, then ' in "file"' when the file is known (a class
+// compiled from several files).
+std::string kosplaceline(const char* prefix, int32_t line, const char* file);
+// Three red lines: message, "Line:" and the line (with its file when known),
+// then the class name (or none).
+void kosreportline(const char* message, int32_t line, const char* classname, const char* file = nullptr);
+// The file of the current instruction's line (zu_kos_getsourcefile), or null.
+const char* koscurrentsourcefile();
 // The message with the current instruction's source line and class name.
 void kosreportcurrent(const char* message);
 // The class's place in the loaded-class list, -1 when it is not loaded.

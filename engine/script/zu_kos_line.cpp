@@ -927,6 +927,23 @@ void kosfreeparamchunks(zu_tkos* klass)
     klass->paramchunks = nullptr;
 }
 
+namespace {
+
+// A class compiled from several files notes the file of each run of its
+// instructions, for the run-time reports.
+void notesourcefile(zu_tkos* klass, int32_t index, const char* file)
+{
+    if (!klass->sourcefile) klass->sourcefile = zu_stringarray_new();
+    zu_tstringarray* runs = klass->sourcefile;
+    if (!runs) return;
+    const int32_t n = zu_stringarray_getnbstring(runs);
+    if (n > 0 && std::strcmp(zu_stringarray_getstring(runs, n - 1), file) == 0) return;
+    const int32_t at = zu_stringarray_insertstring(runs, file);
+    if (at >= 0) zu_stringarray_setuservalue(runs, at, index);
+}
+
+}  // namespace
+
 zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber)
 {
     zu_tkoscompilerstate& c = state();
@@ -942,6 +959,7 @@ zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char*
     ins->documentline = c.linecounter;
     ins->opcode = id;
     klass->instruction[klass->nbinstruction] = zu_tkosinstruction{};
+    if (c.origins && c.sourcefile) notesourcefile(klass, klass->nbinstruction - 1, c.sourcefile);
     return ins;
 }
 

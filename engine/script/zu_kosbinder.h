@@ -100,7 +100,8 @@ struct zu_kosbindoptions {
 };
 
 // The caller's source name and line that a sourced twin passes on: the
-// running class's name + ".kos" and its current line.
+// running class's name + ".kos" and its current line (for a class compiled
+// from several files, the file that line is in).
 struct zu_kossourceplace {
     char file[ZU_KOS_TEXTSIZE + 8];
     int32_t line;

@@ -49,9 +49,7 @@ void zu_kostools_error(const char* file, int32_t line)
     zu_report_printcolor("Kos execution error detected:", zu_color::kRed);
     quoted(buffer, "  Error KOS namespace:", name);
     zu_report_printcolor(buffer, zu_color::kRed);
-    zu_str_copy(buffer, "  Error KOS line:");
-    zu_str_appenddec(buffer, scriptline);
-    zu_report_printcolor(buffer, zu_color::kRed);
+    zu_report_printcolor(kosplaceline("  Error KOS line:", scriptline, koscurrentsourcefile()).c_str(), zu_color::kRed);
     quoted(buffer, "  Error C file:", file ? file : "");
     zu_report_printcolor(buffer, zu_color::kRed);
     zu_str_copy(buffer, "  Error C line:");

@@ -106,7 +106,8 @@ void zu_kostools_command(const char* line);
 
 // ---- run-time error report and debugger ----
 // Prints the run-time error report for the script being run (the class and
-// its source line, the native source file and line) and asks the interpreter
+// its source line, with the line's file for a class compiled from several
+// files, the native source file and line) and asks the interpreter
 // to stop before its next instruction.
 void zu_kostools_error(const char* file, int32_t line);
 

@@ -19,9 +19,16 @@
 //   roots); a save writes the file in replace mode, so the old file stays
 //   whole until the new one is closed.
 // - A flag field that is not 0 shows as a ticked box and is written back as 1.
+// - The control window is taller than the screen (its rows stand at twice
+//   their coordinates): the pointer resting over it on the screen's lowest
+//   lines scrolls it up, kScrollStep pixels a frame, until its bottom lies
+//   above them; resting on the lines just under the menu bar scrolls it back
+//   down to its place under the bar. So every row can be brought on screen
+//   with the pointer alone.
 // - The paint tool's picture loader is reached through its import row
 //   (zu_voxemimports.h); without it "Load bitmap" and "Load backgrnd" act as
 //   a cancelled loader.
+#include <algorithm>
 #include <cstddef>
 
 #include "zu_bitmap.h"
@@ -44,6 +51,8 @@ constexpr const char* kTitle = "ParticlesEd";
 constexpr const char* kFilter = "ptc";
 constexpr int32_t kMenuHeight = 19;  // the screen menu bar
 constexpr int32_t kPanel = 262;      // the control panel's width; the preview lies right of it
+constexpr int32_t kScrollEdge = 8;   // the lines at the screen's bottom and under the menu bar that scroll the window
+constexpr int32_t kScrollStep = 8;   // pixels the window scrolls a frame
 
 // The menu's items under its one title, in order.
 constexpr const char* kMenuTitle = "File";
@@ -430,6 +439,24 @@ void place(Editor& e)
     }
 }
 
+// The pointer resting over the window at the screen's bottom edge scrolls it
+// up (at most until its bottom lies above that edge), resting just under the
+// menu bar scrolls it down to its place under the bar.
+void scroll(Editor& e)
+{
+    zu_twbwindow* w = e.window;
+    const int32_t px = zu_mouse_getposx(0), py = zu_mouse_getposy(0);
+    if (px < 0 || px >= zu_winbox_windowgetsizex(w)) return;
+    if (zu_mouse_getleftbutton(0) != 0 || zu_mouse_getrightbutton(0) != 0) return;
+    const int32_t height = zu_screen_getsizey(), now = zu_winbox_windowgetposy(w);
+    const int32_t highest = kMenuHeight;
+    const int32_t lowest = std::min(highest, height - kScrollEdge - zu_winbox_windowgetsizey(w));
+    int32_t y = now;
+    if (py >= height - kScrollEdge) y = std::max(lowest, now - kScrollStep);
+    else if (py >= kMenuHeight && py < kMenuHeight + kScrollEdge) y = std::min(highest, now + kScrollStep);
+    if (y != now) zu_winbox_windowsetpos(w, zu_winbox_windowgetposx(w), y);
+}
+
 // One frame; false to leave.
 bool frame(Editor& e)
 {
@@ -445,6 +472,7 @@ bool frame(Editor& e)
     zu_particle_emittermanage(e.emitter, nullptr);
     zu_particle_manage(nullptr);
     zu_particle_display(nullptr);
+    scroll(e);
     zu_winbox_windowdisplay(e.window);
     zu_winbox_drawmenu(e.menu);
     zu_mouse_displaydynamic();

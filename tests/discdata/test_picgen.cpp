@@ -249,7 +249,7 @@ TEST_F(Picgen, ClashingNamesAcrossSourcesAreRefused)
 
 // The levels' lists: common sets first, then the level's own; sets loaded by
 // the game on demand are in no list but are on the disc with their texture;
-// level pictures are listed and cached, free pictures are neither.
+// level pictures are listed and cached, free pictures are cached only.
 TEST_F(Picgen, LevelListsNameCommonThenLevelSetsAndPictures)
 {
     source("sprites/common/Zed.sprites", "Z1 8 8 fill #FFFFFFFF\n");
@@ -290,8 +290,15 @@ TEST_F(Picgen, LevelListsNameCommonThenLevelSetsAndPictures)
         EXPECT_EQ(zu_material3d_getinfotxc((std::string("textures_wii/") + set + ".txc").c_str(), &alpha, &size), 1);
         EXPECT_GT(size, 0);
     }
+    // A kit: on the disc with its cached texture, made from the picture the
+    // disc holds (16 bits, no alpha), so the renderer builds none at run time.
     EXPECT_TRUE(fs::exists(disc() / "bitmaps/Male_Clothe01.bpk"));
-    EXPECT_FALSE(fs::exists(disc() / "textures_wii/Male_Clothe01.txc"));
+    {
+        int32_t kitalpha = -1, kitsize = 0;
+        EXPECT_EQ(zu_material3d_getinfotxc("textures_wii/Male_Clothe01.txc", &kitalpha, &kitsize), 1);
+        EXPECT_EQ(kitalpha, 0);
+        EXPECT_EQ(kitsize, 16);
+    }
     // The shadow's set keeps its alpha in the texture the decal draws.
     int32_t alpha = 0, size = 0;
     ASSERT_EQ(zu_material3d_getinfotxc("textures_wii/Alpha.txc", &alpha, &size), 1);

@@ -201,6 +201,25 @@ TEST_F(SoundCodecTest, Level1PicksTheNearestDeltaAndDecodesItsSum)
     EXPECT_EQ(decode(1, Bytes{128, 130, 128, 130, 128, 128}, 3, 1), (Samples{0, 359, 359, 359, 359, 359}));
 }
 
+// A target midway between two neighbouring deltas is a tie: the lower index
+// wins it, the first nearest delta in table order.
+TEST_F(SoundCodecTest, Level1TakesTheLowerIndexOnATie)
+{
+    struct Case {
+        int16_t sample;  // from a prediction of 0
+        uint8_t code;
+    };
+    // 179 and 359, 906 and 1090, -536 and -356, -32765 and -32411.
+    const Case cases[] = {{269, 129}, {998, 133}, {-446, 125}, {-32588, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        ASSERT_EQ(kT[c.code + 1] - c.sample, c.sample - kT[c.code]);  // a tie
+        EXPECT_EQ(encode(1, {c.sample}, 0), Bytes{c.code});
+    }
+    // The same tie after an exact step to 359.
+    EXPECT_EQ(encode(1, {359, 628}, 0), (Bytes{130, 129}));
+}
+
 TEST_F(SoundCodecTest, Level1NeverStepsPastTheSampleRange)
 {
     // prev = T[253] (near 32000), then 32767: only entries keeping the sum at

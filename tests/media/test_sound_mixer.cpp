@@ -140,6 +140,35 @@ TEST_F(SoundMixer, WhatOneVoiceAddsToTheFrames)
     }
 }
 
+// The channel volumes a panning gives: a positive panning lowers the left
+// channel to volume x (255 - panning) / 255, a negative one the right channel
+// to volume x (255 + panning) / 255, truncated. A loud constant sample shows
+// a step of one in a channel volume in the frames.
+TEST_F(SoundMixer, PanningLowersOneChannelByItsShareOf255)
+{
+    struct Case {
+        int32_t volume, panning;
+        int32_t left, right;  // the channel volumes
+    };
+    const Case cases[] = {
+        {255, 100, 155, 255}, {200, 1, 199, 200},    {255, 255, 0, 255},   {100, 50, 80, 100},
+        {255, 2, 253, 255},   {128, 128, 63, 128},   {200, -100, 200, 121}, {255, -1, 255, 254},
+        {1, 254, 0, 1},       {254, 0, 254, 254},
+    };
+    const std::vector<int16_t> loud(8, 32767);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.volume) + " panned " + std::to_string(c.panning));
+        zu_soundmixer_reset();
+        ASSERT_NE(init(), nullptr);
+        ASSERT_NE(voice(0, 0, loud), nullptr);
+        zu_soundmixer_playvoice(0, 0, kRate, c.volume, c.panning, ZU_SOUNDMIXER_LOOP);
+        zu_soundmixer_update();
+        // One voice: the frames are shifted by 2 bits.
+        EXPECT_EQ(mix[0], (c.left * 32767 >> 8) >> 2);
+        EXPECT_EQ(mix[1], (c.right * 32767 >> 8) >> 2);
+    }
+}
+
 TEST_F(SoundMixer, ShiftFollowsThePeakVoiceCountAndStays)
 {
     ASSERT_NE(init(), nullptr);

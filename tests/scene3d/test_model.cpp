@@ -287,8 +287,12 @@ TEST_F(ModelTest, InsertAndDeleteSkinThroughTheLevel)
 
     zu_base_insertworld3d(level, zu_world3d_new("rooms"));
     zu_model_insertskinlod(level, m, scene());
-    EXPECT_NE(m->skin, nullptr);
-    EXPECT_NE(m->skin, old);
+    // The new skin holds the scene's body, not the old skin's arm and leg.
+    ASSERT_NE(m->skin, nullptr);
+    const zu_tscn3d* top = m->skin->scn3d[0];
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->nbobj3d, 1);
+    EXPECT_EQ(top->obj3d[0].nbpoint, 2);
     EXPECT_EQ(zu_model_getnbgroupanim(m), 0);
     float height = 0, radius = 0;
     zu_model_getcolcylinder(m, &height, &radius);

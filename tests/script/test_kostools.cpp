@@ -220,6 +220,73 @@ TEST_F(KosTools, ReportsNameTheFileAndLineWritten)
     EXPECT_TRUE(kos_printed("Line:3 in \"alone.kos\"")) << ::testing::PrintToString(kos_lines());
 }
 
+namespace {
+int32_t runon(zu_tkos*, int32_t) { return ZU_KOS_DEBUG_RUN; }
+
+// The lines from the first that begins with the text to the end.
+std::vector<std::string> linesfrom(const std::string& first)
+{
+    const std::vector<std::string> lines = kos_lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(first, 0) == 0) return std::vector<std::string>(lines.begin() + std::ptrdiff_t(i), lines.end());
+    return {};
+}
+}  // namespace
+
+// A class compiled from several files keeps the file of each line: its
+// run-time reports name the file with the line, as the compiler's do.
+TEST_F(KosTools, RunTimeReportsNameTheFileOfTheLine)
+{
+    disc("steps.kos",
+         "; steps\nlabel fails\n    callcfunction const::zu_fifo_getnbcell,0\n    ret\n"
+         "label pops\n    popreg 1\n    ret\n");
+    disc("game.kos",
+         "class game\ninclude \"steps.kos\"\nlabel start\n    gosub fails\n    end 1\n"
+         "label popping\n    gosub pops\n    end 2\nlabel here\n    callcfunction const::zu_fifo_getnbcell,0\n"
+         "    end 3\n");
+    zu_tkos* k = zu_kostools_compile("game.kos");
+    ASSERT_NE(k, nullptr) << ::testing::PrintToString(kos_lines());
+    zu_kostools_setdebugger(&runon);
+    struct Case {
+        const char* label;
+        const char* first;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"start", "Kos execution error detected:",
+         {"Kos execution error detected:", "  Error KOS namespace:\"game\"", "  Error KOS line:3 in \"steps.kos\"",
+          "  Error C file:\"zu_fifo\""}},
+        {"popping", "Error: 'popreg'", {"Error: 'popreg' stackdata empty", "Line:6 in \"steps.kos\"", "game"}},
+        {"here", "Kos execution error detected:",
+         {"Kos execution error detected:", "  Error KOS namespace:\"game\"", "  Error KOS line:10 in \"game.kos\"",
+          "  Error C file:\"zu_fifo\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        host::debugClear();
+        kos_run(k, c.label);
+        std::vector<std::string> lines = linesfrom(c.first);
+        if (lines.size() > c.lines.size()) lines.resize(c.lines.size());
+        EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(kos_lines());
+    }
+    zu_kostools_setdebugger(nullptr);
+    const int32_t here = zu_kos_getlabeladress(k, "here");
+    ASSERT_GE(here, 0);
+    EXPECT_STREQ(zu_kos_getsourcefile(k, here), "game.kos");
+    EXPECT_STREQ(zu_kos_getsourcefile(k, zu_kos_getlabeladress(k, "fails")), "steps.kos");
+    EXPECT_EQ(zu_kos_getsourcefile(k, k->nbinstruction), nullptr);
+    zu_kos_freelink(k);
+    // A class of one file keeps the plain line.
+    disc("one.kos", "class one\nlabel start\n    popreg 1\n    end 1\n");
+    k = zu_kostools_compile("one.kos");
+    ASSERT_NE(k, nullptr);
+    host::debugClear();
+    kos_run(k, "start");
+    EXPECT_EQ(linesfrom("Error: 'popreg'"), (std::vector<std::string>{"Error: 'popreg' stackdata empty", "Line:3", "one"}));
+    EXPECT_EQ(zu_kos_getsourcefile(k, 0), nullptr);
+    zu_kos_freelink(k);
+}
+
 TEST_F(KosTools, GatheringIsBoundedAndStaysInsideTheRoots)
 {
     // A cycle comes to an end with one refusal.

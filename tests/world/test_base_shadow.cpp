@@ -353,11 +353,23 @@ TEST_F(LevelBundle, CrunchPacksAndUnpacksInPlace)
         const auto* b = static_cast<zu_tbasebundle*>(zu_xarray_getcell(level->bundle, 0, 0));
         const void* held = b->data;
         const int32_t packed = b->crunchsize;
+        const std::vector<uint8_t> before = bytesof(held, c.from != 0 ? packed : 5000);
         zu_base_crunchbundle(level, 0, c.to);
         EXPECT_EQ(zu_base_getbundlecrunch(level, 0), c.crunch);
-        EXPECT_EQ(b->data == held, c.same);
         if (c.same) {
+            // Nothing changed: the very block with its bytes.
+            EXPECT_EQ(b->data, held);
             EXPECT_EQ(b->crunchsize, packed);
+            EXPECT_EQ(bytesof(b->data, c.from != 0 ? packed : 5000), before);
+        } else if (c.crunch != 0) {
+            // Packed anew: the bytes the method makes of the data.
+            std::vector<uint8_t> expected(size_t(zu_crunch_getsize(5000)));
+            int32_t size = 5000;
+            ASSERT_EQ(zu_crunch_pack(data.data(), nullptr, expected.data(), 0, &size, c.crunch), 0);
+            expected.resize(size_t(size));
+            EXPECT_EQ(bytesof(b->data, b->crunchsize), expected);
+        } else {
+            EXPECT_EQ(bytesof(b->data, 5000), data);  // unpacked
         }
         if (c.crunch != 0) {
             EXPECT_GT(b->crunchsize, 0);

@@ -36,6 +36,13 @@ struct Seen {
     int32_t backcolor[4] = {};
     int32_t particles = 0;
     zu_twbwindow* window = nullptr;
+    int32_t windowy = 0;
+    // Every control but the group boxes: its name and the screen lines it covers.
+    struct Place {
+        std::string name;
+        int32_t top, bottom;
+    };
+    std::vector<Place> controls;
     std::vector<uint8_t> screen;
 
     int32_t value(const std::string& name) const
@@ -62,7 +69,10 @@ void probe()
         if (r.type == ZU_WBRES_CHARINPUT && std::string(r.name) == "Material") s.material = r.char_;
         if (r.type == ZU_WBRES_CHARINPUT && std::string(r.name) == "Model") s.model = r.char_;
         if (r.type == ZU_WBRES_DROPLIST) s.render = r.char_;
+        const int32_t top = v->window->y + v->window->headsizey + r.posy;
+        if (r.type != ZU_WBRES_GROUPBOX) s.controls.push_back({r.name, top, top + r.sizey});
     }
+    if (v->window) s.windowy = v->window->y;
     s.filename = v->filename;
     s.emitter = v->emitter;
     if (v->emitter) std::memcpy(s.pos, v->emitter->pos, sizeof s.pos);
@@ -287,6 +297,41 @@ TEST_F(ParticleEditor, TheFourthRenderNameOfThePopUpSetsRender3)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->render, 3);
     EXPECT_EQ(g_seen.back().render, "flattrans");
+    zu_particle_emitterfree(e);
+}
+
+// The window is taller than the screen: the pointer resting over it on the
+// screen's lowest lines scrolls it until its last rows are on screen, where a
+// press reaches them; resting just under the menu bar scrolls it back.
+TEST_F(ParticleEditor, ThePanelScrollsSoThatEveryControlComesOnScreen)
+{
+    InputScript s;
+    s.at(100, SH - 1, 80).at(100, 300, 2).at(100, kTop + 1, 80).at(400, 300, 2);
+    zu_tparticleemitter* e = edit(s);
+    ASSERT_NE(e, nullptr);
+    zu_particle_emitterfree(e);
+    const Seen* lowest = &g_seen.front();
+    for (const Seen& seen : g_seen)
+        if (seen.windowy < lowest->windowy) lowest = &seen;
+    const Seen& first = g_seen.front();
+    EXPECT_EQ(first.windowy, kTop);
+    EXPECT_EQ(g_seen.back().windowy, kTop);  // scrolled back under the menu bar
+    ASSERT_EQ(first.controls.size(), lowest->controls.size());
+    ASSERT_GT(first.controls.size(), 60u);
+    auto onscreen = [](const Seen::Place& p) { return p.top >= kTop && p.bottom <= SH; };
+    for (size_t i = 0; i < first.controls.size(); i++)
+        EXPECT_TRUE(onscreen(first.controls[i]) || onscreen(lowest->controls[i]))
+            << first.controls[i].name << " lies at " << first.controls[i].top << " or " << lowest->controls[i].top;
+
+    // Scrolled: a press on "Nb particles"' spinner, in the transmitter's rows, counts one up.
+    g_seen.clear();
+    InputScript t;
+    t.at(100, SH - 1, 80);
+    t.click(2 * 4 + 3, lowest->windowy + 2 * 383 + 2);
+    t.at(400, 300, 2);
+    e = edit(t);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->nbparticle, 11);
     zu_particle_emitterfree(e);
 }
 

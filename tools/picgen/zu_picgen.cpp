@@ -511,8 +511,10 @@ void run(zu_disc::Tool& tool)
     }
     for (const auto& [folder, item] : s.pictures) {
         zu_tbitmap* b = drawpicture(item);
-        if (folder != "free") writetexture(tool, item.name, b);
-        else if (!zu_bitmap_isalphapresent(b)) zu_bitmap_convert(b, 16);
+        // A free picture is kept at 16 bits when it has no alpha; its cached
+        // texture is made from the picture as the disc holds it.
+        if (folder == "free" && !zu_bitmap_isalphapresent(b)) zu_bitmap_convert(b, 16);
+        writetexture(tool, item.name, b);
         writebitmap(tool, "bitmaps/" + item.name + ".bpk", b);
         zu_bitmap_free(b);
     }

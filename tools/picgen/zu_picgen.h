@@ -43,8 +43,10 @@
 //     pixels of the square atlas: the field tokenizer splits at commas), "bitmaps/<Set>.bpk" (the atlas) and
 //     "textures_wii/<Set>.txc" (the texture cache file the renderer reads in
 //     place of the picture when a level loads the set);
-//   - every level picture: "bitmaps/<Name>.bpk" and "textures_wii/<Name>.txc";
-//     every free picture: "bitmaps/<Name>.bpk" only (read whole, no level);
+//   - every picture: "bitmaps/<Name>.bpk" and "textures_wii/<Name>.txc"; a
+//     free picture is in no level's list (the game reads it whole, as the
+//     trainees' kits, and the renderer then reads its cached texture), and
+//     is kept at 16 bits when it has no alpha;
 //   - every level's "levels/<Level>/SpriteSets.cfgb" (SPRITESET_PATH,
 //     SPRITESET_EXT, SPRITESET_COUNT, then the sets as keys "1".."n": common
 //     first, then the level's, each group in file-name order) and

@@ -1,12 +1,10 @@
 // Engine kernel: script plug-ins, opening a file by its extension, the option
 // editor.
 //
-// Opening by extension handles pictures, text files and scripts. The other
-// rows of the kernel's table (videos, sounds, scenes, worlds, levels and
-// level-editor projects) need modules that are still to come (the paint
-// tool's player, the sound editor, the scene, world and level loaders, the
-// level editor): until then those files are not handled (0), with a console
-// line.
+// Opening by extension handles pictures, text files, scripts, videos (the
+// paint tool's player, full screen) and sounds (the sound editor). Scenes,
+// worlds, levels and level-editor projects have no viewer yet (the level
+// editor is to come): those files are not handled (0), with a console line.
 #include <cstring>
 #include <string>
 
