@@ -322,11 +322,22 @@ zu_tfield* zu_field_copy(zu_tfield* field)
 {
     if (field == nullptr) return nullptr;
     zu_tfield* copy = zu_field_new();
+    if (copy == nullptr) return nullptr;
     if (field->nbkey > 0) {
         void* data = nullptr;
         zu_array_copydebug(&copy->nbkey, &data, kRowSize, field->nbkey, field->key, kSource, __LINE__);
         copy->key = static_cast<zu_tfieldkey*>(data);
-        for (int32_t i = 0; i < copy->nbkey; ++i) copy->key[i].field = zu_field_copy(field->key[i].field);
+        // A copy without all its rows or nested fields is no copy: none.
+        bool whole = copy->key != nullptr;
+        for (int32_t i = 0; i < copy->nbkey; ++i) {
+            zu_tfield* nested = field->key[i].field;
+            copy->key[i].field = whole ? zu_field_copy(nested) : nullptr;
+            if (nested != nullptr && copy->key[i].field == nullptr) whole = false;
+        }
+        if (!whole) {
+            zu_field_free(copy);
+            return nullptr;
+        }
     }
     if (const zu_tfieldtext* documents = zu_field_gettext()) copy->texteditor = documents->copy(field->texteditor);
     if (const auto copygraph = zu_grapheditorimports_get()->copy) copy->grapheditor = copygraph(field->grapheditor);

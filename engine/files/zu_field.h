@@ -41,7 +41,9 @@
 // VALU { int32 count, packed count x 128 bytes }, packed with the PACK method.
 // A missing VERS or a version below 256 gives no field.
 // Checks on reading: every text buffer gets its terminator; the key count of
-// NODE must fit its chunk (at least a chunk header per key); the counts of the
+// NODE must fit its chunk (at least a chunk header per key; a key without any
+// chunk reads as a cleared row, and the rows beyond their nodes' bytes are at
+// most 4096 in all the nodes of one load); the counts of the
 // older layout must fit their packed images; nested fields deeper than
 // ZU_FIELD_MAXDEPTH are refused (the key keeps no nested field); a field read
 // inside a nested document (the elements of a node graph) counts from the
@@ -127,6 +129,9 @@ void zu_field_setparentclass(zu_tfield* field, void* owner, zu_tfieldrelease rel
 char* zu_field_getname(zu_tfield* field);
 void zu_field_setname(zu_tfield* field, const char* text);  // cut to 511 characters
 void zu_field_deleteall(zu_tfield* field);
+// A copy of the keys, nested fields and documents (an empty name); null for
+// a null field, or when the heap cannot hold the record, its rows or a nested
+// field's copy.
 zu_tfield* zu_field_copy(zu_tfield* field);
 void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document);
 zu_ttexteditor* zu_field_exporttotexteditor(zu_tfield* field);

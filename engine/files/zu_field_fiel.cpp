@@ -24,6 +24,47 @@ constexpr int32_t kNodeVersion = 2067;
 // image claiming more keys than this cannot come from a writer.
 constexpr int64_t kMaxPackRatio = 512;
 
+// A key a writer stores takes six chunks in NODE; a key without any chunk
+// reads as a cleared row. A count may claim one row for each chunk header the
+// node's bytes after the count could hold; the rows beyond them, in all the
+// nodes of one load together, are at most kClearedRows: so a few bytes never
+// become a field of many rows, however many nodes they hold.
+constexpr int64_t kClearedRows = 4096;
+
+// The rows beyond their nodes' bytes that the running load may still make;
+// -1 outside a load.
+int64_t g_clearedrows = -1;
+
+// Held by each load from outside the reader: the outermost starts the count,
+// a load inside it (a field of a nested document) goes on with it.
+class clearedbudget {
+public:
+    clearedbudget() : outermost(g_clearedrows < 0)
+    {
+        if (outermost) g_clearedrows = kClearedRows;
+    }
+    ~clearedbudget()
+    {
+        if (outermost) g_clearedrows = -1;
+    }
+    clearedbudget(const clearedbudget&) = delete;
+    clearedbudget& operator=(const clearedbudget&) = delete;
+
+private:
+    bool outermost;
+};
+
+// True when count rows fit a NODE body of body bytes (the count included),
+// the rows beyond its bytes taken from the load's budget.
+bool rowsfit(int32_t count, int32_t body)
+{
+    const int64_t beyond = int64_t(count) - (int64_t(body) - 4) / ZU_FILECHUNCK_HEADER;
+    if (beyond <= 0) return true;
+    if (beyond > g_clearedrows) return false;
+    g_clearedrows -= beyond;
+    return true;
+}
+
 // Depth of the FIEL chunk whose nested documents are being read: a field
 // that a document's own reader reads (the elements of a node graph) continues
 // from it, so the nesting limit holds across documents. 0 outside a read.
@@ -275,8 +316,8 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     int32_t body = 0;
     if (zu_filechunck_openbody(handle, limit, "NODE", 0, &body) < 0) return false;
     const int32_t count = readint(handle, body);
-    // A key may have no chunk at all (a cleared row), so the count is bounded
-    // by the rows the heap can hold, not by the chunk's bytes.
+    // A key may have no chunk at all (a cleared row), but the count must fit
+    // the node's bytes (rowsfit) as well as the heap.
     const int64_t rowbytes = int64_t(count) * int64_t(sizeof(zu_tfieldkey));
     if (body < 4 || count < 0) {
         zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count does not fit its chunk!");
@@ -285,6 +326,11 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
     }
     if (rowbytes > INT32_MAX || !zu_mem_canalloc(uint32_t(rowbytes))) {
         zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count too large for the memory!");
+        zu_filechunck_close(handle);
+        return false;
+    }
+    if (!rowsfit(count, body)) {
+        zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count does not fit its chunk!");
         zu_filechunck_close(handle);
         return false;
     }
@@ -378,6 +424,10 @@ bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t dept
     }
     if (rowbytes > INT32_MAX || !zu_mem_canalloc(uint32_t(rowbytes))) {
         zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count too large for the memory!");
+        return false;
+    }
+    if (!rowsfit(count, body)) {
+        zu_report_chunkerror("zu_field_loadchunck", "NODE", "key count does not fit its chunk!");
         return false;
     }
     makerows(field, count);
@@ -517,6 +567,7 @@ zu_tfield* zu_field_load(const char* name)
 
 zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 {
+    const clearedbudget budget;
     if (zu_filechunck_openread(handle, limit, "FIEL", offset) < 0 &&
         zu_filechunck_openread(handle, limit, "KINF", offset) < 0)
         return zu_report_chunknotfound(nullptr, "zu_field_loadchunck", "FIEL");
@@ -527,6 +578,7 @@ zu_tfield* zu_field_loadchunck(int32_t handle, int32_t limit, int32_t offset)
 
 zu_tfield* zu_field_loadopenchunck(int32_t handle, int32_t limit)
 {
+    const clearedbudget budget;
     return readbody(handle, limit, g_documentdepth + 1);
 }
 
@@ -534,6 +586,7 @@ zu_tfield* zu_field_loadheldchunck(int32_t handle, int32_t limit, const uint8_t*
                                    bool (*open)(void* user), void* user)
 {
     if (body == nullptr || size < 0) return nullptr;
+    const clearedbudget budget;
     fielopen self{handle, limit, nullptr, 0, open, user};
     return readheldbody(handle, limit, g_documentdepth + 1, body, size, self);
 }

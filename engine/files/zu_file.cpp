@@ -696,17 +696,30 @@ void zu_file_resetcache(int32_t handle)
 
 // ---- close ----
 
-void zu_file_close(int32_t handle)
+namespace {
+// Closes a driver file of the handle: a failed handle's writes are dropped
+// (the old file stays). False when the file did not close as written.
+bool closeDriverFile(zu_tfilehandle* h)
 {
-    if (handle < 0) return;
+    if (!h->driverfile) return true;
+    bool good = true;
+    if (h->state != 0) zu_driver_filediscard(h->driverfile);
+    else good = zu_driver_fileclose(h->driverfile) == 0;
+    h->driverfile = nullptr;
+    return good;
+}
+}  // namespace
+
+int32_t zu_file_close(int32_t handle)
+{
+    if (handle < 0) return -1;
     zu_file_error = 0;
-    if (handle >= ptr_tfileglobal.nbhandle) return;
+    if (handle >= ptr_tfileglobal.nbhandle) return 0;
     zu_tfilehandle* h = row(handle);
     if (h->state != 0) zu_file_error = -1;
     if (h->kind == ZU_FILE_KIND_DRIVER) {
         waitAsync();
-        zu_driver_fileclose(h->driverfile);
-        h->driverfile = nullptr;
+        if (!closeDriverFile(h)) zu_file_error = -1;
     }
     if (h->cachebuffer) {
         zu_mem_deallocdebug(h->cachebuffer, kSource, __LINE__);
@@ -715,6 +728,15 @@ void zu_file_close(int32_t handle)
     h->kind = ZU_FILE_KIND_CLOSED;
     h->cachecursor = -1;
     removeLastRows();
+    return zu_file_error;
+}
+
+void zu_file_fail(int32_t handle)
+{
+    if (handle < 0 || handle >= ptr_tfileglobal.nbhandle) return;
+    zu_tfilehandle* h = row(handle);
+    if (h->kind == ZU_FILE_KIND_CLOSED || h->kind == ZU_FILE_KIND_OPENING) return;
+    failHandle(h);
 }
 
 // ---- typed values ----
@@ -1134,7 +1156,7 @@ void zu_file_reset()
     auto& g = ptr_tfileglobal;
     for (int32_t i = 0; i < g.nbhandle; ++i) {
         zu_tfilehandle* h = &g.handle[i];
-        if (h->kind == ZU_FILE_KIND_DRIVER && h->driverfile) zu_driver_fileclose(h->driverfile);
+        if (h->kind == ZU_FILE_KIND_DRIVER) closeDriverFile(h);
         if (h->cachebuffer) zu_mem_deallocdebug(h->cachebuffer, kSource, __LINE__);
     }
     if (g.handle) zu_mem_deallocdebug(g.handle, kSource, __LINE__);

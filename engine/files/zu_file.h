@@ -17,7 +17,9 @@
 // ever, and so runs the drive's error checks.
 //
 // Every driver write goes to a temporary file in the work root that replaces
-// the target when the handle is closed.
+// the target when the handle is closed. A handle whose write failed (or that
+// zu_file_fail marked) is failed: its later operations do nothing, and its
+// close drops what was written to a driver file, so the old file stays.
 //
 // Every file-order value is little-endian; the typed reads and writes convert.
 // zu_file_error is 0 after a good handle operation and -1 after a failed one.
@@ -133,7 +135,13 @@ int32_t zu_file_getfilesize(int32_t handle);
 // when the file is missing or empty.
 int32_t zu_file_openread(const char* name, int32_t* size);
 void zu_file_resetcache(int32_t handle);
-void zu_file_close(int32_t handle);
+// Closes the handle: 0, or -1 (also in zu_file_error) when it had failed or
+// its driver file did not replace the old one, whose bytes then stay.
+int32_t zu_file_close(int32_t handle);
+// Marks an open handle failed, as a failed write does (a writer above the
+// file layer that finds its own write broken): the rest of its operations do
+// nothing and its close answers -1, a driver file dropped.
+void zu_file_fail(int32_t handle);
 
 // ---- typed values (little-endian in the file) ----------------------------------
 // Each answers the byte count of the underlying read or write; a short read
@@ -251,7 +259,7 @@ public:
     }
     static int32_t asyncread(zu_tfileasync* async) { return zu_file_asyncread(async); }
     static void asyncstop(zu_tfileasync* async) { zu_file_asyncstop(async); }
-    static void close(int32_t handle) { zu_file_close(handle); }
+    static int32_t close(int32_t handle) { return zu_file_close(handle); }
     static int32_t getsize(const char* name) { return zu_file_getsize(name); }
     static int32_t memorycardsave(const char* name, const void* data, int32_t size, int32_t method)
     {

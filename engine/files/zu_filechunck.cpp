@@ -6,6 +6,7 @@
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_mem.h"
+#include "zu_report.h"
 #include "zu_str.h"
 #include "zu_xarray.h"
 
@@ -40,17 +41,30 @@ bool isopen(int32_t handle, int32_t flag)
     return false;
 }
 
-void push(int32_t flags, int32_t start, int32_t end, int32_t handle)
+// The tag's first 4 characters as one word (zeros behind a shorter one).
+uint32_t tagword(const char* tag)
+{
+    uint32_t word = 0;
+    for (int i = 0; tag && i < 4 && tag[i]; ++i) word |= uint32_t(static_cast<uint8_t>(tag[i])) << (8 * i);
+    return word;
+}
+
+// False when the stack cannot hold another cell.
+bool push(int32_t flags, int32_t start, int32_t end, int32_t handle, uint32_t tag = 0)
 {
     if (!ptr_tfilechunck.stack)
         ptr_tfilechunck.stack = zu_xarray_newfastarraydebug(int32_t(sizeof(zu_tfilechunck)), kSource, __LINE__);
+    if (!ptr_tfilechunck.stack) return false;
     auto* c = static_cast<zu_tfilechunck*>(zu_xarray_insertcellenddebug(ptr_tfilechunck.stack, kSource, __LINE__));
-    if (!c) return;
+    if (!c) return false;
     c->flags = flags;
     c->start = start;
     c->end = end;
     c->written = 0;
     c->handle = handle;
+    c->lost = 0;
+    c->tag = tag;
+    return true;
 }
 
 void pop(int32_t index)
@@ -99,12 +113,39 @@ void put32(uint8_t* p, int32_t value)
     }
 }
 
-// Writes counted bytes of a write operation.
+// A write of the file's chunks that the file did not take whole (or a chunk
+// the stack could not hold, a block the packer refused): every chunk of the
+// file open for writing is marked failed, and so is the file's handle (its
+// close then keeps the old file). Said once: when the first chunk of the nest
+// fails (naming the outermost), or at once for a chunk written outside any.
+void writefailed(int32_t handle, uint32_t tag)
+{
+    bool said = false;
+    int32_t outermost = -1;
+    const int32_t n = nbcell();
+    for (int32_t i = 0; i < n; ++i) {
+        zu_tfilechunck* c = cell(i);
+        if (c->handle != handle || !(c->flags & ZU_FILECHUNCK_WRITE)) continue;
+        if (c->flags & ZU_FILECHUNCK_FAILED) said = true;
+        if (outermost < 0) outermost = i;
+        c->flags |= ZU_FILECHUNCK_FAILED;
+    }
+    zu_file_fail(handle);
+    if (said || ptr_tfilechunck.said == handle + 1) return;
+    ptr_tfilechunck.said = handle + 1;
+    if (outermost >= 0) tag = cell(outermost)->tag;
+    char name[5] = {char(tag), char(tag >> 8), char(tag >> 16), char(tag >> 24), 0};
+    zu_report_chunkerror("zu_filechunck_write", name, "write failed!");
+}
+
+// Writes bytes of a write operation: counted as the file takes them, a
+// failure when it does not take them all. The bytes written.
 int32_t writecounted(int32_t handle, const void* buffer, int32_t n)
 {
-    zu_file_write(handle, buffer, n);
-    zu_filechunck_update(handle, n);
-    return n;
+    const int32_t written = zu_file_write(handle, buffer, n);
+    if (written > 0) zu_filechunck_update(handle, written);
+    if (written != n) writefailed(handle, 0);
+    return written;
 }
 
 // Reads a data block; false when nothing usable was read (no chunk open for
@@ -199,11 +240,20 @@ void zu_filechunck_openwrite(int32_t handle, const char* tag)
     // The tag and a placeholder for the size.
     uint8_t header[ZU_FILECHUNCK_HEADER] = {};
     puttag(header, tag);
-    push(ZU_FILECHUNCK_WRITE, zu_file_getpos(handle), 0, handle);
-    zu_file_write(handle, header, ZU_FILECHUNCK_HEADER);
+    if (!push(ZU_FILECHUNCK_WRITE, zu_file_getpos(handle), 0, handle, tagword(tag))) {
+        // A chunk the stack cannot hold is not written; the chunk around it
+        // keeps count of it, so that its close pairs with this open.
+        const int32_t parent = innermost(handle, nbcell());
+        if (parent >= 0) ++cell(parent)->lost;
+        writefailed(handle, tagword(tag));
+        return;
+    }
+    const int32_t written = zu_file_write(handle, header, ZU_FILECHUNCK_HEADER);
     const int32_t n = nbcell();
-    for (int32_t i = 0; i < n; ++i)
-        if (cell(i)->handle == handle) cell(i)->written += ZU_FILECHUNCK_HEADER;
+    for (int32_t i = 0; written > 0 && i < n; ++i)
+        if (cell(i)->handle == handle) cell(i)->written += written;
+    if (written != ZU_FILECHUNCK_HEADER) writefailed(handle, 0);
+    else if (ptr_tfilechunck.said == handle + 1) ptr_tfilechunck.said = 0;  // it writes again
 }
 
 int32_t zu_filechunck_getend(int32_t handle)
@@ -226,14 +276,22 @@ int32_t zu_filechunck_close(int32_t handle)
 {
     const int32_t index = innermost(handle, nbcell());
     if (index < 0) return 0;
-    const zu_tfilechunck c = *cell(index);
+    zu_tfilechunck c = *cell(index);
     if (c.flags & ZU_FILECHUNCK_WRITE) {
-        const int32_t position = zu_file_getpos(handle);
-        zu_file_seek(handle, c.start + 4, ZU_FILE_SEEK_START);
-        zu_file_writeint32(handle, c.written);
-        zu_file_seek(handle, position, ZU_FILE_SEEK_START);
+        if (c.lost > 0) {
+            // The close of a chunk the stack could not hold (it failed).
+            --cell(index)->lost;
+            return 0;
+        }
+        if (!(c.flags & ZU_FILECHUNCK_FAILED)) {
+            const int32_t position = zu_file_getpos(handle);
+            zu_file_seek(handle, c.start + 4, ZU_FILE_SEEK_START);
+            if (zu_file_writeint32(handle, c.written) != 4) writefailed(handle, 0);
+            zu_file_seek(handle, position, ZU_FILE_SEEK_START);
+            c = *cell(index);
+        }
         pop(index);
-        return c.written;
+        return (c.flags & ZU_FILECHUNCK_FAILED) ? 0 : c.written;
     }
     pop(index);
     int32_t result = c.end;
@@ -269,12 +327,14 @@ int32_t zu_filechunck_writedata(int32_t handle, int32_t size, const void* buffer
 {
     if (!isopen(handle, ZU_FILECHUNCK_WRITE) || !buffer || size <= 0) return 0;
     if (method == 0) return writecounted(handle, buffer, size);
+    // A block the packer refuses (or finds no memory for) would leave its
+    // chunk without the bytes its reader needs: the write fails.
     auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kSource, __LINE__));
-    if (!packed) return 0;
     int32_t n = size;
     int32_t result = 0;
-    if (zu_crunch_pack(buffer, nullptr, packed, 0, &n, method) == 0) result = writecounted(handle, packed, n);
-    zu_mem_deallocdebug(packed, kSource, __LINE__);
+    if (packed && zu_crunch_pack(buffer, nullptr, packed, 0, &n, method) == 0) result = writecounted(handle, packed, n);
+    else writefailed(handle, 0);
+    if (packed) zu_mem_deallocdebug(packed, kSource, __LINE__);
     return result;
 }
 
@@ -306,17 +366,19 @@ int32_t zu_filechunck_readfloat(int32_t handle, void* value)
 int32_t zu_filechunck_writeint(int32_t handle, int32_t value)
 {
     if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
-    zu_file_writeint32(handle, value);
-    zu_filechunck_update(handle, 4);
-    return 4;
+    const int32_t written = zu_file_writeint32(handle, value);
+    if (written > 0) zu_filechunck_update(handle, written);
+    if (written != 4) writefailed(handle, 0);
+    return written;
 }
 
 int32_t zu_filechunck_writefloat(int32_t handle, float value)
 {
     if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
-    zu_file_writefloat32(handle, value);
-    zu_filechunck_update(handle, 4);
-    return 4;
+    const int32_t written = zu_file_writefloat32(handle, value);
+    if (written > 0) zu_filechunck_update(handle, written);
+    if (written != 4) writefailed(handle, 0);
+    return written;
 }
 
 namespace {
@@ -329,6 +391,7 @@ void writeleaf(int32_t handle, const char* tag, const void* body, int32_t n)
     if (n < 0) n = 0;
     uint8_t local[1024];
     const int32_t total = ZU_FILECHUNCK_HEADER + n;
+    int32_t written = 0;
     if (total <= int32_t(sizeof(local))) {
         // The tag is put together in a register and stored whole.
         uint32_t word = 0;
@@ -336,15 +399,16 @@ void writeleaf(int32_t handle, const char* tag, const void* body, int32_t n)
         put32(local, int32_t(word));
         put32(local + 4, total);
         if (n > 0) std::memcpy(local + ZU_FILECHUNCK_HEADER, body, size_t(n));
-        zu_file_write(handle, local, total);
+        written = zu_file_write(handle, local, total);
     } else {
         uint8_t header[ZU_FILECHUNCK_HEADER] = {};
         puttag(header, tag);
         put32(header + 4, total);
-        zu_file_write(handle, header, ZU_FILECHUNCK_HEADER);
-        zu_file_write(handle, body, n);
+        written = zu_file_write(handle, header, ZU_FILECHUNCK_HEADER);
+        if (written == ZU_FILECHUNCK_HEADER) written += zu_file_write(handle, body, n);
     }
-    zu_filechunck_update(handle, total);
+    if (written > 0) zu_filechunck_update(handle, written);
+    if (written != total) writefailed(handle, tagword(tag));
 }
 
 }  // namespace
@@ -478,8 +542,12 @@ int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text)
     if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     uint8_t packed[kPackedStringBytes];
     const int32_t n = packstring(text, packed);
-    if (n > 0) writecounted(handle, packed, n);
-    return n;
+    // A text the packer refuses would leave a string its reader cannot find.
+    if (n <= 0) {
+        writefailed(handle, 0);
+        return 0;
+    }
+    return writecounted(handle, packed, n) == n ? n : 0;
 }
 
 void zu_filechunck_writepackedstringchunk(int32_t handle, const char* tag, const char* text)
@@ -579,9 +647,11 @@ bool zu_tchunkbuilder::write(int32_t handle)
 {
     if (broken || depth != 0) return false;
     if (used > 0) {
-        // As writeleaf: written whatever is open, counted by what is.
-        zu_file_write(handle, bytes, used);
-        zu_filechunck_update(handle, used);
+        // As writeleaf: written whatever is open, counted by what is (a
+        // write the file does not take fails the chunks, as every write).
+        const int32_t written = zu_file_write(handle, bytes, used);
+        if (written > 0) zu_filechunck_update(handle, written);
+        if (written != used) writefailed(handle, 0);
     }
     used = 0;
     return true;
@@ -627,4 +697,5 @@ void zu_filechunck_reset()
 {
     if (ptr_tfilechunck.stack) zu_xarray_freedebug(ptr_tfilechunck.stack, kSource, __LINE__);
     ptr_tfilechunck.stack = nullptr;
+    ptr_tfilechunck.said = 0;
 }

@@ -17,9 +17,20 @@
 //
 // Read operations act only while some chunk of the file is open for reading,
 // write operations only while one is open for writing; otherwise they do
-// nothing and answer 0. Every write adds the bytes it wrote to each chunk of
-// the file open for writing (zu_filechunck_update); bytes written past this
+// nothing and answer 0. Every write adds the bytes the file took to each chunk
+// of the file open for writing (zu_filechunck_update); bytes written past this
 // layer must be added by the caller with zu_filechunck_update.
+//
+// A write fails when the file does not take all its bytes, when the stack
+// cannot hold a chunk being opened (it is not written; the chunk around it
+// counts its close) or when the packer refuses a data block or a packed
+// string. Every chunk of the file open for writing is then marked failed, and
+// so is the file's handle (zu_file_fail: its close keeps the old file). The
+// failure is said once, "zu_filechunck_write() error: [<tag>] write failed!"
+// naming the outermost chunk open for writing (or the chunk written outside
+// any), and not again for the same handle until a chunk opened on it is
+// written; a failed chunk's close answers 0: a writer that answers what
+// closing its chunk answers answers 0.
 //
 // Checks on what a file holds:
 // - a chunk found whose size is below 8 or whose end passes the end of the
@@ -39,6 +50,7 @@ struct zu_txarray;
 // Cell flags.
 constexpr int32_t ZU_FILECHUNCK_READ = 1;
 constexpr int32_t ZU_FILECHUNCK_WRITE = 2;
+constexpr int32_t ZU_FILECHUNCK_FAILED = 4;  // a write inside the chunk failed
 // Header bytes of every chunk: tag and size.
 constexpr int32_t ZU_FILECHUNCK_HEADER = 8;
 // Buffer of a packed or fixed string (511 characters and the terminator).
@@ -51,12 +63,15 @@ struct zu_tfilechunck {
     int32_t end;      // start + size (read); 0 (write)
     int32_t written;  // bytes written so far, header included (write)
     int32_t handle;   // file handle
+    int32_t lost;     // chunks opened inside this one that the stack could not hold (write)
+    uint32_t tag;     // the tag's first 4 characters, the first in the low byte (write)
 };
 
 // Module state: the stack of open chunks (a fast array of zu_tfilechunck
 // cells), null while no chunk is open.
 struct zu_tfilechunckglobal {
     zu_txarray* stack;
+    int32_t said;  // 1 + the handle whose failed write was said last, until it writes again; 0 none
 };
 extern zu_tfilechunckglobal ptr_tfilechunck;
 
@@ -104,7 +119,8 @@ inline int32_t zu_filechunck_getint(const uint8_t* p)
 void zu_filechunck_openwrite(int32_t handle, const char* tag);
 // Closes the innermost chunk of the file. Reading: the offset just past it,
 // relative to the parent's body start (absolute with no parent left).
-// Writing: its size, which is written into its header. 0 with none open.
+// Writing: its size, which is written into its header; 0 when it failed. 0
+// with none open.
 int32_t zu_filechunck_close(int32_t handle);
 // The absolute end offset of the innermost chunk of the file open for
 // reading (the one just opened, for a loader reading its body); 0 with none.
@@ -119,15 +135,16 @@ int32_t zu_filechunck_read(int32_t handle, void* buffer, int32_t n);  // n
 // Method 0 reads packedsize bytes; any other unpacks unpackedsize bytes of that
 // method from packedsize packed bytes into the buffer, which must hold them.
 void zu_filechunck_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method);
-int32_t zu_filechunck_write(int32_t handle, const void* buffer, int32_t n);  // n
+int32_t zu_filechunck_write(int32_t handle, const void* buffer, int32_t n);  // the bytes written
 // Method 0 writes the bytes as they are (answers size); any other packs them
-// (answers the packed size written; 0 when the packer refuses them).
+// (answers the packed size written; 0 and a failed write when the packer
+// refuses them).
 int32_t zu_filechunck_writedata(int32_t handle, int32_t size, const void* buffer, int32_t method);
 int32_t zu_filechunck_writeint8(int32_t handle, int32_t value);  // 1
 int32_t zu_filechunck_readint(int32_t handle, void* value);      // 4 bytes at value; 4
 int32_t zu_filechunck_readfloat(int32_t handle, void* value);    // a float at value; 4
-int32_t zu_filechunck_writeint(int32_t handle, int32_t value);   // 4
-int32_t zu_filechunck_writefloat(int32_t handle, float value);   // 4
+int32_t zu_filechunck_writeint(int32_t handle, int32_t value);   // 4 (the bytes written)
+int32_t zu_filechunck_writefloat(int32_t handle, float value);   // 4 (the bytes written)
 // Leaf chunks written whole, in the bytes an open, the body's writes and the
 // close give (the size is known beforehand, so nothing is written back):
 // A chunk of its own holding one integer: the tag, its length, the value.
@@ -183,7 +200,8 @@ private:
 int32_t zu_filechunck_readstring(int32_t handle, char* buffer);
 int32_t zu_filechunck_writestring(int32_t handle, const char* buffer);
 // Packed string: u16 length + 1, u16 packed size, the text and its 0 packed
-// with method 3. Both answer 4 + packed size (0 with no suitable chunk open).
+// with method 3. Both answer 4 + packed size (0 with no suitable chunk open,
+// or for a write that failed).
 // The reading buffer holds ZU_FILECHUNCK_STRINGSIZE bytes.
 int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer);
 int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text);

@@ -281,19 +281,33 @@ void printError(const char* a, const char* b)
     zu_report_printcolor(b ? b : "", zu_color::kDarkRed);
 }
 
-// Copies size bytes of the open source into the builder's FILE chunk.
-void copyInto(int32_t source, int32_t size)
+// True while the archive being built has taken every byte written to it.
+bool archiveGood()
+{
+    const int32_t handle = ptr_tfilevirtualmake.handle;
+    if (handle < 0) return false;
+    zu_file_getpos(handle);
+    return zu_file_error == 0;
+}
+
+// Copies size bytes of the open source into the builder's FILE chunk; false
+// when the archive did not take them all (a memory file that cannot grow, a
+// full disc).
+bool copyInto(int32_t source, int32_t size)
 {
     auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kSource, __LINE__));
+    if (!block) return false;
+    bool good = true;
     int32_t left = size;
-    while (left > 0) {
+    while (good && left > 0) {
         int32_t n = left < ZU_FILE_COPYBLOCK ? left : ZU_FILE_COPYBLOCK;
         int32_t got = zu_file_read(source, block, n);
         if (got < n) std::memset(block + (got > 0 ? got : 0), 0, size_t(n - (got > 0 ? got : 0)));
-        zu_filechunck_write(ptr_tfilevirtualmake.handle, block, n);
+        good = zu_filechunck_write(ptr_tfilevirtualmake.handle, block, n) == n;
         left -= n;
     }
     zu_mem_deallocdebug(block, kSource, __LINE__);
+    return good;
 }
 
 bool lessNoCase(const std::string& a, const std::string& b)
@@ -391,6 +405,12 @@ int32_t zu_filevirtual_createopen(const char* name)
     zu_filechunck_close(handle);
     zu_filechunck_openwrite(handle, "FILE");
     b.next = 28;
+    if (!b.list || !archiveGood()) {
+        // No name list, or not even the archive's head was taken: nothing is built.
+        printError("Error: Archive not written:", name);
+        zu_filevirtual_createclose();
+        return -1;
+    }
     return 0;
 }
 
@@ -404,7 +424,7 @@ int32_t zu_filevirtual_createaddfile(const char* source, const char* name)
         printError("Error: File not found:", source);
         return -1;
     }
-    if (b.handle < 0 || !b.list || !name || int64_t(b.next) + size > INT32_MAX) {
+    if (b.handle < 0 || !b.list || !name || int64_t(b.next) + size > INT32_MAX || !archiveGood()) {
         zu_file_close(in);
         return -1;
     }
@@ -412,8 +432,12 @@ int32_t zu_filevirtual_createaddfile(const char* source, const char* name)
     zu_stringarray_setuservalue(b.list, index, size);
     zu_stringarray_setuserid(b.list, index, b.next);
     b.next += size;
-    copyInto(in, size);
+    const bool copied = copyInto(in, size);
     zu_file_close(in);
+    if (!copied) {
+        printError("Error: Archive not written whole:", source);
+        return -1;
+    }
     return 0;
 }
 
@@ -441,9 +465,10 @@ int32_t zu_filevirtual_createaddpackfile(const char* source, const char* name, i
     }
     static const char* kPacked = "compressed.dat";
     zu_filememory_directcreate(kPacked);
-    zu_packfile_save(kPacked, source, data, method, size, password, ciphermethod);
+    const bool saved = zu_packfile_save(kPacked, source, data, method, size, password, ciphermethod) == 0;
     zu_mem_deallocdebug(data, kSource, __LINE__);
-    const int32_t packed = zu_file_getsize(kPacked);
+    // A packed file that was not written whole is not added.
+    const int32_t packed = saved ? zu_file_getsize(kPacked) : 0;
     char percent[64];
     std::snprintf(percent, sizeof percent, "%f", double(100.0f * float(packed) / float(size)));
     std::string line = std::string("Adding file ") + source + " - Compression: " + std::to_string(packed) + " / " +
@@ -462,17 +487,19 @@ int32_t zu_filevirtual_createaddpackdirectory(const char* directory, const char*
     return addDirectory(directory, archivedirectory, first, count, addPacked, &args);
 }
 
-void zu_filevirtual_createclose()
+int32_t zu_filevirtual_createclose()
 {
     auto& b = ptr_tfilevirtualmake;
-    if (b.handle < 0) return;
-    zu_filechunck_close(b.handle);  // FILE
-    zu_stringarray_savechunck(b.list, b.handle);
-    zu_filechunck_close(b.handle);  // FVRT
-    zu_file_close(b.handle);
+    if (b.handle < 0) return -1;
+    bool good = zu_filechunck_close(b.handle) > 0;  // FILE
+    good = zu_stringarray_savechunck(b.list, b.handle) > 0 && good;
+    good = zu_filechunck_close(b.handle) > 0 && good;  // FVRT
+    good = zu_file_close(b.handle) == 0 && good;
     zu_stringarray_free(b.list);
     b = zu_tfilevirtualmake{nullptr, -1, 0};
+    if (!good) zu_report_printcolor("Error: Archive not written whole!", zu_color::kDarkRed);
     zu_report_print("Filevirtual builder terminated.");
+    return good ? 0 : -1;
 }
 
 // ---- extract and attach ----

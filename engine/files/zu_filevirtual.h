@@ -24,6 +24,9 @@
 //
 // The builder writes one archive at a time (createopen, add..., createclose);
 // the archive goes to a temporary file that replaces the target at close.
+// A write the archive does not take (a memory file the heap cannot grow, a
+// full disc) is an error: the add answers -1 with a console line, and the
+// close answers -1 and leaves a driver file's old archive in place.
 // Extract and attach write only names that stay inside the work root (no
 // ".." part, no absolute name, no drive prefix).
 #pragma once
@@ -80,7 +83,9 @@ int32_t zu_filevirtual_createaddpackfile(const char* source, const char* name, i
 int32_t zu_filevirtual_createaddpackdirectory(const char* directory, const char* archivedirectory, int32_t method,
                                               const char* password, int32_t ciphermethod, int32_t first,
                                               int32_t count);
-void zu_filevirtual_createclose();
+// Finishes the archive: 0, or -1 (with a console line) when some part of it
+// was not written.
+int32_t zu_filevirtual_createclose();
 
 // ---- extract and attach ----
 void zu_filevirtual_extract(const char* name);

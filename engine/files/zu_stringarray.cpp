@@ -190,6 +190,9 @@ bool plainshared(const zu_tstringarray* a, int32_t i) { return plainlookup(a, te
 
 // ---- records ----------------------------------------------------------------------------
 
+void destroy(zu_tstringarray* a);
+
+// A new empty array; null (nothing kept) when the heap cannot hold all its parts.
 zu_tstringarray* newrecord(int32_t flags)
 {
     auto* a = static_cast<zu_tstringarray*>(zu_mem_clearallocdebug(sizeof(zu_tstringarray), kSource, __LINE__));
@@ -199,6 +202,10 @@ zu_tstringarray* newrecord(int32_t flags)
     a->entries = zu_xarray_newfastarraydebug(cellsize, kSource, __LINE__);
     a->text = zu_xarray_newarraydebug(1, kSource, __LINE__);
     if (!(flags & ZU_STRINGARRAY_PLAIN)) a->heads = newheads();
+    if (!a->entries || !a->text || (!(flags & ZU_STRINGARRAY_PLAIN) && !a->heads)) {
+        destroy(a);
+        return nullptr;
+    }
     return a;
 }
 
@@ -292,9 +299,10 @@ int32_t zu_stringarray_insertknowncrcstring(zu_tstringarray* array, const char* 
     if (plain(array)) return zu_stringarray_insertstring(array, text);
     char t[ZU_STR_SIZE];
     zu_str_copy(t, text);
-    // A first entry that does not hold the text is not believed.
-    if (first >= 0 && (!valid(array, first) || entry(array, first)->prevdup != -1 || entry(array, first)->crc != crc ||
-                       !sametext(t, textof(array, first))))
+    // A first entry that does not hold the text is not believed, nor is -1
+    // (some entry may hold the text): the lookup answers then.
+    if (first < 0 || !valid(array, first) || entry(array, first)->prevdup != -1 || entry(array, first)->crc != crc ||
+        !sametext(t, textof(array, first)))
         first = hashedlookup(array, t, crc);
     return appendhashed(array, t, crc, first);
 }
@@ -450,12 +458,12 @@ void renameeach(zu_tstringarray* a, const char* from, const char* to)
 }
 
 // The first entry holding the text (CRC given): the caller's answer when it
-// gave one that holds the text, or -1 it gave, else the lookup's.
+// gave one that holds the text, else the lookup's (also for -1: some entry
+// may hold the text).
 int32_t firstholder(const zu_tstringarray* a, const char* text, int32_t crc, const int32_t* known)
 {
     if (known) {
         const int32_t f = *known;
-        if (f == -1) return -1;
         if (valid(a, f) && entry(a, f)->prevdup == -1 && entry(a, f)->crc == crc && sametext(text, textof(a, f)))
             return f;
     }

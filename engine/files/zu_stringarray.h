@@ -61,6 +61,7 @@ struct zu_tstringarray {
     int32_t* heads;       // ZU_STRINGARRAY_NBHEAD bucket heads (hashed), null (plain)
 };
 
+// A new empty array (hashed form); null when the heap cannot hold it.
 zu_tstringarray* zu_stringarray_new();
 void zu_stringarray_free(zu_tstringarray* array);
 void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use);
@@ -69,8 +70,10 @@ int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text);
 // insertstring for a caller that keeps its own index of the array's texts
 // and so knows what the lookup would answer: first is the first entry
 // holding the text (cut to 511 characters), -1 when none does. A first
-// entry that does not hold the text is looked up again; -1 is believed.
-// Same result as insertstring, without the walk of the text's bucket.
+// entry that does not hold the text is looked up again, and so is -1 (a new
+// text walks its bucket, to be sure no entry holds it). Same result as
+// insertstring, without the walk of the text's bucket for a text the array
+// holds.
 int32_t zu_stringarray_insertknownstring(zu_tstringarray* array, const char* text, int32_t first);
 // insertknownstring for a caller that has also computed the text's case-blind
 // CRC (zu_str_getcrccase of the text cut to 511 characters): crc must be that
@@ -87,7 +90,7 @@ void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index);
 // words: as replacestring on the entry the lookup answers, again until none
 // holds the old text. A caller that keeps its own index of the texts may give
 // firsts (null: none), two per pair like the texts: the first entry holding
-// each text when the pair's turn comes, -1 when none does (see
+// each text when the pair's turn comes, -1 when none does (checked as by
 // insertknownstring).
 void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pairs, int32_t nbpair,
                                   const int32_t* firsts = nullptr);

@@ -379,9 +379,9 @@ void writefailed(const char* function, const zu_tsound* sound)
 }
 
 // Writes chunks and checks each: a chunk's close must count the bytes given
-// to it (the chunk layer counts them whether or not the file took them, and
-// skips a chunk it could not open), and the file's position must have moved
-// by as many bytes (a memory file that cannot grow, a full disc).
+// to it (the chunk layer answers 0 for a chunk whose writes failed), and the
+// file's position must have moved by as many bytes (a memory file that cannot
+// grow, a full disc).
 struct chunkwriter {
     int32_t file;
     bool good = true;

@@ -10,6 +10,7 @@
 #include "host/host_config.h"
 #include "host/host_debug.h"
 #include "host/host_disc.h"
+#include "host/host_discwrite.h"
 #include "host/host_errorloop.h"
 #include "host/host_flash.h"
 #include "host/host_home.h"
@@ -26,6 +27,7 @@ void resetAll()
 {
     debugReset();
     discAsyncReset();
+    discWriteReset();
     flashReset();
     voiceReset();
     videoReset();

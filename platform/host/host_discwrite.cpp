@@ -20,11 +20,35 @@ struct DiscWriteFile {
     int fd = -1;
     fs::path temp;
     fs::path target;
+    bool failed = false;  // a write failed: the close discards the file
 };
 
 namespace {
 
 std::atomic<unsigned> s_tempCounter{0};
+
+// The write faults of the test control.
+struct WriteFaults {
+    uint32_t after = 0;   // good writes before the faults start
+    uint32_t count = 0;   // writes that fail then
+    uint64_t failed = 0;  // writes failed so far
+    uint64_t writes = 0;  // writes asked
+};
+WriteFaults s_faults;
+
+// True when this write is one the test control makes fail.
+bool faultNext()
+{
+    ++s_faults.writes;
+    if (s_faults.count == 0) return false;
+    if (s_faults.after > 0) {
+        --s_faults.after;
+        return false;
+    }
+    if (s_faults.count != UINT32_MAX) --s_faults.count;
+    ++s_faults.failed;
+    return true;
+}
 
 bool writeAll(int fd, int64_t offset, const uint8_t* data, int64_t n)
 {
@@ -89,7 +113,11 @@ DiscWriteFile* discOpenWrite(std::string_view name, int64_t* size, bool empty)
 int64_t discWriteAt(DiscWriteFile* file, int64_t offset, const void* buffer, int64_t n)
 {
     if (!file || file->fd < 0 || !buffer || offset < 0 || n <= 0) return 0;
-    return writeAll(file->fd, offset, static_cast<const uint8_t*>(buffer), n) ? n : -1;
+    if (faultNext() || !writeAll(file->fd, offset, static_cast<const uint8_t*>(buffer), n)) {
+        file->failed = true;
+        return -1;
+    }
+    return n;
 }
 
 int64_t discWriteFileRead(DiscWriteFile* file, int64_t offset, void* buffer, int64_t n)
@@ -101,13 +129,32 @@ int64_t discWriteFileRead(DiscWriteFile* file, int64_t offset, void* buffer, int
 bool discWriteClose(DiscWriteFile* file)
 {
     if (!file) return false;
-    bool ok = file->fd >= 0 && ::fsync(file->fd) == 0;
+    bool ok = !file->failed && file->fd >= 0 && ::fsync(file->fd) == 0;
     if (file->fd >= 0 && ::close(file->fd) != 0) ok = false;
     if (ok && ::rename(file->temp.c_str(), file->target.c_str()) != 0) ok = false;
     if (!ok) ::unlink(file->temp.c_str());
     delete file;
     return ok;
 }
+
+void discWriteDiscard(DiscWriteFile* file)
+{
+    if (!file) return;
+    if (file->fd >= 0) ::close(file->fd);
+    ::unlink(file->temp.c_str());
+    delete file;
+}
+
+void discFailWrites(uint32_t after, uint32_t count)
+{
+    s_faults.after = after;
+    s_faults.count = count;
+}
+
+uint64_t discFailedWrites() { return s_faults.failed; }
+uint64_t discWrites() { return s_faults.writes; }
+
+void discWriteReset() { s_faults = WriteFaults{}; }
 
 bool discDelete(std::string_view name)
 {

@@ -7,6 +7,7 @@
 
 #include "zu_field.h"
 #include "zu_grapheditor.h"
+#include "zu_mem.h"
 #include "zu_sys.h"
 #include "zu_syslog.h"
 #include "zu_testfixture.h"
@@ -356,6 +357,39 @@ std::vector<std::string> lines(zu_ttexteditor* doc)
         v.push_back(t);
     }
     return v;
+}
+
+// A copy the heap cannot hold whole (its record, its rows or a nested
+// field's copy refused, at each allocation in turn) is none: null, and the
+// parts made are given back; once the heap holds it, a whole copy.
+TEST_F(FieldTest, ACopyTheHeapCannotHoldIsNone)
+{
+    zu_tfield* f = zu_field_new();
+    zu_field_insertkey(f, "outer", "1", "int1");
+    zu_field_insertkey(f, "holder", "2", "");
+    zu_tfield* nested = zu_field_new();
+    zu_field_insertkey(nested, "inner", "3", "");
+    zu_field_setindexedkeyfield(f, 1, nested);
+    int32_t refused = 0;
+    for (int32_t served = 0;; ++served) {
+        SCOPED_TRACE("allocations served: " + std::to_string(served));
+        ASSERT_LT(served, 100);
+        zu_mem_refuseafter_for_test(served);
+        zu_tfield* copy = zu_field_copy(f);
+        zu_mem_refuseafter_for_test(-1);
+        if (copy == nullptr) {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(zu_field_getnbkey(copy), 2);
+        ASSERT_NE(zu_field_getindexedkeyfield(copy, 1), nullptr);
+        EXPECT_NE(zu_field_getindexedkeyfield(copy, 1), nested);
+        EXPECT_STREQ(zu_field_getindexedkeyname(zu_field_getindexedkeyfield(copy, 1), 0), "inner");
+        zu_field_free(copy);
+        break;
+    }
+    EXPECT_GE(refused, 3);  // the record, the rows, the nested field
+    zu_field_free(f);
 }
 
 TEST_F(FieldTest, ImportSkipsEmptyAndCommentLines)

@@ -372,6 +372,61 @@ TEST_F(FielTest, DeclaredKeysWithoutChunksGoThroughTheTextForm)
     zu_field_free(f);
 }
 
+// A key count is bounded by the bytes of its node: one chunk header a key
+// after the count; the rows beyond them (cleared rows) are at most 4096 in all
+// the nodes of one load together. So a few bytes claiming tens of thousands
+// of rows are refused, whether the field is read from its bytes held in memory
+// or, for a large one, through the chunk layer, and so are nested fields that
+// each claim thousands.
+TEST_F(FielTest, AKeyCountMustFitTheBytesOfItsNode)
+{
+    const Bytes one = key("a", "1", "", 4, 0);
+    const int32_t fits = int32_t(one.size()) / 8 + 4096;
+    for (const bool large : {false, true}) {
+        // A large field (past the body read whole) carries a foreign chunk.
+        auto file = [&](int32_t count) {
+            Bytes node = i32(count);
+            node.insert(node.end(), one.begin(), one.end());
+            Bytes body = cat({chunk("VERS", i32(8194)), chunk("PACK", i32(0)), chunk("NODE", node), chunk("ETXT", {}),
+                              chunk("GRPH", {})});
+            if (large) body = cat({body, chunk("PADS", Bytes(70000, 0))});
+            return chunk("FIEL", body);
+        };
+        for (const int32_t count : {1, fits, fits + 1, 20000}) {
+            SCOPED_TRACE(std::string(large ? "large, " : "") + "count " + std::to_string(count));
+            host::debugClear();
+            zu_tfield* f = loadBytes(file(count));
+            if (count <= fits) {
+                ASSERT_NE(f, nullptr);
+                EXPECT_EQ(zu_field_getnbkey(f), count);
+                EXPECT_STREQ(zu_field_getindexedkeyname(f, 0), "a");
+                zu_field_free(f);
+            } else {
+                EXPECT_EQ(f, nullptr);
+                EXPECT_TRUE(consoleHas("zu_field_loadchunck() error: [NODE] key count does not fit its chunk!"));
+            }
+        }
+    }
+    // Three nested fields of 3000 cleared rows each: the first fits, the
+    // others find the load's rows spent and are refused (their keys keep no
+    // nested field); a load after it starts afresh.
+    const Bytes nested = current({}, 8194, 3000);
+    const Bytes three =
+        current({key("x", "", "", 0, 0, nested), key("y", "", "", 0, 0, nested), key("z", "", "", 0, 0, nested)});
+    for (int32_t load = 0; load < 2; ++load) {
+        host::debugClear();
+        zu_tfield* f = loadBytes(three);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(zu_field_getnbkey(f), 3);
+        ASSERT_NE(zu_field_getindexedkeyfield(f, 0), nullptr);
+        EXPECT_EQ(zu_field_getnbkey(zu_field_getindexedkeyfield(f, 0)), 3000);
+        EXPECT_EQ(zu_field_getindexedkeyfield(f, 1), nullptr);
+        EXPECT_EQ(zu_field_getindexedkeyfield(f, 2), nullptr);
+        EXPECT_TRUE(consoleHas("[NODE] key count does not fit its chunk!"));
+        zu_field_free(f);
+    }
+}
+
 TEST_F(FielTest, UnterminatedAndShortTextChunks)
 {
     Bytes k = cat({chunk("KEY_", Bytes(200, 'n')), chunk("VALU", Bytes(4, 'v')), chunk("CTRL", Bytes(64, 'c')),

@@ -2,13 +2,20 @@
 // refusals, close offsets, the direction guards and packed strings and blocks.
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/host_debug.h"
+#include "host/host_discwrite.h"
 #include "zu_crunch.h"
 #include "zu_file.h"
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
+#include "zu_mem.h"
 #include "zu_testfixture.h"
 #include "zu_xarray.h"
 
@@ -636,3 +643,178 @@ TEST_F(FileChunck, FixedStringFieldAndResetFreesTheStack)
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of the console that hold the text.
+int32_t linesholding(const std::string& text)
+{
+    int32_t n = 0;
+    for (const std::string& l : host::debugLines())
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+Bytes hostbytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void puthost(const std::filesystem::path& p, const Bytes& b)
+{
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// One operation of every kind of chunk write, inside the chunk it is given.
+struct chunkwrite {
+    const char* name;
+    void (*write)(int32_t h);
+};
+
+const std::vector<chunkwrite>& chunkwrites()
+{
+    static const std::vector<chunkwrite> writes = {
+        {"bytes", [](int32_t h) { zu_filechunck_write(h, "abcdef", 6); }},
+        {"int", [](int32_t h) { zu_filechunck_writeint(h, 7); }},
+        {"float", [](int32_t h) { zu_filechunck_writefloat(h, 2.5f); }},
+        {"int8", [](int32_t h) { zu_filechunck_writeint8(h, 9); }},
+        {"plain block", [](int32_t h) { zu_filechunck_writedata(h, 6, "ghijkl", 0); }},
+        {"packed block", [](int32_t h) { zu_filechunck_writedata(h, 40, std::string(40, 'p').c_str(), 3); }},
+        {"string", [](int32_t h) { zu_filechunck_writestring(h, "text"); }},
+        {"packed string", [](int32_t h) { zu_filechunck_writepackedstring(h, "packed text"); }},
+        {"int chunk", [](int32_t h) { zu_filechunck_writeintchunk(h, "INTC", 3); }},
+        {"long int chunk",
+         [](int32_t h) {
+             const std::vector<int32_t> v(20, 5);
+             zu_filechunck_writeintschunk(h, "INTS", v.data(), 20);
+         }},
+        {"large block chunk",
+         [](int32_t h) {
+             const std::string big(2000, 'b');
+             zu_filechunck_writeblockchunk(h, "BLOK", big.data(), 2000);
+         }},
+        {"packed string chunk", [](int32_t h) { zu_filechunck_writepackedstringchunk(h, "PSTR", "name"); }},
+        {"run",
+         [](int32_t h) {
+             uint8_t bytes[256];
+             zu_tchunkbuilder run(bytes, 256);
+             run.open("RUNC");
+             run.intchunk("RUNI", 1);
+             run.close();
+             run.write(h);
+         }},
+    };
+    return writes;
+}
+
+// OUTR { MIDL { the write } TAIL { int } } on the handle: the two closes'
+// answers.
+std::pair<int32_t, int32_t> nest(int32_t h, void (*write)(int32_t))
+{
+    zu_filechunck_openwrite(h, "OUTR");
+    zu_filechunck_openwrite(h, "MIDL");
+    write(h);
+    const int32_t middle = zu_filechunck_close(h);
+    zu_filechunck_openwrite(h, "TAIL");
+    zu_filechunck_writeint(h, 1);
+    zu_filechunck_close(h);
+    return {middle, zu_filechunck_close(h)};
+}
+
+}  // namespace
+
+// Whichever write of a nest of chunks the disc refuses (a header, a body, a
+// size written back at a close), every chunk open around it answers 0 at its
+// close, the file's handle is failed (its close answers -1 and the old file
+// stays), every chunk is closed, and the failure is said once, naming the
+// outermost chunk. Every kind of chunk write fails so.
+TEST_F(FileChunck, AWriteTheFileDoesNotTakeFailsEveryChunkAroundItAndIsSaidOnce)
+{
+    const std::filesystem::path file = zu_test_tmpdir() / "work" / "nest.bin";
+    const Bytes old = {'o', 'l', 'd'};
+    for (const chunkwrite& w : chunkwrites()) {
+        // Fails the write numbered after, for every write of the nest.
+        for (uint32_t after = 0;; ++after) {
+            SCOPED_TRACE(std::string(w.name) + ", writes taken " + std::to_string(after));
+            puthost(file, old);
+            host::discWriteReset();
+            host::discFailWrites(after, UINT32_MAX);
+            host::debugClear();
+            const int32_t h = zu_file_open("nest.bin", nullptr, ZU_FILE_REPLACE);
+            ASSERT_GE(h, 0);
+            const auto [middle, outer] = nest(h, w.write);
+            EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
+            const bool failed = host::discFailedWrites() > 0;
+            EXPECT_EQ(zu_file_close(h), failed ? -1 : 0);
+            if (!failed) {
+                // Every write taken: the file holds the sizes the closes answered.
+                const Bytes b = hostbytes(file);
+                ASSERT_EQ(int32_t(b.size()), outer);
+                EXPECT_EQ(get32(b, 4), outer);
+                EXPECT_EQ(get32(b, 12), middle);
+                EXPECT_EQ(linesholding("write failed"), 0);
+                break;
+            }
+            EXPECT_EQ(outer, 0);
+            EXPECT_EQ(hostbytes(file), old);
+            EXPECT_EQ(linesholding("write failed"), 1);
+            EXPECT_EQ(linesholding("zu_filechunck_write() error: [OUTR] write failed!"), 1);
+            ASSERT_LT(after, 100u);
+        }
+    }
+}
+
+// A chunk that the stack of open chunks cannot hold is not written: its
+// writes and its close do nothing, so every close still pairs with its open,
+// the chunks around it answer 0 and the file's handle fails; the failure is
+// said once. With the memory for the stack refused at each allocation in turn.
+TEST_F(FileChunck, AChunkTheStackCannotHoldFailsAndEveryCloseStillPairs)
+{
+    const std::filesystem::path file = zu_test_tmpdir() / "work" / "deep.bin";
+    const Bytes old = {'o', 'l', 'd'};
+    // Eight chunks deep, with a sibling at every depth.
+    auto write = [](int32_t h) {
+        std::vector<int32_t> answers;
+        for (int32_t d = 0; d < 8; ++d) {
+            zu_filechunck_openwrite(h, "SIBL");
+            zu_filechunck_writeint(h, d);
+            answers.push_back(zu_filechunck_close(h));
+            zu_filechunck_openwrite(h, "DEEP");
+        }
+        for (int32_t d = 0; d < 8; ++d) answers.push_back(zu_filechunck_close(h));
+        return answers;
+    };
+    puthost(file, old);
+    int32_t h = zu_file_open("deep.bin", nullptr, ZU_FILE_REPLACE);
+    const std::vector<int32_t> good = write(h);
+    ASSERT_EQ(zu_file_close(h), 0);
+    const Bytes whole = hostbytes(file);
+    ASSERT_EQ(int32_t(whole.size()), good.front() + good.back());  // the first sibling and the outer chunk
+    int32_t refused = 0;
+    for (int32_t served = 0; served < 40; ++served) {
+        SCOPED_TRACE("allocations served: " + std::to_string(served));
+        puthost(file, old);
+        host::debugClear();
+        h = zu_file_open("deep.bin", nullptr, ZU_FILE_REPLACE);
+        ASSERT_GE(h, 0);
+        zu_mem_refuseafter_for_test(served);
+        const std::vector<int32_t> answers = write(h);
+        zu_mem_refuseafter_for_test(-1);
+        EXPECT_EQ(ptr_tfilechunck.stack == nullptr ? 0 : zu_xarray_getnbcell(ptr_tfilechunck.stack), 0);
+        zu_filechunck_reset();
+        const int32_t closed = zu_file_close(h);
+        if (answers == good) {
+            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(hostbytes(file), whole);
+            EXPECT_EQ(linesholding("write failed"), 0);
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(answers.back(), 0);
+        EXPECT_EQ(closed, -1);
+        EXPECT_EQ(hostbytes(file), old);
+        EXPECT_EQ(linesholding("write failed"), 1);
+    }
+    EXPECT_GT(refused, 0);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_debug.h"
+#include "host/host_discwrite.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_filevirtual.h"
@@ -377,3 +378,65 @@ TEST_F(FileVirtual, ExtractWritesOnlyNamesInsideTheWorkRoot)
 }
 
 }  // namespace
+
+// An archive whose file does not take every write (a memory file the heap
+// cannot grow, at each allocation in turn; a disc that refuses a write) is an
+// error, never a damaged archive: the add or the close answers -1 with a
+// console line, and a driver file's old archive stays. A build that answers 0
+// throughout mounts and reads back every entry.
+TEST_F(FileVirtual, AnArchiveItsFileDoesNotTakeWholeIsAnError)
+{
+    const std::vector<uint8_t> first = zu_test_pattern(70000, 3), second = zu_test_pattern(900, 4);
+    zu_test_writehostfile(disc("first.bin"), first);
+    zu_test_writehostfile(disc("second.bin"), second);
+    // Builds the archive; true when every step answered 0.
+    auto build = [](const char* name) {
+        bool good = zu_filevirtual_createopen(name) == 0;
+        good = good && zu_filevirtual_createaddfile("first.bin", "first.bin") == 0;
+        good = good && zu_filevirtual_createaddfile("second.bin", "second.bin") == 0;
+        return zu_filevirtual_createclose() == 0 && good;
+    };
+    int32_t failed = 0;
+    for (int32_t served = 0;; ++served) {
+        SCOPED_TRACE("allocations served: " + std::to_string(served));
+        ASSERT_LT(served, 500);
+        zu_filememory_directcreate("memory.fvr");
+        host::debugClear();
+        zu_mem_refuseafter_for_test(served);
+        const bool good = build("memory.fvr");
+        zu_mem_refuseafter_for_test(-1);
+        if (!good) {
+            ++failed;
+            zu_filememory_uninstall("memory.fvr");
+            continue;
+        }
+        zu_tfilevirtual* r = zu_filevirtual_insert("memory.fvr", 0);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(readAll("first.bin"), first);
+        EXPECT_EQ(readAll("second.bin"), second);
+        zu_filevirtual_delete(r);
+        zu_filememory_uninstall("memory.fvr");
+        break;
+    }
+    EXPECT_GT(failed, 0);
+
+    // A driver file: the disc refuses one write, the first, one in the middle
+    // or the last; the archive built before stays.
+    host::discWriteReset();
+    ASSERT_TRUE(build("disc.fvr"));
+    const std::vector<uint8_t> old = zu_test_readhostfile(work("disc.fvr"));
+    const uint64_t writes = host::discWrites();
+    for (const uint64_t after : {uint64_t(0), writes / 2, writes - 1}) {
+        SCOPED_TRACE("writes taken: " + std::to_string(after));
+        host::discWriteReset();
+        host::discFailWrites(uint32_t(after), 1);
+        host::debugClear();
+        EXPECT_FALSE(build("disc.fvr"));
+        EXPECT_EQ(zu_test_readhostfile(work("disc.fvr")), old);
+        const auto& lines = host::debugLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("Error: Archive not written") != std::string::npos;
+        }));
+    }
+    host::discWriteReset();
+}

@@ -380,6 +380,38 @@ TEST_F(StringArray, BatchesMatchTheirOneEntryCalls)
     }
 }
 
+// A first entry that is wrong but plausible (-1 for a text some entry holds,
+// another entry, one past the end) leaves the very table and index of the
+// plain insert, and so do renames given such first entries.
+TEST_F(StringArray, AWrongButPlausibleFirstEntryLeavesTheTableOfTheInsert)
+{
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Twins t(seed, false);
+        uint32_t r = seed * 48271u;
+        auto next = [&r] { return r = r * 1103515245u + 12345u, r >> 8; };
+        for (int32_t op = 0; op < 200; ++op) {
+            std::string w = t.words[next() % t.words.size()];
+            if (next() % 6 == 0) w = "fresh@" + std::to_string(next() % 20);
+            const int32_t n = zu_stringarray_getnbstring(t.b);
+            const uint32_t kind = next() % 3;
+            const int32_t first = kind == 0 ? -1 : kind == 1 ? int32_t(next() % uint32_t(n + 1)) : n;
+            const int32_t i = zu_stringarray_insertstring(t.a, w.c_str());
+            ASSERT_EQ(zu_stringarray_insertknownstring(t.b, w.c_str(), first), i);
+            for (zu_tstringarray* x : {t.a, t.b}) zu_stringarray_setuservalue(x, i, op);
+        }
+        ASSERT_EQ(snapshot(t.a), snapshot(t.b));
+        checklinks(t.b);
+        // Renames whose first entries all say "none".
+        const char* pairs[4] = {t.words[1].c_str(), "renamed", t.words[2].c_str(), t.words[1].c_str()};
+        const int32_t none[4] = {-1, -1, -1, -1};
+        zu_stringarray_renamestrings(t.a, pairs, 2);
+        zu_stringarray_renamestrings(t.b, pairs, 2, none);
+        ASSERT_EQ(snapshot(t.a), snapshot(t.b));
+        checklinks(t.b);
+    }
+}
+
 // The insert that is handed the text's CRC leaves exactly the state of the
 // one that computes it, and of the plain insert, on random tables: right and
 // wrong first entries, case variants, texts past the 511-character cut.

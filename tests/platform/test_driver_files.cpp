@@ -1,9 +1,12 @@
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/host_discwrite.h"
 #include "zu_driver.h"
+#include "zu_file.h"
 #include "zu_testfixture.h"
 
 namespace fs = std::filesystem;
@@ -265,4 +268,76 @@ TEST_F(DriverFiles, DirectoriesAreMadeAndRemovedInTheWorkRootOnly)
     zu_driver_createdirectory("../escaped");
     EXPECT_FALSE(fs::exists(zu_test_tmpdir() / "escaped"));
     EXPECT_TRUE(fs::is_directory(zu_test_tmpdir() / "disc" / "ro"));
+}
+
+namespace {
+
+std::string hostfile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in the folder (a temporary left behind shows here).
+std::vector<std::string> entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+// A driver file one of whose writes the disc refuses is dropped at its close,
+// which answers the failure: the old file stays, whole, and no temporary is
+// left, whichever write failed and whether the file kept its contents or
+// started empty. The file layer's close answers it too, and a handle the layer
+// above marks failed (zu_file_fail) is dropped the same way.
+TEST_F(DriverFiles, AFileWhoseWriteFailedIsDroppedAtCloseAndTheOldOneStays)
+{
+    const fs::path work = zu_test_tmpdir() / "work";
+    const std::string old = "the old contents";
+    for (const int32_t mode : {int32_t(ZU_FILE_WRITE), int32_t(ZU_FILE_REPLACE)}) {
+        for (uint32_t after = 0; after <= 3; ++after) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", failing after " + std::to_string(after));
+            put("work", "save.bin", old);
+            host::discWriteReset();
+            if (after < 3) host::discFailWrites(after, 1);
+            zu_tdriverfile* f = zu_driver_fileopen("save.bin", mode, nullptr);
+            ASSERT_NE(f, nullptr);
+            int32_t taken = 0;
+            for (const char* part : {"one", "two", "six"}) taken += zu_driver_filewrite(f, part, 3);
+            EXPECT_EQ(taken, after < 3 ? 6 : 9);
+            EXPECT_EQ(zu_driver_fileclose(f), after < 3 ? -1 : 0);
+            const std::string written = "onetwosix" + (mode == ZU_FILE_WRITE ? old.substr(9) : "");
+            EXPECT_EQ(hostfile(work / "save.bin"), after < 3 ? old : written);
+            EXPECT_EQ(entries(work), std::vector<std::string>{"save.bin"});
+        }
+    }
+    host::discWriteReset();
+
+    // Dropped on purpose: the old file stays.
+    zu_tdriverfile* f = zu_driver_fileopen("save.bin", ZU_FILE_REPLACE, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(zu_driver_filewrite(f, "new", 3), 3);
+    zu_driver_filediscard(f);
+    EXPECT_EQ(hostfile(work / "save.bin"), "onetwosix");
+    EXPECT_EQ(entries(work), std::vector<std::string>{"save.bin"});
+
+    // Through the file layer: a failed write, a handle marked failed, a good one.
+    put("work", "save.bin", old);
+    for (const int kind : {0, 1, 2}) {
+        SCOPED_TRACE("file layer, case " + std::to_string(kind));
+        const int32_t h = zu_file_open("save.bin", nullptr, ZU_FILE_REPLACE);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(zu_file_write(h, "fresh", 5), 5);
+        if (kind == 0) host::discFailWrites(0, 1);
+        if (kind == 1) zu_file_fail(h);
+        EXPECT_EQ(zu_file_write(h, "bytes", 5), kind == 2 ? 5 : 0);
+        EXPECT_EQ(zu_file_close(h), kind == 2 ? 0 : -1);
+        EXPECT_EQ(zu_file_error, kind == 2 ? 0 : -1);
+        EXPECT_EQ(hostfile(work / "save.bin"), kind == 2 ? "freshbytes" : old);
+        EXPECT_EQ(entries(work), std::vector<std::string>{"save.bin"});
+    }
+    EXPECT_EQ(host::discFailedWrites(), 1u);
 }

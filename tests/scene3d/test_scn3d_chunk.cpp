@@ -14,9 +14,12 @@
 #include "geom_testutil.h"
 #include "scnfile_testutil.h"
 #include "zu_chunkbytes.h"
+#include "zu_file.h"
 #include "zu_filechunck.h"
+#include "zu_filememory.h"
 #include "zu_geom_chunk.h"
 #include "zu_material3d.h"
+#include "zu_mem.h"
 #include "zu_octree_chunk.h"
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_chunk.h"
@@ -708,6 +711,60 @@ TEST_F(ScnChunk, ASaveThatDiesKeepsTheOldFile)
     zu_tscn3d* back = keep(zu_scn3d_load("keep.scn"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->nbobj3d, 1);
+}
+
+// A data block the packer refuses (here for want of memory, at each
+// allocation of the save in turn) would leave a chunk its reader cannot read:
+// the save fails instead, with its console line, and the old file stays.
+// Every save either writes the whole scene or answers 0 and keeps the file.
+TEST_F(ScnChunk, ABlockThePackerRefusesFailsTheSaveAndKeepsTheOldFile)
+{
+    // A chunk of another file left open keeps the chunk stack, with room for
+    // more than the scene's depth, so that the save's own chunks ask for no
+    // memory: the refusals meet the packing of the blocks.
+    zu_filememory_directcreate("other.bin");
+    const int32_t other = zu_file_open("other.bin", nullptr, ZU_FILE_WRITE);
+    zu_filechunck_openwrite(other, "KEEP");
+    for (int32_t d = 0; d < 32; ++d) zu_filechunck_openwrite(other, "ROOM");
+    for (int32_t d = 0; d < 32; ++d) zu_filechunck_close(other);
+    // The system's method, in the settings the fixture gives the system.
+    zu_field_insertkey(settings, "kestrune_pack", "0", "");
+    for (const int32_t method : {3, 4}) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        zu_sys_setpack(method);
+        ASSERT_EQ(zu_sys_getpack(), method);
+        zu_tscn3d* s = rich();
+        int32_t h = zu_file_open("keep.scn", nullptr, ZU_FILE_REPLACE);
+        const int32_t whole = zu_scn3d_savechunck(s, h);
+        ASSERT_EQ(zu_file_close(h), 0);
+        const std::vector<uint8_t> old = zu_test_readhostfile(zu_test_tmpdir() / "work" / "keep.scn");
+        ASSERT_EQ(int32_t(old.size()), whole);
+        int32_t refused = 0;
+        for (int32_t served = 0;; ++served) {
+            SCOPED_TRACE("allocations served: " + std::to_string(served));
+            ASSERT_LT(served, 2000);
+            h = zu_file_open("keep.scn", nullptr, ZU_FILE_REPLACE);
+            ASSERT_GE(h, 0);
+            host::debugClear();
+            zu_mem_refuseafter_for_test(served);
+            const int32_t answer = zu_scn3d_savechunck(s, h);
+            zu_mem_refuseafter_for_test(-1);
+            EXPECT_EQ(openchunks(), 1);  // the other file's
+            const int32_t closed = zu_file_close(h);
+            EXPECT_EQ(zu_test_readhostfile(zu_test_tmpdir() / "work" / "keep.scn"), old);
+            if (answer == whole) {
+                EXPECT_EQ(closed, 0);
+                break;
+            }
+            ++refused;
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(closed, -1);
+            EXPECT_TRUE(logged("write failed!"));
+        }
+        EXPECT_GT(refused, 0);
+    }
+    zu_filechunck_close(other);
+    zu_file_close(other);
 }
 
 TEST_F(ScnChunk, AnExportedAnimationReadsBackAsTetrahedraWithTheTracks)

@@ -134,7 +134,8 @@ std::string buildarchive(const std::vector<Entry>& entries, const fs::path& scra
                 break;
             }
         }
-        zu_filevirtual_createclose();
+        if (zu_filevirtual_createclose() != 0 && error->empty())
+            *error = "the archive builder could not write the archive";
         if (error->empty() && !readwhole(scratch / kArchive, &bytes)) *error = "the archive was not written";
     }
     fs::remove(scratch / kArchive, ec);

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     good = good && zu_filevirtual_createopen("kestrunezu.dsk") == 0;
     good = good && zu_filevirtual_createaddfile("kestrune.fld", "kestrune.fld") == 0;
     good = good && zu_filevirtual_createaddfile("init.kox", "init.kox") == 0;
-    zu_filevirtual_createclose();
+    good = zu_filevirtual_createclose() == 0 && good;
     const std::string archive = zu_tool::memoryfile("kestrunezu.dsk");
     const std::string compiledplugin = zu_tool::memoryfile("plugin.kox");
     good = good && !archive.empty();

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         zu_filememory_uninstall(p.entry.c_str());
         zu_bitmap_free(p.bitmap);
     }
-    zu_filevirtual_createclose();
+    good = zu_filevirtual_createclose() == 0 && good;
 
     void* data = nullptr;
     int32_t size = 0;

@@ -533,8 +533,10 @@ int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t co
     const BackendCall hostcall;
     if (!file || !file->writefile || !buffer || count <= 0) return 0;
     zu_driver_fileasyncstop();
-    if (int64_t(file->position) + count > INT32_MAX) return 0;
-    int64_t done = host::discWriteAt(file->writefile, file->position, buffer, count);
+    int64_t done = 0;
+    if (int64_t(file->position) + count <= INT32_MAX)
+        done = host::discWriteAt(file->writefile, file->position, buffer, count);
+    if (done < count) file->failed = 1;
     if (done <= 0) return 0;
     file->position += static_cast<int32_t>(done);
     if (file->position > file->size) file->size = file->position;
@@ -559,17 +561,33 @@ int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence)
 
 int32_t zu_driver_filetell(zu_tdriverfile* file) { return file ? file->position : 0; }
 
-void zu_driver_fileclose(zu_tdriverfile* file)
+namespace {
+int32_t closeFile(zu_tdriverfile* file, bool keep)
 {
     const BackendCall hostcall;
-    if (!file) return;
+    if (!file) return -1;
     // A transfer into this file's destination must land before the handle goes.
     if (ask(&B::fileispending, 0, file)) zu_driver_fileasyncstop();
     if (file->file) host::discClose(file->file);
-    // A written file replaces the old one only now, in one rename.
-    if (file->writefile) host::discWriteClose(file->writefile);
+    // A written file replaces the old one only now, in one rename; one whose
+    // write failed, or that the caller drops, never does.
+    int32_t result = 0;
+    if (file->writefile) {
+        if (!keep || file->failed) {
+            host::discWriteDiscard(file->writefile);
+            result = -1;
+        } else if (!host::discWriteClose(file->writefile)) {
+            result = -1;
+        }
+    }
     zu_mem_deallocdebug(file, kSource, __LINE__);
+    return result;
 }
+}  // namespace
+
+int32_t zu_driver_fileclose(zu_tdriverfile* file) { return closeFile(file, true); }
+
+void zu_driver_filediscard(zu_tdriverfile* file) { closeFile(file, false); }
 
 int32_t zu_driver_filekill(const char* name)
 {

@@ -250,14 +250,21 @@ int32_t zu_driver_fileisasyncready();
 // arrive and the position moves when zu_driver_fileisasyncready reports it.
 void zu_driver_filereadasync(zu_tdriverfile* file, void* buffer, int32_t count);
 int32_t zu_driver_fileasyncstop();
-// Writes count bytes at the position (work root only); answers the bytes written.
+// Writes count bytes at the position (work root only); answers the bytes
+// written. A write not taken whole marks the file failed: its close discards
+// it and the old file stays.
 int32_t zu_driver_filewrite(zu_tdriverfile* file, const void* buffer, int32_t count);
 // ZU_FILE_SEEK_START: offset; _CURRENT: position + offset; _END: size +
 // offset (offset 0 or below); the result is clamped to 0..size. Answers 0
 // (-1 for a null file or another origin).
 int32_t zu_driver_fileseek(zu_tdriverfile* file, int32_t offset, int32_t whence);
 int32_t zu_driver_filetell(zu_tdriverfile* file);
-void zu_driver_fileclose(zu_tdriverfile* file);
+// Closes the file. A written file replaces the old one now, in one rename;
+// one whose write failed is discarded instead and the old file stays. 0, or
+// -1 when a written file did not replace the old one.
+int32_t zu_driver_fileclose(zu_tdriverfile* file);
+// Closes the file dropping what was written to it: the old file stays.
+void zu_driver_filediscard(zu_tdriverfile* file);
 // Deletes the named file of the work root; answers 0.
 int32_t zu_driver_filekill(const char* name);
 // Listings of the current directory, sorted by name; an empty text at the end.

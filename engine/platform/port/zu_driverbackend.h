@@ -31,6 +31,7 @@ struct zu_tdriverfile {
     host::DiscWriteFile* writefile;
     int32_t position;
     int32_t size;
+    int32_t failed;  // 1 once a write was not taken whole: the close discards the file
 };
 
 // Every row is null unless the back end fills it.
