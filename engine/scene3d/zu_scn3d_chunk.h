@@ -24,7 +24,8 @@
 // every count against its block before anything is allocated, each face's
 // corner run, each corner's point, render modes 0-25, channel counts and
 // material indices (clamped as the scene check does), and the hierarchy
-// (parents and children in range, each object listed once, no cycle). A
+// (parents and children in range, each object listed once, no cycle); an
+// object without its HIER reads with parent -1 and no children. A
 // failed read prints its console line and answers null with no chunk left
 // open and nothing of the partial scene kept.
 //

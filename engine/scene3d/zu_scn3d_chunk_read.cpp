@@ -15,6 +15,10 @@
 // - A failed read closes every chunk it opened and frees the partial scene.
 // - When the scene's HIER is missing, every object becomes a root and the
 //   objects' child lists are emptied.
+// - When an object's HIER is missing (a warning line), its parent stays -1,
+//   as every object's starts, and it has no children: it reads as a root,
+//   never as a child of object 0 (a parent of 0 would make a lone object its
+//   own parent). The scene's root list must then name it, as for any root.
 // - An empty BMPK chunk (a material without a bitmap) reads as no bitmap.
 // - A damaged or refused OTRE, FIEL or GEOM leaves the object without its
 //   octree or field tree, or the scene without its batches (each is rebuilt

@@ -243,12 +243,21 @@ void zu_world3d_displayportal(zu_tworld3d* w, int32_t s, int32_t previous, zu_to
             continue;
         }
         const uint32_t seen = t->flag & (ZU_OBJ3D_INVIEW | ZU_OBJ3D_DISPLAYED);
-        if (!seen || (seen == ZU_OBJ3D_INVIEW && squaredfromcamera(w, *t) < t->sphradius)) {
+        if (!seen) {
             target.flag |= ZU_SECTOR_REACHED;
             continue;
         }
+        // Found in view but not drawn with the camera standing in its sphere
+        // (the software road draws no face of a portal the camera stands
+        // in): crossed all the same, its target drawn with the whole view as
+        // its clip.
+        const bool standing = seen == ZU_OBJ3D_INVIEW && squaredfromcamera(w, *t) < t->sphradius;
         if (first) {
             s_portal.mainportal = t;
+            cross(w, p, s, previous, t);
+            continue;
+        }
+        if (standing) {
             cross(w, p, s, previous, t);
             continue;
         }

@@ -15,7 +15,9 @@
 // object, or with the camera within the sphere: the squared distance below
 // the radius itself), and a portal leads on only when its object was seen
 // in this frame and its screen circle meets the circle of the portal it was
-// reached through and of the first portal of the chain. A hidden portal
+// reached through and of the first portal of the chain; one found in view
+// but not drawn with the camera standing in its sphere leads on without the
+// circles, its target drawn with the whole view as its clip. A hidden portal
 // object leads one sector deep, into a target drawn or not; world flag 0x10
 // stops the walk at the camera sector's neighbours; a locked portal is never
 // crossed and its target only marked reached. Every portal is crossed at
@@ -26,6 +28,12 @@
 // between two drawings see the last frame's sectors and occluders.
 //
 // Decisions of this module:
+// - A portal whose object was found in view but not drawn while the camera
+//   stands in its sphere is crossed: the software road draws no face of a
+//   portal the camera stands in, and the room behind it would vanish from
+//   a doorway otherwise. Such a portal is crossed without the screen circle
+//   tests (its target draws unclipped, as any sector entered through a
+//   portal the camera stands in).
 // - A portal whose object index or target lies outside its scene's objects
 //   or the sectors is passed over (the reader and the check remove such
 //   rows; one made by hand afterwards must not be read past).

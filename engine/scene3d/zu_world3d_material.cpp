@@ -1,6 +1,9 @@
 // Worlds: the shared material list and the installation of the sector scenes.
 #include "zu_world3d_material.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "zu_array.h"
 #include "zu_bitmap.h"
 #include "zu_material3d.h"
@@ -71,6 +74,25 @@ void bind(zu_tworld3d* world, zu_tscn3d* scene)
     }
 }
 
+// Whether a material row of the scene points at the bitmap.
+bool sceneuses(const zu_tscn3d* scene, const zu_tbitmap* bitmap)
+{
+    for (int32_t i = 0; scene && i < scene->nbmaterial; ++i)
+        if (scene->material[i].bitmap == bitmap) return true;
+    return false;
+}
+
+// Whether a sector scene or a scene of the installed-skin list uses the bitmap.
+bool scenesuse(zu_tworld3d* world, const zu_tbitmap* bitmap)
+{
+    for (int32_t i = 0; i < world->nbsector; ++i)
+        if (sceneuses(world->sector[i].scn3d, bitmap)) return true;
+    const int32_t nbskin = world->skin ? zu_xarray_getnbcell(world->skin) : 0;
+    for (int32_t i = 0; i < nbskin; ++i)
+        if (sceneuses(*static_cast<zu_tscn3d**>(zu_xarray_getcell(world->skin, i, 0)), bitmap)) return true;
+    return false;
+}
+
 }  // namespace
 
 void zu_world3d_insertscn3d(zu_tworld3d* world, zu_tscn3d* scene)
@@ -133,8 +155,17 @@ void zu_world3d_purgematerial3d(zu_tworld3d* world)
 {
     if (!world) return;
     releasefacades(world);
-    // The bitmaps stay: the sector scenes that use them give them back.
+    // A row's bitmap that a sector scene uses goes to the new rows, one that
+    // a scene of the installed-skin list uses stays that scene's; any other
+    // goes with its row.
+    std::vector<zu_tbitmap*> dropped;
+    for (int32_t i = 0; i < world->nbmaterial; ++i) {
+        zu_tbitmap* b = world->material[i].bitmap;
+        if (b && !scenesuse(world, b) && std::find(dropped.begin(), dropped.end(), b) == dropped.end())
+            dropped.push_back(b);
+    }
     zu_array_freedebug(&world->nbmaterial, reinterpret_cast<void**>(&world->material), kSource, __LINE__);
+    for (zu_tbitmap* b : dropped) zu_bitmap_free(b);
     for (int32_t i = 0; i < world->nbsector; ++i) zu_world3d_insertscn3d(world, world->sector[i].scn3d);
 }
 

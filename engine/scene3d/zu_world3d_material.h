@@ -16,10 +16,12 @@
 // - Installing a skin's scene into a world that is not installed makes the
 //   list, so the scene is still bound; the world's uninstall or release
 //   frees it. A scene deleted through the world leaves the list.
-// - The purge drops the rows without releasing their bitmaps: the sector
-//   scenes' bitmaps go to the new rows, and a bitmap that no sector scene
-//   uses is left to whoever inserted its material (freeing it could leave
-//   that material pointing at freed memory).
+// - The purge gives the sector scenes' bitmaps to the new rows and releases
+//   the bitmap of every row that no sector scene uses, but for one that a
+//   scene of the installed-skin list uses (that scene keeps it as its own).
+//   A material inserted by a caller that still points at a released row's
+//   bitmap must have taken a copy first (zu_base_purgeworld3d does so for
+//   the level's skins and bitmaps).
 #pragma once
 #include <cstdint>
 
@@ -41,7 +43,8 @@ int32_t zu_world3d_insertmaterial3d(zu_tworld3d* world, zu_tmaterial3d* material
 void zu_world3d_updatematerial3d(zu_tworld3d* world, zu_tmaterial3d* material);
 // Frees the caller's material, leaving the world row and its bitmap.
 void zu_world3d_deletematerial3d(zu_tworld3d* world, zu_tmaterial3d* material);
-// Rebuilds the list from the sector scenes.
+// Rebuilds the list from the sector scenes; the bitmaps of the rows dropped
+// are released (see above).
 void zu_world3d_purgematerial3d(zu_tworld3d* world);
 // Orders the rows by bitmap name unless sorting is disabled (flag 0x20).
 void zu_world3d_sortmaterial3d(zu_tworld3d* world);

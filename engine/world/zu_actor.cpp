@@ -22,13 +22,27 @@ zu_tactor* zu_actor_new()
     return static_cast<zu_tactor*>(zu_mem_clearallocdebug(sizeof(zu_tactor), kSource, __LINE__));
 }
 
-// The custom matrix, the messages, the cloned variables, the automaton and
-// the physics object are the level's stop's to release, not the actor's.
+// The messages and the cloned variables are the level's stop's to release.
+// The custom matrix goes with the actor; the automaton and the physics
+// object leave it (their reference to it cleared, the actor's reference to
+// them released), so that one a script still holds never reaches the freed
+// actor and one nobody holds goes with it.
 void zu_actor_free(zu_tactor* actor)
 {
     if (!actor) return;
     if (!zu_owner_release(actor)) return;
     zu_owner_notify(actor);
+    if (zu_tautomat* automat = actor->automat) {
+        actor->automat = nullptr;
+        if (automat->actor == actor) automat->actor = nullptr;
+        zu_automat_free(automat);
+    }
+    if (zu_tphysic* physic = actor->physic) {
+        actor->physic = nullptr;
+        if (zu_physic_getactor(physic) == actor) zu_physic_setactor(physic, nullptr);
+        zu_physic_free(physic);
+    }
+    zu_actor_deletecustommatrix(actor);
     zu_field_free(actor->field);
     actor->field = nullptr;
     zu_mem_deallocdebug(actor, kSource, __LINE__);

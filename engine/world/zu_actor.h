@@ -148,9 +148,11 @@ ZU_OWNER_MEMBERS(zu_tactor, parentclass, parentclasscb, ref)
 // A zeroed actor: reference count 0, no model, no links, no flags.
 zu_tactor* zu_actor_new();
 // Releases one reference; the release that takes the count below 0 calls
-// the facade's callback, frees the property field and the record. The
-// custom matrix, messages, cloned variables, automaton and physics object
-// are not the actor's to free (the level's stop releases them).
+// the facade's callback, releases the actor's automaton and physics object
+// (each left without its actor first, so one a script still holds survives
+// detached), frees the custom matrix, the property field and the record.
+// The messages and cloned variables are not the actor's to free (the
+// level's stop releases them).
 void zu_actor_free(zu_tactor* actor);
 int32_t zu_actor_addref(zu_tactor* actor);
 int32_t zu_actor_getref(zu_tactor* actor);

@@ -115,7 +115,7 @@ struct zu_tbase {
     zu_tworld3d* world;  // owned, never null once made
     zu_tfield* field;    // owned, may be null
     uint32_t timer;      // managed milliseconds
-    int32_t camerasector;
+    int32_t camerasector;  // where the display last placed the camera, -1 none
     float camerapos[3];
     int32_t cameraang[3];
     // Tables: a count and a contiguous array of element pointers.
@@ -347,6 +347,8 @@ void zu_base_getcamerapos(zu_tbase* level, float* x, float* y, float* z);
 void zu_base_setcamerapos(zu_tbase* level, float x, float y, float z);
 void zu_base_getcameraang(zu_tbase* level, int32_t* x, int32_t* y, int32_t* z);
 void zu_base_setcameraang(zu_tbase* level, int32_t x, int32_t y, int32_t z);
+// The world sector that held the camera where the display last placed it
+// (-1 for none or before the first display).
 int32_t zu_base_getcamerasector(zu_tbase* level);
 void zu_base_movecamera(zu_tbase* level, float dx, float dy, float dz);
 void zu_base_setcameratarget(zu_tbase* level, float eyex, float eyey, float eyez, float targetx, float targety,

@@ -30,6 +30,7 @@
 // - With no world the level draws no lights, shadows or actors that need
 //   one; a screen of no width or height gets no halos or flares.
 #include "zu_base.h"
+#include "zu_base_internal.h"
 
 #include <cmath>
 
@@ -525,8 +526,7 @@ void zu_base_enddisplay(zu_tbase* level)
     }
     const bool locked = (level->flag & ZU_BASE_DISPLAYLOCKED) != 0;
     zu_tworld3d* world = level->world;
-    zu_world3d_setcamera(world, level->cameraang[0], level->cameraang[1], level->cameraang[2], level->camerapos[0],
-                         level->camerapos[1], level->camerapos[2]);
+    zu_base_placecamera(level);
     runlabel(level->kos, level->labeldisplay3d);
 
     Frame f{};

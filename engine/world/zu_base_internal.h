@@ -1,6 +1,7 @@
 // What the level's own sources share and nobody else calls: the start count
 // of an animation and the release of a projectile's cells, used by the
-// install and the frame alike, and the walk over a model's skin scenes that
+// install and the frame alike, the camera's placing, used by both ends of
+// the display, and the walk over a model's skin scenes that
 // the install and the geometry tool share.
 #pragma once
 #include <cstdint>
@@ -17,6 +18,10 @@ struct zu_tmodel;
 // plug-in callback for a model with a custom skin while it is registered,
 // else the skin's.
 int32_t zu_base_startcount(zu_tbase* level, zu_tmodel* model, int32_t anim);
+// Places the level's camera in its world (zu_world3d_setcamera, which finds
+// the sector that holds it) and keeps that sector as the level's camera
+// sector; a level without a world keeps the one it has.
+void zu_base_placecamera(zu_tbase* level);
 // Takes a projectile out of the level (its messages freed already): its
 // facade released, its snapshot cell and its own cell given back.
 void zu_base_releaseprojectile(zu_tbase* level, zu_tactor* projectile);

@@ -21,6 +21,9 @@
 // - A projectile removed at its deletion request also drops its queued
 //   messages, whose cells would otherwise outlive the projectile until the
 //   level stops.
+// - The camera sector the manage passes' sector test reads is the one the
+//   world found where the display last placed the camera (both ends of a
+//   frame's display place it): the frame before's, -1 before the first.
 // - Light colour animation compares frequency x frame time with the random
 //   draw in 64 bits; the pulse phase and the colour steps wrap in 32 bits.
 #include "zu_base.h"
@@ -275,8 +278,7 @@ int32_t zu_base_startdisplay(zu_tbase* level)
     if (!(level->flag & ZU_BASE_DISPLAYLOCKED))
         for (int32_t i = 0; i < level->nblight; ++i)
             zu_base_launchimmediatelight(level, level->ptrlight[i], 0, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0.0f, 0);
-    zu_world3d_setcamera(level->world, level->cameraang[0], level->cameraang[1], level->cameraang[2],
-                         level->camerapos[0], level->camerapos[1], level->camerapos[2]);
+    zu_base_placecamera(level);
     zu_world3d_startdisplay(level->world, level->timer);
     if (zu_tplugincallback* c = callback(level->display3dbegincb)) {
         zu_plugin_callbacksetvoidparameter(0, level);
@@ -408,6 +410,13 @@ int32_t zu_base_startcount(zu_tbase* level, zu_tmodel* model, int32_t anim)
         return zu_plugin_callbackrunintfunction(c);
     }
     return static_cast<int32_t>(zu_skin_initanim(model ? model->skin : nullptr, anim));
+}
+
+void zu_base_placecamera(zu_tbase* level)
+{
+    zu_world3d_setcamera(level->world, level->cameraang[0], level->cameraang[1], level->cameraang[2],
+                         level->camerapos[0], level->camerapos[1], level->camerapos[2]);
+    if (level->world) level->camerasector = zu_world3d_getcurrentsector(level->world);
 }
 
 void zu_base_releaseprojectile(zu_tbase* level, zu_tactor* projectile)

@@ -31,10 +31,15 @@
 // - Purging the world re-registers the skin scenes before the level
 //   materials, and hands a material's new row bitmap to the later materials
 //   that shared its old one (two level bitmaps of the same name read from a
-//   file share one), so that no orphaned bitmap is released twice.
+//   file share one), so that no orphaned bitmap is released twice. The
+//   world's purge releases the bitmaps of the rows no sector scene uses, so
+//   the skins and level materials holding one take a copy first; when a
+//   copy cannot be made the purge changes nothing.
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "zu_actor.h"
 #include "zu_array.h"
@@ -134,6 +139,55 @@ void registermaterials(zu_tbase* level)
         for (int32_t j = i + 1; j < level->nbbitmap; ++j)
             if (level->ptrbitmap[j] && level->ptrbitmap[j]->bitmap == before) level->ptrbitmap[j]->bitmap = after;
     }
+}
+
+// Whether a sector scene of the world points at the bitmap.
+bool sectorsuse(zu_tworld3d* world, const zu_tbitmap* bitmap)
+{
+    for (int32_t i = 0; i < world->nbsector; ++i) {
+        const zu_tscn3d* scene = world->sector[i].scn3d;
+        for (int32_t m = 0; scene && m < scene->nbmaterial; ++m)
+            if (scene->material[m].bitmap == bitmap) return true;
+    }
+    return false;
+}
+
+// Before the world's purge, which releases the bitmap of every row that no
+// sector scene uses: the skin scenes' rows and the level materials holding
+// such a bitmap take a copy of it (one copy per bitmap, shared as the
+// bitmap was), which registering them again turns back into a row. False,
+// with nothing changed, when a copy cannot be made.
+bool copyoutorphans(zu_tbase* level)
+{
+    zu_tworld3d* world = level->world;
+    std::vector<std::pair<zu_tbitmap*, zu_tbitmap*>> copies;  // row's bitmap, its copy
+    for (int32_t i = 0; i < world->nbmaterial; ++i) {
+        zu_tbitmap* b = world->material[i].bitmap;
+        if (b && !sectorsuse(world, b)) copies.emplace_back(b, nullptr);
+    }
+    std::vector<zu_tbitmap**> holders;
+    for (int32_t i = 0; i < level->nbmodel; ++i) {
+        zu_tskin* skin = zu_model_getskin(level->ptrmodel[i]);
+        for (int32_t lod = 0; skin && lod < ZU_SKIN_NBLOD; ++lod) {
+            zu_tscn3d* scene = skin->scn3d[lod];
+            for (int32_t m = 0; scene && m < scene->nbmaterial; ++m) holders.push_back(&scene->material[m].bitmap);
+        }
+    }
+    for (int32_t i = 0; i < level->nbbitmap; ++i)
+        if (level->ptrbitmap[i]) holders.push_back(&level->ptrbitmap[i]->bitmap);
+    for (zu_tbitmap** held : holders)
+        for (auto& [bitmap, copy] : copies)
+            if (*held == bitmap && !copy && !(copy = zu_bitmap_copy(bitmap))) {
+                for (auto& made : copies) zu_bitmap_free(made.second);
+                return false;
+            }
+    for (zu_tbitmap** held : holders)
+        for (const auto& [bitmap, copy] : copies)
+            if (*held == bitmap) {
+                *held = copy;
+                break;
+            }
+    return true;
 }
 
 // A level material leaving the table: its bitmap is the world's row's when
@@ -459,6 +513,7 @@ void zu_base_insertworld3d(zu_tbase* level, zu_tworld3d* world)
 void zu_base_purgeworld3d(zu_tbase* level)
 {
     if (!level || refused(level, __LINE__) || !level->world) return;
+    if (!copyoutorphans(level)) return;
     zu_world3d_purgematerial3d(level->world);
     registerskins(level);
     registermaterials(level);

@@ -1,11 +1,14 @@
 // The forge's game data: the models as the entities load them, animations
 // that append to them at the workout's key rate with a hand path the motion
 // scoring can score, the camera flights, the levels with the materials the
-// code looks up, and the entity files that name the models.
+// code looks up, the entity files that name the models, and every level,
+// world and scene the forge writes reading back into the same bytes.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "zu_material3d.h"
 #include "zu_world3d.h"
 #include "zu_world3d_test.h"
+#include "zu_world3d_chunk.h"
 
 namespace {
 
@@ -540,4 +544,63 @@ TEST_F(ForgeGame, SampleRoomLevelArmSwingAndEmitter)
     zu_field_free(back);
 }
 
+// Every level, world and scene the forge writes (the sample data's and the
+// disc's), read and written again, gives its file's bytes: nothing a reader
+// adds or a writer leaves out makes a file change when it is merely opened
+// and saved. Each is read from a memory file and written into the work root.
+TEST_F(ForgeGame, EveryLevelWorldAndSceneReadsBackIntoTheSameBytes)
+{
+    namespace fs = std::filesystem;
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    enum class Kind { level, world, scene };
+    std::vector<std::pair<fs::path, Kind>> files;
+    const fs::path sample = ZU_SAMPLE_DATA_DIR, disc = ZU_DISC_DIR;
+    for (const char* name : {"forge.scn", "forgeanim.scn", "terrain.scn", "bench.scn", "anim.scn"})
+        files.emplace_back(sample / "scenes" / name, Kind::scene);
+    files.emplace_back(sample / "scenes" / "forgeworld.wld", Kind::world);
+    files.emplace_back(sample / "scenes" / "arena.bse", Kind::level);
+    const auto add = [&](const fs::path& folder, const char* extension, Kind kind) {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.is_regular_file() && e.path().extension() == extension) files.emplace_back(e.path(), kind);
+    };
+    add(disc / "levels", ".wld", Kind::level);
+    add(disc / "cameras", ".scn", Kind::scene);
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), size_t(7 + 8 + 7));
+    const fs::path written = zu_test_tmpdir() / "work" / "out.file";
+    for (const auto& [path, kind] : files) {
+        SCOPED_TRACE(path.string());
+        const std::vector<uint8_t> file = bytes(path);
+        ASSERT_FALSE(file.empty());
+        zu_filememory_directinstall("in.file", file.data(), int32_t(file.size()));
+        bool read = false;
+        if (kind == Kind::level) {
+            zu_tbase* level = zu_base_load("in.file");
+            read = level != nullptr;
+            if (level) zu_base_save(level, "out.file");
+            zu_base_free(level);
+        } else if (kind == Kind::world) {
+            zu_tworld3d* world = zu_world3d_load("in.file", nullptr);
+            read = world != nullptr;
+            if (world) zu_world3d_save(world, "out.file", nullptr);
+            zu_world3d_free(world);
+        } else {
+            zu_tscn3d* scene = zu_scn3d_load("in.file");
+            read = scene != nullptr;
+            if (scene) zu_scn3d_save(scene, "out.file");
+            zu_scn3d_free(scene);
+        }
+        zu_filememory_uninstall("in.file");
+        ASSERT_TRUE(read);
+        const std::vector<uint8_t> again = bytes(written);
+        fs::remove(written);
+        EXPECT_EQ(again.size(), file.size());
+        EXPECT_TRUE(again == file);
+    }
+}
+
 }  // namespace
+

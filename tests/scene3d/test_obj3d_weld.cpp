@@ -185,6 +185,48 @@ TEST_F(Obj3dWeldTest, SnapMovesPointsOfBOntoA)
     expectclose({a->point[3], a->point[4], a->point[5]}, {10, 0, 0}, "a never moves");
 }
 
+// Every point of b near a point of a lands on it, however many there are;
+// a point near two of a's points lands on the first and then, still near,
+// on the later one; points at the welding size or beyond stay. Positions
+// are compared in the shared parent space.
+TEST_F(Obj3dWeldTest, SnapMovesEveryPointNearEachPointOfA)
+{
+    zu_eng3d_setweldingsize(1.0f);
+    const struct {
+        const char* what;
+        std::vector<V3> a;
+        float apos, bpos;  // the objects' x positions
+        std::vector<V3> b, want;
+    } rows[] = {
+        {"three points near one", {{0, 0, 0}}, 0, 0,
+         {{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -0.5f}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"the same point twice", {{2, 2, 2}}, 0, 0, {{2.25f, 2, 2}, {2.25f, 2, 2}}, {{2, 2, 2}, {2, 2, 2}}},
+        {"near each of two, one beside them", {{0, 0, 0}, {10, 0, 0}}, 0, 0,
+         {{0.25f, 0, 0}, {9.5f, 0, 0}, {-0.25f, 0.25f, 0}, {10, 0.5f, 0}, {5, 0, 0}},
+         {{0, 0, 0}, {10, 0, 0}, {0, 0, 0}, {10, 0, 0}, {5, 0, 0}}},
+        {"near two of a's points: the later one keeps it", {{0, 0, 0}, {0.75f, 0, 0}}, 0, 0,
+         {{0.5f, 0, 0}, {-0.5f, 0, 0}}, {{0.75f, 0, 0}, {0.75f, 0, 0}}},
+        {"at the welding size: kept", {{0, 0, 0}}, 0, 0, {{1, 0, 0}, {0, -1, 0}, {0.5f, 0, 0}},
+         {{1, 0, 0}, {0, -1, 0}, {0, 0, 0}}},
+        {"in the parent space", {{0, 0, 0}}, 2, -1, {{3.5f, 0, 0}, {2.5f, 0, 0}, {3, 0.5f, 0}},
+         {{3, 0, 0}, {3, 0, 0}, {3, 0, 0}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        zu_tobj3d* a = mesh(r.a);
+        zu_tobj3d* b = mesh(r.b);
+        a->posx = r.apos;
+        b->posx = r.bpos;
+        zu_obj3d_snapobj3d(a, b);
+        ASSERT_EQ(b->nbpoint, int32_t(r.want.size()));
+        for (size_t i = 0; i < r.want.size(); ++i)
+            expectclose({b->point[3 * i], b->point[3 * i + 1], b->point[3 * i + 2]}, r.want[i],
+                        "point " + std::to_string(i));
+        for (size_t i = 0; i < r.a.size(); ++i)
+            expectclose({a->point[3 * i], a->point[3 * i + 1], a->point[3 * i + 2]}, r.a[i], "a never moves");
+    }
+}
+
 TEST_F(Obj3dWeldTest, ScaleAboutTheParentsOrigin)
 {
     zu_tobj3d* o = mesh({{1, 2, 3}});

@@ -515,6 +515,19 @@ TEST_F(ScnChunk, MissingPartsAnswerWithTheirDefaultsAndWarnings)
         {"no object HIER and COLL", [](Scn& d) { d.objects[0].drop = {"HIER", "COLL", "ZLIM"}; },
          {"zu_scn3d_loadchunck() warning: [HIER] not found!", "zu_scn3d_loadchunck() warning: [COLL] not found!"},
          [](zu_tscn3d* s) { EXPECT_EQ(s->obj3d[0].collisionid, 0u); }},
+        {"no HIER in the second object: parent -1, no children, a root",
+         [](Scn& d) {
+             d.objects = {Obj{}, Obj{}};
+             d.objects[1].drop = {"HIER"};
+             d.roots = {0, 1};
+         },
+         {"zu_scn3d_loadchunck() warning: [HIER] not found!"},
+         [](zu_tscn3d* s) {
+             ASSERT_EQ(s->nbobj3d, 2);
+             EXPECT_EQ(s->obj3d[1].parent, -1);
+             EXPECT_EQ(s->obj3d[1].nbchild, 0);
+             EXPECT_EQ(s->nbroot, 2);
+         }},
         {"no PMAT",
          [](Scn& d) {
              d.nbmaterial = 1;

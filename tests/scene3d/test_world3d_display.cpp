@@ -340,6 +340,34 @@ TEST_F(World3dDisplayTest, RadiusFourIsUnclippedWithinTwo)
     }
 }
 
+// A camera standing in the opening's portal sphere (its squared distance to
+// the centre below the radius) finds the portal object in view but draws no
+// face of it: room B is drawn all the same, with the whole view as its clip,
+// and so is room C behind it. A camera farther back sees B through the
+// opening as before.
+TEST_F(World3dDisplayTest, ACameraStandingInTheOpeningStillDrawsTheRoomBehind)
+{
+    const struct {
+        float z;
+        bool standing;    // the portal object found in view, not drawn
+        bool bclipped;
+    } cases[] = {{0.5f, true, false}, {1.0f, true, false}, {15.0f, false, true}};
+    for (const auto& c : cases) {
+        zu_tworld3d* w = rooms(3);
+        zu_world3d_setcamera(w, 0, 0, 0, 0, 0, c.z);
+        ASSERT_EQ(zu_world3d_getcurrentsector(w), 0) << c.z;
+        frame(w);
+        const zu_tobj3d* portal = namedobject(w, 0, "portal_ab");
+        EXPECT_EQ((portal->flag & (ZU_OBJ3D_INVIEW | ZU_OBJ3D_DISPLAYED)) == ZU_OBJ3D_INVIEW, c.standing) << c.z;
+        EXPECT_EQ(flags(w, 1), kBoth) << c.z;
+        EXPECT_EQ(flags(w, 2), kBoth) << c.z;
+        EXPECT_EQ(w->sector[1].clipradius != 0.0f, c.bclipped) << c.z;
+        EXPECT_EQ(w->sector[0].portal[0].flag, uint32_t(ZU_PORTAL_CROSSED)) << c.z;
+        EXPECT_TRUE(inview(w, 1, "crate_b")) << c.z;
+        EXPECT_EQ(inview(w, 1, "side_b"), !c.bclipped) << c.z;
+    }
+}
+
 // A room whose octree holds nothing, or not every object, is drawn whole
 // through the opening: the objects the octree walk did not reach are
 // offered afterwards.

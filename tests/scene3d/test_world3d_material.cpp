@@ -18,6 +18,7 @@
 #include "zu_scn3d_life.h"
 #include "zu_screen.h"
 #include "zu_testrecord3d.h"
+#include "zu_xarray.h"
 
 namespace {
 
@@ -142,8 +143,48 @@ TEST_F(WorldMaterial, PurgeKeepsWhatTheSectorScenesUse)
     EXPECT_EQ(names(w), (std::vector<std::string>{"Stone", "wood"}));
     EXPECT_EQ(w->material[0].bitmap, stone);
     EXPECT_EQ(w->sector[0].scn3d->material[0].bitmap, stone);
-    // The dropped row's bitmap is no longer the world's: its caller frees it.
-    zu_bitmap_free(extra.bitmap);
+    // The dropped row's bitmap went with its row (the teardown's release
+    // would find a second one).
+}
+
+// The purge releases the bitmap of every row it drops, once, whoever
+// inserted it; the sector scenes' bitmaps become the new rows', and a
+// scene of the installed-skin list keeps the one it uses as its own.
+int32_t s_released = 0;
+void countrelease(void*) { ++s_released; }
+
+TEST_F(WorldMaterial, PurgeReleasesTheBitmapsOfTheRowsItDrops)
+{
+    zu_tworld3d* w = tworooms();  // "Stone", "wood"
+    s_released = 0;
+    zu_tmaterial3d* glyphs = zu_material3d_new();
+    glyphs->bitmap = zu_bitmap_create("glyphs", 8, 8, 24);
+    zu_world3d_insertmaterial3d(w, glyphs);
+    zu_tmaterial3d* logo = zu_material3d_new();
+    logo->bitmap = zu_bitmap_create("logo", 8, 8, 24);
+    zu_world3d_insertmaterial3d(w, logo);
+    zu_tscn3d* skin = zu_scn3d_new();  // a skin's scene in the installed-skin list
+    zu_scn3d_insertmaterial3d(skin, zu_bitmap_create("cloth", 8, 8, 24), 1);
+    zu_world3d_insertscn3d(w, skin);
+    w->skin = zu_xarray_newarraydebug(int32_t(sizeof(zu_tscn3d*)), "test", __LINE__);
+    *static_cast<zu_tscn3d**>(zu_xarray_insertcellfirstdebug(w->skin, "test", __LINE__)) = skin;
+    ASSERT_EQ(names(w), (std::vector<std::string>{"Stone", "wood", "glyphs", "logo", "cloth"}));
+    for (int32_t i = 0; i < w->nbmaterial; ++i) zu_bitmap_setparentclass(w->material[i].bitmap, &s_released, countrelease);
+    zu_tbitmap* cloth = w->material[4].bitmap;
+    // The callers give their materials back; the rows and bitmaps stay.
+    zu_world3d_deletematerial3d(w, glyphs);
+    zu_world3d_deletematerial3d(w, logo);
+    EXPECT_EQ(s_released, 0);
+
+    zu_world3d_purgematerial3d(w);
+    EXPECT_EQ(names(w), (std::vector<std::string>{"Stone", "wood"}));
+    EXPECT_EQ(s_released, 2);  // glyphs and logo
+    EXPECT_EQ(skin->material[0].bitmap, cloth);
+    // Purged again: nothing more to release.
+    zu_world3d_purgematerial3d(w);
+    EXPECT_EQ(s_released, 2);
+    zu_world3d_deletescn3d(w, skin);  // the scene's own bitmap goes with it
+    EXPECT_EQ(s_released, 3);
 }
 
 TEST_F(WorldMaterial, SortingAndItsSwitch)

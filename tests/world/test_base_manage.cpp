@@ -38,6 +38,9 @@
 #include "zu_testfixture.h"
 #include "zu_testlevel.h"
 #include "zu_world3d_display.h"
+#include "zu_world3d_build.h"
+#include "zu_world3d.h"
+#include "zu_scn3d_primitive.h"
 #include "zu_xarray.h"
 
 namespace basemanagetest {
@@ -594,6 +597,53 @@ TEST_F(LevelFrame, AutoDisabledActorsAndProjectilesRest)
         EXPECT_EQ(projectiles[size_t(i)]->animcount, cases[i].active ? 20 : 0);
         EXPECT_EQ(stepped(&automats[size_t(i)]), cases[i].active);
     }
+}
+
+// The sector test of the manage passes reads the camera sector that the
+// display's placing of the camera found the frame before: an auto-disabled
+// actor in a sector the camera's does not link to rests, in the camera's
+// sector or one linked to it it runs. Three rooms along x, 0 and 1 linked
+// both ways, 2 alone.
+TEST_F(LevelFrame, ActorsOutsideTheCamerasSectorAndItsNeighboursRest)
+{
+    zu_tworld3d* rooms = zu_world3d_new("rooms");
+    for (int32_t k = 0; k < 3; ++k) {
+        zu_tscn3d* s = zu_scn3d_new();
+        zu_scn3d_createbox(s, "room", 0, 2, 0, 255, 255, 255, 1000.0f * float(k), 0, 0, 100, 100, 100);
+        zu_world3d_insertsector(rooms, s);
+    }
+    zu_world3d_linksector(&rooms->sector[0], 1, 0);
+    zu_world3d_linksector(&rooms->sector[1], 0, 0);
+    zu_base_insertworld3d(level, rooms);
+    for (int32_t k = 0; k < 3; ++k) addactor("a")->firstpos[0] = 1000.0f * float(k);
+    install();
+    zu_tkos* guardclass = actorclass();
+    for (int32_t k = 0; k < 3; ++k) {
+        zu_tactor* a = level->ptractor[k];
+        setguard(a, guardclass, k + 1);
+        a->autodisabledistance = 5000.0f;
+    }
+    const auto managed = [&] {
+        g_log.clear();
+        frame();
+        return g_log;
+    };
+    const std::vector<std::string> all = {"actor1 0", "actor2 0", "actor3 0"};
+    // No sector known before the first display: every actor runs.
+    EXPECT_EQ(zu_base_getcamerasector(level), -1);
+    EXPECT_EQ(managed(), all);
+    EXPECT_EQ(zu_base_getcamerasector(level), 0);
+    EXPECT_EQ(managed(), (std::vector<std::string>{"actor1 0", "actor2 0"}));
+    // The camera moves into room 2: the frame after the next sees it there.
+    zu_base_setcamerapos(level, 2000.0f, 0.0f, 0.0f);
+    EXPECT_EQ(managed(), (std::vector<std::string>{"actor1 0", "actor2 0"}));
+    EXPECT_EQ(zu_base_getcamerasector(level), 2);
+    EXPECT_EQ(managed(), (std::vector<std::string>{"actor3 0"}));
+    // In no room, the test lets every actor run.
+    zu_base_setcamerapos(level, 500.0f, 0.0f, 0.0f);
+    managed();
+    EXPECT_EQ(zu_base_getcamerasector(level), -1);
+    EXPECT_EQ(managed(), all);
 }
 
 TEST_F(LevelFrame, AProjectileAskedToGoLeavesTheList)

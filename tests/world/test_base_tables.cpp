@@ -8,6 +8,7 @@
 
 #include "host/host_debug.h"
 #include "zu_actor.h"
+#include "zu_automat.h"
 #include "zu_base.h"
 #include "zu_bitmap.h"
 #include "zu_eventbox.h"
@@ -20,6 +21,7 @@
 #include "zu_model.h"
 #include "zu_path.h"
 #include "zu_pathfind.h"
+#include "zu_physic.h"
 #include "zu_testfixture.h"
 #include "zu_testlevel.h"
 #include "zu_world3d.h"
@@ -236,16 +238,74 @@ TEST_F(LevelTables, CopiedActorHasAFieldOfItsOwn)
     // The copy's name lookup finds the first of the two.
     EXPECT_EQ(zu_base_getnamedactor(level, "GUARD"), source);
 
-    // Releasing the source with its field leaves the copy's field whole.
+    // Releasing the source with its field and custom matrix leaves the
+    // copy's whole (the copy's go with the level: the leak count shows it).
     source->ref = 0;
     source->parentclass = nullptr;
-    zu_math_matrixfree(source->custommatrix);  // released by the level's stop
     zu_base_deleteactor(level, 0);
     ASSERT_EQ(zu_base_getnbactor(level), 1);
     EXPECT_EQ(zu_base_getindexedactor(level, 0), copy);
     EXPECT_STREQ(zu_field_getnamedkeyvalue(copy->field, "hp"), "10");
-    zu_math_matrixfree(copy->custommatrix);
-    copy->custommatrix = nullptr;
+    EXPECT_EQ(copy->custommatrix->m[4], 7.0f);
+}
+
+// An actor leaving the level takes its custom matrix along, and its
+// automaton and physics object leave it: released when nothing else holds
+// them, detached from the freed actor when a script still does. What the
+// level still holds when it is freed goes with it (the teardown's count).
+TEST_F(LevelTables, ADeletedActorTakesItsMatrixAndLeavesItsAutomatonAndPhysics)
+{
+    models({"m0"});
+    const auto actor = [&](const char* name) {
+        zu_base_insertactor(level, name, 0, 0, 0, 0, 0, 0, 0);
+        return zu_base_getindexedactor(level, zu_base_getnbactor(level) - 1);
+    };
+    struct Row {
+        const char* what;
+        bool matrix, automat, physic;
+        int32_t extra;  // references a script holds besides the actor's
+    };
+    const Row rows[] = {
+        {"a custom matrix", true, false, false, 0},
+        {"an automaton nothing else holds", false, true, false, 0},
+        {"a physics object nothing else holds", false, false, true, 0},
+        {"an automaton a script holds", false, true, false, 1},
+        {"a physics object a script holds", false, false, true, 1},
+        {"all of them", true, true, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int32_t blocks = zu_lowmem_getnbusedblock();
+        zu_tactor* a = actor("gone");
+        if (r.matrix) zu_actor_insertcustommatrix(a);
+        zu_tautomat* automat = r.automat ? zu_actor_createautomat(a) : nullptr;
+        zu_tphysic* physic = r.physic ? zu_physic_new() : nullptr;
+        if (physic) zu_physic_setactor(physic, a);
+        for (int32_t k = 0; k < r.extra; ++k) {
+            if (automat) ++automat->ref;
+            if (physic) zu_physic_addref(physic);
+        }
+        ASSERT_EQ(a->automat, automat);
+        ASSERT_EQ(a->physic, physic);
+        zu_base_deleteactor(level, zu_base_getnbactor(level) - 1);
+        if (r.extra > 0) {
+            // The script's record survives without the actor.
+            if (automat) {
+                EXPECT_EQ(automat->actor, nullptr);
+                EXPECT_EQ(automat->ref, r.extra - 1);
+                for (int32_t k = 0; k < r.extra; ++k) zu_automat_free(automat);
+            }
+            if (physic) {
+                EXPECT_EQ(zu_physic_getactor(physic), nullptr);
+                EXPECT_EQ(zu_physic_getref(physic), r.extra - 1);
+                for (int32_t k = 0; k < r.extra; ++k) zu_physic_free(physic);
+            }
+        }
+        EXPECT_EQ(zu_lowmem_getnbusedblock(), blocks) << leaks();
+    }
+    // The level's release frees what its actors still hold.
+    zu_actor_insertcustommatrix(actor("kept"));
+    zu_actor_createautomat(actor("guard"));
 }
 
 // ---------------------------------------------------------------- lookups

@@ -262,6 +262,36 @@ TEST_F(LevelTools, PurgingTheWorldRegistersTheSkinsAndBitmapsAgain)
     zu_base_purgeworld3d(nullptr);
 }
 
+// The rows that only a deleted model's skin or a deleted level bitmap had
+// registered go with the purge, their bitmaps with them (the teardown's
+// count); what the skins, the level bitmaps and the sectors still use comes
+// back with its pixels, a skin bitmap no sector uses as a copy of its own.
+TEST_F(LevelTools, PurgingReleasesTheBitmapsNothingUsesAnyMore)
+{
+    sector(level, "stone", 1);
+    zu_tmodel* hero = skinned(level, "hero", "skin", 3);
+    zu_tmodel* ghost = skinned(level, "ghost", "ghostskin", 4);
+    zu_tmaterial3d* logo = bitmap(level, "logo", 5);
+    zu_tmaterial3d* gone = bitmap(level, "gone", 6);
+    ASSERT_EQ(zu_world3d_getnbmaterial3d(level->world), 6);  // and "nullpicture"
+    zu_base_deletemodel(level, zu_base_getmodelindex(level, ghost));
+    zu_base_deletebitmap(level, zu_base_getbitmapmaterial3dindex(level, gone));
+    ASSERT_EQ(zu_world3d_getnbmaterial3d(level->world), 6);  // their rows stay until the purge
+
+    zu_base_purgeworld3d(level);
+    EXPECT_EQ(zu_world3d_getnbmaterial3d(level->world), 4);
+    for (const char* name : {"ghostskin", "gone"}) EXPECT_EQ(row(level, name), nullptr) << name;
+    EXPECT_EQ(row(level, "skin"), skinbitmap(hero));
+    EXPECT_EQ(red(skinbitmap(hero), 2, 0), 32 + 3);
+    EXPECT_EQ(row(level, "logo"), zu_material3d_getbitmap(logo));
+    EXPECT_EQ(red(row(level, "logo"), 1, 0), 16 + 5);
+    EXPECT_EQ(row(level, "stone"), level->world->sector[1].scn3d->material[0].bitmap);
+    // Purged again, the level keeps every row it uses.
+    zu_base_purgeworld3d(level);
+    EXPECT_EQ(zu_world3d_getnbmaterial3d(level->world), 4);
+    EXPECT_EQ(row(level, "skin"), skinbitmap(hero));
+}
+
 // ---------------------------------------------------------------- code
 
 TEST_F(LevelTools, SetkozReleasesTheBlockItHeldUnlessItIsTheSameOne)

@@ -260,6 +260,37 @@ TEST_F(EventBoxCol, TheTable)
     }
 }
 
+// The trigger's samples are the design's: with n steps, the points at 1/(n +
+// 1), 2/(n + 1) ... n/(n + 1) of the way, every one of them inside for a
+// touch when both ends are outside (the box spans -8 to 8; with steps 3 the
+// samples lie a quarter, a half and three quarters of the way). The last
+// sample decides as much as the others.
+TEST_F(EventBoxCol, TheSegmentTestTakesEverySample)
+{
+    const struct {
+        const char* what;
+        V from, to;
+        int32_t steps, result;
+    } rows[] = {
+        {"3 steps: -6, 0 and 6 inside", {-12, 0, 0}, {12, 0, 0}, 3, 1},
+        {"3 steps: the first outside (-14, -6, 2)", {-22, 0, 0}, {10, 0, 0}, 3, 0},
+        {"3 steps: the last outside (-2, 6, 14)", {-10, 0, 0}, {22, 0, 0}, 3, 0},
+        {"3 steps: the last on the face (-4, 2, 8)", {-10, 0, 0}, {14, 0, 0}, 3, 1},
+        {"3 steps: the last just past the face (-3.875, 2.25, 8.375)", {-10, 0, 0}, {14.5f, 0, 0}, 3, 0},
+        {"2 steps: -2 and 5 inside", {-9, 0, 0}, {12, 0, 0}, 2, 1},
+        {"2 steps: the last outside (0, 9)", {-9, 0, 0}, {18, 0, 0}, 2, 0},
+        {"1 step: the middle inside", {-10, 0, 0}, {10, 0, 0}, 1, 1},
+        {"1 step: the middle outside, beside the box", {-10, 12, 0}, {10, 12, 0}, 1, 0},
+        {"7 steps: -6.5 to 6 inside, the last at 8.5", {-9, 0, 0}, {11, 0, 0}, 7, 0},
+        {"7 steps: -7.5 to 7.5 inside", {-10, 0, 0}, {10, 0, 0}, 7, 1},
+    };
+    make(kTrigger);
+    for (const auto& r : rows)
+        EXPECT_EQ(zu_eventbox_test(box, r.from.x, r.from.y, r.from.z, r.to.x, r.to.y, r.to.z, 0.0f, r.steps),
+                  r.result)
+            << r.what;
+}
+
 // A null box, or null outputs, find nothing and write what they can.
 TEST_F(EventBoxCol, NullBoxAndOutputs)
 {
