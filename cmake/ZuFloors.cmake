@@ -54,6 +54,37 @@ set(ZU_FLOOR_fwlevel framework/level)
 set(ZU_FLOOR_framework framework/app)
 set(ZU_FLOOR_game game)
 
+# Each floor's unity batch (cmake/ZuUnity.cmake): how many of its files are
+# compiled as one unit, ZU_UNITY_BATCH_<floor>, in the order of their paths;
+# 0 or none compiles the floor file by file. A floor's files keep their
+# file-local names apart (each named after its module and file: kFieldSource,
+# field_row), so that any of them can share a unit. A floor of many light
+# files is one unit (ground, winbox, render3d beside its span fillers, the
+# framework's services); a floor whose files are heavy (the 2D screen's and
+# the bitmaps' drawing templates, the scenes, the worlds) is cut into a few
+# units of similar weight, which spread over the build's jobs and keep an
+# edit's rebuild short, at little cost: the headers and the binder's
+# templates are paid once per unit either way.
+set(ZU_UNITY_BATCH_host 16)
+set(ZU_UNITY_BATCH_ground 40)
+set(ZU_UNITY_BATCH_files 12)
+set(ZU_UNITY_BATCH_script 26)
+set(ZU_UNITY_BATCH_draw2d 8)
+set(ZU_UNITY_BATCH_input 8)
+set(ZU_UNITY_BATCH_winbox 25)
+set(ZU_UNITY_BATCH_scenerecords 8)
+set(ZU_UNITY_BATCH_render3d 28)
+set(ZU_UNITY_BATCH_scenes 20)
+set(ZU_UNITY_BATCH_media 11)
+set(ZU_UNITY_BATCH_world 16)
+set(ZU_UNITY_BATCH_tools 8)
+set(ZU_UNITY_BATCH_backend 10)
+set(ZU_UNITY_BATCH_fwbase 20)
+set(ZU_UNITY_BATCH_fwscreens 8)
+set(ZU_UNITY_BATCH_fwwidgets 9)
+set(ZU_UNITY_BATCH_fwlevel 8)
+set(ZU_UNITY_BATCH_framework 8)
+
 # The host layer is reached only through the driver port: of the floors above
 # the host, only these places include a host header (an include "host/..." or
 # any header the host floor holds). A folder is that folder alone (as above);

@@ -2,21 +2,24 @@
 # batch as one translation unit (CMake's UNITY_BUILD), so that the headers,
 # the precompiled header, the inline functions and templates every file uses
 # and the compiler's start-up are paid once per batch instead of once per
-# file. Built this way: the host layer, the test binaries and their common
-# library and the fuzz regressions' shared harness (zu_unity below, called
-# where each target is made). -DZU_UNITY=OFF compiles every file on its own
-# again; -DZU_UNITY_BATCH_SIZE=N sets the files per unit.
+# file. Built this way: the floors' libraries (the host layer, the engine's
+# floors and the framework's), each with the batch size its floor has in
+# cmake/ZuFloors.cmake (zu_unity_floor below), and the test binaries, their
+# common library and the fuzz regressions' shared harness, ZU_UNITY_BATCH_SIZE
+# files a unit (zu_unity below, called where each target is made).
+# -DZU_UNITY=OFF compiles every file on its own again.
 #
-# The engine's floors are compiled file by file: their modules keep their
-# file-local names under the same words in every file (the report source
-# kSource, the twins' table kBindings, the module's record), so nearly every
-# two files of a floor clash in one unit. A floor whose files can share a
-# unit joins by being named in ZU_UNITY_FLOORS. The benchmarks too are
-# compiled file by file (bench/CMakeLists.txt): each is one file with the
-# loops it times, and the helpers they share are compiled once.
-option(ZU_UNITY "Compile the tests, fuzz regressions and the unity floors as unity builds" ON)
-set(ZU_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity unit (0: one unit per target)")
-set(ZU_UNITY_FLOORS host)
+# The engine's and the framework's floors are unity builds while
+# ZU_UNITY_ENGINE is on too; the release preset turns it off: the benchmarks
+# time the engine's code as compiled file by file, whose code must not change
+# with what shares its unit. Their files keep their file-local names apart
+# (named after the module and file: kFieldSource, field_row), so that any two
+# files of a floor can share a unit. The benchmarks too are compiled file by
+# file (bench/CMakeLists.txt): each is one file with the loops it times, and
+# the helpers they share are compiled once.
+option(ZU_UNITY "Compile the floors, the tests and the fuzz regressions as unity builds" ON)
+option(ZU_UNITY_ENGINE "Compile the engine's and the framework's floors as unity builds too (with ZU_UNITY)" ON)
+set(ZU_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity unit of the tests and fuzz regressions (0: one unit per target)")
 
 # The files that cannot share a unit (paths from the source root): each is
 # compiled on its own (SKIP_UNITY_BUILD_INCLUSION) in every target that has
@@ -28,7 +31,8 @@ set(ZU_UNITY_FLOORS host)
 # only one is listed; the others of the target can all share one unit, so any
 # batch size builds. A new clash shows as a compile error ("redefinition of",
 # "ambiguous") or a file-local name of the same word in two files of a
-# target: list the newer file here, or give the helper a name of its own.
+# target: give the name one of its own (the floors name theirs after the
+# module and file), or list the newer file here.
 set(ZU_UNITY_ALONE
   # The module table's link step runs from a static initialiser of its own
   # unit in every program that links the engine.
@@ -39,6 +43,9 @@ set(ZU_UNITY_ALONE
   # with the baseline fillers would mix up (hot code, render3d floor).
   engine/render3d/zu_render_softavx2.cpp
   engine/render3d/zu_render_softavx512.cpp
+  # Their baseline build, compiled with options of its own (at -O0 under the
+  # sanitizers, engine/CMakeLists.txt), which a unit would not carry.
+  engine/render3d/zu_render_softtex.cpp
 
   # Compiled for AVX2 by a pragma that must not reach the other sources of a
   # unit (the graphics processor's eight-pixel rows).
@@ -94,9 +101,14 @@ set(ZU_UNITY_ALONE
   tests/winbox/test_winbox_printfont.cpp    # kX, kY
 )
 
-# Turns on unity builds for the targets (when ZU_UNITY is on) and keeps the
-# files of ZU_UNITY_ALONE out of their units.
+# Turns on unity builds for the targets (when ZU_UNITY is on), ZU_UNITY_BATCH_SIZE
+# files a unit, and keeps the files of ZU_UNITY_ALONE out of their units.
 function(zu_unity)
+  zu_unity_batch(${ZU_UNITY_BATCH_SIZE} ${ARGN})
+endfunction()
+
+# The same with batch files a unit.
+function(zu_unity_batch batch)
   if(NOT ZU_UNITY)
     return()
   endif()
@@ -106,7 +118,7 @@ function(zu_unity)
   endforeach()
   foreach(target IN LISTS ARGN)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                                               UNITY_BUILD_BATCH_SIZE ${ZU_UNITY_BATCH_SIZE})
+                                               UNITY_BUILD_BATCH_SIZE ${batch})
     # Set in the target's own folder, so that it also reaches the files the
     # target gets from the libraries it links (zu_enginelink.cpp).
     set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -119,10 +131,14 @@ function(zu_unity)
   endforeach()
 endfunction()
 
-# A floor's library (engine/CMakeLists.txt, platform/host) is a unity build
-# when the floor is named in ZU_UNITY_FLOORS.
+# A floor's library (platform/host, engine/CMakeLists.txt) is a unity build
+# when its floor has a batch size (ZU_UNITY_BATCH_<floor> of ZuFloors.cmake);
+# a floor above the host only while ZU_UNITY_ENGINE is on.
 function(zu_unity_floor floor target)
-  if(floor IN_LIST ZU_UNITY_FLOORS)
-    zu_unity(${target})
+  if(NOT floor STREQUAL "host" AND NOT ZU_UNITY_ENGINE)
+    return()
+  endif()
+  if(ZU_UNITY_BATCH_${floor} GREATER 0)
+    zu_unity_batch(${ZU_UNITY_BATCH_${floor}} ${target})
   endif()
 endfunction()

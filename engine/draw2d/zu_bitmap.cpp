@@ -37,7 +37,7 @@ void setdefaultpalette(uint8_t* palette)
     }
 }
 
-void copyname(char* dst, const char* src)
+void bitmap_copyname(char* dst, const char* src)
 {
     size_t n = 0;
     if (src)
@@ -200,7 +200,7 @@ char* zu_bitmap_getname(zu_tbitmap* b) { return b ? b->name : nullptr; }
 
 void zu_bitmap_setname(zu_tbitmap* b, const char* text)
 {
-    if (b) copyname(b->name, text);
+    if (b) bitmap_copyname(b->name, text);
 }
 
 int32_t zu_bitmap_getsizex(zu_tbitmap* b) { return b ? b->sizex : 0; }

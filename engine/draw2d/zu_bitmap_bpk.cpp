@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr uint16_t kErrorColor = zu_color::kRed;
+constexpr uint16_t kBitmapBpkErrorColor = zu_color::kRed;
 constexpr int32_t kNameSize = 512;
 constexpr int32_t kHeadSize = 40;
 constexpr int32_t kEntries = 1024;  // 256 entries of alpha, red, green, blue
@@ -60,7 +60,7 @@ void saydamaged(const char* what)
 {
     char line[128];
     std::snprintf(line, sizeof line, "zu_bitmap_loadchunck() error: damaged bitmap chunk (%s)", what);
-    zu_report_printcolor(line, kErrorColor);
+    zu_report_printcolor(line, kBitmapBpkErrorColor);
 }
 
 // The sub-chunks of one open BMPK chunk.
@@ -236,7 +236,8 @@ zu_tbitmap* readbitmap(Reader& r)
         } const ints[] = {{"SIZX", &f.sizex}, {"SIZY", &f.sizey}, {"BITP", &f.bitpixel}, {"PACK", &f.crunch}, {"SIZE", &f.size}};
         for (const auto& i : ints) {
             if (r.readint(i.tag, i.value)) continue;
-            if (std::strcmp(i.tag, "PACK") == 0 && !r.has("PACK")) zu_report_printcolor(kObsolete, kErrorColor);
+            if (std::strcmp(i.tag, "PACK") == 0 && !r.has("PACK"))
+                zu_report_printcolor(kObsolete, kBitmapBpkErrorColor);
             else saydamaged(i.tag);
             return nullptr;
         }
@@ -294,7 +295,7 @@ zu_tbitmap* readbitmap(Reader& r)
         if (version < 6485 && b->crunch > 5 && zu_bitmap_decrunchv1(b) != 0) fault = "picture data";
     }
     if (!fault && version < 6487 && b->crunch >= 10) {
-        zu_report_printcolor(kObsolete, kErrorColor);
+        zu_report_printcolor(kObsolete, kBitmapBpkErrorColor);
         zu_bitmap_free(b);
         return nullptr;
     }

@@ -43,12 +43,12 @@ constexpr char kTrailer[] = "T_Brellon_Quix";
 constexpr int32_t kTrailerSize = 14;
 static_assert(sizeof kTrailer == kTrailerSize + 1);
 
-int32_t lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int32_t bitmap_bpq_lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-bool sametext(const uint8_t* p, const char* text, int32_t n)
+bool bitmap_bpq_sametext(const uint8_t* p, const char* text, int32_t n)
 {
     for (int32_t i = 0; i < n; i++)
-        if (lower(p[i]) != lower(static_cast<uint8_t>(text[i]))) return false;
+        if (bitmap_bpq_lower(p[i]) != bitmap_bpq_lower(static_cast<uint8_t>(text[i]))) return false;
     return true;
 }
 
@@ -57,7 +57,7 @@ int32_t hex4(const uint8_t* p)
 {
     int32_t v = 0;
     for (int32_t i = 0; i < 4; i++) {
-        const int32_t c = lower(p[i]);
+        const int32_t c = bitmap_bpq_lower(p[i]);
         int32_t d = -1;
         if (c >= '0' && c <= '9') d = c - '0';
         else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
@@ -75,7 +75,7 @@ zu_tbitmap* zu_bitmap_loadbpq(const char* name)
     if (!file.read(name, kLoadBpq)) return nullptr;
     const uint8_t* d = file.data();
     const int32_t size = file.size();
-    if (size < 6 || !sametext(d, "VOXEM ", 6)) {
+    if (size < 6 || !bitmap_bpq_sametext(d, "VOXEM ", 6)) {
         zu_bitmap_formaterror(kLoadBpq, "not a VOXEM picture", name);
         return nullptr;
     }
@@ -88,13 +88,13 @@ zu_tbitmap* zu_bitmap_loadbpq(const char* name)
         zu_bitmap_formaterror(kLoadBpq, "bad size digits", name);
         return nullptr;
     }
-    if (!sametext(d + 16, "00FF", 4)) {
+    if (!bitmap_bpq_sametext(d + 16, "00FF", 4)) {
         zu_bitmap_formaterror(kLoadBpq, "not a 256-colour picture", name);
         return nullptr;
     }
     const int32_t width = w + 1, height = h + 1;
     const int64_t raw = zu_bitmap_formatpicturesize(width, height, 8);
-    const int32_t crunch = sametext(d + 21, "FC", 2) ? 1 : 0;
+    const int32_t crunch = bitmap_bpq_sametext(d + 21, "FC", 2) ? 1 : 0;
     const int32_t held = size - kPicture;
     if (raw < 0 || held > ZU_BITMAP_MAXPICTURE) {
         zu_bitmap_formaterror(kLoadBpq, "picture too large", name);

@@ -44,7 +44,7 @@ const float zu_bitmap_dctluminancequantizer[64] = {
 
 namespace {
 
-constexpr const char* kDecoder = "zu_bitmap_convertfromdct";
+constexpr const char* kBitmapDctDecoder = "zu_bitmap_convertfromdct";
 
 // One row or column of the forward transform, in place; step is the distance
 // between its eight entries.
@@ -115,7 +115,10 @@ void inverse8(const float* in, int32_t step, float* out, int32_t ostep)
     out[3 * ostep] = tmp3 - tmp4;
 }
 
-int64_t blockcount(const zu_tbitmap* b) { return ((int64_t(b->sizex) + 7) / 8) * ((int64_t(b->sizey) + 7) / 8); }
+int64_t bitmap_dct_blockcount(const zu_tbitmap* b)
+{
+    return ((int64_t(b->sizex) + 7) / 8) * ((int64_t(b->sizey) + 7) / 8);
+}
 
 }  // namespace
 
@@ -165,7 +168,7 @@ int32_t* zu_bitmap_getdctbuffer() { return ptr_tglobalbitmap->dctwork; }
 int64_t zu_bitmap_getdctsize(zu_tbitmap* b)
 {
     if (!b) return 0;
-    return blockcount(b) * (zu_bitmap_isalphapresent(b) ? 128 : 96);
+    return bitmap_dct_blockcount(b) * (zu_bitmap_isalphapresent(b) ? 128 : 96);
 }
 
 int32_t zu_bitmap_converttodct(zu_tbitmap* b, uint8_t* buffer)
@@ -204,7 +207,8 @@ int32_t zu_bitmap_convertfromdct(zu_tbitmap* b, const uint8_t* buffer, int32_t a
     const int32_t depth = alpha ? 32 : 24;
     if (b->bitpixel != depth || b->crunch != 0 || !b->picture) return -1;
     const int32_t channels = alpha ? 4 : 3;
-    if (!zu_bitmap_codecstreamok(b, buffer, length, blockcount(b) * channels * 32, kDecoder)) return -1;
+    if (!zu_bitmap_codecstreamok(b, buffer, length, bitmap_dct_blockcount(b) * channels * 32, kBitmapDctDecoder))
+        return -1;
     int32_t* buf = ptr_tglobalbitmap->dctwork;
     const uint8_t* s = buffer;
     const int32_t w = b->sizex, h = b->sizey, bpp = channels;

@@ -25,12 +25,12 @@ namespace {
 constexpr const char* kLoadDds = "zu_bitmap_loaddds";
 constexpr int32_t kHeaderEnd = 128;
 
-int32_t lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int32_t bitmap_dds_lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-bool sametext(const uint8_t* p, const char* text)
+bool bitmap_dds_sametext(const uint8_t* p, const char* text)
 {
     for (int32_t i = 0; i < 4; i++)
-        if (lower(p[i]) != text[i]) return false;
+        if (bitmap_dds_lower(p[i]) != text[i]) return false;
     return true;
 }
 
@@ -52,7 +52,7 @@ zu_tbitmap* zu_bitmap_loaddds(const char* name)
     zu_tbitmapfilebytes file;
     if (!file.read(name, kLoadDds)) return nullptr;
     const uint8_t* d = file.data();
-    if (file.size() < 4 || !sametext(d, "dds ")) {
+    if (file.size() < 4 || !bitmap_dds_sametext(d, "dds ")) {
         zu_bitmap_formaterror(kLoadDds, "not a DDS file", name);
         return nullptr;
     }
@@ -65,9 +65,9 @@ zu_tbitmap* zu_bitmap_loaddds(const char* name)
         return nullptr;
     }
     int32_t kind = -1;
-    if (sametext(d + 84, "dxt1")) kind = 0;
-    else if (sametext(d + 84, "dxt3")) kind = 1;
-    else if (sametext(d + 84, "dxt5")) kind = 2;
+    if (bitmap_dds_sametext(d + 84, "dxt1")) kind = 0;
+    else if (bitmap_dds_sametext(d + 84, "dxt3")) kind = 1;
+    else if (bitmap_dds_sametext(d + 84, "dxt5")) kind = 2;
     if (kind < 0) {
         zu_bitmap_formaterror(kLoadDds, "not a DXT1, DXT3 or DXT5 surface", name);
         return nullptr;

@@ -37,7 +37,7 @@ constexpr int32_t kMaxCodes = 4096;
 constexpr int32_t kHashSize = 5003;
 constexpr int32_t kSubBlock = 254;
 
-int32_t lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int32_t bitmap_gif_lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 bool signature(const uint8_t* p)
 {
@@ -45,8 +45,8 @@ bool signature(const uint8_t* p)
     const char* b = "gif87a";
     bool ma = true, mb = true;
     for (int32_t i = 0; i < 6; i++) {
-        ma = ma && lower(p[i]) == a[i];
-        mb = mb && lower(p[i]) == b[i];
+        ma = ma && bitmap_gif_lower(p[i]) == a[i];
+        mb = mb && bitmap_gif_lower(p[i]) == b[i];
     }
     return ma || mb;
 }
@@ -137,7 +137,7 @@ T* allocarray(int32_t n)
 {
     return static_cast<T*>(zu_bitmap_formatalloc(int64_t(n) * int64_t(sizeof(T))));
 }
-void release(void* p) { zu_mem_deallocdebug(p, ZU_BITMAP_SRC, __LINE__); }
+void bitmap_gif_release(void* p) { zu_mem_deallocdebug(p, ZU_BITMAP_SRC, __LINE__); }
 
 // The LZW coder of the writer: greedy longest match, strings found through an
 // open-addressed hash table keyed on (prefix code, next byte).
@@ -150,8 +150,8 @@ public:
     }
     ~lzwcoder()
     {
-        release(keys_);
-        release(codes_);
+        bitmap_gif_release(keys_);
+        bitmap_gif_release(codes_);
     }
     lzwcoder(const lzwcoder&) = delete;
     lzwcoder& operator=(const lzwcoder&) = delete;
@@ -262,9 +262,9 @@ int32_t zu_bitmap_gifdecrunch(const uint8_t* data, int32_t size, uint8_t* pictur
     auto* suffix = allocarray<uint8_t>(kMaxCodes);
     auto* stack = allocarray<uint8_t>(kMaxCodes + 1);
     if (!prefix || !suffix || !stack) {
-        release(prefix);
-        release(suffix);
-        release(stack);
+        bitmap_gif_release(prefix);
+        bitmap_gif_release(suffix);
+        bitmap_gif_release(stack);
         return 0;
     }
     const int32_t clear = 1 << mincode, end = clear + 1;
@@ -317,9 +317,9 @@ int32_t zu_bitmap_gifdecrunch(const uint8_t* data, int32_t size, uint8_t* pictur
         }
         old = code;
     }
-    release(prefix);
-    release(suffix);
-    release(stack);
+    bitmap_gif_release(prefix);
+    bitmap_gif_release(suffix);
+    bitmap_gif_release(stack);
     return out.rows();
 }
 

@@ -36,12 +36,12 @@ constexpr const char* kLoadPcx = "zu_bitmap_loadpcx";
 constexpr int32_t kPcxHeader = 128;
 constexpr int32_t kPcxPalette = 769;  // marker byte and 256 entries
 
-int32_t lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int32_t bitmap_iffpcx_lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 bool sametag(const uint8_t* p, const char* tag)
 {
     for (int32_t i = 0; i < 4; i++)
-        if (lower(p[i]) != lower(static_cast<uint8_t>(tag[i]))) return false;
+        if (bitmap_iffpcx_lower(p[i]) != bitmap_iffpcx_lower(static_cast<uint8_t>(tag[i]))) return false;
     return true;
 }
 

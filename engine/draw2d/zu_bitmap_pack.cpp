@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr uint16_t kErrorColor = zu_color::kRed;
+constexpr uint16_t kBitmapPackErrorColor = zu_color::kRed;
 
 // Which packing a kind stands for.
 enum class Scheme { none, method, zutc, dct, vq, codec10, codec11 };
@@ -86,7 +86,7 @@ uint8_t* clearalloc(int64_t n)
     if (!allocatable(n)) return nullptr;
     return static_cast<uint8_t*>(zu_mem_clearallocdebug(static_cast<uint32_t>(n), ZU_BITMAP_SRC, __LINE__));
 }
-void release(void* p) { zu_mem_deallocdebug(p, ZU_BITMAP_SRC, __LINE__); }
+void bitmap_pack_release(void* p) { zu_mem_deallocdebug(p, ZU_BITMAP_SRC, __LINE__); }
 
 // Raw byte size of the picture, 0 when the depth is not one of the six or the
 // size does not fit a 32-bit count.
@@ -112,17 +112,17 @@ int64_t dctsize(const zu_tbitmap* b, bool alpha)
     return n > 0x7FFFFFFF ? 0 : n;
 }
 
-void sayerror(const char* what, int32_t kind)
+void bitmap_pack_sayerror(const char* what, int32_t kind)
 {
     char line[96];
     std::snprintf(line, sizeof line, "zu_bitmap_crunch() error: %s (pack kind %d)", what, kind);
-    zu_report_printcolor(line, kErrorColor);
+    zu_report_printcolor(line, kBitmapPackErrorColor);
 }
 
 // Puts a new raw picture in place of the held one.
 void setraw(zu_tbitmap* b, uint8_t* picture, int64_t size)
 {
-    release(b->picture);
+    bitmap_pack_release(b->picture);
     b->picture = picture;
     b->size = static_cast<int32_t>(size);
     b->crunch = 0;
@@ -138,7 +138,7 @@ uint8_t* unpackbytes(const zu_tbitmap* b, int64_t n, int32_t method)
     const uint8_t* s = b->picture;
     uint8_t* d = out;
     if (zu_crunch_unpack(&s, &d, static_cast<int32_t>(n), method, b->size) != 0) {
-        release(out);
+        bitmap_pack_release(out);
         return nullptr;
     }
     return out;
@@ -161,9 +161,9 @@ bool unpackcodec(zu_tbitmap* b, bool eleven)
                                  : zu_crunch_unpack10(&s, prev, &d, b->sizex, b->sizey, b->size);
         ok = r == 0;
     }
-    release(previous);
+    bitmap_pack_release(previous);
     if (!ok) {
-        release(out);
+        bitmap_pack_release(out);
         return false;
     }
     // The codec produced host-order words; the picture holds them low byte first.
@@ -203,7 +203,7 @@ bool unpackpicturecodec(zu_tbitmap* b, Scheme scheme, int32_t method)
     if (!coded) return false;
     uint8_t* picture = clearalloc(raw);
     if (!picture) {
-        release(coded);
+        bitmap_pack_release(coded);
         return false;
     }
     setraw(b, picture, raw);
@@ -214,7 +214,7 @@ bool unpackpicturecodec(zu_tbitmap* b, Scheme scheme, int32_t method)
     case Scheme::vq: r = zu_bitmap_convertfromvq(b, coded, n); break;
     default: break;
     }
-    release(coded);
+    bitmap_pack_release(coded);
     return r == 0;
 }
 
@@ -245,7 +245,7 @@ bool unpackkind(zu_tbitmap* b, int32_t kind, bool oldnumbering)
 // none when even that cannot be had.
 void blank(zu_tbitmap* b, int32_t kind, bool oldnumbering)
 {
-    sayerror("the picture cannot be unpacked and is left blank", kind);
+    bitmap_pack_sayerror("the picture cannot be unpacked and is left blank", kind);
     const Packing p = packingof(kind, oldnumbering);
     if (p.scheme == Scheme::codec10 || p.scheme == Scheme::codec11) b->bitpixel = 16;
     const int64_t raw = rawsize(b, b->bitpixel);
@@ -273,7 +273,7 @@ uint8_t* packbytes(const uint8_t* data, int64_t n, int32_t method, int32_t* pack
     if (!out) return nullptr;
     int32_t size = static_cast<int32_t>(n);
     if (zu_crunch_pack(data, nullptr, out, 0, &size, method) != 0 || size < 1 || size > room) {
-        release(out);
+        bitmap_pack_release(out);
         return nullptr;
     }
     // Shrink to the packed size; keep the larger block if that fails.
@@ -284,7 +284,7 @@ uint8_t* packbytes(const uint8_t* data, int64_t n, int32_t method, int32_t* pack
 
 void setpacked(zu_tbitmap* b, uint8_t* data, int32_t size, int32_t kind)
 {
-    release(b->picture);
+    bitmap_pack_release(b->picture);
     b->picture = data;
     b->size = size;
     b->crunch = kind;
@@ -295,7 +295,7 @@ void packmethod(zu_tbitmap* b, int32_t kind)
     int32_t size = 0;
     uint8_t* out = packbytes(b->picture, b->size, kind, &size);
     if (!out) {
-        sayerror("the packer refused the picture", kind);
+        bitmap_pack_sayerror("the packer refused the picture", kind);
         return;
     }
     setpacked(b, out, size, kind);
@@ -324,9 +324,9 @@ void packpicturecodec(zu_tbitmap* b, int32_t kind, Scheme scheme)
     }
     int32_t size = 0;
     uint8_t* out = used >= 0 ? packbytes(coded, n, 6, &size) : nullptr;
-    release(coded);
+    bitmap_pack_release(coded);
     if (!out) {
-        sayerror("the picture codec could not code the picture", kind);
+        bitmap_pack_sayerror("the picture codec could not code the picture", kind);
         return;
     }
     if (scheme == Scheme::zutc) b->bitpixel = (used == 0 || used == 3) ? 24 : 32;
@@ -342,7 +342,7 @@ void packcodec(zu_tbitmap* b, int32_t kind)
     const int64_t n = rawsize(b, 16);
     const int64_t room = packroom(n);
     if (!room) {
-        sayerror("the picture is too large", kind);
+        bitmap_pack_sayerror("the picture is too large", kind);
         return;
     }
     auto* current = reinterpret_cast<uint16_t*>(alloc(n));
@@ -357,11 +357,11 @@ void packcodec(zu_tbitmap* b, int32_t kind)
         r = kind == 11 ? zu_crunch_pack11(current, prev, out, b->sizex, b->sizey, &size, 1)
                        : zu_crunch_pack10(current, prev, out, b->sizex, b->sizey, &size, 1);
     }
-    release(current);
-    release(previous);
+    bitmap_pack_release(current);
+    bitmap_pack_release(previous);
     if (r != 0 || size < 1 || size > room) {
-        release(out);
-        sayerror("the block codec refused the picture", kind);
+        bitmap_pack_release(out);
+        bitmap_pack_sayerror("the block codec refused the picture", kind);
         return;
     }
     auto* shrunk = static_cast<uint8_t*>(zu_mem_reallocdebug(out, static_cast<uint32_t>(size), ZU_BITMAP_SRC, __LINE__));
@@ -450,7 +450,7 @@ int32_t zu_bitmap_unpackmethodpicture(int32_t kind, const uint8_t* source, int32
             }
         }
     }
-    release(packed);
+    bitmap_pack_release(packed);
     zu_bitmap_free(b);
     return r;
 }

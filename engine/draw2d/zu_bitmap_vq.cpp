@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kDecoder = "zu_bitmap_convertfromvq";
+constexpr const char* kBitmapVqDecoder = "zu_bitmap_convertfromvq";
 
 uint8_t* cell(zu_tvqtable* t, int32_t block)
 {
@@ -41,7 +41,7 @@ zu_tvqblocks blocksof(zu_tvqtable* t)
             zu_xarray_getnbcell(t->blocks)};
 }
 
-int64_t blockcount(const zu_tbitmap* b, int32_t n)
+int64_t bitmap_vq_blockcount(const zu_tbitmap* b, int32_t n)
 {
     return ((int64_t(b->sizex) + n - 1) / n) * ((int64_t(b->sizey) + n - 1) / n);
 }
@@ -164,14 +164,14 @@ void zu_bitmap_generatevq(zu_tvqtable* blocks, zu_tvqtable* codebook, int32_t co
 int64_t zu_bitmap_getvqsize(zu_tbitmap* b, int32_t n)
 {
     if (!b || (n != 1 && n != 2 && n != 4)) return 0;
-    return blockcount(b, n) + 512 * n * n;
+    return bitmap_vq_blockcount(b, n) + 512 * n * n;
 }
 
 int32_t zu_bitmap_converttovq(zu_tbitmap* b, int32_t n, uint8_t* buffer)
 {
     if (!b || !buffer || (n != 1 && n != 2 && n != 4)) return 0;
     const int32_t alpha = zu_bitmap_isalphapresent(b);
-    const int64_t nb = blockcount(b, n);
+    const int64_t nb = bitmap_vq_blockcount(b, n);
     zu_tvqtable* blocks = zu_bitmap_newvqtable(n);
     zu_tvqtable* words = zu_bitmap_newvqtable(n);
     if (!blocks || !words || nb > 0x7FFFFFFF ||
@@ -228,7 +228,7 @@ int32_t zu_bitmap_convertfromvq(zu_tbitmap* b, const uint8_t* buffer, int64_t le
                              zu_color::kRed);
         return -1;
     }
-    if (!zu_bitmap_codecstreamok(b, buffer, length, zu_bitmap_getvqsize(b, 2), kDecoder)) return -1;
+    if (!zu_bitmap_codecstreamok(b, buffer, length, zu_bitmap_getvqsize(b, 2), kBitmapVqDecoder)) return -1;
     const bool alpha = b->bitpixel == 32;
     uint8_t words[256][4][4];
     for (int32_t k = 0; k < 256; k++)

@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr const char* kDecoder = "zu_bitmap_convertfromzutc";
+constexpr const char* kBitmapZutcDecoder = "zu_bitmap_convertfromzutc";
 constexpr int32_t kBlockBytes[5] = {8, 16, 16, 24, 28};
 
 int32_t blockside(int32_t kind) { return kind <= 2 ? 4 : 8; }
@@ -405,7 +405,7 @@ int32_t zu_bitmap_convertfromzutc(zu_tbitmap* b, const uint8_t* buffer, int32_t 
     if (alpha) zu_bitmap_convert32(b);
     else zu_bitmap_convert24(b);
     if (b->bitpixel != (alpha ? 32 : 24) || b->crunch != 0 || !b->picture) return -1;
-    if (!zu_bitmap_codecstreamok(b, buffer, length, streamsize(b, kind), kDecoder)) return -1;
+    if (!zu_bitmap_codecstreamok(b, buffer, length, streamsize(b, kind), kBitmapZutcDecoder)) return -1;
     switch (kind) {
     case 0: decodeblocks<0>(b, buffer); break;
     case 1: decodeblocks<1>(b, buffer); break;

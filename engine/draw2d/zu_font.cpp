@@ -23,14 +23,14 @@ zu_tglobalfont s_globalfont;
 // sheet is measured from.
 constexpr int32_t kTexture32 = 7;
 
-void sayerror(const char* what)
+void font_sayerror(const char* what)
 {
     char line[160];
     std::snprintf(line, sizeof line, "zu_font_new() error: %s", what);
     zu_report_printcolor(line, zu_color::kRed);
 }
 
-void copyname(char* dst, const char* src)
+void font_copyname(char* dst, const char* src)
 {
     size_t n = 0;
     if (src)
@@ -39,12 +39,12 @@ void copyname(char* dst, const char* src)
     dst[n] = 0;
 }
 
-int32_t lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int32_t font_lower(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 bool samename(const char* a, const char* b)
 {
     for (;; a++, b++) {
-        const int32_t x = lower(static_cast<uint8_t>(*a)), y = lower(static_cast<uint8_t>(*b));
+        const int32_t x = font_lower(static_cast<uint8_t>(*a)), y = font_lower(static_cast<uint8_t>(*b));
         if (x != y) return false;
         if (!x) return true;
     }
@@ -164,11 +164,11 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
     zu_tglobalfont& s = *ptr_tglobalfont;
     if (!s.fonts) return nullptr;
     if (type < ZU_FONT_FIXED || type > ZU_FONT_MATERIALPROPORTIONAL) {
-        sayerror("unknown font type");
+        font_sayerror("unknown font type");
         return nullptr;
     }
     if (charsizex <= 0 || charsizey <= 0 || nbcharx <= 0 || nbchar < 0) {
-        sayerror("a cell size or a count is out of range");
+        font_sayerror("a cell size or a count is out of range");
         return nullptr;
     }
     const bool material = type >= ZU_FONT_MATERIALFIXED;
@@ -182,7 +182,7 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
     }
     auto* f = static_cast<zu_tfont*>(zu_xarray_insertcellenddebug(s.fonts, ZU_FONT_SRC, __LINE__));
     if (!f) return nullptr;
-    copyname(f->name, name);
+    font_copyname(f->name, name);
     f->type = type;
     const bool proportional = type == ZU_FONT_PROPORTIONAL || type == ZU_FONT_MATERIALPROPORTIONAL;
     f->spacesizex = proportional ? charsizex / 2 : charsizex;
@@ -213,7 +213,7 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
 
     f->glyphs = zu_xarray_newarraydebug(sizeof(zu_tfontglyph), ZU_FONT_SRC, __LINE__);
     if (!f->glyphs || (nbchar > 0 && !zu_xarray_insertblockdebug(f->glyphs, 0, nbchar, ZU_FONT_SRC, __LINE__))) {
-        sayerror("out of memory");
+        font_sayerror("out of memory");
         if (material) zu_bitmap_free(sheet);
         f->bitmap = nullptr;  // the caller keeps its bitmap
         releaserecord(f);
@@ -318,7 +318,7 @@ zu_tfont* zu_font_getlinkedfont(zu_tfont* font, int32_t index)
 char* zu_font_getfontname(zu_tfont* font) { return font ? font->name : nullptr; }
 void zu_font_setfontname(zu_tfont* font, const char* name)
 {
-    if (font) copyname(font->name, name);
+    if (font) font_copyname(font->name, name);
 }
 int32_t zu_font_gettype(zu_tfont* font) { return font ? font->type : 0; }
 zu_tbitmap* zu_font_getbitmap(zu_tfont* font) { return font ? font->bitmap : nullptr; }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_field";
+constexpr const char* kFieldSource = "zu_field";
 
 // The text documents' and the node graphs' operations come from the toolkit's
 // and the node graphs' import tables.
@@ -46,7 +46,7 @@ void storetext(char* buffer, int32_t size, const char* text)
 
 // ---- key rows ----
 
-zu_tfieldkey* row(zu_tfield* field, int32_t index)
+zu_tfieldkey* field_row(zu_tfield* field, int32_t index)
 {
     if (field == nullptr || index < 0 || index >= field->nbkey) return nullptr;
     return &field->key[index];
@@ -73,7 +73,7 @@ constexpr int32_t kRowSize = int32_t(sizeof(zu_tfieldkey));
 zu_tfieldkey* openrow(zu_tfield* field, int32_t index)
 {
     void* data = field->key;
-    void* cell = zu_array_insertcelldebug(&field->nbkey, &data, kRowSize, index, kSource, __LINE__);
+    void* cell = zu_array_insertcelldebug(&field->nbkey, &data, kRowSize, index, kFieldSource, __LINE__);
     field->key = static_cast<zu_tfieldkey*>(data);
     return static_cast<zu_tfieldkey*>(cell);
 }
@@ -82,7 +82,7 @@ void freekeys(zu_tfield* field)
 {
     for (int32_t i = 0; i < field->nbkey; ++i) zu_field_free(field->key[i].field);
     void* data = field->key;
-    zu_array_freedebug(&field->nbkey, &data, kSource, __LINE__);
+    zu_array_freedebug(&field->nbkey, &data, kFieldSource, __LINE__);
     field->key = nullptr;
     field->nbkey = 0;
 }
@@ -213,7 +213,7 @@ void control(zu_tfieldkey& key)
     storetext(key.value, ZU_FIELD_VALUESIZE, out);
 }
 
-void setvalue(zu_tfieldkey* key, const char* text)
+void field_setvalue(zu_tfieldkey* key, const char* text)
 {
     if (key == nullptr) return;
     storetext(key->value, ZU_FIELD_VALUESIZE, text);
@@ -238,7 +238,7 @@ void getcolor(const zu_tfieldkey* key, int32_t* c1, int32_t* c2, int32_t* c3, in
 
 uint32_t clampcomponent(int32_t v) { return uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-void setcolor(zu_tfieldkey* key, int32_t c1, int32_t c2, int32_t c3, int32_t c4)
+void field_setcolor(zu_tfieldkey* key, int32_t c1, int32_t c2, int32_t c3, int32_t c4)
 {
     if (key == nullptr) return;
     key->color = (clampcomponent(c1) << 24) | (clampcomponent(c2) << 16) | (clampcomponent(c3) << 8) |
@@ -249,14 +249,14 @@ void setint(zu_tfieldkey* key, int32_t value)
 {
     char text[ZU_STR_SIZE];
     zu_str_inttodec(text, value);
-    setvalue(key, text);
+    field_setvalue(key, text);
 }
 
 void setfloat(zu_tfieldkey* key, float value)
 {
     char text[ZU_STR_SIZE];
     zu_str_floattodec(text, value);
-    setvalue(key, text);
+    field_setvalue(key, text);
 }
 
 // Appends text with every double quote doubled.
@@ -286,7 +286,7 @@ void fillrow(zu_tfieldkey& key, const char* name, const char* value, const char*
 
 zu_tfield* zu_field_new()
 {
-    return static_cast<zu_tfield*>(zu_mem_clearallocdebug(sizeof(zu_tfield), kSource, __LINE__));
+    return static_cast<zu_tfield*>(zu_mem_clearallocdebug(sizeof(zu_tfield), kFieldSource, __LINE__));
 }
 
 void zu_field_free(zu_tfield* field)
@@ -296,7 +296,7 @@ void zu_field_free(zu_tfield* field)
     freekeys(field);
     freedocuments(field);
     zu_owner_notify(field);
-    zu_mem_deallocdebug(field, kSource, __LINE__);
+    zu_mem_deallocdebug(field, kFieldSource, __LINE__);
 }
 
 void zu_field_addref(zu_tfield* field) { zu_owner_addref(field); }
@@ -325,7 +325,7 @@ zu_tfield* zu_field_copy(zu_tfield* field)
     if (copy == nullptr) return nullptr;
     if (field->nbkey > 0) {
         void* data = nullptr;
-        zu_array_copydebug(&copy->nbkey, &data, kRowSize, field->nbkey, field->key, kSource, __LINE__);
+        zu_array_copydebug(&copy->nbkey, &data, kRowSize, field->nbkey, field->key, kFieldSource, __LINE__);
         copy->key = static_cast<zu_tfieldkey*>(data);
         // A copy without all its rows or nested fields is no copy: none.
         bool whole = copy->key != nullptr;
@@ -363,7 +363,7 @@ void zu_field_importfromtexteditor(zu_tfield* field, zu_ttexteditor* document)
         if (keyline(i) != nullptr) ++keys;
     if (keys == 0) return;
     void* data = field->key;
-    if (zu_array_insertblockdebug(&field->nbkey, &data, kRowSize, 0, keys, kSource, __LINE__) == nullptr) return;
+    if (zu_array_insertblockdebug(&field->nbkey, &data, kRowSize, 0, keys, kFieldSource, __LINE__) == nullptr) return;
     field->key = static_cast<zu_tfieldkey*>(data);
     int32_t row = 0;
     for (int32_t i = 0; i < count && row < keys; ++i) {
@@ -437,18 +437,18 @@ int32_t zu_field_insertindexedkey(zu_tfield* field, int32_t index, const char* n
 
 void zu_field_deletekey(zu_tfield* field, int32_t index)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     if (key == nullptr) return;
     zu_tfield* nested = key->field;
     void* data = field->key;
-    zu_array_deletecelldebug(&field->nbkey, &data, kRowSize, index, kSource, __LINE__);
+    zu_array_deletecelldebug(&field->nbkey, &data, kRowSize, index, kFieldSource, __LINE__);
     field->key = static_cast<zu_tfieldkey*>(data);
     zu_field_free(nested);
 }
 
 void zu_field_renamekey(zu_tfield* field, int32_t index, const char* name, const char* value, const char* ctrl)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     if (key == nullptr) return;
     storetext(key->name, ZU_FIELD_NAMESIZE, name);
     storetext(key->value, ZU_FIELD_VALUESIZE, value);
@@ -460,89 +460,92 @@ int32_t zu_field_getnbkey(zu_tfield* field) { return field ? field->nbkey : 0; }
 
 char* zu_field_getindexedkeyname(zu_tfield* field, int32_t index)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     return key ? key->name : nullptr;
 }
 
 void zu_field_setindexedkeyname(zu_tfield* field, int32_t index, const char* name)
 {
-    if (zu_tfieldkey* key = row(field, index)) storetext(key->name, ZU_FIELD_NAMESIZE, name);
+    if (zu_tfieldkey* key = field_row(field, index)) storetext(key->name, ZU_FIELD_NAMESIZE, name);
 }
 
 int32_t zu_field_getkeyindex(zu_tfield* field, const char* name) { return namedindex(field, name); }
 
 char* zu_field_getindexedkeyvalue(zu_tfield* field, int32_t index)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     return key ? key->value : nullptr;
 }
 
 void zu_field_setindexedkeyvalue(zu_tfield* field, int32_t index, const char* text)
 {
-    setvalue(row(field, index), text);
+    field_setvalue(field_row(field, index), text);
 }
 
 int32_t zu_field_getindexedkeyint(zu_tfield* field, int32_t index, int32_t n)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     return key ? valueint(key->value, n) : 0;
 }
 
-void zu_field_setindexedkeyint(zu_tfield* field, int32_t index, int32_t value) { setint(row(field, index), value); }
+void zu_field_setindexedkeyint(zu_tfield* field, int32_t index, int32_t value)
+{
+    setint(field_row(field, index), value);
+}
 
 float zu_field_getindexedkeyfloat(zu_tfield* field, int32_t index, int32_t n)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     return key ? valuefloat(key->value, n) : 0.0f;
 }
 
 void zu_field_setindexedkeyfloat(zu_tfield* field, int32_t index, float value)
 {
-    setfloat(row(field, index), value);
+    setfloat(field_row(field, index), value);
 }
 
 char* zu_field_getindexedkeycontrol(zu_tfield* field, int32_t index)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     return key ? key->control : nullptr;
 }
 
 void zu_field_setindexedkeycontrol(zu_tfield* field, int32_t index, const char* text)
 {
-    setcontrol(row(field, index), text);
+    setcontrol(field_row(field, index), text);
 }
 
 int32_t zu_field_getindexedkeyid(zu_tfield* field, int32_t index)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     return key ? key->id : 0;
 }
 
 void zu_field_setindexedkeyid(zu_tfield* field, int32_t index, int32_t id)
 {
-    if (zu_tfieldkey* key = row(field, index)) key->id = id;
+    if (zu_tfieldkey* key = field_row(field, index)) key->id = id;
 }
 
 void zu_field_getindexedkeycolor(zu_tfield* field, int32_t index, int32_t* c1, int32_t* c2, int32_t* c3,
                                  int32_t* c4)
 {
-    getcolor(row(field, index), c1, c2, c3, c4);
+    getcolor(field_row(field, index), c1, c2, c3, c4);
 }
 
 void zu_field_setindexedkeycolor(zu_tfield* field, int32_t index, int32_t c1, int32_t c2, int32_t c3, int32_t c4)
 {
-    setcolor(row(field, index), c1, c2, c3, c4);
+    field_setcolor(field_row(field, index), c1, c2, c3, c4);
 }
 
 zu_tfield* zu_field_getindexedkeyfield(zu_tfield* field, int32_t index)
 {
-    zu_tfieldkey* key = row(field, index);
+    zu_tfieldkey* key = field_row(field, index);
     return key ? key->field : nullptr;
 }
 
 void zu_field_setindexedkeyfield(zu_tfield* field, int32_t index, zu_tfield* nested)
 {
-    if (zu_tfieldkey* key = row(field, index)) key->field = nested;
+    if (zu_tfieldkey* key = field_row(field, index)) key->field = nested;
 }
 
 void zu_field_moveindexedkeyup(zu_tfield* field, int32_t index)
@@ -568,7 +571,7 @@ void zu_field_moveindexedkeytopos(zu_tfield* field, int32_t from, int32_t to)
 
 void zu_field_controlkey(zu_tfield* field, int32_t index)
 {
-    if (zu_tfieldkey* key = row(field, index)) control(*key);
+    if (zu_tfieldkey* key = field_row(field, index)) control(*key);
 }
 
 void zu_field_controlallkey(zu_tfield* field)
@@ -591,7 +594,7 @@ char* zu_field_getnamedkeyvalue(zu_tfield* field, const char* name)
 
 void zu_field_setnamedkeyvalue(zu_tfield* field, const char* name, const char* text)
 {
-    setvalue(named(field, name), text);
+    field_setvalue(named(field, name), text);
 }
 
 int32_t zu_field_getnamedkeyint(zu_tfield* field, const char* name, int32_t n)
@@ -643,7 +646,7 @@ void zu_field_getnamedkeycolor(zu_tfield* field, const char* name, int32_t* c1, 
 
 void zu_field_setnamedkeycolor(zu_tfield* field, const char* name, int32_t c1, int32_t c2, int32_t c3, int32_t c4)
 {
-    setcolor(named(field, name), c1, c2, c3, c4);
+    field_setcolor(named(field, name), c1, c2, c3, c4);
 }
 
 zu_tfield* zu_field_getnamedkeyfield(zu_tfield* field, const char* name)

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_field";
+constexpr const char* kFieldFielSource = "zu_field";
 // Versions: below the first nothing is read; below the second the older
 // packed layout is read.
 constexpr int32_t kFirstVersion = 256;
@@ -112,7 +112,7 @@ int32_t readint(int32_t handle, int32_t body)
 
 // Reads a text buffer of width bytes from a body of body bytes: what the
 // chunk holds of it, the rest zero, the last byte always the terminator.
-void readtext(int32_t handle, char* buffer, int32_t width, int32_t body)
+void field_fiel_readtext(int32_t handle, char* buffer, int32_t width, int32_t body)
 {
     std::memset(buffer, 0, size_t(width));
     const int32_t n = body < width ? body : width;
@@ -144,7 +144,7 @@ bool readimage(int32_t handle, int32_t limit, const char* tag, int32_t width, in
         return false;
     }
     if (n > 0) {
-        *image = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(bytes), kSource, __LINE__));
+        *image = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(bytes), kFieldFielSource, __LINE__));
         if (!*image) {
             zu_filechunck_close(handle);
             return false;
@@ -159,7 +159,7 @@ bool readimage(int32_t handle, int32_t limit, const char* tag, int32_t width, in
 
 void freeimage(uint8_t* image)
 {
-    if (image) zu_mem_deallocdebug(image, kSource, __LINE__);
+    if (image) zu_mem_deallocdebug(image, kFieldFielSource, __LINE__);
 }
 
 // count cleared key rows (a raw array of whole records).
@@ -167,7 +167,7 @@ void makerows(zu_tfield* field, int32_t count)
 {
     if (count <= 0) return;
     void* data = nullptr;
-    zu_array_createdebug(&field->nbkey, &data, int32_t(sizeof(zu_tfieldkey)), count, kSource, __LINE__);
+    zu_array_createdebug(&field->nbkey, &data, int32_t(sizeof(zu_tfieldkey)), count, kFieldFielSource, __LINE__);
     field->key = static_cast<zu_tfieldkey*>(data);
 }
 
@@ -218,7 +218,7 @@ constexpr int32_t kLocalBody = 4096;
 // documents are large) the chunk layer reads it.
 constexpr int32_t kMaxBody = 64 * 1024;
 
-int32_t get32(const uint8_t* p) { return zu_filechunck_getint(p); }
+int32_t field_fiel_get32(const uint8_t* p) { return zu_filechunck_getint(p); }
 
 int32_t find(const uint8_t* bytes, int32_t from, int32_t to, const char* tag, int32_t offset, int32_t* size)
 {
@@ -226,9 +226,9 @@ int32_t find(const uint8_t* bytes, int32_t from, int32_t to, const char* tag, in
 }
 
 // readint and readtext on a body held in memory.
-int32_t intof(const uint8_t* body, int32_t size) { return size >= 4 ? get32(body) : 0; }
+int32_t intof(const uint8_t* body, int32_t size) { return size >= 4 ? field_fiel_get32(body) : 0; }
 
-void textof(const uint8_t* body, int32_t size, char* buffer, int32_t width)
+void field_fiel_textof(const uint8_t* body, int32_t size, char* buffer, int32_t width)
 {
     std::memset(buffer, 0, size_t(width));
     const int32_t n = size < width ? size : width;
@@ -344,15 +344,15 @@ bool readnodes(zu_tfield* field, int32_t handle, int32_t limit, int32_t depth)
         zu_tfieldkey& key = field->key[i];
         int32_t size = 0;
         if (zu_filechunck_openbody(handle, limit, "KEY_", scan, &size) >= 0) {
-            readtext(handle, key.name, ZU_FIELD_NAMESIZE, size);
+            field_fiel_readtext(handle, key.name, ZU_FIELD_NAMESIZE, size);
             scan = zu_filechunck_close(handle);
         }
         if (zu_filechunck_openbody(handle, limit, "VALU", scan, &size) >= 0) {
-            readtext(handle, key.value, ZU_FIELD_VALUESIZE, size);
+            field_fiel_readtext(handle, key.value, ZU_FIELD_VALUESIZE, size);
             scan = zu_filechunck_close(handle);
         }
         if (zu_filechunck_openbody(handle, limit, "CTRL", scan, &size) >= 0) {
-            readtext(handle, key.control, ZU_FIELD_CONTROLSIZE, size);
+            field_fiel_readtext(handle, key.control, ZU_FIELD_CONTROLSIZE, size);
             scan = zu_filechunck_close(handle);
         }
         if (zu_filechunck_openbody(handle, limit, "IDEN", scan, &size) >= 0) {
@@ -443,9 +443,12 @@ bool readnodesheld(zu_tfield* field, int32_t handle, int32_t limit, int32_t dept
     };
     for (int32_t i = 0; i < count; ++i) {
         zu_tfieldkey& key = field->key[i];
-        sub("KEY_", [&](const uint8_t* b, int32_t s, int32_t) { textof(b, s, key.name, ZU_FIELD_NAMESIZE); });
-        sub("VALU", [&](const uint8_t* b, int32_t s, int32_t) { textof(b, s, key.value, ZU_FIELD_VALUESIZE); });
-        sub("CTRL", [&](const uint8_t* b, int32_t s, int32_t) { textof(b, s, key.control, ZU_FIELD_CONTROLSIZE); });
+        sub("KEY_",
+            [&](const uint8_t* b, int32_t s, int32_t) { field_fiel_textof(b, s, key.name, ZU_FIELD_NAMESIZE); });
+        sub("VALU",
+            [&](const uint8_t* b, int32_t s, int32_t) { field_fiel_textof(b, s, key.value, ZU_FIELD_VALUESIZE); });
+        sub("CTRL",
+            [&](const uint8_t* b, int32_t s, int32_t) { field_fiel_textof(b, s, key.control, ZU_FIELD_CONTROLSIZE); });
         sub("IDEN", [&](const uint8_t* b, int32_t s, int32_t) { key.id = intof(b, s); });
         sub("COLO", [&](const uint8_t* b, int32_t s, int32_t) { key.color = uint32_t(intof(b, s)); });
         // A nested field is read from its bytes among these; its chunk is
@@ -475,15 +478,16 @@ zu_tfield* readbody(int32_t handle, int32_t limit, int32_t depth)
         const int32_t size = end - start;
         if (size >= 0 && size <= kMaxBody && end <= limit && end <= zu_file_getfilesize(handle)) {
             uint8_t local[kLocalBody];
-            auto* bytes = size <= kLocalBody ? local
-                                             : static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
+            auto* bytes = size <= kLocalBody
+                              ? local
+                              : static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kFieldFielSource, __LINE__));
             if (bytes) {
                 const bool whole = size == 0 || zu_file_read(handle, bytes, size) == size;
                 zu_tfield* field = nullptr;
                 fielopen open{handle, limit, nullptr, 0};
                 open.opened = true;
                 if (whole) field = readheld(handle, limit, depth, bytes, size, open);
-                if (bytes != local) zu_mem_deallocdebug(bytes, kSource, __LINE__);
+                if (bytes != local) zu_mem_deallocdebug(bytes, kFieldFielSource, __LINE__);
                 if (whole) return field;
                 zu_file_seek(handle, start, ZU_FILE_SEEK_START);
             }

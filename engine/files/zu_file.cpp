@@ -124,7 +124,7 @@ int32_t zu_file_error = 0;
 
 namespace {
 
-constexpr const char* kSource = "zu_file";
+constexpr const char* kFileSource = "zu_file";
 
 // Two names lead to the same file: equal without regard to case, with '\'
 // and '/' alike and "./" parts skipped.
@@ -152,7 +152,7 @@ bool sameFile(const char* a, const char* b)
 
 bool emptyName(const char* name) { return !name || name[0] == '\0'; }
 
-zu_tfilehandle* row(int32_t handle) { return &ptr_tfileglobal.handle[handle]; }
+zu_tfilehandle* file_row(int32_t handle) { return &ptr_tfileglobal.handle[handle]; }
 
 // The row of a usable handle, or null with the error status -1.
 zu_tfilehandle* checkHandle(int32_t handle)
@@ -162,7 +162,7 @@ zu_tfilehandle* checkHandle(int32_t handle)
         zu_file_error = -1;
         return nullptr;
     }
-    return row(handle);
+    return file_row(handle);
 }
 
 void failHandle(zu_tfilehandle* h)
@@ -202,7 +202,7 @@ bool memoryReserve(zu_tfilememorydata* d, int64_t length)
     if (capacity > INT32_MAX) capacity = INT32_MAX;
     // A memory file the heap cannot grow takes a short write, never the stop.
     if (!zu_mem_canalloc(static_cast<uint32_t>(capacity))) return false;
-    auto* p = static_cast<uint8_t*>(zu_mem_reallocdebug(d->data, static_cast<uint32_t>(capacity), kSource, __LINE__));
+    auto* p = static_cast<uint8_t*>(zu_mem_reallocdebug(d->data, static_cast<uint32_t>(capacity), kFileSource, __LINE__));
     if (!p) return false;
     d->data = p;
     d->capacity = static_cast<int32_t>(capacity);
@@ -225,7 +225,7 @@ int32_t appendRow()
 {
     auto& g = ptr_tfileglobal;
     auto* rows = static_cast<zu_tfilehandle*>(
-        zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * (g.nbhandle + 1)), kSource, __LINE__));
+        zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * (g.nbhandle + 1)), kFileSource, __LINE__));
     if (!rows) return -1;
     g.handle = rows;
     std::memset(&rows[g.nbhandle], 0, sizeof(zu_tfilehandle));
@@ -240,9 +240,9 @@ void removeLastRows()
     if (n == g.nbhandle) return;
     g.nbhandle = n;
     if (n == 0) {
-        zu_mem_deallocdebug(g.handle, kSource, __LINE__);
+        zu_mem_deallocdebug(g.handle, kFileSource, __LINE__);
         g.handle = nullptr;
-    } else if (void* rows = zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * n), kSource, __LINE__)) {
+    } else if (void* rows = zu_mem_reallocdebug(g.handle, uint32_t(sizeof(zu_tfilehandle) * n), kFileSource, __LINE__)) {
         // A shrink the allocator cannot serve keeps the larger table.
         g.handle = static_cast<zu_tfilehandle*>(rows);
     }
@@ -299,7 +299,7 @@ int32_t driverRead(zu_tfilehandle* h, uint8_t* out, int32_t count)
         // Without its window buffer (the allocator refused it) the handle
         // reads straight from the driver.
         if (s != 0 && count < s / 4 && !h->cachebuffer)
-            h->cachebuffer = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(s), kSource, __LINE__));
+            h->cachebuffer = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(s), kFileSource, __LINE__));
         if (s == 0 || count >= s / 4 || !h->cachebuffer) {
             int32_t got = zu_driver_fileread(h->driverfile, out, count);
             h->position += count;
@@ -399,7 +399,7 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
         if (handle) *handle = -1;
         return -1;
     }
-    zu_tfilehandle* h = row(index);
+    zu_tfilehandle* h = file_row(index);
     h->cachesize = ptr_tfileglobal.cachesize;
     h->cachecursor = -1;
     zu_file_error = 0;
@@ -420,7 +420,7 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
             int32_t ah = zu_filevirtual_gethandle(archive);
             if (ah >= 0 && ah < ptr_tfileglobal.nbhandle && ptr_tfileglobal.handle[ah].kind != ZU_FILE_KIND_CLOSED &&
                 ptr_tfileglobal.handle[ah].kind != ZU_FILE_KIND_OPENING) {
-                h = row(index);
+                h = file_row(index);
                 h->kind = ZU_FILE_KIND_VIRTUAL;
                 h->archivehandle = ah;
                 h->index = entry;
@@ -442,7 +442,7 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
         }
     }
     if (!ok) {
-        row(index)->kind = ZU_FILE_KIND_CLOSED;
+        file_row(index)->kind = ZU_FILE_KIND_CLOSED;
         removeLastRows();
         zu_file_error = -1;
         if (handle) *handle = -1;
@@ -484,7 +484,7 @@ int32_t zu_file_read(int32_t handle, void* buffer, int32_t n)
                 zu_file_seek(ah, at, ZU_FILE_SEEK_START);
                 if (zu_file_error == 0 && zu_file_getpos(ah) == at) got = zu_file_read(ah, out, n);
             }
-            h = row(handle);
+            h = file_row(handle);
             if (got <= 0) {
                 failHandle(h);
                 return 0;
@@ -680,11 +680,11 @@ int32_t zu_file_openread(const char* name, int32_t* size)
 
 void zu_file_resetcache(int32_t handle)
 {
-    if (handle < 0 || handle >= ptr_tfileglobal.nbhandle || row(handle)->state != 0) {
+    if (handle < 0 || handle >= ptr_tfileglobal.nbhandle || file_row(handle)->state != 0) {
         zu_file_error = -1;
         return;
     }
-    zu_tfilehandle* h = row(handle);
+    zu_tfilehandle* h = file_row(handle);
     if (h->kind != ZU_FILE_KIND_DRIVER || h->cachecursor < 0) return;
     waitAsync();
     if (zu_driver_fileseek(h->driverfile, h->cachecursor, ZU_FILE_SEEK_START) != 0) {
@@ -715,14 +715,14 @@ int32_t zu_file_close(int32_t handle)
     if (handle < 0) return -1;
     zu_file_error = 0;
     if (handle >= ptr_tfileglobal.nbhandle) return 0;
-    zu_tfilehandle* h = row(handle);
+    zu_tfilehandle* h = file_row(handle);
     if (h->state != 0) zu_file_error = -1;
     if (h->kind == ZU_FILE_KIND_DRIVER) {
         waitAsync();
         if (!closeDriverFile(h)) zu_file_error = -1;
     }
     if (h->cachebuffer) {
-        zu_mem_deallocdebug(h->cachebuffer, kSource, __LINE__);
+        zu_mem_deallocdebug(h->cachebuffer, kFileSource, __LINE__);
         h->cachebuffer = nullptr;
     }
     h->kind = ZU_FILE_KIND_CLOSED;
@@ -734,7 +734,7 @@ int32_t zu_file_close(int32_t handle)
 void zu_file_fail(int32_t handle)
 {
     if (handle < 0 || handle >= ptr_tfileglobal.nbhandle) return;
-    zu_tfilehandle* h = row(handle);
+    zu_tfilehandle* h = file_row(handle);
     if (h->kind == ZU_FILE_KIND_CLOSED || h->kind == ZU_FILE_KIND_OPENING) return;
     failHandle(h);
 }
@@ -865,13 +865,13 @@ int32_t zu_file_writepackedstring(int32_t handle, const char* text)
         std::memcpy(field, text, n);
     }
     const int32_t unpacked = int32_t(std::strlen(field)) + 1;
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(unpacked)), kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(unpacked)), kFileSource, __LINE__));
     int32_t packed = unpacked;
     if (zu_crunch_pack(field, nullptr, block, 0, &packed, 3) != 0) packed = 0;
     int32_t written = zu_file_writeint16(handle, unpacked);
     written += zu_file_writeint16(handle, packed);
     written += zu_file_write(handle, block, packed);
-    zu_mem_deallocdebug(block, kSource, __LINE__);
+    zu_mem_deallocdebug(block, kFileSource, __LINE__);
     return written;
 }
 
@@ -880,7 +880,7 @@ int32_t zu_file_readpackedstring(int32_t handle, char* buffer)
     if (buffer) buffer[0] = '\0';
     int32_t unpacked = 0, packed = 0;
     if (zu_file_readuint16(handle, &unpacked) != 2 || zu_file_readuint16(handle, &packed) != 2) return 0;
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packed > 0 ? packed : 1), kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packed > 0 ? packed : 1), kFileSource, __LINE__));
     int32_t got = zu_file_read(handle, block, packed);
     // The caller's buffer holds one 512-byte string: a longer one is refused.
     if (buffer && got == packed && unpacked > 0 && unpacked <= ZU_FILE_STRINGSIZE) {
@@ -889,7 +889,7 @@ int32_t zu_file_readpackedstring(int32_t handle, char* buffer)
         if (zu_crunch_unpack(&src, &dst, unpacked, 3, packed) != 0) buffer[0] = '\0';
         buffer[unpacked - 1] = '\0';
     }
-    zu_mem_deallocdebug(block, kSource, __LINE__);
+    zu_mem_deallocdebug(block, kFileSource, __LINE__);
     return 4 + packed;
 }
 
@@ -905,7 +905,7 @@ int32_t zu_file_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsiz
     const zu_tfilehandle* h = checkHandle(handle);
     const int32_t left = h && h->size > h->position ? h->size - h->position : 0;
     const int32_t n = packedsize < left ? packedsize : left;
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n > 0 ? n : 1), kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n > 0 ? n : 1), kFileSource, __LINE__));
     if (!block) return 0;
     int32_t got = zu_file_read(handle, block, n);
     if (got == packedsize) {
@@ -913,7 +913,7 @@ int32_t zu_file_readdata(int32_t handle, int32_t packedsize, int32_t unpackedsiz
         auto* dst = static_cast<uint8_t*>(buffer);
         zu_crunch_unpack(&src, &dst, unpackedsize, method, packedsize);
     }
-    zu_mem_deallocdebug(block, kSource, __LINE__);
+    zu_mem_deallocdebug(block, kFileSource, __LINE__);
     return 0;
 }
 
@@ -921,11 +921,11 @@ int32_t zu_file_writedata(int32_t handle, int32_t size, const void* buffer, int3
 {
     if (!buffer || size <= 0) return 0;
     if (method == 0) return zu_file_write(handle, buffer, size);
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kFileSource, __LINE__));
     int32_t packed = size;
     int32_t written = 0;
     if (zu_crunch_pack(buffer, nullptr, block, 0, &packed, method) == 0) written = zu_file_write(handle, block, packed);
-    zu_mem_deallocdebug(block, kSource, __LINE__);
+    zu_mem_deallocdebug(block, kFileSource, __LINE__);
     return written;
 }
 
@@ -964,7 +964,7 @@ namespace {
 // 65,536-byte blocks, then closes the source before the destination.
 void copyBytes(int32_t source, int32_t destination, int32_t size)
 {
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kFileSource, __LINE__));
     for (int32_t i = 0; i < size / ZU_FILE_COPYBLOCK; ++i) {
         zu_file_read(source, block, ZU_FILE_COPYBLOCK);
         zu_file_write(destination, block, ZU_FILE_COPYBLOCK);
@@ -975,7 +975,7 @@ void copyBytes(int32_t source, int32_t destination, int32_t size)
     }
     zu_file_close(source);
     zu_file_close(destination);
-    zu_mem_deallocdebug(block, kSource, __LINE__);
+    zu_mem_deallocdebug(block, kFileSource, __LINE__);
 }
 
 }  // namespace
@@ -1031,7 +1031,7 @@ void zu_file_backup(const char* name)
 
 zu_tfileasync* zu_file_asyncstart(int32_t handle, int32_t n, void* buffer, int32_t blocksize)
 {
-    auto* a = static_cast<zu_tfileasync*>(zu_mem_clearallocdebug(sizeof(zu_tfileasync), kSource, __LINE__));
+    auto* a = static_cast<zu_tfileasync*>(zu_mem_clearallocdebug(sizeof(zu_tfileasync), kFileSource, __LINE__));
     if (!a) {
         // No record to follow the transfer with: the bytes are read at once
         // and the null record reads as finished.
@@ -1058,9 +1058,9 @@ zu_tfileasync* zu_file_asyncstart(int32_t handle, int32_t n, void* buffer, int32
             const int32_t ah = h->archivehandle;
             const int32_t pos = h->position;
             zu_file_seek(ah, h->entryoffset + pos, ZU_FILE_SEEK_START);
-            zu_mem_deallocdebug(a, kSource, __LINE__);
+            zu_mem_deallocdebug(a, kFileSource, __LINE__);
             a = zu_file_asyncstart(ah, n, buffer, blocksize);
-            row(handle)->position = pos + n;
+            file_row(handle)->position = pos + n;
             break;
         }
         case ZU_FILE_KIND_DRIVER:
@@ -1098,7 +1098,7 @@ void zu_file_asyncstop(zu_tfileasync* async)
     if (!async) return;
     while (zu_file_asyncread(async) != 0) {
     }
-    zu_mem_deallocdebug(async, kSource, __LINE__);
+    zu_mem_deallocdebug(async, kFileSource, __LINE__);
 }
 
 // ---- directories and volumes ----
@@ -1157,18 +1157,18 @@ void zu_file_reset()
     for (int32_t i = 0; i < g.nbhandle; ++i) {
         zu_tfilehandle* h = &g.handle[i];
         if (h->kind == ZU_FILE_KIND_DRIVER) closeDriverFile(h);
-        if (h->cachebuffer) zu_mem_deallocdebug(h->cachebuffer, kSource, __LINE__);
+        if (h->cachebuffer) zu_mem_deallocdebug(h->cachebuffer, kFileSource, __LINE__);
     }
-    if (g.handle) zu_mem_deallocdebug(g.handle, kSource, __LINE__);
+    if (g.handle) zu_mem_deallocdebug(g.handle, kFileSource, __LINE__);
     for (int32_t i = 0; i < g.nbmemory; ++i) {
         zu_tfilememory* m = &g.memory[i];
         if (m->data) {
-            if (m->data->data) zu_mem_deallocdebug(m->data->data, kSource, __LINE__);
-            zu_mem_deallocdebug(m->data, kSource, __LINE__);
+            if (m->data->data) zu_mem_deallocdebug(m->data->data, kFileSource, __LINE__);
+            zu_mem_deallocdebug(m->data, kFileSource, __LINE__);
         }
-        if (m->name) zu_mem_deallocdebug(m->name, kSource, __LINE__);
+        if (m->name) zu_mem_deallocdebug(m->name, kFileSource, __LINE__);
     }
-    if (g.memory) zu_mem_deallocdebug(g.memory, kSource, __LINE__);
+    if (g.memory) zu_mem_deallocdebug(g.memory, kFileSource, __LINE__);
     g = zu_tfileglobal{};
     zu_file_error = 0;
 }

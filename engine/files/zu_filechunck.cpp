@@ -14,7 +14,7 @@ zu_tfilechunckglobal ptr_tfilechunck;
 
 namespace {
 
-constexpr const char* kSource = "zu_filechunck";
+constexpr const char* kFilechunckSource = "zu_filechunck";
 
 // The stack is a fast array: its cells lie back to back in its buffer, which
 // every operation walks directly (the stack is searched on every read and
@@ -32,7 +32,7 @@ int32_t innermost(int32_t handle, int32_t below)
 }
 
 // True when some chunk of the file is open with the flag.
-bool isopen(int32_t handle, int32_t flag)
+bool filechunck_isopen(int32_t handle, int32_t flag)
 {
     for (int32_t i = nbcell() - 1; i >= 0; --i) {
         const zu_tfilechunck* c = cell(i);
@@ -53,9 +53,9 @@ uint32_t tagword(const char* tag)
 bool push(int32_t flags, int32_t start, int32_t end, int32_t handle, uint32_t tag = 0)
 {
     if (!ptr_tfilechunck.stack)
-        ptr_tfilechunck.stack = zu_xarray_newfastarraydebug(int32_t(sizeof(zu_tfilechunck)), kSource, __LINE__);
+        ptr_tfilechunck.stack = zu_xarray_newfastarraydebug(int32_t(sizeof(zu_tfilechunck)), kFilechunckSource, __LINE__);
     if (!ptr_tfilechunck.stack) return false;
-    auto* c = static_cast<zu_tfilechunck*>(zu_xarray_insertcellenddebug(ptr_tfilechunck.stack, kSource, __LINE__));
+    auto* c = static_cast<zu_tfilechunck*>(zu_xarray_insertcellenddebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__));
     if (!c) return false;
     c->flags = flags;
     c->start = start;
@@ -69,9 +69,9 @@ bool push(int32_t flags, int32_t start, int32_t end, int32_t handle, uint32_t ta
 
 void pop(int32_t index)
 {
-    zu_xarray_deletecelldebug(ptr_tfilechunck.stack, index, kSource, __LINE__);
+    zu_xarray_deletecelldebug(ptr_tfilechunck.stack, index, kFilechunckSource, __LINE__);
     if (nbcell() == 0) {
-        zu_xarray_freedebug(ptr_tfilechunck.stack, kSource, __LINE__);
+        zu_xarray_freedebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__);
         ptr_tfilechunck.stack = nullptr;
     }
 }
@@ -152,7 +152,7 @@ int32_t writecounted(int32_t handle, const void* buffer, int32_t n)
 // reading, packed bytes beyond the innermost such chunk, a damaged stream).
 bool readblock(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* buffer, int32_t method)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_READ) || !buffer || packedsize <= 0) return false;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_READ) || !buffer || packedsize <= 0) return false;
     if (method == 0) {
         zu_file_read(handle, buffer, packedsize);
         return true;
@@ -169,13 +169,13 @@ bool readblock(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* b
     uint8_t local[2 * ZU_FILECHUNCK_STRINGSIZE + 16];
     auto* packed = packedsize <= int32_t(sizeof(local))
                        ? local
-                       : static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize), kSource, __LINE__));
+                       : static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(packedsize), kFilechunckSource, __LINE__));
     if (!packed) return false;
     const bool whole = zu_file_read(handle, packed, packedsize) == packedsize;
     const uint8_t* source = packed;
     auto* destination = static_cast<uint8_t*>(buffer);
     const bool good = whole && zu_crunch_unpack(&source, &destination, unpackedsize, method, packedsize) == 0;
-    if (packed != local) zu_mem_deallocdebug(packed, kSource, __LINE__);
+    if (packed != local) zu_mem_deallocdebug(packed, kFilechunckSource, __LINE__);
     return good;
 }
 
@@ -302,12 +302,12 @@ int32_t zu_filechunck_close(int32_t handle)
 
 void zu_filechunck_seek(int32_t handle, int32_t offset, int32_t whence)
 {
-    if (isopen(handle, ZU_FILECHUNCK_READ)) zu_file_seek(handle, offset, whence);
+    if (filechunck_isopen(handle, ZU_FILECHUNCK_READ)) zu_file_seek(handle, offset, whence);
 }
 
 int32_t zu_filechunck_read(int32_t handle, void* buffer, int32_t n)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_READ)) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_READ)) return 0;
     zu_file_read(handle, buffer, n);
     return n;
 }
@@ -319,35 +319,35 @@ void zu_filechunck_readdata(int32_t handle, int32_t packedsize, int32_t unpacked
 
 int32_t zu_filechunck_write(int32_t handle, const void* buffer, int32_t n)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     return writecounted(handle, buffer, n);
 }
 
 int32_t zu_filechunck_writedata(int32_t handle, int32_t size, const void* buffer, int32_t method)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE) || !buffer || size <= 0) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_WRITE) || !buffer || size <= 0) return 0;
     if (method == 0) return writecounted(handle, buffer, size);
     // A block the packer refuses (or finds no memory for) would leave its
     // chunk without the bytes its reader needs: the write fails.
-    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kSource, __LINE__));
+    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kFilechunckSource, __LINE__));
     int32_t n = size;
     int32_t result = 0;
     if (packed && zu_crunch_pack(buffer, nullptr, packed, 0, &n, method) == 0) result = writecounted(handle, packed, n);
     else writefailed(handle, 0);
-    if (packed) zu_mem_deallocdebug(packed, kSource, __LINE__);
+    if (packed) zu_mem_deallocdebug(packed, kFilechunckSource, __LINE__);
     return result;
 }
 
 int32_t zu_filechunck_writeint8(int32_t handle, int32_t value)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     const uint8_t b = static_cast<uint8_t>(value);
     return writecounted(handle, &b, 1);
 }
 
 int32_t zu_filechunck_readint(int32_t handle, void* value)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_READ) || !value) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_READ) || !value) return 0;
     int32_t v = 0;
     zu_file_readint32(handle, &v);
     std::memcpy(value, &v, 4);
@@ -356,7 +356,7 @@ int32_t zu_filechunck_readint(int32_t handle, void* value)
 
 int32_t zu_filechunck_readfloat(int32_t handle, void* value)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_READ) || !value) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_READ) || !value) return 0;
     float v = 0.0f;
     zu_file_readfloat32(handle, &v);
     std::memcpy(value, &v, 4);
@@ -365,7 +365,7 @@ int32_t zu_filechunck_readfloat(int32_t handle, void* value)
 
 int32_t zu_filechunck_writeint(int32_t handle, int32_t value)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     const int32_t written = zu_file_writeint32(handle, value);
     if (written > 0) zu_filechunck_update(handle, written);
     if (written != 4) writefailed(handle, 0);
@@ -374,7 +374,7 @@ int32_t zu_filechunck_writeint(int32_t handle, int32_t value)
 
 int32_t zu_filechunck_writefloat(int32_t handle, float value)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     const int32_t written = zu_file_writefloat32(handle, value);
     if (written > 0) zu_filechunck_update(handle, written);
     if (written != 4) writefailed(handle, 0);
@@ -439,14 +439,14 @@ void zu_filechunck_writeblockchunk(int32_t handle, const char* tag, const void* 
 
 int32_t zu_filechunck_readstring(int32_t handle, char* buffer)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_READ) || !buffer) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_READ) || !buffer) return 0;
     zu_file_read(handle, buffer, ZU_FILECHUNCK_STRINGSIZE);
     return ZU_FILECHUNCK_STRINGSIZE;
 }
 
 int32_t zu_filechunck_writestring(int32_t handle, const char* buffer)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     // The field is the buffer's 512 bytes; the bytes behind the text are zeros.
     char field[ZU_FILECHUNCK_STRINGSIZE] = {};
     zu_str_copy(field, buffer);
@@ -455,7 +455,7 @@ int32_t zu_filechunck_writestring(int32_t handle, const char* buffer)
 
 int32_t zu_filechunck_readpackedstring(int32_t handle, char* buffer)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_READ) || !buffer) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_READ) || !buffer) return 0;
     buffer[0] = 0;
     int32_t unpacked = 0;
     int32_t packed = 0;
@@ -539,7 +539,7 @@ constexpr int32_t kPackedStringBytes = 4 + 2 * ZU_FILECHUNCK_STRINGSIZE + 16;
 
 int32_t zu_filechunck_writepackedstring(int32_t handle, const char* text)
 {
-    if (!isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
+    if (!filechunck_isopen(handle, ZU_FILECHUNCK_WRITE)) return 0;
     uint8_t packed[kPackedStringBytes];
     const int32_t n = packstring(text, packed);
     // A text the packer refuses would leave a string its reader cannot find.
@@ -695,7 +695,7 @@ void zu_filechunck_update(int32_t handle, int32_t n)
 
 void zu_filechunck_reset()
 {
-    if (ptr_tfilechunck.stack) zu_xarray_freedebug(ptr_tfilechunck.stack, kSource, __LINE__);
+    if (ptr_tfilechunck.stack) zu_xarray_freedebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__);
     ptr_tfilechunck.stack = nullptr;
     ptr_tfilechunck.said = 0;
 }

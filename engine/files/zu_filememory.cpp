@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_filememory";
+constexpr const char* kFilememorySource = "zu_filememory";
 
 int32_t findOldest(const char* name)
 {
@@ -23,16 +23,17 @@ zu_tfilememorydata* appendCell(const char* name, int32_t size)
 {
     auto& g = ptr_tfileglobal;
     if (size < 0) size = 0;
-    g.memory = static_cast<zu_tfilememory*>(
-        zu_mem_reallocdebug(g.memory, uint32_t(sizeof(zu_tfilememory) * (g.nbmemory + 1)), kSource, __LINE__));
+    g.memory = static_cast<zu_tfilememory*>(zu_mem_reallocdebug(
+        g.memory, uint32_t(sizeof(zu_tfilememory) * (g.nbmemory + 1)), kFilememorySource, __LINE__));
     zu_tfilememory* cell = &g.memory[g.nbmemory++];
     size_t n = name ? std::strlen(name) : 0;
-    cell->name = static_cast<char*>(zu_mem_allocdebug(uint32_t(n + 1), kSource, __LINE__));
+    cell->name = static_cast<char*>(zu_mem_allocdebug(uint32_t(n + 1), kFilememorySource, __LINE__));
     if (n) std::memcpy(cell->name, name, n);
     cell->name[n] = '\0';
-    cell->data = static_cast<zu_tfilememorydata*>(zu_mem_clearallocdebug(sizeof(zu_tfilememorydata), kSource, __LINE__));
+    cell->data = static_cast<zu_tfilememorydata*>(
+        zu_mem_clearallocdebug(sizeof(zu_tfilememorydata), kFilememorySource, __LINE__));
     if (size > 0) {
-        cell->data->data = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(size), kSource, __LINE__));
+        cell->data->data = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(size), kFilememorySource, __LINE__));
         cell->data->capacity = size;
         cell->data->length = size;
     }
@@ -75,12 +76,12 @@ void zu_filememory_uninstall(const char* name)
     int32_t i = findOldest(name);
     if (i < 0) return;
     zu_tfilememory* cell = &g.memory[i];
-    if (cell->data->data) zu_mem_deallocdebug(cell->data->data, kSource, __LINE__);
-    zu_mem_deallocdebug(cell->data, kSource, __LINE__);
-    zu_mem_deallocdebug(cell->name, kSource, __LINE__);
+    if (cell->data->data) zu_mem_deallocdebug(cell->data->data, kFilememorySource, __LINE__);
+    zu_mem_deallocdebug(cell->data, kFilememorySource, __LINE__);
+    zu_mem_deallocdebug(cell->name, kFilememorySource, __LINE__);
     std::memmove(&g.memory[i], &g.memory[i + 1], sizeof(zu_tfilememory) * size_t(g.nbmemory - i - 1));
     if (--g.nbmemory == 0) {
-        zu_mem_deallocdebug(g.memory, kSource, __LINE__);
+        zu_mem_deallocdebug(g.memory, kFilememorySource, __LINE__);
         g.memory = nullptr;
     }
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_filevirtual";
+constexpr const char* kFilevirtualSource = "zu_filevirtual";
 
 // The mounted archive table, in mount order.
 struct zu_tfilevirtualglobal {
@@ -43,7 +43,7 @@ void zu_filevirtual_install() { ptr_tfilevirtualglobal.installed = 1; }
 void zu_filevirtual_uninstall()
 {
     auto& g = ptr_tfilevirtualglobal;
-    if (g.archive) zu_mem_deallocdebug(g.archive, kSource, __LINE__);
+    if (g.archive) zu_mem_deallocdebug(g.archive, kFilevirtualSource, __LINE__);
     g = zu_tfilevirtualglobal{};
 }
 
@@ -114,13 +114,13 @@ constexpr int32_t kOldNameMax = 510;
 zu_tfilevirtual* appendRecord(const char* name, int32_t handle)
 {
     auto& g = ptr_tfilevirtualglobal;
-    auto* r = static_cast<zu_tfilevirtual*>(zu_mem_clearallocdebug(sizeof(zu_tfilevirtual), kSource, __LINE__));
+    auto* r = static_cast<zu_tfilevirtual*>(zu_mem_clearallocdebug(sizeof(zu_tfilevirtual), kFilevirtualSource, __LINE__));
     size_t n = std::strlen(name);
-    r->name = static_cast<char*>(zu_mem_allocdebug(uint32_t(n + 1), kSource, __LINE__));
+    r->name = static_cast<char*>(zu_mem_allocdebug(uint32_t(n + 1), kFilevirtualSource, __LINE__));
     std::memcpy(r->name, name, n + 1);
     r->handle = handle;
     g.archive = static_cast<zu_tfilevirtual**>(
-        zu_mem_reallocdebug(g.archive, uint32_t(sizeof(zu_tfilevirtual*) * (g.nbarchive + 1)), kSource, __LINE__));
+        zu_mem_reallocdebug(g.archive, uint32_t(sizeof(zu_tfilevirtual*) * (g.nbarchive + 1)), kFilevirtualSource, __LINE__));
     g.archive[g.nbarchive++] = r;
     return r;
 }
@@ -131,7 +131,7 @@ void dropRecord(zu_tfilevirtual* r)
     auto& g = ptr_tfilevirtualglobal;
     zu_file_close(r->handle);
     if (r->list) zu_stringarray_free(r->list);
-    zu_mem_deallocdebug(r->name, kSource, __LINE__);
+    zu_mem_deallocdebug(r->name, kFilevirtualSource, __LINE__);
     for (int32_t i = 0; i < g.nbarchive; ++i) {
         if (g.archive[i] != r) continue;
         std::memmove(&g.archive[i], &g.archive[i + 1], sizeof(zu_tfilevirtual*) * size_t(g.nbarchive - i - 1));
@@ -139,10 +139,10 @@ void dropRecord(zu_tfilevirtual* r)
         break;
     }
     if (g.nbarchive == 0 && g.archive) {
-        zu_mem_deallocdebug(g.archive, kSource, __LINE__);
+        zu_mem_deallocdebug(g.archive, kFilevirtualSource, __LINE__);
         g.archive = nullptr;
     }
-    zu_mem_deallocdebug(r, kSource, __LINE__);
+    zu_mem_deallocdebug(r, kFilevirtualSource, __LINE__);
 }
 
 // Moves every entry's offset by base; false when an entry does not lie
@@ -295,7 +295,7 @@ bool archiveGood()
 // full disc).
 bool copyInto(int32_t source, int32_t size)
 {
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kFilevirtualSource, __LINE__));
     if (!block) return false;
     bool good = true;
     int32_t left = size;
@@ -306,7 +306,7 @@ bool copyInto(int32_t source, int32_t size)
         good = zu_filechunck_write(ptr_tfilevirtualmake.handle, block, n) == n;
         left -= n;
     }
-    zu_mem_deallocdebug(block, kSource, __LINE__);
+    zu_mem_deallocdebug(block, kFilevirtualSource, __LINE__);
     return good;
 }
 
@@ -456,17 +456,17 @@ int32_t zu_filevirtual_createaddpackfile(const char* source, const char* name, i
         printError("Error: File not found!", source);
         return -1;
     }
-    auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
+    auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kFilevirtualSource, __LINE__));
     const int32_t got = zu_file_read(in, data, size);
     zu_file_close(in);
     if (got != size) {
-        zu_mem_deallocdebug(data, kSource, __LINE__);
+        zu_mem_deallocdebug(data, kFilevirtualSource, __LINE__);
         return -1;
     }
     static const char* kPacked = "compressed.dat";
     zu_filememory_directcreate(kPacked);
     const bool saved = zu_packfile_save(kPacked, source, data, method, size, password, ciphermethod) == 0;
-    zu_mem_deallocdebug(data, kSource, __LINE__);
+    zu_mem_deallocdebug(data, kFilevirtualSource, __LINE__);
     // A packed file that was not written whole is not added.
     const int32_t packed = saved ? zu_file_getsize(kPacked) : 0;
     char percent[64];
@@ -532,7 +532,7 @@ bool hasDatExtension(const char* name)
 
 void copyHandles(int32_t in, int32_t out, int32_t size)
 {
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(ZU_FILE_COPYBLOCK, kFilevirtualSource, __LINE__));
     int32_t left = size;
     while (left > 0) {
         int32_t n = left < ZU_FILE_COPYBLOCK ? left : ZU_FILE_COPYBLOCK;
@@ -540,7 +540,7 @@ void copyHandles(int32_t in, int32_t out, int32_t size)
         zu_file_write(out, block, n);
         left -= n;
     }
-    zu_mem_deallocdebug(block, kSource, __LINE__);
+    zu_mem_deallocdebug(block, kFilevirtualSource, __LINE__);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ zu_thelp ptr_thelp;
 
 namespace {
 
-constexpr const char* kSource = "zu_help";
+constexpr const char* kHelpSource = "zu_help";
 constexpr int32_t kTextOpen = 2;
 constexpr int32_t kHtmlOpen = 4;
 constexpr int32_t kCreateIndex = 8;
@@ -140,7 +140,7 @@ std::string choosecolor(int32_t a, int32_t r, int32_t g, int32_t b, const int32_
     return storedhex(stored);
 }
 
-void setcolor(int32_t* c, int32_t a, int32_t r, int32_t g, int32_t b)
+void help_setcolor(int32_t* c, int32_t a, int32_t r, int32_t g, int32_t b)
 {
     c[0] = a;
     c[1] = r;
@@ -156,7 +156,7 @@ void settags(zu_thelpstyle& s, const char* open, const char* close)
 
 // ---- documents ------------------------------------------------------------------
 
-bool isopen(int32_t bit) { return (ptr_thelp.flags & bit) != 0; }
+bool help_isopen(int32_t bit) { return (ptr_thelp.flags & bit) != 0; }
 
 void write(zu_thelpdocument& d, const std::string& s)
 {
@@ -176,7 +176,7 @@ void addindex(zu_thelpdocument& d, std::string entry)
 {
     if (entry.size() > size_t(ZU_HELP_TEXTSIZE - 1)) entry.resize(ZU_HELP_TEXTSIZE - 1);
     auto* cell = static_cast<char*>(
-        zu_array_insertcelldebug(&d.nbindex, &d.index, ZU_HELP_TEXTSIZE, d.nbindex, kSource, __LINE__));
+        zu_array_insertcelldebug(&d.nbindex, &d.index, ZU_HELP_TEXTSIZE, d.nbindex, kHelpSource, __LINE__));
     if (!cell) return;
     std::memcpy(cell, entry.data(), entry.size());
     cell[entry.size()] = 0;
@@ -189,7 +189,7 @@ const char* indexentry(const zu_thelpdocument& d, int32_t i)
 
 void dropdocument(zu_thelpdocument& d)
 {
-    zu_array_freedebug(&d.nbindex, &d.index, kSource, __LINE__);
+    zu_array_freedebug(&d.nbindex, &d.index, kHelpSource, __LINE__);
     if (d.handle >= 0) zu_file_close(d.handle);
     d = zu_thelpdocument{};
     d.handle = -1;
@@ -199,7 +199,7 @@ void dropdocument(zu_thelpdocument& d)
 // A document of that kind still open is closed as it stands.
 void startdocument(zu_thelpdocument& d, int32_t bit, const char* kind, const std::string& name)
 {
-    if (isopen(bit)) dropdocument(d);
+    if (help_isopen(bit)) dropdocument(d);
     const std::string note = std::string("Creating ") + kind + " document:\"" + name + "\"...";
     zu_report_print(note.c_str());
     help_showconsol();
@@ -235,7 +235,7 @@ const titlelevel kTitle[4] = {
 void title(int32_t level, const char* text, int32_t a, int32_t r, int32_t g, int32_t b)
 {
     const std::string t = cut(text);
-    if (isopen(kTextOpen)) {
+    if (help_isopen(kTextOpen)) {
         zu_thelpdocument& d = ptr_thelp.text;
         addindex(d, dotted(std::string(size_t(2 * (level + 1)), ' ') + t, 67, d.page));
         const std::string rule(t.size(), level == 3 ? '-' : '=');
@@ -244,7 +244,7 @@ void title(int32_t level, const char* text, int32_t a, int32_t r, int32_t g, int
         write(d, pad + t + "\n" + pad + rule + "\n");
         d.line += level <= 1 ? 3 : 2;
     }
-    if (isopen(kHtmlOpen)) {
+    if (help_isopen(kHtmlOpen)) {
         zu_thelpdocument& d = ptr_thelp.html;
         const zu_thelpstyle& s = ptr_thelp.titl[level];
         write(d, "<br><a name=\"" + std::to_string(d.nbindex) + "\"></a>");
@@ -268,11 +268,11 @@ enum linestyle { PRINT, COMNT, CODES, WARNG };
 void textline(linestyle kind, const char* text, int32_t a, int32_t r, int32_t g, int32_t b)
 {
     const std::string t = cut(text);
-    if (isopen(kTextOpen)) {
+    if (help_isopen(kTextOpen)) {
         write(ptr_thelp.text, "    " + t + "\n");
         countline(ptr_thelp.text);
     }
-    if (!isopen(kHtmlOpen)) return;
+    if (!help_isopen(kHtmlOpen)) return;
     zu_thelpdocument& d = ptr_thelp.html;
     const zu_thelpstyle& s = kind == PRINT ? ptr_thelp.print
                              : kind == COMNT ? ptr_thelp.comnt
@@ -321,16 +321,46 @@ void eachline(int32_t h, int32_t size, F line)
 
 void zu_help_setflagcreateindex() { ptr_thelp.flags |= kCreateIndex; }
 void zu_help_resetflagcreateindex() { ptr_thelp.flags &= ~kCreateIndex; }
-void zu_help_setbackgroundcolor(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.background, a, r, g, b); }
-void zu_help_setprintcolor(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.print.color, a, r, g, b); }
-void zu_help_settitl0color(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.titl[0].color, a, r, g, b); }
-void zu_help_settitl1color(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.titl[1].color, a, r, g, b); }
-void zu_help_settitl2color(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.titl[2].color, a, r, g, b); }
-void zu_help_settitl3color(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.titl[3].color, a, r, g, b); }
-void zu_help_setindexcolor(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.index.color, a, r, g, b); }
-void zu_help_setcomntcolor(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.comnt.color, a, r, g, b); }
-void zu_help_setcodescolor(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.codes.color, a, r, g, b); }
-void zu_help_setwarngcolor(int32_t a, int32_t r, int32_t g, int32_t b) { setcolor(ptr_thelp.warng.color, a, r, g, b); }
+void zu_help_setbackgroundcolor(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.background, a, r, g, b);
+}
+void zu_help_setprintcolor(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.print.color, a, r, g, b);
+}
+void zu_help_settitl0color(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.titl[0].color, a, r, g, b);
+}
+void zu_help_settitl1color(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.titl[1].color, a, r, g, b);
+}
+void zu_help_settitl2color(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.titl[2].color, a, r, g, b);
+}
+void zu_help_settitl3color(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.titl[3].color, a, r, g, b);
+}
+void zu_help_setindexcolor(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.index.color, a, r, g, b);
+}
+void zu_help_setcomntcolor(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.comnt.color, a, r, g, b);
+}
+void zu_help_setcodescolor(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.codes.color, a, r, g, b);
+}
+void zu_help_setwarngcolor(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    help_setcolor(ptr_thelp.warng.color, a, r, g, b);
+}
 void zu_help_setprinthtmltag(const char* open, const char* close) { settags(ptr_thelp.print, open, close); }
 void zu_help_settitl0htmltag(const char* open, const char* close) { settags(ptr_thelp.titl[0], open, close); }
 void zu_help_settitl1htmltag(const char* open, const char* close) { settags(ptr_thelp.titl[1], open, close); }
@@ -344,7 +374,7 @@ void zu_help_setwarnghtmltag(const char* open, const char* close) { settags(ptr_
 void zu_help_sethlinecolor(const char* picture, int32_t a, int32_t r, int32_t g, int32_t b)
 {
     copytext(ptr_thelp.hlinepicture, picture);
-    setcolor(ptr_thelp.hlinecolor, a, r, g, b);
+    help_setcolor(ptr_thelp.hlinecolor, a, r, g, b);
 }
 
 void zu_help_htmlsetcontent(const char* name) { copytext(ptr_thelp.content, name); }
@@ -355,7 +385,7 @@ void zu_help_textopen(const char* name) { startdocument(ptr_thelp.text, kTextOpe
 
 void zu_help_textclose()
 {
-    if (!isopen(kTextOpen)) return;
+    if (!help_isopen(kTextOpen)) return;
     zu_thelpdocument& d = ptr_thelp.text;
     write(d, "==============\nDocument index\n==============\n");
     for (int32_t i = 0; i < d.nbindex; ++i) write(d, std::string(indexentry(d, i)) + "\n");
@@ -393,7 +423,7 @@ void zu_help_htmlopen(const char* name, const char* title)
 
 void zu_help_htmlclose()
 {
-    if (!isopen(kHtmlOpen)) return;
+    if (!help_isopen(kHtmlOpen)) return;
     zu_thelpdocument& d = ptr_thelp.html;
     if (ptr_thelp.content[0]) {
         const int32_t h = zu_file_open(ptr_thelp.content, nullptr, ZU_FILE_WRITE);
@@ -453,8 +483,8 @@ void zu_help_warng(const char* text, int32_t a, int32_t r, int32_t g, int32_t b)
 
 void zu_help_hline(int32_t a, int32_t r, int32_t g, int32_t b)
 {
-    if (isopen(kTextOpen)) write(ptr_thelp.text, std::string(254, '=') + "\n");
-    if (!isopen(kHtmlOpen)) return;
+    if (help_isopen(kTextOpen)) write(ptr_thelp.text, std::string(254, '=') + "\n");
+    if (!help_isopen(kHtmlOpen)) return;
     zu_thelpdocument& d = ptr_thelp.html;
     if (ptr_thelp.hlinepicture[0]) {
         write(d, "<center><img SRC=\"" + escapename(ptr_thelp.hlinepicture) + "\" border=\"0\"></center><br>\n");
@@ -470,8 +500,8 @@ void zu_help_hline(int32_t a, int32_t r, int32_t g, int32_t b)
 void zu_help_pictr(const char* name)
 {
     const std::string n = cut(name);
-    if (isopen(kTextOpen)) write(ptr_thelp.text, "[Picture=" + n + "]\n");
-    if (!isopen(kHtmlOpen)) return;
+    if (help_isopen(kTextOpen)) write(ptr_thelp.text, "[Picture=" + n + "]\n");
+    if (!help_isopen(kHtmlOpen)) return;
     write(ptr_thelp.html, "<center><img SRC=\"" + escapename(n) + "\" border=\"0\"></center><br>\n");
     ptr_thelp.html.line += 10;
 }
@@ -483,9 +513,9 @@ void zu_help_ifile(const char* name, int32_t a, int32_t r, int32_t g, int32_t b)
     const int32_t h = zu_file_openread(n.c_str(), &size);
     if (h < 0) return;
     // One open serves both documents: each reads the lines from the start.
-    if (isopen(kTextOpen))
+    if (help_isopen(kTextOpen))
         eachline(h, size, [](const std::string& l) { write(ptr_thelp.text, "    " + l + "\n"); });
-    if (isopen(kHtmlOpen)) {
+    if (help_isopen(kHtmlOpen)) {
         bool highlight = false;
         const std::string color = choosecolor(a, r, g, b, ptr_thelp.print.color, &highlight);
         const std::string open = std::string(kIndent8) + "<tt><font size=\"3\" color=\"#" +
@@ -499,7 +529,7 @@ void zu_help_ifile(const char* name, int32_t a, int32_t r, int32_t g, int32_t b)
 
 void zu_help_phtml(const char* text)
 {
-    if (isopen(kHtmlOpen)) write(ptr_thelp.html, cut(text) + "\n");
+    if (help_isopen(kHtmlOpen)) write(ptr_thelp.html, cut(text) + "\n");
 }
 
 void zu_help_reset()
@@ -507,8 +537,8 @@ void zu_help_reset()
     zu_thelpdocument* docs[2] = {&ptr_thelp.text, &ptr_thelp.html};
     const int32_t bits[2] = {kTextOpen, kHtmlOpen};
     for (int32_t i = 0; i < 2; ++i) {
-        if (isopen(bits[i])) dropdocument(*docs[i]);
-        else zu_array_freedebug(&docs[i]->nbindex, &docs[i]->index, kSource, __LINE__);
+        if (help_isopen(bits[i])) dropdocument(*docs[i]);
+        else zu_array_freedebug(&docs[i]->nbindex, &docs[i]->index, kHelpSource, __LINE__);
     }
     std::memset(&ptr_thelp, 0, sizeof(ptr_thelp));
     ptr_thelp.text.handle = -1;

@@ -18,14 +18,14 @@ zu_tlocalizer ptr_tlocalizer;
 
 namespace {
 
-constexpr const char* kSource = "zu_localizer";
+constexpr const char* kLocalizerSource = "zu_localizer";
 
 // Partners on upper floors (their import tables, outside the state).
 const zu_tbaseimports& voices() { return *zu_baseimports_get(); }
 const zu_tsoundimports& sounds() { return *zu_soundimports_get(); }
 const zu_tfontimports& fonts() { return *zu_fontimports_get(); }
 
-zu_tlocalizerentry* entry(int32_t index)
+zu_tlocalizerentry* localizer_entry(int32_t index)
 {
     return static_cast<zu_tlocalizerentry*>(zu_xarray_getcell(ptr_tlocalizer.table, index, 0));
 }
@@ -51,7 +51,7 @@ char16_t* newtext(const char16_t* text)
 {
     const int32_t n = text ? zu_unicode_getsize(text) : 0;
     auto* t = static_cast<char16_t*>(
-        zu_mem_allocdebug(static_cast<uint32_t>(n + 1) * sizeof(char16_t), kSource, __LINE__));
+        zu_mem_allocdebug(static_cast<uint32_t>(n + 1) * sizeof(char16_t), kLocalizerSource, __LINE__));
     if (!t) return nullptr;
     for (int32_t i = 0; i < n; ++i) t[i] = text[i];
     t[n] = 0;
@@ -61,7 +61,8 @@ char16_t* newtext(const char16_t* text)
 // Appends a zeroed entry; null when no memory is left.
 zu_tlocalizerentry* appendentry()
 {
-    auto* e = static_cast<zu_tlocalizerentry*>(zu_xarray_insertcellenddebug(ptr_tlocalizer.table, kSource, __LINE__));
+    auto* e = static_cast<zu_tlocalizerentry*>(
+        zu_xarray_insertcellenddebug(ptr_tlocalizer.table, kLocalizerSource, __LINE__));
     if (e) e->index = nbentry() - 1;
     return e;
 }
@@ -100,13 +101,13 @@ void zu_localizer_install()
 {
     if (ptr_tlocalizer.table || ptr_tlocalizer.slots) zu_localizer_uninstall();
     zu_tlocalizer& s = ptr_tlocalizer;
-    s.table = zu_xarray_newarraydebug(sizeof(zu_tlocalizerentry), kSource, __LINE__);
-    s.slots = zu_xarray_newarraydebug(sizeof(zu_tlocalizerentry), kSource, __LINE__);
-    zu_xarray_insertblockdebug(s.slots, 0, ZU_LOCALIZER_NBSLOT, kSource, __LINE__);
+    s.table = zu_xarray_newarraydebug(sizeof(zu_tlocalizerentry), kLocalizerSource, __LINE__);
+    s.slots = zu_xarray_newarraydebug(sizeof(zu_tlocalizerentry), kLocalizerSource, __LINE__);
+    zu_xarray_insertblockdebug(s.slots, 0, ZU_LOCALIZER_NBSLOT, kLocalizerSource, __LINE__);
     for (int32_t i = 0; i < ZU_LOCALIZER_NBSLOT; ++i)
         if (zu_tlocalizerentry* sl = slot(i))
             sl->text = static_cast<char16_t*>(
-                zu_mem_clearallocdebug(ZU_LOCALIZER_TEXTSIZE * sizeof(char16_t), kSource, __LINE__));
+                zu_mem_clearallocdebug(ZU_LOCALIZER_TEXTSIZE * sizeof(char16_t), kLocalizerSource, __LINE__));
     s.flags = 3;
     s.posx = 128.0f;
     s.posy = 221.0f;
@@ -121,12 +122,13 @@ void zu_localizer_uninstall()
 {
     zu_localizer_free();
     zu_tlocalizer& s = ptr_tlocalizer;
-    if (s.table) zu_xarray_freedebug(s.table, kSource, __LINE__);
+    if (s.table) zu_xarray_freedebug(s.table, kLocalizerSource, __LINE__);
     s.table = nullptr;
     if (s.slots) {
         for (int32_t i = 0; i < zu_xarray_getnbcell(s.slots); ++i)
-            if (zu_tlocalizerentry* sl = slot(i); sl && sl->text) zu_mem_deallocdebug(sl->text, kSource, __LINE__);
-        zu_xarray_freedebug(s.slots, kSource, __LINE__);
+            if (zu_tlocalizerentry* sl = slot(i); sl && sl->text)
+                zu_mem_deallocdebug(sl->text, kLocalizerSource, __LINE__);
+        zu_xarray_freedebug(s.slots, kLocalizerSource, __LINE__);
     }
     s.slots = nullptr;
 }
@@ -140,34 +142,35 @@ void zu_localizer_reset()
 void zu_localizer_free()
 {
     for (int32_t i = 0; i < nbentry(); ++i)
-        if (zu_tlocalizerentry* e = entry(i); e->text) zu_mem_deallocdebug(e->text, kSource, __LINE__);
-    zu_xarray_deletealldebug(ptr_tlocalizer.table, kSource, __LINE__);
+        if (zu_tlocalizerentry* e = localizer_entry(i); e->text)
+            zu_mem_deallocdebug(e->text, kLocalizerSource, __LINE__);
+    zu_xarray_deletealldebug(ptr_tlocalizer.table, kLocalizerSource, __LINE__);
 }
 
 int32_t zu_localizer_getnamedid(const char* id)
 {
     if (!id) return -1;
     for (int32_t i = 0; i < nbentry(); ++i)
-        if (zu_str_cmpcase(entry(i)->id, id) == 0) return i;
+        if (zu_str_cmpcase(localizer_entry(i)->id, id) == 0) return i;
     return -1;
 }
 
 char* zu_localizer_getsound(int32_t index)
 {
-    zu_tlocalizerentry* e = entry(index);
+    zu_tlocalizerentry* e = localizer_entry(index);
     return e ? e->sound : nullptr;
 }
 
 char16_t* zu_localizer_getunicode(int32_t index)
 {
-    zu_tlocalizerentry* e = entry(index);
+    zu_tlocalizerentry* e = localizer_entry(index);
     return e ? e->text : nullptr;
 }
 
 void zu_localizer_newsubtitle(zu_tactor* actor, int32_t index, int32_t time)
 {
     zu_tlocalizer& s = ptr_tlocalizer;
-    const zu_tlocalizerentry* e = entry(index);
+    const zu_tlocalizerentry* e = localizer_entry(index);
     zu_tlocalizerentry* sl = slot(s.tail);
     if (!e || !sl) return;
     const int32_t next = nextslot(s.tail);
@@ -218,39 +221,39 @@ int32_t zu_localizer_getnbid() { return nbentry(); }
 
 char* zu_localizer_getidname(int32_t index)
 {
-    zu_tlocalizerentry* e = entry(index);
+    zu_tlocalizerentry* e = localizer_entry(index);
     return e ? e->id : nullptr;
 }
 
 void zu_localizer_setidname(int32_t index, const char* text)
 {
-    if (zu_tlocalizerentry* e = entry(index)) copycut(e->id, text, ZU_LOCALIZER_IDSIZE);
+    if (zu_tlocalizerentry* e = localizer_entry(index)) copycut(e->id, text, ZU_LOCALIZER_IDSIZE);
 }
 
 void zu_localizer_setsound(int32_t index, const char* text)
 {
-    if (zu_tlocalizerentry* e = entry(index)) copycut(e->sound, text, ZU_LOCALIZER_SOUNDSIZE);
+    if (zu_tlocalizerentry* e = localizer_entry(index)) copycut(e->sound, text, ZU_LOCALIZER_SOUNDSIZE);
 }
 
 void zu_localizer_setunicode(int32_t index, const char16_t* text)
 {
-    zu_tlocalizerentry* e = entry(index);
+    zu_tlocalizerentry* e = localizer_entry(index);
     if (!e) return;
     char16_t* t = newtext(text);
     if (!t) return;
-    if (e->text) zu_mem_deallocdebug(e->text, kSource, __LINE__);
+    if (e->text) zu_mem_deallocdebug(e->text, kLocalizerSource, __LINE__);
     e->text = t;
 }
 
 int32_t zu_localizer_gettime(int32_t index)
 {
-    const zu_tlocalizerentry* e = entry(index);
+    const zu_tlocalizerentry* e = localizer_entry(index);
     return e ? e->time : 0;
 }
 
 void zu_localizer_settime(int32_t index, int32_t time)
 {
-    if (zu_tlocalizerentry* e = entry(index)) e->time = time;
+    if (zu_tlocalizerentry* e = localizer_entry(index)) e->time = time;
 }
 
 zu_tfont* zu_localizer_getsubtitlefont() { return ptr_tlocalizer.font; }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_packfile";
+constexpr const char* kPackfileSource = "zu_packfile";
 constexpr int32_t kOldNameOffset = 8;
 constexpr int32_t kOldNameSize = 16;
 constexpr int32_t kOldDataOffset = 36;
@@ -148,8 +148,10 @@ void zu_packfile_load(const char* file, char* name, void** data, int* size, cons
             return;
         }
     }
-    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(in.packedsize > 0 ? in.packedsize : 1), kSource, __LINE__));
-    auto* out = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(in.unpackedsize > 0 ? in.unpackedsize : 1), kSource, __LINE__));
+    auto* packed = static_cast<uint8_t*>(
+        zu_mem_allocdebug(uint32_t(in.packedsize > 0 ? in.packedsize : 1), kPackfileSource, __LINE__));
+    auto* out = static_cast<uint8_t*>(
+        zu_mem_allocdebug(uint32_t(in.unpackedsize > 0 ? in.unpackedsize : 1), kPackfileSource, __LINE__));
     bool good = packed && out;
     if (good && in.packedsize > 0) {
         zu_file_seek(handle, in.dataoffset, ZU_FILE_SEEK_START);
@@ -161,9 +163,9 @@ void zu_packfile_load(const char* file, char* name, void** data, int* size, cons
         uint8_t* destination = out;
         good = zu_crunch_unpack(&source, &destination, in.unpackedsize, in.method, in.packedsize) == 0;
     }
-    if (packed) zu_mem_deallocdebug(packed, kSource, __LINE__);
+    if (packed) zu_mem_deallocdebug(packed, kPackfileSource, __LINE__);
     if (!good) {
-        if (out) zu_mem_deallocdebug(out, kSource, __LINE__);
+        if (out) zu_mem_deallocdebug(out, kPackfileSource, __LINE__);
         return;
     }
     if (!in.old) zu_crypt_decrypt(in.unpackedsize, out, key ? key : "", in.cipher);
@@ -179,8 +181,9 @@ int32_t zu_packfile_save(const char* file, const char* name, const void* data, i
         size > ZU_PACKFILE_MAXSIZE || (size > 0 && !data))
         return -1;
     // The caller's data stays as it is: the cipher works on a copy.
-    auto* copy = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size > 0 ? size : 1), kSource, __LINE__));
-    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kSource, __LINE__));
+    auto* copy = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size > 0 ? size : 1), kPackfileSource, __LINE__));
+    auto* packed =
+        static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(zu_crunch_getsize(size)), kPackfileSource, __LINE__));
     int32_t packedsize = 0;
     bool good = copy && packed;
     if (good && size > 0) {
@@ -189,7 +192,7 @@ int32_t zu_packfile_save(const char* file, const char* name, const void* data, i
         packedsize = size;
         good = zu_crunch_pack(copy, nullptr, packed, 0, &packedsize, method) == 0;
     }
-    if (copy) zu_mem_deallocdebug(copy, kSource, __LINE__);
+    if (copy) zu_mem_deallocdebug(copy, kPackfileSource, __LINE__);
     int32_t handle = -1;
     if (good) {
         // Opened to replace: the new contents go to a temporary that takes
@@ -224,7 +227,7 @@ int32_t zu_packfile_save(const char* file, const char* name, const void* data, i
         zu_file_close(handle);
         good = good && zu_file_error == 0;
     }
-    if (packed) zu_mem_deallocdebug(packed, kSource, __LINE__);
+    if (packed) zu_mem_deallocdebug(packed, kPackfileSource, __LINE__);
     return good ? 0 : -1;
 }
 

@@ -18,7 +18,7 @@ zu_tprofile ptr_tprofile;
 
 namespace {
 
-constexpr const char* kSource = "zu_profile";
+constexpr const char* kProfileSource = "zu_profile";
 
 // ---- partners on upper floors (registered; outside the state) --------------------
 
@@ -79,7 +79,7 @@ int32_t shownvalue(int32_t index)
     return e ? e->shownvalue : 0;
 }
 
-void setvalue(int32_t index, int32_t value)
+void profile_setvalue(int32_t index, int32_t value)
 {
     if (zu_tprofileelement* e = element(index)) e->value = value;
 }
@@ -97,7 +97,8 @@ int32_t displaycount()
 
 void zu_profile_insertelement(const char* name, int32_t kind)
 {
-    auto* e = static_cast<zu_tprofileelement*>(zu_xarray_insertcellenddebug(ptr_tprofile.elements, kSource, __LINE__));
+    auto* e =
+        static_cast<zu_tprofileelement*>(zu_xarray_insertcellenddebug(ptr_tprofile.elements, kProfileSource, __LINE__));
     if (!e) return;
     copyname(e->name, name);
     e->kind = kind;
@@ -107,7 +108,7 @@ void zu_profile_install()
 {
     zu_profile_uninstall();
     ptr_tprofile = zu_tprofile{};
-    ptr_tprofile.elements = zu_xarray_newarraydebug(sizeof(zu_tprofileelement), kSource, __LINE__);
+    ptr_tprofile.elements = zu_xarray_newarraydebug(sizeof(zu_tprofileelement), kProfileSource, __LINE__);
     static const struct {
         const char* name;
         int32_t kind;
@@ -125,7 +126,7 @@ void zu_profile_install()
 
 void zu_profile_uninstall()
 {
-    if (ptr_tprofile.elements) zu_xarray_freedebug(ptr_tprofile.elements, kSource, __LINE__);
+    if (ptr_tprofile.elements) zu_xarray_freedebug(ptr_tprofile.elements, kProfileSource, __LINE__);
     ptr_tprofile.elements = nullptr;
 }
 
@@ -139,20 +140,20 @@ void zu_profile_clear()
 {
     if (!ison() || islocked() || !ptr_tprofile.elements) return;
 
-    setvalue(ZU_PROFILE_KOSINSTRUCTIONS, profile_getnbexecutedinstruction());
+    profile_setvalue(ZU_PROFILE_KOSINSTRUCTIONS, profile_getnbexecutedinstruction());
 
     int32_t frame = 0;
     if (zu_tprofileelement* e0 = element(ZU_PROFILE_FASTTIMER)) frame = e0->value = ticksince(e0->start);
     const int32_t timer = zu_driver_gettimer();
-    setvalue(ZU_PROFILE_TIMER, timer);
+    profile_setvalue(ZU_PROFILE_TIMER, timer);
     // A frame of 0 ms reads as the largest rate rather than a division by 0.
-    setvalue(ZU_PROFILE_FPS, timer == 0 ? INT32_MAX : zu_ftoi(1000.0f / static_cast<float>(timer)));
+    profile_setvalue(ZU_PROFILE_FPS, timer == 0 ? INT32_MAX : zu_ftoi(1000.0f / static_cast<float>(timer)));
 
-    setvalue(ZU_PROFILE_OTHER, 0);
+    profile_setvalue(ZU_PROFILE_OTHER, 0);
     int32_t other = frame;
     for (int32_t i = 0; i < nbelement(); ++i)
         if (element(i)->kind == ZU_PROFILE_TIME) other = zu_wrapsub(other, element(i)->value);
-    setvalue(ZU_PROFILE_OTHER, other);
+    profile_setvalue(ZU_PROFILE_OTHER, other);
 
     ptr_tprofile.refreshtime = zu_wrapadd(ptr_tprofile.refreshtime, zu_sys_gettimer());
     if (ptr_tprofile.refreshtime < 256) {
@@ -163,9 +164,10 @@ void zu_profile_clear()
         int32_t voices = 0;
         for (int32_t v = 0; v < 16; ++v)
             if (zu_driver_soundgetstate(v) != 0) ++voices;
-        setvalue(ZU_PROFILE_SOUNDVOICES, voices);
+        profile_setvalue(ZU_PROFILE_SOUNDVOICES, voices);
         ptr_tprofile.refreshcount = (ptr_tprofile.refreshcount + 1) % 16;
-        if (ptr_tprofile.refreshcount == 0) setvalue(ZU_PROFILE_MEMORY, static_cast<int32_t>(zu_lowmem_getused()));
+        if (ptr_tprofile.refreshcount == 0)
+            profile_setvalue(ZU_PROFILE_MEMORY, static_cast<int32_t>(zu_lowmem_getused()));
         for (int32_t i = 0; i < nbelement(); ++i) {
             zu_tprofileelement& e = *element(i);
             if (e.kind == ZU_PROFILE_TEXT) {

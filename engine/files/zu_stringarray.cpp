@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_stringarray";
+constexpr const char* kStringarraySource = "zu_stringarray";
 constexpr int32_t kBucketMask = ZU_STRINGARRAY_NBHEAD - 1;
 
 // ---- cells and texts -----------------------------------------------------------
@@ -26,7 +26,7 @@ bool plain(const zu_tstringarray* a) { return (a->flags & ZU_STRINGARRAY_PLAIN) 
 
 int32_t count(const zu_tstringarray* a) { return zu_xarray_getnbcell(a->entries); }
 
-zu_tstringarrayentry* entry(const zu_tstringarray* a, int32_t i)
+zu_tstringarrayentry* stringarray_entry(const zu_tstringarray* a, int32_t i)
 {
     return static_cast<zu_tstringarrayentry*>(zu_xarray_getcell(a->entries, i, 0));
 }
@@ -38,7 +38,7 @@ int32_t* offsetcell(const zu_tstringarray* a, int32_t i)
 
 int32_t offsetof_entry(const zu_tstringarray* a, int32_t i)
 {
-    return plain(a) ? *offsetcell(a, i) : entry(a, i)->textoffset;
+    return plain(a) ? *offsetcell(a, i) : stringarray_entry(a, i)->textoffset;
 }
 
 int32_t textsize(const zu_tstringarray* a) { return zu_xarray_getnbcell(a->text); }
@@ -48,7 +48,7 @@ char* textat(const zu_tstringarray* a, int32_t offset)
     return static_cast<char*>(zu_xarray_getcell(a->text, offset, 0));
 }
 
-const char* textof(const zu_tstringarray* a, int32_t i) { return textat(a, offsetof_entry(a, i)); }
+const char* stringarray_textof(const zu_tstringarray* a, int32_t i) { return textat(a, offsetof_entry(a, i)); }
 
 bool valid(const zu_tstringarray* a, int32_t i) { return a && i >= 0 && i < count(a); }
 
@@ -57,7 +57,7 @@ int32_t appendtext(zu_tstringarray* a, const char* text)
 {
     const int32_t length = zu_str_getsize(text);
     const int32_t offset = textsize(a);
-    auto* p = static_cast<char*>(zu_xarray_insertblockdebug(a->text, offset, length + 1, kSource, __LINE__));
+    auto* p = static_cast<char*>(zu_xarray_insertblockdebug(a->text, offset, length + 1, kStringarraySource, __LINE__));
     if (!p) return 0;
     std::memcpy(p, text, size_t(length));
     p[length] = 0;
@@ -72,10 +72,10 @@ void cuttext(zu_tstringarray* a, int32_t offset)
     const char* t = textat(a, offset);
     const auto length = int32_t(strnlen(t, size_t(size - offset - 1)));
     const int32_t removed = length + 1;
-    zu_xarray_deleteblockdebug(a->text, offset, removed, kSource, __LINE__);
+    zu_xarray_deleteblockdebug(a->text, offset, removed, kStringarraySource, __LINE__);
     const int32_t n = count(a);
     for (int32_t i = 0; i < n; ++i) {
-        int32_t* o = plain(a) ? offsetcell(a, i) : &entry(a, i)->textoffset;
+        int32_t* o = plain(a) ? offsetcell(a, i) : &stringarray_entry(a, i)->textoffset;
         if (*o > offset) *o -= removed;
     }
 }
@@ -100,7 +100,7 @@ int32_t hashedlookup(const zu_tstringarray* a, const char* text, int32_t crc)
     for (int32_t i = a->heads[crc & kBucketMask]; i >= 0 && i < n;) {
         const zu_tstringarrayentry* e = cells + i;
         if (e->crc == crc && sametext(text, textat(a, e->textoffset))) {
-            while (entry(a, i)->prevdup != -1) i = entry(a, i)->prevdup;
+            while (stringarray_entry(a, i)->prevdup != -1) i = stringarray_entry(a, i)->prevdup;
             return i;
         }
         i = e->nextbucket;
@@ -111,7 +111,7 @@ int32_t hashedlookup(const zu_tstringarray* a, const char* text, int32_t crc)
 // Links entry i (its crc set) into its bucket, right behind the head.
 void linkbucket(zu_tstringarray* a, int32_t i)
 {
-    zu_tstringarrayentry* e = entry(a, i);
+    zu_tstringarrayentry* e = stringarray_entry(a, i);
     int32_t* head = &a->heads[e->crc & kBucketMask];
     if (*head == -1) {
         *head = i;
@@ -119,36 +119,36 @@ void linkbucket(zu_tstringarray* a, int32_t i)
         e->nextbucket = -1;
         return;
     }
-    zu_tstringarrayentry* h = entry(a, *head);
+    zu_tstringarrayentry* h = stringarray_entry(a, *head);
     e->prevbucket = *head;
     e->nextbucket = h->nextbucket;
-    if (h->nextbucket != -1) entry(a, h->nextbucket)->prevbucket = i;
+    if (h->nextbucket != -1) stringarray_entry(a, h->nextbucket)->prevbucket = i;
     h->nextbucket = i;
 }
 
 // Links entry i right behind entry j in j's duplicate chain, sharing its text.
 void linkdup(zu_tstringarray* a, int32_t i, int32_t j)
 {
-    zu_tstringarrayentry* e = entry(a, i);
-    zu_tstringarrayentry* f = entry(a, j);
+    zu_tstringarrayentry* e = stringarray_entry(a, i);
+    zu_tstringarrayentry* f = stringarray_entry(a, j);
     e->textoffset = f->textoffset;
     e->prevdup = j;
     e->nextdup = f->nextdup;
-    if (f->nextdup != -1) entry(a, f->nextdup)->prevdup = i;
+    if (f->nextdup != -1) stringarray_entry(a, f->nextdup)->prevdup = i;
     f->nextdup = i;
 }
 
 // Takes entry i out of its chains; true when no other entry shared its text.
 bool unlink(zu_tstringarray* a, int32_t i)
 {
-    zu_tstringarrayentry* e = entry(a, i);
+    zu_tstringarrayentry* e = stringarray_entry(a, i);
     const bool alone = e->prevdup == -1 && e->nextdup == -1;
-    if (e->prevdup != -1) entry(a, e->prevdup)->nextdup = e->nextdup;
-    if (e->nextdup != -1) entry(a, e->nextdup)->prevdup = e->prevdup;
-    if (e->prevbucket != -1) entry(a, e->prevbucket)->nextbucket = e->nextbucket;
+    if (e->prevdup != -1) stringarray_entry(a, e->prevdup)->nextdup = e->nextdup;
+    if (e->nextdup != -1) stringarray_entry(a, e->nextdup)->prevdup = e->prevdup;
+    if (e->prevbucket != -1) stringarray_entry(a, e->prevbucket)->nextbucket = e->nextbucket;
     int32_t* head = &a->heads[e->crc & kBucketMask];
     if (*head == i) *head = e->nextbucket;
-    if (e->nextbucket != -1) entry(a, e->nextbucket)->prevbucket = e->prevbucket;
+    if (e->nextbucket != -1) stringarray_entry(a, e->nextbucket)->prevbucket = e->prevbucket;
     e->prevdup = e->nextdup = e->prevbucket = e->nextbucket = -1;
     return alone;
 }
@@ -156,7 +156,7 @@ bool unlink(zu_tstringarray* a, int32_t i)
 int32_t* newheads()
 {
     auto* heads = static_cast<int32_t*>(
-        zu_mem_allocdebug(uint32_t(ZU_STRINGARRAY_NBHEAD * sizeof(int32_t)), kSource, __LINE__));
+        zu_mem_allocdebug(uint32_t(ZU_STRINGARRAY_NBHEAD * sizeof(int32_t)), kStringarraySource, __LINE__));
     if (heads)
         for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) heads[b] = -1;
     return heads;
@@ -169,7 +169,7 @@ void rebuildheads(zu_tstringarray* a)
     for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) a->heads[b] = -1;
     const int32_t n = count(a);
     for (int32_t i = 0; i < n; ++i) {
-        zu_tstringarrayentry* e = entry(a, i);
+        zu_tstringarrayentry* e = stringarray_entry(a, i);
         e->crc = int32_t(zu_str_getcrccase(textat(a, e->textoffset)));
         linkbucket(a, i);
     }
@@ -181,12 +181,12 @@ int32_t plainlookup(const zu_tstringarray* a, const char* text, int32_t from, in
 {
     const int32_t n = count(a);
     for (int32_t i = from; i < n; ++i)
-        if (i != skip && zu_str_cmpcase(text, textof(a, i)) == 0) return i;
+        if (i != skip && zu_str_cmpcase(text, stringarray_textof(a, i)) == 0) return i;
     return -1;
 }
 
 // True when an entry other than i holds the text of entry i.
-bool plainshared(const zu_tstringarray* a, int32_t i) { return plainlookup(a, textof(a, i), 0, i) != -1; }
+bool plainshared(const zu_tstringarray* a, int32_t i) { return plainlookup(a, stringarray_textof(a, i), 0, i) != -1; }
 
 // ---- records ----------------------------------------------------------------------------
 
@@ -195,12 +195,12 @@ void destroy(zu_tstringarray* a);
 // A new empty array; null (nothing kept) when the heap cannot hold all its parts.
 zu_tstringarray* newrecord(int32_t flags)
 {
-    auto* a = static_cast<zu_tstringarray*>(zu_mem_clearallocdebug(sizeof(zu_tstringarray), kSource, __LINE__));
+    auto* a = static_cast<zu_tstringarray*>(zu_mem_clearallocdebug(sizeof(zu_tstringarray), kStringarraySource, __LINE__));
     if (!a) return nullptr;
     a->flags = flags;
     const int32_t cellsize = (flags & ZU_STRINGARRAY_PLAIN) ? int32_t(sizeof(int32_t)) : int32_t(sizeof(zu_tstringarrayentry));
-    a->entries = zu_xarray_newfastarraydebug(cellsize, kSource, __LINE__);
-    a->text = zu_xarray_newarraydebug(1, kSource, __LINE__);
+    a->entries = zu_xarray_newfastarraydebug(cellsize, kStringarraySource, __LINE__);
+    a->text = zu_xarray_newarraydebug(1, kStringarraySource, __LINE__);
     if (!(flags & ZU_STRINGARRAY_PLAIN)) a->heads = newheads();
     if (!a->entries || !a->text || (!(flags & ZU_STRINGARRAY_PLAIN) && !a->heads)) {
         destroy(a);
@@ -211,10 +211,10 @@ zu_tstringarray* newrecord(int32_t flags)
 
 void destroy(zu_tstringarray* a)
 {
-    if (a->heads) zu_mem_deallocdebug(a->heads, kSource, __LINE__);
-    if (a->entries) zu_xarray_freedebug(a->entries, kSource, __LINE__);
-    if (a->text) zu_xarray_freedebug(a->text, kSource, __LINE__);
-    zu_mem_deallocdebug(a, kSource, __LINE__);
+    if (a->heads) zu_mem_deallocdebug(a->heads, kStringarraySource, __LINE__);
+    if (a->entries) zu_xarray_freedebug(a->entries, kStringarraySource, __LINE__);
+    if (a->text) zu_xarray_freedebug(a->text, kStringarraySource, __LINE__);
+    zu_mem_deallocdebug(a, kStringarraySource, __LINE__);
 }
 
 // Appends a hashed entry for the text t (crc its case-blind CRC): a
@@ -223,8 +223,8 @@ void destroy(zu_tstringarray* a)
 int32_t appendhashed(zu_tstringarray* array, const char* t, int32_t crc, int32_t first)
 {
     const int32_t index = count(array);
-    if (!zu_xarray_insertcellenddebug(array->entries, kSource, __LINE__)) return -1;
-    zu_tstringarrayentry* e = entry(array, index);
+    if (!zu_xarray_insertcellenddebug(array->entries, kStringarraySource, __LINE__)) return -1;
+    zu_tstringarrayentry* e = stringarray_entry(array, index);
     if (first >= 0) {
         linkdup(array, index, first);
     } else {
@@ -257,17 +257,17 @@ void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use)
     if (!array || (use != 0) == !plain(array)) return;
     const int32_t n = count(array);
     if (!use) {
-        zu_txarray* offsets = zu_xarray_newfastarraydebug(int32_t(sizeof(int32_t)), kSource, __LINE__);
+        zu_txarray* offsets = zu_xarray_newfastarraydebug(int32_t(sizeof(int32_t)), kStringarraySource, __LINE__);
         if (n > 0) {
-            auto* o = static_cast<int32_t*>(zu_xarray_insertblockdebug(offsets, 0, n, kSource, __LINE__));
+            auto* o = static_cast<int32_t*>(zu_xarray_insertblockdebug(offsets, 0, n, kStringarraySource, __LINE__));
             if (!o) {
-                zu_xarray_freedebug(offsets, kSource, __LINE__);
+                zu_xarray_freedebug(offsets, kStringarraySource, __LINE__);
                 return;
             }
-            for (int32_t i = 0; i < n; ++i) o[i] = entry(array, i)->textoffset;
+            for (int32_t i = 0; i < n; ++i) o[i] = stringarray_entry(array, i)->textoffset;
         }
-        zu_xarray_freedebug(array->entries, kSource, __LINE__);
-        zu_mem_deallocdebug(array->heads, kSource, __LINE__);
+        zu_xarray_freedebug(array->entries, kStringarraySource, __LINE__);
+        zu_mem_deallocdebug(array->heads, kStringarraySource, __LINE__);
         array->entries = offsets;
         array->heads = nullptr;
         array->flags |= ZU_STRINGARRAY_PLAIN;
@@ -275,7 +275,7 @@ void zu_stringarray_usehashlist(zu_tstringarray* array, int32_t use)
     }
     zu_tstringarray* temporary = zu_stringarray_new();
     if (!temporary) return;
-    for (int32_t i = 0; i < n; ++i) zu_stringarray_insertstring(temporary, textof(array, i));
+    for (int32_t i = 0; i < n; ++i) zu_stringarray_insertstring(temporary, stringarray_textof(array, i));
     // The temporary takes the old lists and releases them with itself.
     std::swap(array->entries, temporary->entries);
     std::swap(array->text, temporary->text);
@@ -301,8 +301,8 @@ int32_t zu_stringarray_insertknowncrcstring(zu_tstringarray* array, const char* 
     zu_str_copy(t, text);
     // A first entry that does not hold the text is not believed, nor is -1
     // (some entry may hold the text): the lookup answers then.
-    if (first < 0 || !valid(array, first) || entry(array, first)->prevdup != -1 || entry(array, first)->crc != crc ||
-        !sametext(t, textof(array, first)))
+    if (first < 0 || !valid(array, first) || stringarray_entry(array, first)->prevdup != -1 || stringarray_entry(array, first)->crc != crc ||
+        !sametext(t, stringarray_textof(array, first)))
         first = hashedlookup(array, t, crc);
     return appendhashed(array, t, crc, first);
 }
@@ -317,7 +317,7 @@ int32_t zu_stringarray_insertstring(zu_tstringarray* array, const char* text)
     if (plain(array)) {
         const int32_t f = plainlookup(array, t, 0, -1);
         const int32_t offset = f >= 0 ? *offsetcell(array, f) : appendtext(array, t);
-        auto* o = static_cast<int32_t*>(zu_xarray_insertcellenddebug(array->entries, kSource, __LINE__));
+        auto* o = static_cast<int32_t*>(zu_xarray_insertcellenddebug(array->entries, kStringarraySource, __LINE__));
         if (!o) return -1;
         *o = offset;
         return index;
@@ -339,22 +339,22 @@ void zu_stringarray_replacestring(zu_tstringarray* array, int32_t index, const c
         *offsetcell(array, index) = offset;
         return;
     }
-    if (unlink(array, index)) cuttext(array, entry(array, index)->textoffset);
+    if (unlink(array, index)) cuttext(array, stringarray_entry(array, index)->textoffset);
     const auto crc = int32_t(zu_str_getcrccase(t));
     int32_t j = -1;
     for (int32_t i = 0; i < n && j < 0; ++i) {
-        const zu_tstringarrayentry* e = entry(array, i);
+        const zu_tstringarrayentry* e = stringarray_entry(array, i);
         if (i != index && e->crc == crc && zu_str_cmpcase(t, textat(array, e->textoffset)) == 0) j = i;
     }
-    *entry(array, index) = zu_tstringarrayentry{};
+    *stringarray_entry(array, index) = zu_tstringarrayentry{};
     if (j >= 0) {
         linkdup(array, index, j);
     } else {
-        zu_tstringarrayentry* e = entry(array, index);
+        zu_tstringarrayentry* e = stringarray_entry(array, index);
         e->prevdup = e->nextdup = -1;
         e->textoffset = appendtext(array, t);
     }
-    entry(array, index)->crc = crc;
+    stringarray_entry(array, index)->crc = crc;
     linkbucket(array, index);
 }
 
@@ -363,23 +363,23 @@ void zu_stringarray_deletestring(zu_tstringarray* array, int32_t index)
     if (!valid(array, index)) return;
     if (plain(array)) {
         if (!plainshared(array, index)) cuttext(array, *offsetcell(array, index));
-        zu_xarray_deletecelldebug(array->entries, index, kSource, __LINE__);
+        zu_xarray_deletecelldebug(array->entries, index, kStringarraySource, __LINE__);
         return;
     }
-    if (unlink(array, index)) cuttext(array, entry(array, index)->textoffset);
+    if (unlink(array, index)) cuttext(array, stringarray_entry(array, index)->textoffset);
     const int32_t n = count(array);
     auto lower = [index](int32_t& link) {
         if (link > index) --link;
     };
     for (int32_t i = 0; i < n; ++i) {
-        zu_tstringarrayentry* e = entry(array, i);
+        zu_tstringarrayentry* e = stringarray_entry(array, i);
         lower(e->prevdup);
         lower(e->nextdup);
         lower(e->prevbucket);
         lower(e->nextbucket);
     }
     for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) lower(array->heads[b]);
-    zu_xarray_deletecelldebug(array->entries, index, kSource, __LINE__);
+    zu_xarray_deletecelldebug(array->entries, index, kStringarraySource, __LINE__);
 }
 
 // ---- batches ------------------------------------------------------------------------------
@@ -420,10 +420,10 @@ void cutmany(zu_tstringarray* a, Cut* cuts, int32_t nbcut)
     }
     // Each cut's size becomes the total cut up to and including it.
     for (int32_t c = 1; c < nbcut; ++c) cuts[c].size += cuts[c - 1].size;
-    zu_xarray_deleteblockdebug(a->text, to, size - to, kSource, __LINE__);
+    zu_xarray_deleteblockdebug(a->text, to, size - to, kStringarraySource, __LINE__);
     const int32_t n = count(a);
     for (int32_t i = 0; i < n; ++i) {
-        int32_t* o = plain(a) ? offsetcell(a, i) : &entry(a, i)->textoffset;
+        int32_t* o = plain(a) ? offsetcell(a, i) : &stringarray_entry(a, i)->textoffset;
         // The last cut below the offset.
         int32_t lo = 0, hi = nbcut;
         while (lo < hi) {
@@ -438,7 +438,7 @@ void cutmany(zu_tstringarray* a, Cut* cuts, int32_t nbcut)
 template <class T> T* scratch(int32_t n)
 {
     const auto size = uint32_t(n > 0 ? n : 1) * uint32_t(sizeof(T));
-    return zu_mem_canalloc(size) ? static_cast<T*>(zu_mem_allocdebug(size, kSource, __LINE__)) : nullptr;
+    return zu_mem_canalloc(size) ? static_cast<T*>(zu_mem_allocdebug(size, kStringarraySource, __LINE__)) : nullptr;
 }
 
 // The replacement of every entry holding from by to, one at a time, each the
@@ -464,7 +464,7 @@ int32_t firstholder(const zu_tstringarray* a, const char* text, int32_t crc, con
 {
     if (known) {
         const int32_t f = *known;
-        if (valid(a, f) && entry(a, f)->prevdup == -1 && entry(a, f)->crc == crc && sametext(text, textof(a, f)))
+        if (valid(a, f) && stringarray_entry(a, f)->prevdup == -1 && stringarray_entry(a, f)->crc == crc && sametext(text, stringarray_textof(a, f)))
             return f;
     }
     return hashedlookup(a, text, crc);
@@ -474,7 +474,7 @@ int32_t firstholder(const zu_tstringarray* a, const char* text, int32_t crc, con
 int32_t lowestholder(const zu_tstringarray* a, const char* text, int32_t crc, const int32_t* known)
 {
     int32_t low = firstholder(a, text, crc, known);
-    for (int32_t i = low; i != -1; i = entry(a, i)->nextdup)
+    for (int32_t i = low; i != -1; i = stringarray_entry(a, i)->nextdup)
         if (i < low) low = i;
     return low;
 }
@@ -535,7 +535,7 @@ void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pai
         }
         if (holder->low == -2) holder->low = lowestholder(array, to, tocrc, firsts ? firsts + 2 * p + 1 : nullptr);
         for (; e != -1;) {
-            zu_tstringarrayentry* x = entry(array, e);
+            zu_tstringarrayentry* x = stringarray_entry(array, e);
             const int32_t next = x->nextdup;
             const int32_t value = x->uservalue;
             const int32_t id = x->userid;
@@ -547,7 +547,7 @@ void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pai
             } else {
                 x->prevdup = x->nextdup = -1;
                 x->textoffset = appendtext(array, to);
-                x = entry(array, e);
+                x = stringarray_entry(array, e);
                 holder->low = e;
             }
             x->crc = tocrc;
@@ -558,7 +558,7 @@ void zu_stringarray_renamestrings(zu_tstringarray* array, const char* const* pai
         }
     }
     cutmany(array, cuts, nbcut);
-    zu_mem_deallocdebug(cuts, kSource, __LINE__);
+    zu_mem_deallocdebug(cuts, kStringarraySource, __LINE__);
 }
 
 void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove)
@@ -571,7 +571,7 @@ void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove)
     Cut* cuts = plain(array) ? nullptr : scratch<Cut>(nbremove);
     int32_t* below = cuts ? scratch<int32_t>(n) : nullptr;
     if (!below) {
-        if (cuts) zu_mem_deallocdebug(cuts, kSource, __LINE__);
+        if (cuts) zu_mem_deallocdebug(cuts, kStringarraySource, __LINE__);
         for (int32_t i = n - 1; i >= 0; --i)
             if (remove[i]) zu_stringarray_deletestring(array, i);
         return;
@@ -580,7 +580,7 @@ void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove)
     // a text goes with the last entry that held it.
     int32_t nbcut = 0;
     for (int32_t i = 0; i < n; ++i)
-        if (remove[i] && unlink(array, i)) notecut(array, entry(array, i)->textoffset, cuts, &nbcut);
+        if (remove[i] && unlink(array, i)) notecut(array, stringarray_entry(array, i)->textoffset, cuts, &nbcut);
     cutmany(array, cuts, nbcut);
     // Every link and head is lowered by the entries removed below it.
     for (int32_t i = 0, r = 0; i < n; ++i) {
@@ -593,18 +593,18 @@ void zu_stringarray_deletestrings(zu_tstringarray* array, const uint8_t* remove)
     int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i) {
         if (remove[i]) continue;
-        zu_tstringarrayentry* e = entry(array, i);
+        zu_tstringarrayentry* e = stringarray_entry(array, i);
         lower(e->prevdup);
         lower(e->nextdup);
         lower(e->prevbucket);
         lower(e->nextbucket);
-        if (kept != i) *entry(array, kept) = *e;
+        if (kept != i) *stringarray_entry(array, kept) = *e;
         ++kept;
     }
     for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) lower(array->heads[b]);
-    zu_xarray_deleteblockdebug(array->entries, kept, n - kept, kSource, __LINE__);
-    zu_mem_deallocdebug(below, kSource, __LINE__);
-    zu_mem_deallocdebug(cuts, kSource, __LINE__);
+    zu_xarray_deleteblockdebug(array->entries, kept, n - kept, kStringarraySource, __LINE__);
+    zu_mem_deallocdebug(below, kStringarraySource, __LINE__);
+    zu_mem_deallocdebug(cuts, kStringarraySource, __LINE__);
 }
 
 int32_t zu_stringarray_getnbstring(zu_tstringarray* array) { return array ? count(array) : 0; }
@@ -626,34 +626,34 @@ int32_t zu_stringarray_getstringindexcrc(zu_tstringarray* array, const char* tex
 int32_t zu_stringarray_getnextstringindex(zu_tstringarray* array, int32_t index)
 {
     if (!valid(array, index)) return -1;
-    if (plain(array)) return plainlookup(array, textof(array, index), index + 1, -1);
-    return entry(array, index)->nextdup;
+    if (plain(array)) return plainlookup(array, stringarray_textof(array, index), index + 1, -1);
+    return stringarray_entry(array, index)->nextdup;
 }
 
 const char* zu_stringarray_getstring(zu_tstringarray* array, int32_t index)
 {
     if (!valid(array, index)) return nullptr;
-    return textof(array, index);
+    return stringarray_textof(array, index);
 }
 
 int32_t zu_stringarray_getuservalue(zu_tstringarray* array, int32_t index)
 {
-    return valid(array, index) && !plain(array) ? entry(array, index)->uservalue : 0;
+    return valid(array, index) && !plain(array) ? stringarray_entry(array, index)->uservalue : 0;
 }
 
 int32_t zu_stringarray_getuserid(zu_tstringarray* array, int32_t index)
 {
-    return valid(array, index) && !plain(array) ? entry(array, index)->userid : 0;
+    return valid(array, index) && !plain(array) ? stringarray_entry(array, index)->userid : 0;
 }
 
 void zu_stringarray_setuservalue(zu_tstringarray* array, int32_t index, int32_t value)
 {
-    if (valid(array, index) && !plain(array)) entry(array, index)->uservalue = value;
+    if (valid(array, index) && !plain(array)) stringarray_entry(array, index)->uservalue = value;
 }
 
 void zu_stringarray_setuserid(zu_tstringarray* array, int32_t index, int32_t value)
 {
-    if (valid(array, index) && !plain(array)) entry(array, index)->userid = value;
+    if (valid(array, index) && !plain(array)) stringarray_entry(array, index)->userid = value;
 }
 
 void zu_stringarray_reset() {}
@@ -665,13 +665,13 @@ namespace {
 // Colour of the loader's error lines: dark red (128, 0, 0) in RGB565, as the
 // bitmap module's 24-to-16 conversion gives it.
 
-int32_t get32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+int32_t stringarray_get32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
 // Reads n bytes of the open sub-chunk into a new block (null for n = 0).
 uint8_t* readbytes(int32_t handle, int32_t n)
 {
     if (n <= 0) return nullptr;
-    auto* p = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kSource, __LINE__));
+    auto* p = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kStringarraySource, __LINE__));
     if (p) zu_filechunck_read(handle, p, n);
     return p;
 }
@@ -690,31 +690,31 @@ bool readentries(zu_tstringarray* a, int32_t handle, int32_t limit, int32_t vers
     }
     if (good && n > 0) {
         uint8_t* bytes = readbytes(handle, n * cellsize);
-        void* cells = bytes ? zu_xarray_insertblockdebug(a->entries, 0, n, kSource, __LINE__) : nullptr;
+        void* cells = bytes ? zu_xarray_insertblockdebug(a->entries, 0, n, kStringarraySource, __LINE__) : nullptr;
         good = cells != nullptr;
         for (int32_t i = 0; good && i < n; ++i) {
             const uint8_t* p = bytes + size_t(i) * size_t(cellsize);
             if (plain(a)) {
-                *offsetcell(a, i) = get32(p);
+                *offsetcell(a, i) = stringarray_get32(p);
                 continue;
             }
-            zu_tstringarrayentry* e = entry(a, i);
-            e->textoffset = get32(p);
-            e->prevdup = get32(p + 4);
-            e->nextdup = get32(p + 8);
+            zu_tstringarrayentry* e = stringarray_entry(a, i);
+            e->textoffset = stringarray_get32(p);
+            e->prevdup = stringarray_get32(p + 4);
+            e->nextdup = stringarray_get32(p + 8);
             if (cellsize == 20) {
                 e->crc = e->prevbucket = e->nextbucket = -1;
-                e->uservalue = get32(p + 12);
-                e->userid = get32(p + 16);
+                e->uservalue = stringarray_get32(p + 12);
+                e->userid = stringarray_get32(p + 16);
             } else {
-                e->crc = get32(p + 12);
-                e->prevbucket = get32(p + 16);
-                e->nextbucket = get32(p + 20);
-                e->uservalue = get32(p + 24);
-                e->userid = get32(p + 28);
+                e->crc = stringarray_get32(p + 12);
+                e->prevbucket = stringarray_get32(p + 16);
+                e->nextbucket = stringarray_get32(p + 20);
+                e->uservalue = stringarray_get32(p + 24);
+                e->userid = stringarray_get32(p + 28);
             }
         }
-        if (bytes) zu_mem_deallocdebug(bytes, kSource, __LINE__);
+        if (bytes) zu_mem_deallocdebug(bytes, kStringarraySource, __LINE__);
     }
     zu_filechunck_close(handle);
     return good;
@@ -727,7 +727,7 @@ bool readtext(zu_tstringarray* a, int32_t handle, int32_t limit, int32_t version
     bool good = true;
     if (version >= ZU_STRINGARRAY_VERSION_CRC) {
         if (body > 0) {
-            void* p = zu_xarray_insertblockdebug(a->text, 0, body, kSource, __LINE__);
+            void* p = zu_xarray_insertblockdebug(a->text, 0, body, kStringarraySource, __LINE__);
             good = p != nullptr;
             if (good) zu_filechunck_read(handle, p, body);
         }
@@ -740,11 +740,11 @@ bool readtext(zu_tstringarray* a, int32_t handle, int32_t limit, int32_t version
         const int32_t packedsize = body - 4;
         if (good && length > 0) {
             uint8_t* packed = readbytes(handle, packedsize);
-            auto* p = packed ? static_cast<uint8_t*>(zu_xarray_insertblockdebug(a->text, 0, length, kSource, __LINE__))
+            auto* p = packed ? static_cast<uint8_t*>(zu_xarray_insertblockdebug(a->text, 0, length, kStringarraySource, __LINE__))
                              : nullptr;
             const uint8_t* source = packed;
             good = p && zu_crunch_unpack(&source, &p, length, 5, packedsize) == 0;
-            if (packed) zu_mem_deallocdebug(packed, kSource, __LINE__);
+            if (packed) zu_mem_deallocdebug(packed, kStringarraySource, __LINE__);
         }
     }
     zu_filechunck_close(handle);
@@ -761,8 +761,8 @@ bool readheads(zu_tstringarray* a, int32_t handle, int32_t limit, bool* found)
     const int32_t bytes = ZU_STRINGARRAY_NBHEAD * 4;
     uint8_t* p = body >= bytes ? readbytes(handle, bytes) : nullptr;
     if (p)
-        for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) a->heads[b] = get32(p + 4 * b);
-    if (p) zu_mem_deallocdebug(p, kSource, __LINE__);
+        for (int32_t b = 0; b < ZU_STRINGARRAY_NBHEAD; ++b) a->heads[b] = stringarray_get32(p + 4 * b);
+    if (p) zu_mem_deallocdebug(p, kStringarraySource, __LINE__);
     zu_filechunck_close(handle);
     return p != nullptr;
 }
@@ -790,20 +790,20 @@ bool checkarray(const zu_tstringarray* a, bool headsread)
     }
 
     for (int32_t i = 0; i < n; ++i) {
-        const zu_tstringarrayentry* e = entry(a, i);
+        const zu_tstringarrayentry* e = stringarray_entry(a, i);
         if (!inrange(e->prevdup, n) || !inrange(e->nextdup, n)) return false;
-        if (e->nextdup != -1 && entry(a, e->nextdup)->prevdup != i) return false;
-        if (e->prevdup != -1 && entry(a, e->prevdup)->nextdup != i) return false;
+        if (e->nextdup != -1 && stringarray_entry(a, e->nextdup)->prevdup != i) return false;
+        if (e->prevdup != -1 && stringarray_entry(a, e->prevdup)->nextdup != i) return false;
         if (headsread) {
             if (!inrange(e->prevbucket, n) || !inrange(e->nextbucket, n)) return false;
-            if (e->nextbucket != -1 && entry(a, e->nextbucket)->prevbucket != i) return false;
-            if (e->prevbucket != -1 && entry(a, e->prevbucket)->nextbucket != i) return false;
+            if (e->nextbucket != -1 && stringarray_entry(a, e->nextbucket)->prevbucket != i) return false;
+            if (e->prevbucket != -1 && stringarray_entry(a, e->prevbucket)->nextbucket != i) return false;
         }
     }
     // Marks: the chain each entry belongs to (its first + 1), and per text
     // offset the one chain that stores it.
     const uint32_t markbytes = uint32_t(n + size) * sizeof(int32_t);
-    auto* mark = static_cast<int32_t*>(zu_mem_clearallocdebug(markbytes, kSource, __LINE__));
+    auto* mark = static_cast<int32_t*>(zu_mem_clearallocdebug(markbytes, kStringarraySource, __LINE__));
     if (!mark) return false;
     int32_t* owner = mark + n;
     bool good = true;
@@ -811,12 +811,12 @@ bool checkarray(const zu_tstringarray* a, bool headsread)
     // Walking from every chain's first reaches every entry exactly once only
     // when no chain loops.
     for (int32_t first = 0; good && first < n; ++first) {
-        if (entry(a, first)->prevdup != -1) continue;
-        const int32_t offset = entry(a, first)->textoffset;
+        if (stringarray_entry(a, first)->prevdup != -1) continue;
+        const int32_t offset = stringarray_entry(a, first)->textoffset;
         if (owner[offset] != 0) good = false;
         owner[offset] = first + 1;
-        for (int32_t i = first; good && i != -1; i = entry(a, i)->nextdup) {
-            if (mark[i] != 0 || entry(a, i)->textoffset != offset) good = false;
+        for (int32_t i = first; good && i != -1; i = stringarray_entry(a, i)->nextdup) {
+            if (mark[i] != 0 || stringarray_entry(a, i)->textoffset != offset) good = false;
             mark[i] = first + 1;
             ++seen;
         }
@@ -830,16 +830,16 @@ bool checkarray(const zu_tstringarray* a, bool headsread)
             const int32_t head = a->heads[b];
             if (!inrange(head, n)) good = false;
             if (!good || head == -1) continue;
-            if (entry(a, head)->prevbucket != -1) good = false;
-            for (int32_t i = head; good && i != -1; i = entry(a, i)->nextbucket) {
-                if (mark[i] != 0 || (entry(a, i)->crc & kBucketMask) != b) good = false;
+            if (stringarray_entry(a, head)->prevbucket != -1) good = false;
+            for (int32_t i = head; good && i != -1; i = stringarray_entry(a, i)->nextbucket) {
+                if (mark[i] != 0 || (stringarray_entry(a, i)->crc & kBucketMask) != b) good = false;
                 mark[i] = 1;
                 ++seen;
             }
         }
         good = good && seen == n;
     }
-    zu_mem_deallocdebug(mark, kSource, __LINE__);
+    zu_mem_deallocdebug(mark, kStringarraySource, __LINE__);
     return good;
 }
 
@@ -911,7 +911,7 @@ int32_t zu_stringarray_savechunck(zu_tstringarray* array, int32_t handle)
             zu_filechunck_writeint(handle, *offsetcell(array, i));
             continue;
         }
-        const zu_tstringarrayentry* e = entry(array, i);
+        const zu_tstringarrayentry* e = stringarray_entry(array, i);
         for (int32_t v : {e->textoffset, e->prevdup, e->nextdup, e->crc, e->prevbucket, e->nextbucket, e->uservalue,
                           e->userid})
             zu_filechunck_writeint(handle, v);

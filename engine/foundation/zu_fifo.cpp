@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_fifo";
+constexpr const char* kFifoSource = "zu_fifo";
 
 int32_t nextindex(const zu_tfifo* f, int32_t i) { return i + 1 >= f->nbcell ? 0 : i + 1; }
 
@@ -18,7 +18,7 @@ void push(zu_tfifo* f, uint64_t bits, const char* message)
 {
     if (!f) return;
     if (isfull(f)) {
-        if (zu_sys_getdebugmode() != 0) zu_sys_assert(message, kSource, __LINE__);
+        if (zu_sys_getdebugmode() != 0) zu_sys_assert(message, kFifoSource, __LINE__);
         return;
     }
     f->slots[f->write] = bits;
@@ -30,7 +30,7 @@ bool pop(zu_tfifo* f, uint64_t* bits, const char* message)
     *bits = 0;
     if (!f) return false;
     if (f->read == f->write) {
-        if (zu_sys_getdebugmode() != 0) zu_sys_assert(message, kSource, __LINE__);
+        if (zu_sys_getdebugmode() != 0) zu_sys_assert(message, kFifoSource, __LINE__);
         return false;
     }
     *bits = f->slots[f->read];
@@ -50,12 +50,12 @@ uint64_t floatbits(float v)
 zu_tfifo* zu_fifo_new(int32_t capacity)
 {
     if (capacity < 1 || static_cast<uint64_t>(capacity) * zu_fifolayout::kSlotSize > 0xFFFFFFFFu) return nullptr;
-    auto* f = static_cast<zu_tfifo*>(zu_mem_clearallocdebug(sizeof(zu_tfifo), kSource, __LINE__));
+    auto* f = static_cast<zu_tfifo*>(zu_mem_clearallocdebug(sizeof(zu_tfifo), kFifoSource, __LINE__));
     if (!f) return nullptr;
     f->slots = static_cast<uint64_t*>(
-        zu_mem_allocdebug(static_cast<uint32_t>(capacity) * zu_fifolayout::kSlotSize, kSource, __LINE__));
+        zu_mem_allocdebug(static_cast<uint32_t>(capacity) * zu_fifolayout::kSlotSize, kFifoSource, __LINE__));
     if (!f->slots) {
-        zu_mem_deallocdebug(f, kSource, __LINE__);
+        zu_mem_deallocdebug(f, kFifoSource, __LINE__);
         return nullptr;
     }
     f->nbcell = capacity;
@@ -66,8 +66,8 @@ void zu_fifo_free(zu_tfifo* f)
 {
     if (!zu_owner_release(f)) return;
     zu_owner_notify(f);
-    zu_mem_deallocdebug(f->slots, kSource, __LINE__);
-    zu_mem_deallocdebug(f, kSource, __LINE__);
+    zu_mem_deallocdebug(f->slots, kFifoSource, __LINE__);
+    zu_mem_deallocdebug(f, kFifoSource, __LINE__);
 }
 
 // zu_fifo_getparentclass, _setparentclass, _addref and _getref.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_hashtable";
+constexpr const char* kHashtableSource = "zu_hashtable";
 using namespace zu_hashtablelayout;
 
 int32_t bucketcount(const zu_thashtable* t) { return t->width == 0 ? 256 : 65536; }
@@ -29,13 +29,13 @@ zu_thashtable* nested(void** e) { return static_cast<zu_thashtable*>(e[kEntryNes
 
 zu_thashtable* newtable(int32_t width)
 {
-    auto* t = static_cast<zu_thashtable*>(zu_mem_clearallocdebug(sizeof(zu_thashtable), kSource, __LINE__));
+    auto* t = static_cast<zu_thashtable*>(zu_mem_clearallocdebug(sizeof(zu_thashtable), kHashtableSource, __LINE__));
     if (!t) return nullptr;
     t->width = width;
     const uint32_t n = width == 0 ? 256u : 65536u;
-    t->buckets = static_cast<zu_txarray**>(zu_mem_clearallocdebug(n * sizeof(zu_txarray*), kSource, __LINE__));
+    t->buckets = static_cast<zu_txarray**>(zu_mem_clearallocdebug(n * sizeof(zu_txarray*), kHashtableSource, __LINE__));
     if (!t->buckets) {
-        zu_mem_deallocdebug(t, kSource, __LINE__);
+        zu_mem_deallocdebug(t, kHashtableSource, __LINE__);
         return nullptr;
     }
     return t;
@@ -47,7 +47,7 @@ void releasebucket(zu_txarray** slot)
     zu_txarray* b = *slot;
     const int32_t n = zu_xarray_getnbcell(b);
     for (int32_t i = 0; i < n; ++i) zu_hashtable_free(nested(static_cast<void**>(zu_xarray_getcell(b, i, 0))));
-    zu_xarray_freedebug(b, kSource, __LINE__);
+    zu_xarray_freedebug(b, kHashtableSource, __LINE__);
     *slot = nullptr;
 }
 
@@ -62,9 +62,9 @@ void zu_hashtable_free(zu_thashtable* t)
     const int32_t n = bucketcount(t);
     for (int32_t k = 0; k < n; ++k)
         if (t->buckets[k]) releasebucket(&t->buckets[k]);
-    zu_mem_deallocdebug(t->buckets, kSource, __LINE__);
+    zu_mem_deallocdebug(t->buckets, kHashtableSource, __LINE__);
     zu_owner_notify(t);
-    zu_mem_deallocdebug(t, kSource, __LINE__);
+    zu_mem_deallocdebug(t, kHashtableSource, __LINE__);
 }
 
 // zu_hashtable_getparentclass, _setparentclass, _addref and _getref.
@@ -80,9 +80,9 @@ void zu_hashtable_insertcell(zu_thashtable* t, int32_t key, void* value)
 {
     zu_txarray** slot = bucketslot(t, key);
     if (!slot) return;
-    if (!*slot) *slot = zu_xarray_newarraydebug(kEntrySize, kSource, __LINE__);
+    if (!*slot) *slot = zu_xarray_newarraydebug(kEntrySize, kHashtableSource, __LINE__);
     if (!*slot) return;
-    auto* e = static_cast<void**>(zu_xarray_insertcellenddebug(*slot, kSource, __LINE__));
+    auto* e = static_cast<void**>(zu_xarray_insertcellenddebug(*slot, kHashtableSource, __LINE__));
     if (!e) {
         if (zu_xarray_getnbcell(*slot) == 0) releasebucket(slot);
         return;
@@ -97,7 +97,7 @@ void zu_hashtable_deletecell(zu_thashtable* t, int32_t key, int32_t index)
     if (!e) return;
     zu_hashtable_free(nested(e));
     zu_txarray** slot = bucketslot(t, key);
-    zu_xarray_deletecelldebug(*slot, index, kSource, __LINE__);
+    zu_xarray_deletecelldebug(*slot, index, kHashtableSource, __LINE__);
     if (zu_xarray_getnbcell(*slot) == 0) releasebucket(slot);
 }
 

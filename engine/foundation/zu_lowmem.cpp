@@ -45,8 +45,6 @@ static void zu_lowmem_blocksetused(zu_tlowmemblock* b, uint32_t used);
 
 namespace {
 
-constexpr const char* kSource = "zu_lowmem";
-
 // Test control: largest driver request the heap manager may get (0: no limit).
 uint32_t s_driverlimit = 0;
 // Test control: the plain road, which tries the heaps one by one in table
@@ -244,7 +242,7 @@ bool is_live(zu_tlowmemheap* heap, zu_tlowmemblock* b)
 namespace {
 
 // The engine's CRC step, eight bytes a step through its slicing tables.
-constexpr const zu_tcrcslices& kCrc = zu_crcslices;
+constexpr const zu_tcrcslices& kLowmemCrc = zu_crcslices;
 
 // The checksum starts from 0 and has no final complement, so it is linear in
 // the header's bytes: changing one 8-byte word moves it by the checksum of the
@@ -261,8 +259,8 @@ struct crcbytes {
             for (uint32_t j = 0; j < 8; ++j) {
                 uint32_t at = 8 * w + j;
                 for (uint32_t v = 0; v < 256; ++v) {
-                    uint32_t c = kCrc.t[0][v];
-                    for (uint32_t k = at + 1; k < kBlockCrcBytes; ++k) c = (c >> 8) ^ kCrc.t[0][c & 0xFFu];
+                    uint32_t c = kLowmemCrc.t[0][v];
+                    for (uint32_t k = at + 1; k < kBlockCrcBytes; ++k) c = (c >> 8) ^ kLowmemCrc.t[0][c & 0xFFu];
                     t[w][j][v] = c;
                 }
             }
@@ -449,12 +447,12 @@ uint32_t zu_lowmem_crc(const void* address, uint32_t n)
             std::memcpy(&lo, p, 4);
             std::memcpy(&hi, p + 4, 4);
             lo ^= crc;
-            crc = kCrc.t[7][lo & 0xFFu] ^ kCrc.t[6][(lo >> 8) & 0xFFu] ^ kCrc.t[5][(lo >> 16) & 0xFFu] ^
-                  kCrc.t[4][lo >> 24] ^ kCrc.t[3][hi & 0xFFu] ^ kCrc.t[2][(hi >> 8) & 0xFFu] ^
-                  kCrc.t[1][(hi >> 16) & 0xFFu] ^ kCrc.t[0][hi >> 24];
+            crc = kLowmemCrc.t[7][lo & 0xFFu] ^ kLowmemCrc.t[6][(lo >> 8) & 0xFFu] ^
+                  kLowmemCrc.t[5][(lo >> 16) & 0xFFu] ^ kLowmemCrc.t[4][lo >> 24] ^ kLowmemCrc.t[3][hi & 0xFFu] ^
+                  kLowmemCrc.t[2][(hi >> 8) & 0xFFu] ^ kLowmemCrc.t[1][(hi >> 16) & 0xFFu] ^ kLowmemCrc.t[0][hi >> 24];
         }
     }
-    for (; n; --n, ++p) crc = (crc >> 8) ^ kCrc.t[0][(crc ^ *p) & 0xFFu];
+    for (; n; --n, ++p) crc = (crc >> 8) ^ kLowmemCrc.t[0][(crc ^ *p) & 0xFFu];
     return crc;
 }
 
@@ -704,7 +702,7 @@ void zu_lowmem_init(uint32_t size)
     void* region = drv_alloc(size);
     while (!region) {
         size -= size / 8;
-        if (size <= kInitMinSize) zu_lowmem_fatalnomem(kSource, __LINE__, false, 0);
+        if (size <= kInitMinSize) zu_lowmem_fatalnomem(kLowmemSource, __LINE__, false, 0);
         region = drv_alloc(size);
     }
     std::memset(region, kFillByte, size);
@@ -713,7 +711,7 @@ void zu_lowmem_init(uint32_t size)
     if (!ptr_tlowmem.heaps) {
         zu_driver_memdealloc(region);
         ptr_tlowmem = {};
-        zu_lowmem_fatalnomem(kSource, __LINE__, false, 0);
+        zu_lowmem_fatalnomem(kLowmemSource, __LINE__, false, 0);
     }
     heap_create(region, size, 0, size);
     zu_mem_install();
@@ -750,7 +748,7 @@ void zu_lowmem_addcustomheap(void* region, int32_t size)
     if (uint64_t(size) < skip + kHeapHeaderSize + kMinBlockSize) return;
     auto usable = uint32_t(uint64_t(size) - skip);
     std::memset(region, kFillByte, size_t(size));
-    table_grow(kSource, __LINE__);
+    table_grow(kLowmemSource, __LINE__);
     heap_create(reinterpret_cast<void*>(start), usable, 1u, usable);
 }
 
@@ -1427,7 +1425,7 @@ void zu_lowmem_deallocaligndebug(void* data, const char* file, int32_t line)
 uint32_t zu_lowmem_getsize(void* data)
 {
     if (!ptr_tlowmem.total || !data) return 0;
-    if (debugall()) zu_lowmem_checkalldebug(kSource, __LINE__);
+    if (debugall()) zu_lowmem_checkalldebug(kLowmemSource, __LINE__);
     if (debugcheck() && !zu_lowmem_findheap(data)) return 0;
     return (reinterpret_cast<zu_tlowmemblock*>(data) - 1)->size - kBlockHeaderSize;
 }
@@ -1435,7 +1433,7 @@ uint32_t zu_lowmem_getsize(void* data)
 uint32_t zu_lowmem_getsizealign(void* data)
 {
     if (!data) return 0;
-    if (debugall()) zu_lowmem_checkalldebug(kSource, __LINE__);
+    if (debugall()) zu_lowmem_checkalldebug(kLowmemSource, __LINE__);
     zu_tlowmemheap* heap = zu_lowmem_findheap(data);
     if (debugcheck() && !heap) return 0;
     return zu_lowmem_getsize(align_start(data, heap));
@@ -1474,7 +1472,7 @@ void zu_lowmem_error(const char* message, zu_tlowmemblock* block)
 void zu_lowmem_getvalidaddress(const void* address, int32_t* offset, int32_t* size)
 {
     if (!offset || !size) return;
-    if (debugall()) zu_lowmem_checkalldebug(kSource, __LINE__);
+    if (debugall()) zu_lowmem_checkalldebug(kLowmemSource, __LINE__);
     zu_tlowmemheap* heap = nullptr;
     if (ptr_tlowmem.total && address) {
         auto a = uintptr_t(address);

@@ -452,7 +452,7 @@ zu_tlowmemheap* heap_create(void* region, uint32_t size, uint32_t flags, uint32_
     ptr_tlowmem.sumhwm += kNewHeapMark;
     raise_peakused();
     auto* b = reinterpret_cast<zu_tlowmemblock*>(bytes(heap) + kHeapHeaderSize);
-    zu_lowmem_blockinit(b, size - kHeapHeaderSize, kSource, 0);
+    zu_lowmem_blockinit(b, size - kHeapHeaderSize, kLowmemSource, 0);
     zu_lowmem_blockseal(b);
     heap->freelist = b;
     freeindex* f = index_open(heap, filled);

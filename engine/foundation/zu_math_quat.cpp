@@ -72,13 +72,13 @@ void zu_math_quaterninvert(zu_tquatern* q)
 }
 
 namespace {
-inline float lerp(float a, float b, float t) { return a + t * (b - a); }
+inline float math_quat_lerp(float a, float b, float t) { return a + t * (b - a); }
 
 void lerppos(const zu_tquatern* a, const zu_tquatern* b, zu_tquatern* out, float t)
 {
-    out->posx = lerp(a->posx, b->posx, t);
-    out->posy = lerp(a->posy, b->posy, t);
-    out->posz = lerp(a->posz, b->posz, t);
+    out->posx = math_quat_lerp(a->posx, b->posx, t);
+    out->posy = math_quat_lerp(a->posy, b->posy, t);
+    out->posz = math_quat_lerp(a->posz, b->posz, t);
 }
 }  // namespace
 
@@ -90,10 +90,10 @@ void zu_math_quaterninterpol(const zu_tquatern* a, const zu_tquatern* b, zu_tqua
     if (d < 0.0f) bx = -bx, by = -by, bz = -bz, bw = -bw;
     lerppos(a, b, out, t);
     const float ax = a->angx, ay = a->angy, az = a->angz, aw = a->angw;
-    out->angx = lerp(ax, bx, t);
-    out->angy = lerp(ay, by, t);
-    out->angz = lerp(az, bz, t);
-    out->angw = lerp(aw, bw, t);
+    out->angx = math_quat_lerp(ax, bx, t);
+    out->angy = math_quat_lerp(ay, by, t);
+    out->angz = math_quat_lerp(az, bz, t);
+    out->angw = math_quat_lerp(aw, bw, t);
 }
 
 void zu_math_quaterninterpolposang(zu_tquatern* a, zu_tquatern* b, zu_tquatern* out, float t)
@@ -109,7 +109,7 @@ void zu_math_quaterninterpolposang(zu_tquatern* a, zu_tquatern* b, zu_tquatern* 
         zu_math_prepinterpolang(&ia, &ib);
         *sa[k] = static_cast<float>(ia);
         *sb[k] = static_cast<float>(ib);
-        *so[k] = lerp(*sa[k], *sb[k], t);
+        *so[k] = math_quat_lerp(*sa[k], *sb[k], t);
     }
 }
 

@@ -15,7 +15,7 @@ using namespace zu_memlayout;
 
 namespace {
 
-constexpr const char* kSource = "zu_mem";
+constexpr const char* kMemSource = "zu_mem";
 constexpr uint32_t kNoFreeList = 1u;    // option bit 0
 constexpr uint32_t kNoResize = 2u;      // option bit 1
 constexpr int32_t kHeapBlock = -1;      // prefix class of a heap-manager block
@@ -130,7 +130,7 @@ void free_cell(uint8_t* data, int32_t kind)
 {
     uint8_t* cell = data - kMemPrefixSize;
     std::memset(cell + 4, 0, 4);  // no longer live
-    if (s_plaincells) zu_xarray_deletecurrentcelldebug(ptr_tmem.lists[kind], cell, kSource, __LINE__);
+    if (s_plaincells) zu_xarray_deletecurrentcelldebug(ptr_tmem.lists[kind], cell, kMemSource, __LINE__);
     else cell_give(ptr_tmem.lists[kind], cell);
 }
 
@@ -153,10 +153,10 @@ void zu_mem_uninstall()
     for (auto& list : ptr_tmem.lists) {
         if (!list) continue;
         if (zu_xarray_getnbcell(list) == 0) {
-            zu_xarray_freedebug(list, kSource, __LINE__);
+            zu_xarray_freedebug(list, kMemSource, __LINE__);
             list = nullptr;
         } else {
-            zu_xarray_purgedebug(list, kSource, __LINE__);
+            zu_xarray_purgedebug(list, kMemSource, __LINE__);
         }
     }
 }
@@ -204,9 +204,9 @@ void* zu_mem_allocdebug(uint32_t size, const char* file, int32_t line)
         if (x) {
             if (uint8_t* cell = cell_take(x, int32_t(k))) return cell + kMemPrefixSize;
         } else {
-            x = ptr_tmem.lists[k] = zu_xarray_newdynamicfreelistdebug(int32_t((k + 1) * kMemClassStep), kSource, __LINE__);
+            x = ptr_tmem.lists[k] = zu_xarray_newdynamicfreelistdebug(int32_t((k + 1) * kMemClassStep), kMemSource, __LINE__);
         }
-        auto* cell = static_cast<uint8_t*>(zu_xarray_insertcelldebug(x, 0, kSource, __LINE__));
+        auto* cell = static_cast<uint8_t*>(zu_xarray_insertcelldebug(x, 0, kMemSource, __LINE__));
         if (!cell) return nullptr;
         put_prefix(cell, int32_t(k));
         return cell + kMemPrefixSize;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_memarray";
+constexpr const char* kMemarraySource = "zu_memarray";
 
 void fill_stack(zu_tmemarray* pool)
 {
@@ -25,11 +25,11 @@ zu_tmemarray* zu_memarray_new(int32_t cellsize, int32_t cellcount)
     uint64_t bytes = uint64_t(cellsize) * uint64_t(cellcount);
     uint64_t stack = uint64_t(cellcount) * sizeof(void*);
     if (bytes > 0xFFFFFFFFu || stack > 0xFFFFFFFFu) return nullptr;
-    auto* pool = static_cast<zu_tmemarray*>(zu_mem_clearallocdebug(sizeof(zu_tmemarray), kSource, __LINE__));
+    auto* pool = static_cast<zu_tmemarray*>(zu_mem_clearallocdebug(sizeof(zu_tmemarray), kMemarraySource, __LINE__));
     pool->cellsize = cellsize;
     pool->nbcell = cellcount;
-    pool->cells = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(bytes), kSource, __LINE__));
-    pool->freestack = static_cast<void**>(zu_mem_allocdebug(uint32_t(stack), kSource, __LINE__));
+    pool->cells = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(bytes), kMemarraySource, __LINE__));
+    pool->freestack = static_cast<void**>(zu_mem_allocdebug(uint32_t(stack), kMemarraySource, __LINE__));
     fill_stack(pool);
     return pool;
 }
@@ -38,9 +38,9 @@ void zu_memarray_reinit(zu_tmemarray* pool) { fill_stack(pool); }
 
 void zu_memarray_free(zu_tmemarray* pool)
 {
-    zu_mem_deallocdebug(pool->freestack, kSource, __LINE__);
-    zu_mem_deallocdebug(pool->cells, kSource, __LINE__);
-    zu_mem_deallocdebug(pool, kSource, __LINE__);
+    zu_mem_deallocdebug(pool->freestack, kMemarraySource, __LINE__);
+    zu_mem_deallocdebug(pool->cells, kMemarraySource, __LINE__);
+    zu_mem_deallocdebug(pool, kMemarraySource, __LINE__);
 }
 
 void* zu_memarray_alloc(zu_tmemarray* pool)

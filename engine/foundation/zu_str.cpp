@@ -13,7 +13,7 @@ namespace {
 
 using u8 = uint8_t;
 
-inline u8* B(char* p) { return reinterpret_cast<u8*>(p); }
+inline u8* StrB(char* p) { return reinterpret_cast<u8*>(p); }
 inline const u8* T(const char* p) { return reinterpret_cast<const u8*>(p); }
 
 // 8-bit text ranks bytes as signed values: 128-255 sort before ASCII.
@@ -98,18 +98,18 @@ void floattodec8(u8* b, float v) { zu_str_floattodec(reinterpret_cast<char*>(b),
 }  // namespace
 
 int32_t zu_str_getchar(const char* text, uint32_t index) { return core::getchar(T(text), index); }
-void zu_str_setchar(char* buffer, uint32_t index, int32_t character) { core::setchar(B(buffer), index, character); }
-void zu_str_clear(char* buffer) { core::clear(B(buffer)); }
-void zu_str_copy(char* buffer, const char* text) { core::copy(B(buffer), T(text), true); }
+void zu_str_setchar(char* buffer, uint32_t index, int32_t character) { core::setchar(StrB(buffer), index, character); }
+void zu_str_clear(char* buffer) { core::clear(StrB(buffer)); }
+void zu_str_copy(char* buffer, const char* text) { core::copy(StrB(buffer), T(text), true); }
 int32_t zu_str_getsize(const char* text) { return core::getsize(T(text)); }
 uint32_t zu_str_getcrc(const char* text) { return crc8(text, false); }
 uint32_t zu_str_getcrccase(const char* text) { return crc8(text, true); }
 
-void zu_str_append(char* buffer, const char* text) { core::append(B(buffer), T(text)); }
-void zu_str_appendcr(char* buffer) { core::appendchar(B(buffer), u8(10)); }
-void zu_str_appendtab(char* buffer) { core::appendchar(B(buffer), u8(9)); }
-void zu_str_appendchar(char* buffer, int32_t character) { core::appendchar(B(buffer), u8(uint32_t(character))); }
-void zu_str_appenddirseparator(char* buffer) { core::appenddirseparator(B(buffer)); }
+void zu_str_append(char* buffer, const char* text) { core::append(StrB(buffer), T(text)); }
+void zu_str_appendcr(char* buffer) { core::appendchar(StrB(buffer), u8(10)); }
+void zu_str_appendtab(char* buffer) { core::appendchar(StrB(buffer), u8(9)); }
+void zu_str_appendchar(char* buffer, int32_t character) { core::appendchar(StrB(buffer), u8(uint32_t(character))); }
+void zu_str_appenddirseparator(char* buffer) { core::appenddirseparator(StrB(buffer)); }
 
 int32_t zu_str_cmp(const char* a, const char* b) { return core::cmp(T(a), T(b)); }
 int32_t zu_str_cmpcase(const char* a, const char* b) { return core::cmpcase(T(a), T(b), signedrank); }
@@ -120,40 +120,40 @@ int32_t zu_str_findcasewordonly(const char* text, const char* pattern) { return 
 
 int32_t zu_str_replace(char* buffer, const char* pattern, const char* replacement)
 {
-    return core::replace(B(buffer), T(pattern), T(replacement), false, false);
+    return core::replace(StrB(buffer), T(pattern), T(replacement), false, false);
 }
 int32_t zu_str_replacecase(char* buffer, const char* pattern, const char* replacement)
 {
-    return core::replace(B(buffer), T(pattern), T(replacement), true, false);
+    return core::replace(StrB(buffer), T(pattern), T(replacement), true, false);
 }
 int32_t zu_str_replacewordonly(char* buffer, const char* pattern, const char* replacement)
 {
-    return core::replace(B(buffer), T(pattern), T(replacement), false, true);
+    return core::replace(StrB(buffer), T(pattern), T(replacement), false, true);
 }
 int32_t zu_str_replacecasewordonly(char* buffer, const char* pattern, const char* replacement)
 {
-    return core::replace(B(buffer), T(pattern), T(replacement), true, true);
+    return core::replace(StrB(buffer), T(pattern), T(replacement), true, true);
 }
 
 int32_t zu_str_middle(char* buffer, const char* text, int32_t start, int32_t count)
 {
-    return core::middle(B(buffer), T(text), start, count);
+    return core::middle(StrB(buffer), T(text), start, count);
 }
-void zu_str_ucase(char* buffer) { core::ucase(B(buffer)); }
-void zu_str_lcase(char* buffer) { core::lcase(B(buffer)); }
-void zu_str_ltrim(char* buffer) { core::ltrim(B(buffer)); }
-void zu_str_rtrim(char* buffer) { core::rtrim(B(buffer)); }
+void zu_str_ucase(char* buffer) { core::ucase(StrB(buffer)); }
+void zu_str_lcase(char* buffer) { core::lcase(StrB(buffer)); }
+void zu_str_ltrim(char* buffer) { core::ltrim(StrB(buffer)); }
+void zu_str_rtrim(char* buffer) { core::rtrim(StrB(buffer)); }
 
 int32_t zu_str_dectoint(const char* text) { return core::dectoint(T(text)); }
 int32_t zu_str_dectolong(const char* text) { return core::dectoint(T(text)); }
 float zu_str_dectofloat(const char* text) { return core::dectofloat(T(text)); }
 
-void zu_str_inttodec(char* buffer, int32_t value) { core::inttodec(B(buffer), value); }
-void zu_str_inttohex(char* buffer, int32_t value) { core::inttohex(B(buffer), value); }
-void zu_str_inttobin(char* buffer, int32_t value) { core::inttobin(B(buffer), value); }
-void zu_str_longtodec(char* buffer, int32_t value) { core::inttodec(B(buffer), value); }
-void zu_str_longtohex(char* buffer, int32_t value) { core::inttohex(B(buffer), value); }
-void zu_str_longtobin(char* buffer, int32_t value) { core::inttobin(B(buffer), value); }
+void zu_str_inttodec(char* buffer, int32_t value) { core::inttodec(StrB(buffer), value); }
+void zu_str_inttohex(char* buffer, int32_t value) { core::inttohex(StrB(buffer), value); }
+void zu_str_inttobin(char* buffer, int32_t value) { core::inttobin(StrB(buffer), value); }
+void zu_str_longtodec(char* buffer, int32_t value) { core::inttodec(StrB(buffer), value); }
+void zu_str_longtohex(char* buffer, int32_t value) { core::inttohex(StrB(buffer), value); }
+void zu_str_longtobin(char* buffer, int32_t value) { core::inttobin(StrB(buffer), value); }
 
 // The float is written with up to ten integer digits and exactly five
 // decimals, each digit found by comparing with the thresholds kStep and never
@@ -162,7 +162,7 @@ void zu_str_longtobin(char* buffer, int32_t value) { core::inttobin(B(buffer), v
 void zu_str_floattodec(char* buffer, float value)
 {
     if (!buffer) return;
-    u8* b = B(buffer);
+    u8* b = StrB(buffer);
     int32_t k = 0;
     bool digits = false;
     float x = value;
@@ -204,19 +204,19 @@ void zu_str_floattodec(char* buffer, float value)
     b[k] = 0;
 }
 
-void zu_str_appenddec(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttodec8); }
-void zu_str_appendhex(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttohex8); }
-void zu_str_appendbin(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttobin8); }
-void zu_str_appendlongdec(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttodec8); }
-void zu_str_appendlonghex(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttohex8); }
-void zu_str_appendlongbin(char* buffer, int32_t value) { core::appendnumber(B(buffer), value, inttobin8); }
-void zu_str_appendfloat(char* buffer, float value) { core::appendnumber(B(buffer), value, floattodec8); }
+void zu_str_appenddec(char* buffer, int32_t value) { core::appendnumber(StrB(buffer), value, inttodec8); }
+void zu_str_appendhex(char* buffer, int32_t value) { core::appendnumber(StrB(buffer), value, inttohex8); }
+void zu_str_appendbin(char* buffer, int32_t value) { core::appendnumber(StrB(buffer), value, inttobin8); }
+void zu_str_appendlongdec(char* buffer, int32_t value) { core::appendnumber(StrB(buffer), value, inttodec8); }
+void zu_str_appendlonghex(char* buffer, int32_t value) { core::appendnumber(StrB(buffer), value, inttohex8); }
+void zu_str_appendlongbin(char* buffer, int32_t value) { core::appendnumber(StrB(buffer), value, inttobin8); }
+void zu_str_appendfloat(char* buffer, float value) { core::appendnumber(StrB(buffer), value, floattodec8); }
 
 void zu_str_convertunicode(char16_t* buffer, const char* text) { core::convert(buffer, T(text)); }
 
-void zu_str_getfiledirectory(char* buffer, const char* path) { core::getfiledirectory(B(buffer), T(path), true); }
-void zu_str_getfilename(char* buffer, const char* path) { core::getfilename(B(buffer), T(path)); }
-void zu_str_getfileextension(char* buffer, const char* path) { core::getfileextension(B(buffer), T(path)); }
+void zu_str_getfiledirectory(char* buffer, const char* path) { core::getfiledirectory(StrB(buffer), T(path), true); }
+void zu_str_getfilename(char* buffer, const char* path) { core::getfilename(StrB(buffer), T(path)); }
+void zu_str_getfileextension(char* buffer, const char* path) { core::getfileextension(StrB(buffer), T(path)); }
 
 bool zu_str_samename(const char* a, const char* b)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_treenode";
+constexpr const char* kTreenodeSource = "zu_treenode";
 constexpr int32_t kChildCell = static_cast<int32_t>(sizeof(zu_ttreenode*));
 
 zu_ttreenode* childat(zu_ttreenode* node, int32_t index)
@@ -17,9 +17,9 @@ zu_ttreenode* childat(zu_ttreenode* node, int32_t index)
 
 void appendchild(zu_ttreenode* parent, zu_ttreenode* child)
 {
-    if (!parent->children) parent->children = zu_xarray_newarraydebug(kChildCell, kSource, __LINE__);
+    if (!parent->children) parent->children = zu_xarray_newarraydebug(kChildCell, kTreenodeSource, __LINE__);
     if (!parent->children) return;
-    auto* cell = static_cast<zu_ttreenode**>(zu_xarray_insertcellenddebug(parent->children, kSource, __LINE__));
+    auto* cell = static_cast<zu_ttreenode**>(zu_xarray_insertcellenddebug(parent->children, kTreenodeSource, __LINE__));
     if (cell) *cell = child;
 }
 
@@ -31,9 +31,9 @@ void removechild(zu_ttreenode* holder, zu_ttreenode* node)
     const int32_t n = zu_xarray_getnbcell(holder->children);
     for (int32_t i = 0; i < n; ++i) {
         if (zu_xarray_getcellvoid(holder->children, i, 0) != node) continue;
-        zu_xarray_deletecelldebug(holder->children, i, kSource, __LINE__);
+        zu_xarray_deletecelldebug(holder->children, i, kTreenodeSource, __LINE__);
         if (zu_xarray_getnbcell(holder->children) == 0) {
-            zu_xarray_freedebug(holder->children, kSource, __LINE__);
+            zu_xarray_freedebug(holder->children, kTreenodeSource, __LINE__);
             holder->children = nullptr;
         }
         return;
@@ -54,10 +54,10 @@ void destroynode(zu_ttreenode* node)
     // The children go to the node's parent, keeping their order.
     while (zu_ttreenode* c = childat(node, 0)) moveunder(node->parent, c);
     removechild(node->parent, node);
-    if (node->children) zu_xarray_freedebug(node->children, kSource, __LINE__);
-    zu_xarray_deletecurrentcelldebug(root->nodes, node, kSource, __LINE__);
+    if (node->children) zu_xarray_freedebug(node->children, kTreenodeSource, __LINE__);
+    zu_xarray_deletecurrentcelldebug(root->nodes, node, kTreenodeSource, __LINE__);
     if (zu_xarray_getnbcell(root->nodes) == 0) {
-        zu_xarray_freedebug(root->nodes, kSource, __LINE__);
+        zu_xarray_freedebug(root->nodes, kTreenodeSource, __LINE__);
         root->nodes = nullptr;
     }
 }
@@ -68,22 +68,22 @@ void destroyroot(zu_ttreenode* root)
     if (root->nodes) {
         for (void* cell = zu_xarray_getcellfirst(root->nodes, 0); cell; cell = zu_xarray_getnextcell(root->nodes, cell)) {
             auto* node = static_cast<zu_ttreenode*>(cell);
-            if (node->children) zu_xarray_freedebug(node->children, kSource, __LINE__);
+            if (node->children) zu_xarray_freedebug(node->children, kTreenodeSource, __LINE__);
             node->children = nullptr;
         }
-        zu_xarray_freedebug(root->nodes, kSource, __LINE__);
+        zu_xarray_freedebug(root->nodes, kTreenodeSource, __LINE__);
         root->nodes = nullptr;
     }
-    if (root->children) zu_xarray_freedebug(root->children, kSource, __LINE__);
+    if (root->children) zu_xarray_freedebug(root->children, kTreenodeSource, __LINE__);
     zu_owner_notify(root);
-    zu_mem_deallocdebug(root, kSource, __LINE__);
+    zu_mem_deallocdebug(root, kTreenodeSource, __LINE__);
 }
 
 }  // namespace
 
 zu_ttreenode* zu_treenode_new()
 {
-    return static_cast<zu_ttreenode*>(zu_mem_clearallocdebug(sizeof(zu_ttreenode), kSource, __LINE__));
+    return static_cast<zu_ttreenode*>(zu_mem_clearallocdebug(sizeof(zu_ttreenode), kTreenodeSource, __LINE__));
 }
 
 void zu_treenode_free(zu_ttreenode* node)
@@ -117,9 +117,10 @@ zu_ttreenode* zu_treenode_insertnode(zu_ttreenode* root)
     // Only a root owns a pool.
     if (!root || root->root) return nullptr;
     if (!root->nodes)
-        root->nodes = zu_xarray_newdynamicfreelistdebug(static_cast<int32_t>(sizeof(zu_ttreenode)), kSource, __LINE__);
+        root->nodes =
+            zu_xarray_newdynamicfreelistdebug(static_cast<int32_t>(sizeof(zu_ttreenode)), kTreenodeSource, __LINE__);
     if (!root->nodes) return nullptr;
-    auto* node = static_cast<zu_ttreenode*>(zu_xarray_insertcellenddebug(root->nodes, kSource, __LINE__));
+    auto* node = static_cast<zu_ttreenode*>(zu_xarray_insertcellenddebug(root->nodes, kTreenodeSource, __LINE__));
     if (!node) return nullptr;
     node->root = root;
     node->parent = root;

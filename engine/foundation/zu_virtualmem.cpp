@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_virtualmem";
+constexpr const char* kVirtualmemSource = "zu_virtualmem";
 
 void tag(zu_tvirtualmem* v, zu_tvirtualmemblock* b, const char* file, int32_t line)
 {
@@ -53,7 +53,7 @@ zu_tvirtualmemblock* indexedused(zu_tvirtualmem* v, int32_t index)
 
 zu_tvirtualmem* zu_virtualmem_new(void* base, uint32_t size, int32_t maxblocks)
 {
-    auto* v = static_cast<zu_tvirtualmem*>(zu_mem_clearallocdebug(sizeof(zu_tvirtualmem), kSource, __LINE__));
+    auto* v = static_cast<zu_tvirtualmem*>(zu_mem_clearallocdebug(sizeof(zu_tvirtualmem), kVirtualmemSource, __LINE__));
     if (!v) return nullptr;
     v->base = reinterpret_cast<uintptr_t>(base);
     v->size = size;
@@ -61,12 +61,12 @@ zu_tvirtualmem* zu_virtualmem_new(void* base, uint32_t size, int32_t maxblocks)
     auto* b = v->pool ? static_cast<zu_tvirtualmemblock*>(zu_memarray_clearalloc(v->pool)) : nullptr;
     if (!b) {
         if (v->pool) zu_memarray_free(v->pool);
-        zu_mem_deallocdebug(v, kSource, __LINE__);
+        zu_mem_deallocdebug(v, kVirtualmemSource, __LINE__);
         return nullptr;
     }
     b->address = v->base;
     b->size = size;
-    tag(v, b, kSource, __LINE__);
+    tag(v, b, kVirtualmemSource, __LINE__);
     v->freeblocks = b;
     return v;
 }
@@ -76,7 +76,7 @@ void zu_virtualmem_free(zu_tvirtualmem* v)
     if (!zu_owner_release(v)) return;
     zu_owner_notify(v);
     zu_memarray_free(v->pool);
-    zu_mem_deallocdebug(v, kSource, __LINE__);
+    zu_mem_deallocdebug(v, kVirtualmemSource, __LINE__);
 }
 
 // zu_virtualmem_getparentclass, _setparentclass, _addref and _getref.

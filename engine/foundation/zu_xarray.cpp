@@ -14,7 +14,7 @@ using namespace zu_memlayout;
 
 namespace {
 
-const char* const kSource = "zu_xarray";
+const char* const kXarraySource = "zu_xarray";
 
 // --- services of other modules ------------------------------------------------------
 
@@ -33,7 +33,7 @@ void xarray_heapdealloc(void* p, const char* file, int32_t line) { zu_lowmem_dea
 
 bool is_freelist(const zu_txarray* x) { return x->type > 1; }
 
-zu_txarraycell* slot_of(void* cell)
+zu_txarraycell* xarray_slot_of(void* cell)
 {
     return reinterpret_cast<zu_txarraycell*>(static_cast<uint8_t*>(cell) - kXarrayCellPrefix);
 }
@@ -97,9 +97,9 @@ void* freelist_insert(zu_txarray* x, void* current, bool after, const char* file
         node->last = node->next = nullptr;
         x->usedcells = node;
     } else if (after) {
-        zu_list_addnext(&slot_of(current)->node, node);
+        zu_list_addnext(&xarray_slot_of(current)->node, node);
     } else {
-        zu_list_addlast(&x->usedcells, &slot_of(current)->node, node);
+        zu_list_addlast(&x->usedcells, &xarray_slot_of(current)->node, node);
     }
     uint8_t* cell = cell_of(slot);
     std::memset(cell, 0, size_t(x->size));
@@ -316,7 +316,7 @@ zu_txarray* zu_xarray_copydebug(zu_txarray* x, const char* file, int32_t line)
 {
     if (!x) return nullptr;
     if (!is_freelist(x)) {
-        zu_txarray* c = newrecord(1, x->size, 0, kSource, __LINE__);
+        zu_txarray* c = newrecord(1, x->size, 0, kXarraySource, __LINE__);
         if (!c) return nullptr;
         if (x->data && x->nbcellmax > 0)
             zu_array_copydebug(&c->nbcellmax, &c->data, x->size, x->nbcellmax, x->data, file, line);
@@ -422,7 +422,7 @@ void* zu_xarray_insertxarraydebug(zu_txarray* x, int32_t index, zu_txarray* sour
         // and an array of the same element may differ in cell size: each cell
         // takes the bytes both cells hold, the rest stays zero.
         size_t bytes = size_t(x->size < source->size ? x->size : source->size);
-        void* d = zu_xarray_insertblockdebug(x, index, n, kSource, __LINE__);
+        void* d = zu_xarray_insertblockdebug(x, index, n, kXarraySource, __LINE__);
         const uint8_t* c = copy ? static_cast<uint8_t*>(copy) : nullptr;
         void* s = copy ? nullptr : zu_xarray_getcellfirst(source, 0);
         for (int32_t k = 0; d && k < n; ++k) {
@@ -487,7 +487,7 @@ void zu_xarray_deletecurrentcelldebug(zu_txarray* x, void* cell, const char* fil
 int32_t zu_xarray_currentcelladdref(zu_txarray* x, void* cell)
 {
     if (!x || !cell || !is_freelist(x)) return 0;
-    zu_txarraycell* slot = slot_of(cell);
+    zu_txarraycell* slot = xarray_slot_of(cell);
     zu_owner_addref(x);
     return ++slot->ref;
 }
@@ -495,7 +495,7 @@ int32_t zu_xarray_currentcelladdref(zu_txarray* x, void* cell)
 int32_t zu_xarray_currentcellgetref(zu_txarray* x, void* cell)
 {
     if (!x || !cell || !is_freelist(x)) return 0;
-    return slot_of(cell)->ref;
+    return xarray_slot_of(cell)->ref;
 }
 
 // --- access -----------------------------------------------------------------------------
@@ -531,7 +531,7 @@ int32_t zu_xarray_getcellindex(zu_txarray* x, void* cell)
 void* zu_xarray_getlastcell(zu_txarray* x, void* cell)
 {
     if (!x || !cell) return nullptr;
-    if (is_freelist(x)) return cell_of(slot_of(cell)->node.last);
+    if (is_freelist(x)) return cell_of(xarray_slot_of(cell)->node.last);
     int32_t i = array_index(x, cell);
     return i > 0 ? array_cell(x, i - 1) : nullptr;
 }
@@ -539,7 +539,7 @@ void* zu_xarray_getlastcell(zu_txarray* x, void* cell)
 void* zu_xarray_getnextcell(zu_txarray* x, void* cell)
 {
     if (!x || !cell) return nullptr;
-    if (is_freelist(x)) return cell_of(slot_of(cell)->node.next);
+    if (is_freelist(x)) return cell_of(xarray_slot_of(cell)->node.next);
     int32_t i = array_index(x, cell);
     return i >= 0 && i + 1 < x->nbcell ? array_cell(x, i + 1) : nullptr;
 }

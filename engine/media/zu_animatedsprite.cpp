@@ -19,42 +19,43 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_animatedsprite";
-constexpr const char* kLoader = "zu_animatedsprite_loadchunck";
-constexpr const char* kChunk = "ASPR";
+constexpr const char* kAnimatedspriteSource = "zu_animatedsprite";
+constexpr const char* kAnimatedspriteLoader = "zu_animatedsprite_loadchunck";
+constexpr const char* kAnimatedspriteChunk = "ASPR";
 constexpr const char* kWorkName = "animatedsprite";
 
 // ---- the frame list ----------------------------------------------------------
 
 int32_t nbframe(const zu_tanimatedsprite* s) { return s->frames ? zu_xarray_getnbcell(s->frames) : 0; }
 
-zu_tbitmap* frameat(const zu_tanimatedsprite* s, int32_t index)
+zu_tbitmap* animatedsprite_frameat(const zu_tanimatedsprite* s, int32_t index)
 {
     if (!s->frames || index < 0 || index >= nbframe(s)) return nullptr;
     return static_cast<zu_tbitmap*>(zu_xarray_getcellvoid(s->frames, index, 0));
 }
 
-zu_txarray* newlist() { return zu_xarray_newarraydebug(int32_t(sizeof(zu_tbitmap*)), kSource, __LINE__); }
+zu_txarray* newlist() { return zu_xarray_newarraydebug(int32_t(sizeof(zu_tbitmap*)), kAnimatedspriteSource, __LINE__); }
 
 // Frees every frame and the list.
 void freeframes(zu_tanimatedsprite* s)
 {
     if (!s->frames) return;
-    for (int32_t i = 0; i < nbframe(s); ++i) zu_bitmap_free(frameat(s, i));
-    zu_xarray_freedebug(s->frames, kSource, __LINE__);
+    for (int32_t i = 0; i < nbframe(s); ++i) zu_bitmap_free(animatedsprite_frameat(s, i));
+    zu_xarray_freedebug(s->frames, kAnimatedspriteSource, __LINE__);
     s->frames = nullptr;
 }
 
-zu_tanimatedsprite* newrecord()
+zu_tanimatedsprite* animatedsprite_newrecord()
 {
-    return static_cast<zu_tanimatedsprite*>(zu_mem_clearallocdebug(sizeof(zu_tanimatedsprite), kSource, __LINE__));
+    return static_cast<zu_tanimatedsprite*>(
+        zu_mem_clearallocdebug(sizeof(zu_tanimatedsprite), kAnimatedspriteSource, __LINE__));
 }
 
-void freerecord(zu_tanimatedsprite* s)
+void animatedsprite_freerecord(zu_tanimatedsprite* s)
 {
     freeframes(s);
     zu_bitmap_free(s->bitmap);
-    zu_mem_deallocdebug(s, kSource, __LINE__);
+    zu_mem_deallocdebug(s, kAnimatedspriteSource, __LINE__);
 }
 
 // ---- the work bitmap ----------------------------------------------------------
@@ -97,7 +98,7 @@ void saydamaged(int32_t index)
 void unpackframe(zu_tanimatedsprite* s, int32_t index)
 {
     zu_tbitmap* work = s->bitmap;
-    zu_tbitmap* frame = frameat(s, index);
+    zu_tbitmap* frame = animatedsprite_frameat(s, index);
     if (!work || !frame) return;
     zu_bitmap_crunch(work, 0);  // scripts reach the work bitmap and may have packed it
     // The compressor's methods cover kinds 0 to 6; the picture codecs' kinds
@@ -162,8 +163,8 @@ bool readframes(zu_tchunkcursor& cursor, zu_tanimatedsprite* s)
         return false;
     }
     s->frames = newlist();
-    if (s->frames && count > 0 && !zu_xarray_insertblockdebug(s->frames, 0, count, kSource, __LINE__)) {
-        zu_report_outofmemory(kLoader);
+    if (s->frames && count > 0 && !zu_xarray_insertblockdebug(s->frames, 0, count, kAnimatedspriteSource, __LINE__)) {
+        zu_report_outofmemory(kAnimatedspriteLoader);
         cursor.close();
         return false;
     }
@@ -186,13 +187,13 @@ int32_t atleastone(int32_t freq) { return freq < 1 ? 1 : freq; }
 
 zu_tanimatedsprite* zu_animatedsprite_new()
 {
-    zu_tanimatedsprite* s = newrecord();
+    zu_tanimatedsprite* s = animatedsprite_newrecord();
     if (!s) return nullptr;
     s->flags = ZU_ANIMATEDSPRITE_PACKED;
     s->freq = ZU_ANIMATEDSPRITE_DEFAULTFREQ;
     s->frames = newlist();
     if (!s->frames) {
-        freerecord(s);
+        animatedsprite_freerecord(s);
         return nullptr;
     }
     return s;
@@ -201,7 +202,7 @@ zu_tanimatedsprite* zu_animatedsprite_new()
 zu_tanimatedsprite* zu_animatedsprite_copy(zu_tanimatedsprite* sprite)
 {
     if (!sprite) return nullptr;
-    zu_tanimatedsprite* s = newrecord();
+    zu_tanimatedsprite* s = animatedsprite_newrecord();
     if (!s) return nullptr;
     std::memcpy(s, sprite, sizeof *s);
     zu_owner_resetcopy(s);
@@ -210,12 +211,12 @@ zu_tanimatedsprite* zu_animatedsprite_copy(zu_tanimatedsprite* sprite)
     if (sprite->frames) {
         const int32_t n = nbframe(sprite);
         s->frames = newlist();
-        if (!s->frames || (n > 0 && !zu_xarray_insertblockdebug(s->frames, 0, n, kSource, __LINE__))) {
-            freerecord(s);
+        if (!s->frames || (n > 0 && !zu_xarray_insertblockdebug(s->frames, 0, n, kAnimatedspriteSource, __LINE__))) {
+            animatedsprite_freerecord(s);
             return nullptr;
         }
         for (int32_t i = 0; i < n; ++i) {
-            zu_tbitmap* frame = frameat(sprite, i);
+            zu_tbitmap* frame = animatedsprite_frameat(sprite, i);
             zu_xarray_setcellvoid(s->frames, i, 0, frame ? zu_bitmap_copy(frame) : nullptr);
         }
     }
@@ -226,7 +227,7 @@ void zu_animatedsprite_free(zu_tanimatedsprite* sprite)
 {
     if (!zu_owner_release(sprite)) return;
     zu_owner_notify(sprite);
-    freerecord(sprite);
+    animatedsprite_freerecord(sprite);
 }
 
 ZU_OWNER_OPERATIONS(zu_animatedsprite, zu_tanimatedsprite, zu_tanimatedspritecallback)
@@ -272,21 +273,21 @@ int32_t zu_animatedsprite_getnbbitmap(zu_tanimatedsprite* sprite) { return sprit
 
 zu_tbitmap* zu_animatedsprite_getindexedbitmap(zu_tanimatedsprite* sprite, int32_t index)
 {
-    return sprite ? frameat(sprite, index) : nullptr;
+    return sprite ? animatedsprite_frameat(sprite, index) : nullptr;
 }
 
 zu_tbitmap* zu_animatedsprite_getcurrentbitmap(zu_tanimatedsprite* sprite)
 {
     if (!sprite || nbframe(sprite) == 0 || sprite->currentindex < 0) return nullptr;
     if (sprite->flags & ZU_ANIMATEDSPRITE_PACKED) return sprite->bitmap;
-    return frameat(sprite, sprite->currentindex);
+    return animatedsprite_frameat(sprite, sprite->currentindex);
 }
 
 zu_tbitmap* zu_animatedsprite_getnamedbitmap(zu_tanimatedsprite* sprite, const char* name)
 {
     if (!sprite || !name) return nullptr;
     for (int32_t i = 0; i < nbframe(sprite); ++i) {
-        zu_tbitmap* frame = frameat(sprite, i);
+        zu_tbitmap* frame = animatedsprite_frameat(sprite, i);
         if (frame && zu_str_samename(frame->name, name)) return frame;
     }
     return nullptr;
@@ -299,12 +300,12 @@ int32_t zu_animatedsprite_insertbitmap(zu_tanimatedsprite* sprite, zu_tbitmap* b
     if (index == -1) index = n;
     if (index < 0 || index > n) return -1;
     if (!sprite->frames && !(sprite->frames = newlist())) return -1;
-    if (const zu_tbitmap* first = frameat(sprite, 0)) {
+    if (const zu_tbitmap* first = animatedsprite_frameat(sprite, 0)) {
         const int32_t width = first->sizex, height = first->sizey, depth = first->bitpixel;
         zu_bitmap_changesize(bitmap, width, height);
         zu_bitmap_convert(bitmap, depth);
     }
-    if (!zu_xarray_insertcelldebug(sprite->frames, index, kSource, __LINE__)) return -1;
+    if (!zu_xarray_insertcelldebug(sprite->frames, index, kAnimatedspriteSource, __LINE__)) return -1;
     zu_xarray_setcellvoid(sprite->frames, index, 0, bitmap);
     if (sprite->flags & ZU_ANIMATEDSPRITE_PACKED) {
         zu_bitmap_crunch(bitmap, ZU_ANIMATEDSPRITE_PACKKIND);
@@ -318,8 +319,8 @@ int32_t zu_animatedsprite_insertbitmap(zu_tanimatedsprite* sprite, zu_tbitmap* b
 void zu_animatedsprite_deletebitmap(zu_tanimatedsprite* sprite, int32_t index)
 {
     if (!sprite || index < 0 || index >= nbframe(sprite)) return;
-    zu_bitmap_free(frameat(sprite, index));
-    zu_xarray_deletecelldebug(sprite->frames, index, kSource, __LINE__);
+    zu_bitmap_free(animatedsprite_frameat(sprite, index));
+    zu_xarray_deletecelldebug(sprite->frames, index, kAnimatedspriteSource, __LINE__);
 }
 
 // ---- stepping ----------------------------------------------------------------------
@@ -367,11 +368,11 @@ void zu_animatedsprite_setcompressed(zu_tanimatedsprite* sprite, int32_t on)
     const int32_t n = nbframe(sprite);
     if (on) {
         sprite->flags |= ZU_ANIMATEDSPRITE_PACKED;
-        for (int32_t i = 0; i < n; ++i) zu_bitmap_crunch(frameat(sprite, i), ZU_ANIMATEDSPRITE_PACKKIND);
-        makework(sprite, frameat(sprite, 0));
+        for (int32_t i = 0; i < n; ++i) zu_bitmap_crunch(animatedsprite_frameat(sprite, i), ZU_ANIMATEDSPRITE_PACKKIND);
+        makework(sprite, animatedsprite_frameat(sprite, 0));
     } else {
         sprite->flags &= ~ZU_ANIMATEDSPRITE_PACKED;
-        for (int32_t i = 0; i < n; ++i) zu_bitmap_crunch(frameat(sprite, i), 0);
+        for (int32_t i = 0; i < n; ++i) zu_bitmap_crunch(animatedsprite_frameat(sprite, i), 0);
         dropwork(sprite);
     }
 }
@@ -379,10 +380,10 @@ void zu_animatedsprite_setcompressed(zu_tanimatedsprite* sprite, int32_t on)
 void zu_animatedsprite_recompress(zu_tanimatedsprite* sprite, int32_t kind)
 {
     if (!sprite) return;
-    for (int32_t i = 0; i < nbframe(sprite); ++i) zu_bitmap_crunch(frameat(sprite, i), kind);
+    for (int32_t i = 0; i < nbframe(sprite); ++i) zu_bitmap_crunch(animatedsprite_frameat(sprite, i), kind);
     if (kind >= 1 && kind <= 5) {
         sprite->flags |= ZU_ANIMATEDSPRITE_PACKED;
-        makework(sprite, frameat(sprite, 0));
+        makework(sprite, animatedsprite_frameat(sprite, 0));
     } else {
         // The frames stay in that kind and unpack in place when first drawn.
         sprite->flags &= ~ZU_ANIMATEDSPRITE_PACKED;
@@ -397,13 +398,13 @@ zu_tanimatedsprite* zu_animatedsprite_loadchunck(int32_t file, int32_t size, int
     if (file < 0) return nullptr;
     const int32_t filesize = zu_file_getfilesize(file);
     zu_tchunkcursor cursor(file, size < filesize ? size : filesize);
-    if (cursor.open(kChunk, offset) < 0) {
-        zu_report_chunknotfound(kLoader, kChunk);
+    if (cursor.open(kAnimatedspriteChunk, offset) < 0) {
+        zu_report_chunknotfound(kAnimatedspriteLoader, kAnimatedspriteChunk);
         return nullptr;
     }
-    zu_tanimatedsprite* s = newrecord();
+    zu_tanimatedsprite* s = animatedsprite_newrecord();
     if (!s) {
-        zu_report_outofmemory(kLoader);
+        zu_report_outofmemory(kAnimatedspriteLoader);
         cursor.close();
         return nullptr;
     }
@@ -412,18 +413,18 @@ zu_tanimatedsprite* zu_animatedsprite_loadchunck(int32_t file, int32_t size, int
     s->freq = atleastone(readint(cursor, "FREQ"));
     if (!readframes(cursor, s)) {
         cursor.close();
-        zu_report_chunkdamaged(kLoader, "BITM", kChunk);
-        freerecord(s);
+        zu_report_chunkdamaged(kAnimatedspriteLoader, "BITM", kAnimatedspriteChunk);
+        animatedsprite_freerecord(s);
         return nullptr;
     }
     cursor.close();
-    if (s->flags & ZU_ANIMATEDSPRITE_PACKED) makework(s, frameat(s, 0));
+    if (s->flags & ZU_ANIMATEDSPRITE_PACKED) makework(s, animatedsprite_frameat(s, 0));
     return s;
 }
 
 int32_t zu_animatedsprite_savechunck(zu_tanimatedsprite* sprite, int32_t file)
 {
-    zu_filechunck_openwrite(file, kChunk);
+    zu_filechunck_openwrite(file, kAnimatedspriteChunk);
     if (!sprite) return zu_filechunck_close(file);
     zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
     char name[ZU_ANIMATEDSPRITE_NAMESIZE];
@@ -438,7 +439,7 @@ int32_t zu_animatedsprite_savechunck(zu_tanimatedsprite* sprite, int32_t file)
         const int32_t n = nbframe(sprite);
         zu_filechunck_openwrite(file, "BITM");
         zu_filechunck_writeint(file, n);
-        for (int32_t i = 0; i < n; ++i) zu_bitmap_savechunck(frameat(sprite, i), file);
+        for (int32_t i = 0; i < n; ++i) zu_bitmap_savechunck(animatedsprite_frameat(sprite, i), file);
         zu_filechunck_close(file);
     }
     return zu_filechunck_close(file);

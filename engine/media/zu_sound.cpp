@@ -168,14 +168,14 @@ void zu_sound_setparentclass(zu_tsound* sound, void* owner, void (*release)(void
 
 namespace {
 
-constexpr const char* kLoader = "zu_sound_loadchunck";
-constexpr const char* kChunk = "SOUN";
-constexpr const char* kObsolete = "zu_sound_loadchunck() error, obsolete file found!";
+constexpr const char* kSoundLoader = "zu_sound_loadchunck";
+constexpr const char* kSoundChunk = "SOUN";
+constexpr const char* kSoundObsolete = "zu_sound_loadchunck() error, obsolete file found!";
 constexpr int32_t kVersionLengthName = 6225;  // from here: byte count and raw text
 constexpr int32_t kVersionPackedName = 6227;  // from here: the packed string
 constexpr int32_t kVersionPacked = 6485;      // below: only level 0 is read
 constexpr int32_t kLastLevel = 5;
-constexpr int32_t kBlock = 4096;  // bytes converted at a time when saving
+constexpr int32_t kSoundBlock = 4096;  // bytes converted at a time when saving
 // The most codec-stream bytes one byte of the compressor's method 6 restores:
 // its densest form is a run of 128 equal bytes written as two run-length
 // token bytes, each Huffman-coded in at least one bit (method 2), so 512 bytes
@@ -183,7 +183,7 @@ constexpr int32_t kBlock = 4096;  // bytes converted at a time when saving
 // symbols, plain runs 128 for two bytes).
 constexpr int64_t kMostPerPackedByte = 512;
 
-int32_t le32(const uint8_t* p)
+int32_t sound_le32(const uint8_t* p)
 {
     return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
                                 (uint32_t(p[3]) << 24));
@@ -199,7 +199,7 @@ const char* filepart(const char* name)
 }
 
 // The extension of a name (after the last '.' of its file part), "" for none.
-const char* extensionof(const char* name)
+const char* sound_extensionof(const char* name)
 {
     const char* dot = std::strrchr(filepart(name), '.');
     return dot ? dot + 1 : "";
@@ -233,7 +233,7 @@ private:
     }
     zu_tsound* damaged(const char* tag)
     {
-        zu_report_chunkdamaged(kLoader, tag, kChunk);
+        zu_report_chunkdamaged(kSoundLoader, tag, kSoundChunk);
         return fail();
     }
     // Reads n bytes of the open sub-chunk; false when the file gives fewer.
@@ -247,7 +247,7 @@ private:
         uint8_t b[4] = {};
         const bool whole = body >= 4 && read(b, 4);
         cursor.close();
-        if (whole) *value = le32(b);
+        if (whole) *value = sound_le32(b);
         return whole ? 1 : -1;
     }
     bool readname(int32_t version);
@@ -268,7 +268,7 @@ bool reader::readname(int32_t version)
         // A byte count, then the text (its terminator optional).
         uint8_t b[4] = {};
         if (body >= 4 && read(b, 4)) {
-            const int32_t n = le32(b);
+            const int32_t n = sound_le32(b);
             ok = n >= 0 && n <= ZU_FILECHUNCK_STRINGSIZE && n <= body - 4 && read(text, n);
         }
     } else {
@@ -289,7 +289,7 @@ bool reader::readsamples(int32_t size, int32_t bytes)
     bool ok = body >= bytes;
     if (ok && bytes > 0) {
         if (!zu_mem_canalloc(uint32_t(bytes))) {
-            zu_report_toolarge(kLoader, bytes);
+            zu_report_toolarge(kSoundLoader, bytes);
             ok = false;
         } else if (level == 0) {
             int32_t count = 0;
@@ -314,7 +314,7 @@ bool reader::readsamples(int32_t size, int32_t bytes)
 
 zu_tsound* reader::read(int32_t start)
 {
-    if (cursor.open(kChunk, start) < 0) {
+    if (cursor.open(kSoundChunk, start) < 0) {
         // A SOUN header right at the start of a file's range whose chunk the
         // chunk layer refused (shorter than its header, or passing the end):
         // a damaged file, not a missing chunk.
@@ -324,9 +324,9 @@ zu_tsound* reader::read(int32_t start)
             zu_file_seek(cursor.file, start, ZU_FILE_SEEK_START);
             const bool whole = zu_file_read(cursor.file, header, 8) == 8;
             header[4] = 0;
-            const bool soun = whole && zu_str_samename(header, kChunk);
+            const bool soun = whole && zu_str_samename(header, kSoundChunk);
             zu_file_seek(cursor.file, position, ZU_FILE_SEEK_START);
-            if (soun) zu_report_chunkdamaged(kLoader, kChunk);
+            if (soun) zu_report_chunkdamaged(kSoundLoader, kSoundChunk);
         }
         return nullptr;
     }
@@ -334,7 +334,7 @@ zu_tsound* reader::read(int32_t start)
     if (readint("VERS", &version) < 0) return damaged("VERS");
     if (readint("PACK", &level) < 0) return damaged("PACK");
     if (version < kVersionPacked && level != 0) {
-        zu_report_printcolor(kObsolete, zu_color::kDarkRed);
+        zu_report_printcolor(kSoundObsolete, zu_color::kDarkRed);
         return fail();
     }
     if (level < 0 || level > kLastLevel) return damaged("PACK");
@@ -371,7 +371,7 @@ zu_tsound* reader::read(int32_t start)
     return sound;
 }
 
-void writefailed(const char* function, const zu_tsound* sound)
+void sound_writefailed(const char* function, const zu_tsound* sound)
 {
     char line[640];
     std::snprintf(line, sizeof line, "%s() error, write failed: %s", function, sound ? sound->name : "");
@@ -439,7 +439,7 @@ int32_t zu_sound_savechunck(zu_tsound* sound, int32_t file)
 {
     const int32_t start = zu_file_getpos(file);
     chunkwriter out{file, zu_file_error == 0};
-    out.open(kChunk);
+    out.open(kSoundChunk);
     int32_t body = 0;
     if (sound) {
         const int32_t level = sound->crunch;
@@ -462,9 +462,9 @@ int32_t zu_sound_savechunck(zu_tsound* sound, int32_t file)
             // Little-endian samples, converted a block at a time: the sound's
             // own buffer stays as it is.
             const auto* from = static_cast<const int16_t*>(sound->buffer);
-            uint8_t block[kBlock];
+            uint8_t block[kSoundBlock];
             for (int32_t done = 0; out.good && done + 1 < size;) {
-                const int32_t n = (size - done < kBlock ? size - done : kBlock) & ~1;
+                const int32_t n = (size - done < kSoundBlock ? size - done : kSoundBlock) & ~1;
                 for (int32_t i = 0; i < n; i += 2) {
                     const auto v = static_cast<uint16_t>(from[(done + i) >> 1]);
                     block[i] = uint8_t(v);
@@ -484,7 +484,7 @@ int32_t zu_sound_savechunck(zu_tsound* sound, int32_t file)
     // The handle still usable and just past the chunk: the file holds it all.
     const int32_t end = zu_file_getpos(file);
     if (out.good && zu_file_error == 0 && int64_t(end) - start == whole) return whole;
-    writefailed("zu_sound_savechunck", sound);
+    sound_writefailed("zu_sound_savechunck", sound);
     return 0;
 }
 
@@ -492,7 +492,7 @@ void zu_sound_save(zu_tsound* sound, const char* filename)
 {
     if (!sound || !filename) return;
     const int32_t file = zu_file_open(filename, nullptr, ZU_FILE_REPLACE);
-    if (file < 0) return writefailed("zu_sound_save", sound);
+    if (file < 0) return sound_writefailed("zu_sound_save", sound);
     zu_sound_savechunck(sound, file);
     zu_file_close(file);
 }
@@ -500,7 +500,7 @@ void zu_sound_save(zu_tsound* sound, const char* filename)
 zu_tsound* zu_sound_loadall(const char* filename)
 {
     if (!filename) return nullptr;
-    const char* extension = extensionof(filename);
+    const char* extension = sound_extensionof(filename);
     const bool snd = zu_str_samename(extension, "snd");
     zu_tsound* s = nullptr;
     if (snd) s = zu_sound_load(filename);
@@ -521,7 +521,7 @@ zu_tsound* zu_sound_loadall(const char* filename)
 void zu_sound_saveall(zu_tsound* sound, const char* filename)
 {
     if (!sound || !filename) return;
-    const char* extension = extensionof(filename);
+    const char* extension = sound_extensionof(filename);
     if (zu_str_samename(extension, "snd")) return zu_sound_save(sound, filename);
     if (zu_str_samename(extension, "wav")) return zu_sound_savewav(sound, filename);
     // The first plug-in that writes this extension (the sound in slot 0, the

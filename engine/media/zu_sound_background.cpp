@@ -20,7 +20,7 @@ using zu_soundinternal::kSource;
 
 namespace {
 
-bool samename(const char* a, const char* b)
+bool sound_background_samename(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
         if (zu_str_foldname(*a) != zu_str_foldname(*b)) return false;
@@ -64,7 +64,7 @@ int32_t zu_sound_pendingfind(const char* name)
     const zu_tglobalsound* g = zu_sound_getglobal();
     if (!g->pending || !name) return -1;
     for (int32_t i = 0; i < g->pendingcount; ++i)
-        if (g->pending[i].buffer && samename(g->pending[i].name, name)) return i;
+        if (g->pending[i].buffer && sound_background_samename(g->pending[i].name, name)) return i;
     return -1;
 }
 

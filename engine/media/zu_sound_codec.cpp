@@ -99,9 +99,9 @@ namespace {
 constexpr int32_t kLast = 5;
 constexpr int32_t kLevel5Low = 96, kLevel5High = 160;
 
-inline int32_t clamp16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+inline int32_t sound_codec_clamp16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
 inline int32_t clampindex(int32_t k) { return k < 0 ? 0 : (k > 88 ? 88 : k); }
-inline int32_t bit(int32_t stereo) { return stereo ? 1 : 0; }
+inline int32_t sound_codec_bit(int32_t stereo) { return stereo ? 1 : 0; }
 
 // Frames in size bytes of samples (a partial frame counts for nothing).
 inline int32_t framesof(int32_t size, int32_t st) { return size > 0 ? size >> (st + 1) : 0; }
@@ -255,7 +255,7 @@ int32_t encodeadpcm(Adpcm& a, int32_t s, int32_t largest, int32_t sign, const in
     if (d < 0) code = sign, d = -d;
     const int32_t m = std::min(largest, 4 * d / a.step);
     const int32_t delta = (m * a.step) >> 2;
-    a.p = clamp16(code ? a.p - delta : a.p + delta);
+    a.p = sound_codec_clamp16(code ? a.p - delta : a.p + delta);
     code |= m;
     a.k = clampindex(a.k + indextable[code]);
     a.step = zu_sound_crunch2stepsizetable[a.k];
@@ -274,11 +274,11 @@ int32_t encodewalk(Walk& w, int32_t s, const int32_t* moves, int32_t count, int3
     for (int32_t j = 0; j < count; ++j) {
         const int32_t q = w.q + moves[j];
         if (q < low || q > high) continue;
-        const int32_t e = std::abs(clamp16(target - zu_sound_crunch1table[q]));
+        const int32_t e = std::abs(sound_codec_clamp16(target - zu_sound_crunch1table[q]));
         if (e < besterror) besterror = e, best = j;
     }
     w.q += moves[best];
-    w.p = clamp16(w.p + zu_sound_crunch1table[w.q]);
+    w.p = sound_codec_clamp16(w.p + zu_sound_crunch1table[w.q]);
     return best;
 }
 
@@ -306,7 +306,7 @@ void* workblock(int64_t size)
     return zu_mem_allocdebug(uint32_t(size), kSource, __LINE__);
 }
 
-void freeblock(void* p)
+void sound_codec_freeblock(void* p)
 {
     if (p) zu_mem_deallocdebug(p, kSource, __LINE__);
 }
@@ -348,9 +348,9 @@ void encode(int32_t level, const void* samples, uint8_t* stream, int32_t stereo,
 // array; a stream the compressor cannot restore (short or damaged packed
 // bytes, an unknown level) leaves the samples silent, with a console line.
 // False, the record unchanged, when the memory for the samples is missing.
-bool unpack(zu_tsound* sound)
+bool sound_codec_unpack(zu_tsound* sound)
 {
-    const int32_t stereo = bit(sound->stereo);
+    const int32_t stereo = sound_codec_bit(sound->stereo);
     const int32_t level = sound->crunch;
     if (sound->size < 0 || sound->size > ZU_SOUND_MAXSIZE) {
         // No sample array can take it: the record is left without samples.
@@ -370,7 +370,7 @@ bool unpack(zu_tsound* sound)
     void* samples = nullptr;
     int32_t count = 0;
     if (size > 0 && !zu_array_createdebug(&count, &samples, 1, size, kSource, __LINE__)) {
-        freeblock(stream);
+        sound_codec_freeblock(stream);
         say("out of memory", sound);
         return false;
     }
@@ -383,7 +383,7 @@ bool unpack(zu_tsound* sound)
     }
     if (good && bytes > 0 && samples) decode(level, stream, samples, stereo, size);
     if (!good) say("packed samples damaged, left silent", sound);
-    freeblock(stream);
+    sound_codec_freeblock(stream);
     zu_soundinternal::freebuffer(sound);
     zu_soundinternal::adoptsamples(sound, samples, size);
     return true;
@@ -393,7 +393,7 @@ bool unpack(zu_tsound* sound)
 // line, when it cannot be packed.
 void pack(zu_tsound* sound, int32_t level)
 {
-    const int32_t stereo = bit(sound->stereo);
+    const int32_t stereo = sound_codec_bit(sound->stereo);
     if (sound->size < 0 || sound->size > ZU_SOUND_MAXSIZE || (sound->size > 0 && !sound->buffer)) {
         say("sound size out of range", sound);
         return;
@@ -416,8 +416,8 @@ void pack(zu_tsound* sound, int32_t level)
         length > 0 && length <= room)
         kept = zu_mem_canalloc(uint32_t(length)) ? zu_mem_copyallocdebug(packed, uint32_t(length), kSource, __LINE__)
                                                  : nullptr;
-    freeblock(stream);
-    freeblock(packed);
+    sound_codec_freeblock(stream);
+    sound_codec_freeblock(packed);
     if (!kept) {
         say("cannot pack the samples", sound);
         return;
@@ -433,7 +433,7 @@ void pack(zu_tsound* sound, int32_t level)
 int32_t zu_sound_getcrunchstreamsize(int32_t level, int32_t n, int32_t stereo)
 {
     if (n <= 0 || level < 1 || level > kLast) return 0;
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     const int64_t frames = n;
     if ((frames * 2) << st > ZU_SOUND_MAXSIZE) return 0;
     int64_t bytes = 0;
@@ -452,7 +452,7 @@ void zu_sound_crunch(zu_tsound* sound, int32_t level)
     if (!sound) return;
     level = std::clamp(level, 0, kLast);
     if (level == sound->crunch) return;
-    if (sound->crunch != 0 && !unpack(sound)) return;
+    if (sound->crunch != 0 && !sound_codec_unpack(sound)) return;
     if (level != 0) pack(sound, level);
 }
 
@@ -460,7 +460,7 @@ void zu_sound_crunch(zu_tsound* sound, int32_t level)
 
 void zu_sound_crunch1(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     int32_t n = 0, bytes = 0;
     if (startencode(1, st, length, destination, &n, &bytes)) {
         encode1(source, 1 + st, n, destination);
@@ -471,7 +471,7 @@ void zu_sound_crunch1(const int16_t* source, uint8_t* destination, int32_t stere
 
 void zu_sound_crunch2(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     int32_t n = 0, bytes = 0;
     if (startencode(2, st, length, destination, &n, &bytes)) {
         Adpcm left, right;
@@ -490,7 +490,7 @@ void zu_sound_crunch2(const int16_t* source, uint8_t* destination, int32_t stere
 
 void zu_sound_crunch3(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     int32_t n = 0, bytes = 0;
     if (startencode(3, st, length, destination, &n, &bytes)) {
         Adpcm channel[2];
@@ -503,7 +503,7 @@ void zu_sound_crunch3(const int16_t* source, uint8_t* destination, int32_t stere
 
 void zu_sound_crunch4(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     int32_t n = 0, bytes = 0;
     if (startencode(4, st, length, destination, &n, &bytes)) {
         for (int32_t c = 0; c <= st; ++c) {
@@ -518,7 +518,7 @@ void zu_sound_crunch4(const int16_t* source, uint8_t* destination, int32_t stere
 
 void zu_sound_crunch5(const int16_t* source, uint8_t* destination, int32_t stereo, int32_t* length)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     int32_t n = 0, bytes = 0;
     if (startencode(5, st, length, destination, &n, &bytes)) {
         for (int32_t c = 0; c <= st; ++c) {
@@ -538,7 +538,7 @@ void zu_sound_crunch5(const int16_t* source, uint8_t* destination, int32_t stere
 
 void zu_sound_decrunch1(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
     const uint8_t* s = *source;
@@ -566,7 +566,7 @@ void zu_sound_decrunch1(const uint8_t** source, int16_t** destination, int32_t s
 
 void zu_sound_decrunch2(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
     const int32_t* delta = deltas().level2;
@@ -598,7 +598,7 @@ void zu_sound_decrunch2(const uint8_t** source, int16_t** destination, int32_t s
 
 void zu_sound_decrunch3(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
     const Deltas& t = deltas();
@@ -631,7 +631,7 @@ void zu_sound_decrunch3(const uint8_t** source, int16_t** destination, int32_t s
 
 void zu_sound_decrunch4(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
     const int32_t* moves = zu_sound_crunch4table;
@@ -672,7 +672,7 @@ void zu_sound_decrunch4(const uint8_t** source, int16_t** destination, int32_t s
 
 void zu_sound_decrunch5(const uint8_t** source, int16_t** destination, int32_t stereo, int32_t size)
 {
-    const int32_t st = bit(stereo);
+    const int32_t st = sound_codec_bit(stereo);
     const int32_t n = framesof(size, st);
     if (n <= 0) return;
     const int32_t* moves = zu_sound_crunch5table;

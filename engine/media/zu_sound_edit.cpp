@@ -26,15 +26,15 @@ using zu_soundinternal::kSource;
 
 namespace {
 
-int32_t clamp16(int64_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : int32_t(v); }
+int32_t sound_edit_clamp16(int64_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : int32_t(v); }
 
 int32_t framebytes(const zu_tsound* s) { return 2 << s->stereo; }
-int32_t frames(const zu_tsound* s) { return s->size >> (s->stereo + 1); }
+int32_t sound_edit_frames(const zu_tsound* s) { return s->size >> (s->stereo + 1); }
 int32_t rate(int32_t frequency) { return frequency < 1 ? 1 : frequency; }
 
 // Brings the sound to level 0; false when it stays packed (a stream that
 // cannot be unpacked), and its buffer must then not be read as samples.
-bool unpack(zu_tsound* s)
+bool sound_edit_unpack(zu_tsound* s)
 {
     if (s->crunch != 0) zu_sound_crunch(s, 0);
     return s->crunch == 0;
@@ -55,8 +55,8 @@ void readframe(const int16_t* block, int32_t stereo, int32_t i, int32_t* left, i
 
 void writeframe(int16_t* block, int32_t stereo, int32_t i, int64_t left, int64_t right)
 {
-    const int32_t l = clamp16(left);
-    const int32_t r = clamp16(right);
+    const int32_t l = sound_edit_clamp16(left);
+    const int32_t r = sound_edit_clamp16(right);
     if (stereo) {
         block[2 * size_t(i)] = int16_t(l);
         block[2 * size_t(i) + 1] = int16_t(r);
@@ -66,9 +66,9 @@ void writeframe(int16_t* block, int32_t stereo, int32_t i, int64_t left, int64_t
 }
 
 // Frame i of an unpacked sound, 0 and 0 outside it.
-void frameat(zu_tsound* s, int64_t i, int32_t* left, int32_t* right)
+void sound_edit_frameat(zu_tsound* s, int64_t i, int32_t* left, int32_t* right)
 {
-    if (i < 0 || i >= frames(s) || !s->buffer || s->crunch != 0) {
+    if (i < 0 || i >= sound_edit_frames(s) || !s->buffer || s->crunch != 0) {
         *left = *right = 0;
         return;
     }
@@ -77,7 +77,7 @@ void frameat(zu_tsound* s, int64_t i, int32_t* left, int32_t* right)
 
 void putframe(zu_tsound* s, int64_t i, int64_t left, int64_t right)
 {
-    if (i < 0 || i >= frames(s) || !s->buffer || s->crunch != 0) return;
+    if (i < 0 || i >= sound_edit_frames(s) || !s->buffer || s->crunch != 0) return;
     writeframe(samples(s), s->stereo, int32_t(i), left, right);
 }
 
@@ -120,15 +120,15 @@ void removeframes(zu_tsound* s, int32_t index, int32_t count)
 // not negative and adds it elsewhere.
 void tone(zu_tsound* s, float frequency, float amplitude, bool square)
 {
-    if (!unpack(s)) return;
+    if (!sound_edit_unpack(s)) return;
     const float step = 8192.0f * frequency / float(rate(s->frequency));
     const int64_t height = zu_ftoi(amplitude);
     float phase = 0.0f;
-    for (int32_t i = frames(s) - 1; i >= 0; --i) {
+    for (int32_t i = sound_edit_frames(s) - 1; i >= 0; --i) {
         const float sine = zu_math_getfsin(zu_ftoi(phase));
         const int64_t add = square ? (sine >= 0.0f ? -height : height) : int64_t(zu_ftoi(amplitude * sine));
         int32_t l, r;
-        frameat(s, i, &l, &r);
+        sound_edit_frameat(s, i, &l, &r);
         putframe(s, i, l + add, r + add);
         phase = phase + step;
     }
@@ -138,8 +138,8 @@ void tone(zu_tsound* s, float frequency, float amplitude, bool square)
 template <int Reach>
 void smoothpass(zu_tsound* s, const int32_t (&weight)[Reach + 1])
 {
-    if (!unpack(s)) return;
-    const int32_t n = frames(s);
+    if (!sound_edit_unpack(s)) return;
+    const int32_t n = sound_edit_frames(s);
     const int32_t channels = 1 + s->stereo;
     int16_t* block = samples(s);
     if (!block) return;
@@ -148,7 +148,7 @@ void smoothpass(zu_tsound* s, const int32_t (&weight)[Reach + 1])
             auto at = [&](int64_t k) -> int32_t { return k < 0 || k >= n ? 0 : block[k * channels + c]; };
             int32_t v = weight[0] * at(i);
             for (int32_t d = 1; d <= Reach; ++d) v += weight[d] * (at(int64_t(i) - d) + at(int64_t(i) + d));
-            block[int64_t(i) * channels + c] = int16_t(clamp16(v >> 4));
+            block[int64_t(i) * channels + c] = int16_t(sound_edit_clamp16(v >> 4));
         }
     }
 }
@@ -160,9 +160,9 @@ bool silent(int32_t v) { return v >= -2048 && v <= 2048; }
 void zu_sound_getsample(zu_tsound* sound, int32_t index, int32_t* left, int32_t* right)
 {
     int32_t l = 0, r = 0;
-    if (sound && index >= 0 && index < frames(sound)) {
-        unpack(sound);
-        frameat(sound, index, &l, &r);
+    if (sound && index >= 0 && index < sound_edit_frames(sound)) {
+        sound_edit_unpack(sound);
+        sound_edit_frameat(sound, index, &l, &r);
     }
     if (left) *left = l;
     if (right) *right = r;
@@ -170,31 +170,32 @@ void zu_sound_getsample(zu_tsound* sound, int32_t index, int32_t* left, int32_t*
 
 void zu_sound_setsample(zu_tsound* sound, int32_t index, int32_t left, int32_t right)
 {
-    if (!sound || index < 0 || index >= frames(sound)) return;
-    unpack(sound);
+    if (!sound || index < 0 || index >= sound_edit_frames(sound)) return;
+    sound_edit_unpack(sound);
     putframe(sound, index, left, right);
 }
 
 int32_t zu_sound_insertsample(zu_tsound* sound, int32_t index, int32_t count)
 {
-    if (!sound || count <= 0 || index < 0 || index > frames(sound)) return 0;
+    if (!sound || count <= 0 || index < 0 || index > sound_edit_frames(sound)) return 0;
     const int64_t added = int64_t(count) * framebytes(sound);
     if (!sizeallowed("zu_sound_insertsample", sound->size + added)) return 0;
-    if (unpack(sound)) insertbytes(sound, index * framebytes(sound), int32_t(added), nullptr);
+    if (sound_edit_unpack(sound)) insertbytes(sound, index * framebytes(sound), int32_t(added), nullptr);
     return 0;
 }
 
 int32_t zu_sound_deletesample(zu_tsound* sound, int32_t index, int32_t count)
 {
-    if (!sound || count <= 0 || index < 0 || index > frames(sound)) return 0;
-    if (unpack(sound) && int64_t(index) + count <= frames(sound)) removeframes(sound, index, count);
+    if (!sound || count <= 0 || index < 0 || index > sound_edit_frames(sound)) return 0;
+    if (sound_edit_unpack(sound) && int64_t(index) + count <= sound_edit_frames(sound))
+        removeframes(sound, index, count);
     return 0;
 }
 
 void zu_sound_clear(zu_tsound* sound)
 {
     if (!sound) return;
-    if (unpack(sound) && sound->buffer) std::memset(sound->buffer, 0, size_t(sound->size));
+    if (sound_edit_unpack(sound) && sound->buffer) std::memset(sound->buffer, 0, size_t(sound->size));
 }
 
 void zu_sound_generatesinus(zu_tsound* sound, float frequency, float amplitude)
@@ -210,15 +211,15 @@ void zu_sound_generatesquare(zu_tsound* sound, float frequency, float amplitude)
 void zu_sound_copysound(zu_tsound* destination, int32_t index, zu_tsound* source)
 {
     if (!destination || !source) return;
-    unpack(destination);
-    unpack(source);
-    const int32_t n = frames(source);
+    sound_edit_unpack(destination);
+    sound_edit_unpack(source);
+    const int32_t n = sound_edit_frames(source);
     for (int32_t i = 0; i < n; ++i) {
         const int64_t at = int64_t(index) + i;
-        if (at >= frames(destination)) break;
+        if (at >= sound_edit_frames(destination)) break;
         if (at < 0) continue;
         int32_t l, r;
-        frameat(source, i, &l, &r);
+        sound_edit_frameat(source, i, &l, &r);
         putframe(destination, at, l, r);
     }
 }
@@ -228,17 +229,17 @@ void zu_sound_appendsound(zu_tsound* destination, zu_tsound* source, int32_t off
     if (!destination || !source) return;
     const bool fits = offset >= 0 && offset <= destination->size && source->size > 0;
     if (fits && !sizeallowed("zu_sound_appendsound", int64_t(destination->size) + source->size)) return;
-    const bool ready = unpack(destination) && unpack(source);
+    const bool ready = sound_edit_unpack(destination) && sound_edit_unpack(source);
     if (ready && fits && source->buffer) insertbytes(destination, offset, source->size, source->buffer);
 }
 
 void zu_sound_changevolume(zu_tsound* sound, float factor)
 {
     if (!sound) return;
-    unpack(sound);
-    for (int32_t i = frames(sound) - 1; i >= 0; --i) {
+    sound_edit_unpack(sound);
+    for (int32_t i = sound_edit_frames(sound) - 1; i >= 0; --i) {
         int32_t l, r;
-        frameat(sound, i, &l, &r);
+        sound_edit_frameat(sound, i, &l, &r);
         putframe(sound, i, zu_ftoi(float(l) * factor), zu_ftoi(float(r) * factor));
     }
 }
@@ -246,12 +247,12 @@ void zu_sound_changevolume(zu_tsound* sound, float factor)
 void zu_sound_mixsound(zu_tsound* destination, zu_tsound* source)
 {
     if (!destination || !source) return;
-    unpack(destination);
-    unpack(source);
-    for (int32_t i = frames(destination) - 1; i >= 0; --i) {
+    sound_edit_unpack(destination);
+    sound_edit_unpack(source);
+    for (int32_t i = sound_edit_frames(destination) - 1; i >= 0; --i) {
         int32_t l, r, sl, sr;
-        frameat(destination, i, &l, &r);
-        frameat(source, i, &sl, &sr);
+        sound_edit_frameat(destination, i, &l, &r);
+        sound_edit_frameat(source, i, &sl, &sr);
         putframe(destination, i, int64_t(l) + sl, int64_t(r) + sr);
     }
 }
@@ -260,18 +261,18 @@ void zu_sound_normalize(zu_tsound* sound, int32_t level)
 {
     if (!sound) return;
     level = level < 0 ? 0 : level > 65535 ? 65535 : level;
-    unpack(sound);
-    const int32_t n = frames(sound);
+    sound_edit_unpack(sound);
+    const int32_t n = sound_edit_frames(sound);
     int32_t m = 0;
     for (int32_t i = 0; i < n; ++i) {
         int32_t l, r;
-        frameat(sound, i, &l, &r);
+        sound_edit_frameat(sound, i, &l, &r);
         m = std::max({m, l < 0 ? -l : l, r < 0 ? -r : r});
     }
     if (m == 0) return;
     for (int32_t i = 0; i < n; ++i) {
         int32_t l, r;
-        frameat(sound, i, &l, &r);
+        sound_edit_frameat(sound, i, &l, &r);
         putframe(sound, i, int64_t(l) * level / m, int64_t(r) * level / m);
     }
 }
@@ -291,11 +292,11 @@ void zu_sound_smoothmore(zu_tsound* sound)
 void zu_sound_removesilence(zu_tsound* sound)
 {
     if (!sound) return;
-    if (!unpack(sound)) return;
-    const int32_t n = frames(sound);
+    if (!sound_edit_unpack(sound)) return;
+    const int32_t n = sound_edit_frames(sound);
     auto quiet = [&](int32_t i) {
         int32_t l, r;
-        frameat(sound, i, &l, &r);
+        sound_edit_frameat(sound, i, &l, &r);
         return silent(l) && silent(r);
     };
     int32_t lead = 0;
@@ -316,14 +317,14 @@ void zu_sound_convert(zu_tsound* sound, int32_t frequency, int32_t stereo)
     const int32_t newrate = rate(frequency);
     const int32_t newstereo = stereo < 0 ? 0 : stereo > 1 ? 1 : stereo;
     if (newrate == sound->frequency && newstereo == sound->stereo) {
-        unpack(sound);
+        sound_edit_unpack(sound);
         return;
     }
     const int32_t oldrate = rate(sound->frequency);
-    const int32_t n = frames(sound);
+    const int32_t n = sound_edit_frames(sound);
     const int32_t count = zu_ftoi(float(newrate) * float(n) / float(oldrate));
     const int64_t bytes = (int64_t(count) * 2) << newstereo;
-    if (!sizeallowed("zu_sound_convert", bytes) || !unpack(sound)) return;
+    if (!sizeallowed("zu_sound_convert", bytes) || !sound_edit_unpack(sound)) return;
 
     void* block = nullptr;
     int32_t made = 0;
@@ -338,14 +339,14 @@ void zu_sound_convert(zu_tsound* sound, int32_t frequency, int32_t stereo)
         float position = 0.0f;
         for (int32_t i = 0; i < count; ++i) {
             int32_t l, r;
-            frameat(sound, zu_ftoi(position), &l, &r);
+            sound_edit_frameat(sound, zu_ftoi(position), &l, &r);
             writeframe(out, newstereo, i, l, r);
             position = position + step;
         }
     } else {
         for (int32_t i = 0; i < count; ++i) {
             int32_t l, r;
-            frameat(sound, i, &l, &r);
+            sound_edit_frameat(sound, i, &l, &r);
             writeframe(out, newstereo, i, l, r);
         }
     }

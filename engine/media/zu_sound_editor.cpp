@@ -86,7 +86,7 @@ void replace(Editor& e, zu_tsound* sound)
     e.sound = sound;
 }
 
-int32_t frames(const zu_tsound* s) { return s && s->size > 0 ? s->size >> (s->stereo + 1) : 0; }
+int32_t sound_editor_frames(const zu_tsound* s) { return s && s->size > 0 ? s->size >> (s->stereo + 1) : 0; }
 
 // ---- drawing ----
 
@@ -111,7 +111,7 @@ void infotext(Editor& e)
 // value met since the last bar, around the axis at row axis.
 void trace(zu_tbitmap* b, int32_t x0, int32_t y0, zu_tsound* s, bool right, int32_t shift, int32_t axis)
 {
-    const int32_t n = frames(s);
+    const int32_t n = sound_editor_frames(s);
     int32_t low = 0, high = 0, last = 0;
     for (int32_t i = 0; i < n; ++i) {
         int32_t l, r;
@@ -187,7 +187,7 @@ void scopevalues(zu_tsound* s, float t, int32_t* left, int32_t* right)
 
 void oscilloscope(Editor& e, int32_t current, int32_t* previous)
 {
-    const int32_t n = frames(e.sound);
+    const int32_t n = sound_editor_frames(e.sound);
     if (*previous > current) *previous = 0;
     const int32_t count = current - *previous;
     float step = float(count) / 256.0f;
@@ -227,7 +227,7 @@ void oscilloscope(Editor& e, int32_t current, int32_t* previous)
 
 void cursor(Editor& e, int32_t frame)
 {
-    const int32_t n = frames(e.sound);
+    const int32_t n = sound_editor_frames(e.sound);
     const int32_t length = n > 0 ? int32_t(int64_t(512) * frame / n) : 0;
     if (length <= 0) return;
     const int32_t x = zu_winbox_windowgetrealposxressource(e.window, "Graph") + 2;
@@ -251,7 +251,7 @@ void play(Editor& e, int32_t flags)
     while (zu_driver_soundgetstate(voice) == 1) {
         watchdog.round();
         display(e);
-        const int32_t frame = playedframe(voice, frames(e.sound), (flags & ZU_SOUND_LOOP) != 0);
+        const int32_t frame = playedframe(voice, sound_editor_frames(e.sound), (flags & ZU_SOUND_LOOP) != 0);
         cursor(e, frame);
         oscilloscope(e, frame, &previous);
         zu_sound_mixer();
@@ -312,7 +312,7 @@ void append(Editor& e)
 {
     zu_tsound* other = pick();
     if (!other) return;
-    const int32_t offset = ask("Offset", 0, 0, frames(e.sound));
+    const int32_t offset = ask("Offset", 0, 0, sound_editor_frames(e.sound));
     zu_sound_crunch(e.sound, 0);
     zu_sound_crunch(other, 0);
     zu_sound_appendsound(e.sound, other, offset << (zu_sound_getstereo(e.sound) + 1));
@@ -335,7 +335,7 @@ void generate(Editor& e, bool square)
     else zu_sound_generatesinus(e.sound, float(frequency), float(volume));
 }
 
-void setname(Editor& e)
+void sound_editor_setname(Editor& e)
 {
     char name[ZU_STR_SIZE];
     zu_str_copy(name, zu_sound_getname(e.sound));
@@ -368,7 +368,7 @@ bool command(Editor& e, const char* title, const char* item)
     } else if (is("File", "Save as")) {
         zu_sound_editorsaveas(s);
     } else if (is("File", "Set name")) {
-        setname(e);
+        sound_editor_setname(e);
     } else if (is("File", "Option")) {
         if (kernel->optioneditor) kernel->optioneditor();
     } else if (is("File", "Quit")) {

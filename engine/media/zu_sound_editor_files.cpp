@@ -21,7 +21,7 @@ constexpr const char* kLevels[] = {
 };
 
 // The extension of a name (after the last '.' of its file part), "" for none.
-const char* extensionof(const char* name)
+const char* sound_editor_files_extensionof(const char* name)
 {
     const char* dot = std::strrchr(name, '.');
     const char* slash = std::strrchr(name, '/');
@@ -55,7 +55,7 @@ void filter(char* buffer, const char* callback, int32_t textslot)
 // method when the list is left without a choice); other formats as they are.
 void packfor(zu_tsound* sound, const char* filename)
 {
-    if (!zu_str_samename(extensionof(filename), "snd")) return;
+    if (!zu_str_samename(sound_editor_files_extensionof(filename), "snd")) return;
     for (int32_t i = 0; i < int32_t(std::size(kLevels)); ++i) zu_winbox_addselect(i, kLevels[i], 0);
     int32_t id = 0;
     char text[ZU_STR_SIZE] = {};

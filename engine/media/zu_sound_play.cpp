@@ -22,7 +22,7 @@ constexpr int32_t kQuarterTurn = 2048;
 
 bool enabled() { return zu_driver_issoundenabled() != 0; }
 
-bool samename(const char* a, const char* b)
+bool sound_play_samename(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
         if (zu_str_foldname(*a) != zu_str_foldname(*b)) return false;
@@ -43,7 +43,7 @@ zu_tsoundcachecell* cell(int32_t index)
     return static_cast<zu_tsoundcachecell*>(zu_xarray_getcell(zu_sound_getglobal()->cache, index, 0));
 }
 
-void setname(zu_tsoundcachecell* c, const char* name)
+void sound_play_setname(zu_tsoundcachecell* c, const char* name)
 {
     std::memset(c->name, 0, sizeof c->name);
     std::strncpy(c->name, name, ZU_SOUND_NAMESIZE - 1);
@@ -70,7 +70,7 @@ int32_t find(const char* name)
 {
     const int32_t n = nbcell();
     for (int32_t i = 0; i < n; ++i)
-        if (cell(i)->sound && samename(cell(i)->name, name)) return i;
+        if (cell(i)->sound && sound_play_samename(cell(i)->name, name)) return i;
     return -1;
 }
 
@@ -94,7 +94,7 @@ zu_tsound* loadinto(int32_t index, const char* name)
     if (!sound) return nullptr;
     zu_tsoundcachecell* c = cell(index);
     if (c->sound) zu_sound_free(c->sound);
-    setname(c, name);
+    sound_play_setname(c, name);
     c->sound = sound;
     c->age = kFreshAge;
     return sound;

@@ -17,7 +17,7 @@ namespace {
 
 zu_tglobalsound ptr_tglobalsound;
 
-int32_t clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
+int32_t sound_state_clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
 
 // The script voice record of an index, null outside 0-15.
 zu_tsoundvoice* voice(int32_t index)
@@ -78,7 +78,7 @@ void zu_sound_reset()
 void zu_sound_setstreamblocksize(int32_t size) { ptr_tglobalsound.streamblocksize = size < 0 ? 0 : size; }
 int32_t zu_sound_getstreamblocksize() { return ptr_tglobalsound.streamblocksize; }
 int32_t zu_sound_getglobalvolume() { return ptr_tglobalsound.globalvolume; }
-void zu_sound_setglobalvolume(int32_t volume) { ptr_tglobalsound.globalvolume = clamp(volume, 0, 256); }
+void zu_sound_setglobalvolume(int32_t volume) { ptr_tglobalsound.globalvolume = sound_state_clamp(volume, 0, 256); }
 
 int32_t zu_sound_getfreevoice()
 {
@@ -102,17 +102,17 @@ void zu_sound_voicesetfrequency(int32_t v, int32_t value)
 int32_t zu_sound_voicegetvolume(int32_t v) { return voice(v) ? voice(v)->volume : 0; }
 void zu_sound_voicesetvolume(int32_t v, int32_t value)
 {
-    if (voice(v)) voice(v)->volume = clamp(value, 0, 255);
+    if (voice(v)) voice(v)->volume = sound_state_clamp(value, 0, 255);
 }
 int32_t zu_sound_voicegetpitch(int32_t v) { return voice(v) ? voice(v)->pitch : 0; }
 void zu_sound_voicesetpitch(int32_t v, int32_t value)
 {
-    if (voice(v)) voice(v)->pitch = clamp(value, 0, 8192);
+    if (voice(v)) voice(v)->pitch = sound_state_clamp(value, 0, 8192);
 }
 int32_t zu_sound_voicegetpanning(int32_t v) { return voice(v) ? voice(v)->panning : 0; }
 void zu_sound_voicesetpanning(int32_t v, int32_t value)
 {
-    if (voice(v)) voice(v)->panning = clamp(value, -255, 255);
+    if (voice(v)) voice(v)->panning = sound_state_clamp(value, -255, 255);
 }
 int32_t zu_sound_voicegetsize(int32_t v) { return voice(v) ? voice(v)->size : 0; }
 void zu_sound_voicesetsize(int32_t v, int32_t value)

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int32_t kFmtFields = 16;  // format tag .. bits per sample
 constexpr int32_t kHeader = 44;     // the header zu_sound_savewav writes
-constexpr int32_t kBlock = 4096;    // sample bytes converted at a time
+constexpr int32_t kSoundWavBlock = 4096;    // sample bytes converted at a time
 
 // The bytes of a tag as a little-endian int32.
 constexpr int32_t tagvalue(const char* t)
@@ -51,7 +51,7 @@ bool sametag(const char* a, const char* b)
     return true;
 }
 
-uint32_t le32(const uint8_t* p)
+uint32_t sound_wav_le32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -109,15 +109,15 @@ bool readformat(const char* filename, wavfile& w)
     w.riff = start;
     uint8_t form[4] = {};
     if (!readat(filename, start + 8, form, 4)) return false;
-    w.info.formtype = static_cast<int32_t>(le32(form));
+    w.info.formtype = static_cast<int32_t>(sound_wav_le32(form));
     int32_t fmt = start + 12, fmtend = size;
     if (zu_sound_findchunkriffwav(filename, "fmt ", &fmt, &fmtend) != 0) return false;
     uint8_t f[kFmtFields] = {};
     if (int64_t(fmtend) - fmt - 8 < kFmtFields || !readat(filename, fmt + 8, f, kFmtFields)) return false;
     w.info.formattag = le16(f);
     w.info.channels = le16(f + 2);
-    w.info.samplerate = static_cast<int32_t>(le32(f + 4));
-    w.info.byterate = static_cast<int32_t>(le32(f + 8));
+    w.info.samplerate = static_cast<int32_t>(sound_wav_le32(f + 4));
+    w.info.byterate = static_cast<int32_t>(sound_wav_le32(f + 8));
     w.info.blockalign = le16(f + 12);
     w.info.bitspersample = le16(f + 14);
     return true;
@@ -133,7 +133,7 @@ bool readdata(const char* filename, wavfile& w)
     if (!readat(filename, start + 4, length, 4)) return false;
     w.info.dataoffset = start + 8;
     const int64_t present = int64_t(size) - w.info.dataoffset;
-    const int64_t declared = le32(length);
+    const int64_t declared = sound_wav_le32(length);
     w.info.datasize = static_cast<int32_t>(declared < present ? declared : present);
     return true;
 }
@@ -155,7 +155,7 @@ int32_t zu_sound_findchunkriffwav(const char* filename, const char* tag, int32_t
         while (at + 8 <= size) {
             uint8_t header[8] = {};
             if (zu_file_read(file, header, 8) != 8) break;
-            const int64_t length = le32(header + 4);
+            const int64_t length = sound_wav_le32(header + 4);
             if (sametag(reinterpret_cast<const char*>(header), tag)) {
                 const int64_t stop = at + 8 + length;
                 *start = int32_t(at);
@@ -234,7 +234,7 @@ zu_tsound* zu_sound_loadwav(const char* filename)
 
 namespace {
 
-void writefailed(const zu_tsound* sound)
+void sound_wav_writefailed(const zu_tsound* sound)
 {
     char line[640];
     std::snprintf(line, sizeof line, "zu_sound_savewav() error, write failed: %s", sound->name);
@@ -251,7 +251,7 @@ void zu_sound_savewav(zu_tsound* sound, const char* filename)
     const uint32_t channels = sound->stereo ? 2 : 1;
     const int32_t size = sound->buffer ? sound->size - sound->size % int32_t(2 * channels) : 0;
     const int32_t file = zu_file_open(filename, nullptr, ZU_FILE_REPLACE);
-    if (file < 0) return writefailed(sound);
+    if (file < 0) return sound_wav_writefailed(sound);
     uint8_t header[kHeader] = {};
     std::memcpy(header, "RIFF", 4);
     put32(header + 4, uint32_t(size) + 36);
@@ -268,13 +268,13 @@ void zu_sound_savewav(zu_tsound* sound, const char* filename)
     put32(header + 40, uint32_t(size));
     bool good = zu_file_write(file, header, kHeader) == kHeader;
     const auto* samples = static_cast<const int16_t*>(sound->buffer);
-    uint8_t block[kBlock];
+    uint8_t block[kSoundWavBlock];
     for (int32_t done = 0; good && done < size;) {
-        const int32_t n = size - done < kBlock ? size - done : kBlock;
+        const int32_t n = size - done < kSoundWavBlock ? size - done : kSoundWavBlock;
         for (int32_t i = 0; i < n; i += 2) put16(block + i, uint16_t(samples[(done + i) >> 1]));
         good = zu_file_write(file, block, n) == n;
         done += n;
     }
     zu_file_close(file);
-    if (!good || zu_file_error != 0) writefailed(sound);
+    if (!good || zu_file_error != 0) sound_wav_writefailed(sound);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_soundmixer";
+constexpr char kSoundmixerSource[] = "zu_soundmixer";
 constexpr int32_t kMinVoiceBuffer = 65536;
 constexpr int32_t kMinMixBuffer = 1024;
 
@@ -31,7 +31,10 @@ zu_tsoundmixervoice* voicewith(int32_t voice, int32_t bits)
     return v && (v->flags & bits) == bits ? v : nullptr;
 }
 
-int32_t clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
+int32_t soundmixer_clamp(int32_t value, int32_t low, int32_t high)
+{
+    return value < low ? low : value > high ? high : value;
+}
 
 // One voice's mixing for one update: what every frame reads and adds.
 struct Road {
@@ -195,13 +198,14 @@ int32_t* zu_soundmixer_init(int32_t channels, int32_t size, int32_t frequency)
     // installed; the floor holds there too.
     const uint32_t voicebytes = uint32_t(m.voicebuffersize > kMinVoiceBuffer ? m.voicebuffersize : kMinVoiceBuffer);
     if (!zu_mem_canalloc(voicebytes) || !zu_mem_canalloc(uint32_t(size))) return nullptr;
-    void* voicebuffer = zu_mem_allocdebug(voicebytes, kSource, __LINE__);
+    void* voicebuffer = zu_mem_allocdebug(voicebytes, kSoundmixerSource, __LINE__);
     if (!voicebuffer) return nullptr;
     zu_tvirtualmem* memory = zu_virtualmem_new(voicebuffer, voicebytes, ZU_SOUNDMIXER_VOICES);
-    auto* mix = memory ? static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__)) : nullptr;
+    auto* mix =
+        memory ? static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(size), kSoundmixerSource, __LINE__)) : nullptr;
     if (!mix) {
         if (memory) zu_virtualmem_free(memory);
-        zu_mem_deallocdebug(voicebuffer, kSource, __LINE__);
+        zu_mem_deallocdebug(voicebuffer, kSoundmixerSource, __LINE__);
         return nullptr;
     }
     clearvoices();
@@ -221,8 +225,8 @@ void zu_soundmixer_reset()
     if (!m.initialised) return;
     m.initialised = 0;
     zu_virtualmem_free(m.voicememory);
-    zu_mem_deallocdebug(m.voicebuffer, kSource, __LINE__);
-    zu_mem_deallocdebug(m.mixbuffer, kSource, __LINE__);
+    zu_mem_deallocdebug(m.voicebuffer, kSoundmixerSource, __LINE__);
+    zu_mem_deallocdebug(m.mixbuffer, kSoundmixerSource, __LINE__);
     m.voicememory = nullptr;
     m.voicebuffer = nullptr;
     m.mixbuffer = nullptr;
@@ -273,7 +277,7 @@ void* zu_soundmixer_allocvoice(int32_t voice, int32_t format, int32_t size)
     v->format = format;
     v->size = size;
     zu_tvirtualmemblock* block = nullptr;
-    void* data = zu_virtualmem_allocdebug(m.voicememory, &block, uint32_t(size), kSource, __LINE__);
+    void* data = zu_virtualmem_allocdebug(m.voicememory, &block, uint32_t(size), kSoundmixerSource, __LINE__);
     if (!data) {
         v->flags = 0;
         return nullptr;
@@ -288,7 +292,7 @@ void zu_soundmixer_freevoice(int32_t voice)
     zu_tsoundmixervoice* v = voicewith(voice, ZU_SOUNDMIXER_ALLOCATED);
     if (!v) return;
     v->flags = 0;
-    zu_virtualmem_deallocdebug(ptr_tsoundmixer.voicememory, v->block, kSource, __LINE__);
+    zu_virtualmem_deallocdebug(ptr_tsoundmixer.voicememory, v->block, kSoundmixerSource, __LINE__);
     v->block = nullptr;
     v->data = nullptr;
 }
@@ -312,8 +316,8 @@ void zu_soundmixer_playvoice(int32_t voice, int32_t position, int32_t frequency,
     v->position = position > 0 ? position : 0;
     v->estimated = v->position;
     v->frequency = frequency > 0 ? frequency : 0;
-    v->panning = clamp(panning, -255, 255);
-    v->volume = clamp(volume, 0, 255);
+    v->panning = soundmixer_clamp(panning, -255, 255);
+    v->volume = soundmixer_clamp(volume, 0, 255);
 }
 
 void zu_soundmixer_stopvoice(int32_t voice)
@@ -363,8 +367,8 @@ void zu_soundmixer_changevoicestate(int32_t voice, int32_t position, int32_t est
         v->estimated = estimated;
     }
     v->frequency = frequency > 0 ? frequency : 0;
-    v->panning = clamp(panning, -255, 255);
-    v->volume = clamp(volume, 0, 255);
+    v->panning = soundmixer_clamp(panning, -255, 255);
+    v->volume = soundmixer_clamp(volume, 0, 255);
 }
 
 const zu_tsoundmixer* zu_soundmixer_getglobal() { return &ptr_tsoundmixer; }

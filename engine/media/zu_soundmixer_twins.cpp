@@ -8,30 +8,33 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_soundmixer";
+constexpr char kSoundmixerTwinsSource[] = "zu_soundmixer";
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_soundmixer_ginstall),
-    ZU_KOSBIND(kSource, zu_soundmixer_install),
-    ZU_KOSBIND(kSource, zu_soundmixer_uninstall),
-    ZU_KOSBIND(kSource, zu_soundmixer_getvoicedbuffersize),
-    ZU_KOSBIND(kSource, zu_soundmixer_setvoicebuffersize),
-    ZU_KOSBIND(kSource, zu_soundmixer_init),
-    ZU_KOSBIND(kSource, zu_soundmixer_reset),
-    ZU_KOSBIND(kSource, zu_soundmixer_update),
-    ZU_KOSBIND(kSource, zu_soundmixer_updateestimation),
-    ZU_KOSBIND(kSource, zu_soundmixer_allocvoice),
-    ZU_KOSBIND(kSource, zu_soundmixer_freevoice),
-    ZU_KOSBIND(kSource, zu_soundmixer_findfreevoice),
-    ZU_KOSBIND(kSource, zu_soundmixer_playvoice),
-    ZU_KOSBIND(kSource, zu_soundmixer_stopvoice),
-    ZU_KOSBINDWITH(kSource, zu_soundmixer_getvoicestate, .byref = 0b1111110),
-    ZU_KOSBIND(kSource, zu_soundmixer_changevoicestate),
-    ZU_KOSBIND(kSource, zu_soundmixer_pausevoice),
-    ZU_KOSBIND(kSource, zu_soundmixer_resumevoice),
+const zu_tkosbinding kSoundmixerTwinsBindings[] = {
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_ginstall),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_install),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_uninstall),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_getvoicedbuffersize),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_setvoicebuffersize),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_init),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_reset),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_update),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_updateestimation),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_allocvoice),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_freevoice),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_findfreevoice),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_playvoice),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_stopvoice),
+    ZU_KOSBINDWITH(kSoundmixerTwinsSource, zu_soundmixer_getvoicestate, .byref = 0b1111110),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_changevoicestate),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_pausevoice),
+    ZU_KOSBIND(kSoundmixerTwinsSource, zu_soundmixer_resumevoice),
 };
-static_assert(std::size(kBindings) == 18);
+static_assert(std::size(kSoundmixerTwinsBindings) == 18);
 
 }  // namespace
 
-void zu_soundmixer_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_soundmixer_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kSoundmixerTwinsBindings, std::size(kSoundmixerTwinsBindings));
+}

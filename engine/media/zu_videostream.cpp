@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_videostream";
+constexpr const char* kVideostreamSource = "zu_videostream";
 
 // Extensions a picture sequence reads through the bitmaps.
 constexpr const char* kPictureExtensions[] = {"pcx", "iff", "bmp", "gif", "tga", "dds", "bpq", "bpk"};
@@ -73,7 +73,8 @@ ZU_OWNER_COUNTEDOPERATIONS(zu_videostream, zu_tvideostream, zu_tvideostreamrelea
 
 zu_tvideostream* zu_videostream_new()
 {
-    auto* s = static_cast<zu_tvideostream*>(zu_mem_clearallocdebug(sizeof(zu_tvideostream), kSource, __LINE__));
+    auto* s =
+        static_cast<zu_tvideostream*>(zu_mem_clearallocdebug(sizeof(zu_tvideostream), kVideostreamSource, __LINE__));
     if (!s) return nullptr;
     s->filemode = ZU_VIDEOSTREAM_CLOSED;
     s->currentframe = -1;
@@ -88,7 +89,7 @@ void zu_videostream_free(zu_tvideostream* stream)
     if (stream->filemode != ZU_VIDEOSTREAM_CLOSED) zu_videostream_close(stream);
     zu_bitmap_free(stream->bitmap);
     zu_sound_free(stream->sound);
-    zu_mem_deallocdebug(stream, kSource, __LINE__);
+    zu_mem_deallocdebug(stream, kVideostreamSource, __LINE__);
 }
 
 int32_t zu_videostream_open(zu_tvideostream* stream, const char* filename, int32_t mode)

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_videostream_player";
+constexpr const char* kVideostreamPlayerSource = "zu_videostream_player";
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeySpace = 32;
@@ -148,7 +148,8 @@ int32_t step(zu_tvideoplayer* p)
 zu_tvideoplayer* zu_videostream_newplayer(zu_tvideostream* stream, int32_t flags)
 {
     if (!stream || (!stream->bitmap && !stream->sound)) return nullptr;
-    auto* p = static_cast<zu_tvideoplayer*>(zu_mem_clearallocdebug(sizeof(zu_tvideoplayer), kSource, __LINE__));
+    auto* p = static_cast<zu_tvideoplayer*>(
+        zu_mem_clearallocdebug(sizeof(zu_tvideoplayer), kVideostreamPlayerSource, __LINE__));
     if (!p) return nullptr;
     p->stream = stream;
     p->flags = flags;
@@ -173,7 +174,7 @@ zu_tvideoplayer* zu_videostream_newplayer(zu_tvideostream* stream, int32_t flags
             zu_sound_free(sound);
             stream->sound = nullptr;
             if (!haspictures(stream)) {
-                zu_mem_deallocdebug(p, kSource, __LINE__);
+                zu_mem_deallocdebug(p, kVideostreamPlayerSource, __LINE__);
                 return nullptr;
             }
         }
@@ -253,5 +254,5 @@ void zu_videostream_freeplayer(zu_tvideoplayer* player)
 {
     if (!player) return;
     if (player->stream && player->stream->sound) zu_driver_soundresetdoublebuffer();
-    zu_mem_deallocdebug(player, kSource, __LINE__);
+    zu_mem_deallocdebug(player, kVideostreamPlayerSource, __LINE__);
 }

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_videostream_sequence";
+constexpr const char* kVideostreamSequenceSource = "zu_videostream_sequence";
 constexpr int32_t kPaddings = 7;  // candidate names of one frame: 0 to 6 padding "0"s
 constexpr int32_t kNameSize = ZU_VIDEOSTREAM_NAMESIZE;
 
@@ -120,7 +120,7 @@ void findcompanion(zu_tvideostream* s, const char* directory, const char* stem)
 
 void freesequence(zu_tvideostream* s)
 {
-    if (s->videopointer) zu_mem_deallocdebug(s->videopointer, kSource, __LINE__);
+    if (s->videopointer) zu_mem_deallocdebug(s->videopointer, kVideostreamSequenceSource, __LINE__);
     s->videopointer = nullptr;
 }
 
@@ -161,7 +161,7 @@ int32_t zu_videostream_openbitmap(zu_tvideostream* stream, const char* filename,
     char stem[kNameSize];
     if (!splitpath(filename, directory, stem) || std::strlen(extension) >= size_t(kNameSize)) return 0;
     auto* q = static_cast<zu_tvideostreamsequence*>(
-        zu_mem_clearallocdebug(sizeof(zu_tvideostreamsequence), kSource, __LINE__));
+        zu_mem_clearallocdebug(sizeof(zu_tvideostreamsequence), kVideostreamSequenceSource, __LINE__));
     if (!q) return 0;
     stream->videopointer = q;
     std::strcpy(q->extension, extension);
@@ -255,13 +255,14 @@ int32_t zu_videostream_openwav(zu_tvideostream* stream, const char* filename, in
     int32_t file = -1;
     if (info->bitspersample != 16 || info->channels < 1 || info->channels > 2 || info->dataoffset < 0 ||
         info->datasize < 0 || zu_file_open(filename, &file, ZU_FILE_READ) < 0 || file < 0) {
-        zu_mem_deallocdebug(info, kSource, __LINE__);
+        zu_mem_deallocdebug(info, kVideostreamSequenceSource, __LINE__);
         return 0;
     }
-    auto* w = static_cast<zu_tvideostreamwav*>(zu_mem_clearallocdebug(sizeof(zu_tvideostreamwav), kSource, __LINE__));
+    auto* w = static_cast<zu_tvideostreamwav*>(
+        zu_mem_clearallocdebug(sizeof(zu_tvideostreamwav), kVideostreamSequenceSource, __LINE__));
     if (!w) {
         zu_file_close(file);
-        zu_mem_deallocdebug(info, kSource, __LINE__);
+        zu_mem_deallocdebug(info, kVideostreamSequenceSource, __LINE__);
         return 0;
     }
     info->datasize -= info->datasize % (2 * info->channels);
@@ -298,8 +299,8 @@ void zu_videostream_closewav(zu_tvideostream* stream)
     if (!stream) return;
     if (zu_tvideostreamwav* w = wavof(stream)) {
         zu_file_close(w->file);
-        zu_mem_deallocdebug(w->info, kSource, __LINE__);
-        zu_mem_deallocdebug(w, kSource, __LINE__);
+        zu_mem_deallocdebug(w->info, kVideostreamSequenceSource, __LINE__);
+        zu_mem_deallocdebug(w, kVideostreamSequenceSource, __LINE__);
     }
     stream->soundpointer = nullptr;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_videostream";
+constexpr char kVideostreamTwinsSource[] = "zu_videostream";
 
 using stream = zu_tvideostream;
 
@@ -39,23 +39,23 @@ void setsampleperframe(stream* s, int32_t samples) { s->sampleperframe = samples
 void setnbframe(stream* s, int32_t count) { s->nbframe = count; }
 zu_tvideostream* getplayervideostream(zu_tvideoplayer* p) { return p->stream; }
 
-#define ZU_VIDEOSTREAMADAPTER(name) ZU_KOSBINDAS(kSource, "zu_videostream_" #name, name)
+#define ZU_VIDEOSTREAMADAPTER(name) ZU_KOSBINDAS(kVideostreamTwinsSource, "zu_videostream_" #name, name)
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_videostream_ginstall),
-    ZU_KOSBIND(kSource, zu_videostream_getparentclass),
-    ZU_KOSBIND(kSource, zu_videostream_setparentclass),
-    ZU_KOSBIND(kSource, zu_videostream_new),
-    ZU_KOSBIND(kSource, zu_videostream_free),
-    ZU_KOSBIND(kSource, zu_videostream_addref),
-    ZU_KOSBIND(kSource, zu_videostream_getref),
-    ZU_KOSBIND(kSource, zu_videostream_open),
-    ZU_KOSBIND(kSource, zu_videostream_close),
-    ZU_KOSBIND(kSource, zu_videostream_getname),
-    ZU_KOSBIND(kSource, zu_videostream_getnbframe),
-    ZU_KOSBIND(kSource, zu_videostream_getframepersecond),
-    ZU_KOSBIND(kSource, zu_videostream_getbitmap),
-    ZU_KOSBIND(kSource, zu_videostream_getsound),
+const zu_tkosbinding kVideostreamTwinsBindings[] = {
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_ginstall),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_getparentclass),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setparentclass),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_new),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_free),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_addref),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_getref),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_open),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_close),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_getname),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_getnbframe),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_getframepersecond),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_getbitmap),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_getsound),
     ZU_VIDEOSTREAMADAPTER(getsizex),
     ZU_VIDEOSTREAMADAPTER(getsizey),
     ZU_VIDEOSTREAMADAPTER(getvideocrunch),
@@ -69,36 +69,39 @@ const zu_tkosbinding kBindings[] = {
     ZU_VIDEOSTREAMADAPTER(getsampleperframe),
     ZU_VIDEOSTREAMADAPTER(getfilemode),
     ZU_VIDEOSTREAMADAPTER(getmaxsizeperframe),
-    ZU_KOSBIND(kSource, zu_videostream_read),
-    ZU_KOSBIND(kSource, zu_videostream_setname),
-    ZU_KOSBIND(kSource, zu_videostream_setsizex),
-    ZU_KOSBIND(kSource, zu_videostream_setsizey),
-    ZU_KOSBIND(kSource, zu_videostream_setvideocrunch),
-    ZU_KOSBIND(kSource, zu_videostream_setquantization),
-    ZU_KOSBIND(kSource, zu_videostream_setmaxsizeperframe),
-    ZU_KOSBIND(kSource, zu_videostream_setframepersecond),
-    ZU_KOSBIND(kSource, zu_videostream_setsoundfrequency),
-    ZU_KOSBIND(kSource, zu_videostream_setsoundstereo),
-    ZU_KOSBINDWITH(kSource, zu_videostream_setbitmap, .open = kSecond),
-    ZU_KOSBINDWITH(kSource, zu_videostream_setsound, .open = kSecond),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_read),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setname),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setsizex),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setsizey),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setvideocrunch),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setquantization),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setmaxsizeperframe),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setframepersecond),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setsoundfrequency),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setsoundstereo),
+    ZU_KOSBINDWITH(kVideostreamTwinsSource, zu_videostream_setbitmap, .open = kSecond),
+    ZU_KOSBINDWITH(kVideostreamTwinsSource, zu_videostream_setsound, .open = kSecond),
     ZU_VIDEOSTREAMADAPTER(setcurrentframe),
     ZU_VIDEOSTREAMADAPTER(setvideopointer),
     ZU_VIDEOSTREAMADAPTER(setsoundpointer),
-    ZU_KOSBIND(kSource, zu_videostream_setsoundcrunch),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setsoundcrunch),
     ZU_VIDEOSTREAMADAPTER(setsampleperframe),
     ZU_VIDEOSTREAMADAPTER(setnbframe),
-    ZU_KOSBIND(kSource, zu_videostream_write),
-    ZU_KOSBIND(kSource, zu_videostream_newplayer),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_write),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_newplayer),
     ZU_VIDEOSTREAMADAPTER(getplayervideostream),
-    ZU_KOSBIND(kSource, zu_videostream_setplayeraudiostream),
-    ZU_KOSBIND(kSource, zu_videostream_streamplayer),
-    ZU_KOSBIND(kSource, zu_videostream_runplayer),
-    ZU_KOSBIND(kSource, zu_videostream_freeplayer),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_setplayeraudiostream),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_streamplayer),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_runplayer),
+    ZU_KOSBIND(kVideostreamTwinsSource, zu_videostream_freeplayer),
 };
-static_assert(std::size(kBindings) == 52);
+static_assert(std::size(kVideostreamTwinsBindings) == 52);
 
 #undef ZU_VIDEOSTREAMADAPTER
 
 }  // namespace
 
-void zu_videostream_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_videostream_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kVideostreamTwinsBindings, std::size(kVideostreamTwinsBindings));
+}

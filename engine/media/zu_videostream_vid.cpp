@@ -59,11 +59,11 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_videostream_vid";
+constexpr const char* kVideostreamVidSource = "zu_videostream_vid";
 constexpr const char* kOpen = "zu_videostream_openvid";
 constexpr const char* kRead = "zu_videostream_readvid";
-constexpr const char* kChunk = "ZUVD";
-constexpr const char* kObsolete = "zu_videostream_openvid() error: obsolete file found!";
+constexpr const char* kVideostreamVidChunk = "ZUVD";
+constexpr const char* kVideostreamVidObsolete = "zu_videostream_openvid() error: obsolete file found!";
 constexpr int32_t kLastMethod = 11;
 constexpr int32_t kMaxQuantization = 256;
 constexpr int32_t kSoundLevel = 4;
@@ -77,12 +77,12 @@ zu_tvideostreamfile* recordof(zu_tvideostream* s)
 uint8_t* allocblock(int64_t bytes)
 {
     if (bytes < 1 || bytes > 0x7FFFFFFF || !zu_mem_canalloc(uint32_t(bytes))) return nullptr;
-    return static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(bytes), kSource, __LINE__));
+    return static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(bytes), kVideostreamVidSource, __LINE__));
 }
 
-void freeblock(uint8_t*& p)
+void videostream_vid_freeblock(uint8_t*& p)
 {
-    if (p) zu_mem_deallocdebug(p, kSource, __LINE__);
+    if (p) zu_mem_deallocdebug(p, kVideostreamVidSource, __LINE__);
     p = nullptr;
 }
 
@@ -135,7 +135,7 @@ const char* refused(const header& h, bool reading)
 
 // Frees what the back end holds and the record; closes the "ZUVD" chunk
 // (writing its size when writing) and the file when they are open.
-void freerecord(zu_tvideostream* s, bool chunkopen)
+void videostream_vid_freerecord(zu_tvideostream* s, bool chunkopen)
 {
     zu_tvideostreamfile* f = recordof(s);
     if (!f) return;
@@ -144,18 +144,18 @@ void freerecord(zu_tvideostream* s, bool chunkopen)
         zu_file_close(f->file);
     }
     zu_bitmap_free(f->previous);
-    freeblock(f->packedpicture);
-    freeblock(f->work);
-    freeblock(f->packedsound);
+    videostream_vid_freeblock(f->packedpicture);
+    videostream_vid_freeblock(f->work);
+    videostream_vid_freeblock(f->packedsound);
     if (f->unpack) zu_crunch_endunpack4(f->unpack);
-    zu_mem_deallocdebug(f, kSource, __LINE__);
+    zu_mem_deallocdebug(f, kVideostreamVidSource, __LINE__);
     s->videopointer = nullptr;
 }
 
-zu_tvideostreamfile* newrecord(zu_tvideostream* s)
+zu_tvideostreamfile* videostream_vid_newrecord(zu_tvideostream* s)
 {
     auto* f = static_cast<zu_tvideostreamfile*>(
-        zu_mem_clearallocdebug(sizeof(zu_tvideostreamfile), kSource, __LINE__));
+        zu_mem_clearallocdebug(sizeof(zu_tvideostreamfile), kVideostreamVidSource, __LINE__));
     if (!f) return nullptr;
     f->file = -1;
     s->videopointer = f;
@@ -182,14 +182,14 @@ public:
     {
         int32_t body = 0;
         if (zu_filechunck_openbody(file, limit, tag, offset, &body) < 0) {
-            zu_report_chunknotfound(kOpen, tag, kChunk);
+            zu_report_chunknotfound(kOpen, tag, kVideostreamVidChunk);
             return false;
         }
         int32_t v = 0;
         const bool whole = body >= 4 && zu_file_readint32(file, &v) == 4;
         offset = zu_filechunck_close(file);
         if (!whole) {
-            zu_report_chunkdamaged(kOpen, tag, kChunk);
+            zu_report_chunkdamaged(kOpen, tag, kVideostreamVidChunk);
             return false;
         }
         *value = v;
@@ -199,20 +199,20 @@ public:
     {
         int32_t body = 0;
         if (zu_filechunck_openbody(file, limit, "NAME", offset, &body) < 0) {
-            zu_report_chunknotfound(kOpen, "NAME", kChunk);
+            zu_report_chunknotfound(kOpen, "NAME", kVideostreamVidChunk);
             return false;
         }
         char text[ZU_FILECHUNCK_STRINGSIZE] = {};
         const bool whole = body >= 4 && zu_filechunck_readpackedstring(file, text) <= body;
         offset = zu_filechunck_close(file);
-        if (!whole) zu_report_chunkdamaged(kOpen, "NAME", kChunk);
+        if (!whole) zu_report_chunkdamaged(kOpen, "NAME", kVideostreamVidChunk);
         return whole;
     }
     bool read(header* h)
     {
         if (!readint("VERS", &h->version)) return false;
         if (h->version < ZU_VIDEOSTREAM_MINVERSION) {
-            zu_report_printcolor(kObsolete, zu_color::kDarkRed);
+            zu_report_printcolor(kVideostreamVidObsolete, zu_color::kDarkRed);
             return false;
         }
         return readname() && readint("SIZX", &h->sizex) && readint("SIZY", &h->sizey) &&
@@ -232,7 +232,7 @@ public:
 // end the stream where they stop). False when there is no "ZUVD" chunk.
 bool findstream(int32_t file, int32_t size, int32_t* body, int32_t* end)
 {
-    const int32_t start = zu_filechunck_openread(file, size, kChunk, 0);
+    const int32_t start = zu_filechunck_openread(file, size, kVideostreamVidChunk, 0);
     if (start >= 0) {
         *end = zu_filechunck_getend(file);
         zu_filechunck_close(file);
@@ -244,7 +244,7 @@ bool findstream(int32_t file, int32_t size, int32_t* body, int32_t* end)
     zu_file_seek(file, 0, ZU_FILE_SEEK_START);
     if (size < ZU_FILECHUNCK_HEADER || zu_file_read(file, tag, 4) != 4 || zu_file_readint32(file, &length) != 4)
         return false;
-    if (std::memcmp(tag, kChunk, 4) != 0 || length <= size) return false;
+    if (std::memcmp(tag, kVideostreamVidChunk, 4) != 0 || length <= size) return false;
     *body = ZU_FILECHUNCK_HEADER;
     *end = size;
     return true;
@@ -256,13 +256,13 @@ bool openread(zu_tvideostream* s, zu_tvideostreamfile* f, const char* filename)
     f->file = zu_file_openread(filename, &size);
     if (f->file < 0) return false;
     int32_t body = 0, end = 0;
-    if (!findstream(f->file, size, &body, &end)) return zu_report_chunknotfound(false, kOpen, kChunk);
+    if (!findstream(f->file, size, &body, &end)) return zu_report_chunknotfound(false, kOpen, kVideostreamVidChunk);
     // Every chunk of the stream is searched between an offset and this end.
     f->filesize = end;
     headerreader in(f->file, end, body);
     header h;
     if (!in.read(&h)) return false;
-    if (const char* tag = refused(h, true)) return zu_report_chunkdamaged(false, kOpen, tag, kChunk);
+    if (const char* tag = refused(h, true)) return zu_report_chunkdamaged(false, kOpen, tag, kVideostreamVidChunk);
     s->sizex = h.sizex;
     s->sizey = h.sizey;
     s->videocrunch = h.method;
@@ -358,8 +358,8 @@ int32_t unpackpicture(zu_tvideostreamfile* f, zu_tbitmap* b, const uint8_t* pack
 // frames read before it.
 int32_t cut(zu_tvideostream* s, int32_t frame, const char* tag, int32_t found)
 {
-    if (found == -1) zu_report_chunknotfound(kRead, tag, kChunk);
-    else zu_report_chunkdamaged(kRead, tag, kChunk);
+    if (found == -1) zu_report_chunknotfound(kRead, tag, kVideostreamVidChunk);
+    else zu_report_chunkdamaged(kRead, tag, kVideostreamVidChunk);
     s->nbframe = frame;
     s->currentframe = frame - 1;
     return -1;
@@ -390,7 +390,7 @@ bool openwrite(zu_tvideostream* s, zu_tvideostreamfile* f, const char* filename)
     f->file = zu_file_open(filename, nullptr, ZU_FILE_REPLACE);
     if (f->file < 0) return false;
     const int32_t file = f->file;
-    zu_filechunck_openwrite(file, kChunk);
+    zu_filechunck_openwrite(file, kVideostreamVidChunk);
     zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
     zu_filechunck_openwrite(file, "NAME");
     zu_filechunck_writepackedstring(file, s->name);
@@ -465,7 +465,7 @@ void writepicture(zu_tvideostream* s, zu_tvideostreamfile* f, zu_tbitmap* b, int
     if (size == 0 || unpackpicture(f, b, packed, size, method, false) != 0)
         std::memcpy(b->picture, f->previous->picture, size_t(bytes));
     std::memcpy(f->previous->picture, b->picture, size_t(bytes));
-    freeblock(packed);
+    videostream_vid_freeblock(packed);
 }
 
 void writesound(zu_tvideostreamfile* f, zu_tsound* snd, int32_t written)
@@ -484,7 +484,7 @@ void writesound(zu_tvideostreamfile* f, zu_tsound* snd, int32_t written)
     char line[64];
     std::snprintf(line, sizeof line, "Sound frame %d:%d", int(written), int(length));
     zu_report_print(line);
-    freeblock(packed);
+    videostream_vid_freeblock(packed);
 }
 
 }  // namespace
@@ -492,13 +492,13 @@ void writesound(zu_tvideostreamfile* f, zu_tsound* snd, int32_t written)
 int32_t zu_videostream_openvid(zu_tvideostream* stream, const char* filename, int32_t mode)
 {
     if (!stream || !filename) return 0;
-    zu_tvideostreamfile* f = newrecord(stream);
+    zu_tvideostreamfile* f = videostream_vid_newrecord(stream);
     if (!f) return 0;
     const bool open = mode == ZU_VIDEOSTREAM_READ ? openread(stream, f, filename) : openwrite(stream, f, filename);
     if (open) return 1;
     // Whatever the failed open made goes (a writer's last step is opening
     // its file and its "ZUVD" chunk, so no chunk is open here).
-    freerecord(stream, false);
+    videostream_vid_freerecord(stream, false);
     return 0;
 }
 
@@ -567,5 +567,5 @@ void zu_videostream_closevid(zu_tvideostream* stream)
         zu_file_seek(f->file, end, ZU_FILE_SEEK_START);
     }
     // A writer holds its "ZUVD" chunk open; closing it writes its size.
-    freerecord(stream, stream->filemode == ZU_VIDEOSTREAM_WRITE);
+    videostream_vid_freerecord(stream, stream->filemode == ZU_VIDEOSTREAM_WRITE);
 }

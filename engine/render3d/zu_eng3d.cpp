@@ -27,7 +27,7 @@ zu_teng3d ptr_teng3d = [] {
 
 namespace {
 
-constexpr const char* kSource = "zu_eng3d";
+constexpr const char* kEng3dSource = "zu_eng3d";
 constexpr const char* kWeldingKey = "importer_weldingsize";
 
 zu_teng3dcol3dinfo s_col3d;
@@ -54,7 +54,7 @@ void viewhook(zu_tmathview* view)
 // What the lower floors read of the renderer while it is installed.
 constexpr zu_teng3dimports kEng3dImports = {.view = viewhook};
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int32_t eng3d_clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // 2 tan(fov / 2) / clip height, the height taken as at least 1.
 void updatefactor()
@@ -83,14 +83,14 @@ void allocspan()
     const int32_t n = w > h ? w : h;
     if (n > 0 && uint64_t(n) * sizeof(zu_trenderedge) <= 0xFFFFFFFFu) {
         ptr_teng3d.span = static_cast<zu_trenderedge*>(
-            zu_mem_clearallocdebug(uint32_t(uint64_t(n) * sizeof(zu_trenderedge)), kSource, __LINE__));
+            zu_mem_clearallocdebug(uint32_t(uint64_t(n) * sizeof(zu_trenderedge)), kEng3dSource, __LINE__));
         ptr_teng3d.nbspan = ptr_teng3d.span ? n : 0;
     }
 }
 
 void freespan()
 {
-    if (ptr_teng3d.span) zu_mem_deallocdebug(ptr_teng3d.span, kSource, __LINE__);
+    if (ptr_teng3d.span) zu_mem_deallocdebug(ptr_teng3d.span, kEng3dSource, __LINE__);
     ptr_teng3d.span = nullptr;
     ptr_teng3d.nbspan = 0;
 }
@@ -137,7 +137,7 @@ void zu_eng3d_install(int32_t flags, int32_t facebudget)
 {
     zu_teng3d& e = ptr_teng3d;
     if (e.installed) {
-        zu_sys_assert("Error, eng3d is allready installed!", kSource, __LINE__);
+        zu_sys_assert("Error, eng3d is allready installed!", kEng3dSource, __LINE__);
         return;
     }
     e.flag = static_cast<uint32_t>(flags);
@@ -172,7 +172,7 @@ void zu_eng3d_install(int32_t flags, int32_t facebudget)
     if (!hardware) e.flag &= ~uint32_t(ZU_ENG3D_HARDWARE);
 
     e.bucket = static_cast<zu_teng3dface**>(
-        zu_mem_clearallocdebug(uint32_t(ZU_ENG3D_NBBUCKET) * uint32_t(sizeof(zu_teng3dface*)), kSource, __LINE__));
+        zu_mem_clearallocdebug(uint32_t(ZU_ENG3D_NBBUCKET) * uint32_t(sizeof(zu_teng3dface*)), kEng3dSource, __LINE__));
     e.bucketlow = ZU_ENG3D_NOBUCKETLOW;
     e.buckethigh = ZU_ENG3D_NOBUCKETHIGH;
 
@@ -217,13 +217,13 @@ void zu_eng3d_uninstall()
 {
     zu_teng3d& e = ptr_teng3d;
     if (!e.installed) {
-        zu_sys_assert("Error, eng3d is not installed!", kSource, __LINE__);
+        zu_sys_assert("Error, eng3d is not installed!", kEng3dSource, __LINE__);
         return;
     }
     if (zu_driver_extgetint(ZU_ENG3D_CAPHARDWARE) && (e.flag & ZU_ENG3D_HARDWARE)) zu_driver_render3duninstall();
     zu_screen_removechangehook(screenchanged, nullptr);
     zu_eng3dimports_set(nullptr);
-    if (e.bucket) zu_mem_deallocdebug(e.bucket, kSource, __LINE__);
+    if (e.bucket) zu_mem_deallocdebug(e.bucket, kEng3dSource, __LINE__);
     e.bucket = nullptr;
     zu_render_zbufferuninstall();
     freespan();
@@ -237,7 +237,7 @@ void zu_eng3d_uninstall()
 
 void zu_eng3d_reset()
 {
-    if (ptr_teng3d.bucket) zu_mem_deallocdebug(ptr_teng3d.bucket, kSource, __LINE__);
+    if (ptr_teng3d.bucket) zu_mem_deallocdebug(ptr_teng3d.bucket, kEng3dSource, __LINE__);
     freespan();
     freepool(ptr_teng3d.pointpool);
     freepool(ptr_teng3d.facepool);
@@ -289,15 +289,15 @@ void zu_eng3d_getbackgroundcolor(int32_t* red, int32_t* green, int32_t* blue)
 
 void zu_eng3d_setbackgroundcolor(int32_t red, int32_t green, int32_t blue)
 {
-    ptr_teng3d.red = clamp(red, 0, 255);
-    ptr_teng3d.green = clamp(green, 0, 255);
-    ptr_teng3d.blue = clamp(blue, 0, 255);
+    ptr_teng3d.red = eng3d_clamp(red, 0, 255);
+    ptr_teng3d.green = eng3d_clamp(green, 0, 255);
+    ptr_teng3d.blue = eng3d_clamp(blue, 0, 255);
 }
 
 int32_t zu_eng3d_getbrightness() { return ptr_teng3d.brightness; }
-void zu_eng3d_setbrightness(int32_t brightness) { ptr_teng3d.brightness = clamp(brightness, -255, 255); }
+void zu_eng3d_setbrightness(int32_t brightness) { ptr_teng3d.brightness = eng3d_clamp(brightness, -255, 255); }
 int32_t zu_eng3d_getcontrast() { return ptr_teng3d.contrast; }
-void zu_eng3d_setcontrast(int32_t contrast) { ptr_teng3d.contrast = clamp(contrast, -255, 255); }
+void zu_eng3d_setcontrast(int32_t contrast) { ptr_teng3d.contrast = eng3d_clamp(contrast, -255, 255); }
 
 void zu_eng3d_setclipping(int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax, int32_t far)
 {
@@ -329,7 +329,7 @@ void zu_eng3d_setclipping(int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax
     e.fymax1 = static_cast<float>(ymax) + 1.0f;
     updatefactor();
 
-    far = clamp(far, 1, ZU_ENG3D_MAXFAR);
+    far = eng3d_clamp(far, 1, ZU_ENG3D_MAXFAR);
     int32_t shift = 0;
     while (shift < 8 && far > (ZU_ENG3D_NBBUCKET << shift)) ++shift;
     e.shift = shift;
@@ -370,7 +370,7 @@ int32_t zu_eng3d_getfov() { return ptr_teng3d.fov; }
 void zu_eng3d_setfov(int32_t fov)
 {
     if (ptr_teng3d.depth != 0) {
-        zu_sys_assert("Error, eng3d is allready started!", kSource, __LINE__);
+        zu_sys_assert("Error, eng3d is allready started!", kEng3dSource, __LINE__);
         return;
     }
     if (fov > ZU_ENG3D_MAXFOV) fov = ZU_ENG3D_MAXFOV;

@@ -20,11 +20,11 @@ using zu_eng3d_poly::takechain;
 using zu_eng3d_poly::facing;
 using zu_eng3d_poly::side;
 
-bool cameraroad() { return (ptr_teng3d.flag & (ZU_ENG3D_CAMERACLIPPED | ZU_ENG3D_CAMERA)) != 0; }
+bool eng3d_face_cameraroad() { return (ptr_teng3d.flag & (ZU_ENG3D_CAMERACLIPPED | ZU_ENG3D_CAMERA)) != 0; }
 
-int32_t freecells(zu_tmemarray* pool) { return pool ? zu_memarray_getnbfreecell(pool) : 0; }
+int32_t eng3d_face_freecells(zu_tmemarray* pool) { return pool ? zu_memarray_getnbfreecell(pool) : 0; }
 
-int32_t channels(const zu_tobj3dface* face)
+int32_t eng3d_face_channels(const zu_tobj3dface* face)
 {
     return face->nbchannel < 1 ? 1 : (face->nbchannel > 4 ? 4 : face->nbchannel);
 }
@@ -120,7 +120,7 @@ zu_teng3dface* newcell(const zu_tobj3dface* face, int32_t nbpoint, zu_teng3dpoin
     auto* cell = static_cast<zu_teng3dface*>(zu_memarray_alloc(ptr_teng3d.facepool));
     cell->flags = face->flag;
     cell->nbpoint = static_cast<uint16_t>(nbpoint);
-    cell->nbchannel = static_cast<uint16_t>(channels(face));
+    cell->nbchannel = static_cast<uint16_t>(eng3d_face_channels(face));
     cell->point = first;
     cell->next = nullptr;
     return cell;
@@ -129,11 +129,11 @@ zu_teng3dface* newcell(const zu_tobj3dface* face, int32_t nbpoint, zu_teng3dpoin
 // Room for a face of n points: one face cell and n + 6 point cells.
 bool room(int32_t facecells, int32_t pointcells)
 {
-    if (freecells(ptr_teng3d.facepool) < facecells) {
+    if (eng3d_face_freecells(ptr_teng3d.facepool) < facecells) {
         ptr_teng3d.faceoverflow = 1;
         return false;
     }
-    if (freecells(ptr_teng3d.pointpool) < pointcells) {
+    if (eng3d_face_freecells(ptr_teng3d.pointpool) < pointcells) {
         ptr_teng3d.pointoverflow = 1;
         return false;
     }
@@ -210,7 +210,7 @@ void zu_eng3d_render4dnoclip(zu_tobj3d* object, zu_tobj3dface* face)
     }
     const int32_t n = face->nbcorner;
     if (!room(1, n + 6)) return;
-    const int32_t nbch = channels(face);
+    const int32_t nbch = eng3d_face_channels(face);
     const zu_tobj3dpointface* c = object->corner + face->firstcorner;
     zu_teng3dpoint* first = takechain(n, [&](int32_t i, zu_teng3dpoint& p) {
         const float* q = camerapoint(object, c[i]);
@@ -241,7 +241,7 @@ void zu_eng3d_render3dnoclip(zu_tobj3d* object, zu_tobj3dface* face)
     }
     const int32_t n = face->nbcorner;
     if (!room(1, n + 6)) return;
-    const int32_t nbch = channels(face);
+    const int32_t nbch = eng3d_face_channels(face);
     const zu_tobj3dpointface* c = object->corner + face->firstcorner;
     zu_teng3dpoint* first =
         takechain(n, [&](int32_t i, zu_teng3dpoint& p) { screencell(object, c[i], nbch, p); });
@@ -256,7 +256,7 @@ void zu_eng3d_render3d(zu_tobj3d* object, zu_tobj3dface* face)
     const int32_t n = face->nbcorner;
     if (!room(n - 2, 9 * (n - 2))) return;
     if (!visibledepth(face)) return;
-    const int32_t nbch = channels(face);
+    const int32_t nbch = eng3d_face_channels(face);
     const zu_tobj3dpointface* c = object->corner + face->firstcorner;
     zu_teng3dpoint* a = e.vertexa;
     zu_teng3dpoint* b = e.vertexb;
@@ -350,7 +350,7 @@ void zu_eng3d_updatematerialanim(zu_teng3dface* cell, zu_tmaterial3d* material, 
     }
     if (type == ZU_MATERIAL3D_ANIMBLOCK && sx == 0) return;
 
-    const bool camera = cameraroad();
+    const bool camera = eng3d_face_cameraroad();
     zu_teng3dpoint* p = cell->point;
     for (int32_t i = 0; i < cell->nbpoint && p; ++i, p = p->next) {
         float& u = p->u[channel];

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_eng3d";
+constexpr const char* kEng3dFrameSource = "zu_eng3d";
 
-bool cameraroad() { return (ptr_teng3d.flag & (ZU_ENG3D_CAMERACLIPPED | ZU_ENG3D_CAMERA)) != 0; }
+bool eng3d_frame_cameraroad() { return (ptr_teng3d.flag & (ZU_ENG3D_CAMERACLIPPED | ZU_ENG3D_CAMERA)) != 0; }
 
-int32_t channels(const zu_teng3dface* face) { return face->nbchannel > 4 ? 4 : face->nbchannel; }
+int32_t eng3d_frame_channels(const zu_teng3dface* face) { return face->nbchannel > 4 ? 4 : face->nbchannel; }
 
 // Returns the face's point cells (point count of them, along the chain) and
 // the face cell to their pools.
@@ -40,7 +40,7 @@ void count(const zu_teng3dface* face)
 // Draws every channel of the face, counts it and frees it.
 void drawall(zu_teng3dface* face)
 {
-    const int32_t n = channels(face);
+    const int32_t n = eng3d_frame_channels(face);
     for (int32_t ch = 0; ch < n; ++ch) zu_eng3d_draw3d(face, ch);
     // point count - 2 triangles for each channel
     zu_profile_addelementcount(ZU_ENG3D_PROFILETRIANGLE, zu_wrapmul(face->nbpoint - 2, n));
@@ -49,7 +49,7 @@ void drawall(zu_teng3dface* face)
 }
 
 // Empties a list and gives its first face.
-zu_teng3dface* take(zu_teng3dface*& list)
+zu_teng3dface* eng3d_frame_take(zu_teng3dface*& list)
 {
     zu_teng3dface* f = list;
     list = nullptr;
@@ -79,7 +79,7 @@ void takeback(zu_tmemarray* pool, const char* message)
 {
     if (pool && zu_memarray_getnbusedcell(pool) != 0) {
         zu_memarray_reinit(pool);
-        zu_sys_assert(message, kSource, __LINE__);
+        zu_sys_assert(message, kEng3dFrameSource, __LINE__);
     }
 }
 
@@ -184,7 +184,7 @@ void zu_eng3d_draw3d(zu_teng3dface* face, int32_t channel)
     const zu_teng3dpoint* p = face->point;
     if (!zu_render_isgouraud(m)) {
         const float r = c[1], g = c[2], bl = c[3];
-        if (cameraroad()) {
+        if (eng3d_frame_cameraroad()) {
             for (int32_t i = 0; i < face->nbpoint && p; ++i, p = p->next)
                 b.vertex(p->x, p->y, p->z, r, g, bl, p->u[channel], p->v[channel]);
         } else {
@@ -204,7 +204,7 @@ void zu_eng3d_draw3d(zu_teng3dface* face, int32_t channel)
 void zu_eng3d_update3d()
 {
     zu_teng3d& e = ptr_teng3d;
-    zu_teng3dface* list = take(e.pass[0]);
+    zu_teng3dface* list = eng3d_frame_take(e.pass[0]);
     if (!list) return;
     if (!(e.flag & ZU_ENG3D_HARDWARE)) {
         drawlist(list);
@@ -215,9 +215,9 @@ void zu_eng3d_update3d()
     // Faces with more channels move on to the next pass's list; the fourth
     // channels wait in list 1 again.
     passover(list, 0, &e.pass[1]);
-    passover(take(e.pass[1]), 1, &e.pass[2]);
-    passover(take(e.pass[2]), 2, &e.pass[1]);
-    passover(take(e.pass[1]), 3, nullptr);
+    passover(eng3d_frame_take(e.pass[1]), 1, &e.pass[2]);
+    passover(eng3d_frame_take(e.pass[2]), 2, &e.pass[1]);
+    passover(eng3d_frame_take(e.pass[1]), 3, nullptr);
 }
 
 void zu_eng3d_end3d()
@@ -225,13 +225,13 @@ void zu_eng3d_end3d()
     zu_teng3d& e = ptr_teng3d;
     if (--e.depth < 0) {
         e.depth = 0;
-        zu_sys_assert("Error, zu_eng3d::start3d() was not called!", kSource, __LINE__);
+        zu_sys_assert("Error, zu_eng3d::start3d() was not called!", kEng3dFrameSource, __LINE__);
         return;
     }
     if (e.depth > 0 || !e.installed) return;
     zu_eng3d_update3d();
     // Farther buckets first; each bucket empties as it is drawn.
-    for (int32_t b = e.buckethigh; b >= e.bucketlow; --b) drawlist(take(e.bucket[b]));
+    for (int32_t b = e.buckethigh; b >= e.bucketlow; --b) drawlist(eng3d_frame_take(e.bucket[b]));
     e.bucketlow = ZU_ENG3D_NOBUCKETLOW;
     e.buckethigh = ZU_ENG3D_NOBUCKETHIGH;
     e.backend.stop();
@@ -241,7 +241,7 @@ void zu_eng3d_end3d()
 void zu_eng3d_flush()
 {
     zu_teng3d& e = ptr_teng3d;
-    if (e.depth != 0) zu_sys_assert("Error, zu_eng3d::end3d() was not called!", kSource, __LINE__);
+    if (e.depth != 0) zu_sys_assert("Error, zu_eng3d::end3d() was not called!", kEng3dFrameSource, __LINE__);
     if (e.installed) {
         if (zu_profile_isenabled()) {
             zu_profile_beginelementtime(ZU_ENG3D_PROFILEFLUSH);

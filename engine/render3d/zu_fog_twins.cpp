@@ -9,18 +9,21 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_fog";
+constexpr char kFogTwinsSource[] = "zu_fog";
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_fog_ginstall),
-    ZU_KOSBIND(kSource, zu_fog_display),
-    ZU_KOSBIND(kSource, zu_fog_displayboxx),
-    ZU_KOSBIND(kSource, zu_fog_displayboxy),
-    ZU_KOSBIND(kSource, zu_fog_displayboxz),
-    ZU_KOSBIND(kSource, zu_fog_displaysphere),
+const zu_tkosbinding kFogTwinsBindings[] = {
+    ZU_KOSBIND(kFogTwinsSource, zu_fog_ginstall),
+    ZU_KOSBIND(kFogTwinsSource, zu_fog_display),
+    ZU_KOSBIND(kFogTwinsSource, zu_fog_displayboxx),
+    ZU_KOSBIND(kFogTwinsSource, zu_fog_displayboxy),
+    ZU_KOSBIND(kFogTwinsSource, zu_fog_displayboxz),
+    ZU_KOSBIND(kFogTwinsSource, zu_fog_displaysphere),
 };
-static_assert(std::size(kBindings) == 6);
+static_assert(std::size(kFogTwinsBindings) == 6);
 
 }  // namespace
 
-void zu_fog_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_fog_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kFogTwinsBindings, std::size(kFogTwinsBindings));
+}

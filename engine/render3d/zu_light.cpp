@@ -19,8 +19,8 @@ namespace chunk = zu_render3dchunk;
 
 namespace {
 
-constexpr const char* kSource = "zu_light";
-constexpr const char* kFacadeSource = "zu_light_facade";
+constexpr const char* kLightSource = "zu_light";
+constexpr const char* kLightFacadeSource = "zu_light_facade";
 // Copies at most size - 1 characters of the text into a field of size bytes.
 void copytext(char* field, int32_t size, const char* text)
 {
@@ -29,7 +29,7 @@ void copytext(char* field, int32_t size, const char* text)
     for (int32_t i = 0; i < size - 1 && text[i]; ++i) field[i] = text[i];
 }
 
-void setflag(zu_tlight* light, int32_t flag, bool set)
+void light_setflag(zu_tlight* light, int32_t flag, bool set)
 {
     if (!light) return;
     if (set) light->flags |= flag;
@@ -134,7 +134,7 @@ private:
 
 zu_tlight* zu_light_new()
 {
-    auto* light = static_cast<zu_tlight*>(zu_mem_clearallocdebug(sizeof(zu_tlight), kSource, __LINE__));
+    auto* light = static_cast<zu_tlight*>(zu_mem_clearallocdebug(sizeof(zu_tlight), kLightSource, __LINE__));
     if (!light) return nullptr;
     light->radius = ZU_LIGHT_DEFAULTRADIUS;
     light->red = light->green = light->blue = 255;
@@ -146,13 +146,13 @@ void zu_light_free(zu_tlight* light)
     if (!zu_owner_release(light)) return;
     zu_field_free(light->field);
     zu_owner_detach(light);
-    zu_mem_deallocdebug(light, kSource, __LINE__);
+    zu_mem_deallocdebug(light, kLightSource, __LINE__);
 }
 
 zu_tlight* zu_light_copy(zu_tlight* light)
 {
     if (!light) return nullptr;
-    auto* copy = static_cast<zu_tlight*>(zu_mem_allocdebug(sizeof(zu_tlight), kSource, __LINE__));
+    auto* copy = static_cast<zu_tlight*>(zu_mem_allocdebug(sizeof(zu_tlight), kLightSource, __LINE__));
     if (!copy) return nullptr;
     *copy = *light;
     zu_owner_resetcopy(copy);
@@ -200,20 +200,20 @@ int32_t zu_light_getcurrentsector(zu_tlight* light) { return light ? light->curr
 
 // ---------------------------------------------------------------- flags
 
-void zu_light_enable(zu_tlight* light) { setflag(light, ZU_LIGHT_DISABLED, false); }
-void zu_light_disable(zu_tlight* light) { setflag(light, ZU_LIGHT_DISABLED, true); }
+void zu_light_enable(zu_tlight* light) { light_setflag(light, ZU_LIGHT_DISABLED, false); }
+void zu_light_disable(zu_tlight* light) { light_setflag(light, ZU_LIGHT_DISABLED, true); }
 int32_t zu_light_isenabled(zu_tlight* light) { return (light && !(light->flags & ZU_LIGHT_DISABLED)) ? 1 : 0; }
-void zu_light_setworld(zu_tlight* light) { setflag(light, ZU_LIGHT_WORLD, true); }
-void zu_light_unsetworld(zu_tlight* light) { setflag(light, ZU_LIGHT_WORLD, false); }
+void zu_light_setworld(zu_tlight* light) { light_setflag(light, ZU_LIGHT_WORLD, true); }
+void zu_light_unsetworld(zu_tlight* light) { light_setflag(light, ZU_LIGHT_WORLD, false); }
 int32_t zu_light_isworld(zu_tlight* light) { return hasflag(light, ZU_LIGHT_WORLD); }
-void zu_light_setactor(zu_tlight* light) { setflag(light, ZU_LIGHT_ACTOR, true); }
-void zu_light_unsetactor(zu_tlight* light) { setflag(light, ZU_LIGHT_ACTOR, false); }
+void zu_light_setactor(zu_tlight* light) { light_setflag(light, ZU_LIGHT_ACTOR, true); }
+void zu_light_unsetactor(zu_tlight* light) { light_setflag(light, ZU_LIGHT_ACTOR, false); }
 int32_t zu_light_isactor(zu_tlight* light) { return hasflag(light, ZU_LIGHT_ACTOR); }
-void zu_light_setshadow(zu_tlight* light) { setflag(light, ZU_LIGHT_SHADOW, true); }
-void zu_light_unsetshadow(zu_tlight* light) { setflag(light, ZU_LIGHT_SHADOW, false); }
+void zu_light_setshadow(zu_tlight* light) { light_setflag(light, ZU_LIGHT_SHADOW, true); }
+void zu_light_unsetshadow(zu_tlight* light) { light_setflag(light, ZU_LIGHT_SHADOW, false); }
 int32_t zu_light_isshadow(zu_tlight* light) { return hasflag(light, ZU_LIGHT_SHADOW); }
-void zu_light_setambient(zu_tlight* light) { setflag(light, ZU_LIGHT_AMBIENT, true); }
-void zu_light_unsetambient(zu_tlight* light) { setflag(light, ZU_LIGHT_AMBIENT, false); }
+void zu_light_setambient(zu_tlight* light) { light_setflag(light, ZU_LIGHT_AMBIENT, true); }
+void zu_light_unsetambient(zu_tlight* light) { light_setflag(light, ZU_LIGHT_AMBIENT, false); }
 int32_t zu_light_isambient(zu_tlight* light) { return hasflag(light, ZU_LIGHT_AMBIENT); }
 
 // ---------------------------------------------------------------- position and colour
@@ -376,7 +376,7 @@ zu_tlight* zu_light_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
     if (zu_filechunck_openread(file, size, "LIGH", offset) < 0)
         return zu_report_chunknotfound(nullptr, "zu_light_loadchunck", "LIGH");
-    auto* light = static_cast<zu_tlight*>(zu_mem_clearallocdebug(sizeof(zu_tlight), kSource, __LINE__));
+    auto* light = static_cast<zu_tlight*>(zu_mem_clearallocdebug(sizeof(zu_tlight), kLightSource, __LINE__));
     if (!light) {
         zu_filechunck_close(file);
         return nullptr;
@@ -424,7 +424,7 @@ zu_tlight* zu_light_loadchunck(int32_t file, int32_t size, int32_t offset)
     if (damaged) {
         zu_report_chunkdamaged("zu_light_loadchunck", "LIGH");
         zu_field_free(light->field);
-        zu_mem_deallocdebug(light, kSource, __LINE__);
+        zu_mem_deallocdebug(light, kLightSource, __LINE__);
         return nullptr;
     }
     return light;
@@ -486,9 +486,9 @@ zu_light::zu_light(zu_tlight* record) : light(record)
 
 void* zu_light::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kLightFacadeSource, __LINE__);
 }
 
-void zu_light::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_light::operator delete(void* handle) { zu_mem_deallocdebug(handle, kLightFacadeSource, __LINE__); }
 
 void zu_light::deleteclass(void* handle) { delete static_cast<zu_light*>(handle); }

@@ -28,17 +28,17 @@ namespace chunk = zu_render3dchunk;
 
 namespace {
 
-constexpr const char* kFacadeSource = "zu_material3d_facade";
+constexpr const char* kMaterial3dFacadeSource = "zu_material3d_facade";
 constexpr int32_t kRecordSize = static_cast<int32_t>(sizeof(zu_tmaterial3d));
 // PMAT: animation type, flags, speed, block size x, block size y.
 constexpr int32_t kPmatBytes = 20;
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int32_t material3d_clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Compression is allowed unless flag 4 forbids it.
 int32_t compressionallowed(const zu_tmaterial3d* m) { return (m->flags & ZU_MATERIAL3D_NOCOMPRESSION) ? 0 : 1; }
 
-void setflag(zu_tmaterial3d* m, int32_t flag, bool set)
+void material3d_setflag(zu_tmaterial3d* m, int32_t flag, bool set)
 {
     if (!m) return;
     if (set) m->flags |= flag;
@@ -51,7 +51,7 @@ zu_bitmap* bitmaphandle(zu_tbitmap* b)
 {
     if (!b) return nullptr;
     if (void* owner = zu_bitmap_getparentclass(b)) return static_cast<zu_bitmap*>(owner);
-    void* mem = zu_mem_clearallocdebug(sizeof(zu_bitmap), kFacadeSource, __LINE__);
+    void* mem = zu_mem_clearallocdebug(sizeof(zu_bitmap), kMaterial3dFacadeSource, __LINE__);
     if (!mem) return nullptr;
     return new (mem) zu_bitmap(b);
 }
@@ -202,7 +202,7 @@ int32_t zu_material3d_getanimationspeed(zu_tmaterial3d* material) { return mater
 
 void zu_material3d_setanimationspeed(zu_tmaterial3d* material, int32_t speed)
 {
-    if (material) material->animspeed = clamp(speed, 0, ZU_MATERIAL3D_MAXSPEED);
+    if (material) material->animspeed = material3d_clamp(speed, 0, ZU_MATERIAL3D_MAXSPEED);
 }
 
 void zu_material3d_getanimationsize(zu_tmaterial3d* material, int32_t* x, int32_t* y)
@@ -214,8 +214,8 @@ void zu_material3d_getanimationsize(zu_tmaterial3d* material, int32_t* x, int32_
 void zu_material3d_setanimationsize(zu_tmaterial3d* material, int32_t x, int32_t y)
 {
     if (!material) return;
-    material->blocksizex = clamp(x, 0, ZU_MATERIAL3D_MAXBLOCKSIZE);
-    material->blocksizey = clamp(y, 0, ZU_MATERIAL3D_MAXBLOCKSIZE);
+    material->blocksizex = material3d_clamp(x, 0, ZU_MATERIAL3D_MAXBLOCKSIZE);
+    material->blocksizey = material3d_clamp(y, 0, ZU_MATERIAL3D_MAXBLOCKSIZE);
 }
 
 // ---------------------------------------------------------------- upload hints
@@ -225,7 +225,10 @@ int32_t zu_material3d_getmipmap(zu_tmaterial3d* material)
     return (material && !(material->flags & (ZU_MATERIAL3D_NOMIPMAP | ZU_MATERIAL3D_DYNAMIC))) ? 1 : 0;
 }
 
-void zu_material3d_setmipmap(zu_tmaterial3d* material, int32_t on) { setflag(material, ZU_MATERIAL3D_NOMIPMAP, on == 0); }
+void zu_material3d_setmipmap(zu_tmaterial3d* material, int32_t on)
+{
+    material3d_setflag(material, ZU_MATERIAL3D_NOMIPMAP, on == 0);
+}
 
 int32_t zu_material3d_getfiltering(zu_tmaterial3d* material)
 {
@@ -234,7 +237,7 @@ int32_t zu_material3d_getfiltering(zu_tmaterial3d* material)
 
 void zu_material3d_setfiltering(zu_tmaterial3d* material, int32_t on)
 {
-    setflag(material, ZU_MATERIAL3D_NOFILTERING, on == 0);
+    material3d_setflag(material, ZU_MATERIAL3D_NOFILTERING, on == 0);
 }
 
 int32_t zu_material3d_getcompression(zu_tmaterial3d* material)
@@ -244,7 +247,7 @@ int32_t zu_material3d_getcompression(zu_tmaterial3d* material)
 
 void zu_material3d_setcompression(zu_tmaterial3d* material, int32_t on)
 {
-    setflag(material, ZU_MATERIAL3D_NOCOMPRESSION, on == 0);
+    material3d_setflag(material, ZU_MATERIAL3D_NOCOMPRESSION, on == 0);
 }
 
 int32_t zu_material3d_isdynamic(zu_tmaterial3d* material)
@@ -252,7 +255,10 @@ int32_t zu_material3d_isdynamic(zu_tmaterial3d* material)
     return (material && (material->flags & ZU_MATERIAL3D_DYNAMIC)) ? 1 : 0;
 }
 
-void zu_material3d_setdynamic(zu_tmaterial3d* material, int32_t on) { setflag(material, ZU_MATERIAL3D_DYNAMIC, on != 0); }
+void zu_material3d_setdynamic(zu_tmaterial3d* material, int32_t on)
+{
+    material3d_setflag(material, ZU_MATERIAL3D_DYNAMIC, on != 0);
+}
 
 // ---------------------------------------------------------------- MATE chunk
 
@@ -459,10 +465,10 @@ zu_material3d::zu_material3d(zu_tmaterial3d* record) : material(record)
 
 void* zu_material3d::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kMaterial3dFacadeSource, __LINE__);
 }
 
-void zu_material3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_material3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kMaterial3dFacadeSource, __LINE__); }
 
 void zu_material3d::deleteclass(void* handle, zu_tmaterial3d*) { delete static_cast<zu_material3d*>(handle); }
 

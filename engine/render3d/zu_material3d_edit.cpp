@@ -16,7 +16,7 @@ struct Values {
     int32_t animation, speed, blockx, blocky, mipmap, filtering, compression, dynamic;
 };
 
-Values take(zu_tmaterial3d* m)
+Values material3d_edit_take(zu_tmaterial3d* m)
 {
     Values v{};
     v.animation = m->animtype;
@@ -29,7 +29,7 @@ Values take(zu_tmaterial3d* m)
     return v;
 }
 
-void writeback(zu_tmaterial3d* m, const Values& v)
+void material3d_edit_writeback(zu_tmaterial3d* m, const Values& v)
 {
     if (v.animation >= ZU_MATERIAL3D_ANIMNONE && v.animation <= ZU_MATERIAL3D_ANIMWAVE) m->animtype = v.animation;
     zu_material3d_setanimationspeed(m, v.speed);
@@ -66,13 +66,13 @@ void painttexture(zu_tmaterial3d* m)
 void zu_material3d_edit(zu_tmaterial3d* material)
 {
     if (!material || !zu_winbox_isinstalled()) return;
-    Values v = take(material);
+    Values v = material3d_edit_take(material);
     {
         char text[zu_winboxlayout::kTextSize];
         int32_t result = 0;
         if (zu_winbox_answertake(ZU_WINBOX_DIALOG_MATERIAL, &result, text, sizeof text)) {
             answer(v, text);
-            writeback(material, v);
+            material3d_edit_writeback(material, v);
             return;
         }
     }
@@ -104,6 +104,6 @@ void zu_material3d_edit(zu_tmaterial3d* material)
         if (zu_winbox_windowtestressource(w, "Close")) break;
         if (zu_winbox_windowtest(w, nullptr, nullptr) == -1) break;
     }
-    writeback(material, v);
+    material3d_edit_writeback(material, v);
     zu_winbox_windowkill(w);
 }

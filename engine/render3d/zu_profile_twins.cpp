@@ -10,35 +10,38 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_profile";
+constexpr char kProfileTwinsSource[] = "zu_profile";
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_profile_ginstall),
-    ZU_KOSBIND(kSource, zu_profile_install),
-    ZU_KOSBIND(kSource, zu_profile_uninstall),
-    ZU_KOSBIND(kSource, zu_profile_clear),
-    ZU_KOSBIND(kSource, zu_profile_getnbelement),
-    ZU_KOSBIND(kSource, zu_profile_insertelement),
-    ZU_KOSBIND(kSource, zu_profile_getelementname),
-    ZU_KOSBIND(kSource, zu_profile_getnamedelement),
-    ZU_KOSBIND(kSource, zu_profile_getelementtype),
-    ZU_KOSBIND(kSource, zu_profile_getelementvalue),
-    ZU_KOSBIND(kSource, zu_profile_beginelementtime),
-    ZU_KOSBIND(kSource, zu_profile_endelementtime),
-    ZU_KOSBIND(kSource, zu_profile_addelementcount),
-    ZU_KOSBIND(kSource, zu_profile_setelementcount),
-    ZU_KOSBIND(kSource, zu_profile_setelementstring),
-    ZU_KOSBIND(kSource, zu_profile_generatedisplaystring),
-    ZU_KOSBIND(kSource, zu_profile_display2d),
-    ZU_KOSBIND(kSource, zu_profile_fastdisplay3d),
-    ZU_KOSBIND(kSource, zu_profile_display3d),
-    ZU_KOSBIND(kSource, zu_profile_enable),
-    ZU_KOSBIND(kSource, zu_profile_disable),
-    ZU_KOSBIND(kSource, zu_profile_isenabled),
-    ZU_KOSBIND(kSource, zu_profile_lock),
-    ZU_KOSBIND(kSource, zu_profile_unlock),
+const zu_tkosbinding kProfileTwinsBindings[] = {
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_ginstall),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_install),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_uninstall),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_clear),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_getnbelement),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_insertelement),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_getelementname),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_getnamedelement),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_getelementtype),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_getelementvalue),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_beginelementtime),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_endelementtime),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_addelementcount),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_setelementcount),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_setelementstring),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_generatedisplaystring),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_display2d),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_fastdisplay3d),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_display3d),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_enable),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_disable),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_isenabled),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_lock),
+    ZU_KOSBIND(kProfileTwinsSource, zu_profile_unlock),
 };
 
 }  // namespace
 
-void zu_profile_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_profile_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kProfileTwinsBindings, std::size(kProfileTwinsBindings));
+}

@@ -24,7 +24,7 @@ const uint32_t zu_render_flag[ZU_RENDER_NBMODE] = {
 
 namespace {
 
-constexpr const char* kSource = "zu_render";
+constexpr const char* kRenderSource = "zu_render";
 
 using zu_eng3d_poly::clipring;
 using zu_eng3d_poly::cliprect;
@@ -34,7 +34,7 @@ using zu_eng3d_poly::facing;
 using zu_eng3d_poly::finite3;
 using zu_eng3d_poly::side;
 
-int32_t freecells(zu_tmemarray* pool) { return pool ? zu_memarray_getnbfreecell(pool) : 0; }
+int32_t render_freecells(zu_tmemarray* pool) { return pool ? zu_memarray_getnbfreecell(pool) : 0; }
 
 // A vertex after step one of ending: camera-space position (types other than
 // 0), depth and screen position.
@@ -150,7 +150,7 @@ int32_t zu_render_shader(int32_t channel, int32_t material, int32_t alpha, int32
                          int32_t render)
 {
     if (material < 0 || (ptr_teng3d.nbmaterial != 0 && material >= ptr_teng3d.nbmaterial))
-        zu_sys_assert("Error, invalid material index!", kSource, __LINE__);
+        zu_sys_assert("Error, invalid material index!", kRenderSource, __LINE__);
     if (channel < 0 || channel >= ZU_RENDER_NBCHANNEL || render < 0 || render >= ZU_RENDER_NBMODE) return 0;
     ptr_trenderdirect.channel[channel] = zu_trenderchannel{material, alpha, red, green, blue, render};
     return 0;
@@ -395,7 +395,7 @@ struct EndClipped {
     const zu_teng3dpoint* cur = cliprect(e.vertexa, e.vertexb, count, c.minx < e.fxmin || c.maxx > e.fxmax1,
                                          c.miny < e.fymin || c.maxy > e.fymax1, nbch);
     if (count < 3) return;
-    if (count > freecells(e.pointpool)) {
+    if (count > render_freecells(e.pointpool)) {
         e.pointoverflow = 1;
         return;
     }
@@ -419,12 +419,12 @@ void zu_render_end()
     zu_teng3d& e = ptr_teng3d;
     zu_trenderdirect& d = ptr_trenderdirect;
     if (!e.installed || !(e.flag & ZU_ENG3D_CLIP)) return;
-    if (freecells(e.facepool) < 1) {
+    if (render_freecells(e.facepool) < 1) {
         e.faceoverflow = 1;
         return;
     }
     const int32_t n = e.nbvertex;
-    if (freecells(e.pointpool) < n + 6) {
+    if (render_freecells(e.pointpool) < n + 6) {
         e.pointoverflow = 1;
         return;
     }

@@ -12,7 +12,7 @@ void corner(float x, float y, float z, float u, float v)
     zu_render_mapchannel(u, v);
 }
 
-void line(int32_t type, float x1, float y1, float z1, float x2, float y2, float z2)
+void render_shape_line(int32_t type, float x1, float y1, float z1, float x2, float y2, float z2)
 {
     zu_render_begin(type);
     zu_render_vertex(x1, y1, z1, 255.0f, 255.0f, 255.0f);
@@ -44,12 +44,12 @@ void zu_render_point(float x, float y, float z)
 
 void zu_render_line2d(float x1, float y1, float z1, float x2, float y2, float z2)
 {
-    line(ZU_RENDER_SCREEN, x1, y1, z1, x2, y2, z2);
+    render_shape_line(ZU_RENDER_SCREEN, x1, y1, z1, x2, y2, z2);
 }
 
 void zu_render_line3d(float x1, float y1, float z1, float x2, float y2, float z2)
 {
-    line(ZU_RENDER_WORLD, x1, y1, z1, x2, y2, z2);
+    render_shape_line(ZU_RENDER_WORLD, x1, y1, z1, x2, y2, z2);
 }
 
 void zu_render_sphere(float x, float y, float z, float radius, int32_t segments)

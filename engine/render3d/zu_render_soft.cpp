@@ -30,7 +30,7 @@ void seven(const float* vertex, float* out)
 // Channel of a vertex colour: trunc(c' / (65536 q)).
 int32_t channel(const float* vertex, int32_t i) { return zu_ftoi(vertex[3 + i] / (65536.0f * vertex[2])); }
 
-void line(const float* from, const float* to, const float* colour)
+void render_soft_line(const float* from, const float* to, const float* colour)
 {
     const zu_teng3d& e = ptr_teng3d;
     if (wireflag()) {
@@ -172,10 +172,10 @@ void zu_render_polygonvertex(float x, float y, float q, float r, float g, float 
         std::memcpy(p.first, vertex, sizeof(vertex));
     } else if (p.nbvertex == 1) {
         std::memcpy(p.previous, vertex, sizeof(vertex));
-        if (wire) line(p.first, vertex, vertex);
+        if (wire) render_soft_line(p.first, vertex, vertex);
         else ptr_trenderdeltamipmap = zu_trenderdeltamipmap{};
     } else {
-        if (wire) line(p.previous, vertex, vertex);
+        if (wire) render_soft_line(p.previous, vertex, vertex);
         else triangle(p.first, p.previous, vertex);
         std::memcpy(p.previous, vertex, sizeof(vertex));
     }
@@ -187,7 +187,7 @@ void zu_render_polygonvertex(float x, float y, float q, float r, float g, float 
 void zu_render_polygonend()
 {
     const zu_trenderpolygon& p = ptr_trenderpolygon;
-    if (p.render == ZU_RENDER_WIRE && p.nbvertex >= 2) line(p.previous, p.first, p.first);
+    if (p.render == ZU_RENDER_WIRE && p.nbvertex >= 2) render_soft_line(p.previous, p.first, p.first);
 }
 
 void zu_render_polygonline(int32_t y0, int32_t y1, int32_t side, const float* start, const float* end)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_render_softtexture";
+constexpr const char* kRenderSofttextureSource = "zu_render_softtexture";
 constexpr const char* kLimitKey = "render_texturelimit";
 constexpr int32_t kDefaultLimit = 2048;
 
@@ -96,8 +96,8 @@ void freetexture(zu_trendertexture* t)
     if (!t) return;
     for (int32_t i = 0; i < t->nblevel && t->firstlevel; ++i)
         if (t->firstlevel[i].bitmap) zu_bitmap_free(t->firstlevel[i].bitmap);
-    if (t->levels) zu_xarray_freedebug(t->levels, kSource, __LINE__);
-    zu_mem_deallocdebug(t, kSource, __LINE__);
+    if (t->levels) zu_xarray_freedebug(t->levels, kRenderSofttextureSource, __LINE__);
+    zu_mem_deallocdebug(t, kRenderSofttextureSource, __LINE__);
 }
 
 void load(zu_tmaterial3d* m, int32_t limit)
@@ -105,12 +105,13 @@ void load(zu_tmaterial3d* m, int32_t limit)
     const uint32_t flag = ptr_teng3d.flag;
     int32_t alpha = 0, size = 0;
     zu_material3d_getcachedtextureinfo(m, &alpha, &size);
-    auto* t = static_cast<zu_trendertexture*>(zu_mem_clearallocdebug(sizeof(zu_trendertexture), kSource, __LINE__));
+    auto* t = static_cast<zu_trendertexture*>(
+        zu_mem_clearallocdebug(sizeof(zu_trendertexture), kRenderSofttextureSource, __LINE__));
     if (!t) return;
     const bool dynamic = zu_material3d_isdynamic(m) != 0;
     t->format = (zu_material3d_getcompression(m) && !dynamic) ? ZU_RENDER_FORMAT8
                                                                : (alpha ? ZU_RENDER_FORMAT15 : ZU_RENDER_FORMAT16);
-    t->levels = zu_xarray_newarraydebug(int32_t(sizeof(zu_trendermiplevel)), kSource, __LINE__);
+    t->levels = zu_xarray_newarraydebug(int32_t(sizeof(zu_trendermiplevel)), kRenderSofttextureSource, __LINE__);
     const bool mipmapped = zu_material3d_getmipmap(m) != 0 && !(flag & ZU_ENG3D_NOMIPMAP);
     const bool filtered = zu_material3d_getfiltering(m) != 0;
     if (size > 1024) size = 1024;
@@ -121,7 +122,8 @@ void load(zu_tmaterial3d* m, int32_t limit)
         zu_tbitmap* b = zu_material3d_getcachedtexture(m, t->format, size);
         const int32_t k = log2of(size);
         if (usable(b, t->format, size)) {
-            auto* cell = static_cast<zu_trendermiplevel*>(zu_xarray_insertcellenddebug(t->levels, kSource, __LINE__));
+            auto* cell = static_cast<zu_trendermiplevel*>(
+                zu_xarray_insertcellenddebug(t->levels, kRenderSofttextureSource, __LINE__));
             if (cell) {
                 cell->size = size;
                 cell->ushift = 24 - k;

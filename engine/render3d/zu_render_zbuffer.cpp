@@ -10,7 +10,7 @@ zu_trenderspan* ptr_trenderzbufscan = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "zu_render_zbuffer";
+constexpr const char* kRenderZbufferSource = "zu_render_zbuffer";
 
 int32_t s_zwidth;   // size of the depth buffer
 int32_t s_zheight;
@@ -66,9 +66,9 @@ void zu_render_zbufferinstall()
     const uint64_t bytes = uint64_t(w) * uint64_t(h) * 4;
     if (bytes > 0x7FFFFFFFu) return;
     // One entry per column: a span test never yields more sub-spans.
-    ptr_trenderzbufscan =
-        static_cast<zu_trenderspan*>(zu_mem_allocdebug(uint32_t(w) * uint32_t(sizeof(zu_trenderspan)), kSource, __LINE__));
-    zu_render_zbuffer = static_cast<uint32_t*>(zu_mem_allocdebug(uint32_t(bytes), kSource, __LINE__));
+    ptr_trenderzbufscan = static_cast<zu_trenderspan*>(
+        zu_mem_allocdebug(uint32_t(w) * uint32_t(sizeof(zu_trenderspan)), kRenderZbufferSource, __LINE__));
+    zu_render_zbuffer = static_cast<uint32_t*>(zu_mem_allocdebug(uint32_t(bytes), kRenderZbufferSource, __LINE__));
     if (!ptr_trenderzbufscan || !zu_render_zbuffer) {
         zu_render_zbufferuninstall();
         return;
@@ -80,8 +80,8 @@ void zu_render_zbufferinstall()
 
 void zu_render_zbufferuninstall()
 {
-    if (ptr_trenderzbufscan) zu_mem_deallocdebug(ptr_trenderzbufscan, kSource, __LINE__);
-    if (zu_render_zbuffer) zu_mem_deallocdebug(zu_render_zbuffer, kSource, __LINE__);
+    if (ptr_trenderzbufscan) zu_mem_deallocdebug(ptr_trenderzbufscan, kRenderZbufferSource, __LINE__);
+    if (zu_render_zbuffer) zu_mem_deallocdebug(zu_render_zbuffer, kRenderZbufferSource, __LINE__);
     zu_render_zbuffer = nullptr;
     ptr_trenderzbufscan = nullptr;
     s_zwidth = s_zheight = 0;

@@ -13,7 +13,7 @@ namespace {
 
 zu_tshadow3d s_shadow;
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int32_t shadow3d_clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 struct V3 {
     float x, y, z;
@@ -195,10 +195,10 @@ void zu_shadow3d_getcolor(int32_t* alpha, int32_t* red, int32_t* green, int32_t*
 
 void zu_shadow3d_setcolor(int32_t alpha, int32_t red, int32_t green, int32_t blue)
 {
-    s_shadow.alpha = clamp(alpha, 0, 255);
-    s_shadow.red = clamp(red, 0, 255);
-    s_shadow.green = clamp(green, 0, 255);
-    s_shadow.blue = clamp(blue, 0, 255);
+    s_shadow.alpha = shadow3d_clamp(alpha, 0, 255);
+    s_shadow.red = shadow3d_clamp(red, 0, 255);
+    s_shadow.green = shadow3d_clamp(green, 0, 255);
+    s_shadow.blue = shadow3d_clamp(blue, 0, 255);
 }
 
 void zu_shadow3d_projectsrc(float camx, float camy, float camz, const zu_tmatrix* matrix, int32_t index,

@@ -10,25 +10,28 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_shadow3d";
+constexpr char kShadow3dTwinsSource[] = "zu_shadow3d";
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_shadow3d_ginstall),
-    ZU_KOSBIND(kSource, zu_shadow3d_getprecision),
-    ZU_KOSBIND(kSource, zu_shadow3d_setprecision),
-    ZU_KOSBIND(kSource, zu_shadow3d_getcollisionid),
-    ZU_KOSBIND(kSource, zu_shadow3d_setcollisionid),
-    ZU_KOSBIND(kSource, zu_shadow3d_getmaterial),
-    ZU_KOSBIND(kSource, zu_shadow3d_setmaterial),
-    ZU_KOSBIND(kSource, zu_shadow3d_getrender),
-    ZU_KOSBIND(kSource, zu_shadow3d_setrender),
-    ZU_KOSBINDWITH(kSource, zu_shadow3d_getcolor, .byref = 0b1111),
-    ZU_KOSBIND(kSource, zu_shadow3d_setcolor),
-    ZU_KOSBINDWITH(kSource, zu_shadow3d_projectsrc, .open = 0b101000),
-    ZU_KOSBINDWITH(kSource, zu_shadow3d_projectdst, .open = 0b11000),
+const zu_tkosbinding kShadow3dTwinsBindings[] = {
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_ginstall),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_getprecision),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_setprecision),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_getcollisionid),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_setcollisionid),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_getmaterial),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_setmaterial),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_getrender),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_setrender),
+    ZU_KOSBINDWITH(kShadow3dTwinsSource, zu_shadow3d_getcolor, .byref = 0b1111),
+    ZU_KOSBIND(kShadow3dTwinsSource, zu_shadow3d_setcolor),
+    ZU_KOSBINDWITH(kShadow3dTwinsSource, zu_shadow3d_projectsrc, .open = 0b101000),
+    ZU_KOSBINDWITH(kShadow3dTwinsSource, zu_shadow3d_projectdst, .open = 0b11000),
 };
-static_assert(std::size(kBindings) == 13);
+static_assert(std::size(kShadow3dTwinsBindings) == 13);
 
 }  // namespace
 
-void zu_shadow3d_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_shadow3d_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kShadow3dTwinsBindings, std::size(kShadow3dTwinsBindings));
+}

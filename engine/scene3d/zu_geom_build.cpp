@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_geom";
+constexpr const char* kGeomBuildSource = "zu_geom";
 constexpr int32_t kWire = 1;
 
 using vertexlist = std::vector<zu_tgeomvertex>;
@@ -504,11 +504,12 @@ private:
 zu_txarray* tolist(const vertexlist& v)
 {
     if (v.empty()) return nullptr;
-    zu_txarray* x = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomvertex)), kSource, __LINE__);
+    zu_txarray* x = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomvertex)), kGeomBuildSource, __LINE__);
     if (!x) return nullptr;
-    auto* cells = static_cast<zu_tgeomvertex*>(zu_xarray_insertblockdebug(x, 0, int32_t(v.size()), kSource, __LINE__));
+    auto* cells =
+        static_cast<zu_tgeomvertex*>(zu_xarray_insertblockdebug(x, 0, int32_t(v.size()), kGeomBuildSource, __LINE__));
     if (!cells) {
-        zu_xarray_freedebug(x, kSource, __LINE__);
+        zu_xarray_freedebug(x, kGeomBuildSource, __LINE__);
         return nullptr;
     }
     for (size_t i = 0; i < v.size(); ++i) *static_cast<zu_tgeomvertex*>(zu_xarray_getcell(x, int32_t(i), 0)) = v[i];
@@ -532,7 +533,7 @@ void closelist(zu_tgeommesh* mesh, openlist& o)
     // One-triangle strips followed by another strip go to the triangle list.
     vertexlist kept;
     o.strips.take(kept, o.triangles);
-    auto* l = static_cast<zu_tgeomfacelist*>(zu_xarray_insertcellenddebug(mesh->facelist, kSource, __LINE__));
+    auto* l = static_cast<zu_tgeomfacelist*>(zu_xarray_insertcellenddebug(mesh->facelist, kGeomBuildSource, __LINE__));
     if (!l) return;
     *l = zu_tgeomfacelist{};
     l->render = o.render;

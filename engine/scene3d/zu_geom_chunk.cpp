@@ -16,10 +16,10 @@ namespace chunk = zu_render3dchunk;
 
 namespace {
 
-constexpr const char* kSource = "zu_geom";
-constexpr const char* kLoader = "zu_geom_loadchunck";
+constexpr const char* kGeomChunkSource = "zu_geom";
+constexpr const char* kGeomChunkLoader = "zu_geom_loadchunck";
 constexpr int64_t kVertexBytes = 52;
-constexpr int32_t kRenderMax = 25;
+constexpr int32_t kGeomChunkRenderMax = 25;
 
 using chunk::bodyreader;
 
@@ -29,8 +29,8 @@ bool readvertices(bodyreader& in, zu_txarray** list)
     const int32_t count = in.readint();
     if (count < 0 || !in.fits(int64_t(count) * kVertexBytes)) return false;
     if (count == 0) return true;
-    *list = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomvertex)), kSource, __LINE__);
-    if (!*list || !zu_xarray_insertblockdebug(*list, 0, count, kSource, __LINE__)) return false;
+    *list = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomvertex)), kGeomChunkSource, __LINE__);
+    if (!*list || !zu_xarray_insertblockdebug(*list, 0, count, kGeomChunkSource, __LINE__)) return false;
     for (int32_t i = 0; i < count; ++i) {
         auto* v = static_cast<zu_tgeomvertex*>(zu_xarray_getcell(*list, i, 0));
         v->flag = in.readint();
@@ -52,7 +52,7 @@ bool readfacelist(bodyreader& in, zu_tgeomfacelist* l)
     l->render = in.readint();
     l->nummaterial3d = in.readint();
     l->alpha = in.readfloat();
-    if (l->render < 0 || l->render > kRenderMax) return false;
+    if (l->render < 0 || l->render > kGeomChunkRenderMax) return false;
     if (!readvertices(in, &l->triangle) || !readvertices(in, &l->fan) || !readvertices(in, &l->strip)) return false;
     if (!in.fits(12)) return false;
     l->triangleid = in.readint();
@@ -67,11 +67,11 @@ bool readmeshes(bodyreader& in, zu_tgeom* g)
     const int32_t count = in.readint();
     // Each mesh takes at least 16 bytes, each face list at least 36.
     if (count < 0 || !in.fits(int64_t(count) * 16)) return false;
-    g->mesh = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeommesh)), kSource, __LINE__);
+    g->mesh = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeommesh)), kGeomChunkSource, __LINE__);
     if (!g->mesh) return false;
     for (int32_t m = 0; m < count; ++m) {
         if (!in.fits(16)) return false;
-        auto* mesh = static_cast<zu_tgeommesh*>(zu_xarray_insertcellenddebug(g->mesh, kSource, __LINE__));
+        auto* mesh = static_cast<zu_tgeommesh*>(zu_xarray_insertcellenddebug(g->mesh, kGeomChunkSource, __LINE__));
         if (!mesh) return false;
         *mesh = zu_tgeommesh{};
         mesh->numobj3d = in.readint();
@@ -79,10 +79,11 @@ bool readmeshes(bodyreader& in, zu_tgeom* g)
         mesh->nbtriangle = in.readint();
         const int32_t nblist = in.readint();
         if (nblist < 0 || !in.fits(int64_t(nblist) * 36)) return false;
-        mesh->facelist = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomfacelist)), kSource, __LINE__);
+        mesh->facelist = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgeomfacelist)), kGeomChunkSource, __LINE__);
         if (!mesh->facelist) return false;
         for (int32_t i = 0; i < nblist; ++i) {
-            auto* l = static_cast<zu_tgeomfacelist*>(zu_xarray_insertcellenddebug(mesh->facelist, kSource, __LINE__));
+            auto* l = static_cast<zu_tgeomfacelist*>(
+                zu_xarray_insertcellenddebug(mesh->facelist, kGeomChunkSource, __LINE__));
             if (!l) return false;
             *l = zu_tgeomfacelist{};
             l->owner = mesh->facelist;
@@ -111,7 +112,7 @@ void writevertices(int32_t file, zu_txarray* x)
 zu_tgeom* zu_geom_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
     if (zu_filechunck_openread(file, size, "GEOM", offset) < 0) {
-        zu_report_chunknotfound(kLoader, "GEOM");
+        zu_report_chunknotfound(kGeomChunkLoader, "GEOM");
         return nullptr;
     }
     int32_t version = 0, pack = 0;
@@ -120,7 +121,7 @@ zu_tgeom* zu_geom_loadchunck(int32_t file, int32_t size, int32_t offset)
         zu_filechunck_close(file);
         return nullptr;
     }
-    auto* g = static_cast<zu_tgeom*>(zu_mem_clearallocdebug(sizeof(zu_tgeom), kSource, __LINE__));
+    auto* g = static_cast<zu_tgeom*>(zu_mem_clearallocdebug(sizeof(zu_tgeom), kGeomChunkSource, __LINE__));
     if (!g) {
         zu_filechunck_close(file);
         return nullptr;
@@ -134,7 +135,7 @@ zu_tgeom* zu_geom_loadchunck(int32_t file, int32_t size, int32_t offset)
             g->ref = 0;
             zu_geom_free(g);
             zu_filechunck_close(file);
-            zu_report_chunkdamaged(kLoader, "GEOM");
+            zu_report_chunkdamaged(kGeomChunkLoader, "GEOM");
             return nullptr;
         }
     }

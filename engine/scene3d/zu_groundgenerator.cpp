@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kLoader = "zu_groundgenerator_loadchunck";
+constexpr const char* kGroundgeneratorLoader = "zu_groundgenerator_loadchunck";
 
 zu_tgroundgenerator ptr_tgroundgenerator{};
 
@@ -149,7 +149,7 @@ void zu_groundgenerator_setbitmapheightceiling(zu_tbitmap* bitmap)
 int32_t zu_groundgenerator_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
     if (zu_filechunck_openread(file, size, "GRND", offset) < 0) {
-        zu_report_chunknotfound(kLoader, "GRND");
+        zu_report_chunknotfound(kGroundgeneratorLoader, "GRND");
         return -1;
     }
     zu_groundgenerator_free();

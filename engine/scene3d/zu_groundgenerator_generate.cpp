@@ -55,14 +55,14 @@ struct Sums {
     }
 };
 
-struct Corner {
+struct GroundgeneratorGenerateCorner {
     float x, y, z, u, v;
 };
 
 class Builder {
 public:
     Builder(zu_tscn3d* s, int32_t object) : s_(s), object_(object) {}
-    void face(int32_t channel, int32_t material, const Corner* c, int32_t n)
+    void face(int32_t channel, int32_t material, const GroundgeneratorGenerateCorner* c, int32_t n)
     {
         zu_render_shader(channel, material, 255, 255, 255, 255, kRender);
         zu_render_begin(1);
@@ -79,7 +79,7 @@ private:
     int32_t object_;
 };
 
-void progress(zu_twbwindow* w, const char* text, int32_t i, int32_t n, int32_t* last)
+void groundgenerator_generate_progress(zu_twbwindow* w, const char* text, int32_t i, int32_t n, int32_t* last)
 {
     const int32_t value = n > 0 ? i * 256 / n : 256;
     if (value == *last) return;
@@ -108,7 +108,7 @@ void tiles(zu_tscn3d* s, zu_tbitmap* b, int32_t tx, int32_t ty, int32_t first, c
     const int32_t t = tx * ty;
     int32_t last = -1;
     for (int32_t k = 0; k < t; ++k) {
-        progress(w, text, k, t, &last);
+        groundgenerator_generate_progress(w, text, k, t, &last);
         char name[64];
         std::snprintf(name, sizeof name, "Groundgenerator_%d", first + k);
         zu_tbitmap* tile = zu_bitmap_create(name, kTexture, kTexture, 24);
@@ -125,7 +125,7 @@ void terrain(Builder& out, const Sums& height, const Sums& ceiling, int32_t tx, 
     const bool withceiling = !ceiling.empty();
     int32_t last = -1;
     for (int32_t y = 0; y < ty; ++y) {
-        progress(w, "Generating geometry...", y, ty, &last);
+        groundgenerator_generate_progress(w, "Generating geometry...", y, ty, &last);
         for (int32_t x = 0; x < tx; ++x) {
             const int32_t material = y * tx + x;
             for (int32_t b = 0; b < kTile; ++b)
@@ -149,7 +149,7 @@ void terrain(Builder& out, const Sums& height, const Sums& ceiling, int32_t tx, 
                     static const int32_t kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
                     for (const auto& tri : kTriangles) {
                         if (withceiling && touch[tri[0]] && touch[tri[1]] && touch[tri[2]]) continue;
-                        Corner c[3];
+                        GroundgeneratorGenerateCorner c[3];
                         for (int32_t i = 0; i < 3; ++i) {
                             const int32_t k = tri[i];
                             c[i] = {float((X + dx[k]) * 256), float(g[k]), float((Z + dz[k]) * 256),
@@ -157,7 +157,7 @@ void terrain(Builder& out, const Sums& height, const Sums& ceiling, int32_t tx, 
                         }
                         out.face(0, material, c, 3);
                         if (!withceiling) continue;
-                        Corner r[3];
+                        GroundgeneratorGenerateCorner r[3];
                         for (int32_t i = 0; i < 3; ++i) {
                             r[i] = c[2 - i];
                             r[i].y = float(h[tri[2 - i]]);
@@ -176,7 +176,7 @@ void world(Builder& out, const Sums& plan, int32_t tx, int32_t ty, zu_twbwindow*
     };
     int32_t last = -1;
     for (int32_t y = 0; y < ty; ++y) {
-        progress(w, "Generating geometry...", y, ty, &last);
+        groundgenerator_generate_progress(w, "Generating geometry...", y, ty, &last);
         for (int32_t x = 0; x < tx; ++x)
             for (int32_t b = 0; b < kTile; ++b)
                 for (int32_t a = 0; a < kTile; ++a) {
@@ -185,29 +185,29 @@ void world(Builder& out, const Sums& plan, int32_t tx, int32_t ty, zu_twbwindow*
                     const float x0 = float(X * 256), x1 = float((X + 1) * 256);
                     const float z0 = float(-Z * 256), z1 = float(-(Z + 1) * 256);
                     const float top = float(kWallHeight);
-                    const Corner floor[4] = {
+                    const GroundgeneratorGenerateCorner floor[4] = {
                         {x0, 0, z0, 0, 0}, {x0, 0, z1, 0, 256}, {x1, 0, z1, 256, 256}, {x1, 0, z0, 256, 0}};
                     out.face(0, 0, floor, 4);
-                    const Corner ceiling[4] = {
+                    const GroundgeneratorGenerateCorner ceiling[4] = {
                         {x0, top, z0, 0, 0}, {x1, top, z0, 256, 0}, {x1, top, z1, 256, 256}, {x0, top, z1, 0, 256}};
                     out.face(0, 0, ceiling, 4);
                     if (!open(X - 1, Z)) {
-                        const Corner c[4] = {
+                        const GroundgeneratorGenerateCorner c[4] = {
                             {x0, 0, z0, 0, 0}, {x0, top, z0, 0, 384}, {x0, top, z1, 256, 384}, {x0, 0, z1, 256, 0}};
                         out.face(1, 1, c, 4);
                     }
                     if (!open(X + 1, Z)) {
-                        const Corner c[4] = {
+                        const GroundgeneratorGenerateCorner c[4] = {
                             {x1, 0, z0, 0, 0}, {x1, 0, z1, 256, 0}, {x1, top, z1, 256, 384}, {x1, top, z0, 0, 384}};
                         out.face(1, 1, c, 4);
                     }
                     if (!open(X, Z + 1)) {
-                        const Corner c[4] = {
+                        const GroundgeneratorGenerateCorner c[4] = {
                             {x0, 0, z1, 0, 0}, {x0, top, z1, 0, 384}, {x1, top, z1, 256, 384}, {x1, 0, z1, 256, 0}};
                         out.face(1, 1, c, 4);
                     }
                     if (!open(X, Z - 1)) {
-                        const Corner c[4] = {
+                        const GroundgeneratorGenerateCorner c[4] = {
                             {x0, 0, z0, 0, 0}, {x1, 0, z0, 256, 0}, {x1, top, z0, 256, 384}, {x0, top, z0, 0, 384}};
                         out.face(1, 1, c, 4);
                     }

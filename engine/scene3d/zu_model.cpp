@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_model";
+constexpr const char* kModelSource = "zu_model";
 constexpr int32_t kGroup = static_cast<int32_t>(sizeof(zu_tmodelgroupanim));
 constexpr int32_t kEntry = static_cast<int32_t>(sizeof(int32_t));
 
-void** raw(zu_tmodelgroupanim*& p) { return reinterpret_cast<void**>(&p); }
-void** raw(int32_t*& p) { return reinterpret_cast<void**>(&p); }
+void** model_raw(zu_tmodelgroupanim*& p) { return reinterpret_cast<void**>(&p); }
+void** model_raw(int32_t*& p) { return reinterpret_cast<void**>(&p); }
 
 bool validgroup(const zu_tmodel* model, int32_t g) { return model && g >= 0 && g < model->nbgroupanim; }
 
@@ -34,13 +34,13 @@ int32_t findentry(const zu_tmodelgroupanim& group, int32_t a)
 
 void removegroup(zu_tmodel* model, int32_t g)
 {
-    zu_array_freedebug(&model->groupanim[g].nbanim, raw(model->groupanim[g].anim), kSource, __LINE__);
-    zu_array_deletecelldebug(&model->nbgroupanim, raw(model->groupanim), kGroup, g, kSource, __LINE__);
+    zu_array_freedebug(&model->groupanim[g].nbanim, model_raw(model->groupanim[g].anim), kModelSource, __LINE__);
+    zu_array_deletecelldebug(&model->nbgroupanim, model_raw(model->groupanim), kGroup, g, kModelSource, __LINE__);
 }
 
 void removeentry(zu_tmodelgroupanim& group, int32_t m)
 {
-    zu_array_deletecelldebug(&group.nbanim, raw(group.anim), kEntry, m, kSource, __LINE__);
+    zu_array_deletecelldebug(&group.nbanim, model_raw(group.anim), kEntry, m, kModelSource, __LINE__);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void removeentry(zu_tmodelgroupanim& group, int32_t m)
 
 zu_tmodel* zu_model_new()
 {
-    return static_cast<zu_tmodel*>(zu_mem_clearallocdebug(sizeof(zu_tmodel), kSource, __LINE__));
+    return static_cast<zu_tmodel*>(zu_mem_clearallocdebug(sizeof(zu_tmodel), kModelSource, __LINE__));
 }
 
 void zu_model_free(zu_tmodel* model, zu_tworld3d* world)
@@ -61,7 +61,7 @@ void zu_model_free(zu_tmodel* model, zu_tworld3d* world)
     zu_skin_free(world, model->skin);
     model->skin = nullptr;
     zu_field_free(model->field);
-    zu_mem_deallocdebug(model, kSource, __LINE__);
+    zu_mem_deallocdebug(model, kModelSource, __LINE__);
 }
 
 // zu_model_getparentclass, _setparentclass, _addref (the new count) and _getref.
@@ -119,7 +119,7 @@ void zu_model_setcolcylinder(zu_tmodel* model, float height, float radius)
 
 namespace {
 
-void setflag(zu_tmodel* model, uint32_t bit, bool on)
+void model_setflag(zu_tmodel* model, uint32_t bit, bool on)
 {
     if (!model) return;
     if (on)
@@ -132,16 +132,22 @@ int32_t getflag(zu_tmodel* model, uint32_t bit) { return model && (model->flag &
 
 }  // namespace
 
-void zu_model_setflagmirrorcolcylinder(zu_tmodel* model) { setflag(model, ZU_MODEL_MIRRORCOLCYLINDER, true); }
-void zu_model_unsetflagmirrorcolcylinder(zu_tmodel* model) { setflag(model, ZU_MODEL_MIRRORCOLCYLINDER, false); }
+void zu_model_setflagmirrorcolcylinder(zu_tmodel* model) { model_setflag(model, ZU_MODEL_MIRRORCOLCYLINDER, true); }
+void zu_model_unsetflagmirrorcolcylinder(zu_tmodel* model) { model_setflag(model, ZU_MODEL_MIRRORCOLCYLINDER, false); }
 int32_t zu_model_getflagmirrorcolcylinder(zu_tmodel* model) { return getflag(model, ZU_MODEL_MIRRORCOLCYLINDER); }
-void zu_model_setflagdynamiccollision(zu_tmodel* model) { setflag(model, ZU_MODEL_DYNAMICCOLLISION, true); }
-void zu_model_unsetflagdynamiccollision(zu_tmodel* model) { setflag(model, ZU_MODEL_DYNAMICCOLLISION, false); }
+void zu_model_setflagdynamiccollision(zu_tmodel* model) { model_setflag(model, ZU_MODEL_DYNAMICCOLLISION, true); }
+void zu_model_unsetflagdynamiccollision(zu_tmodel* model) { model_setflag(model, ZU_MODEL_DYNAMICCOLLISION, false); }
 int32_t zu_model_getflagdynamiccollision(zu_tmodel* model) { return getflag(model, ZU_MODEL_DYNAMICCOLLISION); }
 int32_t zu_model_getflagnostaticgeom(zu_tmodel* model) { return getflag(model, ZU_MODEL_NOSTATICGEOM); }
-void zu_model_setflagnostaticgeom(zu_tmodel* model, int32_t value) { setflag(model, ZU_MODEL_NOSTATICGEOM, value != 0); }
+void zu_model_setflagnostaticgeom(zu_tmodel* model, int32_t value)
+{
+    model_setflag(model, ZU_MODEL_NOSTATICGEOM, value != 0);
+}
 int32_t zu_model_getflagdynamicgeom(zu_tmodel* model) { return getflag(model, ZU_MODEL_DYNAMICGEOM); }
-void zu_model_setflagdynamicgeom(zu_tmodel* model, int32_t value) { setflag(model, ZU_MODEL_DYNAMICGEOM, value != 0); }
+void zu_model_setflagdynamicgeom(zu_tmodel* model, int32_t value)
+{
+    model_setflag(model, ZU_MODEL_DYNAMICGEOM, value != 0);
+}
 
 // ---- collision cylinder ----
 
@@ -156,7 +162,7 @@ void zu_model_autocol3dcylinder(zu_tmodel* model, zu_tscn3d* scene)
     model->colradius = radius + 0.5f;
     model->colheight = height + 0.5f;
     const bool mirror = miny >= 0.0f || (maxy >= 0.0f && std::fabs(maxy) > 0.25f * std::fabs(miny));
-    setflag(model, ZU_MODEL_MIRRORCOLCYLINDER, mirror);
+    model_setflag(model, ZU_MODEL_MIRRORCOLCYLINDER, mirror);
 }
 
 // ---- skin ----
@@ -262,10 +268,10 @@ void zu_model_cloneanim(zu_tmodel* source, zu_tmodel* target)
     for (int32_t g = 0; g < source->nbgroupanim; ++g) {
         const zu_tmodelgroupanim& from = source->groupanim[g];
         zu_tmodelgroupanim* to = static_cast<zu_tmodelgroupanim*>(zu_array_insertcelldebug(
-            &target->nbgroupanim, raw(target->groupanim), kGroup, target->nbgroupanim, kSource, __LINE__));
+            &target->nbgroupanim, model_raw(target->groupanim), kGroup, target->nbgroupanim, kModelSource, __LINE__));
         if (!to) return;
         zu_str_copy(to->name, from.name);
-        zu_array_copydebug(&to->nbanim, raw(to->anim), kEntry, from.nbanim, from.anim, kSource, __LINE__);
+        zu_array_copydebug(&to->nbanim, model_raw(to->anim), kEntry, from.nbanim, from.anim, kModelSource, __LINE__);
     }
 }
 
@@ -311,11 +317,12 @@ void zu_model_insertgroupanim(zu_tmodel* model, const char* name, int32_t anim)
         if (findentry(*group, anim) >= 0) return;
     } else {
         group = static_cast<zu_tmodelgroupanim*>(zu_array_insertcelldebug(
-            &model->nbgroupanim, raw(model->groupanim), kGroup, model->nbgroupanim, kSource, __LINE__));
+            &model->nbgroupanim, model_raw(model->groupanim), kGroup, model->nbgroupanim, kModelSource, __LINE__));
         if (!group) return;
         zu_str_copy(group->name, name);
     }
-    zu_array_insertarraydebug(&group->nbanim, raw(group->anim), kEntry, group->nbanim, 1, &anim, kSource, __LINE__);
+    zu_array_insertarraydebug(&group->nbanim, model_raw(group->anim), kEntry, group->nbanim, 1, &anim, kModelSource,
+                              __LINE__);
     if (group->nbanim == 0) removegroup(model, static_cast<int32_t>(group - model->groupanim));
 }
 
@@ -337,8 +344,8 @@ void zu_model_freegroupanim(zu_tmodel* model)
 {
     if (!model) return;
     for (int32_t g = 0; g < model->nbgroupanim; ++g)
-        zu_array_freedebug(&model->groupanim[g].nbanim, raw(model->groupanim[g].anim), kSource, __LINE__);
-    zu_array_freedebug(&model->nbgroupanim, raw(model->groupanim), kSource, __LINE__);
+        zu_array_freedebug(&model->groupanim[g].nbanim, model_raw(model->groupanim[g].anim), kModelSource, __LINE__);
+    zu_array_freedebug(&model->nbgroupanim, model_raw(model->groupanim), kModelSource, __LINE__);
 }
 
 void zu_model_checkgroupanim(zu_tmodel* model)

@@ -42,25 +42,25 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_model";
-constexpr const char* kLoader = "zu_model_loadchunk";
+constexpr const char* kModelChunkSource = "zu_model";
+constexpr const char* kModelChunkLoader = "zu_model_loadchunk";
 // The level's reader, whose texts the missing NAME and GANI lines keep.
 constexpr const char* kLevelLoader = "zu_base_loadchunk";
-constexpr int32_t kInt = 4;
-constexpr int32_t kPackedMin = 4;  // the two sizes of a packed string
+constexpr int32_t kModelChunkInt = 4;
+constexpr int32_t kModelChunkPackedMin = 4;  // the two sizes of a packed string
 
 void freegroups(zu_tmodel* model)
 {
     for (int32_t g = 0; g < model->nbgroupanim; ++g)
         zu_array_freedebug(&model->groupanim[g].nbanim, reinterpret_cast<void**>(&model->groupanim[g].anim),
-                           kSource, __LINE__);
-    zu_array_freedebug(&model->nbgroupanim, reinterpret_cast<void**>(&model->groupanim), kSource, __LINE__);
+                           kModelChunkSource, __LINE__);
+    zu_array_freedebug(&model->nbgroupanim, reinterpret_cast<void**>(&model->groupanim), kModelChunkSource, __LINE__);
 }
 
-class reader : zu_tchunkcursor {
+class model_chunk_reader : zu_tchunkcursor {
 public:
-    reader(zu_tbase* level, int32_t file, int32_t limit) : zu_tchunkcursor(file, limit), level(level) {}
-    ~reader() { dropgroups(); }
+    model_chunk_reader(zu_tbase* level, int32_t file, int32_t limit) : zu_tchunkcursor(file, limit), level(level) {}
+    ~model_chunk_reader() { dropgroups(); }
     zu_tmodel* read(int32_t start);
 
 private:
@@ -72,13 +72,13 @@ private:
 
     bool damaged(const char* tag)
     {
-        zu_report_chunkdamaged(kLoader, tag, "MDEL");
+        zu_report_chunkdamaged(kModelChunkLoader, tag, "MDEL");
         return false;
     }
     void dropgroups()
     {
         for (zu_tmodelgroupanim& g : groups)
-            zu_array_freedebug(&g.nbanim, reinterpret_cast<void**>(&g.anim), kSource, __LINE__);
+            zu_array_freedebug(&g.nbanim, reinterpret_cast<void**>(&g.anim), kModelChunkSource, __LINE__);
         groups.clear();
     }
     zu_tmodel* fail()
@@ -108,7 +108,7 @@ private:
 };
 
 // A name as the version stores it: a fixed 512-byte field, or a packed string.
-bool reader::readstring(char* text, int64_t* left, const char* tag)
+bool model_chunk_reader::readstring(char* text, int64_t* left, const char* tag)
 {
     if (version < ZU_MODEL_VERSIONPACKEDNAME) {
         if (*left < ZU_FILECHUNCK_STRINGSIZE) return damaged(tag);
@@ -117,14 +117,14 @@ bool reader::readstring(char* text, int64_t* left, const char* tag)
         *left -= ZU_FILECHUNCK_STRINGSIZE;
         return true;
     }
-    if (*left < kPackedMin) return damaged(tag);
+    if (*left < kModelChunkPackedMin) return damaged(tag);
     const int32_t used = zu_filechunck_readpackedstring(file, text);
     if (used > *left) return damaged(tag);
     *left -= used;
     return true;
 }
 
-bool reader::readname(char* text)
+bool model_chunk_reader::readname(char* text)
 {
     int32_t body = 0;
     if (open("NAME", 0, &body) < 0) {
@@ -144,52 +144,53 @@ bool reader::readname(char* text)
     return true;
 }
 
-void reader::readvalues()
+void model_chunk_reader::readvalues()
 {
     int32_t body = 0;
     if (open("FLAG", 0, &body) >= 0) {
-        if (body >= kInt) model->flag = uint32_t(readint());
+        if (body >= kModelChunkInt) model->flag = uint32_t(readint());
         close();
     }
     if (open("DYNL", 0, &body) >= 0) {
-        if (body >= kInt) model->dynamiclighttype = readint();
+        if (body >= kModelChunkInt) model->dynamiclighttype = readint();
         close();
     }
     if (open("CYLD", 0, &body) >= 0) {
-        if (body >= kInt) zu_filechunck_readfloat(file, &model->colradius);
-        if (body >= 2 * kInt) zu_filechunck_readfloat(file, &model->colheight);
-        if (version >= ZU_MODEL_VERSIONMASS && body >= 3 * kInt) zu_model_setmass(model, readint());
+        if (body >= kModelChunkInt) zu_filechunck_readfloat(file, &model->colradius);
+        if (body >= 2 * kModelChunkInt) zu_filechunck_readfloat(file, &model->colheight);
+        if (version >= ZU_MODEL_VERSIONMASS && body >= 3 * kModelChunkInt) zu_model_setmass(model, readint());
         close();
     }
 }
 
 // Without a world the skin is not read (its scenes would have no world).
-bool reader::readskin()
+bool model_chunk_reader::readskin()
 {
     if (!zu_baseimports_getworld(level)) return true;
     int32_t refused = 0;
     model->skin = zu_skin_readchunck(file, limit, 0, &refused);
     if (!refused) return true;
-    zu_report_chunknotloaded(kLoader, "SKIN", "MDEL");
+    zu_report_chunknotloaded(kModelChunkLoader, "SKIN", "MDEL");
     return false;
 }
 
-bool reader::readgroups(int32_t body)
+bool model_chunk_reader::readgroups(int32_t body)
 {
-    int64_t left = int64_t(body) - kInt;
-    const int32_t n = body >= kInt ? readint() : 0;
-    const int64_t row = (version < ZU_MODEL_VERSIONPACKEDNAME ? ZU_FILECHUNCK_STRINGSIZE : kPackedMin) + kInt;
+    int64_t left = int64_t(body) - kModelChunkInt;
+    const int32_t n = body >= kModelChunkInt ? readint() : 0;
+    const int64_t row =
+        (version < ZU_MODEL_VERSIONPACKEDNAME ? ZU_FILECHUNCK_STRINGSIZE : kModelChunkPackedMin) + kModelChunkInt;
     if (left < 0 || n < 0 || int64_t(n) * row > left) return damaged("GANI");
     const int32_t nbanim = zu_skin_getnbanim(model->skin);
     std::vector<int32_t> entries;
     for (int32_t g = 0; g < n; ++g) {
         zu_tmodelgroupanim group{};
         if (!readstring(group.name, &left, "GANI")) return false;
-        if (left < kInt) return damaged("GANI");
-        left -= kInt;
+        if (left < kModelChunkInt) return damaged("GANI");
+        left -= kModelChunkInt;
         const int32_t m = readint();
-        if (m < 0 || int64_t(m) * kInt > left) return damaged("GANI");
-        left -= int64_t(m) * kInt;
+        if (m < 0 || int64_t(m) * kModelChunkInt > left) return damaged("GANI");
+        left -= int64_t(m) * kModelChunkInt;
         entries.clear();
         for (int32_t k = 0; k < m; ++k) {
             const int32_t anim = readint();
@@ -197,31 +198,32 @@ bool reader::readgroups(int32_t body)
         }
         // Choosing from an empty group would divide by zero.
         if (entries.empty()) continue;
-        if (!zu_array_copydebug(&group.nbanim, reinterpret_cast<void**>(&group.anim), kInt,
-                                int32_t(entries.size()), entries.data(), kSource, __LINE__))
+        if (!zu_array_copydebug(&group.nbanim, reinterpret_cast<void**>(&group.anim), kModelChunkInt,
+                                int32_t(entries.size()), entries.data(), kModelChunkSource, __LINE__))
             return false;
         groups.push_back(group);
     }
     if (groups.empty()) return true;
     const int64_t bytes = int64_t(groups.size()) * int64_t(sizeof(zu_tmodelgroupanim));
-    if (bytes > INT32_MAX || !zu_mem_canalloc(uint32_t(bytes))) return zu_report_toolarge(false, kLoader, bytes);
+    if (bytes > INT32_MAX || !zu_mem_canalloc(uint32_t(bytes)))
+        return zu_report_toolarge(false, kModelChunkLoader, bytes);
     if (!zu_array_copydebug(&model->nbgroupanim, reinterpret_cast<void**>(&model->groupanim),
-                            int32_t(sizeof(zu_tmodelgroupanim)), int32_t(groups.size()), groups.data(), kSource,
-                            __LINE__))
+                            int32_t(sizeof(zu_tmodelgroupanim)), int32_t(groups.size()), groups.data(),
+                            kModelChunkSource, __LINE__))
         return false;
     groups.clear();  // the model's rows own the entries now
     return true;
 }
 
-zu_tmodel* reader::read(int32_t start)
+zu_tmodel* model_chunk_reader::read(int32_t start)
 {
     if (!level) return nullptr;
     if (zu_baseimports_getflag(level) & ZU_BASE_INSTALLED)
-        zu_sys_assert("Error, base is allready installed!", kSource, __LINE__);
-    if (open("MDEL", start) < 0) return zu_report_chunknotfound(nullptr, kLoader, "MDEL");
+        zu_sys_assert("Error, base is allready installed!", kModelChunkSource, __LINE__);
+    if (open("MDEL", start) < 0) return zu_report_chunknotfound(nullptr, kModelChunkLoader, "MDEL");
     int32_t body = 0;
     if (open("VERS", 0, &body) >= 0) {
-        if (body >= kInt) version = readint();
+        if (body >= kModelChunkInt) version = readint();
         close();
     }
     char name[ZU_FILECHUNCK_STRINGSIZE];
@@ -255,7 +257,7 @@ zu_tmodel* reader::read(int32_t start)
 
 zu_tmodel* zu_model_loadchunck(zu_tbase* level, int32_t file, int32_t limit, int32_t start)
 {
-    reader in(level, file, limit);
+    model_chunk_reader in(level, file, limit);
     return in.read(start);
 }
 

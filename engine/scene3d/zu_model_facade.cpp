@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kFacadeSource = "zu_model_facade";
+constexpr const char* kModelFacadeSource = "zu_model_facade";
 
 }  // namespace
 
@@ -17,10 +17,10 @@ zu_model::zu_model(zu_tmodel* record) : model(record)
 
 void* zu_model::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kModelFacadeSource, __LINE__);
 }
 
-void zu_model::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_model::operator delete(void* handle) { zu_mem_deallocdebug(handle, kModelFacadeSource, __LINE__); }
 
 void zu_model::deleteclass(void* handle) { delete static_cast<zu_model*>(handle); }
 

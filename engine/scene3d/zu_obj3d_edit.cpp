@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_obj3d";
-constexpr int32_t kVec = 3 * static_cast<int32_t>(sizeof(float));
+constexpr const char* kObj3dEditSource = "zu_obj3d";
+constexpr int32_t kObj3dEditVec = 3 * static_cast<int32_t>(sizeof(float));
 
 bool validpoint(const zu_tobj3d* o, int32_t p) { return o && p >= 0 && p < o->nbpoint; }
 bool validface(const zu_tobj3d* o, int32_t f) { return o && f >= 0 && f < o->nbface && o->face; }
@@ -54,7 +54,7 @@ void setrow(float* buffer, int32_t n, int32_t i, float x, float y, float z)
 }
 
 // A corner's position: its source point plus the object's position.
-void cornerpos(const zu_tobj3d* o, const zu_tobj3dpointface& c, float* v)
+void obj3d_edit_cornerpos(const zu_tobj3d* o, const zu_tobj3dpointface& c, float* v)
 {
     if (c.point < static_cast<uint32_t>(o->nbpoint)) {
         const float* p = o->point + 3 * c.point;
@@ -67,22 +67,23 @@ void cornerpos(const zu_tobj3d* o, const zu_tobj3dpointface& c, float* v)
 void addcross(const zu_tobj3d* o, const zu_tobj3dface& g, int32_t a, int32_t b, int32_t c, float* sum)
 {
     float u[3], v[3], w[3], n[3];
-    cornerpos(o, o->corner[g.firstcorner + a], u);
-    cornerpos(o, o->corner[g.firstcorner + b], v);
-    cornerpos(o, o->corner[g.firstcorner + c], w);
+    obj3d_edit_cornerpos(o, o->corner[g.firstcorner + a], u);
+    obj3d_edit_cornerpos(o, o->corner[g.firstcorner + b], v);
+    obj3d_edit_cornerpos(o, o->corner[g.firstcorner + c], w);
     zu_math_getcrossproduct(&n[0], &n[1], &n[2], u[0], u[1], u[2], v[0], v[1], v[2], w[0], w[1], w[2]);
     sum[0] += n[0], sum[1] += n[1], sum[2] += n[2];
 }
 
 void freebuffer(float*& buffer)
 {
-    zu_mem_deallocdebug(buffer, kSource, __LINE__);
+    zu_mem_deallocdebug(buffer, kObj3dEditSource, __LINE__);
     buffer = nullptr;
 }
 
 float* newbuffer(int32_t n)
 {
-    return n > 0 ? static_cast<float*>(zu_mem_clearallocdebug(static_cast<uint32_t>(n) * kVec, kSource, __LINE__))
+    return n > 0 ? static_cast<float*>(
+                       zu_mem_clearallocdebug(static_cast<uint32_t>(n) * kObj3dEditVec, kObj3dEditSource, __LINE__))
                  : nullptr;
 }
 
@@ -106,18 +107,18 @@ void zu_obj3d_freecontents(zu_tobj3d* o)
     zu_obj3d_freeoctree(o);
     zu_field_free(o->field);
     o->field = nullptr;
-    zu_array_freedebug(&o->nbchild, reinterpret_cast<void**>(&o->child), kSource, __LINE__);
+    zu_array_freedebug(&o->nbchild, reinterpret_cast<void**>(&o->child), kObj3dEditSource, __LINE__);
     zu_obj3d_returnquaternanim(o);
-    zu_array_freedebug(&o->nbmorphpoint, reinterpret_cast<void**>(&o->morphpoint), kSource, __LINE__);
-    zu_array_freedebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphpoint, reinterpret_cast<void**>(&o->morphpoint), kObj3dEditSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kObj3dEditSource, __LINE__);
     o->nbmorph = 0;
-    zu_array_freedebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), kSource, __LINE__);
-    zu_array_freedebug(&o->nbface, reinterpret_cast<void**>(&o->face), kSource, __LINE__);
+    zu_array_freedebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), kObj3dEditSource, __LINE__);
+    zu_array_freedebug(&o->nbface, reinterpret_cast<void**>(&o->face), kObj3dEditSource, __LINE__);
     freebuffer(o->destpoint);
     freebuffer(o->projpoint);
     freebuffer(o->destnormal);
-    zu_array_freedebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kSource, __LINE__);
-    zu_array_freedebug(&o->nbpoint, reinterpret_cast<void**>(&o->point), kSource, __LINE__);
+    zu_array_freedebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kObj3dEditSource, __LINE__);
+    zu_array_freedebug(&o->nbpoint, reinterpret_cast<void**>(&o->point), kObj3dEditSource, __LINE__);
     zu_obj3d_deletecustommatrix(o);
     zu_obj3d_dropparentclass(o);
 }
@@ -127,8 +128,8 @@ void zu_obj3d_freecontents(zu_tobj3d* o)
 void zu_obj3d_insertpoint(zu_tobj3d* o, float x, float y, float z)
 {
     if (!o) return;
-    auto* p = static_cast<float*>(
-        zu_array_insertcelldebug(&o->nbpoint, reinterpret_cast<void**>(&o->point), kVec, o->nbpoint, kSource, __LINE__));
+    auto* p = static_cast<float*>(zu_array_insertcelldebug(&o->nbpoint, reinterpret_cast<void**>(&o->point),
+                                                           kObj3dEditVec, o->nbpoint, kObj3dEditSource, __LINE__));
     if (p) p[0] = x, p[1] = y, p[2] = z;
 }
 
@@ -151,14 +152,16 @@ void zu_obj3d_deletepoint(zu_tobj3d* o, int32_t p)
         if (o->corner[c].point > static_cast<uint32_t>(p)) --o->corner[c].point;
     const int32_t n = o->nbpoint;
     for (int32_t t = o->nbmorphpoint / n - 1; t >= 0; --t)
-        zu_array_deletecelldebug(&o->nbmorphpoint, reinterpret_cast<void**>(&o->morphpoint), kVec, t * n + p, kSource,
-                                 __LINE__);
+        zu_array_deletecelldebug(&o->nbmorphpoint, reinterpret_cast<void**>(&o->morphpoint), kObj3dEditVec, t * n + p,
+                                 kObj3dEditSource, __LINE__);
     for (int32_t t = o->nbmorphnormal / n - 1; t >= 0; --t)
-        zu_array_deletecelldebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kVec, t * n + p,
-                                 kSource, __LINE__);
+        zu_array_deletecelldebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kObj3dEditVec, t * n + p,
+                                 kObj3dEditSource, __LINE__);
     if (o->nbnormal == n)
-        zu_array_deletecelldebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kVec, p, kSource, __LINE__);
-    zu_array_deletecelldebug(&o->nbpoint, reinterpret_cast<void**>(&o->point), kVec, p, kSource, __LINE__);
+        zu_array_deletecelldebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kObj3dEditVec, p, kObj3dEditSource,
+                                 __LINE__);
+    zu_array_deletecelldebug(&o->nbpoint, reinterpret_cast<void**>(&o->point), kObj3dEditVec, p, kObj3dEditSource,
+                             __LINE__);
 }
 
 int32_t zu_obj3d_getnbpoint(zu_tobj3d* o) { return o ? o->nbpoint : 0; }
@@ -238,14 +241,15 @@ void zu_obj3d_insertface(zu_tobj3d* o, int32_t p1, int32_t p2, int32_t p3)
 {
     if (!validpoint(o, p1) || !validpoint(o, p2) || !validpoint(o, p3)) return;
     const int32_t first = o->nbcorner;
-    auto* c = static_cast<zu_tobj3dpointface*>(zu_array_insertblockdebug(
-        &o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof(zu_tobj3dpointface), first, 3, kSource, __LINE__));
+    auto* c = static_cast<zu_tobj3dpointface*>(
+        zu_array_insertblockdebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof(zu_tobj3dpointface), first,
+                                  3, kObj3dEditSource, __LINE__));
     if (!c) return;
     auto* f = static_cast<zu_tobj3dface*>(zu_array_insertcelldebug(
-        &o->nbface, reinterpret_cast<void**>(&o->face), sizeof(zu_tobj3dface), o->nbface, kSource, __LINE__));
+        &o->nbface, reinterpret_cast<void**>(&o->face), sizeof(zu_tobj3dface), o->nbface, kObj3dEditSource, __LINE__));
     if (!f) {
         zu_array_deleteblockdebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof(zu_tobj3dpointface),
-                                  first, 3, kSource, __LINE__);
+                                  first, 3, kObj3dEditSource, __LINE__);
         return;
     }
     f->nbcorner = 3;
@@ -273,8 +277,8 @@ void zu_obj3d_deleteface(zu_tobj3d* o, int32_t f)
         if (o->face[g].firstcorner > first) o->face[g].firstcorner -= static_cast<uint32_t>(n);
     if (n > 0)
         zu_array_deleteblockdebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof(zu_tobj3dpointface),
-                                  static_cast<int32_t>(first), n, kSource, __LINE__);
-    zu_array_deletecelldebug(&o->nbface, reinterpret_cast<void**>(&o->face), sizeof(zu_tobj3dface), f, kSource,
+                                  static_cast<int32_t>(first), n, kObj3dEditSource, __LINE__);
+    zu_array_deletecelldebug(&o->nbface, reinterpret_cast<void**>(&o->face), sizeof(zu_tobj3dface), f, kObj3dEditSource,
                              __LINE__);
 }
 
@@ -364,7 +368,7 @@ void zu_obj3d_getfacecenter(zu_tobj3d* o, int32_t f, float* x, float* y, float* 
             const zu_tobj3dpointface* c = cornerof(o, f, k);
             if (!c) continue;
             float v[3];
-            cornerpos(o, *c, v);
+            obj3d_edit_cornerpos(o, *c, v);
             s[0] += v[0], s[1] += v[1], s[2] += v[2];
             ++n;
         }
@@ -400,7 +404,7 @@ void zu_obj3d_getpointface(zu_tobj3d* o, int32_t f, int32_t k, float* x, float* 
     const zu_tobj3dpointface* c = cornerof(o, f, k);
     if (!c) return out3(x, y, z, 0, 0, 0);
     float v[3];
-    cornerpos(o, *c, v);
+    obj3d_edit_cornerpos(o, *c, v);
     out3(x, y, z, v[0], v[1], v[2]);
 }
 
@@ -418,7 +422,7 @@ void zu_obj3d_deletefacepoint(zu_tobj3d* o, int32_t f, int32_t k)
     for (int32_t g = 0; g < o->nbface; ++g)
         if (o->face[g].firstcorner > at) --o->face[g].firstcorner;
     zu_array_deletecelldebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof(zu_tobj3dpointface),
-                             static_cast<int32_t>(at), kSource, __LINE__);
+                             static_cast<int32_t>(at), kObj3dEditSource, __LINE__);
     --o->face[f].nbcorner;
 }
 
@@ -533,7 +537,7 @@ bool usable(const zu_tobj3dface& face, const zu_tobj3d* o, int32_t held)
     return true;
 }
 
-int32_t inside(const zu_tobj3d* o, bool source, int32_t steps, const float* p0, const float* p1)
+int32_t obj3d_edit_inside(const zu_tobj3d* o, bool source, int32_t steps, const float* p0, const float* p1)
 {
     if (!o) return 0;
     const float* points = source ? o->point : o->destpoint;
@@ -586,14 +590,14 @@ int32_t zu_obj3d_testcol3dinsidesrc(zu_tobj3d* o, int32_t steps, float x0, float
                                     float z1)
 {
     const float p0[3] = {x0, y0, z0}, p1[3] = {x1, y1, z1};
-    return inside(o, true, steps, p0, p1);
+    return obj3d_edit_inside(o, true, steps, p0, p1);
 }
 
 int32_t zu_obj3d_testcol3dinsidedst(zu_tobj3d* o, int32_t steps, float x0, float y0, float z0, float x1, float y1,
                                     float z1)
 {
     const float p0[3] = {x0, y0, z0}, p1[3] = {x1, y1, z1};
-    return inside(o, false, steps, p0, p1);
+    return obj3d_edit_inside(o, false, steps, p0, p1);
 }
 
 // ---------------------------------------------------------------- buffers and sorting

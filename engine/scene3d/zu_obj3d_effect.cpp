@@ -11,7 +11,7 @@
 namespace {
 
 // The face's corner run when it lies within the corner list, else null.
-zu_tobj3dpointface* corners(zu_tobj3d* o, const zu_tobj3dface& f)
+zu_tobj3dpointface* obj3d_effect_corners(zu_tobj3d* o, const zu_tobj3dface& f)
 {
     if (!o->corner || static_cast<uint64_t>(f.firstcorner) + f.nbcorner > static_cast<uint64_t>(o->nbcorner))
         return nullptr;
@@ -27,18 +27,18 @@ int32_t effectchannel(const zu_tobj3dface& f)
 }
 
 // Row p of a buffer of n rows of three floats, null past it.
-const float* row(const float* buffer, int32_t n, uint32_t p)
+const float* obj3d_effect_row(const float* buffer, int32_t n, uint32_t p)
 {
     return buffer && p < static_cast<uint32_t>(n > 0 ? n : 0) ? buffer + 3 * static_cast<size_t>(p) : nullptr;
 }
 
 // Calls fn (corner, channel) for every corner of every face within the lists.
 template <typename Fn>
-void eachcorner(zu_tobj3d* o, Fn fn)
+void obj3d_effect_eachcorner(zu_tobj3d* o, Fn fn)
 {
     for (int32_t i = 0; i < o->nbface; ++i) {
         const zu_tobj3dface& f = o->face[i];
-        zu_tobj3dpointface* c = corners(o, f);
+        zu_tobj3dpointface* c = obj3d_effect_corners(o, f);
         if (!c) continue;
         const int32_t ch = effectchannel(f);
         for (int32_t k = 0; k < f.nbcorner; ++k) fn(c[k], ch);
@@ -51,9 +51,9 @@ uint8_t tobyte(float v)
     return static_cast<uint8_t>(i > 255 ? 255 : i);
 }
 
-uint32_t keyof(uint32_t counter, int32_t speed) { return (counter * static_cast<uint32_t>(speed)) >> 16; }
+uint32_t obj3d_effect_keyof(uint32_t counter, int32_t speed) { return (counter * static_cast<uint32_t>(speed)) >> 16; }
 
-float sq(float x) { return x * x; }
+float obj3d_effect_sq(float x) { return x * x; }
 
 }  // namespace
 
@@ -61,8 +61,8 @@ void zu_obj3d_envlight(zu_tscn3d* s, zu_tobj3d* o)
 {
     o->flag |= ZU_OBJ3D_DYNLIGHTSET;
     const float env[3] = {s->envred, s->envgreen, s->envblue};
-    eachcorner(o, [&](zu_tobj3dpointface& c, int32_t) {
-        const float* n = row(o->destnormal, o->nbnormal, c.point);
+    obj3d_effect_eachcorner(o, [&](zu_tobj3dpointface& c, int32_t) {
+        const float* n = obj3d_effect_row(o->destnormal, o->nbnormal, c.point);
         if (!n) return;
         for (int32_t i = 0; i < 3; ++i) c.lit[1 + i] = tobyte(zu_math_fabsolute(n[2] * env[i]));
     });
@@ -71,8 +71,8 @@ void zu_obj3d_envlight(zu_tscn3d* s, zu_tobj3d* o)
 void zu_obj3d_envmap(zu_tscn3d*, zu_tobj3d* o)
 {
     o->flag |= ZU_OBJ3D_DYNTEXCOORD;
-    eachcorner(o, [&](zu_tobj3dpointface& c, int32_t ch) {
-        const float* n = row(o->destnormal, o->nbnormal, c.point);
+    obj3d_effect_eachcorner(o, [&](zu_tobj3dpointface& c, int32_t ch) {
+        const float* n = obj3d_effect_row(o->destnormal, o->nbnormal, c.point);
         if (!n) return;
         c.u[ch] = 127.0f + 127.0f * n[0];
         c.v[ch] = 127.0f + 127.0f * n[1];
@@ -83,9 +83,9 @@ void zu_obj3d_refmap(zu_tscn3d* s, zu_tobj3d* o)
 {
     o->flag |= ZU_OBJ3D_DYNTEXCOORD;
     const zu_tmatrix& a = o->absmatrix;
-    eachcorner(o, [&](zu_tobj3dpointface& c, int32_t ch) {
-        const float* p = row(o->point, o->nbpoint, c.point);
-        const float* sn = row(o->normal, o->nbnormal, c.point);
+    obj3d_effect_eachcorner(o, [&](zu_tobj3dpointface& c, int32_t ch) {
+        const float* p = obj3d_effect_row(o->point, o->nbpoint, c.point);
+        const float* sn = obj3d_effect_row(o->normal, o->nbnormal, c.point);
         if (!p || !sn) return;
         float dx, dy, dz;
         zu_math_matrixtransform3d(&a, p[0], p[1], p[2], &dx, &dy, &dz);
@@ -117,8 +117,8 @@ void zu_obj3d_refmap(zu_tscn3d* s, zu_tobj3d* o)
 void zu_obj3d_absmap(zu_tscn3d*, zu_tobj3d* o)
 {
     o->flag |= ZU_OBJ3D_DYNTEXCOORD;
-    eachcorner(o, [&](zu_tobj3dpointface& c, int32_t ch) {
-        const float* sn = row(o->normal, o->nbnormal, c.point);
+    obj3d_effect_eachcorner(o, [&](zu_tobj3dpointface& c, int32_t ch) {
+        const float* sn = obj3d_effect_row(o->normal, o->nbnormal, c.point);
         if (!sn) return;
         float nx, ny, nz;
         zu_math_matrixtransform3d(&o->absmatrix, sn[0], sn[1], sn[2], &nx, &ny, &nz);
@@ -139,7 +139,8 @@ void zu_obj3d_animtexture(zu_tscn3d* s, zu_tobj3d* o)
             if (index < 0 || index >= nm) continue;
             const zu_tmaterial3d& m = s->material[index];
             if (m.animtype != ZU_MATERIAL3D_ANIMTEXTURE || m.nextframe < 0 || m.nextframe >= nm) continue;
-            if (keyof(s->previouscounter, m.animspeed) != keyof(s->counter, m.animspeed)) f.material[ch] = m.nextframe;
+            if (obj3d_effect_keyof(s->previouscounter, m.animspeed) != obj3d_effect_keyof(s->counter, m.animspeed))
+                f.material[ch] = m.nextframe;
         }
     }
 }
@@ -153,11 +154,11 @@ void zu_obj3d_smoothlight(zu_tscn3d* s, zu_tobj3d* o)
     const float ox = o->posx + o->sphposx, oy = o->posy + o->sphposy, oz = o->posz + o->sphposz;
     for (int32_t fi = 0; fi < o->nbface; ++fi) {
         const zu_tobj3dface& f = o->face[fi];
-        zu_tobj3dpointface* run = corners(o, f);
+        zu_tobj3dpointface* run = obj3d_effect_corners(o, f);
         if (!run) continue;
         for (int32_t qi = 0; qi < f.nbcorner; ++qi) {
             zu_tobj3dpointface& q = run[qi];
-            const float* qp = row(o->point, o->nbpoint, q.point);
+            const float* qp = obj3d_effect_row(o->point, o->nbpoint, q.point);
             if (!qp) continue;
             const float px = qp[0] + o->posx, py = qp[1] + o->posy, pz = qp[2] + o->posz;
             int32_t sum[3] = {q.baked[1], q.baked[2], q.baked[3]};
@@ -166,20 +167,22 @@ void zu_obj3d_smoothlight(zu_tscn3d* s, zu_tobj3d* o)
             for (int32_t oi = 0; oi < s->nbobj3d && !copied; ++oi) {
                 zu_tobj3d* other = &s->obj3d[oi];
                 const float reach = other->sphradius + o->sphradius;
-                if (sq(other->posx + other->sphposx - ox) + sq(other->posy + other->sphposy - oy) +
-                        sq(other->posz + other->sphposz - oz) >=
+                if (obj3d_effect_sq(other->posx + other->sphposx - ox) +
+                        obj3d_effect_sq(other->posy + other->sphposy - oy) +
+                        obj3d_effect_sq(other->posz + other->sphposz - oz) >=
                     reach * reach)
                     continue;
                 for (int32_t gi = 0; gi < other->nbface && !copied; ++gi) {
                     const zu_tobj3dface& g = other->face[gi];
-                    zu_tobj3dpointface* drun = corners(other, g);
+                    zu_tobj3dpointface* drun = obj3d_effect_corners(other, g);
                     if (!drun || !(f.smoothing & g.smoothing)) continue;
                     for (int32_t di = 0; di < g.nbcorner; ++di) {
                         zu_tobj3dpointface& d = drun[di];
                         if (&d == &q) continue;
-                        const float* dp = row(other->point, other->nbpoint, d.point);
-                        if (!dp || sq(px - (dp[0] + other->posx)) + sq(py - (dp[1] + other->posy)) +
-                                           sq(pz - (dp[2] + other->posz)) >=
+                        const float* dp = obj3d_effect_row(other->point, other->nbpoint, d.point);
+                        if (!dp || obj3d_effect_sq(px - (dp[0] + other->posx)) +
+                                           obj3d_effect_sq(py - (dp[1] + other->posy)) +
+                                           obj3d_effect_sq(pz - (dp[2] + other->posz)) >=
                                        weld2)
                             continue;
                         const bool earlier =

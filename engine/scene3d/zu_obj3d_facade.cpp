@@ -5,7 +5,7 @@
 #include "zu_obj3d_transform.h"
 
 namespace {
-constexpr const char* kFacadeSource = "zu_obj3d_facade";
+constexpr const char* kObj3dFacadeSource = "zu_obj3d_facade";
 }
 
 zu_obj3d::zu_obj3d(zu_tobj3d* row) : object(row)
@@ -15,10 +15,10 @@ zu_obj3d::zu_obj3d(zu_tobj3d* row) : object(row)
 
 void* zu_obj3d::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kObj3dFacadeSource, __LINE__);
 }
 
-void zu_obj3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_obj3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kObj3dFacadeSource, __LINE__); }
 
 void zu_obj3d::deleteclass(void* handle) { delete static_cast<zu_obj3d*>(handle); }
 

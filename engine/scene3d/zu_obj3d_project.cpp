@@ -10,15 +10,15 @@
 
 namespace {
 
-struct V3 {
+struct Obj3dProjectV3 {
     float c[3];
 };
 
 int32_t channelof(int32_t channel) { return channel < -1 || channel > 3 ? -1 : channel; }
 
-V3 cornerpos(zu_tobj3d* o, int32_t f, int32_t k)
+Obj3dProjectV3 obj3d_project_cornerpos(zu_tobj3d* o, int32_t f, int32_t k)
 {
-    V3 p{};
+    Obj3dProjectV3 p{};
     zu_obj3d_getpointface(o, f, k, &p.c[0], &p.c[1], &p.c[2]);
     return p;
 }
@@ -26,7 +26,8 @@ V3 cornerpos(zu_tobj3d* o, int32_t f, int32_t k)
 // The axes (0 x, 1 y, 2 z) that give u and v on face f.
 void axesof(zu_tobj3d* o, int32_t f, int32_t* ua, int32_t* va)
 {
-    const V3 p0 = cornerpos(o, f, 0), p1 = cornerpos(o, f, 1), p2 = cornerpos(o, f, 2);
+    const Obj3dProjectV3 p0 = obj3d_project_cornerpos(o, f, 0), p1 = obj3d_project_cornerpos(o, f, 1),
+                         p2 = obj3d_project_cornerpos(o, f, 2);
     float x, y, z;
     zu_math_getcrossproduct(&x, &y, &z, p0.c[0], p0.c[1], p0.c[2], p1.c[0], p1.c[1], p1.c[2], p2.c[0], p2.c[1],
                             p2.c[2]);
@@ -71,20 +72,20 @@ void zu_obj3d_facemap(zu_tobj3d* o, int32_t channel)
         const int32_t n = o->face[f].nbcorner;
         int32_t ua, va;
         axesof(o, f, &ua, &va);
-        V3 g{};
+        Obj3dProjectV3 g{};
         for (int32_t k = 0; k < n; ++k) {
-            const V3 p = cornerpos(o, f, k);
+            const Obj3dProjectV3 p = obj3d_project_cornerpos(o, f, k);
             for (int32_t a = 0; a < 3; ++a) g.c[a] += p.c[a];
         }
-        const V3 q = cornerpos(o, f, 0);
-        V3 s{}, h{};
+        const Obj3dProjectV3 q = obj3d_project_cornerpos(o, f, 0);
+        Obj3dProjectV3 s{}, h{};
         for (int32_t a = 0; a < 3; ++a) {
             if (n > 0) g.c[a] /= static_cast<float>(n);
             s.c[a] = q.c[a] + 0.5f - static_cast<float>(zu_ftoi(q.c[a]) & 255);
             h.c[a] = g.c[a] - s.c[a];
         }
         for (int32_t k = 0; k < n; ++k) {
-            const V3 p = cornerpos(o, f, k);
+            const Obj3dProjectV3 p = obj3d_project_cornerpos(o, f, k);
             const float u = faceaxis(p.c[ua], s.c[ua], h.c[ua]);
             const float v = faceaxis(p.c[va], s.c[va], h.c[va]);
             store(o, f, k, channel, u, v);
@@ -115,7 +116,7 @@ void zu_obj3d_cubemap(zu_tobj3d* o, int32_t channel)
         int32_t ua, va;
         axesof(o, f, &ua, &va);
         for (int32_t k = 0; k < o->face[f].nbcorner; ++k) {
-            const V3 p = cornerpos(o, f, k);
+            const Obj3dProjectV3 p = obj3d_project_cornerpos(o, f, k);
             const float u = scale[ua] == 0.0f ? 0.0f : (p.c[ua] - mn[ua]) * scale[ua];
             const float v = scale[va] == 0.0f ? 0.0f : (p.c[va] - mn[va]) * scale[va];
             store(o, f, k, channel, u, v);

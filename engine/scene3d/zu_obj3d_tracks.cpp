@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_obj3d";
-constexpr int32_t kVec = 3 * static_cast<int32_t>(sizeof(float));
+constexpr const char* kObj3dTracksSource = "zu_obj3d";
+constexpr int32_t kObj3dTracksVec = 3 * static_cast<int32_t>(sizeof(float));
 constexpr int32_t kKey = static_cast<int32_t>(sizeof(zu_tquaternkey));
 
-void** raw(float*& p) { return reinterpret_cast<void**>(&p); }
-void** raw(zu_tquaternkey*& p) { return reinterpret_cast<void**>(&p); }
+void** obj3d_tracks_raw(float*& p) { return reinterpret_cast<void**>(&p); }
+void** obj3d_tracks_raw(zu_tquaternkey*& p) { return reinterpret_cast<void**>(&p); }
 
 // A block [index, index + n) inside an array of count cells.
 bool fits(int32_t count, int64_t index, int64_t n) { return index >= 0 && n >= 1 && index + n <= count; }
@@ -29,12 +29,12 @@ void* snapshot(const void* data, int32_t n, int32_t size)
 {
     if (!data || n <= 0) return nullptr;
     const uint32_t bytes = static_cast<uint32_t>(n) * static_cast<uint32_t>(size);
-    void* copy = zu_mem_allocdebug(bytes, kSource, __LINE__);
+    void* copy = zu_mem_allocdebug(bytes, kObj3dTracksSource, __LINE__);
     if (copy) std::memcpy(copy, data, bytes);
     return copy;
 }
 
-void release(void* p) { zu_mem_deallocdebug(p, kSource, __LINE__); }
+void release(void* p) { zu_mem_deallocdebug(p, kObj3dTracksSource, __LINE__); }
 
 // Inserts n cells copied from source at index (an index past the end, or
 // nothing to copy, leaves the array as it is).
@@ -43,15 +43,15 @@ void insertcells(int32_t* count, void** data, int32_t size, int64_t index, int32
     if (!source || n <= 0 || index < 0 || index > *count) return;
     void* copy = snapshot(source, n, size);
     if (!copy) return;
-    zu_array_insertarraydebug(count, data, size, static_cast<int32_t>(index), n, copy, kSource, __LINE__);
+    zu_array_insertarraydebug(count, data, size, static_cast<int32_t>(index), n, copy, kObj3dTracksSource, __LINE__);
     release(copy);
 }
 
 void deletecells(int32_t* count, void** data, int32_t size, int64_t index, int64_t n)
 {
     if (!fits(*count, index, n)) return;
-    zu_array_deleteblockdebug(count, data, size, static_cast<int32_t>(index), static_cast<int32_t>(n), kSource,
-                              __LINE__);
+    zu_array_deleteblockdebug(count, data, size, static_cast<int32_t>(index), static_cast<int32_t>(n),
+                              kObj3dTracksSource, __LINE__);
 }
 
 void signpass(zu_tobj3d* o)
@@ -81,12 +81,14 @@ void zu_obj3d_insertanim(zu_tobj3d* o, int32_t n, zu_tobj3d* src)
     if (!o || !src) return;
     zu_obj3d_freeoctree(o);
     if (n >= 0 && n <= o->nbquaternkey && zu_obj3d_ownquaternanim(o))
-        insertcells(&o->nbquaternkey, raw(o->quaternkey), kKey, n, src->nbquaternkey, src->quaternkey);
+        insertcells(&o->nbquaternkey, obj3d_tracks_raw(o->quaternkey), kKey, n, src->nbquaternkey, src->quaternkey);
     const bool hadmorph = src->nbmorphpoint > 0;
     if (o->nbpoint == src->nbpoint) {
         const int64_t cell = static_cast<int64_t>(n) * o->nbpoint;
-        insertcells(&o->nbmorphpoint, raw(o->morphpoint), kVec, cell, src->nbmorphpoint, src->morphpoint);
-        insertcells(&o->nbmorphnormal, raw(o->morphnormal), kVec, cell, src->nbmorphnormal, src->morphnormal);
+        insertcells(&o->nbmorphpoint, obj3d_tracks_raw(o->morphpoint), kObj3dTracksVec, cell, src->nbmorphpoint,
+                    src->morphpoint);
+        insertcells(&o->nbmorphnormal, obj3d_tracks_raw(o->morphnormal), kObj3dTracksVec, cell, src->nbmorphnormal,
+                    src->morphnormal);
         zu_obj3d_recountmorph(o);
     }
     if (hadmorph) zu_obj3d_makesphere(o);
@@ -96,10 +98,10 @@ void zu_obj3d_deleteanim(zu_tobj3d* o, int32_t first, int32_t count)
 {
     if (!o) return;
     if (fits(o->nbquaternkey, first, count) && zu_obj3d_ownquaternanim(o))
-        deletecells(&o->nbquaternkey, raw(o->quaternkey), kKey, first, count);
+        deletecells(&o->nbquaternkey, obj3d_tracks_raw(o->quaternkey), kKey, first, count);
     const int64_t p = o->nbpoint;
-    deletecells(&o->nbmorphnormal, raw(o->morphnormal), kVec, first * p, count * p);
-    deletecells(&o->nbmorphpoint, raw(o->morphpoint), kVec, first * p, count * p);
+    deletecells(&o->nbmorphnormal, obj3d_tracks_raw(o->morphnormal), kObj3dTracksVec, first * p, count * p);
+    deletecells(&o->nbmorphpoint, obj3d_tracks_raw(o->morphpoint), kObj3dTracksVec, first * p, count * p);
     if (o->nbpoint > 0) zu_obj3d_recountmorph(o);
 }
 
@@ -107,8 +109,8 @@ void zu_obj3d_freeanim(zu_tobj3d* o)
 {
     if (!o) return;
     zu_obj3d_returnquaternanim(o);
-    zu_array_freedebug(&o->nbmorphpoint, raw(o->morphpoint), kSource, __LINE__);
-    zu_array_freedebug(&o->nbmorphnormal, raw(o->morphnormal), kSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphpoint, obj3d_tracks_raw(o->morphpoint), kObj3dTracksSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphnormal, obj3d_tracks_raw(o->morphnormal), kObj3dTracksSource, __LINE__);
     o->nbmorph = 0;
 }
 
@@ -120,14 +122,17 @@ void zu_obj3d_insertquaternanim(zu_tobj3d* o, int32_t n, const zu_tquaternkey* k
     const zu_tquaternkey copy = *key;
     zu_obj3d_freeoctree(o);
     if (!zu_obj3d_ownquaternanim(o)) return;
-    if (!zu_array_insertarraydebug(&o->nbquaternkey, raw(o->quaternkey), kKey, n, 1, &copy, kSource, __LINE__)) return;
+    if (!zu_array_insertarraydebug(&o->nbquaternkey, obj3d_tracks_raw(o->quaternkey), kKey, n, 1, &copy,
+                                   kObj3dTracksSource, __LINE__))
+        return;
     signpass(o);
 }
 
 int32_t zu_obj3d_deletequaternanim(zu_tobj3d* o, int32_t n)
 {
     if (o && n >= 0 && n < o->nbquaternkey && zu_obj3d_ownquaternanim(o))
-        zu_array_deletecelldebug(&o->nbquaternkey, raw(o->quaternkey), kKey, n, kSource, __LINE__);
+        zu_array_deletecelldebug(&o->nbquaternkey, obj3d_tracks_raw(o->quaternkey), kKey, n, kObj3dTracksSource,
+                                 __LINE__);
     return 0;
 }
 
@@ -179,7 +184,7 @@ void zu_obj3d_returnquaternanim(zu_tobj3d* o)
         o->nbquaternkey = 0;
         o->quaternkey = nullptr;
     } else {
-        zu_array_freedebug(&o->nbquaternkey, raw(o->quaternkey), kSource, __LINE__);
+        zu_array_freedebug(&o->nbquaternkey, obj3d_tracks_raw(o->quaternkey), kObj3dTracksSource, __LINE__);
     }
     o->quaternkeyborrowed = 0;
 }
@@ -226,8 +231,8 @@ int32_t zu_obj3d_insertmorphanim(zu_tobj3d* o, int32_t n)
     zu_obj3d_deletenormpts(o);
     const int64_t cell = static_cast<int64_t>(n) * o->nbpoint;
     if (cell >= 0 && cell <= o->nbmorphpoint)
-        zu_array_insertblockdebug(&o->nbmorphpoint, raw(o->morphpoint), kVec, static_cast<int32_t>(cell), o->nbpoint,
-                                  kSource, __LINE__);
+        zu_array_insertblockdebug(&o->nbmorphpoint, obj3d_tracks_raw(o->morphpoint), kObj3dTracksVec,
+                                  static_cast<int32_t>(cell), o->nbpoint, kObj3dTracksSource, __LINE__);
     zu_obj3d_recountmorph(o);
     zu_obj3d_makesphere(o);
     if (hadnormals) zu_obj3d_makenormpts(o);
@@ -246,9 +251,10 @@ int32_t zu_obj3d_insertmorphanimobj3d(zu_tobj3d* o, int32_t n, zu_tobj3d* src)
     const int64_t cell = static_cast<int64_t>(n) * o->nbpoint;
     const int32_t cells = o->nbpoint;
     if (cells > 0) {
-        insertcells(&o->nbmorphpoint, raw(o->morphpoint), kVec, cell, src->nbpoint >= cells ? cells : 0, src->point);
+        insertcells(&o->nbmorphpoint, obj3d_tracks_raw(o->morphpoint), kObj3dTracksVec, cell,
+                    src->nbpoint >= cells ? cells : 0, src->point);
         if (src->nbnormal >= cells)
-            insertcells(&o->nbmorphnormal, raw(o->morphnormal), kVec, cell, cells, src->normal);
+            insertcells(&o->nbmorphnormal, obj3d_tracks_raw(o->morphnormal), kObj3dTracksVec, cell, cells, src->normal);
     }
     zu_obj3d_recountmorph(o);
     zu_obj3d_makesphere(o);
@@ -260,8 +266,8 @@ int32_t zu_obj3d_deletemorphanim(zu_tobj3d* o, int32_t first, int32_t count)
 {
     if (!o) return 0;
     const int64_t p = o->nbpoint;
-    deletecells(&o->nbmorphpoint, raw(o->morphpoint), kVec, first * p, count * p);
-    deletecells(&o->nbmorphnormal, raw(o->morphnormal), kVec, first * p, count * p);
+    deletecells(&o->nbmorphpoint, obj3d_tracks_raw(o->morphpoint), kObj3dTracksVec, first * p, count * p);
+    deletecells(&o->nbmorphnormal, obj3d_tracks_raw(o->morphnormal), kObj3dTracksVec, first * p, count * p);
     zu_obj3d_recountmorph(o);
     return 0;
 }
@@ -269,8 +275,8 @@ int32_t zu_obj3d_deletemorphanim(zu_tobj3d* o, int32_t first, int32_t count)
 int32_t zu_obj3d_freemorphanim(zu_tobj3d* o)
 {
     if (!o) return 0;
-    zu_array_freedebug(&o->nbmorphpoint, raw(o->morphpoint), kSource, __LINE__);
-    zu_array_freedebug(&o->nbmorphnormal, raw(o->morphnormal), kSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphpoint, obj3d_tracks_raw(o->morphpoint), kObj3dTracksSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphnormal, obj3d_tracks_raw(o->morphnormal), kObj3dTracksSource, __LINE__);
     o->nbmorph = 0;
     return 0;
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_obj3d";
-constexpr int32_t kVec = 3 * static_cast<int32_t>(sizeof(float));
+constexpr const char* kObj3dTransformSource = "zu_obj3d";
+constexpr int32_t kObj3dTransformVec = 3 * static_cast<int32_t>(sizeof(float));
 
 // The block of the point and normal operations: the object's matrix and
 // camera-space pivot, the renderer's projection centre.
@@ -45,7 +45,7 @@ void normals(zu_tobj3d* o, float weight, void (*rotate)(zu_teng3dtransform*))
 {
     if (o->flag & ZU_OBJ3D_SPRITE) {
         if (o->normal && o->destnormal && o->nbnormal > 0)
-            std::memcpy(o->destnormal, o->normal, static_cast<size_t>(o->nbnormal) * kVec);
+            std::memcpy(o->destnormal, o->normal, static_cast<size_t>(o->nbnormal) * kObj3dTransformVec);
         return;
     }
     zu_teng3dtransform t = block(o, o->normal, o->destnormal, nullptr, o->nbnormal, weight);
@@ -89,7 +89,7 @@ void addtriangle(const zu_tobj3d* o, const float* pts, const zu_tobj3dface& g, i
 void buildnormals(const zu_tobj3d* o, const float* pts, float* out)
 {
     const int32_t np = o->nbpoint;
-    std::memset(out, 0, static_cast<size_t>(np) * kVec);
+    std::memset(out, 0, static_cast<size_t>(np) * kObj3dTransformVec);
     for (int32_t f = 0; f < o->nbface; ++f) {
         const zu_tobj3dface& g = o->face[f];
         const int32_t n = g.nbcorner;
@@ -211,18 +211,20 @@ void zu_obj3d_morph(zu_tscn3d* scene, zu_tobj3d* o)
 void zu_obj3d_makenormpts(zu_tobj3d* o)
 {
     if (!o || o->nbpoint <= 0 || !o->point) return;
-    zu_array_freedebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kSource, __LINE__);
-    zu_array_freedebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kSource, __LINE__);
+    zu_array_freedebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kObj3dTransformSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kObj3dTransformSource, __LINE__);
     const int32_t np = o->nbpoint;
-    if (!zu_array_createdebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kVec, np, kSource, __LINE__)) return;
+    if (!zu_array_createdebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kObj3dTransformVec, np,
+                              kObj3dTransformSource, __LINE__))
+        return;
     buildnormals(o, o->point, o->normal);
 
     const int32_t targets = o->nbmorph;
     if (targets <= 0) return;
     const int64_t cells = static_cast<int64_t>(targets) * np;
     if (cells > INT32_MAX || cells > o->nbmorphpoint || !o->morphpoint) return;
-    if (!zu_array_createdebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kVec,
-                              static_cast<int32_t>(cells), kSource, __LINE__))
+    if (!zu_array_createdebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kObj3dTransformVec,
+                              static_cast<int32_t>(cells), kObj3dTransformSource, __LINE__))
         return;
     for (int32_t t = 0; t < targets; ++t)
         buildnormals(o, o->morphpoint + 3 * static_cast<size_t>(t) * static_cast<size_t>(np),
@@ -232,8 +234,8 @@ void zu_obj3d_makenormpts(zu_tobj3d* o)
 void zu_obj3d_deletenormpts(zu_tobj3d* o)
 {
     if (!o) return;
-    zu_mem_deallocdebug(o->destnormal, kSource, __LINE__);
+    zu_mem_deallocdebug(o->destnormal, kObj3dTransformSource, __LINE__);
     o->destnormal = nullptr;
-    zu_array_freedebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kSource, __LINE__);
-    zu_array_freedebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kSource, __LINE__);
+    zu_array_freedebug(&o->nbmorphnormal, reinterpret_cast<void**>(&o->morphnormal), kObj3dTransformSource, __LINE__);
+    zu_array_freedebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kObj3dTransformSource, __LINE__);
 }

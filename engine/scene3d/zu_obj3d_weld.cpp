@@ -85,7 +85,7 @@ void mergecoincident(zu_tobj3d* o)
         }
 }
 
-int32_t pointof(const zu_tobj3d* o, const zu_tobj3dface& g, int32_t k)
+int32_t obj3d_weld_pointof(const zu_tobj3d* o, const zu_tobj3dface& g, int32_t k)
 {
     return static_cast<int32_t>(o->corner[g.firstcorner + static_cast<uint32_t>(k)].point);
 }
@@ -97,13 +97,13 @@ int32_t removerepeated(zu_tobj3d* o)
         const zu_tobj3dface& g = o->face[f];
         if (static_cast<uint64_t>(g.firstcorner) + g.nbcorner > static_cast<uint64_t>(o->nbcorner)) continue;
         for (int32_t i = 0; i + 1 < g.nbcorner; ++i)
-            if (pointof(o, g, i) == pointof(o, g, i + 1)) {
+            if (obj3d_weld_pointof(o, g, i) == obj3d_weld_pointof(o, g, i + 1)) {
                 zu_obj3d_deletefacepoint(o, f, i + 1);
                 ++changes;
                 break;
             }
         const int32_t n = o->face[f].nbcorner;
-        if (n >= 1 && pointof(o, o->face[f], 0) == pointof(o, o->face[f], n - 1)) {
+        if (n >= 1 && obj3d_weld_pointof(o, o->face[f], 0) == obj3d_weld_pointof(o, o->face[f], n - 1)) {
             zu_obj3d_deletefacepoint(o, f, n - 1);
             ++changes;
         }

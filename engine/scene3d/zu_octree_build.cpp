@@ -33,7 +33,7 @@ struct bnode {
     std::vector<zu_toctreecell> include;
 };
 
-float length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float octree_build_length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 struct builder {
     zu_toctreeinsertcallback callback;
@@ -75,7 +75,7 @@ void builder::fillroot(const float c[3], const float h[3])
 {
     bnode root;
     for (int a = 0; a < 3; ++a) root.pos[a] = c[a];
-    const float hlength = length3(h);
+    const float hlength = octree_build_length3(h);
     float most[3] = {0, 0, 0};
     int32_t next = 0;
     for (;;) {
@@ -111,7 +111,7 @@ void builder::refit(size_t row)
         b.pos[a] = (lo[a] + hi[a]) * 0.5f;
         b.size[a] = (hi[a] - lo[a]) * 0.5f + 0.5f;
     }
-    b.sphere = length3(b.size);
+    b.sphere = octree_build_length3(b.size);
 }
 
 // An item held by several children stays with the one of the smaller sphere;
@@ -293,7 +293,7 @@ void builder::subdivide(size_t r)
     for (const int32_t k : nodes[r].child) {
         bnode& kid = nodes[size_t(k)];
         const float d[3] = {h[0] - kid.size[0], h[1] - kid.size[1], h[2] - kid.size[2]};
-        if (length3(d) <= 0.5f) kid.include.clear();
+        if (octree_build_length3(d) <= 0.5f) kid.include.clear();
         for (const zu_toctreecell& cell : kid.include) moved.push_back(cell.index);
     }
     if (!moved.empty()) {

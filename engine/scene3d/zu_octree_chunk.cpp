@@ -18,7 +18,7 @@ using namespace zu_octreeinternal;
 
 namespace {
 
-constexpr const char* kLoader = "zu_octree_loadchunck";
+constexpr const char* kOctreeChunkLoader = "zu_octree_loadchunck";
 
 using chunk::bodyreader;
 
@@ -104,14 +104,15 @@ zu_toctree* damaged(int32_t file, zu_toctree* t)
         zu_mem_deallocdebug(t, kSource, __LINE__);
     }
     zu_filechunck_close(file);
-    return zu_report_chunkdamaged(nullptr, kLoader, "OTRE");
+    return zu_report_chunkdamaged(nullptr, kOctreeChunkLoader, "OTRE");
 }
 
 }  // namespace
 
 zu_toctree* zu_octree_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
-    if (zu_filechunck_openread(file, size, "OTRE", offset) < 0) return zu_report_chunknotfound(nullptr, kLoader, "OTRE");
+    if (zu_filechunck_openread(file, size, "OTRE", offset) < 0)
+        return zu_report_chunknotfound(nullptr, kOctreeChunkLoader, "OTRE");
     int32_t version = 0, nblevel = 0;
     const int32_t hasversion = chunk::readint(file, size, "VERS", 0, &version);
     const int32_t haslevel = chunk::readint(file, size, "LEVL", 0, &nblevel);

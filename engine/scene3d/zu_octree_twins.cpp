@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_octree";
+constexpr char kOctreeTwinsSource[] = "zu_octree";
 
 bool accepted(const char* function, int32_t kind, void* callback)
 {
@@ -55,42 +55,45 @@ constexpr uint32_t kOutTwo = 0b1100;     // (octree, position, out index, out po
 constexpr uint32_t kOutThree = 0b11100;  // (octree, node, out x, out y, out z)
 constexpr uint32_t kOutCell = 0b11000;   // (octree, node, position, out index, out pointer)
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_octree_ginstall),
-    ZU_KOSBIND(kSource, zu_octree_getparentclass),
-    ZU_KOSBIND(kSource, zu_octree_setparentclass),
-    ZU_KOSBINDAS(kSource, "zu_octree_new", twinnew),
-    ZU_KOSBIND(kSource, zu_octree_load),
-    ZU_KOSBIND(kSource, zu_octree_loadchunck),
-    ZU_KOSBINDWITH(kSource, zu_octree_save, .open = 1),
-    ZU_KOSBINDWITH(kSource, zu_octree_savechunck, .open = 1),
-    ZU_KOSBIND(kSource, zu_octree_free),
-    ZU_KOSBIND(kSource, zu_octree_addref),
-    ZU_KOSBIND(kSource, zu_octree_getref),
-    ZU_KOSBIND(kSource, zu_octree_deleteall),
-    ZU_KOSBIND(kSource, zu_octree_optimize),
-    ZU_KOSBIND(kSource, zu_octree_copy),
-    ZU_KOSBINDAS(kSource, "zu_octree_updatepointer", twinupdatepointer),
-    ZU_KOSBINDAS(kSource, "zu_octree_test", twintest),
-    ZU_KOSBIND(kSource, zu_octree_getnblevel),
-    ZU_KOSBIND(kSource, zu_octree_getnbnode),
-    ZU_KOSBIND(kSource, zu_octree_nodegetlevel),
-    ZU_KOSBINDWITH(kSource, zu_octree_nodegetpos, .byref = kOutThree),
-    ZU_KOSBINDWITH(kSource, zu_octree_nodegetsize, .byref = kOutThree),
-    ZU_KOSBIND(kSource, zu_octree_nodegetsphere),
-    ZU_KOSBIND(kSource, zu_octree_getnbexclude),
-    ZU_KOSBIND(kSource, zu_octree_insertexclude),
-    ZU_KOSBIND(kSource, zu_octree_deleteexclude),
-    ZU_KOSBINDWITH(kSource, zu_octree_getexclude, .byref = kOutTwo),
-    ZU_KOSBIND(kSource, zu_octree_setexclude),
-    ZU_KOSBIND(kSource, zu_octree_nodegetnbinclude),
-    ZU_KOSBIND(kSource, zu_octree_nodeinsertinclude),
-    ZU_KOSBIND(kSource, zu_octree_nodedeleteinclude),
-    ZU_KOSBINDWITH(kSource, zu_octree_nodegetinclude, .byref = kOutCell),
-    ZU_KOSBIND(kSource, zu_octree_nodesetinclude),
+const zu_tkosbinding kOctreeTwinsBindings[] = {
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_ginstall),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_getparentclass),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_setparentclass),
+    ZU_KOSBINDAS(kOctreeTwinsSource, "zu_octree_new", twinnew),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_load),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_loadchunck),
+    ZU_KOSBINDWITH(kOctreeTwinsSource, zu_octree_save, .open = 1),
+    ZU_KOSBINDWITH(kOctreeTwinsSource, zu_octree_savechunck, .open = 1),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_free),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_addref),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_getref),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_deleteall),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_optimize),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_copy),
+    ZU_KOSBINDAS(kOctreeTwinsSource, "zu_octree_updatepointer", twinupdatepointer),
+    ZU_KOSBINDAS(kOctreeTwinsSource, "zu_octree_test", twintest),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_getnblevel),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_getnbnode),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_nodegetlevel),
+    ZU_KOSBINDWITH(kOctreeTwinsSource, zu_octree_nodegetpos, .byref = kOutThree),
+    ZU_KOSBINDWITH(kOctreeTwinsSource, zu_octree_nodegetsize, .byref = kOutThree),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_nodegetsphere),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_getnbexclude),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_insertexclude),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_deleteexclude),
+    ZU_KOSBINDWITH(kOctreeTwinsSource, zu_octree_getexclude, .byref = kOutTwo),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_setexclude),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_nodegetnbinclude),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_nodeinsertinclude),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_nodedeleteinclude),
+    ZU_KOSBINDWITH(kOctreeTwinsSource, zu_octree_nodegetinclude, .byref = kOutCell),
+    ZU_KOSBIND(kOctreeTwinsSource, zu_octree_nodesetinclude),
 };
-static_assert(std::size(kBindings) == 32);
+static_assert(std::size(kOctreeTwinsBindings) == 32);
 
 }  // namespace
 
-void zu_octree_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_octree_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kOctreeTwinsBindings, std::size(kOctreeTwinsBindings));
+}

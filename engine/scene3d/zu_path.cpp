@@ -11,18 +11,18 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_path";
+constexpr const char* kPathSource = "zu_path";
 constexpr int32_t kKeySize = static_cast<int32_t>(sizeof(zu_tcamerakey));
 // The floor drop's sweep: from this far above the key to this far below it.
 constexpr float kFloorAbove = 50.0f;
 constexpr float kFloorBelow = 32768.0f;
-constexpr float kFloorRadius = 1.0f;
+constexpr float kPathFloorRadius = 1.0f;
 
 bool validkey(const zu_tpath* path, int32_t index) { return path && path->key && index >= 0 && index < path->nbkey; }
 
 float wholeangle(int32_t angle) { return static_cast<float>(angle & ZU_PATH_ANGLEMASK); }
 
-zu_tquatern pose(const zu_tcamerakey& k) { return {k.posx, k.posy, k.posz, k.angx, k.angy, k.angz, k.unused}; }
+zu_tquatern path_pose(const zu_tcamerakey& k) { return {k.posx, k.posy, k.posz, k.angx, k.angy, k.angz, k.unused}; }
 
 void writeout(float* x, float* y, float* z, int32_t* ax, int32_t* ay, int32_t* az, float px, float py, float pz,
               int32_t a, int32_t b, int32_t c)
@@ -41,7 +41,7 @@ void writeout(float* x, float* y, float* z, int32_t* ax, int32_t* ay, int32_t* a
 
 zu_tpath* zu_path_new()
 {
-    return static_cast<zu_tpath*>(zu_mem_clearallocdebug(sizeof(zu_tpath), kSource, __LINE__));
+    return static_cast<zu_tpath*>(zu_mem_clearallocdebug(sizeof(zu_tpath), kPathSource, __LINE__));
 }
 
 void zu_path_free(zu_tpath* path)
@@ -50,12 +50,12 @@ void zu_path_free(zu_tpath* path)
     if (!zu_owner_release(path)) return;
     zu_path_deleteall(path);
     zu_owner_notify(path);
-    zu_mem_deallocdebug(path, kSource, __LINE__);
+    zu_mem_deallocdebug(path, kPathSource, __LINE__);
 }
 
 void zu_path_deleteall(zu_tpath* path)
 {
-    if (path) zu_array_freedebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kSource, __LINE__);
+    if (path) zu_array_freedebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kPathSource, __LINE__);
 }
 
 zu_tpath* zu_path_copy(zu_tpath* path)
@@ -67,7 +67,7 @@ zu_tpath* zu_path_copy(zu_tpath* path)
     c->animationspeed = path->animationspeed;
     c->count = path->count;
     if (path->key && path->nbkey > 0)
-        zu_array_copydebug(&c->nbkey, reinterpret_cast<void**>(&c->key), kKeySize, path->nbkey, path->key, kSource,
+        zu_array_copydebug(&c->nbkey, reinterpret_cast<void**>(&c->key), kKeySize, path->nbkey, path->key, kPathSource,
                            __LINE__);
     return c;
 }
@@ -89,14 +89,14 @@ int32_t zu_path_getnbkey(zu_tpath* path) { return path ? path->nbkey : 0; }
 void zu_path_insertkey(zu_tpath* path, int32_t index)
 {
     if (path)
-        zu_array_insertcelldebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kKeySize, index, kSource,
+        zu_array_insertcelldebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kKeySize, index, kPathSource,
                                  __LINE__);
 }
 
 void zu_path_deletekey(zu_tpath* path, int32_t index)
 {
     if (validkey(path, index))
-        zu_array_deletecelldebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kKeySize, index, kSource,
+        zu_array_deletecelldebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kKeySize, index, kPathSource,
                                  __LINE__);
 }
 
@@ -154,7 +154,7 @@ void zu_path_getcurrentkey(zu_tpath* path, float* x, float* y, float* z, int32_t
     const uint32_t i = (p >> 16) % n;
     const uint32_t j = i + 1 >= n ? 0 : i + 1;
     const float t = static_cast<float>((p >> 8) & 255u) * 0.00390625f;
-    zu_tquatern a = pose(path->key[i]), b = pose(path->key[j]), out{};
+    zu_tquatern a = path_pose(path->key[i]), b = path_pose(path->key[j]), out{};
     zu_math_quaterninterpolposang(&a, &b, &out, t);
     writeout(x, y, z, ax, ay, az, out.posx, out.posy, out.posz, zu_ftoi(out.angx), zu_ftoi(out.angy),
              zu_ftoi(out.angz));
@@ -168,7 +168,7 @@ void zu_path_importscn3d(zu_tpath* path, zu_tscn3d* scene)
     zu_path_deleteall(path);
     if (scene->camerakey && scene->nbcamerakey > 0)
         zu_array_copydebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kKeySize, scene->nbcamerakey,
-                           scene->camerakey, kSource, __LINE__);
+                           scene->camerakey, kPathSource, __LINE__);
     for (int32_t i = 0; i < path->nbkey; ++i) {
         zu_tcamerakey& k = path->key[i];
         k.angx = wholeangle(zu_ftoi(k.angx));
@@ -198,7 +198,7 @@ void zu_path_tessellate(zu_tpath* path, float limit)
             ++i;
             continue;
         }
-        if (!zu_array_insertcelldebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kKeySize, i + 1, kSource,
+        if (!zu_array_insertcelldebug(&path->nbkey, reinterpret_cast<void**>(&path->key), kKeySize, i + 1, kPathSource,
                                       __LINE__))
             return;
         // The rows may have moved.
@@ -222,7 +222,7 @@ void zu_path_recaletofloor(zu_tpath* path, zu_tworld3d* world, uint32_t mask)
         zu_tcamerakey& k = path->key[i];
         float x = k.posx, y = k.posy + kFloorBelow, z = k.posz, nx = 0.0f, ny = 0.0f, nz = 0.0f;
         if (zu_world3d_testcol3dcylinder(world, mask, &x, &y, &z, &nx, &ny, &nz, k.posx, k.posy - kFloorAbove, k.posz,
-                                         kFloorRadius))
+                                         kPathFloorRadius))
             k.posy = y;
     }
 }

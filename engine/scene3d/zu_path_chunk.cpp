@@ -23,10 +23,10 @@ namespace chunk = zu_render3dchunk;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using PathChunkBytes = std::vector<uint8_t>;
 
-constexpr const char* kSource = "zu_path";
-constexpr const char* kLoader = "zu_path_loadchunck";
+constexpr const char* kPathChunkSource = "zu_path";
+constexpr const char* kPathChunkLoader = "zu_path_loadchunck";
 constexpr const char* kChunk = "PT3D";
 constexpr int32_t kFloats = 7;      // x, y, z, ax, ay, az, spare
 constexpr int32_t kLastMethod = 6;  // the packer's methods are 0 to 6
@@ -61,9 +61,9 @@ void decodekey(const uint8_t* p, bool old, zu_tcamerakey& k)
     k = {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
 }
 
-class reader {
+class path_chunk_reader {
 public:
-    reader(int32_t file, int32_t limit) : file(file), limit(limit) {}
+    path_chunk_reader(int32_t file, int32_t limit) : file(file), limit(limit) {}
     zu_tpath* read(int32_t offset);
 
 private:
@@ -98,7 +98,7 @@ private:
     }
     zu_tpath* damaged(const char* tag)
     {
-        zu_report_chunkdamaged(kLoader, tag, kChunk);
+        zu_report_chunkdamaged(kPathChunkLoader, tag, kChunk);
         return fail();
     }
     // The first int32 of the child chunk: 1 read, 0 missing, -1 too short.
@@ -112,10 +112,10 @@ private:
         return whole ? 1 : -1;
     }
     void readname();
-    bool readkeys(int32_t n, Bytes& out);
+    bool readkeys(int32_t n, PathChunkBytes& out);
 };
 
-void reader::readname()
+void path_chunk_reader::readname()
 {
     char text[ZU_FILECHUNCK_STRINGSIZE];
     std::memset(text, 0, sizeof text);
@@ -134,7 +134,7 @@ void reader::readname()
 
 // The QUAT block of n keys, unpacked into out (exactly n rows, empty when
 // QUAT is missing); false when the block does not hold exactly n rows.
-bool reader::readkeys(int32_t n, Bytes& out)
+bool path_chunk_reader::readkeys(int32_t n, PathChunkBytes& out)
 {
     const int32_t row = version >= ZU_PATH_VERSIONKEY28 ? ZU_PATH_KEYROW : ZU_PATH_OLDKEYROW;
     const int64_t bytes = int64_t(n) * row;
@@ -143,12 +143,12 @@ bool reader::readkeys(int32_t n, Bytes& out)
     bool good = bytes <= INT32_MAX;
     if (good && pack == 0) good = body == bytes;
     if (good && bytes > 0 && !zu_mem_canalloc(uint32_t(bytes))) {
-        zu_report_toolarge(kLoader, bytes);
+        zu_report_toolarge(kPathChunkLoader, bytes);
         good = false;
     }
     if (good && bytes > 0) {
         out.assign(size_t(bytes), 0);
-        Bytes packed(static_cast<size_t>(body), 0);
+        PathChunkBytes packed(static_cast<size_t>(body), 0);
         good = body > 0 && zu_filechunck_read(file, packed.data(), body) == body;
         if (good && pack == 0) {
             out = packed;
@@ -167,10 +167,10 @@ bool reader::readkeys(int32_t n, Bytes& out)
     return good;
 }
 
-zu_tpath* reader::read(int32_t offset)
+zu_tpath* path_chunk_reader::read(int32_t offset)
 {
     int32_t body = 0;
-    if (open(kChunk, offset, &body) < 0) return zu_report_chunknotfound(nullptr, kLoader, kChunk);
+    if (open(kChunk, offset, &body) < 0) return zu_report_chunknotfound(nullptr, kPathChunkLoader, kChunk);
     if (readint("VERS", &version) < 0) return damaged("VERS");
     const int32_t havepack = readint("PACK", &pack);
     if (havepack == 0) return fail();
@@ -183,16 +183,16 @@ zu_tpath* reader::read(int32_t offset)
     p->animationspeed = static_cast<uint32_t>(speed);
     int32_t n = 0;
     if (readint("NQUT", &n) < 0 || n < 0) return damaged("NQUT");
-    Bytes keys;
+    PathChunkBytes keys;
     if (!readkeys(n, keys)) return damaged("QUAT");
     if (n > 0) {
         const int64_t size = int64_t(n) * int64_t(sizeof(zu_tcamerakey));
         if (size > INT32_MAX || !zu_mem_canalloc(uint32_t(size))) {
-            zu_report_toolarge(kLoader, size);
+            zu_report_toolarge(kPathChunkLoader, size);
             return fail();
         }
         void* rows = nullptr;
-        if (!zu_array_createdebug(&p->nbkey, &rows, int32_t(sizeof(zu_tcamerakey)), n, kSource, __LINE__))
+        if (!zu_array_createdebug(&p->nbkey, &rows, int32_t(sizeof(zu_tcamerakey)), n, kPathChunkSource, __LINE__))
             return fail();
         p->key = static_cast<zu_tcamerakey*>(rows);
     }
@@ -211,7 +211,7 @@ zu_tpath* reader::read(int32_t offset)
 
 zu_tpath* zu_path_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
-    reader in(file, size);
+    path_chunk_reader in(file, size);
     return in.read(offset);
 }
 
@@ -225,13 +225,13 @@ int32_t zu_path_savechunck(zu_tpath* path, int32_t file)
     zu_filechunck_openwrite(file, kChunk);
     if (!path) return zu_filechunck_close(file);
     const int32_t n = path->key ? path->nbkey : 0;
-    Bytes keys(size_t(n > 0 ? n : 0) * ZU_PATH_KEYROW);
+    PathChunkBytes keys(size_t(n > 0 ? n : 0) * ZU_PATH_KEYROW);
     for (int32_t i = 0; i < n; ++i) encodekey(keys.data() + size_t(i) * ZU_PATH_KEYROW, path->key[i]);
     // The system's method, or the stored bytes when it names none the packer
     // has or the packer refuses these bytes: PACK names what QUAT holds.
     int32_t pack = zu_sys_getpack();
     if (pack < 0 || pack > kLastMethod) pack = 0;
-    Bytes block = keys;
+    PathChunkBytes block = keys;
     if (pack != 0 && !keys.empty()) {
         block.assign(size_t(zu_crunch_getsize(int32_t(keys.size()))), 0);
         int32_t size = int32_t(keys.size());

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kFacadeSource = "zu_path_facade";
+constexpr const char* kPathFacadeSource = "zu_path_facade";
 
 }  // namespace
 
@@ -16,10 +16,10 @@ zu_path::zu_path(zu_tpath* record) : path(record)
 
 void* zu_path::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kPathFacadeSource, __LINE__);
 }
 
-void zu_path::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_path::operator delete(void* handle) { zu_mem_deallocdebug(handle, kPathFacadeSource, __LINE__); }
 
 zu_path* zu_path::newpath()
 {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_pathfind";
+constexpr const char* kPathfindSource = "zu_pathfind";
 
 zu_tpathfindnode* nodeat(zu_tpathfind* graph, int32_t n)
 {
@@ -21,20 +21,20 @@ zu_tpathfindnode* nodeat(zu_tpathfind* graph, int32_t n)
 
 void freenode(zu_tpathfindnode& node)
 {
-    zu_array_freedebug(&node.nblink, reinterpret_cast<void**>(&node.link), kSource, __LINE__);
-    zu_array_freedebug(&node.nbway, reinterpret_cast<void**>(&node.way), kSource, __LINE__);
+    zu_array_freedebug(&node.nblink, reinterpret_cast<void**>(&node.link), kPathfindSource, __LINE__);
+    zu_array_freedebug(&node.nbway, reinterpret_cast<void**>(&node.way), kPathfindSource, __LINE__);
 }
 
 // A private copy of count rows of size bytes; true when there was nothing to
 // copy or the copy was made.
-bool duplicate(int32_t count, void** data, int32_t size)
+bool pathfind_duplicate(int32_t count, void** data, int32_t size)
 {
     if (!*data || count <= 0) {
         *data = nullptr;
         return true;
     }
-    void* copy = zu_mem_copyallocdebug(*data, static_cast<uint32_t>(count) * static_cast<uint32_t>(size), kSource,
-                                       __LINE__);
+    void* copy = zu_mem_copyallocdebug(*data, static_cast<uint32_t>(count) * static_cast<uint32_t>(size),
+                                       kPathfindSource, __LINE__);
     *data = copy;
     return copy != nullptr;
 }
@@ -43,7 +43,7 @@ bool duplicate(int32_t count, void** data, int32_t size)
 
 zu_tpathfind* zu_pathfind_new()
 {
-    auto* g = static_cast<zu_tpathfind*>(zu_mem_clearallocdebug(sizeof(zu_tpathfind), kSource, __LINE__));
+    auto* g = static_cast<zu_tpathfind*>(zu_mem_clearallocdebug(sizeof(zu_tpathfind), kPathfindSource, __LINE__));
     if (g) zu_str_copy(g->name, "Pathfind");
     return g;
 }
@@ -54,9 +54,9 @@ void zu_pathfind_free(zu_tpathfind* graph)
     if (!zu_owner_release(graph)) return;
     zu_octree_deleteall(&graph->octree);
     for (int32_t i = 0; i < graph->nbnode; ++i) freenode(graph->node[i]);
-    zu_array_freedebug(&graph->nbnode, reinterpret_cast<void**>(&graph->node), kSource, __LINE__);
+    zu_array_freedebug(&graph->nbnode, reinterpret_cast<void**>(&graph->node), kPathfindSource, __LINE__);
     zu_owner_notify(graph);
-    zu_mem_deallocdebug(graph, kSource, __LINE__);
+    zu_mem_deallocdebug(graph, kPathfindSource, __LINE__);
 }
 
 // zu_pathfind_getparentclass, _setparentclass, _addref (the new count) and _getref.
@@ -72,7 +72,7 @@ zu_tpathfind* zu_pathfind_copy(zu_tpathfind* graph)
     bool ok = true;
     if (graph->nbnode > 0) {
         void* rows = graph->node;
-        ok = duplicate(graph->nbnode, &rows, static_cast<int32_t>(sizeof(zu_tpathfindnode)));
+        ok = pathfind_duplicate(graph->nbnode, &rows, static_cast<int32_t>(sizeof(zu_tpathfindnode)));
         if (ok) {
             c->node = static_cast<zu_tpathfindnode*>(rows);
             c->nbnode = graph->nbnode;
@@ -80,8 +80,8 @@ zu_tpathfind* zu_pathfind_copy(zu_tpathfind* graph)
                 zu_tpathfindnode& n = c->node[i];
                 void* link = n.link;
                 void* way = n.way;
-                const bool linked = duplicate(n.nblink, &link, static_cast<int32_t>(sizeof(zu_tpathfindlink)));
-                const bool wayed = duplicate(n.nbway, &way, static_cast<int32_t>(sizeof(zu_tpathfindway)));
+                const bool linked = pathfind_duplicate(n.nblink, &link, static_cast<int32_t>(sizeof(zu_tpathfindlink)));
+                const bool wayed = pathfind_duplicate(n.nbway, &way, static_cast<int32_t>(sizeof(zu_tpathfindway)));
                 n.link = static_cast<zu_tpathfindlink*>(link);
                 n.way = static_cast<zu_tpathfindway*>(way);
                 if (!linked) n.nblink = 0;
@@ -94,7 +94,7 @@ zu_tpathfind* zu_pathfind_copy(zu_tpathfind* graph)
     zu_toctree* tree = ok ? zu_octree_copy(&source) : nullptr;
     if (tree) {
         c->octree = *tree;  // the record's lists now belong to the copy
-        zu_mem_deallocdebug(tree, kSource, __LINE__);
+        zu_mem_deallocdebug(tree, kPathfindSource, __LINE__);
         zu_octree_updatepointer(&c->octree, zu_pathfind_updateoctreecallback, c);
     } else {
         ok = false;

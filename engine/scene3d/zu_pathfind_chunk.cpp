@@ -35,20 +35,20 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_pathfind";
-constexpr const char* kLoader = "zu_pathfind_loadchunck";
+constexpr const char* kPathfindChunkSource = "zu_pathfind";
+constexpr const char* kPathfindChunkLoader = "zu_pathfind_loadchunck";
 
 // Bytes of a node record besides its name: index (from
 // ZU_PATHFIND_VERSIONINDEX on), id, position, radius, sector, link count and
 // way count.
 constexpr int32_t kNodeFixed = 4 * 9;
-constexpr int32_t kLinkRow = 8;
+constexpr int32_t kPathfindChunkLinkRow = 8;
 constexpr int32_t kWayRow = 12;
 constexpr float kDefaultRadius = 200.0f;
 
-class reader : zu_tchunkcursor {
+class pathfind_chunk_reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
+    pathfind_chunk_reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
     zu_tpathfind* read(int32_t offset);
 
 private:
@@ -67,7 +67,7 @@ private:
     }
     zu_tpathfind* damaged(const char* tag)
     {
-        zu_report_chunkdamaged(kLoader, tag, "PATH");
+        zu_report_chunkdamaged(kPathfindChunkLoader, tag, "PATH");
         return fail();
     }
     // Bytes of the innermost open chunk still to read.
@@ -80,7 +80,7 @@ private:
 };
 
 // The name in a string field of body bytes (packed, or the fixed field).
-bool reader::readname(char* name, int32_t body, bool packed)
+bool pathfind_chunk_reader::readname(char* name, int32_t body, bool packed)
 {
     char text[ZU_FILECHUNCK_STRINGSIZE];
     std::memset(text, 0, sizeof text);
@@ -96,7 +96,7 @@ bool reader::readname(char* name, int32_t body, bool packed)
     return true;
 }
 
-bool reader::readnode(zu_tpathfindnode& node)
+bool pathfind_chunk_reader::readnode(zu_tpathfindnode& node)
 {
     if (version >= ZU_PATHFIND_VERSIONPACKEDNAME) {
         if (left() < 4) return false;
@@ -117,11 +117,11 @@ bool reader::readnode(zu_tpathfindnode& node)
     zu_filechunck_readint(file, &node.sector);
     int32_t n = 0;
     zu_filechunck_readint(file, &n);
-    if (n < 0 || int64_t(n) * kLinkRow > int64_t(left()) - 4) return false;
+    if (n < 0 || int64_t(n) * kPathfindChunkLinkRow > int64_t(left()) - 4) return false;
     if (n > 0) {
         void* data = nullptr;
-        if (!zu_array_createdebug(&node.nblink, &data, static_cast<int32_t>(sizeof(zu_tpathfindlink)), n, kSource,
-                                  __LINE__))
+        if (!zu_array_createdebug(&node.nblink, &data, static_cast<int32_t>(sizeof(zu_tpathfindlink)), n,
+                                  kPathfindChunkSource, __LINE__))
             return false;
         node.link = static_cast<zu_tpathfindlink*>(data);
     }
@@ -134,8 +134,8 @@ bool reader::readnode(zu_tpathfindnode& node)
     if (n < 0 || int64_t(n) * kWayRow > left()) return false;
     if (n > 0) {
         void* data = nullptr;
-        if (!zu_array_createdebug(&node.nbway, &data, static_cast<int32_t>(sizeof(zu_tpathfindway)), n, kSource,
-                                  __LINE__))
+        if (!zu_array_createdebug(&node.nbway, &data, static_cast<int32_t>(sizeof(zu_tpathfindway)), n,
+                                  kPathfindChunkSource, __LINE__))
             return false;
         node.way = static_cast<zu_tpathfindway*>(data);
     }
@@ -147,7 +147,7 @@ bool reader::readnode(zu_tpathfindnode& node)
     return true;
 }
 
-bool reader::readnodes()
+bool pathfind_chunk_reader::readnodes()
 {
     int32_t body = 0;
     open("NODE", 0, &body);  // found there by the caller
@@ -160,12 +160,12 @@ bool reader::readnodes()
     if (n > 0) {
         const int64_t bytes = int64_t(n) * int64_t(sizeof(zu_tpathfindnode));
         if (bytes > INT32_MAX || !zu_mem_canalloc(uint32_t(bytes))) {
-            zu_report_toolarge(kLoader, bytes);
+            zu_report_toolarge(kPathfindChunkLoader, bytes);
             return false;
         }
         void* data = nullptr;
-        if (!zu_array_createdebug(&g->nbnode, &data, static_cast<int32_t>(sizeof(zu_tpathfindnode)), n, kSource,
-                                  __LINE__))
+        if (!zu_array_createdebug(&g->nbnode, &data, static_cast<int32_t>(sizeof(zu_tpathfindnode)), n,
+                                  kPathfindChunkSource, __LINE__))
             return false;
         g->node = static_cast<zu_tpathfindnode*>(data);
     }
@@ -178,7 +178,8 @@ bool reader::readnodes()
 void dropways(zu_tpathfind* g)
 {
     for (int32_t i = 0; i < g->nbnode; ++i)
-        zu_array_freedebug(&g->node[i].nbway, reinterpret_cast<void**>(&g->node[i].way), kSource, __LINE__);
+        zu_array_freedebug(&g->node[i].nbway, reinterpret_cast<void**>(&g->node[i].way), kPathfindChunkSource,
+                           __LINE__);
     zu_octree_deleteall(&g->octree);
     g->flag &= ~uint32_t(ZU_PATHFIND_WAYBUILT);
 }
@@ -219,7 +220,7 @@ bool soundways(const zu_tpathfind* g, bool* full)
     return true;
 }
 
-void reader::checkways()
+void pathfind_chunk_reader::checkways()
 {
     bool full = false;
     if (!soundways(g, &full)) {
@@ -251,11 +252,11 @@ bool octreematches(const zu_tpathfind* g)
     return count == g->nbnode;
 }
 
-void reader::readoctree()
+void pathfind_chunk_reader::readoctree()
 {
     if (zu_toctree* t = zu_octree_loadchunck(file, limit, 0)) {
         g->octree = *t;
-        zu_mem_deallocdebug(t, kSource, __LINE__);
+        zu_mem_deallocdebug(t, kPathfindChunkSource, __LINE__);
     }
     if (!(g->flag & ZU_PATHFIND_WAYBUILT)) {
         zu_octree_deleteall(&g->octree);
@@ -268,9 +269,9 @@ void reader::readoctree()
     zu_octree_updatepointer(&g->octree, zu_pathfind_updateoctreecallback, g);
 }
 
-zu_tpathfind* reader::read(int32_t offset)
+zu_tpathfind* pathfind_chunk_reader::read(int32_t offset)
 {
-    if (open("PATH", offset) < 0) return zu_report_chunknotfound(nullptr, kLoader, "PATH");
+    if (open("PATH", offset) < 0) return zu_report_chunknotfound(nullptr, kPathfindChunkLoader, "PATH");
     int32_t body = 0;
     if (open("VERS", 0, &body) < 0) return fail();
     if (body >= 4) zu_filechunck_readint(file, &version);
@@ -286,7 +287,7 @@ zu_tpathfind* reader::read(int32_t offset)
         close();
     }
     if (open("NODE", 0) < 0) {
-        zu_report_chunknotfound(kLoader, "NODE", "PATH");
+        zu_report_chunknotfound(kPathfindChunkLoader, "NODE", "PATH");
         return fail();
     }
     close();
@@ -338,7 +339,7 @@ void writenode(const zu_tpathfindnode& node, int32_t file)
 
 zu_tpathfind* zu_pathfind_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
-    reader in(file, size);
+    pathfind_chunk_reader in(file, size);
     return in.read(offset);
 }
 

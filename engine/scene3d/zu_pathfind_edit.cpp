@@ -32,12 +32,12 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_pathfind";
+constexpr const char* kPathfindEditSource = "zu_pathfind";
 constexpr int32_t kNameCandidates = 65536;
 constexpr float kFirstRadius = 200.0f;
 constexpr int32_t kFirstId = 1;
 constexpr float kFloorDepth = 32768.0f;  // how far below a node the floor is looked for
-constexpr float kFloorRadius = 1.0f;     // radius of the cylinder dropped onto the floor
+constexpr float kPathfindEditFloorRadius = 1.0f;     // radius of the cylinder dropped onto the floor
 
 bool validnode(const zu_tpathfind* g, int32_t n) { return g && n >= 0 && n < g->nbnode; }
 
@@ -58,8 +58,8 @@ void addlink(zu_tpathfind* g, int32_t from, int32_t to, float radius)
     zu_tpathfindnode& node = g->node[from];
     const zu_tpathfindlink link{to, radius};
     zu_array_insertarraydebug(&node.nblink, reinterpret_cast<void**>(&node.link),
-                              static_cast<int32_t>(sizeof(zu_tpathfindlink)), node.nblink, 1, &link, kSource,
-                              __LINE__);
+                              static_cast<int32_t>(sizeof(zu_tpathfindlink)), node.nblink, 1, &link,
+                              kPathfindEditSource, __LINE__);
 }
 
 // Removes the first link from -> to, if any.
@@ -69,7 +69,7 @@ void removelink(zu_tpathfind* g, int32_t from, int32_t to)
     if (k < 0) return;
     zu_tpathfindnode& node = g->node[from];
     zu_array_deletecelldebug(&node.nblink, reinterpret_cast<void**>(&node.link),
-                             static_cast<int32_t>(sizeof(zu_tpathfindlink)), k, kSource, __LINE__);
+                             static_cast<int32_t>(sizeof(zu_tpathfindlink)), k, kPathfindEditSource, __LINE__);
 }
 
 // k when the name buffer holds "node<k>" in the form an insertion writes it
@@ -110,7 +110,8 @@ int32_t appendnode(zu_tpathfind* g)
         }
     const int32_t before = g->nbnode;
     if (!zu_array_insertcelldebug(&g->nbnode, reinterpret_cast<void**>(&g->node),
-                                  static_cast<int32_t>(sizeof(zu_tpathfindnode)), before, kSource, __LINE__))
+                                  static_cast<int32_t>(sizeof(zu_tpathfindnode)), before, kPathfindEditSource,
+                                  __LINE__))
         return -1;
     zu_pathfind_update(g);
     zu_tpathfindnode& node = g->node[before];
@@ -130,7 +131,8 @@ float distance(const zu_tpathfindnode& a, const zu_tpathfindnode& b)
 void dropfloor(zu_tworld3d* world, uint32_t mask, float x, float* y, float z, float fromy)
 {
     float ex = x, ey = *y + kFloorDepth, ez = z, nx = 0, ny = 0, nz = 0;
-    if (zu_world3d_testcol3dcylinder(world, mask, &ex, &ey, &ez, &nx, &ny, &nz, x, fromy, z, kFloorRadius)) *y = ey;
+    if (zu_world3d_testcol3dcylinder(world, mask, &ex, &ey, &ez, &nx, &ny, &nz, x, fromy, z, kPathfindEditFloorRadius))
+        *y = ey;
 }
 
 // Splits the link from -> to (and to -> from when back) at a new node midway,
@@ -164,7 +166,7 @@ void splitlink(zu_tpathfind* g, zu_tworld3d* world, uint32_t mask, int32_t from,
 }
 
 // Progress of item i of n, shown when it differs from that of item i - 1.
-void progress(zu_twbwindow* w, const char* text, int32_t i, int32_t n)
+void pathfind_edit_progress(zu_twbwindow* w, const char* text, int32_t i, int32_t n)
 {
     if (n <= 0) return;
     const int32_t value = i * 256 / n;
@@ -262,7 +264,8 @@ void zu_pathfind_deletenode(zu_tpathfind* graph, int32_t n)
         for (int32_t k = 0; k < node.nblink;) {
             if (node.link[k].target == n) {
                 zu_array_deletecelldebug(&node.nblink, reinterpret_cast<void**>(&node.link),
-                                         static_cast<int32_t>(sizeof(zu_tpathfindlink)), k, kSource, __LINE__);
+                                         static_cast<int32_t>(sizeof(zu_tpathfindlink)), k, kPathfindEditSource,
+                                         __LINE__);
                 continue;
             }
             if (node.link[k].target > n) --node.link[k].target;
@@ -270,10 +273,10 @@ void zu_pathfind_deletenode(zu_tpathfind* graph, int32_t n)
         }
     }
     zu_tpathfindnode& gone = graph->node[n];
-    zu_array_freedebug(&gone.nblink, reinterpret_cast<void**>(&gone.link), kSource, __LINE__);
-    zu_array_freedebug(&gone.nbway, reinterpret_cast<void**>(&gone.way), kSource, __LINE__);
+    zu_array_freedebug(&gone.nblink, reinterpret_cast<void**>(&gone.link), kPathfindEditSource, __LINE__);
+    zu_array_freedebug(&gone.nbway, reinterpret_cast<void**>(&gone.way), kPathfindEditSource, __LINE__);
     zu_array_deletecelldebug(&graph->nbnode, reinterpret_cast<void**>(&graph->node),
-                             static_cast<int32_t>(sizeof(zu_tpathfindnode)), n, kSource, __LINE__);
+                             static_cast<int32_t>(sizeof(zu_tpathfindnode)), n, kPathfindEditSource, __LINE__);
     zu_pathfind_update(graph);
 }
 
@@ -299,7 +302,7 @@ void zu_pathfind_unlinkall(zu_tpathfind* graph)
     zu_pathfind_deleteway(graph);
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         zu_tpathfindnode& node = graph->node[i];
-        zu_array_freedebug(&node.nblink, reinterpret_cast<void**>(&node.link), kSource, __LINE__);
+        zu_array_freedebug(&node.nblink, reinterpret_cast<void**>(&node.link), kPathfindEditSource, __LINE__);
     }
     zu_pathfind_update(graph);
 }
@@ -311,7 +314,7 @@ void zu_pathfind_autolink(zu_tpathfind* graph, zu_tworld3d* world, float radius,
     const char* text = "Autolinking...";
     zu_report_print("Pathfind autolink...");
     for (int32_t i = 0; i < graph->nbnode - 1; ++i) {
-        progress(w, text, i, graph->nbnode - 1);
+        pathfind_edit_progress(w, text, i, graph->nbnode - 1);
         for (int32_t j = i + 1; j < graph->nbnode; ++j) {
             const zu_tpathfindnode &a = graph->node[i], &b = graph->node[j];
             const float lift = 0.25f * a.radius;
@@ -348,7 +351,7 @@ void zu_pathfind_tessellate(zu_tpathfind* graph, zu_tworld3d* world, uint32_t ma
     const int32_t count = graph->nbnode;
     // Links from a lower to a higher index, split both ways at once.
     for (int32_t i = 0; i < count - 1; ++i) {
-        progress(w, text, i, count);
+        pathfind_edit_progress(w, text, i, count);
         for (int32_t j = i + 1; j < count; ++j) {
             if (findlink(graph, i, j) < 0) continue;
             const zu_tpathfindnode &a = graph->node[i], &b = graph->node[j];
@@ -378,14 +381,14 @@ void zu_pathfind_cleanup(zu_tpathfind* graph)
     const char* crossed = "Check crossed links-links...";
     const int32_t n = graph->nbnode;
     for (int32_t i = 0; i < n - 1; ++i) {
-        progress(w, crossed, i, n - 1);
+        pathfind_edit_progress(w, crossed, i, n - 1);
         while (uncrossonce(graph, i)) {
         }
     }
     zu_winbox_progress(w, crossed, 0, 256);
     const char* through = "Check crossed nodes-links...";
     for (int32_t i = 0; i < n; ++i) {
-        progress(w, through, i, n);
+        pathfind_edit_progress(w, through, i, n);
         reroute(graph, i);
     }
     zu_pathfind_update(graph);

@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_pathfind";
+constexpr const char* kPathfindWaySource = "zu_pathfind";
 constexpr int32_t kTries = 16;
 
 // The node searches' state.
@@ -62,7 +62,7 @@ zu_tpathfindfindnodecb ptr_tpathfindfindnodecb;
 
 float square(float v) { return v * v; }
 
-float distance2(const zu_tpathfindnode& a, const zu_tpathfindnode& b)
+float pathfind_way_distance2(const zu_tpathfindnode& a, const zu_tpathfindnode& b)
 {
     return square(a.posx - b.posx) + square(a.posy - b.posy) + square(a.posz - b.posz);
 }
@@ -107,7 +107,7 @@ int32_t chooselink(const buildstate& b, int32_t s, int32_t t, int32_t p)
         const int32_t u = from.link[k].target;
         if (u < 0 || u >= b.n || u == s || b.onwalk[u]) continue;
         if (pick >= 0 && b.visit[u] > b.visit[from.link[pick].target]) continue;
-        const float d = distance2(b.graph->node[u], target);
+        const float d = pathfind_way_distance2(b.graph->node[u], target);
         if (pick < 0 || b.visit[u] < b.visit[from.link[pick].target] || d < pickdistance) {
             pick = k;
             pickdistance = d;
@@ -146,7 +146,7 @@ void walktry(buildstate& b, int32_t s, int32_t t)
         }
         const zu_tpathfindlink& link = b.graph->node[p].link[k];
         const int32_t u = link.target;
-        const float hop = std::sqrt(distance2(b.graph->node[p], b.graph->node[u]));
+        const float hop = std::sqrt(pathfind_way_distance2(b.graph->node[p], b.graph->node[u]));
         b.walk[b.walklength++] = {u, link.radius, hop};
         b.onwalk[u] = 1;
         ++b.visit[u];
@@ -204,7 +204,7 @@ void buildoctree(zu_tpathfind* g)
     zu_toctree* tree = zu_octree_new(zu_pathfind_insertoctreecallback, g, c[0], c[1], c[2], h[0], h[1], h[2], 1.0f);
     if (!tree) return;
     g->octree = *tree;  // the lists move into the graph's record
-    zu_mem_deallocdebug(tree, kSource, __LINE__);
+    zu_mem_deallocdebug(tree, kPathfindWaySource, __LINE__);
 }
 
 // ---- node searches ----
@@ -236,7 +236,7 @@ void startsearch(zu_tpathfind* graph, zu_tworld3d* world, float x, float y, floa
     ptr_tpathfindfindnodecb = {graph, world, mask, x, y, z, 0.0f, 0.0f, -1};
 }
 
-int32_t answer(int32_t found, const zu_tpathfind* graph, float distance, float* radius, float* outdistance)
+int32_t pathfind_way_answer(int32_t found, const zu_tpathfind* graph, float distance, float* radius, float* outdistance)
 {
     if (radius) *radius = found >= 0 ? graph->node[found].radius : 0.0f;
     if (outdistance) *outdistance = found >= 0 ? distance : 0.0f;
@@ -256,13 +256,13 @@ int32_t walkresult(const zu_tpathfind* graph)
 int32_t search(zu_tpathfind* graph, zu_tworld3d* world, float x, float y, float z, uint32_t mask, bool flat,
                float* radius, float* distance)
 {
-    if (!graph || graph->nbnode <= 0 || !graph->node) return answer(-1, graph, 0.0f, radius, distance);
+    if (!graph || graph->nbnode <= 0 || !graph->node) return pathfind_way_answer(-1, graph, 0.0f, radius, distance);
     zu_tpathfindfindnodecb& st = ptr_tpathfindfindnodecb;
     if (graph->octree.nbnode > 0) {
         startsearch(graph, world, x, y, z, mask);
         zu_octree_test(&graph->octree, flat ? zu_pathfind_findnode2dcbk : zu_pathfind_findnode3dcbk, &st);
         const int32_t found = walkresult(graph);
-        if (found >= 0) return answer(found, graph, st.distance, radius, distance);
+        if (found >= 0) return pathfind_way_answer(found, graph, st.distance, radius, distance);
     }
     startsearch(graph, world, x, y, z, mask);
     int32_t taken = -1;
@@ -278,7 +278,7 @@ int32_t search(zu_tpathfind* graph, zu_tworld3d* world, float x, float y, float 
         takendistance = std::sqrt(s);
         if (takendistance < node.radius) break;  // the point is inside it
     }
-    return answer(taken, graph, takendistance, radius, distance);
+    return pathfind_way_answer(taken, graph, takendistance, radius, distance);
 }
 
 }  // namespace
@@ -288,7 +288,7 @@ void zu_pathfind_deleteway(zu_tpathfind* graph)
     if (!graph) return;
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         zu_tpathfindnode& node = graph->node[i];
-        zu_array_freedebug(&node.nbway, reinterpret_cast<void**>(&node.way), kSource, __LINE__);
+        zu_array_freedebug(&node.nbway, reinterpret_cast<void**>(&node.way), kPathfindWaySource, __LINE__);
     }
     zu_octree_deleteall(&graph->octree);
     graph->flag &= ~ZU_PATHFIND_WAYBUILT;
@@ -308,15 +308,16 @@ void zu_pathfind_buildway(zu_tpathfind* graph)
     buildstate b{};
     b.graph = graph;
     b.n = n;
-    b.visit = static_cast<int32_t*>(zu_mem_clearallocdebug(bytes(sizeof(int32_t)), kSource, __LINE__));
-    b.onwalk = static_cast<uint8_t*>(zu_mem_clearallocdebug(bytes(sizeof(uint8_t)), kSource, __LINE__));
-    b.walk = static_cast<step*>(zu_mem_clearallocdebug(bytes(sizeof(step)), kSource, __LINE__));
-    b.best = static_cast<step*>(zu_mem_clearallocdebug(bytes(sizeof(step)), kSource, __LINE__));
+    b.visit = static_cast<int32_t*>(zu_mem_clearallocdebug(bytes(sizeof(int32_t)), kPathfindWaySource, __LINE__));
+    b.onwalk = static_cast<uint8_t*>(zu_mem_clearallocdebug(bytes(sizeof(uint8_t)), kPathfindWaySource, __LINE__));
+    b.walk = static_cast<step*>(zu_mem_clearallocdebug(bytes(sizeof(step)), kPathfindWaySource, __LINE__));
+    b.best = static_cast<step*>(zu_mem_clearallocdebug(bytes(sizeof(step)), kPathfindWaySource, __LINE__));
     bool ok = b.visit && b.onwalk && b.walk && b.best;
     for (int32_t i = 0; ok && i < n; ++i) {
         zu_tpathfindnode& node = graph->node[i];
         ok = zu_array_createdebug(&node.nbway, reinterpret_cast<void**>(&node.way),
-                                  static_cast<int32_t>(sizeof(zu_tpathfindway)), n, kSource, __LINE__) != nullptr;
+                                  static_cast<int32_t>(sizeof(zu_tpathfindway)), n, kPathfindWaySource,
+                                  __LINE__) != nullptr;
         for (int32_t t = 0; ok && t < n; ++t) node.way[t] = {-1, 0.0f, 0.0f};
     }
     if (ok) {
@@ -326,7 +327,7 @@ void zu_pathfind_buildway(zu_tpathfind* graph)
     }
     for (void* block : {static_cast<void*>(b.visit), static_cast<void*>(b.onwalk), static_cast<void*>(b.walk),
                         static_cast<void*>(b.best)})
-        if (block) zu_mem_deallocdebug(block, kSource, __LINE__);
+        if (block) zu_mem_deallocdebug(block, kPathfindWaySource, __LINE__);
     if (!ok) {
         zu_pathfind_deleteway(graph);  // out of memory: no half-built tables
         return;

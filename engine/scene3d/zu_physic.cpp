@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_physic";
+constexpr const char* kPhysicSource = "zu_physic";
 
 // Damping per millisecond: the velocity keeps factor / 100 of itself.
 constexpr float kAirFactor = 99.7f;
@@ -146,7 +146,7 @@ zu_tbase* zu_physic_getlevel() { return ptr_tphysic.level; }
 
 zu_tphysic* zu_physic_new()
 {
-    auto* p = static_cast<zu_tphysic*>(zu_mem_clearallocdebug(sizeof(zu_tphysic), kSource, __LINE__));
+    auto* p = static_cast<zu_tphysic*>(zu_mem_clearallocdebug(sizeof(zu_tphysic), kPhysicSource, __LINE__));
     if (!p) return nullptr;
     p->flag = ZU_PHYSIC_ENABLED;
     p->cylinderradius = 10.0f;
@@ -163,7 +163,7 @@ void zu_physic_free(zu_tphysic* physic)
     if (physic->actor && zu_actorimports_getphysic(physic->actor) == physic)
         zu_actorimports_setphysic(physic->actor, nullptr);
     zu_owner_notify(physic);
-    zu_mem_deallocdebug(physic, kSource, __LINE__);
+    zu_mem_deallocdebug(physic, kPhysicSource, __LINE__);
 }
 
 // zu_physic_getparentclass, _setparentclass, _addref (the new count) and _getref.

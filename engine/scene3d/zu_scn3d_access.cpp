@@ -11,20 +11,20 @@
 
 namespace {
 
-void line(const std::string& text)
+void scn3d_access_line(const std::string& text)
 {
     zu_winbox_printconsol(text.c_str());
     zu_winbox_showconsol(-1, -1);
 }
 
-std::string figure(const char* label, int64_t n) { return std::string(label) + std::to_string(n); }
+std::string scn3d_access_figure(const char* label, int64_t n) { return std::string(label) + std::to_string(n); }
 
 }  // namespace
 
 void zu_scn3d_printstatus(zu_tscn3d* s)
 {
     if (!s) {
-        line("No scn3d in memory");
+        scn3d_access_line("No scn3d in memory");
         return;
     }
     int64_t faces = 0, triangles = 0, points = 0;
@@ -37,10 +37,10 @@ void zu_scn3d_printstatus(zu_tscn3d* s)
     zu_winbox_printconsol("");
     zu_winbox_printconsol("Scn3d status");
     zu_winbox_printconsol("------------");
-    line(std::string("Scn3d name:") + s->name);
-    line(figure("Nb textures:", s->nbmaterial));
-    line(figure("Total objects:", s->nbobj3d));
-    line(figure("Total faces:", faces));
-    line(figure("Total triangles:", triangles));
-    line(figure("Total vertexs:", points));
+    scn3d_access_line(std::string("Scn3d name:") + s->name);
+    scn3d_access_line(scn3d_access_figure("Nb textures:", s->nbmaterial));
+    scn3d_access_line(scn3d_access_figure("Total objects:", s->nbobj3d));
+    scn3d_access_line(scn3d_access_figure("Total faces:", faces));
+    scn3d_access_line(scn3d_access_figure("Total triangles:", triangles));
+    scn3d_access_line(scn3d_access_figure("Total vertexs:", points));
 }

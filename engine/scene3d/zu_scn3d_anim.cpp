@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dAnimSource = "zu_scn3d";
 constexpr int32_t kCamKey = static_cast<int32_t>(sizeof(zu_tcamerakey));
 
-void** raw(zu_tcamerakey*& p) { return reinterpret_cast<void**>(&p); }
+void** scn3d_anim_raw(zu_tcamerakey*& p) { return reinterpret_cast<void**>(&p); }
 
 void red(const char* text) { zu_report_printcolor(text, zu_color::kRed); }
 
@@ -27,13 +27,15 @@ void insertcamera(zu_tscn3d* s, int32_t index, int32_t n, const zu_tcamerakey* k
 {
     if (!keys || n <= 0 || index < 0 || index > s->nbcamerakey) return;
     std::vector<zu_tcamerakey> copy(keys, keys + n);  // the keys may be the scene's own
-    zu_array_insertarraydebug(&s->nbcamerakey, raw(s->camerakey), kCamKey, index, n, copy.data(), kSource, __LINE__);
+    zu_array_insertarraydebug(&s->nbcamerakey, scn3d_anim_raw(s->camerakey), kCamKey, index, n, copy.data(),
+                              kScn3dAnimSource, __LINE__);
 }
 
 void deletecamera(zu_tscn3d* s, int32_t first, int32_t count)
 {
     if (first < 0 || count <= 0 || int64_t(first) + count > s->nbcamerakey) return;
-    zu_array_deleteblockdebug(&s->nbcamerakey, raw(s->camerakey), kCamKey, first, count, kSource, __LINE__);
+    zu_array_deleteblockdebug(&s->nbcamerakey, scn3d_anim_raw(s->camerakey), kCamKey, first, count, kScn3dAnimSource,
+                              __LINE__);
 }
 
 // Key k - 1 of a run of n-float rows becomes the mean of rows k - 1 and k,
@@ -131,7 +133,7 @@ void zu_scn3d_freeanim(zu_tscn3d* s)
 {
     if (!s) return;
     for (int32_t i = 0; i < s->nbobj3d; ++i) zu_obj3d_freeanim(&s->obj3d[i]);
-    zu_array_freedebug(&s->nbcamerakey, raw(s->camerakey), kSource, __LINE__);
+    zu_array_freedebug(&s->nbcamerakey, scn3d_anim_raw(s->camerakey), kScn3dAnimSource, __LINE__);
     zu_scn3d_updatenbmaxanim(s);
 }
 
@@ -196,7 +198,7 @@ void zu_scn3d_getcameraanimangle(zu_tscn3d* s, int32_t n, float* x, float* y, fl
 
 void zu_scn3d_freecameraanim(zu_tscn3d* s)
 {
-    if (s) zu_array_freedebug(&s->nbcamerakey, raw(s->camerakey), kSource, __LINE__);
+    if (s) zu_array_freedebug(&s->nbcamerakey, scn3d_anim_raw(s->camerakey), kScn3dAnimSource, __LINE__);
 }
 
 void zu_scn3d_insertcameraanimarray(zu_tscn3d* s, int32_t n, int32_t k, const zu_tcamerakey* keys)

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
-constexpr int32_t kVec = 3 * static_cast<int32_t>(sizeof(float));
+constexpr const char* kScn3dCheckSource = "zu_scn3d";
+constexpr int32_t kScn3dCheckVec = 3 * static_cast<int32_t>(sizeof(float));
 
 // ---- the check's own steps ----
 

@@ -53,10 +53,10 @@ namespace rows = zu_scn3drows;
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
-constexpr const char* kLoader = "zu_scn3d_loadchunck";
+constexpr const char* kScn3dChunkReadSource = "zu_scn3d";
+constexpr const char* kScn3dChunkReadLoader = "zu_scn3d_loadchunck";
 constexpr int64_t kMaxPackRatio = 512;
-constexpr int32_t kRenderMax = 25;
+constexpr int32_t kScn3dChunkReadRenderMax = 25;
 constexpr int32_t kOldNameSize = 512;
 constexpr int32_t kNotices = 8;
 
@@ -85,12 +85,12 @@ struct uninitialised : std::allocator<T> {
         ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
     }
 };
-using Bytes = std::vector<uint8_t, uninitialised<uint8_t>>;
+using Scn3dChunkReadBytes = std::vector<uint8_t, uninitialised<uint8_t>>;
 
 void warning(const char* tag)
 {
     char text[128] = "";
-    zu_str_copy(text, kLoader);
+    zu_str_copy(text, kScn3dChunkReadLoader);
     zu_str_append(text, "() warning: [");
     zu_str_append(text, tag);
     zu_str_append(text, "] not found!");
@@ -100,7 +100,7 @@ void warning(const char* tag)
 void errorline(const char* what)
 {
     char text[128] = "";
-    zu_str_copy(text, kLoader);
+    zu_str_copy(text, kScn3dChunkReadLoader);
     zu_str_append(text, "() error: ");
     zu_str_append(text, what);
     zu_report_printcolor(text, zu_color::kDarkRed);
@@ -145,9 +145,9 @@ uint8_t renumber(const uint8_t (&table)[N][2], uint8_t mode)
     return kUnlisted;
 }
 
-class reader : zu_tchunkcursor {
+class scn3d_chunk_read_reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
+    scn3d_chunk_read_reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
     zu_tscn3d* read(int32_t offset);
 
 private:
@@ -202,11 +202,11 @@ private:
     // A data block chunk: an int32 count (unless rows is given, for MPHN)
     // and the rows packed with the scene's method. The block's bytes go to
     // out, exactly rows x rowbytes of them, where rows is count x multiple.
-    int32_t readblock(const char* tag, int32_t rowbytes, int64_t multiple, int32_t* count, Bytes& out,
+    int32_t readblock(const char* tag, int32_t rowbytes, int64_t multiple, int32_t* count, Scn3dChunkReadBytes& out,
                       int64_t givenrows = -1, const char* parent = "MODL");
     bool damaged(const char* tag, const char* parent)
     {
-        zu_report_chunkdamaged(kLoader, tag, parent);
+        zu_report_chunkdamaged(kScn3dChunkReadLoader, tag, parent);
         return false;
     }
     bool readmaterials();
@@ -233,8 +233,8 @@ private:
     }
 };
 
-int32_t reader::readblock(const char* tag, int32_t rowbytes, int64_t multiple, int32_t* count, Bytes& out,
-                          int64_t givenrows, const char* parent)
+int32_t scn3d_chunk_read_reader::readblock(const char* tag, int32_t rowbytes, int64_t multiple, int32_t* count,
+                                           Scn3dChunkReadBytes& out, int64_t givenrows, const char* parent)
 {
     out.clear();
     if (count) *count = 0;
@@ -255,7 +255,7 @@ int32_t reader::readblock(const char* tag, int32_t rowbytes, int64_t multiple, i
     const int64_t room = pack == 0 ? stored : stored * kMaxPackRatio;
     if (bytes > room || bytes > INT32_MAX) return close(), damaged(tag, parent), DAMAGED;
     if (bytes > 0 && !zu_mem_canalloc(uint32_t(bytes))) {
-        zu_report_toolarge(kLoader, bytes);
+        zu_report_toolarge(kScn3dChunkReadLoader, bytes);
         return close(), DAMAGED;
     }
     bool good = true;
@@ -266,7 +266,7 @@ int32_t reader::readblock(const char* tag, int32_t rowbytes, int64_t multiple, i
         } else {
             // An unpacker may stop short of the block: its bytes start as zeros.
             std::memset(out.data(), 0, size_t(bytes));
-            Bytes packed(static_cast<size_t>(stored));
+            Scn3dChunkReadBytes packed(static_cast<size_t>(stored));
             good = zu_filechunck_read(file, packed.data(), int32_t(stored)) == int32_t(stored);
             const uint8_t* from = packed.data();
             uint8_t* to = out.data();
@@ -284,22 +284,22 @@ int32_t reader::readblock(const char* tag, int32_t rowbytes, int64_t multiple, i
 
 // -------------------------------------------------------------- materials
 
-bool reader::readmaterial(zu_tmaterial3d& m, int32_t* offset)
+bool scn3d_chunk_read_reader::readmaterial(zu_tmaterial3d& m, int32_t* offset)
 {
     int32_t body = 0;
     if (open("BMPK", *offset, &body) < 0) {
-        zu_report_chunknotfound(kLoader, "BMPK", "MATE");
+        zu_report_chunknotfound(kScn3dChunkReadLoader, "BMPK", "MATE");
         return false;
     }
     const int32_t after = close();
     // An empty BMPK is a material without a bitmap.
     if (body > 0) {
         m.bitmap = zu_bitmap_loadchunck(file, limit, *offset);
-        if (!m.bitmap) return zu_report_chunknotloaded(false, kLoader, "BMPK", "MATE");
+        if (!m.bitmap) return zu_report_chunknotloaded(false, kScn3dChunkReadLoader, "BMPK", "MATE");
     }
     *offset = after;
     if (open("PMAT", after, &body) < 0) {
-        zu_report_chunkoptional(kLoader, "PMAT", "MATE");
+        zu_report_chunkoptional(kScn3dChunkReadLoader, "PMAT", "MATE");
         return true;
     }
     int32_t v[6] = {0, 0, 0, 0, 0, 0};
@@ -316,7 +316,7 @@ bool reader::readmaterial(zu_tmaterial3d& m, int32_t* offset)
     return true;
 }
 
-bool reader::readmaterials()
+bool scn3d_chunk_read_reader::readmaterials()
 {
     int32_t body = 0;
     if (open("MATE", 0, &body) < 0) return true;
@@ -327,7 +327,8 @@ bool reader::readmaterials()
         return damaged("MATE", nullptr);
     if (count > 0) {
         void* data = nullptr;
-        if (!zu_array_createdebug(&s->nbmaterial, &data, int32_t(sizeof(zu_tmaterial3d)), count, kSource, __LINE__))
+        if (!zu_array_createdebug(&s->nbmaterial, &data, int32_t(sizeof(zu_tmaterial3d)), count, kScn3dChunkReadSource,
+                                  __LINE__))
             return false;
         s->material = static_cast<zu_tmaterial3d*>(data);
     }
@@ -343,20 +344,21 @@ bool reader::readmaterials()
 
 // ---------------------------------------------------------------- objects
 
-bool reader::readfaces(zu_tobj3d& o)
+bool scn3d_chunk_read_reader::readfaces(zu_tobj3d& o)
 {
     int32_t row = rows::kFaceRow;
     if (version < rows::kVersionFaceRow68) row = 44;
     else if (version < rows::kVersionFaceRow48) row = 68;
     else if (version < rows::kVersionFaceRow52) row = 48;
-    Bytes b;
+    Scn3dChunkReadBytes b;
     int32_t n = 0;
     const int32_t got = readblock("FACE", row, 1, &n, b);
-    if (got == MISSING) zu_report_chunknotfound(kLoader, "FACE");
+    if (got == MISSING) zu_report_chunknotfound(kScn3dChunkReadLoader, "FACE");
     if (got != READ) return false;
     if (n == 0) return true;
     void* data = nullptr;
-    if (!zu_array_createdebug(&o.nbface, &data, int32_t(sizeof(zu_tobj3dface)), n, kSource, __LINE__)) return false;
+    if (!zu_array_createdebug(&o.nbface, &data, int32_t(sizeof(zu_tobj3dface)), n, kScn3dChunkReadSource, __LINE__))
+        return false;
     o.face = static_cast<zu_tobj3dface*>(data);
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t* p = b.data() + size_t(i) * size_t(row);
@@ -398,19 +400,20 @@ bool reader::readfaces(zu_tobj3d& o)
     return true;
 }
 
-bool reader::readcorners(zu_tobj3d& o)
+bool scn3d_chunk_read_reader::readcorners(zu_tobj3d& o)
 {
     int32_t row = rows::kCornerRow;
     if (version < rows::kVersionFaceRow68) row = 28;
     else if (version >= rows::kVersionFaceRow48 && version < rows::kVersionCornerRow44) row = 28;
-    Bytes b;
+    Scn3dChunkReadBytes b;
     int32_t n = 0;
     const int32_t got = readblock("PFCS", row, 1, &n, b);
-    if (got == MISSING) zu_report_chunknotfound(kLoader, "PFCS");
+    if (got == MISSING) zu_report_chunknotfound(kScn3dChunkReadLoader, "PFCS");
     if (got != READ) return false;
     if (n > 0) {
         void* data = nullptr;
-        if (!zu_array_createdebug(&o.nbcorner, &data, int32_t(sizeof(zu_tobj3dpointface)), n, kSource, __LINE__))
+        if (!zu_array_createdebug(&o.nbcorner, &data, int32_t(sizeof(zu_tobj3dpointface)), n, kScn3dChunkReadSource,
+                                  __LINE__))
             return false;
         o.corner = static_cast<zu_tobj3dpointface*>(data);
     }
@@ -450,11 +453,12 @@ bool reader::readcorners(zu_tobj3d& o)
 }
 
 // Rows of three floats (16 bytes on disc in old files) into a point list.
-bool vectorsfrom(const Bytes& b, int64_t n, bool old, int32_t* count, float** data)
+bool vectorsfrom(const Scn3dChunkReadBytes& b, int64_t n, bool old, int32_t* count, float** data)
 {
     if (n <= 0) return true;
     void* cells = nullptr;
-    if (!zu_array_createdebug(count, &cells, rows::kPointRow, int32_t(n), kSource, __LINE__)) return false;
+    if (!zu_array_createdebug(count, &cells, rows::kPointRow, int32_t(n), kScn3dChunkReadSource, __LINE__))
+        return false;
     *data = static_cast<float*>(cells);
     const size_t row = old ? rows::kOldPointRow : rows::kPointRow;
     for (int64_t i = 0; i < n; ++i)
@@ -462,18 +466,19 @@ bool vectorsfrom(const Bytes& b, int64_t n, bool old, int32_t* count, float** da
     return true;
 }
 
-bool reader::readtracks(zu_tobj3d& o)
+bool scn3d_chunk_read_reader::readtracks(zu_tobj3d& o)
 {
     const bool oldvec = version <= rows::kVersionOldPoints;
     const int32_t vecrow = oldvec ? rows::kOldPointRow : rows::kPointRow;
-    Bytes b;
+    Scn3dChunkReadBytes b;
     int32_t n = 0;
     const bool oldkey = version <= rows::kVersionOldKeys;
     int32_t got = readblock("QUAT", oldkey ? rows::kOldKeyRow : rows::kKeyRow, 1, &n, b);
     if (got == DAMAGED) return false;
     if (got == READ && n > 0) {
         void* data = nullptr;
-        if (!zu_array_createdebug(&o.nbquaternkey, &data, int32_t(sizeof(zu_tquaternkey)), n, kSource, __LINE__))
+        if (!zu_array_createdebug(&o.nbquaternkey, &data, int32_t(sizeof(zu_tquaternkey)), n, kScn3dChunkReadSource,
+                                  __LINE__))
             return false;
         o.quaternkey = static_cast<zu_tquaternkey*>(data);
         for (int32_t i = 0; i < n; ++i) {
@@ -497,11 +502,11 @@ bool reader::readtracks(zu_tobj3d& o)
     return true;
 }
 
-bool reader::readobject(zu_tobj3d& o)
+bool scn3d_chunk_read_reader::readobject(zu_tobj3d& o)
 {
-    if (!readname(o.name, ZU_OBJ3D_NAMESIZE)) return zu_report_chunknotfound(false, kLoader, "NAME");
+    if (!readname(o.name, ZU_OBJ3D_NAMESIZE)) return zu_report_chunknotfound(false, kScn3dChunkReadLoader, "NAME");
     int32_t flag = 0;
-    if (!readint("FLAG", &flag)) return zu_report_chunknotfound(false, kLoader, "FLAG");
+    if (!readint("FLAG", &flag)) return zu_report_chunknotfound(false, kScn3dChunkReadLoader, "FLAG");
     uint32_t f = uint32_t(flag);
     if (version < 2054) f &= ~0x7cu;
     if (version < 4176) f &= ~0x84u;
@@ -526,7 +531,8 @@ bool reader::readobject(zu_tobj3d& o)
         o.parent = parent;
         if (nbchild > 0) {
             void* data = nullptr;
-            if (!zu_array_createdebug(&o.nbchild, &data, 4, nbchild, kSource, __LINE__)) return close(), false;
+            if (!zu_array_createdebug(&o.nbchild, &data, 4, nbchild, kScn3dChunkReadSource, __LINE__))
+                return close(), false;
             o.child = static_cast<int32_t*>(data);
             for (int32_t c = 0; c < nbchild; ++c) {
                 zu_filechunck_readint(file, &o.child[c]);
@@ -540,18 +546,18 @@ bool reader::readobject(zu_tobj3d& o)
     o.collisionid = uint32_t(value);
     readint("ZLIM", &o.zlimit);
     float v[4];
-    if (!readfloats("BARI", v, 3)) return zu_report_chunknotfound(false, kLoader, "BARI");
+    if (!readfloats("BARI", v, 3)) return zu_report_chunknotfound(false, kScn3dChunkReadLoader, "BARI");
     o.posx = v[0], o.posy = v[1], o.posz = v[2];
-    if (!readfloats("CENT", v, 3)) return zu_report_chunknotfound(false, kLoader, "CENT");
+    if (!readfloats("CENT", v, 3)) return zu_report_chunknotfound(false, kScn3dChunkReadLoader, "CENT");
     o.sphposx = v[0], o.sphposy = v[1], o.sphposz = v[2];
-    if (!readfloats("SPHE", v, 4)) return zu_report_chunknotfound(false, kLoader, "SPHE");
+    if (!readfloats("SPHE", v, 4)) return zu_report_chunknotfound(false, kScn3dChunkReadLoader, "SPHE");
     o.sphradius = v[0];
     if (version < rows::kVersionRadiusOnly) o.sizex = o.sizey = o.sizez = v[0];
     else o.sizex = v[1], o.sizey = v[2], o.sizez = v[3];
 
     const bool oldvec = version <= rows::kVersionOldPoints;
     const int32_t vecrow = oldvec ? rows::kOldPointRow : rows::kPointRow;
-    Bytes b;
+    Scn3dChunkReadBytes b;
     int32_t n = 0;
     int32_t got = readblock("VERT", vecrow, 1, &n, b);
     if (got == DAMAGED || (got == READ && !vectorsfrom(b, n, oldvec, &o.nbpoint, &o.point))) return false;
@@ -566,7 +572,7 @@ bool reader::readobject(zu_tobj3d& o)
         zu_toctree* tree = zu_octree_loadchunck(file, limit, 0);
         if (tree) {
             o.octree = *tree;  // its lists now belong to the object
-            zu_mem_deallocdebug(tree, kSource, __LINE__);
+            zu_mem_deallocdebug(tree, kScn3dChunkReadSource, __LINE__);
         }
     }
     if (open("FIEL", 0) >= 0) {
@@ -576,7 +582,7 @@ bool reader::readobject(zu_tobj3d& o)
     return true;
 }
 
-bool reader::readobjects()
+bool scn3d_chunk_read_reader::readobjects()
 {
     int32_t body = 0;
     if (open("OBJE", 0, &body) < 0) {
@@ -588,7 +594,8 @@ bool reader::readobjects()
     if (body < 4 || count < 0 || int64_t(count) * ZU_FILECHUNCK_HEADER > body - 4) return damaged("OBJE", nullptr);
     if (count > 0) {
         void* data = nullptr;
-        if (!zu_array_createdebug(&s->nbobj3d, &data, int32_t(sizeof(zu_tobj3d)), count, kSource, __LINE__))
+        if (!zu_array_createdebug(&s->nbobj3d, &data, int32_t(sizeof(zu_tobj3d)), count, kScn3dChunkReadSource,
+                                  __LINE__))
             return false;
         s->obj3d = static_cast<zu_tobj3d*>(data);
         for (int32_t i = 0; i < count; ++i) s->obj3d[i].parent = -1;
@@ -597,7 +604,7 @@ bool reader::readobjects()
     int32_t offset = 4;
     for (int32_t i = 0; i < count; ++i) {
         progress.at(i);
-        if (open("MODL", offset) < 0) return zu_report_chunknotfound(false, kLoader, "MODL", "OBJE");
+        if (open("MODL", offset) < 0) return zu_report_chunknotfound(false, kScn3dChunkReadLoader, "MODL", "OBJE");
         zu_tobj3d& o = s->obj3d[i];
         if (!readobject(o)) {
             // The failing object's lists go at once; the rest with the scene.
@@ -613,7 +620,7 @@ bool reader::readobjects()
 
 // --------------------------------------------------------- scene parts
 
-bool reader::readhierarchy()
+bool scn3d_chunk_read_reader::readhierarchy()
 {
     int32_t body = 0;
     if (open("HIER", 0, &body) < 0) {
@@ -621,13 +628,13 @@ bool reader::readhierarchy()
         // Every object a root.
         if (s->nbobj3d > 0) {
             void* data = nullptr;
-            if (!zu_array_createdebug(&s->nbroot, &data, 4, s->nbobj3d, kSource, __LINE__)) return false;
+            if (!zu_array_createdebug(&s->nbroot, &data, 4, s->nbobj3d, kScn3dChunkReadSource, __LINE__)) return false;
             s->root = static_cast<int32_t*>(data);
         }
         for (int32_t i = 0; i < s->nbobj3d; ++i) {
             zu_tobj3d& o = s->obj3d[i];
             o.parent = -1;
-            zu_array_freedebug(&o.nbchild, reinterpret_cast<void**>(&o.child), kSource, __LINE__);
+            zu_array_freedebug(&o.nbchild, reinterpret_cast<void**>(&o.child), kScn3dChunkReadSource, __LINE__);
             s->root[i] = i;
         }
         return true;
@@ -637,7 +644,7 @@ bool reader::readhierarchy()
     if (body < 4 || count < 0 || int64_t(count) * 4 > body - 4) return close(), damaged("HIER", "SCEN");
     if (count > 0) {
         void* data = nullptr;
-        if (!zu_array_createdebug(&s->nbroot, &data, 4, count, kSource, __LINE__)) return close(), false;
+        if (!zu_array_createdebug(&s->nbroot, &data, 4, count, kScn3dChunkReadSource, __LINE__)) return close(), false;
         s->root = static_cast<int32_t*>(data);
         for (int32_t r = 0; r < count; ++r) {
             zu_filechunck_readint(file, &s->root[r]);
@@ -648,17 +655,18 @@ bool reader::readhierarchy()
     return true;
 }
 
-bool reader::readcamera()
+bool scn3d_chunk_read_reader::readcamera()
 {
     const bool old = version <= rows::kVersionOldKeys;
     const int32_t row = old ? rows::kOldKeyRow : rows::kKeyRow;
-    Bytes b;
+    Scn3dChunkReadBytes b;
     int32_t n = 0;
     const int32_t got = readblock("CANI", row, 1, &n, b, -1, "SCEN");
     if (got == DAMAGED) return false;
     if (got == MISSING || n == 0) return true;
     void* data = nullptr;
-    if (!zu_array_createdebug(&s->nbcamerakey, &data, int32_t(sizeof(zu_tcamerakey)), n, kSource, __LINE__))
+    if (!zu_array_createdebug(&s->nbcamerakey, &data, int32_t(sizeof(zu_tcamerakey)), n, kScn3dChunkReadSource,
+                              __LINE__))
         return false;
     s->camerakey = static_cast<zu_tcamerakey*>(data);
     for (int32_t i = 0; i < n; ++i) {
@@ -671,7 +679,7 @@ bool reader::readcamera()
 
 // The upgrades of old files, in order (the check of old scenes comes after
 // the faces and the forest are checked).
-void reader::upgrade()
+void scn3d_chunk_read_reader::upgrade()
 {
     for (int32_t i = 0; i < s->nbobj3d; ++i) {
         zu_tobj3d& o = s->obj3d[i];
@@ -686,8 +694,9 @@ void reader::upgrade()
             bool listed = false;
             for (int32_t c = 0; c < parent.nbchild && !listed; ++c) listed = parent.child[c] == i;
             if (listed) continue;
-            auto* cell = static_cast<int32_t*>(zu_array_insertcelldebug(
-                &parent.nbchild, reinterpret_cast<void**>(&parent.child), 4, parent.nbchild, kSource, __LINE__));
+            auto* cell =
+                static_cast<int32_t*>(zu_array_insertcelldebug(&parent.nbchild, reinterpret_cast<void**>(&parent.child),
+                                                               4, parent.nbchild, kScn3dChunkReadSource, __LINE__));
             if (cell) *cell = i;
         }
     }
@@ -710,14 +719,14 @@ void reader::upgrade()
 
 // Render modes 0-25; channel counts and material indices clamped as the
 // scene check does.
-bool reader::checkfaces()
+bool scn3d_chunk_read_reader::checkfaces()
 {
     for (int32_t i = 0; i < s->nbobj3d; ++i) {
         zu_tobj3d& o = s->obj3d[i];
         for (int32_t f = 0; f < o.nbface; ++f) {
             zu_tobj3dface& face = o.face[f];
             for (const uint8_t mode : face.render)
-                if (mode > kRenderMax) return damaged("FACE", "MODL");
+                if (mode > kScn3dChunkReadRenderMax) return damaged("FACE", "MODL");
             if (face.nbchannel < 1) face.nbchannel = 1;
             if (face.nbchannel > 4) face.nbchannel = 4;
             for (int32_t& m : face.material) {
@@ -731,7 +740,7 @@ bool reader::checkfaces()
 
 // Every object a root listed once or listed once in its parent's child
 // list; no loop.
-bool reader::checkforest()
+bool scn3d_chunk_read_reader::checkforest()
 {
     const int32_t n = s->nbobj3d;
     std::vector<int32_t> seen(size_t(n), 0);
@@ -760,9 +769,9 @@ bool reader::checkforest()
     return true;
 }
 
-zu_tscn3d* reader::read(int32_t offset)
+zu_tscn3d* scn3d_chunk_read_reader::read(int32_t offset)
 {
-    if (open("SCEN", offset) < 0) return zu_report_chunknotfound(nullptr, kLoader, "SCEN");
+    if (open("SCEN", offset) < 0) return zu_report_chunknotfound(nullptr, kScn3dChunkReadLoader, "SCEN");
     if (!readint("VERS", &version)) return fail();
     if (version < ZU_SCN3D_VERSIONMIN) {
         errorline("obsolete version found!");
@@ -806,7 +815,7 @@ zu_tscn3d* reader::read(int32_t offset)
 
 zu_tscn3d* zu_scn3d_loadchunck(int32_t file, int32_t size, int32_t offset)
 {
-    reader in(file, size);
+    scn3d_chunk_read_reader in(file, size);
     return in.read(offset);
 }
 

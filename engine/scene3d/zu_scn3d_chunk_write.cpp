@@ -23,7 +23,7 @@ namespace rows = zu_scn3drows;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Scn3dChunkWriteBytes = std::vector<uint8_t>;
 
 void writename(int32_t file, const char* text)
 {
@@ -40,7 +40,7 @@ void writefloats(int32_t file, const char* tag, std::initializer_list<float> val
 }
 
 // A chunk of an int32 count (unless count < 0) and the block of bytes.
-void writeblock(int32_t file, const char* tag, int32_t count, const Bytes& bytes, int32_t pack)
+void writeblock(int32_t file, const char* tag, int32_t count, const Scn3dChunkWriteBytes& bytes, int32_t pack)
 {
     zu_filechunck_openwrite(file, tag);
     if (count >= 0) zu_filechunck_writeint(file, count);
@@ -49,9 +49,9 @@ void writeblock(int32_t file, const char* tag, int32_t count, const Bytes& bytes
 }
 
 // n rows of three floats.
-Bytes vectors(const float* data, int32_t n)
+Scn3dChunkWriteBytes vectors(const float* data, int32_t n)
 {
-    Bytes b(size_t(n > 0 ? n : 0) * rows::kPointRow);
+    Scn3dChunkWriteBytes b(size_t(n > 0 ? n : 0) * rows::kPointRow);
     for (size_t i = 0; i < size_t(n > 0 ? n : 0) * 3; ++i) rows::putfloat(b.data() + 4 * i, data[i]);
     return b;
 }
@@ -96,19 +96,19 @@ void writeobject(zu_tobj3d& o, int32_t file, int32_t pack)
     if (nbnormal > 0) writeblock(file, "NPTS", nbnormal, vectors(o.normal, nbnormal), pack);
 
     const int32_t nbface = o.face ? o.nbface : 0;
-    Bytes faces(size_t(nbface) * rows::kFaceRow);
+    Scn3dChunkWriteBytes faces(size_t(nbface) * rows::kFaceRow);
     for (int32_t f = 0; f < nbface; ++f) rows::encodeface(faces.data() + size_t(f) * rows::kFaceRow, o.face[f]);
     writeblock(file, "FACE", nbface, faces, pack);
 
     const int32_t nbcorner = o.corner ? o.nbcorner : 0;
-    Bytes corners(size_t(nbcorner) * rows::kCornerRow);
+    Scn3dChunkWriteBytes corners(size_t(nbcorner) * rows::kCornerRow);
     for (int32_t c = 0; c < nbcorner; ++c)
         rows::encodecorner(corners.data() + size_t(c) * rows::kCornerRow, o.corner[c]);
     writeblock(file, "PFCS", nbcorner, corners, pack);
 
     const int32_t nbkey = o.quaternkey ? o.nbquaternkey : 0;
     if (nbkey > 0) {
-        Bytes keys(size_t(nbkey) * rows::kKeyRow);
+        Scn3dChunkWriteBytes keys(size_t(nbkey) * rows::kKeyRow);
         for (int32_t k = 0; k < nbkey; ++k) rows::encodequatern(keys.data() + size_t(k) * rows::kKeyRow, o.quaternkey[k]);
         writeblock(file, "QUAT", nbkey, keys, pack);
     }
@@ -156,7 +156,7 @@ int32_t zu_scn3d_savechunck(zu_tscn3d* s, int32_t file)
 
     const int32_t nbcamera = s->camerakey ? s->nbcamerakey : 0;
     if (nbcamera > 0) {
-        Bytes keys(size_t(nbcamera) * rows::kKeyRow);
+        Scn3dChunkWriteBytes keys(size_t(nbcamera) * rows::kKeyRow);
         for (int32_t k = 0; k < nbcamera; ++k) rows::encodecamera(keys.data() + size_t(k) * rows::kKeyRow, s->camerakey[k]);
         writeblock(file, "CANI", nbcamera, keys, pack);
     }

@@ -33,29 +33,35 @@ struct zu_tscn3dcol3dcb {
 
 zu_tscn3dcol3dcb ptr_tscn3dcol3dcb;
 
-struct V3 {
+struct Scn3dCol3dV3 {
     float x, y, z;
 };
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator*(V3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Scn3dCol3dV3 operator-(Scn3dCol3dV3 a, Scn3dCol3dV3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Scn3dCol3dV3 operator+(Scn3dCol3dV3 a, Scn3dCol3dV3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Scn3dCol3dV3 operator*(Scn3dCol3dV3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+float dot(Scn3dCol3dV3 a, Scn3dCol3dV3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Scn3dCol3dV3 scn3d_col3d_cross(Scn3dCol3dV3 a, Scn3dCol3dV3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 // Scaled to unit length unless its length is 0.
-V3 unit(V3 v)
+Scn3dCol3dV3 unit(Scn3dCol3dV3 v)
 {
     const float l = zu_driver_sqrt(dot(v, v));
-    return l != 0.0f ? V3{v.x / l, v.y / l, v.z / l} : v;
+    return l != 0.0f ? Scn3dCol3dV3{v.x / l, v.y / l, v.z / l} : v;
 }
-float distsegment(V3 p, V3 a, V3 b) { return zu_math_getdistpointsegment(p.x, p.y, p.z, a.x, a.y, a.z, b.x, b.y, b.z); }
+float distsegment(Scn3dCol3dV3 p, Scn3dCol3dV3 a, Scn3dCol3dV3 b)
+{
+    return zu_math_getdistpointsegment(p.x, p.y, p.z, a.x, a.y, a.z, b.x, b.y, b.z);
+}
 
 // The corner points of one form: the source points plus the position, or
 // the destination points as far as the buffer holds them.
 struct Geometry {
     const float* points;
     uint32_t n;
-    V3 offset;
-    bool at(uint32_t p, V3& out) const
+    Scn3dCol3dV3 offset;
+    bool at(uint32_t p, Scn3dCol3dV3& out) const
     {
         if (p >= n) return false;
         const float* q = points + 3 * static_cast<size_t>(p);
@@ -75,8 +81,8 @@ Geometry dstgeometry(const zu_tobj3d& o)
     return {o.destpoint, o.destpoint && n > 0 ? static_cast<uint32_t>(n) : 0u, {0.0f, 0.0f, 0.0f}};
 }
 
-V3 start(const zu_tscn3dcol3dcb& c) { return {c.srcx, c.srcy, c.srcz}; }
-V3 end(const zu_tscn3dcol3dcb& c) { return {*c.dstx, *c.dsty, *c.dstz}; }
+Scn3dCol3dV3 scn3d_col3d_start(const zu_tscn3dcol3dcb& c) { return {c.srcx, c.srcy, c.srcz}; }
+Scn3dCol3dV3 end(const zu_tscn3dcol3dcb& c) { return {*c.dstx, *c.dsty, *c.dstz}; }
 
 // Object selection: by mask, or every visible object without one.
 bool selected(const zu_tscn3dcol3dcb& c, const zu_tobj3d& o)
@@ -85,43 +91,47 @@ bool selected(const zu_tscn3dcol3dcb& c, const zu_tobj3d& o)
 }
 
 // Culling by the bounding sphere against the current move or centre.
-bool reaches(const zu_tscn3dcol3dcb& c, bool cylinder, V3 centre, float sphere)
+bool scn3d_col3d_reaches(const zu_tscn3dcol3dcb& c, bool cylinder, Scn3dCol3dV3 centre, float sphere)
 {
-    if (cylinder) return distsegment(centre, start(c), end(c)) <= sphere + c.radius;
-    const V3 d = centre - start(c);
+    if (cylinder) return distsegment(centre, scn3d_col3d_start(c), end(c)) <= sphere + c.radius;
+    const Scn3dCol3dV3 d = centre - scn3d_col3d_start(c);
     const float r = sphere + c.radius;
     return dot(d, d) <= r * r;
 }
 
-V3 srccentre(const zu_tobj3d& o) { return {o.sphposx + o.posx, o.sphposy + o.posy, o.sphposz + o.posz}; }
-V3 dstcentre(const zu_tobj3d& o) { return {o.sphdestposx + o.destposx, o.sphdestposy + o.destposy, o.sphdestposz + o.destposz}; }
+Scn3dCol3dV3 srccentre(const zu_tobj3d& o) { return {o.sphposx + o.posx, o.sphposy + o.posy, o.sphposz + o.posz}; }
+Scn3dCol3dV3 dstcentre(const zu_tobj3d& o)
+{
+    return {o.sphdestposx + o.destposx, o.sphdestposy + o.destposy, o.sphdestposz + o.destposz};
+}
 
-void setnormal(zu_tscn3dcol3dcb& c, V3 n) { *c.normx = n.x, *c.normy = n.y, *c.normz = n.z; }
-void setend(zu_tscn3dcol3dcb& c, V3 p) { *c.dstx = p.x, *c.dsty = p.y, *c.dstz = p.z; }
+void setnormal(zu_tscn3dcol3dcb& c, Scn3dCol3dV3 n) { *c.normx = n.x, *c.normy = n.y, *c.normz = n.z; }
+void setend(zu_tscn3dcol3dcb& c, Scn3dCol3dV3 p) { *c.dstx = p.x, *c.dsty = p.y, *c.dstz = p.z; }
 
 // Adds the side of P against the plane through o and the edge a-b to the
 // side mask: bit 1 in front, bit 2 behind.
-void side(int32_t& mask, V3 o, V3 a, V3 b, V3 p)
+void side(int32_t& mask, Scn3dCol3dV3 o, Scn3dCol3dV3 a, Scn3dCol3dV3 b, Scn3dCol3dV3 p)
 {
-    const float v = dot(unit(cross(a - o, b - a)), p - o);
+    const float v = dot(unit(scn3d_col3d_cross(a - o, b - a)), p - o);
     if (v > 0.0f) mask |= 1;
     else if (v < 0.0f) mask |= 2;
 }
 
 // ---- triangle tests: true on a contact ----
 
-bool cylindertriangle(zu_tscn3dcol3dcb& c, V3 p0, V3 p1, V3 p2, bool twosided, bool first, int32_t face)
+bool cylindertriangle(zu_tscn3dcol3dcb& c, Scn3dCol3dV3 p0, Scn3dCol3dV3 p1, Scn3dCol3dV3 p2, bool twosided, bool first,
+                      int32_t face)
 {
-    const V3 n = unit(cross(p1 - p0, p2 - p1));
-    const V3 s = start(c);
+    const Scn3dCol3dV3 n = unit(scn3d_col3d_cross(p1 - p0, p2 - p1));
+    const Scn3dCol3dV3 s = scn3d_col3d_start(c);
     const float front = dot(n, s - p0);
     if (c.mask && !twosided && !(front > 0.0f)) return false;
-    const V3 dir = end(c) - s;
+    const Scn3dCol3dV3 dir = end(c) - s;
     const float d = dot(n, dir);
     if (d == 0.0f) return false;
     const float t = -front / d;
     if (!(t >= 0.0f && t <= 1.0f)) return false;
-    const V3 p = s + dir * t;
+    const Scn3dCol3dV3 p = s + dir * t;
     int32_t mask = 0;
     side(mask, s, p0, p1, p);
     side(mask, s, p1, p2, p);
@@ -141,10 +151,10 @@ bool cylindertriangle(zu_tscn3dcol3dcb& c, V3 p0, V3 p1, V3 p2, bool twosided, b
 }
 
 // Moves the centre to the radius from q (the contact) along q towards the centre.
-void push(zu_tscn3dcol3dcb& c, V3 q, int32_t face)
+void push(zu_tscn3dcol3dcb& c, Scn3dCol3dV3 q, int32_t face)
 {
-    const V3 n = unit(start(c) - q);
-    const V3 m = q + n * c.radius;
+    const Scn3dCol3dV3 n = unit(scn3d_col3d_start(c) - q);
+    const Scn3dCol3dV3 m = q + n * c.radius;
     c.srcx = m.x, c.srcy = m.y, c.srcz = m.z;
     setend(c, m);
     setnormal(c, n);
@@ -152,16 +162,17 @@ void push(zu_tscn3dcol3dcb& c, V3 q, int32_t face)
     c.result = 1;
 }
 
-bool spheretriangle(zu_tscn3dcol3dcb& c, V3 p0, V3 p1, V3 p2, bool twosided, bool first, int32_t face)
+bool spheretriangle(zu_tscn3dcol3dcb& c, Scn3dCol3dV3 p0, Scn3dCol3dV3 p1, Scn3dCol3dV3 p2, bool twosided, bool first,
+                    int32_t face)
 {
-    const V3 n = unit(cross(p1 - p0, p2 - p1));
-    const V3 m = start(c);
+    const Scn3dCol3dV3 n = unit(scn3d_col3d_cross(p1 - p0, p2 - p1));
+    const Scn3dCol3dV3 m = scn3d_col3d_start(c);
     const float front = dot(n, m - p0);
     if (!twosided && !(front > 0.0f)) return false;
     if (c.radius == 0.0f) return false;
     const float t = front / c.radius;
     if (!(t >= -1.0f && t <= 1.0f)) return false;
-    const V3 p = m - n * (t * c.radius);
+    const Scn3dCol3dV3 p = m - n * (t * c.radius);
     int32_t mask = 0;
     side(mask, m, p0, p1, p);
     side(mask, m, p1, p2, p);
@@ -171,9 +182,9 @@ bool spheretriangle(zu_tscn3dcol3dcb& c, V3 p0, V3 p1, V3 p2, bool twosided, boo
         return true;
     }
     bool hit = false;
-    const V3 edges[3][2] = {{p0, p1}, {p1, p2}, {p2, p0}};
+    const Scn3dCol3dV3 edges[3][2] = {{p0, p1}, {p1, p2}, {p2, p0}};
     for (int32_t e = first ? 0 : 1; e < 3; ++e) {
-        V3 q = start(c);
+        Scn3dCol3dV3 q = scn3d_col3d_start(c);
         if (!(distsegment(q, edges[e][0], edges[e][1]) < c.radius)) continue;
         zu_math_projectpointtosegment(&q.x, &q.y, &q.z, edges[e][0].x, edges[e][0].y, edges[e][0].z, edges[e][1].x,
                                       edges[e][1].y, edges[e][1].z);
@@ -197,7 +208,7 @@ void testface(zu_tscn3dcol3dcb& c, const Geometry& g, bool cylinder, int32_t fac
     const int32_t n = f.nbcorner - 2;
     zu_profile_addelementcount(ZU_PROFILE_NBCOLPRIMITIVE, n);
     int32_t failed = 0;
-    V3 p0{}, p1{}, p2{};
+    Scn3dCol3dV3 p0{}, p1{}, p2{};
     const bool base = g.at(run[0].point, p0);
     for (int32_t t = 0; t < n; ++t) {
         bool hit = false;
@@ -235,16 +246,16 @@ bool outside(float s, float e, float m, float h, float r)
     return ((s > hi) & (e > hi)) | ((s < lo) & (e < lo));
 }
 
-int32_t cylindernode(const zu_tscn3dcol3dcb& c, V3 m, V3 h, float sphere)
+int32_t cylindernode(const zu_tscn3dcol3dcb& c, Scn3dCol3dV3 m, Scn3dCol3dV3 h, float sphere)
 {
-    const V3 s = start(c), e = end(c);
+    const Scn3dCol3dV3 s = scn3d_col3d_start(c), e = end(c);
     const float r = c.radius;
     if (outside(s.x, e.x, m.x, h.x, r) | outside(s.y, e.y, m.y, h.y, r) | outside(s.z, e.z, m.z, h.z, r)) return -1;
     return distsegment(m, s, e) < r + sphere ? 0 : -1;
 }
 
 // The box before the sphere, as for the cylinder.
-int32_t spherenode(const zu_tscn3dcol3dcb& c, V3 m, V3 h, float sphere)
+int32_t spherenode(const zu_tscn3dcol3dcb& c, Scn3dCol3dV3 m, Scn3dCol3dV3 h, float sphere)
 {
     const float r = c.radius;
     const float a = std::fabs(c.srcx - m.x), b = std::fabs(c.srcy - m.y), d = std::fabs(c.srcz - m.z);
@@ -297,7 +308,7 @@ int32_t portalitem(bool cylinder, void* item)
     const int32_t i = rowof(c.scn3d->obj3d, c.scn3d->nbobj3d, item);
     if (i < 0) return 0;
     zu_tobj3d& o = c.scn3d->obj3d[i];
-    if (!selected(c, o) || !reaches(c, cylinder, srccentre(o), o.sphradius)) return 0;
+    if (!selected(c, o) || !scn3d_col3d_reaches(c, cylinder, srccentre(o), o.sphradius)) return 0;
     const int32_t earlier = c.result;
     c.obj3d = &o;
     c.result = 0;
@@ -333,7 +344,8 @@ int32_t plain(zu_tscn3dcol3dcb& c, bool cylinder, bool src)
     int32_t found = 0;
     for (int32_t i = first; i <= last && s->obj3d; ++i) {
         zu_tobj3d& o = s->obj3d[i];
-        if (!selected(c, o) || !reaches(c, cylinder, src ? srccentre(o) : dstcentre(o), o.sphradius)) continue;
+        if (!selected(c, o) || !scn3d_col3d_reaches(c, cylinder, src ? srccentre(o) : dstcentre(o), o.sphradius))
+            continue;
         c.obj3d = &o;
         c.result = 0;
         const Geometry g = src ? srcgeometry(o) : dstgeometry(o);
@@ -348,24 +360,24 @@ int32_t plain(zu_tscn3dcol3dcb& c, bool cylinder, bool src)
 }
 
 // The result record and the final position.
-int32_t finish(zu_tscn3dcol3dcb& c, bool cylinder, int32_t found)
+int32_t scn3d_col3d_finish(zu_tscn3dcol3dcb& c, bool cylinder, int32_t found)
 {
     if (found) {
-        const V3 n = {*c.normx, *c.normy, *c.normz};
+        const Scn3dCol3dV3 n = {*c.normx, *c.normy, *c.normz};
         zu_eng3d_setcol3dtype(5);
         zu_eng3d_setcol3dobj3d(*c.numobj3d);
         zu_eng3d_setcol3dface(*c.numface);
         zu_eng3d_setcol3dnorm(n.x, n.y, n.z);
         if (cylinder) {
-            const V3 e = end(c);
+            const Scn3dCol3dV3 e = end(c);
             zu_eng3d_setcol3dpos(e.x, e.y, e.z);
             if (c.radius > 0.0f) setend(c, e + n * c.radius);
         } else {
-            const V3 p = start(c) - n * c.radius;
+            const Scn3dCol3dV3 p = scn3d_col3d_start(c) - n * c.radius;
             zu_eng3d_setcol3dpos(p.x, p.y, p.z);
         }
     }
-    if (!cylinder) setend(c, start(c));
+    if (!cylinder) setend(c, scn3d_col3d_start(c));
     return found;
 }
 
@@ -390,8 +402,8 @@ int32_t test(Form form, bool cylinder, zu_tscn3d* s, uint32_t mask, float* x, fl
     zu_tscn3dcol3dcb& c = form == Form::src ? ptr_tscn3dcol3dcb : local;
     int32_t found = 0;
     if (fill(c, s, mask, x, y, z, numobj3d, numface, nx, ny, nz, sx, sy, sz, radius)) {
-        if (!cylinder) setend(c, start(c));
-        found = finish(c, cylinder, plain(c, cylinder, form == Form::src));
+        if (!cylinder) setend(c, scn3d_col3d_start(c));
+        found = scn3d_col3d_finish(c, cylinder, plain(c, cylinder, form == Form::src));
         leave(c);
     }
     zu_profile_endelementtime(ZU_PROFILE_COLLISION);
@@ -410,10 +422,10 @@ int32_t portaltest(bool cylinder, zu_tscn3d* s, zu_toctree* octree, uint32_t mas
     zu_tscn3dcol3dcb& c = ptr_tscn3dcol3dcb;
     int32_t found = 0;
     if (fill(c, s, mask, x, y, z, numobj3d, numface, nx, ny, nz, sx, sy, sz, radius)) {
-        if (!cylinder) setend(c, start(c));
+        if (!cylinder) setend(c, scn3d_col3d_start(c));
         zu_octree_test(octree, cylinder ? zu_scn3d_portaltestcol3dcylindersrccbk : zu_scn3d_portaltestcol3dspheresrccbk,
                        nullptr);
-        found = finish(c, cylinder, c.result);
+        found = scn3d_col3d_finish(c, cylinder, c.result);
         leave(c);
     }
     zu_profile_endelementtime(ZU_PROFILE_COLLISION);

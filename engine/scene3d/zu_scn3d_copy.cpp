@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
-constexpr int32_t kVec = 3 * static_cast<int32_t>(sizeof(float));
+constexpr const char* kScn3dCopySource = "zu_scn3d";
+constexpr int32_t kScn3dCopyVec = 3 * static_cast<int32_t>(sizeof(float));
 
 // Replaces a (count, data) pair that still names the source's list with a
 // copy of its own; false when memory ran out.
 // size: the byte size of one cell (three floats for the point lists).
 template <typename T>
-bool duplicate(int32_t& count, T*& data, int32_t size = static_cast<int32_t>(sizeof(T)))
+bool scn3d_copy_duplicate(int32_t& count, T*& data, int32_t size = static_cast<int32_t>(sizeof(T)))
 {
     const int32_t n = count;
     const T* source = data;
@@ -29,7 +29,7 @@ bool duplicate(int32_t& count, T*& data, int32_t size = static_cast<int32_t>(siz
     data = nullptr;
     if (n <= 0 || !source) return true;
     void* copy = nullptr;
-    if (!zu_array_copydebug(&count, &copy, size, n, source, kSource, __LINE__)) return false;
+    if (!zu_array_copydebug(&count, &copy, size, n, source, kScn3dCopySource, __LINE__)) return false;
     data = static_cast<T*>(copy);
     return true;
 }
@@ -51,24 +51,25 @@ bool zu_obj3d_copylists(zu_tobj3d* row, zu_tscn3d* scene)
     o.scene = scene;
     o.field = zu_field_copy(field);
     bool ok = (field == nullptr) == (o.field == nullptr);
-    ok = duplicate(o.nbchild, o.child) && ok;
-    ok = duplicate(o.nbpoint, o.point, kVec) && ok;
-    ok = duplicate(o.nbnormal, o.normal, kVec) && ok;
-    ok = duplicate(o.nbface, o.face) && ok;
-    ok = duplicate(o.nbcorner, o.corner) && ok;
-    ok = duplicate(o.nbquaternkey, o.quaternkey) && ok;
+    ok = scn3d_copy_duplicate(o.nbchild, o.child) && ok;
+    ok = scn3d_copy_duplicate(o.nbpoint, o.point, kScn3dCopyVec) && ok;
+    ok = scn3d_copy_duplicate(o.nbnormal, o.normal, kScn3dCopyVec) && ok;
+    ok = scn3d_copy_duplicate(o.nbface, o.face) && ok;
+    ok = scn3d_copy_duplicate(o.nbcorner, o.corner) && ok;
+    ok = scn3d_copy_duplicate(o.nbquaternkey, o.quaternkey) && ok;
     o.quaternkeyborrowed = 0;  // the copy owns its keys
-    ok = duplicate(o.nbmorphpoint, o.morphpoint, kVec) && ok;
-    ok = duplicate(o.nbmorphnormal, o.morphnormal, kVec) && ok;
+    ok = scn3d_copy_duplicate(o.nbmorphpoint, o.morphpoint, kScn3dCopyVec) && ok;
+    ok = scn3d_copy_duplicate(o.nbmorphnormal, o.morphnormal, kScn3dCopyVec) && ok;
     if (custom) {
-        o.custommatrix = static_cast<zu_tmatrix*>(zu_mem_copyallocdebug(custom, sizeof(zu_tmatrix), kSource, __LINE__));
+        o.custommatrix =
+            static_cast<zu_tmatrix*>(zu_mem_copyallocdebug(custom, sizeof(zu_tmatrix), kScn3dCopySource, __LINE__));
         ok = ok && o.custommatrix;
     }
     zu_toctree source = tree;
     zu_toctree* copy = zu_octree_copy(&source);
     if (copy) {
         o.octree = *copy;  // the record's lists now belong to the row
-        zu_mem_deallocdebug(copy, kSource, __LINE__);
+        zu_mem_deallocdebug(copy, kScn3dCopySource, __LINE__);
     } else {
         ok = false;
     }
@@ -95,13 +96,13 @@ zu_tscn3d* zu_scn3d_copy(zu_tscn3d* s)
     zu_tobj3d* object = c->obj3d;
     c->nbmaterial = 0, c->material = nullptr;
     c->nbobj3d = 0, c->obj3d = nullptr;
-    bool ok = duplicate(c->nbroot, c->root);
-    ok = duplicate(c->nbcamerakey, c->camerakey) && ok;
+    bool ok = scn3d_copy_duplicate(c->nbroot, c->root);
+    ok = scn3d_copy_duplicate(c->nbcamerakey, c->camerakey) && ok;
     c->field = zu_field_copy(field);
     ok = ok && (field == nullptr) == (c->field == nullptr);
 
     c->nbmaterial = nbmaterial, c->material = material;
-    if (!duplicate(c->nbmaterial, c->material)) ok = false;
+    if (!scn3d_copy_duplicate(c->nbmaterial, c->material)) ok = false;
     for (int32_t i = 0; i < c->nbmaterial; ++i) {
         zu_tmaterial3d& m = c->material[i];
         zu_owner_setparentclass(&m, nullptr, nullptr);
@@ -112,7 +113,7 @@ zu_tscn3d* zu_scn3d_copy(zu_tscn3d* s)
 
     // Object rows: the byte copies first, each then given its own lists.
     c->nbobj3d = nbobj3d, c->obj3d = object;
-    if (!duplicate(c->nbobj3d, c->obj3d)) ok = false;
+    if (!scn3d_copy_duplicate(c->nbobj3d, c->obj3d)) ok = false;
     for (int32_t i = 0; i < c->nbobj3d; ++i) ok = zu_obj3d_copylists(&c->obj3d[i], c) && ok;
 
     if (!ok) {

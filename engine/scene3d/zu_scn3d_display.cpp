@@ -40,7 +40,7 @@ struct Box {
     float xmin, xmax, ymin, ymax, zmin, zmax;
 };
 
-bool facebox(const zu_tobj3d& o, const zu_tobj3dface& f, Box& b)
+bool scn3d_display_facebox(const zu_tobj3d& o, const zu_tobj3dface& f, Box& b)
 {
     if (f.nbcorner < 1 || !o.corner || !o.projpoint) return false;
     if (uint64_t(f.firstcorner) + f.nbcorner > uint64_t(o.nbcorner)) return false;
@@ -63,7 +63,7 @@ bool facebox(const zu_tobj3d& o, const zu_tobj3dface& f, Box& b)
 }
 
 // True when some fan triangle (0, i - 1, i) is wound towards the viewer.
-// Called after facebox, so every corner is known to be in range.
+// Called after scn3d_display_facebox, so every corner is known to be in range.
 bool frontfacing(const zu_tobj3d& o, const zu_tobj3dface& f)
 {
     const zu_tobj3dpointface* c = o.corner + f.firstcorner;
@@ -89,7 +89,7 @@ void modea(zu_tobj3d& o, zu_tobj3dface& f, uint32_t clip, bool transformed)
 {
     o.flag &= ~ZU_OBJ3D_CLIPZ;
     Box b;
-    if (!facebox(o, f, b) || small(o, b)) {
+    if (!scn3d_display_facebox(o, f, b) || small(o, b)) {
         o.flag |= ZU_OBJ3D_CLIPZ;
         return;
     }
@@ -123,7 +123,7 @@ void modea(zu_tobj3d& o, zu_tobj3dface& f, uint32_t clip, bool transformed)
 void modeb(zu_tobj3d& o, zu_tobj3dface& f, uint32_t clip)
 {
     Box b;
-    if (!facebox(o, f, b)) return;
+    if (!scn3d_display_facebox(o, f, b)) return;
     if (!(f.flag & ZU_OBJ3DFACE_TWOSIDED) && !frontfacing(o, f)) return;
     if (small(o, b)) return;
     f.depth = zu_ftoi(b.zmax);

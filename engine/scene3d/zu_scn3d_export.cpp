@@ -16,18 +16,18 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dExportSource = "zu_scn3d";
 
 void tetrahedron(zu_tobj3d& o, zu_tscn3d* scene)
 {
     zu_obj3d_freeoctree(&o);
-    zu_array_freedebug(&o.nbcorner, reinterpret_cast<void**>(&o.corner), kSource, __LINE__);
-    zu_array_freedebug(&o.nbface, reinterpret_cast<void**>(&o.face), kSource, __LINE__);
-    zu_array_freedebug(&o.nbmorphpoint, reinterpret_cast<void**>(&o.morphpoint), kSource, __LINE__);
-    zu_array_freedebug(&o.nbmorphnormal, reinterpret_cast<void**>(&o.morphnormal), kSource, __LINE__);
+    zu_array_freedebug(&o.nbcorner, reinterpret_cast<void**>(&o.corner), kScn3dExportSource, __LINE__);
+    zu_array_freedebug(&o.nbface, reinterpret_cast<void**>(&o.face), kScn3dExportSource, __LINE__);
+    zu_array_freedebug(&o.nbmorphpoint, reinterpret_cast<void**>(&o.morphpoint), kScn3dExportSource, __LINE__);
+    zu_array_freedebug(&o.nbmorphnormal, reinterpret_cast<void**>(&o.morphnormal), kScn3dExportSource, __LINE__);
     o.nbmorph = 0;
-    zu_array_freedebug(&o.nbnormal, reinterpret_cast<void**>(&o.normal), kSource, __LINE__);
-    zu_array_freedebug(&o.nbpoint, reinterpret_cast<void**>(&o.point), kSource, __LINE__);
+    zu_array_freedebug(&o.nbnormal, reinterpret_cast<void**>(&o.normal), kScn3dExportSource, __LINE__);
+    zu_array_freedebug(&o.nbpoint, reinterpret_cast<void**>(&o.point), kScn3dExportSource, __LINE__);
     // Rebinding with no points releases the working buffers.
     zu_obj3d_makepointer(&o, scene);
     zu_obj3d_insertpoint(&o, 0.0f, 0.0f, 0.0f);
@@ -53,7 +53,7 @@ int32_t zu_scn3d_exportanim(zu_tscn3d* scene, const char* name)
         zu_bitmap_free(copy->material[m].bitmap);
         copy->material[m].bitmap = nullptr;
     }
-    zu_array_freedebug(&copy->nbmaterial, reinterpret_cast<void**>(&copy->material), kSource, __LINE__);
+    zu_array_freedebug(&copy->nbmaterial, reinterpret_cast<void**>(&copy->material), kScn3dExportSource, __LINE__);
     zu_scn3d_save(copy, name);
     zu_scn3d_free(copy);
     return 0;

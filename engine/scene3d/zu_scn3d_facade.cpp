@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kFacadeSource = "zu_scn3d_facade";
+constexpr const char* kScn3dFacadeSource = "zu_scn3d_facade";
 
 zu_obj3d* facadeof(zu_tobj3d* row)
 {
@@ -28,10 +28,10 @@ zu_scn3d::zu_scn3d(zu_tscn3d* record) : scene(record)
 
 void* zu_scn3d::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kScn3dFacadeSource, __LINE__);
 }
 
-void zu_scn3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_scn3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kScn3dFacadeSource, __LINE__); }
 
 void zu_scn3d::deleteclass(void* handle) { delete static_cast<zu_scn3d*>(handle); }
 

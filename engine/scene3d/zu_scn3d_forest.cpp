@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dForestSource = "zu_scn3d";
 
 bool valid(const zu_tscn3d* s, int32_t i) { return s && i >= 0 && i < s->nbobj3d && s->obj3d; }
 
 void appendint(int32_t& count, int32_t*& list, int32_t value)
 {
-    auto* cell = static_cast<int32_t*>(
-        zu_array_insertcelldebug(&count, reinterpret_cast<void**>(&list), sizeof(int32_t), count, kSource, __LINE__));
+    auto* cell = static_cast<int32_t*>(zu_array_insertcelldebug(&count, reinterpret_cast<void**>(&list),
+                                                                sizeof(int32_t), count, kScn3dForestSource, __LINE__));
     if (cell) *cell = value;
 }
 
@@ -27,7 +27,8 @@ void removefirst(int32_t& count, int32_t*& list, int32_t value)
 {
     for (int32_t i = 0; i < count; ++i)
         if (list[i] == value) {
-            zu_array_deletecelldebug(&count, reinterpret_cast<void**>(&list), sizeof(int32_t), i, kSource, __LINE__);
+            zu_array_deletecelldebug(&count, reinterpret_cast<void**>(&list), sizeof(int32_t), i, kScn3dForestSource,
+                                     __LINE__);
             return;
         }
 }
@@ -52,7 +53,7 @@ void storekey(zu_tobj3d& o, int32_t n, const zu_tquatern& key)
     }
 }
 
-zu_tquatern keyof(const zu_tobj3d& o, int32_t k)
+zu_tquatern scn3d_forest_keyof(const zu_tobj3d& o, int32_t k)
 {
     zu_tquatern q{};
     if (k >= 0 && k < o.nbquaternkey) std::memcpy(&q, &o.quaternkey[k], sizeof q);
@@ -163,11 +164,14 @@ int32_t* zu_scn3d_getpreorder(zu_tscn3d* s, int32_t* n)
     if (n) *n = 0;
     if (!s || s->nbobj3d < 1) return nullptr;
     const int32_t count = s->nbobj3d;
-    auto* list = static_cast<int32_t*>(zu_mem_allocdebug(static_cast<uint32_t>(count) * 4u, kSource, __LINE__));
-    auto* seen = static_cast<uint8_t*>(zu_mem_clearallocdebug(static_cast<uint32_t>(count), kSource, __LINE__));
+    auto* list =
+        static_cast<int32_t*>(zu_mem_allocdebug(static_cast<uint32_t>(count) * 4u, kScn3dForestSource, __LINE__));
+    auto* seen =
+        static_cast<uint8_t*>(zu_mem_clearallocdebug(static_cast<uint32_t>(count), kScn3dForestSource, __LINE__));
     // Explicit stack of (object, next child) pairs; its depth is at most the
     // object count since every object is visited once.
-    auto* stack = static_cast<int32_t*>(zu_mem_allocdebug(static_cast<uint32_t>(count) * 8u, kSource, __LINE__));
+    auto* stack =
+        static_cast<int32_t*>(zu_mem_allocdebug(static_cast<uint32_t>(count) * 8u, kScn3dForestSource, __LINE__));
     int32_t out = 0;
     for (int32_t r = 0; r < s->nbroot; ++r) {
         const int32_t root = s->root[r];
@@ -191,13 +195,13 @@ int32_t* zu_scn3d_getpreorder(zu_tscn3d* s, int32_t* n)
             ++depth;
         }
     }
-    zu_mem_deallocdebug(stack, kSource, __LINE__);
-    zu_mem_deallocdebug(seen, kSource, __LINE__);
+    zu_mem_deallocdebug(stack, kScn3dForestSource, __LINE__);
+    zu_mem_deallocdebug(seen, kScn3dForestSource, __LINE__);
     if (n) *n = out;
     return list;
 }
 
-void zu_scn3d_freepreorder(int32_t* list) { zu_mem_deallocdebug(list, kSource, __LINE__); }
+void zu_scn3d_freepreorder(int32_t* list) { zu_mem_deallocdebug(list, kScn3dForestSource, __LINE__); }
 
 void zu_scn3d_hierarchyquatern(zu_tscn3d* s)
 {
@@ -208,7 +212,7 @@ void zu_scn3d_hierarchyquatern(zu_tscn3d* s)
         if (!valid(s, o.parent)) continue;
         const zu_tobj3d& parent = s->obj3d[o.parent];
         for (int32_t k = 0; k < o.nbquaternkey; ++k) {
-            const zu_tquatern p = keyof(parent, k), q = keyof(o, k);
+            const zu_tquatern p = scn3d_forest_keyof(parent, k), q = scn3d_forest_keyof(o, k);
             zu_tquatern qi = p;
             zu_math_quaterninvert(&qi);
             zu_tmatrix r;
@@ -234,7 +238,7 @@ void zu_scn3d_unhierarchyquatern(zu_tscn3d* s)
         if (!valid(s, o.parent)) continue;
         const zu_tobj3d& parent = s->obj3d[o.parent];
         for (int32_t k = 0; k < o.nbquaternkey; ++k) {
-            const zu_tquatern p = keyof(parent, k), q = keyof(o, k);
+            const zu_tquatern p = scn3d_forest_keyof(parent, k), q = scn3d_forest_keyof(o, k);
             zu_tmatrix r;
             zu_math_quaterntomatrix(&p, &r);
             zu_tquatern key{};
@@ -295,9 +299,9 @@ void zu_scn3d_sortobj3d(zu_tscn3d* s)
         zu_obj3d_sortface(&s->obj3d[i]);
     }
     if (s->nbobj3d > 1) {
-        auto* scratch = static_cast<zu_tobj3d*>(zu_mem_allocdebug(sizeof(zu_tobj3d), kSource, __LINE__));
+        auto* scratch = static_cast<zu_tobj3d*>(zu_mem_allocdebug(sizeof(zu_tobj3d), kScn3dForestSource, __LINE__));
         zu_array_bubblesort(s->nbobj3d, s->obj3d, sizeof(zu_tobj3d), zu_scn3d_sortobj3dcb, scratch, s);
-        zu_mem_deallocdebug(scratch, kSource, __LINE__);
+        zu_mem_deallocdebug(scratch, kScn3dForestSource, __LINE__);
     }
     for (int32_t i = 0; i < s->nbobj3d; ++i) zu_obj3d_makepointer(&s->obj3d[i], s);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kGeomBits = ZU_OBJ3D_STATICGEOM | ZU_OBJ3D_DYNAMICGEOM | ZU_OBJ3D_FASTGEOM;
+constexpr uint32_t kScn3dInstallGeomBits = ZU_OBJ3D_STATICGEOM | ZU_OBJ3D_DYNAMICGEOM | ZU_OBJ3D_FASTGEOM;
 
 bool linkedtexture(const zu_tscn3d* s, int32_t m)
 {
@@ -45,14 +45,14 @@ void prepareobjects(zu_tscn3d* s)
     for (int32_t i = 0; i < s->nbobj3d; ++i) {
         zu_tobj3d& o = s->obj3d[i];
         o.scene = s;
-        o.flag &= ~(kGeomBits | ZU_OBJ3D_TEXTUREANIM);
+        o.flag &= ~(kScn3dInstallGeomBits | ZU_OBJ3D_TEXTUREANIM);
         if (usesanimation(s, o)) o.flag |= ZU_OBJ3D_TEXTUREANIM;
         for (int32_t n = 0; n < o.octree.nbnode && o.octree.node; ++n) o.octree.node[n].flag &= ~1;
     }
 }
 
 // The material's bitmap name, or null.
-const char* bitmapname(zu_tmaterial3d& m)
+const char* scn3d_install_bitmapname(zu_tmaterial3d& m)
 {
     return m.bitmap ? zu_bitmap_getname(m.bitmap) : nullptr;
 }
@@ -60,7 +60,7 @@ const char* bitmapname(zu_tmaterial3d& m)
 // Links the frames of the texture animation that starts at material i.
 void linkring(zu_tscn3d* s, int32_t i)
 {
-    const char* base = bitmapname(s->material[i]);
+    const char* base = scn3d_install_bitmapname(s->material[i]);
     if (!base) return;
     const int32_t length = static_cast<int32_t>(strnlen(base, ZU_SCN3D_NAMESIZE - 1));
     int32_t last = i;

@@ -30,11 +30,11 @@ zu_tscn3daddomnicb ptr_tscn3daddomnicb;
 
 uint8_t clampbyte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-float sq(float x) { return x * x; }
+float scn3d_light_sq(float x) { return x * x; }
 
 // Calls fn (corner) for every corner of every object.
 template <typename Fn>
-void eachcorner(zu_tscn3d* s, Fn fn)
+void scn3d_light_eachcorner(zu_tscn3d* s, Fn fn)
 {
     for (int32_t i = 0; i < s->nbobj3d; ++i) {
         zu_tobj3d& o = s->obj3d[i];
@@ -44,13 +44,13 @@ void eachcorner(zu_tscn3d* s, Fn fn)
 }
 
 // Row p of a buffer of n rows of three floats, null past it.
-const float* row(const float* buffer, int32_t n, uint32_t p)
+const float* scn3d_light_row(const float* buffer, int32_t n, uint32_t p)
 {
     return buffer && p < static_cast<uint32_t>(n > 0 ? n : 0) ? buffer + 3 * static_cast<size_t>(p) : nullptr;
 }
 
 // The face's corner run when it lies within the corner list, else null.
-zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
+zu_tobj3dpointface* scn3d_light_corners(zu_tobj3d& o, const zu_tobj3dface& f)
 {
     if (!o.corner || static_cast<uint64_t>(f.firstcorner) + f.nbcorner > static_cast<uint64_t>(o.nbcorner))
         return nullptr;
@@ -58,10 +58,11 @@ zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
 }
 
 // The destination sphere centre is strictly within R of the light.
-bool reaches(const zu_tobj3d& o, float lx, float ly, float lz, float r)
+bool scn3d_light_reaches(const zu_tobj3d& o, float lx, float ly, float lz, float r)
 {
     const float gx = o.sphdestposx + o.destposx, gy = o.sphdestposy + o.destposy, gz = o.sphdestposz + o.destposz;
-    return sq(gx - lx) + sq(gy - ly) + sq(gz - lz) < sq(r + o.sphradius);
+    return scn3d_light_sq(gx - lx) + scn3d_light_sq(gy - ly) + scn3d_light_sq(gz - lz) <
+           scn3d_light_sq(r + o.sphradius);
 }
 
 // The point light on one object's lit colours: the corner's point from
@@ -137,13 +138,13 @@ void omnicorners(zu_tobj3d& o, const int32_t k[3], float lx, float ly, float lz,
 
 // The face normal of the baking omni light: over the destination points of
 // the face's first three corners, scaled to unit length unless 0.
-void facenormal(zu_tobj3d& o, const zu_tobj3dpointface* run, int32_t n, float* out)
+void scn3d_light_facenormal(zu_tobj3d& o, const zu_tobj3dpointface* run, int32_t n, float* out)
 {
     out[0] = out[1] = out[2] = 0.0f;
     if (n < 3) return;
     const float* q[3];
     for (int32_t i = 0; i < 3; ++i)
-        if (!(q[i] = row(o.destpoint, zu_obj3d_nbdestpoint(o), run[i].point))) return;
+        if (!(q[i] = scn3d_light_row(o.destpoint, zu_obj3d_nbdestpoint(o), run[i].point))) return;
     zu_math_getcrossproduct(&out[0], &out[1], &out[2], q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2], q[2][0],
                             q[2][1], q[2][2]);
     const float len = zu_driver_sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
@@ -162,7 +163,8 @@ int32_t classifynode(const zu_tscn3daddomnicb& p, float x, float y, float z, flo
         return -1;
     const float dx = zu_math_fabsolute(p.x - x), dy = zu_math_fabsolute(p.y - y), dz = zu_math_fabsolute(p.z - z);
     const float r = p.radius;
-    if (!(dx * dx + dy * dy + dz * dz < sq(r + s)) || !(dx - r < hx) || !(dy - r < hy) || !(dz - r < hz)) return -1;
+    if (!(dx * dx + dy * dy + dz * dz < scn3d_light_sq(r + s)) || !(dx - r < hx) || !(dy - r < hy) || !(dz - r < hz))
+        return -1;
     return 0;
 }
 
@@ -175,7 +177,9 @@ zu_tobj3d* litobject(zu_tscn3daddomnicb& p, void* item)
     if (!(zu_eng3d_checkspherevisibility(p.cameramatrix, p.camx, p.camy, p.camz, cx, cy, cz, o->sphradius) &
           ZU_ENG3D_VISIBLE))
         return nullptr;
-    if (!(sq(cx - p.x) + sq(cy - p.y) + sq(cz - p.z) < sq(p.radius + o->sphradius))) return nullptr;
+    if (!(scn3d_light_sq(cx - p.x) + scn3d_light_sq(cy - p.y) + scn3d_light_sq(cz - p.z) <
+          scn3d_light_sq(p.radius + o->sphradius)))
+        return nullptr;
     p.hit = 1;
     o->flag |= ZU_OBJ3D_DYNLIGHTSET;
     return o;
@@ -214,7 +218,7 @@ void zu_scn3d_setenvlightcolor(zu_tscn3d* s, float red, float green, float blue)
 void zu_scn3d_clearlight(zu_tscn3d* s)
 {
     if (!s) return;
-    eachcorner(s, [](zu_tobj3dpointface& c) {
+    scn3d_light_eachcorner(s, [](zu_tobj3dpointface& c) {
         for (int32_t b = 0; b < 4; ++b) c.baked[b] = 0, c.lit[b] = 0;
     });
 }
@@ -223,7 +227,7 @@ void zu_scn3d_addambient(zu_tscn3d* s, int32_t red, int32_t green, int32_t blue)
 {
     if (!s) return;
     const int32_t k[3] = {red, green, blue};
-    eachcorner(s, [&](zu_tobj3dpointface& c) {
+    scn3d_light_eachcorner(s, [&](zu_tobj3dpointface& c) {
         for (int32_t b = 0; b < 3; ++b) c.baked[1 + b] = clampbyte(int64_t(c.baked[1 + b]) + k[b]);
     });
 }
@@ -232,7 +236,7 @@ void zu_scn3d_mulambient(zu_tscn3d* s, float red, float green, float blue)
 {
     if (!s) return;
     const float k[3] = {red, green, blue};
-    eachcorner(s, [&](zu_tobj3dpointface& c) {
+    scn3d_light_eachcorner(s, [&](zu_tobj3dpointface& c) {
         for (int32_t b = 0; b < 3; ++b) c.baked[1 + b] = clampbyte(zu_ftoi(static_cast<float>(c.baked[1 + b]) * k[b]));
     });
 }
@@ -258,18 +262,20 @@ int32_t zu_scn3d_bakeomni(zu_tscn3d* s, const char* text, int32_t red, int32_t g
         if ((i - 1) * 256 / n != i * 256 / n) zu_winbox_progress(w, text, 0, i * 256 / n);
         zu_tobj3d& o = s->obj3d[i - 1];
         const float gx = o.sphdestposx + o.destposx, gy = o.sphdestposy + o.destposy, gz = o.sphdestposz + o.destposz;
-        if (!(zu_driver_sqrt(sq(gx - lx) + sq(gy - ly) + sq(gz - lz)) <= o.sphradius + radius)) continue;
+        if (!(zu_driver_sqrt(scn3d_light_sq(gx - lx) + scn3d_light_sq(gy - ly) + scn3d_light_sq(gz - lz)) <=
+              o.sphradius + radius))
+            continue;
         result = 1;
         const bool simple = (o.flag & ZU_OBJ3D_SIMPLELIGHT) != 0;
         for (int32_t fi = 0; fi < o.nbface; ++fi) {
             const zu_tobj3dface& f = o.face[fi];
-            zu_tobj3dpointface* run = corners(o, f);
+            zu_tobj3dpointface* run = scn3d_light_corners(o, f);
             if (!run) continue;
             float nrm[3] = {0.0f, 0.0f, 0.0f};
-            if (!simple) facenormal(o, run, f.nbcorner, nrm);
+            if (!simple) scn3d_light_facenormal(o, run, f.nbcorner, nrm);
             for (int32_t ci = 0; ci < f.nbcorner; ++ci) {
                 zu_tobj3dpointface& q = run[ci];
-                const float* p = row(o.destpoint, zu_obj3d_nbdestpoint(o), q.point);
+                const float* p = scn3d_light_row(o.destpoint, zu_obj3d_nbdestpoint(o), q.point);
                 if (!p) continue;
                 float ux = lx - p[0], uy = ly - p[1], uz = lz - p[2];
                 const float d = zu_driver_sqrt(ux * ux + uy * uy + uz * uz);
@@ -319,7 +325,7 @@ void zu_scn3d_addambientdst(zu_tscn3d* s, int32_t red, int32_t green, int32_t bl
     zu_profile_beginelementtime(ZU_PROFILE_LIGHT);
     const int32_t k[3] = {red, green, blue};
     for (int32_t i = 0; i < s->nbobj3d; ++i) s->obj3d[i].flag |= ZU_OBJ3D_DYNLIGHTSET;
-    eachcorner(s, [&](zu_tobj3dpointface& c) {
+    scn3d_light_eachcorner(s, [&](zu_tobj3dpointface& c) {
         for (int32_t b = 0; b < 3; ++b) c.lit[1 + b] = clampbyte(int64_t(c.lit[1 + b]) + k[b]);
     });
     zu_profile_endelementtime(ZU_PROFILE_LIGHT);
@@ -351,7 +357,7 @@ int32_t zu_scn3d_addomnidst(zu_tscn3d* s, int32_t red, int32_t green, int32_t bl
     int32_t result = 0;
     for (int32_t i = 0; i < s->nbobj3d; ++i) {
         zu_tobj3d& o = s->obj3d[i];
-        if ((o.flag & ZU_OBJ3D_HIDDEN) || !reaches(o, x, y, z, radius)) continue;
+        if ((o.flag & ZU_OBJ3D_HIDDEN) || !scn3d_light_reaches(o, x, y, z, radius)) continue;
         o.flag |= ZU_OBJ3D_DYNLIGHTSET;
         result = 1;
         omnicorners(o, k, x, y, z, radius, o.destpoint, zu_obj3d_nbdestpoint(o), 0.0f, 0.0f, 0.0f);
@@ -377,7 +383,7 @@ int32_t zu_scn3d_addparallelomnidst(zu_tscn3d* s, int32_t red, int32_t green, in
                               zu_ftoi(static_cast<float>(blue) * a)};
         for (int32_t i = 0; i < s->nbobj3d; ++i) {
             zu_tobj3d& o = s->obj3d[i];
-            if ((o.flag & ZU_OBJ3D_HIDDEN) || !reaches(o, x, y, z, radius)) continue;
+            if ((o.flag & ZU_OBJ3D_HIDDEN) || !scn3d_light_reaches(o, x, y, z, radius)) continue;
             o.flag |= ZU_OBJ3D_DYNLIGHTSET;
             result = 1;
             const bool normals = (o.flag & ZU_OBJ3D_NORMALBITS) != 0;
@@ -385,7 +391,7 @@ int32_t zu_scn3d_addparallelomnidst(zu_tscn3d* s, int32_t red, int32_t green, in
                 zu_tobj3dpointface& q = o.corner[c];
                 int32_t add[3] = {k[0], k[1], k[2]};
                 if (normals) {
-                    const float* n = row(o.destnormal, zu_obj3d_nbdestnormal(o), q.point);
+                    const float* n = scn3d_light_row(o.destnormal, zu_obj3d_nbdestnormal(o), q.point);
                     if (!n) continue;
                     const float dot = lx * n[0] + ly * n[1] + lz * n[2];
                     if (!(dot > 0.0f)) continue;

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dMaterialSource = "zu_scn3d";
 
-void dropfacades(zu_tscn3d* s) { zu_material3d_arrayreleaseowners(s->nbmaterial, s->material); }
+void scn3d_material_dropfacades(zu_tscn3d* s) { zu_material3d_arrayreleaseowners(s->nbmaterial, s->material); }
 
 // Facades already dropped.
 void deleterow(zu_tscn3d* s, int32_t n)
@@ -18,7 +18,7 @@ void deleterow(zu_tscn3d* s, int32_t n)
     zu_bitmap_free(s->material[n].bitmap);
     s->material[n].bitmap = nullptr;
     zu_array_deletecelldebug(&s->nbmaterial, reinterpret_cast<void**>(&s->material), sizeof(zu_tmaterial3d), n,
-                             kSource, __LINE__);
+                             kScn3dMaterialSource, __LINE__);
     for (int32_t i = 0; i < s->nbmaterial; ++i) {
         int32_t& next = s->material[i].nextframe;
         if (next == n)
@@ -49,7 +49,7 @@ bool inuse(const zu_tscn3d* s, int32_t n)
     return false;
 }
 
-const char* bitmapname(const zu_tmaterial3d& m) { return m.bitmap ? m.bitmap->name : nullptr; }
+const char* scn3d_material_bitmapname(const zu_tmaterial3d& m) { return m.bitmap ? m.bitmap->name : nullptr; }
 
 }  // namespace
 
@@ -60,9 +60,9 @@ int32_t zu_scn3d_insertmaterial3d(zu_tscn3d* s, zu_tbitmap* bitmap, int32_t comp
         return 0;
     }
     if (!bitmap) return 0;
-    dropfacades(s);
+    scn3d_material_dropfacades(s);
     for (int32_t i = 0; i < s->nbmaterial; ++i) {
-        const char* name = bitmapname(s->material[i]);
+        const char* name = scn3d_material_bitmapname(s->material[i]);
         if (name && zu_str_cmpcase(name, bitmap->name) == 0) {
             if (s->material[i].bitmap != bitmap) zu_bitmap_free(s->material[i].bitmap);
             s->material[i].bitmap = nullptr;
@@ -72,8 +72,9 @@ int32_t zu_scn3d_insertmaterial3d(zu_tscn3d* s, zu_tbitmap* bitmap, int32_t comp
         }
     }
     const int32_t n = s->nbmaterial;
-    auto* m = static_cast<zu_tmaterial3d*>(zu_array_insertcelldebug(
-        &s->nbmaterial, reinterpret_cast<void**>(&s->material), sizeof(zu_tmaterial3d), n, kSource, __LINE__));
+    auto* m = static_cast<zu_tmaterial3d*>(
+        zu_array_insertcelldebug(&s->nbmaterial, reinterpret_cast<void**>(&s->material), sizeof(zu_tmaterial3d), n,
+                                 kScn3dMaterialSource, __LINE__));
     if (!m) {
         zu_bitmap_free(bitmap);
         return 0;
@@ -87,7 +88,7 @@ int32_t zu_scn3d_insertmaterial3d(zu_tscn3d* s, zu_tbitmap* bitmap, int32_t comp
 void zu_scn3d_deletematerial3d(zu_tscn3d* s, int32_t n)
 {
     if (!s || s->nbmaterial < 1 || n < 0 || n >= s->nbmaterial) return;
-    dropfacades(s);
+    scn3d_material_dropfacades(s);
     deleterow(s, n);
 }
 
@@ -107,7 +108,7 @@ void zu_scn3d_replacematerial3d(zu_tscn3d* s, zu_tbitmap* bitmap, int32_t n)
 void zu_scn3d_purgematerial3d(zu_tscn3d* s)
 {
     if (!s || s->nbmaterial < 1) return;
-    dropfacades(s);
+    scn3d_material_dropfacades(s);
     for (int32_t m = 0; m < s->nbmaterial;) {
         if (inuse(s, m))
             ++m;
@@ -127,7 +128,7 @@ zu_tmaterial3d* zu_scn3d_getnamedmaterial3d(zu_tscn3d* s, const char* name)
 {
     if (!s || !name) return nullptr;
     for (int32_t i = 0; i < s->nbmaterial; ++i) {
-        const char* own = bitmapname(s->material[i]);
+        const char* own = scn3d_material_bitmapname(s->material[i]);
         if (own && zu_str_cmpcase(own, name) == 0) return &s->material[i];
     }
     return nullptr;

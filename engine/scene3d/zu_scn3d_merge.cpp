@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dMergeSource = "zu_scn3d";
 constexpr const char* kExploding = "Exploding object...";
 constexpr const char* kOptimizationKey = "importer_optimizationlevel";
 
-void dropfacades(zu_tscn3d* s)
+void scn3d_merge_dropfacades(zu_tscn3d* s)
 {
     for (int32_t i = 0; i < s->nbobj3d; ++i) zu_obj3d_dropparentclass(&s->obj3d[i]);
 }
@@ -45,12 +45,12 @@ void ownlists(zu_tobj3d& o, zu_tscn3d* scene)
     zu_obj3d_makepointer(&o, scene);
 }
 
-const char* bitmapname(const zu_tmaterial3d& m) { return m.bitmap ? m.bitmap->name : nullptr; }
+const char* scn3d_merge_bitmapname(const zu_tmaterial3d& m) { return m.bitmap ? m.bitmap->name : nullptr; }
 
 bool samename(const zu_tmaterial3d& a, const zu_tmaterial3d& b)
 {
-    const char* x = bitmapname(a);
-    const char* y = bitmapname(b);
+    const char* x = scn3d_merge_bitmapname(a);
+    const char* y = scn3d_merge_bitmapname(b);
     return x && y && zu_str_cmpcase(x, y) == 0;
 }
 
@@ -75,7 +75,7 @@ void takeobjects(zu_tscn3d* d, zu_tscn3d* c, int32_t base)
     for (int32_t k = 0; k < c->nbobj3d; ++k) {
         const int32_t n = d->nbobj3d;
         auto* row = static_cast<zu_tobj3d*>(zu_array_insertcelldebug(
-            &d->nbobj3d, reinterpret_cast<void**>(&d->obj3d), sizeof(zu_tobj3d), n, kSource, __LINE__));
+            &d->nbobj3d, reinterpret_cast<void**>(&d->obj3d), sizeof(zu_tobj3d), n, kScn3dMergeSource, __LINE__));
         if (!row) break;
         std::memcpy(static_cast<void*>(row), &c->obj3d[k], sizeof *row);
         std::memset(static_cast<void*>(&c->obj3d[k]), 0, sizeof(zu_tobj3d));
@@ -102,12 +102,12 @@ void zu_scn3d_mergescn3d(zu_tscn3d* d, zu_tscn3d* source)
         zu_report_outofmemory("zu_scn3d_mergescn3d");
         return;
     }
-    dropfacades(d);
+    scn3d_merge_dropfacades(d);
     const int32_t base = d->nbobj3d;
     for (int32_t r = 0; r < c->nbroot; ++r) {
         const int32_t index = c->root[r] + base;
         zu_array_insertarraydebug(&d->nbroot, reinterpret_cast<void**>(&d->root), sizeof(int32_t), d->nbroot, 1,
-                                  &index, kSource, __LINE__);
+                                  &index, kScn3dMergeSource, __LINE__);
     }
     // Destination materials named like a source material take its bitmap.
     if (c->nbmaterial > 0 && c->nbobj3d > 0)
@@ -120,7 +120,7 @@ void zu_scn3d_mergescn3d(zu_tscn3d* d, zu_tscn3d* source)
     takeobjects(d, c, base);
     if (c->nbcamerakey > 0)
         zu_array_insertarraydebug(&d->nbcamerakey, reinterpret_cast<void**>(&d->camerakey), sizeof(zu_tcamerakey),
-                                  d->nbcamerakey, c->nbcamerakey, c->camerakey, kSource, __LINE__);
+                                  d->nbcamerakey, c->nbcamerakey, c->camerakey, kScn3dMergeSource, __LINE__);
     zu_scn3d_updatenbmaxanim(d);
     zu_scn3d_free(c);
 }
@@ -128,12 +128,12 @@ void zu_scn3d_mergescn3d(zu_tscn3d* d, zu_tscn3d* source)
 void zu_scn3d_copyobj3d(zu_tscn3d* s, int32_t i)
 {
     if (!s || i < 0 || i >= s->nbobj3d) return;
-    dropfacades(s);
+    scn3d_merge_dropfacades(s);
     zu_tobj3d snapshot;
     std::memcpy(static_cast<void*>(&snapshot), &s->obj3d[i], sizeof snapshot);
     const int32_t n = s->nbobj3d;
     auto* row = static_cast<zu_tobj3d*>(zu_array_insertcelldebug(
-        &s->nbobj3d, reinterpret_cast<void**>(&s->obj3d), sizeof(zu_tobj3d), n, kSource, __LINE__));
+        &s->nbobj3d, reinterpret_cast<void**>(&s->obj3d), sizeof(zu_tobj3d), n, kScn3dMergeSource, __LINE__));
     if (!row) return;
     std::memcpy(static_cast<void*>(row), &snapshot, sizeof *row);
     row->nbchild = 0;  // children are not copied

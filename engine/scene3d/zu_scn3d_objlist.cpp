@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dObjlistSource = "zu_scn3d";
 
-void dropfacades(zu_tscn3d* s)
+void scn3d_objlist_dropfacades(zu_tscn3d* s)
 {
     for (int32_t i = 0; i < s->nbobj3d; ++i) zu_obj3d_dropparentclass(&s->obj3d[i]);
 }
@@ -26,11 +26,11 @@ void zu_scn3d_insertobj3d(zu_tscn3d* s, const char* name, float x, float y, floa
     if (!s) return;
     const int32_t n = s->nbobj3d;
     auto* o = static_cast<zu_tobj3d*>(zu_array_insertcelldebug(&s->nbobj3d, reinterpret_cast<void**>(&s->obj3d),
-                                                               sizeof(zu_tobj3d), n, kSource, __LINE__));
+                                                               sizeof(zu_tobj3d), n, kScn3dObjlistSource, __LINE__));
     if (!o) return;
     zu_obj3d_setname(o, name);
     o->posx = x, o->posy = y, o->posz = z;
-    dropfacades(s);
+    scn3d_objlist_dropfacades(s);
     zu_obj3d_makepointer(&s->obj3d[n], s);
     s->obj3d[n].parent = -1;
     zu_scn3d_unlinkobj3d(s, n);
@@ -46,14 +46,14 @@ void zu_scn3d_deleteobj3d(zu_tscn3d* s, int32_t n)
         const int32_t before = o->nbchild;
         zu_scn3d_linkobj3d(s, o->child[o->nbchild - 1], o->parent);
         if (o->nbchild == before)  // refused: drop the entry
-            zu_array_deletecellenddebug(&o->nbchild, reinterpret_cast<void**>(&o->child), sizeof(int32_t), kSource,
-                                        __LINE__);
+            zu_array_deletecellenddebug(&o->nbchild, reinterpret_cast<void**>(&o->child), sizeof(int32_t),
+                                        kScn3dObjlistSource, __LINE__);
     }
     zu_scn3d_unlinkobj3d(s, n);
     for (int32_t i = 0; i < s->nbroot;) {
         if (s->root[i] == n) {
-            zu_array_deletecelldebug(&s->nbroot, reinterpret_cast<void**>(&s->root), sizeof(int32_t), i, kSource,
-                                     __LINE__);
+            zu_array_deletecelldebug(&s->nbroot, reinterpret_cast<void**>(&s->root), sizeof(int32_t), i,
+                                     kScn3dObjlistSource, __LINE__);
             continue;
         }
         if (s->root[i] > n) --s->root[i];
@@ -67,8 +67,8 @@ void zu_scn3d_deleteobj3d(zu_tscn3d* s, int32_t n)
             if (r.child[c] > n) --r.child[c];
     }
     zu_obj3d_freecontents(o);
-    zu_array_deletecelldebug(&s->nbobj3d, reinterpret_cast<void**>(&s->obj3d), sizeof(zu_tobj3d), n, kSource,
-                             __LINE__);
+    zu_array_deletecelldebug(&s->nbobj3d, reinterpret_cast<void**>(&s->obj3d), sizeof(zu_tobj3d), n,
+                             kScn3dObjlistSource, __LINE__);
 }
 
 void zu_scn3d_insertobj3dface(zu_tscn3d* s, int32_t object, int32_t nbchannel, int32_t effectchannel,
@@ -86,10 +86,12 @@ void zu_scn3d_insertobj3dface(zu_tscn3d* s, int32_t object, int32_t nbchannel, i
         zu_obj3d_insertpoint(o, v.x, v.y, v.z);
     }
     const int32_t first = o->nbcorner;
-    auto* f = static_cast<zu_tobj3dface*>(zu_array_insertcelldebug(
-        &o->nbface, reinterpret_cast<void**>(&o->face), sizeof(zu_tobj3dface), o->nbface, kSource, __LINE__));
-    auto* c = static_cast<zu_tobj3dpointface*>(zu_array_insertblockdebug(
-        &o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof(zu_tobj3dpointface), first, nv, kSource, __LINE__));
+    auto* f = static_cast<zu_tobj3dface*>(zu_array_insertcelldebug(&o->nbface, reinterpret_cast<void**>(&o->face),
+                                                                   sizeof(zu_tobj3dface), o->nbface,
+                                                                   kScn3dObjlistSource, __LINE__));
+    auto* c = static_cast<zu_tobj3dpointface*>(
+        zu_array_insertblockdebug(&o->nbcorner, reinterpret_cast<void**>(&o->corner), sizeof(zu_tobj3dpointface), first,
+                                  nv, kScn3dObjlistSource, __LINE__));
     if (!f || !c) return;
     f->flag = twosided ? ZU_OBJ3DFACE_TWOSIDED : 0u;
     f->nbchannel = static_cast<uint8_t>(nbchannel);

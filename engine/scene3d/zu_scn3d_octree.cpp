@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dOctreeSource = "zu_scn3d";
 
-bool animated(const zu_tobj3d* o) { return o->nbquaternkey > 0 || o->nbmorph > 0; }
+bool scn3d_octree_animated(const zu_tobj3d* o) { return o->nbquaternkey > 0 || o->nbmorph > 0; }
 
 zu_toctree* build(zu_tobj3d* o)
 {
@@ -41,12 +41,12 @@ void zu_scn3d_insertoctree(zu_tscn3d* s)
         zu_tobj3d* o = &s->obj3d[i - 1];
         zu_obj3d_freeoctree(o);
         if ((i - 1) * 256 / n != i * 256 / n) zu_winbox_progress(w, text, 0, i * 256 / n);
-        if (animated(o)) continue;
+        if (scn3d_octree_animated(o)) continue;
         zu_toctree* t = build(o);
         if (!t) continue;
         // The record moves into the object; its lists stay where they are.
         o->octree = *t;
-        zu_mem_deallocdebug(t, kSource, __LINE__);
+        zu_mem_deallocdebug(t, kScn3dOctreeSource, __LINE__);
         zu_obj3d_makepointer(o, s);
     }
     zu_winbox_progress(w, text, 0, 256);

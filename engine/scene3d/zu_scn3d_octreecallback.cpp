@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
+constexpr const char* kScn3dOctreecallbackSource = "zu_scn3d";
 
 // The box of face f's points (pivot added), false when the face has no
 // point or names a corner or point outside the object.
-bool facebox(const zu_tobj3d* o, int32_t f, float lo[3], float hi[3])
+bool scn3d_octreecallback_facebox(const zu_tobj3d* o, int32_t f, float lo[3], float hi[3])
 {
     if (!o || f < 0 || f >= o->nbface || !o->face) return false;
     const zu_tobj3dface& face = o->face[f];
@@ -34,7 +34,7 @@ bool facebox(const zu_tobj3d* o, int32_t f, float lo[3], float hi[3])
 }
 
 // The extents of a point box about c when it lies inside the box (c, h).
-bool inside(const float lo[3], const float hi[3], const float c[3], const float h[3], float d[3])
+bool scn3d_octreecallback_inside(const float lo[3], const float hi[3], const float c[3], const float h[3], float d[3])
 {
     for (int a = 0; a < 3; ++a) {
         // The distance is monotone in the coordinate: the box's ends are the farthest points.
@@ -44,15 +44,15 @@ bool inside(const float lo[3], const float hi[3], const float c[3], const float 
     return true;
 }
 
-float length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float scn3d_octreecallback_length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-void* answer(zu_tobj3d* o, int32_t f, const float d[3], float* outx, float* outy, float* outz, float* outradius,
-             int32_t* index)
+void* scn3d_octreecallback_answer(zu_tobj3d* o, int32_t f, const float d[3], float* outx, float* outy, float* outz,
+                                  float* outradius, int32_t* index)
 {
     *outx = d[0];
     *outy = d[1];
     *outz = d[2];
-    *outradius = length3(d);
+    *outradius = scn3d_octreecallback_length3(d);
     *index = f;
     return &o->face[f];
 }
@@ -61,13 +61,13 @@ void* answer(zu_tobj3d* o, int32_t f, const float d[3], float* outx, float* outy
 void* describe(zu_tobj3d* o, int32_t mode, int32_t f, float* outx, float* outy, float* outz, float* outradius)
 {
     float lo[3], hi[3];
-    if (!facebox(o, f, lo, hi)) return nullptr;
+    if (!scn3d_octreecallback_facebox(o, f, lo, hi)) return nullptr;
     float v[3];
     for (int a = 0; a < 3; ++a) v[a] = mode == 1 ? (lo[a] + hi[a]) * 0.5f : (hi[a] - lo[a]) * 0.5f;
     if (outx) *outx = v[0];
     if (outy) *outy = v[1];
     if (outz) *outz = v[2];
-    if (mode == 2 && outradius) *outradius = length3(v);
+    if (mode == 2 && outradius) *outradius = scn3d_octreecallback_length3(v);
     return &o->face[f];
 }
 
@@ -83,7 +83,8 @@ void* zu_scn3d_insertoctreecallback(float* outx, float* outy, float* outz, float
     const float c[3] = {x, y, z}, h[3] = {*outx, *outy, *outz};
     for (int32_t f = std::max(*index, 0); f < o->nbface; ++f) {
         float lo[3], hi[3], d[3];
-        if (facebox(o, f, lo, hi) && inside(lo, hi, c, h, d)) return answer(o, f, d, outx, outy, outz, outradius, index);
+        if (scn3d_octreecallback_facebox(o, f, lo, hi) && scn3d_octreecallback_inside(lo, hi, c, h, d))
+            return scn3d_octreecallback_answer(o, f, d, outx, outy, outz, outradius, index);
     }
     return nullptr;
 }
@@ -122,7 +123,7 @@ zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object)
     while (leaves < nbface) leaves *= 2;
     const int64_t bytes = int64_t(sizeof(zu_tscn3doctreeindex)) + (nbface * 6 + leaves * 12) * int64_t(sizeof(float)) + nbface;
     if (bytes > int64_t(UINT32_MAX / 2)) return nullptr;
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(bytes), kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(bytes), kScn3dOctreecallbackSource, __LINE__));
     if (!block) return nullptr;
     auto* x = reinterpret_cast<zu_tscn3doctreeindex*>(block);
     auto* rows = reinterpret_cast<float*>(block + sizeof(zu_tscn3doctreeindex));
@@ -140,7 +141,7 @@ zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object)
     std::fill(x->valid, x->valid + nbface, uint8_t(0));
     for (int32_t f = 0; f < x->nbface; ++f) {
         float lo[3], hi[3];
-        if (!facebox(object, f, lo, hi)) continue;
+        if (!scn3d_octreecallback_facebox(object, f, lo, hi)) continue;
         x->valid[size_t(f)] = 1;
         const size_t leaf = size_t(x->leaves + f);
         for (int a = 0; a < 3; ++a) {
@@ -158,7 +159,10 @@ zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object)
     return x;
 }
 
-void zu_scn3d_freeoctreeindex(zu_tscn3doctreeindex* index) { zu_mem_deallocdebug(index, kSource, __LINE__); }
+void zu_scn3d_freeoctreeindex(zu_tscn3doctreeindex* index)
+{
+    zu_mem_deallocdebug(index, kScn3dOctreecallbackSource, __LINE__);
+}
 
 namespace {
 
@@ -174,7 +178,7 @@ int32_t first(const zu_tscn3doctreeindex* x, size_t n, int32_t l, int32_t r, int
     }
     if (l == r) {
         if (!x->valid[size_t(l)]) return -1;
-        return inside(&x->lo[size_t(l) * 3], &x->hi[size_t(l) * 3], c, h, d) ? l : -1;
+        return scn3d_octreecallback_inside(&x->lo[size_t(l) * 3], &x->hi[size_t(l) * 3], c, h, d) ? l : -1;
     }
     const int32_t mid = l + (r - l) / 2;
     const int32_t found = first(x, 2 * n, l, mid, start, c, h, d);
@@ -193,5 +197,5 @@ void* zu_scn3d_insertoctreeindexcallback(float* outx, float* outy, float* outz, 
     const float c[3] = {x, y, z}, h[3] = {*outx, *outy, *outz};
     float d[3];
     const int32_t f = first(ix, 1, 0, ix->leaves - 1, std::max(*index, 0), c, h, d);
-    return f >= 0 ? answer(ix->object, f, d, outx, outy, outz, outradius, index) : nullptr;
+    return f >= 0 ? scn3d_octreecallback_answer(ix->object, f, d, outx, outy, outz, outradius, index) : nullptr;
 }

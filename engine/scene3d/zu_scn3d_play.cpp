@@ -86,7 +86,7 @@ void updatecamera(zu_tscn3d* sc, uint32_t u2, int32_t type, float w)
 }
 
 // The object's pose for the update type.
-zu_tquatern pose(const zu_tscn3d& sc, const zu_tobj3d& o, uint32_t u2, int32_t type, float w)
+zu_tquatern scn3d_play_pose(const zu_tscn3d& sc, const zu_tobj3d& o, uint32_t u2, int32_t type, float w)
 {
     const int32_t speed = sc.quaternspeed;
     if (type != ZU_SCN3D_UPDATEOBJ3DBLEND) return objectpose(o, sc.counter, speed);
@@ -116,7 +116,7 @@ void updateone(zu_tscn3d* sc, zu_tobj3d& o, const zu_tobj3d* parent, uint32_t u2
     const bool rotated = (sc->flag & ZU_SCN3D_SCENEMATRIX) != 0;
     const zu_tmatrix& S = sc->scenematrix;
     if (o.nbquaternkey > 0 && o.quaternkey) {
-        const zu_tquatern q = pose(*sc, o, u2, type, w);
+        const zu_tquatern q = scn3d_play_pose(*sc, o, u2, type, w);
         if (parent) {
             float x, y, z;
             apply(parent->absmatrix, q.posx, q.posy, q.posz, &x, &y, &z);

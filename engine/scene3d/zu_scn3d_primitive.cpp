@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Corner {
+struct Scn3dPrimitiveCorner {
     float x, y, z, u, v;
 };
 
@@ -21,7 +21,7 @@ struct Style {
 };
 
 // Appends the scene's last object; false when it could not be made.
-bool start(zu_tscn3d* s, const char* name, float x, float y, float z, const Style& st)
+bool scn3d_primitive_start(zu_tscn3d* s, const char* name, float x, float y, float z, const Style& st)
 {
     const int32_t before = s->nbobj3d;
     zu_scn3d_insertobj3d(s, name, x, y, z);
@@ -30,7 +30,7 @@ bool start(zu_tscn3d* s, const char* name, float x, float y, float z, const Styl
     return true;
 }
 
-void face(zu_tscn3d* s, const Style& st, const Corner* c, int32_t n)
+void face(zu_tscn3d* s, const Style& st, const Scn3dPrimitiveCorner* c, int32_t n)
 {
     zu_render_begin(1);
     for (int32_t i = 0; i < n; ++i) {
@@ -42,14 +42,14 @@ void face(zu_tscn3d* s, const Style& st, const Corner* c, int32_t n)
                                    st.render, 0);
 }
 
-void finish(zu_tscn3d* s)
+void scn3d_primitive_finish(zu_tscn3d* s)
 {
     zu_scn3d_purgematerial3d(s);
     zu_scn3d_check(s);
 }
 
 // The sphere's point on meridian a and ring b, with its texture coordinates.
-Corner spherepoint(int32_t a, int32_t b, int32_t n, float radius)
+Scn3dPrimitiveCorner spherepoint(int32_t a, int32_t b, int32_t n, float radius)
 {
     const int32_t A = zu_ftoi(8192.0f * static_cast<float>(a) / static_cast<float>(n)) & 8191;
     const int32_t B = zu_ftoi(4096.0f * static_cast<float>(b) / static_cast<float>(n)) & 8191;
@@ -65,7 +65,7 @@ void zu_scn3d_createbox(zu_tscn3d* s, const char* name, int32_t material, int32_
 {
     if (!s) return;
     const Style st{material, render, alpha, red, green, blue};
-    if (!start(s, name, x, y, z, st)) return;
+    if (!scn3d_primitive_start(s, name, x, y, z, st)) return;
     const float X = sx, Y = sy, Z = sz;
     const float quads[6][4][3] = {
         {{X, Y, Z}, {-X, Y, Z}, {-X, -Y, Z}, {X, -Y, Z}},          // front
@@ -77,14 +77,14 @@ void zu_scn3d_createbox(zu_tscn3d* s, const char* name, int32_t material, int32_
     };
     const float uv[4][2] = {{0, 0}, {255, 0}, {255, 255}, {0, 255}};
     for (const auto& q : quads) {
-        Corner c[4];
+        Scn3dPrimitiveCorner c[4];
         for (int32_t i = 0; i < 4; ++i) c[i] = {q[i][0], q[i][1], q[i][2], uv[i][0], uv[i][1]};
         face(s, st, c, 4);
     }
     zu_tobj3d* o = &s->obj3d[s->nbobj3d - 1];
     zu_obj3d_weld(o);
     zu_obj3d_facemap(o, -1);
-    finish(s);
+    scn3d_primitive_finish(s);
 }
 
 void zu_scn3d_createsphere(zu_tscn3d* s, const char* name, int32_t segments, int32_t material, int32_t render,
@@ -93,19 +93,19 @@ void zu_scn3d_createsphere(zu_tscn3d* s, const char* name, int32_t segments, int
 {
     if (!s) return;
     const Style st{material, render, alpha, red, green, blue};
-    if (!start(s, name, x, y, z, st)) return;
+    if (!scn3d_primitive_start(s, name, x, y, z, st)) return;
     const int32_t n = segments < 3 ? 3 : segments;
     for (int32_t i = 1; i < n; ++i)
         for (int32_t j = 0; j < n; ++j) {
-            const Corner c[4] = {spherepoint(j, i, n, radius), spherepoint(j - 1, i, n, radius),
+            const Scn3dPrimitiveCorner c[4] = {spherepoint(j, i, n, radius), spherepoint(j - 1, i, n, radius),
                                  spherepoint(j - 1, i - 1, n, radius), spherepoint(j, i - 1, n, radius)};
             face(s, st, c, i >= 2 ? 4 : 3);
         }
     for (int32_t k = 0; k < n; ++k) {
-        const Corner c[3] = {spherepoint(k, n - 1, n, radius), spherepoint(k + 1, n - 1, n, radius),
+        const Scn3dPrimitiveCorner c[3] = {spherepoint(k, n - 1, n, radius), spherepoint(k + 1, n - 1, n, radius),
                              spherepoint(k + 1, n, n, radius)};
         face(s, st, c, 3);
     }
     zu_obj3d_spheremap(&s->obj3d[s->nbobj3d - 1], -1);
-    finish(s);
+    scn3d_primitive_finish(s);
 }

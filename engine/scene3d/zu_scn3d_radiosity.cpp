@@ -16,16 +16,16 @@
 
 namespace {
 
-float sq(float x) { return x * x; }
+float scn3d_radiosity_sq(float x) { return x * x; }
 
 // Row p of a buffer of n rows of three floats, null past it.
-const float* row(const float* buffer, int32_t n, uint32_t p)
+const float* scn3d_radiosity_row(const float* buffer, int32_t n, uint32_t p)
 {
     return buffer && p < static_cast<uint32_t>(n > 0 ? n : 0) ? buffer + 3 * static_cast<size_t>(p) : nullptr;
 }
 
 // The face's corner run when it lies within the corner list, else null.
-zu_tobj3dpointface* corners(zu_tobj3d& o, const zu_tobj3dface& f)
+zu_tobj3dpointface* scn3d_radiosity_corners(zu_tobj3d& o, const zu_tobj3dface& f)
 {
     if (!o.corner || static_cast<uint64_t>(f.firstcorner) + f.nbcorner > static_cast<uint64_t>(o.nbcorner))
         return nullptr;
@@ -47,7 +47,8 @@ bool reached(void* user, const float* p)
     int32_t obj = -1, face = -1;
     if (!zu_scn3d_testcol3dcylinderdst(h.scene, 0, &x, &y, &z, &obj, &face, &nx, &ny, &nz, h.lx, h.ly, h.lz, 0.0f))
         return true;
-    return zu_driver_sqrt(sq(x - p[0]) + sq(y - p[1]) + sq(z - p[2])) < h.weld;
+    return zu_driver_sqrt(scn3d_radiosity_sq(x - p[0]) + scn3d_radiosity_sq(y - p[1]) + scn3d_radiosity_sq(z - p[2])) <
+           h.weld;
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ void zu_scn3d_addradiosity(zu_tscn3d* s, int32_t passes, int32_t raytrace, float
             for (int32_t fi = 0; fi < o.nbface; ++fi) {
                 const zu_tobj3dface& f = o.face[fi];
                 if (f.flag & ZU_OBJ3DFACE_SORTED) continue;
-                const zu_tobj3dpointface* run = corners(o, f);
+                const zu_tobj3dpointface* run = scn3d_radiosity_corners(o, f);
                 if (!run) continue;
                 for (int32_t t = 0; t + 2 < f.nbcorner; ++t) {
                     const zu_tobj3dpointface* c[3] = {&run[0], &run[t + 1], &run[t + 2]};
@@ -100,8 +101,8 @@ void zu_scn3d_addradiosity(zu_tscn3d* s, int32_t passes, int32_t raytrace, float
                     const float* d[3];
                     bool ok = true;
                     for (int32_t v = 0; v < 3; ++v)
-                        ok = ok && (q[v] = row(o.point, o.nbpoint, c[v]->point)) &&
-                             (d[v] = row(o.destpoint, zu_obj3d_nbdestpoint(o), c[v]->point));
+                        ok = ok && (q[v] = scn3d_radiosity_row(o.point, o.nbpoint, c[v]->point)) &&
+                             (d[v] = scn3d_radiosity_row(o.destpoint, zu_obj3d_nbdestpoint(o), c[v]->point));
                     if (!ok) continue;
                     float ax, ay, az;
                     zu_math_getcrossproduct(&ax, &ay, &az, q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2],

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_scn3d";
-constexpr int32_t kVec = 3 * static_cast<int32_t>(sizeof(float));
+constexpr const char* kScn3dTrianglifySource = "zu_scn3d";
+constexpr int32_t kScn3dTrianglifyVec = 3 * static_cast<int32_t>(sizeof(float));
 constexpr const char* kTrianglifying = "Trianglifying...";
 constexpr const char* kNgonifying = "Ngonifying...";
 constexpr int32_t kSweepEvery = 8192;
@@ -27,7 +27,7 @@ constexpr float kNormalLimit = 1.0f;
 constexpr float kCoplanar = 0.01f;
 constexpr float kTextureLimit = 1.1f;
 
-struct V3 {
+struct Scn3dTrianglifyV3 {
     float x, y, z;
 };
 
@@ -55,9 +55,10 @@ void sweep(zu_tobj3d* o)
             o->corner[c].point = static_cast<uint32_t>(remap[o->corner[c].point]);
     const int32_t drop = o->nbpoint - kept;
     if (normals)
-        zu_array_deleteblockdebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kVec, kept, drop, kSource,
-                                  __LINE__);
-    zu_array_deleteblockdebug(&o->nbpoint, reinterpret_cast<void**>(&o->point), kVec, kept, drop, kSource, __LINE__);
+        zu_array_deleteblockdebug(&o->nbnormal, reinterpret_cast<void**>(&o->normal), kScn3dTrianglifyVec, kept, drop,
+                                  kScn3dTrianglifySource, __LINE__);
+    zu_array_deleteblockdebug(&o->nbpoint, reinterpret_cast<void**>(&o->point), kScn3dTrianglifyVec, kept, drop,
+                              kScn3dTrianglifySource, __LINE__);
     zu_obj3d_makepointer(o, o->scene);
 }
 
@@ -108,24 +109,25 @@ void objectprogress(zu_twbwindow* w, const char* text, int32_t i, int32_t n)
     if (n > 0 && (i - 1) * 256 / n != i * 256 / n) zu_winbox_progress(w, text, 0, i * 256 / n);
 }
 
-V3 pointof(const zu_tobj3d* o, const zu_tobj3dpointface& c)
+Scn3dTrianglifyV3 scn3d_trianglify_pointof(const zu_tobj3d* o, const zu_tobj3dpointface& c)
 {
-    V3 p{0, 0, 0};
+    Scn3dTrianglifyV3 p{0, 0, 0};
     zu_obj3d_getpointsrc3d(const_cast<zu_tobj3d*>(o), static_cast<int32_t>(c.point), &p.x, &p.y, &p.z);
     return p;
 }
 
 // (p1 - p0) x (p2 - p1) over the first three corners, unit length unless 0.
-V3 normalof(const zu_tobj3d* o, const std::vector<zu_tobj3dpointface>& c, size_t a, size_t b, size_t d)
+Scn3dTrianglifyV3 normalof(const zu_tobj3d* o, const std::vector<zu_tobj3dpointface>& c, size_t a, size_t b, size_t d)
 {
-    const V3 p0 = pointof(o, c[a]), p1 = pointof(o, c[b]), p2 = pointof(o, c[d]);
-    V3 n;
+    const Scn3dTrianglifyV3 p0 = scn3d_trianglify_pointof(o, c[a]), p1 = scn3d_trianglify_pointof(o, c[b]),
+                            p2 = scn3d_trianglify_pointof(o, c[d]);
+    Scn3dTrianglifyV3 n;
     zu_math_getcrossproduct(&n.x, &n.y, &n.z, p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
     zu_math_normalizevector(&n.x, &n.y, &n.z);
     return n;
 }
 
-float distance2(const V3& a, const V3& b)
+float scn3d_trianglify_distance2(const Scn3dTrianglifyV3& a, const Scn3dTrianglifyV3& b)
 {
     const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     return dx * dx + dy * dy + dz * dz;
@@ -152,9 +154,9 @@ bool texturematch(const zu_tobj3dpointface& a, const zu_tobj3dpointface& b, int3
 
 bool convex(const zu_tobj3d* o, const std::vector<zu_tobj3dpointface>& c)
 {
-    const V3 n0 = normalof(o, c, 0, 1, 2);
+    const Scn3dTrianglifyV3 n0 = normalof(o, c, 0, 1, 2);
     for (size_t t = 1; t + 2 < c.size(); ++t)
-        if (!(distance2(normalof(o, c, 0, t + 1, t + 2), n0) <= kNormalLimit)) return false;
+        if (!(scn3d_trianglify_distance2(normalof(o, c, 0, t + 1, t + 2), n0) <= kNormalLimit)) return false;
     return true;
 }
 
@@ -173,8 +175,12 @@ std::vector<zu_tobj3dpointface> mergedcorners(const zu_tobj3d* o, const zu_tobj3
             const int32_t b1 = b + 1 < cg ? b + 1 : 0;
             const size_t ua = static_cast<size_t>(a), ua1 = static_cast<size_t>(a1), ub = static_cast<size_t>(b),
                          ub1 = static_cast<size_t>(b1);
-            if (!(distance2(pointof(o, fc[ua]), pointof(o, gc[ub1])) <= weld2)) continue;
-            if (!(distance2(pointof(o, fc[ua1]), pointof(o, gc[ub])) <= weld2)) continue;
+            if (!(scn3d_trianglify_distance2(scn3d_trianglify_pointof(o, fc[ua]),
+                                             scn3d_trianglify_pointof(o, gc[ub1])) <= weld2))
+                continue;
+            if (!(scn3d_trianglify_distance2(scn3d_trianglify_pointof(o, fc[ua1]),
+                                             scn3d_trianglify_pointof(o, gc[ub])) <= weld2))
+                continue;
             if (!texturematch(fc[ua], gc[ub1], ff.nbchannel) || !texturematch(fc[ua1], gc[ub], ff.nbchannel)) continue;
             std::vector<zu_tobj3dpointface> m;
             for (int32_t k = 0; k < a; ++k) m.push_back(fc[static_cast<size_t>(k)]);
@@ -240,8 +246,8 @@ void zu_scn3d_ngonify(zu_tscn3d* s, int32_t mode)
                 const zu_tobj3dface& fg = o->face[g];
                 if (fg.nbcorner < 3 || ff.nbcorner + fg.nbcorner - 2 > kMaxCorners || !samesettings(ff, fg)) continue;
                 const std::vector<zu_tobj3dpointface> gc = cornersof(o, g);
-                const V3 nf = normalof(o, fc, 0, 1, 2), ng = normalof(o, gc, 0, 1, 2);
-                const float d = distance2(nf, ng);
+                const Scn3dTrianglifyV3 nf = normalof(o, fc, 0, 1, 2), ng = normalof(o, gc, 0, 1, 2);
+                const float d = scn3d_trianglify_distance2(nf, ng);
                 if (!(d < kNormalLimit)) continue;
                 const bool strict = !(mode == 1 && d < kCoplanar);
                 std::vector<zu_tobj3dpointface> m = mergedcorners(o, ff, fc, gc, strict, weld2);

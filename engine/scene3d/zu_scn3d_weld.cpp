@@ -21,12 +21,12 @@ constexpr const char* kWelding = "Welding...";
 constexpr const char* kOptimizing = "Optimizing scn3d...";
 constexpr float kBoundaryCost = 322122547200.0f;
 
-struct V3 {
+struct Scn3dWeldV3 {
     float x, y, z;
 };
 
 // The source point of a face's corner k ((0, 0, 0) when missing).
-V3 cornerpoint(const zu_tobj3d& o, const zu_tobj3dface& f, int32_t k)
+Scn3dWeldV3 cornerpoint(const zu_tobj3d& o, const zu_tobj3dface& f, int32_t k)
 {
     if (k >= f.nbcorner) return {0, 0, 0};
     const uint32_t c = f.firstcorner + static_cast<uint32_t>(k);
@@ -67,10 +67,10 @@ bool interior(const zu_tobj3d& o, int32_t f)
     return true;
 }
 
-V3 facenormal(const zu_tobj3d& o, const zu_tobj3dface& f)
+Scn3dWeldV3 scn3d_weld_facenormal(const zu_tobj3d& o, const zu_tobj3dface& f)
 {
-    const V3 a = cornerpoint(o, f, 0), b = cornerpoint(o, f, 1), c = cornerpoint(o, f, 2);
-    V3 n;
+    const Scn3dWeldV3 a = cornerpoint(o, f, 0), b = cornerpoint(o, f, 1), c = cornerpoint(o, f, 2);
+    Scn3dWeldV3 n;
     zu_math_getcrossproduct(&n.x, &n.y, &n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
     zu_math_normalizevector(&n.x, &n.y, &n.z);
     return n;
@@ -85,19 +85,19 @@ float facecost(const zu_tobj3d& o, int32_t f, float best)
     const int32_t n = face.nbcorner;
     float cost = 0.0f;
     for (int32_t k = 0; k + 1 < n; ++k) {
-        const V3 a = cornerpoint(o, face, k), b = cornerpoint(o, face, k + 1);
+        const Scn3dWeldV3 a = cornerpoint(o, face, k), b = cornerpoint(o, face, k + 1);
         const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
         const float l = dx * dx + dy * dy + dz * dz;
         if (l > cost) cost = l;
     }
     if (!(cost < best)) return cost;
-    const V3 nf = facenormal(o, face);
+    const Scn3dWeldV3 nf = scn3d_weld_facenormal(o, face);
     for (int32_t k = 0; k < n; ++k) {
         const uint32_t p = pointindex(o, face, k), q = pointindex(o, face, k + 1 < n ? k + 1 : 0);
         bool partner = false;
         for (int32_t g = 0; g < o.nbface && !partner; ++g) {
             if (g == f || !hasedge(o, g, p, q)) continue;
-            const V3 ng = facenormal(o, o.face[g]);
+            const Scn3dWeldV3 ng = scn3d_weld_facenormal(o, o.face[g]);
             partner = zu_math_getscalarproduct(nf.x, nf.y, nf.z, ng.x, ng.y, ng.z) >= 0.5f && interior(o, g);
         }
         if (!partner) {
@@ -108,7 +108,7 @@ float facecost(const zu_tobj3d& o, int32_t f, float best)
     return cost;
 }
 
-int32_t facecount(const zu_tscn3d* s)
+int32_t scn3d_weld_facecount(const zu_tscn3d* s)
 {
     int32_t n = 0;
     for (int32_t i = 0; i < s->nbobj3d; ++i) n += s->obj3d[i].nbface;
@@ -132,9 +132,9 @@ void collapse(zu_tscn3d* s, int32_t b, int32_t fb)
     const zu_tobj3dface face = ob.face[fb];
     const int32_t n = face.nbcorner;
     if (n <= 0) return;
-    V3 c{0, 0, 0};
+    Scn3dWeldV3 c{0, 0, 0};
     for (int32_t k = 0; k < n; ++k) {
-        const V3 p = cornerpoint(ob, face, k);
+        const Scn3dWeldV3 p = cornerpoint(ob, face, k);
         c.x += p.x, c.y += p.y, c.z += p.z;
     }
     c.x /= static_cast<float>(n), c.y /= static_cast<float>(n), c.z /= static_cast<float>(n);
@@ -142,7 +142,7 @@ void collapse(zu_tscn3d* s, int32_t b, int32_t fb)
     std::vector<uint32_t> own;
     std::vector<float> at;
     for (int32_t k = 0; k < n; ++k) {
-        const V3 p = cornerpoint(ob, face, k);
+        const Scn3dWeldV3 p = cornerpoint(ob, face, k);
         own.push_back(pointindex(ob, face, k));
         at.insert(at.end(), {p.x + ob.posx, p.y + ob.posy, p.z + ob.posz});
     }
@@ -229,7 +229,7 @@ void zu_scn3d_optimizeface(zu_tscn3d* s, int32_t target)
     zu_twbwindow* w = zu_winbox_installprogress(-1, -1);
     zu_winbox_progress(w, kOptimizing, 0, 0);
     for (int32_t i = 0; i < s->nbobj3d; ++i) zu_obj3d_freeoctree(&s->obj3d[i]);
-    const int64_t total = facecount(s);
+    const int64_t total = scn3d_weld_facecount(s);
     const int64_t range = total - target;
     int32_t current = static_cast<int32_t>(total);
     int32_t shown = 0;
@@ -253,7 +253,7 @@ void zu_scn3d_optimizeface(zu_tscn3d* s, int32_t target)
             collapse(s, bo, bf);
             weldandsnap(s);
         }
-        const int32_t now = facecount(s);
+        const int32_t now = scn3d_weld_facecount(s);
         if (now == current) break;
         current = now;
     }
@@ -268,7 +268,7 @@ void zu_scn3d_optimizeface(zu_tscn3d* s, int32_t target)
     }
     zu_scn3d_purgematerial3d(s);
     zu_scn3d_check(s);
-    const std::string text = "Total face: " + std::to_string(facecount(s));
+    const std::string text = "Total face: " + std::to_string(scn3d_weld_facecount(s));
     zu_report_print(text.c_str());
     zu_winbox_progress(w, kOptimizing, 0, 256);
     zu_winbox_uninstallprogress(w);

@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_skin";
+constexpr const char* kSkinSource = "zu_skin";
 
-bool validlevel(int32_t level) { return level >= 0 && level < ZU_SKIN_NBLOD; }
+bool skin_validlevel(int32_t level) { return level >= 0 && level < ZU_SKIN_NBLOD; }
 
 // The name prefixes that sort an imported scene's objects into levels, by
 // level and role (part, welded part, morphing part).
@@ -44,7 +44,7 @@ constexpr const char* kDepthKey = "importer_skindepth";
 // The renderer does not weld wider than this.
 constexpr float kMaxWeldingSize = 256.0f;
 
-bool hasprefix(const char* name, const char* prefix)
+bool skin_hasprefix(const char* name, const char* prefix)
 {
     for (int32_t i = 0; i < kPrefixSize; ++i)
         if (zu_str_foldname(name[i]) != prefix[i]) return false;  // a shorter name stops at its zero
@@ -55,7 +55,7 @@ bool hasprefix(const char* name, const char* prefix)
 int32_t prefixrole(const char* name, int32_t level)
 {
     for (int32_t r = 0; r < kNbRole; ++r)
-        if (hasprefix(name, kPrefix[level][r])) return r;
+        if (skin_hasprefix(name, kPrefix[level][r])) return r;
     return -1;
 }
 
@@ -76,7 +76,7 @@ void replaceprefix(zu_tobj3d* o, const char* prefix)
     zu_obj3d_setname(o, name);
 }
 
-int32_t facecount(zu_tscn3d* s)
+int32_t skin_facecount(zu_tscn3d* s)
 {
     int64_t n = 0;
     for (int32_t i = 0; i < s->nbobj3d; ++i) n += s->obj3d[i].nbface;
@@ -123,7 +123,7 @@ float weldto(zu_tscn3d* copy, int32_t target, float size, float diagonal)
     for (;;) {
         zu_eng3d_setweldingsize(size);
         zu_scn3d_weld(copy);
-        if (facecount(copy) <= target) return size;
+        if (skin_facecount(copy) <= target) return size;
         if (size > diagonal || size + 1.0f > kMaxWeldingSize) {
             zu_report_printcolor("zu_skin_generatelod() warning, the faces cannot be welded down any further!",
                                  zu_color::kRed);
@@ -165,7 +165,7 @@ void givebackborrowers(zu_tskin* skin)
         zu_skin_uncloneanim(skin->borrower[before - 1]);
         if (skin->nbborrower == before) --skin->nbborrower;  // never loop on a stale row
     }
-    zu_array_freedebug(&skin->nbborrower, reinterpret_cast<void**>(&skin->borrower), kSource, __LINE__);
+    zu_array_freedebug(&skin->nbborrower, reinterpret_cast<void**>(&skin->borrower), kSkinSource, __LINE__);
 }
 
 // Objects of the scene that borrow keys another scene's objects still own
@@ -210,20 +210,20 @@ void attachlevel(zu_tworld3d* world, zu_tskin* skin, int32_t level, zu_tscn3d* s
 
 zu_tskin* zu_skin_new()
 {
-    return static_cast<zu_tskin*>(zu_mem_clearallocdebug(sizeof(zu_tskin), kSource, __LINE__));
+    return static_cast<zu_tskin*>(zu_mem_clearallocdebug(sizeof(zu_tskin), kSkinSource, __LINE__));
 }
 
 void zu_skin_freeweld(zu_tskin* skin, int32_t level)
 {
-    if (!skin || !validlevel(level)) return;
+    if (!skin || !skin_validlevel(level)) return;
     for (int32_t i = 0; i < skin->nbweld[level]; ++i)
-        if (skin->weld[level][i].links) zu_xarray_freedebug(skin->weld[level][i].links, kSource, __LINE__);
-    zu_array_freedebug(&skin->nbweld[level], reinterpret_cast<void**>(&skin->weld[level]), kSource, __LINE__);
+        if (skin->weld[level][i].links) zu_xarray_freedebug(skin->weld[level][i].links, kSkinSource, __LINE__);
+    zu_array_freedebug(&skin->nbweld[level], reinterpret_cast<void**>(&skin->weld[level]), kSkinSource, __LINE__);
 }
 
 void zu_skin_freeanimtable(zu_tskin* skin)
 {
-    if (skin) zu_array_freedebug(&skin->nbanim, reinterpret_cast<void**>(&skin->anim), kSource, __LINE__);
+    if (skin) zu_array_freedebug(&skin->nbanim, reinterpret_cast<void**>(&skin->anim), kSkinSource, __LINE__);
 }
 
 void zu_skin_free(zu_tworld3d* world, zu_tskin* skin)
@@ -247,7 +247,7 @@ void zu_skin_free(zu_tworld3d* world, zu_tskin* skin)
         skin->scn3d[level] = nullptr;
     }
     zu_owner_notify(skin);
-    zu_mem_deallocdebug(skin, kSource, __LINE__);
+    zu_mem_deallocdebug(skin, kSkinSource, __LINE__);
 }
 
 // zu_skin_getparentclass, _setparentclass, _addref (the new count) and _getref.
@@ -255,7 +255,7 @@ ZU_OWNER_COUNTEDOPERATIONS(zu_skin, zu_tskin, zu_tskindeletecallback)
 
 zu_tscn3d* zu_skin_getscn3d(zu_tskin* skin, int32_t level)
 {
-    return skin && validlevel(level) ? skin->scn3d[level] : nullptr;
+    return skin && skin_validlevel(level) ? skin->scn3d[level] : nullptr;
 }
 
 // ---- copy and check ----
@@ -275,26 +275,26 @@ zu_tskin* zu_skin_copy(zu_tskin* skin)
         const int32_t n = skin->nbweld[level];
         if (n <= 0) continue;
         if (!zu_array_copydebug(&c->nbweld[level], reinterpret_cast<void**>(&c->weld[level]), sizeof(zu_tskinweld), n,
-                                skin->weld[level], kSource, __LINE__)) {
+                                skin->weld[level], kSkinSource, __LINE__)) {
             ok = false;
             continue;
         }
         for (int32_t i = 0; i < n; ++i) {
             zu_txarray*& links = c->weld[level][i].links;
-            if (links) links = zu_xarray_copydebug(links, kSource, __LINE__);
+            if (links) links = zu_xarray_copydebug(links, kSkinSource, __LINE__);
             ok = ok && (links || !skin->weld[level][i].links);
         }
     }
     if (skin->nbanim > 0)
         ok = zu_array_copydebug(&c->nbanim, reinterpret_cast<void**>(&c->anim), sizeof(zu_tskinanim), skin->nbanim,
-                                skin->anim, kSource, __LINE__) &&
+                                skin->anim, kSkinSource, __LINE__) &&
              ok;
     // A copy that shares another skin's animations joins its borrowers.
     zu_tskin* lender = (skin->flag & ZU_SKIN_CLONED) ? skin->lender : nullptr;
     if (ok && lender) {
         auto* cell = static_cast<zu_tskin**>(zu_array_insertcelldebug(
             &lender->nbborrower, reinterpret_cast<void**>(&lender->borrower), sizeof(zu_tskin*), lender->nbborrower,
-            kSource, __LINE__));
+            kSkinSource, __LINE__));
         if (cell) {
             *cell = c;
             c->lender = lender;
@@ -401,7 +401,7 @@ void zu_skin_setscn3d(zu_tworld3d* world, zu_tskin* skin, zu_tscn3d* scene)
         zu_tscn3d* s = skin->scn3d[level];
         if (!s) continue;
         for (int32_t i = 0; i < s->nbobj3d; ++i)
-            if (hasprefix(s->obj3d[i].name, kPrefix[level][kWelded])) zu_skin_makeweld(skin, level, i, depth);
+            if (skin_hasprefix(s->obj3d[i].name, kPrefix[level][kWelded])) zu_skin_makeweld(skin, level, i, depth);
         for (int32_t i = 0; i < s->nbobj3d; ++i)
             if (prefixrole(s->obj3d[i].name, level) >= 0) replaceprefix(&s->obj3d[i], nullptr);
         zu_scn3d_freeanim(s);
@@ -431,7 +431,7 @@ void zu_skin_generatelod(zu_tskin* skin, zu_tworld3d* world, zu_tscn3d* scene)
     // Every object becomes a level-0 one: a name without a level-0 prefix
     // is kept whole behind the part prefix; welded and morphing parts keep
     // theirs.
-    const int32_t total = facecount(scene);
+    const int32_t total = skin_facecount(scene);
     for (int32_t i = 0; i < scene->nbobj3d; ++i) {
         zu_tobj3d& o = scene->obj3d[i];
         if (prefixrole(o.name, 0) >= 0) continue;
@@ -457,7 +457,7 @@ void zu_skin_generatelod(zu_tskin* skin, zu_tworld3d* world, zu_tscn3d* scene)
 
 void zu_skin_freelod(zu_tworld3d* world, zu_tskin* skin, int32_t level)
 {
-    if (!world || !skin || !skin->scn3d[0] || !validlevel(level) || !skin->scn3d[level]) return;
+    if (!world || !skin || !skin->scn3d[0] || !skin_validlevel(level) || !skin->scn3d[level]) return;
     if (level == 0 && !skin->scn3d[1]) {
         zu_skin_freescn3d(world, skin);
         return;

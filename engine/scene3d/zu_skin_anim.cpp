@@ -28,17 +28,17 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_skin";
+constexpr const char* kSkinAnimSource = "zu_skin";
 constexpr int32_t kRow = static_cast<int32_t>(sizeof(zu_tskinanim));
 constexpr int32_t kSkinCell = static_cast<int32_t>(sizeof(zu_tskin*));
 
-void** raw(zu_tskinanim*& p) { return reinterpret_cast<void**>(&p); }
-void** raw(zu_tskin**& p) { return reinterpret_cast<void**>(&p); }
+void** skin_anim_raw(zu_tskinanim*& p) { return reinterpret_cast<void**>(&p); }
+void** skin_anim_raw(zu_tskin**& p) { return reinterpret_cast<void**>(&p); }
 
-bool validrow(const zu_tskin* skin, int32_t n) { return skin && n >= 0 && n < skin->nbanim; }
+bool skin_anim_validrow(const zu_tskin* skin, int32_t n) { return skin && n >= 0 && n < skin->nbanim; }
 
 // The first six characters equal the prefix without regard to case.
-bool hasprefix(const char* name, const char* prefix)
+bool skin_anim_hasprefix(const char* name, const char* prefix)
 {
     for (int32_t i = 0; i < 6; ++i)
         if (name[i] == 0 || zu_str_foldname(name[i]) != zu_str_foldname(prefix[i])) return false;
@@ -59,10 +59,10 @@ void dropprefixes(zu_tscn3d* scene, zu_tscn3d* top)
 {
     for (int32_t i = 0; i < scene->nbobj3d; ++i) {
         char* name = scene->obj3d[i].name;
-        if (hasprefix(name, "lvod0_") || hasprefix(name, "weld0_")) {
+        if (skin_anim_hasprefix(name, "lvod0_") || skin_anim_hasprefix(name, "weld0_")) {
             dropprefix(name);
             if (top) top->morphspeed = 0;
-        } else if (hasprefix(name, "mrph0_")) {
+        } else if (skin_anim_hasprefix(name, "mrph0_")) {
             dropprefix(name);
             if (top) top->quaternspeed = 0;
         }
@@ -90,15 +90,16 @@ void addborrower(zu_tskin* lender, zu_tskin* borrower)
 {
     for (int32_t i = 0; i < lender->nbborrower; ++i)
         if (lender->borrower[i] == borrower) return;
-    zu_array_insertarraydebug(&lender->nbborrower, raw(lender->borrower), kSkinCell, lender->nbborrower, 1, &borrower,
-                              kSource, __LINE__);
+    zu_array_insertarraydebug(&lender->nbborrower, skin_anim_raw(lender->borrower), kSkinCell, lender->nbborrower, 1,
+                              &borrower, kSkinAnimSource, __LINE__);
 }
 
 void removeborrower(zu_tskin* lender, zu_tskin* borrower)
 {
     for (int32_t i = 0; i < lender->nbborrower; ++i)
         if (lender->borrower[i] == borrower) {
-            zu_array_deletecelldebug(&lender->nbborrower, raw(lender->borrower), kSkinCell, i, kSource, __LINE__);
+            zu_array_deletecelldebug(&lender->nbborrower, skin_anim_raw(lender->borrower), kSkinCell, i,
+                                     kSkinAnimSource, __LINE__);
             return;
         }
 }
@@ -130,7 +131,8 @@ void lendtracks(zu_tskin* source, zu_tskin* target, bool loud)
 void copytable(zu_tskin* source, zu_tskin* target)
 {
     zu_skin_freeanimtable(target);
-    zu_array_copydebug(&target->nbanim, raw(target->anim), kRow, source->nbanim, source->anim, kSource, __LINE__);
+    zu_array_copydebug(&target->nbanim, skin_anim_raw(target->anim), kRow, source->nbanim, source->anim,
+                       kSkinAnimSource, __LINE__);
 }
 
 // The skins that share this one's animations take its tracks and table
@@ -192,37 +194,49 @@ int32_t zu_skin_getnamedanim(zu_tskin* skin, const char* name)
     return -1;
 }
 
-char* zu_skin_getanimname(zu_tskin* skin, int32_t n) { return validrow(skin, n) ? skin->anim[n].name : nullptr; }
+char* zu_skin_getanimname(zu_tskin* skin, int32_t n)
+{
+    return skin_anim_validrow(skin, n) ? skin->anim[n].name : nullptr;
+}
 
 void zu_skin_setanimname(zu_tskin* skin, int32_t n, const char* name)
 {
-    if (validrow(skin, n)) zu_str_copy(skin->anim[n].name, name);
+    if (skin_anim_validrow(skin, n)) zu_str_copy(skin->anim[n].name, name);
 }
 
-int32_t zu_skin_getanimstart(zu_tskin* skin, int32_t n) { return validrow(skin, n) ? skin->anim[n].start : 0; }
-int32_t zu_skin_getanimsize(zu_tskin* skin, int32_t n) { return validrow(skin, n) ? skin->anim[n].size : 0; }
-int32_t zu_skin_getanimevent(zu_tskin* skin, int32_t n) { return validrow(skin, n) ? skin->anim[n].event : 0; }
+int32_t zu_skin_getanimstart(zu_tskin* skin, int32_t n)
+{
+    return skin_anim_validrow(skin, n) ? skin->anim[n].start : 0;
+}
+int32_t zu_skin_getanimsize(zu_tskin* skin, int32_t n) { return skin_anim_validrow(skin, n) ? skin->anim[n].size : 0; }
+int32_t zu_skin_getanimevent(zu_tskin* skin, int32_t n)
+{
+    return skin_anim_validrow(skin, n) ? skin->anim[n].event : 0;
+}
 
 void zu_skin_setanimevent(zu_tskin* skin, int32_t n, int32_t key)
 {
-    if (validrow(skin, n) && key >= 0 && key < skin->anim[n].size) skin->anim[n].event = key;
+    if (skin_anim_validrow(skin, n) && key >= 0 && key < skin->anim[n].size) skin->anim[n].event = key;
 }
 
-int32_t zu_skin_getanimblend(zu_tskin* skin, int32_t n) { return validrow(skin, n) ? skin->anim[n].blend : 0; }
+int32_t zu_skin_getanimblend(zu_tskin* skin, int32_t n)
+{
+    return skin_anim_validrow(skin, n) ? skin->anim[n].blend : 0;
+}
 
 void zu_skin_setanimblend(zu_tskin* skin, int32_t n, int32_t mode)
 {
-    if (validrow(skin, n)) skin->anim[n].blend = mode;
+    if (skin_anim_validrow(skin, n)) skin->anim[n].blend = mode;
 }
 
 int32_t zu_skin_getanimblendanim(zu_tskin* skin, int32_t n)
 {
-    return validrow(skin, n) ? skin->anim[n].blendanim : -1;
+    return skin_anim_validrow(skin, n) ? skin->anim[n].blendanim : -1;
 }
 
 void zu_skin_setanimblendanim(zu_tskin* skin, int32_t n, int32_t m)
 {
-    if (validrow(skin, n)) skin->anim[n].blendanim = m >= -1 && m < skin->nbanim ? m : -1;
+    if (skin_anim_validrow(skin, n)) skin->anim[n].blendanim = m >= -1 && m < skin->nbanim ? m : -1;
 }
 
 void zu_skin_recountanim(zu_tskin* skin)
@@ -254,14 +268,15 @@ void zu_skin_insertanim(zu_tskin* skin, zu_tscn3d* scene, const char* name)
     row.blendanim = -1;
     row.size = size;
     row.event = size / 2;
-    zu_array_insertarraydebug(&skin->nbanim, raw(skin->anim), kRow, skin->nbanim, 1, &row, kSource, __LINE__);
+    zu_array_insertarraydebug(&skin->nbanim, skin_anim_raw(skin->anim), kRow, skin->nbanim, 1, &row, kSkinAnimSource,
+                              __LINE__);
     zu_skin_recountanim(skin);
     relend(skin);
 }
 
 void zu_skin_replaceanim(zu_tskin* skin, int32_t n, zu_tscn3d* scene, const char* name)
 {
-    if (!skin || !scene || !validrow(skin, n)) return;
+    if (!skin || !scene || !skin_anim_validrow(skin, n)) return;
     zu_tscn3d* top = skin->scn3d[0];
     if (top) dropprefixes(scene, nullptr);
     zu_tskinanim& row = skin->anim[n];
@@ -282,9 +297,9 @@ void zu_skin_replaceanim(zu_tskin* skin, int32_t n, zu_tscn3d* scene, const char
 
 void zu_skin_deleteanim(zu_tskin* skin, int32_t n)
 {
-    if (!validrow(skin, n)) return;
+    if (!skin_anim_validrow(skin, n)) return;
     zu_scn3d_deleteanim(skin->scn3d[0], skin->anim[n].start, skin->anim[n].size);
-    zu_array_deletecelldebug(&skin->nbanim, raw(skin->anim), kRow, n, kSource, __LINE__);
+    zu_array_deletecelldebug(&skin->nbanim, skin_anim_raw(skin->anim), kRow, n, kSkinAnimSource, __LINE__);
     for (int32_t k = 0; k < skin->nbanim; ++k) {
         int32_t& from = skin->anim[k].blendanim;
         if (from == n)
@@ -298,7 +313,7 @@ void zu_skin_deleteanim(zu_tskin* skin, int32_t n)
 
 void zu_skin_optimizeanim(zu_tskin* skin, int32_t n)
 {
-    if (!validrow(skin, n) || skin->anim[n].size < 3 || !skin->scn3d[0]) return;
+    if (!skin_anim_validrow(skin, n) || skin->anim[n].size < 3 || !skin->scn3d[0]) return;
     zu_tscn3d* top = skin->scn3d[0];
     zu_tskinanim& row = skin->anim[n];
     // A row read from a file may point outside the tracks' index range.

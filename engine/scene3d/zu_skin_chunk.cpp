@@ -45,20 +45,20 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_skin";
-constexpr const char* kLoader = "zu_skin_loadchunck";
+constexpr const char* kSkinChunkSource = "zu_skin";
+constexpr const char* kSkinChunkLoader = "zu_skin_loadchunck";
 // Stored sizes in bytes.
-constexpr int32_t kInt = 4;
-constexpr int32_t kLinkRow = 2 * kInt;
-constexpr int32_t kOldAnimRow = ZU_SKIN_OLDANIMNAMESIZE + 3 * kInt;
-constexpr int32_t kPackedMin = 4;  // the two sizes of a packed string
+constexpr int32_t kSkinChunkInt = 4;
+constexpr int32_t kSkinChunkLinkRow = 2 * kSkinChunkInt;
+constexpr int32_t kOldAnimRow = ZU_SKIN_OLDANIMNAMESIZE + 3 * kSkinChunkInt;
+constexpr int32_t kSkinChunkPackedMin = 4;  // the two sizes of a packed string
 
 // Whether n rows of that size can be had (a console line when not).
-bool canalloc(int64_t n, size_t size)
+bool skin_chunk_canalloc(int64_t n, size_t size)
 {
     const int64_t bytes = n * int64_t(size);
     if (bytes <= INT32_MAX && zu_mem_canalloc(uint32_t(bytes))) return true;
-    return zu_report_toolarge(false, kLoader, bytes);
+    return zu_report_toolarge(false, kSkinChunkLoader, bytes);
 }
 
 int32_t clampindex(int32_t value, int32_t count)
@@ -66,9 +66,9 @@ int32_t clampindex(int32_t value, int32_t count)
     return value < 0 ? 0 : value >= count ? count - 1 : value;
 }
 
-class reader : zu_tchunkcursor {
+class skin_chunk_reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
+    skin_chunk_reader(int32_t file, int32_t limit) : zu_tchunkcursor(file, limit) {}
     zu_tskin* read(int32_t start, int32_t* damaged);
 
 private:
@@ -78,7 +78,7 @@ private:
 
     bool damaged(const char* name)
     {
-        zu_report_chunkdamaged(kLoader, name, tag);
+        zu_report_chunkdamaged(kSkinChunkLoader, name, tag);
         return false;
     }
     zu_tskin* fail()
@@ -99,7 +99,7 @@ private:
     bool readanimname(zu_tskinanim& row, int64_t* left);
 };
 
-void reader::readscenes()
+void skin_chunk_reader::readscenes()
 {
     int32_t offset = 0;
     bool attach = true;
@@ -119,16 +119,17 @@ void reader::readscenes()
     }
 }
 
-bool reader::readweld(int32_t level, int32_t body)
+bool skin_chunk_reader::readweld(int32_t level, int32_t body)
 {
-    const int32_t header = version < ZU_SKIN_VERSIONWELDROW ? 4 * kInt : 3 * kInt;
-    int64_t left = int64_t(body) - kInt;
-    const int32_t n = body >= kInt ? readint() : 0;
+    const int32_t header = version < ZU_SKIN_VERSIONWELDROW ? 4 * kSkinChunkInt : 3 * kSkinChunkInt;
+    int64_t left = int64_t(body) - kSkinChunkInt;
+    const int32_t n = body >= kSkinChunkInt ? readint() : 0;
     if (left < 0 || n < 0 || int64_t(n) * header > left) return damaged("WELD");
     if (n == 0) return true;
-    if (!canalloc(n, sizeof(zu_tskinweld))) return false;
+    if (!skin_chunk_canalloc(n, sizeof(zu_tskinweld))) return false;
     void* data = nullptr;
-    if (!zu_array_createdebug(&skin->nbweld[level], &data, int32_t(sizeof(zu_tskinweld)), n, kSource, __LINE__))
+    if (!zu_array_createdebug(&skin->nbweld[level], &data, int32_t(sizeof(zu_tskinweld)), n, kSkinChunkSource,
+                              __LINE__))
         return false;
     skin->weld[level] = static_cast<zu_tskinweld*>(data);
     const zu_tscn3d* scene = skin->scn3d[level];
@@ -149,8 +150,8 @@ bool reader::readweld(int32_t level, int32_t body)
             dst = readint();
             if (version < ZU_SKIN_VERSIONWELDROW) readint();
         }
-        if (count < 0 || int64_t(count) * kLinkRow > left) return damaged("WELD");
-        left -= int64_t(count) * kLinkRow;
+        if (count < 0 || int64_t(count) * kSkinChunkLinkRow > left) return damaged("WELD");
+        left -= int64_t(count) * kSkinChunkLinkRow;
         if (nbobj3d <= 0) {
             for (int32_t k = 0; k < 2 * count; ++k) readint();
             continue;
@@ -164,9 +165,9 @@ bool reader::readweld(int32_t level, int32_t body)
             for (int32_t k = 0; k < 2 * count; ++k) readint();
             continue;
         }
-        if (!canalloc(count, sizeof(zu_tskinweldlink))) return false;
-        row.links = zu_xarray_newarraydebug(int32_t(sizeof(zu_tskinweldlink)), kSource, __LINE__);
-        if (!row.links || !zu_xarray_insertblockdebug(row.links, 0, count, kSource, __LINE__)) return false;
+        if (!skin_chunk_canalloc(count, sizeof(zu_tskinweldlink))) return false;
+        row.links = zu_xarray_newarraydebug(int32_t(sizeof(zu_tskinweldlink)), kSkinChunkSource, __LINE__);
+        if (!row.links || !zu_xarray_insertblockdebug(row.links, 0, count, kSkinChunkSource, __LINE__)) return false;
         for (int32_t k = 0; k < count; ++k) {
             auto* link = static_cast<zu_tskinweldlink*>(zu_xarray_getcell(row.links, k, 0));
             link->srcvertex = clampindex(readint(), nbsrc);
@@ -175,10 +176,11 @@ bool reader::readweld(int32_t level, int32_t body)
     }
     // The rows of a level without objects are gone: the table keeps the others.
     if (kept == 0) {
-        zu_array_freedebug(&skin->nbweld[level], reinterpret_cast<void**>(&skin->weld[level]), kSource, __LINE__);
+        zu_array_freedebug(&skin->nbweld[level], reinterpret_cast<void**>(&skin->weld[level]), kSkinChunkSource,
+                           __LINE__);
     } else if (kept < n) {
         void* rows = skin->weld[level];
-        zu_array_aquiredebug(kept, &rows, int32_t(sizeof(zu_tskinweld)), kSource, __LINE__);
+        zu_array_aquiredebug(kept, &rows, int32_t(sizeof(zu_tskinweld)), kSkinChunkSource, __LINE__);
         if (!rows) return false;
         skin->weld[level] = static_cast<zu_tskinweld*>(rows);
         skin->nbweld[level] = kept;
@@ -186,7 +188,7 @@ bool reader::readweld(int32_t level, int32_t body)
     return true;
 }
 
-bool reader::readwelds()
+bool skin_chunk_reader::readwelds()
 {
     int32_t offset = 0;
     for (int32_t level = 0; level < ZU_SKIN_NBLOD; ++level) {
@@ -198,7 +200,7 @@ bool reader::readwelds()
     return true;
 }
 
-bool reader::readanimname(zu_tskinanim& row, int64_t* left)
+bool skin_chunk_reader::readanimname(zu_tskinanim& row, int64_t* left)
 {
     if (version < ZU_SKIN_VERSIONANIMROW) {
         zu_filechunck_read(file, row.name, ZU_SKIN_OLDANIMNAMESIZE);
@@ -209,7 +211,7 @@ bool reader::readanimname(zu_tskinanim& row, int64_t* left)
         row.name[ZU_SKIN_ANIMNAMESIZE - 1] = 0;
         *left -= ZU_FILECHUNCK_STRINGSIZE;
     } else {
-        if (*left < kPackedMin) return damaged("ANIM");
+        if (*left < kSkinChunkPackedMin) return damaged("ANIM");
         const int32_t used = zu_filechunck_readpackedstring(file, row.name);
         if (used > *left) return damaged("ANIM");
         *left -= used;
@@ -217,24 +219,25 @@ bool reader::readanimname(zu_tskinanim& row, int64_t* left)
     return *left >= 0 || damaged("ANIM");
 }
 
-bool reader::readanims()
+bool skin_chunk_reader::readanims()
 {
     int32_t body = 0;
     if (open("ANIM", 0, &body) < 0) return true;
-    int64_t left = int64_t(body) - kInt;
-    const int32_t n = body >= kInt ? readint() : 0;
+    int64_t left = int64_t(body) - kSkinChunkInt;
+    const int32_t n = body >= kSkinChunkInt ? readint() : 0;
     // The smallest a row can be stored in.
     int64_t row = kOldAnimRow;
     if (version >= ZU_SKIN_VERSIONANIMROW) {
-        row = (version < ZU_SKIN_VERSIONPACKEDNAME ? ZU_FILECHUNCK_STRINGSIZE : kPackedMin) + 3 * kInt;
-        if (version >= ZU_SKIN_VERSIONANIMBLEND) row += kInt;
-        if (version >= ZU_SKIN_VERSIONANIMBLENDANIM) row += kInt;
+        row =
+            (version < ZU_SKIN_VERSIONPACKEDNAME ? ZU_FILECHUNCK_STRINGSIZE : kSkinChunkPackedMin) + 3 * kSkinChunkInt;
+        if (version >= ZU_SKIN_VERSIONANIMBLEND) row += kSkinChunkInt;
+        if (version >= ZU_SKIN_VERSIONANIMBLENDANIM) row += kSkinChunkInt;
     }
     if (left < 0 || n < 0 || int64_t(n) * row > left) return damaged("ANIM");
     if (n > 0) {
-        if (!canalloc(n, sizeof(zu_tskinanim))) return false;
+        if (!skin_chunk_canalloc(n, sizeof(zu_tskinanim))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&skin->nbanim, &data, int32_t(sizeof(zu_tskinanim)), n, kSource, __LINE__))
+        if (!zu_array_createdebug(&skin->nbanim, &data, int32_t(sizeof(zu_tskinanim)), n, kSkinChunkSource, __LINE__))
             return false;
         skin->anim = static_cast<zu_tskinanim*>(data);
     }
@@ -244,8 +247,8 @@ bool reader::readanims()
         const bool blend = version >= ZU_SKIN_VERSIONANIMBLEND;
         const bool blendanim = version >= ZU_SKIN_VERSIONANIMBLENDANIM;
         const int64_t ints = 3 + (blend ? 1 : 0) + (blendanim ? 1 : 0);
-        if (left < ints * kInt) return damaged("ANIM");
-        left -= ints * kInt;
+        if (left < ints * kSkinChunkInt) return damaged("ANIM");
+        left -= ints * kSkinChunkInt;
         a.blend = blend ? readint() : 0;
         a.blendanim = blendanim ? readint() : -1;
         a.start = readint();
@@ -262,7 +265,7 @@ bool reader::readanims()
     return true;
 }
 
-zu_tskin* reader::read(int32_t start, int32_t* damage)
+zu_tskin* skin_chunk_reader::read(int32_t start, int32_t* damage)
 {
     int32_t body = 0;
     if (open("SKIN", start, &body) < 0) {
@@ -274,7 +277,7 @@ zu_tskin* reader::read(int32_t start, int32_t* damage)
     if (!skin) return fail();
     int32_t size = 0;
     if (open("VERS", 0, &size) >= 0) {
-        if (size >= kInt) version = readint();
+        if (size >= kSkinChunkInt) version = readint();
         close();
     }
     readscenes();
@@ -313,7 +316,7 @@ void writeweld(zu_tskin* skin, int32_t level, int32_t file)
 zu_tskin* zu_skin_readchunck(int32_t file, int32_t limit, int32_t start, int32_t* damaged)
 {
     if (damaged) *damaged = 0;
-    reader in(file, limit);
+    skin_chunk_reader in(file, limit);
     return in.read(start, damaged);
 }
 

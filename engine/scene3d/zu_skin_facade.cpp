@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kFacadeSource = "zu_skin_facade";
+constexpr const char* kSkinFacadeSource = "zu_skin_facade";
 
 }  // namespace
 
@@ -16,10 +16,10 @@ zu_skin::zu_skin(zu_tskin* record) : skin(record)
 
 void* zu_skin::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kSkinFacadeSource, __LINE__);
 }
 
-void zu_skin::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_skin::operator delete(void* handle) { zu_mem_deallocdebug(handle, kSkinFacadeSource, __LINE__); }
 
 void zu_skin::deleteclass(void* handle) { delete static_cast<zu_skin*>(handle); }
 

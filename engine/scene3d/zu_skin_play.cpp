@@ -22,7 +22,7 @@
 
 namespace {
 
-bool validrow(const zu_tskin* skin, int32_t n) { return skin->anim && n >= 0 && n < skin->nbanim; }
+bool skin_play_validrow(const zu_tskin* skin, int32_t n) { return skin->anim && n >= 0 && n < skin->nbanim; }
 
 // The level-0 key speed (16.16 multiplier); 0 when both speeds are 0.
 uint32_t keyspeed(const zu_tscn3d* scene)
@@ -56,7 +56,7 @@ int32_t blendrank(int32_t mode) { return mode == 3 ? 3 : mode == 2 ? 2 : mode ==
 
 uint32_t zu_skin_initanim(zu_tskin* skin, int32_t n)
 {
-    if (!skin || !skin->scn3d[0] || !validrow(skin, n)) return 0;
+    if (!skin || !skin->scn3d[0] || !skin_play_validrow(skin, n)) return 0;
     const uint32_t speed = keyspeed(skin->scn3d[0]);
     if (speed == 0) return 0;
     return (static_cast<uint32_t>(skin->anim[n].start) << 16) / speed;
@@ -65,7 +65,7 @@ uint32_t zu_skin_initanim(zu_tskin* skin, int32_t n)
 int32_t zu_skin_updateanim(zu_tskin* skin, int32_t n, uint32_t previous, uint32_t* counter)
 {
     if (!skin || !counter || !skin->scn3d[0] || !skin->anim || skin->nbanim <= 0) return 0;
-    if (!validrow(skin, n)) n = 0;
+    if (!skin_play_validrow(skin, n)) n = 0;
     const zu_tskinanim& a = skin->anim[n];
     const uint32_t speed = keyspeed(skin->scn3d[0]);
     int32_t pos = 0, prev = 0;
@@ -101,7 +101,7 @@ int32_t zu_skin_updateanim(zu_tskin* skin, int32_t n, uint32_t previous, uint32_
 
 float zu_skin_initanimblend(zu_tskin* skin, int32_t a, int32_t b)
 {
-    if (!skin || !validrow(skin, a) || !validrow(skin, b)) return 0.0f;
+    if (!skin || !skin_play_validrow(skin, a) || !skin_play_validrow(skin, b)) return 0.0f;
     const int32_t ra = blendrank(skin->anim[a].blend), rb = blendrank(skin->anim[b].blend);
     const int32_t r = ra > rb ? ra : rb;
     return r == 3 ? 1.0f : r == 2 ? 0.75f : r == 1 ? 0.5f : 0.0f;
@@ -109,7 +109,7 @@ float zu_skin_initanimblend(zu_tskin* skin, int32_t a, int32_t b)
 
 int32_t zu_skin_initanimblendanim(zu_tskin* skin, int32_t current, int32_t next)
 {
-    if (!skin || !validrow(skin, current) || !validrow(skin, next)) return next;
+    if (!skin || !skin_play_validrow(skin, current) || !skin_play_validrow(skin, next)) return next;
     const int32_t from = skin->anim[next].blendanim;
     return from != -1 ? from : current;
 }

@@ -20,22 +20,23 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_skin";
+constexpr const char* kSkinWeldSource = "zu_skin";
 
-bool validlevel(int32_t level) { return level >= 0 && level < ZU_SKIN_NBLOD; }
+bool skin_weld_validlevel(int32_t level) { return level >= 0 && level < ZU_SKIN_NBLOD; }
 
 // The level's scene when the object index names one of its rows, else null.
 zu_tscn3d* sceneof(zu_tskin* skin, int32_t level, int32_t obj3d)
 {
-    if (!skin || !validlevel(level)) return nullptr;
+    if (!skin || !skin_weld_validlevel(level)) return nullptr;
     zu_tscn3d* scene = skin->scn3d[level];
     if (!scene || !scene->obj3d || obj3d < 0 || obj3d >= scene->nbobj3d) return nullptr;
     return scene;
 }
 
-zu_tskinweld* row(zu_tskin* skin, int32_t level, int32_t n)
+zu_tskinweld* skin_weld_row(zu_tskin* skin, int32_t level, int32_t n)
 {
-    if (!skin || !validlevel(level) || !skin->weld[level] || n < 0 || n >= skin->nbweld[level]) return nullptr;
+    if (!skin || !skin_weld_validlevel(level) || !skin->weld[level] || n < 0 || n >= skin->nbweld[level])
+        return nullptr;
     return &skin->weld[level][n];
 }
 
@@ -145,16 +146,17 @@ void zu_skin_makeweld(zu_tskin* skin, int32_t level, int32_t obj3d, int32_t)
                 if (!w) {
                     w = static_cast<zu_tskinweld*>(zu_array_insertcelldebug(
                         &skin->nbweld[level], reinterpret_cast<void**>(&skin->weld[level]),
-                        static_cast<int32_t>(sizeof(zu_tskinweld)), 0, kSource, __LINE__));
+                        static_cast<int32_t>(sizeof(zu_tskinweld)), 0, kSkinWeldSource, __LINE__));
                     if (!w) return;
                     w->srcobj3d = j;
                     w->dstobj3d = obj3d;
                     w->links = nullptr;
                 }
                 if (!w->links)
-                    w->links = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tskinweldlink)), kSource,
+                    w->links = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tskinweldlink)), kSkinWeldSource,
                                                        __LINE__);
-                auto* cell = static_cast<zu_tskinweldlink*>(zu_xarray_insertcellenddebug(w->links, kSource, __LINE__));
+                auto* cell =
+                    static_cast<zu_tskinweldlink*>(zu_xarray_insertcellenddebug(w->links, kSkinWeldSource, __LINE__));
                 if (!cell) continue;
                 cell->srcvertex = p;
                 cell->dstvertex = q;
@@ -169,51 +171,51 @@ void zu_skin_deleteweld(zu_tskin* skin, int32_t level, int32_t obj3d)
     for (int32_t r = skin->nbweld[level] - 1; r >= 0; --r) {
         zu_tskinweld& w = skin->weld[level][r];
         if (w.dstobj3d != obj3d) continue;
-        if (w.links) zu_xarray_freedebug(w.links, kSource, __LINE__);
+        if (w.links) zu_xarray_freedebug(w.links, kSkinWeldSource, __LINE__);
         zu_array_deletecelldebug(&skin->nbweld[level], reinterpret_cast<void**>(&skin->weld[level]),
-                                 static_cast<int32_t>(sizeof(zu_tskinweld)), r, kSource, __LINE__);
+                                 static_cast<int32_t>(sizeof(zu_tskinweld)), r, kSkinWeldSource, __LINE__);
     }
 }
 
 int32_t zu_skin_getnbweld(zu_tskin* skin, int32_t level)
 {
-    return skin && validlevel(level) ? skin->nbweld[level] : 0;
+    return skin && skin_weld_validlevel(level) ? skin->nbweld[level] : 0;
 }
 
 int32_t zu_skin_weldgetsrcobj3d(zu_tskin* skin, int32_t level, int32_t n)
 {
-    const zu_tskinweld* w = row(skin, level, n);
+    const zu_tskinweld* w = skin_weld_row(skin, level, n);
     return w ? w->srcobj3d : 0;
 }
 
 int32_t zu_skin_weldgetdstobj3d(zu_tskin* skin, int32_t level, int32_t n)
 {
-    const zu_tskinweld* w = row(skin, level, n);
+    const zu_tskinweld* w = skin_weld_row(skin, level, n);
     return w ? w->dstobj3d : 0;
 }
 
 int32_t zu_skin_weldgetnbvertexlink(zu_tskin* skin, int32_t level, int32_t n)
 {
-    const zu_tskinweld* w = row(skin, level, n);
+    const zu_tskinweld* w = skin_weld_row(skin, level, n);
     return w && w->links ? zu_xarray_getnbcell(w->links) : 0;
 }
 
 int32_t zu_skin_weldgetsrcvertexlink(zu_tskin* skin, int32_t level, int32_t n, int32_t l)
 {
-    const zu_tskinweldlink* c = link(row(skin, level, n), l);
+    const zu_tskinweldlink* c = link(skin_weld_row(skin, level, n), l);
     return c ? c->srcvertex : 0;
 }
 
 int32_t zu_skin_weldgetdstvertexlink(zu_tskin* skin, int32_t level, int32_t n, int32_t l)
 {
-    const zu_tskinweldlink* c = link(row(skin, level, n), l);
+    const zu_tskinweldlink* c = link(skin_weld_row(skin, level, n), l);
     return c ? c->dstvertex : 0;
 }
 
 void zu_skin_applyweld(zu_tskin* skin, int32_t level, int32_t screen)
 {
-    if (!skin || !validlevel(level) || !skin->scn3d[level] || !skin->scn3d[level]->obj3d || !skin->weld[level] ||
-        skin->nbweld[level] <= 0)
+    if (!skin || !skin_weld_validlevel(level) || !skin->scn3d[level] || !skin->scn3d[level]->obj3d ||
+        !skin->weld[level] || skin->nbweld[level] <= 0)
         return;
     zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
     weldpass(skin, level, screen != 0, false);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_world3d";
+constexpr const char* kWorld3dSource = "zu_world3d";
 
 zu_tworld3d* baseof(zu_world3d* handle) { return handle ? handle->getbaseclass() : nullptr; }
 
@@ -24,12 +24,15 @@ constexpr zu_tworld3dimports kWorld3dImports = {.getbaseclass = baseof,
                                                 .getnamedmaterial3d = zu_world3d_getnamedmaterial3d,
                                                 .getmaterial3dindex = zu_world3d_getmaterial3dindex};
 
-bool validsector(zu_tworld3d* world, int32_t sector) { return world && sector >= 0 && sector < world->nbsector; }
+bool world3d_validsector(zu_tworld3d* world, int32_t sector)
+{
+    return world && sector >= 0 && sector < world->nbsector;
+}
 
 void freesectorrows(zu_tworld3d* world)
 {
     for (int32_t i = 0; i < world->nbsector; ++i) zu_world3d_freesector(world, &world->sector[i]);
-    zu_array_freedebug(&world->nbsector, reinterpret_cast<void**>(&world->sector), kSource, __LINE__);
+    zu_array_freedebug(&world->nbsector, reinterpret_cast<void**>(&world->sector), kWorld3dSource, __LINE__);
 }
 
 void freematerialrows(zu_tworld3d* world)
@@ -40,7 +43,7 @@ void freematerialrows(zu_tworld3d* world)
         m->bitmap = nullptr;
         zu_owner_detach(m);
     }
-    zu_array_freedebug(&world->nbmaterial, reinterpret_cast<void**>(&world->material), kSource, __LINE__);
+    zu_array_freedebug(&world->nbmaterial, reinterpret_cast<void**>(&world->material), kWorld3dSource, __LINE__);
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ void freematerialrows(zu_tworld3d* world)
 
 zu_tworld3d* zu_world3d_new(const char* name)
 {
-    auto* w = static_cast<zu_tworld3d*>(zu_mem_clearallocdebug(sizeof(zu_tworld3d), kSource, __LINE__));
+    auto* w = static_cast<zu_tworld3d*>(zu_mem_clearallocdebug(sizeof(zu_tworld3d), kWorld3dSource, __LINE__));
     if (!w) return nullptr;
     zu_str_copy(w->name, name);
     return w;
@@ -62,9 +65,9 @@ void zu_world3d_free(zu_tworld3d* world)
     freesectorrows(world);
     freematerialrows(world);
     zu_world3d_freeuserdata(world);
-    if (world->skin) zu_xarray_freedebug(world->skin, kSource, __LINE__);
+    if (world->skin) zu_xarray_freedebug(world->skin, kWorld3dSource, __LINE__);
     zu_owner_notify(world);
-    zu_mem_deallocdebug(world, kSource, __LINE__);
+    zu_mem_deallocdebug(world, kWorld3dSource, __LINE__);
 }
 
 // zu_world3d_getparentclass, _setparentclass, _addref (the new count) and _getref.
@@ -102,7 +105,7 @@ void zu_world3d_freeuserdata(zu_tworld3d* world)
 {
     if (!world) return;
     // A block given with size 0 is still the world's to free.
-    if (world->userdatasize != 0 || world->userdata) zu_mem_deallocdebug(world->userdata, kSource, __LINE__);
+    if (world->userdatasize != 0 || world->userdata) zu_mem_deallocdebug(world->userdata, kWorld3dSource, __LINE__);
     world->userdatasize = 0;
     world->userdata = nullptr;
 }
@@ -113,7 +116,7 @@ int32_t zu_world3d_getnbsector(zu_tworld3d* world) { return world ? world->nbsec
 
 zu_tsector* zu_world3d_getindexedsector(zu_tworld3d* world, int32_t index)
 {
-    return validsector(world, index) ? &world->sector[index] : nullptr;
+    return world3d_validsector(world, index) ? &world->sector[index] : nullptr;
 }
 
 zu_tsector* zu_world3d_getnamedsector(zu_tworld3d* world, const char* name)
@@ -141,12 +144,12 @@ zu_tmatrix* zu_world3d_getmatrix(zu_tworld3d* world) { return world ? &world->ca
 
 int32_t zu_world3d_getnbportal(zu_tworld3d* world, int32_t sector)
 {
-    return validsector(world, sector) ? world->sector[sector].nbportal : 0;
+    return world3d_validsector(world, sector) ? world->sector[sector].nbportal : 0;
 }
 
 const char* zu_world3d_getportalname(zu_tworld3d* world, int32_t sector, int32_t portal)
 {
-    if (!validsector(world, sector)) return nullptr;
+    if (!world3d_validsector(world, sector)) return nullptr;
     zu_tsector* s = &world->sector[sector];
     if (portal < 0 || portal >= s->nbportal || !s->scn3d) return nullptr;
     int32_t o = s->portal[portal].obj3d;
@@ -156,7 +159,7 @@ const char* zu_world3d_getportalname(zu_tworld3d* world, int32_t sector, int32_t
 
 int32_t zu_world3d_getnboccluder(zu_tworld3d* world, int32_t sector)
 {
-    if (!validsector(world, sector) || !world->sector[sector].occluder) return 0;
+    if (!world3d_validsector(world, sector) || !world->sector[sector].occluder) return 0;
     return zu_xarray_getnbcell(world->sector[sector].occluder);
 }
 
@@ -186,8 +189,8 @@ void zu_world3d_freesector(zu_tworld3d* world, zu_tsector* s)
     zu_octree_deleteall(&s->octree);
     zu_world3d_deletescn3d(world, s->scn3d);
     s->scn3d = nullptr;
-    zu_array_freedebug(&s->nbportal, reinterpret_cast<void**>(&s->portal), kSource, __LINE__);
-    if (s->occluder) zu_xarray_freedebug(s->occluder, kSource, __LINE__);
+    zu_array_freedebug(&s->nbportal, reinterpret_cast<void**>(&s->portal), kWorld3dSource, __LINE__);
+    if (s->occluder) zu_xarray_freedebug(s->occluder, kWorld3dSource, __LINE__);
     s->occluder = nullptr;
 }
 
@@ -198,7 +201,7 @@ void zu_world3d_deletescn3d(zu_tworld3d* world, zu_tscn3d* scene)
     // reads it once freed.
     for (int32_t i = world && world->skin ? zu_xarray_getnbcell(world->skin) - 1 : -1; i >= 0; --i)
         if (*static_cast<zu_tscn3d**>(zu_xarray_getcell(world->skin, i, 0)) == scene)
-            zu_xarray_deletecelldebug(world->skin, i, kSource, __LINE__);
+            zu_xarray_deletecelldebug(world->skin, i, kWorld3dSource, __LINE__);
     // A row pointing at one of the world's bitmaps is detached; a bitmap the
     // world doesn't hold (one the scene check gave a scene without
     // materials) is the scene's own and goes with it.

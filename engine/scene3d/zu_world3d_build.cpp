@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_world3d";
+constexpr const char* kWorld3dBuildSource = "zu_world3d";
 constexpr const char* kSector = "sector_";
 constexpr const char* kPortal = "portal_";
 constexpr const char* kOccluder = "occluder_";
@@ -199,8 +199,9 @@ void buildsectors(zu_tworld3d* world, zu_tscn3d* s)
 
 void appendoccluder(zu_tsector* sector, const zu_toccluder& cell)
 {
-    if (!sector->occluder) sector->occluder = zu_xarray_newarraydebug(sizeof(zu_toccluder), kSource, __LINE__);
-    auto* c = static_cast<zu_toccluder*>(zu_xarray_insertcellenddebug(sector->occluder, kSource, __LINE__));
+    if (!sector->occluder)
+        sector->occluder = zu_xarray_newarraydebug(sizeof(zu_toccluder), kWorld3dBuildSource, __LINE__);
+    auto* c = static_cast<zu_toccluder*>(zu_xarray_insertcellenddebug(sector->occluder, kWorld3dBuildSource, __LINE__));
     if (c) *c = cell;
 }
 

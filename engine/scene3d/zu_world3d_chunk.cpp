@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_world3d";
-constexpr const char* kLoader = "zu_world3d_loadchunck";
+constexpr const char* kWorld3dChunkSource = "zu_world3d";
+constexpr const char* kWorld3dChunkLoader = "zu_world3d_loadchunck";
 constexpr int32_t kPortalRow = 8;
 // A name taken from the path keeps at most this many characters.
 constexpr size_t kPathName = 15;
@@ -39,23 +39,26 @@ constexpr size_t kPathName = 15;
 // ----------------------------------------------------------------- reader
 
 // Whether n rows of that size can be had (a console line when not).
-bool canalloc(int32_t n, size_t size)
+bool world3d_chunk_canalloc(int32_t n, size_t size)
 {
     const int64_t bytes = int64_t(n) * int64_t(size);
     if (bytes <= INT32_MAX && zu_mem_canalloc(uint32_t(bytes))) return true;
-    return zu_report_toolarge(false, kLoader, bytes);
+    return zu_report_toolarge(false, kWorld3dChunkLoader, bytes);
 }
 
 void sectorwarning()
 {
-    std::string text = kLoader;
+    std::string text = kWorld3dChunkLoader;
     text += "() warning: [sector] not found!";
     zu_report_printcolor(text.c_str(), zu_color::kDarkRed);
 }
 
-class reader : zu_tchunkcursor {
+class world3d_chunk_reader : zu_tchunkcursor {
 public:
-    reader(int32_t file, int32_t limit, zu_tworld3dloadcallback user) : zu_tchunkcursor(file, limit), user(user) {}
+    world3d_chunk_reader(int32_t file, int32_t limit, zu_tworld3dloadcallback user)
+        : zu_tchunkcursor(file, limit), user(user)
+    {
+    }
     zu_tworld3d* read(int32_t offset);
 
 private:
@@ -82,7 +85,7 @@ private:
     }
     bool damaged(const char* tag, const char* parent)
     {
-        zu_report_chunkdamaged(kLoader, tag, parent);
+        zu_report_chunkdamaged(kWorld3dChunkLoader, tag, parent);
         return false;
     }
     void readname();
@@ -94,7 +97,7 @@ private:
     void upgrade();
 };
 
-void reader::readname()
+void world3d_chunk_reader::readname()
 {
     char text[ZU_FILECHUNCK_STRINGSIZE];
     std::memset(text, 0, sizeof text);
@@ -114,10 +117,10 @@ void reader::readname()
 void removeportal(zu_tsector& sector, int32_t index)
 {
     zu_array_deletecelldebug(&sector.nbportal, reinterpret_cast<void**>(&sector.portal),
-                             static_cast<int32_t>(sizeof(zu_tportal)), index, kSource, __LINE__);
+                             static_cast<int32_t>(sizeof(zu_tportal)), index, kWorld3dChunkSource, __LINE__);
 }
 
-bool reader::readportals(zu_tsector& sector, int32_t index, int32_t offset)
+bool world3d_chunk_reader::readportals(zu_tsector& sector, int32_t index, int32_t offset)
 {
     const int32_t count = w->nbsector;
     int32_t body = 0;
@@ -126,10 +129,10 @@ bool reader::readportals(zu_tsector& sector, int32_t index, int32_t offset)
     if (body >= 4) zu_filechunck_readint(file, &n);
     if (body < 4 || n < 0 || int64_t(n) * kPortalRow > body - 4) return damaged("PORT", "SECT");
     if (n > 0) {
-        if (!canalloc(n, sizeof(zu_tportal))) return false;
+        if (!world3d_chunk_canalloc(n, sizeof(zu_tportal))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&sector.nbportal, &data, static_cast<int32_t>(sizeof(zu_tportal)), n, kSource,
-                                  __LINE__))
+        if (!zu_array_createdebug(&sector.nbportal, &data, static_cast<int32_t>(sizeof(zu_tportal)), n,
+                                  kWorld3dChunkSource, __LINE__))
             return false;
         sector.portal = static_cast<zu_tportal*>(data);
     }
@@ -156,7 +159,7 @@ bool reader::readportals(zu_tsector& sector, int32_t index, int32_t offset)
     return true;
 }
 
-bool reader::readoccluders(zu_tsector& sector, int32_t offset)
+bool world3d_chunk_reader::readoccluders(zu_tsector& sector, int32_t offset)
 {
     int32_t body = 0;
     open("OCDR", offset, &body);  // found there by the caller
@@ -165,9 +168,11 @@ bool reader::readoccluders(zu_tsector& sector, int32_t offset)
     if (body >= 4) zu_filechunck_readint(file, &n);
     if (body < 4 || n < 0 || int64_t(n) * row > body - 4) return damaged("OCDR", "SECT");
     if (n > 0) {
-        if (!canalloc(n, sizeof(zu_toccluder))) return false;
-        sector.occluder = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_toccluder)), kSource, __LINE__);
-        if (!sector.occluder || !zu_xarray_insertblockdebug(sector.occluder, 0, n, kSource, __LINE__)) return false;
+        if (!world3d_chunk_canalloc(n, sizeof(zu_toccluder))) return false;
+        sector.occluder =
+            zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_toccluder)), kWorld3dChunkSource, __LINE__);
+        if (!sector.occluder || !zu_xarray_insertblockdebug(sector.occluder, 0, n, kWorld3dChunkSource, __LINE__))
+            return false;
     }
     for (int32_t i = 0; i < n; ++i) {
         auto* o = static_cast<zu_toccluder*>(zu_xarray_getcell(sector.occluder, i, 0));
@@ -187,18 +192,18 @@ bool reader::readoccluders(zu_tsector& sector, int32_t offset)
 
 // Sector index of the world's rows; *offset is where its SCEN is sought
 // inside SECT and becomes the end of the last chunk it found.
-bool reader::readsector(int32_t index, int32_t* offset)
+bool world3d_chunk_reader::readsector(int32_t index, int32_t* offset)
 {
     zu_sys_launchprogressbar("Loading sector...");
     zu_tsector& sector = w->sector[index];
     int32_t next = find("SCEN", *offset);
     if (next < 0) {
-        zu_report_chunknotfound(kLoader, "SCEN", "SECT");
+        zu_report_chunknotfound(kWorld3dChunkLoader, "SCEN", "SECT");
         zu_winbox_consol(-1, -1);
         return false;
     }
     sector.scn3d = zu_scn3d_loadchunck(file, limit, *offset);
-    if (!sector.scn3d) return zu_report_chunknotloaded(false, kLoader, "SCEN", "SECT");
+    if (!sector.scn3d) return zu_report_chunknotloaded(false, kWorld3dChunkLoader, "SCEN", "SECT");
     zu_world3d_insertscn3d(w, sector.scn3d);
     const int32_t afterscene = next;
     if (version >= ZU_WORLD3D_VERSIONOCTREE) {
@@ -206,7 +211,7 @@ bool reader::readsector(int32_t index, int32_t* offset)
         if (end >= 0) {
             if (zu_toctree* t = zu_octree_loadchunck(file, limit, afterscene)) {
                 sector.octree = *t;
-                zu_mem_deallocdebug(t, kSource, __LINE__);
+                zu_mem_deallocdebug(t, kWorld3dChunkSource, __LINE__);
             }
             next = end;
         }
@@ -214,7 +219,7 @@ bool reader::readsector(int32_t index, int32_t* offset)
     int32_t occluders = afterscene;
     const int32_t port = find("PORT", afterscene);
     if (port < 0) {
-        zu_report_chunkoptional(kLoader, "PORT", "SECT");
+        zu_report_chunkoptional(kWorld3dChunkLoader, "PORT", "SECT");
     } else {
         if (!readportals(sector, index, afterscene)) return false;
         occluders = port;
@@ -229,7 +234,7 @@ bool reader::readsector(int32_t index, int32_t* offset)
     return true;
 }
 
-bool reader::readsectors()
+bool world3d_chunk_reader::readsectors()
 {
     int32_t body = 0;
     if (open("SECT", 0, &body) < 0) {
@@ -241,9 +246,9 @@ bool reader::readsectors()
     // Each sector takes one chunk header at least.
     if (body < 4 || n < 0 || int64_t(n) * ZU_FILECHUNCK_HEADER > body - 4) return damaged("SECT", "WRLD");
     if (n > 0) {
-        if (!canalloc(n, sizeof(zu_tsector))) return false;
+        if (!world3d_chunk_canalloc(n, sizeof(zu_tsector))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&w->nbsector, &data, static_cast<int32_t>(sizeof(zu_tsector)), n, kSource,
+        if (!zu_array_createdebug(&w->nbsector, &data, static_cast<int32_t>(sizeof(zu_tsector)), n, kWorld3dChunkSource,
                                   __LINE__))
             return false;
         w->sector = static_cast<zu_tsector*>(data);
@@ -255,15 +260,15 @@ bool reader::readsectors()
     return true;
 }
 
-bool reader::readuser()
+bool world3d_chunk_reader::readuser()
 {
     int32_t body = 0;
     if (open("USER", 0, &body) < 0) return true;
     if (user) {
         user(w, file, limit, 0);
     } else if (body > 0) {
-        if (!zu_mem_canalloc(uint32_t(body))) return zu_report_toolarge(false, kLoader, body);
-        void* block = zu_mem_allocdebug(uint32_t(body), kSource, __LINE__);
+        if (!zu_mem_canalloc(uint32_t(body))) return zu_report_toolarge(false, kWorld3dChunkLoader, body);
+        void* block = zu_mem_allocdebug(uint32_t(body), kWorld3dChunkSource, __LINE__);
         if (!block) return false;
         zu_world3d_setuserdata(w, body, block);
         if (zu_filechunck_read(file, block, body) != body) return damaged("USER", "WRLD");
@@ -275,7 +280,7 @@ bool reader::readuser()
 // The gates of older files, after WRLD is closed. Sorting the objects (and
 // building the object octrees sorts them too) moves them: each portal then
 // follows its object by name.
-void reader::upgrade()
+void world3d_chunk_reader::upgrade()
 {
     if (version < ZU_WORLD3D_VERSIONOCTREEXYZ) {
         std::vector<std::vector<std::string>> names(size_t(w->nbsector));
@@ -301,18 +306,18 @@ void reader::upgrade()
         zu_octree_updatepointer(&w->sector[i].octree, zu_world3d_updateoctreecallback, w->sector[i].scn3d);
 }
 
-zu_tworld3d* reader::read(int32_t offset)
+zu_tworld3d* world3d_chunk_reader::read(int32_t offset)
 {
     zu_sys_setprogressbarsequence(0);
     zu_sys_launchprogressbar("Loading world3d...");
-    if (open("WRLD", offset) < 0) return zu_report_chunknotfound(nullptr, kLoader, "WRLD");
+    if (open("WRLD", offset) < 0) return zu_report_chunknotfound(nullptr, kWorld3dChunkLoader, "WRLD");
     int32_t body = 0;
     if (open("VERS", 0, &body) >= 0) {
         if (body >= 4) zu_filechunck_readint(file, &version);
         close();
     }
     if (find("NAME", 0) < 0) {
-        zu_report_chunknotfound(kLoader, "NAME", "WRLD");
+        zu_report_chunknotfound(kWorld3dChunkLoader, "NAME", "WRLD");
         return fail();
     }
     w = zu_world3d_new("");
@@ -356,7 +361,7 @@ void writesector(zu_tsector& sector, int32_t file)
 
 zu_tworld3d* zu_world3d_loadchunck(int32_t file, int32_t limit, int32_t offset, zu_tworld3dloadcallback callback)
 {
-    reader in(file, limit, callback);
+    world3d_chunk_reader in(file, limit, callback);
     return in.read(offset);
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_world3d";
+constexpr const char* kWorld3dDisplaySource = "zu_world3d";
 
 // The portal display's state, shared by the whole recursion.
 struct PortalState {
@@ -28,7 +28,7 @@ struct PortalState {
 };
 PortalState s_portal;
 
-bool validsector(const zu_tworld3d* w, int32_t s) { return s >= 0 && s < w->nbsector; }
+bool world3d_display_validsector(const zu_tworld3d* w, int32_t s) { return s >= 0 && s < w->nbsector; }
 
 // ---- camera ----
 
@@ -83,7 +83,7 @@ bool hidden(const zu_tobj3d* o) { return (o->flag & ZU_OBJ3D_HIDDEN) != 0; }
 // Crosses the portal into its target when it was neither locked nor crossed
 // yet in this frame (a target that is the sector left is not entered);
 // otherwise the target is only marked reached.
-void cross(zu_tworld3d* w, zu_tportal& p, int32_t from, int32_t previous, zu_tobj3d* object)
+void world3d_display_cross(zu_tworld3d* w, zu_tportal& p, int32_t from, int32_t previous, zu_tobj3d* object)
 {
     if (p.flag & (ZU_PORTAL_LOCKED | ZU_PORTAL_CROSSED)) {
         w->sector[p.target].flag |= ZU_SECTOR_REACHED;
@@ -108,7 +108,7 @@ void drawscene(zu_tworld3d* w, int32_t s, bool clipped)
 void drawworld(zu_tworld3d* w)
 {
     int32_t cs = w->currentsector;
-    if (!validsector(w, cs)) cs = -1;
+    if (!world3d_display_validsector(w, cs)) cs = -1;
     if (zu_tscn3d* s = w->sector[cs < 0 ? 0 : cs].scn3d)
         s->camposx = w->camposx, s->camposy = w->camposy, s->camposz = w->camposz;
     if (cs < 0) {
@@ -186,7 +186,7 @@ void zu_world3d_enddisplay(zu_tworld3d* w, int32_t draw)
     if (!w) return;
     if (--w->displaynesting < 0) {
         w->displaynesting = 0;
-        zu_sys_assert("Error, zu_world3d::startdisplay() was not called!", kSource, __LINE__);
+        zu_sys_assert("Error, zu_world3d::startdisplay() was not called!", kWorld3dDisplaySource, __LINE__);
         return;
     }
     if (w->displaynesting > 0) return;
@@ -198,7 +198,7 @@ void zu_world3d_enddisplay(zu_tworld3d* w, int32_t draw)
 
 void zu_world3d_displayportal(zu_tworld3d* w, int32_t s, int32_t previous, zu_tobj3d* o)
 {
-    if (!w || !validsector(w, s)) return;
+    if (!w || !world3d_display_validsector(w, s)) return;
     zu_tsector& sector = w->sector[s];
     zu_tscn3d* scene = sector.scn3d;
     s_portal.world = w;
@@ -226,7 +226,7 @@ void zu_world3d_displayportal(zu_tworld3d* w, int32_t s, int32_t previous, zu_to
 
     for (int32_t i = 0; i < sector.nbportal && sector.portal; ++i) {
         zu_tportal& p = sector.portal[i];
-        if (p.obj3d < 0 || p.obj3d >= scene->nbobj3d || !validsector(w, p.target)) continue;
+        if (p.obj3d < 0 || p.obj3d >= scene->nbobj3d || !world3d_display_validsector(w, p.target)) continue;
         zu_tobj3d* t = &scene->obj3d[p.obj3d];
         s_portal.scene = scene;
         s_portal.portal = t;
@@ -254,11 +254,11 @@ void zu_world3d_displayportal(zu_tworld3d* w, int32_t s, int32_t previous, zu_to
         const bool standing = seen == ZU_OBJ3D_INVIEW && squaredfromcamera(w, *t) < t->sphradius;
         if (first) {
             s_portal.mainportal = t;
-            cross(w, p, s, previous, t);
+            world3d_display_cross(w, p, s, previous, t);
             continue;
         }
         if (standing) {
-            cross(w, p, s, previous, t);
+            world3d_display_cross(w, p, s, previous, t);
             continue;
         }
         const Circle circle = screencircle(*t);
@@ -268,7 +268,7 @@ void zu_world3d_displayportal(zu_tworld3d* w, int32_t s, int32_t previous, zu_to
         }
         zu_tobj3d* main = s_portal.mainportal;
         if (main && main != t && !meet(circle, screencircle(*main))) continue;
-        cross(w, p, s, previous, t);
+        world3d_display_cross(w, p, s, previous, t);
     }
 }
 

@@ -24,14 +24,14 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_world3d";
+constexpr const char* kWorld3dEditSource = "zu_world3d";
 
-bool animated(const zu_tobj3d* o) { return o->nbquaternkey > 0 || o->nbmorph > 0; }
+bool world3d_edit_animated(const zu_tobj3d* o) { return o->nbquaternkey > 0 || o->nbmorph > 0; }
 
 void deleteportal(zu_tsector* s, int32_t i)
 {
     zu_array_deletecelldebug(&s->nbportal, reinterpret_cast<void**>(&s->portal),
-                             static_cast<int32_t>(sizeof(zu_tportal)), i, kSource, __LINE__);
+                             static_cast<int32_t>(sizeof(zu_tportal)), i, kWorld3dEditSource, __LINE__);
 }
 
 int32_t firstportalto(const zu_tsector* s, int32_t target)
@@ -58,7 +58,7 @@ void objectcentre(const zu_tobj3d* o, float c[3])
     c[2] = o->posz + o->sphposz;
 }
 
-float length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float world3d_edit_length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 void buildsectoroctree(zu_tsector* sector)
 {
@@ -69,7 +69,7 @@ void buildsectoroctree(zu_tsector* sector)
     bool first = true;
     for (int32_t i = 0; i < s->nbobj3d; ++i) {
         const zu_tobj3d* o = &s->obj3d[i];
-        if (animated(o)) continue;
+        if (world3d_edit_animated(o)) continue;
         float c[3];
         objectcentre(o, c);
         const float h[3] = {o->sizex, o->sizey, o->sizez};
@@ -86,7 +86,7 @@ void buildsectoroctree(zu_tsector* sector)
     if (!t) return;
     // The record moves into the row; its lists stay where they are.
     sector->octree = *t;
-    zu_mem_deallocdebug(t, kSource, __LINE__);
+    zu_mem_deallocdebug(t, kWorld3dEditSource, __LINE__);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void zu_world3d_insertsector(zu_tworld3d* world, zu_tscn3d* scene)
     auto* row = static_cast<zu_tsector*>(zu_array_insertcelldebug(&world->nbsector,
                                                                   reinterpret_cast<void**>(&world->sector),
                                                                   static_cast<int32_t>(sizeof(zu_tsector)),
-                                                                  world->nbsector, kSource, __LINE__));
+                                                                  world->nbsector, kWorld3dEditSource, __LINE__));
     if (!row) {
         zu_report_outofmemory("zu_world3d_insertsector");
         zu_scn3d_free(scene);
@@ -130,7 +130,7 @@ void zu_world3d_deletesector(zu_tworld3d* world, int32_t k)
     else if (world->currentsector > k) --world->currentsector;
     zu_world3d_freesector(world, &world->sector[k]);
     zu_array_deletecelldebug(&world->nbsector, reinterpret_cast<void**>(&world->sector),
-                             static_cast<int32_t>(sizeof(zu_tsector)), k, kSource, __LINE__);
+                             static_cast<int32_t>(sizeof(zu_tsector)), k, kWorld3dEditSource, __LINE__);
 }
 
 void zu_world3d_linksector(zu_tsector* sector, int32_t target, int32_t obj3d)
@@ -139,7 +139,7 @@ void zu_world3d_linksector(zu_tsector* sector, int32_t target, int32_t obj3d)
     auto* p = static_cast<zu_tportal*>(zu_array_insertcelldebug(&sector->nbportal,
                                                                 reinterpret_cast<void**>(&sector->portal),
                                                                 static_cast<int32_t>(sizeof(zu_tportal)),
-                                                                sector->nbportal, kSource, __LINE__));
+                                                                sector->nbportal, kWorld3dEditSource, __LINE__));
     if (!p) return;
     p->flag = 0;
     p->target = target;
@@ -215,7 +215,7 @@ void* zu_world3d_insertoctreecallback(float* outx, float* outy, float* outz, flo
             *outx = d[0];
             *outy = d[1];
             *outz = d[2];
-            *outradius = length3(d);
+            *outradius = world3d_edit_length3(d);
             *index = i;
             return o;
         }
@@ -231,7 +231,7 @@ void* zu_world3d_insertoctreecallback(float* outx, float* outy, float* outz, flo
         v[0] = o->sizex;
         v[1] = o->sizey;
         v[2] = o->sizez;
-        *outradius = length3(v);
+        *outradius = world3d_edit_length3(v);
     }
     if (outx) *outx = v[0];
     if (outy) *outy = v[1];

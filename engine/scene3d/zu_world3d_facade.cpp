@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kFacadeSource = "zu_world3d_facade";
+constexpr const char* kWorld3dFacadeSource = "zu_world3d_facade";
 
 }  // namespace
 
@@ -16,10 +16,10 @@ zu_world3d::zu_world3d(zu_tworld3d* record) : world(record)
 
 void* zu_world3d::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kWorld3dFacadeSource, __LINE__);
 }
 
-void zu_world3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_world3d::operator delete(void* handle) { zu_mem_deallocdebug(handle, kWorld3dFacadeSource, __LINE__); }
 
 void zu_world3d::deleteclass(void* handle) { delete static_cast<zu_world3d*>(handle); }
 

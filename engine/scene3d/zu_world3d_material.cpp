@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_world3d";
+constexpr const char* kWorld3dMaterialSource = "zu_world3d";
 
-const char* bitmapname(zu_tmaterial3d* m) { return m && m->bitmap ? zu_bitmap_getname(m->bitmap) : nullptr; }
+const char* world3d_material_bitmapname(zu_tmaterial3d* m) { return m && m->bitmap ? zu_bitmap_getname(m->bitmap) : nullptr; }
 
 int32_t findrow(zu_tworld3d* world, const char* name)
 {
     if (!name) return -1;
     for (int32_t i = 0; i < world->nbmaterial; ++i) {
-        const char* n = bitmapname(&world->material[i]);
+        const char* n = world3d_material_bitmapname(&world->material[i]);
         if (n && zu_str_cmpcase(n, name) == 0) return i;
     }
     return -1;
@@ -44,15 +44,15 @@ zu_tmaterial3d* appendrow(zu_tworld3d* world)
     return static_cast<zu_tmaterial3d*>(zu_array_insertcelldebug(&world->nbmaterial,
                                                                  reinterpret_cast<void**>(&world->material),
                                                                  static_cast<int32_t>(sizeof(zu_tmaterial3d)),
-                                                                 world->nbmaterial, kSource, __LINE__));
+                                                                 world->nbmaterial, kWorld3dMaterialSource, __LINE__));
 }
 
 // Orders rows by bitmap name without regard to case: 1 when the earlier row
 // sorts after the later one.
 int32_t sortrows(void* earlier, void* later, void*)
 {
-    const char* a = bitmapname(static_cast<zu_tmaterial3d*>(earlier));
-    const char* b = bitmapname(static_cast<zu_tmaterial3d*>(later));
+    const char* a = world3d_material_bitmapname(static_cast<zu_tmaterial3d*>(earlier));
+    const char* b = world3d_material_bitmapname(static_cast<zu_tmaterial3d*>(later));
     return zu_str_cmpcase(a ? a : "", b ? b : "") > 0 ? 1 : 0;
 }
 
@@ -101,7 +101,7 @@ void zu_world3d_insertscn3d(zu_tworld3d* world, zu_tscn3d* scene)
     for (int32_t i = 0; i < scene->nbmaterial; ++i) {
         zu_tmaterial3d* m = &scene->material[i];
         if (!m->bitmap) continue;
-        int32_t w = findrow(world, bitmapname(m));
+        int32_t w = findrow(world, world3d_material_bitmapname(m));
         if (w >= 0) {
             mergeinto(&world->material[w], m);
             continue;
@@ -117,7 +117,7 @@ void zu_world3d_insertscn3d(zu_tworld3d* world, zu_tscn3d* scene)
 int32_t zu_world3d_insertmaterial3d(zu_tworld3d* world, zu_tmaterial3d* material)
 {
     if (!world || !material || !material->bitmap) return 0;
-    int32_t w = findrow(world, bitmapname(material));
+    int32_t w = findrow(world, world3d_material_bitmapname(material));
     if (w >= 0) {
         mergeinto(&world->material[w], material);
         return w;
@@ -134,7 +134,7 @@ int32_t zu_world3d_insertmaterial3d(zu_tworld3d* world, zu_tmaterial3d* material
 void zu_world3d_updatematerial3d(zu_tworld3d* world, zu_tmaterial3d* material)
 {
     if (!world || !material || !material->bitmap) return;
-    const int32_t w = findrow(world, bitmapname(material));
+    const int32_t w = findrow(world, world3d_material_bitmapname(material));
     if (w >= 0) zu_material3d_merge(&world->material[w], material);
 }
 
@@ -164,7 +164,7 @@ void zu_world3d_purgematerial3d(zu_tworld3d* world)
         if (b && !scenesuse(world, b) && std::find(dropped.begin(), dropped.end(), b) == dropped.end())
             dropped.push_back(b);
     }
-    zu_array_freedebug(&world->nbmaterial, reinterpret_cast<void**>(&world->material), kSource, __LINE__);
+    zu_array_freedebug(&world->nbmaterial, reinterpret_cast<void**>(&world->material), kWorld3dMaterialSource, __LINE__);
     for (zu_tbitmap* b : dropped) zu_bitmap_free(b);
     for (int32_t i = 0; i < world->nbsector; ++i) zu_world3d_insertscn3d(world, world->sector[i].scn3d);
 }
@@ -204,7 +204,7 @@ void zu_world3d_uninstallmaterial3d(zu_tworld3d* world)
 void zu_world3d_install(zu_tworld3d* world)
 {
     if (!world) return;
-    if (!world->skin) world->skin = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tscn3d*)), kSource, __LINE__);
+    if (!world->skin) world->skin = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tscn3d*)), kWorld3dMaterialSource, __LINE__);
     for (int32_t i = 0; i < world->nbsector; ++i) {
         zu_tscn3d* s = world->sector[i].scn3d;
         if (!s) continue;
@@ -227,7 +227,7 @@ void zu_world3d_uninstall(zu_tworld3d* world)
         zu_scn3d_uninstall(s);
         zu_scn3d_setflag(s, 0);
     }
-    if (world->skin) zu_xarray_freedebug(world->skin, kSource, __LINE__);
+    if (world->skin) zu_xarray_freedebug(world->skin, kWorld3dMaterialSource, __LINE__);
     world->skin = nullptr;
 }
 
@@ -235,8 +235,8 @@ void zu_world3d_installskin(zu_tworld3d* world, zu_tskin* skin, int32_t level)
 {
     zu_tscn3d* s = zu_skin_getscn3d(skin, level);
     if (!world || !s) return;
-    if (!world->skin) world->skin = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tscn3d*)), kSource, __LINE__);
-    auto* cell = static_cast<zu_tscn3d**>(zu_xarray_insertcellfirstdebug(world->skin, kSource, __LINE__));
+    if (!world->skin) world->skin = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tscn3d*)), kWorld3dMaterialSource, __LINE__);
+    auto* cell = static_cast<zu_tscn3d**>(zu_xarray_insertcellfirstdebug(world->skin, kWorld3dMaterialSource, __LINE__));
     if (cell) *cell = s;
     zu_scn3d_install(s);
 }

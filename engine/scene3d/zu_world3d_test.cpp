@@ -12,14 +12,14 @@ namespace {
 
 constexpr int32_t kClipBits = ZU_ENG3D_CLIPX | ZU_ENG3D_CLIPY | ZU_ENG3D_CLIPZ;
 
-bool validsector(const zu_tworld3d* world, int32_t sector)
+bool world3d_test_validsector(const zu_tworld3d* world, int32_t sector)
 {
     return world && sector >= 0 && sector < world->nbsector;
 }
 
 bool drawn(const zu_tworld3d* world, int32_t sector)
 {
-    return validsector(world, sector) && (world->sector[sector].flag & ZU_SECTOR_DRAWN) != 0;
+    return world3d_test_validsector(world, sector) && (world->sector[sector].flag & ZU_SECTOR_DRAWN) != 0;
 }
 
 // The root object of a sector's scene at a place in its root list, null when
@@ -82,7 +82,7 @@ Flat flat(float xmin, float xmax, float ymin, float ymax)
 int32_t zu_world3d_testsector(zu_tworld3d* world, int32_t hint, float x, float y, float z)
 {
     if (!world) return -1;
-    if (!validsector(world, hint)) hint = -1;
+    if (!world3d_test_validsector(world, hint)) hint = -1;
     if (hint != -1 && hullholds(world->sector[hint].scn3d, x, y, z)) return hint;
     for (int32_t i = world->nbsector - 1; i >= 0; --i)
         if (i != hint && hullholds(world->sector[i].scn3d, x, y, z)) return i;
@@ -101,7 +101,7 @@ int32_t zu_world3d_issectorrendered(zu_tworld3d* world, int32_t sector)
 
 int32_t zu_world3d_issectorlinked(zu_tworld3d* world, int32_t a, int32_t b)
 {
-    if (!world || a == b || !validsector(world, a) || !validsector(world, b)) return 1;
+    if (!world || a == b || !world3d_test_validsector(world, a) || !world3d_test_validsector(world, b)) return 1;
     const zu_tsector& s = world->sector[a];
     for (int32_t p = 0; p < s.nbportal; ++p)
         if (s.portal[p].target == b) return 1;

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_world3d";
+constexpr char kWorld3dTwinsSource[] = "zu_world3d";
 
 // ---- files: no callback address from a script ----
 
@@ -51,7 +51,7 @@ zu_tworld3d* load(const char* name, void* reader)
     return nocallback("zu_world3d_load", reader) ? zu_world3d_load(name, nullptr) : nullptr;
 }
 
-zu_tworld3d* loadchunck(int32_t file, int32_t limit, int32_t offset, void* reader)
+zu_tworld3d* world3d_twins_loadchunck(int32_t file, int32_t limit, int32_t offset, void* reader)
 {
     return nocallback("zu_world3d_loadchunck", reader) ? zu_world3d_loadchunck(file, limit, offset, nullptr) : nullptr;
 }
@@ -75,18 +75,18 @@ int32_t ismaterialsortenabled(zu_tworld3d* w) { return (w->flag & ZU_WORLD3D_NOM
 int32_t ismaterial3dinstalled(zu_tworld3d* w) { return (w->flag & ZU_WORLD3D_MATERIALINSTALLED) ? 1 : 0; }
 int32_t isinstalled(zu_tworld3d* w) { return (w->flag & ZU_WORLD3D_INSTALLED) ? 1 : 0; }
 
-void setflag(zu_tworld3d* w, uint32_t bit, bool on)
+void world3d_twins_setflag(zu_tworld3d* w, uint32_t bit, bool on)
 {
     if (on) w->flag |= bit;
     else w->flag &= ~bit;
 }
 
 // A value of 0 sets the "no ..." bit, any other value clears it.
-void setflagstaticgeom(zu_tworld3d* w, int32_t v) { setflag(w, ZU_WORLD3D_NOSTATICGEOM, v == 0); }
-void setflagdynamicgeom(zu_tworld3d* w, int32_t v) { setflag(w, ZU_WORLD3D_NODYNAMICGEOM, v == 0); }
-void enablematerialsort(zu_tworld3d* w, int32_t v) { setflag(w, ZU_WORLD3D_NOMATERIALSORT, v == 0); }
+void setflagstaticgeom(zu_tworld3d* w, int32_t v) { world3d_twins_setflag(w, ZU_WORLD3D_NOSTATICGEOM, v == 0); }
+void setflagdynamicgeom(zu_tworld3d* w, int32_t v) { world3d_twins_setflag(w, ZU_WORLD3D_NODYNAMICGEOM, v == 0); }
+void enablematerialsort(zu_tworld3d* w, int32_t v) { world3d_twins_setflag(w, ZU_WORLD3D_NOMATERIALSORT, v == 0); }
 // 1 sets the bit, any other value clears it.
-void setflagnosubsector(zu_tworld3d* w, int32_t v) { setflag(w, ZU_WORLD3D_NOSUBSECTOR, v == 1); }
+void setflagnosubsector(zu_tworld3d* w, int32_t v) { world3d_twins_setflag(w, ZU_WORLD3D_NOSUBSECTOR, v == 1); }
 
 zu_tportal* portalat(zu_tworld3d* w, int32_t sector, int32_t portal)
 {
@@ -150,7 +150,7 @@ void getsectorlastportalparam(zu_tworld3d* w, int32_t sector, float* x, float* y
     *radius = s ? s->clipradius : 0.0f;
 }
 
-void setcamera(zu_tworld3d* w, float x, float y, float z, int32_t ax, int32_t ay, int32_t az)
+void world3d_twins_setcamera(zu_tworld3d* w, float x, float y, float z, int32_t ax, int32_t ay, int32_t az)
 {
     zu_world3d_setcamera(w, ax, ay, az, x, y, z);
 }
@@ -174,127 +174,133 @@ int32_t testcol3dsphere(zu_tworld3d* w, int32_t mask, float x, float y, float z,
 
 void enddisplay(zu_tworld3d* w, int32_t draw) { zu_world3d_enddisplay(w, draw); }
 
-constexpr uint32_t bits(uint32_t first, uint32_t last)
+constexpr uint32_t world3d_twins_bits(uint32_t first, uint32_t last)
 {
     uint32_t m = 0;
     for (uint32_t i = first; i <= last; ++i) m |= 1u << i;
     return m;
 }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_world3d_ginstall),
-    ZU_KOSBIND(kSource, zu_world3d_getparentclass),
-    ZU_KOSBIND(kSource, zu_world3d_setparentclass),
-    ZU_KOSBIND(kSource, zu_world3d_addref),
-    ZU_KOSBIND(kSource, zu_world3d_getref),
-    ZU_KOSBIND(kSource, zu_world3d_new),
-    ZU_KOSBINDAS(kSource, "zu_world3d_load", load),
-    ZU_KOSBINDAS(kSource, "zu_world3d_loadchunck", loadchunck),
-    ZU_KOSBINDAS(kSource, "zu_world3d_save", save),
-    ZU_KOSBINDAS(kSource, "zu_world3d_savechunck", savechunck),
-    ZU_KOSBIND(kSource, zu_world3d_free),
-    ZU_KOSBIND(kSource, zu_world3d_addref),
-    ZU_KOSBIND(kSource, zu_world3d_getref),
-    ZU_KOSBIND(kSource, zu_world3d_createemptyworld3d),
-    ZU_KOSBIND(kSource, zu_world3d_insertoctree),
-    ZU_KOSBIND(kSource, zu_world3d_deleteoctree),
-    ZU_KOSBIND(kSource, zu_world3d_generategeom),
-    ZU_KOSBIND(kSource, zu_world3d_insertscn3d),
-    ZU_KOSBIND(kSource, zu_world3d_deletescn3d),
-    ZU_KOSBIND(kSource, zu_world3d_updatescn3d),
-    ZU_KOSBIND(kSource, zu_world3d_insertsector),
-    ZU_KOSBIND(kSource, zu_world3d_deletesector),
-    ZU_KOSBIND(kSource, zu_world3d_getnbsector),
-    ZU_KOSBIND(kSource, zu_world3d_getindexedsector),
-    ZU_KOSBIND(kSource, zu_world3d_getnamedsector),
-    ZU_KOSBIND(kSource, zu_world3d_getsectorindex),
-    ZU_KOSBIND(kSource, zu_world3d_getsectorscn3d),
-    ZU_KOSBIND(kSource, zu_world3d_linksector),
-    ZU_KOSBIND(kSource, zu_world3d_unlinksector),
-    ZU_KOSBIND(kSource, zu_world3d_testsector),
-    ZU_KOSBIND(kSource, zu_world3d_getcurrentsector),
-    ZU_KOSBIND(kSource, zu_world3d_issectorrendered),
-    ZU_KOSBIND(kSource, zu_world3d_issectorlinked),
-    ZU_KOSBIND(kSource, zu_world3d_issphereboxvisible),
-    ZU_KOSBIND(kSource, zu_world3d_issphereboxsectorvisible),
-    ZU_KOSBIND(kSource, zu_world3d_issphereboxoccludervisible),
-    ZU_KOSBIND(kSource, zu_world3d_build),
-    ZU_KOSBIND(kSource, zu_world3d_converttoscn3d),
-    ZU_KOSBIND(kSource, zu_world3d_check),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getflagstaticgeom", getflagstaticgeom),
-    ZU_KOSBINDAS(kSource, "zu_world3d_setflagstaticgeom", setflagstaticgeom),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getflagdynamicgeom", getflagdynamicgeom),
-    ZU_KOSBINDAS(kSource, "zu_world3d_setflagdynamicgeom", setflagdynamicgeom),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getflagnosubsector", getflagnosubsector),
-    ZU_KOSBINDAS(kSource, "zu_world3d_setflagnosubsector", setflagnosubsector),
-    ZU_KOSBINDAS(kSource, "zu_world3d_ismaterialsortenabled", ismaterialsortenabled),
-    ZU_KOSBINDAS(kSource, "zu_world3d_enablematerialsort", enablematerialsort),
-    ZU_KOSBIND(kSource, zu_world3d_install),
-    ZU_KOSBIND(kSource, zu_world3d_uninstall),
-    ZU_KOSBIND(kSource, zu_world3d_sortmaterial3d),
-    ZU_KOSBIND(kSource, zu_world3d_installmaterial3d),
-    ZU_KOSBIND(kSource, zu_world3d_uninstallmaterial3d),
-    ZU_KOSBINDAS(kSource, "zu_world3d_ismaterial3dinstalled", ismaterial3dinstalled),
-    ZU_KOSBINDAS(kSource, "zu_world3d_isinstalled", isinstalled),
-    ZU_KOSBIND(kSource, zu_world3d_installskin),
-    ZU_KOSBIND(kSource, zu_world3d_uninstallskin),
-    ZU_KOSBIND(kSource, zu_world3d_startdisplay),
-    ZU_KOSBINDAS(kSource, "zu_world3d_enddisplay", enddisplay),
-    ZU_KOSBIND(kSource, zu_world3d_addambient),
-    ZU_KOSBIND(kSource, zu_world3d_addomni),
-    ZU_KOSBIND(kSource, zu_world3d_printstatus),
-    ZU_KOSBINDAS(kSource, "zu_world3d_testcol3dcylinder", testcol3dcylinder, .byref = bits(6, 11)),
-    ZU_KOSBINDAS(kSource, "zu_world3d_testcol3dsphere", testcol3dsphere, .byref = bits(6, 11)),
-    ZU_KOSBIND(kSource, zu_world3d_getuserptr),
-    ZU_KOSBIND(kSource, zu_world3d_setuserptr),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getuserdata", getuserdata, .byref = bits(1, 2)),
-    ZU_KOSBIND(kSource, zu_world3d_setuserdata),
-    ZU_KOSBIND(kSource, zu_world3d_freeuserdata),
-    ZU_KOSBIND(kSource, zu_world3d_getname),
-    ZU_KOSBINDAS(kSource, "zu_world3d_setname", setname, .open = 1),
-    ZU_KOSBIND(kSource, zu_world3d_getmatrix),
-    ZU_KOSBINDWITH(kSource, zu_world3d_getcamera, .byref = bits(1, 6)),
-    ZU_KOSBINDAS(kSource, "zu_world3d_setcamera", setcamera),
-    ZU_KOSBIND(kSource, zu_world3d_purgematerial3d),
-    ZU_KOSBIND(kSource, zu_world3d_insertmaterial3d),
-    ZU_KOSBIND(kSource, zu_world3d_deletematerial3d),
-    ZU_KOSBIND(kSource, zu_world3d_updatematerial3d),
-    ZU_KOSBIND(kSource, zu_world3d_getnbmaterial3d),
-    ZU_KOSBIND(kSource, zu_world3d_getindexedmaterial3d),
-    ZU_KOSBIND(kSource, zu_world3d_getnamedmaterial3d),
-    ZU_KOSBIND(kSource, zu_world3d_getnamedmaterial3dindex),
-    ZU_KOSBIND(kSource, zu_world3d_getmaterial3dindex),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getsectorlastportalparam", getsectorlastportalparam, .byref = bits(2, 5)),
-    ZU_KOSBIND(kSource, zu_world3d_getnbportal),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getnamedportal", getnamedportal),
-    ZU_KOSBIND(kSource, zu_world3d_getportalname),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getportallink", getportallink),
-    ZU_KOSBINDAS(kSource, "zu_world3d_lockportal", lockportal),
-    ZU_KOSBINDAS(kSource, "zu_world3d_unlockportal", unlockportal),
-    ZU_KOSBINDAS(kSource, "zu_world3d_isportallocked", isportallocked),
-    ZU_KOSBIND(kSource, zu_world3d_getnboccluder),
-    ZU_KOSBIND(kSource, zu_world3d_getoccludertype),
-    ZU_KOSBINDWITH(kSource, zu_world3d_getoccluderpos, .byref = bits(3, 5)),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getoccludersize", getoccludersize, .byref = bits(3, 5)),
-    ZU_KOSBINDAS(kSource, "zu_world3d_getoccluderradius", getoccluderradius),
+const zu_tkosbinding kWorld3dTwinsBindings[] = {
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_ginstall),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getparentclass),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_setparentclass),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_addref),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getref),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_new),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_load", load),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_loadchunck", world3d_twins_loadchunck),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_save", save),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_savechunck", savechunck),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_free),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_addref),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getref),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_createemptyworld3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_insertoctree),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_deleteoctree),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_generategeom),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_insertscn3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_deletescn3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_updatescn3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_insertsector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_deletesector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getnbsector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getindexedsector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getnamedsector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getsectorindex),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getsectorscn3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_linksector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_unlinksector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_testsector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getcurrentsector),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_issectorrendered),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_issectorlinked),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_issphereboxvisible),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_issphereboxsectorvisible),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_issphereboxoccludervisible),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_build),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_converttoscn3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_check),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getflagstaticgeom", getflagstaticgeom),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_setflagstaticgeom", setflagstaticgeom),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getflagdynamicgeom", getflagdynamicgeom),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_setflagdynamicgeom", setflagdynamicgeom),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getflagnosubsector", getflagnosubsector),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_setflagnosubsector", setflagnosubsector),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_ismaterialsortenabled", ismaterialsortenabled),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_enablematerialsort", enablematerialsort),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_install),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_uninstall),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_sortmaterial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_installmaterial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_uninstallmaterial3d),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_ismaterial3dinstalled", ismaterial3dinstalled),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_isinstalled", isinstalled),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_installskin),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_uninstallskin),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_startdisplay),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_enddisplay", enddisplay),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_addambient),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_addomni),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_printstatus),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_testcol3dcylinder", testcol3dcylinder,
+                 .byref = world3d_twins_bits(6, 11)),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_testcol3dsphere", testcol3dsphere,
+                 .byref = world3d_twins_bits(6, 11)),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getuserptr),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_setuserptr),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getuserdata", getuserdata, .byref = world3d_twins_bits(1, 2)),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_setuserdata),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_freeuserdata),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getname),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_setname", setname, .open = 1),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getmatrix),
+    ZU_KOSBINDWITH(kWorld3dTwinsSource, zu_world3d_getcamera, .byref = world3d_twins_bits(1, 6)),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_setcamera", world3d_twins_setcamera),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_purgematerial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_insertmaterial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_deletematerial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_updatematerial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getnbmaterial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getindexedmaterial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getnamedmaterial3d),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getnamedmaterial3dindex),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getmaterial3dindex),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getsectorlastportalparam", getsectorlastportalparam,
+                 .byref = world3d_twins_bits(2, 5)),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getnbportal),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getnamedportal", getnamedportal),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getportalname),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getportallink", getportallink),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_lockportal", lockportal),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_unlockportal", unlockportal),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_isportallocked", isportallocked),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getnboccluder),
+    ZU_KOSBIND(kWorld3dTwinsSource, zu_world3d_getoccludertype),
+    ZU_KOSBINDWITH(kWorld3dTwinsSource, zu_world3d_getoccluderpos, .byref = world3d_twins_bits(3, 5)),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getoccludersize", getoccludersize, .byref = world3d_twins_bits(3, 5)),
+    ZU_KOSBINDAS(kWorld3dTwinsSource, "zu_world3d_getoccluderradius", getoccluderradius),
 };
 
-void line(const std::string& text)
+void world3d_twins_line(const std::string& text)
 {
     zu_winbox_printconsol(text.c_str());
     zu_winbox_showconsol(-1, -1);
 }
 
-std::string figure(const char* label, int64_t n) { return std::string(label) + std::to_string(n); }
+std::string world3d_twins_figure(const char* label, int64_t n) { return std::string(label) + std::to_string(n); }
 
 }  // namespace
 
-void zu_world3d_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_world3d_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kWorld3dTwinsBindings, std::size(kWorld3dTwinsBindings));
+}
 
 void zu_world3d_printstatus(zu_tworld3d* w)
 {
     if (!w) {
-        line("No world3d in memory");
+        world3d_twins_line("No world3d in memory");
         return;
     }
     int64_t objects = 0, faces = 0, triangles = 0, points = 0;
@@ -312,18 +318,18 @@ void zu_world3d_printstatus(zu_tworld3d* w)
     zu_winbox_printconsol("");
     zu_winbox_printconsol("World3d status");
     zu_winbox_printconsol("--------------");
-    line(std::string("World3d name:") + w->name);
-    line(figure("Nb textures:", w->nbmaterial));
-    line(figure("Total objects:", objects));
-    line(figure("Total faces:", faces));
-    line(figure("Total triangles:", triangles));
-    line(figure("Total vertexs:", points));
-    line(figure("Nb sector:", w->nbsector));
+    world3d_twins_line(std::string("World3d name:") + w->name);
+    world3d_twins_line(world3d_twins_figure("Nb textures:", w->nbmaterial));
+    world3d_twins_line(world3d_twins_figure("Total objects:", objects));
+    world3d_twins_line(world3d_twins_figure("Total faces:", faces));
+    world3d_twins_line(world3d_twins_figure("Total triangles:", triangles));
+    world3d_twins_line(world3d_twins_figure("Total vertexs:", points));
+    world3d_twins_line(world3d_twins_figure("Nb sector:", w->nbsector));
     for (int32_t i = 0; i < w->nbsector; ++i) {
         const zu_tsector& s = w->sector[i];
         std::string text = "  world3dsector " + std::to_string(i) + " " + (s.scn3d ? s.scn3d->name : "") + " link: ";
         for (int32_t p = 0; p < s.nbportal; ++p)
             text += std::to_string(s.portal[p].obj3d) + "/" + std::to_string(s.portal[p].target) + " ";
-        line(text);
+        world3d_twins_line(text);
     }
 }

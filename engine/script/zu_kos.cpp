@@ -23,7 +23,7 @@ zu_tkosmachine ptr_tkos;
 
 namespace {
 
-constexpr const char* kSource = ZU_KOS_SOURCE;
+constexpr const char* kKosSource = ZU_KOS_SOURCE;
 
 // ---- console ---------------------------------------------------------------------
 
@@ -89,11 +89,11 @@ int32_t firstgroup(const zu_tkos* klass)
 void removegroup(int32_t g)
 {
     zu_tkoslink& group = ptr_tkos.link[g];
-    if (group.klass) zu_mem_deallocdebug(group.klass, kSource, __LINE__);
+    if (group.klass) zu_mem_deallocdebug(group.klass, kKosSource, __LINE__);
     for (int32_t i = g + 1; i < ptr_tkos.nblink; ++i) ptr_tkos.link[i - 1] = ptr_tkos.link[i];
     --ptr_tkos.nblink;
     if (ptr_tkos.nblink == 0) {
-        zu_mem_deallocdebug(ptr_tkos.link, kSource, __LINE__);
+        zu_mem_deallocdebug(ptr_tkos.link, kKosSource, __LINE__);
         ptr_tkos.link = nullptr;
     }
 }
@@ -270,7 +270,7 @@ void kossetstackcap(int32_t cap)
 {
     zu_tkosmachine& m = ptr_tkos;
     if (cap <= m.stackcap) return;
-    auto* s = static_cast<int32_t*>(zu_mem_reallocdebug(m.stack, uint32_t(cap) * 4u, kSource, __LINE__));
+    auto* s = static_cast<int32_t*>(zu_mem_reallocdebug(m.stack, uint32_t(cap) * 4u, kKosSource, __LINE__));
     if (!s) return;
     std::memset(s + m.stackcap, 0, size_t(cap - m.stackcap) * 4u);
     m.stack = s;
@@ -282,7 +282,7 @@ void kossetdatacap(int32_t cap)
     zu_tkosmachine& m = ptr_tkos;
     if (cap <= m.datacap) return;
     auto* d = static_cast<zu_tkosdata*>(
-        zu_mem_reallocdebug(m.data, uint32_t(cap) * uint32_t(sizeof(zu_tkosdata)), kSource, __LINE__));
+        zu_mem_reallocdebug(m.data, uint32_t(cap) * uint32_t(sizeof(zu_tkosdata)), kKosSource, __LINE__));
     if (!d) return;
     std::memset(static_cast<void*>(d + m.datacap), 0, size_t(cap - m.datacap) * sizeof(zu_tkosdata));
     m.data = d;
@@ -320,7 +320,7 @@ int32_t kosaddvariable(const char* name, int32_t type, uint64_t slot)
     if (m.nbvariable >= m.capvariable) {
         const int32_t cap = m.capvariable < 64 ? 512 : m.capvariable * 2;
         auto* v = static_cast<zu_tkosvariable*>(
-            zu_mem_reallocdebug(m.variable, uint32_t(cap) * uint32_t(sizeof(zu_tkosvariable)), kSource, __LINE__));
+            zu_mem_reallocdebug(m.variable, uint32_t(cap) * uint32_t(sizeof(zu_tkosvariable)), kKosSource, __LINE__));
         if (!v) return -1;
         m.variable = v;
         m.capvariable = cap;
@@ -350,7 +350,7 @@ void koscreateregisters()
 void kosfreevariables()
 {
     zu_tkosmachine& m = ptr_tkos;
-    if (m.variable) zu_mem_deallocdebug(m.variable, kSource, __LINE__);
+    if (m.variable) zu_mem_deallocdebug(m.variable, kKosSource, __LINE__);
     if (m.variablename) zu_stringarray_free(m.variablename);
     m.variable = nullptr;
     m.variablename = nullptr;
@@ -365,7 +365,7 @@ void kosappendclass(zu_tkos* klass)
     if (m.nbclass >= m.capclass) {
         const int32_t cap = m.capclass < 8 ? 16 : m.capclass * 2;
         auto* k = static_cast<zu_tkos**>(
-            zu_mem_reallocdebug(m.klass, uint32_t(cap) * uint32_t(sizeof(zu_tkos*)), kSource, __LINE__));
+            zu_mem_reallocdebug(m.klass, uint32_t(cap) * uint32_t(sizeof(zu_tkos*)), kKosSource, __LINE__));
         if (!k) return;
         m.klass = k;
         m.capclass = cap;
@@ -404,7 +404,7 @@ void kosdestroyclass(zu_tkos* klass)
     freenames(klass->sourcefile);
     freesource(klass);
     zu_owner_notify(klass);
-    zu_mem_deallocdebug(klass, kSource, __LINE__);
+    zu_mem_deallocdebug(klass, kKosSource, __LINE__);
 }
 
 void kosrebindall()
@@ -435,14 +435,14 @@ void zu_kos_reset()
     koscompilerreset();
     zu_tkosmachine& m = ptr_tkos;
     for (int32_t c = 0; c < m.nbclass; ++c) kosdestroyclass(m.klass[c]);
-    if (m.klass) zu_mem_deallocdebug(m.klass, kSource, __LINE__);
+    if (m.klass) zu_mem_deallocdebug(m.klass, kKosSource, __LINE__);
     for (int32_t g = 0; g < m.nblink; ++g)
-        if (m.link[g].klass) zu_mem_deallocdebug(m.link[g].klass, kSource, __LINE__);
-    if (m.link) zu_mem_deallocdebug(m.link, kSource, __LINE__);
+        if (m.link[g].klass) zu_mem_deallocdebug(m.link[g].klass, kKosSource, __LINE__);
+    if (m.link) zu_mem_deallocdebug(m.link, kKosSource, __LINE__);
     kosfreevariables();
-    if (m.stack) zu_mem_deallocdebug(m.stack, kSource, __LINE__);
-    if (m.data) zu_mem_deallocdebug(m.data, kSource, __LINE__);
-    if (m.thread.strings) zu_xarray_freedebug(m.thread.strings, kSource, __LINE__);
+    if (m.stack) zu_mem_deallocdebug(m.stack, kKosSource, __LINE__);
+    if (m.data) zu_mem_deallocdebug(m.data, kKosSource, __LINE__);
+    if (m.thread.strings) zu_xarray_freedebug(m.thread.strings, kKosSource, __LINE__);
     m = zu_tkosmachine{};
 }
 
@@ -543,8 +543,8 @@ void zu_kos_deletecontainer(zu_tkos* klass)
     if (m.data && m.datadepth != 0) zu_kos_error("Error: zu_kos_deletecontainer() stackdata not empty", "No classes", 0);
     if (m.stackdepth != 0) zu_kos_error("Error: zu_kos_deletecontainer() stack not empty", "No classes", 0);
     if (leftover) zu_report_showconsole();
-    if (m.stack) zu_mem_deallocdebug(m.stack, kSource, __LINE__);
-    if (m.data) zu_mem_deallocdebug(m.data, kSource, __LINE__);
+    if (m.stack) zu_mem_deallocdebug(m.stack, kKosSource, __LINE__);
+    if (m.data) zu_mem_deallocdebug(m.data, kKosSource, __LINE__);
     m.stack = nullptr;
     m.data = nullptr;
     m.stackcap = m.stackdepth = 0;
@@ -579,7 +579,7 @@ void zu_kos_freelink(zu_tkos* klass)
         removefromgroups(member, -1);
         release(member);
     }
-    if (members) zu_mem_deallocdebug(members, kSource, __LINE__);
+    if (members) zu_mem_deallocdebug(members, kKosSource, __LINE__);
     afterfree();
 }
 

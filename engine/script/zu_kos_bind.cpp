@@ -24,16 +24,16 @@
 
 namespace {
 
-constexpr const char* kSource = ZU_KOS_SOURCE;
+constexpr const char* kKosBindSource = ZU_KOS_SOURCE;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+char kos_bind_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool kos_bind_isdigit(char c) { return c >= '0' && c <= '9'; }
 
 // True when text begins with prefix, without regard to ASCII case.
 bool startscase(const char* text, const char* prefix)
 {
     for (; *prefix; ++text, ++prefix)
-        if (!*text || lower(*text) != lower(*prefix)) return false;
+        if (!*text || kos_bind_lower(*text) != kos_bind_lower(*prefix)) return false;
     return true;
 }
 
@@ -51,7 +51,7 @@ void setzero(zu_tkosparam* p) { setvalues(p, ZU_KOS_KIND_INT, 0, 0.0f, 0); }
 void setaddress(zu_tkosparam* p, int32_t kind, uintptr_t a) { setvalues(p, kind, kosintofaddress(a), float(a), a); }
 void setindexed(zu_tkosparam* p, int32_t kind, int32_t i, uintptr_t a) { setvalues(p, kind, i, float(i), a); }
 
-int32_t lookup(zu_tstringarray* names, int32_t count, const char* name)
+int32_t kos_bind_lookup(zu_tstringarray* names, int32_t count, const char* name)
 {
     const int32_t i = zu_stringarray_getstringindex(names, name);
     return i >= 0 && i < count ? i : -1;
@@ -129,7 +129,7 @@ bool rebindable(int32_t kind)
 void bindnumber(zu_tkosparam* p, const char* t, char f)
 {
     const bool dot = std::strchr(t, '.') != nullptr;
-    p->kind = (isdigit(f) && dot) ? ZU_KOS_KIND_FLOAT : ZU_KOS_KIND_INT;
+    p->kind = (kos_bind_isdigit(f) && dot) ? ZU_KOS_KIND_FLOAT : ZU_KOS_KIND_INT;
     p->intvalue = zu_str_dectoint(t);
     p->floatvalue = zu_str_dectofloat(t);
     p->address = kosaddressofint(zu_str_dectolong(t));
@@ -146,7 +146,7 @@ void bindcall(const Pass& pass, zu_tkosinstruction* ins, const char* t)
         zu_tkos* k = ptr_tkos.klass[c];
         const int32_t n = zu_str_getsize(k->name);
         if (n == 0 || !startscase(t, k->name) || t[n] != ':' || t[n + 1] != ':') continue;
-        const int32_t l = lookup(k->labelname, k->nblabel, t + n + 2);
+        const int32_t l = kos_bind_lookup(k->labelname, k->nblabel, t + n + 2);
         if (l < 0) continue;
         const uintptr_t a = reinterpret_cast<uintptr_t>(k);
         setvalues(target, ZU_KOS_KIND_CALLCLASS, kosintofaddress(a), float(a), a);
@@ -192,7 +192,7 @@ void bindown(const Pass& pass, zu_tkosparam* p, const char* t, char f)
     for (const Table& table : tables) {
         int32_t e = -1;
         if (r && p->kind == table.kind) e = p->intvalue;
-        else if (!r) e = lookup(table.names, table.count, t);
+        else if (!r) e = kos_bind_lookup(table.names, table.count, t);
         else continue;
         if (e < 0) continue;
         const uintptr_t a = table.entry(k, e);
@@ -213,8 +213,8 @@ bool bindvariable(const Pass& pass, zu_tkosparam* p, const char* t)
     zu_str_copy(name, pass.klass->name);
     zu_str_append(name, "::");
     zu_str_append(name, t);
-    int32_t v = lookup(ptr_tkos.variablename, ptr_tkos.nbvariable, name);
-    if (v < 0) v = lookup(ptr_tkos.variablename, ptr_tkos.nbvariable, t);
+    int32_t v = kos_bind_lookup(ptr_tkos.variablename, ptr_tkos.nbvariable, name);
+    if (v < 0) v = kos_bind_lookup(ptr_tkos.variablename, ptr_tkos.nbvariable, t);
     if (v < 0) return false;
     zu_tkosvariable& cell = ptr_tkos.variable[v];
     if (cell.type >= 3) {
@@ -236,22 +236,23 @@ void bindother(const Pass& pass, zu_tkosparam* p, const char* t, char f)
             return;
         }
         const int32_t n = zu_str_getsize(k->name);
-        if (n == 0 || f != lower(k->name[0]) || !startscase(t, k->name) || t[n] != ':' || t[n + 1] != ':') continue;
+        if (n == 0 || f != kos_bind_lower(k->name[0]) || !startscase(t, k->name) || t[n] != ':' || t[n + 1] != ':')
+            continue;
         const char* m = t + n + 2;
-        if (const int32_t l = lookup(k->labelname, k->nblabel, m); l >= 0) {
+        if (const int32_t l = kos_bind_lookup(k->labelname, k->nblabel, m); l >= 0) {
             const int32_t index = k->label[l].index;
             setindexed(p, ZU_KOS_KIND_CLASSLABEL, index, instructionat(k, index));
             return;
         }
-        if (const int32_t e = lookup(k->stringtablename, k->nbstringtable, m); e >= 0) {
+        if (const int32_t e = kos_bind_lookup(k->stringtablename, k->nbstringtable, m); e >= 0) {
             setindexed(p, ZU_KOS_KIND_CLASSSTRINGENTRY, e, stringentry(k, e));
             return;
         }
-        if (const int32_t e = lookup(k->wordtablename, k->nbwordtable, m); e >= 0) {
+        if (const int32_t e = kos_bind_lookup(k->wordtablename, k->nbwordtable, m); e >= 0) {
             setindexed(p, ZU_KOS_KIND_CLASSWORDENTRY, e, wordentry(k, e));
             return;
         }
-        if (const int32_t e = lookup(k->bytetablename, k->nbbytetable, m); e >= 0) {
+        if (const int32_t e = kos_bind_lookup(k->bytetablename, k->nbbytetable, m); e >= 0) {
             setindexed(p, ZU_KOS_KIND_CLASSBYTEENTRY, e, byteentry(k, e));
             return;
         }
@@ -262,7 +263,7 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
 {
     zu_tkosparam* p = ins->param + index;
     const char* t = kossymbol(pass.klass, p);
-    const char f = lower(t[0]);
+    const char f = kos_bind_lower(t[0]);
     zu_tkos* k = pass.klass;
 
     if (!pass.resolved) bindnumber(p, t, f);
@@ -279,7 +280,7 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLCLASS, -1, -1.0f, 0);
         return;
     }
-    if (isdigit(f) || f == '-') return;
+    if (kos_bind_isdigit(f) || f == '-') return;
     if (ins->opcode == ZU_KOS_OP_CALLKOSFUNCTION && index == 1) {
         if (!pass.bound && p->kind < 0) setvalues(p, ZU_KOS_KIND_CALLLABEL, -1, -1.0f, 0);
         if (p->kind >= 0) return;
@@ -288,7 +289,7 @@ void bindparam(const Pass& pass, zu_tkosinstruction* ins, int32_t index)
     }
 
     if (!pass.resolved) {
-        int32_t l = pass.indexed ? koslabellookup(k, t) : lookup(k->labelname, k->nblabel, t);
+        int32_t l = pass.indexed ? koslabellookup(k, t) : kos_bind_lookup(k->labelname, k->nblabel, t);
         if (l >= k->nblabel) l = -1;
         if (l >= 0) {
             const int32_t target = k->label[l].index;
@@ -370,13 +371,13 @@ zu_tkos* zu_kos_compilestockparam(zu_tkos* klass)
         !zu_mem_canalloc(uint32_t(total * int64_t(sizeof(zu_tkosparam)))))
         return klass;
     auto* block = static_cast<zu_tkosparam*>(
-        zu_mem_allocdebug(uint32_t(total * int64_t(sizeof(zu_tkosparam))), kSource, __LINE__));
+        zu_mem_allocdebug(uint32_t(total * int64_t(sizeof(zu_tkosparam))), kKosBindSource, __LINE__));
     if (!block) return klass;
     zu_tkosparam* next = block;
     for (int32_t i = 0; i < klass->nbinstruction; ++i) {
         zu_tkosinstruction& ins = klass->instruction[i];
         if (ins.nbparam > 0) std::memcpy(next, ins.param, size_t(ins.nbparam) * sizeof(zu_tkosparam));
-        if (ins.param && !klass->paramchunks) zu_mem_deallocdebug(ins.param, kSource, __LINE__);
+        if (ins.param && !klass->paramchunks) zu_mem_deallocdebug(ins.param, kKosBindSource, __LINE__);
         ins.param = ins.nbparam > 0 ? next : nullptr;
         next += ins.nbparam;
     }

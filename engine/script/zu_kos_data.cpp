@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_compile";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosDataSource = "zu_kos_compile";
+constexpr int32_t kKosDataLine = ZU_KOS_TEXTSIZE;
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_data_state() { return ptr_tkos.compiler; }
 
 int32_t outofmemory(const char* line, int32_t linenumber)
 {
@@ -25,7 +25,7 @@ int32_t outofmemory(const char* line, int32_t linenumber)
 // Field 1 of a one-operand line, after the new-name test.
 bool newname(zu_tkos* klass, const char* line, char* name)
 {
-    char field[kLine];
+    char field[kKosDataLine];
     kosfield(field, line, 1);
     return kosnewname(klass, field, name);
 }
@@ -64,7 +64,7 @@ int32_t named(zu_tkos* klass, const char* line, int32_t linenumber, const char* 
 int32_t tablelabel(zu_tkos* klass, const char* line, int32_t linenumber, const char* keyword, int32_t*& values,
                    int32_t& count, int32_t& cap, zu_tstringarray*& names, int32_t value)
 {
-    char name[kLine];
+    char name[kKosDataLine];
     if (!named(klass, line, linenumber, keyword, ", data_name error", name)) return 0;
     if (!addentry(values, count, cap, names, name, value)) return outofmemory(line, linenumber);
     return 1;
@@ -77,7 +77,7 @@ int32_t datavalues(zu_tkos* klass, const char* line, int32_t linenumber, const c
 {
     int32_t n = 0;
     for (int32_t f = 1; f <= ZU_KOS_MAXFIELD; ++f) {
-        char text[kLine];
+        char text[kKosDataLine];
         if (zu_kos_getfield(text, line, f) < 0) break;
         zu_kos_compilecheckalldefine(klass, text);
         if (!store(klass, text)) return outofmemory(line, linenumber);
@@ -89,7 +89,7 @@ int32_t datavalues(zu_tkos* klass, const char* line, int32_t linenumber, const c
 // One 8-byte data cell holding the value in its first four bytes.
 bool storecell(zu_tkos* klass, uint32_t value)
 {
-    if (!kosgrow(klass->worddata, state().capworddata, klass->nbworddata + 1)) return false;
+    if (!kosgrow(klass->worddata, kos_data_state().capworddata, klass->nbworddata + 1)) return false;
     klass->worddata[klass->nbworddata++] = uint64_t(value);
     return true;
 }
@@ -100,21 +100,21 @@ bool storelong(zu_tkos* klass, const char* text) { return storecell(klass, uint3
 bool storebyte(zu_tkos* klass, const char* text)
 {
     const auto byte = uint8_t(zu_str_dectoint(text));
-    return addbytes(klass->bytedata, klass->nbbytedata, state().capbytedata, &byte, 1);
+    return addbytes(klass->bytedata, klass->nbbytedata, kos_data_state().capbytedata, &byte, 1);
 }
 
 }  // namespace
 
 int32_t zu_kos_compilelabel(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    char name[kLine];
+    char name[kKosDataLine];
     if (!named(klass, line, linenumber, "label", ", label_name error", name)) return 0;
     // Nor may it take a class variable's name: operands find labels first,
     // so the variable would read as the label's index.
-    char variable[kLine];
+    char variable[kKosDataLine];
     if (kosjoin(variable, klass->name, "::", name) && koslookup(ptr_tkos.variablename, variable) >= 0)
         return koscompilefail("label", ", label_name error", line, linenumber);
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_data_state();
     if (!kosgrow(klass->label, c.caplabel, klass->nblabel + 1)) return outofmemory(line, linenumber);
     if (!klass->labelname) klass->labelname = zu_stringarray_new();
     klass->label[klass->nblabel++] = zu_tkoslabel{klass->nbinstruction, linenumber};
@@ -125,10 +125,10 @@ int32_t zu_kos_compilelabel(zu_tkos* klass, const char* line, int32_t linenumber
 int32_t zu_kos_compileconststring(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 2, "conststring", linenumber)) return 0;
-    char name[kLine];
+    char name[kKosDataLine];
     if (!newname(klass, line, name)) return koscompileerror("Error: 'conststring', string_name error", line, linenumber);
-    zu_tkoscompilerstate& c = state();
-    char text[kLine];
+    zu_tkoscompilerstate& c = kos_data_state();
+    char text[kKosDataLine];
     kosfield(text, line, 2);
     zu_kos_compilecheckalldefine(klass, text);
     const int32_t offset = klass->nbstringdata;
@@ -141,13 +141,13 @@ int32_t zu_kos_compileconststring(zu_tkos* klass, const char* line, int32_t line
 int32_t zu_kos_compilelabeldata(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     return tablelabel(klass, line, linenumber, "labeldata", klass->wordtable, klass->nbwordtable,
-                      state().capwordtable, klass->wordtablename, klass->nbworddata);
+                      kos_data_state().capwordtable, klass->wordtablename, klass->nbworddata);
 }
 
 int32_t zu_kos_compilelabeldatabyte(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     return tablelabel(klass, line, linenumber, "labeldatabyte", klass->bytetable, klass->nbbytetable,
-                      state().capbytetable, klass->bytetablename, klass->nbbytedata);
+                      kos_data_state().capbytetable, klass->bytetablename, klass->nbbytedata);
 }
 
 int32_t zu_kos_compiledataint(zu_tkos* klass, const char* line, int32_t linenumber)
@@ -178,11 +178,11 @@ int32_t zu_kos_compiledatabyte(zu_tkos* klass, const char* line, int32_t linenum
 int32_t zu_kos_compiledatastring(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 1, "datastring", linenumber)) return 0;
-    char text[kLine];
+    char text[kKosDataLine];
     kosfield(text, line, 1);
     zu_kos_compilecheckalldefine(klass, text);
     const char* body = kosstartscase(text, "string::") ? text + 8 : text;
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_data_state();
     const int32_t at = klass->nbbytedata;
     if (!addbytes(klass->bytedata, klass->nbbytedata, c.capbytedata, nullptr, ZU_KOS_STRINGBUFFER))
         return outofmemory(line, linenumber);
@@ -203,22 +203,22 @@ int32_t zu_kos_compileendstringblock(zu_tkos*, const char* line, int32_t linenum
 int32_t zu_kos_compileresetlinecounter(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 1, "resetlinecounter", linenumber)) return 0;
-    char text[kLine];
+    char text[kKosDataLine];
     kosfield(text, line, 1);
     zu_kos_compilecheckalldefine(klass, text);
-    state().sourceline = zu_str_dectoint(text);
+    kos_data_state().sourceline = zu_str_dectoint(text);
     return 1;
 }
 
 int32_t zu_kos_compilegroup(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 1, "group", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
-    char name[kLine];
+    zu_tkoscompilerstate& c = kos_data_state();
+    char name[kKosDataLine];
     kosfield(name, line, 1);
     zu_kos_compilecheckalldefine(klass, name);
-    if (!c.groupstack) c.groupstack = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
-    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.groupstack, kSource, __LINE__));
+    if (!c.groupstack) c.groupstack = zu_xarray_newfastarraydebug(kKosDataLine, kKosDataSource, __LINE__);
+    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.groupstack, kKosDataSource, __LINE__));
     if (cell) zu_str_copy(cell, name);
     return 1;
 }
@@ -226,9 +226,9 @@ int32_t zu_kos_compilegroup(zu_tkos* klass, const char* line, int32_t linenumber
 int32_t zu_kos_compileendgroup(zu_tkos*, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 0, "endgroup", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_data_state();
     const int32_t n = zu_xarray_getnbcell(c.groupstack);
     if (n == 0) return koscompileerror("Error: 'endgroup', without 'group'", line, linenumber);
-    zu_xarray_deletecelldebug(c.groupstack, n - 1, kSource, __LINE__);
+    zu_xarray_deletecelldebug(c.groupstack, n - 1, kKosDataSource, __LINE__);
     return 1;
 }

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_compile";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosDirectiveSource = "zu_kos_compile";
+constexpr int32_t kKosDirectiveLine = ZU_KOS_TEXTSIZE;
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_directive_state() { return ptr_tkos.compiler; }
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool kos_directive_isdigit(char c) { return c >= '0' && c <= '9'; }
 
 // Field n after the narrow or the full expansion.
 void narrowfield(zu_tkos* klass, char* text, const char* line, int32_t n)
@@ -36,26 +36,27 @@ void fullfield(zu_tkos* klass, char* text, const char* line, int32_t n)
 // Binds a name to the class type at that index of the class-type tables.
 void addclassvariable(const char* name, int32_t classtype)
 {
-    zu_tstringarray* a = kosnames(state().classvariables);
+    zu_tstringarray* a = kosnames(kos_directive_state().classvariables);
     zu_stringarray_setuservalue(a, zu_stringarray_insertstring(a, name), classtype);
 }
 
 // Appends a type record with its names: its index, or -1 after a report.
 int32_t addtype(const char* name, int32_t size, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
-    char sizename[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char sizename[kKosDirectiveLine];
     if (!kosjoin(sizename, "sizeof::", name)) {
         koscompiletoolong(line, linenumber);
         return -1;
     }
-    auto* type = static_cast<zu_tkostype*>(zu_xarray_insertcellenddebug(koscells(c.types, sizeof(zu_tkostype)), kSource, __LINE__));
+    auto* type = static_cast<zu_tkostype*>(
+        zu_xarray_insertcellenddebug(koscells(c.types, sizeof(zu_tkostype)), kKosDirectiveSource, __LINE__));
     if (!type) {
         koscompileerror("Error: Out of memory", line, linenumber);
         return -1;
     }
     type->size = size;
-    type->field = zu_xarray_newfastarraydebug(sizeof(zu_tkosfield), kSource, __LINE__);
+    type->field = zu_xarray_newfastarraydebug(sizeof(zu_tkosfield), kKosDirectiveSource, __LINE__);
     zu_stringarray_insertstring(kosnames(c.typenames), name);
     zu_stringarray_insertstring(kosnames(c.typesizenames), sizename);
     return zu_xarray_getnbcell(c.types) - 1;
@@ -64,15 +65,15 @@ int32_t addtype(const char* name, int32_t size, const char* line, int32_t linenu
 // Appends a field to a type at its current size: false after a report.
 bool addfield(int32_t typeindex, const char* name, int32_t access, int32_t size, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     zu_tkostype* type = kostype(typeindex);
-    char sizename[kLine];
-    char value[kLine];
+    char sizename[kKosDirectiveLine];
+    char value[kKosDirectiveLine];
     if (!type || !kosjoin(sizename, "sizeof::", name)) {
         koscompiletoolong(line, linenumber);
         return false;
     }
-    auto* field = static_cast<zu_tkosfield*>(zu_xarray_insertcellenddebug(type->field, kSource, __LINE__));
+    auto* field = static_cast<zu_tkosfield*>(zu_xarray_insertcellenddebug(type->field, kKosDirectiveSource, __LINE__));
     if (!field) {
         koscompileerror("Error: Out of memory", line, linenumber);
         return false;
@@ -113,12 +114,12 @@ bool fieldtype(const char* text, int32_t* access, int32_t* size)
         *size = row.size;
         return true;
     }
-    if (const int32_t t = koslookup(state().typenames, text); t >= 0) {
+    if (const int32_t t = koslookup(kos_directive_state().typenames, text); t >= 0) {
         *access = ZU_KOS_ACCESS_EMBEDDED + t;
         *size = 8;
         return true;
     }
-    if (!isdigit(text[0])) return false;
+    if (!kos_directive_isdigit(text[0])) return false;
     const int32_t n = zu_str_dectoint(text);
     *access = n <= 1 ? ZU_KOS_ACCESS_UINT8 : n <= 3 ? ZU_KOS_ACCESS_UINT16 : ZU_KOS_ACCESS_INT;
     *size = n;
@@ -129,30 +130,30 @@ constexpr const char* kDimType = "Error: 'dim', invalid argument 2, must be a va
 
 int32_t dimenum(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
-    char field[kLine];
-    char name[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char field[kKosDirectiveLine];
+    char name[kKosDirectiveLine];
     kosfield(field, line, 1);
     if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'dim', name error", line, linenumber);
     if (koslookup(c.definenames, name) >= 0) return koscompileerror("Error: 'dim' name allready defined", line, linenumber);
-    char value[kLine];
+    char value[kKosDirectiveLine];
     zu_str_inttodec(value, c.enumvalue);
     kosadddefine(name, value);
-    char size[kLine];
+    char size[kKosDirectiveLine];
     fullfield(klass, size, line, 2);
-    if (!isdigit(size[0])) return koscompileerror(kDimType, line, linenumber);
+    if (!kos_directive_isdigit(size[0])) return koscompileerror(kDimType, line, linenumber);
     c.enumvalue = zu_wrapadd(c.enumvalue, zu_str_dectoint(size));
     return 1;
 }
 
 int32_t dimfield(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
-    char field[kLine];
-    char name[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char field[kKosDirectiveLine];
+    char name[kKosDirectiveLine];
     kosfield(field, line, 1);
     if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'dim', name error.", line, linenumber);
-    char type[kLine];
+    char type[kKosDirectiveLine];
     narrowfield(klass, type, line, 2);
     int32_t access = 0;
     int32_t size = 0;
@@ -164,8 +165,8 @@ int32_t dimfield(zu_tkos* klass, const char* line, int32_t linenumber)
 
 int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
-    char kind[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char kind[kKosDirectiveLine];
     fullfield(klass, kind, line, 2);
     const bool isstring = kossamecase(kind, "string");
     int32_t type = -1;
@@ -175,8 +176,8 @@ int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
     else if (!isstring) return koscompileerror(kDimType, line, linenumber);
     if (c.currentfunction != -1) return kosdimlocal(klass, line, linenumber, isstring ? ZU_KOS_TYPE_ADDRESS : type, isstring);
 
-    char field[kLine];
-    char name[kLine];
+    char field[kKosDirectiveLine];
+    char name[kKosDirectiveLine];
     kosfield(field, line, 1);
     if (isstring) {
         if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'dim', name error.", line, linenumber);
@@ -188,13 +189,13 @@ int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
         std::memset(klass->stringdata + klass->nbstringdata, 0, ZU_KOS_STRINGBUFFER);
         klass->nbstringdata += ZU_KOS_STRINGBUFFER;
     } else {
-        char own[kLine];
-        char full[kLine];
+        char own[kKosDirectiveLine];
+        char full[kKosDirectiveLine];
         zu_str_copy(own, field);
         zu_kos_compilecheckalldefine(klass, own);
         if (!kosjoin(full, klass->name, "::", own)) return koscompiletoolong(line, linenumber);
         if (!kosnewname(klass, full, name)) return koscompileerror("Error: 'dim', name error.", line, linenumber);
-        char declared[kLine];
+        char declared[kKosDirectiveLine];
         narrowfield(klass, declared, line, 2);
         if (const int32_t t = koslookup(c.typenames, declared); t >= 0) type = 3 + t;
         if (!kosgrow(klass->variable, c.capvariable, klass->nbvariable + 1))
@@ -203,10 +204,10 @@ int32_t dimvariable(zu_tkos* klass, const char* line, int32_t linenumber)
         if (v < 0) return koscompileerror("Error: Out of memory", line, linenumber);
         klass->variable[klass->nbvariable++] = v;
     }
-    char declared[kLine];
+    char declared[kKosDirectiveLine];
     narrowfield(klass, declared, line, 2);
     if (const int32_t k = koslookup(c.classtypeclasses, declared); k >= 0) {
-        char own[kLine];
+        char own[kKosDirectiveLine];
         zu_str_copy(own, field);
         zu_kos_compilecheckalldefine(klass, own);
         addclassvariable(own, k);
@@ -226,13 +227,13 @@ int32_t guard(const char* line, int32_t linenumber, const char* keyword)
 int32_t zu_kos_compiledefine(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 2, "define", linenumber)) return 0;
-    char field[kLine];
-    char name[kLine];
+    char field[kKosDirectiveLine];
+    char name[kKosDirectiveLine];
     kosfield(field, line, 1);
     if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'define', define_name error", line, linenumber);
-    if (koslookup(state().definenames, name) >= 0)
+    if (koslookup(kos_directive_state().definenames, name) >= 0)
         return koscompileerror("Error: 'define', define_name allready defined", line, linenumber);
-    char value[kLine];
+    char value[kKosDirectiveLine];
     fullfield(klass, value, line, 2);
     kosadddefine(name, value);
     return 1;
@@ -241,22 +242,22 @@ int32_t zu_kos_compiledefine(zu_tkos* klass, const char* line, int32_t linenumbe
 int32_t zu_kos_compileundefine(zu_tkos*, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 1, "undefine", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
-    char name[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char name[kKosDirectiveLine];
     kosfield(name, line, 1);
     const int32_t i = koslookup(c.definenames, name);
     if (i < 0) return koscompileerror("Error: 'undefine', define_name not defined", line, linenumber);
     zu_stringarray_deletestring(c.definenames, i);
-    zu_xarray_deletecelldebug(c.definevalues, i, kSource, __LINE__);
+    zu_xarray_deletecelldebug(c.definevalues, i, kKosDirectiveSource, __LINE__);
     return 1;
 }
 
 int32_t zu_kos_compileconst(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 2, "const", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
-    char written[kLine];
-    char name[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char written[kKosDirectiveLine];
+    char name[kKosDirectiveLine];
     kosfield(written, line, 1);
     zu_str_copy(name, written);
     zu_kos_compilecheckalldefine(klass, name);
@@ -265,9 +266,9 @@ int32_t zu_kos_compileconst(zu_tkos* klass, const char* line, int32_t linenumber
         return koscompileerror("Error: 'const', const_name allready defined", line, linenumber);
     zu_tstringarray* constants = kosnames(c.constnames);
     const int32_t entry = zu_stringarray_insertstring(constants, name);
-    char type[kLine];
+    char type[kKosDirectiveLine];
     narrowfield(klass, type, line, 2);
-    char local[kLine];
+    char local[kKosDirectiveLine];
     zu_str_copy(local, type);
     zu_kos_compilechecklocal(klass, local);
     int32_t value = -1;
@@ -277,7 +278,7 @@ int32_t zu_kos_compileconst(zu_tkos* klass, const char* line, int32_t linenumber
     else if (const int32_t t = koslookup(c.typenames, local); t >= 0) {
         value = 3 + t;
         if (const int32_t k = koslookup(c.classtypeclasses, type); k >= 0) {
-            char own[kLine];
+            char own[kKosDirectiveLine];
             narrowfield(klass, own, line, 1);
             addclassvariable(own, k);
         }
@@ -292,9 +293,9 @@ int32_t zu_kos_compileconst(zu_tkos* klass, const char* line, int32_t linenumber
 int32_t zu_kos_compileenum(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 1, "enum", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     if (c.enumopen) return koscompileerror("Error: 'enum', can not be used in an 'enum'", line, linenumber);
-    char value[kLine];
+    char value[kKosDirectiveLine];
     fullfield(klass, value, line, 1);
     c.enumvalue = zu_str_dectoint(value);
     c.enumopen = 1;
@@ -304,7 +305,7 @@ int32_t zu_kos_compileenum(zu_tkos* klass, const char* line, int32_t linenumber)
 int32_t zu_kos_compileendenum(zu_tkos*, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 0, "endenum", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     if (!c.enumopen) return koscompileerror("Error: 'endenum', used without 'enum'", line, linenumber);
     c.enumopen = 0;
     return 1;
@@ -313,10 +314,10 @@ int32_t zu_kos_compileendenum(zu_tkos*, const char* line, int32_t linenumber)
 int32_t zu_kos_compiletypedef(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 1, "typedef", linenumber)) return 0;
-    if (state().currenttype != -1)
+    if (kos_directive_state().currenttype != -1)
         return koscompileerror("Error: 'typedef', can not be used in an other 'type'.", line, linenumber);
-    char field[kLine];
-    char name[kLine];
+    char field[kKosDirectiveLine];
+    char name[kKosDirectiveLine];
     kosfield(field, line, 1);
     if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'typedef', type_name error", line, linenumber);
     return addtype(name, 8, line, linenumber) >= 0 ? 1 : 0;
@@ -325,22 +326,22 @@ int32_t zu_kos_compiletypedef(zu_tkos* klass, const char* line, int32_t linenumb
 int32_t zu_kos_compiletype(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 2, "type", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     if (c.currenttype != -1)
         return koscompileerror("Error: 'type', can not be used in an other 'type'.", line, linenumber);
-    char field[kLine];
-    char name[kLine];
+    char field[kKosDirectiveLine];
+    char name[kKosDirectiveLine];
     kosfield(field, line, 1);
     if (!kosnewname(klass, field, name)) return koscompileerror("Error: 'type', type_name error", line, linenumber);
     const int32_t index = addtype(name, 0, line, linenumber);
     if (index < 0) return 0;
     c.currenttype = index;
-    char parent[kLine];
+    char parent[kKosDirectiveLine];
     narrowfield(klass, parent, line, 2);
     if (kossamecase(parent, "nothing")) return 1;
     const int32_t p = koslookup(c.typenames, parent);
     if (p < 0) return koscompileerror("Error: 'type', inherited_name error", line, linenumber);
-    char parentfield[kLine];
+    char parentfield[kKosDirectiveLine];
     if (!kosjoin(parentfield, name, "_@parent")) return koscompiletoolong(line, linenumber);
     const zu_tkostype* from = kostype(p);
     return addfield(index, parentfield, ZU_KOS_ACCESS_VOID, from ? from->size : 0, line, linenumber) ? 1 : 0;
@@ -349,7 +350,7 @@ int32_t zu_kos_compiletype(zu_tkos* klass, const char* line, int32_t linenumber)
 int32_t zu_kos_compileendtype(zu_tkos*, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 0, "endtype", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     if (c.currenttype == -1) return koscompileerror("Error: 'endtype', used without 'type'.", line, linenumber);
     if (zu_tkostype* type = kostype(c.currenttype); type && type->size == 0) type->size = 8;
     c.currenttype = -1;
@@ -362,40 +363,41 @@ int32_t zu_kos_compiletemplate(zu_tkos* klass, const char* line, int32_t linenum
 {
     const int32_t count = zu_kos_compilegetnbparaminstruction(line);
     if (count < 2) return koscompileerror("Error: 'template', invalid argument", line, linenumber);
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     auto* record = static_cast<zu_tkostemplate*>(
-        zu_xarray_insertcellenddebug(koscells(c.templates, sizeof(zu_tkostemplate)), kSource, __LINE__));
+        zu_xarray_insertcellenddebug(koscells(c.templates, sizeof(zu_tkostemplate)), kKosDirectiveSource, __LINE__));
     if (!record) return koscompileerror("Error: Out of memory", line, linenumber);
     const int32_t index = zu_xarray_getnbcell(c.templates) - 1;
     const int32_t length = zu_str_getsize(line);
-    record->declaration = static_cast<char*>(zu_mem_clearallocdebug(uint32_t(length + 1), kSource, __LINE__));
+    record->declaration =
+        static_cast<char*>(zu_mem_clearallocdebug(uint32_t(length + 1), kKosDirectiveSource, __LINE__));
     if (record->declaration) std::memcpy(record->declaration, line, size_t(length));
-    char first[kLine];
+    char first[kKosDirectiveLine];
     narrowfield(klass, first, line, 2);
     record->nbparam = kossamecase(first, "nothing") ? 0 : count - 1;
-    record->body = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
-    char name[kLine];
+    record->body = zu_xarray_newfastarraydebug(kKosDirectiveLine, kKosDirectiveSource, __LINE__);
+    char name[kKosDirectiveLine];
     fullfield(klass, name, line, 1);
     zu_stringarray_insertstring(kosnames(c.templatenames), name);
 
     // The body is read here, line by line, up to the matching endtemplate.
     auto append = [&](const char* text) {
         const zu_tkostemplate* t = static_cast<const zu_tkostemplate*>(zu_xarray_getcell(c.templates, index, 0));
-        auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(t->body, kSource, __LINE__));
+        auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(t->body, kKosDirectiveSource, __LINE__));
         if (cell) zu_str_copy(cell, text);
     };
-    char header[kLine];
+    char header[kKosDirectiveLine];
     kosfield(first, line, 1);
     if (!kosjoin(header, "template ", first)) return koscompiletoolong(line, linenumber);
     append(header);
     int32_t depth = 1;
     for (;;) {
-        char body[kLine];
+        char body[kKosDirectiveLine];
         const int32_t read = zu_kos_compilereadvirtualline(c.sourcetext, body, &c.sourceposition);
         if (read < 0)
             return koscompileerror("Error: 'template', 'endtemplate' instruction missing", line, c.sourceline);
         if (read == 0) kosnotesourceline(body);
-        char keyword[kLine];
+        char keyword[kKosDirectiveLine];
         fullfield(klass, keyword, body, 0);
         if (kossamecase(keyword, "template")) {
             ++depth;
@@ -437,13 +439,13 @@ int32_t zu_kos_compileimport(zu_tkos*, const char* line, int32_t linenumber)
 int32_t zu_kos_compileclass(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 1, "class", linenumber)) return 0;
-    char name[kLine];
+    char name[kKosDirectiveLine];
     kosfield(name, line, 1);
     if (zu_kos_getnamedclass(name))
         return koscompileerror("Error: 'class', an other class with same name allready in memory.", line, linenumber);
     zu_kos_compilecheckalldefine(klass, name);
     if (kossamecase(name, klass->name)) return koscompileerror("Error: 'class', class allready defined.", line, linenumber);
-    char self[kLine];
+    char self[kKosDirectiveLine];
     if (!kosjoin(self, "define ", name, "::self,this")) return koscompiletoolong(line, linenumber);
     zu_str_copy(klass->name, name);
     zu_kos_compilepushmacroinstruction(self);
@@ -455,9 +457,9 @@ int32_t zu_kos_compileclass(zu_tkos* klass, const char* line, int32_t linenumber
 int32_t zu_kos_compileclasstype(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 2, "classtype", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
-    char name[kLine];
-    char type[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char name[kKosDirectiveLine];
+    char type[kKosDirectiveLine];
     narrowfield(klass, name, line, 1);
     narrowfield(klass, type, line, 2);
     zu_stringarray_insertstring(kosnames(c.classtypenames), name);
@@ -468,12 +470,12 @@ int32_t zu_kos_compileclasstype(zu_tkos* klass, const char* line, int32_t linenu
 int32_t zu_kos_compileuseclass(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 2, "useclass", linenumber)) return 0;
-    zu_tkoscompilerstate& c = state();
-    char type[kLine];
+    zu_tkoscompilerstate& c = kos_directive_state();
+    char type[kKosDirectiveLine];
     narrowfield(klass, type, line, 2);
     const int32_t k = koslookup(c.classtypenames, type);
     if (k < 0) return koscompileerror("Error: 'useclass', classtype not found", line, linenumber);
-    char name[kLine];
+    char name[kKosDirectiveLine];
     narrowfield(klass, name, line, 1);
     if (const int32_t v = koslookup(c.classvariables, name); v >= 0) zu_stringarray_setuservalue(c.classvariables, v, k);
     else addclassvariable(name, k);
@@ -483,7 +485,7 @@ int32_t zu_kos_compileuseclass(zu_tkos* klass, const char* line, int32_t linenum
 int32_t zu_kos_compilesymbol_openbracket(zu_tkos*, const char* line, int32_t linenumber)
 {
     if (!koscount(line, 0, "{", linenumber)) return 0;
-    ++state().bracedepth;
+    ++kos_directive_state().bracedepth;
     return 1;
 }
 
@@ -491,7 +493,7 @@ int32_t zu_kos_compilesymbol_closebracket(zu_tkos*, const char* line, int32_t li
 {
     if (zu_kos_compilecheckinstruction(line, 0) != 0)
         return koscompileerror("Error: }', invalid argument", line, linenumber);
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     if (c.bracedepth == 0) return koscompileerror("Error: '}', without '{'", line, linenumber);
     --c.bracedepth;
     return 1;
@@ -503,7 +505,7 @@ int32_t zu_kos_compiledim(zu_tkos* klass, const char* line, int32_t linenumber)
 {
     if (zu_kos_compilecheckinstruction(line, 2) != 0)
         return koscompileerror("Error: 'dim', invalid argument.", line, linenumber);
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_directive_state();
     if (c.currentfunction != -1 && (c.returnflags & 1))
         return koscompileerror("Error: 'dim', must be used at the begining of a function.", line, linenumber);
     if (c.enumopen) return dimenum(klass, line, linenumber);

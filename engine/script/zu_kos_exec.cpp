@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSource = ZU_KOS_SOURCE;
+constexpr const char* kKosExecSource = ZU_KOS_SOURCE;
 
 zu_tkosvariable* registers() { return ptr_tkos.nbvariable >= 3 ? ptr_tkos.variable : nullptr; }
 
@@ -133,7 +133,7 @@ zu_tkosvariable* plainregisters()
 
 // The register bank of a register-number operand (a constant below
 // ZU_KOS_NBREGISTER, checked when the form was chosen).
-inline zu_tkosvariable* bank(zu_tkosvariable* regs, const zu_tkosparam* p)
+inline zu_tkosvariable* kos_exec_bank(zu_tkosvariable* regs, const zu_tkosparam* p)
 {
     return regs + size_t(static_cast<uint32_t>(p->intvalue)) * 3;
 }
@@ -390,7 +390,7 @@ get:
 pushreg:
     if (!atleast(top, end, 3) || !regs) goto routine;
     {
-        const zu_tkosvariable* r = bank(regs, p);
+        const zu_tkosvariable* r = kos_exec_bank(regs, p);
         zu_tkosdata* e = top;
         e[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         e[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
@@ -401,7 +401,7 @@ pushreg:
 popreg:
     if (!atleast(data, top, 3) || !regs) goto routine;
     {
-        zu_tkosvariable* r = bank(regs, p);
+        zu_tkosvariable* r = kos_exec_bank(regs, p);
         const zu_tkosdata* e = top - 3;
         if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
@@ -414,14 +414,14 @@ popreg:
     ZU_KOS_NEXT();
 setregiv:
     if (!regs) goto routine;
-    setregister(bank(regs, p), varint(p + 1));
+    setregister(kos_exec_bank(regs, p), varint(p + 1));
     ZU_KOS_NEXT();
 setregfv:
     if (!regs) goto routine;
     {
         const float f = varfloat(p + 1);
         const int32_t d = zu_ftoi(f);
-        zu_tkosvariable* r = bank(regs, p);
+        zu_tkosvariable* r = kos_exec_bank(regs, p);
         r[0].slot = kosfromint(d);
         r[1].slot = kosfromfloat(f);
         r[2].slot = kosaddressofint(d);
@@ -430,7 +430,7 @@ setregfv:
 setregc:
     if (!regs) goto routine;
     {
-        zu_tkosvariable* r = bank(regs, p);
+        zu_tkosvariable* r = kos_exec_bank(regs, p);
         r[0].slot = kosfromint(p[1].intvalue);
         r[1].slot = kosfromfloat(p[1].floatvalue);
         r[2].slot = kosaddressofint(kosintofaddress(p[1].address));
@@ -470,7 +470,7 @@ movfvmulfc:
     ZU_KOS_NEXT();
 setregivgoto:
     if (!regs) goto routine;
-    setregister(bank(regs, p), varint(p + 1));
+    setregister(kos_exec_bank(regs, p), varint(p + 1));
     ZU_KOS_THENGOTO();
     // The runs check the room (or the entries) the whole run needs once, at
     // its start: short of it, the run's first instruction goes to its
@@ -518,7 +518,7 @@ pushregcall:
     if (!regs || !atleast(top, end, 3 * ins->jump)) goto routine;
     count += ins->jump;
     for (int32_t n = ins->jump;;) {
-        const zu_tkosvariable* r = bank(regs, p);
+        const zu_tkosvariable* r = kos_exec_bank(regs, p);
         top[0] = zu_tkosdata{ZU_KOS_TYPE_INT, 0, r[0].slot};
         top[1] = zu_tkosdata{ZU_KOS_TYPE_FLOAT, 0, r[1].slot};
         top[2] = zu_tkosdata{ZU_KOS_TYPE_ADDRESS, 0, r[2].slot};
@@ -531,7 +531,7 @@ popregrun:
     if (!regs || !atleast(data, top, 3 * ins->jump)) goto routine;
     count += ins->jump - 1;
     for (int32_t n = ins->jump;;) {
-        zu_tkosvariable* r = bank(regs, p);
+        zu_tkosvariable* r = kos_exec_bank(regs, p);
         const zu_tkosdata* e = top - 3;
         if (e[0].type != ZU_KOS_TYPE_INT || e[1].type != ZU_KOS_TYPE_FLOAT ||
             e[2].type != ZU_KOS_TYPE_ADDRESS)
@@ -724,7 +724,7 @@ int32_t endrun(zu_tkos* kept)
     if (t.strings) {
         const bool left = zu_xarray_getnbcell(t.strings) > 0;
         if (left) kosreportline("Error: zu_kos_execute() stringstack not empty", line, ended ? ended->name : "", file);
-        zu_xarray_freedebug(t.strings, kSource, __LINE__);
+        zu_xarray_freedebug(t.strings, kKosExecSource, __LINE__);
         t.strings = nullptr;
         if (left) return -1;
     }
@@ -767,7 +767,7 @@ int32_t registernumber(zu_tkosinstruction* ins, const char* message)
     return -1;
 }
 
-void appendvalue(char* line, int32_t type, uint64_t slot)
+void kos_exec_appendvalue(char* line, int32_t type, uint64_t slot)
 {
     switch (type) {
     case ZU_KOS_TYPE_INT:
@@ -793,7 +793,7 @@ void appendvalue(char* line, int32_t type, uint64_t slot)
 }
 
 // An address in the state dump: "0x" and the whole address in lower-case hexadecimal.
-void appendaddress(char* line, const void* p)
+void kos_exec_appendaddress(char* line, const void* p)
 {
     static const char digits[] = "0123456789abcdef";
     const auto a = reinterpret_cast<uintptr_t>(p);
@@ -1183,14 +1183,14 @@ void zu_kos_displaystatus()
     zu_report_print("----------------------");
     for (int32_t c = 0; c < m.nbclass; ++c) {
         zu_str_copy(line, "Loaded class: ");
-        appendaddress(line, m.klass[c]);
+        kos_exec_appendaddress(line, m.klass[c]);
         zu_str_append(line, " \"");
         zu_str_append(line, m.klass[c]->name);
         zu_str_append(line, "\"");
         zu_report_print(line);
     }
     zu_str_copy(line, "Current class: ");
-    appendaddress(line, m.thread.klass);
+    kos_exec_appendaddress(line, m.thread.klass);
     zu_str_append(line, " \"");
     zu_str_append(line, m.thread.klass ? m.thread.klass->name : "");
     zu_str_append(line, "\"");
@@ -1217,7 +1217,7 @@ void zu_kos_displaystatus()
         zu_str_copy(line, "Index:(");
         zu_str_appenddec(line, i);
         zu_str_append(line, ")=");
-        appendvalue(line, m.data[i].type, m.data[i].value);
+        kos_exec_appendvalue(line, m.data[i].type, m.data[i].value);
         zu_report_print(line);
     }
     zu_report_print("Variables state");
@@ -1226,7 +1226,7 @@ void zu_kos_displaystatus()
         const char* name = zu_stringarray_getstring(m.variablename, i);
         zu_str_copy(line, name ? name : "");
         zu_str_append(line, "=");
-        appendvalue(line, m.variable[i].type, m.variable[i].slot);
+        kos_exec_appendvalue(line, m.variable[i].type, m.variable[i].slot);
         zu_report_print(line);
     }
 }

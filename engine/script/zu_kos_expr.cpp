@@ -21,17 +21,17 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_expr";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosExprSource = "zu_kos_expr";
+constexpr int32_t kKosExprLine = ZU_KOS_TEXTSIZE;
 constexpr int32_t kMaxElement = 512;
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_expr_state() { return ptr_tkos.compiler; }
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool kos_expr_isdigit(char c) { return c >= '0' && c <= '9'; }
 
-const char* bank(int32_t type) { return type == 1 ? "$f" : type == 2 ? "$a" : "$d"; }
+const char* kos_expr_bank(int32_t type) { return type == 1 ? "$f" : type == 2 ? "$a" : "$d"; }
 
-bool comparator(const char* e)
+bool kos_expr_comparator(const char* e)
 {
     static const char* const kTexts[] = {"==", "!=", "<>", "<", "<=", ">", ">=", "||", "!|", "&&", "!&", "^^", "!^"};
     for (const char* t : kTexts)
@@ -57,17 +57,17 @@ const char* opcode(const char* p)
     }
 }
 
-bool append(zu_txarray* lines, const char* a, const char* b = nullptr, const char* c = nullptr,
+bool kos_expr_append(zu_txarray* lines, const char* a, const char* b = nullptr, const char* c = nullptr,
             const char* d = nullptr, const char* e = nullptr)
 {
-    char text[kLine];
-    zu_tkoscompilerstate& s = state();
+    char text[kKosExprLine];
+    zu_tkoscompilerstate& s = kos_expr_state();
     if (!kosjoin(text, a, b, c, d, e)) {
         koscompiletoolong(s.currentline ? s.currentline : a, s.sourceline);
         s.errorflag = 1;
         return false;
     }
-    auto* line = static_cast<char*>(zu_xarray_insertcellenddebug(lines, kSource, __LINE__));
+    auto* line = static_cast<char*>(zu_xarray_insertcellenddebug(lines, kKosExprSource, __LINE__));
     if (!line) {
         s.errorflag = 1;
         return false;
@@ -78,7 +78,7 @@ bool append(zu_txarray* lines, const char* a, const char* b = nullptr, const cha
 
 const zu_tkosfunction* function(const char* name)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_expr_state();
     const int32_t f = koslookup(c.functionnames, name);
     if (f < 0) return nullptr;
     return static_cast<const zu_tkosfunction*>(zu_xarray_getcell(c.functions, f, 0));
@@ -88,14 +88,14 @@ const zu_tkosfunction* function(const char* name)
 // a parameter ("nothing" gives nothingtype).
 int32_t typeword(zu_tkos* klass, const char* declaration, int32_t field, int32_t nothingtype)
 {
-    char word[kLine];
+    char word[kKosExprLine];
     if (!declaration || zu_kos_getfield(word, declaration, field) < 0) return -1;
     zu_kos_compilecheckalldefine(klass, word);
     if (kossamecase(word, "nothing")) return nothingtype;
     if (kossamecase(word, "int")) return 0;
     if (kossamecase(word, "float")) return 1;
     if (kossamecase(word, "long") || kossamecase(word, "void") || kossamecase(word, "string")) return 2;
-    if (koslookup(state().typenames, word) >= 0) return 2;
+    if (koslookup(kos_expr_state().typenames, word) >= 0) return 2;
     return -1;
 }
 
@@ -127,14 +127,14 @@ int32_t variabletype(const char* name)
 // element s on, into register n of the bank of t.
 void chain(zu_tkos* klass, char* result, const char* e, int32_t t, int32_t n, zu_txarray* lines)
 {
-    zu_tkoscompilerstate& c = state();
-    char element[kLine], p[kLine], number[16];
+    zu_tkoscompilerstate& c = kos_expr_state();
+    char element[kKosExprLine], p[kKosExprLine], number[16];
     zu_str_inttodec(number, n);
-    auto name = [&]() { kosjoin(result, bank(t), number); };
+    auto name = [&]() { kosjoin(result, kos_expr_bank(t), number); };
     name();
 
     int32_t s = 0;
-    char probe[kLine];
+    char probe[kKosExprLine];
     if (zu_kos_lexicalgetexpression(probe, e, 1) == 0 && zu_str_cmp(probe, "=") == 0) s = 2;
     else if (zu_kos_lexicalgetexpression(probe, e, 2) == 0 && zu_str_cmp(probe, "=") == 0) s = 3;
 
@@ -154,7 +154,7 @@ void chain(zu_tkos* klass, char* result, const char* e, int32_t t, int32_t n, zu
             }
             int32_t pt = zu_kos_gettype(klass, p);
             if (pt == -1) {
-                if (!isdigit(p[0])) {
+                if (!kos_expr_isdigit(p[0])) {
                     zu_kos_error("Error: Using invalid type", p, c.sourceline);
                     c.errorflag = 1;
                     break;
@@ -166,8 +166,8 @@ void chain(zu_tkos* klass, char* result, const char* e, int32_t t, int32_t n, zu
                 if (t == 2 && pt == 1) t = 1;
                 name();
             }
-            if (!append(lines, "mov ", result, ",", p)) return;
-            if (negate && !append(lines, "neg ", result)) return;
+            if (!kos_expr_append(lines, "mov ", result, ",", p)) return;
+            if (negate && !kos_expr_append(lines, "neg ", result)) return;
             ++k;
             continue;
         }
@@ -178,29 +178,29 @@ void chain(zu_tkos* klass, char* result, const char* e, int32_t t, int32_t n, zu
             continue;
         }
         if (zu_kos_lexicalgetexpression(element, e, k) != 0) return;
-        char operand[kLine];
+        char operand[kKosExprLine];
         zu_kos_lexicalprocess(klass, operand, element, t, lines);
         ++k;
-        if (!append(lines, op, " ", result, ",", operand)) return;
+        if (!kos_expr_append(lines, op, " ", result, ",", operand)) return;
     }
     if (s == 2) {
-        char v[kLine];
+        char v[kKosExprLine];
         zu_kos_lexicalgetexpression(v, e, 0);
-        append(lines, "mov ", v, ",", result);
+        kos_expr_append(lines, "mov ", v, ",", result);
     } else if (s == 3) {
-        char v[kLine], o[kLine];
+        char v[kKosExprLine], o[kKosExprLine];
         zu_kos_lexicalgetexpression(v, e, 0);
         zu_kos_lexicalgetexpression(o, e, 1);
-        if (const char* code = opcode(o)) append(lines, code, " ", v, ",", result);
+        if (const char* code = opcode(o)) kos_expr_append(lines, code, " ", v, ",", result);
     }
 }
 
 // A call in call form F{(a),(b)}: its arguments, the saved temporaries, the
 // call line and the result.
-void call(zu_tkos* klass, char* result, const char* e, int32_t n, zu_txarray* lines)
+void kos_expr_call(zu_tkos* klass, char* result, const char* e, int32_t n, zu_txarray* lines)
 {
-    zu_tkoscompilerstate& c = state();
-    char f[kLine], list[kLine], element[kLine], p[kLine], line[kLine];
+    zu_tkoscompilerstate& c = kos_expr_state();
+    char f[kKosExprLine], list[kKosExprLine], element[kKosExprLine], p[kKosExprLine], line[kKosExprLine];
     zu_kos_lexicalgetexpression(f, e, 0);
     if (zu_kos_lexicalgetexpression(list, e, 1) != 0) zu_str_copy(list, e);
     if (!kosjoin(line, f, " ")) return;
@@ -211,7 +211,7 @@ void call(zu_tkos* klass, char* result, const char* e, int32_t n, zu_txarray* li
         if (type < 0) type = 0;
         zu_kos_lexicalprocess(klass, p, element, type, lines);
         if (zu_str_cmp(p, ",") == 0) continue;
-        char grown[kLine];
+        char grown[kKosExprLine];
         if (!kosjoin(grown, line, j != 0 ? "," : "", p)) {
             koscompiletoolong(c.currentline ? c.currentline : e, c.sourceline);
             c.errorflag = 1;
@@ -220,7 +220,7 @@ void call(zu_tkos* klass, char* result, const char* e, int32_t n, zu_txarray* li
         zu_str_copy(line, grown);
         ++taken;
     }
-    char callee[kLine];
+    char callee[kKosExprLine];
     zu_str_copy(callee, f);
     zu_kos_compilecheckdefine(klass, callee);
     const zu_tkosfunction* record = callee[0] ? function(callee) : nullptr;
@@ -228,19 +228,19 @@ void call(zu_tkos* klass, char* result, const char* e, int32_t n, zu_txarray* li
     char k[16];
     for (int32_t r = 1; save && r < n; ++r) {
         zu_str_inttodec(k, r);
-        if (!append(lines, "pushreg ", k)) return;
+        if (!kos_expr_append(lines, "pushreg ", k)) return;
     }
-    if (!append(lines, line)) return;
+    if (!kos_expr_append(lines, line)) return;
     for (int32_t r = n - 1; save && r >= 1; --r) {
         zu_str_inttodec(k, r);
-        if (!append(lines, "popreg ", k)) return;
+        if (!kos_expr_append(lines, "popreg ", k)) return;
     }
     const int32_t ft = zu_kos_getfunctiontype(klass, callee);
     if (ft == -1) return;
     char m[16];
     zu_str_inttodec(m, c.nextregister - 1);
-    kosjoin(result, bank(ft), m);
-    append(lines, "mov ", result, ",", bank(ft), "0");
+    kosjoin(result, kos_expr_bank(ft), m);
+    kos_expr_append(lines, "mov ", result, ",", kos_expr_bank(ft), "0");
 }
 
 }  // namespace
@@ -250,8 +250,8 @@ void zu_kos_lexicalprocess(zu_tkos* klass, char* result, const char* expression,
     if (!result) return;
     result[0] = 0;
     if (!expression || !lines) return;
-    zu_tkoscompilerstate& c = state();
-    char first[kLine], second[kLine];
+    zu_tkoscompilerstate& c = kos_expr_state();
+    char first[kKosExprLine], second[kKosExprLine];
     if (zu_kos_lexicalgetexpression(second, expression, 1) != 0) {
         if (zu_kos_lexicalgetexpression(first, expression, 0) != 0 || kossamecase(first, expression)) {
             zu_str_copy(result, expression);
@@ -260,7 +260,7 @@ void zu_kos_lexicalprocess(zu_tkos* klass, char* result, const char* expression,
         zu_kos_lexicalprocess(klass, result, first, type, lines);
         return;
     }
-    if (comparator(expression)) {
+    if (kos_expr_comparator(expression)) {
         zu_str_copy(result, expression);
         return;
     }
@@ -269,16 +269,16 @@ void zu_kos_lexicalprocess(zu_tkos* klass, char* result, const char* expression,
         // Temporaries from here on would be a function's locals.
         if (!c.errorflag) zu_kos_error("Error: expression too complex", c.currentline ? c.currentline : expression, c.sourceline);
         c.errorflag = 1;
-        zu_str_copy(result, bank(type));
+        zu_str_copy(result, kos_expr_bank(type));
         return;
     }
     c.nextregister = n + 1;
     char number[16];
     zu_str_inttodec(number, n);
-    kosjoin(result, bank(type), number);
-    char symbol[kLine];
+    kosjoin(result, kos_expr_bank(type), number);
+    char symbol[kKosExprLine];
     if (zu_kos_lexicalgetsymbol(symbol, expression, 1) == 0 && zu_str_cmp(symbol, "{") == 0) {
-        call(klass, result, expression, n, lines);
+        kos_expr_call(klass, result, expression, n, lines);
         return;
     }
     chain(klass, result, expression, type, n, lines);
@@ -287,17 +287,17 @@ void zu_kos_lexicalprocess(zu_tkos* klass, char* result, const char* expression,
 int32_t zu_kos_gettype(zu_tkos* klass, const char* name)
 {
     if (!klass || !name || !name[0]) return -1;
-    zu_tkoscompilerstate& c = state();
-    char t[kLine];
+    zu_tkoscompilerstate& c = kos_expr_state();
+    char t[kKosExprLine];
     zu_str_copy(t, name);
     zu_kos_compilecheckalldefine(klass, t);
-    if (isdigit(t[0]) || (t[0] == '-' && isdigit(t[1]))) return std::strchr(t, '.') ? 1 : 0;
+    if (kos_expr_isdigit(t[0]) || (t[0] == '-' && kos_expr_isdigit(t[1]))) return std::strchr(t, '.') ? 1 : 0;
     if (const int32_t k = koslookup(c.constnames, t); k >= 0) {
         const int32_t v = zu_stringarray_getuservalue(c.constnames, k);
         if (v >= 0) return v > 2 ? 2 : v;
     }
     if (const int32_t v = variabletype(t); v >= 0) return v;
-    char full[kLine];
+    char full[kKosExprLine];
     if (kosjoin(full, klass->name, "::", t)) {
         if (const int32_t v = variabletype(full); v >= 0) return v;
     }

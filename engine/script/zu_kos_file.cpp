@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kSource = ZU_KOS_SOURCE;
+constexpr const char* kKosFileSource = ZU_KOS_SOURCE;
 constexpr const char* kBanner = "Kos compiled script class";
 // The built-in password of ".koc" packs (61 printable characters); a setting
 // may replace it (zu_kos_setpackpassword). Never printed.
@@ -90,7 +90,7 @@ struct Cursor {
 };
 
 // A sub-chunk body read into memory.
-struct Body {
+struct KosFileBody {
     std::vector<uint8_t> bytes;
     bool found = false;
     Cursor cursor()
@@ -111,9 +111,9 @@ int32_t openbodysize(int32_t start)
 
 // Reads the body of the first child of that tag found from offset inside the
 // open KOSX chunk; *next (when not null) the offset behind it.
-Body readchild(int32_t handle, int32_t limit, const char* tag, int32_t offset = 0, int32_t* next = nullptr)
+KosFileBody readchild(int32_t handle, int32_t limit, const char* tag, int32_t offset = 0, int32_t* next = nullptr)
 {
-    Body body;
+    KosFileBody body;
     const int32_t start = zu_filechunck_openread(handle, limit, tag, offset);
     if (start < 0) return body;
     const int32_t n = openbodysize(start);
@@ -161,7 +161,7 @@ struct Failure {
     bool missing = false;
 };
 
-bool fail(Failure* f, const char* tag, bool missing)
+bool kos_file_fail(Failure* f, const char* tag, bool missing)
 {
     f->tag = tag;
     f->missing = missing;
@@ -170,35 +170,35 @@ bool fail(Failure* f, const char* tag, bool missing)
 
 void* allocate(size_t bytes)
 {
-    return bytes ? zu_mem_clearallocdebug(uint32_t(bytes), kSource, __LINE__) : nullptr;
+    return bytes ? zu_mem_clearallocdebug(uint32_t(bytes), kKosFileSource, __LINE__) : nullptr;
 }
 
 // One i32 count chunk: false when missing (reported as that tag) or damaged.
 bool readcount(int32_t handle, int32_t limit, const char* tag, int32_t* count, Failure* f)
 {
-    Body body = readchild(handle, limit, tag);
-    if (!body.found) return fail(f, tag, true);
+    KosFileBody body = readchild(handle, limit, tag);
+    if (!body.found) return kos_file_fail(f, tag, true);
     Cursor c = body.cursor();
     *count = c.i32();
-    if (!c.good || *count < 0) return fail(f, tag, false);
+    if (!c.good || *count < 0) return kos_file_fail(f, tag, false);
     return true;
 }
 
 // A count chunk and the chunk of its entries, each entry at least minbytes
 // long: false when either is missing or the entries cannot all be there.
 bool readlist(int32_t handle, int32_t limit, const char* counttag, const char* tag, int32_t minbytes, int32_t* n,
-              Body* body, Failure* f)
+              KosFileBody* body, Failure* f)
 {
     if (!readcount(handle, limit, counttag, n, f)) return false;
     *body = readchild(handle, limit, tag);
-    if (!body->found) return fail(f, tag, true);
-    return *n <= int32_t(body->bytes.size()) / minbytes || fail(f, tag, false);
+    if (!body->found) return kos_file_fail(f, tag, true);
+    return *n <= int32_t(body->bytes.size()) / minbytes || kos_file_fail(f, tag, false);
 }
 
 bool readlabels(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
 {
     int32_t n = 0;
-    Body body;
+    KosFileBody body;
     if (!readlist(handle, limit, "NLAB", "LABE", kLabelBytes, &n, &body, f)) return false;
     k->labelname = zu_stringarray_new();
     k->label = static_cast<zu_tkoslabel*>(allocate(size_t(n) * sizeof(zu_tkoslabel)));
@@ -211,13 +211,13 @@ bool readlabels(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
         k->label[i].line = c.i32();
         zu_stringarray_insertstring(k->labelname, name);
     }
-    return c.good || fail(f, "LABE", false);
+    return c.good || kos_file_fail(f, "LABE", false);
 }
 
 bool readinstructions(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
 {
     int32_t n = 0;
-    Body body;
+    KosFileBody body;
     if (!readlist(handle, limit, "NKWD", "KYWD", kInstructionBytes, &n, &body, f)) return false;
     // First pass: the records and their operand counts must fit the body and
     // the opcode table.
@@ -229,7 +229,7 @@ bool readinstructions(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
         const int32_t opcode = c.i32();
         const int32_t count = c.i32();
         if (!c.good || !kosvalidinstruction(opcode, count) || !c.take(count * kOperandBytes))
-            return fail(f, "KYWD", false);
+            return kos_file_fail(f, "KYWD", false);
         total += count;
     }
     k->instruction = static_cast<zu_tkosinstruction*>(allocate(size_t(n + 1) * sizeof(zu_tkosinstruction)));
@@ -265,7 +265,7 @@ bool readinstructions(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
     }
     // Labels point at an instruction or at the end of the code.
     for (int32_t l = 0; l < k->nblabel; ++l)
-        if (k->label[l].index < 0 || k->label[l].index > n) return fail(f, "LABE", false);
+        if (k->label[l].index < 0 || k->label[l].index > n) return kos_file_fail(f, "LABE", false);
     return true;
 }
 
@@ -275,7 +275,7 @@ bool readsymbols(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
     if (start < 0) return true;
     k->symbol = zu_stringarray_loadchunck(handle, limit, 0);
     zu_filechunck_close(handle);
-    return k->symbol || fail(f, "KYWT", false);
+    return k->symbol || kos_file_fail(f, "KYWT", false);
 }
 
 // A table (count chunk and entry chunk) into its names and values.
@@ -283,7 +283,7 @@ bool readtable(int32_t handle, int32_t limit, const char* counttag, const char* 
                int32_t** values, zu_tstringarray** names, Failure* f)
 {
     int32_t n = 0;
-    Body body;
+    KosFileBody body;
     if (!readlist(handle, limit, counttag, tag, kEntryBytes, &n, &body, f)) return false;
     *names = zu_stringarray_new();
     *values = static_cast<int32_t*>(allocate(size_t(n) * 4u));
@@ -295,15 +295,15 @@ bool readtable(int32_t handle, int32_t limit, const char* counttag, const char* 
         (*values)[i] = c.i32();
         zu_stringarray_insertstring(*names, name);
     }
-    return c.good || fail(f, tag, false);
+    return c.good || kos_file_fail(f, tag, false);
 }
 
 // A data area (count chunk and bytes): count cells of cellbytes bytes.
-bool readdata(int32_t handle, int32_t limit, const char* counttag, const char* tag, int32_t cellbytes,
+bool kos_file_readdata(int32_t handle, int32_t limit, const char* counttag, const char* tag, int32_t cellbytes,
               int32_t* count, std::vector<uint8_t>* bytes, Failure* f)
 {
     int32_t n = 0;
-    Body body;
+    KosFileBody body;
     if (!readlist(handle, limit, counttag, tag, cellbytes, &n, &body, f)) return false;
     *count = n;
     body.bytes.resize(size_t(n) * size_t(cellbytes));
@@ -316,18 +316,18 @@ bool readareas(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
     std::vector<uint8_t> bytes;
     if (!readtable(handle, limit, "NTBS", "TABS", &k->nbstringtable, &k->stringtable, &k->stringtablename, f))
         return false;
-    if (!readdata(handle, limit, "NDTS", "DATS", 1, &k->nbstringdata, &bytes, f)) return false;
+    if (!kos_file_readdata(handle, limit, "NDTS", "DATS", 1, &k->nbstringdata, &bytes, f)) return false;
     k->stringdata = static_cast<uint8_t*>(allocate(bytes.size()));
     if (!bytes.empty()) std::memcpy(k->stringdata, bytes.data(), bytes.size());
     if (!readtable(handle, limit, "NTAB", "TABL", &k->nbwordtable, &k->wordtable, &k->wordtablename, f)) return false;
-    if (!readdata(handle, limit, "NDAT", "DATA", 4, &k->nbworddata, &bytes, f)) return false;
+    if (!kos_file_readdata(handle, limit, "NDAT", "DATA", 4, &k->nbworddata, &bytes, f)) return false;
     k->worddata = static_cast<uint64_t*>(allocate(size_t(k->nbworddata) * ZU_KOS_WORDCELLSIZE));
     for (int32_t i = 0; i < k->nbworddata; ++i) {
         const uint8_t* p = bytes.data() + 4 * i;
         k->worddata[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }
     if (!readtable(handle, limit, "NTBB", "TABB", &k->nbbytetable, &k->bytetable, &k->bytetablename, f)) return false;
-    if (!readdata(handle, limit, "NDTB", "DATB", 1, &k->nbbytedata, &bytes, f)) return false;
+    if (!kos_file_readdata(handle, limit, "NDTB", "DATB", 1, &k->nbbytedata, &bytes, f)) return false;
     k->bytedata = static_cast<uint8_t*>(allocate(bytes.size()));
     if (!bytes.empty()) std::memcpy(k->bytedata, bytes.data(), bytes.size());
 
@@ -335,19 +335,19 @@ bool readareas(int32_t handle, int32_t limit, zu_tkos* k, Failure* f)
     for (int32_t e = 0; e < k->nbstringtable; ++e) {
         const int32_t o = k->stringtable[e];
         if (o < 0 || o >= k->nbstringdata || !std::memchr(k->stringdata + o, 0, size_t(k->nbstringdata - o)))
-            return fail(f, "TABS", false);
+            return kos_file_fail(f, "TABS", false);
     }
     for (int32_t e = 0; e < k->nbwordtable; ++e)
-        if (k->wordtable[e] < 0 || k->wordtable[e] > k->nbworddata) return fail(f, "TABL", false);
+        if (k->wordtable[e] < 0 || k->wordtable[e] > k->nbworddata) return kos_file_fail(f, "TABL", false);
     for (int32_t e = 0; e < k->nbbytetable; ++e)
-        if (k->bytetable[e] < 0 || k->bytetable[e] > k->nbbytedata) return fail(f, "TABB", false);
+        if (k->bytetable[e] < 0 || k->bytetable[e] > k->nbbytedata) return kos_file_fail(f, "TABB", false);
     return true;
 }
 
 bool readvariables(int32_t handle, int32_t limit, Pending* pending, Failure* f)
 {
     int32_t n = 0;
-    Body body;
+    KosFileBody body;
     if (!readlist(handle, limit, "NVAR", "VARB", kVariableBytes, &n, &body, f)) return false;
     Cursor c = body.cursor();
     pending->variables.resize(size_t(n));
@@ -360,7 +360,7 @@ bool readvariables(int32_t handle, int32_t limit, Pending* pending, Failure* f)
         case ZU_KOS_TYPE_ADDRESS: v.slot = kosaddressofint(c.i32()); break;
         default: v.slot = 0; break;
         }
-        if (!c.good) return fail(f, "VARB", false);
+        if (!c.good) return kos_file_fail(f, "VARB", false);
     }
     return true;
 }
@@ -384,16 +384,16 @@ bool readclass(int32_t handle, int32_t limit, Pending* pending, Failure* f)
 {
     zu_tkos* k = pending->klass;
     int32_t after = 0;
-    Body first = readchild(handle, limit, "NSTK", 0, &after);
-    if (!first.found) return fail(f, "NSTK", true);
+    KosFileBody first = readchild(handle, limit, "NSTK", 0, &after);
+    if (!first.found) return kos_file_fail(f, "NSTK", true);
     Cursor c = first.cursor();
     pending->stackcap = c.i32();
-    if (!c.good || pending->stackcap < 0 || pending->stackcap > ZU_KOS_MAXSTACK) return fail(f, "NSTK", false);
-    Body second = readchild(handle, limit, "NSTK", after);
-    if (!second.found) return fail(f, "NSTD", true);
+    if (!c.good || pending->stackcap < 0 || pending->stackcap > ZU_KOS_MAXSTACK) return kos_file_fail(f, "NSTK", false);
+    KosFileBody second = readchild(handle, limit, "NSTK", after);
+    if (!second.found) return kos_file_fail(f, "NSTD", true);
     c = second.cursor();
     pending->datacap = c.i32();
-    if (!c.good || pending->datacap < 0 || pending->datacap > ZU_KOS_MAXSTACK) return fail(f, "NSTK", false);
+    if (!c.good || pending->datacap < 0 || pending->datacap > ZU_KOS_MAXSTACK) return kos_file_fail(f, "NSTK", false);
     if (!readlabels(handle, limit, k, f)) return false;
     if (!readinstructions(handle, limit, k, f)) return false;
     if (!readsymbols(handle, limit, k, f)) return false;
@@ -427,8 +427,8 @@ void commit(Pending* pending)
 
 void appendtogroup(zu_tkoslink* group, zu_tkos* klass)
 {
-    auto* members = static_cast<zu_tkos**>(
-        zu_mem_reallocdebug(group->klass, uint32_t(group->nbclass + 1) * uint32_t(sizeof(zu_tkos*)), kSource, __LINE__));
+    auto* members = static_cast<zu_tkos**>(zu_mem_reallocdebug(
+        group->klass, uint32_t(group->nbclass + 1) * uint32_t(sizeof(zu_tkos*)), kKosFileSource, __LINE__));
     if (!members) return;
     group->klass = members;
     group->klass[group->nbclass++] = klass;
@@ -438,7 +438,7 @@ int32_t newgroup()
 {
     zu_tkosmachine& m = ptr_tkos;
     auto* links = static_cast<zu_tkoslink*>(
-        zu_mem_reallocdebug(m.link, uint32_t(m.nblink + 1) * uint32_t(sizeof(zu_tkoslink)), kSource, __LINE__));
+        zu_mem_reallocdebug(m.link, uint32_t(m.nblink + 1) * uint32_t(sizeof(zu_tkoslink)), kKosFileSource, __LINE__));
     if (!links) return -1;
     m.link = links;
     m.link[m.nblink] = zu_tkoslink{};
@@ -448,10 +448,10 @@ int32_t newgroup()
 void dropgroup(int32_t g)
 {
     zu_tkosmachine& m = ptr_tkos;
-    if (m.link[g].klass) zu_mem_deallocdebug(m.link[g].klass, kSource, __LINE__);
+    if (m.link[g].klass) zu_mem_deallocdebug(m.link[g].klass, kKosFileSource, __LINE__);
     for (int32_t i = g + 1; i < m.nblink; ++i) m.link[i - 1] = m.link[i];
     if (--m.nblink == 0) {
-        zu_mem_deallocdebug(m.link, kSource, __LINE__);
+        zu_mem_deallocdebug(m.link, kKosFileSource, __LINE__);
         m.link = nullptr;
     }
 }
@@ -618,7 +618,7 @@ zu_tkos* loadfile(const char* name, int32_t depth)
     if (klass || depth >= ZU_KOS_MAXPACKDEPTH) return klass;
 
     // Not KOSX: maybe a pack.
-    auto* bytes = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
+    auto* bytes = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kKosFileSource, __LINE__));
     if (!bytes) return nullptr;
     int32_t read = 0;
     if (zu_file_open(name, &handle, ZU_FILE_READ) >= 0 && handle >= 0) {
@@ -626,13 +626,13 @@ zu_tkos* loadfile(const char* name, int32_t depth)
         zu_file_close(handle);
     }
     if (read != size) {
-        zu_mem_deallocdebug(bytes, kSource, __LINE__);
+        zu_mem_deallocdebug(bytes, kKosFileSource, __LINE__);
         return nullptr;
     }
     char temporary[ZU_KOS_TEXTSIZE];
     zu_sys_getfiletmp(temporary);
     zu_filememory_directinstall(temporary, bytes, size);
-    zu_mem_deallocdebug(bytes, kSource, __LINE__);
+    zu_mem_deallocdebug(bytes, kKosFileSource, __LINE__);
     int cipher = 0;
     zu_packfile_getinfo(temporary, nullptr, nullptr, &cipher, nullptr);
     void* data = nullptr;
@@ -640,11 +640,11 @@ zu_tkos* loadfile(const char* name, int32_t depth)
     zu_packfile_load(temporary, nullptr, &data, &unpacked, cipher != 0 ? password() : "");
     zu_filememory_uninstall(temporary);
     if (unpacked <= 0 || !data) {
-        if (data) zu_mem_deallocdebug(data, kSource, __LINE__);
+        if (data) zu_mem_deallocdebug(data, kKosFileSource, __LINE__);
         return nullptr;
     }
     zu_filememory_directinstall(temporary, data, unpacked);
-    zu_mem_deallocdebug(data, kSource, __LINE__);
+    zu_mem_deallocdebug(data, kKosFileSource, __LINE__);
     klass = loadfile(temporary, depth + 1);
     zu_filememory_uninstall(temporary);
     return klass;
@@ -694,7 +694,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
         zu_sys_launchprogressbar("Loading kos classes...");
         if (zu_filechunck_openread(handle, end, "KOSX", position) < 0) break;
         Failure failure;
-        Body vers = readchild(handle, end, "VERS");
+        KosFileBody vers = readchild(handle, end, "VERS");
         Cursor c = vers.cursor();
         const int32_t version = c.i32();
         if (!vers.found || !c.good) {
@@ -707,7 +707,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
         zu_tkos* k = pending.klass;
         const int32_t at = zu_filechunck_openread(handle, end, "CLAS", 0);
         if (at < 0) {
-            zu_mem_deallocdebug(k, kSource, __LINE__);
+            zu_mem_deallocdebug(k, kKosFileSource, __LINE__);
             reporttag("CLAS", false);
             zu_filechunck_close(handle);
             break;
@@ -721,7 +721,7 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
         k->name[ZU_KOS_TEXTSIZE - 1] = 0;
         zu_filechunck_close(handle);
         if (!named) {
-            zu_mem_deallocdebug(k, kSource, __LINE__);
+            zu_mem_deallocdebug(k, kKosFileSource, __LINE__);
             reporttag("CLAS", true);
             zu_filechunck_close(handle);
             break;
@@ -729,14 +729,14 @@ zu_tkos* zu_kos_loadchunck(int32_t handle, int32_t end, int32_t start)
 
         zu_tkos* klass = zu_kos_getnamedclass(k->name);
         if (klass) {
-            zu_mem_deallocdebug(k, kSource, __LINE__);
+            zu_mem_deallocdebug(k, kKosFileSource, __LINE__);
             zu_owner_addref(klass);
         } else if (version < ZU_KOS_VERSION_MIN || version > zu_version::kNumber) {
             char text[ZU_KOS_TEXTSIZE];
             zu_str_copy(text, "zu_kos_loadchunck() error: wrong version found, class: ");
             zu_str_append(text, k->name);
             reportstep(text);
-            zu_mem_deallocdebug(k, kSource, __LINE__);
+            zu_mem_deallocdebug(k, kKosFileSource, __LINE__);
             position = zu_filechunck_close(handle);
             continue;
         } else {

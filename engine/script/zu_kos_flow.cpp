@@ -38,18 +38,18 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_compile";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosFlowSource = "zu_kos_compile";
+constexpr int32_t kKosFlowLine = ZU_KOS_TEXTSIZE;
 // The most lines one statement generates: an eight-condition if.
 constexpr int32_t kMaxLines = 48;
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_flow_state() { return ptr_tkos.compiler; }
 
 // ---- generated lines ------------------------------------------------------------------------
 
 // The lines of one statement in the order they run; pushed last first.
 struct Lines {
-    char text[kMaxLines][kLine];
+    char text[kMaxLines][kKosFlowLine];
     int32_t count = 0;
     bool fits = true;
 
@@ -99,10 +99,10 @@ void operand(zu_tkos* klass, char* text, const char* line, int32_t n)
 bool joinoperands(zu_tkos* klass, char* out, const char* line, int32_t n)
 {
     out[0] = 0;
-    char field[kLine];
+    char field[kKosFlowLine];
     for (int32_t i = 1; i <= n; ++i) {
         operand(klass, field, line, i);
-        char joined[kLine];
+        char joined[kKosFlowLine];
         if (!kosjoin(joined, out, i > 1 ? "," : "", field)) return false;
         zu_str_copy(out, joined);
     }
@@ -111,7 +111,7 @@ bool joinoperands(zu_tkos* klass, char* out, const char* line, int32_t n)
 
 bool labeldefined(zu_tkos* klass, int32_t n)
 {
-    char name[kLine], number[16];
+    char name[kKosFlowLine], number[16];
     zu_str_inttodec(number, n);
     kosjoin(name, "label@", number);
     return zu_kos_compilecheckreference(klass, name, 0) != ZU_KOS_REF_UNDEFINED;
@@ -129,34 +129,34 @@ int32_t top(zu_txarray* stack)
 
 bool pushint(zu_txarray*& stack, int32_t value)
 {
-    if (!stack) stack = zu_xarray_newfastarraydebug(sizeof(int32_t), kSource, __LINE__);
-    auto* cell = static_cast<int32_t*>(zu_xarray_insertcellenddebug(stack, kSource, __LINE__));
+    if (!stack) stack = zu_xarray_newfastarraydebug(sizeof(int32_t), kKosFlowSource, __LINE__);
+    auto* cell = static_cast<int32_t*>(zu_xarray_insertcellenddebug(stack, kKosFlowSource, __LINE__));
     if (!cell) return false;
     *cell = value;
     return true;
 }
 
-void pop(zu_txarray* stack)
+void kos_flow_pop(zu_txarray* stack)
 {
-    if (depth(stack) > 0) zu_xarray_deletecellenddebug(stack, kSource, __LINE__);
+    if (depth(stack) > 0) zu_xarray_deletecellenddebug(stack, kKosFlowSource, __LINE__);
 }
 
-void freestack(zu_txarray*& stack)
+void kos_flow_freestack(zu_txarray*& stack)
 {
-    if (stack) zu_xarray_freedebug(stack, kSource, __LINE__);
+    if (stack) zu_xarray_freedebug(stack, kKosFlowSource, __LINE__);
     stack = nullptr;
 }
 
 zu_tkosifblock* topblock()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     const int32_t n = depth(c.ifstack);
     return n > 0 ? static_cast<zu_tkosifblock*>(zu_xarray_getcell(c.ifstack, n - 1, 0)) : nullptr;
 }
 
 zu_tkosselect* topselect()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     const int32_t n = depth(c.selectstack);
     return n > 0 ? static_cast<zu_tkosselect*>(zu_xarray_getcell(c.selectstack, n - 1, 0)) : nullptr;
 }
@@ -185,7 +185,7 @@ constexpr Symbol kSymbols[13] = {
     {"!&", kNotand}, {"^^", kXor},  {"!^", kNotxor},
 };
 
-int32_t comparator(const char* text)
+int32_t kos_flow_comparator(const char* text)
 {
     for (const Symbol& s : kSymbols)
         if (zu_str_cmp(text, s.text) == 0) return s.kind;
@@ -207,7 +207,7 @@ bool conditionfields(const char* line, int32_t n)
 // loop of another kind opened after it, and frees that block's stack.
 bool nested(const char* keyword, int32_t b, zu_txarray** order[3], const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     for (int32_t k = 0; k < 3; ++k) {
         zu_txarray*& stack = *order[k];
         int32_t inner = -1;
@@ -222,7 +222,7 @@ bool nested(const char* keyword, int32_t b, zu_txarray** order[3], const char* l
                                               : ", 'do' used without 'loopwhile'";
         }
         if (depth(stack) > 0 && inner > b) {
-            freestack(stack);
+            kos_flow_freestack(stack);
             koscompilefail(keyword, tail, line, linenumber);
             return false;
         }
@@ -254,17 +254,17 @@ int32_t compileconditions(zu_tkos* klass, const char* line, int32_t linenumber, 
     Lines lines;
     if (iselse) branchclose(klass, lines);
     if (n == 3) {
-        char a[kLine], op[kLine], b[kLine];
+        char a[kKosFlowLine], op[kKosFlowLine], b[kKosFlowLine];
         operand(klass, a, line, 1);
         operand(klass, op, line, 2);
         operand(klass, b, line, 3);
-        const int32_t kind = comparator(op);
+        const int32_t kind = kos_flow_comparator(op);
         if (kind < 0) return koscompilefail(keyword, ", invalid comparator.", line, linenumber);
-        char name[kLine];
+        char name[kKosFlowLine];
         kosjoin(name, keyword, kKinds[kind].name, "_then ");
         lines.add(name, a, ",", b);
     } else {
-        char fields[kLine], number[16], name[kLine];
+        char fields[kKosFlowLine], number[16], name[kKosFlowLine];
         zu_str_inttodec(number, (n - 3) / 4 + 1);
         kosjoin(name, keyword, number, "(");
         if (!joinoperands(klass, fields, line, n)) return koscompiletoolong(line, linenumber);
@@ -276,14 +276,14 @@ int32_t compileconditions(zu_tkos* klass, const char* line, int32_t linenumber, 
 // The combined value of k conditions in $d127, left to right.
 void combine(zu_tkos* klass, Lines& lines, const char* line, int32_t k)
 {
-    char a[kLine], op[kLine], b[kLine], x[kLine];
+    char a[kKosFlowLine], op[kKosFlowLine], b[kKosFlowLine], x[kKosFlowLine];
     for (int32_t j = 1; j <= k; ++j) {
         operand(klass, a, line, 4 * j - 3);
         operand(klass, op, line, 4 * j - 2);
         operand(klass, b, line, 4 * j - 1);
         lines.add("if(", a, ",", op, ",");
         if (lines.count > 0) {
-            char joined[kLine];
+            char joined[kKosFlowLine];
             if (!kosjoin(joined, lines.text[lines.count - 1], b, ")")) lines.fits = false;
             zu_str_copy(lines.text[lines.count - 1], joined);
         }
@@ -324,7 +324,7 @@ int32_t compileelseifk(zu_tkos* klass, const char* line, int32_t linenumber, int
     if (!topblock()) return koscompilefail(keyword, ", without if", line, linenumber);
     Lines lines;
     branchclose(klass, lines);
-    char fields[kLine], name[kLine];
+    char fields[kKosFlowLine], name[kKosFlowLine];
     if (!joinoperands(klass, fields, line, 4 * k - 1)) return koscompiletoolong(line, linenumber);
     kosjoin(name, "if", number, "(");
     lines.add(name, fields, ")");
@@ -338,8 +338,8 @@ int32_t compileelseifk(zu_tkos* klass, const char* line, int32_t linenumber, int
 
 int32_t compilethen(zu_tkos* klass, const char* line, int32_t linenumber, int32_t kind, bool iselse)
 {
-    zu_tkoscompilerstate& c = state();
-    char keyword[kLine];
+    zu_tkoscompilerstate& c = kos_flow_state();
+    char keyword[kKosFlowLine];
     kosjoin(keyword, iselse ? "elseif" : "if", kKinds[kind].name, "_then");
     if (zu_kos_compilecheckinstruction(line, 2) != 0)
         return koscompilefail(keyword, ", invalid argument", line, linenumber);
@@ -347,7 +347,7 @@ int32_t compilethen(zu_tkos* klass, const char* line, int32_t linenumber, int32_
     Lines lines;
     if (iselse) branchclose(klass, lines);
     const int32_t n = c.labelcounter;
-    char a[kLine], b[kLine], number[16], skip[kLine];
+    char a[kKosFlowLine], b[kKosFlowLine], number[16], skip[kKosFlowLine];
     operand(klass, a, line, 1);
     operand(klass, b, line, 2);
     zu_str_inttodec(number, n);
@@ -359,8 +359,8 @@ int32_t compilethen(zu_tkos* klass, const char* line, int32_t linenumber, int32_
         c.labelcounter = n + 1;
         return 1;
     }
-    if (!c.ifstack) c.ifstack = zu_xarray_newfastarraydebug(sizeof(zu_tkosifblock), kSource, __LINE__);
-    auto* block = static_cast<zu_tkosifblock*>(zu_xarray_insertcellenddebug(c.ifstack, kSource, __LINE__));
+    if (!c.ifstack) c.ifstack = zu_xarray_newfastarraydebug(sizeof(zu_tkosifblock), kKosFlowSource, __LINE__);
+    auto* block = static_cast<zu_tkosifblock*>(zu_xarray_insertcellenddebug(c.ifstack, kKosFlowSource, __LINE__));
     if (!block) return koscompileerror("Error: Out of memory", line, linenumber);
     block->falselabel = n;
     block->endlabel = n + 1;
@@ -373,7 +373,7 @@ int32_t compilethen(zu_tkos* klass, const char* line, int32_t linenumber, int32_
 // The conditions of while and loopwhile as one parenthesised if line.
 bool conditionline(zu_tkos* klass, Lines& lines, const char* line, int32_t n)
 {
-    char fields[kLine];
+    char fields[kKosFlowLine];
     if (!joinoperands(klass, fields, line, n)) return false;
     lines.add("if(", fields, ")");
     return true;
@@ -382,7 +382,7 @@ bool conditionline(zu_tkos* klass, Lines& lines, const char* line, int32_t n)
 // The innermost open loop: its kind (0 for, 1 while, 2 do) and base, or -1.
 int32_t innermost(int32_t* base)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     int32_t kind = -1;
     *base = -1;
     zu_txarray* stacks[3] = {c.forstack, c.whilestack, c.dostack};
@@ -429,7 +429,7 @@ const char* selectregister(int32_t type)
 // between the outer parentheses split at the commas outside inner
 // parentheses and quotes. The count, or -1 when the statement is not in that
 // form or has more than max arguments.
-int32_t callarguments(const char* line, char (*out)[kLine], int32_t max)
+int32_t callarguments(const char* line, char (*out)[kKosFlowLine], int32_t max)
 {
     const char* open = std::strchr(line, '(');
     if (!open) return -1;
@@ -467,9 +467,9 @@ int32_t callarguments(const char* line, char (*out)[kLine], int32_t max)
 
 // The reports of the analysis leave the error flag alone: the driver then
 // compiles the statement through its row, which reports it again.
-int32_t report(const char* message, const char* line)
+int32_t kos_flow_report(const char* message, const char* line)
 {
-    zu_kos_error(message, line, state().sourceline);
+    zu_kos_error(message, line, kos_flow_state().sourceline);
     return 0;
 }
 
@@ -541,7 +541,7 @@ int32_t zu_kos_compileelse(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compileendif(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     if (!koscount(line, 0, "endif", linenumber)) return 0;
     const zu_tkosifblock* block = topblock();
     if (!block) return koscompilefail("endif", ", without if", line, linenumber);
@@ -556,7 +556,7 @@ int32_t zu_kos_compileendif(zu_tkos* klass, const char* line, int32_t linenumber
                            {&c.dostack, ", 'do' used without 'loopwhile'"}};
     for (const Open& o : loops) {
         if (depth(*o.stack) > 0 && top(*o.stack) > record.falselabel) {
-            freestack(*o.stack);
+            kos_flow_freestack(*o.stack);
             return koscompilefail("endif", o.tail, line, linenumber);
         }
     }
@@ -564,7 +564,7 @@ int32_t zu_kos_compileendif(zu_tkos* klass, const char* line, int32_t linenumber
     if (!labeldefined(klass, record.endlabel)) lines.label(record.endlabel);
     if (!labeldefined(klass, record.falselabel)) lines.label(record.falselabel);
     if (!lines.push(line, linenumber)) return 0;
-    pop(c.ifstack);
+    kos_flow_pop(c.ifstack);
     return 1;
 }
 
@@ -572,17 +572,17 @@ int32_t zu_kos_compileendif(zu_tkos* klass, const char* line, int32_t linenumber
 
 int32_t zu_kos_compileselect(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     if (!koscount(line, 1, "select", linenumber)) return 0;
-    char x[kLine];
+    char x[kKosFlowLine];
     operand(klass, x, line, 1);
     const int32_t type = selectortype(klass, x);
     Lines lines;
     lines.add("mov ", selectregister(type), ",", x);
     lines.add("if(0,!=,0)");
     if (!lines.fits) return koscompiletoolong(line, linenumber);
-    if (!c.selectstack) c.selectstack = zu_xarray_newfastarraydebug(sizeof(zu_tkosselect), kSource, __LINE__);
-    auto* record = static_cast<zu_tkosselect*>(zu_xarray_insertcellenddebug(c.selectstack, kSource, __LINE__));
+    if (!c.selectstack) c.selectstack = zu_xarray_newfastarraydebug(sizeof(zu_tkosselect), kKosFlowSource, __LINE__);
+    auto* record = static_cast<zu_tkosselect*>(zu_xarray_insertcellenddebug(c.selectstack, kKosFlowSource, __LINE__));
     if (!record) return koscompileerror("Error: Out of memory", line, linenumber);
     record->nbcase = 0;
     record->type = type;
@@ -596,7 +596,7 @@ int32_t zu_kos_compilecase(zu_tkos* klass, const char* line, int32_t linenumber)
     zu_tkosselect* record = topselect();
     if (!record) return koscompilefail("case", ", without select", line, linenumber);
     if (record->nbcase == -1) return koscompilefail("case", ", used after default", line, linenumber);
-    char v[kLine];
+    char v[kKosFlowLine];
     operand(klass, v, line, 1);
     Lines lines;
     lines.jump(record->endlabel);
@@ -624,7 +624,7 @@ int32_t zu_kos_compiledefault(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compileendselect(zu_tkos*, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     if (!koscount(line, 0, "endselect", linenumber)) return 0;
     const zu_tkosselect* record = topselect();
     if (!record) return koscompilefail("endselect", ", used without select", line, linenumber);
@@ -633,8 +633,8 @@ int32_t zu_kos_compileendselect(zu_tkos*, const char* line, int32_t linenumber)
     lines.add("endif");
     lines.label(record->endlabel);
     if (!lines.push(line, linenumber)) return 0;
-    pop(c.selectstack);
-    if (depth(c.selectstack) == 0) freestack(c.selectstack);
+    kos_flow_pop(c.selectstack);
+    if (depth(c.selectstack) == 0) kos_flow_freestack(c.selectstack);
     return 1;
 }
 
@@ -642,9 +642,9 @@ int32_t zu_kos_compileendselect(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compilefor(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     if (!koscount(line, 5, "for", linenumber)) return 0;
-    char v[kLine], s[kLine], r[kLine], l[kLine], t[kLine];
+    char v[kKosFlowLine], s[kKosFlowLine], r[kKosFlowLine], l[kKosFlowLine], t[kKosFlowLine];
     operand(klass, v, line, 1);
     operand(klass, s, line, 2);
     operand(klass, r, line, 3);
@@ -657,7 +657,7 @@ int32_t zu_kos_compilefor(zu_tkos* klass, const char* line, int32_t linenumber)
     lines.label(b);
     lines.add("add ", v, ",", t);
     lines.label(b + 1);
-    char test[kLine];
+    char test[kKosFlowLine];
     kosjoin(test, "if ", v, ",", r, ",");
     lines.add(test, l);
     lines.jump(b + 2);
@@ -670,7 +670,7 @@ int32_t zu_kos_compilefor(zu_tkos* klass, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compilenext(zu_tkos*, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     if (!koscount(line, 0, "next", linenumber)) return 0;
     if (depth(c.forstack) == 0) return koscompilefail("next", ", without for", line, linenumber);
     const int32_t b = top(c.forstack);
@@ -681,7 +681,7 @@ int32_t zu_kos_compilenext(zu_tkos*, const char* line, int32_t linenumber)
     lines.jump(b);
     lines.label(b + 2);
     if (!lines.push(line, linenumber)) return 0;
-    pop(c.forstack);
+    kos_flow_pop(c.forstack);
     return 1;
 }
 
@@ -689,7 +689,7 @@ int32_t zu_kos_compilenext(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compilewhile(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     const int32_t n = zu_kos_compilegetnbparaminstruction(line);
     if (!conditionfields(line, n)) return koscompilefail("while", ", invalid argument", line, linenumber);
     const int32_t w = c.labelcounter;
@@ -709,7 +709,7 @@ int32_t zu_kos_compilewhile(zu_tkos* klass, const char* line, int32_t linenumber
 
 int32_t zu_kos_compilewend(zu_tkos*, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     if (!koscount(line, 0, "wend", linenumber)) return 0;
     if (depth(c.whilestack) == 0) return koscompilefail("wend", ", without while", line, linenumber);
     const int32_t w = top(c.whilestack);
@@ -720,7 +720,7 @@ int32_t zu_kos_compilewend(zu_tkos*, const char* line, int32_t linenumber)
     lines.jump(w);
     lines.label(w + 1);
     if (!lines.push(line, linenumber)) return 0;
-    pop(c.whilestack);
+    kos_flow_pop(c.whilestack);
     return 1;
 }
 
@@ -728,7 +728,7 @@ int32_t zu_kos_compilewend(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compiledo(zu_tkos*, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     if (!koscount(line, 0, "do", linenumber)) return 0;
     const int32_t d = c.labelcounter;
     Lines lines;
@@ -741,7 +741,7 @@ int32_t zu_kos_compiledo(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compileloopwhile(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     const int32_t n = zu_kos_compilegetnbparaminstruction(line);
     if (!conditionfields(line, n)) return koscompilefail("loopwhile", ", invalid argument", line, linenumber);
     if (depth(c.dostack) == 0) return koscompilefail("loopwhile", ", without 'do'", line, linenumber);
@@ -755,7 +755,7 @@ int32_t zu_kos_compileloopwhile(zu_tkos* klass, const char* line, int32_t linenu
     lines.add("endif");
     lines.label(d + 1);
     if (!lines.push(line, linenumber)) return 0;
-    pop(c.dostack);
+    kos_flow_pop(c.dostack);
     return 1;
 }
 
@@ -775,9 +775,9 @@ int32_t zu_kos_compilecontinue(zu_tkos*, const char* line, int32_t linenumber)
 
 int32_t zu_kos_lexicalfor(zu_tkos*, const char* line)
 {
-    zu_tkoscompilerstate& c = state();
-    char arguments[6][kLine];
-    if (callarguments(line, arguments, 6) != 5) return report("Error: 'for', invalid argument", line);
+    zu_tkoscompilerstate& c = kos_flow_state();
+    char arguments[6][kKosFlowLine];
+    if (callarguments(line, arguments, 6) != 5) return kos_flow_report("Error: 'for', invalid argument", line);
     const char* v = arguments[0];
     const int32_t n = c.labelcounter;
     Lines lines;
@@ -786,7 +786,7 @@ int32_t zu_kos_lexicalfor(zu_tkos*, const char* line)
     lines.label(n);
     lines.add(v, "+=", arguments[4]);
     lines.label(n + 1);
-    char test[kLine];
+    char test[kKosFlowLine];
     kosjoin(test, "if(", v, ",", arguments[2], ",");
     lines.add(test, arguments[3], ")");
     lines.add("else");
@@ -800,13 +800,13 @@ int32_t zu_kos_lexicalfor(zu_tkos*, const char* line)
 
 int32_t zu_kos_lexicalcase(zu_tkos*, const char* line)
 {
-    zu_tkoscompilerstate& c = state();
-    char arguments[2][kLine];
+    zu_tkoscompilerstate& c = kos_flow_state();
+    char arguments[2][kKosFlowLine];
     if (callarguments(line, arguments, 2) != 1 || !arguments[0][0])
-        return report("Error: 'case', invalid argument", line);
+        return kos_flow_report("Error: 'case', invalid argument", line);
     zu_tkosselect* record = topselect();
-    if (!record) return report("Error: 'case', without select", line);
-    if (record->nbcase == -1) return report("Error: 'case', used after default", line);
+    if (!record) return kos_flow_report("Error: 'case', without select", line);
+    if (record->nbcase == -1) return kos_flow_report("Error: 'case', used after default", line);
     Lines lines;
     lines.jump(record->endlabel);
     lines.add("endif");
@@ -818,7 +818,7 @@ int32_t zu_kos_lexicalcase(zu_tkos*, const char* line)
 
 int32_t zu_kos_lexicalhead(zu_tkos* klass, const char* keyword, char (*out)[ZU_KOS_TEXTSIZE])
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_flow_state();
     Lines lines;
     if (kossamecase(keyword, "while")) {
         lines.label(c.labelcounter);

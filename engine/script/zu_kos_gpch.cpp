@@ -35,8 +35,8 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_compile";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosGpchSource = "zu_kos_compile";
+constexpr int32_t kKosGpchLine = ZU_KOS_TEXTSIZE;
 constexpr const char* kRoutine = "zu_kos_loadprecompiledheader() error: ";
 
 // Version gates of the older layouts.
@@ -45,7 +45,7 @@ constexpr int32_t kFieldText = 5970;  // below: a second text per field
 constexpr int32_t kClassTypes = 5971; // from: CLST is read
 constexpr int32_t kTypeInt = 5973;    // below: a second int per type
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_gpch_state() { return ptr_tkos.compiler; }
 
 int32_t count(zu_tstringarray* a) { return zu_stringarray_getnbstring(a); }
 int32_t count(zu_txarray* a) { return zu_xarray_getnbcell(a); }
@@ -53,7 +53,7 @@ int32_t count(zu_txarray* a) { return zu_xarray_getnbcell(a); }
 // ---- reading -------------------------------------------------------------------------------
 
 // A chunk's body in memory, read with bounds.
-struct Body {
+struct KosGpchBody {
     std::vector<uint8_t> bytes;
     size_t at = 0;
     bool bad = false;
@@ -83,7 +83,7 @@ struct Body {
     std::string readtext()
     {
         const int32_t n = readint();
-        if (bad || n < 1 || n > kLine || size_t(n) > left() || bytes[at + size_t(n) - 1] != 0) {
+        if (bad || n < 1 || n > kKosGpchLine || size_t(n) > left() || bytes[at + size_t(n) - 1] != 0) {
             bad = true;
             return {};
         }
@@ -95,7 +95,7 @@ struct Body {
 
 // The body of the sub-chunk with the tag inside the open GPCH: false when it
 // is missing; a chunk that cannot be read whole marks the body bad.
-bool readchunk(int32_t handle, int32_t limit, const char* tag, Body& body)
+bool readchunk(int32_t handle, int32_t limit, const char* tag, KosGpchBody& body)
 {
     int32_t size = 0;
     if (zu_filechunck_openbody(handle, limit, tag, 0, &size) < 0) return false;
@@ -142,8 +142,8 @@ struct Header {
 // Reads the sub-chunks of the open GPCH: false when one is damaged.
 bool readheader(int32_t handle, int32_t limit, Header& h)
 {
-    const zu_tkoscompilerstate& c = state();
-    Body b;
+    const zu_tkoscompilerstate& c = kos_gpch_state();
+    KosGpchBody b;
     if (readchunk(handle, limit, "DEFI", b)) {
         const int32_t n = b.readcount(10);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
@@ -154,7 +154,7 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
         }
         if (b.bad) return false;
     }
-    if (readchunk(handle, limit, "TMPL", b = Body{})) {
+    if (readchunk(handle, limit, "TMPL", b = KosGpchBody{})) {
         const int32_t n = b.readcount(18);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Template t;
@@ -170,7 +170,7 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
     }
     // Types first counted, so the indices the other chunks store can be checked.
     const int32_t oldtypes = count(c.types);
-    if (readchunk(handle, limit, "TYPE", b = Body{})) {
+    if (readchunk(handle, limit, "TYPE", b = KosGpchBody{})) {
         const int32_t n = b.readcount(13);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Type t;
@@ -196,7 +196,7 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
         for (const Field& f : t.fields)
             if (f.access < 0 || (f.access >= ZU_KOS_ACCESS_EMBEDDED && f.access - ZU_KOS_ACCESS_EMBEDDED >= types))
                 return false;
-    if (readchunk(handle, limit, "CONS", b = Body{})) {
+    if (readchunk(handle, limit, "CONS", b = KosGpchBody{})) {
         const int32_t n = b.readcount(9);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Named k;
@@ -207,7 +207,7 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
         }
         if (b.bad) return false;
     }
-    if (readchunk(handle, limit, "FUNC", b = Body{})) {
+    if (readchunk(handle, limit, "FUNC", b = KosGpchBody{})) {
         const int32_t n = b.readcount(18);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Function f;
@@ -228,7 +228,7 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
         if (b.bad) return false;
     }
     int64_t classtypes = count(c.classtypenames);
-    if (h.version >= kClassTypes && readchunk(handle, limit, "CLST", b = Body{})) {
+    if (h.version >= kClassTypes && readchunk(handle, limit, "CLST", b = KosGpchBody{})) {
         const int32_t n = b.readcount(10);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Named k;
@@ -239,7 +239,7 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
         if (b.bad) return false;
         classtypes += int64_t(h.classtypes.size());
     }
-    if (readchunk(handle, limit, "CLSL", b = Body{})) {
+    if (readchunk(handle, limit, "CLSL", b = KosGpchBody{})) {
         const int32_t n = b.readcount(9);
         for (int32_t i = 0; i < n && !b.bad; ++i) {
             Named k;
@@ -253,9 +253,9 @@ bool readheader(int32_t handle, int32_t limit, Header& h)
     return true;
 }
 
-char* copytext(const std::string& text)
+char* kos_gpch_copytext(const std::string& text)
 {
-    auto* copy = static_cast<char*>(zu_mem_clearallocdebug(uint32_t(text.size() + 1), kSource, __LINE__));
+    auto* copy = static_cast<char*>(zu_mem_clearallocdebug(uint32_t(text.size() + 1), kKosGpchSource, __LINE__));
     if (copy) std::memcpy(copy, text.c_str(), text.size());
     return copy;
 }
@@ -263,22 +263,23 @@ char* copytext(const std::string& text)
 // Appends what a checked header holds to the tables.
 void applyheader(const Header& h)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_gpch_state();
     for (const Named& d : h.defines) {
-        auto* value = static_cast<char*>(zu_xarray_insertcellenddebug(koscells(c.definevalues, kLine), kSource, __LINE__));
+        auto* value = static_cast<char*>(
+            zu_xarray_insertcellenddebug(koscells(c.definevalues, kKosGpchLine), kKosGpchSource, __LINE__));
         if (!value) return;
         zu_str_copy(value, d.value.c_str());
         zu_stringarray_insertstring(kosnames(c.definenames), d.name.c_str());
     }
     for (const Template& t : h.templates) {
         auto* record = static_cast<zu_tkostemplate*>(
-            zu_xarray_insertcellenddebug(koscells(c.templates, sizeof(zu_tkostemplate)), kSource, __LINE__));
+            zu_xarray_insertcellenddebug(koscells(c.templates, sizeof(zu_tkostemplate)), kKosGpchSource, __LINE__));
         if (!record) return;
-        record->declaration = copytext(t.declaration);
+        record->declaration = kos_gpch_copytext(t.declaration);
         record->nbparam = t.nbparam;
-        record->body = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
+        record->body = zu_xarray_newfastarraydebug(kKosGpchLine, kKosGpchSource, __LINE__);
         for (const std::string& line : t.body) {
-            auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(record->body, kSource, __LINE__));
+            auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(record->body, kKosGpchSource, __LINE__));
             if (cell) zu_str_copy(cell, line.c_str());
         }
         zu_stringarray_insertstring(kosnames(c.templatenames), t.name.c_str());
@@ -289,33 +290,34 @@ void applyheader(const Header& h)
     }
     for (const Function& f : h.functions) {
         auto* record = static_cast<zu_tkosfunction*>(
-            zu_xarray_insertcellenddebug(koscells(c.functions, sizeof(zu_tkosfunction)), kSource, __LINE__));
+            zu_xarray_insertcellenddebug(koscells(c.functions, sizeof(zu_tkosfunction)), kKosGpchSource, __LINE__));
         if (!record) return;
         record->kind = f.kind;
-        record->declaration = copytext(f.declaration);
+        record->declaration = kos_gpch_copytext(f.declaration);
         record->nbparam = int32_t(f.param.size() / 2);
         record->param = nullptr;
         if (!f.param.empty()) {
             record->param = static_cast<int32_t*>(
-                zu_mem_allocdebug(uint32_t(f.param.size() * sizeof(int32_t)), kSource, __LINE__));
+                zu_mem_allocdebug(uint32_t(f.param.size() * sizeof(int32_t)), kKosGpchSource, __LINE__));
             if (record->param) std::memcpy(record->param, f.param.data(), f.param.size() * sizeof(int32_t));
             else record->nbparam = 0;
         }
         zu_stringarray_insertstring(kosnames(c.functionnames), f.name.c_str());
     }
     for (const Type& t : h.types) {
-        auto* record =
-            static_cast<zu_tkostype*>(zu_xarray_insertcellenddebug(koscells(c.types, sizeof(zu_tkostype)), kSource, __LINE__));
+        auto* record = static_cast<zu_tkostype*>(
+            zu_xarray_insertcellenddebug(koscells(c.types, sizeof(zu_tkostype)), kKosGpchSource, __LINE__));
         if (!record) return;
         const int32_t index = count(c.types) - 1;
         record->size = t.size;
-        record->field = zu_xarray_newfastarraydebug(sizeof(zu_tkosfield), kSource, __LINE__);
+        record->field = zu_xarray_newfastarraydebug(sizeof(zu_tkosfield), kKosGpchSource, __LINE__);
         zu_stringarray_insertstring(kosnames(c.typenames), t.name.c_str());
-        char sizename[kLine];
+        char sizename[kKosGpchLine];
         kosjoin(sizename, "sizeof::", t.name.c_str());
         zu_stringarray_insertstring(kosnames(c.typesizenames), sizename);
         for (const Field& f : t.fields) {
-            auto* field = static_cast<zu_tkosfield*>(zu_xarray_insertcellenddebug(record->field, kSource, __LINE__));
+            auto* field =
+                static_cast<zu_tkosfield*>(zu_xarray_insertcellenddebug(record->field, kKosGpchSource, __LINE__));
             if (!field) break;
             zu_tstringarray* a = kosnames(c.fieldnames);
             const int32_t entry = zu_stringarray_insertstring(a, f.name.c_str());
@@ -336,7 +338,7 @@ void applyheader(const Header& h)
 
 int32_t refuse(const char* why)
 {
-    char text[kLine];
+    char text[kKosGpchLine];
     kosjoin(text, kRoutine, why);
     zu_kos_error("Internal error", text, 0);
     return 0;
@@ -362,7 +364,7 @@ struct Writer {
     void close() { zu_filechunck_close(handle); }
 };
 
-const char* text(zu_tstringarray* a, int32_t i)
+const char* kos_gpch_text(zu_tstringarray* a, int32_t i)
 {
     const char* t = zu_stringarray_getstring(a, i);
     return t ? t : "";
@@ -370,7 +372,7 @@ const char* text(zu_tstringarray* a, int32_t i)
 
 void writeheader(Writer& w)
 {
-    const zu_tkoscompilerstate& c = state();
+    const zu_tkoscompilerstate& c = kos_gpch_state();
     w.open("VERS");
     w.writeint(zu_version::kNumber);
     w.close();
@@ -379,7 +381,7 @@ void writeheader(Writer& w)
     const int32_t defines = count(c.definenames);
     w.writeint(defines > c.definemark ? defines - c.definemark : 0);
     for (int32_t i = c.definemark; i < defines; ++i) {
-        w.writetext(text(c.definenames, i));
+        w.writetext(kos_gpch_text(c.definenames, i));
         const char* value = static_cast<const char*>(zu_xarray_getcell(c.definevalues, i, 0));
         w.writetext(value ? value : "");
     }
@@ -390,7 +392,7 @@ void writeheader(Writer& w)
     w.writeint(templates > c.templatemark ? templates - c.templatemark : 0);
     for (int32_t i = c.templatemark; i < templates; ++i) {
         const auto* t = static_cast<const zu_tkostemplate*>(zu_xarray_getcell(c.templates, i, 0));
-        w.writetext(text(c.templatenames, i));
+        w.writetext(kos_gpch_text(c.templatenames, i));
         w.writetext(t->declaration ? t->declaration : "");
         w.writeint(t->nbparam);
         const int32_t lines = count(t->body);
@@ -403,7 +405,7 @@ void writeheader(Writer& w)
     const int32_t constants = count(c.constnames);
     w.writeint(constants > c.constmark ? constants - c.constmark : 0);
     for (int32_t i = c.constmark; i < constants; ++i) {
-        w.writetext(text(c.constnames, i));
+        w.writetext(kos_gpch_text(c.constnames, i));
         w.writeint(zu_stringarray_getuservalue(c.constnames, i));
     }
     w.close();
@@ -414,7 +416,7 @@ void writeheader(Writer& w)
     for (int32_t i = c.functionmark; i < functions; ++i) {
         const auto* f = static_cast<const zu_tkosfunction*>(zu_xarray_getcell(c.functions, i, 0));
         w.writeint(f->kind);
-        w.writetext(text(c.functionnames, i));
+        w.writetext(kos_gpch_text(c.functionnames, i));
         w.writetext(f->declaration ? f->declaration : "");
         const int32_t params = f->param ? f->nbparam : 0;
         w.writeint(params);
@@ -430,13 +432,13 @@ void writeheader(Writer& w)
     w.writeint(types > c.typemark ? types - c.typemark : 0);
     for (int32_t i = c.typemark; i < types; ++i) {
         const zu_tkostype* t = kostype(i);
-        w.writetext(text(c.typenames, i));
+        w.writetext(kos_gpch_text(c.typenames, i));
         w.writeint(t->size);
         const int32_t fields = count(t->field);
         w.writeint(fields);
         for (int32_t j = 0; j < fields; ++j) {
             const auto* f = static_cast<const zu_tkosfield*>(zu_xarray_getcell(t->field, j, 0));
-            w.writetext(text(c.fieldnames, f->name));
+            w.writetext(kos_gpch_text(c.fieldnames, f->name));
             w.writeint(f->access);
             w.writeint(f->size);
             w.writeint(f->offset);
@@ -448,8 +450,8 @@ void writeheader(Writer& w)
     const int32_t classtypes = count(c.classtypenames);
     w.writeint(classtypes > c.classtypemark ? classtypes - c.classtypemark : 0);
     for (int32_t i = c.classtypemark; i < classtypes; ++i) {
-        w.writetext(text(c.classtypenames, i));
-        w.writetext(text(c.classtypeclasses, i));
+        w.writetext(kos_gpch_text(c.classtypenames, i));
+        w.writetext(kos_gpch_text(c.classtypeclasses, i));
     }
     w.close();
 
@@ -457,7 +459,7 @@ void writeheader(Writer& w)
     const int32_t variables = count(c.classvariables);
     w.writeint(variables > c.classvariablemark ? variables - c.classvariablemark : 0);
     for (int32_t i = c.classvariablemark; i < variables; ++i) {
-        w.writetext(text(c.classvariables, i));
+        w.writetext(kos_gpch_text(c.classvariables, i));
         w.writeint(zu_stringarray_getuservalue(c.classvariables, i));
     }
     w.close();
@@ -481,7 +483,7 @@ int32_t zu_kos_loadprecompiledheader(const char* name)
         return cut ? refuse("damaged header") : 0;
     }
     Header h;
-    Body vers;
+    KosGpchBody vers;
     const int32_t limit = size;
     if (readchunk(handle, limit, "VERS", vers)) h.version = vers.readint();
     bool good = !vers.bad;

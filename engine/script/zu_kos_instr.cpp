@@ -10,40 +10,40 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_compile";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosInstrSource = "zu_kos_compile";
+constexpr int32_t kKosInstrLine = ZU_KOS_TEXTSIZE;
 
-const char* keyword(int32_t id) { return ptr_tkoscompiler[id].keyword; }
+const char* kos_instr_keyword(int32_t id) { return ptr_tkoscompiler[id].keyword; }
 
 // The instruction with exactly n operands.
-int32_t plain(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id, int32_t n)
+int32_t kos_instr_plain(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id, int32_t n)
 {
-    if (!koscount(line, n, keyword(id), linenumber)) return 0;
+    if (!koscount(line, n, kos_instr_keyword(id), linenumber)) return 0;
     return zu_kos_compileaddinstruction(klass, line, id, n, linenumber);
 }
 
 // One operand written, two operand slots emitted (the second empty).
 int32_t oneoftwo(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
 {
-    if (!koscount(line, 1, keyword(id), linenumber)) return 0;
+    if (!koscount(line, 1, kos_instr_keyword(id), linenumber)) return 0;
     return zu_kos_compileaddinstruction(klass, line, id, 2, linenumber);
 }
 
 // A call: the callee and its arguments, one operand each.
-int32_t call(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
+int32_t kos_instr_call(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
 {
     zu_tkosinstruction* ins = kosappendinstruction(klass, id, line, linenumber);
     if (!ins) return 0;
     const int32_t index = klass->nbinstruction - 1;
-    const char* name = keyword(id);
+    const char* name = kos_instr_keyword(id);
     int32_t n = 0;
     for (int32_t f = 1; f <= ZU_KOS_MAXFIELD; ++f) {
-        char written[kLine];
+        char written[kKosInstrLine];
         const int32_t code = zu_kos_getfield(written, line, f);
         if (code < 0) break;
-        char text[kLine];
+        char text[kKosInstrLine];
         if (!kosexpandoperand(klass, written, text)) {
-            char message[kLine];
+            char message[kKosInstrLine];
             if (id == ZU_KOS_OP_CALLCFUNCTION) zu_str_copy(message, "Error: 'callcfunction', function not found.");
             else kosjoin(message, "Error: 'callfunction' argument undefined: ", written);
             return koscompileerror(message, line, linenumber);
@@ -67,7 +67,7 @@ int32_t call(zu_tkos* klass, const char* line, int32_t linenumber, int32_t id)
 #define ZU_KOSPLAIN(k, id, n) \
     int32_t zu_kos_compile##k(zu_tkos* klass, const char* line, int32_t linenumber) \
     { \
-        return plain(klass, line, linenumber, id, n); \
+        return kos_instr_plain(klass, line, linenumber, id, n); \
     }
 
 ZU_KOSPLAIN(pushreg, ZU_KOS_OP_PUSHREG, 1)
@@ -139,22 +139,22 @@ ZU_KOSPLAIN(casttovoid, ZU_KOS_OP_CASTTOVOID, 1)
 // routines are written out.
 int32_t zu_kos_compilenot(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, ZU_KOS_OP_NOT, 1);
+    return kos_instr_plain(klass, line, linenumber, ZU_KOS_OP_NOT, 1);
 }
 
 int32_t zu_kos_compileor(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, ZU_KOS_OP_OR, 2);
+    return kos_instr_plain(klass, line, linenumber, ZU_KOS_OP_OR, 2);
 }
 
 int32_t zu_kos_compileand(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, ZU_KOS_OP_AND, 2);
+    return kos_instr_plain(klass, line, linenumber, ZU_KOS_OP_AND, 2);
 }
 
 int32_t zu_kos_compilexor(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return plain(klass, line, linenumber, ZU_KOS_OP_XOR, 2);
+    return kos_instr_plain(klass, line, linenumber, ZU_KOS_OP_XOR, 2);
 }
 
 int32_t zu_kos_compilerem(zu_tkos*, const char*, int32_t) { return 1; }
@@ -194,7 +194,7 @@ int32_t zu_kos_compilereturn(zu_tkos* klass, const char* line, int32_t linenumbe
     // A function with parameters or locals stores the value and leaves
     // through its end label, where they are released.
     const char* function = zu_stringarray_getstring(c.functionnames, c.currentfunction);
-    char value[kLine];
+    char value[kKosInstrLine];
     kosfield(value, line, 1);
     zu_kos_compilecheckalldefine(klass, value);
     if (!kospushmacro(line, linenumber, "goto const::", function ? function : "", "@end")) return 0;
@@ -213,15 +213,15 @@ int32_t zu_kos_compilesqrt(zu_tkos* klass, const char* line, int32_t linenumber)
 
 int32_t zu_kos_compilecallfunction(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return call(klass, line, linenumber, ZU_KOS_OP_CALLFUNCTION);
+    return kos_instr_call(klass, line, linenumber, ZU_KOS_OP_CALLFUNCTION);
 }
 
 int32_t zu_kos_compilecallkosfunction(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return call(klass, line, linenumber, ZU_KOS_OP_CALLKOSFUNCTION);
+    return kos_instr_call(klass, line, linenumber, ZU_KOS_OP_CALLKOSFUNCTION);
 }
 
 int32_t zu_kos_compilecallcfunction(zu_tkos* klass, const char* line, int32_t linenumber)
 {
-    return call(klass, line, linenumber, ZU_KOS_OP_CALLCFUNCTION);
+    return kos_instr_call(klass, line, linenumber, ZU_KOS_OP_CALLCFUNCTION);
 }

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_lexical";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosLexicalSource = "zu_kos_lexical";
+constexpr int32_t kKosLexicalLine = ZU_KOS_TEXTSIZE;
 constexpr int32_t kMaxSymbol = 512;
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_lexical_state() { return ptr_tkos.compiler; }
 
 bool wordcharacter(char c)
 {
@@ -27,7 +27,7 @@ bool wordcharacter(char c)
            c == '$' || c == '@' || c == ':' || c == '"' || c == '\'';
 }
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool kos_lexical_isdigit(char c) { return c >= '0' && c <= '9'; }
 
 // The symbols of a text, read once: each one a run of the text.
 struct Symbols {
@@ -138,7 +138,7 @@ bool registerresult(const char* text)
     if (text[0] != '$' || (text[1] != 'd' && text[1] != 'f' && text[1] != 'a') || !text[2]) return false;
     int32_t value = 0;
     for (const char* p = text + 2; *p; ++p) {
-        if (!isdigit(*p) || value > 1000) return false;
+        if (!kos_lexical_isdigit(*p) || value > 1000) return false;
         value = value * 10 + (*p - '0');
     }
     return value >= 16 && value <= 63;
@@ -153,7 +153,7 @@ bool foldable(const char* op)
 }
 
 // The value of a unary operation on a constant, as the text the line takes.
-void constant(char* out, const char* op, const char* y)
+void kos_lexical_constant(char* out, const char* op, const char* y)
 {
     if (kossamecase(op, "not")) {
         zu_str_inttodec(out, int32_t(~uint32_t(zu_str_dectoint(y))));
@@ -167,7 +167,8 @@ void constant(char* out, const char* op, const char* y)
 
 void fold(zu_tkos* klass, zu_txarray* lines)
 {
-    char op[kLine], x[kLine], y[kLine], next[kLine], a[kLine], b[kLine], text[kLine];
+    char op[kKosLexicalLine], x[kKosLexicalLine], y[kKosLexicalLine], next[kKosLexicalLine], a[kKosLexicalLine],
+        b[kKosLexicalLine], text[kKosLexicalLine];
     int32_t i = 0;
     while (i < zu_xarray_getnbcell(lines)) {
         expanded(klass, op, cell(lines, i), 0);
@@ -185,14 +186,14 @@ void fold(zu_tkos* klass, zu_txarray* lines)
             if (foldable(next)) {
                 folded = kossamecase(b, x) && kosjoin(text, next, " ", a, ",", y);
             } else if ((kossamecase(next, "not") || kossamecase(next, "neg") || kossamecase(next, "sqrt")) &&
-                       (isdigit(y[0]) || y[0] == '-') && kossamecase(a, x)) {
-                char value[kLine];
-                constant(value, next, y);
+                       (kos_lexical_isdigit(y[0]) || y[0] == '-') && kossamecase(a, x)) {
+                char value[kKosLexicalLine];
+                kos_lexical_constant(value, next, y);
                 folded = kosjoin(text, "mov ", x, ",", value);
             }
             if (folded) {
                 zu_str_copy(cell(lines, i), text);
-                zu_xarray_deletecelldebug(lines, i + 1, kSource, __LINE__);
+                zu_xarray_deletecelldebug(lines, i + 1, kKosLexicalSource, __LINE__);
                 i = 0;
             } else {
                 ++i;
@@ -200,7 +201,7 @@ void fold(zu_tkos* klass, zu_txarray* lines)
             continue;
         }
         if ((kossamecase(y, "$d0") || kossamecase(y, "$f0") || kossamecase(y, "$a0")) && registerresult(x)) {
-            zu_xarray_deletecelldebug(lines, i, kSource, __LINE__);
+            zu_xarray_deletecelldebug(lines, i, kKosLexicalSource, __LINE__);
             i = 0;
             continue;
         }
@@ -208,16 +209,16 @@ void fold(zu_tkos* klass, zu_txarray* lines)
     }
 }
 
-bool append(zu_txarray* lines, const char* a, const char* b = nullptr, const char* c = nullptr,
+bool kos_lexical_append(zu_txarray* lines, const char* a, const char* b = nullptr, const char* c = nullptr,
             const char* d = nullptr, const char* e = nullptr)
 {
-    char text[kLine];
+    char text[kKosLexicalLine];
     if (!kosjoin(text, a, b, c, d, e)) {
-        zu_tkoscompilerstate& s = state();
+        zu_tkoscompilerstate& s = kos_lexical_state();
         koscompiletoolong(s.currentline ? s.currentline : a, s.sourceline);
         return false;
     }
-    auto* line = static_cast<char*>(zu_xarray_insertcellenddebug(lines, kSource, __LINE__));
+    auto* line = static_cast<char*>(zu_xarray_insertcellenddebug(lines, kKosLexicalSource, __LINE__));
     if (line) zu_str_copy(line, text);
     return line != nullptr;
 }
@@ -227,13 +228,14 @@ bool append(zu_txarray* lines, const char* a, const char* b = nullptr, const cha
 
 bool objectcharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isdigit(c) || c == '$' || c == ':' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || kos_lexical_isdigit(c) || c == '$' || c == ':' ||
+           c == '_';
 }
 
 // Rewrites the first member call found outside quotes; false when none is left.
 bool rewriteone(char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_lexical_state();
     char quote = 0;
     for (int32_t i = 0; i < ZU_KOS_LINEMAX && line[i]; ++i) {
         const char ch = line[i];
@@ -250,8 +252,8 @@ bool rewriteone(char* line)
         }
         if (ch != '-' || line[i + 1] != '>') continue;
         // The object's name, read backwards; a "." splits off a member name.
-        char object[kLine] = "";
-        char member[kLine] = "";
+        char object[kKosLexicalLine] = "";
+        char member[kKosLexicalLine] = "";
         int32_t length = 0;
         int32_t stop = i - 1;
         for (; stop >= 0; --stop) {
@@ -270,7 +272,7 @@ bool rewriteone(char* line)
         const char* type =
             zu_stringarray_getstring(c.classtypenames, zu_stringarray_getuservalue(c.classvariables, found));
         if (!type) continue;
-        char out[kLine];
+        char out[kKosLexicalLine];
         int32_t n = 0;
         out[0] = 0;
         bool ok = put(out, n, line, stop + 1) && put(out, n, type, int32_t(std::strlen(type)));
@@ -293,7 +295,7 @@ bool rewriteone(char* line)
         // with the line's own text before the object.
         int32_t lead = 0;
         while (line[lead] == ' ' || line[lead] == '\t') ++lead;
-        char result[kLine];
+        char result[kKosLexicalLine];
         int32_t r = 0;
         result[0] = 0;
         if (!put(result, r, line, lead) || !put(result, r, out, n)) {
@@ -331,7 +333,7 @@ int32_t zu_kos_lexicalgetexpression(char* output, const char* line, int32_t n)
     for (int32_t e = 0;; ++e) {
         const Read r = element(s, &k, output);
         if (r == Read::open) {
-            state().errorflag = 1;
+            kos_lexical_state().errorflag = 1;
             output[0] = 0;
             return -1;
         }
@@ -345,16 +347,16 @@ int32_t zu_kos_lexicalgetexpression(char* output, const char* line, int32_t n)
 
 void zu_kos_precompileclasstype(char* line)
 {
-    if (!line || zu_stringarray_getnbstring(state().classvariables) <= 0) return;
+    if (!line || zu_stringarray_getnbstring(kos_lexical_state().classvariables) <= 0) return;
     // Each pass rewrites one call; a rewritten call holds no "->" any more.
-    for (int32_t pass = 0; pass < kLine && rewriteone(line); ++pass) {
+    for (int32_t pass = 0; pass < kKosLexicalLine && rewriteone(line); ++pass) {
     }
 }
 
 int32_t zu_kos_lexical(zu_tkos* klass, char* line)
 {
     if (!line || !line[0]) return -1;
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_lexical_state();
     zu_kos_precompileclasstype(line);
 
     // Only statements holding a parenthesis, or "=" as their second or third
@@ -367,7 +369,7 @@ int32_t zu_kos_lexical(zu_tkos* klass, char* line)
     }
     if (count == 0) return 0;
 
-    char keyword[kLine];
+    char keyword[kKosLexicalLine];
     if (zu_kos_getfield(keyword, line, 0) < 0) keyword[0] = 0;
     // for and case in call form expand whole; a while gets its head label
     // and an elseif the close of the previous branch in front of the lines
@@ -375,22 +377,22 @@ int32_t zu_kos_lexical(zu_tkos* klass, char* line)
     if (kossamecase(keyword, "for")) return zu_kos_lexicalfor(klass, line);
     if (kossamecase(keyword, "case")) return zu_kos_lexicalcase(klass, line);
 
-    zu_txarray* lines = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
+    zu_txarray* lines = zu_xarray_newfastarraydebug(kKosLexicalLine, kKosLexicalSource, __LINE__);
     if (!lines) return 0;
-    char head[2][kLine];
+    char head[2][kKosLexicalLine];
     const int32_t nhead = zu_kos_lexicalhead(klass, keyword, head);
-    for (int32_t i = 0; i < nhead; ++i) append(lines, head[i]);
+    for (int32_t i = 0; i < nhead; ++i) kos_lexical_append(lines, head[i]);
 
-    char first[kLine];
+    char first[kKosLexicalLine];
     zu_kos_lexicalgetsymbol(first, line, 0);
     int32_t type = zu_kos_gettype(klass, first);
     if (type < 0) type = 0;
     c.nextregister = 1;
-    char result[kLine];
+    char result[kKosLexicalLine];
     zu_kos_lexicalprocess(klass, result, line, type, lines);
     fold(klass, lines);
     const int32_t n = zu_xarray_getnbcell(lines);
     for (int32_t i = n - 1; i >= 0; --i) zu_kos_compilepushmacroinstruction(cell(lines, i));
-    zu_xarray_freedebug(lines, kSource, __LINE__);
+    zu_xarray_freedebug(lines, kKosLexicalSource, __LINE__);
     return n > 0 ? 1 : 0;
 }

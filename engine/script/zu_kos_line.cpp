@@ -15,17 +15,17 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_compile";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosLineSource = "zu_kos_compile";
+constexpr int32_t kKosLine = ZU_KOS_TEXTSIZE;
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_line_state() { return ptr_tkos.compiler; }
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool kos_line_isdigit(char c) { return c >= '0' && c <= '9'; }
 
 // The characters that make an operand an expression.
 bool isoperator(char c) { return c != 0 && std::strchr("!%&()*+-/<=>[]^{|}~", c) != nullptr; }
 
-bool hasoperator(const char* text)
+bool kos_line_hasoperator(const char* text)
 {
     for (; *text; ++text)
         if (isoperator(*text)) return true;
@@ -37,8 +37,8 @@ bool hasoperator(const char* text)
 bool isnumber(const char* text)
 {
     const char* t = text[0] == '-' ? text + 1 : text;
-    if (!isdigit(t[0]) && !(t[0] == '.' && isdigit(t[1]))) return false;
-    return !hasoperator(t);
+    if (!kos_line_isdigit(t[0]) && !(t[0] == '.' && kos_line_isdigit(t[1]))) return false;
+    return !kos_line_hasoperator(t);
 }
 
 using Name = zu_tkoslookupname;
@@ -51,12 +51,12 @@ int32_t labellookup(zu_tkos* klass, Name& name);
 
 enum class Expansion { full, narrow, local };
 
-bool isfunction(Name& name) { return lookupname(state().functionnames, name) >= 0; }
+bool isfunction(Name& name) { return lookupname(kos_line_state().functionnames, name) >= 0; }
 
 // A local whose name differs from its register: its record, or null.
 zu_tkoslocal* findlocal(const char* name)
 {
-    zu_txarray* locals = state().locals;
+    zu_txarray* locals = kos_line_state().locals;
     const int32_t n = zu_xarray_getnbcell(locals);
     for (int32_t i = 0; i < n; ++i) {
         auto* l = static_cast<zu_tkoslocal*>(zu_xarray_getcell(locals, i, 0));
@@ -88,11 +88,11 @@ bool classprefix(char* text)
 {
     const char* colons = std::strstr(text, "::");
     if (!colons || colons == text) return false;
-    char prefix[kLine];
+    char prefix[kKosLine];
     zu_str_copy(prefix, text);
     prefix[colons - text] = 0;
-    if (koslookup(state().classtypenames, prefix) < 0) return false;
-    char joined[kLine];
+    if (koslookup(kos_line_state().classtypenames, prefix) < 0) return false;
+    char joined[kKosLine];
     kosjoin(joined, prefix, "_", colons + 2);
     zu_str_copy(text, joined);
     return true;
@@ -100,9 +100,9 @@ bool classprefix(char* text)
 
 void reportlimit(const char* name)
 {
-    char message[kLine];
+    char message[kKosLine];
     kosjoin(message, "Error: Too many substitutions, name expansion stopped: ", name);
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_line_state();
     zu_kos_error(message, c.currentline ? c.currentline : name, c.sourceline);
     c.errorflag = 1;
 }
@@ -110,8 +110,8 @@ void reportlimit(const char* name)
 // Resolves one part of a name in place; true when anything changed it.
 bool resolvepart(zu_tkos* klass, char* text, bool first, Expansion mode)
 {
-    zu_tkoscompilerstate& c = state();
-    char original[kLine];
+    zu_tkoscompilerstate& c = kos_line_state();
+    char original[kKosLine];
     zu_str_copy(original, text);
     bool changed = false;
     for (int32_t count = 0;; ++count) {
@@ -178,18 +178,18 @@ int32_t expand(zu_tkos* klass, char* name, Expansion mode)
 {
     if (!name) return 0;
     char* dot = nullptr;
-    if (mode != Expansion::local && !isdigit(name[0]) && !kosstartscase(name, "string::"))
+    if (mode != Expansion::local && !kos_line_isdigit(name[0]) && !kosstartscase(name, "string::"))
         dot = std::strchr(name, '.');
     if (!dot) return resolvepart(klass, name, true, mode) ? 1 : 0;
-    char first[kLine];
-    char second[kLine];
+    char first[kKosLine];
+    char second[kKosLine];
     zu_str_copy(first, name);
     first[dot - name] = 0;
     zu_str_copy(second, dot + 1);
     const bool a = resolvepart(klass, first, true, mode);
     const bool b = resolvepart(klass, second, false, mode);
     if (!kosjoin(name, first, ".", second)) {
-        zu_tkoscompilerstate& c = state();
+        zu_tkoscompilerstate& c = kos_line_state();
         koscompiletoolong(c.currentline ? c.currentline : name, c.sourceline);
         c.errorflag = 1;
     }
@@ -200,13 +200,13 @@ int32_t expand(zu_tkos* klass, char* name, Expansion mode)
 
 // Cuts a line at its first single colon (the rest becomes a macro line),
 // drops a leading or trailing single colon, comments and tabs. The line is
-// worked on in place in raw, a buffer of kLine bytes of the caller's: as a
+// worked on in place in raw, a buffer of kKosLine bytes of the caller's: as a
 // copy of it cut to 511 characters and then, past a leading colon, cut again.
 void splitline(char* raw, char* out)
 {
     char* t = raw;
     if (t[0] == ':' && t[1] != ':') ++t;
-    int32_t n = int32_t(strnlen(t, size_t(kLine - 1 - (t - raw))));
+    int32_t n = int32_t(strnlen(t, size_t(kKosLine - 1 - (t - raw))));
     t[n] = 0;
     if (n >= 2 && t[n - 1] == ':' && t[n - 2] != ':') t[--n] = 0;
 
@@ -273,7 +273,7 @@ int32_t koscompileerror(const char* message, const char* line, int32_t linenumbe
 
 int32_t koscompilefail(const char* keyword, const char* tail, const char* line, int32_t linenumber)
 {
-    char message[kLine];
+    char message[kKosLine];
     kosjoin(message, "Error: '", keyword, "'", tail);
     return koscompileerror(message, line, linenumber);
 }
@@ -339,7 +339,7 @@ void splitfields(zu_tkosfieldcache& f, int32_t n)
 // one it holds), or null for a line of ZU_KOS_LINEMAX characters or more.
 zu_tkosfieldcache* cachedline(const char* line)
 {
-    zu_tkosfieldcache& f = state().fields;
+    zu_tkosfieldcache& f = kos_line_state().fields;
     // The same text up to and with the held line's terminator is the same line.
     if (f.size >= 0 && std::strncmp(f.line, line, size_t(f.size) + 1) == 0) return &f;
     const auto size = int32_t(strnlen(line, ZU_KOS_LINEMAX));
@@ -364,7 +364,7 @@ struct FieldCodes {
     int32_t operator()(int32_t n) const
     {
         if (!f || n >= ZU_KOS_CACHEDFIELDS) {
-            char field[kLine];
+            char field[kKosLine];
             return zu_kos_getfield(field, line, n);
         }
         if (n >= f->known) splitfields(*f, n);
@@ -434,13 +434,13 @@ zu_tstringarray* kosnames(zu_tstringarray*& names)
 
 zu_txarray* koscells(zu_txarray*& cells, int32_t size)
 {
-    if (!cells) cells = zu_xarray_newfastarraydebug(size, kSource, __LINE__);
+    if (!cells) cells = zu_xarray_newfastarraydebug(size, kKosLineSource, __LINE__);
     return cells;
 }
 
 const char* kosdefinevalue(const char* name)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_line_state();
     const int32_t i = koslookup(c.definenames, name);
     if (i < 0) return nullptr;
     return static_cast<const char*>(zu_xarray_getcell(c.definevalues, i, 0));
@@ -448,20 +448,23 @@ const char* kosdefinevalue(const char* name)
 
 void kosadddefine(const char* name, const char* value)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_line_state();
     if (!c.definenames) c.definenames = zu_stringarray_new();
-    if (!c.definevalues) c.definevalues = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
-    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.definevalues, kSource, __LINE__));
+    if (!c.definevalues) c.definevalues = zu_xarray_newfastarraydebug(kKosLine, kKosLineSource, __LINE__);
+    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.definevalues, kKosLineSource, __LINE__));
     if (!cell) return;
     zu_str_copy(cell, value);
     zu_stringarray_insertstring(c.definenames, name);
 }
 
-zu_tkostype* kostype(int32_t index) { return static_cast<zu_tkostype*>(zu_xarray_getcell(state().types, index, 0)); }
+zu_tkostype* kostype(int32_t index)
+{
+    return static_cast<zu_tkostype*>(zu_xarray_getcell(kos_line_state().types, index, 0));
+}
 
 zu_tkosfield* kosfieldof(int32_t fieldname)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_line_state();
     const zu_tkostype* type = kostype(zu_stringarray_getuservalue(c.fieldnames, fieldname));
     if (!type) return nullptr;
     return static_cast<zu_tkosfield*>(zu_xarray_getcell(type->field, zu_stringarray_getuserid(c.fieldnames, fieldname), 0));
@@ -469,7 +472,7 @@ zu_tkosfield* kosfieldof(int32_t fieldname)
 
 bool kospushmacro(const char* line, int32_t linenumber, const char* a, const char* b, const char* c, const char* d)
 {
-    char text[kLine];
+    char text[kKosLine];
     if (!kosjoin(text, a, b, c, d)) {
         koscompiletoolong(line, linenumber);
         return false;
@@ -494,7 +497,7 @@ bool kosgrowblock(void** block, int32_t* cap, int32_t need, int32_t cellsize)
         room = need;
         if (!zu_mem_canalloc(uint32_t(room * cellsize))) return false;
     }
-    void* grown = zu_mem_reallocdebug(*block, uint32_t(room * cellsize), kSource, __LINE__);
+    void* grown = zu_mem_reallocdebug(*block, uint32_t(room * cellsize), kKosLineSource, __LINE__);
     if (!grown) return false;
     std::memset(static_cast<uint8_t*>(grown) + int64_t(*cap) * cellsize, 0, size_t((room - *cap) * cellsize));
     *block = grown;
@@ -504,7 +507,7 @@ bool kosgrowblock(void** block, int32_t* cap, int32_t need, int32_t cellsize)
 
 bool kosnewname(zu_tkos* klass, const char* field, char* name)
 {
-    char narrow[kLine];
+    char narrow[kKosLine];
     zu_str_copy(narrow, field);
     zu_kos_compilecheckdefine(klass, narrow);
     if (zu_kos_compilecheckreference(klass, narrow, 0) != ZU_KOS_REF_UNDEFINED) return false;
@@ -519,12 +522,12 @@ int32_t zu_kos_compilereadvirtualline(zu_ttexteditor* document, char* line, int3
 {
     if (!line) return -1;
     line[0] = 0;
-    zu_tkoscompilerstate& c = state();
-    char raw[kLine];
+    zu_tkoscompilerstate& c = kos_line_state();
+    char raw[kKosLine];
     int32_t result = 0;
     if (const int32_t n = zu_xarray_getnbcell(c.macrolines); n > 0) {
         zu_str_copy(raw, static_cast<const char*>(zu_xarray_getcell(c.macrolines, n - 1, 0)));
-        zu_xarray_deletecelldebug(c.macrolines, n - 1, kSource, __LINE__);
+        zu_xarray_deletecelldebug(c.macrolines, n - 1, kKosLineSource, __LINE__);
         result = 1;
     } else {
         if (!position) return -1;
@@ -537,9 +540,9 @@ int32_t zu_kos_compilereadvirtualline(zu_ttexteditor* document, char* line, int3
 
 void zu_kos_compilepushmacroinstruction(const char* line)
 {
-    zu_tkoscompilerstate& c = state();
-    if (!c.macrolines) c.macrolines = zu_xarray_newfastarraydebug(kLine, kSource, __LINE__);
-    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.macrolines, kSource, __LINE__));
+    zu_tkoscompilerstate& c = kos_line_state();
+    if (!c.macrolines) c.macrolines = zu_xarray_newfastarraydebug(kKosLine, kKosLineSource, __LINE__);
+    auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(c.macrolines, kKosLineSource, __LINE__));
     if (cell) zu_str_copy(cell, line);
 }
 
@@ -579,10 +582,10 @@ int32_t zu_kos_compilechecklocal(zu_tkos* klass, char* name) { return expand(kla
 int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t mode)
 {
     if (!text || !text[0]) return ZU_KOS_REF_OTHER;
-    if (isdigit(text[0])) return std::strchr(text, '.') ? ZU_KOS_REF_FLOAT : ZU_KOS_REF_INT;
-    if (hasoperator(text)) return ZU_KOS_REF_OTHER;
-    zu_tkoscompilerstate& c = state();
-    char name[kLine];
+    if (kos_line_isdigit(text[0])) return std::strchr(text, '.') ? ZU_KOS_REF_FLOAT : ZU_KOS_REF_INT;
+    if (kos_line_hasoperator(text)) return ZU_KOS_REF_OTHER;
+    zu_tkoscompilerstate& c = kos_line_state();
+    char name[kKosLine];
     zu_str_copy(name, text);
     if (char* dot = std::strchr(name, '.')) *dot = 0;
 
@@ -613,7 +616,7 @@ int32_t zu_kos_compilecheckreference(zu_tkos* klass, const char* text, int32_t m
         }
         int32_t v = lookupname(ptr_tkos.variablename, key);
         if (v < 0 && mode == 1 && klass) {
-            char full[kLine];
+            char full[kKosLine];
             if (kosjoin(full, klass->name, "::", name)) v = koslookup(ptr_tkos.variablename, full);
         }
         if (v >= 0 && v < ptr_tkos.nbvariable) {
@@ -659,7 +662,8 @@ bool kosexpandoperand(zu_tkos* klass, const char* written, char* text)
     const int32_t kind = zu_kos_compilecheckreference(klass, text, 1);
     if (!substituted && kind == ZU_KOS_REF_UNDEFINED) return false;
     // An expression left in a plain operand would bind as the constant 0.
-    if (hasoperator(text) && !isnumber(text) && !kosstartscase(text, "string::") && !kosstartscase(text, "const::"))
+    if (kos_line_hasoperator(text) && !isnumber(text) && !kosstartscase(text, "string::") &&
+        !kosstartscase(text, "const::"))
         return false;
     return true;
 }
@@ -669,9 +673,9 @@ void kosrecordoperand(zu_tkos* klass, int32_t instruction, int32_t index, char* 
     dropconst(text);
     int32_t access = 0;
     int32_t offset = 0;
-    if (!isdigit(text[0]) && !kosstartscase(text, "string::")) {
+    if (!kos_line_isdigit(text[0]) && !kosstartscase(text, "string::")) {
         if (char* dot = std::strchr(text, '.')) {
-            if (const int32_t f = koslookup(state().fieldnames, dot + 1); f >= 0) {
+            if (const int32_t f = koslookup(kos_line_state().fieldnames, dot + 1); f >= 0) {
                 if (const zu_tkosfield* field = kosfieldof(f)) {
                     access = field->access >= ZU_KOS_ACCESS_EMBEDDED ? ZU_KOS_ACCESS_VOID : field->access;
                     offset = field->offset;
@@ -724,7 +728,7 @@ int32_t findslot(const zu_tkosnameindex& x, zu_tstringarray* table, const char* 
 
 void freeindex(zu_tkosnameindex& x)
 {
-    if (x.slots) zu_mem_deallocdebug(x.slots, kSource, __LINE__);
+    if (x.slots) zu_mem_deallocdebug(x.slots, kKosLineSource, __LINE__);
     x = zu_tkosnameindex{};
 }
 
@@ -741,7 +745,7 @@ bool buildindex(zu_tkosnameindex& x, zu_tstringarray* table)
     while (slots < texts * 2 + 2 && slots < (1 << 28)) slots <<= 1;
     const auto bytes = uint32_t(slots) * 8u;
     if (!zu_mem_canalloc(bytes)) return false;
-    x.slots = static_cast<int32_t*>(zu_mem_allocdebug(bytes, kSource, __LINE__));
+    x.slots = static_cast<int32_t*>(zu_mem_allocdebug(bytes, kKosLineSource, __LINE__));
     if (!x.slots) return false;
     for (int32_t s = 0; s < slots; ++s) {
         x.slots[2 * s] = 0;
@@ -810,45 +814,45 @@ namespace {
 
 int32_t labellookup(zu_tkos* klass, Name& name)
 {
-    return klass ? indexedlookup(state().labelindex, klass->labelname, name) : -1;
+    return klass ? indexedlookup(kos_line_state().labelindex, klass->labelname, name) : -1;
 }
 
 }  // namespace
 
 void kosfreesymbolindex()
 {
-    freeindex(state().symbolindex);
-    freeindex(state().labelindex);
+    freeindex(kos_line_state().symbolindex);
+    freeindex(kos_line_state().labelindex);
 }
 
 void kosindexsymbols(zu_tkos* klass)
 {
-    if (klass) follow(state().symbolindex, klass->symbol);
+    if (klass) follow(kos_line_state().symbolindex, klass->symbol);
 }
 
 void kosindexlabels(zu_tkos* klass)
 {
-    if (klass) follow(state().labelindex, klass->labelname);
+    if (klass) follow(kos_line_state().labelindex, klass->labelname);
 }
 
 int32_t kossymbollookup(zu_tkos* klass, const char* text)
 {
-    return klass ? indexedlookup(state().symbolindex, klass->symbol, text) : -1;
+    return klass ? indexedlookup(kos_line_state().symbolindex, klass->symbol, text) : -1;
 }
 
 int32_t kosinsertsymbol(zu_tkos* klass, const char* text)
 {
-    return indexedinsert(state().symbolindex, klass->symbol, text);
+    return indexedinsert(kos_line_state().symbolindex, klass->symbol, text);
 }
 
 int32_t kosinsertlabelname(zu_tkos* klass, const char* name)
 {
-    return indexedinsert(state().labelindex, klass->labelname, name);
+    return indexedinsert(kos_line_state().labelindex, klass->labelname, name);
 }
 
 int32_t koslabellookup(zu_tkos* klass, const char* name)
 {
-    return klass ? indexedlookup(state().labelindex, klass->labelname, name) : -1;
+    return klass ? indexedlookup(kos_line_state().labelindex, klass->labelname, name) : -1;
 }
 
 // ---- operand blocks ------------------------------------------------------------------------
@@ -887,7 +891,7 @@ zu_tkosparam* kosnewparams(zu_tkos* klass, int32_t n)
             cap = n;
             if (!zu_mem_canalloc(chunkbytes(cap))) return nullptr;
         }
-        auto* fresh = static_cast<ParamChunk*>(zu_mem_allocdebug(chunkbytes(cap), kSource, __LINE__));
+        auto* fresh = static_cast<ParamChunk*>(zu_mem_allocdebug(chunkbytes(cap), kKosLineSource, __LINE__));
         if (!fresh) return nullptr;
         fresh->next = chunk;
         fresh->used = 0;
@@ -921,7 +925,7 @@ void kosfreeparamchunks(zu_tkos* klass)
     if (!klass) return;
     for (auto* chunk = static_cast<ParamChunk*>(klass->paramchunks); chunk;) {
         ParamChunk* next = chunk->next;
-        zu_mem_deallocdebug(chunk, kSource, __LINE__);
+        zu_mem_deallocdebug(chunk, kKosLineSource, __LINE__);
         chunk = next;
     }
     klass->paramchunks = nullptr;
@@ -946,7 +950,7 @@ void notesourcefile(zu_tkos* klass, int32_t index, const char* file)
 
 zu_tkosinstruction* kosappendinstruction(zu_tkos* klass, int32_t id, const char* line, int32_t linenumber)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_line_state();
     void* block = klass->instruction;
     if (!kosgrowblock(&block, &c.capinstruction, klass->nbinstruction + 2, int32_t(sizeof(zu_tkosinstruction)))) {
         koscompileerror("Error: Out of memory, too many instructions", line, linenumber);
@@ -978,11 +982,11 @@ int32_t zu_kos_compileaddinstruction(zu_tkos* klass, const char* line, int32_t i
     const int32_t index = klass->nbinstruction - 1;
     int32_t result = 1;
     for (int32_t i = 0; i < n; ++i) {
-        char written[kLine];
-        char text[kLine];
+        char written[kKosLine];
+        char text[kKosLine];
         kosfield(written, line, i + 1);
         if (!kosexpandoperand(klass, written, text)) {
-            char message[kLine];
+            char message[kKosLine];
             kosjoin(message, "Error: Argument undefined: ", written);
             koscompileerror(message, line, linenumber);
             result = 0;

@@ -28,7 +28,7 @@ constexpr int32_t kKeywordColumn = 21;
 
 const char* suffix(int32_t access) { return access >= 0 && access < int32_t(std::size(kSuffix)) ? kSuffix[access] : ""; }
 
-const char* keyword(int32_t opcode)
+const char* kos_list_keyword(int32_t opcode)
 {
     return opcode >= 0 && opcode < ZU_KOS_NBOPCODE ? ptr_tkoscompiler[opcode].keyword : "";
 }
@@ -42,7 +42,7 @@ void appendaccess(char* buffer, const zu_tkosparam& p)
     zu_str_append(buffer, suffix(p.access));
 }
 
-void appendaddress(char* buffer, uintptr_t a)
+void kos_list_appendaddress(char* buffer, uintptr_t a)
 {
     char hex[ZU_KOS_TEXTSIZE];
     zu_str_longtohex(hex, kosintofaddress(a));
@@ -57,7 +57,7 @@ void appendfloat(char* buffer, float f)
 }
 
 // The operand's value in brackets.
-void appendvalue(char* buffer, const zu_tkosparam& p)
+void kos_list_appendvalue(char* buffer, const zu_tkosparam& p)
 {
     zu_str_append(buffer, "(");
     if (p.kind >= 0) {
@@ -66,7 +66,7 @@ void appendvalue(char* buffer, const zu_tkosparam& p)
             switch (v.type) {
             case ZU_KOS_TYPE_INT: zu_str_appenddec(buffer, kosslotint(v.slot)); break;
             case ZU_KOS_TYPE_FLOAT: appendfloat(buffer, kosslotfloat(v.slot)); break;
-            case ZU_KOS_TYPE_ADDRESS: appendaddress(buffer, uintptr_t(v.slot)); break;
+            case ZU_KOS_TYPE_ADDRESS: kos_list_appendaddress(buffer, uintptr_t(v.slot)); break;
             default: break;
             }
         }
@@ -76,7 +76,7 @@ void appendvalue(char* buffer, const zu_tkosparam& p)
     } else if (p.kind == ZU_KOS_KIND_FLOAT) {
         appendfloat(buffer, p.floatvalue);
     } else {
-        appendaddress(buffer, p.address);
+        kos_list_appendaddress(buffer, p.address);
     }
     zu_str_append(buffer, ")");
 }
@@ -214,7 +214,7 @@ int32_t zu_kos_disassemble(zu_tkos* klass, int32_t index, char* address, char* i
         }
         first = ins.opcode == ZU_KOS_OP_CALLKOSFUNCTION ? 2 : 1;
     } else {
-        zu_str_copy(text, keyword(ins.opcode));
+        zu_str_copy(text, kos_list_keyword(ins.opcode));
     }
     settext(instruction, text);
 
@@ -223,7 +223,7 @@ int32_t zu_kos_disassemble(zu_tkos* klass, int32_t index, char* address, char* i
         if (o > first) zu_str_append(text, ",");
         zu_str_append(text, kossymbol(klass, ins.param + o));
         appendaccess(text, ins.param[o]);
-        appendvalue(text, ins.param[o]);
+        kos_list_appendvalue(text, ins.param[o]);
     }
     settext(operand, text);
 
@@ -276,7 +276,7 @@ void zu_kos_disassembletofile(zu_tkos* klass, const char* name)
         }
         const zu_tkosinstruction& ins = klass->instruction[i];
         l.put("  ");
-        l.put(keyword(ins.opcode));
+        l.put(kos_list_keyword(ins.opcode));
         l.padto(kKeywordColumn);
         l.put(" ");
         for (int32_t o = 0; o < ins.nbparam; ++o) {

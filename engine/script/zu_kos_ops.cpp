@@ -30,7 +30,7 @@ int32_t zu_kos_execend(zu_tkosinstruction* ins);
 
 namespace {
 
-constexpr const char* kSource = ZU_KOS_SOURCE;
+constexpr const char* kKosOpsSource = ZU_KOS_SOURCE;
 
 using u64 = uint64_t;
 using i64 = int64_t;
@@ -102,7 +102,7 @@ auto asfloat(FloatOp fop)
 // ---- conditions ---------------------------------------------------------------------
 
 template <class Cmp>
-int32_t compare(zu_tkosinstruction* ins, Cmp cmp, const char* keyword)
+int32_t kos_ops_compare(zu_tkosinstruction* ins, Cmp cmp, const char* keyword)
 {
     const zu_tkosparam* a = ins->param;
     const zu_tkosparam* b = ins->param + 1;
@@ -233,8 +233,8 @@ int32_t zu_kos_execput(zu_tkosinstruction* ins)
 int32_t zu_kos_execpushstring(zu_tkosinstruction* ins)
 {
     zu_tkosthread& t = ptr_tkos.thread;
-    if (!t.strings) t.strings = zu_xarray_newfreelistdebug(ZU_KOS_STRINGBUFFER, kSource, __LINE__);
-    void* cell = zu_xarray_insertcelldebug(t.strings, 0, kSource, __LINE__);
+    if (!t.strings) t.strings = zu_xarray_newfreelistdebug(ZU_KOS_STRINGBUFFER, kKosOpsSource, __LINE__);
+    void* cell = zu_xarray_insertcelldebug(t.strings, 0, kKosOpsSource, __LINE__);
     kossetaddress(ins->param, reinterpret_cast<uintptr_t>(cell));
     return next();
 }
@@ -242,7 +242,8 @@ int32_t zu_kos_execpushstring(zu_tkosinstruction* ins)
 int32_t zu_kos_execpopstring(zu_tkosinstruction*)
 {
     zu_tkosthread& t = ptr_tkos.thread;
-    if (t.strings && zu_xarray_getnbcell(t.strings) > 0) zu_xarray_deletecelldebug(t.strings, 0, kSource, __LINE__);
+    if (t.strings && zu_xarray_getnbcell(t.strings) > 0)
+        zu_xarray_deletecelldebug(t.strings, 0, kKosOpsSource, __LINE__);
     return next();
 }
 
@@ -398,27 +399,27 @@ int32_t zu_kos_execsar(zu_tkosinstruction* ins)
 
 int32_t zu_kos_execifequ(zu_tkosinstruction* ins)
 {
-    return compare(ins, [](auto a, auto b) { return a == b; }, "ifequ");
+    return kos_ops_compare(ins, [](auto a, auto b) { return a == b; }, "ifequ");
 }
 int32_t zu_kos_execifnotequ(zu_tkosinstruction* ins)
 {
-    return compare(ins, [](auto a, auto b) { return a != b; }, "ifnotequ");
+    return kos_ops_compare(ins, [](auto a, auto b) { return a != b; }, "ifnotequ");
 }
 int32_t zu_kos_execifgreat(zu_tkosinstruction* ins)
 {
-    return compare(ins, [](auto a, auto b) { return a > b; }, "ifgreat");
+    return kos_ops_compare(ins, [](auto a, auto b) { return a > b; }, "ifgreat");
 }
 int32_t zu_kos_execifgreatequ(zu_tkosinstruction* ins)
 {
-    return compare(ins, [](auto a, auto b) { return a >= b; }, "ifgreatequ");
+    return kos_ops_compare(ins, [](auto a, auto b) { return a >= b; }, "ifgreatequ");
 }
 int32_t zu_kos_execiflow(zu_tkosinstruction* ins)
 {
-    return compare(ins, [](auto a, auto b) { return a < b; }, "iflow");
+    return kos_ops_compare(ins, [](auto a, auto b) { return a < b; }, "iflow");
 }
 int32_t zu_kos_execiflowequ(zu_tkosinstruction* ins)
 {
-    return compare(ins, [](auto a, auto b) { return a <= b; }, "iflowequ");
+    return kos_ops_compare(ins, [](auto a, auto b) { return a <= b; }, "iflowequ");
 }
 
 int32_t zu_kos_execifor(zu_tkosinstruction* ins)
@@ -743,21 +744,27 @@ bool kosvalidinstruction(int32_t opcode, int32_t nbparam)
 
 namespace {
 
-bool plain(const zu_tkosparam& p) { return !kosmemory(&p); }
-bool intvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_INT; }
-bool floatvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_FLOAT; }
-bool constant(const zu_tkosparam& p) { return plain(p) && p.kind < 0; }
+bool kos_ops_plain(const zu_tkosparam& p) { return !kosmemory(&p); }
+bool intvariable(const zu_tkosparam& p) { return kos_ops_plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_INT; }
+bool floatvariable(const zu_tkosparam& p) { return kos_ops_plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_FLOAT; }
+bool kos_ops_constant(const zu_tkosparam& p) { return kos_ops_plain(p) && p.kind < 0; }
 // Operands whose int (float) read is their slot's int (float) or the constant's int (float) value.
-bool intsource(const zu_tkosparam& p) { return intvariable(p) || constant(p); }
-bool floatsource(const zu_tkosparam& p) { return floatvariable(p) || constant(p); }
-bool addressvariable(const zu_tkosparam& p) { return plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_ADDRESS; }
+bool intsource(const zu_tkosparam& p) { return intvariable(p) || kos_ops_constant(p); }
+bool floatsource(const zu_tkosparam& p) { return floatvariable(p) || kos_ops_constant(p); }
+bool addressvariable(const zu_tkosparam& p)
+{
+    return kos_ops_plain(p) && p.kind >= 0 && p.intvalue == ZU_KOS_TYPE_ADDRESS;
+}
 // A variable of one of the three value types (the type of its slot).
 bool typedvariable(const zu_tkosparam& p)
 {
-    return plain(p) && p.kind >= 0 && uint32_t(p.intvalue) <= uint32_t(ZU_KOS_TYPE_ADDRESS);
+    return kos_ops_plain(p) && p.kind >= 0 && uint32_t(p.intvalue) <= uint32_t(ZU_KOS_TYPE_ADDRESS);
 }
 // A constant register number.
-bool registerconstant(const zu_tkosparam& p) { return constant(p) && uint32_t(p.intvalue) < uint32_t(ZU_KOS_NBREGISTER); }
+bool registerconstant(const zu_tkosparam& p)
+{
+    return kos_ops_constant(p) && uint32_t(p.intvalue) < uint32_t(ZU_KOS_NBREGISTER);
+}
 
 }  // namespace
 
@@ -772,12 +779,12 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
     const zu_tkosparam* p = ins->param;
     // Operand 1 a variable: the first form of a pair; a constant: the second.
     // (Read only by instructions that have an operand 1.)
-    auto second = [p] { return constant(p[1]) ? 1 : 0; };
+    auto second = [p] { return kos_ops_constant(p[1]) ? 1 : 0; };
     // A jump's target: a constant from 0 to the instruction count (the
     // closing record), kept as the instruction's jump; a target outside is
     // left to the routine, which reports it.
     auto target = [ins, klass](const zu_tkosparam& t) {
-        if (!constant(t) || uint32_t(t.intvalue) > uint32_t(klass->nbinstruction)) return false;
+        if (!kos_ops_constant(t) || uint32_t(t.intvalue) > uint32_t(klass->nbinstruction)) return false;
         ins->jump = t.intvalue;
         ins->to = klass->instruction + t.intvalue;
         return true;
@@ -803,7 +810,7 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
     case 0x1b:
         if (intvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_ADDIV + second();
         else if (floatvariable(p[0]) && floatsource(p[1])) ins->form = ZU_KOS_FORM_ADDFV + second();
-        else if (addressvariable(p[0]) && constant(p[1])) ins->form = ZU_KOS_FORM_ADDAC;
+        else if (addressvariable(p[0]) && kos_ops_constant(p[1])) ins->form = ZU_KOS_FORM_ADDAC;
         return;
     case ZU_KOS_OP_POKEFLOAT32:
         if (addressvariable(p[0]) && intsource(p[1]) && floatsource(p[2])) ins->form = ZU_KOS_FORM_POKEFLOAT32;
@@ -836,11 +843,11 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
         return;
     case ZU_KOS_OP_PUSH:
         if (intvariable(p[0])) ins->form = ZU_KOS_FORM_PUSHIV;
-        else if (plain(p[0])) ins->form = ZU_KOS_FORM_PUSHP;
+        else if (kos_ops_plain(p[0])) ins->form = ZU_KOS_FORM_PUSHP;
         return;
     case ZU_KOS_OP_POP:
         if (typedvariable(p[0])) ins->form = ZU_KOS_FORM_POPV;
-        else if (constant(p[0])) ins->form = ZU_KOS_FORM_POPC;
+        else if (kos_ops_constant(p[0])) ins->form = ZU_KOS_FORM_POPC;
         return;
     case ZU_KOS_OP_GET:
         if (typedvariable(p[0]) && intsource(p[1])) ins->form = ZU_KOS_FORM_GETVV + second();
@@ -855,13 +862,13 @@ void kosselectform(zu_tkosinstruction* ins, const zu_tkos* klass)
         if (!registerconstant(p[0])) return;
         if (intvariable(p[1])) ins->form = ZU_KOS_FORM_SETREGIV;
         else if (floatvariable(p[1])) ins->form = ZU_KOS_FORM_SETREGFV;
-        else if (constant(p[1])) ins->form = ZU_KOS_FORM_SETREGC;
+        else if (kos_ops_constant(p[1])) ins->form = ZU_KOS_FORM_SETREGC;
         return;
     case ZU_KOS_OP_CALLFUNCTION: {
         // A function starts at an instruction, never at the end of the code.
-        if (!constant(p[0]) || uint32_t(p[0].intvalue) >= uint32_t(klass->nbinstruction)) return;
+        if (!kos_ops_constant(p[0]) || uint32_t(p[0].intvalue) >= uint32_t(klass->nbinstruction)) return;
         for (int32_t i = 1; i < ins->nbparam; ++i)
-            if (!plain(p[i])) return;
+            if (!kos_ops_plain(p[i])) return;
         ins->form = ZU_KOS_FORM_CALLFUNCTION;
         ins->jump = p[0].intvalue;
         ins->to = klass->instruction + p[0].intvalue;

@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_kos_compile";
-constexpr int32_t kLine = ZU_KOS_TEXTSIZE;
+constexpr const char* kKosPrecompileSource = "zu_kos_compile";
+constexpr int32_t kKosPrecompileLine = ZU_KOS_TEXTSIZE;
 // The machine's call stack and data stack hold at least this many entries
 // while a class compiles.
 constexpr int32_t kCompilerStack = 256;
 
-zu_tkoscompilerstate& state() { return ptr_tkos.compiler; }
+zu_tkoscompilerstate& kos_precompile_state() { return ptr_tkos.compiler; }
 
 // ---- tables ----------------------------------------------------------------------------------
 
@@ -40,19 +40,19 @@ void freenames(zu_tstringarray*& names)
 
 void freecells(zu_txarray*& cells)
 {
-    if (cells) zu_xarray_freedebug(cells, kSource, __LINE__);
+    if (cells) zu_xarray_freedebug(cells, kKosPrecompileSource, __LINE__);
     cells = nullptr;
 }
 
 void freetext(char*& text)
 {
-    if (text) zu_mem_deallocdebug(text, kSource, __LINE__);
+    if (text) zu_mem_deallocdebug(text, kKosPrecompileSource, __LINE__);
     text = nullptr;
 }
 
 void freetemplates()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     for (int32_t i = 0; i < zu_xarray_getnbcell(c.templates); ++i) {
         auto* t = static_cast<zu_tkostemplate*>(zu_xarray_getcell(c.templates, i, 0));
         freetext(t->declaration);
@@ -64,11 +64,11 @@ void freetemplates()
 
 void freefunctions()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     for (int32_t i = 0; i < zu_xarray_getnbcell(c.functions); ++i) {
         auto* f = static_cast<zu_tkosfunction*>(zu_xarray_getcell(c.functions, i, 0));
         freetext(f->declaration);
-        if (f->param) zu_mem_deallocdebug(f->param, kSource, __LINE__);
+        if (f->param) zu_mem_deallocdebug(f->param, kKosPrecompileSource, __LINE__);
         f->param = nullptr;
     }
     freecells(c.functions);
@@ -77,7 +77,7 @@ void freefunctions()
 
 void freetypes()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     for (int32_t i = 0; i < zu_xarray_getnbcell(c.types); ++i) freecells(kostype(i)->field);
     freecells(c.types);
     freenames(c.typenames);
@@ -95,7 +95,7 @@ void freedocument(zu_ttexteditor*& document)
 // Everything the state holds except the class under compilation.
 void freetables()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     freetemplates();
     freefunctions();
     freenames(c.constnames);
@@ -138,15 +138,15 @@ void builtindefines()
 
 int32_t readline(char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     const int32_t read = zu_kos_compilereadvirtualline(c.sourcetext, line, &c.sourceposition);
     if (read == 0) kosnotesourceline(line);
     return read;
 }
 
-void report(const char* message, const char* line)
+void kos_precompile_report(const char* message, const char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     zu_kos_error(message, line, c.sourceline);
     c.errorflag = 1;
 }
@@ -155,7 +155,7 @@ void report(const char* message, const char* line)
 
 // The comparison of a three-operand ifdef; false with *known false for an
 // operator it does not know.
-bool compare(const char* a, const char* op, const char* b, bool* known)
+bool kos_precompile_compare(const char* a, const char* op, const char* b, bool* known)
 {
     const int32_t x = zu_str_dectoint(a);
     const int32_t y = zu_str_dectoint(b);
@@ -179,7 +179,7 @@ bool compare(const char* a, const char* op, const char* b, bool* known)
 // Opens a conditional block that is compiled exactly when compiled is true.
 void openblock(bool compiled)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     if (!c.skipping && !compiled) {
         c.skipping = 1;
         c.skipdepth = c.conditionaldepth + 1;
@@ -189,46 +189,46 @@ void openblock(bool compiled)
 
 void ifdef(zu_tkos* klass, const char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     const int32_t n = zu_kos_compilegetnbparaminstruction(line);
-    char a[kLine];
+    char a[kKosPrecompileLine];
     kosfield(a, line, 1);
     if (n == 1) {
         openblock(koslookup(c.definenames, a) >= 0);
         return;
     }
-    if (n != 3) return report("Error: 'ifdef', invalid argument", line);
-    char op[kLine];
-    char b[kLine];
+    if (n != 3) return kos_precompile_report("Error: 'ifdef', invalid argument", line);
+    char op[kKosPrecompileLine];
+    char b[kKosPrecompileLine];
     kosfield(op, line, 2);
     kosfield(b, line, 3);
     zu_kos_compilecheckalldefine(klass, a);
     zu_kos_compilecheckalldefine(klass, b);
     bool known = false;
-    const bool holds = compare(a, op, b, &known);
-    if (!known) return report("Error: 'ifdef', invalid argument", line);
+    const bool holds = kos_precompile_compare(a, op, b, &known);
+    if (!known) return kos_precompile_report("Error: 'ifdef', invalid argument", line);
     openblock(holds);
 }
 
 // Conditional-compilation lines; false for any other keyword.
 bool conditional(zu_tkos* klass, const char* keyword, const char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     if (kossamecase(keyword, "ifdef")) {
         ifdef(klass, line);
     } else if (kossamecase(keyword, "ifndef")) {
         if (zu_kos_compilecheckinstruction(line, 1) != 0) {
-            report("Error: 'ifndef', invalid argument", line);
+            kos_precompile_report("Error: 'ifndef', invalid argument", line);
             return true;
         }
-        char name[kLine];
+        char name[kKosPrecompileLine];
         kosfield(name, line, 1);
         openblock(koslookup(c.definenames, name) < 0);
     } else if (kossamecase(keyword, "elsedef")) {
         if (zu_kos_compilecheckinstruction(line, 0) != 0) {
-            report("Error: 'elsedef', invalid argument", line);
+            kos_precompile_report("Error: 'elsedef', invalid argument", line);
         } else if (c.conditionaldepth == 0) {
-            report("Error: elsedef without ifdef / ifndef", line);
+            kos_precompile_report("Error: elsedef without ifdef / ifndef", line);
         } else if (!c.skipping) {
             c.skipping = 1;
             c.skipdepth = c.conditionaldepth;
@@ -238,9 +238,9 @@ bool conditional(zu_tkos* klass, const char* keyword, const char* line)
         }
     } else if (kossamecase(keyword, "enddef")) {
         if (zu_kos_compilecheckinstruction(line, 0) != 0) {
-            report("Error: 'enddef', invalid argument", line);
+            kos_precompile_report("Error: 'enddef', invalid argument", line);
         } else if (c.conditionaldepth == 0) {
-            report("Error: enddef without ifdef / ifndef", line);
+            kos_precompile_report("Error: enddef without ifdef / ifndef", line);
         } else {
             if (c.skipping && c.skipdepth == c.conditionaldepth) {
                 c.skipping = 0;
@@ -259,9 +259,9 @@ bool conditional(zu_tkos* klass, const char* keyword, const char* line)
 // A line of a string block as the data string that stores it.
 bool datastring(char* line)
 {
-    char text[kLine];
+    char text[kKosPrecompileLine];
     zu_str_copy(text, line);
-    char out[2 * kLine + 16];
+    char out[2 * kKosPrecompileLine + 16];
     int32_t n = 0;
     for (const char* p = "datastring \""; *p; ++p) out[n++] = *p;
     for (const char* p = text; *p; ++p) {
@@ -281,16 +281,16 @@ enum class Block { pass, drop, stop };
 // label, the lines inside into data strings; drops the closing line.
 Block stringblock(const char* keyword, char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     bool data = false;
     if (kossamecase(keyword, "stringblock")) {
         if (zu_kos_compilecheckinstruction(line, 1) != 0) {
-            report("Error: 'stringblock', invalid argument", line);
+            kos_precompile_report("Error: 'stringblock', invalid argument", line);
             return Block::stop;
         }
         if (++c.stringblockdepth == 1) {
-            char name[kLine];
-            char label[kLine];
+            char name[kKosPrecompileLine];
+            char label[kKosPrecompileLine];
             kosfield(name, line, 1);
             if (!kosjoin(label, "labeldatabyte ", name)) {
                 koscompiletoolong(line, c.sourceline);
@@ -303,11 +303,11 @@ Block stringblock(const char* keyword, char* line)
         data = true;
     } else if (kossamecase(keyword, "endstringblock")) {
         if (zu_kos_compilecheckinstruction(line, 0) != 0) {
-            report("Error: 'endstringblock', invalid argument", line);
+            kos_precompile_report("Error: 'endstringblock', invalid argument", line);
             return Block::stop;
         }
         if (c.stringblockdepth == 0) {
-            report("Error: 'endstringblock', used without stringblock", line);
+            kos_precompile_report("Error: 'endstringblock', used without stringblock", line);
             return Block::stop;
         }
         if (--c.stringblockdepth == 0) return Block::drop;
@@ -328,8 +328,8 @@ Block stringblock(const char* keyword, char* line)
 // Compiles one virtual line; false when the pass must end at once.
 bool statement(zu_tkos* klass, char* line)
 {
-    zu_tkoscompilerstate& c = state();
-    char keyword[kLine];
+    zu_tkoscompilerstate& c = kos_precompile_state();
+    char keyword[kKosPrecompileLine];
     kosfield(keyword, line, 0);
     zu_kos_compilecheckalldefine(klass, keyword);
     if (c.errorflag) return true;
@@ -360,37 +360,37 @@ bool statement(zu_tkos* klass, char* line)
 // Reports the blocks still open at the end of the source.
 void endchecks(const char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     if (c.bracedepth != 0) {
-        report("Error: '{' used without '}'", line);
+        kos_precompile_report("Error: '{' used without '}'", line);
         c.bracedepth = 0;
     }
     if (c.currentfunction != -1) {
-        report("Error: 'function' used without 'endfunction'", line);
+        kos_precompile_report("Error: 'function' used without 'endfunction'", line);
         freecells(c.locals);
     }
     if (zu_xarray_getnbcell(c.ifstack) > 0) {
-        report("Error: 'if_then' used without 'endif'", line);
+        kos_precompile_report("Error: 'if_then' used without 'endif'", line);
         freecells(c.ifstack);
     }
     if (c.selectstack) {
-        report("Error: 'select' used without 'endselect'", line);
+        kos_precompile_report("Error: 'select' used without 'endselect'", line);
         freecells(c.selectstack);
     }
     if (zu_xarray_getnbcell(c.forstack) > 0) {
-        report("Error: 'for' used without 'next'", line);
+        kos_precompile_report("Error: 'for' used without 'next'", line);
         freecells(c.forstack);
     }
     if (zu_xarray_getnbcell(c.whilestack) > 0) {
-        report("Error: 'while' used without 'wend'", line);
+        kos_precompile_report("Error: 'while' used without 'wend'", line);
         freecells(c.whilestack);
     }
     if (zu_xarray_getnbcell(c.dostack) > 0) {
-        report("Error: 'do' used without 'loopwhile'", line);
+        kos_precompile_report("Error: 'do' used without 'loopwhile'", line);
         freecells(c.dostack);
     }
-    if (zu_xarray_getnbcell(c.groupstack) > 0) report("Error: 'group' used without 'endgroup'", line);
-    if (c.enumopen) report("Error: 'enum' used without 'endenum'", line);
+    if (zu_xarray_getnbcell(c.groupstack) > 0) kos_precompile_report("Error: 'group' used without 'endgroup'", line);
+    if (c.enumopen) kos_precompile_report("Error: 'enum' used without 'endenum'", line);
     freecells(c.groupstack);
 }
 
@@ -408,7 +408,7 @@ int64_t arraybytes(const zu_txarray* x) { return x ? int64_t(x->nbcellmax) * x->
 
 bool roomforstatements(const zu_tkos* klass)
 {
-    const zu_tkoscompilerstate& c = state();
+    const zu_tkoscompilerstate& c = kos_precompile_state();
     int64_t largest = int64_t(c.capinstruction) * int64_t(sizeof(zu_tkosinstruction));
     for (const zu_tstringarray* a : {klass->symbol, klass->labelname}) {
         if (!a) continue;
@@ -425,7 +425,7 @@ bool generated(const char* name) { return kosstartscase(name, "label@"); }
 // Folding ran short of memory: the class is refused.
 void foldfailed()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     zu_kos_error("Error: Out of memory", nullptr, c.sourceline);
     c.errorflag = 1;
 }
@@ -454,7 +454,9 @@ bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32
         const int32_t r = runs[k];
         const int32_t end = runend(klass, order, nborder, r);
         for (int32_t m = r; m < end; ++m)
-            textsize += std::min<int64_t>(prefix + zu_str_getsize(zu_stringarray_getstring(klass->labelname, order[m])), kLine - 1) + 1;
+            textsize += std::min<int64_t>(prefix + zu_str_getsize(zu_stringarray_getstring(klass->labelname, order[m])),
+                                          kKosPrecompileLine - 1) +
+                        1;
         nbpair += int64_t(end - r - 1) * 2;
     }
     const int64_t pairsize = nbpair * 2 * int64_t(sizeof(const char*));
@@ -463,12 +465,12 @@ bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32
         !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize)) ||
         !zu_mem_canalloc(uint32_t(textsize) + uint32_t(pairsize) + uint32_t(firstsize)))
         return false;
-    auto* pairs = static_cast<const char**>(zu_mem_allocdebug(uint32_t(pairsize), kSource, __LINE__));
-    auto* text = static_cast<char*>(zu_mem_allocdebug(uint32_t(textsize), kSource, __LINE__));
-    auto* firsts = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(firstsize), kSource, __LINE__));
+    auto* pairs = static_cast<const char**>(zu_mem_allocdebug(uint32_t(pairsize), kKosPrecompileSource, __LINE__));
+    auto* text = static_cast<char*>(zu_mem_allocdebug(uint32_t(textsize), kKosPrecompileSource, __LINE__));
+    auto* firsts = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(firstsize), kKosPrecompileSource, __LINE__));
     char* next = text;
     auto qualified = [&](const char* name) {
-        char joined[kLine];
+        char joined[kKosPrecompileLine];
         kosjoin(joined, klass->name, "::", name);
         const int32_t size = zu_str_getsize(joined) + 1;
         std::memcpy(next, joined, size_t(size));
@@ -498,9 +500,9 @@ bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32
     for (int64_t p = 0; p < nbpair * 2; ++p) firsts[p] = kossymbollookup(klass, pairs[p]);
     kosfreesymbolindex();
     zu_stringarray_renamestrings(klass->symbol, pairs, int32_t(nbpair), firsts);
-    zu_mem_deallocdebug(firsts, kSource, __LINE__);
-    zu_mem_deallocdebug(text, kSource, __LINE__);
-    zu_mem_deallocdebug(pairs, kSource, __LINE__);
+    zu_mem_deallocdebug(firsts, kKosPrecompileSource, __LINE__);
+    zu_mem_deallocdebug(text, kKosPrecompileSource, __LINE__);
+    zu_mem_deallocdebug(pairs, kKosPrecompileSource, __LINE__);
     return true;
 }
 
@@ -508,10 +510,10 @@ bool foldruns(zu_tkos* klass, const int32_t* order, int32_t nborder, const int32
 // bind as a jump to instruction 0: each is reported.
 void checkgeneratedlabels(zu_tkos* klass)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     zu_tstringarray* symbols = klass->symbol;
     const int32_t n = zu_stringarray_getnbstring(symbols);
-    char qualified[kLine];
+    char qualified[kKosPrecompileLine];
     kosjoin(qualified, klass->name, "::label@");
     const int32_t prefix = zu_str_getsize(qualified) - 6;
     kosindexsymbols(klass);
@@ -525,7 +527,7 @@ void checkgeneratedlabels(zu_tkos* klass)
         for (const char* p = label + 6; *p; ++p) number = number && *p >= '0' && *p <= '9';
         if (!number || koslabellookup(klass, label) >= 0) continue;
         const int32_t i = zu_stringarray_getuservalue(symbols, e);
-        char message[kLine];
+        char message[kKosPrecompileLine];
         kosjoin(message, "Error: Label undefined: ", text);
         const bool known = i >= 0 && i < klass->nbinstruction;
         if (known) {
@@ -541,7 +543,7 @@ void checkgeneratedlabels(zu_tkos* klass)
 
 void kosnotesourceline(const char* line)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     const zu_tfieldtext* documents = zu_field_gettext();
     zu_tkos* klass = c.compiledclass;
     if (klass && klass->source && documents) {
@@ -561,7 +563,7 @@ void kosnotesourceline(const char* line)
 
 void kossetsourceorigins(const zu_tkossourceorigin* origins, int32_t count)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     c.origins = count > 0 ? origins : nullptr;
     c.nborigin = c.origins ? count : 0;
     c.sourcefile = nullptr;
@@ -569,7 +571,7 @@ void kossetsourceorigins(const zu_tkossourceorigin* origins, int32_t count)
 
 const zu_tkossourceorigin* kossourceorigin(int32_t documentline)
 {
-    const zu_tkoscompilerstate& c = state();
+    const zu_tkoscompilerstate& c = kos_precompile_state();
     // The last run that begins at or before the line.
     int32_t low = 0, high = c.nborigin;
     while (low < high) {
@@ -582,7 +584,7 @@ const zu_tkossourceorigin* kossourceorigin(int32_t documentline)
 
 void koscompilerreset()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     freetables();
     if (c.compiledclass) kosdestroyclass(c.compiledclass);
     c = zu_tkoscompilerstate{};
@@ -590,7 +592,7 @@ void koscompilerreset()
 
 int32_t zu_kos_precompile(zu_ttexteditor* document)
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     const zu_tfieldtext* documents = zu_field_gettext();
 
     freenames(c.keywords);
@@ -605,7 +607,7 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     c.sourcefile = nullptr;
     c.skipping = c.skipdepth = c.conditionaldepth = c.stringblockdepth = 0;
     kosnames(c.definenames);
-    koscells(c.definevalues, kLine);
+    koscells(c.definevalues, kKosPrecompileLine);
     kosnames(c.constnames);
     kosnames(c.functionnames);
     kosnames(c.templatenames);
@@ -640,7 +642,7 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
     c.sourcetext = document;
 
     if (!c.compiledclass) {
-        auto* klass = static_cast<zu_tkos*>(zu_mem_clearallocdebug(sizeof(zu_tkos), kSource, __LINE__));
+        auto* klass = static_cast<zu_tkos*>(zu_mem_clearallocdebug(sizeof(zu_tkos), kKosPrecompileSource, __LINE__));
         if (!klass) return 0;
         zu_sys_getnametmp(klass->name);
         c.compiledclass = klass;
@@ -666,13 +668,13 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
         klass->source = documents->create();
     }
 
-    char line[kLine];
+    char line[kKosPrecompileLine];
     int32_t read = readline(line);
     c.errorflag = 0;
     for (int32_t statements = 0; read != -1 && c.errorflag == 0; ++statements) {
         c.currentline = line;
         if (statements % kRoomEvery == 0 && !roomforstatements(klass)) {
-            report("Error: Out of memory", line);
+            kos_precompile_report("Error: Out of memory", line);
             break;
         }
         if (!statement(klass, line)) break;
@@ -693,7 +695,7 @@ int32_t zu_kos_precompile(zu_ttexteditor* document)
 
 zu_tkos* zu_kos_finishprecompilation()
 {
-    zu_tkoscompilerstate& c = state();
+    zu_tkoscompilerstate& c = kos_precompile_state();
     zu_tkos* klass = c.compiledclass;
     if (klass) {
         zu_kos_optimize(klass);
@@ -742,9 +744,9 @@ void zu_kos_optimize(zu_tkos* klass)
         foldfailed();
         return;
     }
-    auto* remove = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kSource, __LINE__));
-    auto* order = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kSource, __LINE__));
-    auto* runs = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kSource, __LINE__));
+    auto* remove = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kKosPrecompileSource, __LINE__));
+    auto* order = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kKosPrecompileSource, __LINE__));
+    auto* runs = static_cast<int32_t*>(zu_mem_allocdebug(listsize, kKosPrecompileSource, __LINE__));
     // A generated label that no operand names goes.
     int32_t nborder = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -774,7 +776,7 @@ void zu_kos_optimize(zu_tkos* klass)
     for (int32_t i = 0; i < klass->nblabel; ++i)
         if (i >= n || !remove[i]) klass->label[kept++] = klass->label[i];
     klass->nblabel = kept;
-    zu_mem_deallocdebug(runs, kSource, __LINE__);
-    zu_mem_deallocdebug(order, kSource, __LINE__);
-    zu_mem_deallocdebug(remove, kSource, __LINE__);
+    zu_mem_deallocdebug(runs, kKosPrecompileSource, __LINE__);
+    zu_mem_deallocdebug(order, kKosPrecompileSource, __LINE__);
+    zu_mem_deallocdebug(remove, kKosPrecompileSource, __LINE__);
 }

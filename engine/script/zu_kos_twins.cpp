@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_kos";
+constexpr char kKosTwinsSource[] = "zu_kos";
 
 #define ZU_KOSERROR()                       \
     do {                                    \
-        zu_kostools_error(kSource, __LINE__); \
+        zu_kostools_error(kKosTwinsSource, __LINE__); \
         return 0;                           \
     } while (0)
 
@@ -393,7 +393,7 @@ T getcloned(Read read)
     void* buffer = argvoid(1);
     const int32_t position = argint(2);
     if (!klass) {
-        zu_kostools_error(kSource, __LINE__);
+        zu_kostools_error(kKosTwinsSource, __LINE__);
         return T{};
     }
     Cell c{};
@@ -456,7 +456,7 @@ int32_t gpushlong()
 
 // Pops the top entry, converted, into argument 0; the destination gets 0 on failure.
 template <class Write>
-int32_t pop(const char* message, Write write)
+int32_t kos_twins_pop(const char* message, Write write)
 {
     zu_tkosmachine& m = ptr_tkos;
     if (m.nbclass == 0) {
@@ -475,25 +475,25 @@ int32_t pop(const char* message, Write write)
 
 int32_t gpopint()
 {
-    return pop("Error: zu_kos_popint() stackdata empty",
+    return kos_twins_pop("Error: zu_kos_popint() stackdata empty",
                [](int32_t t, uint64_t v) { zu_kos_setargumentint(0, kostypedint(t, v)); });
 }
 
 int32_t gpopfloat()
 {
-    return pop("Error: zu_kos_popfloat() stackdata empty",
+    return kos_twins_pop("Error: zu_kos_popfloat() stackdata empty",
                [](int32_t t, uint64_t v) { zu_kos_setargumentfloat(0, kostypedfloat(t, v)); });
 }
 
 int32_t gpoplong()
 {
-    return pop("Error: zu_kos_popvoid() stackdata empty",
+    return kos_twins_pop("Error: zu_kos_popvoid() stackdata empty",
                [](int32_t t, uint64_t v) { zu_kos_setargumentlong(0, kosintofaddress(kostypedaddress(t, v))); });
 }
 
 int32_t gpopvoid()
 {
-    return pop("Error: zu_kos_popvoid() stackdata empty", [](int32_t t, uint64_t v) {
+    return kos_twins_pop("Error: zu_kos_popvoid() stackdata empty", [](int32_t t, uint64_t v) {
         zu_kos_setargumentvoid(0, reinterpret_cast<void*>(kostypedaddress(t, v)));
     });
 }
@@ -525,62 +525,62 @@ int32_t gexecute()
     return zu_kos_execute(klass, label, d, a, f);
 }
 
-const zu_tkosbinding kBindings[] = {
+const zu_tkosbinding kKosTwinsBindings[] = {
     // module
-    ZU_KOSBIND(kSource, zu_kos_ginstall),
-    ZU_KOSBIND(kSource, zu_kos_install),
-    ZU_KOSBIND(kSource, zu_kos_uninstall),
-    ZU_KOSBIND(kSource, zu_kos_getparentclass),
-    ZU_KOSBIND(kSource, zu_kos_setparentclass),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_ginstall),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_install),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_uninstall),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getparentclass),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_setparentclass),
     // line readers and field tokenizer
-    ZU_KOSBIND(kSource, zu_kos_readrawline),
-    ZU_KOSBIND(kSource, zu_kos_unicodereadrawline),
-    ZU_KOSBIND(kSource, zu_kos_readvirtualrawline),
-    ZU_KOSBIND(kSource, zu_kos_unicodereadvirtualrawline),
-    ZU_KOSBIND(kSource, zu_kos_readwbtexteditorline),
-    ZU_KOSBIND(kSource, zu_kos_readline),
-    ZU_KOSBIND(kSource, zu_kos_unicodereadline),
-    ZU_KOSBIND(kSource, zu_kos_readvirtualline),
-    ZU_KOSBIND(kSource, zu_kos_unicodereadvirtualline),
-    ZU_KOSBIND(kSource, zu_kos_getfield),
-    ZU_KOSBIND(kSource, zu_kos_unicodegetfield),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_readrawline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_unicodereadrawline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_readvirtualrawline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_unicodereadvirtualrawline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_readwbtexteditorline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_readline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_unicodereadline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_readvirtualline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_unicodereadvirtualline),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getfield),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_unicodegetfield),
     zu_kosbindingrow("zu_kos_lexicalgetsymbol", &greader<zu_kos_lexicalgetsymbol>, "asi"),
     zu_kosbindingrow("zu_kos_lexicalgetexpression", &greader<zu_kos_lexicalgetexpression>, "asi"),
     // compiler and precompiled headers
-    ZU_KOSBIND(kSource, zu_kos_precompile),
-    ZU_KOSBIND(kSource, zu_kos_loadprecompiledheader),
-    ZU_KOSBIND(kSource, zu_kos_saveprecompiledheader),
-    ZU_KOSBIND(kSource, zu_kos_finishprecompilation),
-    ZU_KOSBIND(kSource, zu_kos_compile),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_precompile),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_loadprecompiledheader),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_saveprecompiledheader),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_finishprecompilation),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_compile),
     // class files
-    ZU_KOSBIND(kSource, zu_kos_load),
-    ZU_KOSBIND(kSource, zu_kos_loadchunck),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_load),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_loadchunck),
     zu_kosbindingrow("zu_kos_save", &gsave, "as"),
     zu_kosbindingrow("zu_kos_savechunck", &gsavechunck, "ai"),
     zu_kosbindingrow("zu_kos_saveall", &gsaveall, "s"),
     zu_kosbindingrow("zu_kos_saveallchunck", &gsaveallchunck, "i"),
-    ZU_KOSBIND(kSource, zu_kos_free),
-    ZU_KOSBIND(kSource, zu_kos_freelink),
-    ZU_KOSBIND(kSource, zu_kos_addref),
-    ZU_KOSBIND(kSource, zu_kos_getref),
-    ZU_KOSBIND(kSource, zu_kos_optimizememory),
-    ZU_KOSBIND(kSource, zu_kos_optimizememorylink),
-    ZU_KOSBIND(kSource, zu_kos_optimizememoryall),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_free),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_freelink),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_addref),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getref),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_optimizememory),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_optimizememorylink),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_optimizememoryall),
     // class registry, breakpoints, labels
-    ZU_KOSBIND(kSource, zu_kos_getnbclass),
-    ZU_KOSBIND(kSource, zu_kos_getindexedclass),
-    ZU_KOSBIND(kSource, zu_kos_getnamedclass),
-    ZU_KOSBIND(kSource, zu_kos_getclassname),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getnbclass),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getindexedclass),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getnamedclass),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getclassname),
     zu_kosbindingrow("zu_kos_getcurrentclass", &ggetcurrentclass, "aaii"),
-    ZU_KOSBIND(kSource, zu_kos_getnblink),
-    ZU_KOSBIND(kSource, zu_kos_getlink),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getnblink),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getlink),
     zu_kosbindingrow("zu_kos_getnbadress", &ggetnbadress, "a"),
     zu_kosbindingrow("zu_kos_setuserbreakpoint", &gsetuserbreakpoint, "ai"),
-    ZU_KOSBIND(kSource, zu_kos_setbreakpoint),
-    ZU_KOSBIND(kSource, zu_kos_resetnbexecutedinstruction),
-    ZU_KOSBIND(kSource, zu_kos_getnbexecutedinstruction),
-    ZU_KOSBIND(kSource, zu_kos_disassemble),
-    ZU_KOSBIND(kSource, zu_kos_disassembletofile),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_setbreakpoint),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_resetnbexecutedinstruction),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getnbexecutedinstruction),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_disassemble),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_disassembletofile),
     zu_kosbindingrow("zu_kos_getlabeladress", &ggetlabeladress, "as"),
     // binding
     zu_kosbindingrow("zu_kos_registerintfunction", &gregister<ZU_KOS_RETURN_INT>, "asa"),
@@ -592,23 +592,23 @@ const zu_tkosbinding kBindings[] = {
     zu_kosbindingrow("zu_kos_modifyconstlong", &gmodifyconst<ZU_KOS_RETURN_LONG>, "asa"),
     zu_kosbindingrow("zu_kos_modifyconstvoid", &gmodifyconst<ZU_KOS_RETURN_VOID>, "asa"),
     // variables and result registers
-    ZU_KOSBIND(kSource, zu_kos_getnbvariable),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getnbvariable),
     zu_kosbindingrow("zu_kos_getnamedvariable", &ggetnamedvariable, "as"),
-    ZU_KOSBIND(kSource, zu_kos_getvariablename),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getvariablename),
     zu_kosbindingrow("zu_kos_getvariabletype", &ggetvariabletype, "as"),
-    ZU_KOSBIND(kSource, zu_kos_getindexedvariabletype),
-    ZU_KOSBIND(kSource, zu_kos_getvariableint),
-    ZU_KOSBIND(kSource, zu_kos_getvariablefloat),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getindexedvariabletype),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getvariableint),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getvariablefloat),
     zu_kosbindinglongrow("zu_kos_getvariablelong", &ggetvariablelong, "i"),
-    ZU_KOSBIND(kSource, zu_kos_getvariablevoid),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getvariablevoid),
     zu_kosbindingrow("zu_kos_setvariableint", &gsetvariableint, "ii"),
     zu_kosbindingrow("zu_kos_setvariablefloat", &gsetvariablefloat, "if"),
     zu_kosbindingrow("zu_kos_setvariablelong", &gsetvariablelong, "ia"),
     zu_kosbindingrow("zu_kos_setvariablevoid", &gsetvariablevoid, "ia"),
-    ZU_KOSBIND(kSource, zu_kos_getvariabledresult),
-    ZU_KOSBIND(kSource, zu_kos_getvariablefresult),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getvariabledresult),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getvariablefresult),
     zu_kosbindinglongrow("zu_kos_getvariablelresult", &ggetvariablelresult, ""),
-    ZU_KOSBIND(kSource, zu_kos_getvariablearesult),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getvariablearesult),
     // call arguments
     zu_kosbindingrow("zu_kos_getargumenttype", &ggetargumenttype, "i"),
     zu_kosbindingrow("zu_kos_getargument", &ggetargument, "ia"),
@@ -623,14 +623,14 @@ const zu_tkosbinding kBindings[] = {
     zu_kosbindingrow("zu_kos_setargumentfloat", &gsetargumentfloat, "if"),
     zu_kosbindingrow("zu_kos_setargumentlong", &gsetargumentlong, "ia"),
     zu_kosbindingrow("zu_kos_setargumentvoid", &gsetargumentvoid, "ia"),
-    ZU_KOSBIND(kSource, zu_kos_pluginargumentbegin),
-    ZU_KOSBIND(kSource, zu_kos_pluginargumentend),
-    ZU_KOSBIND(kSource, zu_kos_ispluginargument),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_pluginargumentbegin),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_pluginargumentend),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_ispluginargument),
     // variable snapshots
-    ZU_KOSBIND(kSource, zu_kos_getsizeclonedvar),
-    ZU_KOSBIND(kSource, zu_kos_restoreclonedvar),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_getsizeclonedvar),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_restoreclonedvar),
     zu_kosbindingrow("zu_kos_restorenovoidclonedvar", &grestorenovoidclonedvar, "aa"),
-    ZU_KOSBIND(kSource, zu_kos_clonevar),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_clonevar),
     zu_kosbindingrow("zu_kos_getnbclonedvar", &ggetnbclonedvar, "a"),
     zu_kosbindingrow("zu_kos_getnamedclonedvar", &ggetnamedclonedvar, "as"),
     zu_kosbindingrow("zu_kos_getclonedvarint", &ggetclonedvarint, "aai"),
@@ -642,19 +642,22 @@ const zu_tkosbinding kBindings[] = {
     zu_kosbindingrow("zu_kos_getclonedvarvoid", &ggetclonedvarvoid, "aai"),
     zu_kosbindingrow("zu_kos_setclonedvarvoid", &gsetclonedvarvoid, "aaia"),
     // data stack
-    ZU_KOSBIND(kSource, zu_kos_pushint),
-    ZU_KOSBIND(kSource, zu_kos_pushfloat),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_pushint),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_pushfloat),
     zu_kosbindingrow("zu_kos_pushlong", &gpushlong, "a"),
-    ZU_KOSBIND(kSource, zu_kos_pushvoid),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_pushvoid),
     zu_kosbindingrow("zu_kos_popint", &gpopint, "i"),
     zu_kosbindingrow("zu_kos_popfloat", &gpopfloat, "f"),
     zu_kosbindingrow("zu_kos_poplong", &gpoplong, "a"),
     zu_kosbindingrow("zu_kos_popvoid", &gpopvoid, "a"),
     // status and run
-    ZU_KOSBIND(kSource, zu_kos_displaystatus),
+    ZU_KOSBIND(kKosTwinsSource, zu_kos_displaystatus),
     zu_kosbindingrow("zu_kos_execute", &gexecute, "aiifa"),
 };
 
 }  // namespace
 
-void zu_kos_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_kos_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kKosTwinsBindings, std::size(kKosTwinsBindings));
+}

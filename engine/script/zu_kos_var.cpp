@@ -57,7 +57,7 @@ int32_t setargument(int32_t i, T value, Plugin plugin, Write write)
     return 0;
 }
 
-void copytext(char* buffer, const char* text)
+void kos_var_copytext(char* buffer, const char* text)
 {
     if (buffer) zu_str_copy(buffer, text);
 }
@@ -67,7 +67,7 @@ int32_t pluginstring(int32_t i, char* buffer)
 {
     const char* text = static_cast<const char*>(zu_plugin_callbackgetvoidparameter(i));
     if (!text) return -1;
-    copytext(buffer, text);
+    kos_var_copytext(buffer, text);
     return 0;
 }
 
@@ -162,7 +162,7 @@ const zu_tkosparam* stringargument(int32_t i, char* buffer, int32_t* status)
     *status = -1;
     if (!running()) return nullptr;
     const zu_tkosparam* p = argument(i);
-    if (!p) copytext(buffer, "");
+    if (!p) kos_var_copytext(buffer, "");
     else *status = 0;
     return p;
 }
@@ -175,7 +175,7 @@ int32_t zu_kos_getargumentstring(int32_t i, char* buffer)
     const zu_tkosparam* p = stringargument(i, buffer, &status);
     if (!p) return status;
     const auto* text = reinterpret_cast<const char*>(kosgetaddress(p));
-    copytext(buffer, text ? text : kossymbol(ptr_tkos.thread.klass, p));
+    kos_var_copytext(buffer, text ? text : kossymbol(ptr_tkos.thread.klass, p));
     return 0;
 }
 
@@ -186,7 +186,7 @@ int32_t zu_kos_getargumentstringonly(int32_t i, char* buffer)
     if (!p) return status;
     const char* t = kossymbol(ptr_tkos.thread.klass, p);
     if (zu_str_getsize(t) >= 8 && zu_str_findcase(t, "string::") == 0) t += 8;
-    copytext(buffer, t);
+    kos_var_copytext(buffer, t);
     return 0;
 }
 

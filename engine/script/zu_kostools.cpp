@@ -25,7 +25,7 @@ zu_tkostoolsdebugger s_debugger = nullptr;
 
 constexpr uint16_t kCurrentColor = 0xC400;
 
-void quoted(char* buffer, const char* prefix, const char* text)
+void kostools_quoted(char* buffer, const char* prefix, const char* text)
 {
     zu_str_copy(buffer, prefix);
     zu_str_append(buffer, "\"");
@@ -47,10 +47,10 @@ void zu_kostools_error(const char* file, int32_t line)
     zu_kos_getcurrentclass(name, nullptr, nullptr, &scriptline);
     char buffer[ZU_KOS_TEXTSIZE];
     zu_report_printcolor("Kos execution error detected:", zu_color::kRed);
-    quoted(buffer, "  Error KOS namespace:", name);
+    kostools_quoted(buffer, "  Error KOS namespace:", name);
     zu_report_printcolor(buffer, zu_color::kRed);
     zu_report_printcolor(kosplaceline("  Error KOS line:", scriptline, koscurrentsourcefile()).c_str(), zu_color::kRed);
-    quoted(buffer, "  Error C file:", file ? file : "");
+    kostools_quoted(buffer, "  Error C file:", file ? file : "");
     zu_report_printcolor(buffer, zu_color::kRed);
     zu_str_copy(buffer, "  Error C line:");
     zu_str_appenddec(buffer, line);

@@ -92,16 +92,16 @@ const char* const kOrder[] = {
 };
 static_assert(sizeof(kOrder) / sizeof(kOrder[0]) == 75);
 
-std::string lower(const char* text)
+std::string kostools_chain_lower(const char* text)
 {
     std::string s = text ? text : "";
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool same(const char* a, const char* b) { return lower(a) == lower(b); }
+bool same(const char* a, const char* b) { return kostools_chain_lower(a) == kostools_chain_lower(b); }
 
-std::string quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
+std::string kostools_chain_quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
 
 void error(const std::string& text)
 {
@@ -203,7 +203,7 @@ bool gather(const char* name, std::string& text, Origins& origins);
 
 void gatherinclude(const char* name, std::string& text, Origins& origins)
 {
-    zu_kostools_print(("Including:" + quoted(name) + "...").c_str());
+    zu_kostools_print(("Including:" + kostools_chain_quoted(name) + "...").c_str());
     if (zu_kostools_loadheader(name)) return;
     std::string included;
     gather(name, included, origins);
@@ -252,14 +252,14 @@ bool gather(const char* name, std::string& text, Origins& origins)
     std::string file;
     if (!name || !readfile(name, file)) return false;
     Record& r = ptr_tkostools;
-    const std::string key = lower(name);
+    const std::string key = kostools_chain_lower(name);
     for (const std::string& open : r.gathering)
         if (open == key) {
-            error("Error: file already being gathered: " + quoted(name));
+            error("Error: file already being gathered: " + kostools_chain_quoted(name));
             return false;
         }
     if (int32_t(r.gathering.size()) >= kMaxDepth) {
-        error("Error: includes nested too deep: " + quoted(name));
+        error("Error: includes nested too deep: " + kostools_chain_quoted(name));
         return false;
     }
     r.gathering.push_back(key);
@@ -301,7 +301,7 @@ bool gather(const char* name, std::string& text, Origins& origins)
     return !text.empty();
 }
 
-char* copytext(const std::string& text)
+char* kostools_chain_copytext(const std::string& text)
 {
     if (text.empty()) return nullptr;
     char* buffer = static_cast<char*>(zu_mem_allocdebug(uint32_t(text.size() + 1), "zu_kostools", __LINE__));
@@ -348,14 +348,15 @@ bool writefile(const char* name, const std::string& text)
     return good;
 }
 
-int32_t pack(const char* destination, const char* source, const char* password, int32_t cipher)
+int32_t kostools_chain_pack(const char* destination, const char* source, const char* password, int32_t cipher)
 {
     std::string data;
     if (!source || !destination || !readfile(source, data)) return -1;
-    zu_kostools_print(("Packing:" + quoted(source) + " to " + quoted(destination) + "...").c_str());
+    zu_kostools_print(
+        ("Packing:" + kostools_chain_quoted(source) + " to " + kostools_chain_quoted(destination) + "...").c_str());
     const int32_t method = zu_sys_getdebugmode() ? 2 : zu_sys_getpack();
     if (zu_packfile_save(destination, source, data.data(), method, int32_t(data.size()), password, cipher) != 0) {
-        error("Error when packing: " + quoted(destination));
+        error("Error when packing: " + kostools_chain_quoted(destination));
         return -1;
     }
     return 0;
@@ -473,7 +474,7 @@ char* zu_kostools_readkos(const char* name, int32_t* size, char** buffer)
     std::string text;
     Origins origins;
     gather(name, text, origins);
-    char* copy = copytext(text);
+    char* copy = kostools_chain_copytext(text);
     if (!copy) return nullptr;
     if (size) *size = int32_t(text.size());
     if (buffer) *buffer = copy;
@@ -482,7 +483,7 @@ char* zu_kostools_readkos(const char* name, int32_t* size, char** buffer)
 
 void zu_kostools_includekos(const char* name)
 {
-    zu_kostools_print(("Including:" + quoted(name) + "...").c_str());
+    zu_kostools_print(("Including:" + kostools_chain_quoted(name) + "...").c_str());
     std::string text;
     gather(name, text, ptr_tkostools.origins);
     ptr_tkostools.source += text;
@@ -516,10 +517,10 @@ void zu_kostools_loadstandardprecompiledheader()
 
 int32_t zu_kostools_includegph(const char* name)
 {
-    zu_kostools_print(("Including:" + quoted(name) + "...").c_str());
+    zu_kostools_print(("Including:" + kostools_chain_quoted(name) + "...").c_str());
     if (!name || zu_file_getsize(name) <= 0) return 0;
     if (const int32_t result = zu_kostools_loadheader(name)) return result;
-    error("Error when loading precompiled header:" + quoted(name));
+    error("Error when loading precompiled header:" + kostools_chain_quoted(name));
     return 0;
 }
 
@@ -570,8 +571,8 @@ void zu_kostools_compilekos(const char* name)
         zu_filememory_uninstall(file.c_str());
     }
     if (klass) {
-        zu_kostools_print(("Saving executable:" + quoted(name) + "...").c_str());
-        if (!name || !saveclass(klass, name)) error("Error when saving executable:" + quoted(name));
+        zu_kostools_print(("Saving executable:" + kostools_chain_quoted(name) + "...").c_str());
+        if (!name || !saveclass(klass, name)) error("Error when saving executable:" + kostools_chain_quoted(name));
         zu_kos_freelink(klass);
     } else {
         error("Error found when compiling.");
@@ -583,7 +584,8 @@ void zu_kostools_compilekos(const char* name)
 
 void zu_kostools_linkkox(const char* destination, const char* source)
 {
-    zu_kostools_print(("Linking:" + quoted(destination) + " with " + quoted(source) + "...").c_str());
+    zu_kostools_print(
+        ("Linking:" + kostools_chain_quoted(destination) + " with " + kostools_chain_quoted(source) + "...").c_str());
     std::string data;
     if (!destination || !source || !readfile(source, data)) {
         zu_kostools_print("Warning, file not found!");
@@ -592,7 +594,7 @@ void zu_kostools_linkkox(const char* destination, const char* source)
     std::string old;
     readfile(destination, old);
     // The destination is written whole by replacement: its old bytes, then the source.
-    if (!writefile(destination, old + data)) error("Error when linking:" + quoted(destination));
+    if (!writefile(destination, old + data)) error("Error when linking:" + kostools_chain_quoted(destination));
 }
 
 void zu_kostools_printkoxmemory(const char* name)
@@ -601,7 +603,7 @@ void zu_kostools_printkoxmemory(const char* name)
     const uint32_t before = zu_lowmem_getused();
     const int32_t classes = zu_kos_getnbclass();
     zu_kostools_print("Loading kox...");
-    if (!zu_kos_load(name)) error("Error when loading kox:" + quoted(name));
+    if (!zu_kos_load(name)) error("Error when loading kox:" + kostools_chain_quoted(name));
     const int64_t growth = int64_t(zu_lowmem_getused()) - int64_t(before);
     for (int32_t c = zu_kos_getnbclass() - 1; c >= classes; --c) {
         zu_tkos* klass = zu_kos_getindexedclass(c);
@@ -615,22 +617,22 @@ void zu_kostools_printkoxmemory(const char* name)
 
 int32_t zu_kostools_packkoz(const char* destination, const char* source)
 {
-    return pack(destination, source, "", 0);
+    return kostools_chain_pack(destination, source, "", 0);
 }
 
 int32_t zu_kostools_packkoc(const char* destination, const char* source, const char* password, int32_t cipher)
 {
     // Without a password of its own the pack takes the loader's setting.
     if (!password || !password[0]) password = kospackpassword();
-    return pack(destination, source, password, cipher);
+    return kostools_chain_pack(destination, source, password, cipher);
 }
 
 // ---- data listings -----------------------------------------------------------------------
 
 void zu_kostools_convertbintoc(const char* source, const char* destination, const char* name)
 {
-    zu_kostools_print(("Converting:" + quoted(source) + " to " + quoted(destination) + " named " + quoted(name) +
-                       "...")
+    zu_kostools_print(("Converting:" + kostools_chain_quoted(source) + " to " + kostools_chain_quoted(destination) +
+                       " named " + kostools_chain_quoted(name) + "...")
                           .c_str());
     std::string data;
     readfile(source, data);
@@ -646,13 +648,14 @@ void zu_kostools_convertbintoc(const char* source, const char* destination, cons
             out += ",";
     }
     out += "};\n";
-    if (!destination || !writefile(destination, out)) error("Error when converting:" + quoted(destination));
+    if (!destination || !writefile(destination, out))
+        error("Error when converting:" + kostools_chain_quoted(destination));
 }
 
 void zu_kostools_convertbintokos(const char* source, const char* destination, const char* name)
 {
-    zu_kostools_print(("Converting:" + quoted(source) + " to " + quoted(destination) + " named " + quoted(name) +
-                       "...")
+    zu_kostools_print(("Converting:" + kostools_chain_quoted(source) + " to " + kostools_chain_quoted(destination) +
+                       " named " + kostools_chain_quoted(name) + "...")
                           .c_str());
     std::string data;
     readfile(source, data);
@@ -662,7 +665,8 @@ void zu_kostools_convertbintokos(const char* source, const char* destination, co
         hex(out, uint8_t(data[i]));
         out += (i % 32 == 31 || i + 1 == data.size()) ? "\n" : ",";
     }
-    if (!destination || !writefile(destination, out)) error("Error when converting:" + quoted(destination));
+    if (!destination || !writefile(destination, out))
+        error("Error when converting:" + kostools_chain_quoted(destination));
 }
 
 // ---- console ------------------------------------------------------------------------------

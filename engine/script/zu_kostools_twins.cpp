@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_kostools";
+constexpr char kKostoolsTwinsSource[] = "zu_kostools";
 
 int32_t readkostwin()
 {
@@ -39,38 +39,41 @@ void killfile(const char* name)
 
 void* debuggertwin() { return reinterpret_cast<void*>(&zu_kostools_debugger); }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_kostools_install),
-    ZU_KOSBIND(kSource, zu_kostools_uninstall),
-    ZU_KOSBINDWITH(kSource, zu_kostools_ginstall, .open = 1),
-    ZU_KOSBIND(kSource, zu_kostools_command),
-    ZU_KOSBIND(kSource, zu_kostools_registerplugincallback),
-    ZU_KOSBINDWITH(kSource, zu_kostools_readline, .fail = -1, .byref = 1u << 3, .check = 1u << 2),
+const zu_tkosbinding kKostoolsTwinsBindings[] = {
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_install),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_uninstall),
+    ZU_KOSBINDWITH(kKostoolsTwinsSource, zu_kostools_ginstall, .open = 1),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_command),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_registerplugincallback),
+    ZU_KOSBINDWITH(kKostoolsTwinsSource, zu_kostools_readline, .fail = -1, .byref = 1u << 3, .check = 1u << 2),
     zu_kosbindingrow("zu_kostools_readkos", &readkostwin, "sia"),
-    ZU_KOSBIND(kSource, zu_kostools_compile),
-    ZU_KOSBIND(kSource, zu_kostools_loadkos),
-    ZU_KOSBIND(kSource, zu_kostools_setflag),
-    ZU_KOSBIND(kSource, zu_kostools_getnberrorfound),
-    ZU_KOSBIND(kSource, zu_kostools_print),
-    ZU_KOSBIND(kSource, zu_kostools_printint),
-    ZU_KOSBIND(kSource, zu_kostools_printfloat),
-    ZU_KOSBIND(kSource, zu_kostools_printvoid),
-    ZU_KOSBIND(kSource, zu_kostools_includekos),
-    ZU_KOSBINDAS(kSource, "zu_kostools_includegph", includegph),
-    ZU_KOSBIND(kSource, zu_kostools_loadstandardprecompiledheader),
-    ZU_KOSBIND(kSource, zu_kostools_precompilegph),
-    ZU_KOSBIND(kSource, zu_kostools_compilekos),
-    ZU_KOSBIND(kSource, zu_kostools_linkkox),
-    ZU_KOSBIND(kSource, zu_kostools_printkoxmemory),
-    ZU_KOSBIND(kSource, zu_kostools_packkoz),
-    ZU_KOSBIND(kSource, zu_kostools_packkoc),
-    ZU_KOSBINDAS(kSource, "zu_kostools_killfile", killfile),
-    ZU_KOSBIND(kSource, zu_kostools_convertbintoc),
-    ZU_KOSBIND(kSource, zu_kostools_convertbintokos),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_compile),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_loadkos),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_setflag),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_getnberrorfound),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_print),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_printint),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_printfloat),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_printvoid),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_includekos),
+    ZU_KOSBINDAS(kKostoolsTwinsSource, "zu_kostools_includegph", includegph),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_loadstandardprecompiledheader),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_precompilegph),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_compilekos),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_linkkox),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_printkoxmemory),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_packkoz),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_packkoc),
+    ZU_KOSBINDAS(kKostoolsTwinsSource, "zu_kostools_killfile", killfile),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_convertbintoc),
+    ZU_KOSBIND(kKostoolsTwinsSource, zu_kostools_convertbintokos),
     zu_kosbindingrow("zu_kostools_debugger", &debuggertwin),
 };
-static_assert(std::size(kBindings) == 28);
+static_assert(std::size(kKostoolsTwinsBindings) == 28);
 
 }  // namespace
 
-void zu_kostools_ginstallown(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_kostools_ginstallown(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kKostoolsTwinsBindings, std::size(kKostoolsTwinsBindings));
+}

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_grapheditor";
+constexpr const char* kGrapheditorSource = "zu_grapheditor";
 int32_t g_launches = 0;
 
 // Copies at most 511 characters and terminates; null gives an empty text.
@@ -61,7 +61,7 @@ void freelinks(zu_tgrapheditornode* node)
 {
     for (int32_t i = 0; i < node->nblink; ++i) zu_field_free(node->links[i].field);
     void* data = node->links;
-    zu_array_freedebug(&node->nblink, &data, kSource, __LINE__);
+    zu_array_freedebug(&node->nblink, &data, kGrapheditorSource, __LINE__);
     node->links = nullptr;
     node->nblink = 0;
 }
@@ -118,24 +118,24 @@ void destroy(zu_tgrapheditor* graph)
 {
     for (int32_t i = 0; i < graph->nbref; ++i) zu_field_free(graph->refs[i].field);
     void* data = graph->refs;
-    zu_array_freedebug(&graph->nbref, &data, kSource, __LINE__);
+    zu_array_freedebug(&graph->nbref, &data, kGrapheditorSource, __LINE__);
     zu_grapheditor_fetchahead(graph, -1);
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         zu_grapheditor_fetchahead(graph, i);
         freenodecontents(&graph->nodes[i]);
     }
     data = graph->nodes;
-    zu_array_freedebug(&graph->nbnode, &data, kSource, __LINE__);
+    zu_array_freedebug(&graph->nbnode, &data, kGrapheditorSource, __LINE__);
     for (int32_t i = 0; i < graph->nbbitmap; ++i) zu_bitmap_free(graph->bitmaps[i]);
     data = graph->bitmaps;
-    zu_array_freedebug(&graph->nbbitmap, &data, kSource, __LINE__);
+    zu_array_freedebug(&graph->nbbitmap, &data, kGrapheditorSource, __LINE__);
     if (graph->events) {
         const int32_t n = nbevent(graph);
         for (int32_t i = 0; i < n; ++i) zu_field_free(eventat(graph, i)->field);
-        zu_xarray_freedebug(graph->events, kSource, __LINE__);
+        zu_xarray_freedebug(graph->events, kGrapheditorSource, __LINE__);
     }
     zu_owner_notify(graph);
-    zu_mem_deallocdebug(graph, kSource, __LINE__);
+    zu_mem_deallocdebug(graph, kGrapheditorSource, __LINE__);
 }
 
 // ---- fetching ahead (zu_grapheditor_fetchahead) ----
@@ -214,11 +214,11 @@ void zu_grapheditor_fetchahead(const zu_tgrapheditor* graph, int32_t index)
 zu_tgrapheditor* zu_grapheditor_new()
 {
     auto* graph =
-        static_cast<zu_tgrapheditor*>(zu_mem_clearallocdebug(sizeof(zu_tgrapheditor), kSource, __LINE__));
+        static_cast<zu_tgrapheditor*>(zu_mem_clearallocdebug(sizeof(zu_tgrapheditor), kGrapheditorSource, __LINE__));
     if (graph == nullptr) return nullptr;
     setcolor(graph->color, 255, 255, 255, 255);
     graph->bitmap = -1;
-    graph->events = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgrapheditorevent)), kSource, __LINE__);
+    graph->events = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgrapheditorevent)), kGrapheditorSource, __LINE__);
     return graph;
 }
 
@@ -235,7 +235,8 @@ int32_t zu_grapheditor_getref(zu_tgrapheditor* graph) { return zu_owner_getref(g
 zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph)
 {
     if (graph == nullptr) return nullptr;
-    auto* copy = static_cast<zu_tgrapheditor*>(zu_mem_copyallocdebug(graph, sizeof(zu_tgrapheditor), kSource, __LINE__));
+    auto* copy = static_cast<zu_tgrapheditor*>(
+        zu_mem_copyallocdebug(graph, sizeof(zu_tgrapheditor), kGrapheditorSource, __LINE__));
     if (copy == nullptr) return nullptr;
     zu_owner_resetcopy(copy);
     copy->refs = nullptr;
@@ -245,7 +246,7 @@ zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph)
     void* data = nullptr;
     if (graph->nbref > 0) {
         zu_array_copydebug(&copy->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), graph->nbref, graph->refs,
-                           kSource, __LINE__);
+                           kGrapheditorSource, __LINE__);
         copy->refs = static_cast<zu_tgrapheditorref*>(data);
         for (int32_t i = 0; i < copy->nbref; ++i) copy->refs[i].field = zu_field_copy(graph->refs[i].field);
     } else {
@@ -254,7 +255,7 @@ zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph)
     data = nullptr;
     if (graph->nbnode > 0) {
         zu_array_copydebug(&copy->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), graph->nbnode, graph->nodes,
-                           kSource, __LINE__);
+                           kGrapheditorSource, __LINE__);
         copy->nodes = static_cast<zu_tgrapheditornode*>(data);
         for (int32_t i = 0; i < copy->nbnode; ++i) {
             zu_tgrapheditornode& node = copy->nodes[i];
@@ -264,7 +265,7 @@ zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph)
             if (from.nblink > 0) {
                 void* links = nullptr;
                 zu_array_copydebug(&node.nblink, &links, int32_t(sizeof(zu_tgrapheditorlink)), from.nblink,
-                                   from.links, kSource, __LINE__);
+                                   from.links, kGrapheditorSource, __LINE__);
                 node.links = static_cast<zu_tgrapheditorlink*>(links);
                 for (int32_t l = 0; l < node.nblink; ++l) node.links[l].field = zu_field_copy(from.links[l].field);
             }
@@ -276,14 +277,15 @@ zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph)
     data = nullptr;
     if (graph->nbbitmap > 0) {
         zu_array_copydebug(&copy->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), graph->nbbitmap, graph->bitmaps,
-                           kSource, __LINE__);
+                           kGrapheditorSource, __LINE__);
         copy->bitmaps = static_cast<zu_tbitmap**>(data);
         for (int32_t i = 0; i < copy->nbbitmap; ++i) copy->bitmaps[i] = zu_bitmap_copy(graph->bitmaps[i]);
     } else {
         copy->nbbitmap = 0;
     }
-    copy->events = graph->events ? zu_xarray_copydebug(graph->events, kSource, __LINE__)
-                                 : zu_xarray_newarraydebug(int32_t(sizeof(zu_tgrapheditorevent)), kSource, __LINE__);
+    copy->events = graph->events
+                       ? zu_xarray_copydebug(graph->events, kGrapheditorSource, __LINE__)
+                       : zu_xarray_newarraydebug(int32_t(sizeof(zu_tgrapheditorevent)), kGrapheditorSource, __LINE__);
     const int32_t n = nbevent(copy);
     for (int32_t i = 0; i < n; ++i) eventat(copy, i)->field = zu_field_copy(eventat(graph, i)->field);
     return copy;
@@ -371,11 +373,11 @@ int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode*
     const uint32_t n = uint32_t(count);
     // One visited mark per node and a stack of the indices of the nodes still
     // to search from: each node is pushed at most once.
-    auto* visited = static_cast<uint8_t*>(zu_mem_clearallocdebug(n, kSource, __LINE__));
-    auto* stack = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(sizeof(int32_t)) * n, kSource, __LINE__));
+    auto* visited = static_cast<uint8_t*>(zu_mem_clearallocdebug(n, kGrapheditorSource, __LINE__));
+    auto* stack = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(sizeof(int32_t)) * n, kGrapheditorSource, __LINE__));
     if (visited == nullptr || stack == nullptr) {
-        if (visited) zu_mem_deallocdebug(visited, kSource, __LINE__);
-        if (stack) zu_mem_deallocdebug(stack, kSource, __LINE__);
+        if (visited) zu_mem_deallocdebug(visited, kGrapheditorSource, __LINE__);
+        if (stack) zu_mem_deallocdebug(stack, kGrapheditorSource, __LINE__);
         return 0;
     }
     // The target's index (-1 when it is not a node of the table: then no
@@ -402,8 +404,8 @@ int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode*
     };
     bool answer = expand(node);
     while (!answer && top > 0) answer = expand(&nodes[stack[--top]]);
-    zu_mem_deallocdebug(stack, kSource, __LINE__);
-    zu_mem_deallocdebug(visited, kSource, __LINE__);
+    zu_mem_deallocdebug(stack, kGrapheditorSource, __LINE__);
+    zu_mem_deallocdebug(visited, kGrapheditorSource, __LINE__);
     return answer ? 1 : 0;
 }
 
@@ -414,7 +416,7 @@ void zu_grapheditor_insertref(zu_tgrapheditor* graph)
     if (graph == nullptr) return;
     void* data = graph->refs;
     auto* ref = static_cast<zu_tgrapheditorref*>(zu_array_insertcelldebug(
-        &graph->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), graph->nbref, kSource, __LINE__));
+        &graph->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), graph->nbref, kGrapheditorSource, __LINE__));
     graph->refs = static_cast<zu_tgrapheditorref*>(data);
     if (ref == nullptr) return;
     ref->bitmap = -1;
@@ -426,7 +428,8 @@ void zu_grapheditor_deleteref(zu_tgrapheditor* graph, int32_t index)
     if (graph == nullptr || index < 0 || index >= graph->nbref) return;
     zu_field_free(graph->refs[index].field);
     void* data = graph->refs;
-    zu_array_deletecelldebug(&graph->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), index, kSource, __LINE__);
+    zu_array_deletecelldebug(&graph->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), index, kGrapheditorSource,
+                             __LINE__);
     graph->refs = static_cast<zu_tgrapheditorref*>(data);
 }
 
@@ -435,7 +438,7 @@ void zu_grapheditor_freeref(zu_tgrapheditor* graph)
     if (graph == nullptr) return;
     for (int32_t i = 0; i < graph->nbref; ++i) zu_field_free(graph->refs[i].field);
     void* data = graph->refs;
-    zu_array_freedebug(&graph->nbref, &data, kSource, __LINE__);
+    zu_array_freedebug(&graph->nbref, &data, kGrapheditorSource, __LINE__);
     graph->refs = nullptr;
     graph->nbref = 0;
 }
@@ -501,7 +504,7 @@ void zu_grapheditor_insertnode(zu_tgrapheditor* graph)
     if (graph == nullptr) return;
     void* data = graph->nodes;
     auto* node = static_cast<zu_tgrapheditornode*>(zu_array_insertcelldebug(
-        &graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), graph->nbnode, kSource, __LINE__));
+        &graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), graph->nbnode, kGrapheditorSource, __LINE__));
     graph->nodes = static_cast<zu_tgrapheditornode*>(data);
     if (node == nullptr) return;
     node->bitmap = -1;
@@ -527,7 +530,8 @@ void zu_grapheditor_deletenode(zu_tgrapheditor* graph, int32_t index)
     }
     freenodecontents(&graph->nodes[index]);
     void* data = graph->nodes;
-    zu_array_deletecelldebug(&graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), index, kSource, __LINE__);
+    zu_array_deletecelldebug(&graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), index, kGrapheditorSource,
+                             __LINE__);
     graph->nodes = static_cast<zu_tgrapheditornode*>(data);
 }
 
@@ -540,7 +544,7 @@ void zu_grapheditor_freenode(zu_tgrapheditor* graph)
         freenodecontents(&graph->nodes[i]);
     }
     void* data = graph->nodes;
-    zu_array_freedebug(&graph->nbnode, &data, kSource, __LINE__);
+    zu_array_freedebug(&graph->nbnode, &data, kGrapheditorSource, __LINE__);
     graph->nodes = nullptr;
     graph->nbnode = 0;
 }
@@ -632,7 +636,7 @@ void zu_grapheditor_nodeinsertlink(zu_tgrapheditor* graph, zu_tgrapheditornode* 
     if (&graph->nodes[target] == node) return;
     void* data = node->links;
     auto* link = static_cast<zu_tgrapheditorlink*>(zu_array_insertcelldebug(
-        &node->nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), node->nblink, kSource, __LINE__));
+        &node->nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), node->nblink, kGrapheditorSource, __LINE__));
     node->links = static_cast<zu_tgrapheditorlink*>(data);
     if (link == nullptr) return;
     setcolor(link->color, 255, 0, 128, 0);
@@ -645,7 +649,8 @@ void zu_grapheditor_nodedeletelink(zu_tgrapheditornode* node, int32_t index)
     if (node == nullptr || index < 0 || index >= node->nblink) return;
     zu_field_free(node->links[index].field);
     void* data = node->links;
-    zu_array_deletecelldebug(&node->nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), index, kSource, __LINE__);
+    zu_array_deletecelldebug(&node->nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), index, kGrapheditorSource,
+                             __LINE__);
     node->links = static_cast<zu_tgrapheditorlink*>(data);
 }
 
@@ -734,7 +739,7 @@ void zu_grapheditor_insertbitmap(zu_tgrapheditor* graph, zu_tbitmap* bitmap)
     }
     void* data = graph->bitmaps;
     auto* cell = static_cast<zu_tbitmap**>(zu_array_insertcelldebug(
-        &graph->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), graph->nbbitmap, kSource, __LINE__));
+        &graph->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), graph->nbbitmap, kGrapheditorSource, __LINE__));
     graph->bitmaps = static_cast<zu_tbitmap**>(data);
     if (cell) *cell = bitmap;
 }
@@ -745,7 +750,8 @@ void zu_grapheditor_deletebitmap(zu_tgrapheditor* graph, int32_t index)
     eachbitmapindex(graph, [index](int32_t* at) { renumber(at, index); });
     zu_bitmap_free(graph->bitmaps[index]);
     void* data = graph->bitmaps;
-    zu_array_deletecelldebug(&graph->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), index, kSource, __LINE__);
+    zu_array_deletecelldebug(&graph->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), index, kGrapheditorSource,
+                             __LINE__);
     graph->bitmaps = static_cast<zu_tbitmap**>(data);
 }
 
@@ -755,7 +761,7 @@ void zu_grapheditor_freebitmap(zu_tgrapheditor* graph)
     eachbitmapindex(graph, [](int32_t* at) { *at = -1; });
     for (int32_t i = 0; i < graph->nbbitmap; ++i) zu_bitmap_free(graph->bitmaps[i]);
     void* data = graph->bitmaps;
-    zu_array_freedebug(&graph->nbbitmap, &data, kSource, __LINE__);
+    zu_array_freedebug(&graph->nbbitmap, &data, kGrapheditorSource, __LINE__);
     graph->bitmaps = nullptr;
     graph->nbbitmap = 0;
 }
@@ -788,7 +794,8 @@ int32_t zu_grapheditor_getbitmapindex(zu_tgrapheditor* graph, zu_tbitmap* bitmap
 void zu_grapheditor_insertevent(zu_tgrapheditor* graph)
 {
     if (graph == nullptr || graph->events == nullptr) return;
-    auto* event = static_cast<zu_tgrapheditorevent*>(zu_xarray_insertcellenddebug(graph->events, kSource, __LINE__));
+    auto* event =
+        static_cast<zu_tgrapheditorevent*>(zu_xarray_insertcellenddebug(graph->events, kGrapheditorSource, __LINE__));
     if (event == nullptr) return;
     event->sizex = 8;
     event->sizey = 8;
@@ -801,7 +808,7 @@ void zu_grapheditor_deleteevent(zu_tgrapheditor* graph, int32_t index)
 {
     if (graph == nullptr || index < 0 || index >= nbevent(graph)) return;
     zu_field_free(eventat(graph, index)->field);
-    zu_xarray_deletecelldebug(graph->events, index, kSource, __LINE__);
+    zu_xarray_deletecelldebug(graph->events, index, kGrapheditorSource, __LINE__);
 }
 
 void zu_grapheditor_freeevent(zu_tgrapheditor* graph)
@@ -809,7 +816,7 @@ void zu_grapheditor_freeevent(zu_tgrapheditor* graph)
     if (graph == nullptr || graph->events == nullptr) return;
     const int32_t n = nbevent(graph);
     for (int32_t i = 0; i < n; ++i) zu_field_free(eventat(graph, i)->field);
-    zu_xarray_deletealldebug(graph->events, kSource, __LINE__);
+    zu_xarray_deletealldebug(graph->events, kGrapheditorSource, __LINE__);
 }
 
 int32_t zu_grapheditor_getnbevent(zu_tgrapheditor* graph) { return graph ? nbevent(graph) : 0; }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_grapheditor";
+constexpr const char* kGrapheditorChunckSource = "zu_grapheditor";
 constexpr const char* kLoader = "zu_grapheditor_loadchunck";
 
 // The failed searches inside one table: a tag not found from a position is
@@ -156,7 +156,8 @@ void readrefs(reader& r, zu_tgrapheditor* graph)
     if (!r.opentable("REFR", 0, int32_t(sizeof(zu_tgrapheditorref)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
-        zu_array_createdebug(&graph->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), count, kSource, __LINE__);
+        zu_array_createdebug(&graph->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), count, kGrapheditorChunckSource,
+                             __LINE__);
         graph->refs = static_cast<zu_tgrapheditorref*>(data);
     }
     misses searched;
@@ -179,7 +180,8 @@ void readlinks(reader& r, zu_tgrapheditornode& node, int32_t* position)
     if (!r.opentable("LINK", *position, int32_t(sizeof(zu_tgrapheditorlink)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
-        zu_array_createdebug(&node.nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), count, kSource, __LINE__);
+        zu_array_createdebug(&node.nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), count, kGrapheditorChunckSource,
+                             __LINE__);
         node.links = static_cast<zu_tgrapheditorlink*>(data);
     }
     misses* outer = r.table;
@@ -306,7 +308,8 @@ void heldlinks(reader& r, const held& h, zu_tgrapheditornode& node, int32_t* pos
     }
     if (n > 0) {
         void* data = nullptr;
-        zu_array_createdebug(&node.nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), n, kSource, __LINE__);
+        zu_array_createdebug(&node.nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), n, kGrapheditorChunckSource,
+                             __LINE__);
         node.links = static_cast<zu_tgrapheditorlink*>(data);
     }
     misses* outer = r.table;
@@ -367,10 +370,10 @@ const uint8_t* holdtable(reader& r, int32_t* size, bool* owned)
         zu_file_seek(r.handle(), start + 4, ZU_FILE_SEEK_START);
         return nullptr;
     }
-    auto* bytes = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n), kSource, __LINE__));
+    auto* bytes = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n), kGrapheditorChunckSource, __LINE__));
     if (bytes == nullptr) return nullptr;
     if (zu_file_read(r.handle(), bytes, n) != n) {
-        zu_mem_deallocdebug(bytes, kSource, __LINE__);
+        zu_mem_deallocdebug(bytes, kGrapheditorChunckSource, __LINE__);
         return nullptr;
     }
     *size = n;
@@ -384,7 +387,8 @@ void readnodes(reader& r, zu_tgrapheditor* graph)
     if (!r.opentable("NODE", 0, int32_t(sizeof(zu_tgrapheditornode)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
-        zu_array_createdebug(&graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), count, kSource, __LINE__);
+        zu_array_createdebug(&graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), count,
+                             kGrapheditorChunckSource, __LINE__);
         graph->nodes = static_cast<zu_tgrapheditornode*>(data);
     }
     misses searched;
@@ -393,7 +397,7 @@ void readnodes(reader& r, zu_tgrapheditor* graph)
     bool owned = false;
     if (const uint8_t* bytes = graph->nbnode > 0 ? holdtable(r, &heldsize, &owned) : nullptr) {
         heldnodes(r, graph, bytes, heldsize);
-        if (owned) zu_mem_deallocdebug(const_cast<uint8_t*>(bytes), kSource, __LINE__);
+        if (owned) zu_mem_deallocdebug(const_cast<uint8_t*>(bytes), kGrapheditorChunckSource, __LINE__);
         r.table = nullptr;
         if (!r.damaged) r.cursor.close();
         return;
@@ -422,7 +426,8 @@ void readbitmaps(reader& r, zu_tgrapheditor* graph)
     if (!r.opentable("BITM", 0, int32_t(sizeof(zu_tbitmap*)), &count)) return;
     if (count > 0) {
         void* data = nullptr;
-        zu_array_createdebug(&graph->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), count, kSource, __LINE__);
+        zu_array_createdebug(&graph->nbbitmap, &data, int32_t(sizeof(zu_tbitmap*)), count, kGrapheditorChunckSource,
+                             __LINE__);
         graph->bitmaps = static_cast<zu_tbitmap**>(data);
     }
     misses searched;
@@ -445,7 +450,7 @@ void readevents(reader& r, zu_tgrapheditor* graph)
 {
     int32_t count = 0;
     if (!r.opentable("EVEN", 0, int32_t(sizeof(zu_tgrapheditorevent)), &count)) return;
-    if (count > 0) zu_xarray_insertblockdebug(graph->events, 0, count, kSource, __LINE__);
+    if (count > 0) zu_xarray_insertblockdebug(graph->events, 0, count, kGrapheditorChunckSource, __LINE__);
     const int32_t n = zu_xarray_getnbcell(graph->events);
     misses searched;
     r.table = &searched;
@@ -611,13 +616,13 @@ zu_tgrapheditor* zu_grapheditor_loadchunck(int32_t handle, int32_t limit, int32_
     r.cursor.close();
     r.packed = version >= ZU_GRAPHEDITOR_PACKEDVERSION;
 
-    auto* graph =
-        static_cast<zu_tgrapheditor*>(zu_mem_clearallocdebug(sizeof(zu_tgrapheditor), kSource, __LINE__));
+    auto* graph = static_cast<zu_tgrapheditor*>(
+        zu_mem_clearallocdebug(sizeof(zu_tgrapheditor), kGrapheditorChunckSource, __LINE__));
     if (graph == nullptr) {
         r.cursor.close();
         return nullptr;
     }
-    graph->events = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgrapheditorevent)), kSource, __LINE__);
+    graph->events = zu_xarray_newarraydebug(int32_t(sizeof(zu_tgrapheditorevent)), kGrapheditorChunckSource, __LINE__);
     int32_t position = 0;
     r.text("NAME", &position, graph->name, r.packed);
     position = 0;

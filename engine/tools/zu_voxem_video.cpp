@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_voxem";
+constexpr char kVoxemVideoSource[] = "zu_voxem";
 constexpr int32_t kNameMax = 511;
 
 // The directory part of the path followed by its file name up to the first
@@ -42,8 +42,8 @@ void printvalue(const char* label, int32_t value)
 }
 
 const zu_tkosbinding kVideoBindings[] = {
-    ZU_KOSBIND(kSource, zu_voxem_viewvideo),
-    ZU_KOSBIND(kSource, zu_voxem_printvideoinfo),
+    ZU_KOSBIND(kVoxemVideoSource, zu_voxem_viewvideo),
+    ZU_KOSBIND(kVoxemVideoSource, zu_voxem_printvideoinfo),
 };
 
 }  // namespace

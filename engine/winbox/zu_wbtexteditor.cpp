@@ -15,21 +15,21 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_wbtexteditor";
-constexpr int32_t kLine = ZU_TEXTEDITOR_LINESIZE;
-constexpr int32_t kExtra = ZU_TEXTEDITOR_EXTRASIZE;
-constexpr int32_t kMaxText = kLine - 1;
+constexpr const char* kWbtexteditorSource = "zu_wbtexteditor";
+constexpr int32_t kWbtexteditorLine = ZU_TEXTEDITOR_LINESIZE;
+constexpr int32_t kWbtexteditorExtra = ZU_TEXTEDITOR_EXTRASIZE;
+constexpr int32_t kMaxText = kWbtexteditorLine - 1;
 // The compressor's output bound (2n + 65536) must stay within int32.
 constexpr int32_t kMaxPacked = (0x7FFFFFFF - 65536) / 2;
 
 char* lines(zu_ttexteditor* d) { return static_cast<char*>(d->line); }
 zu_ttexteditorextra* extras(zu_ttexteditor* d) { return static_cast<zu_ttexteditorextra*>(d->extra); }
-char* lineat(zu_ttexteditor* d, int32_t i) { return lines(d) + size_t(i) * kLine; }
+char* lineat(zu_ttexteditor* d, int32_t i) { return lines(d) + size_t(i) * kWbtexteditorLine; }
 
 // Copies a text into a line slot, cut at 511 characters, the rest zero.
 void settext(char* slot, const char* text)
 {
-    std::memset(slot, 0, kLine);
+    std::memset(slot, 0, kWbtexteditorLine);
     if (text) std::memcpy(slot, text, strnlen(text, kMaxText));
 }
 
@@ -43,8 +43,8 @@ int32_t validbitmap(const zu_ttexteditor* d, int32_t index) { return index >= 0 
 bool resize(zu_ttexteditor* d, int32_t count)
 {
     if (count <= 0) {
-        zu_mem_deallocdebug(d->line, kSource, __LINE__);
-        zu_mem_deallocdebug(d->extra, kSource, __LINE__);
+        zu_mem_deallocdebug(d->line, kWbtexteditorSource, __LINE__);
+        zu_mem_deallocdebug(d->extra, kWbtexteditorSource, __LINE__);
         d->line = d->extra = nullptr;
         d->capacity = 0;
     } else if (count <= d->nbline || count > d->capacity) {
@@ -57,16 +57,19 @@ bool resize(zu_ttexteditor* d, int32_t count)
         // for alone (near the end of the heap a line added at a time still
         // costs a copy of the document only now and then); without room for
         // those the document stays as it is.
-        auto fits = [](int64_t n) { return zu_mem_canalloc(uint32_t(n) * kLine) && zu_mem_canalloc(uint32_t(n) * kExtra); };
+        auto fits = [](int64_t n) {
+            return zu_mem_canalloc(uint32_t(n) * kWbtexteditorLine) &&
+                   zu_mem_canalloc(uint32_t(n) * kWbtexteditorExtra);
+        };
         if (count > d->capacity && !fits(rows)) {
             do rows = count + (rows - count) / 2;
             while (rows > count && !fits(rows));
             if (rows == count && !fits(rows)) return false;
         }
-        void* l = zu_mem_reallocdebug(d->line, uint32_t(rows) * kLine, kSource, __LINE__);
+        void* l = zu_mem_reallocdebug(d->line, uint32_t(rows) * kWbtexteditorLine, kWbtexteditorSource, __LINE__);
         if (!l) return false;
         d->line = l;
-        void* e = zu_mem_reallocdebug(d->extra, uint32_t(rows) * kExtra, kSource, __LINE__);
+        void* e = zu_mem_reallocdebug(d->extra, uint32_t(rows) * kWbtexteditorExtra, kWbtexteditorSource, __LINE__);
         if (!e) {
             // The line block has its new size, the extras block its old one.
             d->capacity = int32_t(std::min<int64_t>(rows, d->nbline));
@@ -77,13 +80,13 @@ bool resize(zu_ttexteditor* d, int32_t count)
     }
     if (count > 0) {
         if (count > d->nbline) {
-            std::memset(lineat(d, d->nbline), 0, size_t(count - d->nbline) * kLine);
-            std::memset(extras(d) + d->nbline, 0, size_t(count - d->nbline) * kExtra);
+            std::memset(lineat(d, d->nbline), 0, size_t(count - d->nbline) * kWbtexteditorLine);
+            std::memset(extras(d) + d->nbline, 0, size_t(count - d->nbline) * kWbtexteditorExtra);
         }
     }
     d->nbline = d->nbextra = count < 0 ? 0 : count;
-    d->textsize = uint32_t(d->nbline) * kLine;
-    d->extrasize = uint32_t(d->nbline) * kExtra;
+    d->textsize = uint32_t(d->nbline) * kWbtexteditorLine;
+    d->extrasize = uint32_t(d->nbline) * kWbtexteditorExtra;
     return true;
 }
 
@@ -92,18 +95,18 @@ bool opengap(zu_ttexteditor* d, int32_t position, int32_t count)
 {
     const int32_t old = d->nbline;
     if (int64_t(old) + count > ZU_TEXTEDITOR_MAXLINES || !resize(d, old + count)) return false;
-    std::memmove(lineat(d, position + count), lineat(d, position), size_t(old - position) * kLine);
-    std::memmove(extras(d) + position + count, extras(d) + position, size_t(old - position) * kExtra);
-    std::memset(lineat(d, position), 0, size_t(count) * kLine);
-    std::memset(extras(d) + position, 0, size_t(count) * kExtra);
+    std::memmove(lineat(d, position + count), lineat(d, position), size_t(old - position) * kWbtexteditorLine);
+    std::memmove(extras(d) + position + count, extras(d) + position, size_t(old - position) * kWbtexteditorExtra);
+    std::memset(lineat(d, position), 0, size_t(count) * kWbtexteditorLine);
+    std::memset(extras(d) + position, 0, size_t(count) * kWbtexteditorExtra);
     return true;
 }
 
 void closegap(zu_ttexteditor* d, int32_t position, int32_t count)
 {
     const int32_t rest = d->nbline - position - count;
-    std::memmove(lineat(d, position), lineat(d, position + count), size_t(rest) * kLine);
-    std::memmove(extras(d) + position, extras(d) + position + count, size_t(rest) * kExtra);
+    std::memmove(lineat(d, position), lineat(d, position + count), size_t(rest) * kWbtexteditorLine);
+    std::memmove(extras(d) + position, extras(d) + position + count, size_t(rest) * kWbtexteditorExtra);
     resize(d, d->nbline - count);
 }
 
@@ -115,9 +118,9 @@ void cleanlines(zu_ttexteditor* d)
 {
     for (int32_t i = 0; i < d->nbline; i++) {
         char* l = lineat(d, i);
-        const size_t n = strnlen(l, kLine);
-        if (n == size_t(kLine)) l[kMaxText] = 0;
-        else std::memset(l + n, 0, size_t(kLine) - n);
+        const size_t n = strnlen(l, kWbtexteditorLine);
+        if (n == size_t(kWbtexteditorLine)) l[kMaxText] = 0;
+        else std::memset(l + n, 0, size_t(kWbtexteditorLine) - n);
     }
 }
 
@@ -126,7 +129,7 @@ void cleanlines(zu_ttexteditor* d)
 void* unpackblock(const void* packed, uint32_t packedsize, int32_t n, int32_t method)
 {
     if (n <= 0) return nullptr;
-    auto* out = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kSource, __LINE__));
+    auto* out = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(n), kWbtexteditorSource, __LINE__));
     if (!out || !packed) return out;
     const uint8_t* src = static_cast<const uint8_t*>(packed);
     uint8_t* dst = out;
@@ -140,15 +143,15 @@ void* unpackblock(const void* packed, uint32_t packedsize, int32_t n, int32_t me
 void* packblock(const void* data, int32_t n, int32_t method, uint32_t* size)
 {
     if (n <= 0 || n > kMaxPacked) return nullptr;
-    void* out = zu_mem_allocdebug(uint32_t(zu_crunch_getsize(n)), kSource, __LINE__);
+    void* out = zu_mem_allocdebug(uint32_t(zu_crunch_getsize(n)), kWbtexteditorSource, __LINE__);
     if (!out) return nullptr;
     int32_t packed = n;
     if (zu_crunch_pack(data, nullptr, out, 0, &packed, method) != 0 || packed <= 0) {
-        zu_mem_deallocdebug(out, kSource, __LINE__);
+        zu_mem_deallocdebug(out, kWbtexteditorSource, __LINE__);
         return nullptr;
     }
     *size = uint32_t(packed);
-    void* shrunk = zu_mem_reallocdebug(out, uint32_t(packed), kSource, __LINE__);
+    void* shrunk = zu_mem_reallocdebug(out, uint32_t(packed), kWbtexteditorSource, __LINE__);
     return shrunk ? shrunk : out;
 }
 
@@ -177,7 +180,7 @@ void scramble(zu_ttexteditor* d, const char* password, bool restore)
     int32_t k = 0, sum = 0;
     for (int32_t i = 0; i < d->nbline; i++) {
         auto* l = reinterpret_cast<uint8_t*>(lineat(d, i));
-        const size_t len = strnlen(reinterpret_cast<char*>(l), kLine);
+        const size_t len = strnlen(reinterpret_cast<char*>(l), kWbtexteditorLine);
         for (size_t j = 0; j < len; j++) {
             const int32_t x = l[j];
             if (x < 32 || x > 126) continue;
@@ -220,17 +223,17 @@ bool zu_wbtexteditor_setlinecount(zu_ttexteditor* document, int32_t count) { ret
 
 zu_ttexteditor* zu_winbox_texteditornew()
 {
-    return static_cast<zu_ttexteditor*>(zu_mem_clearallocdebug(sizeof(zu_ttexteditor), kSource, __LINE__));
+    return static_cast<zu_ttexteditor*>(zu_mem_clearallocdebug(sizeof(zu_ttexteditor), kWbtexteditorSource, __LINE__));
 }
 
 void zu_winbox_texteditorfree(zu_ttexteditor* document)
 {
     if (!document) return;
-    zu_mem_deallocdebug(document->line, kSource, __LINE__);
-    zu_mem_deallocdebug(document->extra, kSource, __LINE__);
+    zu_mem_deallocdebug(document->line, kWbtexteditorSource, __LINE__);
+    zu_mem_deallocdebug(document->extra, kWbtexteditorSource, __LINE__);
     for (int32_t i = 0; i < document->nbbitmap; i++) zu_bitmap_free(document->bitmap[i]);
-    zu_mem_deallocdebug(document->bitmap, kSource, __LINE__);
-    zu_mem_deallocdebug(document, kSource, __LINE__);
+    zu_mem_deallocdebug(document->bitmap, kWbtexteditorSource, __LINE__);
+    zu_mem_deallocdebug(document, kWbtexteditorSource, __LINE__);
 }
 
 zu_ttexteditor* zu_winbox_texteditorcopy(zu_ttexteditor* document)
@@ -245,12 +248,12 @@ zu_ttexteditor* zu_winbox_texteditorcopy(zu_ttexteditor* document)
         return nullptr;
     }
     if (document->nbline > 0) {
-        std::memcpy(copy->line, document->line, size_t(document->nbline) * kLine);
-        std::memcpy(copy->extra, document->extra, size_t(document->nbline) * kExtra);
+        std::memcpy(copy->line, document->line, size_t(document->nbline) * kWbtexteditorLine);
+        std::memcpy(copy->extra, document->extra, size_t(document->nbline) * kWbtexteditorExtra);
     }
     if (document->nbbitmap > 0) {
         copy->bitmap = static_cast<zu_tbitmap**>(
-            zu_mem_clearallocdebug(uint32_t(document->nbbitmap) * sizeof(zu_tbitmap*), kSource, __LINE__));
+            zu_mem_clearallocdebug(uint32_t(document->nbbitmap) * sizeof(zu_tbitmap*), kWbtexteditorSource, __LINE__));
         if (copy->bitmap) {
             copy->nbbitmap = document->nbbitmap;
             for (int32_t i = 0; i < document->nbbitmap; i++) copy->bitmap[i] = zu_bitmap_copy(document->bitmap[i]);
@@ -345,7 +348,7 @@ int32_t zu_winbox_texteditorinsertbitmap(zu_ttexteditor* document, zu_tbitmap* b
         return i;
     }
     auto* list = static_cast<zu_tbitmap**>(zu_mem_reallocdebug(
-        document->bitmap, uint32_t(document->nbbitmap + 1) * sizeof(zu_tbitmap*), kSource, __LINE__));
+        document->bitmap, uint32_t(document->nbbitmap + 1) * sizeof(zu_tbitmap*), kWbtexteditorSource, __LINE__));
     if (!list) return -1;
     document->bitmap = list;
     list[document->nbbitmap] = bitmap;
@@ -359,7 +362,7 @@ void zu_winbox_texteditordeletebitmap(zu_ttexteditor* document, int32_t index)
     std::memmove(document->bitmap + index, document->bitmap + index + 1,
                  size_t(document->nbbitmap - index - 1) * sizeof(zu_tbitmap*));
     if (--document->nbbitmap == 0) {
-        zu_mem_deallocdebug(document->bitmap, kSource, __LINE__);
+        zu_mem_deallocdebug(document->bitmap, kWbtexteditorSource, __LINE__);
         document->bitmap = nullptr;
     }
     for (int32_t i = 0; i < document->nbline; i++) {
@@ -390,8 +393,11 @@ bool zu_wbtexteditor_builder::newline()
     if (count == capacity) {
         const int64_t grown = capacity < 16 ? 16 : int64_t(capacity) * 2;
         const int32_t next = grown > ZU_TEXTEDITOR_MAXLINES ? ZU_TEXTEDITOR_MAXLINES : int32_t(grown);
-        void* l = zu_mem_reallocdebug(document->line, uint32_t(next) * kLine, kSource, __LINE__);
-        void* e = l ? zu_mem_reallocdebug(document->extra, uint32_t(next) * kExtra, kSource, __LINE__) : nullptr;
+        void* l =
+            zu_mem_reallocdebug(document->line, uint32_t(next) * kWbtexteditorLine, kWbtexteditorSource, __LINE__);
+        void* e =
+            l ? zu_mem_reallocdebug(document->extra, uint32_t(next) * kWbtexteditorExtra, kWbtexteditorSource, __LINE__)
+              : nullptr;
         if (l) document->line = l;
         if (e) document->extra = e;
         document->capacity = 0;  // the builder keeps its own count until finish
@@ -401,7 +407,7 @@ bool zu_wbtexteditor_builder::newline()
         }
         capacity = next;
     }
-    std::memset(lineat(document, count), 0, kLine);
+    std::memset(lineat(document, count), 0, kWbtexteditorLine);
     extras(document)[count] = {-1, -1};
     length = 0;
     count++;
@@ -450,7 +456,8 @@ void zu_winbox_texteditorconverttobuffer(zu_ttexteditor* document, char** buffer
     if (size) *size = 0;
     if (!document || !buffer || !size || document->nbline <= 0) return;
     unpack(document);
-    auto* out = static_cast<char*>(zu_mem_allocdebug(uint32_t(document->nbline) * kLine, kSource, __LINE__));
+    auto* out = static_cast<char*>(
+        zu_mem_allocdebug(uint32_t(document->nbline) * kWbtexteditorLine, kWbtexteditorSource, __LINE__));
     if (!out) return;
     int32_t n = 0;
     for (int32_t i = 0; i < document->nbline; i++) {
@@ -460,7 +467,7 @@ void zu_winbox_texteditorconverttobuffer(zu_ttexteditor* document, char** buffer
         n += len;
         out[n++] = '\n';
     }
-    void* shrunk = zu_mem_reallocdebug(out, uint32_t(n), kSource, __LINE__);
+    void* shrunk = zu_mem_reallocdebug(out, uint32_t(n), kWbtexteditorSource, __LINE__);
     *buffer = static_cast<char*>(shrunk ? shrunk : out);
     *size = n;
 }
@@ -474,17 +481,17 @@ void zu_winbox_texteditorcrunch(zu_ttexteditor* document, int32_t method)
     if (method == document->pack) return;
     if (document->pack != 0) {
         const int32_t n = document->nbline, m = document->pack;
-        void* l = unpackblock(document->line, document->textsize, n * kLine, m);
-        auto* e = static_cast<uint8_t*>(unpackblock(document->extra, document->extrasize, n * kExtra, m));
-        zu_mem_deallocdebug(document->line, kSource, __LINE__);
-        zu_mem_deallocdebug(document->extra, kSource, __LINE__);
+        void* l = unpackblock(document->line, document->textsize, n * kWbtexteditorLine, m);
+        auto* e = static_cast<uint8_t*>(unpackblock(document->extra, document->extrasize, n * kWbtexteditorExtra, m));
+        zu_mem_deallocdebug(document->line, kWbtexteditorSource, __LINE__);
+        zu_mem_deallocdebug(document->extra, kWbtexteditorSource, __LINE__);
         document->line = l;
         document->extra = e;
         document->capacity = 0;
         if (e) zu_wbtexteditor_decodeextras(e, n, extras(document));
         document->pack = 0;
-        document->textsize = uint32_t(n) * kLine;
-        document->extrasize = uint32_t(n) * kExtra;
+        document->textsize = uint32_t(n) * kWbtexteditorLine;
+        document->extrasize = uint32_t(n) * kWbtexteditorExtra;
         if (n > 0 && (!l || !e)) resize(document, 0);
     }
     cleanlines(document);
@@ -493,22 +500,23 @@ void zu_winbox_texteditorcrunch(zu_ttexteditor* document, int32_t method)
     for (int32_t i = 0; i < document->nbbitmap; i++) zu_bitmap_crunch(document->bitmap[i], 11);
     const int32_t n = document->nbline;
     uint32_t textsize = 0, extrasize = 0;
-    void* text = packblock(document->line, n * kLine, method, &textsize);
-    auto* pairs = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n) * kExtra, kSource, __LINE__));
+    void* text = packblock(document->line, n * kWbtexteditorLine, method, &textsize);
+    auto* pairs =
+        static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n) * kWbtexteditorExtra, kWbtexteditorSource, __LINE__));
     void* extra = nullptr;
     if (pairs) {
         zu_wbtexteditor_encodeextras(extras(document), n, pairs);
-        extra = packblock(pairs, n * kExtra, method, &extrasize);
-        zu_mem_deallocdebug(pairs, kSource, __LINE__);
+        extra = packblock(pairs, n * kWbtexteditorExtra, method, &extrasize);
+        zu_mem_deallocdebug(pairs, kWbtexteditorSource, __LINE__);
     }
     if (!text || !extra) {
         // The compressor refused: the document stays unpacked.
-        zu_mem_deallocdebug(text, kSource, __LINE__);
-        zu_mem_deallocdebug(extra, kSource, __LINE__);
+        zu_mem_deallocdebug(text, kWbtexteditorSource, __LINE__);
+        zu_mem_deallocdebug(extra, kWbtexteditorSource, __LINE__);
         return;
     }
-    zu_mem_deallocdebug(document->line, kSource, __LINE__);
-    zu_mem_deallocdebug(document->extra, kSource, __LINE__);
+    zu_mem_deallocdebug(document->line, kWbtexteditorSource, __LINE__);
+    zu_mem_deallocdebug(document->extra, kWbtexteditorSource, __LINE__);
     document->line = text;
     document->extra = extra;
     document->capacity = 0;

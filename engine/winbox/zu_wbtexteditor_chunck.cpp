@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_wbtexteditor";
-constexpr int32_t kLine = ZU_TEXTEDITOR_LINESIZE;
-constexpr int32_t kExtra = ZU_TEXTEDITOR_EXTRASIZE;
+constexpr const char* kWbtexteditorChunckSource = "zu_wbtexteditor";
+constexpr int32_t kWbtexteditorChunckLine = ZU_TEXTEDITOR_LINESIZE;
+constexpr int32_t kWbtexteditorChunckExtra = ZU_TEXTEDITOR_EXTRASIZE;
 // Version gates of the stored layout.
 constexpr int32_t kNameVersion = 258;          // NAME present
 constexpr int32_t kReadableVersion = 2052;     // older files are not readable
@@ -44,9 +44,9 @@ Read readint(int32_t handle, int32_t limit, const char* tag, int32_t* value)
 // Reads n bytes of the open sub-chunk into a new block.
 void* readblock(int32_t handle, int32_t n)
 {
-    void* block = zu_mem_allocdebug(uint32_t(n), kSource, __LINE__);
+    void* block = zu_mem_allocdebug(uint32_t(n), kWbtexteditorChunckSource, __LINE__);
     if (block && zu_file_read(handle, block, n) != n) {
-        zu_mem_deallocdebug(block, kSource, __LINE__);
+        zu_mem_deallocdebug(block, kWbtexteditorChunckSource, __LINE__);
         return nullptr;
     }
     return block;
@@ -89,7 +89,7 @@ Read readtext(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
     } else if (d->pack == 0 || count == 0) {
         // Plain lines: exactly count slots. A packed document without lines
         // is an empty one.
-        if (d->pack != 0 || stored == int64_t(count) * kLine) {
+        if (d->pack != 0 || stored == int64_t(count) * kWbtexteditorChunckLine) {
             d->pack = 0;
             if (zu_wbtexteditor_setlinecount(d, count) &&
                 (count == 0 || zu_file_read(handle, d->line, stored) == stored)) {
@@ -97,7 +97,7 @@ Read readtext(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
                 r = Read::ok;
             }
         }
-    } else if (stored > 0 && count <= int64_t(stored) * kMaxPackRatio / kLine) {
+    } else if (stored > 0 && count <= int64_t(stored) * kMaxPackRatio / kWbtexteditorChunckLine) {
         void* packed = readblock(handle, stored);
         if (packed && version >= kPackedExtrasVersion) {
             // Kept packed until a line is used.
@@ -108,13 +108,13 @@ Read readtext(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t version)
             packed = nullptr;
             r = Read::ok;
         } else if (packed && zu_wbtexteditor_setlinecount(d, count) &&
-                   unpackinto(packed, stored, d->line, count * kLine, d->pack)) {
+                   unpackinto(packed, stored, d->line, count * kWbtexteditorChunckLine, d->pack)) {
             // Older files: packed lines, plain extras. Unpacked now.
             d->pack = 0;
             zu_wbtexteditor_cleanlines(d);
             r = Read::ok;
         }
-        zu_mem_deallocdebug(packed, kSource, __LINE__);
+        zu_mem_deallocdebug(packed, kWbtexteditorChunckSource, __LINE__);
     }
     zu_filechunck_close(handle);
     return r;
@@ -141,19 +141,20 @@ Read readextras(zu_ttexteditor* d, int32_t handle, int32_t limit, int32_t versio
     if (count != d->nbline || room < 0) {
         // damaged: the extras must match the lines
     } else if (d->pack != 0) {
-        if (stored > 0 && stored <= room && int64_t(count) * kExtra <= int64_t(stored) * kMaxPackRatio) {
+        if (stored > 0 && stored <= room &&
+            int64_t(count) * kWbtexteditorChunckExtra <= int64_t(stored) * kMaxPackRatio) {
             d->extra = readblock(handle, int32_t(stored));
             d->extrasize = stored;
             if (d->extra) r = Read::ok;
         }
-    } else if (room >= int64_t(count) * kExtra) {
-        const int32_t n = count * kExtra;
+    } else if (room >= int64_t(count) * kWbtexteditorChunckExtra) {
+        const int32_t n = count * kWbtexteditorChunckExtra;
         auto* pairs = static_cast<uint8_t*>(n > 0 ? readblock(handle, n) : nullptr);
         if (n == 0 || pairs) {
             if (pairs) zu_wbtexteditor_decodeextras(pairs, count, static_cast<zu_ttexteditorextra*>(d->extra));
             r = Read::ok;
         }
-        zu_mem_deallocdebug(pairs, kSource, __LINE__);
+        zu_mem_deallocdebug(pairs, kWbtexteditorChunckSource, __LINE__);
     }
     zu_filechunck_close(handle);
     return r;
@@ -172,7 +173,7 @@ Read readbitmaps(zu_ttexteditor* d, int32_t handle, int32_t limit)
     }
     if (count > 0) {
         d->bitmap = static_cast<zu_tbitmap**>(
-            zu_mem_clearallocdebug(uint32_t(count) * sizeof(zu_tbitmap*), kSource, __LINE__));
+            zu_mem_clearallocdebug(uint32_t(count) * sizeof(zu_tbitmap*), kWbtexteditorChunckSource, __LINE__));
         if (d->bitmap) d->nbbitmap = count;
     }
     int32_t p = 4;
@@ -246,21 +247,22 @@ void zu_winbox_texteditorsavechunck(zu_ttexteditor* document, int32_t handle)
 
     zu_filechunck_openwrite(handle, "TEXT");
     zu_filechunck_writeint(handle, d->nbline);
-    if (d->pack == 0) d->textsize = uint32_t(d->nbline) * kLine;
+    if (d->pack == 0) d->textsize = uint32_t(d->nbline) * kWbtexteditorChunckLine;
     if (d->line && d->textsize > 0) zu_filechunck_write(handle, d->line, int32_t(d->textsize));
     zu_filechunck_close(handle);
 
     zu_filechunck_openwrite(handle, "XLIN");
-    if (d->pack == 0) d->extrasize = uint32_t(d->nbline) * kExtra;
+    if (d->pack == 0) d->extrasize = uint32_t(d->nbline) * kWbtexteditorChunckExtra;
     zu_filechunck_writeint(handle, int32_t(d->extrasize));
     zu_filechunck_writeint(handle, d->nbextra);
     if (d->pack == 0) {
-        const int32_t n = d->nbline * kExtra;
-        auto* pairs = static_cast<uint8_t*>(n > 0 ? zu_mem_allocdebug(uint32_t(n), kSource, __LINE__) : nullptr);
+        const int32_t n = d->nbline * kWbtexteditorChunckExtra;
+        auto* pairs = static_cast<uint8_t*>(n > 0 ? zu_mem_allocdebug(uint32_t(n), kWbtexteditorChunckSource, __LINE__)
+                                                  : nullptr);
         if (pairs) {
             zu_wbtexteditor_encodeextras(static_cast<const zu_ttexteditorextra*>(d->extra), d->nbline, pairs);
             zu_filechunck_write(handle, pairs, n);
-            zu_mem_deallocdebug(pairs, kSource, __LINE__);
+            zu_mem_deallocdebug(pairs, kWbtexteditorChunckSource, __LINE__);
         }
     } else if (d->extra && d->extrasize > 0) {
         zu_filechunck_write(handle, d->extra, int32_t(d->extrasize));
@@ -303,7 +305,7 @@ zu_ttexteditor* zu_winbox_texteditorloadtxt(const char* name)
     int32_t size = 0;
     const int32_t handle = zu_file_openread(name, &size);
     if (handle < 0) return b.finish();
-    auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
+    auto* data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kWbtexteditorChunckSource, __LINE__));
     const int32_t got = data ? zu_file_read(handle, data, size) : 0;
     zu_file_close(handle);
     if (got > 0) b.newline();
@@ -318,7 +320,7 @@ zu_ttexteditor* zu_winbox_texteditorloadtxt(const char* name)
             b.add(c);
         }
     }
-    zu_mem_deallocdebug(data, kSource, __LINE__);
+    zu_mem_deallocdebug(data, kWbtexteditorChunckSource, __LINE__);
     if (b.cut) {
         const std::string line = std::string("zu_winbox_texteditorloadtxt() error: text cut to fit its lines in ") +
                                  (name ? name : "");
@@ -334,16 +336,17 @@ void zu_winbox_texteditorsavetxt(zu_ttexteditor* document, const char* name)
     char* out = nullptr;
     int32_t n = 0;
     if (document->nbline > 0) {
-        out = static_cast<char*>(zu_mem_allocdebug(uint32_t(document->nbline) * kLine, kSource, __LINE__));
+        out = static_cast<char*>(zu_mem_allocdebug(uint32_t(document->nbline) * kWbtexteditorChunckLine,
+                                                   kWbtexteditorChunckSource, __LINE__));
         if (!out) return;
         for (int32_t i = 0; i < document->nbline; i++) {
-            const char* l = static_cast<const char*>(document->line) + size_t(i) * kLine;
-            const int32_t len = int32_t(strnlen(l, kLine - 1));
+            const char* l = static_cast<const char*>(document->line) + size_t(i) * kWbtexteditorChunckLine;
+            const int32_t len = int32_t(strnlen(l, kWbtexteditorChunckLine - 1));
             if (i > 0) out[n++] = '\n';
             std::memcpy(out + n, l, size_t(len));
             n += len;
         }
     }
     writefile(name, out, n);
-    zu_mem_deallocdebug(out, kSource, __LINE__);
+    zu_mem_deallocdebug(out, kWbtexteditorChunckSource, __LINE__);
 }

@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr int32_t kLines = zu_winboxlayout::kConsoleLines;
-constexpr int32_t kColumns = zu_winboxlayout::kConsoleColumns;
+constexpr int32_t kWinboxLines = zu_winboxlayout::kConsoleLines;
+constexpr int32_t kWinboxColumns = zu_winboxlayout::kConsoleColumns;
 
 // Starts a new history line in the given colour.
 void newline(uint16_t color)
 {
     char* text = ptr_twinbox.consoletext;
     uint16_t* colors = ptr_twinbox.consolecolors;
-    zu_dsp_move(text + kColumns, text, (kLines - 1) * kColumns);
-    zu_dsp_move(colors + 1, colors, (kLines - 1) * static_cast<int32_t>(sizeof(uint16_t)));
-    std::memset(text + (kLines - 1) * kColumns, 0, kColumns);
-    colors[kLines - 1] = color;
+    zu_dsp_move(text + kWinboxColumns, text, (kWinboxLines - 1) * kWinboxColumns);
+    zu_dsp_move(colors + 1, colors, (kWinboxLines - 1) * static_cast<int32_t>(sizeof(uint16_t)));
+    std::memset(text + (kWinboxLines - 1) * kWinboxColumns, 0, kWinboxColumns);
+    colors[kWinboxLines - 1] = color;
 }
 
 }  // namespace
@@ -39,10 +39,10 @@ void zu_winbox_tohistory(const char* text, uint16_t color)
         newline(color);
         return;
     }
-    char* last = ptr_twinbox.consoletext + (kLines - 1) * kColumns;
+    char* last = ptr_twinbox.consoletext + (kWinboxLines - 1) * kWinboxColumns;
     int32_t column = 0;
     for (int32_t i = 0; i < n; ++i) {
-        if (column % kColumns == 0) {
+        if (column % kWinboxColumns == 0) {
             newline(color);
             column = 0;
         }
@@ -57,15 +57,15 @@ void zu_winbox_printdirectconsol(const char* text, uint16_t color) { zu_report_p
 void zu_winbox_printconsol(const char* text) { zu_report_print(text); }
 void zu_winbox_printcolorconsol(const char* text, uint16_t color) { zu_report_printcolor(text, color); }
 
-int32_t zu_winbox_getconsolnbline() { return kLines; }
+int32_t zu_winbox_getconsolnbline() { return kWinboxLines; }
 
 void zu_winbox_getconsolline(int32_t index, char* buffer, int32_t* color)
 {
-    const bool there = static_cast<uint32_t>(index) < static_cast<uint32_t>(kLines) && ptr_twinbox.consoletext &&
+    const bool there = static_cast<uint32_t>(index) < static_cast<uint32_t>(kWinboxLines) && ptr_twinbox.consoletext &&
                        ptr_twinbox.consolecolors;
     if (buffer) {
-        if (there) std::memcpy(buffer, ptr_twinbox.consoletext + index * kColumns, kColumns);
-        buffer[there ? kColumns : 0] = 0;
+        if (there) std::memcpy(buffer, ptr_twinbox.consoletext + index * kWinboxColumns, kWinboxColumns);
+        buffer[there ? kWinboxColumns : 0] = 0;
     }
     if (color) *color = there ? ptr_twinbox.consolecolors[index] : 0;
 }

@@ -64,7 +64,7 @@ struct SystemFigures {
     char version[zu_winboxlayout::kTextSize];
 };
 
-void refresh(SystemFigures& f)
+void winbox_boxes_refresh(SystemFigures& f)
 {
     snprintf(f.version, sizeof f.version, "%s", zu_version::kName);
     const char* machine = zu_driver_getmachinename();
@@ -138,11 +138,11 @@ void zu_winbox_system()
     if (!zu_winbox_isinstalled()) return;
     if (zu_winbox_answertake(ZU_WINBOX_DIALOG_SYSTEM, nullptr, nullptr, 0)) return;
     SystemFigures f{};
-    refresh(f);
+    winbox_boxes_refresh(f);
     zu_twbwindow* w = systemwindow(f);
     for (;;) {
         if (!w) return;
-        refresh(f);
+        winbox_boxes_refresh(f);
         zu_winbox_windowdisplay(w);
         const uint32_t total = zu_lowmem_gettotal();
         gauge(w, "Freememory", total - zu_lowmem_getfree(), total);

@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int32_t kLines = zu_winboxlayout::kConsoleLines;
-constexpr int32_t kColumns = zu_winboxlayout::kConsoleColumns;
+constexpr int32_t kWinboxConsolLines = zu_winboxlayout::kConsoleLines;
+constexpr int32_t kWinboxConsolColumns = zu_winboxlayout::kConsoleColumns;
 constexpr int32_t kShown = 27;               // history lines a view shows
-constexpr int32_t kNewest = kLines - kShown;  // 473: the first line of the newest page
+constexpr int32_t kNewest = kWinboxConsolLines - kShown;  // 473: the first line of the newest page
 constexpr uint16_t kDirectBackground = 0x0008;
 
-const zu_twinboxcolor& theme(int32_t i) { return ptr_twinbox.color[i]; }
+const zu_twinboxcolor& winbox_consol_theme(int32_t i) { return ptr_twinbox.color[i]; }
 
 // The window's scroller range and position; they outlive one build only as
 // long as the window does.
@@ -34,8 +34,8 @@ struct Scroll {
 // The console window with its resources; null when it cannot be made.
 zu_twbwindow* build(int32_t x, int32_t y, Scroll& scroll, int32_t* shown)
 {
-    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Winbox console", 298, 195, nullptr, theme(1).packed,
-                                                 theme(2).packed, theme(3).packed);
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Winbox console", 298, 195, nullptr, winbox_consol_theme(1).packed,
+                                                 winbox_consol_theme(2).packed, winbox_consol_theme(3).packed);
     zu_twbwindow* w = zu_winbox_windowcreate("Winbox console", b, nullptr, 0, x, y);
     if (!w) {
         zu_bitmap_free(b);
@@ -56,9 +56,9 @@ void printlines(zu_twbwindow* w, int32_t first)
     const int32_t x = zu_winbox_windowgetposxressource(w, "Consol") + 3;
     const int32_t y = zu_winbox_windowgetposyressource(w, "Consol") + 3;
     const int32_t h = zu_winbox_fonth(1);
-    const int32_t last = first + kShown < kLines ? first + kShown : kLines;
+    const int32_t last = first + kShown < kWinboxConsolLines ? first + kShown : kWinboxConsolLines;
     for (int32_t i = first < 0 ? 0 : first; i < last; ++i) {
-        char line[kColumns + 1];
+        char line[kWinboxConsolColumns + 1];
         int32_t color = 0;
         zu_winbox_getconsolline(i, line, &color);
         zu_winbox_windowprint(w, line, x, y + (i - first) * h, 1, color);
@@ -97,16 +97,17 @@ void zu_winbox_consol(int32_t x, int32_t y)
         if (zu_winbox_windowtestressource(w, "Close")) break;
         if (zu_winbox_windowtestressource(w, "Clear")) {
             // The texts go, the colours stay: each later line sets its own.
-            if (ptr_twinbox.consoletext) std::memset(ptr_twinbox.consoletext, 0, size_t(kLines) * kColumns);
+            if (ptr_twinbox.consoletext)
+                std::memset(ptr_twinbox.consoletext, 0, size_t(kWinboxConsolLines) * kWinboxConsolColumns);
             for (int32_t i = 0; i < w->nbressource; ++i) w->ressource[i].triggered = 0;
             zu_keyboard_setlastkey(0);
             continue;
         }
         const int32_t bx = zu_winbox_windowgetrealposxressource(w, "Consol");
         const int32_t by = zu_winbox_windowgetrealposyressource(w, "Consol");
-        zu_winbox_printfont(">", bx + 3, by + kShown * H1 + 6, 1, theme(0).packed);
-        if (zu_winbox_inputfontdynamic(command, 65, bx + 2 * W1 + 3, by + kShown * H1 + 6, theme(4).packed, 1,
-                                       theme(0).packed) &&
+        zu_winbox_printfont(">", bx + 3, by + kShown * H1 + 6, 1, winbox_consol_theme(0).packed);
+        if (zu_winbox_inputfontdynamic(command, 65, bx + 2 * W1 + 3, by + kShown * H1 + 6,
+                                       winbox_consol_theme(4).packed, 1, winbox_consol_theme(0).packed) &&
             command[0]) {
             runcommand(command);
             command[0] = 0;
@@ -149,19 +150,19 @@ void zu_winbox_showdirectconsol()
     const int32_t W = zu_winbox_fontw(font), H = zu_winbox_fonth(font);
     // Halvings round down, negative values too.
     auto half = [](int64_t v) { return int32_t(v >= 0 ? v / 2 : -((-v + 1) / 2)); };
-    int32_t x0 = half(int64_t(sw) - int64_t(kColumns) * W), y0 = half(int64_t(sh) - int64_t(28) * H);
+    int32_t x0 = half(int64_t(sw) - int64_t(kWinboxConsolColumns) * W), y0 = half(int64_t(sh) - int64_t(28) * H);
     if (x0 < m) x0 = m;
     if (y0 < m) y0 = m;
-    const int32_t bw = kColumns * W, bh = 28 * H;
+    const int32_t bw = kWinboxConsolColumns * W, bh = 28 * H;
     zu_screen_drawbox(x0 - m, y0 - m, 1, bh + 2 * m, 255, 255, 255, 255, 0, 255, 255, 255, 255);
     zu_screen_drawbox(x0 + bw + m, y0 - m, 1, bh + 2 * m, 255, 255, 255, 255, 0, 255, 255, 255, 255);
     zu_screen_drawbox(x0 - m, y0 - m, bw + 2 * m, 1, 255, 255, 255, 255, 0, 255, 255, 255, 255);
     zu_screen_drawbox(x0 - m, y0 + bh + m, bw + 2 * m, 1, 255, 255, 255, 255, 0, 255, 255, 255, 255);
     ptr_twinbox.consolefirstline = kNewest;
-    for (int32_t i = kNewest; i < kLines; ++i) {
-        char line[kColumns + 1];
+    for (int32_t i = kNewest; i < kWinboxConsolLines; ++i) {
+        char line[kWinboxConsolColumns + 1];
         zu_winbox_getconsolline(i, line, nullptr);
-        zu_winbox_printfont(line, x0, y0 + (i - kNewest) * H, font, theme(4).packed);
+        zu_winbox_printfont(line, x0, y0 + (i - kNewest) * H, font, winbox_consol_theme(4).packed);
     }
     zu_screen_flush();
 }

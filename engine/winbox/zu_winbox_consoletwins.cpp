@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_winbox";
+constexpr char kWinboxConsoletwinsSource[] = "zu_winbox";
 
 }  // namespace
 
 const zu_tkosbinding zu_winbox_consolebindings[] = {
-    ZU_KOSBIND(kSource, zu_winbox_printconsol),
-    ZU_KOSBIND(kSource, zu_winbox_printcolorconsol),
-    ZU_KOSBIND(kSource, zu_winbox_printdirectconsol),
-    ZU_KOSBIND(kSource, zu_winbox_getconsolnbline),
-    ZU_KOSBINDWITH(kSource, zu_winbox_getconsolline, .byref = 0b100),
+    ZU_KOSBIND(kWinboxConsoletwinsSource, zu_winbox_printconsol),
+    ZU_KOSBIND(kWinboxConsoletwinsSource, zu_winbox_printcolorconsol),
+    ZU_KOSBIND(kWinboxConsoletwinsSource, zu_winbox_printdirectconsol),
+    ZU_KOSBIND(kWinboxConsoletwinsSource, zu_winbox_getconsolnbline),
+    ZU_KOSBINDWITH(kWinboxConsoletwinsSource, zu_winbox_getconsolline, .byref = 0b100),
 };
 const size_t zu_winbox_nbconsolebinding = std::size(zu_winbox_consolebindings);

@@ -9,9 +9,9 @@
 
 namespace {
 
-int32_t g_calls[ZU_WINBOX_STANDINS];
+int32_t g_winbox_dialogs_calls[ZU_WINBOX_STANDINS];
 
-void record(int32_t which) { g_calls[which]++; }
+void record(int32_t which) { g_winbox_dialogs_calls[which]++; }
 
 }  // namespace
 
@@ -23,10 +23,10 @@ void zu_winbox_runoptioneditor()
 
 int32_t zu_winbox_standincalls(int32_t which)
 {
-    return which >= 0 && which < ZU_WINBOX_STANDINS ? g_calls[which] : 0;
+    return which >= 0 && which < ZU_WINBOX_STANDINS ? g_winbox_dialogs_calls[which] : 0;
 }
 
 void zu_winbox_standinreset()
 {
-    for (int32_t& c : g_calls) c = 0;
+    for (int32_t& c : g_winbox_dialogs_calls) c = 0;
 }

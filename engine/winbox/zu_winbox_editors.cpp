@@ -21,7 +21,7 @@ struct Pick {
     int32_t result, column, line;
 };
 
-std::vector<zu_twinboxeditorcall> g_calls;
+std::vector<zu_twinboxeditorcall> g_winbox_editors_calls;
 std::deque<Pick> g_picks;
 std::deque<std::vector<std::string>> g_typed;
 
@@ -38,7 +38,7 @@ int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x
         zu_winbox_texteditorgetline(document, &text, nullptr, nullptr, i);
         call.lines.emplace_back(text ? text : "");
     }
-    g_calls.push_back(std::move(call));
+    g_winbox_editors_calls.push_back(std::move(call));
     if (document && !g_typed.empty()) {
         zu_winbox_texteditordeleteallline(document);
         for (const std::string& line : g_typed.front()) zu_winbox_texteditorinsertline(document, line.c_str(), 0, -1, -1);
@@ -51,7 +51,7 @@ int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x
     return p.result;
 }
 
-const std::vector<zu_twinboxeditorcall>& zu_winbox_texteditorstandincalls() { return g_calls; }
+const std::vector<zu_twinboxeditorcall>& zu_winbox_texteditorstandincalls() { return g_winbox_editors_calls; }
 
 void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t line)
 {
@@ -62,7 +62,7 @@ void zu_winbox_texteditorstandintype(const std::vector<std::string>& lines) { g_
 
 void zu_winbox_texteditorstandinreset()
 {
-    g_calls.clear();
+    g_winbox_editors_calls.clear();
     g_picks.clear();
     g_typed.clear();
 }

@@ -45,11 +45,11 @@
 namespace {
 
 constexpr int32_t kText = zu_winboxlayout::kTextSize;
-constexpr int32_t kRows = 28;
+constexpr int32_t kWinboxFieldRows = 28;
 constexpr int32_t kRowStep = 12;
 constexpr int32_t kNameColumn = 35;  // the value starts here in a row
-constexpr int32_t kRowChars = 69;
-constexpr int32_t kRowWidth = 558;
+constexpr int32_t kWinboxFieldRowChars = 69;
+constexpr int32_t kWinboxFieldRowWidth = 558;
 constexpr int32_t kValueX = 280;    // the value column, pixels from the grid's left
 
 // Copies at most size - 1 characters of text into buffer, terminated.
@@ -107,7 +107,7 @@ void rowtext(zu_tfield* field, int32_t k, char* row)
     while (n < size_t(kNameColumn)) row[n++] = ' ';
     row[n] = 0;
     const char* value = zu_field_getindexedkeyvalue(field, k);
-    copy(row + n, value, kRowChars - int32_t(n) + 1);
+    copy(row + n, value, kWinboxFieldRowChars - int32_t(n) + 1);
 }
 
 void buildwindow(Editor& e)
@@ -134,12 +134,12 @@ void buildwindow(Editor& e)
     zu_winbox_windowcreatebuttonressource(w, "Child field", "Child field", nullptr, 191, 176, 0, 0, 0);
     zu_winbox_windowcreatebuttonressource(w, "Load", "Load", nullptr, 285, 176, 0, 0, 0);
     zu_winbox_windowcreatebuttonressource(w, "Save", "Save", nullptr, 285, 189, 0, 0, 0);
-    for (int32_t i = 0; i < kRows; i++) {
+    for (int32_t i = 0; i < kWinboxFieldRows; i++) {
         char n[16];
         rowname(n, "Child", i);
         zu_winbox_windowcreatesimplebuttonressource(w, n, "", 287, 4 + 6 * i, 4, 4, 0);
     }
-    for (int32_t i = 0; i < kRows; i++) {
+    for (int32_t i = 0; i < kWinboxFieldRows; i++) {
         char n[16];
         rowname(n, "Childtext", i);
         zu_winbox_windowcreatetextressource(w, n, ">", 289, 4 + 6 * i, 0);
@@ -152,7 +152,7 @@ void buildwindow(Editor& e)
     const int32_t fx = zu_winbox_windowgetposxressource(w, "Field"), fy = zu_winbox_windowgetposyressource(w, "Field");
     const zu_twinboxrgb c = zu_winbox_rgb(ptr_twinbox.color[3].packed);
     zu_tbitmap* picture = zu_winbox_windowgetbitmap(w);
-    for (int32_t i = 1; i < kRows; i++)
+    for (int32_t i = 1; i < kWinboxFieldRows; i++)
         zu_bitmap_drawbox(picture, fx + 2, fy + kRowStep * i + 1, 560, 1, 255, c.r, c.g, c.b, 0, 255, 255, 255, 255);
     zu_bitmap_drawbox(picture, fx + 280, fy + 2, 1, 336, 255, c.r, c.g, c.b, 0, 255, 255, 255, 255);
 }
@@ -167,7 +167,7 @@ void drawgrid(Editor& e)
     const int32_t n = e.keys();
     const int32_t first = e.first < 0 ? 0 : e.first;
     zu_tbitmap* select = ptr_twinbox.skins[ZU_WINBOX_SKIN_SUBMENUSELECT];
-    for (int32_t r = 0; r < kRows && int64_t(first) + r < n; r++) {
+    for (int32_t r = 0; r < kWinboxFieldRows && int64_t(first) + r < n; r++) {
         const int32_t k = first + r;
         char row[kText];
         rowtext(e.field, k, row);
@@ -175,12 +175,12 @@ void drawgrid(Editor& e)
         const int32_t tx = fx + 3, ty = fy + kRowStep * r + 2;
         if (px >= rx + 3 && px < rx + 573 && py >= top && py < top + 12) {
             if (zu_mouse_getleftbutton(0) != 1 && select)
-                for (int32_t i = 0; i < kRowWidth; i++)
+                for (int32_t i = 0; i < kWinboxFieldRowWidth; i++)
                     zu_screen_drawbitmap(rx + 3 + i, top, select, 10, 255, 255, 255, 255);
             zu_winbox_windowprint(w, row, tx, ty, 1, ptr_twinbox.color[0].packed);
         } else if (k == e.selected) {
             const zu_twinboxrgb c = zu_winbox_rgb(ptr_twinbox.color[2].packed);
-            zu_screen_drawbox(rx + 3, top, kRowWidth, 11, 255, c.r, c.g, c.b, 0, 255, 255, 255, 255);
+            zu_screen_drawbox(rx + 3, top, kWinboxFieldRowWidth, 11, 255, c.r, c.g, c.b, 0, 255, 255, 255, 255);
             zu_winbox_windowprint(w, row, tx, ty, 1, ptr_twinbox.color[4].packed);
         } else {
             zu_winbox_windowprint(w, row, tx, ty, 1, ptr_twinbox.color[0].packed);
@@ -411,7 +411,7 @@ void buttons(Editor& e)
     }
     if (e.selected >= e.keys()) e.selected = -1;
     // The row buttons open the nested field of their key.
-    for (int32_t i = 0; i < kRows; i++) {
+    for (int32_t i = 0; i < kWinboxFieldRows; i++) {
         char n[16];
         rowname(n, "Child", i);
         if (!hit(n)) continue;
@@ -422,7 +422,7 @@ void buttons(Editor& e)
     if (e.selected >= e.keys()) e.selected = -1;
 }
 
-void refresh(Editor& e)
+void winbox_field_refresh(Editor& e)
 {
     if (e.hasselection()) {
         e.fetch(e.selected);
@@ -435,7 +435,7 @@ void refresh(Editor& e)
 }
 
 // An answer of the modal responder: the field, or the one its file holds.
-zu_tfield* answered(zu_tfield* field, const char* path)
+zu_tfield* winbox_field_answered(zu_tfield* field, const char* path)
 {
     if (!field) field = zu_field_new();
     if (!path[0]) return field;
@@ -453,7 +453,8 @@ zu_tfield* zu_winbox_field(zu_tfield* field, const char* title, zu_twinboxtreese
     {
         char path[kText];
         int32_t result = 0;
-        if (zu_winbox_answertake(ZU_WINBOX_DIALOG_FIELDEDITOR, &result, path, kText)) return answered(field, path);
+        if (zu_winbox_answertake(ZU_WINBOX_DIALOG_FIELDEDITOR, &result, path, kText))
+            return winbox_field_answered(field, path);
     }
     ptr_twinbox.fielddepth++;
     Editor e{field ? field : zu_field_new(), title ? title : "", tree, x, y};
@@ -471,7 +472,7 @@ zu_tfield* zu_winbox_field(zu_tfield* field, const char* title, zu_twinboxtreese
         drawgrid(e);
         if (zu_mouse_getleftbutton(0) == 1) clickgrid(e);
         buttons(e);
-        refresh(e);
+        winbox_field_refresh(e);
         e.count = e.keys();
         int64_t p = int64_t(e.position) - 4 * int64_t(zu_mouse_getdeltaz(0));
         const int32_t last = e.count > 0 ? e.count - 1 : 0;

@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox_fileselect";
+constexpr const char* kWinboxFileselectSource = "zu_winbox_fileselect";
 constexpr int32_t kName = zu_winboxlayout::kTextSize;  // listing cells and rows: 511 characters and the terminator
-constexpr int32_t kRows = 24;                          // rows shown
-constexpr int32_t kRowHeight = 12;
-constexpr int32_t kRowWidth = 478;                     // pixels
-constexpr int32_t kRowChars = 60;                      // characters shown of a row
+constexpr int32_t kWinboxFileselectRows = 24;                          // rows shown
+constexpr int32_t kWinboxFileselectRowHeight = 12;
+constexpr int32_t kWinboxFileselectRowWidth = 478;                     // pixels
+constexpr int32_t kWinboxFileselectRowChars = 60;                      // characters shown of a row
 constexpr int32_t kKindColumn = 51;                    // where the kind or size starts
 constexpr int32_t kFields = 256;                       // extension list fields looked at
 
-const zu_twinboxcolor& theme(int32_t i) { return ptr_twinbox.color[i]; }
+const zu_twinboxcolor& winbox_fileselect_theme(int32_t i) { return ptr_twinbox.color[i]; }
 
-void copytext(char* buffer, const char* text)
+void winbox_fileselect_copytext(char* buffer, const char* text)
 {
     const size_t n = strnlen(text ? text : "", kName - 1);
     std::memcpy(buffer, text ? text : "", n);
@@ -79,11 +79,11 @@ zu_txarray* listing(void (*first)(char*), void (*next)(char*), void (*close)(), 
         close();
         return nullptr;
     }
-    zu_txarray* x = zu_xarray_newarraydebug(kName, kSource, __LINE__);
+    zu_txarray* x = zu_xarray_newarraydebug(kName, kWinboxFileselectSource, __LINE__);
     for (; name[0]; next(name)) {
         if (filter && !passes(name, filter)) continue;
-        auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(x, kSource, __LINE__));
-        if (cell) copytext(cell, name);
+        auto* cell = static_cast<char*>(zu_xarray_insertcellenddebug(x, kWinboxFileselectSource, __LINE__));
+        if (cell) winbox_fileselect_copytext(cell, name);
     }
     close();
     char swap[kName];
@@ -119,9 +119,9 @@ struct Selector {
 
     void freelists()
     {
-        zu_xarray_freedebug(dirs, kSource, __LINE__);
-        zu_xarray_freedebug(files, kSource, __LINE__);
-        zu_xarray_freedebug(vols, kSource, __LINE__);
+        zu_xarray_freedebug(dirs, kWinboxFileselectSource, __LINE__);
+        zu_xarray_freedebug(files, kWinboxFileselectSource, __LINE__);
+        zu_xarray_freedebug(vols, kWinboxFileselectSource, __LINE__);
         dirs = files = vols = nullptr;
         rows.clear();
     }
@@ -145,7 +145,7 @@ struct Selector {
             if (text.size() < size_t(kKindColumn)) text.append(size_t(kKindColumn) - text.size(), ' ');
             text += tail;
             Row r{kind, i, ""};
-            copytext(r.text, text.c_str());
+            winbox_fileselect_copytext(r.text, text.c_str());
             rows.push_back(r);
         }
     }
@@ -166,8 +166,9 @@ struct Selector {
 
     void build(const char* title)
     {
-        zu_tbitmap* b = zu_winbox_windowcreatebitmap("File selector", 319, 190, nullptr, theme(1).packed,
-                                                     theme(2).packed, theme(3).packed);
+        zu_tbitmap* b =
+            zu_winbox_windowcreatebitmap("File selector", 319, 190, nullptr, winbox_fileselect_theme(1).packed,
+                                         winbox_fileselect_theme(2).packed, winbox_fileselect_theme(3).packed);
         w = zu_winbox_windowcreate(title ? title : "", b, nullptr, 0, -1, -1);
         if (!w) {
             zu_bitmap_free(b);
@@ -203,24 +204,27 @@ struct Selector {
         const int32_t top = first < 0 ? 0 : first;
         const int32_t shift = offset < 0 ? 0 : offset;
         zu_tbitmap* highlight = ptr_twinbox.skins[ZU_WINBOX_SKIN_SUBMENUSELECT];
-        for (int32_t row = 0; row < kRows && top + row < nbrows; ++row) {
+        for (int32_t row = 0; row < kWinboxFileselectRows && top + row < nbrows; ++row) {
             const Row& r = rows[size_t(top + row)];
-            const bool under = px >= rx + 3 && px < rx + 3 + kRowWidth && py >= ry + kRowHeight * row + 3 &&
-                               py < ry + kRowHeight * row + 3 + kRowHeight;
+            const bool under = px >= rx + 3 && px < rx + 3 + kWinboxFileselectRowWidth &&
+                               py >= ry + kWinboxFileselectRowHeight * row + 3 &&
+                               py < ry + kWinboxFileselectRowHeight * row + 3 + kWinboxFileselectRowHeight;
             if (under && highlight)
-                for (int32_t i = 0; i < kRowWidth; ++i)
-                    zu_screen_drawbitmap(rx + 3 + i, ry + kRowHeight * row + 3, highlight, 10, 255, 255, 255, 255);
-            char shown[kRowChars + 1] = "";
+                for (int32_t i = 0; i < kWinboxFileselectRowWidth; ++i)
+                    zu_screen_drawbitmap(rx + 3 + i, ry + kWinboxFileselectRowHeight * row + 3, highlight, 10, 255, 255,
+                                         255, 255);
+            char shown[kWinboxFileselectRowChars + 1] = "";
             const int32_t length = int32_t(strnlen(r.text, kName - 1));
             if (shift < length) {
-                const int32_t n = length - shift < kRowChars ? length - shift : kRowChars;
+                const int32_t n =
+                    length - shift < kWinboxFileselectRowChars ? length - shift : kWinboxFileselectRowChars;
                 std::memcpy(shown, r.text + shift, size_t(n));
                 shown[n] = 0;
             }
             const int32_t color = r.kind == Kind::directory ? zu_bitmap_pixelconvert24to16(128, 128, 0)
                                   : r.kind == Kind::file    ? zu_bitmap_pixelconvert24to16(0, 0, 0)
                                                             : zu_bitmap_pixelconvert24to16(128, 0, 0);
-            zu_winbox_windowprint(w, shown, cx + 3, cy + kRowHeight * row + 3, 1, color);
+            zu_winbox_windowprint(w, shown, cx + 3, cy + kWinboxFileselectRowHeight * row + 3, 1, color);
             if (!under) continue;
             const char* name = this->name(r);
             if (zu_mouse_getleftbutton(0) == 1) {
@@ -230,7 +234,7 @@ struct Selector {
                     return false;
                 }
                 if (r.kind == Kind::file) {
-                    copytext(path, name);
+                    winbox_fileselect_copytext(path, name);
                     return true;
                 }
                 if (r.kind == Kind::directory) zu_file_setcurrentdirectory(name);
@@ -238,7 +242,7 @@ struct Selector {
                 list();
                 return false;
             }
-            if (zu_mouse_getmiddlebutton(0) == 1) copytext(path, name);
+            if (zu_mouse_getmiddlebutton(0) == 1) winbox_fileselect_copytext(path, name);
         }
         return false;
     }
@@ -299,7 +303,7 @@ struct Selector {
             const int32_t y = zu_winbox_windowgetrealposyressource(w, "Extension") +
                               zu_winbox_windowgetsizeyressource(w, "Extension");
             const int32_t r = zu_winbox_rollsubmenu(&menu->title[0], x, y);
-            if (r >= 1 && r <= menu->title[0].nbitem) copytext(filter, menu->title[0].item[r - 1]);
+            if (r >= 1 && r <= menu->title[0].nbitem) winbox_fileselect_copytext(filter, menu->title[0].item[r - 1]);
         }
         zu_winbox_freemenu(menu);
         list();
@@ -354,7 +358,7 @@ void finish(char* path, const char* filter)
     char name[kName];
     zu_str_getfilename(name, path);
     const std::string renamed = std::string(name) + "." + filter;
-    copytext(path, renamed.c_str());
+    winbox_fileselect_copytext(path, renamed.c_str());
 }
 
 }  // namespace
@@ -394,7 +398,7 @@ void zu_winbox_fileselect(const char* title, const char* extensions, char* path,
     char answer[kName];
     if (zu_winbox_answertake(ZU_WINBOX_DIALOG_FILE, &result, answer, sizeof answer)) {
         if (result < 0) path[0] = 0;
-        else copytext(path, answer);
+        else winbox_fileselect_copytext(path, answer);
         finish(path, s.filter);
         return;
     }

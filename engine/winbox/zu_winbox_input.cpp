@@ -23,9 +23,9 @@
 
 namespace {
 
-const zu_twinboxcolor& theme(int32_t i) { return ptr_twinbox.color[i]; }
+const zu_twinboxcolor& winbox_input_theme(int32_t i) { return ptr_twinbox.color[i]; }
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int32_t winbox_input_clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool scrollerready(const zu_twbressource* r) { return r->ptrmin && r->ptrmax && r->long_ && r->inertia; }
 
@@ -52,7 +52,7 @@ zu_twbressource* inputkind(zu_twbwindow* w, int32_t type, const char* name, cons
     if (type == ZU_WBRES_CHARPASSWORDINPUT) {
         zu_winbox_paintbox(w->bitmap, r->posx + 2, r->posy + 2, r->sizex - 4, r->sizey - 4, 4);
     } else {
-        const zu_twinboxcolor& c = theme(4);
+        const zu_twinboxcolor& c = winbox_input_theme(4);
         for (int32_t i = 0; i <= r->sizey - 5; ++i) {
             const int32_t d = (r->sizey - 5 - i) * 4;
             zu_bitmap_drawbox(w->bitmap, r->posx + 2, r->posy + 2 + i, r->sizex - 4, 1, c.alpha, c.red - d,
@@ -67,8 +67,8 @@ zu_twbressource* inputkind(zu_twbwindow* w, int32_t type, const char* name, cons
 void paintswatch(zu_twbwindow* w, const zu_twbressource* r)
 {
     const int32_t red = r->red ? *r->red : 0, green = r->green ? *r->green : 0, blue = r->blue ? *r->blue : 0;
-    zu_bitmap_drawbox(w->bitmap, r->posx + 2, r->posy + 2, r->sizex - 4, r->sizey - 4, theme(4).alpha, red, green, blue,
-                      0, 255, 255, 255, 255);
+    zu_bitmap_drawbox(w->bitmap, r->posx + 2, r->posy + 2, r->sizex - 4, r->sizey - 4, winbox_input_theme(4).alpha, red,
+                      green, blue, 0, 255, 255, 255, 255);
 }
 
 zu_twbressource* scrollerkind(zu_twbwindow* w, int32_t type, const char* name, const char* text, int32_t x, int32_t y,
@@ -232,7 +232,8 @@ void zu_winbox_inputlive(zu_twbwindow* w, zu_twbressource* r)
         break;
     }
     case ZU_WBRES_DROPLIST:
-        zu_winbox_windowprint(w, r->char_ ? r->char_ : "null", r->posx + 5, r->posy + 5, 2, theme(4).packed);
+        zu_winbox_windowprint(w, r->char_ ? r->char_ : "null", r->posx + 5, r->posy + 5, 2,
+                              winbox_input_theme(4).packed);
         break;
     default: break;
     }
@@ -248,7 +249,7 @@ void zu_winbox_inputreact(zu_twbwindow* w, int32_t index, int32_t cx, int32_t cy
         const int32_t px = r->posx + 3, py = r->posy + 3, width = fieldchars(r) - 2;
         zu_winbox_windowinput(w, text, width, px, py, 0xFFFF, 1, 0);
         r = &w->ressource[index];
-        *r->long_ = clamp(zu_str_dectoint(text), r->min, r->max);
+        *r->long_ = winbox_input_clamp(zu_str_dectoint(text), r->min, r->max);
         break;
     }
     case ZU_WBRES_CHARINPUT:

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr int32_t kLines = 31;
-constexpr int32_t kColumns = 75;
+constexpr int32_t kWinboxKosdebuggerLines = 31;
+constexpr int32_t kWinboxKosdebuggerColumns = 75;
 constexpr int32_t kCurrentColor = 0xC400;
 
 // The listing line of the window: as the text console's, without filling
@@ -62,7 +62,7 @@ std::string listingline(zu_tkos* klass, int32_t index, bool* exists)
 
 // Chooses one entry of the list titled title in the toolkit's selector: its
 // index, or -1.
-int32_t choose(const char* title, const std::vector<std::string>& entries)
+int32_t winbox_kosdebugger_choose(const char* title, const std::vector<std::string>& entries)
 {
     zu_winbox_freeselect();
     for (size_t i = 0; i < entries.size(); ++i) zu_winbox_addselect(int32_t(i), entries[i].c_str(), 0);
@@ -83,7 +83,7 @@ zu_tkos* chooseclass()
         classes.push_back(k);
         names.emplace_back(name ? name : "");
     }
-    const int32_t chosen = choose("Select class", names);
+    const int32_t chosen = winbox_kosdebugger_choose("Select class", names);
     return chosen >= 0 ? classes[size_t(chosen)] : nullptr;
 }
 
@@ -119,7 +119,7 @@ std::vector<std::string> zu_winbox_kosdebuggerregisters()
 
 namespace {
 
-void viewregisters() { choose("View registers", zu_winbox_kosdebuggerregisters()); }
+void viewregisters() { winbox_kosdebugger_choose("View registers", zu_winbox_kosdebuggerregisters()); }
 
 }  // namespace
 
@@ -160,13 +160,13 @@ int32_t zu_winbox_kosdebugger(zu_tkos* klass, int32_t index)
         const int32_t bx = zu_winbox_windowgetposxressource(w, "Disassembly") + 3;
         const int32_t by = zu_winbox_windowgetposyressource(w, "Disassembly") + 3;
         const int32_t h = zu_winbox_fonth(1);
-        for (int32_t n = 0; n < kLines; ++n) {
+        for (int32_t n = 0; n < kWinboxKosdebuggerLines; ++n) {
             const int32_t i = first + n;
             bool exists = false;
             const std::string line = listingline(shown, i, &exists);
             if (exists && i + 8 > vend) vend = i + 8;
             char part[ZU_KOS_TEXTSIZE] = "";
-            zu_str_middle(part, line.c_str(), column, kColumns);
+            zu_str_middle(part, line.c_str(), column, kWinboxKosdebuggerColumns);
             const bool current = shown == klass && i == index;
             zu_winbox_windowprint(w, part, bx, by + n * h, 1, current ? kCurrentColor : 0);
         }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox_menu";
+constexpr const char* kWinboxMenuSource = "zu_winbox_menu";
 
 // Font 2's cell, 0 while fewer than three fonts are registered.
 int32_t menuw() { return zu_winbox_getfontcount() >= 3 ? zu_winbox_getfontsizex(2) : 0; }
@@ -44,7 +44,7 @@ int32_t listh(const zu_twinboxmenutitle* t) { return t->nbitem * menuh() + 26; }
 
 zu_twinboxmenu* zu_winbox_createmenu()
 {
-    return static_cast<zu_twinboxmenu*>(zu_mem_clearallocdebug(sizeof(zu_twinboxmenu), kSource, __LINE__));
+    return static_cast<zu_twinboxmenu*>(zu_mem_clearallocdebug(sizeof(zu_twinboxmenu), kWinboxMenuSource, __LINE__));
 }
 
 void zu_winbox_freemenu(zu_twinboxmenu* menu)
@@ -52,11 +52,11 @@ void zu_winbox_freemenu(zu_twinboxmenu* menu)
     if (!menu) return;
     for (int32_t t = 0; t < menu->nbtitle; ++t) {
         zu_twinboxmenutitle& e = menu->title[t];
-        for (int32_t i = 0; i < e.nbitem; ++i) zu_mem_deallocdebug(e.item[i], kSource, __LINE__);
-        zu_mem_deallocdebug(e.item, kSource, __LINE__);
+        for (int32_t i = 0; i < e.nbitem; ++i) zu_mem_deallocdebug(e.item[i], kWinboxMenuSource, __LINE__);
+        zu_mem_deallocdebug(e.item, kWinboxMenuSource, __LINE__);
     }
-    zu_mem_deallocdebug(menu->title, kSource, __LINE__);
-    zu_mem_deallocdebug(menu, kSource, __LINE__);
+    zu_mem_deallocdebug(menu->title, kWinboxMenuSource, __LINE__);
+    zu_mem_deallocdebug(menu, kWinboxMenuSource, __LINE__);
 }
 
 void zu_winbox_addmenu(zu_twinboxmenu* menu, const char* title, const char* item)
@@ -69,7 +69,8 @@ void zu_winbox_addmenu(zu_twinboxmenu* menu, const char* title, const char* item
         if (zu_str_cmpcase(menu->title[t].name, title) == 0) e = &menu->title[t];
     if (!e) {
         const uint32_t bytes = uint32_t(menu->nbtitle + 1) * uint32_t(sizeof(zu_twinboxmenutitle));
-        auto* grown = static_cast<zu_twinboxmenutitle*>(zu_mem_reallocdebug(menu->title, bytes, kSource, __LINE__));
+        auto* grown =
+            static_cast<zu_twinboxmenutitle*>(zu_mem_reallocdebug(menu->title, bytes, kWinboxMenuSource, __LINE__));
         if (!grown) return;
         menu->title = grown;
         e = &menu->title[menu->nbtitle++];
@@ -82,14 +83,14 @@ void zu_winbox_addmenu(zu_twinboxmenu* menu, const char* title, const char* item
     }
     // Texts are bounded by the engine's 511 characters.
     const int32_t n = zu_str_getsize(item);
-    char* copy = static_cast<char*>(zu_mem_allocdebug(uint32_t(n) + 1, kSource, __LINE__));
+    char* copy = static_cast<char*>(zu_mem_allocdebug(uint32_t(n) + 1, kWinboxMenuSource, __LINE__));
     if (!copy) return;
     std::memcpy(copy, item, size_t(n));
     copy[n] = 0;
     auto* items = static_cast<char**>(
-        zu_mem_reallocdebug(e->item, uint32_t(e->nbitem + 1) * uint32_t(sizeof(char*)), kSource, __LINE__));
+        zu_mem_reallocdebug(e->item, uint32_t(e->nbitem + 1) * uint32_t(sizeof(char*)), kWinboxMenuSource, __LINE__));
     if (!items) {
-        zu_mem_deallocdebug(copy, kSource, __LINE__);
+        zu_mem_deallocdebug(copy, kWinboxMenuSource, __LINE__);
         return;
     }
     e->item = items;

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int32_t kLast = zu_winboxlayout::kTextSize - 1;
+constexpr int32_t kWinboxModifyLast = zu_winboxlayout::kTextSize - 1;
 
-void copytext(char* destination, const char* source)
+void winbox_modify_copytext(char* destination, const char* source)
 {
-    const size_t n = source ? strnlen(source, kLast) : 0;
+    const size_t n = source ? strnlen(source, kWinboxModifyLast) : 0;
     if (n) memmove(destination, source, n);
     destination[n] = 0;
 }
@@ -43,7 +43,7 @@ void button(zu_twbwindow* w, const char* name, int32_t x, int32_t y)
 }
 
 // A queued answer: 1 when one was taken; *ok when it was Ok, with its text.
-bool answered(bool* ok, char* text)
+bool winbox_modify_answered(bool* ok, char* text)
 {
     int32_t r = -1;
     if (!zu_winbox_answertake(ZU_WINBOX_DIALOG_MODIFY, &r, text, zu_winboxlayout::kTextSize)) return false;
@@ -59,12 +59,12 @@ void textdialog(const char* title, char* text, int32_t x, int32_t y, bool passwo
     if (!text) return;
     char local[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (answered(&ok, local)) {
-        if (ok) copytext(text, local);
+    if (winbox_modify_answered(&ok, local)) {
+        if (ok) winbox_modify_copytext(text, local);
         wipe(local, sizeof local);
         return;
     }
-    copytext(local, text);
+    winbox_modify_copytext(local, text);
     zu_twbwindow* w = makewindow(title ? title : "", 264, 26, x, y);
     if (password) zu_winbox_windowcreatecharpasswordinputressource(w, "Name", "", 2, 2, 64, local, 0);
     else zu_winbox_windowcreatecharinputressource(w, "Name", "", 2, 2, 64, local, 0);
@@ -75,13 +75,13 @@ void textdialog(const char* title, char* text, int32_t x, int32_t y, bool passwo
         zu_winbox_windowtestressource(w, "Name");
         if (zu_winbox_windowtestressource(w, "Ok")) break;
         if (zu_winbox_windowtestressource(w, "Cancel")) {
-            copytext(local, text);
+            winbox_modify_copytext(local, text);
             zu_winbox_windowdisplay(w);
         }
         if (zu_winbox_windowtest(w, nullptr, nullptr) == -1) break;
     }
     zu_winbox_windowkill(w);
-    copytext(text, local);
+    winbox_modify_copytext(text, local);
     wipe(local, sizeof local);
 }
 
@@ -92,7 +92,7 @@ void zu_winbox_modify(const char* title, int32_t* value, int32_t min, int32_t ma
     if (!value) return;
     char answer[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (answered(&ok, answer)) {
+    if (winbox_modify_answered(&ok, answer)) {
         if (ok) {
             const int32_t v = zu_str_dectoint(answer);
             *value = v < min ? min : (v > max ? max : v);
@@ -123,7 +123,7 @@ void zu_winbox_floatmodify(const char*, float* value, int32_t x, int32_t y, floa
     if (!value) return;
     char text[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (answered(&ok, text)) {
+    if (winbox_modify_answered(&ok, text)) {
         if (ok) *value = clampfloat(zu_str_dectofloat(text), min, max);
         return;
     }
@@ -166,7 +166,7 @@ void zu_winbox_idmodify(const char* title, uint32_t* mask, int32_t x, int32_t y)
     if (!mask) return;
     char answer[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (answered(&ok, answer)) {
+    if (winbox_modify_answered(&ok, answer)) {
         if (ok) *mask = uint32_t(strtoul(answer, nullptr, 0));
         return;
     }

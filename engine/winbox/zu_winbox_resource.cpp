@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox_resource";
+constexpr const char* kWinboxResourceSource = "zu_winbox_resource";
 
-const zu_twinboxcolor& theme(int32_t i) { return ptr_twinbox.color[i]; }
+const zu_twinboxcolor& winbox_resource_theme(int32_t i) { return ptr_twinbox.color[i]; }
 
 zu_tbitmap* skin(int32_t slot) { return ptr_twinbox.skins[slot]; }
 
@@ -93,14 +93,14 @@ void press(zu_twbwindow* w, const zu_twbressource* r)
     const int32_t sx = w->x + w->bordersizex + r->posx, sy = w->y + w->headsizey + r->posy;
     const int32_t tx = w->x + w->bordersizex + captionx(r), ty = w->y + w->headsizey + captiony(r);
     screenthreeslice(ZU_WINBOX_SKIN_TOGGLEBUTTON, sx, sy, r->sizex);
-    zu_winbox_printfont(r->text, tx, ty, 1, theme(4).packed);
+    zu_winbox_printfont(r->text, tx, ty, 1, winbox_resource_theme(4).packed);
     zu_drivermodal watchdog("zu_winbox button");
     while (zu_mouse_getleftbutton(0) != 0) {
         watchdog.round();
         zu_mouse_displaydynamic();
     }
     screenthreeslice(ZU_WINBOX_SKIN_BUTTON, sx, sy, r->sizex);
-    zu_winbox_printfont(r->text, tx, ty, 1, theme(4).packed);
+    zu_winbox_printfont(r->text, tx, ty, 1, winbox_resource_theme(4).packed);
 }
 
 // Sizes at least 4 pixels.
@@ -137,7 +137,8 @@ zu_twbressource* zu_winbox_addressource(zu_twbwindow* w, int32_t type, const cha
 {
     if (!zu_winbox_windowislive(w) || !w->bitmap) return nullptr;
     const uint32_t bytes = uint32_t(w->nbressource + 1) * uint32_t(sizeof(zu_twbressource));
-    auto* grown = static_cast<zu_twbressource*>(zu_mem_reallocdebug(w->ressource, bytes, kSource, __LINE__));
+    auto* grown =
+        static_cast<zu_twbressource*>(zu_mem_reallocdebug(w->ressource, bytes, kWinboxResourceSource, __LINE__));
     if (!grown) return nullptr;
     w->ressource = grown;
     zu_twbressource* r = &w->ressource[w->nbressource++];
@@ -153,7 +154,7 @@ zu_twbressource* zu_winbox_addressource(zu_twbwindow* w, int32_t type, const cha
 
 void zu_winbox_paintbox(zu_tbitmap* b, int32_t x, int32_t y, int32_t width, int32_t height, int32_t c)
 {
-    const zu_twinboxcolor& k = theme(c);
+    const zu_twinboxcolor& k = winbox_resource_theme(c);
     zu_bitmap_drawbox(b, x, y, width, height, k.alpha, k.red, k.green, k.blue, 0, 255, 255, 255, 255);
 }
 
@@ -187,10 +188,10 @@ void zu_winbox_paintframe(zu_tbitmap* b, int32_t style, int32_t X, int32_t Y, in
 void zu_winbox_paintlabel(zu_tbitmap* b, const char* text, int32_t x, int32_t y, int32_t font, bool shadowed)
 {
     if (shadowed) {
-        const zu_twinboxcolor& s = theme(0);
+        const zu_twinboxcolor& s = winbox_resource_theme(0);
         zu_bitmap_drawtext(b, x + 1, y + 1, text, font, 11, s.alpha, s.red, s.green, s.blue);
     }
-    const zu_twinboxcolor& c = theme(4);
+    const zu_twinboxcolor& c = winbox_resource_theme(4);
     zu_bitmap_drawtext(b, x, y, text, font, 11, c.alpha, c.red, c.green, c.blue);
 }
 
@@ -385,7 +386,7 @@ void zu_winbox_windowcreatewhiteboxressource(zu_twbwindow* w, const char* name, 
 {
     zu_twbressource* r = boxkind(w, ZU_WBRES_WHITEBOX, name, text, x, y, bw, bh, shortcut, false);
     if (!r) return;
-    const zu_twinboxcolor& c = theme(4);
+    const zu_twinboxcolor& c = winbox_resource_theme(4);
     for (int32_t i = 0; i <= r->sizey - 5; ++i) {
         int32_t red = c.red, green = c.green, blue = c.blue;
         if (i <= 8) {

@@ -26,18 +26,18 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_winbox_select";
-constexpr int32_t kLast = zu_winboxlayout::kTextSize - 1;
-constexpr int32_t kRowHeight = 12;
+constexpr char kWinboxSelectSource[] = "zu_winbox_select";
+constexpr int32_t kWinboxSelectLast = zu_winboxlayout::kTextSize - 1;
+constexpr int32_t kWinboxSelectRowHeight = 12;
 
 // The scroll positions that outlive the dialogs.
 int32_t g_selectscroll = 0;
 int32_t g_listscroll = 0;
 
 // Copies at most 511 characters and terminates.
-void copytext(char* destination, const char* source)
+void winbox_select_copytext(char* destination, const char* source)
 {
-    const size_t n = source ? strnlen(source, kLast) : 0;
+    const size_t n = source ? strnlen(source, kWinboxSelectLast) : 0;
     if (n) memcpy(destination, source, n);
     destination[n] = 0;
 }
@@ -50,7 +50,8 @@ zu_twinboxselect* append(int32_t* count, zu_twinboxselect** entries)
 {
     const uint64_t bytes = (uint64_t(*count) + 1) * sizeof(zu_twinboxselect);
     if (*count < 0 || bytes > 0x7FFFFFFFu) return nullptr;
-    auto* grown = static_cast<zu_twinboxselect*>(zu_mem_reallocdebug(*entries, uint32_t(bytes), kSource, __LINE__));
+    auto* grown =
+        static_cast<zu_twinboxselect*>(zu_mem_reallocdebug(*entries, uint32_t(bytes), kWinboxSelectSource, __LINE__));
     if (!grown) return nullptr;
     *entries = grown;
     zu_twinboxselect* e = &grown[*count];
@@ -64,30 +65,30 @@ int32_t sortcompare(void* earlier, void* later, void*)
     return zu_winbox_sortselect(static_cast<zu_twinboxselect*>(earlier), static_cast<zu_twinboxselect*>(later));
 }
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int32_t winbox_select_clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // A chosen entry handed back: its id and text, each when asked for.
-int32_t choose(const zu_twinboxselect& e, int32_t* id, char* text)
+int32_t winbox_select_choose(const zu_twinboxselect& e, int32_t* id, char* text)
 {
     if (id) *id = e.id;
-    if (text) copytext(text, e.text);
+    if (text) winbox_select_copytext(text, e.text);
     return e.index;
 }
 
 // A queued answer for a list: 1 when one was taken, with *result set as the
 // chooser returns it.
-int32_t answered(int32_t count, const zu_twinboxselect* entries, int32_t* id, char* text, int32_t* result)
+int32_t winbox_select_answered(int32_t count, const zu_twinboxselect* entries, int32_t* id, char* text, int32_t* result)
 {
     int32_t r = -1;
     char answer[zu_winboxlayout::kTextSize];
     if (!zu_winbox_answertake(ZU_WINBOX_DIALOG_SELECT, &r, answer, sizeof answer)) return 0;
     for (int32_t i = 0; i < count; i++)
         if (entries[i].index == r && r >= 0) {
-            *result = choose(entries[i], id, text);
+            *result = winbox_select_choose(entries[i], id, text);
             return 1;
         }
     if (id) *id = 0;
-    if (text) copytext(text, answer);
+    if (text) winbox_select_copytext(text, answer);
     *result = -1;
     return 1;
 }
@@ -116,13 +117,13 @@ int32_t runlist(const Layout& k, int32_t& scroll, const char* title, int32_t* id
         zu_array_sort(count, entries, int32_t(sizeof(zu_twinboxselect)), sortcompare, &buffer, nullptr);
     }
     int32_t result = -1;
-    if (answered(count, entries, id, text, &result)) {
+    if (winbox_select_answered(count, entries, id, text, &result)) {
         zu_winbox_freeselect();
         return result;
     }
-    scroll = clamp(scroll, 0, count - 1);
+    scroll = winbox_select_clamp(scroll, 0, count - 1);
     char input[zu_winboxlayout::kTextSize];
-    copytext(input, text);
+    winbox_select_copytext(input, text);
     if (text) text[0] = 0;
     int32_t zero = 0, textmax = zu_winboxlayout::kTextSize, vinertia = scroll, offset = 0, hinertia = 0;
     zu_tbitmap* b = zu_winbox_windowcreatebitmap(k.name, k.width, k.height, nullptr, ptr_twinbox.color[1].packed,
@@ -148,11 +149,12 @@ int32_t runlist(const Layout& k, int32_t& scroll, const char* title, int32_t* id
         const int32_t cx = zu_winbox_windowgetposxressource(w, "Selector");
         const int32_t cy = zu_winbox_windowgetposyressource(w, "Selector");
         const int32_t px = zu_mouse_getposx(0), py = zu_mouse_getposy(0);
-        const int32_t first = clamp(scroll, 0, count - 1);
+        const int32_t first = winbox_select_clamp(scroll, 0, count - 1);
         for (int32_t row = 0; row < k.rows && first + row < count; row++) {
             const zu_twinboxselect& e = entries[first + row];
-            const int32_t top = ry + kRowHeight * row + 3;
-            const bool under = px >= rx + 3 && px < rx + 3 + k.rowwidth && py >= top && py < top + kRowHeight;
+            const int32_t top = ry + kWinboxSelectRowHeight * row + 3;
+            const bool under =
+                px >= rx + 3 && px < rx + 3 + k.rowwidth && py >= top && py < top + kWinboxSelectRowHeight;
             if (under && highlight)
                 for (int32_t i = 0; i < k.rowwidth; i++)
                     zu_screen_drawbitmap(rx + 3 + i, top, highlight, 10, 255, 255, 255, 255);
@@ -163,12 +165,12 @@ int32_t runlist(const Layout& k, int32_t& scroll, const char* title, int32_t* id
             if (n > k.characters) n = k.characters;
             memcpy(shown, e.text + from, size_t(n));
             shown[n] = 0;
-            zu_winbox_windowprint(w, shown, cx + 3, cy + kRowHeight * row + 3, 1, e.color);
+            zu_winbox_windowprint(w, shown, cx + 3, cy + kWinboxSelectRowHeight * row + 3, 1, e.color);
             if (!under) continue;
-            if (k.full && zu_mouse_getmiddlebutton(0) == 1) copytext(input, e.text);
+            if (k.full && zu_mouse_getmiddlebutton(0) == 1) winbox_select_copytext(input, e.text);
             if (zu_mouse_getleftbutton(0) == 1) {
-                copytext(input, e.text);
-                result = choose(e, id, text);
+                winbox_select_copytext(input, e.text);
+                result = winbox_select_choose(e, id, text);
                 zu_winbox_windowkill(w);
                 zu_winbox_freeselect();
                 return result;
@@ -176,10 +178,10 @@ int32_t runlist(const Layout& k, int32_t& scroll, const char* title, int32_t* id
         }
         if (k.full && zu_winbox_windowtestressource(w, "Select")) {
             if (id) *id = 0;
-            if (text) copytext(text, input);
+            if (text) winbox_select_copytext(text, input);
             break;
         }
-        vinertia = clamp(int32_t(int64_t(vinertia) - 4 * int64_t(zu_mouse_getdeltaz(0))), 0, count - 1);
+        vinertia = winbox_select_clamp(int32_t(int64_t(vinertia) - 4 * int64_t(zu_mouse_getdeltaz(0))), 0, count - 1);
         zu_mouse_displaydynamic();
         if (zu_winbox_windowtestdynamic(w, nullptr, nullptr) == -1) break;
     }
@@ -214,10 +216,10 @@ void treeline(const zu_twinboxtreeselect* list, int32_t i, char* line)
     const zu_twinboxselect& e = list->entry[i];
     const bool deeper = i + 1 < list->nbentry && list->entry[i + 1].depth > e.depth;
     int32_t n = 0;
-    for (int64_t k = 0; k < 2 * int64_t(e.depth) && n < kLast; k++) line[n++] = ' ';
-    if (n < kLast) line[n++] = deeper ? (e.open ? '-' : '+') : ' ';
-    if (n < kLast) line[n++] = ' ';
-    for (const char* t = e.text; *t && n < kLast; t++) line[n++] = *t;
+    for (int64_t k = 0; k < 2 * int64_t(e.depth) && n < kWinboxSelectLast; k++) line[n++] = ' ';
+    if (n < kWinboxSelectLast) line[n++] = deeper ? (e.open ? '-' : '+') : ' ';
+    if (n < kWinboxSelectLast) line[n++] = ' ';
+    for (const char* t = e.text; *t && n < kWinboxSelectLast; t++) line[n++] = *t;
     line[n] = 0;
 }
 
@@ -239,7 +241,7 @@ struct Joined {
     Joined() { text[0] = 0; }
     void add(const char* piece)
     {
-        for (; *piece && n < kLast; piece++) text[n++] = *piece;
+        for (; *piece && n < kWinboxSelectLast; piece++) text[n++] = *piece;
         text[n] = 0;
     }
 };
@@ -279,7 +281,7 @@ void zu_winbox_addselect(int32_t id, const char* text, int32_t color)
     if (!e) return;
     e->id = id;
     e->color = color;
-    copytext(e->text, text);
+    winbox_select_copytext(e->text, text);
 }
 
 int32_t zu_winbox_getnbselect() { return ptr_twinbox.nbselect; }
@@ -289,12 +291,12 @@ void zu_winbox_getselect(int32_t index, int32_t* id, char* text, int32_t* color)
     const bool valid = index >= 0 && index < ptr_twinbox.nbselect;
     if (id) *id = valid ? shared()[index].id : 0;
     if (color) *color = valid ? shared()[index].color : 0;
-    if (text && valid) copytext(text, shared()[index].text);
+    if (text && valid) winbox_select_copytext(text, shared()[index].text);
 }
 
 void zu_winbox_freeselect()
 {
-    zu_mem_deallocdebug(ptr_twinbox.select, kSource, __LINE__);
+    zu_mem_deallocdebug(ptr_twinbox.select, kWinboxSelectSource, __LINE__);
     ptr_twinbox.select = nullptr;
     ptr_twinbox.nbselect = 0;
 }
@@ -321,7 +323,8 @@ int32_t zu_winbox_listselect(int32_t* id, char* text, int32_t x, int32_t y, int3
 zu_twinboxtreeselect* zu_winbox_createtreeselect()
 {
     if (!zu_winbox_isinstalled()) return nullptr;
-    return static_cast<zu_twinboxtreeselect*>(zu_mem_clearallocdebug(sizeof(zu_twinboxtreeselect), kSource, __LINE__));
+    return static_cast<zu_twinboxtreeselect*>(
+        zu_mem_clearallocdebug(sizeof(zu_twinboxtreeselect), kWinboxSelectSource, __LINE__));
 }
 
 int32_t zu_winbox_addtreeselect(zu_twinboxtreeselect* list, int32_t id, const char* text, int32_t parent)
@@ -331,7 +334,7 @@ int32_t zu_winbox_addtreeselect(zu_twinboxtreeselect* list, int32_t id, const ch
         zu_twinboxselect* e = append(&list->nbentry, &list->entry);
         if (e) {
             e->id = id;
-            copytext(e->text, text);
+            winbox_select_copytext(e->text, text);
         }
         return id;
     }
@@ -343,7 +346,7 @@ int32_t zu_winbox_addtreeselect(zu_twinboxtreeselect* list, int32_t id, const ch
         if (!e) break;
         e->id = id;
         e->depth = depth + 1;
-        copytext(e->text, text);
+        winbox_select_copytext(e->text, text);
     }
     return id;
 }
@@ -355,14 +358,14 @@ void zu_winbox_gettreeselect(zu_twinboxtreeselect* list, int32_t index, int32_t*
     const bool valid = list && index >= 0 && index < list->nbentry;
     if (id) *id = valid ? list->entry[index].id : 0;
     if (depth) *depth = valid ? list->entry[index].depth : 0;
-    if (text && valid) copytext(text, list->entry[index].text);
+    if (text && valid) winbox_select_copytext(text, list->entry[index].text);
 }
 
 void zu_winbox_closetreeselect(zu_twinboxtreeselect* list)
 {
     if (!zu_winbox_isinstalled() || !list) return;
-    zu_mem_deallocdebug(list->entry, kSource, __LINE__);
-    zu_mem_deallocdebug(list, kSource, __LINE__);
+    zu_mem_deallocdebug(list->entry, kWinboxSelectSource, __LINE__);
+    zu_mem_deallocdebug(list, kWinboxSelectSource, __LINE__);
 }
 
 int32_t zu_winbox_treeselect(zu_twinboxtreeselect* list, const char* title, int32_t* id, char* text, int32_t x,
@@ -370,7 +373,7 @@ int32_t zu_winbox_treeselect(zu_twinboxtreeselect* list, const char* title, int3
 {
     if (!zu_winbox_isinstalled() || !list || list->nbentry <= 0) return -1;
     int32_t result = -1;
-    if (answered(list->nbentry, list->entry, id, text, &result)) return result;
+    if (winbox_select_answered(list->nbentry, list->entry, id, text, &result)) return result;
     std::vector<int32_t> visible;
     for (;;) {
         zu_winbox_texteditorsetstartupcursor(0, 0);
@@ -388,7 +391,8 @@ int32_t zu_winbox_treeselect(zu_twinboxtreeselect* list, const char* title, int3
         if (r != 1) return -1;
         if (line < 0 || line >= int32_t(visible.size())) continue;
         const int32_t i = visible[size_t(line)];
-        if (int64_t(column) >= 2 * int64_t(list->entry[i].depth) + 2) return choose(list->entry[i], id, text);
+        if (int64_t(column) >= 2 * int64_t(list->entry[i].depth) + 2)
+            return winbox_select_choose(list->entry[i], id, text);
         toggle(list, i);
     }
 }

@@ -14,9 +14,9 @@ zu_twinbox ptr_twinbox{};
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox";
-constexpr int32_t kLines = zu_winboxlayout::kConsoleLines;
-constexpr int32_t kColumns = zu_winboxlayout::kConsoleColumns;
+constexpr const char* kWinboxStateSource = "zu_winbox";
+constexpr int32_t kWinboxStateLines = zu_winboxlayout::kConsoleLines;
+constexpr int32_t kWinboxStateColumns = zu_winboxlayout::kConsoleColumns;
 
 // The skins after the logo in their loading order, with the slot each fills
 // and whether it is unpacked at once (the frame pieces are drawn often).
@@ -75,8 +75,8 @@ constexpr zu_twinboxcolor kTheme[zu_winboxlayout::kThemeColors] = {
 
 void freeconsole()
 {
-    zu_mem_deallocdebug(ptr_twinbox.consoletext, kSource, __LINE__);
-    zu_mem_deallocdebug(ptr_twinbox.consolecolors, kSource, __LINE__);
+    zu_mem_deallocdebug(ptr_twinbox.consoletext, kWinboxStateSource, __LINE__);
+    zu_mem_deallocdebug(ptr_twinbox.consolecolors, kWinboxStateSource, __LINE__);
     ptr_twinbox.consoletext = nullptr;
     ptr_twinbox.consolecolors = nullptr;
 }
@@ -112,10 +112,10 @@ int32_t zu_winbox_install()
     ptr_twinbox.saveddirectory[zu_winboxlayout::kTextSize - 1] = 0;
     ptr_twinbox.menutitles = 2;
     // The history is kept while the toolkit is installed (see zu_winbox_tohistory).
-    ptr_twinbox.consoletext =
-        static_cast<char*>(zu_mem_clearallocdebug(kLines * kColumns, kSource, __LINE__));
-    ptr_twinbox.consolecolors =
-        static_cast<uint16_t*>(zu_mem_clearallocdebug(kLines * sizeof(uint16_t), kSource, __LINE__));
+    ptr_twinbox.consoletext = static_cast<char*>(
+        zu_mem_clearallocdebug(kWinboxStateLines * kWinboxStateColumns, kWinboxStateSource, __LINE__));
+    ptr_twinbox.consolecolors = static_cast<uint16_t*>(
+        zu_mem_clearallocdebug(kWinboxStateLines * sizeof(uint16_t), kWinboxStateSource, __LINE__));
 
     zu_tbitmap* logo = zu_bitmap_load("winbox/logokestrune.bpk");
     if (!logo) return -1;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox_window";
+constexpr const char* kWinboxWindowSource = "zu_winbox_window";
 
 // The live windows: created and not yet killed.
 std::vector<zu_twbwindow*>& live()
@@ -80,7 +80,7 @@ void copyarea(zu_twbwindow* w, bool save)
     }
 }
 
-const zu_twinboxcolor& theme(int32_t i) { return ptr_twinbox.color[i]; }
+const zu_twinboxcolor& winbox_window_theme(int32_t i) { return ptr_twinbox.color[i]; }
 
 }  // namespace
 
@@ -152,7 +152,7 @@ zu_twbwindow* zu_winbox_windowcreate(const char* name, zu_tbitmap* bitmap, zu_tw
                                      int32_t x, int32_t y)
 {
     if (!zu_winbox_isinstalled() || !bitmap) return nullptr;
-    auto* w = static_cast<zu_twbwindow*>(zu_mem_clearallocdebug(sizeof(zu_twbwindow), kSource, __LINE__));
+    auto* w = static_cast<zu_twbwindow*>(zu_mem_clearallocdebug(sizeof(zu_twbwindow), kWinboxWindowSource, __LINE__));
     if (!w) return nullptr;
     zu_str_copy(w->name, name);
     w->flags = flags;
@@ -172,7 +172,7 @@ zu_twbwindow* zu_winbox_windowcreate(const char* name, zu_tbitmap* bitmap, zu_tw
     w->bitmap = bitmap;
     const uint64_t bytes = uint64_t(zu_winbox_windowouterw(w)) * uint64_t(zu_winbox_windowouterh(w)) * 2;
     if (bytes > 0 && bytes < (uint64_t(1) << 31))
-        w->saved = static_cast<uint16_t*>(zu_mem_allocdebug(uint32_t(bytes), kSource, __LINE__));
+        w->saved = static_cast<uint16_t*>(zu_mem_allocdebug(uint32_t(bytes), kWinboxWindowSource, __LINE__));
     zu_winbox_windowsave(w);
     live().push_back(w);
     return w;
@@ -192,7 +192,8 @@ void zu_winbox_windowdisplay(zu_twbwindow* w)
         zu_screen_drawbitmapblock(w->x + OW - 1 - hT, w->y, hT - 1, 0, hT + 1, Th, bar, 10, 255, 255, 255, 255);
         if (int64_t(zu_winbox_fontw(1)) * zu_str_getsize(w->name) < w->sizex - T - 5)
             zu_winbox_printfontextended(w->name, w->x + hT + 4, w->y + (Th >> 1) + 3 - (zu_winbox_fonth(3) >> 1), 3,
-                                        theme(0).packed, theme(1).packed, theme(4).packed, ZU_WINBOX_STYLEENGRAVED);
+                                        winbox_window_theme(0).packed, winbox_window_theme(1).packed,
+                                        winbox_window_theme(4).packed, ZU_WINBOX_STYLEENGRAVED);
         zu_tbitmap* left = ptr_twinbox.skins[ZU_WINBOX_SKIN_WINBORDERLEFT];
         zu_tbitmap* right = ptr_twinbox.skins[ZU_WINBOX_SKIN_WINBORDERRIGHT];
         for (int32_t i = 0; i < w->sizey; ++i) {
@@ -221,7 +222,8 @@ void zu_winbox_windowdisplay(zu_twbwindow* w)
         for (int32_t t = first; t < last; ++t) {
             const char* name = w->menu->title[t].name;
             const int32_t x = ox + (t - first) * (7 * fw + 3) + (7 * fw) / 2 + 10 - (zu_str_getsize(name) * fw) / 2;
-            zu_winbox_printfontextended(name, x, oy + 4, 2, theme(4).packed, theme(0).packed, theme(4).packed,
+            zu_winbox_printfontextended(name, x, oy + 4, 2, winbox_window_theme(4).packed,
+                                        winbox_window_theme(0).packed, winbox_window_theme(4).packed,
                                         ZU_WINBOX_STYLESHADOW);
         }
     }
@@ -253,11 +255,11 @@ void zu_winbox_windowkill(zu_twbwindow* w)
             windows.erase(windows.begin() + int64_t(i));
             break;
         }
-    zu_mem_deallocdebug(w->ressource, kSource, __LINE__);
+    zu_mem_deallocdebug(w->ressource, kWinboxWindowSource, __LINE__);
     zu_bitmap_free(w->bitmap);
     zu_winbox_freemenu(w->menu);
-    zu_mem_deallocdebug(w->saved, kSource, __LINE__);
-    zu_mem_deallocdebug(w, kSource, __LINE__);
+    zu_mem_deallocdebug(w->saved, kWinboxWindowSource, __LINE__);
+    zu_mem_deallocdebug(w, kWinboxWindowSource, __LINE__);
 }
 
 int32_t zu_winbox_windowgetsizex(zu_twbwindow* w) { return islive(w) ? zu_winbox_windowouterw(w) : 0; }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_winbox";
+constexpr const char* kWinboxfontSource = "zu_winbox";
 constexpr int32_t kFirst = 32;
-constexpr int32_t kLast = 127;
+constexpr int32_t kWinboxfontLast = 127;
 constexpr int32_t kStar = '*';
 constexpr int32_t kIconSize = 24;
 constexpr int32_t kIconsPerRow = 20;
@@ -32,7 +32,7 @@ zu_twinboxfont* entry(int32_t font)
 }
 
 // Every code outside 32 to 127 stands as '.'.
-int32_t printable(uint8_t c) { return (c < kFirst || c > kLast) ? '.' : c; }
+int32_t printable(uint8_t c) { return (c < kFirst || c > kWinboxfontLast) ? '.' : c; }
 
 uint8_t widthbyte(int32_t w) { return static_cast<uint8_t>(w < 0 ? 0 : (w > 255 ? 255 : w)); }
 
@@ -40,12 +40,12 @@ void fillwidths(zu_twinboxfont& f)
 {
     std::memset(f.widths, 0, sizeof f.widths);
     if (f.type == ZU_WINBOX_FONTFIXED) {
-        for (int32_t ch = kFirst; ch <= kLast; ch++) f.widths[ch] = widthbyte(f.sizex);
+        for (int32_t ch = kFirst; ch <= kWinboxfontLast; ch++) f.widths[ch] = widthbyte(f.sizex);
         return;
     }
     if (f.type != ZU_WINBOX_FONTPROPORTIONAL) return;
     const int32_t columns = f.sizex > 0 ? zu_bitmap_getsizex(f.bitmap) / f.sizex : 0;
-    for (int32_t ch = kFirst; ch <= kLast; ch++) {
+    for (int32_t ch = kFirst; ch <= kWinboxfontLast; ch++) {
         int32_t width = f.sizex;
         if (columns > 0) {
             const int32_t cx = ((ch - kFirst) % columns) * f.sizex, cy = ((ch - kFirst) / columns) * f.sizey;
@@ -139,7 +139,7 @@ int32_t zu_winbox_insertfont(zu_tbitmap* bitmap, int32_t sizex, int32_t sizey, i
 {
     if (!bitmap) return -1;
     auto* fonts = static_cast<zu_twinboxfont*>(zu_mem_reallocdebug(
-        ptr_twinbox.font, static_cast<uint32_t>((ptr_twinbox.nbfont + 1) * sizeof(zu_twinboxfont)), kSource,
+        ptr_twinbox.font, static_cast<uint32_t>((ptr_twinbox.nbfont + 1) * sizeof(zu_twinboxfont)), kWinboxfontSource,
         __LINE__));
     if (!fonts) {
         zu_bitmap_free(bitmap);
@@ -168,7 +168,7 @@ void zu_winbox_replacefont(zu_tbitmap* bitmap, int32_t sizex, int32_t sizey, int
 void zu_winbox_freefont()
 {
     for (int32_t i = 0; i < ptr_twinbox.nbfont; i++) zu_bitmap_free(ptr_twinbox.font[i].bitmap);
-    zu_mem_deallocdebug(ptr_twinbox.font, kSource, __LINE__);
+    zu_mem_deallocdebug(ptr_twinbox.font, kWinboxfontSource, __LINE__);
     ptr_twinbox.font = nullptr;
     ptr_twinbox.nbfont = 0;
 }
@@ -181,7 +181,7 @@ int32_t zu_winbox_getfontcellsize(int32_t font, int32_t character)
 {
     const zu_twinboxfont* f = entry(font);
     if (!f) return 0;
-    const int32_t ch = (character < kFirst || character > kLast) ? '.' : character;
+    const int32_t ch = (character < kFirst || character > kWinboxfontLast) ? '.' : character;
     return f->widths[ch];
 }
 

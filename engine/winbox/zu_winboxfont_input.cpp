@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kLast = zu_winboxlayout::kTextSize - 1;  // 511: the longest text
+constexpr int32_t kWinboxfontInputLast = zu_winboxlayout::kTextSize - 1;  // 511: the longest text
 constexpr int32_t kMaxWidth = 509;
 constexpr int32_t kBlinkPeriod = 32;
 constexpr int32_t kBlinkShown = 16;
@@ -77,9 +77,9 @@ void draw(const Field& f, int32_t first, int32_t cursor, bool showcursor)
 // a text of 511 characters loses its last one. Nothing with the cursor at 511.
 void insertchar(char* text, int32_t& cursor, int32_t key)
 {
-    if (cursor >= kLast) return;
-    text[kLast - 1] = 0;
-    std::memmove(text + cursor + 1, text + cursor, size_t(kLast - cursor));
+    if (cursor >= kWinboxfontInputLast) return;
+    text[kWinboxfontInputLast - 1] = 0;
+    std::memmove(text + cursor + 1, text + cursor, size_t(kWinboxfontInputLast - cursor));
     text[cursor++] = static_cast<char>(key);
 }
 
@@ -93,7 +93,7 @@ bool makefield(Field& f, char* text, int32_t width, int32_t x, int32_t y, int32_
                int32_t color, bool masked)
 {
     if (!text || !zu_winbox_getfontentry(font)) return false;
-    text[kLast] = 0;
+    text[kWinboxfontInputLast] = 0;
     f = Field{text, width >= kMaxWidth + 1 ? kMaxWidth : width, x, y, background, font, color,
               zu_winbox_getfontsizex(font), zu_winbox_getfontsizey(font), masked};
     return true;

@@ -14,12 +14,12 @@
 #include "zu_str.h"
 
 namespace {
-constexpr const char* kSource = "zu_actor";
+constexpr const char* kActorSource = "zu_actor";
 }
 
 zu_tactor* zu_actor_new()
 {
-    return static_cast<zu_tactor*>(zu_mem_clearallocdebug(sizeof(zu_tactor), kSource, __LINE__));
+    return static_cast<zu_tactor*>(zu_mem_clearallocdebug(sizeof(zu_tactor), kActorSource, __LINE__));
 }
 
 // The messages and the cloned variables are the level's stop's to release.
@@ -45,7 +45,7 @@ void zu_actor_free(zu_tactor* actor)
     zu_actor_deletecustommatrix(actor);
     zu_field_free(actor->field);
     actor->field = nullptr;
-    zu_mem_deallocdebug(actor, kSource, __LINE__);
+    zu_mem_deallocdebug(actor, kActorSource, __LINE__);
 }
 
 // zu_actor_getparentclass, _setparentclass, _addref (the new count) and _getref.
@@ -143,7 +143,7 @@ int32_t zu_actor_getdisplaystate(zu_tactor* actor) { return actor && (actor->fla
 namespace {
 
 uint32_t getflag(zu_tactor* actor) { return actor->flag; }
-void setflag(zu_tactor* actor, uint32_t flag) { actor->flag = flag; }
+void actor_setflag(zu_tactor* actor, uint32_t flag) { actor->flag = flag; }
 zu_tphysic* getphysic(zu_tactor* actor) { return actor->physic; }
 void setphysic(zu_tactor* actor, zu_tphysic* physic) { actor->physic = physic; }
 void getpushers(zu_tactor* const* actors, int32_t count, zu_tactor** byautomat, int32_t* nbautomat,
@@ -165,7 +165,7 @@ float getfloorheight(zu_tactor* actor) { return actor->colpos[1]; }
 uint32_t getcolmask(zu_tactor* actor) { return actor->colid; }
 
 constexpr zu_tactorimports kActorImports = {.getflag = getflag,
-                                            .setflag = setflag,
+                                            .setflag = actor_setflag,
                                             .getdisplaystate = zu_actor_getdisplaystate,
                                             .getphysic = getphysic,
                                             .setphysic = setphysic,
@@ -250,12 +250,12 @@ void zu_actor_clonevar(zu_tactor* actor)
 {
     if (!actor || !actor->kos) return;
     const int32_t size = zu_kos_getsizeclonedvar(actor->kos);
-    actor->clonedvar = zu_mem_clearallocdebug(uint32_t(size > 0 ? size : 0), kSource, __LINE__);
+    actor->clonedvar = zu_mem_clearallocdebug(uint32_t(size > 0 ? size : 0), kActorSource, __LINE__);
 }
 void* zu_actor_getclonedvar(zu_tactor* actor) { return actor ? actor->clonedvar : nullptr; }
 void zu_actor_freeclonedvar(zu_tactor* actor)
 {
     if (!actor || !actor->kos || !actor->clonedvar) return;
-    zu_mem_deallocdebug(actor->clonedvar, kSource, __LINE__);
+    zu_mem_deallocdebug(actor->clonedvar, kActorSource, __LINE__);
     actor->clonedvar = nullptr;
 }

@@ -24,7 +24,7 @@ bool inchain(const zu_tactor* first, const zu_tactor* actor)
     return false;
 }
 
-void setflag(zu_tactor* actor, uint32_t bit, bool on)
+void actor_anim_setflag(zu_tactor* actor, uint32_t bit, bool on)
 {
     if (!actor) return;
     if (on)
@@ -33,7 +33,7 @@ void setflag(zu_tactor* actor, uint32_t bit, bool on)
         actor->flag &= ~bit;
 }
 
-int32_t hasflag(const zu_tactor* actor, uint32_t bit) { return actor && (actor->flag & bit) ? 1 : 0; }
+int32_t actor_anim_hasflag(const zu_tactor* actor, uint32_t bit) { return actor && (actor->flag & bit) ? 1 : 0; }
 
 }  // namespace
 
@@ -110,15 +110,15 @@ void zu_actor_resetanimevent(zu_tactor* actor)
     if (actor) actor->animevent = 0;
 }
 
-void zu_actor_pauseanim(zu_tactor* actor) { setflag(actor, ZU_ACTOR_PAUSEANIM, true); }
-void zu_actor_resumeanim(zu_tactor* actor) { setflag(actor, ZU_ACTOR_PAUSEANIM, false); }
-int32_t zu_actor_isanimpaused(zu_tactor* actor) { return hasflag(actor, ZU_ACTOR_PAUSEANIM); }
-void zu_actor_enableblendanim(zu_tactor* actor) { setflag(actor, ZU_ACTOR_BLENDANIM, true); }
-void zu_actor_disableblendanim(zu_tactor* actor) { setflag(actor, ZU_ACTOR_BLENDANIM, false); }
-int32_t zu_actor_isblendanim(zu_tactor* actor) { return hasflag(actor, ZU_ACTOR_BLENDANIM); }
-void zu_actor_enableshadow(zu_tactor* actor) { setflag(actor, ZU_ACTOR_SHADOW, true); }
-void zu_actor_disableshadow(zu_tactor* actor) { setflag(actor, ZU_ACTOR_SHADOW, false); }
-int32_t zu_actor_isshadowenabled(zu_tactor* actor) { return hasflag(actor, ZU_ACTOR_SHADOW); }
+void zu_actor_pauseanim(zu_tactor* actor) { actor_anim_setflag(actor, ZU_ACTOR_PAUSEANIM, true); }
+void zu_actor_resumeanim(zu_tactor* actor) { actor_anim_setflag(actor, ZU_ACTOR_PAUSEANIM, false); }
+int32_t zu_actor_isanimpaused(zu_tactor* actor) { return actor_anim_hasflag(actor, ZU_ACTOR_PAUSEANIM); }
+void zu_actor_enableblendanim(zu_tactor* actor) { actor_anim_setflag(actor, ZU_ACTOR_BLENDANIM, true); }
+void zu_actor_disableblendanim(zu_tactor* actor) { actor_anim_setflag(actor, ZU_ACTOR_BLENDANIM, false); }
+int32_t zu_actor_isblendanim(zu_tactor* actor) { return actor_anim_hasflag(actor, ZU_ACTOR_BLENDANIM); }
+void zu_actor_enableshadow(zu_tactor* actor) { actor_anim_setflag(actor, ZU_ACTOR_SHADOW, true); }
+void zu_actor_disableshadow(zu_tactor* actor) { actor_anim_setflag(actor, ZU_ACTOR_SHADOW, false); }
+int32_t zu_actor_isshadowenabled(zu_tactor* actor) { return actor_anim_hasflag(actor, ZU_ACTOR_SHADOW); }
 
 void zu_actor_setnextanim(zu_tactor* actor, int32_t anim)
 {

@@ -21,7 +21,7 @@ constexpr int32_t kEverything = -1;
 // The level of detail a skin test poses: the coarsest that exists.
 constexpr int32_t kCoarsestLod = 2;
 
-void get3(zu_tactor* actor, const float* values, float* x, float* y, float* z)
+void actor_col_get3(zu_tactor* actor, const float* values, float* x, float* y, float* z)
 {
     if (!actor) return;
     float* out[3] = {x, y, z};
@@ -29,14 +29,14 @@ void get3(zu_tactor* actor, const float* values, float* x, float* y, float* z)
         if (out[i]) *out[i] = values[i];
 }
 
-void set3(float* values, float x, float y, float z)
+void actor_col_set3(float* values, float x, float y, float z)
 {
     values[0] = x;
     values[1] = y;
     values[2] = z;
 }
 
-void setbit(zu_tactor* actor, uint32_t bit, bool on)
+void actor_col_setbit(zu_tactor* actor, uint32_t bit, bool on)
 {
     if (!actor) return;
     if (on) actor->flag |= bit;
@@ -76,14 +76,15 @@ int32_t sphere(uint32_t mask, float radius, float* p, float* n)
 }
 
 // A model with the mirrored cylinder; none without a model.
-bool mirrored(zu_tactor* actor) { return actor->model && (actor->model->flag & ZU_MODEL_MIRRORCOLCYLINDER); }
+bool actor_col_mirrored(zu_tactor* actor) { return actor->model && (actor->model->flag & ZU_MODEL_MIRRORCOLCYLINDER); }
 
 // The actor's cylinder axis: from the feet up to the top of the head, or
 // from the height below the feet for a mirrored cylinder.
 void axis(zu_tactor* actor, float* a, float* b)
 {
-    set3(a, actor->pos[0], mirrored(actor) ? actor->pos[1] + actor->colheight : actor->pos[1], actor->pos[2]);
-    set3(b, actor->pos[0], actor->pos[1] - actor->colheight, actor->pos[2]);
+    actor_col_set3(a, actor->pos[0], actor_col_mirrored(actor) ? actor->pos[1] + actor->colheight : actor->pos[1],
+                   actor->pos[2]);
+    actor_col_set3(b, actor->pos[0], actor->pos[1] - actor->colheight, actor->pos[2]);
 }
 
 }  // namespace
@@ -109,43 +110,43 @@ void zu_actor_setcolcylinderid(zu_tactor* actor, uint32_t mask)
     if (actor) actor->colid = mask;
 }
 
-void zu_actor_forcecollision(zu_tactor* actor) { setbit(actor, ZU_ACTOR_FORCECOLLISION, true); }
+void zu_actor_forcecollision(zu_tactor* actor) { actor_col_setbit(actor, ZU_ACTOR_FORCECOLLISION, true); }
 
-void zu_actor_enablecollision2d(zu_tactor* actor) { setbit(actor, ZU_ACTOR_NOCOLLISION2D, false); }
-void zu_actor_disablecollision2d(zu_tactor* actor) { setbit(actor, ZU_ACTOR_NOCOLLISION2D, true); }
+void zu_actor_enablecollision2d(zu_tactor* actor) { actor_col_setbit(actor, ZU_ACTOR_NOCOLLISION2D, false); }
+void zu_actor_disablecollision2d(zu_tactor* actor) { actor_col_setbit(actor, ZU_ACTOR_NOCOLLISION2D, true); }
 int32_t zu_actor_iscollision2d(zu_tactor* actor) { return isclear(actor, ZU_ACTOR_NOCOLLISION2D); }
-void zu_actor_enablecollision3d(zu_tactor* actor) { setbit(actor, ZU_ACTOR_NOCOLLISION3D, false); }
-void zu_actor_disablecollision3d(zu_tactor* actor) { setbit(actor, ZU_ACTOR_NOCOLLISION3D, true); }
+void zu_actor_enablecollision3d(zu_tactor* actor) { actor_col_setbit(actor, ZU_ACTOR_NOCOLLISION3D, false); }
+void zu_actor_disablecollision3d(zu_tactor* actor) { actor_col_setbit(actor, ZU_ACTOR_NOCOLLISION3D, true); }
 int32_t zu_actor_iscollision3d(zu_tactor* actor) { return isclear(actor, ZU_ACTOR_NOCOLLISION3D); }
-void zu_actor_enablecollisionactor(zu_tactor* actor) { setbit(actor, ZU_ACTOR_NOCOLLISIONACTOR, false); }
-void zu_actor_disablecollisionactor(zu_tactor* actor) { setbit(actor, ZU_ACTOR_NOCOLLISIONACTOR, true); }
+void zu_actor_enablecollisionactor(zu_tactor* actor) { actor_col_setbit(actor, ZU_ACTOR_NOCOLLISIONACTOR, false); }
+void zu_actor_disablecollisionactor(zu_tactor* actor) { actor_col_setbit(actor, ZU_ACTOR_NOCOLLISIONACTOR, true); }
 int32_t zu_actor_iscollisionactor(zu_tactor* actor) { return isclear(actor, ZU_ACTOR_NOCOLLISIONACTOR); }
 
 int32_t zu_actor_getlastcollision(zu_tactor* actor) { return actor && (actor->flag & ZU_ACTOR_HIT) ? 1 : 0; }
 
 void zu_actor_getcolpos(zu_tactor* actor, float* x, float* y, float* z)
 {
-    get3(actor, actor ? actor->colpos : nullptr, x, y, z);
+    actor_col_get3(actor, actor ? actor->colpos : nullptr, x, y, z);
 }
 
 void zu_actor_setcolpos(zu_tactor* actor, float x, float y, float z)
 {
-    if (actor) set3(actor->colpos, x, y, z);
+    if (actor) actor_col_set3(actor->colpos, x, y, z);
 }
 
 void zu_actor_getcolnorm(zu_tactor* actor, float* x, float* y, float* z)
 {
-    get3(actor, actor ? actor->groundnormal : nullptr, x, y, z);
+    actor_col_get3(actor, actor ? actor->groundnormal : nullptr, x, y, z);
 }
 
 void zu_actor_setcolnorm(zu_tactor* actor, float x, float y, float z)
 {
-    if (actor) set3(actor->groundnormal, x, y, z);
+    if (actor) actor_col_set3(actor->groundnormal, x, y, z);
 }
 
 void zu_actor_getcol3dnorm(zu_tactor* actor, float* x, float* y, float* z)
 {
-    get3(actor, actor ? actor->col3dnormal : nullptr, x, y, z);
+    actor_col_get3(actor, actor ? actor->col3dnormal : nullptr, x, y, z);
 }
 
 template <bool Reject>
@@ -195,22 +196,22 @@ int32_t zu_actor_testcol2dt(zu_tactor* actor, uint32_t mask, float h, float r, f
     // The ground: straight down from the test point, else down from far
     // above it (an actor sunk into the ground); the probes are no hits.
     const float cx = actor->colpos[0], cz = actor->colpos[2];
-    set3(p, cx, y + h + kProbe, cz);
+    actor_col_set3(p, cx, y + h + kProbe, cz);
     bool ground = cylinder<Reject>(mask, cx, y + h, cz, r, p, n) != 0;
     if (!ground) {
-        set3(p, cx, y - h, cz);
+        actor_col_set3(p, cx, y - h, cz);
         ground = cylinder<Reject>(mask, cx, y + h - kProbe, cz, r, p, n) != 0;
     }
     if (ground) {
         actor->colpos[1] = p[1] + r;
-        set3(actor->groundnormal, n[0], n[1], n[2]);
+        actor_col_set3(actor->groundnormal, n[0], n[1], n[2]);
     } else {
         actor->colpos[1] = 0.0f;
-        set3(actor->groundnormal, 0.0f, -1.0f, 0.0f);
+        actor_col_set3(actor->groundnormal, 0.0f, -1.0f, 0.0f);
     }
     actor->pos[0] = actor->colpos[0];
     actor->pos[2] = actor->colpos[2];
-    setbit(actor, ZU_ACTOR_HIT, result != 0);
+    actor_col_setbit(actor, ZU_ACTOR_HIT, result != 0);
     actor->colid = id;
     return result;
 }
@@ -231,10 +232,10 @@ int32_t zu_actor_testcol3d(zu_tactor* actor, uint32_t mask, float radius)
     float n[3] = {0.0f, 0.0f, 0.0f};
     const int32_t hit =
         cylinder<true>(mask, actor->colpos[0], actor->colpos[1], actor->colpos[2], radius, actor->pos, n);
-    if (hit) set3(actor->col3dnormal, n[0], n[1], n[2]);
+    if (hit) actor_col_set3(actor->col3dnormal, n[0], n[1], n[2]);
     for (int32_t i = 0; i < 3; ++i) actor->colpos[i] = actor->pos[i];
     const int32_t result = forced || hit ? 1 : 0;
-    setbit(actor, ZU_ACTOR_HIT, result != 0);
+    actor_col_setbit(actor, ZU_ACTOR_HIT, result != 0);
     actor->colid = id;
     return result;
 }
@@ -246,10 +247,10 @@ int32_t zu_actor_recalecol2dactor(zu_tactor* a, zu_tactor* b)
     float dy = b->pos[1] - a->pos[1];
     float limit = 0.0f;
     if (dy > 0.0f) {
-        limit = mirrored(b) ? b->colheight + a->colheight : b->colheight;
+        limit = actor_col_mirrored(b) ? b->colheight + a->colheight : b->colheight;
     } else {
         dy = -dy;
-        limit = mirrored(a) ? a->colheight + b->colheight : a->colheight;
+        limit = actor_col_mirrored(a) ? a->colheight + b->colheight : a->colheight;
     }
     if (dy > limit) return 0;
     if (zu_actor_farapart2d(a, b)) return 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kFacadeSource = "zu_actor_facade";
+constexpr const char* kActorFacadeSource = "zu_actor_facade";
 
 zu_tobj3d* recordof(zu_obj3d* object) { return object ? object->getbaseclass() : nullptr; }
 
@@ -28,10 +28,10 @@ zu_actor::~zu_actor()
 
 void* zu_actor::operator new(std::size_t size) noexcept
 {
-    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kFacadeSource, __LINE__);
+    return zu_mem_clearallocdebug(static_cast<uint32_t>(size), kActorFacadeSource, __LINE__);
 }
 
-void zu_actor::operator delete(void* handle) { zu_mem_deallocdebug(handle, kFacadeSource, __LINE__); }
+void zu_actor::operator delete(void* handle) { zu_mem_deallocdebug(handle, kActorFacadeSource, __LINE__); }
 
 void zu_actor::deleteclass(void* handle) { delete static_cast<zu_actor*>(handle); }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_actor_message";
+constexpr const char* kActorMessageSource = "zu_actor_message";
 // An actor nearer than its auto-disable distance (or without one) keeps at
 // most this many pending messages.
 constexpr int32_t kQueueLimit = 16;
@@ -33,10 +33,11 @@ zu_tactormessage* messageof(zu_tlist* node) { return static_cast<zu_tactormessag
 
 // Unlinks the message from the actor's list, returns its cell and counts it
 // out. The caller moves the oldest-message field first when it is this one.
-void removemessage(zu_tactor* actor, zu_tactormessage* message)
+void actor_message_removemessage(zu_tactor* actor, zu_tactormessage* message)
 {
     zu_list_delete(&actor->message, &message->node);
-    zu_xarray_deletecurrentcelldebug(main_tbase ? main_tbase->message : nullptr, message, kSource, __LINE__);
+    zu_xarray_deletecurrentcelldebug(main_tbase ? main_tbase->message : nullptr, message, kActorMessageSource,
+                                     __LINE__);
     --actor->nbmessage;
 }
 
@@ -70,8 +71,8 @@ zu_tactormessage* zu_actor_pushmessage(zu_tactor* actor, int32_t id, int32_t pri
         if (!faraway || locked) return nullptr;
     }
     if (!main_tbase || !main_tbase->message) return nullptr;
-    auto* message =
-        static_cast<zu_tactormessage*>(zu_xarray_insertcelldebug(main_tbase->message, 0, kSource, __LINE__));
+    auto* message = static_cast<zu_tactormessage*>(
+        zu_xarray_insertcelldebug(main_tbase->message, 0, kActorMessageSource, __LINE__));
     if (!message) return nullptr;
     zu_list_setpointer(&message->node, message);
     zu_list_add(&actor->message, &message->node);
@@ -109,7 +110,7 @@ int32_t zu_actor_popmessage(zu_tactor* actor, int32_t key)
     zu_tactormessage* message = findoldest(actor, key);
     if (!message) return -1;
     if (actor->lastmessage == &message->node) actor->lastmessage = zu_list_getlast(&message->node);
-    removemessage(actor, message);
+    actor_message_removemessage(actor, message);
     return 0;
 }
 
@@ -124,7 +125,7 @@ void zu_actor_freemessage(zu_tactor* actor, int32_t level)
         zu_tlist* next = zu_list_getnext(node);
         zu_tactormessage* message = messageof(node);
         if (message->priority >= level)
-            removemessage(actor, message);
+            actor_message_removemessage(actor, message);
         else
             actor->lastmessage = node;
         node = next;

@@ -8,7 +8,7 @@
 namespace {
 
 template <typename T>
-void get3(const T* values, T* x, T* y, T* z)
+void actor_pos_get3(const T* values, T* x, T* y, T* z)
 {
     T* out[3] = {x, y, z};
     for (int32_t i = 0; i < 3; ++i)
@@ -16,7 +16,7 @@ void get3(const T* values, T* x, T* y, T* z)
 }
 
 template <typename T>
-void set3(T* values, T x, T y, T z)
+void actor_pos_set3(T* values, T x, T y, T z)
 {
     values[0] = x;
     values[1] = y;
@@ -35,21 +35,24 @@ int32_t angdistance(int32_t a, int32_t b)
 
 void zu_actor_getfirstpos(zu_tactor* actor, float* x, float* y, float* z)
 {
-    get3(actor ? actor->firstpos : nullptr, x, y, z);
+    actor_pos_get3(actor ? actor->firstpos : nullptr, x, y, z);
 }
 
 void zu_actor_setfirstpos(zu_tactor* actor, float x, float y, float z)
 {
     if (!actor) return;
-    set3(actor->firstpos, x, y, z);
-    set3(actor->pos, x, y, z);
+    actor_pos_set3(actor->firstpos, x, y, z);
+    actor_pos_set3(actor->pos, x, y, z);
 }
 
-void zu_actor_getpos(zu_tactor* actor, float* x, float* y, float* z) { get3(actor ? actor->pos : nullptr, x, y, z); }
+void zu_actor_getpos(zu_tactor* actor, float* x, float* y, float* z)
+{
+    actor_pos_get3(actor ? actor->pos : nullptr, x, y, z);
+}
 
 void zu_actor_setpos(zu_tactor* actor, float x, float y, float z)
 {
-    if (actor) set3(actor->pos, x, y, z);
+    if (actor) actor_pos_set3(actor->pos, x, y, z);
 }
 
 void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz)
@@ -66,27 +69,30 @@ void zu_actor_resetpos(zu_tactor* actor)
 {
     if (!actor) return;
     for (int32_t i = 0; i < 3; ++i) actor->prevpos[i] = actor->colpos[i] = actor->pos[i];
-    set3(actor->groundnormal, 0.0f, -1.0f, 0.0f);
+    actor_pos_set3(actor->groundnormal, 0.0f, -1.0f, 0.0f);
     actor->flag &= ~uint32_t(ZU_ACTOR_FORCECOLLISION);
 }
 
 void zu_actor_getfirstang(zu_tactor* actor, int32_t* x, int32_t* y, int32_t* z)
 {
-    get3(actor ? actor->firstang : nullptr, x, y, z);
+    actor_pos_get3(actor ? actor->firstang : nullptr, x, y, z);
 }
 
 void zu_actor_setfirstang(zu_tactor* actor, int32_t x, int32_t y, int32_t z)
 {
     if (!actor) return;
-    set3(actor->firstang, x, y, z);
-    set3(actor->ang, x, y, z);
+    actor_pos_set3(actor->firstang, x, y, z);
+    actor_pos_set3(actor->ang, x, y, z);
 }
 
-void zu_actor_getang(zu_tactor* actor, int32_t* x, int32_t* y, int32_t* z) { get3(actor ? actor->ang : nullptr, x, y, z); }
+void zu_actor_getang(zu_tactor* actor, int32_t* x, int32_t* y, int32_t* z)
+{
+    actor_pos_get3(actor ? actor->ang : nullptr, x, y, z);
+}
 
 void zu_actor_setang(zu_tactor* actor, int32_t x, int32_t y, int32_t z)
 {
-    if (actor) set3(actor->ang, x, y, z);
+    if (actor) actor_pos_set3(actor->ang, x, y, z);
 }
 
 void zu_actor_addang(zu_tactor* actor, int32_t dx, int32_t dy, int32_t dz)
@@ -126,30 +132,30 @@ int32_t zu_actor_interpolang(zu_tactor* actor, int32_t x, int32_t y, int32_t z, 
 
 void zu_actor_getheadang(zu_tactor* actor, int32_t* x, int32_t* y, int32_t* z)
 {
-    get3(actor ? actor->headang : nullptr, x, y, z);
+    actor_pos_get3(actor ? actor->headang : nullptr, x, y, z);
 }
 
 void zu_actor_setheadang(zu_tactor* actor, int32_t x, int32_t y, int32_t z)
 {
-    if (actor) set3(actor->headang, x, y, z);
+    if (actor) actor_pos_set3(actor->headang, x, y, z);
 }
 
 void zu_actor_setcameratarget(zu_tactor* actor, float x, float y, float z, float tx, float ty, float tz,
                               int32_t anglez)
 {
     if (!actor) return;
-    set3(actor->pos, x, y, z);
+    actor_pos_set3(actor->pos, x, y, z);
     int32_t pitch = 0, heading = 0;
     zu_math_vectortoangle(x, y, z, tx, ty, tz, &pitch, &heading);
-    set3(actor->ang, pitch, heading, anglez);
+    actor_pos_set3(actor->ang, pitch, heading, anglez);
 }
 
 void zu_actor_setcamerafollow(zu_tactor* actor, float x, float y, float z, int32_t anglex, int32_t angley,
                               int32_t anglez, float height, float distance)
 {
     if (!actor) return;
-    set3(actor->ang, anglex, angley, anglez);
+    actor_pos_set3(actor->ang, anglex, angley, anglez);
     const float sinx = zu_math_getfsin(anglex), cosx = zu_math_getfcos(anglex);
     const float siny = zu_math_getfsin(angley), cosy = zu_math_getfcos(angley);
-    set3(actor->pos, x - distance * siny * cosx, y + height + distance * sinx, z - distance * cosy * cosx);
+    actor_pos_set3(actor->pos, x - distance * siny * cosx, y + height + distance * sinx, z - distance * cosy * cosx);
 }

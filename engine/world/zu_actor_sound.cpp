@@ -35,7 +35,7 @@ float sine(int32_t angle) { return zu_math_getfsin(angle); }
 float cosine(int32_t angle) { return zu_math_getfcos(angle); }
 int32_t negate(int32_t angle) { return zu_wrapsub(0, angle); }
 
-bool mirrored(zu_tmodel* model) { return model && zu_model_getflagmirrorcolcylinder(model) != 0; }
+bool actor_sound_mirrored(zu_tmodel* model) { return model && zu_model_getflagmirrorcolcylinder(model) != 0; }
 float modelheight(zu_tmodel* model)
 {
     float height = 0.0f, radius = 0.0f;
@@ -163,8 +163,8 @@ void zu_actor_getactorangdelta(zu_tactor* a, zu_tactor* b, int32_t* pitch, int32
                                int32_t* yawdelta)
 {
     if (!a || !b) return;
-    float h = mirrored(a->model) ? 0.0f : modelheight(a->model) * 0.5f;
-    if (!mirrored(b->model)) h -= modelheight(b->model) * 0.5f;
+    float h = actor_sound_mirrored(a->model) ? 0.0f : modelheight(a->model) * 0.5f;
+    if (!actor_sound_mirrored(b->model)) h -= modelheight(b->model) * 0.5f;
     h += b->pos[1] - a->pos[1];
     const float dx = b->pos[0] - a->pos[0], dz = b->pos[2] - a->pos[2];
     const int32_t p = negate(zu_math_getargument(zu_driver_sqrt(dx * dx + dz * dz), h));
@@ -191,7 +191,7 @@ void zu_actor_computevisibility(zu_tbase* level, zu_tactor* actor)
     if (actor->autohidedistance != 0.0f && actor->cameradistance >= actor->autohidedistance) return;
     const float height = actor->colheight, radius = actor->colradius;
     float centrey = actor->pos[1], half = height;
-    if (!mirrored(actor->model)) {
+    if (!actor_sound_mirrored(actor->model)) {
         centrey -= height * 0.5f;
         half = height * 0.5f;
     }

@@ -28,9 +28,9 @@
 #include "zu_weapon.h"
 
 namespace {
-constexpr const char* kSource = "zu_automat";
+constexpr const char* kAutomatSource = "zu_automat";
 
-zu_tglobalautomat g_global{};
+zu_tglobalautomat g_automat_global{};
 
 // The group table: the name looked up in the model and the slot whose group
 // a missing name takes (-1: none). Slot 19 is looked up before slot 18.
@@ -106,7 +106,7 @@ constexpr Slot kSlots[ZU_AUTOMAT_NBGROUP] = {
     {"dead", 0},                   // 64
 };
 
-void storehandlers()
+void automat_storehandlers()
 {
     static constexpr zu_tautomatstatehandler kStates[ZU_AUTOMAT_NBSTATE] = {
         zu_automat_managesleep,       zu_automat_managewait,           zu_automat_managewalk,
@@ -124,8 +124,8 @@ void storehandlers()
         zu_automat_managemessagefollowpath,  zu_automat_managemessageturntoang,
         zu_automat_managemessageturntoactor, zu_automat_managemessagefire,
     };
-    std::memcpy(g_global.state, kStates, sizeof kStates);
-    std::memcpy(g_global.message, kMessages, sizeof kMessages);
+    std::memcpy(g_automat_global.state, kStates, sizeof kStates);
+    std::memcpy(g_automat_global.message, kMessages, sizeof kMessages);
 }
 
 void fillgroups(zu_tautomat* automat, zu_tmodel* model)
@@ -159,12 +159,12 @@ void forget(zu_tautomat* gone)
 }
 }  // namespace
 
-zu_tglobalautomat* zu_automat_getglobal() { return &g_global; }
+zu_tglobalautomat* zu_automat_getglobal() { return &g_automat_global; }
 
 zu_tautomat* zu_automat_new()
 {
-    storehandlers();
-    auto* automat = static_cast<zu_tautomat*>(zu_mem_clearallocdebug(sizeof(zu_tautomat), kSource, __LINE__));
+    automat_storehandlers();
+    auto* automat = static_cast<zu_tautomat*>(zu_mem_clearallocdebug(sizeof(zu_tautomat), kAutomatSource, __LINE__));
     if (!automat) return nullptr;
     automat->firstlife = 255.0f;
     automat->life = 255.0f;
@@ -221,7 +221,7 @@ void zu_automat_free(zu_tautomat* automat)
     if (automat->actor && automat->actor->automat == automat) automat->actor->automat = nullptr;
     zu_owner_detach(automat);
     forget(automat);
-    zu_mem_deallocdebug(automat, kSource, __LINE__);
+    zu_mem_deallocdebug(automat, kAutomatSource, __LINE__);
 }
 
 void zu_automat_freeweapon(zu_tautomat* automat)
@@ -232,7 +232,7 @@ void zu_automat_freeweapon(zu_tautomat* automat)
     automat->weapon = nullptr;
     automat->nbweapon = 0;
     for (int32_t i = 0; weapons && i < count; ++i) zu_weapon_free(weapons[i]);
-    if (weapons) zu_mem_deallocdebug(weapons, kSource, __LINE__);
+    if (weapons) zu_mem_deallocdebug(weapons, kAutomatSource, __LINE__);
 }
 
 zu_tplayer* zu_automat_getptrplayer(zu_tautomat* automat) { return automat ? automat->player : nullptr; }
@@ -244,45 +244,47 @@ void zu_automat_disable(zu_tautomat* automat)
 
 int32_t zu_automat_insertfamily()
 {
-    const int32_t n = g_global.nbfamily;
+    const int32_t n = g_automat_global.nbfamily;
     const uint32_t words = uint32_t(n) + 1u;
     // The grown matrix is made whole before it replaces the old one.
-    auto** rows = static_cast<int32_t**>(zu_mem_clearallocdebug(words * sizeof(int32_t*), kSource, __LINE__));
+    auto** rows = static_cast<int32_t**>(zu_mem_clearallocdebug(words * sizeof(int32_t*), kAutomatSource, __LINE__));
     if (!rows) return -1;
     for (uint32_t r = 0; r < words; ++r) {
-        rows[r] = static_cast<int32_t*>(zu_mem_clearallocdebug(words * sizeof(int32_t), kSource, __LINE__));
+        rows[r] = static_cast<int32_t*>(zu_mem_clearallocdebug(words * sizeof(int32_t), kAutomatSource, __LINE__));
         if (!rows[r]) {
-            for (uint32_t k = 0; k < r; ++k) zu_mem_deallocdebug(rows[k], kSource, __LINE__);
-            zu_mem_deallocdebug(rows, kSource, __LINE__);
+            for (uint32_t k = 0; k < r; ++k) zu_mem_deallocdebug(rows[k], kAutomatSource, __LINE__);
+            zu_mem_deallocdebug(rows, kAutomatSource, __LINE__);
             return -1;
         }
-        if (int32_t(r) < n) std::memcpy(rows[r], g_global.family[r], size_t(n) * sizeof(int32_t));
+        if (int32_t(r) < n) std::memcpy(rows[r], g_automat_global.family[r], size_t(n) * sizeof(int32_t));
     }
     zu_automat_freefamily();
-    g_global.family = rows;
-    g_global.nbfamily = n + 1;
+    g_automat_global.family = rows;
+    g_automat_global.nbfamily = n + 1;
     return n;
 }
 
 void zu_automat_freefamily()
 {
-    for (int32_t r = 0; g_global.family && r < g_global.nbfamily; ++r)
-        zu_mem_deallocdebug(g_global.family[r], kSource, __LINE__);
-    if (g_global.family) zu_mem_deallocdebug(g_global.family, kSource, __LINE__);
-    g_global.family = nullptr;
-    g_global.nbfamily = 0;
+    for (int32_t r = 0; g_automat_global.family && r < g_automat_global.nbfamily; ++r)
+        zu_mem_deallocdebug(g_automat_global.family[r], kAutomatSource, __LINE__);
+    if (g_automat_global.family) zu_mem_deallocdebug(g_automat_global.family, kAutomatSource, __LINE__);
+    g_automat_global.family = nullptr;
+    g_automat_global.nbfamily = 0;
 }
 
 int32_t zu_automat_getfamilyflag(int32_t a, int32_t b)
 {
-    if (a < 0 || b < 0 || a >= g_global.nbfamily || b >= g_global.nbfamily || !g_global.family) return 0;
-    return g_global.family[a][b];
+    if (a < 0 || b < 0 || a >= g_automat_global.nbfamily || b >= g_automat_global.nbfamily || !g_automat_global.family)
+        return 0;
+    return g_automat_global.family[a][b];
 }
 
 void zu_automat_setfamilyflag(int32_t a, int32_t b, int32_t value)
 {
-    if (a < 0 || b < 0 || a >= g_global.nbfamily || b >= g_global.nbfamily || !g_global.family) return;
-    g_global.family[a][b] = value;
+    if (a < 0 || b < 0 || a >= g_automat_global.nbfamily || b >= g_automat_global.nbfamily || !g_automat_global.family)
+        return;
+    g_automat_global.family[a][b] = value;
 }
 
 int32_t zu_automat_isarmed(zu_tautomat* automat)
@@ -300,5 +302,5 @@ float zu_automat_getsounddistance(zu_tautomat* automat) { return automat ? autom
 void zu_automat_reset()
 {
     zu_automat_freefamily();
-    g_global = zu_tglobalautomat{};
+    g_automat_global = zu_tglobalautomat{};
 }

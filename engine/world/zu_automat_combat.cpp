@@ -26,20 +26,20 @@ namespace {
 // The player controller's hit state.
 constexpr int32_t kPlayerHit = 5;
 // Animation events (zu_actor_getanimevent).
-constexpr uint32_t kEventKey = 2;   // an event key was passed this frame
-constexpr uint32_t kEventLoop = 4;  // the animation looped
+constexpr uint32_t kAutomatCombatEventKey = 2;   // an event key was passed this frame
+constexpr uint32_t kAutomatCombatEventLoop = 4;  // the animation looped
 
 int32_t absolute(int32_t v) { return v < 0 ? zu_wrapsub(0, v) : v; }
 
 uint32_t animevent(zu_tautomat* automat) { return zu_actor_getanimevent(automat->actor); }
 
 // One chance in odds (a fresh draw).
-bool chance(int32_t odds) { return odds <= 1 || zu_automat_rnd() % odds == 0; }
+bool automat_combat_chance(int32_t odds) { return odds <= 1 || zu_automat_rnd() % odds == 0; }
 
 zu_tactor* targetactor(zu_tautomat* automat) { return automat->target ? automat->target->actor : nullptr; }
 
 // The current weapon when the index names one.
-zu_tweapon* currentweapon(zu_tautomat* automat)
+zu_tweapon* automat_combat_currentweapon(zu_tautomat* automat)
 {
     const int32_t i = automat->currentweapon;
     if (!automat->weapon || i < 0 || i >= automat->nbweapon) return nullptr;
@@ -51,9 +51,9 @@ zu_tweapon* currentweapon(zu_tautomat* automat)
 void shoot(zu_tautomat* automat, int32_t roll, int32_t soundodds)
 {
     zu_tactor* a = automat->actor;
-    zu_weapon_fire(currentweapon(automat), automat->targetpitch, automat->targetheading, roll, a->pos[0], a->pos[1],
-                   a->pos[2]);
-    if (chance(soundodds)) zu_automat_playsound(automat, ZU_AUTOMAT_SOUNDFIRE);
+    zu_weapon_fire(automat_combat_currentweapon(automat), automat->targetpitch, automat->targetheading, roll, a->pos[0],
+                   a->pos[1], a->pos[2]);
+    if (automat_combat_chance(soundodds)) zu_automat_playsound(automat, ZU_AUTOMAT_SOUNDFIRE);
 }
 
 // The directional group of the pace becomes the next group.
@@ -175,7 +175,8 @@ void zu_automat_aimshot(zu_tautomat* automat, int32_t roll, int32_t soundodds)
 void zu_automat_closehit(zu_tautomat* automat)
 {
     if (!automat || !automat->target) return;
-    if (!(animevent(automat) & kEventKey) || !(automat->targetdistance < automat->distancetargetfight)) return;
+    if (!(animevent(automat) & kAutomatCombatEventKey) || !(automat->targetdistance < automat->distancetargetfight))
+        return;
     zu_automat_killlife(automat->target, automat, 1, automat->power);
     if ((zu_automat_rnd() & 1) == 0) zu_automat_playsound(automat, ZU_AUTOMAT_SOUNDFIGHT);
 }
@@ -205,7 +206,7 @@ void zu_automat_managefight(zu_tautomat* automat)
                                        0.0f) == 1)
             zu_automat_closehit(automat);
     }
-    if ((animevent(automat) & kEventLoop) && automat->targetdistance >= automat->distancetargetfight) {
+    if ((animevent(automat) & kAutomatCombatEventLoop) && automat->targetdistance >= automat->distancetargetfight) {
         automat->state = ZU_AUTOMAT_RUN;
         directional(automat);
     }
@@ -246,7 +247,7 @@ void zu_automat_manageprotect(zu_tautomat* automat)
         automat->state = ZU_AUTOMAT_WAIT;
         return;
     }
-    if (animevent(automat) & kEventLoop) {
+    if (animevent(automat) & kAutomatCombatEventLoop) {
         automat->state = ZU_AUTOMAT_RUN;
         directional(automat);
     }
@@ -255,7 +256,7 @@ void zu_automat_manageprotect(zu_tautomat* automat)
 void zu_automat_managehit(zu_tautomat* automat)
 {
     automat->nextgroup = zu_automat_slotgroup(automat, 43);
-    if (!(animevent(automat) & kEventLoop)) return;
+    if (!(animevent(automat) & kAutomatCombatEventLoop)) return;
     if (!automat->target) {
         automat->state = ZU_AUTOMAT_WALK;
         automat->nextgroup = zu_automat_walkgroup(automat);
@@ -268,7 +269,7 @@ void zu_automat_managehit(zu_tautomat* automat)
 void zu_automat_managedeath(zu_tautomat* automat)
 {
     automat->nextgroup = zu_automat_slotgroup(automat, 63);
-    if (animevent(automat) & kEventLoop) {
+    if (animevent(automat) & kAutomatCombatEventLoop) {
         automat->state = ZU_AUTOMAT_DEAD;
         automat->nextgroup = zu_automat_slotgroup(automat, 64);
     }

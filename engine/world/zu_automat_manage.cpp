@@ -34,7 +34,7 @@
 namespace {
 
 // Looped animation event of the actor (zu_actor_getanimevent).
-constexpr uint32_t kAnimLooped = 4;
+constexpr uint32_t kAutomatManageAnimLooped = 4;
 // The ground state's damping (per millisecond: 99 / 100) and rest.
 constexpr float kGroundKeep = 99.0f;
 constexpr float kGroundRest = 0.001f;
@@ -296,7 +296,7 @@ void zu_automat_updategroupanim(zu_tautomat* automat)
     if (automat->currentgroup != automat->nextgroup) {
         automat->currentgroup = automat->nextgroup;
         play(automat->currentgroup);
-    } else if (a && (zu_actor_getanimevent(a) & kAnimLooped) && (zu_sys_getrandom() & 3) == 0) {
+    } else if (a && (zu_actor_getanimevent(a) & kAutomatManageAnimLooped) && (zu_sys_getrandom() & 3) == 0) {
         play(automat->currentgroup);
     }
 }

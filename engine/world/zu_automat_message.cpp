@@ -44,9 +44,9 @@ enum : int32_t {
     kAnimRepeat = 1,
     kAnimDuration = 2,
     kAnimCounter = 3,
-    kKillAttacker = 0,
-    kKillDamage = 1,
-    kKillHit = 2,
+    kAutomatMessageKillAttacker = 0,
+    kAutomatMessageKillDamage = 1,
+    kAutomatMessageKillHit = 2,
     kTargetTarget = 0,
     kTurnPitch = 0,
     kTurnHeading = 1,
@@ -67,26 +67,29 @@ enum : int32_t {
 enum : int32_t { kWake = 0, kSleep = 1, kToggle = 2 };
 
 // The actor's animation looped this frame.
-constexpr uint32_t kAnimLooped = 4;
+constexpr uint32_t kAutomatMessageAnimLooped = 4;
 
-int32_t messagekey() { return zu_automat_getglobal()->messageid; }
+int32_t automat_message_messagekey() { return zu_automat_getglobal()->messageid; }
 
-bool alive(const zu_tautomat* automat) { return automat->life > 0.0f; }
+bool automat_message_alive(const zu_tautomat* automat) { return automat->life > 0.0f; }
 
 // Removes the message from the head of the actor's queue.
-void removemessage(zu_tautomat* automat) { zu_actor_popmessage(automat->actor, messagekey()); }
+void automat_message_removemessage(zu_tautomat* automat)
+{
+    zu_actor_popmessage(automat->actor, automat_message_messagekey());
+}
 
 }  // namespace
 
 void zu_automat_droppedmessage(zu_tautomat* automat, const char* why)
 {
-    removemessage(automat);
+    automat_message_removemessage(automat);
     zu_report_printcolor(why, zu_color::kDarkRed);
 }
 
 int32_t zu_automat_finishmessage(zu_tautomat* automat)
 {
-    removemessage(automat);
+    automat_message_removemessage(automat);
     automat->state = ZU_AUTOMAT_WAIT;
     return 0;
 }
@@ -106,10 +109,10 @@ int32_t zu_automat_managemessage(zu_tautomat* automat)
             uint32_t(id) < uint32_t(ZU_AUTOMAT_NBMESSAGE) ? global->message[id] : nullptr;
         if (!handler) {
             zu_automat_droppedmessage(automat, "zu_automat_managemessage() error: unknown message dropped!");
-        } else if (alive(automat) || priority == 0) {
+        } else if (automat_message_alive(automat) || priority == 0) {
             if (handler(automat, message)) return 1;
         } else {
-            removemessage(automat);  // dead: only priority 0 is still handled
+            automat_message_removemessage(automat);  // dead: only priority 0 is still handled
         }
         key = -1;
         message = zu_actor_getnextmessage(actor, &id, &priority, &key);
@@ -121,7 +124,7 @@ int32_t zu_automat_managemessage(zu_tautomat* automat)
 int32_t zu_automat_managemessagedisable(zu_tautomat* automat, zu_tactormessage*)
 {
     automat->flags &= ~uint32_t(ZU_AUTOMAT_ENABLED);
-    removemessage(automat);
+    automat_message_removemessage(automat);
     return 0;
 }
 
@@ -129,13 +132,13 @@ int32_t zu_automat_managemessagesleep(zu_tautomat* automat, zu_tactormessage* me
 {
     const int32_t mode = zu_actor_readmessageint(message, kSleepMode);
     const bool asleep = automat->state == ZU_AUTOMAT_SLEEP;
-    if (alive(automat) && asleep && (mode == kWake || mode == kToggle)) {
+    if (automat_message_alive(automat) && asleep && (mode == kWake || mode == kToggle)) {
         automat->state = ZU_AUTOMAT_WAIT;
-    } else if (alive(automat) && !asleep && (mode == kSleep || mode == kToggle)) {
+    } else if (automat_message_alive(automat) && !asleep && (mode == kSleep || mode == kToggle)) {
         automat->state = ZU_AUTOMAT_SLEEP;
         automat->target = nullptr;
     }
-    removemessage(automat);
+    automat_message_removemessage(automat);
     return 0;
 }
 
@@ -161,7 +164,7 @@ int32_t zu_automat_managemessageanim(zu_tautomat* automat, zu_tactormessage* mes
             return 1;
         }
     } else {
-        if (!(zu_actor_getanimevent(automat->actor) & kAnimLooped)) return 1;
+        if (!(zu_actor_getanimevent(automat->actor) & kAutomatMessageAnimLooped)) return 1;
         if (!(zu_wrapadd(counter, 1) > repeat)) {
             zu_actor_writemessageint(message, kAnimCounter, zu_wrapadd(counter, 1));
             return 1;
@@ -175,10 +178,10 @@ int32_t zu_automat_managemessageanim(zu_tautomat* automat, zu_tactormessage* mes
 
 int32_t zu_automat_managemessagekilllife(zu_tautomat* automat, zu_tactormessage* message)
 {
-    auto* attacker = static_cast<zu_tautomat*>(zu_actor_readmessagevoid(message, kKillAttacker));
-    const float damage = zu_actor_readmessagefloat(message, kKillDamage);
-    const int32_t hit = zu_actor_readmessageint(message, kKillHit);
-    removemessage(automat);
+    auto* attacker = static_cast<zu_tautomat*>(zu_actor_readmessagevoid(message, kAutomatMessageKillAttacker));
+    const float damage = zu_actor_readmessagefloat(message, kAutomatMessageKillDamage);
+    const int32_t hit = zu_actor_readmessageint(message, kAutomatMessageKillHit);
+    automat_message_removemessage(automat);
     zu_automat_killlife(automat, attacker, hit, damage);
     return 0;
 }
@@ -186,7 +189,7 @@ int32_t zu_automat_managemessagekilllife(zu_tautomat* automat, zu_tactormessage*
 int32_t zu_automat_managemessagesettarget(zu_tautomat* automat, zu_tactormessage* message)
 {
     auto* target = static_cast<zu_tautomat*>(zu_actor_readmessagevoid(message, kTargetTarget));
-    removemessage(automat);
+    automat_message_removemessage(automat);
     automat->target = target;
     automat->state = ZU_AUTOMAT_RUN;
     return 0;

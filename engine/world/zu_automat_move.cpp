@@ -32,11 +32,11 @@ namespace {
 
 // Slots of a move after its destination (movetoactor: from 1, movetopos:
 // from 3).
-enum : int32_t { kArrival, kGroup, kGraph, kTimeout, kFlags, kPhase, kPlanned, kElapsed };
+enum : int32_t { kArrival, kGroup, kGraph, kTimeout, kAutomatMoveFlags, kPhase, kPlanned, kElapsed };
 constexpr int32_t kActorFields = 1;
 constexpr int32_t kPosFields = 3;
 // Move and follow-path flags.
-constexpr int32_t kRun = 1;
+constexpr int32_t kAutomatMoveRun = 1;
 constexpr int32_t kFire = 2;
 // Phases of a move.
 enum : int32_t { kStraight, kTurn, kGraphWalk, kGraphTurn };
@@ -49,9 +49,9 @@ constexpr float kHold = 0.1f;
 void hold(zu_tactor* actor) { actor->pos[1] = actor->colpos[1] + kHold; }
 
 // A chance of t in 2^(31 - k) this frame.
-bool chance(int32_t t, int32_t k) { return t > (zu_automat_rnd() >> k); }
+bool automat_move_chance(int32_t t, int32_t k) { return t > (zu_automat_rnd() >> k); }
 
-int32_t headingtonode(zu_tautomat* automat, zu_tpathfind* graph, int32_t node)
+int32_t automat_move_headingtonode(zu_tautomat* automat, zu_tpathfind* graph, int32_t node)
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     zu_pathfind_getnodepos(graph, node, &x, &y, &z);
@@ -70,7 +70,7 @@ bool plan(zu_tautomat* automat, zu_tpathfind* graph, const float* d, float dista
 void startgraph(zu_tautomat* automat, zu_tpathfind* graph)
 {
     automat->flags |= ZU_AUTOMAT_PATHSTART;
-    automat->wantedang[1] = headingtonode(automat, graph, automat->pathnode);
+    automat->wantedang[1] = automat_move_headingtonode(automat, graph, automat->pathnode);
 }
 
 // The waypoint reached (not the goal): the next leg of the way.
@@ -80,7 +80,7 @@ void nextleg(zu_tautomat* automat, zu_tpathfind* graph, int32_t waypoint)
         automat->flags &= ~uint32_t(ZU_AUTOMAT_PATHSTART);
     else
         automat->pathnode = waypoint;
-    automat->wantedang[1] = headingtonode(automat, graph, zu_automat_nextnode(automat, graph));
+    automat->wantedang[1] = automat_move_headingtonode(automat, graph, zu_automat_nextnode(automat, graph));
 }
 
 // The steering of a phase; answers the phase of the next frame.
@@ -94,17 +94,17 @@ int32_t steer(zu_tautomat* automat, zu_tpathfind* graph, const float* d, float d
         zu_automat_forward(automat, speed);
         if (blocked) {
             hold(actor);
-            if (chance(t, 20)) {
+            if (automat_move_chance(t, 20)) {
                 if (graph && plan(automat, graph, d, distance)) {
                     startgraph(automat, graph);
                     return kGraphWalk;
                 }
-            } else if (chance(t, 20)) {
+            } else if (automat_move_chance(t, 20)) {
                 automat->wantedang[1] = zu_automat_rnd() & 8191;
                 return kTurn;
             }
         }
-        if (chance(t, 23)) {
+        if (automat_move_chance(t, 23)) {
             automat->wantedang[1] = zu_automat_headingto(automat, d[0], d[2]);
             phase = kTurn;
         }
@@ -125,24 +125,24 @@ int32_t steer(zu_tautomat* automat, zu_tpathfind* graph, const float* d, float d
         }
         if (blocked) {
             hold(actor);
-            if (chance(t, 20)) {
+            if (automat_move_chance(t, 20)) {
                 if (!plan(automat, graph, d, distance)) return kStraight;
                 startgraph(automat, graph);
                 return kGraphWalk;
             }
-            if (chance(t, 20)) {
+            if (automat_move_chance(t, 20)) {
                 automat->wantedang[1] = zu_automat_rnd() & 8191;
                 automat->state = ZU_AUTOMAT_TURNRUNPATHFIND;
                 automat->flags |= ZU_AUTOMAT_PATHSTART;
                 return kGraphTurn;
             }
-            if (chance(t, 20)) {
-                automat->wantedang[1] = headingtonode(automat, graph, waypoint);
+            if (automat_move_chance(t, 20)) {
+                automat->wantedang[1] = automat_move_headingtonode(automat, graph, waypoint);
                 return kGraphTurn;
             }
         }
-        if (chance(t, 26)) {
-            automat->wantedang[1] = headingtonode(automat, graph, waypoint);
+        if (automat_move_chance(t, 26)) {
+            automat->wantedang[1] = automat_move_headingtonode(automat, graph, waypoint);
             return kGraphTurn;
         }
         return kGraphWalk;
@@ -169,7 +169,7 @@ int32_t steer(zu_tautomat* automat, zu_tpathfind* graph, const float* d, float d
 }
 
 // The move towards D; s is the first slot after the destination.
-int32_t move(zu_tautomat* automat, zu_tactormessage* message, const float* d, int32_t s)
+int32_t automat_move_move(zu_tautomat* automat, zu_tactormessage* message, const float* d, int32_t s)
 {
     zu_tactor* actor = automat->actor;
     const float dx = d[0] - actor->pos[0], dy = d[1] - actor->pos[1], dz = d[2] - actor->pos[2];
@@ -183,10 +183,10 @@ int32_t move(zu_tautomat* automat, zu_tactormessage* message, const float* d, in
         zu_actor_writemessageint(message, s + kElapsed, elapsed);
     }
 
-    const int32_t flags = zu_actor_readmessageint(message, s + kFlags);
+    const int32_t flags = zu_actor_readmessageint(message, s + kAutomatMoveFlags);
     const int32_t group = zu_actor_readmessageint(message, s + kGroup);
-    zu_automat_setnextgroupanim(automat,
-                                group != -1 ? group : zu_automat_directionalgroup(automat, (flags & kRun) != 0));
+    zu_automat_setnextgroupanim(
+        automat, group != -1 ? group : zu_automat_directionalgroup(automat, (flags & kAutomatMoveRun) != 0));
 
     auto* graph = static_cast<zu_tpathfind*>(zu_actor_readmessagevoid(message, s + kGraph));
     if (!graph) graph = automat->pathfind;
@@ -202,7 +202,7 @@ int32_t move(zu_tautomat* automat, zu_tactormessage* message, const float* d, in
 
     if ((flags & kFire) && automat->target) zu_automat_aimshot(automat, automat->ang[2], 2);
 
-    const float speed = (flags & kRun) ? automat->speedrun : automat->speedwalk;
+    const float speed = (flags & kAutomatMoveRun) ? automat->speedrun : automat->speedwalk;
     zu_actor_writemessageint(message, s + kPhase, steer(automat, graph, d, distance, phase, speed));
     return 1;
 }
@@ -218,14 +218,14 @@ int32_t zu_automat_managemessagemovetoactor(zu_tautomat* automat, zu_tactormessa
         return 0;
     }
     const float d[3] = {destination->pos[0], destination->pos[1], destination->pos[2]};
-    return move(automat, message, d, kActorFields);
+    return automat_move_move(automat, message, d, kActorFields);
 }
 
 int32_t zu_automat_managemessagemovetopos(zu_tautomat* automat, zu_tactormessage* message)
 {
     const float d[3] = {zu_actor_readmessagefloat(message, 0), zu_actor_readmessagefloat(message, 1),
                         zu_actor_readmessagefloat(message, 2)};
-    return move(automat, message, d, kPosFields);
+    return automat_move_move(automat, message, d, kPosFields);
 }
 
 int32_t zu_automat_managemessagefollowpath(zu_tautomat* automat, zu_tactormessage* message)
@@ -234,8 +234,8 @@ int32_t zu_automat_managemessagefollowpath(zu_tautomat* automat, zu_tactormessag
     if (!path) return zu_automat_finishmessage(automat);
     const int32_t flags = zu_actor_readmessageint(message, kPathFlags);
     const int32_t group = zu_actor_readmessageint(message, kPathGroup);
-    zu_automat_setnextgroupanim(automat,
-                                group != -1 ? group : zu_automat_directionalgroup(automat, (flags & kRun) != 0));
+    zu_automat_setnextgroupanim(
+        automat, group != -1 ? group : zu_automat_directionalgroup(automat, (flags & kAutomatMoveRun) != 0));
     if ((flags & kFire) && automat->target) zu_automat_aimshot(automat, automat->ang[2], 2);
 
     const int32_t counter = zu_actor_readmessageint(message, kPathCounter);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_automat";
+constexpr char kAutomatParamsSource[] = "zu_automat";
 
 // The distance between two angles taken the short way.
 int32_t shortdistance(int32_t a, int32_t b)
@@ -110,7 +110,7 @@ zu_tweapon* zu_automat_insertweapon(zu_tautomat* automat, const char* name)
     auto* cell = static_cast<zu_tweapon**>(zu_array_insertcelldebug(&automat->nbweapon,
                                                                      reinterpret_cast<void**>(&automat->weapon),
                                                                      sizeof(zu_tweapon*), automat->nbweapon,
-                                                                     kSource, __LINE__));
+                                                                     kAutomatParamsSource, __LINE__));
     if (!cell) {
         zu_weapon_free(weapon);
         return nullptr;
@@ -126,7 +126,7 @@ void zu_automat_deleteweapon(zu_tautomat* automat, int32_t index)
     if (!automat || index < 0 || index >= automat->nbweapon) return;
     zu_tweapon* weapon = automat->weapon[index];
     zu_array_deletecelldebug(&automat->nbweapon, reinterpret_cast<void**>(&automat->weapon), sizeof(zu_tweapon*),
-                             index, kSource, __LINE__);
+                             index, kAutomatParamsSource, __LINE__);
     if (automat->nbweapon == 0) automat->currentweapon = 0;
     else if (automat->currentweapon >= automat->nbweapon) automat->currentweapon = automat->nbweapon - 1;
     if (weapon && weapon->automat == automat) weapon->automat = nullptr;

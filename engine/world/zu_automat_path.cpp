@@ -19,7 +19,7 @@
 namespace {
 
 // The heading from the actor towards the graph's node (the origin for -1).
-int32_t headingtonode(zu_tautomat* automat, zu_tpathfind* graph, int32_t node)
+int32_t automat_path_headingtonode(zu_tautomat* automat, zu_tpathfind* graph, int32_t node)
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     zu_pathfind_getnodepos(graph, node, &x, &y, &z);
@@ -70,7 +70,7 @@ bool follow(zu_tautomat* automat, int32_t* waypointout)
             automat->flags &= ~uint32_t(ZU_AUTOMAT_PATHSTART);
         else
             automat->pathnode = waypoint;
-        automat->wantedang[1] = headingtonode(automat, graph, zu_automat_nextnode(automat, graph));
+        automat->wantedang[1] = automat_path_headingtonode(automat, graph, zu_automat_nextnode(automat, graph));
         automat->state = ZU_AUTOMAT_TURNRUNPATHFIND;
     }
     return true;
@@ -149,7 +149,7 @@ void zu_automat_managerunpathfind(zu_tautomat* automat)
             if (targetplan(automat)) {
                 automat->state = ZU_AUTOMAT_TURNRUNPATHFIND;
                 automat->flags |= ZU_AUTOMAT_PATHSTART;
-                automat->wantedang[1] = headingtonode(automat, graph, automat->pathnode);
+                automat->wantedang[1] = automat_path_headingtonode(automat, graph, automat->pathnode);
                 return;
             }
         } else if (draw(t, 20)) {
@@ -158,13 +158,13 @@ void zu_automat_managerunpathfind(zu_tautomat* automat)
             automat->state = ZU_AUTOMAT_TURNRUNPATHFIND;
             return;
         } else if (draw(t, 20)) {
-            automat->wantedang[1] = headingtonode(automat, graph, waypoint);
+            automat->wantedang[1] = automat_path_headingtonode(automat, graph, waypoint);
             automat->state = ZU_AUTOMAT_TURNRUNPATHFIND;
         }
     }
     if (draw(t, 17)) zu_automat_playsound(automat, ZU_AUTOMAT_SOUNDRUNTALK);
     if (draw(t, 26)) {
-        automat->wantedang[1] = headingtonode(automat, graph, waypoint);
+        automat->wantedang[1] = automat_path_headingtonode(automat, graph, waypoint);
         automat->state = ZU_AUTOMAT_TURNRUNPATHFIND;
     }
 }

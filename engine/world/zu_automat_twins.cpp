@@ -36,11 +36,11 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_automat";
+constexpr char kAutomatTwinsSource[] = "zu_automat";
 
-constexpr uint32_t arg(int i) { return 1u << i; }
-constexpr uint32_t kTwo = arg(1) | arg(2);
-constexpr uint32_t kThree = arg(1) | arg(2) | arg(3);
+constexpr uint32_t automat_twins_arg(int i) { return 1u << i; }
+constexpr uint32_t kAutomatTwinsTwo = automat_twins_arg(1) | automat_twins_arg(2);
+constexpr uint32_t kAutomatTwinsThree = automat_twins_arg(1) | automat_twins_arg(2) | automat_twins_arg(3);
 
 // A field's getter and setter.
 #define ZU_AUTOMAT_FIELD(type, field)                               \
@@ -56,36 +56,36 @@ constexpr uint32_t kThree = arg(1) | arg(2) | arg(3);
         else a->flags &= ~uint32_t(bit);                                                 \
     }
 
-void setflag(zu_tautomat* a, uint32_t bit) { a->flags |= bit; }
+void automat_twins_setflag(zu_tautomat* a, uint32_t bit) { a->flags |= bit; }
 void clearflag(zu_tautomat* a, uint32_t bit) { a->flags &= ~bit; }
-int32_t hasflag(zu_tautomat* a, uint32_t bit) { return (a->flags & bit) ? 1 : 0; }
+int32_t automat_twins_hasflag(zu_tautomat* a, uint32_t bit) { return (a->flags & bit) ? 1 : 0; }
 
-using Owner = zu_ownertwins<zu_tautomat, zu_tautomatreleasecallback>;
+using AutomatTwinsOwner = zu_ownertwins<zu_tautomat, zu_tautomatreleasecallback>;
 
-int32_t getstate(zu_tautomat* a) { return a->state; }
-void setstate(zu_tautomat* a, int32_t state)
+int32_t automat_twins_getstate(zu_tautomat* a) { return a->state; }
+void automat_twins_setstate(zu_tautomat* a, int32_t state)
 {
     if (state >= 0 && state < ZU_AUTOMAT_NBSTATE) a->state = state;
 }
 int32_t getmessageid() { return zu_automat_getglobal()->messageid; }
 void setmessageid(int32_t id) { zu_automat_getglobal()->messageid = id; }
-zu_tactor* getptractor(zu_tautomat* a) { return a->actor; }
+zu_tactor* automat_twins_getptractor(zu_tautomat* a) { return a->actor; }
 
-int32_t isenabled(zu_tautomat* a) { return hasflag(a, ZU_AUTOMAT_ENABLED); }
-void enable(zu_tautomat* a) { setflag(a, ZU_AUTOMAT_ENABLED); }
+int32_t automat_twins_isenabled(zu_tautomat* a) { return automat_twins_hasflag(a, ZU_AUTOMAT_ENABLED); }
+void automat_twins_enable(zu_tautomat* a) { automat_twins_setflag(a, ZU_AUTOMAT_ENABLED); }
 
-bool alive(zu_tautomat* a) { return a->life > 0.0f; }
+bool automat_twins_alive(zu_tautomat* a) { return a->life > 0.0f; }
 void sleep(zu_tautomat* a)
 {
-    if (!alive(a) || a->state == ZU_AUTOMAT_SLEEP) return;
+    if (!automat_twins_alive(a) || a->state == ZU_AUTOMAT_SLEEP) return;
     a->state = ZU_AUTOMAT_SLEEP;
     a->target = nullptr;
 }
 void unsleep(zu_tautomat* a)
 {
-    if (alive(a) && a->state == ZU_AUTOMAT_SLEEP) a->state = ZU_AUTOMAT_WAIT;
+    if (automat_twins_alive(a) && a->state == ZU_AUTOMAT_SLEEP) a->state = ZU_AUTOMAT_WAIT;
 }
-int32_t issleeping(zu_tautomat* a) { return alive(a) && a->state == ZU_AUTOMAT_SLEEP ? 1 : 0; }
+int32_t issleeping(zu_tautomat* a) { return automat_twins_alive(a) && a->state == ZU_AUTOMAT_SLEEP ? 1 : 0; }
 
 void getang(zu_tautomat* a, int32_t* x, int32_t* y, int32_t* z)
 {
@@ -111,9 +111,9 @@ void gettargetdeltaang(zu_tautomat* a, int32_t* pitch, int32_t* heading)
     *heading = a->targetheadingdelta;
 }
 
-void looktarget(zu_tautomat* a) { setflag(a, ZU_AUTOMAT_LOOKTARGET); }
+void looktarget(zu_tautomat* a) { automat_twins_setflag(a, ZU_AUTOMAT_LOOKTARGET); }
 void dontlooktarget(zu_tautomat* a) { clearflag(a, ZU_AUTOMAT_LOOKTARGET); }
-int32_t islookingtarget(zu_tautomat* a) { return hasflag(a, ZU_AUTOMAT_LOOKTARGET); }
+int32_t islookingtarget(zu_tautomat* a) { return automat_twins_hasflag(a, ZU_AUTOMAT_LOOKTARGET); }
 int32_t getdeltaanglook(zu_tautomat* a)
 {
     if (!a->actor) return 0;
@@ -122,14 +122,14 @@ int32_t getdeltaanglook(zu_tautomat* a)
     zu_math_prepinterpolang(&mine, &actors);
     return mine - actors;
 }
-void firewhenrun(zu_tautomat* a) { setflag(a, ZU_AUTOMAT_FIREWHENRUN); }
+void firewhenrun(zu_tautomat* a) { automat_twins_setflag(a, ZU_AUTOMAT_FIREWHENRUN); }
 void dontfirewhenrun(zu_tautomat* a) { clearflag(a, ZU_AUTOMAT_FIREWHENRUN); }
-int32_t isfirewhenrun(zu_tautomat* a) { return hasflag(a, ZU_AUTOMAT_FIREWHENRUN); }
+int32_t isfirewhenrun(zu_tautomat* a) { return automat_twins_hasflag(a, ZU_AUTOMAT_FIREWHENRUN); }
 ZU_AUTOMAT_FLAG(crawl, ZU_AUTOMAT_CRAWL)
 ZU_AUTOMAT_FIELD(void*, userpointer)
 
 int32_t getflagagressive(zu_tautomat* a) { return int32_t(a->flags & ZU_AUTOMAT_AGRESSIVE); }
-void setflagagressive(zu_tautomat* a) { setflag(a, ZU_AUTOMAT_AGRESSIVE); }
+void setflagagressive(zu_tautomat* a) { automat_twins_setflag(a, ZU_AUTOMAT_AGRESSIVE); }
 void resetflagagressive(zu_tautomat* a) { clearflag(a, ZU_AUTOMAT_AGRESSIVE); }
 
 float getfirstlife(zu_tautomat* a) { return a->firstlife; }
@@ -231,37 +231,37 @@ void setgroupanim(zu_tautomat* a, int32_t slot, int32_t group)
 #undef ZU_AUTOMAT_FLAG
 
 // A row of a local function under the module's name for it.
-#define ZU_AUTOMAT_ROW(name, function, ...) ZU_KOSBINDAS(kSource, "zu_automat_" name, function, __VA_ARGS__)
+#define ZU_AUTOMAT_ROW(name, function, ...) ZU_KOSBINDAS(kAutomatTwinsSource, "zu_automat_" name, function, __VA_ARGS__)
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_automat_ginstall),
-    ZU_AUTOMAT_ROW("getparentclass", Owner::getparentclass),
-    ZU_AUTOMAT_ROW("setparentclass", Owner::setparentclass),
-    ZU_KOSBIND(kSource, zu_automat_insertfamily),
-    ZU_KOSBIND(kSource, zu_automat_freefamily),
-    ZU_KOSBIND(kSource, zu_automat_getfamilyflag),
-    ZU_KOSBIND(kSource, zu_automat_setfamilyflag),
-    ZU_KOSBIND(kSource, zu_automat_new),
-    ZU_KOSBIND(kSource, zu_automat_free),
-    ZU_AUTOMAT_ROW("addref", Owner::addref),
-    ZU_AUTOMAT_ROW("getref", Owner::getref),
-    ZU_KOSBIND(kSource, zu_automat_getptrplayer),
-    ZU_AUTOMAT_ROW("getstate", getstate),
-    ZU_AUTOMAT_ROW("setstate", setstate),
+const zu_tkosbinding kAutomatTwinsBindings[] = {
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_ginstall),
+    ZU_AUTOMAT_ROW("getparentclass", AutomatTwinsOwner::getparentclass),
+    ZU_AUTOMAT_ROW("setparentclass", AutomatTwinsOwner::setparentclass),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_insertfamily),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_freefamily),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_getfamilyflag),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_setfamilyflag),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_new),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_free),
+    ZU_AUTOMAT_ROW("addref", AutomatTwinsOwner::addref),
+    ZU_AUTOMAT_ROW("getref", AutomatTwinsOwner::getref),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_getptrplayer),
+    ZU_AUTOMAT_ROW("getstate", automat_twins_getstate),
+    ZU_AUTOMAT_ROW("setstate", automat_twins_setstate),
     ZU_AUTOMAT_ROW("getmessageid", getmessageid),
     ZU_AUTOMAT_ROW("setmessageid", setmessageid),
-    ZU_AUTOMAT_ROW("getptractor", getptractor),
-    ZU_KOSBIND(kSource, zu_automat_setptractor),
-    ZU_AUTOMAT_ROW("isenabled", isenabled),
-    ZU_AUTOMAT_ROW("enable", enable),
-    ZU_KOSBIND(kSource, zu_automat_disable),
+    ZU_AUTOMAT_ROW("getptractor", automat_twins_getptractor),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_setptractor),
+    ZU_AUTOMAT_ROW("isenabled", automat_twins_isenabled),
+    ZU_AUTOMAT_ROW("enable", automat_twins_enable),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_disable),
     ZU_AUTOMAT_ROW("sleep", sleep),
     ZU_AUTOMAT_ROW("unsleep", unsleep),
     ZU_AUTOMAT_ROW("issleeping", issleeping),
-    ZU_AUTOMAT_ROW("getang", getang, .byref = kThree),
+    ZU_AUTOMAT_ROW("getang", getang, .byref = kAutomatTwinsThree),
     ZU_AUTOMAT_ROW("setang", setang),
-    ZU_AUTOMAT_ROW("gettargetang", gettargetang, .byref = kTwo),
-    ZU_AUTOMAT_ROW("gettargetdeltaang", gettargetdeltaang, .byref = kTwo),
+    ZU_AUTOMAT_ROW("gettargetang", gettargetang, .byref = kAutomatTwinsTwo),
+    ZU_AUTOMAT_ROW("gettargetdeltaang", gettargetdeltaang, .byref = kAutomatTwinsTwo),
     ZU_AUTOMAT_ROW("looktarget", looktarget),
     ZU_AUTOMAT_ROW("dontlooktarget", dontlooktarget),
     ZU_AUTOMAT_ROW("islookingtarget", islookingtarget),
@@ -273,9 +273,9 @@ const zu_tkosbinding kBindings[] = {
     ZU_AUTOMAT_ROW("setcrawl", setcrawl),
     ZU_AUTOMAT_ROW("getuserpointer", getuserpointer),
     ZU_AUTOMAT_ROW("setuserpointer", setuserpointer),
-    ZU_KOSBINDWITH(kSource, zu_automat_transformvector2d, .byref = kTwo),
-    ZU_KOSBINDWITH(kSource, zu_automat_transformvector3d, .byref = kThree),
-    ZU_KOSBIND(kSource, zu_automat_interpolang),
+    ZU_KOSBINDWITH(kAutomatTwinsSource, zu_automat_transformvector2d, .byref = kAutomatTwinsTwo),
+    ZU_KOSBINDWITH(kAutomatTwinsSource, zu_automat_transformvector3d, .byref = kAutomatTwinsThree),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_interpolang),
     ZU_AUTOMAT_ROW("getflagagressive", getflagagressive),
     ZU_AUTOMAT_ROW("setflagagressive", setflagagressive),
     ZU_AUTOMAT_ROW("resetflagagressive", resetflagagressive),
@@ -286,7 +286,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_AUTOMAT_ROW("getfamily", getfamily),
     ZU_AUTOMAT_ROW("setfamily", setfamily),
     ZU_AUTOMAT_ROW("gettarget", gettarget),
-    ZU_AUTOMAT_ROW("settarget", settarget, .open = arg(1)),
+    ZU_AUTOMAT_ROW("settarget", settarget, .open = automat_twins_arg(1)),
     ZU_AUTOMAT_ROW("getheadheight", getheadheight),
     ZU_AUTOMAT_ROW("setheadheight", setheadheight),
     ZU_AUTOMAT_ROW("getheadstandardheight", getheadstandardheight),
@@ -329,17 +329,17 @@ const zu_tkosbinding kBindings[] = {
     ZU_AUTOMAT_ROW("setpower", setpower),
     ZU_AUTOMAT_ROW("getcolcylinder", getcolcylinder),
     ZU_AUTOMAT_ROW("setcolcylinder", setcolcylinder),
-    ZU_KOSBIND(kSource, zu_automat_getcolsphere),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_getcolsphere),
     ZU_AUTOMAT_ROW("setcolsphere", setcolsphere),
-    ZU_KOSBIND(kSource, zu_automat_getcolposition),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_getcolposition),
     ZU_AUTOMAT_ROW("setcolposition", setcolposition),
     ZU_AUTOMAT_ROW("getperpendicularangx", getperpendicularangx),
     ZU_AUTOMAT_ROW("setperpendicularangx", setperpendicularangx),
     ZU_AUTOMAT_ROW("getperpendicularangz", getperpendicularangz),
     ZU_AUTOMAT_ROW("setperpendicularangz", setperpendicularangz),
-    ZU_KOSBIND(kSource, zu_automat_insertweapon),
-    ZU_KOSBIND(kSource, zu_automat_deleteweapon),
-    ZU_KOSBIND(kSource, zu_automat_freeweapon),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_insertweapon),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_deleteweapon),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_freeweapon),
     ZU_AUTOMAT_ROW("getnbweapon", getnbweapon),
     ZU_AUTOMAT_ROW("getindexedweapon", getindexedweapon),
     ZU_AUTOMAT_ROW("getnamedweapon", getnamedweapon),
@@ -347,7 +347,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_AUTOMAT_ROW("getcurrentweapon", getcurrentweapon),
     ZU_AUTOMAT_ROW("setcurrentweapon", setcurrentweapon),
     ZU_AUTOMAT_ROW("getpathfind", getpathfind),
-    ZU_AUTOMAT_ROW("setpathfind", setpathfind, .open = arg(1)),
+    ZU_AUTOMAT_ROW("setpathfind", setpathfind, .open = automat_twins_arg(1)),
     ZU_AUTOMAT_ROW("getspeedrot", getspeedrot),
     ZU_AUTOMAT_ROW("setspeedrot", setspeedrot),
     ZU_AUTOMAT_ROW("getjumpsize", getjumpsize),
@@ -372,7 +372,7 @@ const zu_tkosbinding kBindings[] = {
     ZU_AUTOMAT_ROW("setsoundpitch", setsoundpitch),
     ZU_AUTOMAT_ROW("getsoundvolume", getsoundvolume),
     ZU_AUTOMAT_ROW("setsoundvolume", setsoundvolume),
-    ZU_KOSBIND(kSource, zu_automat_getsounddistance),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_getsounddistance),
     ZU_AUTOMAT_ROW("setsounddistance", setsounddistance),
     ZU_AUTOMAT_ROW("setsoundsurprise", setsound<ZU_AUTOMAT_SOUNDSURPRISE>),
     ZU_AUTOMAT_ROW("setsoundfight", setsound<ZU_AUTOMAT_SOUNDFIGHT>),
@@ -384,20 +384,23 @@ const zu_tkosbinding kBindings[] = {
     ZU_AUTOMAT_ROW("setsounddead", setsound<ZU_AUTOMAT_SOUNDDEAD>),
     ZU_AUTOMAT_ROW("killlife", killlife),
     ZU_AUTOMAT_ROW("getnextgroupanim", getnextgroup),
-    ZU_KOSBIND(kSource, zu_automat_setnextgroupanim),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_setnextgroupanim),
     ZU_AUTOMAT_ROW("getcurrentgroupanim", getcurrentgroup),
-    ZU_KOSBIND(kSource, zu_automat_updategroupanim),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_updategroupanim),
     ZU_AUTOMAT_ROW("getgroupanim", getgroupanim),
     ZU_AUTOMAT_ROW("setgroupanim", setgroupanim),
-    ZU_KOSBIND(kSource, zu_automat_project),
-    ZU_KOSBIND(kSource, zu_automat_resetinertiapos),
-    ZU_KOSBIND(kSource, zu_automat_resetjump),
-    ZU_KOSBIND(kSource, zu_automat_checktarget),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_project),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_resetinertiapos),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_resetjump),
+    ZU_KOSBIND(kAutomatTwinsSource, zu_automat_checktarget),
 };
-static_assert(std::size(kBindings) == 159);
+static_assert(std::size(kAutomatTwinsBindings) == 159);
 
 #undef ZU_AUTOMAT_ROW
 
 }  // namespace
 
-void zu_automat_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_automat_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kAutomatTwinsBindings, std::size(kAutomatTwinsBindings));
+}

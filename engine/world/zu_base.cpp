@@ -19,12 +19,12 @@
 zu_tbase* main_tbase = nullptr;
 
 namespace {
-constexpr const char* kSource = "zu_base";
+constexpr const char* kBaseSource = "zu_base";
 }  // namespace
 
 zu_tbase* zu_base_new()
 {
-    auto* level = static_cast<zu_tbase*>(zu_mem_clearallocdebug(sizeof(zu_tbase), kSource, __LINE__));
+    auto* level = static_cast<zu_tbase*>(zu_mem_clearallocdebug(sizeof(zu_tbase), kBaseSource, __LINE__));
     if (!level) return nullptr;
     zu_base_insertworld3d(level, zu_world3d_createemptyworld3d());
     return level;
@@ -36,11 +36,11 @@ void zu_base_free(zu_tbase* level)
     if (!zu_owner_release(level)) return;
     // An installed level is still reached by the frame steps: the release
     // is reported and undone, and nothing is freed.
-    if (zu_base_assertnotinstalled(level, kSource, __LINE__)) {
+    if (zu_base_assertnotinstalled(level, kBaseSource, __LINE__)) {
         zu_owner_addref(level);
         return;
     }
-    if (level->koz) zu_mem_deallocdebug(level->koz, kSource, __LINE__);
+    if (level->koz) zu_mem_deallocdebug(level->koz, kBaseSource, __LINE__);
     level->koz = nullptr;
     level->kozsize = 0;
     zu_base_freeeventbox(level);
@@ -51,15 +51,15 @@ void zu_base_free(zu_tbase* level)
     zu_base_freebundle(level);
     zu_base_freelight(level);
     for (int32_t i = 0; i < level->nbactor; ++i) zu_actor_free(level->ptractor[i]);
-    zu_array_freedebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor), kSource, __LINE__);
+    zu_array_freedebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor), kBaseSource, __LINE__);
     for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], level->world);
-    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kSource, __LINE__);
+    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kBaseSource, __LINE__);
     zu_field_free(level->field);
     level->field = nullptr;
     if (level->world) zu_world3d_free(level->world);
     level->world = nullptr;
     zu_owner_notify(level);
-    zu_mem_deallocdebug(level, kSource, __LINE__);
+    zu_mem_deallocdebug(level, kBaseSource, __LINE__);
 }
 
 int32_t zu_base_assertnotinstalled(zu_tbase* level, const char* file, int32_t line)
@@ -84,7 +84,7 @@ void zu_base_check(zu_tbase* level)
     if (!level) return;
     // Deleting on an installed level changes nothing, so the actor walk
     // would not end: the check stops at the assertion.
-    if (zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
+    if (zu_base_assertnotinstalled(level, kBaseSource, __LINE__)) return;
     zu_world3d_check(level->world);
     for (int32_t i = 0; i < level->nbmodel; ++i) {
         zu_tmodel* model = level->ptrmodel[i];
@@ -140,7 +140,7 @@ zu_tworld3d* getworld(zu_tbase* level) { return level->world; }
 int32_t insertmodel(zu_tbase* level, zu_tmodel* model)
 {
     auto* cell = static_cast<zu_tmodel**>(zu_array_insertcelldebug(
-        &level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), sizeof(zu_tmodel*), level->nbmodel, kSource,
+        &level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), sizeof(zu_tmodel*), level->nbmodel, kBaseSource,
         __LINE__));
     if (!cell) return 0;
     *cell = model;
@@ -152,7 +152,7 @@ void removemodel(zu_tbase* level, zu_tmodel* model)
     for (int32_t i = 0; i < level->nbmodel; ++i)
         if (level->ptrmodel[i] == model) {
             zu_array_deletecelldebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), sizeof(zu_tmodel*),
-                                     i, kSource, __LINE__);
+                                     i, kBaseSource, __LINE__);
             return;
         }
 }

@@ -74,8 +74,8 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base";
-constexpr const char* kLoader = "zu_base_loadchunck";
+constexpr const char* kBaseChunckSource = "zu_base";
+constexpr const char* kBaseChunckLoader = "zu_base_loadchunck";
 constexpr const char* kModelLoader = "zu_base_loadchunk";
 constexpr int32_t kInt = 4;
 constexpr int32_t kPackedMin = 4;  // the two sizes of a packed string
@@ -130,7 +130,7 @@ void releaselevel(zu_tbase* level)
     level->ref = 0;
     zu_base_freebitmap(level);
     for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], level->world);
-    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kSource, __LINE__);
+    zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kBaseChunckSource, __LINE__);
     level->world = nullptr;
     zu_base_free(level);
 }
@@ -139,7 +139,7 @@ void releaselevel(zu_tbase* level)
 bool canalloc(int64_t bytes)
 {
     if (bytes >= 0 && bytes <= INT32_MAX && zu_mem_canalloc(uint32_t(bytes))) return true;
-    zu_report_toolarge(kLoader, bytes);
+    zu_report_toolarge(kBaseChunckLoader, bytes);
     return false;
 }
 
@@ -190,9 +190,9 @@ private:
 
 // ----------------------------------------------------------------- reader
 
-class reader : zu_tchunkcursor {
+class base_chunck_reader : zu_tchunkcursor {
 public:
-    reader(zu_tworld3d* world, int32_t file, int32_t limit) : zu_tchunkcursor(file, limit), world(world) {}
+    base_chunck_reader(zu_tworld3d* world, int32_t file, int32_t limit) : zu_tchunkcursor(file, limit), world(world) {}
     int32_t read(int32_t offset);
 
 private:
@@ -214,7 +214,7 @@ private:
     }
     bool damaged(const char* tag, const char* parent)
     {
-        zu_report_chunkdamaged(kLoader, tag, parent);
+        zu_report_chunkdamaged(kBaseChunckLoader, tag, parent);
         return false;
     }
     // The model errors: their line, the console shown, the read ended.
@@ -264,7 +264,7 @@ private:
     bool readcode();
 };
 
-int32_t reader::table(const char* tag, int32_t* count, size_t record)
+int32_t base_chunck_reader::table(const char* tag, int32_t* count, size_t record)
 {
     int32_t body = 0;
     const int32_t start = open(tag, 0, &body);
@@ -282,7 +282,7 @@ int32_t reader::table(const char* tag, int32_t* count, size_t record)
     return 1;
 }
 
-bool reader::readpacked(char* text, int64_t* left, const char* tag, const char* parent)
+bool base_chunck_reader::readpacked(char* text, int64_t* left, const char* tag, const char* parent)
 {
     if (*left < kPackedMin) return damaged(tag, parent);
     const int32_t used = zu_filechunck_readpackedstring(file, text);
@@ -292,7 +292,7 @@ bool reader::readpacked(char* text, int64_t* left, const char* tag, const char* 
     return true;
 }
 
-bool reader::readname(char* text, int32_t body, const char* tag, const char* parent)
+bool base_chunck_reader::readname(char* text, int32_t body, const char* tag, const char* parent)
 {
     std::memset(text, 0, ZU_FILECHUNCK_STRINGSIZE);
     if (version < ZU_BASE_VERSIONPACKEDNAME) {
@@ -305,21 +305,21 @@ bool reader::readname(char* text, int32_t body, const char* tag, const char* par
     return readpacked(text, &left, tag, parent);
 }
 
-bool reader::readints(int32_t* values, int32_t n, int32_t body, const char* tag, const char* parent)
+bool base_chunck_reader::readints(int32_t* values, int32_t n, int32_t body, const char* tag, const char* parent)
 {
     if (body < n * kInt) return damaged(tag, parent);
     for (int32_t i = 0; i < n; ++i) values[i] = readint();
     return true;
 }
 
-bool reader::readfloats(float* values, int32_t n, int32_t body, const char* tag, const char* parent)
+bool base_chunck_reader::readfloats(float* values, int32_t n, int32_t body, const char* tag, const char* parent)
 {
     if (body < n * kInt) return damaged(tag, parent);
     for (int32_t i = 0; i < n; ++i) zu_filechunck_readfloat(file, &values[i]);
     return true;
 }
 
-zu_tfield* reader::readfield(int32_t* scan, bool* old)
+zu_tfield* base_chunck_reader::readfield(int32_t* scan, bool* old)
 {
     int32_t body = 0;
     *old = false;
@@ -337,7 +337,7 @@ zu_tfield* reader::readfield(int32_t* scan, bool* old)
     return field;
 }
 
-int32_t reader::itemend(const char* tag, int32_t scan, int32_t* at)
+int32_t base_chunck_reader::itemend(const char* tag, int32_t scan, int32_t* at)
 {
     const int32_t start = children.find(tag, scan);
     if (start < 0 || open(tag, start) < 0) return -1;
@@ -347,7 +347,7 @@ int32_t reader::itemend(const char* tag, int32_t scan, int32_t* at)
 
 // ---- models
 
-bool reader::readgroups(zu_tmodel* model, int32_t body)
+bool base_chunck_reader::readgroups(zu_tmodel* model, int32_t body)
 {
     const int64_t namesize = version < ZU_BASE_VERSIONGANINAME ? kOldGroupName : ZU_FILECHUNCK_STRINGSIZE;
     int64_t left = int64_t(body) - kInt;
@@ -368,7 +368,7 @@ bool reader::readgroups(zu_tmodel* model, int32_t body)
     return true;
 }
 
-bool reader::readinlinemodel(int32_t* scan)
+bool base_chunck_reader::readinlinemodel(int32_t* scan)
 {
     int32_t body = 0;
     if (!part("NAME", *scan, &body)) return modelerror("NAME");
@@ -377,9 +377,9 @@ bool reader::readinlinemodel(int32_t* scan)
     endpart(scan);
     zu_tmodel* model = zu_model_new();
     if (!model) return false;
-    auto* cell = static_cast<zu_tmodel**>(zu_array_insertcelldebug(
-        &level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), sizeof(zu_tmodel*), level->nbmodel, kSource,
-        __LINE__));
+    auto* cell = static_cast<zu_tmodel**>(
+        zu_array_insertcelldebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), sizeof(zu_tmodel*),
+                                 level->nbmodel, kBaseChunckSource, __LINE__));
     if (!cell) {
         zu_model_free(model, nullptr);
         return false;
@@ -414,7 +414,7 @@ bool reader::readinlinemodel(int32_t* scan)
         int32_t refused = 0;
         model->skin = zu_skin_readchunck(file, limit, at, &refused);
         if (refused) {
-            zu_report_chunknotloaded(kLoader, "SKIN", "MDEL");
+            zu_report_chunknotloaded(kBaseChunckLoader, "SKIN", "MDEL");
             return false;
         }
         zu_skin_registerscn3d(world, model->skin);
@@ -431,7 +431,7 @@ bool reader::readinlinemodel(int32_t* scan)
     return true;
 }
 
-bool reader::readmodels()
+bool base_chunck_reader::readmodels()
 {
     heap.select(kHeapModels);
     int32_t n = 0;
@@ -463,7 +463,7 @@ bool reader::readmodels()
 
 // ---- actors
 
-bool reader::readactor(zu_tactor* actor, int32_t* scan, bool bsiz, const char* parent)
+bool base_chunck_reader::readactor(zu_tactor* actor, int32_t* scan, bool bsiz, const char* parent)
 {
     int32_t body = 0;
     char text[ZU_FILECHUNCK_STRINGSIZE];
@@ -506,7 +506,7 @@ bool reader::readactor(zu_tactor* actor, int32_t* scan, bool bsiz, const char* p
     return true;
 }
 
-int32_t reader::readactors(const char* tag, bool bsiz)
+int32_t base_chunck_reader::readactors(const char* tag, bool bsiz)
 {
     int32_t n = 0;
     const int32_t found = table(tag, &n, sizeof(zu_tactor));
@@ -514,7 +514,7 @@ int32_t reader::readactors(const char* tag, bool bsiz)
     if (n > 0) {
         if (!canalloc((int64_t(level->nbactor) + n) * int64_t(sizeof(zu_tactor*)))) return -1;
         if (!zu_array_insertblockdebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor),
-                                       sizeof(zu_tactor*), level->nbactor, n, kSource, __LINE__))
+                                       sizeof(zu_tactor*), level->nbactor, n, kBaseChunckSource, __LINE__))
             return -1;
     }
     const int32_t first = level->nbactor - n;
@@ -531,7 +531,7 @@ int32_t reader::readactors(const char* tag, bool bsiz)
 
 // ---- lights
 
-bool reader::readlights()
+bool base_chunck_reader::readlights()
 {
     int32_t n = 0;
     const int32_t found = table("LIGH", &n, sizeof(zu_tlight));
@@ -539,7 +539,8 @@ bool reader::readlights()
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tlight*)))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&level->nblight, &data, sizeof(zu_tlight*), n, kSource, __LINE__)) return false;
+        if (!zu_array_createdebug(&level->nblight, &data, sizeof(zu_tlight*), n, kBaseChunckSource, __LINE__))
+            return false;
         level->ptrlight = static_cast<zu_tlight**>(data);
     }
     int32_t scan = kInt;
@@ -598,7 +599,7 @@ bool reader::readlights()
 
 // ---- shadows
 
-bool reader::readshadows()
+bool base_chunck_reader::readshadows()
 {
     int32_t n = 0;
     const int32_t found = table("SHAD", &n, sizeof(zu_tbaseshadow));
@@ -606,7 +607,7 @@ bool reader::readshadows()
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tbaseshadow)))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&level->nbshadow, &data, sizeof(zu_tbaseshadow), n, kSource, __LINE__))
+        if (!zu_array_createdebug(&level->nbshadow, &data, sizeof(zu_tbaseshadow), n, kBaseChunckSource, __LINE__))
             return false;
         level->ptrshadow = static_cast<zu_tbaseshadow*>(data);
     }
@@ -656,7 +657,7 @@ bool reader::readshadows()
 
 // ---- bundles
 
-bool reader::readbundle(zu_tbasebundle* bundle, int32_t* scan)
+bool base_chunck_reader::readbundle(zu_tbasebundle* bundle, int32_t* scan)
 {
     int32_t body = 0;
     char text[ZU_FILECHUNCK_STRINGSIZE];
@@ -694,37 +695,38 @@ bool reader::readbundle(zu_tbasebundle* bundle, int32_t* scan)
     if (!part("DATA", *scan, &body)) return damaged("DATA", "BUND");
     if (stored > body) return damaged("DATA", "BUND");
     if (!canalloc(stored)) return false;
-    bundle->data = zu_mem_allocdebug(uint32_t(stored), kSource, __LINE__);
+    bundle->data = zu_mem_allocdebug(uint32_t(stored), kBaseChunckSource, __LINE__);
     if (!bundle->data) return false;
     zu_filechunck_read(file, bundle->data, stored);
     endpart(scan);
     if (bundle->crunch == 0) return true;
     // The packed block must give exactly its size.
     if (!canalloc(bundle->size)) return false;
-    auto* check = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(bundle->size), kSource, __LINE__));
+    auto* check = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(bundle->size), kBaseChunckSource, __LINE__));
     if (!check) return false;
     const auto* source = static_cast<const uint8_t*>(bundle->data);
     uint8_t* destination = check;
     const int32_t result =
         zu_crunch_unpack(&source, &destination, bundle->size, bundle->crunch, bundle->crunchsize);
     const bool whole = result == 0 && destination - check == bundle->size;
-    zu_mem_deallocdebug(check, kSource, __LINE__);
+    zu_mem_deallocdebug(check, kBaseChunckSource, __LINE__);
     if (!whole) return damaged("DATA", "BUND");
     return true;
 }
 
-bool reader::readbundles()
+bool base_chunck_reader::readbundles()
 {
     int32_t n = 0;
     const int32_t found = table("BUND", &n, sizeof(zu_tbasebundle));
     if (found <= 0) return found == 0;
     if (n > 0) {
-        level->bundle = zu_xarray_newarraydebug(sizeof(zu_tbasebundle), kSource, __LINE__);
+        level->bundle = zu_xarray_newarraydebug(sizeof(zu_tbasebundle), kBaseChunckSource, __LINE__);
         if (!level->bundle) return false;
     }
     int32_t scan = kInt;
     for (int32_t i = 0; i < n; ++i) {
-        auto* bundle = static_cast<zu_tbasebundle*>(zu_xarray_insertcellenddebug(level->bundle, kSource, __LINE__));
+        auto* bundle =
+            static_cast<zu_tbasebundle*>(zu_xarray_insertcellenddebug(level->bundle, kBaseChunckSource, __LINE__));
         if (!bundle) return false;
         if (!readbundle(bundle, &scan)) return false;
     }
@@ -734,7 +736,7 @@ bool reader::readbundles()
 
 // ---- bitmaps, paths, graphs, event boxes
 
-bool reader::readbitmaps()
+bool base_chunck_reader::readbitmaps()
 {
     int32_t n = 0;
     const int32_t found = table("BITM", &n, sizeof(zu_tmaterial3d));
@@ -742,7 +744,7 @@ bool reader::readbitmaps()
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tmaterial3d*)))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&level->nbbitmap, &data, sizeof(zu_tmaterial3d*), n, kSource, __LINE__))
+        if (!zu_array_createdebug(&level->nbbitmap, &data, sizeof(zu_tmaterial3d*), n, kBaseChunckSource, __LINE__))
             return false;
         level->ptrbitmap = static_cast<zu_tmaterial3d**>(data);
     }
@@ -770,7 +772,7 @@ bool reader::readbitmaps()
     return true;
 }
 
-bool reader::readpaths()
+bool base_chunck_reader::readpaths()
 {
     int32_t n = 0;
     const int32_t found = table("PT3D", &n, sizeof(zu_tpath));
@@ -778,7 +780,8 @@ bool reader::readpaths()
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tpath*)))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&level->nbpath, &data, sizeof(zu_tpath*), n, kSource, __LINE__)) return false;
+        if (!zu_array_createdebug(&level->nbpath, &data, sizeof(zu_tpath*), n, kBaseChunckSource, __LINE__))
+            return false;
         level->ptrpath = static_cast<zu_tpath**>(data);
     }
     int32_t scan = kInt;
@@ -793,7 +796,7 @@ bool reader::readpaths()
     return true;
 }
 
-bool reader::readpathfinds()
+bool base_chunck_reader::readpathfinds()
 {
     int32_t n = 0;
     const int32_t found = table("PATH", &n, sizeof(zu_tpathfind));
@@ -801,7 +804,7 @@ bool reader::readpathfinds()
     if (n > 0) {
         if (!canalloc(int64_t(n) * int64_t(sizeof(zu_tpathfind*)))) return false;
         void* data = nullptr;
-        if (!zu_array_createdebug(&level->nbpathfind, &data, sizeof(zu_tpathfind*), n, kSource, __LINE__))
+        if (!zu_array_createdebug(&level->nbpathfind, &data, sizeof(zu_tpathfind*), n, kBaseChunckSource, __LINE__))
             return false;
         level->ptrpathfind = static_cast<zu_tpathfind**>(data);
     }
@@ -817,13 +820,13 @@ bool reader::readpathfinds()
     return true;
 }
 
-bool reader::readeventboxes()
+bool base_chunck_reader::readeventboxes()
 {
     int32_t n = 0;
     const int32_t found = table("EVTB", &n, sizeof(zu_teventbox));
     if (found <= 0) return found == 0;
     // The list is made whenever the table is there, even empty.
-    level->eventbox = zu_xarray_newarraydebug(sizeof(zu_teventbox*), kSource, __LINE__);
+    level->eventbox = zu_xarray_newarraydebug(sizeof(zu_teventbox*), kBaseChunckSource, __LINE__);
     if (!level->eventbox) return false;
     int32_t scan = kInt;
     for (int32_t i = 0; i < n; ++i) {
@@ -832,7 +835,8 @@ bool reader::readeventboxes()
         if (end < 0) return damaged("EVTB", "EVTB");
         zu_teventbox* box = zu_eventbox_loadchunck(file, limit, at);
         if (!box) return false;
-        auto* cell = static_cast<zu_teventbox**>(zu_xarray_insertcellenddebug(level->eventbox, kSource, __LINE__));
+        auto* cell =
+            static_cast<zu_teventbox**>(zu_xarray_insertcellenddebug(level->eventbox, kBaseChunckSource, __LINE__));
         if (!cell) {
             zu_eventbox_free(box);
             return false;
@@ -844,7 +848,7 @@ bool reader::readeventboxes()
     return true;
 }
 
-bool reader::readcode()
+bool base_chunck_reader::readcode()
 {
     int32_t body = 0;
     if (open("KOSX", 0, &body) < 0) return true;
@@ -852,7 +856,7 @@ bool reader::readcode()
     if (size < 0 || size > body - kInt) return damaged("KOSX", "BASE");
     if (size > 0) {
         if (!canalloc(size)) return false;
-        level->koz = zu_mem_allocdebug(uint32_t(size), kSource, __LINE__);
+        level->koz = zu_mem_allocdebug(uint32_t(size), kBaseChunckSource, __LINE__);
         if (!level->koz) return false;
         level->kozsize = size;
         zu_filechunck_read(file, level->koz, size);
@@ -861,7 +865,7 @@ bool reader::readcode()
     return true;
 }
 
-int32_t reader::read(int32_t offset)
+int32_t base_chunck_reader::read(int32_t offset)
 {
     zu_sys_setprogressbarsequence(1);
     zu_sys_launchprogressbar("Loading base...");
@@ -870,7 +874,7 @@ int32_t reader::read(int32_t offset)
     int32_t start = open("BASE", offset, &body);
     if (start < 0) start = open("GAME", offset, &body);
     if (start < 0) {
-        zu_report_chunknotfound(kLoader, "BASE");
+        zu_report_chunknotfound(kBaseChunckLoader, "BASE");
         return -1;
     }
     children.build(file, start + ZU_FILECHUNCK_HEADER, start + ZU_FILECHUNCK_HEADER + body, 0);
@@ -885,7 +889,7 @@ int32_t reader::read(int32_t offset)
         version = ZU_BASE_VERSIONOLD;
         warning("zu_base_loadchunck() warning: obsolete version found, resave file!");
     }
-    level = static_cast<zu_tbase*>(zu_mem_clearallocdebug(sizeof(zu_tbase), kSource, __LINE__));
+    level = static_cast<zu_tbase*>(zu_mem_clearallocdebug(sizeof(zu_tbase), kBaseChunckSource, __LINE__));
     if (!level) return fail();
     level->world = world;
     zu_world3d_setuserptr(world, level);
@@ -941,14 +945,14 @@ void writepacked(int32_t file, const char* tag, const char* text)
     zu_filechunck_close(file);
 }
 
-void writeints(int32_t file, const char* tag, const int32_t* values, int32_t n)
+void base_chunck_writeints(int32_t file, const char* tag, const int32_t* values, int32_t n)
 {
     zu_filechunck_openwrite(file, tag);
     for (int32_t i = 0; i < n; ++i) zu_filechunck_writeint(file, values[i]);
     zu_filechunck_close(file);
 }
 
-void writefloats(int32_t file, const char* tag, const float* values, int32_t n)
+void base_chunck_writefloats(int32_t file, const char* tag, const float* values, int32_t n)
 {
     zu_filechunck_openwrite(file, tag);
     for (int32_t i = 0; i < n; ++i) zu_filechunck_writefloat(file, values[i]);
@@ -971,10 +975,10 @@ void writeactors(zu_tbase* level, int32_t file)
         if (!haslevelmodel(level, a)) continue;
         writepacked(file, "NAME", a->name);
         writepacked(file, "CLAS", a->classname);
-        writeints(file, "MDEL", &a->modelindex, 1);
-        writefloats(file, "POS_", a->firstpos, 3);
-        writeints(file, "ANG_", a->firstang, 3);
-        writefloats(file, "BSIZ", a->boundingsize, 4);
+        base_chunck_writeints(file, "MDEL", &a->modelindex, 1);
+        base_chunck_writefloats(file, "POS_", a->firstpos, 3);
+        base_chunck_writeints(file, "ANG_", a->firstang, 3);
+        base_chunck_writefloats(file, "BSIZ", a->boundingsize, 4);
         zu_field_savechunck(a->field, file);
     }
     zu_filechunck_close(file);
@@ -990,11 +994,11 @@ void writeshadows(zu_tbase* level, int32_t file)
         writepacked(file, "SECT", s.sectorname);
         writepacked(file, "SOBJ", s.objectname);
         writepacked(file, "MATE", s.materialname);
-        writeints(file, "REND", &s.render, 1);
-        writefloats(file, "SPOS", s.pos, 3);
-        writeints(file, "SANG", s.ang, 3);
-        writeints(file, "COLO", s.color, 4);
-        writefloats(file, "DLOD", &s.distance, 1);
+        base_chunck_writeints(file, "REND", &s.render, 1);
+        base_chunck_writefloats(file, "SPOS", s.pos, 3);
+        base_chunck_writeints(file, "SANG", s.ang, 3);
+        base_chunck_writeints(file, "COLO", s.color, 4);
+        base_chunck_writefloats(file, "DLOD", &s.distance, 1);
     }
     zu_filechunck_close(file);
 }
@@ -1010,9 +1014,9 @@ void writebundles(zu_tbase* level, int32_t file)
         zu_filechunck_writepackedstring(file, b->name);
         zu_filechunck_writepackedstring(file, b->type);
         zu_filechunck_close(file);
-        writeints(file, "SIZE", &b->size, 1);
+        base_chunck_writeints(file, "SIZE", &b->size, 1);
         const int32_t crun[2] = {b->crunch, b->crunch ? b->crunchsize : 0};
-        writeints(file, "CRUN", crun, 2);
+        base_chunck_writeints(file, "CRUN", crun, 2);
         zu_filechunck_openwrite(file, "DATA");
         const int32_t stored = b->crunch ? b->crunchsize : b->size;
         if (b->data && stored > 0) zu_filechunck_write(file, b->data, stored);
@@ -1026,7 +1030,7 @@ void writebundles(zu_tbase* level, int32_t file)
 int32_t zu_base_loadchunck(zu_tworld3d* world, int32_t file, int32_t limit, int32_t offset)
 {
     if (!world) return -1;
-    reader in(world, file, limit);
+    base_chunck_reader in(world, file, limit);
     return in.read(offset);
 }
 
@@ -1034,7 +1038,7 @@ int32_t zu_base_savechunck(zu_tworld3d* world, int32_t file)
 {
     auto* level = static_cast<zu_tbase*>(zu_world3d_getuserptr(world));
     if (!level) return 0;
-    zu_base_assertnotinstalled(level, kSource, __LINE__);  // the write goes on
+    zu_base_assertnotinstalled(level, kBaseChunckSource, __LINE__);  // the write goes on
     zu_base_check(level);
     zu_filechunck_openwrite(file, "BASE");
     zu_filechunck_writeintchunk(file, "VERS", zu_version::kNumber);
@@ -1104,7 +1108,7 @@ zu_tbase* zu_base_load(const char* name)
 void zu_base_save(zu_tbase* level, const char* name)
 {
     if (!level || !level->world || !name) return;
-    zu_base_assertnotinstalled(level, kSource, __LINE__);  // the save goes on
+    zu_base_assertnotinstalled(level, kBaseChunckSource, __LINE__);  // the save goes on
     zu_world3d_setuserptr(level->world, level);
     zu_world3d_save(level->world, name, zu_base_savechunck);
 }

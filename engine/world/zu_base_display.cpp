@@ -60,7 +60,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base_display";
+constexpr const char* kBaseDisplaySource = "zu_base_display";
 
 // Skin pass kinds (what each does belongs to the skin).
 enum : int32_t {
@@ -103,7 +103,7 @@ constexpr FlareSprite kFlare[8] = {
 
 
 // The level's callbacks: a handle found by name at install, or null.
-int32_t runcallback(void* callback, void* first, void* second)
+int32_t base_display_runcallback(void* callback, void* first, void* second)
 {
     auto* handle = static_cast<zu_tplugincallback*>(callback);
     if (!handle) return 0;
@@ -112,7 +112,7 @@ int32_t runcallback(void* callback, void* first, void* second)
     return zu_plugin_callbackrunintfunction(handle);
 }
 
-void runlabel(zu_tkos* kos, int32_t label)
+void base_display_runlabel(zu_tkos* kos, int32_t label)
 {
     if (kos && label >= 0) zu_kos_execute(kos, label, 0, nullptr, 0.0f);
 }
@@ -427,10 +427,10 @@ void displayshadow(const Frame& f, const Pose& p)
 // dynamic geometry on for good.
 void beginactor(zu_tbase* level, zu_tactor* actor)
 {
-    if (runcallback(level->display3dactorbegincb, level, actor)) actor->model->flag |= ZU_MODEL_DYNAMICGEOM;
+    if (base_display_runcallback(level->display3dactorbegincb, level, actor)) actor->model->flag |= ZU_MODEL_DYNAMICGEOM;
 }
 
-void endactor(zu_tbase* level, zu_tactor* actor) { runcallback(level->display3dactorendcb, level, actor); }
+void endactor(zu_tbase* level, zu_tactor* actor) { base_display_runcallback(level->display3dactorendcb, level, actor); }
 
 void displaylinked(const Frame& f, zu_tactor* parent, const Pose& parentpose, int32_t bound)
 {
@@ -518,16 +518,16 @@ void zu_base_enddisplay(zu_tbase* level)
 {
     if (!level) return;
     zu_profile_beginelementtime(ZU_PROFILE_BASE);
-    zu_base_assertinstalled(level, kSource, __LINE__);
+    zu_base_assertinstalled(level, kBaseDisplaySource, __LINE__);
     if (level->flag & ZU_BASE_DISPLAYCLOSED) {
-        zu_sys_assert("Error, zu_base::startdisplay() was not called!", kSource, __LINE__);
+        zu_sys_assert("Error, zu_base::startdisplay() was not called!", kBaseDisplaySource, __LINE__);
         zu_profile_endelementtime(ZU_PROFILE_BASE);
         return;
     }
     const bool locked = (level->flag & ZU_BASE_DISPLAYLOCKED) != 0;
     zu_tworld3d* world = level->world;
     zu_base_placecamera(level);
-    runlabel(level->kos, level->labeldisplay3d);
+    base_display_runlabel(level->kos, level->labeldisplay3d);
 
     Frame f{};
     f.level = level;
@@ -562,12 +562,12 @@ void zu_base_enddisplay(zu_tbase* level)
         }
 
     if (!locked) zu_particle_display(level);
-    runcallback(level->display3dendcb, level, nullptr);
+    base_display_runcallback(level->display3dendcb, level, nullptr);
     zu_world3d_enddisplay(world, locked ? 0 : 1);
-    if (level->immediatelight) zu_xarray_deletealldebug(level->immediatelight, kSource, __LINE__);
+    if (level->immediatelight) zu_xarray_deletealldebug(level->immediatelight, kBaseDisplaySource, __LINE__);
     if (!(zu_eng3d_getflag() & ZU_ENG3D_HARDWARE)) {
-        runlabel(level->kos, level->labeldisplay2d);
-        runcallback(level->display2dcb, level, nullptr);
+        base_display_runlabel(level->kos, level->labeldisplay2d);
+        base_display_runcallback(level->display2dcb, level, nullptr);
     }
     zu_profile_endelementtime(ZU_PROFILE_BASE);
 }

@@ -15,7 +15,7 @@ namespace {
 // The origin the debug allocator keeps for every level handle.
 constexpr const char* kHandleSource = "zu_base_hpp";
 constexpr int32_t kHandleLine = 31;
-constexpr const char* kFacadeSource = "zu_base_facade";
+constexpr const char* kBaseFacadeSource = "zu_base_facade";
 
 // The element's registered facade, else a new one around it (null when it
 // cannot be allocated); null for no element.
@@ -182,7 +182,7 @@ zu_bitmap* zu_base::getnamedbitmap(const char* name)
     if (void* f = zu_bitmap_getparentclass(record)) return static_cast<zu_bitmap*>(f);
     // A bitmap handle is a debug block that its release callback destroys
     // and gives back (zu_bitmap::deleteclass).
-    void* memory = zu_mem_clearallocdebug(sizeof(zu_bitmap), kFacadeSource, __LINE__);
+    void* memory = zu_mem_clearallocdebug(sizeof(zu_bitmap), kBaseFacadeSource, __LINE__);
     return memory ? new (memory) zu_bitmap(record) : nullptr;
 }
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base_install";
+constexpr const char* kBaseInstallSource = "zu_base_install";
 
 // The named memory files the script code passes through.
 constexpr const char* kCodeFile = "base.koz";
@@ -47,7 +47,7 @@ constexpr int32_t kInstallPasses = 257;
 constexpr int32_t kDriverStaticSkins = 5;
 
 // Loading progress: a new phase with its first text.
-void progress(int32_t phase, const char* text)
+void base_install_progress(int32_t phase, const char* text)
 {
     zu_sys_setprogressbarsequence(phase);
     zu_sys_launchprogressbar(text);
@@ -64,7 +64,7 @@ bool fastediting()
 
 // Runs the plug-in callback of that name with the level in slot 0 (and the
 // pass in slot 1 when given); its result, 0 when none is registered.
-int32_t runcallback(const char* name, zu_tbase* level, int32_t pass = -1)
+int32_t base_install_runcallback(const char* name, zu_tbase* level, int32_t pass = -1)
 {
     zu_tplugincallback* callback = zu_plugin_callbackgetnamedfunction(name);
     if (!callback) return 0;
@@ -76,21 +76,24 @@ int32_t runcallback(const char* name, zu_tbase* level, int32_t pass = -1)
 // A label the machine will run: one of the class's instructions. Arguments
 // are pushed only for a run that happens, so a missing label leaves nothing
 // on the data stack.
-bool runnable(zu_tkos* klass, int32_t label) { return klass && label >= 0 && label < klass->nbinstruction; }
+bool base_install_runnable(zu_tkos* klass, int32_t label)
+{
+    return klass && label >= 0 && label < klass->nbinstruction;
+}
 
-void runlabel(zu_tkos* klass, int32_t label) { zu_kos_execute(klass, label, 0, nullptr, 0.0f); }
+void base_install_runlabel(zu_tkos* klass, int32_t label) { zu_kos_execute(klass, label, 0, nullptr, 0.0f); }
 
 void runlabelwith(zu_tkos* klass, int32_t label, void* object)
 {
     zu_kos_pushvoid(object);
-    runlabel(klass, label);
+    base_install_runlabel(klass, label);
 }
 
 void runinstall(zu_tkos* klass, int32_t label, int32_t pass, void* object)
 {
     zu_kos_pushint(pass);
     zu_kos_pushvoid(object);
-    runlabel(klass, label);
+    base_install_runlabel(klass, label);
 }
 
 // The seven labels an actor or the level class keeps, -1 for a missing one.
@@ -211,7 +214,7 @@ void resolveshadow(zu_tworld3d* world, zu_tbaseshadow* shadow)
 // class, the actors' classes and the projectile snapshot size.
 int32_t bindclasses(zu_tbase* level)
 {
-    level->message = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tactormessage)), kSource, __LINE__);
+    level->message = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tactormessage)), kBaseInstallSource, __LINE__);
     setlabels(level, nullptr);
     for (int32_t i = 0; i < level->nbactor; ++i)
         if (zu_tactor* a = level->ptractor[i]) setlabels(a, nullptr);
@@ -242,10 +245,10 @@ void installpasses(zu_tbase* level)
     for (int32_t pass = 0; pass < kInstallPasses; ++pass) {
         int32_t result = 0;
         if (pass == 0 || callbackresult) {
-            callbackresult = runcallback("zu_base_installcb", level, pass);
+            callbackresult = base_install_runcallback("zu_base_installcb", level, pass);
             result |= callbackresult;
         }
-        if (runnable(level->kos, level->labelinstall) && (pass == 0 || level->kosresult)) {
+        if (base_install_runnable(level->kos, level->labelinstall) && (pass == 0 || level->kosresult)) {
             runinstall(level->kos, level->labelinstall, pass, level);
             level->kosresult = zu_kos_getvariabledresult();
             result |= level->kosresult;
@@ -253,7 +256,7 @@ void installpasses(zu_tbase* level)
         // A script may add actors: the table is read again at every step.
         for (int32_t i = 0; i < level->nbactor; ++i) {
             zu_tactor* a = level->ptractor[i];
-            if (!a || !runnable(a->kos, a->labelinstall) || (pass != 0 && !a->kosresult)) continue;
+            if (!a || !base_install_runnable(a->kos, a->labelinstall) || (pass != 0 && !a->kosresult)) continue;
             if (a->clonedvar) zu_kos_restoreclonedvar(a->kos, a->clonedvar);
             runinstall(a->kos, a->labelinstall, pass, a);
             a->kosresult = zu_kos_getvariabledresult();
@@ -262,12 +265,12 @@ void installpasses(zu_tbase* level)
         }
         if (!result) return;
     }
-    zu_kostools_error(kSource, __LINE__);
+    zu_kostools_error(kBaseInstallSource, __LINE__);
 }
 
 void freelist(zu_txarray** list)
 {
-    if (*list) zu_xarray_freedebug(*list, kSource, __LINE__);
+    if (*list) zu_xarray_freedebug(*list, kBaseInstallSource, __LINE__);
     *list = nullptr;
 }
 
@@ -282,7 +285,7 @@ void stopprojectiles(zu_tbase* level)
         zu_actor_freemessage(p, -1);
         if (p->kos && !(p->flag & ZU_ACTOR_DELETE)) {
             if (p->clonedvar) zu_kos_restoreclonedvar(p->kos, p->clonedvar);
-            if (runnable(p->kos, p->labeluninstall)) runlabel(p->kos, p->labeluninstall);
+            if (base_install_runnable(p->kos, p->labeluninstall)) base_install_runlabel(p->kos, p->labeluninstall);
         }
         zu_base_releaseprojectile(level, p);
         cell = next;
@@ -305,17 +308,17 @@ void zu_base_install(zu_tbase* level)
     // Installing an installed level again would start over the lists and
     // the script link it holds: reported, nothing done.
     if (level->flag & ZU_BASE_INSTALLED) {
-        zu_sys_assert("Error, base is allready installed!", kSource, __LINE__);
+        zu_sys_assert("Error, base is allready installed!", kBaseInstallSource, __LINE__);
         return;
     }
     // Another current level is reported; this one becomes current all the same.
-    if (main_tbase) zu_sys_assert("Error, base is allready installed!", kSource, __LINE__);
+    if (main_tbase) zu_sys_assert("Error, base is allready installed!", kBaseInstallSource, __LINE__);
     main_tbase = level;
     zu_localizer_setlevel(level);
 
-    runcallback("zu_base_preinstallcb", level);
+    base_install_runcallback("zu_base_preinstallcb", level);
 
-    progress(3, "Installing base classes...");
+    base_install_progress(3, "Installing base classes...");
     if (!fastediting()) {
         if (level->koz && level->kozsize > 0) level->koslink = loadthrough(kCodeFile, level->koz, level->kozsize);
         const int32_t n = zu_kos_getnblink(level->koslink);
@@ -325,7 +328,7 @@ void zu_base_install(zu_tbase* level)
             zu_tkos* klass = zu_kos_getindexedclass(c);
             if (!klass || !zu_str_samename(zu_kos_getclassname(klass), "base")) continue;
             const int32_t label = zu_kos_getlabeladress(klass, "preinstall");
-            if (runnable(klass, label)) runlabelwith(klass, label, level);
+            if (base_install_runnable(klass, label)) runlabelwith(klass, label, level);
         }
     }
 
@@ -338,13 +341,13 @@ void zu_base_install(zu_tbase* level)
     level->skininitanimcb = zu_plugin_callbackgetnamedfunction("zu_skin_initanimcb");
     level->skinupdateanimcb = zu_plugin_callbackgetnamedfunction("zu_skin_updateanimcb");
 
-    progress(4, "Installing base bitmaps...");
+    base_install_progress(4, "Installing base bitmaps...");
     for (int32_t i = 0; i < level->nbbitmap; ++i) zu_world3d_updatematerial3d(level->world, level->ptrbitmap[i]);
 
     zu_sys_launchprogressbar("Installing world3d...");
     zu_world3d_install(level->world);
 
-    progress(5, "Installing base models...");
+    base_install_progress(5, "Installing base models...");
     const bool staticskins = zu_driver_extgetint(kDriverStaticSkins) != 0;
     int32_t shown = 0;
     for (int32_t i = 0; i < level->nbmodel; ++i) {
@@ -362,7 +365,7 @@ void zu_base_install(zu_tbase* level)
         // the record keeps no copy of it.
     }
 
-    progress(6, "Installing materials...");
+    base_install_progress(6, "Installing materials...");
     zu_world3d_installmaterial3d(level->world);
 
     zu_physic_install(level);
@@ -373,7 +376,7 @@ void zu_base_install(zu_tbase* level)
 void zu_base_start(zu_tbase* level)
 {
     if (!level) return;
-    progress(7, "Installing base...");
+    base_install_progress(7, "Installing base...");
     zu_sys_launchprogressbar("Installing base parameters...");
     level->flag = systemkey("render_shadow") != 0 ? uint32_t(ZU_BASE_SHADOW) : 0u;
     level->timer = 0;
@@ -418,35 +421,36 @@ void zu_base_start(zu_tbase* level)
     const int32_t snapshot = bindclasses(level);
 
     zu_sys_launchprogressbar("Installing base projectiles...");
-    level->projectile = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tactor)), kSource, __LINE__);
+    level->projectile = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tactor)), kBaseInstallSource, __LINE__);
     // Cells of 0 bytes are no list: no projectile then keeps a snapshot.
-    level->projectilevar = snapshot > 0 ? zu_xarray_newfreelistdebug(snapshot, kSource, __LINE__) : nullptr;
+    level->projectilevar = snapshot > 0 ? zu_xarray_newfreelistdebug(snapshot, kBaseInstallSource, __LINE__) : nullptr;
 
     zu_sys_launchprogressbar("Installing base particles...");
     zu_particle_install();
-    level->immediatelight = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tlight)), kSource, __LINE__);
+    level->immediatelight = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tlight)), kBaseInstallSource, __LINE__);
 
     zu_sys_launchprogressbar("Executing base Kos classes...");
     installpasses(level);
 
-    progress(8, "Base install finished...");
+    base_install_progress(8, "Base install finished...");
 }
 
 void zu_base_stop(zu_tbase* level)
 {
     if (!level) return;
-    runcallback("zu_base_uninstallcb", level);
-    if (runnable(level->kos, level->labeluninstall)) runlabel(level->kos, level->labeluninstall);
+    base_install_runcallback("zu_base_uninstallcb", level);
+    if (base_install_runnable(level->kos, level->labeluninstall))
+        base_install_runlabel(level->kos, level->labeluninstall);
     for (int32_t i = 0; i < level->nbactor; ++i) {
         zu_tactor* a = level->ptractor[i];
         if (!a) continue;
         zu_actor_freemessage(a, -1);
         if (a->kos) {
             if (a->clonedvar) zu_kos_restoreclonedvar(a->kos, a->clonedvar);
-            if (runnable(a->kos, a->labeluninstall)) runlabel(a->kos, a->labeluninstall);
+            if (base_install_runnable(a->kos, a->labeluninstall)) base_install_runlabel(a->kos, a->labeluninstall);
             a->kos = nullptr;
         }
-        if (a->clonedvar) zu_mem_deallocdebug(a->clonedvar, kSource, __LINE__);
+        if (a->clonedvar) zu_mem_deallocdebug(a->clonedvar, kBaseInstallSource, __LINE__);
         a->clonedvar = nullptr;
         zu_tphysic* physic = a->physic;
         a->physic = nullptr;
@@ -469,20 +473,20 @@ void zu_base_uninstall(zu_tbase* level)
     // The frame under way, or a level that is not installed, still holds or
     // never had what uninstalling releases: reported, nothing done.
     if (level->flag & ZU_BASE_MANAGING) {
-        zu_sys_assert("Error, base is managing!", kSource, __LINE__);
+        zu_sys_assert("Error, base is managing!", kBaseInstallSource, __LINE__);
         return;
     }
-    if (zu_base_assertinstalled(level, kSource, __LINE__)) return;
+    if (zu_base_assertinstalled(level, kBaseInstallSource, __LINE__)) return;
     level->flag &= ~uint32_t(ZU_BASE_INSTALLED);
     zu_base_stop(level);
     if (zu_physic_getlevel() == level) zu_physic_uninstall();
     zu_world3d_uninstallmaterial3d(level->world);
     zu_world3d_uninstall(level->world);
     for (int32_t i = 0; i < level->nbmodel; ++i) zu_skin_uninstall(level->world, zu_model_getskin(level->ptrmodel[i]));
-    runcallback("zu_base_postuninstallcb", level);
+    base_install_runcallback("zu_base_postuninstallcb", level);
     if (level->kos) {
         const int32_t label = zu_kos_getlabeladress(level->kos, "postuninstall");
-        if (runnable(level->kos, label)) runlabelwith(level->kos, label, level);
+        if (base_install_runnable(level->kos, label)) runlabelwith(level->kos, label, level);
     }
     if (level->koslink) zu_kos_freelink(level->koslink);
     level->koslink = nullptr;
@@ -497,7 +501,7 @@ void zu_base_uninstall(zu_tbase* level)
 void zu_base_restart(zu_tbase* level)
 {
     if (!level) return;
-    if (zu_base_assertinstalled(level, kSource, __LINE__)) return;
+    if (zu_base_assertinstalled(level, kBaseInstallSource, __LINE__)) return;
     zu_base_stop(level);
     if (level->koslink) zu_kos_freelink(level->koslink);
     level->koslink = nullptr;
@@ -511,7 +515,7 @@ void zu_base_restart(zu_tbase* level)
             zu_filememory_uninstall(kPackFile);
             if (image && size > 0) level->koslink = loadthrough(kImageFile, image, size);
             else notloaded();
-            if (image) zu_mem_deallocdebug(image, kSource, __LINE__);
+            if (image) zu_mem_deallocdebug(image, kBaseInstallSource, __LINE__);
         }
         const int32_t count = zu_kos_getnbclass();
         for (int32_t c = 0; c < count; ++c) zu_kostools_ginstall(zu_kos_getindexedclass(c));

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base_light";
+constexpr const char* kBaseLightSource = "zu_base_light";
 
 // The search bound of the merge: radii and distances at or above it are
 // never chosen.
@@ -85,7 +85,7 @@ int32_t mixed(float ws, int32_t cs, float wp, int32_t cp)
 void zu_base_optimizelight(zu_tbase* level, int32_t count, float factor)
 {
     if (!level || count < 0) return;
-    if (zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
+    if (zu_base_assertnotinstalled(level, kBaseLightSource, __LINE__)) return;
     if (count == 0) {
         zu_base_freelight(level);
         return;
@@ -125,7 +125,7 @@ void zu_base_optimizelight(zu_tbase* level, int32_t count, float factor)
 void zu_base_scalelight(zu_tbase* level, float factor)
 {
     if (!level) return;
-    zu_base_assertnotinstalled(level, kSource, __LINE__);
+    zu_base_assertnotinstalled(level, kBaseLightSource, __LINE__);
     for (int32_t i = 0; i < level->nblight; ++i) level->ptrlight[i]->radius *= factor;
 }
 
@@ -134,7 +134,8 @@ void zu_base_launchimmediatelight(zu_tbase* level, zu_tlight* light, int32_t sec
 {
     if (!level || !level->immediatelight) return;
     if (zu_xarray_getsize(level->immediatelight) < static_cast<int32_t>(sizeof(zu_tlight))) return;
-    auto* cell = static_cast<zu_tlight*>(zu_xarray_insertcelldebug(level->immediatelight, 0, kSource, __LINE__));
+    auto* cell =
+        static_cast<zu_tlight*>(zu_xarray_insertcelldebug(level->immediatelight, 0, kBaseLightSource, __LINE__));
     if (!cell) return;
     if (light) {
         std::memcpy(static_cast<void*>(cell), light, sizeof(zu_tlight));

@@ -57,7 +57,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base_manage";
+constexpr const char* kBaseManageSource = "zu_base_manage";
 
 // Manage passes at most per frame (pass 0 to 256).
 constexpr int32_t kManagePasses = 257;
@@ -180,7 +180,7 @@ void setbetween(zu_tlight* light, int32_t k)
 }
 
 // The random chance of a light colour switch in this frame.
-bool chance(const zu_tlight* light, int32_t t)
+bool base_manage_chance(const zu_tlight* light, int32_t t)
 {
     const int32_t r = static_cast<int32_t>((static_cast<uint32_t>(zu_sys_getrandom()) & 0x7FFFFFFFu) >> 20);
     return int64_t(light->frequency) * int64_t(t) > int64_t(r);
@@ -192,8 +192,8 @@ int32_t zu_base_startmanage(zu_tbase* level)
 {
     if (!level) return 0;
     zu_profile_beginelementtime(ZU_PROFILE_BASE);
-    zu_base_assertinstalled(level, kSource, __LINE__);
-    if (level->flag & ZU_BASE_MANAGING) zu_sys_assert("Error, base is allready managing!", kSource, __LINE__);
+    zu_base_assertinstalled(level, kBaseManageSource, __LINE__);
+    if (level->flag & ZU_BASE_MANAGING) zu_sys_assert("Error, base is allready managing!", kBaseManageSource, __LINE__);
     if (!current(level)) {
         zu_profile_endelementtime(ZU_PROFILE_BASE);
         return 0;
@@ -222,7 +222,7 @@ int32_t zu_base_startmanage(zu_tbase* level)
     int32_t callbackresult = 0;
     for (int32_t pass = 0; pass < kManagePasses && result != 0; ++pass)
         result = managepass(level, pass, &callbackresult);
-    if (result != 0) zu_kostools_error(kSource, __LINE__);
+    if (result != 0) zu_kostools_error(kBaseManageSource, __LINE__);
 
     if (!(level->flag & ZU_BASE_LOCKED)) {
         zu_base_forcemanageautomat(level);
@@ -240,8 +240,8 @@ int32_t zu_base_startmanage(zu_tbase* level)
 void zu_base_endmanage(zu_tbase* level)
 {
     if (!level) return;
-    zu_base_assertinstalled(level, kSource, __LINE__);
-    if (!(level->flag & ZU_BASE_MANAGING)) zu_sys_assert("Error, base is not managing!", kSource, __LINE__);
+    zu_base_assertinstalled(level, kBaseManageSource, __LINE__);
+    if (!(level->flag & ZU_BASE_MANAGING)) zu_sys_assert("Error, base is not managing!", kBaseManageSource, __LINE__);
     if (!current(level)) return;
     zu_base_enddisplay(level);
     level->flag &= ~uint32_t(ZU_BASE_MANAGING);
@@ -250,7 +250,7 @@ void zu_base_endmanage(zu_tbase* level)
 int32_t zu_base_flush(zu_tbase* level)
 {
     if (!level) return 0;
-    zu_base_assertinstalled(level, kSource, __LINE__);
+    zu_base_assertinstalled(level, kBaseManageSource, __LINE__);
     if (!current(level)) return 0;
     zu_eng3d_flush();
     zu_eng3d_clearscreen();
@@ -272,7 +272,7 @@ int32_t zu_base_manage(zu_tbase* level)
 int32_t zu_base_startdisplay(zu_tbase* level)
 {
     if (!level) return 0;
-    zu_base_assertinstalled(level, kSource, __LINE__);
+    zu_base_assertinstalled(level, kBaseManageSource, __LINE__);
     if (!current(level)) return 0;
     level->flag &= ~uint32_t(ZU_BASE_DISPLAYCLOSED);
     if (!(level->flag & ZU_BASE_DISPLAYLOCKED))
@@ -290,7 +290,7 @@ int32_t zu_base_startdisplay(zu_tbase* level)
 void zu_base_forcemanageautomat(zu_tbase* level)
 {
     if (!level) return;
-    zu_base_assertinstalled(level, kSource, __LINE__);
+    zu_base_assertinstalled(level, kBaseManageSource, __LINE__);
     if (!current(level)) return;
     if (level->flag & (ZU_BASE_AUTOMATMANAGED | ZU_BASE_LOCKED)) return;
     for (int32_t i = 0; i < level->nbactor; ++i) {
@@ -372,7 +372,7 @@ void zu_base_managelight(zu_tbase* level, zu_tlight* light)
     const int32_t t = zu_driver_gettimer();
     switch (light->animtype) {
     case 1:  // flicker
-        if (!chance(light, t)) return;
+        if (!base_manage_chance(light, t)) return;
         if (light->animstate != 0) {
             light->red = light->lowred, light->green = light->lowgreen, light->blue = light->lowblue;
             light->animstate = 0;
@@ -382,7 +382,7 @@ void zu_base_managelight(zu_tbase* level, zu_tlight* light)
         }
         return;
     case 2:  // random
-        if (chance(light, t)) setbetween(light, zu_sys_getsegmentrandom(0, 256));
+        if (base_manage_chance(light, t)) setbetween(light, zu_sys_getsegmentrandom(0, 256));
         return;
     case 3: {  // pulse
         light->animstate = zu_wrapadd(light->animstate, t) & 0xFFFFFF;
@@ -423,7 +423,7 @@ void zu_base_releaseprojectile(zu_tbase* level, zu_tactor* projectile)
 {
     zu_owner_detach(projectile);
     if (projectile->clonedvar && level->projectilevar)
-        zu_xarray_deletecurrentcelldebug(level->projectilevar, projectile->clonedvar, kSource, __LINE__);
+        zu_xarray_deletecurrentcelldebug(level->projectilevar, projectile->clonedvar, kBaseManageSource, __LINE__);
     projectile->clonedvar = nullptr;
-    zu_xarray_deletecurrentcelldebug(level->projectile, projectile, kSource, __LINE__);
+    zu_xarray_deletecurrentcelldebug(level->projectile, projectile, kBaseManageSource, __LINE__);
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base";
+constexpr const char* kBasePropsSource = "zu_base";
 
-void setbit(zu_tbase* level, uint32_t bit, bool on)
+void base_props_setbit(zu_tbase* level, uint32_t bit, bool on)
 {
     if (!level) return;
     if (on) level->flag |= bit;
@@ -30,7 +30,7 @@ void setbit(zu_tbase* level, uint32_t bit, bool on)
 int32_t getbit(zu_tbase* level, uint32_t bit) { return level && (level->flag & bit) ? 1 : 0; }
 
 template <typename T>
-void put(T* out, T value)
+void base_props_put(T* out, T value)
 {
     if (out) *out = value;
 }
@@ -43,7 +43,7 @@ const char* zu_base_getname(zu_tbase* level) { return level ? level->name : null
 
 void zu_base_setname(zu_tbase* level, const char* name)
 {
-    if (!level || zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
+    if (!level || zu_base_assertnotinstalled(level, kBasePropsSource, __LINE__)) return;
     zu_str_copy(level->name, name);  // at most 511 characters
 }
 
@@ -53,7 +53,7 @@ zu_tfield* zu_base_getfield(zu_tbase* level) { return level ? level->field : nul
 
 void zu_base_setfield(zu_tbase* level, zu_tfield* field)
 {
-    if (!level || zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
+    if (!level || zu_base_assertnotinstalled(level, kBasePropsSource, __LINE__)) return;
     if (level->field && level->field != field) zu_field_free(level->field);
     level->field = field;
 }
@@ -67,24 +67,24 @@ void zu_base_setflagquit(zu_tbase* level, int32_t value)
     level->flag |= ZU_BASE_QUIT;
 }
 
-void zu_base_setblendmode(zu_tbase* level, int32_t on) { setbit(level, ZU_BASE_BLEND, on != 0); }
+void zu_base_setblendmode(zu_tbase* level, int32_t on) { base_props_setbit(level, ZU_BASE_BLEND, on != 0); }
 int32_t zu_base_getblendmode(zu_tbase* level) { return getbit(level, ZU_BASE_BLEND); }
 
-void zu_base_lock(zu_tbase* level) { setbit(level, ZU_BASE_LOCKED, true); }
-void zu_base_unlock(zu_tbase* level) { setbit(level, ZU_BASE_LOCKED, false); }
+void zu_base_lock(zu_tbase* level) { base_props_setbit(level, ZU_BASE_LOCKED, true); }
+void zu_base_unlock(zu_tbase* level) { base_props_setbit(level, ZU_BASE_LOCKED, false); }
 int32_t zu_base_getlock(zu_tbase* level) { return getbit(level, ZU_BASE_LOCKED); }
 
-void zu_base_lockdisplay(zu_tbase* level) { setbit(level, ZU_BASE_DISPLAYLOCKED, true); }
-void zu_base_unlockdisplay(zu_tbase* level) { setbit(level, ZU_BASE_DISPLAYLOCKED, false); }
+void zu_base_lockdisplay(zu_tbase* level) { base_props_setbit(level, ZU_BASE_DISPLAYLOCKED, true); }
+void zu_base_unlockdisplay(zu_tbase* level) { base_props_setbit(level, ZU_BASE_DISPLAYLOCKED, false); }
 int32_t zu_base_getlockdisplay(zu_tbase* level) { return getbit(level, ZU_BASE_DISPLAYLOCKED); }
 
 // ---------------------------------------------------------------- camera
 
 void zu_base_getcamerapos(zu_tbase* level, float* x, float* y, float* z)
 {
-    put(x, level ? level->camerapos[0] : 0.0f);
-    put(y, level ? level->camerapos[1] : 0.0f);
-    put(z, level ? level->camerapos[2] : 0.0f);
+    base_props_put(x, level ? level->camerapos[0] : 0.0f);
+    base_props_put(y, level ? level->camerapos[1] : 0.0f);
+    base_props_put(z, level ? level->camerapos[2] : 0.0f);
 }
 
 void zu_base_setcamerapos(zu_tbase* level, float x, float y, float z)
@@ -97,9 +97,9 @@ void zu_base_setcamerapos(zu_tbase* level, float x, float y, float z)
 
 void zu_base_getcameraang(zu_tbase* level, int32_t* x, int32_t* y, int32_t* z)
 {
-    put(x, level ? level->cameraang[0] : 0);
-    put(y, level ? level->cameraang[1] : 0);
-    put(z, level ? level->cameraang[2] : 0);
+    base_props_put(x, level ? level->cameraang[0] : 0);
+    base_props_put(y, level ? level->cameraang[1] : 0);
+    base_props_put(z, level ? level->cameraang[2] : 0);
 }
 
 void zu_base_setcameraang(zu_tbase* level, int32_t x, int32_t y, int32_t z)
@@ -138,8 +138,8 @@ void zu_base_setcameratarget(zu_tbase* level, float eyex, float eyey, float eyez
     zu_math_vectortoangle(eyex, eyey, eyez, targetx, targety, targetz, &pitch, &heading);
     zu_base_setcamerapos(level, eyex, eyey, eyez);
     zu_base_setcameraang(level, pitch, heading, az);
-    put(ax, pitch);
-    put(ay, heading);
+    base_props_put(ax, pitch);
+    base_props_put(ay, heading);
 }
 
 // Puts the camera behind the followed point: back by the distance along the

@@ -33,16 +33,16 @@
 #include "zu_xarray.h"
 
 namespace {
-constexpr const char* kSource = "zu_base";
+constexpr const char* kBaseShadowSource = "zu_base";
 
-constexpr int32_t kAngleMask = 0x1FFF;        // 8192 steps per turn
+constexpr int32_t kBaseShadowAngleMask = 0x1FFF;        // 8192 steps per turn
 constexpr int32_t kColorMask = 255;
 constexpr int32_t kBundleText = 64;           // bundle name and type: 63 characters and the 0
 constexpr int32_t kCrunchMethodLast = 6;
 
 constexpr int32_t kRowSize = int32_t(sizeof(zu_tbaseshadow));
 
-zu_tbaseshadow* row(zu_tbase* level, int32_t index)
+zu_tbaseshadow* base_shadow_row(zu_tbase* level, int32_t index)
 {
     if (!level || index < 0 || index >= level->nbshadow || !level->ptrshadow) return nullptr;
     return &level->ptrshadow[index];
@@ -61,7 +61,7 @@ void removeduplicates(zu_tbase* level)
         while (j < level->nbshadow) {
             if (samenames(level->ptrshadow[i], level->ptrshadow[j])) {
                 zu_array_deletecelldebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kRowSize, j,
-                                         kSource, __LINE__);
+                                         kBaseShadowSource, __LINE__);
                 j = i + 1;
             } else {
                 ++j;
@@ -92,15 +92,15 @@ zu_tbasebundle* bundle(zu_tbase* level, int32_t index)
 bool unpack(zu_tbasebundle* b)
 {
     if (b->crunch == 0) return true;
-    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(b->size), kSource, __LINE__));
+    auto* block = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(b->size), kBaseShadowSource, __LINE__));
     if (!block) return false;
     const auto* from = static_cast<const uint8_t*>(b->data);
     uint8_t* to = block;
     if (!from || zu_crunch_unpack(&from, &to, b->size, b->crunch, b->crunchsize) != 0 || to != block + b->size) {
-        zu_mem_deallocdebug(block, kSource, __LINE__);
+        zu_mem_deallocdebug(block, kBaseShadowSource, __LINE__);
         return false;
     }
-    zu_mem_deallocdebug(b->data, kSource, __LINE__);
+    zu_mem_deallocdebug(b->data, kBaseShadowSource, __LINE__);
     b->data = block;
     b->crunch = 0;
     return true;
@@ -113,9 +113,10 @@ bool unpack(zu_tbasebundle* b)
 int32_t zu_base_insertshadow(zu_tbase* level, const char* sectorname, const char* objectname)
 {
     if (!level) return -1;
-    if (zu_base_assertnotinstalled(level, kSource, __LINE__)) return -1;
-    auto* r = static_cast<zu_tbaseshadow*>(zu_array_insertcelldebug(
-        &level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kRowSize, level->nbshadow, kSource, __LINE__));
+    if (zu_base_assertnotinstalled(level, kBaseShadowSource, __LINE__)) return -1;
+    auto* r = static_cast<zu_tbaseshadow*>(
+        zu_array_insertcelldebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kRowSize,
+                                 level->nbshadow, kBaseShadowSource, __LINE__));
     if (!r) return -1;
     zu_str_copy(r->sectorname, sectorname);
     zu_str_copy(r->objectname, objectname);
@@ -127,16 +128,17 @@ int32_t zu_base_insertshadow(zu_tbase* level, const char* sectorname, const char
 
 void zu_base_deleteshadow(zu_tbase* level, int32_t index)
 {
-    if (!level || zu_base_assertnotinstalled(level, kSource, __LINE__) || !row(level, index)) return;
-    zu_array_deletecelldebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kRowSize, index, kSource,
-                             __LINE__);
+    if (!level || zu_base_assertnotinstalled(level, kBaseShadowSource, __LINE__) || !base_shadow_row(level, index))
+        return;
+    zu_array_deletecelldebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kRowSize, index,
+                             kBaseShadowSource, __LINE__);
 }
 
 void zu_base_freeshadow(zu_tbase* level)
 {
     if (!level) return;
-    if (zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
-    zu_array_freedebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kSource, __LINE__);
+    if (zu_base_assertnotinstalled(level, kBaseShadowSource, __LINE__)) return;
+    zu_array_freedebug(&level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kBaseShadowSource, __LINE__);
     level->nbshadow = 0;
     level->ptrshadow = nullptr;
 }
@@ -145,7 +147,7 @@ int32_t zu_base_getnbshadow(zu_tbase* level) { return level ? level->nbshadow : 
 
 void zu_base_getshadowname(zu_tbase* level, int32_t index, char* sectorname, char* objectname)
 {
-    const zu_tbaseshadow* r = row(level, index);
+    const zu_tbaseshadow* r = base_shadow_row(level, index);
     if (!r) return;
     if (sectorname) zu_str_copy(sectorname, r->sectorname);
     if (objectname) zu_str_copy(objectname, r->objectname);
@@ -153,7 +155,7 @@ void zu_base_getshadowname(zu_tbase* level, int32_t index, char* sectorname, cha
 
 void zu_base_setshadowname(zu_tbase* level, int32_t index, const char* sectorname, const char* objectname)
 {
-    zu_tbaseshadow* r = row(level, index);
+    zu_tbaseshadow* r = base_shadow_row(level, index);
     if (!r) return;
     zu_str_copy(r->sectorname, sectorname);
     zu_str_copy(r->objectname, objectname);
@@ -172,27 +174,27 @@ int32_t zu_base_getshadowindex(zu_tbase* level, const char* sectorname, const ch
 
 const char* zu_base_getshadowmaterialname(zu_tbase* level, int32_t index)
 {
-    const zu_tbaseshadow* r = row(level, index);
+    const zu_tbaseshadow* r = base_shadow_row(level, index);
     return r ? r->materialname : nullptr;
 }
 
 void zu_base_setshadowmaterialname(zu_tbase* level, int32_t index, const char* name)
 {
-    if (!level || zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
-    zu_tbaseshadow* r = row(level, index);
+    if (!level || zu_base_assertnotinstalled(level, kBaseShadowSource, __LINE__)) return;
+    zu_tbaseshadow* r = base_shadow_row(level, index);
     if (r) zu_str_copy(r->materialname, name);
 }
 
 int32_t zu_base_getshadowrender(zu_tbase* level, int32_t index)
 {
-    const zu_tbaseshadow* r = row(level, index);
+    const zu_tbaseshadow* r = base_shadow_row(level, index);
     return r ? r->render : 0;
 }
 
 void zu_base_setshadowrender(zu_tbase* level, int32_t index, int32_t render)
 {
-    if (!level || zu_base_assertnotinstalled(level, kSource, __LINE__)) return;
-    zu_tbaseshadow* r = row(level, index);
+    if (!level || zu_base_assertnotinstalled(level, kBaseShadowSource, __LINE__)) return;
+    zu_tbaseshadow* r = base_shadow_row(level, index);
     if (r) r->render = render;
 }
 
@@ -201,7 +203,7 @@ void zu_base_getshadowpos(zu_tbase* level, int32_t index, float* x, float* y, fl
     if (x) *x = 0.0f;
     if (y) *y = 0.0f;
     if (z) *z = 0.0f;
-    const zu_tbaseshadow* r = row(level, index);
+    const zu_tbaseshadow* r = base_shadow_row(level, index);
     if (!r) return;
     if (x) *x = r->pos[0];
     if (y) *y = r->pos[1];
@@ -210,7 +212,7 @@ void zu_base_getshadowpos(zu_tbase* level, int32_t index, float* x, float* y, fl
 
 void zu_base_setshadowpos(zu_tbase* level, int32_t index, float x, float y, float z)
 {
-    zu_tbaseshadow* r = row(level, index);
+    zu_tbaseshadow* r = base_shadow_row(level, index);
     if (!r) return;
     r->pos[0] = x;
     r->pos[1] = y;
@@ -222,7 +224,7 @@ void zu_base_getshadowang(zu_tbase* level, int32_t index, int32_t* x, int32_t* y
     if (x) *x = 0;
     if (y) *y = 0;
     if (z) *z = 0;
-    const zu_tbaseshadow* r = row(level, index);
+    const zu_tbaseshadow* r = base_shadow_row(level, index);
     if (!r) return;
     if (x) *x = r->ang[0];
     if (y) *y = r->ang[1];
@@ -231,11 +233,11 @@ void zu_base_getshadowang(zu_tbase* level, int32_t index, int32_t* x, int32_t* y
 
 void zu_base_setshadowang(zu_tbase* level, int32_t index, int32_t x, int32_t y, int32_t z)
 {
-    zu_tbaseshadow* r = row(level, index);
+    zu_tbaseshadow* r = base_shadow_row(level, index);
     if (!r) return;
-    r->ang[0] = x & kAngleMask;
-    r->ang[1] = y & kAngleMask;
-    r->ang[2] = z & kAngleMask;
+    r->ang[0] = x & kBaseShadowAngleMask;
+    r->ang[1] = y & kBaseShadowAngleMask;
+    r->ang[2] = z & kBaseShadowAngleMask;
 }
 
 void zu_base_getshadowcolor(zu_tbase* level, int32_t index, int32_t* a, int32_t* r, int32_t* g, int32_t* b)
@@ -243,7 +245,7 @@ void zu_base_getshadowcolor(zu_tbase* level, int32_t index, int32_t* a, int32_t*
     int32_t* out[4] = {a, r, g, b};
     for (int32_t* o : out)
         if (o) *o = 0;
-    const zu_tbaseshadow* s = row(level, index);
+    const zu_tbaseshadow* s = base_shadow_row(level, index);
     if (!s) return;
     for (int32_t i = 0; i < 4; ++i)
         if (out[i]) *out[i] = s->color[i];
@@ -251,7 +253,7 @@ void zu_base_getshadowcolor(zu_tbase* level, int32_t index, int32_t* a, int32_t*
 
 void zu_base_setshadowcolor(zu_tbase* level, int32_t index, int32_t a, int32_t r, int32_t g, int32_t b)
 {
-    zu_tbaseshadow* s = row(level, index);
+    zu_tbaseshadow* s = base_shadow_row(level, index);
     if (!s) return;
     s->color[0] = a & kColorMask;
     s->color[1] = r & kColorMask;
@@ -261,13 +263,13 @@ void zu_base_setshadowcolor(zu_tbase* level, int32_t index, int32_t a, int32_t r
 
 float zu_base_getshadowdistance(zu_tbase* level, int32_t index)
 {
-    const zu_tbaseshadow* r = row(level, index);
+    const zu_tbaseshadow* r = base_shadow_row(level, index);
     return r ? r->distance : 0.0f;
 }
 
 void zu_base_setshadowdistance(zu_tbase* level, int32_t index, float distance)
 {
-    zu_tbaseshadow* r = row(level, index);
+    zu_tbaseshadow* r = base_shadow_row(level, index);
     if (r) r->distance = distance;
 }
 
@@ -277,12 +279,12 @@ int32_t zu_base_insertbundle(zu_tbase* level, const char* name)
 {
     if (!level) return -1;
     const bool made = !level->bundle;
-    if (made) level->bundle = zu_xarray_newarraydebug(int32_t(sizeof(zu_tbasebundle)), kSource, __LINE__);
+    if (made) level->bundle = zu_xarray_newarraydebug(int32_t(sizeof(zu_tbasebundle)), kBaseShadowSource, __LINE__);
     if (!level->bundle) return -1;
-    auto* b = static_cast<zu_tbasebundle*>(zu_xarray_insertcellenddebug(level->bundle, kSource, __LINE__));
+    auto* b = static_cast<zu_tbasebundle*>(zu_xarray_insertcellenddebug(level->bundle, kBaseShadowSource, __LINE__));
     if (!b) {
         if (made) {
-            zu_xarray_freedebug(level->bundle, kSource, __LINE__);
+            zu_xarray_freedebug(level->bundle, kBaseShadowSource, __LINE__);
             level->bundle = nullptr;
         }
         return -1;
@@ -295,10 +297,10 @@ void zu_base_deletebundle(zu_tbase* level, int32_t index)
 {
     zu_tbasebundle* b = bundle(level, index);
     if (!b) return;
-    zu_mem_deallocdebug(b->data, kSource, __LINE__);
-    zu_xarray_deletecelldebug(level->bundle, index, kSource, __LINE__);
+    zu_mem_deallocdebug(b->data, kBaseShadowSource, __LINE__);
+    zu_xarray_deletecelldebug(level->bundle, index, kBaseShadowSource, __LINE__);
     if (zu_xarray_getnbcell(level->bundle) == 0) {
-        zu_xarray_freedebug(level->bundle, kSource, __LINE__);
+        zu_xarray_freedebug(level->bundle, kBaseShadowSource, __LINE__);
         level->bundle = nullptr;
     }
 }
@@ -309,9 +311,9 @@ void zu_base_freebundle(zu_tbase* level)
     const int32_t n = zu_xarray_getnbcell(level->bundle);
     for (int32_t i = 0; i < n; ++i) {
         auto* b = static_cast<zu_tbasebundle*>(zu_xarray_getcell(level->bundle, i, 0));
-        if (b) zu_mem_deallocdebug(b->data, kSource, __LINE__);
+        if (b) zu_mem_deallocdebug(b->data, kBaseShadowSource, __LINE__);
     }
-    zu_xarray_freedebug(level->bundle, kSource, __LINE__);
+    zu_xarray_freedebug(level->bundle, kBaseShadowSource, __LINE__);
     level->bundle = nullptr;
 }
 
@@ -380,14 +382,14 @@ void zu_base_crunchbundle(zu_tbase* level, int32_t index, int32_t method)
     if (method == b->crunch) return;
     if (!unpack(b) || !b->data) return;
     const int32_t room = zu_crunch_getsize(b->size);
-    void* packed = zu_mem_allocdebug(uint32_t(room), kSource, __LINE__);
+    void* packed = zu_mem_allocdebug(uint32_t(room), kBaseShadowSource, __LINE__);
     if (!packed) return;
     int32_t size = b->size;
     if (zu_crunch_pack(b->data, nullptr, packed, 0, &size, method) != 0 || size < 0 || size > room) {
-        zu_mem_deallocdebug(packed, kSource, __LINE__);
+        zu_mem_deallocdebug(packed, kBaseShadowSource, __LINE__);
         return;
     }
-    zu_mem_deallocdebug(b->data, kSource, __LINE__);
+    zu_mem_deallocdebug(b->data, kBaseShadowSource, __LINE__);
     b->data = packed;
     b->crunchsize = size;
     b->crunch = method;

@@ -41,23 +41,26 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base";
+constexpr const char* kBaseTablesSource = "zu_base";
 
 // True when the level is installed (after the assertion): the caller then
 // changes nothing.
-bool refused(zu_tbase* level, int32_t line) { return zu_base_assertnotinstalled(level, kSource, line) != 0; }
+bool base_tables_refused(zu_tbase* level, int32_t line)
+{
+    return zu_base_assertnotinstalled(level, kBaseTablesSource, line) != 0;
+}
 
-bool samename(const char* a, const char* b) { return a && b && zu_str_cmpcase(a, b) == 0; }
+bool base_tables_samename(const char* a, const char* b) { return a && b && zu_str_cmpcase(a, b) == 0; }
 
 // ---- one pointer table: (count, cells) ----
 
 // Appends one cell holding the element; its index, or -1 when the cell
 // could not be made.
 template <typename T>
-int32_t append(int32_t* count, T*** data, T* element, int32_t line)
+int32_t base_tables_append(int32_t* count, T*** data, T* element, int32_t line)
 {
-    auto* cell = static_cast<T**>(zu_array_insertcelldebug(count, reinterpret_cast<void**>(data),
-                                                            static_cast<int32_t>(sizeof(T*)), *count, kSource, line));
+    auto* cell = static_cast<T**>(zu_array_insertcelldebug(
+        count, reinterpret_cast<void**>(data), static_cast<int32_t>(sizeof(T*)), *count, kBaseTablesSource, line));
     if (!cell) return -1;
     *cell = element;
     return *count - 1;
@@ -66,14 +69,14 @@ int32_t append(int32_t* count, T*** data, T* element, int32_t line)
 template <typename T>
 void removecell(int32_t* count, T*** data, int32_t index, int32_t line)
 {
-    zu_array_deletecelldebug(count, reinterpret_cast<void**>(data), static_cast<int32_t>(sizeof(T*)), index, kSource,
-                             line);
+    zu_array_deletecelldebug(count, reinterpret_cast<void**>(data), static_cast<int32_t>(sizeof(T*)), index,
+                             kBaseTablesSource, line);
 }
 
 template <typename T>
 void freecells(int32_t* count, T*** data, int32_t line)
 {
-    zu_array_freedebug(count, reinterpret_cast<void**>(data), kSource, line);
+    zu_array_freedebug(count, reinterpret_cast<void**>(data), kBaseTablesSource, line);
 }
 
 bool valid(int32_t index, int32_t count) { return index >= 0 && index < count; }
@@ -97,7 +100,7 @@ int32_t indexof(T** data, int32_t count, const T* element, int32_t absent)
 
 zu_tbitmap* bitmapof(zu_tmaterial3d* material) { return zu_material3d_getbitmap(material); }
 
-const char* bitmapname(zu_tmaterial3d* material)
+const char* base_tables_bitmapname(zu_tmaterial3d* material)
 {
     zu_tbitmap* bitmap = bitmapof(material);
     return bitmap ? zu_bitmap_getname(bitmap) : nullptr;
@@ -106,13 +109,13 @@ const char* bitmapname(zu_tmaterial3d* material)
 int32_t findbitmap(zu_tbase* level, const char* name)
 {
     for (int32_t i = 0; i < level->nbbitmap; ++i)
-        if (samename(bitmapname(level->ptrbitmap[i]), name)) return i;
+        if (base_tables_samename(base_tables_bitmapname(level->ptrbitmap[i]), name)) return i;
     return -1;
 }
 
 // The world keeps the material's bitmap in its own list; without a world, or
 // without a bitmap (a material read without one), the material goes alone.
-void releasematerial(zu_tbase* level, zu_tmaterial3d* material)
+void base_tables_releasematerial(zu_tbase* level, zu_tmaterial3d* material)
 {
     if (level->world && bitmapof(material)) zu_world3d_deletematerial3d(level->world, material);
     else zu_material3d_free(material);
@@ -133,18 +136,18 @@ zu_teventbox* box(zu_tbase* level, int32_t index)
 
 int32_t zu_base_insertmodel(zu_tbase* level, const char* name)
 {
-    if (!level || refused(level, __LINE__)) return -1;
+    if (!level || base_tables_refused(level, __LINE__)) return -1;
     zu_tmodel* model = zu_model_new();
     if (!model) return -1;
     zu_str_copy(model->name, name);
-    const int32_t index = append(&level->nbmodel, &level->ptrmodel, model, __LINE__);
+    const int32_t index = base_tables_append(&level->nbmodel, &level->ptrmodel, model, __LINE__);
     if (index < 0) zu_model_free(model, level->world);
     return index;
 }
 
 void zu_base_deletemodel(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nbmodel) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, level->nbmodel) || base_tables_refused(level, __LINE__)) return;
     for (int32_t p = 0; p < level->nbactor;) {
         zu_tactor* actor = level->ptractor[p];
         if (actor->modelindex == index) {
@@ -169,7 +172,7 @@ zu_tmodel* zu_base_getnamedmodel(zu_tbase* level, const char* name)
 {
     if (!level) return nullptr;
     for (int32_t i = 0; i < level->nbmodel; ++i)
-        if (samename(level->ptrmodel[i]->name, name)) return level->ptrmodel[i];
+        if (base_tables_samename(level->ptrmodel[i]->name, name)) return level->ptrmodel[i];
     return nullptr;
 }
 
@@ -183,7 +186,7 @@ int32_t zu_base_getmodelindex(zu_tbase* level, zu_tmodel* model)
 int32_t zu_base_insertactor(zu_tbase* level, const char* name, int32_t model, float x, float y, float z, int32_t ax,
                             int32_t ay, int32_t az)
 {
-    if (!level || !valid(model, level->nbmodel) || refused(level, __LINE__)) return -1;
+    if (!level || !valid(model, level->nbmodel) || base_tables_refused(level, __LINE__)) return -1;
     zu_tactor* actor = zu_actor_new();
     if (!actor) return -1;
     zu_str_copy(actor->name, name);
@@ -195,25 +198,25 @@ int32_t zu_base_insertactor(zu_tbase* level, const char* name, int32_t model, fl
     actor->firstang[0] = ax;
     actor->firstang[1] = ay;
     actor->firstang[2] = az;
-    const int32_t index = append(&level->nbactor, &level->ptractor, actor, __LINE__);
+    const int32_t index = base_tables_append(&level->nbactor, &level->ptractor, actor, __LINE__);
     if (index < 0) zu_actor_free(actor);
     return index;
 }
 
 void zu_base_deleteactor(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nbactor) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, level->nbactor) || base_tables_refused(level, __LINE__)) return;
     zu_actor_free(level->ptractor[index]);
     removecell(&level->nbactor, &level->ptractor, index, __LINE__);
 }
 
 void zu_base_copyactor(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nbactor) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, level->nbactor) || base_tables_refused(level, __LINE__)) return;
     zu_tactor* source = level->ptractor[index];  // the append may move the cells
     zu_tactor* actor = zu_actor_new();
     if (!actor) return;
-    if (append(&level->nbactor, &level->ptractor, actor, __LINE__) < 0) {
+    if (base_tables_append(&level->nbactor, &level->ptractor, actor, __LINE__) < 0) {
         zu_actor_free(actor);
         return;
     }
@@ -243,7 +246,7 @@ zu_tactor* zu_base_getnamedactor(zu_tbase* level, const char* name)
 {
     if (!level) return nullptr;
     for (int32_t i = 0; i < level->nbactor; ++i)
-        if (samename(level->ptractor[i]->name, name)) return level->ptractor[i];
+        if (base_tables_samename(level->ptractor[i]->name, name)) return level->ptractor[i];
     return nullptr;
 }
 
@@ -258,25 +261,25 @@ zu_txarray* zu_base_getprojectilexarray(zu_tbase* level) { return level ? level-
 
 int32_t zu_base_insertlight(zu_tbase* level, const char* name)
 {
-    if (!level || refused(level, __LINE__)) return -1;
+    if (!level || base_tables_refused(level, __LINE__)) return -1;
     zu_tlight* light = zu_light_new();
     if (!light) return -1;
     zu_str_copy(light->name, name);
-    const int32_t index = append(&level->nblight, &level->ptrlight, light, __LINE__);
+    const int32_t index = base_tables_append(&level->nblight, &level->ptrlight, light, __LINE__);
     if (index < 0) zu_light_free(light);
     return index;
 }
 
 void zu_base_deletelight(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nblight) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, level->nblight) || base_tables_refused(level, __LINE__)) return;
     zu_light_free(level->ptrlight[index]);
     removecell(&level->nblight, &level->ptrlight, index, __LINE__);
 }
 
 void zu_base_freelight(zu_tbase* level)
 {
-    if (!level || refused(level, __LINE__)) return;
+    if (!level || base_tables_refused(level, __LINE__)) return;
     for (int32_t i = 0; i < level->nblight; ++i) zu_light_free(level->ptrlight[i]);
     freecells(&level->nblight, &level->ptrlight, __LINE__);
 }
@@ -292,7 +295,7 @@ zu_tlight* zu_base_getnamedlight(zu_tbase* level, const char* name)
 {
     if (!level) return nullptr;
     for (int32_t i = 0; i < level->nblight; ++i)
-        if (samename(level->ptrlight[i]->name, name)) return level->ptrlight[i];
+        if (base_tables_samename(level->ptrlight[i]->name, name)) return level->ptrlight[i];
     return nullptr;
 }
 
@@ -305,7 +308,7 @@ int32_t zu_base_getlightindex(zu_tbase* level, zu_tlight* light)
 
 int32_t zu_base_insertbitmap(zu_tbase* level, zu_tbitmap* bitmap)
 {
-    if (!level || !bitmap || refused(level, __LINE__)) return -1;
+    if (!level || !bitmap || base_tables_refused(level, __LINE__)) return -1;
     // A material holding a bitmap of that name takes the new one; the bitmap
     // it held before is the world's.
     const int32_t found = findbitmap(level, zu_bitmap_getname(bitmap));
@@ -318,7 +321,7 @@ int32_t zu_base_insertbitmap(zu_tbase* level, zu_tbitmap* bitmap)
     }
     zu_tmaterial3d* material = zu_material3d_new();
     if (!material) return -1;
-    const int32_t index = append(&level->nbbitmap, &level->ptrbitmap, material, __LINE__);
+    const int32_t index = base_tables_append(&level->nbbitmap, &level->ptrbitmap, material, __LINE__);
     if (index < 0) {
         zu_material3d_free(material);
         return -1;
@@ -331,15 +334,15 @@ int32_t zu_base_insertbitmap(zu_tbase* level, zu_tbitmap* bitmap)
 
 void zu_base_deletebitmap(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nbbitmap) || refused(level, __LINE__)) return;
-    releasematerial(level, level->ptrbitmap[index]);
+    if (!level || !valid(index, level->nbbitmap) || base_tables_refused(level, __LINE__)) return;
+    base_tables_releasematerial(level, level->ptrbitmap[index]);
     removecell(&level->nbbitmap, &level->ptrbitmap, index, __LINE__);
 }
 
 void zu_base_freebitmap(zu_tbase* level)
 {
-    if (!level || refused(level, __LINE__)) return;
-    for (int32_t i = 0; i < level->nbbitmap; ++i) releasematerial(level, level->ptrbitmap[i]);
+    if (!level || base_tables_refused(level, __LINE__)) return;
+    for (int32_t i = 0; i < level->nbbitmap; ++i) base_tables_releasematerial(level, level->ptrbitmap[i]);
     freecells(&level->nbbitmap, &level->ptrbitmap, __LINE__);
 }
 
@@ -384,34 +387,34 @@ int32_t zu_base_getbitmapmaterial3dindex(zu_tbase* level, zu_tmaterial3d* materi
 
 int32_t zu_base_insertpath(zu_tbase* level, zu_tpath* path)
 {
-    if (!level || !path || refused(level, __LINE__)) return -1;
+    if (!level || !path || base_tables_refused(level, __LINE__)) return -1;
     const char* name = zu_path_getname(path);
     for (int32_t i = 0; i < level->nbpath; ++i) {
-        if (!samename(zu_path_getname(level->ptrpath[i]), name)) continue;
+        if (!base_tables_samename(zu_path_getname(level->ptrpath[i]), name)) continue;
         zu_path_free(level->ptrpath[i]);
         level->ptrpath[i] = path;
         return level->nbpath - 1;
     }
-    return append(&level->nbpath, &level->ptrpath, path, __LINE__);
+    return base_tables_append(&level->nbpath, &level->ptrpath, path, __LINE__);
 }
 
 void zu_base_deletepath(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nbpath) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, level->nbpath) || base_tables_refused(level, __LINE__)) return;
     zu_path_free(level->ptrpath[index]);
     removecell(&level->nbpath, &level->ptrpath, index, __LINE__);
 }
 
 void zu_base_copypath(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nbpath) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, level->nbpath) || base_tables_refused(level, __LINE__)) return;
     zu_tpath* copy = zu_path_copy(level->ptrpath[index]);
-    if (copy && append(&level->nbpath, &level->ptrpath, copy, __LINE__) < 0) zu_path_free(copy);
+    if (copy && base_tables_append(&level->nbpath, &level->ptrpath, copy, __LINE__) < 0) zu_path_free(copy);
 }
 
 void zu_base_freepath(zu_tbase* level)
 {
-    if (!level || refused(level, __LINE__)) return;
+    if (!level || base_tables_refused(level, __LINE__)) return;
     for (int32_t i = 0; i < level->nbpath; ++i) zu_path_free(level->ptrpath[i]);
     freecells(&level->nbpath, &level->ptrpath, __LINE__);
 }
@@ -427,7 +430,7 @@ zu_tpath* zu_base_getnamedpath(zu_tbase* level, const char* name)
 {
     if (!level) return nullptr;
     for (int32_t i = 0; i < level->nbpath; ++i)
-        if (samename(zu_path_getname(level->ptrpath[i]), name)) return level->ptrpath[i];
+        if (base_tables_samename(zu_path_getname(level->ptrpath[i]), name)) return level->ptrpath[i];
     return nullptr;
 }
 
@@ -440,20 +443,20 @@ int32_t zu_base_getpathindex(zu_tbase* level, zu_tpath* path)
 
 int32_t zu_base_insertpathfind(zu_tbase* level, zu_tpathfind* graph)
 {
-    if (!level || !graph || refused(level, __LINE__)) return -1;
-    return append(&level->nbpathfind, &level->ptrpathfind, graph, __LINE__);
+    if (!level || !graph || base_tables_refused(level, __LINE__)) return -1;
+    return base_tables_append(&level->nbpathfind, &level->ptrpathfind, graph, __LINE__);
 }
 
 void zu_base_deletepathfind(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, level->nbpathfind) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, level->nbpathfind) || base_tables_refused(level, __LINE__)) return;
     zu_pathfind_free(level->ptrpathfind[index]);
     removecell(&level->nbpathfind, &level->ptrpathfind, index, __LINE__);
 }
 
 void zu_base_freepathfind(zu_tbase* level)
 {
-    if (!level || refused(level, __LINE__)) return;
+    if (!level || base_tables_refused(level, __LINE__)) return;
     for (int32_t i = 0; i < level->nbpathfind; ++i) zu_pathfind_free(level->ptrpathfind[i]);
     freecells(&level->nbpathfind, &level->ptrpathfind, __LINE__);
 }
@@ -469,7 +472,7 @@ zu_tpathfind* zu_base_getnamedpathfind(zu_tbase* level, const char* name)
 {
     if (!level) return nullptr;
     for (int32_t i = 0; i < level->nbpathfind; ++i)
-        if (samename(zu_pathfind_getname(level->ptrpathfind[i]), name)) return level->ptrpathfind[i];
+        if (base_tables_samename(zu_pathfind_getname(level->ptrpathfind[i]), name)) return level->ptrpathfind[i];
     return nullptr;
 }
 
@@ -482,12 +485,13 @@ int32_t zu_base_getpathfindindex(zu_tbase* level, zu_tpathfind* graph)
 
 int32_t zu_base_inserteventbox(zu_tbase* level, zu_teventbox* box)
 {
-    if (!level || !box || refused(level, __LINE__)) return -1;
+    if (!level || !box || base_tables_refused(level, __LINE__)) return -1;
     if (!level->eventbox) {
-        level->eventbox = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_teventbox*)), kSource, __LINE__);
+        level->eventbox =
+            zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_teventbox*)), kBaseTablesSource, __LINE__);
         if (!level->eventbox) return -1;
     }
-    if (!zu_xarray_insertcellenddebug(level->eventbox, kSource, __LINE__)) return -1;
+    if (!zu_xarray_insertcellenddebug(level->eventbox, kBaseTablesSource, __LINE__)) return -1;
     const int32_t index = nbbox(level) - 1;
     zu_xarray_setcellvoid(level->eventbox, index, 0, box);
     return index;
@@ -495,17 +499,17 @@ int32_t zu_base_inserteventbox(zu_tbase* level, zu_teventbox* box)
 
 void zu_base_deleteeventbox(zu_tbase* level, int32_t index)
 {
-    if (!level || !valid(index, nbbox(level)) || refused(level, __LINE__)) return;
+    if (!level || !valid(index, nbbox(level)) || base_tables_refused(level, __LINE__)) return;
     zu_eventbox_free(box(level, index));
-    zu_xarray_deletecelldebug(level->eventbox, index, kSource, __LINE__);  // the list stays, also empty
+    zu_xarray_deletecelldebug(level->eventbox, index, kBaseTablesSource, __LINE__);  // the list stays, also empty
 }
 
 void zu_base_freeeventbox(zu_tbase* level)
 {
-    if (!level || refused(level, __LINE__)) return;
+    if (!level || base_tables_refused(level, __LINE__)) return;
     const int32_t n = nbbox(level);
     for (int32_t i = 0; i < n; ++i) zu_eventbox_free(box(level, i));
-    if (level->eventbox) zu_xarray_freedebug(level->eventbox, kSource, __LINE__);
+    if (level->eventbox) zu_xarray_freedebug(level->eventbox, kBaseTablesSource, __LINE__);
     level->eventbox = nullptr;
 }
 
@@ -521,7 +525,7 @@ zu_teventbox* zu_base_getnamedeventbox(zu_tbase* level, const char* name)
     if (!level) return nullptr;
     const int32_t n = nbbox(level);
     for (int32_t i = 0; i < n; ++i)
-        if (samename(zu_eventbox_getname(box(level, i)), name)) return box(level, i);
+        if (base_tables_samename(zu_eventbox_getname(box(level, i)), name)) return box(level, i);
     return nullptr;
 }
 

@@ -71,7 +71,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_base_tools";
+constexpr const char* kBaseToolsSource = "zu_base_tools";
 
 // Progress window values run from 0 to this.
 constexpr int32_t kProgressFull = 256;
@@ -79,7 +79,7 @@ constexpr int32_t kProgressFull = 256;
 // An animation is halved only above this many keys.
 constexpr int32_t kMinHalvedKeys = 2;
 
-bool refused(zu_tbase* level, int32_t line) { return zu_base_assertnotinstalled(level, kSource, line) != 0; }
+bool base_tools_refused(zu_tbase* level, int32_t line) { return zu_base_assertnotinstalled(level, kBaseToolsSource, line) != 0; }
 
 void print(const std::string& text) { zu_report_print(text.c_str()); }
 
@@ -91,22 +91,22 @@ void printshow(const std::string& text)
 
 // Appends one pointer cell; false when the cell could not be made.
 template <typename T>
-bool append(int32_t* count, T*** data, T* element, int32_t line)
+bool base_tools_append(int32_t* count, T*** data, T* element, int32_t line)
 {
     auto* cell = static_cast<T**>(zu_array_insertcelldebug(count, reinterpret_cast<void**>(data),
-                                                            static_cast<int32_t>(sizeof(T*)), *count, kSource, line));
+                                                            static_cast<int32_t>(sizeof(T*)), *count, kBaseToolsSource, line));
     if (!cell) return false;
     *cell = element;
     return true;
 }
 
-const char* bitmapname(zu_tmaterial3d* material)
+const char* base_tools_bitmapname(zu_tmaterial3d* material)
 {
     zu_tbitmap* bitmap = zu_material3d_getbitmap(material);
     return bitmap ? zu_bitmap_getname(bitmap) : nullptr;
 }
 
-bool samename(const char* a, const char* b) { return a && b && zu_str_cmpcase(a, b) == 0; }
+bool base_tools_samename(const char* a, const char* b) { return a && b && zu_str_cmpcase(a, b) == 0; }
 
 // Registers every level of every model's skin with the world, also a level
 // registered before (the world's rows may have been rebuilt).
@@ -192,7 +192,7 @@ bool copyoutorphans(zu_tbase* level)
 
 // A level material leaving the table: its bitmap is the world's row's when
 // the world holds it.
-void releasematerial(zu_tbase* level, zu_tmaterial3d* material)
+void base_tools_releasematerial(zu_tbase* level, zu_tmaterial3d* material)
 {
     if (level->world && zu_material3d_getbitmap(material)) zu_world3d_deletematerial3d(level->world, material);
     else zu_material3d_free(material);
@@ -205,7 +205,7 @@ bool copygroups(zu_tmodel* to, const zu_tmodel* from)
     if (from->nbgroupanim <= 0 || !from->groupanim) return true;
     if (!zu_array_copydebug(&to->nbgroupanim, reinterpret_cast<void**>(&to->groupanim),
                             static_cast<int32_t>(sizeof(zu_tmodelgroupanim)), from->nbgroupanim, from->groupanim,
-                            kSource, __LINE__))
+                            kBaseToolsSource, __LINE__))
         return false;
     bool ok = true;
     for (int32_t g = 0; g < to->nbgroupanim; ++g) {
@@ -215,7 +215,7 @@ bool copygroups(zu_tmodel* to, const zu_tmodel* from)
         row.anim = nullptr;
         if (source.nbanim > 0 && source.anim &&
             !zu_array_copydebug(&row.nbanim, reinterpret_cast<void**>(&row.anim), static_cast<int32_t>(sizeof(int32_t)),
-                                source.nbanim, source.anim, kSource, __LINE__))
+                                source.nbanim, source.anim, kBaseToolsSource, __LINE__))
             ok = false;
     }
     return ok;
@@ -235,7 +235,7 @@ void mergemodels(zu_tbase* level, zu_tbase* source)
         copygroups(model, from);
         model->skin = zu_skin_copy(from->skin);
         zu_skin_registerscn3d(level->world, model->skin);
-        if (!append(&level->nbmodel, &level->ptrmodel, model, __LINE__)) {
+        if (!base_tools_append(&level->nbmodel, &level->ptrmodel, model, __LINE__)) {
             zu_model_free(model, level->world);
             return;
         }
@@ -272,7 +272,7 @@ void mergeactors(zu_tbase* level, zu_tbase* source)
         actor->message = nullptr;
         actor->lastmessage = nullptr;
         actor->clonedvar = nullptr;
-        if (!append(&level->nbactor, &level->ptractor, actor, __LINE__)) {
+        if (!base_tools_append(&level->nbactor, &level->ptractor, actor, __LINE__)) {
             zu_actor_free(actor);
             return;
         }
@@ -286,7 +286,7 @@ void mergelights(zu_tbase* level, zu_tbase* source)
         if (!from || zu_base_getnamedlight(level, from->name)) continue;
         zu_tlight* light = zu_light_copy(from);  // owner, callback and count cleared, own field
         if (!light) return;
-        if (!append(&level->nblight, &level->ptrlight, light, __LINE__)) {
+        if (!base_tools_append(&level->nblight, &level->ptrlight, light, __LINE__)) {
             zu_light_free(light);
             return;
         }
@@ -300,7 +300,7 @@ void mergeshadows(zu_tbase* level, zu_tbase* source)
         const zu_tbaseshadow from = source->ptrshadow[i];  // a copy: the source may be read after the insert
         if (zu_base_getshadowindex(level, from.sectorname, from.objectname) >= 0) continue;
         auto* row = static_cast<zu_tbaseshadow*>(zu_array_insertcelldebug(
-            &level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kRowSize, level->nbshadow, kSource,
+            &level->nbshadow, reinterpret_cast<void**>(&level->ptrshadow), kRowSize, level->nbshadow, kBaseToolsSource,
             __LINE__));
         if (!row) return;
         *row = from;
@@ -314,14 +314,14 @@ void mergebitmaps(zu_tbase* level, zu_tbase* source)
         zu_tmaterial3d* from = source->ptrbitmap[i];
         zu_tmaterial3d* copy = zu_material3d_copy(from);
         if (!copy) continue;
-        const char* name = bitmapname(from);
+        const char* name = base_tools_bitmapname(from);
         int32_t found = -1;
         for (int32_t j = 0; name && j < level->nbbitmap && found < 0; ++j)
-            if (samename(bitmapname(level->ptrbitmap[j]), name)) found = j;
+            if (base_tools_samename(base_tools_bitmapname(level->ptrbitmap[j]), name)) found = j;
         if (found >= 0) {
-            releasematerial(level, level->ptrbitmap[found]);
+            base_tools_releasematerial(level, level->ptrbitmap[found]);
             level->ptrbitmap[found] = copy;
-        } else if (!append(&level->nbbitmap, &level->ptrbitmap, copy, __LINE__)) {
+        } else if (!base_tools_append(&level->nbbitmap, &level->ptrbitmap, copy, __LINE__)) {
             zu_material3d_free(copy);
             return;
         }
@@ -335,13 +335,13 @@ void mergepaths(zu_tbase* level, zu_tbase* source)
         zu_tpath* from = source->ptrpath[i];
         if (!from || zu_base_getnamedpath(level, zu_path_getname(from))) continue;
         zu_tpath* copy = zu_path_copy(from);
-        if (copy && !append(&level->nbpath, &level->ptrpath, copy, __LINE__)) zu_path_free(copy);
+        if (copy && !base_tools_append(&level->nbpath, &level->ptrpath, copy, __LINE__)) zu_path_free(copy);
     }
     for (int32_t i = 0; i < source->nbpathfind; ++i) {
         zu_tpathfind* from = source->ptrpathfind[i];
         if (!from || zu_base_getnamedpathfind(level, zu_pathfind_getname(from))) continue;
         zu_tpathfind* copy = zu_pathfind_copy(from);
-        if (copy && !append(&level->nbpathfind, &level->ptrpathfind, copy, __LINE__)) zu_pathfind_free(copy);
+        if (copy && !base_tools_append(&level->nbpathfind, &level->ptrpathfind, copy, __LINE__)) zu_pathfind_free(copy);
     }
 }
 
@@ -371,12 +371,12 @@ std::string filename(const char* folder, const char* name)
 
 // A progress window over n steps: the value 256 i / n, shown when it
 // differs from the previous step's.
-class progress {
+class base_tools_progress {
 public:
-    explicit progress(const char* text) : text_(text), window_(zu_winbox_installprogress(-1, -1)) {}
-    progress(const progress&) = delete;
-    progress& operator=(const progress&) = delete;
-    ~progress()
+    explicit base_tools_progress(const char* text) : text_(text), window_(zu_winbox_installprogress(-1, -1)) {}
+    base_tools_progress(const base_tools_progress&) = delete;
+    base_tools_progress& operator=(const base_tools_progress&) = delete;
+    ~base_tools_progress()
     {
         zu_winbox_progress(window_, text_, 0, kProgressFull);
         zu_winbox_uninstallprogress(window_);
@@ -402,7 +402,7 @@ void texturepass(const char* title, int32_t n, Each each)
 {
     print("");
     print(title);
-    progress bar(title);
+    base_tools_progress bar(title);
     for (int32_t i = 0; i < n; ++i) {
         bar.step(i, n);
         each(i);
@@ -414,7 +414,7 @@ void texturepass(const char* title, int32_t n, Each each)
 // the material's bitmap name.
 zu_tbitmap* readtexture(zu_tmaterial3d* material, const char* folder, const char* announce)
 {
-    const char* name = bitmapname(material);
+    const char* name = base_tools_bitmapname(material);
     if (!name) return nullptr;
     const std::string oldname = name;
     const std::string file = filename(folder, oldname.c_str());
@@ -450,7 +450,7 @@ void optimizebitmap(zu_tmaterial3d* material, int32_t largestsize, int32_t color
 
 void runsequence(zu_tbase* level, void* data, int32_t zu_tbase::*levellabel, int32_t zu_tactor::*actorlabel)
 {
-    if (!level || !data || zu_base_assertinstalled(level, kSource, __LINE__)) return;
+    if (!level || !data || zu_base_assertinstalled(level, kBaseToolsSource, __LINE__)) return;
     if (level->kos && level->*levellabel >= 0) {
         zu_kos_pushvoid(data);
         zu_kos_execute(level->kos, level->*levellabel, 0, nullptr, 0.0f);
@@ -473,8 +473,8 @@ void runsequence(zu_tbase* level, void* data, int32_t zu_tbase::*levellabel, int
 void zu_base_merge(zu_tbase* level, zu_tbase* source)
 {
     if (!level || !source) return;
-    const bool installed = refused(level, __LINE__);
-    if (refused(source, __LINE__) || installed || level == source) return;
+    const bool installed = base_tools_refused(level, __LINE__);
+    if (base_tools_refused(source, __LINE__) || installed || level == source) return;
     mergemodels(level, source);
     mergeactors(level, source);
     mergelights(level, source);
@@ -488,7 +488,7 @@ void zu_base_merge(zu_tbase* level, zu_tbase* source)
 
 void zu_base_insertworld3d(zu_tbase* level, zu_tworld3d* world)
 {
-    if (!level || !world || refused(level, __LINE__) || world == level->world) return;
+    if (!level || !world || base_tools_refused(level, __LINE__) || world == level->world) return;
     zu_tworld3d* old = level->world;
     // The skins and the level bitmaps leave the old world with copies of
     // their own; the old world takes what it held along.
@@ -512,7 +512,7 @@ void zu_base_insertworld3d(zu_tbase* level, zu_tworld3d* world)
 
 void zu_base_purgeworld3d(zu_tbase* level)
 {
-    if (!level || refused(level, __LINE__) || !level->world) return;
+    if (!level || base_tools_refused(level, __LINE__) || !level->world) return;
     if (!copyoutorphans(level)) return;
     zu_world3d_purgematerial3d(level->world);
     registerskins(level);
@@ -530,8 +530,8 @@ void zu_base_getkoz(zu_tbase* level, int32_t* size, void** code)
 
 void zu_base_setkoz(zu_tbase* level, int32_t size, void* code)
 {
-    if (!level || refused(level, __LINE__)) return;
-    if (level->koz && level->koz != code) zu_mem_deallocdebug(level->koz, kSource, __LINE__);
+    if (!level || base_tools_refused(level, __LINE__)) return;
+    if (level->koz && level->koz != code) zu_mem_deallocdebug(level->koz, kBaseToolsSource, __LINE__);
     level->koz = code;
     level->kozsize = size;
 }
@@ -540,7 +540,7 @@ void zu_base_setkoz(zu_tbase* level, int32_t size, void* code)
 
 void zu_base_importtexture(zu_tbase* level, const char* folder)
 {
-    if (!level || refused(level, __LINE__)) return;
+    if (!level || base_tools_refused(level, __LINE__)) return;
     zu_tworld3d* world = level->world;
     texturepass("Importing world3d textures...", zu_world3d_getnbmaterial3d(world), [&](int32_t i) {
         zu_tmaterial3d* material = zu_world3d_getindexedmaterial3d(world, i);
@@ -567,7 +567,7 @@ void zu_base_importtexture(zu_tbase* level, const char* folder)
 
 void zu_base_optimizetexture(zu_tbase* level, int32_t largestsize, int32_t colors)
 {
-    if (!level || refused(level, __LINE__)) return;
+    if (!level || base_tools_refused(level, __LINE__)) return;
     // An absent key (or field) reads 0.
     const bool dithering = zu_field_getnamedkeyint(zu_sys_getfield(), "kestrune_dithering", -1) != 0;
     zu_tworld3d* world = level->world;

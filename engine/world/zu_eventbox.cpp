@@ -38,32 +38,32 @@ namespace chunk = zu_render3dchunk;
 
 namespace {
 
-constexpr const char* kSource = "zu_eventbox";
-constexpr const char* kLoader = "zu_eventbox_loadchunck";
+constexpr const char* kEventboxSource = "zu_eventbox";
+constexpr const char* kEventboxLoader = "zu_eventbox_loadchunck";
 constexpr const char* kChunk = "EVTB";
-constexpr int32_t kNameSize = static_cast<int32_t>(sizeof(zu_teventbox::name));
-static_assert(kNameSize == ZU_FILECHUNCK_STRINGSIZE, "the name takes the chunk layer's string fields whole");
+constexpr int32_t kEventboxNameSize = static_cast<int32_t>(sizeof(zu_teventbox::name));
+static_assert(kEventboxNameSize == ZU_FILECHUNCK_STRINGSIZE, "the name takes the chunk layer's string fields whole");
 
-// Copies at most kNameSize - 1 characters and terminates.
-void copyname(char* to, const char* from)
+// Copies at most kEventboxNameSize - 1 characters and terminates.
+void eventbox_copyname(char* to, const char* from)
 {
     size_t n = 0;
     if (from)
-        while (n < size_t(kNameSize - 1) && from[n]) ++n;
+        while (n < size_t(kEventboxNameSize - 1) && from[n]) ++n;
     if (n > 0) std::memcpy(to, from, n);
     to[n] = 0;
 }
 
-void release(zu_teventbox* box)
+void eventbox_release(zu_teventbox* box)
 {
     if (box->field) zu_field_free(box->field);
     box->field = nullptr;
-    zu_mem_deallocdebug(box, kSource, __LINE__);
+    zu_mem_deallocdebug(box, kEventboxSource, __LINE__);
 }
 
-class reader {
+class eventbox_reader {
 public:
-    reader(int32_t file, int32_t limit) : cursor(file, limit) {}
+    eventbox_reader(int32_t file, int32_t limit) : cursor(file, limit) {}
     zu_teventbox* read(int32_t offset);
 
 private:
@@ -75,13 +75,13 @@ private:
     zu_teventbox* fail()
     {
         while (cursor.opened > 0) cursor.close();
-        if (box) release(box);
+        if (box) eventbox_release(box);
         box = nullptr;
         return nullptr;
     }
     zu_teventbox* damaged(const char* tag)
     {
-        zu_report_chunkdamaged(kLoader, tag, kChunk);
+        zu_report_chunkdamaged(kEventboxLoader, tag, kChunk);
         return fail();
     }
     // The n int32 or float32 values of a fixed sub-chunk: 1 read (and its
@@ -107,28 +107,28 @@ private:
 
 // NAME: the fixed 512-byte field before the packed strings' version, a
 // packed string from it on; a missing NAME leaves the name empty.
-bool reader::readname()
+bool eventbox_reader::readname()
 {
     int32_t body = 0;
     if (cursor.open("NAME", 0, &body) < 0) return true;
     bool ok = false;
     if (version < ZU_EVENTBOX_VERSIONPACKEDNAME) {
-        ok = body >= kNameSize;
+        ok = body >= kEventboxNameSize;
         if (ok) zu_filechunck_readstring(cursor.file, box->name);
     } else {
         ok = body >= 4 && zu_filechunck_readpackedstring(cursor.file, box->name) <= body;
     }
     cursor.close();
-    box->name[kNameSize - 1] = 0;
+    box->name[kEventboxNameSize - 1] = 0;
     if (!ok) box->name[0] = 0;
     return ok;
 }
 
-zu_teventbox* reader::read(int32_t offset)
+zu_teventbox* eventbox_reader::read(int32_t offset)
 {
-    if (cursor.open(kChunk, offset) < 0) return zu_report_chunknotfound(nullptr, kLoader, kChunk);
+    if (cursor.open(kChunk, offset) < 0) return zu_report_chunknotfound(nullptr, kEventboxLoader, kChunk);
     if (values("VERS", &version, 1) < 0) return damaged("VERS");
-    box = static_cast<zu_teventbox*>(zu_mem_clearallocdebug(sizeof(zu_teventbox), kSource, __LINE__));
+    box = static_cast<zu_teventbox*>(zu_mem_clearallocdebug(sizeof(zu_teventbox), kEventboxSource, __LINE__));
     if (!box) return fail();
     box->currentsector = -1;
     if (!readname()) return damaged("NAME");
@@ -152,14 +152,14 @@ zu_teventbox* reader::read(int32_t offset)
     return done;
 }
 
-void writefloats(int32_t file, const char* tag, const float* v, int32_t n)
+void eventbox_writefloats(int32_t file, const char* tag, const float* v, int32_t n)
 {
     zu_filechunck_openwrite(file, tag);
     for (int32_t i = 0; i < n; ++i) zu_filechunck_writefloat(file, v[i]);
     zu_filechunck_close(file);
 }
 
-void writeints(int32_t file, const char* tag, const int32_t* v, int32_t n)
+void eventbox_writeints(int32_t file, const char* tag, const int32_t* v, int32_t n)
 {
     zu_filechunck_openwrite(file, tag);
     for (int32_t i = 0; i < n; ++i) zu_filechunck_writeint(file, v[i]);
@@ -172,9 +172,9 @@ void writeints(int32_t file, const char* tag, const int32_t* v, int32_t n)
 
 zu_teventbox* zu_eventbox_new()
 {
-    auto* box = static_cast<zu_teventbox*>(zu_mem_clearallocdebug(sizeof(zu_teventbox), kSource, __LINE__));
+    auto* box = static_cast<zu_teventbox*>(zu_mem_clearallocdebug(sizeof(zu_teventbox), kEventboxSource, __LINE__));
     if (!box) return nullptr;
-    copyname(box->name, "No_name");
+    eventbox_copyname(box->name, "No_name");
     zu_eventbox_setsize(box, 100.0f, 100.0f, 100.0f);
     box->currentsector = -1;
     return box;
@@ -187,14 +187,14 @@ void zu_eventbox_free(zu_teventbox* box)
     if (box->field) zu_field_free(box->field);
     box->field = nullptr;
     zu_owner_notify(box);
-    zu_mem_deallocdebug(box, kSource, __LINE__);
+    zu_mem_deallocdebug(box, kEventboxSource, __LINE__);
 }
 
 
 zu_teventbox* zu_eventbox_copy(zu_teventbox* box)
 {
     if (!box) return nullptr;
-    auto* copy = static_cast<zu_teventbox*>(zu_mem_allocdebug(sizeof(zu_teventbox), kSource, __LINE__));
+    auto* copy = static_cast<zu_teventbox*>(zu_mem_allocdebug(sizeof(zu_teventbox), kEventboxSource, __LINE__));
     if (!copy) return nullptr;
     std::memcpy(copy, box, sizeof(zu_teventbox));
     zu_owner_resetcopy(copy);
@@ -202,7 +202,7 @@ zu_teventbox* zu_eventbox_copy(zu_teventbox* box)
     if (box->field) {
         copy->field = zu_field_copy(box->field);
         if (!copy->field) {
-            zu_mem_deallocdebug(copy, kSource, __LINE__);
+            zu_mem_deallocdebug(copy, kEventboxSource, __LINE__);
             return nullptr;
         }
     }
@@ -218,7 +218,7 @@ const char* zu_eventbox_getname(zu_teventbox* box) { return box ? box->name : nu
 
 void zu_eventbox_setname(zu_teventbox* box, const char* name)
 {
-    if (box) copyname(box->name, name);
+    if (box) eventbox_copyname(box->name, name);
 }
 
 zu_tfield* zu_eventbox_getfield(zu_teventbox* box) { return box ? box->field : nullptr; }
@@ -262,7 +262,7 @@ int32_t zu_eventbox_getcurrentsector(zu_teventbox* box) { return box ? box->curr
 namespace {
 
 template <class T>
-void get3(const T* from, T* x, T* y, T* z)
+void eventbox_get3(const T* from, T* x, T* y, T* z)
 {
     if (x) *x = from ? from[0] : T{};
     if (y) *y = from ? from[1] : T{};
@@ -270,7 +270,7 @@ void get3(const T* from, T* x, T* y, T* z)
 }
 
 template <class T>
-void set3(T* to, T x, T y, T z)
+void eventbox_set3(T* to, T x, T y, T z)
 {
     to[0] = x;
     to[1] = y;
@@ -281,32 +281,35 @@ void set3(T* to, T x, T y, T z)
 
 void zu_eventbox_getfirstpos(zu_teventbox* box, float* x, float* y, float* z)
 {
-    get3(box ? box->firstpos : nullptr, x, y, z);
+    eventbox_get3(box ? box->firstpos : nullptr, x, y, z);
 }
 
 void zu_eventbox_setfirstpos(zu_teventbox* box, float x, float y, float z)
 {
     if (!box) return;
-    set3(box->firstpos, x, y, z);
-    set3(box->pos, x, y, z);
+    eventbox_set3(box->firstpos, x, y, z);
+    eventbox_set3(box->pos, x, y, z);
 }
 
-void zu_eventbox_getpos(zu_teventbox* box, float* x, float* y, float* z) { get3(box ? box->pos : nullptr, x, y, z); }
+void zu_eventbox_getpos(zu_teventbox* box, float* x, float* y, float* z)
+{
+    eventbox_get3(box ? box->pos : nullptr, x, y, z);
+}
 
 void zu_eventbox_setpos(zu_teventbox* box, float x, float y, float z)
 {
-    if (box) set3(box->pos, x, y, z);
+    if (box) eventbox_set3(box->pos, x, y, z);
 }
 
 void zu_eventbox_getsize(zu_teventbox* box, float* x, float* y, float* z)
 {
-    get3(box ? box->size : nullptr, x, y, z);
+    eventbox_get3(box ? box->size : nullptr, x, y, z);
 }
 
 void zu_eventbox_setsize(zu_teventbox* box, float x, float y, float z)
 {
     if (!box) return;
-    set3(box->size, x < 0.0f ? 0.0f : x, y < 0.0f ? 0.0f : y, z < 0.0f ? 0.0f : z);
+    eventbox_set3(box->size, x < 0.0f ? 0.0f : x, y < 0.0f ? 0.0f : y, z < 0.0f ? 0.0f : z);
     const float* s = box->size;
     box->radius = zu_driver_sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
 }
@@ -319,24 +322,24 @@ void zu_eventbox_setradius(zu_teventbox* box, float radius)
     const float r = radius < 0.0f ? 0.0f : radius;
     box->radius = r;
     const float half = zu_driver_sqrt(r * r / 3.0f);
-    set3(box->size, half, half, half);
+    eventbox_set3(box->size, half, half, half);
 }
 
 void zu_eventbox_getang(zu_teventbox* box, int32_t* x, int32_t* y, int32_t* z)
 {
-    get3(box ? box->ang : nullptr, x, y, z);
+    eventbox_get3(box ? box->ang : nullptr, x, y, z);
 }
 
 void zu_eventbox_setang(zu_teventbox* box, int32_t x, int32_t y, int32_t z)
 {
-    if (box) set3(box->ang, x, y, z);
+    if (box) eventbox_set3(box->ang, x, y, z);
 }
 
 // ---- files --------------------------------------------------------------------
 
 zu_teventbox* zu_eventbox_loadchunck(int32_t file, int32_t limit, int32_t offset)
 {
-    reader in(file, limit);
+    eventbox_reader in(file, limit);
     return in.read(offset);
 }
 
@@ -349,12 +352,12 @@ int32_t zu_eventbox_savechunck(zu_teventbox* box, int32_t file)
         zu_filechunck_writepackedstring(file, box->name);
         zu_filechunck_close(file);
         chunk::writeint(file, "FLAG", static_cast<int32_t>(box->flag));
-        writefloats(file, "POS_", box->firstpos, 3);
+        eventbox_writefloats(file, "POS_", box->firstpos, 3);
         chunk::writeint(file, "TYPE", box->type);
         chunk::writeint(file, "CLID", static_cast<int32_t>(box->colid));
-        writefloats(file, "SIZE", box->size, 3);
-        writefloats(file, "RADS", &box->radius, 1);
-        writeints(file, "ANGL", box->ang, 3);
+        eventbox_writefloats(file, "SIZE", box->size, 3);
+        eventbox_writefloats(file, "RADS", &box->radius, 1);
+        eventbox_writeints(file, "ANGL", box->ang, 3);
         // An empty FIEL when the box has no field.
         zu_field_savechunck(box->field, file);
     }

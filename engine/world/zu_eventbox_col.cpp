@@ -41,7 +41,7 @@ namespace {
 using namespace zu_colvec;
 inline float at(V a, int32_t axis) { return axis == 0 ? a.x : axis == 1 ? a.y : a.z; }
 
-constexpr V kDown{0.0f, -1.0f, 0.0f};
+constexpr V kEventboxColDown{0.0f, -1.0f, 0.0f};
 
 inline V position(const zu_teventbox& b) { return {b.pos[0], b.pos[1], b.pos[2]}; }
 
@@ -62,7 +62,7 @@ V toworld(const zu_teventbox& b, V p)
     const V m = position(b);
     return add(rotate(sub(p, m), b.ang[0], b.ang[1], b.ang[2]), m);
 }
-V turn(const zu_teventbox& b, V n) { return rotate(n, b.ang[0], b.ang[1], b.ang[2]); }
+V eventbox_col_turn(const zu_teventbox& b, V n) { return rotate(n, b.ang[0], b.ang[1], b.ang[2]); }
 
 float distpointsegment(V p, V a, V b)
 {
@@ -137,7 +137,7 @@ struct Corners {
 struct Outcome {
     int32_t hit = 0;
     V point{};
-    V normal = kDown;
+    V normal = kEventboxColDown;
     bool record = false;
     V contact{};
     V contactnormal{};
@@ -150,7 +150,7 @@ void keepfinite(Outcome& o, V given)
     if (finite(o.point) && finite(o.normal) && (!o.record || (finite(o.contact) && finite(o.contactnormal)))) return;
     o.hit = 0;
     o.point = given;
-    o.normal = kDown;
+    o.normal = kEventboxColDown;
     o.record = false;
 }
 
@@ -229,7 +229,7 @@ Outcome sphereofbox(const zu_teventbox& b, V c, float r)
     if (!hit) return o;
     o.hit = 1;
     o.point = toworld(b, p);
-    o.normal = turn(b, normal);
+    o.normal = eventbox_col_turn(b, normal);
     o.record = true;
     o.contact = toworld(b, contact);
     o.contactnormal = o.normal;
@@ -301,7 +301,7 @@ Outcome cylinderofbox(const zu_teventbox& b, V s, V e, float r)
     o.primitives = 6;
     if (hit) {
         o.point = toworld(b, fe);
-        o.normal = turn(b, normal);
+        o.normal = eventbox_col_turn(b, normal);
     }
     o.hit = hit ? 1 : 0;
     o.record = true;
@@ -377,9 +377,9 @@ int32_t zu_eventbox_testcol3dcylindert(zu_teventbox* box, uint32_t mask, float s
                                        float radius, float* endx, float* endy, float* endz, float* nx, float* ny,
                                        float* nz)
 {
-    if (nx) *nx = kDown.x;
-    if (ny) *ny = kDown.y;
-    if (nz) *nz = kDown.z;
+    if (nx) *nx = kEventboxColDown.x;
+    if (ny) *ny = kEventboxColDown.y;
+    if (nz) *nz = kEventboxColDown.z;
     if (!box || !endx || !endy || !endz || !nx || !ny || !nz) return 0;
     const V s{startx, starty, startz}, e{*endx, *endy, *endz};
     if (!finite(s) || !finite(e) || !std::isfinite(radius)) return 0;
@@ -406,9 +406,9 @@ int32_t zu_eventbox_testcol3dspheret(zu_teventbox* box, uint32_t mask, float cen
     if (outx) *outx = centrex;
     if (outy) *outy = centrey;
     if (outz) *outz = centrez;
-    if (nx) *nx = kDown.x;
-    if (ny) *ny = kDown.y;
-    if (nz) *nz = kDown.z;
+    if (nx) *nx = kEventboxColDown.x;
+    if (ny) *ny = kEventboxColDown.y;
+    if (nz) *nz = kEventboxColDown.z;
     if (!box || !outx || !outy || !outz || !nx || !ny || !nz) return 0;
     const V c{centrex, centrey, centrez};
     if (!finite(c) || !std::isfinite(radius)) return 0;

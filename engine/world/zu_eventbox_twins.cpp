@@ -17,55 +17,58 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_eventbox";
+constexpr char kEventboxTwinsSource[] = "zu_eventbox";
 
 // By-reference arguments 1 to 3.
-constexpr uint32_t kThree = (1u << 1) | (1u << 2) | (1u << 3);
-constexpr uint32_t kSecond = 1u << 1;
+constexpr uint32_t kEventboxTwinsThree = (1u << 1) | (1u << 2) | (1u << 3);
+constexpr uint32_t kEventboxTwinsSecond = 1u << 1;
 // By-reference arguments 6 to 11: a point and a normal.
 constexpr uint32_t kPointNormal = 0x3fu << 6;
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_eventbox_ginstall),
-    ZU_KOSBIND(kSource, zu_eventbox_getparentclass),
-    ZU_KOSBIND(kSource, zu_eventbox_setparentclass),
-    ZU_KOSBIND(kSource, zu_eventbox_new),
-    ZU_KOSBIND(kSource, zu_eventbox_load),
-    ZU_KOSBIND(kSource, zu_eventbox_loadchunck),
-    ZU_KOSBIND(kSource, zu_eventbox_save),
-    ZU_KOSBIND(kSource, zu_eventbox_savechunck),
-    ZU_KOSBIND(kSource, zu_eventbox_free),
-    ZU_KOSBIND(kSource, zu_eventbox_addref),
-    ZU_KOSBIND(kSource, zu_eventbox_getref),
-    ZU_KOSBIND(kSource, zu_eventbox_copy),
-    ZU_KOSBIND(kSource, zu_eventbox_getname),
-    ZU_KOSBIND(kSource, zu_eventbox_setname),
-    ZU_KOSBIND(kSource, zu_eventbox_getfield),
-    ZU_KOSBINDWITH(kSource, zu_eventbox_setfield, .open = kSecond),
-    ZU_KOSBIND(kSource, zu_eventbox_getcurrentsector),
-    ZU_KOSBIND(kSource, zu_eventbox_enable),
-    ZU_KOSBIND(kSource, zu_eventbox_disable),
-    ZU_KOSBIND(kSource, zu_eventbox_isenabled),
-    ZU_KOSBINDWITH(kSource, zu_eventbox_getfirstpos, .byref = kThree),
-    ZU_KOSBIND(kSource, zu_eventbox_setfirstpos),
-    ZU_KOSBINDWITH(kSource, zu_eventbox_getpos, .byref = kThree),
-    ZU_KOSBIND(kSource, zu_eventbox_setpos),
-    ZU_KOSBIND(kSource, zu_eventbox_gettype),
-    ZU_KOSBIND(kSource, zu_eventbox_settype),
-    ZU_KOSBIND(kSource, zu_eventbox_getradius),
-    ZU_KOSBIND(kSource, zu_eventbox_setradius),
-    ZU_KOSBINDWITH(kSource, zu_eventbox_getsize, .byref = kThree),
-    ZU_KOSBIND(kSource, zu_eventbox_setsize),
-    ZU_KOSBINDWITH(kSource, zu_eventbox_getang, .byref = kThree),
-    ZU_KOSBIND(kSource, zu_eventbox_setang),
-    ZU_KOSBIND(kSource, zu_eventbox_getcollisionid),
-    ZU_KOSBIND(kSource, zu_eventbox_setcollisionid),
-    ZU_KOSBIND(kSource, zu_eventbox_test),
-    ZU_KOSBINDWITH(kSource, zu_eventbox_testcol3dcylinder, .byref = kPointNormal),
-    ZU_KOSBINDWITH(kSource, zu_eventbox_testcol3dsphere, .byref = kPointNormal),
+const zu_tkosbinding kEventboxTwinsBindings[] = {
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_ginstall),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_getparentclass),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setparentclass),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_new),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_load),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_loadchunck),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_save),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_savechunck),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_free),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_addref),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_getref),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_copy),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_getname),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setname),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_getfield),
+    ZU_KOSBINDWITH(kEventboxTwinsSource, zu_eventbox_setfield, .open = kEventboxTwinsSecond),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_getcurrentsector),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_enable),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_disable),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_isenabled),
+    ZU_KOSBINDWITH(kEventboxTwinsSource, zu_eventbox_getfirstpos, .byref = kEventboxTwinsThree),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setfirstpos),
+    ZU_KOSBINDWITH(kEventboxTwinsSource, zu_eventbox_getpos, .byref = kEventboxTwinsThree),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setpos),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_gettype),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_settype),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_getradius),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setradius),
+    ZU_KOSBINDWITH(kEventboxTwinsSource, zu_eventbox_getsize, .byref = kEventboxTwinsThree),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setsize),
+    ZU_KOSBINDWITH(kEventboxTwinsSource, zu_eventbox_getang, .byref = kEventboxTwinsThree),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setang),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_getcollisionid),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_setcollisionid),
+    ZU_KOSBIND(kEventboxTwinsSource, zu_eventbox_test),
+    ZU_KOSBINDWITH(kEventboxTwinsSource, zu_eventbox_testcol3dcylinder, .byref = kPointNormal),
+    ZU_KOSBINDWITH(kEventboxTwinsSource, zu_eventbox_testcol3dsphere, .byref = kPointNormal),
 };
-static_assert(std::size(kBindings) == 37);
+static_assert(std::size(kEventboxTwinsBindings) == 37);
 
 }  // namespace
 
-void zu_eventbox_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_eventbox_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kEventboxTwinsBindings, std::size(kEventboxTwinsBindings));
+}

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_liquid";
+constexpr const char* kLiquidSource = "zu_liquid";
 
 template <class T>
-void put(T* out, T value)
+void liquid_put(T* out, T value)
 {
     if (out) *out = value;
 }
@@ -26,7 +26,7 @@ void put(T* out, T value)
 // A colour as alpha, red, green, blue.
 void getcolor(const int32_t* c, int32_t* alpha, int32_t* red, int32_t* green, int32_t* blue)
 {
-    put(alpha, c[0]), put(red, c[1]), put(green, c[2]), put(blue, c[3]);
+    liquid_put(alpha, c[0]), liquid_put(red, c[1]), liquid_put(green, c[2]), liquid_put(blue, c[3]);
 }
 
 void setcolor(int32_t* c, int32_t alpha, int32_t red, int32_t green, int32_t blue)
@@ -36,17 +36,17 @@ void setcolor(int32_t* c, int32_t alpha, int32_t red, int32_t green, int32_t blu
 
 void freegrid(zu_tliquid* liquid)
 {
-    if (liquid->grid) zu_xarray_freedebug(liquid->grid, kSource, __LINE__);
+    if (liquid->grid) zu_xarray_freedebug(liquid->grid, kLiquidSource, __LINE__);
     liquid->grid = nullptr;
 }
 
 // A flat grid of n zeroed points; null when memory runs out.
 zu_txarray* newgrid(int32_t n)
 {
-    zu_txarray* grid = zu_xarray_newarraydebug(int32_t(sizeof(zu_tliquidpoint)), kSource, __LINE__);
+    zu_txarray* grid = zu_xarray_newarraydebug(int32_t(sizeof(zu_tliquidpoint)), kLiquidSource, __LINE__);
     if (!grid) return nullptr;
-    if (!zu_xarray_insertblockdebug(grid, 0, n, kSource, __LINE__)) {
-        zu_xarray_freedebug(grid, kSource, __LINE__);
+    if (!zu_xarray_insertblockdebug(grid, 0, n, kLiquidSource, __LINE__)) {
+        zu_xarray_freedebug(grid, kLiquidSource, __LINE__);
         return nullptr;
     }
     return grid;
@@ -83,7 +83,7 @@ void waves(zu_tliquidpoint* point, int32_t sx, int32_t sz, float k)
 
 zu_tliquid* zu_liquid_new()
 {
-    return static_cast<zu_tliquid*>(zu_mem_clearallocdebug(sizeof(zu_tliquid), kSource, __LINE__));
+    return static_cast<zu_tliquid*>(zu_mem_clearallocdebug(sizeof(zu_tliquid), kLiquidSource, __LINE__));
 }
 
 void zu_liquid_free(zu_tliquid* liquid)
@@ -92,7 +92,7 @@ void zu_liquid_free(zu_tliquid* liquid)
     if (!zu_owner_release(liquid)) return;
     zu_owner_notify(liquid);
     freegrid(liquid);
-    zu_mem_deallocdebug(liquid, kSource, __LINE__);
+    zu_mem_deallocdebug(liquid, kLiquidSource, __LINE__);
 }
 
 void zu_liquid_addref(zu_tliquid* liquid) { zu_owner_addref(liquid); }
@@ -102,7 +102,7 @@ ZU_OWNER_PARENTCLASS(zu_liquid, zu_tliquid, zu_tliquidreleasecallback)
 void zu_liquid_getpos(zu_tliquid* liquid, float* x, float* y, float* z)
 {
     if (!liquid) return;
-    put(x, liquid->pos[0]), put(y, liquid->pos[1]), put(z, liquid->pos[2]);
+    liquid_put(x, liquid->pos[0]), liquid_put(y, liquid->pos[1]), liquid_put(z, liquid->pos[2]);
 }
 
 void zu_liquid_setpos(zu_tliquid* liquid, float x, float y, float z)
@@ -114,7 +114,7 @@ void zu_liquid_setpos(zu_tliquid* liquid, float x, float y, float z)
 void zu_liquid_getsize(zu_tliquid* liquid, float* x, float* z)
 {
     if (!liquid) return;
-    put(x, liquid->size[0]), put(z, liquid->size[1]);
+    liquid_put(x, liquid->size[0]), liquid_put(z, liquid->size[1]);
 }
 
 void zu_liquid_setsize(zu_tliquid* liquid, float x, float z)
@@ -126,7 +126,7 @@ void zu_liquid_setsize(zu_tliquid* liquid, float x, float z)
 void zu_liquid_getsubdiv(zu_tliquid* liquid, int32_t* x, int32_t* z)
 {
     if (!liquid) return;
-    put(x, liquid->subdiv[0]), put(z, liquid->subdiv[1]);
+    liquid_put(x, liquid->subdiv[0]), liquid_put(z, liquid->subdiv[1]);
 }
 
 int32_t zu_liquid_setsubdiv(zu_tliquid* liquid, int32_t x, int32_t z)
@@ -192,7 +192,7 @@ void zu_liquid_setwavesize(zu_tliquid* liquid, float size)
 void zu_liquid_getscroll(zu_tliquid* liquid, int32_t* u, int32_t* v)
 {
     if (!liquid) return;
-    put(u, liquid->scrollspeed[0]), put(v, liquid->scrollspeed[1]);
+    liquid_put(u, liquid->scrollspeed[0]), liquid_put(v, liquid->scrollspeed[1]);
 }
 
 void zu_liquid_setscroll(zu_tliquid* liquid, int32_t u, int32_t v)

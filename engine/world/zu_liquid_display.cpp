@@ -11,7 +11,7 @@
 namespace {
 
 // True when the renderer refuses the material index (and has said so).
-bool refused(int32_t material)
+bool liquid_display_refused(int32_t material)
 {
     return material < 0 || (ptr_teng3d.nbmaterial != 0 && material >= ptr_teng3d.nbmaterial);
 }
@@ -21,7 +21,10 @@ float column(const zu_tliquid* l, int32_t a)
 {
     return l->pos[0] + float(2 * (a - l->subdiv[0]) - 1) * l->size[0];
 }
-float row(const zu_tliquid* l, int32_t b) { return l->pos[2] + float(2 * (b - l->subdiv[1]) - 1) * l->size[1]; }
+float liquid_display_row(const zu_tliquid* l, int32_t b)
+{
+    return l->pos[2] + float(2 * (b - l->subdiv[1]) - 1) * l->size[1];
+}
 
 // The reflection coordinates of every point, quad by quad in row order: the
 // triangle P, Q, R gives P, Q and R theirs, the triangle P, Q, S gives S its
@@ -31,7 +34,7 @@ void reflections(zu_tliquid* l, zu_tliquidpoint* point, float ex, float ey, floa
     const int32_t width = 2 * l->subdiv[0] + 1;
     const float y0 = l->pos[1], wave = l->wavesize;
     for (int32_t b = 0; b < 2 * l->subdiv[1]; ++b) {
-        const float z0 = row(l, b), z1 = row(l, b + 1);
+        const float z0 = liquid_display_row(l, b), z1 = liquid_display_row(l, b + 1);
         for (int32_t a = 0; a < 2 * l->subdiv[0]; ++a) {
             const float x0 = column(l, a), x1 = column(l, a + 1);
             zu_tliquidpoint& p = point[b * width + a];
@@ -80,7 +83,8 @@ void zu_liquid_display(zu_tliquid* liquid, zu_tbase* level)
     const int32_t* s = liquid->specularcolor;
     zu_render_shader(0, liquid->diffusematerial, d[0], d[1], d[2], d[3], ZU_RENDER_GOURMAPTRANS);
     zu_render_shader(1, liquid->specularmaterial, 255, s[1], s[2], s[3], ZU_RENDER_GOURMAPADD);
-    const bool draw = !refused(liquid->diffusematerial) && !refused(liquid->specularmaterial);
+    const bool draw =
+        !liquid_display_refused(liquid->diffusematerial) && !liquid_display_refused(liquid->specularmaterial);
 
     reflections(liquid, point, ex, ey, ez);
     liquid->wavephase = zu_wrapadd(liquid->wavephase, zu_wrapmul(2, zu_sys_gettimer())) & 0x7FFFFFFF;
@@ -89,7 +93,7 @@ void zu_liquid_display(zu_tliquid* liquid, zu_tbase* level)
     const int32_t width = 2 * sx + 1, phase = liquid->wavephase;
     const float scrollu = float(liquid->scrolloffset[0] >> 8), scrollv = float(liquid->scrolloffset[1] >> 8);
     for (int32_t b = 0; b < 2 * sz; ++b) {
-        const float z0 = row(liquid, b), z1 = row(liquid, b + 1);
+        const float z0 = liquid_display_row(liquid, b), z1 = liquid_display_row(liquid, b + 1);
         const zu_tliquidpoint* top = point + b * width;
         const zu_tliquidpoint* bottom = top + width;
         for (int32_t a = 0; a < 2 * sx; ++a) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_liquid";
+constexpr char kLiquidTwinsSource[] = "zu_liquid";
 
 constexpr uint32_t args(uint32_t first, uint32_t last)
 {
@@ -24,37 +24,40 @@ constexpr uint32_t args(uint32_t first, uint32_t last)
     return m;
 }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_liquid_ginstall),
-    ZU_KOSBIND(kSource, zu_liquid_getparentclass),
-    ZU_KOSBIND(kSource, zu_liquid_setparentclass),
-    ZU_KOSBIND(kSource, zu_liquid_new),
-    ZU_KOSBIND(kSource, zu_liquid_free),
-    ZU_KOSBIND(kSource, zu_liquid_addref),
-    ZU_KOSBIND(kSource, zu_liquid_getref),
-    ZU_KOSBIND(kSource, zu_liquid_manage),
-    ZU_KOSBIND(kSource, zu_liquid_display),
-    ZU_KOSBINDWITH(kSource, zu_liquid_getpos, .byref = args(1, 3)),
-    ZU_KOSBIND(kSource, zu_liquid_setpos),
-    ZU_KOSBINDWITH(kSource, zu_liquid_getsize, .byref = args(1, 2)),
-    ZU_KOSBIND(kSource, zu_liquid_setsize),
-    ZU_KOSBINDWITH(kSource, zu_liquid_getsubdiv, .byref = args(1, 2)),
-    ZU_KOSBIND(kSource, zu_liquid_setsubdiv),
-    ZU_KOSBINDWITH(kSource, zu_liquid_getdiffusecolor, .byref = args(1, 4)),
-    ZU_KOSBIND(kSource, zu_liquid_setdiffusecolor),
-    ZU_KOSBIND(kSource, zu_liquid_getdiffusematerial),
-    ZU_KOSBIND(kSource, zu_liquid_setdiffusematerial),
-    ZU_KOSBINDWITH(kSource, zu_liquid_getspecularcolor, .byref = args(1, 4)),
-    ZU_KOSBIND(kSource, zu_liquid_setspecularcolor),
-    ZU_KOSBIND(kSource, zu_liquid_getspecularmaterial),
-    ZU_KOSBIND(kSource, zu_liquid_setspecularmaterial),
-    ZU_KOSBIND(kSource, zu_liquid_getwavesize),
-    ZU_KOSBIND(kSource, zu_liquid_setwavesize),
-    ZU_KOSBINDWITH(kSource, zu_liquid_getscroll, .byref = args(1, 2)),
-    ZU_KOSBIND(kSource, zu_liquid_setscroll),
+const zu_tkosbinding kLiquidTwinsBindings[] = {
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_ginstall),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_getparentclass),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setparentclass),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_new),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_free),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_addref),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_getref),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_manage),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_display),
+    ZU_KOSBINDWITH(kLiquidTwinsSource, zu_liquid_getpos, .byref = args(1, 3)),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setpos),
+    ZU_KOSBINDWITH(kLiquidTwinsSource, zu_liquid_getsize, .byref = args(1, 2)),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setsize),
+    ZU_KOSBINDWITH(kLiquidTwinsSource, zu_liquid_getsubdiv, .byref = args(1, 2)),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setsubdiv),
+    ZU_KOSBINDWITH(kLiquidTwinsSource, zu_liquid_getdiffusecolor, .byref = args(1, 4)),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setdiffusecolor),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_getdiffusematerial),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setdiffusematerial),
+    ZU_KOSBINDWITH(kLiquidTwinsSource, zu_liquid_getspecularcolor, .byref = args(1, 4)),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setspecularcolor),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_getspecularmaterial),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setspecularmaterial),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_getwavesize),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setwavesize),
+    ZU_KOSBINDWITH(kLiquidTwinsSource, zu_liquid_getscroll, .byref = args(1, 2)),
+    ZU_KOSBIND(kLiquidTwinsSource, zu_liquid_setscroll),
 };
-static_assert(std::size(kBindings) == 27);
+static_assert(std::size(kLiquidTwinsBindings) == 27);
 
 }  // namespace
 
-void zu_liquid_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_liquid_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kLiquidTwinsBindings, std::size(kLiquidTwinsBindings));
+}

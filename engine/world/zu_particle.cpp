@@ -17,21 +17,24 @@
 #include "zu_xarray.h"
 
 namespace {
-constexpr const char* kSource = "zu_particle";
+constexpr const char* kParticleSource = "zu_particle";
 
-zu_tglobalparticle g_global{};
+zu_tglobalparticle g_particle_global{};
 
 void freeall()
 {
-    if (g_global.pool) zu_xarray_freedebug(g_global.pool, kSource, __LINE__);
-    if (g_global.matrix1) zu_math_matrixfree(g_global.matrix1);
-    if (g_global.matrix2) zu_math_matrixfree(g_global.matrix2);
-    g_global.pool = nullptr;
-    g_global.matrix1 = g_global.matrix2 = nullptr;
+    if (g_particle_global.pool) zu_xarray_freedebug(g_particle_global.pool, kParticleSource, __LINE__);
+    if (g_particle_global.matrix1) zu_math_matrixfree(g_particle_global.matrix1);
+    if (g_particle_global.matrix2) zu_math_matrixfree(g_particle_global.matrix2);
+    g_particle_global.pool = nullptr;
+    g_particle_global.matrix1 = g_particle_global.matrix2 = nullptr;
 }
 
 // (end - start) / life with the life stored now; 0 without a life.
-float rate(float start, float end) { return g_global.life != 0 ? (end - start) / float(g_global.life) : 0.0f; }
+float rate(float start, float end)
+{
+    return g_particle_global.life != 0 ? (end - start) / float(g_particle_global.life) : 0.0f;
+}
 
 // A fade-in: none for time 0 (start 1.0), else from 0.0 at 1/time per ms.
 void fade(int32_t time, float* start, float* rate)
@@ -62,7 +65,7 @@ bool livecell(const zu_txarray* pool, const void* address)
 // One launched particle from the parameters; the random draws in this order.
 void launchone(zu_tparticle* p)
 {
-    const zu_tglobalparticle& g = g_global;
+    const zu_tglobalparticle& g = g_particle_global;
     p->flags = g.flags;
     p->lifecount = g.life;
     for (int32_t i = 0; i < 3; ++i) {
@@ -119,19 +122,20 @@ void launchone(zu_tparticle* p)
 }
 }  // namespace
 
-zu_tglobalparticle* zu_particle_getglobal() { return &g_global; }
+zu_tglobalparticle* zu_particle_getglobal() { return &g_particle_global; }
 
 zu_txarray* zu_particle_install()
 {
-    if (!g_global.matrix1) g_global.matrix1 = zu_math_matrixnew();
-    if (!g_global.matrix2) g_global.matrix2 = zu_math_matrixnew();
-    if (!g_global.pool) g_global.pool = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tparticle)), kSource, __LINE__);
-    return g_global.pool;
+    if (!g_particle_global.matrix1) g_particle_global.matrix1 = zu_math_matrixnew();
+    if (!g_particle_global.matrix2) g_particle_global.matrix2 = zu_math_matrixnew();
+    if (!g_particle_global.pool)
+        g_particle_global.pool = zu_xarray_newfreelistdebug(int32_t(sizeof(zu_tparticle)), kParticleSource, __LINE__);
+    return g_particle_global.pool;
 }
 
 void zu_particle_uninstall() { freeall(); }
 
-zu_txarray* zu_particle_getpool() { return g_global.pool; }
+zu_txarray* zu_particle_getpool() { return g_particle_global.pool; }
 
 void zu_particle_setdefaultparam()
 {
@@ -153,53 +157,60 @@ void zu_particle_setdefaultparam()
 
 void zu_particle_setflag(int32_t flags, int32_t life, float maxspeed)
 {
-    g_global.flags = uint32_t(flags);
-    g_global.life = life < 0 ? 0 : life;
-    g_global.maxspeed = maxspeed;
+    g_particle_global.flags = uint32_t(flags);
+    g_particle_global.life = life < 0 ? 0 : life;
+    g_particle_global.maxspeed = maxspeed;
 }
 
 void zu_particle_setinstance(zu_tmodel* model, int32_t material, zu_tbitmap* bitmap, int32_t render, float mapu,
                              float mapv, float sizemap, float size)
 {
-    g_global.model = model;
-    g_global.material = material;
-    g_global.bitmap = bitmap;
-    g_global.render = render;
-    g_global.mapu = mapu;
-    g_global.mapv = mapv;
-    g_global.sizemap = sizemap;
-    g_global.size = size;
+    g_particle_global.model = model;
+    g_particle_global.material = material;
+    g_particle_global.bitmap = bitmap;
+    g_particle_global.render = render;
+    g_particle_global.mapu = mapu;
+    g_particle_global.mapv = mapv;
+    g_particle_global.sizemap = sizemap;
+    g_particle_global.size = size;
 }
 
 void zu_particle_setpos(int32_t sector, float x, float y, float z)
 {
-    g_global.sector = sector;
-    g_global.position[0] = x, g_global.position[1] = y, g_global.position[2] = z;
+    g_particle_global.sector = sector;
+    g_particle_global.position[0] = x, g_particle_global.position[1] = y, g_particle_global.position[2] = z;
 }
 
-void zu_particle_setang(float x, float y, float z) { g_global.angle[0] = x, g_global.angle[1] = y, g_global.angle[2] = z; }
+void zu_particle_setang(float x, float y, float z)
+{
+    g_particle_global.angle[0] = x, g_particle_global.angle[1] = y, g_particle_global.angle[2] = z;
+}
 
-void zu_particle_setemitersize(float x, float y, float z) { g_global.box[0] = x, g_global.box[1] = y, g_global.box[2] = z; }
+void zu_particle_setemitersize(float x, float y, float z)
+{
+    g_particle_global.box[0] = x, g_particle_global.box[1] = y, g_particle_global.box[2] = z;
+}
 
 void zu_particle_setvector(float x, float y, float z)
 {
-    g_global.vector[0] = x, g_global.vector[1] = y, g_global.vector[2] = z;
+    g_particle_global.vector[0] = x, g_particle_global.vector[1] = y, g_particle_global.vector[2] = z;
 }
 
 void zu_particle_setrotation(float x, float y, float z)
 {
-    g_global.rotation[0] = x, g_global.rotation[1] = y, g_global.rotation[2] = z;
+    g_particle_global.rotation[0] = x, g_particle_global.rotation[1] = y, g_particle_global.rotation[2] = z;
 }
 
 void zu_particle_setglobalcolor(int32_t red, int32_t green, int32_t blue)
 {
-    g_global.globalcolor[0] = red, g_global.globalcolor[1] = green, g_global.globalcolor[2] = blue;
+    g_particle_global.globalcolor[0] = red, g_particle_global.globalcolor[1] = green,
+    g_particle_global.globalcolor[2] = blue;
 }
 
 void zu_particle_setstartcolor(int32_t alphatime, int32_t colortime)
 {
-    fade(alphatime, &g_global.alphafade, &g_global.alphafaderate);
-    fade(colortime, &g_global.colorfade, &g_global.colorfaderate);
+    fade(alphatime, &g_particle_global.alphafade, &g_particle_global.alphafaderate);
+    fade(colortime, &g_particle_global.colorfade, &g_particle_global.colorfaderate);
 }
 
 void zu_particle_setcolor(float starta, float startr, float startg, float startb, float enda, float endr,
@@ -207,29 +218,30 @@ void zu_particle_setcolor(float starta, float startr, float startg, float startb
 {
     const float start[4] = {starta, startr, startg, startb}, end[4] = {enda, endr, endg, endb};
     for (int32_t i = 0; i < 4; ++i) {
-        g_global.color[i] = start[i];
-        g_global.colorrate[i] = rate(start[i], end[i]);
+        g_particle_global.color[i] = start[i];
+        g_particle_global.colorrate[i] = rate(start[i], end[i]);
     }
 }
 
 void zu_particle_setscale(float start, float end)
 {
-    g_global.scale = start;
-    g_global.scalerate = rate(start, end);
+    g_particle_global.scale = start;
+    g_particle_global.scalerate = rate(start, end);
 }
 
 void zu_particle_setgravity(float speed, float factor, float ground)
 {
-    g_global.gravityspeed = speed;
-    g_global.gravityfactor = factor;
-    g_global.ground = ground;
+    g_particle_global.gravityspeed = speed;
+    g_particle_global.gravityfactor = factor;
+    g_particle_global.ground = ground;
 }
 
 int32_t zu_particle_launch(zu_tbase*, int32_t count)
 {
-    if (count < 0 || !g_global.pool) return -1;
+    if (count < 0 || !g_particle_global.pool) return -1;
     for (int32_t i = 0; i < count; ++i) {
-        auto* p = static_cast<zu_tparticle*>(zu_xarray_insertcellfirstdebug(g_global.pool, kSource, __LINE__));
+        auto* p = static_cast<zu_tparticle*>(
+            zu_xarray_insertcellfirstdebug(g_particle_global.pool, kParticleSource, __LINE__));
         if (!p) break;  // the memory layer has reported
         launchone(p);
     }
@@ -239,32 +251,32 @@ int32_t zu_particle_launch(zu_tbase*, int32_t count)
 void zu_particle_delete(zu_tparticle* particle)
 {
     if (!particle) return;
-    if (!g_global.pool || !livecell(g_global.pool, particle)) {
+    if (!g_particle_global.pool || !livecell(g_particle_global.pool, particle)) {
         zu_report_printcolor("zu_particle_delete() error: not a particle of the pool!", zu_color::kRed);
         return;
     }
-    zu_xarray_deletecurrentcelldebug(g_global.pool, particle, kSource, __LINE__);
+    zu_xarray_deletecurrentcelldebug(g_particle_global.pool, particle, kParticleSource, __LINE__);
 }
 
 void zu_particle_deleteall()
 {
-    if (g_global.pool) zu_xarray_deletealldebug(g_global.pool, kSource, __LINE__);
+    if (g_particle_global.pool) zu_xarray_deletealldebug(g_particle_global.pool, kParticleSource, __LINE__);
 }
 
 void zu_particle_setzlimit(float znear, float zfar)
 {
-    g_global.znear = znear > 0.0f ? znear : 0.0f;  // NaN gives 0 too
-    g_global.zfar = zfar > g_global.znear ? zfar : g_global.znear;
+    g_particle_global.znear = znear > 0.0f ? znear : 0.0f;  // NaN gives 0 too
+    g_particle_global.zfar = zfar > g_particle_global.znear ? zfar : g_particle_global.znear;
 }
 
 void zu_particle_getzlimit(float* znear, float* zfar)
 {
-    if (znear) *znear = g_global.znear;
-    if (zfar) *zfar = g_global.zfar;
+    if (znear) *znear = g_particle_global.znear;
+    if (zfar) *zfar = g_particle_global.zfar;
 }
 
 void zu_particle_reset()
 {
     freeall();
-    g_global = zu_tglobalparticle{};
+    g_particle_global = zu_tglobalparticle{};
 }

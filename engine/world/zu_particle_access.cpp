@@ -42,7 +42,7 @@ void setfield(R* record, T R::*field, T value)
 }
 
 // A name field: at most its size - 1 characters, always terminated.
-void copyname(char (&to)[512], const char* name)
+void particle_access_copyname(char (&to)[512], const char* name)
 {
     const size_t n = strnlen(name, sizeof(to) - 1);
     std::memcpy(to, name, n);
@@ -196,7 +196,7 @@ void zu_particle_emittersetmaxspeed(emitter_t* e, float v) { setfield(e, &emitte
 char* zu_particle_emittergetmodelname(emitter_t* e) { return e ? e->modelname : nullptr; }
 void zu_particle_emittersetmodelname(emitter_t* e, const char* name)
 {
-    if (e && name) copyname(e->modelname, name);
+    if (e && name) particle_access_copyname(e->modelname, name);
 }
 
 zu_tmodel* zu_particle_emittergetmodel(emitter_t* e) { return fieldof(e, &emitter_t::model); }
@@ -205,7 +205,7 @@ void zu_particle_emittersetmodel(emitter_t* e, zu_tmodel* model) { setfield(e, &
 char* zu_particle_emittergetmaterialname(emitter_t* e) { return e ? e->materialname : nullptr; }
 void zu_particle_emittersetmaterialname(emitter_t* e, const char* name)
 {
-    if (e && name) copyname(e->materialname, name);
+    if (e && name) particle_access_copyname(e->materialname, name);
 }
 
 int32_t zu_particle_emittergetmaterial(emitter_t* e) { return fieldof(e, &emitter_t::material); }

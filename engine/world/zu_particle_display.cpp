@@ -21,7 +21,7 @@
 #include "zu_xarray.h"
 
 namespace {
-constexpr const char* kSource = "zu_particle";
+constexpr const char* kParticleDisplaySource = "zu_particle";
 
 // 2D draw mode of each render mode.
 constexpr int8_t kDrawMode[ZU_PARTICLE_NBRENDER] = {0, 0, 0, 10, 2, 4, 6, 1, 11, 3, 5, 7, 0,
@@ -168,7 +168,8 @@ void zu_particle_manage(zu_tbase* level)
         auto* p = static_cast<zu_tparticle*>(cell);
         cell = zu_xarray_getnextcell(g->pool, cell);
         if (!level && outsidewindow(g, p)) continue;
-        if (!step(p, dt, level ? camera : nullptr)) zu_xarray_deletecurrentcelldebug(g->pool, p, kSource, __LINE__);
+        if (!step(p, dt, level ? camera : nullptr))
+            zu_xarray_deletecurrentcelldebug(g->pool, p, kParticleDisplaySource, __LINE__);
     }
 }
 

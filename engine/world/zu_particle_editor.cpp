@@ -65,7 +65,7 @@ struct Flag {
     int32_t y;
     int32_t zu_tparticleemitter::*field;
 };
-constexpr Flag kFlags[] = {
+constexpr Flag kParticleEditorFlags[] = {
     {"Collision", 13, &zu_tparticleemitter::collision},
     {"Gravity", 21, &zu_tparticleemitter::gravity},
     {"Random direction", 29, &zu_tparticleemitter::randomdirection},
@@ -78,7 +78,7 @@ constexpr Flag kFlags[] = {
     {"Lock angle z", 85, &zu_tparticleemitter::lockangz},
     {"Lock to camera", 375, &zu_tparticleemitter::locktocamera},
 };
-constexpr size_t kNbFlag = sizeof kFlags / sizeof kFlags[0];
+constexpr size_t kNbFlag = sizeof kParticleEditorFlags / sizeof kParticleEditorFlags[0];
 
 // A numeric row: a spinner at x 4, an integer input at x 12 and (but for
 // "Size") a slider, all on one value. A float field is value / scale (scale
@@ -189,7 +189,7 @@ zu_tbitmap* defaultbitmap()
 }
 
 // Frees a bitmap of the editor; the launch parameters no longer name it.
-void release(zu_tbitmap*& b)
+void particle_editor_release(zu_tbitmap*& b)
 {
     if (!b) return;
     zu_tglobalparticle* g = zu_particle_getglobal();
@@ -211,7 +211,7 @@ void take(Editor& e)
 {
     zu_tparticleemitter* m = e.emitter;
     if (!m) return;
-    for (size_t i = 0; i < kNbFlag; i++) e.flags[i] = m->*kFlags[i].field != 0 ? 1 : 0;
+    for (size_t i = 0; i < kNbFlag; i++) e.flags[i] = m->*kParticleEditorFlags[i].field != 0 ? 1 : 0;
     for (size_t i = 0; i < kNbRow; i++) {
         const Row& r = kRows[i];
         e.values[i] = r.floatfield ? zu_ftoi(*r.floatfield(m) * r.scale) : *r.intfield(m);
@@ -227,13 +227,13 @@ void take(Editor& e)
     }
 }
 
-void writeback(Editor& e)
+void particle_editor_writeback(Editor& e)
 {
     e.globalcolor[0] = 255;
     zu_render_getindexedrendername(e.render, e.rendername);
     zu_tparticleemitter* m = e.emitter;
     if (!m) return;
-    for (size_t i = 0; i < kNbFlag; i++) m->*kFlags[i].field = e.flags[i];
+    for (size_t i = 0; i < kNbFlag; i++) m->*kParticleEditorFlags[i].field = e.flags[i];
     for (size_t i = 0; i < kNbRow; i++) {
         const Row& r = kRows[i];
         if (r.floatfield) *r.floatfield(m) = float(e.values[i]) / r.scale;
@@ -265,7 +265,7 @@ void endedit(Editor& e)
 {
     zu_particle_emitterfree(e.emitter);
     e.emitter = nullptr;
-    release(e.bitmap);
+    particle_editor_release(e.bitmap);
     zu_particle_deleteall();
 }
 
@@ -302,7 +302,7 @@ void load(Editor& e)
     e.emitter = zu_particle_emitterloadchunck(file, size, 0);
     zu_file_close(file);
     if (!e.emitter) {
-        release(e.bitmap);
+        particle_editor_release(e.bitmap);
         zu_particle_deleteall();
         startedit(e, nullptr);
         return;
@@ -311,7 +311,7 @@ void load(Editor& e)
     zu_tbitmap* found = e.emitter->materialname[0] ? zu_bitmap_loadall(e.emitter->materialname) : nullptr;
     if (!found) found = zu_bitmap_loadall(filepart(path));
     if (found) {
-        release(e.bitmap);
+        particle_editor_release(e.bitmap);
         e.bitmap = found;
         e.emitter->bitmap = found;
     }
@@ -342,7 +342,7 @@ void saveas(Editor& e)
 
 void loadbitmap(Editor& e)
 {
-    release(e.bitmap);
+    particle_editor_release(e.bitmap);
     e.bitmap = askpicture();
     if (!e.bitmap) {
         e.bitmap = defaultbitmap();
@@ -359,7 +359,7 @@ void loadbitmap(Editor& e)
 
 void loadbackground(Editor& e)
 {
-    release(e.background);
+    particle_editor_release(e.background);
     e.background = askpicture();
     if (e.background) e.backcolor[1] = e.backcolor[2] = e.backcolor[3] = 255;
 }
@@ -460,10 +460,10 @@ void scroll(Editor& e)
 // One frame; false to leave.
 bool frame(Editor& e)
 {
-    writeback(e);
+    particle_editor_writeback(e);
     if (zu_winbox_windowtestressource(e.window, "Render")) {
         chooserender(e);
-        writeback(e);
+        particle_editor_writeback(e);
     }
     background(e);
     zu_keyboard_inkey();
@@ -501,8 +501,8 @@ zu_twbwindow* openwindow(Editor& e)
     zu_winbox_windowcreategroupboxressource(w, "Particles", "Particles", 2, 96, 126, 255, 0);
     zu_winbox_windowcreategroupboxressource(w, "Transmitter", "Transmitter", 2, 355, 126, 117, 0);
     for (size_t i = 0; i < kNbFlag; i++)
-        zu_winbox_windowcreatecheckboxressource(w, kFlags[i].label, kFlags[i].label, 4, kFlags[i].y, 0, 1,
-                                                &e.flags[i], 0);
+        zu_winbox_windowcreatecheckboxressource(w, kParticleEditorFlags[i].label, kParticleEditorFlags[i].label, 4,
+                                                kParticleEditorFlags[i].y, 0, 1, &e.flags[i], 0);
     zu_winbox_windowcreatecharinputressource(w, "Model", "Model", 4, 107, 10, e.modelname, 0);
     zu_winbox_windowcreatecharinputressource(w, "Material", "Material", 4, 116, 10, e.materialname, 0);
     zu_winbox_windowcreatedroplistressource(w, "Render", "Render", 4, 125, e.rendername, 0);
@@ -574,8 +574,8 @@ zu_tparticleemitter* zu_particle_editor(zu_tparticleemitter* emitter)
     zu_particle_uninstall();
     // The caller gets the emitter without the bitmap freed below.
     if (e.emitter) e.emitter->bitmap = nullptr;
-    release(e.bitmap);
-    release(e.background);
+    particle_editor_release(e.bitmap);
+    particle_editor_release(e.background);
     zu_winbox_windowkill(e.window);
     zu_winbox_freemenu(e.menu);
     return e.emitter;

@@ -48,18 +48,20 @@ namespace chunk = zu_render3dchunk;
 
 namespace {
 
-constexpr const char* kSource = "zu_particle_emitter";
-constexpr const char* kLoader = "zu_particle_emitterloadchunck";
-constexpr int32_t kNameSize = static_cast<int32_t>(sizeof(zu_tparticleemitter::modelname));
-static_assert(kNameSize == ZU_FILECHUNCK_STRINGSIZE, "the names take the chunk layer's string fields whole");
+constexpr const char* kParticleEmitterSource = "zu_particle_emitter";
+constexpr const char* kParticleEmitterLoader = "zu_particle_emitterloadchunck";
+constexpr int32_t kParticleEmitterNameSize = static_cast<int32_t>(sizeof(zu_tparticleemitter::modelname));
+static_assert(kParticleEmitterNameSize == ZU_FILECHUNCK_STRINGSIZE,
+              "the names take the chunk layer's string fields whole");
 static_assert(sizeof(zu_tparticleemitter::materialname) == ZU_FILECHUNCK_STRINGSIZE);
 
 zu_tparticleemitter* allocate()
 {
-    return static_cast<zu_tparticleemitter*>(zu_mem_clearallocdebug(sizeof(zu_tparticleemitter), kSource, __LINE__));
+    return static_cast<zu_tparticleemitter*>(
+        zu_mem_clearallocdebug(sizeof(zu_tparticleemitter), kParticleEmitterSource, __LINE__));
 }
 
-void set3(float* v, float x, float y, float z)
+void particle_emitter_set3(float* v, float x, float y, float z)
 {
     v[0] = x;
     v[1] = y;
@@ -127,7 +129,7 @@ struct payloadreader {
     void s(char* text)
     {
         zu_filechunck_readstring(file, text);
-        text[kNameSize - 1] = 0;
+        text[kParticleEmitterNameSize - 1] = 0;
     }
 };
 
@@ -139,7 +141,7 @@ struct payloadwriter {
     {
         char field[ZU_FILECHUNCK_STRINGSIZE] = {};
         size_t n = 0;
-        while (n < size_t(kNameSize - 1) && text[n]) ++n;
+        while (n < size_t(kParticleEmitterNameSize - 1) && text[n]) ++n;
         std::memcpy(field, text, n);
         zu_filechunck_write(file, field, ZU_FILECHUNCK_STRINGSIZE);
     }
@@ -177,7 +179,7 @@ zu_tparticleemitter* zu_particle_emitternew()
     e->sizemap = 255.0f;
     e->size = 50.0f;
     e->period = 100;
-    set3(e->boxsize, 10.0f, 10.0f, 10.0f);
+    particle_emitter_set3(e->boxsize, 10.0f, 10.0f, 10.0f);
     for (int32_t& c : e->globalcolor) c = 255;
     for (int32_t& c : e->startcolor) c = 255;
     for (int32_t& c : e->endcolor) c = 255;
@@ -192,7 +194,7 @@ zu_tparticleemitter* zu_particle_emitternew()
 
 void zu_particle_emitterfree(zu_tparticleemitter* emitter)
 {
-    if (emitter) zu_mem_deallocdebug(emitter, kSource, __LINE__);
+    if (emitter) zu_mem_deallocdebug(emitter, kParticleEmitterSource, __LINE__);
 }
 
 zu_tparticleemitter* zu_particle_emittercopy(zu_tparticleemitter* emitter)
@@ -229,7 +231,7 @@ zu_tparticleemitter* zu_particle_emitterloadchunck(int32_t file, int32_t limit, 
         if (body < ZU_PARTICLE_EMITSIZE) {
             while (cursor.opened > 0) cursor.close();
             zu_particle_emitterfree(e);
-            zu_report_chunkdamaged(kLoader, kInner[inner], kOuter[outer]);
+            zu_report_chunkdamaged(kParticleEmitterLoader, kInner[inner], kOuter[outer]);
             return nullptr;
         }
         payloadreader in{file};
@@ -289,7 +291,7 @@ void zu_particle_emittermanage(zu_tparticleemitter* emitter, zu_tbase* level)
     if (level) {
         float cx = 0.0f, cy = 0.0f, cz = 0.0f;
         zu_base_getcamerapos(level, &cx, &cy, &cz);
-        if (e->locktocamera) set3(e->pos, cx, cy + e->cameraheight, cz);
+        if (e->locktocamera) particle_emitter_set3(e->pos, cx, cy + e->cameraheight, cz);
         const float dx = cx - e->pos[0], dy = cy - e->pos[1], dz = cz - e->pos[2];
         if (!(zu_driver_sqrt(dx * dx + dy * dy + dz * dz) < e->distancemax)) return;
     }

@@ -24,87 +24,88 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_particle";
+constexpr char kParticleTwinsSource[] = "zu_particle";
 
-constexpr uint32_t bits(uint32_t first, uint32_t last)
+constexpr uint32_t particle_twins_bits(uint32_t first, uint32_t last)
 {
     uint32_t m = 0;
     for (uint32_t i = first; i <= last; ++i) m |= 1u << i;
     return m;
 }
 constexpr uint32_t kFirst = 1u << 0;
-constexpr uint32_t kSecond = 1u << 1;
-constexpr uint32_t kThree = bits(1, 3);
+constexpr uint32_t kParticleTwinsSecond = 1u << 1;
+constexpr uint32_t kParticleTwinsThree = particle_twins_bits(1, 3);
 
 void setpos(float x, float y, float z, int32_t sector) { zu_particle_setpos(sector, x, y, z); }
 
 zu_txarray* getxarray(zu_tbase*) { return zu_particle_getpool(); }
 
 // One row per emitter field: the getter of one value, then the setter.
-#define ZU_PARTICLE_FIELD(field)                                 \
-    ZU_KOSBIND(kSource, zu_particle_emitterget##field), ZU_KOSBIND(kSource, zu_particle_emitterset##field)
+#define ZU_PARTICLE_FIELD(field)                                     \
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitterget##field), \
+        ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitterset##field)
 // The same for a getter of several values into arguments 1 to last.
 #define ZU_PARTICLE_FIELDS(field, last)                                                    \
-    ZU_KOSBINDWITH(kSource, zu_particle_emitterget##field, .byref = bits(1, last)), \
-        ZU_KOSBIND(kSource, zu_particle_emitterset##field)
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_emitterget##field, .byref = particle_twins_bits(1, last)), \
+        ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitterset##field)
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_particle_ginstall),
-    ZU_KOSBIND(kSource, zu_particle_install),
-    ZU_KOSBIND(kSource, zu_particle_uninstall),
-    ZU_KOSBIND(kSource, zu_particle_setdefaultparam),
-    ZU_KOSBIND(kSource, zu_particle_setflag),
-    ZU_KOSBINDWITH(kSource, zu_particle_setinstance, .open = kFirst | (1u << 2)),
-    ZU_KOSBINDAS(kSource, "zu_particle_setpos", setpos),
-    ZU_KOSBIND(kSource, zu_particle_setang),
-    ZU_KOSBIND(kSource, zu_particle_setemitersize),
-    ZU_KOSBIND(kSource, zu_particle_setvector),
-    ZU_KOSBIND(kSource, zu_particle_setrotation),
-    ZU_KOSBIND(kSource, zu_particle_setglobalcolor),
-    ZU_KOSBIND(kSource, zu_particle_setstartcolor),
-    ZU_KOSBIND(kSource, zu_particle_setcolor),
-    ZU_KOSBIND(kSource, zu_particle_setscale),
-    ZU_KOSBIND(kSource, zu_particle_setgravity),
-    ZU_KOSBIND(kSource, zu_particle_launch),
-    ZU_KOSBIND(kSource, zu_particle_delete),
-    ZU_KOSBIND(kSource, zu_particle_deleteall),
-    ZU_KOSBINDWITH(kSource, zu_particle_getzlimit, .byref = bits(0, 1)),
-    ZU_KOSBIND(kSource, zu_particle_setzlimit),
-    ZU_KOSBIND(kSource, zu_particle_manage),
-    ZU_KOSBIND(kSource, zu_particle_display),
-    ZU_KOSBINDAS(kSource, "zu_particle_getxarray", getxarray),
-    ZU_KOSBIND(kSource, zu_particle_getflag),
-    ZU_KOSBIND(kSource, zu_particle_getmodel),
-    ZU_KOSBIND(kSource, zu_particle_getmaterial),
-    ZU_KOSBIND(kSource, zu_particle_getrender),
-    ZU_KOSBINDWITH(kSource, zu_particle_getcoordmap, .byref = kThree),
-    ZU_KOSBINDWITH(kSource, zu_particle_getpos, .byref = kThree),
-    ZU_KOSBINDWITH(kSource, zu_particle_getang, .byref = kThree),
-    ZU_KOSBINDWITH(kSource, zu_particle_getglobalcolor, .byref = kThree),
-    ZU_KOSBINDWITH(kSource, zu_particle_getcolor, .byref = bits(1, 8)),
-    ZU_KOSBINDWITH(kSource, zu_particle_getscale, .byref = kThree),
-    ZU_KOSBINDWITH(kSource, zu_particle_getvector, .byref = kThree),
-    ZU_KOSBINDWITH(kSource, zu_particle_getrotation, .byref = bits(1, 6)),
-    ZU_KOSBIND(kSource, zu_particle_getground),
-    ZU_KOSBIND(kSource, zu_particle_getlifecount),
-    ZU_KOSBIND(kSource, zu_particle_getmaxspeed),
-    ZU_KOSBIND(kSource, zu_particle_getstarty),
-    ZU_KOSBINDWITH(kSource, zu_particle_getgravity, .byref = kThree),
-    ZU_KOSBIND(kSource, zu_particle_getcount),
-    ZU_KOSBIND(kSource, zu_particle_changepos),
-    ZU_KOSBIND(kSource, zu_particle_changeang),
-    ZU_KOSBIND(kSource, zu_particle_changescale),
-    ZU_KOSBIND(kSource, zu_particle_getuserpointer),
-    ZU_KOSBIND(kSource, zu_particle_setuserpointer),
-    ZU_KOSBIND(kSource, zu_particle_emitternew),
-    ZU_KOSBIND(kSource, zu_particle_emitterfree),
-    ZU_KOSBIND(kSource, zu_particle_emitterload),
-    ZU_KOSBIND(kSource, zu_particle_emitterloadchunck),
-    ZU_KOSBIND(kSource, zu_particle_emittersave),
-    ZU_KOSBIND(kSource, zu_particle_emittersavechunck),
-    ZU_KOSBINDWITH(kSource, zu_particle_emittercopy, .open = kFirst),
-    ZU_KOSBINDWITH(kSource, zu_particle_emittermanage, .open = kSecond),
-    ZU_KOSBIND(kSource, zu_particle_emitterrestart),
+const zu_tkosbinding kParticleTwinsBindings[] = {
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_ginstall),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_install),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_uninstall),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setdefaultparam),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setflag),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_setinstance, .open = kFirst | (1u << 2)),
+    ZU_KOSBINDAS(kParticleTwinsSource, "zu_particle_setpos", setpos),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setang),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setemitersize),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setvector),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setrotation),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setglobalcolor),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setstartcolor),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setcolor),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setscale),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setgravity),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_launch),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_delete),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_deleteall),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getzlimit, .byref = particle_twins_bits(0, 1)),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setzlimit),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_manage),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_display),
+    ZU_KOSBINDAS(kParticleTwinsSource, "zu_particle_getxarray", getxarray),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getflag),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getmodel),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getmaterial),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getrender),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getcoordmap, .byref = kParticleTwinsThree),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getpos, .byref = kParticleTwinsThree),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getang, .byref = kParticleTwinsThree),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getglobalcolor, .byref = kParticleTwinsThree),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getcolor, .byref = particle_twins_bits(1, 8)),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getscale, .byref = kParticleTwinsThree),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getvector, .byref = kParticleTwinsThree),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getrotation, .byref = particle_twins_bits(1, 6)),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getground),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getlifecount),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getmaxspeed),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getstarty),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_getgravity, .byref = kParticleTwinsThree),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getcount),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_changepos),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_changeang),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_changescale),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_getuserpointer),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_setuserpointer),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitternew),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitterfree),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitterload),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitterloadchunck),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emittersave),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emittersavechunck),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_emittercopy, .open = kFirst),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_emittermanage, .open = kParticleTwinsSecond),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emitterrestart),
     ZU_PARTICLE_FIELDS(pos, 3),
     ZU_PARTICLE_FIELDS(ang, 3),
     ZU_PARTICLE_FIELD(locktocamera),
@@ -122,12 +123,12 @@ const zu_tkosbinding kBindings[] = {
     ZU_PARTICLE_FIELD(lifecount),
     ZU_PARTICLE_FIELD(maxspeed),
     ZU_PARTICLE_FIELD(modelname),
-    ZU_KOSBIND(kSource, zu_particle_emittergetmodel),
-    ZU_KOSBINDWITH(kSource, zu_particle_emittersetmodel, .open = kSecond),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emittergetmodel),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_emittersetmodel, .open = kParticleTwinsSecond),
     ZU_PARTICLE_FIELD(materialname),
     ZU_PARTICLE_FIELD(material),
-    ZU_KOSBIND(kSource, zu_particle_emittergetbitmap),
-    ZU_KOSBINDWITH(kSource, zu_particle_emittersetbitmap, .open = kSecond),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_emittergetbitmap),
+    ZU_KOSBINDWITH(kParticleTwinsSource, zu_particle_emittersetbitmap, .open = kParticleTwinsSecond),
     ZU_PARTICLE_FIELD(render),
     ZU_PARTICLE_FIELDS(coordmap, 2),
     ZU_PARTICLE_FIELD(sizemap),
@@ -149,13 +150,16 @@ const zu_tkosbinding kBindings[] = {
     ZU_PARTICLE_FIELD(gravityground),
     ZU_PARTICLE_FIELD(nbparticle),
     ZU_PARTICLE_FIELD(distancemax),
-    ZU_KOSBIND(kSource, zu_particle_editor),
+    ZU_KOSBIND(kParticleTwinsSource, zu_particle_editor),
 };
-static_assert(std::size(kBindings) == 141);
+static_assert(std::size(kParticleTwinsBindings) == 141);
 
 #undef ZU_PARTICLE_FIELD
 #undef ZU_PARTICLE_FIELDS
 
 }  // namespace
 
-void zu_particle_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_particle_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kParticleTwinsBindings, std::size(kParticleTwinsBindings));
+}

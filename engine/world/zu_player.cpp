@@ -23,12 +23,12 @@
 #include "zu_sound.h"
 
 namespace {
-constexpr const char* kSource = "zu_player";
+constexpr const char* kPlayerSource = "zu_player";
 
-zu_tglobalplayer g_global{};
+zu_tglobalplayer g_player_global{};
 
 // The killlife message's slots.
-enum : int32_t { kKillAttacker = 0, kKillDamage = 1, kKillHit = 2 };
+enum : int32_t { kPlayerKillAttacker = 0, kPlayerKillDamage = 1, kPlayerKillHit = 2 };
 // The automaton's group slot played by a hit.
 constexpr int32_t kSlotHit = 43;
 
@@ -36,7 +36,7 @@ constexpr int32_t kSoundVolume = 255;
 constexpr int32_t kSoundPitch = 256;
 constexpr float kSoundRange = 2000.0f;
 
-void storehandlers()
+void player_storehandlers()
 {
     static constexpr zu_tplayerstatehandler kStates[ZU_PLAYER_NBSTATE] = {
         zu_player_managestandard, zu_player_managejumpstart, zu_player_managejump, zu_player_managejumpend,
@@ -51,13 +51,13 @@ void storehandlers()
         nullptr,                             zu_automat_managemessageturntoang,
         zu_automat_managemessageturntoactor, zu_automat_managemessagefire,
     };
-    static_assert(sizeof kMessages == sizeof g_global.message);
-    std::memcpy(g_global.state, kStates, sizeof kStates);
+    static_assert(sizeof kMessages == sizeof g_player_global.message);
+    std::memcpy(g_player_global.state, kStates, sizeof kStates);
     for (int32_t i = 0; i < ZU_AUTOMAT_NBMESSAGE; ++i)
-        if (i != ZU_AUTOMAT_MSGFOLLOWPATH) g_global.message[i] = kMessages[i];
+        if (i != ZU_AUTOMAT_MSGFOLLOWPATH) g_player_global.message[i] = kMessages[i];
 }
 
-int32_t messagekey() { return zu_automat_getglobal()->messageid; }
+int32_t player_messagekey() { return zu_automat_getglobal()->messageid; }
 
 // Step 3: ground contact, or the start of a fall.
 void ground(zu_tplayer* p, zu_tautomat* m, zu_tactor* a)
@@ -79,7 +79,7 @@ void ground(zu_tplayer* p, zu_tautomat* m, zu_tactor* a)
 
 // Steps 6 to 10: inertia, the move, the collision test, the ground tilt and
 // the actor's angles.
-void move(zu_tautomat* m, zu_tactor* a)
+void player_move(zu_tautomat* m, zu_tactor* a)
 {
     zu_automat_groundmove(m, a, zu_automat_frametime(), &m->ang[0], &m->ang[2]);
     for (int32_t i = 0; i < 3; ++i) a->ang[i] = m->ang[i];
@@ -90,12 +90,12 @@ zu_tactormessage* nextmessage(zu_tactor* a, int32_t* id, int32_t* priority)
 {
     int32_t key = -1;
     zu_tactormessage* message = zu_actor_getnextmessage(a, id, priority, &key);
-    return message && key == messagekey() ? message : nullptr;
+    return message && key == player_messagekey() ? message : nullptr;
 }
 
 void dropped(zu_tactor* a)
 {
-    zu_actor_popmessage(a, messagekey());
+    zu_actor_popmessage(a, player_messagekey());
     zu_report_printcolor("zu_player_managemessage() error: message without handler dropped!", zu_color::kDarkRed);
 }
 
@@ -124,12 +124,12 @@ void zu_player_playsound(zu_tautomat* automat, zu_tactor* actor, int32_t sound)
 
 // ---------------------------------------------------------------- record
 
-zu_tglobalplayer* zu_player_getglobal() { return &g_global; }
+zu_tglobalplayer* zu_player_getglobal() { return &g_player_global; }
 
 zu_tplayer* zu_player_new()
 {
-    storehandlers();
-    return static_cast<zu_tplayer*>(zu_mem_clearallocdebug(sizeof(zu_tplayer), kSource, __LINE__));
+    player_storehandlers();
+    return static_cast<zu_tplayer*>(zu_mem_clearallocdebug(sizeof(zu_tplayer), kPlayerSource, __LINE__));
 }
 
 void zu_player_free(zu_tplayer* player)
@@ -137,8 +137,8 @@ void zu_player_free(zu_tplayer* player)
     if (!player) return;
     if (!zu_owner_release(player)) return;
     zu_owner_detach(player);
-    if (g_global.current == player) g_global.current = nullptr;
-    zu_mem_deallocdebug(player, kSource, __LINE__);
+    if (g_player_global.current == player) g_player_global.current = nullptr;
+    zu_mem_deallocdebug(player, kPlayerSource, __LINE__);
 }
 
 void zu_player_setactor(zu_tplayer* player, zu_tactor* actor)
@@ -154,7 +154,7 @@ void zu_player_setactor(zu_tplayer* player, zu_tactor* actor)
 
 uint32_t zu_player_getflag(zu_tplayer* player) { return player ? player->flags : 0u; }
 
-void zu_player_reset() { g_global = zu_tglobalplayer{}; }
+void zu_player_reset() { g_player_global = zu_tglobalplayer{}; }
 
 // ---------------------------------------------------------------- frame step
 
@@ -179,11 +179,11 @@ void zu_player_manage(zu_tplayer* p)
     if (zu_player_managemessage(p)) {
         zu_automat_updategroupanim(m);
     } else if (p->state >= 0 && p->state < ZU_PLAYER_NBSTATE) {
-        if (zu_tplayerstatehandler handler = g_global.state[p->state]) handler(p);
+        if (zu_tplayerstatehandler handler = g_player_global.state[p->state]) handler(p);
     }
     zu_automat_updategroupanim(m);
     // 6 to 10. A handler may have let go of the actor (a message's script).
-    if (zu_player_driven(p, &m) == a) move(m, a);
+    if (zu_player_driven(p, &m) == a) player_move(m, a);
 }
 
 // ---------------------------------------------------------------- messages
@@ -193,13 +193,13 @@ int32_t zu_player_managemessage(zu_tplayer* player)
     zu_tautomat* m = nullptr;
     zu_tactor* a = zu_player_driven(player, &m);
     if (!a) return 0;
-    g_global.current = player;
+    g_player_global.current = player;
     int32_t id = 0, priority = 0;
     int32_t taken = 0;
     for (zu_tactormessage* message = nextmessage(a, &id, &priority); message;
          message = nextmessage(a, &id, &priority)) {
         zu_tplayermessagehandler handler =
-            uint32_t(id) < uint32_t(ZU_AUTOMAT_NBMESSAGE) ? g_global.message[id] : nullptr;
+            uint32_t(id) < uint32_t(ZU_AUTOMAT_NBMESSAGE) ? g_player_global.message[id] : nullptr;
         if (!handler) {
             dropped(a);
         } else if (m->life > 0.0f || priority == 0) {
@@ -210,23 +210,23 @@ int32_t zu_player_managemessage(zu_tplayer* player)
             // A handler that answers 0 has finished its message; one left
             // at the head is taken out, so that the pump always ends.
             int32_t i = 0, p = 0;
-            if (nextmessage(a, &i, &p) == message) zu_actor_popmessage(a, messagekey());
+            if (nextmessage(a, &i, &p) == message) zu_actor_popmessage(a, player_messagekey());
         } else {
-            zu_actor_popmessage(a, messagekey());  // dead: only priority 0 is still handled
+            zu_actor_popmessage(a, player_messagekey());  // dead: only priority 0 is still handled
         }
         // A handler's script may have let go of the actor or the automaton.
         if (zu_player_driven(player, &m) != a) break;
     }
-    g_global.current = nullptr;
+    g_player_global.current = nullptr;
     return taken;
 }
 
 int32_t zu_player_managemessagedisable(zu_tautomat* automat, zu_tactormessage*)
 {
     if (!automat) return 0;
-    if (zu_tplayer* p = g_global.current) p->flags |= ZU_PLAYER_DISABLED;
+    if (zu_tplayer* p = g_player_global.current) p->flags |= ZU_PLAYER_DISABLED;
     zu_automat_disable(automat);
-    zu_actor_popmessage(automat->actor, messagekey());
+    zu_actor_popmessage(automat->actor, player_messagekey());
     return 0;
 }
 
@@ -234,16 +234,16 @@ int32_t zu_player_managemessagekilllife(zu_tautomat* automat, zu_tactormessage* 
 {
     if (!automat) return 0;
     zu_tactor* a = automat->actor;
-    (void)zu_actor_readmessagevoid(message, kKillAttacker);
-    const float damage = zu_actor_readmessagefloat(message, kKillDamage);
-    const int32_t hit = zu_actor_readmessageint(message, kKillHit);
-    zu_actor_popmessage(a, messagekey());
+    (void)zu_actor_readmessagevoid(message, kPlayerKillAttacker);
+    const float damage = zu_actor_readmessagefloat(message, kPlayerKillDamage);
+    const int32_t hit = zu_actor_readmessageint(message, kPlayerKillHit);
+    zu_actor_popmessage(a, player_messagekey());
     automat->life -= damage;
     if (!(automat->life > 0.0f)) {
         automat->life = -1.0f;
         zu_player_playsound(automat, a, ZU_AUTOMAT_SOUNDDEAD);
     } else if (hit) {
-        zu_tplayer* p = g_global.current;
+        zu_tplayer* p = g_player_global.current;
         if (p && p->state != ZU_PLAYER_FIGHT) {
             p->state = ZU_PLAYER_HIT;
             zu_automat_setnextgroupanim(automat, zu_automat_slotgroup(automat, kSlotHit));

@@ -31,10 +31,10 @@
 namespace {
 
 // Animation events (zu_actor_getanimevent).
-constexpr uint32_t kEventKey = 2;   // an event key was passed
-constexpr uint32_t kEventLoop = 4;  // the animation looped
+constexpr uint32_t kPlayerStatesEventKey = 2;   // an event key was passed
+constexpr uint32_t kPlayerStatesEventLoop = 4;  // the animation looped
 
-constexpr int32_t kAngleMask = 8191;
+constexpr int32_t kPlayerStatesAngleMask = 8191;
 constexpr int32_t kHalfTurn = 4096;
 constexpr float kTurnScale = 0.00390625f;
 constexpr float kLiftOff = 10.0f;
@@ -48,7 +48,7 @@ enum : int32_t {
     kJumpStart = 18,
     kJump = 19,
     kJumpEnd = 20,
-    kRun = 21,
+    kPlayerStatesRun = 21,
     kRunWeapon = 29,
     kTurnLeft = 37,
     kTurnRight = 38,
@@ -66,7 +66,16 @@ enum : int32_t {
 // Offsets within a movement family (walk, run, crawl, each with and without
 // the weapon): "", "down", "left", "right", "upleft", "downleft", "upright",
 // "downright".
-enum : int32_t { kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kUpLeft = 4, kDownLeft = 5, kUpRight = 6, kDownRight = 7 };
+enum : int32_t {
+    kUp = 0,
+    kPlayerStatesDown = 1,
+    kLeft = 2,
+    kRight = 3,
+    kUpLeft = 4,
+    kDownLeft = 5,
+    kUpRight = 6,
+    kDownRight = 7
+};
 
 // What a handler works on.
 struct Ctx {
@@ -90,7 +99,7 @@ struct Ctx {
     int32_t family(bool crawlhonoured) const
     {
         if (crawlhonoured && crawl()) return armed ? kCrawlWeapon : kCrawl;
-        if (run()) return armed ? kRunWeapon : kRun;
+        if (run()) return armed ? kRunWeapon : kPlayerStatesRun;
         return armed ? kWalkWeapon : kWalk;
     }
 };
@@ -136,13 +145,13 @@ int32_t turnamount(int32_t key, float speedrot, int32_t t)
 }
 
 // The head pitch and the heading by the turn words.
-void turn(const Ctx& c)
+void player_states_turn(const Ctx& c)
 {
     const int32_t t = zu_automat_frametime();
     zu_tplayer* p = c.p;
     int32_t head = zu_wrapadd(c.a->headang[0], turnamount(c.key(ZU_PLAYER_KEYTURNX), c.m->speedrot, t));
     c.m->ang[1] = zu_wrapadd(c.m->ang[1], turnamount(c.key(ZU_PLAYER_KEYTURNY), c.m->speedrot, t));
-    head &= kAngleMask;
+    head &= kPlayerStatesAngleMask;
     if (head > kHalfTurn && head < p->headlimitlow) head = p->headlimitlow;
     else if (head <= kHalfTurn && head > p->headlimithigh) head = p->headlimithigh;
     c.a->headang[0] = head;
@@ -153,13 +162,13 @@ void moveanimation(const Ctx& c)
 {
     int32_t offset = kUp;
     if (c.up()) offset = c.left() ? kUpLeft : c.right() ? kUpRight : kUp;
-    else if (c.down()) offset = c.left() ? kDownLeft : c.right() ? kDownRight : kDown;
+    else if (c.down()) offset = c.left() ? kDownLeft : c.right() ? kDownRight : kPlayerStatesDown;
     else if (c.left()) offset = kLeft;
     else offset = kRight;
     c.next(c.family(true) + offset);
 }
 
-zu_tweapon* currentweapon(zu_tautomat* m) { return m->weapon[m->currentweapon]; }
+zu_tweapon* player_states_currentweapon(zu_tautomat* m) { return m->weapon[m->currentweapon]; }
 
 // The new height of a jump state, the clock advanced.
 float jumpheight(const Ctx& c)
@@ -199,7 +208,7 @@ void zu_player_managestandard(zu_tplayer* player)
     bool playing = false;
     for (int32_t slot : {kTurnLeft, kTurnRight, kTurnLeftWeapon, kTurnRightWeapon, kHit})
         playing = playing || current == zu_automat_slotgroup(m, slot);
-    if (!playing || (c.events() & (kEventKey | kEventLoop))) {
+    if (!playing || (c.events() & (kPlayerStatesEventKey | kPlayerStatesEventLoop))) {
         if (c.crawl()) {
             c.next(c.armed ? kCrawlWaitWeapon : kCrawlWait);
             m->headheight = m->headcrawlheight;
@@ -214,7 +223,7 @@ void zu_player_managestandard(zu_tplayer* player)
     accelerate(c, true);
     if (c.direction()) moveanimation(c);
     // 5.
-    turn(c);
+    player_states_turn(c);
     // 6. Turning on the spot.
     const int32_t turny = c.key(ZU_PLAYER_KEYTURNY);
     if (m->velocity[0] == 0.0f && m->velocity[1] == 0.0f && turny != 0) {
@@ -236,7 +245,8 @@ void zu_player_managestandard(zu_tplayer* player)
     // 8. Fire, or close combat.
     if (c.fire()) {
         if (c.armed) {
-            zu_weapon_fire(currentweapon(m), a->headang[0], m->ang[1], m->ang[2], a->pos[0], a->pos[1], a->pos[2]);
+            zu_weapon_fire(player_states_currentweapon(m), a->headang[0], m->ang[1], m->ang[2], a->pos[0], a->pos[1],
+                           a->pos[2]);
         } else if (!c.direction()) {
             player->state = ZU_PLAYER_FIGHT;
             c.next(kFight);
@@ -252,7 +262,7 @@ void zu_player_managejumpstart(zu_tplayer* player)
     c.next(kJumpStart);
     player->flags |= ZU_PLAYER_JUMPING;
     accelerate(c, false);
-    turn(c);
+    player_states_turn(c);
     const float y = jumpheight(c);
     if (y >= a->colpos[1] || zu_actor_getlastcollision(a)) {
         a->pos[1] = a->colpos[1];
@@ -261,7 +271,7 @@ void zu_player_managejumpstart(zu_tplayer* player)
         a->pos[1] = y;
     }
     // The take-off animation looped: this wins over a landing.
-    if (c.events() & kEventLoop) {
+    if (c.events() & kPlayerStatesEventLoop) {
         player->state = ZU_PLAYER_JUMP;
         c.next(kJump);
     }
@@ -276,7 +286,7 @@ void zu_player_managejump(zu_tplayer* player)
     c.next(kJump);
     player->flags |= ZU_PLAYER_JUMPING;
     accelerate(c, false);
-    turn(c);
+    player_states_turn(c);
     const float y = jumpheight(c);
     if (y >= a->colpos[1]) {
         m->lastjumplevel = m->jumpstart - a->colpos[1];
@@ -302,8 +312,8 @@ void zu_player_managejumpend(zu_tplayer* player)
     if (!context(player, &c)) return;
     c.next(kJumpEnd);
     player->flags |= ZU_PLAYER_JUMPING;
-    if (c.events() & kEventLoop) backtostandard(c);
-    turn(c);
+    if (c.events() & kPlayerStatesEventLoop) backtostandard(c);
+    player_states_turn(c);
     if ((player->flags & ZU_PLAYER_MOVING) || c.jump() || c.fire() || c.crawl()) backtostandard(c);
 }
 
@@ -315,13 +325,13 @@ void zu_player_managefight(zu_tplayer* player)
     accelerate(c, true);
     const int32_t family = c.family(true);
     if (c.up()) c.next(family + kUp);
-    if (c.down()) c.next(family + kDown);
+    if (c.down()) c.next(family + kPlayerStatesDown);
     if (c.left()) c.next(family + kLeft);
     if (c.right()) c.next(family + kRight);
-    turn(c);
-    if (c.events() & kEventKey) strike(c);
+    player_states_turn(c);
+    if (c.events() & kPlayerStatesEventKey) strike(c);
     if (c.fire()) return;
-    if (c.events() & kEventLoop) backtostandard(c);
+    if (c.events() & kPlayerStatesEventLoop) backtostandard(c);
     if ((player->flags & ZU_PLAYER_MOVING) || c.jump() || c.crawl()) backtostandard(c);
 }
 
@@ -330,7 +340,7 @@ void zu_player_managehit(zu_tplayer* player)
     Ctx c{};
     if (!context(player, &c)) return;
     c.next(kHit);
-    if (c.events() & kEventLoop) backtostandard(c);
+    if (c.events() & kPlayerStatesEventLoop) backtostandard(c);
     if ((player->flags & ZU_PLAYER_MOVING) || c.jump() || c.fire() || c.crawl()) backtostandard(c);
 }
 
@@ -339,7 +349,7 @@ void zu_player_managedeath(zu_tplayer* player)
     Ctx c{};
     if (!context(player, &c)) return;
     c.next(kDeath);
-    if (c.events() & kEventLoop) {
+    if (c.events() & kPlayerStatesEventLoop) {
         player->state = ZU_PLAYER_DEAD;
         c.next(kDead);
         zu_actor_freemessage(c.a, 0);

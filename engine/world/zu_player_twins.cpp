@@ -24,24 +24,24 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_player";
+constexpr char kPlayerTwinsSource[] = "zu_player";
 
-constexpr int32_t kAngleMask = 8191;
+constexpr int32_t kPlayerTwinsAngleMask = 8191;
 
-using Owner = zu_ownertwins<zu_tplayer, zu_tplayerreleasecallback>;
+using PlayerTwinsOwner = zu_ownertwins<zu_tplayer, zu_tplayerreleasecallback>;
 zu_tactor* getactor(zu_tplayer* p) { return p->actor; }
-int32_t getstate(zu_tplayer* p) { return p->state; }
-void setstate(zu_tplayer* p, int32_t state)
+int32_t player_twins_getstate(zu_tplayer* p) { return p->state; }
+void player_twins_setstate(zu_tplayer* p, int32_t state)
 {
     if (state >= 0 && state < ZU_PLAYER_NBSTATE) p->state = state;
 }
-void enable(zu_tplayer* p) { p->flags &= ~uint32_t(ZU_PLAYER_DISABLED); }
+void player_twins_enable(zu_tplayer* p) { p->flags &= ~uint32_t(ZU_PLAYER_DISABLED); }
 void disable(zu_tplayer* p) { p->flags |= ZU_PLAYER_DISABLED; }
-int32_t isenabled(zu_tplayer* p) { return (p->flags & ZU_PLAYER_DISABLED) ? 0 : 1; }
+int32_t player_twins_isenabled(zu_tplayer* p) { return (p->flags & ZU_PLAYER_DISABLED) ? 0 : 1; }
 void setheadangxlimit(zu_tplayer* p, int32_t low, int32_t high)
 {
-    p->headlimitlow = low & kAngleMask;
-    p->headlimithigh = high & kAngleMask;
+    p->headlimitlow = low & kPlayerTwinsAngleMask;
+    p->headlimithigh = high & kPlayerTwinsAngleMask;
 }
 void ressurect(zu_tplayer* p, float life)
 {
@@ -51,7 +51,7 @@ void ressurect(zu_tplayer* p, float life)
     p->state = ZU_PLAYER_STANDARD;
 }
 
-void release(zu_tplayer* p)
+void player_twins_release(zu_tplayer* p)
 {
     zu_tautomat* m = p->actor ? p->actor->automat : nullptr;
     if (p->ref <= 0 && m && m->player == p) m->player = nullptr;
@@ -70,26 +70,26 @@ void setkey(zu_tplayer* p, int32_t value)
 }
 
 #define ZU_PLAYER_KEYTWINS(name, index)                                                 \
-    ZU_KOSBINDAS(kSource, "zu_player_getkey" name, getkey<index>),                      \
-        ZU_KOSBINDAS(kSource, "zu_player_setkey" name, setkey<index>)
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_getkey" name, getkey<index>),                      \
+        ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_setkey" name, setkey<index>)
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_player_ginstall),
-    ZU_KOSBINDAS(kSource, "zu_player_getparentclass", Owner::getparentclass),
-    ZU_KOSBINDAS(kSource, "zu_player_setparentclass", Owner::setparentclass),
-    ZU_KOSBIND(kSource, zu_player_new),
-    ZU_KOSBINDAS(kSource, "zu_player_free", release),
-    ZU_KOSBINDAS(kSource, "zu_player_addref", Owner::addref),
-    ZU_KOSBINDAS(kSource, "zu_player_getref", Owner::getref),
-    ZU_KOSBINDAS(kSource, "zu_player_getactor", getactor),
-    ZU_KOSBIND(kSource, zu_player_setactor),
-    ZU_KOSBIND(kSource, zu_player_getflag),
-    ZU_KOSBINDAS(kSource, "zu_player_getstate", getstate),
-    ZU_KOSBINDAS(kSource, "zu_player_setstate", setstate),
-    ZU_KOSBINDAS(kSource, "zu_player_enable", enable),
-    ZU_KOSBINDAS(kSource, "zu_player_disable", disable),
-    ZU_KOSBINDAS(kSource, "zu_player_isenabled", isenabled),
-    ZU_KOSBINDAS(kSource, "zu_player_setheadangxlimit", setheadangxlimit),
+const zu_tkosbinding kPlayerTwinsBindings[] = {
+    ZU_KOSBIND(kPlayerTwinsSource, zu_player_ginstall),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_getparentclass", PlayerTwinsOwner::getparentclass),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_setparentclass", PlayerTwinsOwner::setparentclass),
+    ZU_KOSBIND(kPlayerTwinsSource, zu_player_new),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_free", player_twins_release),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_addref", PlayerTwinsOwner::addref),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_getref", PlayerTwinsOwner::getref),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_getactor", getactor),
+    ZU_KOSBIND(kPlayerTwinsSource, zu_player_setactor),
+    ZU_KOSBIND(kPlayerTwinsSource, zu_player_getflag),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_getstate", player_twins_getstate),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_setstate", player_twins_setstate),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_enable", player_twins_enable),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_disable", disable),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_isenabled", player_twins_isenabled),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_setheadangxlimit", setheadangxlimit),
     ZU_PLAYER_KEYTWINS("up", ZU_PLAYER_KEYUP),
     ZU_PLAYER_KEYTWINS("down", ZU_PLAYER_KEYDOWN),
     ZU_PLAYER_KEYTWINS("left", ZU_PLAYER_KEYLEFT),
@@ -100,10 +100,13 @@ const zu_tkosbinding kBindings[] = {
     ZU_PLAYER_KEYTWINS("jump", ZU_PLAYER_KEYJUMP),
     ZU_PLAYER_KEYTWINS("fire", ZU_PLAYER_KEYFIRE),
     ZU_PLAYER_KEYTWINS("crawl", ZU_PLAYER_KEYCRAWL),
-    ZU_KOSBINDAS(kSource, "zu_player_ressurect", ressurect),
+    ZU_KOSBINDAS(kPlayerTwinsSource, "zu_player_ressurect", ressurect),
 };
-static_assert(std::size(kBindings) == 37);
+static_assert(std::size(kPlayerTwinsBindings) == 37);
 
 }  // namespace
 
-void zu_player_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_player_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kPlayerTwinsBindings, std::size(kPlayerTwinsBindings));
+}

@@ -14,17 +14,17 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_projectile";
+constexpr char kProjectileSource[] = "zu_projectile";
 
-bool runnable(zu_tkos* klass, int32_t label) { return klass && label >= 0 && label < klass->nbinstruction; }
+bool projectile_runnable(zu_tkos* klass, int32_t label) { return klass && label >= 0 && label < klass->nbinstruction; }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_projectile_ginstall),
+const zu_tkosbinding kProjectileBindings[] = {
+    ZU_KOSBIND(kProjectileSource, zu_projectile_ginstall),
     // The class argument may be null: a projectile without script.
-    ZU_KOSBINDWITH(kSource, zu_projectile_create, .open = 1u << 1),
-    ZU_KOSBIND(kSource, zu_projectile_delete),
+    ZU_KOSBINDWITH(kProjectileSource, zu_projectile_create, .open = 1u << 1),
+    ZU_KOSBIND(kProjectileSource, zu_projectile_delete),
 };
-static_assert(std::size(kBindings) == 3);
+static_assert(std::size(kProjectileBindings) == 3);
 
 }  // namespace
 
@@ -42,7 +42,7 @@ zu_tactor* zu_projectile_create(int32_t model, zu_tkos* klass, int32_t labelinst
         zu_report_printcolor(zu_kos_getclassname(klass), zu_color::kRed);
         return nullptr;
     }
-    auto* p = static_cast<zu_tactor*>(zu_xarray_insertcellenddebug(level->projectile, kSource, __LINE__));
+    auto* p = static_cast<zu_tactor*>(zu_xarray_insertcellenddebug(level->projectile, kProjectileSource, __LINE__));
     if (!p) return nullptr;
     p->flag = uint32_t(ZU_ACTOR_DISPLAYED) | ZU_ACTOR_BLENDANIM;
     p->kos = klass;
@@ -69,9 +69,9 @@ zu_tactor* zu_projectile_create(int32_t model, zu_tkos* klass, int32_t labelinst
     p->animcount = p->lastcount;
     p->blendfactor = 1.0f;
     if (level->projectilevar && klass)
-        p->clonedvar = zu_xarray_insertcellenddebug(level->projectilevar, kSource, __LINE__);
+        p->clonedvar = zu_xarray_insertcellenddebug(level->projectilevar, kProjectileSource, __LINE__);
     if (klass) {
-        if (runnable(klass, labelinstall)) {
+        if (projectile_runnable(klass, labelinstall)) {
             zu_kos_pushvoid(p);
             zu_kos_execute(klass, labelinstall, 0, nullptr, 0.0f);
         }
@@ -84,9 +84,12 @@ void zu_projectile_delete(zu_tactor* projectile)
 {
     if (!projectile || (projectile->flag & ZU_ACTOR_DELETE)) return;
     if (projectile->kos && projectile->clonedvar) zu_kos_restoreclonedvar(projectile->kos, projectile->clonedvar);
-    if (runnable(projectile->kos, projectile->labeluninstall))
+    if (projectile_runnable(projectile->kos, projectile->labeluninstall))
         zu_kos_execute(projectile->kos, projectile->labeluninstall, 0, nullptr, 0.0f);
     projectile->flag |= ZU_ACTOR_DELETE;
 }
 
-void zu_projectile_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_projectile_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kProjectileBindings, std::size(kProjectileBindings));
+}

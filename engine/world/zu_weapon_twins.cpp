@@ -21,18 +21,18 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_weapon";
+constexpr char kWeaponTwinsSource[] = "zu_weapon";
 
-constexpr uint32_t arg(int i) { return 1u << i; }
+constexpr uint32_t weapon_twins_arg(int i) { return 1u << i; }
 
-using Owner = zu_ownertwins<zu_tweapon, zu_tweaponreleasecallback>;
+using WeaponTwinsOwner = zu_ownertwins<zu_tweapon, zu_tweaponreleasecallback>;
 const char* getname(zu_tweapon* w) { return w->name; }
 void setname(zu_tweapon* w, const char* name) { zu_str_copy(w->name, name); }
 int32_t getid(zu_tweapon* w) { return w->id; }
 void setid(zu_tweapon* w, int32_t id) { w->id = id; }
-void* getuserpointer(zu_tweapon* w) { return w->userpointer; }
-void setuserpointer(zu_tweapon* w, void* p) { w->userpointer = p; }
-zu_tactor* getptractor(zu_tweapon* w) { return w->actor; }
+void* weapon_twins_getuserpointer(zu_tweapon* w) { return w->userpointer; }
+void weapon_twins_setuserpointer(zu_tweapon* w, void* p) { w->userpointer = p; }
+zu_tactor* weapon_twins_getptractor(zu_tweapon* w) { return w->actor; }
 void setptractor(zu_tweapon* w, zu_tactor* actor) { w->actor = actor; }
 zu_tautomat* getptrautomat(zu_tweapon* w) { return w->automat; }
 void setptrautomat(zu_tweapon* w, zu_tautomat* automat) { w->automat = automat; }
@@ -48,7 +48,7 @@ void fire(zu_tweapon* w, float x, float y, float z, int32_t angx, int32_t angy, 
     zu_weapon_fire(w, angx, angy, angz, x, y, z);
 }
 
-void release(zu_tweapon* w)
+void weapon_twins_release(zu_tweapon* w)
 {
     if (w->ref <= 0 && w->automat) {
         zu_tautomat* holder = w->automat;
@@ -62,39 +62,42 @@ void release(zu_tweapon* w)
     zu_weapon_free(w);
 }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_weapon_ginstall),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getparentclass", Owner::getparentclass),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setparentclass", Owner::setparentclass),
-    ZU_KOSBIND(kSource, zu_weapon_new),
-    ZU_KOSBINDAS(kSource, "zu_weapon_free", release),
-    ZU_KOSBINDAS(kSource, "zu_weapon_addref", Owner::addref),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getref", Owner::getref),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getname", getname),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setname", setname),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getid", getid),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setid", setid),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getuserpointer", getuserpointer),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setuserpointer", setuserpointer),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getptractor", getptractor),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setptractor", setptractor, .open = arg(1)),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getptrautomat", getptrautomat),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setptrautomat", setptrautomat, .open = arg(1)),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getactorlink", getactorlink),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setactorlink", setactorlink),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getnbfirstproj", getnbfirstproj),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setnbfirstproj", setnbfirstproj),
-    ZU_KOSBINDAS(kSource, "zu_weapon_getnbproj", getnbproj),
-    ZU_KOSBINDAS(kSource, "zu_weapon_setnbproj", setnbproj),
-    ZU_KOSBIND(kSource, zu_weapon_install),
-    ZU_KOSBIND(kSource, zu_weapon_uninstall),
-    ZU_KOSBINDAS(kSource, "zu_weapon_fire", fire),
-    ZU_KOSBIND(kSource, zu_weapon_enable),
-    ZU_KOSBIND(kSource, zu_weapon_disable),
-    ZU_KOSBIND(kSource, zu_weapon_isenabled),
+const zu_tkosbinding kWeaponTwinsBindings[] = {
+    ZU_KOSBIND(kWeaponTwinsSource, zu_weapon_ginstall),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getparentclass", WeaponTwinsOwner::getparentclass),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setparentclass", WeaponTwinsOwner::setparentclass),
+    ZU_KOSBIND(kWeaponTwinsSource, zu_weapon_new),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_free", weapon_twins_release),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_addref", WeaponTwinsOwner::addref),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getref", WeaponTwinsOwner::getref),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getname", getname),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setname", setname),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getid", getid),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setid", setid),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getuserpointer", weapon_twins_getuserpointer),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setuserpointer", weapon_twins_setuserpointer),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getptractor", weapon_twins_getptractor),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setptractor", setptractor, .open = weapon_twins_arg(1)),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getptrautomat", getptrautomat),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setptrautomat", setptrautomat, .open = weapon_twins_arg(1)),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getactorlink", getactorlink),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setactorlink", setactorlink),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getnbfirstproj", getnbfirstproj),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setnbfirstproj", setnbfirstproj),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_getnbproj", getnbproj),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_setnbproj", setnbproj),
+    ZU_KOSBIND(kWeaponTwinsSource, zu_weapon_install),
+    ZU_KOSBIND(kWeaponTwinsSource, zu_weapon_uninstall),
+    ZU_KOSBINDAS(kWeaponTwinsSource, "zu_weapon_fire", fire),
+    ZU_KOSBIND(kWeaponTwinsSource, zu_weapon_enable),
+    ZU_KOSBIND(kWeaponTwinsSource, zu_weapon_disable),
+    ZU_KOSBIND(kWeaponTwinsSource, zu_weapon_isenabled),
 };
-static_assert(std::size(kBindings) == 29);
+static_assert(std::size(kWeaponTwinsBindings) == 29);
 
 }  // namespace
 
-void zu_weapon_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_weapon_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kWeaponTwinsBindings, std::size(kWeaponTwinsBindings));
+}

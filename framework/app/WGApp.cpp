@@ -67,7 +67,7 @@ constexpr int32_t kLaunchButtons[] = {82, 83, 89, 90, 87, 88, 85, 84, 91, 92, 93
 // The texture-directory masks 0 to 7 the application sets.
 constexpr int32_t kTextureMasks[8] = {0, 1, 0, 1, 1, 0, 0, 1};
 
-void setHomeMenu(int32_t allowed) { zu_driver::extsetint(kWGOptionHomeMenu, allowed); }
+void appSetHomeMenu(int32_t allowed) { zu_driver::extsetint(kWGOptionHomeMenu, allowed); }
 
 template <class T>
 void deleteService()
@@ -283,7 +283,7 @@ int32_t WGApp::Flush()
 
 void WGApp::NintendoRecommandations(int32_t twoPictures)
 {
-    setHomeMenu(0);
+    appSetHomeMenu(0);
     WGLaunchScreen* launch = new WGLaunchScreen();
     launch->LoadBackgrounds("640x480", twoPictures);
     launch->CreateAndStartTimer();
@@ -298,13 +298,13 @@ void WGApp::NintendoRecommandations(int32_t twoPictures)
         }
         if (launch->Update() != 0) break;
     }
-    setHomeMenu(1);
+    appSetHomeMenu(1);
     delete launch;
 }
 
 void WGApp::PlayVideos()
 {
-    setHomeMenu(0);
+    appSetHomeMenu(0);
     zu_sound::reset();
     zu_keyboard::uninstall();
     zu_kestrune::uninstalleng3d();
@@ -312,7 +312,7 @@ void WGApp::PlayVideos()
     player->PlayMoviesFromCFG("config/Movies.cfg");
     delete player;
     InstallEngineServices();
-    setHomeMenu(1);
+    appSetHomeMenu(1);
 }
 
 void WGApp::ChangeSpeed(float speed) { m_fGameSpeed = speed; }

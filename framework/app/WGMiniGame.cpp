@@ -88,7 +88,7 @@ void drawLoading(const std::string& text)
     zu_singleton<WGLoadingScreen>::getinstance()->Draw(const_cast<char*>(text.c_str()));
 }
 
-void setHomeMenu(int32_t allowed) { zu_driver::extsetint(kWGOptionHomeMenu, allowed); }
+void miniGameSetHomeMenu(int32_t allowed) { zu_driver::extsetint(kWGOptionHomeMenu, allowed); }
 
 }  // namespace
 
@@ -140,7 +140,7 @@ zu_string WGMiniGame::RebuildLevelFileName(const zu_string& file, int32_t fromBa
 
 void WGMiniGame::Load()
 {
-    setHomeMenu(0);
+    miniGameSetHomeMenu(0);
 
     // The configuration's keys.
     zu_tfield* config = readKeys(m_sConfigFile.getstrbuffer());
@@ -288,7 +288,7 @@ void WGMiniGame::Install()
 
 void WGMiniGame::Start()
 {
-    setHomeMenu(1);
+    miniGameSetHomeMenu(1);
     zu_singleton<WGEffectManager>::getinstance()->FlushSpawnParticles();
     if (!m_pBase) return;
     if (g_pApp) g_pApp->ChangeSpeed(1.0f);

@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kModeOnce = 2;
 constexpr int32_t kModeLoop = 6;
 constexpr float kRange3d = 10000.0f;
-constexpr int32_t kNameBuffer = 512;
+constexpr int32_t kSoundManagerNameBuffer = 512;
 
 float gameSpeed() { return WGContext_GetGameSpeed(); }
 
@@ -109,8 +109,8 @@ void WGSoundManager::LoadSoundsFromFile(const char* file)
 {
     WGData* data = WGData::GetData(file);
     if (!data) return;
-    char name[kNameBuffer];
-    char variant[kNameBuffer];
+    char name[kSoundManagerNameBuffer];
+    char variant[kSoundManagerNameBuffer];
     for (WGData* element = data->FirstChildElement(WGDisc::kSoundElement); element;
          element = element->NextSiblingElement()) {
         element->GetStringAttribute("name", name, -1);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kNameBuffer = 512;
+constexpr int32_t kSoundVoiceNameBuffer = 512;
 constexpr int32_t kPlayOnce = 2;
 constexpr int32_t kStreamPitch = 255;
 
@@ -58,7 +58,7 @@ void WGSoundVoice::Request(int32_t slot, const char* file, int32_t volume, ISoun
 
 int32_t WGSoundVoice::PlayVoiceStream(const char* id, ISoundVoiceListener* listener)
 {
-    char file[kNameBuffer] = {};
+    char file[kSoundVoiceNameBuffer] = {};
     if (WGLocales* locales = zu_singleton<WGLocales>::getinstance()) locales->GetSoundFromID(id, file);
     // No voice for the id, or a name that would leave the disc: nothing.
     if (!file[0] || !WGMedia_IsDiscName(file)) return 1;

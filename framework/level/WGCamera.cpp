@@ -15,7 +15,7 @@
 namespace {
 
 // The current mini game's level, or null.
-zu_base* currentLevel() { return WGContext_GetLevel(); }
+zu_base* cameraCurrentLevel() { return WGContext_GetLevel(); }
 
 // The camera's time step: the frame's milliseconds times the game speed, so
 // that a paused game (speed 0.0, whose forced frame time of 0 reads as the
@@ -123,7 +123,7 @@ int32_t WGCamera::Update()
     // The mini game keeps the camera's own position and the angles drawn;
     // its level takes both as drawn.
     WGContext_SetCamera(m_vPosition, angle);
-    if (zu_base* level = currentLevel()) {
+    if (zu_base* level = cameraCurrentLevel()) {
         level->setcameraang(angle[0], angle[1], angle[2]);
         level->setcamerapos(position.x, position.y, position.z);
     }
@@ -146,7 +146,7 @@ void WGCamera::UpdateFollow(int32_t smooth)
 
     // The level places the follow position and takes the orbit angles as its
     // camera angles; without a level both stay as they were.
-    if (zu_base* level = currentLevel()) {
+    if (zu_base* level = cameraCurrentLevel()) {
         float x = m_vFollowTarget.x, y = m_vFollowTarget.y, z = m_vFollowTarget.z;
         level->setcamerafollow(&x, &y, &z, zu_ftoi(m_vOrbitAngles.x), zu_ftoi(m_vOrbitAngles.y),
                                zu_ftoi(m_vOrbitAngles.z), m_fFollowHeight, m_fFollowDistance);

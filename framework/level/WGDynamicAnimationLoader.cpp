@@ -13,7 +13,7 @@ namespace {
 
 // Whether the text fits a 512-byte record with its terminator; a longer one
 // is refused with a console line naming the request.
-bool fitsRecord(const char* text, const char* what)
+bool dynamicAnimationLoaderFitsRecord(const char* text, const char* what)
 {
     if (std::strlen(text) < size_t(WGDynamicAnimationLoader::kNameSize)) return true;
     zu_report_print((std::string("WGDynamicAnimationLoader: ") + what + " longer than 511 characters refused").c_str());
@@ -48,7 +48,9 @@ void WGDynamicAnimationLoader::SetEntity(WGEntity* entity) { m_pEntity = entity;
 int32_t WGDynamicAnimationLoader::LoadAnim(char* fileName, char* name)
 {
     if (!fileName || !name) return 0;
-    if (!fitsRecord(name, "animation name") || !fitsRecord(fileName, "animation file name")) return 0;
+    if (!dynamicAnimationLoaderFitsRecord(name, "animation name") ||
+        !dynamicAnimationLoaderFitsRecord(fileName, "animation file name"))
+        return 0;
     for (const AnimLoadData& load : m_aLoads)
         if (load.m_bPending && std::strcmp(load.m_szAnimName, name) == 0) return 1;
     for (AnimLoadData& load : m_aLoads) {
@@ -64,7 +66,7 @@ int32_t WGDynamicAnimationLoader::LoadAnim(char* fileName, char* name)
 int32_t WGDynamicAnimationLoader::UnloadAnim(char* name)
 {
     // An empty name would read as a free slot: it queues nothing.
-    if (!name || !name[0] || !fitsRecord(name, "animation name")) return 0;
+    if (!name || !name[0] || !dynamicAnimationLoaderFitsRecord(name, "animation name")) return 0;
     for (zu_string& slot : m_aUnloads) {
         if (slot.getsize() != 0) continue;
         slot = name;

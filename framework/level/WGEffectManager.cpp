@@ -120,7 +120,7 @@ void decode(zu_tfield* tree, const char* name, Particle& p, bool report)
 }
 
 // The current mini game's level, null when there is none.
-zu_base* currentLevel() { return WGContext_GetLevel(); }
+zu_base* effectManagerCurrentLevel() { return WGContext_GetLevel(); }
 
 // One burst with the decoded values, from the position given. The launch
 // parameters are set in the order the particle module needs (the colour
@@ -297,7 +297,7 @@ Particle* WGEffectManager::LoadNewParticle(char* name)
 
 void WGEffectManager::EmitParticle(FxData* fx)
 {
-    zu_base* level = currentLevel();
+    zu_base* level = effectManagerCurrentLevel();
     if (!fx || !level) return;
     Particle p;
     decode(fx->m_pDescriptor, fx->m_sName.getstrbuffer(), p, false);
@@ -306,7 +306,7 @@ void WGEffectManager::EmitParticle(FxData* fx)
 
 void WGEffectManager::EmitParticle(SpawningParticle* spawning)
 {
-    zu_base* level = currentLevel();
+    zu_base* level = effectManagerCurrentLevel();
     if (!spawning || !spawning->m_pParticle || !level) return;
     Particle& p = *spawning->m_pParticle;
     int32_t material = 0;

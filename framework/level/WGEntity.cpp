@@ -39,11 +39,11 @@ constexpr double kBaseAnimSpeed = 1638.0;
 // The actor's animation event of a frame in which the animation reached its end.
 constexpr uint32_t kAnimEventEnd = 4;
 
-zu_base* currentLevel() { return WGContext_GetLevel(); }
+zu_base* entityCurrentLevel() { return WGContext_GetLevel(); }
 
 // Whether the name fits a 512-byte record with its terminator; a longer one
 // is refused with a console line naming the request.
-bool fitsRecord(const char* name, const char* request)
+bool entityFitsRecord(const char* name, const char* request)
 {
     if (std::strlen(name) < size_t(kNameSize)) return true;
     zu_report_print((std::string("WGEntity: ") + request + ": name longer than 511 characters refused").c_str());
@@ -126,7 +126,7 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
     if (m_sModelFile.find(&mdl) >= 0 && !WGContext_IsLoadAllFromBase()) m_bLoadModelFromFile = 1;
 
     // 6. Nothing more without a level.
-    zu_base* level = currentLevel();
+    zu_base* level = entityCurrentLevel();
     if (!level) return;
     // The model is shared, found again and released under its name: an
     // entity without a Name could never give it back, so it takes none.
@@ -219,7 +219,7 @@ WGEntity::WGEntity(char* configFile, char* /*reserved*/, int32_t index)
 
 WGEntity::~WGEntity()
 {
-    zu_base* level = currentLevel();
+    zu_base* level = entityCurrentLevel();
     zu_actor* actor = nullptr;
     zu_model* model = nullptr;
     if (level && m_sModelName.getsize() > 0) {
@@ -286,7 +286,7 @@ void WGEntity::RelightModel()
 
 void WGEntity::RenderShadow()
 {
-    zu_base* level = currentLevel();
+    zu_base* level = entityCurrentLevel();
     if (!level || !m_pActor || !m_pActor->getdisplaystate()) return;
     zu_vector3d position = m_vPosition;
     if (m_pShadowAnchor) {
@@ -338,7 +338,7 @@ void WGEntity::Render()
 void WGEntity::InitActor()
 {
     InitModel();
-    zu_base* level = currentLevel();
+    zu_base* level = entityCurrentLevel();
     m_pActor = level && m_sModelName.getsize() > 0 ? level->getnamedactor(m_sActorName.getstrbuffer()) : nullptr;
     m_iActorIndex = m_pActor ? level->getactorindex(m_pActor) : -1;
     m_iModelIndex = m_pModel && level ? level->getmodelindex(m_pModel) : -1;
@@ -370,7 +370,7 @@ void WGEntity::InitActor()
 
 void WGEntity::InitModel()
 {
-    zu_base* level = currentLevel();
+    zu_base* level = entityCurrentLevel();
     m_pModel = level && m_sModelName.getsize() > 0 ? level->getnamedmodel(m_sModelName.getstrbuffer()) : nullptr;
 }
 
@@ -406,7 +406,7 @@ int32_t WGEntity::PlayAnim(char* name, char* next)
 {
     m_bAnimStopped = 0;
     if (m_iAnimCount < 1 || !name) return 0;
-    if (!fitsRecord(name, "PlayAnim") || (next && !fitsRecord(next, "PlayAnim"))) return 0;
+    if (!entityFitsRecord(name, "PlayAnim") || (next && !entityFitsRecord(next, "PlayAnim"))) return 0;
     zu_skin* skin = m_pActor && m_pModel ? m_pActor->getskin() : nullptr;
     if (!skin) return 0;
     m_iCurrentAnim = skin->getnamedanim(name);
@@ -455,7 +455,7 @@ void WGEntity::PlayAnimAfterCurrentEnds(char* name)
         m_pNextAnimName = nullptr;
         return;
     }
-    if (!fitsRecord(name, "PlayAnimAfterCurrentEnds")) return;
+    if (!entityFitsRecord(name, "PlayAnimAfterCurrentEnds")) return;
     copyName(m_szNextAnimName, name);
     m_pNextAnimName = m_szNextAnimName;
 }
@@ -486,7 +486,7 @@ void WGEntity::SetShadowProperties(int32_t enabled, float size, WGShadowManager:
 int32_t WGEntity::InsertAnim(zu_scn3d* scene, char* name)
 {
     if (!scene) return 0;
-    if (!m_pModel || !name || !fitsRecord(name, "InsertAnim")) {
+    if (!m_pModel || !name || !entityFitsRecord(name, "InsertAnim")) {
         // The scene is consumed whatever the answer.
         scene->free();
         return 0;
@@ -548,7 +548,7 @@ enum class CallbackPair { During, End };
 void bindCallback(AnimCallback (&records)[WGEntity::kMaxAnimCallbacks], const char* name, WGAnimCallback callback,
                   void* userData, CallbackPair pair)
 {
-    if (!name || !fitsRecord(name, pair == CallbackPair::End ? "SetEndAnimCallback" : "SetDuringAnimCallback"))
+    if (!name || !entityFitsRecord(name, pair == CallbackPair::End ? "SetEndAnimCallback" : "SetDuringAnimCallback"))
         return;
     auto set = [&](AnimCallback& record) {
         if (pair == CallbackPair::End) {

@@ -14,7 +14,7 @@ namespace {
 
 // 2D blend modes of the screen's bitmap drawing.
 constexpr int32_t kModeModulate = 1;
-constexpr int32_t kModeAlphaBlend = 10;
+constexpr int32_t kLaunchScreenModeAlphaBlend = 10;
 constexpr int32_t kConsoleLanguageOption = 65;
 constexpr const char* kPictureA = "bitmaps/strapA_";
 constexpr const char* kPictureB = "bitmaps/strapB_";
@@ -113,7 +113,7 @@ int32_t WGLaunchScreen::Update()
             draw(m_pShownPicture, kModeModulate, fadeLevel(remaining));
         } else {
             if (!m_pChangeScreenTimer->IsRunning()) m_pChangeScreenTimer->Start();
-            draw(m_pShownPicture, kModeAlphaBlend, 255);
+            draw(m_pShownPicture, kLaunchScreenModeAlphaBlend, 255);
         }
     }
     zu_screen::flush();

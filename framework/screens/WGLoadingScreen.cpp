@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int32_t kModeCopy = 0;
-constexpr int32_t kModeAlphaBlend = 10;
+constexpr int32_t kLoadingScreenModeCopy = 0;
+constexpr int32_t kLoadingScreenModeAlphaBlend = 10;
 constexpr int32_t kTextUnits = 512;
 
 // The engine's progress reports reach the loading screen here.
@@ -176,12 +176,12 @@ int32_t WGLoadingScreen::Draw(const char*)
     if (m_iRedrawClock < kRedrawPeriod) return 0;
     m_iRedrawClock = 0;
 
-    if (m_pBackground) zu_screen::drawbitmap(0, -1, m_pBackground, kModeCopy, 255, 255, 255, 255);
+    if (m_pBackground) zu_screen::drawbitmap(0, -1, m_pBackground, kLoadingScreenModeCopy, 255, 255, 255, 255);
     const int32_t images = GetImageCount();
     if (m_iCurrentImage < images) {
         zu_bitmap** image = (*m_pImages)[m_iCurrentImage];
         if (image && *image)
-            zu_screen::drawbitmap(m_iImageX, m_iImageY, *image, kModeAlphaBlend, 255, 255, 255, 255);
+            zu_screen::drawbitmap(m_iImageX, m_iImageY, *image, kLoadingScreenModeAlphaBlend, 255, 255, 255, 255);
     }
     if (zu_font* font = m_apFonts[0]) {
         const int32_t count = GetMessageCount();

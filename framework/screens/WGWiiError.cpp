@@ -27,7 +27,7 @@ constexpr int32_t kDiscNoDisc = 4;
 constexpr int32_t kDiscWrongDisc = 6;
 constexpr int32_t kDiscRetry = 11;
 
-constexpr int32_t kModeCopy = 0;
+constexpr int32_t kWiiErrorModeCopy = 0;
 constexpr int32_t kModeAlphaTest = 8;
 // The waiting icon's frame changes every this many calls.
 constexpr int32_t kCallsPerIconFrame = 4;
@@ -105,7 +105,7 @@ zu_bitmap* WGWiiError::GetIconFrame(int32_t frame)
 void WGWiiError::PrintMessage(const char16_t* text, int32_t clear)
 {
     if (clear) zu_screen::clear();
-    if (m_pBackground) zu_screen::drawbitmap(0, -1, m_pBackground, kModeCopy, 255, 255, 255, 255);
+    if (m_pBackground) zu_screen::drawbitmap(0, -1, m_pBackground, kWiiErrorModeCopy, 255, 255, 255, 255);
     WGLoadingScreen* loading = zu_singleton<WGLoadingScreen>::getinstanceifexists();
     zu_font* font = loading ? loading->GetFont(0) : nullptr;
     if (font && text) {

@@ -45,7 +45,7 @@ float fieldFloat(zu_tfield* field, const char* name, int32_t index, int32_t elem
     return WGUtils::GetFloatFromField(field, key, element);
 }
 
-WGFont* fonts() { return zu_singleton<WGFont>::getinstance(); }
+WGFont* buttonFonts() { return zu_singleton<WGFont>::getinstance(); }
 
 }  // namespace
 
@@ -155,7 +155,7 @@ int32_t WGButton::Create(WGWidget::Desc* desc)
 
     if (d->id.getsize() > 0 || d->text) {
         const zu_vector2d textSize =
-            fonts()->GetTextDimension(d->font, d->fontSize, d->symbolSpacing, d->id.getstrbuffer(), d->text);
+            buttonFonts()->GetTextDimension(d->font, d->fontSize, d->symbolSpacing, d->id.getstrbuffer(), d->text);
         WGLabel::Desc labelDesc;
         labelDesc.name = "LabelButton_";
         labelDesc.name += m_sName;
@@ -198,7 +198,7 @@ void WGButton::FitText()
 {
     WGLabel* label = m_pLabel;
     if (!label || !label->GetText()) return;
-    WGFont* font = fonts();
+    WGFont* font = buttonFonts();
     const float left = label->m_iAlignment == 1 ? label->GetX() - label->GetWidth() * 0.5f : label->GetX();
     const float room = m_fInitialWidth - (left - m_fX);
     // Shrinks until the text fits; a label starting at or past the right
@@ -448,9 +448,9 @@ void WGButton::PlaceLabelByTextSize()
 {
     WGLabel* label = m_pLabel;
     if (!label) return;
-    const zu_vector2d size =
-        fonts()->GetTextDimension(zu_string(label->GetFontName()), zu_vector2d(label->m_fFontSizeX, label->m_fFontSizeY),
-                                  label->m_iSymbolSpacing, label->m_szTextID, label->GetText());
+    const zu_vector2d size = buttonFonts()->GetTextDimension(
+        zu_string(label->GetFontName()), zu_vector2d(label->m_fFontSizeX, label->m_fFontSizeY), label->m_iSymbolSpacing,
+        label->m_szTextID, label->GetText());
     const zu_vector2d at = GetLabelPosition(size.x, size.y, m_eTextPosition, 0, m_fBorderRatio);
     label->SetX(at.x);
     label->SetY(at.y);

@@ -22,7 +22,7 @@ constexpr char16_t kLineBreak = 92;
 // The shadow's grey.
 constexpr int32_t kShadowGrey = 50;
 
-WGFont* fonts() { return zu_singleton<WGFont>::getinstance(); }
+WGFont* labelFonts() { return zu_singleton<WGFont>::getinstance(); }
 
 // v moved toward target by speed x ms, ending on it when the step reaches it
 // (the widget's rule: an infinite speed, from a duration of 0, lands at once).
@@ -163,7 +163,7 @@ int32_t WGLabel::Create(WGWidget::Desc* desc)
     m_fAnimTime = d->animTime;
     m_fAnimFactorX = d->animFactorX;
     m_fAnimFactorY = d->animFactorY;
-    WGFont* f = fonts();
+    WGFont* f = labelFonts();
     m_iFontIndex = f->GetFontIndex(m_sFontName);
 
     // The display timer waits for the widget's timers to be started.
@@ -371,7 +371,7 @@ void WGLabel::UpdateAnimation()
 
 void WGLabel::PrintText(float x, float y, float width, int32_t align)
 {
-    WGFont* f = fonts();
+    WGFont* f = labelFonts();
     const auto type = static_cast<WGFont::AlignType>(align);
     f->PrintUnicode(m_pText, x, y, m_Color, m_iFontIndex, width, type);
     if (m_bShadow == 1) {
@@ -383,7 +383,7 @@ void WGLabel::PrintText(float x, float y, float width, int32_t align)
 int32_t WGLabel::Render()
 {
     WGWidget::Render();
-    WGFont* f = fonts();
+    WGFont* f = labelFonts();
     // Measuring puts every font's spacing back to 0: measure before the
     // print's settings are made.
     if (m_bScaling) AdaptWidthAndHeight();
@@ -463,7 +463,7 @@ void WGLabel::SetText(const char16_t* text, int32_t visible, int32_t fade, float
     m_bFade = fade;
     if (m_bFade == 1 && m_bVisible) m_Color.alpha = 0;
 
-    fonts()->SetFontSize(m_iFontIndex, m_fFontSizeX, m_fFontSizeY);
+    labelFonts()->SetFontSize(m_iFontIndex, m_fFontSizeX, m_fFontSizeY);
     AdaptWidthAndHeight();
     RecordCentre();
 
@@ -492,7 +492,7 @@ void WGLabel::SetTextFromID(const char* id, int32_t visible, int32_t fade, float
 void WGLabel::SetFontName(zu_string name)
 {
     m_sFontName = name;
-    m_iFontIndex = fonts()->GetFontIndex(m_sFontName);
+    m_iFontIndex = labelFonts()->GetFontIndex(m_sFontName);
     AdaptWidthAndHeight();
     RecordCentre();
 }
@@ -501,14 +501,14 @@ void WGLabel::SetFontSize(zu_vector2d size)
 {
     m_fFontSizeX = size.x;
     m_fFontSizeY = size.y;
-    fonts()->SetFontSize(m_iFontIndex, m_fFontSizeX, m_fFontSizeY);
+    labelFonts()->SetFontSize(m_iFontIndex, m_fFontSizeX, m_fFontSizeY);
     AdaptWidthAndHeight();
     RecordCentre();
 }
 
 void WGLabel::AdaptWidthAndHeight()
 {
-    WGFont* f = fonts();
+    WGFont* f = labelFonts();
     f->SetFontSize(m_iFontIndex, m_fFontSizeX + m_fAnimSizeX, m_fFontSizeY + m_fAnimSizeY);
     if (m_bMultiline) {
         // The part before the first line break sets the least width.

@@ -42,14 +42,15 @@ zu_vector2d cursorPosition()
     return zu_vector2d(p.x, p.y);
 }
 
-int32_t clampChannel(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int32_t screenClampChannel(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // A colour read from a file outside 0..255 is brought into it (the widget's
 // colour and the colour it returns to).
-void clampColor(WGWidget* widget)
+void screenClampColor(WGWidget* widget)
 {
     const Color c = widget->GetColor();
-    const Color clamped = {clampChannel(c.red), clampChannel(c.green), clampChannel(c.blue), clampChannel(c.alpha)};
+    const Color clamped = {screenClampChannel(c.red), screenClampChannel(c.green), screenClampChannel(c.blue),
+                           screenClampChannel(c.alpha)};
     if (clamped.red == c.red && clamped.green == c.green && clamped.blue == c.blue && clamped.alpha == c.alpha) return;
     widget->SetColor(clamped);
     widget->m_InitialColor = clamped;
@@ -118,7 +119,7 @@ int32_t WGScreen::AddWidgets(const char* file, const char* prefix)
             result = 0;
             continue;
         }
-        clampColor(widget);
+        screenClampColor(widget);
         widget->SetScreen(this);
         m_pWidgetList->add(widget);
     }

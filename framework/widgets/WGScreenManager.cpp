@@ -29,13 +29,13 @@ constexpr const char* kTypePrefix = "Type_";
 
 void report(const std::string& line) { zu_report_print(line.c_str()); }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char screenManagerLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool sameNoCase(const char* a, const char* b)
 {
     if (!a || !b) return false;
     for (; *a && *b; ++a, ++b)
-        if (lower(*a) != lower(*b)) return false;
+        if (screenManagerLower(*a) != screenManagerLower(*b)) return false;
     return *a == *b;
 }
 
@@ -52,7 +52,7 @@ int32_t lastIndexPresent(zu_tfield* field, const char* prefix, int32_t claimed)
         if (!key) continue;
         const char* p = key;
         const char* q = prefix;
-        while (*q && lower(*p) == lower(*q)) ++p, ++q;
+        while (*q && screenManagerLower(*p) == screenManagerLower(*q)) ++p, ++q;
         if (*q) continue;
         if (*p < '1' || *p > '9') continue;  // no leading zero, no index 0
         int64_t index = 0;
@@ -63,14 +63,14 @@ int32_t lastIndexPresent(zu_tfield* field, const char* prefix, int32_t claimed)
     return last;
 }
 
-int32_t clampChannel(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int32_t screenManagerClampChannel(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-void clampColor(Color& c)
+void screenManagerClampColor(Color& c)
 {
-    c.red = clampChannel(c.red);
-    c.green = clampChannel(c.green);
-    c.blue = clampChannel(c.blue);
-    c.alpha = clampChannel(c.alpha);
+    c.red = screenManagerClampChannel(c.red);
+    c.green = screenManagerClampChannel(c.green);
+    c.blue = screenManagerClampChannel(c.blue);
+    c.alpha = screenManagerClampChannel(c.alpha);
 }
 
 // The widget kinds a flat screen file names.
@@ -252,8 +252,9 @@ WGScreen* WGScreenManager::CreateOneScreenFromCFG(const char* file)
         }
         int32_t made = widget->CreateDesc(record, keys, i);
         if (made) {
-            clampColor(record->color);
-            if (flatType(type) == FlatType::Button) clampColor(static_cast<WGButton::Desc*>(record)->textColor);
+            screenManagerClampColor(record->color);
+            if (flatType(type) == FlatType::Button)
+                screenManagerClampColor(static_cast<WGButton::Desc*>(record)->textColor);
             made = widget->Create(record);
         }
         delete record;
@@ -275,7 +276,7 @@ WGScreen* WGScreenManager::CreateOneScreenFromCFG(const char* file)
         controller->SetScreen(screen);
         int32_t made = controller->CreateDesc(record, keys, i);
         if (made) {
-            clampColor(record->color);
+            screenManagerClampColor(record->color);
             made = controller->Create(record);
         }
         delete record;

@@ -12,7 +12,7 @@
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char widgetControllerLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // The largest index i, 1 <= i <= limit, for which the field holds a key
 // prefix + decimal i (compared without regard to case); 0 when none.
@@ -25,7 +25,7 @@ int32_t lastKeyIndex(zu_tfield* field, const char* prefix, int32_t limit)
         const char* p = zu_field_getindexedkeyname(field, k);
         if (!p) continue;
         const char* q = prefix;
-        while (*q && lower(*p) == lower(*q)) ++p, ++q;
+        while (*q && widgetControllerLower(*p) == widgetControllerLower(*q)) ++p, ++q;
         if (*q || *p < '1' || *p > '9') continue;
         int64_t index = 0;
         while (*p >= '0' && *p <= '9' && index <= limit) index = index * 10 + (*p++ - '0');

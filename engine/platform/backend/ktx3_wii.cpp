@@ -40,7 +40,7 @@ constexpr int32_t kDriveWrongDisc = 6;
 constexpr int32_t kDriveRetry = 11;
 constexpr int32_t kDiscMessageNoDisc = 2;
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_g() { return ptr_tcppdriverglobal; }
 
 // ---- render modes ----
 
@@ -76,7 +76,7 @@ int32_t tvFormat()
 
 void* wpadalloc(uint32_t size)
 {
-    zu_tprimaryheap mem2(g().mem2heap);
+    zu_tprimaryheap mem2(wii_g().mem2heap);
     return zu_lowmem::alloc(size);
 }
 
@@ -92,12 +92,12 @@ int32_t wpadfree(void* block)
 void releaseVoicesAndBanner()
 {
     zu_cppdriver::soundreset();
-    if (g().banner) zu_lowmem::deallocalign(g().banner);
-    g().banner = nullptr;
+    if (wii_g().banner) zu_lowmem::deallocalign(wii_g().banner);
+    wii_g().banner = nullptr;
 }
 
-void onReset() { g().flags = g().flags | zu_cppdriver::flagReset; }
-void onPower() { g().flags = g().flags | zu_cppdriver::flagPower; }
+void onReset() { wii_g().flags = wii_g().flags | zu_cppdriver::flagReset; }
+void onPower() { wii_g().flags = wii_g().flags | zu_cppdriver::flagPower; }
 
 // The heap manager's handle of the heap it made last.
 void* lastHeap()
@@ -120,8 +120,8 @@ uint32_t timeMs() { return host::clockMs(); }
 // Delta against the previous stamp with the wrap and stall corrections.
 int32_t correctedDelta()
 {
-    const int64_t delta = int64_t(g().timethis) - int64_t(g().timeprevious);
-    if (delta < 0) return g().framedelta;  // the millisecond counter wrapped
+    const int64_t delta = int64_t(wii_g().timethis) - int64_t(wii_g().timeprevious);
+    if (delta < 0) return wii_g().framedelta;  // the millisecond counter wrapped
     if (delta > kMaxFrameMs) return kMaxFrameMs;
     return static_cast<int32_t>(delta);
 }
@@ -129,17 +129,17 @@ int32_t correctedDelta()
 // Presents the EFB into the next display buffer and times the frame; with a
 // screen (w x h 16-bit pixels), the screen is first written into the EFB
 // (in the same pass as the copy).
-void present(const uint8_t* screen = nullptr, int32_t w = 0, int32_t h = 0)
+void wii_present(const uint8_t* screen = nullptr, int32_t w = 0, int32_t h = 0)
 {
     host::gfxSetCopyClear(0, 0xFFFFFF);
     // Toggle 0 fills the first allocation (mode buffer 2), toggle 1 the second.
-    auto* target = static_cast<uint16_t*>(g().displaybuffer[g().displaytoggle ? 1 : 0]);
+    auto* target = static_cast<uint16_t*>(wii_g().displaybuffer[wii_g().displaytoggle ? 1 : 0]);
     host::gfxFlush565(screen, w, h, target, true);
     host::gfxDrawDone();
     host::videoSetNextBuffer(target);
     host::videoFlush();
-    if (g().flags & zu_cppdriver::flagWaitRetrace) host::videoWaitRetrace();
-    g().displaytoggle = 1 - g().displaytoggle;
+    if (wii_g().flags & zu_cppdriver::flagWaitRetrace) host::videoWaitRetrace();
+    wii_g().displaytoggle = 1 - wii_g().displaytoggle;
     zu_cppdriver::updatetimer();
     zu_cppdriver::readjoystick();
     zu_cppdriver::pointerstep();
@@ -151,7 +151,7 @@ void present(const uint8_t* screen = nullptr, int32_t w = 0, int32_t h = 0)
 // Fatal state: the platform's own error display takes over for good.
 [[noreturn]] void discFatal()
 {
-    if (g().discerrorcallback) g().discerrorcallback(kDriveFatal);
+    if (wii_g().discerrorcallback) wii_g().discerrorcallback(kDriveFatal);
     host::halt(host::kHaltPanic, "fatal disc error");
 }
 
@@ -166,7 +166,7 @@ int32_t driveState()
         case host::DriveState::kRetry: state = kDriveRetry; break;
         default: state = kDriveFatal; break;
     }
-    switch (g().simulatederror) {
+    switch (wii_g().simulatederror) {
         case 1: state = kDriveFatal; break;
         case 2: state = kDriveNoDisc; break;
         case 3: state = kDriveWrongDisc; break;
@@ -199,7 +199,7 @@ zu_tprimaryheap::~zu_tprimaryheap()
 namespace {
 bool errorloopframe(host::ErrorLoopKind kind, int32_t code)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     switch (kind) {
         case host::kErrorLoopDisc:
             if (!d.discerrorcallback) return false;
@@ -229,7 +229,7 @@ void zu_cppdriver::install()
 
 void zu_cppdriver::start(void*)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     d.framedelta = kStartFrameMs;
     for (int32_t key = 0; key < ZU_KEYBOARD_KEYS; ++key) zu_keyboard_settranslation(key, key);
     d.resetpowerswitch = 1;
@@ -338,7 +338,7 @@ void zu_cppdriver::start(void*)
 
 void zu_cppdriver::stop()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     zu_driver_extsetint(ZU_OPTION_HOMEPRELOAD, 0);  // HOME menu resources
     releaseVoicesAndBanner();
     host::audioQuit();
@@ -379,20 +379,20 @@ void zu_cppdriver::screenflush2d()
     // The screen's 16-bit pixels go into the EFB (what falls outside it is
     // dropped), which is then copied out.
     const auto* screen = static_cast<const uint8_t*>(zu_screen_getbuffer());
-    if (screen) present(screen, zu_screen_getsizex(), zu_screen_getsizey());
-    else present();
+    if (screen) wii_present(screen, zu_screen_getsizex(), zu_screen_getsizey());
+    else wii_present();
 }
 
 void zu_cppdriver::screenflush3d()
 {
     checkresetshutdown();
     host::gfxInvalidateCaches();
-    present();
+    wii_present();
 }
 
 void zu_cppdriver::updatetimer()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     d.timeprevious = d.timethis;
     // The host's frame clock moves the virtual clock by the frame's step
     // (none by default); the wait below still makes a frame of at least the
@@ -410,7 +410,7 @@ void zu_cppdriver::updatetimer()
 
 void zu_cppdriver::checkresetshutdown()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     if (!d.resetpowerswitch) return;
     if (d.flags & flagReset) {
         if (d.homemenustate < 2) {
@@ -466,8 +466,8 @@ void releasebounce(uint8_t* bounce)
 
 void zu_driver_filereadcallback(int64_t result, void*)
 {
-    g().asyncresult = result < 0 ? -1 : static_cast<int32_t>(result);
-    g().asyncdone = 1;
+    wii_g().asyncresult = result < 0 ? -1 : static_cast<int32_t>(result);
+    wii_g().asyncdone = 1;
 }
 
 void zu_cppdriver::filereadasync(zu_tdriverfile* file, void* buffer, int32_t count)
@@ -485,7 +485,7 @@ void zu_cppdriver::filereadasync(zu_tdriverfile* file, void* buffer, int32_t cou
         if (got > 0) file->position += static_cast<int32_t>(got);
         return;
     }
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     const int32_t start = file->position & ~3;
     const int64_t length = (int64_t(count) + (file->position - start) + 31) & ~int64_t(31);
     if (length > INT32_MAX) return;
@@ -507,7 +507,7 @@ int32_t zu_cppdriver::fileisasyncready()
 {
     checkresetshutdown();
     checkdvderror();
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     if (!d.asyncfile) return 1;
     host::discPoll();  // lets the drive deliver a due transfer
     if (!d.asyncdone) return 0;
@@ -526,7 +526,7 @@ int32_t zu_cppdriver::fileisasyncready()
 
 void zu_cppdriver::checkdvderror()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     if (d.discerrorguard) return;
     d.discerrorguard = 1;
     int32_t last = 1;
@@ -566,15 +566,15 @@ void zu_cppdriver::checkdvderror()
 
 // ---- settings and reset ----
 
-void zu_cppdriver::setdiscerrorcallback(zu_tdiscerrorcallback callback) { g().discerrorcallback = callback; }
-void zu_cppdriver::setdisccleared(zu_tdiscclearedcallback callback) { g().disccleared = callback; }
-void zu_cppdriver::setsimulatederror(int32_t code) { g().simulatederror = code; }
-void zu_cppdriver::setflags(uint32_t flags) { g().flags = flags; }
-uint32_t zu_cppdriver::getflags() { return g().flags; }
+void zu_cppdriver::setdiscerrorcallback(zu_tdiscerrorcallback callback) { wii_g().discerrorcallback = callback; }
+void zu_cppdriver::setdisccleared(zu_tdiscclearedcallback callback) { wii_g().disccleared = callback; }
+void zu_cppdriver::setsimulatederror(int32_t code) { wii_g().simulatederror = code; }
+void zu_cppdriver::setflags(uint32_t flags) { wii_g().flags = flags; }
+uint32_t zu_cppdriver::getflags() { return wii_g().flags; }
 
 void zu_cppdriver::reset()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_g();
     if (d.asyncbuffer) {
         // A read that never completed: the drive forgets it, its buffer goes.
         host::discAsyncReset();
@@ -609,10 +609,10 @@ void screensetmode(int32_t)
 }
 
 void screensetdefaultmode() { zu_screen_setmode(800, 600, 16, -1, ""); }
-int32_t gettimer() { return g().framedelta; }
-int32_t fileispending(zu_tdriverfile* file) { return g().asyncfile == file ? 1 : 0; }
+int32_t gettimer() { return wii_g().framedelta; }
+int32_t fileispending(zu_tdriverfile* file) { return wii_g().asyncfile == file ? 1 : 0; }
 
-constexpr zu_tdriverbackend kBackend = {
+constexpr zu_tdriverbackend kWiiBackend = {
     // life cycle
     .install = zu_cppdriver::install,
     .start = zu_cppdriver::start,
@@ -698,5 +698,5 @@ constexpr zu_tdriverbackend kBackend = {
 
 }  // namespace
 
-void zu_cppdriver::link() { zu_driver_setbackend(&kBackend); }
+void zu_cppdriver::link() { zu_driver_setbackend(&kWiiBackend); }
 

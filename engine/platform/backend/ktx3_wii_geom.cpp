@@ -64,7 +64,7 @@ struct zu_tgeomdisplay {
     Piece* piece;
 };
 
-uint8_t colourByte(float c) { return static_cast<uint8_t>(zu_ftoi(c) & 0xFF); }
+uint8_t wiiGeomColourByte(float c) { return static_cast<uint8_t>(zu_ftoi(c) & 0xFF); }
 
 host::GpuVertex staticVertex(zu_tgeomvertex* v, uint8_t alpha)
 {
@@ -72,7 +72,15 @@ host::GpuVertex staticVertex(zu_tgeomvertex* v, uint8_t alpha)
     zu_geom_vertexgetpos(v, &x, &y, &z);
     zu_geom_vertexgetcolor(v, &r, &g, &b);
     zu_geom_vertexgetcoordmap(v, &u, &w);
-    return {x, y, z, colourByte(r), colourByte(g), colourByte(b), alpha, u * (1.0f / 256.0f), w * (1.0f / 256.0f)};
+    return {x,
+            y,
+            z,
+            wiiGeomColourByte(r),
+            wiiGeomColourByte(g),
+            wiiGeomColourByte(b),
+            alpha,
+            u * (1.0f / 256.0f),
+            w * (1.0f / 256.0f)};
 }
 
 // The three vertex lists of a face list in recording order: the triangles as
@@ -143,7 +151,7 @@ zu_tgeom* takeBatch(zu_tscn3d* scene)
 void recordStatic(zu_tgeomfacelist* list, zu_tgeomdisplay* d)
 {
     std::vector<uint8_t> bytes;
-    const uint8_t alpha = colourByte(zu_geom_facelistgetalpha(list));
+    const uint8_t alpha = wiiGeomColourByte(zu_geom_facelistgetalpha(list));
     host::gpuSetIndexed(false);
     if (!host::gpuListBegin(&bytes)) return;
     eachPrimitive(list, [&](int32_t kind, int32_t first, int32_t count) {
@@ -180,7 +188,7 @@ void recordDynamic(zu_tgeommesh* mesh, zu_tgeomfacelist* list, zu_tgeomdisplay* 
     d->coordsource = newArray<float*>(n);
     std::vector<Piece> pieces;
     if (!d->positions || !d->colours || !d->coords || !d->possource || !d->colsource || !d->coordsource) return;
-    const uint8_t alpha = colourByte(zu_geom_facelistgetalpha(list));
+    const uint8_t alpha = wiiGeomColourByte(zu_geom_facelistgetalpha(list));
     std::vector<uint8_t> bytes;
     int32_t next = 0;  // vertices given so far
     Piece piece{0, 0, 0, 0};

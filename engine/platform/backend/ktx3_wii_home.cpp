@@ -56,7 +56,7 @@ const char* const kStrapCells[4][11] = {
      "mp_usenglish", "mp_usenglish", "mp_usenglish", "mp_usenglish"},
 };
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_home_g() { return ptr_tcppdriverglobal; }
 
 int32_t language() { return static_cast<int32_t>(host::settingsLanguage()); }
 
@@ -82,7 +82,7 @@ void freeblock(const void* block)
 // configuration, into the primary heap; the region from the language.
 void loadhomefiles(const char* messages)
 {
-    host::HomeData& h = g().homedata;
+    host::HomeData& h = wii_home_g().homedata;
     const int32_t lang = language();
     const bool known = lang >= 0 && lang < 7;
     h.layout = readfile(std::string("hbm") + kLayouts[known ? lang : 0], nullptr);
@@ -94,15 +94,15 @@ void loadhomefiles(const char* messages)
 
 void freehomefiles()
 {
-    host::HomeData& h = g().homedata;
+    host::HomeData& h = wii_home_g().homedata;
     freeblock(h.layout);
     freeblock(h.speaker);
     freeblock(h.messages);
     freeblock(h.config);
-    freeblock(g().homesoundarchive);
+    freeblock(wii_home_g().homesoundarchive);
     h.layout = h.speaker = h.messages = h.config = nullptr;
     h.configSize = 0;
-    g().homesoundarchive = nullptr;
+    wii_home_g().homesoundarchive = nullptr;
 }
 
 float framefactor()
@@ -165,7 +165,7 @@ void strapfade(zu_tbitmap* picture, bool in)
 
 void zu_cppdriver::preloadhomemenu(int32_t value)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_home_g();
     if (value != 0) {
         if (d.flags & flagHomePreloaded) return;
         loadhomefiles((d.flags & flagHomeSaveEntry) ? "hbm/home.csv" : "hbm/home_nosave.csv");
@@ -183,7 +183,7 @@ void zu_cppdriver::preloadhomemenu(int32_t value)
 
 void zu_driver_homemenu()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_home_g();
     if (d.homemenustate != 0 || (d.flags & zu_cppdriver::flagHomeForbidden) || d.discerrorguard) return;
     d.homemenustate = 1;
     const int32_t retrace = zu_cppdriver::extgetint(ZU_OPTION_WAITRETRACE);
@@ -287,7 +287,7 @@ void zu_cppdriver::displaysplashscreen(int32_t mode)
             zu_color::kRed);
         return;
     }
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_home_g();
     extsetint(ZU_OPTION_HOMEALLOWED, 0);
     zu_tbitmap* a = nullptr;
     zu_tbitmap* b = nullptr;

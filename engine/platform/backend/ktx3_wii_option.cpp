@@ -25,26 +25,26 @@ namespace {
 constexpr int32_t kParameterA = 0;
 constexpr int32_t kParameterB = 1;
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_option_g() { return ptr_tcppdriverglobal; }
 
 // A parameter word set to a number.
 void setparameter(int32_t word, int32_t value)
 {
-    g().extparameter[word] = value;
-    g().extpointerid[word] = 0;
+    wii_option_g().extparameter[word] = value;
+    wii_option_g().extpointerid[word] = 0;
 }
 
 // A parameter word set to a pointer, with the option that gave it.
 void setparameter(int32_t word, const void* pointer, int32_t id)
 {
-    g().extparameter[word] = reinterpret_cast<intptr_t>(pointer);
-    g().extpointerid[word] = id;
+    wii_option_g().extparameter[word] = reinterpret_cast<intptr_t>(pointer);
+    wii_option_g().extpointerid[word] = id;
 }
 
 // A parameter word as a number: 0 when it holds a pointer.
 int32_t numberparameter(int32_t word)
 {
-    return g().extpointerid[word] != 0 ? 0 : static_cast<int32_t>(g().extparameter[word]);
+    return wii_option_g().extpointerid[word] != 0 ? 0 : static_cast<int32_t>(wii_option_g().extparameter[word]);
 }
 
 // The channel of a channel-indexed option; -1 when out of range.
@@ -56,7 +56,7 @@ int32_t optionchannel()
 
 void setflag(uint32_t bit, bool on)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_option_g();
     d.flags = on ? (d.flags | bit) : (d.flags & ~bit);
 }
 
@@ -72,7 +72,7 @@ void motionplusvideo(int32_t value)
     const bool played = host::settingsMotionPlusMoviePlayed();
     if (value == 0 && played) return;
     const char* const arguments[3] = {played ? "MPLS_GLOBALNORMAL" : "MPLS_GLOBALFIRST", "",
-                                      (g().flags & zu_cppdriver::flagWideVideo) ? "ASPECT_RATIO_AUTO"
+                                      (wii_option_g().flags & zu_cppdriver::flagWideVideo) ? "ASPECT_RATIO_AUTO"
                                                                                 : "ASPECT_RATIO_4_3"};
     host::osLaunch("/sys/mpls_movie/player.dol", arguments, 3);
 }
@@ -92,20 +92,20 @@ int32_t motionplusvideostate(const char* text)
 
 const void* zu_cppdriver::extpointer(int32_t word, int32_t id)
 {
-    if (word < kParameterA || word > kParameterB || g().extpointerid[word] != id) return nullptr;
-    return reinterpret_cast<const void*>(g().extparameter[word]);
+    if (word < kParameterA || word > kParameterB || wii_option_g().extpointerid[word] != id) return nullptr;
+    return reinterpret_cast<const void*>(wii_option_g().extparameter[word]);
 }
 
 void zu_cppdriver::setcapability_for_test(int32_t id, int32_t value)
 {
     if (id < ZU_OPTION_FIRSTCAPABILITY || id > ZU_OPTION_LASTCAPABILITY) return;
-    if (value) g().capabilityoff &= ~(1u << id);
-    else g().capabilityoff |= 1u << id;
+    if (value) wii_option_g().capabilityoff &= ~(1u << id);
+    else wii_option_g().capabilityoff |= 1u << id;
 }
 
 int32_t zu_cppdriver::extgetint(int32_t id)
 {
-    const zu_tcppdriverglobal& d = g();
+    const zu_tcppdriverglobal& d = wii_option_g();
     if (id >= ZU_OPTION_FIRSTCAPABILITY && id <= ZU_OPTION_LASTCAPABILITY) return (d.capabilityoff >> id) & 1 ? 0 : 1;
     switch (id) {
         case ZU_OPTION_REMOTESAMPLES: {
@@ -130,7 +130,7 @@ float zu_cppdriver::extgetfloat(int32_t) { return 0.0f; }
 
 void* zu_cppdriver::extgetvoid(int32_t id)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_option_g();
     switch (id) {
         case ZU_OPTION_REMOTESAMPLES: {
             const int32_t ch = optionchannel();
@@ -144,7 +144,7 @@ void* zu_cppdriver::extgetvoid(int32_t id)
 
 void zu_cppdriver::extsetint(int32_t id, int32_t value)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_option_g();
     switch (id) {
         case ZU_OPTION_RUMBLEON: host::remoteControlMotor(value, true); break;
         case ZU_OPTION_RUMBLEOFF: host::remoteControlMotor(value, false); break;
@@ -183,7 +183,7 @@ void zu_cppdriver::extsetfloat(int32_t, float) {}
 
 void zu_cppdriver::extsetvoid(int32_t id, void* pointer)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_option_g();
     switch (id) {
         case ZU_OPTION_ERRORCLEARED: d.disccleared = callback<zu_tdiscclearedcallback>(pointer); break;
         case ZU_OPTION_DISCERRORCALLBACK: d.discerrorcallback = callback<zu_tdiscerrorcallback>(pointer); break;
@@ -208,7 +208,7 @@ void zu_cppdriver::extrun(int32_t id)
         case ZU_OPTION_DELETESAVE:
             // The name must have been given through this option: a number or
             // a banner title in A names nothing.
-            if (g().extpointerid[kParameterA] == ZU_OPTION_DELETESAVE)
+            if (wii_option_g().extpointerid[kParameterA] == ZU_OPTION_DELETESAVE)
                 memorycarddeletesave(static_cast<const char*>(extpointer(kParameterA, ZU_OPTION_DELETESAVE)));
             break;
         case ZU_OPTION_DATAMANAGER: returntodatamanager();

@@ -55,7 +55,7 @@ constexpr uint32_t kButtonMap[9] = {
     host::kButtonMinus, host::kButtonHome, host::kButtonC,   host::kButtonZ,
 };
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_remote_g() { return ptr_tcppdriverglobal; }
 
 static_assert(ZU_REMOTE_SAMPLES == host::kRemoteQueue);
 #define ZU_SAMEFIELD(f) offsetof(zu_tremotesample, f) == offsetof(host::RemoteSample, f)
@@ -107,7 +107,7 @@ int32_t buttonstate(bool held, int32_t state)
 // the check run again until it passes.
 void errorpause(int32_t ch, zu_tremotesample* buffer)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_remote_g();
     int32_t saved[ZU_SOUND_VOICES];
     zu_cppdriver::pausesounds(saved);
     host::ModalWatchdog watchdog("remote error pause");
@@ -119,7 +119,7 @@ void errorpause(int32_t ch, zu_tremotesample* buffer)
 // One channel's remote state into its joystick and pointer devices.
 void channelstep(int32_t ch, const zu_tremotesample& s)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_remote_g();
     // Stick 0: the D-pad.
     const int32_t dx = (s.hold & host::kButtonLeft) ? -ZU_JOYSTICK_RANGE : (s.hold & host::kButtonRight) ? ZU_JOYSTICK_RANGE : 0;
     const int32_t dy = (s.hold & host::kButtonUp) ? -ZU_JOYSTICK_RANGE : (s.hold & host::kButtonDown) ? ZU_JOYSTICK_RANGE : 0;
@@ -159,7 +159,7 @@ void channelstep(int32_t ch, const zu_tremotesample& s)
 int32_t zu_driver_checkpaderror(int32_t ch, zu_tremotesample* buffer)
 {
     if (ch < 0 || ch >= ZU_REMOTE_CHANNELS || !buffer) return 0;
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_remote_g();
     host::RemoteSample read[ZU_REMOTE_SAMPLES];
     const int32_t n = host::remoteRead(ch, read, ZU_REMOTE_SAMPLES);
     if (n > 0) {
@@ -224,7 +224,7 @@ int32_t zu_driver_checkpaderror(int32_t ch, zu_tremotesample* buffer)
 
 void zu_cppdriver::readjoystick()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_remote_g();
     if (d.flags & flagRemotesOff) return;
     if (d.inputhook) {
         d.inputhook();
@@ -251,7 +251,7 @@ void zu_cppdriver::pointerstep()
         zu_mouse_setrightbutton(p, 0);
         zu_mouse_setmiddlebutton(p, 0);
     }
-    if (!g().keyboard) zu_mouse_deviceemulation();
+    if (!wii_remote_g().keyboard) zu_mouse_deviceemulation();
 }
 
 void zu_cppdriver::readinput()
@@ -269,19 +269,19 @@ void zu_cppdriver::stoprumble()
 void zu_cppdriver::installkeyboard()
 {
     zu_keyboard_cleartable();
-    g().keyboard = 1;
+    wii_remote_g().keyboard = 1;
 }
 
 void zu_cppdriver::uninstallkeyboard()
 {
-    g().keyboard = 0;
+    wii_remote_g().keyboard = 0;
     while (zu_driver_inkey() != 0) {
     }
 }
 
 void zu_cppdriver::allocmotionpluswork()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_remote_g();
     if (d.motionpluswork) return;
     d.motionpluswork = zu_mem_allocdebug(host::remoteMotionPlusWorkSize(), "ktx3_wii", __LINE__);
     host::remoteSetMotionPlusWork(d.motionpluswork);
@@ -302,7 +302,7 @@ void zu_cppdriver::calibratemotionplus(int32_t step)
 
 void zu_cppdriver::setmotionplusmask(int32_t mask)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_remote_g();
     allocmotionpluswork();
     if (mask == d.motionplusmask) return;
     d.motionplusmask = mask;
@@ -314,7 +314,7 @@ void zu_cppdriver::setmotionplusmask(int32_t mask)
 
 void zu_cppdriver::setpointermask(int32_t mask)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_remote_g();
     if (mask == d.pointermask) return;
     d.pointermask = mask;
     for (int32_t ch = 0; ch < ZU_REMOTE_CHANNELS; ++ch) host::remoteEnablePointer(ch, (mask & (1 << ch)) != 0);
@@ -325,5 +325,5 @@ int32_t zu_cppdriver::motionplusstatus()
     const int32_t ch = zu_sys_extgetvarint(0);
     if (ch < 0 || ch >= ZU_REMOTE_CHANNELS) return 0;
     if (uint8_t(host::remoteMotionPlusStatus(ch)) != kMotionPlusMode) return -1;
-    return (g().motionplusmask & (1 << ch)) ? 1 : 0;
+    return (wii_remote_g().motionplusmask & (1 << ch)) ? 1 : 0;
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_render_g() { return ptr_tcppdriverglobal; }
 
 enum class Prim : uint8_t { kNone, kWire, kFan };
 
@@ -71,11 +71,11 @@ constexpr int32_t kAlphaRef = 128;
 
 Prim currentPrimitive()
 {
-    const int32_t mode = g().currentmode;
+    const int32_t mode = wii_render_g().currentmode;
     return (mode >= 0 && mode < ZU_RENDER_NBMODE) ? kModes[mode].primitive : Prim::kNone;
 }
 
-uint8_t colourByte(float c) { return static_cast<uint8_t>(zu_ftoi(c) & 0xFF); }
+uint8_t wiiRenderColourByte(float c) { return static_cast<uint8_t>(zu_ftoi(c) & 0xFF); }
 
 void sendVertex(float x, float y, float z, float red, float green, float blue, float s, float t)
 {
@@ -83,10 +83,10 @@ void sendVertex(float x, float y, float z, float red, float green, float blue, f
     v.x = x;
     v.y = y;
     v.z = z;
-    v.r = colourByte(red);
-    v.g = colourByte(green);
-    v.b = colourByte(blue);
-    v.a = static_cast<uint8_t>(g().vertexalpha);
+    v.r = wiiRenderColourByte(red);
+    v.g = wiiRenderColourByte(green);
+    v.b = wiiRenderColourByte(blue);
+    v.a = static_cast<uint8_t>(wii_render_g().vertexalpha);
     v.s = s;
     v.t = t;
     host::gpuVertex(v);
@@ -118,7 +118,7 @@ void zu_cppdriver::render3dsetmodestate(int32_t mode)
 
 int32_t zu_cppdriver::render3dstart()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_render_g();
     d.currentmode = -1;
     d.currentmaterial = -1;
     d.cacheword = -1;
@@ -172,7 +172,7 @@ void zu_cppdriver::render3dstop()
 
 void zu_cppdriver::render3dshader(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_render_g();
     d.vertexalpha = alpha & 0xFF;
     bool wire = false;
     if (zu_eng3d_getflag() & ZU_ENG3D_WIREFRAME) {
@@ -195,7 +195,7 @@ void zu_cppdriver::render3dbegin(int32_t count)
     switch (currentPrimitive()) {
         case Prim::kNone: return;
         case Prim::kWire:
-            g().wirecount = 0;
+            wii_render_g().wirecount = 0;
             host::gpuBegin(host::GpuPrimitive::kLineStrip, count + 1);
             return;
         case Prim::kFan: host::gpuBegin(host::GpuPrimitive::kFan, count); return;
@@ -207,7 +207,7 @@ void zu_cppdriver::render3dvertex(float x, float y, float z, float red, float gr
     const Prim p = currentPrimitive();
     if (p == Prim::kNone) return;
     if (p == Prim::kWire) {
-        zu_tcppdriverglobal& d = g();
+        zu_tcppdriverglobal& d = wii_render_g();
         if (d.wirecount == 0) {
             const float first[6] = {x, y, z, red, green, blue};
             std::memcpy(d.wirefirst, first, sizeof first);
@@ -219,7 +219,7 @@ void zu_cppdriver::render3dvertex(float x, float y, float z, float red, float gr
 
 void zu_cppdriver::render3dend()
 {
-    const zu_tcppdriverglobal& d = g();
+    const zu_tcppdriverglobal& d = wii_render_g();
     if (currentPrimitive() != Prim::kWire || d.wirecount < 1) return;
     const float* f = d.wirefirst;
     sendVertex(f[0], f[1], f[2], f[3], f[4], f[5], 0.0f, 0.0f);
@@ -229,7 +229,7 @@ void zu_cppdriver::render3dclearscreen() {}
 
 void zu_cppdriver::render3dsetstaticcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_render_g();
     d.staticangle[0] = ax;
     d.staticangle[1] = ay;
     d.staticangle[2] = az;

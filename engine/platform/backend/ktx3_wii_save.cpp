@@ -57,13 +57,13 @@ constexpr int32_t kNothingToSave = 1;
 constexpr int32_t kNoRoom = 4;
 constexpr int32_t kSaveError = 5;
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_save_g() { return ptr_tcppdriverglobal; }
 
 bool fatal(int32_t result) { return result == host::kFlashCorrupt || result == host::kFlashUnknown; }
 
 void report()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_save_g();
     if (d.saveerrorcallback) {
         if (fatal(d.saveresult)) zu_driver_extsetint(ZU_OPTION_REMOTECOUNT, -1);
         d.saveerrorcallback();
@@ -76,15 +76,15 @@ void report()
 // Sets the kind and the result, then reports.
 void fail(int32_t kind, int32_t result)
 {
-    g().saveerrorkind = kind;
-    g().saveresult = result;
+    wii_save_g().saveerrorkind = kind;
+    wii_save_g().saveresult = result;
     report();
 }
 
 void clearError()
 {
-    g().saveerrorkind = zu_cppdriver::saveErrorNone;
-    g().saveresult = 0;
+    wii_save_g().saveerrorkind = zu_cppdriver::saveErrorNone;
+    wii_save_g().saveresult = 0;
 }
 
 // The simulated flash failures that load and save look at first; true when
@@ -92,7 +92,7 @@ void clearError()
 bool simulatedFailure()
 {
     int32_t result;
-    switch (g().simulatederror) {
+    switch (wii_save_g().simulatederror) {
         case ZU_SIMULATE_FLASHCORRUPT: result = host::kFlashCorrupt; break;
         case ZU_SIMULATE_FLASHUNKNOWN: result = host::kFlashUnknown; break;
         case ZU_SIMULATE_FLASHAUTH: result = host::kFlashAuthentication; break;
@@ -140,8 +140,8 @@ int32_t roomForSave(int32_t size)
 
 void freeBanner()
 {
-    if (g().banner) zu_lowmem::deallocalign(g().banner);
-    g().banner = nullptr;
+    if (wii_save_g().banner) zu_lowmem::deallocalign(wii_save_g().banner);
+    wii_save_g().banner = nullptr;
 }
 
 // Reads a disc file into place; what is missing stays zero.
@@ -156,7 +156,7 @@ void readDisc(const char* name, uint8_t* destination, int32_t size)
 // The banner record: header, picture and the 8 icons.
 void prepareBanner()
 {
-    if (g().banner) return;
+    if (wii_save_g().banner) return;
     const int32_t full = zu_cppdriver::bannerHeadSize + zu_cppdriver::bannerMaxIcons * zu_cppdriver::bannerIconSize;
     auto* record = static_cast<uint8_t*>(zu_lowmem::allocalign(full, 32));
     if (!record) return;
@@ -172,11 +172,11 @@ void prepareBanner()
                  zu_cppdriver::bannerIconSize);
     }
     uint32_t speeds = 0;
-    for (int32_t i = 0; i < g().nbbannericon && i < zu_cppdriver::bannerMaxIcons; ++i)
+    for (int32_t i = 0; i < wii_save_g().nbbannericon && i < zu_cppdriver::bannerMaxIcons; ++i)
         speeds |= uint32_t(kIconSpeed) << (2 * i);
     record[host::kFlashBannerSpeedOffset] = static_cast<uint8_t>(speeds);
     record[host::kFlashBannerSpeedOffset + 1] = static_cast<uint8_t>(speeds >> 8);
-    g().banner = record;
+    wii_save_g().banner = record;
 }
 
 int64_t blocksOf(int64_t bytes) { return (bytes + kBlock - 1) / kBlock; }
@@ -268,7 +268,7 @@ bool copyFits(int32_t size)
 
 }  // namespace
 
-int32_t zu_cppdriver::bannersize() { return bannerHeadSize + g().nbbannericon * bannerIconSize; }
+int32_t zu_cppdriver::bannersize() { return bannerHeadSize + wii_save_g().nbbannericon * bannerIconSize; }
 
 int32_t zu_cppdriver::memorycardload(const char* name, void** buffer, int32_t* length)
 {
@@ -277,8 +277,8 @@ int32_t zu_cppdriver::memorycardload(const char* name, void** buffer, int32_t* l
     if (!buffer || !length) return kLoadError;
     clearError();
     if (simulatedFailure()) return kLoadError;
-    if (g().simulatederror == ZU_SIMULATE_NOSAVE) return kNoSave;
-    if (g().simulatederror == ZU_SIMULATE_EMPTYSAVE) {
+    if (wii_save_g().simulatederror == ZU_SIMULATE_NOSAVE) return kNoSave;
+    if (wii_save_g().simulatederror == ZU_SIMULATE_EMPTYSAVE) {
         *buffer = zu_mem::clearalloc(4);
         if (*buffer) *length = 4;
         return *buffer ? kLoaded : kLoadError;
@@ -303,9 +303,9 @@ int32_t zu_cppdriver::memorycardload(const char* name, void** buffer, int32_t* l
         return kLoadError;
     }
     if (size == 0) {
-        g().saveerrorkind = saveErrorFlash;
-        g().saveresult = host::flashClose(f);
-        if (g().saveresult < 0) report();
+        wii_save_g().saveerrorkind = saveErrorFlash;
+        wii_save_g().saveresult = host::flashClose(f);
+        if (wii_save_g().saveresult < 0) report();
         return kNoSave;
     }
     // The transfer moves whole 32-byte units.
@@ -411,7 +411,7 @@ int32_t zu_cppdriver::memorycardchecksize(int32_t bytes, int32_t files)
     const int64_t blocks = bytes > 0 ? (int64_t(bytes) + kBlock - 1) / kBlock : 0;
     uint32_t answer = 0;
     const int32_t r = host::flashCheck(static_cast<uint32_t>(blocks), files > 0 ? uint32_t(files) : 0u, &answer);
-    switch (g().simulatederror) {
+    switch (wii_save_g().simulatederror) {
         case ZU_SIMULATE_NOFREEBLOCKS: answer |= host::kFlashShortBlocks | host::kFlashShortSystemBlocks; break;
         case ZU_SIMULATE_NOFREEFILES: answer |= host::kFlashShortFiles | host::kFlashShortSystemFiles; break;
         case ZU_SIMULATE_NOFREESPACE: answer |= 15; break;
@@ -439,14 +439,15 @@ void zu_cppdriver::memorycardsavebanner(int32_t force)
         int32_t size = 0;
         memorycardload(kBannerName, &old, &size);
         if (old) zu_mem::dealloc(old);
-        const bool none = size == 0 && (g().saveresult == 0 || g().saveresult == host::kFlashNoExists);
+        const bool none =
+            size == 0 && (wii_save_g().saveresult == 0 || wii_save_g().saveresult == host::kFlashNoExists);
         if (!none) {
             freeBanner();
             return;
         }
     }
     prepareBanner();
-    if (g().banner) memorycardsave(kBannerName, g().banner, bannersize());
+    if (wii_save_g().banner) memorycardsave(kBannerName, wii_save_g().banner, bannersize());
     freeBanner();
 }
 
@@ -465,13 +466,13 @@ void zu_cppdriver::memorycardchecksavebanner()
         return;
     }
     const int32_t expected = bannersize();
-    if (g().simulatederror == ZU_SIMULATE_SHORTBANNER && size == expected) size = expected - 1;
+    if (wii_save_g().simulatederror == ZU_SIMULATE_SHORTBANNER && size == expected) size = expected - 1;
     if (size == 0) {
         zu_mem::dealloc(stored);
         return;
     }
-    const bool same = size == expected && g().banner &&
-                      zu_dsp_getcrc(stored, expected) == zu_dsp_getcrc(g().banner, expected);
+    const bool same = size == expected && wii_save_g().banner &&
+                      zu_dsp_getcrc(stored, expected) == zu_dsp_getcrc(wii_save_g().banner, expected);
     zu_mem::dealloc(stored);
     if (same) freeBanner();
     else memorycardsavebanner(1);

@@ -36,7 +36,7 @@
 
 namespace {
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_texture_g() { return ptr_tcppdriverglobal; }
 
 constexpr const char* kTextureLimitKey = "render_texturelimit";
 constexpr const char* kProgressText = "Uploading textures...";
@@ -402,7 +402,7 @@ bool zu_cppdriver::settilepath(int32_t path)
 
 void zu_cppdriver::render3dloadmaterial(int32_t count, zu_tmaterial3d* materials)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_texture_g();
     zu_tprimaryheap mem2(getmem2heap());
     d.currentmode = -1;
     d.currentmaterial = -1;
@@ -483,7 +483,7 @@ void zu_cppdriver::render3dloadmaterial(int32_t count, zu_tmaterial3d* materials
 
 void zu_cppdriver::render3dunloadmaterial(int32_t count, zu_tmaterial3d* materials)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_texture_g();
     if (zu_eng3d_getflag() & ZU_ENG3D_WIREFRAME) return;
     if (count <= 0 || !materials) return;
     for (int32_t i = 0; i < count; ++i) freeRecord(zu_material3d_arraygetmaterial(count, materials, i));
@@ -531,7 +531,7 @@ int32_t zu_cppdriver::render3dupdatematerial(zu_tmaterial3d* material, const uin
                 }
     // A frame copy may have set the object up as RGB565: it reads the kind's layout again.
     record->object.format = recordFormat(record->kind);
-    g().currentmaterial = -1;
+    wii_texture_g().currentmaterial = -1;
     return 0;
 }
 
@@ -547,7 +547,7 @@ void zu_cppdriver::render3dscreentomaterial(zu_tmaterial3d* material)
         return;
     record->object = host::GpuTexture{record->image, record->imagebytes, record->size, record->size,
                                       host::GpuFormat::kRgb565};
-    g().currentmaterial = -1;
+    wii_texture_g().currentmaterial = -1;
 }
 
 void zu_cppdriver::render3dscreencapture(uint16_t* buffer, int32_t width, int32_t height)

@@ -39,15 +39,15 @@ constexpr uint32_t kKept = zu_cppdriver::voiceKept | zu_cppdriver::voiceLoop;
 constexpr int32_t kVolumeScale = 128;
 constexpr const char* kSoundError = "Sound error detected!";
 
-zu_tcppdriverglobal& g() { return ptr_tcppdriverglobal; }
+zu_tcppdriverglobal& wii_voice_g() { return ptr_tcppdriverglobal; }
 
-zu_tdrivervoice* voices() { return static_cast<zu_tdrivervoice*>(g().voices); }
+zu_tdrivervoice* voices() { return static_cast<zu_tdrivervoice*>(wii_voice_g().voices); }
 
 // The record of a voice number, or null when the voices are not initialised
 // or the number is outside 0..15.
-zu_tdrivervoice* record(int32_t voice)
+zu_tdrivervoice* wii_voice_record(int32_t voice)
 {
-    if (!g().soundinit || !g().voices || voice < 0 || voice >= ZU_DRIVER_VOICES) return nullptr;
+    if (!wii_voice_g().soundinit || !wii_voice_g().voices || voice < 0 || voice >= ZU_DRIVER_VOICES) return nullptr;
     return &voices()[voice];
 }
 
@@ -65,8 +65,8 @@ void release(int32_t voice)
     host::voiceFree(r.hostvoice);
     if (r.copy) zu_lowmem::deallocalign(r.copy);
     r = zu_tdrivervoice{};
-    g().voicestart[voice] = 0;
-    g().voicepause[voice] = 0;
+    wii_voice_g().voicestart[voice] = 0;
+    wii_voice_g().voicepause[voice] = 0;
 }
 
 // Starts the host voice over the copy in the record.
@@ -104,31 +104,31 @@ uint32_t zu_cppdriver::soundratio(int32_t pitch, int32_t frequency)
     return ratio > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(ratio);
 }
 
-int32_t zu_cppdriver::issoundenabled() { return g().soundinit; }
+int32_t zu_cppdriver::issoundenabled() { return wii_voice_g().soundinit; }
 
 int32_t zu_cppdriver::soundinit()
 {
-    if (g().soundinit) return -1;
+    if (wii_voice_g().soundinit) return -1;
     void* table = zu_mem::clearalloc(sizeof(zu_tdrivervoice) * ZU_DRIVER_VOICES);
     if (!table) return -1;
-    g().voices = table;
-    g().soundinit = 1;
+    wii_voice_g().voices = table;
+    wii_voice_g().soundinit = 1;
     return 0;
 }
 
 void zu_cppdriver::soundreset()
 {
-    if (!g().soundinit) return;
+    if (!wii_voice_g().soundinit) return;
     soundresetdoublebuffer();
     for (int32_t v = 0; v < ZU_DRIVER_VOICES; ++v) release(v);
-    zu_mem::dealloc(g().voices);
-    g().voices = nullptr;
-    g().soundinit = 0;
+    zu_mem::dealloc(wii_voice_g().voices);
+    wii_voice_g().voices = nullptr;
+    wii_voice_g().soundinit = 0;
 }
 
 int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
-    if (!g().soundinit || !sample) return -1;
+    if (!wii_voice_g().soundinit || !sample) return -1;
     // The sample copies come from the engine's MEM1 heap.
     zu_tprimaryheap mem1(zu_cppdriver::getmem1heap());
     volume = clamp(volume, 0, kMaxVolume);
@@ -173,19 +173,19 @@ int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch
     r.copy = copy;
     r.hostvoice = hostvoice;
     setUpVoice(r);
-    g().voicestart[chosen] = static_cast<int64_t>(host::clockTicks());
-    g().voicepause[chosen] = 0;
+    wii_voice_g().voicestart[chosen] = static_cast<int64_t>(host::clockTicks());
+    wii_voice_g().voicepause[chosen] = 0;
     return kept(r) ? chosen : -1;
 }
 
 void zu_cppdriver::soundstop(int32_t voice)
 {
-    if (record(voice)) release(voice);
+    if (wii_voice_record(voice)) release(voice);
 }
 
 void zu_cppdriver::soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning)
 {
-    zu_tdrivervoice* r = record(voice);
+    zu_tdrivervoice* r = wii_voice_record(voice);
     if (!r || r->flags == 0) return;
     volume = clamp(volume, 0, kMaxVolume);
     pitch = clamp(pitch, 0, kMaxPitch);
@@ -204,29 +204,29 @@ void zu_cppdriver::soundupdate(int32_t voice, int32_t volume, int32_t pitch, int
 
 void zu_cppdriver::soundpause(int32_t voice)
 {
-    zu_tdrivervoice* r = record(voice);
+    zu_tdrivervoice* r = wii_voice_record(voice);
     if (!r || r->flags == 0 || (uint32_t(r->flags) & voicePaused)) return;
     if (!kept(*r)) {
         release(voice);
         return;
     }
     host::voiceSetRunning(r->hostvoice, false);
-    g().voicepause[voice] = static_cast<int64_t>(host::clockTicks());
+    wii_voice_g().voicepause[voice] = static_cast<int64_t>(host::clockTicks());
     r->flags = int32_t(uint32_t(r->flags) | voicePaused);
 }
 
 void zu_cppdriver::soundresume(int32_t voice)
 {
-    zu_tdrivervoice* r = record(voice);
+    zu_tdrivervoice* r = wii_voice_record(voice);
     if (!r || !(uint32_t(r->flags) & voicePaused)) return;
     host::voiceSetRunning(r->hostvoice, true);
-    g().voicestart[voice] += static_cast<int64_t>(host::clockTicks()) - g().voicepause[voice];
+    wii_voice_g().voicestart[voice] += static_cast<int64_t>(host::clockTicks()) - wii_voice_g().voicepause[voice];
     r->flags = int32_t(uint32_t(r->flags) & ~voicePaused);
 }
 
 void zu_cppdriver::soundmixer()
 {
-    if (!g().soundinit) return;
+    if (!wii_voice_g().soundinit) return;
     for (int32_t v = 0; v < ZU_DRIVER_VOICES; ++v) {
         const zu_tdrivervoice& r = voices()[v];
         if (r.flags != 0 && !kept(r) && soundgetstate(v) == 0) release(v);
@@ -236,7 +236,7 @@ void zu_cppdriver::soundmixer()
 
 int32_t zu_cppdriver::soundgetstate(int32_t voice)
 {
-    const zu_tdrivervoice* r = record(voice);
+    const zu_tdrivervoice* r = wii_voice_record(voice);
     if (!r || r->flags == 0) return 0;
     if (uint32_t(r->flags) & voicePaused) return 2;
     return host::voiceIsRunning(r->hostvoice) ? 1 : 0;
@@ -244,11 +244,11 @@ int32_t zu_cppdriver::soundgetstate(int32_t voice)
 
 int32_t zu_cppdriver::soundgetpos(int32_t voice)
 {
-    const zu_tdrivervoice* r = record(voice);
+    const zu_tdrivervoice* r = wii_voice_record(voice);
     if (!r || r->flags == 0) return 0;
-    const int64_t until = (uint32_t(r->flags) & voicePaused) ? g().voicepause[voice]
+    const int64_t until = (uint32_t(r->flags) & voicePaused) ? wii_voice_g().voicepause[voice]
                                                             : static_cast<int64_t>(host::clockTicks());
-    const int64_t elapsedMs = (until - g().voicestart[voice]) / int64_t(host::kTicksPerMs);
+    const int64_t elapsedMs = (until - wii_voice_g().voicestart[voice]) / int64_t(host::kTicksPerMs);
     __int128 position = (__int128)elapsedMs * (r->frequency / 500);
     if (uint32_t(r->flags) & voiceLoop) {
         const int64_t span = int64_t(r->size) * 16;
@@ -259,19 +259,19 @@ int32_t zu_cppdriver::soundgetpos(int32_t voice)
 
 int32_t zu_cppdriver::soundgetvolume(int32_t voice)
 {
-    const zu_tdrivervoice* r = record(voice);
+    const zu_tdrivervoice* r = wii_voice_record(voice);
     return r && r->flags ? r->volume : 0;
 }
 
 int32_t zu_cppdriver::soundgetpitch(int32_t voice)
 {
-    const zu_tdrivervoice* r = record(voice);
+    const zu_tdrivervoice* r = wii_voice_record(voice);
     return r && r->flags ? r->pitch : 0;
 }
 
 int32_t zu_cppdriver::soundgetpanning(int32_t voice)
 {
-    const zu_tdrivervoice* r = record(voice);
+    const zu_tdrivervoice* r = wii_voice_record(voice);
     return r && r->flags ? r->panning : 0;
 }
 
@@ -279,13 +279,13 @@ int32_t zu_cppdriver::soundgetpanning(int32_t voice)
 
 void zu_cppdriver::soundacceptdoublebuffer_for_test(int32_t on)
 {
-    g().streamaccept = on ? 1 : 0;
+    wii_voice_g().streamaccept = on ? 1 : 0;
     if (!on) soundresetdoublebuffer();
 }
 
 int64_t zu_cppdriver::soundplayedhalves()
 {
-    const zu_tcppdriverglobal& d = g();
+    const zu_tcppdriverglobal& d = wii_voice_g();
     if (!d.streamopen) return 0;
     // One half: size / 2 bytes of 16-bit frames at the rate.
     const int64_t frames = int64_t(d.streamsize / 2) / (int64_t(2) << d.streamstereo);
@@ -298,7 +298,7 @@ int64_t zu_cppdriver::soundplayedhalves()
 int32_t zu_cppdriver::soundinitdoublebuffer(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
                                             int32_t last)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_voice_g();
     if (!d.streamaccept || !d.soundinit || !samples || rate < 1 || stereo < 0 || stereo > 1) return -1;
     if (size / 2 < (2 << stereo)) return -1;
     d.streamopen = 1;
@@ -314,7 +314,7 @@ int32_t zu_cppdriver::soundinitdoublebuffer(void* samples, int32_t rate, int32_t
 
 int32_t zu_cppdriver::soundwritedoublebuffer(void* samples, int32_t volume, int32_t last)
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_voice_g();
     if (!d.streamaccept || !d.streamopen || !samples) return -1;
     const int64_t played = soundplayedhalves();
     if (played >= d.streamhalves) {
@@ -332,7 +332,7 @@ int32_t zu_cppdriver::soundwritedoublebuffer(void* samples, int32_t volume, int3
 
 void zu_cppdriver::soundresetdoublebuffer()
 {
-    zu_tcppdriverglobal& d = g();
+    zu_tcppdriverglobal& d = wii_voice_g();
     d.streamopen = 0;
     d.streamrate = 0;
     d.streamstereo = 0;

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> g_calls;
 
-void record(const std::string& line) { g_calls.push_back(line); }
+void kestrune_dialogs_record(const std::string& line) { g_calls.push_back(line); }
 
 // The selectors read the toolkit's shared list, which they empty.
 int32_t choose(const char* title, const std::vector<std::string>& texts, int32_t flags)
@@ -34,7 +34,7 @@ int32_t file(const char* title, const char* filter, char* name)
     char text[512] = {};
     zu_winbox_fileselect(title, filter, text, -1, -1);
     const bool chosen = text[0] != 0;
-    record(std::string("file ") + title + " [" + filter + "]: " + (chosen ? text : "cancel"));
+    kestrune_dialogs_record(std::string("file ") + title + " [" + filter + "]: " + (chosen ? text : "cancel"));
     if (!chosen) return 0;
     std::memcpy(name, text, sizeof text);
     return 1;
@@ -45,7 +45,7 @@ int32_t select(const char* title, const std::vector<std::string>& texts, int32_t
     if (texts.empty()) return -1;  // the selectors refuse an empty list
     const int32_t choice = choose(title, texts, flags);
     const char* sorted = (flags & ZU_WINBOX_SELECTSORTED) ? " [sorted]" : "";
-    record(std::string("select ") + title + sorted + ": " + std::to_string(choice));
+    kestrune_dialogs_record(std::string("select ") + title + sorted + ": " + std::to_string(choice));
     return choice;
 }
 
@@ -53,7 +53,7 @@ int32_t listselect(const std::vector<std::string>& texts)
 {
     if (texts.empty()) return -1;
     const int32_t choice = choose(nullptr, texts, 0);
-    record("listselect: " + std::to_string(choice));
+    kestrune_dialogs_record("listselect: " + std::to_string(choice));
     return choice;
 }
 
@@ -64,7 +64,7 @@ int32_t password(const char* title, char* text)
     char buffer[512] = {};
     zu_winbox_passwordmodify(title, buffer, -1, -1);
     // The text is a password: never recorded, never printed.
-    record(std::string("password ") + title + ": given");
+    kestrune_dialogs_record(std::string("password ") + title + ": given");
     std::memcpy(text, buffer, sizeof buffer);
     std::memset(buffer, 0, sizeof buffer);
     return 1;
@@ -72,13 +72,13 @@ int32_t password(const char* title, char* text)
 
 void* field(void* f, const char* title)
 {
-    record(std::string("field ") + title);
+    kestrune_dialogs_record(std::string("field ") + title);
     return zu_winbox_field(static_cast<zu_tfield*>(f), title, nullptr, -1, -1);
 }
 
 void texteditor(void* document, const char* title)
 {
-    record(std::string("texteditor ") + title);
+    kestrune_dialogs_record(std::string("texteditor ") + title);
     zu_ttexteditor* slot = static_cast<zu_ttexteditor*>(document);
     zu_winbox_texteditor(title, &slot, -1, -1, -1, -1, 0);
 }

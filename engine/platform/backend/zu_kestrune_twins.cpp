@@ -9,41 +9,44 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_kestrune";
+constexpr char kKestruneTwinsSource[] = "zu_kestrune";
 constexpr uint32_t kInOut = 0b1110;
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_kestrune_ginstall),
-    ZU_KOSBIND(kSource, zu_kestrune_install),
-    ZU_KOSBIND(kSource, zu_kestrune_uninstall),
-    ZU_KOSBIND(kSource, zu_kestrune_getname),
-    ZU_KOSBIND(kSource, zu_kestrune_getversion),
-    ZU_KOSBIND(kSource, zu_kestrune_getstartupdirectory),
-    ZU_KOSBIND(kSource, zu_kestrune_getfilebufferpointer),
-    ZU_KOSBIND(kSource, zu_kestrune_getfilebuffersize),
-    ZU_KOSBIND(kSource, zu_kestrune_display),
-    ZU_KOSBIND(kSource, zu_kestrune_command),
-    ZU_KOSBIND(kSource, zu_kestrune_updateoption),
-    ZU_KOSBIND(kSource, zu_kestrune_option),
-    ZU_KOSBIND(kSource, zu_kestrune_pluginload),
-    ZU_KOSBIND(kSource, zu_kestrune_pluginclose),
-    ZU_KOSBINDWITH(kSource, zu_kestrune_pluginlaunch, .byref = kInOut),
-    ZU_KOSBIND(kSource, zu_kestrune_insertplugin),
-    ZU_KOSBIND(kSource, zu_kestrune_deleteplugin),
-    ZU_KOSBIND(kSource, zu_kestrune_getnbplugin),
-    ZU_KOSBIND(kSource, zu_kestrune_getindexedplugin),
-    ZU_KOSBIND(kSource, zu_kestrune_getnamedplugin),
-    ZU_KOSBIND(kSource, zu_kestrune_installeng3d),
-    ZU_KOSBIND(kSource, zu_kestrune_uninstalleng3d),
-    ZU_KOSBIND(kSource, zu_kestrune_loadkos),
-    ZU_KOSBINDWITH(kSource, zu_kestrune_runkos, .byref = kInOut),
-    ZU_KOSBIND(kSource, zu_kestrune_extractfilevirtual),
-    ZU_KOSBIND(kSource, zu_kestrune_attachfilevirtual),
-    ZU_KOSBIND(kSource, zu_kestrune_packfile),
-    ZU_KOSBIND(kSource, zu_kestrune_unpackfile),
-    ZU_KOSBIND(kSource, zu_kestrune_benchmark),
+const zu_tkosbinding kKestruneTwinsBindings[] = {
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_ginstall),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_install),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_uninstall),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getname),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getversion),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getstartupdirectory),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getfilebufferpointer),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getfilebuffersize),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_display),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_command),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_updateoption),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_option),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_pluginload),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_pluginclose),
+    ZU_KOSBINDWITH(kKestruneTwinsSource, zu_kestrune_pluginlaunch, .byref = kInOut),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_insertplugin),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_deleteplugin),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getnbplugin),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getindexedplugin),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_getnamedplugin),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_installeng3d),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_uninstalleng3d),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_loadkos),
+    ZU_KOSBINDWITH(kKestruneTwinsSource, zu_kestrune_runkos, .byref = kInOut),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_extractfilevirtual),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_attachfilevirtual),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_packfile),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_unpackfile),
+    ZU_KOSBIND(kKestruneTwinsSource, zu_kestrune_benchmark),
 };
 
 }  // namespace
 
-void zu_kestrune_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_kestrune_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kKestruneTwinsBindings, std::size(kKestruneTwinsBindings));
+}

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_network";
+constexpr const char* kNetworkSource = "zu_network";
 
 constexpr zu_tnetworktransport kDriver = {
     zu_driver_networkinstall,       zu_driver_networkuninstall, zu_driver_networkisenabled,
@@ -148,7 +148,7 @@ int32_t zu_network_readdata(void* connection, int32_t size, int32_t unpackedsize
         return n == size && up(connection) ? size : 0;
     }
     if (unpackedsize <= 0) return 0;
-    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kSource, __LINE__));
+    auto* packed = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(size), kNetworkSource, __LINE__));
     if (!packed) return 0;
     int32_t result = 0;
     if (receive(connection, packed, size, wait) == size && up(connection)) {
@@ -158,7 +158,7 @@ int32_t zu_network_readdata(void* connection, int32_t size, int32_t unpackedsize
         auto* to = static_cast<uint8_t*>(destination);
         if (zu_crunch_unpack(&from, &to, unpackedsize, method, size) == 0) result = size;
     }
-    zu_mem_deallocdebug(packed, kSource, __LINE__);
+    zu_mem_deallocdebug(packed, kNetworkSource, __LINE__);
     return result;
 }
 
@@ -168,13 +168,13 @@ int32_t zu_network_writedata(void* connection, int32_t size, const void* source,
     if (method == 0) return send(connection, source, size, wait);
     const int32_t room = zu_crunch_getsize(size);
     if (room <= 0) return 0;
-    void* packed = zu_mem_allocdebug(uint32_t(room), kSource, __LINE__);
+    void* packed = zu_mem_allocdebug(uint32_t(room), kNetworkSource, __LINE__);
     if (!packed) return 0;
     int32_t length = size;
     int32_t result = 0;
     if (zu_crunch_pack(source, nullptr, packed, 0, &length, method) == 0 && length > 0 && length <= room)
         result = send(connection, packed, length, wait);
-    zu_mem_deallocdebug(packed, kSource, __LINE__);
+    zu_mem_deallocdebug(packed, kNetworkSource, __LINE__);
     return result;
 }
 

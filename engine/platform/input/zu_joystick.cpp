@@ -21,7 +21,7 @@ int16_t* axis(int32_t device, int32_t stick, int32_t which)
 }
 
 // A non-zero answer is user activity.
-int32_t answer(int32_t value)
+int32_t joystick_answer(int32_t value)
 {
     if (value != 0) zu_mouse_resetpower();
     return value;
@@ -37,7 +37,7 @@ int32_t limit(int32_t value)
 int32_t getaxis(int32_t device, int32_t stick, int32_t which)
 {
     const int16_t* a = axis(device, stick, which);
-    return a ? answer(*a) : 0;
+    return a ? joystick_answer(*a) : 0;
 }
 
 void setaxis(int32_t device, int32_t stick, int32_t which, int32_t value)
@@ -61,13 +61,13 @@ void zu_joystick_setdeltaz(int32_t device, int32_t stick, int32_t value) { setax
 int32_t zu_joystick_getbutton(int32_t device, int32_t button)
 {
     if (device < 0 || device >= ZU_JOYSTICK_DEVICES || button < 0) return 0;
-    if (button < ZU_JOYSTICK_BUTTONS) return answer(ptr_tjoystick.devices[device].button[button]);
+    if (button < ZU_JOYSTICK_BUTTONS) return joystick_answer(ptr_tjoystick.devices[device].button[button]);
     if (button >= ZU_JOYSTICK_DERIVEDBUTTONS) return 0;
     const int32_t stick = (button - ZU_JOYSTICK_BUTTONS) / 6;
     const int32_t k = (button - ZU_JOYSTICK_BUTTONS) % 6;
     const int32_t v = *axis(device, stick, kDirectionAxis[k]);
-    if (k % 2 == 0) return answer(v <= 0 ? -v : 0);
-    return answer(v >= 0 ? v : 0);
+    if (k % 2 == 0) return joystick_answer(v <= 0 ? -v : 0);
+    return joystick_answer(v >= 0 ? v : 0);
 }
 
 void zu_joystick_setbutton(int32_t device, int32_t button, int32_t value)

@@ -12,7 +12,7 @@ zu_tkeyboard ptr_tkeyboard;
 bool validkey(int32_t key) { return key >= 0 && key < ZU_KEYBOARD_KEYS; }
 bool validindex(int32_t index) { return index >= 0 && index < ZU_KEYBOARD_TABLESIZE; }
 
-int32_t answer(int32_t value)
+int32_t keyboard_answer(int32_t value)
 {
     if (value != 0) zu_mouse_resetpower();
     return value;
@@ -57,7 +57,7 @@ int32_t zu_keyboard_gettranslation(int32_t key) { return validkey(key) ? ptr_tke
 int32_t zu_keyboard_getkey(int32_t key)
 {
     if (!validkey(key)) return 0;
-    return answer(ptr_tkeyboard.table[ptr_tkeyboard.translation[key]]);
+    return keyboard_answer(ptr_tkeyboard.table[ptr_tkeyboard.translation[key]]);
 }
 
 void zu_keyboard_setkey(int32_t key, int32_t value)
@@ -71,12 +71,12 @@ int32_t zu_keyboard_inkey()
     if (key == 0) key = ptr_tkeyboard.pushedkey;
     ptr_tkeyboard.pushedkey = 0;
     ptr_tkeyboard.lastkey = key;
-    return answer(key);
+    return keyboard_answer(key);
 }
 
 void zu_keyboard_outkey(int32_t key) { ptr_tkeyboard.pushedkey = key; }
 
-int32_t zu_keyboard_getlastkey() { return answer(ptr_tkeyboard.lastkey); }
+int32_t zu_keyboard_getlastkey() { return keyboard_answer(ptr_tkeyboard.lastkey); }
 
 void zu_keyboard_setlastkey(int32_t key) { ptr_tkeyboard.lastkey = key; }
 

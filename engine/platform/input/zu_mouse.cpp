@@ -27,7 +27,7 @@ zu_tmouseglobal& g() { return ptr_tmouse.global; }
 
 zu_tmouse* device(int32_t d) { return (d >= 0 && d < ZU_MOUSE_DEVICES) ? &ptr_tmouse.devices[d] : nullptr; }
 
-int32_t answer(int32_t value)
+int32_t mouse_answer(int32_t value)
 {
     if (value != 0) g().idle = 0;
     return value;
@@ -194,15 +194,15 @@ int32_t zu_mouse_getposz(int32_t d) { return field(d, &zu_tmouse::posz); }
 void zu_mouse_setposx(int32_t d, int32_t value) { store(d, &zu_tmouse::posx, clampto(value, g().xmin, g().xmax)); }
 void zu_mouse_setposy(int32_t d, int32_t value) { store(d, &zu_tmouse::posy, clampto(value, g().ymin, g().ymax)); }
 void zu_mouse_setposz(int32_t d, int32_t value) { store(d, &zu_tmouse::posz, clampto(value, g().zmin, g().zmax)); }
-int32_t zu_mouse_getdeltax(int32_t d) { return answer(field(d, &zu_tmouse::deltax)); }
-int32_t zu_mouse_getdeltay(int32_t d) { return answer(field(d, &zu_tmouse::deltay)); }
-int32_t zu_mouse_getdeltaz(int32_t d) { return answer(field(d, &zu_tmouse::deltaz)); }
+int32_t zu_mouse_getdeltax(int32_t d) { return mouse_answer(field(d, &zu_tmouse::deltax)); }
+int32_t zu_mouse_getdeltay(int32_t d) { return mouse_answer(field(d, &zu_tmouse::deltay)); }
+int32_t zu_mouse_getdeltaz(int32_t d) { return mouse_answer(field(d, &zu_tmouse::deltaz)); }
 void zu_mouse_setdeltax(int32_t d, int32_t value) { store(d, &zu_tmouse::deltax, value); }
 void zu_mouse_setdeltay(int32_t d, int32_t value) { store(d, &zu_tmouse::deltay, value); }
 void zu_mouse_setdeltaz(int32_t d, int32_t value) { store(d, &zu_tmouse::deltaz, value); }
-int32_t zu_mouse_getleftbutton(int32_t d) { return answer(field(d, &zu_tmouse::left)); }
-int32_t zu_mouse_getmiddlebutton(int32_t d) { return answer(field(d, &zu_tmouse::middle)); }
-int32_t zu_mouse_getrightbutton(int32_t d) { return answer(field(d, &zu_tmouse::right)); }
+int32_t zu_mouse_getleftbutton(int32_t d) { return mouse_answer(field(d, &zu_tmouse::left)); }
+int32_t zu_mouse_getmiddlebutton(int32_t d) { return mouse_answer(field(d, &zu_tmouse::middle)); }
+int32_t zu_mouse_getrightbutton(int32_t d) { return mouse_answer(field(d, &zu_tmouse::right)); }
 void zu_mouse_setleftbutton(int32_t d, int32_t value) { store(d, &zu_tmouse::left, value); }
 void zu_mouse_setmiddlebutton(int32_t d, int32_t value) { store(d, &zu_tmouse::middle, value); }
 void zu_mouse_setrightbutton(int32_t d, int32_t value) { store(d, &zu_tmouse::right, value); }

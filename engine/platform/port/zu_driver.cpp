@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_driver";
+constexpr const char* kDriverSource = "zu_driver";
 constexpr int32_t kLeakDumpBlocks = 32;
 constexpr uint32_t kLeakDumpBytes = 1024;
 constexpr int32_t kLeakDumpLine = 80;
@@ -57,7 +57,7 @@ const zu_tdriverbackend* s_backend = nullptr;
 // Driver blocks that heaps of the heap manager live on, to give back after it.
 std::vector<void*> s_afterheaps;
 
-using B = zu_tdriverbackend;
+using DriverB = zu_tdriverbackend;
 
 // Calls into the back end or the host under way on this thread (they nest:
 // a back end may call the driver back). What is allocated meanwhile belongs
@@ -73,7 +73,7 @@ struct BackendCall {
 
 // Calls a row of the back end's table; without it, does nothing.
 template <class... P, class... A>
-void tell(void (*B::*row)(P...), A... args)
+void tell(void (*DriverB::*row)(P...), A... args)
 {
     if (!s_backend || !(s_backend->*row)) return;
     BackendCall call;
@@ -82,7 +82,7 @@ void tell(void (*B::*row)(P...), A... args)
 
 // Calls a row of the back end's table; without it, answers the failure value.
 template <class R, class... P, class... A>
-R ask(R (*B::*row)(P...), std::type_identity_t<R> failure, A... args)
+R ask(R (*DriverB::*row)(P...), std::type_identity_t<R> failure, A... args)
 {
     if (!s_backend || !(s_backend->*row)) return failure;
     BackendCall call;
@@ -258,29 +258,29 @@ bool zu_driver_filenameissafe(const char* name) { return name && host::discNameI
 zu_texternplugin* zu_driver_start(const char* commandline, uint32_t firstheapsize, void* backendparameter)
 {
     g() = zu_tdriverglobal{};
-    tell(&B::install);
+    tell(&DriverB::install);
     givebackafterheaps();
     if (!host::arenaHeap(host::kArena1)) host::panic("MEM1 heap allocation error.\n");
     zu_plugin_install();
     zu_lowmem_init(firstheapsize);
     zu_sys_setcommandline(commandline ? commandline : "");
-    auto* table = static_cast<zu_texternplugin*>(zu_mem_allocdebug(sizeof(zu_texternplugin), kSource, __LINE__));
+    auto* table = static_cast<zu_texternplugin*>(zu_mem_allocdebug(sizeof(zu_texternplugin), kDriverSource, __LINE__));
     zu_plugin_filltable(table, nullptr);
-    tell(&B::start, backendparameter);
+    tell(&DriverB::start, backendparameter);
     return table;
 }
 
 void zu_driver_stop(zu_texternplugin* table)
 {
     if (const auto uninstall = zu_modulesimports_get()->uninstall) uninstall();
-    tell(&B::stop);
-    if (table) zu_mem_deallocdebug(table, kSource, __LINE__);
+    tell(&DriverB::stop);
+    if (table) zu_mem_deallocdebug(table, kDriverSource, __LINE__);
     if (g().externplugin == table) g().externplugin = nullptr;
     zu_plugin_uninstall();
     zu_mem_uninstall();
     leakReport();
     zu_lowmem_reset();
-    tell(&B::uninstall);
+    tell(&DriverB::uninstall);
     host::halt(host::kHaltStop, "zu_driver_stop");
 }
 
@@ -303,19 +303,19 @@ float zu_driver_getzfarlimit() { return 8388607.0f; }
 
 // ---- screen, input and console ----
 
-void zu_driver_screensetmode(int32_t mode) { tell(&B::screensetmode, mode); }
-void zu_driver_screensetdefaultmode() { tell(&B::screensetdefaultmode); }
-int32_t zu_driver_screengetsizex() { return ask(&B::screengetsizex, 0); }
-int32_t zu_driver_screengetsizey() { return ask(&B::screengetsizey, 0); }
-void zu_driver_screenflush2d() { tell(&B::screenflush2d); }
-void zu_driver_screenflush3d() { tell(&B::screenflush3d); }
-void zu_driver_readinput() { tell(&B::readinput); }
-void zu_driver_installkeyboard() { tell(&B::installkeyboard); }
-void zu_driver_uninstallkeyboard() { tell(&B::uninstallkeyboard); }
-void zu_driver_remotesetaccplaymode(int32_t channel, int32_t mode) { tell(&B::remotesetaccplaymode, channel, mode); }
+void zu_driver_screensetmode(int32_t mode) { tell(&DriverB::screensetmode, mode); }
+void zu_driver_screensetdefaultmode() { tell(&DriverB::screensetdefaultmode); }
+int32_t zu_driver_screengetsizex() { return ask(&DriverB::screengetsizex, 0); }
+int32_t zu_driver_screengetsizey() { return ask(&DriverB::screengetsizey, 0); }
+void zu_driver_screenflush2d() { tell(&DriverB::screenflush2d); }
+void zu_driver_screenflush3d() { tell(&DriverB::screenflush3d); }
+void zu_driver_readinput() { tell(&DriverB::readinput); }
+void zu_driver_installkeyboard() { tell(&DriverB::installkeyboard); }
+void zu_driver_uninstallkeyboard() { tell(&DriverB::uninstallkeyboard); }
+void zu_driver_remotesetaccplaymode(int32_t channel, int32_t mode) { tell(&DriverB::remotesetaccplaymode, channel, mode); }
 void zu_driver_remotesetposparam(int32_t channel, float play, float sensitivity)
 {
-    tell(&B::remotesetposparam, channel, play, sensitivity);
+    tell(&DriverB::remotesetposparam, channel, play, sensitivity);
 }
 
 void zu_driver_printconsol(const char* text)
@@ -338,7 +338,7 @@ int32_t zu_driver_inkey() { return 0; }
 // ---- time, arithmetic and memory ----
 
 int32_t zu_driver_getfasttimer() { return static_cast<int32_t>(host::clockTicks() & 0x7FFFFFFFu); }
-int32_t zu_driver_gettimer() { return ask(&B::gettimer, 0); }
+int32_t zu_driver_gettimer() { return ask(&DriverB::gettimer, 0); }
 
 void zu_driver_sleep(int32_t ms)
 {
@@ -472,8 +472,8 @@ void zu_driver_convertnamefromfilesystem(char* name) { convertName(name, true); 
 zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size)
 {
     const BackendCall hostcall;
-    tell(&B::checkresetshutdown);
-    tell(&B::checkdvderror);
+    tell(&DriverB::checkresetshutdown);
+    tell(&DriverB::checkdvderror);
     std::string path;
     if (!hostName(name, &path)) return nullptr;
     int64_t length = 0;
@@ -491,7 +491,7 @@ zu_tdriverfile* zu_driver_fileopen(const char* name, int32_t mode, int32_t* size
         drop();
         return nullptr;
     }
-    auto* f = static_cast<zu_tdriverfile*>(zu_mem_clearallocdebug(sizeof(zu_tdriverfile), kSource, __LINE__));
+    auto* f = static_cast<zu_tdriverfile*>(zu_mem_clearallocdebug(sizeof(zu_tdriverfile), kDriverSource, __LINE__));
     if (!f) {
         drop();
         return nullptr;
@@ -508,16 +508,16 @@ int32_t zu_driver_fileread(zu_tdriverfile* file, void* buffer, int32_t count)
 {
     const BackendCall hostcall;
     if (!file || !buffer) return 0;
-    tell(&B::filereadasync, file, buffer, count);
+    tell(&DriverB::filereadasync, file, buffer, count);
     zu_driver_fileasyncstop();
     return count;
 }
 
-int32_t zu_driver_fileisasyncready() { return ask(&B::fileisasyncready, 1); }
+int32_t zu_driver_fileisasyncready() { return ask(&DriverB::fileisasyncready, 1); }
 
 void zu_driver_filereadasync(zu_tdriverfile* file, void* buffer, int32_t count)
 {
-    tell(&B::filereadasync, file, buffer, count);
+    tell(&DriverB::filereadasync, file, buffer, count);
 }
 
 int32_t zu_driver_fileasyncstop()
@@ -567,7 +567,7 @@ int32_t closeFile(zu_tdriverfile* file, bool keep)
     const BackendCall hostcall;
     if (!file) return -1;
     // A transfer into this file's destination must land before the handle goes.
-    if (ask(&B::fileispending, 0, file)) zu_driver_fileasyncstop();
+    if (ask(&DriverB::fileispending, 0, file)) zu_driver_fileasyncstop();
     if (file->file) host::discClose(file->file);
     // A written file replaces the old one only now, in one rename; one whose
     // write failed, or that the caller drops, never does.
@@ -580,7 +580,7 @@ int32_t closeFile(zu_tdriverfile* file, bool keep)
             result = -1;
         }
     }
-    zu_mem_deallocdebug(file, kSource, __LINE__);
+    zu_mem_deallocdebug(file, kDriverSource, __LINE__);
     return result;
 }
 }  // namespace
@@ -677,12 +677,12 @@ int32_t zu_driver_setcurrentvolume(const char*) { return 0; }
 
 int32_t zu_driver_memorycardload(const char* name, void** buffer, int32_t* length)
 {
-    return ask(&B::memorycardload, ZU_SAVE_READERROR, name, buffer, length);
+    return ask(&DriverB::memorycardload, ZU_SAVE_READERROR, name, buffer, length);
 }
 
 int32_t zu_driver_memorycardsave(const char* name, const void* buffer, int32_t length)
 {
-    return ask(&B::memorycardsave, ZU_SAVE_WRITEERROR, name, buffer, length);
+    return ask(&DriverB::memorycardsave, ZU_SAVE_WRITEERROR, name, buffer, length);
 }
 
 // ---- libraries, processes and threads ----
@@ -704,36 +704,36 @@ int32_t zu_driver_threadcreate(void (*function)(void*), void* argument)
 
 // ---- sound voices ----
 
-int32_t zu_driver_issoundenabled() { return ask(&B::issoundenabled, 0); }
-int32_t zu_driver_soundinit() { return ask(&B::soundinit, -1); }
-void zu_driver_soundreset() { tell(&B::soundreset); }
+int32_t zu_driver_issoundenabled() { return ask(&DriverB::issoundenabled, 0); }
+int32_t zu_driver_soundinit() { return ask(&DriverB::soundinit, -1); }
+void zu_driver_soundreset() { tell(&DriverB::soundreset); }
 int32_t zu_driver_soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
-    return ask(&B::soundplay, -1, sample, volume, pitch, panning, flags);
+    return ask(&DriverB::soundplay, -1, sample, volume, pitch, panning, flags);
 }
-void zu_driver_soundstop(int32_t voice) { tell(&B::soundstop, voice); }
+void zu_driver_soundstop(int32_t voice) { tell(&DriverB::soundstop, voice); }
 void zu_driver_soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning)
 {
-    tell(&B::soundupdate, voice, volume, pitch, panning);
+    tell(&DriverB::soundupdate, voice, volume, pitch, panning);
 }
-void zu_driver_soundpause(int32_t voice) { tell(&B::soundpause, voice); }
-void zu_driver_soundresume(int32_t voice) { tell(&B::soundresume, voice); }
-void zu_driver_soundmixer() { tell(&B::soundmixer); }
-int32_t zu_driver_soundgetstate(int32_t voice) { return ask(&B::soundgetstate, 0, voice); }
-int32_t zu_driver_soundgetpos(int32_t voice) { return ask(&B::soundgetpos, 0, voice); }
-int32_t zu_driver_soundgetvolume(int32_t voice) { return ask(&B::soundgetvolume, 0, voice); }
-int32_t zu_driver_soundgetpitch(int32_t voice) { return ask(&B::soundgetpitch, 0, voice); }
-int32_t zu_driver_soundgetpanning(int32_t voice) { return ask(&B::soundgetpanning, 0, voice); }
+void zu_driver_soundpause(int32_t voice) { tell(&DriverB::soundpause, voice); }
+void zu_driver_soundresume(int32_t voice) { tell(&DriverB::soundresume, voice); }
+void zu_driver_soundmixer() { tell(&DriverB::soundmixer); }
+int32_t zu_driver_soundgetstate(int32_t voice) { return ask(&DriverB::soundgetstate, 0, voice); }
+int32_t zu_driver_soundgetpos(int32_t voice) { return ask(&DriverB::soundgetpos, 0, voice); }
+int32_t zu_driver_soundgetvolume(int32_t voice) { return ask(&DriverB::soundgetvolume, 0, voice); }
+int32_t zu_driver_soundgetpitch(int32_t voice) { return ask(&DriverB::soundgetpitch, 0, voice); }
+int32_t zu_driver_soundgetpanning(int32_t voice) { return ask(&DriverB::soundgetpanning, 0, voice); }
 int32_t zu_driver_soundinitdoublebuffer(void* samples, int32_t rate, int32_t stereo, int32_t size, int32_t volume,
                                         int32_t last)
 {
-    return ask(&B::soundinitdoublebuffer, -1, samples, rate, stereo, size, volume, last);
+    return ask(&DriverB::soundinitdoublebuffer, -1, samples, rate, stereo, size, volume, last);
 }
 int32_t zu_driver_soundwritedoublebuffer(void* samples, int32_t volume, int32_t last)
 {
-    return ask(&B::soundwritedoublebuffer, -1, samples, volume, last);
+    return ask(&DriverB::soundwritedoublebuffer, -1, samples, volume, last);
 }
-void zu_driver_soundresetdoublebuffer() { tell(&B::soundresetdoublebuffer); }
+void zu_driver_soundresetdoublebuffer() { tell(&DriverB::soundresetdoublebuffer); }
 
 // ---- network ----
 
@@ -749,65 +749,65 @@ int32_t zu_driver_networkgetstatus(void*) { return 0; }
 
 // ---- 3D back end ----
 
-void zu_driver_render3dinstall() { tell(&B::render3dinstall); }
-void zu_driver_render3duninstall() { tell(&B::render3duninstall); }
-int32_t zu_driver_render3dstart() { return ask(&B::render3dstart, 0); }
-void zu_driver_render3dstop() { tell(&B::render3dstop); }
+void zu_driver_render3dinstall() { tell(&DriverB::render3dinstall); }
+void zu_driver_render3duninstall() { tell(&DriverB::render3duninstall); }
+int32_t zu_driver_render3dstart() { return ask(&DriverB::render3dstart, 0); }
+void zu_driver_render3dstop() { tell(&DriverB::render3dstop); }
 void zu_driver_render3dshader(zu_tmaterial3d* material, int32_t alpha, int32_t mode, int32_t unused)
 {
-    tell(&B::render3dshader, material, alpha, mode, unused);
+    tell(&DriverB::render3dshader, material, alpha, mode, unused);
 }
-void zu_driver_render3dbegin(int32_t count) { tell(&B::render3dbegin, count); }
+void zu_driver_render3dbegin(int32_t count) { tell(&DriverB::render3dbegin, count); }
 void zu_driver_render3dvertex(float x, float y, float z, float red, float green, float blue, float u, float v)
 {
-    tell(&B::render3dvertex, x, y, z, red, green, blue, u, v);
+    tell(&DriverB::render3dvertex, x, y, z, red, green, blue, u, v);
 }
-void zu_driver_render3dend() { tell(&B::render3dend); }
-void zu_driver_render3dclearscreen() { tell(&B::render3dclearscreen); }
+void zu_driver_render3dend() { tell(&DriverB::render3dend); }
+void zu_driver_render3dclearscreen() { tell(&DriverB::render3dclearscreen); }
 void zu_driver_render3dsetstaticcamera(int32_t ax, int32_t ay, int32_t az, float x, float y, float z)
 {
-    tell(&B::render3dsetstaticcamera, ax, ay, az, x, y, z);
+    tell(&DriverB::render3dsetstaticcamera, ax, ay, az, x, y, z);
 }
 void zu_driver_render3daddstaticlight(int32_t red, int32_t green, int32_t blue, float x, float y, float z,
                                       float radius)
 {
-    tell(&B::render3daddstaticlight, red, green, blue, x, y, z, radius);
+    tell(&DriverB::render3daddstaticlight, red, green, blue, x, y, z, radius);
 }
-void* zu_driver_render3dloadstaticgeom(zu_tscn3d* scene) { return ask(&B::render3dloadstaticgeom, nullptr, scene); }
-void zu_driver_render3dunloadstaticgeom(void* handle) { tell(&B::render3dunloadstaticgeom, handle); }
-void zu_driver_render3ddrawstaticgeom(void* handle) { tell(&B::render3ddrawstaticgeom, handle); }
-void* zu_driver_render3dloaddynamicgeom(zu_tscn3d* scene) { return ask(&B::render3dloaddynamicgeom, nullptr, scene); }
-void zu_driver_render3dunloaddynamicgeom(void* handle) { tell(&B::render3dunloaddynamicgeom, handle); }
-void zu_driver_render3ddrawdynamicgeom(void* handle) { tell(&B::render3ddrawdynamicgeom, handle); }
+void* zu_driver_render3dloadstaticgeom(zu_tscn3d* scene) { return ask(&DriverB::render3dloadstaticgeom, nullptr, scene); }
+void zu_driver_render3dunloadstaticgeom(void* handle) { tell(&DriverB::render3dunloadstaticgeom, handle); }
+void zu_driver_render3ddrawstaticgeom(void* handle) { tell(&DriverB::render3ddrawstaticgeom, handle); }
+void* zu_driver_render3dloaddynamicgeom(zu_tscn3d* scene) { return ask(&DriverB::render3dloaddynamicgeom, nullptr, scene); }
+void zu_driver_render3dunloaddynamicgeom(void* handle) { tell(&DriverB::render3dunloaddynamicgeom, handle); }
+void zu_driver_render3ddrawdynamicgeom(void* handle) { tell(&DriverB::render3ddrawdynamicgeom, handle); }
 void zu_driver_render3dloadmaterial(int32_t count, zu_tmaterial3d* materials)
 {
-    tell(&B::render3dloadmaterial, count, materials);
+    tell(&DriverB::render3dloadmaterial, count, materials);
 }
 void zu_driver_render3dunloadmaterial(int32_t count, zu_tmaterial3d* materials)
 {
-    tell(&B::render3dunloadmaterial, count, materials);
+    tell(&DriverB::render3dunloadmaterial, count, materials);
 }
-int32_t zu_driver_render3dgettexturesize(zu_tmaterial3d* material) { return ask(&B::render3dgettexturesize, 0, material); }
+int32_t zu_driver_render3dgettexturesize(zu_tmaterial3d* material) { return ask(&DriverB::render3dgettexturesize, 0, material); }
 void zu_driver_render3dscreencapture(uint16_t* buffer, int32_t width, int32_t height)
 {
-    tell(&B::render3dscreencapture, buffer, width, height);
+    tell(&DriverB::render3dscreencapture, buffer, width, height);
 }
 int32_t zu_driver_render3dupdatematerial(zu_tmaterial3d* material, const uint16_t* pixels, int32_t width,
                                          int32_t height)
 {
-    return ask(&B::render3dupdatematerial, 0, material, pixels, width, height);
+    return ask(&DriverB::render3dupdatematerial, 0, material, pixels, width, height);
 }
-void zu_driver_render3dscreentomaterial(zu_tmaterial3d* material) { tell(&B::render3dscreentomaterial, material); }
+void zu_driver_render3dscreentomaterial(zu_tmaterial3d* material) { tell(&DriverB::render3dscreentomaterial, material); }
 
 // ---- extension options ----
 
-void zu_driver_extrun(int32_t id) { tell(&B::extrun, id); }
-int32_t zu_driver_extgetint(int32_t id) { return ask(&B::extgetint, 0, id); }
-float zu_driver_extgetfloat(int32_t id) { return ask(&B::extgetfloat, 0.0f, id); }
-void* zu_driver_extgetvoid(int32_t id) { return ask(&B::extgetvoid, nullptr, id); }
-void zu_driver_extsetint(int32_t id, int32_t value) { tell(&B::extsetint, id, value); }
-void zu_driver_extsetfloat(int32_t id, float value) { tell(&B::extsetfloat, id, value); }
-void zu_driver_extsetvoid(int32_t id, void* pointer) { tell(&B::extsetvoid, id, pointer); }
+void zu_driver_extrun(int32_t id) { tell(&DriverB::extrun, id); }
+int32_t zu_driver_extgetint(int32_t id) { return ask(&DriverB::extgetint, 0, id); }
+float zu_driver_extgetfloat(int32_t id) { return ask(&DriverB::extgetfloat, 0.0f, id); }
+void* zu_driver_extgetvoid(int32_t id) { return ask(&DriverB::extgetvoid, nullptr, id); }
+void zu_driver_extsetint(int32_t id, int32_t value) { tell(&DriverB::extsetint, id, value); }
+void zu_driver_extsetfloat(int32_t id, float value) { tell(&DriverB::extsetfloat, id, value); }
+void zu_driver_extsetvoid(int32_t id, void* pointer) { tell(&DriverB::extsetvoid, id, pointer); }
 
 // ---- back end ----
 
@@ -816,7 +816,7 @@ const zu_tdriverbackend* zu_driver_getbackend() { return s_backend; }
 
 void zu_driver_reset()
 {
-    tell(&B::reset);
+    tell(&DriverB::reset);
     givebackafterheaps();
     g() = zu_tdriverglobal{};
 }

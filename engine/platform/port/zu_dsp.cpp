@@ -50,7 +50,7 @@ inline void blockmove(const void* source, void* destination, int32_t size)
 }
 
 // The CRC tables, sixteen bytes a step.
-constexpr const zu_tcrcslices& kCrc = zu_crcslices;
+constexpr const zu_tcrcslices& kDspCrc = zu_crcslices;
 
 inline uint32_t le32(const uint8_t* p)
 {
@@ -69,7 +69,7 @@ namespace {
 // sliced tables, the tail byte by byte, continuing from the register `crc`.
 uint32_t crctables(uint32_t crc, const uint8_t* p, size_t n)
 {
-    const auto& t = kCrc.t;
+    const auto& t = kDspCrc.t;
     for (; n >= 16; n -= 16, p += 16) {
         const uint32_t a = le32(p) ^ crc, b = le32(p + 4), c = le32(p + 8), d = le32(p + 12);
         crc = t[15][a & 0xFFu] ^ t[14][(a >> 8) & 0xFFu] ^ t[13][(a >> 16) & 0xFFu] ^ t[12][a >> 24] ^
@@ -397,7 +397,7 @@ inline void pack(uint8_t* p, Rgb c)
     p[1] = static_cast<uint8_t>((c.r & 0xF8) | ((c.g & 0xFF) >> 5));
 }
 
-inline int32_t lerp(int32_t a, int32_t b, float f)
+inline int32_t dsp_lerp(int32_t a, int32_t b, float f)
 {
     return zu_ftoi(static_cast<float>(a) + f * static_cast<float>(b - a));
 }
@@ -435,7 +435,7 @@ void bilinear(const uint8_t* s, int32_t S, int32_t D, int32_t lines, size_t line
                 Rgb a = unpack(line + 2 * pixelstep * size_t(i));
                 if (f >= threshold && i + 1 < S) {
                     Rgb b = unpack(line + 2 * pixelstep * size_t(i + 1));
-                    a = {lerp(a.r, b.r, f), lerp(a.g, b.g, f), lerp(a.b, b.b, f)};
+                    a = {dsp_lerp(a.r, b.r, f), dsp_lerp(a.g, b.g, f), dsp_lerp(a.b, b.b, f)};
                 }
                 pack(out, a);
             }

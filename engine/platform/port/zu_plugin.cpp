@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr const char* kSource = "zu_plugin";
-constexpr int32_t kSlots = 16;
+constexpr const char* kPluginSource = "zu_plugin";
+constexpr int32_t kPluginSlots = 16;
 
 struct zu_tplugin {
     // 8 bytes per slot: integers and floats use the low 32 bits (the rest
     // cleared), a pointer the whole slot on this 64-bit host.
-    uint64_t parameters[kSlots];
+    uint64_t parameters[kPluginSlots];
     zu_tplugincallback* first;
     zu_tplugincallback* last;
     int32_t count;
@@ -29,7 +29,7 @@ struct zu_tplugin {
 };
 zu_tplugin ptr_tplugin;
 
-bool badIndex(int32_t index) { return uint32_t(index) >= uint32_t(kSlots); }
+bool badIndex(int32_t index) { return uint32_t(index) >= uint32_t(kPluginSlots); }
 
 // The first characters must be identical, the rest equal without case.
 bool namesMatch(const char* stored, const char* name)
@@ -128,11 +128,11 @@ zu_tplugincallback* zu_plugin_callbackinsert(const char* name, void* function, i
         }
     }
     auto* cell = static_cast<zu_tplugincallback*>(
-        zu_mem_clearallocdebug(sizeof(zu_tplugincallback), kSource, __LINE__));
+        zu_mem_clearallocdebug(sizeof(zu_tplugincallback), kPluginSource, __LINE__));
     if (!cell) return nullptr;
     if (name) {
         const uint32_t n = static_cast<uint32_t>(std::strlen(name)) + 1;
-        cell->name = static_cast<char*>(zu_mem_allocdebug(n, kSource, __LINE__));
+        cell->name = static_cast<char*>(zu_mem_allocdebug(n, kPluginSource, __LINE__));
         if (cell->name) std::memcpy(cell->name, name, n);
     }
     cell->function = function;
@@ -155,8 +155,8 @@ void zu_plugin_callbackdelete(zu_tplugincallback* handle)
     if (handle->next) handle->next->previous = handle->previous;
     else ptr_tplugin.last = handle->previous;
     --ptr_tplugin.count;
-    if (handle->name) zu_mem_deallocdebug(handle->name, kSource, __LINE__);
-    zu_mem_deallocdebug(handle, kSource, __LINE__);
+    if (handle->name) zu_mem_deallocdebug(handle->name, kPluginSource, __LINE__);
+    zu_mem_deallocdebug(handle, kPluginSource, __LINE__);
 }
 
 void zu_plugin_callbackfree()
@@ -164,8 +164,8 @@ void zu_plugin_callbackfree()
     if (!ptr_tplugin.haslist) return;
     for (zu_tplugincallback* c = ptr_tplugin.first; c;) {
         zu_tplugincallback* next = c->next;
-        if (c->name) zu_mem_deallocdebug(c->name, kSource, __LINE__);
-        zu_mem_deallocdebug(c, kSource, __LINE__);
+        if (c->name) zu_mem_deallocdebug(c->name, kPluginSource, __LINE__);
+        zu_mem_deallocdebug(c, kPluginSource, __LINE__);
         c = next;
     }
     ptr_tplugin = zu_tplugin{};

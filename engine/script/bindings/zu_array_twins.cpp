@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_array";
+constexpr char kArrayTwinsSource[] = "zu_array";
 constexpr uint32_t kPair = 0b11;  // count and data, by reference
 
 int32_t gcreate()
@@ -23,7 +23,7 @@ int32_t gcreate()
     const int32_t size = zu_kosargint(2);
     const int32_t n = zu_kosargint(3);
     if (size == 0 || n == 0) {
-        zu_kostools_error(kSource, __LINE__);
+        zu_kostools_error(kArrayTwinsSource, __LINE__);
         return -1;
     }
     zu_kossourceplace place;
@@ -53,7 +53,7 @@ void deletecellfirst(int32_t* count, void** data, int32_t size, const char* file
 zu_tkos* s_compareclass = nullptr;
 int32_t s_compareaddress = 0;
 
-int32_t compare(void* earlier, void* later, void*)
+int32_t array_twins_compare(void* earlier, void* later, void*)
 {
     zu_kos_pushvoid(earlier);
     zu_kos_pushvoid(later);
@@ -71,62 +71,66 @@ int32_t gsort()
     s_compareaddress = zu_kosargint(4);
     void* buffer = zu_kosargvoid(5);
     void* user = zu_kosargvoid(6);
-    Sort(count, data, size, &compare, buffer, user);
+    Sort(count, data, size, &array_twins_compare, buffer, user);
     return 0;
 }
 
-const zu_tkosbinding kBindings[] = {
+const zu_tkosbinding kArrayTwinsBindings[] = {
     // int results
-    ZU_KOSBIND(kSource, zu_array_ginstall),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_ginstall),
     zu_kosbindingrow("zu_array_create", &gcreate, "iaii"),
-    ZU_KOSBINDAS(kSource, "zu_array_aquire", zu_array_aquiredebug, .byref = 0b10, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_deletecell", zu_array_deletecelldebug, .byref = kPair, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_deletecellfirst", deletecellfirst, .byref = kPair, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_deletecellend", zu_array_deletecellenddebug, .byref = kPair, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_deleteblock", zu_array_deleteblockdebug, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_aquire", zu_array_aquiredebug, .byref = 0b10, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_deletecell", zu_array_deletecelldebug, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_deletecellfirst", deletecellfirst, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_deletecellend", zu_array_deletecellenddebug, .byref = kPair,
+                 .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_deleteblock", zu_array_deleteblockdebug, .byref = kPair, .sourced = true),
     // The copy answers the new data address: registered as an address.
-    ZU_KOSBINDAS(kSource, "zu_array_copy", zu_array_copydebug, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_copy", zu_array_copydebug, .byref = kPair, .sourced = true),
     zu_kosbindingrow("zu_array_sort", &gsort<zu_array_sort>, "iaiaiaa"),
     zu_kosbindingrow("zu_array_bubblesort", &gsort<zu_array_bubblesort>, "iaiaiaa"),
-    ZU_KOSBINDAS(kSource, "zu_array_free", zu_array_freedebug, .byref = kPair, .sourced = true),
-    ZU_KOSBIND(kSource, zu_array_getcellindex),
-    ZU_KOSBIND(kSource, zu_array_getcellint8),
-    ZU_KOSBIND(kSource, zu_array_setcellint8),
-    ZU_KOSBIND(kSource, zu_array_getcelluint8),
-    ZU_KOSBIND(kSource, zu_array_getcellint16),
-    ZU_KOSBIND(kSource, zu_array_setcellint16),
-    ZU_KOSBIND(kSource, zu_array_getcelluint16),
-    ZU_KOSBIND(kSource, zu_array_getcellint32),
-    ZU_KOSBIND(kSource, zu_array_setcellint32),
-    ZU_KOSBIND(kSource, zu_array_getcelluint32),
-    ZU_KOSBIND(kSource, zu_array_getcellint64),
-    ZU_KOSBIND(kSource, zu_array_setcellint64),
-    ZU_KOSBIND(kSource, zu_array_getcelluint64),
-    ZU_KOSBIND(kSource, zu_array_setcellfloat32),
-    ZU_KOSBIND(kSource, zu_array_setcellfloat64),
-    ZU_KOSBIND(kSource, zu_array_getcellint),
-    ZU_KOSBIND(kSource, zu_array_setcellint),
-    ZU_KOSBIND(kSource, zu_array_setcellfloat),
-    ZU_KOSBIND(kSource, zu_array_setcelllong),
-    ZU_KOSBIND(kSource, zu_array_setcellvoid),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_free", zu_array_freedebug, .byref = kPair, .sourced = true),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellindex),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellint8),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellint8),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcelluint8),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellint16),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellint16),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcelluint16),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellint32),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellint32),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcelluint32),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellint64),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellint64),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcelluint64),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellfloat32),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellfloat64),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellint),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellint),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellfloat),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcelllong),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_setcellvoid),
     // address results
-    ZU_KOSBINDAS(kSource, "zu_array_insertcell", zu_array_insertcelldebug, .byref = kPair, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_insertcellfirst", insertcellfirst, .byref = kPair, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_insertcellend", insertcellend, .byref = kPair, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_insertblock", zu_array_insertblockdebug, .byref = kPair, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_array_insertarray", zu_array_insertarraydebug, .byref = kPair, .sourced = true),
-    ZU_KOSBIND(kSource, zu_array_getcell),
-    ZU_KOSBIND(kSource, zu_array_getcellfirst),
-    ZU_KOSBIND(kSource, zu_array_getcellend),
-    ZU_KOSBIND(kSource, zu_array_getcellvoid),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_insertcell", zu_array_insertcelldebug, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_insertcellfirst", insertcellfirst, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_insertcellend", insertcellend, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_insertblock", zu_array_insertblockdebug, .byref = kPair, .sourced = true),
+    ZU_KOSBINDAS(kArrayTwinsSource, "zu_array_insertarray", zu_array_insertarraydebug, .byref = kPair, .sourced = true),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcell),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellfirst),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellend),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellvoid),
     // float results
-    ZU_KOSBIND(kSource, zu_array_getcellfloat32),
-    ZU_KOSBIND(kSource, zu_array_getcellfloat64),
-    ZU_KOSBIND(kSource, zu_array_getcellfloat),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellfloat32),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellfloat64),
+    ZU_KOSBIND(kArrayTwinsSource, zu_array_getcellfloat),
     // long result
-    ZU_KOSBINDLONG(kSource, zu_array_getcelllong),
+    ZU_KOSBINDLONG(kArrayTwinsSource, zu_array_getcelllong),
 };
 
 }  // namespace
 
-void zu_array_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_array_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kArrayTwinsBindings, std::size(kArrayTwinsBindings));
+}

@@ -20,9 +20,10 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_crunch";
+constexpr char kCrunchTwinsSource[] = "zu_crunch";
 
-int32_t pack(const void* source, void* reserved, void* destination, int32_t history, int32_t* size, int32_t method)
+int32_t crunch_twins_pack(const void* source, void* reserved, void* destination, int32_t history, int32_t* size,
+                          int32_t method)
 {
     return zu_crunch_pack(source, reserved, destination, history, size, method);
 }
@@ -34,13 +35,16 @@ int32_t unpack(const uint8_t** source, uint8_t** destination, int32_t n, int32_t
     return zu_crunch_unpack(source, destination, n, method, packedsize, history > 0 ? history : 0);
 }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_crunch_ginstall),
-    ZU_KOSBIND(kSource, zu_crunch_getsize),
-    ZU_KOSBINDAS(kSource, "zu_crunch_pack", pack, .byref = 0b10000),
-    ZU_KOSBINDAS(kSource, "zu_crunch_unpack", unpack, .byref = 0b11),
+const zu_tkosbinding kCrunchTwinsBindings[] = {
+    ZU_KOSBIND(kCrunchTwinsSource, zu_crunch_ginstall),
+    ZU_KOSBIND(kCrunchTwinsSource, zu_crunch_getsize),
+    ZU_KOSBINDAS(kCrunchTwinsSource, "zu_crunch_pack", crunch_twins_pack, .byref = 0b10000),
+    ZU_KOSBINDAS(kCrunchTwinsSource, "zu_crunch_unpack", unpack, .byref = 0b11),
 };
 
 }  // namespace
 
-void zu_crunch_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_crunch_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kCrunchTwinsBindings, std::size(kCrunchTwinsBindings));
+}

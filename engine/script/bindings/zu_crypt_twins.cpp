@@ -8,15 +8,18 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_crypt";
+constexpr char kCryptTwinsSource[] = "zu_crypt";
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_crypt_ginstall),
-    ZU_KOSBIND(kSource, zu_crypt_encrypt),
-    ZU_KOSBIND(kSource, zu_crypt_decrypt),
-    ZU_KOSBIND(kSource, zu_crypt_generatepublickey),
+const zu_tkosbinding kCryptTwinsBindings[] = {
+    ZU_KOSBIND(kCryptTwinsSource, zu_crypt_ginstall),
+    ZU_KOSBIND(kCryptTwinsSource, zu_crypt_encrypt),
+    ZU_KOSBIND(kCryptTwinsSource, zu_crypt_decrypt),
+    ZU_KOSBIND(kCryptTwinsSource, zu_crypt_generatepublickey),
 };
 
 }  // namespace
 
-void zu_crypt_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_crypt_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kCryptTwinsBindings, std::size(kCryptTwinsBindings));
+}

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_filechunck";
+constexpr char kFilechunckTwinsSource[] = "zu_filechunck";
 
 // n little-endian bytes of the chunk; the count read (0: nothing open).
 template <class T, int32_t N>
@@ -57,12 +57,15 @@ int32_t readuint16(int32_t h, uint32_t* v) { return readle<uint32_t, 2>(h, v); }
 int32_t readint32(int32_t h, int32_t* v) { return readle<int32_t, 4>(h, v); }
 int32_t readuint32(int32_t h, uint32_t* v) { return readle<uint32_t, 4>(h, v); }
 int32_t readfloat32(int32_t h, float* v) { return readle<float, 4>(h, v); }
-int32_t readfloat64(int32_t h, float* v) { return readle<float, 8>(h, v); }
-int32_t readvoid(int32_t h, void** v) { return readle<void*, 4>(h, v); }
+int32_t filechunck_twins_readfloat64(int32_t h, float* v) { return readle<float, 8>(h, v); }
+int32_t filechunck_twins_readvoid(int32_t h, void** v) { return readle<void*, 4>(h, v); }
 int32_t writeint16(int32_t h, int32_t v) { return writele<2>(h, static_cast<uint32_t>(v)); }
 int32_t writeint32(int32_t h, int32_t v) { return writele<4>(h, static_cast<uint32_t>(v)); }
 int32_t writefloat64(int32_t h, float v) { return writele<8>(h, std::bit_cast<uint64_t>(static_cast<double>(v))); }
-int32_t writevoid(int32_t h, void* v) { return writele<4>(h, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(v))); }
+int32_t filechunck_twins_writevoid(int32_t h, void* v)
+{
+    return writele<4>(h, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(v)));
+}
 
 // The file's open chunk nearest the top of the stack (innermost) or the
 // bottom (outermost) that has the flag (0: any); null when there is none.
@@ -104,57 +107,65 @@ int32_t answerzero(R (*f)(A...), A... a)
 }
 int32_t openwrite(int32_t h, const char* tag) { return answerzero(&zu_filechunck_openwrite, h, tag); }
 int32_t seek(int32_t h, int32_t o, int32_t w) { return answerzero(&zu_filechunck_seek, h, o, w); }
-int32_t readdata(int32_t h, int32_t p, int32_t u, void* b, int32_t m) { return answerzero(&zu_filechunck_readdata, h, p, u, b, m); }
+int32_t filechunck_twins_readdata(int32_t h, int32_t p, int32_t u, void* b, int32_t m)
+{
+    return answerzero(&zu_filechunck_readdata, h, p, u, b, m);
+}
 int32_t update(int32_t h, int32_t n) { return answerzero(&zu_filechunck_update, h, n); }
 
-constexpr uint32_t kValue = 0b10;
+constexpr uint32_t kFilechunckTwinsValue = 0b10;
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_filechunck_ginstall),
-    ZU_KOSBIND(kSource, zu_filechunck_openread),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_openwrite", openwrite),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_seek", seek),
-    ZU_KOSBIND(kSource, zu_filechunck_read),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readcpu", zu_filechunck_read),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readdata", readdata),
-    ZU_KOSBIND(kSource, zu_filechunck_write),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writecpu", zu_filechunck_write),
-    ZU_KOSBIND(kSource, zu_filechunck_writedata),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readint8", readint8, .byref = kValue),
-    ZU_KOSBIND(kSource, zu_filechunck_writeint8),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readuint8", readuint8, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readint16", readint16, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writeint16", writeint16),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readuint16", readuint16, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readint32", readint32, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writeint32", writeint32),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readuint32", readuint32, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readint64", readint32, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writeint64", writeint32),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readuint64", readuint32, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readfloat32", readfloat32, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writefloat32", zu_filechunck_writefloat),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readfloat64", readfloat64, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writefloat64", writefloat64),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readint", readint32, .byref = kValue),
-    ZU_KOSBIND(kSource, zu_filechunck_writeint),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readfloat", readfloat32, .byref = kValue),
-    ZU_KOSBIND(kSource, zu_filechunck_writefloat),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readlong", readint32, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writelong", writeint32),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_readvoid", readvoid, .byref = kValue),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_writevoid", writevoid),
-    ZU_KOSBIND(kSource, zu_filechunck_readstring),
-    ZU_KOSBIND(kSource, zu_filechunck_writestring),
-    ZU_KOSBIND(kSource, zu_filechunck_readpackedstring),
-    ZU_KOSBIND(kSource, zu_filechunck_writepackedstring),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_update", update),
-    ZU_KOSBIND(kSource, zu_filechunck_close),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_getcurrentstart", getcurrentstart),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_getcurrentend", getcurrentend),
-    ZU_KOSBINDAS(kSource, "zu_filechunck_getsize", getsize),
+const zu_tkosbinding kFilechunckTwinsBindings[] = {
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_ginstall),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_openread),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_openwrite", openwrite),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_seek", seek),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_read),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readcpu", zu_filechunck_read),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readdata", filechunck_twins_readdata),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_write),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writecpu", zu_filechunck_write),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_writedata),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readint8", readint8, .byref = kFilechunckTwinsValue),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_writeint8),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readuint8", readuint8, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readint16", readint16, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writeint16", writeint16),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readuint16", readuint16, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readint32", readint32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writeint32", writeint32),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readuint32", readuint32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readint64", readint32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writeint64", writeint32),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readuint64", readuint32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readfloat32", readfloat32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writefloat32", zu_filechunck_writefloat),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readfloat64", filechunck_twins_readfloat64,
+                 .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writefloat64", writefloat64),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readint", readint32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_writeint),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readfloat", readfloat32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_writefloat),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readlong", readint32, .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writelong", writeint32),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_readvoid", filechunck_twins_readvoid,
+                 .byref = kFilechunckTwinsValue),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_writevoid", filechunck_twins_writevoid),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_readstring),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_writestring),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_readpackedstring),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_writepackedstring),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_update", update),
+    ZU_KOSBIND(kFilechunckTwinsSource, zu_filechunck_close),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_getcurrentstart", getcurrentstart),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_getcurrentend", getcurrentend),
+    ZU_KOSBINDAS(kFilechunckTwinsSource, "zu_filechunck_getsize", getsize),
 };
 
 }  // namespace
 
-void zu_filechunck_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_filechunck_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kFilechunckTwinsBindings, std::size(kFilechunckTwinsBindings));
+}

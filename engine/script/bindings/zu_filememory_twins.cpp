@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_filememory";
+constexpr char kFilememoryTwinsSource[] = "zu_filememory";
 
 // The created file's data record is the script's business only through the
 // file name: the twin answers 0.
@@ -19,15 +19,18 @@ int32_t directcreate(const char* name)
     return 0;
 }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_filememory_ginstall),
-    ZU_KOSBIND(kSource, zu_filememory_install),
-    ZU_KOSBIND(kSource, zu_filememory_directinstall),
-    ZU_KOSBINDAS(kSource, "zu_filememory_directcreate", directcreate),
-    ZU_KOSBINDWITH(kSource, zu_filememory_getbuffer, .byref = 0b110),
-    ZU_KOSBIND(kSource, zu_filememory_uninstall),
+const zu_tkosbinding kFilememoryTwinsBindings[] = {
+    ZU_KOSBIND(kFilememoryTwinsSource, zu_filememory_ginstall),
+    ZU_KOSBIND(kFilememoryTwinsSource, zu_filememory_install),
+    ZU_KOSBIND(kFilememoryTwinsSource, zu_filememory_directinstall),
+    ZU_KOSBINDAS(kFilememoryTwinsSource, "zu_filememory_directcreate", directcreate),
+    ZU_KOSBINDWITH(kFilememoryTwinsSource, zu_filememory_getbuffer, .byref = 0b110),
+    ZU_KOSBIND(kFilememoryTwinsSource, zu_filememory_uninstall),
 };
 
 }  // namespace
 
-void zu_filememory_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_filememory_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kFilememoryTwinsBindings, std::size(kFilememoryTwinsBindings));
+}

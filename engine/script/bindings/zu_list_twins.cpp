@@ -10,21 +10,24 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_list";
+constexpr char kListTwinsSource[] = "zu_list";
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_list_ginstall),
-    ZU_KOSBINDWITH(kSource, zu_list_init, .check = 0b1),
-    ZU_KOSBIND(kSource, zu_list_setpointer),
-    ZU_KOSBIND(kSource, zu_list_getpointer),
-    ZU_KOSBINDWITH(kSource, zu_list_add, .byref = 0b1),
-    ZU_KOSBINDWITH(kSource, zu_list_addlast, .byref = 0b1, .check = 0b1),
-    ZU_KOSBIND(kSource, zu_list_addnext),
-    ZU_KOSBINDWITH(kSource, zu_list_delete, .check = 0b1),
-    ZU_KOSBIND(kSource, zu_list_getlast),
-    ZU_KOSBIND(kSource, zu_list_getnext),
+const zu_tkosbinding kListTwinsBindings[] = {
+    ZU_KOSBIND(kListTwinsSource, zu_list_ginstall),
+    ZU_KOSBINDWITH(kListTwinsSource, zu_list_init, .check = 0b1),
+    ZU_KOSBIND(kListTwinsSource, zu_list_setpointer),
+    ZU_KOSBIND(kListTwinsSource, zu_list_getpointer),
+    ZU_KOSBINDWITH(kListTwinsSource, zu_list_add, .byref = 0b1),
+    ZU_KOSBINDWITH(kListTwinsSource, zu_list_addlast, .byref = 0b1, .check = 0b1),
+    ZU_KOSBIND(kListTwinsSource, zu_list_addnext),
+    ZU_KOSBINDWITH(kListTwinsSource, zu_list_delete, .check = 0b1),
+    ZU_KOSBIND(kListTwinsSource, zu_list_getlast),
+    ZU_KOSBIND(kListTwinsSource, zu_list_getnext),
 };
 
 }  // namespace
 
-void zu_list_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_list_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kListTwinsBindings, std::size(kListTwinsBindings));
+}

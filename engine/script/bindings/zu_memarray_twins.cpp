@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_memarray";
+constexpr char kMemarrayTwinsSource[] = "zu_memarray";
 
 // Script only: the pool's owner, 0 for a null pool (no report).
 void* ggetparentclass()
@@ -40,7 +40,7 @@ int32_t gnew()
     zu_tmemarray* pool = cellsize != 0 ? zu_memarray_new(cellsize, cellcount) : nullptr;
     zu_kos_setargumentvoid(0, pool);
     if (cellsize == 0) {
-        zu_kostools_error(kSource, __LINE__);
+        zu_kostools_error(kMemarrayTwinsSource, __LINE__);
         return -1;
     }
     return 0;
@@ -52,29 +52,32 @@ int32_t galloc()
 {
     auto* pool = zu_kosarg<zu_tmemarray>(0);
     if (!pool) {
-        zu_kostools_error(kSource, __LINE__);
+        zu_kostools_error(kMemarrayTwinsSource, __LINE__);
         return -1;
     }
     zu_kos_setargumentvoid(1, Alloc(pool));
     return 0;
 }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_memarray_ginstall),
+const zu_tkosbinding kMemarrayTwinsBindings[] = {
+    ZU_KOSBIND(kMemarrayTwinsSource, zu_memarray_ginstall),
     zu_kosbindingrow("zu_memarray_getparentclass", &ggetparentclass, "a"),
     zu_kosbindingrow("zu_memarray_setparentclass", &gsetparentclass, "aaa"),
     zu_kosbindingrow("zu_memarray_new", &gnew, "aii"),
-    ZU_KOSBINDWITH(kSource, zu_memarray_reinit, .fail = -1),
-    ZU_KOSBINDWITH(kSource, zu_memarray_free, .fail = -1),
+    ZU_KOSBINDWITH(kMemarrayTwinsSource, zu_memarray_reinit, .fail = -1),
+    ZU_KOSBINDWITH(kMemarrayTwinsSource, zu_memarray_free, .fail = -1),
     zu_kosbindingrow("zu_memarray_alloc", &galloc<zu_memarray_alloc>, "aa"),
     zu_kosbindingrow("zu_memarray_clearalloc", &galloc<zu_memarray_clearalloc>, "aa"),
-    ZU_KOSBINDWITH(kSource, zu_memarray_dealloc, .fail = -1, .check = 0b10),
-    ZU_KOSBIND(kSource, zu_memarray_getnbtotalcell),
-    ZU_KOSBIND(kSource, zu_memarray_getnbusedcell),
-    ZU_KOSBIND(kSource, zu_memarray_getnbfreecell),
-    ZU_KOSBIND(kSource, zu_memarray_getcell),
+    ZU_KOSBINDWITH(kMemarrayTwinsSource, zu_memarray_dealloc, .fail = -1, .check = 0b10),
+    ZU_KOSBIND(kMemarrayTwinsSource, zu_memarray_getnbtotalcell),
+    ZU_KOSBIND(kMemarrayTwinsSource, zu_memarray_getnbusedcell),
+    ZU_KOSBIND(kMemarrayTwinsSource, zu_memarray_getnbfreecell),
+    ZU_KOSBIND(kMemarrayTwinsSource, zu_memarray_getcell),
 };
 
 }  // namespace
 
-void zu_memarray_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_memarray_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kMemarrayTwinsBindings, std::size(kMemarrayTwinsBindings));
+}

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_packfile";
+constexpr char kPackfileTwinsSource[] = "zu_packfile";
 
 int32_t save(const char* file, const char* name, const void* data, int method, int size, const char* password,
              int cipher)
@@ -19,13 +19,16 @@ int32_t save(const char* file, const char* name, const void* data, int method, i
     return 0;
 }
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_packfile_ginstall),
-    ZU_KOSBINDWITH(kSource, zu_packfile_getinfo, .byref = 0b11100),
-    ZU_KOSBINDWITH(kSource, zu_packfile_load, .byref = 0b1100),
-    ZU_KOSBINDAS(kSource, "zu_packfile_save", save),
+const zu_tkosbinding kPackfileTwinsBindings[] = {
+    ZU_KOSBIND(kPackfileTwinsSource, zu_packfile_ginstall),
+    ZU_KOSBINDWITH(kPackfileTwinsSource, zu_packfile_getinfo, .byref = 0b11100),
+    ZU_KOSBINDWITH(kPackfileTwinsSource, zu_packfile_load, .byref = 0b1100),
+    ZU_KOSBINDAS(kPackfileTwinsSource, "zu_packfile_save", save),
 };
 
 }  // namespace
 
-void zu_packfile_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_packfile_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kPackfileTwinsBindings, std::size(kPackfileTwinsBindings));
+}

@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_plugin";
+constexpr char kPluginTwinsSource[] = "zu_plugin";
 constexpr const char* kHookName = "zu_externplugin_ginstallcb";
 
 zu_tplugincallback* firstcell() { return zu_plugin_callbackgetindexedfunction(0, nullptr, nullptr); }
 
 template <class A, zu_tplugincallback* (*Lookup)(A, char*, void**)>
-zu_tplugincallback* lookup(A at, char* name, void** function)
+zu_tplugincallback* plugin_twins_lookup(A at, char* name, void** function)
 {
     if (name) name[0] = 0;
     *function = nullptr;
@@ -30,7 +30,7 @@ zu_tplugincallback* lookup(A at, char* name, void** function)
 int32_t removename(zu_tplugincallback* handle)
 {
     if (firstcell() && handle->name) {
-        zu_mem_deallocdebug(handle->name, kSource, __LINE__);
+        zu_mem_deallocdebug(handle->name, kPluginTwinsSource, __LINE__);
         handle->name = nullptr;
     }
     return 0;
@@ -57,47 +57,47 @@ int32_t uninstalllibrary(void* handle)
 
 constexpr uint32_t kFunction = 0b100;  // the function output of a lookup
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_plugin_ginstall),
-    ZU_KOSBIND(kSource, zu_plugin_install),
-    ZU_KOSBIND(kSource, zu_plugin_uninstall),
-    ZU_KOSBIND(kSource, zu_plugin_callbackgetintparameter),
-    ZU_KOSBIND(kSource, zu_plugin_callbackgetfloatparameter),
-    ZU_KOSBINDLONG(kSource, zu_plugin_callbackgetlongparameter),
-    ZU_KOSBIND(kSource, zu_plugin_callbackgetvoidparameter),
-    ZU_KOSBIND(kSource, zu_plugin_callbacksetintparameter),
-    ZU_KOSBIND(kSource, zu_plugin_callbacksetfloatparameter),
-    ZU_KOSBIND(kSource, zu_plugin_callbacksetlongparameter),
-    ZU_KOSBIND(kSource, zu_plugin_callbacksetvoidparameter),
-    ZU_KOSBIND(kSource, zu_plugin_callbackinsert),
-    ZU_KOSBIND(kSource, zu_plugin_callbackdelete),
-    ZU_KOSBINDAS(kSource, "zu_plugin_callbackremovename", removename),
-    ZU_KOSBIND(kSource, zu_plugin_callbackfree),
-    ZU_KOSBIND(kSource, zu_plugin_callbackgetnbfunction),
-    ZU_KOSBINDAS(kSource, "zu_plugin_callbackgetindexedfunction",
-                 (lookup<int32_t, zu_plugin_callbackgetindexedfunction>), .byref = kFunction),
-    ZU_KOSBINDAS(kSource, "zu_plugin_callbackgetlastfunction",
-                 (lookup<zu_tplugincallback*, zu_plugin_callbackgetlastfunction>), .byref = kFunction),
-    ZU_KOSBINDAS(kSource, "zu_plugin_callbackgetnextfunction",
-                 (lookup<zu_tplugincallback*, zu_plugin_callbackgetnextfunction>), .byref = kFunction),
-    ZU_KOSBIND(kSource, zu_plugin_callbackgetnamedfunction),
-    ZU_KOSBINDAS(kSource, "zu_plugin_callbackgetname", getname, .open = 0b1),
-    ZU_KOSBINDAS(kSource, "zu_plugin_callbackgetindex", getindex, .open = 0b1),
-    ZU_KOSBIND(kSource, zu_plugin_callbackrunintfunction),
-    ZU_KOSBIND(kSource, zu_plugin_callbackrunfloatfunction),
+const zu_tkosbinding kPluginTwinsBindings[] = {
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_ginstall),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_install),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_uninstall),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackgetintparameter),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackgetfloatparameter),
+    ZU_KOSBINDLONG(kPluginTwinsSource, zu_plugin_callbackgetlongparameter),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackgetvoidparameter),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbacksetintparameter),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbacksetfloatparameter),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbacksetlongparameter),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbacksetvoidparameter),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackinsert),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackdelete),
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_callbackremovename", removename),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackfree),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackgetnbfunction),
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_callbackgetindexedfunction",
+                 (plugin_twins_lookup<int32_t, zu_plugin_callbackgetindexedfunction>), .byref = kFunction),
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_callbackgetlastfunction",
+                 (plugin_twins_lookup<zu_tplugincallback*, zu_plugin_callbackgetlastfunction>), .byref = kFunction),
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_callbackgetnextfunction",
+                 (plugin_twins_lookup<zu_tplugincallback*, zu_plugin_callbackgetnextfunction>), .byref = kFunction),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackgetnamedfunction),
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_callbackgetname", getname, .open = 0b1),
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_callbackgetindex", getindex, .open = 0b1),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackrunintfunction),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackrunfloatfunction),
     // The long run answers the function's 32-bit result.
-    ZU_KOSBINDAS(kSource, "zu_plugin_callbackrunlongfunction", zu_plugin_callbackrunintfunction,
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_callbackrunlongfunction", zu_plugin_callbackrunintfunction,
                  .result = ZU_KOS_RETURN_LONG),
-    ZU_KOSBIND(kSource, zu_plugin_callbackrunvoidfunction),
-    ZU_KOSBIND(kSource, zu_plugin_installlibrary),
-    ZU_KOSBINDAS(kSource, "zu_plugin_uninstalllibrary", uninstalllibrary),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_callbackrunvoidfunction),
+    ZU_KOSBIND(kPluginTwinsSource, zu_plugin_installlibrary),
+    ZU_KOSBINDAS(kPluginTwinsSource, "zu_plugin_uninstalllibrary", uninstalllibrary),
 };
 
 }  // namespace
 
 void zu_plugin_ginstall(zu_tkos* klass)
 {
-    zu_kos_registerbindings(klass, kBindings, std::size(kBindings));
+    zu_kos_registerbindings(klass, kPluginTwinsBindings, std::size(kPluginTwinsBindings));
     for (zu_tplugincallback* cell = firstcell(); cell; cell = cell->next) {
         if (!cell->name || cell->name[0] != kHookName[0] || !zu_str_samename(cell->name, kHookName)) continue;
         zu_plugin_callbacksetvoidparameter(0, klass);

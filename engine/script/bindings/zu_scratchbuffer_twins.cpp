@@ -8,17 +8,20 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_scratchbuffer";
+constexpr char kScratchbufferTwinsSource[] = "zu_scratchbuffer";
 
-const zu_tkosbinding kBindings[] = {
-    ZU_KOSBIND(kSource, zu_scratchbuffer_ginstall),
-    ZU_KOSBIND(kSource, zu_scratchbuffer_install),
-    ZU_KOSBIND(kSource, zu_scratchbuffer_uninstall),
-    ZU_KOSBIND(kSource, zu_scratchbuffer_lock),
-    ZU_KOSBIND(kSource, zu_scratchbuffer_unlock),
-    ZU_KOSBIND(kSource, zu_scratchbuffer_purge),
+const zu_tkosbinding kScratchbufferTwinsBindings[] = {
+    ZU_KOSBIND(kScratchbufferTwinsSource, zu_scratchbuffer_ginstall),
+    ZU_KOSBIND(kScratchbufferTwinsSource, zu_scratchbuffer_install),
+    ZU_KOSBIND(kScratchbufferTwinsSource, zu_scratchbuffer_uninstall),
+    ZU_KOSBIND(kScratchbufferTwinsSource, zu_scratchbuffer_lock),
+    ZU_KOSBIND(kScratchbufferTwinsSource, zu_scratchbuffer_unlock),
+    ZU_KOSBIND(kScratchbufferTwinsSource, zu_scratchbuffer_purge),
 };
 
 }  // namespace
 
-void zu_scratchbuffer_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_scratchbuffer_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kScratchbufferTwinsBindings, std::size(kScratchbufferTwinsBindings));
+}

@@ -8,36 +8,39 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_treenode";
+constexpr char kTreenodeTwinsSource[] = "zu_treenode";
 
-const zu_tkosbinding kBindings[] = {
+const zu_tkosbinding kTreenodeTwinsBindings[] = {
     // int results
-    ZU_KOSBIND(kSource, zu_treenode_ginstall),
-    ZU_KOSBIND(kSource, zu_treenode_setparentclass),
-    ZU_KOSBIND(kSource, zu_treenode_free),
-    ZU_KOSBIND(kSource, zu_treenode_addref),
-    ZU_KOSBIND(kSource, zu_treenode_getref),
-    ZU_KOSBIND(kSource, zu_treenode_gettype),
-    ZU_KOSBIND(kSource, zu_treenode_settype),
-    ZU_KOSBIND(kSource, zu_treenode_setpointer),
-    ZU_KOSBIND(kSource, zu_treenode_deletenode),
-    ZU_KOSBIND(kSource, zu_treenode_getnbnode),
-    ZU_KOSBIND(kSource, zu_treenode_getnodeindex),
-    ZU_KOSBIND(kSource, zu_treenode_getnbchild),
-    ZU_KOSBINDWITH(kSource, zu_treenode_isparent, .open = 0b10),
-    ZU_KOSBINDWITH(kSource, zu_treenode_link, .open = 0b10),
-    ZU_KOSBIND(kSource, zu_treenode_unlink),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_ginstall),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_setparentclass),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_free),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_addref),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getref),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_gettype),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_settype),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_setpointer),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_deletenode),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getnbnode),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getnodeindex),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getnbchild),
+    ZU_KOSBINDWITH(kTreenodeTwinsSource, zu_treenode_isparent, .open = 0b10),
+    ZU_KOSBINDWITH(kTreenodeTwinsSource, zu_treenode_link, .open = 0b10),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_unlink),
     // address results
-    ZU_KOSBIND(kSource, zu_treenode_getparentclass),
-    ZU_KOSBIND(kSource, zu_treenode_new),
-    ZU_KOSBIND(kSource, zu_treenode_getpointer),
-    ZU_KOSBIND(kSource, zu_treenode_insertnode),
-    ZU_KOSBIND(kSource, zu_treenode_getindexednode),
-    ZU_KOSBIND(kSource, zu_treenode_getroot),
-    ZU_KOSBIND(kSource, zu_treenode_getparent),
-    ZU_KOSBIND(kSource, zu_treenode_getchild),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getparentclass),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_new),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getpointer),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_insertnode),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getindexednode),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getroot),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getparent),
+    ZU_KOSBIND(kTreenodeTwinsSource, zu_treenode_getchild),
 };
 
 }  // namespace
 
-void zu_treenode_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_treenode_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kTreenodeTwinsBindings, std::size(kTreenodeTwinsBindings));
+}

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kSource[] = "zu_virtualmem";
+constexpr char kVirtualmemTwinsSource[] = "zu_virtualmem";
 
 // A size of 0 is a script error here.
 void* gallocalign()
@@ -20,7 +20,7 @@ void* gallocalign()
     const auto size = static_cast<uint32_t>(zu_kosargint(2));
     const int32_t alignment = zu_kosargint(3);
     if (!v || size == 0) {
-        zu_kostools_error(kSource, __LINE__);
+        zu_kostools_error(kVirtualmemTwinsSource, __LINE__);
         return nullptr;
     }
     zu_kossourceplace place;
@@ -36,39 +36,43 @@ void* ggetmaxused()
 {
     auto* v = zu_kosarg<zu_tvirtualmem>(0);
     if (!v) {
-        zu_kostools_error(kSource, __LINE__);
+        zu_kostools_error(kVirtualmemTwinsSource, __LINE__);
         return nullptr;
     }
     return reinterpret_cast<void*>(zu_virtualmem_getmaxused(v));
 }
 
-const zu_tkosbinding kBindings[] = {
+const zu_tkosbinding kVirtualmemTwinsBindings[] = {
     // int results
-    ZU_KOSBIND(kSource, zu_virtualmem_ginstall),
-    ZU_KOSBIND(kSource, zu_virtualmem_setparentclass),
-    ZU_KOSBIND(kSource, zu_virtualmem_free),
-    ZU_KOSBIND(kSource, zu_virtualmem_addref),
-    ZU_KOSBIND(kSource, zu_virtualmem_getref),
-    ZU_KOSBINDAS(kSource, "zu_virtualmem_dealloc", zu_virtualmem_deallocdebug, .sourced = true),
-    ZU_KOSBINDAS(kSource, "zu_virtualmem_deallocalign", zu_virtualmem_deallocdebug, .sourced = true),
-    ZU_KOSBIND(kSource, zu_virtualmem_getsize),
-    ZU_KOSBIND(kSource, zu_virtualmem_gettotal),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_ginstall),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_setparentclass),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_free),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_addref),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getref),
+    ZU_KOSBINDAS(kVirtualmemTwinsSource, "zu_virtualmem_dealloc", zu_virtualmem_deallocdebug, .sourced = true),
+    ZU_KOSBINDAS(kVirtualmemTwinsSource, "zu_virtualmem_deallocalign", zu_virtualmem_deallocdebug, .sourced = true),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getsize),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_gettotal),
     zu_kosbindingrow("zu_virtualmem_getmaxused", &ggetmaxused, "a"),
-    ZU_KOSBIND(kSource, zu_virtualmem_getfree),
-    ZU_KOSBIND(kSource, zu_virtualmem_getlargest),
-    ZU_KOSBIND(kSource, zu_virtualmem_getused),
-    ZU_KOSBIND(kSource, zu_virtualmem_getnbusedblock),
-    ZU_KOSBIND(kSource, zu_virtualmem_getnbfreeblock),
-    ZU_KOSBIND(kSource, zu_virtualmem_getid),
-    ZU_KOSBIND(kSource, zu_virtualmem_getfile),
-    ZU_KOSBIND(kSource, zu_virtualmem_getline),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getfree),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getlargest),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getused),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getnbusedblock),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getnbfreeblock),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getid),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getfile),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getline),
     // address results
-    ZU_KOSBIND(kSource, zu_virtualmem_getparentclass),
-    ZU_KOSBIND(kSource, zu_virtualmem_new),
-    ZU_KOSBINDAS(kSource, "zu_virtualmem_alloc", zu_virtualmem_allocdebug, .byref = 0b10, .sourced = true),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_getparentclass),
+    ZU_KOSBIND(kVirtualmemTwinsSource, zu_virtualmem_new),
+    ZU_KOSBINDAS(kVirtualmemTwinsSource, "zu_virtualmem_alloc", zu_virtualmem_allocdebug, .byref = 0b10,
+                 .sourced = true),
     zu_kosbindingrow("zu_virtualmem_allocalign", &gallocalign, "aaii"),
 };
 
 }  // namespace
 
-void zu_virtualmem_ginstall(zu_tkos* klass) { zu_kos_registerbindings(klass, kBindings, std::size(kBindings)); }
+void zu_virtualmem_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kVirtualmemTwinsBindings, std::size(kVirtualmemTwinsBindings));
+}
