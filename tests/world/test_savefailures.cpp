@@ -340,7 +340,9 @@ TEST_F(SaveFailures, EveryChunkWriterAnswersAWriteThatFailed)
         const int32_t whole = m.write(h);
         ASSERT_EQ(zu_file_close(h), 0);
         const Bytes old = hostbytes(file);
-        if (w.answerssize) ASSERT_EQ(whole, int32_t(old.size()));
+        if (w.answerssize) {
+            ASSERT_EQ(whole, int32_t(old.size()));
+        }
         const uint64_t writes = host::discWrites();
         for (const uint64_t after : {uint64_t(0), writes / 2, writes - 1}) {
             SCOPED_TRACE("writes taken: " + std::to_string(after));
@@ -352,7 +354,9 @@ TEST_F(SaveFailures, EveryChunkWriterAnswersAWriteThatFailed)
             const int32_t answer = m.write(h);
             EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
             EXPECT_EQ(zu_file_close(h), -1);
-            if (w.answerssize) EXPECT_EQ(answer, 0);
+            if (w.answerssize) {
+                EXPECT_EQ(answer, 0);
+            }
             EXPECT_EQ(linesholding("zu_filechunck_write() error"), 1);
             EXPECT_EQ(hostbytes(file), old);
         }
