@@ -17,10 +17,15 @@
 //   (ratio_noreject at most 0.2).
 // eventboxsphere: zu_eventbox_testcol3dsphere of 256 spheres of radius 3
 //   against one solid box (half sizes 8, 6, 4, turned an eighth of a turn
-//   about y), centres inside, across and round it, beside a plain routine:
-//   the centre taken into the box's frame, the closest point of the box
-//   found by clamping, the centre pushed out to r from it. Target: within
-//   1.5x (ratio_plain at most 1.5).
+//   about y), centres inside, across and round it (106 touch it), beside
+//   the routine a user would write for the same push-out: the centre taken
+//   into the box's frame with the engine's rotation, the closest point of
+//   the box found by clamping, and a sphere that touches the box pushed out
+//   of its 12 edges, then of its 6 faces, each from where the ones before
+//   left it, with the engine's projections and square root, then carried
+//   back out. Both give the same result, output centre and normal, bit for
+//   bit, for every centre (checked before timing, else the run fails).
+//   Target: within 1.5x (ratio_plain at most 1.5).
 // Each side is timed in the thread's processor time; the ratio is ours /
 // reference.
 #include <benchmark/benchmark.h>

@@ -12,7 +12,10 @@
 // contact for the collision result record and the primitives examined),
 // which the public function commits when the box takes part. With the early
 // rejections on (Reject = true), the flags, the mask and the bounding
-// distance are looked at before anything is computed; with them off, every
+// distance are looked at before anything is computed, and a sphere clear of
+// a box by the clamp test (its distance to the box beyond the radius by a
+// margin wider than the walk's rounding) skips the edge and face walk, which
+// finds nothing for it; with them off, every
 // test is computed in full and the same conditions decide afterwards whether
 // the outcome counts, so both give the same results.
 //

@@ -533,6 +533,8 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
         auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        // Two fresh animators: one for the plain images, one for the others.
+        WGWidgetAnimator* plain = new WGWidgetAnimator();
         WGWidgetAnimator* twin = new WGWidgetAnimator();
         std::vector<std::pair<WGImage*, WGSetterImage*>> pairs;
         for (int32_t i = 0; i < 24; ++i) {
@@ -545,17 +547,17 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
             const zu_vector2d from(uni(-50, 250), uni(-50, 250)), to(uni(-50, 250), uni(-50, 250));
             if (type == ANIM_ALPHA) {
                 const int32_t fa = int32_t(rng() % 256), ta = int32_t(rng() % 256);
-                anim->InsertWidget(a, ANIM_ALPHA, fa, ta);
+                plain->InsertWidget(a, ANIM_ALPHA, fa, ta);
                 twin->InsertWidget(b, ANIM_ALPHA, fa, ta);
             } else {
-                anim->InsertWidget(a, type, from, to, 1, 1);
+                plain->InsertWidget(a, type, from, to, 1, 1);
                 twin->InsertWidget(b, type, from, to, 1, 1);
             }
             if (type == ANIM_ROTATION) {
                 const zu_vector2d pivot(uni(0, 250), uni(0, 250));
                 const int32_t total = int32_t(rng() % 16384) - 8192;
                 const float start = uni(-360, 360);
-                for (WGWidgetAnimator* an : {anim, twin}) {
+                for (WGWidgetAnimator* an : {plain, twin}) {
                     WGWidgetAnimator::AnimatedWidget* r = an->GetRecord(an->GetRecordCount() - 1);
                     r->m_vPivot = pivot;
                     r->m_iTotalAngle = total;
@@ -565,7 +567,7 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
                 }
             }
         }
-        for (WGWidgetAnimator* an : {anim, twin}) {
+        for (WGWidgetAnimator* an : {plain, twin}) {
             an->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
             an->SetAnimationSpeed(1.0f / 900.0f);
             an->m_bLoop = 1;
@@ -577,7 +579,7 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
                 const int32_t i = 3 + 4 * int32_t(rng() % 6);
                 const int32_t what = int32_t(rng() % 4);
                 const float v = uni(0, 200), v2 = uni(2, 40);
-                for (WGWidgetAnimator* an : {anim, twin}) {
+                for (WGWidgetAnimator* an : {plain, twin}) {
                     WGWidgetAnimator::AnimatedWidget* r = an->GetRecord(i);
                     if (what == 0) r->m_vPivot.x = v;
                     if (what == 1) r->m_fStartAngle = v;
@@ -586,7 +588,7 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
                 }
             }
             zu_sys::forcetimer(uni(1.0f, 40.0f));
-            anim->Update();
+            plain->Update();
             twin->Update();
             for (int32_t i = 0; i < int32_t(pairs.size()); ++i) {
                 const WGImage* a = pairs[size_t(i)].first;
@@ -595,7 +597,7 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
                 const float fb[6] = {b->m_fX, b->m_fY, b->m_fWidth, b->m_fHeight, b->m_fAngle, 0};
                 ASSERT_EQ(std::memcmp(fa, fb, sizeof fa), 0) << "frame " << f << " image " << i;
                 ASSERT_EQ(std::memcmp(&a->m_Color, &b->m_Color, sizeof(Color)), 0) << "frame " << f;
-                const WGWidgetAnimator::AnimatedWidget* r = anim->GetRecord(i);
+                const WGWidgetAnimator::AnimatedWidget* r = plain->GetRecord(i);
                 if (r->m_eType != ANIM_ROTATION) continue;
                 const float hw = 0.5f * a->GetWidth(), hh = 0.5f * a->GetHeight();
                 const float dx = a->m_fInitialX + hw - r->m_vPivot.x, dy = a->m_fInitialY + hh - r->m_vPivot.y;
@@ -607,8 +609,10 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
             }
         }
         EXPECT_GT(pairs[0].second->calls, 0);
+        plain->Clear();
+        twin->Clear();
+        delete plain;
         delete twin;
-        anim->Clear();
     }
 }
 
