@@ -1,10 +1,16 @@
 // Node graphs: a field file holding a graph of 2,000 nodes, 6,000 links and
 // 16 bitmaps loaded and saved again, beside a walk of the same chunk tree
 // that reads every chunk's header and body through the file layer
-// (ratio_walk); the reachability search along a chain of 100,000 nodes,
-// beside an iterative search over std::vector adjacency lists (ratio_vector).
+// (ratio_walk; target at most 4); the reachability search along a chain of
+// 100,000 nodes, beside an iterative search over std::vector adjacency lists
+// (ratio_vector; target at most 2). The search runs over the graph's own
+// adjacency index, which its first call (untimed) builds from the records;
+// both searches answer the same, forward and backward along the chain
+// (checked before timing, else the run fails).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,6 +180,11 @@ void BM_graph_nodeisparent(benchmark::State& state)
     }
     zu_tgrapheditornode* first = zu_grapheditor_getindexednode(g, 0);
     zu_tgrapheditornode* last = zu_grapheditor_getindexednode(g, kChain - 1);
+    if (zu_grapheditor_nodeisparent(g, first, last) != vectorsearch(adjacency, 0, kChain - 1) ||
+        zu_grapheditor_nodeisparent(g, last, first) != vectorsearch(adjacency, kChain - 1, 0)) {
+        std::fprintf(stderr, "bench_graph: the searches answer differently\n");
+        std::abort();
+    }
     zu_bench_compare(
         state, "ratio_vector",
         [&] { benchmark::DoNotOptimize(zu_grapheditor_nodeisparent(g, first, last)); },

@@ -17,6 +17,12 @@ namespace {
 
 constexpr const char* kGrapheditorSource = "zu_grapheditor";
 int32_t g_launches = 0;
+// Changes of links and nodes made through the module, of any graph: a search
+// index built at another count is stale. It only grows (a reset keeps it),
+// so an index built before a reset can never be taken for a current one.
+uint64_t g_grapheditor_edits = 0;
+
+void grapheditor_edited() { ++g_grapheditor_edits; }
 
 // Copies at most 511 characters and terminates; null gives an empty text.
 void copytext(char* buffer, const char* text)
@@ -59,6 +65,7 @@ int32_t nbevent(zu_tgrapheditor* graph) { return graph->events ? zu_xarray_getnb
 
 void freelinks(zu_tgrapheditornode* node)
 {
+    grapheditor_edited();
     for (int32_t i = 0; i < node->nblink; ++i) zu_field_free(node->links[i].field);
     void* data = node->links;
     zu_array_freedebug(&node->nblink, &data, kGrapheditorSource, __LINE__);
@@ -116,6 +123,8 @@ void alignfield(zu_tfield* element, zu_tfield* type)
 // Destroys a graph whose count went below 0 (or a partly read one).
 void destroy(zu_tgrapheditor* graph)
 {
+    if (graph->adjacency) zu_mem_deallocdebug(graph->adjacency, kGrapheditorSource, __LINE__);
+    graph->adjacency = nullptr;
     for (int32_t i = 0; i < graph->nbref; ++i) zu_field_free(graph->refs[i].field);
     void* data = graph->refs;
     zu_array_freedebug(&graph->nbref, &data, kGrapheditorSource, __LINE__);
@@ -243,6 +252,7 @@ zu_tgrapheditor* zu_grapheditor_copy(zu_tgrapheditor* graph)
     copy->nodes = nullptr;
     copy->bitmaps = nullptr;
     copy->events = nullptr;
+    copy->adjacency = nullptr;
     void* data = nullptr;
     if (graph->nbref > 0) {
         zu_array_copydebug(&copy->nbref, &data, int32_t(sizeof(zu_tgrapheditorref)), graph->nbref, graph->refs,
@@ -365,6 +375,76 @@ void zu_grapheditor_setbackgroundbitmap(zu_tgrapheditor* graph, int32_t index)
     if (graph && validbitmap(graph, index)) graph->bitmap = index;
 }
 
+// The search's index: the targets of node i's links, in their order, at
+// target[first[i]] .. target[first[i + 1] - 1], in one block with the record;
+// built from the node table at `nodes` of `nbnode` nodes when the module's
+// change count stood at `edits`.
+struct zu_tgrapheditoradjacency {
+    uint64_t edits;
+    const zu_tgrapheditornode* nodes;
+    int32_t nbnode;
+    int32_t nblink;
+    int32_t* first;   // nbnode + 1 entries
+    int32_t* target;  // nblink entries
+};
+
+namespace {
+
+bool grapheditor_adjacencycurrent(const zu_tgrapheditor* graph)
+{
+    const zu_tgrapheditoradjacency* a = graph->adjacency;
+    return a && a->edits == g_grapheditor_edits && a->nodes == graph->nodes && a->nbnode == graph->nbnode;
+}
+
+// The graph's index, built again from the records when it is stale; null
+// when the heap cannot hold it (the search then reads the records).
+const zu_tgrapheditoradjacency* grapheditor_adjacency(zu_tgrapheditor* graph)
+{
+    if (grapheditor_adjacencycurrent(graph)) return graph->adjacency;
+    if (graph->adjacency) zu_mem_deallocdebug(graph->adjacency, kGrapheditorSource, __LINE__);
+    graph->adjacency = nullptr;
+    const int32_t n = graph->nbnode;
+    const zu_tgrapheditornode* nodes = graph->nodes;
+    uint64_t links = 0;
+    for (int32_t i = 0; i < n; ++i) links += uint64_t(nodes[i].nblink > 0 ? nodes[i].nblink : 0);
+    const uint64_t bytes = sizeof(zu_tgrapheditoradjacency) + sizeof(int32_t) * (uint64_t(n) + 1 + links);
+    if (links > uint64_t(INT32_MAX) || bytes > uint64_t(UINT32_MAX)) return nullptr;
+    auto* a = static_cast<zu_tgrapheditoradjacency*>(
+        zu_mem_allocdebug(uint32_t(bytes), kGrapheditorSource, __LINE__));
+    if (a == nullptr) return nullptr;
+    a->edits = g_grapheditor_edits;
+    a->nodes = nodes;
+    a->nbnode = n;
+    a->nblink = int32_t(links);
+    a->first = reinterpret_cast<int32_t*>(a + 1);
+    a->target = a->first + n + 1;
+    int32_t at = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        a->first[i] = at;
+        const zu_tgrapheditorlink* l = nodes[i].links;
+        for (int32_t k = 0; k < nodes[i].nblink; ++k) a->target[at++] = l[k].target;
+    }
+    a->first[n] = at;
+    graph->adjacency = a;
+    return a;
+}
+
+}  // namespace
+
+int32_t zu_grapheditor_checkadjacency(zu_tgrapheditor* graph)
+{
+    if (graph == nullptr || !grapheditor_adjacencycurrent(graph)) return 1;
+    const zu_tgrapheditoradjacency* a = graph->adjacency;
+    for (int32_t i = 0; i < a->nbnode; ++i) {
+        const zu_tgrapheditornode& node = graph->nodes[i];
+        const int32_t nblink = node.nblink > 0 ? node.nblink : 0;
+        if (a->first[i + 1] - a->first[i] != nblink) return 0;
+        for (int32_t k = 0; k < nblink; ++k)
+            if (a->target[a->first[i] + k] != node.links[k].target) return 0;
+    }
+    return 1;
+}
+
 int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode* node, zu_tgrapheditornode* target)
 {
     if (graph == nullptr || node == nullptr || target == nullptr || graph->nbnode <= 0) return 0;
@@ -385,25 +465,52 @@ int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode*
     const int32_t slot = zu_grapheditor_getnodeindex(graph, target);
     const int32_t goal = target == &nodes[slot] ? slot : -1;
     // The start node's index (0 when it is not a node of the table).
-    visited[zu_grapheditor_getnodeindex(graph, node)] = 1;
+    const int32_t start = zu_grapheditor_getnodeindex(graph, node);
+    visited[start] = 1;
     uint32_t top = 0;
-    // Pushes the unvisited targets of a node's links; true at the target.
-    // The table and counts are read into locals once: the byte marks could
-    // otherwise alias them.
-    auto expand = [&](const zu_tgrapheditornode* current) {
-        const int32_t nblink = current->nblink;
-        const zu_tgrapheditorlink* const links = current->links;
-        for (int32_t l = 0; l < nblink; ++l) {
-            const int32_t t = links[l].target;
-            if (t < 0 || t >= count || visited[t]) continue;
-            if (t == goal) return true;
-            visited[t] = 1;
-            stack[top++] = t;
-        }
+    // Pushes the unvisited targets among `nblink` ones; true at the target.
+    // The counts are read into locals once: the byte marks could otherwise
+    // alias them.
+    auto visit = [&](int32_t t) {
+        if (t < 0 || t >= count || visited[t]) return false;
+        if (t == goal) return true;
+        visited[t] = 1;
+        stack[top++] = t;
         return false;
     };
-    bool answer = expand(node);
-    while (!answer && top > 0) answer = expand(&nodes[stack[--top]]);
+    auto expandrecord = [&](const zu_tgrapheditornode* current) {
+        const int32_t nblink = current->nblink;
+        const zu_tgrapheditorlink* const links = current->links;
+        for (int32_t l = 0; l < nblink; ++l)
+            if (visit(links[l].target)) return true;
+        return false;
+    };
+    bool answer = false;
+    const zu_tgrapheditoradjacency* a = grapheditor_adjacency(graph);
+    if (a && node == &nodes[start]) {
+        const int32_t* const first = a->first;
+        const int32_t* const targets = a->target;
+        auto expand = [&](int32_t i) {
+            const int32_t end = first[i + 1];
+            for (int32_t k = first[i]; k < end; ++k)
+                if (visit(targets[k])) return true;
+            return false;
+        };
+        answer = expand(start);
+        while (!answer && top > 0) answer = expand(stack[--top]);
+    } else if (a) {
+        // A start outside the table: its own links, then the index.
+        const int32_t* const first = a->first;
+        const int32_t* const targets = a->target;
+        answer = expandrecord(node);
+        while (!answer && top > 0) {
+            const int32_t i = stack[--top];
+            for (int32_t k = first[i]; k < first[i + 1] && !answer; ++k) answer = visit(targets[k]);
+        }
+    } else {
+        answer = expandrecord(node);
+        while (!answer && top > 0) answer = expandrecord(&nodes[stack[--top]]);
+    }
     zu_mem_deallocdebug(stack, kGrapheditorSource, __LINE__);
     zu_mem_deallocdebug(visited, kGrapheditorSource, __LINE__);
     return answer ? 1 : 0;
@@ -502,6 +609,7 @@ void zu_grapheditor_refsetfield(zu_tgrapheditorref* ref, zu_tfield* field)
 void zu_grapheditor_insertnode(zu_tgrapheditor* graph)
 {
     if (graph == nullptr) return;
+    grapheditor_edited();
     void* data = graph->nodes;
     auto* node = static_cast<zu_tgrapheditornode*>(zu_array_insertcelldebug(
         &graph->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), graph->nbnode, kGrapheditorSource, __LINE__));
@@ -514,6 +622,7 @@ void zu_grapheditor_insertnode(zu_tgrapheditor* graph)
 void zu_grapheditor_deletenode(zu_tgrapheditor* graph, int32_t index)
 {
     if (graph == nullptr || index < 0 || index >= graph->nbnode) return;
+    grapheditor_edited();
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         zu_tgrapheditornode& node = graph->nodes[i];
         int32_t l = 0;
@@ -538,6 +647,7 @@ void zu_grapheditor_deletenode(zu_tgrapheditor* graph, int32_t index)
 void zu_grapheditor_freenode(zu_tgrapheditor* graph)
 {
     if (graph == nullptr) return;
+    grapheditor_edited();
     zu_grapheditor_fetchahead(graph, -1);
     for (int32_t i = 0; i < graph->nbnode; ++i) {
         zu_grapheditor_fetchahead(graph, i);
@@ -634,6 +744,7 @@ void zu_grapheditor_nodeinsertlink(zu_tgrapheditor* graph, zu_tgrapheditornode* 
 {
     if (graph == nullptr || node == nullptr || target < 0 || target >= graph->nbnode) return;
     if (&graph->nodes[target] == node) return;
+    grapheditor_edited();
     void* data = node->links;
     auto* link = static_cast<zu_tgrapheditorlink*>(zu_array_insertcelldebug(
         &node->nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), node->nblink, kGrapheditorSource, __LINE__));
@@ -647,6 +758,7 @@ void zu_grapheditor_nodeinsertlink(zu_tgrapheditor* graph, zu_tgrapheditornode* 
 void zu_grapheditor_nodedeletelink(zu_tgrapheditornode* node, int32_t index)
 {
     if (node == nullptr || index < 0 || index >= node->nblink) return;
+    grapheditor_edited();
     zu_field_free(node->links[index].field);
     void* data = node->links;
     zu_array_deletecelldebug(&node->nblink, &data, int32_t(sizeof(zu_tgrapheditorlink)), index, kGrapheditorSource,
@@ -718,7 +830,9 @@ int32_t zu_grapheditor_linkgettargetnode(zu_tgrapheditorlink* link) { return lin
 
 void zu_grapheditor_linksettargetnode(zu_tgrapheditorlink* link, int32_t index)
 {
-    if (link) link->target = index;
+    if (link == nullptr) return;
+    grapheditor_edited();
+    link->target = index;
 }
 
 // ---- bitmaps ----

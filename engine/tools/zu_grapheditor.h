@@ -16,6 +16,17 @@
 //   0..nbnode-1 as no target.
 // - zu_grapheditor_nodeisparent keeps its own stack of nodes, so a long chain
 //   cannot overflow the call stack.
+// - The search runs over a compact adjacency index the graph keeps beside its
+//   records (the link targets of every node in one block, node by node),
+//   instead of reading each node's and link's record with their texts. The
+//   first search builds it from the records in one pass; every change of the
+//   links through this module's functions (a link inserted, deleted, freed or
+//   retargeted, a node inserted, deleted or freed) makes it stale, and so
+//   does a node table replaced or resized behind the module's back (its
+//   address and count are kept with the index): the next search builds it
+//   again. Writing a link's target or a node's link table directly, not
+//   through the module, is not seen. A copy or a loaded graph starts
+//   without one.
 // - The GRPH reader bounds each element count (REFR, NODE, LINK, BITM, EVEN)
 //   by the chunk's body bytes / 8 and refuses the chunk beyond it (or when the
 //   heap cannot hold the table); a negative count gives an empty table. It drops a link whose target names no node of
@@ -40,6 +51,7 @@
 struct zu_tfield;
 struct zu_tbitmap;
 struct zu_txarray;
+struct zu_tgrapheditoradjacency;  // the reachability search's index (zu_grapheditor.cpp)
 
 // Text buffers of the graph: 511 characters and the terminator.
 constexpr int32_t ZU_GRAPHEDITOR_TEXTSIZE = 512;
@@ -109,6 +121,7 @@ struct zu_tgrapheditor {
     int32_t nbbitmap;
     zu_tbitmap** bitmaps;
     zu_txarray* events;  // array kind 0 of zu_tgrapheditorevent
+    zu_tgrapheditoradjacency* adjacency;  // the search's index, null until a search builds it
 };
 
 // The graph names its owner parentclass, its release parentfree and its count
@@ -137,6 +150,10 @@ void zu_grapheditor_setbackgroundcolor(zu_tgrapheditor* graph, int32_t alpha, in
 int32_t zu_grapheditor_getbackgroundbitmap(zu_tgrapheditor* graph);
 void zu_grapheditor_setbackgroundbitmap(zu_tgrapheditor* graph, int32_t index);
 int32_t zu_grapheditor_nodeisparent(zu_tgrapheditor* graph, zu_tgrapheditornode* node, zu_tgrapheditornode* target);
+// 1 when the graph's search index, if it has an up-to-date one, lists for
+// every node exactly the targets of its links in their order; 0 when it
+// differs from the records (for tests).
+int32_t zu_grapheditor_checkadjacency(zu_tgrapheditor* graph);
 // For a pass over the node table that reads a few lines of each node, of its
 // field, keys and links (the writer, the destruction): the records of a graph
 // read or built earlier are long gone from the processor's caches, and each

@@ -12,7 +12,10 @@
 // contact for the collision result record and the primitives examined),
 // which the public function commits when the box takes part. With the early
 // rejections on (Reject = true), the flags, the mask and the bounding
-// distance are looked at before anything is computed; with them off, every
+// distance are looked at before anything is computed, and a sphere clear of
+// a box by the clamp test (its distance to the box beyond the radius by a
+// margin wider than the walk's rounding) skips the edge and face walk, which
+// finds nothing for it; with them off, every
 // test is computed in full and the same conditions decide afterwards whether
 // the outcome counts, so both give the same results.
 //
@@ -178,8 +181,34 @@ Outcome sphereofsphere(const zu_teventbox& b, V c, float r)
     return hit;
 }
 
+// Whether a sphere of radius r at p (box frame) clears the box: its
+// distance to the box (the point clamped to the box's bounds, computed in
+// double) exceeds r by a margin that covers every rounding of the edge and
+// face tests below (each of their distances comes within a few units in
+// the last place of the coordinates' magnitude of the true distance, and
+// the fast square root is never below the true length). Such a sphere
+// touches no edge and no face. A negative size, a radius that is not
+// positive or a value that is not finite is never clear.
+bool eventbox_col_clear(const zu_teventbox& b, V p, float r)
+{
+    if (!(r > 0.0f)) return false;
+    double d2 = 0.0, m = 1.0;
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        if (!(b.size[axis] >= 0.0f)) return false;
+        const float lo = b.pos[axis] - b.size[axis], hi = b.pos[axis] + b.size[axis], v = at(p, axis);
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(v)) return false;
+        const double e = v < lo ? double(lo) - double(v) : v > hi ? double(v) - double(hi) : 0.0;
+        d2 += e * e;
+        m = std::fmax(m, std::fmax(std::fabs(double(v)), std::fmax(std::fabs(double(lo)), std::fabs(double(hi)))));
+    }
+    const double need = double(r) * (1.0 + 1.0 / 64.0) + (m + 1.0) / 65536.0;
+    return d2 > need * need;
+}
+
 // A sphere against an oriented box: pushed out of the edges, then of the
-// faces, each from where the ones before left it.
+// faces, each from where the ones before left it. With the early
+// rejections on, a sphere that clears the box by the clamp test skips the
+// walk, whose outcome for it is no hit.
 template <bool Reject>
 Outcome sphereofbox(const zu_teventbox& b, V c, float r)
 {
@@ -188,6 +217,10 @@ Outcome sphereofbox(const zu_teventbox& b, V c, float r)
     const bool far = len(sub(c, position(b))) >= b.radius + r;
     if (Reject && far) return o;
     V p = toframe(b, c);
+    if (Reject && eventbox_col_clear(b, p, r)) {
+        o.primitives = 6;
+        return o;
+    }
     bool hit = false;
     V normal{}, contact{};
     // The nearest point of an edge shares the edge's two other coordinates,

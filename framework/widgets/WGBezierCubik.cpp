@@ -43,10 +43,12 @@ T WGBezier<T>::GetPoint(int32_t i) const
 
 template <class T>
 WGBezierCubik<T>::WGBezierCubik()
-    : m_bLinear(0), m_ppSegments(nullptr), m_iSegmentCount(0), m_pFlat(nullptr), m_iCubicCount(0), m_bFlatValid(1)
+    : m_bLinear(0), m_ppSegments(nullptr), m_iSegmentCount(0), m_pFlat(nullptr), m_iCubicCount(0), m_bFlatValid(1),
+      m_pPrepared(nullptr)
 {
     m_pSegments = new zu_xarraytemplate<WGBezier<T>*>();
     m_pFlatPoints = new zu_xarraytemplate<T>();
+    m_pPreparedList = new zu_xarraytemplate<typename WGBezierPoint<T>::Prepared>();
 }
 
 template <class T>
@@ -61,6 +63,9 @@ WGBezierCubik<T>::~WGBezierCubik()
     m_pFlatPoints->free();
     m_pFlatPoints = nullptr;
     m_pFlat = nullptr;
+    m_pPreparedList->free();
+    m_pPreparedList = nullptr;
+    m_pPrepared = nullptr;
 }
 
 template <class T>
@@ -78,6 +83,13 @@ void WGBezierCubik<T>::AddSegment(WGBezier<T>* segment)
     for (int32_t i = 0; i < kWGBezierMaxPoints; ++i) m_pFlatPoints->add(segment->PointOrZero(i));
     if (m_pFlatPoints->getnbcell() != kWGBezierMaxPoints * m_iSegmentCount) m_bFlatValid = 0;
     m_pFlat = static_cast<T*>(zu_xarray_getptrcell(m_pFlatPoints->ptr));
+    typename WGBezierPoint<T>::Prepared prepared;
+    const T points[kWGBezierMaxPoints] = {segment->PointOrZero(0), segment->PointOrZero(1), segment->PointOrZero(2),
+                                          segment->PointOrZero(3)};
+    WGBezierPoint<T>::Prepare(&prepared, points);
+    m_pPreparedList->add(prepared);
+    if (m_pPreparedList->getnbcell() != m_iSegmentCount) m_bFlatValid = 0;
+    m_pPrepared = static_cast<typename WGBezierPoint<T>::Prepared*>(zu_xarray_getptrcell(m_pPreparedList->ptr));
     if (segment->m_iPointCount == kWGBezierMaxPoints) ++m_iCubicCount;
 }
 
@@ -85,7 +97,10 @@ template <class T>
 void WGBezierCubik<T>::SetFlatPoint(int32_t s, int32_t i, const T& point)
 {
     if (s < 0 || s >= m_iSegmentCount || i < 0 || i >= kWGBezierMaxPoints) return;
-    if (m_bFlatValid && m_pFlat) m_pFlat[kWGBezierMaxPoints * s + i] = point;
+    if (m_bFlatValid && m_pFlat) {
+        m_pFlat[kWGBezierMaxPoints * s + i] = point;
+        if (m_pPrepared) WGBezierPoint<T>::Prepare(&m_pPrepared[s], m_pFlat + kWGBezierMaxPoints * s);
+    }
     if (i == kWGBezierMaxPoints - 1) ++m_iCubicCount;
 }
 

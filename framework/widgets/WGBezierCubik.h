@@ -22,9 +22,10 @@
 //   besides the lists (m_pPoints, m_pSegments) each keeps what the
 //   evaluation reads without a call into the list (a segment a copy of its
 //   points, a chain the address and count of its segment cells and all its
-//   segments' points in one block, which AddPoint keeps up to date for a
-//   segment already in a chain), so that a controller update spends its
-//   time on the curves themselves.
+//   segments' points in one block, each segment also made ready for the
+//   construction with its first pass's differences, which AddPoint keeps up
+//   to date for a segment already in a chain), so that a controller update
+//   spends its time on the curves themselves.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -61,6 +62,55 @@ inline WGBezierLanes WGBezier_CubicLanes(WGBezierLanes p0, WGBezierLanes p1, WGB
 inline WGBezierIntLanes WGBezier_StepColorLanes(WGBezierIntLanes a, WGBezierIntLanes b, WGBezierLanes u)
 {
     return a + __builtin_convertvector(__builtin_convertvector(b - a, WGBezierLanes) * u, WGBezierIntLanes);
+}
+
+// A cubic segment made ready for the construction: its first three points
+// as lanes and the differences of its first pass (point i+1 - point i,
+// converted for colours), worked out once when the points are set, so that
+// an evaluation loads them whole and runs the first pass as multiply and
+// add. The same operations on the same values as the construction's steps:
+// the results are the same bits. Kept as plain arrays (the table holding
+// them need not align them), loaded without alignment.
+struct WGBezierPreparedLanes {
+    float p[3][4];
+    float d[3][4];
+};
+struct WGBezierPreparedIntLanes {
+    int32_t p[3][4];
+    float d[3][4];
+};
+
+inline WGBezierLanes WGBezier_LoadLanes(const float* a)
+{
+    WGBezierLanes r;
+    __builtin_memcpy(&r, a, sizeof r);
+    return r;
+}
+inline WGBezierIntLanes WGBezier_LoadIntLanes(const int32_t* a)
+{
+    WGBezierIntLanes r;
+    __builtin_memcpy(&r, a, sizeof r);
+    return r;
+}
+
+inline void WGBezier_PrepareLanes(WGBezierPreparedLanes* s, const WGBezierLanes* q)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        const WGBezierLanes d = q[i + 1] - q[i];
+        __builtin_memcpy(s->p[i], &q[i], sizeof s->p[i]);
+        __builtin_memcpy(s->d[i], &d, sizeof s->d[i]);
+    }
+}
+
+inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s, float t)
+{
+    const WGBezierLanes u = {t, t, t, t};
+    const WGBezierLanes p0 = WGBezier_LoadLanes(s.p[0]), p1 = WGBezier_LoadLanes(s.p[1]),
+                        p2 = WGBezier_LoadLanes(s.p[2]);
+    const WGBezierLanes b0 = p0 + WGBezier_LoadLanes(s.d[0]) * u, b1 = p1 + WGBezier_LoadLanes(s.d[1]) * u,
+                        b2 = p2 + WGBezier_LoadLanes(s.d[2]) * u;
+    const WGBezierLanes c0 = WGBezier_StepLanes(b0, b1, u), c1 = WGBezier_StepLanes(b1, b2, u);
+    return WGBezier_StepLanes(c0, c1, u);
 }
 
 // Where t falls in a chain of n segments (n above 0): segment k = floor(t x n)
@@ -102,6 +152,17 @@ struct WGBezierPoint<zu_vector3d> {
         const WGBezierLanes r = WGBezier_CubicLanes(Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3]), u);
         return zu_vector3d(r[0], r[1], r[2]);
     }
+    using Prepared = WGBezierPreparedLanes;
+    static void Prepare(Prepared* s, const zu_vector3d* a)
+    {
+        const WGBezierLanes q[4] = {Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3])};
+        WGBezier_PrepareLanes(s, q);
+    }
+    static zu_vector3d CubicPrepared(const Prepared& s, float u)
+    {
+        const WGBezierLanes r = WGBezier_CubicPreparedLanes(s, u);
+        return zu_vector3d(r[0], r[1], r[2]);
+    }
 };
 
 template <>
@@ -115,6 +176,17 @@ struct WGBezierPoint<zu_vector2d> {
     static zu_vector2d Cubic(const zu_vector2d* a, float u)
     {
         const WGBezierLanes r = WGBezier_CubicLanes(Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3]), u);
+        return zu_vector2d(r[0], r[1]);
+    }
+    using Prepared = WGBezierPreparedLanes;
+    static void Prepare(Prepared* s, const zu_vector2d* a)
+    {
+        const WGBezierLanes q[4] = {Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3])};
+        WGBezier_PrepareLanes(s, q);
+    }
+    static zu_vector2d CubicPrepared(const Prepared& s, float u)
+    {
+        const WGBezierLanes r = WGBezier_CubicPreparedLanes(s, u);
         return zu_vector2d(r[0], r[1]);
     }
 };
@@ -139,6 +211,27 @@ struct WGBezierPoint<Color> {
         const WGBezierIntLanes p0 = Lanes(a[0]), p1 = Lanes(a[1]), p2 = Lanes(a[2]), p3 = Lanes(a[3]);
         const WGBezierIntLanes b0 = WGBezier_StepColorLanes(p0, p1, u), b1 = WGBezier_StepColorLanes(p1, p2, u),
                                b2 = WGBezier_StepColorLanes(p2, p3, u);
+        const WGBezierIntLanes c0 = WGBezier_StepColorLanes(b0, b1, u), c1 = WGBezier_StepColorLanes(b1, b2, u);
+        const WGBezierIntLanes r = WGBezier_StepColorLanes(c0, c1, u);
+        return Color{r[0], r[1], r[2], r[3]};
+    }
+    using Prepared = WGBezierPreparedIntLanes;
+    static void Prepare(Prepared* s, const Color* a)
+    {
+        for (int32_t i = 0; i < 3; ++i) {
+            const WGBezierIntLanes p = Lanes(a[i]);
+            const WGBezierLanes d = __builtin_convertvector(Lanes(a[i + 1]) - p, WGBezierLanes);
+            __builtin_memcpy(s->p[i], &p, sizeof s->p[i]);
+            __builtin_memcpy(s->d[i], &d, sizeof s->d[i]);
+        }
+    }
+    static Color CubicPrepared(const Prepared& s, float t)
+    {
+        const WGBezierLanes u = {t, t, t, t};
+        auto first = [&u](const int32_t* p, const float* d) {
+            return WGBezier_LoadIntLanes(p) + __builtin_convertvector(WGBezier_LoadLanes(d) * u, WGBezierIntLanes);
+        };
+        const WGBezierIntLanes b0 = first(s.p[0], s.d[0]), b1 = first(s.p[1], s.d[1]), b2 = first(s.p[2], s.d[2]);
         const WGBezierIntLanes c0 = WGBezier_StepColorLanes(b0, b1, u), c1 = WGBezier_StepColorLanes(b1, b2, u);
         const WGBezierIntLanes r = WGBezier_StepColorLanes(c0, c1, u);
         return Color{r[0], r[1], r[2], r[3]};
@@ -230,6 +323,11 @@ private:
     T* m_pFlat;
     int32_t m_iCubicCount;
     int32_t m_bFlatValid;
+    // Each segment of the flat copy made ready for the construction
+    // (WGBezierPoint<T>::Prepare), kept with it; m_pPrepared is the list's
+    // first cell.
+    zu_xarraytemplate<typename WGBezierPoint<T>::Prepared>* m_pPreparedList;
+    typename WGBezierPoint<T>::Prepared* m_pPrepared;
 };
 
 // The evaluation is inline: a controller update runs it for every curve of
@@ -258,7 +356,7 @@ inline T WGBezierCubik<T>::CalculateAt(int32_t k, float u) const
     if (k < 0 || k >= m_iSegmentCount) return WGBezierPoint<T>::Zero();
     // Every segment a cubic: its points from the flat copy.
     if (m_iCubicCount == m_iSegmentCount && m_bFlatValid && !m_bLinear)
-        return WGBezierPoint<T>::Cubic(m_pFlat + 4 * k, u);
+        return WGBezierPoint<T>::CubicPrepared(m_pPrepared[k], u);
     const WGBezier<T>* segment = m_ppSegments[k];
     if (!segment) return WGBezierPoint<T>::Zero();
     if (m_bLinear) {

@@ -10,6 +10,7 @@
 // "SpriteName_<n>".
 #pragma once
 #include <cstdint>
+#include <typeinfo>
 
 #include "WGWidget.h"
 #include "zu_string.h"
@@ -58,3 +59,14 @@ public:
     int32_t m_bVertical;
     float m_fAngle;
 };
+
+// Whether the widget's class is the widget itself or the plain image, whose
+// placing setters (SetX, SetY, SetZ, SetWidth, SetHeight, SetColor, MoveTo,
+// SetDimension) store the value and do nothing more: a caller that places
+// many widgets each frame may then write the fields itself, in the setters'
+// order, and skip the virtual calls. Any class derived from them answers no.
+inline bool WGImage_PlacesByFields(const WGWidget* w)
+{
+    const std::type_info& t = typeid(*w);
+    return t == typeid(WGImage) || t == typeid(WGWidget);
+}

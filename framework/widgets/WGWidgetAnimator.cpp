@@ -1,5 +1,6 @@
 #include "WGWidgetAnimator.h"
 
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 
@@ -45,7 +46,8 @@ WGImage* asImage(WGWidget* w)
 WGWidgetAnimator::AnimatedWidget::AnimatedWidget()
     : m_pWidget(nullptr), m_eType(ANIM_MOVE), m_vFromPos(0.0f, 0.0f), m_vToPos(0.0f, 0.0f),
       m_vFromSize(0.0f, 0.0f), m_vToSize(0.0f, 0.0f), m_vPivot(0.0f, 0.0f), m_iAngle(0), m_iTotalAngle(0),
-      m_fStartAngle(0.0f), m_bOrbit(0), m_bTurn(0), m_iFromAlpha(255), m_iToAlpha(255)
+      m_fStartAngle(0.0f), m_bOrbit(0), m_bTurn(0), m_iFromAlpha(255), m_iToAlpha(255), m_aOrbitFrom{},
+      m_fOrbitRadius(0.0f), m_iOrbitTurn(0), m_bOrbitKnown(0)
 {
 }
 
@@ -208,22 +210,41 @@ void WGWidgetAnimator::UpdateWidgets()
         AnimatedWidget* r = cells[i];
         if (!r || !r->m_pWidget) continue;
         WGWidget* w = r->m_pWidget;
+        // A widget whose setters only store: its fields written directly.
+        const bool plain = WGImage_PlacesByFields(w);
         switch (r->m_eType) {
         case ANIM_MOVE: {
             const float x = m_bAnimateX == 1 ? r->m_vFromPos.x + p * (r->m_vToPos.x - r->m_vFromPos.x) : w->GetX();
             const float y = m_bAnimateY == 1 ? r->m_vFromPos.y + p * (r->m_vToPos.y - r->m_vFromPos.y) : w->GetY();
-            w->MoveTo(zu_vector2d(x, y));
+            if (plain) {
+                w->m_fX = x;
+                w->m_fY = y;
+            } else {
+                w->MoveTo(zu_vector2d(x, y));
+            }
             break;
         }
-        case ANIM_SIZE:
-            w->SetDimension(zu_vector2d(r->m_vFromSize.x + p * (r->m_vToSize.x - r->m_vFromSize.x),
-                                        r->m_vFromSize.y + p * (r->m_vToSize.y - r->m_vFromSize.y)));
+        case ANIM_SIZE: {
+            const float width = r->m_vFromSize.x + p * (r->m_vToSize.x - r->m_vFromSize.x);
+            const float height = r->m_vFromSize.y + p * (r->m_vToSize.y - r->m_vFromSize.y);
+            if (plain) {
+                w->m_fWidth = width;
+                w->m_fHeight = height;
+            } else {
+                w->SetDimension(zu_vector2d(width, height));
+            }
             break;
+        }
         case ANIM_ALPHA: {
-            Color c = w->GetColor();
             const float from = static_cast<float>(r->m_iFromAlpha);
-            c.alpha = zu_ftoi(from + p * (static_cast<float>(r->m_iToAlpha) - from));
-            w->SetColor(c);
+            const int32_t alpha = zu_ftoi(from + p * (static_cast<float>(r->m_iToAlpha) - from));
+            if (plain) {
+                w->m_Color.alpha = alpha;
+            } else {
+                Color c = w->GetColor();
+                c.alpha = alpha;
+                w->SetColor(c);
+            }
             break;
         }
         default: {
@@ -234,12 +255,33 @@ void WGWidgetAnimator::UpdateWidgets()
             if (r->m_bOrbit == 1) {
                 const float hw = 0.5f * w->GetWidth();
                 const float hh = 0.5f * w->GetHeight();
-                const float dx = w->m_fInitialX + hw - r->m_vPivot.x;
-                const float dy = w->m_fInitialY + hh - r->m_vPivot.y;
-                const float radius = zu_driver::sqrt(dx * dx + dy * dy);
-                const int32_t theta = r->m_iAngle + zu_math::degtoang(r->m_fStartAngle);
-                w->MoveTo(zu_vector2d(r->m_vPivot.x - hw - radius * zu_math::getfsin(theta),
-                                      r->m_vPivot.y - hh - radius * zu_math::getfcos(theta)));
+                // The radius and the start turn change only with what they
+                // are worked out from (compared bit for bit).
+                const uint32_t from[7] = {
+                    std::bit_cast<uint32_t>(w->GetWidth()),   std::bit_cast<uint32_t>(w->GetHeight()),
+                    std::bit_cast<uint32_t>(w->m_fInitialX),  std::bit_cast<uint32_t>(w->m_fInitialY),
+                    std::bit_cast<uint32_t>(r->m_vPivot.x),   std::bit_cast<uint32_t>(r->m_vPivot.y),
+                    std::bit_cast<uint32_t>(r->m_fStartAngle)};
+                uint32_t changed = r->m_bOrbitKnown ? 0u : 1u;
+                for (int32_t k = 0; k < 7; ++k) changed |= from[k] ^ r->m_aOrbitFrom[k];
+                if (changed != 0) {
+                    const float dx = w->m_fInitialX + hw - r->m_vPivot.x;
+                    const float dy = w->m_fInitialY + hh - r->m_vPivot.y;
+                    r->m_fOrbitRadius = zu_driver::sqrt(dx * dx + dy * dy);
+                    r->m_iOrbitTurn = zu_math::degtoang(r->m_fStartAngle);
+                    for (int32_t k = 0; k < 7; ++k) r->m_aOrbitFrom[k] = from[k];
+                    r->m_bOrbitKnown = 1;
+                }
+                const float radius = r->m_fOrbitRadius;
+                const int32_t theta = r->m_iAngle + r->m_iOrbitTurn;
+                const float x = r->m_vPivot.x - hw - radius * zu_math::getfsin(theta);
+                const float y = r->m_vPivot.y - hh - radius * zu_math::getfcos(theta);
+                if (plain) {
+                    w->m_fX = x;
+                    w->m_fY = y;
+                } else {
+                    w->MoveTo(zu_vector2d(x, y));
+                }
             }
             break;
         }

@@ -67,6 +67,14 @@ public:
         int32_t m_bTurn;         // turn the widget's picture
         int32_t m_iFromAlpha;
         int32_t m_iToAlpha;
+        // The orbit's radius and start turn as last worked out, with what
+        // they were worked out from (the widget's size and first place, the
+        // pivot, the start angle): worked out again only when one of these
+        // changed. m_bOrbitKnown is 0 until the first orbit step.
+        uint32_t m_aOrbitFrom[7];  // the bits of those floats
+        float m_fOrbitRadius;
+        int32_t m_iOrbitTurn;
+        int32_t m_bOrbitKnown;
     };
 
     WGWidgetAnimator();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "WGContext.h"
+#include "WGImage.h"
 #include "WGScreen.h"
 #include "WGUtils.h"
 #include "zu_field.h"
@@ -251,7 +252,26 @@ int32_t WGWidgetController::UpdateWidgets()
         WGWidgetControlStruct* record = cells[i];
         if (!record || !record->m_pWidget) continue;
         WGWidget* w = record->m_pWidget;
-        if (const int32_t n = record->m_pDimensionCurve->GetSegmentCount(); n > 0) {
+        const int32_t nd = record->m_pDimensionCurve->GetSegmentCount();
+        const int32_t np = record->m_pPositionCurve->GetSegmentCount();
+        const int32_t nc = record->m_pColorCurve->GetSegmentCount();
+        if (nd > 0 && np > 0 && nc > 0 && nd == np && np == nc && WGImage_PlacesByFields(w)) {
+            // The usual case: three chains of one length on a widget whose
+            // setters only store. The same values into the same fields, in
+            // the setters' order.
+            locate(nd);
+            const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(k, u);
+            const zu_vector3d q = record->m_pPositionCurve->CalculateAt(k, u);
+            const Color c = record->m_pColorCurve->CalculateAt(k, u);
+            w->m_fWidth = d.x;
+            w->m_fHeight = d.y;
+            w->m_fX = m_fX + q.x - d.x * 0.5f;
+            w->m_fY = m_fY + q.y - d.y * 0.5f;
+            w->m_fZ = m_fZ + q.z;
+            w->m_Color = c;
+            continue;
+        }
+        if (const int32_t n = nd; n > 0) {
             locate(n);
             const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(k, u);
             w->SetWidth(d.x);

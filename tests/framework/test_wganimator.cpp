@@ -3,12 +3,16 @@
 // end of a run, looping and running backward; the records a name already
 // in the list or a null widget keeps out.
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "WGImage.h"
 #include "WGWidget.h"
 #include "WGWidgetAnimator.h"
+#include "zu_driver.h"
+#include "zu_math.h"
 #include "wgmedia_rig.h"
 
 namespace animatortest {
@@ -503,6 +507,113 @@ TEST_F(WGAnimatorTest, TurnOnlyTurnsImages)
     r->m_fStartAngle = 0.0f;
     applyAt(0.5f);
     EXPECT_NEAR(plain->GetY() + 5.0f, 37.0f, 0.05f);
+}
+
+// An image whose setters do what the image's do, through its own class: the
+// animator places it through the setters, not by writing its fields.
+class WGSetterImage : public WGImage {
+public:
+    void SetColor(Color color) override { ++calls, WGImage::SetColor(color); }
+    void SetX(float x) override { ++calls, WGImage::SetX(x); }
+    void SetY(float y) override { ++calls, WGImage::SetY(y); }
+    void SetWidth(float width) override { ++calls, WGImage::SetWidth(width); }
+    void SetHeight(float height) override { ++calls, WGImage::SetHeight(height); }
+    int32_t calls = 0;
+};
+
+// Plain images, whose fields the animator writes itself, and images placed
+// through their setters run the same random records (a table of seeds) to
+// the same bits every frame; the orbits, whose radius and start turn are
+// kept between frames, are where the formula puts them from the widget's
+// size, first place, pivot and start angle of that frame, all of which
+// change now and then during the run.
+TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
+{
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        // Two fresh animators: one for the plain images, one for the others.
+        WGWidgetAnimator* plain = new WGWidgetAnimator();
+        WGWidgetAnimator* twin = new WGWidgetAnimator();
+        std::vector<std::pair<WGImage*, WGSetterImage*>> pairs;
+        for (int32_t i = 0; i < 24; ++i) {
+            const std::string name = "I" + std::to_string(i);
+            const float x = uni(0, 200), y = uni(0, 200), w = uni(2, 40), h = uni(2, 40);
+            WGImage* a = make<WGImage>(name.c_str(), x, y, w, h);
+            WGSetterImage* b = make<WGSetterImage>(name.c_str(), x, y, w, h);
+            pairs.push_back({a, b});
+            const eAnimType type = eAnimType(i % 4);
+            const zu_vector2d from(uni(-50, 250), uni(-50, 250)), to(uni(-50, 250), uni(-50, 250));
+            if (type == ANIM_ALPHA) {
+                const int32_t fa = int32_t(rng() % 256), ta = int32_t(rng() % 256);
+                plain->InsertWidget(a, ANIM_ALPHA, fa, ta);
+                twin->InsertWidget(b, ANIM_ALPHA, fa, ta);
+            } else {
+                plain->InsertWidget(a, type, from, to, 1, 1);
+                twin->InsertWidget(b, type, from, to, 1, 1);
+            }
+            if (type == ANIM_ROTATION) {
+                const zu_vector2d pivot(uni(0, 250), uni(0, 250));
+                const int32_t total = int32_t(rng() % 16384) - 8192;
+                const float start = uni(-360, 360);
+                for (WGWidgetAnimator* an : {plain, twin}) {
+                    WGWidgetAnimator::AnimatedWidget* r = an->GetRecord(an->GetRecordCount() - 1);
+                    r->m_vPivot = pivot;
+                    r->m_iTotalAngle = total;
+                    r->m_fStartAngle = start;
+                    r->m_bOrbit = 1;
+                    r->m_bTurn = i % 8 == 3;
+                }
+            }
+        }
+        for (WGWidgetAnimator* an : {plain, twin}) {
+            an->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
+            an->SetAnimationSpeed(1.0f / 900.0f);
+            an->m_bLoop = 1;
+            an->Start();
+        }
+        for (int32_t f = 0; f < 200; ++f) {
+            if (f % 37 == 11) {
+                // Now and then a record's orbit inputs change.
+                const int32_t i = 3 + 4 * int32_t(rng() % 6);
+                const int32_t what = int32_t(rng() % 4);
+                const float v = uni(0, 200), v2 = uni(2, 40);
+                for (WGWidgetAnimator* an : {plain, twin}) {
+                    WGWidgetAnimator::AnimatedWidget* r = an->GetRecord(i);
+                    if (what == 0) r->m_vPivot.x = v;
+                    if (what == 1) r->m_fStartAngle = v;
+                    if (what == 2) r->m_pWidget->SetDimension(v2, v2 * 0.5f);
+                    if (what == 3) r->m_pWidget->m_fInitialY = v;
+                }
+            }
+            zu_sys::forcetimer(uni(1.0f, 40.0f));
+            plain->Update();
+            twin->Update();
+            for (int32_t i = 0; i < int32_t(pairs.size()); ++i) {
+                const WGImage* a = pairs[size_t(i)].first;
+                const WGImage* b = pairs[size_t(i)].second;
+                const float fa[6] = {a->m_fX, a->m_fY, a->m_fWidth, a->m_fHeight, a->m_fAngle, 0};
+                const float fb[6] = {b->m_fX, b->m_fY, b->m_fWidth, b->m_fHeight, b->m_fAngle, 0};
+                ASSERT_EQ(std::memcmp(fa, fb, sizeof fa), 0) << "frame " << f << " image " << i;
+                ASSERT_EQ(std::memcmp(&a->m_Color, &b->m_Color, sizeof(Color)), 0) << "frame " << f;
+                const WGWidgetAnimator::AnimatedWidget* r = plain->GetRecord(i);
+                if (r->m_eType != ANIM_ROTATION) continue;
+                const float hw = 0.5f * a->GetWidth(), hh = 0.5f * a->GetHeight();
+                const float dx = a->m_fInitialX + hw - r->m_vPivot.x, dy = a->m_fInitialY + hh - r->m_vPivot.y;
+                const float radius = zu_driver::sqrt(dx * dx + dy * dy);
+                const int32_t theta = r->m_iAngle + zu_math::degtoang(r->m_fStartAngle);
+                const float want[2] = {r->m_vPivot.x - hw - radius * zu_math::getfsin(theta),
+                                       r->m_vPivot.y - hh - radius * zu_math::getfcos(theta)};
+                ASSERT_EQ(std::memcmp(want, fa, sizeof want), 0) << "frame " << f << " orbit " << i;
+            }
+        }
+        EXPECT_GT(pairs[0].second->calls, 0);
+        plain->Clear();
+        twin->Clear();
+        delete plain;
+        delete twin;
+    }
 }
 
 }  // namespace animatortest

@@ -7,11 +7,15 @@
 // controlled widgets and controllers from a screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "WGBezierCubik.h"
+#include "WGImage.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
 #include "WGWidgetController.h"
@@ -362,6 +366,79 @@ TEST_F(WGControllerTest, FramesDoNotAllocate)
         zu_mem_refuseafter_for_test(-1);
         EXPECT_NE(probe, nullptr) << "type " << type;
         if (probe) zu_mem_deallocdebug(probe, "probe", 1);
+        zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
+    }
+}
+
+// An image whose setters do what the image's do, through its own class: the
+// controller places it through the setters, not by writing its fields.
+class WGSetterImage : public WGImage {
+public:
+    void SetColor(Color color) override { ++calls, WGImage::SetColor(color); }
+    void SetX(float x) override { ++calls, WGImage::SetX(x); }
+    void SetY(float y) override { ++calls, WGImage::SetY(y); }
+    void SetZ(float z) override { ++calls, WGImage::SetZ(z); }
+    void SetWidth(float width) override { ++calls, WGImage::SetWidth(width); }
+    void SetHeight(float height) override { ++calls, WGImage::SetHeight(height); }
+    int32_t calls = 0;
+};
+
+// A plain image, whose fields the controller writes itself, and an image
+// placed through its setters follow the same random curves (a table of
+// seeds: segment counts, points, colours, run types, time factors, frame
+// lengths) to the same bits in every field, every frame.
+TEST_F(WGControllerTest, FieldsWrittenDirectlyMatchTheSetters)
+{
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto num = [](float v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%.9g", double(v));
+            return std::string(b);
+        };
+        const int32_t segments = 1 + int32_t(rng() % 4);
+        Keys keys = {{"Controller_3_WidgetCount", "2"},
+                     {"Controller_3_Type", std::to_string(rng() % 3)},
+                     {"Controller_3_TimeFactor", num(uni(0.05f, 3.0f))},
+                     {"Controller_3_Name_1", "Box"},
+                     {"Controller_3_Name_2", "Other"},
+                     {"Controller_3_CubikCount_1", std::to_string(segments)},
+                     {"Controller_3_CubikCount_2", std::to_string(segments)}};
+        for (int32_t j = 1; j <= segments; ++j) {
+            std::string pos, dim, col;
+            for (int32_t k = 0; k < 4; ++k) {
+                pos += (k ? "," : "") + num(uni(-300, 300)) + "," + num(uni(-300, 300)) + "," + num(uni(-50, 50));
+                dim += (k ? "," : "") + num(uni(0, 120)) + "," + num(uni(0, 120));
+                for (int32_t c = 0; c < 4; ++c) col += std::string(k || c ? "," : "") + std::to_string(rng() % 256);
+            }
+            for (const char* w : {"1", "2"}) {
+                const std::string base = std::string("Controller_3_") + w + "_";
+                keys.push_back({base + "Position_" + std::to_string(j), pos});
+                keys.push_back({base + "Dimension_" + std::to_string(j), dim});
+                keys.push_back({base + "Color_" + std::to_string(j), col});
+            }
+        }
+        ASSERT_NE(build(keys), nullptr);
+        WGWidget* other = screen->GetWidgetByName("Other");
+        WGWidgetControlStruct* record = controller->GetControl(other);
+        ASSERT_NE(record, nullptr);
+        WGSetterImage setter;
+        WGImage::Desc d;
+        d.name = "Setter";
+        ASSERT_EQ(setter.Create(&d), 1);
+        record->m_pWidget = &setter;
+        for (int32_t f = 0; f < 300; ++f) {
+            zu_sys::forcetimer(uni(1.0f, 60.0f));
+            controller->Update();
+            const float a[5] = {box->m_fX, box->m_fY, box->m_fZ, box->m_fWidth, box->m_fHeight};
+            const float b[5] = {setter.m_fX, setter.m_fY, setter.m_fZ, setter.m_fWidth, setter.m_fHeight};
+            ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << "frame " << f;
+            ASSERT_EQ(std::memcmp(&box->m_Color, &setter.m_Color, sizeof(Color)), 0) << "frame " << f;
+        }
+        EXPECT_GT(setter.calls, 0);
+        record->m_pWidget = other;
         zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
     }
 }

@@ -365,6 +365,87 @@ TEST_F(GraphTest, LongSearchesAnswerAsAPlainSearch)
     }
 }
 
+// The search's index follows every change made through the module: random
+// runs of link insertions, deletions, retargetings (to nodes and to indices
+// naming none), node insertions and deletions, freed link tables, copies and
+// a node table replaced whole, each followed by searches that answer as a
+// plain search over the records, with the index checked against the records.
+TEST_F(GraphTest, TheSearchIndexFollowsEveryEdit)
+{
+    auto plain = [](zu_tgrapheditor* g, int32_t from, int32_t to) {
+        const int32_t n = zu_grapheditor_getnbnode(g);
+        std::vector<uint8_t> seen(size_t(n), 0);
+        std::vector<int32_t> todo{from};
+        seen[size_t(from)] = 1;
+        while (!todo.empty()) {
+            const int32_t at = todo.back();
+            todo.pop_back();
+            for (int32_t t : targets(zu_grapheditor_getindexednode(g, at))) {
+                if (t < 0 || t >= n || seen[size_t(t)]) continue;
+                if (t == to) return 1;
+                seen[size_t(t)] = 1;
+                todo.push_back(t);
+            }
+        }
+        return 0;
+    };
+    for (const uint32_t seed : {3u, 17u, 29u, 101u}) {
+        uint32_t x = seed;
+        auto next = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
+        zu_tgrapheditor* g = withnodes(40);
+        for (int32_t step = 0; step < 600; ++step) {
+            const int32_t n = zu_grapheditor_getnbnode(g);
+            zu_tgrapheditornode* node = zu_grapheditor_getindexednode(g, int32_t(next() % uint32_t(n)));
+            const int32_t nblink = zu_grapheditor_nodegetnblink(node);
+            switch (next() % 12) {
+            case 0: zu_grapheditor_insertnode(g); break;
+            case 1:
+                if (n > 8) zu_grapheditor_deletenode(g, int32_t(next() % uint32_t(n)));
+                break;
+            case 2:
+                if (nblink > 0) zu_grapheditor_nodedeletelink(node, int32_t(next() % uint32_t(nblink)));
+                break;
+            case 3:
+                if (nblink > 0) {
+                    const int32_t t = next() % 8 ? int32_t(next() % uint32_t(n)) : (next() % 2 ? n + 3 : -1);
+                    zu_grapheditor_linksettargetnode(zu_grapheditor_nodegetindexedlink(node, 0), t);
+                }
+                break;
+            case 4:
+                if (next() % 4 == 0) zu_grapheditor_nodefreelink(node);
+                break;
+            case 5:
+                if (next() % 8 == 0) {
+                    zu_tgrapheditor* copy = zu_grapheditor_copy(g);
+                    zu_grapheditor_free(g);
+                    g = copy;
+                }
+                break;
+            case 6:
+                if (next() % 4 == 0) {
+                    // A node added to the table directly, as a caller that
+                    // builds the table at once does.
+                    void* data = g->nodes;
+                    zu_array_insertcelldebug(&g->nbnode, &data, int32_t(sizeof(zu_tgrapheditornode)), g->nbnode,
+                                             "test", __LINE__);
+                    g->nodes = static_cast<zu_tgrapheditornode*>(data);
+                }
+                break;
+            default: zu_grapheditor_nodeinsertlink(g, node, int32_t(next() % uint32_t(n))); break;
+            }
+            const int32_t m = zu_grapheditor_getnbnode(g);
+            for (int32_t q = 0; q < 3; ++q) {
+                const int32_t from = int32_t(next() % uint32_t(m)), to = int32_t(next() % uint32_t(m));
+                ASSERT_EQ(zu_grapheditor_nodeisparent(g, &g->nodes[from], &g->nodes[to]), plain(g, from, to))
+                    << "seed " << seed << " step " << step << ": " << from << " -> " << to;
+                ASSERT_NE(g->adjacency, nullptr);
+                ASSERT_EQ(zu_grapheditor_checkadjacency(g), 1) << "seed " << seed << " step " << step;
+            }
+        }
+        zu_grapheditor_free(g);
+    }
+}
+
 TEST_F(GraphTest, ReachabilityAlongALongChainKeepsItsOwnStack)
 {
     // A chain of 100,000 nodes: node i links to i + 1. The table is made at

@@ -10,12 +10,16 @@
 // distances whose roots it gives exactly (powers of four) where a result
 // depends on them.
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <type_traits>
 
 #include "zu_base_colimpl.h"
 #include "zu_eng3d.h"
 #include "zu_eventbox.h"
+#include "zu_math.h"
 #include "zu_profile.h"
 #include "zu_testfixture.h"
 #include "zu_xarray.h"
@@ -306,6 +310,82 @@ TEST_F(EventBoxCol, NullBoxAndOutputs)
     EXPECT_EQ(zu_eventbox_testcol3dsphere(box, ~0u, 0, 0, 7, 2, &x, &y, &z, nullptr, &ny, &nz), 0);
     EXPECT_EQ(x, 0.0f);
     EXPECT_EQ(z, 7.0f);
+}
+
+// The sphere test's clamp test (a sphere clear of the box skips the edge and
+// face walk) against the full walk, on random turned boxes and centres:
+// uniform round the box, and on shells at the radius plus or minus up to a
+// sixteenth of it from the nearest point of the box, where the clamp test's
+// margin decides. Every output, the record and the primitives counted agree
+// bit for bit.
+TEST_F(EventBoxCol, TheSphereClampTestMatchesTheWalk)
+{
+    struct Out {
+        int32_t result;
+        float v[6];
+        zu_teng3dcol3dinfo record;
+        int32_t primitives;
+    };
+    auto run = [this](auto reject, V c, float r) {
+        zu_eng3d_setcol3dinfo(kSentinel);
+        const int32_t before = counted(ZU_PROFILE_NBCOLPRIMITIVE);
+        Out o{};
+        o.result = zu_eventbox_testcol3dspheret<decltype(reject)::value>(box, 1, c.x, c.y, c.z, r, &o.v[0], &o.v[1],
+                                                                         &o.v[2], &o.v[3], &o.v[4], &o.v[5]);
+        o.record = zu_eng3d_getcol3dinfo();
+        o.primitives = counted(ZU_PROFILE_NBCOLPRIMITIVE) - before;
+        return o;
+    };
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        int32_t hits = 0, misses = 0;
+        for (int32_t boxes = 0; boxes < 8; ++boxes) {
+            zu_eventbox_free(box);
+            box = zu_eventbox_new();
+            zu_eventbox_settype(box, 0);
+            zu_eventbox_setcollisionid(box, 1);
+            zu_eventbox_enable(box);
+            const V at{uni(-500, 500), uni(-500, 500), uni(-500, 500)};
+            const V half{uni(0.25f, 30), uni(0.25f, 30), uni(0.25f, 30)};
+            const int32_t ang[3] = {int32_t(rng() % 8192), int32_t(rng() % 8192), int32_t(rng() % 8192)};
+            zu_eventbox_setpos(box, at.x, at.y, at.z);
+            zu_eventbox_setsize(box, half.x, half.y, half.z);
+            zu_eventbox_setradius(box, std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z));
+            zu_eventbox_setang(box, ang[0], ang[1], ang[2]);
+            box->currentsector = 3;
+            for (int32_t i = 0; i < 400; ++i) {
+                const float r = uni(0.05f, 12);
+                V f;  // in the box frame, about the box's middle
+                if (i % 2 == 0) {
+                    f = {uni(-half.x - 2 * r, half.x + 2 * r), uni(-half.y - 2 * r, half.y + 2 * r),
+                         uni(-half.z - 2 * r, half.z + 2 * r)};
+                } else {
+                    // A point of the box's surface, moved outwards on the
+                    // axes where it lies on a bound.
+                    const float h[3] = {half.x, half.y, half.z};
+                    float q[3], d[3];
+                    for (int32_t a = 0; a < 3; ++a) {
+                        const uint32_t k = rng() % 3;
+                        q[a] = k == 0 ? -h[a] : k == 1 ? h[a] : uni(-h[a], h[a]);
+                        d[a] = k == 2 ? 0.0f : (k == 0 ? -1.0f : 1.0f) * uni(0.1f, 1);
+                    }
+                    const float dl = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                    const float s = dl == 0.0f ? 0.0f : r * (1.0f + uni(-1, 1) / 16.0f) / dl;
+                    f = {q[0] + d[0] * s, q[1] + d[1] * s, q[2] + d[2] * s};
+                }
+                V c;
+                zu_math_rotatepoint3d(f.x, f.y, f.z, ang[0], ang[1], ang[2], &c.x, &c.y, &c.z);
+                c = {c.x + at.x, c.y + at.y, c.z + at.z};
+                const Out fast = run(std::true_type{}, c, r), full = run(std::false_type{}, c, r);
+                ASSERT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << show(c) << " r " << r;
+                (fast.result ? hits : misses) += 1;
+            }
+        }
+        EXPECT_GT(hits, 100);
+        EXPECT_GT(misses, 100);
+    }
 }
 
 }  // namespace evtbcoltest
