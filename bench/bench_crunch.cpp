@@ -4,6 +4,14 @@
 // packed size as "zlib_ratio"); zlib at levels 1 and 6 alone for comparison.
 // Every result is checked by a round trip. Methods 3 and 5 are also measured
 // with a history window.
+//
+// BM_PackSmall/method:M/kind:K: 1,000 small blocks of 64 B to 4 KiB (sizes
+// drawn evenly on a log scale, cut from the text or the binary data) packed
+// one by one, as a file's chunks and packed strings are saved, beside zlib's
+// compress2 at level 6 on the same blocks (ratio_ref; the packed bytes are
+// checked by a round trip). The aim for the LZ method (3), which chunk files
+// use for their strings and most blocks: no more than zlib's time (ratio_ref
+// at most 1.0).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -251,6 +259,79 @@ void BM_PackHistory(benchmark::State& st)
     report(st, size_t(n), static_cast<size_t>(size));
 }
 BENCHMARK(BM_PackHistory)->Arg(3)->Arg(5)->ArgName("method")->Unit(benchmark::kMillisecond);
+
+// The 1,000 small blocks: sizes from 64 B to 4 KiB, evenly on a log scale,
+// each cut from the data of its kind at a drawn offset.
+std::vector<Bytes> smallblocks(int kind)
+{
+    const Bytes& all = data(kind, size_t(1) << 20);
+    std::vector<Bytes> blocks;
+    uint32_t x = 4242;
+    for (int i = 0; i < 1000; ++i) {
+        x = x * 1103515245u + 12345u;
+        const size_t n = size_t(std::lround(64.0 * std::pow(64.0, double((x >> 8) & 0xFFFF) / 65535.0)));
+        x = x * 1103515245u + 12345u;
+        const size_t at = size_t(x >> 4) % (all.size() - n);
+        blocks.emplace_back(all.begin() + std::ptrdiff_t(at), all.begin() + std::ptrdiff_t(at + n));
+    }
+    return blocks;
+}
+
+void BM_PackSmall(benchmark::State& st)
+{
+    configureOnce();
+    const int32_t method = static_cast<int32_t>(st.range(0));
+    const std::vector<Bytes> blocks = smallblocks(static_cast<int>(st.range(1)));
+    std::vector<Bytes> out, zout;
+    std::vector<int32_t> sizes(blocks.size());
+    std::vector<uLongf> zsizes(blocks.size());
+    size_t total = 0;
+    for (const Bytes& b : blocks) {
+        out.emplace_back(static_cast<size_t>(zu_crunch_getsize(static_cast<int32_t>(b.size()))));
+        zout.emplace_back(compressBound(b.size()));
+        total += b.size();
+    }
+    bool failed = false;
+    zu_bench_compare(
+        st, "ratio_ref",
+        [&] {
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                sizes[i] = static_cast<int32_t>(blocks[i].size());
+                failed |= zu_crunch_pack(blocks[i].data(), nullptr, out[i].data(), 0, &sizes[i], method) != 0;
+            }
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                zsizes[i] = zout[i].size();
+                failed |= compress2(zout[i].data(), &zsizes[i], blocks[i].data(), blocks[i].size(), kZlibLevel) != Z_OK;
+            }
+            benchmark::ClobberMemory();
+        });
+    if (failed) {
+        st.SkipWithError("pack failed");
+        return;
+    }
+    size_t packed = 0, zpacked = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        Bytes back(blocks[i].size());
+        const uint8_t* s = out[i].data();
+        uint8_t* d = back.data();
+        if (zu_crunch_unpack(&s, &d, static_cast<int32_t>(back.size()), method, sizes[i]) != 0 || back != blocks[i]) {
+            st.SkipWithError("the packed bytes do not unpack to the input");
+            return;
+        }
+        packed += static_cast<size_t>(sizes[i]);
+        zpacked += zsizes[i];
+    }
+    report(st, total, packed);
+    st.counters["zlib_ratio"] = static_cast<double>(zpacked) / static_cast<double>(total);
+}
+BENCHMARK(BM_PackSmall)
+    ->ArgsProduct({{3, 6}, {0, 1}})
+    ->ArgNames({"method", "kind"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Arguments: method (or zlib level), data kind (0 text, 1 binary), size.
 void methods(benchmark::internal::Benchmark* b)

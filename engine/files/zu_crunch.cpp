@@ -10,6 +10,8 @@
 //   answer -1 on damaged input instead of trusting it.
 #include "zu_crunch.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -380,29 +382,79 @@ zu_tcrunchunpack4* zu_crunch_startunpack4()
 
 void zu_crunch_endunpack4(zu_tcrunchunpack4* state) { cr_free(state, __LINE__); }
 
+// The construction list keeps its order in slots: the 256 leaves start in
+// slots 0 to 255, a new node takes the slot of the node it replaces, a node
+// that leaves the list frees its slot. The two searches of a step (is a later
+// node lighter than the first one; the last node lighter than B) go over a
+// tree of the slots' smallest weights instead of along the list: the same
+// nodes, in 8 steps instead of up to 256. A free slot weighs INT32_MAX, which
+// is lighter than nothing, as a node of that weight is.
+namespace {
+
+struct crunch_slots {
+    static constexpr int32_t kSlots = 256;
+    int32_t least[2 * kSlots];  // least[kSlots + s]: slot s's weight; least[i]: the smaller of its two halves
+    int32_t node[kSlots];       // the node in each slot
+
+    void set(int32_t slot, int32_t weight)
+    {
+        int32_t i = kSlots + slot;
+        least[i] = weight;
+        for (i >>= 1; i >= 1; i >>= 1) least[i] = std::min(least[2 * i], least[2 * i + 1]);
+    }
+    // The smallest weight in the slots after slot.
+    int32_t leastafter(int32_t slot) const
+    {
+        int32_t m = INT32_MAX;
+        int32_t lo = kSlots + slot + 1, hi = 2 * kSlots;
+        while (lo < hi) {
+            if (lo & 1) m = std::min(m, least[lo++]);
+            if (hi & 1) m = std::min(m, least[--hi]);
+            lo >>= 1;
+            hi >>= 1;
+        }
+        return m;
+    }
+    // The last slot whose weight is below t, -1 when none is.
+    int32_t lastbelow(int32_t t) const
+    {
+        if (!(least[1] < t)) return -1;
+        int32_t i = 1;
+        while (i < kSlots) i = least[2 * i + 1] < t ? 2 * i + 1 : 2 * i;
+        return i - kSlots;
+    }
+};
+
+}  // namespace
+
 int32_t zu_crunch_pack4_buildtree(zu_tcrunchunpack4* st)
 {
     if (!st) return -1;
     zu_tcrunchnode* nd = st->nodes;
     // The construction list: the 256 leaves in value order.
+    crunch_slots slots;
+    int32_t slotof[ZU_CRUNCH_NODES];
     for (int32_t i = 0; i < 256; ++i) {
         nd[i].value = i;
         nd[i].parent = -1;
         nd[i].prev = i - 1;
         nd[i].next = i < 255 ? i + 1 : -1;
+        slots.least[crunch_slots::kSlots + i] = nd[i].weight;
+        slots.node[i] = i;
+        slotof[i] = i;
     }
+    for (int32_t i = crunch_slots::kSlots - 1; i >= 1; --i) slots.least[i] = std::min(slots.least[2 * i], slots.least[2 * i + 1]);
     int32_t first = 0;
     int32_t count = 256;
     int32_t next = st->nodecount < 256 ? 256 : st->nodecount;
     while (count > 1 && next < ZU_CRUNCH_NODES) {
+        // Is a later node lighter than the first: then B is the first, else
+        // the second. A: the last node lighter than B, else the first.
         const int32_t second = nd[first].next;
-        bool lighter = false;
-        for (int32_t k = nd[first].next; k >= 0 && !lighter; k = nd[k].next) lighter = nd[k].weight < nd[first].weight;
+        const bool lighter = slots.leastafter(slotof[first]) < nd[first].weight;
         const int32_t b = lighter ? first : second;
-        int32_t a = -1;
-        for (int32_t k = first; k >= 0; k = nd[k].next)
-            if (nd[k].weight < nd[b].weight) a = k;
-        if (a < 0) a = first;
+        const int32_t last = slots.lastbelow(nd[b].weight);
+        const int32_t a = last < 0 ? first : slots.node[last];
         // The new node takes A's place; B leaves the list.
         zu_tcrunchnode& n = nd[next];
         n.value = -1;
@@ -420,6 +472,11 @@ int32_t zu_crunch_pack4_buildtree(zu_tcrunchunpack4* st)
         if (nd[b].prev >= 0) nd[nd[b].prev].next = nd[b].next;
         else first = nd[b].next;
         if (nd[b].next >= 0) nd[nd[b].next].prev = nd[b].prev;
+        const int32_t at = slotof[a];
+        slotof[next] = at;
+        slots.node[at] = next;
+        slots.set(at, n.weight);
+        slots.set(slotof[b], INT32_MAX);
         ++next;
         --count;
     }

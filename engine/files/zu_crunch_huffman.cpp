@@ -717,6 +717,47 @@ struct WalkSymbols {
 
 }  // namespace
 
+// The leaves' codes (codes, zeroed: branch k of leaf v in bit k & 31 of
+// word v * 8 + k / 32) and lengths, worked out from the root down: a node's
+// code is its parent's with one more branch. That needs every parent
+// numbered above its children, as the tree construction numbers them; false
+// (nothing written) otherwise, when the codes are walked up leaf by leaf.
+namespace {
+
+bool huff_codesdown(zu_tcrunchunpack4* st, uint32_t* codes)
+{
+    const int32_t count = st->nodecount;
+    if (count < 256 || count > ZU_CRUNCH_NODES) return false;
+    for (int32_t nd = 0; nd < count; ++nd) {
+        const int32_t p = st->nodes[nd].parent;
+        if (p >= 0 && (p <= nd || p >= count)) return false;
+    }
+    int32_t depth[ZU_CRUNCH_NODES];
+    uint32_t code[ZU_CRUNCH_NODES][8];
+    for (int32_t nd = count - 1; nd >= 0; --nd) {
+        const int32_t p = st->nodes[nd].parent;
+        if (p < 0) {
+            depth[nd] = 0;
+            continue;
+        }
+        const int32_t d = depth[p];
+        if (d >= 255) return false;
+        depth[nd] = d + 1;
+        for (int32_t w = 0; w < (d + 31) / 32; ++w) code[nd][w] = code[p][w];
+        if ((d & 31) == 0) code[nd][d / 32] = 0;
+        if (st->nodes[p].child1 == nd) code[nd][d / 32] |= 1u << (d & 31);
+    }
+    for (int32_t v = 0; v < 256; ++v) {
+        const int32_t len = depth[v];
+        for (int32_t w = 0; w < (len + 31) / 32; ++w) codes[v * 8 + w] = code[v][w];
+        st->nodes[v].codelength = len;
+        st->nodes[v].codebits = codes[v * 8];
+    }
+    return true;
+}
+
+}  // namespace
+
 // Packs n bytes as a tree-form Huffman stream into d, at most cap bytes.
 // Answers the size, or -1 when the stream would not fit (or no memory).
 int32_t huff_pack(const uint8_t* s, int32_t n, uint8_t* d, int64_t cap)
@@ -737,17 +778,21 @@ int32_t huff_pack(const uint8_t* s, int32_t n, uint8_t* d, int64_t cap)
     // codes[v * 8 + k / 32]. A code is at most 255 branches long.
     int64_t bits = 17 + int64_t(st->nodecount - 256) * 18;
     std::memset(codes, 0, 256 * 8 * 4);
-    for (int32_t v = 0; v < 256; ++v) {
-        int32_t len = 0;
-        for (int32_t nd = v; st->nodes[nd].parent >= 0; nd = st->nodes[nd].parent) ++len;
-        int32_t k = len;
-        for (int32_t nd = v; st->nodes[nd].parent >= 0; nd = st->nodes[nd].parent) {
-            --k;
-            if (st->nodes[st->nodes[nd].parent].child1 == nd) codes[v * 8 + k / 32] |= 1u << (k & 31);
+    if (huff_codesdown(st, codes)) {
+        for (int32_t v = 0; v < 256; ++v) bits += counts[v] * st->nodes[v].codelength;
+    } else {
+        for (int32_t v = 0; v < 256; ++v) {
+            int32_t len = 0;
+            for (int32_t nd = v; st->nodes[nd].parent >= 0; nd = st->nodes[nd].parent) ++len;
+            int32_t k = len;
+            for (int32_t nd = v; st->nodes[nd].parent >= 0; nd = st->nodes[nd].parent) {
+                --k;
+                if (st->nodes[st->nodes[nd].parent].child1 == nd) codes[v * 8 + k / 32] |= 1u << (k & 31);
+            }
+            st->nodes[v].codelength = len;
+            st->nodes[v].codebits = codes[v * 8];
+            bits += counts[v] * len;
         }
-        st->nodes[v].codelength = len;
-        st->nodes[v].codebits = codes[v * 8];
-        bits += counts[v] * len;
     }
     const int64_t bytes = (bits + 7) / 8 + 1;
     int32_t result = -1;

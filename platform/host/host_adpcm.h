@@ -69,8 +69,9 @@ inline int16_t adpcmStep(int32_t nibble, int32_t scale, int32_t c1, int32_t c2, 
 {
     int64_t v = (int64_t(nibble) * (int64_t(1) << scale)) * 2048 + int64_t(c1) * h1 + int64_t(c2) * h2 + 1024;
     v >>= 11;
-    if (v > 32767) v = 32767;
-    if (v < -32768) v = -32768;
+    // Out of range seldom: a branch the processor predicts keeps the clamp
+    // off the chain from one sample to the next.
+    if (__builtin_expect(uint64_t(v + 32768) > 65535u, 0)) v = v < 0 ? -32768 : 32767;
     return static_cast<int16_t>(v);
 }
 

@@ -1,5 +1,6 @@
 #include "host/host_voice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/host_adpcm.h"
@@ -99,7 +100,14 @@ int16_t sampleAt(Voice& v, uint32_t s)
             v.frame = nf;
             v.filled = v.next % kAdpcmFrameSamples;
         }
-        const uint32_t upto = nf == f ? i + 1 : kAdpcmFrameSamples;
+        // The frame of s is decoded on to its end (or the data's), so that
+        // the samples after s come from the buffer.
+        uint32_t upto = kAdpcmFrameSamples;
+        if (nf == f) {
+            const uint64_t start = uint64_t(nf) * kAdpcmFrameSamples;
+            const uint64_t held = v.available > start ? v.available - start : 0;
+            upto = std::max<uint32_t>(i + 1, held < kAdpcmFrameSamples ? uint32_t(held) : kAdpcmFrameSamples);
+        }
         const uint8_t* fr = v.data + size_t(nf) * kAdpcmFrameBytes;
         const int32_t predictor = (fr[0] >> 4) & 7, scale = fr[0] & 15;
         const int32_t c1 = v.adpcm.coefficients[2 * predictor], c2 = v.adpcm.coefficients[2 * predictor + 1];
@@ -149,23 +157,48 @@ bool advance(Voice& v, unsigned __int128 steps16)
     return wrapOrStop(v, pos);
 }
 
+// The play position and the decoder's frame are kept in locals while the
+// samples are mixed (the sums' stores could otherwise alias them) and written
+// back to the voice around every call that reads or moves them.
 void renderVoice(Voice& v, int32_t* acc, uint32_t frames)
 {
     const bool silent = v.addresses.format != 0;
     const int64_t gl = (int64_t(v.volume) * v.mixLeft) >> 15;
     const int64_t gr = (int64_t(v.volume) * v.mixRight) >> 15;
+    const uint32_t ratio = v.ratio, end = v.endSample;
+    uint32_t position = v.position, fraction = v.fraction;
+    uint32_t frame = v.frame, filled = v.filled;
     for (uint32_t k = 0; k < frames; ++k) {
         if (!silent) {
-            const int64_t s = sampleAt(v, v.position);
+            const uint32_t f = position / kAdpcmFrameSamples, i = position - f * kAdpcmFrameSamples;
+            int64_t s;
+            if (f == frame && i < filled) {
+                s = v.buffer[i];
+            } else {
+                s = sampleAt(v, position);
+                frame = v.frame;
+                filled = v.filled;
+            }
             acc[2 * k] += static_cast<int32_t>((s * gl) >> 15);
             acc[2 * k + 1] += static_cast<int32_t>((s * gr) >> 15);
         }
-        const uint32_t f = v.fraction + v.ratio;
-        v.fraction = f & 0xFFFF;
-        const uint64_t pos = uint64_t(v.position) + (f >> 16);
-        if (pos <= v.endSample) v.position = static_cast<uint32_t>(pos);
-        else if (!wrapOrStop(v, pos)) return;
+        const uint32_t sum = fraction + ratio;
+        fraction = sum & 0xFFFF;
+        const uint64_t pos = uint64_t(position) + (sum >> 16);
+        if (pos <= end) {
+            position = static_cast<uint32_t>(pos);
+            continue;
+        }
+        v.position = position;
+        v.fraction = fraction;
+        if (!wrapOrStop(v, pos)) return;
+        position = v.position;
+        fraction = v.fraction;
+        frame = v.frame;
+        filled = v.filled;
     }
+    v.position = position;
+    v.fraction = fraction;
 }
 
 void openOutput()

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -1230,5 +1231,197 @@ TEST_F(CrunchTest, BestOfIsTheSmallestSinglePacking)
             }
         }
         EXPECT_EQ(pack(c.in, 6, c.history), want) << c.name;
+    }
+}
+
+namespace {
+
+// The tree construction as first written: the list walked for both searches
+// of every step. The engine's construction must give the same nodes, every
+// field of them, for any weights.
+int32_t plain_buildtree(zu_tcrunchunpack4* st)
+{
+    zu_tcrunchnode* nd = st->nodes;
+    for (int32_t i = 0; i < 256; ++i) {
+        nd[i].value = i;
+        nd[i].parent = -1;
+        nd[i].prev = i - 1;
+        nd[i].next = i < 255 ? i + 1 : -1;
+    }
+    int32_t first = 0, count = 256;
+    int32_t next = st->nodecount < 256 ? 256 : st->nodecount;
+    while (count > 1 && next < ZU_CRUNCH_NODES) {
+        const int32_t second = nd[first].next;
+        bool lighter = false;
+        for (int32_t k = nd[first].next; k >= 0 && !lighter; k = nd[k].next) lighter = nd[k].weight < nd[first].weight;
+        const int32_t b = lighter ? first : second;
+        int32_t a = -1;
+        for (int32_t k = first; k >= 0; k = nd[k].next)
+            if (nd[k].weight < nd[b].weight) a = k;
+        if (a < 0) a = first;
+        zu_tcrunchnode& n = nd[next];
+        n.value = -1;
+        n.weight = static_cast<int32_t>(static_cast<uint32_t>(nd[a].weight) + static_cast<uint32_t>(nd[b].weight));
+        n.child0 = a;
+        n.child1 = b;
+        n.parent = -1;
+        n.prev = nd[a].prev;
+        n.next = nd[a].next;
+        if (n.prev >= 0) nd[n.prev].next = next;
+        else first = next;
+        if (n.next >= 0) nd[n.next].prev = next;
+        nd[a].parent = next;
+        nd[b].parent = next;
+        if (nd[b].prev >= 0) nd[nd[b].prev].next = nd[b].next;
+        else first = nd[b].next;
+        if (nd[b].next >= 0) nd[nd[b].next].prev = nd[b].prev;
+        ++next;
+        --count;
+    }
+    st->nodecount = next;
+    return first;
+}
+
+}  // namespace
+
+TEST_F(CrunchTest, HuffmanTreeMatchesThePlainListConstruction)
+{
+    // Weights of every shape: a few values present among zeros (a short
+    // block), all present, all equal, runs of equal weights, negative ones
+    // and sums that wrap (a damaged count table), the extreme values.
+    struct Case {
+        const char* name;
+        int32_t present;  // in 256ths
+        uint32_t range;   // weights drawn below it (0: all the same)
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {"few present", 12, 1000, 0},  {"half present", 128, 50, 0},    {"all present", 256, 100000, 0},
+        {"all equal", 256, 0, 7},      {"few distinct", 256, 3, 0},      {"negative", 256, 2000, -1000},
+        {"wrapping", 256, 0xFFFFFFFFu, 0}, {"only zeros", 0, 1, 0},     {"one present", 1, 100, 1},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            zu_tcrunchunpack4* ours = zu_crunch_startunpack4();
+            zu_tcrunchunpack4* plain = zu_crunch_startunpack4();
+            ASSERT_TRUE(ours && plain);
+            uint32_t x = seed * 2654435761u + 17;
+            auto draw = [&] {
+                x ^= x << 13;
+                x ^= x >> 17;
+                x ^= x << 5;
+                return x;
+            };
+            for (int32_t v = 0; v < 256; ++v) {
+                int32_t w = 0;
+                if (int32_t(draw() % 256) < c.present) {
+                    const uint32_t r = c.range == 0 ? 0 : c.range == 0xFFFFFFFFu ? draw() : draw() % c.range;
+                    w = static_cast<int32_t>(r + static_cast<uint32_t>(c.offset));
+                }
+                if (seed == 6 && v % 17 == 0) w = v % 2 ? INT32_MAX : INT32_MIN;
+                ours->nodes[v].weight = plain->nodes[v].weight = w;
+            }
+            const std::string name = std::string(c.name) + ", seed " + std::to_string(seed);
+            EXPECT_EQ(zu_crunch_pack4_buildtree(ours), plain_buildtree(plain)) << name;
+            EXPECT_EQ(ours->nodecount, plain->nodecount) << name;
+            for (int32_t i = 0; i < ZU_CRUNCH_NODES; ++i) {
+                const zu_tcrunchnode &a = ours->nodes[i], &b = plain->nodes[i];
+                EXPECT_TRUE(a.value == b.value && a.weight == b.weight && a.child0 == b.child0 && a.child1 == b.child1 &&
+                            a.parent == b.parent && a.prev == b.prev && a.next == b.next)
+                    << name << ", node " << i;
+            }
+            zu_crunch_endunpack4(ours);
+            zu_crunch_endunpack4(plain);
+        }
+    }
+}
+
+// Small blocks through the Huffman packers (methods 2, 4, 5 and the best of
+// all, 6) give the bytes the packer gave when its codes were walked up leaf
+// by leaf and its tree built along the list: text, random bytes and runs of
+// 64 bytes to 4 KiB (size -1: refused).
+TEST_F(CrunchTest, SmallBlocksPackToTheRecordedBytes)
+{
+    struct Case {
+        size_t n;
+        int32_t kind, method, size;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {64, 0, 2, 620, 0x0EE258117FE94499ull},
+        {64, 0, 4, 615, 0x2726B476D9C55CD9ull},
+        {64, 0, 5, 609, 0x53D57A2C82988775ull},
+        {64, 0, 6, 47, 0xC91FA887FF4AA716ull},
+        {64, 1, 2, 637, 0xD0AE04FB3E592E1Cull},
+        {64, 1, 4, 632, 0x392540EBC8F33670ull},
+        {64, 1, 5, 633, 0x714419C4F0D974ADull},
+        {64, 1, 6, 65, 0xC3713586F535F602ull},
+        {64, 2, 2, 583, 0x05533660DD438BE7ull},
+        {64, 2, 4, 593, 0x065A91C14F618EB3ull},
+        {64, 2, 5, 579, 0xF98BBC74AFB9FBB6ull},
+        {64, 2, 6, 5, 0xE54556DAED95FBD6ull},
+        {100, 0, 2, 644, 0x5601100E8767B0FDull},
+        {100, 0, 4, 639, 0xFA5A655454B40ECBull},
+        {100, 0, 5, 626, 0x59F935ED897D2512ull},
+        {100, 0, 6, 64, 0xB921B14D0F487E12ull},
+        {100, 1, 2, 673, 0x8A9E08262A621958ull},
+        {100, 1, 4, 667, 0xDC4E0326B2DE94DAull},
+        {100, 1, 5, 669, 0xB326D5D63FA9EA91ull},
+        {100, 1, 6, 101, 0xE027F0A54E834D7Full},
+        {100, 2, 2, 583, 0xF1966DDDE20D3B3Bull},
+        {100, 2, 4, 602, 0x73C801B769013AB2ull},
+        {100, 2, 5, 579, 0xFE55E7BA26B21442ull},
+        {100, 2, 6, 5, 0xE62B76DAEE58AD52ull},
+        {300, 0, 2, 750, 0x9EF659DAC681FD61ull},
+        {300, 0, 4, 744, 0xEEEE05EF72A7646Dull},
+        {300, 0, 5, 681, 0x5837F7CE4F279941ull},
+        {300, 0, 6, 136, 0x25084F543583C0D3ull},
+        {300, 1, 2, 875, 0xA92EB8CF1E7A07B5ull},
+        {300, 1, 4, 861, 0x7EF49FFD4EBFC83Bull},
+        {300, 1, 5, 864, 0x6E27A0FC8EFAF3FCull},
+        {300, 1, 6, 301, 0x6CAE71E9F3357B8Bull},
+        {300, 2, 2, 585, 0xAB10809B45E3DAE3ull},
+        {300, 2, 4, 667, 0xBBE24436637C74D8ull},
+        {300, 2, 5, 582, 0x16463A9DAB77D194ull},
+        {300, 2, 6, 9, 0xCBFF2E160D82C4A6ull},
+        {1000, 0, 2, 1153, 0x641B7435B5F011E3ull},
+        {1000, 0, 4, 1187, 0x72E3D4F7C6BC430Cull},
+        {1000, 0, 5, 880, 0x85F398A477711E5Aull},
+        {1000, 0, 6, 357, 0xBA47331745499F5Full},
+        {1000, 1, 2, 1572, 0xE94AB7A365BC111Aull},
+        {1000, 1, 4, 1570, 0x398AD4D01DEE5415ull},
+        {1000, 1, 5, 1570, 0xBDF6C4BBB08D1B56ull},
+        {1000, 1, 6, 1001, 0x3D15B8CC065E11D4ull},
+        {1000, 2, 2, 592, 0x0CFDC85B331FBFB5ull},
+        {1000, 2, 4, 952, 0xBB76094AEAD7A71Bull},
+        {1000, 2, 5, 596, 0xD7E140E0DA48AEA4ull},
+        {1000, 2, 6, 23, 0xAAC68FEA12BF2857ull},
+        {4096, 0, 2, 2938, 0xC76521AD03899D3Bull},
+        {4096, 0, 4, 2917, 0x35CD860AADC2BCCCull},
+        {4096, 0, 5, 1682, 0x5B82E4A8F500ADA3ull},
+        {4096, 0, 6, 1214, 0xDB9669E0326DDE1Aull},
+        {4096, 1, 2, 4758, 0x89C02561B0E561F1ull},
+        {4096, 1, 4, 4685, 0x84EBCC65921BA888ull},
+        {4096, 1, 5, 4714, 0x0860D27EF273D829ull},
+        {4096, 1, 6, 4097, 0x877809AA8113D9FDull},
+        {4096, 2, 2, 648, 0x796189315B24E298ull},
+        {4096, 2, 4, 3033, 0x67480D50E5B06CEAull},
+        {4096, 2, 5, 684, 0xC7D28280CC02889Bull},
+        {4096, 2, 6, 93, 0xDD73B5E6C9B207A9ull},
+    };
+    for (const Case& c : cases) {
+        const Bytes in = c.kind == 0 ? mixed_bytes(c.n) : c.kind == 1 ? random_bytes(c.n, uint32_t(c.n)) : run_bytes(c.n);
+        Bytes out(static_cast<size_t>(zu_crunch_getsize(static_cast<int32_t>(c.n))));
+        int32_t size = static_cast<int32_t>(c.n);
+        if (zu_crunch_pack(in.data(), nullptr, out.data(), 0, &size, c.method) != 0) size = -1;
+        out.resize(size_t(std::max(size, 0)));
+        const std::string name = "method " + std::to_string(c.method) + ", kind " + std::to_string(c.kind) + ", " +
+                                 std::to_string(c.n) + " bytes";
+        EXPECT_EQ(size, c.size) << name;
+        EXPECT_EQ(fnv64(out), c.hash) << name;
+        if (size < 0) continue;
+        Bytes back;
+        ASSERT_EQ(unpack(out, c.method, back, static_cast<int32_t>(c.n)), 0) << name;
+        EXPECT_EQ(back, in) << name;
     }
 }

@@ -148,3 +148,27 @@ TEST_F(HostAdpcm, GoldenSamplesDecodeBackToTheirSources)
 }
 
 }  // namespace
+
+// One decoding step against the formula with its clamps written out, over
+// random nibbles, scales, coefficients and history, and the extremes of each.
+TEST_F(HostAdpcm, StepClampsAsTheFormulaDoes)
+{
+    uint32_t x = 12345;
+    auto draw = [&] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    const int32_t edges[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
+    for (int32_t k = 0; k < 200000; ++k) {
+        const int32_t nibble = int32_t(draw() % 16) - 8, scale = int32_t(draw() % 16);
+        int32_t c1 = int16_t(draw()), c2 = int16_t(draw()), h1 = int16_t(draw()), h2 = int16_t(draw());
+        if (k % 7 == 0) c1 = edges[draw() % 7], h1 = edges[draw() % 7];
+        if (k % 11 == 0) c2 = edges[draw() % 7], h2 = edges[draw() % 7];
+        int64_t v = (int64_t(nibble) << scale) * 2048 + int64_t(c1) * h1 + int64_t(c2) * h2 + 1024;
+        v >>= 11;
+        const int16_t want = int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+        ASSERT_EQ(host::adpcmStep(nibble, scale, c1, c2, h1, h2), want) << nibble << " " << scale << " " << c1 << " " << c2;
+    }
+}

@@ -244,3 +244,139 @@ TEST_F(HostVoice, WavReaderRefusesMalformedFiles)
 }
 
 }  // namespace
+
+namespace {
+
+// A voice of random frames for the mixer against the plain model below.
+struct RandomVoice {
+    std::vector<uint8_t> data;
+    int16_t coefficients[16];
+    uint32_t loopStart, end, current, ratio;
+    uint16_t volume, left, right;
+    int16_t history1, history2, loopHistory1, loopHistory2;
+    bool looping;
+};
+
+uint32_t voice_draw(uint32_t& x)
+{
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+}
+
+// Random frames (scales up to 15 and coefficients of any size: predictions
+// that leave the 16-bit range), a partial last frame, loop points, history,
+// volume, panning and a rate ratio from a tenth to four (addresses in
+// nibbles, the end inside the data).
+RandomVoice voice_random(uint32_t seed)
+{
+    uint32_t x = seed * 2654435761u + 99;
+    RandomVoice v{};
+    const size_t bytes = 16 + voice_draw(x) % 600;
+    v.data.resize(bytes);
+    for (uint8_t& b : v.data) b = uint8_t(voice_draw(x));
+    for (int16_t& c : v.coefficients) c = int16_t(voice_draw(x));
+    const uint32_t samples = host::adpcmSamplesIn(bytes);
+    auto nibbleOf = [](uint32_t s) { return host::adpcmSampleToNibble(s); };
+    const uint32_t end = samples - 1 - voice_draw(x) % 5;
+    v.end = nibbleOf(end);
+    v.loopStart = nibbleOf(voice_draw(x) % (end + 1));
+    v.current = nibbleOf(voice_draw(x) % (end + 1));
+    v.ratio = 0x1999 + voice_draw(x) % (0x40000 - 0x1999);
+    if (seed % 5 == 0) v.ratio = 0x10000;
+    v.volume = uint16_t(voice_draw(x));
+    v.left = uint16_t(voice_draw(x) % 0x8001);
+    v.right = uint16_t(voice_draw(x) % 0x8001);
+    v.history1 = int16_t(voice_draw(x));
+    v.history2 = int16_t(voice_draw(x));
+    v.loopHistory1 = int16_t(voice_draw(x));
+    v.loopHistory2 = int16_t(voice_draw(x));
+    v.looping = seed % 4 != 3;
+    return v;
+}
+
+// The mixer's work written plainly: every voice's samples decoded in order up
+// to its position, the position stepped by the ratio (looping or stopping past
+// the end), the sample scaled into 32-bit sums, the sums clamped.
+std::vector<int16_t> voice_plainmix(const std::vector<RandomVoice>& voices, uint32_t frames)
+{
+    std::vector<int32_t> acc(2 * size_t(frames));
+    for (const RandomVoice& v : voices) {
+        const uint32_t end = host::adpcmNibbleToSample(v.end), loop = host::adpcmNibbleToSample(v.loopStart);
+        uint32_t position = host::adpcmNibbleToSample(v.current), fraction = 0, next = position;
+        int32_t h1 = v.history1, h2 = v.history2;
+        const int64_t gl = (int64_t(v.volume) * v.left) >> 15, gr = (int64_t(v.volume) * v.right) >> 15;
+        for (uint32_t k = 0; k < frames; ++k) {
+            for (; next <= position; ++next) {
+                const uint8_t* f = v.data.data() + (next / 14) * 8;
+                const int32_t i = int32_t(next % 14), predictor = (f[0] >> 4) & 7, scale = f[0] & 15;
+                int32_t nibble = (i & 1) ? (f[1 + i / 2] & 15) : (f[1 + i / 2] >> 4);
+                if (nibble >= 8) nibble -= 16;
+                int64_t s = ((int64_t(nibble) << scale) * 2048 + int64_t(v.coefficients[2 * predictor]) * h1 +
+                             int64_t(v.coefficients[2 * predictor + 1]) * h2 + 1024) >> 11;
+                s = s > 32767 ? 32767 : s < -32768 ? -32768 : s;
+                h2 = h1;
+                h1 = int32_t(s);
+            }
+            acc[2 * k] += int32_t((int64_t(h1) * gl) >> 15);
+            acc[2 * k + 1] += int32_t((int64_t(h1) * gr) >> 15);
+            const uint32_t sum = fraction + v.ratio;
+            fraction = sum & 0xFFFF;
+            position += sum >> 16;
+            if (position > end) {
+                if (!v.looping) break;
+                position = loop + (position - end - 1) % (end - loop + 1);
+                next = loop;
+                h1 = v.loopHistory1;
+                h2 = v.loopHistory2;
+            }
+        }
+    }
+    std::vector<int16_t> out(acc.size());
+    for (size_t i = 0; i < acc.size(); ++i) out[i] = int16_t(acc[i] > 32767 ? 32767 : acc[i] < -32768 ? -32768 : acc[i]);
+    return out;
+}
+
+}  // namespace
+
+// The mixer keeps its decoded frame and play position in its own way; what
+// it writes is the plain model's output, for voices of random frames, rates,
+// loops, volumes and panning, one to sixteen at a time.
+TEST_F(HostVoice, MixerOutputMatchesThePlainModel)
+{
+    host::Config c = host::config();
+    c.wavPath = "out/random.wav";
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        std::vector<RandomVoice> voices;
+        const uint32_t count = seed == 6 ? host::kVoiceSlots : 1 + seed * 3 % 12;
+        for (uint32_t k = 0; k < count; ++k) voices.push_back(voice_random(seed * 100 + k));
+        host::setConfig(c);
+        host::clockSetMs(0);
+        host::voiceReset();
+        for (const RandomVoice& r : voices) {
+            const int32_t v = host::voiceAcquire();
+            ASSERT_GE(v, 0);
+            host::voiceSetData(v, r.data.data(), uint32_t(r.data.size()));
+            host::VoiceAdpcm a;
+            for (int i = 0; i < 16; ++i) a.coefficients[i] = r.coefficients[i];
+            a.history1 = r.history1;
+            a.history2 = r.history2;
+            host::voiceSetAdpcm(v, a);
+            host::voiceSetAddresses(v, {r.looping, 0, r.loopStart, r.end, r.current});
+            host::voiceSetLoopContext(v, {0, r.loopHistory1, r.loopHistory2});
+            host::voiceSetMix(v, r.left, r.right);
+            host::voiceSetVolume(v, r.volume);
+            host::voiceSetRatio(v, r.ratio);
+            host::voiceSetRunning(v, true);
+        }
+        // 250 ms: 8,000 frames, in steps of several chunks and of parts of one.
+        for (uint32_t ms : {3u, 40u, 7u, 100u, 100u}) host::clockAdvance(ms);
+        host::mixFinish();
+        const std::vector<uint8_t> bytes = zu_test_readhostfile(zu_test_tmpdir() / "work" / "out" / "random.wav");
+        host::WavData wav;
+        ASSERT_TRUE(host::wavDecode(bytes.data(), bytes.size(), &wav));
+        EXPECT_EQ(wav.samples, voice_plainmix(voices, 8000));
+    }
+}
