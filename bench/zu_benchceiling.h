@@ -11,23 +11,17 @@
 #include "zu_benchcompare.h"
 
 // Runs the three once untimed (warm), then in every iteration `prepare`
-// (untimed), the workload, the reference and a memcpy of `bytes`, each timed
-// in the thread's processor time. The workload's time is the manual time;
-// ratio_ref is workload / reference (the label "paired ratio_ref" names it:
-// the table's ratio) and ratio_memcpy workload / memcpy (the ceiling, a
-// second column: no drawing of the same bytes can be faster than their copy,
-// but a copy does not do the same work).
-template <class P, class W, class R>
-void zu_bench_compare_ceiling_prepared(benchmark::State& state, int64_t bytes, P prepare, W work, R reference)
+// (untimed), the workload, the reference and the ceiling, each timed in the
+// thread's processor time. The workload's time is the manual time; ratio_ref
+// is workload / reference (the label "paired ratio_ref" names it: the
+// table's ratio) and ratio_memcpy workload / ceiling (a second column: the
+// least any code could spend moving the same bytes, which does not do the
+// same work).
+template <class P, class W, class R, class C>
+void zu_bench_compare_three(benchmark::State& state, P prepare, W work, R reference, C ceiling)
 {
     zu_bench_keepcmemory();
     state.SetLabel("paired ratio_ref");
-    std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
-    auto ceiling = [&] {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    };
     const double cost = zu_bench_clockcost(zu_bench_threadseconds);
     prepare();
     work();
@@ -51,6 +45,19 @@ void zu_bench_compare_ceiling_prepared(benchmark::State& state, int64_t bytes, P
     }
     state.counters["ratio_ref"] = rtotal > 0 ? wtotal / rtotal : 0;
     state.counters["ratio_memcpy"] = ctotal > 0 ? wtotal / ctotal : 0;
+}
+
+// The ceiling a memcpy of `bytes`: no drawing of the same bytes can be
+// faster than their copy.
+template <class P, class W, class R>
+void zu_bench_compare_ceiling_prepared(benchmark::State& state, int64_t bytes, P prepare, W work, R reference)
+{
+    std::vector<uint8_t> a(static_cast<size_t>(bytes), 1), b(static_cast<size_t>(bytes));
+    zu_bench_compare_three(state, prepare, work, reference, [&] {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    });
 }
 
 // With nothing to prepare.

@@ -34,16 +34,18 @@ inline argb readpixel(const uint8_t* p, int32_t depth)
     return {p[0], p[1], p[2], p[3]};
 }
 
-// One pixel of alpha modes 10 and 11: source pixel sp (depth 16 or 32) over
-// destination pixel dp (depth 16 or 32), modulators already normalised and the
-// mode already reduced. screen: a source without alpha is covered by the alpha
-// modulator (the screen's rule) instead of by alpha 255 under it.
+// One pixel of alpha modes 10 and 11: source pixel sp (depth 16 or 32, or
+// with the palette given also 8 or 24, as readsource) over destination pixel
+// dp (depth 16 or 32), modulators already normalised and the mode already
+// reduced. screen: a source without alpha is covered by the alpha modulator
+// (the screen's rule) instead of by alpha 255 under it.
+inline argb readsource(const uint8_t* p, int32_t depth, const uint8_t* palette);
 inline void alphapixel(uint8_t* dp, int32_t ddepth, const uint8_t* sp, int32_t sdepth, int32_t mode, argb m,
-                       bool screen)
+                       bool screen, const uint8_t* palette = nullptr)
 {
-    const argb s = readpixel(sp, sdepth);
+    const argb s = palette ? readsource(sp, sdepth, palette) : readpixel(sp, sdepth);
     int32_t t;
-    if (sdepth == 16 && screen) {
+    if ((sdepth == 16 || sdepth == 24) && screen) {
         t = m.a;
     } else {
         t = (m.a * s.a) >> 8;
@@ -185,13 +187,13 @@ inline argb readsource(const uint8_t* p, int32_t depth, const uint8_t* palette)
 // One pixel of a blit into a 16-bit destination in mode 0 (copy), 2 (add,
 // saturated), 7 (multiply by the colour and the modulators: m s d / 2^15, at
 // most 255), 8 (binary: a source alpha below 128 leaves the pixel, else
-// copy) or 10 and 11 (as alphapixel, sources of depth 16 or 32), modulators
+// copy) or 10 and 11 (as alphapixel), modulators
 // normalised and the mode reduced.
 inline void blitpixel16(uint8_t* dp, const uint8_t* sp, int32_t sdepth, const uint8_t* palette, int32_t mode, argb m,
                         bool screen)
 {
     if (mode == 10 || mode == 11) {
-        alphapixel(dp, 16, sp, sdepth, mode, m, screen);
+        alphapixel(dp, 16, sp, sdepth, mode, m, screen, palette);
         return;
     }
     const argb s = readsource(sp, sdepth, palette);
