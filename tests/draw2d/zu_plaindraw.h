@@ -274,6 +274,16 @@ inline void rotate(picture dst, const picture& src, const rotation& r, int32_t m
         }
 }
 
+// A 16-bit picture (sw x sh) resized to dw x dh by the nearest pixel in
+// 16.16 fixed point, row after row into dst (dw pixels wide).
+inline void nearest16(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32_t dw, int32_t dh)
+{
+    const int64_t stepx = (int64_t(sw) << 16) / dw, stepy = (int64_t(sh) << 16) / dh;
+    for (int32_t y = 0; y < dh; y++)
+        for (int32_t x = 0; x < dw; x++)
+            std::memcpy(dst + (int64_t(y) * dw + x) * 2, src + (((y * stepy) >> 16) * sw + ((x * stepx) >> 16)) * 2, 2);
+}
+
 // The fast 8-bit conversion of a 32-bit picture (n pixels, w wide, h high,
 // bytes alpha, red, green, blue) as first written: every pixel tries the 256
 // clusters in turn. Fills palette (256 x 4 bytes) and out (n indices).
