@@ -123,37 +123,6 @@ void BM_Zoom(benchmark::State& state)
 }
 BENCHMARK(BM_Zoom)->Arg(0)->Arg(10)->ArgName("mode")->UseManualTime();
 
-// The mapping of zu_bitmap_drawbitmaprotozoom into a destination of dw x dh
-// pixels (its fixed-point steps made the same way from the same inputs), for
-// the plain loop.
-zu_plain::rotation bitmaprotation(int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw,
-                                  int32_t sh, int32_t angle, int32_t bw, int32_t bh, int32_t tw, int32_t th)
-{
-    sw = std::min(sw, bw - sx);
-    sh = std::min(sh, bh - sy);
-    const int64_t hx = dw >> 1, hy = dh >> 1, cdx = int64_t(dx) + hx, cdy = int64_t(dy) + hy;
-    const int32_t a = zu_wrapadd(angle, 2048);
-    const float cosv = zu_math_getfcos(a), sinv = zu_math_getfsin(a);
-    const float kx = float(sw) / float(dw), ky = float(sh) / float(dh);
-    const int64_t r = zu_ftoi(zu_driver_sqrt(float(hx * hx + hy * hy)));
-    return {cdx,
-            cdy,
-            sx + (sw >> 1),
-            sy + (sh >> 1),
-            zu_ftoi(4096.0f * (kx * sinv)),
-            zu_ftoi(4096.0f * (kx * cosv)),
-            zu_ftoi(4096.0f * (ky * cosv)),
-            zu_ftoi(4096.0f * (ky * sinv)),
-            std::clamp<int64_t>(cdx - r, 0, tw - 1),
-            std::clamp<int64_t>(cdx + r, 0, tw),
-            std::clamp<int64_t>(cdy - r, 0, th - 1),
-            std::clamp<int64_t>(cdy + r, 0, th),
-            sx,
-            int64_t(sx) + sw,
-            sy,
-            int64_t(sy) + sh};
-}
-
 // Rotozoom of a 256 x 256 picture by 30 degrees into a 512 x 512 destination
 // (pixels counted over the square the rotozoom visits), beside the plain loop
 // of the same mapping and the memcpy of the destination; argument: mode.
@@ -164,7 +133,11 @@ void BM_Rotozoom(benchmark::State& state)
     zu_tbitmap* src = picture(256, 256, 16);
     zu_tbitmap* dst = picture(512, 512, 16);
     std::vector<uint8_t> plainpicture(dst->picture, dst->picture + 512 * 512 * 2);
-    const zu_plain::rotation r = bitmaprotation(64, 64, 384, 384, 0, 0, 256, 256, 683, 256, 256, 512, 512);
+    // The mapping made from the engine's table values of the angle and its
+    // square root, as the rotozoom makes it.
+    const zu_plain::rotation r =
+        zu_plain::rotationof(64, 64, 384, 384, 0, 0, 256, 256, 256, 256, 512, 512, zu_math_getfcos(683 + 2048),
+                             zu_math_getfsin(683 + 2048), zu_ftoi(zu_driver_sqrt(float(192 * 192 + 192 * 192))));
     const zu_plain::picture into{plainpicture.data(), 512, 512, 16}, from{src->picture, 256, 256, 16};
     const zu_plain::argb m{zu_plain::normblit(200), 255, 255, 255};
     auto ours = [&] {

@@ -195,37 +195,6 @@ int64_t drawnpixels(Draw draw)
     return std::count(hit.begin(), hit.end(), true);
 }
 
-// The mapping of zu_screen_drawbitmaprotozoom (its fixed-point steps made
-// the same way from the same inputs), for the plain loop.
-zu_plain::rotation screenrotation(int32_t x, int32_t y, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw,
-                                  int32_t sh, int32_t angle, int32_t bw, int32_t bh)
-{
-    const int64_t ssx = sx, ssy = sy, ssw = std::min(sw, bw - sx), ssh = std::min(sh, bh - sy);
-    const int64_t cx = int64_t(x) + (dw >> 1), cy = int64_t(y) + (dh >> 1);
-    const float kx = float(ssw) / float(dw), ky = float(ssh) / float(dh);
-    const int32_t a = zu_wrapadd(angle, 2048);
-    const float cs = zu_math_getfcos(a), sn = zu_math_getfsin(a);
-    const float kxcs = kx * cs, kxsn = kx * sn, kycs = ky * cs, kysn = ky * sn;
-    const float hw = float(dw >> 1), hh = float(dh >> 1);
-    const int64_t r = zu_ftoi(zu_driver_sqrt(hw * hw + hh * hh));
-    return {cx,
-            cy,
-            ssx + (ssw >> 1),
-            ssy + (ssh >> 1),
-            zu_ftoi(4096.0f * kxsn),
-            zu_ftoi(4096.0f * kxcs),
-            zu_ftoi(4096.0f * kycs),
-            zu_ftoi(4096.0f * kysn),
-            std::clamp<int64_t>(cx - r, 0, kW - 1),
-            std::clamp<int64_t>(cx + r, 0, kW),
-            std::clamp<int64_t>(cy - r, 0, kH - 1),
-            std::clamp<int64_t>(cy + r, 0, kH),
-            ssx,
-            ssx + ssw,
-            ssy,
-            ssy + ssh};
-}
-
 // A 256 x 256 32-bit picture turned and stretched over 512 x 512 in mode 10,
 // beside the plain loop of the same mapping and the memcpy of the screen.
 void BM_Rotozoom(benchmark::State& state)
@@ -233,7 +202,12 @@ void BM_Rotozoom(benchmark::State& state)
     screen();
     zu_tbitmap* src = picture(256, 256, 32);
     auto draw = [src] { zu_screen_drawbitmaprotozoom(64, 8, 512, 512, 0, 0, 256, 256, 1000, src, 10, 255, 255, 255, 255); };
-    const zu_plain::rotation r = screenrotation(64, 8, 512, 512, 0, 0, 256, 256, 1000, 256, 256);
+    // The mapping made from the engine's table values of the angle and its
+    // square root, as the rotation makes it.
+    const float half = float(512 >> 1);
+    const zu_plain::rotation r =
+        zu_plain::rotationof(64, 8, 512, 512, 0, 0, 256, 256, 256, 256, kW, kH, zu_math_getfcos(1000 + 2048),
+                             zu_math_getfsin(1000 + 2048), zu_ftoi(zu_driver_sqrt(half * half + half * half)));
     const zu_plain::picture frame{plainframe().data(), kW, kH, 16}, source{src->picture, 256, 256, 32};
     auto plain = [&] {
         zu_plain::rotate(frame, source, r, 10, {255, 255, 255, 255}, true);

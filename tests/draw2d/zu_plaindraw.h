@@ -185,9 +185,11 @@ inline argb readsource(const uint8_t* p, int32_t depth, const uint8_t* palette)
 }
 
 // One pixel of a blit into a 16-bit destination in mode 0 (copy), 2 (add,
-// saturated), 7 (multiply by the colour and the modulators: m s d / 2^15, at
-// most 255), 8 (binary: a source alpha below 128 leaves the pixel, else
-// copy) or 10 and 11 (as alphapixel), modulators
+// saturated), 3 (add the colour modulated, saturated), 4 and 5 (subtract,
+// the same, at least 0), 6 (multiply: s d / 128, at most 255), 7 (multiply by
+// the colour and the modulators: m s d / 2^15, at most 255), 8 (binary: a
+// source alpha below 128 leaves the pixel, else copy) or 10 and 11 (as
+// alphapixel), modulators
 // normalised and the mode reduced.
 inline void blitpixel16(uint8_t* dp, const uint8_t* sp, int32_t sdepth, const uint8_t* palette, int32_t mode, argb m,
                         bool screen)
@@ -197,15 +199,24 @@ inline void blitpixel16(uint8_t* dp, const uint8_t* sp, int32_t sdepth, const ui
         return;
     }
     const argb s = readsource(sp, sdepth, palette);
+    const argb d = read565(dp);
+    auto mod = [](int32_t c, int32_t k) { return (c * k) >> 8; };
+    auto subsat = [](int32_t a, int32_t b) { return a - b < 0 ? 0 : a - b; };
     if (mode == 0) {
         write565(dp, s.r, s.g, s.b);
     } else if (mode == 8) {
         if (s.a >= 128) write565(dp, s.r, s.g, s.b);
     } else if (mode == 2) {
-        const argb d = read565(dp);
         write565(dp, addsat(d.r, s.r), addsat(d.g, s.g), addsat(d.b, s.b));
+    } else if (mode == 3) {
+        write565(dp, addsat(d.r, mod(s.r, m.r)), addsat(d.g, mod(s.g, m.g)), addsat(d.b, mod(s.b, m.b)));
+    } else if (mode == 4) {
+        write565(dp, subsat(d.r, s.r), subsat(d.g, s.g), subsat(d.b, s.b));
+    } else if (mode == 5) {
+        write565(dp, subsat(d.r, mod(s.r, m.r)), subsat(d.g, mod(s.g, m.g)), subsat(d.b, mod(s.b, m.b)));
+    } else if (mode == 6) {
+        write565(dp, min255((d.r * s.r) >> 7), min255((d.g * s.g) >> 7), min255((d.b * s.b) >> 7));
     } else if (mode == 7) {
-        const argb d = read565(dp);
         write565(dp, min255((m.r * s.r * d.r) >> 15), min255((m.g * s.g * d.g) >> 15),
                  min255((m.b * s.b * d.b) >> 15));
     }
@@ -257,6 +268,45 @@ inline void box16(uint8_t* dst, int32_t stride, int32_t x, int32_t y, int32_t w,
 struct rotation {
     int64_t cx, cy, cu, cv, a, b, c, d, x0, x1, y0, y1, ulo, uhi, vlo, vhi;
 };
+// The rotation of the rotozooms: source rectangle sx, sy, sw x sh (cut to
+// the bw x bh source on its right and bottom, its left and top at least 0)
+// turned about its centre onto the destination rectangle x, y, dw x dh of a
+// tw x th target, with the steps kx = sw / dw and ky = sh / dh times cos and
+// sin in 20.12 fixed point (truncated), over the square of half side r about
+// the destination's centre, clipped to the target. cosv and sinv are the
+// engine's table values of the angle (plus a quarter turn), r its square
+// root of the half sizes' squares, both given.
+inline rotation rotationof(int32_t x, int32_t y, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw,
+                           int32_t sh, int32_t bw, int32_t bh, int32_t tw, int32_t th, float cosv, float sinv, int64_t r)
+{
+    sx = sx < 0 ? 0 : sx;
+    sy = sy < 0 ? 0 : sy;
+    if (sw > bw - sx) sw = bw - sx;
+    if (sh > bh - sy) sh = bh - sy;
+    rotation n{};
+    if (sw <= 0 || sh <= 0) return n;
+    auto clampto = [](int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    const float kx = float(sw) / float(dw), ky = float(sh) / float(dh);
+    n.cx = int64_t(x) + (dw >> 1);
+    n.cy = int64_t(y) + (dh >> 1);
+    n.cu = sx + (sw >> 1);
+    n.cv = sy + (sh >> 1);
+    n.a = static_cast<int32_t>(4096.0f * (kx * sinv));
+    n.b = static_cast<int32_t>(4096.0f * (kx * cosv));
+    n.c = static_cast<int32_t>(4096.0f * (ky * cosv));
+    n.d = static_cast<int32_t>(4096.0f * (ky * sinv));
+    n.x0 = clampto(n.cx - r, 0, tw - 1);
+    n.x1 = clampto(n.cx + r, 0, tw);
+    n.y0 = clampto(n.cy - r, 0, th - 1);
+    n.y1 = clampto(n.cy + r, 0, th);
+    if (x >= n.x1 || y >= n.y1) n.x1 = n.x0;
+    n.ulo = sx;
+    n.uhi = int64_t(sx) + sw;
+    n.vlo = sy;
+    n.vhi = int64_t(sy) + sh;
+    return n;
+}
+
 inline void rotate(picture dst, const picture& src, const rotation& r, int32_t mode, argb m, bool screen)
 {
     const int32_t dbpp = bytesper(dst.depth), sbpp = bytesper(src.depth);
