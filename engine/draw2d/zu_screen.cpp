@@ -615,11 +615,16 @@ void zu_screen_drawbitmapblock(int32_t x, int32_t y, int32_t sx, int32_t sy, int
             depth == 16 ? rows.template operator()<11, 16>() : rows.template operator()<11, 32>();
         return;
     }
+    // The loop works on copies of what it reads: through the captures, every
+    // pixel stored might change them, and they would be loaded again.
     blitdispatch(mode, depth, [&]<int M, int SD>() {
+        const uint8_t* const pal = palette;
+        const uint8_t* const picture = bitmap->picture;
+        const zu_tdrawcolor mm = m;
         for (int64_t j = dy; j < y2; j++) {
             uint8_t* d = buffer + (j * sw + dx) * 2;
-            const uint8_t* s = bitmap->picture + ((ssy + (j - dy)) * bw + ssx) * bpp;
-            for (int64_t i = 0; i < n; i++, d += 2, s += bpp) blitpixel<M, SD>(d, s, palette, m);
+            const uint8_t* s = picture + ((ssy + (j - dy)) * bw + ssx) * bpp;
+            for (int64_t i = 0; i < n; i++, d += 2, s += bpp) blitpixel<M, SD>(d, s, pal, mm);
         }
     });
 }
