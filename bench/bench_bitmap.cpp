@@ -1,17 +1,25 @@
 // Bitmap blits, zoom, rotozoom and depth conversion in pixels per second,
 // each timed in every iteration (ratio_ref) beside a reference: the copy
-// blit, the rotozoom and the depth conversions beside a memcpy of the same
-// number of bytes as the ceiling; the alpha blits, the zoom and the fast
-// 8-bit conversion beside the straightforward loop of the same formula (the
-// conversion: the clustering as first written), whose result is checked
-// against ours. The memcpy ceilings also run alone.
+// blit and the conversions to 12, 15, 16 and 24 bits beside a memcpy of the
+// same number of bytes as the ceiling; the alpha blits, the zoom, the
+// rotozoom and the 8-bit conversions beside the straightforward loop of the
+// same formula (tests/draw2d/zu_plaindraw.h; the conversion: the clustering
+// as first written), whose result is checked against ours before timing
+// (target: at most 1.0 of it), the rotozoom and the conversion to 8 bits also
+// beside the memcpy (ratio_memcpy, the ceiling). The memcpy ceilings also run
+// alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "zu_benchceiling.h"
 #include "zu_benchcompare.h"
 #include "zu_bitmap.h"
+#include "zu_driver.h"
+#include "zu_math.h"
+#include "zu_numeric.h"
 #include "zu_plaindraw.h"
 
 namespace {
@@ -116,18 +124,38 @@ void BM_Zoom(benchmark::State& state)
 BENCHMARK(BM_Zoom)->Arg(0)->Arg(10)->ArgName("mode")->UseManualTime();
 
 // Rotozoom of a 256 x 256 picture by 30 degrees into a 512 x 512 destination
-// (pixels counted over the square the rotozoom visits).
+// (pixels counted over the square the rotozoom visits), beside the plain loop
+// of the same mapping and the memcpy of the destination; argument: mode.
 void BM_Rotozoom(benchmark::State& state)
 {
     const int32_t mode = static_cast<int32_t>(state.range(0));
     zu_bitmap_install();
     zu_tbitmap* src = picture(256, 256, 16);
     zu_tbitmap* dst = picture(512, 512, 16);
-    zu_bench_besidememcpy(state, 512 * 512 * 2, [&] {
+    std::vector<uint8_t> plainpicture(dst->picture, dst->picture + 512 * 512 * 2);
+    // The mapping made from the engine's table values of the angle and its
+    // square root, as the rotozoom makes it.
+    const zu_plain::rotation r =
+        zu_plain::rotationof(64, 64, 384, 384, 0, 0, 256, 256, 256, 256, 512, 512, zu_math_getfcos(683 + 2048),
+                             zu_math_getfsin(683 + 2048), zu_ftoi(zu_driver_sqrt(float(192 * 192 + 192 * 192))));
+    const zu_plain::picture into{plainpicture.data(), 512, 512, 16}, from{src->picture, 256, 256, 16};
+    const zu_plain::argb m{zu_plain::normblit(200), 255, 255, 255};
+    auto ours = [&] {
         zu_bitmap_drawbitmaprotozoom(dst, 64, 64, 384, 384, 0, 0, 256, 256, 683, src, mode, 200, 255, 255, 255);
         benchmark::DoNotOptimize(dst->picture);
-    });
-    setrate(state, 512 * 512, 512 * 512 * 2);
+    };
+    auto plain = [&] {
+        zu_plain::rotate(into, from, r, mode, m, false);
+        benchmark::DoNotOptimize(plainpicture.data());
+    };
+    ours();
+    plain();
+    if (std::memcmp(dst->picture, plainpicture.data(), plainpicture.size()) != 0) {
+        state.SkipWithError("the rotozoom differs from the plain loop");
+    } else {
+        zu_bench_compare_ceiling(state, 512 * 512 * 2, ours, plain);
+        setrate(state, 512 * 512, 512 * 512 * 2);
+    }
     zu_bitmap_free(src);
     zu_bitmap_free(dst);
 }
@@ -138,29 +166,49 @@ BENCHMARK(BM_Memcpy512x512x16);
 
 // Depth conversion of a 640 x 528 picture, from 32 bits to each depth (the
 // copy it converts made untimed), beside a memcpy of the 32-bit picture.
+// The conversion to 8 bits (the fast clustering, as BM_Convert8Plain) is
+// timed beside its plain loop as well.
 void BM_Convert(benchmark::State& state)
 {
     const int32_t to = static_cast<int32_t>(state.range(0));
     zu_bitmap_install();
     zu_tbitmap* master = picture(640, 528, 32);
     zu_tbitmap* b = nullptr;
-    std::vector<uint8_t> from(640 * 528 * 4, 1), into(640 * 528 * 4);
-    zu_bench_compare_prepared(
-        state, "ratio_ref",
-        [&] {
-            zu_bitmap_free(b);
-            b = zu_bitmap_copy(master);
-        },
-        [&] {
-            zu_bitmap_convert(b, to);
-            benchmark::DoNotOptimize(b->picture);
-        },
-        [&] {
+    auto prepare = [&] {
+        zu_bitmap_free(b);
+        b = zu_bitmap_copy(master);
+    };
+    auto ours = [&] {
+        zu_bitmap_convert(b, to);
+        benchmark::DoNotOptimize(b->picture);
+    };
+    if (to == 8) {
+        const size_t n = 640 * 528;
+        std::vector<uint8_t> copy(n * 4), palette(1024), out(n);
+        auto plain = [&] {
+            std::memcpy(copy.data(), master->picture, copy.size());
+            zu_plain::fastconvert8(copy.data(), 640, 528, palette.data(), out.data());
+            benchmark::DoNotOptimize(out.data());
+        };
+        prepare();
+        ours();
+        plain();
+        if (!b || b->bitpixel != 8 || std::memcmp(b->picture, out.data(), n) != 0 ||
+            std::memcmp(b->palette, palette.data(), palette.size()) != 0) {
+            state.SkipWithError("the conversion differs from the plain loop");
+        } else {
+            zu_bench_compare_ceiling_prepared(state, 640 * 528 * 4, prepare, ours, plain);
+            setrate(state, 640 * 528, 640 * 528 * 4);
+        }
+    } else {
+        std::vector<uint8_t> from(640 * 528 * 4, 1), into(640 * 528 * 4);
+        zu_bench_compare_prepared(state, "ratio_ref", prepare, ours, [&] {
             std::memcpy(into.data(), from.data(), from.size());
             benchmark::DoNotOptimize(into.data());
             benchmark::ClobberMemory();
         });
-    setrate(state, 640 * 528, 640 * 528 * 4);
+        setrate(state, 640 * 528, 640 * 528 * 4);
+    }
     zu_bitmap_free(b);
     zu_bitmap_free(master);
 }

@@ -1,6 +1,11 @@
 // Video streams read and drawn on the 640 x 528 screen, in frames per second,
-// each timed in every iteration beside memcpy of the same decoded frames into
-// the screen buffer (ratio_memcpy: our time / memcpy's time, in one run).
+// each timed in every iteration beside the plain loop of the same work (the
+// stream's reader, zu_videostream_read, on a second stream of the same file,
+// then the decoded frame put on the screen by a plain loop: row copies, or the
+// nearest-pixel zoom pixel by pixel; ratio_ref, target at most 1.0, the screen
+// checked equal frame by frame before timing) and beside memcpy of the same
+// decoded frames into the screen buffer (ratio_memcpy: the ceiling, which
+// decodes nothing).
 //
 // BM_VideoDraw/clip:0: a 640 x 528 stream at method 11 (the block codec
 // packed again), 10 frames, shown by the player with flags 2 (read and copied
@@ -12,9 +17,10 @@
 // bytes a frame at 640 x 528 and 8,000 at 320 x 240), written through the
 // stream writer in memory when the benchmark starts. One iteration steps the
 // player once per frame of the stream, on a forced frame time of one frame
-// period; the reference copies the frames decoded beforehand (640 x 528 or
-// 320 x 240 pixels each) into the screen buffer. frames_s and
-// memcpy_frames_s are both sides' rates. The aim: at least 100 frames/s at
+// period; the plain loop reads the same frames and draws them into a frame
+// of its own; the ceiling copies the frames decoded beforehand (640 x 528 or
+// 320 x 240 pixels each) into the screen buffer. frames_s, plain_frames_s
+// and memcpy_frames_s are the three sides' rates. The aim: at least 100 frames/s at
 // 640 x 528, four times the 25 frames per second a movie needs.
 //
 // BM_VideoDecode: the 640 x 528 clip's 10 frames packed at method 11 (each
@@ -37,6 +43,7 @@
 
 #include "host/host.h"
 #include "host/host_config.h"
+#include "zu_benchceiling.h"
 #include "zu_benchcompare.h"
 #include "zu_benchscreen.h"
 #include "zu_bitmap.h"
@@ -45,6 +52,7 @@
 #include "zu_filememory.h"
 #include "zu_mediagen.h"
 #include "zu_modules.h"
+#include "zu_plaindraw.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_videostream.h"
@@ -136,11 +144,42 @@ void BM_VideoDraw(benchmark::State& state)
     }
     zu_sys_forcetimer(1000.0f / float(zu_videostream_getframepersecond(s)));
     auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
-    const size_t framebytes = size_t(c.w) * size_t(c.h) * 2;
-    double worktime = 0, referencetime = 0;
+    const size_t framebytes = size_t(c.w) * size_t(c.h) * 2, screenbytes = size_t(kScreenW) * kScreenH * 2;
+    // The plain loop's stream and frame.
+    zu_tvideostream* plainstream = zu_videostream_new();
+    if (!plainstream || zu_videostream_open(plainstream, c.name, ZU_VIDEOSTREAM_READ) != 1) {
+        zu_videostream_free(plainstream);
+        zu_videostream_freeplayer(player);
+        zu_videostream_close(s);
+        zu_videostream_free(s);
+        state.SkipWithError("the plain loop's stream does not open");
+        return;
+    }
+    std::vector<uint8_t> plainscreen(screenbytes);
+    std::memcpy(plainscreen.data(), screen, screenbytes);
+    auto plainframe = [&](int32_t f) {
+        if (zu_videostream_read(plainstream) != f) std::abort();
+        const uint8_t* px = zu_bitmap_getpicture(zu_videostream_getbitmap(plainstream));
+        if (c.zoom)
+            zu_plain::nearest16(px, c.w, c.h, plainscreen.data(), kScreenW, kScreenH);
+        else
+            for (int32_t y = 0; y < c.h; y++)
+                std::memcpy(plainscreen.data() + size_t(y) * kScreenW * 2, px + size_t(y) * c.w * 2, size_t(c.w) * 2);
+    };
+    // Frame by frame, the player's screen and the plain loop's agree.
+    for (int32_t f = 0; f < c.frames; ++f) {
+        if (zu_videostream_streamplayer(player) != 1 || s->currentframe != f) std::abort();
+        plainframe(f);
+        if (std::memcmp(screen, plainscreen.data(), screenbytes) != 0) {
+            state.SkipWithError("the player's frame differs from the plain loop's");
+            break;
+        }
+    }
+    double worktime = 0, plaintime = 0, referencetime = 0;
     int64_t frames = 0;
-    zu_bench_compare(
-        state, "ratio_memcpy",
+    if (!state.error_occurred())
+    zu_bench_compare_three(
+        state, [] {},
         [&] {
             const double t0 = zu_bench_threadseconds();
             for (int32_t f = 0; f < c.frames; ++f)
@@ -152,6 +191,13 @@ void BM_VideoDraw(benchmark::State& state)
         },
         [&] {
             const double t0 = zu_bench_threadseconds();
+            for (int32_t f = 0; f < c.frames; ++f) plainframe(f);
+            benchmark::DoNotOptimize(plainscreen.data());
+            benchmark::ClobberMemory();
+            plaintime += zu_bench_threadseconds() - t0;
+        },
+        [&] {
+            const double t0 = zu_bench_threadseconds();
             for (int32_t f = 0; f < c.frames; ++f) {
                 std::memcpy(screen, p.frames[size_t(f)].data(), framebytes);
                 benchmark::DoNotOptimize(screen);
@@ -159,9 +205,12 @@ void BM_VideoDraw(benchmark::State& state)
             }
             referencetime += zu_bench_threadseconds() - t0;
         });
-    // The warm-up runs are counted as well: both sides the same number of times.
+    // The warm-up runs are counted as well: the three sides the same number of times.
     state.counters["frames_s"] = worktime > 0 ? double(frames) / worktime : 0;
+    state.counters["plain_frames_s"] = plaintime > 0 ? double(frames) / plaintime : 0;
     state.counters["memcpy_frames_s"] = referencetime > 0 ? double(frames) / referencetime : 0;
+    zu_videostream_close(plainstream);
+    zu_videostream_free(plainstream);
     zu_sys_forcetimer(0);
     zu_videostream_freeplayer(player);
     zu_videostream_close(s);

@@ -1,9 +1,13 @@
 // Toolkit text: printing a console page of 70 columns by 40 lines in the
-// toolkit's text font (8 x 12 glyph cells blended through the screen's
-// blitter with the colour), in characters per second, beside a plain loop
-// that copies the same glyph cells, pre-rendered at 16 bits, into the screen
-// row by row with memcpy (the ceiling of any glyph printer), timed in every
-// iteration beside it. Field trees as
+// toolkit's text font (8 x 12 glyph cells of an 8-bit picture blended through
+// the screen's blitter in mode 11 with the colour), in characters per second,
+// beside the plain loop that blends the same cells pixel by pixel with the
+// same formula (tests/draw2d/zu_plaindraw.h) and works out the syntax
+// colours itself, checked equal to ours before timing (ratio_ref, target: at
+// most 1.0), and beside a copy of the same glyph cells, pre-rendered at 16
+// bits, into the screen row by row with memcpy (ratio_memcpy: the ceiling of
+// any glyph printer, which does not blend), all timed in every iteration.
+// Field trees as
 // text: a field of 100,000 keys exported to a text document beside a plain
 // loop formatting the same lines into rows of the document's width.
 #include <benchmark/benchmark.h>
@@ -13,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "zu_benchceiling.h"
 #include "zu_benchcompare.h"
+#include "zu_plaindraw.h"
 #include "zu_benchscreen.h"
 #include "zu_mouse.h"
 #include "host/host_config.h"
@@ -26,6 +32,7 @@
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
+#include "zu_winbox_internal.h"
 
 namespace {
 
@@ -97,8 +104,56 @@ struct GlyphAtlas {
     }
 };
 
-// A page of text printed, timed in every iteration beside the glyph copies
-// (ratio_ref).
+// The plain printer: each character's colour (the fixed one, or the syntax
+// colour: comments, string and character literals, words, digits and
+// punctuation, worked out as the text is read) and its 8 x 12 cell of the
+// font's 8-bit picture blended onto the screen pixel by pixel in mode 11.
+struct PlainPrinter {
+    const zu_twinboxfont* font = zu_winbox_getfontentry(1);
+    std::vector<uint8_t>* frame;
+
+    static int32_t syntaxstep(int32_t state, const std::string& t, size_t i)
+    {
+        const char c = t[i], next = i + 1 < t.size() ? t[i + 1] : 0;
+        if (state == 0) return c == '/' && (next == '*' || next == '/') ? 1 : (c == '"' ? 2 : (c == '\'' ? 3 : 0));
+        if (state == 1) return c == '/' && i > 0 && t[i - 1] == '*' ? 0 : 1;
+        if (state == 2) return c == '"' ? 0 : 2;
+        return c == '\'' ? 0 : 3;
+    }
+    static int32_t syntaxcolor(int32_t& state, const std::string& t, size_t i)
+    {
+        const int32_t before = state;
+        state = syntaxstep(state, t, i);
+        const char c = t[i];
+        if (before == 1 || (before == 0 && state == 1)) return 0x0400;
+        if (before == 0) {
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return ptr_twinbox.color[0].packed;
+            if (c >= '0' && c <= '9') return 0xF800;
+            return 0x001F;
+        }
+        return state == 0 ? 0x001F : 0x0410;
+    }
+    void print(const std::string& line, int32_t y, int32_t color) const
+    {
+        const zu_tbitmap* b = font->bitmap;
+        const int32_t columns = b->sizex / font->sizex;
+        int32_t state = color < 0 ? -1 - color : 0, x = 0;
+        for (size_t i = 0; i < line.size(); i++) {
+            const int32_t ch = uint8_t(line[i]) < 32 || uint8_t(line[i]) > 127 ? '.' : uint8_t(line[i]);
+            const zu_twinboxrgb c = zu_winbox_rgb(color < 0 ? syntaxcolor(state, line, i) : color);
+            const zu_plain::argb m{255, zu_plain::normblit(c.r), zu_plain::normblit(c.g), zu_plain::normblit(c.b)};
+            // Mode 11 with the three colour modulators full draws as mode 10.
+            const int32_t mode = m.r >= 255 && m.g >= 255 && m.b >= 255 ? 10 : 11;
+            zu_plain::blit16(frame->data(), kW, x, y, b->picture, b->sizex, b->bitpixel, b->palette,
+                             ((ch - 32) % columns) * font->sizex, ((ch - 32) / columns) * font->sizey, font->sizex,
+                             font->sizey, mode, m, true);
+            x += font->widths[ch];
+        }
+    }
+};
+
+// A page of text printed, timed in every iteration beside the plain printer
+// (ratio_ref) and the glyph copies (ratio_memcpy).
 void BM_PrintFontPage(benchmark::State& state)
 {
     setup();
@@ -106,14 +161,31 @@ void BM_PrintFontPage(benchmark::State& state)
     const int32_t color = static_cast<int32_t>(state.range(0));
     const GlyphAtlas glyphs;
     auto* screen = static_cast<uint16_t*>(zu_screen_getbuffer());
-    zu_bench_compare(
-        state, "ratio_ref",
-        [&] {
-            for (int32_t i = 0; i < kLines; i++) zu_winbox_printfont(lines[size_t(i)].c_str(), 0, i * kCellH, 1, color);
-            benchmark::DoNotOptimize(zu_screen_getbuffer());
-            benchmark::ClobberMemory();
-        },
-        [&] { glyphs.copypage(lines, screen); });
+    std::vector<uint8_t> frame(size_t(kW) * kH * 2), copies(size_t(kW) * kH * 2);
+    const PlainPrinter plain{zu_winbox_getfontentry(1), &frame};
+    auto ours = [&] {
+        for (int32_t i = 0; i < kLines; i++) zu_winbox_printfont(lines[size_t(i)].c_str(), 0, i * kCellH, 1, color);
+        benchmark::DoNotOptimize(zu_screen_getbuffer());
+        benchmark::ClobberMemory();
+    };
+    auto reference = [&] {
+        for (int32_t i = 0; i < kLines; i++) plain.print(lines[size_t(i)], i * kCellH, color);
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    };
+    for (size_t i = 0; i < frame.size(); i++) frame[i] = reinterpret_cast<uint8_t*>(screen)[i] = uint8_t(i * 13 + (i >> 10));
+    ours();
+    if (!plain.font || !plain.font->bitmap || plain.font->bitmap->bitpixel != 8) {
+        state.SkipWithError("the text font is not the 8-bit picture the plain printer reads");
+        return;
+    }
+    reference();
+    if (std::memcmp(screen, frame.data(), frame.size()) != 0) {
+        state.SkipWithError("the page differs from the plain printer's");
+        return;
+    }
+    zu_bench_compare_three(state, [] {}, ours, reference,
+                           [&] { glyphs.copypage(lines, reinterpret_cast<uint16_t*>(copies.data())); });
     setrate(state);
 }
 // A fixed colour, and syntax colouring (-1).

@@ -320,30 +320,65 @@ void zu_bitmap_drawbitmaprotozoom(zu_tbitmap* dst, int32_t dx, int32_t dy, int32
     if (dx >= x1 || dy >= y1 || x0 >= x1 || y0 >= y1) return;
 
     const int32_t n = static_cast<int32_t>(x1 - x0);
-    const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel), sbpp = zu_bitmap_bytesperpixel(src->bitpixel);
-    scratch row(n, true, false);
-    if (!row.ok(true, false)) return zu_report_outofmemory("zu_bitmap_drawbitmaprotozoom");
-    int64_t rowa = fa * (y0 - cdy), rowd = fd * (y0 - cdy);
-    for (int64_t y = y0; y < y1; y++, rowa += fa, rowd += fd) {
-        bool any = false;
-        for (int64_t x = x0; x < x1; x++) {
-            const int32_t i = static_cast<int32_t>(x - x0);
-            row.flags[i] = 0;
-            const int64_t u = scx + ((rowa + fb * (x - cdx)) >> 12);
-            if (u < sx || u >= int64_t(sx) + sw) continue;
-            const int64_t v = scy - ((fc * (x - cdx) - rowd) >> 12);
-            if (v < sy || v >= int64_t(sy) + sh) continue;
-            row.colors[i] = zu_bitmap_decodeany(src->bitpixel, src->picture + (v * src->sizex + u) * sbpp, src->palette);
-            if (src->bitpixel == 12) {
-                // The blits read a 12-bit alpha nibble above 8 with its low bits filled.
-                const int32_t an = row.colors[i].a >> 4;
-                if (an > 8) row.colors[i].a |= 15;
+    const int32_t dbpp = zu_bitmap_bytesperpixel(dst->bitpixel);
+    scratch row(n, false, false);
+    if (!row.ok(false, false)) return zu_report_outofmemory("zu_bitmap_drawbitmaprotozoom");
+    // Along a row u and v each move one way, so the columns whose samples
+    // fall inside the source rectangle form one run: found from both ends,
+    // then drawn without flags. Between two different pictures, a copy
+    // between equal depths (other than 8 bits, whose colours go through the
+    // palette) moves the stored bytes and the alpha modes between 16- and
+    // 32-bit pictures gather the stored samples and blend them as whole rows,
+    // vectorised.
+    const bool apart = dst->picture != src->picture;
+    const bool copies = apart && set.mode == 0 && dst->bitpixel == src->bitpixel && dst->bitpixel != 8;
+    const bool alpharows = apart && (set.mode == 10 || set.mode == 11) && zu_bitmap_alpharowdepth(dst->bitpixel) &&
+                           zu_bitmap_alpharowdepth(src->bitpixel);
+    const uint8_t* picture = src->picture;
+    const int64_t sizex = src->sizex;
+    zu_bitmap_depthdispatch(src->bitpixel, [&]<int SD>() {
+        constexpr int32_t bpp = zu_bitmap_bytesperpixel(SD);
+        int64_t rowa = fa * (y0 - cdy), rowd = fd * (y0 - cdy);
+        for (int64_t y = y0; y < y1; y++, rowa += fa, rowd += fd) {
+            auto u = [&](int64_t x) { return scx + ((rowa + fb * (x - cdx)) >> 12); };
+            auto v = [&](int64_t x) { return scy - ((fc * (x - cdx) - rowd) >> 12); };
+            auto inside = [&](int64_t x) {
+                const int64_t pu = u(x), pv = v(x);
+                return pu >= sx && pu < int64_t(sx) + sw && pv >= sy && pv < int64_t(sy) + sh;
+            };
+            int64_t first = x0, last = x1;
+            while (first < last && !inside(first)) first++;
+            while (last > first && !inside(last - 1)) last--;
+            if (first >= last) continue;
+            const int32_t k = static_cast<int32_t>(last - first);
+            uint8_t* d = dst->picture + (y * dst->sizex + first) * dbpp;
+            if (copies) {
+                for (int32_t i = 0; i < k; i++)
+                    std::memcpy(d + i * bpp, picture + (v(first + i) * sizex + u(first + i)) * bpp, bpp);
+                continue;
             }
-            row.flags[i] = 1;
-            any = true;
+            if constexpr (SD == 16 || SD == 32) {
+                if (alpharows) {
+                    // The row of channels holds the k samples as stored.
+                    auto* samples = reinterpret_cast<uint8_t*>(row.colors);
+                    for (int32_t i = 0; i < k; i++)
+                        std::memcpy(samples + i * bpp, picture + (v(first + i) * sizex + u(first + i)) * bpp, bpp);
+                    auto blend = [&]<int M>() {
+                        if (dst->bitpixel == 16)
+                            zu_bitmap_alpharow<M, SD, 16, false>(d, samples, k, set.m);
+                        else
+                            zu_bitmap_alpharow<M, SD, 32, false>(d, samples, k, set.m);
+                    };
+                    set.mode == 10 ? blend.template operator()<10>() : blend.template operator()<11>();
+                    continue;
+                }
+            }
+            for (int32_t i = 0; i < k; i++)
+                row.colors[i] = zu_bitmap_decode<SD, true>(picture + (v(first + i) * sizex + u(first + i)) * bpp,
+                                                           src->palette);
+            set.span(d, row.colors, 1, nullptr, k, set.m, dst->palette);
         }
-        if (any) set.span(dst->picture + (y * dst->sizex + x0) * dbpp, row.colors, 1, row.flags, n, set.m, dst->palette);
-    }
+    });
 }
 
 void zu_bitmap_drawbitmapline(zu_tbitmap* dst, float x1, float y1, float x2, float y2, zu_tbitmap* brush,

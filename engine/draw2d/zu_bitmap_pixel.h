@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "zu_bitmap.h"
 #include "zu_drawmode.h"
@@ -234,6 +235,30 @@ inline void zu_bitmap_alpharow(uint8_t* __restrict d, const uint8_t* __restrict 
             const u16 b = zu_drawmode_alphachannel<MODE, u16>(sb, static_cast<u16>((w & 31) << 3), mb, t);
             zu_bitmap_store16(d + 2 * i, static_cast<u16>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3)));
         }
+    }
+}
+
+// Modes 2 to 7 of a block blit over one row of n pixels from a 16-bit source
+// straight into a 16-bit destination that does not overlap it: the channel
+// formulas of zu_drawmode.h on channels widened from 565, written without a
+// branch so that the compiler vectorises them (modes 2 to 5 on 16-bit lanes,
+// 6 and 7 on 32-bit ones). m holds normalised modulators.
+template <int MODE>
+inline void zu_bitmap_moderow16(uint8_t* __restrict d, const uint8_t* __restrict s, int32_t n, const zu_tdrawcolor& m)
+{
+    static_assert(MODE >= 2 && MODE <= 7);
+    using T = std::conditional_t<(MODE >= 6), uint32_t, uint16_t>;
+    // Blit modulators lie within 0..255 once normalised.
+    const T mr = static_cast<T>(m.r & 255), mg = static_cast<T>(m.g & 255), mb = static_cast<T>(m.b & 255);
+    for (int32_t i = 0; i < n; i++) {
+        const T sw = static_cast<T>(zu_bitmap_load16(s + 2 * i)), dw = static_cast<T>(zu_bitmap_load16(d + 2 * i));
+        const T r = zu_drawmode_channel<MODE, ZU_DRAW_BLIT, T>(static_cast<T>((sw >> 11) << 3),
+                                                               static_cast<T>((dw >> 11) << 3), mr);
+        const T g = zu_drawmode_channel<MODE, ZU_DRAW_BLIT, T>(static_cast<T>(((sw >> 5) & 63) << 2),
+                                                               static_cast<T>(((dw >> 5) & 63) << 2), mg);
+        const T b = zu_drawmode_channel<MODE, ZU_DRAW_BLIT, T>(static_cast<T>((sw & 31) << 3),
+                                                               static_cast<T>((dw & 31) << 3), mb);
+        zu_bitmap_store16(d + 2 * i, static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3)));
     }
 }
 

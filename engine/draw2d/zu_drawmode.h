@@ -127,6 +127,30 @@ inline zu_tdrawcolor zu_drawmode_alphablend(const zu_tdrawcolor& s, const zu_tdr
             zu_drawmode_alphachannel<MODE>(s.g, d.g, m.g, t), zu_drawmode_alphachannel<MODE>(s.b, d.b, m.b, t)};
 }
 
+// Modes 2 to 7 on one colour channel, written once for any channel type T
+// wide enough for the terms: int32_t in the pixel routines; in the row loops
+// uint16_t for modes 2 to 5 (each term at most 255 + 255) and uint32_t for
+// modes 6 and 7 (products of two or three channels). None of them branches
+// on the pixel. s and d hold 0..255, m a normalised modulator.
+template <int MODE, int VARIANT, class T>
+inline T zu_drawmode_channel(T s, T d, T m)
+{
+    static_assert(MODE >= 2 && MODE <= 7);
+    constexpr T full = 255;
+    if constexpr (MODE == 3 || MODE == 5 || (MODE == 7 && VARIANT == ZU_DRAW_LINE))
+        s = static_cast<T>(static_cast<T>(s * m) >> 8);
+    T v;
+    if constexpr (MODE == 2 || MODE == 3)
+        v = static_cast<T>(d + s);
+    else if constexpr (MODE == 4 || MODE == 5)
+        return d < s ? static_cast<T>(0) : static_cast<T>(d - s);
+    else if constexpr (MODE == 6 || VARIANT == ZU_DRAW_LINE)
+        v = static_cast<T>(static_cast<T>(d * s) >> 7);
+    else
+        v = static_cast<T>(static_cast<T>(m * s * d) >> 15);
+    return v > full ? full : v;
+}
+
 // Combines colour s with destination d under modulators m (already normalised)
 // into out. Returns false when the pixel is not written (failed alpha test,
 // or zero coverage in the blit variant). s and d hold channels 0..255.
@@ -139,27 +163,9 @@ inline bool zu_drawmode_combine(const zu_tdrawcolor& s, const zu_tdrawcolor& d, 
         out = s;
     } else if constexpr (MODE == 1) {
         out = {mod(s.a, m.a), mod(s.r, m.r), mod(s.g, m.g), mod(s.b, m.b)};
-    } else if constexpr (MODE == 2) {
-        out = {addsat(d.a, s.a), addsat(d.r, s.r), addsat(d.g, s.g), addsat(d.b, s.b)};
-    } else if constexpr (MODE == 3) {
-        out = {addsat(d.a, mod(s.a, m.a)), addsat(d.r, mod(s.r, m.r)), addsat(d.g, mod(s.g, m.g)),
-               addsat(d.b, mod(s.b, m.b))};
-    } else if constexpr (MODE == 4) {
-        out = {subsat(d.a, s.a), subsat(d.r, s.r), subsat(d.g, s.g), subsat(d.b, s.b)};
-    } else if constexpr (MODE == 5) {
-        out = {subsat(d.a, mod(s.a, m.a)), subsat(d.r, mod(s.r, m.r)), subsat(d.g, mod(s.g, m.g)),
-               subsat(d.b, mod(s.b, m.b))};
-    } else if constexpr (MODE == 6) {
-        out = {min255((d.a * s.a) >> 7), min255((d.r * s.r) >> 7), min255((d.g * s.g) >> 7),
-               min255((d.b * s.b) >> 7)};
-    } else if constexpr (MODE == 7) {
-        if constexpr (VARIANT == ZU_DRAW_LINE) {
-            out = {min255((mod(s.a, m.a) * d.a) >> 7), min255((mod(s.r, m.r) * d.r) >> 7),
-                   min255((mod(s.g, m.g) * d.g) >> 7), min255((mod(s.b, m.b) * d.b) >> 7)};
-        } else {
-            out = {min255((m.a * s.a * d.a) >> 15), min255((m.r * s.r * d.r) >> 15),
-                   min255((m.g * s.g * d.g) >> 15), min255((m.b * s.b * d.b) >> 15)};
-        }
+    } else if constexpr (MODE >= 2 && MODE <= 7) {
+        out = {zu_drawmode_channel<MODE, VARIANT>(s.a, d.a, m.a), zu_drawmode_channel<MODE, VARIANT>(s.r, d.r, m.r),
+               zu_drawmode_channel<MODE, VARIANT>(s.g, d.g, m.g), zu_drawmode_channel<MODE, VARIANT>(s.b, d.b, m.b)};
     } else if constexpr (MODE == 8 || MODE == 9) {
         if (s.a < 128) return false;
         if constexpr (MODE == 8) {

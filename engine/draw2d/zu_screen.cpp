@@ -221,6 +221,13 @@ void blitdispatch(int32_t mode, int32_t depth, F&& f)
     });
 }
 
+// True when the a bytes at pa and the b bytes at pb do not overlap.
+bool screen_apart(const uint8_t* pa, int64_t a, const uint8_t* pb, int64_t b)
+{
+    const auto at = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    return at(pa) + uintptr_t(a) <= at(pb) || at(pb) + uintptr_t(b) <= at(pa);
+}
+
 // Unpacks the source; false when it cannot be read as width x height raw
 // pixels of one of the six depths.
 bool blitsource(zu_tbitmap* b)
@@ -581,6 +588,19 @@ void zu_screen_drawbitmapblock(int32_t x, int32_t y, int32_t sx, int32_t sy, int
                         static_cast<size_t>(n) * 2);
         return;
     }
+    // Modes 2 to 7 from 16-bit sources lying apart from the frame buffer:
+    // whole rows, vectorised.
+    if (depth == 16 && mode >= 2 && mode <= 7 &&
+        screen_apart(bitmap->picture, bw * bitmap->sizey * 2, buffer, int64_t(sw) * sh * 2)) {
+        zu_drawmode_dispatch(mode, [&]<int M>() {
+            if constexpr (M >= 2 && M <= 7)
+                for (int64_t j = dy; j < y2; j++)
+                    zu_bitmap_moderow16<M>(buffer + (j * sw + dx) * 2,
+                                           bitmap->picture + ((ssy + (j - dy)) * bw + ssx) * 2, static_cast<int32_t>(n),
+                                           m);
+        });
+        return;
+    }
     // The alpha modes from 16- and 32-bit sources: whole rows, vectorised.
     if ((mode == 10 || mode == 11) && zu_bitmap_alpharowdepth(depth)) {
         auto rows = [&]<int M, int SD>() {
@@ -595,11 +615,16 @@ void zu_screen_drawbitmapblock(int32_t x, int32_t y, int32_t sx, int32_t sy, int
             depth == 16 ? rows.template operator()<11, 16>() : rows.template operator()<11, 32>();
         return;
     }
+    // The loop works on copies of what it reads: through the captures, every
+    // pixel stored might change them, and they would be loaded again.
     blitdispatch(mode, depth, [&]<int M, int SD>() {
+        const uint8_t* const pal = palette;
+        const uint8_t* const picture = bitmap->picture;
+        const zu_tdrawcolor mm = m;
         for (int64_t j = dy; j < y2; j++) {
             uint8_t* d = buffer + (j * sw + dx) * 2;
-            const uint8_t* s = bitmap->picture + ((ssy + (j - dy)) * bw + ssx) * bpp;
-            for (int64_t i = 0; i < n; i++, d += 2, s += bpp) blitpixel<M, SD>(d, s, palette, m);
+            const uint8_t* s = picture + ((ssy + (j - dy)) * bw + ssx) * bpp;
+            for (int64_t i = 0; i < n; i++, d += 2, s += bpp) blitpixel<M, SD>(d, s, pal, mm);
         }
     });
 }
@@ -769,18 +794,42 @@ void zu_screen_drawbitmaprotozoom(int32_t x, int32_t y, int32_t dw, int32_t dh, 
     const uint8_t* palette = bitmap->palette;
     const int32_t bpp = zu_bitmap_bytesperpixel(bitmap->bitpixel);
     const int64_t ulo = ssx, uhi = ssx + ssw, vlo = ssy, vhi = ssy + ssh;
+    const uint8_t* picture = bitmap->picture;
+    // Along a row u and v each move one way, so the columns whose samples
+    // fall inside the source rectangle form one run: found from both ends,
+    // then drawn without tests. The alpha modes from 16- and 32-bit sources
+    // lying apart from the frame buffer gather the run's samples as stored
+    // and blend them as whole rows, vectorised.
+    const bool rows = (mode == 10 || mode == 11) && zu_bitmap_alpharowdepth(bitmap->bitpixel) &&
+                      screen_apart(picture, bw * bh * bpp, buffer, int64_t(width) * height * 2);
     blitdispatch(mode, bitmap->bitpixel, [&]<int M, int SD>() {
+        constexpr int64_t kRun = 1024;
+        alignas(16) uint8_t samples[kRun * 4];
         int64_t rowcx = (y0 - cy) * CX, rowsy = (y0 - cy) * SY;
         for (int64_t py = y0; py < y1; py++, rowcx += CX, rowsy += SY) {
-            uint8_t* d = buffer + (py * width + x0) * 2;
-            int64_t ddx = x0 - cx;
-            for (int64_t px = x0; px < x1; px++, d += 2, ddx++) {
-                const int64_t u = csx + ((ddx * SX + rowcx) >> 12);
-                if (u < ulo || u >= uhi) continue;
-                const int64_t v = csy - ((ddx * CY - rowsy) >> 12);
-                if (v < vlo || v >= vhi) continue;
-                blitpixel<M, SD>(d, bitmap->picture + (v * bw + u) * bpp, palette, m);
+            auto u = [&](int64_t px) { return csx + (((px - cx) * SX + rowcx) >> 12); };
+            auto v = [&](int64_t px) { return csy - (((px - cx) * CY - rowsy) >> 12); };
+            auto inside = [&](int64_t px) {
+                const int64_t pu = u(px), pv = v(px);
+                return pu >= ulo && pu < uhi && pv >= vlo && pv < vhi;
+            };
+            int64_t first = x0, last = x1;
+            while (first < last && !inside(first)) first++;
+            while (last > first && !inside(last - 1)) last--;
+            uint8_t* d = buffer + (py * width + first) * 2;
+            if constexpr ((M == 10 || M == 11) && (SD == 16 || SD == 32)) {
+                if (rows) {
+                    for (int64_t c = first; c < last; c += kRun) {
+                        const int32_t n = static_cast<int32_t>(last - c < kRun ? last - c : kRun);
+                        for (int32_t i = 0; i < n; i++)
+                            std::memcpy(samples + i * (SD / 8), picture + (v(c + i) * bw + u(c + i)) * (SD / 8), SD / 8);
+                        zu_bitmap_alpharow<M, SD, 16, true>(buffer + (py * width + c) * 2, samples, n, m);
+                    }
+                    continue;
+                }
             }
+            for (int64_t px = first; px < last; px++, d += 2)
+                blitpixel<M, SD>(d, picture + (v(px) * bw + u(px)) * bpp, palette, m);
         }
     });
 }

@@ -1,7 +1,9 @@
 // The fast paths of the drawing module against the straightforward loops of
 // the same formulas (zu_plaindraw.h) on random pictures: the alpha blits onto
-// the screen and between 16- and 32-bit bitmaps, the zooms onto bitmaps and
-// onto the screen, and the fast 8-bit conversion. Every byte must agree.
+// the screen and between 16- and 32-bit bitmaps, the blits of modes 2 to 7
+// from 16-bit pictures onto the screen, the zooms and the rotozooms onto
+// bitmaps and onto the screen, and the fast 8-bit conversion. Every byte must
+// agree.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "test_screen_util.h"
+#include "zu_driver.h"
+#include "zu_math.h"
+#include "zu_numeric.h"
 #include "zu_plaindraw.h"
 
 namespace {
@@ -163,6 +168,132 @@ TEST_F(FastPaths, BitmapZoomMatchesThePlainLoop)
                                    false);
                 zu_bitmap_drawbitmapzoom(dst, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, src, dd.mode, mod.a, mod.r,
                                          mod.g, mod.b);
+                EXPECT_EQ(std::vector<uint8_t>(dst->picture, dst->picture + bytes), want);
+            }
+}
+
+// The mode a blit of modes 2 to 7 really draws: a modulated mode with red,
+// green and blue full is its plain twin, mode 3 with all three 0 nothing (-1).
+int32_t reducedmode(int32_t mode, const zu_plain::argb& m)
+{
+    if (mode == 3 && m.r == 0 && m.g == 0 && m.b == 0) return -1;
+    if ((mode == 3 || mode == 5 || mode == 7) && m.r >= 255 && m.g >= 255 && m.b >= 255) return mode - 1;
+    return mode;
+}
+
+TEST_F(FastPaths, ScreenModeBlitsFromSixteenBitsMatchThePlainLoop)
+{
+    const int32_t places[][2] = {{3, 2}, {-5, -3}, {W - 9, H - 7}};
+    for (int32_t mode = 2; mode <= 7; mode++)
+        for (const Modulators& mod : kModulators)
+            for (const auto& at : places) {
+                SCOPED_TRACE("mode " + std::to_string(mode) + " m " + std::to_string(mod.a) + "," +
+                             std::to_string(mod.r) + "," + std::to_string(mod.g) + " at " + std::to_string(at[0]));
+                zu_tbitmap* src = make(any(1, 40), any(1, 20), 16);
+                fill(src);
+                for (int32_t i = 0; i < W * H * 2; i++) bytes()[i] = static_cast<uint8_t>(any(0, 255));
+                std::vector<uint8_t> want(bytes(), bytes() + W * H * 2);
+                const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                       zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                const int32_t real = reducedmode(mode, m);
+                const int32_t x0 = std::max(0, at[0]), y0 = std::max(0, at[1]);
+                const int32_t x1 = std::min(W, at[0] + src->sizex), y1 = std::min(H, at[1] + src->sizey);
+                if (real >= 0 && x0 < x1 && y0 < y1)
+                    zu_plain::blit16(want.data(), W, x0, y0, src->picture, src->sizex, 16, src->palette, x0 - at[0],
+                                     y0 - at[1], x1 - x0, y1 - y0, real, m, true);
+                zu_screen_drawbitmap(at[0], at[1], src, mode, mod.a, mod.r, mod.g, mod.b);
+                EXPECT_TRUE(screenis([&](int32_t x, int32_t y) {
+                    return static_cast<uint16_t>(want[(y * W + x) * 2] | (want[(y * W + x) * 2 + 1] << 8));
+                }));
+            }
+}
+
+// A random rotozoom: a destination rectangle that may leave the target on
+// any side, a source rectangle that may reach past the source, any angle but
+// 0 (which zooms).
+struct RotoCase {
+    int32_t x, y, w, h, sx, sy, sw, sh, angle;
+    std::string text() const
+    {
+        return "at " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h) +
+               " from " + std::to_string(sx) + "," + std::to_string(sy) + " " + std::to_string(sw) + "x" +
+               std::to_string(sh) + " angle " + std::to_string(angle);
+    }
+};
+
+TEST_F(FastPaths, ScreenRotozoomMatchesThePlainLoop)
+{
+    for (int32_t depth : {16, 32})
+        for (int32_t mode : {0, 10, 11})
+            for (const Modulators& mod : kModulators)
+                for (int32_t round = 0; round < 6; round++) {
+                    if (mode == 0 && depth != 16) continue;
+                    zu_tbitmap* src = make(any(1, 40), any(1, 30), depth);
+                    fill(src);
+                    const RotoCase c{any(-20, W), any(-20, H), any(1, 60), any(1, 60), any(-3, src->sizex / 2),
+                                     any(-3, src->sizey / 2), any(1, src->sizex + 4), any(1, src->sizey + 4),
+                                     any(1, 4095)};
+                    SCOPED_TRACE("mode " + std::to_string(mode) + " depth " + std::to_string(depth) + " m " +
+                                 std::to_string(mod.a) + "," + std::to_string(mod.r) + " " + c.text());
+                    for (int32_t i = 0; i < W * H * 2; i++) bytes()[i] = static_cast<uint8_t>(any(0, 255));
+                    std::vector<uint8_t> want(bytes(), bytes() + W * H * 2);
+                    const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                           zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                    const int32_t real = reduced(mode, m);
+                    const float hw = float(c.w >> 1), hh = float(c.h >> 1);
+                    const int32_t a = zu_wrapadd(c.angle, 2048);
+                    const zu_plain::rotation r = zu_plain::rotationof(
+                        c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, src->sizex, src->sizey, W, H, zu_math_getfcos(a),
+                        zu_math_getfsin(a), zu_ftoi(zu_driver_sqrt(hw * hw + hh * hh)));
+                    if (real >= 0)
+                        zu_plain::rotate({want.data(), W, H, 16}, {src->picture, src->sizex, src->sizey, depth}, r,
+                                         real, m, true);
+                    zu_screen_drawbitmaprotozoom(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, c.angle, src, mode, mod.a,
+                                                 mod.r, mod.g, mod.b);
+                    EXPECT_TRUE(screenis([&](int32_t x, int32_t y) {
+                        return static_cast<uint16_t>(want[(y * W + x) * 2] | (want[(y * W + x) * 2 + 1] << 8));
+                    }));
+                }
+}
+
+TEST_F(FastPaths, BitmapRotozoomMatchesThePlainLoop)
+{
+    // Copies between equal depths (each stored layout), the alpha modes
+    // between 16- and 32-bit pictures.
+    struct Depths {
+        int32_t sdepth, ddepth, mode;
+    };
+    const Depths kDepths[] = {{16, 16, 0}, {32, 32, 0}, {24, 24, 0}, {15, 15, 0}, {12, 12, 0},
+                              {16, 16, 10}, {16, 32, 10}, {32, 16, 10}, {32, 32, 10}, {16, 16, 11},
+                              {32, 16, 11}, {16, 32, 11}, {32, 32, 11}};
+    for (const Depths& dd : kDepths)
+        for (const Modulators& mod : kModulators)
+            for (int32_t round = 0; round < 4; round++) {
+                zu_tbitmap* src = make(any(1, 40), any(1, 30), dd.sdepth);
+                zu_tbitmap* dst = make(any(1, 45), any(1, 35), dd.ddepth);
+                fill(src);
+                fill(dst);
+                const RotoCase c{any(-20, dst->sizex), any(-20, dst->sizey), any(1, 60), any(1, 60),
+                                 any(-3, src->sizex / 2), any(-3, src->sizey / 2), any(1, src->sizex + 4),
+                                 any(1, src->sizey + 4), any(1, 4095)};
+                SCOPED_TRACE("depths " + std::to_string(dd.sdepth) + ">" + std::to_string(dd.ddepth) + " mode " +
+                             std::to_string(dd.mode) + " m " + std::to_string(mod.a) + "," + std::to_string(mod.r) +
+                             " " + c.text());
+                const size_t bytes = size_t(dst->sizex) * dst->sizey * zu_plain::bytesper(dd.ddepth);
+                std::vector<uint8_t> want(dst->picture, dst->picture + bytes);
+                const zu_plain::argb m{zu_plain::normblit(mod.a), zu_plain::normblit(mod.r),
+                                       zu_plain::normblit(mod.g), zu_plain::normblit(mod.b)};
+                const int32_t real = reduced(dd.mode, m);
+                const int64_t hx = c.w >> 1, hy = c.h >> 1;
+                const int32_t a = zu_wrapadd(c.angle, 2048);
+                const zu_plain::rotation r = zu_plain::rotationof(
+                    c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, src->sizex, src->sizey, dst->sizex, dst->sizey,
+                    zu_math_getfcos(a), zu_math_getfsin(a), zu_ftoi(zu_driver_sqrt(float(hx * hx + hy * hy))));
+                if (real >= 0)
+                    zu_plain::rotate({want.data(), dst->sizex, dst->sizey, dd.ddepth},
+                                     {src->picture, src->sizex, src->sizey, dd.sdepth}, r, real, m, false);
+                zu_bitmap_drawbitmaprotozoom(dst, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, c.angle, src, dd.mode,
+                                             mod.a, mod.r, mod.g, mod.b);
                 EXPECT_EQ(std::vector<uint8_t>(dst->picture, dst->picture + bytes), want);
             }
 }

@@ -297,6 +297,37 @@ TEST_F(DspTest, NearestZoomAndByteSwap)
     EXPECT_EQ(swapped[1], 0xFF00);
 }
 
+// The box zoom, which repeats a row taking the same source row as the row
+// before it, against the nearest pixel of every destination pixel worked out
+// on its own: random pictures, shrunk and stretched on each axis, both byte
+// orders.
+TEST_F(DspTest, BoxZoomMatchesThePixelByPixelNearestPixel)
+{
+    std::mt19937 rng(2026121687);
+    auto any = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    for (int32_t round = 0; round < 60; round++) {
+        const int32_t sw = any(1, 50), sh = any(1, 40), dw = any(1, 120), dh = any(1, 100);
+        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh) + " to " + std::to_string(dw) + "x" +
+                     std::to_string(dh));
+        std::vector<uint16_t> src(size_t(sw) * sh);
+        for (uint16_t& p : src) p = static_cast<uint16_t>(any(0, 0xFFFF));
+        for (const bool invert : {false, true}) {
+            std::vector<uint16_t> got(size_t(dw) * dh, 0xEEEE), want(got.size());
+            const int64_t xstep = (int64_t(sw) << 16) / dw, ystep = (int64_t(sh) << 16) / dh;
+            for (int32_t y = 0; y < dh; y++)
+                for (int32_t x = 0; x < dw; x++) {
+                    const uint16_t p = src[size_t(((y * ystep) >> 16) * sw + ((x * xstep) >> 16))];
+                    want[size_t(y) * dw + x] = invert ? swap(p) : p;
+                }
+            if (invert)
+                zu_dsp_boxzoominvert16(src.data(), sw, sh, got.data(), dw, dh);
+            else
+                zu_dsp_boxzoom16(src.data(), sw, sh, got.data(), dw, dh);
+            EXPECT_EQ(got, want) << (invert ? "inverted" : "as stored");
+        }
+    }
+}
+
 TEST_F(DspTest, BilinearResizeAlongRowsAndColumns)
 {
     // 0xF41F unpacks to red 240, green 128, blue 248; halfway to black it is

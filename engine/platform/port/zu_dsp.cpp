@@ -344,9 +344,20 @@ void boxzoom(const void* source, int32_t sw, int32_t sh, void* destination, int3
     // 16.16 steps; held in 64 bits so that very wide boxes cannot overflow.
     const int64_t xstep = (int64_t(sw) << 16) / dw;
     const int64_t ystep = (int64_t(sh) << 16) / dh;
+    // A destination lying apart from the source: a row that takes the same
+    // source row as the row before it is a copy of that row.
+    const auto at = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const size_t sbytes = 2 * size_t(sw) * size_t(sh), dbytes = 2 * size_t(dw) * size_t(dh);
+    const bool apart = at(s) + sbytes <= at(d) || at(d) + dbytes <= at(s);
     size_t out = 0;
-    int64_t yacc = 0;
+    int64_t yacc = 0, previous = -1;
     for (int32_t y = 0; y < dh; ++y, yacc += ystep) {
+        if (apart && (yacc >> 16) == previous) {
+            std::memcpy(d + 2 * out, d + 2 * (out - size_t(dw)), 2 * size_t(dw));
+            out += size_t(dw);
+            continue;
+        }
+        previous = yacc >> 16;
         const uint8_t* row = s + 2 * size_t(yacc >> 16) * size_t(sw);
         int64_t xacc = 0;
         for (int32_t x = 0; x < dw; ++x, xacc += xstep) {
