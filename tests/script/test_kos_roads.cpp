@@ -572,12 +572,14 @@ TEST_F(KosRoadsDebug, ABreakAskedForInsideARunStopsAtTheNextInstruction)
 {
     const std::string source =
         "declarefunction int,fib,int,n\n"
+        "declareexternfunction int,breaker,int,v\n"
         "dim result,int\n"
+        "dim calls,int\n"
         "dim i,int\n"
         "label start\n"
         "  for(i,0,<,40,1)\n"
         "    result = result + fib(6)\n"
-        "    callcfunction breaker\n"
+        "    calls = breaker(i)\n"
         "  next\n"
         "  end result\n"
         "function fib,n\n"
