@@ -12,10 +12,16 @@
 //   FloatLoop  10^6 floats computed (x * 1.5 + 0.25) and stored, into a
 //              memory block on our side and into a table's array part on Lua's
 //
+// Each has a twin "...Mode1": the same program run by our machine in debug
+// mode 1 (the kernel's default, in which the main program and compil run)
+// beside the same run in mode 0, both checked; the counter "mode1_vs_mode0"
+// is the mode-1 time / the mode-0 time (at most 1.3 is the aim).
+//
 // Built only when Lua's library is found (scripts/bench.sh installs it).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,7 @@ extern "C" {
 #include "zu_benchcompare.h"
 #include "zu_kos.h"
 #include "zu_kossource.h"
+#include "zu_sys.h"
 
 namespace {
 
@@ -103,29 +110,69 @@ void compare(benchmark::State& state, Machine& ours, Lua& lua, O runours, L runl
     if (!right) state.SkipWithError("a wrong result");
 }
 
-void BM_ForLoop(benchmark::State& state)
+// Our run in debug mode 1 beside the same run in mode 0.
+template <class O>
+void comparemodes(benchmark::State& state, Machine& ours, O runours)
 {
-    Machine ours("dim i,int\ndim sum,int\n"
+    if (!ours.ready()) {
+        state.SkipWithError("the script program did not compile");
+        return;
+    }
+    bool right = true;
+    zu_bench_compare(
+        state, "mode1_vs_mode0",
+        [&] {
+            zu_sys_setdebugmode(1);
+            right = runours() && right;
+            zu_sys_setdebugmode(0);
+        },
+        [&] { right = runours() && right; });
+    zu_sys_setdebugmode(0);
+    if (!right) state.SkipWithError("a wrong result");
+}
+
+// The three programs, ours and Lua's.
+Machine* forloop()
+{
+    return new Machine("dim i,int\ndim sum,int\n"
                  "label start\n"
                  "mov sum,0\n"
                  "for(i,0,<," + std::to_string(kForSteps) + ",1)\n"
                  "  add sum,i\n"
                  "next\n"
                  "end sum\n");
+}
+int32_t forloopsum()
+{
+    const int64_t exact = int64_t(kForSteps) * (kForSteps - 1) / 2;
+    return int32_t(uint32_t(uint64_t(exact)));
+}
+
+void BM_ForLoop(benchmark::State& state)
+{
+    std::unique_ptr<Machine> machine(forloop());
+    Machine& ours = *machine;
     Lua lua("return function()\n"
             "  local sum = 0\n"
             "  for i = 0, " + std::to_string(kForSteps - 1) + " do sum = sum + i end\n"
             "  return sum\n"
             "end\n");
     const int64_t exact = int64_t(kForSteps) * (kForSteps - 1) / 2;
-    const int32_t wrapped = int32_t(uint32_t(uint64_t(exact)));
+    const int32_t wrapped = forloopsum();
     compare(state, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
 }
 BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Fib(benchmark::State& state)
+void BM_ForLoopMode1(benchmark::State& state)
 {
-    Machine ours("declarefunction int,fib,int,n\n"
+    std::unique_ptr<Machine> ours(forloop());
+    comparemodes(state, *ours, [&] { return ours->run() == forloopsum(); });
+}
+BENCHMARK(BM_ForLoopMode1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+Machine* fib()
+{
+    return new Machine("declarefunction int,fib,int,n\n"
                  "dim result,int\n"
                  "label start\n"
                  "  result = fib(" + std::to_string(kFib) + ")\n"
@@ -138,6 +185,12 @@ void BM_Fib(benchmark::State& state)
                  "label fib_leaf\n"
                  "  return n\n"
                  "endfunction\n");
+}
+
+void BM_Fib(benchmark::State& state)
+{
+    std::unique_ptr<Machine> machine(fib());
+    Machine& ours = *machine;
     Lua lua("local function fib(n)\n"
             "  if n < 2 then return n end\n"
             "  return fib(n - 1) + fib(n - 2)\n"
@@ -147,13 +200,20 @@ void BM_Fib(benchmark::State& state)
 }
 BENCHMARK(BM_Fib)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_FibMode1(benchmark::State& state)
+{
+    std::unique_ptr<Machine> ours(fib());
+    comparemodes(state, *ours, [&] { return ours->run() == kFibResult; });
+}
+BENCHMARK(BM_FibMode1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The values both sides store: x * 1.5 + 0.25 for x = 0, 1, ... in single
 // precision on our side (exact in both precisions at these sizes).
 float expected(int32_t i) { return float(i) * 1.5f + 0.25f; }
 
-void BM_FloatLoop(benchmark::State& state)
+Machine* floatloop()
 {
-    Machine ours("dim i,int\ndim x,float\ndim y,float\ndim p,void\n"
+    return new Machine("dim i,int\ndim x,float\ndim y,float\ndim p,void\n"
                  "label start\n"
                  "mov p,$a0\n"
                  "mov x,0.0\n"
@@ -166,6 +226,23 @@ void BM_FloatLoop(benchmark::State& state)
                  "  add x,1.0\n"
                  "next\n"
                  "end i\n");
+}
+
+// Runs the float program into the block; true when its result and the
+// values stored are right.
+bool runfloats(Machine& ours, std::vector<float>& block)
+{
+    block[0] = block[kFloats - 1] = -1.0f;
+    if (ours.run(block.data()) != kFloats) return false;
+    for (int32_t i : {0, 1, kFloats / 2, kFloats - 1})
+        if (block[size_t(i)] != expected(i)) return false;
+    return true;
+}
+
+void BM_FloatLoop(benchmark::State& state)
+{
+    std::unique_ptr<Machine> machine(floatloop());
+    Machine& ours = *machine;
     Lua lua("return function()\n"
             "  local t = {}\n"
             "  local x = 0.0\n"
@@ -179,19 +256,16 @@ void BM_FloatLoop(benchmark::State& state)
             "  return ok\n"
             "end\n");
     std::vector<float> block(kFloats);
-    auto check = [&] {
-        for (int32_t i : {0, 1, kFloats / 2, kFloats - 1})
-            if (block[size_t(i)] != expected(i)) return false;
-        return true;
-    };
-    compare(
-        state, ours, lua,
-        [&] {
-            block[0] = block[kFloats - 1] = -1.0f;
-            return ours.run(block.data()) == kFloats && check();
-        },
-        [&] { return lua.call() == 1; });
+    compare(state, ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
 }
 BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FloatLoopMode1(benchmark::State& state)
+{
+    std::unique_ptr<Machine> ours(floatloop());
+    std::vector<float> block(kFloats);
+    comparemodes(state, *ours, [&] { return runfloats(*ours, block); });
+}
+BENCHMARK(BM_FloatLoopMode1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

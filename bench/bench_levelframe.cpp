@@ -17,6 +17,9 @@
 // the level's frame adds is its management, its tests, its lists and its
 // shadow passes. At most 1.3 is the aim. The counters "faces" and
 // "plainfaces" are what one frame of each side submits.
+//
+// BM_LevelFrameMode1: the level's frame in debug mode 1 beside the same frame
+// in mode 0 (at most 1.3 is the aim).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -156,7 +159,8 @@ void plainframe(zu_tbase* level)
     zu_eng3d_clearscreen();
 }
 
-void BM_LevelFrame(benchmark::State& state)
+// The level both benchmarks draw, made once.
+zu_tbase* thelevel()
 {
     zu_bench_configurehost(uint64_t(96) << 20);
     static zu_tbase* level = [] {
@@ -167,6 +171,12 @@ void BM_LevelFrame(benchmark::State& state)
         zu_sys_initrandom(54);
         return arena();
     }();
+    return level;
+}
+
+void BM_LevelFrame(benchmark::State& state)
+{
+    zu_tbase* level = thelevel();
     auto work = [&] {
         placecamera(level);
         benchmark::DoNotOptimize(zu_base_manage(level));
@@ -190,5 +200,43 @@ void BM_LevelFrame(benchmark::State& state)
     state.counters["actors"] = double(kActors);
 }
 BENCHMARK(BM_LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The level's frame in debug mode 1 (the kernel's default, in which the main
+// program runs) beside the same frame in mode 0: the counter
+// "mode1_vs_mode0" is the mode-1 time / the mode-0 time (at most 1.3 is the
+// aim); both frames must submit the same faces and shaders.
+void BM_LevelFrameMode1(benchmark::State& state)
+{
+    zu_tbase* level = thelevel();
+    Counts one, zero;
+    auto frame = [&](Counts& c) {
+        s_counts = {};
+        placecamera(level);
+        benchmark::DoNotOptimize(zu_base_manage(level));
+        benchmark::ClobberMemory();
+        c = s_counts;
+    };
+    // The level's first frame submits less (in every mode): the comparison
+    // starts from the second.
+    frame(zero);
+    zu_bench_compare(
+        state, "mode1_vs_mode0",
+        [&] {
+            zu_sys_setdebugmode(1);
+            frame(one);
+            zu_sys_setdebugmode(0);
+        },
+        [&] {
+            frame(zero);
+            if (one.faces != zero.faces || one.shaders != zero.shaders || zero.faces == 0) {
+                std::fprintf(stderr, "the frames differ between the modes: %lld faces beside %lld\n",
+                             static_cast<long long>(one.faces), static_cast<long long>(zero.faces));
+                std::abort();
+            }
+        });
+    zu_sys_setdebugmode(0);
+    state.counters["faces"] = double(zero.faces);
+}
+BENCHMARK(BM_LevelFrameMode1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -17,6 +17,9 @@
 // iteration (the scene hands over whole quads where the clipping call
 // hands over their two triangles).
 //
+// BM_SceneFrameMode1: our side of BM_SceneFrame in debug mode 1 beside the
+// same frame in mode 0 (at most 1.3 is the aim).
+//
 // BM_AddOmniDst: the per-frame point light zu_scn3d_addomnidst over 50
 // objects of 1,000 corners (50,000 corners, 400 points each, every second
 // object weighing by its normals), all within the light's reach, beside a
@@ -44,6 +47,7 @@
 #include "zu_scn3d_light.h"
 #include "zu_scn3d_play.h"
 #include "zu_screen.h"
+#include "zu_sys.h"
 
 namespace {
 
@@ -164,6 +168,47 @@ void BM_SceneFrame(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kForgeBenchFaces), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(1)->ArgName("halfoff")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same frame of our scene in debug mode 1 (the kernel's default, in which
+// the main program runs) beside mode 0: the counter "mode1_vs_mode0" is the
+// mode-1 time / the mode-0 time (at most 1.3 is the aim); both frames must
+// hand the back end the same triangles.
+void BM_SceneFrameMode1(benchmark::State& state)
+{
+    renderer();
+    static zu_tscn3d* ours = zu_forge_bench();
+    if (!ours) {
+        state.SkipWithError("the benchmark scene could not be built");
+        return;
+    }
+    zu_scn3d_setcamera(ours, 0, 0, 0, state.range(0) ? kHalfOffX : 0.0f, 0.0f, kCameraZ);
+    Count a, b;
+    auto frame = [&](Count& c) {
+        s_count = {};
+        zu_eng3d_begin3d();
+        zu_scn3d_display(ours);
+        zu_eng3d_end3d();
+        c = s_count;
+    };
+    zu_bench_compare(
+        state, "mode1_vs_mode0",
+        [&] {
+            zu_sys_setdebugmode(1);
+            frame(a);
+            zu_sys_setdebugmode(0);
+        },
+        [&] {
+            frame(b);
+            if (a.triangles() != b.triangles() || a.polygons != b.polygons || a.polygons == 0) {
+                std::fprintf(stderr, "the frames differ between the modes: %lld triangles beside %lld\n",
+                             static_cast<long long>(a.triangles()), static_cast<long long>(b.triangles()));
+                std::abort();
+            }
+        });
+    zu_sys_setdebugmode(0);
+    state.counters["triangles"] = static_cast<double>(a.triangles());
+}
+BENCHMARK(BM_SceneFrameMode1)->Arg(0)->Arg(1)->ArgName("halfoff")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- the point light
 

@@ -705,7 +705,8 @@ void zu_lowmem_init(uint32_t size)
         if (size <= kInitMinSize) zu_lowmem_fatalnomem(kLowmemSource, __LINE__, false, 0);
         region = drv_alloc(size);
     }
-    std::memset(region, kFillByte, size);
+    // The headers' bytes now; the rest as blocks reach it (heap_fillto).
+    std::memset(region, kFillByte, kNewHeapMark);
     ptr_tlowmem.initsize = size;
     ptr_tlowmem.heaps = static_cast<zu_tlowmemheap**>(drv_alloc(sizeof(zu_tlowmemheap*)));
     if (!ptr_tlowmem.heaps) {
@@ -713,7 +714,7 @@ void zu_lowmem_init(uint32_t size)
         ptr_tlowmem = {};
         zu_lowmem_fatalnomem(kLowmemSource, __LINE__, false, 0);
     }
-    heap_create(region, size, 0, size);
+    heap_create(region, size, 0, kNewHeapMark);
     zu_mem_install();
 }
 
@@ -747,9 +748,11 @@ void zu_lowmem_addcustomheap(void* region, int32_t size)
     uintptr_t skip = start - uintptr_t(region);
     if (uint64_t(size) < skip + kHeapHeaderSize + kMinBlockSize) return;
     auto usable = uint32_t(uint64_t(size) - skip);
-    std::memset(region, kFillByte, size_t(size));
+    // The bytes below the first granule and the headers' now; the rest of
+    // the heap as blocks reach it (heap_fillto).
+    std::memset(region, kFillByte, size_t(skip + kNewHeapMark));
     table_grow(kLowmemSource, __LINE__);
-    heap_create(reinterpret_cast<void*>(start), usable, 1u, usable);
+    heap_create(reinterpret_cast<void*>(start), usable, 1u, kNewHeapMark);
 }
 
 zu_tlowmemheap* zu_lowmem_getprimaryheap() { return ptr_tlowmem.primary; }

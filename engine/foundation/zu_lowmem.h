@@ -19,6 +19,11 @@
 // or when the driver refuses a heap of another size), so that a live set
 // rising and falling across a heap does not ask the driver each time.
 //
+// Every heap (the first, a caller's and those added later) holds the fill
+// byte in every byte the manager hands out or shows, but writes it only as
+// the blocks handed out reach further (or when the heap's bytes are asked
+// for): a heap of many megabytes costs nothing until it is used.
+//
 // Layout (zu_memlayout.h): granule 16, heap header 32 bytes, block header 80
 // bytes; the data of a block starts right after its header.
 //
@@ -109,7 +114,12 @@ uint32_t zu_lowmem_getheapused(int32_t heap);
 int32_t zu_lowmem_getheapnbusedblock(int32_t heap);
 int32_t zu_lowmem_getheapnbfreeblock(int32_t heap);
 // Heap address and size (null and 0 out of range), and its high-water mark.
+// A caller given the address may read the heap's bytes: those the heap still
+// owes are written first.
 void zu_lowmem_getheap(int32_t heap, void** address, uint32_t* size);
+// The heap's handle for zu_lowmem_setprimaryheap (null out of range), not
+// for reading its bytes: nothing is written.
+void* zu_lowmem_getheaphandle(int32_t heap);
 uint32_t zu_lowmem_getheapmaxused(int32_t heap);
 
 // --- allocated blocks, numbered heap by heap, newest first within a heap ---

@@ -22,11 +22,12 @@
 // is kept for the next heap when a heap is given back. An index that cannot
 // grow is switched off for its heap, which then walks its list as before.
 //
-// The slot also holds how far a heap added for a request that fitted nowhere
-// has been filled. Such a heap is mostly given back long before its end is
-// reached, so the fill byte is written as the blocks handed out reach
-// further (heap_fillto), not over the whole region at once: every byte the
-// manager hands out or shows reads as it would have, and the rest is owed.
+// The slot also holds how far its heap has been filled. A heap (the first, a
+// caller's, one added for a request that fitted nowhere) is mostly used far
+// below its end, or given back long before its end is reached, so the fill
+// byte is written as the blocks handed out reach further (heap_fillto), not
+// over the whole region at once: every byte the manager hands out or shows
+// reads as it would have, and the rest is owed.
 struct freeindex {
     zu_tlowmemheap* heap;     // null: the record is free
     bool on;                  // the arrays mirror the heap's free list

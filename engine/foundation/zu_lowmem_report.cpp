@@ -126,6 +126,8 @@ void zu_lowmem_getheap(int32_t heap, void** address, uint32_t* size)
     if (size) *size = h ? h->size : 0;
 }
 
+void* zu_lowmem_getheaphandle(int32_t heap) { return heap_at(heap); }
+
 uint32_t zu_lowmem_getheapmaxused(int32_t heap)
 {
     zu_tlowmemheap* h = heap_at(heap);

@@ -11,10 +11,20 @@ namespace {
 
 constexpr const char* kMemarraySource = "zu_memarray";
 
+// A stack entry's words (zu_memarray.h): the cell at its place, and one copy
+// of the cell of its own number.
+constexpr uint64_t kMemarrayCellWord = 0xFFFFFFFFu;
+constexpr uint64_t kMemarrayOneCopy = uint64_t(1) << 32;
+
 void fill_stack(zu_tmemarray* pool)
 {
-    for (int32_t i = 0; i < pool->nbcell; ++i) pool->freestack[i] = pool->cells + size_t(i) * size_t(pool->cellsize);
+    for (int32_t i = 0; i < pool->nbcell; ++i) pool->freestack[i] = kMemarrayOneCopy | uint32_t(i);
     pool->nbfree = pool->nbcell;
+}
+
+inline void* memarray_cell(const zu_tmemarray* pool, uint64_t entry)
+{
+    return pool->cells + size_t(uint32_t(entry & kMemarrayCellWord)) * size_t(pool->cellsize);
 }
 
 }  // namespace
@@ -23,13 +33,19 @@ zu_tmemarray* zu_memarray_new(int32_t cellsize, int32_t cellcount)
 {
     if (cellsize < 1 || cellcount < 0) return nullptr;
     uint64_t bytes = uint64_t(cellsize) * uint64_t(cellcount);
-    uint64_t stack = uint64_t(cellcount) * sizeof(void*);
+    uint64_t stack = uint64_t(cellcount) * sizeof(uint64_t);
     if (bytes > 0xFFFFFFFFu || stack > 0xFFFFFFFFu) return nullptr;
     auto* pool = static_cast<zu_tmemarray*>(zu_mem_clearallocdebug(sizeof(zu_tmemarray), kMemarraySource, __LINE__));
+    if (!pool) return nullptr;
     pool->cellsize = cellsize;
     pool->nbcell = cellcount;
     pool->cells = static_cast<uint8_t*>(zu_mem_clearallocdebug(uint32_t(bytes), kMemarraySource, __LINE__));
-    pool->freestack = static_cast<void**>(zu_mem_allocdebug(uint32_t(stack), kMemarraySource, __LINE__));
+    pool->freestack = static_cast<uint64_t*>(zu_mem_allocdebug(uint32_t(stack), kMemarraySource, __LINE__));
+    // A heap without room for either block: no pool (an empty pool has neither).
+    if (cellcount > 0 && (!pool->cells || !pool->freestack)) {
+        zu_memarray_free(pool);
+        return nullptr;
+    }
     fill_stack(pool);
     return pool;
 }
@@ -46,7 +62,9 @@ void zu_memarray_free(zu_tmemarray* pool)
 void* zu_memarray_alloc(zu_tmemarray* pool)
 {
     if (pool->nbfree == 0) return nullptr;
-    return pool->freestack[--pool->nbfree];
+    const uint64_t entry = pool->freestack[--pool->nbfree];
+    pool->freestack[entry & kMemarrayCellWord] -= kMemarrayOneCopy;
+    return memarray_cell(pool, entry);
 }
 
 void* zu_memarray_clearalloc(zu_tmemarray* pool)
@@ -63,11 +81,12 @@ void zu_memarray_dealloc(zu_tmemarray* pool, void* cell)
     auto off = uintptr_t(cell) - uintptr_t(pool->cells);
     bool foreign = !pool->cells || uintptr_t(cell) < uintptr_t(pool->cells) ||
                    off >= uint64_t(pool->cellsize) * uint64_t(pool->nbcell) || off % uint32_t(pool->cellsize) != 0;
-    bool twice = false;
-    if (!foreign && zu_sys_getdebugmode() != 0)
-        for (int32_t i = 0; i < pool->nbfree && !twice; ++i) twice = pool->freestack[i] == cell;
+    const uint64_t n = foreign ? 0 : off / uint32_t(pool->cellsize);
+    const bool twice = !foreign && zu_sys_getdebugmode() != 0 && pool->freestack[n] >= kMemarrayOneCopy;
     if (pool->nbfree >= pool->nbcell || foreign || twice) zu_lowmem_error("Error found in zu_memarray_dealloc().", nullptr);
-    pool->freestack[pool->nbfree++] = cell;
+    uint64_t& top = pool->freestack[pool->nbfree++];
+    top = (top & ~kMemarrayCellWord) | n;
+    pool->freestack[n] += kMemarrayOneCopy;
 }
 
 int32_t zu_memarray_getnbtotalcell(zu_tmemarray* pool) { return pool->nbcell; }
@@ -77,5 +96,5 @@ int32_t zu_memarray_getnbfreecell(zu_tmemarray* pool) { return pool->nbfree; }
 void* zu_memarray_getcell(zu_tmemarray* pool, int32_t index)
 {
     if (index < 0 || index >= pool->nbcell) return nullptr;
-    return pool->freestack[index];
+    return memarray_cell(pool, pool->freestack[index]);
 }

@@ -153,6 +153,9 @@ inline void setregister(zu_tkosvariable* r, int32_t v)
     r[2].slot = kosaddressofint(v);
 }
 
+void rundebug();
+void kos_exec_rundebugend();
+
 // The plain loop keeps the current instruction, the count of executed
 // instructions and the depths of both stacks in locals while shortcuts run,
 // and hands them to the thread record, the counter and the machine before any
@@ -162,10 +165,16 @@ inline void setregister(zu_tkosvariable* r, int32_t v)
 // extension), so the processor predicts each instruction's successor; GCC is
 // kept from merging those dispatches back into one (cross-jumping, tail
 // merging) and from hoisting what their shortcuts share into a common head.
+//
+// In the debug modes (debug true) the same loop runs while no break is asked
+// for: a break is asked for only by a routine (an error, the debugger's own
+// answer, a native function, a nested run), so the state is looked at after
+// each routine, and the run goes on in the debug loop from the instruction
+// where the debug loop would look next.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping", "no-tree-tail-merge", "no-code-hoisting")))
 #endif
-void runplain()
+void runplain(bool debug)
 {
     zu_tkosmachine& m = ptr_tkos;
     zu_tkosthread& t = m.thread;
@@ -638,7 +647,14 @@ routine:
     m.nbexecuted += count;
     m.datadepth = static_cast<int32_t>(top - data);
     m.stackdepth = sdepth;
-    if (ins->execute(ins) != 0) return;
+    if (ins->execute(ins) != 0) {
+        if (debug) kos_exec_rundebugend();
+        return;
+    }
+    if (debug && m.breakmode != ZU_KOS_BREAK_NONE) {
+        rundebug();
+        return;
+    }
     data = m.data;
     top = data + m.datadepth;
     end = data + m.datacap;
@@ -664,6 +680,8 @@ routine:
 #undef ZU_KOS_NEXT
 }
 
+// The debug loop: before each instruction, a stop where the break state asks
+// for one; each instruction through its routine.
 void rundebug()
 {
     zu_tkosmachine& m = ptr_tkos;
@@ -679,6 +697,15 @@ void rundebug()
         stop();
         return;
     }
+}
+
+// The debug loop's end of a run, after the routine that ended it.
+void kos_exec_rundebugend()
+{
+    const int32_t mode = ptr_tkos.breakmode;
+    if (!wantstop()) return;
+    if (mode == ZU_KOS_BREAK_POINT) rundebug();
+    else stop();
 }
 
 void reportempty(bool nested)
@@ -967,8 +994,11 @@ int32_t zu_kos_execute(zu_tkos* klass, int32_t index, int32_t d, void* a, float 
     }
     t.index = index;
     t.instruction = klass->instruction + index;
-    if (zu_sys_getdebugmode() == 0) runplain();
-    else rundebug();
+    // The debug modes step through the routines one by one while a break is
+    // asked for (and on the test switch's generic road).
+    if (zu_sys_getdebugmode() == 0) runplain(false);
+    else if (m.breakmode != ZU_KOS_BREAK_NONE || m.genericroad) rundebug();
+    else runplain(true);
     const int32_t result = endrun(kept);
     m.pluginargument = flag;
     return result;

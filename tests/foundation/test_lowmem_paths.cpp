@@ -3,6 +3,7 @@
 // long random runs of allocations, frees and resizes against a plain model of
 // the live blocks, with double and foreign frees tried along the way, in every
 // debug mode and with either checksum form.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -417,6 +418,65 @@ TEST_F(LowmemPathsTest, FreeIndexPicksTheBlocksTheWalkPicks)
         }
         EXPECT_EQ(runs[0], runs[1]);
     }
+}
+
+// The first heap and a caller's heaps are filled as blocks reach into them
+// (the free index on) or whole when they come (off): every byte handed out in
+// mode 0 (no fill of its own; blocks of the caller's heap and of the first
+// one, of all sizes, never freed, so that no byte of a header was ever data)
+// is the same on both roads, and once a caller is given a heap's address,
+// every byte above its last block and the free block's header reads as the
+// fill byte. The driver's handle of a heap is its address.
+TEST_F(LowmemPathsTest, TheFirstAndACallersHeapsReadAsFilledWhereverHandedOut)
+{
+    for (uint32_t seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE(seed);
+        std::vector<std::vector<uint8_t>> runs;
+        for (int32_t on : {1, 0}) {
+            zu_lowmem_reset();
+            zu_lowmem_setfreeindex_for_test(on);
+            zu_lowmem_init(256 * 1024);
+            std::vector<uint8_t> region(300 * 1024 + 5);
+            zu_lowmem_addcustomheap(region.data() + 5, int32_t(region.size()) - 5);  // off the granule
+            ASSERT_EQ(zu_lowmem_getnbheap(), 2);
+            zu_sys_setdebugmode(0);
+            std::mt19937 rng(seed);
+            std::vector<uint8_t> seen;
+            std::vector<std::pair<uint8_t*, uint32_t>> live;
+            for (int step = 0; step < 300; ++step) {
+                const uint32_t n = rng() % 4 ? 1 + rng() % 3000 : 3000 + rng() % 20000;
+                if (rng() % 2) zu_lowmem_setprimaryheap(zu_lowmem_getheaphandle(1));
+                void* p = zu_lowmem_allocdebug(n, kFile, step);
+                zu_lowmem_setprimaryheap(nullptr);
+                const auto* b = static_cast<const uint8_t*>(p);
+                seen.insert(seen.end(), b, b + n);
+                std::memset(p, int(step & 0x7F), n);
+                live.emplace_back(static_cast<uint8_t*>(p), n);
+            }
+            EXPECT_GT(zu_lowmem_getnbheap(), 2);  // heaps added too
+            for (int32_t h = 0; h < zu_lowmem_getnbheap(); ++h) {
+                void* address = nullptr;
+                uint32_t size = 0;
+                zu_lowmem_getheap(h, &address, &size);
+                EXPECT_EQ(zu_lowmem_getheaphandle(h), address);
+                auto* b = static_cast<uint8_t*>(address);
+                uint8_t* top = b + kHeapHeaderSize;
+                for (auto& [p, n] : live)
+                    if (p > b && p < b + size) top = std::max(top, p + n);
+                top = b + ((top - b + kGranule - 1) & ~uintptr_t(kGranule - 1)) + kBlockHeaderSize;
+                for (uint8_t* q = top; q < b + size; ++q) ASSERT_EQ(*q, kFillByte) << "heap " << h << " at " << (q - b);
+            }
+            EXPECT_EQ(zu_lowmem_getheaphandle(-1), nullptr);
+            EXPECT_EQ(zu_lowmem_getheaphandle(zu_lowmem_getnbheap()), nullptr);
+            ASSERT_NO_FATAL_FAILURE(expect_heaps_sound());
+            for (auto& [p, n] : live) zu_lowmem_deallocdebug(p, kFile, 0);
+            runs.push_back(seen);
+            zu_lowmem_reset();  // before the region goes
+        }
+        EXPECT_GT(runs[0].size(), 800000u);
+        EXPECT_TRUE(runs[0] == runs[1]) << runs[0].size() << " bytes against " << runs[1].size();
+    }
+    zu_lowmem_setfreeindex_for_test(1);
 }
 
 // A heap added for a request that fits nowhere is filled as blocks reach into

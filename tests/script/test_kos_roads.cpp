@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "kos_testutil.h"
+#include "zu_kostools.h"
+#include "zu_sys.h"
 #include "zu_kos_internal.h"
 #include "zu_kossource.h"
 
@@ -455,6 +457,157 @@ TEST_F(KosRoads, CompiledFunctionsRunAlikeOnBothRoads)
     EXPECT_EQ(kosslotint(fast.slots[0]), (610 + 2) * 2 + 21 - (9 + 7 + 5) + (0 + 1 + 2 + 3 + 4) + (3 + 2 + 1));
     EXPECT_GE(shortcuts, 10);
     EXPECT_TRUE(fast.lines.empty());
+}
+
+// ---- the debug modes ---------------------------------------------------------------------
+//
+// In a debug mode the shortcut road runs while no break is asked for; the
+// generic road steps through every routine in the debug loop. Both stop at
+// the same instructions and leave the same machine, whatever the debugger
+// answers.
+
+struct RoadStop {
+    int32_t index;
+    int32_t depth;
+    bool operator==(const RoadStop& o) const { return index == o.index && depth == o.depth; }
+};
+std::vector<RoadStop> s_roadstops;
+std::vector<int32_t> s_roadanswers;
+
+int32_t roads_debugger(zu_tkos*, int32_t index)
+{
+    s_roadstops.push_back({index, ptr_tkos.stackdepth});
+    return s_roadstops.size() <= s_roadanswers.size() ? s_roadanswers[s_roadstops.size() - 1] : ZU_KOS_DEBUG_RUN;
+}
+
+// A native function that asks for a break on its n-th call.
+int32_t s_roadcalls = 0;
+int32_t s_roadbreakat = 0;
+int32_t roads_breaker()
+{
+    if (++s_roadcalls == s_roadbreakat) zu_kos_setbreakpoint();
+    return s_roadcalls;
+}
+
+class KosRoadsDebug : public KosRoads {
+protected:
+    void SetUp() override
+    {
+        KosRoads::SetUp();
+        zu_kostools_setdebugger(&roads_debugger);
+    }
+    void TearDown() override
+    {
+        zu_sys_setdebugmode(0);
+        zu_kostools_setdebugger(nullptr);  // registrations outlive the resets
+        KosRoads::TearDown();
+    }
+
+    // Both roads in the debug mode, from a break asked for before the run or
+    // not; expects the same machine and the same stops, and answers the stops.
+    template <class Load, class Prepare>
+    std::vector<RoadStop> samestops(Load load, Prepare prepare, const std::string& label, int32_t mode, bool breakfirst,
+                                    const std::string& what)
+    {
+        std::vector<RoadStop> stops[2];
+        int32_t road = 0;
+        const auto [fast, plain] = bothroads([&] {
+                                                 zu_sys_setdebugmode(0);  // loading in mode 0 on both roads
+                                                 return load();
+                                             },
+                                             [&](zu_tkos* k) {
+                                                 prepare(k);
+                                                 ptr_tkos.breakmode = ZU_KOS_BREAK_NONE;
+                                                 if (breakfirst) zu_kos_setbreakpoint();
+                                                 zu_sys_setdebugmode(mode);
+                                                 if (road++ == 1) stops[0] = s_roadstops;
+                                                 s_roadstops.clear();
+                                             },
+                                             label);
+        zu_sys_setdebugmode(0);
+        stops[1] = s_roadstops;
+        expectsame(fast, plain, what);
+        EXPECT_TRUE(stops[0] == stops[1]) << what << ": " << stops[0].size() << " stops against " << stops[1].size();
+        return stops[0];
+    }
+};
+
+TEST_F(KosRoadsDebug, RandomProgramsStopAlikeOnBothRoads)
+{
+    struct Script {
+        bool breakfirst;
+        std::vector<int32_t> answers;
+    };
+    const Script scripts[] = {
+        {false, {}},  // the errors stop, the debugger runs on
+        {false, {ZU_KOS_DEBUG_TERMINATE}},
+        {false, {ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_RUN}},
+        {true, {ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_TRACEINTO}},
+        {true, {ZU_KOS_DEBUG_TRACEOVER, ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_TRACEOVER, ZU_KOS_DEBUG_TRACEOVER}},
+        {true, {5, ZU_KOS_DEBUG_TRACEINTO, 9, ZU_KOS_DEBUG_RUN}},
+    };
+    int32_t stopped = 0;
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+        const zu_kosbuilder b = Generator(seed).program();
+        const Script& script = scripts[seed % std::size(scripts)];
+        s_roadanswers = script.answers;
+        const int32_t preload = seed % 7 == 0 ? 253 : int32_t(seed % 3);
+        const auto stops = samestops(
+            [&] { return b.load(); },
+            [&](zu_tkos* k) {
+                for (int32_t i = 0; i < preload; ++i) zu_kos_pushint(i);
+                ptr_tkos.variable[kos_var(k, "mem")].slot = reinterpret_cast<uintptr_t>(s_memory);
+            },
+            "main", 1 + int32_t(seed % 2), script.breakfirst, "seed " + std::to_string(seed));
+        stopped += stops.empty() ? 0 : 1;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(stopped, 60);
+}
+
+// A break asked for by a native function in the middle of a loop of
+// shortcuts and of compiled calls: the next stop is at the instruction behind
+// the call, on both roads.
+TEST_F(KosRoadsDebug, ABreakAskedForInsideARunStopsAtTheNextInstruction)
+{
+    const std::string source =
+        "declarefunction int,fib,int,n\n"
+        "declareexternfunction int,breaker,int,v\n"
+        "dim result,int\n"
+        "dim calls,int\n"
+        "dim i,int\n"
+        "label start\n"
+        "  for(i,0,<,40,1)\n"
+        "    result = result + fib(6)\n"
+        "    calls = breaker(i)\n"
+        "  next\n"
+        "  end result\n"
+        "function fib,n\n"
+        "  dim r,int\n"
+        "  iflow n,2,const::fib_leaf\n"
+        "  r = fib(n - 1) + fib(n - 2)\n"
+        "  return r\n"
+        "label fib_leaf\n"
+        "  return n\n"
+        "endfunction\n";
+    const std::vector<int32_t> answers[] = {
+        {ZU_KOS_DEBUG_RUN},
+        {ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_TRACEOVER, ZU_KOS_DEBUG_RUN},
+        {ZU_KOS_DEBUG_TRACEINTO, ZU_KOS_DEBUG_TERMINATE},
+    };
+    for (int32_t at : {1, 7, 40}) {
+        for (const std::vector<int32_t>& a : answers) {
+            s_roadanswers = a;
+            const auto stops = samestops([&] { return zu_kos_compiletext(source); },
+                                         [&](zu_tkos* k) {
+                                             s_roadcalls = 0;
+                                             s_roadbreakat = at;
+                                             zu_kos_registerintfunction(k, "breaker", &roads_breaker);
+                                         },
+                                         "start", 1, false, "break at call " + std::to_string(at));
+            EXPECT_FALSE(stops.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -100,13 +100,7 @@ void onReset() { wii_g().flags = wii_g().flags | zu_cppdriver::flagReset; }
 void onPower() { wii_g().flags = wii_g().flags | zu_cppdriver::flagPower; }
 
 // The heap manager's handle of the heap it made last.
-void* lastHeap()
-{
-    void* address = nullptr;
-    uint32_t size = 0;
-    zu_lowmem_getheap(zu_lowmem_getnbheap() - 1, &address, &size);
-    return address;
-}
+void* lastHeap() { return zu_lowmem_getheaphandle(zu_lowmem_getnbheap() - 1); }
 
 void* allocDisplayBuffer(uint32_t bytes)
 {
