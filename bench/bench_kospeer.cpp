@@ -12,7 +12,13 @@
 //   FloatLoop  10^6 floats computed (x * 1.5 + 0.25) and stored, into a
 //              memory block on our side and into a table's array part on Lua's
 //
-// Built only when Lua's library is found (scripts/bench.sh installs it).
+// The same three programs also run beside LuaJIT's interpreter with its
+// compiler off (as `luajit -joff`): the rows ForLoopJit, FibJit and
+// FloatLoopJit, counter "vs_luajit" (our time / LuaJIT's), no target yet.
+// LuaJIT's library is opened at run time (zu_benchluajit.h); the rows are
+// built only where it is found.
+//
+// Built only when Lua's library is found (scripts/bench.sh installs both).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,6 +32,9 @@ extern "C" {
 }
 
 #include "zu_benchcompare.h"
+#ifdef ZU_LUAJIT_LIBRARY
+#include "zu_benchluajit.h"
+#endif
 #include "zu_kos.h"
 #include "zu_kossource.h"
 
@@ -86,8 +95,8 @@ struct Machine {
     }
 };
 
-template <class O, class L>
-void compare(benchmark::State& state, Machine& ours, Lua& lua, O runours, L runlua)
+template <class P, class O, class L>
+void compare(benchmark::State& state, const char* counter, Machine& ours, P& lua, O runours, L runlua)
 {
     if (!ours.ready()) {
         state.SkipWithError("the script program did not compile");
@@ -99,59 +108,87 @@ void compare(benchmark::State& state, Machine& ours, Lua& lua, O runours, L runl
     }
     bool right = true;
     zu_bench_compare(
-        state, "vs_lua", [&] { right = runours() && right; }, [&] { right = runlua() && right; });
+        state, counter, [&] { right = runours() && right; }, [&] { right = runlua() && right; });
     if (!right) state.SkipWithError("a wrong result");
 }
 
-void BM_ForLoop(benchmark::State& state)
+std::string forsource()
 {
-    Machine ours("dim i,int\ndim sum,int\n"
-                 "label start\n"
-                 "mov sum,0\n"
-                 "for(i,0,<," + std::to_string(kForSteps) + ",1)\n"
-                 "  add sum,i\n"
-                 "next\n"
-                 "end sum\n");
-    Lua lua("return function()\n"
-            "  local sum = 0\n"
-            "  for i = 0, " + std::to_string(kForSteps - 1) + " do sum = sum + i end\n"
-            "  return sum\n"
-            "end\n");
+    return "dim i,int\ndim sum,int\n"
+           "label start\n"
+           "mov sum,0\n"
+           "for(i,0,<," + std::to_string(kForSteps) + ",1)\n"
+           "  add sum,i\n"
+           "next\n"
+           "end sum\n";
+}
+
+std::string forlua()
+{
+    return "return function()\n"
+           "  local sum = 0\n"
+           "  for i = 0, " + std::to_string(kForSteps - 1) + " do sum = sum + i end\n"
+           "  return sum\n"
+           "end\n";
+}
+
+template <class P>
+void forloop(benchmark::State& state, const char* counter)
+{
+    Machine ours(forsource());
+    P lua(forlua());
     const int64_t exact = int64_t(kForSteps) * (kForSteps - 1) / 2;
     const int32_t wrapped = int32_t(uint32_t(uint64_t(exact)));
-    compare(state, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
+    compare(state, counter, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
 }
+
+void BM_ForLoop(benchmark::State& state) { forloop<Lua>(state, "vs_lua"); }
 BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Fib(benchmark::State& state)
+std::string fibsource()
 {
-    Machine ours("declarefunction int,fib,int,n\n"
-                 "dim result,int\n"
-                 "label start\n"
-                 "  result = fib(" + std::to_string(kFib) + ")\n"
-                 "  end result\n"
-                 "function fib,n\n"
-                 "  dim r,int\n"
-                 "  iflow n,2,const::fib_leaf\n"
-                 "  r = fib(n - 1) + fib(n - 2)\n"
-                 "  return r\n"
-                 "label fib_leaf\n"
-                 "  return n\n"
-                 "endfunction\n");
-    Lua lua("local function fib(n)\n"
-            "  if n < 2 then return n end\n"
-            "  return fib(n - 1) + fib(n - 2)\n"
-            "end\n"
-            "return function() return fib(" + std::to_string(kFib) + ") end\n");
-    compare(state, ours, lua, [&] { return ours.run() == kFibResult; }, [&] { return lua.call() == kFibResult; });
+    return "declarefunction int,fib,int,n\n"
+           "dim result,int\n"
+           "label start\n"
+           "  result = fib(" + std::to_string(kFib) + ")\n"
+           "  end result\n"
+           "function fib,n\n"
+           "  dim r,int\n"
+           "  iflow n,2,const::fib_leaf\n"
+           "  r = fib(n - 1) + fib(n - 2)\n"
+           "  return r\n"
+           "label fib_leaf\n"
+           "  return n\n"
+           "endfunction\n";
 }
+
+std::string fiblua()
+{
+    return "local function fib(n)\n"
+           "  if n < 2 then return n end\n"
+           "  return fib(n - 1) + fib(n - 2)\n"
+           "end\n"
+           "return function() return fib(" + std::to_string(kFib) + ") end\n";
+}
+
+template <class P>
+void fib(benchmark::State& state, const char* counter)
+{
+    Machine ours(fibsource());
+    P lua(fiblua());
+    compare(state, counter, ours, lua, [&] { return ours.run() == kFibResult; },
+            [&] { return lua.call() == kFibResult; });
+}
+
+void BM_Fib(benchmark::State& state) { fib<Lua>(state, "vs_lua"); }
 BENCHMARK(BM_Fib)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The values both sides store: x * 1.5 + 0.25 for x = 0, 1, ... in single
 // precision on our side (exact in both precisions at these sizes).
 float expected(int32_t i) { return float(i) * 1.5f + 0.25f; }
 
-void BM_FloatLoop(benchmark::State& state)
+template <class P>
+void floatloop(benchmark::State& state, const char* counter)
 {
     Machine ours("dim i,int\ndim x,float\ndim y,float\ndim p,void\n"
                  "label start\n"
@@ -166,7 +203,7 @@ void BM_FloatLoop(benchmark::State& state)
                  "  add x,1.0\n"
                  "next\n"
                  "end i\n");
-    Lua lua("return function()\n"
+    P lua("return function()\n"
             "  local t = {}\n"
             "  local x = 0.0\n"
             "  for i = 1, " + std::to_string(kFloats) + " do\n"
@@ -185,13 +222,29 @@ void BM_FloatLoop(benchmark::State& state)
         return true;
     };
     compare(
-        state, ours, lua,
+        state, counter, ours, lua,
         [&] {
             block[0] = block[kFloats - 1] = -1.0f;
             return ours.run(block.data()) == kFloats && check();
         },
         [&] { return lua.call() == 1; });
 }
+void BM_FloatLoop(benchmark::State& state) { floatloop<Lua>(state, "vs_lua"); }
 BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef ZU_LUAJIT_LIBRARY
+// LuaJIT's interpreter, as a Lua state: a library or chunk that did not load
+// fails the benchmark with its reason.
+struct LuaJit : ZuBenchLuaJit {
+    using ZuBenchLuaJit::ZuBenchLuaJit;
+};
+
+void BM_ForLoopJit(benchmark::State& state) { forloop<LuaJit>(state, "vs_luajit"); }
+BENCHMARK(BM_ForLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_FibJit(benchmark::State& state) { fib<LuaJit>(state, "vs_luajit"); }
+BENCHMARK(BM_FibJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_FloatLoopJit(benchmark::State& state) { floatloop<LuaJit>(state, "vs_luajit"); }
+BENCHMARK(BM_FloatLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

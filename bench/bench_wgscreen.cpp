@@ -14,9 +14,19 @@
 // vertices per frame and widget changes under the pointer ("same" is 1 when
 // they agree), and the GUI frame's time by phase (input pass, update,
 // render) from one more run.
+//
+// BM_WGMenuFrame: the framework's frame of the same screen held still (the
+// pointer on no widget): the screen manager's update and the screen's
+// render between the 3D frame calls, into a back end that counts the
+// vertices and sums their bits. Beside it, the same sprite quads and texts
+// drawn by the plain loop above from positions read once into the same
+// back end. Both sides must hand the back end the same vertices (count and
+// bit sum, checked before timing). Target: within 2x (ratio_plain at most
+// 2.0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -316,5 +326,106 @@ void BM_WGScreenFrame(benchmark::State& state)
     zu_bench_wgendgame(session);
 }
 BENCHMARK(BM_WGScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- the still menu frame ----
+
+int64_t s_menuvertices = 0;
+uint64_t s_menubits = 0;
+
+void menuvertex(float x, float y, float z, float r, float g, float b, float u, float v)
+{
+    ++s_menuvertices;
+    const float f[8] = {x, y, z, r, g, b, u, v};
+    uint64_t h = 0;
+    for (const float c : f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &c, 4);
+        h = (h ^ bits) * 0x100000001b3ull;
+    }
+    s_menubits += h;
+}
+
+// The plain loop's frame: every widget's text, then its sprite quad.
+void plainMenuFrame(const std::vector<PlainWidget>& list, zu_tfont* font)
+{
+    zu_eng3d_clearscreen();
+    zu_eng3d_begin3d();
+    for (const PlainWidget& w : list) {
+        if (w.text) {
+            zu_font_setscreensize(font, kFontX, kFontY);
+            zu_font_setdepth(w.tz);
+            zu_font_unicodeprintwrap(font, w.text, w.tx, w.ty, w.textColor.alpha, w.textColor.red, w.textColor.green,
+                                     w.textColor.blue, w.pixels, 0);
+        }
+        if (w.sprite) {
+            const float sx = w.sprite->GetX(), sy = w.sprite->GetY();
+            const float sw = w.sprite->GetWidth(), sh = w.sprite->GetHeight();
+            zu_render::shader(0, w.material, w.color.alpha, w.color.red, w.color.green, w.color.blue,
+                              kWGRenderMapAlpha);
+            zu_render::begin(0);
+            zu_render::vertex(w.x, w.y, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy);
+            zu_render::vertex(w.x, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy + sh);
+            zu_render::vertex(w.x + w.w, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy + sh);
+            zu_render::vertex(w.x + w.w, w.y, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy);
+            zu_render::end();
+        }
+    }
+    zu_eng3d_end3d();
+    zu_eng3d_flush();
+}
+
+void BM_WGMenuFrame(benchmark::State& state)
+{
+    startEngine();
+    ZuBenchWGSession session = zu_bench_wgstartgame("config/WGTest/WGTest.cfg", true);
+    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
+    if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+    zu_eng3d_install(0, 8192);
+    static const zu_teng3dbackend summing = {zu_bencharena::nothing, zu_bencharena::nothing, zu_bencharena::noshader,
+                                             zu_bencharena::nobegin, menuvertex, zu_bencharena::nothing,
+                                             zu_bencharena::nothing, zu_bencharena::nothing};
+    zu_eng3d_setbackendtable(&summing);
+    WGWidget::m_eValidButton = WGInput::WII_BUTTON_A;
+
+    WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
+    WGScreen* screen = buildScreen();
+    screen->Display();
+    // The pointer off every widget, the screen settled.
+    pointAt(zu_vector2d(-100.0f, -100.0f));
+    auto gui = [&] {
+        manager->Update();
+        zu_eng3d_clearscreen();
+        zu_eng3d_begin3d();
+        screen->Render();
+        zu_eng3d_end3d();
+        zu_eng3d_flush();
+    };
+    for (int32_t f = 0; f < 60; ++f) {
+        manager->UpdateGUIInput();
+        gui();
+    }
+    const std::vector<PlainWidget> list = plainList(screen);
+    zu_tfont* font = zu_font_getnamedfont(kFont);
+    s_menuvertices = 0, s_menubits = 0;
+    gui();
+    const int64_t guiVertices = s_menuvertices;
+    const uint64_t guiBits = s_menubits;
+    s_menuvertices = 0, s_menubits = 0;
+    plainMenuFrame(list, font);
+    state.counters["widgets"] = double(screen->m_pWidgetList->getnbcell());
+    state.counters["vertices"] = double(guiVertices);
+    state.counters["plain_vertices"] = double(s_menuvertices);
+    if (guiVertices == 0 || guiVertices != s_menuvertices || guiBits != s_menubits) {
+        state.SkipWithError("the framework's frame and the plain loop hand over different vertices");
+    } else {
+        zu_bench_compare(state, "ratio_plain", gui, [&] { plainMenuFrame(list, font); });
+    }
+    zu_bench_wgendgame(session);
+}
+BENCHMARK(BM_WGMenuFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
