@@ -247,7 +247,8 @@ void collision(benchmark::State& state)
     const float spacing = 110.0f / float(side);
     zu_tbase* level = zu_bench_barearena("bench_scaling");
     for (int32_t i = zu_base_getnbactor(level); i < actors; ++i) {
-        const float x = -55.0f + spacing * (0.5f + float(i % side)), z = -55.0f + spacing * (0.5f + float((i / side) % side));
+        const float x = -55.0f + spacing * (0.5f + float(i % side)),
+                    z = -55.0f + spacing * (0.5f + float((i / side) % side));
         const std::string name = "extra" + std::to_string(i);
         zu_base_insertactor(level, name.c_str(), 0, x, kFloorY, z, 0, 0, 0);
     }
