@@ -7,8 +7,9 @@ results.
              says its first frame was presented (the console line
              "kestrune engine: frame 1:", echoed on its standard error, which
              it prints right after the first frame's flush); the process is
-             then stopped. Its disc root is the build's disc, its work and
-             flash roots a scratch folder.
+             then stopped. Its disc root is the build's sample data
+             (<build>/data, as the main job runs it), its work and flash
+             roots a scratch folder.
   disc       the game's disc authored from nothing: every disc tool run in
              the build's order with the build's options (the list the build
              generates for bench_databuild, bench/generated/zu_benchdisc.h)
@@ -33,7 +34,7 @@ FIRST_FRAME = b"kestrune engine: frame 1:"
 
 def startup(build, scratch):
     program = build / "game" / "kestrune_game"
-    disc = build / "disc"
+    disc = build / "data"
     work = scratch / "work"
     flash = scratch / "flash"
     for d in (work, flash):
