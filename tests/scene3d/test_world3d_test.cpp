@@ -386,6 +386,7 @@ int32_t plainoccluders(zu_tworld3d* world, int32_t sector, float x, float y, flo
 TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
 {
     view();
+    int32_t answers[3] = {0, 0, 0};
     for (const uint32_t seed : {1u, 7u, 42u, 1234u, 99991u}) {
         tworooms();
         uint32_t state = seed;
@@ -409,7 +410,6 @@ TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
             o->rectymin = next(-20, 200), o->rectymax = o->rectymin + next(10, 200);
             o->depthmin = next(0.5f, 12), o->depthmax = o->depthmin + next(0, 3);
         }
-        int32_t answers[3] = {0, 0, 0};
         for (int32_t k = 0; k < 400; ++k) {
             const float x = next(-15, 15), y = next(-15, 15), z = next(-5, 40), radius = next(0.1f, 4);
             const float hx = next(0.1f, 3), hy = next(0.1f, 3), hz = next(0.1f, 3);
@@ -418,11 +418,12 @@ TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
                 << "seed " << seed << " shape " << k;
             ++answers[want];
         }
-        // The table reaches every answer somewhere; each seed at least two.
-        EXPECT_GE(int32_t(answers[0] > 0) + int32_t(answers[1] > 0) + int32_t(answers[2] > 0), 2) << seed;
         zu_world3d_free(world);
         world = nullptr;
     }
+    // The table reaches every answer: hidden, partly hidden (an occluder's
+    // shape across the object's box) and in view.
+    for (const int32_t n : answers) EXPECT_GT(n, 0);
 }
 
 TEST_F(World3dTestTest, OccludersAfterAPartlyHidingOneStillHide)
