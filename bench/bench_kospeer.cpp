@@ -12,16 +12,21 @@
 //   FloatLoop  10^6 floats computed (x * 1.5 + 0.25) and stored, into a
 //              memory block on our side and into a table's array part on Lua's
 //
+// The same three programs also run beside LuaJIT's interpreter with its
+// compiler off (as `luajit -joff`): the rows ForLoopJit, FibJit and
+// FloatLoopJit, counter "vs_luajit" (our time / LuaJIT's), no target yet.
+// LuaJIT's library is opened at run time (zu_benchluajit.h); the rows are
+// built only where it is found.
+//
 // Each has a twin "...Mode1": the same program run by our machine in debug
 // mode 1 (the kernel's default, in which the main program and compil run)
 // beside the same run in mode 0, both checked; the counter "mode1_vs_mode0"
 // is the mode-1 time / the mode-0 time (at most 1.3 is the aim).
 //
-// Built only when Lua's library is found (scripts/bench.sh installs it).
+// Built only when Lua's library is found (scripts/bench.sh installs both).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,9 @@ extern "C" {
 }
 
 #include "zu_benchcompare.h"
+#ifdef ZU_LUAJIT_LIBRARY
+#include "zu_benchluajit.h"
+#endif
 #include "zu_kos.h"
 #include "zu_kossource.h"
 #include "zu_sys.h"
@@ -93,8 +101,8 @@ struct Machine {
     }
 };
 
-template <class O, class L>
-void compare(benchmark::State& state, Machine& ours, Lua& lua, O runours, L runlua)
+template <class P, class O, class L>
+void compare(benchmark::State& state, const char* counter, Machine& ours, P& lua, O runours, L runlua)
 {
     if (!ours.ready()) {
         state.SkipWithError("the script program did not compile");
@@ -106,7 +114,7 @@ void compare(benchmark::State& state, Machine& ours, Lua& lua, O runours, L runl
     }
     bool right = true;
     zu_bench_compare(
-        state, "vs_lua", [&] { right = runours() && right; }, [&] { right = runlua() && right; });
+        state, counter, [&] { right = runours() && right; }, [&] { right = runlua() && right; });
     if (!right) state.SkipWithError("a wrong result");
 }
 
@@ -131,79 +139,94 @@ void comparemodes(benchmark::State& state, Machine& ours, O runours)
     if (!right) state.SkipWithError("a wrong result");
 }
 
-// The three programs, ours and Lua's.
-Machine* forloop()
+std::string forsource()
 {
-    return new Machine("dim i,int\ndim sum,int\n"
-                 "label start\n"
-                 "mov sum,0\n"
-                 "for(i,0,<," + std::to_string(kForSteps) + ",1)\n"
-                 "  add sum,i\n"
-                 "next\n"
-                 "end sum\n");
+    return "dim i,int\ndim sum,int\n"
+           "label start\n"
+           "mov sum,0\n"
+           "for(i,0,<," + std::to_string(kForSteps) + ",1)\n"
+           "  add sum,i\n"
+           "next\n"
+           "end sum\n";
 }
+
+std::string forlua()
+{
+    return "return function()\n"
+           "  local sum = 0\n"
+           "  for i = 0, " + std::to_string(kForSteps - 1) + " do sum = sum + i end\n"
+           "  return sum\n"
+           "end\n";
+}
+
 int32_t forloopsum()
 {
     const int64_t exact = int64_t(kForSteps) * (kForSteps - 1) / 2;
     return int32_t(uint32_t(uint64_t(exact)));
 }
 
-void BM_ForLoop(benchmark::State& state)
+template <class P>
+void forloop(benchmark::State& state, const char* counter)
 {
-    std::unique_ptr<Machine> machine(forloop());
-    Machine& ours = *machine;
-    Lua lua("return function()\n"
-            "  local sum = 0\n"
-            "  for i = 0, " + std::to_string(kForSteps - 1) + " do sum = sum + i end\n"
-            "  return sum\n"
-            "end\n");
+    Machine ours(forsource());
+    P lua(forlua());
     const int64_t exact = int64_t(kForSteps) * (kForSteps - 1) / 2;
     const int32_t wrapped = forloopsum();
-    compare(state, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
+    compare(state, counter, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
 }
+
+void BM_ForLoop(benchmark::State& state) { forloop<Lua>(state, "vs_lua"); }
 BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ForLoopMode1(benchmark::State& state)
 {
-    std::unique_ptr<Machine> ours(forloop());
-    comparemodes(state, *ours, [&] { return ours->run() == forloopsum(); });
+    Machine ours(forsource());
+    comparemodes(state, ours, [&] { return ours.run() == forloopsum(); });
 }
 BENCHMARK(BM_ForLoopMode1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-Machine* fib()
+std::string fibsource()
 {
-    return new Machine("declarefunction int,fib,int,n\n"
-                 "dim result,int\n"
-                 "label start\n"
-                 "  result = fib(" + std::to_string(kFib) + ")\n"
-                 "  end result\n"
-                 "function fib,n\n"
-                 "  dim r,int\n"
-                 "  iflow n,2,const::fib_leaf\n"
-                 "  r = fib(n - 1) + fib(n - 2)\n"
-                 "  return r\n"
-                 "label fib_leaf\n"
-                 "  return n\n"
-                 "endfunction\n");
+    return "declarefunction int,fib,int,n\n"
+           "dim result,int\n"
+           "label start\n"
+           "  result = fib(" + std::to_string(kFib) + ")\n"
+           "  end result\n"
+           "function fib,n\n"
+           "  dim r,int\n"
+           "  iflow n,2,const::fib_leaf\n"
+           "  r = fib(n - 1) + fib(n - 2)\n"
+           "  return r\n"
+           "label fib_leaf\n"
+           "  return n\n"
+           "endfunction\n";
 }
 
-void BM_Fib(benchmark::State& state)
+std::string fiblua()
 {
-    std::unique_ptr<Machine> machine(fib());
-    Machine& ours = *machine;
-    Lua lua("local function fib(n)\n"
-            "  if n < 2 then return n end\n"
-            "  return fib(n - 1) + fib(n - 2)\n"
-            "end\n"
-            "return function() return fib(" + std::to_string(kFib) + ") end\n");
-    compare(state, ours, lua, [&] { return ours.run() == kFibResult; }, [&] { return lua.call() == kFibResult; });
+    return "local function fib(n)\n"
+           "  if n < 2 then return n end\n"
+           "  return fib(n - 1) + fib(n - 2)\n"
+           "end\n"
+           "return function() return fib(" + std::to_string(kFib) + ") end\n";
 }
+
+template <class P>
+void fib(benchmark::State& state, const char* counter)
+{
+    Machine ours(fibsource());
+    P lua(fiblua());
+    compare(state, counter, ours, lua, [&] { return ours.run() == kFibResult; },
+            [&] { return lua.call() == kFibResult; });
+}
+
+void BM_Fib(benchmark::State& state) { fib<Lua>(state, "vs_lua"); }
 BENCHMARK(BM_Fib)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FibMode1(benchmark::State& state)
 {
-    std::unique_ptr<Machine> ours(fib());
-    comparemodes(state, *ours, [&] { return ours->run() == kFibResult; });
+    Machine ours(fibsource());
+    comparemodes(state, ours, [&] { return ours.run() == kFibResult; });
 }
 BENCHMARK(BM_FibMode1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -211,21 +234,21 @@ BENCHMARK(BM_FibMode1)->UseManualTime()->Unit(benchmark::kMillisecond);
 // precision on our side (exact in both precisions at these sizes).
 float expected(int32_t i) { return float(i) * 1.5f + 0.25f; }
 
-Machine* floatloop()
+std::string floatsource()
 {
-    return new Machine("dim i,int\ndim x,float\ndim y,float\ndim p,void\n"
-                 "label start\n"
-                 "mov p,$a0\n"
-                 "mov x,0.0\n"
-                 "for(i,0,<," + std::to_string(kFloats) + ",1)\n"
-                 "  mov y,x\n"
-                 "  mul y,1.5\n"
-                 "  add y,0.25\n"
-                 "  pokefloat32 p,0,y\n"
-                 "  add p,4\n"
-                 "  add x,1.0\n"
-                 "next\n"
-                 "end i\n");
+    return "dim i,int\ndim x,float\ndim y,float\ndim p,void\n"
+           "label start\n"
+           "mov p,$a0\n"
+           "mov x,0.0\n"
+           "for(i,0,<," + std::to_string(kFloats) + ",1)\n"
+           "  mov y,x\n"
+           "  mul y,1.5\n"
+           "  add y,0.25\n"
+           "  pokefloat32 p,0,y\n"
+           "  add p,4\n"
+           "  add x,1.0\n"
+           "next\n"
+           "end i\n";
 }
 
 // Runs the float program into the block; true when its result and the
@@ -239,11 +262,11 @@ bool runfloats(Machine& ours, std::vector<float>& block)
     return true;
 }
 
-void BM_FloatLoop(benchmark::State& state)
+template <class P>
+void floatloop(benchmark::State& state, const char* counter)
 {
-    std::unique_ptr<Machine> machine(floatloop());
-    Machine& ours = *machine;
-    Lua lua("return function()\n"
+    Machine ours(floatsource());
+    P lua("return function()\n"
             "  local t = {}\n"
             "  local x = 0.0\n"
             "  for i = 1, " + std::to_string(kFloats) + " do\n"
@@ -256,16 +279,32 @@ void BM_FloatLoop(benchmark::State& state)
             "  return ok\n"
             "end\n");
     std::vector<float> block(kFloats);
-    compare(state, ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
+    compare(state, counter, ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
 }
+void BM_FloatLoop(benchmark::State& state) { floatloop<Lua>(state, "vs_lua"); }
 BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FloatLoopMode1(benchmark::State& state)
 {
-    std::unique_ptr<Machine> ours(floatloop());
+    Machine ours(floatsource());
     std::vector<float> block(kFloats);
-    comparemodes(state, *ours, [&] { return runfloats(*ours, block); });
+    comparemodes(state, ours, [&] { return runfloats(ours, block); });
 }
 BENCHMARK(BM_FloatLoopMode1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef ZU_LUAJIT_LIBRARY
+// LuaJIT's interpreter, as a Lua state: a library or chunk that did not load
+// fails the benchmark with its reason.
+struct LuaJit : ZuBenchLuaJit {
+    using ZuBenchLuaJit::ZuBenchLuaJit;
+};
+
+void BM_ForLoopJit(benchmark::State& state) { forloop<LuaJit>(state, "vs_luajit"); }
+BENCHMARK(BM_ForLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_FibJit(benchmark::State& state) { fib<LuaJit>(state, "vs_luajit"); }
+BENCHMARK(BM_FibJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_FloatLoopJit(benchmark::State& state) { floatloop<LuaJit>(state, "vs_luajit"); }
+BENCHMARK(BM_FloatLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

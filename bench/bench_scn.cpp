@@ -6,6 +6,13 @@
 //     the same bytes into arrays made beforehand: what reading the rows costs
 //     without a chunk search, a check, an allocation or the scene's other
 //     chunks. Target: within 2x (ratio below 2).
+//   loadbig: the same load of the forge's frame benchmark scene (200
+//     spheres, 20,000 faces, four 16 x 16 materials) written with its blocks
+//     packed (method kPackedMethod, the system field's "kestrune_pack"),
+//     beside a plain loop that walks the same file's chunks to each object's
+//     point, normal, face and corner blocks, unpacks each with
+//     zu_crunch_unpack into one scratch buffer and decodes its rows field by
+//     field into arrays made beforehand. Target: within 2x (ratio below 2).
 //   strips: zu_geom_new in build mode 3 (triangle strips) beside the plain
 //     builder of the tests (tests/common/zu_geommodel.h), which rescans the
 //     strip list for every triangle and every join; both give the same
@@ -20,6 +27,7 @@
 #include <vector>
 
 #include "zu_benchcompare.h"
+#include "zu_crunch.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
 #include "zu_file.h"
@@ -30,6 +38,7 @@
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_life.h"
 #include "zu_sys.h"
+#include "zu_syslog.h"
 
 namespace {
 
@@ -202,6 +211,216 @@ void load(benchmark::State& state)
     state.counters["file bytes"] = double(t.bytes.size());
 }
 
+// ---- the packed 20,000-face scene ----
+
+constexpr const char* kBigFile = "bench.scn";
+constexpr int32_t kPackedMethod = 6;
+
+// One object's blocks in the file: where each block's packed bytes start,
+// their stored size and the row count.
+struct bigblock {
+    const uint8_t* bytes = nullptr;
+    int32_t stored = 0, count = 0;
+};
+struct bigobject {
+    bigblock vert, npts, face, pfcs;
+};
+
+// The bench scene's file packed with kPackedMethod, and its objects' blocks
+// found once (the plain loop walks the chunks again in every run).
+struct bigfile {
+    std::vector<uint8_t> bytes;
+    int32_t objects = 0, faces = 0;
+    bool ok = false;
+
+    bigfile()
+    {
+        zu_tscn3d* s = zu_forge_bench();
+        if (!s) return;
+        zu_tfield* options = zu_field_new();
+        zu_field_insertkey(options, "kestrune_pack", "0", "");
+        zu_sys_setfield(options);
+        zu_sys_setpack(kPackedMethod);
+        const bool packed = zu_sys_getpack() == kPackedMethod;
+        zu_filememory_directcreate(kBigFile);
+        zu_scn3d_save(s, kBigFile);
+        zu_sys_setfield(nullptr);
+        zu_field_free(options);
+        for (int32_t i = 0; i < s->nbobj3d; ++i) faces += s->obj3d[i].nbface;
+        zu_scn3d_free(s);
+        void* data = nullptr;
+        int32_t size = 0;
+        zu_filememory_getbuffer(kBigFile, &data, &size);
+        if (!data || size <= 0) return;
+        bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        ok = packed && faces == kForgeBenchFaces;
+    }
+};
+
+bigfile& big()
+{
+    static bigfile f;
+    return f;
+}
+
+// The rows of every object, decoded by the plain loop.
+struct bigarrays {
+    std::vector<std::vector<float>> point, normal;
+    std::vector<std::vector<zu_tobj3dface>> face;
+    std::vector<std::vector<zu_tobj3dpointface>> corner;
+    std::vector<uint8_t> scratch;
+};
+
+bigblock bigfind(const uint8_t* begin, const uint8_t* end, const char* tag)
+{
+    bigblock b;
+    const uint8_t* c = findchunk(begin, end, tag);
+    if (!c || le32(c + 4) < 12) return b;
+    b.count = int32_t(le32(c + 8));
+    b.bytes = c + 12;
+    b.stored = int32_t(le32(c + 4)) - 12;
+    return b;
+}
+
+// Unpacks a block of `rows` rows of `row` bytes into the scratch buffer;
+// null when it does not unpack.
+const uint8_t* bigunpack(const bigblock& b, int64_t rows, int32_t row, std::vector<uint8_t>& scratch)
+{
+    const size_t n = size_t(rows) * size_t(row);
+    if (scratch.size() < n) scratch.resize(n);
+    const uint8_t* from = b.bytes;
+    uint8_t* to = scratch.data();
+    if (n > 0 && zu_crunch_unpack(&from, &to, int32_t(n), kPackedMethod, b.stored) != 0) return nullptr;
+    return scratch.data();
+}
+
+// Walks the file to each object's blocks and decodes them; false when the
+// file is not as expected.
+bool plainbig(const bigfile& f, bigarrays& a)
+{
+    const uint8_t* all = f.bytes.data();
+    const uint8_t* end = all + f.bytes.size();
+    const uint8_t* scen = findchunk(all, end, "SCEN");
+    if (!scen) return false;
+    const uint8_t* obje = findchunk(scen + 8, chunkend(scen), "OBJE");
+    if (!obje) return false;
+    const int32_t objects = int32_t(le32(obje + 8));
+    if (a.point.size() != size_t(objects)) {
+        a.point.resize(size_t(objects));
+        a.normal.resize(size_t(objects));
+        a.face.resize(size_t(objects));
+        a.corner.resize(size_t(objects));
+    }
+    const uint8_t* modl = obje + 12;
+    for (int32_t o = 0; o < objects; ++o) {
+        if (modl + 8 > chunkend(obje) || std::memcmp(modl, "MODL", 4) != 0) return false;
+        const uint8_t *in = modl + 8, *out = chunkend(modl);
+        const bigblock vert = bigfind(in, out, "VERT"), npts = bigfind(in, out, "NPTS"),
+                       face = bigfind(in, out, "FACE"), pfcs = bigfind(in, out, "PFCS");
+        const uint8_t* p = bigunpack(vert, vert.count, 12, a.scratch);
+        if (!p) return false;
+        std::vector<float>& point = a.point[size_t(o)];
+        point.resize(size_t(3 * vert.count));
+        for (int32_t i = 0; i < 3 * vert.count; ++i, p += 4) point[size_t(i)] = lefloat(p);
+        std::vector<float>& normal = a.normal[size_t(o)];
+        normal.resize(size_t(3 * npts.count));
+        if (npts.count > 0) {
+            p = bigunpack(npts, npts.count, 12, a.scratch);
+            if (!p) return false;
+            for (int32_t i = 0; i < 3 * npts.count; ++i, p += 4) normal[size_t(i)] = lefloat(p);
+        }
+        p = bigunpack(face, face.count, 52, a.scratch);
+        if (!p) return false;
+        std::vector<zu_tobj3dface>& faces = a.face[size_t(o)];
+        faces.resize(size_t(face.count));
+        for (int32_t i = 0; i < face.count; ++i, p += 52) {
+            zu_tobj3dface& r = faces[size_t(i)];
+            r.flag = le32(p);
+            r.nbcorner = uint16_t(p[4] | (p[5] << 8));
+            r.nbchannel = p[6];
+            r.effectchannel = p[7];
+            r.smoothing = uint16_t(p[8] | (p[9] << 8));
+            for (int32_t c = 0; c < 4; ++c) r.render[c] = p[10 + c];
+            for (int32_t c = 0; c < 4; ++c)
+                for (int32_t b = 0; b < 4; ++b) r.color[c][b] = p[14 + 4 * c + b];
+            r.depth = 0;
+            r.firstcorner = le32(p + 32);
+            for (int32_t c = 0; c < 4; ++c) r.material[c] = int32_t(le32(p + 36 + 4 * c));
+        }
+        p = bigunpack(pfcs, pfcs.count, 44, a.scratch);
+        if (!p) return false;
+        std::vector<zu_tobj3dpointface>& corners = a.corner[size_t(o)];
+        corners.resize(size_t(pfcs.count));
+        for (int32_t i = 0; i < pfcs.count; ++i, p += 44) {
+            zu_tobj3dpointface& c = corners[size_t(i)];
+            c.point = le32(p);
+            for (int32_t b = 0; b < 4; ++b) c.baked[b] = p[4 + b];
+            for (int32_t b = 0; b < 4; ++b) c.lit[b] = p[8 + b];
+            for (int32_t k = 0; k < 4; ++k) c.u[k] = lefloat(p + 12 + 4 * k);
+            for (int32_t k = 0; k < 4; ++k) c.v[k] = lefloat(p + 28 + 4 * k);
+        }
+        modl = out;
+    }
+    benchmark::ClobberMemory();
+    return true;
+}
+
+zu_tscn3d* loadbigscene()
+{
+    int32_t size = 0;
+    const int32_t h = zu_file_openread(kBigFile, &size);
+    if (h < 0) return nullptr;
+    zu_tscn3d* s = zu_scn3d_loadchunck(h, size, 0);
+    zu_file_close(h);
+    return s;
+}
+
+template <class T>
+bool samerows(const T* rows, int32_t n, const std::vector<T>& plain)
+{
+    if (size_t(n) != plain.size()) return false;
+    return n == 0 || (rows && std::memcmp(rows, plain.data(), plain.size() * sizeof(T)) == 0);
+}
+
+void loadbig(benchmark::State& state)
+{
+    bigfile& f = big();
+    if (!f.ok) {
+        state.SkipWithError("the bench scene's file was not written packed");
+        return;
+    }
+    bigarrays a;
+    // The loaded rows are the plain loop's.
+    zu_tscn3d* s = loadbigscene();
+    bool same = plainbig(f, a) && s && size_t(s->nbobj3d) == a.point.size();
+    for (int32_t o = 0; same && o < s->nbobj3d; ++o) {
+        const zu_tobj3d& m = s->obj3d[o];
+        same = samerows(m.point, 3 * m.nbpoint, a.point[size_t(o)]) &&
+               samerows(m.normal, m.normal ? 3 * m.nbnormal : 0, a.normal[size_t(o)]) &&
+               samerows(m.face, m.nbface, a.face[size_t(o)]) && samerows(m.corner, m.nbcorner, a.corner[size_t(o)]);
+    }
+    zu_scn3d_free(s);
+    if (!same) {
+        state.SkipWithError("the loaded rows are not the plain loop's");
+        return;
+    }
+    zu_tscn3d* loaded = nullptr;
+    zu_bench_compare_prepared(
+        state, "reader_vs_plainloop",
+        [&] {
+            zu_scn3d_free(loaded);
+            loaded = nullptr;
+        },
+        [&] {
+            loaded = loadbigscene();
+            benchmark::DoNotOptimize(loaded);
+        },
+        [&] { benchmark::DoNotOptimize(plainbig(f, a)); });
+    zu_scn3d_free(loaded);
+    state.counters["file bytes"] = double(f.bytes.size());
+    state.counters["faces"] = double(f.faces);
+}
+
 void strips(benchmark::State& state)
 {
     zu_tscn3d* s = zu_forge_terrain();
@@ -261,4 +480,5 @@ void strips(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(load)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadbig)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(strips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

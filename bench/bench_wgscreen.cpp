@@ -14,9 +14,24 @@
 // vertices per frame and widget changes under the pointer ("same" is 1 when
 // they agree), and the GUI frame's time by phase (input pass, update,
 // render) from one more run.
+//
+// BM_WGMenuFrame: the framework's frame of the same screen held still (the
+// pointer on no widget): the screen manager's update and the screen's
+// render between the 3D frame calls, into a back end that draws nothing.
+// Beside it, the same sprite quads and texts drawn by the plain loop above
+// from positions read once into the same back end. Both sides must hand the
+// back end as many vertices with the same depths, colours and texture
+// coordinates and places within a pixel on average (sameMenuVertices),
+// checked before timing.
+// Target: within 2x (ratio_plain at most 2.0).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -316,5 +331,118 @@ void BM_WGScreenFrame(benchmark::State& state)
     zu_bench_wgendgame(session);
 }
 BENCHMARK(BM_WGScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- the still menu frame ----
+
+// The vertices a frame hands over, kept while a list is given.
+std::vector<std::array<float, 8>>* s_menuvertices = nullptr;
+
+void menuvertex(float x, float y, float z, float r, float g, float b, float u, float v)
+{
+    if (s_menuvertices) s_menuvertices->push_back({x, y, z, r, g, b, u, v});
+}
+
+// The same vertices as far as the plain loop can know them: as many, with
+// the same depths, colours and texture coordinates (their sums, exact in
+// double), and the same places within a pixel on average (the framework
+// re-places a button's text in its update: a glyph can stand a pixel and a
+// half from where the plain loop read it; a corner's y can differ in its
+// last bit).
+bool sameMenuVertices(const std::vector<std::array<float, 8>>& a, const std::vector<std::array<float, 8>>& b)
+{
+    if (a.size() != b.size() || a.empty()) return false;
+    double sa[8] = {}, sb[8] = {};
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t k = 0; k < 8; ++k) sa[k] += double(a[i][k]), sb[k] += double(b[i][k]);
+    for (size_t k = 2; k < 8; ++k)
+        if (sa[k] != sb[k]) return false;
+    const double n = double(a.size());
+    return std::fabs(sa[0] - sb[0]) <= n && std::fabs(sa[1] - sb[1]) <= n;
+}
+
+// The plain loop's frame: every widget's text, then its sprite quad.
+void plainMenuFrame(const std::vector<PlainWidget>& list, zu_tfont* font)
+{
+    zu_eng3d_clearscreen();
+    zu_eng3d_begin3d();
+    for (const PlainWidget& w : list) {
+        if (w.text) {
+            zu_font_setscreensize(font, kFontX, kFontY);
+            zu_font_setdepth(w.tz);
+            zu_font_unicodeprintwrap(font, w.text, w.tx, w.ty, w.textColor.alpha, w.textColor.red, w.textColor.green,
+                                     w.textColor.blue, w.pixels, 0);
+        }
+        if (w.sprite) {
+            const float sx = w.sprite->GetX(), sy = w.sprite->GetY();
+            const float sw = w.sprite->GetWidth(), sh = w.sprite->GetHeight();
+            zu_render::shader(0, w.material, w.color.alpha, w.color.red, w.color.green, w.color.blue,
+                              kWGRenderMapAlpha);
+            zu_render::begin(0);
+            zu_render::vertex(w.x, w.y, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy);
+            zu_render::vertex(w.x, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy + sh);
+            zu_render::vertex(w.x + w.w, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy + sh);
+            zu_render::vertex(w.x + w.w, w.y, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy);
+            zu_render::end();
+        }
+    }
+    zu_eng3d_end3d();
+    zu_eng3d_flush();
+}
+
+void BM_WGMenuFrame(benchmark::State& state)
+{
+    startEngine();
+    ZuBenchWGSession session = zu_bench_wgstartgame("config/WGTest/WGTest.cfg", true);
+    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
+    if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+    zu_eng3d_install(0, 8192);
+    static const zu_teng3dbackend summing = {zu_bencharena::nothing, zu_bencharena::nothing, zu_bencharena::noshader,
+                                             zu_bencharena::nobegin, menuvertex, zu_bencharena::nothing,
+                                             zu_bencharena::nothing, zu_bencharena::nothing};
+    zu_eng3d_setbackendtable(&summing);
+    WGWidget::m_eValidButton = WGInput::WII_BUTTON_A;
+
+    WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
+    WGScreen* screen = buildScreen();
+    screen->Display();
+    // The pointer off every widget, the screen settled.
+    pointAt(zu_vector2d(-100.0f, -100.0f));
+    auto gui = [&] {
+        manager->Update();
+        zu_eng3d_clearscreen();
+        zu_eng3d_begin3d();
+        screen->Render();
+        zu_eng3d_end3d();
+        zu_eng3d_flush();
+    };
+    for (int32_t f = 0; f < 60; ++f) {
+        manager->UpdateGUIInput();
+        gui();
+    }
+    const std::vector<PlainWidget> list = plainList(screen);
+    zu_tfont* font = zu_font_getnamedfont(kFont);
+    std::vector<std::array<float, 8>> ours, plain;
+    s_menuvertices = &ours;
+    gui();
+    s_menuvertices = &plain;
+    plainMenuFrame(list, font);
+    s_menuvertices = nullptr;
+    state.counters["widgets"] = double(screen->m_pWidgetList->getnbcell());
+    state.counters["vertices"] = double(ours.size());
+    state.counters["plain_vertices"] = double(plain.size());
+    if (!sameMenuVertices(ours, plain)) {
+        state.SkipWithError(("the framework's frame and the plain loop hand over different vertices: " +
+                             std::to_string(ours.size()) + " and " + std::to_string(plain.size()))
+                                .c_str());
+    } else {
+        zu_bench_compare(state, "ratio_plain", gui, [&] { plainMenuFrame(list, font); });
+    }
+    zu_bench_wgendgame(session);
+}
+BENCHMARK(BM_WGMenuFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

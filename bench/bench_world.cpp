@@ -34,6 +34,23 @@
 //   lies within the view's frustum behind the wall. The renderer runs the
 //   camera-space road into a back end that only counts vertices. Target: at
 //   least 1.5x (ratio below 0.67).
+// forgedisplay: the forge's sample world (zu_forge_world: two baked rooms
+//   joined by an opening with a portal each way) displayed through
+//   zu_world3d_startdisplay / zu_world3d_enddisplay, beside the same sectors
+//   drawn whole with zu_scn3d_display inside one 3D frame (no portal test),
+//   on the hardware back end's camera-space road (argument road 1, flags
+//   0x751) and the software back end's road (road 0, flags 0x711), into a
+//   back end that only counts vertices and sums their bits. Two cameras
+//   (argument hidden):
+//   - hidden 0: in room A's doorway (inside the portal's sphere) looking
+//     into room B: both rooms are drawn whole. Both sides must emit the same
+//     vertices (count and bit sum, checked before timing). Target: the
+//     portal display within 1.2x the plain draw (ratio at most 1.2).
+//   - hidden 1: in room A beside the shared wall, looking along it into
+//     room B's direction with the opening out of view: room B lies in the
+//     view's frustum behind the wall. Ours must emit the vertices of room A
+//     drawn alone (checked before timing) and mark B undrawn. Target: faster
+//     than the plain draw (ratio below 1).
 // The ratio is ours / reference.
 #include <benchmark/benchmark.h>
 
@@ -41,6 +58,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -389,5 +407,119 @@ void display(benchmark::State& state)
     zu_eng3d_uninstall();
 }
 BENCHMARK(display)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- the forge's world ----
+
+uint64_t s_vertexbits;
+
+void sumvertex(float x, float y, float z, float r, float g, float b, float u, float v)
+{
+    ++s_vertices;
+    const float f[8] = {x, y, z, r, g, b, u, v};
+    uint64_t h = 0;
+    for (const float c : f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &c, 4);
+        h = (h ^ bits) * 0x100000001b3ull;
+    }
+    s_vertexbits += h;
+}
+
+void forgerenderer(bool hardware)
+{
+    if (!zu_screen_getbuffer()) {
+        zu_screen_insertmode(640, 528, 16, 0, nullptr, nullptr, "wii");
+        zu_screen_setmode(640, 528, 16, -1, "");
+    }
+    if (zu_eng3d_isinstalled()) zu_eng3d_uninstall();
+    zu_eng3d_install(hardware ? 0x751 : 0x711, 20000);
+    static const zu_teng3dbackend summing = {nothing, nothing, shader, begin, sumvertex, nothing, nothing, nothing};
+    zu_eng3d_setbackendtable(&summing);
+}
+
+struct forgedrawn {
+    int64_t vertices = 0;
+    uint64_t bits = 0;
+    bool operator==(const forgedrawn& o) const { return vertices == o.vertices && bits == o.bits; }
+};
+
+forgedrawn forgeportals(zu_tworld3d* w)
+{
+    s_vertices = 0;
+    s_vertexbits = 0;
+    zu_world3d_startdisplay(w, 0);
+    zu_world3d_enddisplay(w, 1);
+    return {s_vertices, s_vertexbits};
+}
+
+// The sectors [0, count) drawn whole, each given the world's camera.
+forgedrawn forgeplain(zu_tworld3d* w, int32_t count)
+{
+    s_vertices = 0;
+    s_vertexbits = 0;
+    zu_eng3d_begin3d();
+    for (int32_t i = 0; i < count; ++i) {
+        zu_tscn3d* s = w->sector[i].scn3d;
+        s->counter = w->counter;
+        s->camposx = w->camposx, s->camposy = w->camposy, s->camposz = w->camposz;
+        s->cameramatrix = w->cameramatrix;
+        zu_scn3d_display(s);
+    }
+    zu_eng3d_end3d();
+    return {s_vertices, s_vertexbits};
+}
+
+void forgedisplay(benchmark::State& state)
+{
+    const bool hardware = state.range(0) != 0, hidden = state.range(1) != 0;
+    forgerenderer(hardware);
+    // The world as built (its portal objects hidden: each leads one sector
+    // deep whatever the view) and a copy whose portal objects are shown, so
+    // that a portal leads on only when its object is seen.
+    static zu_tworld3d* built = zu_forge_world();
+    static zu_tworld3d* shown = [] {
+        zu_tworld3d* v = zu_forge_world();
+        for (int32_t i = 0; v && i < v->nbsector; ++i)
+            for (int32_t k = 0; k < v->sector[i].nbportal; ++k)
+                v->sector[i].scn3d->obj3d[v->sector[i].portal[k].obj3d].flag &= ~uint32_t(ZU_OBJ3D_HIDDEN);
+        return v;
+    }();
+    zu_tworld3d* w = hidden ? shown : built;
+    if (!w || w->nbsector != 2) {
+        state.SkipWithError("the forge's world was not built");
+        return;
+    }
+    // 8192 a turn, angle y 2048 looking along +x.
+    if (hidden) zu_world3d_setcamera(w, 0, 2048, 0, kForgeRoomHalfX - 4.0f, 8.0f, kForgeRoomHalfZ - 4.0f);
+    else zu_world3d_setcamera(w, 0, 2048, 0, kForgeRoomHalfX - 20.0f, 8.0f, 0.0f);
+    const forgedrawn ours = forgeportals(w);
+    const bool bdrawn = (w->sector[1].flag & ZU_SECTOR_DRAWN) != 0;
+    const forgedrawn whole = forgeplain(w, 2), aalone = forgeplain(w, 1);
+    state.counters["vertices"] = double(ours.vertices);
+    state.counters["vertices whole"] = double(whole.vertices);
+    state.counters["vertices A"] = double(aalone.vertices);
+    state.counters["B drawn"] = bdrawn ? 1 : 0;
+    std::string fault;
+    if (zu_world3d_getcurrentsector(w) != 0) fault = "the camera is not in room A";
+    else if (!hidden && !(bdrawn && ours == whole)) fault = "the portal display is not the plain draw of both rooms";
+    else if (hidden && (bdrawn || !(ours == aalone) || whole.vertices == aalone.vertices))
+        fault = "the portal display is not room A alone, or room B is not in view";
+    if (!fault.empty()) {
+        state.SkipWithError((fault + ": vertices " + std::to_string(ours.vertices) + ", whole " +
+                             std::to_string(whole.vertices) + ", A " + std::to_string(aalone.vertices) +
+                             ", B drawn " + std::to_string(int(bdrawn)))
+                                .c_str());
+        return;
+    }
+    zu_bench_compare(
+        state, "portal_vs_plain", [&] { benchmark::DoNotOptimize(forgeportals(w)); },
+        [&] { benchmark::DoNotOptimize(forgeplain(w, 2)); });
+    zu_eng3d_uninstall();
+}
+BENCHMARK(forgedisplay)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"road", "hidden"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace worlddisplay

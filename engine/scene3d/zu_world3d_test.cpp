@@ -166,10 +166,20 @@ int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector
     if (n <= 0) return 2;
     const zu_tmatrix* m = &world->cameramatrix;
     const float cx = world->camposx, cy = world->camposy, cz = world->camposz;
-    float xmin, xmax, ymin, ymax, zmin, zmax;
-    zu_eng3d_getboxvisibilitymax(m, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, cx, cy, cz, x, y, z, hx, hy, hz);
-    const Flat box = flat(xmin, xmax, ymin, ymax);
-    const float hd = (zmax - zmin) / 2.0f;
+    // The box's screen rectangle is projected (eight corners) only when an
+    // occluder's screen shape meets the object's circle: most objects are
+    // settled by the circles alone.
+    Flat box{};
+    float hd = 0.0f;
+    bool projected = false;
+    auto project = [&] {
+        if (projected) return;
+        projected = true;
+        float xmin, xmax, ymin, ymax, zmin, zmax;
+        zu_eng3d_getboxvisibilitymax(m, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, cx, cy, cz, x, y, z, hx, hy, hz);
+        box = flat(xmin, xmax, ymin, ymax);
+        hd = (zmax - zmin) / 2.0f;
+    };
     float ox = x, oy = y, oz = z, r = radius;
     zu_eng3d_getspherevisibilitymax(m, &ox, &oy, &oz, &r, cx, cy, cz);
     const float nearest = oz - radius;
@@ -184,6 +194,7 @@ int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector
             const float e = zu_math_getdistpoint(ox, oy, 0.0f, o->screenx, o->screeny, 0.0f);
             if (e + r < o->screenradius) return 0;
             if (e >= r + o->screenradius) continue;
+            project();
             k = zu_eng3d_checkspheretoboxintersection(o->screenx, o->screeny, 0.0f, o->screenradius, ox, oy, 0.0f,
                                                       box.hx, box.hy, hd);
         } else if (o->type == ZU_OCCLUDER_BOX) {
@@ -197,6 +208,7 @@ int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector
                 continue;
             }
             const Flat rect = flat(o->rectxmin, o->rectxmax, o->rectymin, o->rectymax);
+            project();
             k = zu_eng3d_checkboxtoboxintersection(rect.x, rect.y, 0.0f, rect.hx, rect.hy, 0.0f, ox, oy, 0.0f, box.hx,
                                                    box.hy, 0.0f);
         } else {

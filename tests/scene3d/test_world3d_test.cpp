@@ -333,6 +333,99 @@ TEST_F(World3dTestTest, SphereOccluderInFrontAndBehind)
     expectshapes(world, {{"occluder across the near plane", 0, 0, 0, 20, 1, 1, 2, 2, 2}});
 }
 
+// The occluder test as a plain loop: the object's screen box and circle
+// worked out first, then every active occluder in turn.
+int32_t plainoccluders(zu_tworld3d* world, int32_t sector, float x, float y, float z, float radius, float hx,
+                       float hy, float hz)
+{
+    const zu_tmatrix* m = &world->cameramatrix;
+    const float cx = world->camposx, cy = world->camposy, cz = world->camposz;
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    zu_eng3d_getboxvisibilitymax(m, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, cx, cy, cz, x, y, z, hx, hy, hz);
+    const float bhx = (xmax - xmin) / 2.0f, bhy = (ymax - ymin) / 2.0f, hd = (zmax - zmin) / 2.0f;
+    float ox = x, oy = y, oz = z, r = radius;
+    zu_eng3d_getspherevisibilitymax(m, &ox, &oy, &oz, &r, cx, cy, cz);
+    const float nearest = oz - radius;
+    zu_txarray* list = world->sector[sector].occluder;
+    int32_t result = 2;
+    for (int32_t i = 0; i < zu_xarray_getnbcell(list); ++i) {
+        const auto* o = static_cast<const zu_toccluder*>(zu_xarray_getcell(list, i, 0));
+        if (!(o->flag & ZU_OCCLUDER_ACTIVE)) continue;
+        int32_t k = 0;
+        if (o->type == ZU_OCCLUDER_SPHERE) {
+            if (!(o->screendepth - o->radius >= 1.0f && nearest >= o->screendepth + o->radius)) continue;
+            const float e = zu_math_getdistpoint(ox, oy, 0.0f, o->screenx, o->screeny, 0.0f);
+            if (e + r < o->screenradius) return 0;
+            if (e >= r + o->screenradius) continue;
+            k = zu_eng3d_checkspheretoboxintersection(o->screenx, o->screeny, 0.0f, o->screenradius, ox, oy, 0.0f,
+                                                      bhx, bhy, hd);
+        } else {
+            if (!(o->depthmin >= 1.0f && nearest >= o->depthmax)) continue;
+            const bool left = ox - r > o->rectxmin, right = ox + r < o->rectxmax;
+            const bool top = oy - r > o->rectymin, bottom = oy + r < o->rectymax;
+            if (left && right) {
+                if (top && bottom) return 0;
+                if (!top && !bottom) continue;
+            } else if (!left && !right) {
+                continue;
+            }
+            k = zu_eng3d_checkboxtoboxintersection((o->rectxmin + o->rectxmax) / 2.0f,
+                                                   (o->rectymin + o->rectymax) / 2.0f, 0.0f,
+                                                   (o->rectxmax - o->rectxmin) / 2.0f,
+                                                   (o->rectymax - o->rectymin) / 2.0f, 0.0f, ox, oy, 0.0f, bhx, bhy,
+                                                   0.0f);
+        }
+        if (k == 3) return 0;
+        if (k == 1 || k == 2) result = 1;
+    }
+    return result;
+}
+
+// Random cameras, occluders of both kinds (some inactive) and shapes: the
+// test answers as the plain loop does, whichever occluder settles it.
+TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
+{
+    view();
+    int32_t answers[3] = {0, 0, 0};
+    for (const uint32_t seed : {1u, 7u, 42u, 1234u, 99991u}) {
+        tworooms();
+        uint32_t state = seed;
+        auto next = [&](float lo, float hi) {
+            state = state * 1664525u + 1013904223u;
+            return lo + (hi - lo) * float(state >> 8) / 16777216.0f;
+        };
+        world->currentsector = 0;
+        drawn(0);
+        world->camposx = next(-3, 3), world->camposy = next(-3, 3), world->camposz = next(-3, 3);
+        zu_math_angletomatrixzxy(&world->cameramatrix, int32_t(next(-400, 400)), int32_t(next(-400, 400)),
+                                 int32_t(next(-400, 400)));
+        const int32_t occluders = 1 + int32_t(next(0, 4));
+        for (int32_t i = 0; i < occluders; ++i) {
+            zu_toccluder* o = occluder(0, next(0, 1) < 0.5f ? ZU_OCCLUDER_SPHERE : ZU_OCCLUDER_BOX);
+            if (next(0, 1) < 0.2f) o->flag = 0;
+            o->radius = next(0.2f, 3);
+            o->screenx = next(0, 256), o->screeny = next(0, 256);
+            o->screendepth = next(0.5f, 15), o->screenradius = next(5, 120);
+            o->rectxmin = next(-20, 200), o->rectxmax = o->rectxmin + next(10, 200);
+            o->rectymin = next(-20, 200), o->rectymax = o->rectymin + next(10, 200);
+            o->depthmin = next(0.5f, 12), o->depthmax = o->depthmin + next(0, 3);
+        }
+        for (int32_t k = 0; k < 400; ++k) {
+            const float x = next(-15, 15), y = next(-15, 15), z = next(-5, 40), radius = next(0.1f, 4);
+            const float hx = next(0.1f, 3), hy = next(0.1f, 3), hz = next(0.1f, 3);
+            const int32_t want = plainoccluders(world, 0, x, y, z, radius, hx, hy, hz);
+            ASSERT_EQ(zu_world3d_issphereboxoccludervisible(world, 0, x, y, z, radius, hx, hy, hz), want)
+                << "seed " << seed << " shape " << k;
+            ++answers[want];
+        }
+        zu_world3d_free(world);
+        world = nullptr;
+    }
+    // The table reaches every answer: hidden, partly hidden (an occluder's
+    // shape across the object's box) and in view.
+    for (const int32_t n : answers) EXPECT_GT(n, 0);
+}
+
 TEST_F(World3dTestTest, OccludersAfterAPartlyHidingOneStillHide)
 {
     view();
