@@ -62,7 +62,7 @@ namespace {
 // ---- actorframe ----
 constexpr int32_t kActors = 100;
 constexpr int32_t kBoxes = 20;
-constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows down)
+constexpr float kFloorY = kZuBenchFloorY;
 constexpr float kStepX = 2.0f, kStepZ = 1.5f;
 constexpr float kH = -16.0f, kR = 3.0f, kS = 8.0f;
 
@@ -81,25 +81,6 @@ void engine()
     (void)done;
 }
 
-uint32_t kindbit(int32_t i) { return 1u << (i % 4); }
-
-zu_teventbox* newbox(int32_t k)
-{
-    zu_teventbox* b = zu_eventbox_new();
-    const std::string name = "obstacle" + std::to_string(k);
-    zu_eventbox_setname(b, name.c_str());
-    const float turn = 6.2831853f * static_cast<float>(k) / 18.0f;
-    const float x = 52.0f * std::cos(turn), z = 52.0f * std::sin(turn);
-    zu_eventbox_settype(b, k % 2);
-    zu_eventbox_setcollisionid(b, kindbit(k));
-    zu_eventbox_setfirstpos(b, x, kFloorY - 5.0f, z);
-    zu_eventbox_setpos(b, x, kFloorY - 5.0f, z);
-    zu_eventbox_setsize(b, 4.0f, 5.0f, 3.0f);
-    zu_eventbox_setradius(b, 7.1f);
-    zu_eventbox_setang(b, 0, (k * 512) & 8191, 0);
-    zu_eventbox_enable(b);
-    return b;
-}
 
 struct Arena {
     zu_tbase* level = nullptr;
@@ -114,7 +95,7 @@ struct Arena {
             zu_base_insertactor(level, name.c_str(), 0, x, kFloorY, z, 0, 0, 0);
         }
         for (int32_t k = zu_base_getnbeventbox(level); k < kBoxes; ++k) {
-            zu_teventbox* b = newbox(k);
+            zu_teventbox* b = zu_bench_obstacle(k);
             if (zu_base_inserteventbox(level, b) < 0) zu_eventbox_free(b);
         }
         if (zu_base_getnbactor(level) != kActors || zu_base_getnbeventbox(level) != kBoxes) {
@@ -122,20 +103,7 @@ struct Arena {
                          int(zu_base_getnbeventbox(level)));
             std::abort();
         }
-        zu_base_install(level);
-        zu_tmodel* cube = zu_base_getindexedmodel(level, 0);
-        cube->flag |= ZU_MODEL_DYNAMICCOLLISION;
-        zu_tworld3d* w = zu_base_getworld3d(level);
-        for (int32_t s = 0; s < w->nbsector; ++s) {
-            zu_tscn3d* scene = w->sector[s].scn3d;
-            for (int32_t o = 0; o < scene->nbobj3d; ++o) zu_obj3d_setcollisionid(&scene->obj3d[o], ~0u);
-        }
-        for (int32_t i = 0; i < kActors; ++i) {
-            zu_tactor* a = zu_base_getindexedactor(level, i);
-            zu_actor_setcolcylinder(a, 16.0f, 4.0f);
-            zu_actor_setcolcylinderid(a, kindbit(i));
-            start.insert(start.end(), a->pos, a->pos + 3);
-        }
+        zu_bench_installcollisionarena(level, kActors, start);
     }
     // Every actor steps from its place and is tested.
     template <bool Reject>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "zu_base.h"
+#include "zu_benchparticles.h"
 #include "zu_benchbackend.h"
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
@@ -60,19 +61,7 @@ void engine()
 void launch(zu_tbase* level)
 {
     zu_particle_install();
-    zu_sys_initrandom(1234);
-    zu_particle_setflag(int32_t(ZU_PARTICLE_GRAVITY | ZU_PARTICLE_COLLISION | ZU_PARTICLE_RANDOMDIRECTION |
-                                ZU_PARTICLE_RANDOMANG | ZU_PARTICLE_RANDOMROTATION),
-                        0, 20.0f);
-    zu_particle_setinstance(nullptr, 0, nullptr, ZU_RENDER_GOURMAPADD, 0.0f, 0.0f, 64.0f, 6.0f);
-    zu_particle_setpos(-1, 0.0f, 40.0f, -300.0f);
-    zu_particle_setemitersize(120.0f, 40.0f, 100.0f);
-    zu_particle_setvector(0.0f, 0.0f, 0.0f);
-    zu_particle_setglobalcolor(255, 220, 180);
-    zu_particle_setstartcolor(400, 200);
-    zu_particle_setcolor(255.0f, 255.0f, 200.0f, 100.0f, 0.0f, 255.0f, 255.0f, 255.0f);
-    zu_particle_setscale(255.0f, 255.0f);
-    zu_particle_setgravity(0.3f, 0.0005f, 100.0f);
+    zu_bench_particlesettings();
     zu_particle_launch(level, kParticles);
 }
 

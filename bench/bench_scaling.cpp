@@ -33,6 +33,7 @@
 #include "zu_actor.h"
 #include "zu_base.h"
 #include "zu_bencharena.h"
+#include "zu_benchparticles.h"
 #include "zu_benchbackend.h"
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
@@ -174,19 +175,7 @@ void particles(benchmark::State& state)
     // bench_particle's launch.
     zu_particle_uninstall();
     zu_particle_install();
-    zu_sys_initrandom(1234);
-    zu_particle_setflag(int32_t(ZU_PARTICLE_GRAVITY | ZU_PARTICLE_COLLISION | ZU_PARTICLE_RANDOMDIRECTION |
-                                ZU_PARTICLE_RANDOMANG | ZU_PARTICLE_RANDOMROTATION),
-                        0, 20.0f);
-    zu_particle_setinstance(nullptr, 0, nullptr, ZU_RENDER_GOURMAPADD, 0.0f, 0.0f, 64.0f, 6.0f);
-    zu_particle_setpos(-1, 0.0f, 40.0f, -300.0f);
-    zu_particle_setemitersize(120.0f, 40.0f, 100.0f);
-    zu_particle_setvector(0.0f, 0.0f, 0.0f);
-    zu_particle_setglobalcolor(255, 220, 180);
-    zu_particle_setstartcolor(400, 200);
-    zu_particle_setcolor(255.0f, 255.0f, 200.0f, 100.0f, 0.0f, 255.0f, 255.0f, 255.0f);
-    zu_particle_setscale(255.0f, 255.0f);
-    zu_particle_setgravity(0.3f, 0.0005f, 100.0f);
+    zu_bench_particlesettings();
     for (int32_t launched = 0; launched < count; launched += kParticles) zu_particle_launch(level, kParticles);
     if (zu_xarray_getnbcell(zu_particle_getpool()) != count) {
         state.SkipWithError("the launch did not fill the pool");
@@ -212,30 +201,10 @@ BENCHMARK(particles)->Arg(1)->Arg(4)->Arg(16)->ArgName("scale")->UseManualTime()
 
 constexpr int32_t kActors = 100;  // at 1x
 constexpr int32_t kBoxes = 20;
-constexpr float kFloorY = 30.0f;
+constexpr float kFloorY = kZuBenchFloorY;
 constexpr float kStepX = 2.0f, kStepZ = 1.5f;
 constexpr float kH = -16.0f, kR = 3.0f, kS = 8.0f;
 
-uint32_t kindbit(int32_t i) { return 1u << (i % 4); }
-
-// bench_collision's obstacle k.
-zu_teventbox* newbox(int32_t k)
-{
-    zu_teventbox* b = zu_eventbox_new();
-    const std::string name = "obstacle" + std::to_string(k);
-    zu_eventbox_setname(b, name.c_str());
-    const float turn = 6.2831853f * static_cast<float>(k) / 18.0f;
-    const float x = 52.0f * std::cos(turn), z = 52.0f * std::sin(turn);
-    zu_eventbox_settype(b, k % 2);
-    zu_eventbox_setcollisionid(b, kindbit(k));
-    zu_eventbox_setfirstpos(b, x, kFloorY - 5.0f, z);
-    zu_eventbox_setpos(b, x, kFloorY - 5.0f, z);
-    zu_eventbox_setsize(b, 4.0f, 5.0f, 3.0f);
-    zu_eventbox_setradius(b, 7.1f);
-    zu_eventbox_setang(b, 0, (k * 512) & 8191, 0);
-    zu_eventbox_enable(b);
-    return b;
-}
 
 void collision(benchmark::State& state)
 {
@@ -253,7 +222,7 @@ void collision(benchmark::State& state)
         zu_base_insertactor(level, name.c_str(), 0, x, kFloorY, z, 0, 0, 0);
     }
     for (int32_t k = zu_base_getnbeventbox(level); k < kBoxes; ++k) {
-        zu_teventbox* b = newbox(k);
+        zu_teventbox* b = zu_bench_obstacle(k);
         if (zu_base_inserteventbox(level, b) < 0) zu_eventbox_free(b);
     }
     if (zu_base_getnbactor(level) != actors || zu_base_getnbeventbox(level) != kBoxes) {
@@ -261,20 +230,8 @@ void collision(benchmark::State& state)
         zu_base_free(level);
         return;
     }
-    zu_base_install(level);
-    zu_base_getindexedmodel(level, 0)->flag |= ZU_MODEL_DYNAMICCOLLISION;
-    zu_tworld3d* w = zu_base_getworld3d(level);
-    for (int32_t sct = 0; sct < w->nbsector; ++sct) {
-        zu_tscn3d* sc = w->sector[sct].scn3d;
-        for (int32_t o = 0; o < sc->nbobj3d; ++o) zu_obj3d_setcollisionid(&sc->obj3d[o], ~0u);
-    }
     std::vector<float> start;
-    for (int32_t i = 0; i < actors; ++i) {
-        zu_tactor* a = zu_base_getindexedactor(level, i);
-        zu_actor_setcolcylinder(a, 16.0f, 4.0f);
-        zu_actor_setcolcylinderid(a, kindbit(i));
-        start.insert(start.end(), a->pos, a->pos + 3);
-    }
+    zu_bench_installcollisionarena(level, actors, start);
     int32_t hits = 0;
     auto frame = [&] {
         hits = 0;
