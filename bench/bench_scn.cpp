@@ -170,6 +170,26 @@ zu_tscn3d* loadterrain()
     return s;
 }
 
+// Our reader (load() answers the scene) beside the plain loop, paired; the
+// scene loaded in one iteration is freed, untimed, before the next.
+template <class L, class P>
+void comparewithplain(benchmark::State& state, L load, P plain)
+{
+    zu_tscn3d* loaded = nullptr;
+    zu_bench_compare_prepared(
+        state, "reader_vs_plainloop",
+        [&] {
+            zu_scn3d_free(loaded);
+            loaded = nullptr;
+        },
+        [&] {
+            loaded = load();
+            benchmark::DoNotOptimize(loaded);
+        },
+        plain);
+    zu_scn3d_free(loaded);
+}
+
 void load(benchmark::State& state)
 {
     terrainfile& t = terrain();
@@ -194,20 +214,7 @@ void load(benchmark::State& state)
         state.SkipWithError("the loaded rows are not the plain loop's");
         return;
     }
-    // The scene loaded in one iteration is freed, untimed, before the next.
-    zu_tscn3d* loaded = nullptr;
-    zu_bench_compare_prepared(
-        state, "reader_vs_plainloop",
-        [&] {
-            zu_scn3d_free(loaded);
-            loaded = nullptr;
-        },
-        [&] {
-            loaded = loadterrain();
-            benchmark::DoNotOptimize(loaded);
-        },
-        [&] { plainrows(t, a); });
-    zu_scn3d_free(loaded);
+    comparewithplain(state, loadterrain, [&] { plainrows(t, a); });
     state.counters["file bytes"] = double(t.bytes.size());
 }
 
@@ -404,19 +411,7 @@ void loadbig(benchmark::State& state)
         state.SkipWithError("the loaded rows are not the plain loop's");
         return;
     }
-    zu_tscn3d* loaded = nullptr;
-    zu_bench_compare_prepared(
-        state, "reader_vs_plainloop",
-        [&] {
-            zu_scn3d_free(loaded);
-            loaded = nullptr;
-        },
-        [&] {
-            loaded = loadbigscene();
-            benchmark::DoNotOptimize(loaded);
-        },
-        [&] { benchmark::DoNotOptimize(plainbig(f, a)); });
-    zu_scn3d_free(loaded);
+    comparewithplain(state, loadbigscene, [&] { benchmark::DoNotOptimize(plainbig(f, a)); });
     state.counters["file bytes"] = double(f.bytes.size());
     state.counters["faces"] = double(f.faces);
 }

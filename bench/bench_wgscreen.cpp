@@ -208,6 +208,39 @@ std::vector<PlainWidget> plainList(WGScreen* screen)
     return out;
 }
 
+// The plain loop's frame: every widget's text, then its sprite quad.
+void plainMenuFrame(const std::vector<PlainWidget>& list, zu_tfont* font)
+{
+    zu_eng3d_clearscreen();
+    zu_eng3d_begin3d();
+    for (const PlainWidget& w : list) {
+        if (w.text) {
+            zu_font_setscreensize(font, kFontX, kFontY);
+            zu_font_setdepth(w.tz);
+            zu_font_unicodeprintwrap(font, w.text, w.tx, w.ty, w.textColor.alpha, w.textColor.red, w.textColor.green,
+                                     w.textColor.blue, w.pixels, 0);
+        }
+        if (w.sprite) {
+            const float sx = w.sprite->GetX(), sy = w.sprite->GetY();
+            const float sw = w.sprite->GetWidth(), sh = w.sprite->GetHeight();
+            zu_render::shader(0, w.material, w.color.alpha, w.color.red, w.color.green, w.color.blue,
+                              kWGRenderMapAlpha);
+            zu_render::begin(0);
+            zu_render::vertex(w.x, w.y, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy);
+            zu_render::vertex(w.x, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx, sy + sh);
+            zu_render::vertex(w.x + w.w, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy + sh);
+            zu_render::vertex(w.x + w.w, w.y, w.z, 0.0f, 0.0f, 0.0f);
+            zu_render::mapchannel(sx + sw, sy);
+            zu_render::end();
+        }
+    }
+    zu_eng3d_end3d();
+    zu_eng3d_flush();
+}
+
 void BM_WGScreenFrame(benchmark::State& state)
 {
     startEngine();
@@ -263,34 +296,7 @@ void BM_WGScreenFrame(benchmark::State& state)
             }
             if (under != hovered) ++plainChanges;
             hovered = under;
-            zu_eng3d_clearscreen();
-            zu_eng3d_begin3d();
-            for (const PlainWidget& w : list) {
-                if (w.text) {
-                    zu_font_setscreensize(font, kFontX, kFontY);
-                    zu_font_setdepth(w.tz);
-                    zu_font_unicodeprintwrap(font, w.text, w.tx, w.ty, w.textColor.alpha, w.textColor.red,
-                                             w.textColor.green, w.textColor.blue, w.pixels, 0);
-                }
-                if (w.sprite) {
-                    const float sx = w.sprite->GetX(), sy = w.sprite->GetY();
-                    const float sw = w.sprite->GetWidth(), sh = w.sprite->GetHeight();
-                    zu_render::shader(0, w.material, w.color.alpha, w.color.red, w.color.green, w.color.blue,
-                                      kWGRenderMapAlpha);
-                    zu_render::begin(0);
-                    zu_render::vertex(w.x, w.y, w.z, 0.0f, 0.0f, 0.0f);
-                    zu_render::mapchannel(sx, sy);
-                    zu_render::vertex(w.x, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
-                    zu_render::mapchannel(sx, sy + sh);
-                    zu_render::vertex(w.x + w.w, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
-                    zu_render::mapchannel(sx + sw, sy + sh);
-                    zu_render::vertex(w.x + w.w, w.y, w.z, 0.0f, 0.0f, 0.0f);
-                    zu_render::mapchannel(sx + sw, sy);
-                    zu_render::end();
-                }
-            }
-            zu_eng3d_end3d();
-            zu_eng3d_flush();
+            plainMenuFrame(list, font);
         }
         plainVertices = zu_bencharena::vertices;
     };
@@ -360,38 +366,6 @@ bool sameMenuVertices(const std::vector<std::array<float, 8>>& a, const std::vec
     return std::fabs(sa[0] - sb[0]) <= n && std::fabs(sa[1] - sb[1]) <= n;
 }
 
-// The plain loop's frame: every widget's text, then its sprite quad.
-void plainMenuFrame(const std::vector<PlainWidget>& list, zu_tfont* font)
-{
-    zu_eng3d_clearscreen();
-    zu_eng3d_begin3d();
-    for (const PlainWidget& w : list) {
-        if (w.text) {
-            zu_font_setscreensize(font, kFontX, kFontY);
-            zu_font_setdepth(w.tz);
-            zu_font_unicodeprintwrap(font, w.text, w.tx, w.ty, w.textColor.alpha, w.textColor.red, w.textColor.green,
-                                     w.textColor.blue, w.pixels, 0);
-        }
-        if (w.sprite) {
-            const float sx = w.sprite->GetX(), sy = w.sprite->GetY();
-            const float sw = w.sprite->GetWidth(), sh = w.sprite->GetHeight();
-            zu_render::shader(0, w.material, w.color.alpha, w.color.red, w.color.green, w.color.blue,
-                              kWGRenderMapAlpha);
-            zu_render::begin(0);
-            zu_render::vertex(w.x, w.y, w.z, 0.0f, 0.0f, 0.0f);
-            zu_render::mapchannel(sx, sy);
-            zu_render::vertex(w.x, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
-            zu_render::mapchannel(sx, sy + sh);
-            zu_render::vertex(w.x + w.w, w.y + w.h, w.z, 0.0f, 0.0f, 0.0f);
-            zu_render::mapchannel(sx + sw, sy + sh);
-            zu_render::vertex(w.x + w.w, w.y, w.z, 0.0f, 0.0f, 0.0f);
-            zu_render::mapchannel(sx + sw, sy);
-            zu_render::end();
-        }
-    }
-    zu_eng3d_end3d();
-    zu_eng3d_flush();
-}
 
 void BM_WGMenuFrame(benchmark::State& state)
 {
