@@ -1,7 +1,11 @@
 #include "host/host_disc.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 
 #include "host/host_config.h"
 
@@ -16,13 +21,19 @@ namespace fs = std::filesystem;
 
 namespace host {
 
+// A block of the file kept with the open file: length bytes from offset (a
+// multiple of kDiscReadAhead; fewer bytes only at the end of the file).
+struct DiscBlock {
+    int64_t offset = -1;
+    int64_t length = 0;
+    uint64_t used = 0;  // the file's use count when it was last read from
+    std::unique_ptr<uint8_t[]> bytes;
+};
+
 struct DiscFile {
     int fd = -1;
-    // The read-ahead block (made at the first short read) and the file bytes
-    // it holds: aheadLength bytes from aheadOffset.
-    std::unique_ptr<uint8_t[]> ahead;
-    int64_t aheadOffset = 0;
-    int64_t aheadLength = 0;
+    DiscBlock blocks[kDiscBlocksKept];
+    uint64_t uses = 0;
 };
 
 namespace {
@@ -83,17 +94,205 @@ bool isInside(const fs::path& root, const fs::path& p)
     return true;
 }
 
-// The entry of dir whose name matches part without regard to case: the
-// first in name order; empty when none.
-std::string findNoCase(const fs::path& dir, const std::string& part)
+// A directory's entries as listed (name and kind, "." and ".." left out)
+// with the directory's identity and times when it was listed. A listing is
+// kept and used again while the directory keeps that identity and those
+// times: every change of its entries moves its modification time. It is kept
+// only when the directory had not changed for kDiscListingSettle when it was
+// listed, so that a change within one step of the file system's clock (which
+// leaves the times as they were) can never follow a kept listing unseen.
+struct DiscListing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+    std::vector<std::pair<std::string, unsigned char>> entries;
+};
+constexpr int64_t kDiscListingSettle = 2;  // seconds
+constexpr size_t kDiscListingsKept = 256;
+std::unordered_map<std::string, DiscListing> s_disc_listings;
+DiscListing s_disc_listingscratch;  // a listing too fresh to keep
+uint64_t s_disc_listingsread = 0;
+int64_t (*s_disc_listingclock)() = nullptr;
+
+int64_t disc_wallseconds()
 {
-    std::error_code ec;
-    std::string best;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string n = it->path().filename().string();
-        if (equalNoCase(n, part) && (best.empty() || lessName(n, best))) best = n;
+    if (s_disc_listingclock) return s_disc_listingclock();
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return int64_t(t.tv_sec);
+}
+
+bool disc_sametime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The kept listing of the directory dir, whose status st has just been
+// taken, when the directory has not changed since; else null.
+const DiscListing* disc_keptlisting(const std::string& dir, const struct stat& st)
+{
+    auto it = s_disc_listings.find(dir);
+    if (it != s_disc_listings.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        disc_sametime(it->second.mtime, st.st_mtim) && disc_sametime(it->second.ctime, st.st_ctim))
+        return &it->second;
+    return nullptr;
+}
+
+// The listing of the directory dir, whose status st has just been taken;
+// null when it cannot be listed.
+const DiscListing* disc_listing(const std::string& dir, const struct stat& st)
+{
+    if (const DiscListing* kept = disc_keptlisting(dir, st)) return kept;
+    auto it = s_disc_listings.find(dir);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return nullptr;
+    ++s_disc_listingsread;
+    DiscListing l;
+    l.dev = st.st_dev;
+    l.ino = st.st_ino;
+    l.mtime = st.st_mtim;
+    l.ctime = st.st_ctim;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        l.entries.emplace_back(e->d_name, e->d_type);
     }
+    ::closedir(d);
+    const int64_t changed = std::max(int64_t(st.st_mtim.tv_sec), int64_t(st.st_ctim.tv_sec));
+    if (disc_wallseconds() - changed < kDiscListingSettle) {
+        s_disc_listingscratch = std::move(l);
+        return &s_disc_listingscratch;
+    }
+    if (it != s_disc_listings.end()) {
+        it->second = std::move(l);
+        return &it->second;
+    }
+    if (s_disc_listings.size() >= kDiscListingsKept) s_disc_listings.clear();
+    return &(s_disc_listings[dir] = std::move(l));
+}
+
+// The entry of a listing whose name matches part without regard to case:
+// the first in name order; null when none.
+const std::pair<std::string, unsigned char>* disc_findnocase(const DiscListing& l, const std::string& part)
+{
+    const std::pair<std::string, unsigned char>* best = nullptr;
+    for (const auto& e : l.entries)
+        if (equalNoCase(e.first, part) && (!best || lessName(e.first, best->first))) best = &e;
     return best;
+}
+
+// The walk of a name's parts inside a root. *out gets the host path (parts
+// that do not exist kept as written); *found tells whether that path names
+// an existing entry. False when the name leads out of the root through a
+// link, or through a link that cannot be checked.
+bool disc_walk(Root root, const std::vector<std::string>& parts, fs::path* out, bool* found)
+{
+    const std::string rootDir = s_roots[root].empty() ? std::string(".") : s_roots[root];
+    std::string cur = rootDir;
+    fs::path result(rootDir);
+    struct stat st {};
+    const bool rootPresent = ::stat(rootDir.c_str(), &st) == 0;
+    bool present = rootPresent && S_ISDIR(st.st_mode);
+    bool sawLink = false;
+    bool exists = rootPresent;
+    for (const auto& part : parts) {
+        exists = false;
+        if (!present) {
+            cur += '/';
+            cur += part;
+            result /= part;
+            continue;
+        }
+        // The entry from a kept listing of the directory; else from its own
+        // status, and only when the exact name is missing from a listing.
+        const DiscListing* l = disc_keptlisting(cur, st);
+        unsigned char kind = DT_UNKNOWN;
+        bool have = false;
+        std::string name = part;
+        const std::pair<std::string, unsigned char>* hit = nullptr;
+        struct stat ls {};
+        bool lstated = false;
+        if (l) {
+            for (const auto& e : l->entries)
+                if (e.first == part) {
+                    hit = &e;
+                    break;
+                }
+        } else {
+            if (::lstat((cur + '/' + part).c_str(), &ls) == 0) {
+                have = true;
+                lstated = true;
+                kind = S_ISLNK(ls.st_mode) ? DT_LNK : S_ISDIR(ls.st_mode) ? DT_DIR : DT_REG;
+            } else {
+                l = disc_listing(cur, st);
+            }
+        }
+        if (!have && !hit && l) hit = disc_findnocase(*l, part);
+        if (hit) {
+            name = hit->first;
+            kind = hit->second;
+            have = true;
+        }
+        cur += '/';
+        cur += name;
+        result /= name;
+        if (!have) {
+            present = false;
+            continue;
+        }
+        if (kind == DT_UNKNOWN) {
+            if (::lstat(cur.c_str(), &ls) != 0) {
+                present = false;
+                continue;
+            }
+            lstated = true;
+            kind = S_ISLNK(ls.st_mode) ? DT_LNK : S_ISDIR(ls.st_mode) ? DT_DIR : DT_REG;
+        }
+        exists = true;
+        if (kind == DT_LNK) {
+            // A link whose target is missing cannot be checked: refuse it.
+            sawLink = true;
+            if (::stat(cur.c_str(), &st) != 0) return false;
+            present = S_ISDIR(st.st_mode);
+        } else if (kind == DT_DIR) {
+            // The directory's status, which its listing is checked against.
+            if (lstated) st = ls;
+            present = lstated || (::stat(cur.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+        } else {
+            present = false;
+        }
+    }
+    // Without a link on the way the path lies inside the root as written.
+    if (rootPresent && sawLink) {
+        std::error_code ec;
+        fs::path canonRoot = fs::canonical(rootDir, ec);
+        if (ec) return false;
+        fs::path full = fs::weakly_canonical(cur, ec);
+        if (ec || !isInside(canonRoot, full)) return false;
+    }
+    if (out) *out = std::move(result);
+    if (found) *found = exists;
+    return true;
+}
+
+// Opens the exact name inside the root when no part of the way is a link
+// (the kernel refuses links here): what the walk finds then, without the
+// walk. -1 when the name must be walked.
+bool s_disc_noexact = false;  // the kernel cannot refuse links in an open
+int disc_openexact(Root root, const std::vector<std::string>& parts)
+{
+    if (s_disc_noexact || parts.empty()) return -1;
+    std::string path = s_roots[root].empty() ? std::string(".") : s_roots[root];
+    for (const auto& part : parts) {
+        path += '/';
+        path += part;
+    }
+    struct open_how how {};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) s_disc_noexact = true;
+    return fd < 0 ? -1 : int(fd);
 }
 
 }  // namespace
@@ -119,52 +318,23 @@ bool discResolve(Root root, std::string_view name, fs::path* out)
     if (root < kDiscRoot || root > kFlashRoot) return false;
     std::vector<std::string> parts;
     if (!splitName(name, &parts)) return false;
-    const fs::path rootDir = s_roots[root].empty() ? fs::path(".") : fs::path(s_roots[root]);
-    std::error_code ec;
-    fs::path cur = rootDir;
-    bool present = fs::is_directory(rootDir, ec);
-    for (const auto& part : parts) {
-        if (present) {
-            fs::path exact = cur / part;
-            fs::file_type t = fs::symlink_status(exact, ec).type();
-            if (t != fs::file_type::not_found && t != fs::file_type::none) {
-                cur = exact;
-            } else {
-                std::string match = findNoCase(cur, part);
-                if (!match.empty()) {
-                    cur /= match;
-                } else {
-                    cur /= part;
-                    present = false;
-                    continue;
-                }
-            }
-            // A link whose target is missing cannot be checked: refuse it.
-            if (fs::is_symlink(fs::symlink_status(cur, ec)) && !fs::exists(cur, ec)) return false;
-            if (!fs::is_directory(cur, ec)) present = false;
-        } else {
-            cur /= part;
-        }
-    }
-    if (fs::exists(rootDir, ec)) {
-        fs::path canonRoot = fs::canonical(rootDir, ec);
-        if (ec) return false;
-        fs::path full = fs::weakly_canonical(cur, ec);
-        if (ec || !isInside(canonRoot, full)) return false;
-    }
-    if (out) *out = cur;
-    return true;
+    return disc_walk(root, parts, out, nullptr);
 }
 
 DiscFile* discOpenRead(std::string_view name, int64_t* size)
 {
-    if (!discNameIsSafe(name)) return nullptr;
+    std::vector<std::string> parts;
+    if (!splitName(name, &parts)) return nullptr;
     for (Root root : {kWorkRoot, kDiscRoot}) {
-        fs::path p;
-        if (!discResolve(root, name, &p)) continue;
-        // Non-blocking, so that a pipe or device in a root cannot stall the open.
-        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) continue;
+        int fd = disc_openexact(root, parts);
+        if (fd < 0) {
+            fs::path p;
+            bool found = false;
+            if (!disc_walk(root, parts, &p, &found) || !found) continue;
+            // Non-blocking, so that a pipe or device in a root cannot stall the open.
+            fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0) continue;
+        }
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
@@ -178,32 +348,74 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size)
     return nullptr;
 }
 
+namespace {
+uint64_t s_disc_drivereads = 0;
+uint64_t s_disc_drivebytes = 0;
+
+// One read of the drive, counted.
+int64_t disc_driveread(DiscFile* file, int64_t offset, uint8_t* out, int64_t n)
+{
+    const int64_t got = discReadFd(file->fd, offset, out, n);
+    ++s_disc_drivereads;
+    if (got > 0) s_disc_drivebytes += uint64_t(got);
+    return got;
+}
+
+DiscBlock* disc_keptblock(DiscFile* file, int64_t offset)
+{
+    for (DiscBlock& b : file->blocks)
+        if (b.offset == offset) return &b;
+    return nullptr;
+}
+}  // namespace
+
 int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n)
 {
     if (!file || file->fd < 0 || !buffer || offset < 0 || n <= 0) return 0;
-    if (n >= kDiscReadAhead) return discReadFd(file->fd, offset, buffer, n);
     auto* out = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
     while (done < n) {
         const int64_t at = offset + done;
-        if (at >= file->aheadOffset && at < file->aheadOffset + file->aheadLength) {
-            const int64_t held = file->aheadOffset + file->aheadLength - at;
+        const int64_t base = at - at % kDiscReadAhead;
+        if (DiscBlock* b = disc_keptblock(file, base)) {
+            b->used = ++file->uses;
+            if (at >= b->offset + b->length) break;  // the end of the file
+            const int64_t held = b->offset + b->length - at;
             const int64_t count = n - done < held ? n - done : held;
-            std::memcpy(out + done, file->ahead.get() + (at - file->aheadOffset), static_cast<size_t>(count));
+            std::memcpy(out + done, b->bytes.get() + (at - b->offset), static_cast<size_t>(count));
             done += count;
+            if (b->length < kDiscReadAhead) break;  // the end of the file
             continue;
         }
-        if (!file->ahead) file->ahead.reset(new uint8_t[kDiscReadAhead]);
-        const bool onward = file->aheadLength == 0 || at == file->aheadOffset + file->aheadLength;
-        file->aheadLength = 0;
-        const int64_t got = discReadFd(file->fd, at, file->ahead.get(), onward ? kDiscReadAhead : kDiscReadAheadJump);
+        if (at == base && n - done >= kDiscReadAhead) {
+            // Whole blocks that are not kept go straight to the caller, in
+            // one host read for the run of them.
+            int64_t run = kDiscReadAhead;
+            while (n - done - run >= kDiscReadAhead && !disc_keptblock(file, base + run)) run += kDiscReadAhead;
+            const int64_t got = disc_driveread(file, at, out + done, run);
+            if (got < 0) return done > 0 ? done : -1;
+            done += got;
+            if (got < run) break;  // the end of the file
+            continue;
+        }
+        // The block is read whole into the least recently used place. The
+        // file's first block stays: every scan of the file's top level
+        // starts there again.
+        DiscBlock* slot = nullptr;
+        for (DiscBlock& b : file->blocks)
+            if (b.offset != 0 && (!slot || b.used < slot->used)) slot = &b;
+        if (!slot->bytes) slot->bytes.reset(new uint8_t[kDiscReadAhead]);
+        slot->offset = -1;
+        const int64_t got = disc_driveread(file, base, slot->bytes.get(), kDiscReadAhead);
         if (got < 0) return done > 0 ? done : -1;
-        if (got == 0) break;  // the end of the file
-        file->aheadOffset = at;
-        file->aheadLength = got;
+        slot->offset = base;
+        slot->length = got;
     }
     return done;
 }
+
+uint64_t discDriveReads() { return s_disc_drivereads; }
+uint64_t discDriveBytes() { return s_disc_drivebytes; }
 
 int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n)
 {
@@ -402,6 +614,9 @@ size_t discPendingTransfers() { return s_async.pending.size(); }
 void discFailTransfers(uint32_t n) { s_async.failNext = n; }
 uint64_t discTransferCount() { return s_async.started; }
 
+uint64_t discListingsRead() { return s_disc_listingsread; }
+void discSetListingClock(int64_t (*seconds)()) { s_disc_listingclock = seconds; }
+
 DriveState discDriveStatus()
 {
     ++s_async.queries;
@@ -417,10 +632,18 @@ void discScriptDriveStates(const std::vector<DriveState>& states)
 
 uint64_t discDriveQueries() { return s_async.queries; }
 
-void discAsyncReset() { s_async = AsyncState{}; }
+void discAsyncReset()
+{
+    s_async = AsyncState{};
+    s_disc_drivereads = 0;
+    s_disc_drivebytes = 0;
+}
 
 void discReset()
 {
+    s_disc_listings.clear();
+    s_disc_listingsread = 0;
+    s_disc_listingclock = nullptr;
     s_roots[kDiscRoot] = config().discRoot;
     s_roots[kWorkRoot] = config().workRoot;
     s_roots[kFlashRoot] = config().flashRoot;

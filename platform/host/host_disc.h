@@ -41,21 +41,29 @@ struct DiscFile;  // an open file, owned by the caller until discClose
 // Null when the name is refused or no such file exists. *size gets the size.
 DiscFile* discOpenRead(std::string_view name, int64_t* size);
 // Reads up to n bytes at offset; the bytes read (0 at or past the end, -1 on
-// an error of the host). Reads shorter than kDiscReadAhead are served from a
-// read-ahead block kept with the open file, filled by one host read at the
-// first offset it misses: kDiscReadAhead bytes when the reads go on where
-// the block ended (or it is the first), kDiscReadAheadJump after a jump. So
-// the drive's short transfers cost one host call per block, as the C
-// library's buffered streams do. A file read through one open DiscFile is
-// taken not to change under it.
+// an error of the host). The drive is read in blocks of kDiscReadAhead bytes
+// at multiples of kDiscReadAhead; the open file keeps the last
+// kDiscBlocksKept blocks it read (and its first block, where every scan of a
+// chunk file's top level starts, as long as it is open), and a read takes
+// what they hold from them.
+// A block that is not kept is read whole (one host read) and kept, except
+// the whole blocks of a long read, which go straight to the caller's buffer.
+// So short transfers cost one host call per block, as the C library's
+// buffered streams do, and a load that goes back to bytes of a kept block
+// (a chunk reader's scan and seeks) reads no byte of the drive twice. A file
+// read through one open DiscFile is taken not to change under it.
 constexpr int64_t kDiscReadAhead = 64 * 1024;
-constexpr int64_t kDiscReadAheadJump = 4096;
+constexpr int kDiscBlocksKept = 16;
 int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n);
 // The read loop of every host file (the disc's and the written ones): up to n
 // bytes at offset from the descriptor, interrupted calls retried; the bytes
 // read (fewer at the end of the file), or -1 when nothing could be read.
 int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n);
 void discClose(DiscFile* file);
+// The host reads of the drive (discRead's) and the bytes they gave, since
+// the last discAsyncReset.
+uint64_t discDriveReads();
+uint64_t discDriveBytes();
 
 // ---- asynchronous transfers (the disc drive's DMA) ----
 //
@@ -120,7 +128,22 @@ bool discReplaceFile(Root root, std::string_view name, const void* data, size_t 
 bool discMakeDirectory(Root root, std::string_view name);
 bool discRemoveDirectory(Root root, std::string_view name);
 
-// Back to the roots of the configuration.
+// ---- name lookups ----
+//
+// A part that has no exact match is looked up in a listing of its directory.
+// A listing is kept and used again while the directory's status (identity,
+// modification and change times) stays as it was when listed, and only when
+// the directory had not changed for two seconds then, so that no change can
+// hide within one step of the file system's clock: every answer is the one a
+// fresh listing would give.
+
+// Directory listings read since the reset.
+uint64_t discListingsRead();
+// Test control: the wall clock in seconds that decides whether a listing is
+// old enough to keep (null: the real one).
+void discSetListingClock(int64_t (*seconds)());
+
+// Back to the roots of the configuration (and no listings kept).
 void discReset();
 
 }  // namespace host

@@ -1,6 +1,8 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "host/host_disc.h"
@@ -116,6 +118,94 @@ TEST_F(HostDisc, WorkRootIsReadBeforeDiscRoot)
     EXPECT_EQ(readAll("cfg/only_disc.fld"), "disc only");
 }
 
+// A wall clock far past every directory's times: every listing is kept.
+int64_t hostdisc_farclock() { return int64_t(1) << 40; }
+
+// Lookups through kept listings answer as fresh ones: names in another case,
+// missing names, the work root first, links inside and out of the root; a
+// kept listing is read again once its directory changes, and only then.
+TEST_F(HostDisc, KeptListingsAnswerAsFreshOnes)
+{
+    write(disc() / "Levels" / "Room1.LVL", "room");
+    write(disc() / "cfg" / "game.fld", "disc");
+    write(disc() / "real" / "f.bin", "inside");
+    write(zu_test_tmpdir() / "secret.txt", "secret");
+    fs::create_directory_symlink(disc() / "real", disc() / "Alias");
+    fs::create_directory_symlink(zu_test_tmpdir(), disc() / "up");
+    fs::create_directories(work());
+    host::discSetListingClock(hostdisc_farclock);
+    // The directories' times are set back, so that a change made after a
+    // listing always moves them.
+    auto age = [](const fs::path& d) {
+        fs::last_write_time(d, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    auto ageAll = [&] {
+        for (const fs::path& d : {work(), disc(), disc() / "Levels", disc() / "cfg", disc() / "real"})
+            if (fs::exists(d)) age(d);
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"levels/room1.lvl", "room"},  {"LEVELS\\ROOM1.LVL", "room"}, {"levels/room2.lvl", "<none>"},
+        {"cfg/game.fld", "disc"},      {"CFG/Game.Fld", "disc"},        {"alias/F.BIN", "inside"},
+        {"up/secret.txt", "<none>"},   {"nothere/x", "<none>"},         {"cfg", "<none>"},
+    };
+    ageAll();
+    for (const auto& c : cases) EXPECT_EQ(readAll(c.name), c.text) << c.name;
+    const uint64_t listed = host::discListingsRead();
+    EXPECT_GT(listed, 0u);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) EXPECT_EQ(readAll(c.name), c.text) << c.name;
+    EXPECT_EQ(host::discListingsRead(), listed);
+
+    // A file of the work root in another case, then a disc file removed and
+    // one added in another case: each seen at once.
+    write(work() / "CFG" / "GAME.FLD", "work");
+    EXPECT_EQ(readAll("cfg/game.fld"), "work");
+    ageAll();
+    EXPECT_EQ(readAll("levels/room1.lvl"), "room");
+    fs::remove(disc() / "Levels" / "Room1.LVL");
+    EXPECT_EQ(readAll("levels/room1.lvl"), "<none>");
+    ageAll();
+    EXPECT_EQ(readAll("levels/room1.lvl"), "<none>");
+    write(disc() / "Levels" / "rOOM1.lvl", "again");
+    EXPECT_EQ(readAll("levels/room1.lvl"), "again");
+    EXPECT_GT(host::discListingsRead(), listed);
+}
+
+// Listings of a directory that changed less than two seconds before are not
+// kept: each lookup of a missing name lists it again; two seconds after its
+// change, the listing is kept.
+int64_t g_hostdisc_now = 0;
+int64_t hostdisc_setclock() { return g_hostdisc_now; }
+
+TEST_F(HostDisc, FreshDirectoriesAreListedAgain)
+{
+    write(disc() / "d" / "a.txt", "a");
+    fs::create_directories(work());
+    struct stat st {};
+    ASSERT_EQ(::stat((disc() / "d").c_str(), &st), 0);
+    int64_t changed = std::max(int64_t(st.st_mtim.tv_sec), int64_t(st.st_ctim.tv_sec));
+    for (const fs::path& d : {work(), disc()}) {
+        ASSERT_EQ(::stat(d.c_str(), &st), 0);
+        changed = std::max({changed, int64_t(st.st_mtim.tv_sec), int64_t(st.st_ctim.tv_sec)});
+    }
+    host::discSetListingClock(hostdisc_setclock);
+    g_hostdisc_now = changed + 1;
+    EXPECT_EQ(readAll("d/A.TXT"), "a");
+    uint64_t listed = host::discListingsRead();
+    EXPECT_EQ(readAll("d/A.TXT"), "a");
+    EXPECT_GT(host::discListingsRead(), listed);
+    g_hostdisc_now = changed + 2;
+    EXPECT_EQ(readAll("d/A.TXT"), "a");
+    EXPECT_EQ(readAll("D/a.TXT"), "a");
+    listed = host::discListingsRead();
+    EXPECT_EQ(readAll("d/A.TXT"), "a");
+    EXPECT_EQ(readAll("D/a.TXT"), "a");
+    EXPECT_EQ(host::discListingsRead(), listed);
+}
+
 TEST_F(HostDisc, ListingMergesBothRootsSortedByName)
 {
     write(disc() / "d" / "beta.txt", "");
@@ -208,6 +298,58 @@ TEST_F(HostDisc, ReadAheadGivesTheFileBytesForAnyRange)
         host::discClose(f[0]);
         host::discClose(f[1]);
     }
+}
+
+// The drive's reads: short reads anywhere in a file that fits the kept
+// blocks read each block once; a long read takes the whole blocks that are
+// not kept in one host read; past the kept blocks the least recently used
+// one goes, never the first.
+TEST_F(HostDisc, DriveReadsEachKeptBlockOnce)
+{
+    constexpr int64_t A = host::kDiscReadAhead;
+    const int64_t size = 40 * A + 123;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    for (int64_t i = 0; i < size; ++i) bytes[size_t(i)] = char((i * 2654435761u) >> 9);
+    write(disc() / "big.bin", bytes);
+    int64_t got = 0;
+    host::DiscFile* f = host::discOpenRead("big.bin", &got);
+    ASSERT_NE(f, nullptr);
+    auto check = [&](int64_t offset, int64_t n) {
+        std::string buf(size_t(n), '\0');
+        const int64_t expect = std::min(n, size - offset);
+        ASSERT_EQ(host::discRead(f, offset, buf.data(), n), expect);
+        ASSERT_EQ(buf.compare(0, size_t(expect), bytes, size_t(offset), size_t(expect)), 0);
+    };
+    struct Step {
+        int64_t offset, n;
+        uint64_t reads, bytes;  // the drive's counts after the step
+    } steps[] = {
+        {10, 100, 1, A},                   // block 0
+        {A - 8, 16, 2, 2 * A},             // across into block 1
+        {3, 5000, 2, 2 * A},               // kept: no read
+        {2 * A, 3 * A, 3, 5 * A},          // blocks 2 to 4 straight, one read
+        {2 * A + 7, 9, 4, 6 * A},          // block 2 was not kept: read now
+        {5 * A + 1, 3 * A, 7, 10 * A},     // block 5 kept, 6 and 7 straight, block 8's head
+        {40 * A, 500, 8, 10 * A + 123},    // the short last block
+        {40 * A + 100, 500, 8, 10 * A + 123},
+    };
+    host::discAsyncReset();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.offset);
+        check(s.offset, s.n);
+        EXPECT_EQ(host::discDriveReads(), s.reads);
+        EXPECT_EQ(host::discDriveBytes(), s.bytes);
+    }
+    // Short reads over 20 more blocks: the oldest kept blocks go, block 0 stays.
+    for (int64_t b = 10; b < 30; ++b) check(b * A + 5, 10);
+    uint64_t reads = host::discDriveReads();
+    check(17, 30);
+    EXPECT_EQ(host::discDriveReads(), reads);
+    check(A + 1, 10);  // block 1 went
+    EXPECT_EQ(host::discDriveReads(), reads + 1);
+    check(29 * A, 10);  // the newest stays
+    EXPECT_EQ(host::discDriveReads(), reads + 1);
+    host::discClose(f);
 }
 
 TEST_F(HostDisc, ReplaceWritesThroughATemporaryName)
