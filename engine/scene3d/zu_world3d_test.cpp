@@ -180,9 +180,25 @@ int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector
         box = flat(xmin, xmax, ymin, ymax);
         hd = (zmax - zmin) / 2.0f;
     };
+    // An occluder hides only what lies wholly beyond it: the depth of the
+    // object's nearest point (the same sum the sphere projection makes) is
+    // enough to pass every occluder in front of nothing, and most objects
+    // need no projection at all.
+    const float* cm = m->m;
+    const float dx = x - cx, dy = y - cy, dz = z - cz;
+    const float nearest = (cm[6] * dx + cm[7] * dy + cm[8] * dz) - radius;
+    bool behind = false;
+    for (int32_t i = 0; i < n && !behind; ++i) {
+        const auto* o = static_cast<const zu_toccluder*>(zu_xarray_getcell(list, i, 0));
+        if (!o || !(o->flag & ZU_OCCLUDER_ACTIVE)) continue;
+        if (o->type == ZU_OCCLUDER_SPHERE)
+            behind = o->screendepth - o->radius >= 1.0f && nearest >= o->screendepth + o->radius;
+        else if (o->type == ZU_OCCLUDER_BOX)
+            behind = o->depthmin >= 1.0f && nearest >= o->depthmax;
+    }
+    if (!behind) return 2;
     float ox = x, oy = y, oz = z, r = radius;
     zu_eng3d_getspherevisibilitymax(m, &ox, &oy, &oz, &r, cx, cy, cz);
-    const float nearest = oz - radius;
     int32_t result = 2;
     for (int32_t i = 0; i < n; ++i) {
         const auto* o = static_cast<const zu_toccluder*>(zu_xarray_getcell(list, i, 0));

@@ -336,7 +336,7 @@ TEST_F(World3dTestTest, SphereOccluderInFrontAndBehind)
 // The occluder test as a plain loop: the object's screen box and circle
 // worked out first, then every active occluder in turn.
 int32_t plainoccluders(zu_tworld3d* world, int32_t sector, float x, float y, float z, float radius, float hx,
-                       float hy, float hz)
+                       float hy, float hz, bool* behindone = nullptr)
 {
     const zu_tmatrix* m = &world->cameramatrix;
     const float cx = world->camposx, cy = world->camposy, cz = world->camposz;
@@ -354,6 +354,7 @@ int32_t plainoccluders(zu_tworld3d* world, int32_t sector, float x, float y, flo
         int32_t k = 0;
         if (o->type == ZU_OCCLUDER_SPHERE) {
             if (!(o->screendepth - o->radius >= 1.0f && nearest >= o->screendepth + o->radius)) continue;
+            if (behindone) *behindone = true;
             const float e = zu_math_getdistpoint(ox, oy, 0.0f, o->screenx, o->screeny, 0.0f);
             if (e + r < o->screenradius) return 0;
             if (e >= r + o->screenradius) continue;
@@ -361,6 +362,7 @@ int32_t plainoccluders(zu_tworld3d* world, int32_t sector, float x, float y, flo
                                                       bhx, bhy, hd);
         } else {
             if (!(o->depthmin >= 1.0f && nearest >= o->depthmax)) continue;
+            if (behindone) *behindone = true;
             const bool left = ox - r > o->rectxmin, right = ox + r < o->rectxmax;
             const bool top = oy - r > o->rectymin, bottom = oy + r < o->rectymax;
             if (left && right) {
@@ -386,7 +388,7 @@ int32_t plainoccluders(zu_tworld3d* world, int32_t sector, float x, float y, flo
 TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
 {
     view();
-    int32_t answers[3] = {0, 0, 0};
+    int32_t answers[3] = {0, 0, 0}, nearer = 0, behind = 0;
     for (const uint32_t seed : {1u, 7u, 42u, 1234u, 99991u}) {
         tworooms();
         uint32_t state = seed;
@@ -413,7 +415,9 @@ TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
         for (int32_t k = 0; k < 400; ++k) {
             const float x = next(-15, 15), y = next(-15, 15), z = next(-5, 40), radius = next(0.1f, 4);
             const float hx = next(0.1f, 3), hy = next(0.1f, 3), hz = next(0.1f, 3);
-            const int32_t want = plainoccluders(world, 0, x, y, z, radius, hx, hy, hz);
+            bool behindone = false;
+            const int32_t want = plainoccluders(world, 0, x, y, z, radius, hx, hy, hz, &behindone);
+            ++(behindone ? behind : nearer);
             ASSERT_EQ(zu_world3d_issphereboxoccludervisible(world, 0, x, y, z, radius, hx, hy, hz), want)
                 << "seed " << seed << " shape " << k;
             ++answers[want];
@@ -424,6 +428,10 @@ TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
     // The table reaches every answer: hidden, partly hidden (an occluder's
     // shape across the object's box) and in view.
     for (const int32_t n : answers) EXPECT_GT(n, 0);
+    // Shapes nearer than every active occluder (settled by their depth
+    // alone) and shapes beyond one of them (projected) are both met.
+    EXPECT_GT(nearer, 0);
+    EXPECT_GT(behind, 0);
 }
 
 TEST_F(World3dTestTest, OccludersAfterAPartlyHidingOneStillHide)
