@@ -173,9 +173,9 @@ int32_t zu_actor_testcol2dt(zu_tactor* actor, uint32_t mask, float h, float r, f
     // pushes of a few hits; a test that goes farther walks them all).
     const float sradius = s <= 0.0f ? actor->colradius : s;
     const float room = std::fabs(r) + std::fabs(sradius);
-    const zu_base_actorshortlist shortlist(Reject ? main_tbase : nullptr, mask, std::min(x, old[0]) - room, std::max(x, old[0]) + room,
-                                           std::min(z, old[2]) - room, std::max(z, old[2]) + room,
-                                           r > sradius ? r : sradius);
+    const zu_base_actorshortlist shortlist(Reject ? main_tbase : nullptr, mask, std::min(x, old[0]) - room,
+                                           std::max(x, old[0]) + room, std::min(z, old[2]) - room,
+                                           std::max(z, old[2]) + room, r > sradius ? r : sradius);
     float p[3] = {x, y + h, z};
     float n[3] = {0.0f, 0.0f, 0.0f};
     // A cylinder hit moves the point another r out along the hit's normal,

@@ -136,7 +136,8 @@ bool base_col_listson = true;
 const BaseColShortlist* base_col_listfor(zu_tbase* level, uint32_t mask, float radius)
 {
     const BaseColShortlist& l = base_col_list;
-    if (!base_col_listlive || l.level != level || l.mask != mask || l.nbactor != level->nbactor || !(radius <= l.radius))
+    if (!base_col_listlive || l.level != level || l.mask != mask || l.nbactor != level->nbactor ||
+        !(radius <= l.radius))
         return nullptr;
     return &l;
 }

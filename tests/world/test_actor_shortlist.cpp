@@ -179,8 +179,8 @@ protected:
             zu_base_uninstall(level);
             for (int32_t k = pick(4); k > 0 && !walkers.empty(); --k) {
                 const size_t w = size_t(pick(int32_t(walkers.size())));
-                zu_base_deleteactor(level,
-                                    zu_base_getactorindex(level, zu_base_getnamedactor(level, walkers[w].name.c_str())));
+                zu_tactor* gone = zu_base_getnamedactor(level, walkers[w].name.c_str());
+                zu_base_deleteactor(level, zu_base_getactorindex(level, gone));
                 walkers.erase(walkers.begin() + std::ptrdiff_t(w));
             }
             for (int32_t k = pick(4); k > 0; --k) add();
