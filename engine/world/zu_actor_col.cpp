@@ -1,5 +1,9 @@
 // Actors: collision and event tests (see zu_actor.h).
 #include "zu_actor.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "zu_base.h"
 #include "zu_base_colimpl.h"
 #include "zu_driver.h"
@@ -163,6 +167,15 @@ int32_t zu_actor_testcol2dt(zu_tactor* actor, uint32_t mask, float h, float r, f
     const uint32_t id = actor->colid;
     actor->colid = 0;
     const float x = actor->pos[0], y = actor->pos[1], z = actor->pos[2];
+    // Nothing moves but the test point while the tests run: they walk a
+    // short list of the actors that can be near the step (the sweeps from
+    // the old place, the spheres and the ground probes, with room for the
+    // pushes of a few hits; a test that goes farther walks them all).
+    const float sradius = s <= 0.0f ? actor->colradius : s;
+    const float room = std::fabs(r) + std::fabs(sradius);
+    const zu_base_actorshortlist shortlist(Reject ? main_tbase : nullptr, mask, std::min(x, old[0]) - room,
+                                           std::max(x, old[0]) + room, std::min(z, old[2]) - room,
+                                           std::max(z, old[2]) + room, r > sradius ? r : sradius);
     float p[3] = {x, y + h, z};
     float n[3] = {0.0f, 0.0f, 0.0f};
     // A cylinder hit moves the point another r out along the hit's normal,

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "zu_actor.h"
 #include "zu_base_colimpl.h"
@@ -109,6 +110,41 @@ inline bool faraway(const Span& b, const zu_tactor& actor, float reach)
     if (!b.usable || !(reach < kSpanBig)) return false;
     const float x = actor.pos[0], z = actor.pos[2], r = 2.0f * reach + 1.0f;
     return x < b.x0 - r || x > b.x1 + r || z < b.z0 - r || z > b.z1 + r;
+}
+
+// The short list that lives (zu_base_actorshortlist), if any: the level,
+// the mask, the actor count and the largest radius it was made for, its box
+// and the indices of the actors it keeps, in the level's order. An actor it
+// leaves out is rejected by every test it serves: the mask is the same, and
+// a path within the box with a radius no larger puts each bound of
+// faraway's comparisons no nearer the actor (rounding keeps the order of
+// sums and differences).
+struct BaseColShortlist {
+    zu_tbase* level = nullptr;
+    uint32_t mask = 0;
+    int32_t nbactor = 0;
+    float radius = 0.0f;
+    Span box{};
+    std::vector<int32_t> index;
+};
+BaseColShortlist base_col_list;
+bool base_col_listlive = false;
+bool base_col_listson = true;
+
+// The live short list for a test of that level, mask and radius; null when
+// there is none or it was made for other tests.
+const BaseColShortlist* base_col_listfor(zu_tbase* level, uint32_t mask, float radius)
+{
+    const BaseColShortlist& l = base_col_list;
+    if (!base_col_listlive || l.level != level || l.mask != mask || l.nbactor != level->nbactor ||
+        !(radius <= l.radius))
+        return nullptr;
+    return &l;
+}
+// Whether a test's path (its box seen from above) lies in the list's box.
+bool base_col_inlist(const BaseColShortlist& l, const Span& span)
+{
+    return span.usable && span.x0 >= l.box.x0 && span.x1 <= l.box.x1 && span.z0 >= l.box.z0 && span.z1 <= l.box.z1;
 }
 
 int32_t nbeventbox(zu_tbase* level) { return level->eventbox ? zu_xarray_getnbcell(level->eventbox) : 0; }
@@ -230,7 +266,18 @@ bool testactors(zu_tbase* level, uint32_t mask, float radius, bool cylinders, bo
 {
     bool result = false;
     Span span = shape.span();
-    for (int32_t i = 0; i < level->nbactor; ++i) {
+    // The short list's actors while the path stays in its box, then every
+    // actor after the last one tested.
+    const BaseColShortlist* list = Reject ? base_col_listfor(level, mask, radius) : nullptr;
+    size_t k = 0;
+    const auto next = [&](int32_t i) {
+        if (list && !base_col_inlist(*list, span)) list = nullptr;
+        if (!list) return i + 1;
+        for (; k < list->index.size(); ++k)
+            if (list->index[k] > i) return list->index[k++];
+        return level->nbactor;
+    };
+    for (int32_t i = next(-1); i < level->nbactor; i = next(i)) {
         zu_tactor* actor = level->ptractor[i];
         if (!actor) continue;
         const bool shares = (actor->colid & mask) != 0;
@@ -378,6 +425,32 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
     *outx = c.x, *outy = c.y, *outz = c.z;
     return result;
 }
+
+zu_base_actorshortlist::zu_base_actorshortlist(zu_tbase* level, uint32_t mask, float x0, float x1, float z0, float z1,
+                                               float radius)
+{
+    if (!level || base_col_listlive || !base_col_listson) return;
+    BaseColShortlist& l = base_col_list;
+    l.box = spanof({x0, 0.0f, z0}, {x1, 0.0f, z1});
+    if (!l.box.usable || !(radius < kSpanBig)) return;
+    l.level = level;
+    l.mask = mask;
+    l.nbactor = level->nbactor;
+    l.radius = radius;
+    l.index.clear();
+    for (int32_t i = 0; i < level->nbactor; ++i) {
+        const zu_tactor* actor = level->ptractor[i];
+        if (actor && (actor->colid & mask) && !faraway(l.box, *actor, actor->colradius + radius)) l.index.push_back(i);
+    }
+    base_col_listlive = owns = true;
+}
+
+zu_base_actorshortlist::~zu_base_actorshortlist()
+{
+    if (owns) base_col_listlive = false;
+}
+
+void zu_base_setactorshortlists(bool on) { base_col_listson = on; }
 
 template int32_t zu_base_testcol3dcylindert<true>(zu_tbase*, uint32_t, float, float, float, float, float*, float*,
                                                   float*, float*, float*, float*, int32_t);

@@ -49,6 +49,30 @@ int32_t zu_base_testcol3dspheret(zu_tbase* level, uint32_t mask, float centrex, 
 template <bool Reject>
 int32_t zu_actor_testcol2dt(zu_tactor* actor, uint32_t mask, float h, float r, float s);
 
+// A short list of the level's actors for a run of level tests that all use
+// one mask, a radius of at most radius and paths that stay, seen from above,
+// in the box x0..x1, z0..z1, while no actor moves (zu_actor_testcol2d's
+// tests): while it lives, a test with its early rejections walks only the
+// actors that share a bit of the mask and stand within the rejection
+// distance of the box, in the level's order, and a test whose path leaves
+// the box (or of another mask, a larger radius, another level or actor
+// count) walks every actor from there on. Both walks give the same results
+// to the bit: the list keeps every actor the full walk would test. A list
+// made while another lives does nothing.
+class zu_base_actorshortlist {
+public:
+    zu_base_actorshortlist(zu_tbase* level, uint32_t mask, float x0, float x1, float z0, float z1, float radius);
+    ~zu_base_actorshortlist();
+    zu_base_actorshortlist(const zu_base_actorshortlist&) = delete;
+    zu_base_actorshortlist& operator=(const zu_base_actorshortlist&) = delete;
+
+private:
+    bool owns = false;
+};
+// Whether short lists are made at all (on at program start); off, every
+// test walks every actor, for the checks of one road against the other.
+void zu_base_setactorshortlists(bool on);
+
 extern template int32_t zu_eventbox_testcol3dcylindert<true>(zu_teventbox*, uint32_t, float, float, float, float,
                                                              float*, float*, float*, float*, float*, float*);
 extern template int32_t zu_eventbox_testcol3dcylindert<false>(zu_teventbox*, uint32_t, float, float, float, float,
