@@ -137,16 +137,19 @@ TEST_F(FastPaths, BitmapAlphaBlitsMatchThePlainLoop)
                 }
 }
 
+// The pictures' depths and modes of the 2D zoom and rotozoom cases: copies
+// between equal depths (each stored layout), the alpha modes between 16- and
+// 32-bit pictures.
+struct BitmapDepths {
+    int32_t mode, sdepth, ddepth;
+};
+const BitmapDepths kBitmapDepths[] = {{0, 12, 12},  {0, 15, 15},  {0, 16, 16},  {0, 24, 24},  {0, 32, 32},
+                                      {10, 16, 16}, {10, 16, 32}, {10, 32, 16}, {10, 32, 32}, {11, 16, 16},
+                                      {11, 16, 32}, {11, 32, 16}, {11, 32, 32}};
+
 TEST_F(FastPaths, BitmapZoomMatchesThePlainLoop)
 {
-    // Copies between equal depths, blends between 16 and 32 bits.
-    struct Depths {
-        int32_t mode, sdepth, ddepth;
-    };
-    const Depths depths[] = {{0, 12, 12},  {0, 15, 15},  {0, 16, 16},  {0, 24, 24},  {0, 32, 32},
-                             {10, 16, 16}, {10, 16, 32}, {10, 32, 16}, {10, 32, 32}, {11, 16, 16},
-                             {11, 16, 32}, {11, 32, 16}, {11, 32, 32}};
-    for (const Depths& dd : depths)
+    for (const BitmapDepths& dd : kBitmapDepths)
         for (const Modulators& mod : kModulators)
             for (int32_t round = 0; round < 6; round++) {
                 zu_tbitmap* src = make(any(1, 40), any(1, 30), dd.sdepth);
@@ -258,15 +261,7 @@ TEST_F(FastPaths, ScreenRotozoomMatchesThePlainLoop)
 
 TEST_F(FastPaths, BitmapRotozoomMatchesThePlainLoop)
 {
-    // Copies between equal depths (each stored layout), the alpha modes
-    // between 16- and 32-bit pictures.
-    struct Depths {
-        int32_t sdepth, ddepth, mode;
-    };
-    const Depths kDepths[] = {{16, 16, 0}, {32, 32, 0}, {24, 24, 0}, {15, 15, 0}, {12, 12, 0},
-                              {16, 16, 10}, {16, 32, 10}, {32, 16, 10}, {32, 32, 10}, {16, 16, 11},
-                              {32, 16, 11}, {16, 32, 11}, {32, 32, 11}};
-    for (const Depths& dd : kDepths)
+    for (const BitmapDepths& dd : kBitmapDepths)
         for (const Modulators& mod : kModulators)
             for (int32_t round = 0; round < 4; round++) {
                 zu_tbitmap* src = make(any(1, 40), any(1, 30), dd.sdepth);
