@@ -240,9 +240,16 @@ void zu_eng3d_getboxvisibilitymin(const zu_tmatrix* m, float* xmin, float* xmax,
 int32_t zu_eng3d_checkboxvisibility(const zu_tmatrix* m, float camx, float camy, float camz, float x, float y,
                                     float z, float hx, float hy, float hz)
 {
+    zu_teng3dscreenbox b;
+    zu_eng3d_getboxvisibilitymax(m, &b.xmin, &b.xmax, &b.ymin, &b.ymax, &b.zmin, &b.zmax, camx, camy, camz, x, y, z,
+                                 hx, hy, hz);
+    return zu_eng3d_checkscreenboxvisibility(&b);
+}
+
+int32_t zu_eng3d_checkscreenboxvisibility(const zu_teng3dscreenbox* b)
+{
     const zu_teng3d& e = ptr_teng3d;
-    float xmin, xmax, ymin, ymax, zmin, zmax;
-    zu_eng3d_getboxvisibilitymax(m, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, camx, camy, camz, x, y, z, hx, hy, hz);
+    const float xmin = b->xmin, xmax = b->xmax, ymin = b->ymin, ymax = b->ymax, zmin = b->zmin, zmax = b->zmax;
     if (zmax < 1.0f) return 0;
     int32_t flags = ZU_ENG3D_VISIBLE;
     if (zmin < 1.0f) flags |= ZU_ENG3D_CLIPZ;

@@ -1,6 +1,7 @@
 // Scene display (see zu_scn3d_display.h).
 #include "zu_scn3d_display.h"
 
+#include <cstring>
 #include <vector>
 
 #include "zu_driver.h"
@@ -215,14 +216,18 @@ void drawface(zu_tscn3ddisplay& c, zu_tobj3dface* f)
 
 // The view's node test: -1 hidden, else the object's 0x8000 and the
 // context's clip bits are set from the box and 1 (whole) or 0 answered.
-int32_t viewnode(zu_tscn3ddisplay& c, float x, float y, float z, float hx, float hy, float hz, float r)
+// The node's box as projected is left in projected (once the sphere passed).
+int32_t viewnode(zu_tscn3ddisplay& c, float x, float y, float z, float hx, float hy, float hz, float r,
+                 zu_teng3dscreenbox& projected)
 {
     zu_tscn3d& s = *c.scene;
     if (!(zu_eng3d_checkspherevisibility(&s.cameramatrix, s.camposx, s.camposy, s.camposz, x, y, z, r) &
           ZU_ENG3D_VISIBLE))
         return -1;
-    const int32_t box =
-        zu_eng3d_checkboxvisibility(&s.cameramatrix, s.camposx, s.camposy, s.camposz, x, y, z, hx, hy, hz);
+    zu_teng3dscreenbox& b = projected;
+    zu_eng3d_getboxvisibilitymax(&s.cameramatrix, &b.xmin, &b.xmax, &b.ymin, &b.ymax, &b.zmin, &b.zmax, s.camposx,
+                                 s.camposy, s.camposz, x, y, z, hx, hy, hz);
+    const int32_t box = zu_eng3d_checkscreenboxvisibility(&b);
     if (!(box & ZU_ENG3D_VISIBLE)) return -1;
     c.object->flag = (c.object->flag & ~ZU_OBJ3D_CLIPZ) | (uint32_t(box) & ZU_OBJ3D_CLIPZ);
     c.clip = uint32_t(box) & kClipXY;
@@ -231,17 +236,93 @@ int32_t viewnode(zu_tscn3ddisplay& c, float x, float y, float z, float hx, float
 
 // The occluder part of the world's visibility test, once the portal
 // opening's part has let the shape through: without occluders it can only
-// answer 2 then, and the projections it would make are spared.
-int32_t occludervisible(zu_tworld3d* w, int32_t sector, float x, float y, float z, float r, float hx, float hy,
-                        float hz)
+// answer 2 then, and the projections it would make are spared. The front
+// and the projected box (null: none) as zu_world3d_isoccluderfrontvisible
+// takes them.
+int32_t occludervisible(zu_tworld3d* w, int32_t sector, float front, const zu_teng3dscreenbox* projected, float x,
+                        float y, float z, float r, float hx, float hy, float hz)
 {
+    if (w && zu_world3d_getoccludernearest(w, x, y, z, r) < front) return 2;
     if (zu_world3d_getnboccluder(w, sector) == 0) return 2;
-    return zu_world3d_issphereboxoccludervisible(w, sector, x, y, z, r, hx, hy, hz);
+    return zu_world3d_isoccluderfrontvisible(w, sector, front, projected, x, y, z, r, hx, hy, hz);
 }
+
+constexpr int32_t kScn3dDisplayViewClip = ZU_ENG3D_CLIPX | ZU_ENG3D_CLIPY | ZU_ENG3D_CLIPZ;
+
+// zu_world3d_issphereboxvisible with the context's occluder front, and the
+// box the view test projects (when the sphere crosses an edge) handed on to
+// the occluder test.
+int32_t scn3d_display_sectornode(const zu_tscn3ddisplay& c, float x, float y, float z, float radius, float hx,
+                                 float hy, float hz)
+{
+    zu_tworld3d* world = c.world;
+    if (!world) return 0;
+    const zu_tmatrix* m = &world->cameramatrix;
+    const float cx = world->camposx, cy = world->camposy, cz = world->camposz;
+    int32_t v = zu_eng3d_checkspherevisibility(m, cx, cy, cz, x, y, z, radius);
+    if (v == 0) return 0;
+    zu_teng3dscreenbox box;
+    const zu_teng3dscreenbox* projected = nullptr;
+    if (v & kScn3dDisplayViewClip) {
+        zu_eng3d_getboxvisibilitymax(m, &box.xmin, &box.xmax, &box.ymin, &box.ymax, &box.zmin, &box.zmax, cx, cy, cz,
+                                     x, y, z, hx, hy, hz);
+        projected = &box;
+        v = zu_eng3d_checkscreenboxvisibility(&box);
+        if (v == 0) return 0;
+    }
+    int32_t result = (v & kScn3dDisplayViewClip) ? 1 : 2;
+    const int32_t opening = zu_world3d_issphereboxsectorvisible(world, c.sector, x, y, z, radius, hx, hy, hz);
+    if (opening == 0) return 0;
+    if (opening == 1) result = 1;
+    const int32_t occluders =
+        zu_world3d_getoccludernearest(world, x, y, z, radius) < c.occluderfront
+            ? 2
+            : zu_world3d_isoccluderfrontvisible(world, c.sector, c.occluderfront, projected, x, y, z, radius, hx, hy,
+                                                hz);
+    if (occluders == 0) return 0;
+    if (occluders == 1) result = 1;
+    return result;
+}
+
+void scn3d_display_place(zu_tscn3d* s, zu_tobj3d* o);
+
+// The portal object step with the walk's context (its occluder front and
+// camera).
+void scn3d_display_portalobject(zu_tscn3d* s, const zu_tscn3ddisplay& walk, zu_tobj3d* o)
+{
+    zu_tworld3d* world = walk.world;
+    const int32_t sector = walk.sector;
+    o->flag &= ~(ZU_OBJ3D_INVIEW | ZU_OBJ3D_DISPLAYED);
+    scn3d_display_place(s, o);
+    if (zu_obj3d_checksphere(s, o) == -1) return;
+    const float x = o->posx + o->sphposx, y = o->posy + o->sphposy, z = o->posz + o->sphposz;
+    if (!zu_world3d_issphereboxsectorvisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez))
+        return;
+    if (!occludervisible(world, sector, walk.occluderfront, nullptr, x, y, z, o->sphradius, o->sizex, o->sizey,
+                         o->sizez))
+        return;
+    o->flag |= ZU_OBJ3D_INVIEW;
+    zu_tscn3ddisplay context{s, o, 0, world, sector, walk.occluderfront, walk.worldcamera};
+    drawobject(s, o, context, zu_scn3d_portaldisplaycbk);
+}
+
+bool scn3d_display_samebits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
 // The objects the sector walk offered in this portal display (one byte per
 // object row): those left are offered afterwards.
 zu_hostvector<uint8_t> s_reached;  // scratch kept between displays: outside the heaps
+
+// The scene whose objects the portal display under way placed all at once
+// before its walk (null otherwise).
+zu_tscn3d* s_placedscene = nullptr;
+
+void scn3d_display_place(zu_tscn3d* s, zu_tobj3d* o)
+{
+    if (s_placedscene == s) return;
+    zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
+    zu_scn3d_updateobj3dmatrix(s, o, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
+    zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
+}
 
 }  // namespace
 
@@ -275,7 +356,8 @@ int32_t zu_scn3d_displaycbk(void* item, void* user, float x, float y, float z, f
         drawface(*c, static_cast<zu_tobj3dface*>(item));
         return 0;
     }
-    return viewnode(*c, x, y, z, hx, hy, hz, r);
+    zu_teng3dscreenbox projected;
+    return viewnode(*c, x, y, z, hx, hy, hz, r, projected);
 }
 
 // ---------------------------------------------------------------- portal display
@@ -285,12 +367,31 @@ void zu_scn3d_portaldisplay(zu_tscn3d* s, zu_tworld3d* world, int32_t sector, fl
     if (!candisplay(s)) return;
     zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATECAMERA, 0.0f);
     for (int32_t i = 0; i < s->nbobj3d; ++i) s->obj3d[i].flag &= ~(ZU_OBJ3D_INVIEW | ZU_OBJ3D_DISPLAYED);
-    s_reached.assign(static_cast<size_t>(s->nbobj3d > 0 ? s->nbobj3d : 0), 0);
+    const size_t rows = static_cast<size_t>(s->nbobj3d > 0 ? s->nbobj3d : 0);
+    s_reached.assign(rows, 0);
+    // Without a hierarchy an object's placement reads nothing of the other
+    // objects and nothing the drawing changes: every object is placed at
+    // once, as the plain display places them, instead of one by one as the
+    // walk offers it (each is offered once). Under a hierarchy a child reads
+    // its parent as the walk left it, and each is placed when offered.
+    if (!(s->flag & ZU_SCN3D_HIERARCHY)) {
+        zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
+        s_placedscene = s;
+    }
+    // The occluders and the cameras stay as they are for the whole display.
     zu_tscn3ddisplay context{s, nullptr, 0, world, sector};
+    if (world) {
+        context.occluderfront = zu_world3d_getoccluderfront(world, sector);
+        context.worldcamera = scn3d_display_samebits(&s->cameramatrix, &world->cameramatrix, sizeof s->cameramatrix) &&
+                              scn3d_display_samebits(&s->camposx, &world->camposx, sizeof(float)) &&
+                              scn3d_display_samebits(&s->camposy, &world->camposy, sizeof(float)) &&
+                              scn3d_display_samebits(&s->camposz, &world->camposz, sizeof(float));
+    }
     if (world && sector >= 0 && sector < world->nbsector)
         zu_octree_test(&world->sector[sector].octree, zu_scn3d_portaldisplayobj3dcbk, &context);
     for (int32_t i = s->nbobj3d - 1; i >= 0; --i)
-        if (!s_reached[static_cast<size_t>(i)]) zu_scn3d_portaldisplayobj3d(s, world, sector, &s->obj3d[i]);
+        if (!s_reached[static_cast<size_t>(i)]) scn3d_display_portalobject(s, context, &s->obj3d[i]);
+    s_placedscene = nullptr;
     drivergeometry(s, true);
     endframe(s);
 }
@@ -298,18 +399,7 @@ void zu_scn3d_portaldisplay(zu_tscn3d* s, zu_tworld3d* world, int32_t sector, fl
 void zu_scn3d_portaldisplayobj3d(zu_tscn3d* s, zu_tworld3d* world, int32_t sector, zu_tobj3d* o)
 {
     if (!s || !o) return;
-    o->flag &= ~(ZU_OBJ3D_INVIEW | ZU_OBJ3D_DISPLAYED);
-    zu_profile_beginelementtime(ZU_PROFILE_TRANSFORM);
-    zu_scn3d_updateobj3dmatrix(s, o, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
-    zu_profile_endelementtime(ZU_PROFILE_TRANSFORM);
-    if (zu_obj3d_checksphere(s, o) == -1) return;
-    const float x = o->posx + o->sphposx, y = o->posy + o->sphposy, z = o->posz + o->sphposz;
-    if (!zu_world3d_issphereboxsectorvisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez))
-        return;
-    if (!occludervisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez)) return;
-    o->flag |= ZU_OBJ3D_INVIEW;
-    zu_tscn3ddisplay context{s, o, 0, world, sector};
-    drawobject(s, o, context, zu_scn3d_portaldisplaycbk);
+    scn3d_display_portalobject(s, zu_tscn3ddisplay{s, nullptr, 0, world, sector}, o);
 }
 
 int32_t zu_scn3d_portaldisplaycbk(void* item, void* user, float x, float y, float z, float hx, float hy, float hz,
@@ -321,11 +411,13 @@ int32_t zu_scn3d_portaldisplaycbk(void* item, void* user, float x, float y, floa
         drawface(*c, static_cast<zu_tobj3dface*>(item));
         return 0;
     }
-    const int32_t view = viewnode(*c, x, y, z, hx, hy, hz, r);
+    zu_teng3dscreenbox projected;
+    const int32_t view = viewnode(*c, x, y, z, hx, hy, hz, r, projected);
     if (view == -1) return -1;
     const int32_t opening = zu_world3d_issphereboxsectorvisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
     if (opening == 0) return -1;
-    const int32_t occluders = occludervisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
+    const int32_t occluders = occludervisible(c->world, c->sector, c->occluderfront,
+                                              c->worldcamera ? &projected : nullptr, x, y, z, r, hx, hy, hz);
     if (occluders == 0) return -1;
     return (opening == 2 && occluders == 2 && view == 1) ? 1 : 0;
 }
@@ -344,10 +436,10 @@ int32_t zu_scn3d_portaldisplayobj3dcbk(void* item, void* user, float x, float y,
             if (s_reached[i]) return 0;
             s_reached[i] = 1;
         }
-        zu_scn3d_portaldisplayobj3d(s, c->world, c->sector, o);
+        scn3d_display_portalobject(s, *c, o);
         return 0;
     }
-    const int32_t v = zu_world3d_issphereboxvisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
+    const int32_t v = scn3d_display_sectornode(*c, x, y, z, r, hx, hy, hz);
     return v == 0 ? -1 : v == 2 ? 1 : 0;
 }
 

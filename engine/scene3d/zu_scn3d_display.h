@@ -46,6 +46,7 @@
 // that was offered already, is skipped. The portal variant is not
 // re-entrant.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "zu_scn3d.h"
@@ -60,6 +61,14 @@ struct zu_tscn3ddisplay {
     uint32_t clip;  // 0x2000 and 0x4000: the object or node crosses the clip rectangle's edges
     zu_tworld3d* world;
     int32_t sector;
+    // What zu_scn3d_portaldisplay works out once for its walks; left as they
+    // are, the portal callbacks make every test in full. occluderfront: the
+    // sector's zu_world3d_getoccluderfront (shapes nearer pass its occluders
+    // unlooked at); worldcamera: the scene's camera is the world's bit for
+    // bit, so that a face octree node's box projected for the view serves
+    // its occluder test too.
+    float occluderfront = -INFINITY;
+    bool worldcamera = false;
 };
 
 // Updates the camera and the objects at the scene counter and draws them,

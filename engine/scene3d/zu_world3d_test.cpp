@@ -1,6 +1,8 @@
 // Worlds: sector test, visibility and collision (see zu_world3d_test.h).
 #include "zu_world3d_test.h"
 
+#include <cmath>
+
 #include "zu_eng3d.h"
 #include "zu_math.h"
 #include "zu_obj3d_edit.h"
@@ -158,35 +160,66 @@ int32_t zu_world3d_issphereboxsectorvisible(zu_tworld3d* world, int32_t sector, 
 int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
                                               float radius, float hx, float hy, float hz)
 {
+    return zu_world3d_isoccluderfrontvisible(world, sector, -INFINITY, nullptr, x, y, z, radius, hx, hy, hz);
+}
+
+float zu_world3d_getoccluderfront(zu_tworld3d* world, int32_t sector)
+{
+    if (!world) return -INFINITY;
+    if (sector == -1) return INFINITY;
+    if (!drawn(world, sector)) return -INFINITY;
+    zu_txarray* list = world->sector[sector].occluder;
+    const int32_t n = list ? zu_xarray_getnbcell(list) : 0;
+    float front = INFINITY;
+    for (int32_t i = 0; i < n; ++i) {
+        const auto* o = static_cast<const zu_toccluder*>(zu_xarray_getcell(list, i, 0));
+        if (!o || !(o->flag & ZU_OCCLUDER_ACTIVE)) continue;
+        // The test's own conditions for lying wholly behind the occluder.
+        if (o->type == ZU_OCCLUDER_SPHERE) {
+            const float depth = o->screendepth + o->radius;
+            if (o->screendepth - o->radius >= 1.0f && depth < front) front = depth;
+        } else if (o->type == ZU_OCCLUDER_BOX) {
+            if (o->depthmin >= 1.0f && o->depthmax < front) front = o->depthmax;
+        }
+    }
+    return front;
+}
+
+int32_t zu_world3d_isoccluderfrontvisible(zu_tworld3d* world, int32_t sector, float front,
+                                          const zu_teng3dscreenbox* projected, float x, float y, float z,
+                                          float radius, float hx, float hy, float hz)
+{
     if (!world) return 0;
+    const zu_tmatrix* m = &world->cameramatrix;
+    const float cx = world->camposx, cy = world->camposy, cz = world->camposz;
+    // An occluder hides only what lies wholly beyond it: the depth of the
+    // object's nearest point (the same sum the sphere projection makes) is
+    // enough to pass every occluder in front of nothing, and most objects
+    // need no projection at all.
+    const float nearest = zu_world3d_getoccludernearest(world, x, y, z, radius);
+    if (nearest < front) return 2;
     if (sector == -1) return 2;
     if (!drawn(world, sector)) return 0;
     zu_txarray* list = world->sector[sector].occluder;
     const int32_t n = list ? zu_xarray_getnbcell(list) : 0;
     if (n <= 0) return 2;
-    const zu_tmatrix* m = &world->cameramatrix;
-    const float cx = world->camposx, cy = world->camposy, cz = world->camposz;
     // The box's screen rectangle is projected (eight corners) only when an
     // occluder's screen shape meets the object's circle: most objects are
     // settled by the circles alone.
     Flat box{};
     float hd = 0.0f;
-    bool projected = false;
+    bool done = false;
     auto project = [&] {
-        if (projected) return;
-        projected = true;
-        float xmin, xmax, ymin, ymax, zmin, zmax;
-        zu_eng3d_getboxvisibilitymax(m, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, cx, cy, cz, x, y, z, hx, hy, hz);
-        box = flat(xmin, xmax, ymin, ymax);
-        hd = (zmax - zmin) / 2.0f;
+        if (done) return;
+        done = true;
+        zu_teng3dscreenbox b;
+        if (projected) b = *projected;
+        else
+            zu_eng3d_getboxvisibilitymax(m, &b.xmin, &b.xmax, &b.ymin, &b.ymax, &b.zmin, &b.zmax, cx, cy, cz, x, y, z,
+                                         hx, hy, hz);
+        box = flat(b.xmin, b.xmax, b.ymin, b.ymax);
+        hd = (b.zmax - b.zmin) / 2.0f;
     };
-    // An occluder hides only what lies wholly beyond it: the depth of the
-    // object's nearest point (the same sum the sphere projection makes) is
-    // enough to pass every occluder in front of nothing, and most objects
-    // need no projection at all.
-    const float* cm = m->m;
-    const float dx = x - cx, dy = y - cy, dz = z - cz;
-    const float nearest = (cm[6] * dx + cm[7] * dy + cm[8] * dz) - radius;
     bool behind = false;
     for (int32_t i = 0; i < n && !behind; ++i) {
         const auto* o = static_cast<const zu_toccluder*>(zu_xarray_getcell(list, i, 0));

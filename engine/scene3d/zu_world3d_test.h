@@ -25,6 +25,8 @@
 
 #include "zu_world3d.h"
 
+struct zu_teng3dscreenbox;
+
 // The sector holding the point, or -1. The hint is the sector expected to
 // hold it (-1, or any index out of range, for none). A sector holds a point
 // when one of its scene's root objects does: first by the hull test (behind
@@ -56,6 +58,28 @@ int32_t zu_world3d_issphereboxsectorvisible(zu_tworld3d* world, int32_t sector, 
 // last frame, those it lies wholly behind.
 int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
                                               float radius, float hx, float hy, float hz);
+// For a display that asks the occluder part of many shapes while the
+// occluders stay as they are: zu_world3d_getoccluderfront gives the depth
+// a shape's nearest point must reach to lie wholly behind one of the
+// sector's active occluders (infinite when none can hide anything, minus
+// infinity when the test answers 0 whatever the shape);
+// zu_world3d_isoccluderfrontvisible answers what
+// zu_world3d_issphereboxoccludervisible answers, passing a shape nearer than
+// that depth without looking at the occluders, and taking the box's screen
+// extent from projected when it is not null (zu_eng3d_getboxvisibilitymax
+// of the same box with the world's camera) instead of projecting it again.
+float zu_world3d_getoccluderfront(zu_tworld3d* world, int32_t sector);
+// The depth of a shape's nearest point that the test compares with the
+// front (camera space, the world's camera).
+inline float zu_world3d_getoccludernearest(const zu_tworld3d* world, float x, float y, float z, float radius)
+{
+    const float* m = world->cameramatrix.m;
+    const float dx = x - world->camposx, dy = y - world->camposy, dz = z - world->camposz;
+    return (m[6] * dx + m[7] * dy + m[8] * dz) - radius;
+}
+int32_t zu_world3d_isoccluderfrontvisible(zu_tworld3d* world, int32_t sector, float front,
+                                          const zu_teng3dscreenbox* projected, float x, float y, float z,
+                                          float radius, float hx, float hy, float hz);
 
 // Moves a vertical cylinder of the radius from the start to the point (x, y,
 // z) through the world; non-zero on a contact. The sectors tested are those

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scn3d_testutil.h"
 #include "zu_math.h"
@@ -345,6 +348,64 @@ TEST_F(Scn3dPlay, CustomAndSceneMatrices)
     EXPECT_NEAR(o->absposx, ax, 1e-5f);
     EXPECT_NEAR(o->absposz, az, 1e-5f);
     EXPECT_EQ(o->posx, 2.0f);
+}
+
+// Random keyed objects linked into forests in scenes without the hierarchy
+// flag, the camera turned and the counter moved since the last frame: every
+// object placed once, one by one in a random order (as the portal display's
+// walk offers them), comes out bit for bit as the whole scene placed at once
+// leaves it, which lets the portal display place them all before its walk.
+TEST_F(Scn3dPlay, ObjectsPlacedOneByOneWithoutHierarchyMatchTheWholeUpdate)
+{
+    for (const uint32_t seed : {3u, 11u, 500u, 4242u, 65537u, 900001u}) {
+        uint32_t state = seed;
+        auto next = [&](int32_t n) {
+            state = state * 1664525u + 1013904223u;
+            return int32_t((state >> 8) % uint32_t(n));
+        };
+        const int32_t count = 3 + next(12);
+        zu_tscn3d* twins[2] = {scene(), scene()};
+        std::vector<int32_t> parent(size_t(count), -1);
+        for (int32_t i = 1; i < count; ++i)
+            if (next(4) != 0) parent[size_t(i)] = next(i);
+        std::vector<std::vector<zu_tquaternkey>> keys(size_t(count));
+        for (auto& k : keys) {
+            const int32_t n = next(4);
+            for (int32_t j = 0; j < n; ++j)
+                k.push_back(key(float(next(21) - 10), float(next(21) - 10), float(next(21) - 10), next(2) != 0));
+        }
+        const bool rotated = next(3) == 0;
+        for (zu_tscn3d* s : twins) {
+            for (int32_t i = 0; i < count; ++i) {
+                zu_tobj3d* o = object(s, ("o" + std::to_string(i)).c_str());
+                o->posx = float(i), o->sphposy = 0.5f;
+                for (size_t j = 0; j < keys[size_t(i)].size(); ++j)
+                    zu_obj3d_insertquaternanim(o, int32_t(j), &keys[size_t(i)][j]);
+            }
+            for (int32_t i = 1; i < count; ++i)
+                if (parent[size_t(i)] >= 0) zu_scn3d_linkobj3d(s, i, parent[size_t(i)]);
+            if (rotated) {
+                s->flag |= ZU_SCN3D_SCENEMATRIX;
+                zu_math_angletomatrixzxy(&s->scenematrix, 100, 700, 0);
+            }
+            s->quaternspeed = 1 << 16;
+            zu_scn3d_setcamera(s, 0, 0, 0, 0, 0, 0);
+            zu_scn3d_setcount(s, 1);
+            zu_scn3d_updatematrix(s, 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);  // the last frame
+            zu_scn3d_setcamera(s, 300, 1200, 40, 1, 2, 3);
+            zu_scn3d_setcount(s, 2);
+        }
+        zu_scn3d_updatematrix(twins[0], 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
+        std::vector<int32_t> order(size_t(count));
+        for (int32_t i = 0; i < count; ++i) order[size_t(i)] = i;
+        for (int32_t i = count - 1; i > 0; --i) std::swap(order[size_t(i)], order[size_t(next(i + 1))]);
+        for (const int32_t i : order)
+            zu_scn3d_updateobj3dmatrix(twins[1], &twins[1]->obj3d[i], 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
+        for (int32_t j = 0; j < count; ++j) {
+            const Pose want = poseof(twins[0]->obj3d[j]), got = poseof(twins[1]->obj3d[j]);
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "seed " << seed << " object " << j;
+        }
+    }
 }
 
 TEST_F(Scn3dPlay, NullScene)

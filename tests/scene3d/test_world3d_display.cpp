@@ -18,6 +18,7 @@
 #include "zu_scn3d_display.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d_display.h"
+#include "zu_world3d_test.h"
 
 namespace world3ddisplaytest {
 
@@ -499,6 +500,79 @@ TEST_F(World3dDisplayTest, PortalNodeTest)
                   c.result)
             << c.name;
     }
+}
+
+// Random cameras, occluders of both kinds and node shapes in two rooms: the
+// portal display's node callbacks, given the sector's occluder front and
+// told that the scene's camera is the world's (as zu_scn3d_portaldisplay
+// gives them), answer as they do without (every test made in full) and leave
+// the same object flags and clip bits; the sector octree's node test answers
+// as the world's full visibility test.
+TEST_F(World3dDisplayTest, PortalCallbacksGivenTheOccluderFrontAnswerAsInFull)
+{
+    int32_t answers[3] = {0, 0, 0}, nearer = 0, beyond = 0, occluded = 0;
+    for (const uint32_t seed : {1u, 5u, 77u, 2024u, 31337u}) {
+        uint32_t state = seed;
+        auto next = [&](float lo, float hi) {
+            state = state * 1664525u + 1013904223u;
+            return lo + (hi - lo) * float(state >> 8) / 16777216.0f;
+        };
+        zu_tworld3d* w = rooms(2, {next(-1, 1)});
+        for (int32_t sector = 0; sector < 2; ++sector) {
+            const int32_t count = 1 + int32_t(next(0, 4));
+            for (int32_t i = 0; i < count; ++i) {
+                const float z0 = -20.0f * float(sector);
+                addoccluder(w, sector, next(0, 1) < 0.5f ? ZU_OCCLUDER_SPHERE : ZU_OCCLUDER_BOX, next(-7, 7),
+                            next(-4, 4), z0 + next(1, 17), next(0.5f, 3), next(0.5f, 3), next(0.5f, 3));
+            }
+        }
+        zu_world3d_setcamera(w, int32_t(next(-300, 300)), int32_t(next(-600, 600)), 0, next(-5, 5), next(-3, 3),
+                             next(12, 19));
+        ASSERT_EQ(zu_world3d_getcurrentsector(w), 0) << "seed " << seed;
+        frame(w);  // the marks, clip spheres and occluders a display leaves
+        for (int32_t sector = 0; sector < 2; ++sector) {
+            zu_tscn3d* s = w->sector[sector].scn3d;
+            s->cameramatrix = w->cameramatrix;
+            s->camposx = w->camposx, s->camposy = w->camposy, s->camposz = w->camposz;
+            zu_tobj3d* o = namedobject(w, sector, "crate_" + world3dtestutil::letter(sector));
+            ASSERT_NE(o, nullptr);
+            const float front = zu_world3d_getoccluderfront(w, sector);
+            const float* m = w->cameramatrix.m;
+            for (int32_t k = 0; k < 300; ++k) {
+                const float x = next(-12, 12), y = next(-7, 7), z = next(-45, 22);
+                const float hx = next(0.1f, 4), hy = next(0.1f, 4), hz = next(0.1f, 4);
+                const float r = std::sqrt(hx * hx + hy * hy + hz * hz);
+                const float nearest =
+                    (m[6] * (x - w->camposx) + m[7] * (y - w->camposy) + m[8] * (z - w->camposz)) - r;
+                ++(nearest < front ? nearer : beyond);
+                if (zu_world3d_issphereboxoccludervisible(w, sector, x, y, z, r, hx, hy, hz) == 0) ++occluded;
+                const uint32_t before = o->flag;
+                zu_tscn3ddisplay full{s, o, 0, w, sector};
+                const int32_t want = zu_scn3d_portaldisplaycbk(nullptr, &full, x, y, z, hx, hy, hz, r);
+                const uint32_t wantflag = o->flag;
+                o->flag = before;
+                zu_tscn3ddisplay given{s, o, 0, w, sector, front, true};
+                ASSERT_EQ(zu_scn3d_portaldisplaycbk(nullptr, &given, x, y, z, hx, hy, hz, r), want)
+                    << "seed " << seed << " sector " << sector << " shape " << k;
+                ASSERT_EQ(o->flag, wantflag) << "seed " << seed << " shape " << k;
+                ASSERT_EQ(given.clip, full.clip) << "seed " << seed << " shape " << k;
+                ++answers[want + 1];
+                const int32_t v = zu_world3d_issphereboxvisible(w, sector, x, y, z, r, hx, hy, hz);
+                const int32_t node = v == 0 ? -1 : v == 2 ? 1 : 0;
+                zu_tscn3ddisplay walk{s, nullptr, 0, w, sector, front, true};
+                ASSERT_EQ(zu_scn3d_portaldisplayobj3dcbk(nullptr, &walk, x, y, z, hx, hy, hz, r), node)
+                    << "seed " << seed << " sector " << sector << " shape " << k;
+                zu_tscn3ddisplay plainwalk{s, nullptr, 0, w, sector};
+                ASSERT_EQ(zu_scn3d_portaldisplayobj3dcbk(nullptr, &plainwalk, x, y, z, hx, hy, hz, r), node);
+            }
+        }
+    }
+    // Hidden, partly and wholly visible nodes are all met, shapes on both
+    // sides of the occluder front and shapes the occluders hide.
+    for (const int32_t n : answers) EXPECT_GT(n, 0);
+    EXPECT_GT(occluded, 0);
+    EXPECT_GT(nearer, 0);
+    EXPECT_GT(beyond, 0);
 }
 
 }  // namespace world3ddisplaytest

@@ -420,6 +420,16 @@ TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
             ++(behindone ? behind : nearer);
             ASSERT_EQ(zu_world3d_issphereboxoccludervisible(world, 0, x, y, z, radius, hx, hy, hz), want)
                 << "seed " << seed << " shape " << k;
+            // The display's road: the occluder front worked out once, the
+            // box projected beforehand or not.
+            zu_teng3dscreenbox b;
+            zu_eng3d_getboxvisibilitymax(&world->cameramatrix, &b.xmin, &b.xmax, &b.ymin, &b.ymax, &b.zmin, &b.zmax,
+                                         world->camposx, world->camposy, world->camposz, x, y, z, hx, hy, hz);
+            const float front = zu_world3d_getoccluderfront(world, 0);
+            ASSERT_EQ(zu_world3d_isoccluderfrontvisible(world, 0, front, &b, x, y, z, radius, hx, hy, hz), want)
+                << "seed " << seed << " shape " << k;
+            ASSERT_EQ(zu_world3d_isoccluderfrontvisible(world, 0, front, nullptr, x, y, z, radius, hx, hy, hz), want)
+                << "seed " << seed << " shape " << k;
             ++answers[want];
         }
         zu_world3d_free(world);
@@ -432,6 +442,34 @@ TEST_F(World3dTestTest, OccluderAnswersMatchThePlainLoopOnRandomScenes)
     // alone) and shapes beyond one of them (projected) are both met.
     EXPECT_GT(nearer, 0);
     EXPECT_GT(behind, 0);
+}
+
+// The occluder front where the test answers whatever the occluders: an
+// undrawn sector or a null world hides everything (no shape passes on its
+// depth), sector -1 and a sector without active occluders pass everything.
+TEST_F(World3dTestTest, OccluderFrontWithoutOccluders)
+{
+    view();
+    tworooms();
+    world->currentsector = 0;
+    EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), -INFINITY) << "not drawn";
+    EXPECT_EQ(zu_world3d_isoccluderfrontvisible(world, 0, zu_world3d_getoccluderfront(world, 0), nullptr, 0, 0, 20,
+                                                1, 1, 1, 1),
+              0);
+    EXPECT_EQ(zu_world3d_getoccluderfront(nullptr, 0), -INFINITY);
+    EXPECT_EQ(zu_world3d_getoccluderfront(world, 9), -INFINITY) << "no such sector";
+    EXPECT_EQ(zu_world3d_getoccluderfront(world, -1), INFINITY);
+    drawn(0);
+    EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), INFINITY) << "no occluder";
+    zu_toccluder* o = occluder(0, ZU_OCCLUDER_BOX);
+    o->depthmin = 5, o->depthmax = 6;
+    zu_toccluder* p = occluder(0, ZU_OCCLUDER_SPHERE);
+    p->radius = 1, p->screendepth = 4;
+    EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), 5.0f) << "the nearer of the two";
+    p->flag = 0;
+    EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), 6.0f) << "the sphere inactive";
+    o->depthmin = 0.5f;
+    EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), INFINITY) << "the box across the near plane";
 }
 
 TEST_F(World3dTestTest, OccludersAfterAPartlyHidingOneStillHide)
