@@ -321,14 +321,6 @@ void zu_eng3d_getboxvisibilitymin(const zu_tmatrix* m, float* xmin, float* xmax,
                                   float z, float hx, float hy, float hz);
 int32_t zu_eng3d_checkboxvisibility(const zu_tmatrix* m, float camx, float camy, float camz, float x, float y,
                                     float z, float hx, float hy, float hz);
-// A box's extent on the screen and in depth, as zu_eng3d_getboxvisibilitymax
-// gives it; zu_eng3d_checkscreenboxvisibility answers from it what
-// zu_eng3d_checkboxvisibility answers for the box it was projected from, for
-// a caller that needs the extent too.
-struct zu_teng3dscreenbox {
-    float xmin, xmax, ymin, ymax, zmin, zmax;
-};
-int32_t zu_eng3d_checkscreenboxvisibility(const zu_teng3dscreenbox* b);
 // 0 apart, 1 overlapping, 2 the first inside the second, 3 the second inside the first.
 int32_t zu_eng3d_checkspheretosphereintersection(float x1, float y1, float z1, float r1, float x2, float y2,
                                                  float z2, float r2);

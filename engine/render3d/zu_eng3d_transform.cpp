@@ -3,6 +3,7 @@
 
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_eng3d_screenbox.h"
 #include "zu_math.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_eng3d_screenbox.h"
 #include "zu_hostmemory.h"
 #include "zu_numeric.h"
 #include "zu_obj3d_edit.h"
@@ -247,6 +248,15 @@ int32_t occludervisible(zu_tworld3d* w, int32_t sector, float front, const zu_te
     return zu_world3d_isoccluderfrontvisible(w, sector, front, projected, x, y, z, r, hx, hy, hz);
 }
 
+// The opening part of the world's test, from the context when the sector's
+// state settles it for every shape.
+int32_t scn3d_display_opening(const zu_tscn3ddisplay& c, float x, float y, float z, float r, float hx, float hy,
+                              float hz)
+{
+    if (c.opening >= 0) return c.opening;
+    return zu_world3d_issphereboxsectorvisible(c.world, c.sector, x, y, z, r, hx, hy, hz);
+}
+
 constexpr int32_t kScn3dDisplayViewClip = ZU_ENG3D_CLIPX | ZU_ENG3D_CLIPY | ZU_ENG3D_CLIPZ;
 
 // zu_world3d_issphereboxvisible with the context's occluder front, and the
@@ -271,7 +281,7 @@ int32_t scn3d_display_sectornode(const zu_tscn3ddisplay& c, float x, float y, fl
         if (v == 0) return 0;
     }
     int32_t result = (v & kScn3dDisplayViewClip) ? 1 : 2;
-    const int32_t opening = zu_world3d_issphereboxsectorvisible(world, c.sector, x, y, z, radius, hx, hy, hz);
+    const int32_t opening = scn3d_display_opening(c, x, y, z, radius, hx, hy, hz);
     if (opening == 0) return 0;
     if (opening == 1) result = 1;
     const int32_t occluders =
@@ -296,13 +306,12 @@ void scn3d_display_portalobject(zu_tscn3d* s, const zu_tscn3ddisplay& walk, zu_t
     scn3d_display_place(s, o);
     if (zu_obj3d_checksphere(s, o) == -1) return;
     const float x = o->posx + o->sphposx, y = o->posy + o->sphposy, z = o->posz + o->sphposz;
-    if (!zu_world3d_issphereboxsectorvisible(world, sector, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez))
-        return;
+    if (!scn3d_display_opening(walk, x, y, z, o->sphradius, o->sizex, o->sizey, o->sizez)) return;
     if (!occludervisible(world, sector, walk.occluderfront, nullptr, x, y, z, o->sphradius, o->sizex, o->sizey,
                          o->sizez))
         return;
     o->flag |= ZU_OBJ3D_INVIEW;
-    zu_tscn3ddisplay context{s, o, 0, world, sector, walk.occluderfront, walk.worldcamera};
+    zu_tscn3ddisplay context{s, o, 0, world, sector, walk.occluderfront, walk.worldcamera, walk.opening};
     drawobject(s, o, context, zu_scn3d_portaldisplaycbk);
 }
 
@@ -382,6 +391,7 @@ void zu_scn3d_portaldisplay(zu_tscn3d* s, zu_tworld3d* world, int32_t sector, fl
     zu_tscn3ddisplay context{s, nullptr, 0, world, sector};
     if (world) {
         context.occluderfront = zu_world3d_getoccluderfront(world, sector);
+        context.opening = zu_world3d_getsectoropening(world, sector);
         context.worldcamera = scn3d_display_samebits(&s->cameramatrix, &world->cameramatrix, sizeof s->cameramatrix) &&
                               scn3d_display_samebits(&s->camposx, &world->camposx, sizeof(float)) &&
                               scn3d_display_samebits(&s->camposy, &world->camposy, sizeof(float)) &&
@@ -414,7 +424,7 @@ int32_t zu_scn3d_portaldisplaycbk(void* item, void* user, float x, float y, floa
     zu_teng3dscreenbox projected;
     const int32_t view = viewnode(*c, x, y, z, hx, hy, hz, r, projected);
     if (view == -1) return -1;
-    const int32_t opening = zu_world3d_issphereboxsectorvisible(c->world, c->sector, x, y, z, r, hx, hy, hz);
+    const int32_t opening = scn3d_display_opening(*c, x, y, z, r, hx, hy, hz);
     if (opening == 0) return -1;
     const int32_t occluders = occludervisible(c->world, c->sector, c->occluderfront,
                                               c->worldcamera ? &projected : nullptr, x, y, z, r, hx, hy, hz);

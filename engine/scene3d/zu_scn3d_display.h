@@ -66,9 +66,11 @@ struct zu_tscn3ddisplay {
     // sector's zu_world3d_getoccluderfront (shapes nearer pass its occluders
     // unlooked at); worldcamera: the scene's camera is the world's bit for
     // bit, so that a face octree node's box projected for the view serves
-    // its occluder test too.
+    // its occluder test too; opening: the sector's zu_world3d_getsectoropening
+    // (-1: each shape tested against the opening).
     float occluderfront = -INFINITY;
     bool worldcamera = false;
+    int32_t opening = -1;
 };
 
 // Updates the camera and the objects at the scene counter and draws them,

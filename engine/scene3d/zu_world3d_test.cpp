@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zu_eng3d.h"
+#include "zu_eng3d_screenbox.h"
 #include "zu_math.h"
 #include "zu_obj3d_edit.h"
 #include "zu_scn3d.h"
@@ -155,6 +156,17 @@ int32_t zu_world3d_issphereboxsectorvisible(zu_tworld3d* world, int32_t sector, 
     zu_eng3d_getboxvisibilitymax(m, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, cx, cy, cz, x, y, z, hx, hy, hz);
     const Flat b = flat(xmin, xmax, ymin, ymax);
     return zu_eng3d_checkboxtoboxintersection(b.x, b.y, 0.0f, b.hx, b.hy, 0.0f, px, py, 0.0f, pr, pr, 0.0f) ? 1 : 0;
+}
+
+int32_t zu_world3d_getsectoropening(zu_tworld3d* world, int32_t sector)
+{
+    // The early answers of zu_world3d_issphereboxsectorvisible, in its order.
+    if (!world) return 0;
+    if (sector == -1) return 2;
+    if (!drawn(world, sector)) return 0;
+    const zu_tsector& s = world->sector[sector];
+    if (world->currentsector == -1 || world->currentsector == sector || s.clipradius == 0.0f) return 2;
+    return -1;
 }
 
 int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,

@@ -58,6 +58,11 @@ int32_t zu_world3d_issphereboxsectorvisible(zu_tworld3d* world, int32_t sector, 
 // last frame, those it lies wholly behind.
 int32_t zu_world3d_issphereboxoccludervisible(zu_tworld3d* world, int32_t sector, float x, float y, float z,
                                               float radius, float hx, float hy, float hz);
+// What zu_world3d_issphereboxsectorvisible answers for every shape while
+// the sector's marks and clip sphere stay as they are: 0 or 2, or -1 when the
+// answer depends on the shape (a sector drawn through a clip sphere).
+int32_t zu_world3d_getsectoropening(zu_tworld3d* world, int32_t sector);
+
 // For a display that asks the occluder part of many shapes while the
 // occluders stay as they are: zu_world3d_getoccluderfront gives the depth
 // a shape's nearest point must reach to lie wholly behind one of the

@@ -504,8 +504,8 @@ TEST_F(World3dDisplayTest, PortalNodeTest)
 
 // Random cameras, occluders of both kinds and node shapes in two rooms: the
 // portal display's node callbacks, given the sector's occluder front and
-// told that the scene's camera is the world's (as zu_scn3d_portaldisplay
-// gives them), answer as they do without (every test made in full) and leave
+// opening answer and told that the scene's camera is the world's (as
+// zu_scn3d_portaldisplay gives them), answer as they do without (every test made in full) and leave
 // the same object flags and clip bits; the sector octree's node test answers
 // as the world's full visibility test.
 TEST_F(World3dDisplayTest, PortalCallbacksGivenTheOccluderFrontAnswerAsInFull)
@@ -537,6 +537,7 @@ TEST_F(World3dDisplayTest, PortalCallbacksGivenTheOccluderFrontAnswerAsInFull)
             zu_tobj3d* o = namedobject(w, sector, "crate_" + world3dtestutil::letter(sector));
             ASSERT_NE(o, nullptr);
             const float front = zu_world3d_getoccluderfront(w, sector);
+            const int32_t opening = zu_world3d_getsectoropening(w, sector);
             const float* m = w->cameramatrix.m;
             for (int32_t k = 0; k < 300; ++k) {
                 const float x = next(-12, 12), y = next(-7, 7), z = next(-45, 22);
@@ -551,7 +552,7 @@ TEST_F(World3dDisplayTest, PortalCallbacksGivenTheOccluderFrontAnswerAsInFull)
                 const int32_t want = zu_scn3d_portaldisplaycbk(nullptr, &full, x, y, z, hx, hy, hz, r);
                 const uint32_t wantflag = o->flag;
                 o->flag = before;
-                zu_tscn3ddisplay given{s, o, 0, w, sector, front, true};
+                zu_tscn3ddisplay given{s, o, 0, w, sector, front, true, opening};
                 ASSERT_EQ(zu_scn3d_portaldisplaycbk(nullptr, &given, x, y, z, hx, hy, hz, r), want)
                     << "seed " << seed << " sector " << sector << " shape " << k;
                 ASSERT_EQ(o->flag, wantflag) << "seed " << seed << " shape " << k;
@@ -559,7 +560,7 @@ TEST_F(World3dDisplayTest, PortalCallbacksGivenTheOccluderFrontAnswerAsInFull)
                 ++answers[want + 1];
                 const int32_t v = zu_world3d_issphereboxvisible(w, sector, x, y, z, r, hx, hy, hz);
                 const int32_t node = v == 0 ? -1 : v == 2 ? 1 : 0;
-                zu_tscn3ddisplay walk{s, nullptr, 0, w, sector, front, true};
+                zu_tscn3ddisplay walk{s, nullptr, 0, w, sector, front, true, opening};
                 ASSERT_EQ(zu_scn3d_portaldisplayobj3dcbk(nullptr, &walk, x, y, z, hx, hy, hz, r), node)
                     << "seed " << seed << " sector " << sector << " shape " << k;
                 zu_tscn3ddisplay plainwalk{s, nullptr, 0, w, sector};

@@ -14,6 +14,7 @@
 #include "tools_testutil.h"
 #include "zu_array.h"
 #include "zu_eng3d.h"
+#include "zu_eng3d_screenbox.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
@@ -470,6 +471,33 @@ TEST_F(World3dTestTest, OccluderFrontWithoutOccluders)
     EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), 6.0f) << "the sphere inactive";
     o->depthmin = 0.5f;
     EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), INFINITY) << "the box across the near plane";
+}
+
+// The opening answer a sector's state settles for every shape, beside the
+// test's answer for a shape.
+TEST_F(World3dTestTest, SectorOpeningSettledByTheSectorState)
+{
+    view();
+    tworooms();
+    EXPECT_EQ(zu_world3d_getsectoropening(nullptr, 0), 0);
+    EXPECT_EQ(zu_world3d_getsectoropening(world, -1), 2);
+    EXPECT_EQ(zu_world3d_getsectoropening(world, 5), 0) << "no such sector";
+    world->currentsector = 0;
+    EXPECT_EQ(zu_world3d_getsectoropening(world, 1), 0) << "not drawn";
+    drawn(0);
+    drawn(1, 10, 0, 0, 2);
+    EXPECT_EQ(zu_world3d_getsectoropening(world, 0), 2) << "the camera sector";
+    EXPECT_EQ(zu_world3d_getsectoropening(world, 1), -1) << "through its clip sphere";
+    world->sector[1].clipradius = 0;
+    EXPECT_EQ(zu_world3d_getsectoropening(world, 1), 2) << "drawn unclipped";
+    world->sector[1].clipradius = 2;
+    world->currentsector = -1;
+    EXPECT_EQ(zu_world3d_getsectoropening(world, 1), 2) << "no camera sector";
+    for (const int32_t sector : {-1, 0, 1, 5}) {
+        world->currentsector = sector == 5 ? -1 : 0;
+        const int32_t settled = zu_world3d_getsectoropening(world, sector);
+        if (settled >= 0) EXPECT_EQ(zu_world3d_issphereboxsectorvisible(world, sector, 3, 1, 20, 1, 1, 1, 1), settled);
+    }
 }
 
 TEST_F(World3dTestTest, OccludersAfterAPartlyHidingOneStillHide)
