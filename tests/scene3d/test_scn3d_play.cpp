@@ -368,7 +368,7 @@ TEST_F(Scn3dPlay, ObjectsPlacedOneByOneWithoutHierarchyMatchTheWholeUpdate)
         std::vector<int32_t> parent(size_t(count), -1);
         for (int32_t i = 1; i < count; ++i)
             if (next(4) != 0) parent[size_t(i)] = next(i);
-        std::vector<std::vector<zu_tquaternkey>> keys(size_t(count));
+        std::vector<std::vector<zu_tquaternkey>> keys(static_cast<size_t>(count));
         for (auto& k : keys) {
             const int32_t n = next(4);
             for (int32_t j = 0; j < n; ++j)
@@ -396,7 +396,7 @@ TEST_F(Scn3dPlay, ObjectsPlacedOneByOneWithoutHierarchyMatchTheWholeUpdate)
             zu_scn3d_setcount(s, 2);
         }
         zu_scn3d_updatematrix(twins[0], 0, ZU_SCN3D_UPDATEOBJ3D, 0.0f);
-        std::vector<int32_t> order(size_t(count));
+        std::vector<int32_t> order(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) order[size_t(i)] = i;
         for (int32_t i = count - 1; i > 0; --i) std::swap(order[size_t(i)], order[size_t(next(i + 1))]);
         for (const int32_t i : order)

@@ -462,9 +462,11 @@ TEST_F(World3dTestTest, OccluderFrontWithoutOccluders)
     EXPECT_EQ(zu_world3d_getoccluderfront(world, -1), INFINITY);
     drawn(0);
     EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), INFINITY) << "no occluder";
-    zu_toccluder* o = occluder(0, ZU_OCCLUDER_BOX);
+    occluder(0, ZU_OCCLUDER_BOX);
+    occluder(0, ZU_OCCLUDER_SPHERE);  // the array may move: cells taken afterwards
+    zu_toccluder* o = zu_world3d_getoccluder(world, 0, 0);
+    zu_toccluder* p = zu_world3d_getoccluder(world, 0, 1);
     o->depthmin = 5, o->depthmax = 6;
-    zu_toccluder* p = occluder(0, ZU_OCCLUDER_SPHERE);
     p->radius = 1, p->screendepth = 4;
     EXPECT_EQ(zu_world3d_getoccluderfront(world, 0), 5.0f) << "the nearer of the two";
     p->flag = 0;
