@@ -644,7 +644,7 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
     auto plain = [](const Bytes& b, int64_t start, int64_t end, const char* tag) {
         int64_t position = start;
         while (position + 8 <= end) {
-            const int32_t size = get32(b, size_t(position));
+            const int32_t size = get32(b, size_t(position) + 4);
             bool same = true;
             for (int i = 0; i < 4; ++i) {
                 int32_t a = b[size_t(position) + size_t(i)], t = uint8_t(tag[i]);
@@ -698,7 +698,7 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
                     const char* tag = tags[next(5)];
                     const Answer want = plain(file, body + offset, pend, tag);
                     const int32_t got = zu_filechunck_openread(h, limit, tag, offset);
-                    ASSERT_EQ(got, want.at) << "query " << q;
+                    ASSERT_EQ(got, want.at) << "query " << q << " " << name << " offset " << offset << " " << tag << " body " << body << " end " << pend;
                     // A search that starts at the end reads and moves nothing.
                     if (body + offset < pend) ASSERT_EQ(zu_file_getpos(h), want.stand) << "query " << q;
                     if (got < 0) continue;
