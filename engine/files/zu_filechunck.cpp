@@ -1,9 +1,7 @@
 #include "zu_filechunck.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 #include "zu_crunch.h"
 #include "zu_file.h"
@@ -24,60 +22,6 @@ constexpr const char* kFilechunckSource = "zu_filechunck";
 zu_tfilechunck* cell(int32_t index) { return static_cast<zu_tfilechunck*>(ptr_tfilechunck.stack->data) + index; }
 
 int32_t nbcell() { return ptr_tfilechunck.stack ? ptr_tfilechunck.stack->nbcell : 0; }
-
-// The headers a search has read inside an open chunk, kept beside its cell
-// while it is open: a later search inside it replays them from memory
-// instead of reading them again (a loader looks for each part of a chunk
-// from the chunk's start). A list names the cell it belongs to and is used
-// only while that cell is the one at its index. Headers are kept by their
-// absolute position, sorted.
-struct filechunck_header {
-    int32_t position;
-    int32_t size;
-    uint8_t tag[4];
-};
-struct filechunck_headers {
-    int32_t handle = -1, start = 0, end = 0;
-    std::vector<filechunck_header> rows;
-};
-std::vector<filechunck_headers> filechunck_kept;
-
-// The kept headers of the cell at index (emptied when they belonged to
-// another cell), or null.
-filechunck_headers* filechunck_headersof(int32_t index)
-{
-    if (index < 0 || size_t(index) >= filechunck_kept.size()) return nullptr;
-    filechunck_headers& k = filechunck_kept[size_t(index)];
-    const zu_tfilechunck* c = cell(index);
-    if (k.handle != c->handle || k.start != c->start || k.end != c->end) {
-        k.handle = c->handle;
-        k.start = c->start;
-        k.end = c->end;
-        k.rows.clear();
-    }
-    return &k;
-}
-
-// The header kept at position; *hint is where the search starts (the row
-// after the one found last, which a walk along the siblings finds next).
-const filechunck_header* filechunck_findheader(const filechunck_headers& k, int64_t position, size_t* hint)
-{
-    if (*hint < k.rows.size() && k.rows[*hint].position == position) return &k.rows[(*hint)++];
-    const auto it = std::lower_bound(k.rows.begin(), k.rows.end(), position,
-                                     [](const filechunck_header& h, int64_t p) { return h.position < p; });
-    if (it == k.rows.end() || it->position != position) return nullptr;
-    *hint = size_t(it - k.rows.begin()) + 1;
-    return &*it;
-}
-
-void filechunck_keepheader(filechunck_headers& k, int64_t position, const uint8_t* header, int32_t size)
-{
-    const auto it = std::lower_bound(k.rows.begin(), k.rows.end(), position,
-                                     [](const filechunck_header& h, int64_t p) { return h.position < p; });
-    if (it != k.rows.end() && it->position == position) return;
-    filechunck_header h{int32_t(position), size, {header[0], header[1], header[2], header[3]}};
-    k.rows.insert(it, h);
-}
 
 // Index of the innermost cell of the file below index `below`, or -1.
 int32_t innermost(int32_t handle, int32_t below)
@@ -113,8 +57,6 @@ bool push(int32_t flags, int32_t start, int32_t end, int32_t handle, uint32_t ta
     if (!ptr_tfilechunck.stack) return false;
     auto* c = static_cast<zu_tfilechunck*>(zu_xarray_insertcellenddebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__));
     if (!c) return false;
-    filechunck_kept.resize(size_t(nbcell()));
-    filechunck_kept.back() = filechunck_headers{};
     c->flags = flags;
     c->start = start;
     c->end = end;
@@ -127,7 +69,6 @@ bool push(int32_t flags, int32_t start, int32_t end, int32_t handle, uint32_t ta
 
 void pop(int32_t index)
 {
-    if (size_t(index) < filechunck_kept.size()) filechunck_kept.erase(filechunck_kept.begin() + index);
     zu_xarray_deletecelldebug(ptr_tfilechunck.stack, index, kFilechunckSource, __LINE__);
     if (nbcell() == 0) {
         zu_xarray_freedebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__);
@@ -251,49 +192,25 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         end = cell(parent)->end;
     }
     if (start >= end || end > limit) return -1;
-    // Inside a chunk open for reading, the headers read before are taken
-    // from memory; the file is then placed where reading them would have
-    // left it (at, once real is false).
-    filechunck_headers* kept =
-        parent >= 0 && (cell(parent)->flags & ZU_FILECHUNCK_READ) ? filechunck_headersof(parent) : nullptr;
-    int64_t at = start;
-    bool real = false;
-    const auto stand = [&] {
-        if (!real) zu_file_seek(handle, int32_t(at), ZU_FILE_SEEK_START);
-        real = true;
-    };
-    size_t hint = 0;
+    zu_file_seek(handle, int32_t(start), ZU_FILE_SEEK_START);
     int64_t position = start;
     // A header is read only when all of it lies inside the range.
     while (position + ZU_FILECHUNCK_HEADER <= end) {
         uint8_t candidate[ZU_FILECHUNCK_HEADER];
-        const filechunck_header* known = kept ? filechunck_findheader(*kept, position, &hint) : nullptr;
-        if (known) {
-            std::memcpy(candidate, known->tag, 4);
-            put32(candidate + 4, known->size);
-            at = position + ZU_FILECHUNCK_HEADER;
-            real = false;
-        } else {
-            stand();
-            if (zu_file_read(handle, candidate, ZU_FILECHUNCK_HEADER) != ZU_FILECHUNCK_HEADER) return -1;
-            if (kept) filechunck_keepheader(*kept, position, candidate, zu_filechunck_getint(candidate + 4));
-        }
+        if (zu_file_read(handle, candidate, ZU_FILECHUNCK_HEADER) != ZU_FILECHUNCK_HEADER) return -1;
         const int32_t size = zu_filechunck_getint(candidate + 4);
         if (zu_filechunck_sametag(candidate, tag)) {
-            stand();
             // A chunk larger than the bytes around it, or smaller than its
             // own header, is not handed to a loader.
             if (size < ZU_FILECHUNCK_HEADER || position + size > end) return -1;
             push(ZU_FILECHUNCK_READ, int32_t(position), int32_t(position + size), handle);
             return int32_t(position);
         }
-        if (size <= 0) return stand(), -1;
+        if (size <= 0) return -1;
         position += size;
-        if (position + ZU_FILECHUNCK_HEADER > end) return stand(), -1;
-        if (real) zu_file_seek(handle, size - ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_CURRENT);
-        else at = position;
+        if (position + ZU_FILECHUNCK_HEADER > end) return -1;
+        zu_file_seek(handle, size - ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_CURRENT);
     }
-    stand();
     return -1;
 }
 
@@ -781,5 +698,4 @@ void zu_filechunck_reset()
     if (ptr_tfilechunck.stack) zu_xarray_freedebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__);
     ptr_tfilechunck.stack = nullptr;
     ptr_tfilechunck.said = 0;
-    filechunck_kept.clear();
 }

@@ -32,13 +32,6 @@
 // written; a failed chunk's close answers 0: a writer that answers what
 // closing its chunk answers answers 0.
 //
-// A search inside a chunk open for reading keeps the sibling headers it reads
-// while that chunk stays open, and a later search inside it takes them from
-// memory instead of reading them again (a loader looks for each part of a
-// chunk from the chunk's start); it answers what the walk over the file's
-// bytes answers and leaves the file where that walk would. The bytes under a
-// chunk open for reading are not written while it is open.
-//
 // Checks on what a file holds:
 // - a chunk found whose size is below 8 or whose end passes the end of the
 //   range searched (its parent's end, or the limit) is refused (-1): a loader

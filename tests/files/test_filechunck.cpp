@@ -624,13 +624,12 @@ TEST_F(FileChunck, TheHeldSearchShortcutAnswersAsTheSearch)
     }
 }
 
-// Searches inside an open chunk take the sibling headers read by earlier
-// searches from memory. Random chunks whose children carry damaged sizes,
-// searched again and again from random offsets (and from where the last
-// search ended) in a memory file and in disc files read through windows of
-// several sizes, with reads, nested opens and reopened parents between the
-// searches: each search answers what the plain walk over the bytes answers
-// and leaves the file where that walk would have left it.
+// Random chunks whose children carry damaged sizes, searched again and
+// again from random offsets (and from where the last search ended) in a
+// memory file and in disc files read through windows of several sizes, with
+// reads, nested opens and reopened parents between the searches: each search
+// answers what the plain walk over the bytes answers and leaves the file
+// where that walk would have left it.
 TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
 {
     uint32_t x = 4242;
