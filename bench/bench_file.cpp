@@ -7,6 +7,14 @@
 // the file layer beside fopen and fclose of its host path (open_vs_fopen),
 // and loading the forge's 20,000-face scene from the disc beside reading its
 // bytes with fread and loading them from a memory file (disc_vs_memory).
+// Then loads from the disc as a user makes them, each beside fread of the
+// file's bytes and the plain decoder of the same rows (zu_benchplainlevel.h,
+// checked equal to the loaded records first; load_vs_plain): the forge's
+// world (scenes/forgeworld.wld, two rooms of 34 objects), the authored level
+// (scenes/arena.bse, the main job's arena: its world, model, bitmaps, bundle
+// and code), and a 16-bit WAV sound (sounds/sine440.wav, one second at
+// 32 kHz) beside a plain RIFF walk that copies its samples. At most 3.0 is
+// the aim of each of the three (and of disc_vs_memory and open_vs_fopen).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,6 +22,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,11 +33,15 @@
 #include "host/host.h"
 #include "host/host_config.h"
 #include "host/host_disc.h"
+#include "zu_base.h"
 #include "zu_benchcompare.h"
+#include "zu_benchplainlevel.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_life.h"
+#include "zu_sound.h"
+#include "zu_world3d_chunk.h"
 
 namespace {
 
@@ -291,10 +305,152 @@ void BM_zu_file_loaddisc(benchmark::State& state)
     state.counters["drive bytes"] = driveBytes;
 }
 
+// ---- loads from the disc beside fread and a plain decoder
+
+// The bytes of a host file read with fread, as a user reads them.
+bool freadall(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    bytes.resize(size_t(size > 0 ? size : 0));
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return got == bytes.size();
+}
+
+// A world or level file loaded from the disc root (load) beside fread of
+// its bytes and the plain decoder; the records checked against the plain
+// rows first (same).
+template <class L, class S, class F>
+void loadbesideplain(benchmark::State& state, const char* name, L load, S same, F release)
+{
+    const std::string path = sampleRoots() + "/" + name;
+    zu_file_setcachesize(8192);
+    std::vector<uint8_t> bytes;
+    zu_benchplain::Level plain;
+    auto reference = [&] {
+        const bool ok = freadall(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain);
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+    };
+    auto* loaded = load(name);
+    reference();
+    const bool ok = loaded && zu_benchplain::level(bytes.data(), bytes.size(), plain) && same(loaded, plain);
+    release(loaded);
+    loaded = nullptr;
+    if (!ok) {
+        restoreRoots();
+        state.SkipWithError("the loaded records are not the plain decoder's rows");
+        return;
+    }
+    zu_bench_compare_prepared(
+        state, "load_vs_plain",
+        [&] {
+            release(loaded);
+            loaded = nullptr;
+        },
+        [&] { loaded = load(name); }, reference);
+    release(loaded);
+    restoreRoots();
+    state.counters["file bytes"] = double(bytes.size());
+}
+
+void BM_zu_file_loadworld(benchmark::State& state)
+{
+    loadbesideplain(
+        state, "scenes/forgeworld.wld", [](const char* n) { return zu_world3d_load(n, nullptr); },
+        [](zu_tworld3d* w, const zu_benchplain::Level& l) { return zu_benchplain::sameworld(w, nullptr, l); },
+        [](zu_tworld3d* w) { zu_world3d_free(w); });
+}
+
+void BM_zu_file_loadlevel(benchmark::State& state)
+{
+    loadbesideplain(
+        state, "scenes/arena.bse", [](const char* n) { return zu_base_load(n); },
+        [](zu_tbase* b, const zu_benchplain::Level& l) { return zu_benchplain::sameworld(b->world, b, l); },
+        [](zu_tbase* b) { zu_base_free(b); });
+}
+
+// The plain WAV decoder: the RIFF chunks walked in the file's bytes, the
+// format's fields read, the 16-bit samples copied out.
+struct PlainWav {
+    int32_t rate = 0, channels = 0;
+    std::vector<int16_t> samples;
+};
+
+bool plainwav(const std::vector<uint8_t>& b, PlainWav& w)
+{
+    using zu_benchplain::le32;
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return false;
+    size_t at = 12;
+    bool format = false;
+    while (at + 8 <= b.size()) {
+        const size_t length = le32(&b[at + 4]);
+        const uint8_t* body = &b[at + 8];
+        if (std::memcmp(&b[at], "fmt ", 4) == 0 && length >= 16) {
+            if ((body[0] | body[1] << 8) != 1 || (body[14] | body[15] << 8) != 16) return false;
+            w.channels = body[2] | body[3] << 8;
+            w.rate = int32_t(le32(body + 4));
+            format = true;
+        } else if (std::memcmp(&b[at], "data", 4) == 0 && format) {
+            const size_t n = std::min(length, b.size() - at - 8) / size_t(2 * w.channels) * size_t(w.channels);
+            w.samples.resize(n);
+            for (size_t i = 0; i < n; ++i) w.samples[i] = int16_t(body[2 * i] | body[2 * i + 1] << 8);
+            return true;
+        }
+        at += 8 + length;
+    }
+    return false;
+}
+
+void BM_zu_file_loadwav(benchmark::State& state)
+{
+    const char* name = "sounds/sine440.wav";
+    const std::string path = sampleRoots() + "/" + name;
+    zu_file_setcachesize(8192);
+    std::vector<uint8_t> bytes;
+    PlainWav plain;
+    auto reference = [&] {
+        const bool ok = freadall(path, bytes) && plainwav(bytes, plain);
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+    };
+    zu_tsound* loaded = zu_sound_loadwav(name);
+    reference();
+    const bool same = loaded && plainwav(bytes, plain) && loaded->crunch == 0 && loaded->frequency == plain.rate &&
+                      loaded->stereo + 1 == plain.channels &&
+                      size_t(loaded->size) == plain.samples.size() * 2 &&
+                      std::memcmp(loaded->buffer, plain.samples.data(), size_t(loaded->size)) == 0;
+    zu_sound_free(loaded);
+    loaded = nullptr;
+    if (!same) {
+        restoreRoots();
+        state.SkipWithError("the loaded sound is not the plain decoder's samples");
+        return;
+    }
+    zu_bench_compare_prepared(
+        state, "load_vs_plain",
+        [&] {
+            zu_sound_free(loaded);
+            loaded = nullptr;
+        },
+        [&] { loaded = zu_sound_loadwav(name); }, reference);
+    zu_sound_free(loaded);
+    restoreRoots();
+    state.counters["file bytes"] = double(bytes.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_zu_file_open)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_zu_file_loaddisc)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zu_file_loadworld)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_zu_file_loadlevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_zu_file_loadwav)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_zu_file_read)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_zu_file_readint32)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fread)->Arg(1)->Arg(4)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,17 @@
 //
 // BM_LevelFrameMode1: the level's frame in debug mode 1 beside the same frame
 // in mode 0 (at most 1.3 is the aim).
+//
+// BM_LevelLoad: the main job's level (scenes/arena.bse, the forge's arena
+// with its code) loaded from the disc root by name and installed, then
+// uninstalled, as the game does; beside fread of the file's bytes, the plain
+// decoder of its rows (zu_benchplainlevel.h: the world's scenes, octrees,
+// portals and occluders, the model's skin scene, the bitmaps, the bundle and
+// the code; checked equal to the loaded level first) and the install and
+// uninstall of a copy of the level loaded beforehand, untimed: the install
+// (the code linked and its install labels run, the world, skins and
+// materials handed to the renderer) has no plain form, so both sides run the
+// engine's. At most 3.0 is the aim (counter load_vs_plain).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,10 +39,17 @@
 #include <cstdlib>
 #include <string>
 
+#include <vector>
+
+#include "host/host.h"
+#include "host/host_config.h"
+#include "host/host_disc.h"
 #include "zu_actor.h"
 #include "zu_base.h"
 #include "zu_bencharena.h"
 #include "zu_benchcompare.h"
+#include "zu_benchplainlevel.h"
+#include "zu_file.h"
 #include "zu_eng3d.h"
 #include "zu_forge_arena.h"
 #include "zu_mem.h"
@@ -238,5 +256,76 @@ void BM_LevelFrameMode1(benchmark::State& state)
     state.counters["faces"] = double(zero.faces);
 }
 BENCHMARK(BM_LevelFrameMode1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- the level loaded and installed
+
+constexpr const char* kLevelFile = "scenes/arena.bse";
+
+bool readbytes(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    bytes.resize(size_t(size > 0 ? size : 0));
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return got == bytes.size();
+}
+
+void installed(zu_tbase* level)
+{
+    zu_base_install(level);
+    zu_base_uninstall(level);
+}
+
+void BM_LevelLoad(benchmark::State& state)
+{
+    const std::string disc = ZU_BENCH_SAMPLE_DATA;
+    host::setRootPath(host::kDiscRoot, disc);
+    zu_file_setcachesize(8192);
+    const std::string path = disc + "/" + kLevelFile;
+    std::vector<uint8_t> bytes;
+    zu_benchplain::Level plain;
+    zu_tbase* ours = nullptr;
+    zu_tbase* copy = nullptr;
+    // The frame benchmarks' level stays installed while this one runs.
+    zu_tbase* current = thelevel();
+    zu_base_uninstall(current);
+    ours = zu_base_load(kLevelFile);
+    const bool same = ours && readbytes(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain) &&
+                      zu_benchplain::sameworld(ours->world, ours, plain);
+    zu_base_free(ours);
+    ours = nullptr;
+    if (!same) {
+        zu_base_install(current);
+        state.SkipWithError("the loaded level is not the plain decoder's rows");
+        return;
+    }
+    zu_bench_compare_prepared(
+        state, "load_vs_plain",
+        [&] {
+            zu_base_free(ours);
+            zu_base_free(copy);
+            ours = nullptr;
+            copy = zu_base_load(kLevelFile);
+        },
+        [&] {
+            ours = zu_base_load(kLevelFile);
+            installed(ours);
+        },
+        [&] {
+            const bool ok = readbytes(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain);
+            benchmark::DoNotOptimize(ok);
+            installed(copy);
+        });
+    zu_base_free(ours);
+    zu_base_free(copy);
+    zu_base_install(current);
+    placecamera(current);
+    state.counters["file bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_LevelLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

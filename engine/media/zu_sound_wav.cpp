@@ -10,6 +10,10 @@
 //   count (its readers check what they can play); zu_sound_loadwav refuses
 //   channel counts other than 1 and 2, takes a sample rate below 1 as 1,
 //   cuts the data to whole frames and refuses a sound above ZU_SOUND_MAXSIZE;
+// - each reader opens the file once and finds its chunks and samples through
+//   that one handle (an open of a disc file costs some system calls, more
+//   than reading a small sound's bytes); 16-bit samples are read in place and
+//   left as they are on a little-endian host;
 // - zu_sound_savewav writes a rate below 1 (a SOUN file without FREQ) as 1;
 // - zu_sound_savewav writes the samples of a packed sound, which it unpacks
 //   first: the sound stays unpacked (level 0), as after any use of its
@@ -18,6 +22,7 @@
 //   when done (the file layer's replace mode): a failed save keeps the old
 //   file. A file that cannot be opened, or a write it did not take, prints
 //   "zu_sound_savewav() error, write failed: " and the sound's name.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -70,81 +75,35 @@ void put32(uint8_t* p, uint32_t v)
     put16(p + 2, v >> 16);
 }
 
-// Reads n bytes at offset of the named file; false when it holds fewer.
-bool readat(const char* filename, int32_t offset, void* buffer, int32_t n)
-{
-    int32_t size = 0;
-    const int32_t file = zu_file_openread(filename, &size);
-    if (file < 0) return false;
-    bool ok = offset >= 0 && int64_t(offset) + n <= size;
-    if (ok) {
-        zu_file_seek(file, offset, ZU_FILE_SEEK_START);
-        ok = zu_file_read(file, buffer, n) == n;
+// The file the readers work on, opened once for a whole read.
+class sound_wavsource {
+public:
+    explicit sound_wavsource(const char* filename) : file(zu_file_openread(filename, &size)) {}
+    ~sound_wavsource()
+    {
+        if (file >= 0) zu_file_close(file);
     }
-    zu_file_close(file);
-    return ok;
-}
+    sound_wavsource(const sound_wavsource&) = delete;
+    sound_wavsource& operator=(const sound_wavsource&) = delete;
+    // The file's size (0 when it is missing).
+    int32_t bytes() const { return file >= 0 ? size : 0; }
+    // Reads n bytes at offset; false when the file holds fewer.
+    bool readat(int32_t offset, void* buffer, int32_t n) const
+    {
+        if (file < 0 || offset < 0 || int64_t(offset) + n > size) return false;
+        zu_file_seek(file, offset, ZU_FILE_SEEK_START);
+        return zu_file_read(file, buffer, n) == n;
+    }
+    // The chunk with the tag from *start on (see zu_sound_findchunkriffwav).
+    int32_t findchunk(const char* tag, int32_t* start, int32_t* end) const;
 
-// The size of the file the readers open under the name (0 when missing).
-int32_t filesize(const char* filename)
-{
+private:
     int32_t size = 0;
-    const int32_t file = zu_file_openread(filename, &size);
-    if (file >= 0) zu_file_close(file);
-    return size;
-}
-
-// What the three readers take from a file.
-struct wavfile {
-    zu_twavinfo info{};
-    int32_t riff = 0;  // offset of the RIFF chunk
+    int32_t file;
 };
 
-// The RIFF chunk and its "fmt " fields (steps 1 and 2).
-bool readformat(const char* filename, wavfile& w)
+int32_t sound_wavsource::findchunk(const char* tag, int32_t* start, int32_t* end) const
 {
-    const int32_t size = filesize(filename);
-    int32_t start = 0, end = size;
-    if (zu_sound_findchunkriffwav(filename, "RIFF", &start, &end) != 0) return false;
-    w.riff = start;
-    uint8_t form[4] = {};
-    if (!readat(filename, start + 8, form, 4)) return false;
-    w.info.formtype = static_cast<int32_t>(sound_wav_le32(form));
-    int32_t fmt = start + 12, fmtend = size;
-    if (zu_sound_findchunkriffwav(filename, "fmt ", &fmt, &fmtend) != 0) return false;
-    uint8_t f[kFmtFields] = {};
-    if (int64_t(fmtend) - fmt - 8 < kFmtFields || !readat(filename, fmt + 8, f, kFmtFields)) return false;
-    w.info.formattag = le16(f);
-    w.info.channels = le16(f + 2);
-    w.info.samplerate = static_cast<int32_t>(sound_wav_le32(f + 4));
-    w.info.byterate = static_cast<int32_t>(sound_wav_le32(f + 8));
-    w.info.blockalign = le16(f + 12);
-    w.info.bitspersample = le16(f + 14);
-    return true;
-}
-
-// The "data" chunk (step 4): its size cut to the bytes present.
-bool readdata(const char* filename, wavfile& w)
-{
-    const int32_t size = filesize(filename);
-    int32_t start = w.riff + 12, end = size;
-    if (zu_sound_findchunkriffwav(filename, "data", &start, &end) != 0) return false;
-    uint8_t length[4] = {};
-    if (!readat(filename, start + 4, length, 4)) return false;
-    w.info.dataoffset = start + 8;
-    const int64_t present = int64_t(size) - w.info.dataoffset;
-    const int64_t declared = sound_wav_le32(length);
-    w.info.datasize = static_cast<int32_t>(declared < present ? declared : present);
-    return true;
-}
-
-}  // namespace
-
-int32_t zu_sound_findchunkriffwav(const char* filename, const char* tag, int32_t* start, int32_t* end)
-{
-    if (!filename || !tag || !start || !end || std::strlen(tag) < 4) return -1;
-    int32_t size = 0;
-    const int32_t file = zu_file_openread(filename, &size);
     if (file < 0) return -1;
     int32_t result = -1;
     int64_t at = *start;
@@ -170,15 +129,68 @@ int32_t zu_sound_findchunkriffwav(const char* filename, const char* tag, int32_t
             zu_file_seek(file, int32_t(at), ZU_FILE_SEEK_START);
         }
     }
-    zu_file_close(file);
     return result;
+}
+
+// What the three readers take from a file.
+struct wavfile {
+    zu_twavinfo info{};
+    int32_t riff = 0;  // offset of the RIFF chunk
+};
+
+// The RIFF chunk and its "fmt " fields (steps 1 and 2).
+bool readformat(const sound_wavsource& in, wavfile& w)
+{
+    const int32_t size = in.bytes();
+    int32_t start = 0, end = size;
+    if (in.findchunk("RIFF", &start, &end) != 0) return false;
+    w.riff = start;
+    uint8_t form[4] = {};
+    if (!in.readat(start + 8, form, 4)) return false;
+    w.info.formtype = static_cast<int32_t>(sound_wav_le32(form));
+    int32_t fmt = start + 12, fmtend = size;
+    if (in.findchunk("fmt ", &fmt, &fmtend) != 0) return false;
+    uint8_t f[kFmtFields] = {};
+    if (int64_t(fmtend) - fmt - 8 < kFmtFields || !in.readat(fmt + 8, f, kFmtFields)) return false;
+    w.info.formattag = le16(f);
+    w.info.channels = le16(f + 2);
+    w.info.samplerate = static_cast<int32_t>(sound_wav_le32(f + 4));
+    w.info.byterate = static_cast<int32_t>(sound_wav_le32(f + 8));
+    w.info.blockalign = le16(f + 12);
+    w.info.bitspersample = le16(f + 14);
+    return true;
+}
+
+// The "data" chunk (step 4): its size cut to the bytes present.
+bool readdata(const sound_wavsource& in, wavfile& w)
+{
+    const int32_t size = in.bytes();
+    int32_t start = w.riff + 12, end = size;
+    if (in.findchunk("data", &start, &end) != 0) return false;
+    uint8_t length[4] = {};
+    if (!in.readat(start + 4, length, 4)) return false;
+    w.info.dataoffset = start + 8;
+    const int64_t present = int64_t(size) - w.info.dataoffset;
+    const int64_t declared = sound_wav_le32(length);
+    w.info.datasize = static_cast<int32_t>(declared < present ? declared : present);
+    return true;
+}
+
+}  // namespace
+
+int32_t zu_sound_findchunkriffwav(const char* filename, const char* tag, int32_t* start, int32_t* end)
+{
+    if (!filename || !tag || !start || !end || std::strlen(tag) < 4) return -1;
+    const sound_wavsource in(filename);
+    return in.findchunk(tag, start, end);
 }
 
 zu_twavinfo* zu_sound_loadwavinfo(const char* filename)
 {
     if (!filename) return nullptr;
+    const sound_wavsource in(filename);
     wavfile w;
-    if (!readformat(filename, w) || w.info.formtype != tagvalue("WAVE") || !readdata(filename, w)) return nullptr;
+    if (!readformat(in, w) || w.info.formtype != tagvalue("WAVE") || !readdata(in, w)) return nullptr;
     auto* info = static_cast<zu_twavinfo*>(zu_mem_allocdebug(sizeof(zu_twavinfo), kSource, __LINE__));
     if (info) *info = w.info;
     return info;
@@ -187,11 +199,12 @@ zu_twavinfo* zu_sound_loadwavinfo(const char* filename)
 zu_tsound* zu_sound_loadwav(const char* filename)
 {
     if (!filename) return nullptr;
+    const sound_wavsource in(filename);
     wavfile w;
-    if (!readformat(filename, w)) return nullptr;
+    if (!readformat(in, w)) return nullptr;
     const int32_t bits = w.info.bitspersample;
     if ((bits != 8 && bits != 16) || w.info.channels < 1 || w.info.channels > 2) return nullptr;
-    if (!readdata(filename, w) || w.info.formtype != tagvalue("WAVE")) return nullptr;
+    if (!readdata(in, w) || w.info.formtype != tagvalue("WAVE")) return nullptr;
     // Whole frames only.
     const int32_t stereo = w.info.channels - 1;
     const int32_t frame = (bits / 8) << stereo;
@@ -218,14 +231,16 @@ zu_tsound* zu_sound_loadwav(const char* filename)
         // forwards into it; 16-bit data is read in place.
         auto* block = static_cast<uint8_t*>(s->buffer);
         uint8_t* raw = bits == 8 ? block + bytes : block;
-        if (!readat(filename, w.info.dataoffset, raw, bytes)) {
+        if (!in.readat(w.info.dataoffset, raw, bytes)) {
             zu_sound_free(s);
             return nullptr;
         }
         auto* samples = static_cast<int16_t*>(s->buffer);
         if (bits == 8) {
             for (int32_t i = 0; i < bytes; ++i) samples[i] = static_cast<int16_t>((int32_t(raw[i]) - 128) * 256);
-        } else {
+        } else if constexpr (std::endian::native != std::endian::little) {
+            // Read in place, the samples are already in the host's order on a
+            // little-endian host.
             for (int32_t i = 0; i < bytes / 2; ++i) samples[i] = static_cast<int16_t>(le16(raw + 2 * i));
         }
     }

@@ -16,6 +16,7 @@
 #include "zu_filechunck.h"
 #include "zu_filememory.h"
 #include "zu_mem.h"
+#include "zu_testfiles.h"
 #include "zu_testfixture.h"
 #include "zu_xarray.h"
 
@@ -620,6 +621,107 @@ TEST_F(FileChunck, TheHeldSearchShortcutAnswersAsTheSearch)
         const int32_t fast = zu_filechunck_findheldnext(b.data(), from, to, tag, offset, &size[1]);
         ASSERT_EQ(fast, plain) << round;
         ASSERT_EQ(size[1], size[0]) << round;
+    }
+}
+
+// Random chunks whose children carry damaged sizes, searched again and
+// again from random offsets (and from where the last search ended) in a
+// memory file and in disc files read through windows of several sizes, with
+// reads, nested opens and reopened parents between the searches: each search
+// answers what the plain walk over the bytes answers and leaves the file
+// where that walk would have left it.
+TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
+{
+    uint32_t x = 4242;
+    auto next = [&](uint32_t n) { return x = x * 1103515245u + 12345u, (x >> 8) % n; };
+    const char* tags[] = {"NAME", "name", "VERT", "FACE", "OTRE"};
+    // The plain walk: the chunk found (-1 none) and where the file stands.
+    struct Answer {
+        int32_t at;
+        int64_t stand;
+    };
+    auto plain = [](const Bytes& b, int64_t start, int64_t end, const char* tag) {
+        int64_t position = start;
+        while (position + 8 <= end) {
+            const int32_t size = get32(b, size_t(position) + 4);
+            bool same = true;
+            for (int i = 0; i < 4; ++i) {
+                int32_t a = b[size_t(position) + size_t(i)], t = uint8_t(tag[i]);
+                if (a >= 'A' && a <= 'Z') a += 32;
+                if (t >= 'A' && t <= 'Z') t += 32;
+                same = same && a == t;
+            }
+            if (same) return Answer{size < 8 || position + size > end ? -1 : int32_t(position), position + 8};
+            if (size <= 0 || position + size + 8 > end) return Answer{-1, position + 8};
+            position += size;
+        }
+        return Answer{-1, start};
+    };
+    for (int32_t round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // A few parents of random children, a count before some.
+        Bytes file;
+        std::vector<std::pair<int64_t, int64_t>> parents;  // start, end
+        for (int32_t p = 0, n = int32_t(1 + next(4)); p < n; ++p) {
+            Bytes body;
+            if (next(2)) put32(body, int32_t(next(9)));
+            for (int32_t c = 0, m = int32_t(next(24)); c < m; ++c) {
+                const char* tag = tags[next(5)];
+                Bytes inner(size_t(next(3) == 0 ? next(3000) : next(40)));
+                for (uint8_t& v : inner) v = uint8_t(next(256));
+                int32_t size = int32_t(inner.size() + 8);
+                if (next(30) == 0) size = int32_t(next(20)) - 12;  // damaged
+                body.insert(body.end(), tag, tag + 4);
+                put32(body, size);
+                body.insert(body.end(), inner.begin(), inner.end());
+            }
+            parents.emplace_back(int64_t(file.size()), int64_t(file.size() + body.size() + 8));
+            const Bytes c = chunk("PART", body);
+            file.insert(file.end(), c.begin(), c.end());
+        }
+        zu_test_writehostfile(zu_test_tmpdir() / "disc" / "walk.bin", file);
+        zu_filememory_directinstall("kept.bin", file.data(), int32_t(file.size()));
+        for (const char* name : {"kept.bin", "walk.bin", "walk.bin"}) {
+            zu_file_setcachesize(next(2) ? 8192 : 64);
+            const int32_t h = zu_file_open(name, nullptr, 1);
+            ASSERT_GE(h, 0);
+            const int32_t limit = int32_t(file.size());
+            for (int32_t visit = 0; visit < 6; ++visit) {
+                const auto& [pstart, pend] = parents[next(uint32_t(parents.size()))];
+                ASSERT_EQ(zu_filechunck_openread(h, limit, "PART", int32_t(pstart)), int32_t(pstart));
+                const int64_t body = pstart + 8;
+                int32_t offset = 0;
+                for (int32_t q = 0; q < 60; ++q) {
+                    if (next(3) == 0) offset = int32_t(next(uint32_t(pend - body + 4)));
+                    else if (next(2)) offset = int32_t(next(5));
+                    const char* tag = tags[next(5)];
+                    const Answer want = plain(file, body + offset, pend, tag);
+                    const int32_t got = zu_filechunck_openread(h, limit, tag, offset);
+                    ASSERT_EQ(got, want.at) << "query " << q << " " << name << " offset " << offset << " " << tag << " body " << body << " end " << pend;
+                    // A search that starts at the end reads and moves nothing.
+                    if (body + offset < pend) ASSERT_EQ(zu_file_getpos(h), want.stand) << "query " << q;
+                    if (got < 0) continue;
+                    if (next(4) == 0) {
+                        // A search inside the child, then its close.
+                        const int64_t cend = got + get32(file, size_t(got) + 4);
+                        const Answer inner = plain(file, got + 8, cend, "NAME");
+                        ASSERT_EQ(zu_filechunck_openread(h, limit, "NAME", 0), inner.at);
+                        ASSERT_EQ(zu_file_getpos(h), inner.stand);
+                        if (inner.at >= 0) zu_filechunck_close(h);
+                    }
+                    if (next(3) == 0) {
+                        uint8_t skip[16];
+                        zu_file_read(h, skip, int32_t(next(17)));
+                    }
+                    // The next search starts behind the chunk found, as a
+                    // loader's does.
+                    offset = zu_filechunck_close(h);
+                }
+                zu_filechunck_close(h);
+            }
+            zu_file_close(h);
+        }
+        zu_filememory_uninstall("kept.bin");
     }
 }
 

@@ -2,6 +2,7 @@
 // the 16-bit writer. (Damaged WAV files are in test_sound_file.cpp's table.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "zu_filememory.h"
 #include "zu_mem.h"
 #include "zu_sound.h"
+#include "zu_testfiles.h"
 #include "zu_testfixture.h"
 
 namespace {
@@ -190,6 +192,80 @@ TEST_F(SoundWav, RoundTripKeepsSamplesRateAndChannels)
     // A null sound writes nothing.
     zu_sound_savewav(nullptr, "none.wav");
     EXPECT_EQ(zu_file_getsize("none.wav"), 0);
+}
+
+
+// Random WAV files (channels, depth, rate, chunks before and between the
+// format and the data, odd and cut data) read from a disc file, through the
+// one handle the reader keeps open, and from a memory file, beside a plain
+// decoder of the same bytes: the same samples, rate, channels and
+// description.
+TEST_F(SoundWav, DiscAndMemoryFilesReadAsThePlainDecoderDoes)
+{
+    struct Plain {
+        int32_t rate = 0, channels = 0, bits = 0, datasize = 0;
+        std::vector<int16_t> samples;
+    };
+    // The RIFF walk a user would write.
+    auto decode = [](const Bytes& b) {
+        Plain p;
+        size_t at = 12;
+        while (at + 8 <= b.size()) {
+            const size_t length = chunkbytes::get32(b, at + 4);
+            const size_t body = at + 8;
+            if (std::memcmp(&b[at], "fmt ", 4) == 0) {
+                p.channels = b[body + 2] | b[body + 3] << 8;
+                p.rate = int32_t(chunkbytes::get32(b, body + 4));
+                p.bits = b[body + 14] | b[body + 15] << 8;
+            } else if (std::memcmp(&b[at], "data", 4) == 0) {
+                const size_t present = std::min(length, b.size() - body);
+                p.datasize = int32_t(present);
+                const size_t frame = size_t(p.bits / 8 * p.channels);
+                const size_t n = present - present % frame;
+                for (size_t i = 0; i < n; i += size_t(p.bits / 8))
+                    p.samples.push_back(p.bits == 8 ? int16_t((int32_t(b[body + i]) - 128) * 256)
+                                                    : int16_t(b[body + i] | b[body + i + 1] << 8));
+                break;
+            }
+            at = body + length;
+        }
+        return p;
+    };
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        uint32_t x = seed * 2654435761u;
+        auto next = [&x](uint32_t n) {
+            x = x * 1103515245u + 12345u;
+            return (x >> 8) % n;
+        };
+        const int32_t channels = int32_t(1 + next(2)), bits = next(2) ? 16 : 8;
+        const int32_t rate = int32_t(4000 + next(44000));
+        Bytes data(size_t(next(9000)));
+        for (uint8_t& v : data) v = uint8_t(next(256));
+        // (A chunk of length 0 ends the reader's search: none here.)
+        Bytes before = next(2) ? riff("LIST", Bytes(size_t(1 + next(40)), 7)) : Bytes{};
+        Bytes between = next(2) ? riff("fact", Bytes(4, 1)) : Bytes{};
+        Bytes file = wav({before, fmt(channels, rate, bits), between, riff("data", data)});
+        if (next(3) == 0) file.resize(file.size() - size_t(next(uint32_t(data.size() / 2 + 1))));
+        const Plain plain = decode(file);
+        zu_test_writehostfile(zu_test_tmpdir() / "disc" / "take.wav", file);
+        install("kept.wav", file);
+        for (const char* name : {"take.wav", "kept.wav"}) {
+            SCOPED_TRACE(name);
+            zu_tsound* s = keep(zu_sound_loadwav(name));
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(samplesof(s), plain.samples);
+            EXPECT_EQ(s->frequency, plain.rate);
+            EXPECT_EQ(s->stereo + 1, plain.channels);
+            bool found = false;
+            const zu_twavinfo info = describe(name, &found);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(info.channels, plain.channels);
+            EXPECT_EQ(info.bitspersample, plain.bits);
+            EXPECT_EQ(info.datasize, plain.datasize);
+        }
+        zu_filememory_uninstall("kept.wav");
+    }
 }
 
 }  // namespace
