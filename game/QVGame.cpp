@@ -1,5 +1,6 @@
 #include "QVGame.h"
 
+#include "QVCookieManager.h"
 #include "QVStateFactory.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
@@ -17,6 +18,7 @@ const zu_tmodule* QVGame_getmodule() { return &kQVGameRow; }
 void QVGame_reset()
 {
     // Every game class's statics, one line each (sorted by class).
+    QVCookieManager_ResetStatics();
     QVStateFactory_ResetStatics();
 }
 
