@@ -1,6 +1,7 @@
 #include "QVGame.h"
 
 #include "QVCookieManager.h"
+#include "QVExerciseManager.h"
 #include "QVStateFactory.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
@@ -19,6 +20,7 @@ void QVGame_reset()
 {
     // Every game class's statics, one line each (sorted by class).
     QVCookieManager_ResetStatics();
+    QVExerciseManager_ResetStatics();
     QVStateFactory_ResetStatics();
 }
 
