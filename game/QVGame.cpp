@@ -2,6 +2,7 @@
 
 #include "QVCookieManager.h"
 #include "QVExerciseManager.h"
+#include "QVSessionManager.h"
 #include "QVStateFactory.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
@@ -21,6 +22,7 @@ void QVGame_reset()
     // Every game class's statics, one line each (sorted by class).
     QVCookieManager_ResetStatics();
     QVExerciseManager_ResetStatics();
+    QVSessionManager_ResetStatics();
     QVStateFactory_ResetStatics();
 }
 
