@@ -1,5 +1,6 @@
 #include "QVGame.h"
 
+#include "QVAdvisedExercise.h"
 #include "QVCookieManager.h"
 #include "QVExerciseManager.h"
 #include "QVSessionManager.h"
@@ -20,6 +21,7 @@ const zu_tmodule* QVGame_getmodule() { return &kQVGameRow; }
 void QVGame_reset()
 {
     // Every game class's statics, one line each (sorted by class).
+    QVAdvisedExercise_ResetStatics();
     QVCookieManager_ResetStatics();
     QVExerciseManager_ResetStatics();
     QVSessionManager_ResetStatics();
