@@ -29,6 +29,7 @@
 #include "host/host_os.h"
 #include "host/host_video.h"
 #include "QVArena.h"
+#include "QVGame.h"
 #include "QVPicture.h"
 #include "QVViews.h"
 #include "zu_bitmap.h"
@@ -161,6 +162,8 @@ void run()
 
 int main(int argc, char** argv)
 {
+    // The game's row joins the module table (the floors' resets).
+    QVGame_link();
     std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
     std::string commandline;
     for (const auto& a : rest) {
