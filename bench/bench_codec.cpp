@@ -94,7 +94,7 @@ void BM_zutcencode(benchmark::State& state)
     state.counters["target_Mpixel/s_min"] = 10;
     zu_bitmap_free(b);
 }
-BENCHMARK(BM_zutcencode)->Arg(0)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zutcencode)->Arg(0)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_zutcdecode(benchmark::State& state)
 {
@@ -116,7 +116,7 @@ void BM_zutcdecode(benchmark::State& state)
     state.counters["target_ratio_memcpy_max"] = 20;
     zu_bitmap_free(b);
 }
-BENCHMARK(BM_zutcdecode)->Arg(0)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zutcdecode)->Arg(0)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_dctencode(benchmark::State& state)
 {
@@ -130,7 +130,7 @@ void BM_dctencode(benchmark::State& state)
     rate.show(state, 512 * 512);
     zu_bitmap_free(b);
 }
-BENCHMARK(BM_dctencode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dctencode)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_dctdecode(benchmark::State& state)
 {
@@ -149,7 +149,7 @@ void BM_dctdecode(benchmark::State& state)
     rate.show(state, 512 * 512);
     zu_bitmap_free(b);
 }
-BENCHMARK(BM_dctdecode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dctdecode)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_vqencode(benchmark::State& state)
 {
@@ -163,7 +163,7 @@ void BM_vqencode(benchmark::State& state)
     rate.show(state, 512 * 512);
     zu_bitmap_free(b);
 }
-BENCHMARK(BM_vqencode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_vqencode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_vqdecode(benchmark::State& state)
 {
@@ -182,6 +182,6 @@ void BM_vqdecode(benchmark::State& state)
     rate.show(state, 512 * 512);
     zu_bitmap_free(b);
 }
-BENCHMARK(BM_vqdecode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_vqdecode)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -163,18 +163,20 @@ struct Arena {
 // moving the path's end (the sphere's centre) for the tests after it.
 namespace plainmove {
 
+// The engine's small vector arithmetic (lengths through the driver's square
+// root, as every collision distance).
 using zu_colvec::V;
-
-bool finite(V a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
-float len(V a) { return zu_driver_sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+using zu_colvec::finite;
+using zu_colvec::len;
 
 // An actor's cylinder axis: from its feet up by its height (y grows down),
 // from the height above to the height below when mirrored.
 void axisof(const zu_tactor& a, V& top, V& bottom)
 {
     const float x = a.pos[0], y = a.pos[1], z = a.pos[2], h = a.colheight;
-    if (a.model->flag & ZU_MODEL_MIRRORCOLCYLINDER) top = {x, y - h, z}, bottom = {x, y + h, z};
-    else top = {x, y, z}, bottom = {x, y - h, z};
+    const bool mirrored = (a.model->flag & ZU_MODEL_MIRRORCOLCYLINDER) != 0;
+    top = V{x, mirrored ? y - h : y, z};
+    bottom = V{x, mirrored ? y + h : y - h, z};
 }
 
 // A point within reach of p on an actor's axis (w from p to it, of length l)

@@ -172,7 +172,7 @@ void BM_graph_loadsave(benchmark::State& state)
     state.counters["chunks"] = double(chunks);
     zu_filememory_uninstall(kFile);
 }
-BENCHMARK(BM_graph_loadsave)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_graph_loadsave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Depth first from the first node with an explicit stack.
 int32_t vectorsearch(const std::vector<std::vector<int32_t>>& adjacency, int32_t from, int32_t to)

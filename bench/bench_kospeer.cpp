@@ -184,7 +184,7 @@ void forloop(benchmark::State& state, const char* counter)
 }
 
 void BM_ForLoop(benchmark::State& state) { forloop<Lua>(state, "vs_lua"); }
-BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ForLoopMode1(benchmark::State& state)
 {
@@ -290,7 +290,7 @@ void floatloop(benchmark::State& state, const char* counter)
     compare(state, counter, ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
 }
 void BM_FloatLoop(benchmark::State& state) { floatloop<Lua>(state, "vs_lua"); }
-BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A Lua state holding the float program's function of one table and the
 // table, made once with room for every value (lua_createtable).
@@ -347,7 +347,7 @@ void BM_FloatLoopSized(benchmark::State& state)
     std::vector<float> block(kFloats);
     compare(state, "vs_lua", ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
 }
-BENCHMARK(BM_FloatLoopSized)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatLoopSized)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_FloatLoopMode1(benchmark::State& state)
 {
@@ -365,7 +365,7 @@ struct LuaJit : ZuBenchLuaJit {
 };
 
 void BM_ForLoopJit(benchmark::State& state) { forloop<LuaJit>(state, "vs_luajit"); }
-BENCHMARK(BM_ForLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_FibJit(benchmark::State& state) { fib<LuaJit>(state, "vs_luajit"); }
 BENCHMARK(BM_FibJit)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_FloatLoopJit(benchmark::State& state) { floatloop<LuaJit>(state, "vs_luajit"); }

@@ -288,5 +288,5 @@ void build(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(walk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(walk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(build)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
