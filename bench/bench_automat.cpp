@@ -208,6 +208,7 @@ void frame(benchmark::State& state)
         state, "ratio_plain", [&] { a.restart(); }, [&] { a.step(kFrame); }, [&] { plainframe(a, kFrame); });
     state.counters["automatons"] = kActors;
     state.counters["ms"] = kFrame;
+    state.counters["target_ratio_plain_max"] = 1.2;
 }
 BENCHMARK(frame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

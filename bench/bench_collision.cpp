@@ -418,6 +418,7 @@ void actorframe(benchmark::State& state)
     state.counters["actors"] = kActors;
     state.counters["boxes"] = kBoxes;
     state.counters["hits"] = hits;
+    state.counters["target_ratio_plain_max"] = 1.0;
 }
 BENCHMARK(actorframe)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -569,6 +570,7 @@ void eventboxsphere(benchmark::State& state)
     zu_bench_compare(state, "ratio_plain", work, reference);
     state.counters["centres"] = kCentres;
     state.counters["touching"] = touching;
+    state.counters["target_ratio_plain_max"] = 1.5;
 }
 BENCHMARK(eventboxsphere)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

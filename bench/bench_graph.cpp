@@ -170,6 +170,7 @@ void BM_graph_loadsave(benchmark::State& state)
     zu_bench_compare(state, "ratio_walk", ours, copy);
     state.counters["bytes"] = double(file.size());
     state.counters["chunks"] = double(chunks);
+    state.counters["target_ratio_walk_max"] = 4.0;
     zu_filememory_uninstall(kFile);
 }
 BENCHMARK(BM_graph_loadsave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -218,6 +219,7 @@ void BM_graph_nodeisparent(benchmark::State& state)
         state, "ratio_vector",
         [&] { benchmark::DoNotOptimize(zu_grapheditor_nodeisparent(g, first, last)); },
         [&] { benchmark::DoNotOptimize(vectorsearch(adjacency, 0, kChain - 1)); });
+    state.counters["target_ratio_vector_max"] = 2.0;
     zu_grapheditor_free(g);
 }
 BENCHMARK(BM_graph_nodeisparent)->UseManualTime()->Unit(benchmark::kMillisecond);

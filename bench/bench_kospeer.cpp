@@ -31,6 +31,10 @@
 // beside the same run in mode 0, both checked; the counter "mode1_vs_mode0"
 // is the mode-1 time / the mode-0 time (at most 1.3 is the aim).
 //
+// The targets are counters that scripts/benchtable.py checks and shows:
+// vs_lua at most 1.0 for ForLoop and Fib and 0.5 for FloatLoop
+// (target_vs_lua_max), mode1_vs_mode0 at most 1.3.
+//
 // Built only when Lua's library is found (scripts/bench.sh installs both).
 #include <benchmark/benchmark.h>
 
@@ -144,6 +148,7 @@ void comparemodes(benchmark::State& state, Machine& ours, O runours)
         },
         [&] { right = runours() && right; });
     zu_sys_setdebugmode(0);
+    state.counters["target_mode1_vs_mode0_max"] = 1.3;
     if (!right) state.SkipWithError("a wrong result");
 }
 
@@ -183,7 +188,11 @@ void forloop(benchmark::State& state, const char* counter)
     compare(state, counter, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
 }
 
-void BM_ForLoop(benchmark::State& state) { forloop<Lua>(state, "vs_lua"); }
+void BM_ForLoop(benchmark::State& state)
+{
+    forloop<Lua>(state, "vs_lua");
+    state.counters["target_vs_lua_max"] = 1.0;
+}
 BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ForLoopMode1(benchmark::State& state)
@@ -228,7 +237,11 @@ void fib(benchmark::State& state, const char* counter)
             [&] { return lua.call() == kFibResult; });
 }
 
-void BM_Fib(benchmark::State& state) { fib<Lua>(state, "vs_lua"); }
+void BM_Fib(benchmark::State& state)
+{
+    fib<Lua>(state, "vs_lua");
+    state.counters["target_vs_lua_max"] = 1.0;
+}
 BENCHMARK(BM_Fib)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FibMode1(benchmark::State& state)
@@ -289,7 +302,11 @@ void floatloop(benchmark::State& state, const char* counter)
     std::vector<float> block(kFloats);
     compare(state, counter, ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
 }
-void BM_FloatLoop(benchmark::State& state) { floatloop<Lua>(state, "vs_lua"); }
+void BM_FloatLoop(benchmark::State& state)
+{
+    floatloop<Lua>(state, "vs_lua");
+    state.counters["target_vs_lua_max"] = 0.5;
+}
 BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A Lua state holding the float program's function of one table and the

@@ -157,6 +157,7 @@ void walk(benchmark::State& state)
     }
     zu_bench_compare(state, "walk_vs_scan", [&] { bywalk(s, t, a); }, [&] { byscan(s, b); });
     state.counters["nodes"] = double(t->nbnode);
+    state.counters["target_walk_vs_scan_max"] = 0.1;
     zu_octree_free(t);
 }
 
@@ -284,6 +285,7 @@ void build(benchmark::State& state)
             benchmark::DoNotOptimize(plain.nodes.data());
         });
     state.counters["plain nodes"] = double(plain.nodes.size());
+    state.counters["target_ratio_plain_max"] = 2.0;
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ void player_frame(benchmark::State& state)
         state, "ratio_plain", [&] { p.restart(); }, [&] { p.step(kFrame); }, [&] { plainframe(p, kFrame); });
     state.counters["players"] = double(p.players.size());
     state.counters["ms"] = kFrame;
+    state.counters["target_ratio_plain_max"] = 1.2;
 }
 BENCHMARK(player_frame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -445,6 +446,7 @@ void BM_LiquidFrame(benchmark::State& state)
         state, "ratio_plain", [&] { vertices = frame(ours); }, [&] { benchmark::DoNotOptimize(frame(reference)); });
     state.counters["quads"] = double((kWidth - 1) * (kWidth - 1));
     state.counters["vertices"] = double(vertices);
+    state.counters["target_ratio_plain_max"] = 1.5;
 }
 BENCHMARK(BM_LiquidFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -659,6 +659,7 @@ void strips(benchmark::State& state)
     zu_field_free(options);
     state.counters["identical"] = same ? 1 : 0;
     state.counters["strip vertices"] = double(vertices);
+    state.counters["target_indexed_vs_plain_max"] = 1.0;
     state.counters["indexed_vs_plain"] = rtotal > 0 ? wtotal / rtotal : 0;
     if (!same) state.SkipWithError("the indexed and the plain builder disagree");
 }
