@@ -4,21 +4,27 @@
 // automaton walking at 0.01 a millisecond in a heading of its own, the level
 // installed without its code.
 //
-// longframe: one step of the 100 automatons with the frame time forced to
-//   2,000 ms (the step's bound), where the inertia loop runs 2,000 times per
-//   automaton, beside a plain loop of the same per-millisecond recurrence
-//   over the same 100 velocities (99 v / 100 + a, both axes, the distance
-//   summed, a velocity below 0.001 then at rest). Both leave the same velocities (checked before timing, else
-//   the run fails). Every iteration starts the automatons afresh (untimed).
-//   Target: within 1.2x (ratio_plain at most 1.2).
-// frame: one normal frame of 20 ms of the 100 automatons, in microseconds
-//   (the manual time; no reference).
+// frame: one normal frame of 20 ms of the 100 automatons (zu_automat_manage
+//   each, the frame time 20 ms), beside the walkers' frame as a user would
+//   write it over the engine's actor calls: for each automaton in turn, the
+//   push apart from the other walkers' actors it touches
+//   (zu_actor_recalecol2dactor, in linked sectors), the feet on the ground,
+//   the walk forward by its heading, the facing, 20 steps of the
+//   per-millisecond inertia (99 v / 100 + a, both axes, the distance summed,
+//   a velocity below 0.001 then at rest), the move and the move test
+//   (zu_actor_testcol2d). The rules' other choices (the walk's random turns
+//   and stops, the animation group) are not in the plain loop, which does
+//   less work for that. Both start from the same places at rest (untimed
+//   before each side) and leave the same places, angles, ground normals,
+//   hit flags and velocities, to the bit (checked before timing, else the
+//   run fails). Target: within 1.2x (ratio_plain at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,13 +40,13 @@
 #include "zu_modules.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
+#include "zu_world3d_test.h"
 
 namespace {
 
 constexpr int32_t kActors = 100;
 constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows down)
 constexpr float kSpeed = 0.01f;
-constexpr int32_t kLongFrame = 2000;
 constexpr int32_t kFrame = 20;
 
 void engine()
@@ -86,7 +92,8 @@ struct Arena {
             start.insert(start.end(), a->pos, a->pos + 3);
         }
     }
-    // Every automaton back at its place, walking from rest.
+    // Every automaton back at its place, walking from rest, no collision
+    // left over from a push apart.
     void restart()
     {
         zu_sys_initrandom(57);
@@ -96,6 +103,7 @@ struct Arena {
             const float* s = &start[3 * size_t(i)];
             zu_actor_setpos(a, s[0], s[1], s[2]);
             zu_actor_resetpos(a);
+            a->flag &= ~(uint32_t(ZU_ACTOR_FORCECOLLISION) | uint32_t(ZU_ACTOR_HIT));
             a->colpos[1] = kFloorY;
             m->state = ZU_AUTOMAT_WALK;
             m->ang[1] = m->wantedang[1] = (i * 821) & 8191;
@@ -120,56 +128,87 @@ Arena& arena()
     return a;
 }
 
-// The plain recurrence over the automatons' headings: 100 pairs of
-// velocities, from rest, for 2,000 ms.
-struct PlainWalkers : ZuBenchPlainInertia {
-    explicit PlainWalkers(const Arena& a)
-    {
-        for (int32_t i = 0; i < kActors; ++i) {
-            const int32_t h = (i * 821) & 8191;
-            ax.push_back(0.01f * (kSpeed * zu_math_getfsin(h)));
-            az.push_back(0.01f * (-kSpeed * zu_math_getfcos(h)));
-        }
-        (void)a;
-        vx.assign(size_t(kActors), 0.0f);
-        vz = dx = dz = vx;
-    }
-};
-
-void longframe(benchmark::State& state)
+// The walkers' frame of t milliseconds as a plain loop (see the top).
+void plainframe(Arena& arena, int32_t t)
 {
-    engine();
-    Arena& a = arena();
-    static PlainWalkers plain(a);
-    a.restart();
-    a.step(kLongFrame);
-    plain.run(kLongFrame);
-    for (int32_t i = 0; i < kActors; ++i) {
-        const zu_tautomat* m = a.automats[size_t(i)];
-        if (m->velocity[0] != plain.vx[size_t(i)] || m->velocity[1] != plain.vz[size_t(i)]) {
-            state.SkipWithError("the step and the plain recurrence leave different velocities");
-            return;
+    zu_tbase* level = arena.level;
+    for (zu_tautomat* m : arena.automats) {
+        zu_tactor* a = m->actor;
+        if (zu_actor_getdisplaystate(a))
+            for (int32_t i = 0; i < level->nbactor; ++i) {
+                zu_tactor* b = level->ptractor[i];
+                zu_tautomat* n = b ? b->automat : nullptr;
+                if (b == a || !n || !(n->life > 0.0f) || !(n->flags & ZU_AUTOMAT_ENABLED)) continue;
+                if (zu_actor_farapart2d(a, b) ||
+                    !zu_world3d_issectorlinked(level->world, a->currentsector, b->currentsector))
+                    continue;
+                if (zu_actor_recalecol2dactor(a, b)) {
+                    a->flag |= ZU_ACTOR_FORCECOLLISION;
+                    b->flag |= ZU_ACTOR_FORCECOLLISION;
+                }
+            }
+        a->pos[1] = a->colpos[1];
+        const int32_t h = m->ang[1];
+        const float ax = 0.01f * (m->speedwalk * zu_math_getfsin(h)), az = 0.01f * (-m->speedwalk * zu_math_getfcos(h));
+        for (int32_t i = 0; i < 3; ++i) a->ang[i] = m->ang[i];
+        float vx = m->velocity[0], vz = m->velocity[1], dx = 0.0f, dz = 0.0f;
+        for (int32_t k = 0; k < t; ++k) {
+            vx = 99.0f * vx / 100.0f + ax;
+            dx += vx;
+            vz = 99.0f * vz / 100.0f + az;
+            dz += vz;
         }
+        m->velocity[0] = vx > -0.001f && vx < 0.001f ? 0.0f : vx;
+        m->velocity[1] = vz > -0.001f && vz < 0.001f ? 0.0f : vz;
+        zu_actor_move(a, dx, 0.0f, dz);
+        zu_actor_testcol2d(a, a->colid, m->colposition, m->colcylinder, m->colsphere);
     }
-    zu_bench_compare_prepared(
-        state, "ratio_plain", [&] { a.restart(); }, [&] { a.step(kLongFrame); }, [] { plain.run(kLongFrame); });
-    state.counters["automatons"] = kActors;
-    state.counters["ms"] = kLongFrame;
+    benchmark::ClobberMemory();
 }
-BENCHMARK(longframe)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What both sides leave: each actor's place, tested place, angles, ground
+// normal and hit flag, and its automaton's velocity, as bits.
+std::vector<uint32_t> outcome(const Arena& arena)
+{
+    std::vector<uint32_t> out;
+    auto bits = [&](float v) {
+        uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        out.push_back(u);
+    };
+    for (const zu_tautomat* m : arena.automats) {
+        const zu_tactor* a = m->actor;
+        for (int32_t i = 0; i < 3; ++i) {
+            bits(a->pos[i]);
+            bits(a->colpos[i]);
+            bits(a->groundnormal[i]);
+            out.push_back(uint32_t(a->ang[i]));
+        }
+        out.push_back(a->flag & ZU_ACTOR_HIT);
+        bits(m->velocity[0]);
+        bits(m->velocity[1]);
+    }
+    return out;
+}
 
 void frame(benchmark::State& state)
 {
     engine();
     Arena& a = arena();
     a.restart();
-    for (auto _ : state) {
-        const double t0 = zu_bench_threadseconds();
-        a.step(kFrame);
-        state.SetIterationTime(std::max(zu_bench_threadseconds() - t0, 1e-9));
+    a.step(kFrame);
+    const std::vector<uint32_t> ours = outcome(a);
+    a.restart();
+    plainframe(a, kFrame);
+    if (outcome(a) != ours) {
+        std::fprintf(stderr, "bench_automat: the plain walkers' frame leaves other places than the automatons'\n");
+        std::abort();
     }
+    zu_bench_compare_eachprepared(
+        state, "ratio_plain", [&] { a.restart(); }, [&] { a.step(kFrame); }, [&] { plainframe(a, kFrame); });
     state.counters["automatons"] = kActors;
     state.counters["ms"] = kFrame;
+    state.counters["target_ratio_plain_max"] = 1.2;
 }
 BENCHMARK(frame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

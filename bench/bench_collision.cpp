@@ -9,12 +9,19 @@
 //   round the room), the world's objects seen by every mask. Every actor
 //   steps (2, 0, 1.5) from its place and is tested with its own id as the
 //   mask, test point 16 up, cylinder 3, sphere 8 (the arena's room is 60
-//   high). Beside it, the same frame with every early rejection of the
-//   level's and the event boxes' tests skipped (zu_actor_testcol2dt<false>:
-//   masks, flags and bounding distances decide only whether a computed hit
-//   counts, so every skin is posed and tested). Both leave the same places
-//   (checked before timing, else the run fails). Target: at least 5x
-//   (ratio_noreject at most 0.2).
+//   high). Beside it, the same frame as a user would write it over the
+//   engine's tests of single obstacles: the move test's steps (the sweep
+//   from the old place, the push out of a sphere, the two ground probes),
+//   each a plain loop over every event box (zu_eventbox_testcol3dcylinder,
+//   ...sphere), the world (zu_world3d_testcol3dcylinder, ...sphere) and
+//   every actor of a shared collision bit (the segment math against its
+//   cylinder; its skin, where the model collides as it moves, posed at its
+//   coarsest level with the objects of the mask shown and tested through
+//   zu_scn3d_testcol3dcylinderdst, ...spheredst, when the path comes within
+//   reach of its axis), with no short list and no box rejection. Both leave
+//   the same places, to the bit (checked before timing, else the run
+//   fails). Target: within 1.0x (ratio_plain at most 1.0: the level's
+//   short lists and box rejections must not cost more than they save).
 // eventboxsphere: zu_eventbox_testcol3dsphere of 256 spheres of radius 3
 //   against one solid box (half sizes 8, 6, 4, turned an eighth of a turn
 //   about y), centres inside, across and round it (106 touch it), beside
@@ -52,6 +59,9 @@
 #include "zu_model.h"
 #include "zu_modules.h"
 #include "zu_obj3d.h"
+#include "zu_scn3d_col3d.h"
+#include "zu_skin.h"
+#include "zu_world3d_test.h"
 #include "zu_scn3d.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
@@ -105,8 +115,18 @@ struct Arena {
         }
         zu_bench_installcollisionarena(level, kActors, start);
     }
+    // Every actor back at its place, so that each frame meets the same
+    // obstacles whichever side ran before it.
+    void reset()
+    {
+        for (int32_t i = 0; i < kActors; ++i) {
+            zu_tactor* a = level->ptractor[i];
+            const float* s = &start[3 * size_t(i)];
+            zu_actor_setcolpos(a, s[0], s[1], s[2]);
+            zu_actor_setpos(a, s[0], s[1], s[2]);
+        }
+    }
     // Every actor steps from its place and is tested.
-    template <bool Reject>
     void frame()
     {
         for (int32_t i = 0; i < kActors; ++i) {
@@ -114,7 +134,7 @@ struct Arena {
             const float* s = &start[3 * size_t(i)];
             zu_actor_setcolpos(a, s[0], s[1], s[2]);
             zu_actor_setpos(a, s[0] + kStepX, s[1], s[2] + kStepZ);
-            benchmark::DoNotOptimize(zu_actor_testcol2dt<Reject>(a, a->colid, kH, kR, kS));
+            benchmark::DoNotOptimize(zu_actor_testcol2d(a, a->colid, kH, kR, kS));
         }
         benchmark::ClobberMemory();
     }
@@ -137,6 +157,233 @@ struct Arena {
     }
 };
 
+// The move test of zu_actor_testcol2d as a user would write it over the
+// engine's tests of single obstacles: every event box, the world and every
+// actor that shares a bit of the mask walked in the level's order, each hit
+// moving the path's end (the sphere's centre) for the tests after it.
+namespace plainmove {
+
+// The engine's small vector arithmetic (lengths through the driver's square
+// root, as every collision distance).
+using zu_colvec::V;
+using zu_colvec::finite;
+using zu_colvec::len;
+
+// An actor's cylinder axis: from its feet up by its height (y grows down),
+// from the height above to the height below when mirrored.
+void axisof(const zu_tactor& a, V& top, V& bottom)
+{
+    const float x = a.pos[0], y = a.pos[1], z = a.pos[2], h = a.colheight;
+    const bool mirrored = (a.model->flag & ZU_MODEL_MIRRORCOLCYLINDER) != 0;
+    top = V{x, mirrored ? y - h : y, z};
+    bottom = V{x, mirrored ? y + h : y - h, z};
+}
+
+// A point within reach of p on an actor's axis (w from p to it, of length l)
+// goes out to reach along w, along +x on the axis; false when not finite.
+bool pushoff(V p, V w, float l, float reach, V& point, V& normal)
+{
+    const V d = l == 0.0f ? V{1.0f, 0.0f, 0.0f} : zu_colvec::div(w, l);
+    const V out = zu_colvec::add(p, zu_colvec::mul(d, reach));
+    if (!finite(out) || !finite(d)) return false;
+    point = out;
+    normal = d;
+    return true;
+}
+
+// The actor's skin posed where it stands at its coarsest level, the objects
+// of the mask shown, tested by test(scene); their visibility given back.
+template <class Test>
+int32_t skin(zu_tbase* level, const zu_tactor& a, zu_tskin* k, uint32_t mask, Test test)
+{
+    int32_t lod = 2;
+    zu_tscn3d* scene = nullptr;
+    for (; lod >= 0 && !scene; --lod) scene = zu_skin_getscn3d(k, lod);
+    ++lod;
+    if (!scene) return 0;
+    static std::vector<uint8_t> hidden;
+    hidden.resize(size_t(scene->nbobj3d));
+    for (int32_t i = 0; i < scene->nbobj3d; ++i) {
+        zu_tobj3d* o = &scene->obj3d[i];
+        hidden[size_t(i)] = zu_obj3d_ishided(o) ? 1 : 0;
+        if (zu_obj3d_getcollisionid(o) & mask) zu_obj3d_unhide(o);
+        else zu_obj3d_hide(o);
+    }
+    zu_skin_process(k, level, lod, a.pos[0], a.pos[1], a.pos[2], a.ang[0], a.ang[1], a.ang[2], a.custommatrix,
+                    nullptr, 0, nullptr, uint32_t(a.lastcount), uint32_t(a.blendanimcount), a.blendfactor, 0);
+    const int32_t hit = test(scene);
+    for (int32_t i = 0; i < scene->nbobj3d; ++i) {
+        zu_tobj3d* o = &scene->obj3d[i];
+        if (hidden[size_t(i)]) zu_obj3d_hide(o);
+        else zu_obj3d_unhide(o);
+    }
+    return hit;
+}
+
+// The level's cylinder moving from s to e (clipped in place), its normal
+// into n; true on a hit.
+bool cylinder(zu_tbase* level, uint32_t mask, V s, float radius, V& e, V& n)
+{
+    n = {0.0f, 0.0f, 0.0f};
+    if (!finite(s) || !finite(e) || !std::isfinite(radius)) return false;
+    bool result = false;
+    for (int32_t i = 0; i < zu_base_getnbeventbox(level); ++i) {
+        V local{};
+        if (zu_eventbox_testcol3dcylinder(zu_base_getindexedeventbox(level, i), mask, s.x, s.y, s.z, radius, &e.x,
+                                          &e.y, &e.z, &local.x, &local.y, &local.z))
+            n = local, result = true;
+    }
+    if (level->world) {
+        V end = e, local{};
+        if (zu_world3d_testcol3dcylinder(level->world, mask, &end.x, &end.y, &end.z, &local.x, &local.y, &local.z,
+                                         s.x, s.y, s.z, radius) &&
+            finite(end) && finite(local))
+            e = end, n = local, result = true;
+    }
+    for (int32_t i = 0; i < level->nbactor; ++i) {
+        const zu_tactor* a = level->ptractor[i];
+        if (!a || !(a->colid & mask) || !a->model) continue;
+        V top, bottom;
+        axisof(*a, top, bottom);
+        const float reach = a->colradius + radius;
+        const bool round = (a->model->flag & 0x2) != 0;
+        if (round) {
+            V p = bottom, q = e;
+            zu_math_projectsegmenttosegment(&p.x, &p.y, &p.z, &q.x, &q.y, &q.z, top.x, top.y, top.z, s.x, s.y, s.z);
+            const V w = zu_colvec::sub(q, p);
+            const float l = len(w);
+            if (l < reach && pushoff(p, w, l, reach, e, n)) result = true;
+        }
+        if (round || !a->model->skin || !(a->model->flag & ZU_MODEL_DYNAMICCOLLISION)) continue;
+        if (!(zu_math_getdistsegment(top.x, top.y, top.z, bottom.x, bottom.y, bottom.z, s.x, s.y, s.z, e.x, e.y, e.z) <
+              reach))
+            continue;
+        V end = e, local{};
+        int32_t object = -1, face = -1;
+        const int32_t hit = skin(level, *a, a->model->skin, mask, [&](zu_tscn3d* scene) {
+            return zu_scn3d_testcol3dcylinderdst(scene, mask, &end.x, &end.y, &end.z, &object, &face, &local.x,
+                                                 &local.y, &local.z, s.x, s.y, s.z, radius);
+        });
+        if (hit && finite(end) && finite(local)) e = end, n = local, result = true;
+    }
+    return result;
+}
+
+// The level's sphere centred at c, which it pushes out; its normal into n.
+bool sphere(zu_tbase* level, uint32_t mask, float radius, V& c, V& n)
+{
+    n = {0.0f, 0.0f, 0.0f};
+    if (!finite(c) || !std::isfinite(radius)) return false;
+    bool result = false;
+    for (int32_t i = 0; i < zu_base_getnbeventbox(level); ++i) {
+        V out{}, local{};
+        if (zu_eventbox_testcol3dsphere(zu_base_getindexedeventbox(level, i), mask, c.x, c.y, c.z, radius, &out.x,
+                                        &out.y, &out.z, &local.x, &local.y, &local.z))
+            c = out, n = local, result = true;
+    }
+    if (level->world) {
+        V out = c, local{};
+        if (zu_world3d_testcol3dsphere(level->world, mask, &out.x, &out.y, &out.z, &local.x, &local.y, &local.z, c.x,
+                                       c.y, c.z, radius) &&
+            finite(out) && finite(local))
+            c = out, n = local, result = true;
+    }
+    for (int32_t i = 0; i < level->nbactor; ++i) {
+        const zu_tactor* a = level->ptractor[i];
+        if (!a || !(a->colid & mask) || !a->model) continue;
+        V top, bottom;
+        axisof(*a, top, bottom);
+        const float reach = a->colradius + radius;
+        const bool round = (a->model->flag & 0x2) != 0;
+        if (round) {
+            V p = c;
+            zu_math_projectpointtosegment(&p.x, &p.y, &p.z, top.x, top.y, top.z, bottom.x, bottom.y, bottom.z);
+            const V w = zu_colvec::sub(c, p);
+            const float l = len(w);
+            if (l < reach && pushoff(p, w, l, reach, c, n)) result = true;
+        }
+        if (round || !a->model->skin || !(a->model->flag & ZU_MODEL_DYNAMICCOLLISION)) continue;
+        if (!(zu_math_getdistpointsegment(c.x, c.y, c.z, top.x, top.y, top.z, bottom.x, bottom.y, bottom.z) < reach))
+            continue;
+        V out = c, local{};
+        int32_t object = -1, face = -1;
+        const int32_t hit = skin(level, *a, a->model->skin, mask, [&](zu_tscn3d* scene) {
+            return zu_scn3d_testcol3dspheredst(scene, mask, &out.x, &out.y, &out.z, &object, &face, &local.x,
+                                               &local.y, &local.z, c.x, c.y, c.z, radius);
+        });
+        if (hit && finite(out) && finite(local)) c = out, n = local, result = true;
+    }
+    return result;
+}
+
+// The actor's move test: the sweep from its last tested place to where it
+// stands (a cylinder hit moves the point r further out, back at its
+// height), the sphere pushed out, the ground below the point (else from far
+// above, for an actor sunk into the ground); the flag ZU_ACTOR_HIT as the
+// engine keeps it. The actor's own bits are cleared while it is tested.
+int32_t move(zu_tbase* level, zu_tactor* a, uint32_t mask, float h, float r, float s)
+{
+    int32_t result = 0;
+    if (a->flag & ZU_ACTOR_FORCECOLLISION) {
+        a->flag &= ~uint32_t(ZU_ACTOR_FORCECOLLISION);
+        result = 1;
+    }
+    const V old{a->colpos[0], a->colpos[1], a->colpos[2]};
+    for (int32_t i = 0; i < 3; ++i) a->colpos[i] = a->pos[i];
+    if (a->flag & ZU_ACTOR_NOCOLLISION3D) return 0;
+    const uint32_t id = a->colid;
+    a->colid = 0;
+    const float x = a->pos[0], y = a->pos[1], z = a->pos[2];
+    V p{x, y + h, z}, n{0.0f, 0.0f, 0.0f};
+    const auto clip = [&](V from, float height) {
+        if (!cylinder(level, mask, from, r, p, n)) return;
+        result = 1;
+        p.x += n.x * r;
+        p.z += n.z * r;
+        p.y = height;
+    };
+    if (!(a->flag & ZU_ACTOR_NOCOLLISION2D) && (x != old.x || y != old.y || z != old.z)) {
+        if (s <= 0.0f) {
+            clip({old.x, old.y + h, old.z}, y + h);
+            if (sphere(level, mask, a->colradius, p, n)) result = 1;
+        } else {
+            const float height = a->colheight;
+            if (s - h < height - s) {
+                p.y = y - height + s;
+                clip({old.x, old.y - height + s * 0.5f, old.z}, y - height + s);
+                if (sphere(level, mask, s, p, n)) result = 1;
+            }
+            p.y = y + h;
+            clip({old.x, old.y + h, old.z}, y + h);
+            if (sphere(level, mask, s, p, n)) result = 1;
+        }
+    }
+    a->colpos[0] = p.x;
+    a->colpos[2] = p.z;
+    const float cx = a->colpos[0], cz = a->colpos[2];
+    p = {cx, y + h + 32768.0f, cz};
+    bool ground = cylinder(level, mask, {cx, y + h, cz}, r, p, n);
+    if (!ground) {
+        p = {cx, y - h, cz};
+        ground = cylinder(level, mask, {cx, y + h - 32768.0f, cz}, r, p, n);
+    }
+    if (ground) {
+        a->colpos[1] = p.y + r;
+        a->groundnormal[0] = n.x, a->groundnormal[1] = n.y, a->groundnormal[2] = n.z;
+    } else {
+        a->colpos[1] = 0.0f;
+        a->groundnormal[0] = 0.0f, a->groundnormal[1] = -1.0f, a->groundnormal[2] = 0.0f;
+    }
+    a->pos[0] = a->colpos[0];
+    a->pos[2] = a->colpos[2];
+    if (result) a->flag |= ZU_ACTOR_HIT;
+    else a->flag &= ~uint32_t(ZU_ACTOR_HIT);
+    a->colid = id;
+    return result;
+}
+
+}  // namespace plainmove
+
 void actorframe(benchmark::State& state)
 {
     engine();
@@ -145,20 +392,33 @@ void actorframe(benchmark::State& state)
         a.setup();
         return a;
     }();
-    arena.frame<true>();
+    auto plainframe = [] {
+        for (int32_t i = 0; i < kActors; ++i) {
+            zu_tactor* a = arena.level->ptractor[i];
+            const float* s = &arena.start[3 * size_t(i)];
+            zu_actor_setcolpos(a, s[0], s[1], s[2]);
+            zu_actor_setpos(a, s[0] + kStepX, s[1], s[2] + kStepZ);
+            benchmark::DoNotOptimize(plainmove::move(arena.level, a, a->colid, kH, kR, kS));
+        }
+        benchmark::ClobberMemory();
+    };
+    arena.reset();
+    arena.frame();
     const std::vector<uint32_t> ours = arena.places();
-    arena.frame<false>();
+    arena.reset();
+    plainframe();
     if (arena.places() != ours) {
-        state.SkipWithError("the tests with and without their early rejections leave different places");
-        return;
+        std::fprintf(stderr, "actorframe: the plain move loop leaves other places than zu_actor_testcol2d\n");
+        std::abort();
     }
     int32_t hits = 0;
     for (int32_t i = 0; i < kActors; ++i) hits += (arena.level->ptractor[i]->flag & ZU_ACTOR_HIT) ? 1 : 0;
-    zu_bench_compare(
-        state, "ratio_noreject", [] { arena.frame<true>(); }, [] { arena.frame<false>(); });
+    zu_bench_compare_eachprepared(
+        state, "ratio_plain", [] { arena.reset(); }, [] { arena.frame(); }, plainframe);
     state.counters["actors"] = kActors;
     state.counters["boxes"] = kBoxes;
     state.counters["hits"] = hits;
+    state.counters["target_ratio_plain_max"] = 1.0;
 }
 BENCHMARK(actorframe)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -310,6 +570,7 @@ void eventboxsphere(benchmark::State& state)
     zu_bench_compare(state, "ratio_plain", work, reference);
     state.counters["centres"] = kCentres;
     state.counters["touching"] = touching;
+    state.counters["target_ratio_plain_max"] = 1.5;
 }
 BENCHMARK(eventboxsphere)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -3,10 +3,10 @@
 // authored disc (<build>/disc), in wall time (the tools are programs of their
 // own):
 // - the full build (every step), with each step's seconds as counters;
-// - a rebuild with nothing changed: as the build decides, a step runs again
-//   only when its program, the data sources or an earlier step's list
-//   changed (the data tree's names, sizes and times, the lists' bytes);
 // - the validator alone, its seconds as a counter.
+// The build's own rebuild of the disc with nothing changed (`cmake --build`
+// of the zu_disc target) is timed as a whole process by
+// scripts/benchprocess.py.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -80,7 +80,8 @@ std::string datatree()
 }
 
 // The whole chain; with `incremental`, the steps whose inputs are unchanged
-// are skipped. Each step's seconds are added to `seconds`.
+// since this program ran them are skipped (the validator's row needs the
+// scratch disc built once). Each step's seconds are added to `seconds`.
 bool buildall(bool incremental, std::map<std::string, double>* seconds)
 {
     static std::map<size_t, std::string> last;  // step -> its inputs at its last run
@@ -128,15 +129,6 @@ void BM_DataBuild_Full(benchmark::State& state)
     for (const auto& [step, s] : seconds) state.counters[step + "_s"] = s / runs;
 }
 
-void BM_DataBuild_Rebuild(benchmark::State& state)
-{
-    bool ok = buildall(false, nullptr);
-    zu_bench_compare_clock(
-        state, "ratio_copy", zu_bench_wallseconds, [] { wipe("copy"); },
-        [&] { ok = buildall(true, nullptr) && ok; }, copydisc);
-    if (!ok) state.SkipWithError("a disc tool failed");
-}
-
 void BM_DataBuild_Validator(benchmark::State& state)
 {
     bool ok = buildall(true, nullptr);
@@ -163,7 +155,6 @@ void BM_DataBuild_Validator(benchmark::State& state)
 }
 
 BENCHMARK(BM_DataBuild_Full)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_DataBuild_Rebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DataBuild_Validator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The scratch folder goes when the program ends.

@@ -1,12 +1,15 @@
 // Node graphs: a field file holding a graph of 2,000 nodes, 6,000 links and
 // 16 bitmaps loaded and saved again, beside a walk of the same chunk tree
-// that reads every chunk's header and body through the file layer
-// (ratio_walk; target at most 4); the reachability search along a chain of
-// 100,000 nodes, beside an iterative search over std::vector adjacency lists
-// (ratio_vector; target at most 2). The search runs over the graph's own
-// adjacency index, which its first call (untimed) builds from the records;
-// both searches answer the same, forward and backward along the chain
-// (checked before timing, else the run fails).
+// that reads every chunk's header and body through the file layer and writes
+// them, in the same order, to a new file of the same layer: what a copy of
+// the file chunk by chunk costs, which gives the same bytes as the save
+// (both outputs checked equal to each other and to the file before timing,
+// else the run fails; ratio_walk; target at most 4); the reachability
+// search along a chain of 100,000 nodes, beside an iterative search over
+// std::vector adjacency lists (ratio_vector; target at most 2). The search
+// runs over the graph's own adjacency index, which its first call (untimed)
+// builds from the records; both searches answer the same, forward and
+// backward along the chain (checked before timing, else the run fails).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -77,30 +80,36 @@ int32_t childrenat(const char tag[4], bool ingrph)
     return -1;
 }
 
-// Walks the chunks between from and to of the open file: each header read,
-// each leaf body read whole, each container entered.
-int64_t walk(int32_t h, int32_t from, int32_t to, bool ingrph, std::vector<uint8_t>& buffer)
+// Walks the chunks between from and to of the open file in, each header
+// read and written to out, each leaf body read whole and written, each
+// container entered: out receives the same bytes in the same order.
+int64_t walk(int32_t in, int32_t out, int32_t from, int32_t to, bool ingrph, std::vector<uint8_t>& buffer)
 {
     int64_t chunks = 0;
     int32_t at = from;
     while (at + 8 <= to) {
         char tag[4];
         int32_t size = 0;
-        zu_file_seek(h, at, ZU_FILE_SEEK_START);
-        zu_file_read(h, tag, 4);
-        zu_file_read(h, &size, 4);
+        zu_file_seek(in, at, ZU_FILE_SEEK_START);
+        zu_file_read(in, tag, 4);
+        zu_file_read(in, &size, 4);
         if (size < 8 || size > to - at) break;
+        zu_file_write(out, tag, 4);
+        zu_file_write(out, &size, 4);
         ++chunks;
         const int32_t skip = childrenat(tag, ingrph);
         if (skip >= 0) {
             int32_t count = 0;
-            if (skip) zu_file_read(h, &count, 4);
-            chunks += walk(h, at + 8 + skip, at + size, std::memcmp(tag, "GRPH", 4) == 0 ||
-                                                            (ingrph && std::memcmp(tag, "FIEL", 4) != 0),
-                           buffer);
+            if (skip) {
+                zu_file_read(in, &count, 4);
+                zu_file_write(out, &count, 4);
+            }
+            chunks += walk(in, out, at + 8 + skip, at + size,
+                           std::memcmp(tag, "GRPH", 4) == 0 || (ingrph && std::memcmp(tag, "FIEL", 4) != 0), buffer);
         } else if (size > 8) {
             if (buffer.size() < size_t(size)) buffer.resize(size_t(size));
-            zu_file_read(h, buffer.data(), size - 8);
+            zu_file_read(in, buffer.data(), size - 8);
+            zu_file_write(out, buffer.data(), size - 8);
         }
         at += size;
     }
@@ -120,30 +129,51 @@ void BM_graph_loadsave(benchmark::State& state)
     const std::vector<uint8_t> file = bytesof(kFile);
     std::vector<uint8_t> buffer;
     int64_t chunks = 0;
-    zu_bench_compare(
-        state, "ratio_walk",
-        [&] {
-            const int32_t in = zu_file_open(kFile, nullptr, ZU_FILE_READ);
-            zu_tfield* loaded = zu_field_loadchunck(in, int32_t(file.size()), 0);
-            zu_file_close(in);
-            zu_filememory_directcreate(kOut);
-            const int32_t out = zu_file_open(kOut, nullptr, ZU_FILE_WRITE);
-            zu_field_savechunck(loaded, out);
-            zu_file_close(out);
-            zu_filememory_uninstall(kOut);
-            zu_field_free(loaded);
-        },
-        [&] {
-            const int32_t in = zu_file_open(kFile, nullptr, ZU_FILE_READ);
-            chunks = walk(in, 0, int32_t(file.size()), false, buffer);
-            zu_file_close(in);
-            benchmark::DoNotOptimize(chunks);
-        });
+    // Each side reads the file and leaves its output in kOut, whose bytes
+    // written (when asked) are taken before the memory file goes.
+    std::vector<uint8_t>* keep = nullptr;
+    auto ours = [&] {
+        const int32_t in = zu_file_open(kFile, nullptr, ZU_FILE_READ);
+        zu_tfield* loaded = zu_field_loadchunck(in, int32_t(file.size()), 0);
+        zu_file_close(in);
+        zu_filememory_directcreate(kOut);
+        const int32_t out = zu_file_open(kOut, nullptr, ZU_FILE_WRITE);
+        zu_field_savechunck(loaded, out);
+        zu_file_close(out);
+        if (keep) *keep = bytesof(kOut);
+        zu_filememory_uninstall(kOut);
+        zu_field_free(loaded);
+    };
+    auto copy = [&] {
+        const int32_t in = zu_file_open(kFile, nullptr, ZU_FILE_READ);
+        zu_filememory_directcreate(kOut);
+        const int32_t out = zu_file_open(kOut, nullptr, ZU_FILE_WRITE);
+        chunks = walk(in, out, 0, int32_t(file.size()), false, buffer);
+        zu_file_close(out);
+        zu_file_close(in);
+        if (keep) *keep = bytesof(kOut);
+        zu_filememory_uninstall(kOut);
+        benchmark::DoNotOptimize(chunks);
+    };
+    std::vector<uint8_t> saved, copied;
+    keep = &saved;
+    ours();
+    keep = &copied;
+    copy();
+    keep = nullptr;
+    if (saved != file || copied != file) {
+        std::fprintf(stderr,
+                     "bench_graph: the save (%zu bytes) and the copy (%zu bytes) differ from the file (%zu bytes)\n",
+                     saved.size(), copied.size(), file.size());
+        std::abort();
+    }
+    zu_bench_compare(state, "ratio_walk", ours, copy);
     state.counters["bytes"] = double(file.size());
     state.counters["chunks"] = double(chunks);
+    state.counters["target_ratio_walk_max"] = 4.0;
     zu_filememory_uninstall(kFile);
 }
-BENCHMARK(BM_graph_loadsave)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_graph_loadsave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Depth first from the first node with an explicit stack.
 int32_t vectorsearch(const std::vector<std::vector<int32_t>>& adjacency, int32_t from, int32_t to)
@@ -189,6 +219,7 @@ void BM_graph_nodeisparent(benchmark::State& state)
         state, "ratio_vector",
         [&] { benchmark::DoNotOptimize(zu_grapheditor_nodeisparent(g, first, last)); },
         [&] { benchmark::DoNotOptimize(vectorsearch(adjacency, 0, kChain - 1)); });
+    state.counters["target_ratio_vector_max"] = 2.0;
     zu_grapheditor_free(g);
 }
 BENCHMARK(BM_graph_nodeisparent)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -11,6 +11,14 @@
 //   Fib        recursive fib(27): 317,810 calls
 //   FloatLoop  10^6 floats computed (x * 1.5 + 0.25) and stored, into a
 //              memory block on our side and into a table's array part on Lua's
+//              (a table made empty by the function, grown as it is filled)
+//   FloatLoopSized  the same, Lua's table sized once: made with room for the
+//              10^6 values by lua_createtable from C (Lua 5.4 has no
+//              table.create, and a constructor of 10^6 fields would be a
+//              chunk of megabytes), before timing, and handed to every run,
+//              as our side is handed its memory block; the first and last
+//              values are cleared before each run, so a run that stored
+//              nothing fails its check (no target yet)
 //
 // The same three programs also run beside LuaJIT's interpreter with its
 // compiler off (as `luajit -joff`): the rows ForLoopJit, FibJit and
@@ -22,6 +30,10 @@
 // mode 1 (the kernel's default, in which the main program and compil run)
 // beside the same run in mode 0, both checked; the counter "mode1_vs_mode0"
 // is the mode-1 time / the mode-0 time (at most 1.3 is the aim).
+//
+// The targets are counters that scripts/benchtable.py checks and shows:
+// vs_lua at most 1.0 for ForLoop and Fib and 0.5 for FloatLoop
+// (target_vs_lua_max), mode1_vs_mode0 at most 1.3.
 //
 // Built only when Lua's library is found (scripts/bench.sh installs both).
 #include <benchmark/benchmark.h>
@@ -136,6 +148,7 @@ void comparemodes(benchmark::State& state, Machine& ours, O runours)
         },
         [&] { right = runours() && right; });
     zu_sys_setdebugmode(0);
+    state.counters["target_mode1_vs_mode0_max"] = 1.3;
     if (!right) state.SkipWithError("a wrong result");
 }
 
@@ -175,8 +188,12 @@ void forloop(benchmark::State& state, const char* counter)
     compare(state, counter, ours, lua, [&] { return ours.run() == wrapped; }, [&] { return lua.call() == exact; });
 }
 
-void BM_ForLoop(benchmark::State& state) { forloop<Lua>(state, "vs_lua"); }
-BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_ForLoop(benchmark::State& state)
+{
+    forloop<Lua>(state, "vs_lua");
+    state.counters["target_vs_lua_max"] = 1.0;
+}
+BENCHMARK(BM_ForLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ForLoopMode1(benchmark::State& state)
 {
@@ -220,7 +237,11 @@ void fib(benchmark::State& state, const char* counter)
             [&] { return lua.call() == kFibResult; });
 }
 
-void BM_Fib(benchmark::State& state) { fib<Lua>(state, "vs_lua"); }
+void BM_Fib(benchmark::State& state)
+{
+    fib<Lua>(state, "vs_lua");
+    state.counters["target_vs_lua_max"] = 1.0;
+}
 BENCHMARK(BM_Fib)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FibMode1(benchmark::State& state)
@@ -281,8 +302,69 @@ void floatloop(benchmark::State& state, const char* counter)
     std::vector<float> block(kFloats);
     compare(state, counter, ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
 }
-void BM_FloatLoop(benchmark::State& state) { floatloop<Lua>(state, "vs_lua"); }
-BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_FloatLoop(benchmark::State& state)
+{
+    floatloop<Lua>(state, "vs_lua");
+    state.counters["target_vs_lua_max"] = 0.5;
+}
+BENCHMARK(BM_FloatLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A Lua state holding the float program's function of one table and the
+// table, made once with room for every value (lua_createtable).
+struct LuaSized {
+    lua_State* state = nullptr;
+    int function = LUA_NOREF, table = LUA_NOREF;
+    explicit LuaSized(const std::string& chunk)
+    {
+        state = luaL_newstate();
+        luaL_openlibs(state);
+        if (luaL_loadstring(state, chunk.c_str()) != LUA_OK || lua_pcall(state, 0, 1, 0) != LUA_OK) return;
+        function = luaL_ref(state, LUA_REGISTRYINDEX);
+        lua_createtable(state, kFloats, 0);
+        table = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    ~LuaSized() { lua_close(state); }
+    bool ready() const { return function != LUA_NOREF && function != LUA_REFNIL && table != LUA_NOREF; }
+    // The first and last values cleared, then the function called with the
+    // table; its integer result (or -1 on an error).
+    int64_t call()
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, table);
+        lua_pushnil(state);
+        lua_rawseti(state, -2, 1);
+        lua_pushnil(state);
+        lua_rawseti(state, -2, kFloats);
+        lua_pop(state, 1);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, function);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, table);
+        if (lua_pcall(state, 1, 1, 0) != LUA_OK) {
+            lua_pop(state, 1);
+            return -1;
+        }
+        const int64_t r = lua_isinteger(state, -1) ? lua_tointeger(state, -1) : int64_t(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+        return r;
+    }
+};
+
+void BM_FloatLoopSized(benchmark::State& state)
+{
+    Machine ours(floatsource());
+    LuaSized lua("return function(t)\n"
+                 "  local x = 0.0\n"
+                 "  for i = 1, " + std::to_string(kFloats) + " do\n"
+                 "    t[i] = x * 1.5 + 0.25\n"
+                 "    x = x + 1.0\n"
+                 "  end\n"
+                 "  local ok = 1\n"
+                 "  if t[1] ~= 0.25 or t[" + std::to_string(kFloats) + "] ~= " + std::to_string(kFloats - 1) +
+                 " * 1.5 + 0.25 or #t ~= " + std::to_string(kFloats) + " then ok = 0 end\n"
+                 "  return ok\n"
+                 "end\n");
+    std::vector<float> block(kFloats);
+    compare(state, "vs_lua", ours, lua, [&] { return runfloats(ours, block); }, [&] { return lua.call() == 1; });
+}
+BENCHMARK(BM_FloatLoopSized)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_FloatLoopMode1(benchmark::State& state)
 {
@@ -300,7 +382,7 @@ struct LuaJit : ZuBenchLuaJit {
 };
 
 void BM_ForLoopJit(benchmark::State& state) { forloop<LuaJit>(state, "vs_luajit"); }
-BENCHMARK(BM_ForLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForLoopJit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_FibJit(benchmark::State& state) { fib<LuaJit>(state, "vs_luajit"); }
 BENCHMARK(BM_FibJit)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_FloatLoopJit(benchmark::State& state) { floatloop<LuaJit>(state, "vs_luajit"); }

@@ -4,15 +4,28 @@
 //     brute-force scan of every face's box, the reference a caller without
 //     an index would write; both test the same precomputed face boxes and
 //     find the same faces (checked before timing).
-//   build: zu_octree_new through the owner's face index beside the plain
-//     insert callback, which scans the faces from the first for every probe
-//     (the construction as first written); the two trees are identical
-//     (compared in every iteration). The plain side takes about two minutes.
-// The ratio is ours / reference: below 0.1 is the 10x the octree is for.
+//   build: zu_octree_new through the owner's face index (the index made
+//     and freed with it) beside the plain octree a user would write over
+//     the same faces (plainoctree below): each face's box from its corners,
+//     the root the box of all faces, each face put down from the root into
+//     the child octant that holds its box whole, halving while the node is
+//     at least as large as the engine's smallest size (1), and kept where
+//     no octant holds it. The two trees are laid out by different rules
+//     (the engine's probes its 27 boxes a node, refits the children to
+//     their items and keeps an item in the smaller of two holders), so
+//     they are compared by their answers: the 10,000 sphere queries of
+//     walk, each tree's hits (faces whose box meets the sphere) the same
+//     sets, and the same as the brute-force scan's (checked before timing,
+//     else the run fails). Target: within 2x (ratio_plain at most 2).
+//   walk's ratio below 0.1 is the 10x the octree is for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "octree_testutil.h"
@@ -130,22 +143,6 @@ std::vector<int32_t> sorted(std::vector<int32_t> hits)
     return hits;
 }
 
-bool sametree(const zu_toctree* a, const zu_toctree* b)
-{
-    if (!a || !b || a->nbnode != b->nbnode || a->nblevel != b->nblevel) return false;
-    for (int32_t i = 0; i < a->nbnode; ++i) {
-        const zu_toctreenode &x = a->node[i], &y = b->node[i];
-        if (std::memcmp(&x.level, &y.level, 8 * sizeof(float)) != 0 || x.nbchild != y.nbchild ||
-            x.nbinclude != y.nbinclude)
-            return false;
-        for (int32_t k = 0; k < x.nbchild; ++k)
-            if (x.child[k].index != y.child[k].index) return false;
-        for (int32_t k = 0; k < x.nbinclude; ++k)
-            if (x.include[k].index != y.include[k].index) return false;
-    }
-    return true;
-}
-
 void walk(benchmark::State& state)
 {
     scene& s = terrainscene();
@@ -160,39 +157,138 @@ void walk(benchmark::State& state)
     }
     zu_bench_compare(state, "walk_vs_scan", [&] { bywalk(s, t, a); }, [&] { byscan(s, b); });
     state.counters["nodes"] = double(t->nbnode);
+    state.counters["target_walk_vs_scan_max"] = 0.1;
     zu_octree_free(t);
 }
+
+// The octree a user would write (see the top): nodes of a centre and a half
+// size, eight child rows (-1 where none), the faces held there.
+namespace plainoctree {
+
+struct node {
+    float c[3], h[3];
+    int32_t child[8];
+    std::vector<int32_t> faces;
+};
+
+struct tree {
+    std::vector<node> nodes;
+    std::vector<float> lo, hi;  // per face, 3 floats
+
+    int32_t newnode(const float c[3], const float h[3])
+    {
+        node n{};
+        for (int a = 0; a < 3; ++a) n.c[a] = c[a], n.h[a] = h[a];
+        std::fill(std::begin(n.child), std::end(n.child), -1);
+        nodes.push_back(std::move(n));
+        return int32_t(nodes.size() - 1);
+    }
+
+    void build(const mesh& m, float minsize)
+    {
+        nodes.clear();
+        const size_t nf = m.face.size();
+        lo.resize(nf * 3);
+        hi.resize(nf * 3);
+        float blo[3] = {INFINITY, INFINITY, INFINITY}, bhi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (size_t f = 0; f < nf; ++f) {
+            const zu_tobj3dface& face = m.face[f];
+            for (int a = 0; a < 3; ++a) {
+                float l = INFINITY, h = -INFINITY;
+                for (uint32_t k = 0; k < face.nbcorner; ++k) {
+                    const float v = m.point[m.corner[face.firstcorner + k].point * 3 + size_t(a)];
+                    l = std::min(l, v);
+                    h = std::max(h, v);
+                }
+                lo[f * 3 + size_t(a)] = l, hi[f * 3 + size_t(a)] = h;
+                blo[a] = std::min(blo[a], l), bhi[a] = std::max(bhi[a], h);
+            }
+        }
+        const float c[3] = {(blo[0] + bhi[0]) * 0.5f, (blo[1] + bhi[1]) * 0.5f, (blo[2] + bhi[2]) * 0.5f};
+        const float h[3] = {(bhi[0] - blo[0]) * 0.5f, (bhi[1] - blo[1]) * 0.5f, (bhi[2] - blo[2]) * 0.5f};
+        newnode(c, h);
+        for (size_t f = 0; f < nf; ++f) {
+            const float* fl = &lo[f * 3];
+            const float* fh = &hi[f * 3];
+            int32_t at = 0;
+            for (;;) {
+                const node& n = nodes[size_t(at)];
+                if (std::max(n.h[0], std::max(n.h[1], n.h[2])) < minsize) break;
+                int32_t octant = 0;
+                bool whole = true;
+                for (int a = 0; a < 3 && whole; ++a) {
+                    if (fl[a] >= n.c[a]) octant |= 4 >> a;
+                    else if (fh[a] > n.c[a]) whole = false;
+                }
+                if (!whole) break;
+                int32_t next = n.child[octant];
+                if (next < 0) {
+                    float cc[3], ch[3];
+                    for (int a = 0; a < 3; ++a) {
+                        ch[a] = n.h[a] * 0.5f;
+                        cc[a] = n.c[a] + ((octant & (4 >> a)) ? ch[a] : -ch[a]);
+                    }
+                    next = newnode(cc, ch);
+                    nodes[size_t(at)].child[octant] = next;
+                }
+                at = next;
+            }
+            nodes[size_t(at)].faces.push_back(int32_t(f));
+        }
+    }
+
+    // The faces whose box meets the sphere q (x, y, z, r).
+    void query(int32_t at, const float* q, std::vector<int32_t>& hits) const
+    {
+        const node& n = nodes[size_t(at)];
+        const float nlo[3] = {n.c[0] - n.h[0], n.c[1] - n.h[1], n.c[2] - n.h[2]};
+        const float nhi[3] = {n.c[0] + n.h[0], n.c[1] + n.h[1], n.c[2] + n.h[2]};
+        if (!meets(nlo, nhi, q)) return;
+        for (int32_t f : n.faces)
+            if (meets(&lo[size_t(f) * 3], &hi[size_t(f) * 3], q)) hits.push_back(f);
+        for (int32_t k : n.child)
+            if (k >= 0) query(k, q, hits);
+    }
+};
+
+void answers(const scene& s, const tree& t, std::vector<int32_t>& hits)
+{
+    hits.clear();
+    for (size_t q = 0; q < s.query.size(); q += 4) {
+        t.query(0, &s.query[q], hits);
+        hits.push_back(-1);
+    }
+}
+
+}  // namespace plainoctree
 
 void build(benchmark::State& state)
 {
     scene& s = terrainscene();
-    // The plain construction takes about two minutes on this terrain: each
-    // side runs once per iteration, side by side, without the warm-up run of
-    // zu_bench_compare; the two trees of every iteration are compared
-    // (identical = 1).
-    state.SetLabel("paired indexed_vs_plain");
-    const double cost = zu_bench_clockcost(zu_bench_threadseconds);
-    double wtotal = 0, rtotal = 0;
-    bool same = true;
-    for (auto _ : state) {
-        const double t0 = zu_bench_threadseconds();
-        zu_toctree* fast = s.build(true);
-        const double t1 = zu_bench_threadseconds();
-        zu_toctree* plain = s.build(false);
-        const double t2 = zu_bench_threadseconds();
-        same = same && sametree(fast, plain);
-        zu_octree_free(fast);
-        zu_octree_free(plain);
-        const double w = std::max(t1 - t0 - cost, 1e-9), r = std::max(t2 - t1 - cost, 1e-9);
-        wtotal += w;
-        rtotal += r;
-        state.SetIterationTime(w);
+    // The two trees answer the 10,000 queries alike, and as the scan does.
+    plainoctree::tree plain;
+    plain.build(s.m, 1.0f);
+    zu_toctree* t = s.build(true);
+    std::vector<int32_t> a, b, c;
+    bywalk(s, t, a);
+    plainoctree::answers(s, plain, b);
+    byscan(s, c);
+    zu_octree_free(t);
+    if (sorted(a) != c || sorted(b) != c) {
+        std::fprintf(stderr, "octree build: the engine's tree, the plain tree and the scan answer differently\n");
+        std::abort();
     }
-    state.counters["identical"] = same ? 1 : 0;
-    state.counters["indexed_vs_plain"] = rtotal > 0 ? wtotal / rtotal : 0;
+    zu_bench_compare(
+        state, "ratio_plain", [&] { zu_octree_free(s.build(true)); },
+        [&] {
+            plain.build(s.m, 1.0f);
+            benchmark::DoNotOptimize(plain.nodes.data());
+        });
+    state.counters["plain nodes"] = double(plain.nodes.size());
+    state.counters["target_ratio_plain_max"] = 2.0;
 }
 
 }  // namespace
 
-BENCHMARK(walk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(build)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(walk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(build)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

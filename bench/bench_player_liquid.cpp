@@ -1,15 +1,20 @@
 // The player controller's frame step and the liquid surfaces, each timed in
 // every iteration beside a plain loop.
 //
-// player_longframe: one step of the players of the forge arena's three
-//   characters (installed without the level's code), each running forward
-//   from rest on its automaton, with the frame time forced to 2,000 ms (the
-//   step's bound), where the inertia loop runs 2,000 times per player,
-//   beside a plain loop of the same per-millisecond recurrence over the same
-//   accelerations (99 v / 100 + a, both axes, the distance summed, a
-//   velocity inside (-0.001, 0.001) then at rest). Both leave the same
-//   velocities (checked before timing, else the run fails). Every iteration
-//   puts the characters back afresh (untimed). Target: within 1.2x
+// player_frame: one normal frame of 20 ms of the players of the forge
+//   arena's three characters (installed without the level's code), each
+//   walking forward from rest on its automaton (zu_player_manage each),
+//   beside the same frame as a user would write it over the engine's actor
+//   calls: for each character in turn, the feet on the ground, the forward
+//   key's walking speed turned by the heading (zu_actor_transformvector2d),
+//   20 steps of the per-millisecond inertia (99 v / 100 + a, both axes, the
+//   distance summed, a velocity inside (-0.001, 0.001) then at rest), the
+//   move, the move test (zu_actor_testcol2d) and the facing. The state
+//   rules' other work (the animations, the turn and jump keys read) is not
+//   in the plain loop, which does less work for that. Both start from the
+//   same places at rest (untimed, before each side) and leave the same
+//   places, angles, ground normals, hit flags and velocities, to the bit
+//   (checked before timing, else the run fails). Target: within 1.2x
 //   (ratio_plain at most 1.2).
 //
 // BM_LiquidFrame: a liquid of 64 x 64 quads (subdivisions 32 x 32, 65 x 65
@@ -32,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "zu_actor.h"
@@ -69,7 +75,7 @@ void modulesonce()
 namespace playerbench {
 namespace {
 
-constexpr int32_t kLongFrame = 2000;
+constexpr int32_t kFrame = 20;
 constexpr float kFloorY = 30.0f;  // where the forge's actors stand (y grows down)
 constexpr float kSpeed = 0.01f;
 
@@ -118,6 +124,7 @@ struct Players {
             zu_actor_resetpos(a);
             a->colpos[1] = kFloorY;
             a->ang[1] = m->ang[1] = int32_t(i * 821) & 8191;
+            a->flag &= ~(uint32_t(ZU_ACTOR_FORCECOLLISION) | uint32_t(ZU_ACTOR_HIT));
             m->velocity[0] = m->velocity[1] = 0.0f;
             m->acceleration[0] = m->acceleration[1] = 0.0f;
             p->state = ZU_PLAYER_STANDARD;
@@ -141,44 +148,81 @@ Players& players()
     return p;
 }
 
-// The plain recurrence over the same accelerations (the world's, as the
-// standard state turns the forward speed by each actor's heading).
-struct PlainRunners : ZuBenchPlainInertia {
-    explicit PlainRunners(Players& p)
-    {
-        p.restart();
-        for (zu_tplayer* player : p.players) {
-            zu_player_managestandard(player);
-            const zu_tautomat* m = player->actor->automat;
-            ax.push_back(0.01f * m->acceleration[0]);
-            az.push_back(0.01f * m->acceleration[1]);
+// The players' frame of t milliseconds as a plain loop (see the top).
+void plainframe(Players& p, int32_t t)
+{
+    for (zu_tplayer* player : p.players) {
+        zu_tactor* a = player->actor;
+        zu_tautomat* m = a->automat;
+        a->pos[1] = a->colpos[1];
+        float x = 0.0f, z = m->speedwalk;
+        zu_actor_transformvector2d(a, &x, &z);
+        const float ax = 0.01f * x, az = 0.01f * z;
+        float vx = m->velocity[0], vz = m->velocity[1], dx = 0.0f, dz = 0.0f;
+        for (int32_t k = 0; k < t; ++k) {
+            vx = 99.0f * vx / 100.0f + ax;
+            dx += vx;
+            vz = 99.0f * vz / 100.0f + az;
+            dz += vz;
         }
-        vx.assign(ax.size(), 0.0f);
-        vz = dx = dz = vx;
+        m->velocity[0] = vx > -0.001f && vx < 0.001f ? 0.0f : vx;
+        m->velocity[1] = vz > -0.001f && vz < 0.001f ? 0.0f : vz;
+        const float tf = static_cast<float>(t);
+        dx += m->directspeed[0] * tf;
+        dz += m->directspeed[1] * tf;
+        zu_actor_move(a, dx, 0.0f, dz);
+        zu_actor_testcol2d(a, a->colid, m->colposition, m->colcylinder, m->colsphere);
+        m->ang[0] = m->ang[2] = 0;
+        for (int32_t i = 0; i < 3; ++i) a->ang[i] = m->ang[i];
     }
-};
+    benchmark::ClobberMemory();
+}
 
-void player_longframe(benchmark::State& state)
+// What both sides leave: each character's place, tested place, angles,
+// ground normal and hit flag, and its automaton's velocity, as bits.
+std::vector<uint32_t> outcome(const Players& p)
+{
+    std::vector<uint32_t> out;
+    auto bits = [&](float v) {
+        uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        out.push_back(u);
+    };
+    for (const zu_tplayer* player : p.players) {
+        const zu_tactor* a = player->actor;
+        for (int32_t i = 0; i < 3; ++i) {
+            bits(a->pos[i]);
+            bits(a->colpos[i]);
+            bits(a->groundnormal[i]);
+            out.push_back(uint32_t(a->ang[i]));
+        }
+        out.push_back(a->flag & ZU_ACTOR_HIT);
+        bits(a->automat->velocity[0]);
+        bits(a->automat->velocity[1]);
+    }
+    return out;
+}
+
+void player_frame(benchmark::State& state)
 {
     engine();
     Players& p = players();
-    static PlainRunners plain(p);
     p.restart();
-    p.step(kLongFrame);
-    plain.run(kLongFrame);
-    for (size_t i = 0; i < p.players.size(); ++i) {
-        const zu_tautomat* m = p.players[i]->actor->automat;
-        if (m->velocity[0] != plain.vx[i] || m->velocity[1] != plain.vz[i]) {
-            state.SkipWithError("the step and the plain recurrence leave different velocities");
-            return;
-        }
+    p.step(kFrame);
+    const std::vector<uint32_t> ours = outcome(p);
+    p.restart();
+    plainframe(p, kFrame);
+    if (outcome(p) != ours) {
+        std::fprintf(stderr, "player_frame: the plain frame leaves other places than the players'\n");
+        std::abort();
     }
-    zu_bench_compare_prepared(
-        state, "ratio_plain", [&] { p.restart(); }, [&] { p.step(kLongFrame); }, [] { plain.run(kLongFrame); });
+    zu_bench_compare_eachprepared(
+        state, "ratio_plain", [&] { p.restart(); }, [&] { p.step(kFrame); }, [&] { plainframe(p, kFrame); });
     state.counters["players"] = double(p.players.size());
-    state.counters["ms"] = kLongFrame;
+    state.counters["ms"] = kFrame;
+    state.counters["target_ratio_plain_max"] = 1.2;
 }
-BENCHMARK(player_longframe)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(player_frame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace playerbench
@@ -402,6 +446,7 @@ void BM_LiquidFrame(benchmark::State& state)
         state, "ratio_plain", [&] { vertices = frame(ours); }, [&] { benchmark::DoNotOptimize(frame(reference)); });
     state.counters["quads"] = double((kWidth - 1) * (kWidth - 1));
     state.counters["vertices"] = double(vertices);
+    state.counters["target_ratio_plain_max"] = 1.5;
 }
 BENCHMARK(BM_LiquidFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

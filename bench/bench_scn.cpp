@@ -13,15 +13,23 @@
 //     point, normal, face and corner blocks, unpacks each with
 //     zu_crunch_unpack into one scratch buffer and decodes its rows field by
 //     field into arrays made beforehand. Target: within 2x (ratio below 2).
-//   strips: zu_geom_new in build mode 3 (triangle strips) beside the plain
-//     builder of the tests (tests/common/zu_geommodel.h), which rescans the
-//     strip list for every triangle and every join; both give the same
-//     batches (compared in every iteration). Target: at least 10x (ratio
-//     below 0.1).
+//   strips: zu_geom_new in build mode 3 (triangle strips) beside a plain
+//     greedy strip builder of the same rules, as a user would write it
+//     (greedystrips below): the open face list's strips kept as a list of
+//     vertex lists, each triangle placed by one pass over them (a
+//     one-triangle strip it pairs with, else the first strip whose end it
+//     extends, else a strip of its own), then the joins of the strips that
+//     changed tried against the others, until none joins; the rest of the
+//     batch set as the tests' plain builder (tests/common/zu_geommodel.h)
+//     makes it. Both give the same batches (compared before timing, else
+//     the run fails, and in every iteration). Target: within 1.0x (ratio
+//     at most 1.0: the builder's index must not cost more than it saves).
 // The ratio is ours / reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -416,6 +424,175 @@ void loadbig(benchmark::State& state)
     state.counters["faces"] = double(f.faces);
 }
 
+// A plain greedy strip builder of the batch builder's strip rules (see the
+// top): the strips of the open face list as a list of vertex lists, each
+// marked when its ends changed since no two strips could join.
+namespace greedystrips {
+
+using geommodel::match;
+using geommodel::triangle;
+using geommodel::vertexlist;
+
+struct strip {
+    vertexlist v;
+    bool changed = false;
+};
+using striplist = std::vector<strip>;
+
+// Strip x's end joins strip y's start: x of even length ends with the two
+// vertices y begins with.
+bool joins(const strip& x, const strip& y, float weld)
+{
+    const size_t lx = x.v.size();
+    return lx % 2 == 0 && match(x.v[lx - 2], y.v[0], weld) && match(x.v[lx - 1], y.v[1], weld);
+}
+
+// Joins strips, first the first strip (in list order) whose end joins a
+// strip's start, to the first such strip, while one does; only pairs with a
+// changed strip can join. The joined strip takes the later one's place.
+void join(striplist& s, float weld)
+{
+    for (;;) {
+        size_t x = 0, y = 0;
+        bool found = false;
+        for (x = 0; x < s.size() && !found; ++x)
+            for (y = 0; y < s.size() && !found; ++y)
+                found = y != x && (s[x].changed || s[y].changed) && joins(s[x], s[y], weld);
+        if (!found) break;
+        --x, --y;
+        vertexlist joined(s[x].v.begin(), s[x].v.end() - 2);
+        s[y].v[0].flag = 1;
+        joined.insert(joined.end(), s[y].v.begin(), s[y].v.end());
+        s[y].v.swap(joined);
+        s[y].changed = true;
+        s.erase(s.begin() + std::ptrdiff_t(x));
+    }
+    for (strip& t : s) t.changed = false;
+}
+
+void place(striplist& s, const triangle& t, float weld)
+{
+    // 1. Pair with a one-triangle strip.
+    for (strip& c : s) {
+        if (c.v.size() != 3) continue;
+        for (int32_t rs = 0; rs < 3; ++rs)
+            for (int32_t rt = 0; rt < 3; ++rt) {
+                const zu_tgeomvertex s0 = c.v[size_t(rs) % 3], s1 = c.v[size_t(rs + 1) % 3],
+                                     s2 = c.v[size_t(rs + 2) % 3];
+                zu_tgeomvertex t0 = t.rotated(rt, 0), t1 = t.rotated(rt, 1), t2 = t.rotated(rt, 2);
+                if (!match(t1, s1, weld) || !match(t2, s0, weld)) continue;
+                t0.flag = 0;
+                t1.flag = t2.flag = 1;
+                zu_tgeomvertex last = s2;
+                last.flag = 1;
+                c.v = {t0, t1, t2, last};
+                c.changed = true;
+                join(s, weld);
+                return;
+            }
+    }
+    // 2. Extend a strip at its end (not the last strip of the list).
+    for (size_t j = 0; j + 1 < s.size(); ++j) {
+        strip& c = s[j];
+        const size_t l = c.v.size();
+        const zu_tgeomvertex& p1 = c.v[l - 1];
+        const zu_tgeomvertex& p2 = c.v[l - 2];
+        for (int32_t r = 0; r < 3; ++r) {
+            const zu_tgeomvertex t0 = t.rotated(r, 0), t1 = t.rotated(r, 1);
+            const bool fits =
+                l % 2 != 0 ? match(t0, p1, weld) && match(t1, p2, weld) : match(t0, p2, weld) && match(t1, p1, weld);
+            if (!fits) continue;
+            zu_tgeomvertex t2 = t.rotated(r, 2);
+            t2.flag = 1;
+            c.v.push_back(t2);
+            c.changed = true;
+            join(s, weld);
+            return;
+        }
+    }
+    // 3. A strip of its own.
+    strip c;
+    for (int32_t i = 0; i < 3; ++i) {
+        zu_tgeomvertex v = t.v[i];
+        v.flag = i == 0 ? 0 : 1;
+        c.v.push_back(v);
+    }
+    c.changed = true;
+    s.push_back(std::move(c));
+    join(s, weld);
+}
+
+// The face list's strips as the batch builder's flat list, then the list
+// closed as the tests' builder closes it.
+void closelist(zu_tgeommesh* mesh, geommodel::openlist& o, striplist& s)
+{
+    for (const strip& c : s) o.strips.insert(o.strips.end(), c.v.begin(), c.v.end());
+    s.clear();
+    geommodel::closelist(mesh, o);
+}
+
+void buildmesh(zu_tscn3d* scene, zu_tgeommesh* mesh, float weld)
+{
+    zu_tobj3d* o = mesh->obj3d;
+    geommodel::openlist l;
+    striplist strips;
+    const int32_t nbface = zu_obj3d_getnbface(o);
+    for (int32_t ch = 0; ch < 4; ++ch)
+        for (int32_t f = 0; f < nbface; ++f) {
+            if (zu_obj3d_getfacenbchannel(o, f) <= ch) continue;
+            mesh->nbtriangle += zu_obj3d_getnbpointface(o, f) - 2;
+            geommodel::facecolour c{};
+            zu_obj3d_getfacecolor(o, f, ch, &c.a, &c.r, &c.g, &c.b);
+            const int32_t render = zu_obj3d_getfacerender(o, f, ch);
+            const int32_t material = zu_obj3d_getfacematerial(o, f, ch);
+            if (!l.open || render != l.render || material != l.material || c.a != l.alpha) {
+                closelist(mesh, l, strips);
+                l.open = true;
+                l.render = render;
+                l.material = material;
+                l.material3d = zu_scn3d_getindexedmaterial3d(scene, material);
+                l.alpha = c.a;
+            }
+            const int32_t n = zu_obj3d_getnbpointface(o, f);
+            if (n < 3) continue;
+            auto vertex = [&](int32_t k) { return geommodel::cornervertex(o, f, ch, k, c, l.render, false); };
+            for (int32_t k = 2; k < n; ++k) {
+                const triangle t{{vertex(0), vertex(k - 1), vertex(k)}};
+                place(strips, t, weld);
+            }
+        }
+    closelist(mesh, l, strips);
+}
+
+// The batch set zu_geom_new builds in mode 3 (strips), with the renderer's
+// wireframe flag off.
+zu_tgeom* build(zu_tscn3d* scene)
+{
+    if (!scene || (zu_eng3d_getflag() & 0x2) != 0) return nullptr;
+    zu_tgeom* g = zu_geom_create(scene);
+    if (!g) return nullptr;
+    const float weld = zu_eng3d_getweldingsize();
+    for (int32_t i = 0; i < zu_scn3d_getnbobj3d(scene); ++i) {
+        zu_tobj3d* o = zu_scn3d_getindexedobj3d(scene, i);
+        if (!zu_obj3d_isstaticgeom(o) && !zu_obj3d_isdynamicgeom(o)) continue;
+        zu_tgeommesh* mesh = zu_geom_addmesh(g, o, i);
+        if (mesh) buildmesh(scene, mesh, weld);
+    }
+    for (int32_t m = 0; m < zu_geom_getnbmesh(g); ++m) {
+        zu_tgeommesh* mesh = zu_geom_getindexedmesh(g, m);
+        int32_t n = 0;
+        for (int32_t i = 0; i < zu_geom_meshgetnbfacelist(mesh); ++i) {
+            zu_tgeomfacelist* fl = zu_geom_meshgetindexedfacelist(mesh, i);
+            n += geommodel::primitives(fl->triangle) + geommodel::primitives(fl->fan) +
+                 geommodel::primitives(fl->strip);
+        }
+        mesh->nbface = n;
+    }
+    return g;
+}
+
+}  // namespace greedystrips
+
 void strips(benchmark::State& state)
 {
     zu_tscn3d* s = zu_forge_terrain();
@@ -435,10 +612,24 @@ void strips(benchmark::State& state)
     state.SetLabel("paired indexed_vs_plain");
     zu_bench_keepcmemory();
     const double cost = zu_bench_clockcost(zu_bench_threadseconds);
-    // One untimed run of each side first: both then work in memory the C
-    // heap already holds.
-    zu_geom_free(zu_geom_new(s, 3));
-    zu_geom_free(geommodel::build(s, 3));
+    // One untimed run of each side first, their batches compared (and with
+    // the tests' builder's): both then work in memory the C heap already
+    // holds.
+    {
+        zu_tgeom* ours = zu_geom_new(s, 3);
+        zu_tgeom* greedy = greedystrips::build(s);
+        zu_tgeom* tests = geommodel::build(s, 3);
+        const std::string d = ours && greedy ? geommodel::difference(ours, greedy) : "no batches";
+        const std::string e = greedy && tests ? geommodel::difference(greedy, tests) : "no batches";
+        zu_geom_free(ours);
+        zu_geom_free(greedy);
+        zu_geom_free(tests);
+        if (!d.empty() || !e.empty()) {
+            std::fprintf(stderr, "strips: the greedy builder's batches differ: from ours %s; from the tests' %s\n",
+                         d.c_str(), e.c_str());
+            std::abort();
+        }
+    }
     double wtotal = 0, rtotal = 0;
     bool same = true;
     int32_t vertices = 0;
@@ -446,7 +637,7 @@ void strips(benchmark::State& state)
         const double t0 = zu_bench_threadseconds();
         zu_tgeom* ours = zu_geom_new(s, 3);
         const double t1 = zu_bench_threadseconds();
-        zu_tgeom* plain = geommodel::build(s, 3);
+        zu_tgeom* plain = greedystrips::build(s);
         const double t2 = zu_bench_threadseconds();
         same = same && ours && geommodel::difference(ours, plain).empty();
         if (ours && zu_geom_getnbmesh(ours) > 0) {
@@ -468,6 +659,7 @@ void strips(benchmark::State& state)
     zu_field_free(options);
     state.counters["identical"] = same ? 1 : 0;
     state.counters["strip vertices"] = double(vertices);
+    state.counters["target_indexed_vs_plain_max"] = 1.0;
     state.counters["indexed_vs_plain"] = rtotal > 0 ? wtotal / rtotal : 0;
     if (!same) state.SkipWithError("the indexed and the plain builder disagree");
 }
@@ -476,4 +668,4 @@ void strips(benchmark::State& state)
 
 BENCHMARK(load)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadbig)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(strips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(strips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -1,7 +1,6 @@
 // What the level benchmarks share: the renderer (drawing nothing, or into
-// a back end of their own), the forge's arena without its code, the actors'
-// collision workload, and the plain inertia loop the
-// characters' steps are timed against.
+// a back end of their own), the forge's arena without its code and the
+// actors' collision workload.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -103,30 +102,3 @@ inline void zu_bench_installcollisionarena(zu_tbase* level, int32_t actors, std:
     }
 }
 
-// The plain per-millisecond inertia recurrence: for each pair of
-// accelerations (already scaled by 0.01), from rest, t times v := 99 v / 100
-// + a on both axes with the distance summed; a velocity inside (-0.001,
-// 0.001) is then at rest, as the steps leave it.
-struct ZuBenchPlainInertia {
-    std::vector<float> ax, az, vx, vz, dx, dz;
-
-    void run(int32_t t)
-    {
-        for (size_t i = 0; i < ax.size(); ++i) {
-            float x = 0.0f, z = 0.0f, sx = 0.0f, sz = 0.0f;
-            const float a = ax[i], b = az[i];
-            for (int32_t k = 0; k < t; ++k) {
-                x = 99.0f * x / 100.0f + a;
-                sx += x;
-                z = 99.0f * z / 100.0f + b;
-                sz += z;
-            }
-            vx[i] = x > -0.001f && x < 0.001f ? 0.0f : x;
-            vz[i] = z > -0.001f && z < 0.001f ? 0.0f : z;
-            dx[i] = sx, dz[i] = sz;
-        }
-        benchmark::DoNotOptimize(vx.data());
-        benchmark::DoNotOptimize(dz.data());
-        benchmark::ClobberMemory();
-    }
-};

@@ -125,6 +125,37 @@ void zu_bench_compare_prepared(benchmark::State& state, const char* counter, P p
     zu_bench_compare_clock(state, counter, zu_bench_threadseconds, prepare, work, reference);
 }
 
+// As zu_bench_compare_prepared, `prepare` run untimed before each side: for
+// a workload and a reference that change the same state (actors moved, a
+// generator drawn), so that each starts from the state `prepare` makes.
+template <class P, class W, class R>
+void zu_bench_compare_eachprepared(benchmark::State& state, const char* counter, P prepare, W work, R reference)
+{
+    zu_bench_keepcmemory();
+    state.SetLabel(std::string("paired ") + counter);
+    const double cost = zu_bench_clockcost(zu_bench_threadseconds);
+    prepare();
+    work();
+    prepare();
+    reference();
+    double wtotal = 0, rtotal = 0;
+    for (auto _ : state) {
+        prepare();
+        const double t0 = zu_bench_threadseconds();
+        work();
+        const double t1 = zu_bench_threadseconds();
+        prepare();
+        const double t2 = zu_bench_threadseconds();
+        reference();
+        const double t3 = zu_bench_threadseconds();
+        const double w = std::max(t1 - t0 - cost, 1e-9), r = std::max(t3 - t2 - cost, 1e-9);
+        wtotal += w;
+        rtotal += r;
+        state.SetIterationTime(w);
+    }
+    state.counters[counter] = rtotal > 0 ? wtotal / rtotal : 0;
+}
+
 // In wall time, for a workload run by several threads.
 template <class W, class R>
 void zu_bench_compare_wall(benchmark::State& state, const char* counter, W work, R reference)

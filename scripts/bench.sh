@@ -5,7 +5,7 @@
 # Google Benchmark output beside it, bench_<name>.json). ZU_JOBS limits the
 # build's parallel jobs; ZU_BENCH_FILTER (a regular expression) runs only the
 # programs whose names match. Arguments go to every benchmark program (for
-# example --benchmark_min_time=0.05). Then two roads timed as whole processes
+# example --benchmark_min_time=0.05). Then three roads timed as whole processes
 # (scripts/benchprocess.py, build/release/bench/processes.json; the filter
 # names them "process"). The machine's load is printed first:
 # on a shared machine the ratios are the figures to compare.
@@ -52,7 +52,8 @@ for program in "$out"/bench_*; do
 done
 python3 scripts/benchtable.py "$out" "$out/results.json"
 # Whole processes (scripts/benchprocess.py): the main program's start-up to its
-# first presented frame and the disc authored from nothing, 5 runs each; the
+# first presented frame, the disc authored from nothing and the build's rebuild
+# of the disc with nothing changed, 5 runs each; the
 # filter names them "process".
 if [ -z "${ZU_BENCH_FILTER:-}" ] || [[ process =~ $ZU_BENCH_FILTER ]]; then
   echo "running the whole-process timings" >&2

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Times two roads as whole processes, each run 5 times (minimum, median,
+"""Times three roads as whole processes, each run 5 times (minimum, median,
 maximum of the wall time), and writes them as JSON beside the benchmarks'
 results.
 
@@ -14,8 +14,14 @@ results.
              the build's order with the build's options (the list the build
              generates for bench_databuild, bench/generated/zu_benchdisc.h)
              into an empty disc folder and an empty work folder.
+  rebuild    the build's own rebuild of the disc with nothing changed:
+             `cmake --build BUILD --target zu_disc`, which asks the build
+             tool whether any authoring step, its programs or the data
+             they read changed. Run once untimed first; each timed run must
+             find no work to do (ninja's "no work to do"), else it fails.
 
-Usage: benchprocess.py BUILD OUT.json (BUILD: the release build's folder).
+Usage: benchprocess.py BUILD OUT.json [ROAD...] (BUILD: the release build's
+folder; the roads named, else all three).
 """
 import json
 import os
@@ -80,6 +86,23 @@ def disc(build, scratch, data):
     return time.perf_counter() - t0
 
 
+def rebuild(build):
+    t0 = time.perf_counter()
+    r = subprocess.run(["cmake", "--build", str(build), "--target", "zu_disc"], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT)
+    seconds = time.perf_counter() - t0
+    if r.returncode != 0:
+        raise RuntimeError(f"the disc's rebuild failed ({r.returncode}): {r.stdout.decode(errors='replace')[-400:]}")
+    if b"no work to do" not in r.stdout:
+        raise RuntimeError(f"the disc's rebuild found work to do: {r.stdout.decode(errors='replace')[-400:]}")
+    return seconds
+
+
+def rebuildfirst(build):
+    subprocess.run(["cmake", "--build", str(build), "--target", "zu_disc"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
 def main():
     build, out = Path(sys.argv[1]).resolve(), Path(sys.argv[2])
     data = Path(__file__).resolve().parent.parent / "data"
@@ -87,9 +110,17 @@ def main():
     status = 0
     with tempfile.TemporaryDirectory(prefix="zu_benchprocess_") as tmp:
         scratch = Path(tmp)
-        for name, what, road in (("start-up", "main program to its first presented frame", lambda: startup(build, scratch)),
-                                 ("disc", "the game's disc authored from nothing", lambda: disc(build, scratch, data))):
+        roads = (("start-up", "main program to its first presented frame", lambda: startup(build, scratch), None),
+                 ("disc", "the game's disc authored from nothing", lambda: disc(build, scratch, data), None),
+                 ("rebuild", "the build's rebuild of the disc target with nothing changed", lambda: rebuild(build),
+                  lambda: rebuildfirst(build)))
+        wanted = set(sys.argv[3:])
+        for name, what, road, first in roads:
+            if wanted and name not in wanted:
+                continue
             try:
+                if first:
+                    first()
                 times = [road() for _ in range(RUNS)]
                 rows.append({"road": name, "what": what, "runs": RUNS, "min_s": min(times),
                              "median_s": statistics.median(times), "max_s": max(times)})

@@ -12,7 +12,12 @@ with its reference timed side by side in each iteration (the label "paired
 apart, with the same arguments when it has them, else its only case (or the
 case named after a '@'). Rows of the second kind are marked: their two sides
 were not measured together, and their ratio moves with the machine's load
-between the two runs."""
+between the two runs.
+
+A row's target, where its benchmark sets one: a counter named
+"target_<counter>_max" (the counter at most that) or "target_<counter>_min"
+(at least that), checked against the row's own counter and shown beside the
+ratio with whether it is met."""
 import json
 import re
 import sys
@@ -30,6 +35,8 @@ WALL = ", wall time"
 PAIRS = {
     "mem": [("BM_zu_mem", "BM_glibc")],
 }
+
+TARGET = re.compile(r"^target_(.+)_(max|min)$")
 
 UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -77,6 +84,21 @@ def matchcase(refs, args, hint):
     return None
 
 
+def targets_of(b):
+    """The row's targets: [(counter, "<=" or ">=", bound, met)]; met is None
+    when the counter is missing."""
+    out = []
+    for key, bound in b.items():
+        m = TARGET.match(key)
+        if not m or not isinstance(bound, (int, float)):
+            continue
+        counter, kind = m.group(1), m.group(2)
+        value = b.get(counter)
+        met = None if not isinstance(value, (int, float)) else (value <= bound if kind == "max" else value >= bound)
+        out.append((counter, "<=" if kind == "max" else ">=", float(bound), met))
+    return out
+
+
 def rows_of(program, data):
     runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
     bybase = {}
@@ -108,9 +130,14 @@ def rows_of(program, data):
                     ratio = ours / ref if ref > 0 else None
         if "error_occurred" in b and b["error_occurred"]:
             ours, ref, ratio = None, None, None
-        rows.append({"benchmark": program, "case": b["name"], "ours_ns": ours, "reference_ns": ref,
-                     "ratio": ratio, "paired": paired if ratio is not None else None,
-                     "wall": bool(ratio is not None and paired and wall), "error": b.get("error_message")})
+        row = {"benchmark": program, "case": b["name"], "ours_ns": ours, "reference_ns": ref,
+               "ratio": ratio, "paired": paired if ratio is not None else None,
+               "wall": bool(ratio is not None and paired and wall), "error": b.get("error_message")}
+        targets = targets_of(b)
+        if targets:
+            row["targets"] = [{"counter": c, "bound": f"{k} {v:g}", "value": b.get(c), "met": met}
+                              for c, k, v, met in targets]
+        rows.append(row)
     return rows
 
 
@@ -130,7 +157,7 @@ def main():
     out.write_text(json.dumps({"context": "ratio = ours / reference; paired: both sides timed in each iteration",
                                "rows": rows}, indent=1))
     w = max([len(r["case"]) for r in rows] + [4])
-    print(f"{'benchmark':<12} {'case':<{w}} {'ours':>10} {'reference':>10} {'ratio':>8}")
+    print(f"{'benchmark':<12} {'case':<{w}} {'ours':>10} {'reference':>10} {'ratio':>8}  target")
     apart = walls = 0
     for r in rows:
         ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}" + ("" if r.get("paired") else " *")
@@ -138,7 +165,9 @@ def main():
         apart += r.get("paired") is False
         walls += bool(r.get("wall"))
         case = r["case"] + (f"  ({r['error']})" if r.get("error") else "")
-        print(f"{r['benchmark']:<12} {case:<{w}} {fmt(r['ours_ns']):>10} {fmt(r['reference_ns']):>10} {ratio:>8}")
+        target = "; ".join(f"{t['counter']} {t['bound']}: " + ("-" if t["met"] is None else "met" if t["met"] else "MISSED")
+                           for t in r.get("targets", []))
+        print(f"{r['benchmark']:<12} {case:<{w}} {fmt(r['ours_ns']):>10} {fmt(r['reference_ns']):>10} {ratio:>8}  {target}")
     if walls:
         print(f"w {walls} row{'' if walls == 1 else 's'}: timed in wall time (the work runs on several threads)")
     if apart:
