@@ -63,10 +63,11 @@ void QVBenchSaveFill(QVProfileManager* m)
         p.m_iAvatar = slot;
         p.SetIsUsed(1);
         for (int s = 0; s < kQVCustomSessions; ++s) {
-            QVCustomSession session;
+            QVCustomSession session;  // its unused id slots are saved too
+        std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
             session.Init(s);
             session.SetTitle("A custom session of fifty exercises, the longest the editor makes");
-            for (int k = 0; k < 50; ++k) session.m_aExerciseIds[session.m_iExerciseCount++] = 1 + (k * 7 + s) % 144;
+            for (int k = 0; k < 50; ++k) session.m_aExercises[session.m_iExerciseCount++] = 1 + (k * 7 + s) % 144;
             p.InsertCustomSession(session);
         }
         for (int w = 0; w < kQVHistorySize; ++w) {

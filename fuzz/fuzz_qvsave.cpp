@@ -4,6 +4,7 @@
 // file: the three records must come back as the first load left them. The
 // planner's pools are sized by the advised sets of the disc the build
 // authors (ZU_DISC_DIR).
+#include <cstring>
 #include <vector>
 
 #include "QVGame.h"
@@ -69,10 +70,11 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         p.m_iAvatar = 2 - slot;
         p.m_iAge = uint8_t(28 + 20 * slot);
         p.SetIsUsed(1);
-        QVCustomSession session;
+        QVCustomSession session;  // its unused id slots are saved too
+        std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
         session.Init(0);
         session.SetTitle("Seed");
-        for (int id : {3, 4, 5}) session.m_aExerciseIds[session.m_iExerciseCount++] = id;
+        for (int id : {3, 4, 5}) session.m_aExercises[session.m_iExerciseCount++] = id;
         p.InsertCustomSession(session);
         for (int w = 0; w < 3 + slot; ++w) {
             QVHistoryElement e;

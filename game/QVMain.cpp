@@ -31,6 +31,7 @@
 #include "host/host_os.h"
 #include "host/host_video.h"
 #include "QVArena.h"
+#include "QVGame.h"
 #include "QVPicture.h"
 #include "QVProfileManager.h"
 #include "QVViews.h"
@@ -213,6 +214,8 @@ void run()
 
 int main(int argc, char** argv)
 {
+    // The game's row joins the module table (the floors' resets).
+    QVGame_link();
     std::vector<std::string> rest;
     {
         const std::vector<std::string> args = flashUnderWork(argc, argv);

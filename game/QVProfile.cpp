@@ -70,6 +70,10 @@ QVProfile::QVProfile()
       m_aPlannedSets{},
       m_aPlannedTypes{}
 {
+    // A session's unused id slots are saved too: they start at 0 wherever
+    // the profile lives.
+    for (QVCustomSession& session : m_aCustomSessions)
+        std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
 }
 
 void QVProfile::Init()
@@ -215,7 +219,7 @@ int QVProfile::ReInitIndexedSession(int i)
     return 1;
 }
 
-int QVProfile::IndexedCustomSessionCreateSequence(int i, zu_xarraytemplate<QVExercise*>* exercises)
+int QVProfile::IndexedCustomSessionCreateSequence(int i, QVExerciseList* exercises)
 {
     if (!QVProfileSessionIndex(i)) return 0;
     m_aCustomSessions[i].CreateSequence(exercises);

@@ -27,14 +27,13 @@
 #include "QVAdvisedExercise.h"
 #include "QVCookieManager.h"
 #include "QVIntSet.h"
-#include "QVSession.h"
+#include "QVCustomSession.h"
 #include "WGAlloc.h"
 #include "WGDate.h"
 #include "WGLocales.h"
 #include "zu_xarray.h"
 
 class QVTrainee;
-class QVExercise;
 
 // Record sizes (every field of the record has a fixed size and place; the
 // offsets are QVSaveData.h's).
@@ -44,9 +43,7 @@ constexpr int32_t kQVCustomSessions = 10;
 constexpr int32_t kQVHistorySize = 200;
 constexpr int32_t kQVPlannedSets = 4;
 constexpr int32_t kQVPlanningCycle = 4;
-constexpr int32_t kQVAdvisedTypeCount = 11;   // advised types 0 to 10
-constexpr int32_t kQVLevelCount = 3;
-constexpr int32_t kQVSetPools = kQVAdvisedTypeCount * kQVLevelCount;
+constexpr int32_t kQVSetPools = kQVAdvisedTypeCount * kQVAdvisedLevelCount;
 constexpr int32_t kQVMuscleTypes = 9;         // advised types 2 to 10 in the type pool
 constexpr int32_t kQVResultClasses = 5;
 constexpr int32_t kQVCameraPositions = 9;
@@ -111,7 +108,7 @@ public:
     int GetCustomSessionCount() const { return m_iCustomSessionCount; }
     int SetIndexedSessionTitle(const char* title, int i);
     int ReInitIndexedSession(int i);
-    int IndexedCustomSessionCreateSequence(int i, zu_xarraytemplate<QVExercise*>* exercises);
+    int IndexedCustomSessionCreateSequence(int i, QVExerciseList* exercises);
     int DeleteIndexedCustomSession(int i);
 
     // History (QVProfile_History.cpp).

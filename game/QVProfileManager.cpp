@@ -39,8 +39,8 @@ void QVProfileManagerRefillPools(QVProfile& profile)
     }
     QVAdvisedExercise* sets = zu_singleton<QVAdvisedExercise>::getinstance();
     for (int type = 0; type < kQVAdvisedTypeCount; ++type)
-        for (int level = 0; level < kQVLevelCount; ++level) {
-            QVIntSet& pool = profile.m_aSetPools[type * kQVLevelCount + level];
+        for (int level = 0; level < kQVAdvisedLevelCount; ++level) {
+            QVIntSet& pool = profile.m_aSetPools[type * kQVAdvisedLevelCount + level];
             const int count = sets->Count(eAdvisedType(type), eLevel(level));
             if (pool.GetSize() == count) continue;
             pool.SetSize(count);

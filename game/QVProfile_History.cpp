@@ -2,6 +2,7 @@
 #include "QVProfile.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "zu_singleton.h"
 
@@ -168,10 +169,10 @@ int QVProfile::DrawSet(int type, int level, AdvisedExercise* out)
     // The level itself, else the nearest one of the type with sets (the
     // lower first).
     int chosen = -1;
-    for (int distance = 0; distance < kQVLevelCount && chosen < 0; ++distance) {
+    for (int distance = 0; distance < kQVAdvisedLevelCount && chosen < 0; ++distance) {
         for (int side : {-1, 1}) {
             const int l = level + side * distance;
-            if (l >= 0 && l < kQVLevelCount && sets->Count(eAdvisedType(type), eLevel(l)) > 0) {
+            if (l >= 0 && l < kQVAdvisedLevelCount && sets->Count(eAdvisedType(type), eLevel(l)) > 0) {
                 chosen = l;
                 break;
             }
@@ -180,7 +181,7 @@ int QVProfile::DrawSet(int type, int level, AdvisedExercise* out)
     *out = AdvisedExercise();
     if (chosen < 0) return 0;
     const int count = sets->Count(eAdvisedType(type), eLevel(chosen));
-    QVIntSet& pool = m_aSetPools[type * kQVLevelCount + chosen];
+    QVIntSet& pool = m_aSetPools[type * kQVAdvisedLevelCount + chosen];
     // A pool sized unlike the sets it indexes is made anew.
     if (pool.GetSize() != count) pool.SetSize(count);
     if (pool.IsEmpty()) pool.Fill();
@@ -241,8 +242,8 @@ void QVProfile::InitPlanning()
     m_oTypePool.Fill();
     QVAdvisedExercise* sets = zu_singleton<QVAdvisedExercise>::getinstance();
     for (int type = 0; type < kQVAdvisedTypeCount; ++type)
-        for (int level = 0; level < kQVLevelCount; ++level) {
-            QVIntSet& pool = m_aSetPools[type * kQVLevelCount + level];
+        for (int level = 0; level < kQVAdvisedLevelCount; ++level) {
+            QVIntSet& pool = m_aSetPools[type * kQVAdvisedLevelCount + level];
             pool.SetSize(sets->Count(eAdvisedType(type), eLevel(level)));
             pool.Fill();
         }

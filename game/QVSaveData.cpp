@@ -1,6 +1,7 @@
 #include "QVSaveData.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "zu_driver.h"
 
@@ -61,8 +62,8 @@ struct QVSaveDataWriter {
     {
         i32(s.m_iID);
         i32(s.m_iExerciseCount);
-        bytes(s.m_szTitle, kQVSessionTitleSize);
-        for (int32_t id : s.m_aExerciseIds) i32(id);
+        bytes(s.m_szTitle, kQVCustomSessionTitleSize);
+        for (int32_t id : s.m_aExercises) i32(id);
     }
     void element(const QVHistoryElement& e)
     {
@@ -77,9 +78,9 @@ struct QVSaveDataWriter {
     }
     void advised(const AdvisedExercise& a)
     {
-        u8(a.m_iNumber);
+        u8(a.m_uNumber);
         pad(3);
-        for (int32_t id : a.m_aExercises) i32(id);
+        for (int32_t id : a.m_aExerciseIds) i32(id);
     }
 };
 
@@ -166,13 +167,13 @@ struct QVSaveDataReader {
     {
         const int32_t id = i32();
         const int32_t count = i32();
-        char title[kQVSessionTitleSize];
+        char title[kQVCustomSessionTitleSize];
         std::memcpy(title, p, sizeof title);
-        skip(kQVSessionTitleSize);
-        int32_t ids[kQVSessionMaxExercises];
-        bool ok = id >= -1 && count >= 0 && count <= kQVSessionMaxExercises &&
+        skip(kQVCustomSessionTitleSize);
+        int32_t ids[kQVCustomSessionMaxExercises];
+        bool ok = id >= -1 && count >= 0 && count <= kQVCustomSessionMaxExercises &&
                   std::memchr(title, 0, sizeof title) != nullptr;
-        for (int32_t k = 0; k < kQVSessionMaxExercises; ++k) {
+        for (int32_t k = 0; k < kQVCustomSessionMaxExercises; ++k) {
             ids[k] = i32();
             if (k < count && (ids[k] < 1 || ids[k] > kQVSaveDataMaxId)) ok = false;
         }
@@ -180,7 +181,7 @@ struct QVSaveDataReader {
         s.m_iID = id;
         s.m_iExerciseCount = count;
         std::memcpy(s.m_szTitle, title, sizeof title);
-        std::memcpy(s.m_aExerciseIds, ids, sizeof ids);
+        std::memcpy(s.m_aExercises, ids, sizeof ids);
     }
     void element(QVHistoryElement& e, bool inRing)
     {
@@ -207,9 +208,9 @@ struct QVSaveDataReader {
     }
     void advised(AdvisedExercise& a)
     {
-        a.m_iNumber = uint8_t(u8());
+        a.m_uNumber = uint8_t(u8());
         skip(3);
-        for (int32_t& id : a.m_aExercises) {
+        for (int32_t& id : a.m_aExerciseIds) {
             id = i32();
             check(id >= 0 && id <= kQVSaveDataMaxId, "planned set exercise ids");
         }

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "WGUtils.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_kosline.h"
+#include "zu_str.h"
 
 namespace {
 
@@ -58,7 +61,20 @@ int32_t boundCount(zu_tfield* field, const char* prefix, int32_t claimed)
     return count;
 }
 
+std::string wgDataFoldedName(const char* name)
+{
+    std::string s(name);
+    for (char& c : s) c = zu_str_foldname(c);
+    return s;
+}
+
 }  // namespace
+
+// The tree's key names, folded, each to its first key; built on first use.
+struct WGFieldIndex {
+    bool built = false;
+    std::unordered_map<std::string, int32_t> first;
+};
 
 WGData::~WGData() = default;
 
@@ -76,6 +92,7 @@ WGData* WGData::GetData(const char* name)
     WGFieldData* data = new WGFieldData();
     data->m_pField = tree;
     data->m_bOwnsField = 1;
+    data->ResetIndex();
     return data;
 }
 
@@ -87,6 +104,37 @@ WGFieldData::~WGFieldData()
     m_pChild = nullptr;
     if (m_bOwnsField && m_pField) zu_field_free(m_pField);
     m_pField = nullptr;
+    if (m_bOwnsField) delete m_pIndex;
+    m_pIndex = nullptr;
+}
+
+void WGFieldData::ResetIndex()
+{
+    if (m_bOwnsField) delete m_pIndex;
+    m_pIndex = new WGFieldIndex();
+}
+
+int32_t WGFieldData::FindKey(const char* key)
+{
+    if (!m_pField || !key) return -1;
+    if (!m_pIndex) {
+        // A view given its tree by hand: the field layer's own lookup.
+        const int32_t n = zu_field_getnbkey(m_pField);
+        for (int32_t i = 0; i < n; ++i) {
+            const char* name = zu_field_getindexedkeyname(m_pField, i);
+            if (name && zu_str_cmpcase(name, key) == 0) return i;
+        }
+        return -1;
+    }
+    if (!m_pIndex->built) {
+        const int32_t n = zu_field_getnbkey(m_pField);
+        m_pIndex->first.reserve(size_t(n > 0 ? n : 0));
+        for (int32_t i = 0; i < n; ++i)
+            if (const char* name = zu_field_getindexedkeyname(m_pField, i)) m_pIndex->first.emplace(wgDataFoldedName(name), i);
+        m_pIndex->built = true;
+    }
+    const auto it = m_pIndex->first.find(wgDataFoldedName(key));
+    return it == m_pIndex->first.end() ? -1 : it->second;
 }
 
 int32_t WGFieldData::Load(const char* file)
@@ -94,6 +142,7 @@ int32_t WGFieldData::Load(const char* file)
     if (m_bOwnsField && m_pField) zu_field_free(m_pField);
     delete m_pChild;
     m_pChild = nullptr;
+    ResetIndex();  // a child view's shared table stays its owner's
     m_bOwnsField = 1;
     m_pField = nullptr;
     char name[kWGNameSize];
@@ -122,14 +171,16 @@ int32_t WGFieldData::GetIntAttribute(const char* name, int32_t element)
 {
     char key[kWGNameSize];
     if (!m_pField || !BuildKey(name, key)) return 0;
-    return zu_field_getnamedkeyint(m_pField, key, element);
+    const int32_t at = FindKey(key);
+    return at < 0 ? 0 : zu_field_getindexedkeyint(m_pField, at, element);
 }
 
 float WGFieldData::GetFloatAttribute(const char* name, int32_t element)
 {
     char key[kWGNameSize];
     if (!m_pField || !BuildKey(name, key)) return 0.0f;
-    return zu_field_getnamedkeyfloat(m_pField, key, element);
+    const int32_t at = FindKey(key);
+    return at < 0 ? 0.0f : zu_field_getindexedkeyfloat(m_pField, at, element);
 }
 
 int32_t WGFieldData::GetBoolAttribute(const char* name, int32_t element)
@@ -143,7 +194,8 @@ void WGFieldData::GetStringAttribute(const char* name, char* out, int32_t elemen
     out[0] = 0;
     char key[kWGNameSize];
     if (!m_pField || !BuildKey(name, key)) return;
-    const char* value = zu_field_getnamedkeyvalue(m_pField, key);
+    const int32_t at = FindKey(key);
+    const char* value = at < 0 ? nullptr : zu_field_getindexedkeyvalue(m_pField, at);
     if (!value) return;
     if (zu_kos_getfield(out, value, element < 0 ? 0 : element) < 0) out[0] = 0;
 }
@@ -167,6 +219,7 @@ WGData* WGFieldData::FirstChildElement(const char* name)
     m_pChild = new WGFieldData();
     m_pChild->m_pField = m_pField;
     m_pChild->m_bOwnsField = 0;
+    m_pChild->m_pIndex = m_pIndex;
     m_pChild->m_iIndex = 0;
     m_pChild->m_iCount = count;
     m_pChild->m_sPrefix.copy(prefix);

@@ -18,6 +18,12 @@
 // The number of elements a view walks is the count key's value, bounded by
 // the elements the file really holds: a count larger than the keys present
 // stops at the last element with a key of its own.
+//
+// An attribute is found through a table of the tree's key names (folded to
+// lower case, each name's first key), made by the view that owns the tree on
+// the first lookup of any of its views and shared by them: a catalogue of a
+// few thousand keys reads each attribute in constant time instead of a walk
+// of the keys. It answers the key the field layer's first-match lookup would.
 #pragma once
 #include <cstdint>
 
@@ -25,6 +31,7 @@
 #include "zu_string.h"
 
 struct zu_tfield;
+struct WGFieldIndex;
 
 class WGData : public WGAlloc {
 public:
@@ -67,4 +74,10 @@ public:
     int32_t m_iIndex;           // current element among its siblings
     int32_t m_iCount;           // number of sibling elements
     zu_string m_sPrefix;        // key prefix of the element set; empty at the root
+    WGFieldIndex* m_pIndex = nullptr;  // the tree's name table, owned with the tree; null: plain lookups
+
+    // The index of the key of that name in the tree, or -1.
+    int32_t FindKey(const char* key);
+    // A new name table for the tree this view owns (the previous one freed).
+    void ResetIndex();
 };

@@ -413,3 +413,38 @@ TEST_F(WGDataTest, GameDiscFontsAndScreens)
 }
 
 }  // namespace
+
+namespace {
+
+// The view's name table answers what the field layer's first-match lookup
+// answers: the first of two keys whose names differ only in case, a name
+// found in any case, nothing for a missing one; and a large file's elements
+// each read their own keys.
+TEST_F(WGDataTest, LookupTableKeepsFirstMatch)
+{
+    zu_test_keys keys = {{"Title", "first"}, {"TITLE", "second"}, {"ChildCountItem", "300"}};
+    for (int32_t i = 0; i < 300; ++i) {
+        keys.push_back({"Item" + std::to_string(i) + "value", std::to_string(i * 3)});
+        keys.push_back({"Item" + std::to_string(i) + "Name", "item" + std::to_string(i)});
+    }
+    zu_test_writekeyfile("test/large.cfgb", keys);
+    WGData* root = WGData::GetData("test/large");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(text(root, "title"), "first");
+    EXPECT_EQ(text(root, "Missing"), "");
+    EXPECT_EQ(root->GetIntAttribute("CHILDCOUNTITEM", -1), 300);
+    int32_t n = 0;
+    for (WGData* e = root->FirstChildElement("item"); e; e = e->NextSiblingElement(), ++n) {
+        EXPECT_EQ(e->GetIntAttribute("VALUE", -1), n * 3);
+        EXPECT_EQ(text(e, "name"), "item" + std::to_string(n));
+    }
+    EXPECT_EQ(n, 300);
+    // A view loaded by name reads the same.
+    auto* loaded = new WGFieldData();
+    loaded->Load("test/large.cfgb");
+    EXPECT_EQ(text(loaded, "TiTle"), "first");
+    delete loaded;
+    delete root;
+}
+
+}  // namespace

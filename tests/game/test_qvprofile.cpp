@@ -22,7 +22,8 @@ TEST_F(QVProfileTest, LevelAndGoalFromTheBody)
         const char* what;
     } rows[] = {
         {170, 65, 2, 25, 2, 1, "index 22.49: index and age count for level 2, sports for 0"},
-        {160, 80, 5, 25, 1, 0, "index 31.25: goal 0 whatever the level"},
+        {160, 80, 5, 25, 2, 0, "index 31.25 at level 2: goal 0 whatever the level"},
+        {160, 80, 3, 25, 1, 0, "index 31.25 at level 1: goal 0"},
         {160, 80, 0, 70, 0, 0, "index 31.25 at level 0: still goal 0"},
         {200, 100, 2, 25, 2, 1, "index exactly 25.0 counts for level 2"},
         {200, 120, 2, 25, 1, 0, "index exactly 30.0 counts for level 1 (above 25: level 1 gives goal 0)"},
@@ -166,14 +167,14 @@ TEST_F(QVProfileTest, CustomSessions)
         s.Init(i);
         s.SetTitle(titles[i]);
         s.m_iExerciseCount = 1;
-        s.m_aExerciseIds[0] = 10 + i;
+        s.m_aExercises[0] = 10 + i;
         EXPECT_EQ(p.InsertCustomSession(s), i);
     }
     EXPECT_EQ(p.DeleteIndexedCustomSession(0), 1);
     EXPECT_EQ(p.GetCustomSessionCount(), 2);
     EXPECT_STREQ(p.GetIndexedCustomSession(0)->GetTitle(), "Chest");
     EXPECT_EQ(p.GetIndexedCustomSession(0)->GetID(), 1);
-    EXPECT_EQ(p.GetIndexedCustomSession(0)->m_aExerciseIds[0], 11);
+    EXPECT_EQ(p.GetIndexedCustomSession(0)->m_aExercises[0], 11);
     EXPECT_STREQ(p.GetIndexedCustomSession(1)->GetTitle(), "Legs");
     EXPECT_EQ(p.GetIndexedCustomSession(1)->GetID(), 2);
     for (int i = 2; i < 10; ++i) {
@@ -320,7 +321,7 @@ TEST_F(QVProfileTest, PlanningOverTheCalendar)
     for (int i = 0; i < 4; ++i) {
         EXPECT_GE(p.GetNextAdvExType(i), 2) << i;
         EXPECT_LE(p.GetNextAdvExType(i), 10) << i;
-        EXPECT_NE(p.GetNextAdviseEx(i)->m_aExercises[0], 0) << i;
+        EXPECT_NE(p.GetNextAdviseEx(i)->m_aExerciseIds[0], 0) << i;
     }
     EXPECT_EQ(p.GetNextAdviseEx(4), nullptr);
 
@@ -397,16 +398,16 @@ TEST_F(QVProfileTest, PoolsRotateBeforeRepeating)
         EXPECT_EQ(p.GetNextAdvExType(i), 0);
         bool fromOther = false;
         for (int k = 0; k < sets->Count(eAdvisedType(0), eLevel(other)); ++k)
-            fromOther = fromOther || std::memcmp(p.GetNextAdviseEx(i)->m_aExercises,
-                                                 sets->GetAdvExercise(eAdvisedType(0), eLevel(other), k)->m_aExercises,
-                                                 sizeof p.GetNextAdviseEx(i)->m_aExercises) == 0;
+            fromOther = fromOther || std::memcmp(p.GetNextAdviseEx(i)->m_aExerciseIds,
+                                                 sets->GetAdvExercise(eAdvisedType(0), eLevel(other), k)->m_aExerciseIds,
+                                                 sizeof p.GetNextAdviseEx(i)->m_aExerciseIds) == 0;
         EXPECT_TRUE(fromOther) << i;
     }
     for (int l = 0; l < 3; ++l) sets->m_aCounts[0][l] = 0;
     p.SelectPlannedSession();
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(p.GetNextAdviseEx(i)->m_iNumber, 0);
-        EXPECT_EQ(p.GetNextAdviseEx(i)->m_aExercises[0], 0);
+        EXPECT_EQ(p.GetNextAdviseEx(i)->m_uNumber, 0);
+        EXPECT_EQ(p.GetNextAdviseEx(i)->m_aExerciseIds[0], 0);
     }
 }
 

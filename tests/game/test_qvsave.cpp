@@ -21,6 +21,17 @@ constexpr size_t kQVSaveTestFrame = ZU_FILE_SAVEHEADER;  // the content's place 
 
 class QVSaveTest : public QVProfileRig {
 protected:
+    // Equal records; the first difference is printed.
+    static bool SameRecord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i]) {
+                ADD_FAILURE() << "records differ at byte " << i << ": " << int(a[i]) << " and " << int(b[i]);
+                return false;
+            }
+        return a.size() == b.size();
+    }
+
     static QVProfileManager* Manager() { return QVProfileManager::getinstance(); }
 
     // A fresh manager, as the next run of the game makes it.
@@ -52,9 +63,10 @@ protected:
         p.SetIsUsed(1);
         for (int s = 0; s < 2 + seed % 3; ++s) {
             QVCustomSession session;
+            std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
             session.Init(s);
             session.SetTitle(("Session " + std::to_string(s)).c_str());
-            for (int k = 0; k < 3 + s; ++k) session.m_aExerciseIds[session.m_iExerciseCount++] = 10 + k + s;
+            for (int k = 0; k < 3 + s; ++k) session.m_aExercises[session.m_iExerciseCount++] = 10 + k + s;
             p.InsertCustomSession(session);
         }
         for (int w = 0; w < 5 + seed; ++w) {
@@ -151,8 +163,8 @@ TEST_F(QVSaveTest, TheRecordsLieAtTheirOffsetsInTheFrame)
     EXPECT_EQ(Be32(file, r + 15704 + 32 * 16 + 4), uint32_t(pool32.GetSize()));
     EXPECT_EQ(Be32(file, r + 15704 + 32 * 16 + 12), pool32.m_uMask);
     const AdvisedExercise& set3 = p.m_aPlannedSets[3];
-    EXPECT_EQ(file[r + 16232 + 3 * 20], set3.m_iNumber);
-    EXPECT_EQ(Be32(file, r + 16232 + 3 * 20 + 4 + 3 * 4), uint32_t(set3.m_aExercises[3]));
+    EXPECT_EQ(file[r + 16232 + 3 * 20], set3.m_uNumber);
+    EXPECT_EQ(Be32(file, r + 16232 + 3 * 20 + 4 + 3 * 4), uint32_t(set3.m_aExerciseIds[3]));
     EXPECT_EQ(Be32(file, r + 16312 + 3 * 4), uint32_t(p.m_aPlannedTypes[3]));
     // Slot 2 follows, free; the content ends there.
     EXPECT_EQ(Be32(file, kQVSaveTestFrame + 2 * 16328), 0u);
@@ -365,7 +377,7 @@ TEST_F(QVSaveTest, CraftedRecordsResetOnlyTheirSlot)
         const size_t before = host::debugLines().size();
         QVProfileManager* next = NextRun();
         EXPECT_EQ(next->LoadProfiles(), 1);
-        EXPECT_EQ(Record(next->m_aProfiles[1]), reset);
+        EXPECT_TRUE(SameRecord(Record(next->m_aProfiles[1]), reset));
         EXPECT_EQ(Record(next->m_aProfiles[0]), std::vector<uint8_t>(good.begin(), good.begin() + 16328));
         EXPECT_EQ(Record(next->m_aProfiles[2]), std::vector<uint8_t>(good.begin() + 2 * 16328, good.end()));
         const std::vector<std::string> lines = host::debugLines();
@@ -427,16 +439,17 @@ TEST_F(QVSaveTest, ModelOfAPlayersRoad)
     // The day's planned sets make the session.
     zu_xarraytemplate<int32_t> ids;
     for (int i = 0; i < 4; ++i)
-        for (int32_t id : p->GetNextAdviseEx(i)->m_aExercises) ids.add(id);
+        for (int32_t id : p->GetNextAdviseEx(i)->m_aExerciseIds) ids.add(id);
     QVSessionManager* sessions = zu_singleton<QVSessionManager>::getinstance();
     ASSERT_EQ(sessions->CreateSessionFromExercisesList(&ids), 1);
     ASSERT_GT(sessions->GetSequenceCount(), 2);
     const QVExercise* first = sessions->GetSequenceByIndex(2)->GetFirstExercise();
     ASSERT_NE(first, nullptr);
     QVCustomSession custom;
+    std::memset(custom.m_aExercises, 0, sizeof custom.m_aExercises);
     custom.Init(p->GetCustomSessionCount());
     custom.SetTitle("Planned");
-    for (int32_t i = 0; i < ids.getnbcell(); ++i) custom.m_aExerciseIds[custom.m_iExerciseCount++] = *ids[i];
+    for (int32_t i = 0; i < ids.getnbcell(); ++i) custom.m_aExercises[custom.m_iExerciseCount++] = *ids[i];
     EXPECT_EQ(p->InsertCustomSession(custom), 0);
 
     cookies->SetPropertyBool("FollowRecom", 1);

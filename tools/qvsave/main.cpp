@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <cstring>
 #include <vector>
 
 #include "QVGame.h"
@@ -70,10 +71,11 @@ void makePlayer(QVProfile& p, const char* name, int sex, int avatar, int age, in
     p.m_iGoal = QVProfile::CalculateGoal(height, weight, sports, age);
     p.SetLanguage(LANGUAGE_EN);
     p.SetIsUsed(1);
-    QVCustomSession session;
+    QVCustomSession session;  // its unused id slots are saved too
+    std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
     session.Init(p.GetCustomSessionCount());
     session.SetTitle("Morning");
-    for (int id : {12, 13, 40, 41, 42}) session.m_aExerciseIds[session.m_iExerciseCount++] = id;
+    for (int id : {12, 13, 40, 41, 42}) session.m_aExercises[session.m_iExerciseCount++] = id;
     p.InsertCustomSession(session);
     for (int i = 0; i < workouts; ++i) {
         QVHistoryElement element;
@@ -111,7 +113,7 @@ void dumpProfile(int slot, const QVProfile& p)
     for (int i = 0; i < p.m_iCustomSessionCount && i < kQVCustomSessions; ++i) {
         const QVCustomSession& s = p.m_aCustomSessions[i];
         std::printf("    %d: id %d, \"%s\", %d exercises:", i, s.m_iID, s.m_szTitle, s.m_iExerciseCount);
-        for (int k = 0; k < s.m_iExerciseCount; ++k) std::printf(" %d", s.m_aExerciseIds[k]);
+        for (int k = 0; k < s.m_iExerciseCount; ++k) std::printf(" %d", s.m_aExercises[k]);
         std::printf("\n");
     }
     std::printf("  history: start %d, count %d\n", p.m_iHistoryStart, p.m_iHistoryCount);
@@ -126,8 +128,8 @@ void dumpProfile(int slot, const QVProfile& p)
     std::printf("  planned sets:");
     for (int i = 0; i < kQVPlannedSets; ++i) {
         const AdvisedExercise& a = p.m_aPlannedSets[i];
-        std::printf(" [type %d, set %d: %d %d %d %d]", p.m_aPlannedTypes[i], a.m_iNumber, a.m_aExercises[0],
-                    a.m_aExercises[1], a.m_aExercises[2], a.m_aExercises[3]);
+        std::printf(" [type %d, set %d: %d %d %d %d]", p.m_aPlannedTypes[i], a.m_uNumber, a.m_aExerciseIds[0],
+                    a.m_aExerciseIds[1], a.m_aExerciseIds[2], a.m_aExerciseIds[3]);
     }
     std::printf("\n");
 }

@@ -1,0 +1,41 @@
+#include "QVGame.h"
+
+#include "QVAdvisedExercise.h"
+#include "QVCookieManager.h"
+#include "QVExerciseManager.h"
+#include "QVProfile.h"
+#include "QVProfileManager.h"
+#include "QVSessionManager.h"
+#include "QVStateFactory.h"
+#include "QVTrainee.h"
+#include "WGFramework.h"
+#include "zu_floors.h"
+
+namespace {
+
+const zu_tmodule kQVGameRow = {
+    "zu_game", zu_floor::kGame, nullptr, nullptr, nullptr, QVGame_reset, nullptr,
+};
+
+}  // namespace
+
+const zu_tmodule* QVGame_getmodule() { return &kQVGameRow; }
+
+void QVGame_reset()
+{
+    // Every game class's statics, one line each (sorted by class).
+    QVAdvisedExercise_ResetStatics();
+    QVCookieManager_ResetStatics();
+    QVExerciseManager_ResetStatics();
+    QVProfile_ResetStatics();
+    QVProfileManager_ResetStatics();
+    QVSessionManager_ResetStatics();
+    QVStateFactory_ResetStatics();
+    QVTrainee_ResetStatics();
+}
+
+void QVGame_link()
+{
+    static const zu_tmodule s_qvGameRows[2] = {*WGFramework_getmodule(), kQVGameRow};
+    zu_modules_setupperrows(s_qvGameRows, 2);
+}

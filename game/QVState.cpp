@@ -1,0 +1,5 @@
+#include "QVState.h"
+
+QVState::QVState() : m_pMachine(nullptr) {}
+
+QVState::~QVState() = default;
