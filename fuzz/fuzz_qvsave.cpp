@@ -10,6 +10,7 @@
 #include "QVGame.h"
 #include "QVProfileManager.h"
 #include "QVSaveData.h"
+#include "host/host_config.h"
 #include "host/host_disc.h"
 #include "zu_driver.h"
 #include "zu_file.h"
@@ -58,6 +59,12 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
+    // The seeds' dates come from the virtual clock, as the inputs' do: the
+    // same bytes on every run.
+    host::Config c = host::config();
+    c.virtualClock = true;
+    c.quiet = true;
+    host::setConfig(c);
     fuzz_qvsave_setup();
     QVProfileManager* m = QVProfileManager::getinstance();
     m->Init();
