@@ -3,8 +3,11 @@
 #include "QVAdvisedExercise.h"
 #include "QVCookieManager.h"
 #include "QVExerciseManager.h"
+#include "QVProfile.h"
+#include "QVProfileManager.h"
 #include "QVSessionManager.h"
 #include "QVStateFactory.h"
+#include "QVTrainee.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
 
@@ -24,8 +27,11 @@ void QVGame_reset()
     QVAdvisedExercise_ResetStatics();
     QVCookieManager_ResetStatics();
     QVExerciseManager_ResetStatics();
+    QVProfile_ResetStatics();
+    QVProfileManager_ResetStatics();
     QVSessionManager_ResetStatics();
     QVStateFactory_ResetStatics();
+    QVTrainee_ResetStatics();
 }
 
 void QVGame_link()

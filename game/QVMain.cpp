@@ -19,7 +19,9 @@
 // the whole screen, a screenshot of its last frame written beside the first,
 // and the level uninstalled and freed. The kernel takes the modules down
 // before the stop.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "QVArena.h"
 #include "QVGame.h"
 #include "QVPicture.h"
+#include "QVProfileManager.h"
 #include "QVViews.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
@@ -39,6 +42,7 @@
 #include "zu_mouse.h"
 #include "zu_report.h"
 #include "zu_screen.h"
+#include "zu_singleton.h"
 #include "zu_version.h"
 #include "zu_winbox.h"
 #include "QVGlobalNew.h"
@@ -74,6 +78,53 @@ void printHash(const char* text)
     char hash[64];
     std::snprintf(hash, sizeof hash, " 0x%016llx", static_cast<unsigned long long>(host::sinkLastHash()));
     zu_winbox_printconsol((std::string(text) + hash).c_str());
+}
+
+// The save file: loaded (written fresh when there is none), then each slot
+// on a console line.
+void profiles()
+{
+    QVProfileManager* manager = QVProfileManager::getinstance();
+    manager->Init();
+    const int loaded = manager->LoadProfiles();
+    std::string line = std::string("kestrune engine: save \"") + kQVSaveName + "\" " +
+                       (loaded ? "loaded" : "not loaded") + ", error code " +
+                       std::to_string(manager->GetSaveErrorCode());
+    zu_winbox_printconsol(line.c_str());
+    for (int slot = 0; slot < kQVProfileSlots; ++slot) {
+        QVProfile* p = manager->GetProfile(slot);
+        line = "kestrune engine: profile slot " + std::to_string(slot) + (slot == kQVGuestSlot ? " (guest)" : "") + ": ";
+        if (!p->GetIsUsed()) {
+            line += "free";
+        } else {
+            std::string name;
+            for (const char16_t* c = p->GetName(); *c && name.size() < kQVNameUnits; ++c)
+                name += *c < 128 ? char(*c) : '?';
+            line += "\"" + name + "\", goal " + std::to_string(p->GetGoalType()) + ", " +
+                    std::to_string(p->GetCustomSessionCount()) + " custom session(s), " +
+                    std::to_string(p->GetHistoryCount()) + " workout(s)";
+        }
+        zu_winbox_printconsol(line.c_str());
+    }
+    // The game's single instances (and the language service the profiles
+    // asked) go before the stop counts the heaps' blocks.
+    zu_singleton_deleteall();
+}
+
+// The flash root when neither the command line nor the environment names
+// one: "flash" under the work root, made when missing (the host refuses a
+// named root that is not a folder). The arguments gain the option.
+std::vector<std::string> flashUnderWork(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    const host::ParseResult parsed = host::parseConfig(argc, argv);
+    if (!parsed.errors.empty() || parsed.help || parsed.version) return args;
+    if (std::find(parsed.named.begin(), parsed.named.end(), "flash-root") != parsed.named.end()) return args;
+    const std::filesystem::path flash = std::filesystem::path(parsed.config.workRoot) / "flash";
+    std::error_code error;
+    std::filesystem::create_directories(flash, error);
+    args.push_back("--flash-root=" + flash.string());
+    return args;
 }
 
 // The program between the driver's start and its stop. Its texts and lists
@@ -155,6 +206,7 @@ void run()
     QVFreeStartupScript(script);
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
+    profiles();
 
 }
 
@@ -164,7 +216,13 @@ int main(int argc, char** argv)
 {
     // The game's row joins the module table (the floors' resets).
     QVGame_link();
-    std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
+    std::vector<std::string> rest;
+    {
+        const std::vector<std::string> args = flashUnderWork(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& a : args) pointers.push_back(a.c_str());
+        rest = host::start(int(pointers.size()), pointers.data(), zu_version::kName);
+    }
     std::string commandline;
     for (const auto& a : rest) {
         if (!commandline.empty()) commandline += ' ';
