@@ -53,6 +53,7 @@
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_play.h"
 #include "zu_scn3d_primitive.h"
+#include "zu_scn3d_weld.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_world3d.h"

@@ -572,12 +572,13 @@ zu_base_actorshortlist::zu_base_actorshortlist(zu_tbase* level, uint32_t mask, f
         if (actor && (actor->colid & mask) && !faraway(l.box, *actor, actor->colradius + radius)) l.index.push_back(i);
     };
     // The cells within the widest reach of the box, when they are fewer
-    // than the actors; their actors in the level's order.
+    // than a quarter of the actors (else the pass over every actor costs
+    // no more); their actors in the level's order.
     if (BaseColGrid* g = base_col_gridfor(level); g && g->widest + radius < kSpanBig) {
         const float m = 2.0f * (g->widest + radius) + 1.0f;
         const int32_t cx0 = base_col_gridcoord(*g, l.box.x0 - m, g->ox), cx1 = base_col_gridcoord(*g, l.box.x1 + m, g->ox);
         const int32_t cz0 = base_col_gridcoord(*g, l.box.z0 - m, g->oz), cz1 = base_col_gridcoord(*g, l.box.z1 + m, g->oz);
-        if (int64_t(cx1 - cx0 + 1) * int64_t(cz1 - cz0 + 1) < int64_t(level->nbactor)) {
+        if (4 * int64_t(cx1 - cx0 + 1) * int64_t(cz1 - cz0 + 1) < int64_t(level->nbactor)) {
             std::vector<int32_t>& found = g->found;
             found.clear();
             for (int32_t cz = cz0; cz <= cz1; ++cz)
