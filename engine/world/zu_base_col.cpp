@@ -617,6 +617,23 @@ void zu_base_actortablechanged(zu_tbase* level)
     if (level == base_col_grid.level) base_col_grid.stale = true;
 }
 
+void zu_base_actorgridforget(zu_tbase* level)
+{
+    BaseColGrid& g = base_col_grid;
+    if (level != g.level) return;
+    // The grid's storage goes back now, not at the program's exit: the
+    // engine's stop counts every block still held in its heaps.
+    g.level = nullptr;
+    g.table = nullptr;
+    g.nbactor = 0;
+    g.stale = true;
+    std::vector<int32_t>().swap(g.at);
+    std::vector<int32_t>().swap(g.slot);
+    std::vector<std::vector<int32_t>>().swap(g.cells);
+    std::unordered_map<const zu_tactor*, int32_t>().swap(g.index);
+    std::vector<int32_t>().swap(g.found);
+}
+
 void zu_actor_positionwritten(zu_tactorpos* pos)
 {
     const zu_tactor* actor =

@@ -81,6 +81,8 @@ int64_t zu_base_getactorgridlists();
 // Told by every change of a level's actor table (an actor added, copied,
 // deleted, read from a file, the level freed): the grid is made anew.
 void zu_base_actortablechanged(zu_tbase* level);
+// Told when a level is freed: the grid made for it gives its storage back.
+void zu_base_actorgridforget(zu_tbase* level);
 
 extern template int32_t zu_eventbox_testcol3dcylindert<true>(zu_teventbox*, uint32_t, float, float, float, float,
                                                              float*, float*, float*, float*, float*, float*);
