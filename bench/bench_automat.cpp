@@ -89,7 +89,7 @@ struct Arena {
             m->speedwalk = kSpeed;
             m->colposition = -16.0f, m->colcylinder = 3.0f, m->colsphere = 8.0f;
             automats.push_back(m);
-            start.insert(start.end(), a->pos, a->pos + 3);
+            start.insert(start.end(), a->pos.data(), a->pos.data() + 3);
         }
     }
     // Every automaton back at its place, walking from rest, no collision

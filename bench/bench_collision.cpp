@@ -145,7 +145,7 @@ struct Arena {
         std::vector<uint32_t> out;
         for (int32_t i = 0; i < kActors; ++i) {
             const zu_tactor* a = level->ptractor[i];
-            for (const float* v : {a->pos, a->colpos, a->groundnormal})
+            for (const float* v : {a->pos.data(), a->colpos, a->groundnormal})
                 for (int32_t c = 0; c < 3; ++c) {
                     uint32_t u = 0;
                     std::memcpy(&u, &v[c], sizeof u);

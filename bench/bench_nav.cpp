@@ -355,7 +355,7 @@ struct Scene {
             p->driftx = 0.0f, p->driftz = s.driftz;
             p->fallstart = s.y, p->startvelocity = 0.0f, p->falltime = 0, p->fallheight = 0.0f;
             zu_tactor* b = plainactors[i];
-            b->flag = a->flag, b->colid = a->colid, b->colradius = a->colradius;
+            b->flag = a->flag, b->colid = a->colid, b->colradius = float(a->colradius);
             zu_actor_setpos(b, s.x, s.y, s.z);
             zu_actor_setcolpos(b, s.x, kFloor, s.z);
             plain[i] = Plain{p->flag,   p->coloffset, p->cylinderradius, p->sphereradius, 0.0f, s.driftz, s.pushx,

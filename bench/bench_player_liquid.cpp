@@ -109,7 +109,7 @@ struct Players {
             zu_actor_setcolcylinderid(a, 1);
             p->key[ZU_PLAYER_KEYUP] = 1;
             players.push_back(p);
-            start.insert(start.end(), a->pos, a->pos + 3);
+            start.insert(start.end(), a->pos.data(), a->pos.data() + 3);
         }
     }
     // Every character back at its place, facing its own heading, at rest.

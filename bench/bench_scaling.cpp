@@ -15,8 +15,11 @@
 //   collision: one frame of the actors' horizontal move test
 //     (zu_actor_testcol2d) in the forge's arena, as bench_collision's
 //     actorframe with 100 actors at 1x (20 event boxes at every size): the
-//     actors stand on a square grid over the room's floor, closer together
-//     as they grow in number.
+//     actors stand on a square grid over the room's floor, 11 apart at every
+//     size; the room grows with them (the arena's world built from its
+//     scene scaled by the square root of the scale, the same faces), so
+//     that each step has as many actors within reach at every size and the
+//     row measures how the test grows with the actors it does not meet.
 //   particles: one particle frame (zu_particle_manage and
 //     zu_particle_display in one 3D frame into a counting back end) of the
 //     launch of bench_particle, 10,000 particles at 1x.
@@ -38,6 +41,8 @@
 #include "zu_benchcompare.h"
 #include "zu_eng3d.h"
 #include "zu_eventbox.h"
+#include "zu_forge_internal.h"
+#include "zu_forge_scenes.h"
 #include "zu_model.h"
 #include "zu_modules.h"
 #include "zu_obj3d.h"
@@ -48,9 +53,11 @@
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_play.h"
 #include "zu_scn3d_primitive.h"
+#include "zu_scn3d_weld.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_world3d.h"
+#include "zu_world3d_build.h"
 #include "zu_world3d_display.h"
 #include "zu_xarray.h"
 
@@ -204,7 +211,22 @@ constexpr int32_t kBoxes = 20;
 constexpr float kFloorY = kZuBenchFloorY;
 constexpr float kStepX = 2.0f, kStepZ = 1.5f;
 constexpr float kH = -16.0f, kR = 3.0f, kS = 8.0f;
+constexpr float kSpacing = 11.0f;
 
+// The arena's world built anew from its scene grown by the factor (the
+// floor then lies at kFloorY times it).
+void growworld(zu_tbase* level, float factor)
+{
+    zu_tscn3d* scene = zu_forge_arenascene();
+    zu_scn3d_scale(scene, factor);
+    zu_forgeinternal::Welding welding(kForgeWeldingSize);
+    zu_tworld3d* world = zu_world3d_build("forgearena", scene);
+    if (!world || world->nbsector != 1) {
+        std::fprintf(stderr, "the grown arena's world could not be built\n");
+        std::abort();
+    }
+    zu_base_insertworld3d(level, world);
+}
 
 void collision(benchmark::State& state)
 {
@@ -212,14 +234,14 @@ void collision(benchmark::State& state)
     renderer(ZU_ENG3D_CLIP, 16384);
     zu_eng3d_setbackendtable(&zu_bencharena::kNoBackend);
     const int32_t scale = int32_t(state.range(0)), actors = kActors * scale;
-    const int32_t side = 10 * int32_t(std::lround(std::sqrt(double(scale))));
-    const float spacing = 110.0f / float(side);
+    const int32_t grow = int32_t(std::lround(std::sqrt(double(scale)))), side = 10 * grow;
     zu_tbase* level = zu_bench_barearena("bench_scaling");
+    if (grow > 1) growworld(level, float(grow));
+    const float floor = kFloorY * float(grow), from = -0.5f * kSpacing * float(side);
     for (int32_t i = zu_base_getnbactor(level); i < actors; ++i) {
-        const float x = -55.0f + spacing * (0.5f + float(i % side)),
-                    z = -55.0f + spacing * (0.5f + float((i / side) % side));
+        const float x = from + kSpacing * (0.5f + float(i % side)), z = from + kSpacing * (0.5f + float((i / side) % side));
         const std::string name = "extra" + std::to_string(i);
-        zu_base_insertactor(level, name.c_str(), 0, x, kFloorY, z, 0, 0, 0);
+        zu_base_insertactor(level, name.c_str(), 0, x, floor, z, 0, 0, 0);
     }
     for (int32_t k = zu_base_getnbeventbox(level); k < kBoxes; ++k) {
         zu_teventbox* b = zu_bench_obstacle(k);

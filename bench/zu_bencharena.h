@@ -98,7 +98,7 @@ inline void zu_bench_installcollisionarena(zu_tbase* level, int32_t actors, std:
         zu_tactor* a = zu_base_getindexedactor(level, i);
         zu_actor_setcolcylinder(a, 16.0f, 4.0f);
         zu_actor_setcolcylinderid(a, zu_bench_kindbit(i));
-        start.insert(start.end(), a->pos, a->pos + 3);
+        start.insert(start.end(), a->pos.data(), a->pos.data() + 3);
     }
 }
 

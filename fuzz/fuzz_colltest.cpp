@@ -199,7 +199,7 @@ void makeactors(Bytes& in, Shapes& s, int32_t post)
         a->model = which == 2 ? nullptr : zu_base_getindexedmodel(s.level, model);
         const uint32_t flags = in.next();
         if (a->model) a->model->flag = flags & 0x7;
-        for (float& p : a->pos) p = in.real();
+        for (int32_t c = 0; c < 3; ++c) a->pos[c] = in.real();
         for (int32_t& g : a->ang) g = in.int32();
         a->colheight = in.real();
         a->colradius = in.real();

@@ -75,6 +75,79 @@ struct zu_tactormessage {
     zu_tlist node;     // its pointer is the message
 };
 
+// An actor's position and collision radius are written through these two
+// wrappers, so that every write, from any caller, reaches the level's index
+// of where its actors stand (zu_base_col.cpp) before any test reads it: a
+// write calls zu_actor_positionwritten / zu_actor_radiuswritten. Reads are
+// plain floats (and the position a const float*); there is no writable
+// float* to either field. The records keep the layout of plain floats.
+struct zu_tactorpos;
+struct zu_tactorradius;
+void zu_actor_positionwritten(zu_tactorpos* pos);
+void zu_actor_radiuswritten(zu_tactorradius* radius);
+
+struct zu_tactorpos {
+    float v[3];
+
+    // One coordinate, written through.
+    class ref {
+    public:
+        ref(zu_tactorpos* p, int32_t i) : p_(p), i_(i) {}
+        // Not trivial, so that a coordinate is never handed to a variadic
+        // call as a record.
+        ref(const ref& o) : p_(o.p_), i_(o.i_) {}
+        operator float() const { return p_->v[i_]; }
+        ref& operator=(float f)
+        {
+            p_->v[i_] = f;
+            zu_actor_positionwritten(p_);
+            return *this;
+        }
+        ref& operator=(const ref& o) { return *this = float(o); }
+        ref& operator+=(float f) { return *this = p_->v[i_] + f; }
+        ref& operator-=(float f) { return *this = p_->v[i_] - f; }
+        ref& operator*=(float f) { return *this = p_->v[i_] * f; }
+        ref& operator/=(float f) { return *this = p_->v[i_] / f; }
+
+    private:
+        zu_tactorpos* p_;
+        int32_t i_;
+    };
+    template <class I>
+    ref operator[](I i)
+    {
+        return ref(this, static_cast<int32_t>(i));
+    }
+    template <class I>
+    const float& operator[](I i) const
+    {
+        return v[i];
+    }
+    operator const float*() const { return v; }
+    const float* data() const { return v; }
+    void set(float x, float y, float z)
+    {
+        v[0] = x, v[1] = y, v[2] = z;
+        zu_actor_positionwritten(this);
+    }
+    // A whole position is copied coordinate by coordinate, or with set.
+    zu_tactorpos& operator=(const zu_tactorpos&) = delete;
+};
+
+struct zu_tactorradius {
+    float v;
+
+    operator float() const { return v; }
+    zu_tactorradius& operator=(float f)
+    {
+        v = f;
+        zu_actor_radiuswritten(this);
+        return *this;
+    }
+    // A radius is copied as a float (float(other)).
+    zu_tactorradius& operator=(const zu_tactorradius&) = delete;
+};
+
 struct zu_tactor {
     char name[512];  // first: the record is also its name
     char classname[512];
@@ -103,7 +176,7 @@ struct zu_tactor {
     zu_tmatrix* custommatrix;  // owned
     int32_t currentsector;
     float colheight;
-    float colradius;
+    zu_tactorradius colradius;
     uint32_t colid;
     float boundingsize[4];
     float autodisabledistance;
@@ -111,7 +184,7 @@ struct zu_tactor {
     float firstpos[3];
     int32_t firstang[3];
     float prevpos[3];
-    float pos[3];
+    zu_tactorpos pos;
     float colpos[3];  // y: the ground height found by the last collision test (0.0: none)
     float groundnormal[3];
     int32_t ang[3];

@@ -243,8 +243,9 @@ int32_t zu_actor_testcol3d(zu_tactor* actor, uint32_t mask, float radius)
     const uint32_t id = actor->colid;
     actor->colid = 0;
     float n[3] = {0.0f, 0.0f, 0.0f};
-    const int32_t hit =
-        cylinder<true>(mask, actor->colpos[0], actor->colpos[1], actor->colpos[2], radius, actor->pos, n);
+    float end[3] = {actor->pos[0], actor->pos[1], actor->pos[2]};
+    const int32_t hit = cylinder<true>(mask, actor->colpos[0], actor->colpos[1], actor->colpos[2], radius, end, n);
+    actor->pos.set(end[0], end[1], end[2]);
     if (hit) actor_col_set3(actor->col3dnormal, n[0], n[1], n[2]);
     for (int32_t i = 0; i < 3; ++i) actor->colpos[i] = actor->pos[i];
     const int32_t result = forced || hit ? 1 : 0;

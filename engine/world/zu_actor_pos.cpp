@@ -42,17 +42,17 @@ void zu_actor_setfirstpos(zu_tactor* actor, float x, float y, float z)
 {
     if (!actor) return;
     actor_pos_set3(actor->firstpos, x, y, z);
-    actor_pos_set3(actor->pos, x, y, z);
+    actor->pos.set(x, y, z);
 }
 
 void zu_actor_getpos(zu_tactor* actor, float* x, float* y, float* z)
 {
-    actor_pos_get3(actor ? actor->pos : nullptr, x, y, z);
+    actor_pos_get3(actor ? actor->pos.data() : nullptr, x, y, z);
 }
 
 void zu_actor_setpos(zu_tactor* actor, float x, float y, float z)
 {
-    if (actor) actor_pos_set3(actor->pos, x, y, z);
+    if (actor) actor->pos.set(x, y, z);
 }
 
 void zu_actor_move(zu_tactor* actor, float dx, float dy, float dz)
@@ -144,7 +144,7 @@ void zu_actor_setcameratarget(zu_tactor* actor, float x, float y, float z, float
                               int32_t anglez)
 {
     if (!actor) return;
-    actor_pos_set3(actor->pos, x, y, z);
+    actor->pos.set(x, y, z);
     int32_t pitch = 0, heading = 0;
     zu_math_vectortoangle(x, y, z, tx, ty, tz, &pitch, &heading);
     actor_pos_set3(actor->ang, pitch, heading, anglez);
@@ -157,5 +157,5 @@ void zu_actor_setcamerafollow(zu_tactor* actor, float x, float y, float z, int32
     actor_pos_set3(actor->ang, anglex, angley, anglez);
     const float sinx = zu_math_getfsin(anglex), cosx = zu_math_getfcos(anglex);
     const float siny = zu_math_getfsin(angley), cosy = zu_math_getfcos(angley);
-    actor_pos_set3(actor->pos, x - distance * siny * cosx, y + height + distance * sinx, z - distance * cosy * cosx);
+    actor->pos.set(x - distance * siny * cosx, y + height + distance * sinx, z - distance * cosy * cosx);
 }

@@ -5,6 +5,7 @@
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_automat.h"
+#include "zu_base_colimpl.h"
 #include "zu_baseimports.h"
 #include "zu_field.h"
 #include "zu_localizer.h"
@@ -51,6 +52,7 @@ void zu_base_free(zu_tbase* level)
     zu_base_freebundle(level);
     zu_base_freelight(level);
     for (int32_t i = 0; i < level->nbactor; ++i) zu_actor_free(level->ptractor[i]);
+    zu_base_actorgridforget(level);
     zu_array_freedebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor), kBaseSource, __LINE__);
     for (int32_t i = 0; i < level->nbmodel; ++i) zu_model_free(level->ptrmodel[i], level->world);
     zu_array_freedebug(&level->nbmodel, reinterpret_cast<void**>(&level->ptrmodel), kBaseSource, __LINE__);

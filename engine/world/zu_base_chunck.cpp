@@ -47,6 +47,7 @@
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_base.h"
+#include "zu_base_colimpl.h"
 #include "zu_bitmap.h"
 #include "zu_crunch.h"
 #include "zu_driver.h"
@@ -511,6 +512,7 @@ int32_t base_chunck_reader::readactors(const char* tag, bool bsiz)
     int32_t n = 0;
     const int32_t found = table(tag, &n, sizeof(zu_tactor));
     if (found <= 0) return found;
+    zu_base_actortablechanged(level);
     if (n > 0) {
         if (!canalloc((int64_t(level->nbactor) + n) * int64_t(sizeof(zu_tactor*)))) return -1;
         if (!zu_array_insertblockdebug(&level->nbactor, reinterpret_cast<void**>(&level->ptractor),

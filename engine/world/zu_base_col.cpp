@@ -31,7 +31,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zu_actor.h"
@@ -130,6 +132,132 @@ struct BaseColShortlist {
 BaseColShortlist base_col_list;
 bool base_col_listlive = false;
 bool base_col_listson = true;
+
+// Where one level's actors stand, seen from above: a square grid of cells
+// over the x and z their positions covered when it was made (an actor
+// beyond it is filed in the nearest border cell; one whose x or z is not a
+// number in a cell of its own, which every short list takes), kept exact by
+// the position writes (zu_actor_positionwritten: every write of an actor's
+// position, whoever makes it, goes through the actor record's wrapper). It
+// knows the widest collision radius of the actors (the radius writes widen
+// it). A short list takes the actors of the cells within reach of its box
+// instead of visiting every actor, then keeps the same ones the full pass
+// keeps: an actor of a cell out of reach stands farther than any of its
+// tests could reject it at (each bound of faraway's comparisons, and the
+// cell of a coordinate, only grows with what it is computed from). Made
+// anew for the next short list after the level's actor table changed
+// (zu_base_actortablechanged), a radius that is not finite or too large
+// was written, or a list was asked for another level.
+struct BaseColGrid {
+    bool on = true;
+    bool stale = true;
+    bool usable = false;  // every radius finite and below kSpanBig
+    zu_tbase* level = nullptr;
+    int32_t nbactor = 0;
+    zu_tactor** table = nullptr;
+    float ox = 0.0f, oz = 0.0f, cell = 1.0f;
+    int32_t side = 1;
+    float widest = 0.0f;
+    std::vector<int32_t> at;    // each actor's cell (side * side: not a number), by index
+    std::vector<int32_t> slot;  // and its place in the cell
+    std::vector<std::vector<int32_t>> cells;
+    std::unordered_map<const zu_tactor*, int32_t> index;
+    std::vector<int32_t> found;
+    int64_t lists = 0;  // made from the grid
+};
+BaseColGrid base_col_grid;
+// At most this many cells a side.
+constexpr int32_t kBaseColGridSide = 1024;
+
+// The cell column (or row) of a coordinate: monotonic in it.
+int32_t base_col_gridcoord(const BaseColGrid& g, float v, float o)
+{
+    const float t = (v - o) / g.cell;
+    if (!(t >= 0.0f)) return 0;
+    if (!(t < float(g.side))) return g.side - 1;
+    return int32_t(t);
+}
+int32_t base_col_gridcell(const BaseColGrid& g, const zu_tactor& actor)
+{
+    const float x = actor.pos[0], z = actor.pos[2];
+    if (std::isnan(x) || std::isnan(z)) return g.side * g.side;
+    return base_col_gridcoord(g, z, g.oz) * g.side + base_col_gridcoord(g, x, g.ox);
+}
+void base_col_gridfile(BaseColGrid& g, int32_t i, int32_t cell)
+{
+    std::vector<int32_t>& c = g.cells[size_t(cell)];
+    g.at[size_t(i)] = cell;
+    g.slot[size_t(i)] = int32_t(c.size());
+    c.push_back(i);
+}
+void base_col_gridunfile(BaseColGrid& g, int32_t i)
+{
+    std::vector<int32_t>& c = g.cells[size_t(g.at[size_t(i)])];
+    const int32_t s = g.slot[size_t(i)], last = c.back();
+    c[size_t(s)] = last;
+    g.slot[size_t(last)] = s;
+    c.pop_back();
+}
+
+// The grid of the level's actors as they stand now.
+void base_col_gridmake(BaseColGrid& g, zu_tbase* level)
+{
+    g.level = level;
+    g.nbactor = level->nbactor;
+    g.table = level->ptractor;
+    g.stale = false;
+    g.usable = true;
+    g.widest = 0.0f;
+    const size_t n = size_t(std::max(level->nbactor, 0));
+    g.at.assign(n, -1);
+    g.slot.assign(n, -1);
+    g.index.clear();
+    float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f;
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        const zu_tactor* a = level->ptractor[i];
+        if (!a) continue;
+        const float r = a->colradius;
+        if (!(r < kSpanBig)) g.usable = false;
+        if (r > g.widest) g.widest = r;
+        const float x = a->pos[0], z = a->pos[2];
+        if (!std::isfinite(x) || !std::isfinite(z)) continue;
+        if (!any) x0 = x1 = x, z0 = z1 = z, any = true;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+    }
+    g.side = std::clamp(int32_t(std::sqrt(double(n))), 1, kBaseColGridSide);
+    g.ox = x0, g.oz = z0;
+    g.cell = std::max(x1 - x0, z1 - z0) / float(g.side);
+    if (!(g.cell > 0.0f) || !std::isfinite(g.cell)) g.cell = 1.0f;
+    g.cells.assign(size_t(g.side) * size_t(g.side) + 1, {});
+    for (size_t i = 0; i < n; ++i) {
+        const zu_tactor* a = level->ptractor[i];
+        if (!a) continue;
+        // (An actor twice in the table would be filed once: no grid.)
+        if (!g.index.emplace(a, int32_t(i)).second) g.usable = false;
+        base_col_gridfile(g, int32_t(i), base_col_gridcell(g, *a));
+    }
+}
+
+// The grid of that level, made anew when it is not; null when it cannot
+// serve (the grid is off, or a radius is too wide).
+BaseColGrid* base_col_gridfor(zu_tbase* level)
+{
+    BaseColGrid& g = base_col_grid;
+    if (!g.on) return nullptr;
+    if (g.stale || g.level != level || g.nbactor != level->nbactor || g.table != level->ptractor)
+        base_col_gridmake(g, level);
+    return g.usable ? &g : nullptr;
+}
+
+// The grid's entry of an actor, -1 when it files none.
+int32_t base_col_gridentry(const zu_tactor* actor)
+{
+    const BaseColGrid& g = base_col_grid;
+    if (g.stale || !g.level) return -1;
+    const auto it = g.index.find(actor);
+    return it == g.index.end() ? -1 : it->second;
+}
 
 // The live short list for a test of that level, mask and radius; null when
 // there is none or it was made for other tests.
@@ -438,11 +566,35 @@ zu_base_actorshortlist::zu_base_actorshortlist(zu_tbase* level, uint32_t mask, f
     l.nbactor = level->nbactor;
     l.radius = radius;
     l.index.clear();
-    for (int32_t i = 0; i < level->nbactor; ++i) {
+    base_col_listlive = owns = true;
+    const auto keep = [&](int32_t i) {
         const zu_tactor* actor = level->ptractor[i];
         if (actor && (actor->colid & mask) && !faraway(l.box, *actor, actor->colradius + radius)) l.index.push_back(i);
+    };
+    // The cells within the widest reach of the box, when they are fewer
+    // than a quarter of the actors (else the pass over every actor costs
+    // no more); their actors in the level's order.
+    if (BaseColGrid* g = base_col_gridfor(level); g && g->widest + radius < kSpanBig) {
+        const float m = 2.0f * (g->widest + radius) + 1.0f;
+        const int32_t cx0 = base_col_gridcoord(*g, l.box.x0 - m, g->ox), cx1 = base_col_gridcoord(*g, l.box.x1 + m, g->ox);
+        const int32_t cz0 = base_col_gridcoord(*g, l.box.z0 - m, g->oz), cz1 = base_col_gridcoord(*g, l.box.z1 + m, g->oz);
+        if (4 * int64_t(cx1 - cx0 + 1) * int64_t(cz1 - cz0 + 1) < int64_t(level->nbactor)) {
+            std::vector<int32_t>& found = g->found;
+            found.clear();
+            for (int32_t cz = cz0; cz <= cz1; ++cz)
+                for (int32_t cx = cx0; cx <= cx1; ++cx) {
+                    const std::vector<int32_t>& c = g->cells[size_t(cz) * size_t(g->side) + size_t(cx)];
+                    found.insert(found.end(), c.begin(), c.end());
+                }
+            const std::vector<int32_t>& nan = g->cells.back();
+            found.insert(found.end(), nan.begin(), nan.end());
+            std::sort(found.begin(), found.end());
+            for (const int32_t i : found) keep(i);
+            ++g->lists;
+            return;
+        }
     }
-    base_col_listlive = owns = true;
+    for (int32_t i = 0; i < level->nbactor; ++i) keep(i);
 }
 
 zu_base_actorshortlist::~zu_base_actorshortlist()
@@ -451,6 +603,60 @@ zu_base_actorshortlist::~zu_base_actorshortlist()
 }
 
 void zu_base_setactorshortlists(bool on) { base_col_listson = on; }
+
+void zu_base_setactorgrid(bool on)
+{
+    base_col_grid.on = on;
+    base_col_grid.stale = true;
+}
+
+int64_t zu_base_getactorgridlists() { return base_col_grid.lists; }
+
+void zu_base_actortablechanged(zu_tbase* level)
+{
+    if (level == base_col_grid.level) base_col_grid.stale = true;
+}
+
+void zu_base_actorgridforget(zu_tbase* level)
+{
+    BaseColGrid& g = base_col_grid;
+    if (level != g.level) return;
+    // The grid's storage goes back now, not at the program's exit: the
+    // engine's stop counts every block still held in its heaps.
+    g.level = nullptr;
+    g.table = nullptr;
+    g.nbactor = 0;
+    g.stale = true;
+    std::vector<int32_t>().swap(g.at);
+    std::vector<int32_t>().swap(g.slot);
+    std::vector<std::vector<int32_t>>().swap(g.cells);
+    std::unordered_map<const zu_tactor*, int32_t>().swap(g.index);
+    std::vector<int32_t>().swap(g.found);
+}
+
+void zu_actor_positionwritten(zu_tactorpos* pos)
+{
+    const zu_tactor* actor =
+        reinterpret_cast<const zu_tactor*>(reinterpret_cast<const char*>(pos) - offsetof(zu_tactor, pos));
+    const int32_t i = base_col_gridentry(actor);
+    if (i < 0) return;
+    BaseColGrid& g = base_col_grid;
+    const int32_t cell = base_col_gridcell(g, *actor);
+    if (cell == g.at[size_t(i)]) return;
+    base_col_gridunfile(g, i);
+    base_col_gridfile(g, i, cell);
+}
+
+void zu_actor_radiuswritten(zu_tactorradius* radius)
+{
+    const zu_tactor* actor =
+        reinterpret_cast<const zu_tactor*>(reinterpret_cast<const char*>(radius) - offsetof(zu_tactor, colradius));
+    if (base_col_gridentry(actor) < 0) return;
+    BaseColGrid& g = base_col_grid;
+    const float r = actor->colradius;
+    if (!(r < kSpanBig) || !g.usable) g.stale = true;
+    else if (r > g.widest) g.widest = r;
+}
 
 template int32_t zu_base_testcol3dcylindert<true>(zu_tbase*, uint32_t, float, float, float, float, float*, float*,
                                                   float*, float*, float*, float*, int32_t);

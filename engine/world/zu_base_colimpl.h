@@ -72,6 +72,17 @@ private:
 // Whether short lists are made at all (on at program start); off, every
 // test walks every actor, for the checks of one road against the other.
 void zu_base_setactorshortlists(bool on);
+// Whether the short lists find their actors through the grid of where the
+// level's actors stand (on at program start); off, each list visits every
+// actor. Both lists are the same.
+void zu_base_setactorgrid(bool on);
+// How many short lists the grid made since the program started.
+int64_t zu_base_getactorgridlists();
+// Told by every change of a level's actor table (an actor added, copied,
+// deleted, read from a file, the level freed): the grid is made anew.
+void zu_base_actortablechanged(zu_tbase* level);
+// Told when a level is freed: the grid made for it gives its storage back.
+void zu_base_actorgridforget(zu_tbase* level);
 
 extern template int32_t zu_eventbox_testcol3dcylindert<true>(zu_teventbox*, uint32_t, float, float, float, float,
                                                              float*, float*, float*, float*, float*, float*);

@@ -26,6 +26,7 @@
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_base.h"
+#include "zu_base_colimpl.h"
 #include "zu_bitmap.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
@@ -200,6 +201,7 @@ int32_t zu_base_insertactor(zu_tbase* level, const char* name, int32_t model, fl
     actor->firstang[2] = az;
     const int32_t index = base_tables_append(&level->nbactor, &level->ptractor, actor, __LINE__);
     if (index < 0) zu_actor_free(actor);
+    zu_base_actortablechanged(level);
     return index;
 }
 
@@ -208,6 +210,7 @@ void zu_base_deleteactor(zu_tbase* level, int32_t index)
     if (!level || !valid(index, level->nbactor) || base_tables_refused(level, __LINE__)) return;
     zu_actor_free(level->ptractor[index]);
     removecell(&level->nbactor, &level->ptractor, index, __LINE__);
+    zu_base_actortablechanged(level);
 }
 
 void zu_base_copyactor(zu_tbase* level, int32_t index)
@@ -216,6 +219,7 @@ void zu_base_copyactor(zu_tbase* level, int32_t index)
     zu_tactor* source = level->ptractor[index];  // the append may move the cells
     zu_tactor* actor = zu_actor_new();
     if (!actor) return;
+    zu_base_actortablechanged(level);
     if (base_tables_append(&level->nbactor, &level->ptractor, actor, __LINE__) < 0) {
         zu_actor_free(actor);
         return;

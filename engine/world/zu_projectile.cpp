@@ -55,7 +55,9 @@ zu_tactor* zu_projectile_create(int32_t model, zu_tkos* klass, int32_t labelinst
     p->labelmemorycardsave = -1;
     p->modelindex = model;
     p->model = level->ptrmodel[model];
-    zu_model_getcolcylinder(p->model, &p->colheight, &p->colradius);
+    float colradius = 0.0f;
+    zu_model_getcolcylinder(p->model, &p->colheight, &colradius);
+    p->colradius = colradius;
     const float pos[3] = {x, y, z};
     const int32_t ang[3] = {ax, ay, az};
     for (int32_t k = 0; k < 3; ++k) {

@@ -510,7 +510,10 @@ TEST_F(PhysicTest, TheStepMatchesTheOneActorAtATimeFormOnRandomActors)
         }
         // The copy: the same actor and the same physics record.
         zu_tautomat* bautomat = b->automat;
-        *b = *a;
+        std::memcpy(static_cast<void*>(b), a, sizeof *b);
+        // The position and radius written again, as the level hears of it.
+        b->pos.set(b->pos[0], b->pos[1], b->pos[2]);
+        b->colradius = float(b->colradius);
         b->automat = bautomat;
         if (automat) *bautomat = *a->automat;
         if (q) {

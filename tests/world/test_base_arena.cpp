@@ -341,7 +341,7 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
         // their heads).
         alive[size_t(f)] = 0;
         for (void* c = zu_xarray_getcellfirst(level->projectile, 0); c; c = zu_xarray_getnextcell(level->projectile, c))
-            if (std::equal(kShotPos, kShotPos + 3, static_cast<zu_tactor*>(c)->pos)) ++alive[size_t(f)];
+            if (std::equal(kShotPos, kShotPos + 3, static_cast<zu_tactor*>(c)->pos.data())) ++alive[size_t(f)];
         particles[size_t(f)] = zu_xarray_getnbcell(zu_particle_getpool());
         frames[size_t(f)] = drawn();
         // Guard 2, asleep until the hero is back in the room (frame 96),
@@ -372,7 +372,7 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
             ASSERT_NE(shot, nullptr);
             EXPECT_EQ(shot->kos, bullet);
             EXPECT_EQ(shot->flag & 0x5u, 0x5u);
-            EXPECT_EQ(std::vector<float>(shot->pos, shot->pos + 3), std::vector<float>(kShotPos, kShotPos + 3));
+            EXPECT_EQ(std::vector<float>(shot->pos.data(), shot->pos.data() + 3), std::vector<float>(kShotPos, kShotPos + 3));
             EXPECT_NE(shot->clonedvar, nullptr);
         }
         if (f == kGuardsAsleep) {
@@ -514,7 +514,7 @@ SceneRun runscene(int32_t frames)
         for (int32_t k = 0; k < 3; ++k) {
             g.state[k] = k == 0 ? player->state : actors[k]->automat->state;
             g.life[k] = actors[k]->automat->life;
-            std::copy(actors[k]->pos, actors[k]->pos + 3, g.pos[k]);
+            std::copy(actors[k]->pos.data(), actors[k]->pos.data() + 3, g.pos[k]);
         }
         g.projectiles = zu_xarray_getnbcell(level->projectile);
         for (void* c = zu_xarray_getcellfirst(level->projectile, 0); c; c = zu_xarray_getnextcell(level->projectile, c))
