@@ -102,15 +102,33 @@ inline void WGBezier_PrepareLanes(WGBezierPreparedLanes* s, const WGBezierLanes*
     }
 }
 
-inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s, float t)
+// The same with u already in every lane (a caller evaluating many segments
+// at one parameter spreads it once).
+inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s, WGBezierLanes u)
 {
-    const WGBezierLanes u = {t, t, t, t};
     const WGBezierLanes p0 = WGBezier_LoadLanes(s.p[0]), p1 = WGBezier_LoadLanes(s.p[1]),
                         p2 = WGBezier_LoadLanes(s.p[2]);
     const WGBezierLanes b0 = p0 + WGBezier_LoadLanes(s.d[0]) * u, b1 = p1 + WGBezier_LoadLanes(s.d[1]) * u,
                         b2 = p2 + WGBezier_LoadLanes(s.d[2]) * u;
     const WGBezierLanes c0 = WGBezier_StepLanes(b0, b1, u), c1 = WGBezier_StepLanes(b1, b2, u);
     return WGBezier_StepLanes(c0, c1, u);
+}
+
+inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s, float t)
+{
+    return WGBezier_CubicPreparedLanes(s, WGBezierLanes{t, t, t, t});
+}
+
+// A prepared colour cubic at u (in every lane): the first pass from the
+// kept differences, then the two truncating passes.
+inline WGBezierIntLanes WGBezier_CubicPreparedColorLanes(const WGBezierPreparedIntLanes& s, WGBezierLanes u)
+{
+    auto first = [&u](const int32_t* p, const float* d) {
+        return WGBezier_LoadIntLanes(p) + __builtin_convertvector(WGBezier_LoadLanes(d) * u, WGBezierIntLanes);
+    };
+    const WGBezierIntLanes b0 = first(s.p[0], s.d[0]), b1 = first(s.p[1], s.d[1]), b2 = first(s.p[2], s.d[2]);
+    const WGBezierIntLanes c0 = WGBezier_StepColorLanes(b0, b1, u), c1 = WGBezier_StepColorLanes(b1, b2, u);
+    return WGBezier_StepColorLanes(c0, c1, u);
 }
 
 // Where t falls in a chain of n segments (n above 0): segment k = floor(t x n)
@@ -227,13 +245,7 @@ struct WGBezierPoint<Color> {
     }
     static Color CubicPrepared(const Prepared& s, float t)
     {
-        const WGBezierLanes u = {t, t, t, t};
-        auto first = [&u](const int32_t* p, const float* d) {
-            return WGBezier_LoadIntLanes(p) + __builtin_convertvector(WGBezier_LoadLanes(d) * u, WGBezierIntLanes);
-        };
-        const WGBezierIntLanes b0 = first(s.p[0], s.d[0]), b1 = first(s.p[1], s.d[1]), b2 = first(s.p[2], s.d[2]);
-        const WGBezierIntLanes c0 = WGBezier_StepColorLanes(b0, b1, u), c1 = WGBezier_StepColorLanes(b1, b2, u);
-        const WGBezierIntLanes r = WGBezier_StepColorLanes(c0, c1, u);
+        const WGBezierIntLanes r = WGBezier_CubicPreparedColorLanes(s, WGBezierLanes{t, t, t, t});
         return Color{r[0], r[1], r[2], r[3]};
     }
 };
@@ -298,6 +310,14 @@ public:
     // t): CalculatePosition without the search, for callers that evaluate
     // many chains of the same length at one t. Zero for a k out of range.
     T CalculateAt(int32_t k, float u) const;
+    // Every segment made ready for the construction, one per segment (what
+    // CalculateAt evaluates with WGBezierPoint<T>::CubicPrepared), while
+    // every segment is a cubic, the flat copy is whole and the chain is not
+    // linear; null otherwise. Good until the chain changes.
+    const typename WGBezierPoint<T>::Prepared* GetPreparedCubics() const
+    {
+        return m_iCubicCount == m_iSegmentCount && m_bFlatValid && !m_bLinear ? m_pPrepared : nullptr;
+    }
 
     // Fields, in declared order.
     zu_xarraytemplate<WGBezier<T>*>* m_pSegments;

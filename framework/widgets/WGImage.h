@@ -68,5 +68,8 @@ public:
 inline bool WGImage_PlacesByFields(const WGWidget* w)
 {
     const std::type_info& t = typeid(*w);
+    // The same type record answers at once (the usual case: one program);
+    // the comparison of names stays for records of other modules.
+    if (&t == &typeid(WGImage) || &t == &typeid(WGWidget)) return true;
     return t == typeid(WGImage) || t == typeid(WGWidget);
 }

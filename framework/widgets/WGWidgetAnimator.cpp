@@ -41,6 +41,10 @@ WGImage* asImage(WGWidget* w)
     return dynamic_cast<WGImage*>(w);
 }
 
+// How far ahead of the record being played UpdateWidgets fetches the
+// widget's first line.
+constexpr int32_t kWidgetAnimatorWidgetsAhead = 4;
+
 }  // namespace
 
 WGWidgetAnimator::AnimatedWidget::AnimatedWidget()
@@ -207,6 +211,11 @@ void WGWidgetAnimator::UpdateWidgets()
     AnimatedWidget* const* cells =
         count > 0 ? static_cast<AnimatedWidget* const*>(zu_xarray_getptrcell(m_pWidgets->ptr)) : nullptr;
     for (int32_t i = 0; cells && i < count; ++i) {
+        // A widget is a large block of its own, whose class is read first:
+        // the first line of a widget a few records ahead is fetched now, so
+        // that it is at hand when its record is played.
+        if (i + kWidgetAnimatorWidgetsAhead < count)
+            if (const AnimatedWidget* next = cells[i + kWidgetAnimatorWidgetsAhead]) __builtin_prefetch(next->m_pWidget);
         AnimatedWidget* r = cells[i];
         if (!r || !r->m_pWidget) continue;
         WGWidget* w = r->m_pWidget;

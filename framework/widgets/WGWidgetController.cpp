@@ -58,6 +58,11 @@ int32_t boundedCount(zu_tfield* field, int32_t claimed, int32_t ceiling, const s
 
 std::string key(int32_t e, const char* rest) { return "Controller_" + std::to_string(e) + "_" + rest; }
 
+// How far ahead of the record being placed UpdateWidgets fetches the
+// records, and their chains and widgets.
+constexpr int32_t kWidgetControllerRecordsAhead = 8;
+constexpr int32_t kWidgetControllerChainsAhead = 4;
+
 }  // namespace
 
 WGWidgetControlStruct::WGWidgetControlStruct()
@@ -242,13 +247,29 @@ int32_t WGWidgetController::UpdateWidgets()
     // the count of the last chain evaluated (usually every chain's).
     int32_t located = -1, k = 0;
     float u = 0.0f;
+    WGBezierLanes lanes = {0.0f, 0.0f, 0.0f, 0.0f};  // u in every lane
     auto locate = [&](int32_t n) {
         if (n != located) {
             WGBezier_Locate(p, n, &k, &u);
+            lanes = WGBezierLanes{u, u, u, u};
             located = n;
         }
     };
     for (int32_t i = 0; cells && i < count; ++i) {
+        // Each record, its chains and its widget are blocks of their own:
+        // a record a few places ahead is fetched now, and the chains and
+        // the widget (its class and its placing fields) of a nearer one.
+        if (i + kWidgetControllerRecordsAhead < count) __builtin_prefetch(cells[i + kWidgetControllerRecordsAhead]);
+        if (i + kWidgetControllerChainsAhead < count)
+            if (const WGWidgetControlStruct* next = cells[i + kWidgetControllerChainsAhead]) {
+                __builtin_prefetch(next->m_pDimensionCurve);
+                __builtin_prefetch(next->m_pPositionCurve);
+                __builtin_prefetch(next->m_pColorCurve);
+                if (const WGWidget* nw = next->m_pWidget) {
+                    __builtin_prefetch(nw);
+                    __builtin_prefetch(&nw->m_fX);
+                }
+            }
         WGWidgetControlStruct* record = cells[i];
         if (!record || !record->m_pWidget) continue;
         WGWidget* w = record->m_pWidget;
@@ -260,6 +281,23 @@ int32_t WGWidgetController::UpdateWidgets()
             // setters only store. The same values into the same fields, in
             // the setters' order.
             locate(nd);
+            const auto* pd = record->m_pDimensionCurve->GetPreparedCubics();
+            const auto* pq = record->m_pPositionCurve->GetPreparedCubics();
+            const auto* pc = record->m_pColorCurve->GetPreparedCubics();
+            if (pd && pq && pc) {
+                // All three chains cubics made ready: the segment's
+                // construction straight from them (what CalculateAt runs).
+                const WGBezierLanes d = WGBezier_CubicPreparedLanes(pd[k], lanes);
+                const WGBezierLanes q = WGBezier_CubicPreparedLanes(pq[k], lanes);
+                const WGBezierIntLanes c = WGBezier_CubicPreparedColorLanes(pc[k], lanes);
+                w->m_fWidth = d[0];
+                w->m_fHeight = d[1];
+                w->m_fX = m_fX + q[0] - d[0] * 0.5f;
+                w->m_fY = m_fY + q[1] - d[1] * 0.5f;
+                w->m_fZ = m_fZ + q[2];
+                w->m_Color = Color{c[0], c[1], c[2], c[3]};
+                continue;
+            }
             const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(k, u);
             const zu_vector3d q = record->m_pPositionCurve->CalculateAt(k, u);
             const Color c = record->m_pColorCurve->CalculateAt(k, u);

@@ -7,6 +7,7 @@
 // controlled widgets and controllers from a screen.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -180,6 +181,84 @@ TEST_F(WGControllerTest, PointsAddedAfterJoiningAChainCount)
         EXPECT_EQ(std::vector<int32_t>({a.red, a.green, a.blue, a.alpha}),
                   std::vector<int32_t>({b.red, b.green, b.blue, b.alpha}))
             << t;
+    }
+}
+
+// Each point type's lanes and bits, to compare results exactly.
+std::vector<uint32_t> bitsOf(const zu_vector3d& v)
+{
+    return {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)};
+}
+std::vector<uint32_t> bitsOf(const zu_vector2d& v) { return {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y)}; }
+std::vector<uint32_t> bitsOf(const Color& c)
+{
+    return {uint32_t(c.red), uint32_t(c.green), uint32_t(c.blue), uint32_t(c.alpha)};
+}
+std::vector<uint32_t> bitsOf(WGBezierLanes r, const zu_vector3d*) { return bitsOf(zu_vector3d(r[0], r[1], r[2])); }
+std::vector<uint32_t> bitsOf(WGBezierLanes r, const zu_vector2d*) { return bitsOf(zu_vector2d(r[0], r[1])); }
+
+// The prepared cubics a controller frame reads straight from a chain
+// (GetPreparedCubics, evaluated at u spread over the lanes) give, bit for
+// bit, the step-by-step construction in a caller's buffer (the plain road):
+// a table of seeds and chain lengths, points spread wide (colours beyond
+// 0 to 255 too), and parameters inside the segment and beyond it on either
+// side. A chain that is linear or has a segment short of four points has
+// none.
+TEST_F(WGControllerTest, PreparedCubicsMatchTheConstruction)
+{
+    struct Case {
+        uint32_t seed;
+        int32_t segments;
+        float spread;
+        int32_t channels;
+    };
+    for (const Case& c : {Case{1, 1, 1.0f, 256}, Case{2, 4, 300.0f, 256}, Case{3, 7, 1e5f, 256},
+                          Case{4, 3, 3e-3f, 4096}, Case{5, 64, 500.0f, 70000}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        std::mt19937 rng(c.seed);
+        auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto channel = [&rng, &c] { return int32_t(rng() % uint32_t(2 * c.channels)) - c.channels / 2; };
+        WGBezierCubik<zu_vector3d> positions;
+        WGBezierCubik<zu_vector2d> sizes;
+        WGBezierCubik<Color> colours;
+        for (int32_t j = 0; j < c.segments; ++j) {
+            auto* p = new WGBezier<zu_vector3d>();
+            auto* d = new WGBezier<zu_vector2d>();
+            auto* k = new WGBezier<Color>();
+            for (int32_t i = 0; i < 4; ++i) {
+                p->AddPoint(zu_vector3d(uni(-c.spread, c.spread), uni(-c.spread, c.spread), uni(-c.spread, c.spread)));
+                d->AddPoint(zu_vector2d(uni(-c.spread, c.spread), uni(-c.spread, c.spread)));
+                k->AddPoint(Color{channel(), channel(), channel(), channel()});
+            }
+            positions.AddSegment(p);
+            sizes.AddSegment(d);
+            colours.AddSegment(k);
+        }
+        const auto* pp = positions.GetPreparedCubics();
+        const auto* pd = sizes.GetPreparedCubics();
+        const auto* pc = colours.GetPreparedCubics();
+        ASSERT_TRUE(pp && pd && pc);
+        zu_vector3d wp[kWGBezierMaxPoints];
+        zu_vector2d wd[kWGBezierMaxPoints];
+        Color wc[kWGBezierMaxPoints];
+        for (int32_t n = 0; n < 2000; ++n) {
+            const int32_t s = int32_t(rng() % uint32_t(c.segments));
+            const float u = n < 4 ? float(n) / 3.0f : uni(-0.25f, 1.25f);
+            const WGBezierLanes lanes = {u, u, u, u};
+            const WGBezierIntLanes k = WGBezier_CubicPreparedColorLanes(pc[s], lanes);
+            ASSERT_EQ(bitsOf(WGBezier_CubicPreparedLanes(pp[s], lanes), wp),
+                      bitsOf(positions.GetSegment(s)->CalculatePosition(u, wp)))
+                << "segment " << s << " u " << u;
+            ASSERT_EQ(bitsOf(WGBezier_CubicPreparedLanes(pd[s], lanes), wd),
+                      bitsOf(sizes.GetSegment(s)->CalculatePosition(u, wd)))
+                << "segment " << s << " u " << u;
+            ASSERT_EQ(bitsOf(Color{k[0], k[1], k[2], k[3]}), bitsOf(colours.GetSegment(s)->CalculatePosition(u, wc)))
+                << "segment " << s << " u " << u;
+        }
+        sizes.m_bLinear = 1;
+        EXPECT_EQ(sizes.GetPreparedCubics(), nullptr);
+        colours.AddSegment(segment<Color>({{1, 2, 3, 4}, {5, 6, 7, 8}}));
+        EXPECT_EQ(colours.GetPreparedCubics(), nullptr);
     }
 }
 
