@@ -275,7 +275,9 @@ TEST_F(ActorShortlist, EveryArenaGivesWhatTheFullWalkGives)
         EXPECT_EQ(zu_base_getactorgridlists(), before);
         const Trace gridded = run(a, Road::grid);
         // The large sparse arenas' lists come from the grid.
-        if (a.actors >= 200) EXPECT_GT(zu_base_getactorgridlists(), before + 10);
+        if (a.actors >= 200) {
+            EXPECT_GT(zu_base_getactorgridlists(), before + 10);
+        }
         ASSERT_FALSE(full.words.empty());
         ASSERT_EQ(listed.words.size(), full.words.size());
         for (size_t i = 0; i < full.words.size(); ++i) ASSERT_EQ(listed.words[i], full.words[i]) << "word " << i;
