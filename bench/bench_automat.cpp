@@ -171,23 +171,7 @@ void plainframe(Arena& arena, int32_t t)
 std::vector<uint32_t> outcome(const Arena& arena)
 {
     std::vector<uint32_t> out;
-    auto bits = [&](float v) {
-        uint32_t u = 0;
-        std::memcpy(&u, &v, sizeof u);
-        out.push_back(u);
-    };
-    for (const zu_tautomat* m : arena.automats) {
-        const zu_tactor* a = m->actor;
-        for (int32_t i = 0; i < 3; ++i) {
-            bits(a->pos[i]);
-            bits(a->colpos[i]);
-            bits(a->groundnormal[i]);
-            out.push_back(uint32_t(a->ang[i]));
-        }
-        out.push_back(a->flag & ZU_ACTOR_HIT);
-        bits(m->velocity[0]);
-        bits(m->velocity[1]);
-    }
+    for (const zu_tautomat* m : arena.automats) zu_bench_walkerbits(out, m->actor, m->velocity);
     return out;
 }
 

@@ -183,23 +183,7 @@ void plainframe(Players& p, int32_t t)
 std::vector<uint32_t> outcome(const Players& p)
 {
     std::vector<uint32_t> out;
-    auto bits = [&](float v) {
-        uint32_t u = 0;
-        std::memcpy(&u, &v, sizeof u);
-        out.push_back(u);
-    };
-    for (const zu_tplayer* player : p.players) {
-        const zu_tactor* a = player->actor;
-        for (int32_t i = 0; i < 3; ++i) {
-            bits(a->pos[i]);
-            bits(a->colpos[i]);
-            bits(a->groundnormal[i]);
-            out.push_back(uint32_t(a->ang[i]));
-        }
-        out.push_back(a->flag & ZU_ACTOR_HIT);
-        bits(a->automat->velocity[0]);
-        bits(a->automat->velocity[1]);
-    }
+    for (const zu_tplayer* player : p.players) zu_bench_walkerbits(out, player->actor, player->actor->automat->velocity);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,29 @@ inline zu_tbase* zu_bench_barearena(const char* who)
 constexpr float kZuBenchFloorY = 30.0f;
 
 // The collision kind of actor or obstacle i: one of four bits.
+// The bits of a float, appended.
+inline void zu_bench_floatbits(std::vector<uint32_t>& out, float v)
+{
+    uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    out.push_back(u);
+}
+
+// What a walk leaves of an actor, as bits: its place, tested place, ground
+// normal, angles and hit flag, then its automaton's velocity.
+inline void zu_bench_walkerbits(std::vector<uint32_t>& out, const zu_tactor* a, const float* velocity)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        zu_bench_floatbits(out, a->pos[i]);
+        zu_bench_floatbits(out, a->colpos[i]);
+        zu_bench_floatbits(out, a->groundnormal[i]);
+        out.push_back(uint32_t(a->ang[i]));
+    }
+    out.push_back(a->flag & ZU_ACTOR_HIT);
+    zu_bench_floatbits(out, velocity[0]);
+    zu_bench_floatbits(out, velocity[1]);
+}
+
 inline uint32_t zu_bench_kindbit(int32_t i) { return 1u << (i % 4); }
 
 // Obstacle k of the arena's ring of event boxes, around the centre.

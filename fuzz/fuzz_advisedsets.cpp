@@ -21,6 +21,7 @@
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
@@ -81,24 +82,6 @@ namespace {
 
 using FuzzAdvisedKeys = std::vector<std::pair<std::string, std::string>>;
 
-std::vector<uint8_t> fuzzAdvisedKeyFile(const FuzzAdvisedKeys& keys)
-{
-    zu_tfield* f = zu_field_new();
-    for (const auto& [k, v] : keys) zu_field_insertkey(f, k.c_str(), v.c_str(), "");
-    zu_filememory_directcreate("seed.cfgb");
-    const int32_t h = zu_file_open("seed.cfgb", nullptr, 0);
-    zu_field_savechunck(f, h);
-    zu_file_close(h);
-    zu_field_free(f);
-    void* bytes = nullptr;
-    int32_t n = 0;
-    zu_filememory_getbuffer("seed.cfgb", &bytes, &n);
-    std::vector<uint8_t> out;
-    if (bytes && n > 0) out.assign(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + n);
-    zu_filememory_uninstall("seed.cfgb");
-    return out;
-}
-
 // Categories of (type, levels of (difficulty, sets)).
 FuzzAdvisedKeys fuzzAdvisedList(const std::vector<std::pair<const char*, std::vector<std::pair<const char*, int>>>>& list)
 {
@@ -125,10 +108,10 @@ FuzzAdvisedKeys fuzzAdvisedList(const std::vector<std::pair<const char*, std::ve
 
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
-    seeds.push_back(fuzzAdvisedKeyFile(fuzzAdvisedList({{"0", {{"0", 3}, {"1", 2}, {"2", 1}}}, {"5", {{"1", 0}}}})));
-    seeds.push_back(fuzzAdvisedKeyFile(fuzzAdvisedList({{"7", {{"1", 2}}}, {"7", {{"1", 1}, {"0", 1}}}})));
-    seeds.push_back(fuzzAdvisedKeyFile(fuzzAdvisedList({{"4", {{"0", 9}}}, {"6", {{"0", 1}}}})));
-    seeds.push_back(fuzzAdvisedKeyFile(fuzzAdvisedList({{"10", {{"2", 1}, {"3", 1}}}, {"11", {{"0", 1}}}})));
+    seeds.push_back(zu_fuzz_keyfile(fuzzAdvisedList({{"0", {{"0", 3}, {"1", 2}, {"2", 1}}}, {"5", {{"1", 0}}}})));
+    seeds.push_back(zu_fuzz_keyfile(fuzzAdvisedList({{"7", {{"1", 2}}}, {"7", {{"1", 1}, {"0", 1}}}})));
+    seeds.push_back(zu_fuzz_keyfile(fuzzAdvisedList({{"4", {{"0", 9}}}, {"6", {{"0", 1}}}})));
+    seeds.push_back(zu_fuzz_keyfile(fuzzAdvisedList({{"10", {{"2", 1}, {"3", 1}}}, {"11", {{"0", 1}}}})));
 #ifdef ZU_DISC_DIR
     std::ifstream disc(std::string(ZU_DISC_DIR) + "/" + QVDisc::kAdvisedList + ".cfgb", std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(disc)), std::istreambuf_iterator<char>());

@@ -23,6 +23,7 @@
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
@@ -149,25 +150,6 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
 
 namespace {
 
-// A compiled key file of these keys, as bytes.
-std::vector<uint8_t> fuzzExercisesKeyFile(const std::vector<std::pair<std::string, std::string>>& keys)
-{
-    zu_tfield* f = zu_field_new();
-    for (const auto& [k, v] : keys) zu_field_insertkey(f, k.c_str(), v.c_str(), "");
-    zu_filememory_directcreate("seed.cfgb");
-    const int32_t h = zu_file_open("seed.cfgb", nullptr, 0);
-    zu_field_savechunck(f, h);
-    zu_file_close(h);
-    zu_field_free(f);
-    void* bytes = nullptr;
-    int32_t n = 0;
-    zu_filememory_getbuffer("seed.cfgb", &bytes, &n);
-    std::vector<uint8_t> out;
-    if (bytes && n > 0) out.assign(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + n);
-    zu_filememory_uninstall("seed.cfgb");
-    return out;
-}
-
 // The seed: the length, the key file, then the id stream.
 std::vector<uint8_t> fuzzExercisesSeed(const std::vector<uint8_t>& keyFile, const std::vector<uint8_t>& stream)
 {
@@ -200,9 +182,9 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         small.push_back({p + "difficulty", i % 2 ? "hARD" : "Medium"});
         small.push_back({p + "hasTuto", i % 3 ? "1" : "256"});
     }
-    seeds.push_back(fuzzExercisesSeed(fuzzExercisesKeyFile(small), stream));
+    seeds.push_back(fuzzExercisesSeed(zu_fuzz_keyfile(small), stream));
     // Two cardio exercises only, and a count beyond the keys.
-    seeds.push_back(fuzzExercisesSeed(fuzzExercisesKeyFile({{"ChildCountExercise", "9"},
+    seeds.push_back(fuzzExercisesSeed(zu_fuzz_keyfile({{"ChildCountExercise", "9"},
                                                              {"Exercise0id", "1"},
                                                              {"Exercise0group", "7"},
                                                              {"Exercise1id", "2"},

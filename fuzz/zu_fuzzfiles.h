@@ -1,9 +1,13 @@
 // Memory files for the fuzz targets: the bytes an engine writer puts into a
-// fresh memory file, and the bytes a memory file holds.
+// fresh memory file, the bytes a memory file holds, and a compiled key file
+// made of given keys.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "zu_field.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 
@@ -29,5 +33,16 @@ std::vector<uint8_t> zu_fuzz_written(const char* name, Writer&& write)
     }
     std::vector<uint8_t> out = zu_fuzz_filebytes(name);
     zu_filememory_uninstall(name);
+    return out;
+}
+
+// A compiled key file holding these keys (name, value) in this order, as
+// bytes.
+inline std::vector<uint8_t> zu_fuzz_keyfile(const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    zu_tfield* f = zu_field_new();
+    for (const auto& [k, v] : keys) zu_field_insertkey(f, k.c_str(), v.c_str(), "");
+    std::vector<uint8_t> out = zu_fuzz_written("seed.cfgb", [&](int32_t h) { zu_field_savechunck(f, h); });
+    zu_field_free(f);
     return out;
 }
