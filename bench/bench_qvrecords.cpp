@@ -209,8 +209,7 @@ void QVBenchSaveFill(QVProfileManager* m)
         p.m_iAvatar = slot;
         p.SetIsUsed(1);
         for (int s = 0; s < kQVCustomSessions; ++s) {
-            QVCustomSession session;  // its unused id slots are saved too
-        std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
+            QVCustomSession session;
             session.Init(s);
             session.SetTitle("A custom session of fifty exercises, the longest the editor makes");
             for (int k = 0; k < 50; ++k) session.m_aExercises[session.m_iExerciseCount++] = 1 + (k * 7 + s) % 144;

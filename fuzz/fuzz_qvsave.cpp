@@ -4,7 +4,6 @@
 // file: the three records must come back as the first load left them. The
 // planner's pools are sized by the advised sets of the disc the build
 // authors (ZU_DISC_DIR).
-#include <cstring>
 #include <vector>
 
 #include "QVGame.h"
@@ -77,8 +76,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         p.m_iAvatar = 2 - slot;
         p.m_iAge = uint8_t(28 + 20 * slot);
         p.SetIsUsed(1);
-        QVCustomSession session;  // its unused id slots are saved too
-        std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
+        QVCustomSession session;
         session.Init(0);
         session.SetTitle("Seed");
         for (int id : {3, 4, 5}) session.m_aExercises[session.m_iExerciseCount++] = id;

@@ -4,7 +4,13 @@
 
 #include "QVSequence.h"
 
-QVCustomSession::QVCustomSession() { Init(-1); }
+QVCustomSession::QVCustomSession()
+{
+    // The id slots past the count are saved with the record: a session made
+    // on the stack or inside another object starts with them all 0.
+    std::memset(m_aExercises, 0, sizeof(m_aExercises));
+    Init(-1);
+}
 
 void QVCustomSession::Init(int32_t id)
 {

@@ -19,7 +19,7 @@ using QVExerciseList = zu_xarraytemplate<QVExercise*>;
 
 class QVCustomSession : public WGAlloc {
 public:
-    QVCustomSession();  // id -1, no exercise, empty title
+    QVCustomSession();  // id -1, no exercise, empty title, every id slot 0
 
     // The id, no exercise, empty title.
     void Init(int32_t id);

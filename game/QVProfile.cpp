@@ -1,7 +1,6 @@
 #include "QVProfile.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "QVDiscNames.h"
 #include "QVException.h"
@@ -70,10 +69,6 @@ QVProfile::QVProfile()
       m_aPlannedSets{},
       m_aPlannedTypes{}
 {
-    // A session's unused id slots are saved too: they start at 0 wherever
-    // the profile lives.
-    for (QVCustomSession& session : m_aCustomSessions)
-        std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
 }
 
 void QVProfile::Init()

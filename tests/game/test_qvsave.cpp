@@ -63,7 +63,6 @@ protected:
         p.SetIsUsed(1);
         for (int s = 0; s < 2 + seed % 3; ++s) {
             QVCustomSession session;
-            std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
             session.Init(s);
             session.SetTitle(("Session " + std::to_string(s)).c_str());
             for (int k = 0; k < 3 + s; ++k) session.m_aExercises[session.m_iExerciseCount++] = 10 + k + s;
@@ -446,7 +445,6 @@ TEST_F(QVSaveTest, ModelOfAPlayersRoad)
     const QVExercise* first = sessions->GetSequenceByIndex(2)->GetFirstExercise();
     ASSERT_NE(first, nullptr);
     QVCustomSession custom;
-    std::memset(custom.m_aExercises, 0, sizeof custom.m_aExercises);
     custom.Init(p->GetCustomSessionCount());
     custom.SetTitle("Planned");
     for (int32_t i = 0; i < ids.getnbcell(); ++i) custom.m_aExercises[custom.m_iExerciseCount++] = *ids[i];

@@ -1,6 +1,7 @@
 // Sessions: the shape the builder gives a list of ids (warm-up, runs of at
 // most four, the pauses after them, the cooling-down), the walk across
 // sequences, and the custom sessions' expansion with breaks and back.
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -307,6 +308,20 @@ TEST_F(QVSessionTest, CustomSessionLimits)
     QVExerciseList* none = c.GetExerciseArray();
     EXPECT_EQ(none->getnbcell(), 0);
     none->free();
+}
+
+// A session made in place over used memory (on the stack, inside another
+// record) starts with every id slot 0: the slots past the count are saved.
+TEST_F(QVSessionTest, CustomSessionStartsWithEveryIdSlotClear)
+{
+    alignas(QVCustomSession) unsigned char place[sizeof(QVCustomSession)];
+    for (unsigned char& b : place) b = 0xA5;
+    QVCustomSession* c = ::new (static_cast<void*>(place)) QVCustomSession();
+    EXPECT_EQ(c->GetID(), -1);
+    EXPECT_EQ(c->GetExerciseCount(), 0);
+    EXPECT_STREQ(c->GetTitle(), "");
+    for (int32_t i = 0; i < kQVCustomSessionMaxExercises; ++i) EXPECT_EQ(c->m_aExercises[i], 0) << i;
+    c->~QVCustomSession();
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ void makePlayer(QVProfile& p, const char* name, int sex, int avatar, int age, in
     p.m_iGoal = QVProfile::CalculateGoal(height, weight, sports, age);
     p.SetLanguage(LANGUAGE_EN);
     p.SetIsUsed(1);
-    QVCustomSession session;  // its unused id slots are saved too
-    std::memset(session.m_aExercises, 0, sizeof session.m_aExercises);
+    QVCustomSession session;
     session.Init(p.GetCustomSessionCount());
     session.SetTitle("Morning");
     for (int id : {12, 13, 40, 41, 42}) session.m_aExercises[session.m_iExerciseCount++] = id;
