@@ -307,20 +307,6 @@ void BM_zu_file_loaddisc(benchmark::State& state)
 
 // ---- loads from the disc beside fread and a plain decoder
 
-// The bytes of a host file read with fread, as a user reads them.
-bool freadall(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    bytes.resize(size_t(size > 0 ? size : 0));
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return got == bytes.size();
-}
-
 // A world or level file loaded from the disc root (load) beside fread of
 // its bytes and the plain decoder; the records checked against the plain
 // rows first (same).
@@ -332,7 +318,7 @@ void loadbesideplain(benchmark::State& state, const char* name, L load, S same, 
     std::vector<uint8_t> bytes;
     zu_benchplain::Level plain;
     auto reference = [&] {
-        const bool ok = freadall(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain);
+        const bool ok = zu_benchplain::freadall(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain);
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     };
@@ -415,7 +401,7 @@ void BM_zu_file_loadwav(benchmark::State& state)
     std::vector<uint8_t> bytes;
     PlainWav plain;
     auto reference = [&] {
-        const bool ok = freadall(path, bytes) && plainwav(bytes, plain);
+        const bool ok = zu_benchplain::freadall(path, bytes) && plainwav(bytes, plain);
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     };

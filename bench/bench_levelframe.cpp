@@ -261,19 +261,6 @@ BENCHMARK(BM_LevelFrameMode1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 constexpr const char* kLevelFile = "scenes/arena.bse";
 
-bool readbytes(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    bytes.resize(size_t(size > 0 ? size : 0));
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return got == bytes.size();
-}
-
 void installed(zu_tbase* level)
 {
     zu_base_install(level);
@@ -294,7 +281,7 @@ void BM_LevelLoad(benchmark::State& state)
     zu_tbase* current = thelevel();
     zu_base_uninstall(current);
     ours = zu_base_load(kLevelFile);
-    const bool same = ours && readbytes(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain) &&
+    const bool same = ours && zu_benchplain::freadall(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain) &&
                       zu_benchplain::sameworld(ours->world, ours, plain);
     zu_base_free(ours);
     ours = nullptr;
@@ -316,7 +303,7 @@ void BM_LevelLoad(benchmark::State& state)
             installed(ours);
         },
         [&] {
-            const bool ok = readbytes(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain);
+            const bool ok = zu_benchplain::freadall(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain);
             benchmark::DoNotOptimize(ok);
             installed(copy);
         });

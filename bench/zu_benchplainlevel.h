@@ -13,7 +13,9 @@
 // boxes and shadows (a few hundred bytes of a level) are not decoded.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "zu_base.h"
@@ -29,6 +31,20 @@
 #include "zu_xarray.h"
 
 namespace zu_benchplain {
+
+// The bytes of a host file read with fread, as a user reads them.
+inline bool freadall(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    bytes.resize(size_t(size > 0 ? size : 0));
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return got == bytes.size();
+}
 
 inline uint32_t le32(const uint8_t* p)
 {
