@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "zu_benchcompare.h"
+#include "zu_benchplainlevel.h"
 #include "zu_crunch.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
@@ -139,29 +140,9 @@ void plainrows(const terrainfile& t, readyarrays& a)
     const uint8_t* p = t.vert + 12;
     for (int32_t i = 0; i < 3 * t.points; ++i, p += 4) a.point[size_t(i)] = lefloat(p);
     p = t.face + 12;
-    for (int32_t i = 0; i < t.faces; ++i, p += 52) {
-        zu_tobj3dface& f = a.face[size_t(i)];
-        f.flag = le32(p);
-        f.nbcorner = uint16_t(p[4] | (p[5] << 8));
-        f.nbchannel = p[6];
-        f.effectchannel = p[7];
-        f.smoothing = uint16_t(p[8] | (p[9] << 8));
-        for (int32_t c = 0; c < 4; ++c) f.render[c] = p[10 + c];
-        for (int32_t c = 0; c < 4; ++c)
-            for (int32_t b = 0; b < 4; ++b) f.color[c][b] = p[14 + 4 * c + b];
-        f.depth = 0;
-        f.firstcorner = le32(p + 32);
-        for (int32_t c = 0; c < 4; ++c) f.material[c] = int32_t(le32(p + 36 + 4 * c));
-    }
+    for (int32_t i = 0; i < t.faces; ++i, p += 52) zu_benchplain::facerow(p, a.face[size_t(i)]);
     p = t.pfcs + 12;
-    for (int32_t i = 0; i < t.corners; ++i, p += 44) {
-        zu_tobj3dpointface& c = a.corner[size_t(i)];
-        c.point = le32(p);
-        for (int32_t b = 0; b < 4; ++b) c.baked[b] = p[4 + b];
-        for (int32_t b = 0; b < 4; ++b) c.lit[b] = p[8 + b];
-        for (int32_t k = 0; k < 4; ++k) c.u[k] = lefloat(p + 12 + 4 * k);
-        for (int32_t k = 0; k < 4; ++k) c.v[k] = lefloat(p + 28 + 4 * k);
-    }
+    for (int32_t i = 0; i < t.corners; ++i, p += 44) zu_benchplain::cornerrow(p, a.corner[size_t(i)]);
     benchmark::DoNotOptimize(a.point.data());
     benchmark::DoNotOptimize(a.face.data());
     benchmark::DoNotOptimize(a.corner.data());

@@ -59,6 +59,32 @@ inline float lefloat(const uint8_t* p)
     return f;
 }
 
+// One stored face row (52 bytes) and one corner row (44 bytes), as the
+// scene's records hold them.
+inline void facerow(const uint8_t* p, zu_tobj3dface& f)
+{
+    f.flag = le32(p);
+    f.nbcorner = uint16_t(p[4] | (p[5] << 8));
+    f.nbchannel = p[6];
+    f.effectchannel = p[7];
+    f.smoothing = uint16_t(p[8] | (p[9] << 8));
+    for (int32_t c = 0; c < 4; ++c) f.render[c] = p[10 + c];
+    for (int32_t c = 0; c < 4; ++c)
+        for (int32_t b = 0; b < 4; ++b) f.color[c][b] = p[14 + 4 * c + b];
+    f.depth = 0;
+    f.firstcorner = le32(p + 32);
+    for (int32_t c = 0; c < 4; ++c) f.material[c] = int32_t(le32(p + 36 + 4 * c));
+}
+
+inline void cornerrow(const uint8_t* p, zu_tobj3dpointface& c)
+{
+    c.point = le32(p);
+    for (int32_t b = 0; b < 4; ++b) c.baked[b] = p[4 + b];
+    for (int32_t b = 0; b < 4; ++b) c.lit[b] = p[8 + b];
+    for (int32_t k = 0; k < 4; ++k) c.u[k] = lefloat(p + 12 + 4 * k);
+    for (int32_t k = 0; k < 4; ++k) c.v[k] = lefloat(p + 28 + 4 * k);
+}
+
 inline const uint8_t* chunkend(const uint8_t* chunk) { return chunk + le32(chunk + 4); }
 
 // The first chunk of that tag among the siblings in [begin, end); null when
@@ -196,31 +222,11 @@ inline bool object(const uint8_t* modl, int32_t pack, Object& o, std::vector<uin
     p = block(modl, "FACE", 52, pack, &n, scratch);
     if (!p) return false;
     o.face.resize(size_t(n));
-    for (int32_t i = 0; i < n; ++i, p += 52) {
-        zu_tobj3dface& f = o.face[size_t(i)];
-        f.flag = le32(p);
-        f.nbcorner = uint16_t(p[4] | (p[5] << 8));
-        f.nbchannel = p[6];
-        f.effectchannel = p[7];
-        f.smoothing = uint16_t(p[8] | (p[9] << 8));
-        for (int32_t c = 0; c < 4; ++c) f.render[c] = p[10 + c];
-        for (int32_t c = 0; c < 4; ++c)
-            for (int32_t b = 0; b < 4; ++b) f.color[c][b] = p[14 + 4 * c + b];
-        f.depth = 0;
-        f.firstcorner = le32(p + 32);
-        for (int32_t c = 0; c < 4; ++c) f.material[c] = int32_t(le32(p + 36 + 4 * c));
-    }
+    for (int32_t i = 0; i < n; ++i, p += 52) facerow(p, o.face[size_t(i)]);
     p = block(modl, "PFCS", 44, pack, &n, scratch);
     if (!p) return false;
     o.corner.resize(size_t(n));
-    for (int32_t i = 0; i < n; ++i, p += 44) {
-        zu_tobj3dpointface& c = o.corner[size_t(i)];
-        c.point = le32(p);
-        for (int32_t b = 0; b < 4; ++b) c.baked[b] = p[4 + b];
-        for (int32_t b = 0; b < 4; ++b) c.lit[b] = p[8 + b];
-        for (int32_t k = 0; k < 4; ++k) c.u[k] = lefloat(p + 12 + 4 * k);
-        for (int32_t k = 0; k < 4; ++k) c.v[k] = lefloat(p + 28 + 4 * k);
-    }
+    for (int32_t i = 0; i < n; ++i, p += 44) cornerrow(p, o.corner[size_t(i)]);
     const uint8_t* otre = findin(modl, "OTRE");
     if (otre && findin(otre, "NODE")) return octree(otre, o.octree);
     o.octree = Octree{};
