@@ -3,7 +3,7 @@
 // trainee configuration file ("config/Workout/Trainee" + origin + sex, with
 // "_Mirror" or "Dance" before ".cfg").
 //
-// Stand-in until the trainee entities are built: Create records what it was
+// STAND-IN until the trainee entities are built: Create records what it was
 // asked to make (the class, the configuration file, the second name and the
 // index) and returns null, so that the profile's choice of file can be
 // followed and the callers' null paths run.
