@@ -329,32 +329,12 @@ bool plainbig(const bigfile& f, bigarrays& a)
         if (!p) return false;
         std::vector<zu_tobj3dface>& faces = a.face[size_t(o)];
         faces.resize(size_t(face.count));
-        for (int32_t i = 0; i < face.count; ++i, p += 52) {
-            zu_tobj3dface& r = faces[size_t(i)];
-            r.flag = le32(p);
-            r.nbcorner = uint16_t(p[4] | (p[5] << 8));
-            r.nbchannel = p[6];
-            r.effectchannel = p[7];
-            r.smoothing = uint16_t(p[8] | (p[9] << 8));
-            for (int32_t c = 0; c < 4; ++c) r.render[c] = p[10 + c];
-            for (int32_t c = 0; c < 4; ++c)
-                for (int32_t b = 0; b < 4; ++b) r.color[c][b] = p[14 + 4 * c + b];
-            r.depth = 0;
-            r.firstcorner = le32(p + 32);
-            for (int32_t c = 0; c < 4; ++c) r.material[c] = int32_t(le32(p + 36 + 4 * c));
-        }
+        for (int32_t i = 0; i < face.count; ++i, p += 52) zu_benchplain::facerow(p, faces[size_t(i)]);
         p = bigunpack(pfcs, pfcs.count, 44, a.scratch);
         if (!p) return false;
         std::vector<zu_tobj3dpointface>& corners = a.corner[size_t(o)];
         corners.resize(size_t(pfcs.count));
-        for (int32_t i = 0; i < pfcs.count; ++i, p += 44) {
-            zu_tobj3dpointface& c = corners[size_t(i)];
-            c.point = le32(p);
-            for (int32_t b = 0; b < 4; ++b) c.baked[b] = p[4 + b];
-            for (int32_t b = 0; b < 4; ++b) c.lit[b] = p[8 + b];
-            for (int32_t k = 0; k < 4; ++k) c.u[k] = lefloat(p + 12 + 4 * k);
-            for (int32_t k = 0; k < 4; ++k) c.v[k] = lefloat(p + 28 + 4 * k);
-        }
+        for (int32_t i = 0; i < pfcs.count; ++i, p += 44) zu_benchplain::cornerrow(p, corners[size_t(i)]);
         modl = out;
     }
     benchmark::ClobberMemory();
