@@ -53,33 +53,11 @@ namespace {
 
 constexpr const char* kFile = "terrain.scn";
 
-uint32_t le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-float lefloat(const uint8_t* p)
-{
-    const uint32_t v = le32(p);
-    float f = 0;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
-// The first chunk of that tag among the chunks in [begin, end); null when
-// there is none.
-const uint8_t* findchunk(const uint8_t* begin, const uint8_t* end, const char* tag)
-{
-    for (const uint8_t* p = begin; p + 8 <= end;) {
-        const uint32_t length = le32(p + 4);
-        if (length < 8 || length > uint32_t(end - p)) return nullptr;
-        if (std::memcmp(p, tag, 4) == 0) return p;
-        p += length;
-    }
-    return nullptr;
-}
-
-const uint8_t* chunkend(const uint8_t* chunk) { return chunk + le32(chunk + 4); }
+// The little-endian readers and the chunk walk of the plain level decoder.
+using zu_benchplain::chunkend;
+using zu_benchplain::le32;
+using zu_benchplain::lefloat;
+const auto findchunk = zu_benchplain::find;
 
 // The terrain's SCEN file in memory, and where its object's rows are.
 struct terrainfile {
