@@ -40,9 +40,13 @@ void fitPair(const int16_t* x, size_t n, int16_t* c1, int16_t* c2)
 }
 
 // Encodes one frame's samples with a pair and scale; answers the squared
-// error and leaves the decoded samples and nibbles.
+// error and leaves the decoded samples and nibbles. The error only grows
+// along the frame: once it reaches the best error so far (bound, when not
+// negative) the trial cannot win, and it stops there, answering an error
+// of at least bound and leaving the samples and nibbles part-written. The
+// search picks the same pair and scale as without the bound.
 int64_t tryFrame(const int32_t* target, int32_t c1, int32_t c2, int32_t scale, int32_t h1, int32_t h2,
-                 int16_t* decoded, int32_t* nibbles)
+                 int16_t* decoded, int32_t* nibbles, int64_t bound)
 {
     int64_t error = 0;
     const int32_t half = scale > 0 ? 1 << (scale - 1) : 0;
@@ -55,6 +59,7 @@ int64_t tryFrame(const int32_t* target, int32_t c1, int32_t c2, int32_t scale, i
         const int16_t s = host::adpcmStep(nib, scale, c1, c2, h1, h2);
         const int64_t e = int64_t(target[i]) - s;
         error += e * e;
+        if (bound >= 0 && error >= bound) return error;
         decoded[i] = s;
         nibbles[i] = nib;
         h2 = h1;
@@ -95,7 +100,7 @@ std::vector<uint8_t> adpcmEncode(const int16_t* pcm, size_t count, uint32_t rate
                 int16_t dec[kAdpcmFrameSamples];
                 int32_t nib[kAdpcmFrameSamples];
                 const int64_t e = tryFrame(target, h.coefficients[2 * pair], h.coefficients[2 * pair + 1], scale, h1,
-                                           h2, dec, nib);
+                                           h2, dec, nib, best);
                 if (best < 0 || e < best) {
                     best = e;
                     bestPair = pair;
