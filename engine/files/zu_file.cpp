@@ -3,6 +3,7 @@
 // See zu_file.h.
 #include "zu_file.h"
 
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -457,6 +458,30 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
 int32_t zu_file_read(int32_t handle, void* buffer, int32_t n)
 {
     if (n == 0) return 0;
+    // A short read of a driver file that its window holds whole, taken at
+    // once: the good handle, the bounds and driverRead's first case, as the
+    // road below takes them (typed values and chunk headers are read so).
+    if (handle >= 0 && handle < ptr_tfileglobal.nbhandle && n > 0 && n <= 16 && buffer) {
+        zu_tfilehandle* h = file_row(handle);
+        const int32_t k = h->cachecursor;
+        if (h->state == 0 && h->kind == ZU_FILE_KIND_DRIVER && k >= 0 && !ptr_tfileglobal.asyncpending &&
+            n <= h->size - h->position && n <= h->size - k && int64_t(k) + n - h->cachestart < h->cachesize / 2) {
+            zu_file_error = 0;
+            const int32_t s = h->cachesize;
+            int32_t at = h->cachehead + (k - h->cachestart);
+            if (at >= s) at -= s;
+            auto* out = static_cast<uint8_t*>(buffer);
+            if (at + n <= s) {
+                const uint8_t* in = h->cachebuffer + at;
+                for (int32_t i = 0; i < n; ++i) out[i] = in[i];
+            } else {
+                windowCopy(h, out, k, n);
+            }
+            h->cachecursor = k + n;
+            h->position += n;
+            return n;
+        }
+    }
     zu_tfilehandle* h = checkHandle(handle);
     if (!h) return 0;
     if (!buffer) return 0;
@@ -540,6 +565,7 @@ int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n)
             }
             written = zu_driver_filewrite(h->driverfile, buffer, n);
             if (written < 0) written = 0;
+            if (written > 0) ++ptr_tfileglobal.changes;
             h->position += written;
             if (written < n) failHandle(h);
             break;
@@ -557,6 +583,7 @@ int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n)
             }
             if (h->position > d->length) std::memset(d->data + d->length, 0, size_t(h->position - d->length));
             std::memcpy(d->data + h->position, buffer, size_t(n));
+            ++ptr_tfileglobal.changes;
             h->position += n;
             if (h->position > d->length) d->length = h->position;
             written = n;
@@ -765,6 +792,17 @@ int32_t readLE(int32_t handle, uint64_t* value, int32_t n)
 template <class S, class O>
 int32_t readAs(int32_t handle, O* value)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The file's bytes are the value's (bytes not read are 0, as below).
+        uint8_t b[sizeof(S)] = {};
+        const int32_t got = zu_file_read(handle, b, int32_t(sizeof(S)));
+        if (value) {
+            S s;
+            std::memcpy(&s, b, sizeof(S));
+            *value = O(s);
+        }
+        return got;
+    }
     uint64_t v;
     int32_t got = readLE(handle, &v, int32_t(sizeof(S)));
     if (value) {
@@ -1169,6 +1207,10 @@ void zu_file_reset()
         if (m->name) zu_mem_deallocdebug(m->name, kFileSource, __LINE__);
     }
     if (g.memory) zu_mem_deallocdebug(g.memory, kFileSource, __LINE__);
+    // The count of changes goes on: bytes kept from before the reset are not
+    // taken for the files after it.
+    const uint32_t changes = g.changes + 1;
     g = zu_tfileglobal{};
+    g.changes = changes;
     zu_file_error = 0;
 }

@@ -83,6 +83,8 @@ struct zu_tfileglobal {
     zu_tfilememory* memory;       // nbmemory cells, oldest first
     int32_t cachesize;            // bytes, a multiple of 4
     int32_t asyncpending;         // 1 from the start of an asynchronous driver read until the layer waits for it
+    uint32_t changes;             // counts the writes of every handle and every memory file installed or removed
+                                  // (a reader that keeps bytes it read uses them while this count stays)
 };
 extern zu_tfileglobal ptr_tfileglobal;
 

@@ -1,5 +1,6 @@
 #include "zu_filechunck.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -22,6 +23,44 @@ constexpr const char* kFilechunckSource = "zu_filechunck";
 zu_tfilechunck* cell(int32_t index) { return static_cast<zu_tfilechunck*>(ptr_tfilechunck.stack->data) + index; }
 
 int32_t nbcell() { return ptr_tfilechunck.stack ? ptr_tfilechunck.stack->nbcell : 0; }
+
+// The headers the searches inside an open chunk have read, kept while it is
+// open: a later search inside it takes them from memory instead of reading
+// them again (a loader looks for each part of a chunk from the chunk's
+// start). The cells of the lower stack indices have a fixed table each, in
+// this module's own storage (nothing is allocated, so nothing outlives a
+// load); a deeper cell, or a table that is full, reads its headers. A table
+// is emptied when a cell is pushed at its index or a cell below it is
+// popped, and is used only while it names the cell at its index and no file
+// has changed since it was filled (ptr_tfileglobal.changes). Rows are kept
+// by their absolute position, sorted.
+constexpr int32_t kFilechunckKeptCells = 12;
+constexpr int32_t kFilechunckKeptRows = 40;
+struct filechunck_keptrow {
+    int32_t position;
+    int32_t size;
+    uint32_t tag;     // the 4 tag bytes, the first in the low byte
+    uint32_t folded;  // the same, ASCII case folded
+};
+struct filechunck_keptcell {
+    int32_t handle;
+    int32_t start;
+    int32_t end;
+    uint32_t changes;
+    int32_t nbrow;
+    int32_t chained;  // rows from the first on that one walk from the first meets in turn
+    filechunck_keptrow row[kFilechunckKeptRows];
+};
+filechunck_keptcell filechunck_kept[kFilechunckKeptCells];
+
+void filechunck_dropkept(int32_t from)
+{
+    for (int32_t i = from < 0 ? 0 : from; i < kFilechunckKeptCells; ++i) {
+        filechunck_kept[i].handle = -1;
+        filechunck_kept[i].nbrow = 0;
+        filechunck_kept[i].chained = 0;
+    }
+}
 
 // Index of the innermost cell of the file below index `below`, or -1.
 int32_t innermost(int32_t handle, int32_t below)
@@ -64,11 +103,14 @@ bool push(int32_t flags, int32_t start, int32_t end, int32_t handle, uint32_t ta
     c->handle = handle;
     c->lost = 0;
     c->tag = tag;
+    filechunck_dropkept(nbcell() - 1);
     return true;
 }
 
 void pop(int32_t index)
 {
+    // The cells above the index move down: their tables go with this one's.
+    filechunck_dropkept(index);
     zu_xarray_deletecelldebug(ptr_tfilechunck.stack, index, kFilechunckSource, __LINE__);
     if (nbcell() == 0) {
         zu_xarray_freedebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__);
@@ -181,6 +223,164 @@ bool readblock(int32_t handle, int32_t packedsize, int32_t unpackedsize, void* b
 
 }  // namespace
 
+namespace {
+
+// The kept table of the cell at index (emptied when it held another cell's
+// rows or a file changed since), or null for a cell without one.
+filechunck_keptcell* filechunck_keptof(int32_t index)
+{
+    if (index < 0 || index >= kFilechunckKeptCells) return nullptr;
+    filechunck_keptcell& k = filechunck_kept[index];
+    const zu_tfilechunck* c = cell(index);
+    if (k.handle != c->handle || k.start != c->start || k.end != c->end || k.changes != ptr_tfileglobal.changes) {
+        k.handle = c->handle;
+        k.start = c->start;
+        k.end = c->end;
+        k.changes = ptr_tfileglobal.changes;
+        k.nbrow = 0;
+        k.chained = 0;
+    }
+    return &k;
+}
+
+// zu_filechunck_sametag on words: a tag's characters up to its first 0 (that
+// 0 included) or all 4, ASCII case folded, and the mask of their bytes.
+uint32_t filechunck_foldword(uint32_t word)
+{
+    uint32_t folded = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        uint32_t b = (word >> (8 * i)) & 0xffu;
+        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+        folded |= b << (8 * i);
+    }
+    return folded;
+}
+struct filechunck_tagkey {
+    uint32_t word;
+    uint32_t mask;
+    bool matches(uint32_t folded) const { return (folded & mask) == word; }
+};
+filechunck_tagkey filechunck_keyof(const char* tag)
+{
+    filechunck_tagkey key{0, 0};
+    for (int32_t i = 0; i < 4; ++i) {
+        const uint8_t b = static_cast<uint8_t>(tag[i]);
+        key.word |= uint32_t(b) << (8 * i);
+        key.mask |= 0xffu << (8 * i);
+        if (b == 0) break;
+    }
+    key.word = filechunck_foldword(key.word);
+    return key;
+}
+
+// Keeps the header read at position as row i (the first row behind it);
+// false when the table is full.
+bool filechunck_keep(filechunck_keptcell& k, int32_t i, int64_t position, uint32_t tag, int32_t size)
+{
+    if (k.nbrow >= kFilechunckKeptRows) return false;
+    std::memmove(&k.row[i + 1], &k.row[i], sizeof(filechunck_keptrow) * size_t(k.nbrow - i));
+    k.row[i] = filechunck_keptrow{int32_t(position), size, tag, filechunck_foldword(tag)};
+    ++k.nbrow;
+    if (i < k.chained) k.chained = i;
+    return true;
+}
+
+// Extends the rows chained from the first: the next row is where the walk
+// goes on from the last one (a chunk that does not stop it lies there).
+void filechunck_extendchain(filechunck_keptcell& k)
+{
+    if (k.nbrow > 0 && k.chained == 0) k.chained = 1;
+    while (k.chained < k.nbrow) {
+        const filechunck_keptrow& p = k.row[k.chained - 1];
+        if (p.size <= 0 || int64_t(p.position) + p.size != k.row[k.chained].position) break;
+        ++k.chained;
+    }
+}
+
+// The search over the parent's kept headers, reading those it lacks and
+// keeping them. It answers what the walk over the file's bytes answers and
+// leaves the file where that walk would: a header taken from memory moves
+// the file only where the walk's end needs it (there, or behind the chunk
+// found). *plain is set when the handle fails on the way: the caller then
+// walks the file, as the walk would have.
+int32_t filechunck_searchkept(filechunck_keptcell& k, int32_t handle, int64_t start, int64_t end, const char* tag,
+                              bool* plain)
+{
+    const filechunck_tagkey key = filechunck_keyof(tag);
+    // Where the walk would have the file stand (it stands there once real).
+    int64_t at = start;
+    bool real = false;
+    const auto stand = [&] {
+        if (!real) zu_file_seek(handle, int32_t(at), ZU_FILE_SEEK_START);
+        real = true;
+    };
+    int32_t i = 0;
+    int64_t position = start;
+    if (k.nbrow > 0 && k.row[0].position == start) {
+        // From the first row, the walk meets the chained rows in turn until
+        // one bears the tag: it goes on from the first that does, or from
+        // the last.
+        filechunck_extendchain(k);
+        while (i < k.chained - 1 && !key.matches(k.row[i].folded)) ++i;
+        position = k.row[i].position;
+    } else {
+        // The first row at or behind the position.
+        i = int32_t(std::lower_bound(k.row, k.row + k.nbrow, start,
+                                     [](const filechunck_keptrow& r, int64_t p) { return r.position < p; }) -
+                    k.row);
+    }
+    while (position + ZU_FILECHUNCK_HEADER <= end) {
+        int32_t size = 0;
+        if (i < k.nbrow && k.row[i].position == position) {
+            const filechunck_keptrow& r = k.row[i++];
+            at = position + ZU_FILECHUNCK_HEADER;
+            real = false;
+            size = r.size;
+            if (key.matches(r.folded)) {
+                // The walk reads the header found and stands behind it. The
+                // file has not changed, so the read gives the header kept
+                // unless the handle fails (the seek says so): then the walk
+                // itself answers.
+                zu_file_seek(handle, int32_t(at), ZU_FILE_SEEK_START);
+                if (zu_file_error != 0 || zu_file_getpos(handle) != at) {
+                    k.nbrow = 0;
+                    k.chained = 0;
+                    *plain = true;
+                    return -1;
+                }
+                if (size < ZU_FILECHUNCK_HEADER || position + size > end) return -1;
+                push(ZU_FILECHUNCK_READ, int32_t(position), int32_t(position + size), handle);
+                return int32_t(position);
+            }
+            if (size <= 0) return stand(), -1;
+            position += size;
+            if (position + ZU_FILECHUNCK_HEADER > end) return stand(), -1;
+            at = position;
+        } else {
+            stand();
+            uint8_t header[ZU_FILECHUNCK_HEADER];
+            if (zu_file_read(handle, header, ZU_FILECHUNCK_HEADER) != ZU_FILECHUNCK_HEADER) return -1;
+            const uint32_t word = uint32_t(zu_filechunck_getint(header));
+            size = zu_filechunck_getint(header + 4);
+            if (filechunck_keep(k, i, position, word, size)) ++i;
+            if (key.matches(filechunck_foldword(word))) {
+                if (size < ZU_FILECHUNCK_HEADER || position + size > end) return -1;
+                push(ZU_FILECHUNCK_READ, int32_t(position), int32_t(position + size), handle);
+                return int32_t(position);
+            }
+            if (size <= 0) return -1;
+            position += size;
+            if (position + ZU_FILECHUNCK_HEADER > end) return -1;
+            zu_file_seek(handle, size - ZU_FILECHUNCK_HEADER, ZU_FILE_SEEK_CURRENT);
+        }
+        while (i < k.nbrow && k.row[i].position < position) ++i;
+    }
+    stand();
+    return -1;
+}
+
+}  // namespace
+
 int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, int32_t offset)
 {
     if (!tag || offset < 0) return -1;
@@ -192,6 +392,15 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         end = cell(parent)->end;
     }
     if (start >= end || end > limit) return -1;
+    // Inside a chunk open for reading, the headers read before come from
+    // memory.
+    if (parent >= 0 && (cell(parent)->flags & ZU_FILECHUNCK_READ)) {
+        if (filechunck_keptcell* kept = filechunck_keptof(parent)) {
+            bool plain = false;
+            const int32_t found = filechunck_searchkept(*kept, handle, start, end, tag, &plain);
+            if (!plain) return found;
+        }
+    }
     zu_file_seek(handle, int32_t(start), ZU_FILE_SEEK_START);
     int64_t position = start;
     // A header is read only when all of it lies inside the range.
@@ -698,4 +907,5 @@ void zu_filechunck_reset()
     if (ptr_tfilechunck.stack) zu_xarray_freedebug(ptr_tfilechunck.stack, kFilechunckSource, __LINE__);
     ptr_tfilechunck.stack = nullptr;
     ptr_tfilechunck.said = 0;
+    filechunck_dropkept(0);
 }

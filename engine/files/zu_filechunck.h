@@ -32,6 +32,16 @@
 // written; a failed chunk's close answers 0: a writer that answers what
 // closing its chunk answers answers 0.
 //
+// A search inside a chunk open for reading keeps the sibling headers it reads
+// while that chunk stays open, in a table of the module's own (the chunks of
+// the first stack indices have one each; nothing is allocated), and a later
+// search inside it takes them from memory instead of reading them again (a
+// loader looks for each part of a chunk from the chunk's start). It answers
+// what the walk over the file's bytes answers and leaves the file where that
+// walk would. A table is used only while no file has been written and no
+// memory file installed or removed since it was filled; bytes changed under
+// an open chunk other than through the file layer are not seen.
+//
 // Checks on what a file holds:
 // - a chunk found whose size is below 8 or whose end passes the end of the
 //   range searched (its parent's end, or the limit) is refused (-1): a loader

@@ -22,6 +22,7 @@ int32_t findOldest(const char* name)
 zu_tfilememorydata* appendCell(const char* name, int32_t size)
 {
     auto& g = ptr_tfileglobal;
+    ++g.changes;
     if (size < 0) size = 0;
     g.memory = static_cast<zu_tfilememory*>(zu_mem_reallocdebug(
         g.memory, uint32_t(sizeof(zu_tfilememory) * (g.nbmemory + 1)), kFilememorySource, __LINE__));
@@ -75,6 +76,7 @@ void zu_filememory_uninstall(const char* name)
     auto& g = ptr_tfileglobal;
     int32_t i = findOldest(name);
     if (i < 0) return;
+    ++g.changes;
     zu_tfilememory* cell = &g.memory[i];
     if (cell->data->data) zu_mem_deallocdebug(cell->data->data, kFilememorySource, __LINE__);
     zu_mem_deallocdebug(cell->data, kFilememorySource, __LINE__);

@@ -6,6 +6,7 @@
 // that counts what a chunk's body has left.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "zu_file.h"
 #include "zu_filechunck.h"
@@ -103,6 +104,23 @@ struct bodyreader {
         float v = 0.0f;
         zu_filechunck_readfloat(file, &v);
         left -= 4;
+        return v;
+    }
+    // n bytes at once (at most 64), as n / 4 of the reads above give them: the
+    // bytes the file does not give are 0. Their values come from getint and
+    // getfloat.
+    void readrow(uint8_t* row, int32_t n)
+    {
+        std::memset(row, 0, size_t(n));
+        zu_filechunck_read(file, row, n);
+        left -= n;
+    }
+    static int32_t getint(const uint8_t* p) { return zu_filechunck_getint(p); }
+    static float getfloat(const uint8_t* p)
+    {
+        const uint32_t bits = uint32_t(zu_filechunck_getint(p));
+        float v;
+        std::memcpy(&v, &bits, 4);
         return v;
     }
 };

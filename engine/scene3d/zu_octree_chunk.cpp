@@ -47,20 +47,27 @@ bool readnodes(bodyreader& in, zu_toctree* t, int32_t version)
     for (int32_t i = 0; i < count; ++i) {
         if (!in.fits(rowbytes)) return false;
         zu_toctreenode& n = t->node[i];
-        n.level = in.readint();
-        n.posx = in.readfloat();
-        n.posy = in.readfloat();
-        n.posz = in.readfloat();
-        n.sizex = in.readfloat();
+        // The node's fixed row in one read: level, position, size(s),
+        // sphere, child and include counts.
+        uint8_t row[40];
+        in.readrow(row, int32_t(rowbytes));
+        const uint8_t* p = row;
+        n.level = bodyreader::getint(p);
+        n.posx = bodyreader::getfloat(p + 4);
+        n.posy = bodyreader::getfloat(p + 8);
+        n.posz = bodyreader::getfloat(p + 12);
+        n.sizex = bodyreader::getfloat(p + 16);
+        p += 20;
         if (version >= ZU_OCTREE_VERSIONSIZEXYZ) {
-            n.sizey = in.readfloat();
-            n.sizez = in.readfloat();
+            n.sizey = bodyreader::getfloat(p);
+            n.sizez = bodyreader::getfloat(p + 4);
+            p += 8;
         } else {
             n.sizey = n.sizez = n.sizex;
         }
-        n.sphere = in.readfloat();
-        const int32_t nbchild = in.readint();
-        const int32_t nbinclude = in.readint();
+        n.sphere = bodyreader::getfloat(p);
+        const int32_t nbchild = bodyreader::getint(p + 4);
+        const int32_t nbinclude = bodyreader::getint(p + 8);
         for (const float f : {n.posx, n.posy, n.posz, n.sizex, n.sizey, n.sizez, n.sphere})
             if (!std::isfinite(f)) return false;
         if (n.level < 0 || n.level > ZU_OCTREE_LEVELMAX || nbchild < 0 || nbinclude < 0) return false;

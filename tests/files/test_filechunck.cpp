@@ -629,7 +629,10 @@ TEST_F(FileChunck, TheHeldSearchShortcutAnswersAsTheSearch)
 // memory file and in disc files read through windows of several sizes, with
 // reads, nested opens and reopened parents between the searches: each search
 // answers what the plain walk over the bytes answers and leaves the file
-// where that walk would have left it.
+// where that walk would have left it. A search inside an open chunk takes the
+// headers read before from memory: parents with more children than it keeps,
+// and headers of the memory file rewritten through another handle while the
+// parent is open, are searched as the bytes stand.
 TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
 {
     uint32_t x = 4242;
@@ -665,7 +668,7 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
         for (int32_t p = 0, n = int32_t(1 + next(4)); p < n; ++p) {
             Bytes body;
             if (next(2)) put32(body, int32_t(next(9)));
-            for (int32_t c = 0, m = int32_t(next(24)); c < m; ++c) {
+            for (int32_t c = 0, m = int32_t(next(4) == 0 ? 40 + next(40) : next(24)); c < m; ++c) {
                 const char* tag = tags[next(5)];
                 Bytes inner(size_t(next(3) == 0 ? next(3000) : next(40)));
                 for (uint8_t& v : inner) v = uint8_t(next(256));
@@ -681,7 +684,9 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
         }
         zu_test_writehostfile(zu_test_tmpdir() / "disc" / "walk.bin", file);
         zu_filememory_directinstall("kept.bin", file.data(), int32_t(file.size()));
+        const Bytes original = file;
         for (const char* name : {"kept.bin", "walk.bin", "walk.bin"}) {
+            file = original;  // the disc file holds the bytes as written
             zu_file_setcachesize(next(2) ? 8192 : 64);
             const int32_t h = zu_file_open(name, nullptr, 1);
             ASSERT_GE(h, 0);
@@ -694,6 +699,23 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
                 for (int32_t q = 0; q < 60; ++q) {
                     if (next(3) == 0) offset = int32_t(next(uint32_t(pend - body + 4)));
                     else if (next(2)) offset = int32_t(next(5));
+                    if (name == std::string("kept.bin") && next(8) == 0 && pend - body >= 8) {
+                        // A header of the parent rewritten: another tag, or a
+                        // size that takes the walk elsewhere.
+                        const int64_t at = body + int64_t(next(uint32_t(pend - body - 7)));
+                        uint8_t header[8];
+                        std::memcpy(header, tags[next(5)], 4);
+                        const int32_t size = next(4) == 0 ? int32_t(next(20)) - 12 : int32_t(8 + next(200));
+                        for (int i = 0; i < 4; ++i) header[4 + i] = uint8_t(uint32_t(size) >> (8 * i));
+                        const int32_t w = zu_file_open("kept.bin", nullptr, ZU_FILE_WRITE);
+                        ASSERT_GE(w, 0);
+                        const int32_t stands = zu_file_getpos(h);
+                        zu_file_seek(w, int32_t(at), ZU_FILE_SEEK_START);
+                        ASSERT_EQ(zu_file_write(w, header, 8), 8);
+                        zu_file_close(w);
+                        std::memcpy(file.data() + at, header, 8);
+                        ASSERT_EQ(zu_file_getpos(h), stands);
+                    }
                     const char* tag = tags[next(5)];
                     const Answer want = plain(file, body + offset, pend, tag);
                     const int32_t got = zu_filechunck_openread(h, limit, tag, offset);
