@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_disc.h"
 #include "host/host_flash.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
