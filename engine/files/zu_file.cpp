@@ -9,6 +9,7 @@
 
 #include "zu_crunch.h"
 #include "zu_driver.h"
+#include "zu_dsp.h"
 #include "zu_filevirtual.h"
 #include "zu_mem.h"
 #include "zu_report.h"
@@ -23,12 +24,9 @@ namespace {
 
 constexpr const char* kSaveSource = "zu_file";
 
-uint32_t save_crc(const uint8_t* p, int32_t n)
-{
-    uint32_t crc = 0;
-    for (int32_t i = 0; i < n; ++i) crc = zu_sys_getcrc(crc, p[i]);
-    return crc;
-}
+// The system's CRC step (zu_sys_getcrc) over the bytes from a register of
+// 0, which zu_dsp_getcrc works out sixteen bytes or more at a time.
+uint32_t save_crc(const uint8_t* p, int32_t n) { return zu_dsp_getcrc(p, n); }
 
 void save_put32(uint8_t* p, uint32_t v)
 {
@@ -451,6 +449,13 @@ int32_t zu_file_open(const char* name, int32_t* handle, int32_t mode)
     }
     zu_file_error = 0;
     return index;
+}
+
+int32_t zu_file_isdriverfile(const char* name)
+{
+    if (emptyName(name) || findMemoryNewest(name) >= 0) return 0;
+    int32_t entry = 0;
+    return zu_filevirtual_findfile(name, &entry) ? 0 : 1;
 }
 
 // ---- read ----

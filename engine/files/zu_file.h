@@ -137,6 +137,10 @@ int32_t zu_file_getfilesize(int32_t handle);
 // when the file is missing or empty.
 int32_t zu_file_openread(const char* name, int32_t* size);
 void zu_file_resetcache(int32_t handle);
+// 1 when zu_file_open (name, ZU_FILE_READ) would reach the driver's files:
+// no memory file and no mounted archive holds the name (what the driver then
+// gives is the driver's, see zu_driver_watchnew); 0 otherwise.
+int32_t zu_file_isdriverfile(const char* name);
 // Closes the handle: 0, or -1 (also in zu_file_error) when it had failed or
 // its driver file did not replace the old one, whose bytes then stay.
 int32_t zu_file_close(int32_t handle);

@@ -614,6 +614,96 @@ size_t discPendingTransfers() { return s_async.pending.size(); }
 void discFailTransfers(uint32_t n) { s_async.failNext = n; }
 uint64_t discTransferCount() { return s_async.started; }
 
+namespace {
+
+// The status of one watched path: the root through its links, anything
+// inside the root as it is (a link is not watched).
+bool disc_watchstatus(const std::string& path, bool isRoot, DiscWatchEntry* e, bool* link)
+{
+    struct stat st {};
+    *link = false;
+    e->path = path;
+    e->root = isRoot;
+    e->present = (isRoot ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
+    if (!e->present) return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISLNK(st.st_mode)) *link = true;
+    e->dev = uint64_t(st.st_dev);
+    e->ino = uint64_t(st.st_ino);
+    e->mode = uint32_t(st.st_mode);
+    e->size = int64_t(st.st_size);
+    e->mtimeSec = int64_t(st.st_mtim.tv_sec);
+    e->mtimeNsec = int64_t(st.st_mtim.tv_nsec);
+    e->ctimeSec = int64_t(st.st_ctim.tv_sec);
+    e->ctimeNsec = int64_t(st.st_ctim.tv_nsec);
+    return true;
+}
+
+bool disc_watchequal(const DiscWatchEntry& a, const DiscWatchEntry& b)
+{
+    return a.present == b.present && (!a.present || (a.dev == b.dev && a.ino == b.ino && a.mode == b.mode &&
+                                                     a.size == b.size && a.mtimeSec == b.mtimeSec &&
+                                                     a.mtimeNsec == b.mtimeNsec && a.ctimeSec == b.ctimeSec &&
+                                                     a.ctimeNsec == b.ctimeNsec));
+}
+
+}  // namespace
+
+bool discWatchAdd(std::string_view name, DiscWatch* watch, bool* found)
+{
+    std::vector<std::string> parts;
+    if (found) *found = false;
+    if (!watch || !splitName(name, &parts)) return false;
+    bool regular = false;
+    if (watch->entries.empty()) {
+        watch->workRoot = s_roots[kWorkRoot];
+        watch->discRoot = s_roots[kDiscRoot];
+    } else if (watch->workRoot != s_roots[kWorkRoot] || watch->discRoot != s_roots[kDiscRoot]) {
+        return false;
+    }
+    const int64_t now = disc_wallseconds();
+    for (Root root : {kWorkRoot, kDiscRoot}) {
+        fs::path resolved;
+        bool exists = false;
+        if (!disc_walk(root, parts, &resolved, &exists)) return false;
+        // The resolved path's parts as the directories name them.
+        const std::string rootDir = s_roots[root].empty() ? std::string(".") : s_roots[root];
+        std::vector<std::string> names;
+        for (const auto& p : resolved) names.push_back(p.string());
+        if (names.size() < parts.size()) return false;
+        names.erase(names.begin(), names.end() - std::ptrdiff_t(parts.size()));
+        std::string cur = rootDir;
+        for (size_t i = 0; i <= names.size(); ++i) {
+            if (i > 0) cur += '/' + names[i - 1];
+            DiscWatchEntry e;
+            bool link = false;
+            if (!disc_watchstatus(cur, i == 0, &e, &link) || link) return false;
+            // A part missing from a watched directory stays missing while the
+            // directory's entries stay as they were: its status adds nothing.
+            if (!e.present && i > 0) break;
+            if (e.present && now - std::max(e.mtimeSec, e.ctimeSec) < kDiscListingSettle) return false;
+            const auto known = std::find_if(watch->entries.begin(), watch->entries.end(),
+                                            [&](const DiscWatchEntry& w) { return w.path == e.path; });
+            if (known == watch->entries.end()) watch->entries.push_back(e);
+            else if (!disc_watchequal(*known, e)) return false;
+            if (i == names.size() && e.present && S_ISREG(e.mode)) regular = true;
+            if (!e.present || !S_ISDIR(e.mode)) break;
+        }
+    }
+    if (found) *found = regular;
+    return true;
+}
+
+bool discWatchSame(const DiscWatch& watch)
+{
+    if (watch.workRoot != s_roots[kWorkRoot] || watch.discRoot != s_roots[kDiscRoot]) return false;
+    for (const DiscWatchEntry& w : watch.entries) {
+        DiscWatchEntry now;
+        bool link = false;
+        if (!disc_watchstatus(w.path, w.root, &now, &link) || link || !disc_watchequal(w, now)) return false;
+    }
+    return true;
+}
+
 uint64_t discListingsRead() { return s_disc_listingsread; }
 void discSetListingClock(int64_t (*seconds)()) { s_disc_listingclock = seconds; }
 

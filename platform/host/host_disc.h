@@ -143,6 +143,46 @@ uint64_t discListingsRead();
 // old enough to keep (null: the real one).
 void discSetListingClock(int64_t (*seconds)());
 
+// ---- watching what a read would give ----
+//
+// A watch holds what decides the bytes discOpenRead(name) gives for the
+// names added to it: in the work root and in the disc root, the root and
+// each directory on the name's way, up to the file itself or the first part
+// that is not there (which its directory's status covers), each with its
+// status (identity, kind, size, modification and change times) when it was
+// added. Any change of a
+// directory's entries moves its times, any write to a file moves the file's,
+// and a file put in place of another is another inode with times of its own:
+// while every status stays as it was, every name opens the same bytes. As
+// with the listings, an entry that changed less than two seconds before it
+// is added is not watched (a change within one step of the file system's
+// clock would leave its times as they were).
+struct DiscWatchEntry {
+    std::string path;
+    bool root = false;  // a root, whose status is taken through its links
+    bool present = false;
+    uint64_t dev = 0;
+    uint64_t ino = 0;
+    uint32_t mode = 0;
+    int64_t size = 0;
+    int64_t mtimeSec = 0, mtimeNsec = 0;
+    int64_t ctimeSec = 0, ctimeNsec = 0;
+};
+struct DiscWatch {
+    std::string workRoot;
+    std::string discRoot;
+    std::vector<DiscWatchEntry> entries;
+};
+// Adds the name's entries to the watch (a path already watched is not added
+// again); *found (when given) tells whether discOpenRead would find a regular
+// file there. False when the name cannot be watched: a refused name, a
+// symbolic link on its way, or an entry changed too recently; the watch must
+// then not be relied on.
+bool discWatchAdd(std::string_view name, DiscWatch* watch, bool* found = nullptr);
+// True when the roots are those the watch was made with and every entry has
+// the status it was added with.
+bool discWatchSame(const DiscWatch& watch);
+
 // Back to the roots of the configuration (and no listings kept).
 void discReset();
 

@@ -93,6 +93,32 @@ TEST_F(SaveFileTest, FrameLayout)
     EXPECT_EQ(crc, 0xCA6598D0u);
 }
 
+// The frame's checksum is the system's CRC step over size, method, packed
+// size and body, byte by byte, whatever the length and the bytes: random
+// bodies of lengths around the folding steps (16 and 64 bytes), each written
+// and checked against the step, then loaded back.
+TEST_F(SaveFileTest, FrameChecksumIsTheByteStep)
+{
+    const struct {
+        uint32_t seed;
+        int32_t size;
+    } rows[] = {{1, 1}, {2, 3}, {3, 4}, {4, 51}, {5, 52}, {6, 53}, {7, 63}, {8, 64},
+                {9, 100}, {10, 1000}, {11, 4097}, {12, 48984}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.size);
+        const Bytes data = zu_test_pattern(size_t(r.size), r.seed);
+        ASSERT_EQ(zu_file::memorycardsave("crcframe", data.data(), r.size, 0), 0);
+        const Bytes f = stored("crcframe");
+        ASSERT_EQ(f.size(), size_t(r.size) + 20);
+        uint32_t crc = 0;
+        for (size_t i = 8; i < f.size(); ++i) crc = zu_sys_getcrc(crc, f[i]);
+        EXPECT_EQ(get32(f, 4), crc);
+        Bytes back;
+        ASSERT_EQ(load("crcframe", &back), 0);
+        EXPECT_EQ(back, data);
+    }
+}
+
 TEST_F(SaveFileTest, MethodIsClamped)
 {
     const Bytes data = profile(3000);

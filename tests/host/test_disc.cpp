@@ -370,3 +370,102 @@ TEST_F(HostDisc, ReplaceWritesThroughATemporaryName)
 }
 
 }  // namespace
+
+namespace {
+
+// Sets a path's modification time an hour back, so that any later change
+// of it moves the time.
+void hostdisc_age(const fs::path& p)
+{
+    fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+}  // namespace
+
+// A watch over what reads of two names give stays the same while nothing
+// changes, reads included, and sees each change that could alter a read:
+// every row starts from the same aged files, makes one change and asks.
+TEST_F(HostDisc, WatchSeesEveryChangeOfWhatAReadGives)
+{
+    host::discSetListingClock(hostdisc_farclock);
+    const std::string workRoot = host::rootPath(host::kWorkRoot);
+    const struct {
+        const char* what;
+        void (*change)(const fs::path& disc, const fs::path& work);
+        bool same;
+    } rows[] = {
+        {"nothing", [](const fs::path&, const fs::path&) {}, true},
+        {"the file rewritten at its size",
+         [](const fs::path& d, const fs::path&) { write(d / "wii" / "pic.raw", "PIC"); }, false},
+        {"the file's times set back",
+         [](const fs::path& d, const fs::path&) {
+             fs::last_write_time(d / "wii" / "pic.raw", fs::file_time_type::clock::now() - std::chrono::hours(2));
+         },
+         false},
+        {"the file removed", [](const fs::path& d, const fs::path&) { fs::remove(d / "wii" / "pic.raw"); }, false},
+        {"another file put in its place",
+         [](const fs::path& d, const fs::path&) {
+             write(d / "wii" / "other.raw", "pic");
+             fs::rename(d / "wii" / "other.raw", d / "wii" / "pic.raw");
+         },
+         false},
+        {"the missing name made",
+         [](const fs::path& d, const fs::path&) { write(d / "wii" / "icon.raw", "icon"); }, false},
+        {"the missing name made in another case",
+         [](const fs::path& d, const fs::path&) { write(d / "WII" / "ICON.RAW", "icon"); }, false},
+        {"the name in the work root",
+         [](const fs::path&, const fs::path& w) { write(w / "Wii" / "Pic.Raw", "new"); }, false},
+        {"the work root's directory made",
+         [](const fs::path&, const fs::path& w) { fs::create_directories(w / "wii"); }, false},
+        {"the disc's directory renamed",
+         [](const fs::path& d, const fs::path&) { fs::rename(d / "wii", d / "old"); }, false},
+        {"the work root moved elsewhere",
+         [](const fs::path& d, const fs::path&) { host::setRootPath(host::kWorkRoot, (d / "wii").string()); }, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        host::setRootPath(host::kWorkRoot, workRoot);
+        fs::remove_all(disc());
+        fs::remove_all(work());
+        write(disc() / "wii" / "pic.raw", "pic");
+        fs::create_directories(work());
+        for (const fs::path& p : {disc() / "wii" / "pic.raw", disc() / "wii", disc(), work()}) hostdisc_age(p);
+        host::DiscWatch watch;
+        bool found = false;
+        ASSERT_TRUE(host::discWatchAdd("wii/pic.raw", &watch, &found));
+        EXPECT_TRUE(found);
+        ASSERT_TRUE(host::discWatchAdd("WII/icon.raw", &watch, &found));
+        EXPECT_FALSE(found);
+        EXPECT_EQ(readAll("wii/pic.raw"), "pic");
+        ASSERT_TRUE(host::discWatchSame(watch));
+        r.change(disc(), work());
+        EXPECT_EQ(host::discWatchSame(watch), r.same);
+    }
+    host::setRootPath(host::kWorkRoot, workRoot);
+}
+
+// What cannot be watched: a refused name, a link on the way, and anything
+// changed within the file system clock's step of the clock's now.
+TEST_F(HostDisc, WatchRefusesLinksAndFreshChanges)
+{
+    write(disc() / "wii" / "pic.raw", "pic");
+    write(disc() / "real" / "f.raw", "f");
+    fs::create_directory_symlink(disc() / "real", disc() / "alias");
+    fs::create_directories(work());
+    for (const fs::path& p : {disc() / "wii" / "pic.raw", disc() / "wii", disc() / "real" / "f.raw", disc() / "real",
+                              disc(), work()})
+        hostdisc_age(p);
+    host::discSetListingClock(hostdisc_farclock);
+    host::DiscWatch watch;
+    EXPECT_TRUE(host::discWatchAdd("wii/pic.raw", &watch));
+    EXPECT_FALSE(host::discWatchAdd("../pic.raw", &watch));
+    EXPECT_FALSE(host::discWatchAdd("alias/f.raw", &watch));
+    bool found = true;
+    EXPECT_TRUE(host::discWatchAdd("wii", &watch, &found));
+    EXPECT_FALSE(found);  // a directory is no file to open
+    // On the real clock a file written now is too fresh to watch.
+    host::discSetListingClock(nullptr);
+    host::DiscWatch fresh;
+    write(disc() / "wii" / "new.raw", "new");
+    EXPECT_FALSE(host::discWatchAdd("wii/new.raw", &fresh));
+}

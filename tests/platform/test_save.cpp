@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/host_disc.h"
 #include "host/host_flash.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
@@ -424,6 +427,155 @@ TEST_F(Save, BannerWrittenCheckedAndRewritten)
         const std::vector<uint8_t> written = onFlash("banner.bin");
         ASSERT_EQ(written.size(), size_t(24736 + c.kept * 4608)) << c.asked;
         EXPECT_EQ(written[32], 0);
+    }
+}
+
+// A wall clock far past every file's times: the banner's files count as
+// settled however recently they were written.
+int64_t save_farclock() { return int64_t(1) << 40; }
+
+// The banner as the disc's files make it now: the header of a banner made
+// with the same title, then the picture and the 8 icons, each from the work
+// root before the disc root, cut to its place, missing bytes zero.
+std::vector<uint8_t> bannerFromFiles(const std::vector<uint8_t>& header)
+{
+    std::vector<uint8_t> b(header.begin(), header.begin() + 160);
+    b.resize(61600, 0);
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = i == 0 ? "savebanner.raw" : "saveicon" + std::to_string(i - 1) + ".raw";
+        const size_t at = i == 0 ? 160 : 24736 + size_t(i - 1) * 4608;
+        const size_t room = i == 0 ? 24576 : 4608;
+        fs::path p = zu_test_tmpdir() / "work" / "wii" / name;
+        if (!fs::exists(p)) p = zu_test_tmpdir() / "disc" / "wii" / name;
+        if (!fs::exists(p)) continue;
+        const std::vector<uint8_t> bytes = zu_test_readhostfile(p);
+        std::copy_n(bytes.begin(), std::min(room, bytes.size()), b.begin() + std::ptrdiff_t(at));
+    }
+    return b;
+}
+
+// The banner's picture and icons are kept between preparations while their
+// files stay as they were: a banner made from the kept copy is the one made
+// from the files byte for byte (with no read of the drive), and each change
+// of a source is seen by the next check, which rewrites the banner from the
+// changed files.
+TEST_F(Save, KeptBannerFilesFollowTheirSources)
+{
+    // The files' and folders' times set an hour back, so that any change
+    // made after moves them.
+    auto ageAll = [] {
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const char* root : {"disc", "work"}) {
+            const fs::path r = zu_test_tmpdir() / root;
+            if (fs::exists(r / "wii"))
+                for (const auto& e : fs::directory_iterator(r / "wii")) fs::last_write_time(e.path(), past);
+            if (fs::exists(r / "wii")) fs::last_write_time(r / "wii", past);
+            fs::last_write_time(r, past);
+        }
+    };
+    ageAll();
+    host::discSetListingClock(save_farclock);
+    setTitles();
+    zu_driver_extrun(61);
+    const std::vector<uint8_t> first = onFlash("banner.bin");
+    ASSERT_EQ(first.size(), 61600u);
+    ASSERT_EQ(first, bannerFromFiles(first));
+
+    host::flashDelete(FlashDir::kHome, "banner.bin");
+    const uint64_t transfers = host::discTransferCount();
+    setTitles();
+    zu_driver_extrun(61);
+    EXPECT_EQ(host::discTransferCount(), transfers);
+    EXPECT_EQ(onFlash("banner.bin"), first);
+    setTitles();
+    zu_driver_extrun(62);
+    EXPECT_EQ(host::discTransferCount(), transfers);
+    EXPECT_EQ(onFlash("banner.bin"), first);
+
+    const fs::path disc = zu_test_tmpdir() / "disc" / "wii";
+    const fs::path work = zu_test_tmpdir() / "work" / "wii";
+    const struct {
+        const char* what;
+        void (*change)(const fs::path& disc, const fs::path& work);
+    } rows[] = {
+        {"an icon rewritten at its size",
+         [](const fs::path& d, const fs::path&) {
+             std::vector<uint8_t> icon = zu_test_readhostfile(d / "saveicon3.raw");
+             icon[100] ^= 0x5A;
+             zu_test_writehostfile(d / "saveicon3.raw", icon);
+         }},
+        {"the picture given in the work root",
+         [](const fs::path&, const fs::path& w) {
+             fs::create_directories(w);
+             zu_test_writehostfile(w / "savebanner.raw", zu_test_pattern(24576, 7));
+         }},
+        {"an icon removed", [](const fs::path& d, const fs::path&) { fs::remove(d / "saveicon5.raw"); }},
+        {"an icon cut short",
+         [](const fs::path& d, const fs::path&) { zu_test_writehostfile(d / "saveicon0.raw", zu_test_pattern(100, 9)); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Kept anew from the aged files, then one change.
+        ageAll();
+        setTitles();
+        zu_driver_extrun(62);
+        const std::vector<uint8_t> before = onFlash("banner.bin");
+        r.change(disc, work);
+        setTitles();
+        zu_driver_extrun(62);
+        const std::vector<uint8_t> now = onFlash("banner.bin");
+        EXPECT_EQ(now, bannerFromFiles(first));
+        EXPECT_NE(now, before);
+        // And kept again from the changed files.
+        host::flashDelete(FlashDir::kHome, "banner.bin");
+        setTitles();
+        zu_driver_extrun(61);
+        EXPECT_EQ(onFlash("banner.bin"), now);
+    }
+    host::discSetListingClock(nullptr);
+}
+
+// Run 61 looks for a stored banner without reading it: the same answers as
+// a load (a banner there, none, a failing flash), each with its report.
+TEST_F(Save, BannerLookAnswersAsALoad)
+{
+    const struct {
+        const char* what;
+        bool stored;
+        FlashOp op;
+        int32_t result;
+        bool written;
+        int errors;
+        int32_t kind;
+    } rows[] = {
+        {"none stored", false, FlashOp::kCount, 0, true, 1, 1},
+        {"one stored", true, FlashOp::kCount, 0, false, 0, -1},
+        {"the home directory refused", true, FlashOp::kHome, host::kFlashAccess, false, 1, 2},
+        {"the open refused", true, FlashOp::kOpen, host::kFlashAccess, false, 1, 2},
+        {"the open finds none", true, FlashOp::kOpen, host::kFlashNoExists, true, 1, 1},
+        {"the length refused", true, FlashOp::kLength, host::kFlashEccCrit, false, 1, 2},
+        {"the close refused", true, FlashOp::kClose, host::kFlashAccess, false, 1, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        host::flashDelete(FlashDir::kHome, "banner.bin");
+        if (r.stored) {
+            setTitles();
+            zu_driver_extrun(61);
+            ASSERT_EQ(onFlash("banner.bin").size(), 61600u);
+        }
+        s_errors = 0;
+        s_kind = -1;
+        const uint64_t writes = host::flashCalls(FlashOp::kWrite);
+        const uint64_t reads = host::flashCalls(FlashOp::kRead);
+        if (r.result != 0) host::flashInject(r.op, r.result);
+        setTitles();
+        zu_driver_extrun(61);
+        host::flashClearFaults();
+        EXPECT_EQ(host::flashCalls(FlashOp::kWrite) > writes, r.written);
+        EXPECT_EQ(host::flashCalls(FlashOp::kRead), reads);
+        EXPECT_EQ(s_errors, r.errors);
+        EXPECT_EQ(s_kind, r.kind);
     }
 }
 

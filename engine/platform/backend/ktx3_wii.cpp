@@ -87,13 +87,14 @@ int32_t wpadfree(void* block)
 }
 
 // The voice table with the voices' sample copies and a prepared save banner
-// go back to the heap manager (the stop, and a reset before the heap
-// manager's own).
+// go back to the heap manager, the banner's kept files to the host (the stop,
+// and a reset before the heap manager's own).
 void releaseVoicesAndBanner()
 {
     zu_cppdriver::soundreset();
     if (wii_g().banner) zu_lowmem::deallocalign(wii_g().banner);
     wii_g().banner = nullptr;
+    zu_cppdriver::releasebannerfiles();
 }
 
 void onReset() { wii_g().flags = wii_g().flags | zu_cppdriver::flagReset; }

@@ -97,6 +97,9 @@ struct zu_tbackendtexture {
     size_t imagebytes;
 };
 
+// The banner's kept picture and icons (ktx3_wii_save.cpp).
+struct zu_tbannerfiles;
+
 // The back end's single global record, cleared by the back-end install.
 struct zu_tcppdriverglobal {
     // Frame timer.
@@ -164,6 +167,9 @@ struct zu_tcppdriverglobal {
     int32_t saveresult = 0;
     zu_tsaveerrorcallback saveerrorcallback = nullptr;
     uint8_t* banner = nullptr;
+    // The banner's picture and icons as last read from the disc, kept while
+    // the files they came from stay as they were (ktx3_wii_save.cpp).
+    zu_tbannerfiles* bannerfiles = nullptr;
     void* motionpluswork = nullptr;
     // Remotes: the samples of each channel's last successful read (newest
     // first) and how many the last check read.
@@ -322,6 +328,8 @@ public:
     static int32_t memorycardsave(const char* name, const void* data, int32_t size);
     static int32_t memorycardchecksize(int32_t bytes, int32_t files);
     static void memorycardsavebanner(int32_t force);
+    // Drops the kept picture and icons of the banner (the stop and a reset).
+    static void releasebannerfiles();
     static void memorycardchecksavebanner();
     static void memorycarddeletesave(const char* name);
     [[noreturn]] static void returntodatamanager();

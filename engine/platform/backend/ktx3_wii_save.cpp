@@ -20,6 +20,16 @@
 // it, one of another length after deleting it. A save that does not fit even
 // then is refused as "no room" (4) and the old file stays.
 //
+// The banner's write when none exists (run 61) asks whether one is there by
+// the load's own looks at the flash (open, length, close, with the same
+// results and reports) without reading its bytes. The check (run 62)
+// compares the stored banner with the prepared record byte for byte first
+// and works the checksums out only when they differ. The record's picture
+// and icons are kept from the last preparation, in host memory, while every
+// file they came from would give the same bytes (the driver's watch over
+// them, and no memory file or archive taking their names); the header is
+// made anew each time.
+//
 // Every failure sets the error kind and the flash result and goes through
 // the error report: the save-data error callback (after disconnecting every
 // remote when the result is fatal, -4 or -64; a fatal result that is still
@@ -47,6 +57,10 @@ constexpr const char* kBannerIcon = "wii/saveicon";
 constexpr int32_t kSaveNameChars = 8;
 constexpr int32_t kBlock = static_cast<int32_t>(host::kFlashBlockSize);
 constexpr int32_t kIconSpeed = 2;
+// The picture and the icons follow the header, in this order.
+constexpr int32_t kWiiSaveBannerFiles = 1 + zu_cppdriver::bannerMaxIcons;
+constexpr int32_t kWiiSaveBannerFilesSize =
+    zu_cppdriver::bannerPictureSize + zu_cppdriver::bannerMaxIcons * zu_cppdriver::bannerIconSize;
 
 // Load, save and check answers.
 constexpr int32_t kLoaded = 0;
@@ -144,32 +158,112 @@ void freeBanner()
     wii_save_g().banner = nullptr;
 }
 
-// Reads a disc file into place; what is missing stays zero.
-void readDisc(const char* name, uint8_t* destination, int32_t size)
+// The banner's file names in the order of their places in the record: the
+// picture, then the icons.
+std::string wii_save_bannerfilename(int32_t i)
 {
-    int32_t handle = -1;
-    if (zu_file_open(name, &handle, ZU_FILE_READ) < 0) return;
-    zu_file_read(handle, destination, size);
-    zu_file_close(handle);
+    return i == 0 ? std::string(kBannerPicture) : kBannerIcon + std::to_string(i - 1) + ".raw";
 }
 
-// The banner record: header, picture and the 8 icons.
+// Reads a disc file into place; what is missing stays zero. 1 when the file
+// gave all of its bytes that have a place, 0 when it could not be opened, -1
+// when a read or the close failed.
+int32_t readDisc(const char* name, uint8_t* destination, int32_t size)
+{
+    int32_t handle = -1;
+    if (zu_file_open(name, &handle, ZU_FILE_READ) < 0) return 0;
+    const int32_t expected = std::min(size, zu_file_getfilesize(handle));
+    const bool whole = zu_file_read(handle, destination, size) == expected;
+    return zu_file_close(handle) == 0 && whole ? 1 : -1;
+}
+
+}  // namespace
+
+// The picture and icons of the banner as read from the disc, with a watch
+// over the files they came from.
+struct zu_tbannerfiles {
+    uint8_t bytes[kWiiSaveBannerFilesSize];
+    zu_tdriverwatch* watch = nullptr;
+    ~zu_tbannerfiles() { zu_driver_watchfree(watch); }
+};
+
+void zu_cppdriver::releasebannerfiles()
+{
+    delete wii_save_g().bannerfiles;
+    wii_save_g().bannerfiles = nullptr;
+}
+
+namespace {
+
+// The kept picture and icons, when every file they came from would give the
+// same bytes now: read from the driver's files (no memory file or archive
+// holds the name) that have not changed since. The drive and the buttons
+// are looked at as a read of them would.
+const uint8_t* wii_save_keptbannerfiles()
+{
+    const zu_tbannerfiles* kept = wii_save_g().bannerfiles;
+    if (!kept) return nullptr;
+    zu_cppdriver::checkresetshutdown();
+    zu_cppdriver::checkdvderror();
+    for (int32_t i = 0; i < kWiiSaveBannerFiles; ++i)
+        if (!zu_file_isdriverfile(wii_save_bannerfilename(i).c_str())) return nullptr;
+    return zu_driver_watchsame(kept->watch) ? kept->bytes : nullptr;
+}
+
+// Reads the picture and icons into place (after the header) and keeps them
+// when they can be watched: each file whole from the driver's files. The
+// watch is taken before the reads, so that a change during them is seen by
+// the next look.
+void wii_save_readbannerfiles(uint8_t* files)
+{
+    zu_cppdriver::releasebannerfiles();
+    zu_tdriverwatch* watch = zu_driver_watchnew();
+    bool keep = watch != nullptr;
+    int32_t found[kWiiSaveBannerFiles] = {};
+    for (int32_t i = 0; i < kWiiSaveBannerFiles && keep; ++i) {
+        const std::string name = wii_save_bannerfilename(i);
+        keep = zu_file_isdriverfile(name.c_str()) && zu_driver_watchadd(watch, name.c_str(), &found[i]);
+    }
+    for (int32_t i = 0; i < kWiiSaveBannerFiles; ++i) {
+        const int32_t at = i == 0 ? 0 : zu_cppdriver::bannerPictureSize + (i - 1) * zu_cppdriver::bannerIconSize;
+        const int32_t size = i == 0 ? zu_cppdriver::bannerPictureSize : zu_cppdriver::bannerIconSize;
+        // A file that is there is kept when read whole, a missing one (its
+        // place all zero) when it is missing for the watch too: an open that
+        // failed for another reason may not fail the next time.
+        const int32_t read = readDisc(wii_save_bannerfilename(i).c_str(), files + at, size);
+        if (read != (found[i] ? 1 : 0)) keep = false;
+    }
+    if (!keep) {
+        zu_driver_watchfree(watch);
+        return;
+    }
+    auto* kept = new zu_tbannerfiles;
+    std::memcpy(kept->bytes, files, kWiiSaveBannerFilesSize);
+    kept->watch = watch;
+    wii_save_g().bannerfiles = kept;
+}
+
+// The banner record: header, picture and the 8 icons. The header is made
+// anew each time (the title, subtitle and icon count may change between
+// two); the picture and icons come from the kept copy while their files
+// stay as they were.
 void prepareBanner()
 {
     if (wii_save_g().banner) return;
     const int32_t full = zu_cppdriver::bannerHeadSize + zu_cppdriver::bannerMaxIcons * zu_cppdriver::bannerIconSize;
     auto* record = static_cast<uint8_t*>(zu_lowmem::allocalign(full, 32));
     if (!record) return;
-    std::memset(record, 0, full);
+    std::memset(record, 0, host::kFlashBannerHeaderSize);
     // Only texts given as the title and subtitle are read as such.
     const auto* title = static_cast<const char16_t*>(zu_cppdriver::extpointer(0, ZU_OPTION_BANNERTITLE));
     const auto* subtitle = static_cast<const char16_t*>(zu_cppdriver::extpointer(1, ZU_OPTION_BANNERSUBTITLE));
     host::flashInitBanner(record, zu_cppdriver::bannerFlags, title, subtitle);
-    readDisc(kBannerPicture, record + host::kFlashBannerHeaderSize, zu_cppdriver::bannerPictureSize);
-    for (int32_t i = 0; i < zu_cppdriver::bannerMaxIcons; ++i) {
-        const std::string icon = kBannerIcon + std::to_string(i) + ".raw";
-        readDisc(icon.c_str(), record + zu_cppdriver::bannerHeadSize + i * zu_cppdriver::bannerIconSize,
-                 zu_cppdriver::bannerIconSize);
+    uint8_t* files = record + host::kFlashBannerHeaderSize;
+    if (const uint8_t* kept = wii_save_keptbannerfiles()) {
+        std::memcpy(files, kept, kWiiSaveBannerFilesSize);
+    } else {
+        std::memset(files, 0, kWiiSaveBannerFilesSize);
+        wii_save_readbannerfiles(files);
     }
     uint32_t speeds = 0;
     for (int32_t i = 0; i < wii_save_g().nbbannericon && i < zu_cppdriver::bannerMaxIcons; ++i)
@@ -264,6 +358,61 @@ bool copyFits(int32_t size)
     if (host::flashCheck(static_cast<uint32_t>(blocksOf(size)), 1, &answer) < 0) return true;
     return (answer & (host::kFlashShortBlocks | host::kFlashShortSystemBlocks | host::kFlashShortFiles |
                       host::kFlashShortSystemFiles)) == 0;
+}
+
+// The length the load of the named file would give (0 when it gives none),
+// found by the load's own looks at the flash (the simulated failures, the
+// home directory, the open, the length and the close) with the same results
+// and reports, without moving the file's bytes: for a caller that only asks
+// whether the file is there.
+int32_t wii_save_storedsize(const char* name)
+{
+    clearError();
+    if (simulatedFailure()) return 0;
+    if (wii_save_g().simulatederror == ZU_SIMULATE_NOSAVE) return 0;
+    if (wii_save_g().simulatederror == ZU_SIMULATE_EMPTYSAVE) {
+        void* empty = zu_mem::clearalloc(4);
+        if (!empty) return 0;
+        zu_mem::dealloc(empty);
+        return 4;
+    }
+    std::string file;
+    if (!enterHome() || !saveFile(name, &file)) return 0;
+    host::FlashFile* f = nullptr;
+    int32_t r = host::flashOpen(host::FlashDir::kHome, file, host::kFlashRead, &f);
+    if (r == host::kFlashNoExists) {
+        fail(zu_cppdriver::saveErrorMissing, r);
+        return 0;
+    }
+    if (r < 0) {
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return 0;
+    }
+    uint32_t size = 0;
+    r = host::flashLength(f, &size);
+    if (r < 0) {
+        host::flashClose(f);
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return 0;
+    }
+    if (size == 0) {
+        wii_save_g().saveerrorkind = zu_cppdriver::saveErrorFlash;
+        wii_save_g().saveresult = host::flashClose(f);
+        if (wii_save_g().saveresult < 0) report();
+        return 0;
+    }
+    if (size > uint32_t(INT32_MAX) - 31) {
+        host::flashClose(f);
+        fail(zu_cppdriver::saveErrorFlash, host::kFlashAllocFailed);
+        return 0;
+    }
+    r = host::flashClose(f);
+    if (r < 0) {
+        fail(zu_cppdriver::saveErrorFlash, r);
+        return 0;
+    }
+    clearError();
+    return static_cast<int32_t>(size);
 }
 
 }  // namespace
@@ -435,10 +584,7 @@ int32_t zu_cppdriver::memorycardchecksize(int32_t bytes, int32_t files)
 void zu_cppdriver::memorycardsavebanner(int32_t force)
 {
     if (!force) {
-        void* old = nullptr;
-        int32_t size = 0;
-        memorycardload(kBannerName, &old, &size);
-        if (old) zu_mem::dealloc(old);
+        const int32_t size = wii_save_storedsize(kBannerName);
         const bool none =
             size == 0 && (wii_save_g().saveresult == 0 || wii_save_g().saveresult == host::kFlashNoExists);
         if (!none) {
@@ -471,8 +617,12 @@ void zu_cppdriver::memorycardchecksavebanner()
         zu_mem::dealloc(stored);
         return;
     }
-    const bool same = size == expected && wii_save_g().banner &&
-                      zu_dsp_getcrc(stored, expected) == zu_dsp_getcrc(wii_save_g().banner, expected);
+    // Equal bytes have equal checksums: the checksums are only worked out
+    // for a banner that differs.
+    const uint8_t* prepared = wii_save_g().banner;
+    const bool same = size == expected && prepared &&
+                      (std::memcmp(stored, prepared, size_t(expected)) == 0 ||
+                       zu_dsp_getcrc(stored, expected) == zu_dsp_getcrc(prepared, expected));
     zu_mem::dealloc(stored);
     if (same) freeBanner();
     else memorycardsavebanner(1);

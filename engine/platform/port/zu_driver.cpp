@@ -589,6 +589,40 @@ int32_t zu_driver_fileclose(zu_tdriverfile* file) { return closeFile(file, true)
 
 void zu_driver_filediscard(zu_tdriverfile* file) { closeFile(file, false); }
 
+struct zu_tdriverwatch {
+    std::vector<std::string> names;  // the names added, and the host names they made
+    std::vector<std::string> paths;
+    host::DiscWatch host;
+};
+
+zu_tdriverwatch* zu_driver_watchnew() { return new zu_tdriverwatch; }
+
+int32_t zu_driver_watchadd(zu_tdriverwatch* watch, const char* name, int32_t* found)
+{
+    const BackendCall hostcall;
+    if (found) *found = 0;
+    std::string path;
+    bool regular = false;
+    if (!watch || !hostName(name, &path) || !host::discWatchAdd(path, &watch->host, &regular)) return 0;
+    if (found) *found = regular ? 1 : 0;
+    watch->names.emplace_back(name);
+    watch->paths.push_back(std::move(path));
+    return 1;
+}
+
+int32_t zu_driver_watchsame(const zu_tdriverwatch* watch)
+{
+    const BackendCall hostcall;
+    if (!watch) return 0;
+    // The current directory may have moved a name elsewhere.
+    std::string path;
+    for (size_t i = 0; i < watch->names.size(); ++i)
+        if (!hostName(watch->names[i].c_str(), &path) || path != watch->paths[i]) return 0;
+    return host::discWatchSame(watch->host) ? 1 : 0;
+}
+
+void zu_driver_watchfree(zu_tdriverwatch* watch) { delete watch; }
+
 int32_t zu_driver_filekill(const char* name)
 {
     const BackendCall hostcall;

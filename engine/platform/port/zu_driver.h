@@ -58,6 +58,8 @@ struct zu_texternplugin {
 
 // An open driver file: the host file, the read position and the size.
 struct zu_tdriverfile;
+// A watch over driver files (zu_driver_watchnew).
+struct zu_tdriverwatch;
 
 // ---- life cycle and identity ----
 
@@ -265,6 +267,21 @@ int32_t zu_driver_filetell(zu_tdriverfile* file);
 int32_t zu_driver_fileclose(zu_tdriverfile* file);
 // Closes the file dropping what was written to it: the old file stays.
 void zu_driver_filediscard(zu_tdriverfile* file);
+// Watches for a reader that keeps what it read from driver files: a watch
+// holds what decides the bytes zu_driver_fileopen (name, ZU_FILE_READ) and
+// its reads give for each name added to it (the current directory, the roots,
+// the directories on the way in both roots and the file itself), and
+// zu_driver_watchsame answers 1 while every name would still give the bytes
+// it gave when added, else 0. A name cannot be watched (zu_driver_watchadd
+// answers 0, and the watch must not be relied on) when it is refused, a link
+// lies on its way, or a file or directory on it changed in the last two
+// seconds (within one step of the file system's clock a change can leave its
+// times as they were).
+[[nodiscard]] zu_tdriverwatch* zu_driver_watchnew();
+// *found (when given): 1 when the name leads to a file an open would take.
+int32_t zu_driver_watchadd(zu_tdriverwatch* watch, const char* name, int32_t* found = nullptr);
+int32_t zu_driver_watchsame(const zu_tdriverwatch* watch);
+void zu_driver_watchfree(zu_tdriverwatch* watch);
 // Deletes the named file of the work root; answers 0.
 int32_t zu_driver_filekill(const char* name);
 // Listings of the current directory, sorted by name; an empty text at the end.
