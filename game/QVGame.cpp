@@ -2,10 +2,13 @@
 
 #include "QVAdvisedExercise.h"
 #include "QVCookieManager.h"
+#include "QVDanceMusicManager.h"
 #include "QVExerciseManager.h"
+#include "QVMusicManager.h"
 #include "QVProfile.h"
 #include "QVProfileManager.h"
 #include "QVSessionManager.h"
+#include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
 #include "QVTrainee.h"
 #include "WGFramework.h"
@@ -26,10 +29,13 @@ void QVGame_reset()
     // Every game class's statics, one line each (sorted by class).
     QVAdvisedExercise_ResetStatics();
     QVCookieManager_ResetStatics();
+    QVDanceMusicManager_ResetStatics();
     QVExerciseManager_ResetStatics();
+    QVMusicManager_ResetStatics();
     QVProfile_ResetStatics();
     QVProfileManager_ResetStatics();
     QVSessionManager_ResetStatics();
+    QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
     QVTrainee_ResetStatics();
 }
