@@ -1,9 +1,12 @@
 #include "QVGame.h"
 
 #include "QVAdvisedExercise.h"
+#include "QVApplication.h"
+#include "QVCallbackRecord.h"
 #include "QVCookieManager.h"
 #include "QVDanceMusicManager.h"
 #include "QVExerciseManager.h"
+#include "QVMenu.h"
 #include "QVMusicManager.h"
 #include "QVProfile.h"
 #include "QVProfileManager.h"
@@ -28,9 +31,12 @@ void QVGame_reset()
 {
     // Every game class's statics, one line each (sorted by class).
     QVAdvisedExercise_ResetStatics();
+    QVApplication_ResetStatics();
+    QVCallbackRecord_ResetStatics();
     QVCookieManager_ResetStatics();
     QVDanceMusicManager_ResetStatics();
     QVExerciseManager_ResetStatics();
+    QVMenu_ResetStatics();
     QVMusicManager_ResetStatics();
     QVProfile_ResetStatics();
     QVProfileManager_ResetStatics();
