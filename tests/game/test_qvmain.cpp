@@ -28,6 +28,7 @@
 #include "QVStateFactory.h"
 #include "WGApp.h"
 #include "WGEntity.h"
+#include "WGFramework.h"
 #include "WGMiniGame.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
@@ -59,6 +60,8 @@ struct QVMainRun {
     // The HOME permission (driver option 67) when each call was made; -1
     // before the driver runs.
     std::vector<int32_t> home;
+    // The frames presented when each call was made.
+    std::vector<uint64_t> frames;
     // Replaces the kernel's install when set.
     std::function<int32_t()> kernelInstall;
     // Before the n-th mini game (1 = the first), inside its launch call.
@@ -80,6 +83,7 @@ void note(const std::string& call)
 {
     s_run->calls.push_back(call);
     s_run->home.push_back(s_run->driverUp ? zu_driver::extgetint(kQVOptionHomeAllowed) : -1);
+    s_run->frames.push_back(host::sinkFrameCount());
 }
 
 std::string num(float v)
@@ -381,18 +385,19 @@ TEST_F(QVMainTest, StartUpRunsItsStepsInOrder)
     EXPECT_EQ(g_pMiniGame, nullptr);
 
     // The HOME menu is forbidden from its option on until the start-up
-    // screens end: every call between them saw 0, and the press made then
-    // opened nothing.
-    size_t forbid = 0, movies = 0;
+    // screens end: every call between them saw 0, and the press made while
+    // they showed opened nothing. The start-up screens allow it again.
+    size_t forbid = 0, startup = 0;
     for (size_t i = 0; i < run.calls.size(); ++i) {
         if (run.calls[i] == "option 67 0") forbid = i;
-        if (run.calls[i] == "playVideos") movies = i;
+        if (run.calls[i] == "startupScreens 0") startup = i;
     }
-    ASSERT_GT(movies, forbid);
-    for (size_t i = forbid + 1; i <= movies; ++i) EXPECT_EQ(run.home[i], 0) << run.calls[i];
+    ASSERT_GT(startup, forbid);
+    for (size_t i = forbid + 1; i <= startup; ++i) EXPECT_EQ(run.home[i], 0) << run.calls[i];
+    EXPECT_LT(run.frames[startup], 30u);
+    EXPECT_GT(run.frames[startup + 1], 30u);
     EXPECT_EQ(host::homeOpenCount(), 0u);
-    // Allowed again once the start-up screens and the movies are over.
-    EXPECT_EQ(run.home[movies + 1], 1);
+    EXPECT_EQ(run.home[startup + 1], 1);
 }
 
 // A failed kernel install removes the kernel and stops the driver at once:
@@ -483,61 +488,64 @@ void qvMainArmWidget()
     screen->AddWidget(widget);
     screens->SetIsGUIInputEnabled(1);
     screens->m_pCurrentScreen = screen;
+    // The next input pass sees the pointer move onto the widget.
+    screens->m_vPreviousCursorPosition = zu_vector2d(-1.0f, -1.0f);
+}
+
+// The coach of the animation case: made while the second mini game loads
+// (before its install, as the game makes its entities), its actor set up
+// by the mini game's start; its animation is played once armed.
+WGEntity* s_qvMainCoach = nullptr;
+
+void qvMainMakeCoach(const char* kind, const char* text, void*)
+{
+    if (std::string(kind) != "loading" || std::string(text) != "Base install..." || s_qvMainCoach) return;
+    WGEntity::m_pClassName = const_cast<char*>("QVMainTest");
+    s_qvMainCoach = new WGEntity(const_cast<char*>("config/Menu/Coach.cfg"), nullptr, -1);
+    WGEntity::m_pClassName = nullptr;
+    s_qvMainCoach->InsertAnimation(const_cast<char*>("animations/FEMALE_ABS_CRUNCH_IN.anm"),
+                                   const_cast<char*>("pose"));
 }
 
 void qvMainArmAnimation()
 {
-    WGEntity::m_pClassName = const_cast<char*>("QVMainTest");
-    auto* coach = new WGEntity(const_cast<char*>("config/Menu/Coach.cfg"), nullptr, -1);
-    WGEntity::m_pClassName = nullptr;
-    coach->InsertAnimation(const_cast<char*>("animations/FEMALE_ABS_CRUNCH_IN.anm"), const_cast<char*>("pose"));
-    coach->InitActor();
+    WGEntity* coach = s_qvMainCoach;
+    ASSERT_NE(coach, nullptr);
+    ASSERT_NE(coach->m_pActor, nullptr);
     coach->SetDuringAnimCallback(const_cast<char*>("pose"), qvMainThrowFromAnimation, nullptr);
+    coach->SetEndAnimCallback(const_cast<char*>("pose"), qvMainThrowFromAnimation, nullptr);
     coach->PlayAnim(const_cast<char*>("pose"), nullptr);
 }
 
 // The first mini game (the menu) ends after a frame; the second (the menu
 // again) throws from one of the framework's walks. The loop ends, the
 // shut-down runs in its order and leaves every pointer null.
-TEST_F(QVMainTest, AnExceptionInTheSecondMiniGameShutsDownInOrder)
-{
-    const struct {
-        const char* name;
-        QVMainArm arm;
-    } cases[] = {{"timer", qvMainArmTimer}, {"widget", qvMainArmWidget}, {"animation", qvMainArmAnimation}};
-    for (const auto& tc : cases) {
-        SCOPED_TRACE(tc.name);
-        zu_test_resetall();
-        QVMainTest::SetUp();
-        run = QVMainRun();
-        s_run = &run;
+class QVMainThrowTest : public QVMainTest {
+protected:
+    void throwIn(QVMainArm arm)
+    {
         run.skipStartup = true;
         std::string error;
         ASSERT_TRUE(host::timelineLoad("f0 connect 0\nf0 pointer 0 0 0\n", ".", &error)) << error;
         std::unique_ptr<QVMainQuitTimer> quit;
-        QVMainArm arm = tc.arm;
+        s_arm = arm;
         run.beforeLaunch = [&](int32_t n) {
             if (n == 1) {
                 quit = std::make_unique<QVMainQuitTimer>(false);
                 return;
             }
             quit.reset();
+            s_qvMainCoach = nullptr;
+            if (s_arm == qvMainArmAnimation) WGFramework_setlog(qvMainMakeCoach, nullptr);
             // Armed once the mini game has started: at its first frame's
-            // framework update (a timer runs first in the walk).
-            struct Arming {
-                static void at(WGTimer* t, void* what)
-                {
-                    reinterpret_cast<QVMainArm>(what)();
-                    delete t;
-                }
-            };
+            // framework update (the timers run first there).
             auto* armer = new WGTimer();
-            armer->Init(0.0001f, 0, 0, "Armer", 0, nullptr, nullptr, Arming::at, reinterpret_cast<void*>(arm));
+            armer->Init(0.001f, 0, 0, "Armer", 0, nullptr, nullptr, QVMainThrowTest::armNow, nullptr);
             armer->Start();
         };
         go();
 
-        ASSERT_GE(run.calls.size(), kShutDownCalls.size());
+        ASSERT_GE(run.calls.size(), kShutDownCalls.size() + 1);
         EXPECT_EQ(run.launches, 2);
         EXPECT_EQ(from(run.calls.size() - kShutDownCalls.size()), kShutDownCalls);
         EXPECT_EQ(run.calls[run.calls.size() - kShutDownCalls.size() - 1], "launchMiniGame");
@@ -546,6 +554,16 @@ TEST_F(QVMainTest, AnExceptionInTheSecondMiniGameShutsDownInOrder)
         EXPECT_EQ(g_pMiniGame, nullptr);
         EXPECT_EQ(zu_singleton<QVStateFactory>::getinstanceifexists(), nullptr);
     }
-}
+    static void armNow(WGTimer* timer, void*)
+    {
+        delete timer;
+        s_arm();
+    }
+    static inline QVMainArm s_arm = nullptr;
+};
+
+TEST_F(QVMainThrowTest, FromATimer) { throwIn(qvMainArmTimer); }
+TEST_F(QVMainThrowTest, FromAWidget) { throwIn(qvMainArmWidget); }
+TEST_F(QVMainThrowTest, FromAnAnimation) { throwIn(qvMainArmAnimation); }
 
 }  // namespace qvmaintest
