@@ -1,23 +1,114 @@
-// The game's program entry point: it starts the host layer and the driver,
-// hands the game's row to the module table, and stops the driver, which
-// prints its leak report and ends the program with exit code 0.
+// The game's program entry point. It starts the host layer (the command line
+// is the host's: roots, clock, input timeline, television; the game itself
+// takes none), hands the game's row to the module table and runs the game
+// (QVMainLoop.h): the engine and the start-up screens, the managers, one
+// mini game after another until the quit flag, the shut-down and the
+// driver's stop, which prints its leak report and ends the program through
+// the halt hook (exit code 0). It does not return.
+//
+// The flash root, when neither the command line nor the environment names
+// one, is "flash" under the work root (made when missing).
+//
+// The road's pictures: the first frame that each mini game presents (the
+// framework's "frame" event after the run's "minigame" event) is written to
+// the work root as "road/<n>-<name>.png" (or .ppm with --dump-format=ppm),
+// n counting the mini games from 1 and the name the mode word's, in lower
+// case ("road/1-menu.png", "road/2-workout.png", ...).
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "QVGame.h"
-#include "zu_driver.h"
+#include "QVGlobalNew.h"
+#include "QVMainLoop.h"
+#include "QVProfile.h"
+#include "QVProfileManager.h"
+#include "WGFramework.h"
+#include "host/host.h"
+#include "host/host_config.h"
+#include "host/host_debug.h"
+#include "host/host_flash.h"
+#include "host/host_os.h"
+#include "host/host_video.h"
+#include "zu_singleton.h"
 #include "zu_version.h"
+
+namespace {
+
+// The flash root when neither the command line nor the environment names
+// one: "flash" under the work root, made when missing (the host refuses a
+// named root that is not a folder). The arguments gain the option.
+std::vector<std::string> flashUnderWork(int argc, char** argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    const host::ParseResult parsed = host::parseConfig(argc, argv);
+    if (!parsed.errors.empty() || parsed.help || parsed.version) return args;
+    if (std::find(parsed.named.begin(), parsed.named.end(), "flash-root") != parsed.named.end()) return args;
+    const std::filesystem::path flash = std::filesystem::path(parsed.config.workRoot) / "flash";
+    std::error_code error;
+    std::filesystem::create_directories(flash, error);
+    args.push_back("--flash-root=" + flash.string());
+    return args;
+}
+
+// The road's pictures: the mini games counted, and the picture the next
+// frame presented goes to (empty: none).
+int s_roadCount = 0;
+std::string s_roadPending;
+
+void roadEvent(const char* kind, const char* text, void*)
+{
+    const std::string k = kind ? kind : "";
+    if (k == "minigame") {
+        std::string name = text ? text : "";
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        s_roadPending = "road/" + std::to_string(++s_roadCount) + "-" + name;
+        return;
+    }
+    if (k != "frame" || s_roadPending.empty()) return;
+    // Host memory: what the host keeps is not the engine's.
+    QVHostMemory hostMemory;
+    const host::PictureFormat format = host::config().dumpFormat;
+    const std::string name = s_roadPending + (format == host::PictureFormat::kPng ? ".png" : ".ppm");
+    s_roadPending.clear();
+    std::string error;
+    if (!host::sinkWritePicture(name, format, &error)) {
+        // Said whatever --quiet asks; the stop then exits with kHaltOutput.
+        host::debugError(("kestrune game: the picture " + name + " could not be written: " + error).c_str());
+        host::noteOutputFailure();
+    }
+    // Who plays: the first profile slot, and the flash writes so far (a
+    // save found at start-up is read, not written).
+    std::string line = "kestrune game: " + name.substr(0, name.rfind('.')) + " (frame " +
+                       std::to_string(host::sinkFrameCount()) + "): profile slot 0 ";
+    QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstanceifexists();
+    QVProfile* first = profiles ? profiles->GetProfile(0) : nullptr;
+    if (first && first->GetIsUsed()) {
+        line += "\"";
+        for (const char16_t* c = first->GetName(); *c && line.size() < 200; ++c) line += *c < 128 ? char(*c) : '?';
+        line += "\"";
+    } else {
+        line += "free";
+    }
+    line += ", " + std::to_string(host::flashCalls(host::FlashOp::kWrite)) + " flash write(s) so far";
+    host::debugWrite((line + "\n").c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    // The game's row joins the module table (the floors' resets).
     QVGame_link();
-    const std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
-    std::string commandline;
-    for (const auto& a : rest) {
-        if (!commandline.empty()) commandline += ' ';
-        commandline += a;
+    {
+        const std::vector<std::string> args = flashUnderWork(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& a : args) pointers.push_back(a.c_str());
+        // The engine's own command line stays empty: the game takes none.
+        host::start(int(pointers.size()), pointers.data(), zu_version::kName);
     }
-    zu_driver_setexternplugin(zu_driver_start(commandline.c_str(), 1048576, nullptr));
-    zu_driver_stop(zu_driver_getexternplugin());
+    WGFramework_setlog(roadEvent, nullptr);
+    QVMainLoop_Run(nullptr);
 }
