@@ -265,6 +265,9 @@ void QVMainLoop_Run(const QVMainCalls* calls)
     try {
         for (;;) {
             QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
+            // The host's request to end the program (the input timeline's
+            // quit) is what sets the quit flag: no game code does.
+            if (app && zu_driver_isquitrequested()) app->m_bQuit = 1;
             if (!app || app->m_bQuit != 0) break;
             WGFramework_log("minigame", qvMainModeName(app->m_iMode));
             c.launchMiniGame();

@@ -10,7 +10,9 @@
 // creates the application, shows the start-up screens and movies, builds the
 // loading screen, loads the HOME menu's files, creates the game's managers,
 // limits the remotes to two (the first required), and runs one mini game
-// after another while the application's quit flag is 0. A QVException that
+// after another while the application's quit flag is 0 (the host's request
+// to end, the input timeline's quit, sets it and ends the running mini
+// game's frame loop). A QVException that
 // leaves a mini game ends the loop (nothing else is caught: the framework's
 // timer, entity, sound and widget walks let it pass); the managers and the
 // application are then deleted in a fixed order, the kernel removed and the

@@ -216,7 +216,9 @@ void WGApp::LaunchMiniGame()
         // A watcher of the run (the main job's frame dumps) learns that the
         // mini game's frame is presented.
         WGFramework_log("frame", "presented");
-        if (flushed != -1) break;
+        // The host's request to end the program (its input timeline's quit)
+        // ends the mini game as its level's quit would.
+        if (flushed != -1 || zu_driver_isquitrequested()) break;
     }
 
     zu_singleton<WGInput>::getinstance()->Update();
