@@ -12,6 +12,7 @@
 #include "QVSportsRoomManager.h"
 #include "QVWorkout.h"
 #include "WGInput.h"
+#include "zu_base_facade.h"
 #include "zu_driver.h"
 #include "zu_singleton.h"
 
@@ -117,6 +118,12 @@ int32_t QVMenu::Update()
     if (WGMiniGame::Update() == 0) return 0;
     QVStateMachine::Update();
 
+    // The application's quit flag ends the level: the main loop then stops.
+    QVApplication* app = qvMenuApp();
+    if (app && app->m_bQuit != 0) {
+        if (m_pBase) m_pBase->setflagquit(0);
+        return 1;
+    }
     WGInput* input = zu_singleton<WGInput>::getinstance();
     if (input->GetButtonState(0, WGInput::WII_BUTTON_A) == WGInput::BUTTON_PRESSED) {
         qvMenuBuildSession();

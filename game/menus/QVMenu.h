@@ -13,7 +13,8 @@
 // catalogue's first cardio exercise, then saved. From then on, remote 0's
 // button A (pressed) builds the session from that custom session and
 // launches it as "Workout" (room 0); button 1 or 2 launches a dance of
-// choreography 0 for one or two players in the Dance room.
+// choreography 0 for one or two players in the Dance room. The application's
+// quit flag, once set, ends the menu's level so that the main loop stops.
 #pragma once
 #include <cstdint>
 
@@ -29,7 +30,8 @@ public:
     // fixed player.
     void Start() override;
     // The level's frame, the state machine, then the launch buttons; 1 (0
-    // when the level's frame answers 0).
+    // when the level's frame answers 0). Once the application's quit flag is
+    // set, the level is asked to quit instead (quit value 0).
     int32_t Update() override;
 };
 

@@ -525,6 +525,27 @@ TEST_F(QVAppTest, LaunchMinigameSetsTheModeAndEndsTheLevel)
     }
 }
 
+// Once the application's quit flag is set, the menu's frame asks its level
+// to quit and launches nothing, A held or not.
+TEST_F(QVAppTest, MenuFrameEndsTheLevelOnceQuitIsSet)
+{
+    QVApplication* app = App();
+    for (int32_t quit : {0, 1}) {
+        SCOPED_TRACE(quit);
+        auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
+        menu->m_pBase = zu_base::newbase();
+        ASSERT_NE(menu->m_pBase, nullptr);
+        app->m_bQuit = quit;
+        app->m_iMode = QV_MODE_MENU;
+        EXPECT_EQ(menu->Update(), 1);
+        const zu_tbase* level = menu->m_pBase->getbaseclass();
+        EXPECT_EQ((level->flag & ZU_BASE_QUIT) != 0, quit == 1);
+        EXPECT_EQ(app->m_iMode, QV_MODE_MENU);
+        delete menu;
+    }
+    app->m_bQuit = 0;
+}
+
 // The stand-in menu scene's start (no level loaded): the memory step and the
 // fixed player.
 TEST_F(QVAppTest, MenuStartLoadsOrSavesAndMakesThePlayerOnce)
