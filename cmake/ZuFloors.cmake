@@ -52,7 +52,7 @@ set(ZU_FLOOR_fwscreens framework/screens)
 set(ZU_FLOOR_fwwidgets framework/widgets)
 set(ZU_FLOOR_fwlevel framework/level)
 set(ZU_FLOOR_framework framework/app)
-set(ZU_FLOOR_game game)
+set(ZU_FLOOR_game game game/menus)
 
 # Each floor's unity batch (cmake/ZuUnity.cmake): how many of its files are
 # compiled as one unit, ZU_UNITY_BATCH_<floor>, in the order of their paths;

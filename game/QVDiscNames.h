@@ -398,11 +398,18 @@ constexpr int32_t kAdvisedLevels = 3;
 // holding "training" is a training music, played under its path.
 constexpr const char* kMusicConfig = "config/Music/Music.cfg";
 constexpr const char* kMusicCount = "MusicCount";
+constexpr const char* kMusicPathPrefix = "Music";
+constexpr const char* kMusicNamePrefix = "Name";
+constexpr const char* kMusicTempoPrefix = "Tempo";
 constexpr const char* kTrainingMark = "training";
 // Choreographies (an element tree): "Choregraphy" elements with "Movement"
 // children; music M is played as M + "_Intro", "_Loop", "_Extro".
 constexpr const char* kDanceChores = "config/Workout/DanseChore";
+// The catalogue reads kWorkoutFolder + kDanceChoresName.
+constexpr const char* kWorkoutFolder = "config/Workout/";
+constexpr const char* kDanceChoresName = "DanseChore";
 constexpr const char* kChoreElement = "Choregraphy";
+constexpr const char* kMovementElement = "Movement";
 constexpr const char* kChoreMusicParts[] = {"_Intro", "_Loop", "_Extro"};
 constexpr const char* kChoreAnimations[] = {"CHORE_INTRO_CHORE", "CHORE_OUTRO_CHORE", "CHORE_OUTRO_JOUEUR",
                                             "CHORE_OUTRO_JOUEUR_2"};

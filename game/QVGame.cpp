@@ -1,11 +1,17 @@
 #include "QVGame.h"
 
 #include "QVAdvisedExercise.h"
+#include "QVApplication.h"
+#include "QVCallbackRecord.h"
 #include "QVCookieManager.h"
+#include "QVDanceMusicManager.h"
 #include "QVExerciseManager.h"
+#include "QVMenu.h"
+#include "QVMusicManager.h"
 #include "QVProfile.h"
 #include "QVProfileManager.h"
 #include "QVSessionManager.h"
+#include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
 #include "QVTrainee.h"
 #include "WGFramework.h"
@@ -25,11 +31,17 @@ void QVGame_reset()
 {
     // Every game class's statics, one line each (sorted by class).
     QVAdvisedExercise_ResetStatics();
+    QVApplication_ResetStatics();
+    QVCallbackRecord_ResetStatics();
     QVCookieManager_ResetStatics();
+    QVDanceMusicManager_ResetStatics();
     QVExerciseManager_ResetStatics();
+    QVMenu_ResetStatics();
+    QVMusicManager_ResetStatics();
     QVProfile_ResetStatics();
     QVProfileManager_ResetStatics();
     QVSessionManager_ResetStatics();
+    QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
     QVTrainee_ResetStatics();
 }

@@ -1,115 +1,41 @@
-// The program's entry point. Until the game exists it starts the host layer
-// and the driver, starts the engine kernel embedded (it installs every
-// module, the pointer and the window toolkit among them, from the engine's
-// built-in pack, and prints its banner on the console), compiles the start-up
-// script from its source with the tool chain's standard header, draws a test
-// picture into the screen with a line in each toolkit font (QVPicture.h, laid
-// out for the screen the television gives), the two 3D views
-// of QVViews.h (the hardware back end playing the forge's animated scene
-// from the disc, and the software back end walking through the forge's world
-// from room A into room B over the run), the start-up
-// script's panel (drawn through script calls), the console's last lines and
-// the pointer's cursor on it, presents a few
-// dozen frames (each reads the remotes: an input timeline given with --input
-// moves the pointer, presses buttons or opens the HOME menu), writes a
-// screenshot of the last one into the work folder and stops the driver, which
-// ends the program with exit code 0 (89 when the screenshot or a frame dump
-// could not be written). Then the forge's test level (QVArena.h) is read
-// from the disc, installed and run through the level's own frame loop over
-// the whole screen, a screenshot of its last frame written beside the first,
-// and the level uninstalled and freed. The kernel takes the modules down
-// before the stop.
+// The game's program entry point. It starts the host layer (the command line
+// is the host's: roots, clock, input timeline, television; the game itself
+// takes none), hands the game's row to the module table and runs the game
+// (QVMainLoop.h): the engine and the start-up screens, the managers, one
+// mini game after another until the quit flag, the shut-down and the
+// driver's stop, which prints its leak report and ends the program through
+// the halt hook (exit code 0). It does not return.
+//
+// The flash root, when neither the command line nor the environment names
+// one, is "flash" under the work root (made when missing).
+//
+// The road's pictures: the first frame that each mini game presents (the
+// framework's "frame" event after the run's "minigame" event) is written to
+// the work root as "road/<n>-<name>.png" (or .ppm with --dump-format=ppm),
+// n counting the mini games from 1 and the name the mode word's, in lower
+// case ("road/1-menu.png", "road/2-workout.png", ...).
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "QVGame.h"
+#include "QVGlobalNew.h"
+#include "QVMainLoop.h"
+#include "QVProfile.h"
+#include "QVProfileManager.h"
+#include "WGFramework.h"
 #include "host/host.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
+#include "host/host_flash.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
-#include "QVArena.h"
-#include "QVGame.h"
-#include "QVPicture.h"
-#include "QVProfileManager.h"
-#include "QVViews.h"
-#include "zu_bitmap.h"
-#include "zu_driver.h"
-#include "zu_kestrune.h"
-#include "zu_modules.h"
-#include "zu_mouse.h"
-#include "zu_report.h"
-#include "zu_screen.h"
 #include "zu_singleton.h"
 #include "zu_version.h"
-#include "zu_winbox.h"
-#include "QVGlobalNew.h"
-#include "QVStartupScript.h"
 
 namespace {
-
-constexpr int kFrames = QVViews::kWalkFrames;
-
-// Writes the last frame presented into the work folder; a failure is said
-// whatever --quiet asks, and the stop then exits with kHaltOutput.
-void screenshot(const char* name, host::PictureFormat format)
-{
-    std::string error, line;
-    bool written;
-    {
-        QVHostMemory hostMemory;
-        written = host::sinkWritePicture(name, format, &error);
-    }
-    if (written) {
-        line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + name;
-        zu_winbox_printconsol(line.c_str());
-    } else {
-        line = std::string("kestrune engine: the screenshot could not be written: ") + error;
-        host::debugError(line.c_str());
-        host::noteOutputFailure();
-    }
-}
-
-// The hash of the last frame presented, after the text.
-void printHash(const char* text)
-{
-    char hash[64];
-    std::snprintf(hash, sizeof hash, " 0x%016llx", static_cast<unsigned long long>(host::sinkLastHash()));
-    zu_winbox_printconsol((std::string(text) + hash).c_str());
-}
-
-// The save file: loaded (written fresh when there is none), then each slot
-// on a console line.
-void profiles()
-{
-    QVProfileManager* manager = QVProfileManager::getinstance();
-    manager->Init();
-    const int loaded = manager->LoadProfiles();
-    std::string line = std::string("kestrune engine: save \"") + kQVSaveName + "\" " +
-                       (loaded ? "loaded" : "not loaded") + ", error code " +
-                       std::to_string(manager->GetSaveErrorCode());
-    zu_winbox_printconsol(line.c_str());
-    for (int slot = 0; slot < kQVProfileSlots; ++slot) {
-        QVProfile* p = manager->GetProfile(slot);
-        line = "kestrune engine: profile slot " + std::to_string(slot) + (slot == kQVGuestSlot ? " (guest)" : "") + ": ";
-        if (!p->GetIsUsed()) {
-            line += "free";
-        } else {
-            std::string name;
-            for (const char16_t* c = p->GetName(); *c && name.size() < kQVNameUnits; ++c)
-                name += *c < 128 ? char(*c) : '?';
-            line += "\"" + name + "\", goal " + std::to_string(p->GetGoalType()) + ", " +
-                    std::to_string(p->GetCustomSessionCount()) + " custom session(s), " +
-                    std::to_string(p->GetHistoryCount()) + " workout(s)";
-        }
-        zu_winbox_printconsol(line.c_str());
-    }
-    // The game's single instances (and the language service the profiles
-    // asked) go before the stop counts the heaps' blocks.
-    zu_singleton_deleteall();
-}
 
 // The flash root when neither the command line nor the environment names
 // one: "flash" under the work root, made when missing (the host refuses a
@@ -127,87 +53,47 @@ std::vector<std::string> flashUnderWork(int argc, char** argv)
     return args;
 }
 
-// The program between the driver's start and its stop. Its texts and lists
-// live in the engine's heaps and are gone before the stop counts them.
-void run()
+// The road's pictures: the mini games counted, and the picture the next
+// frame presented goes to (empty: none).
+int s_roadCount = 0;
+std::string s_roadPending;
+
+void roadEvent(const char* kind, const char* text, void*)
 {
-    zu_winbox_printconsol("kestrune engine: driver started");
-    std::string line = std::string("kestrune engine: machine ") + zu_driver_getmachinename();
-    zu_winbox_printconsol(line.c_str());
-
-    if (zu_kestrune_install(ZU_KESTRUNE_EMBEDDED) != 1) {
-        zu_kestrune_uninstall();
-        zu_driver_stop(zu_driver_getexternplugin());
+    const std::string k = kind ? kind : "";
+    if (k == "minigame") {
+        std::string name = text ? text : "";
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        s_roadPending = "road/" + std::to_string(++s_roadCount) + "-" + name;
+        return;
     }
-    zu_screen_setmode(640, 528, 16, -1, "");
-    line = "kestrune engine: screen " + std::to_string(zu_screen_getsizex()) + " x " +
-           std::to_string(zu_screen_getsizey());
-    zu_winbox_printconsol(line.c_str());
-
-    zu_tbitmap* tile = QVPicture::MakeTile();
-    zu_tkos* script = QVCompileStartupScript();
-    zu_winbox_printconsol(script ? "kestrune engine: start-up script compiled"
-                                 : "kestrune engine: the start-up script did not compile");
-    QVViews views;
-    views.Install();
-    int32_t lastx = -1, lasty = -1;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        QVPicture::Draw(tile, frame);
-        views.Draw(frame);
-        const int boxes = QVRunStartupScript(script, frame);
-        if (frame == 0 && script) {
-            line = "kestrune engine: the start-up script drew " + std::to_string(boxes) + " bars";
-            zu_winbox_printconsol(line.c_str());
-        }
-        QVPicture::DrawConsole();
-        const int32_t x = zu_mouse_getposx(0), y = zu_mouse_getposy(0);
-        zu_mouse_setarrow(x, y);
-        zu_screen_flush();
-        zu_mouse_resetarrow(x, y);
-        if (zu_mouse_getposx(0) != lastx || zu_mouse_getposy(0) != lasty) {
-            lastx = zu_mouse_getposx(0);
-            lasty = zu_mouse_getposy(0);
-            line = "kestrune engine: frame " + std::to_string(frame + 1) + ": pointer at " + std::to_string(lastx) +
-                   ", " + std::to_string(lasty);
-            zu_winbox_printconsol(line.c_str());
-        }
-    }
-    views.Uninstall();
-    zu_bitmap_free(tile);
-
+    if (k != "frame" || s_roadPending.empty()) return;
+    // Host memory: what the host keeps is not the engine's.
+    QVHostMemory hostMemory;
     const host::PictureFormat format = host::config().dumpFormat;
-    const bool png = format == host::PictureFormat::kPng;
-    screenshot(png ? "screenshot.png" : "screenshot.ppm", format);
-    printHash("kestrune engine: last frame hash");
-
-    // The level: read, installed, run through its own frame loop, its last
-    // frame written, then taken down.
-    QVArena arena;
-    if (arena.Install()) {
-        const int32_t run = arena.Run(QVArena::kFrames);
-        line = "kestrune engine: arena level: " + std::to_string(run) + " frames run, " +
-               std::to_string(arena.GetLevelFrames()) + " counted by its script, " + std::to_string(arena.GetShots()) +
-               " shots fired, the wall stopped the hero's move on " + std::to_string(arena.GetHeroWallHits()) +
-               " frames, the door passed " + std::to_string(arena.GetHeroDoorHits()) + " time(s), the guards shot " +
-               std::to_string(arena.GetGuardShots()) + " time(s), the hero jumped " +
-               std::to_string(arena.GetHeroJumps()) + " time(s), struck " + std::to_string(arena.GetHeroStrikes()) +
-               " time(s) and is " + (arena.IsHeroDead() == 1 ? "dead" : "alive") + ", " +
-               std::to_string(arena.GetParticles()) + " particles alive, a pool of " +
-               std::to_string(arena.GetPoolPoints()) + " points";
-        zu_winbox_printconsol(line.c_str());
-        screenshot(png ? "arena.png" : "arena.ppm", format);
-        printHash("kestrune engine: arena's last frame hash");
-        arena.Uninstall();
-    } else {
-        zu_winbox_printconsol("kestrune engine: the arena level is not on the disc");
+    const std::string name = s_roadPending + (format == host::PictureFormat::kPng ? ".png" : ".ppm");
+    s_roadPending.clear();
+    std::string error;
+    if (!host::sinkWritePicture(name, format, &error)) {
+        // Said whatever --quiet asks; the stop then exits with kHaltOutput.
+        host::debugError(("kestrune game: the picture " + name + " could not be written: " + error).c_str());
+        host::noteOutputFailure();
     }
-    // The script machine's tables, which the start-up script and the level's
-    // classes grew, go down with the start-up script, after the level.
-    QVFreeStartupScript(script);
-    line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
-    zu_winbox_printconsol(line.c_str());
-    profiles();
-
+    // Who plays: the first profile slot, and the flash writes so far (a
+    // save found at start-up is read, not written).
+    std::string line = "kestrune game: " + name.substr(0, name.rfind('.')) + " (frame " +
+                       std::to_string(host::sinkFrameCount()) + "): profile slot 0 ";
+    QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstanceifexists();
+    QVProfile* first = profiles ? profiles->GetProfile(0) : nullptr;
+    if (first && first->GetIsUsed()) {
+        line += "\"";
+        for (const char16_t* c = first->GetName(); *c && line.size() < 200; ++c) line += *c < 128 ? char(*c) : '?';
+        line += "\"";
+    } else {
+        line += "free";
+    }
+    line += ", " + std::to_string(host::flashCalls(host::FlashOp::kWrite)) + " flash write(s) so far";
+    host::debugWrite((line + "\n").c_str());
 }
 
 }  // namespace
@@ -216,25 +102,13 @@ int main(int argc, char** argv)
 {
     // The game's row joins the module table (the floors' resets).
     QVGame_link();
-    std::vector<std::string> rest;
     {
         const std::vector<std::string> args = flashUnderWork(argc, argv);
         std::vector<const char*> pointers;
         for (const std::string& a : args) pointers.push_back(a.c_str());
-        rest = host::start(int(pointers.size()), pointers.data(), zu_version::kName);
+        // The engine's own command line stays empty: the game takes none.
+        host::start(int(pointers.size()), pointers.data(), zu_version::kName);
     }
-    std::string commandline;
-    for (const auto& a : rest) {
-        if (!commandline.empty()) commandline += ' ';
-        commandline += a;
-    }
-
-    zu_texternplugin* table = zu_driver_start(commandline.c_str(), 1048576, nullptr);
-    zu_driver_setexternplugin(table);
-    run();
-
-    // The kernel takes the modules down; the stop then runs the module
-    // table's uninstall (finding nothing left) before it gives the heaps back.
-    zu_kestrune_uninstall();
-    zu_driver_stop(zu_driver_getexternplugin());
+    WGFramework_setlog(roadEvent, nullptr);
+    QVMainLoop_Run(nullptr);
 }

@@ -51,7 +51,7 @@ for program in "$out"/bench_*; do
   fi
 done
 python3 scripts/benchtable.py "$out" "$out/results.json"
-# Whole processes (scripts/benchprocess.py): the main program's start-up to its
+# Whole processes (scripts/benchprocess.py): the engine showcase's start-up to its
 # first presented frame, the disc authored from nothing and the build's rebuild
 # of the disc with nothing changed, 5 runs each; the
 # filter names them "process".

@@ -3,12 +3,12 @@
 maximum of the wall time), and writes them as JSON beside the benchmarks'
 results.
 
-  start-up   the main program (game/kestrune_game) from its launch until it
+  start-up   the engine showcase (tools/enginedemo) from its launch until it
              says its first frame was presented (the console line
              "kestrune engine: frame 1:", echoed on its standard error, which
              it prints right after the first frame's flush); the process is
              then stopped. Its disc root is the build's sample data
-             (<build>/data, as the main job runs it), its work and flash
+             (<build>/data, as the showcase runs over it), its work and flash
              roots a scratch folder.
   disc       the game's disc authored from nothing: every disc tool run in
              the build's order with the build's options (the list the build
@@ -39,7 +39,7 @@ FIRST_FRAME = b"kestrune engine: frame 1:"
 
 
 def startup(build, scratch):
-    program = build / "game" / "kestrune_game"
+    program = build / "tools" / "enginedemo"
     disc = build / "data"
     work = scratch / "work"
     flash = scratch / "flash"
@@ -60,7 +60,7 @@ def startup(build, scratch):
             p.terminate()
         p.wait()
     if seen is None:
-        raise RuntimeError("the main program ended without presenting a frame")
+        raise RuntimeError("the engine showcase ended without presenting a frame")
     return seen
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the release program and runs it headless. ZU_JOBS limits the build's
+# Builds the release program and plays the game's road headless. ZU_JOBS limits the build's
 # parallel jobs (default: every processor). Builds of one build folder are
 # serialised by a lock, so two runs started together do not rebuild it at the
 # same time.
@@ -13,4 +13,7 @@ mkdir -p build
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$jobs" --target kestrune_game
 ) 9>build/.release.lock
-exec ./build/release/game/kestrune_game --disc-root=build/release/data "$@"
+# The game's road: its timeline on 16 ms frames of the virtual clock, over
+# the game's disc (the program's build makes it); later options win.
+exec ./build/release/game/kestrune_game --disc-root=build/release/disc --clock=virtual --frame-ms=16 \
+  --input=game/road.input "$@"

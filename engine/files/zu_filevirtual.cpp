@@ -43,6 +43,10 @@ void zu_filevirtual_install() { ptr_tfilevirtualglobal.installed = 1; }
 void zu_filevirtual_uninstall()
 {
     auto& g = ptr_tfilevirtualglobal;
+    // Every archive still mounted goes, the last first, each telling its
+    // owner (the class facade's object goes with it): nothing of a mount
+    // outlives the module.
+    while (g.nbarchive > 0) zu_filevirtual_delete(g.archive[g.nbarchive - 1]);
     if (g.archive) zu_mem_deallocdebug(g.archive, kFilevirtualSource, __LINE__);
     g = zu_tfilevirtualglobal{};
 }

@@ -8,6 +8,7 @@
 #include "WGExclusiveButton.h"
 #include "WGExtensibleImage.h"
 #include "WGFont.h"
+#include "WGFramework.h"
 #include "WGImage.h"
 #include "WGInput.h"
 #include "WGKeyboard.h"
@@ -211,7 +212,13 @@ void WGApp::LaunchMiniGame()
         StartManage();
         Render();
         EndManage();
-        if (Flush() != -1) break;
+        const int32_t flushed = Flush();
+        // A watcher of the run (the main job's frame dumps) learns that the
+        // mini game's frame is presented.
+        WGFramework_log("frame", "presented");
+        // The host's request to end the program (its input timeline's quit)
+        // ends the mini game as its level's quit would.
+        if (flushed != -1 || zu_driver_isquitrequested()) break;
     }
 
     zu_singleton<WGInput>::getinstance()->Update();

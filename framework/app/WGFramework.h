@@ -22,8 +22,9 @@ void WGFramework_reset();
 void WGFramework_link();
 
 // The framework's event log, for the tools and the tests that watch a run
-// (the loading screen's messages among them): a function given each event's
-// kind and text; none by default. The reset takes it away.
+// (the loading screen's messages among them, kind "loading"; each frame of
+// a mini game's frame loop once presented, kind "frame"): a function given
+// each event's kind and text; none by default. The reset takes it away.
 using WGFrameworkLog = void (*)(const char* kind, const char* text, void* user);
 void WGFramework_setlog(WGFrameworkLog log, void* user);
 void WGFramework_log(const char* kind, const char* text);

@@ -26,6 +26,7 @@ struct SystemState {
     void* remoteWork = nullptr;
     ButtonCallback reset = nullptr;
     ButtonCallback power = nullptr;
+    bool quit = false;
     Quantizer quantizers[8];
 };
 SystemState s_system;
@@ -111,6 +112,9 @@ void pressPower()
 {
     if (s_system.power) s_system.power();
 }
+
+void requestQuit() { s_system.quit = true; }
+bool quitRequested() { return s_system.quit; }
 
 void osRestart() { halt(kHaltRestart, "restart"); }
 void osShutdown() { halt(kHaltShutdown, "shutdown"); }

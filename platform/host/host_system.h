@@ -1,8 +1,9 @@
 // Host system services: the system settings, the audio service (start and
 // stop only for now), the start and stop of the remote service (its channels
 // are in host_remote.h), the reset and power buttons with the restart and
-// shutdown they lead to, the return to the system menu, the launch of the
-// MotionPlus video, and the processor's quantisation registers.
+// shutdown they lead to, the request to quit, the return to the system menu,
+// the launch of the MotionPlus video, and the processor's quantisation
+// registers.
 #pragma once
 #include <cstdint>
 
@@ -61,6 +62,15 @@ void pressPower();
 // hook, with their own codes.
 [[noreturn]] void osRestart();
 [[noreturn]] void osShutdown();
+// ---- quit request ----
+
+// The input timeline's "quit" (host_timeline.h) asks the program to end the
+// way it ends normally. Nothing stops here: the program reads the request
+// (through the driver port, zu_driver_isquitrequested) and winds down its
+// own way. Once made it stays until the system's reset.
+void requestQuit();
+bool quitRequested();
+
 // Back to the console's system menu: through the halt hook (kHaltMenu).
 [[noreturn]] void osReturnToMenu();
 

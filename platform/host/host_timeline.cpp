@@ -45,6 +45,7 @@ enum class Command {
     kDrive,
     kReset,
     kPower,
+    kQuit,
 };
 
 struct Event {
@@ -381,6 +382,9 @@ bool parseCommand(const std::vector<std::string_view>& w, const std::filesystem:
     } else if (c == "reset" || c == "power") {
         e->command = c == "reset" ? Command::kReset : Command::kPower;
         if (n != 2) return fail("too many words");
+    } else if (c == "quit") {
+        e->command = Command::kQuit;
+        if (n != 2) return fail("too many words");
     } else {
         return fail("unknown command");
     }
@@ -411,6 +415,7 @@ void apply(const Event& e)
         case Command::kDrive: discScriptDriveStates(e.drive); break;
         case Command::kReset: pressReset(); break;
         case Command::kPower: pressPower(); break;
+        case Command::kQuit: requestQuit(); break;
     }
 }
 

@@ -1,7 +1,8 @@
 // Host input timeline: a script of input events replayed against the number
 // of frames presented, the clock and the remote probes, so that a whole
 // session (buttons, pointer, motion, remotes coming and going, the HOME
-// overlay's choice, the disc drive, reset and power) replays exactly.
+// overlay's choice, the disc drive, reset and power, the request to quit)
+// replays exactly.
 // The program reads it from --input FILE (host_config.h); tests load text.
 //
 // Format: text, one event per line; '#' starts a comment, blank lines are
@@ -37,6 +38,8 @@
 //   drive STATE...                    the next drive status queries answer these
 //       states in order (ready, busy, nodisc, wrongdisc, retry, fatal)
 //   reset | power                     the console's button is pressed
+//   quit                              the program is asked to end (host_system.h,
+//                                     requestQuit): a road ends with it
 //
 // BUTTON: a b 1 2 plus minus home c z up down left right.
 //

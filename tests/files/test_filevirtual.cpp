@@ -328,6 +328,26 @@ TEST_F(FileVirtual, TableLookupsFollowMountOrder)
     EXPECT_EQ(zu_filevirtual_getnbfilevirtual(), 0);
 }
 
+// The module's uninstall takes every archive still mounted down with it,
+// each telling its owner: the class facade's object is freed (the sanitizer
+// checks), the archive's file is closed and nothing is left mounted.
+TEST_F(FileVirtual, UninstallUnmountsWhatIsStillMounted)
+{
+    zu_test_writehostfile(disc("x.bin"), {1});
+    zu_filevirtual_createopen("X.fvr");
+    zu_filevirtual_createaddfile("x.bin", "x.bin");
+    zu_filevirtual_createclose();
+    zu_filevirtual* object = zu_filevirtual::insert("X.fvr", 0);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(zu_filevirtual_insert("X.fvr", 0), nullptr);
+    ASSERT_EQ(zu_filevirtual_getnbfilevirtual(), 2);
+    zu_filevirtual_uninstall();
+    EXPECT_EQ(zu_filevirtual_getnbfilevirtual(), 0);
+    EXPECT_EQ(zu_filevirtual_findfile("x.bin", nullptr), nullptr);
+    zu_filevirtual_install();
+    EXPECT_EQ(readAll("x.bin"), (std::vector<uint8_t>{1}));  // the loose file again
+}
+
 TEST_F(FileVirtual, DirectoryAddsTakeASortedRange)
 {
     for (int i = 9; i >= 0; --i) zu_test_writehostfile(disc("ten/F" + std::to_string(i) + ".bin"), {uint8_t(i)});

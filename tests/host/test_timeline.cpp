@@ -98,6 +98,7 @@ TEST_F(HostTimeline, MalformedTimelinesAreRefusedWhole)
         {"f1 home 9", "line 1: bad choice"},
         {"f1 drive spinning", "line 1: unknown drive state"},
         {"f1 reset now", "line 1: too many words"},
+        {"f1 quit now", "line 1: too many words"},
         {"\n\n# a comment\nf2 connect 1 none\nf3 stick 1 0.5", "line 5: stick CH X Y expected"},
     };
     for (const Case& c : cases) {
@@ -106,6 +107,34 @@ TEST_F(HostTimeline, MalformedTimelinesAreRefusedWhole)
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
         EXPECT_EQ(host::timelineEventCount(), 1u) << c.text;  // the timeline in force stays
     }
+}
+
+// "quit" is a request the program reads: it is made at the frame named, a
+// timeline loaded after it does not take it back, the system's reset does.
+TEST_F(HostTimeline, QuitIsRequestedAtItsFrameAndStaysUntilTheReset)
+{
+    ASSERT_TRUE(load("f2 quit\n"));
+    std::vector<bool> seen;
+    for (int i = 0; i < 4; ++i) {
+        seen.push_back(host::quitRequested());
+        present();
+        host::inputAdvance();
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, true, true}));
+    ASSERT_TRUE(load("f0 reset\n"));
+    host::inputAdvance();
+    EXPECT_TRUE(host::quitRequested());
+    host::systemReset();
+    EXPECT_FALSE(host::quitRequested());
+    ASSERT_TRUE(load("t3 quit\n"));
+    host::clockAdvance(2);
+    host::inputAdvance();
+    EXPECT_FALSE(host::quitRequested());
+    host::clockAdvance(1);
+    host::inputAdvance();
+    EXPECT_TRUE(host::quitRequested());
+    host::resetAll();
+    EXPECT_FALSE(host::quitRequested());
 }
 
 TEST_F(HostTimeline, EventsApplyByFrameTimeAndProbe)

@@ -1,6 +1,6 @@
 // The host's services that the driver port hands up: the modal loops' count
-// (the same stop as the host's own watchdog), the set-up seed, the
-// assertion setting and the fatal stop, the calendar, and the remote
+// (the same stop as the host's own watchdog), the request to quit, the
+// set-up seed, the assertion setting and the fatal stop, the calendar, and the remote
 // library's settings, which go to the back end (a null row does nothing).
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 #include "host/host_debug.h"
 #include "host/host_os.h"
 #include "host/host_remote.h"
+#include "host/host_system.h"
 #include "host/host_timeline.h"
 #include "zu_driver.h"
 #include "zu_driverbackend.h"
@@ -113,6 +114,32 @@ TEST_F(DriverModal, StopsAHeadlessLoopAsTheHostWatchdogDoes)
     // A null record is no count.
     zu_driver_modalstart(nullptr, "none");
     zu_driver_modalround(nullptr);
+}
+
+using DriverQuit = InputRig;
+
+// The input timeline's "quit" reaches a loop that reads the port at the frame
+// it names and stays; the driver's stop then ends the run through the halt
+// hook with code 0 and an empty leak report (in tests the hook throws, so the
+// test gets the stop's code back); the next run starts without the request.
+TEST_F(DriverQuit, TimelineQuitEndsALoopAndTheStopEndsWithZero)
+{
+    boot();
+    timeline(frameAt(3) + " quit\n");
+    int32_t rounds = 0;
+    while (!zu_driver_isquitrequested() && rounds < 10) {
+        frame();
+        ++rounds;
+    }
+    EXPECT_EQ(rounds, 3);
+    frames(2);
+    EXPECT_EQ(zu_driver_isquitrequested(), 1);
+    host::debugClear();
+    EXPECT_EQ(haltCode([] { zu_driver_stop(zu_driver_getexternplugin()); }), host::kHaltStop);
+    for (const std::string& line : host::debugLines()) EXPECT_EQ(line.find("still allocated"), std::string::npos) << line;
+    zu_test_resetall();
+    EXPECT_FALSE(host::quitRequested());
+    EXPECT_EQ(zu_driver_isquitrequested(), 0);
 }
 
 using DriverHostSettings = ZuTest;

@@ -40,7 +40,11 @@ void event(const std::string& kind, const std::string& text)
     std::printf("%d %s: %s\n", s_update, kind.c_str(), text.c_str());
 }
 
-void frameworkEvent(const char* kind, const char* text, void*) { event(kind, text); }
+// Every event but the frames presented (the update count says those).
+void frameworkEvent(const char* kind, const char* text, void*)
+{
+    if (std::string(kind) != "frame") event(kind, text);
+}
 
 // The console lines written since the last look (message boxes among them).
 size_t s_consoleSeen = 0;

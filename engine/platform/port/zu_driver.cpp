@@ -21,6 +21,7 @@
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
 #include "host/host_os.h"
+#include "host/host_system.h"
 #include "host/host_timeline.h"
 #include "host/host_video.h"
 #include "zu_driverbackend.h"
@@ -424,6 +425,7 @@ void zu_driver_modalround(zu_tdrivermodal* modal)
 }
 
 int32_t zu_driver_getseed(int32_t fallback) { return host::seedOr(fallback); }
+int32_t zu_driver_isquitrequested() { return host::quitRequested() ? 1 : 0; }
 int32_t zu_driver_getasserthalt() { return host::config().assertHalt ? 1 : 0; }
 void zu_driver_fatal(const char* message) { host::halt(host::kHaltFatal, message); }
 

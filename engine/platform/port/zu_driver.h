@@ -181,6 +181,11 @@ private:
 // The set-up seed of the random generator: the one the host configuration
 // fixes (--seed), else fallback (the program's own choice).
 int32_t zu_driver_getseed(int32_t fallback);
+// 1 once the host was asked to end the program (the input timeline's
+// "quit"), else 0: a program whose main loop has no end of its own reads it
+// between rounds and then stops as it always does. It stays 1 until the host
+// is reset.
+int32_t zu_driver_isquitrequested();
 // How a failed assertion ends headless, where nobody can answer its view:
 // 0 (the default) goes on, as a user choosing to go on would; 1 asks the
 // pointer, which nobody presses, so the run stops (--assert=halt).

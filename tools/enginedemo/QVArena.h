@@ -1,4 +1,4 @@
-// The main job's level: the forge's test level "arena" read from the disc,
+// The engine showcase's level: the forge's test level "arena" read from the disc,
 // "scenes/arena.bse" (a room with a hero and two guards on the cube model,
 // lights with a halo and a lens flare, shadows, and its own scripts: the
 // level class counting its frames and running a fountain of particles read
@@ -19,7 +19,7 @@ struct zu_tbase;
 
 class QVArena : public WGAlloc {
 public:
-    // The frames the main job gives the level: its loop stops sooner when the
+    // The frames the showcase gives the level: its loop stops sooner when the
     // level asks to quit.
     // Enough for the hero's walk out through the door and back, its jump and
     // its fight, and for the guards to wake, hunt it and kill it.

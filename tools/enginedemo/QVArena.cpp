@@ -1,4 +1,4 @@
-// The main job's level (QVArena.h).
+// The engine showcase's level (QVArena.h).
 //
 // The level is read by the level reader from the disc and owned here until
 // it is freed. The renderer is installed on the software road before the

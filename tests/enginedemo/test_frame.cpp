@@ -1,8 +1,8 @@
-// The main job's frame in every television mode: the test picture, both 3D
+// The engine showcase's frame in every television mode: the test picture, both 3D
 // views (the hardware view playing the forge's animated scene, the software
 // view walking through the forge's world along the forge's path past the
 // forge's character, all from the sample data) and the start-up script's
-// panel on the screen the mode gives (the game asks for 640 x 528; a
+// panel on the screen the mode gives (the showcase asks for 640 x 528; a
 // 480-line television has 640 x 480), whole, and its hash pinned. The kernel
 // is not started here (its banner carries the build's date); the console
 // shows a few lines of the test's own.
@@ -30,8 +30,8 @@ struct TvCase {
     uint64_t hash;
 };
 
-// The main job's parts on a television, with the sample data as the disc.
-class GameTest : public ZuTest {
+// The showcase's parts on a television, with the sample data as the disc.
+class EngineDemoTest : public ZuTest {
 protected:
     void start(host::TvFormat tv, const std::string& disc = ZU_SAMPLE_DATA_DIR)
     {
@@ -45,7 +45,7 @@ protected:
         for (int i = 0; i < 8; ++i) zu_winbox_printconsol(("console line " + std::to_string(i)).c_str());
     }
 
-    // One frame of the main job, presented (the views at the given frame);
+    // One frame of the showcase, presented (the views at the given frame);
     // the script's result is its bars.
     int32_t frame(zu_tbitmap* tile, zu_tkos* script, int32_t views = 0)
     {
@@ -76,16 +76,16 @@ protected:
     QVViews m_views;
 };
 
-class GameFrame : public GameTest, public ::testing::WithParamInterface<TvCase> {
+class EngineDemoFrame : public EngineDemoTest, public ::testing::WithParamInterface<TvCase> {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
+        EngineDemoTest::SetUp();
         start(GetParam().tv);
     }
 };
 
-TEST_P(GameFrame, WholeOnTheScreenOfEveryMode)
+TEST_P(EngineDemoFrame, WholeOnTheScreenOfEveryMode)
 {
     const TvCase& c = GetParam();
     zu_tbitmap* tile = QVPicture::MakeTile();
@@ -111,7 +111,7 @@ TEST_P(GameFrame, WholeOnTheScreenOfEveryMode)
 // mixed with its grey (the wall's top corner is (20, 30, 60) without it). In
 // the software view the fog greys the rooms beyond half a room's depth,
 // which the pinned frames hold.
-TEST_P(GameFrame, ViewsShowTheirFog)
+TEST_P(EngineDemoFrame, ViewsShowTheirFog)
 {
     zu_tbitmap* tile = QVPicture::MakeTile();
     zu_tkos* script = QVCompileStartupScript();
@@ -131,7 +131,7 @@ TEST_P(GameFrame, ViewsShowTheirFog)
 // and the world on the disc the hardware view shows its fogged far wall and
 // the font line only, the software view its immediate shapes: the same on
 // every frame.
-class GameScene : public GameTest {
+class EngineDemoScene : public EngineDemoTest {
 protected:
     // The hardware view's pixels above its font line, and the software
     // view's, at each of the frames, with the sector of the walk's camera.
@@ -163,7 +163,7 @@ protected:
     }
 };
 
-TEST_F(GameScene, HardwareViewPlaysTheAnimatedScene)
+TEST_F(EngineDemoScene, HardwareViewPlaysTheAnimatedScene)
 {
     const std::vector<Shot> played = shots(ZU_SAMPLE_DATA_DIR, {0, 24, 47});
     ASSERT_EQ(played.size(), 3u);
@@ -172,7 +172,7 @@ TEST_F(GameScene, HardwareViewPlaysTheAnimatedScene)
     EXPECT_FALSE(played[1].hard == played[2].hard);
 }
 
-TEST_F(GameScene, SoftwareViewWalksFromRoomAIntoRoomB)
+TEST_F(EngineDemoScene, SoftwareViewWalksFromRoomAIntoRoomB)
 {
     const std::vector<Shot> walked =
         shots(ZU_SAMPLE_DATA_DIR, {0, QVViews::kWalkFrames / 2, QVViews::kWalkFrames - 1});
@@ -197,7 +197,7 @@ TEST_F(GameScene, SoftwareViewWalksFromRoomAIntoRoomB)
 // "paths/walk.pt3d" on the disc the camera goes in a straight line over the
 // same stretch, and its first frame is the one pinned before the path came
 // (the straight walk's start, looking along +x).
-TEST_F(GameScene, WithoutThePathTheWalkIsStraight)
+TEST_F(EngineDemoScene, WithoutThePathTheWalkIsStraight)
 {
     const std::filesystem::path disc = zu_test_tmpdir() / "nopath";
     std::filesystem::create_directories(disc);
@@ -212,7 +212,7 @@ TEST_F(GameScene, WithoutThePathTheWalkIsStraight)
     EXPECT_EQ(host::sinkLastHash(), 0x71dcabe2fe7e6605ull);
 }
 
-TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
+TEST_F(EngineDemoScene, WithoutTheSceneTheHardwareViewIsItsWall)
 {
     const std::vector<Shot> shown = shots((zu_test_tmpdir() / "disc").string(), {0, 24});
     ASSERT_EQ(shown.size(), 2u);
@@ -222,7 +222,7 @@ TEST_F(GameScene, WithoutTheSceneTheHardwareViewIsItsWall)
     EXPECT_EQ(shown[1].sector, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, GameFrame,
+INSTANTIATE_TEST_SUITE_P(EveryMode, EngineDemoFrame,
                          ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x161c3bbf059ab101ull},
                                            TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xb1dd78a3cbc9bae1ull},
                                            TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x161c3bbf059ab101ull},

@@ -1,4 +1,4 @@
-// The main job's 3D views.
+// The engine showcase's 3D views.
 //
 // The hardware view (the game's default road) plays the forge's animated
 // scene, "scenes/anim.scn" on the disc (three textured objects in a

@@ -1,4 +1,4 @@
-// The main job's two 3D views, drawn into the 2D screen before each frame is
+// The engine showcase's two 3D views, drawn into the 2D screen before each frame is
 // presented: one through the hardware back end (the game's default road),
 // playing the forge's animated scene, and one through the software
 // rasteriser, walking through the forge's world, side by side over the test
@@ -19,7 +19,7 @@ struct zu_tworld3d;
 
 class QVViews : public WGAlloc {
 public:
-    // The frames of the main job's run: the software view's walk from room A
+    // The frames of the showcase's run: the software view's walk from room A
     // into room B takes them all (frame 0 in room A, this count - 1 in room
     // B; later frames stay at the end).
     static constexpr int32_t kWalkFrames = 48;

@@ -1,4 +1,4 @@
-// The main job's start-up script: its source is put into a memory file and
+// The engine showcase's start-up script: its source is put into a memory file and
 // compiled by name with the tool chain's standard header
 // (zu_kostools_compile), which declares every binding the script calls; each
 // frame runs it from its label "frame" with the frame number in $d0. It draws

@@ -1,10 +1,10 @@
-# The game's program as the main job runs it, headless over the sample data
-# (run by CTest):
-#   cmake -DGAME=<program> -DDISC=<disc root> -DSCRATCH=<folder> -P kestrune_game.cmake
+# The engine's showcase (tools/enginedemo), headless over the sample data (run
+# by CTest):
+#   cmake -DDEMO=<program> -DDISC=<disc root> -DSCRATCH=<folder> -P enginedemo.cmake
 # It presents its frames, runs the level to its end and stops with exit code
 # 0; the stop finds nothing left in the engine's heaps, so it prints no leak
 # report ("Memory block still allocated found: <count>" and the blocks).
-foreach(var GAME DISC SCRATCH)
+foreach(var DEMO DISC SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -12,7 +12,7 @@ endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 
-execute_process(COMMAND ${GAME} --disc-root=${DISC} WORKING_DIRECTORY ${SCRATCH}
+execute_process(COMMAND ${DEMO} --disc-root=${DISC} WORKING_DIRECTORY ${SCRATCH}
                 RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
 set(output "${stdout}${stderr}")
 

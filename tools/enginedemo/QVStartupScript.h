@@ -1,4 +1,4 @@
-// The main job's start-up script: a Kos source compiled at start with the
+// The engine showcase's start-up script: a Kos source compiled at start with the
 // tool chain's standard header, run once per frame to draw its part of the
 // test picture through the engine's bindings.
 #pragma once

@@ -1,7 +1,7 @@
-// The main job's 2D test picture: primitives and bitmap blits in several draw
+// The engine showcase's 2D test picture: primitives and bitmap blits in several draw
 // modes, a plate with a line in each toolkit font and one syntax-coloured
 // line, and the console's last lines on a plate below the 3D views. Laid out
-// for the screen the game gets: 640 x 528 on a 50 Hz television, 640 x 480
+// for the screen the showcase gets: 640 x 528 on a 50 Hz television, 640 x 480
 // on a 480-line one (the request is 640 x 528; the screen takes the closest
 // mode it has), every part whole on both.
 #pragma once

@@ -1,0 +1,159 @@
+// The game's switch between its scenes beside the level core's own loads, in
+// one run.
+//
+// BM_QVSwitch: the game's application over the game's disc, as its main loop
+// runs it, switching from the menu to a workout and back: the menu scene
+// made, loaded (the level "levels/Menu.wld" with its sprite sets, fonts,
+// pictures, sounds and screens), installed and started (the memory step
+// saves the profiles), two frames until remote 0's A launches the workout,
+// the menu taken down; the workout over the Beach's level ("levels/Beach.wld")
+// made, loaded, installed, one frame leaving it, taken down; the menu again,
+// until A. Three mini games through WGApp::LaunchMiniGame, each with the
+// exercise catalogue read after its install. Beside it, the level core alone:
+// the same three levels loaded from a memory copy of their file, as a mini
+// game loads its level, installed, uninstalled and freed (zu_base::load,
+// install, uninstall, free). The levels' names and their light counts are
+// compared before timing. Target: at most 1.3x (ratio_levels at most 1.3).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QVApplication.h"
+#include "QVGame.h"
+#include "WGFramework.h"
+#include "WGInput.h"
+#include "WGMiniGame.h"
+#include "host/host_config.h"
+#include "host/host_disc.h"
+#include "host/host_remote.h"
+#include "zu_base_facade.h"
+#include "zu_benchcompare.h"
+#include "zu_benchwg.h"
+#include "zu_filememory.h"
+#include "zu_screen.h"
+#include "zu_singleton.h"
+
+namespace {
+
+constexpr const char* kQVBenchSwitchLevels[] = {"levels/Menu.wld", "levels/Beach.wld", "levels/Menu.wld"};
+constexpr int32_t kQVBenchSwitchGames = 3;
+
+// What one switch saw: each mini game's level and its light count, taken at
+// its install.
+struct QVBenchSwitchSeen {
+    std::vector<std::string> levels;
+    std::vector<int32_t> lights;
+    int32_t made = 0;
+};
+
+QVBenchSwitchSeen s_qvBenchSwitchSeen;
+
+// The framework's log: each mini game made presses or lets go of A (the menu
+// holds it, so that its second frame launches the workout; the workout lets
+// it go), and each install notes the level.
+void QVBenchSwitchLog(const char* kind, const char* text, void*)
+{
+    const std::string event = std::string(kind) + ": " + text;
+    QVBenchSwitchSeen& seen = s_qvBenchSwitchSeen;
+    if (event == std::string("loading: ") + kQVCreateMiniGameText) {
+        QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
+        if (app && app->m_iMode == QV_MODE_MENU)
+            host::remoteHold(0, host::kButtonA);
+        else
+            host::remoteRelease(0, host::kButtonA);
+        ++seen.made;
+    } else if (event == "loading: Base install..." && g_pMiniGame && g_pMiniGame->m_pBase) {
+        seen.levels.push_back(g_pMiniGame->m_sLevelFile.getstrbuffer());
+        seen.lights.push_back(g_pMiniGame->m_pBase->getnblight());
+    }
+}
+
+// The engine over the game's disc, the game's row, a flash root of its own,
+// remote 0 connected and the application: once for the program.
+QVApplication* QVBenchSwitchStart()
+{
+    static QVApplication* app = nullptr;
+    if (app) return app;
+    zu_bench_wgstartengine();
+    QVGame_link();
+    static const std::filesystem::path flash =
+        std::filesystem::temp_directory_path() / ("zu_bench_qvswitch_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(flash);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(flash, ec);
+    });
+    host::setRootPath(host::kFlashRoot, flash.string());
+    host::remoteConnect(0, host::Attachment::kNone);
+    WGFramework_setlog(QVBenchSwitchLog, nullptr);
+    app = zu_singleton<QVApplication>::getinstance();
+    return app;
+}
+
+// Before a switch: the mode word back to the menu and A let go and read up
+// a frame later, so that the menu's hold is a new press.
+void QVBenchSwitchPrepare(QVApplication* app)
+{
+    s_qvBenchSwitchSeen = QVBenchSwitchSeen{};
+    app->m_iMode = QV_MODE_MENU;
+    host::remoteRelease(0, host::kButtonA);
+    zu_screen_flush();
+    zu_singleton<WGInput>::getinstance()->Update();
+}
+
+// The switch: menu, workout, menu.
+void QVBenchSwitchGame(QVApplication* app)
+{
+    for (int32_t i = 0; i < kQVBenchSwitchGames; ++i) app->LaunchMiniGame();
+}
+
+// The level core alone: the same levels loaded as a mini game loads them,
+// and freed; the light counts when asked for.
+void QVBenchSwitchLevels(std::vector<int32_t>* lights)
+{
+    for (const char* level : kQVBenchSwitchLevels) {
+        zu_filememory::install(level);
+        zu_base* base = zu_base::load(level);
+        zu_filememory::uninstall(level);
+        if (!base) {
+            if (lights) lights->push_back(-1);
+            continue;
+        }
+        if (lights) lights->push_back(base->getnblight());
+        base->install();
+        base->uninstall();
+        base->free();
+    }
+}
+
+void BM_QVSwitch(benchmark::State& state)
+{
+    QVApplication* app = QVBenchSwitchStart();
+    QVBenchSwitchPrepare(app);
+    QVBenchSwitchGame(app);
+    const QVBenchSwitchSeen seen = s_qvBenchSwitchSeen;
+    std::vector<int32_t> lights;
+    QVBenchSwitchLevels(&lights);
+    if (seen.made != kQVBenchSwitchGames ||
+        seen.levels != std::vector<std::string>(std::begin(kQVBenchSwitchLevels), std::end(kQVBenchSwitchLevels))) {
+        state.SkipWithError("the switch did not run the menu, the workout and the menu over their levels");
+        return;
+    }
+    if (seen.lights != lights) {
+        state.SkipWithError("the level core's levels differ from the scenes'");
+        return;
+    }
+    zu_bench_compare_prepared(
+        state, "ratio_levels", [app] { QVBenchSwitchPrepare(app); }, [app] { QVBenchSwitchGame(app); },
+        [] { QVBenchSwitchLevels(nullptr); });
+    state.counters["target_ratio_levels_max"] = 1.3;
+}
+BENCHMARK(BM_QVSwitch)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,700 @@
+// The application: what its constructor registers for the menus (the
+// profile card's widget class, the widget callbacks and the menu states, in
+// their tables' order, found without regard to case), the mini game each mode
+// word makes with its loading text and cursor, the exercise catalogue made
+// after each install and deleted after each uninstall, the sounds after an
+// uninstall, the menus' own callbacks, and the stand-in menu scene: its
+// memory step, its fixed player, and the road over the game's disc from a
+// fresh save through a workout and a dance that come straight back, with the
+// workout-done flag set for good.
+#include <cctype>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include "QVApplication.h"
+#include "QVCallbackRecord.h"
+#include "QVCookieManager.h"
+#include "QVDanceMusicManager.h"
+#include "QVDiscNames.h"
+#include "QVException.h"
+#include "QVExerciseManager.h"
+#include "QVGUIProfile.h"
+#include "QVGame.h"
+#include "QVMenu.h"
+#include "QVMenuCallbacks.h"
+#include "QVMenuStates.h"
+#include "QVProfileManager.h"
+#include "QVSessionManager.h"
+#include "QVSportsRoomManager.h"
+#include "QVStateFactory.h"
+#include "QVWorkout.h"
+#include "QVWorkoutStateDance.h"
+#include "QVWorkoutStateRun.h"
+#include "WGCallbackFactory.h"
+#include "WGCursor.h"
+#include "WGFramework.h"
+#include "WGMiniGame.h"
+#include "WGObjectFactory.h"
+#include "WGScreen.h"
+#include "host/host_remote.h"
+#include "ktx3_wii.h"
+#include "qvtest_fixture.h"
+#include "zu_base.h"
+#include "zu_base_facade.h"
+#include "zu_driver.h"
+#include "zu_singleton.h"
+#include "zu_sound.h"
+#include "zu_wgfixture.h"
+#include "zu_xarray.h"
+
+namespace {
+
+// The registered callbacks: name and the function behind it.
+struct QVAppCallbackRow {
+    const char* name;
+    const char* function;
+};
+const QVAppCallbackRow kQVAppCallbacks[] = {
+    {"ProfilButtonEvent", "QVMenuStateSelectProfile::ProfilButtonEvent"},
+    {"DeleteProfileCallback", "QVMenuStateSelectProfile::DeleteProfileCallback"},
+    {"ConfirmDeleteProfile", "QVMenuStateSelectProfile::ConfirmDeleteProfile"},
+    {"ChangeMenuScreen", "ChangeMenuScreen"},
+    {"LaunchMinigame", "LaunchMinigame"},
+    {"ReturnFromSelectProfileCallback", "ReturnFromSelectProfileCallback"},
+    {"LaunchPopup", "LaunchPopup"},
+    {"EditBack", "EditBack"},
+    {"EditNext", "EditNext"},
+    {"ChangeSelectedFace", "QVMenuStateChooseAvatar::ChangeSelectedFace"},
+    {"ChangeSelectedOutfit", "QVMenuStateChooseClothes::ChangeSelectedOutfit"},
+    {"KeyboardKeyEvent", "QVMenuStateSetName::KeyboardKeyEvent"},
+    {"SetNameValidate", "QVMenuStateSetName::SetNameValidate"},
+    {"SetNamePrevious", "QVMenuStateSetName::SetNamePrevious"},
+    {"AgeButtonCallback", "QVMenuStateSetAge::AgeButtonCallback"},
+    {"SexButtonCallback", "QVMenuStateSetAge::SexButtonCallback"},
+    {"AgeButtonPlusMinusCallback", "QVMenuStateSetAge::AgeButtonPlusMinusCallback"},
+    {"SexButtonUpDownCallback", "QVMenuStateSetAge::SexButtonUpDownCallback"},
+    {"WeightButtonCallback", "QVMenuStateSetIMC::WeightButtonCallback"},
+    {"WeightButtonPlusMinusCallback", "QVMenuStateSetIMC::WeightButtonPlusMinusCallback"},
+    {"HeightButtonCallback", "QVMenuStateSetIMC::HeightButtonCallback"},
+    {"HeightButtonPlusMinusCallback", "QVMenuStateSetIMC::HeightButtonPlusMinusCallback"},
+    {"SportsCheckBoxEvent", "QVMenuStateSports::SportsCheckBoxEvent"},
+    {"SetAnswerCallback", "QVMenuStateSports::SetAnswerCallback"},
+    {"ChangeGoal", "QVMenuStateSuggestion::ChangeGoal"},
+    {"FocusOnChoice", "QVMenuStateWelcomeChoice::FocusOnChoice"},
+    {"CreateProfile", "QVMenuStateSummaryProfile::CreateProfile"},
+    {"BeginChoiceCallback", "QVMenuStateBeginChoice::BeginChoiceCallback"},
+    {"ProfileManagerCallback", "QVMenuStateProfileManager::ProfileManagerCallback"},
+    {"SetLanguage", "QVMenuStateOptionLanguage::SetLanguage"},
+    {"NextButtonCallback", "QVMenuStateAdvice::NextButtonCallback"},
+    {"TypeSeanceCallback", "QVMenuStateAdvice::TypeSeanceCallback"},
+    {"SelectSession", "QVMenuStateSessionList::SelectSession"},
+    {"EditSupprSession", "QVMenuStateSessionList::EditSupprSession"},
+    {"ChangePage", "QVMenuStateSessionList::ChangePage"},
+    {"NewSession", "QVMenuStateSessionList::NewSession"},
+    {"ValidateSessionList", "QVMenuStateSessionList::ValidateSessionList"},
+    {"ConfirmCallback", "QVMenuStateSessionList::ConfirmCallback"},
+    {"UpdateExercisesList", "QVMenuStateExercisesList::UpdateExercisesList"},
+    {"SelectExerciceFromTable", "QVMenuStateExercisesList::SelectExerciceFromTable"},
+    {"ChangeExerciseGroup", "QVMenuStateExercisesList::ChangeExerciseGroup"},
+    {"GetNextExercisesFromTab", "QVMenuStateExercisesList::GetNextExercisesFromTab"},
+    {"ChangeCurrentUberIndex", "QVMenuStateExercisesList::ChangeCurrentUberIndex"},
+    {"ValidateSession", "QVMenuStateExercisesList::ValidateSession"},
+    {"BackCallback", "QVMenuStateExercisesList::BackCallback"},
+    {"KeyboardSessionKeyEvent", "QVMenuStateSetCustomSessionName::KeyboardKeyEvent"},
+    {"SetNameSessionCallback", "QVMenuStateSetCustomSessionName::SetNameCallback"},
+    {"ValidateChore", "QVMenuStateChooseChore::ValidateChore"},
+    {"SelectChore", "QVMenuStateChooseChore::SelectChore"},
+    {"SelectNbPlayers", "QVMenuStateChooseChore::SelectNbPlayers"},
+    {"OnBackPauseButtonCallBack", "QVWorkoutStateDance::OnBackPauseButtonCallBack"},
+    {"OnBackGameButtonCallBack", "QVWorkoutStateRun::OnBackGameButtonCallBack"},
+    {"OnBackMenuButtonCallBack", "QVWorkoutStateRun::OnBackMenuButtonCallBack"},
+    {"OptionsChoiceCallback", "QVMenuStateOptionChoice::OptionsChoiceCallback"},
+    {"RoomCallback", "QVMenuStateChooseRoom::RoomCallback"},
+    {"ChooseRoomPrevious", "QVMenuStateChooseRoom::ChooseRoomPrevious"},
+    {"OnCameraButtonCallBack", "QVMenuStateOptionCamera::OnCameraButtonCallBack"},
+    {"OnReturnCamButtonCallBack", "QVMenuStateOptionCamera::OnReturnCamButtonCallBack"},
+    {"ChangeCalendarMonth", "QVMenuStateHistory::ChangeCalendarMonth"},
+    {"WeekButtonCallback", "QVMenuStateHistory::WeekButtonCallback"},
+    {"ChangeListPage", "QVMenuStateHistory::ChangeListPage"},
+    {"MusicItemCallback", "QVMenuStateMusicRoom::MusicItemCallback"},
+    {"MusicPlayerCallback", "QVMenuStateMusicRoom::MusicPlayerCallback"},
+    {"MusicNextPrevCallback", "QVMenuStateMusicRoom::MusicNextPrevCallback"},
+    {"NutriCallback0", "QVMenuStateNutrition::NutriCallback0"},
+    {"NutriCallback1", "QVMenuStateNutrition::NutriCallback1"},
+    {"NutriCallback2", "QVMenuStateNutrition::NutriCallback2"},
+    {"NutriCallback3", "QVMenuStateNutrition::NutriCallback3"},
+    {"NutriCallback4", "QVMenuStateNutrition::NutriCallback4"},
+    {"WkTypeCallback", "QVMenuStateChooseWorkout::WkTypeCallback"},
+    {"WkLevelCallback", "QVMenuStateChooseWorkout::WkLevelCallback"},
+    {"RecomButtonCallback", "QVMenuStateChooseWorkout::RecomButtonCallback"},
+    {"TimeButtonCallback", "QVMenuStateChooseWorkout::TimeButtonCallback"},
+    {"ValidateWorkout", "QVMenuStateChooseWorkout::ValidateWorkout"},
+    {"PlusMinusCallback", "QVMenuStateChooseExercise::PlusMinusCallback"},
+    {"RecomButtonCallback2", "QVMenuStateChooseExercise::RecomButtonCallback2"},
+    {"ValidateExos", "QVMenuStateChooseExercise::ValidateExos"},
+    {"PopupEvent", "QVPopup::PopupEvent"},
+    {"SaveButton", "QVMenuStateMemory::SaveButtonCallback"},
+};
+
+// The menu states in registration order: the left column of the table, then
+// the right one.
+struct QVAppStateRow {
+    const char* name;
+    std::type_index type;
+};
+const QVAppStateRow kQVAppStates[] = {
+    {"WelcomeScreen", typeid(QVMenuStateWelcome)},
+    {"SelectProfile", typeid(QVMenuStateSelectProfile)},
+    {"SetName", typeid(QVMenuStateSetName)},
+    {"SetAge", typeid(QVMenuStateSetAge)},
+    {"SetIMC", typeid(QVMenuStateSetIMC)},
+    {"ChooseAvatar", typeid(QVMenuStateChooseAvatar)},
+    {"ChooseClothes", typeid(QVMenuStateChooseClothes)},
+    {"Sports", typeid(QVMenuStateSports)},
+    {"WelcomeChoice", typeid(QVMenuStateWelcomeChoice)},
+    {"Suggestion", typeid(QVMenuStateSuggestion)},
+    {"Summary", typeid(QVMenuStateSummaryProfile)},
+    {"BeginChoice", typeid(QVMenuStateBeginChoice)},
+    {"ProfileManager", typeid(QVMenuStateProfileManager)},
+    {"Options", typeid(QVMenuStateOptionChoice)},
+    {"OptionLanguage", typeid(QVMenuStateOptionLanguage)},
+    {"Advice", typeid(QVMenuStateAdvice)},
+    {"ChooseWorkout", typeid(QVMenuStateChooseWorkout)},
+    {"SessionList", typeid(QVMenuStateSessionList)},
+    {"ChooseExercise", typeid(QVMenuStateChooseExercise)},
+    {"ExercisesList", typeid(QVMenuStateExercisesList)},
+    {"SetCustomSessionName", typeid(QVMenuStateSetCustomSessionName)},
+    {"MusicRoom", typeid(QVMenuStateMusicRoom)},
+    {"ChooseChore", typeid(QVMenuStateChooseChore)},
+    {"OptionCamera", typeid(QVMenuStateOptionCamera)},
+    {"OptionButton", typeid(QVMenuStateOptionButton)},
+    {"ChooseRoom", typeid(QVMenuStateChooseRoom)},
+    {"History", typeid(QVMenuStateHistory)},
+    {"Nutrition", typeid(QVMenuStateNutrition)},
+    {"Credits", typeid(QVMenuStateCredits)},
+};
+
+std::string qvAppCase(std::string s, int (*change)(int))
+{
+    for (char& c : s) c = char(change(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Everything the framework logs, as "kind: text".
+struct QVAppLog {
+    std::vector<std::string> events;
+    // Called after each event is recorded.
+    void (*onEvent)(QVAppLog& log, const std::string& event) = nullptr;
+    int32_t created = 0;  // "Create Minigame" texts so far
+
+    static void record(const char* kind, const char* text, void* user)
+    {
+        auto* log = static_cast<QVAppLog*>(user);
+        const std::string event = std::string(kind) + ": " + text;
+        log->events.push_back(event);
+        if (event == std::string("loading: ") + kQVCreateMiniGameText) ++log->created;
+        if (log->onEvent) log->onEvent(*log, event);
+    }
+    void attach() { WGFramework_setlog(record, this); }
+    int32_t count(const std::string& event) const
+    {
+        int32_t n = 0;
+        for (const std::string& e : events) n += e == event;
+        return n;
+    }
+};
+
+// The game's fixture over the framework's: the game's row in the module
+// table, the driver started, the game's disc.
+class QVAppTest : public WGTest {
+protected:
+    void SetUp() override
+    {
+        QVGame_link();
+        WGTest::SetUp();
+    }
+
+    static QVApplication* App() { return zu_singleton<QVApplication>::getinstance(); }
+    static QVProfileManager* Profiles() { return zu_singleton<QVProfileManager>::getinstance(); }
+    static QVCookieManager* Cookies() { return zu_singleton<QVCookieManager>::getinstance(); }
+    static QVSportsRoomManager* Rooms() { return zu_singleton<QVSportsRoomManager>::getinstance(); }
+
+    // The catalogue's first cardio id.
+    static int32_t FirstCardio()
+    {
+        QVIdList* cardio = zu_singleton<QVExerciseManager>::getinstance()->GetCardioArray();
+        return cardio && cardio->getnbcell() > 0 ? *(*cardio)[0] : 0;
+    }
+};
+
+std::string qvAppName(const char16_t* wide)
+{
+    std::string s;
+    for (; wide && *wide; ++wide) s += char(*wide);
+    return s;
+}
+
+// The sounds the cache holds.
+int32_t qvAppCachedSounds()
+{
+    zu_txarray* cache = zu_sound_getglobal()->cache;
+    int32_t n = 0;
+    for (int32_t i = 0; cache && i < zu_xarray_getnbcell(cache); ++i)
+        if (auto* cell = static_cast<zu_tsoundcachecell*>(zu_xarray_getcell(cache, i, 0)); cell && cell->sound) ++n;
+    return n;
+}
+
+TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
+{
+    QVApplication* app = App();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(g_pApp, app);
+    EXPECT_EQ(app->m_bQuit, 0);
+    EXPECT_EQ(app->m_iMode, 0);
+    EXPECT_EQ(app->m_bWorkoutDone, 0);
+    EXPECT_EQ(app->IsLoadAllFromBase(), 0);
+
+    // The profile card's class after the framework's eight, made in any case.
+    WGObjectFactory* objects = zu_singleton<WGObjectFactory>::getinstance();
+    const int32_t classes = objects->m_pConstructors->getnbcell();
+    ASSERT_EQ(classes, 9);
+    EXPECT_STREQ((*(*objects->m_pConstructors)[classes - 1])->m_sName.getstrbuffer(), "QVGUIProfil");
+    WGWidget* card = objects->GetObject("qvguiprofil");
+    EXPECT_NE(dynamic_cast<QVGUIProfile*>(card), nullptr);
+    delete card;
+    WGWidget::Desc* desc = objects->GetDesc("QVGUIPROFIL");
+    EXPECT_NE(dynamic_cast<QVGUIProfile::Desc*>(desc), nullptr);
+    delete desc;
+
+    // The callbacks: every name in order, each found in any case and bound
+    // to its function (a stand-in's record names it).
+    WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
+    ASSERT_EQ(callbacks->m_pNames->getnbcell(), int32_t(std::size(kQVAppCallbacks)));
+    for (size_t i = 0; i < std::size(kQVAppCallbacks); ++i) {
+        const QVAppCallbackRow& row = kQVAppCallbacks[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ((*callbacks->m_pNames)[int32_t(i)]->getstrbuffer(), row.name);
+        EXPECT_STREQ(QVDisc::kCallbacks[i], row.name);
+        const WGEventCallback found = callbacks->GetCallback(qvAppCase(row.name, ::tolower).c_str());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(callbacks->GetCallback(qvAppCase(row.name, ::toupper).c_str()), found);
+        if (std::string(row.function) == "ChangeMenuScreen") {
+            EXPECT_EQ(found, &ChangeMenuScreen);
+            continue;
+        }
+        if (std::string(row.function) == "LaunchMinigame") {
+            EXPECT_EQ(found, &LaunchMinigame);
+            continue;
+        }
+        const int32_t before = QVCallbackRecord_GetLast().count;
+        char argument[] = "7";
+        EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
+        const QVCallbackCall& call = QVCallbackRecord_GetLast();
+        EXPECT_EQ(call.count, before + 1);
+        EXPECT_STREQ(call.function, row.function);
+        EXPECT_EQ(call.event, WGEVENT_POINTER_ENTERED);
+        EXPECT_EQ(call.button, WGInput::WII_BUTTON_B);
+        EXPECT_STREQ(call.user, "7");
+    }
+
+    // The states: every name in order, each making its class in any case;
+    // the memory state is the menu scene's own.
+    QVStateFactory* states = zu_singleton<QVStateFactory>::getinstanceifexists();
+    ASSERT_NE(states, nullptr);
+    ASSERT_EQ(states->m_pEntries->getnbcell(), int32_t(std::size(kQVAppStates)));
+    for (size_t i = 0; i < std::size(kQVAppStates); ++i) {
+        const QVAppStateRow& row = kQVAppStates[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ((*(*states->m_pEntries)[int32_t(i)])->m_sName.getstrbuffer(), row.name);
+        EXPECT_STREQ(QVDisc::kStateNames[i], row.name);
+        for (const std::string& name :
+             {std::string(row.name), qvAppCase(row.name, ::tolower), qvAppCase(row.name, ::toupper)}) {
+            QVState* state = states->GetState(name.c_str());
+            ASSERT_NE(state, nullptr) << name;
+            EXPECT_EQ(std::type_index(typeid(*state)), row.type) << name;
+            delete state;
+        }
+    }
+    QVState* welcome = states->GetState("welcomescreen");
+    EXPECT_NE(dynamic_cast<QVMenuStateWelcome*>(welcome), nullptr);
+    delete welcome;
+    EXPECT_EQ(states->GetState("Memory"), nullptr);
+}
+
+TEST_F(QVAppTest, DeletionTakesTheMiniGameAndTheStateFactory)
+{
+    App();
+    new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
+    ASSERT_NE(g_pMiniGame, nullptr);
+    EXPECT_EQ(g_iMinigameCount, 0);
+    zu_singleton<QVApplication>::deleteinstance();
+    EXPECT_EQ(g_pMiniGame, nullptr);
+    EXPECT_EQ(g_iMinigameCount, -1);
+    EXPECT_EQ(zu_singleton<QVStateFactory>::getinstanceifexists(), nullptr);
+    EXPECT_EQ(g_pApp, nullptr);
+}
+
+// Each mode word in turn on one application: the loading text, the previous
+// mini game gone, the new one over its level configuration (none outside 0
+// to 2), and the cursor set up each time.
+TEST_F(QVAppTest, CreateMiniGameBuildsTheMiniGameOfTheModeWord)
+{
+    enum Kind { kMenu, kWorkout, kNone };
+    struct Row {
+        int32_t mode;
+        int32_t room;  // selected before (-1: left as it is)
+        Kind kind;
+        const char* config;
+    } rows[] = {
+        {0, -1, kMenu, "config/Menu/Menu.cfg"},       {1, 0, kWorkout, "config/Workout/Beach.cfg"},
+        {2, 5, kWorkout, "config/Workout/Dance.cfg"}, {3, -1, kNone, ""},
+        {0, -1, kMenu, "config/Menu/Menu.cfg"},       {-1, -1, kNone, ""},
+    };
+    QVAppLog log;
+    log.attach();
+    QVApplication* app = App();
+    int32_t made = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mode);
+        if (r.room >= 0) Rooms()->SetCurrentSportsRoom(eSportsRooms(r.room));
+        // The cursor as the framework makes it, changed where the game sets it.
+        WGCursor* cursor = zu_singleton<WGCursor>::getinstance();
+        cursor->SetIsLinkedWithInput(1);
+        cursor->m_aPulseWhenSelected[0] = 1;
+        cursor->m_aPulseWhenSelected[1] = 1;
+        cursor->SetDimension(zu_tvector2{1.0f, 2.0f}, 0);
+        cursor->SetDimension(zu_tvector2{3.0f, 4.0f}, 1);
+        app->m_iMode = r.mode;
+
+        app->CreateMiniGame();
+        ++made;
+        EXPECT_EQ(log.count("loading: Create Minigame"), made);
+        switch (r.kind) {
+        case kMenu: EXPECT_NE(dynamic_cast<QVMenu*>(g_pMiniGame), nullptr); break;
+        case kWorkout: EXPECT_NE(dynamic_cast<QVWorkout*>(g_pMiniGame), nullptr); break;
+        case kNone: EXPECT_EQ(g_pMiniGame, nullptr); break;
+        }
+        EXPECT_EQ(g_iMinigameCount, r.kind == kNone ? -1 : 0);  // the previous one deleted
+        if (g_pMiniGame) {
+            EXPECT_STREQ(g_pMiniGame->m_sConfigFile.getstrbuffer(), r.config);
+            EXPECT_EQ(g_pMiniGame->m_ePlayerConf, WGMiniGame::PLAYER_CONF_DEFAULT);
+        }
+        EXPECT_EQ(cursor->IsStateLinkedWithInput(), 0);
+        EXPECT_EQ(cursor->m_aPulseWhenSelected[0], 0);
+        EXPECT_EQ(cursor->m_aPulseWhenSelected[1], 1);
+        EXPECT_EQ(cursor->m_vSize[0].x, 15.125f);
+        EXPECT_EQ(cursor->m_vSize[0].y, 20.0f);
+        EXPECT_EQ(cursor->m_vSize[1].x, 3.0f);
+    }
+}
+
+// The catalogue is read after each install and deleted at each uninstall, so
+// a file changed between two mini games is seen; the uninstall also deletes
+// a mini game still set, stops every voice and empties the sound cache.
+TEST_F(QVAppTest, CatalogueLivesFromEachInstallToItsUninstall)
+{
+    QVApplication* app = App();
+    qvtest_writecatalogue({{21, 7, 0}});
+    EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), nullptr);
+    app->AfterGameInstall();
+    QVExerciseManager* first = zu_singleton<QVExerciseManager>::getinstanceifexists();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->GetExerciseByIndex(21), nullptr);
+    app->AfterGameInstall();  // a second install keeps the one there
+    EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), first);
+
+    new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
+    zu_sound_setcachesize(8);
+    const char* sound = "sounds_wii/Menu/Welcome.snd";
+    zu_sound_cache(sound);
+    const int32_t voice = zu_sound_play2d(sound, 255, 256, 0, ZU_SOUND_KEEP);
+    ASSERT_GT(qvAppCachedSounds(), 0) << "no sound on the disc to cache";
+    ASSERT_GE(voice, 0);
+    EXPECT_EQ(zu_sound_getstate(voice), 1);
+
+    app->AfterGameUninstall();
+    EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), nullptr);
+    EXPECT_EQ(zu_singleton<WGCursor>::getinstanceifexists(), nullptr);
+    EXPECT_EQ(g_pMiniGame, nullptr);
+    EXPECT_EQ(g_iMinigameCount, -1);
+    EXPECT_EQ(zu_sound_getstate(voice), 0);
+    EXPECT_EQ(qvAppCachedSounds(), 0);
+
+    qvtest_writecatalogue({{22, 7, 0}});
+    app->AfterGameInstall();
+    QVExerciseManager* second = zu_singleton<QVExerciseManager>::getinstanceifexists();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetExerciseByIndex(21), nullptr);
+    EXPECT_NE(second->GetExerciseByIndex(22), nullptr);
+    app->AfterGameUninstall();
+}
+
+// ChangeMenuScreen queues the named state on the machine of the widget's
+// screen (the menu scene's while the screen is no state); LaunchMinigame sets
+// the mode word, selects the Beach for a workout and ends the level.
+class QVAppScreenState : public WGScreen, public QVState {};
+
+TEST_F(QVAppTest, ChangeMenuScreenQueuesTheNamedState)
+{
+    App();
+    auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
+    QVAppScreenState screen;
+    QVStateMachine screenMachine;
+    screen.m_pMachine = &screenMachine;
+    WGWidget onScreen;
+    onScreen.SetScreen(&screen);
+    WGWidget alone;
+    struct Row {
+        WGWidget* widget;
+        WGEventType event;
+        const char* name;
+        int32_t result;
+        QVStateMachine* queuedOn;  // null: nothing queued
+        std::type_index type;
+    } rows[] = {
+        {&alone, WGEVENT_BUTTON_RELEASED, "SetName", 1, menu, typeid(QVMenuStateSetName)},
+        {nullptr, WGEVENT_BUTTON_RELEASED, "sessionlist", 1, menu, typeid(QVMenuStateSessionList)},
+        {&onScreen, WGEVENT_BUTTON_RELEASED, "Credits", 1, &screenMachine, typeid(QVMenuStateCredits)},
+        {&alone, WGEVENT_BUTTON_RELEASED, "NoSuchScreen", 0, nullptr, typeid(void)},
+        {&alone, WGEVENT_BUTTON_RELEASED, nullptr, 0, nullptr, typeid(void)},
+        {&alone, WGEVENT_BUTTON_PRESSED, "SetName", 1, nullptr, typeid(void)},
+        {&alone, WGEVENT_POINTER_ENTERED, "SetName", 1, nullptr, typeid(void)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name ? r.name : "(null)");
+        menu->ChangeState(nullptr);
+        screenMachine.ChangeState(nullptr);
+        EXPECT_EQ(ChangeMenuScreen(r.widget, r.event, WGInput::WII_BUTTON_A, const_cast<char*>(r.name)), r.result);
+        for (QVStateMachine* machine : {static_cast<QVStateMachine*>(menu), &screenMachine}) {
+            QVState* pending = machine->GetPendingState();
+            if (machine != r.queuedOn) {
+                EXPECT_EQ(pending, nullptr);
+                continue;
+            }
+            ASSERT_NE(pending, nullptr);
+            EXPECT_EQ(std::type_index(typeid(*pending)), r.type);
+        }
+    }
+    screen.m_pMachine = nullptr;
+    screenMachine.ChangeState(nullptr);
+}
+
+TEST_F(QVAppTest, LaunchMinigameSetsTheModeAndEndsTheLevel)
+{
+    QVApplication* app = App();
+    struct Row {
+        WGEventType event;
+        const char* name;
+        int32_t mode;   // the mode word after
+        int32_t room;   // the current room after (3 before)
+        int32_t quits;  // the level's quit asked (quit value 0)
+        bool throws;
+    } rows[] = {
+        {WGEVENT_BUTTON_RELEASED, "Workout", 1, 0, 1, false}, {WGEVENT_BUTTON_RELEASED, "Dance", 2, 3, 1, false},
+        {WGEVENT_BUTTON_RELEASED, "Menu", 0, 3, 1, false},    {WGEVENT_BUTTON_PRESSED, "Workout", 7, 3, 0, false},
+        {WGEVENT_BUTTON_RELEASED, "workout", 7, 3, 0, true},  {WGEVENT_BUTTON_RELEASED, "Arena", 7, 3, 0, true},
+        {WGEVENT_BUTTON_RELEASED, nullptr, 7, 3, 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name ? r.name : "(null)") + " " + std::to_string(r.event));
+        auto* game = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
+        game->m_pBase = zu_base::newbase();
+        ASSERT_NE(game->m_pBase, nullptr);
+        Rooms()->SetCurrentSportsRoom(SPORTS_ROOM_LOFT2);
+        app->m_iMode = 7;
+        if (r.throws) {
+            try {
+                LaunchMinigame(nullptr, r.event, WGInput::WII_BUTTON_A, const_cast<char*>(r.name));
+                ADD_FAILURE() << "no exception";
+            } catch (const QVException& e) {
+                EXPECT_STREQ(e.m_pMessage, "Not a valid mini game !");
+            }
+        } else {
+            EXPECT_EQ(LaunchMinigame(nullptr, r.event, WGInput::WII_BUTTON_A, const_cast<char*>(r.name)), 1);
+        }
+        EXPECT_EQ(app->m_iMode, r.mode);
+        EXPECT_EQ(Rooms()->GetCurrentSportsRoomType(), r.room);
+        const zu_tbase* level = game->m_pBase->getbaseclass();
+        EXPECT_EQ((level->flag & ZU_BASE_QUIT) != 0, r.quits == 1);
+        if (r.quits) {
+            EXPECT_EQ(level->quitvalue, 0);
+        }
+        delete game;
+    }
+}
+
+// Once the application's quit flag is set, the menu's frame asks its level
+// to quit and launches nothing, A held or not.
+TEST_F(QVAppTest, MenuFrameEndsTheLevelOnceQuitIsSet)
+{
+    QVApplication* app = App();
+    for (int32_t quit : {0, 1}) {
+        SCOPED_TRACE(quit);
+        auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
+        menu->m_pBase = zu_base::newbase();
+        ASSERT_NE(menu->m_pBase, nullptr);
+        app->m_bQuit = quit;
+        app->m_iMode = QV_MODE_MENU;
+        EXPECT_EQ(menu->Update(), 1);
+        const zu_tbase* level = menu->m_pBase->getbaseclass();
+        EXPECT_EQ((level->flag & ZU_BASE_QUIT) != 0, quit == 1);
+        EXPECT_EQ(app->m_iMode, QV_MODE_MENU);
+        delete menu;
+    }
+    app->m_bQuit = 0;
+}
+
+// The stand-in menu scene's start (no level loaded): the memory step and the
+// fixed player.
+TEST_F(QVAppTest, MenuStartLoadsOrSavesAndMakesThePlayerOnce)
+{
+    struct Row {
+        const char* what;
+        const char16_t* saved;  // slot 0's name in the save before (null: no save file)
+        int32_t startsBefore;
+        int32_t workoutDone;
+        const char* slot0;  // slot 0's name after the start ("" free)
+        int32_t weight;     // slot 0's weight on the flash after
+    } rows[] = {
+        {"first start, no save", nullptr, 0, 0, "ANNA", 65},
+        {"first start, slot 0 taken", u"BOB", 0, 0, "BOB", 80},
+        {"later start, slot 0 free", u"", 1, 0, "", 0},
+        {"after a workout: saved, not loaded", u"BOB", 0, 1, "BOB", 81},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        zu_test_resetall();
+        SetUp();
+        QVApplication* app = App();
+        QVProfileManager* profiles = Profiles();
+        if (r.saved) {
+            profiles->Init();
+            if (r.saved[0]) {
+                QVProfile* p = profiles->GetProfile(0);
+                p->SetIsUsed(1);
+                for (int i = 0; r.saved[i]; ++i) p->m_wName[i] = r.saved[i];
+                p->m_iWeight = 80;
+            }
+            ASSERT_EQ(profiles->SaveProfiles(), 1);
+        }
+        app->m_bWorkoutDone = r.workoutDone;
+        if (r.workoutDone) profiles->GetProfile(0)->m_iWeight = 81;  // changed in memory since the save
+        auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
+        if (r.startsBefore) {
+            menu->Start();  // an earlier start, which makes the player
+            // Slot 0 freed again after the earlier start made the player.
+            profiles->InitAllProfiles();
+            ASSERT_EQ(profiles->SaveProfiles(), 1);
+        }
+        menu->Start();
+        EXPECT_EQ(QVMenu_GetStartCount(), r.startsBefore + 1);
+        QVProfile* slot0 = profiles->GetProfile(0);
+        EXPECT_EQ(qvAppName(slot0->GetName()), r.slot0);
+        EXPECT_EQ(slot0->GetIsUsed(), r.slot0[0] ? 1 : 0);
+        if (std::string(r.slot0) == "ANNA") {
+            EXPECT_EQ(profiles->GetCurrentProfileIndex(), 0);
+            EXPECT_EQ(slot0->GetSex(), 1);
+            EXPECT_EQ(slot0->GetAge(), 25);
+            EXPECT_EQ(slot0->GetHeight(), 170);
+            EXPECT_EQ(slot0->GetWeight(), 65);
+            EXPECT_EQ(slot0->GetSports(), 2);
+            EXPECT_EQ(slot0->GetAvatar(), 0);
+            EXPECT_EQ(slot0->GetClothes(), 2);
+            EXPECT_EQ(slot0->GetGoalType(), QVProfile::CalculateGoal(170, 65, 2, 25));
+            ASSERT_EQ(slot0->GetCustomSessionCount(), 1);
+            QVCustomSession* session = slot0->GetIndexedCustomSession(0);
+            ASSERT_EQ(session->GetExerciseCount(), 1);
+            EXPECT_EQ(session->m_aExercises[0], FirstCardio());
+            EXPECT_NE(FirstCardio(), 0);
+        }
+        delete menu;
+        // What the flash holds: the next run's load.
+        QVProfileManager::deleteinstance();
+        QVProfileManager* next = Profiles();
+        next->Init();
+        next->LoadProfiles();
+        EXPECT_EQ(qvAppName(next->GetProfile(0)->GetName()), r.slot0);
+        if (r.slot0[0]) {
+            EXPECT_EQ(next->GetProfile(0)->GetWeight(), r.weight);
+        }
+    }
+}
+
+// The road over the game's disc on 16 ms frames: the menu (a fresh save and
+// the fixed player), A launches the workout in the Beach, which comes straight
+// back; the menu saves; 2 launches a dance in the Dance room for two players
+// which comes back with option 48 at 1. The
+// workout-done flag stays 1 from the first workout on.
+TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
+{
+    host::remoteConnect(0, host::Attachment::kNone);
+    QVAppLog log;
+    // Each mini game's buttons, set as it is made: held once the menu runs,
+    // let go in the workouts.
+    log.onEvent = [](QVAppLog& l, const std::string& event) {
+        if (event != std::string("loading: ") + kQVCreateMiniGameText) return;
+        switch (l.created) {
+        case 1: host::remoteHold(0, host::kButtonA); break;
+        case 2: host::remoteRelease(0, host::kButtonA); break;
+        case 3: host::remoteHold(0, host::kButtonTwo); break;
+        case 4: host::remoteRelease(0, host::kButtonTwo); break;
+        default: break;
+        }
+    };
+    log.attach();
+    QVApplication* app = App();
+    zu_driver::extsetint(kQVOptionRequiredRemotes, 1);
+
+    // The menu: a fresh save, the player made and saved; A launches the
+    // workout with the player's session.
+    app->LaunchMiniGame();
+    EXPECT_EQ(QVMenu_GetStartCount(), 1);
+    QVProfile* anna = Profiles()->GetProfile(0);
+    EXPECT_EQ(qvAppName(anna->GetName()), "ANNA");
+    EXPECT_EQ(app->m_iMode, 1);
+    EXPECT_EQ(Rooms()->GetCurrentSportsRoomType(), 0);
+    EXPECT_GT(zu_singleton<QVSessionManager>::getinstance()->GetSequenceCount(), 0);
+    EXPECT_EQ(app->m_bWorkoutDone, 0);
+    EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), nullptr);
+
+    // The workout over the Beach's level leaves on its first frame.
+    app->LaunchMiniGame();
+    EXPECT_EQ(log.count("loading: Loading level \"levels/Beach.wld\""), 1);
+    EXPECT_EQ(app->m_bWorkoutDone, 1);
+    EXPECT_EQ(app->m_iMode, 0);
+    EXPECT_EQ(Cookies()->GetPropertyInt("Memory"), 0);
+    EXPECT_EQ(zu_singleton<QVSessionManager>::getinstance()->GetSequenceCount(), 0);
+    anna->m_iWeight = 70;  // changed since the last save
+
+    // The menu again: saved, not loaded; 2 launches a dance for two.
+    app->LaunchMiniGame();
+    EXPECT_EQ(QVMenu_GetStartCount(), 2);
+    EXPECT_EQ(anna->GetWeight(), 70);
+    EXPECT_EQ(app->m_iMode, 2);
+    EXPECT_EQ(Rooms()->GetCurrentSportsRoomType(), 5);
+    EXPECT_EQ(Cookies()->GetPropertyInt("NbPlayers"), 2);
+    EXPECT_EQ(zu_singleton<QVDanceMusicManager>::getinstance()->m_iCurrentChore, 0);
+    EXPECT_EQ(ptr_tcppdriverglobal.reportedremotes, 2);
+    EXPECT_EQ(app->m_bWorkoutDone, 1);
+
+    // The dance over the Dance room's level leaves on its first frame.
+    app->LaunchMiniGame();
+    EXPECT_EQ(log.count("loading: Loading level \"levels/Dance.wld\""), 1);
+    EXPECT_EQ(app->m_bWorkoutDone, 1);
+    EXPECT_EQ(app->m_iMode, 0);
+    EXPECT_EQ(ptr_tcppdriverglobal.reportedremotes, 1);
+    EXPECT_EQ(log.count("loading: Create Minigame"), 4);
+    EXPECT_EQ(g_pMiniGame, nullptr);
+
+    // The next run finds the player as the second menu saved her.
+    QVProfileManager::deleteinstance();
+    QVProfileManager* next = Profiles();
+    next->Init();
+    next->LoadProfiles();
+    EXPECT_EQ(qvAppName(next->GetProfile(0)->GetName()), "ANNA");
+    EXPECT_EQ(next->GetProfile(0)->GetWeight(), 70);
+}
+
+}  // namespace

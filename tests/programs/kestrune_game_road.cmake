@@ -1,0 +1,76 @@
+# The game's road end to end, as the main job plays it (run by CTest):
+#   cmake -DGAME=<program> -DDISC=<the game's disc> -DROAD=<timeline> -DSCRATCH=<folder>
+#         -P kestrune_game_road.cmake
+# Twice over one empty flash root, on 16 ms frames of the virtual clock. The
+# first run skips the start-up screens with A, plays the movies, shows the
+# loading screen; the stand-in menu writes a fresh save, creates ANNA and
+# saves, A starts the workout, which comes straight back, the menu saves
+# again and the timeline's quit ends the loop: the shut-down, an empty leak
+# report, exit code 0, the save of 49,004 bytes and a picture of each mini
+# game. The second run finds ANNA in the save before anything is written.
+foreach(var GAME DISC ROAD SCRATCH)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH}/work ${SCRATCH}/flash)
+
+function(run_road label)
+  execute_process(COMMAND ${GAME} --disc-root=${DISC} --work-root=${SCRATCH}/work --flash-root=${SCRATCH}/flash
+                          --clock=virtual --frame-ms=16 --input=${ROAD}
+                  WORKING_DIRECTORY ${SCRATCH}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+  set(output "${stdout}${stderr}")
+  # The leak report first: it says what is wrong even when the run failed after it.
+  if(output MATCHES "Memory block still allocated found: ([1-9][0-9]*)")
+    string(FIND "${output}" "Memory block still allocated found:" at)
+    string(SUBSTRING "${output}" ${at} 6000 report)
+    message(FATAL_ERROR "${label}: the stop found ${CMAKE_MATCH_1} block(s) still allocated (exit code ${code}); "
+                        "the report begins:\n${report}")
+  endif()
+  if(NOT code STREQUAL "0")
+    message(FATAL_ERROR "${label}: exit code ${code}, expected 0\nstdout: ${stdout}\nstderr: ${stderr}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+run_road("first run")
+# The mini games in order, each with its picture; ANNA made by the first
+# menu (the flash written before its first frame), still there after the
+# workout.
+set(road "kestrune game: road/1-menu \\(frame [0-9]+\\): profile slot 0 \"ANNA\", [1-9][0-9]* flash write\\(s\\) so far\n"
+         ".*kestrune game: road/2-workout \\(frame [0-9]+\\): profile slot 0 \"ANNA\"[^\n]*\n"
+         ".*kestrune game: road/3-menu \\(frame [0-9]+\\): profile slot 0 \"ANNA\"[^\n]*\n")
+string(CONCAT road ${road})
+if(NOT output MATCHES "${road}")
+  message(FATAL_ERROR "first run: the road is not the expected one\n${output}")
+endif()
+if(output MATCHES "road/4-")
+  message(FATAL_ERROR "first run: a fourth mini game ran after the quit\n${output}")
+endif()
+foreach(picture 1-menu 2-workout 3-menu)
+  if(NOT EXISTS ${SCRATCH}/work/road/${picture}.png)
+    message(FATAL_ERROR "first run: the picture road/${picture}.png was not written")
+  endif()
+endforeach()
+file(GLOB_RECURSE saves ${SCRATCH}/flash/*velvra2.sav)
+list(LENGTH saves count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "first run: ${count} save file(s) in the flash root: ${saves}")
+endif()
+file(SIZE ${saves} size)
+if(NOT size EQUAL 49004)
+  message(FATAL_ERROR "first run: the save holds ${size} bytes, expected 49004")
+endif()
+
+run_road("second run")
+# The first menu finds ANNA in the save: nothing was written before its
+# first frame.
+if(NOT output MATCHES "kestrune game: road/1-menu \\(frame [0-9]+\\): profile slot 0 \"ANNA\", 0 flash write\\(s\\) so far\n")
+  message(FATAL_ERROR "second run: the first menu did not find ANNA in the save\n${output}")
+endif()
+file(SIZE ${saves} size)
+if(NOT size EQUAL 49004)
+  message(FATAL_ERROR "second run: the save holds ${size} bytes, expected 49004")
+endif()
