@@ -7,7 +7,6 @@
 #include "QVProfileManager.h"
 #include "QVSessionManager.h"
 #include "QVStateFactory.h"
-#include "QVTrainee.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
 
@@ -31,7 +30,6 @@ void QVGame_reset()
     QVProfileManager_ResetStatics();
     QVSessionManager_ResetStatics();
     QVStateFactory_ResetStatics();
-    QVTrainee_ResetStatics();
 }
 
 void QVGame_link()
