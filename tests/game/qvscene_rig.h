@@ -15,6 +15,7 @@
 #include "WGApp.h"
 #include "WGMiniGame.h"
 #include "zu_base_facade.h"
+#include "zu_kestrune.h"
 #include "zu_wgfixture.h"
 
 class QVSceneApp : public WGApp {
@@ -43,6 +44,10 @@ protected:
     {
         QVGame_link();
         WGTest::SetUp();
+        // The kernel's option defaults, as the game's start fills them: the
+        // renderer's far plane comes from there (the characters are drawn,
+        // so their objects' places are computed).
+        zu_kestrune_updateoption();
         s_values = QVSceneValues{};
         previous = QVSceneContext_setimports(&kTable);
         app = new QVSceneApp();

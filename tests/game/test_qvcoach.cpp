@@ -22,19 +22,19 @@
 
 namespace {
 
-char* C(const char* s) { return const_cast<char*>(s); }
+char* qvcoachC(const char* s) { return const_cast<char*>(s); }
 
-constexpr const char* kArmSwingFile = "animations/FEMALE_ARM_SWING.anm";
-constexpr const char* kArmSwing = "ArmSwing";
+constexpr const char* kQVCoachSwingFile = "animations/FEMALE_ARM_SWING.anm";
+constexpr const char* kQVCoachSwing = "ArmSwing";
 
 using QVCoachTest = QVSceneTest;
 
-zu_scn3d* lod0(WGEntity* e) { return e->m_pModel->getskin()->getscn3d(0); }
+zu_scn3d* qvcoachLod0(WGEntity* e) { return e->m_pModel->getskin()->getscn3d(0); }
 
 // The hand's place minus the root's, as the coach measures it.
-zu_vector3d handFromRoot(WGEntity* e, const char* hand)
+zu_vector3d qvcoachHandFromRoot(WGEntity* e, const char* hand)
 {
-    zu_scn3d* scene = lod0(e);
+    zu_scn3d* scene = qvcoachLod0(e);
     zu_obj3d* root = scene->getindexedobj3d(scene->getindexedparentobj3d(0));
     zu_vector3d h, r;
     scene->getnamedobj3d(hand)->getabspos(&h.x, &h.y, &h.z);
@@ -42,23 +42,23 @@ zu_vector3d handFromRoot(WGEntity* e, const char* hand)
     return h - r;
 }
 
-void expectVector(const zu_vector3d& got, const zu_vector3d& want, const char* what)
+void qvcoachExpect(const zu_vector3d& got, const zu_vector3d& want, const char* what)
 {
     EXPECT_FLOAT_EQ(got.x, want.x) << what;
     EXPECT_FLOAT_EQ(got.y, want.y) << what;
     EXPECT_FLOAT_EQ(got.z, want.z) << what;
 }
 
-bool sameMatrix(const zu_tmatrix* a, const zu_tmatrix* b)
+bool qvcoachSame(const zu_tmatrix* a, const zu_tmatrix* b)
 {
     return std::memcmp(a->m, b->m, sizeof a->m) == 0;
 }
 
-bool isIdentity(const zu_tmatrix* m)
+bool qvcoachIdentity(const zu_tmatrix* m)
 {
     zu_tmatrix identity;
     zu_math_matrixsetidentity(&identity);
-    return sameMatrix(m, &identity);
+    return qvcoachSame(m, &identity);
 }
 
 }  // namespace
@@ -72,35 +72,40 @@ TEST_F(QVCoachTest, HandAccelerationIsTheSecondDifferenceOfThePlace)
     QVCoach* coach = Keep(QVCoach::Create(QVDisc::kCoachConfig, nullptr, -1));
     ASSERT_NE(coach, nullptr);
     EXPECT_STREQ(coach->m_sActorName.getstrbuffer(), "Coach_QVCoach_0");
-    ASSERT_EQ(coach->InsertAnimation(C(kArmSwingFile), C(kArmSwing)), 1);
+    ASSERT_EQ(coach->InsertAnimation(qvcoachC(kQVCoachSwingFile), qvcoachC(kQVCoachSwing)), 1);
     Start();
     coach->Init(zu_vector3d(380.0f, 0.0f, 225.0f), 0, 0, 0);
+    // The workout's centre framing, which sees the coach.
+    game->m_vCameraPosition = zu_vector3d(-215.7f, -160.0f, 355.3f);
+    game->m_iCameraAngle[0] = -144;
+    game->m_iCameraAngle[1] = 2042;
+    game->m_iCameraAngle[2] = 0;
     coach->SetOptimizeAnimFactor(4.0f);
-    ASSERT_EQ(coach->PlayAnim(C(kArmSwing), nullptr), 1);
+    ASSERT_EQ(coach->PlayAnim(qvcoachC(kQVCoachSwing), nullptr), 1);
 
     std::vector<zu_vector3d> places;
     std::vector<zu_vector3d> measures;
     for (int f = 0; f < 40; ++f) {
         Frame();
-        places.push_back(handFromRoot(coach, ":LeftHand"));
+        places.push_back(qvcoachHandFromRoot(coach, ":LeftHand"));
         measures.push_back(coach->GetHandAcceleration(1));
     }
-    expectVector(measures[0], places[0], "first measure");
-    expectVector(measures[1], (places[1] - places[0]) - places[0], "second measure");
+    qvcoachExpect(measures[0], places[0], "first measure");
+    qvcoachExpect(measures[1], (places[1] - places[0]) - places[0], "second measure");
     bool moved = false;
     for (size_t i = 2; i < places.size(); ++i) {
         const zu_vector3d want = (places[i] - places[i - 1]) - (places[i - 1] - places[i - 2]);
-        expectVector(measures[i], want, ("measure " + std::to_string(i)).c_str());
+        qvcoachExpect(measures[i], want, ("measure " + std::to_string(i)).c_str());
         moved = moved || want.x != 0.0f || want.y != 0.0f || want.z != 0.0f;
     }
     EXPECT_TRUE(moved) << "the arm swing never moved the hand";
-    expectVector(coach->m_vPrevHandPos, places.back(), "history");
+    qvcoachExpect(coach->m_vPrevHandPos, places.back(), "history");
 
     // The right hand: its place enters the same history.
     const zu_vector3d before = coach->m_vPrevHandPos;
     const zu_vector3d speed = coach->m_vPrevHandSpeed;
-    const zu_vector3d right = handFromRoot(coach, ":RightHand");
-    expectVector(coach->GetHandAcceleration(0), (right - before) - speed, "right hand");
+    const zu_vector3d right = qvcoachHandFromRoot(coach, ":RightHand");
+    qvcoachExpect(coach->GetHandAcceleration(0), (right - before) - speed, "right hand");
 }
 
 // A model without the hand object, without a skin, or a coach whose model
@@ -132,9 +137,9 @@ TEST_F(QVCoachTest, WithoutHandSkinOrSceneTheMeasureIsZero)
         QVCoach* coach = coaches[i];
         coach->m_vPrevHandPos = zu_vector3d(1.0f, 2.0f, 3.0f);
         coach->m_vPrevHandSpeed = zu_vector3d(4.0f, 5.0f, 6.0f);
-        expectVector(coach->GetHandAcceleration(rows[i].left), zu_vector3d(), rows[i].why);
-        expectVector(coach->m_vPrevHandPos, zu_vector3d(1.0f, 2.0f, 3.0f), rows[i].why);
-        expectVector(coach->m_vPrevHandSpeed, zu_vector3d(4.0f, 5.0f, 6.0f), rows[i].why);
+        qvcoachExpect(coach->GetHandAcceleration(rows[i].left), zu_vector3d(), rows[i].why);
+        qvcoachExpect(coach->m_vPrevHandPos, zu_vector3d(1.0f, 2.0f, 3.0f), rows[i].why);
+        qvcoachExpect(coach->m_vPrevHandSpeed, zu_vector3d(4.0f, 5.0f, 6.0f), rows[i].why);
         EXPECT_EQ(coach->GetLipSynch()->InitScn(coach), 0) << rows[i].why;
     }
     // The dumbbell's model without its level-0 scene: its skin's scene taken
@@ -144,8 +149,8 @@ TEST_F(QVCoachTest, WithoutHandSkinOrSceneTheMeasureIsZero)
     zu_tscn3d* scene = skin->scn3d[0];
     skin->scn3d[0] = nullptr;
     coach->m_vPrevHandPos = zu_vector3d(1.0f, 2.0f, 3.0f);
-    expectVector(coach->GetHandAcceleration(1), zu_vector3d(), "no level-0 scene");
-    expectVector(coach->m_vPrevHandPos, zu_vector3d(1.0f, 2.0f, 3.0f), "no level-0 scene");
+    qvcoachExpect(coach->GetHandAcceleration(1), zu_vector3d(), "no level-0 scene");
+    qvcoachExpect(coach->m_vPrevHandPos, zu_vector3d(1.0f, 2.0f, 3.0f), "no level-0 scene");
     skin->scn3d[0] = scene;
 }
 
@@ -197,23 +202,26 @@ TEST_F(QVCoachTest, MouthMovesWhileSpeakingAndClosesAfter)
     Open(0);
     QVCoach* coach = Keep(QVCoach::Create(QVDisc::kCoachConfig, nullptr, -1));
     ASSERT_NE(coach, nullptr);
-    ASSERT_EQ(coach->InsertAnimation(C(kArmSwingFile), C(kArmSwing)), 1);
+    ASSERT_EQ(coach->InsertAnimation(qvcoachC(kQVCoachSwingFile), qvcoachC(kQVCoachSwing)), 1);
     QVLipSynch* lips = coach->GetLipSynch();
     EXPECT_EQ(lips->m_pMouthLeft, nullptr) << "bound in the dance";
     s_values.mode = kQVSceneModeFitness;
-    ASSERT_EQ(coach->InsertAnimation(C("animations/FEMALE_STAND_WELCOME1.anm"), C("Welcome")), 1);
+    ASSERT_EQ(coach->InsertAnimation(qvcoachC("animations/FEMALE_STAND_WELCOME1.anm"), qvcoachC("Welcome")), 1);
     ASSERT_NE(lips->m_pMouthLeft, nullptr);
     ASSERT_NE(lips->m_pMouthRight, nullptr);
     Start();
     zu_tmatrix* left = lips->m_pMouthLeft->getcustommatrix();
     zu_tmatrix* right = lips->m_pMouthRight->getcustommatrix();
     ASSERT_NE(left, nullptr);
-    EXPECT_TRUE(isIdentity(left));
+    EXPECT_TRUE(qvcoachIdentity(left));
 
-    // Silent: targets are identity and the mouth stays closed.
-    for (int f = 0; f < 10; ++f) Frame();
-    EXPECT_TRUE(isIdentity(left));
-    EXPECT_TRUE(isIdentity(right));
+    // Silent: the mouth rests from its binding on (every frame), the targets
+    // are identity.
+    for (int f = 0; f < 10; ++f) {
+        Frame();
+        EXPECT_TRUE(qvcoachIdentity(left)) << "frame " << f;
+    }
+    EXPECT_TRUE(qvcoachIdentity(right));
 
     // Speaking: a target drawn, reached in three frames of 16 ms (0.4 each).
     lips->SoundVoiceBegin();
@@ -232,18 +240,18 @@ TEST_F(QVCoachTest, MouthMovesWhileSpeakingAndClosesAfter)
     zu_tmatrix want;
     zu_math_angletoquatern(q, angles[0], angles[1], angles[2]);
     zu_math_quaterntomatrix(q, &want);
-    EXPECT_TRUE(sameMatrix(lips->m_pLeftTo, &want));
+    EXPECT_TRUE(qvcoachSame(lips->m_pLeftTo, &want));
     zu_math_angletoquatern(q, 0, rightY, 0);
     zu_math_quaterntomatrix(q, &want);
-    EXPECT_TRUE(sameMatrix(lips->m_pRightTo, &want));
+    EXPECT_TRUE(qvcoachSame(lips->m_pRightTo, &want));
     zu_math_quaternfree(q);
     Frame();
     EXPECT_FLOAT_EQ(lips->m_fBlend, 0.4f);
     Frame();
     Frame();
     EXPECT_FLOAT_EQ(lips->m_fBlend, 1.0f);
-    EXPECT_TRUE(sameMatrix(left, lips->m_pLeftTo));
-    EXPECT_FALSE(isIdentity(left)) << "the drawn angles " << angles[0] << ", " << angles[1] << ", " << angles[2];
+    EXPECT_TRUE(qvcoachSame(left, lips->m_pLeftTo));
+    EXPECT_FALSE(qvcoachIdentity(left)) << "the drawn angles " << angles[0] << ", " << angles[1] << ", " << angles[2];
 
     // A game speed of 0 holds the mouth where it is.
     Frame();  // a new target, blend 0
@@ -253,14 +261,14 @@ TEST_F(QVCoachTest, MouthMovesWhileSpeakingAndClosesAfter)
     app->ChangeSpeed(0.0f);
     for (int f = 0; f < 10; ++f) Frame();
     EXPECT_FLOAT_EQ(lips->m_fBlend, held);
-    EXPECT_TRUE(sameMatrix(left, &heldLeft));
+    EXPECT_TRUE(qvcoachSame(left, &heldLeft));
     app->ChangeSpeed(1.0f);
 
     // Silent again: the running blend ends, the next target closes the mouth.
     lips->SoundVoiceEnd();
     for (int f = 0; f < 8; ++f) Frame();
-    EXPECT_TRUE(isIdentity(left));
-    EXPECT_TRUE(isIdentity(right));
+    EXPECT_TRUE(qvcoachIdentity(left));
+    EXPECT_TRUE(qvcoachIdentity(right));
 }
 
 // A model whose level-0 scene has ":MouthLeft" but no ":MouthRight" never
@@ -271,22 +279,22 @@ TEST_F(QVCoachTest, WithoutMouthRightTheMouthNeverMoves)
     Open(0);
     QVCoach* coach = Keep(QVCoach::Create(QVDisc::kCoachConfig, nullptr, -1));
     ASSERT_NE(coach, nullptr);
-    zu_obj3d* mouthRight = lod0(coach)->getnamedobj3d(":MouthRight");
+    zu_obj3d* mouthRight = qvcoachLod0(coach)->getnamedobj3d(":MouthRight");
     ASSERT_NE(mouthRight, nullptr);
     char* name = mouthRight->getname();
     const std::string kept = name;
     std::strcpy(std::strstr(name, ":MouthRight"), ":MouthXight");
-    EXPECT_EQ(coach->InsertAnimation(C(kArmSwingFile), C(kArmSwing)), 0) << "the mouth bound";
+    EXPECT_EQ(coach->InsertAnimation(qvcoachC(kQVCoachSwingFile), qvcoachC(kQVCoachSwing)), 0) << "the mouth bound";
     QVLipSynch* lips = coach->GetLipSynch();
     EXPECT_EQ(lips->m_pMouthRight, nullptr);
     Start();
-    zu_obj3d* mouthLeft = lod0(coach)->getnamedobj3d(":MouthLeft");
+    zu_obj3d* mouthLeft = qvcoachLod0(coach)->getnamedobj3d(":MouthLeft");
     ASSERT_NE(mouthLeft, nullptr);
     ASSERT_NE(mouthLeft->getcustommatrix(), nullptr);
     const zu_tmatrix before = *mouthLeft->getcustommatrix();
     lips->SoundVoiceBegin();
     for (int f = 0; f < 12; ++f) Frame();
-    EXPECT_TRUE(sameMatrix(mouthLeft->getcustommatrix(), &before));
+    EXPECT_TRUE(qvcoachSame(mouthLeft->getcustommatrix(), &before));
     EXPECT_FLOAT_EQ(lips->m_fBlend, 0.0f);
     std::strcpy(name, kept.c_str());
 }
@@ -395,8 +403,8 @@ TEST_F(QVCoachTest, IdleAnimationStandingOrOnTheFloor)
     Open(0);
     QVCoach* coach = Keep(QVCoach::Create(QVDisc::kCoachConfig, nullptr, -1));
     ASSERT_NE(coach, nullptr);
-    ASSERT_EQ(coach->InsertAnimation(C("animations/FEMALE_STAND_RENFO_DEBOUT.anm"), C("STAND_RENFO_DEBOUT")), 1);
-    ASSERT_EQ(coach->InsertAnimation(C("animations/FEMALE_STAND_RENFO_DOS.anm"), C("STAND_RENFO_DOS")), 1);
+    ASSERT_EQ(coach->InsertAnimation(qvcoachC("animations/FEMALE_STAND_RENFO_DEBOUT.anm"), qvcoachC("STAND_RENFO_DEBOUT")), 1);
+    ASSERT_EQ(coach->InsertAnimation(qvcoachC("animations/FEMALE_STAND_RENFO_DOS.anm"), qvcoachC("STAND_RENFO_DOS")), 1);
     Start();
     for (int32_t floor : {0, 1, 0}) {
         s_values.coachOnFloor = floor;
@@ -423,19 +431,19 @@ TEST_F(QVCoachTest, ReflectionFollowsTheCoachsAnimations)
         s_values.coachReflection = mirror;
         Start();
         const int32_t mirrorOwn = mirror->m_pModel->getskin()->getnbanim();
-        ASSERT_EQ(coach->LoadAnimation(C(kArmSwingFile), C(kArmSwing)), 1);
+        ASSERT_EQ(coach->LoadAnimation(qvcoachC(kQVCoachSwingFile), qvcoachC(kQVCoachSwing)), 1);
         for (int f = 0; f < 60 && coach->HasAsyncLoads(); ++f) Frame();
         ASSERT_EQ(coach->HasAsyncLoads(), 0);
-        ASSERT_EQ(coach->AnimExists(C(kArmSwing)), 1);
+        ASSERT_EQ(coach->AnimExists(qvcoachC(kQVCoachSwing)), 1);
         zu_skin* mirrorSkin = mirror->m_pModel->getskin();
         if (room == 0) {
             EXPECT_EQ(mirror->m_iAnimCount, coach->m_iAnimCount);
-            EXPECT_GE(mirrorSkin->getnamedanim(kArmSwing), 0);
-            coach->DeleteAnimation(C(kArmSwing));
-            EXPECT_EQ(coach->AnimExists(C(kArmSwing)), 0);
-            EXPECT_LT(mirrorSkin->getnamedanim(kArmSwing), 0);
+            EXPECT_GE(mirrorSkin->getnamedanim(kQVCoachSwing), 0);
+            coach->DeleteAnimation(qvcoachC(kQVCoachSwing));
+            EXPECT_EQ(coach->AnimExists(qvcoachC(kQVCoachSwing)), 0);
+            EXPECT_LT(mirrorSkin->getnamedanim(kQVCoachSwing), 0);
         } else {
-            EXPECT_LT(mirrorSkin->getnamedanim(kArmSwing), 0);
+            EXPECT_LT(mirrorSkin->getnamedanim(kQVCoachSwing), 0);
             EXPECT_EQ(mirrorSkin->getnbanim(), mirrorOwn);
         }
         // The borrowed animations go back before the models are released.

@@ -9,6 +9,7 @@
 
 #include "QVException.h"
 #include "QVExercise.h"
+#include "QVExerciseManager.h"
 #include "QVProfile.h"
 #include "QVSequence.h"
 #include "QVSessionManager.h"
@@ -24,15 +25,15 @@
 
 namespace {
 
-char* C(const char* s) { return const_cast<char*>(s); }
+char* qvtraineeC(const char* s) { return const_cast<char*>(s); }
 
 using QVTraineeTest = QVSceneTest;
 
-const char* kWomanFile = "config/Workout/TraineeEuropeanWoman.cfg";
-const char* kManFile = "config/Workout/TraineeEuropeanMan.cfg";
+const char* kQVTraineeWomanFile = "config/Workout/TraineeEuropeanWoman.cfg";
+const char* kQVTraineeManFile = "config/Workout/TraineeEuropeanMan.cfg";
 
 // The kits whose slots hold a texture, as "kit/variant".
-std::vector<std::string> loadedSlots(const QVTrainee* t)
+std::vector<std::string> qvtraineeSlots(const QVTrainee* t)
 {
     std::vector<std::string> out;
     for (int32_t kit = 1; kit <= QVTrainee::kKits; ++kit)
@@ -42,7 +43,7 @@ std::vector<std::string> loadedSlots(const QVTrainee* t)
 }
 
 // Whether the bitmap holds the same picture as the file.
-bool samePicture(zu_bitmap* b, const char* file)
+bool qvtraineeSamePicture(zu_bitmap* b, const char* file)
 {
     zu_tbitmap* want = zu_bitmap_load(file);
     if (!want || !b) {
@@ -106,7 +107,7 @@ TEST_F(QVTraineeTest, ProfileFilesMakeTraineesOfTheirClass)
 TEST_F(QVTraineeTest, SetKitLoadsTheNewKitAndFreesTheOldOne)
 {
     Open(0);
-    QVTrainee* t = Keep(QVTraineeWoman::Create(kWomanFile, nullptr, -1));
+    QVTrainee* t = Keep(QVTraineeWoman::Create(kQVTraineeWomanFile, nullptr, -1));
     ASSERT_NE(t, nullptr);
     Start();
     struct Row {
@@ -134,7 +135,7 @@ TEST_F(QVTraineeTest, SetKitLoadsTheNewKitAndFreesTheOldOne)
         t->SetKit(r.kit, r.variant);
         EXPECT_EQ(t->m_iKit, r.wantKit);
         EXPECT_EQ(t->m_iKitVariant, r.wantVariant);
-        EXPECT_EQ(loadedSlots(t), r.slots);
+        EXPECT_EQ(qvtraineeSlots(t), r.slots);
         Frame();
     }
 }
@@ -144,8 +145,8 @@ TEST_F(QVTraineeTest, SetKitLoadsTheNewKitAndFreesTheOldOne)
 TEST_F(QVTraineeTest, KitTextureFilesAndReloads)
 {
     Open(0);
-    QVTrainee* woman = Keep(QVTraineeWoman::Create(kWomanFile, nullptr, -1));
-    QVTrainee* man = Keep(QVTraineeMan::Create(kManFile, nullptr, -1));
+    QVTrainee* woman = Keep(QVTraineeWoman::Create(kQVTraineeWomanFile, nullptr, -1));
+    QVTrainee* man = Keep(QVTraineeMan::Create(kQVTraineeManFile, nullptr, -1));
     ASSERT_NE(woman, nullptr);
     ASSERT_NE(man, nullptr);
     struct Row {
@@ -163,14 +164,14 @@ TEST_F(QVTraineeTest, KitTextureFilesAndReloads)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         r.t->PreloadTexture(r.kit, r.variant);
-        EXPECT_TRUE(samePicture(r.t->GetKitTexture(r.kit, r.variant), r.file));
-        EXPECT_FALSE(samePicture(r.t->GetKitTexture(r.kit, r.variant), r.other));
+        EXPECT_TRUE(qvtraineeSamePicture(r.t->GetKitTexture(r.kit, r.variant), r.file));
+        EXPECT_FALSE(qvtraineeSamePicture(r.t->GetKitTexture(r.kit, r.variant), r.other));
         const uint32_t used = zu_lowmem_getused();
         const int32_t blocks = zu_lowmem_getnbusedblock();
         for (int n = 0; n < 3; ++n) r.t->PreloadTexture(r.kit, r.variant);
         EXPECT_EQ(zu_lowmem_getused(), used);
         EXPECT_EQ(zu_lowmem_getnbusedblock(), blocks);
-        EXPECT_TRUE(samePicture(r.t->GetKitTexture(r.kit, r.variant), r.file));
+        EXPECT_TRUE(qvtraineeSamePicture(r.t->GetKitTexture(r.kit, r.variant), r.file));
     }
     // Out of range: nothing loaded, nothing answered.
     woman->PreloadTexture(0, 0);
@@ -185,8 +186,8 @@ TEST_F(QVTraineeTest, KitTextureFilesAndReloads)
 TEST_F(QVTraineeTest, RecoveryFilesBySexAndOnTheFloor)
 {
     Open(0);
-    QVTrainee* woman = Keep(QVTraineeWoman::Create(kWomanFile, nullptr, -1));
-    QVTrainee* man = Keep(QVTraineeMan::Create(kManFile, nullptr, -1));
+    QVTrainee* woman = Keep(QVTraineeWoman::Create(kQVTraineeWomanFile, nullptr, -1));
+    QVTrainee* man = Keep(QVTraineeMan::Create(kQVTraineeManFile, nullptr, -1));
     ASSERT_NE(woman, nullptr);
     ASSERT_NE(man, nullptr);
     ASSERT_NE(std::string(woman->m_sActorName.getstrbuffer()).find("Female"), std::string::npos);
@@ -225,10 +226,18 @@ TEST_F(QVTraineeTest, RecoveryFilesBySexAndOnTheFloor)
     exercise.SetAnimationFile("EX");
     exercise.SetType(EXERCISE_STRETCHING);
     exercise.SetMuscleGroup(MUSCLE_CHEST);
-    QVExercise floor;
-    floor.SetPosition(POSITION_FLOOR);
-    QVExercise standing;
-    standing.SetPosition(POSITION_STANDING);
+    // A floor and a standing exercise of the disc's catalogue (a sequence
+    // holds catalogue ids).
+    QVExerciseManager* catalogue = zu_singleton<QVExerciseManager>::getinstance();
+    QVExercise* floor = nullptr;
+    QVExercise* standing = nullptr;
+    for (int32_t id = 0; id < 1000 && (!floor || !standing); ++id) {
+        QVExercise* e = catalogue->GetExerciseByIndex(id);
+        if (e && e->GetPosition() == POSITION_FLOOR && !floor) floor = e;
+        if (e && e->GetPosition() == POSITION_STANDING && !standing) standing = e;
+    }
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NE(standing, nullptr);
     auto recovery = [&](QVTrainee* t) {
         for (AnimLoadData& d : t->m_oAnimLoader.m_aLoads) d = AnimLoadData{};
         t->LoadExerciseAnimations(&exercise);
@@ -240,8 +249,8 @@ TEST_F(QVTraineeTest, RecoveryFilesBySexAndOnTheFloor)
     EXPECT_EQ(recovery(man), "RENFO_PAUSE_PECTO=animations/MALE_STRETCH_PECTO.anm");  // no session
     QVSessionManager* sessions = zu_singleton<QVSessionManager>::getinstance();
     auto* sequence = new QVSequence();
-    sequence->InsertExercise(&standing);
-    sequence->InsertExercise(&floor);
+    sequence->InsertExercise(standing);
+    sequence->InsertExercise(floor);
     sessions->m_pSequences->add(sequence);
     EXPECT_EQ(recovery(woman), "RENFO_PAUSE_PECTO=animations/FEMALE_STRETCH_PECTO.anm");
     sequence->SetCurrentExerciseIndex(1);
@@ -255,7 +264,7 @@ TEST_F(QVTraineeTest, RecoveryFilesBySexAndOnTheFloor)
 TEST_F(QVTraineeTest, LoaderNamesOfAnExercise)
 {
     Open(0);
-    QVTrainee* man = Keep(QVTraineeMan::Create(kManFile, nullptr, -1));
+    QVTrainee* man = Keep(QVTraineeMan::Create(kQVTraineeManFile, nullptr, -1));
     ASSERT_NE(man, nullptr);
     QVExercise e;
     e.SetAnimationFile("EX");
@@ -288,7 +297,7 @@ TEST_F(QVTraineeTest, LoaderNamesOfAnExercise)
 TEST_F(QVTraineeTest, OnlyTheWorkoutsTraineeKeepsTheReflectionInStep)
 {
     Open(0);
-    QVTrainee* trainee = Keep(QVTraineeWoman::Create(kWomanFile, nullptr, -1));
+    QVTrainee* trainee = Keep(QVTraineeWoman::Create(kQVTraineeWomanFile, nullptr, -1));
     QVTrainee* reflection = Keep(QVTraineeWoman::Create("config/Workout/TraineeEuropeanWoman_Mirror.cfg", nullptr, -1));
     QVTrainee* guest = Keep(QVTraineeMan::Create("config/Workout/TraineeAsianManDance.cfg", nullptr, -1));
     ASSERT_NE(trainee, nullptr);
@@ -301,21 +310,21 @@ TEST_F(QVTraineeTest, OnlyTheWorkoutsTraineeKeepsTheReflectionInStep)
     zu_model* reflectionModel = reflection->m_pModel;
     const int32_t own = reflectionModel->getskin()->getnbanim();
     auto loadAll = [&](QVTrainee* t, const char* file, const char* name) {
-        EXPECT_EQ(t->LoadAnimation(C(file), C(name)), 1);
+        EXPECT_EQ(t->LoadAnimation(qvtraineeC(file), qvtraineeC(name)), 1);
         for (int f = 0; f < 60 && t->HasAsyncLoads(); ++f) Frame();
-        EXPECT_EQ(t->AnimExists(C(name)), 1) << name;
+        EXPECT_EQ(t->AnimExists(qvtraineeC(name)), 1) << name;
     };
 
     loadAll(guest, "animations/MALE_STAND_RENFO_DOS.anm", "GuestDos");
     EXPECT_EQ(reflectionModel->getskin()->getnbanim(), own) << "the guest cloned onto the reflection";
     EXPECT_EQ(reflection->m_iAnimCount, own);
-    guest->DeleteAnimation(C("GuestDos"));
+    guest->DeleteAnimation(qvtraineeC("GuestDos"));
     EXPECT_EQ(reflectionModel->getskin()->getnbanim(), own);
 
     loadAll(trainee, "animations/FEMALE_STAND_RENFO_DOS.anm", "Dos");
     EXPECT_GE(reflectionModel->getskin()->getnamedanim("Dos"), 0);
     EXPECT_EQ(reflection->m_iAnimCount, trainee->m_iAnimCount);
-    trainee->DeleteAnimation(C("Dos"));
+    trainee->DeleteAnimation(qvtraineeC("Dos"));
     EXPECT_LT(reflectionModel->getskin()->getnamedanim("Dos"), 0);
 
     reflectionModel->uncloneanim();
@@ -329,7 +338,7 @@ TEST_F(QVTraineeTest, OnlyTheWorkoutsTraineeKeepsTheReflectionInStep)
 TEST_F(QVTraineeTest, IdleStateQueuedButNeverRun)
 {
     Open(0);
-    QVTrainee* t = Keep(QVTraineeMan::Create(kManFile, nullptr, -1));
+    QVTrainee* t = Keep(QVTraineeMan::Create(kQVTraineeManFile, nullptr, -1));
     ASSERT_NE(t, nullptr);
     Start();
     t->Init(zu_vector3d(150.0f, 0.0f, 420.0f), 0, 100, 0);
@@ -339,7 +348,7 @@ TEST_F(QVTraineeTest, IdleStateQueuedButNeverRun)
     for (int f = 0; f < 5; ++f) EXPECT_EQ(t->Update(), 1);
     EXPECT_EQ(t->GetCurrentState(), nullptr);
     // Run by hand, it plays the waiting loop its name asks for (case ignored).
-    ASSERT_EQ(t->InsertAnimation(C("animations/MALE_STAND_WAIT.anm"), C("STAND_WAIT")), 1);
+    ASSERT_EQ(t->InsertAnimation(qvtraineeC("animations/MALE_STAND_WAIT.anm"), qvtraineeC("STAND_WAIT")), 1);
     static_cast<QVStateMachine*>(t)->Update();
     ASSERT_NE(t->GetCurrentState(), nullptr);
     EXPECT_STREQ(t->m_pCurrentAnimName, "stand_wait");
