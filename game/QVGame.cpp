@@ -13,7 +13,6 @@
 #include "QVSessionManager.h"
 #include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
-#include "QVTrainee.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
 
@@ -43,7 +42,6 @@ void QVGame_reset()
     QVSessionManager_ResetStatics();
     QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
-    QVTrainee_ResetStatics();
 }
 
 void QVGame_link()

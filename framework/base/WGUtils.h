@@ -40,6 +40,12 @@ struct FontConfigData {
 
 class WGUtils : public WGAlloc {
 public:
+    // ---- engine angles: 8192 units a turn ----
+    static constexpr int32_t ANG_2PI = 8192;
+    static constexpr int32_t ANG_PI_2 = 2048;
+    static constexpr int32_t ANG_PI_3 = 1365;
+    static constexpr int32_t ANG_PI_4 = 1024;
+
     // ---- key files ----
     // The field tree of name + "b"; null when missing (its name is shown in a
     // message box when the file is empty or absent). The caller frees it

@@ -103,44 +103,21 @@ TEST_F(QVProfileTest, InitAndTheNamedValues)
     EXPECT_EQ(p.GetCameraPosition(), 8);
 }
 
+// Without a level no trainee can take its model, so none is made (the files
+// each avatar and sex pick make trainees in a room's level: test_qvtrainee);
+// an avatar or sex out of range throws before any is asked for.
 TEST_F(QVProfileTest, TraineeFilesAndTheExceptions)
 {
-    const struct {
-        int avatar, sex;
-        const char* className;
-        const char* files[3];
-    } rows[] = {
-        {0, 0, "QVTraineeMan", {"config/Workout/TraineeEuropeanMan.cfg", "config/Workout/TraineeEuropeanMan_Mirror.cfg",
-                               "config/Workout/TraineeEuropeanManDance.cfg"}},
-        {1, 0, "QVTraineeMan", {"config/Workout/TraineeAfricanMan.cfg", "config/Workout/TraineeAfricanMan_Mirror.cfg",
-                               "config/Workout/TraineeAfricanManDance.cfg"}},
-        {2, 0, "QVTraineeMan", {"config/Workout/TraineeAsianMan.cfg", "config/Workout/TraineeAsianMan_Mirror.cfg",
-                               "config/Workout/TraineeAsianManDance.cfg"}},
-        {0, 1, "QVTraineeWoman", {"config/Workout/TraineeEuropeanWoman.cfg",
-                                 "config/Workout/TraineeEuropeanWoman_Mirror.cfg",
-                                 "config/Workout/TraineeEuropeanWomanDance.cfg"}},
-        {1, 1, "QVTraineeWoman", {"config/Workout/TraineeAfricanWoman.cfg",
-                                 "config/Workout/TraineeAfricanWoman_Mirror.cfg",
-                                 "config/Workout/TraineeAfricanWomanDance.cfg"}},
-        {2, 1, "QVTraineeWoman", {"config/Workout/TraineeAsianWoman.cfg", "config/Workout/TraineeAsianWoman_Mirror.cfg",
-                                 "config/Workout/TraineeAsianWomanDance.cfg"}},
-    };
     QVProfile p;
-    for (const auto& r : rows) {
-        p.m_iAvatar = r.avatar;
-        p.m_iSex = r.sex;
-        for (int variant = 0; variant < 3; ++variant) {
-            QVTrainee* made = variant == 0 ? p.CreateEntity() : variant == 1 ? p.CreateEntityMirror()
-                                                                             : p.CreateEntityDance();
-            EXPECT_EQ(made, nullptr);  // the stand-in makes none
-            const QVTraineeRequest& asked = QVTrainee_GetLastRequest();
-            EXPECT_STREQ(asked.className, r.className);
-            EXPECT_STREQ(asked.configFile, r.files[variant]);
-            EXPECT_STREQ(asked.name, "");
-            EXPECT_EQ(asked.index, -1);
+    for (int32_t sex = 0; sex < 2; ++sex) {
+        for (int32_t avatar = 0; avatar < 3; ++avatar) {
+            p.m_iAvatar = avatar;
+            p.m_iSex = sex;
+            EXPECT_EQ(p.CreateEntity(), nullptr);
+            EXPECT_EQ(p.CreateEntityMirror(), nullptr);
+            EXPECT_EQ(p.CreateEntityDance(), nullptr);
         }
     }
-    EXPECT_EQ(QVTrainee_GetLastRequest().count, 18);
 
     for (auto [avatar, sex] : {std::pair{0, 2}, std::pair{3, 0}, std::pair{-1, 1}}) {
         p.m_iAvatar = avatar;
@@ -154,7 +131,6 @@ TEST_F(QVProfileTest, TraineeFilesAndTheExceptions)
             EXPECT_STREQ(e.m_pTypeTag, "QVException");
         }
     }
-    EXPECT_EQ(QVTrainee_GetLastRequest().count, 18);
 }
 
 TEST_F(QVProfileTest, CustomSessions)
