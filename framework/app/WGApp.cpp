@@ -180,45 +180,58 @@ void WGApp::LaunchMiniGame()
 {
     WGLoadingScreen* loading = zu_singleton<WGLoadingScreen>::getinstance();
     loading->Start();
-    CreateMiniGame();
-    if (g_pMiniGame) {
-        g_pMiniGame->Load();
-        AfterGameLoad();
-        g_pMiniGame->Install();
-    }
-    // A mini game that did not come (or went in its install) runs nothing;
-    // the loading screen still stops, so the next call starts it afresh.
-    if (!g_pMiniGame) {
-        loading->Stop();
-        return;
-    }
-    g_pMiniGame->Start();
-    WGScreenManager* screens = zu_singleton<WGScreenManager>::getinstance();
-    if (screens->m_pCurrentScreen) screens->m_pCurrentScreen->Display();
-    loading->Stop();
-
-    // One frame per pass; the level's flush ends it and says whether to go on.
-    for (;;) {
-        WGMiniGame* game = g_pMiniGame;
-        if (!game) break;
-        if (zu_singleton<WGInput>::getinstance()->GetButtonState(0, 85) == 1) {
-            if (game->m_bPaused == 1)
-                game->DisplayPause(0);
-            else if (game->IsGameFinished() == 0)
-                game->DisplayPause(1);
+    // An exception that leaves the run (the game's own, thrown by a callback
+    // of a frame's walks) takes the mini game down as its end would, so that
+    // neither its level nor the services made for it outlive it, then goes on.
+    try {
+        CreateMiniGame();
+        if (g_pMiniGame) {
+            g_pMiniGame->Load();
+            AfterGameLoad();
+            g_pMiniGame->Install();
         }
-        if (game->m_bPaused == 0) game->Update();
-        Update();
-        StartManage();
-        Render();
-        EndManage();
-        const int32_t flushed = Flush();
-        // A watcher of the run (the main job's frame dumps) learns that the
-        // mini game's frame is presented.
-        WGFramework_log("frame", "presented");
-        // The host's request to end the program (its input timeline's quit)
-        // ends the mini game as its level's quit would.
-        if (flushed != -1 || zu_driver_isquitrequested()) break;
+        // A mini game that did not come (or went in its install) runs nothing;
+        // the loading screen still stops, so the next call starts it afresh.
+        if (!g_pMiniGame) {
+            loading->Stop();
+            return;
+        }
+        g_pMiniGame->Start();
+        WGScreenManager* screens = zu_singleton<WGScreenManager>::getinstance();
+        if (screens->m_pCurrentScreen) screens->m_pCurrentScreen->Display();
+        loading->Stop();
+
+        // One frame per pass; the level's flush ends it and says whether to go on.
+        for (;;) {
+            WGMiniGame* game = g_pMiniGame;
+            if (!game) break;
+            if (zu_singleton<WGInput>::getinstance()->GetButtonState(0, 85) == 1) {
+                if (game->m_bPaused == 1)
+                    game->DisplayPause(0);
+                else if (game->IsGameFinished() == 0)
+                    game->DisplayPause(1);
+            }
+            if (game->m_bPaused == 0) game->Update();
+            Update();
+            StartManage();
+            Render();
+            EndManage();
+            const int32_t flushed = Flush();
+            // A watcher of the run (the main job's frame dumps) learns that the
+            // mini game's frame is presented.
+            WGFramework_log("frame", "presented");
+            // The host's request to end the program (its input timeline's quit)
+            // ends the mini game as its level's quit would.
+            if (flushed != -1 || zu_driver_isquitrequested()) break;
+        }
+    } catch (...) {
+        loading->Stop();
+        if (WGMiniGame* game = g_pMiniGame) {
+            game->Uninstall();
+            delete game;
+        }
+        AfterGameUninstall();
+        throw;
     }
 
     zu_singleton<WGInput>::getinstance()->Update();

@@ -20,6 +20,7 @@
 #include "QVCookieManager.h"
 #include "QVDanceMusicManager.h"
 #include "QVException.h"
+#include "QVExerciseManager.h"
 #include "QVMainLoop.h"
 #include "QVMusicManager.h"
 #include "QVProfileManager.h"
@@ -27,6 +28,10 @@
 #include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
 #include "WGApp.h"
+#include "WGCursor.h"
+#include "WGDebug.h"
+#include "WGEffectManager.h"
+#include "WGFont.h"
 #include "WGEntity.h"
 #include "WGFramework.h"
 #include "WGMiniGame.h"
@@ -42,6 +47,7 @@
 #include "kestrune_fonts.h"
 #include "kestrune_locales.h"
 #include "qvtest_fixture.h"
+#include "zu_base.h"
 #include "zu_base_facade.h"
 #include "zu_driver.h"
 #include "zu_kestrune.h"
@@ -553,6 +559,14 @@ protected:
         EXPECT_EQ(g_pApp, nullptr);
         EXPECT_EQ(g_pMiniGame, nullptr);
         EXPECT_EQ(zu_singleton<QVStateFactory>::getinstanceifexists(), nullptr);
+        // The mini game left by the throw went as at its end: its catalogue
+        // and the services made for it are gone, nothing is left installed.
+        EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), nullptr);
+        EXPECT_EQ(zu_singleton<WGFont>::getinstanceifexists(), nullptr);
+        EXPECT_EQ(zu_singleton<WGCursor>::getinstanceifexists(), nullptr);
+        EXPECT_EQ(zu_singleton<WGDebug>::getinstanceifexists(), nullptr);
+        EXPECT_EQ(zu_singleton<WGEffectManager>::getinstanceifexists(), nullptr);
+        EXPECT_EQ(zu_base_getinstalledbase(), nullptr);
     }
     static void armNow(WGTimer* timer, void*)
     {
