@@ -6,9 +6,10 @@
 //
 // The characters stand below the workout that creates and owns them, and the
 // menu scene uses the same classes without a workout: they ask here rather
-// than reach for the application, the room manager or the workout. The game
-// hands one table down at its link step; its rows read the application, the
-// room manager and g_pMiniGame at every call. Each function answers what is
+// than reach for the application, the room manager or the workout. The
+// workout scene is to hand one table down, its rows reading the application,
+// the room manager and g_pMiniGame at every call; until it does, only tests
+// register one (STAND-IN: the defaults below, replaced by the workout scene). Each function answers what is
 // written beside it while no table (or no such row) is registered, so that a
 // character works on its own: outside a workout, in the Beach room, with no
 // reflection to keep in step.
