@@ -2,7 +2,8 @@
 // them: the shell's "open" of the tool chain (zu_kostools), the engine
 // option editor of the windows' system menu (zu_winbox) and of the sound
 // editor's "Option", and the script plug-in commands of the sound editor's
-// "Plugin" menu (zu_sound).
+// "Plugin" menu (zu_sound), the plug-ins that the level editor's exit
+// deletes (zu_baseed).
 //
 // The kernel hands this table down at its link step (zu_kestrune_link);
 // registrations outlive the modules' resets. Every row is null unless the
@@ -28,6 +29,10 @@ struct zu_tkestruneimports {
     int32_t (*pluginload)() = nullptr;
     int32_t (*pluginclose)() = nullptr;
     int32_t (*pluginlaunch)(const char* label, int32_t* d, float* f, void** a) = nullptr;
+    // The number of loaded plug-ins (failure: 0) and the deletion of one by
+    // its index (failure: nothing).
+    int32_t (*getnbplugin)() = nullptr;
+    void (*deleteplugin)(int32_t index) = nullptr;
 };
 
 // Registers the kernel's table (null removes it).

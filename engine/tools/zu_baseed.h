@@ -1,12 +1,46 @@
 // The level editor.
 //
-// STAND-IN: only what the kernel's tree window and the ground generator read
-// of it, with the final interface: the current level, world and scene the
-// editor holds, and the script texts of its project. Tests and the ground
-// generator's window set them; nothing else does until the level editor is
-// built. The reset forgets them (it frees nothing: the objects belong to
-// their makers). Its link step hands the working scene down to the lower
-// floors (zu_baseedimports.h).
+// Its state is one global record (zu_tbaseed): the edit mode that installing
+// a level reads, the scene, world and level being edited, the editor camera
+// and 3D cursor, the open project (its field tree, precompiled header image
+// and script sources) and the file names the editor remembers.
+//
+// Sources:
+//   zu_baseed_state.cpp    the record, install, uninstall, reset, exit, edit
+//                          mode, the held objects, helper model, world and
+//                          script pack insertion; the import table handed
+//                          down (zu_baseedimports.h)
+//   zu_baseed_basic.cpp    the project's script source records
+//   zu_baseed_project.cpp  freeing and closing the project, its working
+//                          directory
+//   zu_baseed_base.cpp     level files: new, load, save, merge, close, name
+//                          and field, the sort of update, the 3D cursor
+//   zu_baseed_view.cpp     the editor camera's reset
+//   zu_baseed_render.cpp   the render modes' names and their choosers
+//   zu_baseed_twins.cpp    script twins and their registration
+//
+// Decisions of this module:
+// - The level, world, scene and helper model the editor holds are its own:
+//   every operation that frees one clears its pointer and its file name. The
+//   reset frees what the editor owns (the project, the helper model, the
+//   selection list and the work matrices) and forgets the level, world and
+//   scene without freeing them: whoever set them frees them, as tests do.
+// - zu_baseed_insertkoz asks the allocator for the file's size before it
+//   takes the block; a block it cannot get, or a file that reads short,
+//   leaves the level without a pack and prints a console line.
+// - Saves copy the old file to name + ".bak" and write through the level
+//   writer, which replaces the file only once the new one is complete: a
+//   failed save keeps the old file.
+// - zu_baseed_update switches the material module's memory cache on only
+//   when the project key "cachedtexturememory" holds a value other than 0: a
+//   0 (or no key, or no project) leaves the switch as it is.
+// - The dialogs of the editor are the toolkit's and take the answers queued
+//   for them in headless runs (zu_winbox_answerqueue).
+//
+// STAND-IN: zu_baseed_closeproject frees the project without asking to save
+// it, until the project file is built; the display, the overlays, the view
+// loops and the element tools are not built yet (the kernel's tree window and
+// the ground generator read the held objects through the final interface).
 #pragma once
 #include <cstdint>
 
@@ -14,22 +48,164 @@ struct zu_tbase;
 struct zu_tworld3d;
 struct zu_tscn3d;
 struct zu_ttexteditor;
+struct zu_tfield;
+struct zu_tmatrix;
+struct zu_txarray;
+struct zu_tkos;
 
-zu_tbase* zu_baseed_getptrbase();
-void zu_baseed_setptrbase(zu_tbase* level);
+// The editor's text buffers: 511 characters and the terminator.
+constexpr int32_t ZU_BASEED_TEXTSIZE = 512;
+
+// Edit modes.
+enum : int32_t {
+    ZU_BASEED_EDITNONE = 0,     // no editor view runs
+    ZU_BASEED_EDITDISPLAY = 1,  // a level is shown for editing or a fly-through
+    ZU_BASEED_EDITTEST = 2,     // the level runs as in the game
+};
+
+// Flag bits of a script source.
+enum : int32_t {
+    ZU_BASEED_BASICCOMPILE = 1,
+    ZU_BASEED_BASICRECOMPILE = 2,
+    ZU_BASEED_BASICAUTOSAVE = 4,
+    ZU_BASEED_BASICPCH = 8,
+};
+
+// Install values of the editor camera and move speed.
+constexpr float ZU_BASEED_MOVESPEED = 16.0f;
+constexpr float ZU_BASEED_CAMERAX = 0.0f;
+constexpr float ZU_BASEED_CAMERAY = -1000.0f;
+constexpr float ZU_BASEED_CAMERAZ = 2000.0f;
+
+// One script source of the project.
+struct zu_tbaseedbasic {
+    int32_t flag;                  // ZU_BASEED_BASIC* bits
+    zu_ttexteditor* texteditor;    // the source; its name is the source's (owned)
+    char level[ZU_BASEED_TEXTSIZE];     // the level it belongs to; empty: every level
+    char koxname[ZU_BASEED_TEXTSIZE];   // prebuilt object code file, empty when none
+    char location[ZU_BASEED_TEXTSIZE];  // outside text file of an autosave source
+    int32_t cursorline;
+    int32_t cursorcolumn;
+    int32_t objectsize;            // 0: no object code
+    void* object;                  // the object code (owned)
+};
+
+struct zu_tbaseed {
+    int32_t editmode;
+    int32_t margintop, marginbottom, marginleft, marginright;  // 0: the whole screen
+    zu_tscn3d* scn3d;
+    int32_t scn3dcurrent;
+    zu_txarray* scn3dselection;  // 4-byte cells
+    zu_tworld3d* world3d;
+    zu_tbase* base;
+    float movespeed;
+    zu_tmatrix* matrixa;
+    zu_tmatrix* matrixb;
+    int32_t pchsize;
+    void* pchdata;
+    int32_t nbbasic;
+    zu_tbaseedbasic* basic;
+    char workingdirectory[ZU_BASEED_TEXTSIZE];
+    char projectfilename[ZU_BASEED_TEXTSIZE];
+    char scn3dfilename[ZU_BASEED_TEXTSIZE];
+    char world3dfilename[ZU_BASEED_TEXTSIZE];
+    char basefilename[ZU_BASEED_TEXTSIZE];
+    char password[ZU_BASEED_TEXTSIZE];  // never stored nor printed
+    zu_tfield* projectfield;
+    float cameraposx, cameraposy, cameraposz;
+    int32_t cameraangx, cameraangy, cameraangz;
+    float cursorx, cursory, cursorz;
+    int32_t viewmodekey;
+    int32_t cursorvalid;
+    zu_tscn3d* helpermodel;
+    int32_t helpermodelindex;
+};
+
+// The record, for the editor's readers (the tree window, tests).
+const zu_tbaseed* zu_baseed_getrecord();
+
+// ---- zu_baseed_state.cpp ----
+int32_t zu_baseed_install();
+int32_t zu_baseed_uninstall();
+// Deletes the kernel's plug-ins (last first), closes the project and frees
+// the helper model, the level, the world and the scene.
+void zu_baseed_exit();
+int32_t zu_baseed_seteditmode(int32_t mode);  // any value; 0
+int32_t zu_baseed_geteditmode();
+zu_tscn3d* zu_baseed_getptrscn3d();
+// Makes the scene the edited one, clearing the current object and emptying
+// the selection (also for the same scene).
+void zu_baseed_setptrscn3d(zu_tscn3d* scene);
 zu_tworld3d* zu_baseed_getptrworld3d();
 void zu_baseed_setptrworld3d(zu_tworld3d* world);
-zu_tscn3d* zu_baseed_getptrscn3d();
-// Makes the scene the working scene (and would clear the object selection,
-// which the stand-in does not keep).
-void zu_baseed_setptrscn3d(zu_tscn3d* scene);
-// The project's script texts.
-int32_t zu_baseed_getnbbasic();
-zu_ttexteditor* zu_baseed_getindexedbasic(int32_t index);  // null outside the list
-
-// ---- stand-in (tests) ----
-void zu_baseed_standinaddbasic(zu_ttexteditor* document);
-
+zu_tbase* zu_baseed_getptrbase();
+void zu_baseed_setptrbase(zu_tbase* level);
+zu_tscn3d* zu_baseed_gethelpermodel();
+void zu_baseed_sethelpermodel(zu_tscn3d* scene);
+// Frees the helper model, then loads the scene chosen in "Load helper model".
+int32_t zu_baseed_loadhelpermodel();
+// Replaces the level's world with the one chosen in "Select world3d".
+int32_t zu_baseed_insertworld3d(zu_tbase* level);
+// Replaces the level's script pack with the file chosen in "Select packed koz".
+void zu_baseed_insertkoz(zu_tbase* level);
 void zu_baseed_reset();
-// Registers the working scene's rows of zu_baseedimports.h.
+// Hands down the rows of zu_baseedimports.h.
 void zu_baseed_link();
+
+// ---- zu_baseed_basic.cpp ----
+// Appends a zeroed source with a new empty document named "New basic".
+void zu_baseed_insertbasic();
+int32_t zu_baseed_getnbbasic();
+// The first source whose document's name equals the name (case ignored).
+zu_ttexteditor* zu_baseed_getnamedbasic(const char* name);
+zu_ttexteditor* zu_baseed_getindexedbasic(int32_t index);  // null outside the list
+// Packs the document (method 2) and makes it the source's; the document the
+// source held is not freed (it is the caller's). Nothing for a null document.
+void zu_baseed_setindexedbasic(int32_t index, zu_ttexteditor* document);
+
+// ---- zu_baseed_project.cpp ----
+void zu_baseed_freeproject();
+void zu_baseed_closeproject();  // STAND-IN: frees without the save question
+void zu_baseed_projectgotoworkingdirectory();
+
+// ---- zu_baseed_base.cpp ----
+zu_tbase* zu_baseed_newbase(zu_tbase* level);
+int32_t zu_baseed_setbasename(zu_tbase* level);
+zu_tbase* zu_baseed_loadbase(zu_tbase* level, const char* name);
+zu_tbase* zu_baseed_safeloadbase(zu_tbase* level, const char* name);
+int32_t zu_baseed_savebase(zu_tbase* level);
+void zu_baseed_saveasbase(zu_tbase* level, const char* name);
+int32_t zu_baseed_mergebase(zu_tbase* level, const char* name);
+int32_t zu_baseed_closebase(zu_tbase* level);
+void zu_baseed_update(zu_tbase* level);
+void zu_baseed_editbasefield(zu_tbase* level);
+int32_t zu_baseed_getcursorpos(int32_t* x, int32_t* y, int32_t* z);
+int32_t zu_baseed_setcursorpos(int32_t x, int32_t y, int32_t z);
+// The sort tests of update: 1 when a sorts after b, else 0.
+int32_t zu_baseed_updatebasiccb(void* a, void* b, void* user);
+int32_t zu_baseed_updatemodelcb(void* a, void* b, void* user);
+int32_t zu_baseed_updateactorcb(void* a, void* b, void* user);
+int32_t zu_baseed_updatelightcb(void* a, void* b, void* user);
+int32_t zu_baseed_updatebaseshadowcb(void* a, void* b, void* user);
+int32_t zu_baseed_updatebitmapcb(void* a, void* b, void* user);
+int32_t zu_baseed_updatepathcb(void* a, void* b, void* user);
+int32_t zu_baseed_updatepathfindcb(void* a, void* b, void* user);
+int32_t zu_baseed_updateeventboxcb(void* a, void* b, void* user);
+
+// ---- zu_baseed_view.cpp ----
+// Camera (0, -1000, 2000), angles 0, cursor at the origin.
+void zu_baseed_resetview();
+
+// ---- zu_baseed_render.cpp ----
+void zu_baseed_getindexedrendershortname(int32_t mode, char* name);
+void zu_baseed_getindexedrendername(int32_t mode, char* name);
+int32_t zu_baseed_getrendershortnameindex(const char* name);
+int32_t zu_baseed_getrendernameindex(const char* name);
+// The choosers "Select shader" over the short and the long names: the mode
+// picked, 0 when cancelled.
+int32_t zu_baseed_selectshortnamedrender();
+int32_t zu_baseed_selectnamedrender();
+
+// ---- zu_baseed_twins.cpp ----
+// Registers the editor's twins in the class (null: the native callback list).
+void zu_baseed_ginstall(zu_tkos* klass);

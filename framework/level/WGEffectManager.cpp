@@ -8,6 +8,7 @@
 #include "WGLoadingScreen.h"
 #include "WGUtils.h"
 #include "zu_base_facade.h"
+#include "zu_baseed_facade.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_kosline.h"
@@ -86,7 +87,7 @@ void decode(zu_tfield* tree, const char* name, Particle& p, bool report)
 
     p.m_sMaterial = readText(tree, "material");
     p.m_sRender = readText(tree, "render");
-    p.m_iRender = zu_render_getrendershortnameindex(p.m_sRender.getstrbuffer());
+    p.m_iRender = zu_baseed::getrendershortnameindex(p.m_sRender.getstrbuffer());
     if (p.m_iRender < 0) {
         if (report && p.m_sRender.getsize() > 0) {
             char line[512];

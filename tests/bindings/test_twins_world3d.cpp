@@ -9,6 +9,7 @@
 #include "zu_array.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
+#include "zu_scn3d_objlist.h"
 #include "zu_world3d.h"
 #include "zu_world3d_build.h"
 #include "zu_world3d_display.h"

@@ -68,9 +68,8 @@ struct AfterLink {
 const std::map<std::string, AfterLink> kAfterLink = {
     // The renderer registers its view at its install, not at the link.
     {"zu_eng3dimports", {false, 0}},
-    // The level editor is a stand-in that registers only its working scene
-    // (the edit mode answers 0, the game's value).
-    {"zu_baseedimports", {true, 4}},
+    // The level editor does not hand down its level's groups yet.
+    {"zu_baseedimports", {true, 1}},
 };
 
 // Every table as its provider's link step leaves it.

@@ -44,9 +44,8 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
 
     // The level editor holds a project text, a level with an actor, a world
     // with a material, and a scene with a material and two objects.
-    zu_ttexteditor* text = zu_winbox_texteditornew();
-    zu_winbox_texteditorsetname(text, "main.kos");
-    zu_baseed_standinaddbasic(text);
+    zu_baseed_insertbasic();
+    zu_winbox_texteditorsetname(zu_baseed_getindexedbasic(0), "main.kos");
     zu_tbase* level = zu_base_new();
     zu_base_insertmodel(level, "");
     zu_base_insertactor(level, "", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0);
@@ -92,9 +91,8 @@ TEST_F(KernelDisplay, TreeLinesOfASmallEngineState)
     zu_kestrune_display(0);
     EXPECT_EQ(tree.nbline, 99);
 
-    zu_baseed_reset();
+    zu_baseed_reset();  // frees the project's source, forgets the objects
     zu_base_free(level);
-    zu_winbox_texteditorfree(text);
     zu_scn3d_free(scene);
     zu_world3d_free(world);
 }

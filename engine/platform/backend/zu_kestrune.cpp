@@ -435,7 +435,9 @@ constexpr zu_tkestruneimports kKestruneImports = {.open = zu_kestrune_command,
                                                   .optioneditor = zu_kestrune_option,
                                                   .pluginload = zu_kestrune_pluginload,
                                                   .pluginclose = zu_kestrune_pluginclose,
-                                                  .pluginlaunch = zu_kestrune_pluginlaunch};
+                                                  .pluginlaunch = zu_kestrune_pluginlaunch,
+                                                  .getnbplugin = zu_kestrune_getnbplugin,
+                                                  .deleteplugin = zu_kestrune_deleteplugin};
 }  // namespace
 
 void zu_kestrune_link() { zu_kestruneimports_set(&kKestruneImports); }

@@ -273,7 +273,9 @@ constexpr zu_tmodule kModules[] = {
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},
-    {"zu_baseed", kTools, zu_baseed_link, nullptr, nullptr, zu_baseed_reset, nullptr},  // stand-in
+    // installed by the kernel
+    {"zu_baseed", kTools, zu_baseed_link, [] { zu_baseed_install(); }, [] { zu_baseed_uninstall(); }, zu_baseed_reset,
+     zu_baseed_ginstall},
     // ---- console back end and kernel ----
     {"zu_network", kBackend, nullptr, nullptr, nullptr, zu_network_reset, zu_network_ginstall},
     {"ktx3_wii", kBackend, zu_cppdriver::link, nullptr, nullptr, zu_cppdriver::reset, nullptr},

@@ -1,0 +1,216 @@
+// Level editor: the record, install and uninstall, the edit mode, the held
+// scene, world, level and helper model, world and script pack insertion.
+#include <cstring>
+
+#include "zu_base.h"
+#include "zu_baseed_internal.h"
+#include "zu_baseedimports.h"
+#include "zu_field.h"
+#include "zu_file.h"
+#include "zu_kestruneimports.h"
+#include "zu_math.h"
+#include "zu_mem.h"
+#include "zu_report.h"
+#include "zu_scn3d_chunk.h"
+#include "zu_scn3d_life.h"
+#include "zu_sys.h"
+#include "zu_wbtexteditor.h"
+#include "zu_winbox.h"
+#include "zu_world3d.h"
+#include "zu_world3d_chunk.h"
+#include "zu_xarray.h"
+
+zu_tbaseed ptr_tbaseed;
+
+const zu_tbaseed* zu_baseed_getrecord() { return &ptr_tbaseed; }
+
+void zu_baseed_copyname(char* buffer, const char* text)
+{
+    const size_t n = text ? strnlen(text, ZU_BASEED_TEXTSIZE - 1) : 0;
+    if (n) memmove(buffer, text, n);
+    buffer[n] = 0;
+}
+
+void zu_baseed_freebase()
+{
+    if (ptr_tbaseed.base) zu_base_free(ptr_tbaseed.base);
+    ptr_tbaseed.base = nullptr;
+    ptr_tbaseed.basefilename[0] = 0;
+}
+
+void zu_baseed_freeworld3d()
+{
+    if (ptr_tbaseed.world3d) zu_world3d_free(ptr_tbaseed.world3d);
+    ptr_tbaseed.world3d = nullptr;
+    ptr_tbaseed.world3dfilename[0] = 0;
+}
+
+void zu_baseed_freescn3d()
+{
+    if (ptr_tbaseed.scn3d) zu_scn3d_free(ptr_tbaseed.scn3d);
+    ptr_tbaseed.scn3d = nullptr;
+    ptr_tbaseed.scn3dfilename[0] = 0;
+    ptr_tbaseed.scn3dcurrent = 0;
+    if (ptr_tbaseed.scn3dselection) zu_xarray_deletealldebug(ptr_tbaseed.scn3dselection, kBaseedSource, __LINE__);
+}
+
+void zu_baseed_freehelpermodel()
+{
+    if (ptr_tbaseed.helpermodel) zu_scn3d_free(ptr_tbaseed.helpermodel);
+    ptr_tbaseed.helpermodel = nullptr;
+}
+
+namespace {
+
+// What the editor allocates itself, freed and the record cleared.
+void releaseowned()
+{
+    if (ptr_tbaseed.scn3dselection) zu_xarray_freedebug(ptr_tbaseed.scn3dselection, kBaseedSource, __LINE__);
+    ptr_tbaseed.scn3dselection = nullptr;
+    if (ptr_tbaseed.matrixa) zu_math_matrixfree(ptr_tbaseed.matrixa);
+    if (ptr_tbaseed.matrixb) zu_math_matrixfree(ptr_tbaseed.matrixb);
+    ptr_tbaseed = zu_tbaseed{};
+}
+
+}  // namespace
+
+int32_t zu_baseed_install()
+{
+    releaseowned();
+    ptr_tbaseed.matrixa = zu_math_matrixnew();
+    ptr_tbaseed.matrixb = zu_math_matrixnew();
+    ptr_tbaseed.scn3dselection = zu_xarray_newarraydebug(4, kBaseedSource, __LINE__);
+    ptr_tbaseed.movespeed = ZU_BASEED_MOVESPEED;
+    ptr_tbaseed.cameraposx = ZU_BASEED_CAMERAX;
+    ptr_tbaseed.cameraposy = ZU_BASEED_CAMERAY;
+    ptr_tbaseed.cameraposz = ZU_BASEED_CAMERAZ;
+    ptr_tbaseed.viewmodekey = zu_field_getkeyindex(zu_sys_getfield(), "kestrune_viewmode");
+    return 0;
+}
+
+int32_t zu_baseed_uninstall()
+{
+    // The project's records and the helper model are the editor's own: they
+    // go with it rather than stay behind unreachable.
+    zu_baseed_freeprojectrecords();
+    zu_baseed_freehelpermodel();
+    releaseowned();
+    return 0;
+}
+
+void zu_baseed_reset()
+{
+    // The level, world and scene are forgotten (their setters' to free).
+    zu_baseed_uninstall();
+}
+
+void zu_baseed_exit()
+{
+    const zu_tkestruneimports* kernel = zu_kestruneimports_get();
+    if (kernel->getnbplugin && kernel->deleteplugin)
+        for (int32_t i = kernel->getnbplugin() - 1; i >= 0; --i) kernel->deleteplugin(i);
+    zu_baseed_closeproject();
+    zu_baseed_freehelpermodel();
+    zu_baseed_freebase();
+    zu_baseed_freeworld3d();
+    zu_baseed_freescn3d();
+}
+
+int32_t zu_baseed_seteditmode(int32_t mode)
+{
+    ptr_tbaseed.editmode = mode;
+    return 0;
+}
+
+int32_t zu_baseed_geteditmode() { return ptr_tbaseed.editmode; }
+
+zu_tscn3d* zu_baseed_getptrscn3d() { return ptr_tbaseed.scn3d; }
+
+void zu_baseed_setptrscn3d(zu_tscn3d* scene)
+{
+    ptr_tbaseed.scn3d = scene;
+    ptr_tbaseed.scn3dcurrent = 0;
+    if (ptr_tbaseed.scn3dselection) zu_xarray_deletealldebug(ptr_tbaseed.scn3dselection, kBaseedSource, __LINE__);
+}
+
+zu_tworld3d* zu_baseed_getptrworld3d() { return ptr_tbaseed.world3d; }
+void zu_baseed_setptrworld3d(zu_tworld3d* world) { ptr_tbaseed.world3d = world; }
+zu_tbase* zu_baseed_getptrbase() { return ptr_tbaseed.base; }
+void zu_baseed_setptrbase(zu_tbase* level) { ptr_tbaseed.base = level; }
+zu_tscn3d* zu_baseed_gethelpermodel() { return ptr_tbaseed.helpermodel; }
+void zu_baseed_sethelpermodel(zu_tscn3d* scene) { ptr_tbaseed.helpermodel = scene; }
+
+int32_t zu_baseed_loadhelpermodel()
+{
+    zu_baseed_freehelpermodel();
+    char name[ZU_BASEED_TEXTSIZE] = {};
+    zu_winbox_fileselect("Load helper model", "scn", name, -1, -1);
+    if (name[0]) ptr_tbaseed.helpermodel = zu_scn3d_load(name);
+    return 0;
+}
+
+int32_t zu_baseed_insertworld3d(zu_tbase* level)
+{
+    if (!level) return 0;
+    char name[ZU_BASEED_TEXTSIZE] = {};
+    zu_winbox_fileselect("Select world3d", "wld", name, -1, -1);
+    if (name[0] && zu_file_getsize(name) != 0) {
+        if (zu_tworld3d* world = zu_world3d_load(name, nullptr)) zu_base_insertworld3d(level, world);
+    }
+    zu_baseed_projectgotoworkingdirectory();
+    return 0;
+}
+
+void zu_baseed_insertkoz(zu_tbase* level)
+{
+    if (!level) return;
+    zu_base_setkoz(level, 0, nullptr);  // the pack it held is freed
+    char name[ZU_BASEED_TEXTSIZE] = {};
+    zu_winbox_fileselect("Select packed koz", "koz", name, -1, -1);
+    if (!name[0]) return;
+    int32_t size = 0;
+    const int32_t file = zu_file_openread(name, &size);
+    if (file < 0) return;
+    if (size <= 0) {
+        zu_file_close(file);
+        return;
+    }
+    if (!zu_mem_canalloc(uint32_t(size))) {
+        zu_file_close(file);
+        zu_report_toolarge("zu_baseed_insertkoz", size);
+        return;
+    }
+    void* code = zu_mem_allocdebug(uint32_t(size), kBaseedSource, __LINE__);
+    if (!code) {
+        zu_file_close(file);
+        zu_report_outofmemory("zu_baseed_insertkoz");
+        return;
+    }
+    const int32_t got = zu_file_read(file, code, size);
+    zu_file_close(file);
+    if (got != size) {
+        zu_mem_deallocdebug(code, kBaseedSource, __LINE__);
+        zu_report_printcolor("zu_baseed_insertkoz() error: file truncated!", zu_color::kRed);
+        return;
+    }
+    zu_base_setkoz(level, size, code);
+}
+
+namespace {
+
+const char* basicname(int32_t index)
+{
+    zu_ttexteditor* document = zu_baseed_getindexedbasic(index);
+    return document ? zu_winbox_texteditorgetname(document) : nullptr;
+}
+
+constexpr zu_tbaseedimports kBaseedImports = {.getnbbasic = zu_baseed_getnbbasic,
+                                              .getindexedbasic = basicname,
+                                              .addlevelgroups = nullptr,
+                                              .getptrscn3d = zu_baseed_getptrscn3d,
+                                              .setptrscn3d = zu_baseed_setptrscn3d,
+                                              .geteditmode = zu_baseed_geteditmode};
+
+}  // namespace
+
+void zu_baseed_link() { zu_baseedimports_set(&kBaseedImports); }

@@ -1,0 +1,77 @@
+// Level editor: script twins and their registration.
+//
+// The twins are registered in one table: the operations with an int result
+// first, then those with an address result, each group in the editor's
+// order. A twin reads its arguments by index; a level, scene, world, class
+// or document argument that is null is a script error (source
+// "zu_baseed", the twin's line) and the twin answers 0 without acting,
+// except where the operation takes null itself (the setters of the held
+// objects, update, newbase and the loaders). Names of the render modes are
+// written into the script's own text argument, which is refused when null.
+#include <iterator>
+
+#include "zu_baseed_internal.h"
+#include "zu_kosbinder.h"
+
+namespace {
+
+constexpr char kBaseedTwinsSource[] = "zu_baseed";
+
+// Bit i: parameter i.
+constexpr uint32_t kFirst = 1u;
+constexpr uint32_t kSecond = 2u;
+constexpr uint32_t kAllThree = 7u;
+
+const zu_tkosbinding kBaseedTwinsBindings[] = {
+    // ---- int results ----
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_ginstall),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_install),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_uninstall),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_setbasename),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_savebase),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_saveasbase),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_mergebase),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_closebase),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_update, .open = kFirst),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_getcursorpos, .byref = kAllThree),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_setcursorpos),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_editbasefield),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_exit),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_seteditmode),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_geteditmode),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_setptrscn3d, .open = kFirst),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_setptrworld3d, .open = kFirst),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_setptrbase, .open = kFirst),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_insertworld3d),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_insertkoz),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_loadhelpermodel),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_sethelpermodel),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_resetview),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_freeproject),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getnbbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_setindexedbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_insertbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getrendershortnameindex),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_getindexedrendershortname, .check = kSecond),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_selectshortnamedrender),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getrendernameindex),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_getindexedrendername, .check = kSecond),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_selectnamedrender),
+    // ---- address results ----
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_newbase, .open = kFirst),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_loadbase, .open = kFirst),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_safeloadbase, .open = kFirst),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getptrscn3d),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getptrworld3d),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getptrbase),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_gethelpermodel),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getnamedbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getindexedbasic),
+};
+
+}  // namespace
+
+void zu_baseed_ginstall(zu_tkos* klass)
+{
+    zu_kos_registerbindings(klass, kBaseedTwinsBindings, std::size(kBaseedTwinsBindings));
+}
