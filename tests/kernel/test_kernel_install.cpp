@@ -57,7 +57,8 @@ TEST_F(KernelInstall, ModulesGoUpAndDownInTheKernelsOrder)
     const std::vector<std::string> installs = {"install zu_sys",    "install zu_scratchbuffer", "install zu_filevirtual",
                                                "install zu_mouse",  "install zu_profile",       "install zu_kos",
                                                "install zu_bitmap", "install zu_font",          "install zu_winbox",
-                                               "install zu_kostools", "install zu_render", "install zu_soundmixer", "install zu_groundgenerator"};
+                                               "install zu_kostools", "install zu_render", "install zu_soundmixer", "install zu_baseed",
+                                               "install zu_groundgenerator"};
     EXPECT_EQ(g_trace, installs);
     // A second install is harmless: nothing runs again.
     EXPECT_EQ(zu_kestrune_install(ZU_KESTRUNE_EMBEDDED), 1);
@@ -67,7 +68,7 @@ TEST_F(KernelInstall, ModulesGoUpAndDownInTheKernelsOrder)
     zu_kestrune_uninstall();
     EXPECT_EQ(g_trace, expected(false));
     const std::vector<std::string> uninstalls = {
-        "uninstall zu_groundgenerator", "uninstall zu_soundmixer", "uninstall zu_render",  "uninstall zu_profile", "uninstall zu_kostools",     "uninstall zu_winbox",
+        "uninstall zu_groundgenerator", "uninstall zu_baseed", "uninstall zu_soundmixer", "uninstall zu_render",  "uninstall zu_profile", "uninstall zu_kostools",     "uninstall zu_winbox",
         "uninstall zu_font",    "uninstall zu_mouse",   "uninstall zu_kos",          "uninstall zu_filevirtual",
         "uninstall zu_scratchbuffer", "uninstall zu_sys"};
     EXPECT_EQ(g_trace, uninstalls);
