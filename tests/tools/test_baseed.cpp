@@ -346,7 +346,9 @@ TEST_F(BaseedLevelFiles, LoadFreesTheGivenLevelEvenWhenItFails)
         EXPECT_STREQ(rec().basefilename, c.file);  // also when the load failed
         EXPECT_EQ(got != nullptr, c.loads);
         EXPECT_EQ(rec().cameraposx, c.loads ? 0.0f : 5.0f);  // the view is reset after a load
-        if (got) EXPECT_STREQ(zu_base_getname(got), "good");
+        if (got) {
+            EXPECT_STREQ(zu_base_getname(got), "good");
+        }
         zu_base_free(got);
     }
     // An empty name asks "Load base"; cancelling loads nothing.
@@ -537,7 +539,9 @@ TEST_F(BaseedUpdate, EveryTableInOrderAndActorsOnTheirModels)
     for (int32_t i = 0; i < 4; ++i) {
         const std::string name = zu_actor_getname(level->ptractor[i]);
         for (int32_t k = 0; k < 4; ++k)
-            if (name == actors[k]) EXPECT_EQ(zu_actor_getmodelname(level, level->ptractor[i]), modelof[size_t(k)]) << name;
+            if (name == actors[k]) {
+                EXPECT_EQ(zu_actor_getmodelname(level, level->ptractor[i]), modelof[size_t(k)]) << name;
+            }
     }
     std::vector<std::string> lights, shadows, bitmaps, paths, graphs, boxes;
     for (int32_t i = 0; i < level->nblight; ++i) lights.emplace_back(zu_light_getname(level->ptrlight[i]));
