@@ -23,6 +23,7 @@
 #include "WGSoundManager.h"
 #include "WGSoundVoice.h"
 #include "WGTimer.h"
+#include "WGUtils.h"
 #include "zu_driver.h"
 #include "zu_path_facade.h"
 #include "zu_scn3d_facade.h"
@@ -34,8 +35,6 @@ namespace {
 constexpr const char* kQVIntroSource = "QVWorkoutStateIntro";
 constexpr const char* kQVIntroScreenName = "WorkoutIntroScreen";
 
-// One turn in engine angle units (WGUtils::ANG_2PI).
-constexpr int32_t kQVIntroTurn = 8192;
 // Path keys a millisecond of game time (40 a second).
 constexpr float kQVIntroKeysPerMs = 0.04f;
 
@@ -394,7 +393,7 @@ void QVWorkoutStateIntro::UpdateState()
     if (w) {
         qvIntroPlay(w->GetCoach(), kQVIntroSeeYouAnim);
         if (!qvIntroDanceRoom()) qvIntroPlay(w->GetCoachReflection(), kQVIntroSeeYouAnim);
-        w->m_iCameraAngle[0] -= kQVIntroTurn;
+        w->m_iCameraAngle[0] -= WGUtils::ANG_2PI;
         w->MoveCamera(qvIntroVector(kQVIntroWelcomePos), qvIntroVector(kQVIntroWelcomeAngles));
     }
     RunTimer(m_pRecommendationTimer, kQVIntroShowWelcomeTime, "ShowWelcomeTimer", ShowWelcomeCallback);
