@@ -179,6 +179,8 @@ public:
     int32_t CreateLogos() override;
     // The target circles, the holograms and the move feedback, once a frame.
     void UpdateSizeCircle();
+    // The same at a given coach frame.
+    void UpdateSizeCircle(int32_t frame);
     // Fills and shows the results screen; 1.
     int32_t DisplayHUDFinal();
     // Shows (1) or hides (0) the results screen.
