@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "QVApplication.h"
 #include "QVCoach.h"
+#include "QVCoachLog.h"
 #include "QVCookieManager.h"
 #include "QVDanceMusicManager.h"
 #include "QVDiscNames.h"
@@ -20,6 +22,8 @@
 #include "WGApp.h"
 #include "WGButton.h"
 #include "WGCursor.h"
+#include "WGExtensibleImage.h"
+#include "WGFramework.h"
 #include "WGImage.h"
 #include "WGLabel.h"
 #include "WGScreen.h"
@@ -200,6 +204,23 @@ const char* qvDanceMusicKey()
 QVWorkoutStateDance* qvDanceState(void* user)
 {
     return static_cast<QVWorkoutStateDance*>(user);
+}
+
+// The rating of a player's last checked move, from its counts before and
+// after the check.
+const char* qvDanceRating(const QVWorkoutStateDance::MoveCount& before, const QVWorkoutStateDance::MoveCount& after)
+{
+    if (after.m_iPerfect != before.m_iPerfect) return "perfect";
+    if (after.m_iOK != before.m_iOK) return "OK";
+    return "bad";
+}
+
+// A sprite's name, or "-" for an image without one.
+std::string qvDanceSpriteName(WGWidget* widget)
+{
+    WGImage* image = dynamic_cast<WGImage*>(widget);
+    const WGSprite* sprite = image ? image->GetSprite() : nullptr;
+    return sprite && sprite->GetName() && *sprite->GetName() ? sprite->GetName() : "-";
 }
 
 }  // namespace
@@ -497,7 +518,13 @@ void QVWorkoutStateDance::UpdateDance(QVWorkout* workout)
 
     const zu_vector3d a = coach->GetHandAcceleration(1);
     const float ay = a.y + kQVDanceGravity;
-    m_aDetectors[kCoachDetector].AddValue(std::sqrt(a.x * a.x + ay * ay + a.z * a.z), std::fabs(a.y));
+    const float first = std::sqrt(a.x * a.x + ay * ay + a.z * a.z);
+    const float second = std::fabs(a.y);
+    m_aDetectors[kCoachDetector].AddValue(first, second);
+    // The coach log's row (QVCoachLog.h) for whoever watches the dance.
+    char row[kQVCoachLogRowMax];
+    const uint32_t ms = uint32_t(zu_driver::getfasttimer()) / 1000u;
+    if (QVCoachLog_FormatRow(row, sizeof row, ms, f, first, second)) WGFramework_log(kLogCoach, row);
 
     WGInput* input = zu_singleton<WGInput>::getinstance();
     const int32_t players = qvDanceNbPlayers() == 2 ? 2 : 1;
@@ -510,7 +537,43 @@ void QVWorkoutStateDance::UpdateDance(QVWorkout* workout)
 
     // 7. The move is checked once the coach and player 1 hold its frames.
     const int32_t frames = chores->GetCurrentMoveNbFrame();
-    if (m_aDetectors[kCoachDetector].IsFilled(frames) && m_aDetectors[0].IsFilled(frames)) CheckMovements();
+    if (m_aDetectors[kCoachDetector].IsFilled(frames) && m_aDetectors[0].IsFilled(frames)) {
+        const MoveCount before[kPlayers] = {m_aMoveCounts[0], m_aMoveCounts[1]};
+        CheckMovements();
+        LogMove(move, before);
+    }
+}
+
+void QVWorkoutStateDance::LogMove(int32_t move, const MoveCount* before) const
+{
+    std::string line = "move " + std::to_string(m_iNbMovesChecked) + " (id " + std::to_string(move) + ", pass " +
+                       std::to_string(m_iPass + 1) + "):";
+    for (int32_t p = 0; p < kPlayers; p++) {
+        char gauge[32];
+        std::snprintf(gauge, sizeof gauge, "%.1f", double(m_afGauge[p]));
+        line += std::string(p ? "; " : " ") + "player " + std::to_string(p + 1) + " " +
+                qvDanceRating(before[p], m_aMoveCounts[p]) + ", " + std::to_string(m_aiPoints[p]) + " points, combo " +
+                std::to_string(m_aiCombo[p]) + ", gauge " + gauge;
+    }
+    WGFramework_log(kLogDance, line.c_str());
+}
+
+void QVWorkoutStateDance::LogResults() const
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "%d:%02d", int(m_iMinutes), int(m_iSeconds));
+    std::string line = std::string("results: time ") + time + ", " + std::to_string(m_iNbMovesChecked) + " moves";
+    for (int32_t p = 0; p < kPlayers; p++) {
+        char calories[32];
+        std::snprintf(calories, sizeof calories, "%.2f", double(m_afCalories[p]));
+        const int32_t letter = p == 0 ? END_NOTE_LETTER_LEFT : END_NOTE_LETTER_RIGHT;
+        const int32_t sign = p == 0 ? END_NOTE_SIGN_LEFT : END_NOTE_SIGN_RIGHT;
+        line += "; player " + std::to_string(p + 1) + " " + std::to_string(m_aiPoints[p]) + " points, " +
+                std::to_string(m_aMoveCounts[p].m_iPerfect) + " perfect, " + std::to_string(m_aMoveCounts[p].m_iOK) +
+                " OK, " + calories + " Cal, trophy " + qvDanceSpriteName(m_apTrophies[p]) + ", grade " +
+                qvDanceSpriteName(m_apEndWidgets[letter]) + " " + qvDanceSpriteName(m_apEndWidgets[sign]);
+    }
+    WGFramework_log(kLogDance, line.c_str());
 }
 
 // ---- the pause menu and leaving ----
@@ -780,7 +843,13 @@ void QVWorkoutStateDance::CountDownCallback(WGTimer* timer, void* user)
     QVWorkoutStateDance* state = qvDanceState(user);
     const int32_t step = state->m_iCountDownStep;
     if (step < 0 || step >= 4) return;
-    if (timer->GetRemainingTime() > kQVDanceCountThresholds[step]) return;
+    // The remaining time as the duration less the time run: summed from 0,
+    // the frame times keep it exact enough that a threshold falling on a
+    // frame's end (0.952 s before the end of a 5 s intro on 16 ms frames) is
+    // met on that frame, which the remaining time counted down from the
+    // duration misses by a few microseconds.
+    const float remaining = timer->GetDuration() - timer->GetElapsedTime();
+    if (remaining > kQVDanceCountThresholds[step]) return;
     state->m_iCountDownStep = step + 1;
     qvDancePlaySound(step < 3 ? kQVDanceCountDown : kQVDanceCountGo);
 }
@@ -898,6 +967,7 @@ void QVWorkoutStateDance::EndDanceCallback(WGEntity*, char*, void* user)
     state->m_pTotalTimer->Stop();
     state->m_iSeconds = 60 - zu_ftoi(state->m_pTotalTimer->GetRemainingTime());
     state->DisplayHUDFinal();
+    state->LogResults();
 }
 
 void QVWorkoutStateDance::TotalTimeCallback(WGTimer*, void* user)

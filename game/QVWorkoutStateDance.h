@@ -87,6 +87,12 @@ public:
         END_NOTE_SIGN_RIGHT,       // "NoteSignRight" (image)
         END_WIDGET_COUNT
     };
+    // The framework event log's kinds (WGFramework_log): "coach" carries one
+    // coach log row (QVCoachLog.h) per coach sample, "dance" a line for each
+    // move checked (both players' ratings, points, combos, gauges) and one
+    // for the results.
+    static constexpr const char* kLogCoach = "coach";
+    static constexpr const char* kLogDance = "dance";
     // Ratings of a move.
     enum eRating : int32_t { RATING_BAD = 0, RATING_OK = 1, RATING_PERFECT = 2 };
     // Perfect and OK moves of one player.
@@ -118,6 +124,10 @@ public:
 
     // Steps 5 to 7 of the per-frame step: display, sampling, move check.
     void UpdateDance(QVWorkout* workout);
+    // The "dance" lines of a move just checked (the counts before it) and of
+    // the results.
+    void LogMove(int32_t move, const MoveCount* before) const;
+    void LogResults() const;
     // Opens the pause menu (cursor, widgets, speed 0, level locked, music
     // paused, "PauseIn").
     void OpenPauseMenu();

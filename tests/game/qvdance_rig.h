@@ -33,7 +33,7 @@
 #include "zu_singleton.h"
 #include "zu_wgfixture.h"
 
-class QVDanceTest : public WGTest {
+class QVDanceRig : public WGTest {
 protected:
     void SetUp() override
     {

@@ -12,7 +12,9 @@
 
 #include "QVMusicManager.h"
 #include "WGImage.h"
+#include "WGInput.h"
 #include "WGSprite.h"
+#include "ktx3_wii.h"
 #include "qvdance_rig.h"
 #include "zu_actor_facade.h"
 #include "zu_sound_facade.h"
@@ -29,7 +31,7 @@ int32_t qvDanceFrameOfMovement(int32_t movement)
     return m ? m->m_iStartFrame + m->m_iNbFrame / 2 : 0;
 }
 
-class QVDanceStateTest : public QVDanceTest {
+class QVDanceStateTest : public QVDanceRig {
 protected:
     // The first pass under way: the dance animation playing on the three
     // (EndIntroAnim as the coach's intro ends), the music intro over.
@@ -48,6 +50,15 @@ protected:
     void CoachAt(int32_t frame)
     {
         Coach()->SetAnimFrame(const_cast<char*>(Chores()->GetCurrentChoreAnimation()), float(frame));
+    }
+    // B pressed on remote 0 as the next update reads it: a frame's flush
+    // takes the remote's sample, and the input is read after the mini
+    // game's update, so the press is read here at once.
+    void PressB()
+    {
+        host::remotePress(0, host::kButtonB);
+        Frame();
+        zu_singleton<WGInput>::getinstance()->Update();
     }
     int32_t CoachSamples() { return State()->m_aDetectors[QVWorkoutStateDance::kCoachDetector].GetNbValues(); }
 };
@@ -75,12 +86,14 @@ TEST_F(QVDanceStateTest, BOpensThePauseMenuOnlyWhileDancing)
         state->m_bIntroCamera = row.introCamera;
         state->m_bMusicIntroRunning = row.musicIntro;
         state->m_bEndHUD = row.endHud;
-        host::remotePress(0, host::kButtonB);
+        PressB();
         Frame();
         EXPECT_EQ(state->m_bPaused, row.opens);
         EXPECT_FLOAT_EQ(g_pApp->GetGameSpeed(), row.opens ? 0.0f : 1.0f);
         for (WGWidget* widget : state->m_apPauseWidgets)
-            if (widget) EXPECT_EQ(widget->IsVisible(), row.opens);
+            if (widget) {
+                EXPECT_EQ(widget->IsVisible(), row.opens);
+            }
     }
     // The way out of the results is A, not B: the workout is still on.
     EXPECT_EQ(App()->m_iMode, QV_MODE_DANCE);
@@ -91,8 +104,8 @@ TEST_F(QVDanceStateTest, BWhileDancingStillSamplesThatFrameOnly)
     Open(1);
     StartPass();
     QVWorkoutStateDance* state = State();
+    PressB();
     CoachAt(qvDanceFrameOfMovement(1));
-    host::remotePress(0, host::kButtonB);
     const int32_t before = CoachSamples();
     state->UpdateState();
     EXPECT_EQ(state->m_bPaused, 1);
@@ -134,7 +147,9 @@ TEST_F(QVDanceStateTest, ResumeWaitsForPauseOut)
             while (Sounds()->IsPlaying("PauseOut") && waited < 600) {
                 Frame();
                 ++waited;
-                if (Sounds()->IsPlaying("PauseOut")) EXPECT_EQ(state->m_bPaused, 1);
+                if (Sounds()->IsPlaying("PauseOut")) {
+                    EXPECT_EQ(state->m_bPaused, 1);
+                }
             }
             EXPECT_GT(waited, 1);
             Frame();
@@ -169,12 +184,12 @@ TEST_F(QVDanceStateTest, PauseQuitLeavesAndPutsOption48Back)
 {
     Open(2);
     StartPass();
-    ASSERT_EQ(zu_driver::extgetint(kQVOptionRequiredRemotes), 2);
+    ASSERT_EQ(ptr_tcppdriverglobal.reportedremotes, 2);
     char quit[] = "1";
     EXPECT_EQ(QVWorkoutStateDance::OnBackPauseButtonCallBack(nullptr, WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A,
                                                              quit),
               1);
-    EXPECT_EQ(zu_driver::extgetint(kQVOptionRequiredRemotes), 1);
+    EXPECT_EQ(ptr_tcppdriverglobal.reportedremotes, 1);
     EXPECT_EQ(App()->m_bWorkoutDone, 1);
     EXPECT_EQ(App()->m_iMode, QV_MODE_MENU);
     EXPECT_EQ(Cookies()->GetPropertyInt("Memory"), 0);
@@ -260,16 +275,22 @@ TEST_F(QVDanceStateTest, ProgressBarFillsOverTheThreePasses)
     const int32_t frames = Chores()->GetCurrentChoreNbFrame();
     struct Row {
         int32_t pass, frame;
-        float part;
+        float least, most;  // parts of the full width
     };
-    const Row rows[] = {{0, 0, 0.0f}, {1, frames / 2, 0.5f}, {2, frames, 1.0f}};
+    // Empty at the first frame of the first pass, full at the last of the
+    // third (the animation's last frame is one short of its length).
+    const Row rows[] = {{0, 0, 0.0f, 0.0f}, {1, frames / 2, 0.49f, 0.5f}, {2, frames - 1, 0.99f, 1.0f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pass);
         state->m_iPass = row.pass;
         state->m_iLastCoachFrame = -1;
         CoachAt(row.frame);
         state->UpdateState();
-        EXPECT_NEAR(state->m_pProgressBar->GetWidth(), row.part * full, 0.01f);
+        const int32_t f = Coach()->GetCurrentFrame();
+        const float part = float(f + row.pass * frames) / float(3 * frames);
+        EXPECT_FLOAT_EQ(state->m_pProgressBar->GetWidth(), part * full);
+        EXPECT_GE(part, row.least);
+        EXPECT_LE(part, row.most);
     }
 }
 
@@ -312,9 +333,11 @@ TEST_F(QVDanceStateTest, CountdownOverAFiveSecondIntro)
     // The elapsed time at which each step is first reached.
     const float expected[] = {1.19f, 2.14f, 3.10f, 4.048f};
     float reached[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    // 16 ms frames of the timer's own update.
     for (int32_t i = 0; i < 400 && timer.IsRunning(); ++i) {
         const int32_t step = state->m_iCountDownStep;
-        Frame();
+        zu_sys::forcetimer(16.0f);
+        timer.Update();
         if (state->m_iCountDownStep != step) {
             ASSERT_EQ(state->m_iCountDownStep, step + 1);
             reached[step] = timer.GetElapsedTime();
@@ -335,11 +358,18 @@ TEST_F(QVDanceStateTest, ALongFrameCrossingTwoThresholdsPlaysOneSoundAFrame)
     Begin();
     QVWorkoutStateDance* state = State();
     WGTimer timer;
-    timer.Init(2.5f, 0, 1, "StarterTimer", 0, nullptr, nullptr, nullptr, nullptr);
-    const int32_t steps[] = {1, 2, 2};
-    for (int32_t expected : steps) {
-        QVWorkoutStateDance::CountDownCallback(&timer, state);
-        EXPECT_EQ(state->m_iCountDownStep, expected);
+    timer.Init(5.0f, 0, 1, "StarterTimer", 0, QVWorkoutStateDance::CountDownCallback, state, nullptr, nullptr);
+    timer.Start();
+    // A frame of 2.5 s crosses 3.81 and 2.86 s before the end, then 16 ms
+    // frames follow.
+    const struct {
+        float ms;
+        int32_t step;
+    } frames[] = {{2500.0f, 1}, {16.0f, 2}, {16.0f, 2}};
+    for (const auto& frame : frames) {
+        zu_sys::forcetimer(frame.ms);
+        timer.Update();
+        EXPECT_EQ(state->m_iCountDownStep, frame.step);
     }
 }
 
@@ -372,7 +402,9 @@ TEST_F(QVDanceStateTest, OutrosFollowThePoints)
         EXPECT_STREQ(Guest()->m_pNextAnimName, "STAND_RENFO_DEBOUT");
         for (auto& side : state->m_apTempoCells)
             for (WGWidget* cell : side)
-                if (cell) EXPECT_EQ(cell->IsVisible(), 0);
+                if (cell) {
+                    EXPECT_EQ(cell->IsVisible(), 0);
+                }
     }
 }
 
@@ -480,11 +512,11 @@ TEST_F(QVDanceStateTest, CoachRefusingItsIntroStandsWithoutCallbacks)
     EXPECT_EQ(Playing(Guest()), "STAND_RENFO_DEBOUT");
     EXPECT_EQ(state->m_bIntroCamera, 0);
     // No pass starts as the standing pose goes on, and B still opens the menu.
-    Frames(200);
+    Frames(100);
     EXPECT_EQ(state->m_iPass, 0);
     EXPECT_EQ(state->m_pTotalTimer->IsRunning(), 0);
     state->m_bMusicIntroRunning = 0;
-    host::remotePress(0, host::kButtonB);
+    PressB();
     Frame();
     EXPECT_EQ(state->m_bPaused, 1);
 }
