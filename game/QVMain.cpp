@@ -14,8 +14,16 @@
 // the work root as "road/<n>-<name>.png" (or .ppm with --dump-format=ppm),
 // n counting the mini games from 1 and the name the mode word's, in lower
 // case ("road/1-menu.png", "road/2-workout.png", ...).
+//
+// The workout's intro: each phase it enters ("recommendation", "flight",
+// "welcome", "get ready", then "run" once the exercise run is current) is
+// printed with the game time at the end of the frame that entered it (the
+// frames' durations since the mini game began, scaled by the game speed) and
+// the frame:
+// "kestrune game: intro flight at 6.016 s (frame 843)".
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +33,13 @@
 #include "QVMainLoop.h"
 #include "QVProfile.h"
 #include "QVProfileManager.h"
+#include "QVWorkout.h"
+#include "QVWorkoutStateIntro.h"
+#include "QVWorkoutStateRun.h"
+#include "WGApp.h"
 #include "WGFramework.h"
+#include "WGMiniGame.h"
+#include "WGTimer.h"
 #include "host/host.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
@@ -33,6 +47,7 @@
 #include "host/host_os.h"
 #include "host/host_video.h"
 #include "zu_singleton.h"
+#include "zu_sys.h"
 #include "zu_version.h"
 
 namespace {
@@ -58,16 +73,57 @@ std::vector<std::string> flashUnderWork(int argc, char** argv)
 int s_roadCount = 0;
 std::string s_roadPending;
 
+// The intro's phases by number (0: none), the game time since the mini game
+// began (ms) and the phase printed last.
+const char* const kRoadPhases[] = {"", "recommendation", "flight", "welcome", "get ready", "run"};
+double s_roadGameMs = 0.0;
+int s_roadPhase = 0;
+
+// The phase of the workout's intro now; 5 once the run is current, 0
+// outside a workout.
+int roadIntroPhase()
+{
+    QVWorkout* workout = dynamic_cast<QVWorkout*>(g_pMiniGame);
+    QVState* state = workout ? workout->GetCurrentState() : nullptr;
+    if (auto* intro = dynamic_cast<QVWorkoutStateIntro*>(state)) {
+        if (intro->m_bRecommendation) return 1;
+        if (intro->m_bCameraTravel) return 2;
+        const WGTimer* leave = intro->m_pLeaveIntroTimer;
+        return leave && leave->m_pEndCallback == &QVWorkoutStateIntro::EndTimerLeaveIntroCallback ? 4 : 3;
+    }
+    return dynamic_cast<QVWorkoutStateRun*>(state) ? 5 : 0;
+}
+
+// After each presented frame: the game time advanced, a new phase printed.
+void roadIntroFrame()
+{
+    const float speed = g_pApp ? g_pApp->GetGameSpeed() : 1.0f;
+    s_roadGameMs += double(zu_sys::gettimer()) * speed;
+    const int phase = roadIntroPhase();
+    if (phase == 0 || phase == s_roadPhase) return;
+    s_roadPhase = phase;
+    char line[160];
+    std::snprintf(line, sizeof line, "kestrune game: intro %s at %.3f s (frame %d)\n", kRoadPhases[phase],
+                  s_roadGameMs / 1000.0, int(host::sinkFrameCount()));
+    // Host memory: what the host keeps is not the engine's.
+    QVHostMemory hostMemory;
+    host::debugWrite(line);
+}
+
 void roadEvent(const char* kind, const char* text, void*)
 {
     const std::string k = kind ? kind : "";
     if (k == "minigame") {
+        s_roadGameMs = 0.0;
+        s_roadPhase = 0;
         std::string name = text ? text : "";
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         s_roadPending = "road/" + std::to_string(++s_roadCount) + "-" + name;
         return;
     }
-    if (k != "frame" || s_roadPending.empty()) return;
+    if (k != "frame") return;
+    roadIntroFrame();
+    if (s_roadPending.empty()) return;
     // Host memory: what the host keeps is not the engine's.
     QVHostMemory hostMemory;
     const host::PictureFormat format = host::config().dumpFormat;

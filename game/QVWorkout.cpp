@@ -17,7 +17,7 @@
 #include "QVTrainee.h"
 #include "QVWeight.h"
 #include "QVWorkoutStateDance.h"
-#include "QVWorkoutStateRun.h"
+#include "QVWorkoutStateIntro.h"
 #include "WGCursor.h"
 #include "WGUtils.h"
 #include "zu_actor_facade.h"
@@ -537,7 +537,7 @@ void QVWorkout::Start()
     if (IsDanceMode())
         ChangeState(new QVWorkoutStateDance());
     else
-        ChangeState(new QVWorkoutStateRun());
+        ChangeState(new QVWorkoutStateIntro());
 }
 
 void QVWorkout::Uninstall()

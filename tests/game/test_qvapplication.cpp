@@ -627,15 +627,14 @@ TEST_F(QVAppTest, MenuStartLoadsOrSavesAndMakesThePlayerOnce)
 }
 
 // The road over the game's disc on 16 ms frames: the menu (a fresh save and
-// the fixed player), A launches the workout in the Beach, which comes straight
-// back; the menu saves; 2 launches a dance in the Dance room for two players
-// which comes back with option 48 at 1. The
+// the fixed player), A launches the workout in the Beach, whose intro hands
+// over to the run, which comes straight back; the menu saves; 2 launches a
+// dance in the Dance room for two players (the second remote connected
+// before, as two players require it) which comes back with option 48 at 1. The
 // workout-done flag stays 1 from the first workout on.
 TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
 {
     host::remoteConnect(0, host::Attachment::kNone);
-    // The dance for two plays with both remotes.
-    host::remoteConnect(1, host::Attachment::kNone);
     QVAppLog log;
     // Each mini game's buttons, set as it is made: held once the menu runs,
     // let go in the workouts.
@@ -656,7 +655,10 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
         switch (l.created) {
         case 1: host::remoteHold(0, host::kButtonA); break;
         case 2: host::remoteRelease(0, host::kButtonA); break;
-        case 3: host::remoteHold(0, host::kButtonTwo); break;
+        case 3:
+            host::remoteConnect(1, host::Attachment::kNone);
+            host::remoteHold(0, host::kButtonTwo);
+            break;
         case 4: host::remoteRelease(0, host::kButtonTwo); break;
         default: break;
         }
@@ -677,7 +679,8 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(app->m_bWorkoutDone, 0);
     EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), nullptr);
 
-    // The workout over the Beach's level leaves on its first frame.
+    // The workout over the Beach's level: the intro, then the run, which
+    // leaves on its first frame.
     app->LaunchMiniGame();
     EXPECT_EQ(log.count("loading: Loading level \"levels/Beach.wld\""), 1);
     EXPECT_EQ(app->m_bWorkoutDone, 1);
@@ -697,7 +700,8 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(ptr_tcppdriverglobal.reportedremotes, 2);
     EXPECT_EQ(app->m_bWorkoutDone, 1);
 
-    // The dance over the Dance room's level, left through its pause menu.
+    // The dance over the Dance room's level, left through its pause menu;
+    // the driver reports the remotes it requires.
     app->LaunchMiniGame();
     EXPECT_EQ(log.count("loading: Loading level \"levels/Dance.wld\""), 1);
     EXPECT_EQ(app->m_bWorkoutDone, 1);
