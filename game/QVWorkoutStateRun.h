@@ -12,11 +12,11 @@
 #pragma once
 #include <cstdint>
 
-#include "QVState.h"
+#include "QVWorkoutState.h"
 #include "WGInput.h"
 #include "WGWidget.h"
 
-class QVWorkoutStateRun : public QVState {
+class QVWorkoutStateRun : public QVWorkoutState {
 public:
     QVWorkoutStateRun();
     ~QVWorkoutStateRun() override;
