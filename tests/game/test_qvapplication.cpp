@@ -288,6 +288,10 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found, &LaunchMinigame);
             continue;
         }
+        if (std::string(row.function) == "QVWorkoutStateDance::OnBackPauseButtonCallBack") {
+            EXPECT_EQ(found, &QVWorkoutStateDance::OnBackPauseButtonCallBack);
+            continue;
+        }
         const int32_t before = QVCallbackRecord_GetLast().count;
         char argument[] = "7";
         EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
