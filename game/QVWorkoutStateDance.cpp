@@ -299,7 +299,7 @@ QVWorkoutStateDance::~QVWorkoutStateDance()
     delete m_pStarterTimer;
     delete m_pTotalTimer;
     for (auto*& squares : m_apSquares) {
-        delete squares;
+        if (squares) squares->free();  // the record owns its handle: never deleted directly
         squares = nullptr;
     }
     if (m_pCameraPath) m_pCameraPath->free();

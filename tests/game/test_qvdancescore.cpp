@@ -9,6 +9,7 @@
 // burgers, texts and grades, the one-player layout and the blinking push-A
 // hint.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -25,6 +26,8 @@
 #include "QVProfile.h"
 #include "QVProfileManager.h"
 #include "QVWorkoutStateDance.h"
+#include "WGApp.h"
+#include "WGCallbackFactory.h"
 #include "WGExtensibleImage.h"
 #include "WGImage.h"
 #include "WGLabel.h"
@@ -34,6 +37,7 @@
 #include "qvscene_rig.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
+#include "zu_testfiles.h"
 #include "zu_testkeyfile.h"
 
 namespace {
@@ -135,6 +139,9 @@ protected:
         qvScoreWriteChore("Combo1", "Combo2");
         Open(QVDisc::kDanceRoom);
         Start();
+        WGApp_RegisterWidgetClasses();
+        zu_singleton<WGCallbackFactory>::getinstance()->RegisterCallback(
+            QVWorkoutStateDance::OnBackPauseButtonCallBack, "OnBackPauseButtonCallBack");
         cookies()->SetPropertyInt("NbPlayers", 2);
         chores()->SetCurrentChore(0);
     }
@@ -144,13 +151,24 @@ protected:
         state = nullptr;
         QVSceneTest::TearDown();
     }
-    // The state with its screen built from the disc's dance screen.
-    QVWorkoutStateDance* Build()
+    // The state with its screen built from the disc's dance screen (Create
+    // calls CreateButtons and CreateLogos); Create's result.
+    int32_t Create()
     {
         state = new QVWorkoutStateDance();
-        EXPECT_EQ(state->CreateLogos(), 1);
+        WGScreenDesc desc;
+        desc.m_sName = "WorkoutScreen";
+        desc.m_iUserValue = 0;
+        return state->Create(&desc);
+    }
+    QVWorkoutStateDance* Build()
+    {
+        EXPECT_EQ(Create(), 1);
         return state;
     }
+    // The frame's end only (no 3D drawing): the driver times a 16 ms frame,
+    // the time widgets animate by.
+    void Tick() { app->Flush(); }
     WGWidget* W(const char* name) { return state->GetWidgetByName(name); }
     static QVCookieManager* cookies() { return zu_singleton<QVCookieManager>::getinstance(); }
     static QVDanceMusicManager* chores() { return zu_singleton<QVDanceMusicManager>::getinstance(); }
@@ -210,7 +228,7 @@ TEST_F(QVDanceScoreTest, CheckMovementsRatesBothPlayers)
          {2000, 0}, {4, 0}, {1, 0}, {0, 0}, {1, 0}, {12.5f, 0.0f}, "PerfectMove"},
         {"still and mimic: bad voiced, player 2 perfect silent", {3, 2}, {true, false}, {1 << 30, 1 << 30}, false,
          {0, 2000}, {2, 3}, {0, 1}, {0, 0}, {0, 1}, {0.0f, 12.5f}, "BadMove"},
-        {"half a move: OK", {2, 2}, {false, false}, {12, 12}, false,
+        {"half a move: OK", {2, 2}, {false, false}, {18, 18}, false,
          {1000, 1000}, {2, 2}, {0, 0}, {1, 1}, {1, 1}, {9.5f, 9.5f}, "OKMove"},
         {"nothing on either side: bad", {1, 1}, {true, true}, {1 << 30, 1 << 30}, true,
          {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0.0f, 0.0f}, "BadMove"},
@@ -378,9 +396,8 @@ TEST_F(QVDanceScoreTest, MissingWidgetThrowsNamingIt)
     for (const char* name : dropped) {
         SCOPED_TRACE(name);
         zu_test_writekeyfile(std::string(QVDisc::kScreenDanceHud) + ".cfgb", qvScoreScreenKeys(name));
-        state = new QVWorkoutStateDance();
         try {
-            state->CreateLogos();
+            Create();
             ADD_FAILURE() << "no exception";
         } catch (const QVException& e) {
             EXPECT_NE(std::string(e.m_pMessage).find(std::string("\"") + name + "\""), std::string::npos)
@@ -389,14 +406,28 @@ TEST_F(QVDanceScoreTest, MissingWidgetThrowsNamingIt)
         delete state;
         state = nullptr;
     }
+    // A screen file without any widget: the first one the state fetches.
+    zu_test_writekeyfile(std::string(QVDisc::kScreenDanceHud) + ".cfgb", {{"ChildCountObject", "0"}});
+    try {
+        Create();
+        ADD_FAILURE() << "no exception";
+    } catch (const QVException& e) {
+        EXPECT_NE(std::string(e.m_pMessage).find("\"ProgressSlideBar\""), std::string::npos) << e.m_pMessage;
+    }
+    delete state;
+    state = nullptr;
     // The whole file, from the same source, builds.
     zu_test_writekeyfile(std::string(QVDisc::kScreenDanceHud) + ".cfgb", qvScoreScreenKeys(""));
     Build();
     delete state;
     state = nullptr;
-    zu_test_writekeyfile(std::string(QVDisc::kScreenDanceHud) + ".cfgb", {});
-    state = new QVWorkoutStateDance();
-    EXPECT_EQ(state->CreateLogos(), 0);
+    // No screen file at all (a disc without it): Create refuses the screen.
+    std::filesystem::remove(zu_test_tmpdir() / "work" / (std::string(QVDisc::kScreenDanceHud) + ".cfgb"));
+    host::Config c = host::config();
+    c.discRoot = (zu_test_tmpdir() / "emptydisc").string();
+    std::filesystem::create_directories(c.discRoot);
+    host::setConfig(c);
+    EXPECT_EQ(Create(), 0);
 }
 
 // A movement of 30 frames: the circles grow through its frames 0 to 19, are
@@ -469,7 +500,7 @@ TEST_F(QVDanceScoreTest, HologramChangesOncePerMove)
             const int32_t before = state->m_iHologramFade;
             state->UpdateSizeCircle(frame);
             if (before == 0 && state->m_iHologramFade == 1) changes++;
-            Frame();
+            Tick();
             left->Update();
             right->Update();
         }
@@ -638,7 +669,7 @@ TEST_F(QVDanceScoreTest, PushAHintBlinks)
     EXPECT_EQ(hint->IsFading(), 1);
     std::vector<int32_t> alphas;  // every quarter second
     for (int32_t frame = 1; frame <= 250; ++frame) {  // 4 s of 16 ms frames
-        Frame();
+        Tick();
         hint->Update();
         back->Update();
         if (frame % 16 == 0) alphas.push_back(hint->GetColor().alpha);
