@@ -118,10 +118,25 @@ void roadIntroFrame()
 // CRC-32 (a dance writes nothing into the profiles, so it is the one the
 // menu wrote before).
 bool s_roadDanced = false;
+uint32_t s_roadSaveBefore = 0;
+
+// The save-data frame's file on the flash root: its size and CRC-32.
+const std::string kRoadSaveFile = std::string(kQVSaveName) + ".sav";
+
+uint32_t roadSaveCrc(size_t* size)
+{
+    std::ifstream in(host::flashHostPath(host::FlashDir::kHome, kRoadSaveFile), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t crc = 0xffffffffu;
+    for (char c : bytes) crc = zu_sys_getcrc(crc, uint8_t(c));
+    if (size) *size = bytes.size();
+    return ~crc;
+}
 
 void roadDanceLine(const char* text)
 {
     QVHostMemory hostMemory;
+    if (!s_roadDanced) s_roadSaveBefore = roadSaveCrc(nullptr);
     host::debugWrite((std::string("kestrune game: dance: ") + (text ? text : "") + " (frame " +
                       std::to_string(host::sinkFrameCount()) + ")\n")
                          .c_str());
@@ -133,13 +148,11 @@ void roadDanceSave()
     if (!s_roadDanced || dynamic_cast<QVWorkout*>(g_pMiniGame)) return;
     s_roadDanced = false;
     QVHostMemory hostMemory;
-    std::ifstream in(host::flashHostPath(host::FlashDir::kHome, kQVSaveName), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    uint32_t crc = 0xffffffffu;
-    for (char c : bytes) crc = zu_sys_getcrc(crc, uint8_t(c));
-    char line[128];
-    std::snprintf(line, sizeof line, "kestrune game: dance: save %s, %zu bytes, CRC-32 %08x\n", kQVSaveName,
-                  bytes.size(), unsigned(~crc));
+    size_t size = 0;
+    const uint32_t crc = roadSaveCrc(&size);
+    char line[160];
+    std::snprintf(line, sizeof line, "kestrune game: dance: save %s, %zu bytes, CRC-32 %08x (before the dance %08x)\n",
+                  kRoadSaveFile.c_str(), size, unsigned(crc), unsigned(s_roadSaveBefore));
     host::debugWrite(line);
 }
 
