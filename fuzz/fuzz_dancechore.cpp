@@ -14,6 +14,20 @@
 // Seeds: the disc's choreographies (ZU_DISC_DIR) and small files of the
 // shapes the tests use (ids 0 to 2, one id twice, frames scaled from 600 to
 // 450, files that cannot be scaled).
+//
+// An input with a choreography also dances: its first
+// choreography is played for 600 frames by the dance state over the disc's
+// dance screen, the coach's frame advancing one a frame through three passes,
+// one or two players (the input's size decides), the coach's hand and both
+// remotes' traces read from the input's bytes (from its end backwards). Each
+// frame runs the state's per-frame dance work on that frame: the current
+// movement, the target circles and holograms (the screen's widgets animate
+// 16 ms), a sample of a new frame of a real move and the move check; each
+// pass ends with its calories, the dance with the results screen and the
+// push-A hint's blink. Checked on every frame: combos 0 to 4, points 2000 a
+// perfect and 1000 an OK move, no more moves rated than checked, the
+// hologram step 0 to 2, every text within its buffer.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,9 +35,21 @@
 #include <string>
 #include <vector>
 
+#include "QVCookieManager.h"
 #include "QVDanceMusicManager.h"
 #include "QVDiscNames.h"
+#include "QVException.h"
+#include "QVGame.h"
+#include "QVWorkoutStateDance.h"
+#include "WGApp.h"
+#include "WGCallbackFactory.h"
+#include "WGFramework.h"
+#include "WGImage.h"
+#include "WGLabel.h"
+#include "WGScreenManager.h"
 #include "WGSpriteSetManager.h"
+#include "host/host_config.h"
+#include "zu_sys.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_fuzzfiles.h"
@@ -36,6 +62,8 @@ namespace {
 constexpr const char* kFuzzDanceFile = "config/Workout/DanseChore.cfgb";
 constexpr int64_t kFuzzDanceWalk = 2048;     // frames walked from -10 on
 constexpr int32_t kFuzzDanceEdges = 64;      // movements whose edges are tried
+constexpr int32_t kFuzzDanceFrames = 600;    // frames danced
+constexpr float kFuzzDanceFrameMs = 16.0f;
 
 void fuzzDanceFail(const char* what)
 {
@@ -173,13 +201,148 @@ void fuzzDanceCheck(QVDanceMusicManager* m)
     }
 }
 
+// The input's bytes from its end backwards, again and again: the traces.
+struct FuzzDanceTrace {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    uint8_t next()
+    {
+        if (!size) return 0;
+        const uint8_t b = data[size - 1 - at % size];
+        ++at;
+        return b;
+    }
+    // An acceleration in g, -4.0 to about 4.0.
+    float acc() { return (float(next()) - 128.0f) / 32.0f; }
+};
+
+template <size_t N>
+void fuzzDanceBounded(const char16_t (&text)[N], const char* what)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (!text[i]) return;
+    fuzzDanceFail(what);
+}
+
+void fuzzDanceInvariants(QVWorkoutStateDance* d)
+{
+    for (int32_t p = 0; p < QVWorkoutStateDance::kPlayers; ++p) {
+        if (d->m_aiCombo[p] < 0 || d->m_aiCombo[p] > 4) fuzzDanceFail("combo");
+        const QVWorkoutStateDance::MoveCount& c = d->m_aMoveCounts[p];
+        if (c.m_iPerfect < 0 || c.m_iOK < 0 || int64_t(c.m_iPerfect) + c.m_iOK > d->m_iNbMovesChecked)
+            fuzzDanceFail("moves rated");
+        if (int64_t(d->m_aiPoints[p]) != 2000 * int64_t(c.m_iPerfect) + 1000 * int64_t(c.m_iOK))
+            fuzzDanceFail("points");
+        if (!(d->m_afCalories[p] >= 0.0f)) fuzzDanceFail("calories");
+        fuzzDanceBounded(d->m_awszScoreText[p], "score text");
+        fuzzDanceBounded(d->m_awszCaloriesText[p], "calorie text");
+        fuzzDanceBounded(d->m_awszEndScore[p], "results score text");
+        fuzzDanceBounded(d->m_awszEndCalories[p], "results calorie text");
+    }
+    if (d->m_iHologramFade < 0 || d->m_iHologramFade > 2) fuzzDanceFail("hologram step");
+    fuzzDanceBounded(d->m_wszPlayer1Name, "name");
+    fuzzDanceBounded(d->m_wszEndName, "results name");
+    fuzzDanceBounded(d->m_wszDureeValue, "time text");
+    fuzzDanceBounded(d->m_wszZeroCalories, "zero calories");
+    fuzzDanceBounded(d->m_awszGuiValidate, "push-A text");
+}
+
+// The first choreography danced over the disc's dance screen (see above).
+void fuzzDanceDance(QVDanceMusicManager* m, const uint8_t* data, size_t size)
+{
+    if (m->GetNbChores() <= 0 || m->SetCurrentChore(0) != 1) return;
+    QVGame_link();
+    host::Config c = host::config();
+#ifdef ZU_DISC_DIR
+    const char* disc = std::getenv("ZU_FUZZ_DISC");
+    c.discRoot = disc && disc[0] ? disc : ZU_DISC_DIR;
+    host::setConfig(c);
+#endif
+    QVCookieManager* cookies = zu_singleton<QVCookieManager>::getinstance();
+    cookies->SetPropertyInt("NbPlayers", size % 2 ? 2 : 1);
+    cookies->SetPropertyInt("SexGuest", int32_t(size / 2 % 2));
+    WGApp_RegisterWidgetClasses();
+    zu_singleton<WGCallbackFactory>::getinstance()->RegisterCallback(QVWorkoutStateDance::OnBackPauseButtonCallBack,
+                                                                      "OnBackPauseButtonCallBack");
+    WGWidget::m_eValidButton = WGInput::WII_BUTTON_A;
+    zu_sys::forcetimer(kFuzzDanceFrameMs);
+
+    QVWorkoutStateDance* d = new QVWorkoutStateDance();
+    WGScreenDesc desc;
+    desc.m_sName = "WorkoutScreen";
+    desc.m_iUserValue = 0;
+    bool built = false;
+    try {
+        built = d->Create(&desc) != 0;
+    } catch (const QVException&) {
+        built = false;  // a disc without the dance screen
+    }
+    if (built) {
+        FuzzDanceTrace trace{data, size};
+        const int32_t players = cookies->GetPropertyInt("NbPlayers");
+        const int32_t length = m->GetCurrentChoreNbFrame();
+        const int32_t last = m->GetNumLastMoveInChore();
+        int32_t lastFrame = -1;
+        for (int32_t i = 0; i < kFuzzDanceFrames; ++i) {
+            // The coach's frame along the pass; a pass ends with its calories.
+            const int32_t f = length > 0 ? i % length : i;
+            if (length > 0 && i > 0 && f == 0) {
+                d->AddPassCalories();
+                d->m_iPass++;
+                d->m_afGauge[0] = d->m_afGauge[1] = 0.0f;
+            }
+            const int32_t s = m->GetCurrentHoloMoveStartFrame();
+            const int32_t n = m->GetCurrentHoloMoveNbFrame();
+            if ((int64_t(f) > int64_t(s) + n || f < s) && f >= 0) m->ChangeCurrentMove(f);
+            d->UpdateSizeCircle(f);
+            for (WGImage* holo : d->m_apHolograms) holo->Update();
+            const int32_t move = m->GetCurrentMoveIndex();
+            if (f != lastFrame && move != 0 && move != last) {
+                lastFrame = f;
+                const float x = trace.acc(), y = trace.acc(), z = trace.acc();
+                d->m_aDetectors[QVWorkoutStateDance::kCoachDetector].AddValue(
+                    std::sqrt(x * x + (y + 9.81f) * (y + 9.81f) + z * z), std::fabs(y));
+                for (int32_t p = 0; p < players && p < 2; ++p) {
+                    const float mean = trace.acc(), vertical = trace.acc();
+                    d->m_aDetectors[p].AddValue(10.0f * mean, std::fabs(10.0f * vertical));
+                }
+                const int32_t frames = m->GetCurrentMoveNbFrame();
+                if (d->m_aDetectors[QVWorkoutStateDance::kCoachDetector].IsFilled(frames) &&
+                    d->m_aDetectors[0].IsFilled(frames))
+                    d->CheckMovements();
+            }
+            fuzzDanceInvariants(d);
+        }
+        d->AddPassCalories();
+        d->m_iMinutes = trace.next();
+        d->m_iSeconds = trace.next() % 61;
+        d->DisplayHUDFinal();
+        if (d->m_bEndHUD != 1) fuzzDanceFail("results not shown");
+        for (int32_t i = 0; i < 3; ++i) {
+            QVWorkoutStateDance::ButtonAFadeCallback(d->m_pPushButtonALabel, d);
+            d->m_pPushButtonALabel->Update();
+        }
+        d->ShowEndHudGUI(0);
+        fuzzDanceInvariants(d);
+    }
+    delete d;
+    zu_sys::forcetimer(0.0f);
+    QVGame_reset();
+    zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
+    WGFramework_reset();
+}
+
 }  // namespace
 
 int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     zu_filememory_directinstall(kFuzzDanceFile, data, int32_t(size));
-    if (QVDanceMusicManager* m = zu_singleton<QVDanceMusicManager>::getinstance()) fuzzDanceCheck(m);
+    if (QVDanceMusicManager* m = zu_singleton<QVDanceMusicManager>::getinstance()) {
+        fuzzDanceCheck(m);
+        fuzzDanceDance(m, data, size);
+    }
     zu_singleton<QVDanceMusicManager>::deleteinstance();
     zu_singleton<WGSpriteSetManager>::deleteinstance();
     zu_filememory_uninstall(kFuzzDanceFile);

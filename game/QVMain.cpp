@@ -25,6 +25,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "QVProfile.h"
 #include "QVProfileManager.h"
 #include "QVWorkout.h"
+#include "QVWorkoutStateDance.h"
 #include "QVWorkoutStateIntro.h"
 #include "QVWorkoutStateRun.h"
 #include "WGApp.h"
@@ -110,9 +113,56 @@ void roadIntroFrame()
     host::debugWrite(line);
 }
 
+// The dance: its lines printed as they come; once the menu that follows a
+// dance has shown its first frame (it saves as it starts), the save file's
+// CRC-32 (a dance writes nothing into the profiles, so it is the one the
+// menu wrote before).
+bool s_roadDanced = false;
+uint32_t s_roadSaveBefore = 0;
+
+// The save-data frame's file on the flash root: its size and CRC-32.
+const std::string kRoadSaveFile = std::string(kQVSaveName) + ".sav";
+
+uint32_t roadSaveCrc(size_t* size)
+{
+    std::ifstream in(host::flashHostPath(host::FlashDir::kHome, kRoadSaveFile), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t crc = 0xffffffffu;
+    for (char c : bytes) crc = zu_sys_getcrc(crc, uint8_t(c));
+    if (size) *size = bytes.size();
+    return ~crc;
+}
+
+void roadDanceLine(const char* text)
+{
+    QVHostMemory hostMemory;
+    if (!s_roadDanced) s_roadSaveBefore = roadSaveCrc(nullptr);
+    host::debugWrite((std::string("kestrune game: dance: ") + (text ? text : "") + " (frame " +
+                      std::to_string(host::sinkFrameCount()) + ")\n")
+                         .c_str());
+    s_roadDanced = true;
+}
+
+void roadDanceSave()
+{
+    if (!s_roadDanced || dynamic_cast<QVWorkout*>(g_pMiniGame)) return;
+    s_roadDanced = false;
+    QVHostMemory hostMemory;
+    size_t size = 0;
+    const uint32_t crc = roadSaveCrc(&size);
+    char line[160];
+    std::snprintf(line, sizeof line, "kestrune game: dance: save %s, %zu bytes, CRC-32 %08x (before the dance %08x)\n",
+                  kRoadSaveFile.c_str(), size, unsigned(crc), unsigned(s_roadSaveBefore));
+    host::debugWrite(line);
+}
+
 void roadEvent(const char* kind, const char* text, void*)
 {
     const std::string k = kind ? kind : "";
+    if (k == QVWorkoutStateDance::kLogDance) {
+        roadDanceLine(text);
+        return;
+    }
     if (k == "minigame") {
         s_roadGameMs = 0.0;
         s_roadPhase = 0;
@@ -123,6 +173,7 @@ void roadEvent(const char* kind, const char* text, void*)
     }
     if (k != "frame") return;
     roadIntroFrame();
+    roadDanceSave();
     if (s_roadPending.empty()) return;
     // Host memory: what the host keeps is not the engine's.
     QVHostMemory hostMemory;

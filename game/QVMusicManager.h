@@ -63,6 +63,10 @@ public:
     int32_t PlayCurrentMusic();
     // Stops the key's sound, then drops every cached sound sample.
     void StopCurrentMusic();
+    // The name the sound manager plays the current music under: the sound
+    // name of an other music, the path of a training music (the training
+    // index set to 0 when neither is selected); null when there is none.
+    const char* GetCurrentMusicKey() { return CurrentKey(); }
 
     // Fields, in declared order.
     QVMusicList* m_pMusics;          // the other musics, in file order (owned)

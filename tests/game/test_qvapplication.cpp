@@ -288,6 +288,10 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found, &LaunchMinigame);
             continue;
         }
+        if (std::string(row.function) == "QVWorkoutStateDance::OnBackPauseButtonCallBack") {
+            EXPECT_EQ(found, &QVWorkoutStateDance::OnBackPauseButtonCallBack);
+            continue;
+        }
         const int32_t before = QVCallbackRecord_GetLast().count;
         char argument[] = "7";
         EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
@@ -635,7 +639,19 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     // Each mini game's buttons, set as it is made: held once the menu runs,
     // let go in the workouts.
     log.onEvent = [](QVAppLog& l, const std::string& event) {
-        if (event != std::string("loading: ") + kQVCreateMiniGameText) return;
+        const std::string created = std::string("loading: ") + kQVCreateMiniGameText;
+        // The dance is left through its pause menu's quit button on its
+        // third frame.
+        if (l.created == 4 && event == "frame: presented") {
+            int32_t frames = 0;
+            for (auto it = l.events.rbegin(); it != l.events.rend() && *it != created; ++it)
+                frames += *it == "frame: presented";
+            char quit[] = "1";
+            if (frames == 3)
+                QVWorkoutStateDance::OnBackPauseButtonCallBack(nullptr, WGEVENT_BUTTON_RELEASED,
+                                                               WGInput::WII_BUTTON_A, quit);
+        }
+        if (event != created) return;
         switch (l.created) {
         case 1: host::remoteHold(0, host::kButtonA); break;
         case 2: host::remoteRelease(0, host::kButtonA); break;
@@ -684,8 +700,8 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(ptr_tcppdriverglobal.reportedremotes, 2);
     EXPECT_EQ(app->m_bWorkoutDone, 1);
 
-    // The dance over the Dance room's level leaves on its first frame; the
-    // driver reports the remotes it requires.
+    // The dance over the Dance room's level, left through its pause menu;
+    // the driver reports the remotes it requires.
     app->LaunchMiniGame();
     EXPECT_EQ(log.count("loading: Loading level \"levels/Dance.wld\""), 1);
     EXPECT_EQ(app->m_bWorkoutDone, 1);

@@ -57,7 +57,7 @@ const QVTestChore kQVDanceThree = {"Three", 30, 30, {{0, 0, 10, "H0"}, {1, 10, 2
 const QVTestChore kQVDanceShared = {
     "Shared", 120, 120, {{0, 0, 10, "S0"}, {1, 10, 50, "S1a"}, {1, 50, 110, "S1b"}, {2, 110, 120, "S2"}}};
 
-class QVDanceTest : public QVTest {
+class QVDanceCatalogueTest : public QVTest {
 protected:
     QVDanceMusicManager* load(const std::vector<QVTestChore>& chores)
     {
@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(QVDanceTest, CatalogueEdgeCases)
+TEST_F(QVDanceCatalogueTest, CatalogueEdgeCases)
 {
     using Check = std::function<void(QVDanceMusicManager*)>;
     struct Row {
@@ -283,7 +283,7 @@ TEST_F(QVDanceTest, CatalogueEdgeCases)
 
 // The scaling of a frame: rounding half up from the truncated quotient, and
 // the values it refuses.
-TEST_F(QVDanceTest, FrameScaling)
+TEST_F(QVDanceCatalogueTest, FrameScaling)
 {
     struct Row {
         int32_t v, L, A;

@@ -27,6 +27,7 @@
 #include "QVTrainee.h"
 #include "QVWeight.h"
 #include "QVWorkout.h"
+#include "QVWorkoutStateDance.h"
 #include "QVWorkoutStateIntro.h"
 #include "QVWorkoutStateRun.h"
 #include "WGFramework.h"
@@ -633,9 +634,14 @@ void qvwkRoadLog(const char* kind, const char* text, void*)
         const int32_t room = zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoomType();
         seen.modes.push_back(mode);
         seen.rooms.push_back(room);
-        // The stand-in run and the dance quit on their first update: the mode
-        // word then reads 0, so the scene is judged by the room.
+        // The stand-in run quits on its first update: the mode word then
+        // reads 0, so the scene is judged by the room.
         qvwkRoadScene(w, room == 5 ? 2 : 1, room);
+        // The dance is left through its pause menu's quit button.
+        char quit[] = "1";
+        if (room == 5)
+            QVWorkoutStateDance::OnBackPauseButtonCallBack(nullptr, WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A,
+                                                           quit);
     }
     const std::string phase = qvwkIntroPhase(w);
     if (!phase.empty() && (seen.phases.empty() || seen.phases.back() != phase)) {
