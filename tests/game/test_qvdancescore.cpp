@@ -647,10 +647,13 @@ TEST_F(QVDanceScoreTest, OnePlayerLayout)
         EXPECT_EQ(bar->GetWidth(), players == 1 ? 170.0f : barWidth);
         for (WGWidget* w : {static_cast<WGWidget*>(state->m_apTrophies[0]), static_cast<WGWidget*>(state->m_apBurgers[0]),
                             state->m_apEndWidgets[QVWorkoutStateDance::END_CALORY_IMAGE_LEFT]}) {
-            if (players == 1)
+            if (players == 1) {
                 EXPECT_FLOAT_EQ(w->GetX() + 0.5f * w->GetWidth(), 128.0f) << w->GetName();
+            }
         }
-        if (players == 2) EXPECT_EQ(state->m_apTrophies[0]->GetX(), trophyX);
+        if (players == 2) {
+            EXPECT_EQ(state->m_apTrophies[0]->GetX(), trophyX);
+        }
         delete state;
         state = nullptr;
     }

@@ -306,10 +306,14 @@ TEST_F(QVWorkoutTest, SceneOfEachModeAndRoom)
         // Every existing dumbbell hidden, then shown.
         workout->HideWeights();
         for (int32_t s = 0; s < QVWorkout::kWeights; ++s)
-            if (zu_tactor* w = qvwkActor(workout->GetWeight(s))) EXPECT_EQ(zu_actor_getdisplaystate(w), 0) << s;
+            if (zu_tactor* w = qvwkActor(workout->GetWeight(s))) {
+                EXPECT_EQ(zu_actor_getdisplaystate(w), 0) << s;
+            }
         workout->ShowWeights();
         for (int32_t s = 0; s < QVWorkout::kWeights; ++s)
-            if (zu_tactor* w = qvwkActor(workout->GetWeight(s))) EXPECT_EQ(zu_actor_getdisplaystate(w), 1) << s;
+            if (zu_tactor* w = qvwkActor(workout->GetWeight(s))) {
+                EXPECT_EQ(zu_actor_getdisplaystate(w), 1) << s;
+            }
 
         // The characters read the scene through the workout.
         EXPECT_EQ(QVSceneContext_GetTrainee(), trainee);
@@ -456,7 +460,9 @@ TEST_F(QVWorkoutTest, CameraMovePhases)
         EXPECT_GT(accelerate, 0);
         EXPECT_GT(brake, 0);
         EXPECT_GT(constant, 0);
-        if (r.zero) EXPECT_EQ(accelerate, 30);  // 0.0135 a frame past 0.4
+        if (r.zero) {
+            EXPECT_EQ(accelerate, 30);  // 0.0135 a frame past 0.4
+        }
         EXPECT_EQ(w.m_bCamMoving, 1);
         w.UpdateCam();
         EXPECT_EQ(w.m_bCamMoving, 0);
@@ -596,7 +602,9 @@ void qvwkRoadScene(QVWorkout* w, int32_t mode, int32_t room)
         }
     }
     EXPECT_EQ(qvwkActor(w->GetTrainee())->custommatrix->m[0], mode == 1 ? -1.0f : 1.0f);
-    if (reflections) EXPECT_EQ(qvwkActor(w->GetCoachReflection())->custommatrix->m[0], -1.0f);
+    if (reflections) {
+        EXPECT_EQ(qvwkActor(w->GetCoachReflection())->custommatrix->m[0], -1.0f);
+    }
     QVSportsRoom* r = zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoom();
     zu_tlight* sun = w->m_pBase->getnamedlight("SunLight")->getbaseclass();
     EXPECT_EQ(sun->red, r->GetLightColor(0).red);
