@@ -13,6 +13,7 @@
 #include "QVSessionManager.h"
 #include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
+#include "QVWorkoutStateRun.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
 
@@ -42,6 +43,7 @@ void QVGame_reset()
     QVSessionManager_ResetStatics();
     QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
+    QVWorkoutStateRun_ResetStatics();
 }
 
 void QVGame_link()
