@@ -230,6 +230,20 @@ public:
     static void EndTimerCorrectRythmExerciceCallback(WGTimer* timer, void* userData);
     static void EndTimerCorrectAmpliExerciceCallback(WGTimer* timer, void* userData);
     static void EndTimerConfortExerciceCallback(WGTimer* timer, void* userData);
+    // The chains' decisions. The rhythm is right when the coach's and the
+    // player's turning points differ, by at most 40 % of the coach's (table
+    // square root of the squared gap); an exact match and a coach without
+    // turning points take the correction.
+    static int32_t IsRythmRight(int32_t coachPoints, int32_t playerPoints);
+    enum eAmpliVerdict : int32_t { AMPLI_RIGHT = 0, AMPLI_TOO_MUCH = 1, AMPLI_TOO_LITTLE = 2 };
+    // Too much above 40.0; right above 0.2 with fewer than 30 idle frames;
+    // too little otherwise (a ratio that is not a number included).
+    static int32_t AmpliVerdict(float ratio, int32_t idleFrames);
+    // The final word: cheers above 0.2 with fewer than 60 idle frames, else
+    // the correction, or the tip (type 4) when the correction is "DEFAULT"
+    // in any case. *textId is one of the three ids given.
+    static eTipType ConfortTip(float score, int32_t idleFrames, const char* cheersId, const char* correcId,
+                               const char* tipId, const char** textId);
 
     // ---- display, pause menu, summary (QVWorkoutStateRun_HUD.cpp) ----
     // Fills one cell of the exercise list (0 to 11); null empties it.
@@ -243,6 +257,26 @@ public:
     static int32_t OnBackMenuButtonCallBack(WGWidget* widget, WGEventType event, WGInput::eButtons button, void* user);
     // Shows the summary, grades the session and writes the fitness history; 1.
     int32_t DisplayEndHUD();
+    // The thirteen pause menu widgets shown or hidden.
+    void ShowPauseMenu(int32_t visible);
+    // A pause button's event: b 0 back to the game, 1 back to the menu.
+    void OnPauseButton(int32_t b, WGEventType event, WGInput::eButtons button);
+    // The display's rules. A muscle group's icon (null outside 0 to 9); a
+    // list cell's icon (null: the icon hides).
+    static const char* MuscleIcon(int32_t group);
+    static const char* ExerciseIcon(const QVExercise* exercise);
+    // The five calorie bubbles' sprites for an amount ("EmptyField" for the
+    // unused ones); the number of bubbles filled.
+    static int32_t CaloryBubbleSprites(int32_t amount, const char* sprites[kCaloryBubbles]);
+    // The grade 1 to 8 of good exercises over evaluations, with its letter
+    // and sign sprites.
+    static int32_t Grade(int32_t good, int32_t evaluations, const char** letter, const char** sign);
+    // The history's tiers: 3 from 30, 2 from 20, 1 from 10, else 0; the
+    // regularity rating 0 to 4.
+    static int32_t Tier(int32_t value);
+    static int32_t Regularity(int32_t good, int32_t evaluations);
+    // value, a tab and unit in out (size units with the terminator, cut).
+    static void FormatSummaryText(char16_t* out, int32_t size, int32_t value, const char16_t* unit);
 
     // The icon sprite of each muscle group 0 to 9.
     static const char* const s_aMucleIcons[kMuscleIconCount];
