@@ -13,6 +13,7 @@
 #include "QVSessionManager.h"
 #include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
+#include "QVWorkoutState.h"
 #include "QVWorkoutStateRun.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
@@ -43,6 +44,7 @@ void QVGame_reset()
     QVSessionManager_ResetStatics();
     QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
+    QVWorkoutState_ResetStatics();
     QVWorkoutStateRun_ResetStatics();
 }
 
