@@ -20,8 +20,16 @@
 // samples go to the work root's coach log ("qvcoach.csv", QVCoachLog.h),
 // begun afresh by the first row of the program's run: the trace tool reads
 // it to write the remote traces that answer the coach.
+//
+// The workout's intro: each phase it enters ("recommendation", "flight",
+// "welcome", "get ready", then "run" once the exercise run is current) is
+// printed with the game time at the end of the frame that entered it (the
+// frames' durations since the mini game began, scaled by the game speed) and
+// the frame:
+// "kestrune game: intro flight at 6.016 s (frame 843)".
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,7 +42,12 @@
 #include "QVProfile.h"
 #include "QVProfileManager.h"
 #include "QVWorkoutStateRun.h"
+#include "QVWorkout.h"
+#include "QVWorkoutStateIntro.h"
+#include "WGApp.h"
 #include "WGFramework.h"
+#include "WGMiniGame.h"
+#include "WGTimer.h"
 #include "host/host.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
@@ -42,6 +55,7 @@
 #include "host/host_os.h"
 #include "host/host_video.h"
 #include "zu_singleton.h"
+#include "zu_sys.h"
 #include "zu_version.h"
 
 namespace {
@@ -84,6 +98,43 @@ void coachLogRow(const char* row)
     }
 }
 
+// The intro's phases by number (0: none), the game time since the mini game
+// began (ms) and the phase printed last.
+const char* const kRoadPhases[] = {"", "recommendation", "flight", "welcome", "get ready", "run"};
+double s_roadGameMs = 0.0;
+int s_roadPhase = 0;
+
+// The phase of the workout's intro now; 5 once the run is current, 0
+// outside a workout.
+int roadIntroPhase()
+{
+    QVWorkout* workout = dynamic_cast<QVWorkout*>(g_pMiniGame);
+    QVState* state = workout ? workout->GetCurrentState() : nullptr;
+    if (auto* intro = dynamic_cast<QVWorkoutStateIntro*>(state)) {
+        if (intro->m_bRecommendation) return 1;
+        if (intro->m_bCameraTravel) return 2;
+        const WGTimer* leave = intro->m_pLeaveIntroTimer;
+        return leave && leave->m_pEndCallback == &QVWorkoutStateIntro::EndTimerLeaveIntroCallback ? 4 : 3;
+    }
+    return dynamic_cast<QVWorkoutStateRun*>(state) ? 5 : 0;
+}
+
+// After each presented frame: the game time advanced, a new phase printed.
+void roadIntroFrame()
+{
+    const float speed = g_pApp ? g_pApp->GetGameSpeed() : 1.0f;
+    s_roadGameMs += double(zu_sys::gettimer()) * speed;
+    const int phase = roadIntroPhase();
+    if (phase == 0 || phase == s_roadPhase) return;
+    s_roadPhase = phase;
+    char line[160];
+    std::snprintf(line, sizeof line, "kestrune game: intro %s at %.3f s (frame %d)\n", kRoadPhases[phase],
+                  s_roadGameMs / 1000.0, int(host::sinkFrameCount()));
+    // Host memory: what the host keeps is not the engine's.
+    QVHostMemory hostMemory;
+    host::debugWrite(line);
+}
+
 void roadEvent(const char* kind, const char* text, void*)
 {
     const std::string k = kind ? kind : "";
@@ -97,12 +148,16 @@ void roadEvent(const char* kind, const char* text, void*)
         return;
     }
     if (k == "minigame") {
+        s_roadGameMs = 0.0;
+        s_roadPhase = 0;
         std::string name = text ? text : "";
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         s_roadPending = "road/" + std::to_string(++s_roadCount) + "-" + name;
         return;
     }
-    if (k != "frame" || s_roadPending.empty()) return;
+    if (k != "frame") return;
+    roadIntroFrame();
+    if (s_roadPending.empty()) return;
     // Host memory: what the host keeps is not the engine's.
     QVHostMemory hostMemory;
     const host::PictureFormat format = host::config().dumpFormat;

@@ -623,9 +623,10 @@ TEST_F(QVAppTest, MenuStartLoadsOrSavesAndMakesThePlayerOnce)
 }
 
 // The road over the game's disc on 16 ms frames: the menu (a fresh save and
-// the fixed player), A launches the workout in the Beach, which comes straight
-// back; the menu saves; 2 launches a dance in the Dance room for two players
-// which comes back with option 48 at 1. The
+// the fixed player), A launches the workout in the Beach, whose intro hands
+// over to the run, which comes straight back; the menu saves; 2 launches a
+// dance in the Dance room for two players (the second remote connected
+// before, as two players require it) which comes back with option 48 at 1. The
 // workout-done flag stays 1 from the first workout on.
 TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
 {
@@ -638,7 +639,10 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
         switch (l.created) {
         case 1: host::remoteHold(0, host::kButtonA); break;
         case 2: host::remoteRelease(0, host::kButtonA); break;
-        case 3: host::remoteHold(0, host::kButtonTwo); break;
+        case 3:
+            host::remoteConnect(1, host::Attachment::kNone);
+            host::remoteHold(0, host::kButtonTwo);
+            break;
         case 4: host::remoteRelease(0, host::kButtonTwo); break;
         default: break;
         }
@@ -659,7 +663,8 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(app->m_bWorkoutDone, 0);
     EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), nullptr);
 
-    // The workout over the Beach's level leaves on its first frame.
+    // The workout over the Beach's level: the intro, then the run, which
+    // leaves on its first frame.
     app->LaunchMiniGame();
     EXPECT_EQ(log.count("loading: Loading level \"levels/Beach.wld\""), 1);
     EXPECT_EQ(app->m_bWorkoutDone, 1);
@@ -679,7 +684,8 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(ptr_tcppdriverglobal.reportedremotes, 2);
     EXPECT_EQ(app->m_bWorkoutDone, 1);
 
-    // The dance over the Dance room's level leaves on its first frame.
+    // The dance over the Dance room's level leaves on its first frame; the
+    // driver reports the remotes it requires.
     app->LaunchMiniGame();
     EXPECT_EQ(log.count("loading: Loading level \"levels/Dance.wld\""), 1);
     EXPECT_EQ(app->m_bWorkoutDone, 1);

@@ -4,7 +4,8 @@
 # Twice over one empty flash root, on 16 ms frames of the virtual clock. The
 # first run skips the start-up screens with A, plays the movies, shows the
 # loading screen; the stand-in menu writes a fresh save, creates ANNA and
-# saves, A starts the workout, which comes straight back, the menu saves
+# saves, A starts the workout, whose intro plays its phases in order before
+# the run comes straight back, the menu saves
 # again and the timeline's quit ends the loop: the shut-down, an empty leak
 # report, exit code 0, the save of 49,004 bytes and a picture of each mini
 # game. The second run finds ANNA in the save before anything is written.
@@ -45,6 +46,19 @@ set(road "kestrune game: road/1-menu \\(frame [0-9]+\\): profile slot 0 \"ANNA\"
 string(CONCAT road ${road})
 if(NOT output MATCHES "${road}")
   message(FATAL_ERROR "first run: the road is not the expected one\n${output}")
+endif()
+# The intro's phases in order, with their game times: the recommendation
+# from the first frame, the flight after at least its 6.0 s, then the
+# welcome, the starting pose and the run.
+set(intro "kestrune game: intro recommendation at 0\\.016 s[^\n]*\n"
+          ".*kestrune game: intro flight at ([6-9]|1[0-9])\\.[0-9]+ s[^\n]*\n"
+          ".*kestrune game: intro welcome at [0-9.]+ s[^\n]*\n"
+          ".*kestrune game: intro get ready at [0-9.]+ s[^\n]*\n"
+          ".*kestrune game: intro run at [0-9.]+ s[^\n]*\n"
+          ".*kestrune game: road/3-menu")
+string(CONCAT intro ${intro})
+if(NOT output MATCHES "${intro}")
+  message(FATAL_ERROR "first run: the intro's phases are not the expected ones\n${output}")
 endif()
 if(output MATCHES "road/4-")
   message(FATAL_ERROR "first run: a fourth mini game ran after the quit\n${output}")
