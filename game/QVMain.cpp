@@ -16,7 +16,7 @@
 // case ("road/1-menu.png", "road/2-workout.png", ...).
 //
 // The exercise run's notes (scores, tips, grade, history record) are printed
-// as "kestrune game: run: " lines, and the rows it logs of the coach's
+// as "kestrune game: run: " lines with the frame, and the rows it logs of the coach's
 // samples go to the work root's coach log ("qvcoach.csv", QVCoachLog.h),
 // begun afresh by the first row of the program's run: the trace tool reads
 // it to write the remote traces that answer the coach.
@@ -144,7 +144,9 @@ void roadEvent(const char* kind, const char* text, void*)
     }
     if (k == QVWorkoutStateRun::kLogRun) {
         QVHostMemory hostMemory;
-        host::debugWrite((std::string("kestrune game: run: ") + (text ? text : "") + "\n").c_str());
+        host::debugWrite((std::string("kestrune game: run: ") + (text ? text : "") + " (frame " +
+                          std::to_string(host::sinkFrameCount()) + ")\n")
+                             .c_str());
         return;
     }
     if (k == "minigame") {
