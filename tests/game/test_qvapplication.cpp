@@ -288,6 +288,17 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found, &LaunchMinigame);
             continue;
         }
+        // The exercise run's pause buttons are its own (no widget: nothing
+        // done, 1).
+        if (std::string(row.function) == "QVWorkoutStateRun::OnBackGameButtonCallBack" ||
+            std::string(row.function) == "QVWorkoutStateRun::OnBackMenuButtonCallBack") {
+            EXPECT_TRUE(found == &QVWorkoutStateRun::OnBackGameButtonCallBack ||
+                        found == &QVWorkoutStateRun::OnBackMenuButtonCallBack);
+            EXPECT_EQ(found == &QVWorkoutStateRun::OnBackGameButtonCallBack,
+                      std::string(row.name) == "OnBackGameButtonCallBack");
+            EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, nullptr), 1);
+            continue;
+        }
         const int32_t before = QVCallbackRecord_GetLast().count;
         char argument[] = "7";
         EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);

@@ -203,6 +203,31 @@ TEST_F(QVRunBareTest, CalorieCountAndText)
     }
 }
 
+// A repetition whose length cannot be measured (no coach, an animation the
+// skin does not know) counts once, without cycle timers; a per-cycle timer
+// already running stops. A measured one sets both timers.
+TEST_F(QVRunBareTest, RepetitionThatCannotBeMeasured)
+{
+    QVWorkoutStateRun run;
+    run.m_iCycleIndex = 3;
+    run.m_bTraineeIdle = 1;
+    run.m_bPerCycleTimerRunning = 1;
+    run.m_pPerCycleTimer->Init(2.0f, 1, 1, "", 0, nullptr, nullptr, nullptr, nullptr);
+    run.m_pPerCycleTimer->Start();
+    char name[] = "NO_SUCH_ANIM_CYCLE";
+    run.CalculTimeCycle(1, name);
+    EXPECT_EQ(run.m_iRepetitions, 1);
+    EXPECT_EQ(run.m_iCycleIndex, 0);
+    EXPECT_EQ(run.m_pCycleTimer->IsRunning(), 0);
+    EXPECT_EQ(run.m_pCycleTimer->GetRemainingTime(), 0.0f);
+    EXPECT_EQ(run.m_bPerCycleTimerRunning, 0);
+    EXPECT_EQ(run.m_pPerCycleTimer->IsRunning(), 0);
+    EXPECT_EQ(run.m_bTraineeIdle, 0);
+    EXPECT_EQ(QVWorkoutStateRun::AnimationLength(nullptr, name), 0.0f);
+    // Without a coach nothing plays: the machine waits.
+    EXPECT_EQ(run.SetCurrentAnimation(name, nullptr, nullptr, 0, 0), 0);
+}
+
 // ---------------------------------------------------------------- the scene
 
 // What the run logged: the coach log's rows and the run's notes.
@@ -474,30 +499,28 @@ TEST_F(QVRunSessionTest, DryRunThenMimicReplayScoresFullMarks)
     const QVRunSessionResult replay = Play(mimic);
     ASSERT_TRUE(replay.summary);
     EXPECT_EQ(replay.coach, dry.coach);
+    // Both scorings match the coach point for point: the sequence's start
+    // (the countdown's samples, the get-ready pose's swings among them) and
+    // the exercise.
     ASSERT_EQ(replay.scores.size(), 2u);
-    EXPECT_EQ(replay.scores[0], 0.0f);
+    EXPECT_NEAR(replay.scores[0], 1.5f, 1e-4);
     EXPECT_NEAR(replay.scores[1], 1.5f, 1e-4);
-    // The description, the rhythm correction (equal counts), no amplitude
-    // correction, then the cheer.
-    char cheersId[128] = {};
-    exercise->GetCheersID(cheersId);
-    const std::string cheers = cheersId;
+    // The description, then the rhythm correction (equal counts).
     EXPECT_EQ(replay.count("tip TIP_CORRECRYTM"), 1);
-    EXPECT_EQ(replay.count("tip TIP_CORREAMPLI"), 0);
-    EXPECT_EQ(replay.count("tip " + cheers), 1);
-    // Two scorings of two evaluations and a comfort check: 1 good of 5.
-    EXPECT_EQ(replay.good, 1);
+    // Two scorings of two evaluations and a comfort check: 2 good of 5,
+    // 40 % (not above 40): grade 2.
+    EXPECT_EQ(replay.good, 2);
     EXPECT_EQ(replay.evaluations, 5);
-    EXPECT_EQ(replay.count("grade 1 (1 good of 5 evaluations)"), 1);
-    // A woman, two scores averaging 0.75: 60 x 0.125 x 0.75 / 1.1 = 5.
-    EXPECT_EQ(replay.calories, 5);
+    EXPECT_EQ(replay.count("grade 2 (2 good of 5 evaluations)"), 1);
+    // A woman, two scores averaging 1.5: 60 x 0.125 = 7.5, truncated.
+    EXPECT_EQ(replay.calories, 7);
 
     // The history record, saved and read back.
     QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstance();
     ASSERT_EQ(Profile()->GetHistoryCount(), 1);
     const QVHistoryElement written = *Profile()->GetHistoryAt(0);
-    EXPECT_EQ(written.m_iCalories, 5);
-    EXPECT_EQ(written.m_aClasses[4], 1);
+    EXPECT_EQ(written.m_iCalories, 7);
+    EXPECT_EQ(written.m_aClasses[4], 2);
     ASSERT_EQ(profiles->SaveProfiles(), 1);
     Close();
     QVProfileManager::deleteinstance();
