@@ -7,11 +7,14 @@
 // pictures, sounds and screens), installed and started (the memory step
 // saves the profiles), two frames until remote 0's A launches the workout,
 // the menu taken down; the workout over the Beach's level ("levels/Beach.wld")
-// made, loaded, installed, one frame leaving it, taken down; the menu again,
+// made, loaded (its characters and dumbbells), installed, its first frame
+// ending it (QuitWorkout, as the intro's end would later), taken down; the
+// menu again,
 // until A. Three mini games through WGApp::LaunchMiniGame, each with the
 // exercise catalogue read after its install. Beside it, the level core alone:
 // the same three levels loaded from a memory copy of their file, as a mini
-// game loads its level, installed, uninstalled and freed (zu_base::load,
+// game loads its level (the workout's with the three lights it inserts),
+// installed, uninstalled and freed (zu_base::load,
 // install, uninstall, free). The levels' names and their light counts are
 // compared before timing. Target: at most 1.3x (ratio_levels at most 1.3).
 #include <benchmark/benchmark.h>
@@ -26,6 +29,7 @@
 
 #include "QVApplication.h"
 #include "QVGame.h"
+#include "QVWorkout.h"
 #include "WGFramework.h"
 #include "WGInput.h"
 #include "WGMiniGame.h"
@@ -68,6 +72,11 @@ void QVBenchSwitchLog(const char* kind, const char* text, void*)
         else
             host::remoteRelease(0, host::kButtonA);
         ++seen.made;
+    } else if (event == "frame: presented") {
+        // The workout leaves on its first frame.
+        QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
+        if (auto* workout = dynamic_cast<QVWorkout*>(g_pMiniGame); workout && app && app->m_iMode != QV_MODE_MENU)
+            workout->QuitWorkout();
     } else if (event == "loading: Base install..." && g_pMiniGame && g_pMiniGame->m_pBase) {
         seen.levels.push_back(g_pMiniGame->m_sLevelFile.getstrbuffer());
         seen.lights.push_back(g_pMiniGame->m_pBase->getnblight());
@@ -113,8 +122,12 @@ void QVBenchSwitchGame(QVApplication* app)
     for (int32_t i = 0; i < kQVBenchSwitchGames; ++i) app->LaunchMiniGame();
 }
 
-// The level core alone: the same levels loaded as a mini game loads them,
-// and freed; the light counts when asked for.
+// The lights the workout inserts into its level before the install.
+constexpr const char* kQVBenchSwitchWorkoutLights[] = {"ShadowLight", "SunLight", "SunLightMirror"};
+
+// The level core alone: the same levels loaded as a mini game loads them
+// (the workout's with its three lights), and freed; the light counts when
+// asked for.
 void QVBenchSwitchLevels(std::vector<int32_t>* lights)
 {
     for (const char* level : kQVBenchSwitchLevels) {
@@ -125,6 +138,8 @@ void QVBenchSwitchLevels(std::vector<int32_t>* lights)
             if (lights) lights->push_back(-1);
             continue;
         }
+        if (level == kQVBenchSwitchLevels[1])
+            for (const char* light : kQVBenchSwitchWorkoutLights) base->insertlight(light);
         if (lights) lights->push_back(base->getnblight());
         base->install();
         base->uninstall();

@@ -28,9 +28,11 @@ int32_t QVStateMachine::Update()
             m_pPreviousState = m_pCurrentState;
         }
         m_pCurrentState = m_pPendingState;
+        // Out of the pending slot before it starts: a state whose InitState
+        // throws is then owned once, by the current slot.
+        m_pPendingState = nullptr;
         m_pCurrentState->m_pMachine = this;
         m_pCurrentState->InitState();
-        m_pPendingState = nullptr;
     }
     if (m_pCurrentState) m_pCurrentState->UpdateState();
     return 1;

@@ -9,7 +9,9 @@
 // its own, so that `new` on those classes has one operator to choose.
 //
 // Callers keep to two rules: a state is never queued while it is current, and
-// InitState never queues a state on its own machine.
+// InitState never queues a state on its own machine. A state whose InitState
+// throws stays the current state (the pending slot is empty by then), so the
+// machine's destructor deletes it once.
 #pragma once
 #include <cstdint>
 

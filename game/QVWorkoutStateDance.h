@@ -12,11 +12,11 @@
 #pragma once
 #include <cstdint>
 
-#include "QVState.h"
+#include "QVWorkoutState.h"
 #include "WGInput.h"
 #include "WGWidget.h"
 
-class QVWorkoutStateDance : public QVState {
+class QVWorkoutStateDance : public QVWorkoutState {
 public:
     QVWorkoutStateDance();
     ~QVWorkoutStateDance() override;

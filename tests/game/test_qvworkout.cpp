@@ -27,6 +27,10 @@
 #include "QVTrainee.h"
 #include "QVWeight.h"
 #include "QVWorkout.h"
+#include "QVWorkoutStateIntro.h"
+#include "QVWorkoutStateRun.h"
+#include "WGFramework.h"
+#include "WGTimer.h"
 #include "WGUtils.h"
 #include "zu_actor.h"
 #include "zu_actor_facade.h"
@@ -43,6 +47,9 @@
 #include "zu_wgfixture.h"
 #include "host/host_config.h"
 #include "host/host_debug.h"
+#include "host/host_flash.h"
+#include "host/host_remote.h"
+#include "zu_driver.h"
 
 namespace {
 
@@ -534,4 +541,142 @@ TEST_F(QVWorkoutTest, QuitWorkoutAndUninstall)
         EXPECT_EQ(workout->m_pBase->flush(), 0);
         Close();
     }
+}
+
+namespace {
+
+// What the road saw of each workout.
+struct QVWkRoadSeen {
+    int32_t created = 0;
+    int32_t workoutFrames = 0;
+    int32_t workouts = 0;
+    std::vector<int32_t> modes, rooms;
+    std::vector<std::string> phases;
+    std::vector<int32_t> phaseFrames;  // the workout's frame entering each phase
+    int32_t flashWritesAtRun = -1;
+};
+QVWkRoadSeen* s_qvwkRoad = nullptr;
+
+const char* qvwkIntroPhase(QVWorkout* w)
+{
+    QVState* s = w->GetCurrentState();
+    if (auto* intro = dynamic_cast<QVWorkoutStateIntro*>(s)) {
+        if (intro->m_bRecommendation) return "recommendation";
+        if (intro->m_bCameraTravel) return "flight";
+        return intro->m_pLeaveIntroTimer->m_pEndCallback == &QVWorkoutStateIntro::EndTimerLeaveIntroCallback
+                   ? "get ready"
+                   : "welcome";
+    }
+    return dynamic_cast<QVWorkoutStateRun*>(s) ? "run" : "";
+}
+
+// The first frame of a workout: its scene as the mode and room make it.
+void qvwkRoadScene(QVWorkout* w, int32_t mode, int32_t room)
+{
+    EXPECT_STREQ(w->GetCoach()->m_sActorName.getstrbuffer(), "Coach_QVCoach_0");
+    EXPECT_NE(std::string(w->GetTrainee()->m_sActorName.getstrbuffer()).find("Female"), std::string::npos);
+    const bool reflections = mode == 1 && room != 5;
+    EXPECT_EQ(w->GetCoachReflection() != nullptr, reflections);
+    EXPECT_EQ(w->Get2ndTrainee() != nullptr, mode == 2);
+    // Both levels of detail of each pair's hands.
+    const int32_t pairs[][2] = {{0, 0}, {2, 1}, {4, 2}, {6, 3}, {8, 4}};
+    WGEntity* characters[] = {w->GetCoach(), w->GetTrainee(), w->Get2ndTrainee(), w->GetCoachReflection(),
+                              w->GetTraineeReflection()};
+    for (const auto& p : pairs) {
+        WGEntity* c = characters[p[1]];
+        if (!c) continue;
+        for (int32_t side = 0; side < 2; ++side) {
+            zu_tactor* a = qvwkActor(w->GetWeight(p[0] + side));
+            ASSERT_NE(a, nullptr) << p[0] + side;
+            EXPECT_EQ(a->linkparent, qvwkActor(c));
+            EXPECT_EQ(a->linkobj[0], qvwkObject(c, 0, side ? ":RightHand" : ":LeftHand"));
+            EXPECT_EQ(a->linkobj[1], qvwkObject(c, 1, side ? ":RightHand" : ":LeftHand"));
+            EXPECT_NE(a->linkobj[1], nullptr);
+        }
+    }
+    EXPECT_EQ(qvwkActor(w->GetTrainee())->custommatrix->m[0], mode == 1 ? -1.0f : 1.0f);
+    if (reflections) EXPECT_EQ(qvwkActor(w->GetCoachReflection())->custommatrix->m[0], -1.0f);
+    QVSportsRoom* r = zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoom();
+    zu_tlight* sun = w->m_pBase->getnamedlight("SunLight")->getbaseclass();
+    EXPECT_EQ(sun->red, r->GetLightColor(0).red);
+    EXPECT_EQ(sun->blue, r->GetLightColor(0).blue);
+    zu_tbase* level = w->m_pBase->getbaseclass();
+    EXPECT_EQ(level->distancelod1, mode == 2 ? 1500.0f : 700.0f);
+    EXPECT_EQ(level->distancelod2, 65000.0f);
+    EXPECT_EQ(level->globalshadowcolor[0], 128);
+    EXPECT_EQ(level->globalshadowcolor[2], r->GetShadowColor().green);
+}
+
+void qvwkRoadLog(const char* kind, const char* text, void*)
+{
+    QVWkRoadSeen& seen = *s_qvwkRoad;
+    const std::string event = std::string(kind) + ": " + text;
+    if (event == std::string("loading: ") + kQVCreateMiniGameText) {
+        switch (++seen.created) {
+        case 1: host::remoteHold(0, host::kButtonA); break;
+        case 2: host::remoteRelease(0, host::kButtonA); break;
+        case 3: host::remoteHold(0, host::kButtonTwo); break;
+        case 4: host::remoteRelease(0, host::kButtonTwo); break;
+        default: break;
+        }
+        return;
+    }
+    if (event != "frame: presented") return;
+    auto* w = dynamic_cast<QVWorkout*>(g_pMiniGame);
+    if (!w) {
+        seen.workoutFrames = 0;
+        return;
+    }
+    if (seen.workoutFrames++ == 0) {
+        ++seen.workouts;
+        const int32_t mode = zu_singleton<QVApplication>::getinstance()->m_iMode;
+        const int32_t room = zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoomType();
+        seen.modes.push_back(mode);
+        seen.rooms.push_back(room);
+        // The stand-in run and the dance quit on their first update: the mode
+        // word then reads 0, so the scene is judged by the room.
+        qvwkRoadScene(w, room == 5 ? 2 : 1, room);
+    }
+    const std::string phase = qvwkIntroPhase(w);
+    if (!phase.empty() && (seen.phases.empty() || seen.phases.back() != phase)) {
+        seen.phases.push_back(phase);
+        seen.phaseFrames.push_back(seen.workoutFrames);
+        if (phase == "run") seen.flashWritesAtRun = int32_t(host::flashCalls(host::FlashOp::kWrite));
+    }
+}
+
+}  // namespace
+
+// The road on 16 ms frames through the stand-in menu: A starts the
+// workout in room 0 (its scene: names, hand links on both levels of detail,
+// mirrors, lights, detail distances, shadow colour), whose intro runs its
+// phases (the recommendation at least 6.0 s, the flight, the welcome, the
+// starting pose 2.5 s before the run); back in the menu the save is
+// written; 2 starts the dance in room 5 (the guest, no reflections).
+TEST_F(QVWorkoutTest, EndToEndThroughTheStandInMenuRoomZeroThenFive)
+{
+    host::remoteConnect(0, host::Attachment::kNone);
+    host::remoteConnect(1, host::Attachment::kNone);
+    zu_driver::extsetint(kQVOptionRequiredRemotes, 1);
+    QVWkRoadSeen seen;
+    s_qvwkRoad = &seen;
+    WGFramework_setlog(qvwkRoadLog, nullptr);
+    for (int32_t i = 0; i < 4; ++i) app->LaunchMiniGame();
+    const int32_t writesAfter = int32_t(host::flashCalls(host::FlashOp::kWrite));
+    WGFramework_setlog(nullptr, nullptr);
+    s_qvwkRoad = nullptr;
+
+    EXPECT_EQ(seen.workouts, 2);
+    EXPECT_EQ(seen.rooms, (std::vector<int32_t>{0, 5}));
+    EXPECT_EQ(seen.phases, (std::vector<std::string>{"recommendation", "flight", "welcome", "get ready", "run"}));
+    ASSERT_EQ(seen.phaseFrames.size(), 5u);
+    // 16 ms frames: the recommendation's 6.0 s (375 frames) at least; the
+    // starting pose 2.5 s (157 frames: the timer ends within the frame that
+    // passes it).
+    EXPECT_GE(seen.phaseFrames[1] - seen.phaseFrames[0], 375);
+    EXPECT_NEAR(seen.phaseFrames[4] - seen.phaseFrames[3], 157, 1);
+    EXPECT_NEAR(seen.phaseFrames[3] - seen.phaseFrames[2], 188, 1);
+    // The menu after the workout wrote the save.
+    EXPECT_GT(writesAfter, seen.flashWritesAtRun);
+    EXPECT_EQ(g_pMiniGame, nullptr);
 }
