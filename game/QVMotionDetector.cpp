@@ -2,7 +2,6 @@
 #include "QVMotionDetector.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -81,7 +80,12 @@ void QVMotionDetector::AddValue(MotionCurve& curve, float value)
     curve.beforePrevious = curve.previous;
     curve.previous = curve.latest;
     curve.latest = value;
-    if (slope * step >= 0.0f) return;  // no strict change of direction
+    // Only a strict change of direction makes a turning point. Compared by
+    // sign rather than by the sign of slope x step: the same for every
+    // finite sample (each accepted step exceeds 0.001, so the product never
+    // underflows), while an infinite one after a flat start (0 x infinity)
+    // gives no turning point instead of not-a-number.
+    if (!((slope > 0.0f && step < 0.0f) || (slope < 0.0f && step > 0.0f))) return;
     const float e = curve.previous;
     const int32_t frame = m_iNbValues;
     if (slope > 0.0f) {
@@ -107,19 +111,26 @@ void QVMotionDetector::Compare(const QVMotionDetector& reference, const QVMotion
 void QVMotionDetector::CompareArray(const MotionArray& reference, const MotionArray& compared, int32_t& good,
                                     int32_t& near, int32_t& missed, int32_t& extra)
 {
+    // The compared entries that can match (frame not -1), in index order, as
+    // plain sample numbers: the scans below then read a dense list. Their
+    // order is the array's, so the tie-breaks pick the same entries.
+    int32_t frames[kArraySize];
     bool used[kArraySize] = {};
+    int32_t nc = 0;
+    const int32_t filled = QVMotionDetectorFilled(compared);
+    for (int32_t j = 0; j < filled; ++j)
+        if (compared.entries[j].frame != kEmptyFrame) frames[nc++] = compared.entries[j].frame;
     const int32_t nr = QVMotionDetectorFilled(reference);
-    const int32_t nc = QVMotionDetectorFilled(compared);
     for (int32_t i = 0; i < nr; ++i) {
         const int32_t frame = reference.entries[i].frame;
         if (frame == kEmptyFrame) continue;
         int32_t candidate = -1;
         bool isGood = false;
         for (int32_t j = 0; j < nc; ++j) {
-            const int32_t other = compared.entries[j].frame;
-            if (other == kEmptyFrame || used[j]) continue;
+            if (used[j]) continue;
             // In 64 bits: frames of arrays filled by hand may lie far apart.
-            const int64_t d = std::llabs(int64_t(frame) - int64_t(other));
+            int64_t d = int64_t(frame) - int64_t(frames[j]);
+            if (d < 0) d = -d;
             if (d < kNearFrames) candidate = j;
             if (d < kGoodFrames) {
                 isGood = true;

@@ -126,6 +126,19 @@ TEST_F(QVMotionDetectorTest, TurningPointsCarryTheSampleThatRevealsThem)
     EXPECT_EQ(qvmotionEntries(both.GetCurve2().maxima), (std::vector<std::pair<int32_t, float>>{{2, 108.0f}}));
     EXPECT_EQ(qvmotionEntries(both.GetCurve1().minima), (std::vector<std::pair<int32_t, float>>{{3, 2.0f}}));
     EXPECT_EQ(qvmotionEntries(both.GetCurve2().minima), (std::vector<std::pair<int32_t, float>>{{3, 102.0f}}));
+
+    // An infinite first sample is no change of direction from the flat start
+    // (its product with the start's 0 slope is no number, not a turn); the
+    // next finite one reveals it as a peak (or a trough).
+    QVMotionDetector wild;
+    wild.AddValue(INFINITY, -INFINITY);
+    EXPECT_EQ(wild.GetNbCell1(), 0);
+    EXPECT_EQ(wild.GetCurve2().minima.count + wild.GetCurve2().maxima.count, 0);
+    wild.AddValue(5.0f, 5.0f);
+    EXPECT_EQ(qvmotionEntries(wild.GetCurve1().maxima),
+              (std::vector<std::pair<int32_t, float>>{{1, INFINITY}}));
+    EXPECT_EQ(qvmotionEntries(wild.GetCurve2().minima),
+              (std::vector<std::pair<int32_t, float>>{{1, -INFINITY}}));
 }
 
 // The per-curve step on a curve still holding its start extremes: the first
