@@ -13,6 +13,7 @@
 #include "QVSessionManager.h"
 #include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
+#include "QVWorkoutState.h"
 #include "QVWorkoutStateRun.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
@@ -44,6 +45,7 @@ void QVGame_reset()
     QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
     QVWorkoutStateRun_ResetStatics();
+    QVWorkoutState_ResetStatics();
 }
 
 void QVGame_link()
