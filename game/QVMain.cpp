@@ -14,17 +14,26 @@
 // the work root as "road/<n>-<name>.png" (or .ppm with --dump-format=ppm),
 // n counting the mini games from 1 and the name the mode word's, in lower
 // case ("road/1-menu.png", "road/2-workout.png", ...).
+//
+// The exercise run's notes (scores, tips, grade, history record) are printed
+// as "kestrune game: run: " lines, and the rows it logs of the coach's
+// samples go to the work root's coach log ("qvcoach.csv", QVCoachLog.h),
+// begun afresh by the first row of the program's run: the trace tool reads
+// it to write the remote traces that answer the coach.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "QVCoachLog.h"
 #include "QVGame.h"
 #include "QVGlobalNew.h"
 #include "QVMainLoop.h"
 #include "QVProfile.h"
 #include "QVProfileManager.h"
+#include "QVWorkoutStateRun.h"
 #include "WGFramework.h"
 #include "host/host.h"
 #include "host/host_config.h"
@@ -58,9 +67,35 @@ std::vector<std::string> flashUnderWork(int argc, char** argv)
 int s_roadCount = 0;
 std::string s_roadPending;
 
+// The coach log of this run of the program: the first row truncates it.
+bool s_coachLogBegun = false;
+
+void coachLogRow(const char* row)
+{
+    QVHostMemory hostMemory;
+    const std::filesystem::path path = std::filesystem::path(host::config().workRoot) / kQVCoachLogName;
+    std::ofstream out(path, s_coachLogBegun ? std::ios::app : std::ios::trunc);
+    if (!s_coachLogBegun) out << kQVCoachLogColumns << "\n";
+    s_coachLogBegun = true;
+    out << (row ? row : "");
+    if (!out) {
+        host::debugError(("kestrune game: the coach log " + path.string() + " could not be written").c_str());
+        host::noteOutputFailure();
+    }
+}
+
 void roadEvent(const char* kind, const char* text, void*)
 {
     const std::string k = kind ? kind : "";
+    if (k == QVWorkoutStateRun::kLogCoach) {
+        coachLogRow(text);
+        return;
+    }
+    if (k == QVWorkoutStateRun::kLogRun) {
+        QVHostMemory hostMemory;
+        host::debugWrite((std::string("kestrune game: run: ") + (text ? text : "") + "\n").c_str());
+        return;
+    }
     if (k == "minigame") {
         std::string name = text ? text : "";
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });

@@ -268,11 +268,6 @@ void QVWorkoutStateRun::Note(const char* format, ...)
     WGFramework_log(kLogRun, line);
 }
 
-QVWorkout* QVWorkoutStateRun::GetWorkout() const
-{
-    return dynamic_cast<QVWorkout*>(GetMachine());
-}
-
 void QVWorkoutStateRun::ThrowMissingWidget(const char* name)
 {
     std::snprintf(s_qvrunMissing, sizeof s_qvrunMissing, "QVWorkoutStateRun: no widget \"%s\" in the run screen",
@@ -282,7 +277,7 @@ void QVWorkoutStateRun::ThrowMissingWidget(const char* name)
 
 WGWidget* QVWorkoutStateRun::RequireWidget(const char* name)
 {
-    WGWidget* w = GetWidgetByName(const_cast<char*>(name));
+    WGWidget* w = GetWidgetByName(name);
     if (!w) ThrowMissingWidget(name);
     return w;
 }
@@ -345,9 +340,14 @@ void QVWorkoutStateRun::EndState()
     }
 }
 
-int32_t QVWorkoutStateRun::UpdateState()
+void QVWorkoutStateRun::UpdateState()
 {
-    if (!QVWorkoutState::UpdateState()) return 0;
+    UpdateFrame();
+}
+
+int32_t QVWorkoutStateRun::UpdateFrame()
+{
+    QVWorkoutState::UpdateState();
     QVWorkout* workout = GetWorkout();
     WGInput* input = qvrunInput();
     const float speed = qvrunGameSpeed();

@@ -113,9 +113,10 @@ public:
 
     // ---- state (QVWorkoutStateRun.cpp) ----
     void InitState() override;
-    // The per-frame step; 0 when the base answers 0 or the first sequence
-    // cannot start, else 1.
-    int32_t UpdateState() override;
+    // The per-frame step (UpdateFrame).
+    void UpdateState() override;
+    // The per-frame step; 0 when the first sequence cannot start, else 1.
+    int32_t UpdateFrame();
     void EndState() override;
 
     // The score of the samples gathered since the detectors were last reset:
@@ -141,9 +142,6 @@ public:
     // One note of the run on the framework event log (kind "run"), formatted
     // as printf does, at most 255 characters.
     static void Note(const char* format, ...);
-    // The workout that runs this state (the object holding its machine);
-    // null before the state first becomes current.
-    QVWorkout* GetWorkout() const;
     // The screen's widget of that name; throws QVException naming it when
     // the screen has none (or it is not of the class asked for).
     WGWidget* RequireWidget(const char* name);
