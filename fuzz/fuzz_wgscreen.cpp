@@ -99,7 +99,7 @@ void runscreen(ZuFuzzBytes& in)
 {
     QVGame_link();
     QVWorkoutStateRun* run = new QVWorkoutStateRun();
-    WGScreenDesc desc;
+    WGScreenDesc desc{};
     desc.m_sName = "WorkoutScreen";
     bool built = false;
     try {

@@ -250,7 +250,7 @@ QVWorkoutStateRun::~QVWorkoutStateRun()
     delete m_pBubbleTimer;
     delete m_pPerCycleTimer;
     delete m_pBubbleCaloryTimer;
-    delete m_pSummaryImages;
+    if (m_pSummaryImages) m_pSummaryImages->free();  // the record and its handle
 }
 
 int32_t QVWorkoutStateRun::CreateButtons()
