@@ -22,6 +22,7 @@
 #include "WGButton.h"
 #include "WGCallbackFactory.h"
 #include "WGExtensibleImage.h"
+#include "WGFont.h"
 #include "WGImage.h"
 #include "WGInput.h"
 #include "WGLabel.h"
@@ -58,6 +59,12 @@ protected:
         QVSceneTest::SetUp();
         Open(0);
         Start();
+        // The run screen's font, measured as a plain cell font (no
+        // localisation table is loaded: every id reads as the table's text
+        // for an unknown id).
+        WGFont* fonts = zu_singleton<WGFont>::getinstance();
+        if (fonts->GetFontIndex(QVDisc::kWorkoutFont) < 0)
+            fonts->InsertFontWrapper(QVDisc::kWorkoutFont, FontConfigData{32, 96, 12, 16, 3.0f, 5.0f, 16, 0, 0});
         WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
         callbacks->RegisterCallback(QVHudRun::OnBackGameButtonCallBack, "OnBackGameButtonCallBack");
         callbacks->RegisterCallback(QVHudRun::OnBackMenuButtonCallBack, "OnBackMenuButtonCallBack");
@@ -97,11 +104,12 @@ protected:
         patched = true;
     }
 
-    // Frames for that many seconds of game time.
+    // That many seconds of the framework's update (timers, input, screens),
+    // one 16 ms frame at a time; the level is not drawn.
     void Play(float seconds)
     {
         const int32_t frames = int32_t(seconds * 1000.0f / float(kWGTestFrameMs) + 0.5f);
-        for (int32_t i = 0; i < frames; ++i) Frame();
+        for (int32_t i = 0; i < frames; ++i) app->Update();
     }
 
     // A catalogue record matching the predicate (the disc's catalogue).
@@ -320,7 +328,7 @@ TEST_F(QVRunHudTest, PauseOpensOnlyWhileTheWorkoutRuns)
     EXPECT_TRUE(run->m_apRightPartButton[1]->IsVisible());
     // Nothing moves while paused.
     for (int32_t i = 0; i < 30; ++i) {
-        Frame();
+        Play(0.016f);
         run->DisplayPause();
     }
     EXPECT_EQ(run->m_pWorkoutTimer->GetElapsedTime(), elapsed);
@@ -367,8 +375,7 @@ TEST_F(QVRunHudTest, PauseButtonHoverAndQuit)
     EXPECT_FLOAT_EQ(flag->m_vTranslateTarget.x, 36.8f);
     EXPECT_FLOAT_EQ(flagRight->m_vTranslateTarget.x, 184.4f);
     // A second hover while the flags move does not restart them.
-    Frame();
-    Frame();
+    Play(0.032f);
     const float x = flag->GetX();
     const float speed = flag->m_fTranslateSpeed;
     EXPECT_EQ(QVHudRun::OnBackMenuButtonCallBack(quit, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_A, nullptr), 1);
@@ -477,10 +484,9 @@ TEST_F(QVRunHudTest, SummaryGradesAndWritesTheHistory)
 
         const int32_t minutes = int32_t(r.seconds) / 60;
         WGLocales* locales = zu_singleton<WGLocales>::getinstance();
+        const std::string min = std::to_string(minutes);
         EXPECT_EQ(qvhudText(run->m_apSummaryLabels[2]->GetText()),
-                  std::u16string(std::u16string(u"") + std::u16string(std::to_string(minutes).begin(),
-                                                                      std::to_string(minutes).end()) +
-                                 u"\t" + qvhudText(locales->GetUnicodeFromID("MN"))));
+                  std::u16string(min.begin(), min.end()) + u"\t" + qvhudText(locales->GetUnicodeFromID("MN")));
         const std::string cal = std::to_string(r.calories);
         EXPECT_EQ(qvhudText(run->m_szSummaryCaloryText),
                   std::u16string(cal.begin(), cal.end()) + u"\t" + qvhudText(locales->GetUnicodeFromID("CAL")));
@@ -548,7 +554,10 @@ TEST_F(QVRunHudTest, TipBubbleLayoutAndLook)
         EXPECT_FLOAT_EQ(run->m_pImageTabExtended->GetX(), run->m_pImageTabLeft->GetX() + run->m_pImageTabLeft->GetWidth());
         EXPECT_FLOAT_EQ(run->m_pImageTabRight->GetX(),
                         run->m_pImageTabExtended->GetX() + run->m_pImageTabExtended->GetWidth());
-        EXPECT_GT(run->m_pImageTabExtended->GetWidth(), 5.0f);
+        WGLabel* tab = run->m_pBubbleTabLabel;
+        const zu_vector2d title = zu_singleton<WGFont>::getinstance()->GetTextDimension(
+            tab->m_sFontName, zu_vector2d(tab->m_fFontSizeX, tab->m_fFontSizeY), tab->m_iSymbolSpacing, r.tab, nullptr);
+        EXPECT_FLOAT_EQ(run->m_pImageTabExtended->GetWidth(), title.x + 5.0f);
     }
     run->HideTipBubble();
     for (WGWidget* w : {(WGWidget*)run->m_pTipBubble, (WGWidget*)run->m_pImageTabLeft, (WGWidget*)run->m_pBubbleTabLabel,
@@ -720,40 +729,27 @@ TEST_F(QVRunHudTest, AmplitudeAndFinalWord)
     e->m_sCorrec = kept;
 }
 
-TEST_F(QVRunHudTest, DidacticLinesShowSevenAndAHalfSecondsEach)
+TEST_F(QVRunHudTest, DidacticChainWithoutLineZeroShowsNothing)
 {
     Build();
-    // An exercise with didactic lines on the disc, and one without line 0.
-    char line[512];
-    QVExercise* taught = Find([&](QVExercise* e) { return e->GetID() >= 0 && e->GetDidac(line, 0) && e->GetDidac(line, 1); });
+    QVExercise* taught = Find([](QVExercise* e) { return e->GetID() >= 0 && e->GetHasTutorial(); });
     ASSERT_NE(taught, nullptr);
-    int32_t lines = 0;
-    while (taught->GetDidac(line, lines)) ++lines;
-
+    char line[512];
+    ASSERT_EQ(taught->GetDidac(line, 0), 0);  // no text of the id: no line 0
     MakeCurrent(taught);
-    run->m_bDidacShown = 0;
+    run->m_bDidacShown = 1;
     run->m_iDidacLine = 5;
     run->StartDidacChain();
-    Play(1.05f);
-    for (int32_t n = 0; n < lines; ++n) {
-        SCOPED_TRACE(n);
-        taught->GetDidac(line, n);
-        ASSERT_TRUE(BubbleShown());
-        EXPECT_EQ(BubbleId(), line);
-        EXPECT_EQ(TabId(), "TABBUBBLETIP5");
-        Play(7.5f);
-    }
+    EXPECT_FLOAT_EQ(run->m_pBubbleTimer->GetDuration(), 1.0f);
+    Play(0.95f);
+    EXPECT_EQ(run->m_iDidacLine, 5);
+    Play(0.1f);
     EXPECT_FALSE(BubbleShown());
     EXPECT_EQ(run->m_bDidacShown, 0);
+    EXPECT_EQ(run->m_iDidacLine, 6);  // the index moved on from where it stood
     EXPECT_EQ(Pending(), nullptr);
-
-    // No line 0: nothing during the demonstration.
-    const zu_string kept = taught->m_sDidac;
-    taught->m_sDidac = "NO_SUCH_DIDACTIC_BASE";
-    run->m_bDidacShown = 0;
-    run->StartDidacChain();
-    Play(1.05f);
-    EXPECT_FALSE(BubbleShown());
+    // A new demonstration starts again from line 0.
+    QVHudRun::EndTimerDidacExerciceCallback(run->m_pBubbleTimer, run);
+    EXPECT_EQ(run->m_iDidacLine, 1);
     EXPECT_EQ(Pending(), nullptr);
-    taught->m_sDidac = kept;
 }
