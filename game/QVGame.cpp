@@ -44,8 +44,8 @@ void QVGame_reset()
     QVSessionManager_ResetStatics();
     QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
-    QVWorkoutStateRun_ResetStatics();
     QVWorkoutState_ResetStatics();
+    QVWorkoutStateRun_ResetStatics();
 }
 
 void QVGame_link()

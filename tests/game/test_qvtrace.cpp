@@ -6,10 +6,24 @@
 // remote samples behind that sample); and the scores of those samples in the
 // detectors: the mimic 1.5, one frame late 1.5, two and three 1.2, four 0, a
 // still remote 0, a tremor 0 (its swings under 4.0), twice the tempo by its
-// counts.
+// counts. Then the whole road on the framework's frame loop: a mini game
+// that samples a coach every other frame as the run does logs it; the mimic
+// made from that log, replayed by the timeline, gives the same mini game the
+// coach's own values from the remote at the same times.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "WGApp.h"
+#include "WGInput.h"
+#include "WGMiniGame.h"
+#include "zu_base_facade.h"
+#include "zu_driver.h"
+#include "zu_singleton.h"
+#include "zu_wgfixture.h"
 
 #include "QVCoachLog.h"
 #include "QVMotionDetector.h"
@@ -262,4 +276,121 @@ TEST_F(QVTraceTest, FormScoresInTheDetectors)
     const float expected = (1.5f * float(c.good) + 1.2f * float(c.near) - 0.2f * float(c.extra)) / float(total);
     EXPECT_FLOAT_EQ(score, expected < 0.0f ? 0.0f : expected);
     EXPECT_LT(score, 1.5f);
+}
+
+namespace {
+
+// A mini game on the menu level that calls back at each update.
+class QVTraceMiniGame : public WGMiniGame {
+public:
+    explicit QVTraceMiniGame(std::function<void(int32_t)> step) : WGMiniGame(PLAYER_CONF_DEFAULT), onUpdate(std::move(step))
+    {
+        m_sConfigFile = "config/Menu/Menu.cfg";
+    }
+    int32_t Update() override
+    {
+        const int32_t result = WGMiniGame::Update();
+        onUpdate(updates++);
+        if (updates >= kQVTraceUpdates && m_pBase) m_pBase->setflagquit(1);
+        return result;
+    }
+    static constexpr int32_t kQVTraceUpdates = 90;
+    std::function<void(int32_t)> onUpdate;
+    int32_t updates = 0;
+};
+
+class QVTraceApp : public WGApp {
+public:
+    explicit QVTraceApp(std::function<void(int32_t)> step) : onUpdate(std::move(step)) {}
+    void CreateMiniGame() override { new QVTraceMiniGame(onUpdate); }
+    std::function<void(int32_t)> onUpdate;
+};
+
+class QVTraceFrameTest : public WGTest {
+protected:
+    void SetUp() override
+    {
+        QVGame_link();
+        WGTest::SetUp();
+    }
+};
+
+// What one update saw: the clock, the coach pair fed (on sampling updates)
+// and the run's reading of remote 0.
+struct QVTraceUpdate {
+    uint32_t ms;
+    bool sampled;
+    float coachFirst, coachSecond;
+    float first, second;
+};
+
+std::vector<QVTraceUpdate> qvtraceRun()
+{
+    std::vector<QVTraceUpdate> seen;
+    int32_t sample = 0;
+    auto* app = new QVTraceApp([&](int32_t update) {
+        QVTraceUpdate u{};
+        u.ms = uint32_t(zu_driver::getfasttimer()) / 1000u;
+        // The coach's frame moves at every update, then every other one, and
+        // stands for a while as it does when an animation ends. (At the mini
+        // game's first update the framework has read no remote yet.)
+        u.sampled = update >= 1 && (update < 30 || (update % 2 == 0 && !(update >= 50 && update < 60)));
+        if (u.sampled) {
+            const float t = float(sample++);
+            u.coachFirst = 9.81f + 6.0f * std::sin(t * 0.7f);
+            u.coachSecond = std::fabs(5.0f * std::sin(t * 0.45f + 0.3f));
+        }
+        const float* acc = zu_singleton<WGInput>::getinstance()->GetAccState(0);
+        u.first = 10.0f * acc[WGInput::ACC_MEANVALUE];
+        u.second = std::fabs(10.0f * acc[WGInput::ACC_MEANVERTICAL]);
+        seen.push_back(u);
+    });
+    app->LaunchMiniGame();
+    delete app;
+    return seen;
+}
+
+}  // namespace
+
+// A dry run logs the coach; the mimic of that log replayed from t0 gives the
+// run, at each sample, the coach's pair (to the float's rounding), at the
+// same clock times.
+TEST_F(QVTraceFrameTest, MimicReplaysTheCoachAtTheSameSamples)
+{
+    const std::vector<QVTraceUpdate> dry = qvtraceRun();
+    ASSERT_EQ(dry.size(), size_t(QVTraceMiniGame::kQVTraceUpdates));
+    std::string logText = std::string(kQVCoachLogColumns) + "\n";
+    char row[kQVCoachLogRowMax];
+    for (size_t i = 0; i < dry.size(); ++i) {
+        if (!dry[i].sampled) continue;
+        QVCoachLog_FormatRow(row, sizeof row, dry[i].ms, int32_t(i), dry[i].coachFirst, dry[i].coachSecond);
+        logText += row;
+    }
+    std::vector<qvtrace::CoachSample> log;
+    std::string error;
+    ASSERT_TRUE(qvtrace::parseCoachLog(logText, &log, &error)) << error;
+    const std::filesystem::path folder = std::filesystem::path(ZU_TEST_OUTPUT_DIR) / "testtmp" / "qvtrace_frames";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"mimic", "delayed2"}) {
+        SCOPED_TRACE(name);
+        {
+            std::ofstream out(folder / (std::string(name) + ".csv"), std::ios::binary | std::ios::trunc);
+            out << qvtrace::writeTrace(qvtrace::makeTrace(log, qvtraceForm(name), 0, qvtrace::kDefaultLead));
+        }
+        zu_test_resetall();
+        SetUp();
+        ASSERT_TRUE(host::timelineLoad(std::string("t0 accel 0 trace ") + name + ".csv\n", folder, &error)) << error;
+        const std::vector<QVTraceUpdate> replay = qvtraceRun();
+        ASSERT_EQ(replay.size(), dry.size());
+        const size_t delay = std::string(name) == "mimic" ? 0 : 2;
+        size_t k = 0;
+        for (size_t i = 0; i < replay.size(); ++i) {
+            EXPECT_EQ(replay[i].ms, dry[i].ms) << i;
+            if (!dry[i].sampled) continue;
+            const qvtrace::CoachSample& want = log[k >= delay ? k - delay : 0];
+            EXPECT_NEAR(replay[i].first, want.first, 1.0e-4f) << "update " << i << ", sample " << k;
+            EXPECT_NEAR(replay[i].second, want.second, 1.0e-4f) << "update " << i << ", sample " << k;
+            ++k;
+        }
+    }
 }

@@ -29,7 +29,7 @@ const zu_tool::ToolUsage kUsage = {
     {
         {"--form", "NAME", "mimic (default), delayedN (N coach frames late), still, tremor, double"},
         {"--origin", "MS", "the clock's milliseconds when the trace event applies (default 0: t0)"},
-        {"--lead", "MS", "how long before a sample the remote samples it reads were taken (default 32)"},
+        {"--lead", "MS", "how long before a sample the remote samples it reads were taken (default 16, a frame)"},
     },
 };
 

@@ -22,9 +22,9 @@
 // Times. The row of sample k starts 1 ms after sample k - 1's time (the
 // first row at 0, holding before it too) and holds through sample k's,
 // every time moved back by the lead: the remote samples the run reads at a
-// frame were taken that much earlier (the framework reads the remotes after
-// the mini game's update, and the driver polls them at the frame's flush),
-// and back by the origin, the clock's milliseconds at which the timeline's
+// frame were taken a frame earlier (the framework reads them after the mini
+// game's update, so the run sees those of the frame before), and back by the
+// origin, the clock's milliseconds at which the timeline's
 // trace event applies ("t0 accel 0 trace FILE": origin 0). Times below 0
 // are 0.
 #pragma once
@@ -35,9 +35,9 @@
 
 namespace qvtrace {
 
-// Milliseconds between a sample the run takes and the remote samples it
-// reads then, on the virtual clock's 16 ms frames.
-constexpr uint32_t kDefaultLead = 32;
+// Milliseconds between a sample the run takes and the newest remote sample it
+// reads then: one frame of the virtual clock's 16 ms (the road's frames).
+constexpr uint32_t kDefaultLead = 16;
 // The tremor's amplitude, in g.
 constexpr float kTremor = 0.03f;
 // The factor of the vertical in the run's vertical measure.
