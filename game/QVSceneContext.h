@@ -5,17 +5,16 @@
 // on the floor.
 //
 // The characters stand below the workout that creates and owns them, and the
-// menu scene uses the same classes without a workout: they ask here rather
-// than reach for the application, the room manager or the workout. The
-// workout scene is to hand one table down, its rows reading the application,
-// the room manager and g_pMiniGame at every call; until it does, only tests
-// register one (STAND-IN: the defaults below, replaced by the workout scene). Each function answers what is
-// written beside it while no table (or no such row) is registered, so that a
-// character works on its own: outside a workout, in the Beach room, with no
-// reflection to keep in step.
+// menu scene uses the same classes without a workout: they ask here, and
+// each function reads the application, the room manager and g_pMiniGame (when
+// it is a QVWorkout) at every call. Without them each answers what is written
+// beside it, so that a character works on its own: outside a workout, in the
+// Beach room, with no reflection to keep in step.
 //
-// The registration is not a static of the game's reset: a test that
-// registers its own table puts the previous one back itself.
+// A test may register a table that stands for the scene: each row it fills
+// answers in place of the real reading. The registration is not a static of
+// the game's reset: a test that registers its own table puts the previous
+// one back itself.
 #pragma once
 #include <cstdint>
 
@@ -37,7 +36,8 @@ struct QVSceneContextImports {
     int32_t (*coachonfloor)() = nullptr;
 };
 
-// Registers the table (null removes it); answers the one registered before.
+// Registers a test's table (null removes it); answers the one registered
+// before.
 const QVSceneContextImports* QVSceneContext_setimports(const QVSceneContextImports* table);
 
 // The application's mode word: 0 menu, 1 fitness, 2 dance (0).

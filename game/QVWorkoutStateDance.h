@@ -5,7 +5,10 @@
 //
 // STAND-IN until the dance, its heads-up display and its pause menu are
 // built: the pause callback records its call (QVCallbackRecord.h) and
-// returns 1.
+// returns 1, and on its first update the state leaves as the dance does
+// when the player quits: the application's workout-done flag set, the named
+// value "Memory" 0, the workout ended (QVWorkout::QuitWorkout) and driver
+// option 48 (remotes required) back to 1.
 #pragma once
 #include <cstdint>
 
@@ -15,5 +18,13 @@
 
 class QVWorkoutStateDance : public QVState {
 public:
+    QVWorkoutStateDance();
+    ~QVWorkoutStateDance() override;
+    // The first update leaves the workout (see above).
+    void UpdateState() override;
+
     static int32_t OnBackPauseButtonCallBack(WGWidget* widget, WGEventType event, WGInput::eButtons button, void* user);
+
+    // Fields, in declared order.
+    int32_t m_iUpdates;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -232,4 +233,77 @@ TEST(Soundgen, EveryLevelListsTheSoundsItPlays)
     }
     // A dance loop is a music played by its name: a sound of that name.
     EXPECT_TRUE(names("Dance").count(c.chores[0].music + "_Loop"));
+}
+
+// A voice language's lines: files under the language's voice folder, in no
+// level's list; a spoken line is syllables with pauses between them.
+TEST(Soundgen, VoiceLinesAreSpokenAndListedNowhere)
+{
+    std::vector<zu_soundgensound> rows;
+    zu_soundgenerror e;
+    ASSERT_TRUE(zu_soundgen_parse("TIP_HELLO001 jingle 2.0 speech 220\n", "EN", &rows, &e)) << e.reason;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].file, "EN/TIP_HELLO001.snd");
+    EXPECT_FALSE(zu_soundgen_parse("A jingle 1 speech 220\n", "PT", nullptr, &e));
+
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> lists;
+    ASSERT_TRUE(zu_soundgen_lists({{"EN", rows[0]}}, &lists, nullptr, &e)) << e.reason;
+    for (const auto& [level, list] : lists) EXPECT_TRUE(list.empty()) << level;
+
+    const std::vector<int16_t> pcm = zu_soundgen_make(rows[0]);
+    ASSERT_EQ(pcm.size(), 32000u);
+    // 10 ms windows: loud ones (syllables) and silent ones (pauses)
+    // alternate several times.
+    int changes = 0;
+    bool loud = false;
+    for (int32_t at = 0; at + 160 <= int32_t(pcm.size()); at += 160) {
+        const bool now = rms(pcm, at, 160) > 500.0;
+        if (now != loud) ++changes;
+        loud = now;
+    }
+    EXPECT_GE(changes, 12);
+}
+
+// Every voice sound a voiced language's texts name is authored in that
+// language's voice folder; the languages without a folder of texts hold the
+// English table, so their voice folders hold the English names.
+TEST(Soundgen, EveryVoiceSoundOfTheTextsIsAuthored)
+{
+    const std::filesystem::path data = ZU_DISC_DATA_DIR;
+    auto voicesOf = [&](const std::string& lang) {
+        std::set<std::string> names;
+        const std::filesystem::path folder = data / "sounds" / lang;
+        if (!std::filesystem::exists(folder)) return names;
+        for (const auto& file : std::filesystem::directory_iterator(folder)) {
+            std::vector<zu_soundgensound> rows;
+            zu_soundgenerror e;
+            EXPECT_TRUE(zu_soundgen_parse(readfile(file.path()), lang, &rows, &e)) << e.reason;
+            for (const auto& r : rows) names.insert(r.name);
+        }
+        return names;
+    };
+    auto soundsOf = [&](const std::string& lang) {
+        std::set<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(data / "locales" / lang)) {
+            std::istringstream in(readfile(file.path()));
+            std::string line;
+            while (std::getline(in, line)) {
+                const size_t open = line.find(", \"");
+                if (line.rfind("//", 0) == 0 || open == std::string::npos) continue;
+                const size_t close = line.find('"', open + 3);
+                if (close != std::string::npos && close > open + 3) names.insert(line.substr(open + 3, close - open - 3));
+            }
+        }
+        return names;
+    };
+    int named = 0;
+    for (const char* lang : zu_soundgen_voicelanguages) {
+        SCOPED_TRACE(lang);
+        const bool own = std::filesystem::exists(data / "locales" / lang);
+        const std::set<std::string> wanted = soundsOf(own ? lang : "EN");
+        const std::set<std::string> have = voicesOf(lang);
+        for (const auto& n : wanted) EXPECT_TRUE(have.count(n)) << n;
+        named += int(wanted.size());
+    }
+    EXPECT_GE(named, 40);  // the welcome lines of EN, DE, ES and IT at least
 }

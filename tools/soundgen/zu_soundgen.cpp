@@ -14,6 +14,7 @@
 #include "zu_sound.h"
 
 const char* const zu_soundgen_levels[7] = {"Menu", "Beach", "Yacht", "Loft1", "Loft2", "Flat", "Dance"};
+const char* const zu_soundgen_voicelanguages[5] = {"FR", "EN", "DE", "ES", "IT"};
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Fault {
     std::string reason;
 };
 
-const char* const kStyles[] = {"chime", "fall", "beep", "click", "count", "buzz", "wash", "hum", "pulse"};
+const char* const kStyles[] = {"chime", "fall", "beep", "click", "count", "buzz", "wash", "hum", "pulse", "speech"};
 
 bool isstyle(const std::string& s)
 {
@@ -298,6 +299,16 @@ zu_tsound* build(const zu_soundgensound& d)
         zu_sound_generatesinus(a, float(cyclesfit(hz * 1.5, n)), 1500.0f);
         mixat(s, 0, a);
         mixat(s, 0, noise(n, 2500.0, uint32_t(hz), 4));
+    } else if (d.style == "speech") {
+        // Syllables of a bright voiced tone, each with its own pitch about
+        // the voice's, separated by short pauses and a longer one every four.
+        const int32_t syllable = ZU_SOUNDGEN_RATE * 18 / 100, gap = ZU_SOUNDGEN_RATE / 20;
+        static const double kInflection[] = {1.0, 1.12, 0.94, 1.06, 0.9, 1.15, 1.0, 0.86};
+        int32_t at = ZU_SOUNDGEN_RATE / 20;
+        for (int k = 0; at + syllable <= n - ZU_SOUNDGEN_RATE / 20; ++k) {
+            mixat(s, at, note(hz * kInflection[k % 8], syllable, 8000.0, 400, 1, true));
+            at += syllable + (k % 4 == 3 ? 3 * gap : gap);
+        }
     } else if (d.style == "pulse") {
         for (int b = 0; beatsample(b) < n; ++b) {
             mixat(s, beatsample(b), note(62.0, 2200, 6000.0, 24, 3));
@@ -308,6 +319,13 @@ zu_tsound* build(const zu_soundgensound& d)
 }
 
 }  // namespace
+
+bool zu_soundgen_isvoicefolder(const std::string& folder)
+{
+    for (const char* l : zu_soundgen_voicelanguages)
+        if (folder == l) return true;
+    return false;
+}
 
 bool zu_soundgen_folderholds(const std::string& folder, const std::string& level)
 {
@@ -322,8 +340,11 @@ bool zu_soundgen_parse(const std::string& text, const std::string& folder, std::
     std::vector<zu_soundgensound> rows;
     bool known = folder == "common" || folder == "rooms";
     for (const char* l : zu_soundgen_levels) known = known || folder == l;
+    known = known || zu_soundgen_isvoicefolder(folder);
     if (!known) {
-        if (error) *error = zu_soundgenerror{0, "\"" + folder + "\" is neither a level, \"rooms\" nor \"common\""};
+        if (error)
+            *error = zu_soundgenerror{
+                0, "\"" + folder + "\" is neither a level, \"rooms\", \"common\" nor a voice language"};
         return false;
     }
     const bool ok = readlines(text, error, [&](const std::vector<std::string>& t, int line) {

@@ -3,8 +3,11 @@
 // Sources: data/sounds/<folder>/*.sounds, where the folder names the levels
 // whose lists carry its sounds: "common" (every level), "rooms" (the six
 // workout rooms: Beach, Yacht, Loft1, Loft2, Flat, Dance) or one level (Menu,
-// Beach, Yacht, Loft1, Loft2, Flat, Dance). One sound a line; "#" starts a
-// comment; empty lines are skipped:
+// Beach, Yacht, Loft1, Loft2, Flat, Dance); or a voice language (FR, EN, DE,
+// ES, IT: the languages the game registers with voices), whose sounds are the
+// coach's spoken lines, streamed by the voice player under the name a text
+// id's "voice sound" gives (data/locales) and in no level's list. One sound a
+// line; "#" starts a comment; empty lines are skipped:
 //
 //   NAME KIND SECONDS STYLE HZ
 //
@@ -18,6 +21,7 @@
 //                     code replays while it is not playing ticks once a length)
 //              buzz   two low rough pulses      wash   surf or wind (HZ: swells a loop)
 //              hum    a room's low drone        pulse  a soft beat at 126 a minute
+//              speech syllables of a voiced tone about HZ with pauses (a spoken line)
 //
 // The file of a sound is "sounds_wii/<folder>/<NAME>.snd". A name twice in
 // one level's list is refused.
@@ -48,6 +52,9 @@ constexpr int32_t ZU_SOUNDGEN_NAMESIZE = 31;
 
 // The seven levels, the menu first.
 extern const char* const zu_soundgen_levels[7];
+// The voice languages, whose folders hold spoken lines.
+extern const char* const zu_soundgen_voicelanguages[5];
+bool zu_soundgen_isvoicefolder(const std::string& folder);
 
 struct zu_soundgensound {
     int line = 0;
