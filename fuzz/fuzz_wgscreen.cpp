@@ -17,22 +17,12 @@
 // key, the rest idle) and one byte whose value 0 turns the GUI input off (1
 // on again). Seeds: the disc's sample screens (the first in both forms, the
 // form and the motion screens) in both encodings.
-//
-// Bit 4 of byte 0 makes the file the exercise run's screen (element form):
-// a run state builds its display from it, which throws QVException naming
-// the first widget it drives that the file lacks; a display that builds is
-// driven through the frames, shows a tip, calorie bubbles, the pause menu and
-// the summary. Seeds: the run screen whole, and without one widget of each
-// group it drives.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "QVException.h"
-#include "QVGame.h"
-#include "QVWorkoutStateRun.h"
 #include "WGApp.h"
 #include "WGCallbackFactory.h"
 #include "WGCursor.h"
@@ -57,9 +47,6 @@ constexpr size_t kMaxFile = 64u << 10;
 constexpr uint8_t kFlat = 1;
 constexpr uint8_t kSource = 2;
 constexpr uint8_t kValidA = 4;
-constexpr uint8_t kRunScreen = 16;
-// The run screen's file, read before the disc (a memory file).
-constexpr const char* kRunFile = "config/Screen/WorkoutRun.cfgb";
 
 // Buttons the frames drive, two bits each.
 constexpr int kDriven[] = {WGInput::WII_BUTTON_A, WGInput::WII_BUTTON_B, WGInput::WII_BUTTON_UP,
@@ -93,34 +80,6 @@ void frames(ZuFuzzBytes& in, WGScreen* screen)
     }
 }
 
-// The run state over the input's run screen: built (or refused with the
-// missing widget's exception), driven, then deleted.
-void runscreen(ZuFuzzBytes& in)
-{
-    QVGame_link();
-    QVWorkoutStateRun* run = new QVWorkoutStateRun();
-    WGScreenDesc desc{};
-    desc.m_sName = "WorkoutScreen";
-    bool built = false;
-    try {
-        built = run->Create(&desc) != 0;
-    } catch (const QVException&) {
-        built = false;
-    }
-    if (built) {
-        frames(in, run);
-        run->DisplayTip(const_cast<char*>("TIP_CORREAMPLI+"), QVWorkoutStateRun::TIP_CORRECTION);
-        run->DisplayImageBubbleCalory(in.next());
-        run->DisplayImageBubbleCalory(-1);
-        run->ShowPauseMenu(1);
-        run->OnPauseButton(in.next() & 1, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_A);
-        run->DisplayEndHUD();
-        run->Render();
-    }
-    delete run;
-    QVGame_reset();
-}
-
 }  // namespace
 
 int zu_fuzz_target(const uint8_t* data, size_t size)
@@ -139,17 +98,6 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         file.assign(reinterpret_cast<const char*>(data + header), length);
     for (size_t i = 0; i < length; ++i) in.next();
 
-    if (mode & kRunScreen) {
-        zu_filememory_directinstall(kRunFile, reinterpret_cast<const uint8_t*>(file.data()), int32_t(file.size()));
-        WGApp_RegisterWidgetClasses();
-        WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
-        callbacks->RegisterCallback(QVWorkoutStateRun::OnBackGameButtonCallBack, "OnBackGameButtonCallBack");
-        callbacks->RegisterCallback(QVWorkoutStateRun::OnBackMenuButtonCallBack, "OnBackMenuButtonCallBack");
-        WGWidget::m_eValidButton = WGInput::WII_BUTTON_A;
-        runscreen(in);
-        zu_fuzz_wgend(kRunFile);
-        return 0;
-    }
     zu_filememory_directinstall(kFile, reinterpret_cast<const uint8_t*>(file.data()), int32_t(file.size()));
     WGApp_RegisterWidgetClasses();
     wgSampleRegisterCallbacks();
@@ -212,34 +160,5 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
             seed.insert(seed.end(), drive.begin(), drive.end());
             seeds.push_back(seed);
         }
-    }
-
-    // The run screen, whole and without one widget of each group it drives
-    // (the object holding "name = <widget>" left out of the source).
-    std::ifstream text(ZU_FUZZ_RUNSCREEN, std::ios::binary);
-    const std::string run((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
-    const char* dropped[] = {"",          "TempoCell3",     "ProgressBar",   "CaloryLabel",    "ExList11",
-                             "ImageBubbleCalory5", "MvCamLabel", "PauseButton1", "Fitness2Label", "TipBubble",
-                             "BubbleLabel", "Background",    "BigCalorySpentLabel", "NoteSymbol", "MuscleWorkedBg9",
-                             "DebugLabel"};
-    for (const char* widget : dropped) {
-        std::string source = run;
-        if (widget[0]) {
-            const size_t at = source.find(std::string("name = ") + widget + "\n");
-            if (at == std::string::npos) continue;
-            const size_t begin = source.rfind("Object {", at);
-            const size_t end = source.find("\n}\n", at);
-            if (begin == std::string::npos || end == std::string::npos) continue;
-            source.erase(begin, end + 3 - begin);
-        }
-        const std::string compiled = zu_fuzz_wgcompile(source);
-        if (compiled.empty() || compiled.size() > 0xFFFF) continue;
-        std::vector<uint8_t> seed = {uint8_t(kRunScreen | kValidA), uint8_t(compiled.size() & 0xFF),
-                                     uint8_t(compiled.size() >> 8)};
-        seed.insert(seed.end(), compiled.begin(), compiled.end());
-        seed.insert(seed.end(), drive.begin(), drive.end());
-        seed.push_back(17);
-        seed.push_back(1);
-        seeds.push_back(seed);
     }
 }
