@@ -250,7 +250,7 @@ QVWorkoutStateRun::~QVWorkoutStateRun()
     delete m_pBubbleTimer;
     delete m_pPerCycleTimer;
     delete m_pBubbleCaloryTimer;
-    delete m_pSummaryImages;
+    if (m_pSummaryImages) m_pSummaryImages->free();  // the record and its handle
 }
 
 int32_t QVWorkoutStateRun::CreateButtons()
@@ -299,7 +299,7 @@ char* QVWorkoutStateRun::AnimName(const char* suffix)
 
 void QVWorkoutStateRun::InitState()
 {
-    WGScreenDesc desc;
+    WGScreenDesc desc{};  // its int 0: no common menu widgets
     desc.m_sName = kQVRunScreen;
     if (!Create(&desc)) {
         std::snprintf(s_qvrunMissing, sizeof s_qvrunMissing, "QVWorkoutStateRun: the screen \"%s\" was not built",

@@ -459,11 +459,14 @@ void QVWorkoutStateRun::OnPauseButton(int32_t b, WGEventType event, WGInput::eBu
         if (m_apPauseButton[b]) m_apPauseButton[b]->SetTextColor(look.text);
         if (m_apMovingRightPartButton[b]) m_apMovingRightPartButton[b]->SetSprite(look.movingRight);
         if (m_apRightPartButton[b]) m_apRightPartButton[b]->SetSprite(look.right);
+        // Entering again while the flags still move out does not restart
+        // them; leaving always sends them back.
         WGImage* movingLeft = m_apMovingLeftPartButton[b];
         WGImage* movingRight = m_apMovingRightPartButton[b];
-        if (movingLeft && !movingLeft->IsTranslating())
+        if (in && movingLeft && movingLeft->IsTranslating()) return;
+        if (movingLeft)
             movingLeft->Translate(in ? m_fMovingLeftOutX : m_fMovingLeftBackX, movingLeft->GetY(), kQVHudHoverSeconds);
-        if (movingRight && !movingRight->IsTranslating())
+        if (movingRight)
             movingRight->Translate(in ? m_fMovingRightOutX : m_fMovingRightBackX, movingRight->GetY(),
                                    kQVHudHoverSeconds);
         return;

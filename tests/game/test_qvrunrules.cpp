@@ -13,7 +13,7 @@
 
 namespace {
 
-using Run = QVWorkoutStateRun;
+using QVRulesRun = QVWorkoutStateRun;
 
 std::u16string qvrulesText(const char16_t* s)
 {
@@ -38,7 +38,7 @@ TEST(QVRunRules, RhythmCheckByTurningPoints)
         {3, 9, 0},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(Run::IsRythmRight(r.coach, r.player), r.right) << r.coach << " against " << r.player;
+        EXPECT_EQ(QVRulesRun::IsRythmRight(r.coach, r.player), r.right) << r.coach << " against " << r.player;
 }
 
 TEST(QVRunRules, AmplitudeVerdicts)
@@ -50,18 +50,18 @@ TEST(QVRunRules, AmplitudeVerdicts)
         int32_t idle;
         int32_t verdict;
     } rows[] = {
-        {inf, 0, Run::AMPLI_TOO_MUCH},     // a coach without turning points
-        {nan, 0, Run::AMPLI_TOO_LITTLE},   // fails both comparisons
-        {40.5f, 100, Run::AMPLI_TOO_MUCH}, // too much whatever the idle count
-        {40.0f, 0, Run::AMPLI_RIGHT},      // strictly above 40 is too much
-        {1.0f, 29, Run::AMPLI_RIGHT},
-        {1.0f, 30, Run::AMPLI_TOO_LITTLE}, // 30 idle frames: too little whatever the ratio
-        {0.2f, 0, Run::AMPLI_TOO_LITTLE},  // strictly above 0.2 is right
-        {0.0f, 0, Run::AMPLI_TOO_LITTLE},
-        {-inf, 0, Run::AMPLI_TOO_LITTLE},
+        {inf, 0, QVRulesRun::AMPLI_TOO_MUCH},     // a coach without turning points
+        {nan, 0, QVRulesRun::AMPLI_TOO_LITTLE},   // fails both comparisons
+        {40.5f, 100, QVRulesRun::AMPLI_TOO_MUCH}, // too much whatever the idle count
+        {40.0f, 0, QVRulesRun::AMPLI_RIGHT},      // strictly above 40 is too much
+        {1.0f, 29, QVRulesRun::AMPLI_RIGHT},
+        {1.0f, 30, QVRulesRun::AMPLI_TOO_LITTLE}, // 30 idle frames: too little whatever the ratio
+        {0.2f, 0, QVRulesRun::AMPLI_TOO_LITTLE},  // strictly above 0.2 is right
+        {0.0f, 0, QVRulesRun::AMPLI_TOO_LITTLE},
+        {-inf, 0, QVRulesRun::AMPLI_TOO_LITTLE},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(Run::AmpliVerdict(r.ratio, r.idle), r.verdict) << r.ratio << " idle " << r.idle;
+        EXPECT_EQ(QVRulesRun::AmpliVerdict(r.ratio, r.idle), r.verdict) << r.ratio << " idle " << r.idle;
 }
 
 TEST(QVRunRules, FinalWordOfTheChain)
@@ -70,21 +70,21 @@ TEST(QVRunRules, FinalWordOfTheChain)
         float score;
         int32_t idle;
         const char* correc;
-        Run::eTipType type;
+        QVRulesRun::eTipType type;
         const char* text;
     } rows[] = {
-        {1.5f, 0, "CORREC", Run::TIP_CHEERS, "CHEERS"},
-        {0.21f, 59, "CORREC", Run::TIP_CHEERS, "CHEERS"},
-        {1.5f, 60, "CORREC", Run::TIP_CORRECTION, "CORREC"},  // from 60 idle frames never a cheer
-        {0.2f, 0, "CORREC", Run::TIP_CORRECTION, "CORREC"},
-        {0.0f, 0, "DEFAULT", Run::TIP_ADVICE, "TIP"},
-        {0.0f, 0, "DeFaUlT", Run::TIP_ADVICE, "TIP"},          // any mix of case
-        {0.0f, 0, "DEFAULTS", Run::TIP_CORRECTION, "DEFAULTS"},
-        {0.0f, 0, "", Run::TIP_CORRECTION, ""},                // empty: the chain ends
+        {1.5f, 0, "CORREC", QVRulesRun::TIP_CHEERS, "CHEERS"},
+        {0.21f, 59, "CORREC", QVRulesRun::TIP_CHEERS, "CHEERS"},
+        {1.5f, 60, "CORREC", QVRulesRun::TIP_CORRECTION, "CORREC"},  // from 60 idle frames never a cheer
+        {0.2f, 0, "CORREC", QVRulesRun::TIP_CORRECTION, "CORREC"},
+        {0.0f, 0, "DEFAULT", QVRulesRun::TIP_ADVICE, "TIP"},
+        {0.0f, 0, "DeFaUlT", QVRulesRun::TIP_ADVICE, "TIP"},          // any mix of case
+        {0.0f, 0, "DEFAULTS", QVRulesRun::TIP_CORRECTION, "DEFAULTS"},
+        {0.0f, 0, "", QVRulesRun::TIP_CORRECTION, ""},                // empty: the chain ends
     };
     for (const auto& r : rows) {
         const char* text = nullptr;
-        EXPECT_EQ(Run::ConfortTip(r.score, r.idle, "CHEERS", r.correc, "TIP", &text), r.type) << r.correc;
+        EXPECT_EQ(QVRulesRun::ConfortTip(r.score, r.idle, "CHEERS", r.correc, "TIP", &text), r.type) << r.correc;
         EXPECT_STREQ(text, r.text) << r.correc;
     }
 }
@@ -95,7 +95,7 @@ TEST(QVRunRules, CaloryBubbleSprites)
     const struct {
         int32_t amount;
         int32_t filled;
-        const char* sprites[Run::kCaloryBubbles];
+        const char* sprites[QVRulesRun::kCaloryBubbles];
     } rows[] = {
         {17, 3, {"BubbleCalory10", "BubbleCalory5", "BubbleCalory2", E, E}},
         {35, 3, {"BubbleCalory20", "BubbleCalory10", "BubbleCalory5", E, E}},
@@ -109,9 +109,9 @@ TEST(QVRunRules, CaloryBubbleSprites)
         {1000, 0, {E, E, E, E, E}},
     };
     for (const auto& r : rows) {
-        const char* sprites[Run::kCaloryBubbles] = {};
-        EXPECT_EQ(Run::CaloryBubbleSprites(r.amount, sprites), r.filled) << r.amount;
-        for (int32_t i = 0; i < Run::kCaloryBubbles; ++i) EXPECT_STREQ(sprites[i], r.sprites[i]) << r.amount << " " << i;
+        const char* sprites[QVRulesRun::kCaloryBubbles] = {};
+        EXPECT_EQ(QVRulesRun::CaloryBubbleSprites(r.amount, sprites), r.filled) << r.amount;
+        for (int32_t i = 0; i < QVRulesRun::kCaloryBubbles; ++i) EXPECT_STREQ(sprites[i], r.sprites[i]) << r.amount << " " << i;
     }
 }
 
@@ -135,15 +135,15 @@ TEST(QVRunRules, ListCellIcons)
         e.m_iID = r.id;
         e.m_eMuscleGroup = eMuscleGroup(r.group);
         e.m_eType = eExerciseType(r.type);
-        const char* icon = Run::ExerciseIcon(&e);
+        const char* icon = QVRulesRun::ExerciseIcon(&e);
         if (r.icon)
             EXPECT_STREQ(icon, r.icon) << r.id << " " << r.group;
         else
             EXPECT_EQ(icon, nullptr) << r.id << " " << r.group;
     }
-    EXPECT_EQ(Run::ExerciseIcon(nullptr), nullptr);
-    EXPECT_EQ(Run::MuscleIcon(-1), nullptr);
-    EXPECT_EQ(Run::MuscleIcon(12), nullptr);
+    EXPECT_EQ(QVRulesRun::ExerciseIcon(nullptr), nullptr);
+    EXPECT_EQ(QVRulesRun::MuscleIcon(-1), nullptr);
+    EXPECT_EQ(QVRulesRun::MuscleIcon(12), nullptr);
 }
 
 TEST(QVRunRules, GradeThresholdsAreStrict)
@@ -168,7 +168,7 @@ TEST(QVRunRules, GradeThresholdsAreStrict)
     for (const auto& r : rows) {
         const char* letter = nullptr;
         const char* sign = nullptr;
-        EXPECT_EQ(Run::Grade(r.good, r.evaluations, &letter, &sign), r.grade) << r.good << "/" << r.evaluations;
+        EXPECT_EQ(QVRulesRun::Grade(r.good, r.evaluations, &letter, &sign), r.grade) << r.good << "/" << r.evaluations;
         EXPECT_STREQ(letter, r.letter) << r.good << "/" << r.evaluations;
         EXPECT_STREQ(sign, r.sign) << r.good << "/" << r.evaluations;
     }
@@ -179,7 +179,7 @@ TEST(QVRunRules, HistoryTiersAndRegularity)
     const struct {
         int32_t value, tier;
     } tiers[] = {{0, 0}, {5, 0}, {9, 0}, {10, 1}, {19, 1}, {20, 2}, {25, 2}, {29, 2}, {30, 3}, {999, 3}, {-3, 0}};
-    for (const auto& t : tiers) EXPECT_EQ(Run::Tier(t.value), t.tier) << t.value;
+    for (const auto& t : tiers) EXPECT_EQ(QVRulesRun::Tier(t.value), t.tier) << t.value;
 
     const struct {
         int32_t good, evaluations, rating;
@@ -197,29 +197,29 @@ TEST(QVRunRules, HistoryTiersAndRegularity)
         {0, 5, 0},
     };
     for (const auto& r : ratings)
-        EXPECT_EQ(Run::Regularity(r.good, r.evaluations), r.rating) << r.good << "/" << r.evaluations;
+        EXPECT_EQ(QVRulesRun::Regularity(r.good, r.evaluations), r.rating) << r.good << "/" << r.evaluations;
 }
 
 TEST(QVRunRules, SummaryTextsAreBounded)
 {
-    char16_t out[Run::kSummaryTextSize];
-    Run::FormatSummaryText(out, Run::kSummaryTextSize, 25, u"MN");
+    char16_t out[QVRulesRun::kSummaryTextSize];
+    QVRulesRun::FormatSummaryText(out, QVRulesRun::kSummaryTextSize, 25, u"MN");
     EXPECT_EQ(qvrulesText(out), u"25\tMN");
-    Run::FormatSummaryText(out, Run::kSummaryTextSize, 7, nullptr);
+    QVRulesRun::FormatSummaryText(out, QVRulesRun::kSummaryTextSize, 7, nullptr);
     EXPECT_EQ(qvrulesText(out), u"7\t");
 
     // A unit longer than the buffer is cut: 63 units and the terminator.
     std::u16string unit(200, u'C');
-    char16_t guarded[Run::kSummaryTextSize + 8];
+    char16_t guarded[QVRulesRun::kSummaryTextSize + 8];
     for (char16_t& c : guarded) c = u'#';
-    Run::FormatSummaryText(guarded, Run::kSummaryTextSize, 1000, unit.c_str());
+    QVRulesRun::FormatSummaryText(guarded, QVRulesRun::kSummaryTextSize, 1000, unit.c_str());
     const std::u16string got = qvrulesText(guarded);
-    EXPECT_EQ(got.size(), size_t(Run::kSummaryTextSize - 1));
+    EXPECT_EQ(got.size(), size_t(QVRulesRun::kSummaryTextSize - 1));
     EXPECT_EQ(got.substr(0, 5), u"1000\t");
-    for (int32_t i = Run::kSummaryTextSize; i < Run::kSummaryTextSize + 8; ++i) EXPECT_EQ(guarded[i], u'#');
+    for (int32_t i = QVRulesRun::kSummaryTextSize; i < QVRulesRun::kSummaryTextSize + 8; ++i) EXPECT_EQ(guarded[i], u'#');
 
     // Tiny buffers keep their terminator.
     char16_t one[1] = {u'x'};
-    Run::FormatSummaryText(one, 1, 123, u"CAL");
+    QVRulesRun::FormatSummaryText(one, 1, 123, u"CAL");
     EXPECT_EQ(one[0], 0);
 }
