@@ -14,6 +14,7 @@
 #include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
 #include "QVWorkoutState.h"
+#include "QVWorkoutStateRun.h"
 #include "WGFramework.h"
 #include "zu_floors.h"
 
@@ -44,6 +45,7 @@ void QVGame_reset()
     QVSportsRoomManager_ResetStatics();
     QVStateFactory_ResetStatics();
     QVWorkoutState_ResetStatics();
+    QVWorkoutStateRun_ResetStatics();
 }
 
 void QVGame_link()

@@ -15,6 +15,12 @@
 // n counting the mini games from 1 and the name the mode word's, in lower
 // case ("road/1-menu.png", "road/2-workout.png", ...).
 //
+// The exercise run's notes (scores, tips, grade, history record) are printed
+// as "kestrune game: run: " lines with the frame, and the rows it logs of the coach's
+// samples go to the work root's coach log ("qvcoach.csv", QVCoachLog.h),
+// begun afresh by the first row of the program's run: the trace tool reads
+// it to write the remote traces that answer the coach.
+//
 // The workout's intro: each phase it enters ("recommendation", "flight",
 // "welcome", "get ready", then "run" once the exercise run is current) is
 // printed with the game time at the end of the frame that entered it (the
@@ -30,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "QVCoachLog.h"
 #include "QVGame.h"
 #include "QVGlobalNew.h"
 #include "QVMainLoop.h"
@@ -75,6 +82,23 @@ std::vector<std::string> flashUnderWork(int argc, char** argv)
 // frame presented goes to (empty: none).
 int s_roadCount = 0;
 std::string s_roadPending;
+
+// The coach log of this run of the program: the first row truncates it.
+bool s_coachLogBegun = false;
+
+void coachLogRow(const char* row)
+{
+    QVHostMemory hostMemory;
+    const std::filesystem::path path = std::filesystem::path(host::config().workRoot) / kQVCoachLogName;
+    std::ofstream out(path, s_coachLogBegun ? std::ios::app : std::ios::trunc);
+    if (!s_coachLogBegun) out << kQVCoachLogColumns << "\n";
+    s_coachLogBegun = true;
+    out << (row ? row : "");
+    if (!out) {
+        host::debugError(("kestrune game: the coach log " + path.string() + " could not be written").c_str());
+        host::noteOutputFailure();
+    }
+}
 
 // The intro's phases by number (0: none), the game time since the mini game
 // began (ms) and the phase printed last.
@@ -159,8 +183,19 @@ void roadDanceSave()
 void roadEvent(const char* kind, const char* text, void*)
 {
     const std::string k = kind ? kind : "";
+    if (k == QVWorkoutStateRun::kLogCoach) {
+        coachLogRow(text);
+        return;
+    }
     if (k == QVWorkoutStateDance::kLogDance) {
         roadDanceLine(text);
+        return;
+    }
+    if (k == QVWorkoutStateRun::kLogRun) {
+        QVHostMemory hostMemory;
+        host::debugWrite((std::string("kestrune game: run: ") + (text ? text : "") + " (frame " +
+                          std::to_string(host::sinkFrameCount()) + ")\n")
+                             .c_str());
         return;
     }
     if (k == "minigame") {

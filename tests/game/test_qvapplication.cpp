@@ -292,6 +292,17 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found, &QVWorkoutStateDance::OnBackPauseButtonCallBack);
             continue;
         }
+        // The exercise run's pause buttons are its own (no widget: nothing
+        // done, 1).
+        if (std::string(row.function) == "QVWorkoutStateRun::OnBackGameButtonCallBack" ||
+            std::string(row.function) == "QVWorkoutStateRun::OnBackMenuButtonCallBack") {
+            EXPECT_TRUE(found == &QVWorkoutStateRun::OnBackGameButtonCallBack ||
+                        found == &QVWorkoutStateRun::OnBackMenuButtonCallBack);
+            EXPECT_EQ(found == &QVWorkoutStateRun::OnBackGameButtonCallBack,
+                      std::string(row.name) == "OnBackGameButtonCallBack");
+            EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, nullptr), 1);
+            continue;
+        }
         const int32_t before = QVCallbackRecord_GetLast().count;
         char argument[] = "7";
         EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
@@ -628,7 +639,7 @@ TEST_F(QVAppTest, MenuStartLoadsOrSavesAndMakesThePlayerOnce)
 
 // The road over the game's disc on 16 ms frames: the menu (a fresh save and
 // the fixed player), A launches the workout in the Beach, whose intro hands
-// over to the run, which comes straight back; the menu saves; 2 launches a
+// over to the run, whose summary A leaves; the menu saves; 2 launches a
 // dance in the Dance room for two players (the second remote connected
 // before, as two players require it) which comes back with option 48 at 1. The
 // workout-done flag stays 1 from the first workout on.
@@ -638,6 +649,9 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     QVAppLog log;
     // Each mini game's buttons, set as it is made: held once the menu runs,
     // let go in the workouts.
+    // The workout's session is emptied as the workout is made: the run goes
+    // from its countdown straight to the summary, where A (pressed once the
+    // summary is up) leaves.
     log.onEvent = [](QVAppLog& l, const std::string& event) {
         const std::string created = std::string("loading: ") + kQVCreateMiniGameText;
         // The dance is left through its pause menu's quit button on its
@@ -651,10 +665,14 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
                 QVWorkoutStateDance::OnBackPauseButtonCallBack(nullptr, WGEVENT_BUTTON_RELEASED,
                                                                WGInput::WII_BUTTON_A, quit);
         }
+        if (event.rfind("run: grade ", 0) == 0) host::remotePress(0, host::kButtonA);
         if (event != created) return;
         switch (l.created) {
         case 1: host::remoteHold(0, host::kButtonA); break;
-        case 2: host::remoteRelease(0, host::kButtonA); break;
+        case 2:
+            host::remoteRelease(0, host::kButtonA);
+            zu_singleton<QVSessionManager>::getinstance()->DeleteAllSequences();
+            break;
         case 3:
             host::remoteConnect(1, host::Attachment::kNone);
             host::remoteHold(0, host::kButtonTwo);
@@ -679,8 +697,8 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(app->m_bWorkoutDone, 0);
     EXPECT_EQ(zu_singleton<QVExerciseManager>::getinstanceifexists(), nullptr);
 
-    // The workout over the Beach's level: the intro, then the run, which
-    // leaves on its first frame.
+    // The workout over the Beach's level: the intro, then the run of an
+    // empty session: its summary, which A leaves.
     app->LaunchMiniGame();
     EXPECT_EQ(log.count("loading: Loading level \"levels/Beach.wld\""), 1);
     EXPECT_EQ(app->m_bWorkoutDone, 1);

@@ -5,7 +5,9 @@
 # first run skips the start-up screens with A, plays the movies, shows the
 # loading screen; the stand-in menu writes a fresh save, creates ANNA and
 # saves, A starts the workout, whose intro plays its phases in order before
-# the run comes straight back, the menu saves
+# the run counts down, scores its first sequence's start and shows the first
+# exercise's description, B and the pause menu's second button leave for the
+# menu, which saves
 # again and the timeline's quit ends the loop: the shut-down, an empty leak
 # report, exit code 0, the save of 49,004 bytes and a picture of each mini
 # game. The second run finds ANNA in the save before anything is written.
@@ -59,6 +61,16 @@ set(intro "kestrune game: intro recommendation at 0\\.016 s[^\n]*\n"
 string(CONCAT intro ${intro})
 if(NOT output MATCHES "${intro}")
   message(FATAL_ERROR "first run: the intro's phases are not the expected ones\n${output}")
+endif()
+# The run: the first sequence scored at its start, the first exercise's
+# description, the pause menu's way back to the menu before the menu again.
+set(run "kestrune game: run: score 0\\.0000 [^\n]*\n"
+        ".*kestrune game: run: tip [A-Z_0-9]+ \\(type 0\\)[^\n]*\n"
+        ".*kestrune game: run: pause: back to the menu[^\n]*\n"
+        ".*kestrune game: road/3-menu")
+string(CONCAT run ${run})
+if(NOT output MATCHES "${run}")
+  message(FATAL_ERROR "first run: the exercise run's notes are not the expected ones\n${output}")
 endif()
 if(output MATCHES "road/4-")
   message(FATAL_ERROR "first run: a fourth mini game ran after the quit\n${output}")
