@@ -231,7 +231,9 @@ TEST_F(QVWorkoutTest, SceneOfEachModeAndRoom)
             EXPECT_EQ(a->custommatrix->m[0], mirror ? -1.0f : 1.0f) << e->m_sActorName.getstrbuffer();
             EXPECT_EQ(a->custommatrix->m[4], 1.0f);
         }
-        if (r.reflections) EXPECT_EQ(qvwkActor(workout->GetTraineeReflection())->custommatrix, nullptr);
+        if (r.reflections) {
+            EXPECT_EQ(qvwkActor(workout->GetTraineeReflection())->custommatrix, nullptr);
+        }
         float after[3];
         qvwkNormal(trainee, after);
         for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(after[i], r.mode == 1 ? -before[i] : before[i]);
@@ -301,7 +303,9 @@ TEST_F(QVWorkoutTest, SceneOfEachModeAndRoom)
         // Kits: the player's on the trainee, another on the guest.
         EXPECT_EQ(trainee->m_iKit, 2);
         EXPECT_EQ(trainee->m_iKitVariant, r.mode == 2 ? 1 : 0);
-        if (r.guest) EXPECT_NE(workout->Get2ndTrainee()->m_iKit, 2);
+        if (r.guest) {
+            EXPECT_NE(workout->Get2ndTrainee()->m_iKit, 2);
+        }
 
         // Every existing dumbbell hidden, then shown.
         workout->HideWeights();
@@ -642,8 +646,8 @@ void qvwkRoadLog(const char* kind, const char* text, void*)
         const int32_t room = zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoomType();
         seen.modes.push_back(mode);
         seen.rooms.push_back(room);
-        // The stand-in run quits on its first update: the mode word then
-        // reads 0, so the scene is judged by the room.
+        // The scene is judged by the room: the mode word reads 0 again
+        // once the workout quits.
         qvwkRoadScene(w, room == 5 ? 2 : 1, room);
         // The dance is left through its pause menu's quit button.
         char quit[] = "1";
@@ -655,7 +659,11 @@ void qvwkRoadLog(const char* kind, const char* text, void*)
     if (!phase.empty() && (seen.phases.empty() || seen.phases.back() != phase)) {
         seen.phases.push_back(phase);
         seen.phaseFrames.push_back(seen.workoutFrames);
-        if (phase == "run") seen.flashWritesAtRun = int32_t(host::flashCalls(host::FlashOp::kWrite));
+        if (phase == "run") {
+            seen.flashWritesAtRun = int32_t(host::flashCalls(host::FlashOp::kWrite));
+            // The player leaves the run at once, as its pause menu's quit does.
+            static_cast<QVWorkoutStateRun*>(w->GetCurrentState())->LeaveWorkout();
+        }
     }
 }
 
