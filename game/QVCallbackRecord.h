@@ -1,10 +1,10 @@
 // The record of the widget callbacks that stand in for screens not built yet
-// (the menu states' members, the pop-up's, the workout's pause buttons'):
+// (the menu states' members, the pop-up's):
 // each such callback records its call here and lets the event go on, so
 // that a screen file naming it binds and a test can see it was reached.
 //
 // STAND-IN with the callbacks it records: goes when the last of them is
-// built (the menus, the run's and the dance's pause menus).
+// built (the menus).
 #pragma once
 #include <cstdint>
 
