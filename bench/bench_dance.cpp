@@ -61,14 +61,7 @@ QVApplication* QVBenchDanceStart()
     zu_bench_wgstartengine();
     QVGame_link();
     zu_kestrune_updateoption();
-    static const std::filesystem::path flash =
-        std::filesystem::temp_directory_path() / ("zu_bench_dance_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(flash);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(flash, ec);
-    });
-    host::setRootPath(host::kFlashRoot, flash.string());
+    zu_bench_wgownflash("dance");
     host::remoteConnect(0, host::Attachment::kNone);
     host::remoteConnect(1, host::Attachment::kNone);
     QVCookieManager* cookies = zu_singleton<QVCookieManager>::getinstance();

@@ -188,14 +188,7 @@ void QVBenchSaveStart()
     done = true;
     zu_bench_wgstartengine();
     QVGame_link();
-    static const std::filesystem::path flash =
-        std::filesystem::temp_directory_path() / ("zu_bench_qvrecords_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(flash);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(flash, ec);
-    });
-    host::setRootPath(host::kFlashRoot, flash.string());
+    zu_bench_wgownflash("qvrecords");
 }
 
 // Three players with every record full.

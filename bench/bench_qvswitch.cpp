@@ -91,14 +91,7 @@ QVApplication* QVBenchSwitchStart()
     if (app) return app;
     zu_bench_wgstartengine();
     QVGame_link();
-    static const std::filesystem::path flash =
-        std::filesystem::temp_directory_path() / ("zu_bench_qvswitch_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(flash);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(flash, ec);
-    });
-    host::setRootPath(host::kFlashRoot, flash.string());
+    zu_bench_wgownflash("qvswitch");
     host::remoteConnect(0, host::Attachment::kNone);
     WGFramework_setlog(QVBenchSwitchLog, nullptr);
     app = zu_singleton<QVApplication>::getinstance();

@@ -11,12 +11,21 @@
 // started as the application's own launch does it, and taken down again.
 // zu_bench_wgloadgame and zu_bench_wginstallgame are its two halves, for a
 // benchmark that builds on the level between the load and the install.
+//
+// zu_bench_wgownflash: a flash root of the program's own under the system's
+// temporary folder ("zu_bench_<name>_<pid>"), removed when the program ends.
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "WGApp.h"
 #include "WGMiniGame.h"
 #include "host/host_config.h"
+#include "host/host_disc.h"
 #include "zu_driver.h"
 #include "zu_screen.h"
 
@@ -116,4 +125,16 @@ inline void zu_bench_wgendgame(ZuBenchWGSession& s)
     s.app->AfterGameUninstall();
     delete s.app;
     s = ZuBenchWGSession{};
+}
+
+inline void zu_bench_wgownflash(const char* name)
+{
+    static std::filesystem::path flash;
+    flash = std::filesystem::temp_directory_path() / ("zu_bench_" + std::string(name) + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(flash);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(flash, ec);
+    });
+    host::setRootPath(host::kFlashRoot, flash.string());
 }
