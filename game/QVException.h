@@ -6,6 +6,10 @@
 #pragma once
 #include <cstdint>
 
+// The message of a character that cannot be made (a profile without a valid
+// avatar, a workout whose coach or trainee was not created).
+constexpr const char* kQVExceptionNoEntity = "Couldn't find a valid entity to create ! ";
+
 class QVException {
 public:
     explicit QVException(const char* message) : m_pMessage(message ? message : ""), m_pFile(""), m_iLine(-1) {}

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kQVProfileSource = "QVProfile";
-constexpr const char* kQVProfileNoEntity = "Couldn't find a valid entity to create ! ";
 
 // The named-value store's keys of a profile, in the order they are written.
 constexpr const char* kQVProfileKeyName = "Name";
@@ -175,7 +174,7 @@ QVTrainee* QVProfile::CreateTrainee(int variant) const
 {
     constexpr int32_t origins = int32_t(sizeof QVDisc::kTraineeOrigins / sizeof QVDisc::kTraineeOrigins[0]);
     if ((m_iSex != 0 && m_iSex != 1) || m_iAvatar < 0 || m_iAvatar >= origins)
-        throw QVException(kQVProfileNoEntity, kQVProfileSource, __LINE__);
+        throw QVException(kQVExceptionNoEntity, kQVProfileSource, __LINE__);
     char file[128];
     std::snprintf(file, sizeof file, "%s%s%s%s", QVDisc::kTraineePrefix, QVDisc::kTraineeOrigins[m_iAvatar],
                   QVDisc::kTraineeSexes[m_iSex], QVDisc::kTraineeSuffixes[variant]);

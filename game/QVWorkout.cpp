@@ -155,7 +155,7 @@ int32_t qvworkoutGuestSex()
 template <class T>
 T* qvworkoutRequire(T* entity)
 {
-    if (!entity) throw QVException(kQVWorkoutNoEntity, kQVWorkoutSource, __LINE__);
+    if (!entity) throw QVException(kQVExceptionNoEntity, kQVWorkoutSource, __LINE__);
     return entity;
 }
 

@@ -50,9 +50,6 @@ class QVWeight;
 // The driver option that names how many remotes must stay connected.
 constexpr int32_t kQVOptionRequiredRemotes = 48;
 
-// The message of the exception Load throws for a character not created.
-constexpr const char* kQVWorkoutNoEntity = "Couldn't find a valid entity to create ! ";
-
 // One camera move: 18 floats in this order. Angles are engine angles (8192
 // a turn) held as floats.
 struct QVWorkoutCamMove {
@@ -78,7 +75,7 @@ public:
 
     // ---- the mini game ----
     // The room's level, the characters and dumbbells of the mode and room,
-    // the lights; throws QVException (kQVWorkoutNoEntity) for a character
+    // the lights; throws QVException (kQVExceptionNoEntity) for a character
     // not created.
     void Load() override;
     // Actors, detail distances, kits, mirror matrices, hand links, shadows,

@@ -33,8 +33,7 @@
 //   for a coach without "CHORE_INTRO_CHORE".
 // - A screen file or a widget that the state drives and that is missing
 //   throws QVException naming it.
-// - Every fixed-size text is written through bounded appends (AppendText,
-//   AppendAscii, AppendDecimal): a text that does not fit is cut.
+// - Every fixed-size text is written through bounded appends (QVWideText.h): a text that does not fit is cut.
 #pragma once
 #include <cstdint>
 
@@ -199,12 +198,6 @@ public:
     static int32_t ButtonAFadeCallback(WGWidget* widget, void* data);
 
     // ---- bounded texts (QVWorkoutStateDance.cpp) ----
-    // Appends to a text of `units` units (terminator included), cutting what
-    // does not fit; a null text or more is ignored.
-    static void AppendText(char16_t* text, int32_t units, const char16_t* more);
-    static void AppendAscii(char16_t* text, int32_t units, const char* more);
-    // The value in decimal digits ('-' first when negative).
-    static void AppendDecimal(char16_t* text, int32_t units, int32_t value);
     // A decimal number at the start of a text (0 for null or no digits;
     // clamped to the int range).
     static int32_t ParseDecimal(const char* text);

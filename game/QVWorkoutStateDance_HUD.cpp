@@ -26,6 +26,7 @@
 #include "QVProfileManager.h"
 #include "QVWorkout.h"
 #include "QVWorkoutStateDance.h"
+#include "QVWideText.h"
 #include "QVCoach.h"
 #include "WGCursor.h"
 #include "WGExtensibleImage.h"
@@ -155,9 +156,9 @@ void qvDanceHudPlayer1Name(char16_t (&out)[N])
     QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstance();
     QVProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
     if (profile && profile->GetIsUsed())
-        QVWorkoutStateDance::AppendText(out, int32_t(N), profile->GetName());
+        QVWideText_Append(out, int32_t(N), profile->GetName());
     else
-        QVWorkoutStateDance::AppendText(out, int32_t(N), qvDanceHudLocal(kQVDanceHudPlayer1));
+        QVWideText_Append(out, int32_t(N), qvDanceHudLocal(kQVDanceHudPlayer1));
 }
 
 int32_t qvDanceHudNbPlayers()
@@ -327,7 +328,7 @@ int32_t QVWorkoutStateDance::CreateLogos()
 
     // 7. The starting calories.
     m_wszZeroCalories[0] = 0;
-    AppendAscii(m_wszZeroCalories, qvDanceHudUnits(m_wszZeroCalories), kQVDanceHudZeroCalories);
+    QVWideText_AppendAscii(m_wszZeroCalories, qvDanceHudUnits(m_wszZeroCalories), kQVDanceHudZeroCalories);
     for (int32_t p = 0; p < kPlayers; p++) m_apCaloryLabels[p]->SetText(m_wszZeroCalories, 1, 1, -1.0f);
 
     // 8. Trophies and burgers, hidden.
@@ -428,10 +429,10 @@ int32_t QVWorkoutStateDance::DisplayHUDFinal()
 {
     // 1. The dance time, m:ss.
     m_wszDureeValue[0] = 0;
-    AppendDecimal(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), m_iMinutes);
-    AppendAscii(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), ":");
-    if (m_iSeconds < 10) AppendAscii(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), "0");
-    AppendDecimal(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), m_iSeconds);
+    QVWideText_AppendDecimal(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), m_iMinutes);
+    QVWideText_AppendAscii(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), ":");
+    if (m_iSeconds < 10) QVWideText_AppendAscii(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), "0");
+    QVWideText_AppendDecimal(m_wszDureeValue, qvDanceHudUnits(m_wszDureeValue), m_iSeconds);
     if (WGLabel* time = dynamic_cast<WGLabel*>(m_apEndWidgets[END_LABEL_DUREE_VALUE]))
         time->SetText(m_wszDureeValue, 1, 0, -1.0f);
 
@@ -459,7 +460,7 @@ int32_t QVWorkoutStateDance::DisplayHUDFinal()
     const int32_t caloryImages[] = {END_CALORY_IMAGE_LEFT, END_CALORY_IMAGE_RIGHT};
     for (int32_t p = 0; p < kPlayers; p++) {
         m_awszEndScore[p][0] = 0;
-        AppendDecimal(m_awszEndScore[p], qvDanceHudUnits(m_awszEndScore[p]), m_aiPoints[p]);
+        QVWideText_AppendDecimal(m_awszEndScore[p], qvDanceHudUnits(m_awszEndScore[p]), m_aiPoints[p]);
         if (WGExtensibleImage* image = extensible(scoreImages[p])) image->SetText(m_awszEndScore[p]);
     }
     qvDanceHudPlayer1Name(m_wszEndName);
@@ -467,7 +468,7 @@ int32_t QVWorkoutStateDance::DisplayHUDFinal()
     if (WGExtensibleImage* image = extensible(END_NAME_IMAGE_RIGHT)) image->SetTextFromID(kQVDanceHudPlayer2);
     for (int32_t p = 0; p < kPlayers; p++) {
         m_awszEndCalories[p][0] = 0;
-        AppendDecimal(m_awszEndCalories[p], qvDanceHudUnits(m_awszEndCalories[p]), zu_ftoi(m_afCalories[p]));
+        QVWideText_AppendDecimal(m_awszEndCalories[p], qvDanceHudUnits(m_awszEndCalories[p]), zu_ftoi(m_afCalories[p]));
         if (WGExtensibleImage* image = extensible(caloryImages[p])) image->SetText(m_awszEndCalories[p]);
     }
 

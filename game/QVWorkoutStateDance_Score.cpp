@@ -16,6 +16,7 @@
 #include "QVProfile.h"
 #include "QVProfileManager.h"
 #include "QVWorkoutStateDance.h"
+#include "QVWideText.h"
 #include "WGColor.h"
 #include "WGImage.h"
 #include "WGLabel.h"
@@ -174,7 +175,7 @@ int32_t QVWorkoutStateDance::UpdateCarrePoints()
     }
     for (int32_t p = 0; p < kPlayers; p++) {
         m_awszScoreText[p][0] = 0;
-        AppendDecimal(m_awszScoreText[p], int32_t(sizeof m_awszScoreText[p] / sizeof(char16_t)), m_aiPoints[p]);
+        QVWideText_AppendDecimal(m_awszScoreText[p], int32_t(sizeof m_awszScoreText[p] / sizeof(char16_t)), m_aiPoints[p]);
         if (m_apScoreLabels[p]) m_apScoreLabels[p]->SetText(m_awszScoreText[p], 1, 1, -1.0f);
     }
     return 1;
@@ -189,11 +190,11 @@ void QVWorkoutStateDance::AddCalories(float amount, int32_t player)
     char16_t* text = m_awszCaloriesText[player];
     const int32_t units = int32_t(sizeof m_awszCaloriesText[player] / sizeof(char16_t));
     text[0] = 0;
-    if (zu_ftoi(calories / 100.0f) == 0) AppendAscii(text, units, "0");
-    if (zu_ftoi(calories / 10.0f) == 0) AppendAscii(text, units, "0");
-    AppendDecimal(text, units, zu_ftoi(calories));
-    AppendAscii(text, units, "\t");
-    AppendText(text, units, zu_singleton<WGLocales>::getinstance()->GetUnicodeFromID(QVDisc::kCalories));
+    if (zu_ftoi(calories / 100.0f) == 0) QVWideText_AppendAscii(text, units, "0");
+    if (zu_ftoi(calories / 10.0f) == 0) QVWideText_AppendAscii(text, units, "0");
+    QVWideText_AppendDecimal(text, units, zu_ftoi(calories));
+    QVWideText_AppendAscii(text, units, "\t");
+    QVWideText_Append(text, units, zu_singleton<WGLocales>::getinstance()->GetUnicodeFromID(QVDisc::kCalories));
     if (m_apCaloryLabels[player]) m_apCaloryLabels[player]->SetText(text, 1, 0, -1.0f);
 }
 

@@ -18,6 +18,7 @@
 #include "QVSequence.h"
 #include "QVSessionManager.h"
 #include "QVTrainee.h"
+#include "QVWideText.h"
 #include "QVWorkout.h"
 #include "WGApp.h"
 #include "WGDebug.h"
@@ -151,21 +152,6 @@ void qvrunTimeFactor(WGEntity* entity, WGEntity* reflection, float factor)
         e->SetTimeFactor(factor);
         if (e->m_pActor) e->m_pActor->resetanimcount();
     }
-}
-
-// Writes value in decimal at out[*at], within size units (terminator kept).
-void qvrunAppendInt(char16_t* out, int32_t size, int32_t* at, int32_t value)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", value);
-    for (const char* p = digits; *p && *at < size - 1; ++p) out[(*at)++] = char16_t(*p);
-    out[*at] = 0;
-}
-
-void qvrunAppendText(char16_t* out, int32_t size, int32_t* at, const char16_t* text)
-{
-    for (const char16_t* p = text; p && *p && *at < size - 1; ++p) out[(*at)++] = *p;
-    out[*at] = 0;
 }
 
 }  // namespace
@@ -389,13 +375,12 @@ int32_t QVWorkoutStateRun::UpdateFrame()
         const float t = m_pWorkoutTimer->GetElapsedTime();
         const int32_t minutes = zu_ftoi(t / 60.0f);
         const int32_t seconds = zu_ftoi(t - 60.0f * float(minutes));
-        int32_t at = 0;
         m_szTimeText[0] = 0;
-        if (minutes < 10) qvrunAppendText(m_szTimeText, kTimeTextSize, &at, u"0");
-        qvrunAppendInt(m_szTimeText, kTimeTextSize, &at, minutes);
-        qvrunAppendText(m_szTimeText, kTimeTextSize, &at, u":");
-        if (seconds < 10) qvrunAppendText(m_szTimeText, kTimeTextSize, &at, u"0");
-        qvrunAppendInt(m_szTimeText, kTimeTextSize, &at, seconds);
+        if (minutes < 10) QVWideText_Append(m_szTimeText, kTimeTextSize, u"0");
+        QVWideText_AppendDecimal(m_szTimeText, kTimeTextSize, minutes);
+        QVWideText_Append(m_szTimeText, kTimeTextSize, u":");
+        if (seconds < 10) QVWideText_Append(m_szTimeText, kTimeTextSize, u"0");
+        QVWideText_AppendDecimal(m_szTimeText, kTimeTextSize, seconds);
 
         // Tempo: the cells light on the beat and go out one by one.
         float level = -1.0f;
@@ -504,13 +489,12 @@ void QVWorkoutStateRun::CountSequenceCalories()
 void QVWorkoutStateRun::AddCalories(int32_t amount)
 {
     if (m_iCalories < kCaloriesCap) m_iCalories += amount;
-    int32_t at = 0;
     m_szCaloryText[0] = 0;
-    if (m_iCalories < 100) qvrunAppendText(m_szCaloryText, kCaloryTextSize, &at, u"0");
-    if (m_iCalories < 10) qvrunAppendText(m_szCaloryText, kCaloryTextSize, &at, u"0");
-    qvrunAppendInt(m_szCaloryText, kCaloryTextSize, &at, m_iCalories);
+    if (m_iCalories < 100) QVWideText_Append(m_szCaloryText, kCaloryTextSize, u"0");
+    if (m_iCalories < 10) QVWideText_Append(m_szCaloryText, kCaloryTextSize, u"0");
+    QVWideText_AppendDecimal(m_szCaloryText, kCaloryTextSize, m_iCalories);
     if (WGLocales* locales = zu_singleton<WGLocales>::getinstanceifexists())
-        qvrunAppendText(m_szCaloryText, kCaloryTextSize, &at, locales->GetUnicodeFromID("CAL"));
+        QVWideText_Append(m_szCaloryText, kCaloryTextSize, locales->GetUnicodeFromID("CAL"));
 
     m_bBubbleCaloryShown = 1;
     DisplayImageBubbleCalory(amount);
