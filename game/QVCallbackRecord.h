@@ -29,3 +29,11 @@ int32_t QVCallbackRecord_Add(const char* function, WGEventType event, WGInput::e
 const QVCallbackCall& QVCallbackRecord_GetLast();
 
 void QVCallbackRecord_ResetStatics();
+
+// Defines a stand-in member callback that records its call under its class
+// and member name.
+#define QV_CALLBACK_RECORDED(Class, Member)                                                   \
+    int32_t Class::Member(WGWidget*, WGEventType event, WGInput::eButtons button, void* user) \
+    {                                                                                         \
+        return QVCallbackRecord_Add(#Class "::" #Member, event, button, user);                \
+    }

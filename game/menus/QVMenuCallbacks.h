@@ -18,7 +18,7 @@
 // LaunchPopup, EditBack and EditNext record their call (QVCallbackRecord.h)
 // and return 1.
 #pragma once
-#include "QVMenuStates.h"
+#include "QVMenuCallback.h"
 
 QVMenuCallback ChangeMenuScreen;
 QVMenuCallback LaunchMinigame;

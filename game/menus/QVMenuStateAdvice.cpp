@@ -1,0 +1,6 @@
+#include "QVMenuStateAdvice.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateAdvice, NextButtonCallback)
+QV_CALLBACK_RECORDED(QVMenuStateAdvice, TypeSeanceCallback)

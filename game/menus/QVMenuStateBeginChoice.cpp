@@ -1,0 +1,5 @@
+#include "QVMenuStateBeginChoice.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateBeginChoice, BeginChoiceCallback)

@@ -1,0 +1,5 @@
+#include "QVMenuStateChooseAvatar.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateChooseAvatar, ChangeSelectedFace)

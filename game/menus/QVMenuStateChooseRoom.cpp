@@ -1,0 +1,6 @@
+#include "QVMenuStateChooseRoom.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateChooseRoom, RoomCallback)
+QV_CALLBACK_RECORDED(QVMenuStateChooseRoom, ChooseRoomPrevious)

@@ -1,0 +1,16 @@
+// "ChooseRoom"
+//
+// STAND-IN until the menus issue that builds this screen: a bare QVState
+// that builds and draws nothing, whose member callbacks record their
+// call (QVCallbackRecord.h) and let the event go on.
+#pragma once
+#include <cstdint>
+
+#include "QVState.h"
+#include "QVMenuCallback.h"
+
+class QVMenuStateChooseRoom : public QVState {
+public:
+    static QVMenuCallback RoomCallback;
+    static QVMenuCallback ChooseRoomPrevious;
+};

@@ -1,0 +1,9 @@
+#include "QVMenuStateChooseWorkout.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateChooseWorkout, WkTypeCallback)
+QV_CALLBACK_RECORDED(QVMenuStateChooseWorkout, WkLevelCallback)
+QV_CALLBACK_RECORDED(QVMenuStateChooseWorkout, RecomButtonCallback)
+QV_CALLBACK_RECORDED(QVMenuStateChooseWorkout, TimeButtonCallback)
+QV_CALLBACK_RECORDED(QVMenuStateChooseWorkout, ValidateWorkout)

@@ -1,0 +1,11 @@
+#include "QVMenuStateExercisesList.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateExercisesList, UpdateExercisesList)
+QV_CALLBACK_RECORDED(QVMenuStateExercisesList, SelectExerciceFromTable)
+QV_CALLBACK_RECORDED(QVMenuStateExercisesList, ChangeExerciseGroup)
+QV_CALLBACK_RECORDED(QVMenuStateExercisesList, GetNextExercisesFromTab)
+QV_CALLBACK_RECORDED(QVMenuStateExercisesList, ChangeCurrentUberIndex)
+QV_CALLBACK_RECORDED(QVMenuStateExercisesList, ValidateSession)
+QV_CALLBACK_RECORDED(QVMenuStateExercisesList, BackCallback)

@@ -1,0 +1,21 @@
+// "ExercisesList"
+//
+// STAND-IN until the menus issue that builds this screen: a bare QVState
+// that builds and draws nothing, whose member callbacks record their
+// call (QVCallbackRecord.h) and let the event go on.
+#pragma once
+#include <cstdint>
+
+#include "QVState.h"
+#include "QVMenuCallback.h"
+
+class QVMenuStateExercisesList : public QVState {
+public:
+    static QVMenuCallback UpdateExercisesList;
+    static QVMenuCallback SelectExerciceFromTable;
+    static QVMenuCallback ChangeExerciseGroup;
+    static QVMenuCallback GetNextExercisesFromTab;
+    static QVMenuCallback ChangeCurrentUberIndex;
+    static QVMenuCallback ValidateSession;
+    static QVMenuCallback BackCallback;
+};

@@ -1,0 +1,5 @@
+#include "QVMenuStateOptionChoice.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateOptionChoice, OptionsChoiceCallback)

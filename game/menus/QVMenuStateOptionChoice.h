@@ -1,0 +1,15 @@
+// "Options"
+//
+// STAND-IN until the menus issue that builds this screen: a bare QVState
+// that builds and draws nothing, whose member callbacks record their
+// call (QVCallbackRecord.h) and let the event go on.
+#pragma once
+#include <cstdint>
+
+#include "QVState.h"
+#include "QVMenuCallback.h"
+
+class QVMenuStateOptionChoice : public QVState {
+public:
+    static QVMenuCallback OptionsChoiceCallback;
+};

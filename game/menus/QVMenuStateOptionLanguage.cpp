@@ -1,0 +1,5 @@
+#include "QVMenuStateOptionLanguage.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateOptionLanguage, SetLanguage)

@@ -1,0 +1,5 @@
+#include "QVMenuStateProfileManager.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateProfileManager, ProfileManagerCallback)

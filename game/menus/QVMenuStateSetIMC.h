@@ -1,0 +1,18 @@
+// "SetIMC"
+//
+// STAND-IN until the menus issue that builds this screen: a bare QVState
+// that builds and draws nothing, whose member callbacks record their
+// call (QVCallbackRecord.h) and let the event go on.
+#pragma once
+#include <cstdint>
+
+#include "QVState.h"
+#include "QVMenuCallback.h"
+
+class QVMenuStateSetIMC : public QVState {
+public:
+    static QVMenuCallback WeightButtonCallback;
+    static QVMenuCallback WeightButtonPlusMinusCallback;
+    static QVMenuCallback HeightButtonCallback;
+    static QVMenuCallback HeightButtonPlusMinusCallback;
+};

@@ -1,0 +1,5 @@
+#include "QVMenuStateSuggestion.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateSuggestion, ChangeGoal)

@@ -1,0 +1,5 @@
+#include "QVMenuStateSummaryProfile.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateSummaryProfile, CreateProfile)

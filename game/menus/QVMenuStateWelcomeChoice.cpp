@@ -1,0 +1,5 @@
+#include "QVMenuStateWelcomeChoice.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVMenuStateWelcomeChoice, FocusOnChoice)

@@ -1,0 +1,5 @@
+#include "QVPopup.h"
+
+#include "QVCallbackRecord.h"
+
+QV_CALLBACK_RECORDED(QVPopup, PopupEvent)
