@@ -1,6 +1,6 @@
 // "Advice", the coached workout's first screen.
 //
-// STAND-IN until the menus issue that builds this screen: it shows an empty
+// STAND-IN until the advice screen itself is built: it shows an empty
 // menu screen over the waves ("AdviceScreen", no widget file) and launches
 // as the menu scene's launch buttons did. Remote 0's A (the frame it goes
 // down) builds the session from the current profile's first custom session,
