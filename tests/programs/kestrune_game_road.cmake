@@ -7,7 +7,8 @@
 # the title takes A, the guest's button opens the main menu, whose first
 # choice leads to the advice screen, where A starts the guest's workout,
 # whose intro plays its phases in order before the run counts down, scores
-# its first sequence's start and shows the first exercise's description; B
+# the first exercise (the remote plays the coach's own movements back) and
+# shows its description; B
 # and the pause menu's second button leave for the menu, which saves again,
 # and the timeline's quit ends the loop: the shut-down, an empty leak report,
 # exit code 0, the save of 49,004 bytes and a picture of each mini game. The
@@ -63,9 +64,10 @@ string(CONCAT intro ${intro})
 if(NOT output MATCHES "${intro}")
   message(FATAL_ERROR "first run: the intro's phases are not the expected ones\n${output}")
 endif()
-# The run: the first sequence scored at its start, the first exercise's
-# description, the pause menu's way back to the menu before the menu again.
-set(run "kestrune game: run: score 0\\.0000 [^\n]*\n"
+# The run: the first exercise scored as the coach moves (remote 0 plays the
+# mimic of the coach's log back), its description, the pause menu's way back
+# to the menu before the menu again.
+set(run "kestrune game: run: score 1\\.5000 \\(exercise 1[^\n]*\n"
         ".*kestrune game: run: tip [A-Z_0-9]+ \\(type 0\\)[^\n]*\n"
         ".*kestrune game: run: pause: back to the menu[^\n]*\n"
         ".*kestrune game: road/3-menu")
