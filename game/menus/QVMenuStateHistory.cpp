@@ -47,9 +47,9 @@ void qvHistoryCursorStandard()
         cursor->SetCurrentState(WGCursor::CURSOR_STANDARD, 0);
 }
 
-template <class T> T* qvHistoryFind(WGScreen* screen, const char* name)
+template <class T> T* qvHistoryFind(QVMenuScreen* screen, const char* name)
 {
-    return dynamic_cast<T*>(screen->GetWidgetByName(name, nullptr));
+    return dynamic_cast<T*>(screen->FindWidget(name));
 }
 
 // The widget name of a word followed by one or two numbers and a word.
@@ -143,9 +143,7 @@ QVMenuStateHistory::~QVMenuStateHistory()
 
 void QVMenuStateHistory::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVHistoryScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVHistoryScreenName, 1);
     Create(&desc);
 }
 
