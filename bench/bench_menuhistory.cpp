@@ -26,6 +26,8 @@
 #include "QVMenuStateHistory.h"
 #include "QVProfileManager.h"
 #include "QVStateMachine.h"
+#include "WGButton.h"
+#include "WGExtensibleImage.h"
 #include "WGLocales.h"
 #include "WGMiniGame.h"
 #include "WGWidget.h"
