@@ -28,6 +28,7 @@
 #include "WGLabel.h"
 #include "WGLocales.h"
 #include "WGSprite.h"
+#include "WGUtils.h"
 #include "WGWidgetAnimator.h"
 #include "qvscene_rig.h"
 #include "zu_base_facade.h"
