@@ -200,6 +200,10 @@ TEST_F(QVEditorTest, AStoredSessionLoadsWithItsBreaksAroundTheCurrentEntry)
         EXPECT_NEAR(editor->GetEntry(i).m_pButton->GetX(), xs[i], 1e-4) << i;
         EXPECT_NEAR(editor->GetEntry(i).m_pImage->GetY(), kQVStripY, 1e-4) << i;
     }
+    // The strip's widgets update and draw with the screen (a break's button
+    // is a bare one).
+    for (int32_t i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(menu->GetCurrentState(), editor);
     EXPECT_FALSE(editor->GetEntry(1).m_pButton->IsEnabled());
     EXPECT_EQ(qvSpriteOf(editor->GetEntry(1).m_pImage), "SeparationBar");
     EXPECT_EQ(qvSpriteOf(editor->GetEntry(0).m_pImage), QVMenuEditor_Square(1 % 3, 1));
