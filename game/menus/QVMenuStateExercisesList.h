@@ -25,6 +25,11 @@
 // - The break records the strip makes are its own and are deleted with
 //   their entries; exercise entries point into the catalogue.
 // - A cell outside 0..9 and a strip edit outside 0..2 are ignored.
+// - Laying the strip again keeps the current entry on the exercise it
+//   stood for (an added exercise stays current; a current break gives way
+//   to the exercise after it, or to the last one), whatever breaks move
+//   before it; a break that still stands where the exercises call for it is
+//   kept, and only the breaks that change are removed or made.
 #pragma once
 #include <cstdint>
 #include <vector>

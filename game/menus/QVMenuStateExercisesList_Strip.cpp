@@ -1,6 +1,9 @@
 // The edited session's strip of the session editor: loading a stored
 // session, the breaks, the layout around the current entry, the totals and
 // the storing into the profile.
+#include <string>
+#include <vector>
+
 #include "QVCoach.h"
 #include "QVCookieManager.h"
 #include "QVCustomSession.h"
@@ -250,31 +253,67 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
         target = m_iCurrent >= before || exercisesBefore >= exercises ? exercises - 1 : exercisesBefore;
     }
 
-    // 1. No break is kept: they are put back from the exercises.
-    for (int32_t i = before - 1; i >= 0; --i)
-        if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) RemoveEntry(i);
-
-    // 2. A break between two muscle groups (not between two stretching
+    // 1. The breaks the exercises call for, worked out on the exercises
+    // alone: a break between two muscle groups (not between two stretching
     // exercises), and after four exercises of one group and type when
-    // another entry follows.
-    for (int32_t i = 0; i < GetEntryCount() - 1; ++i) {
-        QVExercise* e1 = m_aEntries[size_t(i)].m_pExercise;
-        QVExercise* e2 = m_aEntries[size_t(i + 1)].m_pExercise;
-        char text[512];
-        zu_str::copy(text, e1 ? e1->GetNameID() : "");
-        zu_str::append(text, "#");
-        zu_str::append(text, e2 ? e2->GetNameID() : "");
-        if (qvStripIsExercise(e1) && qvStripIsExercise(e2) && e1->GetMuscleGroup() != e2->GetMuscleGroup() &&
+    // another entry follows. Each break carries the name ids of the two
+    // entries whose test made it.
+    struct Item {
+        QVExercise* exercise;  // null for a break
+        std::string text;
+    };
+    std::vector<Item> items;
+    for (const Entry& entry : m_aEntries)
+        if (qvStripIsExercise(entry.m_pExercise)) items.push_back(Item{entry.m_pExercise, std::string()});
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        QVExercise* e1 = items[i].exercise;
+        QVExercise* e2 = items[i + 1].exercise;
+        std::string text = std::string(e1 ? e1->GetNameID() : "") + "#" + (e2 ? e2->GetNameID() : "");
+        if (e1 && e2 && e1->GetMuscleGroup() != e2->GetMuscleGroup() &&
             !(e1->GetType() == EXERCISE_STRETCHING && e2->GetType() == EXERCISE_STRETCHING))
-            InsertBreak(i + 1, text);
-        if (i + 4 < GetEntryCount()) {
-            bool run = true;
-            for (int32_t k = 0; k < 4 && run; ++k) {
-                QVExercise* e = m_aEntries[size_t(i + k)].m_pExercise;
-                run = qvStripIsExercise(e) && e->GetMuscleGroup() == e1->GetMuscleGroup() && e->GetType() == e1->GetType();
+            items.insert(items.begin() + ptrdiff_t(i + 1), Item{nullptr, text});
+        if (i + 4 < items.size()) {
+            bool run = e1 != nullptr;
+            for (size_t k = 0; k < 4 && run; ++k) {
+                QVExercise* e = items[i + k].exercise;
+                run = e && e->GetMuscleGroup() == e1->GetMuscleGroup() && e->GetType() == e1->GetType();
             }
-            if (run) InsertBreak(i + 4, text);
+            if (run) items.insert(items.begin() + ptrdiff_t(i + 4), Item{nullptr, text});
         }
+    }
+    // The break wanted after each exercise (empty: none).
+    std::vector<std::string> wanted;
+    for (const Item& item : items) {
+        if (item.exercise) wanted.emplace_back();
+        else if (!wanted.empty()) wanted.back() = "Breakercise" + item.text;
+    }
+
+    // 2. The strip's breaks brought to that: a break that stands where one is
+    // wanted, made by the same test, stays; every other one goes; the
+    // missing ones are inserted.
+    const int32_t exercises = int32_t(wanted.size());
+    std::vector<bool> kept(wanted.size(), false);
+    std::vector<int32_t> removed;
+    for (int32_t i = 0, j = -1; i < GetEntryCount(); ++i) {
+        QVExercise* e = m_aEntries[size_t(i)].m_pExercise;
+        if (qvStripIsExercise(e)) {
+            ++j;
+            continue;
+        }
+        const bool inside = j >= 0 && j < exercises - 1;
+        if (inside && !kept[size_t(j)] && !wanted[size_t(j)].empty() && e &&
+            wanted[size_t(j)] == e->GetNameID())
+            kept[size_t(j)] = true;
+        else
+            removed.push_back(i);
+    }
+    for (size_t k = removed.size(); k > 0; --k) RemoveEntry(removed[k - 1]);
+    for (int32_t i = 0, j = -1; i < GetEntryCount(); ++i) {
+        if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) continue;
+        ++j;
+        if (j == 0 || kept[size_t(j - 1)] || wanted[size_t(j - 1)].empty()) continue;
+        InsertBreak(i, wanted[size_t(j - 1)].c_str() + std::char_traits<char>::length("Breakercise"));
+        ++i;
     }
 
     // 3. The current entry: the exercise followed above, never a break.
@@ -339,7 +378,8 @@ void QVMenuStateExercisesList::UpdateAll()
         Entry& entry = m_aEntries[size_t(i)];
         if (i == m_iCurrent || !qvStripIsExercise(entry.m_pExercise)) continue;
         if (entry.m_pImage) {
-            entry.m_pImage->SetSprite("EasySquareUnselected");
+            // The layout below gives every square its difficulty's sprite.
+            if (m_iCurrent < 0) entry.m_pImage->SetSprite("EasySquareUnselected");
             entry.m_pImage->SetColor(kQVStripWhite);
         }
         if (entry.m_pButton) entry.m_pButton->SetColor(kQVStripTint);
