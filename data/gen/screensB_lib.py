@@ -89,6 +89,10 @@ class Screen:
         if text_id:
             attrs.update(id=text_id, font=font, fontSize=size, textColor=text_color,
                          textPosition=0, alignment=1)
+        if not attrs:
+            # A button element without a key reads as missing: a plain hit
+            # area keeps one.
+            attrs.update(borderRatio=0)
         return self.add("WGButton", name, x, y, z, w, h, color, callback=callback, arg=arg,
                         **attrs, **kw)
 

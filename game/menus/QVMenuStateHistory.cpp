@@ -1,7 +1,492 @@
 #include "QVMenuStateHistory.h"
 
-#include "QVCallbackRecord.h"
+#include <cstdio>
 
-QV_CALLBACK_RECORDED(QVMenuStateHistory, ChangeCalendarMonth)
-QV_CALLBACK_RECORDED(QVMenuStateHistory, WeekButtonCallback)
-QV_CALLBACK_RECORDED(QVMenuStateHistory, ChangeListPage)
+#include "QVMenuUserData.h"
+#include "QVProfileManager.h"
+#include "QVWideText.h"
+#include "WGButton.h"
+#include "WGCursor.h"
+#include "WGExtensibleImage.h"
+#include "WGImage.h"
+#include "WGLabel.h"
+#include "WGLocales.h"
+#include "zu_singleton.h"
+
+namespace {
+
+constexpr const char* kQVHistoryScreenName = "HistoryScreen";
+constexpr const char* kQVHistoryScreenFile = "config/Screen/History";
+
+constexpr Color kQVHistoryWhite = {255, 255, 255, 255};
+constexpr Color kQVHistoryPink = {255, 0, 121, 255};
+constexpr Color kQVHistoryRed = {255, 0, 0, 255};
+constexpr Color kQVHistoryDark = {18, 13, 17, 255};
+constexpr Color kQVHistoryShadeText = {80, 73, 76, 255};
+constexpr int32_t kQVHistoryDimmedAlpha = 96;
+
+// Plan of a day without a record (the profile's planner).
+constexpr int32_t kQVHistoryPlanStrength = 0;
+constexpr int32_t kQVHistoryPlanCardio = 1;
+constexpr int32_t kQVHistoryPlanStretch = 3;
+
+constexpr const char* kQVHistoryMedalSprites[4] = {"CalTime", "CalBurger", "CalLaurel", "CalTrop"};
+constexpr const char* kQVHistoryWeekSprites[2][3] = {{"CalWeekLeft", "CalWeekMid", "CalWeekRight"},
+                                                     {"CalWeekFocusLeft", "CalWeekFocusMid", "CalWeekFocusRight"}};
+// By shade: shade 0 takes the second look, shade 1 the first.
+constexpr const char* kQVHistoryRowSprites[2][3] = {{"CalListLeft1", "CalListMiddle1", "CalListRight1"},
+                                                    {"CalListLeft0", "CalListMiddle0", "CalListRight0"}};
+
+WGLocales* qvHistoryLocales() { return zu_singleton<WGLocales>::getinstance(); }
+
+QVProfile* qvHistoryProfile() { return zu_singleton<QVProfileManager>::getinstance()->GetCurrentProfile(); }
+
+void qvHistoryCursorStandard()
+{
+    if (WGCursor* cursor = zu_singleton<WGCursor>::getinstanceifexists())
+        cursor->SetCurrentState(WGCursor::CURSOR_STANDARD, 0);
+}
+
+template <class T> T* qvHistoryFind(WGScreen* screen, const char* name)
+{
+    return dynamic_cast<T*>(screen->GetWidgetByName(name, nullptr));
+}
+
+// The widget name of a word followed by one or two numbers and a word.
+const char* qvHistoryName(char* out, size_t size, const char* word, int32_t a, int32_t b, const char* tail)
+{
+    if (b >= 0) std::snprintf(out, size, "%s%d%d%s", word, int(a), int(b), tail);
+    else std::snprintf(out, size, "%s%d%s", word, int(a), tail);
+    return out;
+}
+
+void qvHistoryAppendId(char16_t* text, int32_t units, const char* id)
+{
+    QVWideText_Append(text, units, qvHistoryLocales()->GetUnicodeFromID(id));
+}
+
+bool qvHistorySameMonth(const WGDate& date, int32_t year, int32_t month)
+{
+    return date.GetYear() == year && date.GetMonth() == month;
+}
+
+// The Monday of week row `week` of a month's calendar.
+WGDate qvHistoryRowMonday(int32_t year, int32_t month, int32_t week)
+{
+    WGDate date(year, month, 1);
+    date.AddDays(7 * week - date.GetDayNum());
+    return date;
+}
+
+void qvHistorySetLabel(WGLabel* label, const char16_t* text)
+{
+    if (label) label->SetText(text, 1, 0, -1.0f);
+}
+
+void qvHistorySetBarSprites(WGExtensibleImage* bar, const char* const sprites[3])
+{
+    if (!bar) return;
+    for (int32_t p = 0; p < 3; ++p)
+        if (WGImage* piece = bar->GetPiece(p)) piece->SetSprite(sprites[p]);
+}
+
+QVMenuStateHistory* qvHistoryState(WGWidget* widget)
+{
+    return widget ? dynamic_cast<QVMenuStateHistory*>(widget->GetScreen()) : nullptr;
+}
+
+}  // namespace
+
+const char* const QVMenuStateHistory::sc_aMonthIds[12] = {
+    "QV_JANUARY", "QV_FEBRUARY", "QV_MARCH",     "QV_APRIL",   "QV_MAY",      "QV_JUNE",
+    "QV_JULY",    "QV_AUGUST",   "QV_SEPTEMBER", "QV_OCTOBER", "QV_NOVEMBER", "QV_DECEMBER"};
+
+void QVMenuStateHistory_AppendDuration(char16_t* text, int32_t units, int32_t minutes)
+{
+    if (minutes >= 60) {
+        QVWideText_AppendDecimal(text, units, minutes / 60);
+        QVWideText_AppendAscii(text, units, "h");
+        minutes %= 60;
+    }
+    if (minutes < 10) QVWideText_AppendAscii(text, units, "0");
+    QVWideText_AppendDecimal(text, units, minutes);
+    QVWideText_AppendAscii(text, units, "'");
+}
+
+void QVMenuStateHistory_AppendCalories(char16_t* text, int32_t units, int32_t calories)
+{
+    if (calories < 10) QVWideText_AppendAscii(text, units, "0");
+    QVWideText_AppendDecimal(text, units, calories);
+    QVWideText_AppendAscii(text, units, "\t");
+    qvHistoryAppendId(text, units, "DEFAULT");
+}
+
+QVMenuStateHistory::QVMenuStateHistory()
+    : QVMenuScreen(), QVState(), m_pDateLbl(nullptr), m_wDateText{}, m_pHeader0LeftArrow(nullptr),
+      m_pHeader0RightArrow(nullptr), m_pWeekBackground{}, m_pDayCell{}, m_pDayIcon{}, m_pDayLabel{}, m_wDayText{},
+      m_pHeader1Week(nullptr), m_wWeekText{}, m_aRows{}, m_pHeader2LeftArrow(nullptr), m_pHeader2RightArrow(nullptr),
+      m_pHeader2Duration(nullptr), m_pHeader2Cals(nullptr), m_pHeader2Pages(nullptr), m_wDurationText{},
+      m_wCalsText{}, m_wPagesText{}, m_oToday(), m_iShownYear(0), m_iShownMonth(1), m_iMonthOffset(0),
+      m_iNbWeeks(0), m_iPage(0), m_iSelectedWeek(-1), m_iNbPages(1), m_iListMonth(0), m_iListYear(0),
+      m_pList(new zu_xarraytemplate<QVHistoryElement*>())
+{
+}
+
+QVMenuStateHistory::~QVMenuStateHistory()
+{
+    if (m_pList) {
+        for (int32_t i = 0, n = m_pList->getnbcell(); i < n; ++i) delete *(*m_pList)[i];
+        m_pList->free();
+        m_pList = nullptr;
+    }
+}
+
+void QVMenuStateHistory::InitState()
+{
+    WGScreenDesc desc{};
+    desc.m_sName = kQVHistoryScreenName;
+    desc.m_iUserValue = 1;
+    Create(&desc);
+}
+
+void QVMenuStateHistory::UpdateState() {}
+
+void QVMenuStateHistory::EndState() {}
+
+int32_t QVMenuStateHistory::CreateButtons() { return 1; }
+
+int32_t QVMenuStateHistory::CreateLogos()
+{
+    if (AddWidgets(kQVHistoryScreenFile) == 0) return 0;
+    char name[64];
+    m_pDateLbl = qvHistoryFind<WGLabel>(this, "DateLbl");
+    qvHistorySetLabel(m_pDateLbl, m_wDateText);
+    m_pHeader0LeftArrow = qvHistoryFind<WGButton>(this, "Header0LeftArrow");
+    m_pHeader0RightArrow = qvHistoryFind<WGButton>(this, "Header0RightArrow");
+    for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
+        m_pWeekBackground[w] =
+            qvHistoryFind<WGExtensibleImage>(this, qvHistoryName(name, sizeof name, sc_sBackgroundId, w, -1, ""));
+        for (int32_t d = 0; d < kQVHistoryDays; ++d) {
+            m_pDayCell[w][d] = qvHistoryFind<WGImage>(this, qvHistoryName(name, sizeof name, sc_sDayCellId, w, d, ""));
+            m_pDayIcon[w][d] =
+                qvHistoryFind<WGImage>(this, qvHistoryName(name, sizeof name, sc_sDayCellId, w, d, sc_sDayIconId));
+            m_pDayLabel[w][d] =
+                qvHistoryFind<WGLabel>(this, qvHistoryName(name, sizeof name, sc_sDayCellId, w, d, sc_sDayLabelId));
+            qvHistorySetLabel(m_pDayLabel[w][d], m_wDayText[w][d]);
+        }
+    }
+    m_pHeader1Week = qvHistoryFind<WGLabel>(this, "Header1Week");
+    qvHistorySetLabel(m_pHeader1Week, m_wWeekText);
+    for (int32_t r = 0; r < kQVHistoryRows; ++r) {
+        Row& row = m_aRows[r];
+        row.pBar = qvHistoryFind<WGExtensibleImage>(this, qvHistoryName(name, sizeof name, sc_sListId, r, -1, ""));
+        row.pDate = qvHistoryFind<WGLabel>(this, qvHistoryName(name, sizeof name, sc_sListId, r, -1, sc_sListDateId));
+        row.pDuration =
+            qvHistoryFind<WGLabel>(this, qvHistoryName(name, sizeof name, sc_sListId, r, -1, sc_sListDurationId));
+        row.pCal = qvHistoryFind<WGLabel>(this, qvHistoryName(name, sizeof name, sc_sListId, r, -1, sc_sListCalId));
+        qvHistorySetLabel(row.pDate, row.wDate);
+        qvHistorySetLabel(row.pDuration, row.wDuration);
+        qvHistorySetLabel(row.pCal, row.wCal);
+        const char* medals[4] = {sc_sListTimeId, sc_sListBurgerId, sc_sListLaurelId, sc_sListTrophId};
+        for (int32_t m = 0; m < 4; ++m)
+            row.pMedals[m] = qvHistoryFind<WGImage>(this, qvHistoryName(name, sizeof name, sc_sListId, r, -1, medals[m]));
+        row.pNote = qvHistoryFind<WGImage>(this, qvHistoryName(name, sizeof name, sc_sListId, r, -1, sc_sListScoreId));
+    }
+    m_pHeader2LeftArrow = qvHistoryFind<WGButton>(this, "Header2LeftArrow");
+    m_pHeader2RightArrow = qvHistoryFind<WGButton>(this, "Header2RightArrow");
+    m_pHeader2Duration = qvHistoryFind<WGLabel>(this, "Header2Duration");
+    m_pHeader2Cals = qvHistoryFind<WGLabel>(this, "Header2Cals");
+    m_pHeader2Pages = qvHistoryFind<WGLabel>(this, "Header2Pages");
+    qvHistorySetLabel(m_pHeader2Duration, m_wDurationText);
+    qvHistorySetLabel(m_pHeader2Cals, m_wCalsText);
+    qvHistorySetLabel(m_pHeader2Pages, m_wPagesText);
+    if (WGLabel* kcal = qvHistoryFind<WGLabel>(this, "Header1KCal")) kcal->SetTextFromID("CAL", 1, 0, -1.0f);
+
+    m_iShownYear = m_oToday.GetYear();
+    m_iShownMonth = m_oToday.GetMonth();
+    if (UpdateCalendar() == 0) return 0;
+    return UpdateListData(0, 0, -1);
+}
+
+int32_t QVMenuStateHistory::UpdateCalendar()
+{
+    m_wDateText[0] = 0;
+    qvHistoryAppendId(m_wDateText, kQVHistoryLongText, sc_aMonthIds[m_iShownMonth - 1]);
+    QVWideText_AppendAscii(m_wDateText, kQVHistoryLongText, "\t");
+    QVWideText_AppendDecimal(m_wDateText, kQVHistoryLongText, m_iShownYear);
+    qvHistorySetLabel(m_pDateLbl, m_wDateText);
+
+    WGDate date = qvHistoryRowMonday(m_iShownYear, m_iShownMonth, 0);
+    m_iNbWeeks = 1;
+    for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
+        for (int32_t d = 0; d < kQVHistoryDays; ++d) {
+            UpdateCell(date, w, d);
+            date.AddDays(1);
+        }
+        if (w + 1 < kQVHistoryWeeks && qvHistorySameMonth(date, m_iShownYear, m_iShownMonth)) ++m_iNbWeeks;
+    }
+    SetWeekColors(-1);
+    if (m_pHeader0LeftArrow) m_pHeader0LeftArrow->SetEnabled(m_iMonthOffset != -1);
+    if (m_pHeader0RightArrow) m_pHeader0RightArrow->SetEnabled(m_iMonthOffset != 1);
+    return 1;
+}
+
+void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t day)
+{
+    char16_t* text = m_wDayText[week][day];
+    text[0] = 0;
+    QVWideText_AppendDecimal(text, kQVHistoryShortText, date.GetDay());
+    qvHistorySetLabel(m_pDayLabel[week][day], text);
+
+    int32_t kind = 1;
+    if (!qvHistorySameMonth(date, m_iShownYear, m_iShownMonth)) kind = 2;
+    else if (date.Compare(m_oToday) == 0) kind = 0;
+    SetCellColor(kind, week, day);
+
+    WGImage* icon = m_pDayIcon[week][day];
+    if (!icon) return;
+    icon->SetVisible(1);
+    const QVProfile* profile = qvHistoryProfile();
+    switch (profile->GetHistoryElementType(date)) {
+    case 1: icon->SetSprite("CalHistoryCircle"); return;
+    case 2: icon->SetSprite("CalHistory"); return;
+    default: break;
+    }
+    switch (profile->GetPlanningExType(date)) {
+    case kQVHistoryPlanStrength: icon->SetSprite("CalRenfo"); break;
+    case kQVHistoryPlanCardio: icon->SetSprite("CalCardio"); break;
+    case kQVHistoryPlanStretch: icon->SetSprite("CalStretch"); break;
+    default: icon->SetVisible(0); break;
+    }
+}
+
+void QVMenuStateHistory::SetCellColor(int32_t kind, int32_t week, int32_t day)
+{
+    const bool today = kind == 0;
+    if (WGImage* cell = m_pDayCell[week][day]) cell->SetSprite(today ? "CalToday" : "CalCell");
+    const int32_t alpha = kind == 2 ? kQVHistoryDimmedAlpha : 255;
+    if (WGLabel* label = m_pDayLabel[week][day]) {
+        label->SetFontName(zu_string(today ? "Font_CurrentDay" : "Font_Enigmatic"));
+        label->SetColor(today ? kQVHistoryWhite : kQVHistoryPink);
+        label->SetFontSize(today ? zu_vector2d(12.8f, 15.5f) : zu_vector2d(4.5f, 5.4f));
+        label->SetY((today ? 77.5f : 85.5f) + 22.6f * float(week));
+        label->SetAlpha(alpha);
+    }
+    if (WGImage* icon = m_pDayIcon[week][day]) {
+        icon->SetColor(today ? kQVHistoryRed : kQVHistoryPink);
+        icon->SetAlpha(alpha);
+    }
+}
+
+void QVMenuStateHistory::SetWeekColors(int32_t hovered)
+{
+    const bool listedShown = m_iListYear == m_iShownYear && m_iListMonth == m_iShownMonth;
+    for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
+        const bool lit = w == hovered || (w == m_iSelectedWeek && listedShown);
+        qvHistorySetBarSprites(m_pWeekBackground[w], kQVHistoryWeekSprites[lit ? 1 : 0]);
+    }
+}
+
+int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t week)
+{
+    m_iListYear = year;
+    m_iListMonth = month;
+    m_iSelectedWeek = week;
+    for (int32_t i = 0, n = m_pList->getnbcell(); i < n; ++i) delete *(*m_pList)[i];
+    m_pList->removeall();
+
+    // A week of no month (the empty list, or a month out of range) lists nothing.
+    if (week != -1 && month >= 1 && month <= 12) {
+        const WGDate start = qvHistoryRowMonday(year, month, week);
+        WGDate end = start;
+        end.AddDays(kQVHistoryDays);
+        qvHistoryProfile()->GetHistoryElement(start, end, month, m_pList);
+        const bool startIn = qvHistorySameMonth(start, year, month);
+        const bool endIn = qvHistorySameMonth(end, year, month);
+        if (!startIn && !endIn) {
+            if (m_pHeader1Week) m_pHeader1Week->SetVisible(0);
+        } else {
+            const int32_t first = startIn ? start.GetDay() : 1;
+            // The last day of the row that lies in the month: from the row's
+            // Sunday (the end is the next Monday) back, at most a week.
+            end.AddDays(-1);
+            for (int32_t step = 0; step < kQVHistoryDays && !qvHistorySameMonth(end, year, month); ++step)
+                end.AddDays(-1);
+            m_wWeekText[0] = 0;
+            qvHistoryAppendId(m_wWeekText, kQVHistoryLongText, sc_aMonthIds[month - 1]);
+            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
+            QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, year);
+            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t-\t");
+            qvHistoryAppendId(m_wWeekText, kQVHistoryLongText, "CALWEEK1");
+            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
+            QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, first);
+            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
+            qvHistoryAppendId(m_wWeekText, kQVHistoryLongText, "CALWEEK2");
+            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
+            QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, end.GetDay());
+            qvHistorySetLabel(m_pHeader1Week, m_wWeekText);
+        }
+    }
+
+    const int32_t count = m_pList->getnbcell();
+    m_iPage = 0;
+    m_iNbPages = (count + kQVHistoryRows - 1) / kQVHistoryRows;
+    if (m_iNbPages < 1) m_iNbPages = 1;
+
+    int32_t minutes = 0;
+    int32_t calories = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const QVHistoryElement* record = *(*m_pList)[i];
+        minutes += record->m_iDuration;
+        // In unsigned arithmetic: calories come from the save file.
+        calories = int32_t(uint32_t(calories) + uint32_t(record->m_iCalories));
+    }
+    m_wDurationText[0] = 0;
+    QVMenuStateHistory_AppendDuration(m_wDurationText, kQVHistoryShortText, minutes);
+    qvHistorySetLabel(m_pHeader2Duration, m_wDurationText);
+    m_wCalsText[0] = 0;
+    QVMenuStateHistory_AppendCalories(m_wCalsText, kQVHistoryShortText, calories);
+    qvHistorySetLabel(m_pHeader2Cals, m_wCalsText);
+    return UpdateList();
+}
+
+int32_t QVMenuStateHistory::UpdateList()
+{
+    if (m_iPage >= m_iNbPages) return 0;
+    const int32_t count = m_pList->getnbcell();
+    int32_t shade = 0;
+    const QVHistoryElement* previous = nullptr;
+    for (int32_t r = 0; r < kQVHistoryRows; ++r) {
+        const int32_t i = kQVHistoryRows * m_iPage + r;
+        if (i < count) {
+            const QVHistoryElement* record = *(*m_pList)[i];
+            if (!previous || record->m_oDate.Compare(previous->m_oDate) != 0) shade = 1 - shade;
+            previous = record;
+            UpdateListItem(record, r, shade);
+        } else {
+            UpdateListItem(nullptr, r, 1);
+        }
+    }
+    if (m_pHeader2LeftArrow) m_pHeader2LeftArrow->SetEnabled(m_iPage != 0);
+    if (m_pHeader2RightArrow) m_pHeader2RightArrow->SetEnabled(m_iPage < m_iNbPages - 1);
+    m_wPagesText[0] = 0;
+    qvHistoryAppendId(m_wPagesText, kQVHistoryShortText, "PAGE");
+    QVWideText_AppendAscii(m_wPagesText, kQVHistoryShortText, "\t");
+    QVWideText_AppendDecimal(m_wPagesText, kQVHistoryShortText, m_iPage + 1);
+    QVWideText_AppendAscii(m_wPagesText, kQVHistoryShortText, "/");
+    QVWideText_AppendDecimal(m_wPagesText, kQVHistoryShortText, m_iNbPages);
+    qvHistorySetLabel(m_pHeader2Pages, m_wPagesText);
+    return 1;
+}
+
+void QVMenuStateHistory::UpdateListItem(const QVHistoryElement* record, int32_t row, int32_t shade)
+{
+    if (!record) {
+        SetItemColors(row, shade, 0);
+        return;
+    }
+    SetItemColors(row, shade, 1);
+    Row& r = m_aRows[row];
+
+    zu_string day;
+    record->m_oDate.ToString1(day);
+    r.wDate[0] = 0;
+    if (day.isunicode()) QVWideText_Append(r.wDate, kQVHistoryShortText, day.getunicodebuffer());
+    else QVWideText_AppendAscii(r.wDate, kQVHistoryShortText, day.getstrbuffer());
+    qvHistorySetLabel(r.pDate, r.wDate);
+
+    r.wDuration[0] = 0;
+    QVMenuStateHistory_AppendDuration(r.wDuration, kQVHistoryShortText, record->m_iDuration);
+    qvHistorySetLabel(r.pDuration, r.wDuration);
+    r.wCal[0] = 0;
+    QVMenuStateHistory_AppendCalories(r.wCal, kQVHistoryShortText, record->m_iCalories);
+    qvHistorySetLabel(r.pCal, r.wCal);
+
+    char sprite[32];
+    for (int32_t m = 0; m < 4; ++m) {
+        WGImage* medal = r.pMedals[m];
+        if (!medal) continue;
+        const int32_t grade = record->m_aClasses[m];
+        if (grade == 0) {
+            medal->SetVisible(0);
+            continue;
+        }
+        std::snprintf(sprite, sizeof sprite, "%s%d", kQVHistoryMedalSprites[m], int(grade));
+        medal->SetSprite(sprite);
+        medal->SetVisible(1);
+    }
+    if (r.pNote) {
+        std::snprintf(sprite, sizeof sprite, "CalNote%d", int(record->m_aClasses[4]));
+        r.pNote->SetSprite(sprite);
+    }
+}
+
+void QVMenuStateHistory::SetItemColors(int32_t row, int32_t shade, int32_t visible)
+{
+    Row& r = m_aRows[row];
+    const Color text = shade == 1 ? kQVHistoryDark : kQVHistoryShadeText;
+    qvHistorySetBarSprites(r.pBar, kQVHistoryRowSprites[shade == 1 ? 1 : 0]);
+    for (WGLabel* label : {r.pDate, r.pDuration, r.pCal}) {
+        if (!label) continue;
+        label->SetVisible(visible);
+        label->SetColor(text);
+    }
+    for (WGImage* image : {r.pMedals[0], r.pMedals[1], r.pMedals[2], r.pMedals[3], r.pNote})
+        if (image) image->SetVisible(visible);
+}
+
+int32_t QVMenuStateHistory::ChangeCalendarMonth(WGWidget* widget, WGEventType event, WGInput::eButtons, void* user)
+{
+    if (event != WGEVENT_BUTTON_RELEASED) return 1;
+    QVMenuStateHistory* state = qvHistoryState(widget);
+    int32_t step = 0;
+    if (!state || !QVMenuUserData_InRange(user, -1, 1, &step) || step == 0) return 1;
+    state->m_iShownMonth += step;
+    state->m_iMonthOffset += step;
+    if (state->m_iShownMonth == 0) {
+        state->m_iShownMonth = 12;
+        --state->m_iShownYear;
+    } else if (state->m_iShownMonth == 13) {
+        state->m_iShownMonth = 1;
+        ++state->m_iShownYear;
+    }
+    state->UpdateCalendar();
+    if (state->m_iMonthOffset != 0) qvHistoryCursorStandard();
+    return 1;
+}
+
+int32_t QVMenuStateHistory::WeekButtonCallback(WGWidget* widget, WGEventType event, WGInput::eButtons, void* user)
+{
+    int32_t week = 0;
+    if (!QVMenuUserData_InRange(user, 0, kQVHistoryWeeks - 1, &week)) return 0;
+    QVMenuStateHistory* state = qvHistoryState(widget);
+    if (!state) return 1;
+    if (week >= state->m_iNbWeeks) {
+        qvHistoryCursorStandard();
+        return 1;
+    }
+    switch (event) {
+    case WGEVENT_POINTER_ENTERED: state->SetWeekColors(week); break;
+    case WGEVENT_POINTER_LEFT: state->SetWeekColors(-1); break;
+    case WGEVENT_BUTTON_PRESSED:
+        state->UpdateListData(state->m_iShownYear, state->m_iShownMonth, week);
+        state->SetWeekColors(-1);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+int32_t QVMenuStateHistory::ChangeListPage(WGWidget* widget, WGEventType event, WGInput::eButtons, void* user)
+{
+    if (event != WGEVENT_BUTTON_RELEASED) return 1;
+    QVMenuStateHistory* state = qvHistoryState(widget);
+    int32_t step = 0;
+    if (!state || !QVMenuUserData_InRange(user, -1, 1, &step)) return 1;
+    const int32_t page = state->m_iPage + step;
+    if (page < 0 || page > state->m_iNbPages - 1) return 1;
+    state->m_iPage = page;
+    state->UpdateList();
+    if (page == 0 || page == state->m_iNbPages - 1) qvHistoryCursorStandard();
+    return 1;
+}

@@ -229,6 +229,15 @@ protected:
     }
 };
 
+// The callbacks of the screens that are built (their class's name first).
+bool qvAppBuiltCallback(const char* function)
+{
+    for (const char* built : {"QVMenuStateHistory::", "QVMenuStateNutrition::", "QVMenuStateOptionChoice::",
+                              "QVMenuStateOptionLanguage::", "QVMenuStateOptionCamera::"})
+        if (std::string(function).rfind(built, 0) == 0) return true;
+    return false;
+}
+
 std::string qvAppName(const char16_t* wide)
 {
     std::string s;
@@ -286,6 +295,15 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
         }
         if (std::string(row.function) == "LaunchMinigame") {
             EXPECT_EQ(found, &LaunchMinigame);
+            continue;
+        }
+        // A built screen's callback: without a widget it reaches no screen
+        // and records nothing.
+        if (qvAppBuiltCallback(row.function)) {
+            char argument[] = "7";
+            const int32_t before = QVCallbackRecord_GetLast().count;
+            found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument);
+            EXPECT_EQ(QVCallbackRecord_GetLast().count, before);
             continue;
         }
         if (std::string(row.function) == "QVWorkoutStateDance::OnBackPauseButtonCallBack") {
