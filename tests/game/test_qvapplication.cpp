@@ -233,7 +233,8 @@ protected:
 bool qvAppBuiltCallback(const char* function)
 {
     for (const char* built : {"QVMenuStateHistory::", "QVMenuStateNutrition::", "QVMenuStateOptionChoice::",
-                              "QVMenuStateOptionLanguage::", "QVMenuStateOptionCamera::"})
+                              "QVMenuStateOptionLanguage::", "QVMenuStateOptionCamera::", "QVMenuStateSessionList::",
+                              "QVMenuStateExercisesList::", "QVMenuStateSetCustomSessionName::"})
         if (std::string(function).rfind(built, 0) == 0) return true;
     return false;
 }
@@ -324,8 +325,6 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
         const int32_t before = QVCallbackRecord_GetLast().count;
         char argument[] = "7";
         EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
-        // A built callback records nothing: without a widget it does nothing.
-        if (QVCallbackRecord_GetLast().count == before) continue;
         const QVCallbackCall& call = QVCallbackRecord_GetLast();
         EXPECT_EQ(call.count, before + 1);
         EXPECT_STREQ(call.function, row.function);
